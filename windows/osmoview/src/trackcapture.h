@@ -6,7 +6,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "com/comptr.h"
+#include "dbgfunc/commands.h"
+#include "dbgfunc/eventinfo.h"
+#include "oleaut/ccomvariant.h"
 #include "trackdecode.h"
 
 class CTrackTargetDbger : public CTrackPairSource {
@@ -56,6 +61,75 @@ class CTrackTargetMirra : public CTrackTargetDbger {
   int ToggleCapture() override;
   int Collect() override;
   int StopTrace() override;
+};
+
+namespace osmo {
+// One setting of the trace module reached by its named calls
+// ("get_<name>", "put_<name>"): the value found when it was switched on,
+// put back when it is switched off.
+struct TraceModuleSetting {
+  explicit TraceModuleSetting(const char* settingName) : name(settingName) {}
+  const char* name;
+  CComVariant saved;
+  bool held = false;  // saved and not yet put back
+  // Saves the current value and puts value; false on a refusal.
+  bool On(pilothub::IDebugCommon* common, const VARIANT& value);
+  // Puts the saved value back (nothing when none is held).
+  bool Off(pilothub::IDebugCommon* common);
+};
+}  // namespace osmo
+
+// The one-entry log written while the target runs, recorded by the data
+// trace of an on-chip debug unit (Quor i4 kernel): the trace module's
+// settings are switched for the capture and put back after it.
+class CTrackTargetBrix2 : public CTrackTargetDbger {
+ public:
+  CTrackTargetBrix2() { usesTraceEvent = 1; }
+  ~CTrackTargetBrix2() override;
+  int CheckReady() override;
+  int ToggleCapture() override;
+  int Collect() override;
+  int StopTrace() override;
+  // The address pattern set while capturing: "0x<iram start>:0x3;".
+  std::string adrCPatterns;
+
+ private:
+  bool SwitchOn(pilothub::IDebugCommon* common);
+  void SwitchOff(pilothub::IDebugCommon* common, bool traceValues);
+  osmo::TraceModuleSetting cpuAndDma_{"CpuAndDmaTrace"}, adrC_{"AdrCPatterns"}, pcPd_{"PcPdDistinction"},
+      traceMode_{"TraceMode"};
+  // The trace command's kind, sampling length and trigger position.
+  bool traceValuesHeld_ = false;
+  SHORT savedKind_ = 0;
+  LONG savedSize_ = 0;
+  SHORT savedMode_ = 0;
+  bool switchedOff_ = true;  // the last SwitchOff put everything back
+};
+
+// The one-entry log recorded by the RAM monitor of an on-chip debug unit
+// whose processor definition sets "OCDQuorAH" (Quor i4 kernel).
+class CTrackTargetRAMMonitor : public CTrackTargetDbger {
+ public:
+  CTrackTargetRAMMonitor() { usesTraceEvent = 1; }
+  ~CTrackTargetRAMMonitor() override;
+  int CheckReady() override;
+  int ToggleCapture() override;
+  int Collect() override;
+  int StopTrace() override;
+  int NeedsTraceStop() override { return 1; }
+
+ private:
+  void StopSequence();
+  zc::ComPtr<pilothub::IDebugCommon> common_;
+  zc::ComPtr<pilothub::IRamtraceCommand> ramtrace_;
+  zc::ComPtr<IDispatch> events_;
+  zc::ComPtr<pilothub::IEventInfo> area_, kept_;
+  zc::ComPtr<IDispatch> service_;
+  WORD savedSize_ = 0xFFFF;
+  LONG blockAddress_ = -1;
+  SHORT readDataTrigger_ = 55;
+  LONG cookie_ = -1;
+  osmo::TraceModuleSetting cpuAndDma_{"CpuAndDmaTrace"}, pcPd_{"PcPdDistinction"};
 };
 
 namespace osmo {

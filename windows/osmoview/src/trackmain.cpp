@@ -185,7 +185,9 @@ std::unique_ptr<CTrackTargetDbger> CTrackMain::CreateTarget() {
   }
   if (flags & 0x1000) {
     if (quor || (i4 && area != 1)) return std::make_unique<CTrackTargetBrix>();
-    return nullptr;  // the data-trace and RAM-monitor targets
+    if (!i4) return nullptr;
+    if (UsesRamMonitorTrace() != 0) return std::make_unique<CTrackTargetRAMMonitor>();
+    return std::make_unique<CTrackTargetBrix2>();
   }
   return nullptr;
 }

@@ -1,13 +1,22 @@
-// The memory capture targets over a ring log in the fake target: the ring
-// read whole, walked from the next-write entry or from the decoder's start
-// marker, one turn at most; the RAM monitor's record pairs.
+// The capture targets: the memory targets over a ring log in the fake
+// target (the ring read whole, walked from the next-write entry or from the
+// decoder's start marker, one turn at most); the event targets over the
+// held "Tracker_Area" event, the emulator's trace, the trace module's
+// settings and data trace, and the RAM monitor's block and records.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <map>
 
 #include "debuggerfakes/fakeeventinfo.h"
 #include "debuggerfakes/fakehost.h"
 #include "debuggerfakes/faketrace.h"
 #include "debuggerfakes/nodispatch.h"
+#include "debuggerfakes/osmoramtrace.h"
 #include "kernelcodes.h"
+#include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/safearray.h"
 #include "win/handles.h"
 #include "shell.h"
 #include "support.h"
@@ -273,6 +282,322 @@ TEST_F(MirraTest, TheTraceKeepsTheWritesAtFieldStartsAndTheLaterOfTwoAtOneAddres
   EXPECT_EQ(-5, mirra.Collect());
   trace_->rangeAnswer = S_FALSE;
   EXPECT_EQ(-4, mirra.Collect());
+}
+
+}  // namespace
+}  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+// The trace module's settings behind the trace command's named calls,
+// "get_<name>" and "put_<name>", and its data-trace records behind
+// "GetPDTraceData": (address, data, 0, status) each.
+class TraceModuleTest : public MirraTest {
+ protected:
+  void SetUp() override {
+    MirraTest::SetUp();
+    osmo::Shell().trace = module_.Get();
+    osmo::Shell().cookie = 7;
+    for (const auto& [name, initial] :
+         std::vector<std::pair<std::string, CComVariant>>{{"CpuAndDmaTrace", CComVariant(ULONG{1}, VT_UI4)},
+                                                          {"AdrCPatterns", CComVariant("0x10:0x1;")},
+                                                          {"PcPdDistinction", CComVariant(ULONG{2}, VT_UI4)},
+                                                          {"TraceMode", CComVariant(ULONG{1}, VT_UI4)}}) {
+      settings_[name] = initial;
+      module_->namedCalls["get_" + name] = [this, name = name](const VARIANT&, VARIANT* out) {
+        return VariantCopy(out, &settings_[name]);
+      };
+      module_->namedCalls["put_" + name] = [this, name = name](const VARIANT& in, VARIANT*) {
+        settings_[name] = in;
+        return S_OK;
+      };
+    }
+    module_->namedCalls["set_option_target"] = [](const VARIANT&, VARIANT*) { return S_OK; };
+    module_->namedCalls["GetPDTraceData"] = [this](const VARIANT& in, VARIANT* out) -> HRESULT {
+      const std::size_t i = static_cast<std::size_t>(in.lVal);
+      if (i >= records_.size()) return E_FAIL;
+      SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, 4);
+      for (LONG w = 0; w < 4; ++w) SafeArrayPutElement(array, &w, &records_[i][static_cast<std::size_t>(w)]);
+      out->vt = VT_ARRAY | VT_UI4;
+      out->parray = array;
+      return S_OK;
+    };
+    // Sampling at 5 over 100 records, the trigger position 7.
+    module_->mode = 2;
+    module_->samplingPosition = 5;
+    module_->samplingLength = 100;
+    module_->triggerPosition = 7;
+  }
+  void TearDown() override {
+    osmo::Shell().trace = nullptr;
+    MirraTest::TearDown();
+  }
+  std::string Setting(const std::string& name) {
+    CComVariant text;
+    return SUCCEEDED(VariantChangeType(&text, &settings_[name], 0, VT_BSTR)) ? zo::AnsiFromBstr(text.bstrVal) : "?";
+  }
+  std::vector<std::string> Settings() {
+    return {Setting("CpuAndDmaTrace"), Setting("AdrCPatterns"), Setting("PcPdDistinction"), Setting("TraceMode")};
+  }
+  std::vector<std::string> Initial() { return {"1", "0x10:0x1;", "2", "1"}; }
+
+  zc::ComPtr<zc::ComObject<dbgfake::FakeTraceCommand>> module_ = zc::MakeObject<dbgfake::FakeTraceCommand>();
+  std::map<std::string, CComVariant> settings_;
+  std::vector<std::array<DWORD, 4>> records_;
+};
+
+using Brix2Test = TraceModuleTest;
+
+TEST_F(Brix2Test, TheCaptureSwitchesTheTraceModuleToTheIramPatternAndPutsEverythingBack) {
+  CTrackTargetBrix2 brix2;
+  target_->mapAreas = {{0x100, 0x100, "RAM"}, {0xFFE000, 0x1000, "IRAM"}, {0xFFF000, 0x100, "iram"}};
+  target_->configInts["DefaultTrigger/Trace on"] = 12;
+  EXPECT_EQ(1, brix2.UsesTraceEvent());
+  EXPECT_EQ(0, brix2.capturing);
+  ASSERT_EQ(0, brix2.CheckReady());
+  EXPECT_EQ("0xffe000:0x3;", brix2.adrCPatterns) << "the first iram area, its start and 3";
+  EXPECT_EQ(1, Held()->numbers["AddressCondition"]);
+  EXPECT_EQ("0x2000", Held()->texts["AddressS"]);
+  EXPECT_EQ(0u, Held()->texts.count("AddressE"));
+
+  ASSERT_EQ(0, brix2.ToggleCapture());
+  EXPECT_EQ(1, brix2.capturing);
+  EXPECT_EQ(12, Held()->numbers["Trigger"]);
+  EXPECT_EQ((std::vector<std::string>{"0", "0xffe000:0x3;", "3", "3"}), Settings());
+  EXPECT_EQ(0, module_->mode);
+  EXPECT_EQ(5, module_->samplingPosition);
+  EXPECT_EQ(175, module_->samplingLength);
+  EXPECT_EQ("set_option_target()", module_->namedLog.back());
+
+  ASSERT_EQ(0, brix2.ToggleCapture());
+  EXPECT_EQ(0, brix2.capturing);
+  EXPECT_EQ(-1, Held()->numbers["Trigger"]);
+  EXPECT_EQ(Initial(), Settings());
+  EXPECT_EQ(2, module_->mode) << "the saved kind";
+  EXPECT_EQ(0, module_->samplingPosition);
+  EXPECT_EQ(100, module_->samplingLength);
+  EXPECT_EQ(7, module_->triggerPosition);
+  EXPECT_EQ(0, module_->triggerDelay);
+  EXPECT_EQ("set_option_target()", module_->namedLog.back());
+  EXPECT_EQ((std::vector<bool>{false, true}), suspended_);
+
+  // Without an iram area there is no pattern.
+  target_->mapAreas = {{0x100, 0x100, "RAM"}, {0, 0x100, "IRAM"}};
+  ASSERT_EQ(0, brix2.CheckReady());
+  EXPECT_EQ("", brix2.adrCPatterns);
+  EXPECT_EQ(1, brix2.StopTrace());
+  EXPECT_EQ(1, module_->Calls("ClearTraceMemory"));
+}
+
+TEST_F(Brix2Test, ARefusalPutsBackWhatWasChangedAndLeavesTheCaptureOff) {
+  {
+    CTrackTargetBrix2 brix2;
+    ASSERT_EQ(0, brix2.CheckReady());
+    module_->namedCalls["put_PcPdDistinction"] = [](const VARIANT&, VARIANT*) { return E_FAIL; };
+    EXPECT_EQ(-6, brix2.ToggleCapture());
+    EXPECT_EQ(0, brix2.capturing);
+    EXPECT_EQ(-1, Held()->numbers["Trigger"]);
+    EXPECT_EQ(Initial(), Settings());
+    EXPECT_EQ(2, module_->mode) << "the trace command's values were not reached";
+    EXPECT_EQ(0, module_->Calls("SetTraceMode"));
+    EXPECT_TRUE(suspended_.empty());
+  }
+  settings_["PcPdDistinction"] = CComVariant(ULONG{2}, VT_UI4);
+  module_->namedCalls["put_PcPdDistinction"] = [this](const VARIANT& in, VARIANT*) {
+    settings_["PcPdDistinction"] = in;
+    return S_OK;
+  };
+  {
+    // The event command refuses the event after every setting changed:
+    // the trace command's values go back too.
+    CTrackTargetBrix2 brix2;
+    ASSERT_EQ(0, brix2.CheckReady());
+    events_->members["SetHeldEvent"] = [](dbgfake::ScriptArgs&) { return E_FAIL; };
+    EXPECT_EQ(-6, brix2.ToggleCapture());
+    EXPECT_EQ(0, brix2.capturing);
+    EXPECT_EQ(Initial(), Settings());
+    EXPECT_EQ(2, module_->mode);
+    EXPECT_EQ(100, module_->samplingLength);
+    EXPECT_EQ(7, module_->triggerPosition);
+  }
+  EXPECT_EQ(-6, CTrackTargetBrix2().ToggleCapture()) << "no event kept";
+}
+
+TEST_F(Brix2Test, DestructionWhileCapturingPutsTheSettingsBack) {
+  {
+    CTrackTargetBrix2 brix2;
+    ASSERT_EQ(0, brix2.CheckReady());
+    ASSERT_EQ(0, brix2.ToggleCapture());
+    ASSERT_NE(Initial(), Settings());
+  }
+  EXPECT_EQ(Initial(), Settings());
+  EXPECT_EQ(2, module_->mode);
+  EXPECT_EQ(100, module_->samplingLength);
+  EXPECT_EQ("set_option_target()", module_->namedLog.back());
+}
+
+TEST_F(Brix2Test, TheDataTraceKeepsTheLaterWriteAtOneAddressUnmaskedUpToTheLastRecord) {
+  CTrackTargetBrix2 brix2;
+  records_ = {{0x2000, 5, 0, 3},
+              {0x2000, 7, 0, 3},              // the later data at one address
+              {0x2008, 0x12345678, 0, 0x23},  // a 16-bit size, not masked
+              {0x2004, 9, 0, 1},              // not a write to keep
+              {0x2006, 0x44, 0, 7},           // the last record
+              {0x2001, 1, 0, 3}};
+  ASSERT_EQ(0, brix2.Collect());
+  EXPECT_EQ((std::vector<LONG>{0, 8, 6}), brix2.offsets);
+  EXPECT_EQ((std::vector<LONG>{7, 0x12345678, 0x44}), brix2.values);
+  records_ = {{0x2004, 9, 0, 1}, {0x2006, 1, 0, 4}};
+  EXPECT_EQ(-5, brix2.Collect()) << "no write to keep";
+  records_ = {{0x2000, 5, 0, 3}};
+  EXPECT_EQ(-4, brix2.Collect()) << "the trace ended before its last record";
+  module_->namedCalls.erase("GetPDTraceData");
+  EXPECT_EQ(-4, brix2.Collect());
+}
+
+class RamMonitorTest : public TraceModuleTest {
+ protected:
+  void SetUp() override {
+    TraceModuleTest::SetUp();
+    events_->identities = {pilothub::IID_IEventCommand};
+    host_->SetObject("PilotHubLib.Manager", events_.Get());
+    host_->SetObject("PilotHubLib.RamtraceCommand", ramtrace_.Get());
+  }
+  std::vector<std::pair<unsigned long, unsigned long>> ChannelRequests() {
+    std::vector<std::pair<unsigned long, unsigned long>> asked;
+    for (const auto& n : host_->Notifications())
+      if (n.id == 0x2600) asked.emplace_back(n.firstValue, n.secondValue);
+    return asked;
+  }
+  zc::ComPtr<zc::ComObject<dbgfake::OsmoRamMonitorTrace>> ramtrace_ = zc::MakeObject<dbgfake::OsmoRamMonitorTrace>();
+};
+
+TEST_F(RamMonitorTest, TheCaptureTakesBothChannelsAndOneBlockAndGivesThemBack) {
+  CTrackTargetRAMMonitor monitor;
+  EXPECT_EQ(1, monitor.UsesTraceEvent());
+  EXPECT_EQ(1, monitor.NeedsTraceStop());
+  ASSERT_EQ(0, monitor.CheckReady());
+  EXPECT_EQ("0x2000", Held()->texts["AddressS"]);
+  EXPECT_EQ("0xFF", Held()->texts["DataMask"]);
+  EXPECT_EQ("0x00", Held()->texts["DataS"]);
+  for (const char* one : {"AddressCondition", "DataType", "DataCondition"}) EXPECT_EQ(1, Held()->numbers[one]) << one;
+
+  ramtrace_->grantedBlock = 0x3000;
+  ASSERT_EQ(0, monitor.ToggleCapture());
+  EXPECT_EQ(1, monitor.capturing);
+  EXPECT_EQ((std::vector<std::pair<unsigned long, unsigned long>>{{0, 1}, {1, 1}}), ChannelRequests());
+  EXPECT_EQ(55, Held()->numbers["Trigger"]) << "the default \"Read data\" trigger";
+  EXPECT_EQ((std::vector<std::string>{"AddRamMonitorPage 0x2000 7", "GetRamMonitorPageSize", "SetRamMonitorPageSize 32",
+                                      "UpdateRamtrace 2"}),
+            ramtrace_->log);
+  EXPECT_EQ((std::vector<std::string>{"0", "0x10:0x1;", "4", "1"}), Settings());
+
+  ramtrace_->log.clear();
+  ASSERT_EQ(0, monitor.ToggleCapture());
+  EXPECT_EQ(0, monitor.capturing);
+  EXPECT_EQ(-1, Held()->numbers["Trigger"]);
+  EXPECT_EQ((std::vector<std::string>{"UpdateRamtrace 3", "SetRamMonitorPageSize 16", "RemoveRamMonitorPage 0x3000 7"}),
+            ramtrace_->log);
+  EXPECT_EQ(Initial(), Settings());
+  EXPECT_EQ((std::vector<bool>{false, true}), suspended_);
+  EXPECT_EQ(1, monitor.StopTrace());
+  EXPECT_EQ(1, module_->Calls("ClearTraceMemory"));
+}
+
+TEST_F(RamMonitorTest, ARefusalRunsTheStopSequenceForWhatWasTaken) {
+  CTrackTargetRAMMonitor monitor;
+  EXPECT_EQ(-6, monitor.ToggleCapture()) << "not checked";
+  ASSERT_EQ(0, monitor.CheckReady());
+  host_->SetNotifyAnswer(false);
+  EXPECT_EQ(-6, monitor.ToggleCapture()) << "a channel owner refused";
+  EXPECT_TRUE(ramtrace_->log.empty());
+  EXPECT_EQ((std::vector<std::pair<unsigned long, unsigned long>>{{0, 1}}), ChannelRequests());
+  host_->SetNotifyAnswer(true);
+
+  ramtrace_->failures["AddRamMonitorPage"] = E_FAIL;
+  EXPECT_EQ(-6, monitor.ToggleCapture());
+  EXPECT_EQ((std::vector<std::string>{"AddRamMonitorPage 0x2000 7", "UpdateRamtrace 3"}), ramtrace_->log)
+      << "no block and no size to give back";
+  ramtrace_->failures.clear();
+  ramtrace_->log.clear();
+
+  module_->namedCalls["put_PcPdDistinction"] = [](const VARIANT&, VARIANT*) { return E_FAIL; };
+  EXPECT_EQ(-6, monitor.ToggleCapture());
+  EXPECT_EQ(0, monitor.capturing);
+  EXPECT_EQ(-1, Held()->numbers["Trigger"]);
+  EXPECT_EQ((std::vector<std::string>{"AddRamMonitorPage 0x2000 7", "GetRamMonitorPageSize", "SetRamMonitorPageSize 32",
+                                      "UpdateRamtrace 3", "SetRamMonitorPageSize 16", "RemoveRamMonitorPage 0x2000 7"}),
+            ramtrace_->log);
+  EXPECT_EQ(Initial(), Settings());
+  EXPECT_TRUE(suspended_.empty());
+}
+
+TEST_F(RamMonitorTest, CheckReadyBindsEachPartnerInTurn) {
+  struct Case {
+    const char* missing;
+    IDispatch* object;
+    int answer;
+  };
+  for (const Case& c :
+       {Case{"PilotHubLib.RamtraceCommand", ramtrace_.Get(), -6}, Case{"PilotHubLib.Manager", events_.Get(), -6},
+        Case{"HistView.Service", histview_.Get(), -9}}) {
+    SCOPED_TRACE(c.missing);
+    host_->SetObject(c.missing, nullptr);
+    EXPECT_EQ(c.answer, CTrackTargetRAMMonitor().CheckReady());
+    host_->SetObject(c.missing, c.object);
+  }
+  EXPECT_EQ(0, CTrackTargetRAMMonitor().CheckReady());
+  events_->members["SetHeldEvent"] = [](dbgfake::ScriptArgs&) { return E_FAIL; };
+  EXPECT_EQ(-3, CTrackTargetRAMMonitor().CheckReady());
+  osmo::Shell().trace = nullptr;
+  EXPECT_EQ(-6, CTrackTargetRAMMonitor().CheckReady()) << "no trace command";
+}
+
+TEST_F(RamMonitorTest, ALogOfManyEntriesIsRefused) {
+  struct Ring : NullKernel {
+    int GetTrackerArea() override { return 20; }
+  } ring;
+  osmo::Shell().kernel = &ring;
+  EXPECT_EQ(-10, CTrackTargetRAMMonitor().CheckReady());
+  EXPECT_EQ(-10, CTrackTargetBrix2().CheckReady());
+  osmo::Shell().kernel = &kernel_;
+}
+
+TEST_F(RamMonitorTest, EachRecordIsOneLogEntryInTheTargetsByteOrder) {
+  records_ = {{0x11223344, 0x55667788, 9, 10}, {0x01020304, 0x05060708, 11, 12}};
+  CTrackTargetRAMMonitor monitor;
+  target_->bigEndian = true;
+  ASSERT_EQ(0, monitor.Collect());
+  ASSERT_EQ(14u, monitor.pairCount);
+  EXPECT_EQ((std::vector<LONG>{0, 1, 2, 4, 6, 8, 12}),
+            std::vector<LONG>(monitor.offsets.begin(), monitor.offsets.begin() + 7));
+  EXPECT_EQ((std::vector<LONG>{0x11, 0x22, 0x3344, 0x55, 0x7788, 9, 10}),
+            std::vector<LONG>(monitor.values.begin(), monitor.values.begin() + 7));
+  EXPECT_EQ(0x0304, monitor.values[9]);
+  target_->bigEndian = false;
+  ASSERT_EQ(0, monitor.Collect());
+  EXPECT_EQ(0x1122, monitor.values[2]);
+  EXPECT_EQ(0x44, monitor.values[0]);
+  records_.clear();
+  EXPECT_EQ(-5, monitor.Collect());
+  module_->namedCalls.erase("GetPDTraceData");
+  EXPECT_EQ(-4, monitor.Collect());
+}
+
+TEST_F(RamMonitorTest, DestructionWhileCapturingGivesBackTheBlockAndRemovesTheEvent) {
+  {
+    CTrackTargetRAMMonitor monitor;
+    ASSERT_EQ(0, monitor.CheckReady());
+    ASSERT_EQ(0, monitor.ToggleCapture());
+    ramtrace_->log.clear();
+    removed_ = 0;
+  }
+  EXPECT_EQ((std::vector<std::string>{"UpdateRamtrace 3", "SetRamMonitorPageSize 16", "RemoveRamMonitorPage 0x2000 7"}),
+            ramtrace_->log);
+  EXPECT_EQ(Initial(), Settings());
+  EXPECT_EQ(1, removed_);
+  EXPECT_EQ(nullptr, held_.Get());
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ TEST_F(TrackMainTest, TheCaptureTargetFollowsTheKernelAndTheTargetKind) {
   struct Case {
     DWORD kind, flags;
     int area;
-    const char* made;  // "brix", "user", "mirra" or "" for none
+    const char* made;  // "brix", "user", "mirra", "brix2", "ram" or "" for none
+    LONG quorAH = 0;   // the processor definition's "OCDQuorAH"
   };
   const Case cases[] = {
       {osmo::kKernelVorn, 0x10, 1, ""},
@@ -154,16 +155,22 @@ TEST_F(TrackMainTest, TheCaptureTargetFollowsTheKernelAndTheTargetKind) {
       {osmo::kKernelVorn, 0x1, 1, "mirra"},
       {osmo::kKernelQuori4, 0x100, 1, "mirra"},
       {osmo::kKernelQuor, 0x100, 1, "mirra"},
-      {osmo::kKernelQuori4, 0x1000, 1, ""},
+      {osmo::kKernelQuori4, 0x1000, 1, "brix2"},
+      {osmo::kKernelQuori4, 0x1000, 1, "ram", 1},
+      {osmo::kKernelQuori4, 0x1000, 20, "brix", 1},
+      {osmo::kKernelVorn, 0x1000, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.flags));
     osmo::Shell().env.kernelKind = c.kind;
     osmo::Shell().env.targetFlags = c.flags;
     kernel_.area = c.area;
+    target_->configInts["Trace/OCDQuorAH"] = c.quorAH;
     std::unique_ptr<CTrackTargetDbger> made = tracker_->CreateTarget();
     const std::string kind = !made                                                    ? ""
                              : dynamic_cast<CTrackTargetMirra*>(made.get())           ? "mirra"
+                             : dynamic_cast<CTrackTargetBrix2*>(made.get())           ? "brix2"
+                             : dynamic_cast<CTrackTargetRAMMonitor*>(made.get())      ? "ram"
                              : dynamic_cast<CTrackTargetUsingUserMemory*>(made.get()) ? "user"
                              : dynamic_cast<CTrackTargetBrix*>(made.get())            ? "brix"
                                                                                       : "other";
