@@ -296,6 +296,13 @@ inline constexpr SlotAlias kSlotAliases[] = {
     {"Ramtrace", 24, "RemoveRamMonitorPage", "ClearBlocks", ""},
     {"Ramtrace", 25, "UpdateRamMonitorPage", "GetBlockSize", ""},
     {"Ramtrace", 27, "ClearRamMonitorPageStatus", "SetRamtraceOption", ""},
+    // The RTOS tracker's names for the one event the event command keeps for
+    // it (its "Tracker_Area" write event): handing it over, a copy of it, and
+    // removing it.
+    {"Event", 40, "SetHeldEvent", "UpdateEvent",
+     "keeps the given event as a held event and sets it on the target; no other event changes"},
+    {"Event", 39, "CopyFirstHeldEvent", "CreateEventInfo", "a copy of the kept event, not a new empty event"},
+    {"Event", 38, "RemoveHeldEvents", "RemoveAllEvents", "removes the held events only (1: none was held)"},
 };
 
 // Where pieces name a member of the debugger server's data objects

@@ -140,7 +140,7 @@ HRESULT TcHoldEvent(IDispatch* events, IUnknown* event) {
 bool TcRemoveKeptEvent(IDispatch* events) {
   HRESULT hr = E_FAIL;
   zc::ComPtr<IUnknown> kept = TcKeptEvent(events, hr);
-  return !(hr == S_OK && kept && FAILED(zo::Invoke(events, "RemoveHeldEvents", DISPATCH_METHOD, {})));
+  return !(hr == S_OK && kept && zo::Invoke(events, "RemoveHeldEvents", DISPATCH_METHOD, {}) != S_OK);
 }
 
 std::string TcHex(DWORD value) {
