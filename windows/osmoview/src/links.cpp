@@ -159,7 +159,7 @@ BOOL CEventLink::ClearSystemDownBreak() const {
 BOOL CEventLink::ReleaseEventResource() const {
   IDispatch* events = Shell().events;
   if (!events) return FALSE;
-  return zo::Invoke(events, "SetEventResource", DISPATCH_METHOD, {CComVariant(LONG{0})}) >= 0;
+  return zo::Invoke(events, "SetExtraEvents", DISPATCH_METHOD, {CComVariant(LONG{0})}) >= 0;
 }
 
 BOOL ReadDebuggerProfileString(const char* section, const char* key, CString& out) {

@@ -43,7 +43,7 @@ struct ShellHooks {
   int (*trackerSetUp)() = nullptr;         // trackerReady after a load
   void (*trackerStartCheck)() = nullptr;   // start-up check after a load
   int (*trackerCaptureCheck)() = nullptr;  // trackerReady after a load ended
-  int (*trackerRelease)() = nullptr;       // 1 when the capture target released its resources
+  int (*trackerRelease)() = nullptr;       // 1 when the capture target keeps the event resources
   void (*namesRefresh)() = nullptr;        // COSNameManager::Refresh
   void (*selectOsIdFile)() = nullptr;      // Quor i4 kernel's OS ID file
   COSsrv* (*makeKernel)(DWORD kind) = nullptr;

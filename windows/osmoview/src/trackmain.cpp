@@ -138,6 +138,9 @@ void InstallTrackerHooks(ShellHooks& hooks) {
       if (Tracker()) Tracker()->CheckObjectNames();
     };
   if (!hooks.trackerCaptureCheck) hooks.trackerCaptureCheck = [] { return Tracker() ? Tracker()->CheckTarget() : 0; };
+  // An event target's area event is a held event, which lives on the extra
+  // event resources: those stay while such a target exists.
+  if (!hooks.trackerRelease) hooks.trackerRelease = [] { return Tracker() && Tracker()->UsesTraceEvent() ? 1 : 0; };
   if (!hooks.trackerCaptureActive)
     hooks.trackerCaptureActive = [] { return Tracker() && Tracker()->target && Tracker()->IsCapturing() != 0; };
   if (!hooks.trackerStopCapture)

@@ -313,7 +313,7 @@ TEST_F(ShellTest, TheSystemDownBreakFollowsTheProfileKey) {
     breaks.push_back(ScriptedObject::Number(*a[1]));
     return S_OK;
   };
-  events_->members["SetEventResource"] = [](ScriptArgs&) { return S_OK; };
+  events_->members["SetExtraEvents"] = [](ScriptArgs&) { return S_OK; };
   struct DownKernel : StubKernel {
     int GetSystemDownAddress(DWORD* a) override { return *a = 0x1234, 0; }
   };
@@ -322,7 +322,7 @@ TEST_F(ShellTest, TheSystemDownBreakFollowsTheProfileKey) {
   ASSERT_EQ(S_OK, Connect());
   Notify(0x2070);
   EXPECT_EQ((std::vector<LONG>{0x1234}), breaks);
-  EXPECT_EQ(1, events_->CallCount("SetEventResource"));  // no tracker: the event resources go back
+  EXPECT_EQ(1, events_->CallCount("SetExtraEvents"));  // no tracker: the event resources go back
 }
 
 // Two pages of one group, to see the frame switch between them.

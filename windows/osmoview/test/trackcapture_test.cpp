@@ -585,6 +585,31 @@ TEST_F(RamMonitorTest, EachRecordIsOneLogEntryInTheTargetsByteOrder) {
   EXPECT_EQ(-4, monitor.Collect());
 }
 
+// The one entry either target collected is walked from its start by the
+// i4 kernel's decoder.
+TEST_F(RamMonitorTest, TheCollectedEntryIsDecodedWhole) {
+  const std::string expected = "1 2 20 5 -50 \n10 2 -50 20 -1 ";
+  {
+    records_ = {{20 | (0xCE << 8) | (5 << 16), 2, 0, 0}};
+    CTrackTargetRAMMonitor monitor;
+    ASSERT_EQ(0, monitor.Collect());
+    auto log = CreateDataLog();
+    EXPECT_EQ(0, log->Decode(monitor));
+    ASSERT_EQ(1u, log->records.size());
+    EXPECT_EQ(expected, log->records[0]->Format());
+  }
+  {
+    records_ = {{0x2000, 20, 0, 0x13}, {0x2001, 0xCE, 0, 0x13}, {0x2002, 5, 0, 0x23}, {0x2004, 2, 0, 0x13},
+                {0x2006, 0, 0, 0x23},  {0x2008, 0, 0, 3},       {0x200C, 0, 0, 7}};
+    CTrackTargetBrix2 brix2;
+    ASSERT_EQ(0, brix2.Collect());
+    auto log = CreateDataLog();
+    EXPECT_EQ(0, log->Decode(brix2));
+    ASSERT_EQ(1u, log->records.size());
+    EXPECT_EQ(expected, log->records[0]->Format());
+  }
+}
+
 TEST_F(RamMonitorTest, DestructionWhileCapturingGivesBackTheBlockAndRemovesTheEvent) {
   {
     CTrackTargetRAMMonitor monitor;

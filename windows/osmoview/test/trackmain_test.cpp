@@ -188,6 +188,25 @@ TEST_F(TrackMainTest, TheCaptureTargetFollowsTheKernelAndTheTargetKind) {
   EXPECT_EQ("main.zxp", CTrackMain::MakeProfileName("main.abs"));
 }
 
+// After a load the shell gives the extra event resources back unless the
+// new target holds its area event on them.
+TEST_F(TrackMainTest, OnlyAnEventTargetKeepsTheEventResources) {
+  osmo::ShellHooks hooks;
+  osmo::InstallTrackerHooks(hooks);
+  ASSERT_NE(nullptr, hooks.trackerRelease);
+  osmo::Tracker() = std::make_unique<CTrackMain>();
+  EXPECT_EQ(0, hooks.trackerRelease()) << "no target";
+  osmo::Shell().env.targetFlags = 0x1000;
+  for (const auto& [area, keeps] : {std::pair{20, 0}, std::pair{1, 1}}) {
+    kernel_.area = area;
+    osmo::Tracker()->target = osmo::Tracker()->CreateTarget();
+    ASSERT_NE(nullptr, osmo::Tracker()->target);
+    EXPECT_EQ(keeps, hooks.trackerRelease()) << area;
+  }
+  osmo::Tracker().reset();
+  EXPECT_EQ(0, hooks.trackerRelease());
+}
+
 TEST_F(TrackMainTest, ACollectionWritesTheNextDataFileAndStartsBothViewersOnIt) {
   ASSERT_EQ(1, tracker_->PrepareForProgram());
   EXPECT_TRUE(sandbox().exists("proj/main.zxp"));
