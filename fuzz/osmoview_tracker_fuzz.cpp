@@ -3,19 +3,25 @@
 // anything else a pair list); a text is read back through its section and
 // an object list also opened and applied to the Vorn kernel's name tables;
 // a pair list ((offset, value) as two 32-bit words each, the kernel kind
-// from the second byte) is decoded by that kernel's decoder.
+// from the second byte) is decoded by that kernel's decoder.  'R' gives
+// RAM-monitor records (four 32-bit words each, big-endian when the second
+// byte is odd) and 'T' data-trace records (address, data, status) of a
+// one-entry log at 0, both made into the i4 kernel's pairs and decoded.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
 #include "kernelcodes.h"
 #include "osnames.h"
 #include "shell.h"
+#include "trackcapture.h"
 #include "trackdecode.h"
 #include "trackfiles.h"
 #include "ui/msgbox.h"
@@ -60,13 +66,48 @@ void ReadTrackerText(char kind, const std::string& text) {
   }
 }
 
+std::uint32_t FuzzWord(const std::uint8_t* data, std::size_t i) {
+  return std::uint32_t{data[i]} | std::uint32_t{data[i + 1]} << 8 | std::uint32_t{data[i + 2]} << 16 |
+         std::uint32_t{data[i + 3]} << 24;
+}
+
+void DecodeCapturedRecords(char kind, const std::uint8_t* data, std::size_t size) {
+  osmo::Shell().env.kernelKind = osmo::kKernelQuori4;
+  std::vector<std::pair<LONG, LONG>> pairs;
+  if (kind == 'R') {
+    for (std::size_t at = 2; at + 16 <= size; at += 16) {
+      const DWORD words[4] = {FuzzWord(data, at), FuzzWord(data, at + 4), FuzzWord(data, at + 8),
+                              FuzzWord(data, at + 12)};
+      osmo::RamMonitorPairs(words, (data[1] & 1) == 0, pairs);
+    }
+  } else {
+    std::unique_ptr<CTrackStruct> layout = CreateTrackStruct();
+    layout->logAddress = 0;
+    std::vector<osmo::TraceWrite> writes;
+    for (std::size_t at = 2; at + 12 <= size; at += 12)
+      writes.push_back({FuzzWord(data, at), FuzzWord(data, at + 4), FuzzWord(data, at + 8)});
+    osmo::TraceWritesToPairs(writes, *layout, (data[1] & 1) != 0, pairs);
+  }
+  CTrackPairSource source;
+  for (const auto& [offset, value] : pairs) {
+    source.offsets.push_back(offset);
+    source.values.push_back(value);
+  }
+  if (auto log = CreateDataLog()) {
+    log->Decode(source);
+    for (const auto& record : log->records) record->Format();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || FuzzFolder().empty()) return 0;
   static COSObjTyp* types = MakeObjectTypeTable(osmo::kKernelVorn);
   const char kind = static_cast<char>(data[0]);
-  if (kind == 'P' || kind == 'L' || kind == 'D') {
+  if (kind == 'R' || kind == 'T') {
+    DecodeCapturedRecords(kind, data, size);
+  } else if (kind == 'P' || kind == 'L' || kind == 'D') {
     osmo::Shell().env.kernelKind = osmo::kKernelVorn;
     osmo::ObjectTypes() = types;
     ReadTrackerText(kind, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
