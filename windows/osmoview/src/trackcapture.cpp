@@ -149,9 +149,9 @@ std::string TcHex(DWORD value) {
   return text;
 }
 
-// The "Tracker_Area" write event on the log entry, set up further by
-// extra, made (area null) or given, and kept by the event command in place
-// of the one it kept: 0, -2 (the old one stays) or -3 (refused).
+// Hands the event command the "Tracker_Area" write event on the log entry
+// (given, or a new one), set up further by extra, in place of the one it
+// kept: 0, -2 (the kept one stays) or -3 (refused).
 template <typename Extra>
 int TcSetAreaEvent(IDispatch* events, const CTrackStruct& layout, pilothub::IEventInfo* given, Extra extra) {
   if (!TcRemoveKeptEvent(events)) return -2;
@@ -399,9 +399,9 @@ bool CTrackTargetBrix2::SwitchOn(pilothub::IDebugCommon* common) {
   return TcSetOptionTarget(common);
 }
 
-// Puts back what SwitchOn changed; with traceValues the trace command's
-// values too.
-void CTrackTargetBrix2::SwitchOff(pilothub::IDebugCommon* common, bool traceValues) {
+// Puts back what SwitchOn changed, with traceValues the trace command's
+// values too; false when a step was refused.
+bool CTrackTargetBrix2::SwitchOff(pilothub::IDebugCommon* common, bool traceValues) {
   bool ok = cpuAndDma_.Off(common);
   ok = adrC_.Off(common) && ok;
   ok = pcPd_.Off(common) && ok;
@@ -413,7 +413,7 @@ void CTrackTargetBrix2::SwitchOff(pilothub::IDebugCommon* common, bool traceValu
     ok = SUCCEEDED(trace->SetTraceMode(savedKind_)) && ok;
     ok = SUCCEEDED(trace->SetTraceModeAndSize(savedMode_, 0)) && ok;
   }
-  switchedOff_ = TcSetOptionTarget(common) && ok;
+  return TcSetOptionTarget(common) && ok;
 }
 
 int CTrackTargetBrix2::ToggleCapture() {
@@ -427,8 +427,7 @@ int CTrackTargetBrix2::ToggleCapture() {
     ok = SUCCEEDED(event->put_Trigger(static_cast<SHORT>(trigger))) && SwitchOn(common.Get());
   } else {
     ok = SUCCEEDED(event->put_Trigger(-1));
-    SwitchOff(common.Get(), true);
-    ok = ok && switchedOff_;
+    ok = SwitchOff(common.Get(), true) && ok;
   }
   if (!ok || TcHoldEvent(events, event.Get()) != S_OK) {
     event->put_Trigger(-1);

@@ -95,15 +95,15 @@ class CTrackTargetBrix2 : public CTrackTargetDbger {
 
  private:
   bool SwitchOn(pilothub::IDebugCommon* common);
-  void SwitchOff(pilothub::IDebugCommon* common, bool traceValues);
+  bool SwitchOff(pilothub::IDebugCommon* common, bool traceValues);
   osmo::TraceModuleSetting cpuAndDma_{"CpuAndDmaTrace"}, adrC_{"AdrCPatterns"}, pcPd_{"PcPdDistinction"},
       traceMode_{"TraceMode"};
-  // The trace command's kind, sampling length and trigger position.
+  // The trace command's kind, sampling length and trigger position, saved
+  // while traceValuesHeld_.
   bool traceValuesHeld_ = false;
   SHORT savedKind_ = 0;
   LONG savedSize_ = 0;
   SHORT savedMode_ = 0;
-  bool switchedOff_ = true;  // the last SwitchOff put everything back
 };
 
 // The one-entry log recorded by the RAM monitor of an on-chip debug unit
