@@ -169,15 +169,16 @@ int TcSetAreaEvent(IDispatch* events, const CTrackStruct& layout, pilothub::IEve
   return TcHoldEvent(events, area.Get()) == S_OK ? 0 : -3;
 }
 
-// The trace window's display follows the capture: suspended while off.
-int TcSuspendTraceWindow(bool suspended, IDispatch* bound = nullptr) {
+// The trace window gives up its trace access while the capture runs and
+// takes it back when it stops (its service's "TraceAccess").
+int TcTraceWindowAccess(bool access, IDispatch* bound = nullptr) {
   zc::ComPtr<IDispatch> service(bound);
   zaddin::IApplication* app = osmo::Shell().app;
   CComBSTR name("HistView.Service");
   if (!service && (!app || FAILED(app->get_Object(name, service.GetAddressOf())))) return -9;
   if (!service) return -9;
-  CComVariant value(suspended ? VARIANT_TRUE : VARIANT_FALSE, VT_BOOL);
-  return FAILED(zo::Invoke(service.Get(), "Suspended", DISPATCH_PROPERTYPUT, {value})) ? -9 : 0;
+  CComVariant value(access ? VARIANT_TRUE : VARIANT_FALSE, VT_BOOL);
+  return FAILED(zo::Invoke(service.Get(), "TraceAccess", DISPATCH_PROPERTYPUT, {value})) ? -9 : 0;
 }
 
 int TcClearTraceMemory() {
@@ -318,7 +319,7 @@ int CTrackTargetMirra::ToggleCapture() {
     return -6;
   if (TcHoldEvent(events, event.Get()) != S_OK) return -6;
   capturing = capturing ? 0 : 1;
-  return TcSuspendTraceWindow(capturing == 0);
+  return TcTraceWindowAccess(capturing == 0);
 }
 
 int CTrackTargetMirra::Collect() {
@@ -437,7 +438,7 @@ int CTrackTargetBrix2::ToggleCapture() {
     return -6;
   }
   capturing = capturing ? 0 : 1;
-  return TcSuspendTraceWindow(capturing == 0);
+  return TcTraceWindowAccess(capturing == 0);
 }
 
 int CTrackTargetBrix2::Collect() {
@@ -557,7 +558,7 @@ int CTrackTargetRAMMonitor::ToggleCapture() {
     return -6;
   }
   capturing = capturing ? 0 : 1;
-  return TcSuspendTraceWindow(capturing == 0, service_.Get());
+  return TcTraceWindowAccess(capturing == 0, service_.Get());
 }
 
 int CTrackTargetRAMMonitor::Collect() {

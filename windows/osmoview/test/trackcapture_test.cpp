@@ -204,8 +204,8 @@ class MirraTest : public KernelTest {
     };
     trace_ = zc::MakeObject<TraceWrites>();
     histview_ = dbgfake::NewScripted();
-    histview_->members["Suspended"] = [this](dbgfake::ScriptArgs& a) {
-      suspended_.push_back(a[0]->boolVal != VARIANT_FALSE);
+    histview_->members["TraceAccess"] = [this](dbgfake::ScriptArgs& a) {
+      traceAccess_.push_back(a[0]->boolVal != VARIANT_FALSE);
       return S_OK;
     };
     host_->SetObject("HistView.Service", histview_.Get());
@@ -230,7 +230,7 @@ class MirraTest : public KernelTest {
   zc::ComPtr<zc::ComObject<dbgfake::FakeHost>> host_ = zc::MakeObject<dbgfake::FakeHost>();
   zc::ComPtr<IUnknown> held_;
   int removed_ = 0;
-  std::vector<bool> suspended_;
+  std::vector<bool> traceAccess_;
 };
 
 TEST_F(MirraTest, TheAreaEventIsHeldAndTheCaptureSwitchesItsTriggerAndTheTraceWindow) {
@@ -255,7 +255,7 @@ TEST_F(MirraTest, TheAreaEventIsHeldAndTheCaptureSwitchesItsTriggerAndTheTraceWi
   EXPECT_EQ(0, mirra.ToggleCapture());
   EXPECT_EQ(0, mirra.capturing);
   EXPECT_EQ(-1, Held()->numbers["Trigger"]);
-  EXPECT_EQ((std::vector<bool>{false, true}), suspended_);
+  EXPECT_EQ((std::vector<bool>{false, true}), traceAccess_);
   // Without the trace window the flag still changes.
   host_->SetObject("HistView.Service", nullptr);
   EXPECT_EQ(-9, mirra.ToggleCapture());
@@ -380,7 +380,7 @@ TEST_F(Brix2Test, TheCaptureSwitchesTheTraceModuleToTheIramPatternAndPutsEveryth
   EXPECT_EQ(7, module_->triggerPosition);
   EXPECT_EQ(0, module_->triggerDelay);
   EXPECT_EQ("set_option_target()", module_->namedLog.back());
-  EXPECT_EQ((std::vector<bool>{false, true}), suspended_);
+  EXPECT_EQ((std::vector<bool>{false, true}), traceAccess_);
 
   // Without an iram area there is no pattern.
   target_->mapAreas = {{0x100, 0x100, "RAM"}, {0, 0x100, "IRAM"}};
@@ -401,7 +401,7 @@ TEST_F(Brix2Test, ARefusalPutsBackWhatWasChangedAndLeavesTheCaptureOff) {
     EXPECT_EQ(Initial(), Settings());
     EXPECT_EQ(2, module_->mode) << "the trace command's values were not reached";
     EXPECT_EQ(0, module_->Calls("SetTraceMode"));
-    EXPECT_TRUE(suspended_.empty());
+    EXPECT_TRUE(traceAccess_.empty());
   }
   settings_["PcPdDistinction"] = CComVariant(ULONG{2}, VT_UI4);
   module_->namedCalls["put_PcPdDistinction"] = [this](const VARIANT& in, VARIANT*) {
@@ -500,7 +500,7 @@ TEST_F(RamMonitorTest, TheCaptureTakesBothChannelsAndOneBlockAndGivesThemBack) {
   EXPECT_EQ((std::vector<std::string>{"UpdateRamtrace 3", "SetRamMonitorPageSize 16", "RemoveRamMonitorPage 0x3000 7"}),
             ramtrace_->log);
   EXPECT_EQ(Initial(), Settings());
-  EXPECT_EQ((std::vector<bool>{false, true}), suspended_);
+  EXPECT_EQ((std::vector<bool>{false, true}), traceAccess_);
   EXPECT_EQ(1, monitor.StopTrace());
   EXPECT_EQ(1, module_->Calls("ClearTraceMemory"));
 }
@@ -530,7 +530,7 @@ TEST_F(RamMonitorTest, ARefusalRunsTheStopSequenceForWhatWasTaken) {
                                       "UpdateRamtrace 3", "SetRamMonitorPageSize 16", "RemoveRamMonitorPage 0x2000 7"}),
             ramtrace_->log);
   EXPECT_EQ(Initial(), Settings());
-  EXPECT_TRUE(suspended_.empty());
+  EXPECT_TRUE(traceAccess_.empty());
 }
 
 TEST_F(RamMonitorTest, CheckReadyBindsEachPartnerInTurn) {
