@@ -37,9 +37,12 @@ struct TreeListItem {
   std::unique_ptr<CTLButton> buttons[2];
 };
 
+// Every column owner-drawn: its title clipped to the cell, by the
+// column's alignment, two blanks' width inside each edge.
 class CNewHeaderCtrl : public CHeaderCtrl {
  public:
   std::map<int, int> columns;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
 };
 
 class CNewTreeListCtrl : public CTreeCtrl {
@@ -75,6 +78,10 @@ class CNewTreeListCtrl : public CTreeCtrl {
   CNewHeaderCtrl* header = nullptr;
 
   afx_msg void OnPaint();
+  // A click selects the row; on the expand button left of column 0's
+  // right edge it also toggles the row.
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:

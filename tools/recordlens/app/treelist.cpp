@@ -71,7 +71,32 @@ int CompareTreeListTexts(const std::string& a, const std::string& b) {
 
 BEGIN_MESSAGE_MAP(CNewTreeListCtrl, CTreeCtrl)
 ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
+
+void CNewHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT item) {
+  HDITEM hdi{};
+  char title[260] = {};
+  hdi.mask = HDI_TEXT | HDI_FORMAT;
+  hdi.pszText = title;
+  hdi.cchTextMax = sizeof title;
+  if (!GetItem(static_cast<int>(item->itemID), &hdi)) return;
+  CDC* dc = CDC::FromHandle(item->hDC);
+  const int saved = dc->SaveDC();
+  if (CFont* font = GetFont()) dc->SelectObject(font);
+  const int margin = 2 * dc->GetTextExtent(" ", 1).cx;
+  CRect cell(item->rcItem);
+  dc->IntersectClipRect(&cell);
+  CRect inner(cell.left + margin, cell.top, cell.right - margin, cell.bottom);
+  if (item->itemState & ODS_SELECTED) inner.OffsetRect(1, 2);
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+  const UINT align = (hdi.fmt & HDF_RIGHT) ? DT_RIGHT : (hdi.fmt & HDF_CENTER) ? DT_CENTER : DT_LEFT;
+  dc->DrawText(title, static_cast<int>(std::strlen(title)), &inner,
+               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | align);
+  dc->RestoreDC(saved);
+}
 
 CNewTreeListCtrl::CNewTreeListCtrl() = default;
 CNewTreeListCtrl::~CNewTreeListCtrl() = default;
@@ -86,7 +111,7 @@ int CNewTreeListCtrl::InsertColumn(int index, const char* title, int alignment, 
     item.mask = HDI_TEXT | HDI_FORMAT | (width >= 0 ? HDI_WIDTH : 0);
     item.pszText = const_cast<char*>(titles[static_cast<std::size_t>(index)].c_str());
     item.cxy = width;
-    item.fmt = alignment == 1 ? HDF_RIGHT : alignment == 2 ? HDF_CENTER : HDF_LEFT;
+    item.fmt = HDF_OWNERDRAW | (alignment == 1 ? HDF_RIGHT : alignment == 2 ? HDF_CENTER : HDF_LEFT);
     header->InsertItem(index, &item);
     if (header->columns.empty()) header->columns[index] = 0;
   }
@@ -278,6 +303,26 @@ void CNewTreeListCtrl::OnPaint() {
   }
   if (oldFont) dc.SelectObject(oldFont);
   PlaceButtons();
+}
+
+void CNewTreeListCtrl::OnLButtonDown(UINT, CPoint point) {
+  UINT flags = 0;
+  HTREEITEM hit = HitTest(point, &flags);
+  if (hit &&
+      (flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMINDENT | TVHT_ONITEMSTATEICON | TVHT_ONITEMRIGHT)))
+    SelectItem(hit);
+  if (widths.empty() || point.x < widths[0] + scrollOffset) {
+    UINT at = 0;
+    HTREEITEM button = HitTest(CPoint(point.x - scrollOffset, point.y), &at);
+    if (button && (at & TVHT_ONITEMBUTTON)) Expand(button, TVE_TOGGLE);
+  }
+  SetFocus();
+  if (auto* frame = dynamic_cast<CTLFrame*>(GetParent())) frame->Layout();
+}
+
+void CNewTreeListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  if (!widths.empty() && point.x >= widths[0] + scrollOffset) return;
+  CTreeCtrl::OnLButtonDblClk(nFlags, point);
 }
 
 BOOL CNewTreeListCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
