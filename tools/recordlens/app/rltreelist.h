@@ -82,6 +82,9 @@ class CNewTreeListCtrl : public CTreeCtrl {
   // right edge it also toggles the row.
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:
@@ -102,6 +105,9 @@ class CTLFrame : public CWnd {
   CSize charSize{8, 16};
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  // A column width changed in the header: the widths follow and the
+  // layout is redone; other notifications go to the parent.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  protected:
   DECLARE_MESSAGE_MAP()

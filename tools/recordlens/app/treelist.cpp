@@ -73,6 +73,9 @@ BEGIN_MESSAGE_MAP(CNewTreeListCtrl, CTreeCtrl)
 ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
+ON_WM_KEYDOWN()
+ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 void CNewHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT item) {
@@ -325,6 +328,22 @@ void CNewTreeListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
   CTreeCtrl::OnLButtonDblClk(nFlags, point);
 }
 
+void CNewTreeListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  CTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+  if (auto* frame = dynamic_cast<CTLFrame*>(GetParent())) frame->Layout();
+}
+
+void CNewTreeListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  CTreeCtrl::OnVScroll(nSBCode, nPos, pScrollBar);
+  PlaceButtons();
+}
+
+BOOL CNewTreeListCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+  const BOOL done = CTreeCtrl::OnMouseWheel(nFlags, zDelta, pt);
+  PlaceButtons();
+  return done;
+}
+
 BOOL CNewTreeListCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (receiver && id >= kTreeListFirstButton && id < kTreeListFirstButton + static_cast<UINT>(buttonCount)) {
@@ -385,6 +404,38 @@ void CTLFrame::Layout() {
     tree.scrollOffset = 0;
   }
   header.MoveWindow(tree.scrollOffset - 1, -1, std::max(client.Width(), tree.totalWidth) + 1, h, TRUE);
+}
+
+BOOL CTLFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* n = reinterpret_cast<NMHDR*>(lParam);
+  if (n && n->hwndFrom == header.m_hWnd && (n->code == HDN_TRACK || n->code == HDN_ENDTRACK)) {
+    auto* h = reinterpret_cast<NMHEADER*>(lParam);
+    if (h->iItem >= 0 && h->iItem < tree.ColumnCount() && h->pitem && (h->pitem->mask & HDI_WIDTH)) {
+      const int before = tree.totalWidth;
+      int low = 0, limit = 0;
+      scrollBar.GetScrollRange(&low, &limit);
+      const bool atEnd = limit > 0 && scrollBar.GetScrollPos() >= limit - 1;
+      tree.widths[static_cast<std::size_t>(h->iItem)] = std::max(0, h->pitem->cxy);
+      tree.totalWidth = 0;
+      for (int w : tree.widths) tree.totalWidth += w;
+      CRect client;
+      tree.GetClientRect(&client);
+      // Shrunk while scrolled to the end: the end stays at the right edge.
+      if (tree.totalWidth < before && atEnd && client.Width() < tree.totalWidth)
+        tree.scrollOffset = client.Width() - tree.totalWidth;
+      Layout();
+      scrollBar.SetScrollPos(-tree.scrollOffset, TRUE);
+      tree.Invalidate(TRUE);
+    }
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  if (CWnd* parent = GetParent()) {
+    const LRESULT answer = parent->SendMessage(WM_NOTIFY, wParam, lParam);
+    if (pResult) *pResult = answer;
+    return TRUE;
+  }
+  return CWnd::OnNotify(wParam, lParam, pResult);
 }
 
 void CTLFrame::OnSize(UINT nType, int cx, int cy) {

@@ -151,6 +151,30 @@ TEST_F(RlTreeList, TheExpandButtonTogglesLeftOfTheFirstColumnAndAClickElsewhereS
   host.DestroyWindow();
 }
 
+TEST_F(RlTreeList, ADraggedHeaderDividerSetsTheColumnWidthAndTheScrollBar) {
+  SnapshotReceiver host;
+  ASSERT_TRUE(host.CreateEx(0, "Static", "host", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
+  CTLFrame frame;
+  ASSERT_TRUE(frame.Create(&host, CRect(0, 0, 400, 300), 191));
+  CNewTreeListCtrl& tree = frame.tree;
+  tree.InsertColumn(0, "Symbol", 0, 200);
+  tree.InsertColumn(1, "Prev", 0, 150);
+  tree.InsertColumn(2, "Next", 0, 150);
+  frame.Layout();
+  EXPECT_TRUE(frame.scrollBar.GetStyle() & WS_VISIBLE);  // 500 pixels of columns in a narrower tree
+  // The divider of column 0 dragged from its right edge 120 pixels left.
+  const int divider = frame.header.DividerPosition(0);
+  frame.header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(divider, 5));
+  frame.header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(divider - 60, 5));
+  frame.header.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(divider - 120, 5));
+  EXPECT_EQ(80, tree.widths[0]);
+  EXPECT_EQ(380, tree.totalWidth);
+  EXPECT_FALSE(frame.scrollBar.GetStyle() & WS_VISIBLE);
+  EXPECT_EQ(0, tree.scrollOffset);
+  frame.DestroyWindow();
+  host.DestroyWindow();
+}
+
 // The snapshot frame and its panes.
 struct SnapshotWindows {
   CSnapShotFrm* frame = nullptr;
