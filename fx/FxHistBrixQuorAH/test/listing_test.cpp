@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include "omfworld.h"
 #include "world.h"
 
@@ -310,6 +312,41 @@ TEST_F(ListingEvents, TheEventPointOfANumberByKind) {
     EXPECT_EQ(fn().FindEventPoint(c.number, c.kind, &out), c.found) << c.number << " kind " << c.kind;
     EXPECT_EQ(out, c.out) << c.number << " kind " << c.kind;
   }
+}
+
+TEST_F(ListingEvents, RecordsOfAnExecutedEventChannelTakeItsEventPoint) {
+  // Channel 0's event number 5 is an execution event point at 0x1100 that
+  // does not stop; its executed code (12) anchors, the other (8) does not.
+  target_.optionValues[258] = {5};
+  fxcfake::FakeManager::TraceEvent point;
+  point.number = 40;
+  point.eventId = 5;
+  point.address = 0x1100;
+  manager().traceEvents = {point};
+  const int codes[] = {2, 12, 2, 8, 12, 2, 2};
+  target_.frames.assign(std::size(codes), std::array<std::uint8_t, 16>{});
+  for (std::size_t i = 0; i < std::size(codes); ++i) target_.frames[i][1] = std::uint8_t(codes[i]);
+  target_.buffer.total = LONG(std::size(codes));
+  target_.buffer.remaining = 0;
+  target_.buffer.from = 0;
+  target_.buffer.to = LONG(std::size(codes)) - 1;
+  fn().recording = 0;
+  ASSERT_EQ(fn().LoadTraceFormat(1), 0);
+  ASSERT_EQ(fn().UploadTrace(), 0);
+  ASSERT_TRUE(fn().pcPath);
+  const auto& entries = fn().pcPath->entries;
+  ASSERT_GE(entries.size(), 5u);
+  EXPECT_EQ(entries[1].address, 0x1100);
+  EXPECT_EQ(entries[1].derivation, 1);
+  EXPECT_EQ(entries[4].address, 0x1100);
+  EXPECT_EQ(entries[2].address, 0x1104);  // stepped on from the anchored record
+  EXPECT_EQ(entries[0].address, -1);
+  // Without the event point nothing is anchored.
+  manager().traceEvents.clear();
+  fn().recording = 0;
+  ASSERT_EQ(fn().LoadTraceFormat(1), 0);
+  ASSERT_EQ(fn().UploadTrace(), 0);
+  EXPECT_EQ(fn().pcPath->entries[1].address, -1);
 }
 
 }  // namespace
