@@ -2,7 +2,8 @@
 // list, drawn as buttons in the window's font.  Dragging a divider sends
 // HDN_TRACK while it moves and HDN_ENDTRACK when it ends; a left-button
 // double click on a divider sends HDN_DIVIDERDBLCLICK; each as WM_NOTIFY
-// with an NMHEADER to the parent.
+// with an NMHEADER to the parent.  An HDF_OWNERDRAW item's contents come
+// from DrawItem, with ODS_SELECTED while the item is held down.
 #pragma once
 
 #include <string>
