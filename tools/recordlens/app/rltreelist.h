@@ -83,6 +83,8 @@ class CNewTreeListCtrl : public CTreeCtrl {
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // The item records and their buttons go before the window.
+  afx_msg void OnDestroy();
   afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -74,6 +74,7 @@ ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_KEYDOWN()
+ON_WM_DESTROY()
 ON_WM_VSCROLL()
 ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
@@ -331,6 +332,13 @@ void CNewTreeListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
 void CNewTreeListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
   if (auto* frame = dynamic_cast<CTLFrame*>(GetParent())) frame->Layout();
+}
+
+void CNewTreeListCtrl::OnDestroy() {
+  records_.clear();
+  itemCount = 0;
+  buttonCount = 0;
+  CTreeCtrl::OnDestroy();
 }
 
 void CNewTreeListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {

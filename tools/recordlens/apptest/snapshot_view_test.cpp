@@ -171,7 +171,13 @@ TEST_F(RlTreeList, ADraggedHeaderDividerSetsTheColumnWidthAndTheScrollBar) {
   EXPECT_EQ(380, tree.totalWidth);
   EXPECT_FALSE(frame.scrollBar.GetStyle() & WS_VISIBLE);
   EXPECT_EQ(0, tree.scrollOffset);
+  // Destroying the frame frees the rows' records with their buttons first.
+  HTREEITEM row = tree.InsertRowWithButtons(6000, &host, "s");
+  ASSERT_TRUE(tree.Record(row));
   frame.DestroyWindow();
+  EXPECT_EQ(nullptr, tree.Record(row));
+  EXPECT_EQ(0, tree.itemCount);
+  EXPECT_EQ(0, tree.buttonCount);
   host.DestroyWindow();
 }
 
