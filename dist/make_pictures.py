@@ -1177,6 +1177,45 @@ def windows_pictures():
     strip(16, 16, [lettered('S', 'G'), lettered('M', 'm'), lettered('A', 'R')], FACE,
           os.path.join(text, 'items.bmp'))
 
+    recordlens_pictures()
+
+
+def recordlens_pictures():
+    """RecordLens: the statement list's focus marker (15 x 11, window
+    colour around it) and the symbol tree's six item images (16 x 16,
+    white transparent)."""
+    where = os.path.join(HERE, 'RecordLens')
+    marker = Canvas(15, 11)
+    marker.art(2, 1, ["kk.......", "kbk......", "kbbk.....", "kbbbk....", "kbbbbk...", "kbbbbbk..",
+                      "kbbbbk...", "kbbbk....", "kbbk.....", "kbk......", "kk......."])
+    for y in range(11):
+        for x in range(15):
+            if marker.px[y][x] is None:
+                marker.px[y][x] = WHITE
+    write_bmp(marker, os.path.join(where, 'marker.bmp'))
+
+    def program(c):
+        chip(c)
+
+    def source(c):
+        document(c)
+        lines(c, 'k')
+
+    def function(c):
+        c.box(2, 4, 13, 11, 'y', 'k')
+        c.art(4, 6, ["k.k.kk", ".k..k.", "k.k.kk"], 'k')
+
+    def variable(colour):
+        def draw(c):
+            c.box(3, 3, 12, 12, colour, 'k')
+            c.art(6, 6, ["k..k", "k..k", ".kk.", ".kk."], 'k')
+        return draw
+
+    pictures = [('sym_program', program), ('sym_source', source), ('sym_function', function),
+                ('sym_global', variable('c')), ('sym_module', variable('v')), ('sym_local', variable('o'))]
+    for name, draw in pictures:
+        strip(16, 16, [draw], WHITE, os.path.join(where, name + '.bmp'))
+
 
 if __name__ == '__main__':
     main()

@@ -2,6 +2,9 @@
 // exception codes gathered from the TPC bits, exception vectors, complete
 // targets placed after their delay slots, and sequential steps.
 #include "commandmemory.h"
+#include "dbgfunc/commands.h"
+#include "oleaut/ccomvariant.h"
+#include "oleaut/invoke.h"
 #include "omfentries.h"
 #include "progress.h"
 #include "quorpath/decoder.h"
@@ -162,7 +165,64 @@ void CTraceFunctionBrixQuor::RebuildPcEntries() {
       WalkTarget(executed, n, target);
   }
   BuildJumpInformation();
+  AnchorEventPoint();
   PropagateAddresses();
+}
+
+void CTraceFunctionBrixQuor::AnchorEventPoint() {
+  zc::ComPtr<IDispatch> events = fxhistah::ThePartners().Command(pilothub::IID_IEventCommand);
+  if (!events) return;
+  std::uint32_t address = 0;
+  bool found = false;
+  for (ULONG event : fxhistah::TraceEventNumbers(events.Get())) {
+    const CComVariant handle(LONG(event), VT_UI4);
+    if (zo::Invoke(events.Get(), "IsEventPoint", DISPATCH_METHOD, {handle}) != S_OK ||
+        zo::Invoke(events.Get(), "IsItemSet", DISPATCH_METHOD, {handle}) != S_OK)
+      continue;
+    zc::ComPtr<pilothub::IEventInfo> info = fxhistah::TraceEventInfo(events.Get(), event);
+    if (info && fxhistah::TraceEventExecutesAt(info.Get(), &address)) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return;
+  std::uint8_t bytes[4] = {};
+  int mode = 0;
+  if (!Instruction(address, bytes, &mode)) return;
+  const bool sixteen = (address & 1) != 0;
+  const int length = code_->QueryInstructionLength(mode, bytes);
+  enum { kTransfer, kLong, kPlain } kind = kPlain;
+  if ((!sixteen || length == 2) && code_->IsTransfer(mode, address & ~1u, bytes)) {
+    if (quorpath::IsConditionalBranch(mode, bytes)) return;
+    kind = kTransfer;
+  } else {
+    if (!quorpath::IsOutsideDelaySlot(*code_, mode, address, int(address & 1))) return;
+    kind = sixteen && length == 4 ? kLong : kPlain;
+  }
+  const int count = int(pcEntries.size());
+  auto unknown = [&](int r) { return r >= 0 && r < count && pcEntries[std::size_t(r)].address == -1; };
+  auto place = [&](int r) {
+    pcEntries[std::size_t(r)].address = std::int32_t(address);
+    pcEntries[std::size_t(r)].derivation = 1;
+  };
+  for (int k = int(firstRecord); k < count; ++k) {
+    if (!unknown(k)) continue;
+    const int code = StatusOf(k);
+    switch (kind) {
+      case kTransfer:
+        if (k > int(firstRecord) && unknown(k - 1) && (code == 1 || code == 2) &&
+            (StatusOf(k - 1) == 5 || StatusOf(k - 1) == 6))
+          place(k - 1);
+        break;
+      case kLong:
+        if (code == 2)
+          if (const int next = FindExecutedRecord(k + 1, 1, true); unknown(next)) place(next);
+        break;
+      case kPlain:
+        if (code == 1) place(k);
+        break;
+    }
+  }
 }
 
 void CTraceFunctionBrixQuor::BuildJumpInformation() {

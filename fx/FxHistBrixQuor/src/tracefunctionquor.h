@@ -91,6 +91,8 @@ class CTraceFunctionBrixQuor : public fxhistah::CTraceFunctionBrixQuorah {
   std::uint32_t TpcOf(int record) const;
   void PropagateAddresses();
   void MatchPartialTarget(int record);
+  // The records of the first enabled execution event point get its address.
+  void AnchorEventPoint();
 };
 
 CTraceFunctionBrixQuor& TheTraceFunctionQuor();

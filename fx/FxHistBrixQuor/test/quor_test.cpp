@@ -1,5 +1,7 @@
 #include <dlfcn.h>
 
+#include <array>
+#include <map>
 #include <set>
 
 #include "com/objbase.h"
@@ -401,6 +403,87 @@ TEST_F(Quor, AddressesStepOnFromAnExceptionVector) {
   EXPECT_EQ(Call(fn(), 1000, Long(5), &flag), 0);  // GetSpConvExpectFlag
   EXPECT_EQ(flag, 1u);
   EXPECT_EQ(Call(fn(), 1000, Long(8)), E_INVALIDARG);
+  fn().SetPathMemory(nullptr);
+}
+
+// Code for the event point: bytes by address (else zeros), 16-bit
+// instructions of two bytes unless listed as four, transfers listed.
+struct QuorEventMemory : QuorPathMemory {
+  std::map<std::uint32_t, std::array<std::uint8_t, 4>> bytes;
+  std::set<std::uint32_t> long16;
+  std::uint32_t lastRead = 0;
+  int ReadCodeBytes(std::uint32_t address, int count, std::uint8_t* buffer) override {
+    lastRead = address;
+    const auto hit = bytes.find(address);
+    for (int i = 0; i < count; ++i) buffer[i] = hit == bytes.end() ? 0 : hit->second[std::size_t(i)];
+    return 0;
+  }
+  int QueryInstructionLength(int mode, const std::uint8_t*) override {
+    return (mode & 1) ? (long16.count(lastRead) ? 4 : 2) : 4;
+  }
+};
+
+fxcfake::FakeManager::TraceEvent ExecutionEvent(ULONG number, LONG address) {
+  fxcfake::FakeManager::TraceEvent e;
+  e.number = number;
+  e.address = address;
+  return e;
+}
+
+TEST_F(Quor, TheFirstEnabledExecutionEventPointAnchorsItsRecords) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  // Passed over: a disabled event, a break, a data event, a range event.
+  auto disabled = ExecutionEvent(1, 0x80000100);
+  disabled.enabled = false;
+  auto breakpoint = ExecutionEvent(2, 0x80000100);
+  breakpoint.eventPoint = false;
+  auto data = ExecutionEvent(3, 0x80000100);
+  data.statusValue = 32;
+  auto range = ExecutionEvent(4, 0x80000100);
+  range.addressCondition = 5;
+  struct Case {
+    const char* what;
+    std::uint32_t address;
+    std::vector<int> codes;
+    std::vector<std::int32_t> expected;  // -1: left unknown
+  } cases[] = {
+      // A plain instruction: every code-1 record takes it.
+      {"plain", 0x80000010u, {3, 1, 7, 1}, {-1, std::int32_t(0x80000010u), -1, std::int32_t(0x80000010u)}},
+      // A transfer: the code-5/6 record before a code 1 or 2.
+      {"transfer", 0x80000020u, {3, 5, 1, 6, 2}, {-1, std::int32_t(0x80000020u), -1, std::int32_t(0x80000020u), -1}},
+      // A 4-byte 16-bit instruction: the executed record after a code 2.
+      {"long", 0x3001u, {2, 7, 3, 1}, {-1, -1, 0x3001, -1}},
+      // A conditional branch, and an instruction in a delay slot: none.
+      {"branch", 0x80000030u, {5, 1, 1}, {-1, -1, -1}},
+      {"slot", 0x80000044u, {1, 1}, {-1, -1}},
+  };
+  for (const Case& c : cases) {
+    auto memory = std::make_unique<QuorEventMemory>();
+    memory->jumps = {0x80000020u, 0x80000030u, 0x80000040u};
+    memory->long16 = {0x3000u};
+    memory->bytes[0x80000030u] = {0x10, 0x22, 0x00, 0x04};  // BEQ r1,r2
+    fn().SetPathMemory(std::move(memory));
+    manager().traceEvents = {disabled, breakpoint, data, range, ExecutionEvent(5, LONG(c.address))};
+    std::vector<QuorFrame> frames;
+    for (int code : c.codes) frames.push_back({code, 0, 0});
+    frames.push_back({0, 0, 0});  // ends the propagation from the last record
+    SetFrames(frames);
+    Upload();
+    for (std::size_t r = 0; r < c.expected.size(); ++r) {
+      const std::int32_t want = c.expected[r];
+      if (want == -1) {
+        EXPECT_NE(fn().pcEntries[r].address, std::int32_t(c.address)) << c.what << " record " << r;
+      } else {
+        EXPECT_EQ(fn().pcEntries[r].address, want) << c.what << " record " << r;
+        EXPECT_EQ(fn().pcEntries[r].derivation, 1) << c.what << " record " << r;
+      }
+    }
+  }
+  // Without an enabled execution event point nothing is anchored.
+  manager().traceEvents = {disabled, breakpoint, data, range};
+  SetFrames({{3, 0, 0}, {1, 0, 0}, {0, 0, 0}});
+  Upload();
+  EXPECT_EQ(fn().pcEntries[1].address, -1);
   fn().SetPathMemory(nullptr);
 }
 

@@ -6,31 +6,109 @@
 
 #include "com/comptr.h"
 #include "dbgfunc/commands.h"
+#include "dbgfunc/eventinfo.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "quorpath/decoder.h"
 #include "commandmemory.h"
+#include "omfentries.h"
 #include "tracefunction.h"
 
 namespace fxhistah {
 
-void CTraceFunctionBrixQuorah::ReadStopEventAddresses() {
-  anyStopEvent = false;
-  stopEventAddresses.clear();
-  zc::ComPtr<IDispatch> events = ThePartners().Command(pilothub::IID_IEventCommand);
-  if (!events) return;
+std::vector<ULONG> TraceEventNumbers(IDispatch* events) {
+  std::vector<ULONG> numbers;
   CComVariant list;
-  if (FAILED(zo::Invoke(events.Get(), "GetEventItems", DISPATCH_METHOD, {zo::ByRef(static_cast<VARIANT*>(&list))})) ||
+  if (!events ||
+      FAILED(zo::Invoke(events, "GetEventItems", DISPATCH_METHOD, {zo::ByRef(static_cast<VARIANT*>(&list))})) ||
       !(list.vt & VT_ARRAY) || !list.parray)
-    return;
+    return numbers;
   LONG lower = 0, upper = -1;
   SafeArrayGetLBound(list.parray, 1, &lower);
   SafeArrayGetUBound(list.parray, 1, &upper);
   for (LONG i = lower; i <= upper; ++i) {
     ULONG event = 0;
     SafeArrayGetElement(list.parray, &i, &event);
+    numbers.push_back(event);
+  }
+  return numbers;
+}
+
+zc::ComPtr<pilothub::IEventInfo> TraceEventInfo(IDispatch* events, ULONG event) {
+  IUnknown* copy = nullptr;
+  zc::ComPtr<pilothub::IEventInfo> info;
+  if (zo::Invoke(events, "CopyItem", DISPATCH_METHOD, {CComVariant(LONG(event), VT_UI4), zo::ByRef(&copy)}) != S_OK ||
+      !copy)
+    return info;
+  copy->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(info.GetAddressOf()));
+  copy->Release();
+  return info;
+}
+
+bool TraceEventExecutesAt(pilothub::IEventInfo* info, std::uint32_t* address) {
+  SHORT condition = 0;
+  LONG status = 0, start = 0;
+  if (info->get_AddressCondition(&condition) != S_OK || condition != 1) return false;
+  if (info->get_StatusValue(&status) != S_OK || status != 64) return false;
+  if (info->get_AddressSValue(&start) != S_OK) return false;
+  // 16-bit code by the program's code section.
+  std::uint32_t at = std::uint32_t(start);
+  if (OmfEntries(ThePartners()).CodeSectionMode(at & ~1u) == 1) at |= 1u;
+  *address = at;
+  return true;
+}
+
+bool CTraceFunctionBrixQuorah::FindEventPoint(int number, int kind, std::uint32_t* out) {
+  *out = std::uint32_t(-1);
+  zc::ComPtr<IDispatch> events = ThePartners().Command(pilothub::IID_IEventCommand);
+  if (!events) return false;
+  for (ULONG event : TraceEventNumbers(events.Get())) {
+    const CComVariant handle(LONG(event), VT_UI4);
+    if (zo::Invoke(events.Get(), "IsEventPoint", DISPATCH_METHOD, {handle}) != S_OK) continue;
+    zc::ComPtr<pilothub::IEventInfo> info = TraceEventInfo(events.Get(), event);
+    SHORT id = 0;
+    if (!info || info->get_EventId(&id) != S_OK || std::uint16_t(id) != std::uint16_t(number)) continue;
+    std::uint32_t address = 0;
+    switch (kind) {
+      case 0:
+        if (!TraceEventExecutesAt(info.Get(), &address)) continue;
+        *out = address;
+        return true;
+      case 1:
+      case 3: {
+        SHORT trigger = 0;
+        if (info->get_Trigger(&trigger) != S_OK || trigger != (kind == 1 ? 1 : 2)) continue;
+        if (!TraceEventExecutesAt(info.Get(), &address)) continue;
+        *out = 1;
+        return true;
+      }
+      case 2: {
+        BSTR text = nullptr;
+        if (zo::Invoke(events.Get(), "GetEventText", DISPATCH_METHOD, {handle, zo::ByRef(&text)}) != S_OK) {
+          SysFreeString(text);
+          continue;
+        }
+        const std::string name = fxc::TextOf(text);
+        SysFreeString(text);
+        const std::size_t open = name.find('(');
+        *out = open == std::string::npos ? 0u : std::uint32_t(std::strtoul(name.c_str() + open + 1, nullptr, 0));
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+void CTraceFunctionBrixQuorah::ReadStopEventAddresses() {
+  anyStopEvent = false;
+  stopEventAddresses.clear();
+  zc::ComPtr<IDispatch> events = ThePartners().Command(pilothub::IID_IEventCommand);
+  if (!events) return;
+  for (ULONG event : TraceEventNumbers(events.Get())) {
     const CComVariant number(LONG(event), VT_UI4);
     if (zo::Invoke(events.Get(), "IsItemSet", DISPATCH_METHOD, {number}) != S_OK) continue;
     SHORT level = 0;

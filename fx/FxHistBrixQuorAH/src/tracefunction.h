@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "com/comptr.h"
 #include "dbgfunc/dbgfunction.h"
+#include "dbgfunc/eventinfo.h"
 #include "fxcommon/partners.h"
 #include "fxtrace/fields.h"
 #include "quorpath/path.h"
@@ -136,6 +138,10 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   // snapshots (PC trace), one line a record.
   void BuildListing();
   void ReadStopEventAddresses();
+  // The event point of an event number by kind: 0 its execution address
+  // (bit 0 set in 16-bit code), 1 and 3 (out 1) when its trigger action is
+  // 1 or 2, 2 the number in its name's parentheses; false when none decides.
+  bool FindEventPoint(int number, int kind, std::uint32_t* out);
   // The PD listing's pieces: the executed PC of a snapshot's frame, the
   // record text of a frame, the data text of a frame's byte enables.
   std::int32_t SnapshotPc(const Snapshot& snapshot, int n);
@@ -317,5 +323,13 @@ HRESULT LookUpExtendedName(BSTR name, std::size_t count, LONG* id);
 // person: a debugger code through the manager, any other code with the
 // system's text (or the code itself) in a message box.
 void ShowPathReadFailure(std::uint32_t code);
+
+// The event command's events: their numbers in list order (none when the
+// list cannot be read), and an event's data object (null when none).
+std::vector<ULONG> TraceEventNumbers(IDispatch* events);
+zc::ComPtr<pilothub::IEventInfo> TraceEventInfo(IDispatch* events, ULONG event);
+// An execution event at one address: its address, bit 0 set when the
+// program's code section there is 16-bit code.
+bool TraceEventExecutesAt(pilothub::IEventInfo* info, std::uint32_t* address);
 
 }  // namespace fxhistah

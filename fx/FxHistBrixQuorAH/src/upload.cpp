@@ -55,7 +55,9 @@ class CTraceFunctionBrixQuorah::Records : public quorpath::TraceSource {
     if (cache_.size() < 20) cache_.emplace_back(key, number);
     return number;
   }
-  bool FindEventPoint(int, int, std::uint32_t*) override { return false; }
+  bool FindEventPoint(int number, int kind, std::uint32_t* out) override {
+    return o_.FindEventPoint(number, kind, out);
+  }
   void ShowDebuggerError(std::uint32_t code) override { ShowPathReadFailure(code); }
   void ShowSystemErrorText(std::uint32_t code) override { ShowPathReadFailure(code); }
   void ClearEventCache() { cache_.clear(); }
@@ -388,6 +390,15 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordText(LONG index, BSTR* text) {
         case fxtrace::kFieldData:
           if (pde && (pde->type & 0xF) != 0) out += DataText(pde->data, pde->count - 1);
           break;
+        case fxtrace::kFieldEvent: {
+          if (!records_) records_ = std::make_unique<Records>(*this);
+          const int number =
+              quorpath::EventNumberOfStatus(*records_, int(ExtractField(frame, fxtrace::kFieldPCST)), nullptr);
+          std::uint32_t named = 0;
+          if (number != -1 && FindEventPoint(number, 2, &named))
+            std::snprintf(buf, sizeof buf, "E%d", int(named)), out += buf;
+          break;
+        }
         case fxtrace::kFieldTag:
           std::snprintf(buf, sizeof buf, "%08lx", static_cast<unsigned long>(std::uint32_t(TagValue(int(index)))));
           out += buf;

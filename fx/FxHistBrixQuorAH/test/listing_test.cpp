@@ -1,3 +1,6 @@
+#include <iterator>
+
+#include "omfworld.h"
 #include "world.h"
 
 namespace fxhistah {
@@ -215,6 +218,135 @@ TEST_F(Listing, ThePdListingShowsEachFramesAccess) {
   fn().BuildListing();
   ASSERT_EQ(fn().listingRecordTexts.size(), 1024u);
   EXPECT_EQ(fn().listingRecordTexts.back(), "(400)\t00000100\t3344\tW  \t");
+}
+
+// The event command's events as the listing and the path read them.
+class ListingEvents : public Listing {
+ protected:
+  void SetUp() override {
+    Listing::SetUp();
+    omf_ = std::make_unique<OmfWorld>(*world_->host.Get());
+  }
+  void TearDown() override {
+    omf_.reset();
+    Listing::TearDown();
+  }
+  static fxcfake::FakeManager::TraceEvent Event(ULONG number, SHORT level, LONG start) {
+    fxcfake::FakeManager::TraceEvent e;
+    e.number = number;
+    e.level = level;
+    e.start = start;
+    return e;
+  }
+  std::unique_ptr<OmfWorld> omf_;
+};
+
+TEST_F(ListingEvents, StopEventAddressesComeFromTheEnabledEventsOfLevelTwo) {
+  auto disabled = Event(3, 2, 0x1010);
+  disabled.enabled = false;
+  auto unreadable = Event(4, 2, 0x1020);
+  unreadable.levelKnown = false;
+  manager().traceEvents = {Event(1, 1, 0x1100), Event(2, 2, 0x1008), disabled, unreadable, Event(5, 2, 0x1031)};
+  fn().ReadStopEventAddresses();
+  EXPECT_TRUE(fn().anyStopEvent);
+  EXPECT_EQ(fn().stopEventAddresses, (std::vector<std::uint32_t>{0x1008, 0x1031}));
+  // The range then ends at the first of them (0x1000, 0x1004, 0x1006 listed).
+  std::vector<std::string> lines;
+  EXPECT_EQ(fn().DisassembleRange(0x1000, 0x2000, lines), 1);
+  EXPECT_EQ(lines.size(), 3u);
+  // Without a level-1 event, and without a readable list.
+  manager().traceEvents.erase(manager().traceEvents.begin());
+  fn().ReadStopEventAddresses();
+  EXPECT_FALSE(fn().anyStopEvent);
+  EXPECT_EQ(fn().stopEventAddresses.size(), 2u);
+  manager().eventListFails = true;
+  fn().ReadStopEventAddresses();
+  EXPECT_FALSE(fn().anyStopEvent);
+  EXPECT_TRUE(fn().stopEventAddresses.empty());
+}
+
+TEST_F(ListingEvents, SixteenBitCodeIsChosenByTheProgramsCodeSection) {
+  omf_->program.sections = {{0x1000, 0x1008, true, true, true},    // 16-bit program code
+                            {0x1008, 0x1010, true, false, true},   // 32-bit program code
+                            {0x1010, 0x1018, false, true, true}};  // 16-bit, not the program's
+  const struct {
+    std::uint32_t address;
+    LONG mode;
+  } cases[] = {{0x1000, 1}, {0x1004, 1}, {0x1008, 0}, {0x100D, 1}, {0x1010, 0}, {0x1100, 0}};
+  for (const auto& c : cases) {
+    std::string text;
+    fn().DisassembleAt(c.address, text);
+    EXPECT_EQ(manager().lastDisassemblyBank, c.mode) << std::hex << c.address;
+  }
+}
+
+TEST_F(ListingEvents, TheEventPointOfANumberByKind) {
+  omf_->program.sections = {{0x2000, 0x3000, true, true, true}};
+  auto event = [](ULONG handle, SHORT id, LONG address, SHORT trigger, const char* text) {
+    fxcfake::FakeManager::TraceEvent e;
+    e.number = handle;
+    e.eventId = id;
+    e.address = address;
+    e.trigger = trigger;
+    e.text = text;
+    return e;
+  };
+  // Event number 7 twice: first as a data event (passed over by kinds 0, 1
+  // and 3 but not by 2), then as an execution event in 16-bit code.
+  auto data = event(10, 7, 0x1000, 1, "Data (3)");
+  data.statusValue = 32;
+  auto notPoint = event(11, 9, 0x1000, 1, "Break (4)");
+  notPoint.eventPoint = false;
+  manager().traceEvents = {notPoint, data, event(12, 7, 0x2040, 2, "Exec (0x10)"), event(13, 8, 0x1000, 1, "Wide (5)")};
+  const struct {
+    int number, kind;
+    bool found;
+    std::uint32_t out;
+  } cases[] = {
+      {7, 0, true, 0x2041},      {7, 1, false, 0xFFFFFFFF},  {7, 3, true, 1},
+      {7, 2, true, 3},           {0x10008, 0, true, 0x1000}, {0x10008, 1, true, 1},  // the id compared as 16 bits
+      {9, 0, false, 0xFFFFFFFF}, {1, 2, false, 0xFFFFFFFF},
+  };
+  for (const auto& c : cases) {
+    std::uint32_t out = 0;
+    EXPECT_EQ(fn().FindEventPoint(c.number, c.kind, &out), c.found) << c.number << " kind " << c.kind;
+    EXPECT_EQ(out, c.out) << c.number << " kind " << c.kind;
+  }
+}
+
+TEST_F(ListingEvents, RecordsOfAnExecutedEventChannelTakeItsEventPoint) {
+  // Channel 0's event number 5 is an execution event point at 0x1100 that
+  // does not stop; its executed code (12) anchors, the other (8) does not.
+  target_.optionValues[258] = {5};
+  fxcfake::FakeManager::TraceEvent point;
+  point.number = 40;
+  point.eventId = 5;
+  point.address = 0x1100;
+  manager().traceEvents = {point};
+  const int codes[] = {2, 12, 2, 8, 12, 2, 2};
+  target_.frames.assign(std::size(codes), std::array<std::uint8_t, 16>{});
+  for (std::size_t i = 0; i < std::size(codes); ++i) target_.frames[i][1] = std::uint8_t(codes[i]);
+  target_.buffer.total = LONG(std::size(codes));
+  target_.buffer.remaining = 0;
+  target_.buffer.from = 0;
+  target_.buffer.to = LONG(std::size(codes)) - 1;
+  fn().recording = 0;
+  ASSERT_EQ(fn().LoadTraceFormat(1), 0);
+  ASSERT_EQ(fn().UploadTrace(), 0);
+  ASSERT_TRUE(fn().pcPath);
+  const auto& entries = fn().pcPath->entries;
+  ASSERT_GE(entries.size(), 5u);
+  EXPECT_EQ(entries[1].address, 0x1100);
+  EXPECT_EQ(entries[1].derivation, 1);
+  EXPECT_EQ(entries[4].address, 0x1100);
+  EXPECT_EQ(entries[2].address, 0x1104);  // stepped on from the anchored record
+  EXPECT_EQ(entries[0].address, -1);
+  // Without the event point nothing is anchored.
+  manager().traceEvents.clear();
+  fn().recording = 0;
+  ASSERT_EQ(fn().LoadTraceFormat(1), 0);
+  ASSERT_EQ(fn().UploadTrace(), 0);
+  EXPECT_EQ(fn().pcPath->entries[1].address, -1);
 }
 
 }  // namespace

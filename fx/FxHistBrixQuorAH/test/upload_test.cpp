@@ -181,6 +181,37 @@ TEST_F(Upload, RecordTextsFlagsAndDataTexts) {
   EXPECT_EQ(fn().GetTraceData(4, nullptr, nullptr, &kind, nullptr), E_INVALIDARG);
 }
 
+TEST_F(Upload, TheEventColumnNamesTheEventPointOfTheStatus) {
+  manager().SetConfig("Trace", "FormatScope1", "PC, PCST, Event");
+  ASSERT_EQ(fn().Initialize(), 0);
+  Frames(4);
+  target_.frames[1][1] = 0x08;  // PCST 8: event channel 0
+  target_.frames[2][1] = 0x01;  // PCST 1: no event
+  target_.frames[3][1] = 0x09;  // PCST 9: event channel 1
+  target_.optionValues[258] = {5};
+  fxcfake::FakeManager::TraceEvent point;
+  point.number = 40;
+  point.eventId = 5;
+  point.text = "Event (12)";
+  manager().traceEvents = {point};
+  Load(1);
+  auto Text = [&](LONG record) {
+    BSTR text = nullptr;
+    EXPECT_EQ(fn().GetRecordText(record, &text), 0) << record;
+    std::string out = text ? fxc::TextOf(text) : "";
+    SysFreeString(text);
+    return out;
+  };
+  const std::string withEvent = Text(1);
+  ASSERT_GE(withEvent.size(), 5u);
+  EXPECT_EQ(withEvent.substr(withEvent.size() - 5), "\tE12\t");
+  EXPECT_EQ(Text(2).find("\tE"), std::string::npos);
+  // The option answers 5 for every channel: the same event point names both.
+  EXPECT_EQ(Text(3).substr(Text(3).size() - 5), "\tE12\t");
+  manager().traceEvents.clear();  // without the event point the column stays empty
+  EXPECT_EQ(Text(1).find("\tE"), std::string::npos);
+}
+
 TEST_F(Upload, TheRecordsOfAConnectionGoWithIt) {
   ASSERT_EQ(fn().Initialize(), 0);
   Frames(16);

@@ -127,10 +127,27 @@ void CHeaderCtrl::OnPaint() {
   HGDIOBJ old = m_font ? ::SelectObject(dc.GetSafeHdc(), m_font) : HGDIOBJ();
   dc.SetBkMode(TRANSPARENT);
   int x = 0;
-  for (const Item& item : m_items) {
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    const Item& item = m_items[i];
     const RECT cell{x, 0, x + item.width, client.Height()};
     x += item.width;
-    if (cell.right > cell.left) zui::PaintHeaderCell(dc.GetSafeHdc(), cell, item.text.c_str(), item.format);
+    if (cell.right <= cell.left) continue;
+    if (!(item.format & HDF_OWNERDRAW)) {
+      zui::PaintHeaderCell(dc.GetSafeHdc(), cell, item.text.c_str(), item.format);
+      continue;
+    }
+    zui::PaintHeaderCell(dc.GetSafeHdc(), cell, "", item.format & ~HDF_OWNERDRAW);
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_HEADER;
+    d.CtlID = static_cast<UINT>(GetDlgCtrlID());
+    d.itemID = static_cast<UINT>(i);
+    d.itemAction = ODA_DRAWENTIRE;
+    d.itemState = static_cast<int>(i) == m_pressed ? ODS_SELECTED : 0;
+    d.hwndItem = m_hWnd;
+    d.hDC = dc.GetSafeHdc();
+    d.rcItem = cell;
+    d.itemData = static_cast<ULONG_PTR>(item.lParam);
+    DrawItem(&d);
   }
   if (old) ::SelectObject(dc.GetSafeHdc(), old);
 }
@@ -144,8 +161,18 @@ void CHeaderCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
     SetCapture();
     return;
   }
+  for (int i = 0, x = 0; i < GetItemCount(); x += m_items[static_cast<std::size_t>(i)].width, ++i)
+    if (point.x >= x && point.x < x + m_items[static_cast<std::size_t>(i)].width &&
+        (m_items[static_cast<std::size_t>(i)].format & HDF_OWNERDRAW)) {
+      m_pressed = i;
+      SetCapture();
+      Invalidate();
+      return;
+    }
   CWnd::OnLButtonDown(nFlags, point);
 }
+
+void CHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 
 void CHeaderCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
   const int divider = DividerAt(point.x);
@@ -176,6 +203,12 @@ void CHeaderCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
     m_items[static_cast<std::size_t>(item)].width = width;
     Invalidate();
     Notify(HDN_ENDTRACK, item, 0, width);
+    return;
+  }
+  if (m_pressed >= 0) {
+    m_pressed = -1;
+    if (GetCapture() == this) ReleaseCapture();
+    Invalidate();
     return;
   }
   CWnd::OnLButtonUp(nFlags, point);

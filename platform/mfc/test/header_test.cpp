@@ -105,4 +105,47 @@ TEST_F(MfcHeader, TheFontComesBackAndDividersNotifyTheParent) {
   EXPECT_EQ(80, item.cxy);
 }
 
+// Records the owner-drawn items it is asked to draw.
+class OwnerDrawnHeader : public CHeaderCtrl {
+ public:
+  struct Drawn {
+    UINT type, item, state;
+    CRect rect;
+  };
+  std::vector<Drawn> drawn;
+  void DrawItem(LPDRAWITEMSTRUCT d) override { drawn.push_back({d->CtlType, d->itemID, d->itemState, d->rcItem}); }
+};
+
+TEST_F(MfcHeader, OwnerDrawnItemsAreDrawnByTheControlAndShowWhenPressed) {
+  OwnerDrawnHeader owned;
+  ASSERT_TRUE(owned.Create(WS_CHILD | WS_VISIBLE, CRect(0, 30, 400, 50), &parent, 101));
+  HDITEM item{};
+  item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+  item.pszText = const_cast<char*>("pc");
+  item.cxy = 60;
+  item.fmt = HDF_STRING;
+  owned.InsertItem(0, &item);
+  item.pszText = const_cast<char*>("data");
+  item.cxy = 80;
+  item.fmt = HDF_OWNERDRAW | HDF_RIGHT;
+  owned.InsertItem(1, &item);
+  owned.Invalidate();
+  owned.UpdateWindow();
+  ASSERT_EQ(1u, owned.drawn.size()) << "only the owner-drawn item";
+  EXPECT_EQ(static_cast<UINT>(ODT_HEADER), owned.drawn[0].type);
+  EXPECT_EQ(1u, owned.drawn[0].item);
+  EXPECT_EQ(0u, owned.drawn[0].state);
+  EXPECT_EQ(CRect(60, 0, 140, 20), owned.drawn[0].rect);
+  // Held down it is drawn selected; released, plain again; no notification.
+  owned.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(100, 5));
+  owned.UpdateWindow();
+  ASSERT_EQ(2u, owned.drawn.size());
+  EXPECT_EQ(static_cast<UINT>(ODS_SELECTED), owned.drawn[1].state);
+  owned.SendMessage(WM_LBUTTONUP, 0, At(100, 5));
+  owned.UpdateWindow();
+  ASSERT_EQ(3u, owned.drawn.size());
+  EXPECT_EQ(0u, owned.drawn[2].state);
+  EXPECT_TRUE(parent.seen.empty());
+}
+
 }  // namespace

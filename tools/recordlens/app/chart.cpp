@@ -366,11 +366,14 @@ void CSTChartView::OnDraw(CDC* dc) {
   }
   // The cursors.
   for (CTimeTracker* cursor : {&cursor2, &cursor1}) {
+    // A cursor outside the view shows at the edge it lies beyond, by its
+    // handles only.
     int x = model.CursorX(cursor->transition);
+    const bool inView = x >= 0 && x <= width;
     if (x < 0) x = 4;
     if (x > width) x = width - 8;
     cursor->m_rect = CRect(x, h + 9, x, client.bottom - 3);
-    cursor->DrawCursor(dc, true, [this](CDC* d, CBitmap& b, int px, int py) { DrawPicture(d, b, px, py); });
+    cursor->DrawCursor(dc, inView, [this](CDC* d, CBitmap& b, int px, int py) { DrawPicture(d, b, px, py); });
   }
   // The message marks, centred in the mark band.
   for (const auto& [time, kind] : model.marks) {

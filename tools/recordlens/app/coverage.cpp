@@ -125,6 +125,18 @@ void CIECodeView::RowColours(int row, bool, COLORREF& back, COLORREF& fore) {
   }
 }
 
+void CIECodeView::DrawItem(LPDRAWITEMSTRUCT item) {
+  CComListView::DrawItem(item);
+  if (!(item->itemState & ODS_FOCUS)) return;
+  if (!marker.GetSafeHandle() && !marker.LoadBitmap(203)) return;
+  CDC* dc = CDC::FromHandle(item->hDC);
+  CDC memory;
+  if (!memory.CreateCompatibleDC(dc)) return;
+  CBitmap* old = memory.SelectObject(&marker);
+  dc->BitBlt(item->rcItem.left + 1, item->rcItem.top + 1, 15, 11, &memory, 0, 0, SRCCOPY);
+  memory.SelectObject(old);
+}
+
 void CIECodeView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
   auto* frame = dynamic_cast<CIECodeFrame*>(GetParentFrame());
   if (pSender) {

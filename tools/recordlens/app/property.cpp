@@ -185,16 +185,30 @@ HTREEITEM CPPTreeTreeView::FindItem(const std::string& text, HTREEITEM parent) {
   return nullptr;
 }
 
+bool LoadSymbolImages(CImageList& images) {
+  if (images.GetSafeHandle()) return true;
+  if (!images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 6, 1)) return false;
+  for (UINT id = 184; id <= 189; ++id) {
+    CBitmap picture;
+    if (picture.LoadBitmap(id)) images.Add(&picture, RGB(255, 255, 255));
+  }
+  return true;
+}
+
+int SymbolImageOfKind(int kind) { return kind < 0 ? 0 : kind <= 1 ? 1 : kind; }
+
 void CPPTreeTreeView::Build() {
   CTreeCtrl& tree = GetTreeCtrl();
   tree.DeleteAllItems();
+  if (LoadSymbolImages(images)) tree.SetImageList(&images, TVSIL_NORMAL);
   items.clear();
   CDBServer& db = App().db;
   const std::string& abs = db.objectFilePath();
   if (abs.empty()) return;
   OmfWrapper& omf = db.omf();
   auto Insert = [&](const std::string& text, HTREEITEM parent, PropertyItem item) {
-    HTREEITEM h = tree.InsertItem(text.c_str(), parent ? parent : TVI_ROOT);
+    const int image = SymbolImageOfKind(item.kind);
+    HTREEITEM h = tree.InsertItem(text.c_str(), image, image, parent ? parent : TVI_ROOT);
     tree.SetItemData(h, items.size());
     items.push_back(std::make_unique<PropertyItem>(std::move(item)));
     return h;

@@ -55,6 +55,9 @@ class CIECodeView : public CComListView {
   bool RebuildRows() override;
   std::string CellText(int row, int column) override;
   void RowColours(int row, bool selected, COLORREF& back, COLORREF& fore) override;
+  // A row as the list draws it; the focused row also gets the marker.
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
+  CBitmap marker;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
   // Moves to the previous / next never-executed statement.
   void StepNeverExecuted(int direction);

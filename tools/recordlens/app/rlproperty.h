@@ -53,6 +53,11 @@ class CPropertyHint : public CObject {
   const PropertyItem* item = nullptr;
 };
 
+// The symbol trees' item images (bitmaps 184-189, white transparent) and
+// the image of an item kind (-1 the program .. 5 a local variable).
+bool LoadSymbolImages(CImageList& images);
+int SymbolImageOfKind(int kind);
+
 class CPPTreeTreeView : public CTreeView {
   DECLARE_DYNCREATE(CPPTreeTreeView)
  public:
@@ -65,6 +70,7 @@ class CPPTreeTreeView : public CTreeView {
   HTREEITEM FindItem(const std::string& text, HTREEITEM parent = nullptr);
   std::vector<std::unique_ptr<PropertyItem>> items;
   bool needsRebuild = true;
+  CImageList images;
   afx_msg void OnSelChanged(NMHDR* pNotify, LRESULT* pResult);
 
  protected:

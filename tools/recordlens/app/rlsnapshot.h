@@ -8,6 +8,7 @@
 
 #include "mfc/splitter.h"
 #include "rlapp.h"
+#include "rlproperty.h"
 #include "rltreelist.h"
 
 namespace recordlens {
@@ -48,6 +49,7 @@ class CSnapShotTreeView : public CTreeView {
   void UpdateValues();
   SnapshotItem* ItemOf(HTREEITEM item);
   std::vector<SnapshotItem> items;
+  CImageList images;
   DWORD time = 0;
   bool needsRebuild = true, toggling = false;
   // Dragging an item to the value pane checks it with its descendants.

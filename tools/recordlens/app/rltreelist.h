@@ -37,9 +37,12 @@ struct TreeListItem {
   std::unique_ptr<CTLButton> buttons[2];
 };
 
+// Every column owner-drawn: its title clipped to the cell, by the
+// column's alignment, two blanks' width inside each edge.
 class CNewHeaderCtrl : public CHeaderCtrl {
  public:
   std::map<int, int> columns;
+  void DrawItem(LPDRAWITEMSTRUCT item) override;
 };
 
 class CNewTreeListCtrl : public CTreeCtrl {
@@ -75,6 +78,15 @@ class CNewTreeListCtrl : public CTreeCtrl {
   CNewHeaderCtrl* header = nullptr;
 
   afx_msg void OnPaint();
+  // A click selects the row; on the expand button left of column 0's
+  // right edge it also toggles the row.
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // The item records and their buttons go before the window.
+  afx_msg void OnDestroy();
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:
@@ -95,6 +107,9 @@ class CTLFrame : public CWnd {
   CSize charSize{8, 16};
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  // A column width changed in the header: the widths follow and the
+  // layout is redone; other notifications go to the parent.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  protected:
   DECLARE_MESSAGE_MAP()

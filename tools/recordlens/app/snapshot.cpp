@@ -43,13 +43,15 @@ SnapshotItem* CSnapShotTreeView::ItemOf(HTREEITEM item) {
 void CSnapShotTreeView::Build() {
   CTreeCtrl& tree = GetTreeCtrl();
   tree.DeleteAllItems();
+  if (LoadSymbolImages(images)) tree.SetImageList(&images, TVSIL_NORMAL);
   items.clear();
   CDBServer& db = App().db;
   const std::string& abs = db.objectFilePath();
   if (abs.empty()) return;
   OmfWrapper& omf = db.omf();
   auto Insert = [&](const std::string& text, HTREEITEM parent, SnapshotItem item) {
-    HTREEITEM h = tree.InsertItem(text.c_str(), parent ? parent : TVI_ROOT);
+    const int image = SymbolImageOfKind(item.kind);
+    HTREEITEM h = tree.InsertItem(text.c_str(), image, image, parent ? parent : TVI_ROOT);
     tree.SetItemData(h, items.size());
     item.treeItem = h;
     items.push_back(std::move(item));

@@ -71,7 +71,36 @@ int CompareTreeListTexts(const std::string& a, const std::string& b) {
 
 BEGIN_MESSAGE_MAP(CNewTreeListCtrl, CTreeCtrl)
 ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_KEYDOWN()
+ON_WM_DESTROY()
+ON_WM_VSCROLL()
+ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
+
+void CNewHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT item) {
+  HDITEM hdi{};
+  char title[260] = {};
+  hdi.mask = HDI_TEXT | HDI_FORMAT;
+  hdi.pszText = title;
+  hdi.cchTextMax = sizeof title;
+  if (!GetItem(static_cast<int>(item->itemID), &hdi)) return;
+  CDC* dc = CDC::FromHandle(item->hDC);
+  const int saved = dc->SaveDC();
+  if (CFont* font = GetFont()) dc->SelectObject(font);
+  const int margin = 2 * dc->GetTextExtent(" ", 1).cx;
+  CRect cell(item->rcItem);
+  dc->IntersectClipRect(&cell);
+  CRect inner(cell.left + margin, cell.top, cell.right - margin, cell.bottom);
+  if (item->itemState & ODS_SELECTED) inner.OffsetRect(1, 2);
+  dc->SetBkMode(TRANSPARENT);
+  dc->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
+  const UINT align = (hdi.fmt & HDF_RIGHT) ? DT_RIGHT : (hdi.fmt & HDF_CENTER) ? DT_CENTER : DT_LEFT;
+  dc->DrawText(title, static_cast<int>(std::strlen(title)), &inner,
+               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | align);
+  dc->RestoreDC(saved);
+}
 
 CNewTreeListCtrl::CNewTreeListCtrl() = default;
 CNewTreeListCtrl::~CNewTreeListCtrl() = default;
@@ -86,7 +115,7 @@ int CNewTreeListCtrl::InsertColumn(int index, const char* title, int alignment, 
     item.mask = HDI_TEXT | HDI_FORMAT | (width >= 0 ? HDI_WIDTH : 0);
     item.pszText = const_cast<char*>(titles[static_cast<std::size_t>(index)].c_str());
     item.cxy = width;
-    item.fmt = alignment == 1 ? HDF_RIGHT : alignment == 2 ? HDF_CENTER : HDF_LEFT;
+    item.fmt = HDF_OWNERDRAW | (alignment == 1 ? HDF_RIGHT : alignment == 2 ? HDF_CENTER : HDF_LEFT);
     header->InsertItem(index, &item);
     if (header->columns.empty()) header->columns[index] = 0;
   }
@@ -280,6 +309,49 @@ void CNewTreeListCtrl::OnPaint() {
   PlaceButtons();
 }
 
+void CNewTreeListCtrl::OnLButtonDown(UINT, CPoint point) {
+  UINT flags = 0;
+  HTREEITEM hit = HitTest(point, &flags);
+  if (hit &&
+      (flags & (TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMINDENT | TVHT_ONITEMSTATEICON | TVHT_ONITEMRIGHT)))
+    SelectItem(hit);
+  if (widths.empty() || point.x < widths[0] + scrollOffset) {
+    UINT at = 0;
+    HTREEITEM button = HitTest(CPoint(point.x - scrollOffset, point.y), &at);
+    if (button && (at & TVHT_ONITEMBUTTON)) Expand(button, TVE_TOGGLE);
+  }
+  SetFocus();
+  if (auto* frame = dynamic_cast<CTLFrame*>(GetParent())) frame->Layout();
+}
+
+void CNewTreeListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  if (!widths.empty() && point.x >= widths[0] + scrollOffset) return;
+  CTreeCtrl::OnLButtonDblClk(nFlags, point);
+}
+
+void CNewTreeListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  CTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+  if (auto* frame = dynamic_cast<CTLFrame*>(GetParent())) frame->Layout();
+}
+
+void CNewTreeListCtrl::OnDestroy() {
+  records_.clear();
+  itemCount = 0;
+  buttonCount = 0;
+  CTreeCtrl::OnDestroy();
+}
+
+void CNewTreeListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  CTreeCtrl::OnVScroll(nSBCode, nPos, pScrollBar);
+  PlaceButtons();
+}
+
+BOOL CNewTreeListCtrl::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+  const BOOL done = CTreeCtrl::OnMouseWheel(nFlags, zDelta, pt);
+  PlaceButtons();
+  return done;
+}
+
 BOOL CNewTreeListCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam);
   if (receiver && id >= kTreeListFirstButton && id < kTreeListFirstButton + static_cast<UINT>(buttonCount)) {
@@ -340,6 +412,38 @@ void CTLFrame::Layout() {
     tree.scrollOffset = 0;
   }
   header.MoveWindow(tree.scrollOffset - 1, -1, std::max(client.Width(), tree.totalWidth) + 1, h, TRUE);
+}
+
+BOOL CTLFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* n = reinterpret_cast<NMHDR*>(lParam);
+  if (n && n->hwndFrom == header.m_hWnd && (n->code == HDN_TRACK || n->code == HDN_ENDTRACK)) {
+    auto* h = reinterpret_cast<NMHEADER*>(lParam);
+    if (h->iItem >= 0 && h->iItem < tree.ColumnCount() && h->pitem && (h->pitem->mask & HDI_WIDTH)) {
+      const int before = tree.totalWidth;
+      int low = 0, limit = 0;
+      scrollBar.GetScrollRange(&low, &limit);
+      const bool atEnd = limit > 0 && scrollBar.GetScrollPos() >= limit - 1;
+      tree.widths[static_cast<std::size_t>(h->iItem)] = std::max(0, h->pitem->cxy);
+      tree.totalWidth = 0;
+      for (int w : tree.widths) tree.totalWidth += w;
+      CRect client;
+      tree.GetClientRect(&client);
+      // Shrunk while scrolled to the end: the end stays at the right edge.
+      if (tree.totalWidth < before && atEnd && client.Width() < tree.totalWidth)
+        tree.scrollOffset = client.Width() - tree.totalWidth;
+      Layout();
+      scrollBar.SetScrollPos(-tree.scrollOffset, TRUE);
+      tree.Invalidate(TRUE);
+    }
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  if (CWnd* parent = GetParent()) {
+    const LRESULT answer = parent->SendMessage(WM_NOTIFY, wParam, lParam);
+    if (pResult) *pResult = answer;
+    return TRUE;
+  }
+  return CWnd::OnNotify(wParam, lParam, pResult);
 }
 
 void CTLFrame::OnSize(UINT nType, int cx, int cy) {

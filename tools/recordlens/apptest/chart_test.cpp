@@ -326,6 +326,20 @@ TEST_F(RlChartPictures, CursorsMarkAndResetLine) {
   EXPECT_TRUE(zt::MatchesGolden(image, kChartGolden, "chart_cursors.png"));
 }
 
+TEST_F(RlChartPictures, CursorsOutsideTheViewShowTheirHandlesAtTheEdge) {
+  Start("-log " + log);
+  CSTChartView* chart = OpenChart();
+  ASSERT_TRUE(chart);
+  CFrameWnd* frame = chart->GetParentFrame();
+  frame->MoveWindow(0, 0, 300, 220, TRUE);
+  chart->SendMessage(WM_COMMAND, kCmdStepScaleFirst + 4, 0);
+  chart->SendMessage(WM_COMMAND, 32817, 0);  // "End": both cursors lie left of the view
+  frame->UpdateWindow();
+  zgdi::Image image;
+  ASSERT_TRUE(zui::SnapshotWindow(frame->GetSafeHwnd(), &image));
+  EXPECT_TRUE(zt::MatchesGolden(image, kChartGolden, "chart_cursors_outside.png"));
+}
+
 // The simulator road's logged run.
 class RlRoadChart : public RlRoadSet {};
 

@@ -164,6 +164,7 @@ TEST_F(RlCoveragePictures, NeverExecutedStatementsAreRed) {
   w.frame->MoveWindow(0, 0, 640, 220, TRUE);
   w.Choose("bump");
   w.statements->SelectRow(0, 0, false);
+  w.statements->SetFocus();  // the focused row shows the marker
   w.frame->UpdateWindow();
   zgdi::Image image;
   ASSERT_TRUE(zui::SnapshotWindow(w.frame->GetSafeHwnd(), &image));

@@ -94,6 +94,18 @@ TEST_F(RlProperty, FunctionsWithAndWithoutArguments) {
   t.SelectItem(tree->FindItem("calls", bump));
   EXPECT_EQ("calls", Value("Symbol Name"));
   EXPECT_EQ("bump", Value("Function Name"));
+  // Each item shows the image of its kind, from the six loaded pictures.
+  ASSERT_TRUE(t.GetImageList(TVSIL_NORMAL));
+  EXPECT_EQ(6, t.GetImageList(TVSIL_NORMAL)->GetImageCount());
+  const std::pair<HTREEITEM, int> images[] = {
+      {program, 0}, {source, 1}, {bump, 2}, {tree->FindItem("table", program), 3}, {tree->FindItem("calls", bump), 5}};
+  for (const auto& [item, expected] : images) {
+    int image = -1, selected = -1;
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(t.GetItemImage(item, image, selected));
+    EXPECT_EQ(expected, image) << t.GetItemText(item);
+    EXPECT_EQ(expected, selected);
+  }
 }
 
 TEST_F(RlProperty, OnlyWithTheSymOption) {

@@ -1,6 +1,7 @@
 // The tree-list control and the snapshot view over the logs of compiled
 // programs.
 #include "appworld.h"
+#include "gdi/gdi.h"
 #include "gdi/raster.h"
 #include "rlsnapshot.h"
 #include "testkit/golden.h"
@@ -82,6 +83,101 @@ TEST_F(RlTreeList, RowsSortExportAndButtons) {
   tree.DeleteAllRows();
   EXPECT_EQ(0, tree.itemCount);
   frame.DestroyWindow();
+  host.DestroyWindow();
+}
+
+TEST_F(RlTreeList, TheExpandButtonTogglesLeftOfTheFirstColumnAndAClickElsewhereSelects) {
+  SnapshotReceiver host;
+  ASSERT_TRUE(host.CreateEx(0, "Static", "host", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
+  CTLFrame frame;
+  ASSERT_TRUE(frame.Create(&host, CRect(0, 0, 400, 300), 191));
+  CNewTreeListCtrl& tree = frame.tree;
+  tree.InsertColumn(0, "Symbol", 0, 200);
+  tree.InsertColumn(1, "Prev", 1, 100);
+  HTREEITEM first = tree.InsertRow("a");
+  HTREEITEM row = tree.InsertRow("s");
+  tree.InsertRow("m", row);
+  CRect label;
+  ASSERT_TRUE(tree.GetItemRect(row, &label, TRUE));
+  const int y = label.CenterPoint().y;
+  int buttonX = -1;
+  for (int x = 0; x < label.left && buttonX < 0; ++x) {
+    UINT flags = 0;
+    if (tree.HitTest(CPoint(x, y), &flags) == row && (flags & TVHT_ONITEMBUTTON)) buttonX = x;
+  }
+  ASSERT_GE(buttonX, 0);
+  auto Click = [&](int x) { tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); };
+  auto Expanded = [&] { return (tree.GetItemState(row, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; };
+  tree.SelectItem(first);
+  Click(buttonX);
+  EXPECT_TRUE(Expanded());
+  Click(buttonX);
+  EXPECT_FALSE(Expanded());
+  // At the same height right of column 0: selected, not toggled.
+  Click(250);
+  EXPECT_FALSE(Expanded());
+  EXPECT_EQ(row, tree.GetSelectedItem());
+  // A double click right of column 0 does not expand either.
+  tree.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(250, y));
+  EXPECT_FALSE(Expanded());
+  // The header's columns are owner-drawn; a pressed title moves 1 right and 2 down.
+  HDITEM item{};
+  item.mask = HDI_FORMAT;
+  ASSERT_TRUE(frame.header.GetItem(1, &item));
+  EXPECT_TRUE(item.fmt & HDF_OWNERDRAW);
+  EXPECT_TRUE(item.fmt & HDF_RIGHT);
+  HDC dc = CreateCompatibleDC(nullptr);
+  auto Title = [&](UINT state) {
+    DRAWITEMSTRUCT d{};
+    d.CtlType = ODT_HEADER;
+    d.itemID = 1;
+    d.itemState = state;
+    d.hDC = dc;
+    d.rcItem = RECT{200, 0, 300, 20};
+    const std::size_t before = zgdi::Recording(dc).size();
+    frame.header.DrawItem(&d);
+    for (std::size_t i = before; i < zgdi::Recording(dc).size(); ++i)
+      if (zgdi::Recording(dc)[i].kind == zgdi::DrawOp::Text) return zgdi::Recording(dc)[i];
+    return zgdi::DrawOp{};
+  };
+  const zgdi::DrawOp up = Title(0), down = Title(ODS_SELECTED);
+  EXPECT_EQ("Prev", up.text);
+  const int margin = up.rect.left - 200;
+  EXPECT_GT(margin, 0);
+  EXPECT_EQ(300 - margin, up.rect.right);  // the same margin inside each edge
+  EXPECT_EQ(CRect(up.rect) + CPoint(1, 2), CRect(down.rect));
+  DeleteDC(dc);
+  frame.DestroyWindow();
+  host.DestroyWindow();
+}
+
+TEST_F(RlTreeList, ADraggedHeaderDividerSetsTheColumnWidthAndTheScrollBar) {
+  SnapshotReceiver host;
+  ASSERT_TRUE(host.CreateEx(0, "Static", "host", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
+  CTLFrame frame;
+  ASSERT_TRUE(frame.Create(&host, CRect(0, 0, 400, 300), 191));
+  CNewTreeListCtrl& tree = frame.tree;
+  tree.InsertColumn(0, "Symbol", 0, 200);
+  tree.InsertColumn(1, "Prev", 0, 150);
+  tree.InsertColumn(2, "Next", 0, 150);
+  frame.Layout();
+  EXPECT_TRUE(frame.scrollBar.GetStyle() & WS_VISIBLE);  // 500 pixels of columns in a narrower tree
+  // The divider of column 0 dragged from its right edge 120 pixels left.
+  const int divider = frame.header.DividerPosition(0);
+  frame.header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(divider, 5));
+  frame.header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(divider - 60, 5));
+  frame.header.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(divider - 120, 5));
+  EXPECT_EQ(80, tree.widths[0]);
+  EXPECT_EQ(380, tree.totalWidth);
+  EXPECT_FALSE(frame.scrollBar.GetStyle() & WS_VISIBLE);
+  EXPECT_EQ(0, tree.scrollOffset);
+  // Destroying the frame frees the rows' records with their buttons first.
+  HTREEITEM row = tree.InsertRowWithButtons(6000, &host, "s");
+  ASSERT_TRUE(tree.Record(row));
+  frame.DestroyWindow();
+  EXPECT_EQ(nullptr, tree.Record(row));
+  EXPECT_EQ(0, tree.itemCount);
+  EXPECT_EQ(0, tree.buttonCount);
   host.DestroyWindow();
 }
 

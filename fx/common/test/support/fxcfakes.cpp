@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "dbgfunc/commands.h"
+#include "debuggerfakes/fakeeventinfo.h"
 #include "fxcommon/bytearray.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -449,8 +450,85 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::SetTimerClock, VT_I4, VT_I4>("SetTimerClock"),
           zo::Method<&F::GetTimerClock, VT_I4, kRefI2>("GetTimerClock"),
           zo::Method<&F::ClearTimer, VT_I4, VT_I4>("ClearTimer"),
+          zo::Method<&F::GetEventItems, VT_VARIANT | VT_BYREF>("GetEventItems"),
+          zo::Method<&F::IsItemSet, VT_UI4>("IsItemSet"),
+          zo::Method<&F::IsEventPoint, VT_UI4>("IsEventPoint"),
+          zo::Method<&F::GetEventTrigger, VT_UI4, kRefI2>("GetEventTrigger"),
+          zo::Method<&F::GetEventAddressRange, VT_UI4, kRefI4, kRefI4>("GetEventAddressRange"),
+          zo::Method<&F::GetEventText, VT_UI4, kRefBstr>("GetEventText"),
+          zo::Method<&F::CopyItem, VT_UI4, VT_UNKNOWN | VT_BYREF>("CopyItem"),
       });
   return table;
+}
+
+// --- the trace modules' event lookup ---
+
+namespace {
+const FakeManager::TraceEvent* FxcTraceEventOf(const std::vector<FakeManager::TraceEvent>& events, ULONG number) {
+  for (const FakeManager::TraceEvent& e : events)
+    if (e.number == number) return &e;
+  return nullptr;
+}
+}  // namespace
+
+HRESULT FakeManager::GetEventItems(VARIANT* list) {
+  calls.push_back("GetEventItems");
+  if (eventListFails) return pilothub::kNotCarriedOut;
+  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(traceEvents.size()));
+  for (LONG i = 0; i < static_cast<LONG>(traceEvents.size()); ++i)
+    SafeArrayPutElement(array, &i, &traceEvents[static_cast<std::size_t>(i)].number);
+  VariantClear(list);
+  list->vt = VT_ARRAY | VT_UI4;
+  list->parray = array;
+  return S_OK;
+}
+
+HRESULT FakeManager::IsItemSet(ULONG event) {
+  const TraceEvent* e = FxcTraceEventOf(traceEvents, event);
+  return e && e->enabled ? S_OK : S_FALSE;
+}
+
+HRESULT FakeManager::IsEventPoint(ULONG event) {
+  const TraceEvent* e = FxcTraceEventOf(traceEvents, event);
+  return e && e->eventPoint ? S_OK : S_FALSE;
+}
+
+HRESULT FakeManager::GetEventTrigger(ULONG event, SHORT* level) {
+  *level = -1;
+  const TraceEvent* e = FxcTraceEventOf(traceEvents, event);
+  if (!e || !e->levelKnown) return pilothub::kNotCarriedOut;
+  *level = e->level;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetEventAddressRange(ULONG event, LONG* start, LONG* end) {
+  *start = *end = -1;
+  const TraceEvent* e = FxcTraceEventOf(traceEvents, event);
+  if (!e) return pilothub::kNotCarriedOut;
+  *start = e->start;
+  *end = e->end;
+  return S_OK;
+}
+
+HRESULT FakeManager::GetEventText(ULONG event, BSTR* text) {
+  const TraceEvent* e = FxcTraceEventOf(traceEvents, event);
+  if (!e) return pilothub::kNotCarriedOut;
+  *text = zo::BstrFromAnsi(e->text);
+  return S_OK;
+}
+
+HRESULT FakeManager::CopyItem(ULONG event, IUnknown** copy) {
+  *copy = nullptr;
+  const TraceEvent* e = FxcTraceEventOf(traceEvents, event);
+  if (!e) return pilothub::kNotCarriedOut;
+  auto info = zc::MakeObject<dbgfake::FakeEventInfo>();
+  info->numbers["EventId"] = e->eventId;
+  info->numbers["AddressCondition"] = e->addressCondition;
+  info->numbers["StatusValue"] = e->statusValue;
+  info->numbers["AddressSValue"] = e->address;
+  info->numbers["Trigger"] = e->trigger;
+  *copy = static_cast<pilothub::IEventInfo*>(info.Detach());
+  return S_OK;
 }
 
 // --- the target ---

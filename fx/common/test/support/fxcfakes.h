@@ -148,6 +148,29 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT GetTimerClock(LONG which, SHORT* clockKind);
   HRESULT ClearTimer(LONG kind, LONG index);
 
+  // --- the trace modules' event lookup (IEventCommand), in list order ---
+  struct TraceEvent {
+    ULONG number = 0;         // the handle GetEventItems lists
+    bool eventPoint = true;   // IsEventPoint
+    bool enabled = true;      // IsItemSet
+    bool levelKnown = true;   // GetEventTrigger succeeds
+    SHORT level = 0;          // GetEventTrigger: 1 stops, 2 a stop at an address
+    LONG start = 0, end = 0;  // GetEventAddressRange
+    std::string text;         // GetEventText
+    // The event's data object (CopyItem).
+    SHORT eventId = 0, addressCondition = 1, trigger = 0;
+    LONG statusValue = 64, address = 0;
+  };
+  std::vector<TraceEvent> traceEvents;
+  bool eventListFails = false;
+  HRESULT GetEventItems(VARIANT* list);
+  HRESULT IsItemSet(ULONG event);
+  HRESULT IsEventPoint(ULONG event);
+  HRESULT GetEventTrigger(ULONG event, SHORT* level);
+  HRESULT GetEventAddressRange(ULONG event, LONG* start, LONG* end);
+  HRESULT GetEventText(ULONG event, BSTR* text);
+  HRESULT CopyItem(ULONG event, IUnknown** copy);
+
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
  private:

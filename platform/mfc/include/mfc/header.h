@@ -2,7 +2,8 @@
 // list, drawn as buttons in the window's font.  Dragging a divider sends
 // HDN_TRACK while it moves and HDN_ENDTRACK when it ends; a left-button
 // double click on a divider sends HDN_DIVIDERDBLCLICK; each as WM_NOTIFY
-// with an NMHEADER to the parent.
+// with an NMHEADER to the parent.  An HDF_OWNERDRAW item's contents come
+// from DrawItem, with ODS_SELECTED while the item is held down.
 #pragma once
 
 #include <string>
@@ -29,6 +30,9 @@ class CHeaderCtrl : public CWnd {
   BOOL GetItemRect(int nIndex, LPRECT lpRect) const;
   // The divider (right edge) of item n: the sum of the widths up to it.
   int DividerPosition(int nIndex) const;
+  // The contents of an HDF_OWNERDRAW item, over the cell's frame; a
+  // pressed item comes with ODS_SELECTED.  Draws nothing by default.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -54,4 +58,5 @@ class CHeaderCtrl : public CWnd {
   HFONT m_font{};
   int m_tracking = -1;
   int m_trackFrom = 0, m_widthFrom = 0;
+  int m_pressed = -1;  // the owner-drawn item held down
 };

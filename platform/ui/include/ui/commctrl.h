@@ -97,6 +97,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc);
 #define HDF_RIGHT 0x0001
 #define HDF_CENTER 0x0002
 #define HDF_STRING 0x4000
+#define HDF_OWNERDRAW 0x8000
 #ifndef CCS_TOP
 #define CCS_TOP 0x0001L
 #endif
