@@ -6,6 +6,7 @@
 #include "mfc/doc.h"
 #include "mfc/resids.h"
 #include "shell/winhelp.h"
+#include "timeline/finddlg.h"
 #include "timeline/panes.h"
 #include "timeline/trackobjview.h"
 #include "timeline/trackview.h"
@@ -89,6 +90,9 @@ ON_COMMAND(kMagnificationCombo, OnFocusMagnification)
 ON_COMMAND(kRangeCombo, OnFocusRange)
 ON_COMMAND_EX(kCmdScaleBar, OnBarCheck)
 ON_UPDATE_COMMAND_UI(kCmdScaleBar, OnUpdateControlBarMenu)
+ON_COMMAND(kCmdFind, ShowFindDialog)
+ON_UPDATE_COMMAND_UI(kCmdFind, OnUpdateFind)
+ON_MESSAGE(WM_USER + 1, OnFinderRequest)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -287,6 +291,45 @@ ITrackFinder* CMainFrame::GetFinder() {
 
 void CMainFrame::SetStatusMessage(LPCSTR text) {
   if (m_wndStatusBar.m_hWnd) m_wndStatusBar.SetPaneText(0, text ? text : "For Help, press F1");
+}
+
+CTrackView* CMainFrame::ActiveChart() {
+  CView* active = GetActiveView();
+  int row = 0, col = 0;
+  if (!active || !m_wndSplitter.m_hWnd || !m_wndSplitter.IsChildPane(active, &row, &col)) return nullptr;
+  CWnd* pane = m_wndSplitter.GetPane(row, 1);
+  return pane && pane->IsKindOf(RUNTIME_CLASS(CTrackView)) ? static_cast<CTrackView*>(pane) : nullptr;
+}
+
+void CMainFrame::OnUpdateFind(CCmdUI* pCmdUI) {
+  CTrackView* chart = ActiveChart();
+  pCmdUI->Enable(chart && chart->m_nLast > 0);
+}
+
+void CMainFrame::ShowFindDialog() {
+  if (m_pFindDlg) {
+    m_pFindDlg->ShowWindow(SW_SHOW);
+    m_pFindDlg->SetFocus();
+    return;
+  }
+  auto* finder = new CTrackFindDlg;
+  finder->m_nNotifyMessage = WM_USER + 1;
+  if (!finder->CreateFor(this)) {
+    delete finder;
+    return;
+  }
+  m_pFindDlg = finder;
+}
+
+LRESULT CMainFrame::OnFinderRequest(WPARAM, LPARAM) {
+  auto* finder = dynamic_cast<CTrackFindDlg*>(m_pFindDlg);
+  if (!finder) return 0;
+  if (finder->m_bClosing) {
+    finder->ShowWindow(SW_HIDE);
+    return 0;
+  }
+  SendMessage(WM_COMMAND, finder->GetDirection() == 1 ? kCmdFindNext : kCmdFindPrevious);
+  return 0;
 }
 
 void CMainFrame::CloseFindDialog() {

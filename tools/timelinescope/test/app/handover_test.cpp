@@ -16,7 +16,9 @@
 #include "timeline/mainframe.h"
 #include "tsapp.h"
 #include "ui/window.h"
+#include "win/module.h"
 #include "win/registry.h"
+#include "mfc/globals.h"
 #include "zelt/lazydocmgr.h"
 
 namespace timeline {
@@ -80,6 +82,8 @@ TEST_F(TsStart, RegistrationWritesOnlyWithRegAndKeepsAnotherTypesExtension) {
   EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile\\shell\\open\\command"),
             "\"C:\\Program Files\\Vantori\\TimelineScope.exe\" \"%1\"");
   EXPECT_EQ(TsClassRoot(".ZXK"), "ZediVazid.Zxkfile");
+  // The program's code holds no icon: index 0.
+  EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile\\DefaultIcon"), "C:\\Program Files\\Vantori\\TimelineScope.exe,0");
   // Held by another type: the extension keeps its value, the type's keys are written.
   ::RegSetValueA(HKEY_CLASSES_ROOT, ".ZXK", REG_SZ, "Other.Type", 0);
   ::RegDeleteTreeA(HKEY_CLASSES_ROOT, "ZediVazid.Zxkfile");
@@ -89,6 +93,15 @@ TEST_F(TsStart, RegistrationWritesOnlyWithRegAndKeepsAnotherTypesExtension) {
   }
   EXPECT_EQ(TsClassRoot(".ZXK"), "Other.Type");
   EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile"), "Vantori Track Data");
+  // The program's resources hold icon 1, the first template's.
+  const HINSTANCE old = AfxGetResourceHandle();
+  AfxSetResourceHandle(::LoadLibraryA(ZELT_RUN_TREE "/bin/TimelineScopeRES.DLL"));
+  {
+    std::unique_ptr<CDocManager> reg(make(TRUE));
+    reg->RegisterShellFileTypes(TRUE);
+  }
+  AfxSetResourceHandle(old);
+  EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile\\DefaultIcon"), "C:\\Program Files\\Vantori\\TimelineScope.exe,1");
 }
 
 TEST_F(TsStart, AnUnregisteringStartWritesNoSettings) {
