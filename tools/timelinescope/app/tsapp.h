@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mfc/app.h"
+#include "mfc/dialog.h"
 #include "timeline/printlayout.h"
 #include "timeline/viewoptions.h"
 
@@ -16,6 +17,18 @@ class CMyCommandLineInfo : public CCommandLineInfo {
   void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) override;
   BOOL m_bNoShare = FALSE;
   BOOL m_bReg = FALSE;
+};
+
+// The about box: name and product version, original file name and file
+// version, special build and copyright from the program's version record.
+class CAboutDlg : public CDialog {
+ public:
+  explicit CAboutDlg(const char* programFile);
+  // Controls 1000, 1055, 1054 and 1001.
+  CString m_strVersion, m_strFile, m_strSpecial, m_strCopyright;
+
+ protected:
+  BOOL OnInitDialog() override;
 };
 
 class CTimelineScopeApp : public CWinApp {
@@ -38,6 +51,9 @@ class CTimelineScopeApp : public CWinApp {
 
  protected:
   void InstallHooks();
+  afx_msg void OnPrintSetup();
+  afx_msg void OnViewOption();
+  afx_msg void OnAppAbout();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -11,6 +11,7 @@
 #include "timeline/mainframe.h"
 #include "timeline/scalebar.h"
 #include "timeline/trackobjview.h"
+#include "timeline/tsdialogs.h"
 #include "timeline/viewutil.h"
 #include "ui/imagelist.h"
 #include "win/syscolor.h"
@@ -42,6 +43,8 @@ ON_UPDATE_COMMAND_UI(kEventNumberPane, OnUpdateEventNumber)
 ON_COMMAND_EX(kCmdFindNext, OnFindNextPrev)
 ON_COMMAND_EX(kCmdFindPrevious, OnFindNextPrev)
 ON_UPDATE_COMMAND_UI_RANGE(kCmdFindNext, kCmdFindPrevious, OnUpdateFindNextPrev)
+ON_COMMAND(kCmdProperty, OnEventProperty)
+ON_UPDATE_COMMAND_UI(kCmdProperty, OnUpdateEventProperty)
 END_MESSAGE_MAP()
 
 CTrackView::CTrackView() = default;
@@ -620,6 +623,39 @@ BOOL CTrackView::OnFindNextPrev(UINT id) {
   SelectEvent(found, FALSE);
   MoveCursor(found->nNumber);
   return TRUE;
+}
+
+// One page per event of the cursor's number that is not derived.
+void CTrackView::OnEventProperty() {
+  CTrackDoc* doc = GetDocument();
+  if (!doc || m_nCursor >= doc->GetEventCount()) return;
+  CString number, caption;
+  CString format;
+  if (!format.LoadString(102)) format = "Event No: %4d";
+  number.Format(format, m_nCursor);
+  caption.Format("Track Event Property (%s)", static_cast<LPCSTR>(number));
+  CTrackPropertySheet sheet(caption, this);
+  std::vector<CTrackPropertyPage*> pages;
+  for (const TrackEvent* e = doc->GetFirstEventFrom(m_nCursor); e && e->nNumber == m_nCursor; e = e->pNext) {
+    if (e->bDerived) continue;
+    CTrackPropertyPage* page = doc->CreateEventPropertyPage(e);
+    if (!page) continue;
+    const int image = GetEventImage(e);
+    if (image >= 0) page->m_hIcon = m_eventImages.ExtractIcon(image);
+    sheet.AddPage(page);
+    pages.push_back(page);
+  }
+  if (!pages.empty()) sheet.DoModal();
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+    sheet.RemovePage(*it);
+    if ((*it)->m_hIcon) ::DestroyIcon((*it)->m_hIcon);
+    delete *it;
+  }
+}
+
+void CTrackView::OnUpdateEventProperty(CCmdUI* pCmdUI) {
+  CTrackDoc* doc = GetDocument();
+  pCmdUI->Enable(doc && m_nCursor < doc->GetEventCount());
 }
 
 void CTrackView::OnUpdateFindNextPrev(CCmdUI* pCmdUI) {

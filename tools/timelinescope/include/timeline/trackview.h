@@ -133,6 +133,8 @@ class CTrackView : public CScrollView {
   void GotoMark(int index);
   afx_msg BOOL OnFindNextPrev(UINT id);
   afx_msg void OnUpdateFindNextPrev(CCmdUI* pCmdUI);
+  afx_msg void OnEventProperty();
+  afx_msg void OnUpdateEventProperty(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 };
 
