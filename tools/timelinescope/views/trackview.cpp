@@ -431,13 +431,15 @@ void CTrackView::DrawSideList(CDC* pDC, const CRect& clip, int y, const TrackEve
 void CTrackView::DrawMarks(CDC* pDC) {
   CRect clip;
   pDC->GetClipBox(&clip);
-  // White exclusive-or inverts what lies under the dots (black would change
-  // nothing); the gaps stay as they are.
-  CPen pen(PS_DOT, 0, RGB(255, 255, 255));
+  // On the screen a white exclusive-or inverts what lies under the dots
+  // (black would change nothing) and a second drawing removes them; a
+  // printer page keeps no pixels to invert, so there the dots are black.
+  const bool printing = pDC->IsPrinting() != FALSE;
+  CPen pen(PS_DOT, 0, printing ? RGB(0, 0, 0) : RGB(255, 255, 255));
   CPen* old = pDC->SelectObject(&pen);
   const COLORREF bk = pDC->SetBkColor(RGB(255, 255, 255));
   const int mode = pDC->SetBkMode(TRANSPARENT);
-  const int rop = pDC->SetROP2(R2_XORPEN);
+  const int rop = pDC->SetROP2(printing ? R2_COPYPEN : R2_XORPEN);
   for (int m : m_nMarks) {
     if (m < 0) continue;
     pDC->MoveTo(X(m), 0);
