@@ -120,8 +120,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
   if (!m_wndToolBar.CreateEx(this, kFlatStyle, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
     return -1;
-  if (!m_wndToolBar.LoadToolBar(128)) {
-    // The buttons of tool bar 128 without the program's bitmap.
+  if (!m_wndToolBar.LoadToolBar(128) || m_wndToolBar.GetCount() == 0) {
+    // The buttons of tool bar 128 when no resource gives them.
     static const UINT buttons[] = {ID_FILE_OPEN, kSeparator, 57635,      57634,        57637,
                                    kSeparator,   32796,      kSeparator, kCmdFind,     kCmdFindPrevious,
                                    kCmdFindNext, kSeparator, kCmdPrint,  ID_APP_ABOUT, ID_CONTEXT_HELP};

@@ -158,5 +158,49 @@ TEST_F(Marks, TheToolTipNamesTheRowsStateOrTheMark) {
   EXPECT_EQ(chart->GetTipText(CPoint(chart->X(100) + 4, row.top + 1)), "");
 }
 
+// With Control held the keys scroll the chart (and its tree row through the
+// splitter) instead of moving the cursor.
+TEST_F(Marks, ControlKeysScrollTheChartAndItsTreeRowAndKeepTheCursor) {
+  fake = std::make_unique<FakeDoc>();
+  CTrackObj* tasks = fake->Group(fake->All(), "Tasks", TRUE);
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = "T" + std::to_string(i);
+    TrackObject* t = fake->Object(0, static_cast<std::uint32_t>(i + 1), name.c_str());
+    fake->Event(t, i, kEvTaskStatus, {1, 1});
+    fake->Ref(tasks, 0, i + 1);
+  }
+  fake->Event(nullptr, 999, kEvOther, {5});
+  fake->Relate();
+  ASSERT_NE(MakeFrame(fake.get(), RUNTIME_CLASS(CTrackView), CRect(0, 0, 700, 300)), nullptr);
+  ShowAll();
+  chart->MoveCursor(100);
+  ASSERT_EQ(chart->GetScrollPosition(), CPoint(0, 0));
+  BYTE keys[256] = {};
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  const int row = tree->GetRowHeight();
+  ASSERT_GT(row, 0);
+  const struct {
+    UINT key;
+    CPoint position;  // -1: the far end
+  } cases[] = {{VK_DOWN, {0, row}}, {VK_RIGHT, {8, row}}, {VK_UP, {8, 0}},
+               {VK_LEFT, {0, 0}},   {VK_END, {-1, 0}},    {VK_HOME, {0, 0}}};
+  for (const auto& c : cases) {
+    Key(c.key);
+    const CPoint at = chart->GetScrollPosition();
+    if (c.position.x < 0) {
+      CRect client;
+      chart->GetClientRect(&client);
+      EXPECT_EQ(at.x, chart->GetTotalSize().cx - client.Width()) << c.key;
+    } else {
+      EXPECT_EQ(at, c.position) << c.key;
+    }
+    EXPECT_EQ(tree->GetScrollPosition().y, at.y) << c.key;
+    EXPECT_EQ(chart->m_nCursor, 100) << c.key;
+  }
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys);
+}
+
 }  // namespace
 }  // namespace timeline::test

@@ -1,0 +1,106 @@
+// The program as a person starts it on a display, over a copy of the
+// tracker's golden recording: the X server's image of the main window
+// equals the program's own picture, which is kept for a person to look at.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "testkit/sandbox.h"
+#include "testkit/wait.h"
+#include "testkit/xvfb.h"
+
+#include "testkit/xpeer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TsDisplay : public zt::SandboxTest {
+ protected:
+  // The tracker's golden data file and its object list, side by side.
+  void CopyGoldenTrack() {
+    const fs::path set = fs::path(ZELT_SOURCE_DIR) / "windows/osmoview/testdata/tracker";
+    fs::create_directories(sandbox().native("track"));
+    for (const char* name : {"ANN&DTA490666PGG00000.zxk", "tmrE00000.zxl"})
+      fs::copy_file(set / name, sandbox().native(std::string("track\\") + name), fs::copy_options::overwrite_existing);
+  }
+  pid_t StartProgram(const zt::Xvfb& server, const std::string& png, const std::string& file) {
+    const std::string script = "cd '" + std::string(ZELT_RUN_TREE) + "/bin' && ZELT_DRIVES='C=" + sandbox().root() +
+                               "' ZELT_REGISTRY='" + sandbox().registryFile() + "' TMP='" + sandbox().tempDir() +
+                               "' HOME='" + sandbox().root() + "' DISPLAY=" + server.name() + " ZELT_SNAPSHOT='" + png +
+                               "' exec ./TimelineScope '" + file + "' 2>'" + sandbox().root() + "/stderr.txt'";
+    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+    return pid;
+  }
+  static void EndProgram(Display* dpy, Window frame, pid_t pid) {
+    zt::SendCloseRequest(dpy, frame);
+    int status = 0;
+    const bool ended = zt::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the program did not end when its window was closed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // Where the harness keeps a test's pictures.
+  static fs::path ArtifactDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir =
+        fs::path(zt::TestBinDir()) / "gui-artifacts" / (std::string(info->test_suite_name()) + "." + info->name());
+    fs::create_directories(dir);
+    return dir;
+  }
+  static bool Has(const zgdi::Image& image, COLORREF colour) {
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (image.colorAt(x, y) == colour) return true;
+    return false;
+  }
+};
+
+TEST_F(TsDisplay, TheGoldenTrackShowsItsTreeAndChartAsThePictureHasThem) {
+  CopyGoldenTrack();
+  zt::Xvfb server(1600, 1000);
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  const std::string png = (fs::path(sandbox().root()) / "timelinescope.png").string();
+  const pid_t pid = StartProgram(server, png, "C:\\track\\ANN&DTA490666PGG00000.zxk");
+
+  Display* dpy = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(dpy, nullptr);
+  Window frame = 0;
+  zgdi::Image snapshot;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    frame = zt::FindTopLevelNamed(dpy, "ANN&DTA490666PGG00000 - [********] - TimelineScope");
+    return frame && zgdi::ReadPng(png, &snapshot);
+  }));
+  ASSERT_TRUE(frame) << "no X window titled after the track; the program said:\n"
+                     << (sandbox().exists("stderr.txt") ? sandbox().readFile("stderr.txt") : std::string());
+  int different = -1;
+  zgdi::Image shown;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    shown = zt::XWindowPixels(dpy, frame, snapshot.width, snapshot.height);
+    different = zgdi::CountDifferentPixels(shown, snapshot, 0);
+    return different == 0;
+  })) << different
+      << " pixels differ";
+  const fs::path dir = ArtifactDir();
+  std::error_code ec;
+  fs::copy_file(png, dir / "snapshot.png", fs::copy_options::overwrite_existing, ec);
+  zgdi::WritePng(shown, (dir / "xwindow.png").string());
+  // The chart draws the calls' icons in their colours on the task rows.
+  EXPECT_TRUE(Has(snapshot, RGB(220, 180, 40))) << "no call icon in the chart";
+  EXPECT_TRUE(Has(snapshot, RGB(120, 130, 160))) << "no second icon kind in the chart";
+
+  EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+}  // namespace
