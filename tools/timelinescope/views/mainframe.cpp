@@ -125,7 +125,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
     static const UINT buttons[] = {ID_FILE_OPEN, kSeparator, 57635,      57634,        57637,
                                    kSeparator,   32796,      kSeparator, kCmdFind,     kCmdFindPrevious,
                                    kCmdFindNext, kSeparator, kCmdPrint,  ID_APP_ABOUT, ID_CONTEXT_HELP};
-    if (!m_wndToolBar.SetButtons(buttons, static_cast<int>(std::size(buttons)))) return -1;
+    if (!m_wndToolBar.SetButtons(buttons, static_cast<int>(std::size(buttons))) || !m_wndToolBar.LoadBitmap(128))
+      return -1;
   }
   if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return -1;
   static const UINT indicators[] = {kSeparator, kEventNumberPane};

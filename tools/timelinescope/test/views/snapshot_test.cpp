@@ -24,7 +24,17 @@ class Snapshots : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     zgdi::SetRasterEnabled(true);
+    // The program's resources: the tool bar's images among them.
+    static HINSTANCE resources = ::LoadLibraryA(ZELT_RUN_TREE "/bin/TimelineScopeRES.DLL");
+    ASSERT_TRUE(resources);
+    oldResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(resources);
   }
+  void TearDown() override {
+    ViewTest::TearDown();
+    AfxSetResourceHandle(oldResources);
+  }
+  HINSTANCE oldResources{};
 };
 
 // A task switching between two others, a semaphore call, an interrupt.
