@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "testkit/sandbox.h"
@@ -29,11 +30,14 @@ class TsDisplay : public zt::SandboxTest {
     for (const char* name : {"ANN&DTA490666PGG00000.zxk", "tmrE00000.zxl"})
       fs::copy_file(set / name, sandbox().native(std::string("track\\") + name), fs::copy_options::overwrite_existing);
   }
-  pid_t StartProgram(const zt::Xvfb& server, const std::string& png, const std::string& file) {
+  // Starts the program on the server; with a picture file it writes its
+  // picture there.
+  pid_t StartProgram(const zt::Xvfb& server, const std::string& png, const std::string& arguments) {
+    const std::string shot = png.empty() ? std::string() : " ZELT_SNAPSHOT='" + png + "'";
     const std::string script = "cd '" + std::string(ZELT_RUN_TREE) + "/bin' && ZELT_DRIVES='C=" + sandbox().root() +
                                "' ZELT_REGISTRY='" + sandbox().registryFile() + "' TMP='" + sandbox().tempDir() +
-                               "' HOME='" + sandbox().root() + "' DISPLAY=" + server.name() + " ZELT_SNAPSHOT='" + png +
-                               "' exec ./TimelineScope '" + file + "' 2>'" + sandbox().root() + "/stderr.txt'";
+                               "' HOME='" + sandbox().root() + "' DISPLAY=" + server.name() + shot +
+                               " exec ./TimelineScope " + arguments + " 2>>'" + sandbox().root() + "/stderr.txt'";
     const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
     pid_t pid = 0;
     EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
@@ -71,7 +75,7 @@ TEST_F(TsDisplay, TheGoldenTrackShowsItsTreeAndChartAsThePictureHasThem) {
   zt::Xvfb server(1600, 1000);
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   const std::string png = (fs::path(sandbox().root()) / "timelinescope.png").string();
-  const pid_t pid = StartProgram(server, png, "C:\\track\\ANN&DTA490666PGG00000.zxk");
+  const pid_t pid = StartProgram(server, png, "'C:\\track\\ANN&DTA490666PGG00000.zxk'");
 
   Display* dpy = XOpenDisplay(server.name().c_str());
   ASSERT_NE(dpy, nullptr);
@@ -100,6 +104,46 @@ TEST_F(TsDisplay, TheGoldenTrackShowsItsTreeAndChartAsThePictureHasThem) {
   EXPECT_TRUE(Has(snapshot, RGB(120, 130, 160))) << "no second icon kind in the chart";
 
   EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+// Shift held at the start turns "noshare" round: the second instance hands
+// its file to the first and ends, and the first shows that file.
+TEST_F(TsDisplay, NoshareWithShiftHeldHandsTheFileOver) {
+  CopyGoldenTrack();
+  sandbox().writeFile("other/b00000.zxk",
+                      "Zelt:OsmoQuor:1.0\nSessionCode=S1\nDate=2026,12,29,8,30,0,0\nComment=********\n"
+                      "TaskList=b.zxl\nFootmarkNumber=0\n[Tracks]\n6 0 1 0 0 1000\n");
+  sandbox().writeFile("other/b.zxl",
+                      "Zelt:OsmoQuor:1.0\nSessionCode=S1\nObjectFileName=prog.abs\n"
+                      "Date=2026,12,29,8,30,0,0\nComment=********\nProject=p.zxp\n[Objects]\n0 1 0 Main\n");
+  zt::Xvfb server(1600, 1000);
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  const pid_t first = StartProgram(server, "", "'C:\\track\\ANN&DTA490666PGG00000.zxk'");
+  Display* dpy = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(dpy, nullptr);
+  Window frame = 0;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    frame = zt::FindTopLevelNamed(dpy, "ANN&DTA490666PGG00000 - [********] - TimelineScope");
+    return frame != 0;
+  }));
+  ASSERT_TRUE(frame) << (sandbox().exists("stderr.txt") ? sandbox().readFile("stderr.txt") : std::string());
+
+  const std::string xdotool = "DISPLAY=" + server.name() + " xdotool ";
+  ASSERT_EQ(std::system((xdotool + "keydown shift").c_str()), 0);
+  const pid_t second = StartProgram(server, "", "-noshare 'C:\\other\\b00000.zxk'");
+  int status = 0;
+  const bool ended = zt::WaitUntil([&] { return waitpid(second, &status, WNOHANG) == second; });
+  EXPECT_EQ(std::system((xdotool + "keyup shift").c_str()), 0);
+  if (!ended) {
+    kill(second, SIGKILL);
+    waitpid(second, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "the second instance did not hand over and end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return zt::FindTopLevelNamed(dpy, "b00000 - [********] - TimelineScope") != 0; }))
+      << "the first instance does not show the handed file";
+  EndProgram(dpy, frame, first);
   XCloseDisplay(dpy);
 }
 

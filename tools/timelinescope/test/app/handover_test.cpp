@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mfc/frame.h"
+#include "mfc/globals.h"
 #include "testkit/piped.h"
 #include "testkit/sandbox.h"
 #include "timeline/ddeexec.h"
@@ -102,6 +103,25 @@ TEST_F(TsStart, RegistrationWritesOnlyWithRegAndKeepsAnotherTypesExtension) {
   }
   AfxSetResourceHandle(old);
   EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile\\DefaultIcon"), "C:\\Program Files\\Vantori\\TimelineScope.exe,1");
+}
+
+TEST_F(TsStart, TheDefaultIconIsTheResourcesIcon1ElseIcon0) {
+  static HINSTANCE resources = ::LoadLibraryA(ZELT_RUN_TREE "/bin/TimelineScopeRES.DLL");
+  ASSERT_TRUE(resources);
+  const HINSTANCE old = AfxGetResourceHandle();
+  for (const auto& [module, icon] : {std::pair<HINSTANCE, const char*>{resources, ",1"}, {HINSTANCE(), ",0"}}) {
+    AfxSetResourceHandle(module);
+    zelt::CLazyDocManager manager;
+    manager.m_bOpen = manager.m_bDefaultIcon = TRUE;
+    manager.m_strProgram = "C:\\bin\\TimelineScope.exe";
+    auto* t =
+        new CSingleDocTemplate(128, RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTrackView));
+    t->SetDocStrings("TimelineScope\n\n\nZXK Files (*.zxk)\n.ZXK\nZediVazid.Zxkfile\nVantori Track Data");
+    manager.AddDocTemplate(t);
+    manager.RegisterShellFileTypes(TRUE);
+    EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile\\DefaultIcon"), std::string("C:\\bin\\TimelineScope.exe") + icon);
+  }
+  AfxSetResourceHandle(old);
 }
 
 TEST_F(TsStart, AnUnregisteringStartWritesNoSettings) {
