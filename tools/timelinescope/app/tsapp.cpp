@@ -135,6 +135,21 @@ CString CTimelineScopeApp::OpenCommand(LPCSTR path) {
   return command;
 }
 
+CString CTimelineScopeApp::HelpFilePath(LPCSTR programFile) {
+  std::string path = programFile ? programFile : "";
+  const auto slash = [](const std::string& p) { return p.find_last_of("\\/"); };
+  std::string name = path;
+  if (const auto end = slash(path); end != std::string::npos) {
+    name = path.substr(end + 1);
+    path.erase(end);
+  } else {
+    path.clear();
+  }
+  if (const auto dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);
+  if (const auto end = slash(path); end != std::string::npos) path.erase(end);
+  return CString((path + "\\Help\\" + name + ".hlp>gui").c_str());
+}
+
 void CTimelineScopeApp::InstallHooks() {
   ViewHooks().viewOptions = [this]() -> const ViewOptions& { return m_viewOptions; };
   ViewHooks().isShared = [this] { return m_bShare != FALSE; };
@@ -203,6 +218,10 @@ BOOL CTimelineScopeApp::InitInstance() {
   m_pMainWnd->ShowWindow(SW_SHOW);
   m_pMainWnd->UpdateWindow();
   m_pMainWnd->DragAcceptFiles();
+  char program[MAX_PATH] = {};
+  ::GetModuleFileNameA(HMODULE(), program, sizeof program);
+  m_strHelpPath = HelpFilePath(program);
+  m_pszHelpFilePath = m_strHelpPath;
   return TRUE;
 }
 

@@ -40,10 +40,14 @@ class CTimelineScopeApp : public CWinApp {
 
   // The command sent to a running instance for a file.
   static CString OpenCommand(LPCSTR path);
+  // The help file beside the program's folder: <parent>\Help\<name>.hlp,
+  // shown in the help window named gui.
+  static CString HelpFilePath(LPCSTR programFile);
 
   BOOL m_bShare = TRUE;
   BOOL m_bUnregister = FALSE;
   CString m_strHelpTopic;
+  CString m_strHelpPath;
   PrintOptions m_printOptions;
   ViewOptions m_viewOptions = ViewOptions::Defaults();
   // The command line for InitInstance (tests and main set it).

@@ -28,6 +28,10 @@ ON_WM_KEYDOWN()
 ON_COMMAND(kCmdPrint, CView::OnFilePrint)
 ON_COMMAND(kCmdPrintDirect, CView::OnFilePrint)
 ON_COMMAND(kCmdPrintPreview, CView::OnFilePrintPreview)
+ON_UPDATE_COMMAND_UI(kCmdPrint, OnUpdatePrint)
+ON_UPDATE_COMMAND_UI(kCmdPrintDirect, OnUpdatePrint)
+ON_UPDATE_COMMAND_UI(kCmdPrintPreview, OnUpdatePrint)
+ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
 ON_WM_LBUTTONDOWN()
 ON_WM_SETCURSOR()
 ON_COMMAND_RANGE(kCmdSetMark0, kCmdSetMark0 + 3, OnSetMark)
@@ -965,5 +969,9 @@ ITimelineFrame* TimelineFrameOf(const CWnd* wnd) {
     if (auto* frame = dynamic_cast<ITimelineFrame*>(p)) return frame;
   return nullptr;
 }
+
+LRESULT CTrackView::OnHelpHitTest(WPARAM, LPARAM) { return static_cast<LRESULT>(kChartHelpContext); }
+
+void CTrackView::OnUpdatePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nLast >= 1); }
 
 }  // namespace timeline

@@ -23,6 +23,8 @@ constexpr UINT kCmdClearMark0 = 32782;
 constexpr UINT kCmdNextMark = 32788;
 constexpr UINT kCmdPrevMark = 32789;
 constexpr int kMarkCount = 4;
+// The chart's answer to the framework's context-help query.
+constexpr DWORD kChartHelpContext = 0x5801E;
 
 class CTrackView : public CScrollView {
   DECLARE_DYNCREATE(CTrackView)
@@ -120,6 +122,8 @@ class CTrackView : public CScrollView {
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnUpdatePrint(CCmdUI* pCmdUI);
   afx_msg void OnSetMark(UINT id);
   afx_msg void OnGotoMark(UINT id);
   afx_msg void OnClearMark(UINT id);

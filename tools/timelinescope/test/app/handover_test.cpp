@@ -54,6 +54,11 @@ TEST_F(TsStart, TheSwitchesAreExactAndTheRestGoesToTheFramework) {
   }
   EXPECT_EQ(CTimelineScopeApp::OpenCommand("C:\\d\\a.zxk"), "[open(\"C:\\d\\a.zxk\")]");
   EXPECT_EQ(CTimelineScopeApp::OpenCommand(""), "[open(\"\")]");
+  // The help file: the folder above the program's, then Help.
+  EXPECT_EQ(CTimelineScopeApp::HelpFilePath("C:\\Zelt\\bin\\TimelineScope.exe"),
+            "C:\\Zelt\\Help\\TimelineScope.hlp>gui");
+  EXPECT_EQ(CTimelineScopeApp::HelpFilePath("Z:\\opt\\zelt\\bin\\TimelineScope"),
+            "Z:\\opt\\zelt\\Help\\TimelineScope.hlp>gui");
 }
 
 TEST_F(TsStart, RegistrationWritesOnlyWithRegAndKeepsAnotherTypesExtension) {

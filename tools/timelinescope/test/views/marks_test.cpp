@@ -45,6 +45,7 @@ TEST_F(Marks, NextAndPreviousMarkAndTheCommandsEnabling) {
   EXPECT_FALSE(Enabled(kCmdClearMark0 + 2));
   EXPECT_TRUE(Enabled(kCmdGotoMark0 + 3));
   EXPECT_TRUE(Enabled(kCmdSetMark0 + 2));
+  for (UINT id : {kCmdPrint, kCmdPrintDirect, kCmdPrintPreview}) EXPECT_TRUE(Enabled(id)) << id;
   Command(kCmdPrevMark);
   EXPECT_EQ(chart->m_nCursor, 30);
   EXPECT_EQ(Status(), "Mark 1");
