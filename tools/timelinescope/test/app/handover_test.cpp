@@ -192,10 +192,15 @@ TEST_F(TsHandOver, AFirstInstanceFindsNoServer) {
 TEST_F(TsHandOver, ASecondStartHandsItsFileToTheFirstAndEnds) {
   const std::string first = Track("a00000.zxk"), second = Track("b00000.zxk");
   zt::PipedProcess running("../root/bin/TimelineScope", {first});
-  CDdeExecClient probe;
-  ASSERT_TRUE(WaitForServer(probe));
-  const HWND server = probe.GetServer();
-  probe.Terminate();
+  HWND server{};
+  {
+    // Gone before the next starts: their broadcast would wait for its
+    // window while this process waits for them.
+    CDdeExecClient probe;
+    ASSERT_TRUE(WaitForServer(probe));
+    server = probe.GetServer();
+    probe.Terminate();
+  }
   EXPECT_NE(Title(server).find("a00000"), std::string::npos) << Title(server);
   zt::PipedProcess again("../root/bin/TimelineScope", {second});
   const int status = again.wait();
@@ -204,6 +209,18 @@ TEST_F(TsHandOver, ASecondStartHandsItsFileToTheFirstAndEnds) {
   while (Title(server).find("b00000") == std::string::npos && std::chrono::steady_clock::now() < end)
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
   EXPECT_NE(Title(server).find("b00000"), std::string::npos) << Title(server);
+  // A start with the file already shown ends too, and one window is left.
+  zt::PipedProcess same("../root/bin/TimelineScope", {second});
+  const int sameStatus = same.wait();
+  EXPECT_TRUE(WIFEXITED(sameStatus) && WEXITSTATUS(sameStatus) == 0);
+  int windows = 0;
+  ::EnumWindows(
+      [](HWND w, LPARAM count) {
+        if (Title(w).find(" - TimelineScope") != std::string::npos) ++*reinterpret_cast<int*>(count);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  EXPECT_EQ(windows, 1);
   // A direct command is acknowledged too.
   CDdeExecClient client;
   ASSERT_TRUE(Reach(client));
