@@ -33,6 +33,7 @@ ON_UPDATE_COMMAND_UI(kCmdPrintDirect, OnUpdatePrint)
 ON_UPDATE_COMMAND_UI(kCmdPrintPreview, OnUpdatePrint)
 ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
 ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
 ON_WM_SETCURSOR()
 ON_COMMAND_RANGE(kCmdSetMark0, kCmdSetMark0 + 3, OnSetMark)
 ON_COMMAND_RANGE(kCmdGotoMark0, kCmdGotoMark0 + 3, OnGotoMark)
@@ -58,7 +59,30 @@ int CTrackView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CScrollView::OnCreate(lpcs) == -1) return -1;
   m_eventImages.Create();
   m_objectImages.Create();
+  // One tool for the whole window, its text set as the mouse moves.
+  if (m_toolTip.Create(this, TTS_NOPREFIX)) {
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    const HWND parent = ::GetParent(m_hWnd);
+    ti.hwnd = parent ? parent : m_hWnd;
+    ti.uId = static_cast<UINT_PTR>(m_hWnd.v);
+    ti.lpszText = const_cast<LPSTR>("");
+    m_toolTip.SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    m_toolTip.Activate(FALSE);
+  }
   return 0;
+}
+
+void CTrackView::OnMouseMove(UINT nFlags, CPoint point) {
+  const CString text = GetTipText(point + GetScrollPosition());
+  if (text != m_strTip && m_toolTip.m_hWnd) {
+    m_strTip = text;
+    m_toolTip.Activate(FALSE);
+    m_toolTip.UpdateTipText(text, this);
+    if (!text.IsEmpty()) m_toolTip.Activate(TRUE);
+  }
+  CScrollView::OnMouseMove(nFlags, point);
 }
 
 CScaleBar* CTrackView::ScaleBar() const {

@@ -88,6 +88,7 @@ class CTrackView : public CScrollView {
   BOOL m_bShowGroupLines = TRUE;
   BOOL m_bNestedGroupLines = FALSE;
   CString m_strTip;
+  CToolTipCtrl m_toolTip;
   CTrackObjView* m_pObjView = nullptr;
   int m_nColumnWidth = 0;
   int m_nMargin = 0;
@@ -121,6 +122,7 @@ class CTrackView : public CScrollView {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
   afx_msg void OnUpdatePrint(CCmdUI* pCmdUI);

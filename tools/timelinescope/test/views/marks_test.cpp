@@ -157,6 +157,23 @@ TEST_F(Marks, TheToolTipNamesTheRowsStateOrTheMark) {
   EXPECT_EQ(Status(), "Mark 2");
   // Outside the range: nothing.
   EXPECT_EQ(chart->GetTipText(CPoint(chart->X(100) + 4, row.top + 1)), "");
+  // The mouse moving over the chart gives the tool tip its text, and an
+  // empty text leaves it inactive.
+  const auto tipAt = [&](CPoint p) {
+    chart->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(p.x - chart->GetScrollPosition().x, p.y));
+    char text[80] = {};
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = ::GetParent(chart->m_hWnd);
+    ti.uId = static_cast<UINT_PTR>(chart->m_hWnd.v);
+    ti.lpszText = text;
+    chart->m_toolTip.SendMessage(TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    return std::string(text);
+  };
+  EXPECT_EQ(tipAt(CPoint(chart->X(14), y)), "A (Run)");
+  EXPECT_EQ(chart->m_strTip, "A (Run)");
+  EXPECT_EQ(tipAt(CPoint(chart->X(12), row.top + 1)), "Mark2");
+  EXPECT_EQ(tipAt(CPoint(chart->X(40), row.top + 1)), "");
 }
 
 // With Control held the keys scroll the chart (and its tree row through the
