@@ -34,6 +34,7 @@ ON_UPDATE_COMMAND_UI(kCmdPrintPreview, OnUpdatePrint)
 ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
 ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
+ON_WM_CONTEXTMENU()
 ON_WM_SETCURSOR()
 ON_COMMAND_RANGE(kCmdSetMark0, kCmdSetMark0 + 3, OnSetMark)
 ON_COMMAND_RANGE(kCmdGotoMark0, kCmdGotoMark0 + 3, OnGotoMark)
@@ -72,6 +73,15 @@ int CTrackView::OnCreate(LPCREATESTRUCT lpcs) {
     m_toolTip.Activate(FALSE);
   }
   return 0;
+}
+
+void CTrackView::OnContextMenu(CWnd* pWnd, CPoint point) {
+  if (pWnd && pWnd->GetSafeHwnd() != m_hWnd) return;  // only for this window
+  point = ContextMenuPoint(this, point);
+  CMenu menu;
+  if (!menu.LoadMenu(kChartMenu)) return;
+  CWnd* main = AfxGetMainWnd();
+  if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, main ? main : this);
 }
 
 void CTrackView::OnMouseMove(UINT nFlags, CPoint point) {

@@ -23,6 +23,7 @@ constexpr UINT kCmdClearMark0 = 32782;
 constexpr UINT kCmdNextMark = 32788;
 constexpr UINT kCmdPrevMark = 32789;
 constexpr int kMarkCount = 4;
+constexpr UINT kChartMenu = 136;  // its first submenu is the chart's context menu
 // The chart's answer to the framework's context-help query.
 constexpr DWORD kChartHelpContext = 0x5801E;
 
@@ -123,6 +124,7 @@ class CTrackView : public CScrollView {
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
   afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
   afx_msg void OnUpdatePrint(CCmdUI* pCmdUI);

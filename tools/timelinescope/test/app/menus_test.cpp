@@ -1,5 +1,5 @@
 // The program's menus from its resources: every command that the main
-// menu, the chart's context menu and the accelerators offer reaches a
+// menu, the context menus and the accelerators offer reaches a
 // handler of the frame, its views, the document or the application.
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ class TsMenus : public zt::SandboxTest {
 
 TEST_F(TsMenus, EveryOfferedCommandReachesAHandler) {
   std::set<UINT> ids;
-  for (UINT resource : {128u, 136u}) {
+  for (UINT resource : {128u, 136u, 137u}) {
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(resource)) << resource;
     Commands(&menu, ids);

@@ -220,5 +220,47 @@ TEST_F(Marks, ControlKeysScrollTheChartAndItsTreeRowAndKeepTheCursor) {
   ::SetKeyboardState(keys);
 }
 
+// The context menu is the chart menu's first submenu, opened where the
+// message says inside the client area (else at the top left corner); its
+// commands go through the main window to the chart.
+TEST_F(Marks, TheContextMenuOpensInTheClientAreaAndSetsAMarkThroughTheMainWindow) {
+  static HINSTANCE resources = ::LoadLibraryA(ZELT_RUN_TREE "/bin/TimelineScopeRES.DLL");
+  ASSERT_TRUE(resources);
+  const HINSTANCE oldResources = AfxGetResourceHandle();
+  AfxSetResourceHandle(resources);
+  Open(100);
+  app->m_pMainWnd = main;
+  main->SetActiveView(chart);  // the right click activates it
+  chart->MoveCursor(40);
+  CRect client;
+  chart->GetClientRect(&client);
+  chart->ClientToScreen(&client);
+  std::vector<CPoint> at;
+  std::vector<UINT> ids;
+  zui::SetTrackPopupMenuHook([&](HMENU menu, UINT flags, int x, int y, HWND owner) -> UINT {
+    at.emplace_back(x, y);
+    EXPECT_TRUE(flags & TPM_RIGHTBUTTON);
+    EXPECT_EQ(owner, main->m_hWnd);
+    ids.clear();
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) ids.push_back(::GetMenuItemID(menu, i));
+    return kCmdSetMark0 + 1;
+  });
+  chart->SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(chart->m_hWnd.v),
+                     MAKELPARAM(client.left + 20, client.top + 30));
+  ::SetCursorPos(client.right + 50, client.bottom + 50);
+  chart->SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(chart->m_hWnd.v), MAKELPARAM(0xFFFF, 0xFFFF));
+  chart->SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(tree->m_hWnd.v), MAKELPARAM(client.left, client.top));
+  zui::SetTrackPopupMenuHook(nullptr);
+  ASSERT_EQ(at.size(), 2u);  // not for another window
+  EXPECT_EQ(at[0], CPoint(client.left + 20, client.top + 30));
+  EXPECT_EQ(at[1], client.TopLeft());
+  // Set Mark, Goto Mark, Clear Mark (submenus), Next Mark, Previous Mark, Property.
+  EXPECT_EQ(ids, (std::vector<UINT>{UINT(-1), UINT(-1), UINT(-1), 0, kCmdNextMark, kCmdPrevMark, 0, kCmdProperty}));
+  zui::PumpUntilIdle();
+  EXPECT_EQ(chart->m_nMarks[1], 40);
+  app->m_pMainWnd = nullptr;
+  AfxSetResourceHandle(oldResources);
+}
+
 }  // namespace
 }  // namespace timeline::test
