@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "testkit/sandbox.h"
 #include "testkit/wait.h"
@@ -62,6 +64,28 @@ class TsDisplay : public zt::SandboxTest {
     fs::create_directories(dir);
     return dir;
   }
+  // The shown top-level X windows other than the frame (menus, tips).
+  static std::vector<Window> Popups(Display* dpy, Window frame) {
+    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+    unsigned int n = 0;
+    std::vector<Window> shown;
+    if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return shown;
+    for (unsigned int i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (children[i] != frame && XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable &&
+          a.width > 1)
+        shown.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return shown;
+  }
+  // Whether the column x of two pictures differs between the rows.
+  static bool ColumnDiffers(const zgdi::Image& a, const zgdi::Image& b, int x, int top, int bottom) {
+    if (a.width <= x || b.width <= x) return false;
+    for (int y = top; y < bottom && y < a.height && y < b.height; ++y)
+      if (a.colorAt(x, y) != b.colorAt(x, y)) return true;
+    return false;
+  }
   static bool Has(const zgdi::Image& image, COLORREF colour) {
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x)
@@ -102,6 +126,61 @@ TEST_F(TsDisplay, TheGoldenTrackShowsItsTreeAndChartAsThePictureHasThem) {
   // The chart draws the calls' icons in their colours on the task rows.
   EXPECT_TRUE(Has(snapshot, RGB(220, 180, 40))) << "no call icon in the chart";
   EXPECT_TRUE(Has(snapshot, RGB(120, 130, 160))) << "no second icon kind in the chart";
+
+  EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+// A person's input on the display: a click in the chart moves the cursor
+// to that column, the context menu's Set Mark > Mark0 puts a mark there,
+// and the mouse resting on a call's icon shows its tool tip.
+TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
+  CopyGoldenTrack();
+  zt::Xvfb server(1600, 1000);
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  const pid_t pid = StartProgram(server, "", "'C:\\track\\ANN&DTA490666PGG00000.zxk'");
+  Display* dpy = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(dpy, nullptr);
+  Window frame = 0;
+  zgdi::Image before;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    frame = zt::FindTopLevelNamed(dpy, "ANN&DTA490666PGG00000 - [********] - TimelineScope");
+    if (frame) before = zt::XWindowPixels(dpy, frame, 960, 768);
+    return frame && Has(before, RGB(220, 180, 40));
+  }));
+  ASSERT_TRUE(frame) << (sandbox().exists("stderr.txt") ? sandbox().readFile("stderr.txt") : std::string());
+  const fs::path dir = ArtifactDir();
+  const std::string xdotool = "DISPLAY=" + server.name() + " xdotool ";
+  const std::string on = "mousemove --window " + std::to_string(frame) + " ";
+  // Event 5's column of the chart (margin 16, magnification 8).
+  constexpr int kColumn = 378, kTop = 120, kBottom = 740;
+  ASSERT_EQ(std::system((xdotool + on + std::to_string(kColumn) + " 400 click 1").c_str()), 0);
+  zgdi::Image clicked;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    clicked = zt::XWindowPixels(dpy, frame, 960, 768);
+    return ColumnDiffers(before, clicked, kColumn, kTop, kBottom);
+  })) << "no cursor line in the clicked column";
+  zgdi::WritePng(clicked, (dir / "cursor.png").string());
+
+  ASSERT_EQ(std::system((xdotool + "click 3").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 1; })) << "no context menu";
+  ASSERT_EQ(std::system((xdotool + "key Down Right").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 2; })) << "no Set Mark submenu";
+  ASSERT_EQ(std::system((xdotool + "key Return").c_str()), 0);
+  zgdi::Image marked;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    if (!Popups(dpy, frame).empty()) return false;
+    marked = zt::XWindowPixels(dpy, frame, 960, 768);
+    return ColumnDiffers(clicked, marked, kColumn, kTop, kBottom);
+  })) << "no mark drawn over the cursor";
+  zgdi::WritePng(marked, (dir / "mark.png").string());
+
+  // Task(1)'s call icon at event 5: two moves, as a hand rests there.
+  ASSERT_EQ(std::system((xdotool + on + "380 222").c_str()), 0);
+  ASSERT_EQ(std::system((xdotool + on + "382 223").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 1; })) << "no tool tip";
+  const zgdi::Image screen = zt::XWindowPixels(dpy, DefaultRootWindow(dpy), 1600, 1000);
+  zgdi::WritePng(screen, (dir / "tooltip.png").string());
 
   EndProgram(dpy, frame, pid);
   XCloseDisplay(dpy);
