@@ -167,6 +167,22 @@ class TsHandOver : public zt::SandboxTest {
     ::GetWindowTextA(hwnd, text, sizeof text);
     return text;
   }
+  // A top-level window of any of this user's processes whose title holds part.
+  static HWND Titled(const std::string& part) {
+    struct Search {
+      const std::string& part;
+      HWND found{};
+    } search{part};
+    ::EnumWindows(
+        [](HWND w, LPARAM param) {
+          auto* s = reinterpret_cast<Search*>(param);
+          if (Title(w).find(s->part) == std::string::npos) return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
   std::string Track(const std::string& name) {
     sandbox().writeFile(
         "d/" + name,
@@ -235,16 +251,8 @@ TEST_F(TsHandOver, ANoshareInstanceAnswersNobody) {
   // It is up when its window exists.
   HWND window{};
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!window && std::chrono::steady_clock::now() < end) {
-    window = ::FindWindowA(nullptr, nullptr);
-    for (HWND w = window; w; w = ::GetWindow(w, GW_HWNDNEXT))
-      if (Title(w).find("a00000") != std::string::npos) {
-        window = w;
-        break;
-      }
-    if (window && Title(window).find("a00000") == std::string::npos) window = HWND();
-    if (!window) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
-  }
+  while (!(window = Titled("a00000")) && std::chrono::steady_clock::now() < end)
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
   ASSERT_TRUE(window);
   CDdeExecClient client;
   EXPECT_FALSE(Reach(client));

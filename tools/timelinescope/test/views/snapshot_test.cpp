@@ -70,6 +70,8 @@ TEST_F(Snapshots, ASplitterRowWithAllObjectsBesideTheChart) {
   zt::PumpUntilIdle();
   EXPECT_EQ(chart->m_nColumnWidth, 32);
   zgdi::Image image;
+  main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE);  // the bars as the idle time leaves them
+  zt::PumpUntilIdle();
   ASSERT_TRUE(zui::SnapshotWindow(main->m_hWnd, &image));
   EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "splitter_row.png", 24, 40));
 }
@@ -93,6 +95,8 @@ TEST_F(Snapshots, TheChartWithItsCursorAndTwoMarks) {
   zt::PumpUntilIdle();
   EXPECT_EQ(main->m_wndStatusBar.GetPaneText(0), "Mark 2");
   zgdi::Image image;
+  main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE);  // the bars as the idle time leaves them
+  zt::PumpUntilIdle();
   ASSERT_TRUE(zui::SnapshotWindow(main->m_hWnd, &image));
   EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "chart_cursor_marks.png", 24, 40));
 }
