@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "com/objbase.h"
 #include "mfc/frame.h"
 #include "mfc/globals.h"
 #include "mfc/resids.h"
@@ -177,6 +178,14 @@ void CTimelineScopeApp::InstallHooks() {
 BOOL CTimelineScopeApp::InitInstance() {
   if (!m_commandLine.empty()) m_lpCmdLine = m_commandLine.data();
   if (HMODULE resources = ::LoadLibraryA("TimelineScopeRES.DLL")) AfxSetResourceHandle(resources);
+  if (FAILED(::OleInitialize(nullptr))) {
+    CString text;
+    if (!text.LoadString(100))
+      text = "OLE initialization failed.  Make sure that the OLE libraries are the correct version.";
+    AfxMessageBox(text);
+    return FALSE;
+  }
+  m_bOleInitialized = TRUE;
   SetRegistryKey("Vantori\\Dararezidiziz\\TimelineSuite");
   LoadStdProfileSettings(4);
   m_printOptions = ReadPrintSettings(*this);
@@ -232,6 +241,8 @@ int CTimelineScopeApp::ExitInstance() {
   }
   ViewHooks() = TimelineViewHooks{};
   DocHooks() = TrackDocHooks{};
+  if (m_bOleInitialized) ::OleUninitialize();
+  m_bOleInitialized = FALSE;
   return CWinApp::ExitInstance();
 }
 

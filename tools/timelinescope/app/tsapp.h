@@ -48,6 +48,7 @@ class CTimelineScopeApp : public CWinApp {
   BOOL m_bUnregister = FALSE;
   CString m_strHelpTopic;
   CString m_strHelpPath;
+  BOOL m_bOleInitialized = FALSE;
   PrintOptions m_printOptions;
   ViewOptions m_viewOptions = ViewOptions::Defaults();
   // The command line for InitInstance (tests and main set it).
