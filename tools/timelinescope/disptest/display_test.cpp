@@ -132,8 +132,9 @@ TEST_F(TsDisplay, TheGoldenTrackShowsItsTreeAndChartAsThePictureHasThem) {
 }
 
 // A person's input on the display: a click in the chart moves the cursor
-// to that column, the context menu's Set Mark > Mark0 puts a mark there,
-// and the mouse resting on a call's icon shows its tool tip.
+// to that column, the context menu's Set Mark > Mark0 (then Mark1 on
+// another column) puts a mark there, and the mouse resting on a call's
+// icon shows its tool tip.
 TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
   CopyGoldenTrack();
   zt::Xvfb server(1600, 1000);
@@ -174,6 +175,23 @@ TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
     return ColumnDiffers(clicked, marked, kColumn, kTop, kBottom);
   })) << "no mark drawn over the cursor";
   zgdi::WritePng(marked, (dir / "mark.png").string());
+  // A second mark, Mark1, on event 8.
+  constexpr int kSecond = 402;
+  ASSERT_EQ(std::system((xdotool + on + std::to_string(kSecond) + " 400 click 1").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    clicked = zt::XWindowPixels(dpy, frame, 960, 768);
+    return ColumnDiffers(marked, clicked, kSecond, kTop, kBottom);
+  })) << "the cursor did not move to the second column";
+  ASSERT_EQ(std::system((xdotool + "click 3").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 1; })) << "no context menu";
+  ASSERT_EQ(std::system((xdotool + "key Down Right").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 2; })) << "no Set Mark submenu";
+  ASSERT_EQ(std::system((xdotool + "key Down Return").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    if (!Popups(dpy, frame).empty()) return false;
+    marked = zt::XWindowPixels(dpy, frame, 960, 768);
+    return ColumnDiffers(clicked, marked, kSecond, kTop, kBottom);
+  })) << "no second mark drawn over the cursor";
 
   // Task(1)'s call icon at event 5: two moves, as a hand rests there.
   ASSERT_EQ(std::system((xdotool + on + "380 222").c_str()), 0);
