@@ -364,6 +364,8 @@ class Parser {
         ok = Picture(t, kw == "BITMAP" ? Kind::Bitmap : Kind::Icon);
       else if (kw == "CURSOR")
         ok = Picture(t, Kind::Cursor);
+      else if (kw == "TOOLBAR")
+        ok = ToolBar(t);
       else if (kw == "VERSIONINFO")
         ok = Version(t);
       else if (kw == "INCLUDE")
@@ -505,6 +507,37 @@ class Parser {
     if (!MenuItems(r.menu)) return false;
     out_.resources.push_back(std::move(r));
     return true;
+  }
+
+  // TOOLBAR <name> <image width> <image height>, then BUTTON <command> or
+  // SEPARATOR lines, END.
+  bool ToolBar(const std::vector<Token>& head) {
+    Resource r;
+    r.kind = Kind::ToolBar;
+    r.language = language_;
+    std::int64_t w, h;
+    if (head.size() != 4 || !NameOf(head[1], r.name))
+      return lex_.failed ? false : Fail("TOOLBAR <name> <width> <height>");
+    if (!Number(head[2], 1, 0x7FFF, w, "width") || !Number(head[3], 1, 0x7FFF, h, "height")) return false;
+    r.width = static_cast<std::int32_t>(w);
+    r.height = static_cast<std::int32_t>(h);
+    if (!Unique(r)) return false;
+    std::vector<Token> t;
+    while (Next(t)) {
+      if (IsEnd(t)) {
+        out_.resources.push_back(std::move(r));
+        return true;
+      }
+      const std::string kw = Upper(t[0].text);
+      std::int64_t id;
+      if (kw == "SEPARATOR" && t.size() == 1)
+        r.buttons.push_back(0);
+      else if (kw == "BUTTON" && t.size() == 2 && Number(t[1], 1, 0xFFFF, id, "command"))
+        r.buttons.push_back(static_cast<std::uint32_t>(id));
+      else
+        return lex_.failed ? false : Fail("expected BUTTON <command> or SEPARATOR");
+    }
+    return lex_.failed ? false : Fail("TOOLBAR without END");
   }
 
   bool Accelerators(const std::vector<Token>& head) {
@@ -835,6 +868,11 @@ std::string Write(const Module& module) {
           o += FlagWords(kAccelFlagNames, a.fVirt);
           o += "\n";
         }
+        o += "END\n";
+        break;
+      case Kind::ToolBar:
+        o += "TOOLBAR " + NameText(r.name) + " " + std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
+        for (std::uint32_t id : r.buttons) o += id ? "  BUTTON " + std::to_string(id) + "\n" : "  SEPARATOR\n";
         o += "END\n";
         break;
       case Kind::Dialog: {

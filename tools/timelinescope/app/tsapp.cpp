@@ -6,8 +6,10 @@
 
 #include "com/objbase.h"
 #include "mfc/frame.h"
+#include "mfc/ctlbar.h"
 #include "mfc/globals.h"
 #include "mfc/resids.h"
+#include "res/res.h"
 #include "timeline/ddeexec.h"
 #include "timeline/mainframe.h"
 #include "timeline/settings.h"
@@ -178,6 +180,8 @@ void CTimelineScopeApp::InstallHooks() {
 BOOL CTimelineScopeApp::InitInstance() {
   if (!m_commandLine.empty()) m_lpCmdLine = m_commandLine.data();
   if (HMODULE resources = ::LoadLibraryA("TimelineScopeRES.DLL")) AfxSetResourceHandle(resources);
+  // The tool bar comes from the resources too.
+  zmfc::SetToolBarLoader(&zres::ToolBarButtons);
   if (FAILED(::OleInitialize(nullptr))) {
     CString text;
     if (!text.LoadString(100))

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "gdi/raster.h"
+#include "mfc/ctlbar.h"
 #include "mfc/print.h"
+#include "res/res.h"
 #include "testkit/golden.h"
 #include "testkit/ui.h"
 #include "timeline/linecontrols.h"
@@ -29,9 +31,11 @@ class Snapshots : public ViewTest {
     ASSERT_TRUE(resources);
     oldResources = AfxGetResourceHandle();
     AfxSetResourceHandle(resources);
+    zmfc::SetToolBarLoader(&zres::ToolBarButtons);
   }
   void TearDown() override {
     ViewTest::TearDown();
+    zmfc::SetToolBarLoader(nullptr);
     AfxSetResourceHandle(oldResources);
   }
   HINSTANCE oldResources{};
