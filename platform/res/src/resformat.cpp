@@ -522,12 +522,7 @@ class Parser {
     r.width = static_cast<std::int32_t>(w);
     r.height = static_cast<std::int32_t>(h);
     if (!Unique(r)) return false;
-    std::vector<Token> t;
-    while (Next(t)) {
-      if (IsEnd(t)) {
-        out_.resources.push_back(std::move(r));
-        return true;
-      }
+    return Lines(r, "TOOLBAR", [&](const std::vector<Token>& t) {
       const std::string kw = Upper(t[0].text);
       std::int64_t id;
       if (kw == "SEPARATOR" && t.size() == 1)
@@ -536,8 +531,23 @@ class Parser {
         r.buttons.push_back(static_cast<std::uint32_t>(id));
       else
         return lex_.failed ? false : Fail("expected BUTTON <command> or SEPARATOR");
+      return true;
+    });
+  }
+
+  // The lines of a resource up to its END, each handed to line; at END the
+  // resource is kept.
+  template <class Line>
+  bool Lines(Resource& r, const char* statement, Line line) {
+    std::vector<Token> t;
+    while (Next(t)) {
+      if (IsEnd(t)) {
+        out_.resources.push_back(std::move(r));
+        return true;
+      }
+      if (!line(t)) return false;
     }
-    return lex_.failed ? false : Fail("TOOLBAR without END");
+    return lex_.failed ? false : Fail(std::string(statement) + " without END");
   }
 
   bool Accelerators(const std::vector<Token>& head) {
@@ -546,12 +556,7 @@ class Parser {
     r.language = language_;
     if (head.size() != 2 || !NameOf(head[1], r.name)) return lex_.failed ? false : Fail("ACCELERATORS <name>");
     if (!Unique(r)) return false;
-    std::vector<Token> t;
-    while (Next(t)) {
-      if (IsEnd(t)) {
-        out_.resources.push_back(std::move(r));
-        return true;
-      }
+    return Lines(r, "ACCELERATORS", [&](const std::vector<Token>& t) {
       if (t.size() < 2) return Fail("expected <key> <command> [flags]");
       Accel a;
       bool virtKey = false;
@@ -589,8 +594,8 @@ class Parser {
       if (!Number(t[1], 0, 0xFFFF, v, "command id")) return false;
       a.cmd = static_cast<std::uint16_t>(v);
       r.accels.push_back(a);
-    }
-    return lex_.failed ? false : Fail("ACCELERATORS without END");
+      return true;
+    });
   }
 
   // x, y, cx and cy of a dialog or a control from four tokens at from.
