@@ -109,7 +109,10 @@ BOOL CToolBar::LoadToolBar(LPCSTR lpszResourceName) {
   SIZE image = {16, 15};
   if (!loader(AfxGetResourceHandle(), lpszResourceName, ids, image)) return FALSE;
   SetSizes(CSize(image.cx + 7, image.cy + 7), image);
-  return SetButtons(ids.data(), static_cast<int>(ids.size()));
+  if (!SetButtons(ids.data(), static_cast<int>(ids.size()))) return FALSE;
+  // The button images: the bitmap of the same name, when there is one.
+  HBITMAP bitmap = ::LoadBitmapA(AfxGetResourceHandle(), lpszResourceName);
+  return bitmap ? SetBitmap(bitmap) : TRUE;
 }
 
 BOOL CToolBar::LoadBitmap(UINT nIDResource) {

@@ -259,6 +259,17 @@ const void* FindIcon(HINSTANCE module, LPCSTR name, SIZE& size) { return FindPic
 
 bool IconSize(HINSTANCE module, LPCSTR name, SIZE& size) { return FindIcon(module, name, size) != nullptr; }
 
+bool ToolBarButtons(HINSTANCE module, LPCSTR name, std::vector<UINT>& ids, SIZE& imageSize) {
+  if (!name) return false;
+  auto l = ModuleOf(module);
+  if (!l) return false;
+  const Resource* r = Find(*l, Kind::ToolBar, NameFrom(name), ResourceLanguage());
+  if (!r) return false;
+  ids.assign(r->buttons.begin(), r->buttons.end());
+  imageSize = SIZE{r->width, r->height};
+  return true;
+}
+
 const void* FindCursor(HINSTANCE module, LPCSTR name, SIZE& size) {
   return FindPicture(module, Kind::Cursor, name, size);
 }

@@ -364,6 +364,8 @@ class Parser {
         ok = Picture(t, kw == "BITMAP" ? Kind::Bitmap : Kind::Icon);
       else if (kw == "CURSOR")
         ok = Picture(t, Kind::Cursor);
+      else if (kw == "TOOLBAR")
+        ok = ToolBar(t);
       else if (kw == "VERSIONINFO")
         ok = Version(t);
       else if (kw == "INCLUDE")
@@ -507,18 +509,54 @@ class Parser {
     return true;
   }
 
-  bool Accelerators(const std::vector<Token>& head) {
+  // TOOLBAR <name> <image width> <image height>, then BUTTON <command> or
+  // SEPARATOR lines, END.
+  bool ToolBar(const std::vector<Token>& head) {
     Resource r;
-    r.kind = Kind::Accelerators;
+    r.kind = Kind::ToolBar;
     r.language = language_;
-    if (head.size() != 2 || !NameOf(head[1], r.name)) return lex_.failed ? false : Fail("ACCELERATORS <name>");
+    std::int64_t w, h;
+    if (head.size() != 4 || !NameOf(head[1], r.name))
+      return lex_.failed ? false : Fail("TOOLBAR <name> <width> <height>");
+    if (!Number(head[2], 1, 0x7FFF, w, "width") || !Number(head[3], 1, 0x7FFF, h, "height")) return false;
+    r.width = static_cast<std::int32_t>(w);
+    r.height = static_cast<std::int32_t>(h);
     if (!Unique(r)) return false;
+    return Lines(r, "TOOLBAR", [&](const std::vector<Token>& t) {
+      const std::string kw = Upper(t[0].text);
+      std::int64_t id;
+      if (kw == "SEPARATOR" && t.size() == 1)
+        r.buttons.push_back(0);
+      else if (kw == "BUTTON" && t.size() == 2 && Number(t[1], 1, 0xFFFF, id, "command"))
+        r.buttons.push_back(static_cast<std::uint32_t>(id));
+      else
+        return lex_.failed ? false : Fail("expected BUTTON <command> or SEPARATOR");
+      return true;
+    });
+  }
+
+  // The lines of a resource up to its END, each handed to line; at END the
+  // resource is kept.
+  template <class Line>
+  bool Lines(Resource& r, const char* statement, Line line) {
     std::vector<Token> t;
     while (Next(t)) {
       if (IsEnd(t)) {
         out_.resources.push_back(std::move(r));
         return true;
       }
+      if (!line(t)) return false;
+    }
+    return lex_.failed ? false : Fail(std::string(statement) + " without END");
+  }
+
+  bool Accelerators(const std::vector<Token>& head) {
+    Resource r;
+    r.kind = Kind::Accelerators;
+    r.language = language_;
+    if (head.size() != 2 || !NameOf(head[1], r.name)) return lex_.failed ? false : Fail("ACCELERATORS <name>");
+    if (!Unique(r)) return false;
+    return Lines(r, "ACCELERATORS", [&](const std::vector<Token>& t) {
       if (t.size() < 2) return Fail("expected <key> <command> [flags]");
       Accel a;
       bool virtKey = false;
@@ -556,8 +594,8 @@ class Parser {
       if (!Number(t[1], 0, 0xFFFF, v, "command id")) return false;
       a.cmd = static_cast<std::uint16_t>(v);
       r.accels.push_back(a);
-    }
-    return lex_.failed ? false : Fail("ACCELERATORS without END");
+      return true;
+    });
   }
 
   // x, y, cx and cy of a dialog or a control from four tokens at from.
@@ -835,6 +873,11 @@ std::string Write(const Module& module) {
           o += FlagWords(kAccelFlagNames, a.fVirt);
           o += "\n";
         }
+        o += "END\n";
+        break;
+      case Kind::ToolBar:
+        o += "TOOLBAR " + NameText(r.name) + " " + std::to_string(r.width) + " " + std::to_string(r.height) + "\n";
+        for (std::uint32_t id : r.buttons) o += id ? "  BUTTON " + std::to_string(id) + "\n" : "  SEPARATOR\n";
         o += "END\n";
         break;
       case Kind::Dialog: {

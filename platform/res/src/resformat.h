@@ -62,7 +62,7 @@ struct Dialog {
   std::vector<DialogItem> items;
 };
 
-enum class Kind { String, Menu, Accelerators, Dialog, Bitmap, Icon, Cursor };
+enum class Kind { String, Menu, Accelerators, Dialog, Bitmap, Icon, Cursor, ToolBar };
 
 struct Resource {
   Kind kind = Kind::String;
@@ -72,7 +72,8 @@ struct Resource {
   std::vector<MenuItem> menu;
   std::vector<Accel> accels;
   Dialog dialog;
-  std::int32_t width = 0, height = 0;  // Bitmap, Icon
+  std::int32_t width = 0, height = 0;  // Bitmap, Icon; ToolBar: a button image
+  std::vector<std::uint32_t> buttons;  // ToolBar: command ids, 0 for a separator
   // Bitmap pixels when given: 1-bit rows of (width + 7) / 8 bytes, the most
   // significant bit leftmost, 1 white; empty: no pixels (drawn black).
   std::vector<std::uint8_t> monoBits;

@@ -183,6 +183,16 @@ TEST_F(ResModule, AcceleratorTable) {
   DestroyAcceleratorTable(table);
 }
 
+TEST_F(ResModule, ToolBarButtonsAndImageSize) {
+  std::vector<UINT> ids;
+  SIZE image{};
+  ASSERT_TRUE(zres::ToolBarButtons(res, MAKEINTRESOURCEA(128), ids, image));
+  EXPECT_EQ(ids, (std::vector<UINT>{57600, 0, 57634}));
+  EXPECT_EQ(image.cx, 16);
+  EXPECT_EQ(image.cy, 15);
+  EXPECT_FALSE(zres::ToolBarButtons(res, MAKEINTRESOURCEA(129), ids, image));
+}
+
 TEST_F(ResModule, DialogTemplate) {
   const zui::DLGDEF* d = zres::FindDialog(res, MAKEINTRESOURCEA(22702));
   ASSERT_NE(d, nullptr);
@@ -302,6 +312,10 @@ TEST(ResFormat, ErrorsNameTheLine) {
       {"BITMAP 1 8 1 MONO G0\n", "line 1: bad hex digits in MONO 'G0'"},
       {"ICON 1 8 1 MONO AA\n", "line 1: BITMAP|ICON <name> <width> <height>"},
       {"STRINGTABLE\n 1 \"bad \\q\"\nEND\n", "line 2: unknown escape \\q"},
+      {"TOOLBAR 1 16\nEND\n", "line 1: TOOLBAR <name> <width> <height>"},
+      {"TOOLBAR 1 16 15\n BUTTON x\nEND\n", "line 2: bad command 'x'"},
+      {"TOOLBAR 1 16 15\n MENUITEM 5\nEND\n", "line 2: expected BUTTON <command> or SEPARATOR"},
+      {"TOOLBAR 1 16 15\n BUTTON 5\n", "line 2: TOOLBAR without END"},
   };
   for (const Case& c : cases) {
     zres::fmt::Module m;

@@ -853,6 +853,20 @@ void UseXScreen(Display* dpy) {
 
 }  // namespace
 
+void SyncModifierKeys(const char* displayName) {
+  Display* dpy = XOpenDisplay(displayName);
+  if (!dpy) return;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  if (XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &rootX, &rootY, &x, &y, &mask)) {
+    SetKeyState(VK_SHIFT, (mask & ShiftMask) != 0);
+    SetKeyState(VK_CONTROL, (mask & ControlMask) != 0);
+    SetKeyState(VK_MENU, (mask & Mod1Mask) != 0);
+  }
+  XCloseDisplay(dpy);
+}
+
 bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   if (State()) return true;
   XInitThreads();

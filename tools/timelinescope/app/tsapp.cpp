@@ -1,21 +1,40 @@
 #include "tsapp.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "com/objbase.h"
 #include "mfc/frame.h"
+#include "mfc/ctlbar.h"
+#include "mfc/globals.h"
+#include "mfc/resids.h"
+#include "res/res.h"
 #include "timeline/ddeexec.h"
 #include "timeline/mainframe.h"
 #include "timeline/settings.h"
 #include "timeline/trackdoc.h"
 #include "timeline/trackview.h"
+#include "timeline/tsdialogs.h"
 #include "ui/input.h"
 #include "win/filesys.h"
 #include "win/module.h"
+#include "win/version.h"
 #include "zelt/lazydocmgr.h"
 
 namespace timeline {
 
 namespace {
+constexpr UINT kTsCmdViewOption = 32792;
+
+// A text of the version record's 040904B0 strings, empty when missing.
+CString TsVersionString(const std::vector<char>& block, const char* path) {
+  LPVOID value = nullptr;
+  UINT length = 0;
+  if (block.empty() || !::VerQueryValueA(block.data(), path, &value, &length) || !value) return CString();
+  return CString(static_cast<const char*>(value));
+}
+
 constexpr const char* kTsDocStrings =
     "TimelineScope\n\n\nZXK Files (*.zxk)\n.ZXK\nZediVazid.Zxkfile\nVantori Track Data";
 }  // namespace
@@ -35,9 +54,78 @@ void CMyCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast
 BEGIN_MESSAGE_MAP(CTimelineScopeApp, CWinApp)
 ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
 ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
+ON_COMMAND(ID_FILE_PRINT_SETUP, OnPrintSetup)
+ON_COMMAND(kTsCmdViewOption, OnViewOption)
+ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
+CAboutDlg::CAboutDlg(const char* programFile) : CDialog(100) {
+  std::vector<char> block;
+  DWORD handle = 0;
+  if (const DWORD size = ::GetFileVersionInfoSizeA(programFile, &handle)) {
+    block.resize(size);
+    if (!::GetFileVersionInfoA(programFile, 0, size, block.data())) block.clear();
+  }
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (block.empty() || !::VerQueryValueA(block.data(), "\\", reinterpret_cast<LPVOID*>(&info), &length)) info = nullptr;
+  if (info)
+    m_strVersion.Format("TimelineScope Version %d.%d", HIWORD(info->dwProductVersionMS),
+                        LOWORD(info->dwProductVersionMS));
+  else
+    m_strVersion = "TimelineScope Version Unknown";
+  CString original = TsVersionString(block, "\\StringFileInfo\\040904B0\\OriginalFilename");
+  if (original.IsEmpty()) original = "Program";
+  const DWORD ms = info ? info->dwFileVersionMS : 0, ls = info ? info->dwFileVersionLS : 0;
+  m_strFile.Format("(%s: Version %u.%u.%u.%u)", static_cast<LPCSTR>(original), HIWORD(ms), LOWORD(ms), HIWORD(ls),
+                   LOWORD(ls));
+  const CString special = TsVersionString(block, "\\StringFileInfo\\040904B0\\SpecialBuild");
+  if (!special.IsEmpty()) m_strSpecial.Format("(%s)", static_cast<LPCSTR>(special));
+  // The copyright of the first translation.
+  DWORD* translation = nullptr;
+  if (!block.empty() &&
+      ::VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<LPVOID*>(&translation), &length) &&
+      translation && length >= sizeof(DWORD)) {
+    char path[80];
+    std::snprintf(path, sizeof path, "\\StringFileInfo\\%04x%04x\\LegalCopyright", LOWORD(*translation),
+                  HIWORD(*translation));
+    m_strCopyright = TsVersionString(block, path);
+  }
+}
+
+BOOL CAboutDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  SetDlgItemText(1000, m_strVersion);
+  SetDlgItemText(1055, m_strFile);
+  SetDlgItemText(1054, m_strSpecial);
+  SetDlgItemText(1001, m_strCopyright);
+  return TRUE;
+}
+
 CTimelineScopeApp::CTimelineScopeApp() : CWinApp("TimelineScope") {}
+
+void CTimelineScopeApp::OnPrintSetup() {
+  CTrackPrintDlg dialog(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                        m_pMainWnd);
+  dialog.m_options = m_printOptions;
+  if (DoPrintDialog(&dialog) == IDOK) m_printOptions = dialog.m_options;
+}
+
+void CTimelineScopeApp::OnViewOption() {
+  auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  auto* doc = frame ? dynamic_cast<CTrackDoc*>(frame->GetActiveDocument()) : nullptr;
+  CTrackViewOptionDlg dialog(m_viewOptions, doc ? doc->GetRtosKind() : -1, m_pMainWnd);
+  if (dialog.DoModal() != IDOK) return;
+  m_viewOptions = dialog.m_options;
+  if (doc) doc->UpdateAllViews(nullptr, 0, nullptr);
+}
+
+void CTimelineScopeApp::OnAppAbout() {
+  char program[MAX_PATH] = {};
+  ::GetModuleFileNameA(HMODULE(), program, sizeof program);
+  CAboutDlg about(program);
+  about.DoModal();
+}
 
 CString CTimelineScopeApp::OpenCommand(LPCSTR path) {
   CString full = path ? path : "";
@@ -50,12 +138,38 @@ CString CTimelineScopeApp::OpenCommand(LPCSTR path) {
   return command;
 }
 
+CString CTimelineScopeApp::HelpFilePath(LPCSTR programFile) {
+  std::string path = programFile ? programFile : "";
+  const auto slash = [](const std::string& p) { return p.find_last_of("\\/"); };
+  std::string name = path;
+  if (const auto end = slash(path); end != std::string::npos) {
+    name = path.substr(end + 1);
+    path.erase(end);
+  } else {
+    path.clear();
+  }
+  if (const auto dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);
+  if (const auto end = slash(path); end != std::string::npos) path.erase(end);
+  return CString((path + "\\Help\\" + name + ".hlp>gui").c_str());
+}
+
 void CTimelineScopeApp::InstallHooks() {
   ViewHooks().viewOptions = [this]() -> const ViewOptions& { return m_viewOptions; };
   ViewHooks().isShared = [this] { return m_bShare != FALSE; };
   ViewHooks().printOptions = [this] { return m_printOptions; };
   ViewHooks().pendingHelpKeyword = [this] { return m_strHelpTopic; };
   ViewHooks().clearHelpKeyword = [this] { m_strHelpTopic.Empty(); };
+  ViewHooks().showObjectProperty = [](CWnd* parent, HICON icon, const CString& name, const CString& kind,
+                                      const CString& id) {
+    CTrackPropertySheet sheet("Track Object Property", parent);
+    CTrackObjectPropertyPage page;
+    page.m_hIcon = icon;
+    page.m_strName = name;
+    page.m_strType = kind;
+    page.m_strId = id;
+    sheet.AddPage(&page);
+    sheet.DoModal();
+  };
   DocHooks().isShared = [this] { return m_bShare != FALSE; };
   DocHooks().setHelpTopic = [this](const char* topic) { m_strHelpTopic = topic ? topic : ""; };
   DocHooks().closeFindDialog = [this] {
@@ -65,6 +179,17 @@ void CTimelineScopeApp::InstallHooks() {
 
 BOOL CTimelineScopeApp::InitInstance() {
   if (!m_commandLine.empty()) m_lpCmdLine = m_commandLine.data();
+  if (HMODULE resources = ::LoadLibraryA("TimelineScopeRES.DLL")) AfxSetResourceHandle(resources);
+  // The tool bar comes from the resources too.
+  zmfc::SetToolBarLoader(&zres::ToolBarButtons);
+  if (FAILED(::OleInitialize(nullptr))) {
+    CString text;
+    if (!text.LoadString(100))
+      text = "OLE initialization failed.  Make sure that the OLE libraries are the correct version.";
+    AfxMessageBox(text);
+    return FALSE;
+  }
+  m_bOleInitialized = TRUE;
   SetRegistryKey("Vantori\\Dararezidiziz\\TimelineSuite");
   LoadStdProfileSettings(4);
   m_printOptions = ReadPrintSettings(*this);
@@ -106,6 +231,10 @@ BOOL CTimelineScopeApp::InitInstance() {
   m_pMainWnd->ShowWindow(SW_SHOW);
   m_pMainWnd->UpdateWindow();
   m_pMainWnd->DragAcceptFiles();
+  char program[MAX_PATH] = {};
+  ::GetModuleFileNameA(HMODULE(), program, sizeof program);
+  m_strHelpPath = HelpFilePath(program);
+  m_pszHelpFilePath = m_strHelpPath;
   return TRUE;
 }
 
@@ -116,6 +245,8 @@ int CTimelineScopeApp::ExitInstance() {
   }
   ViewHooks() = TimelineViewHooks{};
   DocHooks() = TrackDocHooks{};
+  if (m_bOleInitialized) ::OleUninitialize();
+  m_bOleInitialized = FALSE;
   return CWinApp::ExitInstance();
 }
 

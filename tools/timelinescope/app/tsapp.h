@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mfc/app.h"
+#include "mfc/dialog.h"
 #include "timeline/printlayout.h"
 #include "timeline/viewoptions.h"
 
@@ -18,6 +19,18 @@ class CMyCommandLineInfo : public CCommandLineInfo {
   BOOL m_bReg = FALSE;
 };
 
+// The about box: name and product version, original file name and file
+// version, special build and copyright from the program's version record.
+class CAboutDlg : public CDialog {
+ public:
+  explicit CAboutDlg(const char* programFile);
+  // Controls 1000, 1055, 1054 and 1001.
+  CString m_strVersion, m_strFile, m_strSpecial, m_strCopyright;
+
+ protected:
+  BOOL OnInitDialog() override;
+};
+
 class CTimelineScopeApp : public CWinApp {
  public:
   CTimelineScopeApp();
@@ -27,10 +40,15 @@ class CTimelineScopeApp : public CWinApp {
 
   // The command sent to a running instance for a file.
   static CString OpenCommand(LPCSTR path);
+  // The help file beside the program's folder: <parent>\Help\<name>.hlp,
+  // shown in the help window named gui.
+  static CString HelpFilePath(LPCSTR programFile);
 
   BOOL m_bShare = TRUE;
   BOOL m_bUnregister = FALSE;
   CString m_strHelpTopic;
+  CString m_strHelpPath;
+  BOOL m_bOleInitialized = FALSE;
   PrintOptions m_printOptions;
   ViewOptions m_viewOptions = ViewOptions::Defaults();
   // The command line for InitInstance (tests and main set it).
@@ -38,6 +56,9 @@ class CTimelineScopeApp : public CWinApp {
 
  protected:
   void InstallHooks();
+  afx_msg void OnPrintSetup();
+  afx_msg void OnViewOption();
+  afx_msg void OnAppAbout();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -245,8 +245,7 @@ CTrackPropertyPage* CTrackDoc::CreateEventPropertyPage(const TrackEvent* e) cons
       return nullptr;
   }
   if (e->nType != kEvWarning && !e->text.empty()) add("Option:", CString(e->text.c_str()));
-  page->m_strTitle = title;
-  page->m_bHasTitle = TRUE;
+  page->SetTitle(title);
   return page.release();
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "mfc/app.h"
+#include "mfc/ddx.h"
 #include "mfc/dialog.h"
 #include "mfc/exception.h"
 #include "mfc/file.h"
@@ -129,6 +130,26 @@ void CTrackObj::Serialize(CArchive& ar) {
     CObject* read = ar.ReadObject(RUNTIME_CLASS(CTrackObj));
     InsertChild(GetLastChild(), static_cast<CTrackObj*>(read));
   }
+}
+
+CTrackPropertyPage::CTrackPropertyPage() : CPropertyPage(142) {}
+
+void CTrackPropertyPage::SetTitle(LPCSTR title) {
+  m_strTitle = title ? title : "";
+  m_bHasTitle = TRUE;
+  m_psp.pszTitle = m_strTitle;
+  m_psp.dwFlags |= PSP_USETITLE;
+}
+
+void CTrackPropertyPage::DoDataExchange(CDataExchange* pDX) {
+  CPropertyPage::DoDataExchange(pDX);
+  if (pDX->m_bSaveAndValidate) return;
+  for (int row = 0; row < 5; ++row) {
+    const bool filled = std::size_t(row) < m_rows.size();
+    SetDlgItemText(1022 + 2 * row, filled ? m_rows[std::size_t(row)].first : CString());
+    SetDlgItemText(1023 + 2 * row, filled ? m_rows[std::size_t(row)].second : CString());
+  }
+  if (m_hIcon) SendDlgItemMessage(1021, STM_SETICON, static_cast<WPARAM>(m_hIcon.v), 0);
 }
 
 void CTrackPropertyPage::SetRow(int index, LPCSTR label, LPCSTR value) {

@@ -42,7 +42,11 @@ CDdeExecClient::~CDdeExecClient() {
 
 LRESULT CDdeExecClient::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_DDE_TERMINATE) {
-    if (DdHwnd(wParam) == m_hServer) m_hServer = HWND();
+    // The server ends the conversation: answered in kind.
+    if (DdHwnd(wParam) == m_hServer) {
+      ::PostMessageA(m_hServer, WM_DDE_TERMINATE, DdWParam(m_hWnd), 0);
+      m_hServer = HWND();
+    }
     return 0;
   }
   if (!m_hServer) {
@@ -103,9 +107,22 @@ BOOL CDdeExecClient::Execute(LPCSTR command, DWORD timeoutMs) {
   return m_bAnswered && m_bAcked;
 }
 
-void CDdeExecClient::Terminate() {
-  if (m_hServer && m_hWnd) ::PostMessageA(m_hServer, WM_DDE_TERMINATE, DdWParam(m_hWnd), 0);
+void CDdeExecClient::Terminate(DWORD timeoutMs) {
+  if (!m_hServer || !m_hWnd) {
+    m_hServer = HWND();
+    return;
+  }
+  ::PostMessageA(m_hServer, WM_DDE_TERMINATE, DdWParam(m_hWnd), 0);
   m_hServer = HWND();
+  // The server's own WM_DDE_TERMINATE ends it; nothing else is dispatched.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  MSG m;
+  while (!::PeekMessageA(&m, m_hWnd, WM_DDE_TERMINATE, WM_DDE_TERMINATE, PM_REMOVE)) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count();
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_POSTMESSAGE);
+  }
 }
 
 }  // namespace timeline

@@ -6,6 +6,7 @@
 #include "mfc/doc.h"
 #include "mfc/resids.h"
 #include "shell/winhelp.h"
+#include "timeline/finddlg.h"
 #include "timeline/panes.h"
 #include "timeline/trackobjview.h"
 #include "timeline/trackview.h"
@@ -15,6 +16,8 @@ namespace timeline {
 
 namespace {
 const char kSettings[] = "Settings";
+// The frame's own help topic: the framework's resource help base and 128.
+constexpr DWORD kFrameHelpContext = 0x20000 + 128;
 constexpr UINT kSeparator = 0;        // a tool bar separator, the status bar's message pane
 constexpr DWORD kFlatStyle = 0x0800;  // kFlatStyle
 }  // namespace
@@ -89,6 +92,15 @@ ON_COMMAND(kMagnificationCombo, OnFocusMagnification)
 ON_COMMAND(kRangeCombo, OnFocusRange)
 ON_COMMAND_EX(kCmdScaleBar, OnBarCheck)
 ON_UPDATE_COMMAND_UI(kCmdScaleBar, OnUpdateControlBarMenu)
+ON_COMMAND(kCmdFind, ShowFindDialog)
+ON_UPDATE_COMMAND_UI(kCmdFind, OnUpdateFind)
+ON_MESSAGE(WM_USER + 1, OnFinderRequest)
+ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_COMMAND(ID_DEFAULT_HELP, OnHelpIndex)
+ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_COMMAND_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnNextPane)
+ON_UPDATE_COMMAND_UI_RANGE(ID_NEXT_PANE, ID_PREV_PANE, OnUpdateNextPane)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -116,12 +128,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
   if (!m_wndToolBar.CreateEx(this, kFlatStyle, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
     return -1;
-  if (!m_wndToolBar.LoadToolBar(128)) {
-    // The buttons of tool bar 128 without the program's bitmap.
+  if (!m_wndToolBar.LoadToolBar(128) || m_wndToolBar.GetCount() == 0) {
+    // The buttons of tool bar 128 when no resource gives them.
     static const UINT buttons[] = {ID_FILE_OPEN, kSeparator, 57635,      57634,        57637,
                                    kSeparator,   32796,      kSeparator, kCmdFind,     kCmdFindPrevious,
                                    kCmdFindNext, kSeparator, kCmdPrint,  ID_APP_ABOUT, ID_CONTEXT_HELP};
-    if (!m_wndToolBar.SetButtons(buttons, static_cast<int>(std::size(buttons)))) return -1;
+    if (!m_wndToolBar.SetButtons(buttons, static_cast<int>(std::size(buttons))) || !m_wndToolBar.LoadBitmap(128))
+      return -1;
   }
   if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return -1;
   static const UINT indicators[] = {kSeparator, kEventNumberPane};
@@ -289,6 +302,45 @@ void CMainFrame::SetStatusMessage(LPCSTR text) {
   if (m_wndStatusBar.m_hWnd) m_wndStatusBar.SetPaneText(0, text ? text : "For Help, press F1");
 }
 
+CTrackView* CMainFrame::ActiveChart() {
+  CView* active = GetActiveView();
+  int row = 0, col = 0;
+  if (!active || !m_wndSplitter.m_hWnd || !m_wndSplitter.IsChildPane(active, &row, &col)) return nullptr;
+  CWnd* pane = m_wndSplitter.GetPane(row, 1);
+  return pane && pane->IsKindOf(RUNTIME_CLASS(CTrackView)) ? static_cast<CTrackView*>(pane) : nullptr;
+}
+
+void CMainFrame::OnUpdateFind(CCmdUI* pCmdUI) {
+  CTrackView* chart = ActiveChart();
+  pCmdUI->Enable(chart && chart->m_nLast > 0);
+}
+
+void CMainFrame::ShowFindDialog() {
+  if (m_pFindDlg) {
+    m_pFindDlg->ShowWindow(SW_SHOW);
+    m_pFindDlg->SetFocus();
+    return;
+  }
+  auto* finder = new CTrackFindDlg;
+  finder->m_nNotifyMessage = WM_USER + 1;
+  if (!finder->CreateFor(this)) {
+    delete finder;
+    return;
+  }
+  m_pFindDlg = finder;
+}
+
+LRESULT CMainFrame::OnFinderRequest(WPARAM, LPARAM) {
+  auto* finder = dynamic_cast<CTrackFindDlg*>(m_pFindDlg);
+  if (!finder) return 0;
+  if (finder->m_bClosing) {
+    finder->ShowWindow(SW_HIDE);
+    return 0;
+  }
+  SendMessage(WM_COMMAND, finder->GetDirection() == 1 ? kCmdFindNext : kCmdFindPrevious);
+  return 0;
+}
+
 void CMainFrame::CloseFindDialog() {
   if (!m_pFindDlg) return;
   if (m_pFindDlg->m_hWnd) {
@@ -319,6 +371,52 @@ BOOL CMainFrame::OnHelpInfo(HELPINFO* pHelpInfo) {
     return TRUE;
   }
   return CFrameWnd::OnHelpInfo(pHelpInfo);
+}
+
+// ---- the framework's help commands ----
+
+void CMainFrame::OnHelpFinder() { ::WinHelpA(m_hWnd, AfxGetApp()->m_pszHelpFilePath, HELP_FINDER, 0); }
+
+void CMainFrame::OnHelp() { ::WinHelpA(m_hWnd, AfxGetApp()->m_pszHelpFilePath, HELP_CONTEXT, kFrameHelpContext); }
+
+void CMainFrame::OnHelpIndex() { ::WinHelpA(m_hWnd, AfxGetApp()->m_pszHelpFilePath, HELP_INDEX, 0); }
+
+// Context help: the next click names the window whose help is shown (its
+// answer to the context-help query, else the frame's); Escape or another
+// button leaves without help.
+void CMainFrame::OnContextHelp() {
+  SetCapture();
+  DWORD context = 0;
+  bool chosen = false;
+  MSG msg;
+  while (::GetCapture() == m_hWnd && ::GetMessageA(&msg, HWND(), 0, 0)) {
+    if ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) || msg.message == WM_RBUTTONDOWN ||
+        msg.message == WM_MBUTTONDOWN)
+      break;
+    if (msg.message == WM_LBUTTONDOWN) {
+      POINT at = {static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+      ::ClientToScreen(msg.hwnd, &at);
+      for (HWND w = ::WindowFromPoint(at); w && !context; w = ::GetParent(w)) {
+        POINT local = at;
+        ::ScreenToClient(w, &local);
+        context = static_cast<DWORD>(::SendMessageA(w, WM_HELPHITTEST, 0, MAKELPARAM(local.x, local.y)));
+      }
+      chosen = true;
+      break;
+    }
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) continue;
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) continue;
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+  if (chosen) ::WinHelpA(m_hWnd, AfxGetApp()->m_pszHelpFilePath, HELP_CONTEXT, context ? context : kFrameHelpContext);
+}
+
+void CMainFrame::OnNextPane(UINT id) { m_wndSplitter.ActivateNext(id == ID_PREV_PANE); }
+
+void CMainFrame::OnUpdateNextPane(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_wndSplitter.m_hWnd && m_wndSplitter.GetColumnCount() * m_wndSplitter.GetRowCount() > 1);
 }
 
 }  // namespace timeline

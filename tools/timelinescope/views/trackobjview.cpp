@@ -7,6 +7,7 @@
 #include "timeline/panes.h"
 #include "timeline/runtime.h"
 #include "timeline/viewoptions.h"
+#include "timeline/viewutil.h"
 #include "ui/imagedrag.h"
 #include "ui/imagelist.h"
 #include "ui/input.h"
@@ -493,14 +494,7 @@ void CTrackObjView::OnProperty() {
 }
 
 void CTrackObjView::OnContextMenu(CWnd*, CPoint point) {
-  CRect client;
-  GetClientRect(&client);
-  ClientToScreen(&client);
-  if (!client.PtInRect(point)) {
-    CPoint cursor;
-    ::GetCursorPos(&cursor);
-    point = client.PtInRect(cursor) ? cursor : client.TopLeft();
-  }
+  point = ContextMenuPoint(this, point);
   CMenu menu;
   CMenu* popup = nullptr;
   if (menu.LoadMenu(kObjViewMenu)) {

@@ -10,6 +10,8 @@
 #include "timeline/scalebar.h"
 #include "timeline/trackobjview.h"
 #include "timeline/trackview.h"
+
+#include "timeline/tsdialogs.h"
 #include "win/syscolor.h"
 
 namespace timeline {
@@ -20,10 +22,23 @@ TrackPrintState* TlPrintState(CPrintInfo* pInfo) {
 }
 }  // namespace
 
+// The job's own print dialog carries a copy of the application's options;
+// "More Settings..." changes them for this job only.
 BOOL CTrackView::OnPreparePrinting(CPrintInfo* pInfo) {
+  CPrintDialog* framework = pInfo->m_pPD;
+  auto* dialog = new CTrackPrintDlg(FALSE, framework->m_pd.Flags, this);
+  dialog->m_pd.nMinPage = framework->m_pd.nMinPage;
+  dialog->m_pd.nMaxPage = framework->m_pd.nMaxPage;
+  dialog->m_pd.nFromPage = framework->m_pd.nFromPage;
+  dialog->m_pd.nToPage = framework->m_pd.nToPage;
+  delete framework;
+  pInfo->m_pPD = dialog;
   pInfo->m_pPD->m_pd.Flags |= PD_USEDEVMODECOPIESANDCOLLATE;
-  if (ViewHooks().printOptions) m_printOptions = ViewHooks().printOptions();
-  return DoPreparePrinting(pInfo);
+  if (ViewHooks().printOptions) dialog->m_options = ViewHooks().printOptions();
+  m_printOptions = dialog->m_options;
+  if (!DoPreparePrinting(pInfo)) return FALSE;
+  m_printOptions = dialog->m_options;
+  return TRUE;
 }
 
 void CTrackView::SetPrintMapping(CDC* pDC, CPrintInfo*) {

@@ -11,6 +11,7 @@
 #include "timeline/mainframe.h"
 #include "timeline/scalebar.h"
 #include "timeline/trackobjview.h"
+#include "timeline/tsdialogs.h"
 #include "timeline/viewutil.h"
 #include "ui/imagelist.h"
 #include "win/syscolor.h"
@@ -27,7 +28,13 @@ ON_WM_KEYDOWN()
 ON_COMMAND(kCmdPrint, CView::OnFilePrint)
 ON_COMMAND(kCmdPrintDirect, CView::OnFilePrint)
 ON_COMMAND(kCmdPrintPreview, CView::OnFilePrintPreview)
+ON_UPDATE_COMMAND_UI(kCmdPrint, OnUpdatePrint)
+ON_UPDATE_COMMAND_UI(kCmdPrintDirect, OnUpdatePrint)
+ON_UPDATE_COMMAND_UI(kCmdPrintPreview, OnUpdatePrint)
+ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
 ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_CONTEXTMENU()
 ON_WM_SETCURSOR()
 ON_COMMAND_RANGE(kCmdSetMark0, kCmdSetMark0 + 3, OnSetMark)
 ON_COMMAND_RANGE(kCmdGotoMark0, kCmdGotoMark0 + 3, OnGotoMark)
@@ -42,6 +49,8 @@ ON_UPDATE_COMMAND_UI(kEventNumberPane, OnUpdateEventNumber)
 ON_COMMAND_EX(kCmdFindNext, OnFindNextPrev)
 ON_COMMAND_EX(kCmdFindPrevious, OnFindNextPrev)
 ON_UPDATE_COMMAND_UI_RANGE(kCmdFindNext, kCmdFindPrevious, OnUpdateFindNextPrev)
+ON_COMMAND(kCmdProperty, OnEventProperty)
+ON_UPDATE_COMMAND_UI(kCmdProperty, OnUpdateEventProperty)
 END_MESSAGE_MAP()
 
 CTrackView::CTrackView() = default;
@@ -51,7 +60,39 @@ int CTrackView::OnCreate(LPCREATESTRUCT lpcs) {
   if (CScrollView::OnCreate(lpcs) == -1) return -1;
   m_eventImages.Create();
   m_objectImages.Create();
+  // One tool for the whole window, its text set as the mouse moves.
+  if (m_toolTip.Create(this, TTS_NOPREFIX)) {
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    const HWND parent = ::GetParent(m_hWnd);
+    ti.hwnd = parent ? parent : m_hWnd;
+    ti.uId = static_cast<UINT_PTR>(m_hWnd.v);
+    ti.lpszText = const_cast<LPSTR>("");
+    m_toolTip.SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    m_toolTip.Activate(FALSE);
+  }
   return 0;
+}
+
+void CTrackView::OnContextMenu(CWnd* pWnd, CPoint point) {
+  if (pWnd && pWnd->GetSafeHwnd() != m_hWnd) return;  // only for this window
+  point = ContextMenuPoint(this, point);
+  CMenu menu;
+  if (!menu.LoadMenu(kChartMenu)) return;
+  CWnd* main = AfxGetMainWnd();
+  if (CMenu* popup = menu.GetSubMenu(0)) popup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, main ? main : this);
+}
+
+void CTrackView::OnMouseMove(UINT nFlags, CPoint point) {
+  const CString text = GetTipText(point + GetScrollPosition());
+  if (text != m_strTip && m_toolTip.m_hWnd) {
+    m_strTip = text;
+    m_toolTip.Activate(FALSE);
+    m_toolTip.UpdateTipText(text, this);
+    if (!text.IsEmpty()) m_toolTip.Activate(TRUE);
+  }
+  CScrollView::OnMouseMove(nFlags, point);
 }
 
 CScaleBar* CTrackView::ScaleBar() const {
@@ -428,13 +469,15 @@ void CTrackView::DrawSideList(CDC* pDC, const CRect& clip, int y, const TrackEve
 void CTrackView::DrawMarks(CDC* pDC) {
   CRect clip;
   pDC->GetClipBox(&clip);
-  // White exclusive-or inverts what lies under the dots (black would change
-  // nothing); the gaps stay as they are.
-  CPen pen(PS_DOT, 0, RGB(255, 255, 255));
+  // On the screen a white exclusive-or inverts what lies under the dots
+  // (black would change nothing) and a second drawing removes them; a
+  // printer page keeps no pixels to invert, so there the dots are black.
+  const bool printing = pDC->IsPrinting() != FALSE;
+  CPen pen(PS_DOT, 0, printing ? RGB(0, 0, 0) : RGB(255, 255, 255));
   CPen* old = pDC->SelectObject(&pen);
   const COLORREF bk = pDC->SetBkColor(RGB(255, 255, 255));
   const int mode = pDC->SetBkMode(TRANSPARENT);
-  const int rop = pDC->SetROP2(R2_XORPEN);
+  const int rop = pDC->SetROP2(printing ? R2_COPYPEN : R2_XORPEN);
   for (int m : m_nMarks) {
     if (m < 0) continue;
     pDC->MoveTo(X(m), 0);
@@ -620,6 +663,39 @@ BOOL CTrackView::OnFindNextPrev(UINT id) {
   SelectEvent(found, FALSE);
   MoveCursor(found->nNumber);
   return TRUE;
+}
+
+// One page per event of the cursor's number that is not derived.
+void CTrackView::OnEventProperty() {
+  CTrackDoc* doc = GetDocument();
+  if (!doc || m_nCursor >= doc->GetEventCount()) return;
+  CString number, caption;
+  CString format;
+  if (!format.LoadString(102)) format = "Event No: %4d";
+  number.Format(format, m_nCursor);
+  caption.Format("Track Event Property (%s)", static_cast<LPCSTR>(number));
+  CTrackPropertySheet sheet(caption, this);
+  std::vector<CTrackPropertyPage*> pages;
+  for (const TrackEvent* e = doc->GetFirstEventFrom(m_nCursor); e && e->nNumber == m_nCursor; e = e->pNext) {
+    if (e->bDerived) continue;
+    CTrackPropertyPage* page = doc->CreateEventPropertyPage(e);
+    if (!page) continue;
+    const int image = GetEventImage(e);
+    if (image >= 0) page->m_hIcon = m_eventImages.ExtractIcon(image);
+    sheet.AddPage(page);
+    pages.push_back(page);
+  }
+  if (!pages.empty()) sheet.DoModal();
+  for (auto it = pages.rbegin(); it != pages.rend(); ++it) {
+    sheet.RemovePage(*it);
+    if ((*it)->m_hIcon) ::DestroyIcon((*it)->m_hIcon);
+    delete *it;
+  }
+}
+
+void CTrackView::OnUpdateEventProperty(CCmdUI* pCmdUI) {
+  CTrackDoc* doc = GetDocument();
+  pCmdUI->Enable(doc && m_nCursor < doc->GetEventCount());
 }
 
 void CTrackView::OnUpdateFindNextPrev(CCmdUI* pCmdUI) {
@@ -927,5 +1003,9 @@ ITimelineFrame* TimelineFrameOf(const CWnd* wnd) {
     if (auto* frame = dynamic_cast<ITimelineFrame*>(p)) return frame;
   return nullptr;
 }
+
+LRESULT CTrackView::OnHelpHitTest(WPARAM, LPARAM) { return static_cast<LRESULT>(kChartHelpContext); }
+
+void CTrackView::OnUpdatePrint(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nLast >= 1); }
 
 }  // namespace timeline

@@ -32,4 +32,14 @@ LRESULT FontResult(const CFont& font) {
   return static_cast<LRESULT>(static_cast<std::uint32_t>(HFONT(font.GetSafeHandle())));
 }
 
+CPoint ContextMenuPoint(CWnd* view, CPoint point) {
+  CRect client;
+  view->GetClientRect(&client);
+  view->ClientToScreen(&client);
+  if (client.PtInRect(point)) return point;
+  CPoint cursor;
+  ::GetCursorPos(&cursor);
+  return client.PtInRect(cursor) ? cursor : client.TopLeft();
+}
+
 }  // namespace timeline

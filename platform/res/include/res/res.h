@@ -83,6 +83,10 @@ HICON LoadIconResource(HINSTANCE module, LPCSTR name);
 // The cursor of a module (a shared object per resource), NULL when missing.
 HCURSOR LoadCursorResource(HINSTANCE module, LPCSTR name);
 
+// A tool bar of a module: its command ids (0 for separators) and the size
+// of its button images; false when the module has none of that name.
+bool ToolBarButtons(HINSTANCE module, LPCSTR name, std::vector<UINT>& ids, SIZE& imageSize);
+
 // The ids of a module's string table, ascending (tests and tools).
 std::vector<UINT> StringIds(HINSTANCE module);
 

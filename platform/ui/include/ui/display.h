@@ -21,6 +21,10 @@ namespace zui {
 bool StartDisplay(DWORD uiThread, const char* displayName = nullptr, std::string* error = nullptr);
 void StopDisplay();
 bool DisplayRunning();
+// Takes the modifier keys (Shift, Control, Alt) as the X server's keyboard
+// holds them now into the key state, as a program started with a key held
+// sees it; without a display (null: $DISPLAY) nothing changes.
+void SyncModifierKeys(const char* displayName = nullptr);
 // The display's progress: every visible change counts one (windows
 // invalidated, moved, shown, hidden, retitled, pixels drawn), and *shown is
 // the count the X server's pictures hold.  False while no display runs.

@@ -21,7 +21,8 @@ class CDdeExecClient {
   // TRUE when the instance acknowledged the command positively; FALSE
   // without one or after timeoutMs without an answer.
   BOOL Execute(LPCSTR command, DWORD timeoutMs = 5000);
-  void Terminate();
+  // Ends the conversation and waits up to timeoutMs for the server's end.
+  void Terminate(DWORD timeoutMs = 5000);
   HWND GetServer() const { return m_hServer; }
 
   // The window's procedure (the answers arrive here).

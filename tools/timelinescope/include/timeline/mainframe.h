@@ -12,6 +12,8 @@
 
 namespace timeline {
 
+class CTrackView;
+
 constexpr UINT kCmdScaleBar = 32790;
 constexpr UINT kEventNumberPane = 32791;
 constexpr UINT kCmdFindNext = 32786;
@@ -57,6 +59,10 @@ class CMainFrame : public CFrameWnd, public ITimelineFrame {
 
   // The modeless finder's window, closed when the document's data goes.
   void CloseFindDialog();
+  // Shows the finder, made for the active document on the first Find.
+  afx_msg void ShowFindDialog();
+  // The chart of the active splitter row, null when none.
+  CTrackView* ActiveChart();
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -80,6 +86,14 @@ class CMainFrame : public CFrameWnd, public ITimelineFrame {
   afx_msg void OnFocusMagnification();
   afx_msg void OnFocusRange();
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  afx_msg void OnHelpFinder();
+  afx_msg void OnHelp();
+  afx_msg void OnHelpIndex();
+  afx_msg void OnContextHelp();
+  afx_msg void OnNextPane(UINT id);
+  afx_msg void OnUpdateNextPane(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateFind(CCmdUI* pCmdUI);
+  afx_msg LRESULT OnFinderRequest(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
   void InitScaleBar();

@@ -25,6 +25,8 @@ class CTimelineProgram : public App {
     const bool display = zui::DisplayWanted(false);
     if (snapshot || display) zgdi::SetRasterEnabled(true);
     zui::BecomeUiThread();
+    // A key held at the start (Shift turns the hand-over round).
+    if (display) zui::SyncModifierKeys();
     if (!App::InitInstance()) return FALSE;
     if (display) {
       std::string error;

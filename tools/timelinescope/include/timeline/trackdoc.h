@@ -11,6 +11,7 @@
 #include "mfc/archive.h"
 #include "mfc/cstring.h"
 #include "mfc/doc.h"
+#include "mfc/propsheet.h"
 #include "timeline/model.h"
 #include "timeline/readers.h"
 
@@ -57,12 +58,21 @@ struct CTrackRelation {
   std::vector<CTrackObj*> m_nodes;
 };
 
-// An event's property page as a record: its title and up to five rows.
-struct CTrackPropertyPage {
+// An event's property page (template 142): its title as the tab caption,
+// up to five label and value rows and an icon (the caller's to destroy).
+class CTrackPropertyPage : public CPropertyPage {
+ public:
+  CTrackPropertyPage();
   CString m_strTitle;
   BOOL m_bHasTitle = FALSE;
   std::vector<std::pair<CString, CString>> m_rows;
+  HICON m_hIcon{};
   void SetRow(int index, LPCSTR label, LPCSTR value);
+  // The caption through the page's title.
+  void SetTitle(LPCSTR title);
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
 };
 
 // What the document asks of the program around it.

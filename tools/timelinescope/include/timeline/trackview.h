@@ -23,6 +23,9 @@ constexpr UINT kCmdClearMark0 = 32782;
 constexpr UINT kCmdNextMark = 32788;
 constexpr UINT kCmdPrevMark = 32789;
 constexpr int kMarkCount = 4;
+constexpr UINT kChartMenu = 136;  // its first submenu is the chart's context menu
+// The chart's answer to the framework's context-help query.
+constexpr DWORD kChartHelpContext = 0x5801E;
 
 class CTrackView : public CScrollView {
   DECLARE_DYNCREATE(CTrackView)
@@ -86,6 +89,7 @@ class CTrackView : public CScrollView {
   BOOL m_bShowGroupLines = TRUE;
   BOOL m_bNestedGroupLines = FALSE;
   CString m_strTip;
+  CToolTipCtrl m_toolTip;
   CTrackObjView* m_pObjView = nullptr;
   int m_nColumnWidth = 0;
   int m_nMargin = 0;
@@ -119,7 +123,11 @@ class CTrackView : public CScrollView {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
   afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+  afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnUpdatePrint(CCmdUI* pCmdUI);
   afx_msg void OnSetMark(UINT id);
   afx_msg void OnGotoMark(UINT id);
   afx_msg void OnClearMark(UINT id);
@@ -133,6 +141,8 @@ class CTrackView : public CScrollView {
   void GotoMark(int index);
   afx_msg BOOL OnFindNextPrev(UINT id);
   afx_msg void OnUpdateFindNextPrev(CCmdUI* pCmdUI);
+  afx_msg void OnEventProperty();
+  afx_msg void OnUpdateEventProperty(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -16,4 +16,9 @@ UINT ThumbPosition32(HWND hwnd, UINT scrollCode, UINT nPos);
 void CopyFontFrom(CFont& into, WPARAM hfont);
 LRESULT FontResult(const CFont& font);
 
+// Where a view's context menu opens: the message's screen point when it
+// lies in the client area, else the mouse position when that does, else
+// the client area's top left corner.
+CPoint ContextMenuPoint(CWnd* view, CPoint point);
+
 }  // namespace timeline

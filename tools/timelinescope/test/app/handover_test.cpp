@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mfc/frame.h"
+#include "mfc/globals.h"
 #include "testkit/piped.h"
 #include "testkit/sandbox.h"
 #include "timeline/ddeexec.h"
@@ -16,7 +17,9 @@
 #include "timeline/mainframe.h"
 #include "tsapp.h"
 #include "ui/window.h"
+#include "win/module.h"
 #include "win/registry.h"
+#include "mfc/globals.h"
 #include "zelt/lazydocmgr.h"
 
 namespace timeline {
@@ -51,6 +54,11 @@ TEST_F(TsStart, TheSwitchesAreExactAndTheRestGoesToTheFramework) {
   }
   EXPECT_EQ(CTimelineScopeApp::OpenCommand("C:\\d\\a.zxk"), "[open(\"C:\\d\\a.zxk\")]");
   EXPECT_EQ(CTimelineScopeApp::OpenCommand(""), "[open(\"\")]");
+  // The help file: the folder above the program's, then Help.
+  EXPECT_EQ(CTimelineScopeApp::HelpFilePath("C:\\Zelt\\bin\\TimelineScope.exe"),
+            "C:\\Zelt\\Help\\TimelineScope.hlp>gui");
+  EXPECT_EQ(CTimelineScopeApp::HelpFilePath("Z:\\opt\\zelt\\bin\\TimelineScope"),
+            "Z:\\opt\\zelt\\Help\\TimelineScope.hlp>gui");
 }
 
 TEST_F(TsStart, RegistrationWritesOnlyWithRegAndKeepsAnotherTypesExtension) {
@@ -80,6 +88,8 @@ TEST_F(TsStart, RegistrationWritesOnlyWithRegAndKeepsAnotherTypesExtension) {
   EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile\\shell\\open\\command"),
             "\"C:\\Program Files\\Vantori\\TimelineScope.exe\" \"%1\"");
   EXPECT_EQ(TsClassRoot(".ZXK"), "ZediVazid.Zxkfile");
+  // The program's code holds no icon: index 0.
+  EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile\\DefaultIcon"), "C:\\Program Files\\Vantori\\TimelineScope.exe,0");
   // Held by another type: the extension keeps its value, the type's keys are written.
   ::RegSetValueA(HKEY_CLASSES_ROOT, ".ZXK", REG_SZ, "Other.Type", 0);
   ::RegDeleteTreeA(HKEY_CLASSES_ROOT, "ZediVazid.Zxkfile");
@@ -89,6 +99,34 @@ TEST_F(TsStart, RegistrationWritesOnlyWithRegAndKeepsAnotherTypesExtension) {
   }
   EXPECT_EQ(TsClassRoot(".ZXK"), "Other.Type");
   EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile"), "Vantori Track Data");
+  // The program's resources hold icon 1, the first template's.
+  const HINSTANCE old = AfxGetResourceHandle();
+  AfxSetResourceHandle(::LoadLibraryA(ZELT_RUN_TREE "/bin/TimelineScopeRES.DLL"));
+  {
+    std::unique_ptr<CDocManager> reg(make(TRUE));
+    reg->RegisterShellFileTypes(TRUE);
+  }
+  AfxSetResourceHandle(old);
+  EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile\\DefaultIcon"), "C:\\Program Files\\Vantori\\TimelineScope.exe,1");
+}
+
+TEST_F(TsStart, TheDefaultIconIsTheResourcesIcon1ElseIcon0) {
+  static HINSTANCE resources = ::LoadLibraryA(ZELT_RUN_TREE "/bin/TimelineScopeRES.DLL");
+  ASSERT_TRUE(resources);
+  const HINSTANCE old = AfxGetResourceHandle();
+  for (const auto& [module, icon] : {std::pair<HINSTANCE, const char*>{resources, ",1"}, {HINSTANCE(), ",0"}}) {
+    AfxSetResourceHandle(module);
+    zelt::CLazyDocManager manager;
+    manager.m_bOpen = manager.m_bDefaultIcon = TRUE;
+    manager.m_strProgram = "C:\\bin\\TimelineScope.exe";
+    auto* t =
+        new CSingleDocTemplate(128, RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTrackView));
+    t->SetDocStrings("TimelineScope\n\n\nZXK Files (*.zxk)\n.ZXK\nZediVazid.Zxkfile\nVantori Track Data");
+    manager.AddDocTemplate(t);
+    manager.RegisterShellFileTypes(TRUE);
+    EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile\\DefaultIcon"), std::string("C:\\bin\\TimelineScope.exe") + icon);
+  }
+  AfxSetResourceHandle(old);
 }
 
 TEST_F(TsStart, AnUnregisteringStartWritesNoSettings) {
@@ -129,6 +167,22 @@ class TsHandOver : public zt::SandboxTest {
     ::GetWindowTextA(hwnd, text, sizeof text);
     return text;
   }
+  // A top-level window of any of this user's processes whose title holds part.
+  static HWND Titled(const std::string& part) {
+    struct Search {
+      const std::string& part;
+      HWND found{};
+    } search{part};
+    ::EnumWindows(
+        [](HWND w, LPARAM param) {
+          auto* s = reinterpret_cast<Search*>(param);
+          if (Title(w).find(s->part) == std::string::npos) return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
   std::string Track(const std::string& name) {
     sandbox().writeFile(
         "d/" + name,
@@ -154,10 +208,15 @@ TEST_F(TsHandOver, AFirstInstanceFindsNoServer) {
 TEST_F(TsHandOver, ASecondStartHandsItsFileToTheFirstAndEnds) {
   const std::string first = Track("a00000.zxk"), second = Track("b00000.zxk");
   zt::PipedProcess running("../root/bin/TimelineScope", {first});
-  CDdeExecClient probe;
-  ASSERT_TRUE(WaitForServer(probe));
-  const HWND server = probe.GetServer();
-  probe.Terminate();
+  HWND server{};
+  {
+    // Gone before the next starts: their broadcast would wait for its
+    // window while this process waits for them.
+    CDdeExecClient probe;
+    ASSERT_TRUE(WaitForServer(probe));
+    server = probe.GetServer();
+    probe.Terminate();
+  }
   EXPECT_NE(Title(server).find("a00000"), std::string::npos) << Title(server);
   zt::PipedProcess again("../root/bin/TimelineScope", {second});
   const int status = again.wait();
@@ -166,6 +225,18 @@ TEST_F(TsHandOver, ASecondStartHandsItsFileToTheFirstAndEnds) {
   while (Title(server).find("b00000") == std::string::npos && std::chrono::steady_clock::now() < end)
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
   EXPECT_NE(Title(server).find("b00000"), std::string::npos) << Title(server);
+  // A start with the file already shown ends too, and one window is left.
+  zt::PipedProcess same("../root/bin/TimelineScope", {second});
+  const int sameStatus = same.wait();
+  EXPECT_TRUE(WIFEXITED(sameStatus) && WEXITSTATUS(sameStatus) == 0);
+  int windows = 0;
+  ::EnumWindows(
+      [](HWND w, LPARAM count) {
+        if (Title(w).find(" - TimelineScope") != std::string::npos) ++*reinterpret_cast<int*>(count);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  EXPECT_EQ(windows, 1);
   // A direct command is acknowledged too.
   CDdeExecClient client;
   ASSERT_TRUE(Reach(client));
@@ -180,16 +251,8 @@ TEST_F(TsHandOver, ANoshareInstanceAnswersNobody) {
   // It is up when its window exists.
   HWND window{};
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!window && std::chrono::steady_clock::now() < end) {
-    window = ::FindWindowA(nullptr, nullptr);
-    for (HWND w = window; w; w = ::GetWindow(w, GW_HWNDNEXT))
-      if (Title(w).find("a00000") != std::string::npos) {
-        window = w;
-        break;
-      }
-    if (window && Title(window).find("a00000") == std::string::npos) window = HWND();
-    if (!window) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
-  }
+  while (!(window = Titled("a00000")) && std::chrono::steady_clock::now() < end)
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_POSTMESSAGE);
   ASSERT_TRUE(window);
   CDdeExecClient client;
   EXPECT_FALSE(Reach(client));

@@ -48,7 +48,7 @@ class ChartPrint : public Chart {
 
 TEST_F(ChartPrint, PagesAreLabelledAcrossThenDownWithMarksAndNoCursor) {
   Open(800);
-  chart->SetMark(0, 30);
+  chart->SetMark(0, 35);
   chart->MoveCursor(12);
   const zgdi::PrintJob job = PrintDirect();
   ASSERT_TRUE(job.finished);
@@ -61,10 +61,13 @@ TEST_F(ChartPrint, PagesAreLabelledAcrossThenDownWithMarksAndNoCursor) {
     EXPECT_EQ(title.substr(title.size() - label.size()), label) << i;
     EXPECT_FALSE(HasLineOfColor(job.pages[i], cursor)) << i;
   }
-  // The mark's dotted line is on the first page.
+  // The mark's dotted line is on the first page, black: paper has nothing
+  // for a white exclusive-or to invert.
   bool mark = false;
   for (const auto& op : job.pages[0])
-    if (op.kind == zgdi::DrawOp::Line && op.pt.x == chart->X(30) && op.pt2.x == chart->X(30)) mark = true;
+    if (op.kind == zgdi::DrawOp::Line && op.pt.x == chart->X(35) && op.pt2.x == chart->X(35) &&
+        op.pt2.y - op.pt.y > 100 && op.penColor == RGB(0, 0, 0))
+      mark = true;
   EXPECT_TRUE(mark);
   // Repeating the object column on every page needs more pages for the same chart.
   chart->m_printOptions.printObjAll = 1;

@@ -22,6 +22,12 @@ class FakeDoc : public CTrackDoc {
     m_objectRoots = {all, favorites};
   }
   TrackData* Data() { return GetData(); }
+  // The tables of another RTOS kind.
+  void UseRtos(int kind) {
+    Data()->header.nRtosKind = kind;
+    delete m_pTrackFile->m_pRtos;
+    m_pTrackFile->m_pRtos = MakeRtos(kind);
+  }
   TrackObject* Object(int kind, std::uint32_t id, const char* name) {
     TrackObject* o = FindOrCreateObject(Data(), kind, id);
     o->name = name;

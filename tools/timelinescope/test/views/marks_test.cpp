@@ -45,6 +45,7 @@ TEST_F(Marks, NextAndPreviousMarkAndTheCommandsEnabling) {
   EXPECT_FALSE(Enabled(kCmdClearMark0 + 2));
   EXPECT_TRUE(Enabled(kCmdGotoMark0 + 3));
   EXPECT_TRUE(Enabled(kCmdSetMark0 + 2));
+  for (UINT id : {kCmdPrint, kCmdPrintDirect, kCmdPrintPreview}) EXPECT_TRUE(Enabled(id)) << id;
   Command(kCmdPrevMark);
   EXPECT_EQ(chart->m_nCursor, 30);
   EXPECT_EQ(Status(), "Mark 1");
@@ -156,6 +157,109 @@ TEST_F(Marks, TheToolTipNamesTheRowsStateOrTheMark) {
   EXPECT_EQ(Status(), "Mark 2");
   // Outside the range: nothing.
   EXPECT_EQ(chart->GetTipText(CPoint(chart->X(100) + 4, row.top + 1)), "");
+  // The mouse moving over the chart gives the tool tip its text, and an
+  // empty text leaves it inactive.
+  const auto tipAt = [&](CPoint p) {
+    chart->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(p.x - chart->GetScrollPosition().x, p.y));
+    char text[80] = {};
+    TOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = ::GetParent(chart->m_hWnd);
+    ti.uId = static_cast<UINT_PTR>(chart->m_hWnd.v);
+    ti.lpszText = text;
+    chart->m_toolTip.SendMessage(TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    return std::string(text);
+  };
+  EXPECT_EQ(tipAt(CPoint(chart->X(14), y)), "A (Run)");
+  EXPECT_EQ(chart->m_strTip, "A (Run)");
+  EXPECT_EQ(tipAt(CPoint(chart->X(12), row.top + 1)), "Mark2");
+  EXPECT_EQ(tipAt(CPoint(chart->X(40), row.top + 1)), "");
+}
+
+// With Control held the keys scroll the chart (and its tree row through the
+// splitter) instead of moving the cursor.
+TEST_F(Marks, ControlKeysScrollTheChartAndItsTreeRowAndKeepTheCursor) {
+  fake = std::make_unique<FakeDoc>();
+  CTrackObj* tasks = fake->Group(fake->All(), "Tasks", TRUE);
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = "T" + std::to_string(i);
+    TrackObject* t = fake->Object(0, static_cast<std::uint32_t>(i + 1), name.c_str());
+    fake->Event(t, i, kEvTaskStatus, {1, 1});
+    fake->Ref(tasks, 0, i + 1);
+  }
+  fake->Event(nullptr, 999, kEvOther, {5});
+  fake->Relate();
+  ASSERT_NE(MakeFrame(fake.get(), RUNTIME_CLASS(CTrackView), CRect(0, 0, 700, 300)), nullptr);
+  ShowAll();
+  chart->MoveCursor(100);
+  ASSERT_EQ(chart->GetScrollPosition(), CPoint(0, 0));
+  BYTE keys[256] = {};
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  const int row = tree->GetRowHeight();
+  ASSERT_GT(row, 0);
+  const struct {
+    UINT key;
+    CPoint position;  // -1: the far end
+  } cases[] = {{VK_DOWN, {0, row}}, {VK_RIGHT, {8, row}}, {VK_UP, {8, 0}},
+               {VK_LEFT, {0, 0}},   {VK_END, {-1, 0}},    {VK_HOME, {0, 0}}};
+  for (const auto& c : cases) {
+    Key(c.key);
+    const CPoint at = chart->GetScrollPosition();
+    if (c.position.x < 0) {
+      CRect client;
+      chart->GetClientRect(&client);
+      EXPECT_EQ(at.x, chart->GetTotalSize().cx - client.Width()) << c.key;
+    } else {
+      EXPECT_EQ(at, c.position) << c.key;
+    }
+    EXPECT_EQ(tree->GetScrollPosition().y, at.y) << c.key;
+    EXPECT_EQ(chart->m_nCursor, 100) << c.key;
+  }
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys);
+}
+
+// The context menu is the chart menu's first submenu, opened where the
+// message says inside the client area (else at the top left corner); its
+// commands go through the main window to the chart.
+TEST_F(Marks, TheContextMenuOpensInTheClientAreaAndSetsAMarkThroughTheMainWindow) {
+  static HINSTANCE resources = ::LoadLibraryA(ZELT_RUN_TREE "/bin/TimelineScopeRES.DLL");
+  ASSERT_TRUE(resources);
+  const HINSTANCE oldResources = AfxGetResourceHandle();
+  AfxSetResourceHandle(resources);
+  Open(100);
+  app->m_pMainWnd = main;
+  main->SetActiveView(chart);  // the right click activates it
+  chart->MoveCursor(40);
+  CRect client;
+  chart->GetClientRect(&client);
+  chart->ClientToScreen(&client);
+  std::vector<CPoint> at;
+  std::vector<UINT> ids;
+  zui::SetTrackPopupMenuHook([&](HMENU menu, UINT flags, int x, int y, HWND owner) -> UINT {
+    at.emplace_back(x, y);
+    EXPECT_TRUE(flags & TPM_RIGHTBUTTON);
+    EXPECT_EQ(owner, main->m_hWnd);
+    ids.clear();
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) ids.push_back(::GetMenuItemID(menu, i));
+    return kCmdSetMark0 + 1;
+  });
+  chart->SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(chart->m_hWnd.v),
+                     MAKELPARAM(client.left + 20, client.top + 30));
+  ::SetCursorPos(client.right + 50, client.bottom + 50);
+  chart->SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(chart->m_hWnd.v), MAKELPARAM(0xFFFF, 0xFFFF));
+  chart->SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(tree->m_hWnd.v), MAKELPARAM(client.left, client.top));
+  zui::SetTrackPopupMenuHook(nullptr);
+  ASSERT_EQ(at.size(), 2u);  // not for another window
+  EXPECT_EQ(at[0], CPoint(client.left + 20, client.top + 30));
+  EXPECT_EQ(at[1], client.TopLeft());
+  // Set Mark, Goto Mark, Clear Mark (submenus), Next Mark, Previous Mark, Property.
+  EXPECT_EQ(ids, (std::vector<UINT>{UINT(-1), UINT(-1), UINT(-1), 0, kCmdNextMark, kCmdPrevMark, 0, kCmdProperty}));
+  zui::PumpUntilIdle();
+  EXPECT_EQ(chart->m_nMarks[1], 40);
+  app->m_pMainWnd = nullptr;
+  AfxSetResourceHandle(oldResources);
 }
 
 }  // namespace

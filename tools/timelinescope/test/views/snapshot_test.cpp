@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "gdi/raster.h"
+#include "mfc/ctlbar.h"
 #include "mfc/print.h"
+#include "res/res.h"
 #include "testkit/golden.h"
 #include "testkit/ui.h"
 #include "timeline/linecontrols.h"
@@ -24,7 +26,19 @@ class Snapshots : public ViewTest {
   void SetUp() override {
     ViewTest::SetUp();
     zgdi::SetRasterEnabled(true);
+    // The program's resources: the tool bar's images among them.
+    static HINSTANCE resources = ::LoadLibraryA(ZELT_RUN_TREE "/bin/TimelineScopeRES.DLL");
+    ASSERT_TRUE(resources);
+    oldResources = AfxGetResourceHandle();
+    AfxSetResourceHandle(resources);
+    zmfc::SetToolBarLoader(&zres::ToolBarButtons);
   }
+  void TearDown() override {
+    ViewTest::TearDown();
+    zmfc::SetToolBarLoader(nullptr);
+    AfxSetResourceHandle(oldResources);
+  }
+  HINSTANCE oldResources{};
 };
 
 // A task switching between two others, a semaphore call, an interrupt.
@@ -60,6 +74,8 @@ TEST_F(Snapshots, ASplitterRowWithAllObjectsBesideTheChart) {
   zt::PumpUntilIdle();
   EXPECT_EQ(chart->m_nColumnWidth, 32);
   zgdi::Image image;
+  main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE);  // the bars as the idle time leaves them
+  zt::PumpUntilIdle();
   ASSERT_TRUE(zui::SnapshotWindow(main->m_hWnd, &image));
   EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "splitter_row.png", 24, 40));
 }
@@ -83,6 +99,8 @@ TEST_F(Snapshots, TheChartWithItsCursorAndTwoMarks) {
   zt::PumpUntilIdle();
   EXPECT_EQ(main->m_wndStatusBar.GetPaneText(0), "Mark 2");
   zgdi::Image image;
+  main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE);  // the bars as the idle time leaves them
+  zt::PumpUntilIdle();
   ASSERT_TRUE(zui::SnapshotWindow(main->m_hWnd, &image));
   EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "chart_cursor_marks.png", 24, 40));
 }

@@ -19,6 +19,7 @@
 #include "timeline/trackobjview.h"
 #include "ui/zui.h"
 #include "chartfixture.h"
+#include "mfc/cmdtarget.h"
 #include "viewfixture.h"
 #include "win/registry.h"
 
@@ -135,6 +136,13 @@ TEST_F(Chart, ADocumentWithoutDataDrawsOnlyTheGrid) {
   EXPECT_EQ(tree->GetRootItem(), nullptr);
   EXPECT_EQ(bar->m_nEventCount, 0);
   EXPECT_EQ(bar->Ranges()->GetCount(), 1);
+  // Nothing to print.
+  for (UINT id : {kCmdPrint, kCmdPrintDirect, kCmdPrintPreview}) {
+    zmfc::TestCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(chart, TRUE);
+    EXPECT_FALSE(ui.m_bEnabled) << id;
+  }
   chart->m_nMarks[0] = 3;
   Canvas canvas;
   chart->OnDraw(&canvas.dc);
@@ -587,6 +595,46 @@ TEST_F(Chart, AWarningsHelpOpensTheHelpFileAtFAQ) {
   EXPECT_TRUE(pending.IsEmpty());
   main->SendMessage(WM_HELP, 0, reinterpret_cast<LPARAM>(&info));  // no keyword now: the framework's
   EXPECT_EQ(zsh::WinHelpLog().size(), 1u);
+  app->m_pszHelpFilePath = nullptr;
+}
+
+// The framework's help commands: Help Topics opens the finder; context help
+// waits for a click and shows the topic of the window clicked, Escape none.
+TEST_F(Chart, ContextHelpShowsTheTopicOfTheWindowClicked) {
+  fake = std::make_unique<FakeDoc>();
+  ASSERT_NE(MakeFrame(fake.get()), nullptr);
+  app->m_pszHelpFilePath = "C:\\Help\\TimelineScope.hlp>gui";
+  zsh::ClearWinHelpLog();
+  main->SendMessage(WM_COMMAND, ID_HELP_FINDER);
+  ASSERT_EQ(zsh::WinHelpLog().size(), 1u);
+  EXPECT_EQ(zsh::WinHelpLog()[0].command, static_cast<UINT>(HELP_FINDER));
+  const auto clickOn = [&](CWnd* w) {
+    CRect r;
+    w->GetClientRect(&r);
+    CPoint p = r.CenterPoint();
+    w->ClientToScreen(&p);
+    main->ScreenToClient(&p);
+    main->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  };
+  const struct {
+    CWnd* window;
+    DWORD context;
+  } cases[] = {{chart, kChartHelpContext}, {tree, kObjViewHelpContext}};
+  for (const auto& c : cases) {
+    zsh::ClearWinHelpLog();
+    clickOn(c.window);
+    main->SendMessage(WM_COMMAND, ID_CONTEXT_HELP);
+    const auto log = zsh::WinHelpLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].command, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_EQ(log[0].data, c.context);
+    EXPECT_NE(::GetCapture(), main->m_hWnd);
+  }
+  zsh::ClearWinHelpLog();
+  main->PostMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+  main->SendMessage(WM_COMMAND, ID_CONTEXT_HELP);
+  EXPECT_TRUE(zsh::WinHelpLog().empty());
+  EXPECT_NE(::GetCapture(), main->m_hWnd);
   app->m_pszHelpFilePath = nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "zelt/lazydocmgr.h"
 
+#include "mfc/globals.h"
+#include "res/res.h"
 #include "win/module.h"
 #include "win/registry.h"
 
@@ -27,13 +29,17 @@ void CLazyDocManager::RegisterShellFileTypes(BOOL bCompat) {
   for (POSITION pos = GetFirstDocTemplatePosition(); pos;) {
     CDocTemplate* pTemplate = GetNextDocTemplate(pos);
     ++icon;
+    // Icon k of template k when the program's resources hold it, else 0.
+    SIZE iconSize{};
+    const int iconIndex = zres::IconSize(AfxGetResourceHandle(), MAKEINTRESOURCE(icon), iconSize) ? icon : 0;
     CString id, name, title, ext;
     if (!pTemplate->GetDocString(id, CDocTemplate::regFileTypeId) || id.IsEmpty()) continue;
     if (!pTemplate->GetDocString(name, CDocTemplate::regFileTypeName) || name.IsEmpty()) name = id;
     const std::string key = static_cast<LPCSTR>(id);
     if (any && !RegisterClassRootValue(static_cast<LPCSTR>(name), key)) continue;
-    // The icon index is not looked up in the program file.
-    if (bCompat && m_bDefaultIcon && !RegisterClassRootValue(program + ",0", key + "\\DefaultIcon")) continue;
+    if (bCompat && m_bDefaultIcon &&
+        !RegisterClassRootValue(program + "," + std::to_string(iconIndex), key + "\\DefaultIcon"))
+      continue;
     std::string open = base, print = base, printTo = base;
     pTemplate->GetDocString(title, CDocTemplate::windowTitle);
     bool failed = false;

@@ -1,5 +1,7 @@
-// The host's document manager: it registers the host's file types with
-// the shell under HKEY_CLASSES_ROOT, each part behind a switch.
+// The document manager of the host and the timeline programs: it
+// registers the file types with the shell under HKEY_CLASSES_ROOT, each
+// part behind a switch; the default icon of template k is the resource
+// module's icon k when it holds one, else 0.
 #pragma once
 
 #include <string>

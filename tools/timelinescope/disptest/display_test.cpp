@@ -1,0 +1,247 @@
+// The program as a person starts it on a display, over a copy of the
+// tracker's golden recording: the X server's image of the main window
+// equals the program's own picture, which is kept for a person to look at.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testkit/sandbox.h"
+#include "testkit/wait.h"
+#include "testkit/xvfb.h"
+
+#include "testkit/xpeer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TsDisplay : public zt::SandboxTest {
+ protected:
+  // The tracker's golden data file and its object list, side by side.
+  void CopyGoldenTrack() {
+    const fs::path set = fs::path(ZELT_SOURCE_DIR) / "windows/osmoview/testdata/tracker";
+    fs::create_directories(sandbox().native("track"));
+    for (const char* name : {"ANN&DTA490666PGG00000.zxk", "tmrE00000.zxl"})
+      fs::copy_file(set / name, sandbox().native(std::string("track\\") + name), fs::copy_options::overwrite_existing);
+  }
+  // Starts the program on the server; with a picture file it writes its
+  // picture there.
+  pid_t StartProgram(const zt::Xvfb& server, const std::string& png, const std::string& arguments) {
+    const std::string shot = png.empty() ? std::string() : " ZELT_SNAPSHOT='" + png + "'";
+    const std::string script = "cd '" + std::string(ZELT_RUN_TREE) + "/bin' && ZELT_DRIVES='C=" + sandbox().root() +
+                               "' ZELT_REGISTRY='" + sandbox().registryFile() + "' TMP='" + sandbox().tempDir() +
+                               "' HOME='" + sandbox().root() + "' DISPLAY=" + server.name() + shot +
+                               " exec ./TimelineScope " + arguments + " 2>>'" + sandbox().root() + "/stderr.txt'";
+    const char* argv[] = {"sh", "-c", script.c_str(), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+    return pid;
+  }
+  static void EndProgram(Display* dpy, Window frame, pid_t pid) {
+    zt::SendCloseRequest(dpy, frame);
+    int status = 0;
+    const bool ended = zt::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "the program did not end when its window was closed";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // Where the harness keeps a test's pictures.
+  static fs::path ArtifactDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path dir =
+        fs::path(zt::TestBinDir()) / "gui-artifacts" / (std::string(info->test_suite_name()) + "." + info->name());
+    fs::create_directories(dir);
+    return dir;
+  }
+  // The shown top-level X windows other than the frame (menus, tips).
+  static std::vector<Window> Popups(Display* dpy, Window frame) {
+    Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
+    unsigned int n = 0;
+    std::vector<Window> shown;
+    if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return shown;
+    for (unsigned int i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (children[i] != frame && XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable &&
+          a.width > 1)
+        shown.push_back(children[i]);
+    }
+    if (children) XFree(children);
+    return shown;
+  }
+  // Whether the column x of two pictures differs between the rows.
+  static bool ColumnDiffers(const zgdi::Image& a, const zgdi::Image& b, int x, int top, int bottom) {
+    if (a.width <= x || b.width <= x) return false;
+    for (int y = top; y < bottom && y < a.height && y < b.height; ++y)
+      if (a.colorAt(x, y) != b.colorAt(x, y)) return true;
+    return false;
+  }
+  static bool Has(const zgdi::Image& image, COLORREF colour) {
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x)
+        if (image.colorAt(x, y) == colour) return true;
+    return false;
+  }
+};
+
+TEST_F(TsDisplay, TheGoldenTrackShowsItsTreeAndChartAsThePictureHasThem) {
+  CopyGoldenTrack();
+  zt::Xvfb server(1600, 1000);
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  const std::string png = (fs::path(sandbox().root()) / "timelinescope.png").string();
+  const pid_t pid = StartProgram(server, png, "'C:\\track\\ANN&DTA490666PGG00000.zxk'");
+
+  Display* dpy = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(dpy, nullptr);
+  Window frame = 0;
+  zgdi::Image snapshot;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    frame = zt::FindTopLevelNamed(dpy, "ANN&DTA490666PGG00000 - [********] - TimelineScope");
+    return frame && zgdi::ReadPng(png, &snapshot);
+  }));
+  ASSERT_TRUE(frame) << "no X window titled after the track; the program said:\n"
+                     << (sandbox().exists("stderr.txt") ? sandbox().readFile("stderr.txt") : std::string());
+  int different = -1;
+  zgdi::Image shown;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    shown = zt::XWindowPixels(dpy, frame, snapshot.width, snapshot.height);
+    different = zgdi::CountDifferentPixels(shown, snapshot, 0);
+    return different == 0;
+  })) << different
+      << " pixels differ";
+  const fs::path dir = ArtifactDir();
+  std::error_code ec;
+  fs::copy_file(png, dir / "snapshot.png", fs::copy_options::overwrite_existing, ec);
+  zgdi::WritePng(shown, (dir / "xwindow.png").string());
+  // The chart draws the calls' icons in their colours on the task rows.
+  EXPECT_TRUE(Has(snapshot, RGB(220, 180, 40))) << "no call icon in the chart";
+  EXPECT_TRUE(Has(snapshot, RGB(120, 130, 160))) << "no second icon kind in the chart";
+
+  EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+// A person's input on the display: a click in the chart moves the cursor
+// to that column, the context menu's Set Mark > Mark0 (then Mark1 on
+// another column) puts a mark there, and the mouse resting on a call's
+// icon shows its tool tip.
+TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
+  CopyGoldenTrack();
+  zt::Xvfb server(1600, 1000);
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  const pid_t pid = StartProgram(server, "", "'C:\\track\\ANN&DTA490666PGG00000.zxk'");
+  Display* dpy = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(dpy, nullptr);
+  Window frame = 0;
+  zgdi::Image before;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    frame = zt::FindTopLevelNamed(dpy, "ANN&DTA490666PGG00000 - [********] - TimelineScope");
+    if (frame) before = zt::XWindowPixels(dpy, frame, 960, 768);
+    return frame && Has(before, RGB(220, 180, 40));
+  }));
+  ASSERT_TRUE(frame) << (sandbox().exists("stderr.txt") ? sandbox().readFile("stderr.txt") : std::string());
+  const fs::path dir = ArtifactDir();
+  const std::string xdotool = "DISPLAY=" + server.name() + " xdotool ";
+  const std::string on = "mousemove --window " + std::to_string(frame) + " ";
+  // Event 5's column of the chart (margin 16, magnification 8).
+  constexpr int kColumn = 378, kTop = 120, kBottom = 740;
+  ASSERT_EQ(std::system((xdotool + on + std::to_string(kColumn) + " 400 click 1").c_str()), 0);
+  zgdi::Image clicked;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    clicked = zt::XWindowPixels(dpy, frame, 960, 768);
+    return ColumnDiffers(before, clicked, kColumn, kTop, kBottom);
+  })) << "no cursor line in the clicked column";
+  zgdi::WritePng(clicked, (dir / "cursor.png").string());
+
+  ASSERT_EQ(std::system((xdotool + "click 3").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 1; })) << "no context menu";
+  ASSERT_EQ(std::system((xdotool + "key Down Right").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 2; })) << "no Set Mark submenu";
+  ASSERT_EQ(std::system((xdotool + "key Return").c_str()), 0);
+  zgdi::Image marked;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    if (!Popups(dpy, frame).empty()) return false;
+    marked = zt::XWindowPixels(dpy, frame, 960, 768);
+    return ColumnDiffers(clicked, marked, kColumn, kTop, kBottom);
+  })) << "no mark drawn over the cursor";
+  zgdi::WritePng(marked, (dir / "mark.png").string());
+  // A second mark, Mark1, on event 8.
+  constexpr int kSecond = 402;
+  ASSERT_EQ(std::system((xdotool + on + std::to_string(kSecond) + " 400 click 1").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    clicked = zt::XWindowPixels(dpy, frame, 960, 768);
+    return ColumnDiffers(marked, clicked, kSecond, kTop, kBottom);
+  })) << "the cursor did not move to the second column";
+  ASSERT_EQ(std::system((xdotool + "click 3").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 1; })) << "no context menu";
+  ASSERT_EQ(std::system((xdotool + "key Down Right").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 2; })) << "no Set Mark submenu";
+  ASSERT_EQ(std::system((xdotool + "key Down Return").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    if (!Popups(dpy, frame).empty()) return false;
+    marked = zt::XWindowPixels(dpy, frame, 960, 768);
+    return ColumnDiffers(clicked, marked, kSecond, kTop, kBottom);
+  })) << "no second mark drawn over the cursor";
+
+  // Task(1)'s call icon at event 5: two moves, as a hand rests there.
+  ASSERT_EQ(std::system((xdotool + on + "380 222").c_str()), 0);
+  ASSERT_EQ(std::system((xdotool + on + "382 223").c_str()), 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 1; })) << "no tool tip";
+  const zgdi::Image screen = zt::XWindowPixels(dpy, DefaultRootWindow(dpy), 1600, 1000);
+  zgdi::WritePng(screen, (dir / "tooltip.png").string());
+
+  EndProgram(dpy, frame, pid);
+  XCloseDisplay(dpy);
+}
+
+// Shift held at the start turns "noshare" round: the second instance hands
+// its file to the first and ends, and the first shows that file.
+TEST_F(TsDisplay, NoshareWithShiftHeldHandsTheFileOver) {
+  CopyGoldenTrack();
+  sandbox().writeFile("other/b00000.zxk",
+                      "Zelt:OsmoQuor:1.0\nSessionCode=S1\nDate=2026,12,29,8,30,0,0\nComment=********\n"
+                      "TaskList=b.zxl\nFootmarkNumber=0\n[Tracks]\n6 0 1 0 0 1000\n");
+  sandbox().writeFile("other/b.zxl",
+                      "Zelt:OsmoQuor:1.0\nSessionCode=S1\nObjectFileName=prog.abs\n"
+                      "Date=2026,12,29,8,30,0,0\nComment=********\nProject=p.zxp\n[Objects]\n0 1 0 Main\n");
+  zt::Xvfb server(1600, 1000);
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  const pid_t first = StartProgram(server, "", "'C:\\track\\ANN&DTA490666PGG00000.zxk'");
+  Display* dpy = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(dpy, nullptr);
+  Window frame = 0;
+  EXPECT_TRUE(zt::WaitUntil([&] {
+    frame = zt::FindTopLevelNamed(dpy, "ANN&DTA490666PGG00000 - [********] - TimelineScope");
+    return frame != 0;
+  }));
+  ASSERT_TRUE(frame) << (sandbox().exists("stderr.txt") ? sandbox().readFile("stderr.txt") : std::string());
+
+  const std::string xdotool = "DISPLAY=" + server.name() + " xdotool ";
+  ASSERT_EQ(std::system((xdotool + "keydown shift").c_str()), 0);
+  const pid_t second = StartProgram(server, "", "-noshare 'C:\\other\\b00000.zxk'");
+  int status = 0;
+  const bool ended = zt::WaitUntil([&] { return waitpid(second, &status, WNOHANG) == second; });
+  EXPECT_EQ(std::system((xdotool + "keyup shift").c_str()), 0);
+  if (!ended) {
+    kill(second, SIGKILL);
+    waitpid(second, &status, 0);
+  }
+  EXPECT_TRUE(ended) << "the second instance did not hand over and end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(zt::WaitUntil([&] { return zt::FindTopLevelNamed(dpy, "b00000 - [********] - TimelineScope") != 0; }))
+      << "the first instance does not show the handed file";
+  EndProgram(dpy, frame, first);
+  XCloseDisplay(dpy);
+}
+
+}  // namespace
