@@ -446,7 +446,13 @@ int OmfIEEE695::FinishLoad() {
     auto take = [&](OIMSym* table) {
       for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
         OISym* s = table->GetAt(i);
-        if (!r.allSymbols->Find(s->Name())) r.allSymbols->Add(s);
+        const char* name = s->Name();
+        if (!name || !*name) {
+          r.allSymbols->Add(s);
+          continue;
+        }
+        const std::uint32_t hash = HashName(name);  // once for the look-up and the entry
+        if (!r.allSymbols->FindHashed(name, hash)) r.allSymbols->AddHashed(s, hash);
       }
     };
     for (std::int32_t i = 0; i < r.modules->GetCount(); ++i) {

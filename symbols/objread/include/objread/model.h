@@ -60,6 +60,8 @@ class OIMSym : public OMgrAH<OISym> {
  public:
   ~OIMSym() override;
   void Add(OISym* symbol);
+  // As Add, with HashName(symbol->Name()) given.
+  void AddHashed(OISym* symbol, std::uint32_t nameHash);
   // Second-name index, its link form, then the main index.
   OISym* FindByName(const char* name);
   OISym* FindConstant(const char* name, int value);
@@ -116,6 +118,11 @@ class OIMTyp : public OMgrA<OITyp> {
 
 class OIMStm : public OMgrA<OIStm> {
  public:
+  // A statement holds nothing of its own: while the pool is released as a
+  // whole, its blocks need no destructor.
+  ~OIMStm() override {
+    if (PoolReleasing()) this->Detach();
+  }
   void Sort(int flags);
   // Binary searches; -1 when nothing or the table is not in that order.
   std::int32_t LastAtOrBelowAddress(DWORD address) const;
