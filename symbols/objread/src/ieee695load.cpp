@@ -401,9 +401,10 @@ void CollectRanges(OIFun& f, std::vector<HeldRange>& out) {
 // next range of the same register held by another variable (of the
 // function or a nested one), a recorded register end, and the function's
 // last address.
-void TrimLifeRanges(OIFun& f) {
-  std::vector<HeldRange> all;
-  CollectRanges(f, all);
+void TrimLifeRanges(OIFun& f, std::vector<HeldRange>& all) {
+  // Only a function whose own locals hold ranges has any to trim.
+  all.clear();
+  if (f.m_holdsLives) CollectRanges(f, all);
   for (const HeldRange& h : all) {
     if (h.symbol->m_function != &f) continue;
     DWORD limit = f.Defined() ? f.m_start + f.m_size - 1 : kNoAddress;
@@ -417,16 +418,17 @@ void TrimLifeRanges(OIFun& f) {
     }
     if (h.life->m_end > limit) h.life->m_end = limit;
   }
-  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) TrimLifeRanges(*f.m_nested->GetAt(i));
+  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) TrimLifeRanges(*f.m_nested->GetAt(i), all);
 }
 }  // namespace
 
 int OmfIEEE695::FinishLoad() {
   ModelRoots& r = Roots();
+  std::vector<HeldRange> ranges;
   for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i) {
     OIMod* m = r.modules->GetAt(i);
     for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
-      TrimLifeRanges(*m->m_functions->GetAt(k));
+      TrimLifeRanges(*m->m_functions->GetAt(k), ranges);
   }
   if (r.modules) r.modules->Finish(0);
   if (r.sections) r.sections->Finish(kSortByAddress);

@@ -406,6 +406,7 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   std::int32_t m_extra = -1;
   OITyph* m_class = nullptr;
   std::int32_t m_overloaded = 0;
+  bool m_holdsLives = false;  // a local of its own has a register life range
   COverloadFunctionManager* m_overloads = nullptr;
 };
 
