@@ -26,7 +26,9 @@ int FileByteSource::get() {
 }
 
 void FileByteSource::Restart() {
-  m_owner.m_consumed += static_cast<std::int32_t>(m_blockBytes - windowed());
+  const std::size_t peeked = m_peeked && m_peeked == next_ ? 1 : 0;
+  m_owner.m_consumed += static_cast<std::int32_t>(m_blockBytes - windowed() + peeked);
+  m_peeked = nullptr;
   m_blockBytes = 0;
   next_ = end_ = nullptr;
 }
@@ -77,7 +79,15 @@ void OmfIEEE695::ReportOrStop(int group, int number, const char* text2, int flag
 
 std::string OmfIEEE695::Name(bool* present) {
   std::string text;
-  const bool any = m_in.readLongName(text);
+  bool any;
+  const std::uint8_t* p = m_source.Next();
+  if (Direct() && m_source.Available() != 0 && p[0] < 0x80 && m_source.Available() > p[0]) {
+    text.assign(reinterpret_cast<const char*>(p + 1), p[0]);
+    any = p[0] != 0;
+    Take(std::size_t{p[0]} + 1);
+  } else {
+    any = m_in.readLongName(text);
+  }
   if (present) *present = any;
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x7F) {
@@ -88,12 +98,17 @@ std::string OmfIEEE695::Name(bool* present) {
 }
 
 void OmfIEEE695::SkipName() {
+  const std::uint8_t* p = m_source.Next();
+  if (Direct() && m_source.Available() != 0 && p[0] < 0x80 && m_source.Available() > p[0]) {
+    Take(std::size_t{p[0]} + 1);
+    return;
+  }
   std::string text;
   m_in.readLongName(text);
 }
 
 void OmfIEEE695::Expect(std::uint8_t code) {
-  if (m_in.readByte() != code) FormatError();
+  if (Byte() != code) FormatError();
 }
 
 std::optional<std::uint32_t> OmfIEEE695::OptionalNumber(std::uint8_t limit) {
