@@ -468,7 +468,7 @@ int OmfIEEE695::FinishLoad() {
           r.allSymbols->Add(s);
           continue;
         }
-        const std::uint32_t hash = HashName(name);  // once for the look-up and the entry
+        const std::uint32_t hash = s->NameHash();  // as its own table's entry has it
         if (!r.allSymbols->FindHashed(name, hash)) r.allSymbols->AddHashed(s, hash);
       }
     };

@@ -94,7 +94,7 @@ OIMSym::~OIMSym() { delete m_second; }
 void OIMSym::Add(OISym* symbol) {
   if (!symbol) return;
   const char* name = symbol->Name();
-  AddHashed(symbol, name && *name ? HashName(name) : 0);
+  AddHashed(symbol, name && *name ? symbol->NameHash() : 0);
 }
 
 void OIMSym::AddHashed(OISym* symbol, std::uint32_t nameHash) {

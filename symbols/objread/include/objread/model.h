@@ -416,6 +416,11 @@ class OISym : public OSym, public MemoryAllocator<OISym> {
         const char* secondName = nullptr);
   virtual ~OISym();
   const char* Name() const { return m_name.Get(); }
+  // HashName(Name()), worked out once (the name never changes).
+  std::uint32_t NameHash() {
+    if (m_nameHash == kNoNameHash) m_nameHash = HashName(m_name.Get());
+    return m_nameHash;
+  }
 
   LPCSTR GetName() override { return m_name.Get(); }
   int GetKind() override { return m_kind; }
@@ -443,7 +448,9 @@ class OISym : public OSym, public MemoryAllocator<OISym> {
   PoolText m_name;
   std::int32_t m_kind;
   std::int32_t m_typeIndex;
-  std::int32_t m_location = 0;  // frame offset, address or constant value
+  std::int32_t m_location = 0;                               // frame offset, address or constant value
+  static constexpr std::uint32_t kNoNameHash = 0xFFFFFFFFu;  // above every hash
+  std::uint32_t m_nameHash = kNoNameHash;
   OIMReg* m_registers = nullptr;
   PoolText m_valueText;
   OIFun* m_function = nullptr;
