@@ -162,6 +162,17 @@ void CommandScanner::badCharacter() {
 }
 
 int CommandScanner::get() {
+  // A printable byte of the block: as fileByte and the checks below would
+  // take it, without them.
+  if (!pushed_ && !ended_ && left_ != 0 && at_ < end_) {
+    const int b = block_[at_];
+    if (b >= 0x20 && b < 0x80) {
+      ++at_;
+      --left_;
+      ++position_;
+      return b;
+    }
+  }
   int c;
   if (pushed_) {
     c = pushed_;
