@@ -113,7 +113,7 @@ void OmfIEEE695::Expect(std::uint8_t code) {
 
 std::optional<std::uint32_t> OmfIEEE695::OptionalNumber(std::uint8_t limit) {
   if (Peek() >= limit) return std::nullopt;
-  return m_in.readNumber();
+  return Number();
 }
 
 bool OmfIEEE695::SeekPart(int part) {

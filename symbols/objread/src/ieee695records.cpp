@@ -125,6 +125,18 @@ std::uint32_t OmfIEEE695::ReadASSorASL(std::uint8_t letter, std::uint32_t index)
 }
 
 std::uint32_t OmfIEEE695::ReadASN() {
+  // The whole record at once when it lies in the window in the plain forms.
+  if (Direct() && m_source.Available() >= 2) {
+    const std::uint8_t* p = m_source.Next();
+    const std::size_t available = m_source.Available();
+    std::uint32_t index, value;
+    if (p[0] == tc::ieee::kAS && p[1] == tc::ieee::kASN)
+      if (const std::size_t a = PlainNumber(p + 2, available - 2, index))
+        if (const std::size_t b = PlainNumber(p + 2 + a, available - 2 - a, value)) {
+          Take(2 + a + b);
+          return value;
+        }
+  }
   Expect(tc::ieee::kAS);
   Expect(tc::ieee::kASN);
   Number();

@@ -121,23 +121,29 @@ class OmfIEEE695 : public OmfCore {
     m_in.giveBack(b);
     return b;
   }
+  // The bytes of a number of the plain forms at p (available bytes there)
+  // and its value; 0 when it is of another form or not wholly there.
+  static std::size_t PlainNumber(const std::uint8_t* p, std::size_t available, std::uint32_t& value) {
+    if (available == 0) return 0;
+    if (p[0] < 0x80) {
+      value = p[0];
+      return 1;
+    }
+    // 0x80-0x84: that many bytes follow, most significant first.
+    const std::size_t n = p[0] - 0x80u;
+    if (p[0] > 0x84 || available <= n) return 0;
+    std::uint32_t v = 0;
+    for (std::size_t k = 1; k <= n; ++k) v = (v << 8) | p[k];
+    value = v;
+    return n + 1;
+  }
   std::uint32_t Number() {
-    if (Direct()) {
-      const std::uint8_t* p = m_source.Next();
-      const std::size_t available = m_source.Available();
-      if (available != 0 && p[0] < 0x80) {
-        Take(1);
-        return p[0];
-      }
-      // 0x80-0x84: that many bytes follow, most significant first.
-      if (available != 0 && p[0] <= 0x84 && available > static_cast<std::size_t>(p[0] - 0x80)) {
-        const std::size_t n = p[0] - 0x80u;
-        std::uint32_t v = 0;
-        for (std::size_t k = 1; k <= n; ++k) v = (v << 8) | p[k];
-        Take(n + 1);
+    std::uint32_t v;
+    if (Direct())
+      if (const std::size_t n = PlainNumber(m_source.Next(), m_source.Available(), v)) {
+        Take(n);
         return v;
       }
-    }
     return m_in.readNumber();
   }
   std::uint8_t Byte() {
