@@ -71,15 +71,17 @@ bool scanMayBe(const std::array<std::uint32_t, 26>& lengths, const std::string& 
 
 Tok keywordToken(const std::string& word) {
   if (!scanMayBe(kKeywordLengths, word)) return Tok::Name;
+  const char first = tc::upper_char(word[0]);
   for (const Keyword& k : kKeywords)
-    if (word.size() == k.text.size() && tc::equal_nocase(word, k.text)) return k.token;
+    if (word.size() == k.text.size() && first == k.text[0] && tc::equal_nocase(word, k.text)) return k.token;
   return Tok::Name;
 }
 
 std::uint16_t areaKindCode(const std::string& word) {
   if (!scanMayBe(kAreaKindLengths, word)) return 0;
+  const char first = tc::upper_char(word[0]);
   for (const AreaKind& k : kAreaKinds)
-    if (word.size() == k.text.size() && tc::equal_nocase(word, k.text)) return k.code;
+    if (word.size() == k.text.size() && first == k.text[0] && tc::equal_nocase(word, k.text)) return k.code;
   return 0;
 }
 
