@@ -382,34 +382,36 @@ Token CommandScanner::classify(std::string w) {
 }
 
 Token CommandScanner::name(int c) {
-  std::string w;
+  Token t;
+  std::string& w = t.text;  // the text is gathered where the token keeps it
   while (isNameChar(c)) {
     if (w.size() < kNameMax) w.push_back(static_cast<char>(c));
     takeRun(&w, kNameMax, [](int b) { return isNameChar(b); });
     c = get();
   }
   unget(c);
-  if (w == ".") return simple(Tok::Dot);
+  if (w == ".") {
+    w.clear();
+    t.type = Tok::Dot;
+    return t;
+  }
   if (kind == KindState::Expected) {
     if (std::uint16_t code = areaKindCode(w)) {
       lastKindText = w;
       kind = KindState::Off;
-      Token t;
       t.type = Tok::Kind;
-      t.text = std::move(w);
       t.value = code;
       return t;
     }
   }
   if (w[0] != '.' && w.find('.') != std::string::npos) run_.reporter.report(kFatal | kAtPosition, 108, ".");
-  Token t;
   t.type = keywordToken(w);
-  t.text = std::move(w);
   return t;
 }
 
 Token CommandScanner::number(int c) {
-  std::string w;
+  Token t;
+  std::string& w = t.text;  // the text is gathered where the token keeps it
   bool tooLong = false;
   while (isNameChar(c)) {
     if (w.size() < kWordMax)
@@ -425,10 +427,8 @@ Token CommandScanner::number(int c) {
     run_.reporter.report(kFatal | kAtPosition, fillValue ? 157 : 111);
     v = 0;
   }
-  Token t;
   t.type = Tok::Number;
   t.value = v;
-  t.text = std::move(w);
   return t;
 }
 
