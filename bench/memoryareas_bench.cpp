@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "paired.h"
 #include "qrbind/memoryareas.h"
 
@@ -25,7 +27,10 @@ std::string MemoryBlock() {
 }
 
 void BM_MemoryAreasOfALargeBlock(benchmark::State& state) {
-  const std::string path = (std::filesystem::temp_directory_path() / "memoryareas_bench.lcf").string();
+  // One file per run, removed however the run ends normally.
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("memoryareas_bench_" + std::to_string(::getpid()) + ".lcf")).string();
+  zbench::RemoveAtExit(path);
   const std::string text = MemoryBlock();
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(text.data(), 1, text.size(), f);
@@ -46,7 +51,6 @@ void BM_MemoryAreasOfALargeBlock(benchmark::State& state) {
     paired.add(reader, plain);
   }
   paired.report(state, "memory-area reader", "plain read");
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_MemoryAreasOfALargeBlock)->Unit(benchmark::kMillisecond)->Iterations(9);
 

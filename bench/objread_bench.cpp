@@ -30,6 +30,9 @@ BENCHMARK(BM_SymbolTableAddAndFind)->Arg(1000)->Arg(10000)->Arg(50000);
 // Loading a large absolute module (about 50 MB of debug records:
 // functions, locals, lines and types) against `cat` of the same file
 // (paired runs), and the load's peak memory as a multiple of the file.
+#include <signal.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,11 +63,25 @@ void PutBlock(std::string& out, int type, const std::string& name) {
   ie::putName(out, name);
 }
 
+constexpr const char* kLargePrefix = "objread_bench_large_";
+
+// Files of earlier runs that ended without their exit handlers (killed or
+// crashed): their process is gone.
+void RemoveFilesOfEndedRuns() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(kLargePrefix, 0) != 0 || entry.path().extension() != ".abs") continue;
+    const long pid = std::strtol(name.c_str() + std::char_traits<char>::length(kLargePrefix), nullptr, 10);
+    if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove(entry, ignored);
+  }
+}
+
 std::string LargeModulePath() {
   static const std::string path = [] {
+    RemoveFilesOfEndedRuns();
     const std::string file =
-        (std::filesystem::temp_directory_path() / ("objread_bench_large_" + std::to_string(::getpid()) + ".abs"))
-            .string();
+        (std::filesystem::temp_directory_path() / (kLargePrefix + std::to_string(::getpid()) + ".abs")).string();
     zbench::RemoveAtExit(file);
     std::string debug;
     const std::uint32_t functionsPerModule = 200;

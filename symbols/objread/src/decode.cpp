@@ -379,6 +379,13 @@ class Decoder {
 int DecodeName(const char* encoded, CString& out) {
   out.Empty();
   if (!encoded) return 0;
+  // A C function's name ("_name", no '.') decodes to "name()" without the
+  // decoder's state.
+  if (encoded[0] == '_' && encoded[1] != '\0' && !std::strchr(encoded + 1, '.')) {
+    out = CString(encoded + 1);
+    out += "()";
+    return 1;
+  }
   Decoder decoder(encoded);
   std::string text;
   if (!decoder.Whole(text)) return 0;

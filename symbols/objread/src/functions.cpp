@@ -33,7 +33,11 @@ OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribut
              std::int32_t extra)
     : m_typeIndex(typeIndex), m_attribute(attribute), m_name(name), m_linkName(linkName) {
   if (EncodedNames() && linkName && *linkName) {
-    m_typingName.Set(TypingForm(linkName));
+    // Without a '.' the typing form is the link name itself.
+    if (std::strchr(linkName, '.'))
+      m_typingName.Set(TypingForm(linkName));
+    else
+      m_typingName.Set(linkName);
     CString decoded;
     if (DecodeName(linkName, decoded)) m_decodedName.Set(decoded);
   }

@@ -432,6 +432,7 @@ void OmfIEEE695::ReadAttr9(std::uint32_t symbolIndex) {
     if (!s) continue;
     if (s->IsRegisterKind() && s->m_registers && s->m_registers->GetCount() > 0) {
       s->m_registers->GetAt(0)->AddLife(new OILif(innermost->m_start + offset, kNoAddress));
+      if (s->m_function) s->m_function->m_holdsLives = true;
       return;
     }
     OIFun* outermost = m_functionStack.front();

@@ -26,7 +26,9 @@ int FileByteSource::get() {
 }
 
 void FileByteSource::Restart() {
-  m_owner.m_consumed += static_cast<std::int32_t>(m_blockBytes - windowed());
+  const std::size_t peeked = m_peeked && m_peeked == next_ ? 1 : 0;
+  m_owner.m_consumed += static_cast<std::int32_t>(m_blockBytes - windowed() + peeked);
+  m_peeked = nullptr;
   m_blockBytes = 0;
   next_ = end_ = nullptr;
 }
@@ -77,7 +79,15 @@ void OmfIEEE695::ReportOrStop(int group, int number, const char* text2, int flag
 
 std::string OmfIEEE695::Name(bool* present) {
   std::string text;
-  const bool any = m_in.readLongName(text);
+  bool any;
+  const std::uint8_t* p = m_source.Next();
+  if (Direct() && m_source.Available() != 0 && p[0] < 0x80 && m_source.Available() > p[0]) {
+    text.assign(reinterpret_cast<const char*>(p + 1), p[0]);
+    any = p[0] != 0;
+    Take(std::size_t{p[0]} + 1);
+  } else {
+    any = m_in.readLongName(text);
+  }
   if (present) *present = any;
   for (char c : text)
     if (static_cast<unsigned char>(c) >= 0x7F) {
@@ -88,17 +98,22 @@ std::string OmfIEEE695::Name(bool* present) {
 }
 
 void OmfIEEE695::SkipName() {
+  const std::uint8_t* p = m_source.Next();
+  if (Direct() && m_source.Available() != 0 && p[0] < 0x80 && m_source.Available() > p[0]) {
+    Take(std::size_t{p[0]} + 1);
+    return;
+  }
   std::string text;
   m_in.readLongName(text);
 }
 
 void OmfIEEE695::Expect(std::uint8_t code) {
-  if (m_in.readByte() != code) FormatError();
+  if (Byte() != code) FormatError();
 }
 
 std::optional<std::uint32_t> OmfIEEE695::OptionalNumber(std::uint8_t limit) {
   if (Peek() >= limit) return std::nullopt;
-  return m_in.readNumber();
+  return Number();
 }
 
 bool OmfIEEE695::SeekPart(int part) {
@@ -401,9 +416,10 @@ void CollectRanges(OIFun& f, std::vector<HeldRange>& out) {
 // next range of the same register held by another variable (of the
 // function or a nested one), a recorded register end, and the function's
 // last address.
-void TrimLifeRanges(OIFun& f) {
-  std::vector<HeldRange> all;
-  CollectRanges(f, all);
+void TrimLifeRanges(OIFun& f, std::vector<HeldRange>& all) {
+  // Only a function whose own locals hold ranges has any to trim.
+  all.clear();
+  if (f.m_holdsLives) CollectRanges(f, all);
   for (const HeldRange& h : all) {
     if (h.symbol->m_function != &f) continue;
     DWORD limit = f.Defined() ? f.m_start + f.m_size - 1 : kNoAddress;
@@ -417,16 +433,17 @@ void TrimLifeRanges(OIFun& f) {
     }
     if (h.life->m_end > limit) h.life->m_end = limit;
   }
-  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) TrimLifeRanges(*f.m_nested->GetAt(i));
+  for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) TrimLifeRanges(*f.m_nested->GetAt(i), all);
 }
 }  // namespace
 
 int OmfIEEE695::FinishLoad() {
   ModelRoots& r = Roots();
+  std::vector<HeldRange> ranges;
   for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i) {
     OIMod* m = r.modules->GetAt(i);
     for (std::int32_t k = 0; m->m_functions && k < m->m_functions->GetCount(); ++k)
-      TrimLifeRanges(*m->m_functions->GetAt(k));
+      TrimLifeRanges(*m->m_functions->GetAt(k), ranges);
   }
   if (r.modules) r.modules->Finish(0);
   if (r.sections) r.sections->Finish(kSortByAddress);
@@ -446,7 +463,13 @@ int OmfIEEE695::FinishLoad() {
     auto take = [&](OIMSym* table) {
       for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
         OISym* s = table->GetAt(i);
-        if (!r.allSymbols->Find(s->Name())) r.allSymbols->Add(s);
+        const char* name = s->Name();
+        if (!name || !*name) {
+          r.allSymbols->Add(s);
+          continue;
+        }
+        const std::uint32_t hash = s->NameHash();  // as its own table's entry has it
+        if (!r.allSymbols->FindHashed(name, hash)) r.allSymbols->AddHashed(s, hash);
       }
     };
     for (std::int32_t i = 0; i < r.modules->GetCount(); ++i) {

@@ -125,6 +125,18 @@ std::uint32_t OmfIEEE695::ReadASSorASL(std::uint8_t letter, std::uint32_t index)
 }
 
 std::uint32_t OmfIEEE695::ReadASN() {
+  // The whole record at once when it lies in the window in the plain forms.
+  if (Direct() && m_source.Available() >= 2) {
+    const std::uint8_t* p = m_source.Next();
+    const std::size_t available = m_source.Available();
+    std::uint32_t index, value;
+    if (p[0] == tc::ieee::kAS && p[1] == tc::ieee::kASN)
+      if (const std::size_t a = PlainNumber(p + 2, available - 2, index))
+        if (const std::size_t b = PlainNumber(p + 2 + a, available - 2 - a, value)) {
+          Take(2 + a + b);
+          return value;
+        }
+  }
   Expect(tc::ieee::kAS);
   Expect(tc::ieee::kASN);
   Number();
@@ -138,12 +150,28 @@ void OmfIEEE695::ReadNN() {
 }
 
 void OmfIEEE695::ReadATN() {
-  Expect(tc::ieee::kAT);
-  Expect(tc::ieee::kATN);
-  const std::uint32_t symbolIndex = Number();
-  std::uint32_t typeIndex = Number();
+  std::uint32_t symbolIndex = 0, typeIndex = 0;
+  int attribute = -1;
+  // The record's head at once when it lies in the window in the plain forms.
+  if (Direct() && m_source.Available() >= 2) {
+    const std::uint8_t* p = m_source.Next();
+    const std::size_t available = m_source.Available();
+    if (p[0] == tc::ieee::kAT && p[1] == tc::ieee::kATN)
+      if (const std::size_t a = PlainNumber(p + 2, available - 2, symbolIndex))
+        if (const std::size_t b = PlainNumber(p + 2 + a, available - 2 - a, typeIndex))
+          if (2 + a + b < available) {
+            attribute = p[2 + a + b];
+            Take(3 + a + b);
+          }
+  }
+  if (attribute < 0) {
+    Expect(tc::ieee::kAT);
+    Expect(tc::ieee::kATN);
+    symbolIndex = Number();
+    typeIndex = Number();
+    attribute = Byte();
+  }
   if (typeIndex == 15) typeIndex = 0;
-  const int attribute = Byte();
   if (attribute == 0) FormatError();
   if (attribute == 55) {
     SkipName();

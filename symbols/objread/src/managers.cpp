@@ -93,11 +93,17 @@ OIMSym::~OIMSym() { delete m_second; }
 
 void OIMSym::Add(OISym* symbol) {
   if (!symbol) return;
+  const char* name = symbol->Name();
+  AddHashed(symbol, name && *name ? symbol->NameHash() : 0);
+}
+
+void OIMSym::AddHashed(OISym* symbol, std::uint32_t nameHash) {
+  if (!symbol) return;
   if (!symbol->m_secondName.Empty()) {
     if (!m_second) m_second = new OMgrH<OISym>;
     m_second->Insert(symbol, symbol->m_secondName.Get());
   }
-  AddByName(symbol);
+  AddByNameHashed(symbol, nameHash);
 }
 
 OISym* OIMSym::FindByName(const char* name) {

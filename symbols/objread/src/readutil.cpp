@@ -59,7 +59,7 @@ int GetField(const char* text, char separator, int field, CString& result) {
 
 namespace {
 constexpr std::size_t kStep = 8;
-constexpr std::size_t kLargest = 128;
+constexpr std::size_t kLargest = 192;         // a function record is among the small blocks
 constexpr std::size_t kChunkBytes = 2 << 20;  // one large page
 constexpr std::size_t kClasses = kLargest / kStep;
 
@@ -90,10 +90,10 @@ struct Pool {
   bool releasing = false;
 };
 
-Pool& ThePool() {
-  static Pool pool;
-  return pool;
-}
+// Constant-initialised: no guard on each block taken.
+constinit Pool objreadPool;
+
+inline Pool& ThePool() { return objreadPool; }
 
 std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
 

@@ -32,6 +32,7 @@ TEST(ObjReadDecode, EncodedNames) {
       {"_f.5Shape.F1Pt", "Shape::f(Shape*)"},
       {"_f.5Shape.X3.F0", "Shape::f(void)"},
       {"_plain", "plain()"},
+      {"_f12_34$x", "f12_34$x()"},
       {"_f.F1e", "f(...)"},
   };
   for (const Case& c : cases) {

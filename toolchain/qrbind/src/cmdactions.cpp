@@ -151,11 +151,13 @@ bool CommandActions::coversAny(std::uint32_t first, std::uint32_t last) const {
   return it->second >= first;
 }
 
+// Ranges that overlap or touch become one: the union is the same, and areas
+// written one after another keep the map at one range.
 void CommandActions::cover(std::uint32_t first, std::uint32_t last) {
-  auto it = covered_.upper_bound(last);
+  auto it = covered_.upper_bound(last == 0xFFFFFFFFu ? last : last + 1);
   while (it != covered_.begin()) {
     auto prev = std::prev(it);
-    if (prev->second < first) break;
+    if (prev->second < first && prev->second + 1 != first) break;
     if (prev->first < first) first = prev->first;
     if (prev->second > last) last = prev->second;
     it = covered_.erase(prev);

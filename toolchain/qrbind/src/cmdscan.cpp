@@ -1,5 +1,6 @@
 #include "cmdscan.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -48,17 +49,39 @@ Token simple(Tok t) {
 
 }  // namespace
 
-// The tables' lengths are known: only words of a keyword's length are
-// compared.
+// The tables' lengths and first letters are known: a word is compared only
+// with the keywords of its first letter and length.
+namespace {
+template <class Table>
+constexpr std::array<std::uint32_t, 26> scanLengthsByLetter(const Table& table) {
+  std::array<std::uint32_t, 26> lengths{};
+  for (const auto& k : table) lengths[static_cast<std::size_t>(k.text[0] - 'A')] |= 1u << k.text.size();
+  return lengths;
+}
+constexpr auto kKeywordLengths = scanLengthsByLetter(kKeywords);
+constexpr auto kAreaKindLengths = scanLengthsByLetter(kAreaKinds);
+
+bool scanMayBe(const std::array<std::uint32_t, 26>& lengths, const std::string& word) {
+  if (word.empty() || word.size() >= 32) return false;
+  const char first = tc::upper_char(word[0]);
+  if (first < 'A' || first > 'Z') return false;
+  return (lengths[static_cast<std::size_t>(first - 'A')] >> word.size()) & 1u;
+}
+}  // namespace
+
 Tok keywordToken(const std::string& word) {
+  if (!scanMayBe(kKeywordLengths, word)) return Tok::Name;
+  const char first = tc::upper_char(word[0]);
   for (const Keyword& k : kKeywords)
-    if (word.size() == k.text.size() && tc::equal_nocase(word, k.text)) return k.token;
+    if (word.size() == k.text.size() && first == k.text[0] && tc::equal_nocase(word, k.text)) return k.token;
   return Tok::Name;
 }
 
 std::uint16_t areaKindCode(const std::string& word) {
+  if (!scanMayBe(kAreaKindLengths, word)) return 0;
+  const char first = tc::upper_char(word[0]);
   for (const AreaKind& k : kAreaKinds)
-    if (word.size() == k.text.size() && tc::equal_nocase(word, k.text)) return k.code;
+    if (word.size() == k.text.size() && first == k.text[0] && tc::equal_nocase(word, k.text)) return k.code;
   return 0;
 }
 
@@ -82,25 +105,57 @@ void CommandScanner::line(int delta) {
 
 // A carriage return before a line feed never reaches the scanner; 0xFF
 // ends the text like the end of the file.  The stream is read by this
-// scanner alone: no stream lock per byte.
+// scanner alone, a block at a time.
 int CommandScanner::fileByte() {
   if (ended_ || left_ == 0) return -1;
-  int c = getc_unlocked(f_);
+  int c = nextRaw();
   --left_;
   if (c == '\r' && left_ > 0) {
-    int d = getc_unlocked(f_);
+    int d = peekRaw();
     if (d == '\n') {
       c = '\n';
+      ++at_;
       --left_;
-    } else if (d != EOF) {
-      std::ungetc(d, f_);
     }
   }
-  if (c == EOF || c == 0xFF) {
+  if (c < 0 || c == 0xFF) {
     ended_ = true;
     return -1;
   }
   return c;
+}
+
+bool CommandScanner::fill() {
+  if (at_ < end_) return true;
+  const std::size_t want = left_ < kBlockSize ? static_cast<std::size_t>(left_) : kBlockSize;
+  at_ = 0;
+  end_ = want ? std::fread(block_.get(), 1, want, f_) : 0;
+  return end_ > 0;
+}
+
+// The bytes of the block from the cursor for which keep() holds, taken as
+// get() would take them one by one (they are neither line feeds, carriage
+// returns nor bytes get() refuses); up to room of them are appended to w.
+// False when more were taken than there was room for.
+template <class Keep>
+bool CommandScanner::takeRun(std::string* w, std::size_t room, Keep keep) {
+  bool fits = true;
+  while (!pushed_ && !ended_ && left_ > 0 && fill()) {
+    const std::size_t avail = left_ < end_ - at_ ? static_cast<std::size_t>(left_) : end_ - at_;
+    const unsigned char* p = block_.get() + at_;
+    std::size_t k = 0;
+    while (k < avail && keep(p[k])) ++k;
+    if (w) {
+      const std::size_t space = room > w->size() ? room - w->size() : 0;
+      if (k > space) fits = false;
+      w->append(reinterpret_cast<const char*>(p), k < space ? k : space);
+    }
+    at_ += k;
+    left_ -= k;
+    position_ += static_cast<std::uint32_t>(k);
+    if (k < avail) break;
+  }
+  return fits;
 }
 
 void CommandScanner::badCharacter() {
@@ -109,6 +164,17 @@ void CommandScanner::badCharacter() {
 }
 
 int CommandScanner::get() {
+  // A printable byte of the block: as fileByte and the checks below would
+  // take it, without them.
+  if (!pushed_ && !ended_ && left_ != 0 && at_ < end_) {
+    const int b = block_[at_];
+    if (b >= 0x20 && b < 0x80) {
+      ++at_;
+      --left_;
+      ++position_;
+      return b;
+    }
+  }
   int c;
   if (pushed_) {
     c = pushed_;
@@ -211,7 +277,10 @@ Token CommandScanner::next() {
   }
   for (;;) {
     int c = get();
-    while (isBlank(c)) c = get();
+    while (isBlank(c)) {
+      takeRun(nullptr, 0, [](int b) { return b == ' ' || b == '\t'; });
+      c = get();
+    }
     if (c == '/') {
       int d = get();
       if (d == '*') {
@@ -313,39 +382,43 @@ Token CommandScanner::classify(std::string w) {
 }
 
 Token CommandScanner::name(int c) {
-  std::string w;
+  Token t;
+  std::string& w = t.text;  // the text is gathered where the token keeps it
   while (isNameChar(c)) {
     if (w.size() < kNameMax) w.push_back(static_cast<char>(c));
+    takeRun(&w, kNameMax, [](int b) { return isNameChar(b); });
     c = get();
   }
   unget(c);
-  if (w == ".") return simple(Tok::Dot);
+  if (w == ".") {
+    w.clear();
+    t.type = Tok::Dot;
+    return t;
+  }
   if (kind == KindState::Expected) {
     if (std::uint16_t code = areaKindCode(w)) {
       lastKindText = w;
       kind = KindState::Off;
-      Token t;
       t.type = Tok::Kind;
-      t.text = std::move(w);
       t.value = code;
       return t;
     }
   }
   if (w[0] != '.' && w.find('.') != std::string::npos) run_.reporter.report(kFatal | kAtPosition, 108, ".");
-  Token t;
   t.type = keywordToken(w);
-  t.text = std::move(w);
   return t;
 }
 
 Token CommandScanner::number(int c) {
-  std::string w;
+  Token t;
+  std::string& w = t.text;  // the text is gathered where the token keeps it
   bool tooLong = false;
   while (isNameChar(c)) {
     if (w.size() < kWordMax)
       w.push_back(static_cast<char>(c));
     else
       tooLong = true;
+    if (!takeRun(&w, kWordMax, [](int b) { return isNameChar(b); })) tooLong = true;
     c = get();
   }
   unget(c);
@@ -354,10 +427,8 @@ Token CommandScanner::number(int c) {
     run_.reporter.report(kFatal | kAtPosition, fillValue ? 157 : 111);
     v = 0;
   }
-  Token t;
   t.type = Tok::Number;
   t.value = v;
-  t.text = std::move(w);
   return t;
 }
 

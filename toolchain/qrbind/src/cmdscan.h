@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "qrbind/cmdlang.h"
@@ -100,6 +101,11 @@ class CommandScanner {
 
  private:
   int fileByte();
+  bool fill();
+  int nextRaw() { return fill() ? block_[at_++] : -1; }
+  int peekRaw() { return fill() ? block_[at_] : -1; }
+  template <class Keep>
+  bool takeRun(std::string* w, std::size_t room, Keep keep);
   int get();           // outside comments: checked and counted
   int getInComment();  // any byte
   void unget(int c);
@@ -120,6 +126,9 @@ class CommandScanner {
   // run appends to it (a -e file that is the command file itself) are not
   // read back.
   std::uint64_t left_ = UINT64_MAX;
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+  std::unique_ptr<unsigned char[]> block_{new unsigned char[kBlockSize]};
+  std::size_t at_ = 0, end_ = 0;
   bool ended_ = false;
   int pushed_ = 0;  // 0: none
   std::uint16_t line_ = 1;

@@ -46,6 +46,9 @@ CommandFileMemory ReadCommandFileMemory(const std::string& path, const std::stri
       result.read = true;
     } catch (const RunEnd&) {
     }
+    std::size_t count = 0;
+    for (const MemoryArea* a = run.layout.areas; a; a = a->next) ++count;
+    result.areas.reserve(count);
     for (const MemoryArea* a = run.layout.areas; a; a = a->next) {
       CommandFileArea area;
       area.name = a->fullName ? a->fullName : "";

@@ -121,5 +121,56 @@ TEST_F(MemoryAreasRead, InputsAndOptionsOfTheFileOpenNothing) {
   EXPECT_NE(none.messages.find("absent.lcf"), std::string::npos) << none.messages;
 }
 
+// The scanner reads the file in blocks: every entry reads the same wherever
+// a block ends in it, with line feeds or carriage returns and line feeds.
+TEST_F(MemoryAreasRead, EntriesReadAlikeWhereverABlockEnds) {
+  for (const std::string eol : {"\n", "\r\n"}) {
+    const std::string block = "MEMORY {" + eol + "  rom_area_x1 (RX) : ORIGIN = 0x1000, LENGTH = 0x100" + eol +
+                              "\tram\t:\tORIGIN\t=\t0x2000,\tLENGTH\t=\t0x10" + eol +
+                              "  bad : ORIGIN = 0x1G, LENGTH = 4" + eol + "}" + eol;
+    const std::size_t blockBytes = 64 * 1024;
+    for (std::size_t at = 0; at <= block.size(); ++at) {
+      // A comment fills the file up to the block end that falls `at` bytes into the MEMORY block.
+      const std::string head = "/*" + std::string(blockBytes - at - 4 - eol.size(), '*') + "*/" + eol;
+      const CommandFileMemory m = read(head + block);
+      ASSERT_EQ(Show(m), "rom_area_x1 1000-10ff k0 a75; ram 2000-200f k0 a7f; bad 0-3 k0 a7f") << at;
+      ASSERT_EQ(m.messages.find("qrbind-Fatal-111"), m.messages.rfind("qrbind-Fatal-111")) << m.messages;
+      ASSERT_NE(m.messages.find("m.lcf    5: qrbind-Fatal-111"), std::string::npos) << at << m.messages;
+    }
+  }
+}
+
+TEST_F(MemoryAreasRead, OverlongNamesAreCutAndOverlongNumbersRefused) {
+  const std::string name(1500, 'n');
+  const CommandFileMemory m = read("MEMORY {\n " + name + " : ORIGIN = 0, LENGTH = 0x10\n b : ORIGIN = 0x" +
+                                   std::string(1100, '1') + ", LENGTH = 4\n}\n");
+  ASSERT_EQ(m.areas.size(), 2u) << Show(m);
+  EXPECT_EQ(m.areas[0].name, name.substr(0, 1024));
+  EXPECT_FALSE(m.areas[0].refused);
+  EXPECT_TRUE(m.areas[1].refused);
+  EXPECT_NE(m.messages.find("m.lcf    3: qrbind-Fatal-111"), std::string::npos) << m.messages;
+}
+
+// Areas that touch are accepted one after another; an area that overlaps
+// them later is still refused with the one it overlaps.
+TEST_F(MemoryAreasRead, TouchingAreasAndALaterOverlap) {
+  const CommandFileMemory m = read(
+      "MEMORY {\n"
+      " a : ORIGIN = 0, LENGTH = 0x100\n"
+      " b : ORIGIN = 0x100, LENGTH = 0x100\n"
+      " top : ORIGIN = 0xFFFFFF00, LENGTH = 0x100\n"
+      " c : ORIGIN = 0x1F0, LENGTH = 0x20\n"
+      " d : ORIGIN = 0x210, LENGTH = 0x10\n"
+      "}\n");
+  EXPECT_EQ(m.messages.find("Fatal-168"), m.messages.rfind("Fatal-168")) << m.messages;
+  EXPECT_NE(m.messages.find("m.lcf    5: qrbind-Fatal-168"), std::string::npos) << m.messages;
+  EXPECT_NE(m.messages.find("b"), std::string::npos) << m.messages;
+  ASSERT_EQ(m.areas.size(), 5u) << Show(m);
+  EXPECT_FALSE(m.areas[1].refused);
+  EXPECT_FALSE(m.areas[2].refused);
+  EXPECT_TRUE(m.areas[3].refused);
+  EXPECT_FALSE(m.areas[4].refused);
+}
+
 }  // namespace
 }  // namespace qrbind_test

@@ -323,6 +323,12 @@ class OMgrAH : public OMgrA<T>, public OMgrH<T> {
     if (const char* name = element->Name(); name && *name) this->Insert(element, name);
     this->Add(element);
   }
+  // As AddByName, with HashName(element->Name()) given.
+  void AddByNameHashed(T* element, std::uint32_t hash) {
+    if (!element) return;
+    if (const char* name = element->Name(); name && *name) this->InsertHashed(element, name, hash);
+    this->Add(element);
+  }
 };
 
 }  // namespace objread

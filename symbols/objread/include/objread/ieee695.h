@@ -38,11 +38,22 @@ class FileByteSource : public tc::ieee::ByteSource {
   int get() override;
   // Counts what was taken of the block and forgets the rest (before a seek).
   void Restart();
+  // The bytes of the window not taken yet; Skip takes n of them.
+  const std::uint8_t* Next() const { return next_; }
+  std::size_t Available() const { return windowed(); }
+  void Skip(std::size_t n) { next_ += n; }
+  // The next byte, left in the window.  Until it is taken it counts as
+  // taken, as a byte read and given back to the reader would.
+  std::uint8_t PeekNext() {
+    m_peeked = next_;
+    return *next_;
+  }
 
  private:
   OmfIEEE695& m_owner;
   std::unique_ptr<std::uint8_t[]> m_block;
   std::size_t m_blockBytes = 0;
+  const std::uint8_t* m_peeked = nullptr;
 };
 
 // The ByteReader whose failures are the reader's format errors.
@@ -96,13 +107,53 @@ class OmfIEEE695 : public OmfCore {
   friend class RecordReader;
 
   // ---- input ----
+  // While the reader holds no given-back byte, the next bytes are those of
+  // the source's window: numbers, bytes and names of the plain forms are
+  // taken from it directly, everything else through the reader.
+  bool Direct() const { return m_in.givenBackCount() == 0; }
+  void Take(std::size_t n) {
+    m_source.Skip(n);
+    m_in.setOffset(m_in.offset() + static_cast<std::uint32_t>(n));
+  }
   std::uint8_t Peek() {
+    if (Direct() && m_source.Available() != 0) return m_source.PeekNext();
     const std::uint8_t b = m_in.readByte();
     m_in.giveBack(b);
     return b;
   }
-  std::uint32_t Number() { return m_in.readNumber(); }
-  std::uint8_t Byte() { return m_in.readByte(); }
+  // The bytes of a number of the plain forms at p (available bytes there)
+  // and its value; 0 when it is of another form or not wholly there.
+  static std::size_t PlainNumber(const std::uint8_t* p, std::size_t available, std::uint32_t& value) {
+    if (available == 0) return 0;
+    if (p[0] < 0x80) {
+      value = p[0];
+      return 1;
+    }
+    // 0x80-0x84: that many bytes follow, most significant first.
+    const std::size_t n = p[0] - 0x80u;
+    if (p[0] > 0x84 || available <= n) return 0;
+    std::uint32_t v = 0;
+    for (std::size_t k = 1; k <= n; ++k) v = (v << 8) | p[k];
+    value = v;
+    return n + 1;
+  }
+  std::uint32_t Number() {
+    std::uint32_t v;
+    if (Direct())
+      if (const std::size_t n = PlainNumber(m_source.Next(), m_source.Available(), v)) {
+        Take(n);
+        return v;
+      }
+    return m_in.readNumber();
+  }
+  std::uint8_t Byte() {
+    if (Direct() && m_source.Available() != 0) {
+      const std::uint8_t b = *m_source.Next();
+      Take(1);
+      return b;
+    }
+    return m_in.readByte();
+  }
   // A name of any length; empty when the length is 0 (present false).
   std::string Name(bool* present = nullptr);
   void SkipName();

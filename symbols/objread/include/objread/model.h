@@ -60,6 +60,8 @@ class OIMSym : public OMgrAH<OISym> {
  public:
   ~OIMSym() override;
   void Add(OISym* symbol);
+  // As Add, with HashName(symbol->Name()) given.
+  void AddHashed(OISym* symbol, std::uint32_t nameHash);
   // Second-name index, its link form, then the main index.
   OISym* FindByName(const char* name);
   OISym* FindConstant(const char* name, int value);
@@ -116,6 +118,11 @@ class OIMTyp : public OMgrA<OITyp> {
 
 class OIMStm : public OMgrA<OIStm> {
  public:
+  // A statement holds nothing of its own: while the pool is released as a
+  // whole, its blocks need no destructor.
+  ~OIMStm() override {
+    if (PoolReleasing()) this->Detach();
+  }
   void Sort(int flags);
   // Binary searches; -1 when nothing or the table is not in that order.
   std::int32_t LastAtOrBelowAddress(DWORD address) const;
@@ -399,6 +406,7 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   std::int32_t m_extra = -1;
   OITyph* m_class = nullptr;
   std::int32_t m_overloaded = 0;
+  bool m_holdsLives = false;  // a local of its own has a register life range
   COverloadFunctionManager* m_overloads = nullptr;
 };
 
@@ -408,6 +416,11 @@ class OISym : public OSym, public MemoryAllocator<OISym> {
         const char* secondName = nullptr);
   virtual ~OISym();
   const char* Name() const { return m_name.Get(); }
+  // HashName(Name()), worked out once (the name never changes).
+  std::uint32_t NameHash() {
+    if (m_nameHash == kNoNameHash) m_nameHash = HashName(m_name.Get());
+    return m_nameHash;
+  }
 
   LPCSTR GetName() override { return m_name.Get(); }
   int GetKind() override { return m_kind; }
@@ -435,7 +448,9 @@ class OISym : public OSym, public MemoryAllocator<OISym> {
   PoolText m_name;
   std::int32_t m_kind;
   std::int32_t m_typeIndex;
-  std::int32_t m_location = 0;  // frame offset, address or constant value
+  std::int32_t m_location = 0;                               // frame offset, address or constant value
+  static constexpr std::uint32_t kNoNameHash = 0xFFFFFFFFu;  // above every hash
+  std::uint32_t m_nameHash = kNoNameHash;
   OIMReg* m_registers = nullptr;
   PoolText m_valueText;
   OIFun* m_function = nullptr;

@@ -23,7 +23,7 @@ int CountChar(const char* text, char c);
 // is null (result empty).  Fields of any length work.
 int GetField(const char* text, char separator, int field, CString& result);
 
-// Blocks of up to 128 bytes come from size classes in steps of 8; larger
+// Blocks of up to 192 bytes come from size classes in steps of 8; larger
 // ones from the heap, recorded so that PoolRelease frees them too.
 void* PoolAlloc(std::size_t size);
 void PoolFree(void* block, std::size_t size);

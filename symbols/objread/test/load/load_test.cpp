@@ -499,6 +499,33 @@ TEST_F(ReaderLoad, PartsLargerThanTheReadBlockLoadWholeAndCountEveryByte) {
   EXPECT_EQ(7 + 99, b);
 }
 
+// Numbers between 0xBE and 0xBF or with leading zero bytes, and a name
+// length of the 0x81 form, in the records read most: the values are those
+// of the short forms.
+TEST_F(ReaderLoad, NumbersAndNamesInTheirLongerFormsLoadAsTheShortOnes) {
+  auto bracket = [](std::uint32_t v) { return B({0xBE}) + N(v) + B({0xBF}); };
+  ModuleParts p = MinParts();
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) +                                                     //
+            BB(4, S("_main") + N(0) + N(0) + N(0x1000)) +                                                    //
+            B({0xF0}) + bracket(1) + B({0x81, 0x01}) + "i" +                                                 //
+            B({0xF1, 0xCE}) + bracket(1) + B({0x82, 0x00, 0x00, 0x01}) + bracket(6) + BEat(0x100F) + BE() +  //
+            BB(5, S("main.c")) +                                                                             //
+            B({0xF1, 0xCE, 0x00, 0x84, 0x00, 0x00, 0x00, 0x00, 0x07}) + bracket(3) + N(0) +                  //
+            B({0xE2, 0xCE}) + bracket(0) + B({0x83, 0x00, 0x10, 0x08}) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  OFun* f = reader.FindFunctionByAddress(0x1008);
+  ASSERT_NE(nullptr, f);
+  OSym* i = f->FindLocal("i");
+  ASSERT_NE(nullptr, i);
+  EXPECT_EQ(1, i->GetKind());
+  EXPECT_EQ(6u, i->GetFrameOffset());
+  OSrc* src = reader.FindSourceByPath("main.c");
+  ASSERT_NE(nullptr, src);
+  OStm* s = src->FindStatementByLine(3, 0, 0);
+  ASSERT_NE(nullptr, s);
+  EXPECT_EQ(0x1008u, s->GetAddress());
+}
+
 TEST_F(ReaderLoad, ASecondLineRecordOfTheSameLineIsKeptOnlyBeforeABlockRecord) {
   auto line = [](std::uint32_t n, std::uint32_t address) { return ATN(0, 0, 7) + N(n) + N(0) + ASN(0, address); };
   ModuleParts p = MinParts();
