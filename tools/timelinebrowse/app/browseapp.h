@@ -1,5 +1,6 @@
 // TimelineBrowse's application: one instance per user (a second start
-// hands its path over and ends), the document template and the frame.
+// hands its path over and ends), the file-type registration, the document
+// templates, the frame and the about box.
 #pragma once
 
 #include <string>
@@ -16,6 +17,18 @@ class CTimelineBrowseApp : public CWinApp {
 
   BOOL m_bShare = TRUE;
   std::string m_commandLine;
+
+ protected:
+  afx_msg void OnAppAbout();
+  DECLARE_MESSAGE_MAP()
+};
+
+// The object list type's template: registered with its own icon, it
+// never opens anything (the main template takes every path).
+class CDummyDocTemplate : public CSingleDocTemplate {
+ public:
+  CDummyDocTemplate() : CSingleDocTemplate(102, nullptr, nullptr, nullptr) {}
+  Confidence MatchDocType(LPCSTR, CDocument*&) override { return noAttempt; }
 };
 
 }  // namespace timelinebrowse

@@ -5,8 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "browseapp.h"
+#include "browsedlgs.h"
+#include "mfc/app.h"
+#include "mfc/menu.h"
+#include "mfc/waitcursor.h"
 #include "trackstore/store.h"
 #include "ui/commctrl.h"
+#include "ui/msgbox.h"
 #include "win/filesys.h"
 #include "win/clock.h"
 
@@ -224,6 +230,18 @@ IMPLEMENT_DYNCREATE(CFileView, CListView)
 BEGIN_MESSAGE_MAP(CFileView, CListView)
 ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
 ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClick)
+ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnKeyDownList)
+ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
+ON_WM_SETFOCUS()
+ON_WM_RBUTTONUP()
+ON_COMMAND(kCmdDelete, OnDeleteSelection)
+ON_COMMAND(kCmdComment, OnComment)
+ON_COMMAND(kCmdObjectName, OnObjectName)
+ON_COMMAND(kCmdOpenTimelineScope, OnOpenTimelineScope)
+ON_UPDATE_COMMAND_UI(kCmdDelete, OnUpdateDelete)
+ON_UPDATE_COMMAND_UI(kCmdComment, OnUpdateComment)
+ON_UPDATE_COMMAND_UI(kCmdObjectName, OnUpdateOneRow)
+ON_UPDATE_COMMAND_UI(kCmdOpenTimelineScope, OnUpdateOpenTimelineScope)
 END_MESSAGE_MAP()
 
 BOOL CFileView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -321,11 +339,127 @@ void CFileView::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult) {
   *pResult = 0;
 }
 
+std::vector<int> CFileView::SelectedRows() const {
+  std::vector<int> out;
+  for (int i = GetListCtrl().GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetListCtrl().GetNextItem(i, LVNI_SELECTED))
+    if (static_cast<std::size_t>(i) < m_items.size()) out.push_back(i);
+  return out;
+}
+
 std::vector<CString> CFileView::SelectedNames() const {
   std::vector<CString> out;
-  for (int i = GetListCtrl().GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetListCtrl().GetNextItem(i, LVNI_SELECTED))
-    if (static_cast<std::size_t>(i) < m_items.size()) out.push_back(m_items[static_cast<std::size_t>(i)].name);
+  for (int row : SelectedRows()) out.push_back(m_items[static_cast<std::size_t>(row)].name);
   return out;
+}
+
+CString CFileView::SelectedText(int count) {
+  CString text;
+  text.Format("%d  Selected", count);
+  return text;
+}
+
+void CFileView::ShowSelectedCount() {
+  auto* frame = dynamic_cast<CBrowseFrame*>(GetParentFrame());
+  if (!frame || !frame->m_wndStatusBar.m_hWnd) return;
+  const int index = frame->m_wndStatusBar.CommandToIndex(kPaneSelected);
+  if (index >= 0) frame->m_wndStatusBar.SetPaneText(index, SelectedText(GetListCtrl().GetSelectedCount()));
+}
+
+void CFileView::OnItemChanged(NMHDR*, LRESULT* pResult) {
+  ShowSelectedCount();
+  *pResult = 0;
+}
+
+void CFileView::OnSetFocus(CWnd* pOldWnd) {
+  CListView::OnSetFocus(pOldWnd);
+  CListCtrl& list = GetListCtrl();
+  if (list.GetItemCount() > 0 && list.GetSelectedCount() == 0 && list.GetNextItem(-1, LVNI_FOCUSED) < 0)
+    list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
+void CFileView::OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult) {
+  *pResult = 0;
+  const WORD key = reinterpret_cast<NMLVKEYDOWN*>(pNMHDR)->wVKey;
+  const std::vector<int> rows = SelectedRows();
+  if (key == VK_RETURN && rows.size() == 1) {
+    OpenRow(rows[0]);
+  } else if (key == VK_ESCAPE) {
+    for (int row : rows) GetListCtrl().SetItemState(row, 0, LVIS_SELECTED);
+  }
+}
+
+void CFileView::OnRButtonUp(UINT, CPoint point) {
+  CMenu menu;
+  if (!menu.LoadMenu(133)) return;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  ClientToScreen(&point);
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());
+}
+
+void CFileView::OnUpdateDelete(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(GetListCtrl().GetSelectedCount() > 0 && GetDocument()->m_nLevel != 0);
+}
+void CFileView::OnUpdateComment(CCmdUI* pCmdUI) { pCmdUI->Enable(GetListCtrl().GetSelectedCount() > 0); }
+void CFileView::OnUpdateOneRow(CCmdUI* pCmdUI) { pCmdUI->Enable(GetListCtrl().GetSelectedCount() == 1); }
+void CFileView::OnUpdateOpenTimelineScope(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(GetListCtrl().GetSelectedCount() == 1 && GetDocument()->m_nLevel == 2);
+}
+
+void CFileView::OnDeleteSelection() {
+  CTimelineBrowseDoc* doc = GetDocument();
+  const std::vector<CString> names = SelectedNames();
+  if (names.empty() || doc->m_nLevel == 0) return;
+  if (AfxMessageBox("Do you want to delete selection ?", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return;
+  CWaitCursor wait;
+  doc->DeleteItems(names);
+}
+
+BOOL CFileView::ReadItemText(const CString& name, BOOL objectName, CString& text) {
+  CTimelineBrowseDoc* doc = GetDocument();
+  if (objectName ? doc->GetItemObjectName(name, text) : doc->GetItemComment(name, text)) return TRUE;
+  if (doc->ItemExists(name)) {
+    CString message;
+    message.Format("Illegal Header Format in (%s).", static_cast<LPCSTR>(name));
+    AfxMessageBox(message, MB_ICONSTOP);
+  } else {
+    AfxMessageBox("Error.", MB_ICONSTOP);
+  }
+  return FALSE;
+}
+
+void CFileView::OnComment() {
+  CTimelineBrowseDoc* doc = GetDocument();
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  CString opened;
+  if (rows.size() == 1 && !ReadItemText(m_items[static_cast<std::size_t>(rows[0])].name, FALSE, opened)) return;
+  CPropertySheet sheet("Comment", this);
+  CPropCommentPage page;
+  page.m_strComment = opened;
+  sheet.AddPage(&page);
+  if (sheet.DoModal() != IDOK) return;
+  CWaitCursor wait;
+  const std::vector<CString> done = doc->ApplyComment(SelectedNames(), page.m_strComment, opened);
+  for (std::size_t i = 0; i < done.size(); ++i) {
+    FileItem& item = m_items[static_cast<std::size_t>(rows[i])];
+    item.comment = page.m_strComment;
+    GetListCtrl().SetItemText(rows[i], 3, item.comment);
+  }
+}
+
+void CFileView::OnObjectName() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() != 1) return;
+  CString name;
+  if (!ReadItemText(m_items[static_cast<std::size_t>(rows[0])].name, TRUE, name)) return;
+  CObjNameDlg dialog(name, this);
+  dialog.DoModal();
+}
+
+void CFileView::OnOpenTimelineScope() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() == 1) GetDocument()->OpenInTimelineScope(m_items[static_cast<std::size_t>(rows[0])].name);
 }
 
 void CFileView::OpenRow(int row) {
@@ -350,15 +484,109 @@ void CFileView::OnDblClick(NMHDR*, LRESULT* pResult) {
 
 // ---- the frame ----
 
+namespace {
+
+constexpr const char* kSettings = "Settings";
+constexpr DWORD kTbFlatStyle = 0x0800;  // TBSTYLE_FLAT
+constexpr UINT kTbSeparator = 0;        // a tool bar separator, the status bar's message pane
+
+bool TfReadPlacement(int v[6]) {
+  const CString text = AfxGetApp()->GetProfileString(kSettings, "WindowPlacement", "");
+  return !text.IsEmpty() && std::sscanf(text, "%d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6;
+}
+
+}  // namespace
+
 IMPLEMENT_DYNCREATE(CBrowseFrame, CFrameWnd)
 
-BOOL CBrowseFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+BEGIN_MESSAGE_MAP(CBrowseFrame, CFrameWnd)
+ON_WM_CREATE()
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+BOOL CBrowseFrame::KeepsSettings() {
+  auto* app = dynamic_cast<CTimelineBrowseApp*>(AfxGetApp());
+  return app && app->m_bShare;
+}
+
+BOOL CBrowseFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  int v[6];
+  if (KeepsSettings() && TfReadPlacement(v)) {
+    cs.x = v[2];
+    cs.y = v[3];
+    cs.cx = v[4] - v[2];
+    cs.cy = v[5] - v[3];
+  }
+  return CFrameWnd::PreCreateWindow(cs);
+}
+
+int CBrowseFrame::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
+  if (!m_wndToolBar.CreateEx(this, kTbFlatStyle, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
+    return -1;
+  m_wndToolBar.LoadBitmap(128);
+  static const UINT buttons[] = {kCmdUpFolder,   kTbSeparator, kCmdDelete,           kCmdComment,
+                                 kCmdObjectName, kTbSeparator, kCmdOpenTimelineScope};
+  if (!m_wndToolBar.SetButtons(buttons, static_cast<int>(std::size(buttons)))) return -1;
+  m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+  if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return -1;
+  static const UINT indicators[] = {kTbSeparator, kPaneSelected};
+  m_wndStatusBar.SetIndicators(indicators, 2);
+  m_wndStatusBar.SetPaneInfo(1, kPaneSelected, SBPS_STRETCH, 0);
+  m_wndStatusBar.SetPaneText(1, CFileView::SelectedText(0));
+  m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndToolBar);
+  if (!m_hAccelTable) {
+    // Accelerators 128, for a program without its resource module.
+    static ACCEL keys[] = {{FVIRTKEY, VK_DELETE, kCmdDelete},
+                           {FVIRTKEY | FSHIFT, VK_F1, ID_CONTEXT_HELP},
+                           {FVIRTKEY, VK_F6, ID_NEXT_PANE},
+                           {FVIRTKEY, VK_TAB, ID_NEXT_PANE},
+                           {FVIRTKEY | FSHIFT, VK_F6, ID_PREV_PANE}};
+    m_hAccelTable = ::CreateAcceleratorTableA(keys, static_cast<int>(std::size(keys)));
+  }
+  return 0;
+}
+
+BOOL CBrowseFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
   if (!m_wndSplitter.CreateStatic(this, 1, 2)) return FALSE;
-  if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CDriveView), CSize(240, 0), pContext) ||
+  int width = KeepsSettings() ? static_cast<int>(AfxGetApp()->GetProfileInt(kSettings, "SplitWidth", -1)) : -1;
+  if (width < 0) width = (lpcs && lpcs->cx > 0 ? lpcs->cx : 960) / 4;
+  if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CDriveView), CSize(width, 0), pContext) ||
       !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CFileView), CSize(0, 0), pContext))
     return FALSE;
   SetActiveView(static_cast<CView*>(m_wndSplitter.GetPane(0, 0)));
   return TRUE;
+}
+
+void CBrowseFrame::OnUpdateFrameTitle(BOOL) {
+  CString title = AfxGetApp() ? CString(AfxGetApp()->m_pszAppName) : CString("TimelineBrowse");
+  if (CDocument* doc = GetActiveDocument()) title += " - " + doc->GetTitle();
+  SetWindowText(title);
+}
+
+void CBrowseFrame::OnClose() {
+  if (KeepsSettings()) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    if (GetWindowPlacement(&wp)) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%d %d %d %d %d %d", static_cast<int>(wp.flags), static_cast<int>(wp.showCmd),
+                    static_cast<int>(wp.rcNormalPosition.left), static_cast<int>(wp.rcNormalPosition.top),
+                    static_cast<int>(wp.rcNormalPosition.right), static_cast<int>(wp.rcNormalPosition.bottom));
+      AfxGetApp()->WriteProfileString(kSettings, "WindowPlacement", text);
+    }
+    if (m_wndSplitter.m_hWnd) {
+      int current = 0, minimum = 0;
+      m_wndSplitter.GetColumnInfo(0, current, minimum);
+      AfxGetApp()->WriteProfileInt(kSettings, "SplitWidth", current);
+    }
+    auto* tree = m_wndSplitter.m_hWnd ? dynamic_cast<CDriveView*>(m_wndSplitter.GetPane(0, 0)) : nullptr;
+    if (tree && tree->GetTreeCtrl().GetSelectedItem())
+      AfxGetApp()->WriteProfileString(kSettings, "TreePosition", tree->ItemPath(tree->GetTreeCtrl().GetSelectedItem()));
+  }
+  CFrameWnd::OnClose();
 }
 
 }  // namespace timelinebrowse

@@ -6,11 +6,18 @@
 #include <vector>
 
 #include "browsedoc.h"
+#include "mfc/ctlbar.h"
 #include "mfc/ctrlview.h"
 #include "mfc/frame.h"
 #include "mfc/splitter.h"
 
 namespace timelinebrowse {
+
+constexpr UINT kCmdOpenTimelineScope = 32775;
+constexpr UINT kCmdDelete = 32776;
+constexpr UINT kCmdComment = 32777;
+constexpr UINT kCmdObjectName = 32779;
+constexpr UINT kPaneSelected = 59142;
 
 enum TreeImage { kImgDrive, kImgRemovable, kImgCdRom, kImgFolder, kImgFolderOpen, kImgProfile, kImgList };
 
@@ -62,6 +69,15 @@ class CFileView : public CListView {
   // Opens a row as a double click does.
   void OpenRow(int row);
   std::vector<CString> SelectedNames() const;
+  std::vector<int> SelectedRows() const;
+  // The status bar text of the selection count.
+  static CString SelectedText(int count);
+
+  // The commands of the list (also the handlers' bodies).
+  void OnDeleteSelection();
+  void OnComment();
+  void OnObjectName();
+  void OnOpenTimelineScope();
 
   std::vector<FileItem> m_items;  // in row order
   int m_nSortColumn = -1;
@@ -69,16 +85,39 @@ class CFileView : public CListView {
 
  protected:
   void ShowRows();
+  void ShowSelectedCount();
+  BOOL ReadItemText(const CString& name, BOOL objectName, CString& text);
   afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnUpdateDelete(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateComment(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateOneRow(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateOpenTimelineScope(CCmdUI* pCmdUI);
   DECLARE_MESSAGE_MAP()
 };
 
+// The main frame: tool bar, status bar with the selection count, and the
+// tree and the list side by side; the layout is kept while sharing.
 class CBrowseFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CBrowseFrame)
  public:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+  // Whether settings are read and written (the application's share flag).
+  static BOOL KeepsSettings();
   CSplitterWnd m_wndSplitter;
+  CToolBar m_wndToolBar;
+  CStatusBar m_wndStatusBar;
+
+ protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+  afx_msg void OnClose();
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace timelinebrowse
