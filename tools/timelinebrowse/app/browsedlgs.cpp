@@ -45,9 +45,8 @@ CAboutDlg::CAboutDlg(const char* programFile, CWnd* parent) : CDialog(100, paren
                         LOWORD(info->dwProductVersionMS));
     CString original = record.String("OriginalFilename");
     if (original.IsEmpty()) original = "Program";
-    m_strFile.Format("(%s: Version %u.%u.%u Build 0%u)", static_cast<LPCSTR>(original),
-                     HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS), HIWORD(info->dwFileVersionLS),
-                     LOWORD(info->dwFileVersionLS));
+    m_strFile.Format("(%s: Version %u.%u.%u Build 0%u)", static_cast<LPCSTR>(original), HIWORD(info->dwFileVersionMS),
+                     LOWORD(info->dwFileVersionMS), HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS));
   } else {
     m_strVersion = "TimelineBrowse Version Unknown";
     m_strFile.Format("(%s: Version 0.0.0 Build 00)", "Program");
