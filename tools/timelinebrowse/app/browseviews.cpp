@@ -176,36 +176,57 @@ HTREEITEM CDriveView::FindChild(HTREEITEM parent, const CString& text, int image
   return HTREEITEM();
 }
 
-HTREEITEM CDriveView::ShowLocation() {
+BOOL CDriveView::Walk(BOOL expand, BOOL expandFolder, BOOL expandSet, HTREEITEM& at) {
   CTimelineBrowseDoc* doc = GetDocument();
   CTreeCtrl& tree = GetTreeCtrl();
-  m_bUpdating = TRUE;
-  const CString dataFile = doc->m_strDataFile;
-  const CString profile = doc->m_strProfile, list = doc->m_strList, folder = doc->m_strFolder;
-  tree.DeleteAllItems();
-  FillDrives();
-  HTREEITEM at{};
-  std::string rest = TvStr(folder);
-  bool first = true;
+  at = HTREEITEM();
+  std::vector<CString> parts;
+  std::string rest = TvStr(doc->m_strFolder);
   while (!rest.empty()) {
     const std::size_t cut = rest.find_first_of("\\/");
     CString part = rest.substr(0, cut).c_str();
     rest = cut == std::string::npos ? "" : rest.substr(cut + 1);
     if (part.IsEmpty()) continue;
-    if (first) part += "\\";
-    first = false;
-    HTREEITEM next = FindChild(at, part);
-    if (!next) break;
-    at = next;
-    tree.Expand(at, TVE_EXPAND);
+    if (parts.empty()) part += "\\";
+    parts.push_back(part);
   }
-  if (at && !profile.IsEmpty())
-    if (HTREEITEM p = FindChild(at, profile, kImgProfile)) {
-      at = p;
-      tree.Expand(at, TVE_EXPAND);
-      if (!list.IsEmpty())
-        if (HTREEITEM l = FindChild(at, list, kImgList)) at = l;
-    }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    HTREEITEM next = FindChild(at, parts[i]);
+    if (!next) return FALSE;
+    at = next;
+    const bool last = i + 1 == parts.size();
+    if (expand && (!last || expandFolder || !doc->m_strProfile.IsEmpty())) tree.Expand(at, TVE_EXPAND);
+  }
+  if (!at) return FALSE;
+  if (doc->m_strProfile.IsEmpty()) return TRUE;
+  HTREEITEM profile = FindChild(at, doc->m_strProfile, kImgProfile);
+  if (!profile) return FALSE;
+  at = profile;
+  if (expand && (expandSet || !doc->m_strList.IsEmpty())) tree.Expand(at, TVE_EXPAND);
+  if (doc->m_strList.IsEmpty()) return TRUE;
+  HTREEITEM list = FindChild(at, doc->m_strList, kImgList);
+  if (!list) return FALSE;
+  at = list;
+  return TRUE;
+}
+
+HTREEITEM CDriveView::ShowLocation(BOOL rebuild) {
+  CTimelineBrowseDoc* doc = GetDocument();
+  CTreeCtrl& tree = GetTreeCtrl();
+  m_bUpdating = TRUE;
+  const CString dataFile = doc->m_strDataFile;
+  const CString profile = doc->m_strProfile, list = doc->m_strList, folder = doc->m_strFolder;
+  HTREEITEM at{};
+  const BOOL kept = !rebuild && tree.GetRootItem() && Walk(FALSE, FALSE, FALSE, at);
+  BOOL wasExpanded = FALSE;
+  if (HTREEITEM current = tree.GetSelectedItem())
+    wasExpanded = (tree.GetItemState(current, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  if (!kept) {
+    tree.DeleteAllItems();
+    FillDrives();
+    // A rebuild on request keeps the current item as open as it was.
+    Walk(TRUE, !rebuild || wasExpanded, !rebuild || wasExpanded, at);
+  }
   if (at) {
     tree.SelectItem(at);
     tree.EnsureVisible(at);
@@ -215,12 +236,66 @@ HTREEITEM CDriveView::ShowLocation() {
   return at;
 }
 
-void CDriveView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
+void CDriveView::OnInitialUpdate() {
+  if (m_images.Create(131, 16, 0, RGB(255, 0, 255))) GetTreeCtrl().SetImageList(&m_images, TVSIL_NORMAL);
+  CTreeView::OnInitialUpdate();
+}
+
+void CDriveView::OnOpenChild(const CString& name) {
+  CTreeCtrl& tree = GetTreeCtrl();
+  HTREEITEM item = tree.GetSelectedItem();
+  if (!item) return;
+  if (!(tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED)) {
+    tree.SetItemState(item, 0, TVIS_EXPANDEDONCE);  // read the children again
+    tree.Expand(item, TVE_EXPAND);
+  }
+  if (HTREEITEM child = FindChild(item, name)) tree.SelectItem(child);
+}
+
+void CDriveView::OnContentsChanged() {
+  CTimelineBrowseDoc* doc = GetDocument();
+  CTreeCtrl& tree = GetTreeCtrl();
+  HTREEITEM item = tree.GetSelectedItem();
+  if (doc->m_nLevel != 1 || ItemImage(item) != kImgProfile) return;
+  if (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) {
+    FillChildren(item);
+  } else if (!trackstore::ProfileHasLists(TvStr(doc->m_strFolder), TvStr(doc->m_strProfile))) {
+    while (HTREEITEM child = tree.GetChildItem(item)) tree.DeleteItem(child);
+  }
+}
+
+void CDriveView::OnGoUp() {
+  CTreeCtrl& tree = GetTreeCtrl();
+  HTREEITEM item = tree.GetSelectedItem();
+  HTREEITEM parent = item ? tree.GetParentItem(item) : HTREEITEM();
+  if (!parent) {
+    AfxMessageBox("Can not move up.");
+    return;
+  }
+  tree.SelectItem(parent);
+  tree.EnsureVisible(parent);
+}
+
+void CDriveView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
   if (pSender == this) return;
   CTimelineBrowseDoc* doc = GetDocument();
   if (!doc || !m_hWnd) return;
-  if (lHint == kHintContents && doc->m_nLevel != 1) return;
-  ShowLocation();
+  switch (lHint) {
+    case kHintOpenChild:
+      if (auto* hint = dynamic_cast<CNameHint*>(pHint)) OnOpenChild(hint->m_strName);
+      break;
+    case kHintContents:
+      OnContentsChanged();
+      break;
+    case kHintUp:
+      OnGoUp();
+      break;
+    case kHintRebuild:
+      ShowLocation(TRUE);
+      break;
+    default:
+      ShowLocation();
+  }
 }
 
 // ---- the file list ----
@@ -470,11 +545,8 @@ void CFileView::OpenRow(int row) {
     doc->OpenInTimelineScope(name);
     return;
   }
-  if (doc->m_nLevel == 0)
-    doc->SetLocation(doc->m_strFolder, name, "", "");
-  else
-    doc->SetLocation(doc->m_strFolder, doc->m_strProfile, name, "");
-  doc->UpdateAllViews(nullptr, kHintLocation, nullptr);
+  CNameHint hint(name);
+  doc->UpdateAllViews(nullptr, kHintOpenChild, &hint);
 }
 
 void CFileView::OnDblClick(NMHDR*, LRESULT* pResult) {

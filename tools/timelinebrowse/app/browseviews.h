@@ -26,6 +26,7 @@ class CDriveView : public CTreeView {
  public:
   CTimelineBrowseDoc* GetDocument() const { return static_cast<CTimelineBrowseDoc*>(m_pDocument); }
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
 
   void FillDrives();
@@ -33,16 +34,32 @@ class CDriveView : public CTreeView {
   BOOL FillChildren(HTREEITEM item);
   CString ItemPath(HTREEITEM item) const;
   int ItemImage(HTREEITEM item) const;
-  // Walks to the location, expanding on the way; the deepest item found.
-  HTREEITEM ShowLocation();
+  // Shows the location: the tree is kept when the location is found in it,
+  // else (or with rebuild) the drives are read again and the path walked,
+  // expanding on the way.  The deepest item found, selected.
+  HTREEITEM ShowLocation(BOOL rebuild = FALSE);
   HTREEITEM FindChild(HTREEITEM parent, const CString& text, int image = -1) const;
 
  protected:
   void Probe(HTREEITEM item, const CString& path, int image);
+  // The items of the location among the present ones (expand: expanding
+  // each on the way); FALSE when a part is missing.  at: the deepest found.
+  BOOL Walk(BOOL expand, BOOL expandFolder, BOOL expandSet, HTREEITEM& at);
+  void OnOpenChild(const CString& name);
+  void OnContentsChanged();
+  void OnGoUp();
+  CImageList m_images;
   BOOL m_bUpdating = FALSE;
   afx_msg void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
   DECLARE_MESSAGE_MAP()
+};
+
+// The name that hint 1 opens below the current tree item.
+class CNameHint : public CObject {
+ public:
+  explicit CNameHint(const CString& name) : m_strName(name) {}
+  CString m_strName;
 };
 
 // One row of the file list.

@@ -159,8 +159,8 @@ TEST_F(BrowseDialogs, CommandsAreEnabledByLevelAndSelection) {
     BOOL del, comment, objectName, open;
   };
   const Case cases[] = {
-      {"C:\\s", {0}, FALSE, TRUE, TRUE, FALSE},                    // profiles are not deleted
-      {"C:\\s\\p.zxp", {0}, TRUE, TRUE, TRUE, FALSE},              // lists open no program
+      {"C:\\s", {0}, FALSE, TRUE, TRUE, FALSE},                     // profiles are not deleted
+      {"C:\\s\\p.zxp", {0}, TRUE, TRUE, TRUE, FALSE},               // lists open no program
       {"C:\\s\\data\\a00000.zxl", {}, FALSE, FALSE, FALSE, FALSE},  // nothing selected
       {"C:\\s\\data\\a00000.zxl", {1}, TRUE, TRUE, TRUE, TRUE},
       {"C:\\s\\data\\a00000.zxl", {0, 1}, TRUE, TRUE, FALSE, FALSE},  // one row only

@@ -32,7 +32,8 @@ class BrowseFrameTest : public zt::SandboxTest {
     sandbox().writeFile("s/p.zxp",
                         "Zelt:OsmoQuor:1.0\nComment=set one\nObjectFileName=prog.abs\nZxlBaseName=a\n"
                         "DataDirectory=C:\\s\\data\nZxhFileName=reserved\nLastListNumber=1\n[ZxlList]\n"
-                        "0=a00000.zxl,d00000_," + std::to_string(DataFileCount()) + "\n");
+                        "0=a00000.zxl,d00000_," +
+                            std::to_string(DataFileCount()) + "\n");
     sandbox().writeFile("s/data/a00000.zxl",
                         "Zelt:OsmoQuor:1.0\nSessionCode=S\nObjectFileName=prog.abs\nDate=2026,12,29,8,30,0,0\n"
                         "Comment=list zero\nProject=C:\\s\\p.zxp\n[Objects]\n0 1 0 Main\n");

@@ -1,12 +1,22 @@
 // TimelineBrowse's views in its frame: a data file's path selects its
 // folder, profile and list in the tree and marks its row; the Date column
-// sorts up, then down; a profile row opens its lists.
+// sorts up, then down; a profile row opens its lists; Up Folder climbs the
+// tree to the drive root; the tree is kept while it holds the location and
+// read again on Update view; a deleted last list takes its expand button.
 #include "browsefixture.h"
+#include "testkit/dialogs.h"
 
 namespace timelinebrowse {
 namespace {
 
-class BrowseViews : public BrowseFrameTest {};
+class BrowseViews : public BrowseFrameTest {
+ protected:
+  CString Selected() {
+    CTreeCtrl& t = tree->GetTreeCtrl();
+    return t.GetSelectedItem() ? t.GetItemText(t.GetSelectedItem()) : CString("(none)");
+  }
+  void Route(UINT id) { frame->SendMessage(WM_COMMAND, id); }
+};
 
 TEST_F(BrowseViews, ADataFilesPathSelectsItsSetAndMarksItsRow) {
   Show("C:\\s\\data\\d00000_00001.zxk");
@@ -44,6 +54,58 @@ TEST_F(BrowseViews, AProfileRowOpensItsLists) {
   EXPECT_EQ(Names(), (std::vector<CString>{"a00000.zxl"}));
   EXPECT_EQ(list->GetListCtrl().GetItemText(0, 0), "0");
   EXPECT_EQ(tree->GetTreeCtrl().GetItemText(tree->GetTreeCtrl().GetSelectedItem()), "p.zxp");
+}
+
+TEST_F(BrowseViews, UpFolderClimbsTheTreeAndStopsAtTheDriveRoot) {
+  Show("C:\\s\\data\\d00000_00001.zxk");
+  struct Step {
+    const char* selected;
+    int level;
+    std::vector<CString> rows;
+  };
+  const Step steps[] = {{"p.zxp", 1, {"a00000.zxl"}}, {"s", 0, {"p.zxp"}}, {"C:\\", 0, {}}};
+  for (const Step& step : steps) {
+    Route(kCmdUpFolder);
+    EXPECT_EQ(Selected(), step.selected);
+    EXPECT_EQ(doc->m_nLevel, step.level);
+    if (!step.rows.empty()) EXPECT_EQ(Names(), step.rows) << step.selected;
+  }
+  zt::AnswerMessageBoxes({IDOK});
+  Route(kCmdUpFolder);
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "Can not move up.");
+  EXPECT_EQ(Selected(), "C:\\");
+  EXPECT_EQ(doc->m_strFolder, "C:\\");
+}
+
+TEST_F(BrowseViews, TheTreeIsKeptWhileItHoldsTheLocationAndReadAgainOnUpdate) {
+  Show("C:\\s\\data\\a00000.zxl");
+  CTreeCtrl& t = tree->GetTreeCtrl();
+  const HTREEITEM profile = t.GetParentItem(t.GetSelectedItem());
+  sandbox().writeFile("s/q.zxp",
+                      "Zelt:OsmoQuor:1.0\nComment=set two\nObjectFileName=q.abs\nZxlBaseName=b\n"
+                      "DataDirectory=C:\\s\\qdata\nZxhFileName=reserved\nLastListNumber=0\n[ZxlList]\n");
+  Show("C:\\s");
+  EXPECT_EQ(t.GetSelectedItem(), t.GetParentItem(profile));  // the same items
+  EXPECT_FALSE(tree->FindChild(t.GetSelectedItem(), "q.zxp"));
+  EXPECT_EQ(Names(), (std::vector<CString>{"p.zxp", "q.zxp"}));  // the list reads the disk every time
+  Route(kCmdUpdateView);
+  EXPECT_EQ(Selected(), "s");
+  EXPECT_TRUE(tree->FindChild(t.GetSelectedItem(), "q.zxp", kImgProfile));
+  EXPECT_TRUE(tree->FindChild(t.GetSelectedItem(), "p.zxp", kImgProfile));
+}
+
+TEST_F(BrowseViews, DeletingTheLastListEmptiesItsProfileInTheTree) {
+  Show("C:\\s\\p.zxp");
+  CTreeCtrl& t = tree->GetTreeCtrl();
+  const HTREEITEM profile = t.GetSelectedItem();
+  ASSERT_TRUE(tree->FindChild(profile, "a00000.zxl", kImgList));
+  Select({0});
+  zt::AnswerMessageBoxes({IDOK});
+  Command(kCmdDelete);
+  EXPECT_TRUE(Names().empty());
+  EXPECT_FALSE(t.GetChildItem(profile));
+  EXPECT_EQ(Selected(), "p.zxp");
 }
 
 }  // namespace
