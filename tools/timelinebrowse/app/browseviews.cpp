@@ -604,7 +604,9 @@ int CBrowseFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return -1;
   static const UINT indicators[] = {kTbSeparator, kPaneSelected};
   m_wndStatusBar.SetIndicators(indicators, 2);
-  m_wndStatusBar.SetPaneInfo(1, kPaneSelected, SBPS_STRETCH, 0);
+  // The message pane keeps its width; the count's pane takes the rest.
+  m_wndStatusBar.SetPaneInfo(0, kTbSeparator, SBPS_NOBORDERS, 320);
+  m_wndStatusBar.SetPaneInfo(1, kPaneSelected, SBPS_STRETCH, 80);
   m_wndStatusBar.SetPaneText(1, CFileView::SelectedText(0));
   m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
   EnableDocking(CBRS_ALIGN_ANY);

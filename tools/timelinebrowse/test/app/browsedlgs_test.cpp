@@ -180,6 +180,36 @@ TEST_F(BrowseDialogs, CommandsAreEnabledByLevelAndSelection) {
   }
 }
 
+TEST_F(BrowseDialogs, TheToolBarAndTheStatusBarFollowTheSelection) {
+  Show("C:\\s\\data\\a00000.zxl");
+  frame->SetActiveView(list);
+  CToolBar& bar = frame->m_wndToolBar;
+  auto enabled = [&](UINT id) {
+    const int index = bar.CommandToIndex(id);
+    return index >= 0 && !(bar.GetButtonStyle(index) & TBBS_DISABLED);
+  };
+  auto paneText = [&] {
+    CString text;
+    frame->m_wndStatusBar.GetPaneText(frame->m_wndStatusBar.CommandToIndex(kPaneSelected), text);
+    return std::string(text);
+  };
+  Select({});
+  frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+  EXPECT_FALSE(enabled(kCmdDelete));
+  EXPECT_TRUE(enabled(kCmdUpFolder));
+  EXPECT_EQ(paneText(), "0  Selected");
+  Select({0, 2});
+  frame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+  EXPECT_TRUE(enabled(kCmdDelete));
+  EXPECT_TRUE(enabled(kCmdComment));
+  EXPECT_FALSE(enabled(kCmdOpenTimelineScope));
+  EXPECT_EQ(paneText(), "2  Selected");
+  // The stretching pane is the count's, and it is wide enough to read.
+  CRect pane;
+  frame->m_wndStatusBar.GetItemRect(frame->m_wndStatusBar.CommandToIndex(kPaneSelected), &pane);
+  EXPECT_GT(pane.Width(), 60);
+}
+
 TEST_F(BrowseDialogs, TheAboutBoxShowsTheProgramsVersionRecord) {
   CAboutDlg about(ZELT_RUN_TREE "/bin/TimelineBrowse");
   EXPECT_EQ(about.m_strVersion, "TimelineBrowse Version 1.0");
