@@ -15,8 +15,13 @@ class CTimelineBrowseApp : public CWinApp {
   BOOL InitInstance() override;
   CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
 
+  // The help file of a program file: the folder above the program's,
+  // "\\Help\\", the program's name with ".hlp", and the window ">gui".
+  static CString HelpFilePath(const CString& programPath);
+
   BOOL m_bShare = TRUE;
   std::string m_commandLine;
+  CString m_strHelpPath;
 
  protected:
   afx_msg void OnAppAbout();

@@ -330,6 +330,7 @@ void CFileView::OnInitialUpdate() {
   list.InsertColumn(1, "File Name", LVCFMT_LEFT, 192);
   list.InsertColumn(2, "Date", LVCFMT_CENTER, 128);
   list.InsertColumn(3, "Comment", LVCFMT_LEFT, 192);
+  list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);  // a selected row is lit whole
   CListView::OnInitialUpdate();
 }
 

@@ -237,5 +237,16 @@ TEST_F(BrowseDialogs, TheAboutBoxShowsTheProgramsVersionRecord) {
   EXPECT_EQ(none.m_strCopyright, "");
 }
 
+TEST(BrowseHelp, TheHelpFileIsInTheHelpFolderBesideTheProgramsFolder) {
+  const struct {
+    const char* program;
+    const char* help;
+  } cases[] = {
+      {"C:\\Vantori\\bin\\TimelineBrowse.exe", "C:\\Vantori\\Help\\TimelineBrowse.hlp>gui"},
+      {"/opt/zelt/bin/TimelineBrowse", "/opt/zelt\\Help\\TimelineBrowse.hlp>gui"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CTimelineBrowseApp::HelpFilePath(c.program), c.help) << c.program;
+}
+
 }  // namespace
 }  // namespace timelinebrowse

@@ -2,7 +2,8 @@
 // folder, profile and list in the tree and marks its row; the Date column
 // sorts up, then down; a profile row opens its lists; Up Folder climbs the
 // tree to the drive root; the tree is kept while it holds the location and
-// read again on Update view; a deleted last list takes its expand button.
+// read again on Update view; a deleted last list takes its expand button;
+// Enter opens the one selected row and Escape clears the selection.
 #include "browsefixture.h"
 #include "testkit/dialogs.h"
 
@@ -106,6 +107,22 @@ TEST_F(BrowseViews, DeletingTheLastListEmptiesItsProfileInTheTree) {
   EXPECT_TRUE(Names().empty());
   EXPECT_FALSE(t.GetChildItem(profile));
   EXPECT_EQ(Selected(), "p.zxp");
+}
+
+TEST_F(BrowseViews, EnterOpensTheOneSelectedRowAndEscapeClearsTheSelection) {
+  Show("C:\\s\\p.zxp");
+  HWND l = list->GetListCtrl().m_hWnd;
+  ::SetFocus(l);
+  Select({0});
+  ::SendMessageA(l, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(doc->m_nLevel, 2);
+  EXPECT_EQ(Selected(), "a00000.zxl");
+  EXPECT_EQ(Names(), (std::vector<CString>{"d00000_00000.zxk", "d00000_00001.zxk"}));
+  Select({0, 1});
+  ::SendMessageA(l, WM_KEYDOWN, VK_RETURN, 0);  // two rows: nothing opens
+  ::SendMessageA(l, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(list->GetListCtrl().GetSelectedCount(), 0u);
+  EXPECT_EQ(doc->m_nLevel, 2);
 }
 
 }  // namespace
