@@ -35,10 +35,7 @@ BOOL CTimelineBrowseApp::InitInstance() {
   timeline::CMyCommandLineInfo info;
   ParseCommandLine(info);
 
-  auto* manager = new zelt::CLazyDocManager;
-  manager->m_bOpen = info.m_bReg;
-  manager->m_bDefaultIcon = info.m_bReg;
-  m_pDocManager = manager;
+  m_pDocManager = timeline::MakeDocManager(info);
   auto* docTemplate =
       new CSingleDocTemplate(128, RUNTIME_CLASS(CTimelineBrowseDoc), RUNTIME_CLASS(CBrowseFrame), RUNTIME_CLASS(CView));
   docTemplate->SetDocStrings(kTbDocStrings);
@@ -49,22 +46,9 @@ BOOL CTimelineBrowseApp::InitInstance() {
   EnableShellOpen();
   RegisterShellFileTypes(info.m_bReg);
 
-  // Shift held turns "noshare" round.
-  m_bShare = (::GetKeyState(VK_SHIFT) < 0) ? info.m_bNoShare : !info.m_bNoShare;
-  if (m_bShare) {
-    // A running instance takes the path (or only comes forward without one).
-    timeline::CDdeExecClient client;
-    if (client.Initiate(m_atomApp, m_atomSystemTopic) &&
-        client.Execute(timeline::HandOverCommand(info.m_strFileName))) {
-      client.Terminate();
-      return FALSE;
-    }
-  } else {
-    // This instance answers nobody.
-    if (m_atomApp) ::GlobalDeleteAtom(m_atomApp);
-    if (m_atomSystemTopic) ::GlobalDeleteAtom(m_atomSystemTopic);
-    m_atomApp = m_atomSystemTopic = 0;
-  }
+  // A running instance takes the path (or only comes forward without one).
+  m_bShare = timeline::ShareFlag(info);
+  if (timeline::HandOver(*this, m_bShare, info.m_strFileName)) return FALSE;
 
   if (info.m_nShellCommand == CCommandLineInfo::FileNew) {
     if (!docTemplate->OpenDocumentFile(nullptr)) return FALSE;

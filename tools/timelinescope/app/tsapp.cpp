@@ -128,10 +128,7 @@ BOOL CTimelineScopeApp::InitInstance() {
   ParseCommandLine(info);
   m_bUnregister = info.m_nShellCommand == CCommandLineInfo::AppUnregister;
 
-  auto* manager = new zelt::CLazyDocManager;
-  manager->m_bOpen = info.m_bReg;
-  manager->m_bDefaultIcon = info.m_bReg;
-  m_pDocManager = manager;
+  m_pDocManager = MakeDocManager(info);
   auto* docTemplate =
       new CSingleDocTemplate(128, RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTrackView));
   docTemplate->SetDocStrings(kTsDocStrings);
@@ -139,20 +136,8 @@ BOOL CTimelineScopeApp::InitInstance() {
   EnableShellOpen();
   RegisterShellFileTypes(TRUE);
 
-  // Shift held turns the share flag round.
-  m_bShare = (::GetKeyState(VK_SHIFT) < 0) ? info.m_bNoShare : !info.m_bNoShare;
-  if (m_bShare) {
-    CDdeExecClient client;
-    if (client.Initiate(m_atomApp, m_atomSystemTopic) && client.Execute(OpenCommand(info.m_strFileName))) {
-      client.Terminate();
-      return FALSE;  // the running instance took the file
-    }
-  } else {
-    // This instance answers nobody.
-    if (m_atomApp) ::GlobalDeleteAtom(m_atomApp);
-    if (m_atomSystemTopic) ::GlobalDeleteAtom(m_atomSystemTopic);
-    m_atomApp = m_atomSystemTopic = 0;
-  }
+  m_bShare = ShareFlag(info);
+  if (HandOver(*this, m_bShare, info.m_strFileName)) return FALSE;  // the running instance took the file
 
   if (!ProcessShellCommand(info)) return FALSE;
   if (!m_pMainWnd) return FALSE;

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "timeline/ddeexec.h"
+#include "ui/input.h"
 #include "win/filesys.h"
+#include "zelt/lazydocmgr.h"
 
 namespace timeline {
 
@@ -16,6 +19,32 @@ void CMyCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast
     return;
   }
   if (bLast) ParseLast(bLast);
+}
+
+CDocManager* MakeDocManager(const CMyCommandLineInfo& info) {
+  auto* manager = new zelt::CLazyDocManager;
+  manager->m_bOpen = info.m_bReg;
+  manager->m_bDefaultIcon = info.m_bReg;
+  return manager;
+}
+
+BOOL ShareFlag(const CMyCommandLineInfo& info) {
+  return (::GetKeyState(VK_SHIFT) < 0) ? info.m_bNoShare : !info.m_bNoShare;
+}
+
+BOOL HandOver(CWinApp& app, BOOL share, LPCSTR path) {
+  if (share) {
+    CDdeExecClient client;
+    if (client.Initiate(app.m_atomApp, app.m_atomSystemTopic) && client.Execute(HandOverCommand(path))) {
+      client.Terminate();
+      return TRUE;
+    }
+    return FALSE;
+  }
+  if (app.m_atomApp) ::GlobalDeleteAtom(app.m_atomApp);
+  if (app.m_atomSystemTopic) ::GlobalDeleteAtom(app.m_atomSystemTopic);
+  app.m_atomApp = app.m_atomSystemTopic = 0;
+  return FALSE;
 }
 
 CString HandOverCommand(LPCSTR path) {
