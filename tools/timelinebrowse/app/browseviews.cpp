@@ -575,6 +575,8 @@ IMPLEMENT_DYNCREATE(CBrowseFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(CBrowseFrame, CFrameWnd)
 ON_WM_CREATE()
 ON_WM_CLOSE()
+ON_COMMAND(ID_NEXT_PANE, OnOtherPane)
+ON_COMMAND(ID_PREV_PANE, OnOtherPane)
 END_MESSAGE_MAP()
 
 BOOL CBrowseFrame::KeepsSettings() {
@@ -633,6 +635,15 @@ BOOL CBrowseFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext)
     return FALSE;
   SetActiveView(static_cast<CView*>(m_wndSplitter.GetPane(0, 0)));
   return TRUE;
+}
+
+void CBrowseFrame::OnOtherPane() {
+  if (!m_wndSplitter.m_hWnd) return;
+  auto* tree = static_cast<CView*>(m_wndSplitter.GetPane(0, 0));
+  auto* list = static_cast<CView*>(m_wndSplitter.GetPane(0, 1));
+  CView* next = GetActiveView() == tree ? list : tree;
+  SetActiveView(next);
+  next->SetFocus();
 }
 
 void CBrowseFrame::OnUpdateFrameTitle(BOOL) {

@@ -134,6 +134,8 @@ class CBrowseFrame : public CFrameWnd {
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
   afx_msg void OnClose();
+  // F6, Tab and Shift+F6: the other of the two panes becomes active.
+  afx_msg void OnOtherPane();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -3,7 +3,8 @@
 // sorts up, then down; a profile row opens its lists; Up Folder climbs the
 // tree to the drive root; the tree is kept while it holds the location and
 // read again on Update view; a deleted last list takes its expand button;
-// Enter opens the one selected row and Escape clears the selection.
+// Enter opens the one selected row and Escape clears the selection; the
+// next-pane keys move between tree and list.
 #include "browsefixture.h"
 #include "testkit/dialogs.h"
 
@@ -123,6 +124,18 @@ TEST_F(BrowseViews, EnterOpensTheOneSelectedRowAndEscapeClearsTheSelection) {
   ::SendMessageA(l, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(list->GetListCtrl().GetSelectedCount(), 0u);
   EXPECT_EQ(doc->m_nLevel, 2);
+}
+
+TEST_F(BrowseViews, TheNextPaneKeysTakeTheFocusToTheOtherPane) {
+  Show("C:\\s\\p.zxp");
+  frame->SetActiveView(tree);
+  for (UINT id : {static_cast<UINT>(ID_NEXT_PANE), static_cast<UINT>(ID_PREV_PANE)}) {
+    Route(id);
+    EXPECT_EQ(frame->GetActiveView(), list) << id;
+    EXPECT_EQ(::GetFocus(), list->m_hWnd) << id;
+    Route(id);
+    EXPECT_EQ(frame->GetActiveView(), tree) << id;
+  }
 }
 
 }  // namespace
