@@ -379,6 +379,7 @@ void CFileView::Refill(LPARAM hint) {
         GetListCtrl().SetItemState(static_cast<int>(i), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         GetListCtrl().EnsureVisible(static_cast<int>(i), FALSE);
       }
+  ShowSelectedCount();
   CString path = doc->m_strFolder;
   if (doc->m_nLevel == 1) path = TvJoin(path, doc->m_strProfile);
   if (doc->m_nLevel == 2) path = doc->GetItemPath(doc->m_strList);
@@ -405,9 +406,23 @@ void CFileView::SortByColumn(int column) {
     }
   };
   const BOOL up = m_bAscending;
+  // The rows keep their selection and focus through the new order.
+  const std::vector<CString> selected = SelectedNames();
+  const int focusRow = GetListCtrl().GetNextItem(-1, LVNI_FOCUSED);
+  const CString focused = focusRow >= 0 && static_cast<std::size_t>(focusRow) < m_items.size()
+                              ? m_items[static_cast<std::size_t>(focusRow)].name
+                              : CString();
   std::stable_sort(m_items.begin(), m_items.end(),
                    [&](const FileItem& a, const FileItem& b) { return up ? key(a, b) < 0 : key(a, b) > 0; });
   ShowRows();
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    UINT state = 0;
+    for (const CString& name : selected)
+      if (m_items[i].name == name) state |= LVIS_SELECTED;
+    if (!focused.IsEmpty() && m_items[i].name == focused) state |= LVIS_FOCUSED;
+    if (state) GetListCtrl().SetItemState(static_cast<int>(i), state, state);
+  }
+  ShowSelectedCount();
 }
 
 void CFileView::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult) {

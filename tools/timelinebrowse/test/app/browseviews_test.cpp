@@ -37,9 +37,13 @@ TEST_F(BrowseViews, ADataFilesPathSelectsItsSetAndMarksItsRow) {
 }
 
 TEST_F(BrowseViews, DateClickedTwiceSortsUpThenDown) {
-  Show("C:\\s\\data\\a00000.zxl");
+  Show("C:\\s\\data\\d00000_00000.zxk");
   list->SortByColumn(2);
   EXPECT_EQ(Names(), (std::vector<CString>{"d00000_00001.zxk", "d00000_00000.zxk"}));
+  // The marked row stays marked in its new place.
+  EXPECT_EQ(list->SelectedNames(), (std::vector<CString>{"d00000_00000.zxk"}));
+  EXPECT_EQ(list->GetListCtrl().GetNextItem(-1, LVNI_FOCUSED), 1);
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(1), "1  Selected");
   list->SortByColumn(2);
   EXPECT_EQ(Names(), (std::vector<CString>{"d00000_00000.zxk", "d00000_00001.zxk"}));
   list->SortByColumn(3);
