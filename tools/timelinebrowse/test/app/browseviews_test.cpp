@@ -4,9 +4,13 @@
 // tree to the drive root; the tree is kept while it holds the location and
 // read again on Update view; a deleted last list takes its expand button;
 // Enter opens the one selected row and Escape clears the selection; the
-// next-pane keys move between tree and list.
+// next-pane keys move between tree and list; a double click on a data
+// file's row starts TimelineScope on its quoted full path.
 #include "browsefixture.h"
 #include "testkit/dialogs.h"
+#include "testkit/wait.h"
+
+#include <cstdlib>
 
 namespace timelinebrowse {
 namespace {
@@ -140,6 +144,23 @@ TEST_F(BrowseViews, TheNextPaneKeysTakeTheFocusToTheOtherPane) {
     Route(id);
     EXPECT_EQ(frame->GetActiveView(), tree) << id;
   }
+}
+
+TEST_F(BrowseViews, DoubleClickingADataFileRowStartsTimelineScopeOnIt) {
+  const char* path = std::getenv("PATH");
+  sandbox().setEnv("PATH", std::string(TIMELINE_STANDINS) + (path ? ":" + std::string(path) : std::string()));
+  sandbox().setEnv("TIMELINESTUB_LOG", sandbox().native("timeline.log"));
+  Show("C:\\s\\data\\a00000.zxl");
+  CRect row;
+  ASSERT_TRUE(list->GetListCtrl().GetItemRect(1, &row, LVIR_BOUNDS));
+  const LPARAM at = MAKELPARAM(row.left + 60, row.top + row.Height() / 2);
+  HWND l = list->GetListCtrl().m_hWnd;
+  for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+    ::SendMessageA(l, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+  EXPECT_TRUE(
+      zt::WaitUntil([&] { return sandbox().exists("timeline.log") && !sandbox().readFile("timeline.log").empty(); }));
+  EXPECT_EQ(sandbox().exists("timeline.log") ? sandbox().readFile("timeline.log") : std::string(),
+            "TimelineScope\tC:\\s\\data\\d00000_00001.zxk\n");
 }
 
 }  // namespace
