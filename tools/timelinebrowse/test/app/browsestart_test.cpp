@@ -60,12 +60,13 @@ class BrowseStart : public zt::SandboxTest {
     ::RegCloseKey(key);
     return found ? std::string(value) : std::string("(none)");
   }
-  static void SetPlacement(const char* text) {
+  static void SetPlacement(const char* text) { SetSetting("WindowPlacement", text); }
+  static void SetSetting(const char* name, const char* text) {
     HKEY key{};
     ASSERT_EQ(::RegCreateKeyA(HKEY_CURRENT_USER,
                               "Software\\Vantori\\Dararezidiziz\\TimelineSuite\\TimelineBrowse\\Settings", &key),
               ERROR_SUCCESS);
-    ::RegSetValueExA(key, "WindowPlacement", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+    ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
                      static_cast<DWORD>(std::strlen(text) + 1));
     ::RegCloseKey(key);
   }
@@ -138,6 +139,26 @@ TEST_F(BrowseStart, TheSavedPlacementCountsOnlyWithSixNumbersAndWhileSharing) {
   RunOnce({});
   EXPECT_NE(Setting("WindowPlacement"), "(none)");
   EXPECT_NE(Setting("TreePosition"), "(none)");
+}
+
+TEST_F(BrowseStart, AStartWithoutAPathReturnsToTheSavedTreePosition) {
+  sandbox().writeFile("s/p.zxp",
+                      "Zelt:OsmoQuor:1.0\nComment=set one\nObjectFileName=prog.abs\nZxlBaseName=a\n"
+                      "DataDirectory=C:\\s\\data\nZxhFileName=reserved\nLastListNumber=1\n[ZxlList]\n"
+                      "0=a00000.zxl,d00000_,0\n");
+  sandbox().writeFile("s/data/a00000.zxl",
+                      "Zelt:OsmoQuor:1.0\nSessionCode=S\nObjectFileName=prog.abs\nDate=2026,12,29,8,30,0,0\n"
+                      "Comment=list zero\nProject=C:\\s\\p.zxp\n[Objects]\n0 1 0 Main\n");
+  // A list's tree path names it below its profile's item.
+  for (const char* position : {"C:\\s\\p.zxp\\a00000.zxl", "C:\\s\\p.zxp", "C:\\s\\data"}) {
+    SetSetting("TreePosition", position);
+    RunOnce({});
+    EXPECT_EQ(Setting("TreePosition"), position);  // shown, selected and saved again on closing
+  }
+  // Not sharing: neither read nor written.
+  SetSetting("TreePosition", "C:\\s\\p.zxp");
+  RunOnce({"/noshare", "C:\\s\\data"});
+  EXPECT_EQ(Setting("TreePosition"), "C:\\s\\p.zxp");
 }
 
 }  // namespace
