@@ -78,7 +78,9 @@ TEST_F(BrowseViews, UpFolderClimbsTheTreeAndStopsAtTheDriveRoot) {
     Route(kCmdUpFolder);
     EXPECT_EQ(Selected(), step.selected);
     EXPECT_EQ(doc->m_nLevel, step.level);
-    if (!step.rows.empty()) EXPECT_EQ(Names(), step.rows) << step.selected;
+    if (!step.rows.empty()) {
+      EXPECT_EQ(Names(), step.rows) << step.selected;
+    }
   }
   zt::AnswerMessageBoxes({IDOK});
   Route(kCmdUpFolder);
