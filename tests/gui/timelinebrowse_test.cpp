@@ -2,8 +2,9 @@
 // set (its profile, object list and track data file), the X window shows
 // exactly the program's own picture of the set with its lists and
 // comments; a double click on the list's row opens the object list with
-// its data file, the row's menu edits that file's comment, and Up Folder
-// goes back to the profile.  Started on a data file it chooses that file's
+// its data file, the row's menu edits that file's comment, Up Folder
+// goes back to the profile, and a second start with the data file hands
+// it to the running one.  Started on a data file it chooses that file's
 // set and marks its row, and "Date" clicked twice sorts up, then down.
 #include <gtest/gtest.h>
 
@@ -157,6 +158,20 @@ TEST_F(GuiTimelineBrowse, TheSetShowsAsItsPictureAndItsDataFilesCommentIsEdited)
   EXPECT_TRUE(waitUntil([](const Tree& now) { return TitleIs(now, "TimelineBrowse - tracker - [main.zxp]"); },
                         "the profile's title again"));
   shot("up-folder");
+
+  // A second start with the data file hands it to this one and ends; this
+  // one shows the file's list with its row marked.
+  const std::string second =
+      runOnDisplay("cd '" + root() + "' && timeout 60 '" + program + "' 'C:\\tracker\\DataDirectory\\" + kTbDataFile +
+                   "' >/dev/null 2>&1; echo $?");
+  EXPECT_EQ(second, "0\n");
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& now) {
+        return TitleIs(now, "TimelineBrowse - tracker - [main.zxp] - [tmrE00000.zxl]") && Rows(now).size() == 1 &&
+               Rows(now)[0]->hot;
+      },
+      "the handed-over data file shown"));
+  shot("handed-over");
 }
 
 // Started on a data file: its set's folder, profile and list are chosen
