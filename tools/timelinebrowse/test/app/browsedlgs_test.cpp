@@ -1,7 +1,8 @@
 // TimelineBrowse's list commands with their dialogs as a person meets
 // them: deleting up to a read-only file, the comment sheet (empty for two
-// rows, Enter confirming one), the object file name, the messages of a
-// broken or vanished row, which commands are enabled, and the about box.
+// rows, Enter confirming one, stopping at a read-only row), the object
+// file name, the messages of a broken or vanished row, which commands are
+// enabled, the tool bar and status bar, the about box and the help file.
 #include <sys/stat.h>
 
 #include "browseapp.h"
@@ -100,6 +101,28 @@ TEST_F(BrowseDialogs, TwoRowsOpenAnEmptyPageAndAnEmptyTextWritesNothing) {
   EXPECT_EQ(list->GetListCtrl().GetItemText(2, 3), "after the fix");
   EXPECT_EQ(StoredComment("d00000_00000.zxk"), "c0");
   EXPECT_TRUE(zui::MessageBoxLog().empty());
+}
+
+TEST_F(BrowseDialogs, ACommentForSeveralRowsStopsAtAReadOnlyOne) {
+  Show("C:\\s\\data\\a00000.zxl");
+  ASSERT_EQ(::chmod(sandbox().native("s/data/d00000_00001.zxk").c_str(), 0444), 0);
+  Select({0, 1, 2});
+  zt::AnswerMessageBoxes({IDOK});
+  {
+    zt::ModalHookScope hook([&](HWND sheet) {
+      ::SetWindowTextA(CommentEdit(sheet), "shared");
+      zui::PressDialogButton(sheet, IDOK);
+    });
+    Command(kCmdComment);
+  }
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Cannot write comments because of ReadOnly file."}));
+  EXPECT_EQ(StoredComment("d00000_00000.zxk"), "shared");
+  EXPECT_EQ(StoredComment("d00000_00001.zxk"), "c1");
+  EXPECT_EQ(StoredComment("d00000_00002.zxk"), "c2");  // the rows after it are left
+  CListCtrl& l = list->GetListCtrl();
+  EXPECT_EQ(l.GetItemText(0, 3), "shared");
+  EXPECT_EQ(l.GetItemText(1, 3), "c1");
+  EXPECT_EQ(l.GetItemText(2, 3), "c2");
 }
 
 TEST_F(BrowseDialogs, EscapeInTheCommentCancelsAndWritesNothing) {
