@@ -629,6 +629,7 @@ int CBrowseFrame::OnCreate(LPCREATESTRUCT lpcs) {
   m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
   EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&m_wndToolBar);
+  if (KeepsSettings()) LoadBarState("BarSettings");
   if (!m_hAccelTable) {
     // Accelerators 128, for a program without its resource module.
     static ACCEL keys[] = {{FVIRTKEY, VK_DELETE, kCmdDelete},
@@ -669,6 +670,7 @@ void CBrowseFrame::OnUpdateFrameTitle(BOOL) {
 
 void CBrowseFrame::OnClose() {
   if (KeepsSettings()) {
+    SaveBarState("BarSettings");
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
     if (GetWindowPlacement(&wp)) {

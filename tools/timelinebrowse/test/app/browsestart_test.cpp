@@ -48,11 +48,10 @@ class BrowseStart : public zt::SandboxTest {
     if (::RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS) return "(none)";
     return value;
   }
-  static std::string Setting(const char* name) {
+  static std::string Setting(const char* name, const char* section = "Settings") {
     HKEY key{};
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Vantori\\Dararezidiziz\\TimelineSuite\\TimelineBrowse\\Settings",
-                        0, KEY_READ, &key) != ERROR_SUCCESS)
-      return "(none)";
+    const std::string path = std::string("Software\\Vantori\\Dararezidiziz\\TimelineSuite\\TimelineBrowse\\") + section;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "(none)";
     char value[512] = {};
     DWORD size = sizeof value, type = 0;
     const bool found =
@@ -136,9 +135,11 @@ TEST_F(BrowseStart, TheSavedPlacementCountsOnlyWithSixNumbersAndWhileSharing) {
   RunOnce({"/noshare"});
   EXPECT_EQ(Setting("SplitWidth"), "(none)");
   EXPECT_EQ(Setting("WindowPlacement"), "(none)");
+  EXPECT_EQ(Setting("Bar59392", "BarSettings"), "(none)");
   RunOnce({});
   EXPECT_NE(Setting("WindowPlacement"), "(none)");
   EXPECT_NE(Setting("TreePosition"), "(none)");
+  EXPECT_EQ(Setting("Bar59392", "BarSettings"), "1 59419");  // the tool bar, shown at the top
 }
 
 TEST_F(BrowseStart, AStartWithoutAPathReturnsToTheSavedTreePosition) {
