@@ -300,9 +300,9 @@ void CDriveView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
 
 // ---- the file list ----
 
-IMPLEMENT_DYNCREATE(CFileView, CListView)
+IMPLEMENT_DYNCREATE(CFileView, CListViewEx)
 
-BEGIN_MESSAGE_MAP(CFileView, CListView)
+BEGIN_MESSAGE_MAP(CFileView, CListViewEx)
 ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
 ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClick)
 ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnKeyDownList)
@@ -320,8 +320,8 @@ ON_UPDATE_COMMAND_UI(kCmdOpenTimelineScope, OnUpdateOpenTimelineScope)
 END_MESSAGE_MAP()
 
 BOOL CFileView::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style |= LVS_REPORT | LVS_SHOWSELALWAYS;
-  return CListView::PreCreateWindow(cs);
+  cs.style |= LVS_SHOWSELALWAYS;
+  return CListViewEx::PreCreateWindow(cs);
 }
 
 void CFileView::OnInitialUpdate() {
@@ -330,8 +330,7 @@ void CFileView::OnInitialUpdate() {
   list.InsertColumn(1, "File Name", LVCFMT_LEFT, 192);
   list.InsertColumn(2, "Date", LVCFMT_CENTER, 128);
   list.InsertColumn(3, "Comment", LVCFMT_LEFT, 192);
-  list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);  // a selected row is lit whole
-  CListView::OnInitialUpdate();
+  CListViewEx::OnInitialUpdate();
 }
 
 CString CFileView::DateText(const FILETIME& utc) {
@@ -462,7 +461,7 @@ void CFileView::OnItemChanged(NMHDR*, LRESULT* pResult) {
 }
 
 void CFileView::OnSetFocus(CWnd* pOldWnd) {
-  CListView::OnSetFocus(pOldWnd);
+  CListViewEx::OnSetFocus(pOldWnd);
   CListCtrl& list = GetListCtrl();
   if (list.GetItemCount() > 0 && list.GetSelectedCount() == 0 && list.GetNextItem(-1, LVNI_FOCUSED) < 0)
     list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "browsedoc.h"
+#include "listviewex.h"
 #include "mfc/ctlbar.h"
 #include "mfc/ctrlview.h"
 #include "mfc/frame.h"
@@ -70,7 +71,7 @@ struct FileItem {
   CString comment;
 };
 
-class CFileView : public CListView {
+class CFileView : public CListViewEx {
   DECLARE_DYNCREATE(CFileView)
  public:
   CTimelineBrowseDoc* GetDocument() const { return static_cast<CTimelineBrowseDoc*>(m_pDocument); }
