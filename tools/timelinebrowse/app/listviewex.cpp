@@ -1,8 +1,10 @@
 #include "listviewex.h"
 
 #include <algorithm>
+#include <string>
 
 #include "ui/commctrl.h"
+#include "win/text.h"
 
 namespace timelinebrowse {
 
@@ -24,8 +26,12 @@ BOOL CListViewEx::PreCreateWindow(CREATESTRUCT& cs) {
 
 CString CListViewEx::CellText(CDC* dc, const CString& text, int columnWidth) {
   if (dc->GetTextExtent(text).cx + kCellSpare <= columnWidth) return text;
-  for (int n = text.GetLength() - 1; n > 0; --n) {
-    const CString shorter = text.Left(n) + "..";
+  // Whole characters of the code page come off the end.
+  std::string rest = static_cast<LPCSTR>(text);
+  while (!rest.empty()) {
+    rest.resize(static_cast<std::size_t>(::CharPrevA(rest.c_str(), rest.c_str() + rest.size()) - rest.c_str()));
+    if (rest.empty()) break;
+    const CString shorter = (rest + "..").c_str();
     if (dc->GetTextExtent(shorter).cx + kCellSpare <= columnWidth) return shorter;
   }
   return "..";
