@@ -226,13 +226,17 @@ std::vector<const Item*> Tree::itemsOf(std::uint32_t window) const {
   return out;
 }
 
-const Window* Tree::mainFrame() const {
+const Window* Tree::mainFrame(const std::string& titleStart) const {
   // "Zelt", or "<workspace> - Zelt" once a workspace is open.
   static const std::string kEnd = " - Zelt";
   for (const Window& w : windows) {
     // A message box captioned "Zelt" is owned, or a dialog of its own class.
     if (!w.topLevel() || !w.visible || w.owner != 0 || w.cls == "#32770") continue;
     const std::string t = Plain(w.text);
+    if (!titleStart.empty()) {
+      if (t.rfind(titleStart, 0) == 0) return &w;
+      continue;
+    }
     if (t.rfind("Zelt", 0) == 0 ||
         (t.size() > kEnd.size() && t.compare(t.size() - kEnd.size(), kEnd.size(), kEnd) == 0))
       return &w;
@@ -409,6 +413,7 @@ void GuiTest::SetUp() {
   impl_->root = impl_->sandbox->root();
   fs::create_directories(impl_->root + "/home");
   impl_->socket = impl_->root + "/inspect.sock";
+  Prepare();
   launch();
 }
 
@@ -504,8 +509,8 @@ void GuiTest::launch() {
   posix_spawn_file_actions_destroy(&actions);
   ASSERT_EQ(0, rc) << "cannot start " << program << ": " << std::strerror(rc);
 
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return t.mainFrame() != nullptr; }, "the main frame"));
-  impl_->mainHwnd = tree().mainFrame()->hwnd;
+  ASSERT_TRUE(waitUntil([this](const Tree& t) { return t.mainFrame(frameTitle) != nullptr; }, "the main frame"));
+  impl_->mainHwnd = tree().mainFrame(frameTitle)->hwnd;
   settle();
 }
 
@@ -514,7 +519,7 @@ void GuiTest::TearDown() {
     if (impl_->x) shot("end");
     // As a person ends it: the window manager's close button on the main frame.
     const Tree t = tree();
-    if (const Window* frame = t.mainFrame()) closeRequest(*frame);
+    if (const Window* frame = t.mainFrame(frameTitle)) closeRequest(*frame);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (running() && std::chrono::steady_clock::now() < until) Breathe();
     if (running()) {

@@ -126,8 +126,8 @@ struct Tree {
   const Item* item(const std::string& kind, const std::string& text) const;
   std::vector<const Item*> itemsOf(std::uint32_t window) const;
   // The main frame: the first visible top-level window titled "Zelt..." or
-  // "... - Zelt".
-  const Window* mainFrame() const;
+  // "... - Zelt", or with titleStart given, one whose title begins with it.
+  const Window* mainFrame(const std::string& titleStart = std::string()) const;
   // The active top-level window.
   const Window* active() const;
   // One line per visible window, for failure messages.
@@ -161,6 +161,12 @@ class GuiTest : public ::testing::Test {
   // The program to start: the run tree's zelt when empty (an installation
   // of the test's own, whose folders the program finds beside itself).
   std::string program;
+  // How another program's main frame title begins (the IDE's rule when
+  // empty).
+  std::string frameTitle;
+  // Runs before the first start, once the sandbox (root()) exists: the files
+  // the program is started on.
+  virtual void Prepare() {}
   // How long a wait may take before it fails (a slow, busy machine too).
   Seconds deadline{60};
 

@@ -165,8 +165,11 @@ UINT CToolBar::GetButtonStyle(int nIndex) const {
 
 void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
   if (nIndex < 0 || nIndex >= GetCount()) return;
-  m_buttons[static_cast<size_t>(nIndex)].nStyle = nStyle;
+  UINT& style = m_buttons[static_cast<size_t>(nIndex)].nStyle;
+  const bool changed = style != nStyle;
+  style = nStyle;
   LayoutButtons();
+  if (changed && m_hWnd) Invalidate();  // the button shows its new state
 }
 
 void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const {

@@ -1,8 +1,10 @@
 #include "mfc/frame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "mfc/app.h"
 #include "mfc/ctlbar.h"
@@ -565,6 +567,48 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
     }
   }
   RecalcLayout();
+}
+
+namespace {
+// The frame's bars that have an id, dock bars left out.
+std::vector<CControlBar*> SavedBars(const CPtrList& bars) {
+  std::vector<CControlBar*> out;
+  POSITION pos = bars.GetHeadPosition();
+  while (pos) {
+    auto* pBar = static_cast<CControlBar*>(bars.GetNext(pos));
+    if (!pBar->IsDockBar() && pBar->m_hWnd && pBar->GetDlgCtrlID() != 0) out.push_back(pBar);
+  }
+  return out;
+}
+}  // namespace
+
+void CFrameWnd::SaveBarState(LPCSTR lpszProfileName) const {
+  CWinApp* app = AfxGetApp();
+  if (!app || !lpszProfileName) return;
+  for (CControlBar* pBar : SavedBars(m_listControlBars)) {
+    char key[24], value[32];
+    std::snprintf(key, sizeof key, "Bar%u", static_cast<unsigned>(pBar->GetDlgCtrlID()));
+    std::snprintf(value, sizeof value, "%d %u", (pBar->GetStyle() & WS_VISIBLE) ? 1 : 0,
+                  pBar->IsFloating() ? 0u : pBar->GetDockBarID());
+    app->WriteProfileString(lpszProfileName, key, value);
+  }
+}
+
+void CFrameWnd::LoadBarState(LPCSTR lpszProfileName) {
+  CWinApp* app = AfxGetApp();
+  if (!app || !lpszProfileName) return;
+  for (CControlBar* pBar : SavedBars(m_listControlBars)) {
+    char key[24];
+    std::snprintf(key, sizeof key, "Bar%u", static_cast<unsigned>(pBar->GetDlgCtrlID()));
+    const CString value = app->GetProfileString(lpszProfileName, key, "");
+    int shown = 0;
+    unsigned dock = 0;
+    char rest = 0;
+    if (std::sscanf(value, "%d %u %c", &shown, &dock, &rest) != 2 || (shown != 0 && shown != 1)) continue;
+    if (dock && dock != pBar->GetDockBarID() && pBar->m_pDockBar && CanDock(pBar->m_dwDockStyle, dock))
+      DockControlBar(pBar, dock);
+    ShowControlBar(pBar, shown, FALSE);
+  }
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID) {

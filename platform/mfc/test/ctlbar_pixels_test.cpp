@@ -100,6 +100,23 @@ TEST_F(MfcBarPixels, ButtonsDrawTheirImagesEtchedWhenDisabledAndStandInsWithoutO
   EXPECT_EQ(bar.colorAt(a.x + 7, a.y + 7), face);
 }
 
+// A button enabled or disabled later (as the idle update does) is drawn
+// again; one whose style stays is not.
+TEST_F(MfcBarPixels, AButtonWhoseStateChangesIsDrawnAgain) {
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(frame));
+  const UINT buttons[] = {ID_IMG_A, ID_IMG_B};
+  tools.SetButtons(buttons, 2);
+  tools.SetButtonInfo(1, ID_IMG_B, TBBS_BUTTON | TBBS_DISABLED, 1);
+  ASSERT_TRUE(tools.SetBitmap(Strip()));
+  frame->RecalcLayout();
+  ::UpdateWindow(tools.m_hWnd);
+  tools.SetButtonStyle(1, TBBS_BUTTON | TBBS_DISABLED);
+  EXPECT_FALSE(::GetUpdateRect(tools.m_hWnd, nullptr, FALSE));
+  tools.SetButtonStyle(1, TBBS_BUTTON);
+  EXPECT_TRUE(::GetUpdateRect(tools.m_hWnd, nullptr, FALSE));
+}
+
 TEST_F(MfcBarPixels, LoadBitmapTakesTheStripOfTheResourceModule) {
   // The test's resource module (ResTest.rsrc) holds a three-image strip as 13109.
   HINSTANCE previous = AfxGetResourceHandle();

@@ -199,6 +199,70 @@ TEST_F(MfcCtlBar, DockingPicksTheSideAndTheRow) {
   EXPECT_EQ(frame->GetControlBar(0xE830), nullptr);
 }
 
+// The bar state goes to the profile and comes back into a new frame: the
+// dock side and whether each bar shows; a value that does not parse, or a
+// side the bar may not take, changes nothing.
+TEST_F(MfcCtlBar, BarStateComesBackFromTheProfile) {
+  CWinApp app("Bars");
+  app.SetRegistryKey("Zelt Tests");
+  constexpr UINT kTools = 0xE820;
+  struct Bars {
+    CFrameWnd* frame = nullptr;
+    CToolBar tools;
+    CStatusBar status;
+  };
+  // A frame with a tool bar docked at the top (it may dock top or left)
+  // and a shown status bar.
+  auto make = [&](Bars& b) {
+    b.frame = new CFrameWnd;
+    ASSERT_TRUE(b.frame->Create(nullptr, "Bars", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 400)));
+    b.frame->EnableDocking(CBRS_ALIGN_ANY);
+    ASSERT_TRUE(b.tools.Create(b.frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, kTools));
+    b.tools.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_LEFT);
+    b.frame->DockControlBar(&b.tools);
+    ASSERT_TRUE(b.status.Create(b.frame));
+  };
+  {
+    Bars saved;
+    make(saved);
+    saved.frame->DockControlBar(&saved.tools, AFX_IDW_DOCKBAR_LEFT);
+    saved.frame->ShowControlBar(&saved.status, FALSE, FALSE);
+    saved.frame->SaveBarState("BarSettings");
+    saved.frame->DestroyWindow();
+  }
+  EXPECT_EQ(app.GetProfileString("BarSettings", "Bar59424", ""), "1 59420");
+  EXPECT_EQ(app.GetProfileString("BarSettings", "Bar59393", ""), "0 0");  // hidden, not in a dock bar
+  {
+    Bars loaded;
+    make(loaded);
+    loaded.frame->LoadBarState("BarSettings");
+    EXPECT_EQ(loaded.tools.GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT));
+    EXPECT_FALSE(loaded.status.GetStyle() & WS_VISIBLE);
+    loaded.frame->DestroyWindow();
+  }
+  struct Case {
+    const char* value;
+    UINT dock;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"0 59420", AFX_IDW_DOCKBAR_LEFT, false},
+      {"1 59421", AFX_IDW_DOCKBAR_TOP, true},    // the right side is not the bar's
+      {"0 59420 x", AFX_IDW_DOCKBAR_TOP, true},  // garbled
+      {"2 59420", AFX_IDW_DOCKBAR_TOP, true},
+      {"", AFX_IDW_DOCKBAR_TOP, true},
+  };
+  for (const Case& c : cases) {
+    app.WriteProfileString("BarSettings", "Bar59424", c.value);
+    Bars b;
+    make(b);
+    b.frame->LoadBarState("BarSettings");
+    EXPECT_EQ(b.tools.GetDockBarID(), c.dock) << "\"" << c.value << "\"";
+    EXPECT_EQ((b.tools.GetStyle() & WS_VISIBLE) != 0, c.shown) << "\"" << c.value << "\"";
+    b.frame->DestroyWindow();
+  }
+}
+
 TEST_F(MfcCtlBar, FloatingBarsLiveInAFrameOfTheirOwn) {
   frame->EnableDocking(CBRS_ALIGN_ANY);
   auto* bar = new CToolBar;

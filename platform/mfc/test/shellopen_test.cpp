@@ -76,7 +76,7 @@ TEST(ShellOpen, RunningInstanceTakesTheFileOverDde) {
   ASSERT_EQ(std::sscanf(instance.line().c_str(), "ready hwnd %x app %u system %u name %63s", &h, &app, &sys, name), 4);
   const HWND serverWindow = HWND(h);
   EXPECT_GE(app, 0xC000u);
-  EXPECT_EQ(instance.ask("state"), "iconic 1 visible 1");
+  EXPECT_EQ(instance.ask("state"), "iconic 1 visible 1 foreground 0");
   // A third program that hangs: the broadcast does not wait for it past its bound.
   zt::PipedProcess hung("ui_peer", {"ZeltPeer", "Hung"});
   ASSERT_EQ(hung.line().rfind("hwnd ", 0), 0u);
@@ -121,7 +121,13 @@ TEST(ShellOpen, RunningInstanceTakesTheFileOverDde) {
   ASSERT_TRUE(Execute(client, conv.server, "[open(\"C:\\w\\a.zxk\")]", &status));
   EXPECT_EQ(status & 0x8000, 0x8000u);
   EXPECT_EQ(instance.line(), "open C:\\w\\a.zxk");
-  EXPECT_EQ(instance.ask("state"), "iconic 0 visible 1");
+  EXPECT_EQ(instance.ask("state"), "iconic 0 visible 1 foreground 1");  // restored and brought forward
+  // Shown already, behind another window: brought forward again.
+  EXPECT_EQ(instance.ask("other"), "other");
+  EXPECT_EQ(instance.ask("state"), "iconic 0 visible 1 foreground 0");
+  ASSERT_TRUE(Execute(client, conv.server, "[open(\"C:\\w\\b.zxk\")]", &status));
+  EXPECT_EQ(instance.line(), "open C:\\w\\b.zxk");
+  EXPECT_EQ(instance.ask("state"), "iconic 0 visible 1 foreground 1");
   // A command the application does not know: a negative answer, the block back.
   ASSERT_TRUE(Execute(client, conv.server, "[bogus]", &status));
   EXPECT_EQ(status & 0x8000, 0u);

@@ -1,5 +1,6 @@
 // TimelineBrowse's application: one instance per user (a second start
-// hands its path over and ends), the document template and the frame.
+// hands its path over and ends), the file-type registration, the document
+// templates, the frame and the about box.
 #pragma once
 
 #include <string>
@@ -14,8 +15,25 @@ class CTimelineBrowseApp : public CWinApp {
   BOOL InitInstance() override;
   CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
 
+  // The help file of a program file: the folder above the program's,
+  // "\\Help\\", the program's name with ".hlp", and the window ">gui".
+  static CString HelpFilePath(const CString& programPath);
+
   BOOL m_bShare = TRUE;
   std::string m_commandLine;
+  CString m_strHelpPath;
+
+ protected:
+  afx_msg void OnAppAbout();
+  DECLARE_MESSAGE_MAP()
+};
+
+// The object list type's template: registered with its own icon, it
+// never opens anything (the main template takes every path).
+class CDummyDocTemplate : public CSingleDocTemplate {
+ public:
+  CDummyDocTemplate() : CSingleDocTemplate(102, nullptr, nullptr, nullptr) {}
+  Confidence MatchDocType(LPCSTR, CDocument*&) override { return noAttempt; }
 };
 
 }  // namespace timelinebrowse

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "browseapp.h"
 #include "mfc/dialog.h"
 #include "trackstore/store.h"
 #include "ui/msgbox.h"
@@ -87,6 +88,25 @@ BOOL CTimelineBrowseDoc::OnOpenDocument(LPCSTR lpszPathName) {
   }
   SetLocation(path, "", "", "");
   return TRUE;
+}
+
+BOOL CTimelineBrowseDoc::OnNewDocument() {
+  if (!CDocument::OnNewDocument()) return FALSE;
+  CString saved;
+  if (auto* app = dynamic_cast<CTimelineBrowseApp*>(AfxGetApp()); app && app->m_bShare)
+    saved = app->GetProfileString("Settings", "TreePosition", "");
+  if (saved.IsEmpty()) {
+    char current[1024] = {};
+    ::GetCurrentDirectoryA(sizeof current, current);
+    saved = current;
+  }
+  // A tree path names a list below its profile's item.
+  const CString profilePath = TbFolderOf(saved);
+  if (TbExtIs(saved, {".zxl", ".trl"}) && TbExtIs(profilePath, {".zxp", ".trp"})) {
+    SetLocation(TbFolderOf(profilePath), TbNameOf(profilePath), TbNameOf(saved), "");
+    return TRUE;
+  }
+  return OnOpenDocument(saved);
 }
 
 CString CTimelineBrowseDoc::LocationTitle() const {

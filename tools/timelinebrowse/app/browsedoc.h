@@ -26,6 +26,9 @@ class CTimelineBrowseDoc : public CDocument {
   // FALSE when nothing changed.
   BOOL SetLocation(const CString& folder, const CString& profile, const CString& list, const CString& dataFile);
   BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+  // A start without a path: the saved tree position while settings are
+  // kept, else (or when none was saved) the current folder.
+  BOOL OnNewDocument() override;
   void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
   // The title of the location: folder title, " - [profile]", " - [list]".
   CString LocationTitle() const;

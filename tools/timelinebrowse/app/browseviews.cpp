@@ -5,8 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "browseapp.h"
+#include "browsedlgs.h"
+#include "mfc/app.h"
+#include "mfc/menu.h"
+#include "mfc/waitcursor.h"
 #include "trackstore/store.h"
 #include "ui/commctrl.h"
+#include "ui/msgbox.h"
 #include "win/filesys.h"
 #include "win/clock.h"
 
@@ -170,36 +176,57 @@ HTREEITEM CDriveView::FindChild(HTREEITEM parent, const CString& text, int image
   return HTREEITEM();
 }
 
-HTREEITEM CDriveView::ShowLocation() {
+BOOL CDriveView::Walk(BOOL expand, BOOL expandFolder, BOOL expandSet, HTREEITEM& at) {
   CTimelineBrowseDoc* doc = GetDocument();
   CTreeCtrl& tree = GetTreeCtrl();
-  m_bUpdating = TRUE;
-  const CString dataFile = doc->m_strDataFile;
-  const CString profile = doc->m_strProfile, list = doc->m_strList, folder = doc->m_strFolder;
-  tree.DeleteAllItems();
-  FillDrives();
-  HTREEITEM at{};
-  std::string rest = TvStr(folder);
-  bool first = true;
+  at = HTREEITEM();
+  std::vector<CString> parts;
+  std::string rest = TvStr(doc->m_strFolder);
   while (!rest.empty()) {
     const std::size_t cut = rest.find_first_of("\\/");
     CString part = rest.substr(0, cut).c_str();
     rest = cut == std::string::npos ? "" : rest.substr(cut + 1);
     if (part.IsEmpty()) continue;
-    if (first) part += "\\";
-    first = false;
-    HTREEITEM next = FindChild(at, part);
-    if (!next) break;
-    at = next;
-    tree.Expand(at, TVE_EXPAND);
+    if (parts.empty()) part += "\\";
+    parts.push_back(part);
   }
-  if (at && !profile.IsEmpty())
-    if (HTREEITEM p = FindChild(at, profile, kImgProfile)) {
-      at = p;
-      tree.Expand(at, TVE_EXPAND);
-      if (!list.IsEmpty())
-        if (HTREEITEM l = FindChild(at, list, kImgList)) at = l;
-    }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    HTREEITEM next = FindChild(at, parts[i]);
+    if (!next) return FALSE;
+    at = next;
+    const bool last = i + 1 == parts.size();
+    if (expand && (!last || expandFolder || !doc->m_strProfile.IsEmpty())) tree.Expand(at, TVE_EXPAND);
+  }
+  if (!at) return FALSE;
+  if (doc->m_strProfile.IsEmpty()) return TRUE;
+  HTREEITEM profile = FindChild(at, doc->m_strProfile, kImgProfile);
+  if (!profile) return FALSE;
+  at = profile;
+  if (expand && (expandSet || !doc->m_strList.IsEmpty())) tree.Expand(at, TVE_EXPAND);
+  if (doc->m_strList.IsEmpty()) return TRUE;
+  HTREEITEM list = FindChild(at, doc->m_strList, kImgList);
+  if (!list) return FALSE;
+  at = list;
+  return TRUE;
+}
+
+HTREEITEM CDriveView::ShowLocation(BOOL rebuild) {
+  CTimelineBrowseDoc* doc = GetDocument();
+  CTreeCtrl& tree = GetTreeCtrl();
+  m_bUpdating = TRUE;
+  const CString dataFile = doc->m_strDataFile;
+  const CString profile = doc->m_strProfile, list = doc->m_strList, folder = doc->m_strFolder;
+  HTREEITEM at{};
+  const BOOL kept = !rebuild && tree.GetRootItem() && Walk(FALSE, FALSE, FALSE, at);
+  BOOL wasExpanded = FALSE;
+  if (HTREEITEM current = tree.GetSelectedItem())
+    wasExpanded = (tree.GetItemState(current, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+  if (!kept) {
+    tree.DeleteAllItems();
+    FillDrives();
+    // A rebuild on request keeps the current item as open as it was.
+    Walk(TRUE, !rebuild || wasExpanded, !rebuild || wasExpanded, at);
+  }
   if (at) {
     tree.SelectItem(at);
     tree.EnsureVisible(at);
@@ -209,26 +236,92 @@ HTREEITEM CDriveView::ShowLocation() {
   return at;
 }
 
-void CDriveView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
+void CDriveView::OnInitialUpdate() {
+  if (m_images.Create(131, 16, 0, RGB(255, 0, 255))) GetTreeCtrl().SetImageList(&m_images, TVSIL_NORMAL);
+  CTreeView::OnInitialUpdate();
+}
+
+void CDriveView::OnOpenChild(const CString& name) {
+  CTreeCtrl& tree = GetTreeCtrl();
+  HTREEITEM item = tree.GetSelectedItem();
+  if (!item) return;
+  if (!(tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED)) {
+    tree.SetItemState(item, 0, TVIS_EXPANDEDONCE);  // read the children again
+    tree.Expand(item, TVE_EXPAND);
+  }
+  if (HTREEITEM child = FindChild(item, name)) tree.SelectItem(child);
+}
+
+void CDriveView::OnContentsChanged() {
+  CTimelineBrowseDoc* doc = GetDocument();
+  CTreeCtrl& tree = GetTreeCtrl();
+  HTREEITEM item = tree.GetSelectedItem();
+  if (doc->m_nLevel != 1 || ItemImage(item) != kImgProfile) return;
+  if (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) {
+    FillChildren(item);
+  } else if (!trackstore::ProfileHasLists(TvStr(doc->m_strFolder), TvStr(doc->m_strProfile))) {
+    while (HTREEITEM child = tree.GetChildItem(item)) tree.DeleteItem(child);
+  }
+}
+
+void CDriveView::OnGoUp() {
+  CTreeCtrl& tree = GetTreeCtrl();
+  HTREEITEM item = tree.GetSelectedItem();
+  HTREEITEM parent = item ? tree.GetParentItem(item) : HTREEITEM();
+  if (!parent) {
+    AfxMessageBox("Can not move up.");
+    return;
+  }
+  tree.SelectItem(parent);
+  tree.EnsureVisible(parent);
+}
+
+void CDriveView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
   if (pSender == this) return;
   CTimelineBrowseDoc* doc = GetDocument();
   if (!doc || !m_hWnd) return;
-  if (lHint == kHintContents && doc->m_nLevel != 1) return;
-  ShowLocation();
+  switch (lHint) {
+    case kHintOpenChild:
+      if (auto* hint = dynamic_cast<CNameHint*>(pHint)) OnOpenChild(hint->m_strName);
+      break;
+    case kHintContents:
+      OnContentsChanged();
+      break;
+    case kHintUp:
+      OnGoUp();
+      break;
+    case kHintRebuild:
+      ShowLocation(TRUE);
+      break;
+    default:
+      ShowLocation();
+  }
 }
 
 // ---- the file list ----
 
-IMPLEMENT_DYNCREATE(CFileView, CListView)
+IMPLEMENT_DYNCREATE(CFileView, CListViewEx)
 
-BEGIN_MESSAGE_MAP(CFileView, CListView)
+BEGIN_MESSAGE_MAP(CFileView, CListViewEx)
 ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, OnColumnClick)
 ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClick)
+ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnKeyDownList)
+ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
+ON_WM_SETFOCUS()
+ON_WM_RBUTTONUP()
+ON_COMMAND(kCmdDelete, OnDeleteSelection)
+ON_COMMAND(kCmdComment, OnComment)
+ON_COMMAND(kCmdObjectName, OnObjectName)
+ON_COMMAND(kCmdOpenTimelineScope, OnOpenTimelineScope)
+ON_UPDATE_COMMAND_UI(kCmdDelete, OnUpdateDelete)
+ON_UPDATE_COMMAND_UI(kCmdComment, OnUpdateComment)
+ON_UPDATE_COMMAND_UI(kCmdObjectName, OnUpdateOneRow)
+ON_UPDATE_COMMAND_UI(kCmdOpenTimelineScope, OnUpdateOpenTimelineScope)
 END_MESSAGE_MAP()
 
 BOOL CFileView::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style |= LVS_REPORT | LVS_SHOWSELALWAYS;
-  return CListView::PreCreateWindow(cs);
+  cs.style |= LVS_SHOWSELALWAYS;
+  return CListViewEx::PreCreateWindow(cs);
 }
 
 void CFileView::OnInitialUpdate() {
@@ -237,7 +330,7 @@ void CFileView::OnInitialUpdate() {
   list.InsertColumn(1, "File Name", LVCFMT_LEFT, 192);
   list.InsertColumn(2, "Date", LVCFMT_CENTER, 128);
   list.InsertColumn(3, "Comment", LVCFMT_LEFT, 192);
-  CListView::OnInitialUpdate();
+  CListViewEx::OnInitialUpdate();
 }
 
 CString CFileView::DateText(const FILETIME& utc) {
@@ -285,6 +378,7 @@ void CFileView::Refill(LPARAM hint) {
         GetListCtrl().SetItemState(static_cast<int>(i), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         GetListCtrl().EnsureVisible(static_cast<int>(i), FALSE);
       }
+  ShowSelectedCount();
   CString path = doc->m_strFolder;
   if (doc->m_nLevel == 1) path = TvJoin(path, doc->m_strProfile);
   if (doc->m_nLevel == 2) path = doc->GetItemPath(doc->m_strList);
@@ -311,9 +405,23 @@ void CFileView::SortByColumn(int column) {
     }
   };
   const BOOL up = m_bAscending;
+  // The rows keep their selection and focus through the new order.
+  const std::vector<CString> selected = SelectedNames();
+  const int focusRow = GetListCtrl().GetNextItem(-1, LVNI_FOCUSED);
+  const CString focused = focusRow >= 0 && static_cast<std::size_t>(focusRow) < m_items.size()
+                              ? m_items[static_cast<std::size_t>(focusRow)].name
+                              : CString();
   std::stable_sort(m_items.begin(), m_items.end(),
                    [&](const FileItem& a, const FileItem& b) { return up ? key(a, b) < 0 : key(a, b) > 0; });
   ShowRows();
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    UINT state = 0;
+    for (const CString& name : selected)
+      if (m_items[i].name == name) state |= LVIS_SELECTED;
+    if (!focused.IsEmpty() && m_items[i].name == focused) state |= LVIS_FOCUSED;
+    if (state) GetListCtrl().SetItemState(static_cast<int>(i), state, state);
+  }
+  ShowSelectedCount();
 }
 
 void CFileView::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult) {
@@ -321,11 +429,127 @@ void CFileView::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult) {
   *pResult = 0;
 }
 
+std::vector<int> CFileView::SelectedRows() const {
+  std::vector<int> out;
+  for (int i = GetListCtrl().GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetListCtrl().GetNextItem(i, LVNI_SELECTED))
+    if (static_cast<std::size_t>(i) < m_items.size()) out.push_back(i);
+  return out;
+}
+
 std::vector<CString> CFileView::SelectedNames() const {
   std::vector<CString> out;
-  for (int i = GetListCtrl().GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetListCtrl().GetNextItem(i, LVNI_SELECTED))
-    if (static_cast<std::size_t>(i) < m_items.size()) out.push_back(m_items[static_cast<std::size_t>(i)].name);
+  for (int row : SelectedRows()) out.push_back(m_items[static_cast<std::size_t>(row)].name);
   return out;
+}
+
+CString CFileView::SelectedText(int count) {
+  CString text;
+  text.Format("%d  Selected", count);
+  return text;
+}
+
+void CFileView::ShowSelectedCount() {
+  auto* frame = dynamic_cast<CBrowseFrame*>(GetParentFrame());
+  if (!frame || !frame->m_wndStatusBar.m_hWnd) return;
+  const int index = frame->m_wndStatusBar.CommandToIndex(kPaneSelected);
+  if (index >= 0) frame->m_wndStatusBar.SetPaneText(index, SelectedText(GetListCtrl().GetSelectedCount()));
+}
+
+void CFileView::OnItemChanged(NMHDR*, LRESULT* pResult) {
+  ShowSelectedCount();
+  *pResult = 0;
+}
+
+void CFileView::OnSetFocus(CWnd* pOldWnd) {
+  CListViewEx::OnSetFocus(pOldWnd);
+  CListCtrl& list = GetListCtrl();
+  if (list.GetItemCount() > 0 && list.GetSelectedCount() == 0 && list.GetNextItem(-1, LVNI_FOCUSED) < 0)
+    list.SetItemState(0, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
+void CFileView::OnKeyDownList(NMHDR* pNMHDR, LRESULT* pResult) {
+  *pResult = 0;
+  const WORD key = reinterpret_cast<NMLVKEYDOWN*>(pNMHDR)->wVKey;
+  const std::vector<int> rows = SelectedRows();
+  if (key == VK_RETURN && rows.size() == 1) {
+    OpenRow(rows[0]);
+  } else if (key == VK_ESCAPE) {
+    for (int row : rows) GetListCtrl().SetItemState(row, 0, LVIS_SELECTED);
+  }
+}
+
+void CFileView::OnRButtonUp(UINT, CPoint point) {
+  CMenu menu;
+  if (!menu.LoadMenu(133)) return;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  ClientToScreen(&point);
+  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());
+}
+
+void CFileView::OnUpdateDelete(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(GetListCtrl().GetSelectedCount() > 0 && GetDocument()->m_nLevel != 0);
+}
+void CFileView::OnUpdateComment(CCmdUI* pCmdUI) { pCmdUI->Enable(GetListCtrl().GetSelectedCount() > 0); }
+void CFileView::OnUpdateOneRow(CCmdUI* pCmdUI) { pCmdUI->Enable(GetListCtrl().GetSelectedCount() == 1); }
+void CFileView::OnUpdateOpenTimelineScope(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(GetListCtrl().GetSelectedCount() == 1 && GetDocument()->m_nLevel == 2);
+}
+
+void CFileView::OnDeleteSelection() {
+  CTimelineBrowseDoc* doc = GetDocument();
+  const std::vector<CString> names = SelectedNames();
+  if (names.empty() || doc->m_nLevel == 0) return;
+  if (AfxMessageBox("Do you want to delete selection ?", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK) return;
+  CWaitCursor wait;
+  doc->DeleteItems(names);
+}
+
+BOOL CFileView::ReadItemText(const CString& name, BOOL objectName, CString& text) {
+  CTimelineBrowseDoc* doc = GetDocument();
+  if (objectName ? doc->GetItemObjectName(name, text) : doc->GetItemComment(name, text)) return TRUE;
+  if (doc->ItemExists(name)) {
+    CString message;
+    message.Format("Illegal Header Format in (%s).", static_cast<LPCSTR>(name));
+    AfxMessageBox(message, MB_ICONSTOP);
+  } else {
+    AfxMessageBox("Error.", MB_ICONSTOP);
+  }
+  return FALSE;
+}
+
+void CFileView::OnComment() {
+  CTimelineBrowseDoc* doc = GetDocument();
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  CString opened;
+  if (rows.size() == 1 && !ReadItemText(m_items[static_cast<std::size_t>(rows[0])].name, FALSE, opened)) return;
+  CPropertySheet sheet("Comment", this);
+  CPropCommentPage page;
+  page.m_strComment = opened;
+  sheet.AddPage(&page);
+  if (sheet.DoModal() != IDOK) return;
+  CWaitCursor wait;
+  const std::vector<CString> done = doc->ApplyComment(SelectedNames(), page.m_strComment, opened);
+  for (std::size_t i = 0; i < done.size(); ++i) {
+    FileItem& item = m_items[static_cast<std::size_t>(rows[i])];
+    item.comment = page.m_strComment;
+    GetListCtrl().SetItemText(rows[i], 3, item.comment);
+  }
+}
+
+void CFileView::OnObjectName() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() != 1) return;
+  CString name;
+  if (!ReadItemText(m_items[static_cast<std::size_t>(rows[0])].name, TRUE, name)) return;
+  CObjNameDlg dialog(name, this);
+  dialog.DoModal();
+}
+
+void CFileView::OnOpenTimelineScope() {
+  const std::vector<int> rows = SelectedRows();
+  if (rows.size() == 1) GetDocument()->OpenInTimelineScope(m_items[static_cast<std::size_t>(rows[0])].name);
 }
 
 void CFileView::OpenRow(int row) {
@@ -336,11 +560,8 @@ void CFileView::OpenRow(int row) {
     doc->OpenInTimelineScope(name);
     return;
   }
-  if (doc->m_nLevel == 0)
-    doc->SetLocation(doc->m_strFolder, name, "", "");
-  else
-    doc->SetLocation(doc->m_strFolder, doc->m_strProfile, name, "");
-  doc->UpdateAllViews(nullptr, kHintLocation, nullptr);
+  CNameHint hint(name);
+  doc->UpdateAllViews(nullptr, kHintOpenChild, &hint);
 }
 
 void CFileView::OnDblClick(NMHDR*, LRESULT* pResult) {
@@ -350,15 +571,124 @@ void CFileView::OnDblClick(NMHDR*, LRESULT* pResult) {
 
 // ---- the frame ----
 
+namespace {
+
+constexpr const char* kSettings = "Settings";
+constexpr DWORD kTbFlatStyle = 0x0800;  // TBSTYLE_FLAT
+constexpr UINT kTbSeparator = 0;        // a tool bar separator, the status bar's message pane
+
+bool TfReadPlacement(int v[6]) {
+  const CString text = AfxGetApp()->GetProfileString(kSettings, "WindowPlacement", "");
+  return !text.IsEmpty() && std::sscanf(text, "%d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6;
+}
+
+}  // namespace
+
 IMPLEMENT_DYNCREATE(CBrowseFrame, CFrameWnd)
 
-BOOL CBrowseFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+BEGIN_MESSAGE_MAP(CBrowseFrame, CFrameWnd)
+ON_WM_CREATE()
+ON_WM_CLOSE()
+ON_COMMAND(ID_NEXT_PANE, OnOtherPane)
+ON_COMMAND(ID_PREV_PANE, OnOtherPane)
+END_MESSAGE_MAP()
+
+BOOL CBrowseFrame::KeepsSettings() {
+  auto* app = dynamic_cast<CTimelineBrowseApp*>(AfxGetApp());
+  return app && app->m_bShare;
+}
+
+BOOL CBrowseFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  int v[6];
+  if (KeepsSettings() && TfReadPlacement(v)) {
+    cs.x = v[2];
+    cs.y = v[3];
+    cs.cx = v[4] - v[2];
+    cs.cy = v[5] - v[3];
+  }
+  return CFrameWnd::PreCreateWindow(cs);
+}
+
+int CBrowseFrame::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CFrameWnd::OnCreate(lpcs) == -1) return -1;
+  if (!m_wndToolBar.CreateEx(this, kTbFlatStyle, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR))
+    return -1;
+  m_wndToolBar.LoadBitmap(128);
+  static const UINT buttons[] = {kCmdUpFolder,   kTbSeparator, kCmdDelete,           kCmdComment,
+                                 kCmdObjectName, kTbSeparator, kCmdOpenTimelineScope};
+  if (!m_wndToolBar.SetButtons(buttons, static_cast<int>(std::size(buttons)))) return -1;
+  m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+  if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return -1;
+  static const UINT indicators[] = {kTbSeparator, kPaneSelected};
+  m_wndStatusBar.SetIndicators(indicators, 2);
+  // The message pane keeps its width; the count's pane takes the rest.
+  m_wndStatusBar.SetPaneInfo(0, kTbSeparator, SBPS_NOBORDERS, 320);
+  m_wndStatusBar.SetPaneInfo(1, kPaneSelected, SBPS_STRETCH, 80);
+  m_wndStatusBar.SetPaneText(1, CFileView::SelectedText(0));
+  m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndToolBar);
+  if (KeepsSettings()) LoadBarState("BarSettings");
+  if (!m_hAccelTable) {
+    // Accelerators 128, for a program without its resource module.
+    static ACCEL keys[] = {{FVIRTKEY, VK_DELETE, kCmdDelete},
+                           {FVIRTKEY | FSHIFT, VK_F1, ID_CONTEXT_HELP},
+                           {FVIRTKEY, VK_F6, ID_NEXT_PANE},
+                           {FVIRTKEY, VK_TAB, ID_NEXT_PANE},
+                           {FVIRTKEY | FSHIFT, VK_F6, ID_PREV_PANE}};
+    m_hAccelTable = ::CreateAcceleratorTableA(keys, static_cast<int>(std::size(keys)));
+  }
+  return 0;
+}
+
+BOOL CBrowseFrame::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
   if (!m_wndSplitter.CreateStatic(this, 1, 2)) return FALSE;
-  if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CDriveView), CSize(240, 0), pContext) ||
+  int width = KeepsSettings() ? static_cast<int>(AfxGetApp()->GetProfileInt(kSettings, "SplitWidth", -1)) : -1;
+  if (width < 0) width = (lpcs && lpcs->cx > 0 ? lpcs->cx : 960) / 4;
+  if (!m_wndSplitter.CreateView(0, 0, RUNTIME_CLASS(CDriveView), CSize(width, 0), pContext) ||
       !m_wndSplitter.CreateView(0, 1, RUNTIME_CLASS(CFileView), CSize(0, 0), pContext))
     return FALSE;
   SetActiveView(static_cast<CView*>(m_wndSplitter.GetPane(0, 0)));
   return TRUE;
+}
+
+void CBrowseFrame::OnOtherPane() {
+  if (!m_wndSplitter.m_hWnd) return;
+  auto* tree = static_cast<CView*>(m_wndSplitter.GetPane(0, 0));
+  auto* list = static_cast<CView*>(m_wndSplitter.GetPane(0, 1));
+  CView* next = GetActiveView() == tree ? list : tree;
+  SetActiveView(next);
+  next->SetFocus();
+}
+
+void CBrowseFrame::OnUpdateFrameTitle(BOOL) {
+  CString title = AfxGetApp() ? CString(AfxGetApp()->m_pszAppName) : CString("TimelineBrowse");
+  if (CDocument* doc = GetActiveDocument()) title += " - " + doc->GetTitle();
+  SetWindowText(title);
+}
+
+void CBrowseFrame::OnClose() {
+  if (KeepsSettings()) {
+    SaveBarState("BarSettings");
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    if (GetWindowPlacement(&wp)) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%d %d %d %d %d %d", static_cast<int>(wp.flags), static_cast<int>(wp.showCmd),
+                    static_cast<int>(wp.rcNormalPosition.left), static_cast<int>(wp.rcNormalPosition.top),
+                    static_cast<int>(wp.rcNormalPosition.right), static_cast<int>(wp.rcNormalPosition.bottom));
+      AfxGetApp()->WriteProfileString(kSettings, "WindowPlacement", text);
+    }
+    if (m_wndSplitter.m_hWnd) {
+      int current = 0, minimum = 0;
+      m_wndSplitter.GetColumnInfo(0, current, minimum);
+      AfxGetApp()->WriteProfileInt(kSettings, "SplitWidth", current);
+    }
+    auto* tree = m_wndSplitter.m_hWnd ? dynamic_cast<CDriveView*>(m_wndSplitter.GetPane(0, 0)) : nullptr;
+    if (tree && tree->GetTreeCtrl().GetSelectedItem())
+      AfxGetApp()->WriteProfileString(kSettings, "TreePosition", tree->ItemPath(tree->GetTreeCtrl().GetSelectedItem()));
+  }
+  CFrameWnd::OnClose();
 }
 
 }  // namespace timelinebrowse

@@ -16,6 +16,7 @@
 #include "timeline/trackdoc.h"
 #include "timeline/trackview.h"
 #include "timeline/tsdialogs.h"
+#include "timeline/versionrecord.h"
 #include "ui/input.h"
 #include "win/filesys.h"
 #include "win/module.h"
@@ -27,29 +28,9 @@ namespace timeline {
 namespace {
 constexpr UINT kTsCmdViewOption = 32792;
 
-// A text of the version record's 040904B0 strings, empty when missing.
-CString TsVersionString(const std::vector<char>& block, const char* path) {
-  LPVOID value = nullptr;
-  UINT length = 0;
-  if (block.empty() || !::VerQueryValueA(block.data(), path, &value, &length) || !value) return CString();
-  return CString(static_cast<const char*>(value));
-}
-
 constexpr const char* kTsDocStrings =
     "TimelineScope\n\n\nZXK Files (*.zxk)\n.ZXK\nZediVazid.Zxkfile\nVantori Track Data";
 }  // namespace
-
-void CMyCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) {
-  if (bFlag && std::strcmp(pszParam, "noshare") == 0) {
-    m_bNoShare = TRUE;
-  } else if (bFlag && std::strcmp(pszParam, "reg") == 0) {
-    m_bReg = TRUE;
-  } else {
-    CCommandLineInfo::ParseParam(pszParam, bFlag, bLast);
-    return;
-  }
-  if (bLast) ParseLast(bLast);
-}
 
 BEGIN_MESSAGE_MAP(CTimelineScopeApp, CWinApp)
 ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
@@ -60,37 +41,21 @@ ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
 CAboutDlg::CAboutDlg(const char* programFile) : CDialog(100) {
-  std::vector<char> block;
-  DWORD handle = 0;
-  if (const DWORD size = ::GetFileVersionInfoSizeA(programFile, &handle)) {
-    block.resize(size);
-    if (!::GetFileVersionInfoA(programFile, 0, size, block.data())) block.clear();
-  }
-  VS_FIXEDFILEINFO* info = nullptr;
-  UINT length = 0;
-  if (block.empty() || !::VerQueryValueA(block.data(), "\\", reinterpret_cast<LPVOID*>(&info), &length)) info = nullptr;
+  const CVersionRecord record(programFile);
+  const VS_FIXEDFILEINFO* info = record.Fixed();
   if (info)
     m_strVersion.Format("TimelineScope Version %d.%d", HIWORD(info->dwProductVersionMS),
                         LOWORD(info->dwProductVersionMS));
   else
     m_strVersion = "TimelineScope Version Unknown";
-  CString original = TsVersionString(block, "\\StringFileInfo\\040904B0\\OriginalFilename");
+  CString original = record.String("OriginalFilename");
   if (original.IsEmpty()) original = "Program";
   const DWORD ms = info ? info->dwFileVersionMS : 0, ls = info ? info->dwFileVersionLS : 0;
   m_strFile.Format("(%s: Version %u.%u.%u.%u)", static_cast<LPCSTR>(original), HIWORD(ms), LOWORD(ms), HIWORD(ls),
                    LOWORD(ls));
-  const CString special = TsVersionString(block, "\\StringFileInfo\\040904B0\\SpecialBuild");
+  const CString special = record.String("SpecialBuild");
   if (!special.IsEmpty()) m_strSpecial.Format("(%s)", static_cast<LPCSTR>(special));
-  // The copyright of the first translation.
-  DWORD* translation = nullptr;
-  if (!block.empty() &&
-      ::VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<LPVOID*>(&translation), &length) &&
-      translation && length >= sizeof(DWORD)) {
-    char path[80];
-    std::snprintf(path, sizeof path, "\\StringFileInfo\\%04x%04x\\LegalCopyright", LOWORD(*translation),
-                  HIWORD(*translation));
-    m_strCopyright = TsVersionString(block, path);
-  }
+  m_strCopyright = record.TranslationString("LegalCopyright");
 }
 
 BOOL CAboutDlg::OnInitDialog() {
@@ -127,16 +92,7 @@ void CTimelineScopeApp::OnAppAbout() {
   about.DoModal();
 }
 
-CString CTimelineScopeApp::OpenCommand(LPCSTR path) {
-  CString full = path ? path : "";
-  if (!full.IsEmpty()) {
-    char buffer[1024] = {};
-    if (::GetFullPathNameA(path, sizeof buffer, buffer, nullptr) > 0) full = buffer;
-  }
-  CString command;
-  command.Format("[open(\"%s\")]", static_cast<LPCSTR>(full));
-  return command;
-}
+CString CTimelineScopeApp::OpenCommand(LPCSTR path) { return HandOverCommand(path); }
 
 CString CTimelineScopeApp::HelpFilePath(LPCSTR programFile) {
   std::string path = programFile ? programFile : "";
@@ -200,10 +156,7 @@ BOOL CTimelineScopeApp::InitInstance() {
   ParseCommandLine(info);
   m_bUnregister = info.m_nShellCommand == CCommandLineInfo::AppUnregister;
 
-  auto* manager = new zelt::CLazyDocManager;
-  manager->m_bOpen = info.m_bReg;
-  manager->m_bDefaultIcon = info.m_bReg;
-  m_pDocManager = manager;
+  m_pDocManager = MakeDocManager(info);
   auto* docTemplate =
       new CSingleDocTemplate(128, RUNTIME_CLASS(CTrackDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CTrackView));
   docTemplate->SetDocStrings(kTsDocStrings);
@@ -211,20 +164,8 @@ BOOL CTimelineScopeApp::InitInstance() {
   EnableShellOpen();
   RegisterShellFileTypes(TRUE);
 
-  // Shift held turns the share flag round.
-  m_bShare = (::GetKeyState(VK_SHIFT) < 0) ? info.m_bNoShare : !info.m_bNoShare;
-  if (m_bShare) {
-    CDdeExecClient client;
-    if (client.Initiate(m_atomApp, m_atomSystemTopic) && client.Execute(OpenCommand(info.m_strFileName))) {
-      client.Terminate();
-      return FALSE;  // the running instance took the file
-    }
-  } else {
-    // This instance answers nobody.
-    if (m_atomApp) ::GlobalDeleteAtom(m_atomApp);
-    if (m_atomSystemTopic) ::GlobalDeleteAtom(m_atomSystemTopic);
-    m_atomApp = m_atomSystemTopic = 0;
-  }
+  m_bShare = ShareFlag(info);
+  if (HandOver(*this, m_bShare, info.m_strFileName)) return FALSE;  // the running instance took the file
 
   if (!ProcessShellCommand(info)) return FALSE;
   if (!m_pMainWnd) return FALSE;

@@ -7,17 +7,11 @@
 
 #include "mfc/app.h"
 #include "mfc/dialog.h"
+#include "timeline/commandline.h"
 #include "timeline/printlayout.h"
 #include "timeline/viewoptions.h"
 
 namespace timeline {
-
-class CMyCommandLineInfo : public CCommandLineInfo {
- public:
-  void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast) override;
-  BOOL m_bNoShare = FALSE;
-  BOOL m_bReg = FALSE;
-};
 
 // The about box: name and product version, original file name and file
 // version, special build and copyright from the program's version record.

@@ -75,6 +75,12 @@ class CFrameWnd : public CWnd {
   void RemoveControlBar(CControlBar* pBar);
   // Whether a bar may dock on a side with these CBRS_ALIGN_ bits.
   virtual BOOL CanDock(DWORD dwBarDockStyle, UINT nDockBarID) const;
+  // The bars' state in the application's profile section: per bar with an
+  // id, "Bar<id>" = "<shown> <dock bar id>" (0 while it floats).  Loading
+  // docks and shows each bar as saved; values that do not parse, and dock
+  // bars the frame or the bar does not allow, are passed over.
+  void SaveBarState(LPCSTR lpszProfileName) const;
+  void LoadBarState(LPCSTR lpszProfileName);
 
   CPtrList m_listControlBars;                      // every CControlBar of the frame, docked or floating
   CRuntimeClass* m_pFloatingFrameClass = nullptr;  // none: CMiniDockFrameWnd

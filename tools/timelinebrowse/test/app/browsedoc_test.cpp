@@ -142,6 +142,13 @@ TEST_F(BrowseDoc, ADataFileOpensInTimelineScopeWithItsQuotedFullPath) {
   // Not at the data file level: nothing starts.
   doc.SetLocation("C:\\s", "p.zxp", "", "");
   EXPECT_FALSE(doc.OpenInTimelineScope("a00000.zxl"));
+  // No program to be found: the message names it.
+  sandbox().setEnv("PATH", sandbox().root() + "/nothing");
+  doc.SetLocation("C:\\s", "p.zxp", "a00000.zxl", "");
+  zui::QueueMessageBoxAnswer(IDOK);
+  EXPECT_FALSE(doc.OpenInTimelineScope("d00000_00001.zxk"));
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "Could not execute TimelineScope.exe.");
 }
 
 }  // namespace

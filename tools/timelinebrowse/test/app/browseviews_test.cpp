@@ -1,66 +1,27 @@
 // TimelineBrowse's views in its frame: a data file's path selects its
 // folder, profile and list in the tree and marks its row; the Date column
-// sorts up, then down; a profile row opens its lists.
-#include "browseviews.h"
+// sorts up, then down; a profile row opens its lists; Up Folder climbs the
+// tree to the drive root; the tree is kept while it holds the location and
+// read again on Update view; a deleted last list takes its expand button;
+// Enter opens the one selected row and Escape clears the selection; the
+// next-pane keys move between tree and list; a double click on a data
+// file's row starts TimelineScope on its quoted full path.
+#include "browsefixture.h"
+#include "testkit/dialogs.h"
+#include "testkit/wait.h"
 
-#include <gtest/gtest.h>
-
-#include "mfc/app.h"
-#include "testkit/sandbox.h"
-#include "ui/commctrl.h"
+#include <cstdlib>
 
 namespace timelinebrowse {
 namespace {
 
-class BrowseViews : public zt::SandboxTest {
+class BrowseViews : public BrowseFrameTest {
  protected:
-  void SetUp() override {
-    zt::SandboxTest::SetUp();
-    app = std::make_unique<CWinApp>("TimelineBrowse");
-    sandbox().writeFile("s/p.zxp",
-                        "Zelt:OsmoQuor:1.0\nComment=set one\nObjectFileName=prog.abs\nZxlBaseName=a\n"
-                        "DataDirectory=C:\\s\\data\nZxhFileName=reserved\nLastListNumber=1\n[ZxlList]\n"
-                        "0=a00000.zxl,d00000_,2\n");
-    sandbox().writeFile("s/data/a00000.zxl",
-                        "Zelt:OsmoQuor:1.0\nSessionCode=S\nObjectFileName=prog.abs\nDate=2026,12,29,8,30,0,0\n"
-                        "Comment=list zero\nProject=C:\\s\\p.zxp\n[Objects]\n0 1 0 Main\n");
-    const char* dates[] = {"2026,12,29,9,0,0,0", "2026,12,28,9,0,0,0"};
-    for (int i = 0; i < 2; ++i)
-      sandbox().writeFile("s/data/d00000_0000" + std::to_string(i) + ".zxk",
-                          std::string("Zelt:OsmoQuor:1.0\nSessionCode=S\nDate=") + dates[i] + "\nComment=c" +
-                              std::to_string(i) + "\nTaskList=a00000.zxl\nFootmarkNumber=0\n[Tracks]\n6 0 1 0 0\n");
-    doc = new CTimelineBrowseDoc;
-    doc->m_bAutoDelete = FALSE;
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(CDriveView);
-    context.m_pCurrentDoc = doc;
-    frame = new CBrowseFrame;
-    ASSERT_TRUE(frame->Create(nullptr, "TimelineBrowse", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 500), nullptr, nullptr,
-                              0, &context));
-    frame->InitialUpdateFrame(doc, TRUE);
-    tree = static_cast<CDriveView*>(frame->m_wndSplitter.GetPane(0, 0));
-    list = static_cast<CFileView*>(frame->m_wndSplitter.GetPane(0, 1));
+  CString Selected() {
+    CTreeCtrl& t = tree->GetTreeCtrl();
+    return t.GetSelectedItem() ? t.GetItemText(t.GetSelectedItem()) : CString("(none)");
   }
-  void TearDown() override {
-    if (frame && ::IsWindow(frame->m_hWnd)) frame->DestroyWindow();
-    delete doc;
-    app.reset();
-    zt::SandboxTest::TearDown();
-  }
-  void Show(const char* path) {
-    doc->OnOpenDocument(path);
-    doc->UpdateAllViews(nullptr, kHintLocation, nullptr);
-  }
-  std::vector<CString> Names() {
-    std::vector<CString> out;
-    for (const FileItem& f : list->m_items) out.push_back(f.name);
-    return out;
-  }
-  std::unique_ptr<CWinApp> app;
-  CTimelineBrowseDoc* doc = nullptr;
-  CBrowseFrame* frame = nullptr;
-  CDriveView* tree = nullptr;
-  CFileView* list = nullptr;
+  void Route(UINT id) { frame->SendMessage(WM_COMMAND, id); }
 };
 
 TEST_F(BrowseViews, ADataFilesPathSelectsItsSetAndMarksItsRow) {
@@ -80,9 +41,13 @@ TEST_F(BrowseViews, ADataFilesPathSelectsItsSetAndMarksItsRow) {
 }
 
 TEST_F(BrowseViews, DateClickedTwiceSortsUpThenDown) {
-  Show("C:\\s\\data\\a00000.zxl");
+  Show("C:\\s\\data\\d00000_00000.zxk");
   list->SortByColumn(2);
   EXPECT_EQ(Names(), (std::vector<CString>{"d00000_00001.zxk", "d00000_00000.zxk"}));
+  // The marked row stays marked in its new place.
+  EXPECT_EQ(list->SelectedNames(), (std::vector<CString>{"d00000_00000.zxk"}));
+  EXPECT_EQ(list->GetListCtrl().GetNextItem(-1, LVNI_FOCUSED), 1);
+  EXPECT_EQ(frame->m_wndStatusBar.GetPaneText(1), "1  Selected");
   list->SortByColumn(2);
   EXPECT_EQ(Names(), (std::vector<CString>{"d00000_00000.zxk", "d00000_00001.zxk"}));
   list->SortByColumn(3);
@@ -99,6 +64,105 @@ TEST_F(BrowseViews, AProfileRowOpensItsLists) {
   EXPECT_EQ(Names(), (std::vector<CString>{"a00000.zxl"}));
   EXPECT_EQ(list->GetListCtrl().GetItemText(0, 0), "0");
   EXPECT_EQ(tree->GetTreeCtrl().GetItemText(tree->GetTreeCtrl().GetSelectedItem()), "p.zxp");
+}
+
+TEST_F(BrowseViews, UpFolderClimbsTheTreeAndStopsAtTheDriveRoot) {
+  Show("C:\\s\\data\\d00000_00001.zxk");
+  struct Step {
+    const char* selected;
+    int level;
+    std::vector<CString> rows;
+  };
+  const Step steps[] = {{"p.zxp", 1, {"a00000.zxl"}}, {"s", 0, {"p.zxp"}}, {"C:\\", 0, {}}};
+  for (const Step& step : steps) {
+    Route(kCmdUpFolder);
+    EXPECT_EQ(Selected(), step.selected);
+    EXPECT_EQ(doc->m_nLevel, step.level);
+    if (!step.rows.empty()) {
+      EXPECT_EQ(Names(), step.rows) << step.selected;
+    }
+  }
+  zt::AnswerMessageBoxes({IDOK});
+  Route(kCmdUpFolder);
+  ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+  EXPECT_EQ(zui::MessageBoxLog()[0].text, "Can not move up.");
+  EXPECT_EQ(Selected(), "C:\\");
+  EXPECT_EQ(doc->m_strFolder, "C:\\");
+}
+
+TEST_F(BrowseViews, TheTreeIsKeptWhileItHoldsTheLocationAndReadAgainOnUpdate) {
+  Show("C:\\s\\data\\a00000.zxl");
+  CTreeCtrl& t = tree->GetTreeCtrl();
+  const HTREEITEM profile = t.GetParentItem(t.GetSelectedItem());
+  sandbox().writeFile("s/q.zxp",
+                      "Zelt:OsmoQuor:1.0\nComment=set two\nObjectFileName=q.abs\nZxlBaseName=b\n"
+                      "DataDirectory=C:\\s\\qdata\nZxhFileName=reserved\nLastListNumber=0\n[ZxlList]\n");
+  Show("C:\\s");
+  EXPECT_EQ(t.GetSelectedItem(), t.GetParentItem(profile));  // the same items
+  EXPECT_FALSE(tree->FindChild(t.GetSelectedItem(), "q.zxp"));
+  EXPECT_EQ(Names(), (std::vector<CString>{"p.zxp", "q.zxp"}));  // the list reads the disk every time
+  Route(kCmdUpdateView);
+  EXPECT_EQ(Selected(), "s");
+  EXPECT_TRUE(tree->FindChild(t.GetSelectedItem(), "q.zxp", kImgProfile));
+  EXPECT_TRUE(tree->FindChild(t.GetSelectedItem(), "p.zxp", kImgProfile));
+}
+
+TEST_F(BrowseViews, DeletingTheLastListEmptiesItsProfileInTheTree) {
+  Show("C:\\s\\p.zxp");
+  CTreeCtrl& t = tree->GetTreeCtrl();
+  const HTREEITEM profile = t.GetSelectedItem();
+  ASSERT_TRUE(tree->FindChild(profile, "a00000.zxl", kImgList));
+  Select({0});
+  zt::AnswerMessageBoxes({IDOK});
+  Command(kCmdDelete);
+  EXPECT_TRUE(Names().empty());
+  EXPECT_FALSE(t.GetChildItem(profile));
+  EXPECT_EQ(Selected(), "p.zxp");
+}
+
+TEST_F(BrowseViews, EnterOpensTheOneSelectedRowAndEscapeClearsTheSelection) {
+  Show("C:\\s\\p.zxp");
+  HWND l = list->GetListCtrl().m_hWnd;
+  ::SetFocus(l);
+  Select({0});
+  ::SendMessageA(l, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(doc->m_nLevel, 2);
+  EXPECT_EQ(Selected(), "a00000.zxl");
+  EXPECT_EQ(Names(), (std::vector<CString>{"d00000_00000.zxk", "d00000_00001.zxk"}));
+  Select({0, 1});
+  ::SendMessageA(l, WM_KEYDOWN, VK_RETURN, 0);  // two rows: nothing opens
+  ::SendMessageA(l, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(list->GetListCtrl().GetSelectedCount(), 0u);
+  EXPECT_EQ(doc->m_nLevel, 2);
+}
+
+TEST_F(BrowseViews, TheNextPaneKeysTakeTheFocusToTheOtherPane) {
+  Show("C:\\s\\p.zxp");
+  frame->SetActiveView(tree);
+  for (UINT id : {static_cast<UINT>(ID_NEXT_PANE), static_cast<UINT>(ID_PREV_PANE)}) {
+    Route(id);
+    EXPECT_EQ(frame->GetActiveView(), list) << id;
+    EXPECT_EQ(::GetFocus(), list->m_hWnd) << id;
+    Route(id);
+    EXPECT_EQ(frame->GetActiveView(), tree) << id;
+  }
+}
+
+TEST_F(BrowseViews, DoubleClickingADataFileRowStartsTimelineScopeOnIt) {
+  const char* path = std::getenv("PATH");
+  sandbox().setEnv("PATH", std::string(TIMELINE_STANDINS) + (path ? ":" + std::string(path) : std::string()));
+  sandbox().setEnv("TIMELINESTUB_LOG", sandbox().native("timeline.log"));
+  Show("C:\\s\\data\\a00000.zxl");
+  CRect row;
+  ASSERT_TRUE(list->GetListCtrl().GetItemRect(1, &row, LVIR_BOUNDS));
+  const LPARAM at = MAKELPARAM(row.left + 60, row.top + row.Height() / 2);
+  HWND l = list->GetListCtrl().m_hWnd;
+  for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+    ::SendMessageA(l, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+  EXPECT_TRUE(
+      zt::WaitUntil([&] { return sandbox().exists("timeline.log") && !sandbox().readFile("timeline.log").empty(); }));
+  EXPECT_EQ(sandbox().exists("timeline.log") ? sandbox().readFile("timeline.log") : std::string(),
+            "TimelineScope\tC:\\s\\data\\d00000_00001.zxk\n");
 }
 
 }  // namespace
