@@ -241,13 +241,15 @@ bool Select(HWND h, TreeState* s, Node* n, UINT action) {
 
 bool HasChildren(const Node* n) { return n->cChildren != -2 ? n->cChildren != 0 : !n->children.empty(); }
 
-BOOL Expand(HWND h, TreeState* s, Node* n, UINT code) {
+// TVM_EXPAND notifies only the first expansion; the user's expanding and
+// collapsing (byUser) notify every time.
+BOOL Expand(HWND h, TreeState* s, Node* n, UINT code, bool byUser = false) {
   UINT kind = code & 3;
   bool expand = kind == TVE_EXPAND || (kind == TVE_TOGGLE && !Expanded(n));
   if (expand) {
     if (!HasChildren(n)) return FALSE;
     if (Expanded(n)) return TRUE;
-    bool notify = !(n->state & TVIS_EXPANDEDONCE);
+    bool notify = byUser || !(n->state & TVIS_EXPANDEDONCE);
     if (notify && NotifyResult(h, TVN_ITEMEXPANDINGA, TVE_EXPAND, nullptr, n)) return FALSE;
     n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
     if (notify) Notify(h, TVN_ITEMEXPANDEDA, TVE_EXPAND, nullptr, n);
@@ -255,6 +257,11 @@ BOOL Expand(HWND h, TreeState* s, Node* n, UINT code) {
   }
   if (kind == TVE_COLLAPSE || kind == TVE_TOGGLE) {
     bool was = Expanded(n);
+    const HTREEITEM item = n->h;
+    const bool notify = byUser && was;
+    if (notify && NotifyResult(h, TVN_ITEMEXPANDINGA, TVE_COLLAPSE, nullptr, n)) return FALSE;
+    // The parent may have deleted the item's children, or the item.
+    if (notify && (Get<TreeState>(h) != s || !(n = Find(s, item)))) return FALSE;
     n->state &= ~static_cast<UINT>(TVIS_EXPANDED);
     if (code & TVE_COLLAPSERESET) {
       while (!n->children.empty()) Delete(h, s, n->children.back());
@@ -266,6 +273,7 @@ BOOL Expand(HWND h, TreeState* s, Node* n, UINT code) {
         Select(h, s, n, TVC_UNKNOWN);
         break;
       }
+    if (notify && Get<TreeState>(h) == s && (n = Find(s, item))) Notify(h, TVN_ITEMEXPANDEDA, TVE_COLLAPSE, nullptr, n);
     return was || (code & TVE_COLLAPSERESET) ? TRUE : FALSE;
   }
   return FALSE;
@@ -699,7 +707,7 @@ void Press(TreeState* s, POINT pt, HTREEITEM item, bool left) {
 
 // Expands or collapses as the user asked, and redraws the rows.
 bool ExpandByUser(HWND h, TreeState* s, Node* n, UINT code) {
-  const BOOL done = Expand(h, s, n, code);
+  const BOOL done = Expand(h, s, n, code, true);
   if (Get<TreeState>(h) != s) return false;
   InvalidateRect(h, nullptr, TRUE);
   UpdateScroll(h, s);

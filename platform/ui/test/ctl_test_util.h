@@ -17,10 +17,11 @@
 namespace ctltest {
 
 struct Note {
-  UINT msg;       // WM_COMMAND, WM_NOTIFY or WM_CONTEXTMENU (detail: its wParam)
-  int id;         // control id
-  int code;       // notification code
-  LPARAM detail;  // NMTREEVIEW item, NMLISTVIEW item ... (see the recorder)
+  UINT msg;         // WM_COMMAND, WM_NOTIFY or WM_CONTEXTMENU (detail: its wParam)
+  int id;           // control id
+  int code;         // notification code
+  LPARAM detail;    // NMTREEVIEW item, NMLISTVIEW item ... (see the recorder)
+  UINT action = 0;  // NMTREEVIEW action
 };
 
 struct Parent {
@@ -56,16 +57,18 @@ inline LRESULT ParentProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (p && msg == WM_NOTIFY) {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     LPARAM detail = 0;
+    UINT action = 0;
     if (hdr->code == TVN_DELETEITEMA || hdr->code == TVN_SELCHANGEDA || hdr->code == TVN_SELCHANGINGA ||
         hdr->code == TVN_ITEMEXPANDINGA || hdr->code == TVN_ITEMEXPANDEDA || hdr->code == TVN_BEGINDRAGA ||
         hdr->code == TVN_BEGINRDRAGA) {
       auto* nm = reinterpret_cast<NMTREEVIEWA*>(lParam);
       detail = static_cast<LPARAM>(hdr->code == TVN_DELETEITEMA ? nm->itemOld.hItem.v : nm->itemNew.hItem.v);
+      action = nm->action;
     }
     if (hdr->code == LVN_ITEMCHANGED || hdr->code == LVN_ITEMCHANGING || hdr->code == LVN_DELETEITEM ||
         hdr->code == LVN_INSERTITEM)
       detail = reinterpret_cast<NMLISTVIEW*>(lParam)->iItem;
-    p->notes.push_back(Note{msg, static_cast<int>(hdr->idFrom), static_cast<int>(hdr->code), detail});
+    p->notes.push_back(Note{msg, static_cast<int>(hdr->idFrom), static_cast<int>(hdr->code), detail, action});
     if (p->inspect) p->inspect(hdr);
     return p->onNotify ? p->onNotify(hdr) : 0;
   }

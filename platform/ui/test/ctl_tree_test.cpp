@@ -340,13 +340,27 @@ TEST_F(CtlTree, TheButtonAndADoubleClickToggleExpansion) {
   EXPECT_EQ(caret(), HTREEITEM()) << "the button does not select";
   EXPECT_EQ(notifies(), (std::vector<int>{Code(NM_SETFOCUS), Code(TVN_ITEMEXPANDINGA), Code(TVN_ITEMEXPANDEDA)}));
   mouse(WM_LBUTTONUP, button);
-  // Collapse and open again: no more expansion notifications.
+  // The user's collapse and second expansion notify again, with their
+  // actions; TVM_EXPAND after the first expansion does not.
   parent.clear();
   click(button);
   EXPECT_FALSE(expanded(root));
   click(button);
   EXPECT_TRUE(expanded(root));
+  EXPECT_EQ(notifies(), (std::vector<int>{Code(TVN_ITEMEXPANDINGA), Code(TVN_ITEMEXPANDEDA), Code(TVN_ITEMEXPANDINGA),
+                                          Code(TVN_ITEMEXPANDEDA)}));
+  ASSERT_EQ(parent.notes.size(), 4u);
+  EXPECT_EQ(parent.notes[0].action, static_cast<UINT>(TVE_COLLAPSE));
+  EXPECT_EQ(parent.notes[2].action, static_cast<UINT>(TVE_EXPAND));
+  parent.clear();
+  SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, static_cast<LPARAM>(root.v));
+  SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(root.v));
   EXPECT_TRUE(notifies().empty());
+  // A parent answering the collapse keeps the item open.
+  parent.onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == TVN_ITEMEXPANDINGA; };
+  click(button);
+  EXPECT_TRUE(expanded(root));
+  parent.onNotify = nullptr;
 
   // A double click on a parent's label toggles it after NM_DBLCLK; on a
   // leaf only NM_DBLCLK comes; an answered NM_DBLCLK toggles nothing.

@@ -148,7 +148,21 @@ BOOL CDriveView::FillChildren(HTREEITEM item) {
 void CDriveView::OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult) {
   auto* tv = reinterpret_cast<NMTREEVIEW*>(pNMHDR);
   *pResult = 0;
-  if (tv->action == TVE_EXPAND && !FillChildren(tv->itemNew.hItem)) *pResult = 1;
+  const HTREEITEM item = tv->itemNew.hItem;
+  if (tv->action == TVE_EXPAND && !FillChildren(item)) *pResult = 1;
+  if (tv->action == TVE_COLLAPSE) Empty(item);
+}
+
+// A collapsed item keeps only what shows its expand button, so the next
+// expansion reads the disk again.
+void CDriveView::Empty(HTREEITEM item) {
+  CTreeCtrl& tree = GetTreeCtrl();
+  while (HTREEITEM child = tree.GetChildItem(item)) tree.DeleteItem(child);
+  const int image = ItemImage(item);
+  if (!tree.GetParentItem(item))
+    tree.InsertItem("", kImgFolder, kImgFolder, item);
+  else if (image == kImgProfile || image == kImgFolder)
+    Probe(item, ItemPath(item), image);
 }
 
 void CDriveView::OnSelChanged(NMHDR*, LRESULT* pResult) {

@@ -52,6 +52,7 @@ class CDriveView : public CTreeView {
   CImageList m_images;
   BOOL m_bUpdating = FALSE;
   afx_msg void OnItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
+  void Empty(HTREEITEM item);
   afx_msg void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
   DECLARE_MESSAGE_MAP()
 };

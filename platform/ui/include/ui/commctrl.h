@@ -6,8 +6,9 @@
 // As on Windows: LVN_ITEMCHANGING/LVN_ITEMCHANGED come for every change of
 // an item's state, image or data, also when code makes it; TVN_SELCHANGING
 // and TVN_SELCHANGED come for TVM_SELECTITEM too (action TVC_UNKNOWN);
-// TVN_ITEMEXPANDING/TVN_ITEMEXPANDED only for the first expansion of an
-// item (until TVE_COLLAPSERESET); TVN_DELETEITEM for every item deleted,
+// TVN_ITEMEXPANDING/TVN_ITEMEXPANDED for TVM_EXPAND only at the first
+// expansion of an item (until TVE_COLLAPSERESET), for the user's expanding
+// and collapsing every time; TVN_DELETEITEM for every item deleted,
 // children first; TCM_SETCURSEL sends no TCN_SELCHANGE; UDM_SETPOS and
 // PBM_SETPOS send nothing.  A tree view takes the mouse as Windows does:
 // a click selects (TVC_BYMOUSE) after NM_CLICK, its +/- button toggles, a

@@ -107,6 +107,27 @@ TEST_F(BrowseViews, TheTreeIsKeptWhileItHoldsTheLocationAndReadAgainOnUpdate) {
   EXPECT_TRUE(tree->FindChild(t.GetSelectedItem(), "p.zxp", kImgProfile));
 }
 
+// The user's collapse empties the item but for its expand button; the
+// next expansion reads the disk again.
+TEST_F(BrowseViews, CollapsingAndExpandingAFolderReadsItAgain) {
+  Show("C:\\s");
+  CTreeCtrl& t = tree->GetTreeCtrl();
+  const HTREEITEM folder = t.GetSelectedItem();
+  ASSERT_TRUE(tree->FindChild(folder, "p.zxp", kImgProfile));
+  sandbox().writeFile("s/q.zxp",
+                      "Zelt:OsmoQuor:1.0\nComment=set two\nObjectFileName=q.abs\nZxlBaseName=b\n"
+                      "DataDirectory=C:\\s\\qdata\nZxhFileName=reserved\nLastListNumber=0\n[ZxlList]\n");
+  t.SendMessage(WM_KEYDOWN, VK_LEFT);
+  EXPECT_FALSE(t.GetItemState(folder, TVIS_EXPANDED) & TVIS_EXPANDED);
+  EXPECT_FALSE(tree->FindChild(folder, "p.zxp"));
+  EXPECT_TRUE(t.ItemHasChildren(folder)) << "the expand button stays";
+  t.SendMessage(WM_KEYDOWN, VK_RIGHT);
+  EXPECT_TRUE(t.GetItemState(folder, TVIS_EXPANDED) & TVIS_EXPANDED);
+  EXPECT_TRUE(tree->FindChild(folder, "p.zxp", kImgProfile));
+  EXPECT_TRUE(tree->FindChild(folder, "q.zxp", kImgProfile));
+  EXPECT_FALSE(tree->FindChild(folder, "")) << "no dummy left";
+}
+
 TEST_F(BrowseViews, DeletingTheLastListEmptiesItsProfileInTheTree) {
   Show("C:\\s\\p.zxp");
   CTreeCtrl& t = tree->GetTreeCtrl();
