@@ -284,10 +284,12 @@ void Assembler::replayPass(int pass) {
       if (length != 0) alignToSection();
     } else if (error && !st.instruction) {
       length = 0;
+    } else if (st.instruction && pass == 2) {
+      length = sizeInstruction(index, st);
     } else if (st.instruction) {
       std::vector<std::uint8_t> bytes;
-      length = encodeInstruction(*this, st, pass == 3 ? &bytes : nullptr, labelMoved);
-      if (pass == 3) statementBytes = std::move(bytes);
+      length = encodeInstruction(*this, st, &bytes, labelMoved);
+      statementBytes = std::move(bytes);
     } else {
       dispatchDirective(st);
       length = lineErrorFlag ? 0 : statementLength;
@@ -327,6 +329,139 @@ void Assembler::replayPass(int pass) {
     stmt = nullptr;
   }
   if (pass == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
+}
+
+namespace {
+
+// The mutable fields an encoding may change.
+struct QrtShape {
+  int mnemonic, sizeVariant, branchForm, sourceMnemonic, opSize, variant;
+  bool backwardReference;
+  std::size_t operandCount;
+  int operandFields[3][4] = {};
+  explicit QrtShape(const Statement& st)
+      : mnemonic(st.mnemonic),
+        sizeVariant(st.sizeVariant),
+        branchForm(st.branchForm),
+        sourceMnemonic(st.sourceMnemonic),
+        opSize(st.opSize),
+        variant(st.variant),
+        backwardReference(st.backwardReference),
+        operandCount(st.operands.size()) {
+    for (std::size_t k = 0; k < operandCount && k < 3; ++k) {
+      const Operand& o = st.operands[k];
+      operandFields[k][0] = o.mode;
+      operandFields[k][1] = o.sizeClass;
+      operandFields[k][2] = o.reg1;
+      operandFields[k][3] = o.reg2;
+    }
+  }
+  bool operator==(const QrtShape&) const = default;
+};
+
+// Adds the symbols an operand names; false when its value can depend on
+// more than their records (the location, an attribute, a missing name).
+bool qrtOperandSymbols(const ExprNode* n, std::vector<const SymbolEntry*>& out) {
+  if (!n) return true;
+  switch (n->tag) {
+    case ExprNode::kConstant:
+      return true;
+    case ExprNode::kSymbol:
+      if (n->attribute != kAttrNone || !n->symbol || n->symbol->kind == kSymLocation) return false;
+      out.push_back(n->symbol);
+      return true;
+    default:
+      return qrtOperandSymbols(n->left, out) && qrtOperandSymbols(n->right, out);
+  }
+}
+
+// Branches and relative forms read the location.
+bool qrtLocationBound(const Statement& st) {
+  return (st.mnemonic >= kMnemonicLdar && st.mnemonic <= 1097) ||
+         (st.sourceMnemonic >= kMnemonicLdar && st.sourceMnemonic <= 1097);
+}
+
+// JPIC also reads whether anything moved earlier in the replay.
+bool qrtReadsEarlierMoves(const Statement& st) { return st.mnemonic == 1097 || st.sourceMnemonic == 1097; }
+
+// Values below 8 exactly, larger ones by their bit length: the encoder's
+// range tests on addresses all fall on such bounds.
+std::uint32_t qrtMagnitude(std::int32_t value) {
+  auto v = static_cast<std::uint32_t>(value);
+  if (v < 8) return v;
+  std::uint32_t bits = 0;
+  for (; v; v >>= 1) ++bits;
+  return 0x100 | bits;
+}
+
+}  // namespace
+
+bool Assembler::sizingMemoHolds(const SizingMemo& memo, const Statement& st) const {
+  if (!memo.valid || memo.section != currentSection || memo.cpuMode != cpuMode || memo.systemMode != systemMode ||
+      memo.flags != st.flags)
+    return false;
+  std::uint32_t here = 0;
+  if (memo.distances) {
+    // The location the encoder will see, once aligned.
+    const SectionEntry* sec = currentSection;
+    here = sec->location;
+    if (!alignSinceSection && sec->boundary > 1 && here % sec->boundary != 0) {
+      std::uint64_t next = (static_cast<std::uint64_t>(here) / sec->boundary + 1) * sec->boundary;
+      here = next >= 0xFFFFFF ? 0 : static_cast<std::uint32_t>(next);
+    }
+    if (qrtMagnitude(static_cast<std::int32_t>(here)) != qrtMagnitude(static_cast<std::int32_t>(memo.location)))
+      return false;
+  }
+  for (const SymbolInputs& in : memo.symbols) {
+    const SymbolEntry* s = in.symbol;
+    if (s->kind != in.kind || s->section != in.section || s->sizeClass != in.sizeClass ||
+        s->multiplyDefined != in.multiplyDefined || s->placed != in.placed)
+      return false;
+    if (memo.distances && s->section == currentSection) {
+      if (static_cast<std::uint32_t>(s->value) - here != static_cast<std::uint32_t>(in.value) - memo.location ||
+          qrtMagnitude(s->value) != qrtMagnitude(in.value))
+        return false;
+    } else if (s->value != in.value) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
+  if (sizingMemo_.size() < statements.size()) sizingMemo_.resize(statements.size());
+  SizingMemo& memo = sizingMemo_[index];
+  if (sizingMemoHolds(memo, st)) {
+    alignToSection();
+    return memo.length;
+  }
+  memo.valid = false;
+  const QrtShape before(st);
+  const bool errorBefore = lineErrorFlag, warningBefore = lineWarningFlag, markBefore = labelMessageMark;
+  const std::size_t parkedBefore = parked_[0].size() + parked_[1].size();
+  const std::uint8_t flagsBefore = st.flags;
+  std::uint32_t length = encodeInstruction(*this, st, nullptr, labelMoved);
+  if (errorBefore || lineErrorFlag || warningBefore != lineWarningFlag || markBefore != labelMessageMark ||
+      parkedBefore != parked_[0].size() + parked_[1].size() || !currentSection || st.operands.size() > 3 ||
+      !(QrtShape(st) == before) || qrtReadsEarlierMoves(st))
+    return length;
+  const bool distances = qrtLocationBound(st);
+  if (distances && currentSection->absolute()) return length;
+  std::vector<const SymbolEntry*> named;
+  for (const Operand& o : st.operands)
+    if (!qrtOperandSymbols(o.expr, named)) return length;
+  memo.symbols.clear();
+  for (const SymbolEntry* s : named)
+    memo.symbols.push_back({s, s->value, s->kind, s->section, s->sizeClass, s->multiplyDefined, s->placed});
+  memo.valid = true;
+  memo.distances = distances;
+  memo.location = currentSection->location;
+  memo.section = currentSection;
+  memo.cpuMode = cpuMode;
+  memo.systemMode = systemMode;
+  memo.flags = flagsBefore;
+  memo.length = length;
+  return length;
 }
 
 void Assembler::runPasses() {
