@@ -427,6 +427,8 @@ class Assembler {
     std::vector<SymbolInputs> symbols;
   };
   std::vector<SizingMemo> sizingMemo_;
+  std::vector<unsigned char> replayBlock_;
+  std::string recordBuffer_;
   // Encodes an instruction in a sizing replay, or takes the length it had
   // when nothing it reads has changed since.
   std::uint32_t sizeInstruction(std::size_t index, Statement& st);

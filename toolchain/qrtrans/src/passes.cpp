@@ -21,9 +21,15 @@ namespace {
 constexpr std::size_t kRecordHead = 12;
 // The token area: the statement's index, file, line and running line.
 constexpr std::size_t kTokenArea = 16;
+// Replays read the token file in blocks of this size (a record is at most
+// 16384 bytes).
+constexpr std::size_t kReplayBlock = 1 << 17;
 
 void putLe(std::string& out, std::uint32_t v, int n) {
   for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void putLe(unsigned char* out, std::uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) out[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
 }
 std::uint32_t getLe(const unsigned char* p, int n) {
   std::uint32_t v = 0;
@@ -55,9 +61,9 @@ void Assembler::resetPassState() {
 }
 
 void Assembler::updateRecord(const Statement& st) {
-  std::string head;
+  unsigned char head[4];
   putLe(head, st.length, 4);
-  bool ok = tokenFile_.seek(static_cast<long>(st.recordOffset), 0) && tokenFile_.write(head.data(), head.size()) &&
+  bool ok = tokenFile_.seek(static_cast<long>(st.recordOffset), 0) && tokenFile_.write(head, sizeof head) &&
             tokenFile_.seek(static_cast<long>(st.recordOffset) + 8, 0) && tokenFile_.write(&st.flags, 1);
   if (!ok) {
     if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
@@ -66,20 +72,20 @@ void Assembler::updateRecord(const Statement& st) {
 }
 
 void Assembler::writeRecord(Statement& st, std::size_t index) {
-  std::string rec;
   const std::size_t padded = (st.text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
   if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
-  rec.reserve(kRecordHead + recordLength);
-  putLe(rec, st.length, 4);
-  putLe(rec, static_cast<std::uint32_t>(recordLength), 2);
-  putLe(rec, static_cast<std::uint32_t>(kTokenArea), 2);
-  rec.push_back(static_cast<char>(st.flags));
-  rec.append(3, '\0');
-  putLe(rec, static_cast<std::uint32_t>(index), 4);
-  putLe(rec, static_cast<std::uint32_t>(st.file), 4);
-  putLe(rec, static_cast<std::uint32_t>(st.line), 4);
-  putLe(rec, static_cast<std::uint32_t>(st.overallLine), 4);
+  unsigned char head[kRecordHead + kTokenArea] = {};
+  putLe(head, st.length, 4);
+  putLe(head + 4, static_cast<std::uint32_t>(recordLength), 2);
+  putLe(head + 6, static_cast<std::uint32_t>(kTokenArea), 2);
+  head[8] = st.flags;
+  putLe(head + 12, static_cast<std::uint32_t>(index), 4);
+  putLe(head + 16, static_cast<std::uint32_t>(st.file), 4);
+  putLe(head + 20, static_cast<std::uint32_t>(st.line), 4);
+  putLe(head + 24, static_cast<std::uint32_t>(st.overallLine), 4);
+  std::string& rec = recordBuffer_;
+  rec.assign(reinterpret_cast<const char*>(head), sizeof head);
   rec += st.text;
   rec.append(padded - st.text.size(), '\0');
   st.recordOffset = tokenFileSize_;
@@ -241,18 +247,37 @@ void Assembler::replayPass(int pass) {
     if (settings.diskTemps) return Fatal{22, "temporary file(token)"};
     return Fatal{150, std::string(), false};
   };
-  std::string rest;  // one record after its head; kept for its capacity
+  // The records are read in blocks; a record rewritten in place lies
+  // before the block's end, where reading goes on.
+  std::vector<unsigned char>& block = replayBlock_;
+  block.resize(kReplayBlock);
+  std::size_t at = 0, held = 0;
+  long blockEnd = 0;
+  auto fill = [&](std::size_t n) {
+    if (held - at >= n) return;
+    std::memmove(block.data(), block.data() + at, held - at);
+    held -= at;
+    at = 0;
+    while (held < n) {
+      long got = tokenFile_.read(block.data() + held, block.size() - held);
+      if (got < 0) throw bad();
+      if (got == 0) break;
+      held += static_cast<std::size_t>(got);
+      blockEnd += got;
+    }
+  };
   for (;;) {
     checkInterrupt();
-    unsigned char head[kRecordHead + kTokenArea];
-    long got = tokenFile_.read(head, kRecordHead);
-    if (got == 0) break;
-    if (got != static_cast<long>(kRecordHead)) throw bad();
-    std::uint32_t recordLength = getLe(head + 4, 2);
+    fill(kRecordHead);
+    if (held == at) break;
+    if (held - at < kRecordHead) throw bad();
+    std::uint32_t recordLength = getLe(block.data() + at + 4, 2);
     if (recordLength < kTokenArea) throw bad();
-    rest.resize(recordLength);
-    if (tokenFile_.read(rest.data(), recordLength) != static_cast<long>(recordLength)) throw bad();
-    std::memcpy(head + kRecordHead, rest.data(), kTokenArea);
+    fill(kRecordHead + recordLength);
+    if (held - at < kRecordHead + recordLength) throw bad();
+    unsigned char head[kRecordHead + kTokenArea];
+    std::memcpy(head, block.data() + at, sizeof head);
+    at += kRecordHead + recordLength;
     std::uint32_t index = getLe(head + kRecordHead, 4);
     std::uint32_t file = getLe(head + kRecordHead + 4, 4);
     if (index >= statements.size() || file >= files.size()) throw bad();
@@ -260,7 +285,6 @@ void Assembler::replayPass(int pass) {
     // The record holds the statement's length and marks of the last pass.
     st.length = getLe(head, 4);
     st.flags = head[8];
-    long next = static_cast<long>(st.recordOffset + kRecordHead + recordLength);
     currentFile = static_cast<int>(file);
     files[currentFile].line = static_cast<long>(getLe(head + kRecordHead + 8, 4));
     overallLine = static_cast<long>(getLe(head + kRecordHead + 12, 4));
@@ -305,7 +329,7 @@ void Assembler::replayPass(int pass) {
     if (lineErrorFlag) st.flags |= kRecError;
     if (pass == 2 && (st.length != getLe(head, 4) || st.flags != head[8])) {
       updateRecord(st);
-      if (!tokenFile_.seek(next, 0)) throw bad();
+      if (!tokenFile_.seek(blockEnd, 0)) throw bad();
     }
     if (currentSection && !(lineErrorFlag && !st.instruction)) {
       std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
