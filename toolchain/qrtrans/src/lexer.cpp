@@ -12,10 +12,17 @@ KeywordIndex::KeywordIndex() {
 }
 
 const Keyword* KeywordIndex::find(const std::string& name) const {
-  std::string upper = tc::upper_text(name);
-  const auto& chain = buckets_[tc::name_hash(upper.c_str())];
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    if (upper == (*it)->name) return *it;
+  // tc::name_hash of the upper-cased name, without making it.
+  std::uint32_t h = 0;
+  for (char c : name)
+    h = 4u * h + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(tc::upper_char(c))));
+  const auto& chain = buckets_[h % 1000u];
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const char* k = (*it)->name;
+    std::size_t i = 0;
+    while (i < name.size() && k[i] != '\0' && tc::upper_char(name[i]) == k[i]) ++i;
+    if (i == name.size() && k[i] == '\0') return *it;
+  }
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The three passes: pass 1 parses each line and records it in the token
 // file; pass 2 replays the records until lengths and labels settle; pass 3
 // replays them once more and writes the object module.
+#include <bit>
 #include <cstring>
 
 #include "assembler.h"
@@ -31,10 +32,9 @@ void putLe(std::string& out, std::uint32_t v, int n) {
 void putLe(unsigned char* out, std::uint32_t v, int n) {
   for (int i = 0; i < n; ++i) out[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
 }
-std::uint32_t getLe(const unsigned char* p, int n) {
-  std::uint32_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
+std::uint32_t getLe16(const unsigned char* p) { return p[0] | std::uint32_t{p[1]} << 8; }
+std::uint32_t getLe32(const unsigned char* p) {
+  return p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
 bool nameStartsPlainly(const std::string& name) {
@@ -271,23 +271,23 @@ void Assembler::replayPass(int pass) {
     fill(kRecordHead);
     if (held == at) break;
     if (held - at < kRecordHead) throw bad();
-    std::uint32_t recordLength = getLe(block.data() + at + 4, 2);
+    std::uint32_t recordLength = getLe16(block.data() + at + 4);
     if (recordLength < kTokenArea) throw bad();
     fill(kRecordHead + recordLength);
     if (held - at < kRecordHead + recordLength) throw bad();
     unsigned char head[kRecordHead + kTokenArea];
     std::memcpy(head, block.data() + at, sizeof head);
     at += kRecordHead + recordLength;
-    std::uint32_t index = getLe(head + kRecordHead, 4);
-    std::uint32_t file = getLe(head + kRecordHead + 4, 4);
+    std::uint32_t index = getLe32(head + kRecordHead);
+    std::uint32_t file = getLe32(head + kRecordHead + 4);
     if (index >= statements.size() || file >= files.size()) throw bad();
     Statement& st = statements[index];
     // The record holds the statement's length and marks of the last pass.
-    st.length = getLe(head, 4);
+    st.length = getLe32(head);
     st.flags = head[8];
     currentFile = static_cast<int>(file);
-    files[currentFile].line = static_cast<long>(getLe(head + kRecordHead + 8, 4));
-    overallLine = static_cast<long>(getLe(head + kRecordHead + 12, 4));
+    files[currentFile].line = static_cast<long>(getLe32(head + kRecordHead + 8));
+    overallLine = static_cast<long>(getLe32(head + kRecordHead + 12));
 
     stmt = &st;
     statementCode = st.code;
@@ -327,7 +327,7 @@ void Assembler::replayPass(int pass) {
     }
     if (lineWarningFlag) st.flags |= kRecWarning;
     if (lineErrorFlag) st.flags |= kRecError;
-    if (pass == 2 && (st.length != getLe(head, 4) || st.flags != head[8])) {
+    if (pass == 2 && (st.length != getLe32(head) || st.flags != head[8])) {
       updateRecord(st);
       if (!tokenFile_.seek(blockEnd, 0)) throw bad();
     }
@@ -413,9 +413,7 @@ bool qrtReadsEarlierMoves(const Statement& st) { return st.mnemonic == 1097 || s
 std::uint32_t qrtMagnitude(std::int32_t value) {
   auto v = static_cast<std::uint32_t>(value);
   if (v < 8) return v;
-  std::uint32_t bits = 0;
-  for (; v; v >>= 1) ++bits;
-  return 0x100 | bits;
+  return 0x100 | static_cast<std::uint32_t>(std::bit_width(v));
 }
 
 }  // namespace
@@ -589,8 +587,8 @@ std::vector<long> Assembler::readReferences(const ReferenceList& list) {
     if (!referenceFile_.seek(block, 0)) throw failed(false);
     if (referenceFile_.read(buf, sizeof buf) != static_cast<long>(sizeof buf)) throw failed(true);
     for (std::uint32_t i = 0; i < kReferencesPerBlock && static_cast<long>(lines.size()) < list.count; ++i)
-      lines.push_back(static_cast<long>(getLe(buf + 4 + 12 * i + 8, 4)));
-    std::uint32_t next = getLe(buf, 4);
+      lines.push_back(static_cast<long>(getLe32(buf + 4 + 12 * i + 8)));
+    std::uint32_t next = getLe32(buf);
     if (next == 0 || static_cast<long>(lines.size()) >= list.count) break;
     block = next;
   }
