@@ -357,20 +357,20 @@ void Assembler::replayPass(int pass) {
 
 namespace {
 
-// The mutable fields an encoding may change.
+// The mutable fields an encoding may change, as the encoder first sees
+// them: it marks every statement a backward reference and takes a missing
+// source mnemonic from the mnemonic before it reads either.
 struct QrtShape {
   int mnemonic, sizeVariant, branchForm, sourceMnemonic, opSize, variant;
-  bool backwardReference;
   std::size_t operandCount;
   int operandFields[3][4] = {};
   explicit QrtShape(const Statement& st)
       : mnemonic(st.mnemonic),
         sizeVariant(st.sizeVariant),
         branchForm(st.branchForm),
-        sourceMnemonic(st.sourceMnemonic),
+        sourceMnemonic(st.sourceMnemonic == 0 ? st.mnemonic : st.sourceMnemonic),
         opSize(st.opSize),
         variant(st.variant),
-        backwardReference(st.backwardReference),
         operandCount(st.operands.size()) {
     for (std::size_t k = 0; k < operandCount && k < 3; ++k) {
       const Operand& o = st.operands[k];
