@@ -11,7 +11,7 @@ KeywordIndex::KeywordIndex() {
   for (const Keyword& k : kKeywordTable) buckets_[tc::name_hash(k.name)].push_back(&k);
 }
 
-const Keyword* KeywordIndex::find(const std::string& name) const {
+const Keyword* KeywordIndex::find(std::string_view name) const {
   // tc::name_hash of the upper-cased name, without making it.
   std::uint32_t h = 0;
   for (char c : name)
@@ -206,11 +206,14 @@ Token Lexer::next() {
 
 Token Lexer::identifier(int first) {
   Token t;
-  std::string name(1, static_cast<char>(first));
+  // The name is the run's first kMaxName characters.
+  const std::size_t start = pos_ - 1;
+  std::size_t length = 1;
   int c;
   while ((c = get()) >= 0 && (nameChar(c) || (moduleMode_ && c == '-')))
-    if (name.size() < kMaxName) name += static_cast<char>(c);
+    if (length < kMaxName) ++length;
   unget();
+  const std::string_view name = std::string_view(line_).substr(start, length);
   if (name == "$") {
     t.code = kTokIdentifier;
     t.text = name;

@@ -61,10 +61,13 @@ void Assembler::resetPassState() {
 }
 
 void Assembler::updateRecord(const Statement& st) {
-  unsigned char head[4];
+  // The length, the unchanged record and token lengths, and the flags.
+  unsigned char head[9];
   putLe(head, st.length, 4);
-  bool ok = tokenFile_.seek(static_cast<long>(st.recordOffset), 0) && tokenFile_.write(head, sizeof head) &&
-            tokenFile_.seek(static_cast<long>(st.recordOffset) + 8, 0) && tokenFile_.write(&st.flags, 1);
+  putLe(head + 4, static_cast<std::uint32_t>(kTokenArea + ((st.text.size() + 3) & ~std::size_t{3})), 2);
+  putLe(head + 6, static_cast<std::uint32_t>(kTokenArea), 2);
+  head[8] = st.flags;
+  bool ok = tokenFile_.seek(static_cast<long>(st.recordOffset), 0) && tokenFile_.write(head, sizeof head);
   if (!ok) {
     if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
     throw Fatal{161, std::string(), false};
