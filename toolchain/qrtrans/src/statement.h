@@ -65,18 +65,15 @@ constexpr std::uint8_t kRecLabel = 0x01, kRecDirective = 0x02, kRecInstruction =
                        kRecError = 0x10, kRecQueued = 0x20, kRecRelocation = 0x40, kRecNothing = 0x80;
 
 struct Statement {
-  int file = 0;
-  long line = 0;
-  long overallLine = 0;
-  std::string text;
-  int includeDepth = 0;
-  std::uint32_t recordOffset = 0;  // of its token record
-  int lineEntry = -1;              // its line-number entry
-  int debugScope = -1;             // the scope entry it made
-  int debugItem = -1;              // the item whose address it renews
-
+  // What every replay reads comes first, in one cache line.
   int code = 0;  // the directive's statement code; 0 none
   bool instruction = false;
+  bool labelColon = false;
+  std::uint8_t flags = 0;          // replay state
+  std::uint32_t length = 0;        // code length of the last pass that sized it
+  SymbolEntry* label = nullptr;    // the label record
+  int lineEntry = -1;              // its line-number entry
+  std::uint32_t recordOffset = 0;  // of its token record
   int mnemonic = 0;
   int sizeVariant = -1;
   int branchForm = 0;
@@ -86,11 +83,17 @@ struct Statement {
   bool backwardReference = false;
   std::vector<Operand> operands;
 
-  std::string labelName;  // the label written on the line
-  bool labelColon = false;
-  SymbolEntry* label = nullptr;  // the label record
-  bool includeAngle = false;     // $INCLUDE <name>
-  bool includeBare = false;      // $INCLUDE name without quotes
+  int file = 0;
+  long line = 0;
+  long overallLine = 0;
+  std::string text;
+  int includeDepth = 0;
+  int debugScope = -1;  // the scope entry it made
+  int debugItem = -1;   // the item whose address it renews
+
+  std::string labelName;      // the label written on the line
+  bool includeAngle = false;  // $INCLUDE <name>
+  bool includeBare = false;   // $INCLUDE name without quotes
 
   std::string str;
   ExprNode* expr = nullptr;
@@ -107,9 +110,6 @@ struct Statement {
   std::vector<DebugArg> debugArgs;
   SectionEntry* section = nullptr;  // SECTION: the entry it made or entered
 
-  // Replay state.
-  std::uint8_t flags = 0;
-  std::uint32_t length = 0;  // code length of the last pass that sized it
   std::uint32_t fillCount = 0;
 };
 
