@@ -61,7 +61,6 @@ void Lexer::scanOperands(bool beforeOperands) {
   if (a_.lineErrorFlag) return;
   int depth = 0;
   bool inString = false, inChar = false;
-  std::vector<std::size_t> opens;  // positions of open '(' by depth
   std::size_t operandStart = pos_;
   auto finishOperand = [&](std::size_t end) {
     if (!beforeOperands) return;
@@ -120,14 +119,12 @@ void Lexer::scanOperands(bool beforeOperands) {
       if (!primed) inChar = true;
     } else if (c == '(') {
       ++depth;
-      opens.push_back(i);
     } else if (c == ')') {
       if (depth == 0) {
         if (!beforeOperands) a_.reportError(205);
         return;
       }
       --depth;
-      opens.pop_back();
     } else if (c == ',') {
       if (depth > 0) {
         if (!beforeOperands) a_.reportError(205);

@@ -314,9 +314,7 @@ void Assembler::replayPass(int pass) {
     } else if (st.instruction && pass == 2) {
       length = sizeInstruction(index, st);
     } else if (st.instruction) {
-      std::vector<std::uint8_t> bytes;
-      length = encodeInstruction(*this, st, &bytes, labelMoved);
-      statementBytes = std::move(bytes);
+      length = encodeInstruction(*this, st, &statementBytes, labelMoved);
     } else {
       dispatchDirective(st);
       length = lineErrorFlag ? 0 : statementLength;
