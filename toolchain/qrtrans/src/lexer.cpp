@@ -143,23 +143,28 @@ void Lexer::scanOperands(bool beforeOperands) {
 
 Token Lexer::next() {
   Token t;
+  next(t);
+  return t;
+}
+
+void Lexer::next(Token& t) {
   int c;
   do c = get();
   while (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r');
   if (c < 0 || c == '\n') {
     t.code = kTokLineEnd;
-    return t;
+    return;
   }
   if (afterEnd) {
     if (c != ';' && !a_.lineWarningFlag) a_.reportWarning(507);
     pos_ = line_.size();
     t.code = kTokLineEnd;
-    return t;
+    return;
   }
   if (c == ';') {
     pos_ = line_.size();
     t.code = kTokLineEnd;
-    return t;
+    return;
   }
   if (position_ == 0 || position_ == 2) {
     unget();
@@ -173,7 +178,7 @@ Token Lexer::next() {
     includeMode_ = false;
     t = includeName(c);
   } else if (nameStart(c)) {
-    t = identifier(c);
+    identifier(c, t);
     if (first && (t.code == kTokMnemonic))
       position_ = 2;
     else if (first && t.code >= 256 && t.code != kTokIdentifier && t.code != kTokModuleName)
@@ -198,11 +203,9 @@ Token Lexer::next() {
   bool isOperator = (t.code < 256 && isOperatorChar(t.code)) || t.code == kTokShl || t.code == kTokShr;
   if (operatorLast_ && (t.code == '+' || t.code == '-')) ++operatorRun_;
   operatorLast_ = isOperator;
-  return t;
 }
 
-Token Lexer::identifier(int first) {
-  Token t;
+void Lexer::identifier(int first, Token& t) {
   // The name is the run's first kMaxName characters.
   const std::size_t start = pos_ - 1;
   std::size_t length = 1;
@@ -214,13 +217,13 @@ Token Lexer::identifier(int first) {
   if (name == "$") {
     t.code = kTokIdentifier;
     t.text = name;
-    return t;
+    return;
   }
   if (moduleMode_ && plainNameStart(first)) {
     moduleMode_ = false;
     t.code = kTokModuleName;
     t.text = name;
-    return t;
+    return;
   }
   const Keyword* k = keywords_.find(name);
   floatPrecisionContext = 0;
@@ -237,17 +240,16 @@ Token Lexer::identifier(int first) {
     if (k->token == kTokDebugString) noEscapeMode_ = true;
     if (k->token == kTokInclude) includeMode_ = true;
     if (k->token == kTokModule) moduleMode_ = true;
-    return t;
+    return;
   }
   if (plainNameStart(first)) {
     t.code = kTokIdentifier;
     t.text = name;
-    return t;
+    return;
   }
   // ':' or '$' first: that character alone, the rest read again.
   pos_ -= name.size() - 1;
   t.code = first;
-  return t;
 }
 
 void Lexer::readDelimited(int close, bool escapes, std::size_t max, std::string& out) {

@@ -116,7 +116,14 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
   lexer.afterEnd = endSeen;
   std::vector<Token>& tokens = lineTokens;
   tokens.clear();
-  for (Token t = lexer.next(); t.code != kTokLineEnd; t = lexer.next()) tokens.push_back(std::move(t));
+  for (;;) {
+    Token& t = tokens.emplace_back();
+    lexer.next(t);
+    if (t.code == kTokLineEnd) {
+      tokens.pop_back();
+      break;
+    }
+  }
 
   bool parsed = parseStatement(*this, exprPool, tokens, st);
   bool instruction = false;
