@@ -424,9 +424,14 @@ class Assembler {
     bool systemMode = false;
     std::uint8_t flags = 0;
     std::uint32_t length = 0;
-    std::vector<SymbolInputs> symbols;
+    // Its symbols: memoSymbols_[first, first + count), with room for
+    // capacity of them.
+    std::uint32_t first = 0;
+    std::uint16_t count = 0, capacity = 0;
   };
   std::vector<SizingMemo> sizingMemo_;
+  std::vector<SymbolInputs> memoSymbols_;
+  std::vector<const SymbolEntry*> memoNamed_;
   std::vector<unsigned char> replayBlock_;
   std::string recordBuffer_;
   // Encodes an instruction in a sizing replay, or takes the length it had

@@ -182,6 +182,8 @@ void Assembler::runPass1() {
   passNumber = 1;
   static const KeywordIndex keywords;
   statements.clear();
+  sizingMemo_.clear();
+  memoSymbols_.clear();
   debug = std::make_unique<DebugInfo>(*this);
   resetPassState();
   readStack_.clear();
@@ -442,7 +444,8 @@ bool Assembler::sizingMemoHolds(const SizingMemo& memo, const Statement& st) con
     if (qrtMagnitude(static_cast<std::int32_t>(here)) != qrtMagnitude(static_cast<std::int32_t>(memo.location)))
       return false;
   }
-  for (const SymbolInputs& in : memo.symbols) {
+  for (std::uint32_t k = 0; k < memo.count; ++k) {
+    const SymbolInputs& in = memoSymbols_[memo.first + k];
     const SymbolEntry* s = in.symbol;
     if (s->kind != in.kind || s->section != in.section || s->sizeClass != in.sizeClass ||
         s->multiplyDefined != in.multiplyDefined || s->placed != in.placed)
@@ -477,12 +480,21 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
     return length;
   const bool distances = qrtLocationBound(st);
   if (distances && currentSection->absolute()) return length;
-  std::vector<const SymbolEntry*> named;
+  std::vector<const SymbolEntry*>& named = memoNamed_;
+  named.clear();
   for (const Operand& o : st.operands)
     if (!qrtOperandSymbols(o.expr, named)) return length;
-  memo.symbols.clear();
-  for (const SymbolEntry* s : named)
-    memo.symbols.push_back({s, s->value, s->kind, s->section, s->sizeClass, s->multiplyDefined, s->placed});
+  if (named.size() > 0xFFFF) return length;
+  if (named.size() > memo.capacity) {
+    memo.first = static_cast<std::uint32_t>(memoSymbols_.size());
+    memo.capacity = static_cast<std::uint16_t>(named.size());
+    memoSymbols_.resize(memoSymbols_.size() + named.size());
+  }
+  memo.count = static_cast<std::uint16_t>(named.size());
+  for (std::size_t k = 0; k < named.size(); ++k) {
+    const SymbolEntry* s = named[k];
+    memoSymbols_[memo.first + k] = {s, s->value, s->kind, s->section, s->sizeClass, s->multiplyDefined, s->placed};
+  }
   memo.valid = true;
   memo.distances = distances;
   memo.location = currentSection->location;
