@@ -415,8 +415,9 @@ bool qrtLocationBound(const Statement& st) {
          (st.sourceMnemonic >= kMnemonicLdar && st.sourceMnemonic <= 1097);
 }
 
-// JPIC also reads whether anything moved earlier in the replay.
-bool qrtReadsEarlierMoves(const Statement& st) { return st.mnemonic == 1097 || st.sourceMnemonic == 1097; }
+// JPIC, until its first encoding chooses JR or JRL, also reads whether
+// anything moved earlier in the replay.
+bool qrtReadsEarlierMoves(const QrtShape& before) { return before.mnemonic == 1097; }
 
 // Values below 8 exactly, larger ones by their bit length: the encoder's
 // range tests on addresses all fall on such bounds.
@@ -476,7 +477,7 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   std::uint32_t length = encodeInstruction(*this, st, nullptr, labelMoved);
   if (errorBefore || lineErrorFlag || warningBefore != lineWarningFlag || markBefore != labelMessageMark ||
       parkedBefore != parked_[0].size() + parked_[1].size() || !currentSection || st.operands.size() > 3 ||
-      !(QrtShape(st) == before) || qrtReadsEarlierMoves(st))
+      !(QrtShape(st) == before) || qrtReadsEarlierMoves(before))
     return length;
   const bool distances = qrtLocationBound(st);
   if (distances && currentSection->absolute()) return length;
