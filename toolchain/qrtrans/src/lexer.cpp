@@ -47,7 +47,7 @@ constexpr std::size_t kMaxIncludeName = 260;
 Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string line)
     : a_(a), keywords_(keywords), line_(std::move(line)) {}
 
-int Lexer::get() {
+inline int Lexer::get() {
   if (pos_ >= line_.size()) {
     ++pos_;
     return -1;
