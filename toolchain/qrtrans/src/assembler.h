@@ -401,6 +401,43 @@ class Assembler {
   std::vector<ParkedMessage> parked_[2];
   std::size_t parkedNext_[2] = {0, 0};
   std::vector<ParkedMessage> lineQueue_;
+
+  // What a sizing replay of an instruction read, so that a later replay
+  // with the same inputs takes its length without encoding it again.
+  struct SymbolInputs {
+    const SymbolEntry* symbol;
+    std::int32_t value;
+    int kind;
+    const SectionEntry* section;
+    int sizeClass;
+    bool multiplyDefined;
+    bool placed;
+  };
+  struct SizingMemo {
+    bool valid = false;
+    // A branch: labels of its own section count by their distance from
+    // the statement (and the magnitude of both), not by their values.
+    bool distances = false;
+    std::uint32_t location = 0;
+    const SectionEntry* section = nullptr;
+    int cpuMode = 0;
+    bool systemMode = false;
+    std::uint8_t flags = 0;
+    std::uint32_t length = 0;
+    // Its symbols: memoSymbols_[first, first + count), with room for
+    // capacity of them.
+    std::uint32_t first = 0;
+    std::uint16_t count = 0, capacity = 0;
+  };
+  std::vector<SizingMemo> sizingMemo_;
+  std::vector<SymbolInputs> memoSymbols_;
+  std::vector<const SymbolEntry*> memoNamed_;
+  std::vector<unsigned char> replayBlock_;
+  std::string recordBuffer_;
+  // Encodes an instruction in a sizing replay, or takes the length it had
+  // when nothing it reads has changed since.
+  std::uint32_t sizeInstruction(std::size_t index, Statement& st);
+  bool sizingMemoHolds(const SizingMemo& memo, const Statement& st) const;
 };
 
 }  // namespace qrtrans

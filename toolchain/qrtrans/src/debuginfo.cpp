@@ -101,12 +101,12 @@ void DebugInfo::fillLineEntry(LineEntry& e, std::int32_t line, std::int32_t colu
 }
 
 void DebugInfo::fileDirective(Statement& st) {
-  if (st.str.empty()) return;
+  if (st.parts().str.empty()) return;
   LineEntry e;
-  e.state = addDebugFile(st.str) == 1 ? 1 : 0;
+  e.state = addDebugFile(st.parts().str) == 1 ? 1 : 0;
   e.name = e.state == 1 ? files[static_cast<std::size_t>(current_)].name : stack_.back();
   lines.push_back(e);
-  if (!firstFileSeen) firstFileName = st.str;
+  if (!firstFileSeen) firstFileName = st.parts().str;
   firstFileSeen = true;
 }
 
@@ -148,7 +148,7 @@ void DebugInfo::settle(Statement& st, std::uint32_t statementLength) {
 
 void DebugInfo::symbolTDirective(Statement& st) {
   if (a_.lineErrorFlag) return;
-  const std::vector<DebugArg>& args = st.debugArgs;
+  const std::vector<DebugArg>& args = st.parts().debugArgs;
   auto number = [&](std::size_t i, std::int32_t& out) {
     if (i >= args.size() || args[i].kind != 300) return false;
     out = args[i].number;
@@ -355,7 +355,7 @@ int DebugInfo::findModuleItem(const std::string& name, int maxClass) {
 }
 
 void DebugInfo::symbolBDirective(Statement& st) {
-  const auto& args = st.debugArgs;
+  const auto& args = st.parts().debugArgs;
   if (args.size() < 4) return a_.reportError(200);
   ScopeEntry e;
   e.name = args[0].text;
@@ -390,7 +390,7 @@ void DebugInfo::symbolBDirective(Statement& st) {
 }
 
 void DebugInfo::symbolNDirective(Statement& st) {
-  const auto& args = st.debugArgs;
+  const auto& args = st.parts().debugArgs;
   if (args.size() < 4) return a_.reportError(200);
   const std::string& name = args[0].text;
   int type = args[1].number;
@@ -412,7 +412,7 @@ void DebugInfo::symbolNDirective(Statement& st) {
 }
 
 void DebugInfo::symbolADirective(Statement& st) {
-  const auto& args = st.debugArgs;
+  const auto& args = st.parts().debugArgs;
   if (args.size() < 4) return a_.reportError(200);
   const std::string& name = args[0].text;
   int kind = args[1].number;

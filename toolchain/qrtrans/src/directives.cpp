@@ -163,7 +163,7 @@ void Assembler::dispatchDirective(Statement& st) {
       }
       debugDirectivesSeen = true;
       if (st.code == kStmtFile) debug->fileDirective(st);
-      if (st.code == kStmtLine) debug->lineDirective(st, st.flag, st.flag2);
+      if (st.code == kStmtLine) debug->lineDirective(st, st.parts().flag, st.parts().flag2);
       if (st.code == kStmtSymbolT) debug->symbolTDirective(st);
       if (st.code == kStmtSymbolB) debug->symbolBDirective(st);
       if (st.code == kStmtSymbolN) debug->symbolNDirective(st);
@@ -194,7 +194,7 @@ std::uint32_t Assembler::padToAlignment(std::uint32_t alignment) {
 // SECTION.
 
 void Assembler::sectionDirective(Statement& st) {
-  const std::string& name = st.str;
+  const std::string& name = st.parts().str;
   if (passNumber == 1) {
     if (name == "$") {
       reportError(226);
@@ -217,33 +217,33 @@ void Assembler::sectionDirective(Statement& st) {
     }
     if (lineErrorFlag) return;
     std::uint32_t alignment = 1, boundary = 0;
-    bool alignGiven = st.alignExpr != nullptr;
-    if (st.alignExpr) {
+    bool alignGiven = st.parts().alignExpr != nullptr;
+    if (st.parts().alignExpr) {
       std::int32_t v;
-      if (evalAbsolute(*this, st.alignExpr, v) == KIND_ERROR) {
+      if (evalAbsolute(*this, st.parts().alignExpr, v) == KIND_ERROR) {
         reportError(222);
         v = 0;
       }
       alignment = static_cast<std::uint32_t>(v);
     }
-    if (st.boundaryExpr) {
+    if (st.parts().boundaryExpr) {
       std::int32_t v;
-      if (evalAbsolute(*this, st.boundaryExpr, v) == KIND_ERROR) {
+      if (evalAbsolute(*this, st.parts().boundaryExpr, v) == KIND_ERROR) {
         if (!lineErrorFlag) reportError(222);
         v = 0;
       }
       boundary = static_cast<std::uint32_t>(v);
     }
-    int sizeClass = st.model;
+    int sizeClass = st.parts().model;
     SectionEntry* sec = symbols.lookupSection(name);
     if (sec && sec->attributes != 0) {
       // Re-entry.
       bool differs;
       if (sec->absolute())
-        differs = st.absExpr || alignGiven || st.boundaryExpr;
+        differs = st.parts().absExpr || alignGiven || st.parts().boundaryExpr;
       else
         differs = (sizeClass != 0 && sizeClass != sec->sizeClass) || (alignGiven && alignment != sec->alignment) ||
-                  (st.boundaryExpr && boundary != sec->boundary) || st.absExpr;
+                  (st.parts().boundaryExpr && boundary != sec->boundary) || st.parts().absExpr;
       if (!differs && (sec->attributes & ~kSecAbs) != static_cast<unsigned>(st.value)) differs = true;
       if (differs) reportWarning(517);
       recordReference(sec);
@@ -253,7 +253,7 @@ void Assembler::sectionDirective(Statement& st) {
       return;
     }
     unsigned attributes = static_cast<unsigned>(st.value);
-    if (st.absExpr) {
+    if (st.parts().absExpr) {
       if (sizeClass != 0) {
         reportError(200);
         return;
@@ -262,16 +262,17 @@ void Assembler::sectionDirective(Statement& st) {
     } else if (sizeClass == 0) {
       sizeClass = 24;
     }
-    if (!st.absExpr && (attributes & kSecCode) && sizeClass == 24 && cpuMode == kStmtMinimum) reportWarning(600);
+    if (!st.parts().absExpr && (attributes & kSecCode) && sizeClass == 24 && cpuMode == kStmtMinimum)
+      reportWarning(600);
     if (lineErrorFlag) return;
     if (!sec) sec = symbols.createSection(name, attributes);
     sec->attributes = attributes;
     sec->file = currentFile;
     sec->line = files[currentFile].line;
     sec->overallLine = overallLine;
-    if (st.absExpr) {
+    if (st.parts().absExpr) {
       std::int32_t v;
-      if (evalAbsolute(*this, st.absExpr, v) == KIND_ERROR) {
+      if (evalAbsolute(*this, st.parts().absExpr, v) == KIND_ERROR) {
         reportError(222);
         v = 1;
       } else if (static_cast<std::uint32_t>(v) > 0xFFFFFF) {
@@ -294,7 +295,7 @@ void Assembler::sectionDirective(Statement& st) {
       alignment = p;
       reportWarning(508);
     }
-    if (st.boundaryExpr && (boundary < 1 || boundary > 0x800000)) {
+    if (st.parts().boundaryExpr && (boundary < 1 || boundary > 0x800000)) {
       boundary = 1;
       reportWarning(508);
     }
@@ -314,9 +315,9 @@ void Assembler::sectionDirective(Statement& st) {
     alignSinceSection = false;
     if (!sec->absolute()) {
       sec->start = 0;
-    } else if (st.absExpr) {
+    } else if (st.parts().absExpr) {
       std::int32_t v;
-      if (evalAbsolute(*this, st.absExpr, v) == KIND_ERROR) v = 1;
+      if (evalAbsolute(*this, st.parts().absExpr, v) == KIND_ERROR) v = 1;
       sec->start = static_cast<std::uint32_t>(v) & 0xFFFFFF;
       sec->location = sec->start;
     }
@@ -335,9 +336,9 @@ void Assembler::sectionDirective(Statement& st) {
         break;
       }
     }
-    if (st.absExpr) {
+    if (st.parts().absExpr) {
       std::int32_t v;
-      if (evalAbsolute(*this, st.absExpr, v) == KIND_ERROR) v = 1;
+      if (evalAbsolute(*this, st.parts().absExpr, v) == KIND_ERROR) v = 1;
       sec->location = static_cast<std::uint32_t>(v) & 0xFFFFFF;
     }
   }
@@ -431,15 +432,15 @@ void Assembler::moduleDirective(Statement& st) {
   } else if (moduleNameSet) {
     reportWarning(509);
   } else {
-    moduleName = st.str;
+    moduleName = st.parts().str;
     moduleNameSet = true;
     moduleLine = overallLine;
-    defaultModuleName = st.str;
+    defaultModuleName = st.parts().str;
   }
 }
 
 void Assembler::publicDirective(Statement& st) {
-  for (NameItem& item : st.names) {
+  for (NameItem& item : st.parts().names) {
     if (passNumber == 1) {
       if (definedSection(*this, item.name)) {
         item.marked = true;
@@ -511,8 +512,8 @@ void Assembler::publicDirective(Statement& st) {
 }
 
 void Assembler::externDirective(Statement& st) {
-  int sizeClass = st.model == 0 ? 24 : st.model;
-  for (NameItem& item : st.names) {
+  int sizeClass = st.parts().model == 0 ? 24 : st.parts().model;
+  for (NameItem& item : st.parts().names) {
     if (passNumber == 1) {
       if (definedSection(*this, item.name)) {
         item.marked = true;
@@ -575,7 +576,7 @@ void Assembler::externDirective(Statement& st) {
 }
 
 void Assembler::equDirective(Statement& st) {
-  const std::string& name = st.str;
+  const std::string& name = st.parts().str;
   if (passNumber == 1) {
     if (name == "$") {
       reportError(226);
@@ -681,7 +682,7 @@ void Assembler::dataBytesDirective(Statement& st) {
   if (passNumber == 1) {
     if (!sectionCheck(st, false)) return;
     std::uint32_t length = 0;
-    for (const DataItem& item : st.items) {
+    for (const DataItem& item : st.parts().items) {
       if (item.isString) {
         length += static_cast<std::uint32_t>(item.text.size());
         continue;
@@ -705,7 +706,7 @@ void Assembler::dataBytesDirective(Statement& st) {
   statementLength = st.length;
   if (passNumber == 2 || !currentSection) return;
   std::vector<ExprValue> values;
-  for (const DataItem& item : st.items) {
+  for (const DataItem& item : st.parts().items) {
     if (item.isString) continue;
     ExprValue v = integerValue(*this, item.expr);
     if (v.kind == KIND_ERROR) {
@@ -721,7 +722,7 @@ void Assembler::dataBytesDirective(Statement& st) {
   if (lineErrorFlag) return;
   {
     std::size_t k = 0;
-    for (const DataItem& item : st.items) {
+    for (const DataItem& item : st.parts().items) {
       if (item.isString) {
         statementBytes.insert(statementBytes.end(), item.text.begin(), item.text.end());
         continue;
@@ -736,7 +737,7 @@ void Assembler::dataBytesDirective(Statement& st) {
   if (!object) return;
   std::size_t next = 0;
   std::uint32_t written = 0;
-  for (const DataItem& item : st.items) {
+  for (const DataItem& item : st.parts().items) {
     if (written >= statementLength) break;
     if (item.isString) {
       for (char c : item.text) {
@@ -758,7 +759,7 @@ void Assembler::dataWordsDirective(Statement& st) {
     bool saved = suppressWarnings;
     suppressWarnings = true;
     int count = 0;
-    for (const DataItem& item : st.items) {
+    for (const DataItem& item : st.parts().items) {
       if (lineErrorFlag) break;
       ++count;
       integerValue(*this, item.expr);
@@ -766,7 +767,7 @@ void Assembler::dataWordsDirective(Statement& st) {
     suppressWarnings = saved;
     if (lineErrorFlag) return;
     labelUpdate(st, flagOfUnit(unit), count);
-    std::uint32_t length = static_cast<std::uint32_t>(unit) * static_cast<std::uint32_t>(st.items.size());
+    std::uint32_t length = static_cast<std::uint32_t>(unit) * static_cast<std::uint32_t>(st.parts().items.size());
     if (length > kMaxStatementBytes) {
       length = kMaxStatementBytes;
       reportWarning(501);
@@ -777,7 +778,7 @@ void Assembler::dataWordsDirective(Statement& st) {
   statementLength = st.length;
   if (passNumber == 2 || !currentSection) return;
   std::vector<ExprValue> values;
-  for (const DataItem& item : st.items) {
+  for (const DataItem& item : st.parts().items) {
     ExprValue v = integerValue(*this, item.expr);
     if (v.kind == KIND_ERROR) {
       if (!lineErrorFlag) reportError(222);
@@ -799,14 +800,14 @@ void Assembler::dataWordsDirective(Statement& st) {
   }
   if (!object) return;
   std::uint32_t written = 0;
-  for (std::size_t i = 0; i < st.items.size() && written + unit <= statementLength; ++i, written += unit)
-    object->writeDataItem(st.items[i].expr, values[i], unit);
+  for (std::size_t i = 0; i < st.parts().items.size() && written + unit <= statementLength; ++i, written += unit)
+    object->writeDataItem(st.parts().items[i].expr, values[i], unit);
 }
 
 void Assembler::fillDirective(Statement& st) {
   int unit = unitOf(st.code);
   bool bytes = st.code == kStmtDfb;
-  const DataItem* item = st.items.empty() ? nullptr : &st.items.front();
+  const DataItem* item = st.parts().items.empty() ? nullptr : &st.parts().items.front();
   auto itemBytes = [&]() -> std::uint32_t {
     if (!bytes) return static_cast<std::uint32_t>(unit);
     if (item && item->isString) return static_cast<std::uint32_t>(std::min<std::size_t>(item->text.size(), 128));
@@ -814,7 +815,7 @@ void Assembler::fillDirective(Statement& st) {
   };
   auto countOf = [&](bool warn) -> std::int32_t {
     std::int32_t count;
-    if (evalAbsolute(*this, st.expr2, count) == KIND_ERROR) {
+    if (evalAbsolute(*this, st.parts().expr2, count) == KIND_ERROR) {
       if (!lineErrorFlag) reportError(206);
       return 0;
     }
@@ -921,10 +922,10 @@ void Assembler::floatDataDirective(Statement& st) {
   unsigned flag = st.value == 32 ? 0x100 : st.value == 64 ? 0x200 : 0x400;
   if (passNumber == 1) {
     if (!sectionCheck(st, false)) return;
-    for (const ExprNode* e : st.floatItems) evalExpr(*this, e);
+    for (const ExprNode* e : st.parts().floatItems) evalExpr(*this, e);
     if (lineErrorFlag) return;
-    labelUpdate(st, flag, static_cast<int>(st.floatItems.size()));
-    std::uint32_t length = size * static_cast<std::uint32_t>(st.floatItems.size());
+    labelUpdate(st, flag, static_cast<int>(st.parts().floatItems.size()));
+    std::uint32_t length = size * static_cast<std::uint32_t>(st.parts().floatItems.size());
     if (length > kMaxStatementBytes) {
       length = kMaxStatementBytes;
       reportWarning(501);
@@ -936,7 +937,7 @@ void Assembler::floatDataDirective(Statement& st) {
   if (passNumber == 2 || lineErrorFlag || !currentSection) return;
   alignToSection();
   std::vector<std::uint8_t> bytes;
-  for (const ExprNode* e : st.floatItems) {
+  for (const ExprNode* e : st.parts().floatItems) {
     if (bytes.size() + size > kMaxStatementBytes) throw Fatal{161, std::string(), false};
     ExprValue v = evalExpr(*this, e);
     FloatPair pair = v.floating ? v.pair : integerPair(*this, v.value);
@@ -968,8 +969,8 @@ void Assembler::controlDirective(Statement& st) {
         if (!listingOn) {
           reportWarning(510);
         } else {
-          if (st.str.size() > 320) reportWarning(502);
-          titleText = st.str.substr(0, 320);
+          if (st.parts().str.size() > 320) reportWarning(502);
+          titleText = st.parts().str.substr(0, 320);
           titleChanged = true;
         }
       }
@@ -1019,7 +1020,7 @@ void Assembler::includeDirective(Statement& st) {
     reportError(218);
     return;
   }
-  includeFile(st.str, open == '<');
+  includeFile(st.parts().str, open == '<');
 }
 
 }  // namespace qrtrans

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qrtrans {
@@ -33,7 +34,7 @@ class KeywordIndex {
  public:
   KeywordIndex();
   // The keyword of a name in any case, or null.
-  const Keyword* find(const std::string& name) const;
+  const Keyword* find(std::string_view name) const;
 
  private:
   std::array<std::vector<const Keyword*>, 1000> buckets_;

@@ -11,11 +11,18 @@ KeywordIndex::KeywordIndex() {
   for (const Keyword& k : kKeywordTable) buckets_[tc::name_hash(k.name)].push_back(&k);
 }
 
-const Keyword* KeywordIndex::find(const std::string& name) const {
-  std::string upper = tc::upper_text(name);
-  const auto& chain = buckets_[tc::name_hash(upper.c_str())];
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    if (upper == (*it)->name) return *it;
+const Keyword* KeywordIndex::find(std::string_view name) const {
+  // tc::name_hash of the upper-cased name, without making it.
+  std::uint32_t h = 0;
+  for (char c : name)
+    h = 4u * h + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(tc::upper_char(c))));
+  const auto& chain = buckets_[h % 1000u];
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const char* k = (*it)->name;
+    std::size_t i = 0;
+    while (i < name.size() && k[i] != '\0' && tc::upper_char(name[i]) == k[i]) ++i;
+    if (i == name.size() && k[i] == '\0') return *it;
+  }
   return nullptr;
 }
 
@@ -40,7 +47,7 @@ constexpr std::size_t kMaxIncludeName = 260;
 Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string line)
     : a_(a), keywords_(keywords), line_(std::move(line)) {}
 
-int Lexer::get() {
+inline int Lexer::get() {
   if (pos_ >= line_.size()) {
     ++pos_;
     return -1;
@@ -54,7 +61,6 @@ void Lexer::scanOperands(bool beforeOperands) {
   if (a_.lineErrorFlag) return;
   int depth = 0;
   bool inString = false, inChar = false;
-  std::vector<std::size_t> opens;  // positions of open '(' by depth
   std::size_t operandStart = pos_;
   auto finishOperand = [&](std::size_t end) {
     if (!beforeOperands) return;
@@ -113,14 +119,12 @@ void Lexer::scanOperands(bool beforeOperands) {
       if (!primed) inChar = true;
     } else if (c == '(') {
       ++depth;
-      opens.push_back(i);
     } else if (c == ')') {
       if (depth == 0) {
         if (!beforeOperands) a_.reportError(205);
         return;
       }
       --depth;
-      opens.pop_back();
     } else if (c == ',') {
       if (depth > 0) {
         if (!beforeOperands) a_.reportError(205);
@@ -139,23 +143,28 @@ void Lexer::scanOperands(bool beforeOperands) {
 
 Token Lexer::next() {
   Token t;
+  next(t);
+  return t;
+}
+
+void Lexer::next(Token& t) {
   int c;
   do c = get();
   while (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r');
   if (c < 0 || c == '\n') {
     t.code = kTokLineEnd;
-    return t;
+    return;
   }
   if (afterEnd) {
     if (c != ';' && !a_.lineWarningFlag) a_.reportWarning(507);
     pos_ = line_.size();
     t.code = kTokLineEnd;
-    return t;
+    return;
   }
   if (c == ';') {
     pos_ = line_.size();
     t.code = kTokLineEnd;
-    return t;
+    return;
   }
   if (position_ == 0 || position_ == 2) {
     unget();
@@ -169,7 +178,7 @@ Token Lexer::next() {
     includeMode_ = false;
     t = includeName(c);
   } else if (nameStart(c)) {
-    t = identifier(c);
+    identifier(c, t);
     if (first && (t.code == kTokMnemonic))
       position_ = 2;
     else if (first && t.code >= 256 && t.code != kTokIdentifier && t.code != kTokModuleName)
@@ -194,26 +203,27 @@ Token Lexer::next() {
   bool isOperator = (t.code < 256 && isOperatorChar(t.code)) || t.code == kTokShl || t.code == kTokShr;
   if (operatorLast_ && (t.code == '+' || t.code == '-')) ++operatorRun_;
   operatorLast_ = isOperator;
-  return t;
 }
 
-Token Lexer::identifier(int first) {
-  Token t;
-  std::string name(1, static_cast<char>(first));
+void Lexer::identifier(int first, Token& t) {
+  // The name is the run's first kMaxName characters.
+  const std::size_t start = pos_ - 1;
+  std::size_t length = 1;
   int c;
   while ((c = get()) >= 0 && (nameChar(c) || (moduleMode_ && c == '-')))
-    if (name.size() < kMaxName) name += static_cast<char>(c);
+    if (length < kMaxName) ++length;
   unget();
+  const std::string_view name = std::string_view(line_).substr(start, length);
   if (name == "$") {
     t.code = kTokIdentifier;
     t.text = name;
-    return t;
+    return;
   }
   if (moduleMode_ && plainNameStart(first)) {
     moduleMode_ = false;
     t.code = kTokModuleName;
     t.text = name;
-    return t;
+    return;
   }
   const Keyword* k = keywords_.find(name);
   floatPrecisionContext = 0;
@@ -230,17 +240,16 @@ Token Lexer::identifier(int first) {
     if (k->token == kTokDebugString) noEscapeMode_ = true;
     if (k->token == kTokInclude) includeMode_ = true;
     if (k->token == kTokModule) moduleMode_ = true;
-    return t;
+    return;
   }
   if (plainNameStart(first)) {
     t.code = kTokIdentifier;
     t.text = name;
-    return t;
+    return;
   }
   // ':' or '$' first: that character alone, the rest read again.
   pos_ -= name.size() - 1;
   t.code = first;
-  return t;
 }
 
 void Lexer::readDelimited(int close, bool escapes, std::size_t max, std::string& out) {

@@ -24,6 +24,8 @@ class Lexer {
   // line: one source line without its line end.
   Lexer(Assembler& a, const KeywordIndex& keywords, std::string line);
   Token next();
+  // The same into t, a token as made by default.
+  void next(Token& t);
   // Two operators in a row were seen (error 206 at the end of the statement).
   bool doubleOperator() const { return operatorRun_ > 0; }
   // A byte that only -J admits was read (error 200 at the end of the statement).
@@ -36,7 +38,7 @@ class Lexer {
 
  private:
   void scanOperands(bool beforeOperands);
-  Token identifier(int first);
+  void identifier(int first, Token& t);
   Token string();
   Token includeName(int first);
   // Characters up to close; a line end inside gives 209.

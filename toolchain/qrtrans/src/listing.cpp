@@ -198,7 +198,7 @@ void Listing::statement(const Statement& st, std::uint32_t location, bool hasLoc
     repeat = unit ? static_cast<long>(st.length / unit) : 0;
   }
   if (st.code == kStmtEqu) {
-    const SymbolEntry* sym = a_.symbols.lookupSymbol(st.str);
+    const SymbolEntry* sym = a_.symbols.lookupSymbol(st.parts().str);
     head = (st.flags & kRecError) || !sym
                ? std::string(11, ' ')
                : format("  %08lX ", static_cast<long>(static_cast<std::uint32_t>(sym->value)));

@@ -31,7 +31,7 @@ class Grammar {
         return;
       }
       if (next == kTokEqu) {
-        st_.str = take().text;
+        st_.parts().str = take().text;
         take();
         st_.code = kStmtEqu;
         st_.expr = expr();
@@ -45,7 +45,7 @@ class Grammar {
       }
       if (isDataDirective(next)) {
         st_.labelName = take().text;
-        st_.str = st_.labelName;
+        st_.parts().str = st_.labelName;
         dataDirective();
         expectEnd();
         return;
@@ -372,28 +372,29 @@ class Grammar {
     st_.mnemonic = m.value;
     st_.sizeVariant = m.size;
     if (end()) return;
+    st_.operands.reserve(2);
     st_.operands.push_back(operand());
     if (accept(',')) st_.operands.push_back(operand());
   }
 
   void section() {
-    st_.str = take().text;
+    st_.parts().str = take().text;
     take();
     st_.code = kStmtSection;
     std::string kind = expect(kTokIdentifier).text;
     st_.value = sectionKindOf(kind);
-    if (at(kTokSizeClass)) st_.model = take().value;
+    if (at(kTokSizeClass)) st_.parts().model = take().value;
     if (accept(kTokAbs)) {
       expect('=');
-      st_.absExpr = expr();
+      st_.parts().absExpr = expr();
     }
     if (accept(kTokAlign)) {
       expect('=');
       if (accept(',')) {
-        st_.alignExpr = st_.boundaryExpr = expr();
+        st_.parts().alignExpr = st_.parts().boundaryExpr = expr();
       } else {
-        st_.alignExpr = expr();
-        if (accept(',')) st_.boundaryExpr = expr();
+        st_.parts().alignExpr = expr();
+        if (accept(',')) st_.parts().boundaryExpr = expr();
       }
     }
     accept(kTSecAttr);
@@ -424,12 +425,12 @@ class Grammar {
     switch (d.code) {
       case kTokDb:
         st_.code = kStmtDb;
-        do st_.items.push_back(dbItem());
+        do st_.parts().items.push_back(dbItem());
         while (accept(','));
         break;
       case kTokDefine:
         st_.code = d.value;
-        do st_.items.push_back(DataItem{false, std::string(), expr()});
+        do st_.parts().items.push_back(DataItem{false, std::string(), expr()});
         while (accept(','));
         break;
       case kTokFdatas:
@@ -437,7 +438,7 @@ class Grammar {
       case kTokFdatax:
         st_.code = d.code;
         st_.value = d.code == kTokFdatas ? 32 : d.code == kTokFdatad ? 64 : 80;
-        do st_.floatItems.push_back(floatExpr());
+        do st_.parts().floatItems.push_back(floatExpr());
         while (accept(','));
         break;
       case kTokStorage:
@@ -446,15 +447,15 @@ class Grammar {
         break;
       case kTokDefineFill:
         st_.code = d.value;
-        st_.expr2 = expr();
+        st_.parts().expr2 = expr();
         expect(',');
         st_.expr = expr();
         break;
       case kTokDfb:
         st_.code = kStmtDfb;
-        st_.expr2 = expr();
+        st_.parts().expr2 = expr();
         expect(',');
-        st_.items.push_back(dbItem());
+        st_.parts().items.push_back(dbItem());
         break;
       default:
         throw SyntaxError{};
@@ -471,14 +472,14 @@ class Grammar {
     return negative ? -v : v;
   }
 
-  void debugNumber() { st_.debugArgs.push_back(DebugArg{300, signedInt(), std::string()}); }
+  void debugNumber() { st_.parts().debugArgs.push_back(DebugArg{300, signedInt(), std::string()}); }
   void debugString() {
     std::string text = expect(kTokString).text;
     if (a_.lineErrorFlag) {
       a_.reportError(209);
       return;
     }
-    st_.debugArgs.push_back(DebugArg{297, -1, text});
+    st_.parts().debugArgs.push_back(DebugArg{297, -1, text});
   }
 
   void directiveOrControl() {
@@ -487,8 +488,8 @@ class Grammar {
       case kTokPublic:
       case kTokExtern:
         st_.code = t.code;
-        if (t.code == kTokExtern && at(kTokSizeClass)) st_.model = take().value;
-        do st_.names.push_back(NameItem{expect(kTokIdentifier).text});
+        if (t.code == kTokExtern && at(kTokSizeClass)) st_.parts().model = take().value;
+        do st_.parts().names.push_back(NameItem{expect(kTokIdentifier).text});
         while (accept(','));
         return;
       case kTokOrg:
@@ -500,7 +501,7 @@ class Grammar {
         st_.code = kStmtSymbolT;
         debugNumber();
         expect(',');
-        st_.debugArgs.push_back(DebugArg{295, -1, expect(kTokIdentifier).text});
+        st_.parts().debugArgs.push_back(DebugArg{295, -1, expect(kTokIdentifier).text});
         expect(',');
         do {
           if (at(kTokString))
@@ -516,10 +517,11 @@ class Grammar {
           expect(',');
           debugNumber();
         }
-        if (st_.code == kStmtFile && !st_.debugArgs.empty()) st_.str = st_.debugArgs.front().text;
-        if (st_.code == kStmtLine && st_.debugArgs.size() >= 3) {
-          st_.flag = st_.debugArgs[1].number;
-          st_.flag2 = st_.debugArgs[2].number;
+        if (st_.code == kStmtFile && !st_.parts().debugArgs.empty())
+          st_.parts().str = st_.parts().debugArgs.front().text;
+        if (st_.code == kStmtLine && st_.parts().debugArgs.size() >= 3) {
+          st_.parts().flag = st_.parts().debugArgs[1].number;
+          st_.parts().flag2 = st_.parts().debugArgs[2].number;
         }
         return;
       case kTokEnd:
@@ -527,11 +529,11 @@ class Grammar {
         return;
       case kTokModule:
         st_.code = kStmtModule;
-        st_.str = expect(kTokModuleName).text;
+        st_.parts().str = expect(kTokModuleName).text;
         return;
       case kTTitle:
         st_.code = kStmtTitle;
-        st_.str = expect(kTokString).text;
+        st_.parts().str = expect(kTokString).text;
         return;
       case kTRestore:
       case kTSave:
@@ -546,7 +548,7 @@ class Grammar {
         return;
       case kTokInclude:
         st_.code = kStmtInclude;
-        st_.str = expect(kTokString).text;
+        st_.parts().str = expect(kTokString).text;
         return;
       default:
         throw SyntaxError{};

@@ -1,6 +1,7 @@
 // The three passes: pass 1 parses each line and records it in the token
 // file; pass 2 replays the records until lengths and labels settle; pass 3
 // replays them once more and writes the object module.
+#include <bit>
 #include <cstring>
 
 #include "assembler.h"
@@ -21,14 +22,19 @@ namespace {
 constexpr std::size_t kRecordHead = 12;
 // The token area: the statement's index, file, line and running line.
 constexpr std::size_t kTokenArea = 16;
+// Replays read the token file in blocks of this size (a record is at most
+// 16384 bytes).
+constexpr std::size_t kReplayBlock = 1 << 17;
 
 void putLe(std::string& out, std::uint32_t v, int n) {
   for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
-std::uint32_t getLe(const unsigned char* p, int n) {
-  std::uint32_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
+void putLe(unsigned char* out, std::uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) out[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+}
+std::uint32_t getLe16(const unsigned char* p) { return p[0] | std::uint32_t{p[1]} << 8; }
+std::uint32_t getLe32(const unsigned char* p) {
+  return p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
 bool nameStartsPlainly(const std::string& name) {
@@ -55,10 +61,13 @@ void Assembler::resetPassState() {
 }
 
 void Assembler::updateRecord(const Statement& st) {
-  std::string head;
+  // The length, the unchanged record and token lengths, and the flags.
+  unsigned char head[9];
   putLe(head, st.length, 4);
-  bool ok = tokenFile_.seek(static_cast<long>(st.recordOffset), 0) && tokenFile_.write(head.data(), head.size()) &&
-            tokenFile_.seek(static_cast<long>(st.recordOffset) + 8, 0) && tokenFile_.write(&st.flags, 1);
+  putLe(head + 4, static_cast<std::uint32_t>(kTokenArea + ((st.text.size() + 3) & ~std::size_t{3})), 2);
+  putLe(head + 6, static_cast<std::uint32_t>(kTokenArea), 2);
+  head[8] = st.flags;
+  bool ok = tokenFile_.seek(static_cast<long>(st.recordOffset), 0) && tokenFile_.write(head, sizeof head);
   if (!ok) {
     if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
     throw Fatal{161, std::string(), false};
@@ -66,20 +75,20 @@ void Assembler::updateRecord(const Statement& st) {
 }
 
 void Assembler::writeRecord(Statement& st, std::size_t index) {
-  std::string rec;
   const std::size_t padded = (st.text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
   if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
-  rec.reserve(kRecordHead + recordLength);
-  putLe(rec, st.length, 4);
-  putLe(rec, static_cast<std::uint32_t>(recordLength), 2);
-  putLe(rec, static_cast<std::uint32_t>(kTokenArea), 2);
-  rec.push_back(static_cast<char>(st.flags));
-  rec.append(3, '\0');
-  putLe(rec, static_cast<std::uint32_t>(index), 4);
-  putLe(rec, static_cast<std::uint32_t>(st.file), 4);
-  putLe(rec, static_cast<std::uint32_t>(st.line), 4);
-  putLe(rec, static_cast<std::uint32_t>(st.overallLine), 4);
+  unsigned char head[kRecordHead + kTokenArea] = {};
+  putLe(head, st.length, 4);
+  putLe(head + 4, static_cast<std::uint32_t>(recordLength), 2);
+  putLe(head + 6, static_cast<std::uint32_t>(kTokenArea), 2);
+  head[8] = st.flags;
+  putLe(head + 12, static_cast<std::uint32_t>(index), 4);
+  putLe(head + 16, static_cast<std::uint32_t>(st.file), 4);
+  putLe(head + 20, static_cast<std::uint32_t>(st.line), 4);
+  putLe(head + 24, static_cast<std::uint32_t>(st.overallLine), 4);
+  std::string& rec = recordBuffer_;
+  rec.assign(reinterpret_cast<const char*>(head), sizeof head);
   rec += st.text;
   rec.append(padded - st.text.size(), '\0');
   st.recordOffset = tokenFileSize_;
@@ -107,7 +116,14 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
   lexer.afterEnd = endSeen;
   std::vector<Token>& tokens = lineTokens;
   tokens.clear();
-  for (Token t = lexer.next(); t.code != kTokLineEnd; t = lexer.next()) tokens.push_back(std::move(t));
+  for (;;) {
+    Token& t = tokens.emplace_back();
+    lexer.next(t);
+    if (t.code == kTokLineEnd) {
+      tokens.pop_back();
+      break;
+    }
+  }
 
   bool parsed = parseStatement(*this, exprPool, tokens, st);
   bool instruction = false;
@@ -166,6 +182,8 @@ void Assembler::runPass1() {
   passNumber = 1;
   static const KeywordIndex keywords;
   statements.clear();
+  sizingMemo_.clear();
+  memoSymbols_.clear();
   debug = std::make_unique<DebugInfo>(*this);
   resetPassState();
   readStack_.clear();
@@ -241,29 +259,47 @@ void Assembler::replayPass(int pass) {
     if (settings.diskTemps) return Fatal{22, "temporary file(token)"};
     return Fatal{150, std::string(), false};
   };
-  std::string rest;  // one record after its head; kept for its capacity
+  // The records are read in blocks; a record rewritten in place lies
+  // before the block's end, where reading goes on.
+  std::vector<unsigned char>& block = replayBlock_;
+  block.resize(kReplayBlock);
+  std::size_t at = 0, held = 0;
+  long blockEnd = 0;
+  auto fill = [&](std::size_t n) {
+    if (held - at >= n) return;
+    std::memmove(block.data(), block.data() + at, held - at);
+    held -= at;
+    at = 0;
+    while (held < n) {
+      long got = tokenFile_.read(block.data() + held, block.size() - held);
+      if (got < 0) throw bad();
+      if (got == 0) break;
+      held += static_cast<std::size_t>(got);
+      blockEnd += got;
+    }
+  };
   for (;;) {
     checkInterrupt();
-    unsigned char head[kRecordHead + kTokenArea];
-    long got = tokenFile_.read(head, kRecordHead);
-    if (got == 0) break;
-    if (got != static_cast<long>(kRecordHead)) throw bad();
-    std::uint32_t recordLength = getLe(head + 4, 2);
+    fill(kRecordHead);
+    if (held == at) break;
+    if (held - at < kRecordHead) throw bad();
+    std::uint32_t recordLength = getLe16(block.data() + at + 4);
     if (recordLength < kTokenArea) throw bad();
-    rest.resize(recordLength);
-    if (tokenFile_.read(rest.data(), recordLength) != static_cast<long>(recordLength)) throw bad();
-    std::memcpy(head + kRecordHead, rest.data(), kTokenArea);
-    std::uint32_t index = getLe(head + kRecordHead, 4);
-    std::uint32_t file = getLe(head + kRecordHead + 4, 4);
+    fill(kRecordHead + recordLength);
+    if (held - at < kRecordHead + recordLength) throw bad();
+    unsigned char head[kRecordHead + kTokenArea];
+    std::memcpy(head, block.data() + at, sizeof head);
+    at += kRecordHead + recordLength;
+    std::uint32_t index = getLe32(head + kRecordHead);
+    std::uint32_t file = getLe32(head + kRecordHead + 4);
     if (index >= statements.size() || file >= files.size()) throw bad();
     Statement& st = statements[index];
     // The record holds the statement's length and marks of the last pass.
-    st.length = getLe(head, 4);
+    st.length = getLe32(head);
     st.flags = head[8];
-    long next = static_cast<long>(st.recordOffset + kRecordHead + recordLength);
     currentFile = static_cast<int>(file);
-    files[currentFile].line = static_cast<long>(getLe(head + kRecordHead + 8, 4));
-    overallLine = static_cast<long>(getLe(head + kRecordHead + 12, 4));
+    files[currentFile].line = static_cast<long>(getLe32(head + kRecordHead + 8));
+    overallLine = static_cast<long>(getLe32(head + kRecordHead + 12));
 
     stmt = &st;
     statementCode = st.code;
@@ -284,10 +320,10 @@ void Assembler::replayPass(int pass) {
       if (length != 0) alignToSection();
     } else if (error && !st.instruction) {
       length = 0;
+    } else if (st.instruction && pass == 2) {
+      length = sizeInstruction(index, st);
     } else if (st.instruction) {
-      std::vector<std::uint8_t> bytes;
-      length = encodeInstruction(*this, st, pass == 3 ? &bytes : nullptr, labelMoved);
-      if (pass == 3) statementBytes = std::move(bytes);
+      length = encodeInstruction(*this, st, &statementBytes, labelMoved);
     } else {
       dispatchDirective(st);
       length = lineErrorFlag ? 0 : statementLength;
@@ -301,9 +337,9 @@ void Assembler::replayPass(int pass) {
     }
     if (lineWarningFlag) st.flags |= kRecWarning;
     if (lineErrorFlag) st.flags |= kRecError;
-    if (pass == 2 && (st.length != getLe(head, 4) || st.flags != head[8])) {
+    if (pass == 2 && (st.length != getLe32(head) || st.flags != head[8])) {
       updateRecord(st);
-      if (!tokenFile_.seek(next, 0)) throw bad();
+      if (!tokenFile_.seek(blockEnd, 0)) throw bad();
     }
     if (currentSection && !(lineErrorFlag && !st.instruction)) {
       std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
@@ -327,6 +363,148 @@ void Assembler::replayPass(int pass) {
     stmt = nullptr;
   }
   if (pass == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
+}
+
+namespace {
+
+// The mutable fields an encoding may change, as the encoder first sees
+// them: it marks every statement a backward reference and takes a missing
+// source mnemonic from the mnemonic before it reads either.
+struct QrtShape {
+  int mnemonic, sizeVariant, branchForm, sourceMnemonic, opSize, variant;
+  std::size_t operandCount;
+  int operandFields[3][4] = {};
+  explicit QrtShape(const Statement& st)
+      : mnemonic(st.mnemonic),
+        sizeVariant(st.sizeVariant),
+        branchForm(st.branchForm),
+        sourceMnemonic(st.sourceMnemonic == 0 ? st.mnemonic : st.sourceMnemonic),
+        opSize(st.opSize),
+        variant(st.variant),
+        operandCount(st.operands.size()) {
+    for (std::size_t k = 0; k < operandCount && k < 3; ++k) {
+      const Operand& o = st.operands[k];
+      operandFields[k][0] = o.mode;
+      operandFields[k][1] = o.sizeClass;
+      operandFields[k][2] = o.reg1;
+      operandFields[k][3] = o.reg2;
+    }
+  }
+  bool operator==(const QrtShape&) const = default;
+};
+
+// Adds the symbols an operand names; false when its value can depend on
+// more than their records (the location, an attribute, a missing name).
+bool qrtOperandSymbols(const ExprNode* n, std::vector<const SymbolEntry*>& out) {
+  if (!n) return true;
+  switch (n->tag) {
+    case ExprNode::kConstant:
+      return true;
+    case ExprNode::kSymbol:
+      if (n->attribute != kAttrNone || !n->symbol || n->symbol->kind == kSymLocation) return false;
+      out.push_back(n->symbol);
+      return true;
+    default:
+      return qrtOperandSymbols(n->left, out) && qrtOperandSymbols(n->right, out);
+  }
+}
+
+// Branches and relative forms read the location.
+bool qrtLocationBound(const Statement& st) {
+  return (st.mnemonic >= kMnemonicLdar && st.mnemonic <= 1097) ||
+         (st.sourceMnemonic >= kMnemonicLdar && st.sourceMnemonic <= 1097);
+}
+
+// JPIC, until its first encoding chooses JR or JRL, also reads whether
+// anything moved earlier in the replay.
+bool qrtReadsEarlierMoves(const QrtShape& before) { return before.mnemonic == 1097; }
+
+// Values below 8 exactly, larger ones by their bit length: the encoder's
+// range tests on addresses all fall on such bounds.
+std::uint32_t qrtMagnitude(std::int32_t value) {
+  auto v = static_cast<std::uint32_t>(value);
+  if (v < 8) return v;
+  return 0x100 | static_cast<std::uint32_t>(std::bit_width(v));
+}
+
+}  // namespace
+
+bool Assembler::sizingMemoHolds(const SizingMemo& memo, const Statement& st) const {
+  if (!memo.valid || memo.section != currentSection || memo.cpuMode != cpuMode || memo.systemMode != systemMode ||
+      memo.flags != st.flags)
+    return false;
+  std::uint32_t here = 0;
+  if (memo.distances) {
+    // The location the encoder will see, once aligned.
+    const SectionEntry* sec = currentSection;
+    here = sec->location;
+    if (!alignSinceSection && sec->boundary > 1 && here % sec->boundary != 0) {
+      std::uint64_t next = (static_cast<std::uint64_t>(here) / sec->boundary + 1) * sec->boundary;
+      here = next >= 0xFFFFFF ? 0 : static_cast<std::uint32_t>(next);
+    }
+    if (qrtMagnitude(static_cast<std::int32_t>(here)) != qrtMagnitude(static_cast<std::int32_t>(memo.location)))
+      return false;
+  }
+  for (std::uint32_t k = 0; k < memo.count; ++k) {
+    const SymbolInputs& in = memoSymbols_[memo.first + k];
+    const SymbolEntry* s = in.symbol;
+    if (s->kind != in.kind || s->section != in.section || s->sizeClass != in.sizeClass ||
+        s->multiplyDefined != in.multiplyDefined || s->placed != in.placed)
+      return false;
+    if (memo.distances && s->section == currentSection) {
+      if (static_cast<std::uint32_t>(s->value) - here != static_cast<std::uint32_t>(in.value) - memo.location ||
+          qrtMagnitude(s->value) != qrtMagnitude(in.value))
+        return false;
+    } else if (s->value != in.value) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
+  if (sizingMemo_.size() < statements.size()) sizingMemo_.resize(statements.size());
+  SizingMemo& memo = sizingMemo_[index];
+  if (sizingMemoHolds(memo, st)) {
+    alignToSection();
+    return memo.length;
+  }
+  memo.valid = false;
+  const QrtShape before(st);
+  const bool errorBefore = lineErrorFlag, warningBefore = lineWarningFlag, markBefore = labelMessageMark;
+  const std::size_t parkedBefore = parked_[0].size() + parked_[1].size();
+  const std::uint8_t flagsBefore = st.flags;
+  std::uint32_t length = encodeInstruction(*this, st, nullptr, labelMoved);
+  if (errorBefore || lineErrorFlag || warningBefore != lineWarningFlag || markBefore != labelMessageMark ||
+      parkedBefore != parked_[0].size() + parked_[1].size() || !currentSection || st.operands.size() > 3 ||
+      !(QrtShape(st) == before) || qrtReadsEarlierMoves(before))
+    return length;
+  const bool distances = qrtLocationBound(st);
+  if (distances && currentSection->absolute()) return length;
+  std::vector<const SymbolEntry*>& named = memoNamed_;
+  named.clear();
+  for (const Operand& o : st.operands)
+    if (!qrtOperandSymbols(o.expr, named)) return length;
+  if (named.size() > 0xFFFF) return length;
+  if (named.size() > memo.capacity) {
+    memo.first = static_cast<std::uint32_t>(memoSymbols_.size());
+    memo.capacity = static_cast<std::uint16_t>(named.size());
+    memoSymbols_.resize(memoSymbols_.size() + named.size());
+  }
+  memo.count = static_cast<std::uint16_t>(named.size());
+  for (std::size_t k = 0; k < named.size(); ++k) {
+    const SymbolEntry* s = named[k];
+    memoSymbols_[memo.first + k] = {s, s->value, s->kind, s->section, s->sizeClass, s->multiplyDefined, s->placed};
+  }
+  memo.valid = true;
+  memo.distances = distances;
+  memo.location = currentSection->location;
+  memo.section = currentSection;
+  memo.cpuMode = cpuMode;
+  memo.systemMode = systemMode;
+  memo.flags = flagsBefore;
+  memo.length = length;
+  return length;
 }
 
 void Assembler::runPasses() {
@@ -430,8 +608,8 @@ std::vector<long> Assembler::readReferences(const ReferenceList& list) {
     if (!referenceFile_.seek(block, 0)) throw failed(false);
     if (referenceFile_.read(buf, sizeof buf) != static_cast<long>(sizeof buf)) throw failed(true);
     for (std::uint32_t i = 0; i < kReferencesPerBlock && static_cast<long>(lines.size()) < list.count; ++i)
-      lines.push_back(static_cast<long>(getLe(buf + 4 + 12 * i + 8, 4)));
-    std::uint32_t next = getLe(buf, 4);
+      lines.push_back(static_cast<long>(getLe32(buf + 4 + 12 * i + 8)));
+    std::uint32_t next = getLe32(buf);
     if (next == 0 || static_cast<long>(lines.size()) >= list.count) break;
     block = next;
   }

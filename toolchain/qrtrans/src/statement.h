@@ -64,19 +64,33 @@ struct NameItem {
 constexpr std::uint8_t kRecLabel = 0x01, kRecDirective = 0x02, kRecInstruction = 0x04, kRecWarning = 0x08,
                        kRecError = 0x10, kRecQueued = 0x20, kRecRelocation = 0x40, kRecNothing = 0x80;
 
-struct Statement {
-  int file = 0;
-  long line = 0;
-  long overallLine = 0;
-  std::string text;
-  int includeDepth = 0;
-  std::uint32_t recordOffset = 0;  // of its token record
-  int lineEntry = -1;              // its line-number entry
-  int debugScope = -1;             // the scope entry it made
-  int debugItem = -1;              // the item whose address it renews
+// What only directives fill in.
+struct DirectiveParts {
+  bool includeAngle = false;  // $INCLUDE <name>
+  bool includeBare = false;   // $INCLUDE name without quotes
+  std::string str;
+  ExprNode* expr2 = nullptr;
+  std::vector<DataItem> items;
+  std::vector<ExprNode*> floatItems;
+  int model = 0;
+  int flag = 0, flag2 = 0;
+  std::vector<NameItem> names;
+  ExprNode* absExpr = nullptr;
+  ExprNode* alignExpr = nullptr;
+  ExprNode* boundaryExpr = nullptr;
+  std::vector<DebugArg> debugArgs;
+};
 
+struct Statement {
+  // What every replay reads comes first, in one cache line.
   int code = 0;  // the directive's statement code; 0 none
   bool instruction = false;
+  bool labelColon = false;
+  std::uint8_t flags = 0;          // replay state
+  std::uint32_t length = 0;        // code length of the last pass that sized it
+  SymbolEntry* label = nullptr;    // the label record
+  int lineEntry = -1;              // its line-number entry
+  std::uint32_t recordOffset = 0;  // of its token record
   int mnemonic = 0;
   int sizeVariant = -1;
   int branchForm = 0;
@@ -86,31 +100,35 @@ struct Statement {
   bool backwardReference = false;
   std::vector<Operand> operands;
 
-  std::string labelName;  // the label written on the line
-  bool labelColon = false;
-  SymbolEntry* label = nullptr;  // the label record
-  bool includeAngle = false;     // $INCLUDE <name>
-  bool includeBare = false;      // $INCLUDE name without quotes
+  int file = 0;
+  long line = 0;
+  long overallLine = 0;
+  std::string text;
+  int includeDepth = 0;
+  int debugScope = -1;  // the scope entry it made
+  int debugItem = -1;   // the item whose address it renews
 
-  std::string str;
+  std::string labelName;  // the label written on the line
+
   ExprNode* expr = nullptr;
-  ExprNode* expr2 = nullptr;
-  std::vector<DataItem> items;
-  std::vector<ExprNode*> floatItems;
   int value = 0;
-  int model = 0;
-  int flag = 0, flag2 = 0;
-  std::vector<NameItem> names;
-  ExprNode* absExpr = nullptr;
-  ExprNode* alignExpr = nullptr;
-  ExprNode* boundaryExpr = nullptr;
-  std::vector<DebugArg> debugArgs;
   SectionEntry* section = nullptr;  // SECTION: the entry it made or entered
 
-  // Replay state.
-  std::uint8_t flags = 0;
-  std::uint32_t length = 0;  // code length of the last pass that sized it
   std::uint32_t fillCount = 0;
+
+  // The parts of a directive, made when first written to: most lines are
+  // instructions and need none.
+  DirectiveParts& parts() {
+    if (!parts_) parts_ = std::make_unique<DirectiveParts>();
+    return *parts_;
+  }
+  const DirectiveParts& parts() const {
+    static const DirectiveParts none;
+    return parts_ ? *parts_ : none;
+  }
+
+ private:
+  std::unique_ptr<DirectiveParts> parts_;
 };
 
 // The statements of a run in order, in blocks of many so that they lie
