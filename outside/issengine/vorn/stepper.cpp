@@ -31,6 +31,44 @@ std::int64_t Signed(std::uint32_t v, int size) {
 }
 bool EvenParity(std::uint32_t v) { return (__builtin_popcount(v) & 1) == 0; }
 
+// A little-endian value of 1, 2 or 4 bytes in memory (bytes read and
+// written one at a time, as the memory map does).
+std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
+  switch (size) {
+    case 1:
+      return GetByte(p);
+    case 2:
+      return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8;
+    case 4:
+      return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8 | std::uint32_t(GetByte(p + 2)) << 16 |
+             std::uint32_t(GetByte(p + 3)) << 24;
+    default: {
+      std::uint32_t v = 0;
+      for (int i = size; i-- > 0;) v = v << 8 | GetByte(p + i);
+      return v;
+    }
+  }
+}
+void StoreBytes(std::uint8_t* p, std::uint32_t v, int size) {
+  switch (size) {
+    case 1:
+      SetByte(p, static_cast<std::uint8_t>(v));
+      return;
+    case 2:
+      SetByte(p, static_cast<std::uint8_t>(v));
+      SetByte(p + 1, static_cast<std::uint8_t>(v >> 8));
+      return;
+    case 4:
+      SetByte(p, static_cast<std::uint8_t>(v));
+      SetByte(p + 1, static_cast<std::uint8_t>(v >> 8));
+      SetByte(p + 2, static_cast<std::uint8_t>(v >> 16));
+      SetByte(p + 3, static_cast<std::uint8_t>(v >> 24));
+      return;
+    default:
+      for (int i = 0; i < size; ++i, v >>= 8) SetByte(p + i, static_cast<std::uint8_t>(v));
+  }
+}
+
 // Where a full register code lives in the register buffer: a fixed
 // offset, or one in the current bank (bank 4: the bank, bank + 4 ≡ bank)
 // or in the previous one (bank 3: the bank - 1).
@@ -80,6 +118,8 @@ struct QuickOperand {
   } kind = kNone;
   std::uint8_t size = 0;  // of the register, the value or the access
   std::uint8_t code = 0;
+  // Where register `code` lives (its RegisterRule).
+  std::uint8_t base = 0, bank = 0;
   std::int32_t delta = 0;
   std::uint32_t value = 0;
   bool memory() const { return kind >= kAbs; }
@@ -105,19 +145,22 @@ struct QuickPlan {
   QuickOp op = QuickOp::kNone;
   std::int8_t condition = -1;  // -1 always
   std::uint8_t cycles = 0;     // the bytes' cycles
-  QuickOperand a, b;           // target and source (LD, ALU), or the one operand
-  Address target = 0;          // jumps, calls, DJNZ (kAddressMask + 1: none)
+  std::uint8_t length = 0;     // the instruction's
+  std::uint8_t mnemonic = 0;
+  std::uint8_t size = 0;  // the instruction's operand size
+  QuickOperand a, b;      // target and source (LD, ALU), or the one operand
+  Address target = 0;     // jumps, calls, DJNZ (kAddressMask + 1: none)
 };
 
 struct CacheEntry {
-  Instruction ins;
+  // The area generation in which the instruction was found runnable and
+  // inside memory from its first byte to its last; 0 not yet or not valid.
+  std::uint32_t ready = 0;
   QuickPlan quick;
   bool valid = false;
   bool decoded = false;       // false: the bytes form no instruction
   bool touchesMemory = true;  // may load or store (and so fault); false: registers only
-  // The area generation in which the instruction was found runnable and
-  // inside memory from its first byte to its last; 0 not yet.
-  std::uint32_t ready = 0;
+  Instruction ins;
 };
 
 // The span of addresses around the last one looked up that share its area.
@@ -174,7 +217,7 @@ class VornStepper final : public IStepper, public StoreObserver {
         std::memcpy(&v, r_ + off, 4);
         return v;
       default:
-        std::memcpy(&v, r_ + off, static_cast<std::size_t>(size));
+        std::memcpy(&v, r_ + off, static_cast<std::size_t>(std::min(size, 4)));
         return v;
     }
   }
@@ -190,7 +233,7 @@ class VornStepper final : public IStepper, public StoreObserver {
         std::memcpy(r_ + off, &v, 4);
         return;
       default:
-        std::memcpy(r_ + off, &v, static_cast<std::size_t>(size));
+        std::memcpy(r_ + off, &v, static_cast<std::size_t>(std::min(size, 4)));
         return;
     }
   }
@@ -211,6 +254,7 @@ class VornStepper final : public IStepper, public StoreObserver {
     const RegisterRule rule = kRegisterRules[code & 0xFF];
     return rule.base + (rule.bank ? 16 * ((Bank() + rule.bank) & 3) : 0);
   }
+  int QuickOffset(const QuickOperand& op) const { return op.base + (op.bank ? 16 * ((Bank() + op.bank) & 3) : 0); }
   // Full code of a 3-bit register: W A B C D E H L; WA..HL, IX..SP.
   static int ShortCode(int size, int r) {
     if (size == 1) return 0xE0 + 4 * (r >> 1) + ((r & 1) ? 0 : 1);
@@ -243,9 +287,7 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (fault_) return 0;
     if (const std::uint8_t* p = fastMemory_ ? PlainBytes(a, size, false) : nullptr) {
       cycles_ += kCyclesPerAccess;
-      std::uint32_t v = 0;
-      for (int i = size; i-- > 0;) v = v << 8 | GetByte(p + i);
-      return v;
+      return LoadBytes(p, size);
     }
     MemoryArea* area = AreaAt(a, dataArea_);
     if (!area || !Mapped(a + size - 1)) {
@@ -254,11 +296,7 @@ class VornStepper final : public IStepper, public StoreObserver {
     }
     cycles_ += kCyclesPerAccess;
     if (Direct() && area->getAttribute() != 2 && (size == 1 || size == 2 || size == 4)) {
-      if (const std::uint8_t* p = fastMemory_ ? DataBytes(a, size) : nullptr) {
-        std::uint32_t v = 0;
-        for (int i = size; i-- > 0;) v = v << 8 | GetByte(p + i);
-        return v;
-      }
+      if (const std::uint8_t* p = fastMemory_ ? DataBytes(a, size) : nullptr) return LoadBytes(p, size);
       return in_.bus->readDirect(a, size);
     }
     return in_.bus->read(a, size, area);
@@ -268,8 +306,7 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (fault_) return;
     if (std::uint8_t* p = fastMemory_ ? PlainBytes(a, size, true) : nullptr) {
       cycles_ += kCyclesPerAccess;
-      std::uint32_t bytes = v;
-      for (int i = 0; i < size; ++i, bytes >>= 8) SetByte(p + i, static_cast<std::uint8_t>(bytes));
+      StoreBytes(p, v, size);
       Stored(a, v, size);
       return;
     }
@@ -281,8 +318,7 @@ class VornStepper final : public IStepper, public StoreObserver {
     }
     cycles_ += kCyclesPerAccess;
     if (std::uint8_t* p = fastMemory_ && first->getAttribute() != 2 ? DataBytes(a, size) : nullptr) {
-      std::uint32_t bytes = v;
-      for (int i = 0; i < size; ++i, bytes >>= 8) SetByte(p + i, static_cast<std::uint8_t>(bytes));
+      StoreBytes(p, v, size);
       onStore(a, size);
     } else if (Direct() && first->getAttribute() != 2 && (size == 1 || size == 2 || size == 4))
       in_.bus->writeDirect(a, v & SizeMask(size), size);
@@ -324,7 +360,8 @@ class VornStepper final : public IStepper, public StoreObserver {
     std::uint8_t* bytes = in_.memoryMap->programPage(start);
     if (!bytes) return false;
     e.bytes = bytes;
-    e.writable = area->getAttribute() != 1;
+    // The console port's page is written through Store, which prints.
+    e.writable = area->getAttribute() != 1 && start != (kConsolePort & ~(kCachePageSize - 1));
     e.generation = plainGeneration_;
     return true;
   }
@@ -397,7 +434,7 @@ class VornStepper final : public IStepper, public StoreObserver {
   // A quiet run's step of an instruction with a plan whose accesses all go
   // to plain memory: answers its cycles, or 0 (nothing done) to leave it
   // to Step.
-  std::uint32_t QuickStep(const CacheEntry& e, Address pc);
+  std::uint32_t QuickStep(const CacheEntry& e, Address pc, Address& next);
   // The memory operand's address and the base register's new value (when
   // the operand moves it); the bytes, or null where a quick step cannot go.
   std::uint8_t* QuickBytes(const QuickOperand& op, bool write, Address& address, int& baseOffset,
@@ -512,7 +549,9 @@ void VornStepper::onStore(Address address, int size) {
       Address first = std::max(from, page << kCachePageBits);
       Address last = std::min(to, (page << kCachePageBits) | (kCachePageSize - 1));
       for (Address a = first;; ++a) {
-        (*it->second)[a & (kCachePageSize - 1)].valid = false;
+        CacheEntry& e = (*it->second)[a & (kCachePageSize - 1)];
+        e.valid = false;
+        e.ready = 0;
         if (a == last) break;
       }
     }
@@ -610,7 +649,7 @@ bool VornStepper::Cached(Address pc, std::uint32_t generation) {
     lastPagePtr_ = it->second.get();
   }
   CacheEntry& e = (*lastPagePtr_)[pc & (kCachePageSize - 1)];
-  if (!e.valid || e.ready != generation) return false;
+  if (e.ready != generation) return false;  // 0 once not valid
   current_ = &e;
   currentPc_ = pc;
   return true;
@@ -707,17 +746,51 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
   fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
   if (plainGeneration_ != generation) dataPages_.fill(DataPage{});  // a mapping table may have come
   plainGeneration_ = generation;
+  const bool quick = fastMemory_;
+  // Instructions and cycles not yet added to the counters: a quick step
+  // reads neither of them, and they are added before any other step.
+  std::uint32_t ran = 0;
+  std::uint64_t spent = 0;
+  // The PC and the decode page it lies in, kept here.
+  Address pc = getPC();
+  Address page = 0xFFFFFFFFu;
+  const CacheEntry* entries = nullptr;
   for (; n < count; ++n) {
     if (stop->load() || (interrupts && interrupts->anyPending())) break;
     if (configuration->getLogger() || trace->getMode() != 0) break;
-    const Address pc = getPC();
     if (breaks && (n != 0 || !run.first) && breaks->findAt(pc)) break;
-    if (!Cached(pc, generation)) break;
-    std::uint32_t cycles = fastMemory_ && current_->quick.op != QuickOp::kNone ? QuickStep(*current_, pc) : 0;
-    if (!cycles) cycles = Step(in, true);
-    executeCycle->add(cycles);
-    lapTimer->add(cycles);
+    const CacheEntry* e = pc >> kCachePageBits == page ? &entries[pc & (kCachePageSize - 1)] : nullptr;
+    if (!e || e->ready != generation) {
+      if (!Cached(pc, generation)) break;
+      e = current_;
+      page = lastPage_;
+      entries = lastPagePtr_->data();
+    }
+    Address next = 0;
+    std::uint32_t cycles = quick && e->quick.op != QuickOp::kNone ? QuickStep(*e, pc, next) : 0;
+    if (cycles) {
+      currentPc_ = 0xFFFFFFFFu;
+      setPC(next);
+      pc = next;
+    } else {
+      if (ran) {
+        executeCycle->addRun(ran, spent);
+        lapTimer->add(spent);
+        ran = 0;
+        spent = 0;
+      }
+      current_ = e;
+      currentPc_ = pc;
+      cycles = Step(in, true);
+      pc = getPC();
+    }
+    ++ran;
+    spent += cycles;
     if (timer && !timer->idle()) timer->advance(cycles);
+  }
+  if (ran) {
+    executeCycle->addRun(ran, spent);
+    lapTimer->add(spent);
   }
   fastMemory_ = false;
   return n;
@@ -882,6 +955,14 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
       return QuickPlan{};
   }
   p.cycles = static_cast<std::uint8_t>(ins.length * kCyclesPerByte);
+  p.length = static_cast<std::uint8_t>(ins.length);
+  p.mnemonic = static_cast<std::uint8_t>(ins.mnemonic);
+  p.size = static_cast<std::uint8_t>(ins.size);
+  for (QuickOperand* o : {&p.a, &p.b}) {
+    const RegisterRule rule = kRegisterRules[o->code];
+    o->base = rule.base;
+    o->bank = rule.bank;
+  }
   return p;
 }
 
@@ -893,11 +974,11 @@ std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, bool write, Addres
       address = op.value;
       break;
     case QuickOperand::kInd:
-      address = (Reg(OffsetOf(op.code), 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
+      address = (Reg(QuickOffset(op), 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
       break;
     case QuickOperand::kAuto:
     case QuickOperand::kAutoPre: {
-      baseOffset = OffsetOf(op.code);
+      baseOffset = QuickOffset(op);
       const std::uint32_t old = Reg(baseOffset, 4), moved = old + static_cast<std::uint32_t>(op.delta);
       address = (op.kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
       baseValue = moved;
@@ -910,24 +991,21 @@ std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, bool write, Addres
 }
 
 std::uint32_t VornStepper::QuickRead(const QuickOperand& op, const std::uint8_t* bytes, std::uint32_t& cycles) const {
-  if (op.kind == QuickOperand::kReg) return Reg(OffsetOf(op.code), op.size);
+  if (op.kind == QuickOperand::kReg) return Reg(QuickOffset(op), op.size);
   if (op.kind == QuickOperand::kImm) return op.value & SizeMask(op.size);
   cycles += kCyclesPerAccess;
-  std::uint32_t v = 0;
-  for (int i = op.size; i-- > 0;) v = v << 8 | GetByte(bytes + i);
-  return v;
+  return LoadBytes(bytes, op.size);
 }
 
 void VornStepper::QuickWrite(const QuickOperand& op, std::uint8_t* bytes, Address address, std::uint32_t v,
                              std::uint32_t& cycles) {
   if (op.kind == QuickOperand::kReg) {
-    SetReg(OffsetOf(op.code), op.size, v);
+    SetReg(QuickOffset(op), op.size, v);
     return;
   }
   cycles += kCyclesPerAccess;
-  std::uint32_t b = v;
-  for (int i = 0; i < op.size; ++i, b >>= 8) SetByte(bytes + i, static_cast<std::uint8_t>(b));
-  Stored(address, v, op.size);
+  StoreBytes(bytes, v, op.size);
+  onStore(address, op.size);  // plain pages hold no console port
 }
 
 bool VornStepper::QuickPush(std::uint32_t v, int size, std::uint32_t& cycles) {
@@ -937,9 +1015,8 @@ bool VornStepper::QuickPush(std::uint32_t v, int size, std::uint32_t& cycles) {
   if (!p) return false;
   SetReg(kOffXSP, 4, sp);
   cycles += kCyclesPerAccess;
-  std::uint32_t b = v;
-  for (int i = 0; i < size; ++i, b >>= 8) SetByte(p + i, static_cast<std::uint8_t>(b));
-  Stored(a, v, size);
+  StoreBytes(p, v, size);
+  onStore(a, size);
   return true;
 }
 
@@ -948,20 +1025,19 @@ bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
   const std::uint8_t* p = PlainBytes(sp & kAddressMask, size, false);
   if (!p) return false;
   cycles += kCyclesPerAccess;
-  v = 0;
-  for (int i = size; i-- > 0;) v = v << 8 | GetByte(p + i);
+  v = LoadBytes(p, size);
   SetReg(kOffXSP, 4, sp + static_cast<std::uint32_t>(size));
   return true;
 }
 
-std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc) {
+std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc, Address& next) {
   const QuickPlan& q = e.quick;
-  Address next = (pc + e.ins.length) & kAddressMask;
+  next = (pc + q.length) & kAddressMask;
   std::uint32_t cycles = q.cycles;
   switch (q.op) {
     case QuickOp::kLoad:
     case QuickOp::kAlu: {
-      const bool cp = e.ins.mnemonic == 20;
+      const bool cp = q.mnemonic == 20;
       const QuickOperand* m = q.a.memory() ? &q.a : q.b.memory() ? &q.b : nullptr;
       std::uint8_t* bytes = nullptr;
       Address address = 0;
@@ -977,14 +1053,14 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc) {
         break;
       }
       const std::uint32_t a = QuickRead(q.a, bytes, cycles), b = QuickRead(q.b, bytes, cycles);
-      const std::uint32_t r = AluResult(e.ins.mnemonic, a, b, e.ins.size);
+      const std::uint32_t r = AluResult(q.mnemonic, a, b, q.size);
       if (!cp) QuickWrite(q.a, bytes, address, r, cycles);
       break;
     }
     case QuickOp::kIncDec: {
-      const int off = OffsetOf(q.a.code);
+      const int off = QuickOffset(q.a);
       std::uint32_t v = Reg(off, q.a.size);
-      const bool inc = e.ins.mnemonic == vorn::kINC;
+      const bool inc = q.mnemonic == vorn::kINC;
       if (q.a.size == 1)
         v = inc ? AddFlags(v, q.b.value, 0, 1, true) : SubFlags(v, q.b.value, 0, 1, true);
       else
@@ -993,17 +1069,17 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc) {
       break;
     }
     case QuickOp::kExtend: {
-      const int off = OffsetOf(q.a.code), half = q.a.size / 2;
+      const int off = QuickOffset(q.a), half = q.a.size / 2;
       std::uint32_t v = Reg(off, q.a.size) & SizeMask(half);
-      if (e.ins.mnemonic == 25) v = static_cast<std::uint32_t>(Signed(v, half));
+      if (q.mnemonic == 25) v = static_cast<std::uint32_t>(Signed(v, half));
       SetReg(off, q.a.size, v);
       break;
     }
     case QuickOp::kPush:
-      if (!QuickPush(Reg(OffsetOf(q.a.code), q.a.size), q.a.size, cycles)) return 0;
+      if (!QuickPush(Reg(QuickOffset(q.a), q.a.size), q.a.size, cycles)) return 0;
       break;
     case QuickOp::kPop: {
-      const int off = OffsetOf(q.a.code);
+      const int off = QuickOffset(q.a);
       std::uint32_t v = 0;
       if (!QuickPop(q.a.size, v, cycles)) return 0;
       SetReg(off, q.a.size, v);
@@ -1014,9 +1090,8 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc) {
       break;
     case QuickOp::kCall:
       if (q.condition < 0 || Condition(q.condition)) {
-        const Address to = q.target;
         if (!QuickPush(next, 4, cycles)) return 0;
-        next = to;
+        next = q.target;
       }
       break;
     case QuickOp::kReturn:
@@ -1027,7 +1102,7 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc) {
       }
       break;
     case QuickOp::kDjnz: {
-      const int off = OffsetOf(q.a.code);
+      const int off = QuickOffset(q.a);
       const std::uint32_t v = (Reg(off, q.a.size) - 1) & SizeMask(q.a.size);
       SetReg(off, q.a.size, v);
       if (v != 0 && q.target <= kAddressMask) next = q.target;
@@ -1037,8 +1112,6 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc) {
     case QuickOp::kNone:
       break;
   }
-  currentPc_ = 0xFFFFFFFFu;
-  setPC(next);
   return cycles + in_.bus->takeWaits();
 }
 

@@ -756,6 +756,12 @@ class ISS_API ExecuteCycle {
     cycles_.store((fresh ? 0 : cycles_.load(std::memory_order_relaxed)) + cycles, std::memory_order_relaxed);
   }
   void addCycles(std::uint32_t cycles) { cycles_.fetch_add(cycles); }
+  // As add, for instructions run one after another.
+  void addRun(std::uint32_t instructions, std::uint64_t cycles) {
+    const bool fresh = reset_.load(std::memory_order_acquire) && reset_.exchange(false);
+    count_.store((fresh ? 0 : count_.load(std::memory_order_relaxed)) + instructions, std::memory_order_relaxed);
+    cycles_.store((fresh ? 0 : cycles_.load(std::memory_order_relaxed)) + cycles, std::memory_order_relaxed);
+  }
   void reset() {
     count_ = 0;
     cycles_ = 0;
@@ -783,7 +789,7 @@ class ISS_API LAPTimer {
   void setRunning(bool on) { running_ = on; }
   bool isRunning() const { return running_; }
   // As ExecuteCycle::add: the running instance's thread only.
-  void add(std::uint32_t cycles) {
+  void add(std::uint64_t cycles) {
     if (!running_.load(std::memory_order_relaxed)) return;
     const bool fresh = reset_.load(std::memory_order_acquire) && reset_.exchange(false);
     lap_.store((fresh ? 0 : lap_.load(std::memory_order_relaxed)) + cycles, std::memory_order_relaxed);
