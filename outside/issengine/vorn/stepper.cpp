@@ -118,7 +118,8 @@ struct QuickOperand {
   } kind = kNone;
   std::uint8_t size = 0;  // of the register, the value or the access
   std::uint8_t code = 0;
-  // Where register `code` lives (its RegisterRule).
+  // Where register `code` lives: base plus the quiet run's bank offset
+  // of its rule (0 fixed, 1 previous bank, 2 current bank).
   std::uint8_t base = 0, bank = 0;
   std::int32_t delta = 0;
   std::uint32_t value = 0;
@@ -254,7 +255,6 @@ class VornStepper final : public IStepper, public StoreObserver {
     const RegisterRule rule = kRegisterRules[code & 0xFF];
     return rule.base + (rule.bank ? 16 * ((Bank() + rule.bank) & 3) : 0);
   }
-  int QuickOffset(const QuickOperand& op) const { return op.base + (op.bank ? 16 * ((Bank() + op.bank) & 3) : 0); }
   // Full code of a 3-bit register: W A B C D E H L; WA..HL, IX..SP.
   static int ShortCode(int size, int r) {
     if (size == 1) return 0xE0 + 4 * (r >> 1) + ((r & 1) ? 0 : 1);
@@ -434,10 +434,10 @@ class VornStepper final : public IStepper, public StoreObserver {
   // A quiet run's step of an instruction with a plan whose accesses all go
   // to plain memory: answers its cycles, or 0 (nothing done) to leave it
   // to Step.
-  std::uint32_t QuickStep(const CacheEntry& e, Address pc, Address& next);
+  std::uint32_t QuickStep(const CacheEntry& e, const int* banks, Address pc, Address& next);
   // The memory operand's address and the base register's new value (when
   // the operand moves it); the bytes, or null where a quick step cannot go.
-  std::uint8_t* QuickBytes(const QuickOperand& op, bool write, Address& address, int& baseOffset,
+  std::uint8_t* QuickBytes(const QuickOperand& op, const int* banks, bool write, Address& address, int& baseOffset,
                            std::uint32_t& baseValue);
   // Whether decoded instructions may lie in the cache page.
   bool MayHoldCode(Address page) const {
@@ -450,8 +450,10 @@ class VornStepper final : public IStepper, public StoreObserver {
   static QuickPlan PlanOf(const Instruction& ins);
   bool QuickPush(std::uint32_t v, int size, std::uint32_t& cycles);
   bool QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles);
-  std::uint32_t QuickRead(const QuickOperand& op, const std::uint8_t* bytes, std::uint32_t& cycles) const;
-  void QuickWrite(const QuickOperand& op, std::uint8_t* bytes, Address address, std::uint32_t v, std::uint32_t& cycles);
+  std::uint32_t QuickRead(const QuickOperand& op, const int* banks, const std::uint8_t* bytes,
+                          std::uint32_t& cycles) const;
+  void QuickWrite(const QuickOperand& op, const int* banks, std::uint8_t* bytes, Address address, std::uint32_t v,
+                  std::uint32_t& cycles);
   // A program store's last part: the decode cache and the console port.
   void Stored(Address a, std::uint32_t v, int size) {
     onStore(a, size);
@@ -751,8 +753,11 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
   // reads neither of them, and they are added before any other step.
   std::uint32_t ran = 0;
   std::uint64_t spent = 0;
-  // The PC and the decode page it lies in, kept here.
+  // The PC and the decode page it lies in, kept here; the registers' bank
+  // offsets, which only other steps change.
   Address pc = getPC();
+  int banks[3] = {0, 16 * ((Bank() + 3) & 3), 16 * Bank()};
+  bool timed = timer && !timer->idle();
   Address page = 0xFFFFFFFFu;
   const CacheEntry* entries = nullptr;
   for (; n < count; ++n) {
@@ -767,7 +772,7 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
       entries = lastPagePtr_->data();
     }
     Address next = 0;
-    std::uint32_t cycles = quick && e->quick.op != QuickOp::kNone ? QuickStep(*e, pc, next) : 0;
+    std::uint32_t cycles = quick && e->quick.op != QuickOp::kNone ? QuickStep(*e, banks, pc, next) : 0;
     if (cycles) {
       currentPc_ = 0xFFFFFFFFu;
       setPC(next);
@@ -783,10 +788,13 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
       currentPc_ = pc;
       cycles = Step(in, true);
       pc = getPC();
+      banks[1] = 16 * ((Bank() + 3) & 3);
+      banks[2] = 16 * Bank();
+      timed = timer && !timer->idle();
     }
     ++ran;
     spent += cycles;
-    if (timer && !timer->idle()) timer->advance(cycles);
+    if (timed) timer->advance(cycles);
   }
   if (ran) {
     executeCycle->addRun(ran, spent);
@@ -961,24 +969,28 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
   for (QuickOperand* o : {&p.a, &p.b}) {
     const RegisterRule rule = kRegisterRules[o->code];
     o->base = rule.base;
-    o->bank = rule.bank;
+    o->bank = static_cast<std::uint8_t>(rule.bank == 0 ? 0 : rule.bank == 3 ? 1 : 2);
+    // A quick step leaves SR (and so the bank) alone.
+    const bool holdsRegister = o->kind == QuickOperand::kReg || o->kind >= QuickOperand::kInd;
+    const int width = o->kind == QuickOperand::kReg ? o->size : 4;
+    if (holdsRegister && rule.bank == 0 && rule.base < kOffSR + 2 && rule.base + width > kOffSR) return QuickPlan{};
   }
   return p;
 }
 
-std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, bool write, Address& address, int& baseOffset,
-                                      std::uint32_t& baseValue) {
+std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, const int* banks, bool write, Address& address,
+                                      int& baseOffset, std::uint32_t& baseValue) {
   baseOffset = -1;
   switch (op.kind) {
     case QuickOperand::kAbs:
       address = op.value;
       break;
     case QuickOperand::kInd:
-      address = (Reg(QuickOffset(op), 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
+      address = (Reg(op.base + banks[op.bank], 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
       break;
     case QuickOperand::kAuto:
     case QuickOperand::kAutoPre: {
-      baseOffset = QuickOffset(op);
+      baseOffset = op.base + banks[op.bank];
       const std::uint32_t old = Reg(baseOffset, 4), moved = old + static_cast<std::uint32_t>(op.delta);
       address = (op.kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
       baseValue = moved;
@@ -990,17 +1002,18 @@ std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, bool write, Addres
   return PlainBytes(address, op.size, write);
 }
 
-std::uint32_t VornStepper::QuickRead(const QuickOperand& op, const std::uint8_t* bytes, std::uint32_t& cycles) const {
-  if (op.kind == QuickOperand::kReg) return Reg(QuickOffset(op), op.size);
+std::uint32_t VornStepper::QuickRead(const QuickOperand& op, const int* banks, const std::uint8_t* bytes,
+                                     std::uint32_t& cycles) const {
+  if (op.kind == QuickOperand::kReg) return Reg(op.base + banks[op.bank], op.size);
   if (op.kind == QuickOperand::kImm) return op.value & SizeMask(op.size);
   cycles += kCyclesPerAccess;
   return LoadBytes(bytes, op.size);
 }
 
-void VornStepper::QuickWrite(const QuickOperand& op, std::uint8_t* bytes, Address address, std::uint32_t v,
-                             std::uint32_t& cycles) {
+void VornStepper::QuickWrite(const QuickOperand& op, const int* banks, std::uint8_t* bytes, Address address,
+                             std::uint32_t v, std::uint32_t& cycles) {
   if (op.kind == QuickOperand::kReg) {
-    SetReg(QuickOffset(op), op.size, v);
+    SetReg(op.base + banks[op.bank], op.size, v);
     return;
   }
   cycles += kCyclesPerAccess;
@@ -1030,7 +1043,7 @@ bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
   return true;
 }
 
-std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc, Address& next) {
+std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Address pc, Address& next) {
   const QuickPlan& q = e.quick;
   next = (pc + q.length) & kAddressMask;
   std::uint32_t cycles = q.cycles;
@@ -1044,21 +1057,21 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc, Address& n
       if (m) {
         int baseOffset = -1;
         std::uint32_t baseValue = 0;
-        bytes = QuickBytes(*m, m == &q.a && !cp, address, baseOffset, baseValue);
+        bytes = QuickBytes(*m, banks, m == &q.a && !cp, address, baseOffset, baseValue);
         if (!bytes) return 0;
         if (baseOffset >= 0) SetReg(baseOffset, 4, baseValue);
       }
       if (q.op == QuickOp::kLoad) {
-        QuickWrite(q.a, bytes, address, QuickRead(q.b, bytes, cycles), cycles);
+        QuickWrite(q.a, banks, bytes, address, QuickRead(q.b, banks, bytes, cycles), cycles);
         break;
       }
-      const std::uint32_t a = QuickRead(q.a, bytes, cycles), b = QuickRead(q.b, bytes, cycles);
+      const std::uint32_t a = QuickRead(q.a, banks, bytes, cycles), b = QuickRead(q.b, banks, bytes, cycles);
       const std::uint32_t r = AluResult(q.mnemonic, a, b, q.size);
-      if (!cp) QuickWrite(q.a, bytes, address, r, cycles);
+      if (!cp) QuickWrite(q.a, banks, bytes, address, r, cycles);
       break;
     }
     case QuickOp::kIncDec: {
-      const int off = QuickOffset(q.a);
+      const int off = q.a.base + banks[q.a.bank];
       std::uint32_t v = Reg(off, q.a.size);
       const bool inc = q.mnemonic == vorn::kINC;
       if (q.a.size == 1)
@@ -1069,17 +1082,17 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc, Address& n
       break;
     }
     case QuickOp::kExtend: {
-      const int off = QuickOffset(q.a), half = q.a.size / 2;
+      const int off = q.a.base + banks[q.a.bank], half = q.a.size / 2;
       std::uint32_t v = Reg(off, q.a.size) & SizeMask(half);
       if (q.mnemonic == 25) v = static_cast<std::uint32_t>(Signed(v, half));
       SetReg(off, q.a.size, v);
       break;
     }
     case QuickOp::kPush:
-      if (!QuickPush(Reg(QuickOffset(q.a), q.a.size), q.a.size, cycles)) return 0;
+      if (!QuickPush(Reg(q.a.base + banks[q.a.bank], q.a.size), q.a.size, cycles)) return 0;
       break;
     case QuickOp::kPop: {
-      const int off = QuickOffset(q.a);
+      const int off = q.a.base + banks[q.a.bank];
       std::uint32_t v = 0;
       if (!QuickPop(q.a.size, v, cycles)) return 0;
       SetReg(off, q.a.size, v);
@@ -1102,7 +1115,7 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc, Address& n
       }
       break;
     case QuickOp::kDjnz: {
-      const int off = QuickOffset(q.a);
+      const int off = q.a.base + banks[q.a.bank];
       const std::uint32_t v = (Reg(off, q.a.size) - 1) & SizeMask(q.a.size);
       SetReg(off, q.a.size, v);
       if (v != 0 && q.target <= kAddressMask) next = q.target;
@@ -1112,7 +1125,7 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, Address pc, Address& n
     case QuickOp::kNone:
       break;
   }
-  return cycles + in_.bus->takeWaits();
+  return cycles;  // a wait-free bus (see runQuiet) collects no waits
 }
 
 // ============================================================ interrupts
