@@ -751,7 +751,7 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
   const bool quick = fastMemory_;
   // Instructions and cycles not yet added to the counters: a quick step
   // reads neither of them, and they are added before any other step.
-  std::uint32_t ran = 0;
+  std::uint64_t added = 0;  // n when they were last added
   std::uint64_t spent = 0;
   // The PC and the decode page it lies in, kept here; the registers' bank
   // offsets, which only other steps change.
@@ -778,10 +778,10 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
       setPC(next);
       pc = next;
     } else {
-      if (ran) {
-        executeCycle->addRun(ran, spent);
+      if (n != added) {
+        executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
         lapTimer->add(spent);
-        ran = 0;
+        added = n;
         spent = 0;
       }
       current_ = e;
@@ -792,12 +792,11 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
       banks[2] = 16 * Bank();
       timed = timer && !timer->idle();
     }
-    ++ran;
     spent += cycles;
     if (timed) timer->advance(cycles);
   }
-  if (ran) {
-    executeCycle->addRun(ran, spent);
+  if (n != added) {
+    executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
     lapTimer->add(spent);
   }
   fastMemory_ = false;
