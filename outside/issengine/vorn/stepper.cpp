@@ -429,7 +429,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   // generation (current_ set); false leaves it to ready().
   bool Cached(Address pc);
   bool Cached(Address pc, std::uint32_t generation);
-  std::uint32_t Step(InstanceInfo& in, bool quiet);
+  // Kept out of the quiet loop, which takes it only where a quick step
+  // cannot go.
+  __attribute__((noinline)) std::uint32_t Step(InstanceInfo& in, bool quiet);
   void Decode(CacheEntry& e, Address pc);
   // A quiet run's step of an instruction with a plan whose accesses all go
   // to plain memory: answers its cycles, or 0 (nothing done) to leave it
