@@ -756,7 +756,8 @@ class ISS_API ExecuteCycle {
     cycles_.store((fresh ? 0 : cycles_.load(std::memory_order_relaxed)) + cycles, std::memory_order_relaxed);
   }
   void addCycles(std::uint32_t cycles) { cycles_.fetch_add(cycles); }
-  // As add, for instructions run one after another.
+  // As add, for instructions run one after another (a reset from another
+  // thread during them counts from the next addition).
   void addRun(std::uint32_t instructions, std::uint64_t cycles) {
     const bool fresh = reset_.load(std::memory_order_acquire) && reset_.exchange(false);
     count_.store((fresh ? 0 : count_.load(std::memory_order_relaxed)) + instructions, std::memory_order_relaxed);

@@ -266,6 +266,24 @@ TEST_F(VornCore, AreaChangesReachInstructionsAlreadyRun) {
 
 // Over every first and second byte the decoder accepts, only the
 // instructions the interpreter does not carry stop with kind 9.
+// A mapping table set between runs makes the aliases of pages a run
+// already stored to name one storage.
+TEST_F(VornCore, AMappingTableReachesPagesARunUsedBefore) {
+  const iss::Address loop = Assemble(kCode, {"LD B,100"});  // past the first batch
+  char djnz[40];
+  std::snprintf(djnz, sizeof djnz, "DJNZ 0x%X", loop);
+  Assemble(loop, {"LD (0x2100),A", "INC 1,A", djnz, "HALT"});
+  SetR("A", 0x10);
+  Run(kCode, 1000);
+  EXPECT_EQ(0x73u, Mem(0x2100, 1));
+  const iss::MemoryMappingTable alias{0x2000, 0x1000, {0x1000, 0xFFFFFFFFu, 0, 0, 0}};
+  in_->memoryMap->setMappingTable(&alias, 1);
+  SetR("A", 0x40);
+  Run(kCode, 1000);
+  EXPECT_EQ(0xA3u, Mem(0x1100, 1));
+  EXPECT_EQ(0xA3u, Mem(0x2100, 1));
+}
+
 TEST_F(VornCore, OnlyUnsupportedInstructionsStopAsReserved) {
   const vorn::TableSet& set = vorn::DeviceTables(0);
   int decodable = 0, reserved = 0;
