@@ -353,7 +353,9 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (e.generation != plainGeneration_ && !FillPlain(e, a - offset)) return nullptr;
     return write && !e.writable ? nullptr : e.bytes + offset;
   }
-  bool FillPlain(PlainPage& e, Address start) {
+  // Out of the quiet loop's code (as the decode-page lookup), which
+  // takes them at a new page.
+  __attribute__((noinline)) bool FillPlain(PlainPage& e, Address start) {
     Address first = 0, last = 0;
     const MemoryArea* area = in_.memoryMap->findArea(start, first, last);
     if (!area || area->getAttribute() == 2 || first > start || last < start + (kCachePageSize - 1)) return false;
@@ -428,7 +430,7 @@ class VornStepper final : public IStepper, public StoreObserver {
   // The decoded instruction at pc when it is known runnable in this area
   // generation (current_ set); false leaves it to ready().
   bool Cached(Address pc);
-  bool Cached(Address pc, std::uint32_t generation);
+  __attribute__((noinline)) bool Cached(Address pc, std::uint32_t generation);
   // Kept out of the quiet loop, which takes it only where a quick step
   // cannot go.
   __attribute__((noinline)) std::uint32_t Step(InstanceInfo& in, bool quiet);
