@@ -257,7 +257,7 @@ void Execution::run(std::uint64_t limit, bool step) {
       std::uint32_t cycles = stepper_->step(in);
       in.executeCycle->add(cycles);
       in.lapTimer->add(cycles);
-      if (timer) timer->advance(cycles);
+      if (timer && !timer->idle()) timer->advance(cycles);
       if (!in.eventManager->empty()) in.eventManager->onRegisterStep();
       ++done;
       first = false;

@@ -254,6 +254,10 @@ void MemoryMap::rebuildSpans() {
     if (spans.empty() || spans.back().area != owner) spans.push_back(AreaSpan{b, owner});
   }
   spans_ = std::move(spans);
+  nextGeneration();
+}
+
+void MemoryMap::nextGeneration() {
   std::uint32_t next = generation_.load() + 1;
   generation_.store(next ? next : 1, std::memory_order_release);
 }
@@ -274,6 +278,7 @@ MemoryArea* MemoryMap::findArea(Address address, Address& first, Address& last) 
 
 void MemoryMap::setMappingTable(const MemoryMappingTable* records, int count) {
   mapping_.assign(records, records + (records ? std::max(count, 0) : 0));
+  nextGeneration();  // the pages found for the old table no longer answer
 }
 
 void MemoryMap::setRegionAddressTable(const std::uint32_t* boundaries, int count) {

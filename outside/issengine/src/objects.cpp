@@ -449,6 +449,7 @@ void TimerControllerVorn::update() {
     running_[i] = run;
   }
   anyRunning_ = std::find(running_.begin(), running_.end(), true) != running_.end();
+  idle_ = !anyRunning_;
 }
 
 void TimerControllerVorn::onWrite(Address address, std::uint32_t oldValue, std::uint32_t newValue, int size) {
@@ -461,6 +462,7 @@ void TimerControllerVorn::reset() {
   forgetWritten();
   running_.assign(timers_.size(), false);
   anyRunning_ = false;
+  idle_ = true;
   counts_.assign(timers_.size(), 0);
 }
 

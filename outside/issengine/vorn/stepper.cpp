@@ -31,6 +31,44 @@ std::int64_t Signed(std::uint32_t v, int size) {
 }
 bool EvenParity(std::uint32_t v) { return (__builtin_popcount(v) & 1) == 0; }
 
+// A little-endian value of 1, 2 or 4 bytes in memory (bytes read and
+// written one at a time, as the memory map does).
+std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
+  switch (size) {
+    case 1:
+      return GetByte(p);
+    case 2:
+      return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8;
+    case 4:
+      return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8 | std::uint32_t(GetByte(p + 2)) << 16 |
+             std::uint32_t(GetByte(p + 3)) << 24;
+    default: {
+      std::uint32_t v = 0;
+      for (int i = size; i-- > 0;) v = v << 8 | GetByte(p + i);
+      return v;
+    }
+  }
+}
+void StoreBytes(std::uint8_t* p, std::uint32_t v, int size) {
+  switch (size) {
+    case 1:
+      SetByte(p, static_cast<std::uint8_t>(v));
+      return;
+    case 2:
+      SetByte(p, static_cast<std::uint8_t>(v));
+      SetByte(p + 1, static_cast<std::uint8_t>(v >> 8));
+      return;
+    case 4:
+      SetByte(p, static_cast<std::uint8_t>(v));
+      SetByte(p + 1, static_cast<std::uint8_t>(v >> 8));
+      SetByte(p + 2, static_cast<std::uint8_t>(v >> 16));
+      SetByte(p + 3, static_cast<std::uint8_t>(v >> 24));
+      return;
+    default:
+      for (int i = 0; i < size; ++i, v >>= 8) SetByte(p + i, static_cast<std::uint8_t>(v));
+  }
+}
+
 // Where a full register code lives in the register buffer: a fixed
 // offset, or one in the current bank (bank 4: the bank, bank + 4 ≡ bank)
 // or in the previous one (bank 3: the bank - 1).
@@ -67,14 +105,63 @@ struct Loc {
   int size = 0;
 };
 
+// An operand as the quick steps take it, worked out at decode.
+struct QuickOperand {
+  enum Kind : std::uint8_t {
+    kNone,
+    kReg,     // the register of full code `code`
+    kImm,     // value
+    kAbs,     // memory at value
+    kInd,     // memory at the long register `code` plus delta
+    kAuto,    // memory at the long register `code`, which moves by delta
+    kAutoPre  // the same, moved first
+  } kind = kNone;
+  std::uint8_t size = 0;  // of the register, the value or the access
+  std::uint8_t code = 0;
+  // Where register `code` lives: base plus the quiet run's bank offset
+  // of its rule (0 fixed, 1 previous bank, 2 current bank).
+  std::uint8_t base = 0, bank = 0;
+  std::int32_t delta = 0;
+  std::uint32_t value = 0;
+  bool memory() const { return kind >= kAbs; }
+};
+
+// What a quick step does; kNone leaves the instruction to Step.
+enum class QuickOp : std::uint8_t {
+  kNone,
+  kLoad,  // LD
+  kAlu,   // ADD ADC SUB SBC CP AND OR XOR
+  kIncDec,
+  kExtend,
+  kPush,
+  kPop,
+  kJump,  // JP JR JRL to a fixed target
+  kCall,  // CALL to a fixed target, CALR
+  kReturn,
+  kDjnz,
+  kNop
+};
+
+struct QuickPlan {
+  QuickOp op = QuickOp::kNone;
+  std::int8_t condition = -1;  // -1 always
+  std::uint8_t cycles = 0;     // the bytes' cycles
+  std::uint8_t length = 0;     // the instruction's
+  std::uint8_t mnemonic = 0;
+  std::uint8_t size = 0;  // the instruction's operand size
+  QuickOperand a, b;      // target and source (LD, ALU), or the one operand
+  Address target = 0;     // jumps, calls, DJNZ (kAddressMask + 1: none)
+};
+
 struct CacheEntry {
-  Instruction ins;
+  // The area generation in which the instruction was found runnable and
+  // inside memory from its first byte to its last; 0 not yet or not valid.
+  std::uint32_t ready = 0;
+  QuickPlan quick;
   bool valid = false;
   bool decoded = false;       // false: the bytes form no instruction
   bool touchesMemory = true;  // may load or store (and so fault); false: registers only
-  // The area generation in which the instruction was found runnable and
-  // inside memory from its first byte to its last; 0 not yet.
-  std::uint32_t ready = 0;
+  Instruction ins;
 };
 
 // The span of addresses around the last one looked up that share its area.
@@ -84,6 +171,13 @@ struct AreaCache {
   std::uint32_t generation = 0;
 };
 using CachePage = std::array<CacheEntry, kCachePageSize>;
+
+// A page of plain memory: its bytes and whether a program may store to it.
+struct PlainPage {
+  std::uint8_t* bytes = nullptr;
+  std::uint32_t generation = 0;  // the area generation it was found in; 0 none
+  bool writable = false;
+};
 
 class VornStepper final : public IStepper, public StoreObserver {
  public:
@@ -124,7 +218,7 @@ class VornStepper final : public IStepper, public StoreObserver {
         std::memcpy(&v, r_ + off, 4);
         return v;
       default:
-        std::memcpy(&v, r_ + off, static_cast<std::size_t>(size));
+        std::memcpy(&v, r_ + off, static_cast<std::size_t>(std::min(size, 4)));
         return v;
     }
   }
@@ -140,7 +234,7 @@ class VornStepper final : public IStepper, public StoreObserver {
         std::memcpy(r_ + off, &v, 4);
         return;
       default:
-        std::memcpy(r_ + off, &v, static_cast<std::size_t>(size));
+        std::memcpy(r_ + off, &v, static_cast<std::size_t>(std::min(size, 4)));
         return;
     }
   }
@@ -191,6 +285,10 @@ class VornStepper final : public IStepper, public StoreObserver {
   std::uint32_t Load(Address a, int size) {
     a &= kAddressMask;
     if (fault_) return 0;
+    if (const std::uint8_t* p = fastMemory_ ? PlainBytes(a, size, false) : nullptr) {
+      cycles_ += kCyclesPerAccess;
+      return LoadBytes(p, size);
+    }
     MemoryArea* area = AreaAt(a, dataArea_);
     if (!area || !Mapped(a + size - 1)) {
       Fault(kKindDataError, a);
@@ -198,11 +296,7 @@ class VornStepper final : public IStepper, public StoreObserver {
     }
     cycles_ += kCyclesPerAccess;
     if (Direct() && area->getAttribute() != 2 && (size == 1 || size == 2 || size == 4)) {
-      if (const std::uint8_t* p = fastMemory_ ? DataBytes(a, size) : nullptr) {
-        std::uint32_t v = 0;
-        for (int i = size; i-- > 0;) v = v << 8 | GetByte(p + i);
-        return v;
-      }
+      if (const std::uint8_t* p = fastMemory_ ? DataBytes(a, size) : nullptr) return LoadBytes(p, size);
       return in_.bus->readDirect(a, size);
     }
     return in_.bus->read(a, size, area);
@@ -210,6 +304,12 @@ class VornStepper final : public IStepper, public StoreObserver {
   void Store(Address a, std::uint32_t v, int size) {
     a &= kAddressMask;
     if (fault_) return;
+    if (std::uint8_t* p = fastMemory_ ? PlainBytes(a, size, true) : nullptr) {
+      cycles_ += kCyclesPerAccess;
+      StoreBytes(p, v, size);
+      Stored(a, v, size);
+      return;
+    }
     MemoryArea* first = AreaAt(a, dataArea_);
     MemoryArea* last = AreaAt(a + size - 1, dataArea_);
     if (!first || !last || first->getAttribute() == 1 || last->getAttribute() == 1) {
@@ -218,8 +318,7 @@ class VornStepper final : public IStepper, public StoreObserver {
     }
     cycles_ += kCyclesPerAccess;
     if (std::uint8_t* p = fastMemory_ && first->getAttribute() != 2 ? DataBytes(a, size) : nullptr) {
-      std::uint32_t bytes = v;
-      for (int i = 0; i < size; ++i, bytes >>= 8) SetByte(p + i, static_cast<std::uint8_t>(bytes));
+      StoreBytes(p, v, size);
       onStore(a, size);
     } else if (Direct() && first->getAttribute() != 2 && (size == 1 || size == 2 || size == 4))
       in_.bus->writeDirect(a, v & SizeMask(size), size);
@@ -243,6 +342,30 @@ class VornStepper final : public IStepper, public StoreObserver {
       slot.bytes = bytes;
     }
     return slot.bytes + (a & (kCachePageSize - 1));
+  }
+  // During a quiet run: the bytes of an access of 1, 2 or 4 bytes inside
+  // one page that lies wholly in one RAM area (or ROM, for a load) and
+  // exists already; null otherwise.
+  std::uint8_t* PlainBytes(Address a, int size, bool write) {
+    const Address offset = a & (kCachePageSize - 1);
+    if (offset + static_cast<Address>(size) > kCachePageSize) return nullptr;
+    PlainPage& e = plainPages_[a >> kCachePageBits];
+    if (e.generation != plainGeneration_ && !FillPlain(e, a - offset)) return nullptr;
+    return write && !e.writable ? nullptr : e.bytes + offset;
+  }
+  // Out of the quiet loop's code (as the decode-page lookup), which
+  // takes them at a new page.
+  __attribute__((noinline)) bool FillPlain(PlainPage& e, Address start) {
+    Address first = 0, last = 0;
+    const MemoryArea* area = in_.memoryMap->findArea(start, first, last);
+    if (!area || area->getAttribute() == 2 || first > start || last < start + (kCachePageSize - 1)) return false;
+    std::uint8_t* bytes = in_.memoryMap->programPage(start);
+    if (!bytes) return false;
+    e.bytes = bytes;
+    // The console port's page is written through Store, which prints.
+    e.writable = area->getAttribute() != 1 && start != (kConsolePort & ~(kCachePageSize - 1));
+    e.generation = plainGeneration_;
+    return true;
   }
   void Push(std::uint32_t v, int size) {
     std::uint32_t sp = Reg(kOffXSP, 4) - size;
@@ -292,10 +415,14 @@ class VornStepper final : public IStepper, public StoreObserver {
   std::uint32_t AddFlags(std::uint32_t a, std::uint32_t b, std::uint32_t carry, int size, bool keepCarry = false);
   std::uint32_t SubFlags(std::uint32_t a, std::uint32_t b, std::uint32_t borrow, int size, bool keepCarry = false);
   void LogicFlags(std::uint32_t r, int size, bool half);
-  void SZ(std::uint32_t r, int size) {
+  void SZ(std::uint32_t r, int size) { SetFlags(kFlagS | kFlagZ, SZBits(r, size)); }
+  static std::uint8_t SZBits(std::uint32_t r, int size) {
     r &= SizeMask(size);
-    SetFlag(kFlagS, (r & SignBit(size)) != 0);
-    SetFlag(kFlagZ, r == 0);
+    return static_cast<std::uint8_t>(((r & SignBit(size)) ? kFlagS : 0) | (r == 0 ? kFlagZ : 0));
+  }
+  // The flags under mask take bits, in one store.
+  void SetFlags(std::uint8_t mask, std::uint8_t bits) {
+    r_[kOffSR] = static_cast<std::uint8_t>((r_[kOffSR] & ~mask) | bits);
   }
 
   // ------------------------------------------------------------ execution
@@ -303,15 +430,40 @@ class VornStepper final : public IStepper, public StoreObserver {
   // The decoded instruction at pc when it is known runnable in this area
   // generation (current_ set); false leaves it to ready().
   bool Cached(Address pc);
-  bool Cached(Address pc, std::uint32_t generation);
-  std::uint32_t Step(InstanceInfo& in, bool quiet);
+  __attribute__((noinline)) bool Cached(Address pc, std::uint32_t generation);
+  // Kept out of the quiet loop, which takes it only where a quick step
+  // cannot go.
+  __attribute__((noinline)) std::uint32_t Step(InstanceInfo& in, bool quiet);
   void Decode(CacheEntry& e, Address pc);
+  // A quiet run's step of an instruction with a plan whose accesses all go
+  // to plain memory: answers its cycles, or 0 (nothing done) to leave it
+  // to Step.
+  std::uint32_t QuickStep(const CacheEntry& e, const int* banks, Address pc, Address& next);
+  // The memory operand's address and the base register's new value (when
+  // the operand moves it); the bytes, or null where a quick step cannot go.
+  std::uint8_t* QuickBytes(const QuickOperand& op, const int* banks, bool write, Address& address, int& baseOffset,
+                           std::uint32_t& baseValue);
   // Whether decoded instructions may lie in the cache page.
   bool MayHoldCode(Address page) const {
     return page < kLowPages ? ((codePages_[page >> 6] >> (page & 63)) & 1) != 0 : highPages_;
   }
   void Execute(const Instruction& ins, Address pc, Address next);
   void Arithmetic(const Instruction& ins);
+  std::uint32_t AluResult(int mnemonic, std::uint32_t a, std::uint32_t b, int size);
+  static QuickOperand QuickOf(const Operand& op, int size);
+  static QuickPlan PlanOf(const Instruction& ins);
+  bool QuickPush(std::uint32_t v, int size, std::uint32_t& cycles);
+  bool QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles);
+  std::uint32_t QuickRead(const QuickOperand& op, const int* banks, const std::uint8_t* bytes,
+                          std::uint32_t& cycles) const;
+  void QuickWrite(const QuickOperand& op, const int* banks, std::uint8_t* bytes, Address address, std::uint32_t v,
+                  std::uint32_t& cycles);
+  // A program store's last part: the decode cache and the console port.
+  void Stored(Address a, std::uint32_t v, int size) {
+    onStore(a, size);
+    if (kConsolePort - a < static_cast<Address>(size))
+      Console(static_cast<std::uint8_t>(v >> (8 * (kConsolePort - a))));
+  }
   void MulDiv(const Instruction& ins);
   void Shift(const Instruction& ins);
   void BitOp(const Instruction& ins);
@@ -349,6 +501,9 @@ class VornStepper final : public IStepper, public StoreObserver {
     Address page = 0xFFFFFFFFu;
     std::uint8_t* bytes = nullptr;
   };
+  // The 24-bit space's pages for PlainBytes, valid in plainGeneration_.
+  std::unique_ptr<PlainPage[]> plainPages_{new PlainPage[kLowPages]};
+  std::uint32_t plainGeneration_ = 0;
   static constexpr Address kDataPages = 8;
   std::array<DataPage, kDataPages> dataPages_{};
   Address lastPage_ = 0xFFFFFFFFu;
@@ -400,7 +555,9 @@ void VornStepper::onStore(Address address, int size) {
       Address first = std::max(from, page << kCachePageBits);
       Address last = std::min(to, (page << kCachePageBits) | (kCachePageSize - 1));
       for (Address a = first;; ++a) {
-        (*it->second)[a & (kCachePageSize - 1)].valid = false;
+        CacheEntry& e = (*it->second)[a & (kCachePageSize - 1)];
+        e.valid = false;
+        e.ready = 0;
         if (a == last) break;
       }
     }
@@ -421,6 +578,14 @@ CacheEntry& VornStepper::Slot(Address pc) {
     lastPagePtr_ = slot.get();
   }
   return (*lastPagePtr_)[pc & (kCachePageSize - 1)];
+}
+
+// DJNZ's counter (null: B) and target (null: none), the last of each form.
+void DjnzOperands(const Instruction& ins, const Operand*& reg, const Operand*& target) {
+  for (int i = 0; i < ins.operandCount; ++i) {
+    if (ins.operands[i].form == 58) reg = &ins.operands[i];
+    if (ins.operands[i].form == 15) target = &ins.operands[i];
+  }
 }
 
 // Whether an instruction may reach memory: a memory operand, or a
@@ -465,6 +630,7 @@ void VornStepper::Decode(CacheEntry& e, Address pc) {
   in_.memoryMap->readInstruction(pc, code, vorn::kMaxInstructionLength);
   e.decoded = vorn::Decode(tables_, 1, pc, code, e.ins);
   e.touchesMemory = !e.decoded || TouchesMemory(e.ins);
+  e.quick = e.decoded ? PlanOf(e.ins) : QuickPlan{};
   e.valid = true;
   e.ready = 0;
 }
@@ -489,7 +655,7 @@ bool VornStepper::Cached(Address pc, std::uint32_t generation) {
     lastPagePtr_ = it->second.get();
   }
   CacheEntry& e = (*lastPagePtr_)[pc & (kCachePageSize - 1)];
-  if (!e.valid || e.ready != generation) return false;
+  if (e.ready != generation) return false;  // 0 once not valid
   current_ = &e;
   currentPc_ = pc;
   return true;
@@ -584,19 +750,385 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
   // Areas are made and deleted only between the loop's batches.
   const std::uint32_t generation = in.memoryMap->areaGeneration();
   fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
+  if (plainGeneration_ != generation) dataPages_.fill(DataPage{});  // a mapping table may have come
+  plainGeneration_ = generation;
+  const bool quick = fastMemory_;
+  // Instructions and cycles not yet added to the counters: a quick step
+  // reads neither of them, and they are added before any other step.
+  std::uint64_t added = 0;  // n when they were last added
+  std::uint64_t spent = 0;
+  // The PC and the decode page it lies in, kept here; the registers' bank
+  // offsets, which only other steps change.
+  Address pc = getPC();
+  int banks[3] = {0, 16 * ((Bank() + 3) & 3), 16 * Bank()};
+  bool timed = timer && !timer->idle();
+  Address page = 0xFFFFFFFFu;
+  const CacheEntry* entries = nullptr;
   for (; n < count; ++n) {
     if (stop->load() || (interrupts && interrupts->anyPending())) break;
     if (configuration->getLogger() || trace->getMode() != 0) break;
-    const Address pc = getPC();
     if (breaks && (n != 0 || !run.first) && breaks->findAt(pc)) break;
-    if (!Cached(pc, generation)) break;
-    const std::uint32_t cycles = Step(in, true);
-    executeCycle->add(cycles);
-    lapTimer->add(cycles);
-    if (timer) timer->advance(cycles);
+    const CacheEntry* e = pc >> kCachePageBits == page ? &entries[pc & (kCachePageSize - 1)] : nullptr;
+    if (!e || e->ready != generation) {
+      if (!Cached(pc, generation)) break;
+      e = current_;
+      page = lastPage_;
+      entries = lastPagePtr_->data();
+    }
+    Address next = 0;
+    std::uint32_t cycles = quick && e->quick.op != QuickOp::kNone ? QuickStep(*e, banks, pc, next) : 0;
+    if (cycles) {
+      currentPc_ = 0xFFFFFFFFu;
+      setPC(next);
+      pc = next;
+    } else {
+      if (n != added) {
+        executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
+        lapTimer->add(spent);
+        added = n;
+        spent = 0;
+      }
+      current_ = e;
+      currentPc_ = pc;
+      cycles = Step(in, true);
+      pc = getPC();
+      banks[1] = 16 * ((Bank() + 3) & 3);
+      banks[2] = 16 * Bank();
+      timed = timer && !timer->idle();
+    }
+    spent += cycles;
+    if (timed) timer->advance(cycles);
+  }
+  if (n != added) {
+    executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
+    lapTimer->add(spent);
   }
   fastMemory_ = false;
   return n;
+}
+
+// ============================================================ quick steps
+
+// The operand as Resolve takes it; kNone where Resolve does more (control
+// registers, F, SR, indexed addresses).
+QuickOperand VornStepper::QuickOf(const Operand& op, int size) {
+  QuickOperand q;
+  q.size = static_cast<std::uint8_t>(size);
+  auto memory = [&q](QuickOperand::Kind kind, int code, std::int32_t delta) {
+    q.kind = kind;
+    q.code = static_cast<std::uint8_t>(code);
+    q.delta = delta;
+    return q;
+  };
+  switch (op.form) {
+    case 51:
+    case 55:
+    case 58: {
+      const int regSize = op.regSize ? op.regSize : size;
+      q.kind = QuickOperand::kReg;
+      q.size = static_cast<std::uint8_t>(regSize);
+      q.code = static_cast<std::uint8_t>(op.extended ? op.reg : ShortCode(regSize, op.reg));
+      return q;
+    }
+    case 3:
+    case 7:
+      q.kind = QuickOperand::kReg;
+      q.code = 0xE0;
+      return q;
+    case 20:
+    case 21:
+      q.kind = QuickOperand::kAbs;
+      q.value = op.value & kAddressMask;
+      return q;
+    case 59:
+    case 60:
+      switch (op.mem) {
+        case MemKind::Reg:
+          return memory(QuickOperand::kInd, ShortCode(4, op.base), 0);
+        case MemKind::RegDisp8:
+          return memory(QuickOperand::kInd, ShortCode(4, op.base), op.disp);
+        case MemKind::Abs8:
+        case MemKind::Abs16:
+        case MemKind::Abs24:
+          q.kind = QuickOperand::kAbs;
+          q.value = op.value & kAddressMask;
+          return q;
+        case MemKind::ExtReg:
+          return memory(QuickOperand::kInd, op.base, 0);
+        case MemKind::ExtRegDisp16:
+          return memory(QuickOperand::kInd, op.base, op.disp);
+        case MemKind::PreDec:
+          return memory(QuickOperand::kAutoPre, op.base, -(std::int32_t(1) << op.step));
+        case MemKind::PostInc:
+          return memory(QuickOperand::kAuto, op.base, std::int32_t(1) << op.step);
+        default:
+          return QuickOperand{};
+      }
+    case 43:
+    case 44:
+      return memory(QuickOperand::kAuto, ShortCode(4, op.reg), op.form == 43 ? size : -size);
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+      return QuickOperand{};
+    default:
+      if (op.form >= 35 && op.form <= 42) {
+        static const int kCodes[4] = {0xE8, 0xEC, 0xF0, 0xF4};  // XDE, XHL, XIX, XIY
+        return memory(QuickOperand::kAuto, kCodes[(op.form - 35) & 3], op.form <= 38 ? size : -size);
+      }
+      q.kind = QuickOperand::kImm;
+      q.value = op.value;
+      return q;
+  }
+}
+
+QuickPlan VornStepper::PlanOf(const Instruction& ins) {
+  static_assert(kCyclesPerByte > 0, "a quick step's cycles are never 0");
+  QuickPlan p;
+  const int size = ins.size;
+  const Operand& o0 = ins.operands[0];
+  const Operand& o1 = ins.operands[1];
+  auto sized = [](const QuickOperand& q) { return q.size == 1 || q.size == 2 || q.size == 4; };
+  auto isReg = [&](const QuickOperand& q) { return q.kind == QuickOperand::kReg && sized(q); };
+  for (int i = 0; i < ins.operandCount && i < 2; ++i)
+    if (ins.operands[i].form == 54) {
+      p.condition = static_cast<std::int8_t>(ins.operands[i].value & 15);
+      break;
+    }
+  const Operand& target = o0.form == 54 ? o1 : o0;
+  const bool alu = (ins.mnemonic >= 16 && ins.mnemonic <= 20) || (ins.mnemonic >= 32 && ins.mnemonic <= 34);
+  switch (alu ? int(vorn::kLD) : int(ins.mnemonic)) {
+    case vorn::kLD:  // and ADD ADC SUB SBC CP AND OR XOR
+      p.a = QuickOf(o0, size);
+      p.b = QuickOf(o1, size);
+      if (!sized(p.a) || !sized(p.b) || (p.a.kind != QuickOperand::kReg && !p.a.memory()) ||
+          p.b.kind == QuickOperand::kNone || (p.a.memory() && p.b.memory()))
+        return QuickPlan{};
+      p.op = alu ? QuickOp::kAlu : QuickOp::kLoad;
+      break;
+    case vorn::kINC:
+    case vorn::kDEC:
+      p.a = QuickOf(o1, size);
+      if (!isReg(p.a)) return QuickPlan{};
+      p.b.value = o0.value;
+      p.op = QuickOp::kIncDec;
+      break;
+    case 24:
+    case 25:
+      p.a = QuickOf(o0, size);
+      if (!isReg(p.a) || p.a.size == 1) return QuickPlan{};
+      p.op = QuickOp::kExtend;
+      break;
+    case 2:
+    case 3:
+      p.a = QuickOf(o0, size);
+      if (!isReg(p.a)) return QuickPlan{};
+      p.op = ins.mnemonic == 2 ? QuickOp::kPush : QuickOp::kPop;
+      break;
+    case vorn::kJP:
+    case vorn::kCALL:
+    case vorn::kJR:
+    case vorn::kJRL:
+      if (target.form == 0 || target.form == 54 || target.form == 60) return QuickPlan{};
+      p.target = target.value & kAddressMask;
+      p.op = ins.mnemonic == vorn::kCALL ? QuickOp::kCall : QuickOp::kJump;
+      break;
+    case vorn::kCALR:
+      p.condition = -1;
+      p.target = o0.value & kAddressMask;
+      p.op = QuickOp::kCall;
+      break;
+    case vorn::kRET:
+      p.op = QuickOp::kReturn;
+      break;
+    case vorn::kDJNZ: {
+      const Operand* reg = nullptr;
+      const Operand* to = nullptr;
+      DjnzOperands(ins, reg, to);
+      if (reg) {
+        p.a = QuickOf(*reg, size);
+      } else {
+        p.a.kind = QuickOperand::kReg;
+        p.a.size = 1;
+        p.a.code = 0xE5;  // B
+      }
+      if (!isReg(p.a)) return QuickPlan{};
+      p.target = to ? to->value & kAddressMask : kAddressMask + 1;
+      p.op = QuickOp::kDjnz;
+      break;
+    }
+    case 52:
+      p.op = QuickOp::kNop;
+      break;
+    default:
+      return QuickPlan{};
+  }
+  p.cycles = static_cast<std::uint8_t>(ins.length * kCyclesPerByte);
+  p.length = static_cast<std::uint8_t>(ins.length);
+  p.mnemonic = static_cast<std::uint8_t>(ins.mnemonic);
+  p.size = static_cast<std::uint8_t>(ins.size);
+  for (QuickOperand* o : {&p.a, &p.b}) {
+    const RegisterRule rule = kRegisterRules[o->code];
+    o->base = rule.base;
+    o->bank = static_cast<std::uint8_t>(rule.bank == 0 ? 0 : rule.bank == 3 ? 1 : 2);
+    // A quick step leaves SR (and so the bank) alone.
+    const bool holdsRegister = o->kind == QuickOperand::kReg || o->kind >= QuickOperand::kInd;
+    const int width = o->kind == QuickOperand::kReg ? o->size : 4;
+    if (holdsRegister && rule.bank == 0 && rule.base < kOffSR + 2 && rule.base + width > kOffSR) return QuickPlan{};
+  }
+  return p;
+}
+
+std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, const int* banks, bool write, Address& address,
+                                      int& baseOffset, std::uint32_t& baseValue) {
+  baseOffset = -1;
+  switch (op.kind) {
+    case QuickOperand::kAbs:
+      address = op.value;
+      break;
+    case QuickOperand::kInd:
+      address = (Reg(op.base + banks[op.bank], 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
+      break;
+    case QuickOperand::kAuto:
+    case QuickOperand::kAutoPre: {
+      baseOffset = op.base + banks[op.bank];
+      const std::uint32_t old = Reg(baseOffset, 4), moved = old + static_cast<std::uint32_t>(op.delta);
+      address = (op.kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
+      baseValue = moved;
+      break;
+    }
+    default:
+      return nullptr;
+  }
+  return PlainBytes(address, op.size, write);
+}
+
+std::uint32_t VornStepper::QuickRead(const QuickOperand& op, const int* banks, const std::uint8_t* bytes,
+                                     std::uint32_t& cycles) const {
+  if (op.kind == QuickOperand::kReg) return Reg(op.base + banks[op.bank], op.size);
+  if (op.kind == QuickOperand::kImm) return op.value & SizeMask(op.size);
+  cycles += kCyclesPerAccess;
+  return LoadBytes(bytes, op.size);
+}
+
+void VornStepper::QuickWrite(const QuickOperand& op, const int* banks, std::uint8_t* bytes, Address address,
+                             std::uint32_t v, std::uint32_t& cycles) {
+  if (op.kind == QuickOperand::kReg) {
+    SetReg(op.base + banks[op.bank], op.size, v);
+    return;
+  }
+  cycles += kCyclesPerAccess;
+  StoreBytes(bytes, v, op.size);
+  onStore(address, op.size);  // plain pages hold no console port
+}
+
+bool VornStepper::QuickPush(std::uint32_t v, int size, std::uint32_t& cycles) {
+  const std::uint32_t sp = Reg(kOffXSP, 4) - static_cast<std::uint32_t>(size);
+  const Address a = sp & kAddressMask;
+  std::uint8_t* p = PlainBytes(a, size, true);
+  if (!p) return false;
+  SetReg(kOffXSP, 4, sp);
+  cycles += kCyclesPerAccess;
+  StoreBytes(p, v, size);
+  onStore(a, size);
+  return true;
+}
+
+bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
+  const std::uint32_t sp = Reg(kOffXSP, 4);
+  const std::uint8_t* p = PlainBytes(sp & kAddressMask, size, false);
+  if (!p) return false;
+  cycles += kCyclesPerAccess;
+  v = LoadBytes(p, size);
+  SetReg(kOffXSP, 4, sp + static_cast<std::uint32_t>(size));
+  return true;
+}
+
+std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Address pc, Address& next) {
+  const QuickPlan& q = e.quick;
+  next = (pc + q.length) & kAddressMask;
+  std::uint32_t cycles = q.cycles;
+  switch (q.op) {
+    case QuickOp::kLoad:
+    case QuickOp::kAlu: {
+      const bool cp = q.mnemonic == 20;
+      const QuickOperand* m = q.a.memory() ? &q.a : q.b.memory() ? &q.b : nullptr;
+      std::uint8_t* bytes = nullptr;
+      Address address = 0;
+      if (m) {
+        int baseOffset = -1;
+        std::uint32_t baseValue = 0;
+        bytes = QuickBytes(*m, banks, m == &q.a && !cp, address, baseOffset, baseValue);
+        if (!bytes) return 0;
+        if (baseOffset >= 0) SetReg(baseOffset, 4, baseValue);
+      }
+      if (q.op == QuickOp::kLoad) {
+        QuickWrite(q.a, banks, bytes, address, QuickRead(q.b, banks, bytes, cycles), cycles);
+        break;
+      }
+      const std::uint32_t a = QuickRead(q.a, banks, bytes, cycles), b = QuickRead(q.b, banks, bytes, cycles);
+      const std::uint32_t r = AluResult(q.mnemonic, a, b, q.size);
+      if (!cp) QuickWrite(q.a, banks, bytes, address, r, cycles);
+      break;
+    }
+    case QuickOp::kIncDec: {
+      const int off = q.a.base + banks[q.a.bank];
+      std::uint32_t v = Reg(off, q.a.size);
+      const bool inc = q.mnemonic == vorn::kINC;
+      if (q.a.size == 1)
+        v = inc ? AddFlags(v, q.b.value, 0, 1, true) : SubFlags(v, q.b.value, 0, 1, true);
+      else
+        v = inc ? v + q.b.value : v - q.b.value;
+      SetReg(off, q.a.size, v);
+      break;
+    }
+    case QuickOp::kExtend: {
+      const int off = q.a.base + banks[q.a.bank], half = q.a.size / 2;
+      std::uint32_t v = Reg(off, q.a.size) & SizeMask(half);
+      if (q.mnemonic == 25) v = static_cast<std::uint32_t>(Signed(v, half));
+      SetReg(off, q.a.size, v);
+      break;
+    }
+    case QuickOp::kPush:
+      if (!QuickPush(Reg(q.a.base + banks[q.a.bank], q.a.size), q.a.size, cycles)) return 0;
+      break;
+    case QuickOp::kPop: {
+      const int off = q.a.base + banks[q.a.bank];
+      std::uint32_t v = 0;
+      if (!QuickPop(q.a.size, v, cycles)) return 0;
+      SetReg(off, q.a.size, v);
+      break;
+    }
+    case QuickOp::kJump:
+      if (q.condition < 0 || Condition(q.condition)) next = q.target;
+      break;
+    case QuickOp::kCall:
+      if (q.condition < 0 || Condition(q.condition)) {
+        if (!QuickPush(next, 4, cycles)) return 0;
+        next = q.target;
+      }
+      break;
+    case QuickOp::kReturn:
+      if (q.condition < 0 || Condition(q.condition)) {
+        std::uint32_t v = 0;
+        if (!QuickPop(4, v, cycles)) return 0;
+        next = v & kAddressMask;
+      }
+      break;
+    case QuickOp::kDjnz: {
+      const int off = q.a.base + banks[q.a.bank];
+      const std::uint32_t v = (Reg(off, q.a.size) - 1) & SizeMask(q.a.size);
+      SetReg(off, q.a.size, v);
+      if (v != 0 && q.target <= kAddressMask) next = q.target;
+      break;
+    }
+    case QuickOp::kNop:
+    case QuickOp::kNone:
+      break;
+  }
+  return cycles;  // a wait-free bus (see runQuiet) collects no waits
 }
 
 // ============================================================ interrupts
@@ -857,11 +1389,11 @@ std::uint32_t VornStepper::AddFlags(std::uint32_t a, std::uint32_t b, std::uint3
   a &= m, b &= m;
   std::uint64_t wide = std::uint64_t(a) + b + carry;
   std::uint32_t r = static_cast<std::uint32_t>(wide) & m;
-  SZ(r, size);
-  SetFlag(kFlagH, ((a ^ b ^ r) & 0x10) != 0);
-  SetFlag(kFlagV, ((a ^ r) & (b ^ r) & SignBit(size)) != 0);
-  SetFlag(kFlagN, false);
-  if (!keepCarry) SetFlag(kFlagC, (wide >> (8 * size)) != 0);
+  std::uint8_t bits = SZBits(r, size);
+  if ((a ^ b ^ r) & 0x10) bits |= kFlagH;
+  if ((a ^ r) & (b ^ r) & SignBit(size)) bits |= kFlagV;
+  if (!keepCarry && (wide >> (8 * size)) != 0) bits |= kFlagC;
+  SetFlags(kFlagS | kFlagZ | kFlagH | kFlagV | kFlagN | (keepCarry ? 0 : kFlagC), bits);
   return r;
 }
 
@@ -869,20 +1401,19 @@ std::uint32_t VornStepper::SubFlags(std::uint32_t a, std::uint32_t b, std::uint3
   std::uint32_t m = SizeMask(size);
   a &= m, b &= m;
   std::uint32_t r = (a - b - borrow) & m;
-  SZ(r, size);
-  SetFlag(kFlagH, ((a ^ b ^ r) & 0x10) != 0);
-  SetFlag(kFlagV, ((a ^ b) & (a ^ r) & SignBit(size)) != 0);
-  SetFlag(kFlagN, true);
-  if (!keepCarry) SetFlag(kFlagC, std::uint64_t(a) < std::uint64_t(b) + borrow);
+  std::uint8_t bits = static_cast<std::uint8_t>(SZBits(r, size) | kFlagN);
+  if ((a ^ b ^ r) & 0x10) bits |= kFlagH;
+  if ((a ^ b) & (a ^ r) & SignBit(size)) bits |= kFlagV;
+  if (!keepCarry && std::uint64_t(a) < std::uint64_t(b) + borrow) bits |= kFlagC;
+  SetFlags(kFlagS | kFlagZ | kFlagH | kFlagV | kFlagN | (keepCarry ? 0 : kFlagC), bits);
   return r;
 }
 
 void VornStepper::LogicFlags(std::uint32_t r, int size, bool half) {
-  SZ(r, size);
-  SetFlag(kFlagH, half);
-  SetFlag(kFlagV, EvenParity(r & SizeMask(size)));
-  SetFlag(kFlagN, false);
-  SetFlag(kFlagC, false);
+  std::uint8_t bits = SZBits(r, size);
+  if (half) bits |= kFlagH;
+  if (EvenParity(r & SizeMask(size))) bits |= kFlagV;
+  SetFlags(kFlagS | kFlagZ | kFlagH | kFlagV | kFlagN | kFlagC, bits);
 }
 
 // ============================================================= execution
@@ -891,8 +1422,18 @@ void VornStepper::Arithmetic(const Instruction& ins) {
   int size = ins.size;
   Loc dst = Resolve(ins.operands[0], size);
   Loc src = Resolve(ins.operands[1], size);
-  std::uint32_t a = Read(dst), b = Read(src), r = 0;
-  switch (ins.mnemonic) {
+  std::uint32_t a = Read(dst), b = Read(src);
+  if (ins.mnemonic == 20) {
+    SubFlags(a, b, 0, size);
+    return;
+  }
+  Write(dst, AluResult(ins.mnemonic, a, b, size));
+}
+
+// ADD ADC SUB SBC CP AND OR XOR: the result and the flags.
+std::uint32_t VornStepper::AluResult(int mnemonic, std::uint32_t a, std::uint32_t b, int size) {
+  std::uint32_t r = 0;
+  switch (mnemonic) {
     case 16:
       r = AddFlags(a, b, 0, size);
       break;
@@ -906,8 +1447,8 @@ void VornStepper::Arithmetic(const Instruction& ins) {
       r = SubFlags(a, b, Flag(kFlagC), size);
       break;
     case 20:
-      SubFlags(a, b, 0, size);
-      return;
+      r = SubFlags(a, b, 0, size);
+      break;
     case 32:
       r = a & b;
       LogicFlags(r, size, true);
@@ -921,7 +1462,7 @@ void VornStepper::Arithmetic(const Instruction& ins) {
       LogicFlags(r, size, false);
       break;
   }
-  Write(dst, r);
+  return r;
 }
 
 // The double register of a multiply or divide and its low part.
@@ -1389,10 +1930,7 @@ void VornStepper::Execute(const Instruction& ins, Address pc, Address next) {
     case vorn::kDJNZ: {
       const Operand* reg = nullptr;
       const Operand* target = nullptr;
-      for (int i = 0; i < ins.operandCount; ++i) {
-        if (ins.operands[i].form == 58) reg = &ins.operands[i];
-        if (ins.operands[i].form == 15) target = &ins.operands[i];
-      }
+      DjnzOperands(ins, reg, target);
       Loc t;
       if (reg) {
         t = Resolve(*reg, size);

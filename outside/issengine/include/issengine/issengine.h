@@ -197,7 +197,7 @@ class ISS_API MemoryMap : public IssObject {
   // The same answer, and the addresses [first, last] around address that
   // share it (valid while areaGeneration() stays the same).
   MemoryArea* findArea(Address address, Address& first, Address& last) const;
-  // Changes with every area created or deleted; never 0.
+  // Changes with every area created or deleted and every mapping table; never 0.
   std::uint32_t areaGeneration() const { return generation_.load(std::memory_order_acquire); }
   // A program access whose area the caller has looked up (findArea).
   int accessArea(MemoryArea* area, Address address, std::uint32_t* value, int size, bool isWrite, bool program,
@@ -233,6 +233,7 @@ class ISS_API MemoryMap : public IssObject {
   using PageSlot = std::atomic<std::uint8_t*>;
   int access(Address address, std::uint32_t* value, int size, bool isWrite, bool program, bool notify);
   void rebuildSpans();
+  void nextGeneration();
   // The page holding address (no aliases resolved); null while untouched.
   std::uint8_t* pageOf(Address address) const;
   MemoryAreaList areas_;
@@ -550,6 +551,8 @@ class ISS_API CSWaitControllerVorn : public CSWaitController {
 class ISS_API TimerController : public Controller {
  public:
   virtual void advance(std::uint32_t cycles) { (void)cycles; }
+  // True while an advance changes nothing (the run loop may skip it).
+  bool idle() const { return idle_; }
   // The control and count of a part's own timer (bit 0 of control: running).
   virtual void setControl(int timer, std::uint32_t control) { (void)timer, (void)control; }
   virtual std::uint32_t getCount(int timer) const {
@@ -572,6 +575,7 @@ class ISS_API TimerController : public Controller {
   void noteWritten(Address address, int size);
   void forgetWritten() { written_.clear(); }
   void raiseSource(std::uint32_t interruptIndex);
+  bool idle_ = false;
 
  private:
   std::vector<Address> written_;
@@ -587,6 +591,7 @@ class ISS_API TimerControllerVorn : public TimerController {
  public:
   // Copies the records and their list; the caller may free both afterwards.
   void createTimer(const CreateTimerVornInfo* records, int count);
+  TimerControllerVorn() { idle_ = true; }
   ~TimerControllerVorn() override;
   const std::vector<CreateTimerVornInfo>& timers() const { return timers_; }
   const std::vector<std::uint32_t>& listOf(const CreateTimerVornInfo& record) const;
@@ -751,6 +756,13 @@ class ISS_API ExecuteCycle {
     cycles_.store((fresh ? 0 : cycles_.load(std::memory_order_relaxed)) + cycles, std::memory_order_relaxed);
   }
   void addCycles(std::uint32_t cycles) { cycles_.fetch_add(cycles); }
+  // As add, for instructions run one after another (a reset from another
+  // thread during them counts from the next addition).
+  void addRun(std::uint32_t instructions, std::uint64_t cycles) {
+    const bool fresh = reset_.load(std::memory_order_acquire) && reset_.exchange(false);
+    count_.store((fresh ? 0 : count_.load(std::memory_order_relaxed)) + instructions, std::memory_order_relaxed);
+    cycles_.store((fresh ? 0 : cycles_.load(std::memory_order_relaxed)) + cycles, std::memory_order_relaxed);
+  }
   void reset() {
     count_ = 0;
     cycles_ = 0;
@@ -778,7 +790,7 @@ class ISS_API LAPTimer {
   void setRunning(bool on) { running_ = on; }
   bool isRunning() const { return running_; }
   // As ExecuteCycle::add: the running instance's thread only.
-  void add(std::uint32_t cycles) {
+  void add(std::uint64_t cycles) {
     if (!running_.load(std::memory_order_relaxed)) return;
     const bool fresh = reset_.load(std::memory_order_acquire) && reset_.exchange(false);
     lap_.store((fresh ? 0 : lap_.load(std::memory_order_relaxed)) + cycles, std::memory_order_relaxed);

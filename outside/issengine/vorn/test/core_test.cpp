@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "vorn_support.h"
@@ -264,6 +266,24 @@ TEST_F(VornCore, AreaChangesReachInstructionsAlreadyRun) {
 
 // Over every first and second byte the decoder accepts, only the
 // instructions the interpreter does not carry stop with kind 9.
+// A mapping table set between runs makes the aliases of pages a run
+// already stored to name one storage.
+TEST_F(VornCore, AMappingTableReachesPagesARunUsedBefore) {
+  const iss::Address loop = Assemble(kCode, {"LD B,100"});  // past the first batch
+  char djnz[40];
+  std::snprintf(djnz, sizeof djnz, "DJNZ 0x%X", loop);
+  Assemble(loop, {"LD (0x2100),A", "INC 1,A", djnz, "HALT"});
+  SetR("A", 0x10);
+  Run(kCode, 1000);
+  EXPECT_EQ(0x73u, Mem(0x2100, 1));
+  const iss::MemoryMappingTable alias{0x2000, 0x1000, {0x1000, 0xFFFFFFFFu, 0, 0, 0}};
+  in_->memoryMap->setMappingTable(&alias, 1);
+  SetR("A", 0x40);
+  Run(kCode, 1000);
+  EXPECT_EQ(0xA3u, Mem(0x1100, 1));
+  EXPECT_EQ(0xA3u, Mem(0x2100, 1));
+}
+
 TEST_F(VornCore, OnlyUnsupportedInstructionsStopAsReserved) {
   const vorn::TableSet& set = vorn::DeviceTables(0);
   int decodable = 0, reserved = 0;
@@ -357,6 +377,10 @@ class VornCoreRuns : public VornCore {
       r.stops.push_back({in_->programCounter->read(), in_->executeCycle->getExecuteCount()});
       if (in_->execution->getStopReason().causes & (StopReason::kHalt | StopReason::kFault)) break;
     }
+    Gather(r);
+    return r;
+  }
+  void Gather(RunResult& r) {
     for (int i = 0; i < in_->registerMap->getCount(); ++i) r.registers.push_back(in_->registerMap->get(i)->read());
     r.memory.resize(0x2000);
     in_->memoryMap->readNoRestriction(0x1000, r.memory.data(), static_cast<int>(r.memory.size()));
@@ -364,6 +388,110 @@ class VornCoreRuns : public VornCore {
     r.lap = in_->lapTimer->getLAPCycle();
     for (const auto& o : outputs_) r.outputs.push_back(std::to_string(o.number) + ":" + o.text);
     r.kinds = MessageKinds();
+  }
+
+  // A program of random lines from a list of loads, arithmetic, stack,
+  // bank and flow instructions on registers and RAM, run four times over
+  // and ending in a HALT or a refused store; run in pieces.
+  RunResult RunRandom(unsigned seed, bool logger) {
+    disconnectSimulator();
+    in_ = connectSimulator("VornD2", 0);
+    EXPECT_NE(nullptr, in_);
+    outputs_.clear();
+    in_->output->setMessageFunction(&VornCoreRuns::Collect, this);
+    std::mt19937 random(seed);
+    auto pick = [&random](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    const std::vector<std::string> bytes = {"A", "W", "B", "C", "D", "E", "H", "L"};
+    const std::vector<std::string> words = {"WA", "BC", "DE", "HL"};
+    const std::vector<std::string> longs = {"XWA", "XBC", "XDE", "XHL"};
+    const std::vector<std::string> memory = {"(XIX)",    "(XIX+6)",  "(XIY+)", "(-XIZ)", "(XIX-2)",
+                                             "(0x1F00)", "(0x2FF0)", "(XIY)",  "(XIZ+)", "(-XIY)"};
+    const std::vector<std::string> alu = {"ADD", "ADC", "SUB", "SBC", "CP", "AND", "OR", "XOR"};
+    const std::vector<std::string> conditions = {"Z",  "NZ",  "C",  "NC", "MI",  "PL",
+                                                 "OV", "NOV", "LT", "GE", "ULE", "UGT"};
+    auto reg = [&](int size) { return pick(size == 1 ? bytes : size == 2 ? words : longs); };
+    auto imm = [&](int size) {
+      char text[16];
+      std::snprintf(text, sizeof text, "0x%X",
+                    static_cast<unsigned>(random() & (size == 1   ? 0xFF
+                                                      : size == 2 ? 0xFFFF
+                                                                  : 0x7FFFFFFF)));
+      return std::string(text);
+    };
+    auto line = [&]() -> std::string {
+      const int size = 1 << (random() % 3);
+      switch (random() % 16) {
+        case 0:
+          return "LD " + reg(size) + "," + (random() % 2 ? reg(size) : imm(size));
+        case 1:
+          return "LD " + reg(size) + "," + pick(memory);
+        case 2:
+          return "LD " + pick(memory) + "," + reg(size);
+        case 3:
+        case 4:
+          return pick(alu) + " " + reg(size) + "," + (random() % 2 ? reg(size) : imm(size));
+        case 5:
+          return pick(alu) + " " + reg(size) + "," + pick(memory);
+        case 6:
+          return pick(alu) + " " + pick(memory) + "," + (random() % 2 ? reg(size) : imm(size));
+        case 7:
+          return std::string(random() % 2 ? "INC " : "DEC ") + std::to_string(1 + random() % 8) + "," + reg(size);
+        case 8:
+          return std::string(random() % 2 ? "EXTZ " : "EXTS ") + reg(size == 1 ? 2 : size);
+        case 9:
+          return std::string(random() % 2 ? "PUSH " : "POP ") + (random() % 4 ? reg(size == 1 ? 2 : size) : "SR");
+        case 10:
+          return pick({"LDF 1", "LDF 0", "INCF", "DECF", "NOP", "RCF", "SCF"});
+        case 11:
+          return "LD (0x0FF0)," + pick(bytes);
+        case 12:
+          return "CALL " + std::string(random() % 2 ? "" : pick(conditions) + ",") + "0xFE8000";
+        default:
+          return "INC 1," + reg(1) + "";
+      }
+    };
+    // The subroutine: a conditional return, then a plain one.
+    Assemble(0xFE8000, {"ADD WA,BC", "RET Z", "INC 2,XWA", "PUSH XBC", "POP XDE", "RET"});
+    const Address start = Assemble(
+        kCode, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00", "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
+    Address at = start;
+    for (int i = 0; i < 160; ++i) {
+      if (random() % 10 == 0) {
+        // a conditional jump over the next line, or a short DJNZ loop
+        unsigned char code[48] = {};
+        int length = 0;
+        const std::string next = line();
+        EXPECT_EQ(0, vorntest::LineAssembler().assemble(1, next.c_str(), 0, code, &length)) << next;
+        char jump[48];
+        if (random() % 2) {
+          std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), at + 2 + length);
+          at = Assemble(Assemble(at, {jump}), {next.c_str()});
+        } else {
+          Address loop = Assemble(at, {"LD B,3"});
+          std::snprintf(jump, sizeof jump, "DJNZ 0x%X", loop);
+          at = Assemble(Assemble(loop, {"ADD WA,DE"}), {jump});
+        }
+        continue;
+      }
+      const std::string text = line();
+      at = Assemble(at, {text.c_str()});
+    }
+    // Four passes: the later ones run decoded instructions.
+    char again[40];
+    std::snprintf(again, sizeof again, "JP NZ,0x%X", start);
+    Assemble(at, {"LD A,(0x1010)", "DEC 1,A", "LD (0x1010),A", again, random() % 2 ? "HALT" : "LD (0xFE0010),A"});
+    std::vector<std::uint8_t> data(0x2000);
+    for (auto& b : data) b = static_cast<std::uint8_t>(random());
+    in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
+    in_->configuration->setLogger(logger);
+    RunResult r;
+    in_->programCounter->write(kCode);
+    for (int run = 0; run < 100; ++run) {
+      Continue(run % 3 ? 0 : 23);
+      r.stops.push_back({in_->programCounter->read(), in_->executeCycle->getExecuteCount()});
+      if (in_->execution->getStopReason().causes & (StopReason::kHalt | StopReason::kFault)) break;
+    }
+    Gather(r);
     return r;
   }
 };
@@ -382,6 +510,20 @@ TEST_F(VornCoreRuns, AnUnwatchedRunEndsAsAWatchedOne) {
       EXPECT_EQ(interrupt, quiet.memory[0x1900] != 0xCD) << "the handler's store";
       EXPECT_NE(0u, quiet.cycles);
     }
+}
+
+// Random programs leave the same registers, memory, counts, console lines
+// and stops whether a run is watched or not.
+TEST_F(VornCoreRuns, RandomProgramsEndAlikeWatchedOrNot) {
+  int long_runs = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const RunResult quiet = RunRandom(seed, false);
+    const RunResult watched = RunRandom(seed, true);
+    EXPECT_EQ(quiet, watched);
+    if (quiet.stops.back().second > 600) ++long_runs;
+  }
+  EXPECT_GT(long_runs, 20) << "most programs run to their end";
 }
 
 }  // namespace
