@@ -312,7 +312,10 @@ std::string FullWindowsPath(std::string_view path) {
   return out;
 }
 
-std::string ToNative(std::string_view path) {
+namespace {
+
+// ToNative, or with `walk` false its exact form (no look at the disk).
+std::string nativeOf(std::string_view path, bool walk) {
   if (path.empty()) return {};
   std::string root;
   std::vector<std::string> comps;
@@ -322,7 +325,7 @@ std::string ToNative(std::string_view path) {
         // "\dir" is rooted on the current drive.
         std::string full = FullWindowsPath(path);
         if (full.empty()) return {};
-        return ToNative(full);
+        return nativeOf(full, walk);
       }
       root = "/";
       comps = foldComponents(path.substr(1), {});
@@ -340,10 +343,16 @@ std::string ToNative(std::string_view path) {
     root = "/";
     comps = foldComponents(path, foldComponents(nativeCwd(), {}));
   }
-  std::string out = resolveUnder(root, comps);
+  std::string out = walk ? resolveUnder(root, comps) : joinUnder(root, comps);
   if ((path.back() == '\\' || path.back() == '/') && out.back() != '/') out += '/';
   return out;
 }
+
+}  // namespace
+
+std::string ToNative(std::string_view path) { return nativeOf(path, true); }
+
+std::string ToNativeExact(std::string_view path) { return nativeOf(path, false); }
 
 std::string ResolvedNativePath(std::string_view path) {
   const std::string native = ToNative(path);
