@@ -227,19 +227,30 @@ BOOL KbgFindWord(const char* text, const char* word, BOOL wholeWord) {
     wordEndsWide = len > 1;
     i += len;
   }
+  // A byte below 0x80 at a character start is a character of its own in
+  // every code page, so only the others ask the code page.
+  auto lengthAt = [&t](std::size_t at) {
+    return static_cast<unsigned char>(t[at]) < 0x80 ? std::size_t{1} : zw::CharLengthAt(t, at);
+  };
   std::size_t prevLen = 0;
+  auto step = [&](std::size_t& at) {
+    const std::size_t len = lengthAt(at);
+    prevLen = len ? len : 1;
+    at += prevLen;
+  };
+  // From one byte match to the next, by characters: a match that starts
+  // inside a character does not count.
   for (std::size_t p = 0; p < t.size();) {
-    std::size_t len = zw::CharLengthAt(t, p);
-    if (len == 0) len = 1;
-    if (t.compare(p, w.size(), w) == 0) {
-      if (!wholeWord) return TRUE;
-      const bool startOk = p == 0 || prevLen > 1 || wordStartsWide || !IsWordByte(t[p - prevLen]);
-      const std::size_t e = p + w.size();
-      const bool endOk = e >= t.size() || zw::CharLengthAt(t, e) > 1 || wordEndsWide || !IsWordByte(t[e]);
-      if (startOk && endOk) return TRUE;
-    }
-    prevLen = len;
-    p += len;
+    const std::size_t hit = t.find(w, p);
+    if (hit == std::string_view::npos) return FALSE;
+    while (p < hit) step(p);
+    if (p != hit) continue;
+    if (!wholeWord) return TRUE;
+    const bool startOk = p == 0 || prevLen > 1 || wordStartsWide || !IsWordByte(t[p - prevLen]);
+    const std::size_t e = p + w.size();
+    const bool endOk = e >= t.size() || lengthAt(e) > 1 || wordEndsWide || !IsWordByte(t[e]);
+    if (startOk && endOk) return TRUE;
+    step(p);
   }
   return FALSE;
 }
