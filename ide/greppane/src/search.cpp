@@ -153,7 +153,7 @@ class FileWalk {
       if (Cancelled()) return true;
       size_t at = 0;  // a line start in data
       for (;;) {
-        const size_t hit = Find(data, text, at);
+        const size_t hit = FindText(data, text, at);
         if (hit == std::string_view::npos) {
           if (atEnd) {
             if (CountLines(data, at, data.size(), true, number) < data.size()) ++number;  // a last line without end
@@ -187,29 +187,36 @@ class FileWalk {
   // Counts the lines that end in data[from, to) (from a line start; a line
   // end counts when the byte after it is read or the file ends there);
   // answers where the line after them starts.
-  static size_t Find(std::string_view data, std::string_view text, size_t from) {
-    const void* at = memmem(data.data() + from, data.size() - from, text.data(), text.size());
-    return at ? static_cast<size_t>(static_cast<const char*>(at) - data.data()) : std::string_view::npos;
-  }
-
   static size_t CountLines(std::string_view data, size_t from, size_t to, bool atEnd, LONG& number) {
     const char* p = data.data();
     const size_t size = data.size();
     size_t start = from;
-    for (size_t i = from; i < to;) {
+    size_t i = from;
 #ifdef __SSE2__
-      if (i + 16 <= to) {
-        // Sixteen bytes at a time up to the next CR or LF.
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const int ends = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-        if (ends == 0) {
-          i += 16;
-          continue;
+    // Sixteen bytes at a time while each has a byte after it: every line
+    // end of the block from its mask; the partner of a pair is passed over,
+    // also when it opens the next block.
+    size_t partner = std::string_view::npos;
+    for (; i + 16 <= to && i + 16 < size; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      auto ends = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+      for (; ends; ends &= ends - 1) {
+        const size_t at = i + static_cast<size_t>(__builtin_ctz(ends));
+        if (at == partner) continue;
+        ++number;
+        const char next = p[at + 1];
+        if ((next == '\r' || next == '\n') && next != p[at]) {
+          partner = at + 1;
+          start = at + 2;
+        } else {
+          start = at + 1;
         }
-        i += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
       }
+    }
+    i = std::max(i, start);
 #endif
+    while (i < to) {
       if (p[i] != '\r' && p[i] != '\n') {
         ++i;
         continue;
@@ -326,6 +333,38 @@ DWORD FindInFilesThread(LPVOID argument) {
 }
 
 }  // namespace
+
+// Sixteen starts at a time are kept only where both the first and the
+// last byte of the text match, and only those are compared.
+size_t FindText(std::string_view data, std::string_view text, size_t from) {
+  const size_t n = text.size();
+  if (from > data.size() || data.size() - from < n) return std::string_view::npos;
+  const char* p = data.data();
+  if (n == 1) {
+    const void* at = std::memchr(p + from, text[0], data.size() - from);
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - p) : std::string_view::npos;
+  }
+  const size_t lastStart = data.size() - n;
+  size_t i = from;
+#ifdef __SSE2__
+  const __m128i first = _mm_set1_epi8(text[0]);
+  const __m128i last = _mm_set1_epi8(text[n - 1]);
+  for (; i + 15 <= lastStart; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + n - 1));
+    auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+    while (mask) {
+      const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
+      if (std::memcmp(p + at + 1, text.data() + 1, n - 2) == 0) return at;
+      mask &= mask - 1;
+    }
+  }
+#endif
+  for (; i <= lastStart; ++i)
+    if (p[i] == text[0] && std::memcmp(p + i + 1, text.data() + 1, n - 1) == 0) return i;
+  return std::string_view::npos;
+}
 
 SearchState& Search() {
   static SearchState state;

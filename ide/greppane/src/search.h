@@ -94,6 +94,10 @@ class LineReader {
   bool shortReadEnds_ = false;
 };
 
+// Where `text` (not empty) first starts in `data` at or after `from`;
+// npos when nowhere.
+size_t FindText(std::string_view data, std::string_view text, size_t from);
+
 // Every line of `bytes` read as the reader gets them, `piece` bytes at a
 // time (the fuzz target and the tests compare piece sizes).
 std::vector<std::string> ReadLinesInPieces(std::string_view bytes, size_t piece);
