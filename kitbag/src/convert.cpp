@@ -217,21 +217,22 @@ BOOL KbgFindWord(const char* text, const char* word, BOOL wholeWord) {
   if (!text || !word) return FALSE;
   const std::string_view t(text), w(word);
   if (w.empty()) return wholeWord ? FALSE : TRUE;
+  // A byte below 0x80 at a character start is a character of its own in
+  // every code page, so only the others ask the code page.
+  auto lengthIn = [](std::string_view s, std::size_t at) {
+    return static_cast<unsigned char>(s[at]) < 0x80 ? std::size_t{1} : zw::CharLengthAt(s, at);
+  };
+  auto lengthAt = [&](std::size_t at) { return lengthIn(t, at); };
   // Where the word's own first and last characters are double-byte, its
   // edges count as word boundaries.
-  const bool wordStartsWide = zw::CharLengthAt(w, 0) > 1;
+  const bool wordStartsWide = lengthIn(w, 0) > 1;
   bool wordEndsWide = false;
   for (std::size_t i = 0; i < w.size();) {
-    std::size_t len = zw::CharLengthAt(w, i);
+    std::size_t len = lengthIn(w, i);
     if (len == 0) len = 1;
     wordEndsWide = len > 1;
     i += len;
   }
-  // A byte below 0x80 at a character start is a character of its own in
-  // every code page, so only the others ask the code page.
-  auto lengthAt = [&t](std::size_t at) {
-    return static_cast<unsigned char>(t[at]) < 0x80 ? std::size_t{1} : zw::CharLengthAt(t, at);
-  };
   std::size_t prevLen = 0;
   auto step = [&](std::size_t& at) {
     const std::size_t len = lengthAt(at);

@@ -238,7 +238,7 @@ class FileWalk {
 
   void Hit(const std::string& path, LONG number, std::string_view line) {
     Search().hits.fetch_add(1);
-    output_.Line(path, number, 1, SearchHitLine(path, number, std::string(line)));
+    output_.Line(path, number, 1, SearchHitLine(path, number, line));
   }
 
   // `path` is a folder with a trailing backslash followed by a pattern.
@@ -472,7 +472,8 @@ bool LineMatcher::Matches(std::string_view line) const {
   }
   if (matchCase_) {
     if (!text_.empty() && line.find(text_) == std::string_view::npos) return false;
-    return KbgFindWord(std::string(line).c_str(), text_.c_str(), wholeWord_) != FALSE;
+    lower_.assign(line);  // only for its closing NUL
+    return KbgFindWord(lower_.c_str(), text_.c_str(), wholeWord_) != FALSE;
   }
   lower_.assign(line);
   LowerInPlace(lower_);
@@ -498,8 +499,18 @@ std::string SearchClosingLine(const CFileSearchParam& param, LONG hits) {
   return "W-003-D002:" + FormatWith(param.texts.none + "\r\n", BlankedFindText(param.findText).c_str());
 }
 
-std::string SearchHitLine(const std::string& path, LONG line, const std::string& text) {
-  return "I-003-1300:" + path + "(" + std::to_string(line) + "):" + text;
+std::string SearchHitLine(const std::string& path, LONG line, std::string_view text) {
+  char number[16];
+  const int digits = std::snprintf(number, sizeof number, "%ld", static_cast<long>(line));
+  std::string out;
+  out.reserve(16 + path.size() + static_cast<size_t>(digits) + text.size());
+  out.append("I-003-1300:")
+      .append(path)
+      .append(1, '(')
+      .append(number, static_cast<size_t>(digits))
+      .append("):")
+      .append(text);
+  return out;
 }
 
 bool FileMatchesPattern(const std::string& path, const std::string& pattern) {

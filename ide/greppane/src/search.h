@@ -119,13 +119,13 @@ class LineMatcher {
   BOOL matchCase_;
   BOOL regExp_;
   std::optional<std::wregex> pattern_;
-  mutable std::string lower_;  // the line lower-cased, kept for the next
+  mutable std::string lower_;  // a copy of the line (lower-cased without match case), kept for the next
 };
 
 // The find text with CR and LF as blanks, and the line texts.
 std::string SearchHeaderLine(const CFileSearchParam& param);
 std::string SearchClosingLine(const CFileSearchParam& param, LONG hits);
-std::string SearchHitLine(const std::string& path, LONG line, const std::string& text);
+std::string SearchHitLine(const std::string& path, LONG line, std::string_view text);
 
 // TRUE when the folder of `path` holds an entry matching the pattern whose
 // path equals `path` (no case).
