@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -76,6 +77,8 @@ size_t LineEndIn(const char* data, size_t from, size_t size) {
   const void* cr = std::memchr(begin, '\r', upTo);
   return from + (cr ? static_cast<size_t>(static_cast<const char*>(cr) - begin) : upTo);
 }
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The line up to its first NUL.
 std::string_view UpToNul(const char* data, size_t length) {
@@ -193,24 +196,57 @@ class FileWalk {
     size_t start = from;
     size_t i = from;
 #ifdef __SSE2__
-    // Sixteen bytes at a time while each has a byte after it: every line
-    // end of the block from its mask; the partner of a pair is passed over,
-    // also when it opens the next block.
+    // Sixteen bytes at a time while each has a byte after it.  A stretch
+    // in which every CR is followed by an LF ends as many lines as it holds
+    // LFs (CR LF and a lone LF are one, LF CR LF is two), so it is only
+    // counted; any other stretch takes each line end of a block from its
+    // mask, passing over the partner of a pair, also when it opens the
+    // next block.
     size_t partner = std::string_view::npos;
-    for (; i + 16 <= to && i + 16 < size; i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      auto ends = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
-      for (; ends; ends &= ends - 1) {
-        const size_t at = i + static_cast<size_t>(__builtin_ctz(ends));
-        if (at == partner) continue;
-        ++number;
-        const char next = p[at + 1];
-        if ((next == '\r' || next == '\n') && next != p[at]) {
-          partner = at + 1;
-          start = at + 2;
-        } else {
-          start = at + 1;
+    const size_t limit = size ? std::min(to, size - 1) : 0;
+    while (i + 16 <= limit) {
+      const size_t end = i + 16 * std::min<size_t>((limit - i) / 16, 255);
+      if (partner != i) {
+        __m128i lfs = _mm_setzero_si128();
+        __m128i lone = _mm_setzero_si128();
+        for (size_t k = i; k < end; k += 16) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+          const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+          lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+          lone = _mm_or_si128(lone, _mm_andnot_si128(_mm_cmpeq_epi8(after, _mm_set1_epi8('\n')),
+                                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        }
+        // The stretch ends before the line ends at its end, so that no pair
+        // goes on past it.
+        size_t cut = end;
+        while (cut > i && IsLineEnd(p[cut - 1])) --cut;
+        if (_mm_movemask_epi8(lone) == 0 && cut > i) {
+          const __m128i sums = _mm_sad_epu8(lfs, _mm_setzero_si128());
+          LONG counted = static_cast<LONG>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+          for (size_t k = cut; k < end; ++k) counted -= p[k] == '\n';
+          number += counted;
+          size_t after = cut;
+          while (after > i && !IsLineEnd(p[after - 1])) --after;
+          if (after > i) start = after;
+          i = cut;
+          continue;
+        }
+      }
+      for (; i < end; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        auto ends = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+        for (; ends; ends &= ends - 1) {
+          const size_t at = i + static_cast<size_t>(__builtin_ctz(ends));
+          if (at == partner) continue;
+          ++number;
+          const char next = p[at + 1];
+          if ((next == '\r' || next == '\n') && next != p[at]) {
+            partner = at + 1;
+            start = at + 2;
+          } else {
+            start = at + 1;
+          }
         }
       }
     }
@@ -501,15 +537,10 @@ std::string SearchClosingLine(const CFileSearchParam& param, LONG hits) {
 
 std::string SearchHitLine(const std::string& path, LONG line, std::string_view text) {
   char number[16];
-  const int digits = std::snprintf(number, sizeof number, "%ld", static_cast<long>(line));
+  const size_t digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, line).ptr - number);
   std::string out;
-  out.reserve(16 + path.size() + static_cast<size_t>(digits) + text.size());
-  out.append("I-003-1300:")
-      .append(path)
-      .append(1, '(')
-      .append(number, static_cast<size_t>(digits))
-      .append("):")
-      .append(text);
+  out.reserve(16 + path.size() + digits + text.size());
+  out.append("I-003-1300:").append(path).append(1, '(').append(number, digits).append("):").append(text);
   return out;
 }
 

@@ -239,6 +239,13 @@ TEST_F(WalkTest, APieceAtATimeFindsWhatALineAtATimeFinds) {
   const char* const ends[] = {"\r\n", "\n\r", "\n", "\r", "\r\r\n", "\n\n\r", "\r\n\r\n\r", "\n\r\n"};
   for (int i = 0; i < 3000; ++i)
     mixed += std::string(static_cast<size_t>(i * 7 % 41), 'm') + (i % 5 ? "" : "hit") + ends[i % 8];
+  // A CR LF or LF CR just before a hit at each place of a block; a pair across the
+  // end of a long stretch with a lone CR, then lines that only count.
+  std::string pairs;
+  for (size_t k = 0; k < 64; ++k) pairs += std::string(k, 'a') + (k / 16 % 2 ? "\r\nhit\r\n" : "\n\rhit\n\r");
+  std::string across = "\r" + std::string(4078, 'b') + "\r\n";
+  for (int i = 0; i < 300; ++i) across += "x\r\n";
+  across += "hit";
   const std::vector<std::string> contents = {"",
                                              "hit",
                                              "hit\n",
@@ -251,6 +258,8 @@ TEST_F(WalkTest, APieceAtATimeFindsWhatALineAtATimeFinds) {
                                              straddle,
                                              pairAtEdge,
                                              mixed,
+                                             pairs,
+                                             across,
                                              "hi\nt\rhit\r\n\n\r\n"};
   for (BOOL wholeWord : {FALSE, TRUE})
     for (size_t c = 0; c < contents.size(); ++c) {
