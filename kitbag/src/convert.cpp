@@ -244,7 +244,15 @@ BOOL KbgFindWord(const char* text, const char* word, BOOL wholeWord) {
   for (std::size_t p = 0; p < t.size();) {
     const std::size_t hit = t.find(w, p);
     if (hit == std::string_view::npos) return FALSE;
-    while (p < hit) step(p);
+    while (p < hit) {
+      if (static_cast<unsigned char>(t[p]) >= 0x80) {
+        step(p);
+        continue;
+      }
+      // A run of bytes below 0x80 at once: each is a character.
+      while (p < hit && static_cast<unsigned char>(t[p]) < 0x80) ++p;
+      prevLen = 1;
+    }
     if (p != hit) continue;
     if (!wholeWord) return TRUE;
     const bool startOk = p == 0 || prevLen > 1 || wordStartsWide || !IsWordByte(t[p - prevLen]);

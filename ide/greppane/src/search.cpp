@@ -385,17 +385,27 @@ size_t FindText(std::string_view data, std::string_view text, size_t from) {
 #ifdef __SSE2__
   const __m128i first = _mm_set1_epi8(text[0]);
   const __m128i last = _mm_set1_epi8(text[n - 1]);
-  for (; i + 15 <= lastStart; i += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + n - 1));
-    auto mask =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
-    while (mask) {
-      const size_t at = i + static_cast<size_t>(__builtin_ctz(mask));
-      if (std::memcmp(p + at + 1, text.data() + 1, n - 2) == 0) return at;
-      mask &= mask - 1;
+  auto candidates = [&](size_t at) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + n - 1));
+    return _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last));
+  };
+  auto matchIn = [&](size_t at, __m128i found) {
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask; mask &= mask - 1) {
+      const size_t start = at + static_cast<size_t>(__builtin_ctz(mask));
+      if (std::memcmp(p + start + 1, text.data() + 1, n - 2) == 0) return start;
     }
+    return std::string_view::npos;
+  };
+  // Four blocks a test while none holds a candidate.
+  for (; i + 63 <= lastStart; i += 64) {
+    const __m128i c0 = candidates(i), c1 = candidates(i + 16), c2 = candidates(i + 32), c3 = candidates(i + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) == 0) continue;
+    for (const auto& [offset, found] : {std::pair{0, c0}, std::pair{16, c1}, std::pair{32, c2}, std::pair{48, c3}})
+      if (const size_t at = matchIn(i + static_cast<size_t>(offset), found); at != std::string_view::npos) return at;
   }
+  for (; i + 15 <= lastStart; i += 16)
+    if (const size_t at = matchIn(i, candidates(i)); at != std::string_view::npos) return at;
 #endif
   for (; i <= lastStart; ++i)
     if (p[i] == text[0] && std::memcmp(p + i + 1, text.data() + 1, n - 1) == 0) return i;

@@ -62,7 +62,7 @@ TEST(LineReaderTest, LineEndsCountOnceAndPiecesDoNotMatter) {
 // first and last bytes match or the text ends at the data's end.
 TEST(FindTextTest, AgreesWithTheLibrarySearchAtEveryPosition) {
   for (const std::string& text : std::vector<std::string>{"n", "ne", "nee", "needle", "aXa", std::string(40, 'z')}) {
-    std::string data(100, '.');
+    std::string data(150, '.');
     for (size_t place = 0; place + text.size() <= data.size(); place += 3) {
       std::string d = data;
       d.replace(place, text.size(), text);
