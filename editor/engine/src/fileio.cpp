@@ -155,7 +155,7 @@ EditLine* NumberReadLines(EditLine* line, LONG& count) {
 // Reads all pieces into a new line list that becomes the buffer's, its
 // lines numbered as they are made; count is their number.
 int LoadFromFile(SECEdit& edit, PieceReader& reader, LONG& count) {
-  const scribe_lines::LoadScope pooled;
+  scribe_lines::LoadScope pooled;
   count = 0;
   char piece[kPieceBytes + 4];
   int n = reader.ReadLine(piece);
@@ -174,30 +174,34 @@ int LoadFromFile(SECEdit& edit, PieceReader& reader, LONG& count) {
   EditLine* first = edit.TextToLines(piece);
   if (!first) return IDS_SEC_CANT_READ;
   EditLine* last = NumberReadLines(first, count);
+  bool lastPlain = false;  // a plain line ends in the buffer's line end
 
   for (;;) {
     // A line that ends in the buffer's own line end (CR LF or LF) after a
     // line that ended, within the line limit: the record TextToLines
-    // would make, without the piece's copy and checks.
+    // would make, without the piece's copy and checks.  Its line end in
+    // the file is the buffer's, so text and line end are copied as one.
     const int eolLength = edit.m_lineEndLength;
-    if (!undecided && (edit.m_lineEndType == 0 || edit.m_lineEndType == 2) && edit.EndsWithLineEnd(last)) {
+    const bool lastEnded = lastPlain || edit.EndsWithLineEnd(last);
+    lastPlain = false;
+    if (lastEnded && !undecided && (edit.m_lineEndType == 0 || edit.m_lineEndType == 2)) {
       const char* text = nullptr;
       const int length = reader.PeekPlain(eolLength, text);
       if (length >= 0 && static_cast<long long>(edit.m_tabSize) * length <= kMaxLineColumns) {
-        EditLine* line = edit.NewLine(eolLength + length);
+        EditLine* line = pooled.NewLine(eolLength + length);
         if (!line) {
           edit.FreeLineList(first);
           return IDS_SEC_CANT_READ;
         }
-        std::memcpy(line->m_pText, text, static_cast<size_t>(length));
-        std::memcpy(line->m_pText + length, edit.m_lineEnd, static_cast<size_t>(eolLength));
         line->m_length = length + eolLength;
+        std::memcpy(line->m_pText, text, static_cast<size_t>(line->m_length));
         line->m_pText[line->m_length] = '\0';
         line->m_lineNumber = line->m_loadNumber = line->m_logicalNumber = ++count;
         reader.TakePlain(length, eolLength);
         last->m_pNext = line;
         line->m_pPrev = last;
         last = line;
+        lastPlain = true;
         continue;
       }
     }
