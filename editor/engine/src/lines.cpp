@@ -131,20 +131,32 @@ EditLine* RecordAt(void* room, LineBlock* owner) {
   return reinterpret_cast<EditLine*>(static_cast<char*>(room) + kHeader);
 }
 
-void Release(EditLine* line) {
-  char* room = reinterpret_cast<char*>(line) - kHeader;
+// The block a record was cut from; null for one of its own allocation.
+LineBlock* OwnerOf(EditLine* line) {
   LineBlock* owner = nullptr;
-  std::memcpy(&owner, room, kHeader);
-  if (owner)
+  std::memcpy(&owner, reinterpret_cast<char*>(line) - kHeader, kHeader);
+  return owner;
+}
+
+void Release(EditLine* line) {
+  if (LineBlock* owner = OwnerOf(line))
     owner->release();
   else
-    std::free(room);
+    std::free(reinterpret_cast<char*>(line) - kHeader);
 }
 
 char* InlineText(EditLine* line) { return reinterpret_cast<char*>(line + 1); }
 
 void FreeText(EditLine* line) {
   if (line->m_pText != InlineText(line)) std::free(line->m_pText);
+}
+
+// Frees what a record holds apart from itself.
+void FreeParts(EditLine* line) {
+  FreeText(line);
+  if (line->m_attrTable) std::free(line->m_attrTable);
+  if (line->m_marks) std::free(line->m_marks);
+  if (line->m_reserved) std::free(line->m_reserved);
 }
 
 // A record with room for capacity bytes of text (above 0), as NewLine
@@ -202,10 +214,7 @@ EditLine* SECEdit::NewLine(int capacity) {
 int SECEdit::FreeLine(EditLine* line) {
   if (!line) return -1;
   ListChanged();
-  FreeText(line);
-  std::free(line->m_attrTable);
-  std::free(line->m_marks);
-  std::free(line->m_reserved);
+  FreeParts(line);
   Release(line);
   return 0;
 }
@@ -265,12 +274,26 @@ int SECEdit::FreeLineList(EditLine* anyLine) {
   ListChanged();
   EditLine* line = GetFirstLine(anyLine);
   bool ours = false;
+  // Lines of one block that follow one another are given back together.
+  LineBlock* run = nullptr;
+  size_t runLines = 0;
   while (line) {
     EditLine* next = line->m_pNext;
     if (line == m_pFirstLine) ours = true;
-    FreeLine(line);
+    FreeParts(line);
+    LineBlock* owner = OwnerOf(line);
+    if (!owner) {
+      std::free(reinterpret_cast<char*>(line) - kHeader);
+    } else if (owner == run) {
+      ++runLines;
+    } else {
+      if (run) run->drop(runLines);
+      run = owner;
+      runLines = 1;
+    }
     line = next;
   }
+  if (run) run->drop(runLines);
   if (ours) m_pFirstLine = nullptr;
   return 0;
 }
