@@ -209,13 +209,19 @@ class FileWalk {
       if (partner != i) {
         __m128i lfs = _mm_setzero_si128();
         __m128i lone = _mm_setzero_si128();
-        for (size_t k = i; k < end; k += 16) {
+        auto block = [&](size_t k) {
           const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
           const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
           lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
           lone = _mm_or_si128(lone, _mm_andnot_si128(_mm_cmpeq_epi8(after, _mm_set1_epi8('\n')),
                                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        };
+        size_t k = i;
+        for (; k + 32 <= end; k += 32) {
+          block(k);
+          block(k + 16);
         }
+        if (k < end) block(k);
         // The stretch ends before the line ends at its end, so that no pair
         // goes on past it.
         size_t cut = end;
@@ -226,6 +232,16 @@ class FileWalk {
           for (size_t k = cut; k < end; ++k) counted -= p[k] == '\n';
           number += counted;
           size_t after = cut;
+          // Back to the last line end, a block at a time.
+          for (; after - i >= 16; after -= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + after - 16));
+            const auto ends = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+            if (ends) {
+              after = after - 16 + 32 - static_cast<size_t>(__builtin_clz(ends));
+              break;
+            }
+          }
           while (after > i && !IsLineEnd(p[after - 1])) --after;
           if (after > i) start = after;
           i = cut;
