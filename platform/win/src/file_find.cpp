@@ -102,7 +102,10 @@ bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::st
 
 // Name order without case, as the disk's directory index keeps it.
 bool before(const Found& a, const Found& b) {
-  auto rank = [](const std::string& s) { return s == "." ? 0 : s == ".." ? 1 : 2; };
+  auto rank = [](const std::string& s) {
+    if (s.empty() || s[0] != '.' || s.size() > 2) return 2;
+    return s.size() == 1 ? 0 : s[1] == '.' ? 1 : 2;
+  };
   if (rank(a.name) != rank(b.name)) return rank(a.name) < rank(b.name);
   const std::size_t n = std::min(a.name.size(), b.name.size());
   for (std::size_t i = 0; i < n; ++i) {
