@@ -217,29 +217,49 @@ BOOL KbgFindWord(const char* text, const char* word, BOOL wholeWord) {
   if (!text || !word) return FALSE;
   const std::string_view t(text), w(word);
   if (w.empty()) return wholeWord ? FALSE : TRUE;
+  // A byte below 0x80 at a character start is a character of its own in
+  // every code page, so only the others ask the code page.
+  auto lengthIn = [](std::string_view s, std::size_t at) {
+    return static_cast<unsigned char>(s[at]) < 0x80 ? std::size_t{1} : zw::CharLengthAt(s, at);
+  };
+  auto lengthAt = [&](std::size_t at) { return lengthIn(t, at); };
   // Where the word's own first and last characters are double-byte, its
   // edges count as word boundaries.
-  const bool wordStartsWide = zw::CharLengthAt(w, 0) > 1;
+  const bool wordStartsWide = lengthIn(w, 0) > 1;
   bool wordEndsWide = false;
   for (std::size_t i = 0; i < w.size();) {
-    std::size_t len = zw::CharLengthAt(w, i);
+    std::size_t len = lengthIn(w, i);
     if (len == 0) len = 1;
     wordEndsWide = len > 1;
     i += len;
   }
   std::size_t prevLen = 0;
+  auto step = [&](std::size_t& at) {
+    const std::size_t len = lengthAt(at);
+    prevLen = len ? len : 1;
+    at += prevLen;
+  };
+  // From one byte match to the next, by characters: a match that starts
+  // inside a character does not count.
   for (std::size_t p = 0; p < t.size();) {
-    std::size_t len = zw::CharLengthAt(t, p);
-    if (len == 0) len = 1;
-    if (t.compare(p, w.size(), w) == 0) {
-      if (!wholeWord) return TRUE;
-      const bool startOk = p == 0 || prevLen > 1 || wordStartsWide || !IsWordByte(t[p - prevLen]);
-      const std::size_t e = p + w.size();
-      const bool endOk = e >= t.size() || zw::CharLengthAt(t, e) > 1 || wordEndsWide || !IsWordByte(t[e]);
-      if (startOk && endOk) return TRUE;
+    const std::size_t hit = t.find(w, p);
+    if (hit == std::string_view::npos) return FALSE;
+    while (p < hit) {
+      if (static_cast<unsigned char>(t[p]) >= 0x80) {
+        step(p);
+        continue;
+      }
+      // A run of bytes below 0x80 at once: each is a character.
+      while (p < hit && static_cast<unsigned char>(t[p]) < 0x80) ++p;
+      prevLen = 1;
     }
-    prevLen = len;
-    p += len;
+    if (p != hit) continue;
+    if (!wholeWord) return TRUE;
+    const bool startOk = p == 0 || prevLen > 1 || wordStartsWide || !IsWordByte(t[p - prevLen]);
+    const std::size_t e = p + w.size();
+    const bool endOk = e >= t.size() || lengthAt(e) > 1 || wordEndsWide || !IsWordByte(t[e]);
+    if (startOk && endOk) return TRUE;
+    step(p);
   }
   return FALSE;
 }

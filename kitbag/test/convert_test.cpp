@@ -121,6 +121,11 @@ TEST(KbgFindWordTest, NeverMatchesInsideADoubleByteCharacter) {
   ASSERT_TRUE(zw::SetActiveCodePage(932));
   // 0x83 0x41 is one character whose trail byte is 'A'.
   EXPECT_FALSE(KbgFindWord("\x83\x41", "A", FALSE));
+  EXPECT_FALSE(KbgFindWord("\x83\x41\x83\x41", "A", FALSE));
+  EXPECT_TRUE(KbgFindWord("\x83\x41x \x83\x41 A", "A", TRUE));
+  // After a double-byte character and single bytes the byte before counts.
+  EXPECT_FALSE(KbgFindWord("\x83\x41xA", "A", TRUE));
+  EXPECT_TRUE(KbgFindWord("\x83\x41x.A", "A", TRUE));
   EXPECT_TRUE(
       KbgFindWord("\x83\x41"
                   "A",

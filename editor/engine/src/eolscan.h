@@ -1,9 +1,13 @@
-// Finding the first CR or LF of a text with the library's block search.
+// Finding the first CR or LF of a text by blocks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace scribe_eol {
 
@@ -16,20 +20,21 @@ inline const char* FirstLineEnd(const char* p, std::size_t n) {
   return cr ? static_cast<const char*>(cr) : static_cast<const char*>(lf);
 }
 
-// The first CR, LF or NUL of p[0, n), nullptr when there is none: eight
-// bytes at a time (a lane is zero where its byte matches).
+// The first CR, LF or NUL of p[0, n), nullptr when there is none: sixteen
+// bytes at a time, the rest one by one.
 inline const char* FirstLineEndOrNul(const char* p, std::size_t n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  auto zeroLanes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    // The lowest marked lane is exact (a borrow only marks lanes above it).
-    const std::uint64_t found = zeroLanes(w) | zeroLanes(w ^ (kOnes * '\n')) | zeroLanes(w ^ (kOnes * '\r'));
-    if (found) return p + i + static_cast<std::size_t>(__builtin_ctzll(found) / 8);
+#ifdef __SSE2__
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i nul = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int found = _mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul)));
+    if (found) return p + i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(found)));
   }
+#endif
   for (; i < n; ++i)
     if (p[i] == '\n' || p[i] == '\r' || p[i] == '\0') return p + i;
   return nullptr;

@@ -140,9 +140,23 @@ void NumberLoadedLines(EditLine* first) {
 
 namespace {
 
-// Reads all pieces into a new line list that becomes the buffer's.
-int LoadFromFile(SECEdit& edit, PieceReader& reader) {
-  const scribe_lines::LoadScope pooled;
+// Gives the lines from `line` on the next positions after `count` (as
+// line, load and logical numbers: a read file has no continuation lines);
+// answers the last of them.
+EditLine* NumberReadLines(EditLine* line, LONG& count) {
+  EditLine* last = line;
+  for (; line; line = line->m_pNext) {
+    line->m_lineNumber = line->m_loadNumber = line->m_logicalNumber = ++count;
+    last = line;
+  }
+  return last;
+}
+
+// Reads all pieces into a new line list that becomes the buffer's, its
+// lines numbered as they are made; count is their number.
+int LoadFromFile(SECEdit& edit, PieceReader& reader, LONG& count) {
+  scribe_lines::LoadScope pooled;
+  count = 0;
   char piece[kPieceBytes + 4];
   int n = reader.ReadLine(piece);
   if (n < 0) return IDS_SEC_CANT_READ;
@@ -159,30 +173,35 @@ int LoadFromFile(SECEdit& edit, PieceReader& reader) {
   if (piece[n - 1] == 0x1A) piece[--n] = '\0';
   EditLine* first = edit.TextToLines(piece);
   if (!first) return IDS_SEC_CANT_READ;
-  EditLine* last = edit.GetLastLine(first);
+  EditLine* last = NumberReadLines(first, count);
+  bool lastPlain = false;  // a plain line ends in the buffer's line end
 
   for (;;) {
     // A line that ends in the buffer's own line end (CR LF or LF) after a
     // line that ended, within the line limit: the record TextToLines
-    // would make, without the piece's copy and checks.
+    // would make, without the piece's copy and checks.  Its line end in
+    // the file is the buffer's, so text and line end are copied as one.
     const int eolLength = edit.m_lineEndLength;
-    if (!undecided && (edit.m_lineEndType == 0 || edit.m_lineEndType == 2) && edit.EndsWithLineEnd(last)) {
+    const bool lastEnded = lastPlain || edit.EndsWithLineEnd(last);
+    lastPlain = false;
+    if (lastEnded && !undecided && (edit.m_lineEndType == 0 || edit.m_lineEndType == 2)) {
       const char* text = nullptr;
       const int length = reader.PeekPlain(eolLength, text);
       if (length >= 0 && static_cast<long long>(edit.m_tabSize) * length <= kMaxLineColumns) {
-        EditLine* line = edit.NewLine(eolLength + length);
+        EditLine* line = pooled.NewLine(eolLength + length);
         if (!line) {
           edit.FreeLineList(first);
           return IDS_SEC_CANT_READ;
         }
-        std::memcpy(line->m_pText, text, static_cast<size_t>(length));
-        std::memcpy(line->m_pText + length, edit.m_lineEnd, static_cast<size_t>(eolLength));
         line->m_length = length + eolLength;
+        std::memcpy(line->m_pText, text, static_cast<size_t>(line->m_length));
         line->m_pText[line->m_length] = '\0';
+        line->m_lineNumber = line->m_loadNumber = line->m_logicalNumber = ++count;
         reader.TakePlain(length, eolLength);
         last->m_pNext = line;
         line->m_pPrev = last;
         last = line;
+        lastPlain = true;
         continue;
       }
     }
@@ -235,7 +254,7 @@ int LoadFromFile(SECEdit& edit, PieceReader& reader) {
     }
     last->m_pNext = records;
     records->m_pPrev = last;
-    last = edit.GetLastLine(records);
+    last = NumberReadLines(records, count);
   }
   edit.m_pFirstLine = first;
   edit.ListChanged();
@@ -262,27 +281,25 @@ int SECEdit::ReadFile(const char* path) {
   m_pFirstLine = nullptr;
   // The log speaks of the old text.
   ResetUndo();
-  int r = LoadFromFile(*this, reader);
+  LONG count = 0;
+  int r = LoadFromFile(*this, reader, count);
   if (r != 0) {
     m_pFirstLine = NewLine(32);
     m_lineCount = RenumberLines(m_pFirstLine);
     CloseHandle(file);
     return r;
   }
-  if (!m_pFirstLine) m_pFirstLine = NewLine(32);
+  if (!m_pFirstLine) {
+    m_pFirstLine = NewLine(32);
+    count = 0;
+    NumberReadLines(m_pFirstLine, count);
+  }
   if (IsReadOnlyFile(path)) m_readOnly = TRUE;
   if (m_lockFiles)
     m_hLockedFile = file;
   else
     CloseHandle(file);
-  // One walk gives the positions and the load numbers.
-  LONG number = 0;
-  LONG logical = 0;
-  for (EditLine* l = GetFirstLine(m_pFirstLine); l; l = l->m_pNext) {
-    l->m_lineNumber = l->m_loadNumber = ++number;
-    if (!(l->m_flags & LINE_CONTINUATION)) l->m_logicalNumber = ++logical;
-  }
-  m_lineCount = number;
+  m_lineCount = count;
   m_filePath = path;
   return m_mixedLineEnds > 0 ? static_cast<int>(IDS_SEC_MIXED_LINE_ENDS) : 0;
 }

@@ -2,6 +2,8 @@
 // allocation each.
 #pragma once
 
+#include "engine/secedit.h"
+
 namespace scribe_lines {
 
 // While one lives on a thread, the lines SECEdit::NewLine makes there are
@@ -13,8 +15,13 @@ class LoadScope {
   LoadScope(const LoadScope&) = delete;
   LoadScope& operator=(const LoadScope&) = delete;
 
+  // SECEdit::NewLine(capacity) for a capacity above 0, without looking up
+  // the thread's blocks again.
+  EditLine* NewLine(int capacity);
+
  private:
   LoadScope* outer_;
+  void* cutter_;  // the thread's blocks
 };
 
 }  // namespace scribe_lines

@@ -85,27 +85,18 @@ LineBlock* NewBlock(bool large) {
   return b;
 }
 
+// The thread's blocks while a load lives, with the highlight colours new
+// lines take (read once for the load).
 struct Cutter {
   LineBlock* block = nullptr;
   scribe_lines::LoadScope* scope = nullptr;
+  COLORREF highlightBack = 0;
+  COLORREF highlightFore = 0;
 };
 thread_local Cutter t_cutter;
 
-// Zero-filled room for a header and bytes: from the current block during a
-// load (a new block when it is full), else an allocation of its own.
-void* Allocate(size_t bytes, LineBlock*& owner) {
-  owner = nullptr;
-  const size_t need = (kHeader + bytes + 7) & ~size_t{7};
-  if (!t_cutter.scope || need > kBlockBytes / 8) return std::calloc(1, kHeader + bytes);
-  LineBlock* b = t_cutter.block;
-  if (!b || b->size - b->used < need) {
-    // A load's first block is of small pages; a file that fills it is large.
-    LineBlock* fresh = NewBlock(b != nullptr);
-    if (!fresh) return nullptr;
-    if (b) b->retire();
-    b = fresh;
-    t_cutter.block = b;
-  }
+// `need` bytes cut from a block.
+inline void* CutFrom(LineBlock* b, size_t need, LineBlock*& owner) {
   void* at = b->bytes() + b->used;
   b->used += need;
   ++b->cut;
@@ -113,19 +104,45 @@ void* Allocate(size_t bytes, LineBlock*& owner) {
   return at;
 }
 
+// `need` bytes cut from a new block that takes the place of the full one.
+[[gnu::noinline]] void* CutFromNewBlock(Cutter& cutter, size_t need, LineBlock*& owner) {
+  LineBlock* b = cutter.block;
+  // A load's first block is of small pages; a file that fills it is large.
+  LineBlock* fresh = NewBlock(b != nullptr);
+  if (!fresh) return nullptr;
+  if (b) b->retire();
+  cutter.block = fresh;
+  return CutFrom(fresh, need, owner);
+}
+
+// Zero-filled room for a header and bytes: from the current block during a
+// load (a new block when it is full), else an allocation of its own.
+inline void* Allocate(Cutter& cutter, size_t bytes, LineBlock*& owner) {
+  owner = nullptr;
+  const size_t need = (kHeader + bytes + 7) & ~size_t{7};
+  if (!cutter.scope || need > kBlockBytes / 8) return std::calloc(1, kHeader + bytes);
+  LineBlock* b = cutter.block;
+  if (!b || b->size - b->used < need) return CutFromNewBlock(cutter, need, owner);
+  return CutFrom(b, need, owner);
+}
+
 EditLine* RecordAt(void* room, LineBlock* owner) {
   std::memcpy(room, &owner, kHeader);
   return reinterpret_cast<EditLine*>(static_cast<char*>(room) + kHeader);
 }
 
-void Release(EditLine* line) {
-  char* room = reinterpret_cast<char*>(line) - kHeader;
+// The block a record was cut from; null for one of its own allocation.
+LineBlock* OwnerOf(EditLine* line) {
   LineBlock* owner = nullptr;
-  std::memcpy(&owner, room, kHeader);
-  if (owner)
+  std::memcpy(&owner, reinterpret_cast<char*>(line) - kHeader, kHeader);
+  return owner;
+}
+
+void Release(EditLine* line) {
+  if (LineBlock* owner = OwnerOf(line))
     owner->release();
   else
-    std::free(room);
+    std::free(reinterpret_cast<char*>(line) - kHeader);
 }
 
 char* InlineText(EditLine* line) { return reinterpret_cast<char*>(line + 1); }
@@ -134,11 +151,45 @@ void FreeText(EditLine* line) {
   if (line->m_pText != InlineText(line)) std::free(line->m_pText);
 }
 
+// Frees what a record holds apart from itself.
+void FreeParts(EditLine* line) {
+  FreeText(line);
+  if (line->m_attrTable) std::free(line->m_attrTable);
+  if (line->m_marks) std::free(line->m_marks);
+  if (line->m_reserved) std::free(line->m_reserved);
+}
+
+// A record with room for capacity bytes of text (above 0), as NewLine
+// makes it.
+inline EditLine* MakeLine(Cutter& cutter, int capacity) {
+  LineBlock* owner = nullptr;
+  void* room = Allocate(cutter, sizeof(EditLine) + static_cast<size_t>(capacity) + 1, owner);
+  if (!room) return nullptr;
+  EditLine* line = RecordAt(room, owner);
+  line->m_pText = InlineText(line);
+  line->m_capacity = capacity + 1;
+  line->m_lineNumber = 1;
+  const bool loading = cutter.scope != nullptr;
+  line->m_highlightBack = loading ? cutter.highlightBack : GetSysColor(COLOR_HIGHLIGHT);
+  line->m_highlightFore = loading ? cutter.highlightFore : GetSysColor(COLOR_HIGHLIGHTTEXT);
+  line->m_underlineStyle = 1;
+  line->m_colorPairId = -1;
+  return line;
+}
+
 }  // namespace
 
 namespace scribe_lines {
 
-LoadScope::LoadScope() : outer_(t_cutter.scope) { t_cutter.scope = this; }
+LoadScope::LoadScope() : outer_(t_cutter.scope), cutter_(&t_cutter) {
+  if (!outer_) {
+    t_cutter.highlightBack = GetSysColor(COLOR_HIGHLIGHT);
+    t_cutter.highlightFore = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  }
+  t_cutter.scope = this;
+}
+
+EditLine* LoadScope::NewLine(int capacity) { return MakeLine(*static_cast<Cutter*>(cutter_), capacity); }
 
 LoadScope::~LoadScope() {
   t_cutter.scope = outer_;
@@ -151,31 +202,19 @@ LoadScope::~LoadScope() {
 }  // namespace scribe_lines
 
 EditLine* SECEdit::NewLine(int capacity) {
-  LineBlock* owner = nullptr;
+  Cutter& cutter = t_cutter;
   if (capacity <= 0) {
-    void* room = Allocate(sizeof(EditLine), owner);
+    LineBlock* owner = nullptr;
+    void* room = Allocate(cutter, sizeof(EditLine), owner);
     return room ? RecordAt(room, owner) : nullptr;
   }
-  void* room = Allocate(sizeof(EditLine) + static_cast<size_t>(capacity) + 1, owner);
-  if (!room) return nullptr;
-  EditLine* line = RecordAt(room, owner);
-  line->m_pText = InlineText(line);
-  line->m_capacity = capacity + 1;
-  line->m_lineNumber = 1;
-  line->m_highlightBack = GetSysColor(COLOR_HIGHLIGHT);
-  line->m_highlightFore = GetSysColor(COLOR_HIGHLIGHTTEXT);
-  line->m_underlineStyle = 1;
-  line->m_colorPairId = -1;
-  return line;
+  return MakeLine(cutter, capacity);
 }
 
 int SECEdit::FreeLine(EditLine* line) {
   if (!line) return -1;
   ListChanged();
-  FreeText(line);
-  std::free(line->m_attrTable);
-  std::free(line->m_marks);
-  std::free(line->m_reserved);
+  FreeParts(line);
   Release(line);
   return 0;
 }
@@ -235,12 +274,26 @@ int SECEdit::FreeLineList(EditLine* anyLine) {
   ListChanged();
   EditLine* line = GetFirstLine(anyLine);
   bool ours = false;
+  // Lines of one block that follow one another are given back together.
+  LineBlock* run = nullptr;
+  size_t runLines = 0;
   while (line) {
     EditLine* next = line->m_pNext;
     if (line == m_pFirstLine) ours = true;
-    FreeLine(line);
+    FreeParts(line);
+    LineBlock* owner = OwnerOf(line);
+    if (!owner) {
+      std::free(reinterpret_cast<char*>(line) - kHeader);
+    } else if (owner == run) {
+      ++runLines;
+    } else {
+      if (run) run->drop(runLines);
+      run = owner;
+      runLines = 1;
+    }
     line = next;
   }
+  if (run) run->drop(runLines);
   if (ours) m_pFirstLine = nullptr;
   return 0;
 }

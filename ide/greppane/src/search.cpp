@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -76,6 +77,8 @@ size_t LineEndIn(const char* data, size_t from, size_t size) {
   const void* cr = std::memchr(begin, '\r', upTo);
   return from + (cr ? static_cast<size_t>(static_cast<const char*>(cr) - begin) : upTo);
 }
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // The line up to its first NUL.
 std::string_view UpToNul(const char* data, size_t length) {
@@ -153,7 +156,7 @@ class FileWalk {
       if (Cancelled()) return true;
       size_t at = 0;  // a line start in data
       for (;;) {
-        const size_t hit = Find(data, text, at);
+        const size_t hit = FindText(data, text, at);
         if (hit == std::string_view::npos) {
           if (atEnd) {
             if (CountLines(data, at, data.size(), true, number) < data.size()) ++number;  // a last line without end
@@ -187,29 +190,85 @@ class FileWalk {
   // Counts the lines that end in data[from, to) (from a line start; a line
   // end counts when the byte after it is read or the file ends there);
   // answers where the line after them starts.
-  static size_t Find(std::string_view data, std::string_view text, size_t from) {
-    const void* at = memmem(data.data() + from, data.size() - from, text.data(), text.size());
-    return at ? static_cast<size_t>(static_cast<const char*>(at) - data.data()) : std::string_view::npos;
-  }
-
   static size_t CountLines(std::string_view data, size_t from, size_t to, bool atEnd, LONG& number) {
     const char* p = data.data();
     const size_t size = data.size();
     size_t start = from;
-    for (size_t i = from; i < to;) {
+    size_t i = from;
 #ifdef __SSE2__
-      if (i + 16 <= to) {
-        // Sixteen bytes at a time up to the next CR or LF.
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const int ends = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-        if (ends == 0) {
-          i += 16;
+    // Sixteen bytes at a time while each has a byte after it.  A stretch
+    // in which every CR is followed by an LF ends as many lines as it holds
+    // LFs (CR LF and a lone LF are one, LF CR LF is two), so it is only
+    // counted; any other stretch takes each line end of a block from its
+    // mask, passing over the partner of a pair, also when it opens the
+    // next block.
+    size_t partner = std::string_view::npos;
+    const size_t limit = size ? std::min(to, size - 1) : 0;
+    while (i + 16 <= limit) {
+      const size_t end = i + 16 * std::min<size_t>((limit - i) / 16, 255);
+      if (partner != i) {
+        __m128i lfs = _mm_setzero_si128();
+        __m128i lone = _mm_setzero_si128();
+        auto block = [&](size_t k) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+          const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 1));
+          lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+          lone = _mm_or_si128(lone, _mm_andnot_si128(_mm_cmpeq_epi8(after, _mm_set1_epi8('\n')),
+                                                     _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        };
+        size_t k = i;
+        for (; k + 32 <= end; k += 32) {
+          block(k);
+          block(k + 16);
+        }
+        if (k < end) block(k);
+        // The stretch ends before the line ends at its end, so that no pair
+        // goes on past it.
+        size_t cut = end;
+        while (cut > i && IsLineEnd(p[cut - 1])) --cut;
+        if (_mm_movemask_epi8(lone) == 0 && cut > i) {
+          const __m128i sums = _mm_sad_epu8(lfs, _mm_setzero_si128());
+          LONG counted = static_cast<LONG>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+          for (size_t k = cut; k < end; ++k) counted -= p[k] == '\n';
+          number += counted;
+          size_t after = cut;
+          // Back to the last line end, a block at a time.
+          for (; after - i >= 16; after -= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + after - 16));
+            const auto ends = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+            if (ends) {
+              after = after - 16 + 32 - static_cast<size_t>(__builtin_clz(ends));
+              break;
+            }
+          }
+          while (after > i && !IsLineEnd(p[after - 1])) --after;
+          if (after > i) start = after;
+          i = cut;
           continue;
         }
-        i += static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(ends)));
       }
+      for (; i < end; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        auto ends = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+        for (; ends; ends &= ends - 1) {
+          const size_t at = i + static_cast<size_t>(__builtin_ctz(ends));
+          if (at == partner) continue;
+          ++number;
+          const char next = p[at + 1];
+          if ((next == '\r' || next == '\n') && next != p[at]) {
+            partner = at + 1;
+            start = at + 2;
+          } else {
+            start = at + 1;
+          }
+        }
+      }
+    }
+    i = std::max(i, start);
 #endif
+    while (i < to) {
       if (p[i] != '\r' && p[i] != '\n') {
         ++i;
         continue;
@@ -231,7 +290,7 @@ class FileWalk {
 
   void Hit(const std::string& path, LONG number, std::string_view line) {
     Search().hits.fetch_add(1);
-    output_.Line(path, number, 1, SearchHitLine(path, number, std::string(line)));
+    output_.Line(path, number, 1, SearchHitLine(path, number, line));
   }
 
   // `path` is a folder with a trailing backslash followed by a pattern.
@@ -326,6 +385,48 @@ DWORD FindInFilesThread(LPVOID argument) {
 }
 
 }  // namespace
+
+// Sixteen starts at a time are kept only where both the first and the
+// last byte of the text match, and only those are compared.
+size_t FindText(std::string_view data, std::string_view text, size_t from) {
+  const size_t n = text.size();
+  if (from > data.size() || data.size() - from < n) return std::string_view::npos;
+  const char* p = data.data();
+  if (n == 1) {
+    const void* at = std::memchr(p + from, text[0], data.size() - from);
+    return at ? static_cast<size_t>(static_cast<const char*>(at) - p) : std::string_view::npos;
+  }
+  const size_t lastStart = data.size() - n;
+  size_t i = from;
+#ifdef __SSE2__
+  const __m128i first = _mm_set1_epi8(text[0]);
+  const __m128i last = _mm_set1_epi8(text[n - 1]);
+  auto candidates = [&](size_t at) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + n - 1));
+    return _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last));
+  };
+  auto matchIn = [&](size_t at, __m128i found) {
+    for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask; mask &= mask - 1) {
+      const size_t start = at + static_cast<size_t>(__builtin_ctz(mask));
+      if (std::memcmp(p + start + 1, text.data() + 1, n - 2) == 0) return start;
+    }
+    return std::string_view::npos;
+  };
+  // Four blocks a test while none holds a candidate.
+  for (; i + 63 <= lastStart; i += 64) {
+    const __m128i c0 = candidates(i), c1 = candidates(i + 16), c2 = candidates(i + 32), c3 = candidates(i + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3))) == 0) continue;
+    for (const auto& [offset, found] : {std::pair{0, c0}, std::pair{16, c1}, std::pair{32, c2}, std::pair{48, c3}})
+      if (const size_t at = matchIn(i + static_cast<size_t>(offset), found); at != std::string_view::npos) return at;
+  }
+  for (; i + 15 <= lastStart; i += 16)
+    if (const size_t at = matchIn(i, candidates(i)); at != std::string_view::npos) return at;
+#endif
+  for (; i <= lastStart; ++i)
+    if (p[i] == text[0] && std::memcmp(p + i + 1, text.data() + 1, n - 1) == 0) return i;
+  return std::string_view::npos;
+}
 
 SearchState& Search() {
   static SearchState state;
@@ -433,7 +534,8 @@ bool LineMatcher::Matches(std::string_view line) const {
   }
   if (matchCase_) {
     if (!text_.empty() && line.find(text_) == std::string_view::npos) return false;
-    return KbgFindWord(std::string(line).c_str(), text_.c_str(), wholeWord_) != FALSE;
+    lower_.assign(line);  // only for its closing NUL
+    return KbgFindWord(lower_.c_str(), text_.c_str(), wholeWord_) != FALSE;
   }
   lower_.assign(line);
   LowerInPlace(lower_);
@@ -459,8 +561,13 @@ std::string SearchClosingLine(const CFileSearchParam& param, LONG hits) {
   return "W-003-D002:" + FormatWith(param.texts.none + "\r\n", BlankedFindText(param.findText).c_str());
 }
 
-std::string SearchHitLine(const std::string& path, LONG line, const std::string& text) {
-  return "I-003-1300:" + path + "(" + std::to_string(line) + "):" + text;
+std::string SearchHitLine(const std::string& path, LONG line, std::string_view text) {
+  char number[16];
+  const size_t digits = static_cast<size_t>(std::to_chars(number, number + sizeof number, line).ptr - number);
+  std::string out;
+  out.reserve(16 + path.size() + digits + text.size());
+  out.append("I-003-1300:").append(path).append(1, '(').append(number, digits).append("):").append(text);
+  return out;
 }
 
 bool FileMatchesPattern(const std::string& path, const std::string& pattern) {

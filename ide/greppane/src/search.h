@@ -94,6 +94,10 @@ class LineReader {
   bool shortReadEnds_ = false;
 };
 
+// Where `text` (not empty) first starts in `data` at or after `from`;
+// npos when nowhere.
+size_t FindText(std::string_view data, std::string_view text, size_t from);
+
 // Every line of `bytes` read as the reader gets them, `piece` bytes at a
 // time (the fuzz target and the tests compare piece sizes).
 std::vector<std::string> ReadLinesInPieces(std::string_view bytes, size_t piece);
@@ -115,13 +119,13 @@ class LineMatcher {
   BOOL matchCase_;
   BOOL regExp_;
   std::optional<std::wregex> pattern_;
-  mutable std::string lower_;  // the line lower-cased, kept for the next
+  mutable std::string lower_;  // a copy of the line (lower-cased without match case), kept for the next
 };
 
 // The find text with CR and LF as blanks, and the line texts.
 std::string SearchHeaderLine(const CFileSearchParam& param);
 std::string SearchClosingLine(const CFileSearchParam& param, LONG hits);
-std::string SearchHitLine(const std::string& path, LONG line, const std::string& text);
+std::string SearchHitLine(const std::string& path, LONG line, std::string_view text);
 
 // TRUE when the folder of `path` holds an entry matching the pattern whose
 // path equals `path` (no case).

@@ -57,6 +57,35 @@ TEST(LineReaderTest, LineEndsCountOnceAndPiecesDoNotMatter) {
             (Lines{"a", hugeLine, hugeLine + "b", "t"}));
 }
 
+// Every start position, text length and place in a block of sixteen:
+// the first match agrees with the library's search, also where only the
+// first and last bytes match or the text ends at the data's end.
+TEST(FindTextTest, AgreesWithTheLibrarySearchAtEveryPosition) {
+  for (const std::string& text : std::vector<std::string>{"n", "ne", "nee", "needle", "aXa", std::string(40, 'z')}) {
+    std::string data(150, '.');
+    for (size_t place = 0; place + text.size() <= data.size(); place += 3) {
+      std::string d = data;
+      d.replace(place, text.size(), text);
+      // A near miss in front: first and last bytes right, middle wrong.
+      if (text.size() > 2 && place >= text.size()) {
+        d[place - text.size()] = text.front();
+        d[place - 1] = text.back();
+      }
+      for (size_t from = 0; from <= d.size(); from += 5) {
+        const std::string_view view(d);
+        EXPECT_EQ(FindText(view, text, from), view.find(text, from)) << text << " at " << place << " from " << from;
+        // A view shorter than its buffer: nothing past its end counts.
+        const std::string_view cut = view.substr(0, place + text.size() - 1);
+        if (from <= cut.size()) {
+          EXPECT_EQ(FindText(cut, text, from), cut.find(text, from)) << text << " cut at " << place;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(FindText("abc", "abcd", 0), std::string_view::npos);
+  EXPECT_EQ(FindText("abc", "c", 3), std::string_view::npos);
+}
+
 TEST(LineMatcherTest, WordCaseAndRegularExpressions) {
   const struct {
     const char* find;
@@ -204,6 +233,19 @@ TEST_F(WalkTest, APieceAtATimeFindsWhatALineAtATimeFinds) {
   straddle += "hit\r\nhit";
   std::string pairAtEdge(65535, 'y');
   pairAtEdge += "\r\nhit\n\rhit\r\r\nhit";
+  // Lines of every length up to 40 with every kind and run of line ends,
+  // so that pairs and runs fall on each place of a sixteen-byte block.
+  std::string mixed;
+  const char* const ends[] = {"\r\n", "\n\r", "\n", "\r", "\r\r\n", "\n\n\r", "\r\n\r\n\r", "\n\r\n"};
+  for (int i = 0; i < 3000; ++i)
+    mixed += std::string(static_cast<size_t>(i * 7 % 41), 'm') + (i % 5 ? "" : "hit") + ends[i % 8];
+  // A CR LF or LF CR just before a hit at each place of a block; a pair across the
+  // end of a long stretch with a lone CR, then lines that only count.
+  std::string pairs;
+  for (size_t k = 0; k < 64; ++k) pairs += std::string(k, 'a') + (k / 16 % 2 ? "\r\nhit\r\n" : "\n\rhit\n\r");
+  std::string across = "\r" + std::string(4078, 'b') + "\r\n";
+  for (int i = 0; i < 300; ++i) across += "x\r\n";
+  across += "hit";
   const std::vector<std::string> contents = {"",
                                              "hit",
                                              "hit\n",
@@ -215,6 +257,9 @@ TEST_F(WalkTest, APieceAtATimeFindsWhatALineAtATimeFinds) {
                                              big,
                                              straddle,
                                              pairAtEdge,
+                                             mixed,
+                                             pairs,
+                                             across,
                                              "hi\nt\rhit\r\n\n\r\n"};
   for (BOOL wholeWord : {FALSE, TRUE})
     for (size_t c = 0; c < contents.size(); ++c) {

@@ -229,33 +229,59 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   std::string dev;
   if (deviceName(name, dev)) return openDevice(dev, access, share, disposition, flags, inherit, oflags);
 
+  // The exact name first: where it is there the case-insensitive walk
+  // gives it as written, so only a missing name is walked.  An open of an
+  // existing file for reading alone opens that name at once (a folder is
+  // refused or kept below as it would be after a look at its name).
   std::string native;
-  if (!ResolveName(name, native)) return INVALID_HANDLE_VALUE;
+  FileStat exact;
+  bool exactFound = false;
+  int opened = -1;
+  if (ExactName(name, native)) {
+    if (disposition == OPEN_EXISTING && !wantWrite && !(sacc & kDelete)) {
+      opened = ::open(native.c_str(), oflags);
+      exactFound = opened >= 0 && StatFd(opened, exact);
+      if (opened >= 0 && !exactFound) {
+        ::close(opened);
+        opened = -1;
+      }
+    } else {
+      exactFound = StatPath(native, exact);
+    }
+  }
+  if (!exactFound && !ResolveName(name, native)) return INVALID_HANDLE_VALUE;
 
   std::shared_ptr<FileObject> obj;
   DWORD lastError = ERROR_SUCCESS;
   for (int attempt = 0; !obj; ++attempt) {
     if (attempt == 16) return failHandle(ERROR_SHARING_VIOLATION);  // the name keeps changing under us
-    FileStat st;
-    if (StatPath(native, st)) {
-      if (disposition == CREATE_NEW) return failHandle(ERROR_FILE_EXISTS);
+    FileStat st = exact;
+    if ((attempt == 0 && exactFound) || StatPath(native, st)) {
+      const int early = attempt == 0 ? opened : -1;
+      auto refuse = [early](DWORD err) {
+        if (early >= 0) ::close(early);
+        return failHandle(err);
+      };
+      if (disposition == CREATE_NEW) return refuse(ERROR_FILE_EXISTS);
       int extra = 0;
       if (IsDir(st)) {
-        if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || wantWrite) return failHandle(ERROR_ACCESS_DENIED);
+        if (!(flags & FILE_FLAG_BACKUP_SEMANTICS) || wantWrite) return refuse(ERROR_ACCESS_DENIED);
         extra = O_DIRECTORY;
       }
       if (IsReadOnly(st) &&
           (wantWrite || (sacc & kDelete) || disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING))
-        return failHandle(ERROR_ACCESS_DENIED);
-      int fd = ::open(native.c_str(), (oflags & ~O_ACCMODE) | (IsDir(st) ? O_RDONLY : (oflags & O_ACCMODE)) | extra);
+        return refuse(ERROR_ACCESS_DENIED);
+      int fd = early;
+      if (fd < 0)
+        fd = ::open(native.c_str(), (oflags & ~O_ACCMODE) | (IsDir(st) ? O_RDONLY : (oflags & O_ACCMODE)) | extra);
       if (fd < 0 && errno == EACCES && sacc == 0) fd = ::open(native.c_str(), O_PATH | O_CLOEXEC);
       if (fd < 0) {
         if (errno == ENOENT) continue;
         SetErrorForName(native, errno);
         return INVALID_HANDLE_VALUE;
       }
-      FileStat now;
-      if (!StatFd(fd, now)) {
+      FileStat now = exact;
+      if (fd != early && !StatFd(fd, now)) {
         int e = errno;
         ::close(fd);
         SetErrorForName(native, e);

@@ -281,7 +281,9 @@ void SetErrorForName(const std::string& native, int err) {
     SetLastError(ErrorFromErrno(err));
 }
 
-bool ResolveName(LPCSTR name, std::string& native) {
+namespace {
+
+bool mapName(LPCSTR name, std::string& native, bool walk) {
   if (!name) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
@@ -300,13 +302,19 @@ bool ResolveName(LPCSTR name, std::string& native) {
     return false;
   }
   s = trimLast(std::move(s));
-  native = ToNative(s);
+  native = walk ? ToNative(s) : ToNativeExact(s);
   if (native.empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
   return true;
 }
+
+}  // namespace
+
+bool ResolveName(LPCSTR name, std::string& native) { return mapName(name, native, true); }
+
+bool ExactName(LPCSTR name, std::string& native) { return mapName(name, native, false); }
 
 std::string LastComponent(std::string_view name) {
   std::string s = trimLast(std::string(name));

@@ -42,35 +42,37 @@ bool sameChar(int p, char n) { return std::tolower(p) == std::tolower(static_cas
 
 bool matchTokens(const std::vector<int>& t, const std::string& name) {
   const std::size_t m = t.size(), n = name.size();
+  if (m == 1 && t[0] == kStar) return true;
   std::size_t lastDot = name.rfind('.');
-  // can[i][j]: tokens from i match the name from j.
-  std::vector<std::vector<char>> can(m + 1, std::vector<char>(n + 1, 0));
-  can[m][n] = 1;
+  // row[j]: tokens from i match the name from j; below: the same from i + 1.
+  std::string below(n + 1, '\0'), row(n + 1, '\0');
+  below[n] = 1;
   for (std::size_t i = m; i-- > 0;) {
     for (std::size_t j = n + 1; j-- > 0;) {
       bool ok = false;
       bool more = j < n;
       switch (t[i]) {
         case kStar:
-          ok = can[i + 1][j] || (more && can[i][j + 1]);
+          ok = below[j] || (more && row[j + 1]);
           break;
         case kDosStar:
-          ok = can[i + 1][j] || (more && j != lastDot && can[i][j + 1]);
+          ok = below[j] || (more && j != lastDot && row[j + 1]);
           break;
         case kDosQm:
-          ok = (more && name[j] != '.') ? can[i + 1][j + 1] : can[i + 1][j];
+          ok = (more && name[j] != '.') ? below[j + 1] : below[j];
           break;
         case kDosDot:
-          ok = more ? (name[j] == '.' && can[i + 1][j + 1]) : can[i + 1][j];
+          ok = more ? (name[j] == '.' && below[j + 1]) : below[j];
           break;
         default:
-          ok = more && sameChar(t[i], name[j]) && can[i + 1][j + 1];
+          ok = more && sameChar(t[i], name[j]) && below[j + 1];
           break;
       }
-      can[i][j] = ok;
+      row[j] = ok;
     }
+    row.swap(below);
   }
-  return can[0][0];
+  return below[0] != 0;
 }
 
 struct Found {
@@ -100,7 +102,10 @@ bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::st
 
 // Name order without case, as the disk's directory index keeps it.
 bool before(const Found& a, const Found& b) {
-  auto rank = [](const std::string& s) { return s == "." ? 0 : s == ".." ? 1 : 2; };
+  auto rank = [](const std::string& s) {
+    if (s.empty() || s[0] != '.' || s.size() > 2) return 2;
+    return s.size() == 1 ? 0 : s[1] == '.' ? 1 : 2;
+  };
   if (rank(a.name) != rank(b.name)) return rank(a.name) < rank(b.name);
   const std::size_t n = std::min(a.name.size(), b.name.size());
   for (std::size_t i = 0; i < n; ++i) {

@@ -91,6 +91,9 @@ void SetErrorForName(const std::string& native, int err);
 // and unmapped drives with the last error set.  Trailing dots and spaces of
 // the last component of a Windows name are dropped, as Windows does.
 bool ResolveName(LPCSTR name, std::string& native);
+// ResolveName's checks and mapping with the exact path (ToNativeExact): the
+// path ResolveName gives when that one exists.
+bool ExactName(LPCSTR name, std::string& native);
 // The last component of a Windows or native name as ResolveName keeps it.
 std::string LastComponent(std::string_view name);
 

@@ -149,10 +149,12 @@ std::string joinUnder(const std::string& dir, const std::vector<std::string>& co
 // the exact one is missing.  Once a component is missing the rest is kept.
 // The exact path is tried first with one lstat: when it exists every folder
 // on the way exists as written, so the walk would find the same path.
-std::string resolveUnder(std::string dir, const std::vector<std::string>& comps) {
+std::string resolveUnder(std::string dir, const std::vector<std::string>& comps, bool exactMissing = false) {
   if (comps.empty()) return dir;
-  std::string exact = joinUnder(dir, comps);
-  if (exists(exact)) return exact;
+  if (!exactMissing) {
+    std::string exact = joinUnder(dir, comps);
+    if (exists(exact)) return exact;
+  }
   bool missing = false;
   for (const auto& c : comps) {
     std::string next = (dir == "/" ? "/" : dir + "/") + c;
@@ -312,17 +314,52 @@ std::string FullWindowsPath(std::string_view path) {
   return out;
 }
 
-std::string ToNative(std::string_view path) {
+namespace {
+
+// The native form of "X:\a\b" when every component is a plain name (none
+// empty, "." or ".."): the drive's root and the components as written,
+// as the folding would give them; false for any other path.
+bool plainDrivePath(std::string_view path, std::string& out) {
+  if (path.size() < 4 || !hasDrive(path) || !isSep(path[2]) || isSep(path.back())) return false;
+  for (std::size_t i = 3; i <= path.size();) {
+    std::size_t j = i;
+    while (j < path.size() && !isSep(path[j])) ++j;
+    const std::string_view c = path.substr(i, j - i);
+    if (c.empty() || c == "." || c == "..") return false;
+    i = j + 1;
+  }
+  out = DriveRoot(path[0]);
+  if (out.empty()) return true;  // an unmapped drive
+  for (std::size_t i = 3; i <= path.size();) {
+    std::size_t j = i;
+    while (j < path.size() && !isSep(path[j])) ++j;
+    if (out.back() != '/') out += '/';
+    out.append(path.data() + i, j - i);
+    i = j + 1;
+  }
+  return true;
+}
+
+// ToNative, or with `walk` false its exact form (no look at the disk).
+std::string nativeOf(std::string_view path, bool walk) {
   if (path.empty()) return {};
   std::string root;
   std::vector<std::string> comps;
+  bool exactMissing = false;
+  {
+    std::string plain;
+    if (plainDrivePath(path, plain)) {
+      if (plain.empty() || !walk || exists(plain)) return plain;
+      exactMissing = true;
+    }
+  }
   if (path[0] == '/' || path[0] == '\\') {
     if (path[0] == '/' || path.size() < 2 || !isSep(path[1])) {
       if (path[0] == '\\') {
         // "\dir" is rooted on the current drive.
         std::string full = FullWindowsPath(path);
         if (full.empty()) return {};
-        return ToNative(full);
+        return nativeOf(full, walk);
       }
       root = "/";
       comps = foldComponents(path.substr(1), {});
@@ -340,10 +377,16 @@ std::string ToNative(std::string_view path) {
     root = "/";
     comps = foldComponents(path, foldComponents(nativeCwd(), {}));
   }
-  std::string out = resolveUnder(root, comps);
+  std::string out = walk ? resolveUnder(root, comps, exactMissing) : joinUnder(root, comps);
   if ((path.back() == '\\' || path.back() == '/') && out.back() != '/') out += '/';
   return out;
 }
+
+}  // namespace
+
+std::string ToNative(std::string_view path) { return nativeOf(path, true); }
+
+std::string ToNativeExact(std::string_view path) { return nativeOf(path, false); }
 
 std::string ResolvedNativePath(std::string_view path) {
   const std::string native = ToNative(path);

@@ -138,13 +138,26 @@ TEST_F(FileOpen, RefusesBadNamesAndArguments) {
   EXPECT_EQ(sandbox().readFile("dir/f.txt"), "x");
   EXPECT_FALSE(sandbox().exists("nodir"));
 
-  // A folder opens for reading with backup semantics (for its times).
-  HANDLE h = Open("C:\\DIR", GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetFileType(h), FILE_TYPE_DISK);
-  CloseHandle(h);
+  // A folder opens for reading with backup semantics (for its times),
+  // named as it is or in another case.
+  for (const char* name : {"C:\\DIR", "C:\\dir"}) {
+    HANDLE h = Open(name, GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
+    EXPECT_EQ(GetFileType(h), FILE_TYPE_DISK);
+    CloseHandle(h);
+  }
+  // A refused open holds no descriptor.
+  auto descriptors = [] {
+    int n = 0;
+    for (int fd = 0; fd < 1024; ++fd) n += fcntl(fd, F_GETFD) != -1;
+    return n;
+  };
+  const int before = descriptors();
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(Open("C:\\dir", GENERIC_READ, kShareAll, OPEN_EXISTING, 0), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(descriptors(), before);
   // "name." is "name", as Windows trims the last component.
-  h = Open("C:\\dir\\f.txt.", GENERIC_READ, kShareAll, OPEN_EXISTING);
+  HANDLE h = Open("C:\\dir\\f.txt.", GENERIC_READ, kShareAll, OPEN_EXISTING);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   EXPECT_EQ(ReadAll(h), "x");
   CloseHandle(h);

@@ -22,6 +22,36 @@ TEST_F(PathMap, ResolvesWindowsNamesWithoutCase) {
   EXPECT_EQ(zw::ToNative("Q:\\x"), "") << "unmapped drive";
 }
 
+// The exact form folds "." and "..", empty components and either
+// separator, keeps a trailing one, and looks at nothing on the disk; where
+// nothing matches on the disk the walk gives the same.
+TEST_F(PathMap, ExactFormsOfDrivePaths) {
+  sandbox().writeFile("Work/Demo.c", "x");
+  const std::string root = sandbox().root();
+  const struct {
+    const char* windows;
+    std::string native;
+  } cases[] = {
+      {"C:\\a\\b.c", root + "/a/b.c"},
+      {"c:/a/./b\\..\\c", root + "/a/c"},
+      {"C:\\a\\\\b", root + "/a/b"},
+      {"C:\\a\\", root + "/a/"},
+      {"C:\\..\\a", root + "/a"},
+      {"C:\\a\\.", root + "/a"},
+      {"Z:\\tmp\\zz-none", "/tmp/zz-none"},
+      {"Q:\\x", ""},
+      {"q:\\x\\..\\y", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(zw::ToNativeExact(c.windows), c.native) << c.windows;
+    EXPECT_EQ(zw::ToNative(c.windows), c.native) << c.windows;
+  }
+  EXPECT_EQ(zw::ToNativeExact("C:\\work\\demo.C"), root + "/work/demo.C");
+  EXPECT_EQ(zw::ToNative("C:\\work\\demo.C"), root + "/Work/Demo.c");
+  EXPECT_EQ(zw::ToNative("C:\\Work\\Demo.c"), root + "/Work/Demo.c");
+  EXPECT_EQ(zw::ToNative("C:\\work\\missing\\x"), root + "/Work/missing/x");
+}
+
 TEST_F(PathMap, AWalkCacheResolvesAsWithoutOne) {
   sandbox().writeFile("work/Inc/Defs.h", "x");
   sandbox().writeFile("work/inc2/one.h", "x");

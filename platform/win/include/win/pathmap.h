@@ -37,6 +37,10 @@ std::string FullWindowsPath(std::string_view path);
 // Native path for any Windows or native path, with case-insensitive
 // resolution of existing components.  Answers "" for an unmapped drive.
 std::string ToNative(std::string_view path);
+// The path ToNative gives when every component exists as written, without
+// looking at the disk: for a caller that tries it first and takes ToNative
+// only when it is missing.
+std::string ToNativeExact(std::string_view path);
 
 // Windows form of a native absolute path: under the mapped drive with the
 // longest matching root, else under Z:.
