@@ -6,6 +6,7 @@
 #include "addin/addin.h"
 #include "gdi/gdi.h"
 #include "mfc/app.h"
+#include "mfc/ctrl.h"
 #include "mfc/resscope.h"
 #include "res/res.h"
 #include "ui/input.h"
@@ -133,8 +134,9 @@ CWnd* CChildToolBar::InsertComboBox(int nIndex, UINT nID, DWORD dwStyle, int nWi
   GetItemRect(nIndex, &slot);
   CRect rect = slot;
   rect.bottom = rect.top + slot.Height() + nDropItems * (m.height + 1);
-  // A box in the tool bar is always its child window.
-  auto* combo = new CWnd;
+  // A box in the tool bar is always its child window, and a CComboBox to
+  // its users.
+  auto* combo = new CComboBox;
   if (!combo->CreateEx(0, "ComboBox", nullptr, (dwStyle & ~WS_POPUP) | WS_CHILD, rect, this, nID)) {
     delete combo;
     return nullptr;

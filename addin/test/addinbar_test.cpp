@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mfc/app.h"
+#include "mfc/ctrl.h"
 #include "testkit/sandbox.h"
 #include "ui/controls.h"
 #include "ui/input.h"
@@ -91,6 +92,7 @@ TEST_F(AddinBar, AComboBoxIsAChildOfTheToolBarWhateverItsStyle) {
   EXPECT_EQ(tb->GetSafeHwnd(), ::GetParent(combo->GetSafeHwnd()));
   EXPECT_TRUE(combo->GetStyle() & WS_CHILD);
   EXPECT_EQ(5002, combo->GetDlgCtrlID());
+  EXPECT_TRUE(combo->IsKindOf(RUNTIME_CLASS(CComboBox)));
   bar.DestroyWindow();
 }
 

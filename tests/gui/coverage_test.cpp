@@ -108,12 +108,14 @@ TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
   shot("summary");
 
   // The source opens to its functions; a function shows its listing.
-  const Item* source = TreeItem(tree(), "main.c");
+  const Tree sources = tree();
+  const Item* source = TreeItem(sources, "main.c");
   ASSERT_TRUE(source);
   doubleClick(source->rect.center());
   ASSERT_TRUE(waitUntil([](const Tree& t) { return TreeItem(t, "_step") || TreeItem(t, "step"); }, "the functions"))
       << tree().describe();
-  const Item* step = TreeItem(tree(), "_step") ? TreeItem(tree(), "_step") : TreeItem(tree(), "step");
+  const Tree functions = tree();
+  const Item* step = TreeItem(functions, "_step") ? TreeItem(functions, "_step") : TreeItem(functions, "step");
   click(*step);
   // Lines 3 to 6 of the source: the function's listing.
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return Rows(t) >= 2 && Rows(t) != summaryRows; }, "the listing of step"))

@@ -614,7 +614,8 @@ TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
   // target: the program counts on from it.  A click on its name selects
   // the row.
   std::optional<Item> name;
-  for (const Item* i : tree().itemsOf(page.hwnd))
+  const Tree rows = tree();
+  for (const Item* i : rows.itemsOf(page.hwnd))
     if (i->kind == "treeitem" && i->text == "counter") name = *i;
   ASSERT_TRUE(name);
   click(name->rect.center());

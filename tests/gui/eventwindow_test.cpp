@@ -88,7 +88,8 @@ TEST_F(GuiEventWindow, TheEventWindowOpensOnTheSimulatorWithOnlyTheBlankRow) {
   const Item blank = Rows(tree(), "Events")[0];
   EXPECT_EQ(std::string(29, ' '), blank.text);
   const auto enabled = [&](long long id) {
-    const Window* w = tree().find(Match().withId(id).inside(*dialog));
+    const Tree t = tree();
+    const Window* w = t.find(Match().withId(id).inside(*dialog));
     return w && w->enabled;
   };
   EXPECT_TRUE(enabled(kEventEntry));
@@ -100,7 +101,8 @@ TEST_F(GuiEventWindow, TheEventWindowOpensOnTheSimulatorWithOnlyTheBlankRow) {
   ASSERT_TRUE(waitUntil([&](const Tree&) { return enabled(kEventEntry) && !enabled(kEventDelete); }, "blank row"));
   shot("blank row clicked");
   // A right click on the empty tree offers only a new event.
-  const Window* treeWindow = tree().find(Match().withId(10128).inside(*dialog));
+  const Tree shown = tree();
+  const Window* treeWindow = shown.find(Match().withId(10128).inside(*dialog));
   ASSERT_TRUE(treeWindow);
   rightClick(gui::Point{treeWindow->rect.left + 40, treeWindow->rect.bottom - 20});
   ASSERT_TRUE(waitItem("menu", "New...")) << output();

@@ -185,7 +185,7 @@ TEST_F(GuiPilotWizard, DebugModeWithoutAProfileRunsTheWizardOnTheSimulator) {
   shot("debug-mode");
   // The workspace lists the new profile with its project: closing the IDE
   // and saving writes it into the project's file.
-  EXPECT_EQ(closeAnswering("Yes"), 0);
+  EXPECT_EQ(closeAnswering("Yes"), 0) << output();
   EXPECT_NE(workspace_.Read("p/P.zpr").find("P.zdp"), std::string::npos) << workspace_.Read("p/P.zpr");
 }
 

@@ -182,7 +182,8 @@ TEST_F(GuiWatch, ARightClickInAPageBringsItsContextMenu) {
   ASSERT_TRUE(waitUntil([](const Tree& t) { return t.item("menu", "Show in Memory") == nullptr; }, "the menu closed"));
   rightClick(gui::Point{page.rect.left + 60, page.rect.top + 30});
   ASSERT_TRUE(waitItem("menu", "Show in Memory"));
-  const Item* ticked = FindItem(MenuItems(tree()), "Show Type");
+  const std::vector<Item> after = MenuItems(tree());
+  const Item* ticked = FindItem(after, "Show Type");
   ASSERT_TRUE(ticked);
   EXPECT_NE(0u, ticked->state & 0x8) << "ticked after the click";
   shot("show type ticked");

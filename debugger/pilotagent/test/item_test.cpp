@@ -76,9 +76,11 @@ TEST_F(DebugItem, TheSettersThatNeedNoDebuggerKeepWhatTheyDoNotWrite) {
   EXPECT_EQ(0x1234, value);
   EXPECT_EQ(12, cookie);
   // A line item's function name is none; its variable name too.
-  BSTR function = zo::BstrFromAnsi("x");
+  BSTR seed = zo::BstrFromAnsi("x");
+  BSTR function = seed;
   item->get_FunctionName(&function);
   EXPECT_EQ(nullptr, function);
+  SysFreeString(seed);
 }
 
 TEST_F(DebugItem, TheExtensionCallAnswersTheStoredIsaMode) {

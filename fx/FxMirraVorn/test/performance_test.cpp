@@ -82,7 +82,7 @@ class MirraPerfTarget : public fxcfake::FakeTarget, public CTetherPerformance {
   int ReadPerformanceAll(int, CTetherPerformanceResult*) override { return 0; }
   int SetPointToPoint(CTetherParameter* a, CTetherParameter* b, int c, int d, ULONG* e, ULONG* f) override {
     char line[96];
-    std::snprintf(line, sizeof line, "p2p %d %d %d %d %lx %lx", a->value(), b->value(), c, d, *e, *f);
+    std::snprintf(line, sizeof line, "p2p %d %d %d %d %x %x", a->value(), b->value(), c, d, *e, *f);
     perf.push_back(line);
     return 0;
   }

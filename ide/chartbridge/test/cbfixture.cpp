@@ -399,6 +399,9 @@ void ChartBridgeTest::Settings(const std::string& text) {
 }
 
 void ChartBridgeTest::Connect() {
+  // A test that reconnects gets a fresh command object.
+  if (command_) command_->Release();
+  command_ = nullptr;
   chartbridge::CChartBridgeConnect::CreateComObject(nullptr, zaddin::IID_IConnect, reinterpret_cast<void**>(&connect_));
   chartbridge::CChartBridgeCommand::CreateComObject(nullptr, zaddin::IID_ICommand, reinterpret_cast<void**>(&command_));
   host_->AddRef();

@@ -2,6 +2,7 @@
 // breakpoints and I/O-access notifications, and the event-change and
 // I/O-access notifications the IDE sends.
 #include <cstdio>
+#include <functional>
 #include <new>
 
 #include "instance.h"
@@ -407,7 +408,7 @@ class TransactionRecvRun : public Request {
   TransactionRecvRun(const char* cls, int (RunCtlDebugger::*operation)()) : Request(cls), operation_(operation) {}
   int execute() override {
     start();
-    if ((debugger_->*operation_)() != 0) return sendError(kRqPartnerFailure);
+    if (std::invoke(operation_, *debugger_) != 0) return sendError(kRqPartnerFailure);
     end();
     return answer(0, false);
   }
@@ -426,7 +427,7 @@ class TransactionRecvStepCount : public Request {
     // not hold one.
     if (length() < 20) return fail(EXTTOOL_ERR_RECV_LENGTH);
     const auto count = static_cast<short>(word(16) & 0xFFFF);
-    if ((debugger_->*operation_)(count) != 0) return sendError(kRqPartnerFailure);
+    if (std::invoke(operation_, *debugger_, count) != 0) return sendError(kRqPartnerFailure);
     end();
     return answer(0, false);
   }

@@ -625,9 +625,10 @@ void SetWindowSurfaceSize(HWND hwnd, int width, int height) {
   b->height = height;
   b->px.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFFFFFF);
   if (slot) {
-    int w = std::min(width, slot->width), h = std::min(height, slot->height);
+    // An empty surface (a side of 0) has no pixels to keep.
+    int w = std::min(width, slot->width), h = w > 0 ? std::min(height, slot->height) : 0;
     for (int y = 0; y < h; ++y)
-      std::memcpy(&b->px[static_cast<size_t>(y) * width], &slot->px[static_cast<size_t>(y) * slot->width],
+      std::memcpy(b->px.data() + static_cast<size_t>(y) * width, slot->px.data() + static_cast<size_t>(y) * slot->width,
                   static_cast<size_t>(w) * 4);
   }
   slot = b;

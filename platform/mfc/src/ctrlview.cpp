@@ -31,7 +31,10 @@ END_MESSAGE_MAP()
 
 CListView::CListView() : CCtrlView(WC_LISTVIEWA, AFX_WS_DEFAULT_VIEW) {}
 
-CListCtrl& CListView::GetListCtrl() const { return *const_cast<CListCtrl*>(reinterpret_cast<const CListCtrl*>(this)); }
+CListCtrl& CListView::GetListCtrl() const {
+  m_listCtrl.m_hWnd = m_hWnd;
+  return m_listCtrl;
+}
 
 void CListView::DrawItem(LPDRAWITEMSTRUCT) {}
 
@@ -58,7 +61,10 @@ IMPLEMENT_DYNCREATE(CTreeView, CCtrlView)
 
 CTreeView::CTreeView() : CCtrlView(WC_TREEVIEWA, AFX_WS_DEFAULT_VIEW) {}
 
-CTreeCtrl& CTreeView::GetTreeCtrl() const { return *const_cast<CTreeCtrl*>(reinterpret_cast<const CTreeCtrl*>(this)); }
+CTreeCtrl& CTreeView::GetTreeCtrl() const {
+  m_treeCtrl.m_hWnd = m_hWnd;
+  return m_treeCtrl;
+}
 
 BOOL CTreeView::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   return zmfc::ReflectChildNotify(this, message, wParam, lParam, pResult);

@@ -1,5 +1,6 @@
 // Creation, connection and shutdown of the local object, the program,
 // information and status services and its extended command.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,7 +111,17 @@ CTetherCommand* CTetherHere::GetInterface(int kind) { return tetherif::ServiceOf
 
 int CTetherHere::ExtendedCommand(const char* name, int count, void* data, void* reserved) {
   if (!name || std::strcmp(name, "SimCommand") != 0) return -1;
-  return static_cast<int>(man_->command(count, data, static_cast<void**>(reserved)));
+  // The simulator makes a reply object per request: its value goes to the
+  // pointer-wide answer place, the object is freed here (a caller sees
+  // only the answer's low 32 bits and could not free it).
+  void* out = nullptr;
+  const int r = static_cast<int>(man_->command(count, data, &out));
+  auto* reply = static_cast<simfront::RequestReply*>(out);
+  if (reserved)
+    *static_cast<void**>(reserved) =
+        reply ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(reply->value)) : nullptr;
+  delete reply;
+  return r;
 }
 
 int CTetherHere::ProfileInt(const char* section, const char* key, int fallback) const {

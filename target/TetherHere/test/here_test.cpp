@@ -106,9 +106,15 @@ TEST_F(LocalObjectTest, ExtendedCommandServesSimCommandOnly) {
   front_->results["Command"] = 2;
   EXPECT_EQ(2, object_->ExtendedCommand("SimCommand", 9, in, &out));
   EXPECT_EQ(1, front_->Count("Command 9 1024"));
+  // A reply's value is the answer; the reply object is the target's to free.
+  front_->commandReplies = true;
+  front_->commandReply = 0x80001234;
+  EXPECT_EQ(2, object_->ExtendedCommand("SimCommand", 9, in, &out));
+  EXPECT_EQ(reinterpret_cast<void*>(std::uintptr_t{0x80001234}), out);
+  front_->commandReplies = false;
   for (const char* name : {"simcommand", "SimCommandX", "SimComman", ""})
     EXPECT_EQ(-1, object_->ExtendedCommand(name, 9, in, &out)) << name;
-  EXPECT_EQ(1, front_->Count("Command"));
+  EXPECT_EQ(2, front_->Count("Command"));
 }
 
 TEST_F(LocalObjectTest, SettingsFileAndErrorMapping) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "addin.h"
 #include "addin/addin.h"
@@ -51,11 +53,15 @@ class NumberEvaluate : public cuehosttest::EvaluateDefaults {
     char* end = nullptr;
     const unsigned long v = std::strtoul(t.c_str(), &end, 0);
     if (t.empty() || *end) return S_FALSE;
-    auto* r = new NumberResult;
-    r->value = static_cast<LONG>(v);
-    *result = r;
+    // The fake results are not counted: the evaluator keeps them.
+    made_.push_back(std::make_unique<NumberResult>());
+    made_.back()->value = static_cast<LONG>(v);
+    *result = made_.back().get();
     return S_OK;
   }
+
+ private:
+  std::vector<std::unique_ptr<NumberResult>> made_;
 };
 
 struct TraceState {

@@ -283,6 +283,7 @@ TEST_F(ReachWindowTest, SavingAndOpeningResultFiles) {
   path.bstrVal = zo::BstrFromAnsi("C:\\work\\y.cvg");
   EXPECT_EQ(S_OK, Notify(4103, path));
   EXPECT_EQ(1, coverage_->Count("SaveCoverageData C:\\work\\y.cvg 0"));
+  VariantClear(&path);
   // A data file name is set (by the save with remember 1): the open asks.
   zt::AnswerMessageBoxes({IDYES});
   coverage_->log.clear();

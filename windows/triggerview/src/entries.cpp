@@ -49,10 +49,9 @@ bool OmfLong(IDispatch* object, const char* member, std::initializer_list<VARIAN
   std::size_t n = 0;
   for (const VARIANT& v : in) args[n++] = v;
   args[n++] = zo::ByRef(&value);
-  std::initializer_list<VARIANT> all = n == 1   ? std::initializer_list<VARIANT>{args[0]}
-                                       : n == 2 ? std::initializer_list<VARIANT>{args[0], args[1]}
-                                                : std::initializer_list<VARIANT>{args[0], args[1], args[2]};
-  return zo::Invoke(object, member, DISPATCH_METHOD, all) == S_OK;
+  DISPID id;
+  if (FAILED(zo::GetDispId(object, member, &id))) return false;
+  return zo::Invoke(object, id, DISPATCH_METHOD, args, n) == S_OK;
 }
 
 std::string OmfText(IDispatch* object, const char* member) {

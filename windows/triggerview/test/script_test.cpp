@@ -209,6 +209,7 @@ TEST_F(ScriptTest, TheScriptsOfTheTablesRunInTheScriptEngine) {
   for (const std::string& name : log->Names()) adds += name == "Events.Add";
   EXPECT_EQ(8, adds);
   events->ForgetAnswers();
+  log->Clear();  // its calls hold the item, which holds the log
 }
 
 TEST_F(ScriptTest, TheListingMarksDisabledObjectsAndIsWrittenWholeOrNotAtAll) {

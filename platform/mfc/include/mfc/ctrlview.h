@@ -1,6 +1,8 @@
 // Views whose window is a control: CCtrlView makes the view's window of a
 // control class, CListView a list-view control, CTreeView a tree-view
-// control.  GetListCtrl and GetTreeCtrl answer the view as that control.
+// control.  GetListCtrl and GetTreeCtrl answer a control object over the
+// view's own window (it is not in the handle map: the view stays the
+// window's permanent object).
 #pragma once
 
 #include "mfc/ctrl.h"
@@ -40,6 +42,9 @@ class CListView : public CCtrlView {
 
  protected:
   DECLARE_MESSAGE_MAP()
+
+ private:
+  mutable CListCtrl m_listCtrl;
 };
 
 class CTreeView : public CCtrlView {
@@ -48,4 +53,7 @@ class CTreeView : public CCtrlView {
   CTreeView();
   CTreeCtrl& GetTreeCtrl() const;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+ private:
+  mutable CTreeCtrl m_treeCtrl;
 };

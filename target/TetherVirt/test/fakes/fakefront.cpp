@@ -104,7 +104,7 @@ FAKE_EXPORT int SetEmergency(void* context, simfront::EmergencyFn emergency, sim
 
 FAKE_EXPORT int Command(int code, void* in, void** out, Status* status) {
   int kind = in ? static_cast<const unsigned char*>(in)[2] | (static_cast<const unsigned char*>(in)[3] << 8) : -1;
-  if (out) *out = nullptr;
+  if (out) *out = g_state.commandReplies ? new simfront::RequestReply{0, 0, g_state.commandReply} : nullptr;
   return Log("Command", status, code, kind);
 }
 

@@ -34,6 +34,9 @@ struct FakeFrontState {
   std::vector<std::int32_t> collection;
   std::string version = "Simulator 1.0.0.0\nIssEngine 1.0.0.0\n";
   std::vector<std::string> processorNames = {"VornD1"};
+  // Command replies with this value (a reply object made with new) when set.
+  bool commandReplies = false;
+  std::uint32_t commandReply = 0;
   // Run reports the end of the run at once, on the caller's thread.
   bool emergencyInRun = false;
   // What SetEmergency registered.

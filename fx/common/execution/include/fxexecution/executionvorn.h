@@ -59,7 +59,8 @@ class StopSignal {
 class CExecutionFunctionVorn : public CExecutionFunction {
  public:
   explicit CExecutionFunctionVorn(fxc::Partners& partners);
-  ~CExecutionFunctionVorn();
+  // The families derive from it and are deleted through it.
+  virtual ~CExecutionFunctionVorn();
 
   HRESULT Initialize() override;
   HRESULT Terminate() override;
