@@ -6,6 +6,8 @@
 // share a slot.  2: a performance profile, "section|key=value" lines
 // ("Performance|MaxNum", "PerfEntry%d|..."): loaded, saved and loaded again
 // to the same sections.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -134,7 +136,10 @@ std::vector<bool> MirraBits(const fxmirra::CCoverageFunctionVorn& fn) {
 }
 
 void MirraFuzzCoverageFile(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = (std::filesystem::temp_directory_path() / "fxmirravorn_fuzz.cov").string();
+  // The process's own file: another run of this target writing between the
+  // two loads would change the second load's bits.
+  static const std::string path =
+      (std::filesystem::temp_directory_path() / ("fxmirravorn_fuzz-" + std::to_string(getpid()) + ".cov")).string();
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) return;
   std::fwrite(data, 1, size, out);
@@ -153,6 +158,7 @@ void MirraFuzzCoverageFile(const std::uint8_t* data, std::size_t size) {
       if (loaded[i] && !merged[i]) __builtin_trap();
   }
   SysFreeString(name);
+  std::remove(path.c_str());
 }
 
 std::vector<std::string> MirraLines(const std::uint8_t* data, std::size_t size) {
