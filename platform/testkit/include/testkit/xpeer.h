@@ -16,7 +16,12 @@ namespace zt {
 // The pixels of a window's top-left width x height (empty when unreadable).
 inline zgdi::Image XWindowPixels(Display* dpy, Window w, int width, int height) {
   zgdi::Image img;
+  // A window not mapped yet, or gone, is unreadable rather than an error that ends the test.
+  XSync(dpy, False);
+  const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   XImage* x = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  XSync(dpy, False);
+  XSetErrorHandler(previous);
   if (!x) return img;
   img.width = width;
   img.height = height;
