@@ -67,8 +67,7 @@ class TsDisplay : public zt::SandboxTest {
   // The shown top-level X windows other than the frame (menus, tips).
   static std::vector<Window> Popups(Display* dpy, Window frame) {
     // A menu or tip may go between the query and the look at it.
-    XSync(dpy, False);
-    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const zt::IgnoredXErrors ignored(dpy);
     Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
     unsigned int n = 0;
     std::vector<Window> shown;
@@ -80,8 +79,6 @@ class TsDisplay : public zt::SandboxTest {
         shown.push_back(children[i]);
     }
     if (children) XFree(children);
-    XSync(dpy, False);
-    XSetErrorHandler(previous);
     return shown;
   }
   // Whether the column x of two pictures differs between the rows.
@@ -244,7 +241,10 @@ TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
   // The tip is drawn from the moment it shows: its background and its text.
   if (tips.size() == 1) {
     XWindowAttributes a{};
-    XGetWindowAttributes(dpy, tips[0], &a);
+    {
+      const zt::IgnoredXErrors ignored(dpy);
+      XGetWindowAttributes(dpy, tips[0], &a);
+    }
     const zgdi::Image tip = zt::XWindowPixels(dpy, tips[0], a.width, a.height);
     zgdi::WritePng(tip, (dir / "tip.png").string());
     EXPECT_TRUE(Has(tip, kInfoBack)) << "the tip has no tip background";
