@@ -54,6 +54,10 @@ struct Shown {
   bool titled = false;
   unsigned long configured = 0;  // the serial of the last geometry asked of the server
   zgdi::Image image;
+  // The picture on the server, the window's background: the server shows it
+  // at once where the window is mapped or uncovered.
+  Pixmap picture = 0;
+  int pictureWidth = 0, pictureHeight = 0;
 };
 
 struct DisplayState {
@@ -162,7 +166,14 @@ std::vector<Frame> Collect(DisplayState& s, bool invalidateNew, unsigned long lo
   return frames;
 }
 
-// Puts rows [top, bottom) of the window's picture on its X window.
+void FreePicture(DisplayState& s, Shown& w) {
+  if (w.picture) XFreePixmap(s.dpy, w.picture);
+  w.picture = 0;
+  w.pictureWidth = w.pictureHeight = 0;
+}
+
+// Puts rows [top, bottom) of the window's picture on its X window, by way of
+// its background pixmap.
 void Put(DisplayState& s, Shown& w, int top = 0, int bottom = -1) {
   if (!w.xwin || w.image.width <= 0 || w.image.height <= 0) return;
   if (bottom < 0 || bottom > w.image.height) bottom = w.image.height;
@@ -172,10 +183,24 @@ void Put(DisplayState& s, Shown& w, int top = 0, int bottom = -1) {
       XCreateImage(s.dpy, DefaultVisual(s.dpy, screen), 24, ZPixmap, 0, reinterpret_cast<char*>(w.image.pixels.data()),
                    static_cast<unsigned>(w.image.width), static_cast<unsigned>(w.image.height), 32, w.image.width * 4);
   if (!img) return;
-  XPutImage(s.dpy, w.xwin, DefaultGC(s.dpy, screen), img, 0, top, 0, top, static_cast<unsigned>(w.image.width),
+  const bool fresh = !w.picture || w.pictureWidth != w.image.width || w.pictureHeight != w.image.height;
+  if (fresh) {
+    FreePicture(s, w);
+    w.picture =
+        XCreatePixmap(s.dpy, w.xwin, static_cast<unsigned>(w.image.width), static_cast<unsigned>(w.image.height),
+                      static_cast<unsigned>(DefaultDepth(s.dpy, screen)));
+    w.pictureWidth = w.image.width;
+    w.pictureHeight = w.image.height;
+    top = 0;
+    bottom = w.image.height;
+  }
+  XPutImage(s.dpy, w.picture, DefaultGC(s.dpy, screen), img, 0, top, 0, top, static_cast<unsigned>(w.image.width),
             static_cast<unsigned>(bottom - top));
   img->data = nullptr;  // the pixels belong to the image record
   XDestroyImage(img);
+  if (fresh) XSetWindowBackgroundPixmap(s.dpy, w.xwin, w.picture);
+  XCopyArea(s.dpy, w.picture, w.xwin, DefaultGC(s.dpy, screen), 0, top, static_cast<unsigned>(w.image.width),
+            static_cast<unsigned>(bottom - top), 0, top);
 }
 
 // The rows [*top, *bottom) where two pictures of one size differ.
@@ -225,14 +250,14 @@ void Sync(DisplayState& s) {
       w.xwin = XCreateSimpleWindow(s.dpy, RootWindow(s.dpy, screen), r.left, r.top,
                                    static_cast<unsigned>(f.image.width), static_cast<unsigned>(f.image.height), 0,
                                    BlackPixel(s.dpy, screen), WhitePixel(s.dpy, screen));
+      // No exposure events: what shows again comes from the background picture.
       XSelectInput(s.dpy, w.xwin,
-                   ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                       PointerMotionMask | StructureNotifyMask | FocusChangeMask);
+                   KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                       StructureNotifyMask | FocusChangeMask);
       XSetWMProtocols(s.dpy, w.xwin, &s.wmDelete, 1);
       const unsigned long handle = key;
       XChangeProperty(s.dpy, w.xwin, s.hwndAtom, XA_CARDINAL, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&handle), 1);
-      XMapWindow(s.dpy, w.xwin);
       w.width = f.image.width;
       w.height = f.image.height;
       w.x = r.left;
@@ -264,6 +289,8 @@ void Sync(DisplayState& s) {
       w.image = std::move(f.image);
       Put(s, w, top, bottom);
     }
+    // Mapped once its picture is its background: never shown blank.
+    if (!made.empty() && made.back().first == key) XMapWindow(s.dpy, w.xwin);
   }
   for (auto it = s.shown.begin(); it != s.shown.end();) {
     if (alive.count(it->first)) {
@@ -271,6 +298,7 @@ void Sync(DisplayState& s) {
       continue;
     }
     XDestroyWindow(s.dpy, it->second.xwin);
+    FreePicture(s, it->second);
     {
       std::lock_guard<std::mutex> lk(s.mutex);
       s.xwinOf.erase(it->first);
@@ -715,11 +743,6 @@ void Handle(DisplayState& s, XEvent& e) {
       if (e.xselectionclear.selection == XA_PRIMARY) s.ownerPrimary = false;
       break;
     }
-    case Expose:
-      if (e.xexpose.count == 0) {
-        if (Shown* w = ShownOf(s, e.xexpose.window)) Put(s, *w);
-      }
-      break;
     case KeyPress:
       OnKey(s, e.xkey, true);
       break;
@@ -931,7 +954,10 @@ void StopDisplay() {
   if (s->thread.joinable()) s->thread.join();
   CloseHandle(s->ended);
   detail::ResetScreen();
-  for (auto& [h, w] : s->shown) XDestroyWindow(s->dpy, w.xwin);
+  for (auto& [h, w] : s->shown) {
+    XDestroyWindow(s->dpy, w.xwin);
+    FreePicture(*s, w);
+  }
   XDestroyWindow(s->dpy, s->selWin);
   XCloseDisplay(s->dpy);
   State() = nullptr;

@@ -66,10 +66,12 @@ class TsDisplay : public zt::SandboxTest {
   }
   // The shown top-level X windows other than the frame (menus, tips).
   static std::vector<Window> Popups(Display* dpy, Window frame) {
+    // A menu or tip may go between the query and the look at it.
+    const zt::IgnoredXErrors ignored(dpy);
     Window root = DefaultRootWindow(dpy), parent, *children = nullptr;
     unsigned int n = 0;
     std::vector<Window> shown;
-    if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) return shown;
+    if (!XQueryTree(dpy, root, &root, &parent, &children, &n)) n = 0;
     for (unsigned int i = 0; i < n; ++i) {
       XWindowAttributes a;
       if (children[i] != frame && XGetWindowAttributes(dpy, children[i], &a) && a.map_state == IsViewable &&
@@ -84,6 +86,38 @@ class TsDisplay : public zt::SandboxTest {
     if (a.width <= x || b.width <= x) return false;
     for (int y = top; y < bottom && y < a.height && y < b.height; ++y)
       if (a.colorAt(x, y) != b.colorAt(x, y)) return true;
+    return false;
+  }
+  // The first picture of the frame once no menu is shown.
+  static zgdi::Image UncoveredFrame(Display* dpy, Window frame) {
+    zgdi::Image shown;
+    EXPECT_TRUE(zt::WaitUntil([&] {
+      if (!Popups(dpy, frame).empty()) return false;
+      shown = zt::XWindowPixels(dpy, frame, 960, 768);
+      return shown.width > 0;
+    })) << "the menu did not close";
+    return shown;
+  }
+  // Whether the three pixels wide cursor at x runs unbroken over the rows:
+  // no pixel of the chart's white ground there.
+  static bool CursorWhole(const zgdi::Image& a, int x, int top, int bottom) {
+    for (int y = top; y < bottom && y < a.height; ++y)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (x + dx < a.width && a.colorAt(x + dx, y) == RGB(255, 255, 255)) return false;
+    return !a.pixels.empty();
+  }
+  static bool ColumnHas(const zgdi::Image& a, int x, int top, int bottom, COLORREF colour) {
+    for (int y = top; y < bottom && y < a.height; ++y)
+      if (a.colorAt(x, y) == colour) return true;
+    return false;
+  }
+  // Whether dark (text) pixels lie inside the picture's edge of that width.
+  static bool HasDarkInside(const zgdi::Image& image, int edge) {
+    for (int y = edge; y < image.height - edge; ++y)
+      for (int x = edge; x < image.width - edge; ++x) {
+        const COLORREF c = image.colorAt(x, y);
+        if (GetRValue(c) < 0x80 && GetGValue(c) < 0x80 && GetBValue(c) < 0x80) return true;
+      }
     return false;
   }
   static bool Has(const zgdi::Image& image, COLORREF colour) {
@@ -155,6 +189,8 @@ TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
   const std::string on = "mousemove --window " + std::to_string(frame) + " ";
   // Event 5's column of the chart (margin 16, magnification 8).
   constexpr int kColumn = 378, kTop = 120, kBottom = 740;
+  // The cursor (highlight) under a mark's exclusive-or white dot; a tip's ground.
+  const COLORREF kMarkDot = RGB(0xff, 0x87, 0x28), kInfoBack = RGB(255, 255, 225);
   ASSERT_EQ(std::system((xdotool + on + std::to_string(kColumn) + " 400 click 1").c_str()), 0);
   zgdi::Image clicked;
   EXPECT_TRUE(zt::WaitUntil([&] {
@@ -168,12 +204,15 @@ TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
   ASSERT_EQ(std::system((xdotool + "key Down Right").c_str()), 0);
   EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 2; })) << "no Set Mark submenu";
   ASSERT_EQ(std::system((xdotool + "key Return").c_str()), 0);
-  zgdi::Image marked;
+  // Where the menu lay the chart shows again at once, its cursor whole.
+  zgdi::Image marked = UncoveredFrame(dpy, frame);
+  zgdi::WritePng(marked, (dir / "uncovered.png").string());
+  EXPECT_TRUE(CursorWhole(marked, kColumn, kTop, kBottom)) << "the cursor has a gap where the menu was";
   EXPECT_TRUE(zt::WaitUntil([&] {
-    if (!Popups(dpy, frame).empty()) return false;
     marked = zt::XWindowPixels(dpy, frame, 960, 768);
-    return ColumnDiffers(clicked, marked, kColumn, kTop, kBottom);
+    return ColumnHas(marked, kColumn, kTop, kBottom, kMarkDot);
   })) << "no mark drawn over the cursor";
+  EXPECT_TRUE(CursorWhole(marked, kColumn, kTop, kBottom)) << "the mark broke the cursor";
   zgdi::WritePng(marked, (dir / "mark.png").string());
   // A second mark, Mark1, on event 8.
   constexpr int kSecond = 402;
@@ -187,16 +226,30 @@ TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
   ASSERT_EQ(std::system((xdotool + "key Down Right").c_str()), 0);
   EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 2; })) << "no Set Mark submenu";
   ASSERT_EQ(std::system((xdotool + "key Down Return").c_str()), 0);
+  marked = UncoveredFrame(dpy, frame);
+  EXPECT_TRUE(CursorWhole(marked, kSecond, kTop, kBottom)) << "the cursor has a gap where the menu was";
   EXPECT_TRUE(zt::WaitUntil([&] {
-    if (!Popups(dpy, frame).empty()) return false;
     marked = zt::XWindowPixels(dpy, frame, 960, 768);
-    return ColumnDiffers(clicked, marked, kSecond, kTop, kBottom);
+    return ColumnHas(marked, kSecond, kTop, kBottom, kMarkDot);
   })) << "no second mark drawn over the cursor";
 
   // Task(1)'s call icon at event 5: two moves, as a hand rests there.
   ASSERT_EQ(std::system((xdotool + on + "380 222").c_str()), 0);
   ASSERT_EQ(std::system((xdotool + on + "382 223").c_str()), 0);
-  EXPECT_TRUE(zt::WaitUntil([&] { return Popups(dpy, frame).size() == 1; })) << "no tool tip";
+  std::vector<Window> tips;
+  EXPECT_TRUE(zt::WaitUntil([&] { return (tips = Popups(dpy, frame)).size() == 1; })) << "no tool tip";
+  // The tip is drawn from the moment it shows: its background and its text.
+  if (tips.size() == 1) {
+    XWindowAttributes a{};
+    {
+      const zt::IgnoredXErrors ignored(dpy);
+      XGetWindowAttributes(dpy, tips[0], &a);
+    }
+    const zgdi::Image tip = zt::XWindowPixels(dpy, tips[0], a.width, a.height);
+    zgdi::WritePng(tip, (dir / "tip.png").string());
+    EXPECT_TRUE(Has(tip, kInfoBack)) << "the tip has no tip background";
+    EXPECT_TRUE(HasDarkInside(tip, 3)) << "the tip shows no text";
+  }
   const zgdi::Image screen = zt::XWindowPixels(dpy, DefaultRootWindow(dpy), 1600, 1000);
   zgdi::WritePng(screen, (dir / "tooltip.png").string());
 

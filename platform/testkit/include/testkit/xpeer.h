@@ -13,10 +13,34 @@
 
 namespace zt {
 
+// While it lives, errors of the requests made (a window not mapped yet, or
+// gone meanwhile) fail those requests instead of ending the test.
+class IgnoredXErrors {
+ public:
+  explicit IgnoredXErrors(Display* dpy) : dpy_(dpy) {
+    XSync(dpy_, False);
+    previous_ = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  }
+  ~IgnoredXErrors() {
+    XSync(dpy_, False);
+    XSetErrorHandler(previous_);
+  }
+  IgnoredXErrors(const IgnoredXErrors&) = delete;
+  IgnoredXErrors& operator=(const IgnoredXErrors&) = delete;
+
+ private:
+  Display* dpy_;
+  XErrorHandler previous_ = nullptr;
+};
+
 // The pixels of a window's top-left width x height (empty when unreadable).
 inline zgdi::Image XWindowPixels(Display* dpy, Window w, int width, int height) {
   zgdi::Image img;
-  XImage* x = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  XImage* x = nullptr;
+  {
+    const IgnoredXErrors ignored(dpy);
+    x = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  }
   if (!x) return img;
   img.width = width;
   img.height = height;

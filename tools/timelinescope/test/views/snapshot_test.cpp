@@ -105,6 +105,56 @@ TEST_F(Snapshots, TheChartWithItsCursorAndTwoMarks) {
   EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "chart_cursor_marks.png", 24, 40));
 }
 
+// Part of the chart drawn again (where a menu or another window lay) keeps
+// the cursor and the marks as they were: nothing lost, nothing inverted twice.
+TEST_F(Snapshots, APartlyRepaintedChartKeepsItsCursorAndMarks) {
+  ASSERT_NE(OpenTrack(PictureTrack(), SmallObjects()), nullptr);
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CTrackView);
+  context.m_pCurrentDoc = doc.get();
+  auto* main = new CMainFrame;
+  frame = main;
+  ASSERT_TRUE(main->Create(nullptr, "TimelineScope", WS_OVERLAPPEDWINDOW, CRect(0, 0, 760, 420), nullptr, nullptr, 0,
+                           &context));
+  main->InitialUpdateFrame(doc.get(), TRUE);
+  auto* chart = static_cast<CTrackView*>(main->m_wndSplitter.GetPane(0, 1));
+  ASSERT_NE(chart, nullptr);
+  main->SetActiveView(chart);
+  chart->MoveCursor(5);
+  chart->SetMark(0, 5);  // the mark on the cursor's column
+  chart->SetMark(1, 8);
+  zt::PumpUntilIdle();
+  main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE);
+  zt::PumpUntilIdle();
+  // The picture as the moves drew it, with no repaint of the whole.
+  zgdi::Image whole;
+  ASSERT_TRUE(zui::ComposeWindow(main->m_hWnd, &whole));
+  const int cursor = chart->X(5), mark = chart->X(8);
+  CRect client;
+  chart->GetWindowRect(&client);
+  main->ScreenToClient(&client);
+  CRect frameRect;
+  main->GetWindowRect(&frameRect);
+  CPoint origin(0, 0);
+  main->ClientToScreen(&origin);
+  const int left = client.left + origin.x - frameRect.left, top = client.top + origin.y - frameRect.top;
+  EXPECT_EQ(whole.colorAt(left + cursor + 1, top + 150), ::GetSysColor(COLOR_HIGHLIGHT)) << "no cursor drawn";
+  // Areas whose edge cuts the cursor's pen or holds a mark, and one band across both.
+  const RECT areas[] = {{cursor, 40, cursor + 120, 170},
+                        {cursor - 1, 10, cursor + 2, 60},
+                        {cursor - 60, 100, cursor, 200},
+                        {mark, 0, mark + 1, 90},
+                        {0, 120, 600, 150}};
+  for (const RECT& area : areas) {
+    ::InvalidateRect(chart->m_hWnd, &area, TRUE);
+    ::UpdateWindow(chart->m_hWnd);
+    zgdi::Image again;
+    ASSERT_TRUE(zui::ComposeWindow(main->m_hWnd, &again));
+    EXPECT_EQ(zgdi::CountDifferentPixels(again, whole, 0), 0)
+        << "repainting " << area.left << "," << area.top << "-" << area.right << "," << area.bottom;
+  }
+}
+
 TEST_F(Snapshots, APreviewPageOfTheChart) {
   ASSERT_NE(OpenTrack(PictureTrack(), SmallObjects()), nullptr);
   CCreateContext context;
@@ -152,7 +202,9 @@ TEST_F(Snapshots, TheLineStyleComboOpened) {
   HWND list = ::FindWindowA("ComboLBox", nullptr);
   if (list) zui::SnapshotWindow(list, &drop);
   EXPECT_TRUE(zt::MatchesGolden(image, TIMELINE_GOLDEN, "line_combo.png", 24, 20));
-  if (list) EXPECT_TRUE(zt::MatchesGolden(drop, TIMELINE_GOLDEN, "line_combo_list.png", 24, 20));
+  if (list) {
+    EXPECT_TRUE(zt::MatchesGolden(drop, TIMELINE_GOLDEN, "line_combo_list.png", 24, 20));
+  }
   combo.ShowDropDown(FALSE);
   sample.DestroyWindow();
   combo.DestroyWindow();
