@@ -10,6 +10,7 @@
 #include "mfc/app.h"
 #include "mfc/menu.h"
 #include "mfc/waitcursor.h"
+#include "timeline/placement.h"
 #include "trackstore/store.h"
 #include "ui/commctrl.h"
 #include "ui/msgbox.h"
@@ -591,11 +592,6 @@ constexpr const char* kSettings = "Settings";
 constexpr DWORD kTbFlatStyle = 0x0800;  // TBSTYLE_FLAT
 constexpr UINT kTbSeparator = 0;        // a tool bar separator, the status bar's message pane
 
-bool TfReadPlacement(int v[6]) {
-  const CString text = AfxGetApp()->GetProfileString(kSettings, "WindowPlacement", "");
-  return !text.IsEmpty() && std::sscanf(text, "%d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6;
-}
-
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CBrowseFrame, CFrameWnd)
@@ -613,13 +609,7 @@ BOOL CBrowseFrame::KeepsSettings() {
 }
 
 BOOL CBrowseFrame::PreCreateWindow(CREATESTRUCT& cs) {
-  int v[6];
-  if (KeepsSettings() && TfReadPlacement(v)) {
-    cs.x = v[2];
-    cs.y = v[3];
-    cs.cx = v[4] - v[2];
-    cs.cy = v[5] - v[3];
-  }
+  if (KeepsSettings()) timeline::ApplySavedPlacement(cs);
   return CFrameWnd::PreCreateWindow(cs);
 }
 
@@ -684,19 +674,11 @@ void CBrowseFrame::OnUpdateFrameTitle(BOOL) {
 void CBrowseFrame::OnClose() {
   if (KeepsSettings()) {
     SaveBarState("BarSettings");
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    if (GetWindowPlacement(&wp)) {
-      char text[96];
-      std::snprintf(text, sizeof text, "%d %d %d %d %d %d", static_cast<int>(wp.flags), static_cast<int>(wp.showCmd),
-                    static_cast<int>(wp.rcNormalPosition.left), static_cast<int>(wp.rcNormalPosition.top),
-                    static_cast<int>(wp.rcNormalPosition.right), static_cast<int>(wp.rcNormalPosition.bottom));
-      AfxGetApp()->WriteProfileString(kSettings, "WindowPlacement", text);
-    }
+    timeline::SavePlacement(*this);
     if (m_wndSplitter.m_hWnd) {
       int current = 0, minimum = 0;
       m_wndSplitter.GetColumnInfo(0, current, minimum);
-      AfxGetApp()->WriteProfileInt(kSettings, "SplitWidth", current);
+      timeline::SaveSplitWidth(current);
     }
     auto* tree = m_wndSplitter.m_hWnd ? dynamic_cast<CDriveView*>(m_wndSplitter.GetPane(0, 0)) : nullptr;
     if (tree && tree->GetTreeCtrl().GetSelectedItem())

@@ -8,6 +8,7 @@
 #include "shell/winhelp.h"
 #include "timeline/finddlg.h"
 #include "timeline/panes.h"
+#include "timeline/placement.h"
 #include "timeline/trackobjview.h"
 #include "timeline/trackview.h"
 #include "timeline/viewoptions.h"
@@ -106,21 +107,8 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame() = default;
 CMainFrame::~CMainFrame() = default;
 
-namespace {
-bool ReadPlacement(int v[6]) {
-  const CString text = AfxGetApp()->GetProfileString(kSettings, "WindowPlacement", "");
-  return !text.IsEmpty() && std::sscanf(text, "%d %d %d %d %d %d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6;
-}
-}  // namespace
-
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
-  int v[6];
-  if (IsShared() && ReadPlacement(v)) {
-    cs.x = v[2];
-    cs.y = v[3];
-    cs.cx = v[4] - v[2];
-    cs.cy = v[5] - v[3];
-  }
+  if (IsShared()) ApplySavedPlacement(cs);
   return CFrameWnd::PreCreateWindow(cs);
 }
 
@@ -229,19 +217,11 @@ void CMainFrame::ActivateFrame(int nCmdShow) {
 void CMainFrame::OnClose() {
   SaveBarStates();
   AfxGetApp()->WriteProfileInt(kSettings, "Magnification", m_wndScaleBar.m_nColumnWidth);
-  WINDOWPLACEMENT wp{};
-  wp.length = sizeof wp;
-  if (IsShared() && GetWindowPlacement(&wp)) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%d %d %d %d %d %d", static_cast<int>(wp.flags), static_cast<int>(wp.showCmd),
-                  static_cast<int>(wp.rcNormalPosition.left), static_cast<int>(wp.rcNormalPosition.top),
-                  static_cast<int>(wp.rcNormalPosition.right), static_cast<int>(wp.rcNormalPosition.bottom));
-    AfxGetApp()->WriteProfileString(kSettings, "WindowPlacement", text);
-  }
+  if (IsShared()) SavePlacement(*this);
   if (IsShared() && m_wndSplitter.m_hWnd) {
     int current = 0, minimum = 0;
     m_wndSplitter.GetColumnInfo(0, current, minimum);
-    AfxGetApp()->WriteProfileInt(kSettings, "SplitWidth", current);
+    SaveSplitWidth(current);
   }
   CFrameWnd::OnClose();
 }
