@@ -87,11 +87,22 @@ HRESULT FakeMemoryTarget::ReadArray(const char* member, HRESULT failure, LONG ad
   if (!array) return E_OUTOFMEMORY;
   void* raw = nullptr;
   SafeArrayAccessData(array, &raw);
+  // The range's bytes at once: the pattern, then what was poked there.
+  const std::uint64_t total = static_cast<std::uint64_t>(count > 0 ? count : 0) * static_cast<std::uint64_t>(bytes);
+  std::vector<std::uint8_t> range(total);
+  for (std::uint64_t i = 0; i < total; ++i)
+    range[i] = pattern ? pattern(static_cast<std::uint32_t>(address) + static_cast<std::uint32_t>(i)) : 0;
+  const std::uint32_t base = static_cast<std::uint32_t>(address);
+  if (std::uint64_t{base} + total <= (std::uint64_t{1} << 32)) {
+    for (auto it = poked_.lower_bound(base); it != poked_.end() && it->first - base < total; ++it)
+      range[it->first - base] = it->second;
+  } else {
+    for (std::uint64_t i = 0; i < total; ++i) range[i] = Byte(base + static_cast<std::uint32_t>(i));
+  }
   for (LONG i = 0; i < count; ++i) {
-    const std::uint32_t a = static_cast<std::uint32_t>(address) + static_cast<std::uint32_t>(i * bytes);
     std::uint32_t value = 0;
     for (int b = 0; b < bytes; ++b) {
-      const std::uint32_t byte = Byte(a + static_cast<std::uint32_t>(b));
+      const std::uint32_t byte = range[static_cast<std::uint64_t>(i) * bytes + b];
       value |= bigEndian ? byte << (8 * (bytes - 1 - b)) : byte << (8 * b);
     }
     if (bytes == 1)
@@ -265,8 +276,29 @@ HRESULT FakeMemoryTarget::IsRomArea(LONG entry) {
 
 HRESULT FakeMemoryTarget::IsRangeUnmapped(LONG start, LONG size) {
   log.push_back("IsRangeUnmapped " + MemHex(static_cast<std::uint32_t>(start)) + " " + std::to_string(size));
-  for (LONG i = 0; i < size; ++i)
-    if (!Mapped(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(i))) return 1;
+  // From area to area over the range: a long range costs the areas, not its bytes.
+  std::uint64_t at = static_cast<std::uint32_t>(start);
+  const std::uint64_t end = at + static_cast<std::uint64_t>(size > 0 ? size : 0);
+  if (end > (std::uint64_t{1} << 32)) {  // wraps past the top: byte by byte
+    for (LONG i = 0; i < size; ++i)
+      if (!Mapped(static_cast<std::uint32_t>(start) + static_cast<std::uint32_t>(i))) return 1;
+    return 0;
+  }
+  while (at < end) {
+    std::uint64_t reach = at;  // one past the last mapped byte found from at
+    if (!mapAreas.empty()) {
+      for (const MapArea& area : mapAreas)
+        if (at >= area.start && at - area.start < area.size && area.attribute.compare(0, 1, "*") != 0)
+          reach = std::max<std::uint64_t>(reach, std::uint64_t{area.start} + area.size);
+    } else if (mapped.empty()) {
+      reach = end;
+    } else {
+      for (const auto& [first, last] : mapped)
+        if (at >= first && at <= last) reach = std::max<std::uint64_t>(reach, std::uint64_t{last} + 1);
+    }
+    if (reach == at) return 1;
+    at = reach;
+  }
   return 0;
 }
 
