@@ -68,7 +68,8 @@ void FreeDescriptor(SAFEARRAY* psa) {
 bool OwnsData(const SAFEARRAY* psa) { return !(psa->fFeatures & (FADF_STATIC | FADF_AUTO | FADF_EMBEDDED)); }
 
 void ReleaseElements(SAFEARRAY* psa, size_t first, size_t last) {
-  if (!psa->pvData) return;
+  // Plain numbers hold nothing to release.
+  if (!psa->pvData || !(psa->fFeatures & (FADF_BSTR | FADF_UNKNOWN | FADF_DISPATCH | FADF_VARIANT))) return;
   char* base = static_cast<char*>(psa->pvData);
   for (size_t i = first; i < last; ++i) {
     void* e = base + i * psa->cbElements;
