@@ -287,17 +287,31 @@ struct TabState {
 
 const int kTabBorder = 2;
 
-RECT TabRect(const TabState* s, int i) {
-  int x = 0;
-  for (int k = 0; k < i; ++k)
-    x += s->fixedWidth ? s->fixedWidth : static_cast<int>(s->tabs[static_cast<std::size_t>(k)].text.size()) * 6 + 12;
-  int w = s->fixedWidth ? s->fixedWidth : static_cast<int>(s->tabs[static_cast<std::size_t>(i)].text.size()) * 6 + 12;
-  return RECT{x, 0, x + w, s->height};
+// A tab's width: the fixed one, else an estimate from the text's length,
+// widened where drawn text in the control's font needs more (the label sits
+// 4 pixels in from each side).
+int TabWidth(HWND h, const TabState* s, int i) {
+  if (s->fixedWidth) return s->fixedWidth;
+  const std::string& text = s->tabs[static_cast<std::size_t>(i)].text;
+  int w = static_cast<int>(text.size()) * 6 + 12;
+  if (Painting() && !text.empty()) {
+    FontDc measure(h);
+    SIZE size{};
+    if (GetTextExtentPoint32A(measure.dc(), text.c_str(), static_cast<int>(text.size()), &size))
+      w = std::max(w, static_cast<int>(size.cx) + 10);
+  }
+  return w;
 }
 
-int TabAt(const TabState* s, POINT pt) {
+RECT TabRect(HWND h, const TabState* s, int i) {
+  int x = 0;
+  for (int k = 0; k < i; ++k) x += TabWidth(h, s, k);
+  return RECT{x, 0, x + TabWidth(h, s, i), s->height};
+}
+
+int TabAt(HWND h, const TabState* s, POINT pt) {
   for (int i = 0; i < static_cast<int>(s->tabs.size()); ++i) {
-    const RECT r = TabRect(s, i);
+    const RECT r = TabRect(h, s, i);
     if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom) return i;
   }
   return -1;
@@ -325,7 +339,7 @@ void PaintTabs(HWND h, const TabState* s) {
   RECT pe = page;
   DrawEdge(dc, &pe, EDGE_RAISED, BF_RECT);
   for (int i = 0; i < static_cast<int>(s->tabs.size()); ++i) {
-    RECT t = TabRect(s, i);
+    RECT t = TabRect(h, s, i);
     bool cur = i == s->cur;
     if (!cur) {
       t.top += 2;
@@ -426,7 +440,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TCM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r || i < 0 || i >= n) return FALSE;
-      *r = TabRect(s, i);
+      *r = TabRect(h, s, i);
       return TRUE;
     }
     case TCM_ADJUSTRECT: {
@@ -460,7 +474,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TCM_HITTEST: {
       auto* hit = reinterpret_cast<TCHITTESTINFO*>(lParam);
       if (!hit) return -1;
-      const int at = TabAt(s, hit->pt);
+      const int at = TabAt(h, s, hit->pt);
       hit->flags = at >= 0 ? TCHT_ONITEMLABEL : TCHT_NOWHERE;
       return at;
     }
@@ -469,7 +483,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       // A click on a tab selects it unless the parent refuses the change.
       if (!(StyleOf(h) & TCS_FOCUSNEVER) && GetFocus() != h) SetFocus(h);
       if (Get<TabState>(h) != s) return 0;
-      const int at = TabAt(s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      const int at = TabAt(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       if (at >= 0) UserSelectTab(h, s, at);
       return 0;
     }
@@ -1025,7 +1039,7 @@ void MiscInspectItems(HWND h, std::vector<InspectItem>* items) {
       item.index = i;
       item.text = s->tabs[static_cast<std::size_t>(i)].text;
       item.hot = i == s->cur;
-      item.rect = TabRect(s, i);
+      item.rect = TabRect(h, s, i);
       OffsetRect(&item.rect, origin.x, origin.y);
       items->push_back(std::move(item));
     }
