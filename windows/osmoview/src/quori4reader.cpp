@@ -9,6 +9,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "quorreader.h"
 #include "symstore/omfmodel.h"
 #include "targetaccess.h"
 
@@ -792,21 +793,24 @@ int COSsrvQuori4::ReadMessageBuffers(CInfoMsgBuffer& table) {
     if (const int e = Waiters(head, !receiving && (r->U8(0) & 1), waiting); e != kDone) return e;
     table.SetWaiting(i, waiting);
     std::vector<DWORD> addresses, lengths;
+    TargetBlockReader contents(start, size);
+    const TargetDecoder decoder = TargetDecoder::Current();
     DWORD p = w->U32(8);
-    const DWORD messages = w->U32(4);
     // A message takes at least its 2-byte length.
-    for (DWORD n = 0; n < messages && n <= size / 2; ++n) {
+    const DWORD messages = std::min(w->U32(4), size / 2 + 1);
+    if (messages > kQuorMaxBufferMessages) return kInconsistent;
+    for (DWORD n = 0; n < messages; ++n) {
       DWORD length = 0;
       if (p + 2 > end) {
         if (p >= end) return kInconsistent;
         BYTE pair[2] = {};
-        if (!ReadTargetMemory(p, 1, pair, 1) || !ReadTargetMemory(start, 1, pair + 1, 1)) return kReadFailed;
-        length = I4Decode16(pair);
+        if (!contents.Read(p, 1, pair) || !contents.Read(start, 1, pair + 1)) return kReadFailed;
+        length = decoder.UShort(pair);
         p = start + 1;
       } else {
         BYTE pair[2] = {};
-        if (!ReadTargetMemory(p, 2, pair, 1)) return kReadFailed;
-        length = I4Decode16(pair);
+        if (!contents.Read(p, 2, pair)) return kReadFailed;
+        length = decoder.UShort(pair);
         p += 2;
       }
       addresses.push_back(p);
@@ -867,10 +871,12 @@ int COSsrvQuori4::ReadVariableMemoryPools(CInfoMPL& table) {
     const DWORD area = r->U32(8), size = r->U32(4);
     if (area % 4 || size % 4) return kBadRow;
     DWORD blocks = 0;
+    TargetBlockReader headers(area, size);
+    const TargetDecoder decoder = TargetDecoder::Current();
     for (DWORD p = area; size >= 8;) {
       BYTE header[8] = {};
-      if (!ReadTargetMemory(p, 8, header, 1)) return kReadFailed;
-      const DWORD link = I4Decode32(header), length = I4Decode32(header + 4);
+      if (!headers.Read(p, 8, header)) return kReadFailed;
+      const DWORD link = decoder.ULong(header), length = decoder.ULong(header + 4);
       if (length == 0) return kInconsistent;
       LONG free = 0;
       if (link != anchor) {
@@ -878,8 +884,8 @@ int COSsrvQuori4::ReadVariableMemoryPools(CInfoMPL& table) {
         free = 1;
       }
       const DWORD rounded = (length + 3) & ~3u;
+      if (++blocks > kQuorMaxPoolBlocks) return kInconsistent;
       table.AddBlock(i, p + 8, rounded, free);
-      ++blocks;
       if (rounded > size) return kInconsistent;
       p += 8 + rounded;
       if (p + 8 == area + size) break;

@@ -174,6 +174,26 @@ Time48 Split32(DWORD value) { return Time48{0, value >> 16, value & 0xFFFF}; }
 
 namespace osmo {
 
+TargetBlockReader::TargetBlockReader(DWORD start, DWORD size)
+    : start_(start), end_(std::min(std::uint64_t{start} + size, std::uint64_t{1} << 32)) {}
+
+bool TargetBlockReader::Read(DWORD address, DWORD count, BYTE* out) {
+  const std::uint64_t at = address, stop = at + count;
+  if (count == 0 || at < start_ || stop > end_)
+    return ReadTargetMemory(address, static_cast<int>(count), out, 1) != FALSE;
+  if (block_.empty() || at < blockStart_ || stop > blockStart_ + block_.size()) {
+    const DWORD length = static_cast<DWORD>(std::min<std::uint64_t>(kBlockSize, end_ - at));
+    block_.assign(length, 0);
+    if (length < count || !ReadTargetMemory(address, static_cast<int>(length), block_.data(), 1)) {
+      block_.clear();
+      return ReadTargetMemory(address, static_cast<int>(count), out, 1) != FALSE;
+    }
+    blockStart_ = address;
+  }
+  std::memcpy(out, block_.data() + (address - blockStart_), count);
+  return true;
+}
+
 TaskList QuorQueueWalk(DWORD first) {
   const QuorState& q = Q();
   TaskList list;
@@ -685,12 +705,18 @@ int COSsrvQuor::ReadMessageBuffers(CInfoMsgBuffer& table) {
     const auto inside = [&](DWORD p) { return p >= start && p < end; };
     if (!inside(readPos) || !inside(writePos)) continue;
     std::vector<DWORD> addresses, lengths;
+    TargetBlockReader contents(start, size);
     DWORD used = 0;
     for (DWORD p = readPos; p != writePos;) {
+      // Every message takes at least its length word.
+      if (addresses.size() >= kQuorMaxBufferMessages) {
+        table.SetMessages(i, {}, {}, size);
+        return kInconsistent;
+      }
       BYTE bytes[8] = {};
       const int width = std::max(1, decoder.longWidth);
       if (end - p >= static_cast<DWORD>(width)) {
-        if (!ReadTargetMemory(p, width, bytes, 1)) return kReadFailed;
+        if (!contents.Read(p, static_cast<DWORD>(width), bytes)) return kReadFailed;
       } else {
         for (int k = 0; k < width; ++k) {
           DWORD at = p + static_cast<DWORD>(k);
@@ -756,9 +782,10 @@ int COSsrvQuor::ReadVariableMemoryPools(CInfoMPL& table) {
     const DWORD area = Q().O(kRmpl, id, rmpl::kArea);
     const std::uint64_t end = std::uint64_t{area} + RoundUp4(Q().O(kRmpl, id, rmpl::kSize)) + 8;
     DWORD blocks = 0;
+    TargetBlockReader headers(area, static_cast<DWORD>(std::min<std::uint64_t>(end - area, 0xFFFFFFFFu)));
     for (std::uint64_t header = area; header < end;) {
       BYTE bytes[8] = {};
-      if (!ReadTargetMemory(static_cast<DWORD>(header), 8, bytes, 1)) return kReadFailed;
+      if (!headers.Read(static_cast<DWORD>(header), 8, bytes)) return kReadFailed;
       const DWORD link = decoder.ULong(bytes), size = RoundUp4(decoder.ULong(bytes + 4));
       const bool isFree = link != anchor;
       if (isFree && (link < area || link > end)) return kInconsistent;

@@ -5,6 +5,7 @@
 // live in process-wide storage: at most one Quor reader exists at a time.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "ossrv.h"
@@ -79,7 +80,26 @@ namespace osmo {
 // id above the task count; stops at 0, above the count or at a repeat.
 TaskList QuorQueueWalk(DWORD first);
 
-// Fixed-pool block counts above this are taken as corrupt kernel data.
+// Pool block counts above this are taken as corrupt kernel data.
 inline constexpr DWORD kQuorMaxPoolBlocks = 0x10000;
+// So are more messages than this in one message buffer.
+inline constexpr DWORD kQuorMaxBufferMessages = 0x10000;
+
+// Reads inside one target range [start, start + size) through a host copy
+// of a block of it, so that a walk over small fields costs a target read
+// per block rather than per field.  A block the target refuses falls back
+// to reading just the bytes asked for; reads outside the range go to the
+// target directly.
+class TargetBlockReader {
+ public:
+  TargetBlockReader(DWORD start, DWORD size);
+  bool Read(DWORD address, DWORD count, BYTE* out);
+
+ private:
+  static constexpr DWORD kBlockSize = 1024;
+  std::uint64_t start_, end_;
+  DWORD blockStart_ = 0;
+  std::vector<BYTE> block_;
+};
 
 }  // namespace osmo

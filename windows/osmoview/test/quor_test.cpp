@@ -265,6 +265,55 @@ TEST_P(QuorTest, MessageBufferThatWrapsIsListedWhole) {
   EXPECT_TRUE(buffers.At(1)->messageAddresses.empty());
 }
 
+// Unwritten target memory reads as zeros: a buffer of zero-length messages
+// from the read to the write position.
+TEST_P(QuorTest, MessageBufferWalksAreBoundedByWhatAKernelCanHold) {
+  const std::uint32_t start = 0x100000;
+  const std::uint32_t most = osmo::kQuorMaxBufferMessages;
+  const struct {
+    std::uint32_t size, written;  // buffer size; the write position's offset
+    int result;
+    std::size_t messages;
+  } cases[] = {
+      {4 * most + 4, 4 * most, 0, most},                     // as many as a buffer may hold
+      {4 * most + 8, 4 * most + 4, osmo::kInconsistent, 0},  // one more
+      {0xFFE00000u, 0xFFDFFFFCu, osmo::kInconsistent, 0},    // nearly the address space
+  };
+  for (const auto& c : cases) {
+    image_.Set32("_Osmo_Rmbf", 0, 16, 4, start);
+    image_.Set32("_Osmo_Rmbf", 0, 16, 8, c.size);
+    image_.Set32("_Osmo_Wmbf", 0, 12, 4, start);
+    image_.Set32("_Osmo_Wmbf", 0, 12, 8, start + c.written);
+    Load();
+    target_->ClearCalls();
+    CInfoMsgBuffer buffers;
+    ASSERT_EQ(c.result, reader_.ReadMessageBuffers(buffers)) << c.size;
+    EXPECT_EQ(c.messages, buffers.At(1)->messageAddresses.size()) << c.size;
+    EXPECT_EQ(c.messages, buffers.At(1)->messageLengths.size()) << c.size;
+    if (c.result == 0) {
+      EXPECT_EQ(4u, buffers.At(1)->freeSize);
+    }
+    // Blocks of the buffer, not a target read per message.
+    EXPECT_LT(target_->Count("ReadMemoryArrayEx"), 2000) << c.size;
+  }
+}
+
+// A buffer the target gives only in small pieces keeps its rows.
+TEST_P(QuorTest, MessageBufferReadablePieceByPieceKeepsItsRows) {
+  const std::uint32_t start = image_.Get32(image_.symbols["_Osmo_Rmbf"] + 4);
+  image_.Put32(start + 52, 8);
+  image_.Put32(start + 0, 6);
+  image_.Set32("_Osmo_Wmbf", 0, 12, 4, start + 52);
+  image_.Set32("_Osmo_Wmbf", 0, 12, 8, start + 10);
+  // The length words are readable, the buffer as a whole is not.
+  target_->mapped = {{0, start + 3}, {start + 52, start + 55}};
+  Load();
+  CInfoMsgBuffer buffers;
+  ASSERT_EQ(0, reader_.ReadMessageBuffers(buffers));
+  EXPECT_EQ((std::vector<DWORD>{start + 56, start + 4}), buffers.At(1)->messageAddresses);
+  EXPECT_EQ((std::vector<DWORD>{8, 6}), buffers.At(1)->messageLengths);
+}
+
 TEST_P(QuorTest, StackGuardWordDependsOnTheSystemLog) {
   const std::uint32_t bottom = image_.Get32(image_.symbols["_Osmo_Rtsk"] + 16 + 12) - 0x100;
   image_.Put32(bottom + 0x80, 1);

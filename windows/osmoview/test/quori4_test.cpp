@@ -122,7 +122,7 @@ class QuorI4Test : public KernelTest {
 };
 
 TEST_F(QuorI4Test, TasksFromBothTablesAndTheRunningTasksStackPointer) {
-  target_->registerGroups[0].push_back({"r29", 0x7000});
+  target_->registerGroups[0].push_back({"r29", 0x7000, 32, false, false, 0, ""});
   image_.Set8("_Osmo_Wtsk", 1, 16, 4, 0x22);  // ready, with bit 5
   Wait(3, 3, Sym("_Osmo_Wsem"), 0);
   Load();
@@ -236,6 +236,64 @@ TEST_F(QuorI4Test, AMessageLengthThatWrapsTakesItsSecondByteFromTheStart) {
   EXPECT_EQ(buffer + 1, addresses[0]);
   EXPECT_EQ(3u, lengths[0]);
   EXPECT_EQ(16u - 5u - 2u, free);
+}
+
+// Unwritten target memory reads as zeros, so a large buffer holds as many
+// zero-length messages as its count says.
+TEST_F(QuorI4Test, MessageCountsFromTheTargetAreBounded) {
+  const std::uint32_t most = osmo::kQuorMaxBufferMessages;
+  const struct {
+    std::uint32_t size, messages;
+    int result;
+    std::size_t listed;
+  } cases[] = {
+      {0xFFE00000u, most, 0, most},
+      {0xFFE00000u, most + 1, osmo::kInconsistent, 0},
+      {0xFFE00000u, 0xFFFFFFFFu, osmo::kInconsistent, 0},
+      {17, 0xFFFFFFFFu, 0, 9},  // no more than the buffer can hold
+  };
+  for (const auto& c : cases) {
+    image_.Set32("_Osmo_Rmbf", 0, 12, 4, c.size);
+    image_.Set32("_Osmo_Rmbf", 0, 12, 8, 0x100000);
+    image_.Set32("_Osmo_Wmbf", 0, 16, 4, c.messages);
+    image_.Set32("_Osmo_Wmbf", 0, 16, 8, 0x100000);
+    image_.Set32("_Osmo_Wmbf", 0, 16, 12, 0x100000);
+    Load();
+    target_->ClearCalls();
+    CInfoMsgBuffer buffers;
+    ASSERT_EQ(c.result, reader_.ReadMessageBuffers(buffers)) << c.messages;
+    EXPECT_EQ(c.listed, buffers.At(1)->messageAddresses.size()) << c.messages;
+    EXPECT_LT(target_->Count("ReadMemoryArrayEx"), 2000) << c.messages;
+  }
+}
+
+// A variable pool's blocks follow their headers to the pool's end; more
+// blocks than any pool holds are inconsistent.
+TEST_F(QuorI4Test, VariablePoolBlocksAreWalkedToTheEndAndBounded) {
+  const std::uint32_t anchor = Sym("_Osmo_Wmpl") + 4;
+  const struct {
+    std::uint32_t blocks;
+    int result;
+  } cases[] = {{2, 0}, {osmo::kQuorMaxPoolBlocks, 0}, {osmo::kQuorMaxPoolBlocks + 1, osmo::kInconsistent}};
+  for (const auto& c : cases) {
+    image_ = I4Standard(I4Counts{});
+    const std::uint32_t size = 12 * c.blocks + 8;  // blocks of 4 bytes, then the end header
+    const std::uint32_t area = image_.Allocate(size);
+    for (std::uint32_t k = 0; k < c.blocks; ++k) {
+      image_.Put32(area + 12 * k, anchor);
+      image_.Put32(area + 12 * k + 4, 4);
+    }
+    image_.Set32("_Osmo_Rmpl", 0, 12, 4, size);
+    image_.Set32("_Osmo_Rmpl", 0, 12, 8, area);
+    Load();
+    CInfoMPL pools;
+    ASSERT_EQ(c.result, reader_.ReadVariableMemoryPools(pools)) << c.blocks;
+    if (c.result != 0) continue;
+    ASSERT_EQ(c.blocks, pools.GetBlockCount(1));
+    EXPECT_EQ(area + 8, pools.GetBlock(1, 0).address);
+    EXPECT_EQ(4u, pools.GetBlock(1, 0).size);
+    EXPECT_EQ(0, pools.GetBlock(1, 0).state);
+  }
 }
 
 TEST_F(QuorI4Test, ADataQueueWhoseOldestIndexIsAboveItsCapacityIsInconsistent) {
