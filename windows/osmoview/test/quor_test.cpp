@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "kernelcodes.h"
+#include "quori4reader.h"
 #include "quorimage.h"
 #include "quorreader.h"
 #include "support.h"
@@ -504,6 +505,37 @@ TEST_P(QuorFunctionTest, TheCallerComesFromTheFrameOfTheFunctionTheTaskWaitsIn) 
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, QuorFunctionTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Big" : "Little"; });
+
+}  // namespace
+}  // namespace ovtest
+
+namespace ovtest {
+namespace {
+
+class QuorCorpusTest : public KernelTest {};
+
+// The fuzz inputs of a message buffer that spans nearly the address space
+// and holds zero-length messages: both readers answer at once.
+TEST_F(QuorCorpusTest, AMessageBufferAsLargeAsTheAddressSpaceIsInconsistent) {
+  const auto read = [this](const std::string& name, COSsrv& reader) {
+    std::ifstream in(std::string(OSMOVIEW_FUZZ_CORPUS_DIR) + "/" + name, std::ios::binary);
+    QuorImage image;
+    ASSERT_TRUE(image.Load(std::string(std::istreambuf_iterator<char>(in), {}))) << name;
+    image.Apply(*target_, *program_);
+    ASSERT_EQ(1, reader.BuildObjectSet()) << name;
+    CInfoMsgBuffer buffers;
+    EXPECT_EQ(osmo::kInconsistent, reader.ReadMessageBuffers(buffers)) << name;
+    reader.ReleaseObjectSet();
+  };
+  {
+    COSsrvQuor reader;
+    read("quor-message-buffer-as-large-as-the-address-space", reader);
+  }
+  {
+    COSsrvQuori4 reader;
+    read("quori4-message-buffer-as-large-as-the-address-space", reader);
+  }
+}
 
 }  // namespace
 }  // namespace ovtest
