@@ -1,1 +1,1 @@
-zelt_fuzz_target(osmoview_kernel_fuzz SOURCES osmoview_kernel_fuzz.cpp LIBS osmoview_core osmoview_fakes)
+zelt_fuzz_target(osmoview_kernel_fuzz SOURCES osmoview_kernel_fuzz.cpp fuzzworld.cpp LIBS osmoview_core osmoview_fakes)

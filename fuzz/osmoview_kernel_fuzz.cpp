@@ -13,6 +13,7 @@
 #include "com/objbase.h"
 #include "debuggerfakes/fakememory.h"
 #include "fakeprogram.h"
+#include "fuzzworld.h"
 #include "numbers.h"
 #include "objectlink.h"
 #include "quorimage.h"
@@ -137,10 +138,15 @@ void ReadVornKernel(Input& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool initialised = [] { return SUCCEEDED(CoInitialize(nullptr)); }();
+  // The registry the readers look in is the private folder's.
+  static const bool initialised = [] {
+    fuzz::world();
+    return SUCCEEDED(CoInitialize(nullptr));
+  }();
   (void)initialised;
   Input in{data, size};
   auto target = zc::MakeObject<FuzzTarget>();
+  target->keepLog = false;
   ovtest::FakeProgram program;
   osmo::Shell().manager = target.Get();
   osmo::Shell().memory = target.Get();

@@ -44,7 +44,7 @@ FakeEvent* FakeMemoryTarget::EventOf(ULONG id) {
 
 HRESULT FakeMemoryTarget::GetCallStackInfoArray(VARIANT* result) {
   if (!result) return E_POINTER;
-  log.push_back("GetCallStackInfoArray");
+  Note("GetCallStackInfoArray");
   for (std::uint32_t token : frameTokens_) zw::ReleasePointerToken(token);
   frameTokens_.clear();
   if (frames.empty()) return S_FALSE;
@@ -64,7 +64,7 @@ HRESULT FakeMemoryTarget::GetCallStackInfoText(ULONG frame, LONG flag, LONG form
   if (!text) return E_POINTER;
   FakeFrame* f = FrameOf(frame);
   if (!f) return E_INVALIDARG;
-  log.push_back("GetCallStackInfoText " + std::to_string(flag) + " " + std::to_string(format));
+  Note("GetCallStackInfoText " + std::to_string(flag) + " " + std::to_string(format));
   *text = zo::BstrFromAnsi(f->function);
   return S_OK;
 }
@@ -98,35 +98,35 @@ HRESULT FakeMemoryTarget::GetCurrentFrame(LONG* index) {
 }
 
 HRESULT FakeMemoryTarget::SelectFrame(LONG index) {
-  log.push_back("SelectFrame " + std::to_string(index));
+  Note("SelectFrame " + std::to_string(index));
   if (index < 0 || index >= static_cast<LONG>(frames.size())) return E_INVALIDARG;
   selectedFrame = currentFrame = index;
   return S_OK;
 }
 
 HRESULT FakeMemoryTarget::SelectLowerFrame() {
-  log.push_back("SelectLowerFrame");
+  Note("SelectLowerFrame");
   if (selectedFrame + 1 >= static_cast<int>(frames.size())) return E_FAIL;
   currentFrame = ++selectedFrame;
   return S_OK;
 }
 
 HRESULT FakeMemoryTarget::SelectUpperFrame() {
-  log.push_back("SelectUpperFrame");
+  Note("SelectUpperFrame");
   if (selectedFrame <= 0) return E_FAIL;
   currentFrame = --selectedFrame;
   return S_OK;
 }
 
 HRESULT FakeMemoryTarget::SelectBottomFrame() {
-  log.push_back("SelectBottomFrame");
+  Note("SelectBottomFrame");
   if (frames.empty()) return E_FAIL;
   currentFrame = selectedFrame = static_cast<int>(frames.size()) - 1;
   return S_OK;
 }
 
 HRESULT FakeMemoryTarget::SelectTopFrame() {
-  log.push_back("SelectTopFrame");
+  Note("SelectTopFrame");
   currentFrame = selectedFrame = 0;
   return S_OK;
 }
@@ -134,12 +134,12 @@ HRESULT FakeMemoryTarget::SelectTopFrame() {
 HRESULT FakeMemoryTarget::GoToAddress(LONG address) {
   char text[32];
   std::snprintf(text, sizeof text, "GoToAddress 0x%X", static_cast<std::uint32_t>(address));
-  log.push_back(text);
+  Note(text);
   return S_OK;
 }
 
 HRESULT FakeMemoryTarget::RefreshCallStack() {
-  log.push_back("RefreshCallStack");
+  Note("RefreshCallStack");
   return S_OK;
 }
 
@@ -210,7 +210,7 @@ HRESULT FakeMemoryTarget::GetEventOwner(ULONG event, ULONG* connection) {
 
 HRESULT FakeMemoryTarget::RemoveEventItems(VARIANT list) {
   for (std::uint32_t id : EventIds(list)) {
-    log.push_back("RemoveEventItems " + std::to_string(id));
+    Note("RemoveEventItems " + std::to_string(id));
     for (std::size_t i = 0; i < events.size(); ++i)
       if (events[i].id == id) {
         events.erase(events.begin() + static_cast<std::ptrdiff_t>(i));
@@ -222,7 +222,7 @@ HRESULT FakeMemoryTarget::RemoveEventItems(VARIANT list) {
 
 HRESULT FakeMemoryTarget::SetEventsEnabled(VARIANT list, LONG enable) {
   for (std::uint32_t id : EventIds(list)) {
-    log.push_back("SetEventsEnabled " + std::to_string(id) + " " + std::to_string(enable));
+    Note("SetEventsEnabled " + std::to_string(id) + " " + std::to_string(enable));
     if (FakeEvent* e = EventOf(id)) e->enabled = enable != 0;
   }
   return S_OK;
@@ -237,7 +237,7 @@ HRESULT FakeMemoryTarget::GetAddressMarkerImage(LONG address, LONG* image) {
 
 HRESULT FakeMemoryTarget::GetImageStrip(SHORT size, LONG* bitmap) {
   if (!bitmap) return E_POINTER;
-  log.push_back("GetImageStrip " + std::to_string(size));
+  Note("GetImageStrip " + std::to_string(size));
   auto it = imageStrips.find(size);
   *bitmap = it == imageStrips.end() ? 0 : it->second;
   return S_OK;
@@ -245,7 +245,7 @@ HRESULT FakeMemoryTarget::GetImageStrip(SHORT size, LONG* bitmap) {
 
 HRESULT FakeMemoryTarget::GetCurrentAddress(LONG* address) {
   if (!address) return E_POINTER;
-  log.push_back("GetCurrentAddress");
+  Note("GetCurrentAddress");
   if (FAILED(selectedAddressFailure)) return selectedAddressFailure;
   *address = selectedAddress;
   return S_OK;

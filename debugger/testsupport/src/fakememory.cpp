@@ -77,8 +77,8 @@ bool FakeMemoryTarget::Mapped(std::uint32_t address) const {
 
 HRESULT FakeMemoryTarget::ReadArray(const char* member, HRESULT failure, LONG address, LONG count, LONG width,
                                     VARIANT* data) {
-  log.push_back(std::string(member) + " " + MemHex(static_cast<std::uint32_t>(address)) + " " + std::to_string(count) +
-                " " + std::to_string(width));
+  Note(std::string(member) + " " + MemHex(static_cast<std::uint32_t>(address)) + " " + std::to_string(count) + " " +
+       std::to_string(width));
   if (!data) return E_POINTER;
   if (FAILED(failure)) return failure;
   const int bytes = width == 2 ? 4 : width == 1 ? 2 : 1;
@@ -135,7 +135,7 @@ HRESULT FakeMemoryTarget::GetTargetByteOrder(SHORT* littleEndian) {
 
 HRESULT FakeMemoryTarget::CompareCachedValue(LONG address, LONG) {
   const std::uint32_t a = static_cast<std::uint32_t>(address);
-  if (logQueries) log.push_back("CompareCachedValue " + MemHex(a));
+  if (logQueries) Note("CompareCachedValue " + MemHex(a));
   auto it = cache.find(a);
   return it != cache.end() && it->second != Byte(a) ? S_OK : S_FALSE;
 }
@@ -149,7 +149,7 @@ HRESULT FakeMemoryTarget::ReadCachedMemory(LONG address, LONG, LONG* value) {
 }
 
 HRESULT FakeMemoryTarget::ClearMemoryCache() {
-  log.push_back("ClearMemoryCache");
+  Note("ClearMemoryCache");
   cache.clear();
   return S_OK;
 }
@@ -158,7 +158,7 @@ HRESULT FakeMemoryTarget::CheckMemoryAccess(LONG start, LONG size, LONG access) 
   const std::uint32_t first = static_cast<std::uint32_t>(start);
   const std::uint32_t last = first + static_cast<std::uint32_t>(size) - 1;
   if (logQueries)
-    log.push_back("CheckMemoryAccess " + MemHex(first) + " " + std::to_string(size) + " " + std::to_string(access));
+    Note("CheckMemoryAccess " + MemHex(first) + " " + std::to_string(size) + " " + std::to_string(access));
   for (const ProtectedRange& p : protections)
     if (p.kind == access && first <= p.last && last >= p.first) return S_OK;
   return S_FALSE;
@@ -166,7 +166,7 @@ HRESULT FakeMemoryTarget::CheckMemoryAccess(LONG start, LONG size, LONG access) 
 
 HRESULT FakeMemoryTarget::FindMappingInfo(LONG start, LONG size, IUnknown** found) {
   if (found) *found = nullptr;
-  if (logQueries) log.push_back("FindMappingInfo " + MemHex(static_cast<std::uint32_t>(start)));
+  if (logQueries) Note("FindMappingInfo " + MemHex(static_cast<std::uint32_t>(start)));
   if (!mapAreas.empty()) {
     const auto a = static_cast<std::uint32_t>(start);
     for (std::size_t i = 0; i < mapAreas.size(); ++i)
@@ -275,7 +275,7 @@ HRESULT FakeMemoryTarget::IsRomArea(LONG entry) {
 }
 
 HRESULT FakeMemoryTarget::IsRangeUnmapped(LONG start, LONG size) {
-  log.push_back("IsRangeUnmapped " + MemHex(static_cast<std::uint32_t>(start)) + " " + std::to_string(size));
+  Note("IsRangeUnmapped " + MemHex(static_cast<std::uint32_t>(start)) + " " + std::to_string(size));
   // From area to area over the range: a long range costs the areas, not its bytes.
   std::uint64_t at = static_cast<std::uint32_t>(start);
   const std::uint64_t end = at + static_cast<std::uint64_t>(size > 0 ? size : 0);
@@ -314,8 +314,8 @@ HRESULT FakeMemoryTarget::FillMemory(LONG start, LONG, LONG size, VARIANT patter
       bytes.push_back(b);
     }
   }
-  log.push_back("FillMemory " + MemHex(static_cast<std::uint32_t>(start)) + " " + std::to_string(size) + " " +
-                MemHex(bytes.empty() ? 0 : bytes[0]));
+  Note("FillMemory " + MemHex(static_cast<std::uint32_t>(start)) + " " + std::to_string(size) + " " +
+       MemHex(bytes.empty() ? 0 : bytes[0]));
   if (onFill) onFill();
   if (FAILED(fillFailure)) return fillFailure;
   if (bytes.empty()) return E_INVALIDARG;
@@ -326,8 +326,8 @@ HRESULT FakeMemoryTarget::FillMemory(LONG start, LONG, LONG size, VARIANT patter
 }
 
 HRESULT FakeMemoryTarget::CopyMemory(LONG start, LONG size, LONG destination) {
-  log.push_back("CopyMemory " + MemHex(static_cast<std::uint32_t>(start)) + " " + std::to_string(size) + " " +
-                MemHex(static_cast<std::uint32_t>(destination)));
+  Note("CopyMemory " + MemHex(static_cast<std::uint32_t>(start)) + " " + std::to_string(size) + " " +
+       MemHex(static_cast<std::uint32_t>(destination)));
   if (FAILED(copyFailure)) return copyFailure;
   std::vector<std::uint8_t> bytes;
   for (LONG i = 0; i < size; ++i) bytes.push_back(Byte(static_cast<std::uint32_t>(start + i)));
@@ -370,8 +370,8 @@ HRESULT FakeMemoryTarget::WriteMemoryArray(LONG address, LONG width, VARIANT dat
   } else {
     return E_INVALIDARG;
   }
-  log.push_back("WriteMemoryArray " + MemHex(static_cast<std::uint32_t>(address)) + " " + std::to_string(width) + " " +
-                MemHex(values.empty() ? 0 : values[0]));
+  Note("WriteMemoryArray " + MemHex(static_cast<std::uint32_t>(address)) + " " + std::to_string(width) + " " +
+       MemHex(values.empty() ? 0 : values[0]));
   if (FAILED(writeArrayFailure)) return writeArrayFailure;
   WriteRun run{static_cast<std::uint32_t>(address), {}};
   for (std::uint32_t v : values) {
@@ -486,7 +486,7 @@ bool FakeMemoryTarget::LoadLineAssembler(const std::string& path, int deviceType
 }
 
 HRESULT FakeMemoryTarget::AssembleLine(LONG mode, BSTR text, LONG address, LONG, VARIANT* code) {
-  log.push_back("AssembleLine " + MemHex(static_cast<std::uint32_t>(address)) + " " + MemText(text));
+  Note("AssembleLine " + MemHex(static_cast<std::uint32_t>(address)) + " " + MemText(text));
   if (!asmEx_) return E_NOTIMPL;
   if (!code) return E_POINTER;
   unsigned char buffer[256];

@@ -63,14 +63,14 @@ HRESULT FakeMemoryTarget::IsFloatRegister(BSTR name) {
 }
 
 HRESULT FakeMemoryTarget::LoadRegisters(SHORT bank, SHORT exbank) {
-  log.push_back("LoadRegisters " + std::to_string(bank) + " " + std::to_string(exbank));
+  Note("LoadRegisters " + std::to_string(bank) + " " + std::to_string(exbank));
   return S_OK;
 }
 
 HRESULT FakeMemoryTarget::GetRegisterDisplayText(LONG set, LONG bank, VARIANT format, BSTR* text) {
   if (!text) return E_POINTER;
   *text = nullptr;
-  log.push_back("GetRegisterDisplayText " + std::to_string(set) + " " + std::to_string(bank));
+  Note("GetRegisterDisplayText " + std::to_string(set) + " " + std::to_string(bank));
   if (FAILED(registerTextFailure)) return registerTextFailure;
   std::string out;
   for (const FakeRegisterEntry& entry : RegisterSet(set, bank))
@@ -81,7 +81,7 @@ HRESULT FakeMemoryTarget::GetRegisterDisplayText(LONG set, LONG bank, VARIANT fo
 
 HRESULT FakeMemoryTarget::GetRegisterPackText(LONG set, LONG bank, VARIANT format, BSTR* text) {
   const HRESULT hr = GetRegisterDisplayText(set, bank, format, text);
-  log.back() = "GetRegisterPackText " + std::to_string(set) + " " + std::to_string(bank);
+  if (keepLog && !log.empty()) log.back() = "GetRegisterPackText " + std::to_string(set) + " " + std::to_string(bank);
   return hr;
 }
 
@@ -89,7 +89,7 @@ HRESULT FakeMemoryTarget::IsBankNameEmpty(LONG set) { return set >= 0 && set < 2
 
 HRESULT FakeMemoryTarget::SetRegisterValueText(LONG set, LONG bank, VARIANT, BSTR name, BSTR text) {
   const std::string n = RegText(name), t = RegText(text);
-  log.push_back("SetRegisterValueText " + std::to_string(set) + " " + std::to_string(bank) + " " + n + " " + t);
+  Note("SetRegisterValueText " + std::to_string(set) + " " + std::to_string(bank) + " " + n + " " + t);
   if (FAILED(registerWriteFailure)) return registerWriteFailure;
   FakeRegisterEntry* entry = FindRegister(set, bank, n);
   if (!entry) return kUnknownWriteName;
@@ -174,15 +174,14 @@ HRESULT FakeMemoryTarget::GetBankCount(LONG set, SHORT* value) {
 }
 
 HRESULT FakeMemoryTarget::RefreshRegisters() {
-  log.push_back("RefreshRegisters");
+  Note("RefreshRegisters");
   return S_OK;
 }
 
 HRESULT FakeMemoryTarget::SetRegisterValue(LONG set, LONG bank, BSTR name, LONG value) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08X", static_cast<std::uint32_t>(value));
-  log.push_back("SetRegisterValue " + std::to_string(set) + " " + std::to_string(bank) + " " + RegText(name) + " " +
-                hex);
+  Note("SetRegisterValue " + std::to_string(set) + " " + std::to_string(bank) + " " + RegText(name) + " " + hex);
   if (FAILED(registerWriteFailure)) return registerWriteFailure;
   FakeRegisterEntry* entry = FindRegister(set, bank, RegText(name));
   if (!entry) return kUnknownWriteName;
@@ -193,7 +192,7 @@ HRESULT FakeMemoryTarget::SetRegisterValue(LONG set, LONG bank, BSTR name, LONG 
 
 HRESULT FakeMemoryTarget::GetRegisterValue(LONG set, LONG bank, BSTR name, LONG* value) {
   if (!value) return E_POINTER;
-  log.push_back("GetRegisterValue " + std::to_string(set) + " " + std::to_string(bank) + " " + RegText(name));
+  Note("GetRegisterValue " + std::to_string(set) + " " + std::to_string(bank) + " " + RegText(name));
   FakeRegisterEntry* entry = FindRegister(set, bank, RegText(name));
   if (!entry) return kUnknownReadName;
   *value = static_cast<LONG>(entry->value);
@@ -209,7 +208,7 @@ HRESULT FakeMemoryTarget::GetFunctionIdByName(BSTR name, LONG* id) {
 
 HRESULT FakeMemoryTarget::CallFunction(LONG id, VARIANT, VARIANT*) {
   if (id != kClearCacheId) return E_INVALIDARG;
-  log.push_back("ClearCache");
+  Note("ClearCache");
   for (int g = 0; g < 2; ++g)
     for (FakeRegisterEntry& entry : registerGroups[g]) entry.changed = false;
   return S_OK;

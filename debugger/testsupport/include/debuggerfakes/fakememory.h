@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/server.h"
@@ -189,6 +190,7 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   // The calls of interest, one text each ("ReadMemoryArrayEx 0x100 16 0").
   std::vector<std::string> log;
   bool logQueries = false;  // also log CheckMemoryAccess/FindMappingInfo/CompareCachedValue
+  bool keepLog = true;      // false: no call is logged (long runs that never look)
 
   void Poke(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
   std::uint8_t Byte(std::uint32_t address) const;
@@ -377,6 +379,9 @@ class FakeMemoryTarget : public zc::ComClass<FakeMemoryTarget, MemoryCommandDefa
   std::vector<std::uint32_t> frameTokens_;
   HRESULT ReadArray(const char* member, HRESULT failure, LONG address, LONG count, LONG width, VARIANT* data);
   bool Mapped(std::uint32_t address) const;
+  void Note(std::string entry) {
+    if (keepLog) log.push_back(std::move(entry));
+  }
   std::map<std::uint32_t, std::uint8_t> poked_;
   void* asmEx_ = nullptr;
   void* disasm_ = nullptr;
