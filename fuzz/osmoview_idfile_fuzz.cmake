@@ -1,1 +1,1 @@
-zelt_fuzz_target(osmoview_idfile_fuzz SOURCES osmoview_idfile_fuzz.cpp LIBS osmoview_core)
+zelt_fuzz_target(osmoview_idfile_fuzz SOURCES osmoview_idfile_fuzz.cpp fuzzworld.cpp LIBS osmoview_core)

@@ -9,15 +9,13 @@
 // one-entry log at 0, both made into the i4 kernel's pairs and decoded.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
+#include "fuzzworld.h"
 #include "kernelcodes.h"
 #include "osnames.h"
 #include "shell.h"
@@ -29,16 +27,23 @@
 
 namespace {
 
+// The tracker's folder inside the fuzzing process's private one, emptied
+// after each input so that no run sees what an earlier one wrote.
 const std::string& FuzzFolder() {
   static const std::string folder = [] {
-    const char* dir = std::getenv("TMPDIR");
-    const std::string native =
-        std::string(dir && *dir ? dir : "/tmp") + "/osmoview_tracker_fuzz." + std::to_string(::getpid());
+    const std::string native = fuzz::world().dir + "/tracker";
     std::error_code ec;
     std::filesystem::create_directories(native, ec);
     return ec ? std::string() : native;
   }();
   return folder;
+}
+
+void EmptyFuzzFolder() {
+  std::error_code ec;
+  std::vector<std::filesystem::path> written;
+  for (const auto& entry : std::filesystem::directory_iterator(FuzzFolder(), ec)) written.push_back(entry.path());
+  for (const auto& path : written) std::filesystem::remove_all(path, ec);
 }
 
 void ReadTrackerText(char kind, const std::string& text) {
@@ -111,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     osmo::Shell().env.kernelKind = osmo::kKernelVorn;
     osmo::ObjectTypes() = types;
     ReadTrackerText(kind, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+    EmptyFuzzFolder();
   } else {
     static const DWORD kKinds[] = {osmo::kKernelVorn, osmo::kKernelQuor, osmo::kKernelQuori4};
     osmo::Shell().env.kernelKind = kKinds[data[1] % 3];
