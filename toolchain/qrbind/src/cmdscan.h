@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "qrbind/cmdlang.h"
 
@@ -71,6 +72,19 @@ struct Token {
   std::uint32_t value = 0;  // numbers; kind codes
 };
 
+// A MEMORY entry of the plain form, read at once: the texts point into the
+// scanner's block and hold until it reads on.
+struct MemoryEntryText {
+  std::string_view name;
+  std::uint16_t kindCode = 0;  // 0: a named area
+  bool hasAttributes = false;
+  std::string attributes;  // the names of the list, joined
+  bool negative = false;
+  std::uint32_t origin = 0, length = 0;
+  std::string_view originText, lengthText;
+  int tokens = 0;  // as the token scanner would have returned them
+};
+
 class CommandScanner {
  public:
   static constexpr std::size_t kWordMax = 1026;
@@ -79,6 +93,13 @@ class CommandScanner {
   CommandScanner(LinkRun& run, std::FILE* f, const std::string& name);
 
   Token next();
+  // Inside a MEMORY block, with no token looked ahead: the next entry when
+  // it stands on one line of the block and the token scanner would read
+  // it without a message, leaving the scanner where that scanner would.
+  // False with nothing of the entry read otherwise (blanks and comments
+  // before it may be gone).
+  bool memoryEntry(MemoryEntryText& e);
+
   // Raw characters up to and including the next line feed (comments
   // skipped); the end of the file stops it.
   void skipLine();
@@ -140,8 +161,8 @@ class CommandScanner {
 };
 
 // Case-insensitive keyword lookup: the keyword's token, or Tok::Name.
-Tok keywordToken(const std::string& word);
+Tok keywordToken(std::string_view word);
 // The code of an area-kind keyword (CODE.L ...), or 0.
-std::uint16_t areaKindCode(const std::string& word);
+std::uint16_t areaKindCode(std::string_view word);
 
 }  // namespace qrbind
