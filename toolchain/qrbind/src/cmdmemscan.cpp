@@ -2,6 +2,7 @@
 // straight from the block, as the token scanner would read it token by
 // token; anything else is left to that scanner.
 #include <array>
+#include <cstring>
 
 #include "cmdscan.h"
 #include "qrbind/numbers.h"
@@ -19,9 +20,9 @@ constexpr std::array<unsigned char, 256> charClasses() {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     const bool digit = c >= '0' && c <= '9';
     const bool start = letter || c == '$' || c == '_' || c == '.';
-    t[static_cast<std::size_t>(c)] = static_cast<unsigned char>((start || digit ? kNameChar : 0) |
-                                                                (start ? kNameStart : 0) | (digit ? kDigitChar : 0) |
-                                                                (c == ' ' || c == '\t' ? kGapChar : 0));
+    t[static_cast<std::size_t>(c)] =
+        static_cast<unsigned char>((start || digit ? kNameChar : 0) | (start ? kNameStart : 0) |
+                                   (digit ? kDigitChar : 0) | (c == ' ' || c == '\t' ? kGapChar : 0));
   }
   return t;
 }
@@ -29,11 +30,11 @@ constexpr auto kClasses = charClasses();
 
 bool is(unsigned char c, unsigned char what) { return (kClasses[c] & what) != 0; }
 
-// The tokens of one line of the block, from j on; counted is what the
-// token scanner's position count would grow by.
+// The tokens of one line of the block, from j on, up to its line feed,
+// which ends every run; counted is what the token scanner's position
+// count would grow by.
 struct EntryLine {
-  const unsigned char* p;
-  std::size_t avail;
+  const unsigned char* p;  // p[end] is a line feed
   std::size_t j = 0;
   std::uint32_t counted = 0;
   int tokens = 0;
@@ -42,19 +43,18 @@ struct EntryLine {
   // does not.
   [[gnu::always_inline]] bool gap() {
     const unsigned char* const q = p;
-    const std::size_t n = avail;
     std::size_t at = j;
     for (;;) {
       const std::size_t from = at;
-      while (at < n && is(q[at], kGapChar)) ++at;
+      while (is(q[at], kGapChar)) ++at;
       counted += static_cast<std::uint32_t>(at - from);
-      if (!(at + 1 < n && q[at] == '/' && q[at + 1] == '*')) break;
+      if (!(q[at] == '/' && q[at + 1] == '*')) break;
       std::size_t k = at + 2;
-      while (k + 1 < n && !(q[k] == '*' && q[k + 1] == '/')) {
-        if (q[k] == '\n' || q[k] == '\r' || q[k] == 0xFF) return false;
-        ++k;
+      for (;; ++k) {
+        const unsigned char c = q[k];
+        if (c == '*' && q[k + 1] == '/') break;
+        if (c == '\n' || c == '\r' || c == 0xFF) return false;
       }
-      if (k + 1 >= n) return false;
       counted += 2;  // its "/*"; the rest of a comment is not counted
       at = k + 2;
     }
@@ -62,30 +62,29 @@ struct EntryLine {
     return true;
   }
   // A run of name characters starting with one of the class; empty when
-  // it may go on past what the block holds or is longer than max.
+  // it is longer than max.
   [[gnu::always_inline]] std::string_view run(unsigned char first, std::size_t max) {
     if (!gap()) return {};
     const unsigned char* const q = p;
-    const std::size_t n = avail;
     const std::size_t from = j;
-    if (from >= n || !is(q[from], first)) return {};
+    if (!is(q[from], first)) return {};
     std::size_t k = from + 1;
-    while (k < n && is(q[k], kNameChar)) ++k;
-    if (k == n || k - from > max) return {};
+    while (is(q[k], kNameChar)) ++k;
+    if (k - from > max) return {};
     counted += static_cast<std::uint32_t>(k - from);
     j = k;
     ++tokens;
     return std::string_view(reinterpret_cast<const char*>(q + from), k - from);
   }
   [[gnu::always_inline]] bool punct(char c) {
-    if (!gap() || j >= avail || p[j] != c) return false;
+    if (!gap() || p[j] != c) return false;
     ++j;
     ++counted;
     ++tokens;
     return true;
   }
   [[gnu::always_inline]] bool assign() {  // "=", not "=="
-    if (!gap() || j + 1 >= avail || p[j] != '=' || p[j + 1] == '=') return false;
+    if (!gap() || p[j] != '=' || p[j + 1] == '=') return false;
     ++j;
     ++counted;
     ++tokens;
@@ -138,7 +137,6 @@ struct EntryLine {
     return false;
   }
 };
-
 
 }  // namespace
 
@@ -200,7 +198,8 @@ bool CommandScanner::memoryEntry(MemoryEntryText& e) {
 
   // The entry itself, on one line: its messages then show the line the
   // token scanner would show.
-  EntryLine in{p, avail};
+  if (!std::memchr(p, '\n', avail)) return false;
+  EntryLine in{p};
   const std::string_view name = in.run(kNameStart, CommandScanner::kNameMax);
   if (name.empty() || name == ".") return false;
   const std::uint16_t code = areaKindCode(name);
@@ -221,8 +220,7 @@ bool CommandScanner::memoryEntry(MemoryEntryText& e) {
   e.negative = in.punct('-');
   if (!in.number(e.originText, e.origin, run_.settings.suffixNumbers)) return false;
   in.punct(',');
-  if (!in.keyword("length", "len") || !in.assign() ||
-      !in.number(e.lengthText, e.length, run_.settings.suffixNumbers))
+  if (!in.keyword("length", "len") || !in.assign() || !in.number(e.lengthText, e.length, run_.settings.suffixNumbers))
     return false;
 
   // The block holds the character after the length, which the token

@@ -149,8 +149,8 @@ TEST_F(MemoryEntriesAtOnce, TableOfBlocksReadsAlike) {
               "LENGTH = 0x10\n CODE : ORIGIN = 0x1000, LENGTH = 0x100\n CODE : ORIGIN = 0x1080, LENGTH = 0x100\n "
               "CODE (RX) : ORIGIN = 0x1100, LENGTH = 0x10\n DATA : ORIGIN = 0x1000, LENGTH = 1\n"),
        true},
-      {"dotted names", Memory(" .rom : ORIGIN = 0, LENGTH = 1\n .r.o : ORIGIN = 1, LENGTH = 1\n . : ORIGIN = 2, LENGTH = 1\n"),
-       true},
+      {"dotted names",
+       Memory(" .rom : ORIGIN = 0, LENGTH = 1\n .r.o : ORIGIN = 1, LENGTH = 1\n . : ORIGIN = 2, LENGTH = 1\n"), true},
       {"two entries on a line", Memory(" a : ORIGIN = 0, LENGTH = 1 b : ORIGIN = 1, LENGTH = 1\n"), true},
       {"carriage returns and line feeds",
        "MEMORY\r\n{\r\n rom (RX) : ORIGIN = 0, LENGTH = 0x100\r\n bad : ORIGIN = 0x1G, LENGTH = 4\r\n ram : "
@@ -160,17 +160,19 @@ TEST_F(MemoryEntriesAtOnce, TableOfBlocksReadsAlike) {
       {"bytes outside comments", Memory(" rom : ORIGIN = 0, LENGTH = 1\n r\xE9m : ORIGIN = 1, LENGTH = 1\n"), true},
       {"a control character", Memory(" rom : ORIGIN = 0, LENGTH = 1\n ram : ORIGIN = 1,\x01 LENGTH = 1\n"), true},
       {"0xFF ends the text", Memory(" rom : ORIGIN = 0, LENGTH = 1\n ram : ORIGIN = 1, LENGTH = 1\xFF\n"), true},
-      {"no final line feed", "MEMORY { rom : ORIGIN = 0, LENGTH = 0x10 }", true},
+      {"no final line feed", "MEMORY { rom : ORIGIN = 0, LENGTH = 0x10 }", false},
       {"the end of the file after an entry", "MEMORY {\n rom : ORIGIN = 0, LENGTH = 0x10", false},
       {"an empty block", "MEMORY {}\nMEMORY {\n}\n", false},
-      {"huge names", Memory(" " + longName + " : ORIGIN = 0, LENGTH = 0x10\n " + fullName +
-                            " : ORIGIN = 0x10, LENGTH = 0x10\n " + fullName + " : ORIGIN = 0x20, LENGTH = 1\n"),
+      {"huge names",
+       Memory(" " + longName + " : ORIGIN = 0, LENGTH = 0x10\n " + fullName + " : ORIGIN = 0x10, LENGTH = 0x10\n " +
+              fullName + " : ORIGIN = 0x20, LENGTH = 1\n"),
        true},
       {"what follows the block",
        "MEMORY { CODE.S : ORIGIN = 0, LENGTH = 0x100\n DATA.M : ORIGIN = 0x100, LENGTH = 0x100 }\n"
        "SECTIONS { .text : { * } > CODE.S\n .data : { * } > (ram) }\nx = 1;\nlib.rel\n",
        true},
-      {"two blocks", Memory(" a : ORIGIN = 0, LENGTH = 1\n") + Memory(" a : ORIGIN = 1, LENGTH = 1\n b : ORIGIN = 0, LENGTH = 1\n"),
+      {"two blocks",
+       Memory(" a : ORIGIN = 0, LENGTH = 1\n") + Memory(" a : ORIGIN = 1, LENGTH = 1\n b : ORIGIN = 0, LENGTH = 1\n"),
        true},
   };
   for (const Case& c : cases) {
