@@ -207,13 +207,7 @@ bool AreaNames::contains(std::string_view name, std::uint64_t h) const {
 }
 
 void AreaNames::insert(std::string_view name, std::uint64_t h) {
-  if ((used_ + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
-    old.swap(slots_);
-    used_ = 0;
-    for (const Slot& s : old)
-      if (s.name.data()) insert(s.name, s.hash);
-  }
+  if ((used_ + 1) * 2 > slots_.size()) grow();
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
     Slot& s = slots_[i];
@@ -223,6 +217,19 @@ void AreaNames::insert(std::string_view name, std::uint64_t h) {
       return;
     }
     if (s.hash == h && s.name == name) return;
+  }
+}
+
+// Twice the slots; the names, all different, go to their first free slot.
+void AreaNames::grow() {
+  std::vector<Slot> old(slots_.empty() ? 256 : slots_.size() * 2);
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (!s.name.data()) continue;
+    std::size_t i = s.hash & mask;
+    while (slots_[i].name.data()) i = (i + 1) & mask;
+    slots_[i] = s;
   }
 }
 

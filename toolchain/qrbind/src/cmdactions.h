@@ -34,6 +34,7 @@ class AreaNames {
   void clear();
 
  private:
+  void grow();
   struct Slot {
     std::uint64_t hash = 0;
     std::string_view name;  // data() null: free

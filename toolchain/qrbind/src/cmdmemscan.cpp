@@ -223,8 +223,13 @@ bool CommandScanner::memoryEntry(MemoryEntryText& e) {
   if (!in.keyword("length", "len") || !in.assign() || !in.number(e.lengthText, e.length, run_.settings.suffixNumbers))
     return false;
 
-  // The block holds the character after the length, which the token
-  // scanner would have read and handed back.
+  // The character after the length stays in the block: the token scanner
+  // would have read it and handed it back, so it must be one that reading
+  // takes without a message.
+  const unsigned char after = p[in.j];
+  if (!((after >= 0x20 && after < 0x80) || after == '\t' || after == '\n' || after == 0xFF ||
+        (after == '\r' && p[in.j + 1] == '\n')))
+    return false;
   at_ += in.j;
   left_ -= in.j;
   position_ += in.counted;
