@@ -98,7 +98,9 @@ void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::
   if (!areaIndexCurrent()) rebuildAreaIndex();
   const std::string_view base(area->baseName);
   const std::uint64_t baseHash = AreaNames::hash(base);
-  const bool nameSeen = area->kind == kAreaNamed && areaNames_.contains(base, baseHash);
+  // The name goes into the set at once: should the entry take the scan,
+  // the set is made again from the list after it.
+  const bool nameSeen = !areaNames_.insert(base, baseHash) && area->kind == kAreaNamed;
   if (!nameSeen && !coversAny(area->origin, area->end)) {
     area->next = nullptr;
     if (areaTail_)
@@ -106,7 +108,6 @@ void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::
     else
       run_.layout.areas = areaHead_ = area;
     areaTail_ = area;
-    areaNames_.insert(base, baseHash);
     cover(area->origin, area->end);
     return;
   }
@@ -196,17 +197,7 @@ std::uint64_t AreaNames::hash(std::string_view name) {
   return h;
 }
 
-bool AreaNames::contains(std::string_view name, std::uint64_t h) const {
-  if (slots_.empty()) return false;
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-    const Slot& s = slots_[i];
-    if (!s.name.data()) return false;
-    if (s.hash == h && s.name == name) return true;
-  }
-}
-
-void AreaNames::insert(std::string_view name, std::uint64_t h) {
+bool AreaNames::insert(std::string_view name, std::uint64_t h) {
   if ((used_ + 1) * 2 > slots_.size()) grow();
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
@@ -214,9 +205,9 @@ void AreaNames::insert(std::string_view name, std::uint64_t h) {
     if (!s.name.data()) {
       s = Slot{h, name};
       ++used_;
-      return;
+      return true;
     }
-    if (s.hash == h && s.name == name) return;
+    if (s.hash == h && s.name == name) return false;
   }
 }
 

@@ -29,8 +29,7 @@ inline constexpr std::size_t kStoredNameMax = 1024;
 class AreaNames {
  public:
   static std::uint64_t hash(std::string_view name);
-  bool contains(std::string_view name, std::uint64_t h) const;
-  void insert(std::string_view name, std::uint64_t h);
+  bool insert(std::string_view name, std::uint64_t h);  // false: it was there
   void clear();
 
  private:

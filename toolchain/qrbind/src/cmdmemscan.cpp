@@ -202,8 +202,10 @@ bool CommandScanner::memoryEntry(MemoryEntryText& e) {
   EntryLine in{p};
   const std::string_view name = in.run(kNameStart, CommandScanner::kNameMax);
   if (name.empty() || name == ".") return false;
-  const std::uint16_t code = areaKindCode(name);
-  if (!code && ((name[0] != '.' && name.find('.') != std::string_view::npos) || keywordToken(name) != Tok::Name))
+  const bool mayBeWord = mayBeKeywordOrKind(name);
+  const std::uint16_t code = mayBeWord ? areaKindCode(name) : 0;
+  if (!code &&
+      ((name[0] != '.' && name.find('.') != std::string_view::npos) || (mayBeWord && keywordToken(name) != Tok::Name)))
     return false;
   e.hasAttributes = false;
   e.attributes.clear();
@@ -211,7 +213,8 @@ bool CommandScanner::memoryEntry(MemoryEntryText& e) {
     e.hasAttributes = true;
     do {
       const std::string_view w = in.run(kNameStart, CommandScanner::kNameMax);
-      if (w.empty() || w.find('.') != std::string_view::npos || areaKindCode(w) || keywordToken(w) != Tok::Name)
+      if (w.empty() || w.find('.') != std::string_view::npos ||
+          (mayBeKeywordOrKind(w) && (areaKindCode(w) || keywordToken(w) != Tok::Name)))
         return false;
       e.attributes.append(w);
     } while (!in.punct(')'));

@@ -69,6 +69,10 @@ bool scanMayBe(const std::array<std::uint32_t, 26>& lengths, std::string_view wo
 }
 }  // namespace
 
+bool mayBeKeywordOrKind(std::string_view word) {
+  return scanMayBe(kKeywordLengths, word) || scanMayBe(kAreaKindLengths, word);
+}
+
 Tok keywordToken(std::string_view word) {
   if (!scanMayBe(kKeywordLengths, word)) return Tok::Name;
   const char first = tc::upper_char(word[0]);

@@ -162,6 +162,9 @@ class CommandScanner {
 
 // Case-insensitive keyword lookup: the keyword's token, or Tok::Name.
 Tok keywordToken(std::string_view word);
+// False when the word is neither a keyword nor an area-kind keyword (by
+// its first letter and length).
+bool mayBeKeywordOrKind(std::string_view word);
 // The code of an area-kind keyword (CODE.L ...), or 0.
 std::uint16_t areaKindCode(std::string_view word);
 
