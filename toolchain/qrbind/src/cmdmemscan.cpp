@@ -31,13 +31,12 @@ constexpr auto kClasses = charClasses();
 bool is(unsigned char c, unsigned char what) { return (kClasses[c] & what) != 0; }
 
 // The tokens of one line of the block, from j on, up to its line feed,
-// which ends every run; counted is what the token scanner's position
-// count would grow by.
+// which ends every run.  The token scanner's position count would grow by
+// j less what comments hold beyond their "/*".
 struct EntryLine {
   const unsigned char* p;  // p[end] is a line feed
   std::size_t j = 0;
-  std::uint32_t counted = 0;
-  int tokens = 0;
+  std::size_t uncounted = 0;
 
   // Blanks and comments that end on the line; false for a comment that
   // does not.
@@ -45,9 +44,7 @@ struct EntryLine {
     const unsigned char* const q = p;
     std::size_t at = j;
     for (;;) {
-      const std::size_t from = at;
       while (is(q[at], kGapChar)) ++at;
-      counted += static_cast<std::uint32_t>(at - from);
       if (!(q[at] == '/' && q[at + 1] == '*')) break;
       std::size_t k = at + 2;
       for (;; ++k) {
@@ -55,7 +52,7 @@ struct EntryLine {
         if (c == '*' && q[k + 1] == '/') break;
         if (c == '\n' || c == '\r' || c == 0xFF) return false;
       }
-      counted += 2;  // its "/*"; the rest of a comment is not counted
+      uncounted += k - at;  // all but its "/*"
       at = k + 2;
     }
     j = at;
@@ -71,23 +68,17 @@ struct EntryLine {
     std::size_t k = from + 1;
     while (is(q[k], kNameChar)) ++k;
     if (k - from > max) return {};
-    counted += static_cast<std::uint32_t>(k - from);
     j = k;
-    ++tokens;
     return std::string_view(reinterpret_cast<const char*>(q + from), k - from);
   }
   [[gnu::always_inline]] bool punct(char c) {
     if (!gap() || p[j] != c) return false;
     ++j;
-    ++counted;
-    ++tokens;
     return true;
   }
   [[gnu::always_inline]] bool assign() {  // "=", not "=="
     if (!gap() || p[j] != '=' || p[j + 1] == '=') return false;
     ++j;
-    ++counted;
-    ++tokens;
     return true;
   }
   // One of two keywords, given in lower case, in any case.
@@ -96,7 +87,14 @@ struct EntryLine {
     const std::string_view want = w.size() == longer.size() ? longer : shorter;
     if (w.size() != want.size()) return false;
     // Name characters: only letters change under | 0x20.
-    for (std::size_t i = 0; i < w.size(); ++i)
+    std::size_t i = 0;
+    for (; i + 4 <= w.size(); i += 4) {
+      std::uint32_t have, lower;
+      std::memcpy(&have, w.data() + i, 4);
+      std::memcpy(&lower, want.data() + i, 4);
+      if ((have | 0x20202020u) != lower) return false;
+    }
+    for (; i < w.size(); ++i)
       if ((static_cast<unsigned char>(w[i]) | 0x20) != static_cast<unsigned char>(want[i])) return false;
     return true;
   }
@@ -235,12 +233,11 @@ bool CommandScanner::memoryEntry(MemoryEntryText& e) {
     return false;
   at_ += in.j;
   left_ -= in.j;
-  position_ += in.counted;
+  position_ += static_cast<std::uint32_t>(in.j - in.uncounted);
   assignment = true;
   if (code) lastKindText.assign(name);
   e.name = name;
   e.kindCode = code;
-  e.tokens = in.tokens;
   return true;
 }
 

@@ -305,7 +305,7 @@ class CommandParser {
     MemoryEntryText& e = quick_;
     if (!scan_.memoryEntry(e)) return false;
     ++run_.commandScan.entriesAtOnce;
-    recover_ = recover_ > e.tokens ? recover_ - e.tokens : 0;
+    recover_ = 0;  // an entry is more tokens than recovery lasts
     const std::uint32_t errorsBefore = run_.reporter.errors;
     std::optional<std::uint16_t> attributes;
     if (e.hasAttributes) attributes = act_.parseAreaAttributes(e.attributes);

@@ -82,7 +82,6 @@ struct MemoryEntryText {
   bool negative = false;
   std::uint32_t origin = 0, length = 0;
   std::string_view originText, lengthText;
-  int tokens = 0;  // as the token scanner would have returned them
 };
 
 class CommandScanner {

@@ -142,7 +142,9 @@ TEST_F(MemoryEntriesAtOnce, TableOfBlocksReadsAlike) {
               "LENGTH = 1\n r : ORIGIN = 0x500 LENGTH = 1 junk\n s : ORIGIN = 0x600, LENGTH = 1\n 5 : ORIGIN = 0, "
               "LENGTH = 1\n t : ORIGIN = 0x700, LENGTH = -1\n u : ORIGIN = 0x800, LENGTH ^ 1\n"),
        true},
-      {"recovery right after an error", Memory(" a ORIGIN\n b : ORIGIN = 0, LENGTH = 1\n c : ORIGIN = 1, LENGTH = 1\n"),
+      {"recovery right after an error",
+       Memory(" a ORIGIN\n b : ORIGIN = 0, LENGTH = 1\n 5 c : ORIGIN = 2, LENGTH = 1\n d : ORIGIN = 1, LENGTH = 1\n e "
+              "ORIGIN\n"),
        true},
       {"area messages",
        Memory(" a : ORIGIN = 0xFFFFFFF0, LENGTH = 0x100\n a : ORIGIN = 0x10, LENGTH = 0x10\n b : ORIGIN = 0x18, "
