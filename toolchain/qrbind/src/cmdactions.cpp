@@ -98,8 +98,8 @@ void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::
   if (!areaIndexCurrent()) rebuildAreaIndex();
   const std::string_view base(area->baseName);
   const std::uint64_t baseHash = AreaNames::hash(base);
-  // The name goes into the set at once: should the entry take the scan,
-  // the set is made again from the list after it.
+  // The name goes into the set at once, where it stays whichever way the
+  // entry takes.
   const bool nameSeen = !areaNames_.insert(base, baseHash) && area->kind == kAreaNamed;
   if (!nameSeen && !coversAny(area->origin, area->end)) {
     area->next = nullptr;
@@ -133,7 +133,12 @@ void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::
   }
   area->next = nullptr;
   *link = area;
-  rebuildAreaIndex();
+  // The index stays true without being made again: the name is in the set
+  // already, and an absorbed area had the same name and lies inside the
+  // new range.
+  areaHead_ = run_.layout.areas;
+  areaTail_ = area;
+  cover(area->origin, area->end);
 }
 
 // The index of the area list: the base names it holds, the union of its
