@@ -196,10 +196,26 @@ void CommandActions::cover(std::uint32_t first, std::uint32_t last) {
 
 // The name set.
 
+// Eight bytes at a time, mixed so that the low bits that pick a slot
+// depend on all of them.
 std::uint64_t AreaNames::hash(std::string_view name) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
-  return h;
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = name.size() * kMul;
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, name.data() + i, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  }
+  if (i < name.size()) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, name.data() + i, name.size() - i);
+    h = (h ^ w) * kMul;
+  }
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
 }
 
 bool AreaNames::insert(std::string_view name, std::uint64_t h) {

@@ -206,15 +206,19 @@ bool CommandScanner::memoryEntry(MemoryEntryText& e) {
       ((name[0] != '.' && name.find('.') != std::string_view::npos) || (mayBeWord && keywordToken(name) != Tok::Name)))
     return false;
   e.hasAttributes = false;
-  e.attributes.clear();
+  e.attributes = {};
   if (in.punct('(')) {
     e.hasAttributes = true;
+    int names = 0;
     do {
       const std::string_view w = in.run(kNameStart, CommandScanner::kNameMax);
       if (w.empty() || w.find('.') != std::string_view::npos ||
           (mayBeKeywordOrKind(w) && (areaKindCode(w) || keywordToken(w) != Tok::Name)))
         return false;
-      e.attributes.append(w);
+      if (names == 1) e.joined.assign(e.attributes);
+      if (names >= 1) e.joined.append(w);
+      e.attributes = names >= 1 ? std::string_view(e.joined) : w;
+      ++names;
     } while (!in.punct(')'));
   }
   if (!in.punct(':') || !in.keyword("origin", "org") || !in.assign()) return false;

@@ -60,6 +60,11 @@ constexpr std::array<std::uint32_t, 26> scanLengthsByLetter(const Table& table) 
 }
 constexpr auto kKeywordLengths = scanLengthsByLetter(kKeywords);
 constexpr auto kAreaKindLengths = scanLengthsByLetter(kAreaKinds);
+constexpr std::array<std::uint32_t, 26> bothLengths() {
+  std::array<std::uint32_t, 26> lengths{};
+  for (std::size_t i = 0; i < lengths.size(); ++i) lengths[i] = kKeywordLengths[i] | kAreaKindLengths[i];
+  return lengths;
+}
 
 bool scanMayBe(const std::array<std::uint32_t, 26>& lengths, std::string_view word) {
   if (word.empty() || word.size() >= 32) return false;
@@ -69,9 +74,7 @@ bool scanMayBe(const std::array<std::uint32_t, 26>& lengths, std::string_view wo
 }
 }  // namespace
 
-bool mayBeKeywordOrKind(std::string_view word) {
-  return scanMayBe(kKeywordLengths, word) || scanMayBe(kAreaKindLengths, word);
-}
+const std::array<std::uint32_t, 26> kWordLengthsByLetter = bothLengths();
 
 Tok keywordToken(std::string_view word) {
   if (!scanMayBe(kKeywordLengths, word)) return Tok::Name;

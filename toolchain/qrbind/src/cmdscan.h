@@ -2,6 +2,7 @@
 // input blocks, token mode for MEMORY and SECTIONS blocks and expressions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -78,7 +79,8 @@ struct MemoryEntryText {
   std::string_view name;
   std::uint16_t kindCode = 0;  // 0: a named area
   bool hasAttributes = false;
-  std::string attributes;  // the names of the list, joined
+  std::string_view attributes;  // the names of the list, joined
+  std::string joined;           // holds them when there are several
   bool negative = false;
   std::uint32_t origin = 0, length = 0;
   std::string_view originText, lengthText;
@@ -161,9 +163,16 @@ class CommandScanner {
 
 // Case-insensitive keyword lookup: the keyword's token, or Tok::Name.
 Tok keywordToken(std::string_view word);
+// By first letter (A to Z): bit n is set when a keyword or an area-kind
+// keyword of n letters starts with it.
+extern const std::array<std::uint32_t, 26> kWordLengthsByLetter;
 // False when the word is neither a keyword nor an area-kind keyword (by
 // its first letter and length).
-bool mayBeKeywordOrKind(std::string_view word);
+inline bool mayBeKeywordOrKind(std::string_view word) {
+  if (word.empty() || word.size() >= 32) return false;
+  const unsigned letter = (static_cast<unsigned char>(word[0]) & ~0x20u) - 'A';  // either case
+  return letter < 26 && ((kWordLengthsByLetter[letter] >> word.size()) & 1u) != 0;
+}
 // The code of an area-kind keyword (CODE.L ...), or 0.
 std::uint16_t areaKindCode(std::string_view word);
 
