@@ -17,9 +17,7 @@ bool sameText(const char* a, const char* b) {
 
 }  // namespace
 
-const char* CommandActions::store(const std::string& text) {
-  return run_.pools.copyName(std::string_view(text).substr(0, kStoredNameMax));
-}
+const char* CommandActions::store(std::string_view text) { return run_.pools.copyName(text.substr(0, kStoredNameMax)); }
 
 SectionStatement* CommandActions::newStatement(std::uint16_t kind) {
   SectionStatement* s = run_.pools.arenaRecord<SectionStatement>();
@@ -29,7 +27,7 @@ SectionStatement* CommandActions::newStatement(std::uint16_t kind) {
 
 // Memory areas.
 
-MemoryArea* CommandActions::newNamedArea(const std::string& name, std::optional<std::uint16_t> attributes) {
+MemoryArea* CommandActions::newNamedArea(std::string_view name, std::optional<std::uint16_t> attributes) {
   MemoryArea* a = run_.pools.arenaRecord<MemoryArea>();
   a->fullName = a->baseName = store(name);
   a->kind = kAreaNamed;
@@ -37,7 +35,7 @@ MemoryArea* CommandActions::newNamedArea(const std::string& name, std::optional<
   return a;
 }
 
-MemoryArea* CommandActions::newKindArea(std::uint16_t code, const std::string& text,
+MemoryArea* CommandActions::newKindArea(std::uint16_t code, std::string_view text,
                                         std::optional<std::uint16_t> attributes) {
   MemoryArea* a = run_.pools.arenaRecord<MemoryArea>();
   a->fullName = store(text);
@@ -47,7 +45,7 @@ MemoryArea* CommandActions::newKindArea(std::uint16_t code, const std::string& t
   return a;
 }
 
-std::uint16_t CommandActions::parseAreaAttributes(const std::string& letters) {
+std::uint16_t CommandActions::parseAreaAttributes(std::string_view letters) {
   std::uint16_t bits = 0;
   for (char c : letters) {
     char u = tc::upper_char(c);
@@ -62,9 +60,21 @@ std::uint16_t CommandActions::parseAreaAttributes(const std::string& letters) {
   return bits;
 }
 
-void CommandActions::setAreaTexts(MemoryArea* area, const std::string& origin, const std::string& length) {
-  area->originText = origin.empty() ? nullptr : store(origin);
-  area->lengthText = length.empty() ? nullptr : store(length);
+void CommandActions::setAreaTexts(MemoryArea* area, std::string_view origin, std::string_view length) {
+  origin = origin.substr(0, kStoredNameMax);
+  length = length.substr(0, kStoredNameMax);
+  // Both texts with their zeros in one piece of the arena.
+  char* p = static_cast<char*>(run_.pools.take(origin.size() + length.size() + 2));
+  area->originText = area->lengthText = nullptr;
+  if (!origin.empty()) {
+    std::memcpy(p, origin.data(), origin.size());
+    area->originText = p;
+    p += origin.size() + 1;
+  }
+  if (!length.empty()) {
+    std::memcpy(p, length.data(), length.size());
+    area->lengthText = p;
+  }
 }
 
 void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::uint32_t length) {
@@ -86,7 +96,11 @@ void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::
   // to the end of the list at once.  Any other entry takes the scan in list
   // order, which gives its messages in that order.
   if (!areaIndexCurrent()) rebuildAreaIndex();
-  const bool nameSeen = area->kind == kAreaNamed && areaNames_.count(std::string_view(area->fullName)) != 0;
+  const std::string_view base(area->baseName);
+  const std::uint64_t baseHash = AreaNames::hash(base);
+  // The name goes into the set at once, where it stays whichever way the
+  // entry takes.
+  const bool nameSeen = !areaNames_.insert(base, baseHash) && area->kind == kAreaNamed;
   if (!nameSeen && !coversAny(area->origin, area->end)) {
     area->next = nullptr;
     if (areaTail_)
@@ -94,7 +108,6 @@ void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::
     else
       run_.layout.areas = areaHead_ = area;
     areaTail_ = area;
-    areaNames_.insert(std::string_view(area->baseName));
     cover(area->origin, area->end);
     return;
   }
@@ -120,7 +133,12 @@ void CommandActions::addMemoryArea(MemoryArea* area, std::uint32_t origin, std::
   }
   area->next = nullptr;
   *link = area;
-  rebuildAreaIndex();
+  // The index stays true without being made again: the name is in the set
+  // already, and an absorbed area had the same name and lies inside the
+  // new range.
+  areaHead_ = run_.layout.areas;
+  areaTail_ = area;
+  cover(area->origin, area->end);
 }
 
 // The index of the area list: the base names it holds, the union of its
@@ -137,7 +155,8 @@ void CommandActions::rebuildAreaIndex() {
   covered_.clear();
   areaTail_ = nullptr;
   for (MemoryArea* a = run_.layout.areas; a; a = a->next) {
-    areaNames_.insert(std::string_view(a->baseName));
+    const std::string_view base(a->baseName);
+    areaNames_.insert(base, AreaNames::hash(base));
     cover(a->origin, a->end);
     areaTail_ = a;
   }
@@ -145,6 +164,7 @@ void CommandActions::rebuildAreaIndex() {
 }
 
 bool CommandActions::coversAny(std::uint32_t first, std::uint32_t last) const {
+  if (covered_.empty() || first > covered_.rbegin()->second) return false;
   auto it = covered_.upper_bound(last);
   if (it == covered_.begin()) return false;
   --it;
@@ -154,6 +174,15 @@ bool CommandActions::coversAny(std::uint32_t first, std::uint32_t last) const {
 // Ranges that overlap or touch become one: the union is the same, and areas
 // written one after another keep the map at one range.
 void CommandActions::cover(std::uint32_t first, std::uint32_t last) {
+  // Above every range so far, as areas written in address order are.
+  if (!covered_.empty() && first > covered_.rbegin()->second) {
+    auto top = std::prev(covered_.end());
+    if (top->second + 1 == first)
+      top->second = last;
+    else
+      covered_.emplace_hint(covered_.end(), first, last);
+    return;
+  }
   auto it = covered_.upper_bound(last == 0xFFFFFFFFu ? last : last + 1);
   while (it != covered_.begin()) {
     auto prev = std::prev(it);
@@ -163,6 +192,62 @@ void CommandActions::cover(std::uint32_t first, std::uint32_t last) {
     it = covered_.erase(prev);
   }
   covered_.emplace(first, last);
+}
+
+// The name set.
+
+// Eight bytes at a time, mixed so that the low bits that pick a slot
+// depend on all of them.
+std::uint64_t AreaNames::hash(std::string_view name) {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = name.size() * kMul;
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, name.data() + i, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  }
+  if (i < name.size()) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, name.data() + i, name.size() - i);
+    h = (h ^ w) * kMul;
+  }
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
+
+bool AreaNames::insert(std::string_view name, std::uint64_t h) {
+  if ((used_ + 1) * 2 > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    Slot& s = slots_[i];
+    if (!s.name.data()) {
+      s = Slot{h, name};
+      ++used_;
+      return true;
+    }
+    if (s.hash == h && s.name == name) return false;
+  }
+}
+
+// Twice the slots; the names, all different, go to their first free slot.
+void AreaNames::grow() {
+  std::vector<Slot> old(slots_.empty() ? 256 : slots_.size() * 2);
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (!s.name.data()) continue;
+    std::size_t i = s.hash & mask;
+    while (slots_[i].name.data()) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
+void AreaNames::clear() {
+  slots_.clear();
+  used_ = 0;
 }
 
 // Output sections.

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "qrbind/layout.h"
 
@@ -24,14 +24,32 @@ inline constexpr int kAttributeAddr = 8;
 
 inline constexpr std::size_t kStoredNameMax = 1024;
 
+// A set of names kept elsewhere, open addressed: one hash and, mostly, one
+// comparison per look-up.
+class AreaNames {
+ public:
+  static std::uint64_t hash(std::string_view name);
+  bool insert(std::string_view name, std::uint64_t h);  // false: it was there
+  void clear();
+
+ private:
+  void grow();
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::string_view name;  // data() null: free
+  };
+  std::vector<Slot> slots_;  // a power of two long, at most half full
+  std::size_t used_ = 0;
+};
+
 class CommandActions {
  public:
   explicit CommandActions(LinkRun& run) : run_(run) {}
 
-  MemoryArea* newNamedArea(const std::string& name, std::optional<std::uint16_t> attributes);
-  MemoryArea* newKindArea(std::uint16_t code, const std::string& text, std::optional<std::uint16_t> attributes);
-  std::uint16_t parseAreaAttributes(const std::string& letters);
-  void setAreaTexts(MemoryArea* area, const std::string& origin, const std::string& length);
+  MemoryArea* newNamedArea(std::string_view name, std::optional<std::uint16_t> attributes);
+  MemoryArea* newKindArea(std::uint16_t code, std::string_view text, std::optional<std::uint16_t> attributes);
+  std::uint16_t parseAreaAttributes(std::string_view letters);
+  void setAreaTexts(MemoryArea* area, std::string_view origin, std::string_view length);
   void addMemoryArea(MemoryArea* area, std::uint32_t origin, std::uint32_t length);
 
   void openOutputSection(const std::string& name);
@@ -53,7 +71,7 @@ class CommandActions {
   ExprNode* newSymbolNode(const std::optional<std::string>& name);
 
  private:
-  const char* store(const std::string& text);
+  const char* store(std::string_view text);
   SectionStatement* newStatement(std::uint16_t kind);
   void appendSelector(InputSelector* s);
   bool areaIndexCurrent() const;
@@ -66,7 +84,7 @@ class CommandActions {
   // What the area list holds, so that an entry is checked without a scan.
   MemoryArea* areaHead_ = nullptr;
   MemoryArea* areaTail_ = nullptr;
-  std::unordered_set<std::string_view> areaNames_;  // the base names the list holds
+  AreaNames areaNames_;                             // the base names the list holds
   std::map<std::uint32_t, std::uint32_t> covered_;  // first -> last, disjoint
 };
 

@@ -264,6 +264,10 @@ class CommandParser {
     Push entries(*this, 2);
     bool any = false;
     for (;;) {
+      if (!have_ && !run_.commandScan.tokensOnly && quickEntry()) {
+        any = true;
+        continue;
+      }
       Token& t = peek();
       if (t.type == Tok::RBrace && any) break;
       if (t.type == Tok::Name || t.type == Tok::Kind) {
@@ -295,6 +299,32 @@ class CommandParser {
     scan_.kind = KindState::Expected;
   }
 
+  // An entry of the plain form, read by the scanner at once; the actions
+  // are those of memoryEntry in the same order.
+  bool quickEntry() {
+    MemoryEntryText& e = quick_;
+    if (!scan_.memoryEntry(e)) return false;
+    ++run_.commandScan.entriesAtOnce;
+    recover_ = 0;  // an entry is more tokens than recovery lasts
+    const std::uint32_t errorsBefore = run_.reporter.errors;
+    std::optional<std::uint16_t> attributes;
+    if (e.hasAttributes) attributes = act_.parseAreaAttributes(e.attributes);
+    MemoryArea* a = newArea(e.kindCode, e.name, attributes);
+    addArea(a, e.negative, e.origin, e.originText, e.length, e.lengthText, errorsBefore);
+    return true;
+  }
+
+  MemoryArea* newArea(std::uint16_t kindCode, std::string_view name, std::optional<std::uint16_t> attributes) {
+    return kindCode ? act_.newKindArea(kindCode, name, attributes) : act_.newNamedArea(name, attributes);
+  }
+
+  void addArea(MemoryArea* a, bool negative, std::uint32_t origin, std::string_view originText, std::uint32_t length,
+               std::string_view lengthText, std::uint32_t errorsBefore) {
+    act_.setAreaTexts(a, negative ? std::string_view() : originText, lengthText);
+    act_.addMemoryArea(a, negative ? 0u - origin : origin, length);
+    a->refused = run_.reporter.errors != errorsBefore;
+  }
+
   void memoryEntry() {
     Push p(*this, 9);
     const std::uint32_t errorsBefore = run_.reporter.errors;
@@ -311,9 +341,7 @@ class CommandParser {
       take();
       attributes = act_.parseAreaAttributes(letters);
     }
-    MemoryArea* a = area.type == Tok::Kind
-                        ? act_.newKindArea(static_cast<std::uint16_t>(area.value), area.text, attributes)
-                        : act_.newNamedArea(area.text, attributes);
+    MemoryArea* a = newArea(area.type == Tok::Kind ? static_cast<std::uint16_t>(area.value) : 0, area.text, attributes);
     if (area.type == Tok::Kind) scan_.kind = KindState::Expected;
     expect(Tok::Colon);
     expect(Tok::Org);
@@ -321,15 +349,11 @@ class CommandParser {
     bool negative = expectWhere([](Tok k) { return k == Tok::Minus || k == Tok::Number; }).type == Tok::Minus;
     if (negative) take();
     const Token originToken = expect(Tok::Number);
-    std::uint32_t origin = originToken.value;
-    if (negative) origin = 0u - origin;
     if (expectWhere([](Tok k) { return k == Tok::Comma || k == Tok::Length; }).type == Tok::Comma) take();
     expect(Tok::Length);
     expect(Tok::Assign);
     const Token lengthToken = expect(Tok::Number);
-    act_.setAreaTexts(a, negative ? std::string() : originToken.text, lengthToken.text);
-    act_.addMemoryArea(a, origin, lengthToken.value);
-    a->refused = run_.reporter.errors != errorsBefore;
+    addArea(a, negative, originToken.value, originToken.text, lengthToken.value, lengthToken.text, errorsBefore);
   }
 
   // SECTIONS blocks.
@@ -659,6 +683,7 @@ class CommandParser {
   CommandScanner& scan_;
   CommandActions act_;
   Token look_;
+  MemoryEntryText quick_;
   bool have_ = false;
   int recover_ = 0;
   int depth_ = 2;

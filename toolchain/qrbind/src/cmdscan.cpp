@@ -60,8 +60,13 @@ constexpr std::array<std::uint32_t, 26> scanLengthsByLetter(const Table& table) 
 }
 constexpr auto kKeywordLengths = scanLengthsByLetter(kKeywords);
 constexpr auto kAreaKindLengths = scanLengthsByLetter(kAreaKinds);
+constexpr std::array<std::uint32_t, 26> bothLengths() {
+  std::array<std::uint32_t, 26> lengths{};
+  for (std::size_t i = 0; i < lengths.size(); ++i) lengths[i] = kKeywordLengths[i] | kAreaKindLengths[i];
+  return lengths;
+}
 
-bool scanMayBe(const std::array<std::uint32_t, 26>& lengths, const std::string& word) {
+bool scanMayBe(const std::array<std::uint32_t, 26>& lengths, std::string_view word) {
   if (word.empty() || word.size() >= 32) return false;
   const char first = tc::upper_char(word[0]);
   if (first < 'A' || first > 'Z') return false;
@@ -69,7 +74,9 @@ bool scanMayBe(const std::array<std::uint32_t, 26>& lengths, const std::string& 
 }
 }  // namespace
 
-Tok keywordToken(const std::string& word) {
+const std::array<std::uint32_t, 26> kWordLengthsByLetter = bothLengths();
+
+Tok keywordToken(std::string_view word) {
   if (!scanMayBe(kKeywordLengths, word)) return Tok::Name;
   const char first = tc::upper_char(word[0]);
   for (const Keyword& k : kKeywords)
@@ -77,7 +84,7 @@ Tok keywordToken(const std::string& word) {
   return Tok::Name;
 }
 
-std::uint16_t areaKindCode(const std::string& word) {
+std::uint16_t areaKindCode(std::string_view word) {
   if (!scanMayBe(kAreaKindLengths, word)) return 0;
   const char first = tc::upper_char(word[0]);
   for (const AreaKind& k : kAreaKinds)

@@ -2,10 +2,12 @@
 // input blocks, token mode for MEMORY and SECTIONS blocks and expressions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "qrbind/cmdlang.h"
 
@@ -71,6 +73,19 @@ struct Token {
   std::uint32_t value = 0;  // numbers; kind codes
 };
 
+// A MEMORY entry of the plain form, read at once: the texts point into the
+// scanner's block and hold until it reads on.
+struct MemoryEntryText {
+  std::string_view name;
+  std::uint16_t kindCode = 0;  // 0: a named area
+  bool hasAttributes = false;
+  std::string_view attributes;  // the names of the list, joined
+  std::string joined;           // holds them when there are several
+  bool negative = false;
+  std::uint32_t origin = 0, length = 0;
+  std::string_view originText, lengthText;
+};
+
 class CommandScanner {
  public:
   static constexpr std::size_t kWordMax = 1026;
@@ -79,6 +94,13 @@ class CommandScanner {
   CommandScanner(LinkRun& run, std::FILE* f, const std::string& name);
 
   Token next();
+  // Inside a MEMORY block, with no token looked ahead: the next entry when
+  // it stands on one line of the block and the token scanner would read
+  // it without a message, leaving the scanner where that scanner would.
+  // False with nothing of the entry read otherwise (blanks and comments
+  // before it may be gone).
+  bool memoryEntry(MemoryEntryText& e);
+
   // Raw characters up to and including the next line feed (comments
   // skipped); the end of the file stops it.
   void skipLine();
@@ -140,8 +162,18 @@ class CommandScanner {
 };
 
 // Case-insensitive keyword lookup: the keyword's token, or Tok::Name.
-Tok keywordToken(const std::string& word);
+Tok keywordToken(std::string_view word);
+// By first letter (A to Z): bit n is set when a keyword or an area-kind
+// keyword of n letters starts with it.
+extern const std::array<std::uint32_t, 26> kWordLengthsByLetter;
+// False when the word is neither a keyword nor an area-kind keyword (by
+// its first letter and length).
+inline bool mayBeKeywordOrKind(std::string_view word) {
+  if (word.empty() || word.size() >= 32) return false;
+  const unsigned letter = (static_cast<unsigned char>(word[0]) & ~0x20u) - 'A';  // either case
+  return letter < 26 && ((kWordLengthsByLetter[letter] >> word.size()) & 1u) != 0;
+}
 // The code of an area-kind keyword (CODE.L ...), or 0.
-std::uint16_t areaKindCode(const std::string& word);
+std::uint16_t areaKindCode(std::string_view word);
 
 }  // namespace qrbind

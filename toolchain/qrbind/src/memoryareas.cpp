@@ -50,18 +50,11 @@ CommandFileMemory ReadCommandFileMemory(const std::string& path, const std::stri
     for (const MemoryArea* a = run.layout.areas; a; a = a->next) ++count;
     result.areas.reserve(count);
     for (const MemoryArea* a = run.layout.areas; a; a = a->next) {
-      CommandFileArea area;
-      area.name = a->fullName ? a->fullName : "";
-      area.baseName = a->baseName ? a->baseName : area.name;
-      area.kindArea = a->kind != kAreaNamed;
-      area.kind = a->kind;
-      area.attributes = a->attributes;
-      area.origin = a->origin;
-      area.last = a->end;
-      if (a->originText) area.originText = a->originText;
-      if (a->lengthText) area.lengthText = a->lengthText;
-      area.refused = a->refused;
-      result.areas.push_back(std::move(area));
+      std::string name(a->fullName ? a->fullName : "");
+      std::string base = a->baseName == a->fullName ? name : std::string(a->baseName ? a->baseName : name.c_str());
+      result.areas.emplace_back(std::move(name), std::move(base), a->kind != kAreaNamed, a->kind, a->attributes,
+                                a->origin, a->end, std::string(a->originText ? a->originText : ""),
+                                std::string(a->lengthText ? a->lengthText : ""), a->refused);
     }
     result.errors = run.reporter.errors;
   }

@@ -174,3 +174,33 @@ TEST_F(MemoryAreasRead, TouchingAreasAndALaterOverlap) {
 
 }  // namespace
 }  // namespace qrbind_test
+
+namespace qrbind_test {
+namespace {
+
+// After entries that drew messages or were merged, later entries are still
+// checked against every name and range the list holds.
+TEST_F(MemoryAreasRead, EntriesAfterMergesAndRefusalsAreCheckedAgainstTheWholeList) {
+  const CommandFileMemory m = read(
+      "MEMORY {\n"
+      " CODE : ORIGIN = 0x1000, LENGTH = 0x100\n"
+      " CODE.L : ORIGIN = 0x1080, LENGTH = 0x100\n"
+      " ram : ORIGIN = 0x10, LENGTH = 0x10\n"
+      " ram : ORIGIN = 0x5000, LENGTH = 0x10\n"
+      " x : ORIGIN = 0x1150, LENGTH = 0x10\n"
+      " ram : ORIGIN = 0x6000, LENGTH = 0x10\n"
+      " y : ORIGIN = 0x7000, LENGTH = 0x10\n"
+      "}\n");
+  // CODE is absorbed into CODE.L, which goes to the end of the list.
+  EXPECT_EQ(Show(m),
+            "CODE.L 1000-117f k4 a40; ram 10-1f k0 a7f; ram 5000-500f k0 a7f; x 1150-115f k0 a7f; "
+            "ram 6000-600f k0 a7f; y 7000-700f k0 a7f");
+  EXPECT_NE(m.messages.find("m.lcf    3: qrbind-Warning-520"), std::string::npos) << m.messages;
+  EXPECT_NE(m.messages.find("m.lcf    5: qrbind-Fatal-158"), std::string::npos) << m.messages;
+  EXPECT_NE(m.messages.find("m.lcf    6: qrbind-Fatal-168"), std::string::npos) << m.messages;
+  EXPECT_NE(m.messages.find("m.lcf    7: qrbind-Fatal-158"), std::string::npos) << m.messages;
+  EXPECT_EQ(m.messages.find("m.lcf    8:"), std::string::npos) << m.messages;
+}
+
+}  // namespace
+}  // namespace qrbind_test

@@ -2,6 +2,7 @@
 // when the driver meets them; what they build is in LinkRun::layout.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace qrbind {
@@ -20,6 +21,10 @@ struct CommandScanState {
   int braces = 0;  // of the SECTIONS block
   // Only the memory areas are wanted: no input or message file is opened.
   bool areasOnly = false;
+  // MEMORY entries token by token only, never read at once; how many were
+  // read at once.
+  bool tokensOnly = false;
+  std::uint32_t entriesAtOnce = 0;
 };
 
 // Parses one command file.  path is opened; name is what messages show.
