@@ -150,14 +150,21 @@ TEST_F(GuiPilotWizard, DebugModeWithoutAProfileRunsTheWizardOnTheSimulator) {
   ASSERT_TRUE(file) << tree().describe() << output();
   shot("file-page");
   Press(*sheet, "Next >");
-  // On to the last page, which finishes.
+  // On to the last page, which finishes. Each page between gets one Next,
+  // once the tree shows that page: a busy machine may show the page left
+  // for a while, and a second Next there would skip one.
+  std::string left = "Program File";
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
+        const std::string title = xTitle(*sheet);
+        if (title == left || !t.find(Match().withText(title).ofClass("#32770").inside(*sheet))) return false;
         const Window* finish = t.find(Match().withText("Finish").ofClass("Button").inside(*sheet));
         if (finish && finish->enabled) return true;
         if (const Window* next = t.find(Match().withText("Next >").ofClass("Button").inside(*sheet));
-            next && next->enabled)
+            next && next->enabled) {
+          left = title;
           click(*next);
+        }
         return false;
       },
       "the interrupt page's Finish"))
