@@ -228,7 +228,8 @@ TEST_F(GuiTimelineBrowseDataFile, ItsSetIsChosenItsRowMarkedAndDateSortsUpThenDo
         return RowNumbers(now) == std::vector<std::string>{"1", "0"};
       },
       "the older file first"));
-  for (const gui::Item* r : Rows(tree())) EXPECT_EQ(r->hot, r->text == "0") << "row " << r->text << " after sorting";
+  const Tree sorted = tree();  // the rows point into it
+  for (const gui::Item* r : Rows(sorted)) EXPECT_EQ(r->hot, r->text == "0") << "row " << r->text << " after sorting";
   shot("date-up");
   click(gui::Point{date.x + 20, date.y});  // elsewhere in the cell: a second click, not a double click
   EXPECT_TRUE(waitUntil(

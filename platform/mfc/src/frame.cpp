@@ -153,8 +153,10 @@ void CFrameWnd::OnClose() {
   if (pApp && pApp->m_pMainWnd == this) {
     if (!pDocument && !pApp->SaveAllModified()) return;
     pApp->HideApplication();
+    // Closing the documents can take the frame along, and this object with it.
+    const HWND hWnd = m_hWnd;
     pApp->CloseAllDocuments(FALSE);
-    if (!::IsWindow(m_hWnd)) return;  // closing the documents took the frame along
+    if (!::IsWindow(hWnd)) return;
   }
   DestroyWindow();
 }
