@@ -469,15 +469,25 @@ TEST_F(GuiDebugRoad, TheRegisterAndCallStackWindowsFollowTheStops) {
                 "the breakpoint mark"));
   key("F5");
   ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
+  // Each window is opened once the one before shows: the next menu opened
+  // while the last command is still at work would be clicked before its
+  // popup is on the screen.
   ASSERT_TRUE(menu("View>Register"));
-  ASSERT_TRUE(menu("View>Call Stack"));
   std::optional<Item> pc;
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
         pc = Register(t, "PC");
-        return pc && pc->hot;
+        return pc && pc->hot && !t.item("menu", "Register");
       },
       "the register window's PC in the change colour"))
+      << tree().describe();
+  ASSERT_TRUE(menu("View>Call Stack"));
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const auto rows = CallStack(t);
+        return !rows.empty() && rows[0] == "main(void)";
+      },
+      "main in the call stack"))
       << tree().describe();
   const long atCall = std::stol(pc->accel, nullptr, 16);
   EXPECT_GT(atCall, mainAt) << pc->accel << " in main";

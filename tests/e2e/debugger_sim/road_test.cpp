@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -286,25 +287,25 @@ TEST_F(DebuggerOnSimulator, RunStatusPanesComeWithTheConnectionAndGoAtLeave) {
 }
 
 // The debugger windows on the simulator: each case is a host session of
-// its own on the road's installation, the driver playing one script.
+// its own, the driver playing one script, on an installation and registry
+// of the case's own.  The host reopens the last workspace of its registry
+// before the one of its command line, so a shared registry would start a
+// case on what an earlier case's session left.
 class WindowsOnSimulator : public zt::SandboxTest {
  protected:
-  static void SetUpTestSuite() {
-    road_ = new Road();
-    road_->BuildWorkspace("w2", kFrames);
+  void SetUp() override {
+    zt::SandboxTest::SetUp();
+    road_ = std::make_unique<Road>();
   }
-  static void TearDownTestSuite() {
-    delete road_;
-    road_ = nullptr;
+  void TearDown() override {
+    road_.reset();
+    zt::SandboxTest::TearDown();
   }
   // The session's transcript; the host's output and the transcript on
-  // failure.  A script's session runs once: cases reading it share it.
+  // failure.
   Transcript Run(const std::string& script, const std::string& folder, std::vector<std::string> extra = {}) {
     extra.push_back("ZELT_RASTER=1");
-    static std::map<std::string, Road::Session> sessions;
-    auto it = sessions.find(script);
-    if (it == sessions.end()) it = sessions.emplace(script, road_->Run(script, folder, extra)).first;
-    const Road::Session& s = it->second;
+    const Road::Session s = road_->Run(script, folder, extra);
     context_ = "\n--- transcript\n" + s.transcript + "--- host\n" + s.host;
     EXPECT_TRUE(s.ended) << context_;
     EXPECT_EQ(s.host.find("message box without a queued answer"), std::string::npos) << context_;
@@ -313,11 +314,9 @@ class WindowsOnSimulator : public zt::SandboxTest {
   static std::string Hex(unsigned long value) { return "0x" + Road::Hex(value); }
   Transcript NestedCall();
 
-  static Road* road_;
+  std::unique_ptr<Road> road_;
   std::string context_;
 };
-
-Road* WindowsOnSimulator::road_ = nullptr;
 
 TEST_F(WindowsOnSimulator, RegisterWindowShowsTheVornRegistersAndEditsInPlace) {
   const Transcript t = Run("registers", "w");
@@ -366,6 +365,7 @@ TEST_F(WindowsOnSimulator, RegisterWindowShowsTheVornRegistersAndEditsInPlace) {
 // The session stopped in g (main -> f -> g): the call-stack, symbol and
 // assemble windows and the simulator's logger.
 Transcript WindowsOnSimulator::NestedCall() {
+  road_->BuildWorkspace("w2", kFrames);
   return Run("callstack", "w2",
              {"ZELT_E2E_G=" + Hex(road_->Symbol("_g", "w2")), "ZELT_E2E_GLINE=" + std::to_string(kLineG),
               "ZELT_E2E_MAIN=" + Hex(road_->Symbol("_main", "w2")), "ZELT_E2E_SCRATCH=0x2800"});
