@@ -283,9 +283,15 @@ struct TabState {
   HIMAGELIST images;
   int fixedWidth = 0;
   int height = 20;
+  // A single row wider than the control scrolls: `first` is the leftmost
+  // tab shown, `arrows` the up-down at the row's right end (null while
+  // every tab fits).
+  int first = 0;
+  HWND arrows;
 };
 
 const int kTabBorder = 2;
+const int kTabArrowsId = 1;
 
 // A tab's width: the fixed one, else an estimate from the text's length,
 // widened where drawn text in the control's font needs more (the label sits
@@ -303,33 +309,137 @@ int TabWidth(HWND h, const TabState* s, int i) {
   return w;
 }
 
-RECT TabRect(HWND h, const TabState* s, int i) {
-  int x = 0;
-  for (int k = 0; k < i; ++k) x += TabWidth(h, s, k);
-  return RECT{x, 0, x + TabWidth(h, s, i), s->height};
+std::vector<int> TabWidths(HWND h, const TabState* s) {
+  std::vector<int> w(s->tabs.size());
+  for (std::size_t i = 0; i < w.size(); ++i) w[i] = TabWidth(h, s, static_cast<int>(i));
+  return w;
 }
 
+int ClientWidth(HWND h) {
+  RECT c{};
+  GetClientRect(h, &c);
+  return c.right - c.left;
+}
+
+// The arrows: two square buttons side by side at the right end of the row,
+// standing on the page's top edge.
+RECT ArrowsRect(HWND h, const TabState* s) {
+  const int side = std::max(s->height - 4, 8);
+  const int right = ClientWidth(h);
+  return RECT{right - 2 * side, s->height - side, right, s->height};
+}
+
+// Where the row's tabs end: before the arrows while they show.
+int RowRight(HWND h, const TabState* s) {
+  if (!s->arrows) return ClientWidth(h);
+  RECT r{};
+  GetWindowRect(s->arrows, &r);
+  return ClientWidth(h) - (r.right - r.left);
+}
+
+// The highest first tab: the one from which the rest of the row fits.
+int LastFirst(const std::vector<int>& widths, int room) {
+  int f = static_cast<int>(widths.size()) - 1, used = f >= 0 ? widths.back() : 0;
+  while (f > 0 && used + widths[static_cast<std::size_t>(f - 1)] <= room) used += widths[static_cast<std::size_t>(--f)];
+  return std::max(f, 0);
+}
+
+std::vector<RECT> TabRects(HWND h, const TabState* s) {
+  const std::vector<int> widths = TabWidths(h, s);
+  int x = 0;
+  for (int k = 0; k < s->first && k < static_cast<int>(widths.size()); ++k) x -= widths[static_cast<std::size_t>(k)];
+  std::vector<RECT> rects;
+  rects.reserve(widths.size());
+  for (int w : widths) {
+    rects.push_back(RECT{x, 0, x + w, s->height});
+    x += w;
+  }
+  return rects;
+}
+
+RECT TabRect(HWND h, const TabState* s, int i) { return TabRects(h, s)[static_cast<std::size_t>(i)]; }
+
+// The tab under a point: scrolled-off tabs and the row under the arrows hold none.
 int TabAt(HWND h, const TabState* s, POINT pt) {
-  for (int i = 0; i < static_cast<int>(s->tabs.size()); ++i) {
-    const RECT r = TabRect(h, s, i);
+  if (pt.x < 0 || pt.x >= RowRight(h, s)) return -1;
+  const std::vector<RECT> rects = TabRects(h, s);
+  for (int i = s->first; i < static_cast<int>(rects.size()); ++i) {
+    const RECT& r = rects[static_cast<std::size_t>(i)];
     if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom) return i;
   }
   return -1;
 }
 
+void ScrollTabsTo(HWND h, TabState* s, int first) {
+  if (first == s->first) return;
+  s->first = first;
+  if (s->arrows) SendMessageA(s->arrows, UDM_SETPOS32, 0, first);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+// Shows the arrows while a single row is wider than the control (and two
+// tabs at least, so that there is something to scroll) and keeps the
+// first tab within what they reach; without them the row starts at tab 0.
+// Then, when `show` names a tab, scrolls the least that shows it whole
+// (its left end when it is wider than the row).
+void LayOutTabs(HWND h, TabState* s, int show = -1) {
+  const std::vector<int> widths = TabWidths(h, s);
+  int total = 0;
+  for (int w : widths) total += w;
+  const bool scrolls = !(StyleOf(h) & TCS_MULTILINE) && widths.size() > 1 && total > ClientWidth(h);
+  if (!scrolls) {
+    if (s->arrows) {
+      HWND arrows = s->arrows;
+      s->arrows = HWND();
+      DestroyWindow(arrows);
+      InvalidateRect(h, nullptr, TRUE);
+    }
+    ScrollTabsTo(h, s, 0);
+    return;
+  }
+  const RECT a = ArrowsRect(h, s);
+  if (!s->arrows) {
+    s->arrows = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_HORZ, a.left, a.top, a.right - a.left,
+                                a.bottom - a.top, h, HMENU(kTabArrowsId), HINSTANCE(), nullptr);
+    InvalidateRect(h, nullptr, TRUE);
+  } else {
+    RECT now{};
+    GetWindowRect(s->arrows, &now);
+    MapWindowPoints(HWND(), h, reinterpret_cast<POINT*>(&now), 2);
+    if (now.left != a.left || now.top != a.top || now.right != a.right || now.bottom != a.bottom)
+      MoveWindow(s->arrows, a.left, a.top, a.right - a.left, a.bottom - a.top, TRUE);
+  }
+  const int room = a.left;
+  const int last = LastFirst(widths, room);
+  int first = std::clamp(s->first, 0, last);
+  if (show >= 0 && show < static_cast<int>(widths.size())) {
+    if (show < first) {
+      first = show;
+    } else {
+      int used = 0;
+      for (int k = first; k <= show; ++k) used += widths[static_cast<std::size_t>(k)];
+      while (first < show && used > room) used -= widths[static_cast<std::size_t>(first++)];
+    }
+  }
+  if (s->arrows) SendMessageA(s->arrows, UDM_SETRANGE32, 0, last);
+  ScrollTabsTo(h, s, first);
+  if (s->arrows) SendMessageA(s->arrows, UDM_SETPOS32, 0, s->first);
+}
+
 // A user's choice of a tab: TCN_SELCHANGING (an answer of TRUE keeps the
-// old tab), the new current tab, TCN_SELCHANGE.
+// old tab), the new current tab brought into view, TCN_SELCHANGE.
 void UserSelectTab(HWND h, TabState* s, int index) {
   if (index < 0 || index >= static_cast<int>(s->tabs.size()) || index == s->cur) return;
   NMHDR nm{};
   if (NotifyParent(h, &nm, TCN_SELCHANGING) || Get<TabState>(h) != s) return;
   s->cur = index;
+  LayOutTabs(h, s, index);
   InvalidateRect(h, nullptr, TRUE);
   NotifyParent(h, &nm, TCN_SELCHANGE);
 }
 
-// The row of tabs (the current one raised and joined to the page) and the
-// page's raised frame.
+// The row of tabs (the current one raised and joined to the page, all cut
+// off before the arrows) and the page's raised frame.
 void PaintTabs(HWND h, const TabState* s) {
   PaintScope p(h);
   HDC dc = p.dc();
@@ -338,8 +448,11 @@ void PaintTabs(HWND h, const TabState* s) {
   RECT page{rc.left, rc.top + s->height, rc.right, rc.bottom};
   RECT pe = page;
   DrawEdge(dc, &pe, EDGE_RAISED, BF_RECT);
-  for (int i = 0; i < static_cast<int>(s->tabs.size()); ++i) {
-    RECT t = TabRect(h, s, i);
+  const std::vector<RECT> rects = TabRects(h, s);
+  const int saved = SaveDC(dc);
+  if (s->arrows) IntersectClipRect(dc, rc.left, rc.top, RowRight(h, s), rc.bottom);
+  for (int i = s->first; i < static_cast<int>(s->tabs.size()); ++i) {
+    RECT t = rects[static_cast<std::size_t>(i)];
     bool cur = i == s->cur;
     if (!cur) {
       t.top += 2;
@@ -361,6 +474,7 @@ void PaintTabs(HWND h, const TabState* s) {
       DrawFocusRect(dc, &f);
     }
   }
+  RestoreDC(dc, saved);
 }
 }  // namespace
 
@@ -392,6 +506,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->cur = 0;  // the first tab is selected as it comes
       else if (s->cur >= at)
         ++s->cur;
+      LayOutTabs(h, s);
       return at;
     }
     case TCM_DELETEITEM:
@@ -401,10 +516,14 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->cur = -1;
       else if (s->cur > i)
         --s->cur;
+      LayOutTabs(h, s);
+      InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case TCM_DELETEALLITEMS:
       s->tabs.clear();
       s->cur = -1;
+      LayOutTabs(h, s);
+      InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     case TCM_GETITEMA: {
       auto* it = reinterpret_cast<TCITEMA*>(lParam);
@@ -424,6 +543,10 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (it->mask & TCIF_IMAGE) t.image = it->iImage;
       if (it->mask & TCIF_PARAM) t.lParam = it->lParam;
       if (it->mask & TCIF_STATE) t.state = (t.state & ~it->dwStateMask) | (it->dwState & it->dwStateMask);
+      if (it->mask & TCIF_TEXT) {
+        LayOutTabs(h, s);
+        InvalidateRect(h, nullptr, TRUE);
+      }
       return TRUE;
     }
     case TCM_GETCURSEL:
@@ -435,6 +558,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       int old = s->cur;
       s->cur = i;
       if (old != i) InvalidateRect(h, nullptr, TRUE);
+      LayOutTabs(h, s, i);
       return msg == TCM_SETCURSEL ? old : 0;
     }
     case TCM_GETITEMRECT: {
@@ -458,6 +582,7 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       LRESULT old = MAKELONG(s->fixedWidth, s->height);
       if (StyleOf(h) & TCS_FIXEDWIDTH) s->fixedWidth = LOWORD(lParam);
       if (HIWORD(lParam)) s->height = HIWORD(lParam);
+      LayOutTabs(h, s);
       return old;
     }
     case TCM_GETROWCOUNT:
@@ -500,6 +625,20 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_HSCROLL:
+      // The arrows moved: their position is the first tab shown.
+      if (s->arrows && HwndOf(static_cast<std::uintptr_t>(lParam)) == s->arrows && LOWORD(wParam) == SB_THUMBPOSITION)
+        ScrollTabsTo(h, s, static_cast<short>(HIWORD(wParam)));
+      return 0;
+    case WM_SIZE:
+    case WM_STYLECHANGED:
+      LayOutTabs(h, s);
+      break;
+    case WM_SETFONT: {
+      const LRESULT r = DefWindowProcA(h, msg, wParam, lParam);
+      LayOutTabs(h, s);
+      return r;
+    }
     default:
       break;
   }
@@ -1033,13 +1172,18 @@ void MiscInspectItems(HWND h, std::vector<InspectItem>* items) {
   if (IsClass(h, WC_TABCONTROLA)) {
     const TabState* s = Get<TabState>(h);
     if (!s) return;
+    const std::vector<RECT> rects = TabRects(h, s);
+    const int rowRight = RowRight(h, s);
     for (int i = 0; i < static_cast<int>(s->tabs.size()); ++i) {
       InspectItem item;
       item.kind = "tab";
       item.index = i;
       item.text = s->tabs[static_cast<std::size_t>(i)].text;
       item.hot = i == s->cur;
-      item.rect = TabRect(h, s, i);
+      // The part shown: empty for a tab scrolled out of the row.
+      item.rect = rects[static_cast<std::size_t>(i)];
+      item.rect.left = std::clamp(static_cast<int>(item.rect.left), 0, rowRight);
+      item.rect.right = std::clamp(static_cast<int>(item.rect.right), static_cast<int>(item.rect.left), rowRight);
       OffsetRect(&item.rect, origin.x, origin.y);
       items->push_back(std::move(item));
     }

@@ -1,5 +1,6 @@
 // Up-down, progress, tab, hot-key and tool-tip controls, and image lists.
 #include <cstring>
+#include <string>
 
 #include "ctl_test_util.h"
 #include "gdi/gdi.h"
@@ -125,6 +126,166 @@ TEST_F(CtlCommon, ClicksChooseTabsAndTurnUpDowns) {
   SendMessageA(ud, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 27));
   SendMessageA(ud, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 27));
   EXPECT_EQ(Text(edit), "4");
+}
+
+// Appends tabs "Tab0", "Tab1", ...
+void AddTabs(HWND tab, int count) {
+  TCITEMA it{};
+  it.mask = TCIF_TEXT;
+  for (int i = 0; i < count; ++i) {
+    std::string t = "Tab" + std::to_string(i);
+    it.pszText = t.data();
+    SendMessageA(tab, TCM_INSERTITEMA, 9, reinterpret_cast<LPARAM>(&it));
+  }
+}
+
+// A row of eight 36-pixel tabs ("Tab0".."Tab7") in a 200-pixel control:
+// the arrows take the row's last 32 pixels, four tabs fit before them,
+// so the first tab shown runs from 0 to 4.
+class CtlTabScroll : public CtlCommon {
+ protected:
+  HWND tab;
+  void SetUp() override {
+    CtlCommon::SetUp();
+    tab = make(WC_TABCONTROLA, 0, 67);
+    AddTabs(tab, 8);
+  }
+  HWND Arrows() const { return FindWindowExA(tab, HWND(), UPDOWN_CLASSA, nullptr); }
+  RECT ItemRect(int i) const {
+    RECT r{};
+    SendMessageA(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    return r;
+  }
+  // The first tab shown: the one whose rectangle starts the row.
+  int First() const {
+    for (int i = 0; i < 8; ++i)
+      if (ItemRect(i).left == 0) return i;
+    return -1;
+  }
+  int Hit(int x, int y = 10) const {
+    TCHITTESTINFO hit{POINT{x, y}, 0};
+    return static_cast<int>(SendMessageA(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  }
+};
+
+TEST_F(CtlTabScroll, ArrowsAtTheRowsEndScrollTheFirstTabByOne) {
+  HWND arrows = Arrows();
+  ASSERT_TRUE(arrows);
+  EXPECT_EQ(GetDlgCtrlID(arrows), 1);
+  EXPECT_TRUE(GetWindowLongA(arrows, GWL_STYLE) & UDS_HORZ);
+  RECT a{};
+  GetWindowRect(arrows, &a);
+  MapWindowPoints(HWND(), tab, reinterpret_cast<POINT*>(&a), 2);
+  EXPECT_EQ(a.right, 200);
+  EXPECT_EQ(a.left, 168);
+  EXPECT_LE(a.bottom, 20);  // within the row, above the page
+  EXPECT_EQ(First(), 0);
+  parent.clear();
+  zui::SimulateSpin(arrows, +1);
+  EXPECT_EQ(First(), 1);
+  EXPECT_EQ(ItemRect(0).right, 0);  // scrolled out to the left
+  for (int i = 0; i < 6; ++i) zui::SimulateSpin(arrows, +1);
+  EXPECT_EQ(First(), 4) << "stops once the last tab shows";
+  EXPECT_LE(ItemRect(7).right, a.left);
+  zui::SimulateSpin(arrows, -1);
+  EXPECT_EQ(First(), 3);
+  // Clicks on the arrows' halves do the same.
+  SendMessageA(arrows, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 8));
+  EXPECT_EQ(First(), 2);
+  SendMessageA(arrows, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(28, 8));
+  EXPECT_EQ(First(), 3);
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 0) << "scrolling selects nothing";
+  EXPECT_TRUE(parent.notes.empty()) << "the arrows talk to the tab control only";
+}
+
+TEST_F(CtlTabScroll, HitTestsAndClicksFollowTheScroll) {
+  zui::SimulateSpin(Arrows(), +1);
+  zui::SimulateSpin(Arrows(), +1);  // tabs 2..5 from 0, tab 6 cut at 168
+  struct Case {
+    int x, y, tab;
+  } cases[] = {
+      {1, 10, 2},    {40, 10, 3},  {150, 10, 6}, {167, 10, 6}, {170, 10, -1},  // under the arrows
+      {199, 10, -1}, {-5, 10, -1},  // left of the row: the scrolled-out tab 1 is not there
+      {40, 25, -1},                 // the page
+  };
+  for (const Case& c : cases) EXPECT_EQ(Hit(c.x, c.y), c.tab) << c.x << "," << c.y;
+  SendMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(First(), 2);
+  // A click on the tab cut by the arrows selects it and shows it whole.
+  SendMessageA(tab, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(150, 10));
+  EXPECT_EQ(SendMessageA(tab, TCM_GETCURSEL, 0, 0), 6);
+  EXPECT_EQ(First(), 3);
+  EXPECT_EQ(Hit(10), 3);
+}
+
+TEST_F(CtlTabScroll, SelectionBringsItsTabIntoView) {
+  struct Case {
+    int first, select, shown;
+  } cases[] = {
+      {0, 7, 4},  // the last tab: as far as the arrows go
+      {4, 0, 0},  // left of the row: it becomes the first
+      {2, 5, 2},  // already whole: no scroll
+      {2, 6, 3},  // cut by the arrows: the least scroll that shows it
+      {0, 4, 1},
+  };
+  for (const Case& c : cases) {
+    SendMessageA(tab, TCM_SETCURSEL, 0, 0);
+    while (First() > c.first) zui::SimulateSpin(Arrows(), -1);
+    while (First() < c.first) zui::SimulateSpin(Arrows(), +1);
+    ASSERT_EQ(First(), c.first);
+    SendMessageA(tab, TCM_SETCURSEL, static_cast<WPARAM>(c.select), 0);
+    EXPECT_EQ(First(), c.shown) << "from " << c.first << " select " << c.select;
+    EXPECT_EQ(SendMessageA(Arrows(), UDM_GETPOS32, 0, 0), c.shown) << "the arrows follow";
+  }
+  // A user's choice (and the focus moved by TCM_SETCURFOCUS) too.
+  SendMessageA(tab, TCM_SETCURSEL, 0, 0);
+  zui::SimulateTabClick(tab, 7);
+  EXPECT_EQ(First(), 4);
+  SendMessageA(tab, TCM_SETCURFOCUS, 1, 0);
+  EXPECT_EQ(First(), 1);
+}
+
+TEST_F(CtlTabScroll, ArrowsGoWhenTheRowFitsAndComeBackWhenItDoesNot) {
+  zui::SimulateSpin(Arrows(), +1);
+  zui::SimulateSpin(Arrows(), +1);
+  zui::SimulateSpin(Arrows(), +1);
+  MoveWindow(tab, 0, 0, 250, 100, TRUE);  // 218 pixels before the arrows: tabs 2..7 fit
+  ASSERT_TRUE(Arrows());
+  EXPECT_EQ(First(), 2);
+  RECT a{};
+  GetWindowRect(Arrows(), &a);
+  MapWindowPoints(HWND(), tab, reinterpret_cast<POINT*>(&a), 2);
+  EXPECT_EQ(a.right, 250) << "the arrows move with the control's right edge";
+  MoveWindow(tab, 0, 0, 300, 100, TRUE);  // all 288 pixels fit
+  EXPECT_FALSE(Arrows());
+  EXPECT_EQ(First(), 0);
+  EXPECT_EQ(Hit(290), -1);
+  EXPECT_EQ(Hit(280), 7);
+  MoveWindow(tab, 0, 0, 200, 100, TRUE);
+  ASSERT_TRUE(Arrows());
+  EXPECT_EQ(First(), 0);
+  SendMessageA(tab, TCM_SETCURSEL, 7, 0);
+  for (int i = 0; i < 3; ++i) SendMessageA(tab, TCM_DELETEITEM, 0, 0);  // five tabs: 180 pixels
+  EXPECT_FALSE(Arrows());
+  EXPECT_EQ(First(), 0);
+  TCITEMA it{};
+  it.mask = TCIF_TEXT;
+  it.pszText = const_cast<LPSTR>("A much longer label");
+  SendMessageA(tab, TCM_SETITEMA, 0, reinterpret_cast<LPARAM>(&it));
+  EXPECT_TRUE(Arrows()) << "a longer label overflows the row again";
+  SendMessageA(tab, TCM_DELETEALLITEMS, 0, 0);
+  EXPECT_FALSE(Arrows());
+}
+
+TEST_F(CtlCommon, MultiLineTabsGetNoArrows) {
+  HWND tab = make(WC_TABCONTROLA, TCS_MULTILINE, 68);
+  AddTabs(tab, 8);
+  SendMessageA(tab, TCM_SETCURSEL, 7, 0);
+  EXPECT_FALSE(FindWindowExA(tab, HWND(), UPDOWN_CLASSA, nullptr));
+  RECT r{};
+  SendMessageA(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.left, 0);
 }
 
 TEST_F(CtlCommon, HotKeyRulesReplaceRefusedModifiers) {

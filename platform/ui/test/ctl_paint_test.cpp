@@ -407,6 +407,23 @@ TEST_F(UiPaint, TabsProgressListAndComboBoxes) {
   EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "tabs_progress_lists.png"));
 }
 
+// A row wider than the control: the arrows at its right end, the tabs cut
+// off before them, the selected last tab scrolled into view.
+TEST_F(UiPaint, TabsWiderThanTheRowScrollBehindArrows) {
+  Host(220, 60);
+  HWND tabs = Child(WC_TABCONTROLA, "", 0, 4, 4, 212, 52);
+  for (const char* t : {"Path", "Compiler", "Linker", "Converter", "Before Build"}) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<LPSTR>(t);
+    SendMessageA(tabs, TCM_INSERTITEMA, 9, reinterpret_cast<LPARAM>(&item));
+  }
+  ASSERT_TRUE(FindWindowExA(tabs, HWND(), UPDOWN_CLASSA, nullptr));
+  EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "tabs_row_start.png"));
+  SendMessageA(tabs, TCM_SETCURSEL, 4, 0);
+  EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "tabs_row_scrolled.png"));
+}
+
 TEST_F(UiPaint, ErasesWithTheClassBrushAndComposesChildrenClippedToTheirParent) {
   Host(100, 60);
   HWND s = Child("Static", "", SS_BLACKRECT, 80, 40, 50, 50);  // runs past the host's edge

@@ -23,7 +23,12 @@
 // collapse and expand all below, Backspace goes to the parent, F2 edits
 // (TVS_EDITLABELS) and typed characters search by label prefix until the
 // search timer fires.  WM_VSCROLL and the wheel scroll by rows (neither
-// bar nor scrolling with TVS_NOSCROLL).
+// bar nor scrolling with TVS_NOSCROLL).  A single-line tab control whose
+// tabs are wider than it shows an up-down (UDS_HORZ, id 1) at the right end
+// of its row that scrolls the first tab shown by one; the tabs are cut off
+// before it, TCM_GETITEMRECT, TCM_HITTEST and clicks follow the scroll,
+// TCM_SETCURSEL, TCM_SETCURFOCUS and a user's choice scroll the least that
+// shows the tab, and the up-down goes once the row fits again.
 #pragma once
 
 #include "ui/controls.h"
