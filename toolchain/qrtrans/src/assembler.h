@@ -432,7 +432,6 @@ class Assembler {
   std::vector<SizingMemo> sizingMemo_;
   std::vector<SymbolInputs> memoSymbols_;
   std::vector<const SymbolEntry*> memoNamed_;
-  std::vector<unsigned char> replayBlock_;
   std::string recordBuffer_;
   // Encodes an instruction in a sizing replay, or takes the length it had
   // when nothing it reads has changed since.

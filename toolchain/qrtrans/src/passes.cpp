@@ -22,9 +22,6 @@ namespace {
 constexpr std::size_t kRecordHead = 12;
 // The token area: the statement's index, file, line and running line.
 constexpr std::size_t kTokenArea = 16;
-// Replays read the token file in blocks of this size (a record is at most
-// 16384 bytes).
-constexpr std::size_t kReplayBlock = 1 << 17;
 
 void putLe(std::string& out, std::uint32_t v, int n) {
   for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -32,7 +29,6 @@ void putLe(std::string& out, std::uint32_t v, int n) {
 void putLe(unsigned char* out, std::uint32_t v, int n) {
   for (int i = 0; i < n; ++i) out[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
 }
-std::uint32_t getLe16(const unsigned char* p) { return p[0] | std::uint32_t{p[1]} << 8; }
 std::uint32_t getLe32(const unsigned char* p) {
   return p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
@@ -255,51 +251,18 @@ void Assembler::replayPass(int pass) {
     throw Fatal{150, std::string(), false};
   }
   resetPassState();
-  auto bad = [this]() -> Fatal {
-    if (settings.diskTemps) return Fatal{22, "temporary file(token)"};
-    return Fatal{150, std::string(), false};
-  };
-  // The records are read in blocks; a record rewritten in place lies
-  // before the block's end, where reading goes on.
-  std::vector<unsigned char>& block = replayBlock_;
-  block.resize(kReplayBlock);
-  std::size_t at = 0, held = 0;
-  long blockEnd = 0;
-  auto fill = [&](std::size_t n) {
-    if (held - at >= n) return;
-    std::memmove(block.data(), block.data() + at, held - at);
-    held -= at;
-    at = 0;
-    while (held < n) {
-      long got = tokenFile_.read(block.data() + held, block.size() - held);
-      if (got < 0) throw bad();
-      if (got == 0) break;
-      held += static_cast<std::size_t>(got);
-      blockEnd += got;
-    }
-  };
-  for (;;) {
+  // The records hold what the statements hold (pass 1 wrote them and pass 2
+  // rewrites the length and flags of each that changed), so the replays
+  // walk the statements in record order.
+  const std::size_t count = statements.size();
+  for (std::size_t index = 0; index < count; ++index) {
     checkInterrupt();
-    fill(kRecordHead);
-    if (held == at) break;
-    if (held - at < kRecordHead) throw bad();
-    std::uint32_t recordLength = getLe16(block.data() + at + 4);
-    if (recordLength < kTokenArea) throw bad();
-    fill(kRecordHead + recordLength);
-    if (held - at < kRecordHead + recordLength) throw bad();
-    unsigned char head[kRecordHead + kTokenArea];
-    std::memcpy(head, block.data() + at, sizeof head);
-    at += kRecordHead + recordLength;
-    std::uint32_t index = getLe32(head + kRecordHead);
-    std::uint32_t file = getLe32(head + kRecordHead + 4);
-    if (index >= statements.size() || file >= files.size()) throw bad();
     Statement& st = statements[index];
-    // The record holds the statement's length and marks of the last pass.
-    st.length = getLe32(head);
-    st.flags = head[8];
-    currentFile = static_cast<int>(file);
-    files[currentFile].line = static_cast<long>(getLe32(head + kRecordHead + 8));
-    overallLine = static_cast<long>(getLe32(head + kRecordHead + 12));
+    const std::uint32_t recordedLength = st.length;
+    const std::uint8_t recordedFlags = st.flags;
+    currentFile = st.file;
+    files[currentFile].line = st.line;
+    overallLine = st.overallLine;
 
     stmt = &st;
     statementCode = st.code;
@@ -337,10 +300,7 @@ void Assembler::replayPass(int pass) {
     }
     if (lineWarningFlag) st.flags |= kRecWarning;
     if (lineErrorFlag) st.flags |= kRecError;
-    if (pass == 2 && (st.length != getLe32(head) || st.flags != head[8])) {
-      updateRecord(st);
-      if (!tokenFile_.seek(blockEnd, 0)) throw bad();
-    }
+    if (pass == 2 && (st.length != recordedLength || st.flags != recordedFlags)) updateRecord(st);
     if (currentSection && !(lineErrorFlag && !st.instruction)) {
       std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
       if (pass == 3 && length > 0) {
