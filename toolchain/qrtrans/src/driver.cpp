@@ -277,7 +277,7 @@ bool Assembler::readSourceLine(std::string& line) {
     }
     std::size_t end = f.text.find('\n', f.pos);
     if (end == std::string::npos) end = f.text.size();
-    line = f.text.substr(f.pos, end - f.pos);
+    line.assign(f.text, f.pos, end - f.pos);
     if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF and bare LF alike
     f.pos = end + 1;
     currentFile = f.file;

@@ -183,7 +183,7 @@ void Assembler::runPass1() {
   debug = std::make_unique<DebugInfo>(*this);
   resetPassState();
   readStack_.clear();
-  readStack_.push_back(ReadFrame{0, sourceText_, sourcePos_});
+  readStack_.push_back(ReadFrame{0, std::move(sourceText_), sourcePos_});  // read once
   files[0].active = true;
   files[0].line = leadingLines_;
   overallLine = leadingLines_;
