@@ -334,8 +334,8 @@ class Assembler {
   void runPass1();
   void pass1Line(const KeywordIndex& keywords, const std::string& line);
   void writeRecord(Statement& st, std::size_t index);
-  // Rewrites the code length and flags of a token record in place.
-  void updateRecord(const Statement& st);
+  // Writes the records that writeRecord gathered.
+  void flushRecords();
   std::uint32_t tokenFileSize_ = 0;
   void replayPass(int pass);
   void resetPassState();

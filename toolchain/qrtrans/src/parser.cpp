@@ -372,7 +372,6 @@ class Grammar {
     st_.mnemonic = m.value;
     st_.sizeVariant = m.size;
     if (end()) return;
-    st_.operands.reserve(2);
     st_.operands.push_back(operand());
     if (accept(',')) st_.operands.push_back(operand());
   }

@@ -22,6 +22,8 @@ namespace {
 constexpr std::size_t kRecordHead = 12;
 // The token area: the statement's index, file, line and running line.
 constexpr std::size_t kTokenArea = 16;
+// Pass 1 writes the records in batches of about this size.
+constexpr std::size_t kRecordBatch = 1 << 16;
 
 void putLe(std::string& out, std::uint32_t v, int n) {
   for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -56,20 +58,6 @@ void Assembler::resetPassState() {
   overallLine = 0;
 }
 
-void Assembler::updateRecord(const Statement& st) {
-  // The length, the unchanged record and token lengths, and the flags.
-  unsigned char head[9];
-  putLe(head, st.length, 4);
-  putLe(head + 4, static_cast<std::uint32_t>(kTokenArea + ((st.text.size() + 3) & ~std::size_t{3})), 2);
-  putLe(head + 6, static_cast<std::uint32_t>(kTokenArea), 2);
-  head[8] = st.flags;
-  bool ok = tokenFile_.seek(static_cast<long>(st.recordOffset), 0) && tokenFile_.write(head, sizeof head);
-  if (!ok) {
-    if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
-    throw Fatal{161, std::string(), false};
-  }
-}
-
 void Assembler::writeRecord(Statement& st, std::size_t index) {
   const std::size_t padded = (st.text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
@@ -84,15 +72,22 @@ void Assembler::writeRecord(Statement& st, std::size_t index) {
   putLe(head + 20, static_cast<std::uint32_t>(st.line), 4);
   putLe(head + 24, static_cast<std::uint32_t>(st.overallLine), 4);
   std::string& rec = recordBuffer_;
-  rec.assign(reinterpret_cast<const char*>(head), sizeof head);
+  rec.append(reinterpret_cast<const char*>(head), sizeof head);
   rec += st.text;
   rec.append(padded - st.text.size(), '\0');
   st.recordOffset = tokenFileSize_;
-  tokenFileSize_ += static_cast<std::uint32_t>(rec.size());
+  tokenFileSize_ += static_cast<std::uint32_t>(kRecordHead + recordLength);
+  if (rec.size() >= kRecordBatch) flushRecords();
+}
+
+void Assembler::flushRecords() {
+  std::string& rec = recordBuffer_;
+  if (rec.empty()) return;
   if (!tokenFile_.write(rec.data(), rec.size())) {
     if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
     throw Fatal{161, std::string(), false};
   }
+  rec.clear();
 }
 
 void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line) {
@@ -194,14 +189,12 @@ void Assembler::runPass1() {
     ++overallLine;
     pass1Line(keywords, line);
   }
+  flushRecords();
   if (!anyStatementSeen) {
     reportWarning(514);
   } else if (!endSeen) {
     reportWarning(506);
-    if (!statements.empty()) {
-      statements.back().flags |= kRecWarning;
-      updateRecord(statements.back());
-    }
+    if (!statements.empty()) statements.back().flags |= kRecWarning;
   }
   numberSymbols();
 }
@@ -251,15 +244,13 @@ void Assembler::replayPass(int pass) {
     throw Fatal{150, std::string(), false};
   }
   resetPassState();
-  // The records hold what the statements hold (pass 1 wrote them and pass 2
-  // rewrites the length and flags of each that changed), so the replays
-  // walk the statements in record order.
+  // The token file keeps what pass 1 recorded; the replays walk the
+  // statements, which hold the same and what the last pass changed, in
+  // record order.
   const std::size_t count = statements.size();
   for (std::size_t index = 0; index < count; ++index) {
     checkInterrupt();
     Statement& st = statements[index];
-    const std::uint32_t recordedLength = st.length;
-    const std::uint8_t recordedFlags = st.flags;
     currentFile = st.file;
     files[currentFile].line = st.line;
     overallLine = st.overallLine;
@@ -300,7 +291,6 @@ void Assembler::replayPass(int pass) {
     }
     if (lineWarningFlag) st.flags |= kRecWarning;
     if (lineErrorFlag) st.flags |= kRecError;
-    if (pass == 2 && (st.length != recordedLength || st.flags != recordedFlags)) updateRecord(st);
     if (currentSection && !(lineErrorFlag && !st.instruction)) {
       std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
       if (pass == 3 && length > 0) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,38 @@ constexpr int kModeRegister = 1, kModeIndirect = 2, kModeIndexed = 4, kModeRegPa
               kModePreDec = 2048, kModePostDecMem = 4096, kModeCondition = 8192, kModeValue = 16;
 
 struct Operand {
-  int mode = 0;
   ExprNode* expr = nullptr;
+  int mode = 0;
   int sizeClass = 16;
   int reg1 = -1;
   int reg2 = -1;
+};
+
+// An instruction's operands (the grammar takes at most two), held in the
+// statement itself.
+class OperandList {
+ public:
+  static constexpr std::size_t kCapacity = 2;
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  Operand& operator[](std::size_t i) { return items_[i]; }
+  const Operand& operator[](std::size_t i) const { return items_[i]; }
+  const Operand& at(std::size_t i) const {
+    if (i >= count_) throw std::out_of_range("operand");
+    return items_[i];
+  }
+  Operand* begin() { return items_; }
+  Operand* end() { return items_ + count_; }
+  const Operand* begin() const { return items_; }
+  const Operand* end() const { return items_ + count_; }
+  void push_back(const Operand& o) {
+    if (count_ == kCapacity) throw std::length_error("operands");
+    items_[count_++] = o;
+  }
+
+ private:
+  Operand items_[kCapacity];
+  std::size_t count_ = 0;
 };
 
 struct DataItem {
@@ -82,36 +110,36 @@ struct DirectiveParts {
 };
 
 struct Statement {
-  // What every replay reads comes first, in one cache line.
+  // What every replay reads comes first.
   int code = 0;  // the directive's statement code; 0 none
   bool instruction = false;
   bool labelColon = false;
-  std::uint8_t flags = 0;          // replay state
+  std::uint8_t flags = 0;  // replay state
+  bool backwardReference = false;
   std::uint32_t length = 0;        // code length of the last pass that sized it
+  std::uint32_t recordOffset = 0;  // of its token record
   SymbolEntry* label = nullptr;    // the label record
   int lineEntry = -1;              // its line-number entry
-  std::uint32_t recordOffset = 0;  // of its token record
   int mnemonic = 0;
   int sizeVariant = -1;
   int branchForm = 0;
   int sourceMnemonic = 0;  // J, CAL and JPIC keep what was written
   int opSize = -1;         // operation size in bits once fixed
   int variant = 0;         // the chosen template
-  bool backwardReference = false;
-  std::vector<Operand> operands;
-
   int file = 0;
+  OperandList operands;
+
   long line = 0;
   long overallLine = 0;
   std::string text;
   int includeDepth = 0;
   int debugScope = -1;  // the scope entry it made
   int debugItem = -1;   // the item whose address it renews
+  int value = 0;
 
   std::string labelName;  // the label written on the line
 
   ExprNode* expr = nullptr;
-  int value = 0;
   SectionEntry* section = nullptr;  // SECTION: the entry it made or entered
 
   std::uint32_t fillCount = 0;
