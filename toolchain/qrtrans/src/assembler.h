@@ -336,7 +336,6 @@ class Assembler {
   void writeRecord(Statement& st, std::size_t index);
   // Writes the records that writeRecord gathered.
   void flushRecords();
-  std::uint32_t tokenFileSize_ = 0;
   void replayPass(int pass);
   void resetPassState();
   void writeObjectFile();

@@ -23,7 +23,7 @@ class Grammar {
     if (at(kTokIdentifier)) {
       int next = code(1);
       if (next == ':') {
-        st_.labelName = take().text;
+        st_.setLabelName(take().text);
         st_.labelColon = true;
         take();
         if (at(kTokMnemonic)) instruction();
@@ -34,7 +34,7 @@ class Grammar {
         st_.parts().str = take().text;
         take();
         st_.code = kStmtEqu;
-        st_.expr = expr();
+        st_.parts().expr = expr();
         expectEnd();
         return;
       }
@@ -44,8 +44,8 @@ class Grammar {
         return;
       }
       if (isDataDirective(next)) {
-        st_.labelName = take().text;
-        st_.parts().str = st_.labelName;
+        st_.setLabelName(take().text);
+        st_.parts().str = st_.labelName();
         dataDirective();
         expectEnd();
         return;
@@ -381,7 +381,7 @@ class Grammar {
     take();
     st_.code = kStmtSection;
     std::string kind = expect(kTokIdentifier).text;
-    st_.value = sectionKindOf(kind);
+    st_.parts().value = sectionKindOf(kind);
     if (at(kTokSizeClass)) st_.parts().model = take().value;
     if (accept(kTokAbs)) {
       expect('=');
@@ -436,19 +436,19 @@ class Grammar {
       case kTokFdatad:
       case kTokFdatax:
         st_.code = d.code;
-        st_.value = d.code == kTokFdatas ? 32 : d.code == kTokFdatad ? 64 : 80;
+        st_.parts().value = d.code == kTokFdatas ? 32 : d.code == kTokFdatad ? 64 : 80;
         do st_.parts().floatItems.push_back(floatExpr());
         while (accept(','));
         break;
       case kTokStorage:
         st_.code = d.value;
-        st_.expr = expr();
+        st_.parts().expr = expr();
         break;
       case kTokDefineFill:
         st_.code = d.value;
         st_.parts().expr2 = expr();
         expect(',');
-        st_.expr = expr();
+        st_.parts().expr = expr();
         break;
       case kTokDfb:
         st_.code = kStmtDfb;
@@ -494,7 +494,7 @@ class Grammar {
       case kTokOrg:
       case kTokAlign:
         st_.code = t.code;
-        st_.expr = expr();
+        st_.parts().expr = expr();
         return;
       case kTokSymbolT:
         st_.code = kStmtSymbolT;

@@ -3,6 +3,7 @@
 // replays them once more and writes the object module.
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "assembler.h"
 #include "instructions.h"
@@ -28,8 +29,13 @@ constexpr std::size_t kRecordBatch = 1 << 16;
 void putLe(std::string& out, std::uint32_t v, int n) {
   for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
-void putLe(unsigned char* out, std::uint32_t v, int n) {
-  for (int i = 0; i < n; ++i) out[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+void putLe16(unsigned char* out, std::uint32_t v) {
+  out[0] = static_cast<unsigned char>(v);
+  out[1] = static_cast<unsigned char>(v >> 8);
+}
+void putLe32(unsigned char* out, std::uint32_t v) {
+  putLe16(out, v);
+  putLe16(out + 2, v >> 16);
 }
 std::uint32_t getLe32(const unsigned char* p) {
   return p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
@@ -62,21 +68,24 @@ void Assembler::writeRecord(Statement& st, std::size_t index) {
   const std::size_t padded = (st.text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
   if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
-  unsigned char head[kRecordHead + kTokenArea] = {};
-  putLe(head, st.length, 4);
-  putLe(head + 4, static_cast<std::uint32_t>(recordLength), 2);
-  putLe(head + 6, static_cast<std::uint32_t>(kTokenArea), 2);
-  head[8] = st.flags;
-  putLe(head + 12, static_cast<std::uint32_t>(index), 4);
-  putLe(head + 16, static_cast<std::uint32_t>(st.file), 4);
-  putLe(head + 20, static_cast<std::uint32_t>(st.line), 4);
-  putLe(head + 24, static_cast<std::uint32_t>(st.overallLine), 4);
+  // Head and token area, the text and its padding, in place at the end of
+  // the batch.
   std::string& rec = recordBuffer_;
-  rec.append(reinterpret_cast<const char*>(head), sizeof head);
-  rec += st.text;
-  rec.append(padded - st.text.size(), '\0');
-  st.recordOffset = tokenFileSize_;
-  tokenFileSize_ += static_cast<std::uint32_t>(kRecordHead + recordLength);
+  const std::size_t at = rec.size();
+  rec.resize(at + kRecordHead + recordLength);
+  auto* out = reinterpret_cast<unsigned char*>(rec.data() + at);
+  std::memset(out, 0, kRecordHead + kTokenArea);
+  putLe32(out, st.length);
+  putLe16(out + 4, static_cast<std::uint32_t>(recordLength));
+  putLe16(out + 6, static_cast<std::uint32_t>(kTokenArea));
+  out[8] = st.flags;
+  putLe32(out + 12, static_cast<std::uint32_t>(index));
+  putLe32(out + 16, static_cast<std::uint32_t>(st.file));
+  putLe32(out + 20, static_cast<std::uint32_t>(st.line));
+  putLe32(out + 24, static_cast<std::uint32_t>(st.overallLine));
+  out += kRecordHead + kTokenArea;
+  std::memcpy(out, st.text.data(), st.text.size());
+  std::memset(out + st.text.size(), 0, padded - st.text.size());
   if (rec.size() >= kRecordBatch) flushRecords();
 }
 
@@ -135,7 +144,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
     } else {
       anyStatementSeen = true;
     }
-    if (!st.labelName.empty()) defineLabelPass1(st);
+    if (!st.labelName().empty()) defineLabelPass1(st);
     if (st.instruction) {
       instruction = true;
       if (!sectionSeen) reportError(215);
@@ -340,8 +349,9 @@ struct QrtShape {
       operandFields[k][3] = o.reg2;
     }
   }
-  bool operator==(const QrtShape&) const = default;
+  bool operator==(const QrtShape& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<QrtShape>, "compared bytewise");
 
 // Adds the symbols an operand names; false when its value can depend on
 // more than their records (the location, an attribute, a missing name).
@@ -576,7 +586,7 @@ void Assembler::placeSymbol(SymbolEntry* s) {
 }
 
 void Assembler::defineLabelPass1(Statement& st) {
-  const std::string& name = st.labelName;
+  const std::string& name = st.labelName();
   bool withColon = st.labelColon;
   if (!sectionSeen) {
     reportDeferred(208);
@@ -643,11 +653,11 @@ void Assembler::defineLabelReplay(SymbolEntry* s, bool withColon) {
 }
 
 void Assembler::labelUpdate(Statement& st, unsigned flag, int count) {
-  if (st.labelName.empty() || !sectionSeen) return;
+  if (st.labelName().empty() || !sectionSeen) return;
   SymbolEntry* s = st.label;
   if (!s) {
-    if (symbols.lookupSymbol(st.labelName) || st.labelName == "$" || !nameStartsPlainly(st.labelName)) return;
-    s = symbols.createSymbol(st.labelName, kSymLabel);
+    if (symbols.lookupSymbol(st.labelName()) || st.labelName() == "$" || !nameStartsPlainly(st.labelName())) return;
+    s = symbols.createSymbol(st.labelName(), kSymLabel);
     placeSymbol(s);
   }
   s->dataFlags |= flag;

@@ -94,8 +94,11 @@ constexpr std::uint8_t kRecLabel = 0x01, kRecDirective = 0x02, kRecInstruction =
 
 // What only directives fill in.
 struct DirectiveParts {
-  bool includeAngle = false;  // $INCLUDE <name>
-  bool includeBare = false;   // $INCLUDE name without quotes
+  ExprNode* expr = nullptr;
+  int value = 0;
+  SectionEntry* section = nullptr;  // SECTION: the entry it made or entered
+  bool includeAngle = false;        // $INCLUDE <name>
+  bool includeBare = false;         // $INCLUDE name without quotes
   std::string str;
   ExprNode* expr2 = nullptr;
   std::vector<DataItem> items;
@@ -116,10 +119,9 @@ struct Statement {
   bool labelColon = false;
   std::uint8_t flags = 0;  // replay state
   bool backwardReference = false;
-  std::uint32_t length = 0;        // code length of the last pass that sized it
-  std::uint32_t recordOffset = 0;  // of its token record
-  SymbolEntry* label = nullptr;    // the label record
-  int lineEntry = -1;              // its line-number entry
+  std::uint32_t length = 0;      // code length of the last pass that sized it
+  int lineEntry = -1;            // its line-number entry
+  SymbolEntry* label = nullptr;  // the label record
   int mnemonic = 0;
   int sizeVariant = -1;
   int branchForm = 0;
@@ -127,22 +129,21 @@ struct Statement {
   int opSize = -1;         // operation size in bits once fixed
   int variant = 0;         // the chosen template
   int file = 0;
+  int includeDepth = 0;
   OperandList operands;
 
   long line = 0;
   long overallLine = 0;
   std::string text;
-  int includeDepth = 0;
   int debugScope = -1;  // the scope entry it made
   int debugItem = -1;   // the item whose address it renews
-  int value = 0;
 
-  std::string labelName;  // the label written on the line
-
-  ExprNode* expr = nullptr;
-  SectionEntry* section = nullptr;  // SECTION: the entry it made or entered
-
-  std::uint32_t fillCount = 0;
+  // The label written on the line; empty when none.
+  const std::string& labelName() const {
+    static const std::string none;
+    return labelName_ ? *labelName_ : none;
+  }
+  void setLabelName(std::string name) { labelName_ = std::make_unique<std::string>(std::move(name)); }
 
   // The parts of a directive, made when first written to: most lines are
   // instructions and need none.
@@ -156,6 +157,7 @@ struct Statement {
   }
 
  private:
+  std::unique_ptr<std::string> labelName_;
   std::unique_ptr<DirectiveParts> parts_;
 };
 
