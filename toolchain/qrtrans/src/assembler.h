@@ -266,7 +266,6 @@ class Assembler {
   // Buffers an instruction's encoding borrows and gives back, so that the
   // passes over many instructions allocate once.
   struct EncodingScratch {
-    std::vector<ExprValue> values;
     std::vector<std::uint8_t> codeBytes;
     std::vector<std::uint8_t> bytes;
   } encodingScratch;

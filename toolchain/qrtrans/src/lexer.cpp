@@ -261,7 +261,12 @@ void Lexer::identifier(int first, Token& t) {
   const std::size_t n = line_.size();
   const char* text = line_.data();
   std::size_t end = pos_;
-  while (end < n && ((classOf(text[end]) & kNameChar) || (moduleMode_ && text[end] == '-'))) ++end;
+  // The reserved-word hash of the name, made as it is read.
+  std::uint32_t hash = keywordHashStep(kKeywordHashStart, static_cast<unsigned char>(tc::upper_char(text[start])));
+  while (end < n && ((classOf(text[end]) & kNameChar) || (moduleMode_ && text[end] == '-'))) {
+    if (end - start < kMaxName) hash = keywordHashStep(hash, static_cast<unsigned char>(tc::upper_char(text[end])));
+    ++end;
+  }
   // The character that ends the name was read too.
   if (end < n && (classOf(text[end]) & kRefused) && !a_.settings.eightBit) refused_ = true;
   pos_ = end;
@@ -278,7 +283,7 @@ void Lexer::identifier(int first, Token& t) {
     t.text = name;
     return;
   }
-  const Keyword* k = keywords_.find(name);
+  const Keyword* k = keywords_.find(name, hash);
   floatPrecisionContext = 0;
   if (k && !(conditionsAsNames_ && k->token == kTokCondition)) {
     t.code = k->token;

@@ -43,32 +43,41 @@ struct Operand {
   int reg2 = -1;
 };
 
-// An instruction's operands (the grammar takes at most two), held in the
-// statement itself.
-class OperandList {
+// At most N items held in place, with the vector's checked and unchecked
+// access.
+template <typename T, std::size_t N>
+class SmallList {
  public:
-  static constexpr std::size_t kCapacity = 2;
+  static constexpr std::size_t kCapacity = N;
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
-  Operand& operator[](std::size_t i) { return items_[i]; }
-  const Operand& operator[](std::size_t i) const { return items_[i]; }
-  const Operand& at(std::size_t i) const {
-    if (i >= count_) throw std::out_of_range("operand");
+  T& operator[](std::size_t i) { return items_[i]; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  T& at(std::size_t i) {
+    if (i >= count_) throw std::out_of_range("SmallList::at");
     return items_[i];
   }
-  Operand* begin() { return items_; }
-  Operand* end() { return items_ + count_; }
-  const Operand* begin() const { return items_; }
-  const Operand* end() const { return items_ + count_; }
-  void push_back(const Operand& o) {
-    if (count_ == kCapacity) throw std::length_error("operands");
-    items_[count_++] = o;
+  const T& at(std::size_t i) const {
+    if (i >= count_) throw std::out_of_range("SmallList::at");
+    return items_[i];
+  }
+  T* begin() { return items_; }
+  T* end() { return items_ + count_; }
+  const T* begin() const { return items_; }
+  const T* end() const { return items_ + count_; }
+  void push_back(const T& item) {
+    if (count_ == N) throw std::length_error("SmallList::push_back");
+    items_[count_++] = item;
   }
 
  private:
-  Operand items_[kCapacity];
+  T items_[N];
   std::size_t count_ = 0;
 };
+
+// An instruction's operands (the grammar takes at most two), held in the
+// statement itself.
+using OperandList = SmallList<Operand, 2>;
 
 struct DataItem {
   bool isString = false;
