@@ -289,7 +289,6 @@ void Lexer::identifier(int first, Token& t) {
     t.code = k->token;
     t.value = k->value;
     t.size = k->size;
-    t.text.assign(k->name, keywords_.nameLength(k));
     if (k->token == kTokFim) floatPrecisionContext = k->value == 0 ? 32 : k->value <= 2 ? 64 : 80;
     if (k->token == kTokFdatas) floatPrecisionContext = 32;
     if (k->token == kTokFdatad) floatPrecisionContext = 64;
