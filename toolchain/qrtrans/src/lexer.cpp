@@ -1,7 +1,6 @@
 #include "lexer.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "assembler.h"
 #include "toolchain/names.h"

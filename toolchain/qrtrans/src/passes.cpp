@@ -191,6 +191,7 @@ void Assembler::runPass1() {
   files[0].active = true;
   files[0].line = leadingLines_;
   overallLine = leadingLines_;
+  recordBuffer_.reserve(kRecordBatch + 16384);
   std::string line;
   while (readSourceLine(line)) {
     if (beforeLine) beforeLine(*this);
