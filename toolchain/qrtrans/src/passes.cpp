@@ -1,6 +1,6 @@
-// The three passes: pass 1 parses each line and records it in the token
-// file; pass 2 replays the records until lengths and labels settle; pass 3
-// replays them once more and writes the object module.
+// The three passes: pass 1 parses each line into a statement and records
+// it in the token file; pass 2 replays the statements until lengths and
+// labels settle; pass 3 replays them once more and writes the object module.
 #include <bit>
 #include <cstring>
 #include <type_traits>
