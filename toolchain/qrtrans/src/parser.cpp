@@ -16,8 +16,7 @@ struct SyntaxError {};
 
 class Grammar {
  public:
-  Grammar(Assembler& a, ExprPool& pool, const std::vector<Token>& t, Statement& st)
-      : a_(a), pool_(pool), t_(t), st_(st) {}
+  Grammar(Assembler& a, ExprPool& pool, std::span<const Token> t, Statement& st) : a_(a), pool_(pool), t_(t), st_(st) {}
 
   void statement() {
     if (at(kTokIdentifier)) {
@@ -556,7 +555,7 @@ class Grammar {
 
   Assembler& a_;
   ExprPool& pool_;
-  const std::vector<Token>& t_;
+  std::span<const Token> t_;
   Statement& st_;
   std::size_t pos_ = 0;
   int depth_ = 0;
@@ -564,7 +563,7 @@ class Grammar {
 
 }  // namespace
 
-bool parseStatement(Assembler& a, ExprPool& pool, const std::vector<Token>& tokens, Statement& st) {
+bool parseStatement(Assembler& a, ExprPool& pool, std::span<const Token> tokens, Statement& st) {
   Grammar g(a, pool, tokens, st);
   try {
     g.statement();

@@ -3,6 +3,7 @@
 // labels settle; pass 3 replays them once more and writes the object module.
 #include <bit>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 #include "assembler.h"
@@ -114,16 +115,18 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
 
   Lexer lexer(*this, keywords, line);
   lexer.afterEnd = endSeen;
-  std::vector<Token>& tokens = lineTokens;
-  tokens.clear();
-  for (;;) {
-    Token& t = tokens.emplace_back();
-    lexer.next(t);
-    if (t.code == kTokLineEnd) {
-      tokens.pop_back();
-      break;
-    }
+  // The tokens of earlier lines are reused, each as made by default.
+  std::vector<Token>& kept = lineTokens;
+  std::size_t count = 0;
+  for (;; ++count) {
+    if (count == kept.size())
+      kept.emplace_back();
+    else
+      kept[count].clear();
+    lexer.next(kept[count]);
+    if (kept[count].code == kTokLineEnd) break;
   }
+  const std::span<const Token> tokens(kept.data(), count);
 
   bool parsed = parseStatement(*this, exprPool, tokens, st);
   bool instruction = false;
