@@ -266,7 +266,6 @@ class Assembler {
   // Buffers an instruction's encoding borrows and gives back, so that the
   // passes over many instructions allocate once.
   struct EncodingScratch {
-    std::vector<ExprValue> values;
     std::vector<std::uint8_t> codeBytes;
     std::vector<std::uint8_t> bytes;
   } encodingScratch;
@@ -334,9 +333,8 @@ class Assembler {
   void runPass1();
   void pass1Line(const KeywordIndex& keywords, const std::string& line);
   void writeRecord(Statement& st, std::size_t index);
-  // Rewrites the code length and flags of a token record in place.
-  void updateRecord(const Statement& st);
-  std::uint32_t tokenFileSize_ = 0;
+  // Writes the records that writeRecord gathered.
+  void flushRecords();
   void replayPass(int pass);
   void resetPassState();
   void writeObjectFile();
@@ -432,7 +430,6 @@ class Assembler {
   std::vector<SizingMemo> sizingMemo_;
   std::vector<SymbolInputs> memoSymbols_;
   std::vector<const SymbolEntry*> memoNamed_;
-  std::vector<unsigned char> replayBlock_;
   std::string recordBuffer_;
   // Encodes an instruction in a sizing replay, or takes the length it had
   // when nothing it reads has changed since.

@@ -244,15 +244,15 @@ void Assembler::sectionDirective(Statement& st) {
       else
         differs = (sizeClass != 0 && sizeClass != sec->sizeClass) || (alignGiven && alignment != sec->alignment) ||
                   (st.parts().boundaryExpr && boundary != sec->boundary) || st.parts().absExpr;
-      if (!differs && (sec->attributes & ~kSecAbs) != static_cast<unsigned>(st.value)) differs = true;
+      if (!differs && (sec->attributes & ~kSecAbs) != static_cast<unsigned>(st.parts().value)) differs = true;
       if (differs) reportWarning(517);
       recordReference(sec);
-      st.section = sec;
+      st.parts().section = sec;
       sectionSeen = true;
       setCurrentSection(sec);
       return;
     }
-    unsigned attributes = static_cast<unsigned>(st.value);
+    unsigned attributes = static_cast<unsigned>(st.parts().value);
     if (st.parts().absExpr) {
       if (sizeClass != 0) {
         reportError(200);
@@ -301,14 +301,14 @@ void Assembler::sectionDirective(Statement& st) {
     }
     sec->alignment = alignment;
     sec->boundary = boundary;
-    st.section = sec;
+    st.parts().section = sec;
     sectionSeen = true;
     setCurrentSection(sec);
     if (sec->absolute()) sec->location = sec->start;
     return;
   }
-  if (lineErrorFlag || !st.section) return;
-  SectionEntry* sec = st.section;
+  if (lineErrorFlag || !st.parts().section) return;
+  SectionEntry* sec = st.parts().section;
   sectionSeen = true;
   if (passNumber == 2) {
     setCurrentSection(sec);
@@ -353,7 +353,7 @@ void Assembler::orgDirective(Statement& st) {
       reportError(215);
       return;
     }
-    ExprValue v = integerValue(*this, st.expr);
+    ExprValue v = integerValue(*this, st.parts().expr);
     if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ABSREL)) reportError(206);
     if (!lineErrorFlag && !lineWarningFlag && currentSection)
       currentSection->location = static_cast<std::uint32_t>(v.value) & 0xFFFFFF;
@@ -361,7 +361,7 @@ void Assembler::orgDirective(Statement& st) {
   }
   if (lineErrorFlag || !currentSection) return;
   if (passNumber == 2) {
-    ExprValue v = integerValue(*this, st.expr);
+    ExprValue v = integerValue(*this, st.parts().expr);
     if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR)) {
       reportError(206);
       return;
@@ -371,7 +371,7 @@ void Assembler::orgDirective(Statement& st) {
     return;
   }
   if (lineWarningFlag) return;
-  ExprValue v = integerValue(*this, st.expr);
+  ExprValue v = integerValue(*this, st.parts().expr);
   if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR)) {
     reportError(206);
     return;
@@ -398,7 +398,7 @@ void Assembler::alignDirective(Statement& st) {
       reportError(215);
       return;
     }
-    ExprValue v = integerValue(*this, st.expr);
+    ExprValue v = integerValue(*this, st.parts().expr);
     if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ABSREL)) reportError(206);
     if (lineErrorFlag) return;
     std::uint32_t value = static_cast<std::uint32_t>(v.value);
@@ -410,7 +410,7 @@ void Assembler::alignDirective(Statement& st) {
     return;
   }
   if (lineErrorFlag || !currentSection) return;
-  ExprValue v = integerValue(*this, st.expr);
+  ExprValue v = integerValue(*this, st.parts().expr);
   if ((passNumber == 2 && (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR))) ||
       (passNumber == 3 && (v.kind & KIND_ERROR))) {
     reportError(206);
@@ -582,8 +582,9 @@ void Assembler::equDirective(Statement& st) {
       reportError(226);
       return;
     }
-    if (st.expr && st.expr->tag == ExprNode::kSymbol && st.expr->symbol && st.expr->attribute == kAttrNone) {
-      SymbolEntry* used = st.expr->symbol;
+    if (st.parts().expr && st.parts().expr->tag == ExprNode::kSymbol && st.parts().expr->symbol &&
+        st.parts().expr->attribute == kAttrNone) {
+      SymbolEntry* used = st.parts().expr->symbol;
       if (used->name == name) {
         reportError(203, name);
         used->multiplyDefined = true;
@@ -624,7 +625,7 @@ void Assembler::equDirective(Statement& st) {
       s = symbols.createSymbol(name, kSymEqu);
     }
     std::int32_t v;
-    evalAbsolute(*this, st.expr, v);
+    evalAbsolute(*this, st.parts().expr, v);
     s->value = v;
     s->section = nullptr;
     setPosition(*this, s);
@@ -639,7 +640,7 @@ void Assembler::equDirective(Statement& st) {
   bool saved = suppressWarnings;
   suppressWarnings = true;
   std::int32_t v;
-  evalAbsolute(*this, st.expr, v);
+  evalAbsolute(*this, st.parts().expr, v);
   suppressWarnings = saved;
   s->value = v;
 }
@@ -834,7 +835,7 @@ void Assembler::fillDirective(Statement& st) {
     if (bytes && item->isString) {
       if (item->text.size() > 128) reportWarning(501);
     } else {
-      ExprValue v = integerValue(*this, bytes ? item->expr : st.expr);
+      ExprValue v = integerValue(*this, bytes ? item->expr : st.parts().expr);
       if (v.kind == KIND_ERROR) reportError(204);
     }
     if (lineErrorFlag) return;
@@ -865,7 +866,7 @@ void Assembler::fillDirective(Statement& st) {
     if (object) object->writeFillUnit(unitBytes, nullptr, nullptr, st.length);
     return;
   }
-  const ExprNode* valueExpr = bytes ? item->expr : st.expr;
+  const ExprNode* valueExpr = bytes ? item->expr : st.parts().expr;
   ExprValue v = integerValue(*this, valueExpr);
   if (v.kind == KIND_ERROR) {
     if (!lineErrorFlag) reportError(204);
@@ -891,7 +892,7 @@ void Assembler::storageDirective(Statement& st) {
   int unit = unitOf(st.code);
   if (passNumber == 1) {
     if (!sectionCheck(st, true)) return;
-    ExprValue v = integerValue(*this, st.expr);
+    ExprValue v = integerValue(*this, st.parts().expr);
     if (v.kind == KIND_ERROR || lineErrorFlag) return;
     std::int32_t count = v.value;
     labelUpdate(st, flagOfUnit(unit), count);
@@ -899,7 +900,7 @@ void Assembler::storageDirective(Statement& st) {
     return;
   }
   if (lineErrorFlag || !currentSection) return;
-  ExprValue v = integerValue(*this, st.expr);
+  ExprValue v = integerValue(*this, st.parts().expr);
   if (v.kind & (KIND_RELOC | KIND_LOCAL | KIND_ERROR)) {
     reportError(206);
     return;
@@ -918,8 +919,8 @@ void Assembler::storageDirective(Statement& st) {
 }
 
 void Assembler::floatDataDirective(Statement& st) {
-  std::uint32_t size = st.value == 32 ? 4 : st.value == 64 ? 8 : 10;
-  unsigned flag = st.value == 32 ? 0x100 : st.value == 64 ? 0x200 : 0x400;
+  std::uint32_t size = st.parts().value == 32 ? 4 : st.parts().value == 64 ? 8 : 10;
+  unsigned flag = st.parts().value == 32 ? 0x100 : st.parts().value == 64 ? 0x200 : 0x400;
   if (passNumber == 1) {
     if (!sectionCheck(st, false)) return;
     for (const ExprNode* e : st.parts().floatItems) evalExpr(*this, e);
@@ -941,7 +942,7 @@ void Assembler::floatDataDirective(Statement& st) {
     if (bytes.size() + size > kMaxStatementBytes) throw Fatal{161, std::string(), false};
     ExprValue v = evalExpr(*this, e);
     FloatPair pair = v.floating ? v.pair : integerPair(*this, v.value);
-    std::vector<std::uint8_t> be = decimalToBinary(*this, formatFloat(*this, pair, st.value), st.value);
+    std::vector<std::uint8_t> be = decimalToBinary(*this, formatFloat(*this, pair, st.parts().value), st.parts().value);
     bytes.insert(bytes.end(), be.rbegin(), be.rend());
   }
   if (statementBytes.size() + bytes.size() > kMaxStatementBytes) throw Fatal{110, std::string(), false};

@@ -203,6 +203,12 @@ void Assembler::openSourceAndTokenFile() {
   std::string native = nativeName(src);
   std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
   if (!fp) throw Fatal{20, src};
+  // Room for a plain file's text at once; a device or pipe grows as read.
+  if (std::fseek(fp, 0, SEEK_END) == 0) {
+    long size = std::ftell(fp);
+    if (size > 0) sourceText_.reserve(static_cast<std::size_t>(size));
+    std::rewind(fp);
+  }
   char buf[16384];
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) sourceText_.append(buf, n);
@@ -277,7 +283,7 @@ bool Assembler::readSourceLine(std::string& line) {
     }
     std::size_t end = f.text.find('\n', f.pos);
     if (end == std::string::npos) end = f.text.size();
-    line = f.text.substr(f.pos, end - f.pos);
+    line.assign(f.text, f.pos, end - f.pos);
     if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF and bare LF alike
     f.pos = end + 1;
     currentFile = f.file;

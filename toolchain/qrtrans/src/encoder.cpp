@@ -152,9 +152,6 @@ int conditionCode(int condition) { return condition >= 0 && condition <= 15 ? co
 
 OperandEncoder::OperandEncoder(Assembler& a, Statement& st, int operandSize)
     : a_(a), st_(st), operandSize_(operandSize) {
-  values_ = std::move(a_.encodingScratch.values);
-  values_.clear();
-  values_.reserve(st_.operands.size());
   codeBytes = std::move(a_.encodingScratch.codeBytes);
   codeBytes.clear();
   codeBytes.reserve(16);
@@ -169,10 +166,7 @@ OperandEncoder::OperandEncoder(Assembler& a, Statement& st, int operandSize)
   }
 }
 
-OperandEncoder::~OperandEncoder() {
-  a_.encodingScratch.values = std::move(values_);
-  a_.encodingScratch.codeBytes = std::move(codeBytes);
-}
+OperandEncoder::~OperandEncoder() { a_.encodingScratch.codeBytes = std::move(codeBytes); }
 
 const Operand& OperandEncoder::op(int n) const { return st_.operands.at(static_cast<std::size_t>(n)); }
 

@@ -93,7 +93,7 @@ class OperandEncoder {
   Assembler& a_;
   Statement& st_;
   int operandSize_;
-  std::vector<ExprValue> values_;
+  SmallList<ExprValue, OperandList::kCapacity> values_;  // of the operands
 };
 
 }  // namespace qrtrans

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -68,10 +68,18 @@ struct ExprNode {
 // Nodes live until the pool goes (the end of the run).
 class ExprPool {
  public:
-  ExprNode* make() { return &nodes_.emplace_back(); }
+  ExprNode* make() {
+    if (used_ == kBlock) {
+      blocks_.push_back(std::make_unique<ExprNode[]>(kBlock));
+      used_ = 0;
+    }
+    return &blocks_.back()[used_++];
+  }
 
  private:
-  std::deque<ExprNode> nodes_;
+  static constexpr std::size_t kBlock = 1024;
+  std::vector<std::unique_ptr<ExprNode[]>> blocks_;
+  std::size_t used_ = kBlock;  // in the last block
 };
 
 struct ExprValue {

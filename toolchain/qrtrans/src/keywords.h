@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,16 +29,26 @@ struct Keyword {
 constexpr int kKeywordCount = 637;
 extern const Keyword kKeywordTable[kKeywordCount];
 
-// Buckets by tc::name_hash of the upper-cased name; a name entered twice
+// An open-addressed table of the upper-cased names; a name entered twice
 // is found as its later entry.
 class KeywordIndex {
  public:
   KeywordIndex();
   // The keyword of a name in any case, or null.
   const Keyword* find(std::string_view name) const;
+  // The same for a name whose hash (keywordHash) the caller made.
+  const Keyword* find(std::string_view name, std::uint32_t hash) const;
+  // The length of a keyword's name.
+  std::size_t nameLength(const Keyword* k) const { return lengths_[static_cast<std::size_t>(k - kKeywordTable)]; }
 
  private:
-  std::array<std::vector<const Keyword*>, 1000> buckets_;
+  static constexpr std::size_t kSlots = 2048;
+  std::array<const Keyword*, kSlots> slots_{};
+  std::array<std::uint8_t, kKeywordCount> lengths_{};
 };
+
+// Steps of the hash KeywordIndex uses, over the upper-cased characters.
+constexpr std::uint32_t keywordHashStep(std::uint32_t h, unsigned char upper) { return (h ^ upper) * 16777619u; }
+constexpr std::uint32_t kKeywordHashStart = 2166136261u;
 
 }  // namespace qrtrans

@@ -1,42 +1,87 @@
 #include "lexer.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "assembler.h"
 #include "toolchain/names.h"
 
 namespace qrtrans {
 
-KeywordIndex::KeywordIndex() {
-  for (const Keyword& k : kKeywordTable) buckets_[tc::name_hash(k.name)].push_back(&k);
+namespace {
+
+std::uint32_t keywordHash(std::string_view name) {
+  std::uint32_t h = kKeywordHashStart;
+  for (char c : name) h = keywordHashStep(h, static_cast<unsigned char>(tc::upper_char(c)));
+  return h;
 }
 
-const Keyword* KeywordIndex::find(std::string_view name) const {
-  // tc::name_hash of the upper-cased name, without making it.
-  std::uint32_t h = 0;
-  for (char c : name)
-    h = 4u * h + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(tc::upper_char(c))));
-  const auto& chain = buckets_[h % 1000u];
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const char* k = (*it)->name;
-    std::size_t i = 0;
-    while (i < name.size() && k[i] != '\0' && tc::upper_char(name[i]) == k[i]) ++i;
-    if (i == name.size() && k[i] == '\0') return *it;
+}  // namespace
+
+KeywordIndex::KeywordIndex() {
+  for (std::size_t i = 0; i < kKeywordCount; ++i) {
+    const Keyword& k = kKeywordTable[i];
+    const std::string_view name(k.name);
+    lengths_[i] = static_cast<std::uint8_t>(name.size());
+    for (std::size_t slot = keywordHash(name) % kSlots;; slot = (slot + 1) % kSlots) {
+      if (!slots_[slot]) {
+        slots_[slot] = &k;
+        break;
+      }
+      if (name == slots_[slot]->name) {
+        slots_[slot] = &k;  // the later entry
+        break;
+      }
+    }
   }
-  return nullptr;
+}
+
+const Keyword* KeywordIndex::find(std::string_view name) const { return find(name, keywordHash(name)); }
+
+const Keyword* KeywordIndex::find(std::string_view name, std::uint32_t hash) const {
+  for (std::size_t slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
+    const Keyword* k = slots_[slot];
+    if (!k) return nullptr;
+    if (nameLength(k) == name.size()) {
+      std::size_t i = 0;
+      while (i < name.size() && tc::upper_char(name[i]) == k->name[i]) ++i;
+      if (i == name.size()) return k;
+    }
+  }
 }
 
 namespace {
 
-bool nameStart(int c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '.' || c == ':' || c == '_';
-}
-bool nameChar(int c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '\'' || c == '.' ||
-         c == '_';
-}
-bool plainNameStart(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_'; }
-bool isOperatorChar(int c) { return c != 0 && std::strchr("%&*+-/^|~", c) != nullptr; }
+// Character classes, one table lookup a character.
+constexpr std::uint8_t kNameStart = 0x01, kNameChar = 0x02, kPlainStart = 0x04, kOperator = 0x08, kRefused = 0x10,
+                       kScanStop = 0x20;
+
+struct CharClasses {
+  std::uint8_t bits[256] = {};
+  constexpr CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+      bool digit = c >= '0' && c <= '9';
+      std::uint8_t b = 0;
+      if (letter || c == '$' || c == '.' || c == ':' || c == '_') b |= kNameStart;
+      if (letter || digit || c == '\'' || c == '.' || c == '_') b |= kNameChar;
+      if (letter || c == '.' || c == '_') b |= kPlainStart;
+      if (c == '%' || c == '&' || c == '*' || c == '+' || c == '-' || c == '/' || c == '^' || c == '|' || c == '~')
+        b |= kOperator;
+      // Bytes that only -J admits.
+      if (c <= 0x08 || (c >= 0x0E && c <= 0x1F) || c >= 0x80) b |= kRefused;
+      // What the operand scan looks at.
+      if (c == '\\' || c == '"' || c == '\'' || c == '(' || c == ')' || c == ',' || c == ';') b |= kScanStop;
+      bits[c] = b;
+    }
+  }
+};
+constexpr CharClasses kClasses;
+
+inline std::uint8_t classOf(int c) { return kClasses.bits[static_cast<unsigned char>(c)]; }
+bool nameStart(int c) { return c >= 0 && (classOf(c) & kNameStart); }
+bool nameChar(int c) { return c >= 0 && (classOf(c) & kNameChar); }
+bool plainNameStart(int c) { return c >= 0 && (classOf(c) & kPlainStart); }
+bool isOperatorChar(int c) { return c >= 0 && c < 256 && (classOf(c) & kOperator); }
 
 constexpr std::size_t kMaxName = 1024;
 constexpr std::size_t kMaxString = 10050;
@@ -53,7 +98,7 @@ inline int Lexer::get() {
     return -1;
   }
   int c = static_cast<unsigned char>(line_[pos_++]);
-  if (!a_.settings.eightBit && ((c <= 0x08) || (c >= 0x0E && c <= 0x1F) || c >= 0x80)) refused_ = true;
+  if ((classOf(c) & kRefused) && !a_.settings.eightBit) refused_ = true;
   return c;
 }
 
@@ -94,8 +139,12 @@ void Lexer::scanOperands(bool beforeOperands) {
     line_[e - 1] = ']';
   };
   std::size_t i = pos_;
-  for (; i < line_.size(); ++i) {
-    char c = line_[i];
+  const std::size_t n = line_.size();
+  const char* text = line_.data();
+  for (; i < n; ++i) {
+    while (i < n && !(classOf(text[i]) & kScanStop)) ++i;
+    if (i == n) break;
+    char c = text[i];
     if (inString) {
       if (c == '\\' && !a_.settings.noEscapes && i + 1 < line_.size())
         ++i;
@@ -208,11 +257,19 @@ void Lexer::next(Token& t) {
 void Lexer::identifier(int first, Token& t) {
   // The name is the run's first kMaxName characters.
   const std::size_t start = pos_ - 1;
-  std::size_t length = 1;
-  int c;
-  while ((c = get()) >= 0 && (nameChar(c) || (moduleMode_ && c == '-')))
-    if (length < kMaxName) ++length;
-  unget();
+  const std::size_t n = line_.size();
+  const char* text = line_.data();
+  std::size_t end = pos_;
+  // The reserved-word hash of the name, made as it is read.
+  std::uint32_t hash = keywordHashStep(kKeywordHashStart, static_cast<unsigned char>(tc::upper_char(text[start])));
+  while (end < n && ((classOf(text[end]) & kNameChar) || (moduleMode_ && text[end] == '-'))) {
+    if (end - start < kMaxName) hash = keywordHashStep(hash, static_cast<unsigned char>(tc::upper_char(text[end])));
+    ++end;
+  }
+  // The character that ends the name was read too.
+  if (end < n && (classOf(text[end]) & kRefused) && !a_.settings.eightBit) refused_ = true;
+  pos_ = end;
+  const std::size_t length = std::min(end - start, kMaxName);
   const std::string_view name = std::string_view(line_).substr(start, length);
   if (name == "$") {
     t.code = kTokIdentifier;
@@ -225,13 +282,12 @@ void Lexer::identifier(int first, Token& t) {
     t.text = name;
     return;
   }
-  const Keyword* k = keywords_.find(name);
+  const Keyword* k = keywords_.find(name, hash);
   floatPrecisionContext = 0;
   if (k && !(conditionsAsNames_ && k->token == kTokCondition)) {
     t.code = k->token;
     t.value = k->value;
     t.size = k->size;
-    t.text = k->name;
     if (k->token == kTokFim) floatPrecisionContext = k->value == 0 ? 32 : k->value <= 2 ? 64 : 80;
     if (k->token == kTokFdatas) floatPrecisionContext = 32;
     if (k->token == kTokFdatad) floatPrecisionContext = 64;

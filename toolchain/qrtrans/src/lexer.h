@@ -17,6 +17,17 @@ struct Token {
   int size = -1;       // mnemonics: the suffix's operation size
   std::string text;    // identifiers, module names, strings, include names
   NumLiteral literal;  // numbers and character constants
+  // As made by default, keeping the room of its texts.
+  void clear() {
+    code = kTokLineEnd;
+    value = 0;
+    size = -1;
+    text.clear();
+    literal.text.clear();
+    literal.token = kTokenInteger;
+    literal.radix = 10;
+    literal.malformed = false;
+  }
 };
 
 class Lexer {

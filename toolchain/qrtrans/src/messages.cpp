@@ -208,6 +208,7 @@ void Assembler::emitMessage(int n, const std::string& text, int file, long line)
 }
 
 void Assembler::flushLineMessages() {
+  if (lineQueue_.empty() && parkedNext_[0] >= parked_[0].size() && parkedNext_[1] >= parked_[1].size()) return;
   // Everything parked up to this line shows now, so lines that pass 3 does
   // not visit (option lines) keep their place.
   for (int list = 0; list < 2; ++list) {

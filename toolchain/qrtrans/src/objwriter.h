@@ -27,7 +27,7 @@ class RecordBuffer {
   std::string& record() { return record_; }
   void byte(std::uint8_t b) { record_.push_back(static_cast<char>(b)); }
   void bytes(std::initializer_list<std::uint8_t> list) {
-    for (std::uint8_t b : list) byte(b);
+    record_.append(reinterpret_cast<const char*>(list.begin()), list.size());
   }
   void number(std::uint32_t v);
   void name(std::string_view s);

@@ -16,14 +16,13 @@ struct SyntaxError {};
 
 class Grammar {
  public:
-  Grammar(Assembler& a, ExprPool& pool, const std::vector<Token>& t, Statement& st)
-      : a_(a), pool_(pool), t_(t), st_(st) {}
+  Grammar(Assembler& a, ExprPool& pool, std::span<const Token> t, Statement& st) : a_(a), pool_(pool), t_(t), st_(st) {}
 
   void statement() {
     if (at(kTokIdentifier)) {
       int next = code(1);
       if (next == ':') {
-        st_.labelName = take().text;
+        st_.setLabelName(take().text);
         st_.labelColon = true;
         take();
         if (at(kTokMnemonic)) instruction();
@@ -34,7 +33,7 @@ class Grammar {
         st_.parts().str = take().text;
         take();
         st_.code = kStmtEqu;
-        st_.expr = expr();
+        st_.parts().expr = expr();
         expectEnd();
         return;
       }
@@ -44,8 +43,8 @@ class Grammar {
         return;
       }
       if (isDataDirective(next)) {
-        st_.labelName = take().text;
-        st_.parts().str = st_.labelName;
+        st_.setLabelName(take().text);
+        st_.parts().str = st_.labelName();
         dataDirective();
         expectEnd();
         return;
@@ -372,7 +371,6 @@ class Grammar {
     st_.mnemonic = m.value;
     st_.sizeVariant = m.size;
     if (end()) return;
-    st_.operands.reserve(2);
     st_.operands.push_back(operand());
     if (accept(',')) st_.operands.push_back(operand());
   }
@@ -382,7 +380,7 @@ class Grammar {
     take();
     st_.code = kStmtSection;
     std::string kind = expect(kTokIdentifier).text;
-    st_.value = sectionKindOf(kind);
+    st_.parts().value = sectionKindOf(kind);
     if (at(kTokSizeClass)) st_.parts().model = take().value;
     if (accept(kTokAbs)) {
       expect('=');
@@ -437,19 +435,19 @@ class Grammar {
       case kTokFdatad:
       case kTokFdatax:
         st_.code = d.code;
-        st_.value = d.code == kTokFdatas ? 32 : d.code == kTokFdatad ? 64 : 80;
+        st_.parts().value = d.code == kTokFdatas ? 32 : d.code == kTokFdatad ? 64 : 80;
         do st_.parts().floatItems.push_back(floatExpr());
         while (accept(','));
         break;
       case kTokStorage:
         st_.code = d.value;
-        st_.expr = expr();
+        st_.parts().expr = expr();
         break;
       case kTokDefineFill:
         st_.code = d.value;
         st_.parts().expr2 = expr();
         expect(',');
-        st_.expr = expr();
+        st_.parts().expr = expr();
         break;
       case kTokDfb:
         st_.code = kStmtDfb;
@@ -495,7 +493,7 @@ class Grammar {
       case kTokOrg:
       case kTokAlign:
         st_.code = t.code;
-        st_.expr = expr();
+        st_.parts().expr = expr();
         return;
       case kTokSymbolT:
         st_.code = kStmtSymbolT;
@@ -557,7 +555,7 @@ class Grammar {
 
   Assembler& a_;
   ExprPool& pool_;
-  const std::vector<Token>& t_;
+  std::span<const Token> t_;
   Statement& st_;
   std::size_t pos_ = 0;
   int depth_ = 0;
@@ -565,7 +563,7 @@ class Grammar {
 
 }  // namespace
 
-bool parseStatement(Assembler& a, ExprPool& pool, const std::vector<Token>& tokens, Statement& st) {
+bool parseStatement(Assembler& a, ExprPool& pool, std::span<const Token> tokens, Statement& st) {
   Grammar g(a, pool, tokens, st);
   try {
     g.statement();

@@ -1,7 +1,7 @@
 // The statement grammar: one source line's tokens become a Statement.
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "lexer.h"
 #include "statement.h"
@@ -16,6 +16,6 @@ constexpr int kParserStackDepth = 150;
 
 // Parses the tokens of one line (without the line end).  False on a syntax
 // error; the statement then holds nothing to assemble.
-bool parseStatement(Assembler& a, ExprPool& pool, const std::vector<Token>& tokens, Statement& st);
+bool parseStatement(Assembler& a, ExprPool& pool, std::span<const Token> tokens, Statement& st);
 
 }  // namespace qrtrans

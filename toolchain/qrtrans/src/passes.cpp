@@ -1,8 +1,10 @@
-// The three passes: pass 1 parses each line and records it in the token
-// file; pass 2 replays the records until lengths and labels settle; pass 3
-// replays them once more and writes the object module.
+// The three passes: pass 1 parses each line into a statement and records
+// it in the token file; pass 2 replays the statements until lengths and
+// labels settle; pass 3 replays them once more and writes the object module.
 #include <bit>
 #include <cstring>
+#include <span>
+#include <type_traits>
 
 #include "assembler.h"
 #include "instructions.h"
@@ -22,17 +24,20 @@ namespace {
 constexpr std::size_t kRecordHead = 12;
 // The token area: the statement's index, file, line and running line.
 constexpr std::size_t kTokenArea = 16;
-// Replays read the token file in blocks of this size (a record is at most
-// 16384 bytes).
-constexpr std::size_t kReplayBlock = 1 << 17;
+// Pass 1 writes the records in batches of about this size.
+constexpr std::size_t kRecordBatch = 1 << 16;
 
 void putLe(std::string& out, std::uint32_t v, int n) {
   for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
-void putLe(unsigned char* out, std::uint32_t v, int n) {
-  for (int i = 0; i < n; ++i) out[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+void putLe16(unsigned char* out, std::uint32_t v) {
+  out[0] = static_cast<unsigned char>(v);
+  out[1] = static_cast<unsigned char>(v >> 8);
 }
-std::uint32_t getLe16(const unsigned char* p) { return p[0] | std::uint32_t{p[1]} << 8; }
+void putLe32(unsigned char* out, std::uint32_t v) {
+  putLe16(out, v);
+  putLe16(out + 2, v >> 16);
+}
 std::uint32_t getLe32(const unsigned char* p) {
   return p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
@@ -60,43 +65,39 @@ void Assembler::resetPassState() {
   overallLine = 0;
 }
 
-void Assembler::updateRecord(const Statement& st) {
-  // The length, the unchanged record and token lengths, and the flags.
-  unsigned char head[9];
-  putLe(head, st.length, 4);
-  putLe(head + 4, static_cast<std::uint32_t>(kTokenArea + ((st.text.size() + 3) & ~std::size_t{3})), 2);
-  putLe(head + 6, static_cast<std::uint32_t>(kTokenArea), 2);
-  head[8] = st.flags;
-  bool ok = tokenFile_.seek(static_cast<long>(st.recordOffset), 0) && tokenFile_.write(head, sizeof head);
-  if (!ok) {
-    if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
-    throw Fatal{161, std::string(), false};
-  }
-}
-
 void Assembler::writeRecord(Statement& st, std::size_t index) {
   const std::size_t padded = (st.text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
   if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
-  unsigned char head[kRecordHead + kTokenArea] = {};
-  putLe(head, st.length, 4);
-  putLe(head + 4, static_cast<std::uint32_t>(recordLength), 2);
-  putLe(head + 6, static_cast<std::uint32_t>(kTokenArea), 2);
-  head[8] = st.flags;
-  putLe(head + 12, static_cast<std::uint32_t>(index), 4);
-  putLe(head + 16, static_cast<std::uint32_t>(st.file), 4);
-  putLe(head + 20, static_cast<std::uint32_t>(st.line), 4);
-  putLe(head + 24, static_cast<std::uint32_t>(st.overallLine), 4);
+  // Head and token area, the text and its padding, in place at the end of
+  // the batch.
   std::string& rec = recordBuffer_;
-  rec.assign(reinterpret_cast<const char*>(head), sizeof head);
-  rec += st.text;
-  rec.append(padded - st.text.size(), '\0');
-  st.recordOffset = tokenFileSize_;
-  tokenFileSize_ += static_cast<std::uint32_t>(rec.size());
+  const std::size_t at = rec.size();
+  rec.resize(at + kRecordHead + recordLength);
+  auto* out = reinterpret_cast<unsigned char*>(rec.data() + at);
+  std::memset(out, 0, kRecordHead + kTokenArea);
+  putLe32(out, st.length);
+  putLe16(out + 4, static_cast<std::uint32_t>(recordLength));
+  putLe16(out + 6, static_cast<std::uint32_t>(kTokenArea));
+  out[8] = st.flags;
+  putLe32(out + 12, static_cast<std::uint32_t>(index));
+  putLe32(out + 16, static_cast<std::uint32_t>(st.file));
+  putLe32(out + 20, static_cast<std::uint32_t>(st.line));
+  putLe32(out + 24, static_cast<std::uint32_t>(st.overallLine));
+  out += kRecordHead + kTokenArea;
+  std::memcpy(out, st.text.data(), st.text.size());
+  std::memset(out + st.text.size(), 0, padded - st.text.size());
+  if (rec.size() >= kRecordBatch) flushRecords();
+}
+
+void Assembler::flushRecords() {
+  std::string& rec = recordBuffer_;
+  if (rec.empty()) return;
   if (!tokenFile_.write(rec.data(), rec.size())) {
     if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
     throw Fatal{161, std::string(), false};
   }
+  rec.clear();
 }
 
 void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line) {
@@ -114,16 +115,18 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
 
   Lexer lexer(*this, keywords, line);
   lexer.afterEnd = endSeen;
-  std::vector<Token>& tokens = lineTokens;
-  tokens.clear();
-  for (;;) {
-    Token& t = tokens.emplace_back();
-    lexer.next(t);
-    if (t.code == kTokLineEnd) {
-      tokens.pop_back();
-      break;
-    }
+  // The tokens of earlier lines are reused, each as made by default.
+  std::vector<Token>& kept = lineTokens;
+  std::size_t count = 0;
+  for (;; ++count) {
+    if (count == kept.size())
+      kept.emplace_back();
+    else
+      kept[count].clear();
+    lexer.next(kept[count]);
+    if (kept[count].code == kTokLineEnd) break;
   }
+  const std::span<const Token> tokens(kept.data(), count);
 
   bool parsed = parseStatement(*this, exprPool, tokens, st);
   bool instruction = false;
@@ -144,7 +147,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
     } else {
       anyStatementSeen = true;
     }
-    if (!st.labelName.empty()) defineLabelPass1(st);
+    if (!st.labelName().empty()) defineLabelPass1(st);
     if (st.instruction) {
       instruction = true;
       if (!sectionSeen) reportError(215);
@@ -187,10 +190,11 @@ void Assembler::runPass1() {
   debug = std::make_unique<DebugInfo>(*this);
   resetPassState();
   readStack_.clear();
-  readStack_.push_back(ReadFrame{0, sourceText_, sourcePos_});
+  readStack_.push_back(ReadFrame{0, std::move(sourceText_), sourcePos_});  // read once
   files[0].active = true;
   files[0].line = leadingLines_;
   overallLine = leadingLines_;
+  recordBuffer_.reserve(kRecordBatch + 16384);
   std::string line;
   while (readSourceLine(line)) {
     if (beforeLine) beforeLine(*this);
@@ -198,14 +202,12 @@ void Assembler::runPass1() {
     ++overallLine;
     pass1Line(keywords, line);
   }
+  flushRecords();
   if (!anyStatementSeen) {
     reportWarning(514);
   } else if (!endSeen) {
     reportWarning(506);
-    if (!statements.empty()) {
-      statements.back().flags |= kRecWarning;
-      updateRecord(statements.back());
-    }
+    if (!statements.empty()) statements.back().flags |= kRecWarning;
   }
   numberSymbols();
 }
@@ -255,51 +257,16 @@ void Assembler::replayPass(int pass) {
     throw Fatal{150, std::string(), false};
   }
   resetPassState();
-  auto bad = [this]() -> Fatal {
-    if (settings.diskTemps) return Fatal{22, "temporary file(token)"};
-    return Fatal{150, std::string(), false};
-  };
-  // The records are read in blocks; a record rewritten in place lies
-  // before the block's end, where reading goes on.
-  std::vector<unsigned char>& block = replayBlock_;
-  block.resize(kReplayBlock);
-  std::size_t at = 0, held = 0;
-  long blockEnd = 0;
-  auto fill = [&](std::size_t n) {
-    if (held - at >= n) return;
-    std::memmove(block.data(), block.data() + at, held - at);
-    held -= at;
-    at = 0;
-    while (held < n) {
-      long got = tokenFile_.read(block.data() + held, block.size() - held);
-      if (got < 0) throw bad();
-      if (got == 0) break;
-      held += static_cast<std::size_t>(got);
-      blockEnd += got;
-    }
-  };
-  for (;;) {
+  // The token file keeps what pass 1 recorded; the replays walk the
+  // statements, which hold the same and what the last pass changed, in
+  // record order.
+  const std::size_t count = statements.size();
+  for (std::size_t index = 0; index < count; ++index) {
     checkInterrupt();
-    fill(kRecordHead);
-    if (held == at) break;
-    if (held - at < kRecordHead) throw bad();
-    std::uint32_t recordLength = getLe16(block.data() + at + 4);
-    if (recordLength < kTokenArea) throw bad();
-    fill(kRecordHead + recordLength);
-    if (held - at < kRecordHead + recordLength) throw bad();
-    unsigned char head[kRecordHead + kTokenArea];
-    std::memcpy(head, block.data() + at, sizeof head);
-    at += kRecordHead + recordLength;
-    std::uint32_t index = getLe32(head + kRecordHead);
-    std::uint32_t file = getLe32(head + kRecordHead + 4);
-    if (index >= statements.size() || file >= files.size()) throw bad();
     Statement& st = statements[index];
-    // The record holds the statement's length and marks of the last pass.
-    st.length = getLe32(head);
-    st.flags = head[8];
-    currentFile = static_cast<int>(file);
-    files[currentFile].line = static_cast<long>(getLe32(head + kRecordHead + 8));
-    overallLine = static_cast<long>(getLe32(head + kRecordHead + 12));
+    currentFile = st.file;
+    files[currentFile].line = st.line;
+    overallLine = st.overallLine;
 
     stmt = &st;
     statementCode = st.code;
@@ -337,10 +304,6 @@ void Assembler::replayPass(int pass) {
     }
     if (lineWarningFlag) st.flags |= kRecWarning;
     if (lineErrorFlag) st.flags |= kRecError;
-    if (pass == 2 && (st.length != getLe32(head) || st.flags != head[8])) {
-      updateRecord(st);
-      if (!tokenFile_.seek(blockEnd, 0)) throw bad();
-    }
     if (currentSection && !(lineErrorFlag && !st.instruction)) {
       std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
       if (pass == 3 && length > 0) {
@@ -390,8 +353,9 @@ struct QrtShape {
       operandFields[k][3] = o.reg2;
     }
   }
-  bool operator==(const QrtShape&) const = default;
+  bool operator==(const QrtShape& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
 };
+static_assert(std::has_unique_object_representations_v<QrtShape>, "compared bytewise");
 
 // Adds the symbols an operand names; false when its value can depend on
 // more than their records (the location, an attribute, a missing name).
@@ -626,7 +590,7 @@ void Assembler::placeSymbol(SymbolEntry* s) {
 }
 
 void Assembler::defineLabelPass1(Statement& st) {
-  const std::string& name = st.labelName;
+  const std::string& name = st.labelName();
   bool withColon = st.labelColon;
   if (!sectionSeen) {
     reportDeferred(208);
@@ -693,11 +657,11 @@ void Assembler::defineLabelReplay(SymbolEntry* s, bool withColon) {
 }
 
 void Assembler::labelUpdate(Statement& st, unsigned flag, int count) {
-  if (st.labelName.empty() || !sectionSeen) return;
+  if (st.labelName().empty() || !sectionSeen) return;
   SymbolEntry* s = st.label;
   if (!s) {
-    if (symbols.lookupSymbol(st.labelName) || st.labelName == "$" || !nameStartsPlainly(st.labelName)) return;
-    s = symbols.createSymbol(st.labelName, kSymLabel);
+    if (symbols.lookupSymbol(st.labelName()) || st.labelName() == "$" || !nameStartsPlainly(st.labelName())) return;
+    s = symbols.createSymbol(st.labelName(), kSymLabel);
     placeSymbol(s);
   }
   s->dataFlags |= flag;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,48 @@ constexpr int kModeRegister = 1, kModeIndirect = 2, kModeIndexed = 4, kModeRegPa
               kModePreDec = 2048, kModePostDecMem = 4096, kModeCondition = 8192, kModeValue = 16;
 
 struct Operand {
-  int mode = 0;
   ExprNode* expr = nullptr;
+  int mode = 0;
   int sizeClass = 16;
   int reg1 = -1;
   int reg2 = -1;
 };
+
+// At most N items held in place, with the vector's checked and unchecked
+// access.
+template <typename T, std::size_t N>
+class SmallList {
+ public:
+  static constexpr std::size_t kCapacity = N;
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  T& operator[](std::size_t i) { return items_[i]; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  T& at(std::size_t i) {
+    if (i >= count_) throw std::out_of_range("SmallList::at");
+    return items_[i];
+  }
+  const T& at(std::size_t i) const {
+    if (i >= count_) throw std::out_of_range("SmallList::at");
+    return items_[i];
+  }
+  T* begin() { return items_; }
+  T* end() { return items_ + count_; }
+  const T* begin() const { return items_; }
+  const T* end() const { return items_ + count_; }
+  void push_back(const T& item) {
+    if (count_ == N) throw std::length_error("SmallList::push_back");
+    items_[count_++] = item;
+  }
+
+ private:
+  T items_[N];
+  std::size_t count_ = 0;
+};
+
+// An instruction's operands (the grammar takes at most two), held in the
+// statement itself.
+using OperandList = SmallList<Operand, 2>;
 
 struct DataItem {
   bool isString = false;
@@ -66,8 +103,11 @@ constexpr std::uint8_t kRecLabel = 0x01, kRecDirective = 0x02, kRecInstruction =
 
 // What only directives fill in.
 struct DirectiveParts {
-  bool includeAngle = false;  // $INCLUDE <name>
-  bool includeBare = false;   // $INCLUDE name without quotes
+  ExprNode* expr = nullptr;
+  int value = 0;
+  SectionEntry* section = nullptr;  // SECTION: the entry it made or entered
+  bool includeAngle = false;        // $INCLUDE <name>
+  bool includeBare = false;         // $INCLUDE name without quotes
   std::string str;
   ExprNode* expr2 = nullptr;
   std::vector<DataItem> items;
@@ -82,39 +122,37 @@ struct DirectiveParts {
 };
 
 struct Statement {
-  // What every replay reads comes first, in one cache line.
+  // What every replay reads comes first.
   int code = 0;  // the directive's statement code; 0 none
   bool instruction = false;
   bool labelColon = false;
-  std::uint8_t flags = 0;          // replay state
-  std::uint32_t length = 0;        // code length of the last pass that sized it
-  SymbolEntry* label = nullptr;    // the label record
-  int lineEntry = -1;              // its line-number entry
-  std::uint32_t recordOffset = 0;  // of its token record
+  std::uint8_t flags = 0;  // replay state
+  bool backwardReference = false;
+  std::uint32_t length = 0;      // code length of the last pass that sized it
+  int lineEntry = -1;            // its line-number entry
+  SymbolEntry* label = nullptr;  // the label record
   int mnemonic = 0;
   int sizeVariant = -1;
   int branchForm = 0;
   int sourceMnemonic = 0;  // J, CAL and JPIC keep what was written
   int opSize = -1;         // operation size in bits once fixed
   int variant = 0;         // the chosen template
-  bool backwardReference = false;
-  std::vector<Operand> operands;
-
   int file = 0;
+  int includeDepth = 0;
+  OperandList operands;
+
   long line = 0;
   long overallLine = 0;
   std::string text;
-  int includeDepth = 0;
   int debugScope = -1;  // the scope entry it made
   int debugItem = -1;   // the item whose address it renews
 
-  std::string labelName;  // the label written on the line
-
-  ExprNode* expr = nullptr;
-  int value = 0;
-  SectionEntry* section = nullptr;  // SECTION: the entry it made or entered
-
-  std::uint32_t fillCount = 0;
+  // The label written on the line; empty when none.
+  const std::string& labelName() const {
+    static const std::string none;
+    return labelName_ ? *labelName_ : none;
+  }
+  void setLabelName(std::string name) { labelName_ = std::make_unique<std::string>(std::move(name)); }
 
   // The parts of a directive, made when first written to: most lines are
   // instructions and need none.
@@ -128,6 +166,7 @@ struct Statement {
   }
 
  private:
+  std::unique_ptr<std::string> labelName_;
   std::unique_ptr<DirectiveParts> parts_;
 };
 

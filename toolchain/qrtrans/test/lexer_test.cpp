@@ -1,4 +1,7 @@
 // The source lexer: keywords, names, operand look-ahead, strings.
+#include <cctype>
+#include <string>
+
 #include "fixture.h"
 #include "lexer.h"
 
@@ -67,6 +70,17 @@ TEST(QrtransLexer, KeywordTable) {
     EXPECT_EQ(kw->size, row.size) << row.name;
   }
   EXPECT_EQ(k.find("Lab"), nullptr);
+  // Every reserved word in any case finds its last entry; a longer name
+  // finds none.
+  for (const qrtrans::Keyword& entry : qrtrans::kKeywordTable) {
+    std::string name = entry.name, lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const qrtrans::Keyword* kw = k.find(lower);
+    ASSERT_NE(kw, nullptr) << name;
+    EXPECT_EQ(std::string(kw->name), name);
+    EXPECT_GE(kw, &entry) << name;
+    EXPECT_EQ(k.find(name + "#"), nullptr) << name;
+  }
 }
 
 TEST(QrtransLexer, NamesAndRegisters) {
