@@ -22,8 +22,9 @@ using vorn::Operand;
 constexpr Address kCachePageBits = 12;
 constexpr Address kCachePageSize = 1u << kCachePageBits;
 constexpr int kSnapshotSize = 116;  // PC through F'
+constexpr std::uint32_t kAccessCycles = kCyclesPerAccess;
 
-std::uint32_t SizeMask(int size) { return size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1; }
+constexpr std::uint32_t SizeMask(int size) { return size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1; }
 std::uint32_t SignBit(int size) { return 1u << (8 * size - 1); }
 std::int64_t Signed(std::uint32_t v, int size) {
   v &= SizeMask(size);
@@ -142,7 +143,18 @@ enum class QuickOp : std::uint8_t {
   kNop
 };
 
+class VornStepper;
+struct QuickPlan;
+// A quick step's answer: where the program goes on and the cycles the
+// instruction took; 0 cycles: nothing done, Step takes the instruction.
+struct QuickResult {
+  Address next;
+  std::uint32_t cycles;
+};
+using QuickHandler = QuickResult (*)(VornStepper&, const QuickPlan&, Address pc);
+
 struct QuickPlan {
+  QuickHandler handler = nullptr;  // chosen at decode for the form; null: Step takes it
   QuickOp op = QuickOp::kNone;
   std::int8_t condition = -1;  // -1 always
   std::uint8_t cycles = 0;     // the bytes' cycles
@@ -151,6 +163,15 @@ struct QuickPlan {
   std::uint8_t size = 0;  // the instruction's operand size
   QuickOperand a, b;      // target and source (LD, ALU), or the one operand
   Address target = 0;     // jumps, calls, DJNZ (kAddressMask + 1: none)
+};
+
+// The flags a quick step left to work out: the arguments of the flag
+// function it stands for, called when something reads F.
+struct PendingFlags {
+  enum Kind : std::uint8_t { kNone, kAdd, kSub, kLogic } kind = kNone;
+  std::uint8_t size = 0;
+  bool keepCarry = false;
+  std::uint32_t a = 0, b = 0, carry = 0;  // kLogic: the result in a, the half flag in carry
 };
 
 struct CacheEntry {
@@ -436,12 +457,93 @@ class VornStepper final : public IStepper, public StoreObserver {
   __attribute__((noinline)) std::uint32_t Step(InstanceInfo& in, bool quiet);
   void Decode(CacheEntry& e, Address pc);
   // A quiet run's step of an instruction with a plan whose accesses all go
-  // to plain memory: answers its cycles, or 0 (nothing done) to leave it
-  // to Step.
-  std::uint32_t QuickStep(const CacheEntry& e, const int* banks, Address pc, Address& next);
+  // to plain memory, for forms without a handler of their own.
+  static QuickResult QuickStep(VornStepper& s, const QuickPlan& q, Address pc);
+  std::uint32_t QuickAny(const QuickPlan& q, Address pc, Address& next);
+  static QuickHandler HandlerOf(const QuickPlan& p);
+
+  // ------------------------------------------------ handlers of the forms
+  template <int Size>
+  std::uint32_t RegN(int off) const {
+    std::uint32_t v = 0;
+    std::memcpy(&v, r_ + off, Size);
+    return v;
+  }
+  template <int Size>
+  void SetRegN(int off, std::uint32_t v) {
+    std::memcpy(r_ + off, &v, Size);
+  }
+  int QuickOffset(const QuickOperand& o) const { return o.base + banks_[o.bank]; }
+  // PlainBytes for a fixed size and direction.
+  template <int Size, bool Write>
+  std::uint8_t* Plain(Address a) {
+    const Address offset = a & (kCachePageSize - 1);
+    if (Size > 1 && offset + static_cast<Address>(Size) > kCachePageSize) return nullptr;
+    PlainPage& e = plainPages_[a >> kCachePageBits];
+    if (e.generation != plainGeneration_ && !FillPlain(e, a - offset)) return nullptr;
+    if (Write && !e.writable) return nullptr;
+    return e.bytes + offset;
+  }
+  // A quick store's check of the decode cache: only pages that hold
+  // decoded instructions ask onStore.
+  void QuickStored(Address a, int size) {
+    const Address page = a >> kCachePageBits;
+    const bool before = (a & (kCachePageSize - 1)) < vorn::kMaxInstructionLength - 1 && page != 0;
+    if (MayHoldCode(page) || (before && MayHoldCode(page - 1))) onStore(a, size);
+  }
+  // The bytes of a memory operand of kind Kind, moving its base register
+  // when it has them; null (nothing changed) where a quick step cannot go.
+  template <int Kind, int Size, bool Write>
+  std::uint8_t* QuickMemory(const QuickOperand& m, Address& address);
+  template <int Kind, int Size>
+  std::uint32_t QuickGet(const QuickOperand& o, const std::uint8_t* bytes) const;
+  template <int Kind, int Size>
+  void QuickPut(const QuickOperand& o, std::uint8_t* bytes, Address address, std::uint32_t v);
+  // An ALU mnemonic's result; its flags are left pending.
+  template <int Mnemonic, int Size>
+  std::uint32_t LazyAlu(std::uint32_t a, std::uint32_t b);
+  void Pend(PendingFlags::Kind kind, int size, bool keepCarry, std::uint32_t a, std::uint32_t b, std::uint32_t carry) {
+    pending_.kind = kind;
+    pending_.size = static_cast<std::uint8_t>(size);
+    pending_.keepCarry = keepCarry;
+    pending_.a = a;
+    pending_.b = b;
+    pending_.carry = carry;
+  }
+  // F as the pending flags leave it; before anything reads or writes F.
+  void Settle() {
+    if (pending_.kind != PendingFlags::kNone) SettleNow();
+  }
+  __attribute__((noinline)) void SettleNow();
+  template <int Mnemonic, int Dst, int Src, int Size>
+  static QuickResult QuickTwo(VornStepper& s, const QuickPlan& q, Address pc);
+  template <bool Inc, int Size>
+  static QuickResult QuickIncDec(VornStepper& s, const QuickPlan& q, Address pc);
+  template <bool Signed, int Size>
+  static QuickResult QuickExtend(VornStepper& s, const QuickPlan& q, Address pc);
+  template <int Size>
+  static QuickResult QuickPushReg(VornStepper& s, const QuickPlan& q, Address pc);
+  template <int Size>
+  static QuickResult QuickPopReg(VornStepper& s, const QuickPlan& q, Address pc);
+  template <bool Conditional>
+  static QuickResult QuickJump(VornStepper& s, const QuickPlan& q, Address pc);
+  template <bool Conditional>
+  static QuickResult QuickCall(VornStepper& s, const QuickPlan& q, Address pc);
+  template <bool Conditional>
+  static QuickResult QuickReturn(VornStepper& s, const QuickPlan& q, Address pc);
+  template <int Size, bool Jumps>
+  static QuickResult QuickDjnz(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickNop(VornStepper& s, const QuickPlan& q, Address pc);
+  // The handler of a load or ALU form by its target's and source's kinds.
+  template <int Mnemonic, int Dst, int Src>
+  static QuickHandler TwoSized(int size);
+  template <int Mnemonic, int Dst>
+  static QuickHandler TwoSource(int src, int size);
+  template <int Mnemonic>
+  static QuickHandler TwoTarget(int dst, int src, int size);
   // The memory operand's address and the base register's new value (when
   // the operand moves it); the bytes, or null where a quick step cannot go.
-  std::uint8_t* QuickBytes(const QuickOperand& op, const int* banks, bool write, Address& address, int& baseOffset,
+  std::uint8_t* QuickBytes(const QuickOperand& op, bool write, Address& address, int& baseOffset,
                            std::uint32_t& baseValue);
   // Whether decoded instructions may lie in the cache page.
   bool MayHoldCode(Address page) const {
@@ -454,10 +556,8 @@ class VornStepper final : public IStepper, public StoreObserver {
   static QuickPlan PlanOf(const Instruction& ins);
   bool QuickPush(std::uint32_t v, int size, std::uint32_t& cycles);
   bool QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles);
-  std::uint32_t QuickRead(const QuickOperand& op, const int* banks, const std::uint8_t* bytes,
-                          std::uint32_t& cycles) const;
-  void QuickWrite(const QuickOperand& op, const int* banks, std::uint8_t* bytes, Address address, std::uint32_t v,
-                  std::uint32_t& cycles);
+  std::uint32_t QuickRead(const QuickOperand& op, const std::uint8_t* bytes, std::uint32_t& cycles) const;
+  void QuickWrite(const QuickOperand& op, std::uint8_t* bytes, Address address, std::uint32_t v, std::uint32_t& cycles);
   // A program store's last part: the decode cache and the console port.
   void Stored(Address a, std::uint32_t v, int size) {
     onStore(a, size);
@@ -504,6 +604,10 @@ class VornStepper final : public IStepper, public StoreObserver {
   // The 24-bit space's pages for PlainBytes, valid in plainGeneration_.
   std::unique_ptr<PlainPage[]> plainPages_{new PlainPage[kLowPages]};
   std::uint32_t plainGeneration_ = 0;
+  // During a quiet run: the registers' bank offsets by a quick operand's
+  // bank (0 fixed, 1 previous bank, 2 current bank).
+  int banks_[3] = {0, 0, 0};
+  PendingFlags pending_;
   static constexpr Address kDataPages = 8;
   std::array<DataPage, kDataPages> dataPages_{};
   Address lastPage_ = 0xFFFFFFFFu;
@@ -538,6 +642,7 @@ void VornStepper::reset(InstanceInfo& in) {
   dataPages_.fill(DataPage{});
   current_ = nullptr;
   currentPc_ = 0xFFFFFFFFu;
+  pending_ = PendingFlags{};
 }
 
 // ========================================================== decode cache
@@ -694,10 +799,10 @@ bool VornStepper::ready(InstanceInfo& in) {
   return true;
 }
 
-// The hot path: everything it calls is compiled into it.
 // The hot path: everything it calls is compiled into it.  A quiet step
 // (runQuiet) has nothing counting or watching its accesses.
 __attribute__((flatten)) std::uint32_t VornStepper::Step(InstanceInfo& in, bool quiet) {
+  Settle();
   Address pc = getPC();
   if (currentPc_ != pc || !current_ || !current_->valid) {
     if (!ready(in)) return 0;
@@ -757,10 +862,11 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
   // reads neither of them, and they are added before any other step.
   std::uint64_t added = 0;  // n when they were last added
   std::uint64_t spent = 0;
-  // The PC and the decode page it lies in, kept here; the registers' bank
-  // offsets, which only other steps change.
+  // The PC and the decode page it lies in, kept here (PC goes back to the
+  // registers before any other step and at the end).
   Address pc = getPC();
-  int banks[3] = {0, 16 * ((Bank() + 3) & 3), 16 * Bank()};
+  banks_[1] = 16 * ((Bank() + 3) & 3);
+  banks_[2] = 16 * Bank();
   bool timed = timer && !timer->idle();
   Address page = 0xFFFFFFFFu;
   const CacheEntry* entries = nullptr;
@@ -775,12 +881,11 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
       page = lastPage_;
       entries = lastPagePtr_->data();
     }
-    Address next = 0;
-    std::uint32_t cycles = quick && e->quick.op != QuickOp::kNone ? QuickStep(*e, banks, pc, next) : 0;
+    const QuickHandler handler = quick ? e->quick.handler : nullptr;
+    const QuickResult done = handler ? handler(*this, e->quick, pc) : QuickResult{0, 0};
+    std::uint32_t cycles = done.cycles;
     if (cycles) {
-      currentPc_ = 0xFFFFFFFFu;
-      setPC(next);
-      pc = next;
+      pc = done.next;
     } else {
       if (n != added) {
         executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
@@ -788,12 +893,13 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
         added = n;
         spent = 0;
       }
+      setPC(pc);
       current_ = e;
       currentPc_ = pc;
       cycles = Step(in, true);
       pc = getPC();
-      banks[1] = 16 * ((Bank() + 3) & 3);
-      banks[2] = 16 * Bank();
+      banks_[1] = 16 * ((Bank() + 3) & 3);
+      banks_[2] = 16 * Bank();
       timed = timer && !timer->idle();
     }
     spent += cycles;
@@ -803,6 +909,9 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
     executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
     lapTimer->add(spent);
   }
+  Settle();
+  setPC(pc);
+  currentPc_ = 0xFFFFFFFFu;
   fastMemory_ = false;
   return n;
 }
@@ -978,22 +1087,23 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
     const int width = o->kind == QuickOperand::kReg ? o->size : 4;
     if (holdsRegister && rule.bank == 0 && rule.base < kOffSR + 2 && rule.base + width > kOffSR) return QuickPlan{};
   }
+  p.handler = HandlerOf(p);
   return p;
 }
 
-std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, const int* banks, bool write, Address& address,
-                                      int& baseOffset, std::uint32_t& baseValue) {
+std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, bool write, Address& address, int& baseOffset,
+                                      std::uint32_t& baseValue) {
   baseOffset = -1;
   switch (op.kind) {
     case QuickOperand::kAbs:
       address = op.value;
       break;
     case QuickOperand::kInd:
-      address = (Reg(op.base + banks[op.bank], 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
+      address = (Reg(QuickOffset(op), 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
       break;
     case QuickOperand::kAuto:
     case QuickOperand::kAutoPre: {
-      baseOffset = op.base + banks[op.bank];
+      baseOffset = QuickOffset(op);
       const std::uint32_t old = Reg(baseOffset, 4), moved = old + static_cast<std::uint32_t>(op.delta);
       address = (op.kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
       baseValue = moved;
@@ -1005,18 +1115,17 @@ std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, const int* banks, 
   return PlainBytes(address, op.size, write);
 }
 
-std::uint32_t VornStepper::QuickRead(const QuickOperand& op, const int* banks, const std::uint8_t* bytes,
-                                     std::uint32_t& cycles) const {
-  if (op.kind == QuickOperand::kReg) return Reg(op.base + banks[op.bank], op.size);
+std::uint32_t VornStepper::QuickRead(const QuickOperand& op, const std::uint8_t* bytes, std::uint32_t& cycles) const {
+  if (op.kind == QuickOperand::kReg) return Reg(QuickOffset(op), op.size);
   if (op.kind == QuickOperand::kImm) return op.value & SizeMask(op.size);
   cycles += kCyclesPerAccess;
   return LoadBytes(bytes, op.size);
 }
 
-void VornStepper::QuickWrite(const QuickOperand& op, const int* banks, std::uint8_t* bytes, Address address,
-                             std::uint32_t v, std::uint32_t& cycles) {
+void VornStepper::QuickWrite(const QuickOperand& op, std::uint8_t* bytes, Address address, std::uint32_t v,
+                             std::uint32_t& cycles) {
   if (op.kind == QuickOperand::kReg) {
-    SetReg(op.base + banks[op.bank], op.size, v);
+    SetReg(QuickOffset(op), op.size, v);
     return;
   }
   cycles += kCyclesPerAccess;
@@ -1046,8 +1155,8 @@ bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
   return true;
 }
 
-std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Address pc, Address& next) {
-  const QuickPlan& q = e.quick;
+std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address pc, Address& next) {
+  Settle();  // its flags are worked out at once
   next = (pc + q.length) & kAddressMask;
   std::uint32_t cycles = q.cycles;
   switch (q.op) {
@@ -1060,21 +1169,21 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Addr
       if (m) {
         int baseOffset = -1;
         std::uint32_t baseValue = 0;
-        bytes = QuickBytes(*m, banks, m == &q.a && !cp, address, baseOffset, baseValue);
+        bytes = QuickBytes(*m, m == &q.a && !cp, address, baseOffset, baseValue);
         if (!bytes) return 0;
         if (baseOffset >= 0) SetReg(baseOffset, 4, baseValue);
       }
       if (q.op == QuickOp::kLoad) {
-        QuickWrite(q.a, banks, bytes, address, QuickRead(q.b, banks, bytes, cycles), cycles);
+        QuickWrite(q.a, bytes, address, QuickRead(q.b, bytes, cycles), cycles);
         break;
       }
-      const std::uint32_t a = QuickRead(q.a, banks, bytes, cycles), b = QuickRead(q.b, banks, bytes, cycles);
+      const std::uint32_t a = QuickRead(q.a, bytes, cycles), b = QuickRead(q.b, bytes, cycles);
       const std::uint32_t r = AluResult(q.mnemonic, a, b, q.size);
-      if (!cp) QuickWrite(q.a, banks, bytes, address, r, cycles);
+      if (!cp) QuickWrite(q.a, bytes, address, r, cycles);
       break;
     }
     case QuickOp::kIncDec: {
-      const int off = q.a.base + banks[q.a.bank];
+      const int off = QuickOffset(q.a);
       std::uint32_t v = Reg(off, q.a.size);
       const bool inc = q.mnemonic == vorn::kINC;
       if (q.a.size == 1)
@@ -1085,17 +1194,17 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Addr
       break;
     }
     case QuickOp::kExtend: {
-      const int off = q.a.base + banks[q.a.bank], half = q.a.size / 2;
+      const int off = QuickOffset(q.a), half = q.a.size / 2;
       std::uint32_t v = Reg(off, q.a.size) & SizeMask(half);
       if (q.mnemonic == 25) v = static_cast<std::uint32_t>(Signed(v, half));
       SetReg(off, q.a.size, v);
       break;
     }
     case QuickOp::kPush:
-      if (!QuickPush(Reg(q.a.base + banks[q.a.bank], q.a.size), q.a.size, cycles)) return 0;
+      if (!QuickPush(Reg(QuickOffset(q.a), q.a.size), q.a.size, cycles)) return 0;
       break;
     case QuickOp::kPop: {
-      const int off = q.a.base + banks[q.a.bank];
+      const int off = QuickOffset(q.a);
       std::uint32_t v = 0;
       if (!QuickPop(q.a.size, v, cycles)) return 0;
       SetReg(off, q.a.size, v);
@@ -1118,7 +1227,7 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Addr
       }
       break;
     case QuickOp::kDjnz: {
-      const int off = q.a.base + banks[q.a.bank];
+      const int off = QuickOffset(q.a);
       const std::uint32_t v = (Reg(off, q.a.size) - 1) & SizeMask(q.a.size);
       SetReg(off, q.a.size, v);
       if (v != 0 && q.target <= kAddressMask) next = q.target;
@@ -1129,6 +1238,353 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Addr
       break;
   }
   return cycles;  // a wait-free bus (see runQuiet) collects no waits
+}
+
+QuickResult VornStepper::QuickStep(VornStepper& s, const QuickPlan& q, Address pc) {
+  Address next = 0;
+  const std::uint32_t cycles = s.QuickAny(q, pc, next);
+  return {next, cycles};
+}
+
+// ============================================== the forms' own handlers
+
+void VornStepper::SettleNow() {
+  const PendingFlags p = pending_;
+  pending_.kind = PendingFlags::kNone;
+  switch (p.kind) {
+    case PendingFlags::kAdd:
+      AddFlags(p.a, p.b, p.carry, p.size, p.keepCarry);
+      break;
+    case PendingFlags::kSub:
+      SubFlags(p.a, p.b, p.carry, p.size, p.keepCarry);
+      break;
+    case PendingFlags::kLogic:
+      LogicFlags(p.a, p.size, p.carry != 0);
+      break;
+    case PendingFlags::kNone:
+      break;
+  }
+}
+
+template <int Kind, int Size, bool Write>
+std::uint8_t* VornStepper::QuickMemory(const QuickOperand& m, Address& address) {
+  if constexpr (Kind == QuickOperand::kAbs) {
+    address = m.value;
+    return Plain<Size, Write>(address);
+  } else if constexpr (Kind == QuickOperand::kInd) {
+    address = (RegN<4>(QuickOffset(m)) + static_cast<std::uint32_t>(m.delta)) & kAddressMask;
+    return Plain<Size, Write>(address);
+  } else {
+    const int off = QuickOffset(m);
+    const std::uint32_t old = RegN<4>(off), moved = old + static_cast<std::uint32_t>(m.delta);
+    address = (Kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
+    std::uint8_t* bytes = Plain<Size, Write>(address);
+    if (bytes) SetRegN<4>(off, moved);
+    return bytes;
+  }
+}
+
+template <int Kind, int Size>
+std::uint32_t VornStepper::QuickGet(const QuickOperand& o, const std::uint8_t* bytes) const {
+  if constexpr (Kind == QuickOperand::kReg)
+    return RegN<Size>(QuickOffset(o));
+  else if constexpr (Kind == QuickOperand::kImm)
+    return o.value & SizeMask(Size);
+  else
+    return LoadBytes(bytes, Size);
+}
+
+template <int Kind, int Size>
+void VornStepper::QuickPut(const QuickOperand& o, std::uint8_t* bytes, Address address, std::uint32_t v) {
+  if constexpr (Kind == QuickOperand::kReg) {
+    SetRegN<Size>(QuickOffset(o), v);
+  } else {
+    StoreBytes(bytes, v, Size);
+    QuickStored(address, Size);  // plain pages hold no console port
+  }
+}
+
+template <int Mnemonic, int Size>
+std::uint32_t VornStepper::LazyAlu(std::uint32_t a, std::uint32_t b) {
+  constexpr std::uint32_t m = SizeMask(Size);
+  if constexpr (Mnemonic == 16 || Mnemonic == 17) {  // ADD, ADC
+    std::uint32_t carry = 0;
+    if constexpr (Mnemonic == 17) {
+      Settle();
+      carry = Flag(kFlagC) ? 1 : 0;
+    }
+    Pend(PendingFlags::kAdd, Size, false, a, b, carry);
+    return (a + b + carry) & m;
+  } else if constexpr (Mnemonic >= 18 && Mnemonic <= 20) {  // SUB, SBC, CP
+    std::uint32_t borrow = 0;
+    if constexpr (Mnemonic == 19) {
+      Settle();
+      borrow = Flag(kFlagC) ? 1 : 0;
+    }
+    Pend(PendingFlags::kSub, Size, false, a, b, borrow);
+    return (a - b - borrow) & m;
+  } else {  // AND, OR, XOR
+    const std::uint32_t r = Mnemonic == 32 ? a & b : Mnemonic == 33 ? a | b : a ^ b;
+    Pend(PendingFlags::kLogic, Size, false, r, 0, Mnemonic == 32 ? 1 : 0);
+    return r;
+  }
+}
+
+template <int Mnemonic, int Dst, int Src, int Size>
+QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q, Address pc) {
+  constexpr bool memDst = Dst >= QuickOperand::kAbs, memSrc = Src >= QuickOperand::kAbs;
+  constexpr bool load = Mnemonic == vorn::kLD, compare = Mnemonic == 20;
+  std::uint8_t* bytes = nullptr;
+  Address address = 0;
+  if constexpr (memDst) bytes = s.QuickMemory<Dst, Size, !compare>(q.a, address);
+  if constexpr (memSrc) bytes = s.QuickMemory<Src, Size, false>(q.b, address);
+  if constexpr (memDst || memSrc)
+    if (!bytes) return {0, 0};
+  std::uint32_t r = 0;
+  if constexpr (load) {
+    r = s.QuickGet<Src, Size>(q.b, bytes);
+  } else {
+    const std::uint32_t a = s.QuickGet<Dst, Size>(q.a, bytes), b = s.QuickGet<Src, Size>(q.b, bytes);
+    r = s.LazyAlu<Mnemonic, Size>(a, b);
+  }
+  if constexpr (!compare) s.QuickPut<Dst, Size>(q.a, bytes, address, r);
+  constexpr std::uint32_t accesses = (memDst ? (load || compare ? 1 : 2) : 0) + (memSrc ? 1 : 0);
+  return {(pc + q.length) & kAddressMask, q.cycles + accesses * kAccessCycles};
+}
+
+template <bool Inc, int Size>
+QuickResult VornStepper::QuickIncDec(VornStepper& s, const QuickPlan& q, Address pc) {
+  const int off = s.QuickOffset(q.a);
+  std::uint32_t v = s.RegN<Size>(off);
+  const std::uint32_t n = q.b.value;
+  if constexpr (Size == 1) {
+    s.Settle();  // C stays as it is
+    s.Pend(Inc ? PendingFlags::kAdd : PendingFlags::kSub, 1, true, v, n, 0);
+    v = Inc ? v + (n & 0xFF) : v - (n & 0xFF);
+  } else {
+    v = Inc ? v + n : v - n;
+  }
+  s.SetRegN<Size>(off, v);
+  return {(pc + q.length) & kAddressMask, q.cycles};
+}
+
+template <bool Signed, int Size>
+QuickResult VornStepper::QuickExtend(VornStepper& s, const QuickPlan& q, Address pc) {
+  constexpr int half = Size / 2;
+  const int off = s.QuickOffset(q.a);
+  std::uint32_t v = s.RegN<Size>(off) & SizeMask(half);
+  if constexpr (Signed) v = static_cast<std::uint32_t>(iss::vornsim::Signed(v, half));
+  s.SetRegN<Size>(off, v);
+  return {(pc + q.length) & kAddressMask, q.cycles};
+}
+
+template <int Size>
+QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q, Address pc) {
+  const std::uint32_t v = s.RegN<Size>(s.QuickOffset(q.a));
+  const std::uint32_t sp = s.RegN<4>(kOffXSP) - static_cast<std::uint32_t>(Size);
+  const Address a = sp & kAddressMask;
+  std::uint8_t* p = s.Plain<Size, true>(a);
+  if (!p) return {0, 0};
+  s.SetRegN<4>(kOffXSP, sp);
+  StoreBytes(p, v, Size);
+  s.QuickStored(a, Size);
+  return {(pc + q.length) & kAddressMask, q.cycles + kAccessCycles};
+}
+
+template <int Size>
+QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q, Address pc) {
+  const std::uint32_t sp = s.RegN<4>(kOffXSP);
+  const std::uint8_t* p = s.Plain<Size, false>(sp & kAddressMask);
+  if (!p) return {0, 0};
+  const std::uint32_t v = LoadBytes(p, Size);
+  s.SetRegN<4>(kOffXSP, sp + static_cast<std::uint32_t>(Size));
+  s.SetRegN<Size>(s.QuickOffset(q.a), v);
+  return {(pc + q.length) & kAddressMask, q.cycles + kAccessCycles};
+}
+
+template <bool Conditional>
+QuickResult VornStepper::QuickJump(VornStepper& s, const QuickPlan& q, Address pc) {
+  if constexpr (Conditional) {
+    s.Settle();
+    if (!s.Condition(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
+  }
+  return {q.target, q.cycles};
+}
+
+template <bool Conditional>
+QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q, Address pc) {
+  const Address next = (pc + q.length) & kAddressMask;
+  if constexpr (Conditional) {
+    s.Settle();
+    if (!s.Condition(q.condition)) return {next, q.cycles};
+  }
+  const std::uint32_t sp = s.RegN<4>(kOffXSP) - 4;
+  const Address a = sp & kAddressMask;
+  std::uint8_t* p = s.Plain<4, true>(a);
+  if (!p) return {0, 0};
+  s.SetRegN<4>(kOffXSP, sp);
+  StoreBytes(p, next, 4);
+  s.QuickStored(a, 4);
+  return {q.target, q.cycles + kAccessCycles};
+}
+
+template <bool Conditional>
+QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q, Address pc) {
+  if constexpr (Conditional) {
+    s.Settle();
+    if (!s.Condition(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
+  }
+  const std::uint32_t sp = s.RegN<4>(kOffXSP);
+  const std::uint8_t* p = s.Plain<4, false>(sp & kAddressMask);
+  if (!p) return {0, 0};
+  const std::uint32_t to = LoadBytes(p, 4);
+  s.SetRegN<4>(kOffXSP, sp + 4);
+  return {to & kAddressMask, q.cycles + kAccessCycles};
+}
+
+template <int Size, bool Jumps>
+QuickResult VornStepper::QuickDjnz(VornStepper& s, const QuickPlan& q, Address pc) {
+  const int off = s.QuickOffset(q.a);
+  const std::uint32_t v = (s.RegN<Size>(off) - 1) & SizeMask(Size);
+  s.SetRegN<Size>(off, v);
+  return {Jumps && v != 0 ? q.target : (pc + q.length) & kAddressMask, q.cycles};
+}
+
+QuickResult VornStepper::QuickNop(VornStepper& s, const QuickPlan& q, Address pc) {
+  (void)s;
+  return {(pc + q.length) & kAddressMask, q.cycles};
+}
+
+template <int Mnemonic, int Dst, int Src>
+QuickHandler VornStepper::TwoSized(int size) {
+  return size == 1   ? &QuickTwo<Mnemonic, Dst, Src, 1>
+         : size == 2 ? &QuickTwo<Mnemonic, Dst, Src, 2>
+         : size == 4 ? &QuickTwo<Mnemonic, Dst, Src, 4>
+                     : nullptr;
+}
+
+template <int Mnemonic, int Dst>
+QuickHandler VornStepper::TwoSource(int src, int size) {
+  switch (src) {
+    case QuickOperand::kReg:
+      return TwoSized<Mnemonic, Dst, QuickOperand::kReg>(size);
+    case QuickOperand::kImm:
+      return TwoSized<Mnemonic, Dst, QuickOperand::kImm>(size);
+    default:
+      break;
+  }
+  if constexpr (Dst == QuickOperand::kReg) {
+    switch (src) {
+      case QuickOperand::kAbs:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kAbs>(size);
+      case QuickOperand::kInd:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kInd>(size);
+      case QuickOperand::kAuto:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kAuto>(size);
+      case QuickOperand::kAutoPre:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kAutoPre>(size);
+      default:
+        break;
+    }
+  }
+  return nullptr;
+}
+
+template <int Mnemonic>
+QuickHandler VornStepper::TwoTarget(int dst, int src, int size) {
+  switch (dst) {
+    case QuickOperand::kReg:
+      return TwoSource<Mnemonic, QuickOperand::kReg>(src, size);
+    case QuickOperand::kAbs:
+      return TwoSource<Mnemonic, QuickOperand::kAbs>(src, size);
+    case QuickOperand::kInd:
+      return TwoSource<Mnemonic, QuickOperand::kInd>(src, size);
+    case QuickOperand::kAuto:
+      return TwoSource<Mnemonic, QuickOperand::kAuto>(src, size);
+    case QuickOperand::kAutoPre:
+      return TwoSource<Mnemonic, QuickOperand::kAutoPre>(src, size);
+    default:
+      return nullptr;
+  }
+}
+
+// The form's own handler; the general quick step where there is none.
+QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
+  const int size = p.a.size;
+  auto sized = [size](QuickHandler one, QuickHandler two, QuickHandler four) {
+    return size == 1 ? one : size == 2 ? two : size == 4 ? four : nullptr;
+  };
+  QuickHandler h = nullptr;
+  switch (p.op) {
+    case QuickOp::kLoad:
+    case QuickOp::kAlu:
+      if (p.a.size != p.size || p.b.size != p.size) break;
+      switch (p.mnemonic) {
+        case vorn::kLD:
+          h = TwoTarget<vorn::kLD>(p.a.kind, p.b.kind, p.size);
+          break;
+        case 16:
+          h = TwoTarget<16>(p.a.kind, p.b.kind, p.size);
+          break;
+        case 17:
+          h = TwoTarget<17>(p.a.kind, p.b.kind, p.size);
+          break;
+        case 18:
+          h = TwoTarget<18>(p.a.kind, p.b.kind, p.size);
+          break;
+        case 19:
+          h = TwoTarget<19>(p.a.kind, p.b.kind, p.size);
+          break;
+        case 20:
+          h = TwoTarget<20>(p.a.kind, p.b.kind, p.size);
+          break;
+        case 32:
+          h = TwoTarget<32>(p.a.kind, p.b.kind, p.size);
+          break;
+        case 33:
+          h = TwoTarget<33>(p.a.kind, p.b.kind, p.size);
+          break;
+        case 34:
+          h = TwoTarget<34>(p.a.kind, p.b.kind, p.size);
+          break;
+        default:
+          break;
+      }
+      break;
+    case QuickOp::kIncDec:
+      h = p.mnemonic == vorn::kINC ? sized(&QuickIncDec<true, 1>, &QuickIncDec<true, 2>, &QuickIncDec<true, 4>)
+                                   : sized(&QuickIncDec<false, 1>, &QuickIncDec<false, 2>, &QuickIncDec<false, 4>);
+      break;
+    case QuickOp::kExtend:
+      h = p.mnemonic == 25 ? sized(nullptr, &QuickExtend<true, 2>, &QuickExtend<true, 4>)
+                           : sized(nullptr, &QuickExtend<false, 2>, &QuickExtend<false, 4>);
+      break;
+    case QuickOp::kPush:
+      h = sized(&QuickPushReg<1>, &QuickPushReg<2>, &QuickPushReg<4>);
+      break;
+    case QuickOp::kPop:
+      h = sized(&QuickPopReg<1>, &QuickPopReg<2>, &QuickPopReg<4>);
+      break;
+    case QuickOp::kJump:
+      h = p.condition < 0 ? &QuickJump<false> : &QuickJump<true>;
+      break;
+    case QuickOp::kCall:
+      h = p.condition < 0 ? &QuickCall<false> : &QuickCall<true>;
+      break;
+    case QuickOp::kReturn:
+      h = p.condition < 0 ? &QuickReturn<false> : &QuickReturn<true>;
+      break;
+    case QuickOp::kDjnz:
+      h = p.target <= kAddressMask ? sized(&QuickDjnz<1, true>, &QuickDjnz<2, true>, &QuickDjnz<4, true>)
+                                   : sized(&QuickDjnz<1, false>, &QuickDjnz<2, false>, &QuickDjnz<4, false>);
+      break;
+    case QuickOp::kNop:
+      h = &QuickNop;
+      break;
+    case QuickOp::kNone:
+      return nullptr;
+  }
+  return h ? h : &QuickStep;
 }
 
 // ============================================================ interrupts
