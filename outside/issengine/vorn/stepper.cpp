@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -32,15 +33,24 @@ std::int64_t Signed(std::uint32_t v, int size) {
 }
 bool EvenParity(std::uint32_t v) { return (__builtin_popcount(v) & 1) == 0; }
 
-// A little-endian value of 1, 2 or 4 bytes in memory (bytes read and
-// written one at a time, as the memory map does).
+// A little-endian value of 1, 2 or 4 bytes in memory: a relaxed atomic
+// access of the whole value where it is aligned, else of each byte, as
+// the memory map does.
+static_assert(std::endian::native == std::endian::little, "registers and memory words are little-endian");
+using AliasWord = std::uint32_t __attribute__((may_alias));
+using AliasHalf = std::uint16_t __attribute__((may_alias));
+bool Aligned(const std::uint8_t* p, int size) {
+  return (reinterpret_cast<std::uintptr_t>(p) & static_cast<std::uintptr_t>(size - 1)) == 0;
+}
 std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
   switch (size) {
     case 1:
       return GetByte(p);
     case 2:
+      if (Aligned(p, 2)) return __atomic_load_n(reinterpret_cast<const AliasHalf*>(p), __ATOMIC_RELAXED);
       return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8;
     case 4:
+      if (Aligned(p, 4)) return __atomic_load_n(reinterpret_cast<const AliasWord*>(p), __ATOMIC_RELAXED);
       return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8 | std::uint32_t(GetByte(p + 2)) << 16 |
              std::uint32_t(GetByte(p + 3)) << 24;
     default: {
@@ -56,10 +66,18 @@ void StoreBytes(std::uint8_t* p, std::uint32_t v, int size) {
       SetByte(p, static_cast<std::uint8_t>(v));
       return;
     case 2:
+      if (Aligned(p, 2)) {
+        __atomic_store_n(reinterpret_cast<AliasHalf*>(p), static_cast<std::uint16_t>(v), __ATOMIC_RELAXED);
+        return;
+      }
       SetByte(p, static_cast<std::uint8_t>(v));
       SetByte(p + 1, static_cast<std::uint8_t>(v >> 8));
       return;
     case 4:
+      if (Aligned(p, 4)) {
+        __atomic_store_n(reinterpret_cast<AliasWord*>(p), v, __ATOMIC_RELAXED);
+        return;
+      }
       SetByte(p, static_cast<std::uint8_t>(v));
       SetByte(p + 1, static_cast<std::uint8_t>(v >> 8));
       SetByte(p + 2, static_cast<std::uint8_t>(v >> 16));
@@ -152,9 +170,11 @@ struct QuickResult {
   std::uint32_t cycles;
 };
 using QuickHandler = QuickResult (*)(VornStepper&, const QuickPlan&, Address pc);
+// The handler of instructions Step takes.
+QuickResult NoQuickStep(VornStepper&, const QuickPlan&, Address) { return {0, 0}; }
 
 struct QuickPlan {
-  QuickHandler handler = nullptr;  // chosen at decode for the form; null: Step takes it
+  QuickHandler handler = &NoQuickStep;  // chosen at decode for the form
   QuickOp op = QuickOp::kNone;
   std::int8_t condition = -1;  // -1 always
   std::uint8_t cycles = 0;     // the bytes' cycles
@@ -174,7 +194,7 @@ struct PendingFlags {
   std::uint32_t a = 0, b = 0, carry = 0;  // kLogic: the result in a, the half flag in carry
 };
 
-struct CacheEntry {
+struct alignas(128) CacheEntry {
   // The area generation in which the instruction was found runnable and
   // inside memory from its first byte to its last; 0 not yet or not valid.
   std::uint32_t ready = 0;
@@ -196,7 +216,8 @@ using CachePage = std::array<CacheEntry, kCachePageSize>;
 // A page of plain memory: its bytes and whether a program may store to it.
 struct PlainPage {
   std::uint8_t* bytes = nullptr;
-  std::uint32_t generation = 0;  // the area generation it was found in; 0 none
+  std::uint32_t generation = 0;       // the area generation it was found in; 0 none
+  std::uint32_t writeGeneration = 0;  // the same while it is writable
   bool writable = false;
 };
 
@@ -219,6 +240,8 @@ class VornStepper final : public IStepper, public StoreObserver {
   bool ready(InstanceInfo& in) override;
   std::uint32_t step(InstanceInfo& in) override { return Step(in, false); }
   std::uint64_t runQuiet(InstanceInfo& in, const QuietRun& run) override;
+  template <bool Quick>
+  std::uint64_t QuietSteps(InstanceInfo& in, const QuietRun& run, std::uint32_t generation);
   bool acceptInterrupt(InstanceInfo& in, Address vector, int level) override;
   Address getPC() const override { return Reg(kOffPC, 4); }
   void setPC(Address pc) override { SetReg(kOffPC, 4, pc & kAddressMask); }
@@ -386,6 +409,7 @@ class VornStepper final : public IStepper, public StoreObserver {
     // The console port's page is written through Store, which prints.
     e.writable = area->getAttribute() != 1 && start != (kConsolePort & ~(kCachePageSize - 1));
     e.generation = plainGeneration_;
+    e.writeGeneration = e.writable ? plainGeneration_ : 0;
     return true;
   }
   void Push(std::uint32_t v, int size) {
@@ -474,22 +498,20 @@ class VornStepper final : public IStepper, public StoreObserver {
     std::memcpy(r_ + off, &v, Size);
   }
   int QuickOffset(const QuickOperand& o) const { return o.base + banks_[o.bank]; }
-  // PlainBytes for a fixed size and direction.
+  // PlainBytes for a fixed size and direction, of pages found already
+  // (Step's accesses find them).
   template <int Size, bool Write>
-  std::uint8_t* Plain(Address a) {
+  std::uint8_t* Plain(Address a) const {
     const Address offset = a & (kCachePageSize - 1);
-    if (Size > 1 && offset + static_cast<Address>(Size) > kCachePageSize) return nullptr;
-    PlainPage& e = plainPages_[a >> kCachePageBits];
-    if (e.generation != plainGeneration_ && !FillPlain(e, a - offset)) return nullptr;
-    if (Write && !e.writable) return nullptr;
+    if (Size > 1 && offset > kCachePageSize - static_cast<Address>(Size)) return nullptr;
+    const PlainPage& e = plainPageTable_[a >> kCachePageBits];
+    if ((Write ? e.writeGeneration : e.generation) != plainGeneration_) return nullptr;
     return e.bytes + offset;
   }
-  // A quick store's check of the decode cache: only pages that hold
-  // decoded instructions ask onStore.
+  // A quick store's check of the decode cache: only pages that may hold
+  // an instruction over the store ask onStore.
   void QuickStored(Address a, int size) {
-    const Address page = a >> kCachePageBits;
-    const bool before = (a & (kCachePageSize - 1)) < vorn::kMaxInstructionLength - 1 && page != 0;
-    if (MayHoldCode(page) || (before && MayHoldCode(page - 1))) onStore(a, size);
+    if (codeNear_[a >> kCachePageBits]) onStore(a, size);
   }
   // The bytes of a memory operand of kind Kind, moving its base register
   // when it has them; null (nothing changed) where a quick step cannot go.
@@ -603,6 +625,10 @@ class VornStepper final : public IStepper, public StoreObserver {
   };
   // The 24-bit space's pages for PlainBytes, valid in plainGeneration_.
   std::unique_ptr<PlainPage[]> plainPages_{new PlainPage[kLowPages]};
+  PlainPage* const plainPageTable_ = plainPages_.get();
+  // Pages (of the 24-bit space) with decoded instructions in them or in
+  // the page before.
+  std::array<std::uint8_t, kLowPages> codeNear_{};
   std::uint32_t plainGeneration_ = 0;
   // During a quiet run: the registers' bank offsets by a quick operand's
   // bank (0 fixed, 1 previous bank, 2 current bank).
@@ -636,6 +662,7 @@ void VornStepper::reset(InstanceInfo& in) {
   line_.clear();
   cache_.clear();
   codePages_.fill(0);
+  codeNear_.fill(0);
   highPages_ = false;
   lastPage_ = 0xFFFFFFFFu;
   lastPagePtr_ = nullptr;
@@ -675,10 +702,13 @@ CacheEntry& VornStepper::Slot(Address pc) {
   if (page != lastPage_ || !lastPagePtr_) {
     auto& slot = cache_[page];
     if (!slot) slot = std::make_unique<CachePage>();
-    if (page < kLowPages)
+    if (page < kLowPages) {
       codePages_[page >> 6] |= std::uint64_t(1) << (page & 63);
-    else
+      codeNear_[page] = 1;
+      if (page + 1 < kLowPages) codeNear_[page + 1] = 1;
+    } else {
       highPages_ = true;
+    }
     lastPage_ = page;
     lastPagePtr_ = slot.get();
   }
@@ -837,7 +867,20 @@ __attribute__((flatten)) std::uint32_t VornStepper::Step(InstanceInfo& in, bool 
 
 // Nothing counts, traces, watches or logs the instructions (the run loop
 // asked); the accesses skip the bus when it adds no waits.
-__attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, const QuietRun& run) {
+std::uint64_t VornStepper::runQuiet(InstanceInfo& in, const QuietRun& run) {
+  // Areas are made and deleted only between the loop's batches.
+  const std::uint32_t generation = in.memoryMap->areaGeneration();
+  fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
+  if (plainGeneration_ != generation) dataPages_.fill(DataPage{});  // a mapping table may have come
+  plainGeneration_ = generation;
+  const std::uint64_t n = fastMemory_ ? QuietSteps<true>(in, run, generation) : QuietSteps<false>(in, run, generation);
+  fastMemory_ = false;
+  return n;
+}
+
+template <bool Quick>
+__attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in, const QuietRun& run,
+                                                               std::uint32_t generation) {
   std::uint64_t n = 0;
   // What the loop needs, in locals: the registers' stores may alias
   // anything, so members and the run's fields would be read again.
@@ -847,17 +890,18 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
   TimerController* const timer = run.timer;
   ExecuteCycle* const executeCycle = in.executeCycle;
   LAPTimer* const lapTimer = in.lapTimer;
-  const std::uint64_t count = run.count;
-  // The front may switch the log or the trace on from its thread, and the
-  // next instruction is watched.
   const Configuration* const configuration = in.configuration;
   const TraceManager* const trace = in.traceManager;
-  // Areas are made and deleted only between the loop's batches.
-  const std::uint32_t generation = in.memoryMap->areaGeneration();
-  fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
-  if (plainGeneration_ != generation) dataPages_.fill(DataPage{});  // a mapping table may have come
-  plainGeneration_ = generation;
-  const bool quick = fastMemory_;
+  // What ends the batch before the next instruction: a stop, a pending
+  // interrupt, the log or the trace switched on.  A quick step changes
+  // none of them, so they are asked at the start and after each other
+  // step or timer advance; what the front switches from its thread is
+  // seen there or at the next batch (the run loop's short hold of the
+  // lock).
+  auto held = [&]() {
+    return stop->load() || (interrupts && interrupts->anyPending()) || configuration->getLogger() ||
+           trace->getMode() != 0;
+  };
   // Instructions and cycles not yet added to the counters: a quick step
   // reads neither of them, and they are added before any other step.
   std::uint64_t added = 0;  // n when they were last added
@@ -870,40 +914,53 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
   bool timed = timer && !timer->idle();
   Address page = 0xFFFFFFFFu;
   const CacheEntry* entries = nullptr;
+  const std::uint64_t count = held() ? 0 : run.count;
   for (; n < count; ++n) {
-    if (stop->load() || (interrupts && interrupts->anyPending())) break;
-    if (configuration->getLogger() || trace->getMode() != 0) break;
     if (breaks && (n != 0 || !run.first) && breaks->findAt(pc)) break;
-    const CacheEntry* e = pc >> kCachePageBits == page ? &entries[pc & (kCachePageSize - 1)] : nullptr;
-    if (!e || e->ready != generation) {
+    const CacheEntry* e = nullptr;
+    if (pc >> kCachePageBits != page || (e = entries + (pc & (kCachePageSize - 1)))->ready != generation) {
       if (!Cached(pc, generation)) break;
       e = current_;
       page = lastPage_;
       entries = lastPagePtr_->data();
     }
-    const QuickHandler handler = quick ? e->quick.handler : nullptr;
-    const QuickResult done = handler ? handler(*this, e->quick, pc) : QuickResult{0, 0};
-    std::uint32_t cycles = done.cycles;
-    if (cycles) {
-      pc = done.next;
-    } else {
-      if (n != added) {
-        executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
-        lapTimer->add(spent);
-        added = n;
-        spent = 0;
+    std::uint32_t cycles = 0;
+    if constexpr (Quick) {
+      const QuickResult done = e->quick.handler(*this, e->quick, pc);
+      cycles = done.cycles;
+      if (cycles) {
+        pc = done.next;
+        spent += cycles;
+        if (timed) {
+          timer->advance(cycles);
+          if (held()) {
+            ++n;
+            break;
+          }
+        }
+        continue;
       }
-      setPC(pc);
-      current_ = e;
-      currentPc_ = pc;
-      cycles = Step(in, true);
-      pc = getPC();
-      banks_[1] = 16 * ((Bank() + 3) & 3);
-      banks_[2] = 16 * Bank();
-      timed = timer && !timer->idle();
     }
+    if (n != added) {
+      executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
+      lapTimer->add(spent);
+      added = n;
+      spent = 0;
+    }
+    setPC(pc);
+    current_ = e;
+    currentPc_ = pc;
+    cycles = Step(in, true);
+    pc = getPC();
+    banks_[1] = 16 * ((Bank() + 3) & 3);
+    banks_[2] = 16 * Bank();
+    timed = timer && !timer->idle();
     spent += cycles;
     if (timed) timer->advance(cycles);
+    if (held()) {
+      ++n;
+      break;
+    }
   }
   if (n != added) {
     executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
@@ -912,7 +969,6 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
   Settle();
   setPC(pc);
   currentPc_ = 0xFFFFFFFFu;
-  fastMemory_ = false;
   return n;
 }
 
@@ -1582,7 +1638,7 @@ QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
       h = &QuickNop;
       break;
     case QuickOp::kNone:
-      return nullptr;
+      return &NoQuickStep;
   }
   return h ? h : &QuickStep;
 }

@@ -391,8 +391,8 @@ class VornCoreRuns : public VornCore {
   }
 
   // A program of random lines from a list of loads, arithmetic, stack,
-  // bank and flow instructions on registers and RAM, run four times over
-  // and ending in a HALT or a refused store; run in pieces.
+  // bank, flag and flow instructions on registers and RAM, run four times
+  // over and ending in a HALT or a refused store; run in pieces.
   RunResult RunRandom(unsigned seed, bool logger) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
@@ -420,7 +420,7 @@ class VornCoreRuns : public VornCore {
     };
     auto line = [&]() -> std::string {
       const int size = 1 << (random() % 3);
-      switch (random() % 16) {
+      switch (random() % 20) {
         case 0:
           return "LD " + reg(size) + "," + (random() % 2 ? reg(size) : imm(size));
         case 1:
@@ -446,12 +446,22 @@ class VornCoreRuns : public VornCore {
           return "LD (0x0FF0)," + pick(bytes);
         case 12:
           return "CALL " + std::string(random() % 2 ? "" : pick(conditions) + ",") + "0xFE8000";
+        case 13:
+          return random() % 2 ? "LD " + pick(memory) + "," + imm(1) : "LDW " + pick(memory) + "," + imm(2);
+        case 14:
+          return "SCC " + pick(conditions) + "," + reg(size == 4 ? 2 : size);  // byte or word
+        case 15:
+          return "CALL " + std::string(random() % 2 ? "" : pick(conditions) + ",") + "0xFE7000";
+        case 16:
+          return random() % 2 ? "PUSH F" : "POP F";
         default:
           return "INC 1," + reg(1) + "";
       }
     };
-    // The subroutine: a conditional return, then a plain one.
+    // The subroutines: a conditional return, then a plain one.
     Assemble(0xFE8000, {"ADD WA,BC", "RET Z", "INC 2,XWA", "PUSH XBC", "POP XDE", "RET"});
+    const std::string subReturn = "RET " + pick(conditions);
+    Assemble(0xFE7000, {"SUB A,B", subReturn.c_str(), "INC 1,A", "RET"});
     const Address start = Assemble(
         kCode, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00", "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
     Address at = start;
@@ -463,13 +473,40 @@ class VornCoreRuns : public VornCore {
         const std::string next = line();
         EXPECT_EQ(0, vorntest::LineAssembler().assemble(1, next.c_str(), 0, code, &length)) << next;
         char jump[48];
-        if (random() % 2) {
-          std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), at + 2 + length);
-          at = Assemble(Assemble(at, {jump}), {next.c_str()});
-        } else {
-          Address loop = Assemble(at, {"LD B,3"});
-          std::snprintf(jump, sizeof jump, "DJNZ 0x%X", loop);
-          at = Assemble(Assemble(loop, {"ADD WA,DE"}), {jump});
+        switch (random() % 5) {
+          case 0:
+            std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), at + 2 + length);
+            at = Assemble(Assemble(at, {jump}), {next.c_str()});
+            break;
+          case 1: {
+            Address loop = Assemble(at, {"LD B,3"});
+            std::snprintf(jump, sizeof jump, "DJNZ 0x%X", loop);
+            at = Assemble(Assemble(loop, {"ADD WA,DE"}), {jump});
+            break;
+          }
+          case 2: {
+            // JP or JRL over the next line; the jump's length is the same
+            // for any target past the line
+            const char* op = random() % 2 ? "JP" : "JRL";
+            const std::string cc = pick(conditions);
+            std::snprintf(jump, sizeof jump, "%s %s,0x%X", op, cc.c_str(), at + 16);
+            unsigned char jumpCode[48] = {};
+            int jumpLength = 0;
+            EXPECT_EQ(0, vorntest::LineAssembler().assemble(1, jump, static_cast<int>(at), jumpCode, &jumpLength))
+                << jump;
+            std::snprintf(jump, sizeof jump, "%s %s,0x%X", op, cc.c_str(), at + jumpLength + length);
+            at = Assemble(Assemble(at, {jump}), {next.c_str()});
+            break;
+          }
+          case 3: {
+            Address loop = Assemble(at, {"LD BC,3"});
+            std::snprintf(jump, sizeof jump, "DJNZ BC,0x%X", loop);
+            at = Assemble(Assemble(loop, {"ADD XWA,XDE"}), {jump});
+            break;
+          }
+          default:
+            at = Assemble(at, {"CALR 0xFE7000"});
+            break;
         }
         continue;
       }
