@@ -318,6 +318,7 @@ struct RunResult {
   std::vector<std::uint32_t> registers;
   std::vector<std::uint8_t> memory;
   std::vector<std::pair<iss::Address, std::uint32_t>> stops;  // PC and execute count at each stop
+  std::vector<std::vector<std::uint32_t>> stopRegisters;      // the registers as read at each stop
   std::uint64_t cycles = 0, lap = 0;
   std::vector<std::string> outputs;
   std::vector<std::uint8_t> kinds;
@@ -375,13 +376,19 @@ class VornCoreRuns : public VornCore {
       }
       Continue(run % 2 ? 0 : 37);
       r.stops.push_back({in_->programCounter->read(), in_->executeCycle->getExecuteCount()});
+      r.stopRegisters.push_back(Registers());
       if (in_->execution->getStopReason().causes & (StopReason::kHalt | StopReason::kFault)) break;
     }
     Gather(r);
     return r;
   }
+  std::vector<std::uint32_t> Registers() const {
+    std::vector<std::uint32_t> values;
+    for (int i = 0; i < in_->registerMap->getCount(); ++i) values.push_back(in_->registerMap->get(i)->read());
+    return values;
+  }
   void Gather(RunResult& r) {
-    for (int i = 0; i < in_->registerMap->getCount(); ++i) r.registers.push_back(in_->registerMap->get(i)->read());
+    r.registers = Registers();
     r.memory.resize(0x2000);
     in_->memoryMap->readNoRestriction(0x1000, r.memory.data(), static_cast<int>(r.memory.size()));
     r.cycles = in_->executeCycle->getExecuteCycle();
@@ -524,8 +531,10 @@ class VornCoreRuns : public VornCore {
     RunResult r;
     in_->programCounter->write(kCode);
     for (int run = 0; run < 100; ++run) {
-      Continue(run % 3 ? 0 : 23);
+      // pieces that end amid the interpreter's own loop, and runs to the end
+      Continue(run < 60 ? (run % 2 ? 61 : 23) : 0);
       r.stops.push_back({in_->programCounter->read(), in_->executeCycle->getExecuteCount()});
+      r.stopRegisters.push_back(Registers());
       if (in_->execution->getStopReason().causes & (StopReason::kHalt | StopReason::kFault)) break;
     }
     Gather(r);
