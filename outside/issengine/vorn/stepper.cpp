@@ -165,9 +165,10 @@ class VornStepper;
 struct QuickPlan;
 // A quick step's answer: where the program goes on and the cycles the
 // instruction took; 0 cycles: nothing done, Step takes the instruction.
+// (Two 64-bit halves come back in two registers as they are.)
 struct QuickResult {
-  Address next;
-  std::uint32_t cycles;
+  std::uint64_t next;
+  std::uint64_t cycles;
 };
 using QuickHandler = QuickResult (*)(VornStepper&, const QuickPlan&, Address pc);
 // The handler of instructions Step takes.
@@ -912,24 +913,25 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   banks_[1] = 16 * ((Bank() + 3) & 3);
   banks_[2] = 16 * Bank();
   bool timed = timer && !timer->idle();
-  Address page = 0xFFFFFFFFu;
+  Address pageStart = 0x80000000u;  // no 24-bit PC lies within a page of it
   const CacheEntry* entries = nullptr;
   const std::uint64_t count = held() ? 0 : run.count;
   for (; n < count; ++n) {
     if (breaks && (n != 0 || !run.first) && breaks->findAt(pc)) break;
     const CacheEntry* e = nullptr;
-    if (pc >> kCachePageBits != page || (e = entries + (pc & (kCachePageSize - 1)))->ready != generation) {
+    const Address offset = pc - pageStart;
+    if (offset >= kCachePageSize || (e = entries + offset)->ready != generation) {
       if (!Cached(pc, generation)) break;
       e = current_;
-      page = lastPage_;
+      pageStart = lastPage_ << kCachePageBits;
       entries = lastPagePtr_->data();
     }
     std::uint32_t cycles = 0;
     if constexpr (Quick) {
       const QuickResult done = e->quick.handler(*this, e->quick, pc);
-      cycles = done.cycles;
+      cycles = static_cast<std::uint32_t>(done.cycles);
       if (cycles) {
-        pc = done.next;
+        pc = static_cast<Address>(done.next);
         spent += cycles;
         if (timed) {
           timer->advance(cycles);
