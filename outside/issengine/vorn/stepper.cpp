@@ -509,10 +509,16 @@ class VornStepper final : public IStepper, public StoreObserver {
     if ((Write ? e.writeGeneration : e.generation) != plainGeneration_) return nullptr;
     return e.bytes + offset;
   }
-  // A quick store's check of the decode cache: only pages that may hold
-  // an instruction over the store ask onStore.
-  void QuickStored(Address a, int size) {
-    if (codeNear_[a >> kCachePageBits]) onStore(a, size);
+  // A quick store's end: only pages that may hold an instruction over
+  // the store ask onStore, out of line (the handlers keep no registers
+  // for it); answers the step's result.
+  QuickResult QuickStored(Address a, int size, QuickResult result) {
+    if (codeNear_[a >> kCachePageBits]) return StoredNearCode(a, size, result);
+    return result;
+  }
+  __attribute__((noinline)) QuickResult StoredNearCode(Address a, int size, QuickResult result) {
+    onStore(a, size);
+    return result;
   }
   // The bytes of a memory operand of kind Kind, moving its base register
   // when it has them; null (nothing changed) where a quick step cannot go.
@@ -520,8 +526,6 @@ class VornStepper final : public IStepper, public StoreObserver {
   std::uint8_t* QuickMemory(const QuickOperand& m, Address& address);
   template <int Kind, int Size>
   std::uint32_t QuickGet(const QuickOperand& o, const std::uint8_t* bytes) const;
-  template <int Kind, int Size>
-  void QuickPut(const QuickOperand& o, std::uint8_t* bytes, Address address, std::uint32_t v);
   // An ALU mnemonic's result; its flags are left pending.
   template <int Mnemonic, int Size>
   std::uint32_t LazyAlu(std::uint32_t a, std::uint32_t b);
@@ -1352,16 +1356,6 @@ std::uint32_t VornStepper::QuickGet(const QuickOperand& o, const std::uint8_t* b
     return LoadBytes(bytes, Size);
 }
 
-template <int Kind, int Size>
-void VornStepper::QuickPut(const QuickOperand& o, std::uint8_t* bytes, Address address, std::uint32_t v) {
-  if constexpr (Kind == QuickOperand::kReg) {
-    SetRegN<Size>(QuickOffset(o), v);
-  } else {
-    StoreBytes(bytes, v, Size);
-    QuickStored(address, Size);  // plain pages hold no console port
-  }
-}
-
 template <int Mnemonic, int Size>
 std::uint32_t VornStepper::LazyAlu(std::uint32_t a, std::uint32_t b) {
   constexpr std::uint32_t m = SizeMask(Size);
@@ -1405,9 +1399,15 @@ QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q, Address pc
     const std::uint32_t a = s.QuickGet<Dst, Size>(q.a, bytes), b = s.QuickGet<Src, Size>(q.b, bytes);
     r = s.LazyAlu<Mnemonic, Size>(a, b);
   }
-  if constexpr (!compare) s.QuickPut<Dst, Size>(q.a, bytes, address, r);
   constexpr std::uint32_t accesses = (memDst ? (load || compare ? 1 : 2) : 0) + (memSrc ? 1 : 0);
-  return {(pc + q.length) & kAddressMask, q.cycles + accesses * kAccessCycles};
+  const QuickResult result{(pc + q.length) & kAddressMask, q.cycles + accesses * kAccessCycles};
+  if constexpr (!compare && memDst) {
+    StoreBytes(bytes, r, Size);
+    return s.QuickStored(address, Size, result);  // plain pages hold no console port
+  } else if constexpr (!compare) {
+    s.SetRegN<Size>(s.QuickOffset(q.a), r);
+  }
+  return result;
 }
 
 template <bool Inc, int Size>
@@ -1445,8 +1445,7 @@ QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q, Addres
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
-  s.QuickStored(a, Size);
-  return {(pc + q.length) & kAddressMask, q.cycles + kAccessCycles};
+  return s.QuickStored(a, Size, {(pc + q.length) & kAddressMask, q.cycles + kAccessCycles});
 }
 
 template <int Size>
@@ -1482,8 +1481,7 @@ QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q, Address p
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, next, 4);
-  s.QuickStored(a, 4);
-  return {q.target, q.cycles + kAccessCycles};
+  return s.QuickStored(a, 4, {q.target, q.cycles + kAccessCycles});
 }
 
 template <bool Conditional>
