@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "issengine/issengine.h"
 #include "vorncode/decode.h"
@@ -1566,6 +1567,16 @@ QuickHandler VornStepper::TwoTarget(int dst, int src, int size) {
 
 // The form's own handler; the general quick step where there is none.
 QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
+  using Chooser = QuickHandler (*)(int dst, int src, int size);
+  static constexpr std::pair<int, Chooser> kTwoTargets[] = {{vorn::kLD, &TwoTarget<vorn::kLD>},
+                                                            {16, &TwoTarget<16>},
+                                                            {17, &TwoTarget<17>},
+                                                            {18, &TwoTarget<18>},
+                                                            {19, &TwoTarget<19>},
+                                                            {20, &TwoTarget<20>},
+                                                            {32, &TwoTarget<32>},
+                                                            {33, &TwoTarget<33>},
+                                                            {34, &TwoTarget<34>}};
   const int size = p.a.size;
   auto sized = [size](QuickHandler one, QuickHandler two, QuickHandler four) {
     return size == 1 ? one : size == 2 ? two : size == 4 ? four : nullptr;
@@ -1575,37 +1586,8 @@ QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
     case QuickOp::kLoad:
     case QuickOp::kAlu:
       if (p.a.size != p.size || p.b.size != p.size) break;
-      switch (p.mnemonic) {
-        case vorn::kLD:
-          h = TwoTarget<vorn::kLD>(p.a.kind, p.b.kind, p.size);
-          break;
-        case 16:
-          h = TwoTarget<16>(p.a.kind, p.b.kind, p.size);
-          break;
-        case 17:
-          h = TwoTarget<17>(p.a.kind, p.b.kind, p.size);
-          break;
-        case 18:
-          h = TwoTarget<18>(p.a.kind, p.b.kind, p.size);
-          break;
-        case 19:
-          h = TwoTarget<19>(p.a.kind, p.b.kind, p.size);
-          break;
-        case 20:
-          h = TwoTarget<20>(p.a.kind, p.b.kind, p.size);
-          break;
-        case 32:
-          h = TwoTarget<32>(p.a.kind, p.b.kind, p.size);
-          break;
-        case 33:
-          h = TwoTarget<33>(p.a.kind, p.b.kind, p.size);
-          break;
-        case 34:
-          h = TwoTarget<34>(p.a.kind, p.b.kind, p.size);
-          break;
-        default:
-          break;
-      }
+      for (const auto& [mnemonic, choose] : kTwoTargets)
+        if (mnemonic == p.mnemonic) h = choose(p.a.kind, p.b.kind, p.size);
       break;
     case QuickOp::kIncDec:
       h = p.mnemonic == vorn::kINC ? sized(&QuickIncDec<true, 1>, &QuickIncDec<true, 2>, &QuickIncDec<true, 4>)

@@ -480,15 +480,17 @@ class VornCoreRuns : public VornCore {
         const std::string next = line();
         EXPECT_EQ(0, vorntest::LineAssembler().assemble(1, next.c_str(), 0, code, &length)) << next;
         char jump[48];
-        switch (random() % 5) {
+        switch (random() % 4) {
           case 0:
             std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), at + 2 + length);
             at = Assemble(Assemble(at, {jump}), {next.c_str()});
             break;
           case 1: {
-            Address loop = Assemble(at, {"LD B,3"});
-            std::snprintf(jump, sizeof jump, "DJNZ 0x%X", loop);
-            at = Assemble(Assemble(loop, {"ADD WA,DE"}), {jump});
+            // a loop counted in B or in BC
+            const bool word = random() % 2;
+            Address loop = Assemble(at, {word ? "LD BC,3" : "LD B,3"});
+            std::snprintf(jump, sizeof jump, word ? "DJNZ BC,0x%X" : "DJNZ 0x%X", loop);
+            at = Assemble(Assemble(loop, {word ? "ADD XWA,XDE" : "ADD WA,DE"}), {jump});
             break;
           }
           case 2: {
@@ -503,12 +505,6 @@ class VornCoreRuns : public VornCore {
                 << jump;
             std::snprintf(jump, sizeof jump, "%s %s,0x%X", op, cc.c_str(), at + jumpLength + length);
             at = Assemble(Assemble(at, {jump}), {next.c_str()});
-            break;
-          }
-          case 3: {
-            Address loop = Assemble(at, {"LD BC,3"});
-            std::snprintf(jump, sizeof jump, "DJNZ BC,0x%X", loop);
-            at = Assemble(Assemble(loop, {"ADD XWA,XDE"}), {jump});
             break;
           }
           default:
