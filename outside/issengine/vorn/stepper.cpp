@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "issengine/issengine.h"
 #include "vorncode/decode.h"
@@ -22,8 +24,9 @@ using vorn::Operand;
 constexpr Address kCachePageBits = 12;
 constexpr Address kCachePageSize = 1u << kCachePageBits;
 constexpr int kSnapshotSize = 116;  // PC through F'
+constexpr std::uint32_t kAccessCycles = kCyclesPerAccess;
 
-std::uint32_t SizeMask(int size) { return size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1; }
+constexpr std::uint32_t SizeMask(int size) { return size >= 4 ? 0xFFFFFFFFu : (1u << (8 * size)) - 1; }
 std::uint32_t SignBit(int size) { return 1u << (8 * size - 1); }
 std::int64_t Signed(std::uint32_t v, int size) {
   v &= SizeMask(size);
@@ -31,15 +34,24 @@ std::int64_t Signed(std::uint32_t v, int size) {
 }
 bool EvenParity(std::uint32_t v) { return (__builtin_popcount(v) & 1) == 0; }
 
-// A little-endian value of 1, 2 or 4 bytes in memory (bytes read and
-// written one at a time, as the memory map does).
+// A little-endian value of 1, 2 or 4 bytes in memory: a relaxed atomic
+// access of the whole value where it is aligned, else of each byte, as
+// the memory map does.
+static_assert(std::endian::native == std::endian::little, "registers and memory words are little-endian");
+using AliasWord = std::uint32_t __attribute__((may_alias));
+using AliasHalf = std::uint16_t __attribute__((may_alias));
+bool Aligned(const std::uint8_t* p, int size) {
+  return (reinterpret_cast<std::uintptr_t>(p) & static_cast<std::uintptr_t>(size - 1)) == 0;
+}
 std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
   switch (size) {
     case 1:
       return GetByte(p);
     case 2:
+      if (Aligned(p, 2)) return __atomic_load_n(reinterpret_cast<const AliasHalf*>(p), __ATOMIC_RELAXED);
       return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8;
     case 4:
+      if (Aligned(p, 4)) return __atomic_load_n(reinterpret_cast<const AliasWord*>(p), __ATOMIC_RELAXED);
       return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8 | std::uint32_t(GetByte(p + 2)) << 16 |
              std::uint32_t(GetByte(p + 3)) << 24;
     default: {
@@ -55,10 +67,18 @@ void StoreBytes(std::uint8_t* p, std::uint32_t v, int size) {
       SetByte(p, static_cast<std::uint8_t>(v));
       return;
     case 2:
+      if (Aligned(p, 2)) {
+        __atomic_store_n(reinterpret_cast<AliasHalf*>(p), static_cast<std::uint16_t>(v), __ATOMIC_RELAXED);
+        return;
+      }
       SetByte(p, static_cast<std::uint8_t>(v));
       SetByte(p + 1, static_cast<std::uint8_t>(v >> 8));
       return;
     case 4:
+      if (Aligned(p, 4)) {
+        __atomic_store_n(reinterpret_cast<AliasWord*>(p), v, __ATOMIC_RELAXED);
+        return;
+      }
       SetByte(p, static_cast<std::uint8_t>(v));
       SetByte(p + 1, static_cast<std::uint8_t>(v >> 8));
       SetByte(p + 2, static_cast<std::uint8_t>(v >> 16));
@@ -142,7 +162,21 @@ enum class QuickOp : std::uint8_t {
   kNop
 };
 
+class VornStepper;
+struct QuickPlan;
+// A quick step's answer: where the program goes on and the cycles the
+// instruction took; 0 cycles: nothing done, Step takes the instruction.
+// (Two 64-bit halves come back in two registers as they are.)
+struct QuickResult {
+  std::uint64_t next;
+  std::uint64_t cycles;
+};
+using QuickHandler = QuickResult (*)(VornStepper&, const QuickPlan&, Address pc);
+// The handler of instructions Step takes.
+QuickResult NoQuickStep(VornStepper&, const QuickPlan&, Address) { return {0, 0}; }
+
 struct QuickPlan {
+  QuickHandler handler = &NoQuickStep;  // chosen at decode for the form
   QuickOp op = QuickOp::kNone;
   std::int8_t condition = -1;  // -1 always
   std::uint8_t cycles = 0;     // the bytes' cycles
@@ -153,7 +187,16 @@ struct QuickPlan {
   Address target = 0;     // jumps, calls, DJNZ (kAddressMask + 1: none)
 };
 
-struct CacheEntry {
+// The flags a quick step left to work out: the arguments of the flag
+// function it stands for, called when something reads F.
+struct PendingFlags {
+  enum Kind : std::uint8_t { kNone, kAdd, kSub, kLogic } kind = kNone;
+  std::uint8_t size = 0;
+  bool keepCarry = false;
+  std::uint32_t a = 0, b = 0, carry = 0;  // kLogic: the result in a, the half flag in carry
+};
+
+struct alignas(128) CacheEntry {
   // The area generation in which the instruction was found runnable and
   // inside memory from its first byte to its last; 0 not yet or not valid.
   std::uint32_t ready = 0;
@@ -175,7 +218,8 @@ using CachePage = std::array<CacheEntry, kCachePageSize>;
 // A page of plain memory: its bytes and whether a program may store to it.
 struct PlainPage {
   std::uint8_t* bytes = nullptr;
-  std::uint32_t generation = 0;  // the area generation it was found in; 0 none
+  std::uint32_t generation = 0;       // the area generation it was found in; 0 none
+  std::uint32_t writeGeneration = 0;  // the same while it is writable
   bool writable = false;
 };
 
@@ -198,6 +242,8 @@ class VornStepper final : public IStepper, public StoreObserver {
   bool ready(InstanceInfo& in) override;
   std::uint32_t step(InstanceInfo& in) override { return Step(in, false); }
   std::uint64_t runQuiet(InstanceInfo& in, const QuietRun& run) override;
+  template <bool Quick>
+  std::uint64_t QuietSteps(InstanceInfo& in, const QuietRun& run, std::uint32_t generation);
   bool acceptInterrupt(InstanceInfo& in, Address vector, int level) override;
   Address getPC() const override { return Reg(kOffPC, 4); }
   void setPC(Address pc) override { SetReg(kOffPC, 4, pc & kAddressMask); }
@@ -365,6 +411,7 @@ class VornStepper final : public IStepper, public StoreObserver {
     // The console port's page is written through Store, which prints.
     e.writable = area->getAttribute() != 1 && start != (kConsolePort & ~(kCachePageSize - 1));
     e.generation = plainGeneration_;
+    e.writeGeneration = e.writable ? plainGeneration_ : 0;
     return true;
   }
   void Push(std::uint32_t v, int size) {
@@ -436,12 +483,95 @@ class VornStepper final : public IStepper, public StoreObserver {
   __attribute__((noinline)) std::uint32_t Step(InstanceInfo& in, bool quiet);
   void Decode(CacheEntry& e, Address pc);
   // A quiet run's step of an instruction with a plan whose accesses all go
-  // to plain memory: answers its cycles, or 0 (nothing done) to leave it
-  // to Step.
-  std::uint32_t QuickStep(const CacheEntry& e, const int* banks, Address pc, Address& next);
+  // to plain memory, for forms without a handler of their own.
+  static QuickResult QuickStep(VornStepper& s, const QuickPlan& q, Address pc);
+  std::uint32_t QuickAny(const QuickPlan& q, Address pc, Address& next);
+  static QuickHandler HandlerOf(const QuickPlan& p);
+
+  // ------------------------------------------------ handlers of the forms
+  template <int Size>
+  std::uint32_t RegN(int off) const {
+    std::uint32_t v = 0;
+    std::memcpy(&v, r_ + off, Size);
+    return v;
+  }
+  template <int Size>
+  void SetRegN(int off, std::uint32_t v) {
+    std::memcpy(r_ + off, &v, Size);
+  }
+  int QuickOffset(const QuickOperand& o) const { return o.base + banks_[o.bank]; }
+  // PlainBytes for a fixed size and direction, of pages found already
+  // (Step's accesses find them).
+  template <int Size, bool Write>
+  std::uint8_t* Plain(Address a) const {
+    const Address offset = a & (kCachePageSize - 1);
+    if (Size > 1 && offset > kCachePageSize - static_cast<Address>(Size)) return nullptr;
+    const PlainPage& e = plainPageTable_[a >> kCachePageBits];
+    if ((Write ? e.writeGeneration : e.generation) != plainGeneration_) return nullptr;
+    return e.bytes + offset;
+  }
+  // A quick store's end: only pages that may hold an instruction over
+  // the store ask onStore, out of line (the handlers keep no registers
+  // for it); answers the step's result.
+  QuickResult QuickStored(Address a, int size, QuickResult result) {
+    if (codeNear_[a >> kCachePageBits]) return StoredNearCode(a, size, result);
+    return result;
+  }
+  __attribute__((noinline)) QuickResult StoredNearCode(Address a, int size, QuickResult result) {
+    onStore(a, size);
+    return result;
+  }
+  // The bytes of a memory operand of kind Kind, moving its base register
+  // when it has them; null (nothing changed) where a quick step cannot go.
+  template <int Kind, int Size, bool Write>
+  std::uint8_t* QuickMemory(const QuickOperand& m, Address& address);
+  template <int Kind, int Size>
+  std::uint32_t QuickGet(const QuickOperand& o, const std::uint8_t* bytes) const;
+  // An ALU mnemonic's result; its flags are left pending.
+  template <int Mnemonic, int Size>
+  std::uint32_t LazyAlu(std::uint32_t a, std::uint32_t b);
+  void Pend(PendingFlags::Kind kind, int size, bool keepCarry, std::uint32_t a, std::uint32_t b, std::uint32_t carry) {
+    pending_.kind = kind;
+    pending_.size = static_cast<std::uint8_t>(size);
+    pending_.keepCarry = keepCarry;
+    pending_.a = a;
+    pending_.b = b;
+    pending_.carry = carry;
+  }
+  // F as the pending flags leave it; before anything reads or writes F.
+  void Settle() {
+    if (pending_.kind != PendingFlags::kNone) SettleNow();
+  }
+  __attribute__((noinline)) void SettleNow();
+  template <int Mnemonic, int Dst, int Src, int Size>
+  static QuickResult QuickTwo(VornStepper& s, const QuickPlan& q, Address pc);
+  template <bool Inc, int Size>
+  static QuickResult QuickIncDec(VornStepper& s, const QuickPlan& q, Address pc);
+  template <bool Signed, int Size>
+  static QuickResult QuickExtend(VornStepper& s, const QuickPlan& q, Address pc);
+  template <int Size>
+  static QuickResult QuickPushReg(VornStepper& s, const QuickPlan& q, Address pc);
+  template <int Size>
+  static QuickResult QuickPopReg(VornStepper& s, const QuickPlan& q, Address pc);
+  template <bool Conditional>
+  static QuickResult QuickJump(VornStepper& s, const QuickPlan& q, Address pc);
+  template <bool Conditional>
+  static QuickResult QuickCall(VornStepper& s, const QuickPlan& q, Address pc);
+  template <bool Conditional>
+  static QuickResult QuickReturn(VornStepper& s, const QuickPlan& q, Address pc);
+  template <int Size, bool Jumps>
+  static QuickResult QuickDjnz(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickNop(VornStepper& s, const QuickPlan& q, Address pc);
+  // The handler of a load or ALU form by its target's and source's kinds.
+  template <int Mnemonic, int Dst, int Src>
+  static QuickHandler TwoSized(int size);
+  template <int Mnemonic, int Dst>
+  static QuickHandler TwoSource(int src, int size);
+  template <int Mnemonic>
+  static QuickHandler TwoTarget(int dst, int src, int size);
   // The memory operand's address and the base register's new value (when
   // the operand moves it); the bytes, or null where a quick step cannot go.
-  std::uint8_t* QuickBytes(const QuickOperand& op, const int* banks, bool write, Address& address, int& baseOffset,
+  std::uint8_t* QuickBytes(const QuickOperand& op, bool write, Address& address, int& baseOffset,
                            std::uint32_t& baseValue);
   // Whether decoded instructions may lie in the cache page.
   bool MayHoldCode(Address page) const {
@@ -454,10 +584,8 @@ class VornStepper final : public IStepper, public StoreObserver {
   static QuickPlan PlanOf(const Instruction& ins);
   bool QuickPush(std::uint32_t v, int size, std::uint32_t& cycles);
   bool QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles);
-  std::uint32_t QuickRead(const QuickOperand& op, const int* banks, const std::uint8_t* bytes,
-                          std::uint32_t& cycles) const;
-  void QuickWrite(const QuickOperand& op, const int* banks, std::uint8_t* bytes, Address address, std::uint32_t v,
-                  std::uint32_t& cycles);
+  std::uint32_t QuickRead(const QuickOperand& op, const std::uint8_t* bytes, std::uint32_t& cycles) const;
+  void QuickWrite(const QuickOperand& op, std::uint8_t* bytes, Address address, std::uint32_t v, std::uint32_t& cycles);
   // A program store's last part: the decode cache and the console port.
   void Stored(Address a, std::uint32_t v, int size) {
     onStore(a, size);
@@ -503,7 +631,15 @@ class VornStepper final : public IStepper, public StoreObserver {
   };
   // The 24-bit space's pages for PlainBytes, valid in plainGeneration_.
   std::unique_ptr<PlainPage[]> plainPages_{new PlainPage[kLowPages]};
+  PlainPage* const plainPageTable_ = plainPages_.get();
+  // Pages (of the 24-bit space) with decoded instructions in them or in
+  // the page before.
+  std::array<std::uint8_t, kLowPages> codeNear_{};
   std::uint32_t plainGeneration_ = 0;
+  // During a quiet run: the registers' bank offsets by a quick operand's
+  // bank (0 fixed, 1 previous bank, 2 current bank).
+  int banks_[3] = {0, 0, 0};
+  PendingFlags pending_;
   static constexpr Address kDataPages = 8;
   std::array<DataPage, kDataPages> dataPages_{};
   Address lastPage_ = 0xFFFFFFFFu;
@@ -532,12 +668,14 @@ void VornStepper::reset(InstanceInfo& in) {
   line_.clear();
   cache_.clear();
   codePages_.fill(0);
+  codeNear_.fill(0);
   highPages_ = false;
   lastPage_ = 0xFFFFFFFFu;
   lastPagePtr_ = nullptr;
   dataPages_.fill(DataPage{});
   current_ = nullptr;
   currentPc_ = 0xFFFFFFFFu;
+  pending_ = PendingFlags{};
 }
 
 // ========================================================== decode cache
@@ -570,10 +708,13 @@ CacheEntry& VornStepper::Slot(Address pc) {
   if (page != lastPage_ || !lastPagePtr_) {
     auto& slot = cache_[page];
     if (!slot) slot = std::make_unique<CachePage>();
-    if (page < kLowPages)
+    if (page < kLowPages) {
       codePages_[page >> 6] |= std::uint64_t(1) << (page & 63);
-    else
+      codeNear_[page] = 1;
+      if (page + 1 < kLowPages) codeNear_[page + 1] = 1;
+    } else {
       highPages_ = true;
+    }
     lastPage_ = page;
     lastPagePtr_ = slot.get();
   }
@@ -694,10 +835,10 @@ bool VornStepper::ready(InstanceInfo& in) {
   return true;
 }
 
-// The hot path: everything it calls is compiled into it.
 // The hot path: everything it calls is compiled into it.  A quiet step
 // (runQuiet) has nothing counting or watching its accesses.
 __attribute__((flatten)) std::uint32_t VornStepper::Step(InstanceInfo& in, bool quiet) {
+  Settle();
   Address pc = getPC();
   if (currentPc_ != pc || !current_ || !current_->valid) {
     if (!ready(in)) return 0;
@@ -732,7 +873,20 @@ __attribute__((flatten)) std::uint32_t VornStepper::Step(InstanceInfo& in, bool 
 
 // Nothing counts, traces, watches or logs the instructions (the run loop
 // asked); the accesses skip the bus when it adds no waits.
-__attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, const QuietRun& run) {
+std::uint64_t VornStepper::runQuiet(InstanceInfo& in, const QuietRun& run) {
+  // Areas are made and deleted only between the loop's batches.
+  const std::uint32_t generation = in.memoryMap->areaGeneration();
+  fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
+  if (plainGeneration_ != generation) dataPages_.fill(DataPage{});  // a mapping table may have come
+  plainGeneration_ = generation;
+  const std::uint64_t n = fastMemory_ ? QuietSteps<true>(in, run, generation) : QuietSteps<false>(in, run, generation);
+  fastMemory_ = false;
+  return n;
+}
+
+template <bool Quick>
+__attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in, const QuietRun& run,
+                                                               std::uint32_t generation) {
   std::uint64_t n = 0;
   // What the loop needs, in locals: the registers' stores may alias
   // anything, so members and the run's fields would be read again.
@@ -742,68 +896,86 @@ __attribute__((flatten)) std::uint64_t VornStepper::runQuiet(InstanceInfo& in, c
   TimerController* const timer = run.timer;
   ExecuteCycle* const executeCycle = in.executeCycle;
   LAPTimer* const lapTimer = in.lapTimer;
-  const std::uint64_t count = run.count;
-  // The front may switch the log or the trace on from its thread, and the
-  // next instruction is watched.
   const Configuration* const configuration = in.configuration;
   const TraceManager* const trace = in.traceManager;
-  // Areas are made and deleted only between the loop's batches.
-  const std::uint32_t generation = in.memoryMap->areaGeneration();
-  fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
-  if (plainGeneration_ != generation) dataPages_.fill(DataPage{});  // a mapping table may have come
-  plainGeneration_ = generation;
-  const bool quick = fastMemory_;
+  // What ends the batch before the next instruction: a stop, a pending
+  // interrupt, the log or the trace switched on.  A quick step changes
+  // none of them, so they are asked at the start and after each other
+  // step or timer advance; what the front switches from its thread is
+  // seen there or at the next batch (the run loop's short hold of the
+  // lock).
+  auto held = [&]() {
+    return stop->load() || (interrupts && interrupts->anyPending()) || configuration->getLogger() ||
+           trace->getMode() != 0;
+  };
   // Instructions and cycles not yet added to the counters: a quick step
   // reads neither of them, and they are added before any other step.
   std::uint64_t added = 0;  // n when they were last added
   std::uint64_t spent = 0;
-  // The PC and the decode page it lies in, kept here; the registers' bank
-  // offsets, which only other steps change.
+  // The PC and the decode page it lies in, kept here (PC goes back to the
+  // registers before any other step and at the end).
   Address pc = getPC();
-  int banks[3] = {0, 16 * ((Bank() + 3) & 3), 16 * Bank()};
+  banks_[1] = 16 * ((Bank() + 3) & 3);
+  banks_[2] = 16 * Bank();
   bool timed = timer && !timer->idle();
-  Address page = 0xFFFFFFFFu;
+  Address pageStart = 0x80000000u;  // no 24-bit PC lies within a page of it
   const CacheEntry* entries = nullptr;
+  const std::uint64_t count = held() ? 0 : run.count;
   for (; n < count; ++n) {
-    if (stop->load() || (interrupts && interrupts->anyPending())) break;
-    if (configuration->getLogger() || trace->getMode() != 0) break;
     if (breaks && (n != 0 || !run.first) && breaks->findAt(pc)) break;
-    const CacheEntry* e = pc >> kCachePageBits == page ? &entries[pc & (kCachePageSize - 1)] : nullptr;
-    if (!e || e->ready != generation) {
+    const CacheEntry* e = nullptr;
+    const Address offset = pc - pageStart;
+    if (offset >= kCachePageSize || (e = entries + offset)->ready != generation) {
       if (!Cached(pc, generation)) break;
       e = current_;
-      page = lastPage_;
+      pageStart = lastPage_ << kCachePageBits;
       entries = lastPagePtr_->data();
     }
-    Address next = 0;
-    std::uint32_t cycles = quick && e->quick.op != QuickOp::kNone ? QuickStep(*e, banks, pc, next) : 0;
-    if (cycles) {
-      currentPc_ = 0xFFFFFFFFu;
-      setPC(next);
-      pc = next;
-    } else {
-      if (n != added) {
-        executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
-        lapTimer->add(spent);
-        added = n;
-        spent = 0;
+    std::uint32_t cycles = 0;
+    if constexpr (Quick) {
+      const QuickResult done = e->quick.handler(*this, e->quick, pc);
+      cycles = static_cast<std::uint32_t>(done.cycles);
+      if (cycles) {
+        pc = static_cast<Address>(done.next);
+        spent += cycles;
+        if (timed) {
+          timer->advance(cycles);
+          if (held()) {
+            ++n;
+            break;
+          }
+        }
+        continue;
       }
-      current_ = e;
-      currentPc_ = pc;
-      cycles = Step(in, true);
-      pc = getPC();
-      banks[1] = 16 * ((Bank() + 3) & 3);
-      banks[2] = 16 * Bank();
-      timed = timer && !timer->idle();
     }
+    if (n != added) {
+      executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
+      lapTimer->add(spent);
+      added = n;
+      spent = 0;
+    }
+    setPC(pc);
+    current_ = e;
+    currentPc_ = pc;
+    cycles = Step(in, true);
+    pc = getPC();
+    banks_[1] = 16 * ((Bank() + 3) & 3);
+    banks_[2] = 16 * Bank();
+    timed = timer && !timer->idle();
     spent += cycles;
     if (timed) timer->advance(cycles);
+    if (held()) {
+      ++n;
+      break;
+    }
   }
   if (n != added) {
     executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
     lapTimer->add(spent);
   }
-  fastMemory_ = false;
+  Settle();
+  setPC(pc);
+  currentPc_ = 0xFFFFFFFFu;
   return n;
 }
 
@@ -978,22 +1150,23 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
     const int width = o->kind == QuickOperand::kReg ? o->size : 4;
     if (holdsRegister && rule.bank == 0 && rule.base < kOffSR + 2 && rule.base + width > kOffSR) return QuickPlan{};
   }
+  p.handler = HandlerOf(p);
   return p;
 }
 
-std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, const int* banks, bool write, Address& address,
-                                      int& baseOffset, std::uint32_t& baseValue) {
+std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, bool write, Address& address, int& baseOffset,
+                                      std::uint32_t& baseValue) {
   baseOffset = -1;
   switch (op.kind) {
     case QuickOperand::kAbs:
       address = op.value;
       break;
     case QuickOperand::kInd:
-      address = (Reg(op.base + banks[op.bank], 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
+      address = (Reg(QuickOffset(op), 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
       break;
     case QuickOperand::kAuto:
     case QuickOperand::kAutoPre: {
-      baseOffset = op.base + banks[op.bank];
+      baseOffset = QuickOffset(op);
       const std::uint32_t old = Reg(baseOffset, 4), moved = old + static_cast<std::uint32_t>(op.delta);
       address = (op.kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
       baseValue = moved;
@@ -1005,18 +1178,17 @@ std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, const int* banks, 
   return PlainBytes(address, op.size, write);
 }
 
-std::uint32_t VornStepper::QuickRead(const QuickOperand& op, const int* banks, const std::uint8_t* bytes,
-                                     std::uint32_t& cycles) const {
-  if (op.kind == QuickOperand::kReg) return Reg(op.base + banks[op.bank], op.size);
+std::uint32_t VornStepper::QuickRead(const QuickOperand& op, const std::uint8_t* bytes, std::uint32_t& cycles) const {
+  if (op.kind == QuickOperand::kReg) return Reg(QuickOffset(op), op.size);
   if (op.kind == QuickOperand::kImm) return op.value & SizeMask(op.size);
   cycles += kCyclesPerAccess;
   return LoadBytes(bytes, op.size);
 }
 
-void VornStepper::QuickWrite(const QuickOperand& op, const int* banks, std::uint8_t* bytes, Address address,
-                             std::uint32_t v, std::uint32_t& cycles) {
+void VornStepper::QuickWrite(const QuickOperand& op, std::uint8_t* bytes, Address address, std::uint32_t v,
+                             std::uint32_t& cycles) {
   if (op.kind == QuickOperand::kReg) {
-    SetReg(op.base + banks[op.bank], op.size, v);
+    SetReg(QuickOffset(op), op.size, v);
     return;
   }
   cycles += kCyclesPerAccess;
@@ -1046,8 +1218,8 @@ bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
   return true;
 }
 
-std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Address pc, Address& next) {
-  const QuickPlan& q = e.quick;
+std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address pc, Address& next) {
+  Settle();  // its flags are worked out at once
   next = (pc + q.length) & kAddressMask;
   std::uint32_t cycles = q.cycles;
   switch (q.op) {
@@ -1060,21 +1232,21 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Addr
       if (m) {
         int baseOffset = -1;
         std::uint32_t baseValue = 0;
-        bytes = QuickBytes(*m, banks, m == &q.a && !cp, address, baseOffset, baseValue);
+        bytes = QuickBytes(*m, m == &q.a && !cp, address, baseOffset, baseValue);
         if (!bytes) return 0;
         if (baseOffset >= 0) SetReg(baseOffset, 4, baseValue);
       }
       if (q.op == QuickOp::kLoad) {
-        QuickWrite(q.a, banks, bytes, address, QuickRead(q.b, banks, bytes, cycles), cycles);
+        QuickWrite(q.a, bytes, address, QuickRead(q.b, bytes, cycles), cycles);
         break;
       }
-      const std::uint32_t a = QuickRead(q.a, banks, bytes, cycles), b = QuickRead(q.b, banks, bytes, cycles);
+      const std::uint32_t a = QuickRead(q.a, bytes, cycles), b = QuickRead(q.b, bytes, cycles);
       const std::uint32_t r = AluResult(q.mnemonic, a, b, q.size);
-      if (!cp) QuickWrite(q.a, banks, bytes, address, r, cycles);
+      if (!cp) QuickWrite(q.a, bytes, address, r, cycles);
       break;
     }
     case QuickOp::kIncDec: {
-      const int off = q.a.base + banks[q.a.bank];
+      const int off = QuickOffset(q.a);
       std::uint32_t v = Reg(off, q.a.size);
       const bool inc = q.mnemonic == vorn::kINC;
       if (q.a.size == 1)
@@ -1085,17 +1257,17 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Addr
       break;
     }
     case QuickOp::kExtend: {
-      const int off = q.a.base + banks[q.a.bank], half = q.a.size / 2;
+      const int off = QuickOffset(q.a), half = q.a.size / 2;
       std::uint32_t v = Reg(off, q.a.size) & SizeMask(half);
       if (q.mnemonic == 25) v = static_cast<std::uint32_t>(Signed(v, half));
       SetReg(off, q.a.size, v);
       break;
     }
     case QuickOp::kPush:
-      if (!QuickPush(Reg(q.a.base + banks[q.a.bank], q.a.size), q.a.size, cycles)) return 0;
+      if (!QuickPush(Reg(QuickOffset(q.a), q.a.size), q.a.size, cycles)) return 0;
       break;
     case QuickOp::kPop: {
-      const int off = q.a.base + banks[q.a.bank];
+      const int off = QuickOffset(q.a);
       std::uint32_t v = 0;
       if (!QuickPop(q.a.size, v, cycles)) return 0;
       SetReg(off, q.a.size, v);
@@ -1118,7 +1290,7 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Addr
       }
       break;
     case QuickOp::kDjnz: {
-      const int off = q.a.base + banks[q.a.bank];
+      const int off = QuickOffset(q.a);
       const std::uint32_t v = (Reg(off, q.a.size) - 1) & SizeMask(q.a.size);
       SetReg(off, q.a.size, v);
       if (v != 0 && q.target <= kAddressMask) next = q.target;
@@ -1129,6 +1301,328 @@ std::uint32_t VornStepper::QuickStep(const CacheEntry& e, const int* banks, Addr
       break;
   }
   return cycles;  // a wait-free bus (see runQuiet) collects no waits
+}
+
+QuickResult VornStepper::QuickStep(VornStepper& s, const QuickPlan& q, Address pc) {
+  Address next = 0;
+  const std::uint32_t cycles = s.QuickAny(q, pc, next);
+  return {next, cycles};
+}
+
+// ============================================== the forms' own handlers
+
+void VornStepper::SettleNow() {
+  const PendingFlags p = pending_;
+  pending_.kind = PendingFlags::kNone;
+  switch (p.kind) {
+    case PendingFlags::kAdd:
+      AddFlags(p.a, p.b, p.carry, p.size, p.keepCarry);
+      break;
+    case PendingFlags::kSub:
+      SubFlags(p.a, p.b, p.carry, p.size, p.keepCarry);
+      break;
+    case PendingFlags::kLogic:
+      LogicFlags(p.a, p.size, p.carry != 0);
+      break;
+    case PendingFlags::kNone:
+      break;
+  }
+}
+
+template <int Kind, int Size, bool Write>
+std::uint8_t* VornStepper::QuickMemory(const QuickOperand& m, Address& address) {
+  if constexpr (Kind == QuickOperand::kAbs) {
+    address = m.value;
+    return Plain<Size, Write>(address);
+  } else if constexpr (Kind == QuickOperand::kInd) {
+    address = (RegN<4>(QuickOffset(m)) + static_cast<std::uint32_t>(m.delta)) & kAddressMask;
+    return Plain<Size, Write>(address);
+  } else {
+    const int off = QuickOffset(m);
+    const std::uint32_t old = RegN<4>(off), moved = old + static_cast<std::uint32_t>(m.delta);
+    address = (Kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
+    std::uint8_t* bytes = Plain<Size, Write>(address);
+    if (bytes) SetRegN<4>(off, moved);
+    return bytes;
+  }
+}
+
+template <int Kind, int Size>
+std::uint32_t VornStepper::QuickGet(const QuickOperand& o, const std::uint8_t* bytes) const {
+  if constexpr (Kind == QuickOperand::kReg)
+    return RegN<Size>(QuickOffset(o));
+  else if constexpr (Kind == QuickOperand::kImm)
+    return o.value & SizeMask(Size);
+  else
+    return LoadBytes(bytes, Size);
+}
+
+template <int Mnemonic, int Size>
+std::uint32_t VornStepper::LazyAlu(std::uint32_t a, std::uint32_t b) {
+  constexpr std::uint32_t m = SizeMask(Size);
+  if constexpr (Mnemonic == 16 || Mnemonic == 17) {  // ADD, ADC
+    std::uint32_t carry = 0;
+    if constexpr (Mnemonic == 17) {
+      Settle();
+      carry = Flag(kFlagC) ? 1 : 0;
+    }
+    Pend(PendingFlags::kAdd, Size, false, a, b, carry);
+    return (a + b + carry) & m;
+  } else if constexpr (Mnemonic >= 18 && Mnemonic <= 20) {  // SUB, SBC, CP
+    std::uint32_t borrow = 0;
+    if constexpr (Mnemonic == 19) {
+      Settle();
+      borrow = Flag(kFlagC) ? 1 : 0;
+    }
+    Pend(PendingFlags::kSub, Size, false, a, b, borrow);
+    return (a - b - borrow) & m;
+  } else {  // AND, OR, XOR
+    const std::uint32_t r = Mnemonic == 32 ? a & b : Mnemonic == 33 ? a | b : a ^ b;
+    Pend(PendingFlags::kLogic, Size, false, r, 0, Mnemonic == 32 ? 1 : 0);
+    return r;
+  }
+}
+
+template <int Mnemonic, int Dst, int Src, int Size>
+QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q, Address pc) {
+  constexpr bool memDst = Dst >= QuickOperand::kAbs, memSrc = Src >= QuickOperand::kAbs;
+  constexpr bool load = Mnemonic == vorn::kLD, compare = Mnemonic == 20;
+  std::uint8_t* bytes = nullptr;
+  Address address = 0;
+  if constexpr (memDst) bytes = s.QuickMemory<Dst, Size, !compare>(q.a, address);
+  if constexpr (memSrc) bytes = s.QuickMemory<Src, Size, false>(q.b, address);
+  if constexpr (memDst || memSrc)
+    if (!bytes) return {0, 0};
+  std::uint32_t r = 0;
+  if constexpr (load) {
+    r = s.QuickGet<Src, Size>(q.b, bytes);
+  } else {
+    const std::uint32_t a = s.QuickGet<Dst, Size>(q.a, bytes), b = s.QuickGet<Src, Size>(q.b, bytes);
+    r = s.LazyAlu<Mnemonic, Size>(a, b);
+  }
+  constexpr std::uint32_t accesses = (memDst ? (load || compare ? 1 : 2) : 0) + (memSrc ? 1 : 0);
+  const QuickResult result{(pc + q.length) & kAddressMask, q.cycles + accesses * kAccessCycles};
+  if constexpr (!compare && memDst) {
+    StoreBytes(bytes, r, Size);
+    return s.QuickStored(address, Size, result);  // plain pages hold no console port
+  } else if constexpr (!compare) {
+    s.SetRegN<Size>(s.QuickOffset(q.a), r);
+  }
+  return result;
+}
+
+template <bool Inc, int Size>
+QuickResult VornStepper::QuickIncDec(VornStepper& s, const QuickPlan& q, Address pc) {
+  const int off = s.QuickOffset(q.a);
+  std::uint32_t v = s.RegN<Size>(off);
+  const std::uint32_t n = q.b.value;
+  if constexpr (Size == 1) {
+    s.Settle();  // C stays as it is
+    s.Pend(Inc ? PendingFlags::kAdd : PendingFlags::kSub, 1, true, v, n, 0);
+    v = Inc ? v + (n & 0xFF) : v - (n & 0xFF);
+  } else {
+    v = Inc ? v + n : v - n;
+  }
+  s.SetRegN<Size>(off, v);
+  return {(pc + q.length) & kAddressMask, q.cycles};
+}
+
+template <bool Signed, int Size>
+QuickResult VornStepper::QuickExtend(VornStepper& s, const QuickPlan& q, Address pc) {
+  constexpr int half = Size / 2;
+  const int off = s.QuickOffset(q.a);
+  std::uint32_t v = s.RegN<Size>(off) & SizeMask(half);
+  if constexpr (Signed) v = static_cast<std::uint32_t>(iss::vornsim::Signed(v, half));
+  s.SetRegN<Size>(off, v);
+  return {(pc + q.length) & kAddressMask, q.cycles};
+}
+
+template <int Size>
+QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q, Address pc) {
+  const std::uint32_t v = s.RegN<Size>(s.QuickOffset(q.a));
+  const std::uint32_t sp = s.RegN<4>(kOffXSP) - static_cast<std::uint32_t>(Size);
+  const Address a = sp & kAddressMask;
+  std::uint8_t* p = s.Plain<Size, true>(a);
+  if (!p) return {0, 0};
+  s.SetRegN<4>(kOffXSP, sp);
+  StoreBytes(p, v, Size);
+  return s.QuickStored(a, Size, {(pc + q.length) & kAddressMask, q.cycles + kAccessCycles});
+}
+
+template <int Size>
+QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q, Address pc) {
+  const std::uint32_t sp = s.RegN<4>(kOffXSP);
+  const std::uint8_t* p = s.Plain<Size, false>(sp & kAddressMask);
+  if (!p) return {0, 0};
+  const std::uint32_t v = LoadBytes(p, Size);
+  s.SetRegN<4>(kOffXSP, sp + static_cast<std::uint32_t>(Size));
+  s.SetRegN<Size>(s.QuickOffset(q.a), v);
+  return {(pc + q.length) & kAddressMask, q.cycles + kAccessCycles};
+}
+
+template <bool Conditional>
+QuickResult VornStepper::QuickJump(VornStepper& s, const QuickPlan& q, Address pc) {
+  if constexpr (Conditional) {
+    s.Settle();
+    if (!s.Condition(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
+  }
+  return {q.target, q.cycles};
+}
+
+template <bool Conditional>
+QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q, Address pc) {
+  const Address next = (pc + q.length) & kAddressMask;
+  if constexpr (Conditional) {
+    s.Settle();
+    if (!s.Condition(q.condition)) return {next, q.cycles};
+  }
+  const std::uint32_t sp = s.RegN<4>(kOffXSP) - 4;
+  const Address a = sp & kAddressMask;
+  std::uint8_t* p = s.Plain<4, true>(a);
+  if (!p) return {0, 0};
+  s.SetRegN<4>(kOffXSP, sp);
+  StoreBytes(p, next, 4);
+  return s.QuickStored(a, 4, {q.target, q.cycles + kAccessCycles});
+}
+
+template <bool Conditional>
+QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q, Address pc) {
+  if constexpr (Conditional) {
+    s.Settle();
+    if (!s.Condition(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
+  }
+  const std::uint32_t sp = s.RegN<4>(kOffXSP);
+  const std::uint8_t* p = s.Plain<4, false>(sp & kAddressMask);
+  if (!p) return {0, 0};
+  const std::uint32_t to = LoadBytes(p, 4);
+  s.SetRegN<4>(kOffXSP, sp + 4);
+  return {to & kAddressMask, q.cycles + kAccessCycles};
+}
+
+template <int Size, bool Jumps>
+QuickResult VornStepper::QuickDjnz(VornStepper& s, const QuickPlan& q, Address pc) {
+  const int off = s.QuickOffset(q.a);
+  const std::uint32_t v = (s.RegN<Size>(off) - 1) & SizeMask(Size);
+  s.SetRegN<Size>(off, v);
+  return {Jumps && v != 0 ? q.target : (pc + q.length) & kAddressMask, q.cycles};
+}
+
+QuickResult VornStepper::QuickNop(VornStepper& s, const QuickPlan& q, Address pc) {
+  (void)s;
+  return {(pc + q.length) & kAddressMask, q.cycles};
+}
+
+template <int Mnemonic, int Dst, int Src>
+QuickHandler VornStepper::TwoSized(int size) {
+  return size == 1   ? &QuickTwo<Mnemonic, Dst, Src, 1>
+         : size == 2 ? &QuickTwo<Mnemonic, Dst, Src, 2>
+         : size == 4 ? &QuickTwo<Mnemonic, Dst, Src, 4>
+                     : nullptr;
+}
+
+template <int Mnemonic, int Dst>
+QuickHandler VornStepper::TwoSource(int src, int size) {
+  switch (src) {
+    case QuickOperand::kReg:
+      return TwoSized<Mnemonic, Dst, QuickOperand::kReg>(size);
+    case QuickOperand::kImm:
+      return TwoSized<Mnemonic, Dst, QuickOperand::kImm>(size);
+    default:
+      break;
+  }
+  if constexpr (Dst == QuickOperand::kReg) {
+    switch (src) {
+      case QuickOperand::kAbs:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kAbs>(size);
+      case QuickOperand::kInd:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kInd>(size);
+      case QuickOperand::kAuto:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kAuto>(size);
+      case QuickOperand::kAutoPre:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kAutoPre>(size);
+      default:
+        break;
+    }
+  }
+  return nullptr;
+}
+
+template <int Mnemonic>
+QuickHandler VornStepper::TwoTarget(int dst, int src, int size) {
+  switch (dst) {
+    case QuickOperand::kReg:
+      return TwoSource<Mnemonic, QuickOperand::kReg>(src, size);
+    case QuickOperand::kAbs:
+      return TwoSource<Mnemonic, QuickOperand::kAbs>(src, size);
+    case QuickOperand::kInd:
+      return TwoSource<Mnemonic, QuickOperand::kInd>(src, size);
+    case QuickOperand::kAuto:
+      return TwoSource<Mnemonic, QuickOperand::kAuto>(src, size);
+    case QuickOperand::kAutoPre:
+      return TwoSource<Mnemonic, QuickOperand::kAutoPre>(src, size);
+    default:
+      return nullptr;
+  }
+}
+
+// The form's own handler; the general quick step where there is none.
+QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
+  using Chooser = QuickHandler (*)(int dst, int src, int size);
+  static constexpr std::pair<int, Chooser> kTwoTargets[] = {{vorn::kLD, &TwoTarget<vorn::kLD>},
+                                                            {16, &TwoTarget<16>},
+                                                            {17, &TwoTarget<17>},
+                                                            {18, &TwoTarget<18>},
+                                                            {19, &TwoTarget<19>},
+                                                            {20, &TwoTarget<20>},
+                                                            {32, &TwoTarget<32>},
+                                                            {33, &TwoTarget<33>},
+                                                            {34, &TwoTarget<34>}};
+  const int size = p.a.size;
+  auto sized = [size](QuickHandler one, QuickHandler two, QuickHandler four) {
+    return size == 1 ? one : size == 2 ? two : size == 4 ? four : nullptr;
+  };
+  QuickHandler h = nullptr;
+  switch (p.op) {
+    case QuickOp::kLoad:
+    case QuickOp::kAlu:
+      if (p.a.size != p.size || p.b.size != p.size) break;
+      for (const auto& [mnemonic, choose] : kTwoTargets)
+        if (mnemonic == p.mnemonic) h = choose(p.a.kind, p.b.kind, p.size);
+      break;
+    case QuickOp::kIncDec:
+      h = p.mnemonic == vorn::kINC ? sized(&QuickIncDec<true, 1>, &QuickIncDec<true, 2>, &QuickIncDec<true, 4>)
+                                   : sized(&QuickIncDec<false, 1>, &QuickIncDec<false, 2>, &QuickIncDec<false, 4>);
+      break;
+    case QuickOp::kExtend:
+      h = p.mnemonic == 25 ? sized(nullptr, &QuickExtend<true, 2>, &QuickExtend<true, 4>)
+                           : sized(nullptr, &QuickExtend<false, 2>, &QuickExtend<false, 4>);
+      break;
+    case QuickOp::kPush:
+      h = sized(&QuickPushReg<1>, &QuickPushReg<2>, &QuickPushReg<4>);
+      break;
+    case QuickOp::kPop:
+      h = sized(&QuickPopReg<1>, &QuickPopReg<2>, &QuickPopReg<4>);
+      break;
+    case QuickOp::kJump:
+      h = p.condition < 0 ? &QuickJump<false> : &QuickJump<true>;
+      break;
+    case QuickOp::kCall:
+      h = p.condition < 0 ? &QuickCall<false> : &QuickCall<true>;
+      break;
+    case QuickOp::kReturn:
+      h = p.condition < 0 ? &QuickReturn<false> : &QuickReturn<true>;
+      break;
+    case QuickOp::kDjnz:
+      h = p.target <= kAddressMask ? sized(&QuickDjnz<1, true>, &QuickDjnz<2, true>, &QuickDjnz<4, true>)
+                                   : sized(&QuickDjnz<1, false>, &QuickDjnz<2, false>, &QuickDjnz<4, false>);
+      break;
+    case QuickOp::kNop:
+      h = &QuickNop;
+      break;
+    case QuickOp::kNone:
+      return &NoQuickStep;
+  }
+  return h ? h : &QuickStep;
 }
 
 // ============================================================ interrupts

@@ -318,6 +318,7 @@ struct RunResult {
   std::vector<std::uint32_t> registers;
   std::vector<std::uint8_t> memory;
   std::vector<std::pair<iss::Address, std::uint32_t>> stops;  // PC and execute count at each stop
+  std::vector<std::vector<std::uint32_t>> stopRegisters;      // the registers as read at each stop
   std::uint64_t cycles = 0, lap = 0;
   std::vector<std::string> outputs;
   std::vector<std::uint8_t> kinds;
@@ -375,13 +376,19 @@ class VornCoreRuns : public VornCore {
       }
       Continue(run % 2 ? 0 : 37);
       r.stops.push_back({in_->programCounter->read(), in_->executeCycle->getExecuteCount()});
+      r.stopRegisters.push_back(Registers());
       if (in_->execution->getStopReason().causes & (StopReason::kHalt | StopReason::kFault)) break;
     }
     Gather(r);
     return r;
   }
+  std::vector<std::uint32_t> Registers() const {
+    std::vector<std::uint32_t> values;
+    for (int i = 0; i < in_->registerMap->getCount(); ++i) values.push_back(in_->registerMap->get(i)->read());
+    return values;
+  }
   void Gather(RunResult& r) {
-    for (int i = 0; i < in_->registerMap->getCount(); ++i) r.registers.push_back(in_->registerMap->get(i)->read());
+    r.registers = Registers();
     r.memory.resize(0x2000);
     in_->memoryMap->readNoRestriction(0x1000, r.memory.data(), static_cast<int>(r.memory.size()));
     r.cycles = in_->executeCycle->getExecuteCycle();
@@ -391,8 +398,8 @@ class VornCoreRuns : public VornCore {
   }
 
   // A program of random lines from a list of loads, arithmetic, stack,
-  // bank and flow instructions on registers and RAM, run four times over
-  // and ending in a HALT or a refused store; run in pieces.
+  // bank, flag and flow instructions on registers and RAM, run four times
+  // over and ending in a HALT or a refused store; run in pieces.
   RunResult RunRandom(unsigned seed, bool logger) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
@@ -420,7 +427,7 @@ class VornCoreRuns : public VornCore {
     };
     auto line = [&]() -> std::string {
       const int size = 1 << (random() % 3);
-      switch (random() % 16) {
+      switch (random() % 20) {
         case 0:
           return "LD " + reg(size) + "," + (random() % 2 ? reg(size) : imm(size));
         case 1:
@@ -446,12 +453,22 @@ class VornCoreRuns : public VornCore {
           return "LD (0x0FF0)," + pick(bytes);
         case 12:
           return "CALL " + std::string(random() % 2 ? "" : pick(conditions) + ",") + "0xFE8000";
+        case 13:
+          return random() % 2 ? "LD " + pick(memory) + "," + imm(1) : "LDW " + pick(memory) + "," + imm(2);
+        case 14:
+          return "SCC " + pick(conditions) + "," + reg(size == 4 ? 2 : size);  // byte or word
+        case 15:
+          return "CALL " + std::string(random() % 2 ? "" : pick(conditions) + ",") + "0xFE7000";
+        case 16:
+          return random() % 2 ? "PUSH F" : "POP F";
         default:
           return "INC 1," + reg(1) + "";
       }
     };
-    // The subroutine: a conditional return, then a plain one.
+    // The subroutines: a conditional return, then a plain one.
     Assemble(0xFE8000, {"ADD WA,BC", "RET Z", "INC 2,XWA", "PUSH XBC", "POP XDE", "RET"});
+    const std::string subReturn = "RET " + pick(conditions);
+    Assemble(0xFE7000, {"SUB A,B", subReturn.c_str(), "INC 1,A", "RET"});
     const Address start = Assemble(
         kCode, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00", "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
     Address at = start;
@@ -463,13 +480,36 @@ class VornCoreRuns : public VornCore {
         const std::string next = line();
         EXPECT_EQ(0, vorntest::LineAssembler().assemble(1, next.c_str(), 0, code, &length)) << next;
         char jump[48];
-        if (random() % 2) {
-          std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), at + 2 + length);
-          at = Assemble(Assemble(at, {jump}), {next.c_str()});
-        } else {
-          Address loop = Assemble(at, {"LD B,3"});
-          std::snprintf(jump, sizeof jump, "DJNZ 0x%X", loop);
-          at = Assemble(Assemble(loop, {"ADD WA,DE"}), {jump});
+        switch (random() % 4) {
+          case 0:
+            std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), at + 2 + length);
+            at = Assemble(Assemble(at, {jump}), {next.c_str()});
+            break;
+          case 1: {
+            // a loop counted in B or in BC
+            const bool word = random() % 2;
+            Address loop = Assemble(at, {word ? "LD BC,3" : "LD B,3"});
+            std::snprintf(jump, sizeof jump, word ? "DJNZ BC,0x%X" : "DJNZ 0x%X", loop);
+            at = Assemble(Assemble(loop, {word ? "ADD XWA,XDE" : "ADD WA,DE"}), {jump});
+            break;
+          }
+          case 2: {
+            // JP or JRL over the next line; the jump's length is the same
+            // for any target past the line
+            const char* op = random() % 2 ? "JP" : "JRL";
+            const std::string cc = pick(conditions);
+            std::snprintf(jump, sizeof jump, "%s %s,0x%X", op, cc.c_str(), at + 16);
+            unsigned char jumpCode[48] = {};
+            int jumpLength = 0;
+            EXPECT_EQ(0, vorntest::LineAssembler().assemble(1, jump, static_cast<int>(at), jumpCode, &jumpLength))
+                << jump;
+            std::snprintf(jump, sizeof jump, "%s %s,0x%X", op, cc.c_str(), at + jumpLength + length);
+            at = Assemble(Assemble(at, {jump}), {next.c_str()});
+            break;
+          }
+          default:
+            at = Assemble(at, {"CALR 0xFE7000"});
+            break;
         }
         continue;
       }
@@ -487,8 +527,10 @@ class VornCoreRuns : public VornCore {
     RunResult r;
     in_->programCounter->write(kCode);
     for (int run = 0; run < 100; ++run) {
-      Continue(run % 3 ? 0 : 23);
+      // pieces that end amid the interpreter's own loop, and runs to the end
+      Continue(run < 60 ? (run % 2 ? 61 : 23) : 0);
       r.stops.push_back({in_->programCounter->read(), in_->executeCycle->getExecuteCount()});
+      r.stopRegisters.push_back(Registers());
       if (in_->execution->getStopReason().causes & (StopReason::kHalt | StopReason::kFault)) break;
     }
     Gather(r);
