@@ -102,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const HRESULT hr =
       vbs::RunText(std::u16string(script.begin(), script.end()), {u"Events"}, events.Get(), 200000, &line, &error);
   events->ForgetAnswers();
+  log->Clear();  // an argument may hold the object that holds the log
   if (hr != S_OK) {
     std::fprintf(stderr, "line %u: %s\n%s", line, error.c_str(), script.c_str());
     std::abort();
