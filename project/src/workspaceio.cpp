@@ -80,8 +80,9 @@ BOOL COneProjectData::SaveProject() {
   return ok;
 }
 
+// Written whenever the entries differ from those read or last written,
+// whichever save it is: the open-state flag concerns the ".zop" file only.
 void CProjectData::SaveLinkRelations() {
-  if (!m_saveOpenState && !m_workspaceModified) return;
   StringArray lines;
   for (const auto& p : m_projects) lines.push_back(LinkLine(*p));
   bool same = std::to_string(lines.size()) == m_strLinkCount && lines.size() == m_arrLinkLines.size();
@@ -128,10 +129,7 @@ void CProjectData::LoadLinkRelations() {
   if (loaded) {
     if (damaged) {
       m_arrLinkLines.clear();
-      const BOOL modified = m_workspaceModified;
-      m_workspaceModified = TRUE;
       SaveLinkRelations();
-      m_workspaceModified = modified;
     }
     return;
   }
@@ -140,10 +138,7 @@ void CProjectData::LoadLinkRelations() {
     p->ClearLinkProjects();
   }
   m_arrLinkLines.clear();
-  const BOOL modified = m_workspaceModified;
-  m_workspaceModified = TRUE;
   SaveLinkRelations();
-  m_workspaceModified = modified;
 }
 
 BOOL CProjectData::OpenWorkspace(const std::string& path) {
@@ -154,6 +149,9 @@ BOOL CProjectData::OpenWorkspace(const std::string& path) {
   }
   m_arrProjectKeys.clear();
   m_arrProjectRelPaths.clear();
+  // The entries of a workspace opened before do not stand for this one's.
+  m_arrLinkLines.clear();
+  m_strLinkCount.clear();
   m_workspaceFolder = path.substr(0, path.find_last_of("\\/") + 1);
   const StringArray names = HostProjectNames(m_pWorkspace);
   if (names.empty()) {

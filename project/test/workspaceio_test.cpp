@@ -136,6 +136,8 @@ TEST_F(ProjWorkspaceIo, OlderWorkspacesTakeTheProjectsOwnLinks) {
   WriteProject("ws/b/B.zbp", "b.abs");
   listing.projects = {"C:\\ws\\a\\A.zpr", "C:\\ws\\b\\B.zpr"};
   ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  // The section written afresh is a change the host asks to save.
+  EXPECT_FALSE(listing.writes.empty());
   EXPECT_EQ(Names(*model().m_projects[0]), "b.abs;");
   EXPECT_EQ(Value(*model().m_projects[0], "PROJECT", "LinkProject"), "");
   EXPECT_EQ(listing.strings["|Builder|LinkProject"], "2");
@@ -147,6 +149,52 @@ TEST_F(ProjWorkspaceIo, OlderWorkspacesTakeTheProjectsOwnLinks) {
   ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
   EXPECT_EQ(Names(*model().m_projects[0]), "b.abs;");
   EXPECT_TRUE(listing.writes.empty());
+}
+
+// A workspace made empty and given its projects afterwards is saved with
+// its link entries, also by the save that leaves the open-state file alone
+// and after another workspace whose entries read the same was closed; so
+// opening it again finds them and writes nothing.
+TEST_F(ProjWorkspaceIo, NewWorkspaceIsSavedWithItsLinksAndReopensUnchanged) {
+  struct Case {
+    const char* name;
+    bool keepOpenState;
+    bool closedBefore;
+  } cases[] = {
+      {"plain save", true, false},
+      {"save keeping the open state", false, false},
+      {"after a workspace with the same entries", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    listing.strings.clear();
+    listing.projects.clear();
+    if (c.closedBefore) {
+      WriteProject("old/a/A.zbp", "a.abs");
+      listing.projects = {"C:\\old\\a\\A.zpr"};
+      listing.strings["|Builder|LinkProject"] = "1";
+      listing.strings["|Builder|LinkProject0"] = "a.abs;";
+      ASSERT_TRUE(model().OpenWorkspace("C:\\old\\old.zws"));
+      model().CloseWorkspace();
+      listing.strings.clear();
+      listing.projects.clear();
+    }
+    ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+    Add("ws/a/A.zbp", projtest::BuildProfile("a.abs", "Vorn"));
+    model().m_saveOpenState = c.keepOpenState ? TRUE : FALSE;
+    ASSERT_TRUE(model().SaveWorkspace(0));
+    model().m_saveOpenState = TRUE;
+    EXPECT_EQ(listing.strings["|Builder|LinkProject"], "1");
+    EXPECT_EQ(listing.strings["|Builder|LinkProject0"], "a.abs;");
+
+    model().CloseWorkspace();
+    listing.projects = {"C:\\ws\\a\\A.zpr"};
+    listing.writes.clear();
+    ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+    EXPECT_TRUE(listing.writes.empty()) << listing.writes.front();
+    EXPECT_FALSE(model().m_workspaceModified);
+    model().CloseWorkspace();
+  }
 }
 
 TEST_F(ProjWorkspaceIo, LinkProjectMembersRefuseDuplicatesAndAbsentNames) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -873,12 +874,34 @@ bool GuiTest::menu(const std::string& path) {
   for (std::size_t gt; (gt = path.find('>', start)) != std::string::npos; start = gt + 1)
     parts.push_back(path.substr(start, gt - start));
   parts.push_back(path.substr(start));
+  // A pop-up of an earlier command may still be closing: a click meant for
+  // the new one would land in it.
+  if (!waitUntil([](const Tree& t) { return t.find(Class("#32768")) == nullptr; },
+                 "the menus of earlier commands closed"))
+    return false;
   auto bar = waitItem("menubar", parts[0]);
   if (!bar) return false;
   click(*bar);
+  // Each item is taken from a shown pop-up that is not one of those the
+  // items before it were in: the one the last click opened.
+  std::vector<std::uint32_t> passed;
   for (std::size_t i = 1; i < parts.size(); ++i) {
-    auto item = waitItem("menu", parts[i]);
-    if (!item) return false;
+    std::optional<Item> item;
+    if (!waitUntil(
+            [&](const Tree& t) {
+              for (const Item& candidate : t.items) {
+                if (candidate.kind != "menu" || Plain(candidate.text) != Plain(parts[i])) continue;
+                if (std::find(passed.begin(), passed.end(), candidate.window) != passed.end()) continue;
+                const Window* popup = t.byHandle(candidate.window);
+                if (!popup || !popup->visible) continue;
+                item = candidate;
+                return true;
+              }
+              return false;
+            },
+            "menu item \"" + parts[i] + "\" in the pop-up just opened"))
+      return false;
+    passed.push_back(item->window);
     click(*item);
   }
   return true;
