@@ -92,16 +92,14 @@ TEST_F(GuiBuildSettings, TheArrowsBringOutBeforeBuildAndItsTabOpensThePage) {
   shot("before-build-shown");
 
   click(row[static_cast<std::size_t>(before)]);
-  EXPECT_TRUE(waitWindow(Match().withText("Title of the step before the build:").inside(*dialog)))
-      << tree().describe();
+  EXPECT_TRUE(waitWindow(Match().withText("Title of the step before the build:").inside(*dialog))) << tree().describe();
   EXPECT_TRUE(waitUntil([&](const Tree& t) { return TabsOf(t, *tabs)[5].hot; }, "Before Build selected"));
   shot("before-build-page");
 
   // Ctrl+Tab to the last page: its tab comes into view.
   key("ctrl+Tab");
   key("ctrl+Tab");
-  EXPECT_TRUE(waitWindow(Match().withText("Title of the step after the build:").inside(*dialog)))
-      << tree().describe();
+  EXPECT_TRUE(waitWindow(Match().withText("Title of the step after the build:").inside(*dialog))) << tree().describe();
   EXPECT_TRUE(waitUntil(
       [&](const Tree& t) {
         const std::vector<Item> now = TabsOf(t, *tabs);

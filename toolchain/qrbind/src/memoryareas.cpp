@@ -52,9 +52,10 @@ CommandFileMemory ReadCommandFileMemory(const std::string& path, const std::stri
     for (const MemoryArea* a = run.layout.areas; a; a = a->next) {
       std::string name(a->fullName ? a->fullName : "");
       std::string base = a->baseName == a->fullName ? name : std::string(a->baseName ? a->baseName : name.c_str());
-      result.areas.emplace_back(std::move(name), std::move(base), a->kind != kAreaNamed, a->kind, a->attributes,
-                                a->origin, a->end, std::string(a->originText ? a->originText : ""),
-                                std::string(a->lengthText ? a->lengthText : ""), a->refused);
+      result.areas.push_back(CommandFileArea{std::move(name), std::move(base), a->kind != kAreaNamed, a->kind,
+                                             a->attributes, a->origin, a->end,
+                                             std::string(a->originText ? a->originText : ""),
+                                             std::string(a->lengthText ? a->lengthText : ""), a->refused});
     }
     result.errors = run.reporter.errors;
   }
