@@ -614,10 +614,14 @@ TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
   ASSERT_TRUE(clear) << tree().describe();
   click(*clear);
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.item("menu", "Clear Marks") == nullptr; }, "the menu closed"));
-  settle();
-  row = WatchRow(tree(), "counter");
+  // The command runs once the menu has gone: wait for its redraw.
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        row = WatchRow(t, "counter");
+        return row && !redIn(*row);
+      },
+      "an unchanged value in the normal colour after Clear Marks"));
   ASSERT_TRUE(row);
-  EXPECT_FALSE(redIn(*row)) << "an unchanged value in the normal colour after Clear Marks";
   shot("counter 1 unchanged");
 
   // A value typed into the row through Edit Value is written to the

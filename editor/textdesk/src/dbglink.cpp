@@ -8,6 +8,7 @@
 #include "addin/addin.h"
 #include "dbgcall.h"
 #include "internal.h"
+#include "tagcalls.h"
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
@@ -267,7 +268,8 @@ BOOL IsEventPointItem(LONG event) {
 
 BOOL IsUnassignedEvent(LONG event) {
   HRESULT hr = E_FAIL;
-  const LONG kind = AskLong(Partners().eventCommand.Get(), "GetItemKind", {Long(event)}, -1, &hr);
+  const LONG kind =
+      AskLong(Partners().eventCommand.Get(), "GetItemKind", {tagcalls::Handle(static_cast<DWORD>(event))}, -1, &hr);
   return SUCCEEDED(hr) && kind == 8;
 }
 

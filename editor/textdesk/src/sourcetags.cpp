@@ -13,12 +13,14 @@
 #include "textdesk/debugoption.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/sourceprofile.h"
+#include "tagcalls.h"
 
 using textdesk::Partners;
 using textdesk::dbgcall::Call;
 using textdesk::dbgcall::Long;
 using textdesk::dbgcall::Ref;
 using textdesk::dbgcall::Short;
+using textdesk::tagcalls::Handle;
 
 namespace {
 
@@ -31,9 +33,9 @@ constexpr int kRegisteredColourEntry = 20;
 
 IDispatch* EventCommand() { return Partners().eventCommand.Get(); }
 
-bool EventAnswers(const char* member, DWORD event) {
-  return Call(EventCommand(), member, {Long(static_cast<LONG>(event))}) == S_OK;
-}
+// Event and frame handles go as VT_UI4: the debugger refuses a negative
+// VT_I4 for them, so a handle with its top bit set would not be found.
+bool EventAnswers(const char* member, DWORD event) { return Call(EventCommand(), member, {Handle(event)}) == S_OK; }
 
 // An event that is switched off.
 bool EventDisabled(DWORD event) { return !EventAnswers("IsItemSet", event); }
@@ -47,14 +49,14 @@ bool EventUnresolved(DWORD event) { return EventAnswers("IsUngroupedEvent", even
 // The index of the event's picture in the event module's picture strip.
 bool EventImage(DWORD event, LONG& index) {
   index = -1;
-  return SUCCEEDED(Call(EventCommand(), "GetEventImageIndex", {Long(static_cast<LONG>(event)), Ref(&index)}));
+  return SUCCEEDED(Call(EventCommand(), "GetEventImageIndex", {Handle(event), Ref(&index)}));
 }
 
 // The trigger of an event point (GetEventTrigger, 16 bits); false for other events.
 bool EventTrigger(DWORD event, LONG& level) {
   SHORT trigger = 0;
   level = 0;
-  if (FAILED(Call(EventCommand(), "GetEventTrigger", {Long(static_cast<LONG>(event)), Ref(&trigger)}))) return false;
+  if (FAILED(Call(EventCommand(), "GetEventTrigger", {Handle(event), Ref(&trigger)}))) return false;
   level = trigger;
   return true;
 }
@@ -138,8 +140,7 @@ LONG EventNumber(SourceTag& tag) {
 
 LONG FrameAddress(DWORD frame) {
   LONG address = -1;
-  if (FAILED(Call(Partners().executionCommand.Get(), "GetCallStackInfoAddress",
-                  {Long(static_cast<LONG>(frame)), Ref(&address)})))
+  if (FAILED(Call(Partners().executionCommand.Get(), "GetCallStackInfoAddress", {Handle(frame), Ref(&address)})))
     return -1;
   return address;
 }

@@ -36,7 +36,9 @@ class SourceTagsTest : public TextDeskTest {
     events = NewScriptedEventCommand();
     auto flag = [this](const char* name, bool EventState::*field) {
       events->members[name] = [this, field](ScriptArgs& a) {
-        return events_[ScriptedObject::Number(*a[0])].*field ? S_OK : S_FALSE;
+        LONG e = 0;
+        if (!HandleOf(*a[0], e)) return DISP_E_OVERFLOW;
+        return events_[e].*field ? S_OK : S_FALSE;
       };
     };
     flag("IsItemSet", &EventState::enabled);
@@ -46,7 +48,9 @@ class SourceTagsTest : public TextDeskTest {
     events->Answer("IsRSoftBreak", S_FALSE);
     events->Answer("IsHardBreak", S_FALSE);
     events->members["GetItemKind"] = [this](ScriptArgs& a) {
-      ScriptedObject::PutLong(*a[1], events_[ScriptedObject::Number(*a[0])].kind);
+      LONG e = 0;
+      if (!HandleOf(*a[0], e)) return DISP_E_OVERFLOW;
+      ScriptedObject::PutLong(*a[1], events_[e].kind);
       return S_OK;
     };
     events->members["GetEventTrigger"] = [this](ScriptArgs& a) {
@@ -64,6 +68,14 @@ class SourceTagsTest : public TextDeskTest {
   void TearDown() override {
     textdesk::Partners().Clear();
     TextDeskTest::TearDown();
+  }
+  // A handle argument as the debugger's dispatch takes it: converted to
+  // VT_UI4, so a negative VT_I4 is refused.
+  static bool HandleOf(const VARIANT& v, LONG& handle) {
+    CComVariant u;
+    if (FAILED(VariantChangeType(&u, const_cast<VARIANT*>(&v), 0, VT_UI4))) return false;
+    handle = static_cast<LONG>(u.ulVal);
+    return true;
   }
   SourceProFile& Styles(const std::string& rows) {
     UseProfile("[SourceService]\n" + rows + "[EventDisable]\n1=(off)\n");
@@ -167,6 +179,42 @@ TEST_F(SourceTagsTest, SelectedFrameNumbers) {
   EXPECT_EQ(ComputeTagNumber(t), 102);
   t.data = 2;
   EXPECT_EQ(ComputeTagNumber(t), 104);
+}
+
+// Frame and event handles are table tokens: a late one has its top bit set
+// and must still be found.
+TEST_F(SourceTagsTest, HandlesWithTheTopBitSet) {
+  Styles("TagCount=0\n");
+  constexpr DWORD kSelected = 0x80000001u, kCaller = 0x80000002u, kBreak = 0x80000100u;
+  auto execution = NewScripted();
+  execution->AnswerLong("GetCurrentAddress", 0x1200);
+  execution->members["GetCallStackInfoAddress"] = [](ScriptArgs& a) {
+    LONG frame = 0;
+    if (!HandleOf(*a[0], frame)) return DISP_E_OVERFLOW;
+    ScriptedObject::PutLong(*a[1], static_cast<DWORD>(frame) == kSelected ? 0x1200 : 0x1300);
+    return S_OK;
+  };
+  textdesk::Partners().executionCommand = execution.Get();
+  EventState soft;
+  soft.soft = true;
+  events_[static_cast<LONG>(kBreak)] = soft;
+  const struct {
+    WORD kind;
+    DWORD data;
+    LONG state, number;
+  } cases[] = {
+      {kTagFrame, kSelected, 0, 101},
+      {kTagFrame, kSelected, 1, 102},
+      {kTagFrame, kCaller, 0, 104},
+      {kTagEvent, kBreak, 0, 222},
+  };
+  for (const auto& c : cases) {
+    SourceTag t;
+    t.kind = c.kind;
+    t.data = c.data;
+    t.state = c.state;
+    EXPECT_EQ(ComputeTagNumber(t), c.number) << std::hex << c.data << " state " << c.state;
+  }
 }
 
 TEST_F(SourceTagsTest, StylesAndDefaults) {
