@@ -577,7 +577,7 @@ void RunContextCommand(CSourceView& view, UINT id) {
         const DWORD created = service ? service->m_dwLastChangedEvent : 0;
         if (OpenTraceTriggerDialog() == 0 && created != 0 && Partners().eventCommand) {
           // The trace trigger was not set: the event made for it goes again.
-          Call(Partners().eventCommand.Get(), "RemoveEventItems", {Long(static_cast<LONG>(created))});
+          Call(Partners().eventCommand.Get(), "RemoveEventItems", {tagcalls::Handle(created)});
         }
         break;
       }

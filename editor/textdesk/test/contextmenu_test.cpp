@@ -385,8 +385,8 @@ TEST_F(ContextMenuTest, TraceDialogsGoThroughTheTraceWindowsService) {
   ASSERT_NE(view, nullptr);
   textdesk::RunContextCommand(*view, 39105);
   ASSERT_EQ(removed.size(), 1u);
-  EXPECT_EQ(removed[0].vt, VT_I4);
-  EXPECT_EQ(removed[0].lVal, 77);
+  EXPECT_EQ(removed[0].vt, VT_UI4);  // the only single form the event command takes
+  EXPECT_EQ(removed[0].ulVal, 77u);
   ASSERT_FALSE(host_->activeDockWrites.empty());
   EXPECT_EQ(host_->activeDockWrites.back(), 0);
   // 39152 only opens the trigger dialog.
