@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,20 @@ bool DxCurrentPc(const Tree& t) {
   for (const Window& w : t.windows)
     if (w.visible && !w.topLevel() && w.text.rfind("CurrentPC", 0) == 0) return true;
   return false;
+}
+
+// The line of the CurrentPC window with the PC mark ("" while none is
+// marked); the inspection lists a line's marks as "image/column".
+std::string DxPcLine(const Tree& t) {
+  const Window* pc = t.find(Match().startingWith("CurrentPC"));
+  if (!pc) return {};
+  for (const Item& i : t.items) {
+    if (i.kind != "editline" || !t.isDescendant(pc->hwnd, i.window)) continue;
+    std::istringstream marks(i.accel);
+    for (std::string m; marks >> m;)
+      if (m == "0/0" || m == "1/0") return i.text;
+  }
+  return {};
 }
 
 // The texts of a question box, joined.
@@ -183,9 +198,16 @@ TEST_F(GuiDebugExit, TheCloseBoxWhileRunningInDebugModeEndsCleanly) {
 // After steps and a run stopped by Stop, File > Exit ends as cleanly.
 TEST_F(GuiDebugExit, FileExitAfterStepsAndAStoppedRunEndsCleanly) {
   EnterDebugMode();
+  // Each step ends on another line: STOP alone shows before a step starts.
   for (int i = 0; i < 3; ++i) {
+    const std::string before = DxPcLine(tree());
     key("F10");
-    ASSERT_TRUE(waitUntil([](const Tree& t) { return DxPane(t, "STOP"); }, "stopped after a step"));
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const std::string now = DxPcLine(t);
+          return DxPane(t, "STOP") && !now.empty() && now != before;
+        },
+        "stopped after a step"));
   }
   key("F5");
   ASSERT_TRUE(waitUntil([](const Tree& t) { return DxPane(t, "RUN"); }, "the status bar showing RUN")) << output();
