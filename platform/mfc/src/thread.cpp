@@ -92,7 +92,17 @@ int CWinThread::Run() {
       if (!OnIdle(lIdleCount++)) bIdle = FALSE;
     }
     do {
-      if (!PumpMessage()) return ExitInstance();
+      // With idle work due, the message just seen is taken without waiting:
+      // a call sent meanwhile (one that paints takes a pending WM_PAINT) may
+      // leave nothing, and the idle work then runs rather than wait for the
+      // next input.
+      if (bIdle) {
+        if (!::PeekMessageA(&m_msgCur, HWND(), 0, 0, PM_REMOVE)) break;
+        if (m_msgCur.message == WM_QUIT) return ExitInstance();
+        DispatchCurrent();
+      } else if (!PumpMessage()) {
+        return ExitInstance();
+      }
       if (IsIdleMessage(&m_msgCur)) {
         bIdle = TRUE;
         lIdleCount = 0;
@@ -104,11 +114,15 @@ int CWinThread::Run() {
 BOOL CWinThread::PumpMessage() {
   BOOL r = ::GetMessageA(&m_msgCur, HWND(), 0, 0);
   if (r == 0 || r == -1) return FALSE;  // WM_QUIT (or a broken queue)
+  DispatchCurrent();
+  return TRUE;
+}
+
+void CWinThread::DispatchCurrent() {
   if (!PreTranslateMessage(&m_msgCur)) {
     ::TranslateMessage(&m_msgCur);
     ::DispatchMessageA(&m_msgCur);
   }
-  return TRUE;
 }
 
 BOOL CWinThread::DispatchThreadMessageEx(MSG* pMsg) {

@@ -2,8 +2,12 @@
 // handlers; command ranges; accelerators; the message loop's idle calls.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mfc/mfc.h"
@@ -276,6 +280,78 @@ TEST_F(MfcRouting, RunIdlesThenPumpsUntilQuit) {
   EXPECT_EQ(app->Run(), 7);
   EXPECT_EQ(log, (std::vector<std::string>{"view:shared", "app:only"}));
   EXPECT_EQ(app->idleCounts, (std::vector<LONG>{0, 1, 0, 1}));
+}
+
+// The message loop's look at the queue, for the case below: the command
+// taken makes the view need painting; the first look that shows that
+// WM_PAINT lets another thread's call paint the view before the loop takes it.
+struct PaintTakenMeanwhile {
+  HWND view;
+  bool commandTaken = false, paintSeen = false;
+  std::thread painter;
+};
+PaintTakenMeanwhile* g_meanwhile = nullptr;
+
+LRESULT CALLBACK LookAtTheQueue(int code, WPARAM removed, LPARAM lParam) {
+  const MSG* m = reinterpret_cast<const MSG*>(lParam);
+  PaintTakenMeanwhile& p = *g_meanwhile;
+  if (code == HC_ACTION && removed == PM_REMOVE && m->message == WM_COMMAND && m->wParam == ID_APP_ONLY) {
+    p.commandTaken = true;
+    InvalidateRect(p.view, nullptr, TRUE);
+  } else if (code == HC_ACTION && removed == PM_NOREMOVE && m->message == WM_PAINT && p.commandTaken && !p.paintSeen) {
+    p.paintSeen = true;
+    const DWORD ui = GetCurrentThreadId();
+    const HWND view = p.view;
+    p.painter = std::thread([ui, view] { zui::CallOnThread(ui, [view] { UpdateWindow(view); }); });
+    // The call waits in the queue before the loop goes on.
+    while (!(GetQueueStatus(QS_SENDMESSAGE) & QS_SENDMESSAGE)) std::this_thread::yield();
+  }
+  return CallNextHookEx(HHOOK(), code, removed, lParam);
+}
+
+TEST_F(MfcRouting, RunIdlesWhenASentCallTookThePaintItSaw) {
+  zt::PumpUntilIdle();
+  PaintTakenMeanwhile meanwhile;
+  meanwhile.view = view->m_hWnd;
+  g_meanwhile = &meanwhile;
+  const HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, &LookAtTheQueue, HINSTANCE(), GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  // A loop that waited for input now would never idle again: a watcher
+  // ends it when the idle work has not come (a bound for a broken loop).
+  std::mutex mutex;
+  std::condition_variable idled;
+  bool idleAfterCommand = false, rescued = false;
+  const DWORD ui = GetCurrentThreadId();
+  std::thread watcher;
+  int rounds = 0;
+  app->onIdle = [&](LONG lCount) {
+    if (lCount != 1) return;
+    if (++rounds == 1) {
+      main->PostMessage(WM_COMMAND, ID_APP_ONLY, 0);
+      watcher = std::thread([&] {
+        std::unique_lock<std::mutex> lk(mutex);
+        if (idled.wait_for(lk, std::chrono::seconds(60), [&] { return idleAfterCommand; })) return;
+        rescued = true;
+        PostThreadMessageA(ui, WM_QUIT, 0, 0);
+      });
+    } else {
+      {
+        std::lock_guard<std::mutex> lk(mutex);
+        idleAfterCommand = true;
+      }
+      idled.notify_all();
+      PostQuitMessage(7);
+    }
+  };
+  const int code = app->Run();
+  watcher.join();
+  if (meanwhile.painter.joinable()) meanwhile.painter.join();
+  UnhookWindowsHookEx(hook);
+  g_meanwhile = nullptr;
+  EXPECT_TRUE(meanwhile.paintSeen);
+  EXPECT_FALSE(rescued);
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(log, (std::vector<std::string>{"app:only"}));
 }
 
 TEST_F(MfcRouting, FrameTitlesFollowTheDocument) {

@@ -48,6 +48,8 @@ class CWinThread : public CCmdTarget {
   virtual void Delete();
   // ON_THREAD_MESSAGE entries of the map; TRUE when one handled it.
   BOOL DispatchThreadMessageEx(MSG* pMsg);
+  // m_msgCur through PreTranslateMessage to its window.
+  void DispatchCurrent();
 
   CWnd* m_pMainWnd = nullptr;
   CWnd* m_pActiveWnd = nullptr;
