@@ -370,7 +370,6 @@ ExprNode* makeFloatConstNode(Assembler& a, ExprPool& pool, const NumLiteral& lit
   ExprNode* n = pool.make();
   n->floating = true;
   if (lit.token == kTokenFloating) {
-    n->literal = &lit;
     if (normalizeDecimal(a, lit.text, n->pair, lit.radix) < 0) n->pair = FloatPair{};
   } else {
     n->pair.mantissa = static_cast<double>(literalValue(a, lit));

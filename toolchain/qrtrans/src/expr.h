@@ -58,7 +58,6 @@ struct ExprNode {
   bool floating = false;
   std::int32_t value = 0;
   FloatPair pair;
-  const NumLiteral* literal = nullptr;
   // Symbol.
   int attribute = kAttrNone;
   SymbolEntry* symbol = nullptr;
