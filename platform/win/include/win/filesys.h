@@ -7,6 +7,8 @@
 // system and archive bits given to SetFileAttributes are not kept.
 #pragma once
 
+#include <compare>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,17 @@ bool CreatePrivateFolder(const std::string& dir);
 // keep them.  False with the last error set when model cannot be found or
 // the bits cannot be changed.
 bool CopyPermissions(const std::string& model, HANDLE file);
+
+// A file's last-write time at the file system's own resolution (FILETIME
+// keeps 100 ns): seconds since 1970 and the nanoseconds within the second.
+struct WriteTime {
+  std::int64_t seconds = 0;
+  std::int32_t nanoseconds = 0;
+  friend auto operator<=>(const WriteTime&, const WriteTime&) = default;
+};
+// The last-write time of the file or folder `name` (Windows or native);
+// false with the last error set when it cannot be read.
+bool GetFileWriteTime(const std::string& name, WriteTime* out);
 
 // Whether a file name matches a search pattern by the rules of
 // FindFirstFileA.
