@@ -10,6 +10,7 @@
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/file.h"
@@ -172,6 +173,13 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
 // is taken or the file cannot be made.
 bool CreateCompanionFile(const std::string& workName, const std::string& workPrefix, const std::string& companionPrefix,
                          std::string* nameOut);
+
+// Writes bytes as the file `name` (Windows or native), replacing one of
+// that name whole, as a work file: marked and locked while *handleOut is
+// open.  First the work files with the same extension in its folder that no
+// live process holds any more are removed, so the file of a killed run goes
+// with the next run that writes one, and never a live run's or a user's.
+bool WriteNamedWorkFile(const std::string& name, std::string_view bytes, HANDLE* handleOut);
 
 // As CreateUniqueFile, but the file is readable and writable by its owner
 // only (0600); it is not left open.
