@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "addin/interfaces.h"
 #include "com/base.h"
 #include "mfc/wnd.h"
+
+namespace zaddin {
+struct IApplication;
+}
 
 namespace dbgwin {
 
