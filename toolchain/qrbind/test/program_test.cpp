@@ -12,6 +12,7 @@
 #include "win/file.h"
 #include "win/kernel.h"
 #include "win/process.h"
+#include "testkit/sanitizers.h"
 #include "testkit/wait.h"
 
 namespace qrbind_test {
@@ -45,7 +46,8 @@ class LinkProgram : public LinkerTest {
     io.output = capture("cap/out");
     io.error = capture("cap/err");
     PROCESS_INFORMATION pi{};
-    BOOL ok = zw::CreateProcessArgv(QRBIND_PROGRAM, argv, &env, sandbox().native("work"), io, &pi);
+    const std::vector<std::string> childEnv = zt::WithSanitizerEnvironment(env);
+    BOOL ok = zw::CreateProcessArgv(QRBIND_PROGRAM, argv, &childEnv, sandbox().native("work"), io, &pi);
     CloseHandle(io.output);
     CloseHandle(io.error);
     EXPECT_TRUE(ok) << GetLastError();
@@ -59,6 +61,8 @@ class LinkProgram : public LinkerTest {
     CloseHandle(pi.hThread);
     r.out = sandbox().readFile("cap/out");
     r.err = sandbox().readFile("cap/err");
+    const std::string report = zt::SanitizerReport(r.err);
+    EXPECT_TRUE(report.empty()) << report;
     return r;
   }
   ProgramResult run(const std::vector<std::string>& args) {
