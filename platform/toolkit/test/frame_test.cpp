@@ -305,10 +305,11 @@ TEST_F(ToolkitFrame, DockingBarDocksFloatsAsMDIChildAndComesBack) {
   EXPECT_EQ(barRect.Height(), 150);
   EXPECT_EQ(barRect.Width(), client.Width());
 
-  // Borders and gripper only while docked.
+  // Borders, splitter and caption only while docked; the caption along the top.
   CRect inside(0, 0, 200, 100);
   bar->CalcInsideRect(inside, TRUE);
-  EXPECT_EQ(inside.left, bar->m_cxLeftBorder + SECControlBar::kGripperSize);
+  EXPECT_EQ(inside.left, bar->m_cxLeftBorder);
+  EXPECT_EQ(inside.top, SECControlBar::kSizerSize + bar->m_cyTopBorder + SECControlBar::kCaptionSize);
 
   ASSERT_TRUE(frame->FloatControlBarInMDIChild(bar, CPoint(10, 10)));
   ASSERT_TRUE(bar->IsMDIChild());
