@@ -320,16 +320,19 @@ void CAddinBar::DockFirstTime(SECMDIFrameWnd* pFrame) {
     pFrame->RecalcLayout();
     return;
   }
+  pFrame->DockControlBarEx(this, 0, 0, 0, 1.0f, kFirstDepth);
   CRect client;
   pFrame->GetClientRect(&client);
+  if (client.Height() <= 0) return;
   int depth = kFirstDepth;
   // A frame not shown yet (the add-ins connect before it is) does not have
   // the size a person will see: only half of it bounds the depth then.
-  if (client.Height() > 0 && pFrame->IsWindowVisible()) {
-    pFrame->RecalcLayout();
+  if (pFrame->IsWindowVisible()) {
     // The room shared: the middle and the docking windows' rows along the
-    // top and bottom (tool bars and the status bar left out).
-    int room = pFrame->m_rectClientLayout.Height();
+    // top and bottom (tool bars and the status bar left out), this bar's
+    // own row among them.
+    const int middle = pFrame->m_rectClientLayout.Height();
+    int room = middle;
     for (UINT side : {static_cast<UINT>(AFX_IDW_DOCKBAR_TOP), static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM)})
       if (CDockBar* d = pFrame->GetDockBar(side))
         for (const auto& row : d->m_rows) {
@@ -338,19 +341,21 @@ void CAddinBar::DockFirstTime(SECMDIFrameWnd* pFrame) {
             if (b->IsVisible() && b->IsKindOf(RUNTIME_CLASS(SECControlBar))) rowDepth = std::max(rowDepth, b->GetDepthFor(TRUE));
           room += rowDepth;
         }
-    const int spare = pFrame->m_rectClientLayout.Height() - room / 2;
-    depth = std::min(kFirstDepth, spare);
+    depth = std::min(kFirstDepth, middle + kFirstDepth - room / 2);
   }
-  if (client.Height() > 0)
-    depth = std::clamp(depth, zmfc::kLeastUsableDepth, std::max(zmfc::kLeastUsableDepth, client.Height() / 2));
-  pFrame->DockControlBarEx(this, 0, 0, 0, 1.0f, depth);
+  depth = std::clamp(depth, zmfc::kLeastUsableDepth, std::max(zmfc::kLeastUsableDepth, client.Height() / 2));
+  if (depth != kFirstDepth) SetDockDepth(depth);
 }
 
 void CAddinBar::ActivateBar() {
   CFrameWnd* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-  if (!IsWindowVisible()) {
-    if (main) main->ShowControlBar(this, TRUE, FALSE);
-  } else if (IsMDIChild()) {
+  const BOOL wasVisible = IsWindowVisible();
+  if (!wasVisible && main) main->ShowControlBar(this, TRUE, FALSE);
+  // A floating bar's frame comes to the front.
+  if (IsFloating() && m_pDockBar)
+    if (CWnd* mini = m_pDockBar->GetParent())
+      ::SetWindowPos(mini->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (wasVisible && IsMDIChild()) {
     if (CMDIChildWnd* child = GetMDIChildFrame()) {
       if (child->IsIconic())
         child->MDIRestore();

@@ -8,6 +8,7 @@
 // were left, also after the IDE was closed and started again.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,10 +32,15 @@ bool Names(const std::string& text, const std::string& title) {
   return plain == title || plain.rfind(title + " - ", 0) == 0;
 }
 
-// The docking bar of that title (its caption text), shown.
+// The docking bar of that title (its caption text), shown; a tool bar of
+// that name (its buttons its own items) is not one.
 const Window* Bar(const Tree& t, const std::string& title) {
-  for (const Window& w : t.windows)
-    if (w.visible && w.cls == "ZmfcControlBar" && Names(w.text, title)) return &w;
+  for (const Window& w : t.windows) {
+    if (!w.visible || w.cls != "ZmfcControlBar" || !Names(w.text, title)) continue;
+    bool buttons = false;
+    for (const Item* i : t.itemsOf(w.hwnd)) buttons |= i->kind == "toolbutton";
+    if (!buttons) return &w;
+  }
   return nullptr;
 }
 
@@ -211,6 +217,16 @@ TEST_F(GuiWindowLayout, CaptionsDragTheBarsToASideBesideEachOtherAndOutToFloat) 
       "the register window docked at the right"))
       << tree().describe();
   shot("register at the right");
+  // Its inner edge, towards the middle, sizes it.
+  const Rect docked = *RectOf(kRegister);
+  drag(Point{docked.left + 2, docked.center().y}, Point{docked.left - 98, docked.center().y});
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* r = Bar(t, kRegister);
+        return r && r->rect.width() == docked.width() + 100 && r->rect.right == docked.right;
+      },
+      "the register window 100 wider"))
+      << tree().describe() << docked;
 
   // The memory window onto the register window's lower half: both share
   // that row, the register window above.
@@ -257,6 +273,20 @@ TEST_F(GuiWindowLayout, CaptionsDragTheBarsToASideBesideEachOtherAndOutToFloat) 
       "the watch window docked again"))
       << tree().describe();
   shot("watch docked again");
+
+  // Ctrl held keeps a bar from docking: the symbol window dragged to the
+  // left side floats there.
+  const Tree last = tree();
+  const Window* m = Middle(last);
+  ASSERT_TRUE(m);
+  const auto cap = BarPart(last, "Symbol", "barcaption");
+  ASSERT_TRUE(cap);
+  holdModifier("ctrl", true);
+  drag(Point{cap->rect.left + 30, cap->rect.center().y}, Point{m->rect.left + 6, m->rect.center().y});
+  holdModifier("ctrl", false);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return Floats(t, "Symbol"); }, "the symbol window floating"))
+      << tree().describe();
+  shot("symbol floating with ctrl");
 }
 
 TEST_F(GuiWindowLayout, TheCloseBoxHidesABarAndViewBringsItBackInPlace) {
@@ -342,6 +372,57 @@ TEST_F(GuiWindowLayout, BuildModeTakesTheDebugWindowsAwayAndDebugModeBringsThemB
   ASSERT_TRUE(WaitDebugMode()) << output();
   ASSERT_TRUE(AsLeft(reg, watch, "the debug layout after the restart"));
   shot("debug layout after the restart");
+}
+
+
+// Where a message box lies: centred on the rectangle (within a pixel or
+// two of the box's odd sizes) and inside the screen.
+bool CentredOn(const Rect& box, const Rect& around) {
+  return std::abs(box.center().x - around.center().x) <= 2 && std::abs(box.center().y - around.center().y) <= 2 &&
+         box.inside(Rect{0, 0, 1600, 1000});
+}
+
+TEST_F(GuiWindowLayout, AMessageBoxOfADebugWindowOpensCentredOnTheFrame) {
+  EnterDebugMode();
+  ASSERT_TRUE(menu("View>Console"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return Bar(t, "Console") != nullptr; }, "the console window"));
+  // Its Clear asks first: the question opens centred on the frame, also
+  // while the console floats in a frame of its own.
+  for (const bool floating : {false, true}) {
+    if (floating) {
+      const Tree t = tree();
+      DragCaption("Console", Middle(t)->rect.center());
+      ASSERT_TRUE(waitUntil([](const Tree& now) { return Floats(now, "Console"); }, "the console floating"));
+    }
+    std::optional<Window> text;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* console = Bar(t, "Console");
+          const Window* edit = console ? t.find(Match().ofClass("Edit").withId(0xE900).inside(*console)) : nullptr;
+          if (edit) text = *edit;
+          return edit != nullptr;
+        },
+        "the console's text"));
+    rightClick(text->rect.center());
+    const auto clear = waitItem("menu", "Clear");
+    ASSERT_TRUE(clear) << tree().describe();
+    click(*clear);
+    std::optional<Window> box;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& now) {
+          for (const Window* w : now.findAll(Match().ofClass("#32770").topLevel()))
+            if (now.find(Match().withText("Clear the console?").inside(*w))) box = *w;
+          return box.has_value();
+        },
+        "the question"))
+        << tree().describe();
+    EXPECT_TRUE(CentredOn(box->rect, mainFrame().rect)) << box->rect << " on " << mainFrame().rect;
+    shot(floating ? "the question of the floating console" : "the question of the console");
+    const auto no = waitWindow(Match().withText("No").ofClass("Button").inside(*box));
+    ASSERT_TRUE(no);
+    click(*no);
+    ASSERT_TRUE(waitUntil([&](const Tree& now) { return now.byHandle(box->hwnd) == nullptr; }, "the question answered"));
+  }
 }
 
 }  // namespace

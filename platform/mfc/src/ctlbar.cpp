@@ -267,7 +267,8 @@ BOOL CDockBar::RemoveControlBar(CControlBar* pBar) {
 void CDockBar::InsertControlBar(CControlBar* pBar, int nRow, int nCol, BOOL bNewRow) {
   RemoveControlBar(pBar);
   const int rows = static_cast<int>(m_rows.size());
-  if (!bNewRow && (nRow < 0 || nRow >= rows)) bNewRow = TRUE, nRow = -1;
+  // A row past the last is a new last row; none at all a new innermost one.
+  if (!bNewRow && (nRow < 0 || nRow >= rows)) bNewRow = TRUE, nRow = nRow < 0 ? -1 : rows;
   if (bNewRow) {
     const UINT id = m_hWnd ? static_cast<UINT>(GetDlgCtrlID()) : 0;
     if (nRow < 0 || nRow > rows) nRow = zmfc::InnerRowIsFirst(id) ? 0 : rows;

@@ -136,12 +136,26 @@ CRect UsableFloatRect(const CRect& rect, CSize fallback) {
   return CRect(left, top, left + cx, top + cy);
 }
 
-CSize FloatFrameSize(CControlBar* pBar) {
-  const CSize inner = pBar ? pBar->GetFloatingSize() : CSize(200, 150);
+namespace {
+
+CSize OuterOf(CSize inner) {
   CRect outer(0, 0, std::clamp<int>(inner.cx, 40, 1280), std::clamp<int>(inner.cy, 20, 1024));
   ::AdjustWindowRectEx(&outer, kFloatStyle, FALSE, kFloatExStyle);
   return outer.Size();
 }
+
+// A docked bar that never floated floats at the size it has docked, but
+// not larger than half the work area.
+CSize FirstFloatSize(CControlBar* pBar) {
+  const CRect docked = ScreenRect(pBar);
+  const RECT work = WorkArea();
+  return CSize(std::clamp<int>(docked.Width(), 160, std::max(160, static_cast<int>(work.right - work.left) / 2)),
+               std::clamp<int>(docked.Height(), 100, std::max(100, static_cast<int>(work.bottom - work.top) / 2)));
+}
+
+}  // namespace
+
+CSize FloatFrameSize(CControlBar* pBar) { return OuterOf(pBar ? pBar->GetFloatingSize() : CSize(200, 150)); }
 
 }  // namespace zmfc
 
@@ -268,6 +282,8 @@ BarPlace CDockContext::PlaceAt(CPoint pt, CPoint grab, BOOL bNoDock, CRect* pFee
     if (CWnd* mini = bar->m_pDockBar->GetParent()) size = zmfc::ScreenRect(mini).Size();
   } else if (!m_mruFloat.floatRect.IsRectEmpty()) {
     size = m_mruFloat.floatRect.Size();
+  } else {
+    size = zmfc::OuterOf(zmfc::FirstFloatSize(bar));
   }
   place = BarPlace();
   place.dockBarID = AFX_IDW_DOCKBAR_FLOAT;
@@ -280,6 +296,7 @@ void CDockContext::Apply(const BarPlace& place) {
   CFrameWnd* site = Site();
   if (!site || !site->m_hWnd || !bar->m_hWnd || !place.dockBarID) return;
   if (place.dockBarID == AFX_IDW_DOCKBAR_FLOAT) {
+    if (!bar->IsFloating() && m_mruFloat.floatRect.IsRectEmpty()) bar->SetFloatingSize(zmfc::FirstFloatSize(bar));
     const CRect r = zmfc::UsableFloatRect(place.floatRect, zmfc::FloatFrameSize(bar));
     if (r.IsRectEmpty()) return;
     if (bar->IsFloating()) {
@@ -337,7 +354,7 @@ void CDockContext::ToggleDocking() {
   place.floatRect = m_mruFloat.floatRect;
   if (place.floatRect.IsRectEmpty()) {
     const CRect at = zmfc::ScreenRect(bar);
-    place.floatRect = CRect(at.TopLeft() + CPoint(16, 16), zmfc::FloatFrameSize(bar));
+    place.floatRect = CRect(at.TopLeft() + CPoint(16, 16), zmfc::OuterOf(zmfc::FirstFloatSize(bar)));
   }
   Apply(place);
 }
@@ -358,7 +375,8 @@ void CDockContext::StartDrag(CPoint pt) {
   if (bar->IsFloating()) {
     grab = pt - zmfc::ScreenRect(bar->m_pDockBar->GetParent()).TopLeft();
   } else {
-    const CSize size = m_mruFloat.floatRect.IsRectEmpty() ? zmfc::FloatFrameSize(bar) : m_mruFloat.floatRect.Size();
+    const CSize size =
+        m_mruFloat.floatRect.IsRectEmpty() ? zmfc::OuterOf(zmfc::FirstFloatSize(bar)) : m_mruFloat.floatRect.Size();
     grab = pt - zmfc::ScreenRect(bar).TopLeft();
     grab.x = std::clamp<int>(grab.x, 8, std::max(8, static_cast<int>(size.cx) - 24));
     grab.y = 8;

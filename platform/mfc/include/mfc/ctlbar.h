@@ -198,9 +198,9 @@ class CDockBar : public CControlBar {
   void DockControlBar(CControlBar* pBar, LPCRECT lpRect = nullptr);
   BOOL RemoveControlBar(CControlBar* pBar);
   // Puts the bar into row nRow at position nCol (-1: the row's end), or,
-  // with bNewRow, into a new row at index nRow (-1: the innermost one,
-  // next to the frame's middle).  Indices count the rows as they are
-  // without the bar; ones out of range give a new innermost row.
+  // with bNewRow, into a new row at index nRow (-1 or out of range: the
+  // innermost one, next to the frame's middle).  Indices count the rows as
+  // they are without the bar; a row past the last is a new last row.
   void InsertControlBar(CControlBar* pBar, int nRow, int nCol, BOOL bNewRow);
   int GetDockedCount() const;
   int GetDockedVisibleCount() const;
