@@ -338,7 +338,8 @@ void CAddinBar::DockFirstTime(SECMDIFrameWnd* pFrame) {
         for (const auto& row : d->m_rows) {
           int rowDepth = 0;
           for (CControlBar* b : row)
-            if (b->IsVisible() && b->IsKindOf(RUNTIME_CLASS(SECControlBar))) rowDepth = std::max(rowDepth, b->GetDepthFor(TRUE));
+            if (b->IsVisible() && b->IsKindOf(RUNTIME_CLASS(SECControlBar)))
+              rowDepth = std::max(rowDepth, b->GetDepthFor(TRUE));
           room += rowDepth;
         }
     depth = std::min(kFirstDepth, middle + kFirstDepth - room / 2);

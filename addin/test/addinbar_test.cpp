@@ -136,7 +136,6 @@ TEST_F(AddinBar, LabelsAndComboBoxesSitInTheSlots) {
   bar.DestroyWindow();
 }
 
-
 // Docked on first creation along the bottom, 150 high: windows opened
 // later share that row (the row of another kind of bar is not theirs);
 // the first one is no deeper than leaves the frame's middle half of the

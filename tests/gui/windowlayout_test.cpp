@@ -159,7 +159,9 @@ TEST_F(GuiWindowLayout, TheSixWindowsShareARowAndLeaveTheSourceItsRoom) {
     EXPECT_GE(b->rect.top, middle->rect.bottom) << title << " under the middle";
     EXPECT_LE(b->rect.width(), frame->client.width() / 2) << title;
     EXPECT_GE(b->rect.height(), 100) << title << " tall enough to show some lines";
-    if (!rects.empty()) EXPECT_EQ(rects.front().top, b->rect.top) << title << " in the row";
+    if (!rects.empty()) {
+      EXPECT_EQ(rects.front().top, b->rect.top) << title << " in the row";
+    }
     for (const Rect& r : rects) EXPECT_TRUE(b->rect.left >= r.right || b->rect.right <= r.left) << title;
     rects.push_back(b->rect);
   }
@@ -374,7 +376,6 @@ TEST_F(GuiWindowLayout, BuildModeTakesTheDebugWindowsAwayAndDebugModeBringsThemB
   shot("debug layout after the restart");
 }
 
-
 // Where a message box lies: centred on the rectangle (within a pixel or
 // two of the box's odd sizes) and inside the screen.
 bool CentredOn(const Rect& box, const Rect& around) {
@@ -421,7 +422,8 @@ TEST_F(GuiWindowLayout, AMessageBoxOfADebugWindowOpensCentredOnTheFrame) {
     const auto no = waitWindow(Match().withText("No").ofClass("Button").inside(*box));
     ASSERT_TRUE(no);
     click(*no);
-    ASSERT_TRUE(waitUntil([&](const Tree& now) { return now.byHandle(box->hwnd) == nullptr; }, "the question answered"));
+    ASSERT_TRUE(
+        waitUntil([&](const Tree& now) { return now.byHandle(box->hwnd) == nullptr; }, "the question answered"));
   }
 }
 

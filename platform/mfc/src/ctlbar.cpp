@@ -336,7 +336,8 @@ void CDockBar::LayoutBars() {
     float sharesLeft = shares;
     // The bars that stretch along the row all take the row's depth.
     int rowDepth = 0;
-    for (const CSize& sz : sizes) rowDepth = std::max(rowDepth, bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx));
+    for (const CSize& sz : sizes)
+      rowDepth = std::max(rowDepth, bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx));
     int offset = 0;
     size_t k = 0;
     for (CControlBar* b : row) {

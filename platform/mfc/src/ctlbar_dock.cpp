@@ -71,9 +71,9 @@ class DragFrame {
     for (int i = 0; i < 4; ++i) {
       const RECT& p = parts[i];
       if (!parts_[i])
-        parts_[i] = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "ZmfcDragFrame", "",
-                                      WS_POPUP, p.left, p.top, p.right - p.left, p.bottom - p.top, HWND(), HMENU(),
-                                      HINSTANCE(), nullptr);
+        parts_[i] =
+            ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, "ZmfcDragFrame", "", WS_POPUP,
+                              p.left, p.top, p.right - p.left, p.bottom - p.top, HWND(), HMENU(), HINSTANCE(), nullptr);
       if (parts_[i])
         ::SetWindowPos(parts_[i], HWND_TOPMOST, p.left, p.top, std::max<int>(0, p.right - p.left),
                        std::max<int>(0, p.bottom - p.top), SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -216,7 +216,8 @@ BarPlace CDockContext::PlaceAt(CPoint pt, CPoint grab, BOOL bNoDock, CRect* pFee
         CRect band;
         for (CControlBar* b : rows[r])
           if (b->IsVisible()) band.UnionRect(band, zmfc::ScreenRect(b));
-        if (band.IsRectEmpty() || !(horz ? pt.y >= band.top && pt.y < band.bottom : pt.x >= band.left && pt.x < band.right))
+        if (band.IsRectEmpty() ||
+            !(horz ? pt.y >= band.top && pt.y < band.bottom : pt.x >= band.left && pt.x < band.right))
           continue;
         place.row = static_cast<int>(r);
         for (size_t c = 0; c < rows[r].size(); ++c) {
@@ -329,7 +330,8 @@ void CDockContext::Apply(const BarPlace& place) {
   if (depth <= 0) {
     CRect client;
     site->GetClientRect(&client);
-    depth = std::min(bar->GetDepthFor(horz), std::max(zmfc::kLeastUsableDepth, (horz ? client.Height() : client.Width()) / 2));
+    depth = std::min(bar->GetDepthFor(horz),
+                     std::max(zmfc::kLeastUsableDepth, (horz ? client.Height() : client.Width()) / 2));
   }
   bar->SetDepthFor(horz, depth);
   site->DockControlBar(bar, place.dockBarID);

@@ -486,7 +486,8 @@ BOOL CFrameWnd::CanDock(DWORD dwBarDockStyle, UINT nDockBarID) const {
 }
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
-  if (!pBar || !pBar->m_hWnd) return;
+  // A dock bar never goes into another (nor into itself).
+  if (!pBar || !pBar->m_hWnd || pBar->IsDockBar()) return;
   if (nDockBarID == 0) {
     DWORD own = pBar->m_dwStyle & CBRS_ALIGN_ANY;
     for (int i = 0; i < 4 && !nDockBarID; ++i)
@@ -514,7 +515,7 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
 }
 
 void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
-  if (!pBar || !pBar->m_hWnd) return;
+  if (!pBar || !pBar->m_hWnd || pBar->IsDockBar()) return;
   if (pBar->IsFloating()) {
     CWnd* mini = pBar->m_pDockBar->GetParent();
     if (mini) mini->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

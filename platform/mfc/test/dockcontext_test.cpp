@@ -112,8 +112,8 @@ TEST_F(MfcDocking, ThePointerSaysWhereTheDraggedBarGoes) {
       {"B's right half: after B", CPoint(rb.right - 10, rb.CenterPoint().y), FALSE, AFX_IDW_DOCKBAR_BOTTOM, 0, 2,
        FALSE},
       {"A's left half: before A", CPoint(ra.left + 10, ra.CenterPoint().y), FALSE, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, FALSE},
-      {"A's right half: between A and B", CPoint(ra.right - 10, ra.CenterPoint().y), FALSE, AFX_IDW_DOCKBAR_BOTTOM, 0, 1,
-       FALSE},
+      {"A's right half: between A and B", CPoint(ra.right - 10, ra.CenterPoint().y), FALSE, AFX_IDW_DOCKBAR_BOTTOM, 0,
+       1, FALSE},
       {"just above the bottom bars: a new row", CPoint(middle.CenterPoint().x, middle.bottom - 5), FALSE,
        AFX_IDW_DOCKBAR_BOTTOM, -1, -1, TRUE},
       {"at the right edge: the right side", CPoint(middle.right - 5, middle.CenterPoint().y), FALSE,
@@ -148,8 +148,9 @@ TEST_F(MfcDocking, ThePointerSaysWhereTheDraggedBarGoes) {
   EXPECT_EQ(c->vert, shown.Width());
   // A side the bar may not dock at is floating.
   c->EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM | CBRS_ALIGN_LEFT);
-  EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_FLOAT),
-            c->m_pDockContext->PlaceAt(CPoint(middle.right - 5, middle.CenterPoint().y), grab, FALSE, nullptr).dockBarID);
+  EXPECT_EQ(
+      static_cast<UINT>(AFX_IDW_DOCKBAR_FLOAT),
+      c->m_pDockContext->PlaceAt(CPoint(middle.right - 5, middle.CenterPoint().y), grab, FALSE, nullptr).dockBarID);
 }
 
 TEST_F(MfcDocking, ADockedBarTakesItsRowsDepthAndADoubleClickGoesBackAndForth) {
@@ -343,7 +344,9 @@ TEST_F(MfcDocking, TheBarStateKeepsThePlacesAndRepairsDamagedOnes) {
       EXPECT_GE(mini.Height(), 48) << k.what;
     } else {
       EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_RIGHT), c->GetDockBarID()) << k.what;
-      if (k.depth) EXPECT_EQ(k.depth, c->vert) << k.what;
+      if (k.depth) {
+        EXPECT_EQ(k.depth, c->vert) << k.what;
+      }
     }
   }
 }

@@ -330,7 +330,8 @@ void SECControlBar::DrawCaption(CDC* pDC) {
 void SECControlBar::TrackClose() {
   // Only a press still held (or whose release waits in the queue).
   MSG m;
-  const bool held = ::GetKeyState(VK_LBUTTON) < 0 || ::PeekMessageA(&m, HWND(), WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE);
+  const bool held =
+      ::GetKeyState(VK_LBUTTON) < 0 || ::PeekMessageA(&m, HWND(), WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE);
   if (!held) return;
   const HWND hwnd = m_hWnd;
   auto press = [&](BOOL down) {

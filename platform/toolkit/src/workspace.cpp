@@ -297,7 +297,8 @@ BOOL SECWorkspaceManagerEx::ReadDockState(SECPersistentTreeNode* pRoot) {
     for (int k = 0; k < bars; ++k) {
       int id = 0;
       if (node->GetIntValue(("ID" + std::to_string(k)).c_str(), id))
-        if (CControlBar* bar = m_pFrame->GetControlBar(static_cast<UINT>(id))) named.push_back(bar);
+        if (CControlBar* bar = m_pFrame->GetControlBar(static_cast<UINT>(id)); bar && !bar->IsDockBar())
+          named.push_back(bar);
     }
   };
   for (int i = 0; i < dock->GetChildCount(); ++i) name(dock->GetChildAt(i));
@@ -309,7 +310,11 @@ BOOL SECWorkspaceManagerEx::ReadDockState(SECPersistentTreeNode* pRoot) {
         std::find(named.begin(), named.end(), bar) == named.end())
       unnamed.push_back(bar);
   }
-  for (CControlBar* bar : unnamed) m_pFrame->ShowControlBar(bar, FALSE, FALSE);
+  // A layout that names none (damaged, or of no docking bar at all) hides none.
+  if (!named.empty())
+    for (CControlBar* bar : unnamed) m_pFrame->ShowControlBar(bar, FALSE, FALSE);
+  // A bar named twice (a damaged layout) takes its first place only.
+  std::vector<CControlBar*> placed;
   for (int i = 0; i < dock->GetChildCount(); ++i) {
     SECPersistentTreeNode* node = dock->GetChildAt(i);
     int barId = 0, bars = 0;
@@ -328,13 +333,16 @@ BOOL SECWorkspaceManagerEx::ReadDockState(SECPersistentTreeNode* pRoot) {
       node->GetIntValue(("Row" + s).c_str(), row);
       node->GetIntValue(("Visible" + s).c_str(), visible);
       CControlBar* bar = m_pFrame->GetControlBar(static_cast<UINT>(id));
-      if (!bar) continue;
+      // A dock bar's own id (a damaged layout) names no bar to place.
+      if (!bar || bar->IsDockBar() || std::find(placed.begin(), placed.end(), bar) != placed.end()) continue;
+      placed.push_back(bar);
       if (bar->IsKindOf(RUNTIME_CLASS(SECControlBar))) {
         auto* sec = static_cast<SECControlBar*>(bar);
         const BOOL horz = barId == AFX_IDW_DOCKBAR_TOP || barId == AFX_IDW_DOCKBAR_BOTTOM;
         int depth = 0, share = 0;
         // A depth that is missing, not positive or past the frame comes back usable.
-        if (barId >= AFX_IDW_DOCKBAR_TOP && barId <= AFX_IDW_DOCKBAR_BOTTOM && node->GetIntValue(("Depth" + s).c_str(), depth))
+        if (barId >= AFX_IDW_DOCKBAR_TOP && barId <= AFX_IDW_DOCKBAR_BOTTOM &&
+            node->GetIntValue(("Depth" + s).c_str(), depth))
           sec->SetDepthFor(horz, zmfc::UsableDepth(m_pFrame, static_cast<UINT>(barId), depth, sec->GetDepthFor(horz)));
         if (node->GetIntValue(("Share" + s).c_str(), share) && share > 0 && share <= 100000)
           sec->m_fPctWidth = static_cast<float>(share) / 1000.0f;
@@ -343,7 +351,8 @@ BOOL SECWorkspaceManagerEx::ReadDockState(SECPersistentTreeNode* pRoot) {
         const CRect place = zmfc::UsableFloatRect(CRect(x, y, x + cx, y + cy), zmfc::FloatFrameSize(bar));
         m_pFrame->FloatControlBar(bar, place.TopLeft());
         if (CWnd* mini = bar->IsFloating() ? bar->m_pDockBar->GetParent() : nullptr)
-          mini->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+          mini->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(),
+                             SWP_NOZORDER | SWP_NOACTIVATE);
         int back = 0;
         if (bar->m_pDockContext && node->GetIntValue(("DockBar" + s).c_str(), back) && back >= AFX_IDW_DOCKBAR_TOP &&
             back <= AFX_IDW_DOCKBAR_BOTTOM) {

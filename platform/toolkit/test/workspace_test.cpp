@@ -275,7 +275,6 @@ TEST_F(ToolkitWorkspace, DockStateKeepsRowsAndTheDepthsOfDockingBars) {
   EXPECT_EQ(static_cast<SECControlBar*>(bars[1])->GetDockDepth(), 90);
 }
 
-
 // The dock node of a side (or of the floating frames) in a written tree.
 SECPersistentTreeNode* SideNode(SECPersistentTreeNode* root, int barId) {
   SECPersistentTreeNode* dock = root->FindChild("DockState");

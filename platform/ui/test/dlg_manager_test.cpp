@@ -378,9 +378,10 @@ POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bo
 TEST_F(DlgManager, ADialogOpensCentredOnItsOwnerInsideTheWorkArea) {
   RECT work{};
   ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
-  HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, "CtlTestParent", "tool", WS_POPUP | WS_CAPTION | WS_VISIBLE, 700,
-                              500, 150, 100, parent.hwnd, HMENU(), HINSTANCE(), nullptr);
-  HWND child = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, tool, HMENU(), HINSTANCE(), nullptr);
+  HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, "CtlTestParent", "tool", WS_POPUP | WS_CAPTION | WS_VISIBLE, 700, 500,
+                              150, 100, parent.hwnd, HMENU(), HINSTANCE(), nullptr);
+  HWND child =
+      CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, tool, HMENU(), HINSTANCE(), nullptr);
   HWND hidden = CreateWindowExA(0, "CtlTestParent", "hidden", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, HWND(), HMENU(),
                                 HINSTANCE(), nullptr);
   HWND edge = CreateWindowExA(0, "CtlTestParent", "edge", WS_OVERLAPPEDWINDOW | WS_VISIBLE, work.right - 120,

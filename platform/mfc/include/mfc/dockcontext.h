@@ -18,11 +18,11 @@ namespace zmfc {
 
 // Where a bar is or would go.  dockBarID 0: nowhere yet.
 struct BarPlace {
-  UINT dockBarID = 0;  // AFX_IDW_DOCKBAR_TOP .. BOTTOM, or AFX_IDW_DOCKBAR_FLOAT
-  int row = -1;        // docked: the row of the dock bar (-1: a new innermost one)
-  int col = -1;        // the position in that row (-1: the end)
-  BOOL newRow = FALSE; // docked: a new row at index row (innermost when row is -1)
-  CRect floatRect;     // floating: the small frame on the screen
+  UINT dockBarID = 0;   // AFX_IDW_DOCKBAR_TOP .. BOTTOM, or AFX_IDW_DOCKBAR_FLOAT
+  int row = -1;         // docked: the row of the dock bar (-1: a new innermost one)
+  int col = -1;         // the position in that row (-1: the end)
+  BOOL newRow = FALSE;  // docked: a new row at index row (innermost when row is -1)
+  CRect floatRect;      // floating: the small frame on the screen
 };
 
 // The row index of a dock bar that lies next to the frame's middle: the
