@@ -111,6 +111,44 @@ TEST_F(GuiWizards, EachPageListsItsWizardsKinds) {
   EXPECT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel()));
 }
 
+// On every page the labels' keys reach their fields: Alt+F the folder,
+// Alt+N the name (a typed character then lands there).
+TEST_F(GuiWizards, TheFolderAndNameFieldsTakeTheirKeysOnEveryPage) {
+  ASSERT_TRUE(menu("File>New..."));
+  const auto sheet = dialog("New");
+  ASSERT_TRUE(sheet) << output();
+  for (const char* title : {"Projects", "Files", "Workspaces"}) {
+    const auto tab = waitItem("tab", title);
+    ASSERT_TRUE(tab) << title;
+    click(*tab);
+    // The page shown once its tab is chosen (the file and workspace pages
+    // share one template, so not by its own text).
+    std::optional<Window> shown;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Item* chosen = t.item("tab", title);
+          shown.reset();
+          if (const Window* w = t.find(Match().ofClass("#32770").inside(*sheet))) shown = *w;
+          return chosen && chosen->hot && shown;
+        },
+        std::string("the ") + title + " page"));
+    for (const auto& [chord, id] : {std::pair{"alt+f", 13316}, std::pair{"alt+n", 13315}}) {
+      key(chord);
+      EXPECT_TRUE(waitUntil(
+          [&](const Tree& t) {
+            const Window* field = t.find(Match().withId(id).ofClass("Edit").inside(*shown));
+            return field && field->focused;
+          },
+          std::string(chord) + " on the " + title + " page"));
+    }
+    shot(std::string("keys-") + title);
+  }
+  const auto cancel = button(*sheet, "Cancel");
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel()));
+}
+
 TEST_F(GuiWizards, ABlankVornHProjectInANewWorkspaceThenACFileJoinsIt) {
   const fs::path folder = fs::path(root()) / "w" / "prog";
   ASSERT_TRUE(menu("File>New..."));
