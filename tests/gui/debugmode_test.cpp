@@ -65,8 +65,8 @@ TEST_F(GuiDebugInstalled, DebugModeLoadsTheProgramAndStopsAtItsStart) {
   ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
   shot("workspace");
   ASSERT_TRUE(menu("Debug>Debug Mode"));
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return StoppedAtStart(t) || !BoxText(t, "Zelt").empty(); },
-                        "the program loaded"))
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return StoppedAtStart(t) || !BoxText(t, "Zelt").empty(); }, "the program loaded"))
       << output();
   EXPECT_EQ("", BoxText(tree(), "Zelt"));
   EXPECT_TRUE(StoppedAtStart(tree()));

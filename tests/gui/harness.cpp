@@ -554,8 +554,6 @@ std::string GuiTest::output() const { return ReadFile(impl_->stdoutFile()) + Rea
 
 // ---- finding ----
 
-namespace {
-
 // Every message box the harness meets has a title a person can read: not
 // empty, not the name of one of the run tree's modules ("RunCtl").  A box
 // is a dialog holding its text (a static of id 0xFFFF) and buttons only.
@@ -595,8 +593,6 @@ void CheckMessageBoxCaptions(const Tree& t) {
       ADD_FAILURE() << "a message box titled \"" << box.text << "\" (empty or a module's name): \"" << text << "\"";
   }
 }
-
-}  // namespace
 
 Tree GuiTest::tree() {
   Tree t;

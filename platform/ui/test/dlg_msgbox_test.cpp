@@ -43,7 +43,7 @@ TEST_F(DlgMsgBox, ABoxWithoutACaptionShowsTheProgramsName) {
     const char* caption;
     std::string shown;
   } cases[] = {
-      {"", nullptr, "zui_test"}, {"", "", "zui_test"},   {"Zelt", nullptr, "Zelt"},
+      {"", nullptr, "zui_test"}, {"", "", "zui_test"},     {"Zelt", nullptr, "Zelt"},
       {"Zelt", "", "Zelt"},      {"Zelt", "Find", "Find"},
   };
   for (const auto& c : cases) {

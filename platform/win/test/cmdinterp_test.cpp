@@ -193,7 +193,7 @@ TEST_F(CmdBatchTest, UsageOnRequestAndOnMisuse) {
     DWORD status;
     bool usageOut, usageErr;
   } cases[] = {
-      {"cmd.exe --help", 0, true, false}, {"cmd.exe /?", 0, true, false},     {"cmd.exe hello", 1, false, true},
+      {"cmd.exe --help", 0, true, false}, {"cmd.exe /?", 0, true, false}, {"cmd.exe hello", 1, false, true},
       {"cmd.exe /batch", 1, false, true}, {"cmd.exe", 0, false, false},
   };
   for (const auto& c : cases) {

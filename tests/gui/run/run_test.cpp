@@ -95,7 +95,7 @@ TEST(RunScript, HeadlessItPrintsTheAddinLinesAndEnds) {
     const std::string what = c.env + " ./run " + c.words;
     EXPECT_EQ(ended.status, 0) << what << "\n" << ended.output;
     EXPECT_NE(ended.output.find("Connected add-in ProjHub (cookie "), std::string::npos) << what << "\n"
-                                                                                          << ended.output;
+                                                                                         << ended.output;
     EXPECT_NE(ended.output.find(" add-in(s) connected"), std::string::npos) << what << "\n" << ended.output;
   }
 }

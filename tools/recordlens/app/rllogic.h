@@ -62,7 +62,7 @@ class CRLCommandLineInfo : public CCommandLineInfo {
   DWORD numbers[8] = {};
   int numberCount = 0;
   std::vector<std::string> messages;  // operation messages of bad options
-  bool iniNamed = false;               // the settings file came after "ini"
+  bool iniNamed = false;              // the settings file came after "ini"
 
  private:
   enum Mode { kIni, kLog, kIpc, kIgnore } mode_ = kIni;

@@ -150,7 +150,9 @@ TEST_F(RecordLensSettings, AStartTakesALogForTheLogAndKeepsTheSettingsApart) {
       {{{"ini", true}, {"C:\\w\\run.lvf", false}}, user, "C:\\w\\run.lvf", true},
       {{{"C:\\w\\run.lvf", false}, {"log", true}, {"C:\\w\\other.lvf", false}}, user, "C:\\w\\other.lvf", true},
       {{{"C:\\w\\env.ini", false}}, "C:\\w\\env.ini", "", false},
-      {{{"C:\\w\\new.ini", false}, {"log", true}, {"C:\\w\\run.lvf", false}}, "C:\\w\\new.ini", "C:\\w\\run.lvf",
+      {{{"C:\\w\\new.ini", false}, {"log", true}, {"C:\\w\\run.lvf", false}},
+       "C:\\w\\new.ini",
+       "C:\\w\\run.lvf",
        false},
   };
   for (const auto& c : cases) {

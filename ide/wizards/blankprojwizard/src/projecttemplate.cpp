@@ -147,9 +147,9 @@ bool CTemplateDataBrankProject::Create(const HostObjects& objects) {
 
   if (newWorkspace) {
     if (!wizardkit::CallBool(workspace, "AddProject", {CComVariant(base.c_str()), CComVariant(base.c_str())}) ||
-        !wizardkit::CallBool(workspace, "AddProfile",
-                             {CComVariant(base.c_str()), CComVariant((base + kProfileExtension).c_str()),
-                              CComVariant(false)}) ||
+        !wizardkit::CallBool(
+            workspace, "AddProfile",
+            {CComVariant(base.c_str()), CComVariant((base + kProfileExtension).c_str()), CComVariant(false)}) ||
         !wizardkit::CallBool(workspace, "OpenWorkspace", {CComVariant(base.c_str())}))
       return false;
   } else {
@@ -158,7 +158,8 @@ bool CTemplateDataBrankProject::Create(const HostObjects& objects) {
     objects.host->CallNotify(kNotifyProjectRenamed, "", "");
   }
   // The template's files by the names they were made with.
-  const std::vector<std::string> templateFiles = wizardkit::BlankProjectFiles(wizardkit::TemplateFolder(), choice.family);
+  const std::vector<std::string> templateFiles =
+      wizardkit::BlankProjectFiles(wizardkit::TemplateFolder(), choice.family);
   std::string readme = "readme.txt";
   for (const std::string& file : templateFiles)
     if (wizardkit::EqualNoCase(file, readme)) readme = file;
