@@ -71,6 +71,7 @@ class NewProjectTest : public GuiTest {
           // updated.
           for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel()))
             if (const Window* yes = t.find(Match().withText("Yes").ofClass("Button").inside(*box))) {
+              shot("build-anyway");
               click(*yes);
               return false;
             }
