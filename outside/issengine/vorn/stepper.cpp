@@ -133,14 +133,18 @@ struct QuickOperand {
     kImm,     // value
     kAbs,     // memory at value
     kInd,     // memory at the long register `code` plus delta
-    kAuto,    // memory at the long register `code`, which moves by delta
-    kAutoPre  // the same, moved first
+    kAuto,     // memory at the long register `code`, which moves by delta
+    kAutoPre,  // the same, moved first
+    kIndex8,   // memory at the long register `code` plus the byte register `index`, sign-extended
+    kIndex16   // the same with the word register `index`
   } kind = kNone;
   std::uint8_t size = 0;  // of the register, the value or the access
   std::uint8_t code = 0;
   // Where register `code` lives: base plus the quiet run's bank offset
-  // of its rule (0 fixed, 1 previous bank, 2 current bank).
+  // of its rule (0 fixed, 1 previous bank, 2 current bank); the same for
+  // the index register.
   std::uint8_t base = 0, bank = 0;
+  std::uint8_t index = 0, indexBase = 0, indexBank = 0;
   std::int32_t delta = 0;
   std::uint32_t value = 0;
   bool memory() const { return kind >= kAbs; }
@@ -159,7 +163,8 @@ enum class QuickOp : std::uint8_t {
   kCall,  // CALL to a fixed target, CALR
   kReturn,
   kDjnz,
-  kNop
+  kNop,
+  kShift  // RLC RRC RL RR SLA SRA SLL SRL of a register by a fixed count (in b.value)
 };
 
 class VornStepper;
@@ -454,6 +459,15 @@ class VornStepper final : public IStepper, public StoreObserver {
 
   // ---------------------------------------------------------------- flags
   bool Condition(int cc) const;
+  // Condition cc of flags S, Z, V and C.
+  static bool Test(int cc, bool s, bool z, bool v, bool c);
+  // Condition cc as F will be once the pending flags are worked out,
+  // without working them out (the next instruction may leave them unread).
+  bool Holds(int cc) const { return pending_.kind == PendingFlags::kNone ? Condition(cc) : PendingCondition(cc); }
+  bool PendingCondition(int cc) const;
+  // RLC RRC RL RR SLA SRA SLL SRL: the value shifted count times; F takes
+  // all six flags (RL and RR first read C).
+  std::uint32_t ShiftResult(int mnemonic, std::uint32_t v, int size, int count);
   bool ConditionOf(const Instruction& ins) const {
     for (int i = 0; i < ins.operandCount; ++i)
       if (ins.operands[i].form == 54) return Condition(static_cast<int>(ins.operands[i].value));
@@ -500,6 +514,12 @@ class VornStepper final : public IStepper, public StoreObserver {
     std::memcpy(r_ + off, &v, Size);
   }
   int QuickOffset(const QuickOperand& o) const { return o.base + banks_[o.bank]; }
+  // The sign-extended index register of an indexed operand.
+  std::uint32_t IndexOf(const QuickOperand& o) const {
+    const int off = o.indexBase + banks_[o.indexBank];
+    return o.kind == QuickOperand::kIndex8 ? static_cast<std::uint32_t>(static_cast<std::int8_t>(RegN<1>(off)))
+                                           : static_cast<std::uint32_t>(static_cast<std::int16_t>(RegN<2>(off)));
+  }
   // PlainBytes for a fixed size and direction, of pages found already
   // (Step's accesses find them).
   template <int Size, bool Write>
@@ -551,6 +571,10 @@ class VornStepper final : public IStepper, public StoreObserver {
   static QuickResult QuickExtend(VornStepper& s, const QuickPlan& q, Address pc);
   template <int Size>
   static QuickResult QuickPushReg(VornStepper& s, const QuickPlan& q, Address pc);
+  template <int Kind, int Size>
+  static QuickResult QuickPushValue(VornStepper& s, const QuickPlan& q, Address pc);
+  template <int Mnemonic, int Size>
+  static QuickResult QuickShift(VornStepper& s, const QuickPlan& q, Address pc);
   template <int Size>
   static QuickResult QuickPopReg(VornStepper& s, const QuickPlan& q, Address pc);
   template <bool Conditional>
@@ -569,6 +593,12 @@ class VornStepper final : public IStepper, public StoreObserver {
   static QuickHandler TwoSource(int src, int size);
   template <int Mnemonic>
   static QuickHandler TwoTarget(int dst, int src, int size);
+  template <int Kind>
+  static QuickHandler PushSized(int size);
+  template <int Mnemonic>
+  static QuickHandler ShiftSized(int size);
+  static QuickHandler ShiftOf(int mnemonic, int size);
+  static QuickHandler PushOf(int kind, int size);
   // The memory operand's address and the base register's new value (when
   // the operand moves it); the bytes, or null where a quick step cannot go.
   std::uint8_t* QuickBytes(const QuickOperand& op, bool write, Address& address, int& baseOffset,
@@ -1029,6 +1059,11 @@ QuickOperand VornStepper::QuickOf(const Operand& op, int size) {
           return memory(QuickOperand::kInd, op.base, 0);
         case MemKind::ExtRegDisp16:
           return memory(QuickOperand::kInd, op.base, op.disp);
+        case MemKind::ExtRegIndex8:
+        case MemKind::ExtRegIndex16:
+          memory(op.mem == MemKind::ExtRegIndex8 ? QuickOperand::kIndex8 : QuickOperand::kIndex16, op.base, 0);
+          q.index = op.index;
+          return q;
         case MemKind::PreDec:
           return memory(QuickOperand::kAutoPre, op.base, -(std::int32_t(1) << op.step));
         case MemKind::PostInc:
@@ -1096,8 +1131,29 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
     case 2:
     case 3:
       p.a = QuickOf(o0, size);
-      if (!isReg(p.a)) return QuickPlan{};
+      // A pushed value may come from memory (not through a register it
+      // moves) or be a number.
+      if (!sized(p.a) ||
+          !(p.a.kind == QuickOperand::kReg ||
+            (ins.mnemonic == 2 && (p.a.kind == QuickOperand::kImm || p.a.kind == QuickOperand::kAbs ||
+                                   p.a.kind == QuickOperand::kInd || p.a.kind == QuickOperand::kIndex8 ||
+                                   p.a.kind == QuickOperand::kIndex16))))
+        return QuickPlan{};
       p.op = ins.mnemonic == 2 ? QuickOp::kPush : QuickOp::kPop;
+      break;
+    case 66:  // RLC RRC RL RR SLA SRA SLL SRL by a number
+    case 67:
+    case 68:
+    case 69:
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+      if (ins.operandCount != 2 || o0.form == 3) return QuickPlan{};
+      p.a = QuickOf(o1, size);
+      if (!isReg(p.a) || p.a.size != size) return QuickPlan{};
+      p.b.value = (o0.value & 15) ? (o0.value & 15) : 16;
+      p.op = QuickOp::kShift;
       break;
     case vorn::kJP:
     case vorn::kCALL:
@@ -1141,14 +1197,21 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
   p.length = static_cast<std::uint8_t>(ins.length);
   p.mnemonic = static_cast<std::uint8_t>(ins.mnemonic);
   p.size = static_cast<std::uint8_t>(ins.size);
+  auto place = [](std::uint8_t code, std::uint8_t& base, std::uint8_t& bank, int width) {
+    const RegisterRule rule = kRegisterRules[code];
+    base = rule.base;
+    bank = static_cast<std::uint8_t>(rule.bank == 0 ? 0 : rule.bank == 3 ? 1 : 2);
+    // A quick step leaves SR (and so the bank) alone, and reads no F it
+    // may not have worked out.
+    return !(rule.bank == 0 && rule.base < kOffSR + 2 && rule.base + width > kOffSR);
+  };
   for (QuickOperand* o : {&p.a, &p.b}) {
-    const RegisterRule rule = kRegisterRules[o->code];
-    o->base = rule.base;
-    o->bank = static_cast<std::uint8_t>(rule.bank == 0 ? 0 : rule.bank == 3 ? 1 : 2);
-    // A quick step leaves SR (and so the bank) alone.
     const bool holdsRegister = o->kind == QuickOperand::kReg || o->kind >= QuickOperand::kInd;
     const int width = o->kind == QuickOperand::kReg ? o->size : 4;
-    if (holdsRegister && rule.bank == 0 && rule.base < kOffSR + 2 && rule.base + width > kOffSR) return QuickPlan{};
+    if (!place(o->code, o->base, o->bank, width) && holdsRegister) return QuickPlan{};
+    if ((o->kind == QuickOperand::kIndex8 || o->kind == QuickOperand::kIndex16) &&
+        !place(o->index, o->indexBase, o->indexBank, o->kind == QuickOperand::kIndex8 ? 1 : 2))
+      return QuickPlan{};
   }
   p.handler = HandlerOf(p);
   return p;
@@ -1163,6 +1226,10 @@ std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, bool write, Addres
       break;
     case QuickOperand::kInd:
       address = (Reg(QuickOffset(op), 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
+      break;
+    case QuickOperand::kIndex8:
+    case QuickOperand::kIndex16:
+      address = (Reg(QuickOffset(op), 4) + IndexOf(op)) & kAddressMask;
       break;
     case QuickOperand::kAuto:
     case QuickOperand::kAutoPre: {
@@ -1263,9 +1330,28 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address pc, Address& nex
       SetReg(off, q.a.size, v);
       break;
     }
-    case QuickOp::kPush:
-      if (!QuickPush(Reg(QuickOffset(q.a), q.a.size), q.a.size, cycles)) return 0;
+    case QuickOp::kPush: {
+      std::uint32_t v = q.a.value;
+      if (q.a.kind == QuickOperand::kReg) {
+        v = Reg(QuickOffset(q.a), q.a.size);
+      } else if (q.a.memory()) {
+        Address address = 0;
+        int baseOffset = -1;
+        std::uint32_t baseValue = 0;
+        const std::uint8_t* bytes = QuickBytes(q.a, false, address, baseOffset, baseValue);
+        if (!bytes || !PlainBytes((Reg(kOffXSP, 4) - q.a.size) & kAddressMask, q.a.size, true)) return 0;
+        v = QuickRead(q.a, bytes, cycles);
+      }
+      if (!QuickPush(v, q.a.size, cycles)) return 0;
       break;
+    }
+    case QuickOp::kShift: {
+      const int off = QuickOffset(q.a);
+      if (q.mnemonic == 68 || q.mnemonic == 69) Settle();  // RL, RR take C
+      pending_.kind = PendingFlags::kNone;                // all six flags are the shift's
+      SetReg(off, q.a.size, ShiftResult(q.mnemonic, Reg(off, q.a.size), q.a.size, static_cast<int>(q.b.value)));
+      break;
+    }
     case QuickOp::kPop: {
       const int off = QuickOffset(q.a);
       std::uint32_t v = 0;
@@ -1336,6 +1422,13 @@ std::uint8_t* VornStepper::QuickMemory(const QuickOperand& m, Address& address) 
     return Plain<Size, Write>(address);
   } else if constexpr (Kind == QuickOperand::kInd) {
     address = (RegN<4>(QuickOffset(m)) + static_cast<std::uint32_t>(m.delta)) & kAddressMask;
+    return Plain<Size, Write>(address);
+  } else if constexpr (Kind == QuickOperand::kIndex8 || Kind == QuickOperand::kIndex16) {
+    const int off = m.indexBase + banks_[m.indexBank];
+    const std::uint32_t index = Kind == QuickOperand::kIndex8
+                                    ? static_cast<std::uint32_t>(static_cast<std::int8_t>(RegN<1>(off)))
+                                    : static_cast<std::uint32_t>(static_cast<std::int16_t>(RegN<2>(off)));
+    address = (RegN<4>(QuickOffset(m)) + index) & kAddressMask;
     return Plain<Size, Write>(address);
   } else {
     const int off = QuickOffset(m);
@@ -1449,6 +1542,34 @@ QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q, Addres
   return s.QuickStored(a, Size, {(pc + q.length) & kAddressMask, q.cycles + kAccessCycles});
 }
 
+template <int Kind, int Size>
+QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q, Address pc) {
+  std::uint32_t v = q.a.value, accesses = 1;
+  if constexpr (Kind != QuickOperand::kImm) {
+    Address address = 0;
+    const std::uint8_t* bytes = s.QuickMemory<Kind, Size, false>(q.a, address);
+    if (!bytes) return {0, 0};
+    v = LoadBytes(bytes, Size);
+    accesses = 2;
+  }
+  const std::uint32_t sp = s.RegN<4>(kOffXSP) - static_cast<std::uint32_t>(Size);
+  const Address a = sp & kAddressMask;
+  std::uint8_t* p = s.Plain<Size, true>(a);
+  if (!p) return {0, 0};
+  s.SetRegN<4>(kOffXSP, sp);
+  StoreBytes(p, v, Size);
+  return s.QuickStored(a, Size, {(pc + q.length) & kAddressMask, q.cycles + accesses * kAccessCycles});
+}
+
+template <int Mnemonic, int Size>
+QuickResult VornStepper::QuickShift(VornStepper& s, const QuickPlan& q, Address pc) {
+  const int off = s.QuickOffset(q.a);
+  if constexpr (Mnemonic == 68 || Mnemonic == 69) s.Settle();  // RL, RR take C
+  s.pending_.kind = PendingFlags::kNone;                        // all six flags are the shift's
+  s.SetRegN<Size>(off, s.ShiftResult(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value)));
+  return {(pc + q.length) & kAddressMask, q.cycles};
+}
+
 template <int Size>
 QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q, Address pc) {
   const std::uint32_t sp = s.RegN<4>(kOffXSP);
@@ -1463,8 +1584,7 @@ QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q, Address
 template <bool Conditional>
 QuickResult VornStepper::QuickJump(VornStepper& s, const QuickPlan& q, Address pc) {
   if constexpr (Conditional) {
-    s.Settle();
-    if (!s.Condition(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
+    if (!s.Holds(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
   }
   return {q.target, q.cycles};
 }
@@ -1473,8 +1593,7 @@ template <bool Conditional>
 QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q, Address pc) {
   const Address next = (pc + q.length) & kAddressMask;
   if constexpr (Conditional) {
-    s.Settle();
-    if (!s.Condition(q.condition)) return {next, q.cycles};
+    if (!s.Holds(q.condition)) return {next, q.cycles};
   }
   const std::uint32_t sp = s.RegN<4>(kOffXSP) - 4;
   const Address a = sp & kAddressMask;
@@ -1488,8 +1607,7 @@ QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q, Address p
 template <bool Conditional>
 QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q, Address pc) {
   if constexpr (Conditional) {
-    s.Settle();
-    if (!s.Condition(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
+    if (!s.Holds(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
   }
   const std::uint32_t sp = s.RegN<4>(kOffXSP);
   const std::uint8_t* p = s.Plain<4, false>(sp & kAddressMask);
@@ -1540,6 +1658,10 @@ QuickHandler VornStepper::TwoSource(int src, int size) {
         return TwoSized<Mnemonic, Dst, QuickOperand::kAuto>(size);
       case QuickOperand::kAutoPre:
         return TwoSized<Mnemonic, Dst, QuickOperand::kAutoPre>(size);
+      case QuickOperand::kIndex8:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kIndex8>(size);
+      case QuickOperand::kIndex16:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kIndex16>(size);
       default:
         break;
     }
@@ -1560,9 +1682,48 @@ QuickHandler VornStepper::TwoTarget(int dst, int src, int size) {
       return TwoSource<Mnemonic, QuickOperand::kAuto>(src, size);
     case QuickOperand::kAutoPre:
       return TwoSource<Mnemonic, QuickOperand::kAutoPre>(src, size);
+    case QuickOperand::kIndex8:
+      return TwoSource<Mnemonic, QuickOperand::kIndex8>(src, size);
+    case QuickOperand::kIndex16:
+      return TwoSource<Mnemonic, QuickOperand::kIndex16>(src, size);
     default:
       return nullptr;
   }
+}
+
+template <int Kind>
+QuickHandler VornStepper::PushSized(int size) {
+  return size == 1   ? &QuickPushValue<Kind, 1>
+         : size == 2 ? &QuickPushValue<Kind, 2>
+         : size == 4 ? &QuickPushValue<Kind, 4>
+                     : nullptr;
+}
+
+template <int Mnemonic>
+QuickHandler VornStepper::ShiftSized(int size) {
+  return size == 1   ? &QuickShift<Mnemonic, 1>
+         : size == 2 ? &QuickShift<Mnemonic, 2>
+         : size == 4 ? &QuickShift<Mnemonic, 4>
+                     : nullptr;
+}
+
+QuickHandler VornStepper::PushOf(int kind, int size) {
+  using Chooser = QuickHandler (*)(int size);
+  static constexpr std::pair<int, Chooser> kPushes[] = {{QuickOperand::kImm, &PushSized<QuickOperand::kImm>},
+                                                        {QuickOperand::kAbs, &PushSized<QuickOperand::kAbs>},
+                                                        {QuickOperand::kInd, &PushSized<QuickOperand::kInd>},
+                                                        {QuickOperand::kIndex8, &PushSized<QuickOperand::kIndex8>},
+                                                        {QuickOperand::kIndex16, &PushSized<QuickOperand::kIndex16>}};
+  for (const auto& [k, choose] : kPushes)
+    if (k == kind) return choose(size);
+  return nullptr;
+}
+
+QuickHandler VornStepper::ShiftOf(int mnemonic, int size) {
+  using Chooser = QuickHandler (*)(int size);
+  static constexpr Chooser kShifts[] = {&ShiftSized<66>, &ShiftSized<67>, &ShiftSized<68>, &ShiftSized<69>,
+                                        &ShiftSized<70>, &ShiftSized<71>, &ShiftSized<72>, &ShiftSized<73>};
+  return mnemonic >= 66 && mnemonic <= 73 ? kShifts[mnemonic - 66](size) : nullptr;
 }
 
 // The form's own handler; the general quick step where there is none.
@@ -1598,7 +1759,11 @@ QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
                            : sized(nullptr, &QuickExtend<false, 2>, &QuickExtend<false, 4>);
       break;
     case QuickOp::kPush:
-      h = sized(&QuickPushReg<1>, &QuickPushReg<2>, &QuickPushReg<4>);
+      h = p.a.kind == QuickOperand::kReg ? sized(&QuickPushReg<1>, &QuickPushReg<2>, &QuickPushReg<4>)
+                                         : PushOf(p.a.kind, size);
+      break;
+    case QuickOp::kShift:
+      h = ShiftOf(p.mnemonic, size);
       break;
     case QuickOp::kPop:
       h = sized(&QuickPopReg<1>, &QuickPopReg<2>, &QuickPopReg<4>);
@@ -1846,8 +2011,38 @@ void VornStepper::Write(const Loc& l, std::uint32_t v) {
 
 // ================================================================= flags
 
-bool VornStepper::Condition(int cc) const {
-  bool s = Flag(kFlagS), z = Flag(kFlagZ), v = Flag(kFlagV), c = Flag(kFlagC);
+bool VornStepper::Condition(int cc) const { return Test(cc, Flag(kFlagS), Flag(kFlagZ), Flag(kFlagV), Flag(kFlagC)); }
+
+bool VornStepper::PendingCondition(int cc) const {
+  const PendingFlags& p = pending_;
+  const std::uint32_t m = SizeMask(p.size), sign = SignBit(p.size);
+  std::uint32_t r = 0;
+  bool v = false, c = false;
+  switch (p.kind) {
+    case PendingFlags::kAdd: {  // as AddFlags
+      const std::uint32_t a = p.a & m, b = p.b & m;
+      const std::uint64_t wide = std::uint64_t(a) + b + p.carry;
+      r = static_cast<std::uint32_t>(wide) & m;
+      v = ((a ^ r) & (b ^ r) & sign) != 0;
+      c = p.keepCarry ? Flag(kFlagC) : (wide >> (8 * p.size)) != 0;
+      break;
+    }
+    case PendingFlags::kSub: {  // as SubFlags
+      const std::uint32_t a = p.a & m, b = p.b & m;
+      r = (a - b - p.carry) & m;
+      v = ((a ^ b) & (a ^ r) & sign) != 0;
+      c = p.keepCarry ? Flag(kFlagC) : std::uint64_t(a) < std::uint64_t(b) + p.carry;
+      break;
+    }
+    default:  // as LogicFlags
+      r = p.a & m;
+      v = EvenParity(r);
+      break;
+  }
+  return Test(cc, (r & sign) != 0, r == 0, v, c);
+}
+
+bool VornStepper::Test(int cc, bool s, bool z, bool v, bool c) {
   bool r = false;
   switch (cc & 7) {
     case 0:
@@ -2015,11 +2210,15 @@ void VornStepper::Shift(const Instruction& ins) {
   } else {
     target = Resolve(ins.operands[0], size);
   }
-  std::uint32_t v = Read(target), m = SizeMask(size), sign = SignBit(size);
+  Write(target, ShiftResult(ins.mnemonic, Read(target), size, count));
+}
+
+std::uint32_t VornStepper::ShiftResult(int mnemonic, std::uint32_t v, int size, int count) {
+  const std::uint32_t m = SizeMask(size), sign = SignBit(size);
   bool c = Flag(kFlagC);
   for (int i = 0; i < count; ++i) {
     bool top = (v & sign) != 0, bottom = (v & 1) != 0;
-    switch (ins.mnemonic) {
+    switch (mnemonic) {
       case 66:
         v = (v << 1) | (top ? 1 : 0);
         c = top;
@@ -2052,12 +2251,9 @@ void VornStepper::Shift(const Instruction& ins) {
     }
     v &= m;
   }
-  SZ(v, size);
-  SetFlag(kFlagH, false);
-  SetFlag(kFlagV, EvenParity(v));
-  SetFlag(kFlagN, false);
-  SetFlag(kFlagC, c);
-  Write(target, v);
+  SetFlags(kFlagS | kFlagZ | kFlagH | kFlagV | kFlagN | kFlagC,
+           static_cast<std::uint8_t>(SZBits(v, size) | (EvenParity(v) ? kFlagV : 0) | (c ? kFlagC : 0)));
+  return v;
 }
 
 // BIT, RES, SET, CHG, TSET: the number first, the target second.

@@ -337,13 +337,15 @@ class VornCoreRuns : public VornCore {
     outputs_.clear();
     in_->output->setMessageFunction(&VornCoreRuns::Collect, this);
     const Address sub = 0xFE0200, patch = 0x2400;  // patch in RAM
-    Address loop = Assemble(kCode, {"LD XSP,0x3000", "LD XHL,0x1000", "LD BC,40", "LD XDE,0", "LD XIX,0"});
+    Address loop =
+        Assemble(kCode, {"LD XSP,0x3000", "LD XHL,0x1000", "LD BC,40", "LD XDE,0", "LD XIX,0", "LD XIZ,0x1A00"});
     char djnz[40];
     std::snprintf(djnz, sizeof djnz, "DJNZ BC,0x%X", loop);
     Assemble(Assemble(loop, {"CALL 0xFE0200", "CALL 0x2400", djnz}),
              {"LD A,0x4F", "LD (0x0FF0),A", "LD A,0x4B", "LD (0x0FF0),A", "LD A,10", "LD (0x0FF0),A", "HALT"});
     const Address add = Assemble(sub, {"LD WA,(XHL+)", "EXTZ XWA"});
-    Assemble(add, {"ADD XDE,XWA", "LD (0x2800),XDE", "PUSH XDE", "POP XIY", "RET"});
+    Assemble(add, {"ADD XDE,XWA", "LD (0x2800),XDE", "PUSH XDE", "POP XIY", "LD (XIZ+BC),E", "PUSHW (XIZ+BC)",
+                   "SRA 3,WA", "RLC 9,WA", "POP WA", "RET"});
     // patch: LD A,n; ADD XIX,XWA; LD (patch + the offset of n),A; RET
     Address after = Assemble(patch, {"LD A,0x5A"});
     int offset = -1;
@@ -411,11 +413,12 @@ class VornCoreRuns : public VornCore {
     const std::vector<std::string> bytes = {"A", "W", "B", "C", "D", "E", "H", "L"};
     const std::vector<std::string> words = {"WA", "BC", "DE", "HL"};
     const std::vector<std::string> longs = {"XWA", "XBC", "XDE", "XHL"};
-    const std::vector<std::string> memory = {"(XIX)",    "(XIX+6)",  "(XIY+)", "(-XIZ)", "(XIX-2)",
-                                             "(0x1F00)", "(0x2FF0)", "(XIY)",  "(XIZ+)", "(-XIY)"};
+    const std::vector<std::string> memory = {"(XIX)", "(XIX+6)", "(XIY+)", "(-XIZ)", "(XIX-2)", "(0x1F00)",
+                                             "(0x2FF0)", "(XIY)", "(XIZ+)", "(-XIY)", "(XIX+A)", "(XIY+C)"};
     const std::vector<std::string> alu = {"ADD", "ADC", "SUB", "SBC", "CP", "AND", "OR", "XOR"};
-    const std::vector<std::string> conditions = {"Z",  "NZ",  "C",  "NC", "MI",  "PL",
-                                                 "OV", "NOV", "LT", "GE", "ULE", "UGT"};
+    const std::vector<std::string> conditions = {"Z",  "NZ",  "C",  "NC", "MI",  "PL",  "OV",  "NOV",
+                                                 "LT", "GE", "ULE", "UGT", "LE", "GT", "ULT", "UGE"};
+    const std::vector<std::string> shifts = {"RLC", "RRC", "RL", "RR", "SLA", "SRA", "SLL", "SRL"};
     auto reg = [&](int size) { return pick(size == 1 ? bytes : size == 2 ? words : longs); };
     auto imm = [&](int size) {
       char text[16];
@@ -427,7 +430,7 @@ class VornCoreRuns : public VornCore {
     };
     auto line = [&]() -> std::string {
       const int size = 1 << (random() % 3);
-      switch (random() % 20) {
+      switch (random() % 23) {
         case 0:
           return "LD " + reg(size) + "," + (random() % 2 ? reg(size) : imm(size));
         case 1:
@@ -461,6 +464,10 @@ class VornCoreRuns : public VornCore {
           return "CALL " + std::string(random() % 2 ? "" : pick(conditions) + ",") + "0xFE7000";
         case 16:
           return random() % 2 ? "PUSH F" : "POP F";
+        case 17:
+          return pick(shifts) + " " + std::to_string(random() % 16) + "," + reg(size);
+        case 18:
+          return std::string(size == 1 ? "PUSHB " : "PUSHW ") + (random() % 2 ? pick(memory) : imm(size == 1 ? 1 : 2));
         default:
           return "INC 1," + reg(1) + "";
       }
