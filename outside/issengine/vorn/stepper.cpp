@@ -140,11 +140,10 @@ struct QuickOperand {
   } kind = kNone;
   std::uint8_t size = 0;  // of the register, the value or the access
   std::uint8_t code = 0;
-  // Where register `code` lives: base plus the quiet run's bank offset
-  // of its rule (0 fixed, 1 previous bank, 2 current bank); the same for
-  // the index register.
-  std::uint8_t base = 0, bank = 0;
-  std::uint8_t index = 0, indexBase = 0, indexBank = 0;
+  std::uint8_t index = 0;  // the index register's code
+  // Where registers `code` and `index` live in the register buffer in the
+  // bank the plan was made for (a quick step leaves the bank alone).
+  std::uint8_t off = 0, indexOff = 0;
   std::int32_t delta = 0;
   std::uint32_t value = 0;
   bool memory() const { return kind >= kAbs; }
@@ -176,24 +175,48 @@ struct QuickResult {
   std::uint64_t next;
   std::uint64_t cycles;
 };
-using QuickHandler = QuickResult (*)(VornStepper&, const QuickPlan&, Address pc);
+using QuickHandler = QuickResult (*)(VornStepper&, const QuickPlan&);
 // The handler of instructions Step takes.
-QuickResult NoQuickStep(VornStepper&, const QuickPlan&, Address) { return {0, 0}; }
+QuickResult NoQuickStep(VornStepper&, const QuickPlan&) { return {0, 0}; }
+
+// A quick step in a chain: it does its instruction, then goes on to the
+// next one's step itself (a jump, where the compiler makes tail calls) or
+// hands back to the quiet loop.  left counts the instructions the chain
+// may still take, spent the cycles it took.
+struct CacheEntry;
+using ChainStep = void (*)(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent);
+// The chain step of instructions Step takes: back to the loop.
+void ChainToStep(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent);
+
+// A form's handlers: for one quick step, and for a chain of them.
+struct QuickForm {
+  QuickHandler quick = nullptr;
+  ChainStep chained = nullptr;
+  explicit operator bool() const { return quick != nullptr; }
+};
 
 struct QuickPlan {
   QuickHandler handler = &NoQuickStep;  // chosen at decode for the form
+  ChainStep chained = &ChainToStep;     // the same in a chain
   QuickOp op = QuickOp::kNone;
   std::int8_t condition = -1;  // -1 always
   std::uint8_t cycles = 0;     // the bytes' cycles
   std::uint8_t length = 0;     // the instruction's
   std::uint8_t mnemonic = 0;
   std::uint8_t size = 0;  // the instruction's operand size
+  std::int8_t bank = -1;  // the bank its registers are placed for
   QuickOperand a, b;      // target and source (LD, ALU), or the one operand
   Address target = 0;     // jumps, calls, DJNZ (kAddressMask + 1: none)
+  Address next = 0;       // the address after the instruction
+  // The entry of next when it lies in the same page (a page's entries stay
+  // where they are); null otherwise.
+  const CacheEntry* nextEntry = nullptr;
 };
 
 // The flags a quick step left to work out: the arguments of the flag
 // function it stands for, called when something reads F.
+// The operands are kept shifted up to bit 31 (the carry with them), so the
+// flags of every size come out of the same 32-bit arithmetic.
 struct PendingFlags {
   enum Kind : std::uint8_t { kNone, kAdd, kSub, kLogic } kind = kNone;
   std::uint8_t size = 0;
@@ -205,12 +228,17 @@ struct alignas(128) CacheEntry {
   // The area generation in which the instruction was found runnable and
   // inside memory from its first byte to its last; 0 not yet or not valid.
   std::uint32_t ready = 0;
-  QuickPlan quick;
+  // The tag (ChainTag) of the generation it was ready in and of the bank
+  // its plan's registers were placed for; 0 none.  Chains follow it.
+  mutable std::uint32_t hot = 0;
+  mutable QuickPlan quick;  // placed again when the bank changes
   bool valid = false;
   bool decoded = false;       // false: the bytes form no instruction
   bool touchesMemory = true;  // may load or store (and so fault); false: registers only
   Instruction ins;
 };
+
+static_assert(sizeof(CacheEntry) == 128, "an entry is one step of a page's table");
 
 // The span of addresses around the last one looked up that share its area.
 struct AreaCache {
@@ -302,9 +330,10 @@ class VornStepper final : public IStepper, public StoreObserver {
 
   // Buffer offset of a full register code: banks 0-3 (codes of banks 4-7
   // name banks 0-3), the previous and current bank, XIX..XSP.
-  int OffsetOf(int code) const {
+  int OffsetOf(int code) const { return OffsetIn(code, Bank()); }
+  static int OffsetIn(int code, int bank) {
     const RegisterRule rule = kRegisterRules[code & 0xFF];
-    return rule.base + (rule.bank ? 16 * ((Bank() + rule.bank) & 3) : 0);
+    return rule.base + (rule.bank ? 16 * ((bank + rule.bank) & 3) : 0);
   }
   // Full code of a 3-bit register: W A B C D E H L; WA..HL, IX..SP.
   static int ShortCode(int size, int r) {
@@ -498,9 +527,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   void Decode(CacheEntry& e, Address pc);
   // A quiet run's step of an instruction with a plan whose accesses all go
   // to plain memory, for forms without a handler of their own.
-  static QuickResult QuickStep(VornStepper& s, const QuickPlan& q, Address pc);
-  std::uint32_t QuickAny(const QuickPlan& q, Address pc, Address& next);
-  static QuickHandler HandlerOf(const QuickPlan& p);
+  static QuickResult QuickStep(VornStepper& s, const QuickPlan& q);
+  std::uint32_t QuickAny(const QuickPlan& q, Address& next);
+  static QuickForm HandlerOf(const QuickPlan& p);
 
   // ------------------------------------------------ handlers of the forms
   template <int Size>
@@ -513,10 +542,26 @@ class VornStepper final : public IStepper, public StoreObserver {
   void SetRegN(int off, std::uint32_t v) {
     std::memcpy(r_ + off, &v, Size);
   }
-  int QuickOffset(const QuickOperand& o) const { return o.base + banks_[o.bank]; }
+  static int QuickOffset(const QuickOperand& o) { return o.off; }
+  // A generation and a bank as one tag (0 none); none past 2^30 generations.
+  static std::uint32_t ChainTag(std::uint32_t generation, int bank) {
+    return generation < (1u << 30) ? generation | static_cast<std::uint32_t>(bank) << 30 : 0;
+  }
+  // The entry's plan with its registers in bank, ready under tag.
+  static void Place(const CacheEntry& e, int bank, std::uint32_t tag) {
+    QuickPlan& q = e.quick;
+    if (q.bank != bank) {
+      for (QuickOperand* o : {&q.a, &q.b}) {
+        o->off = static_cast<std::uint8_t>(OffsetIn(o->code, bank));
+        o->indexOff = static_cast<std::uint8_t>(OffsetIn(o->index, bank));
+      }
+      q.bank = static_cast<std::int8_t>(bank);
+    }
+    e.hot = tag;
+  }
   // The sign-extended index register of an indexed operand.
   std::uint32_t IndexOf(const QuickOperand& o) const {
-    const int off = o.indexBase + banks_[o.indexBank];
+    const int off = o.indexOff;
     return o.kind == QuickOperand::kIndex8 ? static_cast<std::uint32_t>(static_cast<std::int8_t>(RegN<1>(off)))
                                            : static_cast<std::uint32_t>(static_cast<std::int16_t>(RegN<2>(off)));
   }
@@ -550,13 +595,40 @@ class VornStepper final : public IStepper, public StoreObserver {
   // An ALU mnemonic's result; its flags are left pending.
   template <int Mnemonic, int Size>
   std::uint32_t LazyAlu(std::uint32_t a, std::uint32_t b);
-  void Pend(PendingFlags::Kind kind, int size, bool keepCarry, std::uint32_t a, std::uint32_t b, std::uint32_t carry) {
-    pending_.kind = kind;
-    pending_.size = static_cast<std::uint8_t>(size);
-    pending_.keepCarry = keepCarry;
-    pending_.a = a;
-    pending_.b = b;
-    pending_.carry = carry;
+  template <int Size>
+  void Pend(PendingFlags::Kind kind, bool keepCarry, std::uint32_t a, std::uint32_t b, std::uint32_t carry) {
+    constexpr int up = 32 - 8 * Size;
+    pending_ = PendingFlags{kind, static_cast<std::uint8_t>(Size), keepCarry, a << up, b << up,
+                            kind == PendingFlags::kLogic ? carry : carry << up};
+  }
+  // S, Z, V and C as the pending flags will set them.
+  struct ConditionFlags {
+    bool s, z, v, c;
+  };
+  ConditionFlags PendingBits() const {
+    const PendingFlags& p = pending_;
+    std::uint32_t r = p.a;
+    bool v = false, c = false;
+    if (p.kind == PendingFlags::kAdd) {
+      const std::uint64_t wide = std::uint64_t(p.a) + p.b + p.carry;
+      r = static_cast<std::uint32_t>(wide);
+      v = ((p.a ^ r) & (p.b ^ r)) >> 31;
+      c = p.keepCarry ? Flag(kFlagC) : (wide >> 32) != 0;
+    } else if (p.kind == PendingFlags::kSub) {
+      r = p.a - p.b - p.carry;
+      v = ((p.a ^ p.b) & (p.a ^ r)) >> 31;
+      c = p.keepCarry ? Flag(kFlagC) : std::uint64_t(p.a) < std::uint64_t(p.b) + p.carry;
+    } else {
+      v = EvenParity(r);
+    }
+    return {(r >> 31) != 0, r == 0, v, c};
+  }
+  // Condition Cc (a constant) of F as the pending flags will leave it.
+  template <int Cc>
+  bool HoldsCc() const {
+    if (pending_.kind == PendingFlags::kNone) return Condition(Cc);
+    const ConditionFlags f = PendingBits();
+    return Test(Cc, f.s, f.z, f.v, f.c);
   }
   // F as the pending flags leave it; before anything reads or writes F.
   void Settle() {
@@ -564,41 +636,78 @@ class VornStepper final : public IStepper, public StoreObserver {
   }
   __attribute__((noinline)) void SettleNow();
   template <int Mnemonic, int Dst, int Src, int Size>
-  static QuickResult QuickTwo(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickTwo(VornStepper& s, const QuickPlan& q);
   template <bool Inc, int Size>
-  static QuickResult QuickIncDec(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickIncDec(VornStepper& s, const QuickPlan& q);
   template <bool Signed, int Size>
-  static QuickResult QuickExtend(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickExtend(VornStepper& s, const QuickPlan& q);
   template <int Size>
-  static QuickResult QuickPushReg(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickPushReg(VornStepper& s, const QuickPlan& q);
   template <int Kind, int Size>
-  static QuickResult QuickPushValue(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickPushValue(VornStepper& s, const QuickPlan& q);
   template <int Mnemonic, int Size>
-  static QuickResult QuickShift(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickShift(VornStepper& s, const QuickPlan& q);
   template <int Size>
-  static QuickResult QuickPopReg(VornStepper& s, const QuickPlan& q, Address pc);
-  template <bool Conditional>
-  static QuickResult QuickJump(VornStepper& s, const QuickPlan& q, Address pc);
-  template <bool Conditional>
-  static QuickResult QuickCall(VornStepper& s, const QuickPlan& q, Address pc);
-  template <bool Conditional>
-  static QuickResult QuickReturn(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickPopReg(VornStepper& s, const QuickPlan& q);
+  // Jumps, calls and returns under condition Cc (-1 always).
+  template <int Cc>
+  static QuickResult QuickJump(VornStepper& s, const QuickPlan& q);
+  template <int Cc>
+  static QuickResult QuickCall(VornStepper& s, const QuickPlan& q);
+  template <int Cc>
+  static QuickResult QuickReturn(VornStepper& s, const QuickPlan& q);
+  template <template <int> class Flow, int... Cc>
+  static QuickForm FlowOf(int condition, std::integer_sequence<int, Cc...>);
+  // The flow handlers by condition, for FlowOf.
+  template <int Cc>
+  struct JumpFlow {
+    static constexpr QuickHandler kHandler = &QuickJump<Cc>;
+  };
+  template <int Cc>
+  struct CallFlow {
+    static constexpr QuickHandler kHandler = &QuickCall<Cc>;
+  };
+  template <int Cc>
+  struct ReturnFlow {
+    static constexpr QuickHandler kHandler = &QuickReturn<Cc>;
+  };
   template <int Size, bool Jumps>
-  static QuickResult QuickDjnz(VornStepper& s, const QuickPlan& q, Address pc);
-  static QuickResult QuickNop(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickDjnz(VornStepper& s, const QuickPlan& q);
+  static QuickResult QuickNop(VornStepper& s, const QuickPlan& q);
   // The handler of a load or ALU form by its target's and source's kinds.
   template <int Mnemonic, int Dst, int Src>
-  static QuickHandler TwoSized(int size);
+  static QuickForm TwoSized(int size);
   template <int Mnemonic, int Dst>
-  static QuickHandler TwoSource(int src, int size);
+  static QuickForm TwoSource(int src, int size);
   template <int Mnemonic>
-  static QuickHandler TwoTarget(int dst, int src, int size);
+  static QuickForm TwoTarget(int dst, int src, int size);
   template <int Kind>
-  static QuickHandler PushSized(int size);
+  static QuickForm PushSized(int size);
   template <int Mnemonic>
-  static QuickHandler ShiftSized(int size);
-  static QuickHandler ShiftOf(int mnemonic, int size);
-  static QuickHandler PushOf(int kind, int size);
+  static QuickForm ShiftSized(int size);
+  static QuickForm ShiftOf(int mnemonic, int size);
+  static QuickForm PushOf(int kind, int size);
+
+ public:
+  // ----------------------------------------------------------- chains
+  // A handler with its chain step: the handler compiled into it.
+  // Flows: the instruction may go on elsewhere than at the next address.
+  template <QuickHandler H, bool Flows = false>
+  static QuickForm Form() {
+    return {H, &Chained<H, Flows>};
+  }
+  template <QuickHandler H, bool Flows>
+  __attribute__((flatten)) static void Chained(VornStepper& s, const CacheEntry* e, std::uint64_t left,
+                                               std::uint64_t spent);
+  // Hands back: step set when the instruction at pc needs Step.
+  __attribute__((noinline)) void LeaveChain(Address pc, std::uint64_t left, std::uint64_t spent, bool step) {
+    chainPc_ = pc;
+    chainLeft_ = left;
+    chainSpent_ = spent;
+    chainStep_ = step;
+  }
+
+ private:
   // The memory operand's address and the base register's new value (when
   // the operand moves it); the bytes, or null where a quick step cannot go.
   std::uint8_t* QuickBytes(const QuickOperand& op, bool write, Address& address, int& baseOffset,
@@ -666,9 +775,6 @@ class VornStepper final : public IStepper, public StoreObserver {
   // the page before.
   std::array<std::uint8_t, kLowPages> codeNear_{};
   std::uint32_t plainGeneration_ = 0;
-  // During a quiet run: the registers' bank offsets by a quick operand's
-  // bank (0 fixed, 1 previous bank, 2 current bank).
-  int banks_[3] = {0, 0, 0};
   PendingFlags pending_;
   static constexpr Address kDataPages = 8;
   std::array<DataPage, kDataPages> dataPages_{};
@@ -683,7 +789,19 @@ class VornStepper final : public IStepper, public StoreObserver {
   std::uint32_t divideKind_ = 0;
   Address next_ = 0;  // where the current instruction continues
   std::string line_;
+  // A chain's page (its first address and entries) and the generation its
+  // instructions were found ready in; where it handed back.
+  Address chainStart_ = 0;
+  const CacheEntry* chainEntries_ = nullptr;
+  std::uint32_t chainTag_ = 0;
+  Address chainPc_ = 0;
+  std::uint64_t chainLeft_ = 0, chainSpent_ = 0;
+  bool chainStep_ = false;
 };
+
+void ChainToStep(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
+  s.LeaveChain((e->quick.next - e->ins.length) & kAddressMask, left, spent, true);
+}
 
 // ================================================================= reset
 
@@ -726,6 +844,7 @@ void VornStepper::onStore(Address address, int size) {
         CacheEntry& e = (*it->second)[a & (kCachePageSize - 1)];
         e.valid = false;
         e.ready = 0;
+        e.hot = 0;
         if (a == last) break;
       }
     }
@@ -802,8 +921,15 @@ void VornStepper::Decode(CacheEntry& e, Address pc) {
   e.decoded = vorn::Decode(tables_, 1, pc, code, e.ins);
   e.touchesMemory = !e.decoded || TouchesMemory(e.ins);
   e.quick = e.decoded ? PlanOf(e.ins) : QuickPlan{};
+  e.quick.next = (pc + e.ins.length) & kAddressMask;
+  // e lies at its address's offset in its page's entries.
+  auto inPage = [&](Address a) -> const CacheEntry* {
+    return (a >> kCachePageBits) == (pc >> kCachePageBits) ? &e + (static_cast<std::ptrdiff_t>(a) - pc) : nullptr;
+  };
+  e.quick.nextEntry = inPage(e.quick.next);
   e.valid = true;
   e.ready = 0;
+  e.hot = 0;
 }
 
 // ============================================================ the stops
@@ -945,8 +1071,8 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   // The PC and the decode page it lies in, kept here (PC goes back to the
   // registers before any other step and at the end).
   Address pc = getPC();
-  banks_[1] = 16 * ((Bank() + 3) & 3);
-  banks_[2] = 16 * Bank();
+  int bank = Bank();
+  std::uint32_t tag = ChainTag(generation, bank);
   bool timed = timer && !timer->idle();
   Address pageStart = 0x80000000u;  // no 24-bit PC lies within a page of it
   const CacheEntry* entries = nullptr;
@@ -963,19 +1089,40 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     }
     std::uint32_t cycles = 0;
     if constexpr (Quick) {
-      const QuickResult done = e->quick.handler(*this, e->quick, pc);
-      cycles = static_cast<std::uint32_t>(done.cycles);
-      if (cycles) {
-        pc = static_cast<Address>(done.next);
-        spent += cycles;
-        if (timed) {
-          timer->advance(cycles);
-          if (held()) {
-            ++n;
-            break;
-          }
+      if (e->hot != tag || e->quick.bank != bank) Place(*e, bank, tag);
+      if (!breaks && !timed && tag) {
+        // A chain of quick steps in this page, at most kChain deep (where
+        // the compiler makes no tail calls, each step is a call); Step
+        // takes the instruction it hands back at, if it needs one.
+        constexpr std::uint64_t kChain = 256;
+        chainStart_ = pageStart;
+        chainEntries_ = entries;
+        chainTag_ = tag;
+        const std::uint64_t allowed = std::min(count - n, kChain);
+        e->quick.chained(*this, e, allowed, 0);
+        n += allowed - chainLeft_;
+        pc = chainPc_;
+        spent += chainSpent_;
+        if (!chainStep_) {
+          --n;  // the loop counts on
+          continue;
         }
-        continue;
+        e = entries + (pc - pageStart);
+      } else {
+        const QuickResult done = e->quick.handler(*this, e->quick);
+        cycles = static_cast<std::uint32_t>(done.cycles);
+        if (cycles) {
+          pc = static_cast<Address>(done.next);
+          spent += cycles;
+          if (timed) {
+            timer->advance(cycles);
+            if (held()) {
+              ++n;
+              break;
+            }
+          }
+          continue;
+        }
       }
     }
     if (n != added) {
@@ -989,8 +1136,8 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     currentPc_ = pc;
     cycles = Step(in, true);
     pc = getPC();
-    banks_[1] = 16 * ((Bank() + 3) & 3);
-    banks_[2] = 16 * Bank();
+    bank = Bank();
+    tag = ChainTag(generation, bank);
     timed = timer && !timer->idle();
     spent += cycles;
     if (timed) timer->advance(cycles);
@@ -1197,23 +1344,23 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
   p.length = static_cast<std::uint8_t>(ins.length);
   p.mnemonic = static_cast<std::uint8_t>(ins.mnemonic);
   p.size = static_cast<std::uint8_t>(ins.size);
-  auto place = [](std::uint8_t code, std::uint8_t& base, std::uint8_t& bank, int width) {
+  // A quick step leaves SR (and so the bank) alone, and reads no F it may
+  // not have worked out.
+  auto clear = [](std::uint8_t code, int width) {
     const RegisterRule rule = kRegisterRules[code];
-    base = rule.base;
-    bank = static_cast<std::uint8_t>(rule.bank == 0 ? 0 : rule.bank == 3 ? 1 : 2);
-    // A quick step leaves SR (and so the bank) alone, and reads no F it
-    // may not have worked out.
     return !(rule.bank == 0 && rule.base < kOffSR + 2 && rule.base + width > kOffSR);
   };
   for (QuickOperand* o : {&p.a, &p.b}) {
     const bool holdsRegister = o->kind == QuickOperand::kReg || o->kind >= QuickOperand::kInd;
     const int width = o->kind == QuickOperand::kReg ? o->size : 4;
-    if (!place(o->code, o->base, o->bank, width) && holdsRegister) return QuickPlan{};
+    if (holdsRegister && !clear(o->code, width)) return QuickPlan{};
     if ((o->kind == QuickOperand::kIndex8 || o->kind == QuickOperand::kIndex16) &&
-        !place(o->index, o->indexBase, o->indexBank, o->kind == QuickOperand::kIndex8 ? 1 : 2))
+        !clear(o->index, o->kind == QuickOperand::kIndex8 ? 1 : 2))
       return QuickPlan{};
   }
-  p.handler = HandlerOf(p);
+  const QuickForm form = HandlerOf(p);
+  p.handler = form.quick;
+  p.chained = form.chained;
   return p;
 }
 
@@ -1285,9 +1432,9 @@ bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
   return true;
 }
 
-std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address pc, Address& next) {
+std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
   Settle();  // its flags are worked out at once
-  next = (pc + q.length) & kAddressMask;
+  next = q.next;
   std::uint32_t cycles = q.cycles;
   switch (q.op) {
     case QuickOp::kLoad:
@@ -1389,9 +1536,9 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address pc, Address& nex
   return cycles;  // a wait-free bus (see runQuiet) collects no waits
 }
 
-QuickResult VornStepper::QuickStep(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickStep(VornStepper& s, const QuickPlan& q) {
   Address next = 0;
-  const std::uint32_t cycles = s.QuickAny(q, pc, next);
+  const std::uint32_t cycles = s.QuickAny(q, next);
   return {next, cycles};
 }
 
@@ -1400,15 +1547,16 @@ QuickResult VornStepper::QuickStep(VornStepper& s, const QuickPlan& q, Address p
 void VornStepper::SettleNow() {
   const PendingFlags p = pending_;
   pending_.kind = PendingFlags::kNone;
+  const int down = 32 - 8 * p.size;
   switch (p.kind) {
     case PendingFlags::kAdd:
-      AddFlags(p.a, p.b, p.carry, p.size, p.keepCarry);
+      AddFlags(p.a >> down, p.b >> down, p.carry >> down, p.size, p.keepCarry);
       break;
     case PendingFlags::kSub:
-      SubFlags(p.a, p.b, p.carry, p.size, p.keepCarry);
+      SubFlags(p.a >> down, p.b >> down, p.carry >> down, p.size, p.keepCarry);
       break;
     case PendingFlags::kLogic:
-      LogicFlags(p.a, p.size, p.carry != 0);
+      LogicFlags(p.a >> down, p.size, p.carry != 0);
       break;
     case PendingFlags::kNone:
       break;
@@ -1424,7 +1572,7 @@ std::uint8_t* VornStepper::QuickMemory(const QuickOperand& m, Address& address) 
     address = (RegN<4>(QuickOffset(m)) + static_cast<std::uint32_t>(m.delta)) & kAddressMask;
     return Plain<Size, Write>(address);
   } else if constexpr (Kind == QuickOperand::kIndex8 || Kind == QuickOperand::kIndex16) {
-    const int off = m.indexBase + banks_[m.indexBank];
+    const int off = m.indexOff;
     const std::uint32_t index = Kind == QuickOperand::kIndex8
                                     ? static_cast<std::uint32_t>(static_cast<std::int8_t>(RegN<1>(off)))
                                     : static_cast<std::uint32_t>(static_cast<std::int16_t>(RegN<2>(off)));
@@ -1459,7 +1607,7 @@ std::uint32_t VornStepper::LazyAlu(std::uint32_t a, std::uint32_t b) {
       Settle();
       carry = Flag(kFlagC) ? 1 : 0;
     }
-    Pend(PendingFlags::kAdd, Size, false, a, b, carry);
+    Pend<Size>(PendingFlags::kAdd, false, a, b, carry);
     return (a + b + carry) & m;
   } else if constexpr (Mnemonic >= 18 && Mnemonic <= 20) {  // SUB, SBC, CP
     std::uint32_t borrow = 0;
@@ -1467,17 +1615,17 @@ std::uint32_t VornStepper::LazyAlu(std::uint32_t a, std::uint32_t b) {
       Settle();
       borrow = Flag(kFlagC) ? 1 : 0;
     }
-    Pend(PendingFlags::kSub, Size, false, a, b, borrow);
+    Pend<Size>(PendingFlags::kSub, false, a, b, borrow);
     return (a - b - borrow) & m;
   } else {  // AND, OR, XOR
     const std::uint32_t r = Mnemonic == 32 ? a & b : Mnemonic == 33 ? a | b : a ^ b;
-    Pend(PendingFlags::kLogic, Size, false, r, 0, Mnemonic == 32 ? 1 : 0);
+    Pend<Size>(PendingFlags::kLogic, false, r, 0, Mnemonic == 32 ? 1 : 0);
     return r;
   }
 }
 
 template <int Mnemonic, int Dst, int Src, int Size>
-QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q) {
   constexpr bool memDst = Dst >= QuickOperand::kAbs, memSrc = Src >= QuickOperand::kAbs;
   constexpr bool load = Mnemonic == vorn::kLD, compare = Mnemonic == 20;
   std::uint8_t* bytes = nullptr;
@@ -1494,7 +1642,7 @@ QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q, Address pc
     r = s.LazyAlu<Mnemonic, Size>(a, b);
   }
   constexpr std::uint32_t accesses = (memDst ? (load || compare ? 1 : 2) : 0) + (memSrc ? 1 : 0);
-  const QuickResult result{(pc + q.length) & kAddressMask, q.cycles + accesses * kAccessCycles};
+  const QuickResult result{q.next, q.cycles + accesses * kAccessCycles};
   if constexpr (!compare && memDst) {
     StoreBytes(bytes, r, Size);
     return s.QuickStored(address, Size, result);  // plain pages hold no console port
@@ -1505,33 +1653,33 @@ QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q, Address pc
 }
 
 template <bool Inc, int Size>
-QuickResult VornStepper::QuickIncDec(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickIncDec(VornStepper& s, const QuickPlan& q) {
   const int off = s.QuickOffset(q.a);
   std::uint32_t v = s.RegN<Size>(off);
   const std::uint32_t n = q.b.value;
   if constexpr (Size == 1) {
     s.Settle();  // C stays as it is
-    s.Pend(Inc ? PendingFlags::kAdd : PendingFlags::kSub, 1, true, v, n, 0);
+    s.Pend<1>(Inc ? PendingFlags::kAdd : PendingFlags::kSub, true, v, n, 0);
     v = Inc ? v + (n & 0xFF) : v - (n & 0xFF);
   } else {
     v = Inc ? v + n : v - n;
   }
   s.SetRegN<Size>(off, v);
-  return {(pc + q.length) & kAddressMask, q.cycles};
+  return {q.next, q.cycles};
 }
 
 template <bool Signed, int Size>
-QuickResult VornStepper::QuickExtend(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickExtend(VornStepper& s, const QuickPlan& q) {
   constexpr int half = Size / 2;
   const int off = s.QuickOffset(q.a);
   std::uint32_t v = s.RegN<Size>(off) & SizeMask(half);
   if constexpr (Signed) v = static_cast<std::uint32_t>(iss::vornsim::Signed(v, half));
   s.SetRegN<Size>(off, v);
-  return {(pc + q.length) & kAddressMask, q.cycles};
+  return {q.next, q.cycles};
 }
 
 template <int Size>
-QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q) {
   const std::uint32_t v = s.RegN<Size>(s.QuickOffset(q.a));
   const std::uint32_t sp = s.RegN<4>(kOffXSP) - static_cast<std::uint32_t>(Size);
   const Address a = sp & kAddressMask;
@@ -1539,11 +1687,11 @@ QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q, Addres
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
-  return s.QuickStored(a, Size, {(pc + q.length) & kAddressMask, q.cycles + kAccessCycles});
+  return s.QuickStored(a, Size, {q.next, q.cycles + kAccessCycles});
 }
 
 template <int Kind, int Size>
-QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
   std::uint32_t v = q.a.value, accesses = 1;
   if constexpr (Kind != QuickOperand::kImm) {
     Address address = 0;
@@ -1558,42 +1706,42 @@ QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q, Addr
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
-  return s.QuickStored(a, Size, {(pc + q.length) & kAddressMask, q.cycles + accesses * kAccessCycles});
+  return s.QuickStored(a, Size, {q.next, q.cycles + accesses * kAccessCycles});
 }
 
 template <int Mnemonic, int Size>
-QuickResult VornStepper::QuickShift(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickShift(VornStepper& s, const QuickPlan& q) {
   const int off = s.QuickOffset(q.a);
   if constexpr (Mnemonic == 68 || Mnemonic == 69) s.Settle();  // RL, RR take C
   s.pending_.kind = PendingFlags::kNone;                        // all six flags are the shift's
   s.SetRegN<Size>(off, s.ShiftResult(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value)));
-  return {(pc + q.length) & kAddressMask, q.cycles};
+  return {q.next, q.cycles};
 }
 
 template <int Size>
-QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q) {
   const std::uint32_t sp = s.RegN<4>(kOffXSP);
   const std::uint8_t* p = s.Plain<Size, false>(sp & kAddressMask);
   if (!p) return {0, 0};
   const std::uint32_t v = LoadBytes(p, Size);
   s.SetRegN<4>(kOffXSP, sp + static_cast<std::uint32_t>(Size));
   s.SetRegN<Size>(s.QuickOffset(q.a), v);
-  return {(pc + q.length) & kAddressMask, q.cycles + kAccessCycles};
+  return {q.next, q.cycles + kAccessCycles};
 }
 
-template <bool Conditional>
-QuickResult VornStepper::QuickJump(VornStepper& s, const QuickPlan& q, Address pc) {
-  if constexpr (Conditional) {
-    if (!s.Holds(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
+template <int Cc>
+QuickResult VornStepper::QuickJump(VornStepper& s, const QuickPlan& q) {
+  if constexpr (Cc >= 0) {
+    if (!s.HoldsCc<Cc>()) return {q.next, q.cycles};
   }
   return {q.target, q.cycles};
 }
 
-template <bool Conditional>
-QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q, Address pc) {
-  const Address next = (pc + q.length) & kAddressMask;
-  if constexpr (Conditional) {
-    if (!s.Holds(q.condition)) return {next, q.cycles};
+template <int Cc>
+QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q) {
+  const Address next = q.next;
+  if constexpr (Cc >= 0) {
+    if (!s.HoldsCc<Cc>()) return {next, q.cycles};
   }
   const std::uint32_t sp = s.RegN<4>(kOffXSP) - 4;
   const Address a = sp & kAddressMask;
@@ -1604,10 +1752,10 @@ QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q, Address p
   return s.QuickStored(a, 4, {q.target, q.cycles + kAccessCycles});
 }
 
-template <bool Conditional>
-QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q, Address pc) {
-  if constexpr (Conditional) {
-    if (!s.Holds(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
+template <int Cc>
+QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q) {
+  if constexpr (Cc >= 0) {
+    if (!s.HoldsCc<Cc>()) return {q.next, q.cycles};
   }
   const std::uint32_t sp = s.RegN<4>(kOffXSP);
   const std::uint8_t* p = s.Plain<4, false>(sp & kAddressMask);
@@ -1618,28 +1766,46 @@ QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q, Address
 }
 
 template <int Size, bool Jumps>
-QuickResult VornStepper::QuickDjnz(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickDjnz(VornStepper& s, const QuickPlan& q) {
   const int off = s.QuickOffset(q.a);
   const std::uint32_t v = (s.RegN<Size>(off) - 1) & SizeMask(Size);
   s.SetRegN<Size>(off, v);
-  return {Jumps && v != 0 ? q.target : (pc + q.length) & kAddressMask, q.cycles};
+  return {Jumps && v != 0 ? q.target : q.next, q.cycles};
 }
 
-QuickResult VornStepper::QuickNop(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickNop(VornStepper& s, const QuickPlan& q) {
   (void)s;
-  return {(pc + q.length) & kAddressMask, q.cycles};
+  return {q.next, q.cycles};
+}
+
+template <QuickHandler H, bool Flows>
+void VornStepper::Chained(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
+  const QuickPlan& q = e->quick;
+  const QuickResult done = H(s, q);
+  if (!done.cycles) return s.LeaveChain((q.next - q.length) & kAddressMask, left, spent, true);
+  const Address next = static_cast<Address>(done.next);
+  spent += done.cycles;
+  const CacheEntry* then = nullptr;
+  if constexpr (Flows) {
+    const Address offset = next - s.chainStart_;
+    if (offset < kCachePageSize) then = s.chainEntries_ + offset;
+  } else {
+    then = q.nextEntry;
+  }
+  if (--left != 0 && then && then->hot == s.chainTag_) return then->quick.chained(s, then, left, spent);
+  s.LeaveChain(next, left, spent, false);
 }
 
 template <int Mnemonic, int Dst, int Src>
-QuickHandler VornStepper::TwoSized(int size) {
-  return size == 1   ? &QuickTwo<Mnemonic, Dst, Src, 1>
-         : size == 2 ? &QuickTwo<Mnemonic, Dst, Src, 2>
-         : size == 4 ? &QuickTwo<Mnemonic, Dst, Src, 4>
-                     : nullptr;
+QuickForm VornStepper::TwoSized(int size) {
+  return size == 1   ? Form<&QuickTwo<Mnemonic, Dst, Src, 1>>()
+         : size == 2 ? Form<&QuickTwo<Mnemonic, Dst, Src, 2>>()
+         : size == 4 ? Form<&QuickTwo<Mnemonic, Dst, Src, 4>>()
+                     : QuickForm{};
 }
 
 template <int Mnemonic, int Dst>
-QuickHandler VornStepper::TwoSource(int src, int size) {
+QuickForm VornStepper::TwoSource(int src, int size) {
   switch (src) {
     case QuickOperand::kReg:
       return TwoSized<Mnemonic, Dst, QuickOperand::kReg>(size);
@@ -1666,11 +1832,11 @@ QuickHandler VornStepper::TwoSource(int src, int size) {
         break;
     }
   }
-  return nullptr;
+  return QuickForm{};
 }
 
 template <int Mnemonic>
-QuickHandler VornStepper::TwoTarget(int dst, int src, int size) {
+QuickForm VornStepper::TwoTarget(int dst, int src, int size) {
   switch (dst) {
     case QuickOperand::kReg:
       return TwoSource<Mnemonic, QuickOperand::kReg>(src, size);
@@ -1687,28 +1853,28 @@ QuickHandler VornStepper::TwoTarget(int dst, int src, int size) {
     case QuickOperand::kIndex16:
       return TwoSource<Mnemonic, QuickOperand::kIndex16>(src, size);
     default:
-      return nullptr;
+      return QuickForm{};
   }
 }
 
 template <int Kind>
-QuickHandler VornStepper::PushSized(int size) {
-  return size == 1   ? &QuickPushValue<Kind, 1>
-         : size == 2 ? &QuickPushValue<Kind, 2>
-         : size == 4 ? &QuickPushValue<Kind, 4>
-                     : nullptr;
+QuickForm VornStepper::PushSized(int size) {
+  return size == 1   ? Form<&QuickPushValue<Kind, 1>>()
+         : size == 2 ? Form<&QuickPushValue<Kind, 2>>()
+         : size == 4 ? Form<&QuickPushValue<Kind, 4>>()
+                     : QuickForm{};
 }
 
 template <int Mnemonic>
-QuickHandler VornStepper::ShiftSized(int size) {
-  return size == 1   ? &QuickShift<Mnemonic, 1>
-         : size == 2 ? &QuickShift<Mnemonic, 2>
-         : size == 4 ? &QuickShift<Mnemonic, 4>
-                     : nullptr;
+QuickForm VornStepper::ShiftSized(int size) {
+  return size == 1   ? Form<&QuickShift<Mnemonic, 1>>()
+         : size == 2 ? Form<&QuickShift<Mnemonic, 2>>()
+         : size == 4 ? Form<&QuickShift<Mnemonic, 4>>()
+                     : QuickForm{};
 }
 
-QuickHandler VornStepper::PushOf(int kind, int size) {
-  using Chooser = QuickHandler (*)(int size);
+QuickForm VornStepper::PushOf(int kind, int size) {
+  using Chooser = QuickForm (*)(int size);
   static constexpr std::pair<int, Chooser> kPushes[] = {{QuickOperand::kImm, &PushSized<QuickOperand::kImm>},
                                                         {QuickOperand::kAbs, &PushSized<QuickOperand::kAbs>},
                                                         {QuickOperand::kInd, &PushSized<QuickOperand::kInd>},
@@ -1716,19 +1882,25 @@ QuickHandler VornStepper::PushOf(int kind, int size) {
                                                         {QuickOperand::kIndex16, &PushSized<QuickOperand::kIndex16>}};
   for (const auto& [k, choose] : kPushes)
     if (k == kind) return choose(size);
-  return nullptr;
+  return QuickForm{};
 }
 
-QuickHandler VornStepper::ShiftOf(int mnemonic, int size) {
-  using Chooser = QuickHandler (*)(int size);
+QuickForm VornStepper::ShiftOf(int mnemonic, int size) {
+  using Chooser = QuickForm (*)(int size);
   static constexpr Chooser kShifts[] = {&ShiftSized<66>, &ShiftSized<67>, &ShiftSized<68>, &ShiftSized<69>,
                                         &ShiftSized<70>, &ShiftSized<71>, &ShiftSized<72>, &ShiftSized<73>};
-  return mnemonic >= 66 && mnemonic <= 73 ? kShifts[mnemonic - 66](size) : nullptr;
+  return mnemonic >= 66 && mnemonic <= 73 ? kShifts[mnemonic - 66](size) : QuickForm{};
+}
+
+template <template <int> class Flow, int... Cc>
+QuickForm VornStepper::FlowOf(int condition, std::integer_sequence<int, Cc...>) {
+  static const QuickForm kForms[] = {Form<Flow<Cc>::kHandler, true>()...};
+  return condition < 0 ? Form<Flow<-1>::kHandler, true>() : kForms[condition & 15];
 }
 
 // The form's own handler; the general quick step where there is none.
-QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
-  using Chooser = QuickHandler (*)(int dst, int src, int size);
+QuickForm VornStepper::HandlerOf(const QuickPlan& p) {
+  using Chooser = QuickForm (*)(int dst, int src, int size);
   static constexpr std::pair<int, Chooser> kTwoTargets[] = {{vorn::kLD, &TwoTarget<vorn::kLD>},
                                                             {16, &TwoTarget<16>},
                                                             {17, &TwoTarget<17>},
@@ -1739,10 +1911,10 @@ QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
                                                             {33, &TwoTarget<33>},
                                                             {34, &TwoTarget<34>}};
   const int size = p.a.size;
-  auto sized = [size](QuickHandler one, QuickHandler two, QuickHandler four) {
-    return size == 1 ? one : size == 2 ? two : size == 4 ? four : nullptr;
+  auto sized = [size](QuickForm one, QuickForm two, QuickForm four) {
+    return size == 1 ? one : size == 2 ? two : size == 4 ? four : QuickForm{};
   };
-  QuickHandler h = nullptr;
+  QuickForm h;
   switch (p.op) {
     case QuickOp::kLoad:
     case QuickOp::kAlu:
@@ -1751,43 +1923,44 @@ QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
         if (mnemonic == p.mnemonic) h = choose(p.a.kind, p.b.kind, p.size);
       break;
     case QuickOp::kIncDec:
-      h = p.mnemonic == vorn::kINC ? sized(&QuickIncDec<true, 1>, &QuickIncDec<true, 2>, &QuickIncDec<true, 4>)
-                                   : sized(&QuickIncDec<false, 1>, &QuickIncDec<false, 2>, &QuickIncDec<false, 4>);
+      h = p.mnemonic == vorn::kINC ? sized(Form<&QuickIncDec<true, 1>>(), Form<&QuickIncDec<true, 2>>(), Form<&QuickIncDec<true, 4>>())
+                                   : sized(Form<&QuickIncDec<false, 1>>(), Form<&QuickIncDec<false, 2>>(), Form<&QuickIncDec<false, 4>>());
       break;
     case QuickOp::kExtend:
-      h = p.mnemonic == 25 ? sized(nullptr, &QuickExtend<true, 2>, &QuickExtend<true, 4>)
-                           : sized(nullptr, &QuickExtend<false, 2>, &QuickExtend<false, 4>);
+      h = p.mnemonic == 25 ? sized(QuickForm{}, Form<&QuickExtend<true, 2>>(), Form<&QuickExtend<true, 4>>())
+                           : sized(QuickForm{}, Form<&QuickExtend<false, 2>>(), Form<&QuickExtend<false, 4>>());
       break;
     case QuickOp::kPush:
-      h = p.a.kind == QuickOperand::kReg ? sized(&QuickPushReg<1>, &QuickPushReg<2>, &QuickPushReg<4>)
+      h = p.a.kind == QuickOperand::kReg ? sized(Form<&QuickPushReg<1>>(), Form<&QuickPushReg<2>>(), Form<&QuickPushReg<4>>())
                                          : PushOf(p.a.kind, size);
       break;
     case QuickOp::kShift:
       h = ShiftOf(p.mnemonic, size);
       break;
     case QuickOp::kPop:
-      h = sized(&QuickPopReg<1>, &QuickPopReg<2>, &QuickPopReg<4>);
+      h = sized(Form<&QuickPopReg<1>>(), Form<&QuickPopReg<2>>(), Form<&QuickPopReg<4>>());
       break;
     case QuickOp::kJump:
-      h = p.condition < 0 ? &QuickJump<false> : &QuickJump<true>;
+      h = FlowOf<JumpFlow>(p.condition, std::make_integer_sequence<int, 16>());
       break;
     case QuickOp::kCall:
-      h = p.condition < 0 ? &QuickCall<false> : &QuickCall<true>;
+      h = FlowOf<CallFlow>(p.condition, std::make_integer_sequence<int, 16>());
       break;
     case QuickOp::kReturn:
-      h = p.condition < 0 ? &QuickReturn<false> : &QuickReturn<true>;
+      h = FlowOf<ReturnFlow>(p.condition, std::make_integer_sequence<int, 16>());
       break;
     case QuickOp::kDjnz:
-      h = p.target <= kAddressMask ? sized(&QuickDjnz<1, true>, &QuickDjnz<2, true>, &QuickDjnz<4, true>)
-                                   : sized(&QuickDjnz<1, false>, &QuickDjnz<2, false>, &QuickDjnz<4, false>);
+      h = p.target <= kAddressMask ? sized(Form<&QuickDjnz<1, true>, true>(), Form<&QuickDjnz<2, true>, true>(),
+                                           Form<&QuickDjnz<4, true>, true>())
+                                   : sized(Form<&QuickDjnz<1, false>>(), Form<&QuickDjnz<2, false>>(), Form<&QuickDjnz<4, false>>());
       break;
     case QuickOp::kNop:
-      h = &QuickNop;
+      h = Form<&QuickNop>();
       break;
     case QuickOp::kNone:
-      return &NoQuickStep;
+      return Form<&NoQuickStep>();
   }
-  return h ? h : &QuickStep;
+  return h ? h : Form<&QuickStep, true>();
 }
 
 // ============================================================ interrupts
@@ -2014,32 +2187,8 @@ void VornStepper::Write(const Loc& l, std::uint32_t v) {
 bool VornStepper::Condition(int cc) const { return Test(cc, Flag(kFlagS), Flag(kFlagZ), Flag(kFlagV), Flag(kFlagC)); }
 
 bool VornStepper::PendingCondition(int cc) const {
-  const PendingFlags& p = pending_;
-  const std::uint32_t m = SizeMask(p.size), sign = SignBit(p.size);
-  std::uint32_t r = 0;
-  bool v = false, c = false;
-  switch (p.kind) {
-    case PendingFlags::kAdd: {  // as AddFlags
-      const std::uint32_t a = p.a & m, b = p.b & m;
-      const std::uint64_t wide = std::uint64_t(a) + b + p.carry;
-      r = static_cast<std::uint32_t>(wide) & m;
-      v = ((a ^ r) & (b ^ r) & sign) != 0;
-      c = p.keepCarry ? Flag(kFlagC) : (wide >> (8 * p.size)) != 0;
-      break;
-    }
-    case PendingFlags::kSub: {  // as SubFlags
-      const std::uint32_t a = p.a & m, b = p.b & m;
-      r = (a - b - p.carry) & m;
-      v = ((a ^ b) & (a ^ r) & sign) != 0;
-      c = p.keepCarry ? Flag(kFlagC) : std::uint64_t(a) < std::uint64_t(b) + p.carry;
-      break;
-    }
-    default:  // as LogicFlags
-      r = p.a & m;
-      v = EvenParity(r);
-      break;
-  }
-  return Test(cc, (r & sign) != 0, r == 0, v, c);
+  const ConditionFlags f = PendingBits();
+  return Test(cc, f.s, f.z, f.v, f.c);
 }
 
 bool VornStepper::Test(int cc, bool s, bool z, bool v, bool c) {
