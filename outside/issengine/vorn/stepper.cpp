@@ -205,23 +205,32 @@ struct QuickPlan {
   std::uint8_t mnemonic = 0;
   std::uint8_t size = 0;  // the instruction's operand size
   std::int8_t bank = -1;  // the bank its registers are placed for
+  // A compare of a register that may run with a conditional jump after
+  // it as one chain step: its row of VornStepper::Fusions (1-6); 0 none.
+  std::uint8_t fusion = 0;
   QuickOperand a, b;      // target and source (LD, ALU), or the one operand
   Address target = 0;     // jumps, calls, DJNZ (kAddressMask + 1: none)
   Address next = 0;       // the address after the instruction
   // The entry of next when it lies in the same page (a page's entries stay
-  // where they are); null otherwise.
+  // where they are); kNowhere otherwise.
   const CacheEntry* nextEntry = nullptr;
 };
 
 // The flags a quick step left to work out: the arguments of the flag
 // function it stands for, called when something reads F.
 // The operands are kept shifted up to bit 31 (the carry with them), so the
-// flags of every size come out of the same 32-bit arithmetic.
+// flags of every size come out of the same 32-bit arithmetic; two words,
+// each written whole.
 struct PendingFlags {
-  enum Kind : std::uint8_t { kNone, kAdd, kSub, kLogic } kind = kNone;
-  std::uint8_t size = 0;
-  bool keepCarry = false;
-  std::uint32_t a = 0, b = 0, carry = 0;  // kLogic: the result in a, the half flag in carry
+  enum Kind : std::uint8_t { kNone, kAdd, kSub, kLogic };
+  std::uint64_t head = 0;      // kind, size << 8, keepCarry << 16, carry << 32 (kLogic: the half flag)
+  std::uint64_t operands = 0;  // a, b << 32 (kLogic: the result in a)
+  Kind kind() const { return static_cast<Kind>(head & 0xFF); }
+  int size() const { return static_cast<int>((head >> 8) & 0xFF); }
+  bool keepCarry() const { return ((head >> 16) & 1) != 0; }
+  std::uint32_t carry() const { return static_cast<std::uint32_t>(head >> 32); }
+  std::uint32_t a() const { return static_cast<std::uint32_t>(operands); }
+  std::uint32_t b() const { return static_cast<std::uint32_t>(operands >> 32); }
 };
 
 struct alignas(128) CacheEntry {
@@ -239,6 +248,8 @@ struct alignas(128) CacheEntry {
 };
 
 static_assert(sizeof(CacheEntry) == 128, "an entry is one step of a page's table");
+// The entry no chain goes on to (its tag is none).
+const CacheEntry kNowhere;
 
 // The span of addresses around the last one looked up that share its area.
 struct AreaCache {
@@ -492,7 +503,7 @@ class VornStepper final : public IStepper, public StoreObserver {
   static bool Test(int cc, bool s, bool z, bool v, bool c);
   // Condition cc as F will be once the pending flags are worked out,
   // without working them out (the next instruction may leave them unread).
-  bool Holds(int cc) const { return pending_.kind == PendingFlags::kNone ? Condition(cc) : PendingCondition(cc); }
+  bool Holds(int cc) const { return pending_.kind() == PendingFlags::kNone ? Condition(cc) : PendingCondition(cc); }
   bool PendingCondition(int cc) const;
   // RLC RRC RL RR SLA SRA SLL SRL: the value shifted count times; F takes
   // all six flags (RL and RR first read C).
@@ -524,7 +535,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   // Kept out of the quiet loop, which takes it only where a quick step
   // cannot go.
   __attribute__((noinline)) std::uint32_t Step(InstanceInfo& in, bool quiet);
-  void Decode(CacheEntry& e, Address pc);
+  // With lookAhead, a compare's next instruction in the page is decoded
+  // too, so the compare may be placed to run with it.
+  void Decode(CacheEntry& e, Address pc, bool lookAhead = true);
   // A quiet run's step of an instruction with a plan whose accesses all go
   // to plain memory, for forms without a handler of their own.
   static QuickResult QuickStep(VornStepper& s, const QuickPlan& q);
@@ -556,6 +569,11 @@ class VornStepper final : public IStepper, public StoreObserver {
         o->indexOff = static_cast<std::uint8_t>(OffsetIn(o->index, bank));
       }
       q.bank = static_cast<std::int8_t>(bank);
+    }
+    if (q.fusion) {
+      const CacheEntry& j = *q.nextEntry;
+      const bool jump = j.valid && j.decoded && j.quick.op == QuickOp::kJump && j.quick.condition >= 0;
+      q.chained = Fusions()[q.fusion - 1][jump ? j.quick.condition & 15 : 16];
     }
     e.hot = tag;
   }
@@ -598,8 +616,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   template <int Size>
   void Pend(PendingFlags::Kind kind, bool keepCarry, std::uint32_t a, std::uint32_t b, std::uint32_t carry) {
     constexpr int up = 32 - 8 * Size;
-    pending_ = PendingFlags{kind, static_cast<std::uint8_t>(Size), keepCarry, a << up, b << up,
-                            kind == PendingFlags::kLogic ? carry : carry << up};
+    pending_.head = kind | Size << 8 | (keepCarry ? 1 << 16 : 0) |
+                    std::uint64_t(kind == PendingFlags::kLogic ? carry : carry << up) << 32;
+    pending_.operands = (a << up) | std::uint64_t(b << up) << 32;
   }
   // S, Z, V and C as the pending flags will set them.
   struct ConditionFlags {
@@ -607,17 +626,18 @@ class VornStepper final : public IStepper, public StoreObserver {
   };
   ConditionFlags PendingBits() const {
     const PendingFlags& p = pending_;
-    std::uint32_t r = p.a;
+    const std::uint32_t a = p.a(), b = p.b(), carry = p.carry();
+    std::uint32_t r = a;
     bool v = false, c = false;
-    if (p.kind == PendingFlags::kAdd) {
-      const std::uint64_t wide = std::uint64_t(p.a) + p.b + p.carry;
+    if (p.kind() == PendingFlags::kAdd) {
+      const std::uint64_t wide = std::uint64_t(a) + b + carry;
       r = static_cast<std::uint32_t>(wide);
-      v = ((p.a ^ r) & (p.b ^ r)) >> 31;
-      c = p.keepCarry ? Flag(kFlagC) : (wide >> 32) != 0;
-    } else if (p.kind == PendingFlags::kSub) {
-      r = p.a - p.b - p.carry;
-      v = ((p.a ^ p.b) & (p.a ^ r)) >> 31;
-      c = p.keepCarry ? Flag(kFlagC) : std::uint64_t(p.a) < std::uint64_t(p.b) + p.carry;
+      v = ((a ^ r) & (b ^ r)) >> 31;
+      c = p.keepCarry() ? Flag(kFlagC) : (wide >> 32) != 0;
+    } else if (p.kind() == PendingFlags::kSub) {
+      r = a - b - carry;
+      v = ((a ^ b) & (a ^ r)) >> 31;
+      c = p.keepCarry() ? Flag(kFlagC) : std::uint64_t(a) < std::uint64_t(b) + carry;
     } else {
       v = EvenParity(r);
     }
@@ -626,13 +646,13 @@ class VornStepper final : public IStepper, public StoreObserver {
   // Condition Cc (a constant) of F as the pending flags will leave it.
   template <int Cc>
   bool HoldsCc() const {
-    if (pending_.kind == PendingFlags::kNone) return Condition(Cc);
+    if (pending_.kind() == PendingFlags::kNone) return Condition(Cc);
     const ConditionFlags f = PendingBits();
     return Test(Cc, f.s, f.z, f.v, f.c);
   }
   // F as the pending flags leave it; before anything reads or writes F.
   void Settle() {
-    if (pending_.kind != PendingFlags::kNone) SettleNow();
+    if (pending_.kind() != PendingFlags::kNone) SettleNow();
   }
   __attribute__((noinline)) void SettleNow();
   template <int Mnemonic, int Dst, int Src, int Size>
@@ -662,14 +682,17 @@ class VornStepper final : public IStepper, public StoreObserver {
   template <int Cc>
   struct JumpFlow {
     static constexpr QuickHandler kHandler = &QuickJump<Cc>;
+    static constexpr bool kFails = false;
   };
   template <int Cc>
   struct CallFlow {
     static constexpr QuickHandler kHandler = &QuickCall<Cc>;
+    static constexpr bool kFails = true;
   };
   template <int Cc>
   struct ReturnFlow {
     static constexpr QuickHandler kHandler = &QuickReturn<Cc>;
+    static constexpr bool kFails = true;
   };
   template <int Size, bool Jumps>
   static QuickResult QuickDjnz(VornStepper& s, const QuickPlan& q);
@@ -691,14 +714,34 @@ class VornStepper final : public IStepper, public StoreObserver {
  public:
   // ----------------------------------------------------------- chains
   // A handler with its chain step: the handler compiled into it.
-  // Flows: the instruction may go on elsewhere than at the next address.
-  template <QuickHandler H, bool Flows = false>
+  // Flows: the instruction may go on elsewhere than at the next address;
+  // Fails: its handler may leave it to Step (it reaches memory).
+  template <QuickHandler H, bool Flows = false, bool Fails = true>
   static QuickForm Form() {
-    return {H, &Chained<H, Flows>};
+    return {H, &Chained<H, Flows, Fails>};
   }
-  template <QuickHandler H, bool Flows>
+  template <QuickHandler H, bool Flows, bool Fails>
   __attribute__((flatten)) static void Chained(VornStepper& s, const CacheEntry* e, std::uint64_t left,
                                                std::uint64_t spent);
+  // A compare of a register with a register or number (Src) and the jump
+  // on condition Cc after it, as one chain step; alone when the jump is
+  // not that one, not runnable or the chain may take one instruction only.
+  template <int Src, int Size, int Cc>
+  __attribute__((flatten)) static void CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t left,
+                                                   std::uint64_t spent);
+  using FusionRow = std::array<ChainStep, 17>;  // by the jump's condition; 16 the compare alone
+  template <int Src, int Size, int... Cc>
+  static constexpr FusionRow CompareJumps(std::integer_sequence<int, Cc...>) {
+    return {&CompareJump<Src, Size, Cc>..., &Chained<&QuickTwo<20, QuickOperand::kReg, Src, Size>, false, false>};
+  }
+  static const std::array<FusionRow, 6>& Fusions() {
+    constexpr auto kCc = std::make_integer_sequence<int, 16>();
+    static constexpr std::array<FusionRow, 6> kRows = {
+        CompareJumps<QuickOperand::kReg, 1>(kCc), CompareJumps<QuickOperand::kReg, 2>(kCc),
+        CompareJumps<QuickOperand::kReg, 4>(kCc), CompareJumps<QuickOperand::kImm, 1>(kCc),
+        CompareJumps<QuickOperand::kImm, 2>(kCc), CompareJumps<QuickOperand::kImm, 4>(kCc)};
+    return kRows;
+  }
   // Hands back: step set when the instruction at pc needs Step.
   __attribute__((noinline)) void LeaveChain(Address pc, std::uint64_t left, std::uint64_t spent, bool step) {
     chainPc_ = pc;
@@ -915,7 +958,7 @@ bool TouchesMemory(const Instruction& ins) {
   return false;
 }
 
-void VornStepper::Decode(CacheEntry& e, Address pc) {
+void VornStepper::Decode(CacheEntry& e, Address pc, bool lookAhead) {
   std::uint8_t code[vorn::kMaxInstructionLength];
   in_.memoryMap->readInstruction(pc, code, vorn::kMaxInstructionLength);
   e.decoded = vorn::Decode(tables_, 1, pc, code, e.ins);
@@ -924,12 +967,16 @@ void VornStepper::Decode(CacheEntry& e, Address pc) {
   e.quick.next = (pc + e.ins.length) & kAddressMask;
   // e lies at its address's offset in its page's entries.
   auto inPage = [&](Address a) -> const CacheEntry* {
-    return (a >> kCachePageBits) == (pc >> kCachePageBits) ? &e + (static_cast<std::ptrdiff_t>(a) - pc) : nullptr;
+    return (a >> kCachePageBits) == (pc >> kCachePageBits) ? &e + (static_cast<std::ptrdiff_t>(a) - pc) : &kNowhere;
   };
   e.quick.nextEntry = inPage(e.quick.next);
   e.valid = true;
   e.ready = 0;
   e.hot = 0;
+  if (lookAhead && e.quick.fusion && e.quick.nextEntry != &kNowhere) {
+    auto& next = const_cast<CacheEntry&>(*e.quick.nextEntry);
+    if (!next.valid) Decode(next, e.quick.next, false);
+  }
 }
 
 // ============================================================ the stops
@@ -1361,6 +1408,11 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
   const QuickForm form = HandlerOf(p);
   p.handler = form.quick;
   p.chained = form.chained;
+  if (p.op == QuickOp::kAlu && p.mnemonic == 20 && p.a.kind == QuickOperand::kReg &&
+      (p.b.kind == QuickOperand::kReg || p.b.kind == QuickOperand::kImm) && p.a.size == p.size &&
+      p.b.size == p.size && form.quick)
+    p.fusion = static_cast<std::uint8_t>(1 + (p.b.kind == QuickOperand::kImm ? 3 : 0) +
+                                         (p.size == 1 ? 0 : p.size == 2 ? 1 : 2));
   return p;
 }
 
@@ -1495,7 +1547,7 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
     case QuickOp::kShift: {
       const int off = QuickOffset(q.a);
       if (q.mnemonic == 68 || q.mnemonic == 69) Settle();  // RL, RR take C
-      pending_.kind = PendingFlags::kNone;                // all six flags are the shift's
+      pending_.head = 0;                  // all six flags are the shift's
       SetReg(off, q.a.size, ShiftResult(q.mnemonic, Reg(off, q.a.size), q.a.size, static_cast<int>(q.b.value)));
       break;
     }
@@ -1546,17 +1598,17 @@ QuickResult VornStepper::QuickStep(VornStepper& s, const QuickPlan& q) {
 
 void VornStepper::SettleNow() {
   const PendingFlags p = pending_;
-  pending_.kind = PendingFlags::kNone;
-  const int down = 32 - 8 * p.size;
-  switch (p.kind) {
+  pending_.head = 0;
+  const int size = p.size(), down = 32 - 8 * size;
+  switch (p.kind()) {
     case PendingFlags::kAdd:
-      AddFlags(p.a >> down, p.b >> down, p.carry >> down, p.size, p.keepCarry);
+      AddFlags(p.a() >> down, p.b() >> down, p.carry() >> down, size, p.keepCarry());
       break;
     case PendingFlags::kSub:
-      SubFlags(p.a >> down, p.b >> down, p.carry >> down, p.size, p.keepCarry);
+      SubFlags(p.a() >> down, p.b() >> down, p.carry() >> down, size, p.keepCarry());
       break;
     case PendingFlags::kLogic:
-      LogicFlags(p.a >> down, p.size, p.carry != 0);
+      LogicFlags(p.a() >> down, size, p.carry() != 0);
       break;
     case PendingFlags::kNone:
       break;
@@ -1634,6 +1686,10 @@ QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q) {
   if constexpr (memSrc) bytes = s.QuickMemory<Src, Size, false>(q.b, address);
   if constexpr (memDst || memSrc)
     if (!bytes) return {0, 0};
+  // What the plan says, read before the stores (which may alias it).
+  constexpr std::uint32_t accesses = (memDst ? (load || compare ? 1 : 2) : 0) + (memSrc ? 1 : 0);
+  const QuickResult result{q.next, q.cycles + accesses * kAccessCycles};
+  const int target = QuickOffset(q.a);
   std::uint32_t r = 0;
   if constexpr (load) {
     r = s.QuickGet<Src, Size>(q.b, bytes);
@@ -1641,13 +1697,11 @@ QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q) {
     const std::uint32_t a = s.QuickGet<Dst, Size>(q.a, bytes), b = s.QuickGet<Src, Size>(q.b, bytes);
     r = s.LazyAlu<Mnemonic, Size>(a, b);
   }
-  constexpr std::uint32_t accesses = (memDst ? (load || compare ? 1 : 2) : 0) + (memSrc ? 1 : 0);
-  const QuickResult result{q.next, q.cycles + accesses * kAccessCycles};
   if constexpr (!compare && memDst) {
     StoreBytes(bytes, r, Size);
     return s.QuickStored(address, Size, result);  // plain pages hold no console port
   } else if constexpr (!compare) {
-    s.SetRegN<Size>(s.QuickOffset(q.a), r);
+    s.SetRegN<Size>(target, r);
   }
   return result;
 }
@@ -1713,7 +1767,7 @@ template <int Mnemonic, int Size>
 QuickResult VornStepper::QuickShift(VornStepper& s, const QuickPlan& q) {
   const int off = s.QuickOffset(q.a);
   if constexpr (Mnemonic == 68 || Mnemonic == 69) s.Settle();  // RL, RR take C
-  s.pending_.kind = PendingFlags::kNone;                        // all six flags are the shift's
+  s.pending_.head = 0;                          // all six flags are the shift's
   s.SetRegN<Size>(off, s.ShiftResult(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value)));
   return {q.next, q.cycles};
 }
@@ -1778,29 +1832,51 @@ QuickResult VornStepper::QuickNop(VornStepper& s, const QuickPlan& q) {
   return {q.next, q.cycles};
 }
 
-template <QuickHandler H, bool Flows>
+template <QuickHandler H, bool Flows, bool Fails>
 void VornStepper::Chained(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
   const QuickPlan& q = e->quick;
+  const CacheEntry* then = q.nextEntry;
   const QuickResult done = H(s, q);
-  if (!done.cycles) return s.LeaveChain((q.next - q.length) & kAddressMask, left, spent, true);
+  if constexpr (Fails)
+    if (!done.cycles) return s.LeaveChain((q.next - q.length) & kAddressMask, left, spent, true);
   const Address next = static_cast<Address>(done.next);
   spent += done.cycles;
-  const CacheEntry* then = nullptr;
   if constexpr (Flows) {
     const Address offset = next - s.chainStart_;
-    if (offset < kCachePageSize) then = s.chainEntries_ + offset;
-  } else {
-    then = q.nextEntry;
+    then = offset < kCachePageSize ? s.chainEntries_ + offset : &kNowhere;
   }
-  if (--left != 0 && then && then->hot == s.chainTag_) return then->quick.chained(s, then, left, spent);
+  if (--left != 0 && then->hot == s.chainTag_) return then->quick.chained(s, then, left, spent);
+  s.LeaveChain(next, left, spent, false);
+}
+
+template <int Src, int Size, int Cc>
+void VornStepper::CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
+  const QuickPlan& q = e->quick;
+  const CacheEntry* j = q.nextEntry;
+  if (left < 2 || j->hot != s.chainTag_ || j->quick.handler != &QuickJump<Cc>)
+    return Chained<&QuickTwo<20, QuickOperand::kReg, Src, Size>, false, false>(s, e, left, spent);
+  const QuickPlan& jq = j->quick;
+  const std::uint32_t a = s.RegN<Size>(q.a.off), b = s.QuickGet<Src, Size>(q.b, nullptr);
+  const Address taken = jq.target, fall = jq.next;
+  spent += q.cycles + jq.cycles;
+  s.LazyAlu<20, Size>(a, b);  // the flags stay pending as the compare left them
+  // The condition of those flags, from the operands shifted up to bit 31.
+  constexpr int up = 32 - 8 * Size;
+  const std::uint32_t x = a << up, y = b << up, r = x - y;
+  const Address next = Test(Cc, (r >> 31) != 0, r == 0, ((x ^ y) & (x ^ r)) >> 31, x < y) ? taken : fall;
+  left -= 2;
+  const Address offset = next - s.chainStart_;
+  const CacheEntry* then = offset < kCachePageSize ? s.chainEntries_ + offset : &kNowhere;
+  if (left != 0 && then->hot == s.chainTag_) return then->quick.chained(s, then, left, spent);
   s.LeaveChain(next, left, spent, false);
 }
 
 template <int Mnemonic, int Dst, int Src>
 QuickForm VornStepper::TwoSized(int size) {
-  return size == 1   ? Form<&QuickTwo<Mnemonic, Dst, Src, 1>>()
-         : size == 2 ? Form<&QuickTwo<Mnemonic, Dst, Src, 2>>()
-         : size == 4 ? Form<&QuickTwo<Mnemonic, Dst, Src, 4>>()
+  constexpr bool fails = Dst >= QuickOperand::kAbs || Src >= QuickOperand::kAbs;
+  return size == 1   ? Form<&QuickTwo<Mnemonic, Dst, Src, 1>, false, fails>()
+         : size == 2 ? Form<&QuickTwo<Mnemonic, Dst, Src, 2>, false, fails>()
+         : size == 4 ? Form<&QuickTwo<Mnemonic, Dst, Src, 4>, false, fails>()
                      : QuickForm{};
 }
 
@@ -1867,9 +1943,9 @@ QuickForm VornStepper::PushSized(int size) {
 
 template <int Mnemonic>
 QuickForm VornStepper::ShiftSized(int size) {
-  return size == 1   ? Form<&QuickShift<Mnemonic, 1>>()
-         : size == 2 ? Form<&QuickShift<Mnemonic, 2>>()
-         : size == 4 ? Form<&QuickShift<Mnemonic, 4>>()
+  return size == 1   ? Form<&QuickShift<Mnemonic, 1>, false, false>()
+         : size == 2 ? Form<&QuickShift<Mnemonic, 2>, false, false>()
+         : size == 4 ? Form<&QuickShift<Mnemonic, 4>, false, false>()
                      : QuickForm{};
 }
 
@@ -1894,8 +1970,8 @@ QuickForm VornStepper::ShiftOf(int mnemonic, int size) {
 
 template <template <int> class Flow, int... Cc>
 QuickForm VornStepper::FlowOf(int condition, std::integer_sequence<int, Cc...>) {
-  static const QuickForm kForms[] = {Form<Flow<Cc>::kHandler, true>()...};
-  return condition < 0 ? Form<Flow<-1>::kHandler, true>() : kForms[condition & 15];
+  static const QuickForm kForms[] = {Form<Flow<Cc>::kHandler, true, Flow<Cc>::kFails>()...};
+  return condition < 0 ? Form<Flow<-1>::kHandler, true, Flow<-1>::kFails>() : kForms[condition & 15];
 }
 
 // The form's own handler; the general quick step where there is none.
@@ -1923,15 +1999,21 @@ QuickForm VornStepper::HandlerOf(const QuickPlan& p) {
         if (mnemonic == p.mnemonic) h = choose(p.a.kind, p.b.kind, p.size);
       break;
     case QuickOp::kIncDec:
-      h = p.mnemonic == vorn::kINC ? sized(Form<&QuickIncDec<true, 1>>(), Form<&QuickIncDec<true, 2>>(), Form<&QuickIncDec<true, 4>>())
-                                   : sized(Form<&QuickIncDec<false, 1>>(), Form<&QuickIncDec<false, 2>>(), Form<&QuickIncDec<false, 4>>());
+      h = p.mnemonic == vorn::kINC
+              ? sized(Form<&QuickIncDec<true, 1>, false, false>(), Form<&QuickIncDec<true, 2>, false, false>(),
+                      Form<&QuickIncDec<true, 4>, false, false>())
+              : sized(Form<&QuickIncDec<false, 1>, false, false>(), Form<&QuickIncDec<false, 2>, false, false>(),
+                      Form<&QuickIncDec<false, 4>, false, false>());
       break;
     case QuickOp::kExtend:
-      h = p.mnemonic == 25 ? sized(QuickForm{}, Form<&QuickExtend<true, 2>>(), Form<&QuickExtend<true, 4>>())
-                           : sized(QuickForm{}, Form<&QuickExtend<false, 2>>(), Form<&QuickExtend<false, 4>>());
+      h = p.mnemonic == 25
+              ? sized(QuickForm{}, Form<&QuickExtend<true, 2>, false, false>(), Form<&QuickExtend<true, 4>, false, false>())
+              : sized(QuickForm{}, Form<&QuickExtend<false, 2>, false, false>(),
+                      Form<&QuickExtend<false, 4>, false, false>());
       break;
     case QuickOp::kPush:
-      h = p.a.kind == QuickOperand::kReg ? sized(Form<&QuickPushReg<1>>(), Form<&QuickPushReg<2>>(), Form<&QuickPushReg<4>>())
+      h = p.a.kind == QuickOperand::kReg
+              ? sized(Form<&QuickPushReg<1>>(), Form<&QuickPushReg<2>>(), Form<&QuickPushReg<4>>())
                                          : PushOf(p.a.kind, size);
       break;
     case QuickOp::kShift:
@@ -1950,12 +2032,14 @@ QuickForm VornStepper::HandlerOf(const QuickPlan& p) {
       h = FlowOf<ReturnFlow>(p.condition, std::make_integer_sequence<int, 16>());
       break;
     case QuickOp::kDjnz:
-      h = p.target <= kAddressMask ? sized(Form<&QuickDjnz<1, true>, true>(), Form<&QuickDjnz<2, true>, true>(),
-                                           Form<&QuickDjnz<4, true>, true>())
-                                   : sized(Form<&QuickDjnz<1, false>>(), Form<&QuickDjnz<2, false>>(), Form<&QuickDjnz<4, false>>());
+      h = p.target <= kAddressMask
+              ? sized(Form<&QuickDjnz<1, true>, true, false>(), Form<&QuickDjnz<2, true>, true, false>(),
+                      Form<&QuickDjnz<4, true>, true, false>())
+              : sized(Form<&QuickDjnz<1, false>, false, false>(), Form<&QuickDjnz<2, false>, false, false>(),
+                      Form<&QuickDjnz<4, false>, false, false>());
       break;
     case QuickOp::kNop:
-      h = Form<&QuickNop>();
+      h = Form<&QuickNop, false, false>();
       break;
     case QuickOp::kNone:
       return Form<&NoQuickStep>();

@@ -487,11 +487,20 @@ class VornCoreRuns : public VornCore {
         const std::string next = line();
         EXPECT_EQ(0, vorntest::LineAssembler().assemble(1, next.c_str(), 0, code, &length)) << next;
         char jump[48];
-        switch (random() % 4) {
+        switch (random() % 5) {
           case 0:
             std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), at + 2 + length);
             at = Assemble(Assemble(at, {jump}), {next.c_str()});
             break;
+          case 4: {
+            // a compare just before the jump over the next line
+            const int size = 1 << (random() % 3);
+            const std::string compare = "CP " + reg(size) + "," + (random() % 2 ? reg(size) : imm(size));
+            const Address jumpAt = Assemble(at, {compare.c_str()});
+            std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), jumpAt + 2 + length);
+            at = Assemble(Assemble(jumpAt, {jump}), {next.c_str()});
+            break;
+          }
           case 1: {
             // a loop counted in B or in BC
             const bool word = random() % 2;
