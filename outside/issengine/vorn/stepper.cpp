@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "issengine/issengine.h"
 #include "vorncode/decode.h"
@@ -144,8 +145,8 @@ struct QuickOperand {
   // Where registers `code` and `index` live in the register buffer in the
   // bank the plan was made for (a quick step leaves the bank alone).
   std::uint8_t off = 0, indexOff = 0;
-  std::int32_t delta = 0;
-  std::uint32_t value = 0;
+  std::uint32_t value = 0;  // the number, the address, or a memory operand's delta
+  std::int32_t delta() const { return static_cast<std::int32_t>(value); }
   bool memory() const { return kind >= kAbs; }
 };
 
@@ -187,6 +188,9 @@ struct CacheEntry;
 using ChainStep = void (*)(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent);
 // The chain step of instructions Step takes: back to the loop.
 void ChainToStep(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent);
+// The chain step of an entry not placed for the chain: back to the loop,
+// which finds it.
+void ChainToLoop(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent);
 
 // A form's handlers: for one quick step, and for a chain of them.
 struct QuickForm {
@@ -237,13 +241,15 @@ struct alignas(128) CacheEntry {
   // The area generation in which the instruction was found runnable and
   // inside memory from its first byte to its last; 0 not yet or not valid.
   std::uint32_t ready = 0;
-  // The tag (ChainTag) of the generation it was ready in and of the bank
-  // its plan's registers were placed for; 0 none.  Chains follow it.
-  mutable std::uint32_t hot = 0;
   mutable QuickPlan quick;  // placed again when the bank changes
+  // The step a chain takes here: the plan's own while the entry is placed
+  // (ready in the chain's generation, its registers in the chain's bank),
+  // ChainToLoop otherwise.
+  mutable ChainStep run = &ChainToLoop;
   bool valid = false;
-  bool decoded = false;       // false: the bytes form no instruction
-  bool touchesMemory = true;  // may load or store (and so fault); false: registers only
+  bool decoded = false;         // false: the bytes form no instruction
+  bool touchesMemory = true;    // may load or store (and so fault); false: registers only
+  mutable bool listed = false;  // in the stepper's list of placed entries
   Instruction ins;
 };
 
@@ -560,8 +566,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   static std::uint32_t ChainTag(std::uint32_t generation, int bank) {
     return generation < (1u << 30) ? generation | static_cast<std::uint32_t>(bank) << 30 : 0;
   }
-  // The entry's plan with its registers in bank, ready under tag.
-  static void Place(const CacheEntry& e, int bank, std::uint32_t tag) {
+  // The entry's plan with its registers in bank, placed for the chains of
+  // the present tag (see Unplace).
+  void Place(const CacheEntry& e, int bank) {
     QuickPlan& q = e.quick;
     if (q.bank != bank) {
       for (QuickOperand* o : {&q.a, &q.b}) {
@@ -575,7 +582,20 @@ class VornStepper final : public IStepper, public StoreObserver {
       const bool jump = j.valid && j.decoded && j.quick.op == QuickOp::kJump && j.quick.condition >= 0;
       q.chained = Fusions()[q.fusion - 1][jump ? j.quick.condition & 15 : 16];
     }
-    e.hot = tag;
+    e.run = q.chained;
+    if (!e.listed) {
+      e.listed = true;
+      placed_.push_back(&e);
+    }
+  }
+  // A new tag (a generation or bank) unplaces every entry placed before.
+  void Unplace(std::uint32_t tag) {
+    for (const CacheEntry* e : placed_) {
+      e->run = &ChainToLoop;
+      e->listed = false;
+    }
+    placed_.clear();
+    placedTag_ = tag;
   }
   // The sign-extended index register of an indexed operand.
   std::uint32_t IndexOf(const QuickOperand& o) const {
@@ -742,6 +762,7 @@ class VornStepper final : public IStepper, public StoreObserver {
         CompareJumps<QuickOperand::kImm, 2>(kCc), CompareJumps<QuickOperand::kImm, 4>(kCc)};
     return kRows;
   }
+  Address ChainPc() const { return chainPc_; }
   // Hands back: step set when the instruction at pc needs Step.
   __attribute__((noinline)) void LeaveChain(Address pc, std::uint64_t left, std::uint64_t spent, bool step) {
     chainPc_ = pc;
@@ -836,14 +857,22 @@ class VornStepper final : public IStepper, public StoreObserver {
   // instructions were found ready in; where it handed back.
   Address chainStart_ = 0;
   const CacheEntry* chainEntries_ = nullptr;
-  std::uint32_t chainTag_ = 0;
+  std::vector<const CacheEntry*> placed_;  // entries placed for placedTag_
+  std::uint32_t placedTag_ = 0;
   Address chainPc_ = 0;
   std::uint64_t chainLeft_ = 0, chainSpent_ = 0;
   bool chainStep_ = false;
 };
 
+// A chain step finds its own address in chainPc_.
 void ChainToStep(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
-  s.LeaveChain((e->quick.next - e->ins.length) & kAddressMask, left, spent, true);
+  (void)e;
+  s.LeaveChain(s.ChainPc(), left, spent, true);
+}
+
+void ChainToLoop(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
+  (void)e;
+  s.LeaveChain(s.ChainPc(), left, spent, false);
 }
 
 // ================================================================= reset
@@ -857,6 +886,8 @@ void VornStepper::reset(InstanceInfo& in) {
   if (in.memoryMap) in.memoryMap->readInstruction(kResetVectorAddress, v, kResetVectorSize);
   setPC((v[0] | v[1] << 8 | v[2] << 16 | std::uint32_t(v[3]) << 24) & kAddressMask);
   line_.clear();
+  placed_.clear();  // their pages go now
+  placedTag_ = 0;
   cache_.clear();
   codePages_.fill(0);
   codeNear_.fill(0);
@@ -887,7 +918,7 @@ void VornStepper::onStore(Address address, int size) {
         CacheEntry& e = (*it->second)[a & (kCachePageSize - 1)];
         e.valid = false;
         e.ready = 0;
-        e.hot = 0;
+        e.run = &ChainToLoop;
         if (a == last) break;
       }
     }
@@ -972,7 +1003,7 @@ void VornStepper::Decode(CacheEntry& e, Address pc, bool lookAhead) {
   e.quick.nextEntry = inPage(e.quick.next);
   e.valid = true;
   e.ready = 0;
-  e.hot = 0;
+  e.run = &ChainToLoop;
   if (lookAhead && e.quick.fusion && e.quick.nextEntry != &kNowhere) {
     auto& next = const_cast<CacheEntry&>(*e.quick.nextEntry);
     if (!next.valid) Decode(next, e.quick.next, false);
@@ -1136,7 +1167,8 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     }
     std::uint32_t cycles = 0;
     if constexpr (Quick) {
-      if (e->hot != tag || e->quick.bank != bank) Place(*e, bank, tag);
+      if (tag != placedTag_) Unplace(tag);
+      if (e->run != e->quick.chained || e->quick.bank != bank) Place(*e, bank);
       if (!breaks && !timed && tag) {
         // A chain of quick steps in this page, at most kChain deep (where
         // the compiler makes no tail calls, each step is a call); Step
@@ -1144,9 +1176,9 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
         constexpr std::uint64_t kChain = 256;
         chainStart_ = pageStart;
         chainEntries_ = entries;
-        chainTag_ = tag;
+        chainPc_ = pc;
         const std::uint64_t allowed = std::min(count - n, kChain);
-        e->quick.chained(*this, e, allowed, 0);
+        e->run(*this, e, allowed, 0);
         n += allowed - chainLeft_;
         pc = chainPc_;
         spent += chainSpent_;
@@ -1213,7 +1245,7 @@ QuickOperand VornStepper::QuickOf(const Operand& op, int size) {
   auto memory = [&q](QuickOperand::Kind kind, int code, std::int32_t delta) {
     q.kind = kind;
     q.code = static_cast<std::uint8_t>(code);
-    q.delta = delta;
+    q.value = static_cast<std::uint32_t>(delta);
     return q;
   };
   switch (op.form) {
@@ -1424,7 +1456,7 @@ std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, bool write, Addres
       address = op.value;
       break;
     case QuickOperand::kInd:
-      address = (Reg(QuickOffset(op), 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
+      address = (Reg(QuickOffset(op), 4) + static_cast<std::uint32_t>(op.delta())) & kAddressMask;
       break;
     case QuickOperand::kIndex8:
     case QuickOperand::kIndex16:
@@ -1433,7 +1465,7 @@ std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, bool write, Addres
     case QuickOperand::kAuto:
     case QuickOperand::kAutoPre: {
       baseOffset = QuickOffset(op);
-      const std::uint32_t old = Reg(baseOffset, 4), moved = old + static_cast<std::uint32_t>(op.delta);
+      const std::uint32_t old = Reg(baseOffset, 4), moved = old + static_cast<std::uint32_t>(op.delta());
       address = (op.kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
       baseValue = moved;
       break;
@@ -1621,7 +1653,7 @@ std::uint8_t* VornStepper::QuickMemory(const QuickOperand& m, Address& address) 
     address = m.value;
     return Plain<Size, Write>(address);
   } else if constexpr (Kind == QuickOperand::kInd) {
-    address = (RegN<4>(QuickOffset(m)) + static_cast<std::uint32_t>(m.delta)) & kAddressMask;
+    address = (RegN<4>(QuickOffset(m)) + static_cast<std::uint32_t>(m.delta())) & kAddressMask;
     return Plain<Size, Write>(address);
   } else if constexpr (Kind == QuickOperand::kIndex8 || Kind == QuickOperand::kIndex16) {
     const int off = m.indexOff;
@@ -1632,7 +1664,7 @@ std::uint8_t* VornStepper::QuickMemory(const QuickOperand& m, Address& address) 
     return Plain<Size, Write>(address);
   } else {
     const int off = QuickOffset(m);
-    const std::uint32_t old = RegN<4>(off), moved = old + static_cast<std::uint32_t>(m.delta);
+    const std::uint32_t old = RegN<4>(off), moved = old + static_cast<std::uint32_t>(m.delta());
     address = (Kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
     std::uint8_t* bytes = Plain<Size, Write>(address);
     if (bytes) SetRegN<4>(off, moved);
@@ -1838,22 +1870,23 @@ void VornStepper::Chained(VornStepper& s, const CacheEntry* e, std::uint64_t lef
   const CacheEntry* then = q.nextEntry;
   const QuickResult done = H(s, q);
   if constexpr (Fails)
-    if (!done.cycles) return s.LeaveChain((q.next - q.length) & kAddressMask, left, spent, true);
+    if (!done.cycles) return s.LeaveChain(s.chainPc_, left, spent, true);
   const Address next = static_cast<Address>(done.next);
   spent += done.cycles;
   if constexpr (Flows) {
     const Address offset = next - s.chainStart_;
     then = offset < kCachePageSize ? s.chainEntries_ + offset : &kNowhere;
   }
-  if (--left != 0 && then->hot == s.chainTag_) return then->quick.chained(s, then, left, spent);
-  s.LeaveChain(next, left, spent, false);
+  s.chainPc_ = next;
+  if (--left != 0) return then->run(s, then, left, spent);
+  s.LeaveChain(next, 0, spent, false);
 }
 
 template <int Src, int Size, int Cc>
 void VornStepper::CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
   const QuickPlan& q = e->quick;
   const CacheEntry* j = q.nextEntry;
-  if (left < 2 || j->hot != s.chainTag_ || j->quick.handler != &QuickJump<Cc>)
+  if (left < 2 || j->run != j->quick.chained || j->quick.handler != &QuickJump<Cc>)
     return Chained<&QuickTwo<20, QuickOperand::kReg, Src, Size>, false, false>(s, e, left, spent);
   const QuickPlan& jq = j->quick;
   const std::uint32_t a = s.RegN<Size>(q.a.off), b = s.QuickGet<Src, Size>(q.b, nullptr);
@@ -1867,8 +1900,9 @@ void VornStepper::CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t
   left -= 2;
   const Address offset = next - s.chainStart_;
   const CacheEntry* then = offset < kCachePageSize ? s.chainEntries_ + offset : &kNowhere;
-  if (left != 0 && then->hot == s.chainTag_) return then->quick.chained(s, then, left, spent);
-  s.LeaveChain(next, left, spent, false);
+  s.chainPc_ = next;
+  if (left != 0) return then->run(s, then, left, spent);
+  s.LeaveChain(next, 0, spent, false);
 }
 
 template <int Mnemonic, int Dst, int Src>

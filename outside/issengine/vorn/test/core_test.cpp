@@ -228,6 +228,36 @@ TEST_F(VornCore, StoresDropDecodedInstructions) {
   EXPECT_EQ(9u, R("A"));
 }
 
+// A program store into an instruction that an unwatched run has gone
+// through before, and that the run takes next: it runs as stored.  The
+// first run stores elsewhere, so every instruction is known runnable when
+// the second begins; its fourth pass rewrites the number of the loop's LD.
+TEST_F(VornCore, AStoreReachesAnInstructionTheRunTakesNext) {
+  const iss::Address start = 0x1100;
+  const iss::Address loop = Assemble(start, {"LD XIX,(0x1200)", "LD B,0"});
+  const iss::Address number = Assemble(loop, {"LD A,0x5A"}) - 1;  // the number it loads
+  ASSERT_EQ(0x5Au, Mem(number, 1));
+  const iss::Address skip = Assemble(number + 1, {"INC 1,B", "CP B,4"});
+  char over[40], back[40];
+  const iss::Address store = skip + 2;  // after JR NZ over the store
+  const iss::Address test = Assemble(store, {"LD (XIX),B"});
+  std::snprintf(over, sizeof over, "JR NZ,0x%X", test);
+  ASSERT_EQ(store, Assemble(skip, {over}));
+  std::snprintf(back, sizeof back, "JR NZ,0x%X", loop);
+  Assemble(test, {"CP B,5", back, "HALT"});
+  auto where = [&](iss::Address a) {
+    const std::uint8_t b[4] = {std::uint8_t(a), std::uint8_t(a >> 8), std::uint8_t(a >> 16), 0};
+    in_->memoryMap->writeNoRestriction(0x1200, b, 4);
+  };
+  where(0x1300);
+  Run(start, 100);
+  EXPECT_EQ(0x5Au, R("A"));
+  where(number);
+  Run(start, 100);
+  EXPECT_EQ(4u, R("A"));
+  EXPECT_EQ(4u, Mem(number, 1));
+}
+
 // What an earlier run found about the areas (the instruction lies in
 // memory, the data address too) is asked again once the areas change.
 TEST_F(VornCore, AreaChangesReachInstructionsAlreadyRun) {
@@ -346,15 +376,18 @@ class VornCoreRuns : public VornCore {
     const Address add = Assemble(sub, {"LD WA,(XHL+)", "EXTZ XWA"});
     Assemble(add, {"ADD XDE,XWA", "LD (0x2800),XDE", "PUSH XDE", "POP XIY", "LD (XIZ+BC),E", "PUSHW (XIZ+BC)",
                    "SRA 3,WA", "RLC 9,WA", "POP WA", "RET"});
-    // patch: LD A,n; ADD XIX,XWA; LD (patch + the offset of n),A; RET
-    Address after = Assemble(patch, {"LD A,0x5A"});
+    // patch, a hundred times over: LD A,n; ADD XIX,XWA; LD (patch + the offset of n),A;
+    // DJNZ to the LD just rewritten (in its own page); RET
+    const Address again = Assemble(patch, {"LD IY,100"});
+    Address after = Assemble(again, {"LD A,0x5A"});
     int offset = -1;
-    for (Address a = patch; a < after; ++a)
-      if (Mem(a, 1) == 0x5A) offset = static_cast<int>(a - patch);
+    for (Address a = again; a < after; ++a)
+      if (Mem(a, 1) == 0x5A) offset = static_cast<int>(a - again);
     EXPECT_GE(offset, 0);
-    char store[40];
-    std::snprintf(store, sizeof store, "LD (0x%X),A", patch + static_cast<Address>(offset));
-    Assemble(after, {"EXTZ WA", "EXTZ XWA", "ADD XIX,XWA", "INC 3,A", store, "RET"});
+    char store[40], djnzAgain[40];
+    std::snprintf(store, sizeof store, "LD (0x%X),A", again + static_cast<Address>(offset));
+    std::snprintf(djnzAgain, sizeof djnzAgain, "DJNZ IY,0x%X", again);
+    Assemble(after, {"EXTZ WA", "EXTZ XWA", "ADD XIX,XWA", "INC 3,A", store, djnzAgain, "RET"});
     std::vector<std::uint8_t> data(160);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13 + 5);
     in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
