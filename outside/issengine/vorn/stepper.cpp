@@ -2483,6 +2483,33 @@ void VornStepper::Shift(const Instruction& ins) {
 std::uint32_t VornStepper::ShiftResult(int mnemonic, std::uint32_t v, int size, int count) {
   const std::uint32_t m = SizeMask(size), sign = SignBit(size);
   bool c = Flag(kFlagC);
+  // The shifts at once (count is 1-16; past the width everything is gone,
+  // or the sign for SRA); the rotations one place at a time.
+  const int width = 8 * size;
+  const std::uint64_t wide = v & m;
+  switch (mnemonic) {
+    case 70:  // SLA, SLL
+    case 72:
+      c = count <= width && ((wide >> (width - count)) & 1) != 0;
+      v = static_cast<std::uint32_t>(wide << count);
+      count = 0;
+      break;
+    case 71: {  // SRA
+      const std::int64_t extended = static_cast<std::int64_t>(Signed(v, size));
+      c = ((extended >> (count - 1)) & 1) != 0;
+      v = static_cast<std::uint32_t>(extended >> count);
+      count = 0;
+      break;
+    }
+    case 73:  // SRL
+      c = ((wide >> (count - 1)) & 1) != 0;
+      v = static_cast<std::uint32_t>(wide >> count);
+      count = 0;
+      break;
+    default:
+      break;
+  }
+  v &= m;
   for (int i = 0; i < count; ++i) {
     bool top = (v & sign) != 0, bottom = (v & 1) != 0;
     switch (mnemonic) {
