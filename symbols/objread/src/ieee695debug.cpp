@@ -371,17 +371,12 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
 }
 
 void OmfIEEE695::CommitStatement() {
-  if (!m_openStatement) return;
+  if (!m_openStatementSource) return;
   m_openStatementSource->AddStatement(m_openStatement);
-  m_openStatement = nullptr;
   m_openStatementSource = nullptr;
 }
 
-void OmfIEEE695::DropOpenStatement() {
-  delete m_openStatement;
-  m_openStatement = nullptr;
-  m_openStatementSource = nullptr;
-}
+void OmfIEEE695::DropOpenStatement() { m_openStatementSource = nullptr; }
 
 void OmfIEEE695::ReadAttr7() {
   const std::uint32_t line = Number();
@@ -397,12 +392,12 @@ void OmfIEEE695::ReadAttr7() {
   };
   if (m_inInclude || m_sourceStack.empty()) return;
   OISrc* src = m_sourceStack.back();
-  if (m_openStatement) {
-    if (static_cast<std::int32_t>(line) < m_openStatement->m_line && Roots().localFunctions->FindByAddress(address))
+  if (m_openStatementSource) {
+    if (static_cast<std::int32_t>(line) < m_openStatement.line && Roots().localFunctions->FindByAddress(address))
       return;
-    if (m_openStatement->m_address == address) {
+    if (m_openStatement.address == address) {
       DropOpenStatement();
-    } else if (m_openStatement->m_line == static_cast<std::int32_t>(line)) {
+    } else if (m_openStatement.line == static_cast<std::int32_t>(line)) {
       if (nextIsBlock()) CommitStatement();
       return;
     } else {
@@ -411,7 +406,7 @@ void OmfIEEE695::ReadAttr7() {
   }
   if (OISec* sec = Roots().sections->FindByAddress(address))
     if (sec->m_kind != 1 && sec->m_kind != 2) return;
-  m_openStatement = new OIStm(address, static_cast<int>(line), static_cast<int>(column & 0xFFFF));
+  m_openStatement = StatementRecord{address, static_cast<std::int32_t>(line), -1, static_cast<std::uint16_t>(column)};
   m_openStatementSource = src;
   if (nextIsBlock()) CommitStatement();
 }

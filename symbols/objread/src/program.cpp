@@ -119,9 +119,9 @@ OISrc* NearestSource(DWORD address) {
   for (std::int32_t i = 0; g_roots.allSources && i < g_roots.allSources->GetCount(); ++i) {
     OISrc* src = g_roots.allSources->GetAt(i);
     if (!src->PassesGuard(address, true)) continue;
-    OIStm* s = src->LastStatementAtOrBelow(address);
+    const StatementRecord* s = src->LastStatementAtOrBelow(address);
     if (!s) continue;
-    const DWORD distance = address - s->m_address;
+    const DWORD distance = address - s->address;
     if (!best || distance < bestDistance) {
       best = src;
       bestDistance = distance;

@@ -243,7 +243,8 @@ class OmfIEEE695 : public OmfCore {
   std::uint32_t m_repeat = 1;
   OISec* m_loadSection = nullptr;
 
-  OIStm* m_openStatement = nullptr;
+  // The statement read last, not yet kept (while its source is set).
+  StatementRecord m_openStatement{};
   OISrc* m_openStatementSource = nullptr;
   std::uint32_t m_nameCounter = 0;
   std::int32_t m_sectionCounter = 256;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "objread/containers.h"
 #include "objread/readutil.h"
@@ -74,6 +76,14 @@ class OIMSym : public OMgrAH<OISym> {
   void Finish(int flags);
   std::int32_t m_sort = kSortNone;
   OMgrH<OISym>* m_second = nullptr;
+
+ protected:
+  // The name index takes the symbols added since it was last looked at,
+  // in the order they came, when it is next looked at (or before the
+  // table's order changes): a table nobody asks by name keeps none.
+  void IndexPending() override;
+  void BeforeReorder() override { IndexPending(); }
+  std::int32_t m_indexed = 0;  // symbols in the name index so far
 };
 
 class OIMFun : public OMgrAH<OIFun> {
@@ -116,19 +126,64 @@ class OIMTyp : public OMgrA<OITyp> {
   std::int32_t m_sort = kSortNone;
 };
 
-class OIMStm : public OMgrA<OIStm> {
+// A source's statements as records, in the order of their table (added,
+// then by address); the statement objects callers see are made from them
+// when first asked for, one per record, and kept.
+struct StatementRecord {
+  DWORD address;
+  std::int32_t line;
+  std::int16_t length;
+  std::uint16_t column;
+};
+
+class StatementTable {
  public:
-  // A statement holds nothing of its own: while the pool is released as a
-  // whole, its blocks need no destructor.
-  ~OIMStm() override {
-    if (PoolReleasing()) this->Detach();
+  StatementTable() = default;
+  StatementTable(const StatementTable&) = delete;
+  StatementTable& operator=(const StatementTable&) = delete;
+  ~StatementTable();
+
+  void Add(const StatementRecord& record) { m_records.push_back(record); }
+  std::int32_t GetCount() const { return static_cast<std::int32_t>(m_records.size()); }
+  StatementRecord& At(std::int32_t position) { return m_records[static_cast<size_t>(position)]; }
+  const StatementRecord& At(std::int32_t position) const { return m_records[static_cast<size_t>(position)]; }
+  // The statement object of a position (made now if need be); null past
+  // the ends.
+  OIStm* Get(std::int32_t position, OISrc* source);
+  // Whether the object made of a position is that statement.
+  bool Is(std::int32_t position, const OIStm* statement) const {
+    auto made = m_made.find(position);
+    return made != m_made.end() && made->second == statement;
   }
+  // Sorts by address (then line, greatest first) with the order's sort;
+  // kSortReset sorts again.  Statement objects keep their records.
   void Sort(int flags);
-  // Binary searches; -1 when nothing or the table is not in that order.
+  // Keeps the records of the positions kept, in their order.
+  void Keep(const std::vector<std::int32_t>& kept);
+  // Binary searches; -1 when nothing or the table is not in address order.
   std::int32_t LastAtOrBelowAddress(DWORD address) const;
   std::int32_t LowerBoundAddress(DWORD address) const;
-  std::int32_t LowerBoundLine(int line) const;
+  // Every statement object made, to follow a record's new address.
+  void Renew();
+  void Trim() { m_records.shrink_to_fit(); }
   std::int32_t m_sort = kSortNone;
+  std::int32_t m_finished = 0;
+
+  // The line order: positions of the address table, sorted by line then
+  // address with the order's sort (from the order before, when sorted
+  // again).
+  std::vector<std::int32_t> m_byLine;
+  std::int32_t m_lineSort = kSortNone;
+  bool m_hasLineTable = false;
+  void SortLines();
+  std::int32_t LowerBoundLine(int line) const;
+
+ private:
+  // Moves the records (and the objects made of them) as `order` lists
+  // their old positions.
+  void Permute(const std::vector<std::int32_t>& order);
+  std::vector<StatementRecord> m_records;
+  std::unordered_map<std::int32_t, OIStm*> m_made;  // by position
 };
 
 class OIMDlt : public OMgrA<OIDlt> {
@@ -252,10 +307,13 @@ class OISrc : public OSrc, public MemoryAllocator<OISrc> {
   int GetVisibleUntypedNames(CStringArray& names) override;
   int GetAllFunctionNames(CStringArray& names) override;
 
+  // A statement of this source; the object goes, its record stays.
   void AddStatement(OIStm* statement);
+  void AddStatement(const StatementRecord& record);
   // Builds the line-ordered table over the statements (post-processing).
   void BuildLineTable();
-  OIStm* LastStatementAtOrBelow(DWORD address) const;
+  // The last statement at or below address, null when none.
+  const StatementRecord* LastStatementAtOrBelow(DWORD address) const;
   // With the family's statement guard on: the address lies in a section of
   // the source's module (of kind 1 or 2 when codeOnly).  Always true
   // without the guard.
@@ -267,8 +325,7 @@ class OISrc : public OSrc, public MemoryAllocator<OISrc> {
   PoolText m_fileName;
   std::int32_t m_kind = -1;
   std::int32_t m_language = -1;
-  OIMStm* m_byAddress = nullptr;
-  OIMStm* m_byLine = nullptr;
+  StatementTable* m_statements = nullptr;
   OIMod* m_module = nullptr;
 };
 
