@@ -351,7 +351,7 @@ void CDumpOmf::DumpFunctions(OIMFun* table) {
     else
       Print(8, 1, "\n");
     ++m_depth;
-    DumpSymbols(f->m_locals);
+    DumpSymbols(f->Locals());
     DumpFunctions(f->m_nested);
     if (f->m_deltas) {
       Print(7, 1, "<<STACK DELTA:%d>>\n", f->m_deltas->GetCount());

@@ -268,7 +268,7 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
     case 1: {
       const std::uint32_t offset = Number();
       if (!InFunctionBlock(block)) FormatError();
-      if (function && name) function->AddLocal(new OISym(name, 1, typeIndex, static_cast<std::int32_t>(offset)));
+      if (function && name) function->AddFrameLocal(name, typeIndex, static_cast<std::int32_t>(offset));
       return;
     }
     case 2:
@@ -277,7 +277,8 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
       const std::uint32_t number = Number();
       if (attribute == 10) Number();
       if (!function || !name) return;
-      OISym* s = function->m_locals ? function->m_locals->Find(name) : nullptr;
+      OIMSym* locals = function->Locals();
+      OISym* s = locals ? locals->Find(name) : nullptr;
       if (!s) {
         s = new OISym(name, 2, typeIndex);
         function->AddLocal(s);
@@ -423,7 +424,8 @@ void OmfIEEE695::ReadAttr9(std::uint32_t symbolIndex) {
   if (!name) return;
   for (auto it = m_functionStack.rbegin(); it != m_functionStack.rend(); ++it) {
     OIFun* f = *it;
-    OISym* s = f && f->m_locals ? f->m_locals->Find(name) : nullptr;
+    OIMSym* locals = f ? f->Locals() : nullptr;
+    OISym* s = locals ? locals->Find(name) : nullptr;
     if (!s) continue;
     if (s->IsRegisterKind() && s->m_registers && s->m_registers->GetCount() > 0) {
       s->m_registers->GetAt(0)->AddLife(new OILif(innermost->m_start + offset, kNoAddress));

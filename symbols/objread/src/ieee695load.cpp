@@ -485,7 +485,15 @@ int OmfIEEE695::FinishLoad() {
       while (!work.empty()) {
         OIFun* f = work.back();
         work.pop_back();
-        take(f->m_locals);
+        // Frame variables still records are made symbols only when one of
+        // them goes into the table.
+        bool adds = !f->HoldsFrameRecords();
+        for (std::size_t k = 0; !adds && k < f->FrameRecords().size(); ++k) {
+          const std::uint32_t id = f->FrameRecords()[k].name;
+          const char* name = r.frameNames->texts[id];
+          adds = !*name || !r.allSymbols->FindHashed(name, r.frameNames->hashes[id]);
+        }
+        if (adds) take(f->Locals());
         for (std::int32_t k = 0; f->m_nested && k < f->m_nested->GetCount(); ++k) work.push_back(f->m_nested->GetAt(k));
       }
     }

@@ -57,6 +57,8 @@ void ReleaseModel() {
   Drop(r.globalTypes, true);
   delete r.header;
   r.header = nullptr;
+  delete r.frameNames;  // its texts go with the pool
+  r.frameNames = nullptr;
   r.mcu = nullptr;
   r.owner = nullptr;
   PoolRelease();
@@ -88,6 +90,7 @@ void CreateModelRoots(OMcu* mcu, const void* owner) {
   r.allSymbols = new OIMSym;
   r.allSources = new OIMSrc;
   r.overloads = new OMgrAH<COverloadFunctionManager>;
+  r.frameNames = new FrameNames;
   AddBuiltinTypes(mcu, *r.globalTypes);
   ResetPointerTypeCounter();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -187,6 +188,66 @@ TEST_F(ObjReadTables, LateNameIndexFindsAsAnIndexTakingEachAtOnce) {
     for (OISym* s = sorted.Find(names[i].c_str()); s; s = sorted.FindNext(names[i].c_str())) a.push_back(s);
     for (OISym* s = inOrder.Find(names[i].c_str()); s; s = inOrder.FindNext(names[i].c_str())) b.push_back(s);
     EXPECT_EQ(b, a) << names[i];
+  }
+}
+
+// Frame variables kept as records until asked for, among other locals
+// added as symbols, answer as the same locals added as symbols at once.
+TEST_F(ObjReadTables, FrameRecordsAnswerAsSymbolsAddedAtOnce) {
+  std::mt19937 random(3);
+  OIMod* m = AddModule("m");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const std::string name = "f" + std::to_string(round);
+    OIFun* eager = AddFunction(m, (name + "e").c_str(), 0x1000u + 0x100u * round, 0x80);
+    OIFun* late = AddFunction(m, (name + "l").c_str(), 0x8000u + 0x100u * round, 0x80);
+    const bool finishFirst = round % 2;
+    const int count = static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) {
+      const std::string local = i % 5 == 4 ? std::string() : "v" + std::to_string(random() % 6);
+      const int type = static_cast<int>(random() % 40), offset = static_cast<int>(random() % 64) - 32;
+      if (random() % 4 == 0) {  // a register variable: a symbol at once in both
+        eager->AddLocal(new OISym(local.c_str(), 2, type));
+        late->AddLocal(new OISym(local.c_str(), 2, type));
+      } else {
+        eager->AddLocal(new OISym(local.c_str(), 1, type, offset));
+        late->AddFrameLocal(local.c_str(), type, offset);
+      }
+    }
+    if (finishFirst) {
+      eager->Finish(0);
+      late->Finish(0);
+    }
+    auto listed = [](OIFun* f) {
+      std::vector<std::tuple<std::string, int, int, int>> out;
+      OIMSym* t = f->Locals();
+      for (std::int32_t i = 0; t && i < t->GetCount(); ++i) {
+        OISym* s = t->GetAt(i);
+        out.emplace_back(s->Name(), s->m_kind, s->m_typeIndex, s->m_location);
+        EXPECT_EQ(f, s->m_function);
+      }
+      return out;
+    };
+    CStringArray a, b;
+    EXPECT_EQ(eager->GetLocalNames(a), late->GetLocalNames(b));
+    ASSERT_EQ(a.GetSize(), b.GetSize());
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) EXPECT_STREQ(a.GetAt(i), b.GetAt(i));
+    for (int v = 0; v < 6; ++v) {
+      const std::string local = "v" + std::to_string(v);
+      OSym* x = eager->FindLocal(local.c_str());
+      OSym* y = late->FindLocal(local.c_str());
+      ASSERT_EQ(x == nullptr, y == nullptr) << local;
+      if (x) {
+        EXPECT_EQ(x->GetKind(), y->GetKind());
+        EXPECT_EQ(x->GetTypeIndex(), y->GetTypeIndex());
+        EXPECT_EQ(x->GetFrameOffset(), y->GetFrameOffset());
+      }
+    }
+    EXPECT_EQ(listed(eager), listed(late));
+    if (eager->Locals()) {
+      EXPECT_EQ(eager->Locals()->m_finished, late->Locals()->m_finished);
+      EXPECT_EQ(eager->Locals()->GetCapacity(), late->Locals()->GetCapacity());
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -419,6 +420,20 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   OTyp* GetClassType() override;
 
   void AddLocal(OISym* symbol);
+  // A frame variable (kind 1) as the loader reads it: kept as a record
+  // until the locals are asked for (Locals), when the records become
+  // symbols, first and in their order.
+  void AddFrameLocal(const char* name, int typeIndex, std::int32_t offset);
+  // The locals' table with every frame variable in it; null without locals.
+  OIMSym* Locals() const;
+  struct FrameLocal {
+    std::uint32_t name;  // in Roots().frameNames
+    std::int32_t typeIndex;
+    std::int32_t offset;
+  };
+  // Whether these frame variables are still records.
+  bool HoldsFrameRecords() const { return m_frameLocals != nullptr; }
+  const std::vector<FrameLocal>& FrameRecords() const { return *m_frameLocals; }
   void AddNestedFunction(OIFun* function);
   void AddStackDelta(OIDlt* delta);
   void AddRegisterEnd(OIDed* end);
@@ -464,7 +479,9 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   OITyph* m_class = nullptr;
   std::int32_t m_overloaded = 0;
   bool m_holdsLives = false;  // a local of its own has a register life range
+  bool m_localsFinished = false;
   COverloadFunctionManager* m_overloads = nullptr;
+  std::vector<FrameLocal>* m_frameLocals = nullptr;  // only while m_locals is null
 };
 
 class OISym : public OSym, public MemoryAllocator<OISym> {
@@ -559,6 +576,18 @@ class OIDed : public MemoryAllocator<OIDed> {
 
 // ---- program-wide roots ----
 
+// The names of the frame variables kept as records, each text once.
+struct FrameNames {
+  FrameNames() = default;
+  FrameNames(const FrameNames&) = delete;
+  FrameNames& operator=(const FrameNames&) = delete;
+  ~FrameNames();
+  std::vector<char*> texts;  // DupText copies
+  std::vector<std::uint32_t> hashes;
+  std::unordered_map<std::string_view, std::uint32_t> ids;
+  std::uint32_t Id(const char* name);
+};
+
 struct ModelRoots {
   OIHed* header = nullptr;
   OIMMod* modules = nullptr;
@@ -581,6 +610,7 @@ struct ModelRoots {
   // Family setting: statement look-ups by address only in a section of
   // the source's module (Kavel/C).
   std::int32_t statementGuard = 0;
+  FrameNames* frameNames = nullptr;
   const void* owner = nullptr;  // the reader object the model belongs to
 };
 
