@@ -53,7 +53,7 @@ OIFun::~OIFun() {
   delete m_deltas;
   delete m_nested;
   delete m_locals;
-  delete m_frameLocals;
+  if (m_frameLocals) PoolFree(m_frameLocals, FrameBlock::BytesFor(m_frameLocals->room));
 }
 
 OITypx* OIFun::ProcedureType() const {
@@ -302,29 +302,38 @@ void OIFun::AddFrameLocal(const char* name, int typeIndex, std::int32_t offset) 
     AddLocal(new OISym(name, 1, typeIndex, offset));
     return;
   }
-  if (!m_frameLocals) {
-    m_frameLocals = new std::vector<FrameLocal>;
-    m_frameLocals->reserve(4);
+  if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) {
+    const std::uint32_t room = m_frameLocals ? 2 * m_frameLocals->room : 4;
+    auto* block = static_cast<FrameBlock*>(PoolAlloc(FrameBlock::BytesFor(room)));
+    block->count = 0;
+    block->room = room;
+    if (m_frameLocals) {
+      std::memcpy(block->items, m_frameLocals->items, m_frameLocals->count * sizeof(FrameLocal));
+      block->count = m_frameLocals->count;
+      PoolFree(m_frameLocals, FrameBlock::BytesFor(m_frameLocals->room));
+    }
+    m_frameLocals = block;
   }
-  m_frameLocals->push_back(FrameLocal{Roots().frameNames->Id(name), typeIndex, offset});
+  m_frameLocals->items[m_frameLocals->count++] = FrameLocal{Roots().frameNames->Id(name), typeIndex, offset};
 }
 
 OIMSym* OIFun::Locals() const {
   if (!m_frameLocals) return m_locals;
   auto* self = const_cast<OIFun*>(this);
-  std::vector<FrameLocal>* records = self->m_frameLocals;
+  FrameBlock* records = self->m_frameLocals;
   self->m_frameLocals = nullptr;
   const FrameNames& names = *Roots().frameNames;
   auto* table = new OIMSym;
   self->m_locals = table;
-  for (const FrameLocal& r : *records) {
+  for (std::uint32_t i = 0; i < records->count; ++i) {
+    const FrameLocal& r = records->items[i];
     auto* s = new OISym(names.texts[r.name], 1, r.typeIndex, r.offset);
     if (*s->Name()) s->m_nameHash = names.hashes[r.name];  // HashName of it, worked out once
     table->Add(s);
     s->m_function = self;
     s->m_module = m_module;
   }
-  delete records;
+  PoolFree(records, FrameBlock::BytesFor(records->room));
   if (m_localsFinished) table->Finish(0);
   return table;
 }

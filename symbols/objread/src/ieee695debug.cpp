@@ -217,6 +217,8 @@ void OmfIEEE695::ReadBE() {
     case 5: {
       OISrc* src = m_sourceStack.back();
       m_sourceStack.pop_back();
+      if (src->m_statements) src->m_statements->Trim();  // what the block had is all there
+
       if (!m_sourceStack.empty()) {
         src->m_kind = 2;
         if (OISrc* existing = r.includedSources->Find(src->Name())) {

@@ -488,8 +488,8 @@ int OmfIEEE695::FinishLoad() {
         // Frame variables still records are made symbols only when one of
         // them goes into the table.
         bool adds = !f->HoldsFrameRecords();
-        for (std::size_t k = 0; !adds && k < f->FrameRecords().size(); ++k) {
-          const std::uint32_t id = f->FrameRecords()[k].name;
+        for (std::uint32_t k = 0; !adds && k < f->FrameRecordCount(); ++k) {
+          const std::uint32_t id = f->FrameRecord(k).name;
           const char* name = r.frameNames->texts[id];
           adds = !*name || !r.allSymbols->FindHashed(name, r.frameNames->hashes[id]);
         }

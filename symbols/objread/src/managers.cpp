@@ -456,6 +456,7 @@ void StatementTable::Renew() {
 }
 
 void StatementTable::Permute(const std::vector<std::int32_t>& order) {
+  HasLines();  // a line order still due comes from the order before
   std::vector<StatementRecord> records(order.size());
   std::vector<std::int32_t> newOf(m_records.size(), -1);
   for (std::size_t k = 0; k < order.size(); ++k) {
@@ -494,6 +495,18 @@ void StatementTable::Sort(int flags) {
 }
 
 void StatementTable::Keep(const std::vector<std::int32_t>& kept) { Permute(kept); }
+
+bool StatementTable::HasLines() {
+  if (m_lineTableDue) {
+    m_lineTableDue = false;
+    m_byLine.resize(m_records.size());
+    for (std::size_t i = 0; i < m_byLine.size(); ++i) m_byLine[i] = static_cast<std::int32_t>(i);
+    m_lineSort = kSortNone;
+    SortLines();
+    m_hasLineTable = true;
+  }
+  return m_hasLineTable;
+}
 
 void StatementTable::SortLines() {
   if (m_lineSort == kSortByLine) return;

@@ -247,7 +247,7 @@ int LineAt(const StatementTable& table, std::int32_t place) {
 }  // namespace
 
 OStm* OISrc::FindStatementByLine(int line, int n, int nearest) {
-  if (!m_statements || !m_statements->m_hasLineTable) return nullptr;
+  if (!m_statements || !m_statements->HasLines()) return nullptr;
   StatementTable& t = *m_statements;
   const auto count = static_cast<std::int32_t>(t.m_byLine.size());
   if (t.m_lineSort != kSortByLine) {
@@ -270,7 +270,7 @@ OStm* OISrc::FindStatementByLine(int line, int n, int nearest) {
 }
 
 int OISrc::CountStatementsAtLine(int line) {
-  if (!m_statements || !m_statements->m_hasLineTable || m_statements->m_lineSort != kSortByLine) return 0;
+  if (!m_statements || !m_statements->HasLines() || m_statements->m_lineSort != kSortByLine) return 0;
   const StatementTable& t = *m_statements;
   int n = 0;
   for (std::int32_t i = t.LowerBoundLine(line); i < static_cast<std::int32_t>(t.m_byLine.size()) && LineAt(t, i) == line;
@@ -283,7 +283,7 @@ namespace {
 OIStm* Neighbour(StatementTable* table, OISrc* source, OStm* statement, bool byLine, int step) {
   if (!table) return nullptr;
   const std::int32_t count = byLine ? static_cast<std::int32_t>(table->m_byLine.size()) : table->GetCount();
-  if (byLine && !table->m_hasLineTable) return nullptr;
+  if (byLine && !table->HasLines()) return nullptr;
   if (count == 0) return nullptr;
   auto at = [&](std::int32_t place) {
     if (place < 0 || place >= count) return static_cast<OIStm*>(nullptr);
@@ -399,25 +399,20 @@ void OISrc::AddStatement(const StatementRecord& record) {
 }
 
 void OISrc::BuildLineTable() {
-  if (!m_statements) return;
-  StatementTable& t = *m_statements;
-  t.m_byLine.resize(static_cast<size_t>(t.GetCount()));
-  for (std::int32_t i = 0; i < t.GetCount(); ++i) t.m_byLine[static_cast<size_t>(i)] = i;
-  t.m_lineSort = kSortNone;
-  t.SortLines();
-  t.m_hasLineTable = true;
+  if (m_statements) m_statements->DueLines();
 }
 
 void OISrc::Relocate(DWORD from, DWORD length, std::int32_t delta) {
   if (!m_statements) return;
   StatementTable& t = *m_statements;
+  const bool lines = t.HasLines();  // made from the order before the move
   for (std::int32_t i = 0; i < t.GetCount(); ++i) {
     StatementRecord& s = t.At(i);
     if (s.address >= from && std::uint64_t{s.address} < std::uint64_t{from} + length) s.address += static_cast<DWORD>(delta);
   }
   t.Renew();
   t.Sort(kSortReset | kSortByAddress);
-  if (t.m_hasLineTable) {
+  if (lines) {
     t.m_lineSort = kSortNone;
     t.SortLines();
   }
@@ -430,7 +425,7 @@ void OISrc::Finish(int) {
     m_statements->Trim();
     m_statements->m_finished = 1;
   }
-  if (!m_statements->m_hasLineTable) BuildLineTable();
+  if (!m_statements->LinesDueOrMade()) BuildLineTable();
 }
 
 OSrc* OIStm::GetSource() { return m_source; }

@@ -4,6 +4,7 @@
 // takes each symbol as it comes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -75,6 +76,15 @@ class ReferenceStatements {
     for (std::int32_t i = 0; i < t.GetCount(); ++i) keys.push_back(KeyOf(t.GetAt(i)));
     return keys;
   }
+  // The line order as places in the address order: which statement of
+  // equal keys comes first.
+  std::vector<std::int32_t> LinePlaces() const {
+    std::vector<std::int32_t> places;
+    for (std::int32_t i = 0; i < m_byLine.GetCount(); ++i)
+      for (std::int32_t k = 0; k < m_byAddress.GetCount(); ++k)
+        if (m_byAddress.GetAt(k) == m_byLine.GetAt(i)) places.push_back(k);
+    return places;
+  }
 
  private:
   std::int32_t LowerAddress(DWORD a) const { return m_byAddress.LowerBound(a, [](const OIStm* s) { return s->m_address; }); }
@@ -105,6 +115,7 @@ TEST_F(ObjReadTables, StatementRecordsAnswerAsStatementObjects) {
     const int count = 20 + static_cast<int>(random() % 300);
     for (int i = 0; i < count; ++i)
       statements.push_back({0x1000 + 2 * static_cast<DWORD>(random() % 200), 1 + static_cast<int>(random() % 120)});
+    for (int i = 0; i < count / 4; ++i) statements.push_back(statements[random() % statements.size()]);  // twins
     const std::string name = "m" + std::to_string(round);
     OIMod* m = AddModule(name.c_str());
     OISrc* src = AddSource(m, ("C:\\src\\" + name + ".c").c_str());
@@ -135,8 +146,16 @@ TEST_F(ObjReadTables, StatementRecordsAnswerAsStatementObjects) {
         ASSERT_EQ(ref.Order(byLine), forward) << byLine;
         ASSERT_EQ(ref.Order(byLine), backward) << byLine;
       }
+      std::vector<OStm*> byAddress;
+      for (OStm* s = src->NextStatementByAddress(nullptr); s; s = src->NextStatementByAddress(s)) byAddress.push_back(s);
+      std::vector<std::int32_t> places;
+      for (OStm* s = src->NextStatementByLine(nullptr); s; s = src->NextStatementByLine(s))
+        places.push_back(static_cast<std::int32_t>(std::find(byAddress.begin(), byAddress.end(), s) - byAddress.begin()));
+      ASSERT_EQ(ref.LinePlaces(), places);
     };
-    compare();
+    // Every other round moves the statements before the line order is
+    // first looked at: it comes from the order before the move.
+    if (round % 2 == 0) compare();
     // Objects made before a relocation follow their records.
     OStm* held = src->FindStatementByAddress(0x1100, 0, 0);
     const DWORD heldAddress = held ? held->GetAddress() : 0;

@@ -5,6 +5,7 @@
 // once, then only read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -175,7 +176,15 @@ class StatementTable {
   // again).
   std::vector<std::int32_t> m_byLine;
   std::int32_t m_lineSort = kSortNone;
-  bool m_hasLineTable = false;
+  // The line order is made from the address order when first looked at
+  // (or before the addresses move): HasLines makes it if it is due.
+  bool HasLines();
+  bool LinesDueOrMade() const { return m_lineTableDue || m_hasLineTable; }
+  void DueLines() {
+    m_byLine.clear();
+    m_hasLineTable = false;
+    m_lineTableDue = true;
+  }
   void SortLines();
   std::int32_t LowerBoundLine(int line) const;
 
@@ -185,6 +194,7 @@ class StatementTable {
   void Permute(const std::vector<std::int32_t>& order);
   std::vector<StatementRecord> m_records;
   std::unordered_map<std::int32_t, OIStm*> m_made;  // by position
+  bool m_hasLineTable = false, m_lineTableDue = false;
 };
 
 class OIMDlt : public OMgrA<OIDlt> {
@@ -433,7 +443,16 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   };
   // Whether these frame variables are still records.
   bool HoldsFrameRecords() const { return m_frameLocals != nullptr; }
-  const std::vector<FrameLocal>& FrameRecords() const { return *m_frameLocals; }
+  std::uint32_t FrameRecordCount() const { return m_frameLocals ? m_frameLocals->count : 0; }
+  const FrameLocal& FrameRecord(std::uint32_t i) const { return m_frameLocals->items[i]; }
+  // The records in one pool block: a count, room, then the records.
+  struct FrameBlock {
+    std::uint32_t count, room;
+    FrameLocal items[1];
+    static std::size_t BytesFor(std::uint32_t room) {
+      return offsetof(FrameBlock, items) + room * sizeof(FrameLocal);
+    }
+  };
   void AddNestedFunction(OIFun* function);
   void AddStackDelta(OIDlt* delta);
   void AddRegisterEnd(OIDed* end);
@@ -481,7 +500,7 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   bool m_holdsLives = false;  // a local of its own has a register life range
   bool m_localsFinished = false;
   COverloadFunctionManager* m_overloads = nullptr;
-  std::vector<FrameLocal>* m_frameLocals = nullptr;  // only while m_locals is null
+  FrameBlock* m_frameLocals = nullptr;  // only while m_locals is null
 };
 
 class OISym : public OSym, public MemoryAllocator<OISym> {
