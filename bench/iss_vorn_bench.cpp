@@ -69,8 +69,8 @@ std::string Build(const std::string& program, int level) {
                 fs::copy_options::overwrite_existing);
   const std::string qrdrive = std::string(ZELT_RUN_TREE) + "/bin/qrdrive";
   const std::string env = "env -i PATH=/usr/bin:/bin TMP='" + folder + "/tmp' TZ=UTC ";
-  const std::string compile = "cd '" + folder + "' && " + env + "'" + qrdrive + "' -Ao -O" + std::to_string(level) +
-                              " -c " + program + ".c";
+  const std::string compile =
+      "cd '" + folder + "' && " + env + "'" + qrdrive + "' -Ao -O" + std::to_string(level) + " -c " + program + ".c";
   const std::string link = "cd '" + folder + "' && " + env + "'" + qrdrive + "' -la " + program +
                            ".rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib -o " + program + ".abs";
   for (const std::string& step : {compile, link})
@@ -108,8 +108,7 @@ void BM_VornCompiledC(benchmark::State& state, const std::string& program, int l
     }
   }
   state.counters["instructions"] = counted.executed;
-  rates.report(state, "Vorn interpreter, " + program + " -O" + std::to_string(level) + " through vornrun",
-               "wall time");
+  rates.report(state, "Vorn interpreter, " + program + " -O" + std::to_string(level) + " through vornrun", "wall time");
 }
 BENCHMARK_CAPTURE(BM_VornCompiledC, loop_O1, std::string("loop"), 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_VornCompiledC, loop_O3, std::string("loop"), 3)->Unit(benchmark::kMillisecond)->Iterations(1);

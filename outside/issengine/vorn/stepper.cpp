@@ -130,10 +130,10 @@ struct Loc {
 struct QuickOperand {
   enum Kind : std::uint8_t {
     kNone,
-    kReg,     // the register of full code `code`
-    kImm,     // value
-    kAbs,     // memory at value
-    kInd,     // memory at the long register `code` plus delta
+    kReg,      // the register of full code `code`
+    kImm,      // value
+    kAbs,      // memory at value
+    kInd,      // memory at the long register `code` plus delta
     kAuto,     // memory at the long register `code`, which moves by delta
     kAutoPre,  // the same, moved first
     kIndex8,   // memory at the long register `code` plus the byte register `index`, sign-extended
@@ -212,9 +212,9 @@ struct QuickPlan {
   // A compare of a register that may run with a conditional jump after
   // it as one chain step: its row of VornStepper::Fusions (1-6); 0 none.
   std::uint8_t fusion = 0;
-  QuickOperand a, b;      // target and source (LD, ALU), or the one operand
-  Address target = 0;     // jumps, calls, DJNZ (kAddressMask + 1: none)
-  Address next = 0;       // the address after the instruction
+  QuickOperand a, b;   // target and source (LD, ALU), or the one operand
+  Address target = 0;  // jumps, calls, DJNZ (kAddressMask + 1: none)
+  Address next = 0;    // the address after the instruction
   // The entry of next when it lies in the same page (a page's entries stay
   // where they are); kNowhere otherwise.
   const CacheEntry* nextEntry = nullptr;
@@ -1359,11 +1359,10 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
       p.a = QuickOf(o0, size);
       // A pushed value may come from memory (not through a register it
       // moves) or be a number.
-      if (!sized(p.a) ||
-          !(p.a.kind == QuickOperand::kReg ||
-            (ins.mnemonic == 2 && (p.a.kind == QuickOperand::kImm || p.a.kind == QuickOperand::kAbs ||
-                                   p.a.kind == QuickOperand::kInd || p.a.kind == QuickOperand::kIndex8 ||
-                                   p.a.kind == QuickOperand::kIndex16))))
+      if (!sized(p.a) || !(p.a.kind == QuickOperand::kReg ||
+                           (ins.mnemonic == 2 && (p.a.kind == QuickOperand::kImm || p.a.kind == QuickOperand::kAbs ||
+                                                  p.a.kind == QuickOperand::kInd || p.a.kind == QuickOperand::kIndex8 ||
+                                                  p.a.kind == QuickOperand::kIndex16))))
         return QuickPlan{};
       p.op = ins.mnemonic == 2 ? QuickOp::kPush : QuickOp::kPop;
       break;
@@ -1441,10 +1440,12 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
   p.handler = form.quick;
   p.chained = form.chained;
   if (p.op == QuickOp::kAlu && p.mnemonic == 20 && p.a.kind == QuickOperand::kReg &&
-      (p.b.kind == QuickOperand::kReg || p.b.kind == QuickOperand::kImm) && p.a.size == p.size &&
-      p.b.size == p.size && form.quick)
+      (p.b.kind == QuickOperand::kReg || p.b.kind == QuickOperand::kImm) && p.a.size == p.size && p.b.size == p.size &&
+      form.quick)
     p.fusion = static_cast<std::uint8_t>(1 + (p.b.kind == QuickOperand::kImm ? 3 : 0) +
-                                         (p.size == 1 ? 0 : p.size == 2 ? 1 : 2));
+                                         (p.size == 1   ? 0
+                                          : p.size == 2 ? 1
+                                                        : 2));
   return p;
 }
 
@@ -1579,7 +1580,7 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
     case QuickOp::kShift: {
       const int off = QuickOffset(q.a);
       if (q.mnemonic == 68 || q.mnemonic == 69) Settle();  // RL, RR take C
-      pending_.head = 0;                  // all six flags are the shift's
+      pending_.head = 0;                                   // all six flags are the shift's
       SetReg(off, q.a.size, ShiftResult(q.mnemonic, Reg(off, q.a.size), q.a.size, static_cast<int>(q.b.value)));
       break;
     }
@@ -1799,7 +1800,7 @@ template <int Mnemonic, int Size>
 QuickResult VornStepper::QuickShift(VornStepper& s, const QuickPlan& q) {
   const int off = s.QuickOffset(q.a);
   if constexpr (Mnemonic == 68 || Mnemonic == 69) s.Settle();  // RL, RR take C
-  s.pending_.head = 0;                          // all six flags are the shift's
+  s.pending_.head = 0;                                         // all six flags are the shift's
   s.SetRegN<Size>(off, s.ShiftResult(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value)));
   return {q.next, q.cycles};
 }
@@ -2040,15 +2041,15 @@ QuickForm VornStepper::HandlerOf(const QuickPlan& p) {
                       Form<&QuickIncDec<false, 4>, false, false>());
       break;
     case QuickOp::kExtend:
-      h = p.mnemonic == 25
-              ? sized(QuickForm{}, Form<&QuickExtend<true, 2>, false, false>(), Form<&QuickExtend<true, 4>, false, false>())
-              : sized(QuickForm{}, Form<&QuickExtend<false, 2>, false, false>(),
-                      Form<&QuickExtend<false, 4>, false, false>());
+      h = p.mnemonic == 25 ? sized(QuickForm{}, Form<&QuickExtend<true, 2>, false, false>(),
+                                   Form<&QuickExtend<true, 4>, false, false>())
+                           : sized(QuickForm{}, Form<&QuickExtend<false, 2>, false, false>(),
+                                   Form<&QuickExtend<false, 4>, false, false>());
       break;
     case QuickOp::kPush:
       h = p.a.kind == QuickOperand::kReg
               ? sized(Form<&QuickPushReg<1>>(), Form<&QuickPushReg<2>>(), Form<&QuickPushReg<4>>())
-                                         : PushOf(p.a.kind, size);
+              : PushOf(p.a.kind, size);
       break;
     case QuickOp::kShift:
       h = ShiftOf(p.mnemonic, size);

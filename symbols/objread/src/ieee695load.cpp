@@ -111,11 +111,6 @@ void OmfIEEE695::Expect(std::uint8_t code) {
   if (Byte() != code) FormatError();
 }
 
-std::optional<std::uint32_t> OmfIEEE695::OptionalNumber(std::uint8_t limit) {
-  if (Peek() >= limit) return std::nullopt;
-  return Number();
-}
-
 bool OmfIEEE695::SeekPart(int part) {
   const PartEntry& e = m_parts[part];
   if (e.offset < 0) return false;

@@ -209,23 +209,31 @@ OIMFun::~OIMFun() {
 
 void OIMFun::Add(OIFun* function) {
   if (!function) return;
-  if (!function->m_decodedName.Empty()) {
-    if (!m_decoded) m_decoded = new OMgrH<OIFun>;
-    m_decoded->Insert(function, function->m_decodedName.Get());
-  }
-  // A function's name is most often its link name too: hashed once.
-  const char* link = function->m_linkName.Get();
-  const std::uint32_t linkHash = link && *link ? HashName(link) : 0;
-  if (link && *link) {
-    if (!m_link) m_link = new OMgrH<OIFun>;
-    m_link->InsertHashed(function, link, linkHash);
-  }
-  const char* name = function->Name();
-  if (name && *name) InsertHashed(function, name, linkHash && std::strcmp(name, link) == 0 ? linkHash : HashName(name));
   this->PointerArray<OIFun>::Add(function);
 }
 
+void OIMFun::IndexPending() {
+  for (; m_indexed < m_count; ++m_indexed) {
+    OIFun* function = m_items[m_indexed];
+    if (!function) continue;
+    if (!function->m_decodedName.Empty()) {
+      if (!m_decoded) m_decoded = new OMgrH<OIFun>;
+      m_decoded->Insert(function, function->m_decodedName.Get());
+    }
+    // A function's name is most often its link name too: hashed once.
+    const char* link = function->m_linkName.Get();
+    const std::uint32_t linkHash = link && *link ? HashName(link) : 0;
+    if (link && *link) {
+      if (!m_link) m_link = new OMgrH<OIFun>;
+      m_link->InsertHashed(function, link, linkHash);
+    }
+    const char* name = function->Name();
+    if (name && *name) Place(function, name, linkHash && std::strcmp(name, link) == 0 ? linkHash : HashName(name));
+  }
+}
+
 OIFun* OIMFun::FindByName(const char* name) {
+  IndexPending();
   if (!name || !*name) return nullptr;
   const std::uint32_t hash = HashName(name);
   if (m_decoded)
@@ -423,7 +431,8 @@ void ShellSortPositions(std::vector<std::int32_t>& items, Before before) {
   if (inOrder) return;
   for (std::int32_t gap = count / 2; gap > 0; gap /= 2)
     for (std::int32_t i = 0; i + gap < count; ++i)
-      for (std::int32_t j = i; j >= 0 && before(items[j + gap], items[j]); j -= gap) std::swap(items[j], items[j + gap]);
+      for (std::int32_t j = i; j >= 0 && before(items[j + gap], items[j]); j -= gap)
+        std::swap(items[j], items[j + gap]);
 }
 }  // namespace
 

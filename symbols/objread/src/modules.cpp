@@ -273,8 +273,8 @@ int OISrc::CountStatementsAtLine(int line) {
   if (!m_statements || !m_statements->HasLines() || m_statements->m_lineSort != kSortByLine) return 0;
   const StatementTable& t = *m_statements;
   int n = 0;
-  for (std::int32_t i = t.LowerBoundLine(line); i < static_cast<std::int32_t>(t.m_byLine.size()) && LineAt(t, i) == line;
-       ++i)
+  for (std::int32_t i = t.LowerBoundLine(line);
+       i < static_cast<std::int32_t>(t.m_byLine.size()) && LineAt(t, i) == line; ++i)
     ++n;
   return n;
 }
@@ -408,7 +408,8 @@ void OISrc::Relocate(DWORD from, DWORD length, std::int32_t delta) {
   const bool lines = t.HasLines();  // made from the order before the move
   for (std::int32_t i = 0; i < t.GetCount(); ++i) {
     StatementRecord& s = t.At(i);
-    if (s.address >= from && std::uint64_t{s.address} < std::uint64_t{from} + length) s.address += static_cast<DWORD>(delta);
+    if (s.address >= from && std::uint64_t{s.address} < std::uint64_t{from} + length)
+      s.address += static_cast<DWORD>(delta);
   }
   t.Renew();
   t.Sort(kSortReset | kSortByAddress);

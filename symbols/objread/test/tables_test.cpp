@@ -87,8 +87,12 @@ class ReferenceStatements {
   }
 
  private:
-  std::int32_t LowerAddress(DWORD a) const { return m_byAddress.LowerBound(a, [](const OIStm* s) { return s->m_address; }); }
-  std::int32_t LowerLine(int l) const { return m_byLine.LowerBound(l, [](const OIStm* s) { return s->m_line; }); }
+  std::int32_t LowerAddress(DWORD a) const {
+    return m_byAddress.LowerBound(a, [](const OIStm* s) { return s->m_address; });
+  }
+  std::int32_t LowerLine(int l) const {
+    return m_byLine.LowerBound(l, [](const OIStm* s) { return s->m_line; });
+  }
   void SortAddresses() {
     m_byAddress.ShellSort([](const OIStm* a, const OIStm* b) {
       return a->m_address != b->m_address ? a->m_address < b->m_address : a->m_line > b->m_line;
@@ -147,10 +151,12 @@ TEST_F(ObjReadTables, StatementRecordsAnswerAsStatementObjects) {
         ASSERT_EQ(ref.Order(byLine), backward) << byLine;
       }
       std::vector<OStm*> byAddress;
-      for (OStm* s = src->NextStatementByAddress(nullptr); s; s = src->NextStatementByAddress(s)) byAddress.push_back(s);
+      for (OStm* s = src->NextStatementByAddress(nullptr); s; s = src->NextStatementByAddress(s))
+        byAddress.push_back(s);
       std::vector<std::int32_t> places;
       for (OStm* s = src->NextStatementByLine(nullptr); s; s = src->NextStatementByLine(s))
-        places.push_back(static_cast<std::int32_t>(std::find(byAddress.begin(), byAddress.end(), s) - byAddress.begin()));
+        places.push_back(
+            static_cast<std::int32_t>(std::find(byAddress.begin(), byAddress.end(), s) - byAddress.begin()));
       ASSERT_EQ(ref.LinePlaces(), places);
     };
     // Every other round moves the statements before the line order is
@@ -208,6 +214,34 @@ TEST_F(ObjReadTables, LateNameIndexFindsAsAnIndexTakingEachAtOnce) {
     for (OISym* s = inOrder.Find(names[i].c_str()); s; s = inOrder.FindNext(names[i].c_str())) b.push_back(s);
     EXPECT_EQ(b, a) << names[i];
   }
+}
+
+// A function table asked by name while functions come (names and link
+// names shared among many): its late indexes find what indexes taking
+// each function at once find, in the order the table looks.
+TEST_F(ObjReadTables, LateFunctionIndexesFindAsIndexesTakingEachAtOnce) {
+  std::mt19937 random(11);
+  OIMFun late;
+  OMgrH<OIFun> links, names;
+  auto find = [&](const std::string& name) -> OIFun* {
+    if (OIFun* f = links.Find(name.c_str())) return f;
+    return names.Find(name.c_str());
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "f" + std::to_string(random() % 80), link = "_l" + std::to_string(random() % 80);
+    auto* f = new OIFun(name.c_str(), random() % 3 ? link.c_str() : name.c_str(), 0, 8);
+    late.Add(f);
+    links.Insert(f, f->m_linkName.Get());
+    names.Insert(f, f->Name());
+    if (random() % 40 == 0) {
+      const std::string asked =
+          random() % 2 ? "f" + std::to_string(random() % 80) : "_l" + std::to_string(random() % 80);
+      ASSERT_EQ(find(asked), late.FindByName(asked.c_str())) << asked;
+    }
+  }
+  for (int k = 0; k < 80; ++k)
+    for (const std::string& asked : {"f" + std::to_string(k), "_l" + std::to_string(k)})
+      ASSERT_EQ(find(asked), late.FindByName(asked.c_str())) << asked;
 }
 
 // Frame variables kept as records until asked for, among other locals

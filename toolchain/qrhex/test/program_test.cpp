@@ -137,9 +137,9 @@ TEST_F(Program, LargeImagesAreWrittenInPiecesAndWhole) {
       const std::string text = sandbox().readFile("work/" + name);
       EXPECT_GT(text.size(), 1u << 19) << name;
       // The one file made in memory is named after an input of its own.
-      auto same = made.size() == 1 ? made.begin() : std::find_if(made.begin(), made.end(), [&](const auto& f) {
-        return f.name == name;
-      });
+      auto same = made.size() == 1
+                      ? made.begin()
+                      : std::find_if(made.begin(), made.end(), [&](const auto& f) { return f.name == name; });
       ASSERT_NE(same, made.end()) << name;
       EXPECT_TRUE(text == same->bytes) << name;
     }

@@ -153,11 +153,11 @@ class DebugInfo {
   };
   std::unordered_map<ScopeName, std::vector<int>, ScopeNameHash> childrenByName_;  // items
   std::unordered_map<std::string, std::vector<int>> moduleItemsByName_;            // items
-  std::unordered_map<std::int32_t, int> lastNoteItem_;  // class-16 module item by its value
-  std::vector<bool> moduleItem_;                        // by item
-  std::unordered_map<std::string, std::vector<int>> beginsByName_;      // scopes of odd class
-  std::unordered_map<std::string, std::vector<int>> proceduresByName_;  // types of kind 1
-  std::vector<int> openScopes_;                                         // begins not closed, in order
+  std::unordered_map<std::int32_t, int> lastNoteItem_;                             // class-16 module item by its value
+  std::vector<bool> moduleItem_;                                                   // by item
+  std::unordered_map<std::string, std::vector<int>> beginsByName_;                 // scopes of odd class
+  std::unordered_map<std::string, std::vector<int>> proceduresByName_;             // types of kind 1
+  std::vector<int> openScopes_;                                                    // begins not closed, in order
   void noteClass16(int item);
 };
 

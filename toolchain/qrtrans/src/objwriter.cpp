@@ -46,9 +46,7 @@ class DebugIndex {
   }
   // A scope entry that begins a function: class 1, or class 3 when its name
   // has no class-1 entry (the block scopes inside a function are class 3 too).
-  bool beginsFunction(const ScopeEntry& e) const {
-    return e.cls == 1 || (e.cls == 3 && !functionNames_.count(e.name));
-  }
+  bool beginsFunction(const ScopeEntry& e) const { return e.cls == 1 || (e.cls == 3 && !functionNames_.count(e.name)); }
   // The scopes of a name, in their order.
   const std::vector<int>& scopesNamed(const std::string& name) const {
     static const std::vector<int> none;

@@ -446,10 +446,10 @@ class VornCoreRuns : public VornCore {
     const std::vector<std::string> bytes = {"A", "W", "B", "C", "D", "E", "H", "L"};
     const std::vector<std::string> words = {"WA", "BC", "DE", "HL"};
     const std::vector<std::string> longs = {"XWA", "XBC", "XDE", "XHL"};
-    const std::vector<std::string> memory = {"(XIX)", "(XIX+6)", "(XIY+)", "(-XIZ)", "(XIX-2)", "(0x1F00)",
-                                             "(0x2FF0)", "(XIY)", "(XIZ+)", "(-XIY)", "(XIX+A)", "(XIY+C)"};
+    const std::vector<std::string> memory = {"(XIX)",    "(XIX+6)", "(XIY+)", "(-XIZ)", "(XIX-2)", "(0x1F00)",
+                                             "(0x2FF0)", "(XIY)",   "(XIZ+)", "(-XIY)", "(XIX+A)", "(XIY+C)"};
     const std::vector<std::string> alu = {"ADD", "ADC", "SUB", "SBC", "CP", "AND", "OR", "XOR"};
-    const std::vector<std::string> conditions = {"Z",  "NZ",  "C",  "NC", "MI",  "PL",  "OV",  "NOV",
+    const std::vector<std::string> conditions = {"Z",  "NZ", "C",   "NC",  "MI", "PL", "OV",  "NOV",
                                                  "LT", "GE", "ULE", "UGT", "LE", "GT", "ULT", "UGE"};
     const std::vector<std::string> shifts = {"RLC", "RRC", "RL", "RR", "SLA", "SRA", "SLL", "SRL"};
     auto reg = [&](int size) { return pick(size == 1 ? bytes : size == 2 ? words : longs); };

@@ -160,7 +160,12 @@ class OmfIEEE695 : public OmfCore {
   // The record's first byte must be code.
   void Expect(std::uint8_t code);
   // An optional number or name: read when the next byte is below limit.
-  std::optional<std::uint32_t> OptionalNumber(std::uint8_t limit = 0xE0);
+  // A number when the next byte is below limit.  Compiled into the
+  // caller: an optional handed back through memory costs a stall.
+  std::optional<std::uint32_t> OptionalNumber(std::uint8_t limit = 0xE0) {
+    if (Peek() >= limit) return std::nullopt;
+    return Number();
+  }
   bool SeekPart(int part);
 
   // ---- load sequence ----

@@ -104,6 +104,13 @@ class OIMFun : public OMgrAH<OIFun> {
   std::int32_t m_sort = kSortNone;
   OMgrH<OIFun>* m_decoded = nullptr;
   OMgrH<OIFun>* m_link = nullptr;
+
+ protected:
+  // The three name indexes take the functions added since they were last
+  // looked at, in the order they came, as OIMSym's index does.
+  void IndexPending() override;
+  void BeforeReorder() override { IndexPending(); }
+  std::int32_t m_indexed = 0;
 };
 
 class OIMSec : public OMgrA<OISec> {
@@ -449,9 +456,7 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   struct FrameBlock {
     std::uint32_t count, room;
     FrameLocal items[1];
-    static std::size_t BytesFor(std::uint32_t room) {
-      return offsetof(FrameBlock, items) + room * sizeof(FrameLocal);
-    }
+    static std::size_t BytesFor(std::uint32_t room) { return offsetof(FrameBlock, items) + room * sizeof(FrameLocal); }
   };
   void AddNestedFunction(OIFun* function);
   void AddStackDelta(OIDlt* delta);
