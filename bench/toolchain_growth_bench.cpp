@@ -33,16 +33,21 @@ double Seconds(const std::function<void()>& run) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Report(benchmark::State& state, int n, const std::function<double(int)>& once) {
+// Both times and their ratio, the ratio also printed as a line of
+// bench/paired.h's form (bench/table.sh takes it).
+void Report(benchmark::State& state, const char* what, int n, const std::function<double(int)>& once) {
   double small = 0, large = 0;
   for (auto _ : state) {
     small = once(n);
     large = once(4 * n);
   }
+  const double ratio = small > 0 ? large / small : 0;
   state.counters["n"] = n;
   state.counters["seconds_n"] = small;
   state.counters["seconds_4n"] = large;
-  state.counters["ratio_4n_to_n"] = small > 0 ? large / small : 0;
+  state.counters["ratio_4n_to_n"] = ratio;
+  std::printf("ratio %s, time at %d / at %d (linear: 4): %.3g (%.3g s, %.3g s)\n", what, 4 * n, n, ratio, large, small);
+  std::fflush(stdout);
 }
 
 // The same at 10n, the ratio also printed as a line of bench/paired.h's form.
@@ -83,7 +88,7 @@ std::string RunPass(int (*pass)(int, const char* const*, const char* const*, std
 }
 
 void BM_QrparseDefinitions(benchmark::State& state) {
-  Report(state, static_cast<int>(state.range(0)), [](int n) {
+  Report(state, "qrparse of definitions", static_cast<int>(state.range(0)), [](int n) {
     std::string source;
     for (int i = 0; i < n; ++i) source += "int g" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
     double s = 0;
@@ -94,7 +99,7 @@ void BM_QrparseDefinitions(benchmark::State& state) {
 BENCHMARK(BM_QrparseDefinitions)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_QrgenDebugFunctions(benchmark::State& state) {
-  Report(state, static_cast<int>(state.range(0)), [](int n) {
+  Report(state, "qrgen -g of functions", static_cast<int>(state.range(0)), [](int n) {
     std::string source;
     for (int i = 0; i < n; ++i)
       source += "int f" + std::to_string(i) + "(int a) { return a + " + std::to_string(i) + "; }\n";
@@ -160,7 +165,7 @@ std::string PublicsModule(std::uint32_t publics) {
 }
 
 void BM_QrmapoutPublics(benchmark::State& state) {
-  Report(state, static_cast<int>(state.range(0)), [&state](int n) {
+  Report(state, "qrmapout of publics", static_cast<int>(state.range(0)), [&state](int n) {
     const std::string module = PublicsModule(static_cast<std::uint32_t>(n));
     std::vector<qrmapout::ListedFile> files;
     std::string messages;
