@@ -1,6 +1,6 @@
-// How the passes grow with the size of their input: each case runs once at n and once at a multiple of n
-// (4 or 10) and prints the two times and their ratio (about the multiple for linear growth, its square for
-// quadratic).
+// How the passes grow with the size of their input: each case runs at n and at a multiple of n (4 or 10),
+// three times each in turns, and prints the two medians and their ratio (about the multiple for linear
+// growth, its square for quadratic).
 //   qrparse: n file-scope definitions "int gN = N;"
 //   qrgen -g: the text qrparse makes of n small functions "int fN(int a) { return a + N; }"
 //   qrmapout: a module of n public symbols, each with its value and attribute records
@@ -8,12 +8,15 @@
 //   functions with a static, locals, a structure and parameters, at n and 10n
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "qrgen/qrgen.h"
@@ -33,14 +36,24 @@ double Seconds(const std::function<void()>& run) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The medians of three runs at n and at times n, taken in turns (the
+// machine may be shared).
+std::pair<double, double> Medians(int n, int times, const std::function<double(int)>& once) {
+  std::vector<double> small, large;
+  for (int round = 0; round < 3; ++round) {
+    small.push_back(once(n));
+    large.push_back(once(times * n));
+  }
+  std::sort(small.begin(), small.end());
+  std::sort(large.begin(), large.end());
+  return {small[1], large[1]};
+}
+
 // Both times and their ratio, the ratio also printed as a line of
 // bench/paired.h's form (bench/table.sh takes it).
 void Report(benchmark::State& state, const char* what, int n, const std::function<double(int)>& once) {
   double small = 0, large = 0;
-  for (auto _ : state) {
-    small = once(n);
-    large = once(4 * n);
-  }
+  for (auto _ : state) std::tie(small, large) = Medians(n, 4, once);
   const double ratio = small > 0 ? large / small : 0;
   state.counters["n"] = n;
   state.counters["seconds_n"] = small;
@@ -53,10 +66,7 @@ void Report(benchmark::State& state, const char* what, int n, const std::functio
 // The same at 10n, the ratio also printed as a line of bench/paired.h's form.
 void Report10(benchmark::State& state, const char* what, int n, const std::function<double(int)>& once) {
   double small = 0, large = 0;
-  for (auto _ : state) {
-    small = once(n);
-    large = once(10 * n);
-  }
+  for (auto _ : state) std::tie(small, large) = Medians(n, 10, once);
   const double ratio = small > 0 ? large / small : 0;
   state.counters["n"] = n;
   state.counters["seconds_n"] = small;
