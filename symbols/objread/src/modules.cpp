@@ -281,9 +281,8 @@ int OISrc::CountStatementsAtLine(int line) {
 
 namespace {
 OIStm* Neighbour(StatementTable* table, OISrc* source, OStm* statement, bool byLine, int step) {
-  if (!table) return nullptr;
+  if (!table || (byLine && !table->HasLines())) return nullptr;
   const std::int32_t count = byLine ? static_cast<std::int32_t>(table->m_byLine.size()) : table->GetCount();
-  if (byLine && !table->HasLines()) return nullptr;
   if (count == 0) return nullptr;
   auto at = [&](std::int32_t place) {
     if (place < 0 || place >= count) return static_cast<OIStm*>(nullptr);

@@ -126,8 +126,21 @@ TEST_F(ObjReadTables, StatementRecordsAnswerAsStatementObjects) {
     for (const auto& [address, line] : statements) src->AddStatement(new OIStm(address, line));
     src->Finish(0);
     ReferenceStatements ref(statements);
+    // Walks first (every third round), before anything else asks by line.
     auto compare = [&] {
       using R = ReferenceStatements;
+      auto walks = [&] {
+        for (bool byLine : {false, true}) {
+          std::vector<R::Key> forward, backward;
+          auto next = [&](OStm* s) { return byLine ? src->NextStatementByLine(s) : src->NextStatementByAddress(s); };
+          auto prev = [&](OStm* s) { return byLine ? src->PrevStatementByLine(s) : src->PrevStatementByAddress(s); };
+          for (OStm* s = next(nullptr); s; s = next(s)) forward.push_back(R::KeyOf(s));
+          for (OStm* s = prev(nullptr); s; s = prev(s)) backward.insert(backward.begin(), R::KeyOf(s));
+          ASSERT_EQ(ref.Order(byLine), forward) << byLine;
+          ASSERT_EQ(ref.Order(byLine), backward) << byLine;
+        }
+      };
+      if (round % 3 == 1) walks();
       for (DWORD a = 0xFF8; a < 0x1000 + 420; ++a) {
         ASSERT_EQ(ref.ByAddress(a, false), R::KeyOf(src->FindStatementByAddress(a, 0, 0))) << a;
         ASSERT_EQ(ref.ByAddress(a, true), R::KeyOf(src->FindStatementByAddress(a, 1, 0))) << a;
@@ -141,15 +154,7 @@ TEST_F(ObjReadTables, StatementRecordsAnswerAsStatementObjects) {
                 << line << " " << n << " " << nearest;
       }
       // Walks by identity, each way, in both orders.
-      for (bool byLine : {false, true}) {
-        std::vector<R::Key> forward, backward;
-        auto next = [&](OStm* s) { return byLine ? src->NextStatementByLine(s) : src->NextStatementByAddress(s); };
-        auto prev = [&](OStm* s) { return byLine ? src->PrevStatementByLine(s) : src->PrevStatementByAddress(s); };
-        for (OStm* s = next(nullptr); s; s = next(s)) forward.push_back(R::KeyOf(s));
-        for (OStm* s = prev(nullptr); s; s = prev(s)) backward.insert(backward.begin(), R::KeyOf(s));
-        ASSERT_EQ(ref.Order(byLine), forward) << byLine;
-        ASSERT_EQ(ref.Order(byLine), backward) << byLine;
-      }
+      walks();
       std::vector<OStm*> byAddress;
       for (OStm* s = src->NextStatementByAddress(nullptr); s; s = src->NextStatementByAddress(s))
         byAddress.push_back(s);
