@@ -424,14 +424,14 @@ class Omf : public FCLASS {
     if (m_errorEvent != nullptr) CloseHandle(m_errorEvent);
   }
 
-  virtual int Reload() { return Load(m_params); }                // 1
-  virtual int Load(const LoadParameters& params) = 0;            // 2
+  virtual int Reload() { return Load(m_params); }                 // 1
+  virtual int Load(const LoadParameters& params) = 0;             // 2
   virtual void SetLoadParameters(const LoadParameters& params) {  // 3
     m_params = params;
     m_path = params.path;
   }
   virtual std::int32_t GetLoadStamp() { return m_loadStamp; }  // 4
-  virtual int GetModuleNames(CStringArray& names) = 0;           // 5
+  virtual int GetModuleNames(CStringArray& names) = 0;         // 5
   virtual int GetGlobalFunctionNames(CStringArray& names, int plain) = 0;
   virtual int GetGlobalVariableNames(CStringArray& names) = 0;
   virtual int GetStaticVariableNames(CStringArray& names) = 0;

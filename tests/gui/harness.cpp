@@ -579,7 +579,8 @@ void GuiTest::endAsAPerson() {
   // button: Cancel), then the main frame.
   Tree t = tree();
   for (const Window* box = t.find(Match().ofClass("#32770").topLevel());
-       box && running() && std::chrono::steady_clock::now() < until; box = t.find(Match().ofClass("#32770").topLevel())) {
+       box && running() && std::chrono::steady_clock::now() < until;
+       box = t.find(Match().ofClass("#32770").topLevel())) {
     impl_->log("close the dialog \"" + box->text + "\" left open");
     closeRequest(*box);
     const std::uint32_t closed = box->hwnd;

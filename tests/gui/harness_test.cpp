@@ -39,13 +39,13 @@ TEST_F(GuiHarnessEnding, TheEndOfEachRunIsCheckedAndAFaultNamed) {
     const char* word;
     const char* finding;  // part of the one finding expected; null: none
   } cases[] = {
-      {"", nullptr},
-      {"status", "run 2 ended with status 3"},
+    {"", nullptr},
+    {"status", "run 2 ended with status 3"},
 #if defined(__SANITIZE_ADDRESS__)
-      // LeakSanitizer runs once the program ends by itself.
-      {"leak", "LeakSanitizer: detected memory leaks"},
+    // LeakSanitizer runs once the program ends by itself.
+    {"leak", "LeakSanitizer: detected memory leaks"},
 #endif
-      {"hang", "did not end within"},
+    {"hang", "did not end within"},
   };
   const gui::Seconds started = deadline;
   int run = 0;

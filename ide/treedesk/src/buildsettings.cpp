@@ -21,8 +21,7 @@ struct Family {
 
 constexpr Family kFamilies[] = {
     {kFamilyQuor, "\\system\\Target_Dependent\\OptDeckQuor.tlb", "OptDeckQuor.Service", settings::IID_IServiceQuor},
-    {kFamilyKavel, "\\system\\Target_Dependent\\OptDeckKavel.tlb", "OptDeckKavel.Service",
-     settings::IID_IServiceKavel},
+    {kFamilyKavel, "\\system\\Target_Dependent\\OptDeckKavel.tlb", "OptDeckKavel.Service", settings::IID_IServiceKavel},
     {kFamilyKavelSA1, "\\system\\Target_Dependent\\OptDeckKavelSA1.tlb", "OptDeckKavelSA1.Service",
      settings::IID_IServiceKavelSA1},
     {kFamilyVorn, "\\system\\Target_Dependent\\OptDeck.tlb", "OptDeck.Service", settings::IID_IServiceVorn},

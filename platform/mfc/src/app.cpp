@@ -122,8 +122,7 @@ BOOL CWinApp::InitApplication() {
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::ExitInstance() {
-  if (m_nShellCommandDone != CCommandLineInfo::AppRegister &&
-      m_nShellCommandDone != CCommandLineInfo::AppUnregister) {
+  if (m_nShellCommandDone != CCommandLineInfo::AppRegister && m_nShellCommandDone != CCommandLineInfo::AppUnregister) {
     SaveStdProfileSettings();
   }
   return static_cast<int>(m_msgCur.wParam);

@@ -185,8 +185,7 @@ TEST_F(MfcApp, ExitAfterAShellCommandSavesTheProfileUnlessItRegistered) {
       ASSERT_TRUE(app.InitInstance());
       app.ExitInstance();
     }
-    EXPECT_EQ(RegText("Software\\Vendor\\Shell\\Recent File List", "File1") == "C:\\docs\\kept.txt", c.saves)
-        << c.line;
+    EXPECT_EQ(RegText("Software\\Vendor\\Shell\\Recent File List", "File1") == "C:\\docs\\kept.txt", c.saves) << c.line;
   }
 }
 

@@ -46,8 +46,7 @@ class LinkProgram : public LinkerTest {
     io.output = capture("cap/out");
     io.error = capture("cap/err");
     PROCESS_INFORMATION pi{};
-    const std::vector<std::string> childEnv = zt::WithSanitizerEnvironment(env);
-    BOOL ok = zw::CreateProcessArgv(QRBIND_PROGRAM, argv, &childEnv, sandbox().native("work"), io, &pi);
+    BOOL ok = zw::CreateProcessArgv(QRBIND_PROGRAM, argv, &env, sandbox().native("work"), io, &pi);
     CloseHandle(io.output);
     CloseHandle(io.error);
     EXPECT_TRUE(ok) << GetLastError();
@@ -68,8 +67,9 @@ class LinkProgram : public LinkerTest {
   ProgramResult run(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"qrbind"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return finish(start(argv, {"TMP=" + sandbox().tempDir()}));
+    return finish(start(argv, zt::WithSanitizerEnvironment({"TMP=" + sandbox().tempDir()})));
   }
+  // The block is the program's words: it takes no sanitizer settings.
   ProgramResult runBlock(const std::vector<std::string>& block) { return finish(start({"qrbind", "-z@"}, block)); }
 };
 
@@ -129,7 +129,8 @@ TEST_F(LinkProgram, InterruptRemovesTheTemporaries) {
   // Opening a pipe without a writer blocks the run while it classifies it,
   // with the message temporary already made by the warning before.
   ASSERT_EQ(mkfifo(sandbox().native("work/pipe.rel").c_str(), 0600), 0);
-  PROCESS_INFORMATION pi = start({"qrbind", "-T", "-T", "pipe.rel"}, {"TMP=" + sandbox().tempDir()});
+  PROCESS_INFORMATION pi =
+      start({"qrbind", "-T", "-T", "pipe.rel"}, zt::WithSanitizerEnvironment({"TMP=" + sandbox().tempDir()}));
   zt::WaitUntil([&] { return !tempFiles().empty(); });
   const pid_t pid = static_cast<pid_t>(GetProcessId(pi.hProcess));
   if (tempFiles().size() != 1u) {

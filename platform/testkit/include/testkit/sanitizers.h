@@ -37,11 +37,16 @@ inline std::vector<std::string> WithSanitizerEnvironment(std::vector<std::string
 // AddressSanitizer, LeakSanitizer and UBSan print for a finding (and for
 // their own failures), never a line of the program's own.
 inline std::string SanitizerReport(const std::string& output) {
-  static const char* const kMarks[] = {
-      "ERROR: AddressSanitizer",      "ERROR: LeakSanitizer",          "WARNING: AddressSanitizer",
-      "ERROR: UndefinedBehaviorSanitizer", "LeakSanitizer has encountered", "Tracer caught signal",
-      "runtime error: ",              "SUMMARY: AddressSanitizer",     "SUMMARY: UndefinedBehaviorSanitizer",
-      "SUMMARY: LeakSanitizer"};
+  static const char* const kMarks[] = {"ERROR: AddressSanitizer",
+                                       "ERROR: LeakSanitizer",
+                                       "WARNING: AddressSanitizer",
+                                       "ERROR: UndefinedBehaviorSanitizer",
+                                       "LeakSanitizer has encountered",
+                                       "Tracer caught signal",
+                                       "runtime error: ",
+                                       "SUMMARY: AddressSanitizer",
+                                       "SUMMARY: UndefinedBehaviorSanitizer",
+                                       "SUMMARY: LeakSanitizer"};
   std::size_t first = std::string::npos;
   for (const char* mark : kMarks) first = std::min(first, output.find(mark));
   if (first == std::string::npos) return std::string();
