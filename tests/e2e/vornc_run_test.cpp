@@ -256,7 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SelfChecked{"shifts", "-Ao"}, SelfChecked{"globalloops", "-Ao"}, SelfChecked{"qindex", ""},
                       SelfChecked{"longswitch", "-Ao"}, SelfChecked{"argconvert", "-Ao"}, SelfChecked{"promote", "-Ao"},
                       SelfChecked{"chardiv", ""}, SelfChecked{"chardiv", "-Ao"}, SelfChecked{"framecalls", "-Ao"},
-                      SelfChecked{"longcount", "-Ao"}, SelfChecked{"unreached", "-Ao"}, SelfChecked{"constbit", "-Ao"}),
+                      SelfChecked{"longcount", "-Ao"}, SelfChecked{"unreached", "-Ao"}, SelfChecked{"constbit", "-Ao"},
+                      SelfChecked{"packed", "-Ao"}, SelfChecked{"bitwiden", "-Ao"}, SelfChecked{"variadic", "-Ao"},
+                      SelfChecked{"incomplete", "-Ao"}, SelfChecked{"addrinit", "-Ao"}),
     [](const ::testing::TestParamInfo<SelfChecked>& info) {
       return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
     });

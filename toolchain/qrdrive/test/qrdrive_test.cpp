@@ -97,16 +97,23 @@ class QrDrive : public zt::SandboxTest {
   std::string home_, work_, stderr_;
 };
 
+// No arguments, and "--help" or "-h" alone.
 TEST_F(QrDrive, NoArgumentsShowsBannerAndUsageOnStandardError) {
-  EXPECT_EQ(run({}, {"TMP=" + tmp()}), 0u);
-  auto lines = zw::SplitLines(stderr_);
-  ASSERT_EQ(lines.size(), 4u) << stderr_;
-  EXPECT_EQ(lines[0], "Vorn C Compiler (32) Version 4.70");
-  EXPECT_NE(lines[1].find("Copyright"), std::string::npos);
-  EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(lines[3], "usage: qrdrive [ options ] files.");
-  EXPECT_EQ(stderr_.find('\r'), std::string::npos) << "standard error has plain line ends";
-  EXPECT_TRUE(tmpFiles().empty()) << "the message file is gone";
+  for (const Strings& args : {Strings{}, Strings{"--help"}, Strings{"-h"}}) {
+    SCOPED_TRACE(args.empty() ? "none" : args[0]);
+    EXPECT_EQ(run(args, {"TMP=" + tmp()}), 0u);
+    auto lines = zw::SplitLines(stderr_);
+    ASSERT_EQ(lines.size(), 4u) << stderr_;
+    EXPECT_EQ(lines[0], "Vorn C Compiler (32) Version 4.70");
+    EXPECT_NE(lines[1].find("Copyright"), std::string::npos);
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "usage: qrdrive [ options ] files.");
+    EXPECT_EQ(stderr_.find('\r'), std::string::npos) << "standard error has plain line ends";
+    EXPECT_TRUE(tmpFiles().empty()) << "the message file is gone";
+  }
+  // Among other words they are options like any other.
+  EXPECT_EQ(run({"-h", "x.c"}, {"TMP=" + tmp()}), 2u);
+  EXPECT_EQ(stderr_, "qrdrive-Fatal-109 : Unrecognized option \"-h\"\n");
 }
 
 TEST_F(QrDrive, HashWritesThePassLinesAndStartsNothing) {
