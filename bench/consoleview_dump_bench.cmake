@@ -1,4 +1,3 @@
-target_sources(consoleview_dump_bench PRIVATE ${CMAKE_SOURCE_DIR}/windows/consoleview/test/consolefakes.cpp)
-target_include_directories(consoleview_dump_bench PRIVATE ${CMAKE_SOURCE_DIR}/windows/consoleview/test)
+target_link_libraries(consoleview_dump_bench PRIVATE consoleview_fakes)
 target_compile_definitions(consoleview_dump_bench PRIVATE CONSOLEVIEW_RES_MODULE="")
 zelt_bench_with_test_support(consoleview_dump_bench consoleview_addin)

@@ -55,6 +55,25 @@ function(zelt_system_module name)
                                            BUILD_RPATH "$ORIGIN/../../bin" INSTALL_RPATH "$ORIGIN/../../bin")
 endfunction()
 
+# zelt_test_support(<name> [DIRS <folders...>] [SOURCES <files...>] [LIBS <libs...>])
+# What other components' tests share of a component's tests (doubles,
+# fixtures, test worlds): an interface target with their folders, the
+# sources each test compiles in, and what those need.  Link it instead of
+# naming the folders.  Paths are relative to the calling CMakeLists.
+function(zelt_test_support name)
+  cmake_parse_arguments(S "" "" "DIRS;SOURCES;LIBS" ${ARGN})
+  add_library(${name} INTERFACE)
+  foreach(dir IN LISTS S_DIRS)
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    target_include_directories(${name} INTERFACE ${dir})
+  endforeach()
+  foreach(source IN LISTS S_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
+    target_sources(${name} INTERFACE ${source})
+  endforeach()
+  target_link_libraries(${name} INTERFACE ${S_LIBS})
+endfunction()
+
 find_package(Threads REQUIRED)
 
 # The precompiled header every test program reuses: GoogleTest and the

@@ -9,7 +9,7 @@ else()
   list(APPEND EXPRVIEW_PROFILE_FUZZ_SOURCES ${EXPRVIEW_PROFILE_FUZZ_FAKES})
   set(EXPRVIEW_PROFILE_FUZZ_INCLUDES ${CMAKE_SOURCE_DIR}/debugger/testsupport/include)
   set(EXPRVIEW_PROFILE_FUZZ_LINK zeltaddin pilothub_services dbgfunc_contract logpane_service cuehost_service zdbglock
-      zoleaut zcom zwin)
+      symstore_api zoleaut zcom zwin)
 endif()
 zelt_fuzz_target(exprview_profile_fuzz SOURCES ${EXPRVIEW_PROFILE_FUZZ_SOURCES} LIBS exprview_addin
                  LINK ${EXPRVIEW_PROFILE_FUZZ_LINK} INCLUDES ${EXPRVIEW_PROFILE_FUZZ_INCLUDES})

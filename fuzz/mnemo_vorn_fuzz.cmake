@@ -1,1 +1,1 @@
-zelt_fuzz_target(mnemo_vorn_fuzz SOURCES mnemo_vorn_fuzz.cpp ${CMAKE_SOURCE_DIR}/symbols/mnemo/vorn/src/mnemovorn.cpp LIBS vorncode LINK zwin INCLUDES ${CMAKE_SOURCE_DIR}/symbols/mnemo/include INSTRUMENT mnemotext)
+zelt_fuzz_target(mnemo_vorn_fuzz SOURCES mnemo_vorn_fuzz.cpp ${CMAKE_SOURCE_DIR}/symbols/mnemo/vorn/src/mnemovorn.cpp LIBS vorncode LINK mnemo_lineasm zwin INSTRUMENT mnemotext)

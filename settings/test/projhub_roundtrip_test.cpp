@@ -2,7 +2,7 @@
 // read from its build profile, changed, written back and read again.
 #include <gtest/gtest.h>
 
-#include "../../project/test/modelfixture.h"
+#include "modelfixture.h"
 #include "objects.h"
 #include "mfc/resscope.h"
 #include "optdeck.h"

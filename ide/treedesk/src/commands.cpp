@@ -16,7 +16,7 @@
 #include "oleaut/invoke.h"
 #include "operations.h"
 #include "prjsvc.h"
-#include "projhub/sourcefile.h"
+#include "projhub/fileitem.h"
 #include "projectdialogs.h"
 #include "shell.h"
 #include "res/res.h"

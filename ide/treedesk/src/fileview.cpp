@@ -9,7 +9,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "prjsvc.h"
-#include "projhub/sourcefile.h"
+#include "projhub/fileitem.h"
 #include "ui/input.h"
 #include "win/kernel.h"
 #include "win/syscolor.h"

@@ -11,7 +11,7 @@
 #include "mfc/resscope.h"
 #include "prjsvc.h"
 #include "projectdialogs.h"
-#include "projhub/sourcefile.h"
+#include "projhub/fileitem.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/window.h"

@@ -11,7 +11,7 @@
 #include "mfc/wnd.h"
 #include "partner_fakes.h"
 #include "prjsvc.h"
-#include "projhub/sourcefile.h"
+#include "projhub/fileitem.h"
 #include "sampletree.h"
 #include "testkit/sandbox.h"
 #include "testkit/ui.h"

@@ -10,7 +10,7 @@
 #include "kitbag/program.h"
 #include "langtool.h"
 #include "mfc/propsheet.h"
-#include "projhub/sourcefile.h"
+#include "projhub/fileitem.h"
 #include "properties.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"

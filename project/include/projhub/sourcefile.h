@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "projhub/dependencyrecord.h"
+#include "projhub/fileitem.h"
 #include "projhub/includescanner.h"
 #include "projhub/profiledata.h"
 #include "projhub/treeitem.h"
@@ -56,38 +57,12 @@ constexpr DWORD kSourceConsumed = 4;      // another file consumes its outputs
 constexpr DWORD kSourceConfigurator = 8;  // ".cfg"
 constexpr DWORD kSourceFunction = 16;     // in the function-tree extension list
 
-// Bits of CBuilderFileInfo::m_flags.
-constexpr DWORD kFileInfoOwnOptions = 1;  // own compile options differ from the project's
-constexpr DWORD kFileInfoAlways = 2;
-constexpr DWORD kFileInfoExists = 4;
-constexpr DWORD kFileInfoLib = 8;   // ".lib"
-constexpr DWORD kFileInfoRel = 16;  // ".rel"
-
 // File-view images.
 constexpr int kImageHeader = 6;
 constexpr int kImageSource = 8;
 constexpr int kImageNotBuilt = 16;
 constexpr int kImageCustomBuild = 20;
 constexpr int kImageLcf = 22;
-
-class CBuilderFileInfo {
- public:
-  virtual ~CBuilderFileInfo() = default;
-  void* m_pData = nullptr;  // stays empty
-  DWORD m_flags = 0;
-};
-
-// Where a function of the function tree is defined.
-struct CFunctionPlace {
-  std::string m_path;
-  int m_line = 0;
-};
-
-// The record of a function node: m_pData points to its place.
-class CFunctionItemInfo : public CBuilderFileInfo {
- public:
-  CFunctionPlace m_place;
-};
 
 // The project service's custom event pool, which the sources ask for the
 // events registered for their extensions (not owned; NULL: none).
