@@ -118,6 +118,13 @@ one() {
          timeout 60 "$ROOT/bin/qrdrive" -w0 -la "$form.rel" VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib \
            -o "$form.abs" > "link$form.log" 2>&1 && [ -f "$form.abs" ]; then
         built+=(1)
+        # A program out of steps at -O0 is not compared: the other forms
+        # are built (a build that fails in one of them still differs) but
+        # not run.
+        if [ "${spent[0]:-0}" = 1 ]; then
+          status+=(-); spent+=(0)
+          continue
+        fi
         # -O0 has the budget; the other forms twice as much, so that only a
         # program that halts at -O0 and not in another form differs there.
         local steps=$STEPS

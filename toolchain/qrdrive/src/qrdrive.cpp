@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -68,8 +67,6 @@ int Main(int argc, char** argv, std::FILE* out, std::FILE* err, const Links& lin
     std::fputs("qrdrive-Fatal-101 : DLL version mismatch\n", err);
     return 1;
   }
-  // "--help" or "-h" alone asks for what a call without words prints.
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) argc = 1;
   std::vector<char*> words;
   std::string messageFile, messageNative;
   HANDLE held = INVALID_HANDLE_VALUE;
