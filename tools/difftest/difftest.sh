@@ -6,11 +6,13 @@
 #
 #   tools/difftest/difftest.sh [--set NAME] [--out DIR] [--first SEED]
 #                              [--count N] [--jobs J] [--keep DIR]
-#                              [--steps N] [--seeds LIST]
+#                              [--steps N] [--seeds LIST] [--vornrun PATH]
 #
 # --set chooses the csmith options (below; default plain), --out is the
-# build folder (out), --seeds a file of seeds, one a line (instead of
-# --first and --count).  Programs that differ or fail are kept in --keep
+# build folder (out) whose run tree's toolchain builds the programs,
+# --vornrun the simulator stand-in (default that of --out; the release
+# build has none, and its toolchain builds about five times faster),
+# --seeds a file of seeds, one a line (instead of --first and --count).  Programs that differ or fail are kept in --keep
 # (default difftest-failures) with their logs, beside verdicts.txt, one
 # line a program.  Prints one line a failure and then "N programs, M agree,
 # K differ, F fail to build, B out of steps"; exits 1 when any program
@@ -20,7 +22,7 @@
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
-SET=plain OUT=out FIRST=1 COUNT=100 JOBS=2 KEEP=difftest-failures STEPS=20000000 SEEDS=""
+SET=plain OUT=out FIRST=1 COUNT=100 JOBS=2 KEEP=difftest-failures STEPS=20000000 SEEDS="" VORNRUN=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --set) SET=$2; shift 2 ;;
@@ -31,12 +33,13 @@ while [ $# -gt 0 ]; do
     --keep) KEEP=$2; shift 2 ;;
     --steps) STEPS=$2; shift 2 ;;
     --seeds) SEEDS=$2; shift 2 ;;
+    --vornrun) VORNRUN=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     *) echo "difftest: unknown option $1" >&2; exit 2 ;;
   esac
 done
 OUT=$(cd "$OUT" && pwd)
 ROOT=$OUT/root
-VORNRUN=$OUT/tests/vornrun
+[ -n "$VORNRUN" ] || VORNRUN=$OUT/tests/vornrun
 command -v csmith > /dev/null || { echo "difftest: csmith is not installed (apt-get install csmith)" >&2; exit 77; }
 [ -x "$ROOT/bin/qrdrive" ] && [ -x "$VORNRUN" ] || { echo "difftest: build qrdrive and vornrun first" >&2; exit 2; }
 
