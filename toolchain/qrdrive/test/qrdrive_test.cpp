@@ -121,7 +121,8 @@ TEST_F(QrDrive, NoArgumentsShowsBannerAndUsageOnStandardError) {
         std::istringstream words(lines[i]);
         for (std::string w; words >> w;) listed.insert(w);
       }
-      for (const char* option : {"-Ao", "-D<text>", "-O[text]", "-o<file>", "-F<number>", "-c", "-Zz<model>", "-u[text]"})
+      for (const char* option :
+           {"-Ao", "-D<text>", "-O[text]", "-o<file>", "-F<number>", "-c", "-Zz<model>", "-u[text]"})
         EXPECT_EQ(listed.count(option), 1u) << option << "\n" << stderr_;
       EXPECT_EQ(listed.count("-u"), 0u) << stderr_;
     }

@@ -122,17 +122,19 @@ TEST(QrgenAriMDR, ProductsAndQuotientsWorkInADoubleWidthTemporary) {
 // divides by the word itself, where the quotient fits the word: a dividend
 // widened from a word too, unsigned (a signed one may be -32768 / -1).
 TEST(QrgenAriMDR, WideByNarrowDivisionWithTheFormsOption) {
-  const std::string words = "\tI5,\"l\",8,1,1\n\tI6,\"u\",7,1,1\n\tI7,\"v\",7,1,1\n\tT1,8\n\tT2,8\n\tT3,9\n\tT4,9\n\tT5,9\n";
+  const std::string words =
+      "\tI5,\"l\",8,1,1\n\tI6,\"u\",7,1,1\n\tI7,\"v\",7,1,1\n\tT1,8\n\tT2,8\n\tT3,9\n\tT4,9\n\tT5,9\n";
   const struct {
     const char* what;
     const char* body;
     L codes;  // empty: the quotient is made from the long operands
   } cases[] = {
-      {"unsigned words widened", "CONV,T3,I6\nCONV,T4,I7\n/,T3,T4,T5\nCONV,I6,T5\n=,A,I6\n",
+      {"unsigned words widened",
+       "CONV,T3,I6\nCONV,T4,I7\n/,T3,T4,T5\nCONV,I6,T5\n=,A,I6\n",
        {"T0(ULONG) CONV I6(UINT)", "T3(0) = T0(ULONG)", "T3(0) /= I7(UINT)", "I6(UINT) LOW T3(0)", "A CONV I6(UINT)"}},
-      {"unsigned remainder", "CONV,T3,I6\nCONV,T4,I7\n%,T3,T4,T5\nCONV,I6,T5\n=,A,I6\n",
-       {"T0(ULONG) CONV I6(UINT)", "T3(0) = T0(ULONG)", "T3(0) /= I7(UINT)", "I6(UINT) HIGH T3(0)",
-        "A CONV I6(UINT)"}},
+      {"unsigned remainder",
+       "CONV,T3,I6\nCONV,T4,I7\n%,T3,T4,T5\nCONV,I6,T5\n=,A,I6\n",
+       {"T0(ULONG) CONV I6(UINT)", "T3(0) = T0(ULONG)", "T3(0) /= I7(UINT)", "I6(UINT) HIGH T3(0)", "A CONV I6(UINT)"}},
       {"a long dividend", "CONV,T1,I2\n/,I5,T1,T2\nCONV,I3,T2\n=,A,I3\n", {}},
       {"signed words widened", "CONV,T1,I2\nCONV,T2,I3\n%,T1,T2,T2\nCONV,I1,T2\n=,A,I1\n", {}},
   };

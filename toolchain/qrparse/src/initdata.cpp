@@ -340,8 +340,8 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
   const Type* object = Stripped(n->left->type);
   // The object itself, not a member, an element or a cast of its address,
   // must fit the target.
-  if (!part && target && object && object->size > target->size && !IsFunction(object) &&
-      object->kind != kKindArray && target->size)
+  if (!part && target && object && object->size > target->size && !IsFunction(object) && object->kind != kKindArray &&
+      target->size)
     f_.reporter.report(653, "initializing");
   std::string name;
   switch (s->cls) {

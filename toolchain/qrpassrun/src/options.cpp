@@ -129,13 +129,20 @@ const Row kLower[] = {
 // How an option's argument is written in the option list.
 const char* argumentForm(char mark) {
   switch (mark) {
-    case ':': return "<text>";
-    case '(': return "<file>";
-    case ')': return "<number>";
-    case '+': return "<model>";
-    case '-': return "[text]";
-    case '{': return "[ text]";
-    default: return "";
+    case ':':
+      return "<text>";
+    case '(':
+      return "<file>";
+    case ')':
+      return "<number>";
+    case '+':
+      return "<model>";
+    case '-':
+      return "[text]";
+    case '{':
+      return "[ text]";
+    default:
+      return "";
   }
 }
 

@@ -582,8 +582,9 @@ TEST_F(QrtransDebug, ProcedureOfUnknownParameters) {
   EXPECT_NE(one.find(" 78"), std::string::npos) << one;
   EXPECT_EQ(variadic, one);
 
-  for (const char* beyond : {" SYMBOL_T 68,xc,\"put\",6,-1,\"a\",6,0\r\n", " SYMBOL_T 68,xc,\"put\",6,1,\"a\",6,0,\"b\",17,0\r\n",
-                             " SYMBOL_T 68,xc,\"put\",6,0,\"\",17,0,\"\",17,0\r\n"}) {
+  for (const char* beyond :
+       {" SYMBOL_T 68,xc,\"put\",6,-1,\"a\",6,0\r\n", " SYMBOL_T 68,xc,\"put\",6,1,\"a\",6,0,\"b\",17,0\r\n",
+        " SYMBOL_T 68,xc,\"put\",6,0,\"\",17,0,\"\",17,0\r\n"}) {
     SCOPED_TRACE(beyond);
     sandbox().writeFile("e.asm", std::string("prog SECTION CODE\r\n") + beyond + " END\r\n");
     Result r = run({"-$", "-g", "e.asm"});
