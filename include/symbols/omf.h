@@ -14,6 +14,7 @@
 #include "symbols/fclass.h"
 #include "symbols/memimage.h"
 #include "win/base.h"
+#include "win/kobject.h"
 
 constexpr DWORD kNoAddress = 0xFFFFFFFFu;
 
@@ -413,17 +414,24 @@ class OMcu {
 
 // The reader interface.  The operations follow those of FCLASS in this
 // order; 5 to 55 answer from the loaded model (null, 0 or empty lists when
-// nothing is loaded).
+// nothing is loaded).  SymStore reaches the readers' objects only through
+// this class, so every virtual member is inline here: each user has its
+// type information.
 class Omf : public FCLASS {
  public:
   explicit Omf(int posting);
-  ~Omf() override;
+  ~Omf() override {
+    if (m_errorEvent != nullptr) CloseHandle(m_errorEvent);
+  }
 
-  virtual int Reload();                                          // 1
-  virtual int Load(const LoadParameters& params) = 0;            // 2
-  virtual void SetLoadParameters(const LoadParameters& params);  // 3
-  virtual std::int32_t GetLoadStamp();                           // 4
-  virtual int GetModuleNames(CStringArray& names) = 0;           // 5
+  virtual int Reload() { return Load(m_params); }                 // 1
+  virtual int Load(const LoadParameters& params) = 0;             // 2
+  virtual void SetLoadParameters(const LoadParameters& params) {  // 3
+    m_params = params;
+    m_path = params.path;
+  }
+  virtual std::int32_t GetLoadStamp() { return m_loadStamp; }  // 4
+  virtual int GetModuleNames(CStringArray& names) = 0;         // 5
   virtual int GetGlobalFunctionNames(CStringArray& names, int plain) = 0;
   virtual int GetGlobalVariableNames(CStringArray& names) = 0;
   virtual int GetStaticVariableNames(CStringArray& names) = 0;
@@ -466,18 +474,22 @@ class Omf : public FCLASS {
   virtual int GetObjectSize() = 0;  // 45
   virtual int GetMemoryAreas(CSymStoreAreaPtrArray& areas) = 0;
   virtual int HasPicSection() = 0;
-  virtual int Reserved1();
+  virtual int Reserved1() { return 0; }
   virtual int GetPicSectionOffset(int index, DWORD* offset) = 0;
   virtual OSec* GetPicSection(int index) = 0;  // 50
-  virtual int Reserved2(DWORD, DWORD);
+  virtual int Reserved2(DWORD, DWORD) { return 0; }
   virtual int RelocatePicRegister(std::int32_t difference, int keep) = 0;
   virtual int GetOverloadSignatures(LPCSTR moduleName, CStringArray& scopes, LPCSTR functionName,
                                     CStringArray& signatures) = 0;
   virtual int GetOverloadFunctions(LPCSTR moduleName, CStringArray& scopes, LPCSTR functionName) = 0;
   virtual OFun* FindOverloadFunction(LPCSTR name, LPCSTR signature) = 0;  // 55
-  virtual void SetBasePath(LPCSTR text);
-  virtual void SetAlternatePath(LPCSTR text);
-  virtual LPCSTR FormatFileOffset();  // 58
+  virtual void SetBasePath(LPCSTR text) { m_basePath = text ? text : ""; }
+  virtual void SetAlternatePath(LPCSTR text) { m_noteText = text ? text : ""; }
+  virtual LPCSTR FormatFileOffset() {  // 58
+    static CString shared;
+    shared.Format("ofs:0x%08lX", static_cast<DWORD>(m_offset));
+    return shared;
+  }
 
   // Classifies a report (posting off) or posts it to the error-report
   // thread and waits until it has been shown.  1 go on, 0 stop.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "addin/addin.h"
+#include "settings/service.h"
 #include "com/server.h"
 #include "oleaut/dispkit.h"
 #include "prjsetdlg.h"
@@ -22,17 +23,6 @@ struct IService;
 }
 
 namespace settings {
-
-// The service ("<Module>.Service").  Slots 7 to 9 follow IUnknown and
-// IDispatch; the Kavel and Quor services declare only the first.
-struct IService : public IDispatch {
-  virtual HRESULT ShowBuildSettings() = 0;                                // 7
-  virtual HRESULT LacksNbOption(BSTR options, VARIANT_BOOL* result) = 0;  // 8
-  virtual HRESULT ShowNotSupported() = 0;                                 // 9
-
- protected:
-  ~IService() = default;
-};
 
 const IID& ServiceIid();
 const zo::DispatchTable& DispatchTableOf(IService*);

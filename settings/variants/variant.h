@@ -4,6 +4,7 @@
 
 #include "com/base.h"
 #include "optiontable.h"
+#include "settings/service.h"
 
 namespace settings {
 
@@ -89,7 +90,7 @@ inline constexpr AddinVariant kKavelVariant = {
     zc::MakeGuid("{25bf5423-63b5-4023-9938-f0881c72f29e}"),
     zc::MakeGuid("{aa9064a8-1017-440f-87d4-a62a90208a5d}"),
     zc::MakeGuid("{f706356e-4f30-469f-a0fa-22409163d012}"),
-    zc::MakeGuid("{D949D3D7-E45B-4D88-B198-68BD049A3800}"),
+    IID_IServiceKavel,
     &KavelCompilerTable,
     &KavelLinkerTable,
     7701,
@@ -114,7 +115,7 @@ inline constexpr AddinVariant kQuorVariant = {
     zc::MakeGuid("{80BAEB02-404C-11D4-B79A-77E35004F835}"),
     zc::MakeGuid("{80BAEB04-404C-11D4-B79A-77E35004F835}"),
     zc::MakeGuid("{C720EAD2-58AB-11D4-B7CA-77E35004F835}"),
-    zc::MakeGuid("{80BAEB03-404C-11D4-B79A-77E35004F835}"),
+    IID_IServiceQuor,
     &QuorCompilerTable,
     &QuorLinkerTable,
     6201,
@@ -139,7 +140,7 @@ inline constexpr AddinVariant kVornVariant = {
     zc::MakeGuid("{80BAEB02-404C-11D4-B79A-000001002264}"),
     zc::MakeGuid("{80BAEB04-404C-11D4-B79A-000001002264}"),
     zc::MakeGuid("{C720EAD2-58AB-11D4-B7CA-000001002264}"),
-    zc::MakeGuid("{80BAEB03-404C-11D4-B79A-000001002264}"),
+    IID_IServiceVorn,
     &VornCompilerTable,
     &VornLinkerTable,
     7201,

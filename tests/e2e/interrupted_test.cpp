@@ -42,8 +42,8 @@ class Interrupted : public ::testing::Test {
   }
 
   std::vector<std::string> environment() const {
-    return {"PATH=/usr/bin:/bin", "TMP=" + tmp_.string(), "TZ=UTC", "SOURCE_DATE_EPOCH=1059458845",
-            "QRHOME=" + zw::ToWindows(ZELT_RUN_TREE)};
+    return zt::WithSanitizerEnvironment({"PATH=/usr/bin:/bin", "TMP=" + tmp_.string(), "TZ=UTC",
+                                         "SOURCE_DATE_EPOCH=1059458845", "QRHOME=" + zw::ToWindows(ZELT_RUN_TREE)});
   }
   static std::string program(const std::string& name) { return std::string(ZELT_RUN_TREE) + "/bin/" + name; }
 
@@ -73,6 +73,8 @@ class Interrupted : public ::testing::Test {
       CloseHandle(info.hThread);
     }
     CloseHandle(readEnd);
+    const std::string report = zt::SanitizerReport(o.text);
+    EXPECT_TRUE(report.empty()) << name << ":\n" << report;
     return o;
   }
 

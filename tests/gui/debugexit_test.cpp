@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -82,8 +83,13 @@ std::vector<std::string> DxProcessesNaming(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A process may end while its line is read: it names nothing then.
+    std::string line;
+    if (std::FILE* in = std::fopen((entry.path() / "cmdline").c_str(), "rb")) {
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) line.append(buffer, n);
+      std::fclose(in);
+    }
     for (char& c : line)
       if (c == '\0') c = ' ';
     if (line.find(folder) != std::string::npos) found.push_back(name + ": " + line);

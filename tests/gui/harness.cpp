@@ -24,6 +24,7 @@
 
 #include "gdi/raster.h"
 #include "testkit/sandbox.h"
+#include "testkit/sanitizers.h"
 #include "testkit/unixsocket.h"
 #include "testkit/xvfb.h"
 
@@ -295,6 +296,10 @@ struct GuiTest::Impl {
   std::uint32_t mainHwnd = 0;
   Atom hwndAtom = 0;
   int runs = 0;  // programs started in this test
+  // How each run ended (waitpid's status, by run from 1); the runs that
+  // endAndCheckRuns looked at.
+  std::map<int, int> endings;
+  int checkedRuns = 0;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Notes one input in input.txt: when, what.
   void log(const std::string& what) const {
@@ -303,10 +308,11 @@ struct GuiTest::Impl {
     std::snprintf(stamp, sizeof stamp, "%9.3f ", at);
     std::ofstream(artifacts + "/input.txt", std::ios::app) << stamp << what << "\n";
   }
-  // The output files of the program now running (or last run).
-  std::string outputBase() const { return artifacts + (runs > 1 ? "/zelt." + std::to_string(runs) : "/zelt"); }
-  std::string stdoutFile() const { return outputBase() + ".stdout"; }
-  std::string stderrFile() const { return outputBase() + ".stderr"; }
+  // The output files of a run (the one now running, or the last).
+  std::string outputBase(int run) const { return artifacts + (run > 1 ? "/zelt." + std::to_string(run) : "/zelt"); }
+  std::string stdoutFile() const { return outputBase(runs) + ".stdout"; }
+  std::string stderrFile(int run) const { return outputBase(run) + ".stderr"; }
+  std::string stderrFile() const { return stderrFile(runs); }
 };
 
 namespace {
@@ -471,8 +477,7 @@ void GuiTest::launch() {
   // to reach (and no other test's).
   if (const char* scope = std::getenv("ZELT_WINDOW_SCOPE")) env.push_back(std::string("ZELT_WINDOW_SCOPE=") + scope);
   // The sanitizers' settings of the test run (their suppressions) hold for the program too.
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  for (const std::string& setting : zt::SanitizerEnvironment()) env.push_back(setting);
   for (const std::string& e : extraEnv) env.push_back(e);
   // The debugger side's servers and the New dialog's wizard libraries
   // (the debugger's settings wizard is created by its ProgID).
@@ -528,20 +533,7 @@ void GuiTest::launch() {
 }
 
 void GuiTest::TearDown() {
-  if (impl_->pid > 0 && running()) {
-    if (impl_->x) shot("end");
-    // As a person ends it: the window manager's close button on the main frame.
-    const Tree t = tree();
-    if (const Window* frame = t.mainFrame(frameTitle)) closeRequest(*frame);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (running() && std::chrono::steady_clock::now() < until) Breathe();
-    if (running()) {
-      std::ofstream(impl_->artifacts + "/ended.txt") << "the program did not end when its frame was closed: killed\n";
-      kill(impl_->pid, SIGKILL);
-      waitpid(impl_->pid, &impl_->status, 0);
-      impl_->ended = true;
-    }
-  }
+  for (const std::string& finding : endAndCheckRuns()) ADD_FAILURE() << finding;
   if (impl_->x) XCloseDisplay(impl_->x);
   impl_->x = nullptr;
   impl_->server.reset();
@@ -550,8 +542,111 @@ void GuiTest::TearDown() {
 
 bool GuiTest::running() {
   if (impl_->pid <= 0 || impl_->ended) return false;
-  if (waitpid(impl_->pid, &impl_->status, WNOHANG) == impl_->pid) impl_->ended = true;
+  if (waitpid(impl_->pid, &impl_->status, WNOHANG) == impl_->pid) {
+    impl_->ended = true;
+    impl_->endings[impl_->runs] = impl_->status;
+  }
   return !impl_->ended;
+}
+
+// ---- the end of the program ----
+
+namespace {
+
+// The button a person presses on a question that comes while the program
+// ends: No to saving or keeping something, else Yes, else OK.
+const Window* ExitAnswer(const Tree& t, const Window& box) {
+  bool keeps = false;
+  for (const Window* w : t.findAll(Match().inside(box)))
+    keeps = keeps || w->text.find("Save") != std::string::npos || w->text.find("Keep") != std::string::npos;
+  for (const char* button : {keeps ? "No" : "Yes", "OK"})
+    if (const Window* b = t.find(Match().withText(button).ofClass("Button").inside(box))) return b;
+  return nullptr;
+}
+
+std::string Ending(int status) {
+  if (WIFEXITED(status)) return "status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+  return "wait status " + std::to_string(status);
+}
+
+}  // namespace
+
+void GuiTest::endAsAPerson() {
+  if (impl_->x) shot("end");
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  // A dialog the test left open is closed first (the title bar's close
+  // button: Cancel), then the main frame.
+  Tree t = tree();
+  for (const Window* box = t.find(Match().ofClass("#32770").topLevel());
+       box && running() && std::chrono::steady_clock::now() < until;
+       box = t.find(Match().ofClass("#32770").topLevel())) {
+    impl_->log("close the dialog \"" + box->text + "\" left open");
+    closeRequest(*box);
+    const std::uint32_t closed = box->hwnd;
+    while (running() && std::chrono::steady_clock::now() < until && tree().byHandle(closed)) Breathe();
+    t = tree();
+  }
+  const Window* frame = t.mainFrame(frameTitle);
+  if (!frame || !running()) return;
+  impl_->log("close the main frame");
+  closeRequest(*frame);
+  std::uint32_t answered = 0;
+  // After a message that the program cannot end yet (OK its only answer)
+  // the frame is closed again once the message has gone.
+  bool again = false;
+  while (running() && std::chrono::steady_clock::now() < until) {
+    t = tree();
+    const Window* box = t.find(Match().ofClass("#32770").topLevel());
+    const Window* button = box && box->hwnd != answered ? ExitAnswer(t, *box) : nullptr;
+    if (button) {
+      std::string question;
+      for (const Window* w : t.findAll(Match().ofClass("Static").inside(*box))) question += " " + w->text;
+      impl_->log("answer" + question + ": " + button->text);
+      answered = box->hwnd;
+      again = Plain(button->text) == "OK";
+      click(*button);
+    } else if (!box && again) {
+      again = false;
+      if (const Window* frame = t.mainFrame(frameTitle)) {
+        impl_->log("close the main frame again");
+        closeRequest(*frame);
+      }
+    }
+    Breathe();
+  }
+}
+
+std::vector<std::string> GuiTest::endAndCheckRuns() {
+  std::vector<std::string> findings;
+  if (impl_->pid > 0 && running()) {
+    endAsAPerson();
+    if (!running()) impl_->log("the program ended");
+    if (running()) {
+      findings.push_back("run " + std::to_string(impl_->runs) + " did not end within " +
+                         std::to_string(static_cast<int>(deadline.count())) +
+                         " s of its main frame being closed (ended by the harness)");
+      std::ofstream(impl_->artifacts + "/ended.txt") << findings.back() << "\n";
+      if (impl_->x) picture("not-ended");
+      kill(impl_->pid, SIGKILL);
+      waitpid(impl_->pid, &impl_->status, 0);
+      impl_->ended = true;
+      impl_->endings[impl_->runs] = -1;
+    }
+  }
+  for (int run = impl_->checkedRuns + 1; run <= impl_->runs; ++run) {
+    const std::string name = "run " + std::to_string(run);
+    const auto ending = impl_->endings.find(run);
+    if (ending != impl_->endings.end() && ending->second != -1 &&
+        !(WIFEXITED(ending->second) && WEXITSTATUS(ending->second) == 0))
+      findings.push_back(name + " ended with " + Ending(ending->second));
+    const std::string report = zt::SanitizerReport(ReadFile(impl_->stderrFile(run)));
+    if (!report.empty())
+      findings.push_back(name + "'s error output (" + impl_->stderrFile(run) + ") holds a sanitizer report:\n" +
+                         report);
+  }
+  impl_->checkedRuns = impl_->runs;
+  return findings;
 }
 
 int GuiTest::waitExit() {
@@ -632,8 +727,8 @@ bool GuiTest::waitUntil(const std::function<bool(const Tree&)>& pred, const std:
     }
     Breathe();
   }
-  const std::string picture = impl_->x ? shot("timeout") : std::string();
-  ADD_FAILURE() << "no " << what << " within " << deadline.count() << " s (screenshot " << picture
+  const std::string screen = impl_->x ? picture("timeout") : std::string();
+  ADD_FAILURE() << "no " << what << " within " << deadline.count() << " s (screenshot " << screen
                 << "); visible windows:\n"
                 << t.describe();
   return false;
@@ -1066,6 +1161,11 @@ bool GuiTest::settle() {
 
 std::string GuiTest::shot(const std::string& step) {
   if (running()) settle();
+  return picture(step);
+}
+
+// The screen as it is, not waiting for the program (which may not answer).
+std::string GuiTest::picture(const std::string& step) {
   char number[8];
   std::snprintf(number, sizeof number, "%02d-", ++impl_->shots);
   const std::string path = impl_->artifacts + "/" + number + Sanitized(step) + ".png";

@@ -153,8 +153,8 @@ class GuiTest : public ::testing::Test {
   ~GuiTest() override;
   // Starts the X server and the program and waits for its main frame.
   void SetUp() override;
-  // Closes the program through its window (else ends it), keeps its
-  // output and a last screenshot, removes the sandbox.
+  // Ends the program and checks its runs (endAndCheckRuns; each finding
+  // fails the test), removes the sandbox.
   void TearDown() override;
 
   // Set in a derived fixture's constructor: the screen, extra environment
@@ -277,9 +277,18 @@ class GuiTest : public ::testing::Test {
   // and waits for its main frame; its output goes to zelt.<n>.stdout and
   // .stderr, which output() then reads.
   void restart();
+  // Ends a program still running as a person does (a last screenshot, a
+  // dialog left open closed, the main frame closed, each question on the way
+  // answered: No to saving or keeping, else Yes or OK), then checks every
+  // run of the test not checked before: each ended by itself (within
+  // `deadline` of the close), with status 0, and its error output holds no
+  // sanitizer report.  Answers what failed, one finding each.
+  std::vector<std::string> endAndCheckRuns();
 
  private:
   void launch();
+  void endAsAPerson();
+  std::string picture(const std::string& step);
   // Waits until input of that kind can reach the program; logs it.
   void beforePointer(const std::string& what);
   void beforeKeys(const std::string& what);

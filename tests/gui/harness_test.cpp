@@ -3,6 +3,9 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "harness.h"
 
 namespace {
@@ -19,6 +22,50 @@ TEST_F(GuiHarness, AClickOnAMenuBarItemOpensItsMenuAndEscapeClosesIt) {
   key("Escape");
   EXPECT_TRUE(waitUntil([](const gui::Tree& t) { return t.item("menu", "Open...") == nullptr; }, "the menu to close"));
   shot("closed");
+}
+
+// The check of how a program ended, over a program that ends wrongly on
+// purpose in each way the check looks for.
+class GuiHarnessEnding : public gui::GuiTest {
+ protected:
+  GuiHarnessEnding() {
+    program = ZELT_ENDING_PEER;
+    frameTitle = "Ending Peer";
+  }
+};
+
+TEST_F(GuiHarnessEnding, TheEndOfEachRunIsCheckedAndAFaultNamed) {
+  struct Case {
+    const char* word;
+    const char* finding;  // part of the one finding expected; null: none
+  } cases[] = {
+    {"", nullptr},
+    {"status", "run 2 ended with status 3"},
+#if defined(__SANITIZE_ADDRESS__)
+    // LeakSanitizer runs once the program ends by itself.
+    {"leak", "LeakSanitizer: detected memory leaks"},
+#endif
+    {"hang", "did not end within"},
+  };
+  const gui::Seconds started = deadline;
+  int run = 0;
+  for (const Case& c : cases) {
+    if (run++ > 0) {
+      args = {c.word};
+      restart();
+    }
+    // A program that never ends is given a shorter bound.
+    deadline = std::string(c.word) == "hang" ? gui::Seconds(10) : started;
+    const std::vector<std::string> findings = endAndCheckRuns();
+    deadline = started;
+    if (!c.finding) {
+      EXPECT_TRUE(findings.empty()) << c.word << ": " << ::testing::PrintToString(findings);
+      continue;
+    }
+    bool named = false;
+    for (const std::string& f : findings) named = named || f.find(c.finding) != std::string::npos;
+    EXPECT_TRUE(named) << c.word << ": " << ::testing::PrintToString(findings);
+  }
 }
 
 // The check of the message boxes' titles, on descriptions as the

@@ -216,8 +216,10 @@ TEST_F(Connection, AVetoOfTheSessionStartDisconnects) {
 TEST_F(Connection, DisconnectingTellsTheModulesFirstAndASecondConnectionWorks) {
   ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
   bool deletedBefore = true;
+  // The probe answers this disconnection only; TearDown's is answered plainly.
   a.Of("module").On("OnTargetDisconnect",
                     dbgtest::Reply{S_OK, {}, [&] { deletedBefore = maker_->calls.back() == "DeleteTetherObject"; }});
+  a.Of("module").On("OnTargetDisconnect", S_OK);
   host_->ClearNotifications();
   ASSERT_EQ(imanager()->Disconnect(), S_OK);
   EXPECT_FALSE(deletedBefore);
@@ -755,6 +757,7 @@ TEST_F(RealFactory, TheActiveProfileConnectsTheLocalTargetObject) {
   int closedBefore = -1;
   a.Of("module").On("OnTargetDisconnect",
                     dbgtest::Reply{S_OK, {}, [&] { closedBefore = front_->Count("DisConnect"); }});
+  a.Of("module").On("OnTargetDisconnect", S_OK);
   host_->ClearNotifications();
   ASSERT_EQ(imanager()->Disconnect(), S_OK);
   EXPECT_EQ(closedBefore, 0);

@@ -487,8 +487,10 @@ bool OERegExp::RunChain(const char* node) {
     overflow_ = true;
     return false;
   }
-  const char probe = 0;
-  if (stackFloor_ != nullptr ? &probe < stackFloor_ : depth_ > kFallbackDepth) {
+  // The frame's own address, not a local's: a sanitizer may keep locals
+  // off the thread's stack.
+  const char* here = static_cast<const char*>(__builtin_frame_address(0));
+  if (stackFloor_ != nullptr ? here < stackFloor_ : depth_ > kFallbackDepth) {
     overflow_ = true;  // abandons the whole match
     return false;
   }

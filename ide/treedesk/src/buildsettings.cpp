@@ -5,19 +5,12 @@
 #include "kitbag/program.h"
 #include "oleaut/ccomvariant.h"
 #include "prjsvc.h"
+#include "settings/service.h"
 #include "win/module.h"
 
 namespace treedesk {
 
 namespace {
-
-// The family add-ins' service: its first own member shows the dialog.
-struct IBuildSettingsService : public IDispatch {
-  virtual HRESULT ShowBuildSettings() = 0;
-
- protected:
-  ~IBuildSettingsService() = default;
-};
 
 struct Family {
   LONG code;
@@ -27,14 +20,11 @@ struct Family {
 };
 
 constexpr Family kFamilies[] = {
-    {kFamilyQuor, "\\system\\Target_Dependent\\OptDeckQuor.tlb", "OptDeckQuor.Service",
-     zc::MakeGuid("{80BAEB03-404C-11D4-B79A-77E35004F835}")},
-    {kFamilyKavel, "\\system\\Target_Dependent\\OptDeckKavel.tlb", "OptDeckKavel.Service",
-     zc::MakeGuid("{D949D3D7-E45B-4D88-B198-68BD049A3800}")},
+    {kFamilyQuor, "\\system\\Target_Dependent\\OptDeckQuor.tlb", "OptDeckQuor.Service", settings::IID_IServiceQuor},
+    {kFamilyKavel, "\\system\\Target_Dependent\\OptDeckKavel.tlb", "OptDeckKavel.Service", settings::IID_IServiceKavel},
     {kFamilyKavelSA1, "\\system\\Target_Dependent\\OptDeckKavelSA1.tlb", "OptDeckKavelSA1.Service",
-     zc::MakeGuid("{1070ADBF-B503-4F47-AA67-7347E2337D11}")},
-    {kFamilyVorn, "\\system\\Target_Dependent\\OptDeck.tlb", "OptDeck.Service",
-     zc::MakeGuid("{80BAEB03-404C-11D4-B79A-000001002264}")},
+     settings::IID_IServiceKavelSA1},
+    {kFamilyVorn, "\\system\\Target_Dependent\\OptDeck.tlb", "OptDeck.Service", settings::IID_IServiceVorn},
 };
 
 const Family& FamilyOf(LONG code) {
@@ -94,7 +84,7 @@ LONG CPrjSvc::BindBuildSettings(LONG code, LONG cookie) {
     host->Disconnect(cookie, &result);
     return 0;
   }
-  IBuildSettingsService* service = nullptr;
+  settings::IService* service = nullptr;
   HRESULT answer = 0;
   if (SUCCEEDED(object->QueryInterface(family.service, reinterpret_cast<void**>(&service))) && service) {
     answer = service->ShowBuildSettings();

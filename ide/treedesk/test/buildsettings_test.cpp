@@ -10,21 +10,23 @@
 #include "sampletree.h"
 #include "oleaut/ccomvariant.h"
 #include "prjsvc.h"
+#include "settings/service.h"
+#include "testkit/fakedispatch.h"
 #include "testkit/sandbox.h"
 #include "win/module.h"
 
 namespace {
 
-constexpr IID kKavelSettings = zc::MakeGuid("{D949D3D7-E45B-4D88-B198-68BD049A3800}");
-
-// A family add-in's service: its dialog answers `answer`.
-class SettingsService : public tdtest::StackDispatch<IDispatch> {
+// The Kavel family add-in's service: its dialog answers `answer`.
+class SettingsService : public zt::FakeDispatch<settings::IService> {
  public:
-  SettingsService() { alsoAnswers = kKavelSettings; }
-  virtual HRESULT ShowBuildSettings() {
+  SettingsService() : FakeDispatch(settings::IID_IServiceKavel) {}
+  HRESULT ShowBuildSettings() override {
     log->push_back("ShowBuildSettings");
     return answer;
   }
+  HRESULT LacksNbOption(BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT ShowNotSupported() override { return E_NOTIMPL; }
   std::vector<std::string>* log = nullptr;
   HRESULT answer = S_OK;
 };

@@ -122,8 +122,7 @@ BOOL CWinApp::InitApplication() {
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::ExitInstance() {
-  if (!m_pCmdInfo || (m_pCmdInfo->m_nShellCommand != CCommandLineInfo::AppRegister &&
-                      m_pCmdInfo->m_nShellCommand != CCommandLineInfo::AppUnregister)) {
+  if (m_nShellCommandDone != CCommandLineInfo::AppRegister && m_nShellCommandDone != CCommandLineInfo::AppUnregister) {
     SaveStdProfileSettings();
   }
   return static_cast<int>(m_msgCur.wParam);
@@ -432,7 +431,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
 }
 
 BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo) {
-  m_pCmdInfo = &rCmdInfo;
+  m_nShellCommandDone = rCmdInfo.m_nShellCommand;
   switch (rCmdInfo.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
       if (!OnCmdMsg(ID_FILE_NEW, 0, nullptr, nullptr)) OnFileNew();

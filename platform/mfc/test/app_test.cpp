@@ -151,6 +151,44 @@ TEST_F(MfcApp, CommandLineParsing) {
   EXPECT_EQ(printTo.m_strPortName, CString("LPT1"));
 }
 
+// InitInstance's command-line object is a local: ExitInstance, long after
+// it died, still knows that a register or unregister run saves no profile.
+class ShellCommandApp : public CWinApp {
+ public:
+  ShellCommandApp(const char* line) : CWinApp("Shell"), line_(line) {}
+  BOOL InitInstance() override {
+    SetRegistryKey("Vendor");
+    LoadStdProfileSettings(4);
+    AddToRecentFileList("C:\\docs\\kept.txt");
+    m_lpCmdLine = line_.data();
+    CCommandLineInfo info;
+    ParseCommandLine(info);
+    ProcessShellCommand(info);
+    // The caller may reuse its object; the processed command stays.
+    info.m_nShellCommand = CCommandLineInfo::FileNew;
+    return TRUE;
+  }
+
+ private:
+  std::string line_;
+};
+
+TEST_F(MfcApp, ExitAfterAShellCommandSavesTheProfileUnlessItRegistered) {
+  const struct {
+    const char* line;
+    bool saves;
+  } cases[] = {{"/Regserver", false}, {"/Unregserver", false}, {"/dde", true}};
+  for (const auto& c : cases) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Vendor\\Shell\\Recent File List");
+    {
+      ShellCommandApp app(c.line);
+      ASSERT_TRUE(app.InitInstance());
+      app.ExitInstance();
+    }
+    EXPECT_EQ(RegText("Software\\Vendor\\Shell\\Recent File List", "File1") == "C:\\docs\\kept.txt", c.saves) << c.line;
+  }
+}
+
 TEST_F(MfcApp, ShellFileTypesAreRegistered) {
   CWinApp app("Types");
   auto* t = new CMultiDocTemplate(300, nullptr, nullptr, nullptr);

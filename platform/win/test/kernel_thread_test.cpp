@@ -237,14 +237,14 @@ TEST(KernelThread, BeginThreadEx) {
   CloseHandle(th);
 }
 
-// Records whether a local lies within the thread's reported stack limits
-// and how large the stack is.
+// Records whether the function's frame lies within the thread's reported
+// stack limits and how large the stack is.  The frame, not a local: under
+// AddressSanitizer's stack-use-after-return check locals live off the stack.
 DWORD ReportStackLimits(LPVOID arg) {
   auto* out = static_cast<ULONG_PTR*>(arg);
-  int local = 0;
   ULONG_PTR low = 0, high = 0;
   GetCurrentThreadStackLimits(&low, &high);
-  auto at = reinterpret_cast<ULONG_PTR>(&local);
+  auto at = reinterpret_cast<ULONG_PTR>(__builtin_frame_address(0));
   out[0] = low < at && at < high;
   out[1] = high - low;
   return 0;

@@ -1,5 +1,5 @@
-// The reader object's own state: load parameters and stamp, the stored
-// texts and the reporting of errors to SymStore's error-report thread.
+// The reader object's load stamps and the reporting of errors to
+// SymStore's error-report thread.
 #include "symbols/omf.h"
 
 #include <atomic>
@@ -11,33 +11,6 @@
 
 Omf::Omf(int posting) : m_posting(posting) {
   if (m_posting) m_errorEvent = OpenEventA(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, SymStoreErrorEventName());
-}
-
-Omf::~Omf() {
-  if (m_errorEvent != nullptr) CloseHandle(m_errorEvent);
-}
-
-int Omf::Reload() { return Load(m_params); }
-
-void Omf::SetLoadParameters(const LoadParameters& params) {
-  m_params = params;
-  m_path = params.path;
-}
-
-std::int32_t Omf::GetLoadStamp() { return m_loadStamp; }
-
-int Omf::Reserved1() { return 0; }
-
-int Omf::Reserved2(DWORD, DWORD) { return 0; }
-
-void Omf::SetBasePath(LPCSTR text) { m_basePath = text ? text : ""; }
-
-void Omf::SetAlternatePath(LPCSTR text) { m_noteText = text ? text : ""; }
-
-LPCSTR Omf::FormatFileOffset() {
-  static CString shared;
-  shared.Format("ofs:0x%08lX", static_cast<DWORD>(m_offset));
-  return shared;
 }
 
 std::int32_t Omf::NextLoadStamp() {

@@ -1,7 +1,10 @@
 // Starting an installed program as a user's shell would: a path, its
-// words, exactly the given environment, a current folder, and standard
-// output and error together in one log file.
+// words, exactly the given environment (and the test run's sanitizer
+// settings), a current folder, and standard output and error together in
+// one log file.  A sanitizer's report in that output fails the test.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/sanitizers.h"
 #include "win/file.h"
 #include "win/handles.h"
 #include "win/kernel.h"
@@ -49,7 +53,8 @@ inline Outcome RunProgram(const std::string& path, const std::vector<std::string
   PROCESS_INFORMATION info{};
   zw::ChildStdio stdio;
   stdio.output = stdio.error = out;
-  o.started = zw::CreateProcessArgv(path, argv, &env, zw::ToWindows(folder.string()), stdio, &info);
+  const std::vector<std::string> childEnv = zt::WithSanitizerEnvironment(env);
+  o.started = zw::CreateProcessArgv(path, argv, &childEnv, zw::ToWindows(folder.string()), stdio, &info);
   CloseHandle(out);
   if (!o.started) return o;
   if (WaitForSingleObject(info.hProcess, limitMs) != WAIT_OBJECT_0) {
@@ -65,6 +70,8 @@ inline Outcome RunProgram(const std::string& path, const std::vector<std::string
   o.signalled = (code & 0xC0000000u) == 0xC0000000u;
   o.status = o.signalled ? -1 : static_cast<int>(code);
   o.text = ReadAll(log);
+  const std::string report = zt::SanitizerReport(o.text);
+  EXPECT_TRUE(report.empty()) << path << " (log " << log.string() << "):\n" << report;
   return o;
 }
 

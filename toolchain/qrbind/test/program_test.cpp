@@ -12,6 +12,7 @@
 #include "win/file.h"
 #include "win/kernel.h"
 #include "win/process.h"
+#include "testkit/sanitizers.h"
 #include "testkit/wait.h"
 
 namespace qrbind_test {
@@ -59,13 +60,16 @@ class LinkProgram : public LinkerTest {
     CloseHandle(pi.hThread);
     r.out = sandbox().readFile("cap/out");
     r.err = sandbox().readFile("cap/err");
+    const std::string report = zt::SanitizerReport(r.err);
+    EXPECT_TRUE(report.empty()) << report;
     return r;
   }
   ProgramResult run(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"qrbind"};
     argv.insert(argv.end(), args.begin(), args.end());
-    return finish(start(argv, {"TMP=" + sandbox().tempDir()}));
+    return finish(start(argv, zt::WithSanitizerEnvironment({"TMP=" + sandbox().tempDir()})));
   }
+  // The block is the program's words: it takes no sanitizer settings.
   ProgramResult runBlock(const std::vector<std::string>& block) { return finish(start({"qrbind", "-z@"}, block)); }
 };
 
@@ -125,7 +129,8 @@ TEST_F(LinkProgram, InterruptRemovesTheTemporaries) {
   // Opening a pipe without a writer blocks the run while it classifies it,
   // with the message temporary already made by the warning before.
   ASSERT_EQ(mkfifo(sandbox().native("work/pipe.rel").c_str(), 0600), 0);
-  PROCESS_INFORMATION pi = start({"qrbind", "-T", "-T", "pipe.rel"}, {"TMP=" + sandbox().tempDir()});
+  PROCESS_INFORMATION pi =
+      start({"qrbind", "-T", "-T", "pipe.rel"}, zt::WithSanitizerEnvironment({"TMP=" + sandbox().tempDir()}));
   zt::WaitUntil([&] { return !tempFiles().empty(); });
   const pid_t pid = static_cast<pid_t>(GetProcessId(pi.hProcess));
   if (tempFiles().size() != 1u) {

@@ -8,10 +8,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "testkit/sandbox.h"
+#include "testkit/sanitizers.h"
 #include "testkit/wait.h"
 #include "testkit/xvfb.h"
 
@@ -25,6 +27,17 @@ namespace fs = std::filesystem;
 
 class TsDisplay : public zt::SandboxTest {
  protected:
+  // What every program of the case wrote to its error output is kept with
+  // the pictures and holds no sanitizer report.
+  void TearDown() override {
+    if (sandbox().exists("stderr.txt")) {
+      const std::string err = sandbox().readFile("stderr.txt");
+      std::ofstream(ArtifactDir() / "timelinescope.stderr", std::ios::binary) << err;
+      const std::string report = zt::SanitizerReport(err);
+      EXPECT_TRUE(report.empty()) << "TimelineScope's error output holds a sanitizer report:\n" << report;
+    }
+    zt::SandboxTest::TearDown();
+  }
   // The tracker's golden data file and its object list, side by side.
   void CopyGoldenTrack() {
     const fs::path set = fs::path(ZELT_SOURCE_DIR) / "windows/osmoview/testdata/tracker";

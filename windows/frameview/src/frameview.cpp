@@ -244,7 +244,8 @@ BOOL CFrameView::FindFrameEvent(const FrameRecord& frame, ULONG& found) const {
     if (frame.line > 0 && events->GetEventSourceLines(event, &line, &lineEnd) == S_OK) {
       BSTR file = nullptr;
       events->GetEventSourceFile(event, &file);
-      match = line == frame.line && strcasecmp(TakeText(file).c_str(), frame.sourceFile.c_str()) == 0;
+      const std::string path = TakeText(file);  // freed whatever the line
+      match = line == frame.line && strcasecmp(path.c_str(), frame.sourceFile.c_str()) == 0;
     } else {
       LONG start = 0, end = 0;
       match = SUCCEEDED(events->GetEventAddressRange(event, &start, &end)) && SameAddress(start, frame.address);

@@ -127,6 +127,10 @@ TEST_F(CallStackTest, FrameEventsDecideTheBreakpointCommands) {
   EXPECT_FALSE(view->Enabled(39516));  // running to the innermost frame
   EXPECT_TRUE(view->Enabled(38926));
   EXPECT_FALSE(view->Enabled(38927));
+  // An event on another line of the frame's file is not the frame's (and its
+  // file name, asked for all the same, is let go: LeakSanitizer).
+  target_->events = {{6, 0x1280, 40, "C:\\work\\src\\g.c", 0}};
+  EXPECT_FALSE(view->Enabled(38927));
   target_->events = {{7, 0x1204, 12, "c:\\WORK\\src\\G.C", 0}};
   EXPECT_TRUE(view->Enabled(38927));
   EXPECT_FALSE(view->Enabled(38926));

@@ -157,7 +157,6 @@ class CWinApp : public CWinThread {
   LPCSTR m_pszRegistryKey = nullptr;
   CDocManager* m_pDocManager = nullptr;
   CRecentFileList* m_pRecentFileList = nullptr;
-  CCommandLineInfo* m_pCmdInfo = nullptr;
   UINT m_nNumPreviewPages = 0;
 
   // Profile functions use HKEY_CURRENT_USER\Software\<key>\<app>\<section>
@@ -190,6 +189,9 @@ class CWinApp : public CWinThread {
 
   // The words of m_lpCmdLine (Windows quoting rules).
   void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+  // Carries out rCmdInfo's shell command. The application keeps only the
+  // command (ExitInstance saves no profile after a register or unregister),
+  // never the caller's object, which is usually a local of InitInstance.
   BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
   void EnableShellOpen();
   void RegisterShellFileTypes(BOOL bCompat = FALSE);
@@ -229,6 +231,9 @@ class CWinApp : public CWinThread {
   ATOM m_atomSystemTopic = 0;
 
  protected:
+  // The last shell command ProcessShellCommand carried out (FileNothing
+  // before any).
+  int m_nShellCommandDone = CCommandLineInfo::FileNothing;
   CString m_strAppName;
   CString m_strExeName;
   CString m_strProfileName;

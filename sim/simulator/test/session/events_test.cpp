@@ -79,9 +79,11 @@ TEST_F(EventsTest, AddEventByTypeSelector) {
     } else {
       ASSERT_NE(nullptr, e) << c.selector;
       EXPECT_EQ(c.kind, e->getKind());
-      EXPECT_EQ(1u, e->first.cls);  // code 2: v != B
-      EXPECT_EQ(2u, e->first.operation);
-      EXPECT_EQ(0x1000u, e->first.b);
+      // The condition records are packed: the checks compare copies, never
+      // references to their fields.
+      EXPECT_EQ(1u, std::uint32_t{e->first.cls});  // code 2: v != B
+      EXPECT_EQ(2u, std::uint32_t{e->first.operation});
+      EXPECT_EQ(0x1000u, std::uint32_t{e->first.b});
       EXPECT_EQ(1u, e->passCount);
     }
     ++id;
@@ -109,7 +111,7 @@ TEST_F(EventsTest, RegisterEventsByTableRow) {
   ASSERT_NE(nullptr, e);
   EXPECT_EQ(4, e->getKind());
   EXPECT_EQ("A", e->registerName);
-  EXPECT_EQ(0x5Au, e->first.a);
+  EXPECT_EQ(0x5Au, std::uint32_t{e->first.a});
   d[3] = 218 & 0xFF;
   d[4] = 0;
   EXPECT_EQ(-35, AddEventQuor2(8, d, &status_));

@@ -1,0 +1,31 @@
+# A test that runs one program: it passes only when the program ends with
+# status 0, its output (standard output and error) matches PASS when given,
+# and that output holds no sanitizer report.
+#   cmake [-DPASS=<regex>] -P checkedrun.cmake <program> [<words>...]
+set(command)
+set(taking FALSE)
+foreach(i RANGE 1 ${CMAKE_ARGC})
+  if(i EQUAL CMAKE_ARGC)
+    break()
+  endif()
+  if(taking)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} MATCHES "checkedrun\\.cmake$")
+    set(taking TRUE)
+  endif()
+endforeach()
+if(NOT command)
+  message(FATAL_ERROR "checkedrun: no program given")
+endif()
+execute_process(COMMAND ${command} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE output)
+message("${output}")
+if(NOT status STREQUAL "0")
+  message(FATAL_ERROR "checkedrun: ${command} ended with ${status}")
+endif()
+if(DEFINED PASS AND NOT output MATCHES "${PASS}")
+  message(FATAL_ERROR "checkedrun: the output does not match ${PASS}")
+endif()
+# What AddressSanitizer, LeakSanitizer and UBSan print for a finding.
+if(output MATCHES "(ERROR|WARNING): (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer)|runtime error: |LeakSanitizer has encountered")
+  message(FATAL_ERROR "checkedrun: the output holds a sanitizer report")
+endif()
