@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "debugwindows.h"
 #include "harness.h"
 
 namespace gui {
@@ -262,6 +263,119 @@ class NewProjectTest : public GuiTest {
         },
         "the Save button"));
     click(*button);
+  }
+  // The wizard's sheet: the top-level dialog with the wizard's buttons.
+  // The builder's question about out-of-date files is answered No (the
+  // program was built).
+  std::optional<Window> WizardSheet() {
+    std::optional<Window> sheet;
+    waitUntil(
+        [&](const Tree& t) {
+          if (AnswerNoToTheBuilder(t)) return false;
+          for (const Window* w : t.findAll(Match().ofClass("#32770").topLevel()))
+            if (t.find(Match().withText("Next >").ofClass("Button").inside(*w)) ||
+                t.find(Match().withText("Finish").ofClass("Button").inside(*w))) {
+              sheet = *w;
+              return true;
+            }
+          return false;
+        },
+        "the settings wizard");
+    return sheet;
+  }
+  bool AnswerNoToTheBuilder(const Tree& t) {
+    if (const Window* build = t.find(Match().withText("Build").ofClass("#32770").topLevel()))
+      if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*build))) {
+        click(*no);
+        return true;
+      }
+    return false;
+  }
+
+  void WalkTheSettingsWizardOnTheSimulator() {
+    const auto sheet = WizardSheet();
+    ASSERT_TRUE(sheet) << tree().describe() << output();
+    ASSERT_TRUE(waitWindow(Match().withId(10405).withText("Simulator").inside(*sheet))) << tree().describe();
+    shot("settings wizard");
+    const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*sheet));
+    ASSERT_TRUE(next);
+    click(*next);
+    // The processor page: VornD2, whose ROM at 0xFE0000 holds the blank
+    // project's program.
+    const auto list = waitWindow(Match().withId(10496).ofClass("ComboBox").inside(*sheet));
+    ASSERT_TRUE(list) << tree().describe() << output();
+    std::optional<gui::Item> processor;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const gui::Item& i : t.items)
+            if (i.kind == "listitem" && i.text == "VornD2") {
+              processor = i;
+              return true;
+            }
+          click(*list);
+          settle();
+          return false;
+        },
+        "the processor list dropped"))
+        << tree().describe();
+    click(*processor);
+    ASSERT_TRUE(waitWindow(Match().withId(10496).withText(processor->text).inside(*sheet)));
+    shot("processor chosen");
+    // Page by page to the last, which finishes.
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* finish = t.find(Match().withText("Finish").ofClass("Button").inside(*sheet));
+          if (finish && finish->visible && finish->enabled) return true;
+          if (const Window* more = t.find(Match().withText("Next >").ofClass("Button").inside(*sheet));
+              more && more->visible && more->enabled) {
+            click(*more);
+            settle();
+          }
+          return false;
+        },
+        "the wizard's Finish"))
+        << tree().describe() << output();
+    shot("last page");
+    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*sheet));
+    ASSERT_TRUE(finish);
+    click(*finish);
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(sheet->hwnd) == nullptr; }, "the wizard closed"))
+        << output();
+  }
+  // A source of the project opened from the file view and maximized (the
+  // new profile's coverage window shares the frame), the caret put on a
+  // line by a click; one that came before the window settled is repeated.
+  void CaretOnSourceLine(const std::string& file, int line) {
+    const auto source = fileViewRow(file);
+    ASSERT_TRUE(source) << tree().describe();
+    doubleClick(source->rect.center());
+    std::optional<Item> maximize;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          if (const Window* w = Child(t, file))
+            for (const Item* i : t.itemsOf(w->hwnd))
+              if (i->kind == "caption" && i->text == "maximize") maximize = *i;
+          return maximize.has_value();
+        },
+        "the source window's maximize box"))
+        << tree().describe();
+    click(*maximize);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* w = Child(t, file);
+          if (!w) return false;
+          bool maximized = false;
+          for (const Item* i : t.itemsOf(w->hwnd)) maximized |= i->kind == "caption" && i->text == "restore";
+          if (!maximized) return false;
+          for (const Item* i : Lines(t, w))
+            if (i->hot && i->index == line) return true;
+          for (const Item* i : Lines(t, w))
+            if (i->index == line) click(gui::Point{i->rect.left + 40, i->rect.center().y});
+          settle();
+          return false;
+        },
+        "the caret on line " + std::to_string(line) + " of " + file))
+        << tree().describe();
   }
   // A simulator profile beside the project, added through the debugger
   // tree's context menu: the first profile becomes the active one.

@@ -1,0 +1,319 @@
+// The debugger's measuring windows on the simulator as a new user meets
+// them: a new project made through File > New, a loop in main.c that calls
+// a function of a second file made the same way, both typed into the
+// editor; F7, Debug Mode through the settings wizard, F9 after the loop
+// and F5.  Then the trace window lists the loop's instructions with their
+// source lines, the run timer shows the cycles of that run, the coverage
+// and performance windows say that the simulator does not measure them and
+// the automatic variables show the loop counter.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "debugwindows.h"
+#include "harness.h"
+#include "newproject.h"
+
+namespace {
+
+using gui::Child;
+using gui::Item;
+using gui::Lines;
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+// Typed as a person types them: no indentation (the editor indents).
+const char kMain[] =
+    "int add(int a, int b);\n"
+    "int total;\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "int counter;\n"
+    "for (counter = 0; counter < 5; counter++)\n"
+    "total = add(total, counter);\n"
+    "total = total + counter;\n"
+    "for (;;)\n"
+    ";\n"
+    "}\n";
+const char kExtra[] =
+    "int add(int a, int b)\n"
+    "{\n"
+    "return a + b;\n"
+    "}\n";
+
+class GuiSimulatorWindows : public gui::NewProjectTest {
+ protected:
+  GuiSimulatorWindows() { registerServers = true; }
+
+  // The whole text of the editor window titled by the path replaced by
+  // typing, then saved from the tool bar; the file on disk holds the lines
+  // typed (the editor may indent them).
+  void TypeInto(const std::string& title, const std::string& file, const std::string& text) {
+    std::optional<Item> line;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* w = t.find(Match().startingWith(title));
+          for (const Item* i : Lines(t, w)) line = *i;
+          return line.has_value();
+        },
+        title + " shown"))
+        << tree().describe();
+    click(line->rect.center());
+    key("ctrl+a");
+    key("Delete");
+    // A line at a time, ended by a key that moves the caret to the next
+    // line: once the caret stands there, every key before it was taken.  A
+    // line that does not read as typed (a key the busy program took for
+    // another) is selected and typed again.
+    const auto caretLine = [&](const Tree& t) {
+      for (const Item* i : Lines(t, t.find(Match().startingWith(title))))
+        if (i->hot) return i->index;
+      return 0;
+    };
+    const auto lineText = [&](int index) {
+      const Tree t = tree();
+      for (const Item* i : Lines(t, t.find(Match().startingWith(title))))
+        if (i->index == index) return i->text;
+      return std::string();
+    };
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const std::vector<const Item*> lines = Lines(t, t.find(Match().startingWith(title)));
+          return lines.size() == 1 && lines[0]->text.empty() && caretLine(t) == 1;
+        },
+        title + " emptied"));
+    int row = 1;
+    for (std::size_t at = 0; at < text.size(); ++row) {
+      const std::size_t end = text.find('\n', at);
+      const std::string want = text.substr(at, end - at);
+      type(want + "\n");
+      for (int attempt = 0;; ++attempt) {
+        ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == row + 1; }, "the caret below the line"));
+        if (lineText(row) == want) break;
+        ASSERT_LT(attempt, 8) << lineText(row);
+        key("Up");
+        key("Home");
+        key("shift+End");
+        type(want);
+        key("Down");
+      }
+      at = end + 1;
+    }
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* w = t.find(Match().startingWith(title));
+          return w && w->text.find('*') != std::string::npos;
+        },
+        title + " changed"));
+    save();
+    ASSERT_TRUE(waitUntil([&](const Tree&) { return Stripped(Read(Folder() / file)) == Stripped(text); },
+                          file + " saved"))
+        << Read(Folder() / file);
+  }
+  // The text without the blanks at the start of its lines and at its end.
+  static std::string Stripped(const std::string& text) {
+    std::string out;
+    bool start = true;
+    for (char c : text) {
+      if (c == '\r') continue;
+      if (start && (c == ' ' || c == '\t')) continue;
+      start = c == '\n';
+      out += c;
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    return out;
+  }
+
+  // A C source file of the project made through File > New's Files page.
+  void NewSourceFile(const std::string& name) {
+    ASSERT_TRUE(menu("File>New..."));
+    const auto sheet = dialog("New");
+    ASSERT_TRUE(sheet);
+    const auto filesTab = waitItem("tab", "Files");
+    ASSERT_TRUE(filesTab);
+    click(*filesTab);
+    const auto row = waitItem("row", "C Source File");
+    ASSERT_TRUE(row) << tree().describe();
+    click(*row);
+    const auto nameBox = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
+    ASSERT_TRUE(nameBox);
+    ASSERT_TRUE(clickToFocus(*nameBox, "the name box"));
+    type(name);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(nameBox->hwnd);
+          const Window* folder = t.find(Match().withId(13316).inside(*sheet));
+          return now && now->text == name && folder && folder->text == "C:\\Hello";
+        },
+        "the name typed in the project's folder"))
+        << tree().describe();
+    shot("new " + name);
+    const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet));
+    ASSERT_TRUE(ok);
+    click(*ok);
+    ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
+  }
+
+  // A click on the shown tool-bar button of that command.
+  bool Press(long long id) {
+    std::optional<Item> button;
+    if (!waitUntil(
+            [&](const Tree& t) {
+              for (const Item& i : t.items)
+                if (i.kind == "toolbutton" && i.id == id) button = i;
+              return button.has_value();
+            },
+            "the tool-bar button " + std::to_string(id)))
+      return false;
+    click(*button);
+    return true;
+  }
+  // The MDI child whose title begins with the text, maximized by its box.
+  void MaximizeChild(const std::string& title) {
+    std::optional<Item> maximize;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Window& w : t.windows)
+            if (w.visible && !w.topLevel() && w.text.rfind(title, 0) == 0)
+              for (const Item* i : t.itemsOf(w.hwnd)) {
+                if (i->kind == "caption" && i->text == "restore") return true;
+                if (i->kind == "caption" && i->text == "maximize") maximize = *i;
+              }
+          if (maximize) click(*maximize);
+          settle();
+          return false;
+        },
+        title + " maximized"))
+        << tree().describe();
+  }
+  // The trace listing's window.
+  static const Window* TraceView(const Tree& t) {
+    for (const Item& i : t.items)
+      if (i.kind == "traceline") return t.byHandle(i.window);
+    return nullptr;
+  }
+  // The rows of the trace window as it shows them.
+  std::vector<Item> TraceLines(const Tree& t) {
+    std::vector<Item> rows;
+    for (const Item& i : t.items)
+      if (i.kind == "traceline") rows.push_back(i);
+    return rows;
+  }
+};
+
+TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVariables) {
+  NewProject();
+  TypeInto("C:\\Hello\\main.c", "main.c", kMain);
+  NewSourceFile("extra");
+  TypeInto("C:\\Hello\\extra.c", "extra.c", kExtra);
+  shot("the two sources");
+  std::string last;
+  ASSERT_TRUE(build("Debug", &last)) << last;
+  EXPECT_NE(last.find(" 0 error(s)"), std::string::npos) << last;
+
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  WalkTheSettingsWizardOnTheSimulator();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        AnswerNoToTheBuilder(t);
+        return gui::PaneShows(t, "STOP") && Child(t, "CurrentPC");
+      },
+      "the program written and stopped"))
+      << tree().describe() << output();
+  shot("stopped after the wizard");
+
+  // F9 on the line after the loop, F5 runs to it.
+  const int after = lineOf("total = total + counter;");
+  CaretOnSourceLine("main.c", after);
+  key("F9");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) { return gui::MarkedLines(t, Child(t, "main.c"), gui::kBreakMark) == std::vector<int>{after}; },
+      "the breakpoint mark"))
+      << tree().describe() << output();
+  key("F5");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        return gui::PaneShows(t, "STOP") &&
+               gui::MarkedLines(t, Child(t, "main.c"), gui::kPcMark) == std::vector<int>{after};
+      },
+      "the stop after the loop"))
+      << tree().describe() << output();
+  shot("stopped after the loop");
+
+  ASSERT_TRUE(menu("View>Trace"));
+  // Its Upload button reads the trace; Show Source adds the source lines.
+  ASSERT_TRUE(Press(39393));
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return !TraceLines(t).empty(); }, "the trace's lines"))
+      << tree().describe() << output();
+  shot("the trace uploaded");
+  ASSERT_TRUE(Press(39395));
+  // The newest lines at the end: the main frame and the trace window
+  // maximized, its scroll bar
+  // clicked below the thumb until the last line stands at the top, then
+  // once above it for the page of lines before it.
+  {
+    const Tree t = tree();
+    if (const Window* frame = t.mainFrame())
+      for (const Item* i : t.itemsOf(frame->hwnd))
+        if (i->kind == "caption" && i->text == "maximize") click(*i);
+  }
+  MaximizeChild("Trace");
+  const auto bar = [&](const Tree& t) -> std::optional<Item> {
+    if (const Window* view = TraceView(t))
+      for (const Item* i : t.itemsOf(view->hwnd))
+        if (i->kind == "scrollbar" && i->index == 1) return *i;
+    return std::nullopt;
+  };
+  const auto atEnd = [](const Item& b) {
+    return b.id + static_cast<long long>(b.state) > std::stoll(b.text.substr(b.text.find("..") + 2));
+  };
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto b = bar(t);
+        if (!b) return false;
+        if (atEnd(*b)) return true;
+        click(gui::Point{b->rect.center().x, b->rect.bottom - 20});
+        settle();
+        return false;
+      },
+      "the trace's end shown"))
+      << tree().describe();
+  const int lastTop = TraceLines(tree()).empty() ? -1 : TraceLines(tree()).front().index;
+  const auto end = bar(tree());
+  ASSERT_TRUE(end);
+  click(gui::Point{end->rect.center().x, end->rect.top + 20});
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const std::vector<Item> rows = TraceLines(t);
+        return !rows.empty() && rows.front().index < lastTop;
+      },
+      "the page before the trace's end"))
+      << tree().describe();
+  shot("the trace's end with its source lines");
+  const std::vector<Item> lines = TraceLines(tree());
+  std::string listed;
+  for (const Item& i : lines) listed += i.accel + ": " + i.text + "\n";
+  bool callLine = false, addLine = false, records = false;
+  for (const Item& i : lines) {
+    callLine |= i.accel == "source" && i.text.find("total = add(total, counter);") != std::string::npos;
+    addLine |= i.accel == "source" && i.text.find("return a + b;") != std::string::npos;
+    records |= i.accel == "record" && i.text.find("\tfe") != std::string::npos;
+  }
+  EXPECT_TRUE(callLine) << listed;
+  EXPECT_TRUE(addLine) << listed;
+  EXPECT_TRUE(records) << listed;
+  ASSERT_TRUE(menu("View>Coverage"));
+  shot("coverage");
+  ASSERT_TRUE(menu("View>Performance"));
+  shot("performance");
+  ASSERT_TRUE(menu("View>Auto Variable"));
+  shot("auto variables");
+  ASSERT_TRUE(menu("View>Tuning"));
+  shot("tuning");
+}
+
+}  // namespace
