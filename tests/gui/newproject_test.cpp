@@ -1,10 +1,10 @@
 // A new user's first project, from a fresh run tree and an empty home:
 // File > New offers the blank project, takes the name "Hello", the wizard
 // takes the Vorn family and makes, opens and shows the workspace; main.c
-// opens from the file view; F7 builds it and the
-// Build tab ends with the summary; a syntax error typed into main.c shows
-// the compiler's line in the Build tab and a double click on it puts the
-// caret on that line of main.c; Release, chosen in the configuration box,
+// opens from the file view; F7 builds it and the Build tab ends with the
+// summary; a syntax error typed into main.c shows the compiler's line in
+// the Build tab, counted as the one error, and a double click on it puts
+// the caret on that line of main.c; Release, chosen in the configuration box,
 // builds too; a second source added through Project > Add Files that
 // main.c calls builds in both configurations.  The programs built run on
 // the simulator stand-in.
@@ -60,7 +60,10 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("return 0 +;") != std::string::npos; },
                         "main.c saved"));
   ASSERT_TRUE(build("Debug", &last));
-  EXPECT_EQ(last.find(" - 0 error(s)"), std::string::npos) << Read(Folder() / "Hello.plg");
+  // One error, the compiler's: the make engine adds no line for a compiler
+  // that ran and failed.
+  EXPECT_NE(last.find("Hello.abs - 1 error(s), "), std::string::npos) << Read(Folder() / "Hello.plg");
+  EXPECT_EQ(Read(Folder() / "Hello.plg").find("Can't execute"), std::string::npos) << Read(Folder() / "Hello.plg");
   // The caret goes to line 1 first, so that the jump shows.
   key("ctrl+Home");
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == 1; }, "the caret on line 1"));
@@ -105,6 +108,9 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == line + 1; },
                         "F4 in the source window to line " + std::to_string(line + 1)));
   shot("next-message-from-source");
+  // The Build tab's summary counts the one error.
+  ASSERT_TRUE(outputLine("Hello.abs - 1 error(s), "));
+  shot("one-error");
   endOfLine(line);
   // Mended, then Release chosen in the configuration box by a click.
   endOfLine(line);

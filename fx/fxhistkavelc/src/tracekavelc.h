@@ -176,7 +176,7 @@ class CTraceFunctionKavelC : public CTraceFunction {
   CTraceOCDEKavelC1FOT& BlockRecorder();
   void ReadResetVectorAndTop();
 
-  // --- fields (Part order where it matters) ---
+  // --- fields: trace state, recording settings, the frame layout, path and progress ---
   LONG totalFrames = 0, traceState = 0, firstFrame = 0, lastFrame = 0, bufferFirst = 0, bufferLast = 0, bufferFlags = 0;
   LONG getFetch = 0, checkFetch = 1, getPC = 0, updateRun = 1, addressVaild = 0;
   char executeLetter = ' ';
