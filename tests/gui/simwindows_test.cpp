@@ -94,7 +94,7 @@ class GuiSimulatorWindows : public gui::NewProjectTest {
       for (int attempt = 0;; ++attempt) {
         ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == row + 1; }, "the caret below the line"));
         if (lineText(row) == want) break;
-        ASSERT_LT(attempt, 8) << lineText(row);
+        ASSERT_LT(attempt, 2) << lineText(row);
         key("Up");
         key("Home");
         key("shift+End");
@@ -306,11 +306,81 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
   EXPECT_TRUE(callLine) << listed;
   EXPECT_TRUE(addLine) << listed;
   EXPECT_TRUE(records) << listed;
-  ASSERT_TRUE(menu("View>Coverage"));
+  // The coverage window (shown by the new profile's layout) says in its
+  // list that the simulator does not measure coverage.
+  const auto says = [&](const std::string& kind, const std::string& text) {
+    return [=](const Tree& t) {
+      for (const Item& i : t.items)
+        if (i.kind == kind && (i.text + "\t" + i.accel).find(text) != std::string::npos) return true;
+      return false;
+    };
+  };
+  EXPECT_TRUE(waitUntil(says("coverageline", "The target does not support it."), "the coverage window's word"))
+      << tree().describe();
   shot("coverage");
+
+  // The performance window: the run timer's cycles of the run, and the row
+  // for a new section says that the simulator measures none.
   ASSERT_TRUE(menu("View>Performance"));
+  std::string runTime;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "row" && i.accel.rfind("(CPU Run Time)\t1\t", 0) == 0) runTime = i.accel.substr(20);
+        return runTime.find("cycle") != std::string::npos;
+      },
+      "the CPU run time in cycles"))
+      << tree().describe();
+  EXPECT_TRUE(waitUntil(says("row", "The target does not support it."), "the performance window's word"))
+      << tree().describe();
   shot("performance");
+
+  // The debugger tree's run timer shows the same count.
+  const auto tab = waitItem("tab", "Debugger");
+  ASSERT_TRUE(tab);
+  click(*tab);
+  const std::string cycles = runTime.substr(0, runTime.find("cycle"));
+  // The timer folder under the active profile's item: each opened by one
+  // click on its button, unless it is open.
+  for (const std::string& folder : {std::string(":SIM"), std::string("Timers")}) {
+    const auto shown = [&](const Tree& t) -> std::optional<Item> {
+      for (const Item& i : t.items)
+        if (i.kind == "treebutton" && i.text.find(folder) != std::string::npos) return i;
+      return std::nullopt;
+    };
+    constexpr unsigned kExpanded = 0x20;  // TVIS_EXPANDED
+    std::optional<Item> button;
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return (button = shown(t)).has_value(); }, "the button of " + folder))
+        << tree().describe();
+    if (!(button->state & kExpanded)) click(*button);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const auto now = shown(t);
+          return now && (now->state & kExpanded);
+        },
+        folder + " opened"));
+  }
+  std::optional<Item> timer;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "treeitem" && i.text.rfind("Run Timer", 0) == 0) timer = i;
+        return timer && timer->text.find(cycles + "cycle") != std::string::npos;
+      },
+      "the run timer in the debugger tree"))
+      << tree().describe() << (timer ? timer->text : std::string()) << " / " << runTime;
+  shot("the run timer");
+
+  // The automatic variables: the loop counter after its five turns.
   ASSERT_TRUE(menu("View>Auto Variable"));
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "treerow" && i.text == "counter") return i.accel.rfind("5", 0) == 0;
+        return false;
+      },
+      "the loop counter's value"))
+      << tree().describe();
   shot("auto variables");
   ASSERT_TRUE(menu("View>Tuning"));
   shot("tuning");
