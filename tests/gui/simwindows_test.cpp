@@ -225,6 +225,19 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
       "the program written and stopped"))
       << tree().describe() << output();
   shot("stopped after the wizard");
+  // The Debug page, shown by the debugger, tells of the program's writing:
+  // its line is drawn where the page shows it.
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "editline" && i.text == "I-101-1400:The program was written to the target.") {
+            settle();
+            return inkIn(i.rect).width() > 0;
+          }
+        return false;
+      },
+      "the Debug page's line about the writing"))
+      << tree().describe();
 
   // F9 on the line after the loop, F5 runs to it.
   const int after = lineOf("total = total + counter;");
