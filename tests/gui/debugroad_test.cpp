@@ -19,6 +19,7 @@
 
 #include "debugwindows.h"
 #include "harness.h"
+#include "debugsettings.h"
 #include "newproject.h"
 #include "workspace.h"
 
@@ -714,15 +715,7 @@ TEST_F(GuiDebugRoad, AByteTypedInTheMemoryWindowIsReadBackAfterAStep) {
 
 namespace {
 
-// A new project's way into debug mode: Debug Mode on a project without a
-// profile starts the debugger-settings wizard, which a person walks by
-// clicks: the simulator (chosen already) on the connection page, the
-// processor of the list, Next page by page and Finish write the profile,
-// connect and load the program.
-class GuiDebugRoadNewProject : public gui::NewProjectTest {
- protected:
-  GuiDebugRoadNewProject() { registerServers = true; }
-};
+class GuiDebugRoadNewProject : public gui::NewProjectDebugTest {};
 
 TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndStops) {
   NewProject();

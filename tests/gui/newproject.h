@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "debugwindows.h"
 #include "harness.h"
@@ -48,6 +49,16 @@ class NewProjectTest : public GuiTest {
   std::optional<Window> dialog(const std::string& caption) {
     return waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
   }
+  // The rows of the finish page's list of the files to be made.
+  static std::vector<std::string> wizardList(const Tree& t, const Window& wizard) {
+    std::vector<std::string> rows;
+    if (const Window* list = t.find(Match().withId(7011).inside(wizard)))
+      for (const Item* i : t.itemsOf(list->hwnd))
+        if (i->kind == "row") rows.push_back(i->text);
+    return rows;
+  }
+  // What the wizard listed, by NewProject.
+  std::vector<std::string> listed;
 
   // F7, then the last line of the build log once the build has written a
   // new one.
@@ -61,6 +72,7 @@ class NewProjectTest : public GuiTest {
           // updated.
           for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel()))
             if (const Window* yes = t.find(Match().withText("Yes").ofClass("Button").inside(*box))) {
+              shot("build-anyway");
               click(*yes);
               return false;
             }
@@ -148,7 +160,7 @@ class NewProjectTest : public GuiTest {
     click(*ok);
     ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
     // The blank project wizard: the Vorn family, then the files it makes.
-    const auto wizard = dialog("Property");
+    const auto wizard = dialog("Processor");
     ASSERT_TRUE(wizard) << tree().describe() << output();
     ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Vorn Family").inside(*wizard)));
     const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*wizard));
@@ -156,9 +168,16 @@ class NewProjectTest : public GuiTest {
     click(*next);
     const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*wizard));
     ASSERT_TRUE(finish);
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return !(listed = wizardList(t, *wizard)).empty(); },
+                          "the files the wizard lists"));
+    shot("wizard-files");
     click(*finish);
-    ASSERT_TRUE(waitGone(Match().withText("Property").ofClass("#32770").topLevel())) << output();
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return !t.byHandle(wizard->hwnd); }, "the wizard closed")) << output();
     ASSERT_TRUE(waitItem("treeitem", "Hello.abs files")) << tree().describe() << output();
+    // Finish opened main.c, and the read-me on top of it.
+    ASSERT_TRUE(waitWindow(Match().startingWith("C:\\Hello\\main.c"))) << tree().describe();
+    ASSERT_TRUE(waitWindow(Match().startingWith("C:\\Hello\\Readme.txt"))) << tree().describe();
+    shot("wizard-finished");
     // main.c opened from the file view.
     click(*waitItem("treebutton", "Hello.abs files"));
     const auto source = waitItem("treeitem", "main.c");
@@ -263,84 +282,6 @@ class NewProjectTest : public GuiTest {
         },
         "the Save button"));
     click(*button);
-  }
-  // The wizard's sheet: the top-level dialog with the wizard's buttons.
-  // The builder's question about out-of-date files is answered No (the
-  // program was built).
-  std::optional<Window> WizardSheet() {
-    std::optional<Window> sheet;
-    waitUntil(
-        [&](const Tree& t) {
-          if (AnswerNoToTheBuilder(t)) return false;
-          for (const Window* w : t.findAll(Match().ofClass("#32770").topLevel()))
-            if (t.find(Match().withText("Next >").ofClass("Button").inside(*w)) ||
-                t.find(Match().withText("Finish").ofClass("Button").inside(*w))) {
-              sheet = *w;
-              return true;
-            }
-          return false;
-        },
-        "the settings wizard");
-    return sheet;
-  }
-  bool AnswerNoToTheBuilder(const Tree& t) {
-    if (const Window* build = t.find(Match().withText("Build").ofClass("#32770").topLevel()))
-      if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*build))) {
-        click(*no);
-        return true;
-      }
-    return false;
-  }
-
-  void WalkTheSettingsWizardOnTheSimulator() {
-    const auto sheet = WizardSheet();
-    ASSERT_TRUE(sheet) << tree().describe() << output();
-    ASSERT_TRUE(waitWindow(Match().withId(10405).withText("Simulator").inside(*sheet))) << tree().describe();
-    shot("settings wizard");
-    const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*sheet));
-    ASSERT_TRUE(next);
-    click(*next);
-    // The processor page: VornD2, whose ROM at 0xFE0000 holds the blank
-    // project's program.
-    const auto list = waitWindow(Match().withId(10496).ofClass("ComboBox").inside(*sheet));
-    ASSERT_TRUE(list) << tree().describe() << output();
-    std::optional<gui::Item> processor;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          for (const gui::Item& i : t.items)
-            if (i.kind == "listitem" && i.text == "VornD2") {
-              processor = i;
-              return true;
-            }
-          click(*list);
-          settle();
-          return false;
-        },
-        "the processor list dropped"))
-        << tree().describe();
-    click(*processor);
-    ASSERT_TRUE(waitWindow(Match().withId(10496).withText(processor->text).inside(*sheet)));
-    shot("processor chosen");
-    // Page by page to the last, which finishes.
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* finish = t.find(Match().withText("Finish").ofClass("Button").inside(*sheet));
-          if (finish && finish->visible && finish->enabled) return true;
-          if (const Window* more = t.find(Match().withText("Next >").ofClass("Button").inside(*sheet));
-              more && more->visible && more->enabled) {
-            click(*more);
-            settle();
-          }
-          return false;
-        },
-        "the wizard's Finish"))
-        << tree().describe() << output();
-    shot("last page");
-    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*sheet));
-    ASSERT_TRUE(finish);
-    click(*finish);
-    ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(sheet->hwnd) == nullptr; }, "the wizard closed"))
-        << output();
   }
   // A source of the project opened from the file view and maximized (the
   // new profile's coverage window shares the frame), the caret put on a

@@ -12,6 +12,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "newproject.h"
@@ -35,7 +37,21 @@ class GuiNewProject : public gui::NewProjectTest {};
 
 TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   NewProject();
-  for (const char* file : {"Hello.zws", "Hello.ZBP", "main.c"}) EXPECT_TRUE(fs::exists(Folder() / file)) << file;
+  // The files made are the files the wizard listed, by the same names;
+  // beside them lie the open workspace's state files (its and the
+  // project's state, the open folders, the function database) and locks.
+  std::vector<std::string> made, expected;
+  for (const auto& e : fs::directory_iterator(Folder())) {
+    const std::string ext = e.path().extension().string();
+    if (ext == ".zwa" || ext == ".zpa" || ext == ".zop" || ext == ".zfv" || ext == ".LOC") continue;
+    made.push_back("C:\\Hello\\" + e.path().filename().string());
+  }
+  std::sort(made.begin(), made.end());
+  expected = listed;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(made, expected);
+  EXPECT_EQ(listed, (std::vector<std::string>{"C:\\Hello\\Hello.ZBP", "C:\\Hello\\Hello.zpr", "C:\\Hello\\Hello.zws",
+                                              "C:\\Hello\\main.c", "C:\\Hello\\Readme.txt"}));
   // main.c is open in the editor.
   ASSERT_TRUE(waitWindow(Match().withText("C:\\Hello\\main.c"))) << tree().describe();
   shot("project-open");

@@ -14,6 +14,7 @@
 
 #include "debugwindows.h"
 #include "harness.h"
+#include "debugsettings.h"
 #include "newproject.h"
 
 namespace {
@@ -45,10 +46,8 @@ const char kExtra[] =
     "return a + b;\n"
     "}\n";
 
-class GuiSimulatorWindows : public gui::NewProjectTest {
+class GuiSimulatorWindows : public gui::NewProjectDebugTest {
  protected:
-  GuiSimulatorWindows() { registerServers = true; }
-
   // The whole text of the editor window titled by the path replaced by
   // typing, then saved from the tool bar; the file on disk holds the lines
   // typed (the editor may indent them).
