@@ -285,22 +285,26 @@ class NewProjectTest : public GuiTest {
   }
   // A source of the project opened from the file view and maximized (the
   // new profile's coverage window shares the frame), the caret put on a
-  // line by a click; one that came before the window settled is repeated.
+  // line by a click on the first line and the arrow keys.
   void CaretOnSourceLine(const std::string& file, int line) {
     const auto source = fileViewRow(file);
     ASSERT_TRUE(source) << tree().describe();
     doubleClick(source->rect.center());
+    // Maximized by its box, unless it opens maximized (another child was).
     std::optional<Item> maximize;
+    bool opened = false;
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           if (const Window* w = Child(t, file))
-            for (const Item* i : t.itemsOf(w->hwnd))
+            for (const Item* i : t.itemsOf(w->hwnd)) {
               if (i->kind == "caption" && i->text == "maximize") maximize = *i;
-          return maximize.has_value();
+              opened |= i->kind == "caption" && i->text == "restore";
+            }
+          return maximize.has_value() || opened;
         },
         "the source window's maximize box"))
         << tree().describe();
-    click(*maximize);
+    if (!opened) click(*maximize);
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           const Window* w = Child(t, file);
@@ -308,10 +312,18 @@ class NewProjectTest : public GuiTest {
           bool maximized = false;
           for (const Item* i : t.itemsOf(w->hwnd)) maximized |= i->kind == "caption" && i->text == "restore";
           if (!maximized) return false;
-          for (const Item* i : Lines(t, w))
-            if (i->hot && i->index == line) return true;
-          for (const Item* i : Lines(t, w))
-            if (i->index == line) click(gui::Point{i->rect.left + 40, i->rect.center().y});
+          // The caret moved there by the arrow keys from a click on the
+          // first line (the line may lie below the part of the window that
+          // the bars leave shown).
+          const std::vector<const Item*> lines = Lines(t, w);
+          int caret = 0;
+          for (const Item* i : lines)
+            if (i->hot) caret = i->index;
+          if (caret == line) return true;
+          if (caret == 0 && !lines.empty())
+            click(gui::Point{lines.front()->rect.left + 40, lines.front()->rect.center().y});
+          else if (caret != 0)
+            key(caret < line ? "Down" : "Up");
           settle();
           return false;
         },

@@ -4,8 +4,9 @@
 // editor; F7, Debug Mode through the settings wizard, F9 after the loop
 // and F5.  Then the trace window lists the loop's instructions with their
 // source lines, the run timer shows the cycles of that run, the coverage
-// and performance windows say that the simulator does not measure them and
-// the automatic variables show the loop counter.
+// and performance windows say that the simulator does not measure them,
+// the automatic variables show the loop counter, and a tuning setting
+// writes a variable while the program runs.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -37,6 +38,9 @@ const char kMain[] =
     "for (counter = 0; counter < 5; counter++)\n"
     "total = add(total, counter);\n"
     "total = total + counter;\n"
+    "while (total != 7777)\n"
+    ";\n"
+    "total = 0;\n"
     "for (;;)\n"
     ";\n"
     "}\n";
@@ -394,8 +398,81 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
       "the loop counter's value"))
       << tree().describe();
   shot("auto variables");
+
+  // Tuning: a setting for total, added in its entry dialog, shows the
+  // variable's address; Direct writes its value while the program runs,
+  // which leaves the loop waiting for it and stops at the breakpoint after.
+  const int waited = lineOf("total = 0;");
+  CaretOnSourceLine("main.c", waited);
+  key("F9");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        return gui::MarkedLines(t, Child(t, "main.c"), gui::kBreakMark) == std::vector<int>{after, waited};
+      },
+      "the breakpoint after the waiting loop"))
+      << tree().describe();
   ASSERT_TRUE(menu("View>Tuning"));
-  shot("tuning");
+  ASSERT_TRUE(Press(39552));
+  const auto entry = dialog("Tuning Setting");
+  ASSERT_TRUE(entry) << tree().describe();
+  const auto field = [&](int id) { return waitWindow(Match().withId(id).ofClass("ComboBox").inside(*entry)); };
+  const auto address = field(10129), size = field(10474), value = field(10365);
+  ASSERT_TRUE(address && size && value) << tree().describe();
+  ASSERT_TRUE(clickToFocus(*address, "the address box"));
+  type("total");
+  ASSERT_TRUE(clickToFocus(*size, "the size list"));
+  key("Down");
+  ASSERT_TRUE(clickToFocus(*value, "the value box"));
+  type("7777");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* a = t.byHandle(address->hwnd);
+        const Window* z = t.byHandle(size->hwnd);
+        const Window* v = t.byHandle(value->hwnd);
+        return a && a->text == "total" && z && z->text == "2" && v && v->text == "7777";
+      },
+      "the setting typed"))
+      << tree().describe();
+  shot("the tuning setting");
+  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*entry));
+  ASSERT_TRUE(ok);
+  click(*ok);
+  ASSERT_TRUE(waitGone(Match().withText("Tuning Setting").ofClass("#32770").topLevel())) << output();
+  std::string row;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "row" && (i.text + "\t" + i.accel).find("total(0x") != std::string::npos)
+            row = i.text + "\t" + i.accel;
+        return row.find("total(0x0") != std::string::npos && row.find("7777") != std::string::npos;
+      },
+      "the setting's row with total's address"))
+      << tree().describe() << row;
+  shot("the tuning row");
+  // The upload stopped the trace's recording: the run asks to switch it on.
+  key("F5");
+  const auto question = waitWindow(Match().withText("Trace recording is off. Switch it on for the run?").ofClass("Static"));
+  ASSERT_TRUE(question) << tree().describe();
+  shot("the trace recording question");
+  {
+    const Tree t = tree();
+    const Window* box = t.byHandle(question->parent);
+    const Window* yes = box ? t.find(Match().withText("Yes").ofClass("Button").inside(*box)) : nullptr;
+    ASSERT_TRUE(yes) << t.describe();
+    click(*yes);
+  }
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::PaneShows(t, "RUN"); }, "the program running"))
+      << output();
+  // Direct, enabled while the program runs.
+  ASSERT_TRUE(Press(39555));
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        return gui::PaneShows(t, "STOP") &&
+               gui::MarkedLines(t, Child(t, "main.c"), gui::kPcMark) == std::vector<int>{waited};
+      },
+      "the stop after the value was written"))
+      << tree().describe() << output();
+  shot("stopped after the tuning write");
 }
 
 }  // namespace
