@@ -475,4 +475,57 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
   shot("stopped after the tuning write");
 }
 
+// The lines of the Debug page that begin with the text.
+std::vector<std::string> DebugLines(const Tree& t, const std::string& start) {
+  std::vector<std::string> lines;
+  for (const Item& i : t.items)
+    if (i.kind == "editline" && i.text.rfind(start, 0) == 0) lines.push_back(i.text);
+  return lines;
+}
+
+// Debug Mode left and entered again with the profile the wizard made: the
+// Debug page tells of the connection and of the program's writing; the
+// editor that Debug Mode's layout closed comes back with Build Mode's.
+TEST_F(GuiSimulatorWindows, ASecondDebugModeConnectsWithTheProfileAndSaysSoOnTheDebugPage) {
+  NewProject();
+  std::string last;
+  ASSERT_TRUE(build("Debug", &last)) << last;
+  const auto editorShown = [](const Tree& t) { return Child(t, "C:\\Hello\\main.c") != nullptr; };
+  ASSERT_TRUE(waitUntil(editorShown, "main.c in its editor")) << tree().describe();
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  WalkTheSettingsWizardOnTheSimulator();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        AnswerNoToTheBuilder(t);
+        return gui::PaneShows(t, "STOP") && Child(t, "CurrentPC");
+      },
+      "the program written and stopped"))
+      << tree().describe() << output();
+  // The wizard connected by itself: the page tells of the writing only.
+  EXPECT_TRUE(DebugLines(tree(), "I-102-").empty()) << tree().describe();
+  shot("the first session");
+
+  // In debug mode the item reads Build Mode.
+  ASSERT_TRUE(menu("Debug>Build Mode"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return !gui::PaneShows(t, "STOP") && !Child(t, "CurrentPC"); },
+                        "build mode"))
+      << tree().describe() << output();
+  EXPECT_TRUE(waitUntil(editorShown, "main.c in its editor again")) << tree().describe();
+  shot("build mode again");
+
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  std::vector<std::string> connection;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        AnswerNoToTheBuilder(t);
+        connection = DebugLines(t, "I-102-");
+        return gui::PaneShows(t, "STOP") &&
+               connection == std::vector<std::string>{"I-102-0100:Debugger(Simulator)", "I-102-0400:Connected"} &&
+               DebugLines(t, "I-101-1400:The program was written to the target.").size() == 1;
+      },
+      "the connection's and the writing's lines"))
+      << tree().describe() << output();
+  shot("the second session's Debug page");
+}
+
 }  // namespace
