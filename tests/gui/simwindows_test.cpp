@@ -322,6 +322,65 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
   EXPECT_TRUE(callLine) << listed;
   EXPECT_TRUE(addLine) << listed;
   EXPECT_TRUE(records) << listed;
+
+  // Find (Ctrl+F in the trace window): the next line with the added
+  // function's source line is selected.
+  key("ctrl+f");
+  const auto find = waitWindow(Match().withText("Find, Replace and Jump").topLevel());
+  ASSERT_TRUE(find) << tree().describe();
+  const auto what = waitWindow(Match().ofClass("ComboBox").inside(*find));
+  ASSERT_TRUE(what);
+  ASSERT_TRUE(clickToFocus(*what, "the find text"));
+  key("End");
+  key("shift+Home");
+  type("return a + b;");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* box = t.byHandle(what->hwnd);
+        return box && box->text == "return a + b;";
+      },
+      "the find text typed"))
+      << tree().describe();
+  const auto next = waitWindow(Match().withText("Find Next").ofClass("Button").inside(*find));
+  ASSERT_TRUE(next);
+  click(*next);
+  std::string selected;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : TraceLines(t))
+          if (i.hot) selected = i.accel + ": " + i.text;
+        return selected.find("source: ") == 0 && selected.find("return a + b;") != std::string::npos;
+      },
+      "the found source line selected"))
+      << selected << "\n" << tree().describe();
+  shot("the trace's find");
+  key("Escape");
+  ASSERT_TRUE(waitGone(Match().withText("Find, Replace and Jump").topLevel()));
+
+  // Save As from the listing's context menu writes the lines shown, the
+  // records and their source lines, as text.
+  {
+    const Tree t = tree();
+    const Window* view = TraceView(t);
+    ASSERT_TRUE(view);
+    rightClick(view->client.center());
+  }
+  const auto saveAs = waitItem("menu", "Save As...");
+  ASSERT_TRUE(saveAs) << tree().describe();
+  click(*saveAs);
+  const auto fileDialog = waitWindow(Match().ofClass("#32770").topLevel());
+  ASSERT_TRUE(fileDialog) << tree().describe();
+  shot("the trace's save dialog");
+  type("C:\\Hello\\trace.txt");
+  key("Return");
+  ASSERT_TRUE(waitGone(Match().withText(fileDialog->text).ofClass("#32770").topLevel())) << tree().describe();
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree&) {
+        const std::string saved = Read(Folder() / "trace.txt");
+        return saved.find("return a + b;") != std::string::npos && saved.find("fe0069") != std::string::npos;
+      },
+      "the trace saved as text"))
+      << Read(Folder() / "trace.txt");
   // The coverage window (shown by the new profile's layout) says in its
   // list that the simulator does not measure coverage.
   const auto says = [&](const std::string& kind, const std::string& text) {
