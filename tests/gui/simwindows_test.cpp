@@ -381,6 +381,88 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
       },
       "the trace saved as text"))
       << Read(Folder() / "trace.txt");
+
+  // The filter: a condition typed as an expression on the settings' Filter
+  // page leaves only the records of the added function's first address.
+  {
+    const Tree t = tree();
+    const Window* view = TraceView(t);
+    ASSERT_TRUE(view);
+    rightClick(view->client.center());
+  }
+  const auto settingsItem = waitItem("menu", "Trace Settings...");
+  ASSERT_TRUE(settingsItem) << tree().describe();
+  click(*settingsItem);
+  const auto settings = dialog("Trace Settings");
+  ASSERT_TRUE(settings) << tree().describe();
+  const auto filterTab = waitItem("tab", "Filter");
+  ASSERT_TRUE(filterTab) << tree().describe();
+  click(*filterTab);
+  const auto edit = waitWindow(Match().withText("Edit...").ofClass("Button").inside(*settings));
+  ASSERT_TRUE(edit) << tree().describe();
+  click(*edit);
+  const auto condition = dialog("Filter Condition");
+  ASSERT_TRUE(condition) << tree().describe();
+  const auto expressionMode = waitWindow(Match().withId(10356).ofClass("Button").inside(*condition));
+  ASSERT_TRUE(expressionMode);
+  click(*expressionMode);
+  const auto expression = waitWindow(Match().withId(10262).ofClass("Edit").inside(*condition));
+  ASSERT_TRUE(expression);
+  ASSERT_TRUE(clickToFocus(*expression, "the expression box"));
+  type("%pc%fe0069");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* box = t.byHandle(expression->hwnd);
+        return box && box->text == "%pc%fe0069";
+      },
+      "the expression typed"))
+      << tree().describe();
+  shot("the filter condition");
+  const auto conditionOk = waitWindow(Match().withText("OK").ofClass("Button").inside(*condition));
+  ASSERT_TRUE(conditionOk);
+  click(*conditionOk);
+  ASSERT_TRUE(waitGone(Match().withText("Filter Condition").ofClass("#32770").topLevel()));
+  // The page lists the condition joined as the dialog's choice says (the
+  // first line's join is not used).
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "listitem" && (i.text == "& (%pc%fe0069)" || i.text == "| (%pc%fe0069)")) return true;
+        return false;
+      },
+      "the condition on the filter page"))
+      << tree().describe();
+  shot("the filter page");
+  const auto settingsOk = waitWindow(Match().withText("OK").ofClass("Button").inside(*settings));
+  ASSERT_TRUE(settingsOk);
+  click(*settingsOk);
+  ASSERT_TRUE(waitGone(Match().withText("Trace Settings").ofClass("#32770").topLevel()));
+  std::string filtered;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        filtered.clear();
+        int shown = 0, others = 0;
+        for (const Item& i : TraceLines(t)) {
+          if (i.accel != "record") continue;
+          ++shown;
+          filtered += i.text + "\n";
+          if (i.text.find("\tfe0069\t") == std::string::npos) ++others;
+        }
+        return shown >= 5 && others == 0;
+      },
+      "only the records at fe0069"))
+      << filtered << tree().describe();
+  shot("the trace filtered");
+  // The filter's button turns it off again.
+  ASSERT_TRUE(Press(39399));
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : TraceLines(t))
+          if (i.accel == "record" && i.text.find("\tfe0069\t") == std::string::npos) return true;
+        return false;
+      },
+      "the other records back"))
+      << tree().describe();
   // The coverage window (shown by the new profile's layout) says in its
   // list that the simulator does not measure coverage.
   const auto says = [&](const std::string& kind, const std::string& text) {
