@@ -670,3 +670,63 @@ TEST_F(GuiSimulatorWindows, ASecondDebugModeConnectsWithTheProfileAndSaysSoOnThe
 }
 
 }  // namespace
+
+namespace {
+
+// The Release configuration (optimised, no debug information) debugged on
+// the simulator: the program is written, runs and stops, and its trace
+// lists the executed records, with no source line to show.
+TEST_F(GuiSimulatorWindows, AReleaseBuildRunsOnTheSimulatorAndItsTraceListsTheRecords) {
+  NewProject();
+  ASSERT_TRUE(chooseRelease());
+  std::string last;
+  ASSERT_TRUE(build("Release", &last)) << last;
+  EXPECT_NE(last.find(" 0 error(s)"), std::string::npos) << last;
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  WalkTheSettingsWizardOnTheSimulator();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        AnswerNoToTheBuilder(t);
+        return gui::PaneShows(t, "STOP") && Child(t, "CurrentPC") &&
+               !DebugLines(t, "I-101-1400:The program was written to the target.").empty();
+      },
+      "the program written and stopped"))
+      << tree().describe() << output();
+  EXPECT_EQ(DebugLines(tree(), "I-101-0C00:Loading the object file C:\\Hello\\Release\\Hello.abs.").size(), 1u)
+      << tree().describe();
+  shot("the Release program written");
+
+  // F5: the program writes its line, which the simulator's console output
+  // shows on the Debug page, and its end stops the run.
+  key("F5");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        bool written = false;
+        for (const Item& i : t.items)
+          written |= i.kind == "editline" && i.text.size() > 11 && i.text.compare(11, std::string::npos, "Hello from Hello!") == 0;
+        return written && gui::PaneShows(t, "STOP");
+      },
+      "the program's line and its stop"))
+      << tree().describe() << output();
+  shot("stopped after the run");
+
+  ASSERT_TRUE(menu("View>Trace"));
+  ASSERT_TRUE(Press(39393));
+  std::string listed;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        listed.clear();
+        bool records = false, sources = false;
+        for (const Item& i : TraceLines(t)) {
+          listed += i.accel + ": " + i.text + "\n";
+          records |= i.accel == "record" && i.text.find("\tfe") != std::string::npos;
+          sources |= i.accel == "source";
+        }
+        return records && !sources;
+      },
+      "the trace's records"))
+      << listed << tree().describe() << output();
+  shot("the Release program's trace");
+}
+
+}  // namespace
