@@ -208,21 +208,24 @@ class NewProjectTest : public GuiTest {
     return waitWindow(Match().ofClass("ComboBox").withText("Release")).has_value();
   }
 
-  // The caret to the end of a line of main.c: a click on the line, then End.
+  // The caret to the end of a line of main.c: a click on the line, given
+  // again when it came before the window settled (the caret stayed), then
+  // End.
   void endOfLine(int line) {
-    std::optional<Item> row;
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
+          if (caretLine(t) == line) return true;
           const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
           for (const Item& i : t.items)
-            if (i.kind == "editline" && i.index == line && source && t.isDescendant(source->hwnd, i.window)) row = i;
-          return row.has_value();
+            if (i.kind == "editline" && i.index == line && source && t.isDescendant(source->hwnd, i.window)) {
+              click(i.rect.center());
+              settle();
+              break;
+            }
+          return false;
         },
-        "line " + std::to_string(line) + " of main.c shown"));
-    click(row->rect.center());
+        "the caret on line " + std::to_string(line) + " of main.c"));
     key("End");
-    ASSERT_TRUE(
-        waitUntil([&](const Tree& t) { return caretLine(t) == line; }, "the caret on line " + std::to_string(line)));
   }
   // Types into line `line` of main.c a key at a time ("\b": BackSpace),
   // each once the one before it shows, until the line reads `result`.

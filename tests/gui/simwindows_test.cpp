@@ -113,8 +113,8 @@ class GuiSimulatorWindows : public gui::NewProjectDebugTest {
         },
         title + " changed"));
     save();
-    ASSERT_TRUE(waitUntil([&](const Tree&) { return Stripped(Read(Folder() / file)) == Stripped(text); },
-                          file + " saved"))
+    ASSERT_TRUE(
+        waitUntil([&](const Tree&) { return Stripped(Read(Folder() / file)) == Stripped(text); }, file + " saved"))
         << Read(Folder() / file);
   }
   // The text without the blanks at the start of its lines and at its end.
@@ -247,7 +247,9 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
   CaretOnSourceLine("main.c", after);
   key("F9");
   ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) { return gui::MarkedLines(t, Child(t, "main.c"), gui::kBreakMark) == std::vector<int>{after}; },
+      [&](const Tree& t) {
+        return gui::MarkedLines(t, Child(t, "main.c"), gui::kBreakMark) == std::vector<int>{after};
+      },
       "the breakpoint mark"))
       << tree().describe() << output();
   key("F5");
@@ -352,7 +354,8 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
         return selected.find("source: ") == 0 && selected.find("return a + b;") != std::string::npos;
       },
       "the found source line selected"))
-      << selected << "\n" << tree().describe();
+      << selected << "\n"
+      << tree().describe();
   shot("the trace's find");
   key("Escape");
   ASSERT_TRUE(waitGone(Match().withText("Find, Replace and Jump").topLevel()));
@@ -592,7 +595,8 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
   shot("the tuning row");
   // The upload stopped the trace's recording: the run asks to switch it on.
   key("F5");
-  const auto question = waitWindow(Match().withText("Trace recording is off. Switch it on for the run?").ofClass("Static"));
+  const auto question =
+      waitWindow(Match().withText("Trace recording is off. Switch it on for the run?").ofClass("Static"));
   ASSERT_TRUE(question) << tree().describe();
   shot("the trace recording question");
   {
@@ -602,8 +606,7 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
     ASSERT_TRUE(yes) << t.describe();
     click(*yes);
   }
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::PaneShows(t, "RUN"); }, "the program running"))
-      << output();
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::PaneShows(t, "RUN"); }, "the program running")) << output();
   // Direct, enabled while the program runs.
   ASSERT_TRUE(Press(39555));
   EXPECT_TRUE(waitUntil(
@@ -648,8 +651,8 @@ TEST_F(GuiSimulatorWindows, ASecondDebugModeConnectsWithTheProfileAndSaysSoOnThe
 
   // In debug mode the item reads Build Mode.
   ASSERT_TRUE(menu("Debug>Build Mode"));
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return !gui::PaneShows(t, "STOP") && !Child(t, "CurrentPC"); },
-                        "build mode"))
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return !gui::PaneShows(t, "STOP") && !Child(t, "CurrentPC"); }, "build mode"))
       << tree().describe() << output();
   EXPECT_TRUE(waitUntil(editorShown, "main.c in its editor again")) << tree().describe();
   shot("build mode again");
@@ -703,7 +706,8 @@ TEST_F(GuiSimulatorWindows, AReleaseBuildRunsOnTheSimulatorAndItsTraceListsTheRe
       [&](const Tree& t) {
         bool written = false;
         for (const Item& i : t.items)
-          written |= i.kind == "editline" && i.text.size() > 11 && i.text.compare(11, std::string::npos, "Hello from Hello!") == 0;
+          written |= i.kind == "editline" && i.text.size() > 11 &&
+                     i.text.compare(11, std::string::npos, "Hello from Hello!") == 0;
         return written && gui::PaneShows(t, "STOP");
       },
       "the program's line and its stop"))

@@ -193,8 +193,8 @@ TEST_F(MemoryTest, TraceModesAndTypes) {
   EXPECT_EQ(0u, trace.getTraceCount());
   trace.setTraceWriteMode(1);
   const Row rows[] = {
-      {0, {128, 128, 17, 64}}, {1, {128, 128}}, {2, {17}}, {3, {128, 128, 17}},
-      {4, {64}}, {5, {128, 128, 64}}, {6, {17, 64}}, {7, {128, 128, 17, 64}},
+      {0, {128, 128, 17, 64}}, {1, {128, 128}},         {2, {17}}, {3, {128, 128, 17}}, {4, {64}}, {5, {128, 128, 64}},
+      {6, {17, 64}},           {7, {128, 128, 17, 64}},
   };
   for (const Row& r : rows) {
     trace.clearTraceData();
