@@ -2,11 +2,10 @@
 // mode: debug mode opens it (the debugger profile keeps it open unless
 // told), View > Coverage closes and opens the bar with its filter box; the
 // tree lists the loaded program, its source with its functions and the
-// result and code-address nodes; clicking the program shows the summary of
-// every function, and a function its source listing.  The simulator
-// measures no coverage (it answers "not supported"), so every line is
-// unexecuted: under the server's default display form 0 every code line
-// is marked.
+// code-address node.  The simulator measures no coverage (it
+// answers "not supported"): the list says so, and clicking the program or
+// a function shows that word again, not a summary or a listing of lines
+// none of which was measured.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,12 +69,18 @@ class GuiCoverage : public gui::GuiTest {
       if (i->kind == "treeitem" && i->text == text) return i;
     return nullptr;
   }
-  static int Rows(const Tree& t) {
+  // The list's lines as it shows them.
+  static std::vector<std::string> Lines(const Tree& t) {
     const Window* list = Part(t, "SysListView32");
-    int n = 0;
+    std::vector<std::string> lines;
     if (list)
-      for (const Item* i : t.itemsOf(list->hwnd)) n += i->kind == "row";
-    return n;
+      for (const Item* i : t.itemsOf(list->hwnd))
+        if (i->kind == "coverageline") lines.push_back(i->text);
+    return lines;
+  }
+  static bool SaysNotMeasured(const Tree& t) {
+    const std::vector<std::string> lines = Lines(t);
+    return lines.size() == 1 && lines[0].find("The target does not support it.") != std::string::npos;
   }
 
   gui::SimulatorWorkspace workspace_;
@@ -96,15 +101,24 @@ TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
   ASSERT_TRUE(waitWindow(Match().withText("CoverageWindow"))) << output();
   ASSERT_TRUE(waitUntil([](const Tree& t) { return TreeItem(t, "main.c") != nullptr; }, "the program's source"))
       << tree().describe();
-  for (const char* node : {"main.abs", "Result", "Code Addresses"}) EXPECT_TRUE(TreeItem(tree(), node)) << node;
+  for (const char* node : {"main.abs", "Code Addresses"}) EXPECT_TRUE(TreeItem(tree(), node)) << node;
+  // The simulator's definition names no bus-cycle kind: no result node.
+  EXPECT_FALSE(TreeItem(tree(), "Result"));
   EXPECT_TRUE(tree().find(Match().withText("Filter: ")));
   shot("coverage window");
 
-  // The program node: the summary, one row per function and the total.
+  EXPECT_TRUE(waitUntil(SaysNotMeasured, "the list's word")) << tree().describe();
+
+  // The program node: the same word in place of a summary.
   ASSERT_TRUE(TreeItem(tree(), "main.abs"));
   click(*TreeItem(tree(), "main.abs"));
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return Rows(t) >= 3; }, "the summary")) << tree().describe();
-  const int summaryRows = Rows(tree());
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const Item* root = TreeItem(t, "main.abs");
+        return root && root->hot && SaysNotMeasured(t);
+      },
+      "the program node's word"))
+      << tree().describe();
   shot("summary");
 
   // The source opens to its functions; a function shows its listing.
@@ -117,8 +131,12 @@ TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
   const Tree functions = tree();
   const Item* step = TreeItem(functions, "_step") ? TreeItem(functions, "_step") : TreeItem(functions, "step");
   click(*step);
-  // Lines 3 to 6 of the source: the function's listing.
-  ASSERT_TRUE(waitUntil([&](const Tree& t) { return Rows(t) >= 2 && Rows(t) != summaryRows; }, "the listing of step"))
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Item* now = TreeItem(t, step->text);
+        return now && now->hot && SaysNotMeasured(t);
+      },
+      "the function node's word"))
       << tree().describe();
   shot("listing");
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "debugwindows.h"
 #include "harness.h"
 #include "debugsettings.h"
 #include "newproject.h"
@@ -55,63 +56,16 @@ const char kRoadProgram[] =
     "    for (;;) ;\n"
     "}\n";
 
-// The marks of the shipped tag styles: the program counter's current
-// position (image 0 or, as the selected frame, 1) in gutter column 0, where
-// the calling frames show other images; breakpoints and events in column 1.
-const std::string kPcMark = "pc";
 // A menu item's state bit while it is not offered.
 constexpr unsigned kGrayed = 0x1;
-const std::string kBreakMark = "break";
 
-// Whether the line shows the mark (the inspection lists a line's marks as
-// "image/column").
-bool HasMark(const Item& line, const std::string& mark) {
-  std::istringstream words(line.accel);
-  for (std::string w; words >> w;) {
-    if (mark == kPcMark && (w == "0/0" || w == "1/0")) return true;
-    if (mark == kBreakMark && w.size() > 2 && w.compare(w.size() - 2, 2, "/1") == 0) return true;
-  }
-  return false;
-}
-
-// The MDI child whose title holds the text (the source window's title is
-// its path, the current-PC window's "CurrentPC" and the path it shows).
-const Window* Child(const Tree& t, const std::string& part) {
-  for (const Window& w : t.windows) {
-    if (!w.visible || w.topLevel() || w.text.find(part) == std::string::npos || w.rect.width() <= 100 ||
-        w.rect.height() <= 60)
-      continue;
-    if (part != "CurrentPC" && w.text.rfind("CurrentPC", 0) == 0) continue;
-    return &w;
-  }
-  return nullptr;
-}
-
-// The shown lines of the edit view inside the window.
-std::vector<const Item*> Lines(const Tree& t, const Window* w) {
-  std::vector<const Item*> lines;
-  if (!w) return lines;
-  for (const Item& i : t.items)
-    if (i.kind == "editline" && t.isDescendant(w->hwnd, i.window)) lines.push_back(&i);
-  return lines;
-}
-
-// The numbers of the lines inside the window that carry the mark.
-std::vector<int> MarkedLines(const Tree& t, const Window* w, const std::string& mark) {
-  std::vector<int> marked;
-  for (const Item* i : Lines(t, w))
-    if (HasMark(*i, mark)) marked.push_back(i->index);
-  return marked;
-}
-
-// The marked line texts inside the window, for the mixed windows whose line
-// numbers are not the source's.
-std::vector<std::string> MarkedTexts(const Tree& t, const Window* w, const std::string& mark) {
-  std::vector<std::string> marked;
-  for (const Item* i : Lines(t, w))
-    if (HasMark(*i, mark)) marked.push_back(i->text);
-  return marked;
-}
+using gui::Child;
+using gui::HasMark;
+using gui::kBreakMark;
+using gui::kPcMark;
+using gui::Lines;
+using gui::MarkedLines;
+using gui::MarkedTexts;
 
 bool Pane(const Tree& t, const std::string& text) {
   for (const Item& i : t.items)
@@ -780,40 +734,7 @@ TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndSto
   // F9 on the loop's line of the new project's own source.
   const int loop = lineOf("putchar(*text++);");
   ASSERT_EQ(8, loop);
-  const auto source = fileViewRow("main.c");
-  ASSERT_TRUE(source) << tree().describe();
-  doubleClick(source->rect.center());
-  // The new profile's coverage window shares the frame: the source window
-  // maximized shows the whole program.
-  std::optional<Item> maximize;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        if (const Window* w = Child(t, "main.c"))
-          for (const Item* i : t.itemsOf(w->hwnd))
-            if (i->kind == "caption" && i->text == "maximize") maximize = *i;
-        return maximize.has_value();
-      },
-      "the source window's maximize box"))
-      << tree().describe();
-  click(*maximize);
-  // A click on the line puts the caret there; one that came before the
-  // window settled is repeated.
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* w = Child(t, "main.c");
-        if (!w) return false;
-        bool maximized = false;
-        for (const Item* i : t.itemsOf(w->hwnd)) maximized |= i->kind == "caption" && i->text == "restore";
-        if (!maximized) return false;
-        for (const Item* i : Lines(t, w))
-          if (i->hot && i->index == loop) return true;
-        for (const Item* i : Lines(t, w))
-          if (i->index == loop) click(gui::Point{i->rect.left + 40, i->rect.center().y});
-        settle();
-        return false;
-      },
-      "the caret on the loop's line"))
-      << tree().describe();
+  CaretOnSourceLine("main.c", loop);
   key("F9");
   ASSERT_TRUE(
       waitUntil([&](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{loop}; },

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "debugwindows.h"
 #include "harness.h"
 
 namespace gui {
@@ -207,21 +208,24 @@ class NewProjectTest : public GuiTest {
     return waitWindow(Match().ofClass("ComboBox").withText("Release")).has_value();
   }
 
-  // The caret to the end of a line of main.c: a click on the line, then End.
+  // The caret to the end of a line of main.c: a click on the line, given
+  // again when it came before the window settled (the caret stayed), then
+  // End.
   void endOfLine(int line) {
-    std::optional<Item> row;
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
+          if (caretLine(t) == line) return true;
           const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
           for (const Item& i : t.items)
-            if (i.kind == "editline" && i.index == line && source && t.isDescendant(source->hwnd, i.window)) row = i;
-          return row.has_value();
+            if (i.kind == "editline" && i.index == line && source && t.isDescendant(source->hwnd, i.window)) {
+              click(i.rect.center());
+              settle();
+              break;
+            }
+          return false;
         },
-        "line " + std::to_string(line) + " of main.c shown"));
-    click(row->rect.center());
+        "the caret on line " + std::to_string(line) + " of main.c"));
     key("End");
-    ASSERT_TRUE(
-        waitUntil([&](const Tree& t) { return caretLine(t) == line; }, "the caret on line " + std::to_string(line)));
   }
   // Types into line `line` of main.c a key at a time ("\b": BackSpace),
   // each once the one before it shows, until the line reads `result`.
@@ -281,6 +285,53 @@ class NewProjectTest : public GuiTest {
         },
         "the Save button"));
     click(*button);
+  }
+  // A source of the project opened from the file view and maximized (the
+  // new profile's coverage window shares the frame), the caret put on a
+  // line by a click on the first line and the arrow keys.
+  void CaretOnSourceLine(const std::string& file, int line) {
+    const auto source = fileViewRow(file);
+    ASSERT_TRUE(source) << tree().describe();
+    doubleClick(source->rect.center());
+    // Maximized by its box, unless it opens maximized (another child was).
+    std::optional<Item> maximize;
+    bool opened = false;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          if (const Window* w = Child(t, file))
+            for (const Item* i : t.itemsOf(w->hwnd)) {
+              if (i->kind == "caption" && i->text == "maximize") maximize = *i;
+              opened |= i->kind == "caption" && i->text == "restore";
+            }
+          return maximize.has_value() || opened;
+        },
+        "the source window's maximize box"))
+        << tree().describe();
+    if (!opened) click(*maximize);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* w = Child(t, file);
+          if (!w) return false;
+          bool maximized = false;
+          for (const Item* i : t.itemsOf(w->hwnd)) maximized |= i->kind == "caption" && i->text == "restore";
+          if (!maximized) return false;
+          // The caret moved there by the arrow keys from a click on the
+          // first line (the line may lie below the part of the window that
+          // the bars leave shown).
+          const std::vector<const Item*> lines = Lines(t, w);
+          int caret = 0;
+          for (const Item* i : lines)
+            if (i->hot) caret = i->index;
+          if (caret == line) return true;
+          if (caret == 0 && !lines.empty())
+            click(gui::Point{lines.front()->rect.left + 40, lines.front()->rect.center().y});
+          else if (caret != 0)
+            key(caret < line ? "Down" : "Up");
+          settle();
+          return false;
+        },
+        "the caret on line " + std::to_string(line) + " of " + file))
+        << tree().describe();
   }
   // A simulator profile beside the project, added through the debugger
   // tree's context menu: the first profile becomes the active one.

@@ -25,6 +25,7 @@
 #include "pilothub/dataobjects.h"
 #include "pilothub/services.h"
 #include "pilothub/session.h"
+#include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTuning.h"
 #include "textutil.h"
@@ -109,6 +110,11 @@ LONG SizeOfType(SHORT type) {
 CTetherTuning* TuningService() {
   CTetherObject* target = SessionTarget();
   return target ? static_cast<CTetherTuning*>(target->GetInterface(kTetherTuning)) : nullptr;
+}
+
+CTetherMemory* MemoryService() {
+  CTetherObject* target = SessionTarget();
+  return target ? static_cast<CTetherMemory*>(target->GetInterface(kTetherMemory)) : nullptr;
 }
 
 // A member of a partner that answers S_OK and one long through its last
@@ -260,13 +266,26 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
     }
     if (kind != 1) return S_OK;
     CTetherTuning* service = TuningService();
-    if (!service) return kNoService;
+    // A target without a tuning service (the simulator) takes the value into
+    // its memory, which it writes while it runs.
+    CTetherMemory* memory = service ? nullptr : MemoryService();
+    if (!service && !memory) return kNoService;
     const std::vector<unsigned char> bytes = ValueBytes(manager);
     zc::ComPtr<IDispatch> targetCommand = HostPartner("PilotHubLib.TargetCommand");
     const bool verifyOff = VerifyStandsInTheWay(targetCommand.Get());
     if (verifyOff) zo::Invoke(targetCommand.Get(), "SetMemoryVerify", DISPATCH_METHOD, {CComVariant(SHORT{0})});
     ULONG address = static_cast<ULONG>(address_);
-    const int answer = service->WriteTuneMemory(&address, static_cast<short>(SizeOfType(dataType_)), bytes.data());
+    int length = static_cast<int>(SizeOfType(dataType_));
+    int answer = 0;
+    if (service) {
+      answer = service->WriteTuneMemory(&address, static_cast<short>(length), bytes.data());
+    } else {
+      // The value bytes come most significant first; memory holds them in
+      // the target's order.
+      std::vector<unsigned char> stored = bytes;
+      if (manager.TargetItem8() != 0) std::reverse(stored.begin(), stored.end());
+      answer = memory->WriteMemory(&address, &length, 0, stored.data());
+    }
     if (verifyOff) zo::Invoke(targetCommand.Get(), "SetMemoryVerify", DISPATCH_METHOD, {CComVariant(SHORT{1})});
     if (answer < 0) return static_cast<HRESULT>(0x80046300u | static_cast<ULONG>(-static_cast<LONG>(answer)));
     return S_OK;

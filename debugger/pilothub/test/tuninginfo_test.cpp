@@ -24,6 +24,7 @@
 #include "pilothub/dataobjects.h"
 #include "pilothub/session.h"
 #include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherTuning.h"
 
 namespace tuningtest {
@@ -77,11 +78,31 @@ class RecordingTuning : public CTetherTuning {
   }
 };
 
+// The memory writes of a target without a tuning service.
+class RecordingMemory : public CTetherMemory {
+ public:
+  std::vector<TuneCall> calls;
+  int answer = 0;
+  int ReadMemory(ULONG*, int*, int, unsigned char*, int*) override { return -1; }
+  int WriteMemory(ULONG* address, int* length, int access, const unsigned char* data) override {
+    calls.push_back({"memory", 0, access, *address, std::vector<unsigned char>(data, data + *length)});
+    return answer;
+  }
+  int FillMemory(ULONG*, int*, int, const unsigned char*) override { return -1; }
+  int CopyMemory(ULONG*, int*, ULONG*) override { return -1; }
+  int GetVerifySetting() override { return 0; }
+  int SetVerify(int) override { return 0; }
+};
+
 class TuningTarget : public CTetherObject {
  public:
   RecordingTuning tuning;
-  bool offersTuning = true;
-  CTetherCommand* GetInterface(int kind) override { return kind == kTetherTuning && offersTuning ? &tuning : nullptr; }
+  RecordingMemory memory;
+  bool offersTuning = true, offersMemory = false;
+  CTetherCommand* GetInterface(int kind) override {
+    if (kind == kTetherTuning && offersTuning) return &tuning;
+    return kind == kTetherMemory && offersMemory ? &memory : nullptr;
+  }
   int ExtendedCommand(const char*, int, void*, void*) override { return 0; }
 };
 
@@ -442,6 +463,30 @@ TEST_F(TuningInfoTest, WithoutATargetOrItsTuningService) {
   EXPECT_EQ(point->WriteValue(1), S_OK);
   config_["Tuning/Direct"] = "2";
   EXPECT_EQ(point->WriteValue(1), static_cast<HRESULT>(0x8004FF00));
+}
+
+// A direct write on a target without a tuning service (the simulator) goes
+// to the target's memory, in byte units and the target's byte order; its
+// refusal is the write's failure.
+TEST_F(TuningInfoTest, ADirectWriteWithoutATuningServiceWritesTheTargetsMemory) {
+  config_["Tuning/Direct"] = "2";
+  target_.offersTuning = false;
+  target_.offersMemory = true;
+  auto point = Point("x", 2, 1, "0x1234");
+  Check(point.Get());
+  ASSERT_EQ(point->WriteValue(1), S_OK);
+  ASSERT_EQ(target_.memory.calls.size(), 1u);
+  EXPECT_EQ(target_.memory.calls[0].address, 0x1000u);
+  EXPECT_EQ(target_.memory.calls[0].kind, 0);
+  EXPECT_EQ(target_.memory.calls[0].bytes, (std::vector<unsigned char>{0x34, 0x12}));
+  littleEndian_ = false;
+  ASSERT_EQ(point->WriteValue(1), S_OK);
+  EXPECT_EQ(target_.memory.calls.back().bytes, (std::vector<unsigned char>{0x12, 0x34}));
+  target_.memory.answer = -64;
+  EXPECT_EQ(point->WriteValue(1), static_cast<HRESULT>(0x80046340));
+  // The other writes of a tuning need the tuning service still.
+  config_["Tuning/Direct"] = "0";
+  EXPECT_EQ(point->WriteSetting(1), static_cast<HRESULT>(0x8004FF00));
 }
 
 TEST_F(TuningInfoTest, CopyTakesTheSettingButNotTheTargetEntry) {

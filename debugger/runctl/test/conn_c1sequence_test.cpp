@@ -183,6 +183,30 @@ TEST_F(C1Sequence, EraseInTheDialogThenOkSendsNoCodeAgain) {
   EXPECT_EQ(kavel.calls, (std::vector<std::string>{"password 0x100 0x200 8", "erase", "mode 1"}));
 }
 
+// Without P the erase sends the password as typed, read but not checked
+// (an empty address stands as 0xF800, a code that does not read is left
+// out).
+TEST_F(C1Sequence, EraseWithoutAPasswordProtectionSendsWhatWasTyped) {
+  kavel.status = 1;
+  struct Case {
+    const char *first, *second, *code, *sent;
+  } cases[] = {
+      {"0x100", "0x200", "abcdefgh", "password 0x100 0x200 8"},
+      {"", "0x200", "", "password 0xf800 0x200 0"},
+      {"0x100", "0x200", "abc", "password 0x100 0x200 0"},
+  };
+  for (const Case& c : cases) {
+    kavel.calls.clear();
+    rc::FlashPasswordSequence s(host, kavel, ui);
+    s.entry.firstText = c.first;
+    s.entry.secondText = c.second;
+    s.entry.codeText = c.code;
+    s.EraseFromDialog();
+    EXPECT_EQ(kavel.calls, (std::vector<std::string>{c.sent, "erase"})) << c.first << "/" << c.code;
+    EXPECT_TRUE(s.erased);
+  }
+}
+
 TEST_F(C1Sequence, TheDialogsEnds) {
   kavel.status = 1 | 8;
   // Cancel, and a dialog that cannot be made, answer 0; other ends show it again.

@@ -582,6 +582,56 @@ TEST_F(WizardPagesTest, TheFlashPasswordPageSendsThePasswordOnNext) {
   }
 }
 
+// The page's erase button acts at once: its question, then the password as
+// typed and the erase; a cancelled question or a read-protection warning
+// sends nothing.  The settings sheet's page has no erase button.
+TEST_F(WizardPagesTest, TheFlashPasswordPagesEraseButtonErasesAtOnce) {
+  FakeKavel kavel;
+  calls.kavelTarget = &kavel;
+  calls.connected = true;
+  calls.kavel = {{29, 1}, {20, 2}};
+  struct Case {
+    SHORT status;
+    int answer;  // of the question's message box
+    std::vector<std::string> sent;
+    std::size_t warnings;
+  } cases[] = {
+      {0, IDOK, {"SetFlashPassword 61440 61456", "EraseFlash"}, 0},
+      {0, IDCANCEL, {}, 0},
+      // Read protection asks by the warning dialog (OK here) instead.
+      {2 | 4, IDOK, {"SetFlashPassword 61440 61456", "EraseFlash"}, 1},
+  };
+  for (const Case& c : cases) {
+    kavel.calls.clear();
+    kavel.status = c.status;
+    nestedTexts.clear();
+    zt::AnswerMessageBoxes({c.answer});
+    runctl::conn::CSelectBrixKavelC1Password page(host, "");
+    page.SetWizard(&calls);
+    EndPage end(host, calls);
+    Run({&page, &end}, [&](HWND) {
+      const HWND p = page.GetSafeHwnd();
+      ASSERT_TRUE(IsWindowVisible(GetDlgItem(p, runctl::conn::IDC_PASS_ERASE)));
+      SetDlgItemTextA(p, runctl::conn::IDC_PASS_FIRST, "0xF000");
+      SetDlgItemTextA(p, runctl::conn::IDC_PASS_SECOND, "0xF010");
+      SetDlgItemTextA(p, runctl::conn::IDC_PASS_CODE, "abcdefgh");
+      zui::PressDialogButton(p, runctl::conn::IDC_PASS_ERASE);
+      EXPECT_EQ(sheetWindow->GetActiveIndex(), 0) << "the page stays";
+    });
+    EXPECT_EQ(kavel.calls, c.sent) << c.status << " " << c.answer;
+    EXPECT_EQ(nestedTexts.size(), c.warnings) << c.status;
+    EXPECT_EQ(zui::MessageBoxLog().size(), c.warnings ? 0u : 1u) << c.status;
+  }
+  runctl::conn::CSelectBrixKavelC1Password sheetPage(host, "");
+  CPropertySheet sheet("");
+  sheet.AddPage(&sheetPage);
+  zt::ModalHookScope hook([&](HWND dialog) {
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheetPage.GetSafeHwnd(), runctl::conn::IDC_PASS_ERASE)));
+    zui::PressDialogButton(dialog, IDCANCEL);
+  });
+  sheet.DoModal();
+}
+
 TEST(WizardMapEntry, TheRangeIsCompletedFromTheTwoFieldsTheUserDidNotJustEdit) {
   FakeConnHost host;
   host.maxAddress = 0xFFFFFF;

@@ -217,7 +217,7 @@ TEST_F(ShellTest, ResetTextAndEnabling) {
   EXPECT_EQ(text, "&Reset");
   partners_.config["Execution/Reset"] = 0;
   EXPECT_EQ(Flags(39002, &text), 0x21);
-  EXPECT_EQ(text, "Reset (disabled)");
+  EXPECT_EQ(text, "&Reset to Program Start") << "the PC to the start-up label, the target does not reset";
   partners_.running = true;
   EXPECT_EQ(Flags(39002, &text), 0x20) << "disabled reset while running";
   partners_.running = false;

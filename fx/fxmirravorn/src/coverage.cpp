@@ -215,11 +215,12 @@ HRESULT CCoverageFunctionVorn::Initialize() {
     fxc::Partners& p = ThePartners();
     mergeMode_ = 0;
     hasData_ = false;
+    refused_ = S_OK;
     available_ = p.ConfigInt("Coverage", "Sensitive", 0) != 0;
     if (!available_) return S_FALSE;
     defaultKind_ = p.ConfigInt("Coverage", "BusCycle", -1);
     const HRESULT hr = DoSetCoverageKind(static_cast<SHORT>(defaultKind_));
-    if (hr < 0) return hr;
+    if (hr < 0) return refused_ = hr;
     settings_.ReadDefinition(p);
     if (havePages_)
       DropBitmaps(true);
@@ -237,6 +238,7 @@ HRESULT CCoverageFunctionVorn::Terminate() {
   hasData_ = false;
   mergeMode_ = 0;
   available_ = true;
+  refused_ = S_OK;
   settings_.ResetView();
   return S_OK;
 }
@@ -277,6 +279,7 @@ bool CCoverageFunctionVorn::RangeRefresh(LONG start, LONG size, SHORT* reached) 
 // ---------------------------------------------------------------- operations
 
 HRESULT CCoverageFunctionVorn::DoGetCoverageData(VARIANT request) {
+  if (FAILED(refused_)) return refused_;
   if (!EnsurePages()) return kMirraNoMemory;
   const VARIANT& r = (request.vt == (VT_BYREF | VT_VARIANT) && request.pvarVal) ? *request.pvarVal : request;
   std::vector<fxc::CoverageArea> ranges;
@@ -309,6 +312,7 @@ HRESULT CCoverageFunctionVorn::DoGetCoverageData(VARIANT request) {
 ZELT_FX_COVERAGE_SETTING_BODIES(CCoverageFunctionVorn, settings_)
 
 HRESULT CCoverageFunctionVorn::DoGetCoverageResult(VARIANT* flags, VARIANT* names) {
+  if (FAILED(refused_)) return refused_;
   return fxc::GetCoverageResult(ThePartners(), Shared(), flags, names);
 }
 
@@ -335,10 +339,14 @@ HRESULT CCoverageFunctionVorn::DoApplyCoverageKind() {
   return S_OK;
 }
 
-HRESULT CCoverageFunctionVorn::DoHasCoverageData() { return hasData_ ? S_OK : S_FALSE; }
+HRESULT CCoverageFunctionVorn::DoHasCoverageData() {
+  if (FAILED(refused_)) return refused_;
+  return hasData_ ? S_OK : S_FALSE;
+}
 
 HRESULT CCoverageFunctionVorn::DoGetCoverageRange(LONG start, LONG size, SHORT* reached) {
   if (reached) *reached = 0;
+  if (FAILED(refused_)) return refused_;
   return fxc::GetCoverageRange(Shared(), start, size, reached);
 }
 

@@ -95,6 +95,9 @@ class CCoverageFunctionVorn : public CCoverageFunction {
   bool hasData_ = false;
   int mergeMode_ = 0;
   bool available_ = false;
+  // The target's refusal of the coverage kind at initialisation: it does
+  // not measure coverage, and every request for a measurement answers it.
+  HRESULT refused_ = S_OK;
   fxc::CoverageSettings settings_;
 };
 

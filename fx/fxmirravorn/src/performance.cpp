@@ -188,9 +188,11 @@ HRESULT CPerformanceFunctionVorn::TokensOf(const VARIANT& items, HRESULT bad, bo
 
 HRESULT CPerformanceFunctionVorn::Initialize() {
   return fxc::Shielded([&]() -> HRESULT {
+    refused_ = S_OK;
     available_ = ThePartners().ConfigInt("Performance", "Sensitive", 0) != 0;
     if (!available_) return S_FALSE;
-    if (CTetherPerformance* performance = Performance()) performance->SetPerformanceMode(1);
+    if (CTetherPerformance* performance = Performance())
+      if (const int r = performance->SetPerformanceMode(1); r < 0) refused_ = fxc::TargetFailure(r);
     clockBase_ = 4;
     return S_OK;
   });
@@ -199,6 +201,7 @@ HRESULT CPerformanceFunctionVorn::Initialize() {
 HRESULT CPerformanceFunctionVorn::Terminate() {
   ReleaseAll();
   available_ = true;
+  refused_ = S_OK;
   return S_OK;
 }
 
@@ -238,7 +241,7 @@ HRESULT CPerformanceFunctionVorn::LoadProfile() {
     ReleaseAll();
     clockBase_ = static_cast<SHORT>(p.ProfileInt("Performance", "ClockBase", 4));
     const LONG count = p.ProfileInt("Performance", "MaxNum", 0);
-    if (count <= 0) return S_OK;
+    if (count <= 0 || FAILED(refused_)) return S_OK;
     HRESULT made = S_OK;
     zc::ComPtr<I> info = NewPerformanceInfo(&made);
     if (!info) return made;
@@ -286,6 +289,7 @@ HRESULT CPerformanceFunctionVorn::OnDebugEvent(LONG id, VARIANT, VARIANT) {
 // ---------------------------------------------------------------- operations
 
 HRESULT CPerformanceFunctionVorn::DoAddMeasureItem(IUnknown* settings) {
+  if (FAILED(refused_)) return refused_;
   zc::ComPtr<pilothub::IPerformanceInfo> info;
   if (!settings || FAILED(settings->QueryInterface(pilothub::IID_IPerformanceInfo, reinterpret_cast<void**>(&info))) ||
       !info)
@@ -354,6 +358,7 @@ HRESULT CPerformanceFunctionVorn::DoSetMeasureRange(ULONG item, LONG firstLine, 
 HRESULT CPerformanceFunctionVorn::DoAddSourceLineItem(BSTR source, LONG firstLine, LONG lastLine, LONG submodule) {
   using I = pilothub::IPerformanceInfo;
   if (!ThePartners().IsStopped()) return S_FALSE;
+  if (FAILED(refused_)) return refused_;
   zc::ComPtr<IDispatch> src = PerfAttachedSource(fxc::TextOf(source));
   if (!src) return kPerfNotResolved;
   LONG start = 0, end = 0;
@@ -550,6 +555,7 @@ HRESULT CPerformanceFunctionVorn::DoGetMeasureItemsOfSource(BSTR source, VARIANT
 }
 
 HRESULT CPerformanceFunctionVorn::DoGetMeasureList(VARIANT list) {
+  if (FAILED(refused_)) return refused_;
   std::vector<ULONG> tokens;
   for (const Entry& e : items_)
     if (e.info) tokens.push_back(e.token);

@@ -65,6 +65,9 @@ class CPerformanceFunctionVorn : public CPerformanceFunction {
   std::vector<Entry> items_;
   bool available_ = false;
   SHORT clockBase_ = 0;
+  // The target's refusal of the measuring mode at initialisation: it
+  // measures no section, and every request for one answers it.
+  HRESULT refused_ = S_OK;
 };
 
 CPerformanceFunctionVorn& ThePerformanceFunction();

@@ -109,6 +109,33 @@ TEST_F(Coverage, KindsAndTheirEmulatorCodes) {
   EXPECT_EQ(target_.log, std::vector<std::string>{"SetCoverage 5"});
 }
 
+// A target that refuses the coverage kind (the simulator) measures no
+// coverage: every request for a measurement answers its refusal, without a
+// read, until an initialisation that the target accepts.
+TEST_F(Coverage, ATargetThatRefusesTheKindMeasuresNothing) {
+  target_.coverageAnswer = -32;
+  fn().Terminate();
+  const HRESULT refused = HRESULT(0x8004FF20u);
+  EXPECT_EQ(fn().Initialize(), refused);
+  EXPECT_EQ(fn().LoadProfile(), 0);
+  EXPECT_EQ(fn().HasCoverageData(), refused);
+  SHORT reached = 1;
+  EXPECT_EQ(fn().GetCoverageRange(0, 16, &reached), refused);
+  EXPECT_EQ(reached, 0);
+  EXPECT_EQ(ReadAll(-1), refused);
+  EXPECT_EQ(Read(0, 16), refused);
+  VARIANT flags, names;
+  VariantInit(&flags);
+  VariantInit(&names);
+  EXPECT_EQ(fn().GetCoverageResult(&flags, &names), refused);
+  EXPECT_TRUE(TakeReads().empty());
+  target_.coverageAnswer = 0;
+  fn().Terminate();
+  EXPECT_EQ(fn().Initialize(), 0);
+  EXPECT_EQ(fn().HasCoverageData(), S_FALSE);
+  EXPECT_EQ(Read(0, 16), 0);
+}
+
 TEST_F(Coverage, SettingsAndTheProfileSection) {
   LONG size = 0;
   EXPECT_EQ(fn().GetExAddSize(&size), 0);

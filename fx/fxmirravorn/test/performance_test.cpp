@@ -70,13 +70,14 @@ class MirraPerfTarget : public fxcfake::FakeTarget, public CTetherPerformance {
  public:
   std::vector<std::string> perf;
   int modeAnswer = 0;
+  int measureAnswer = 0;  // to mode 1
   CTetherPointToPointResult record;
   CTetherCommand* GetInterface(int kind) override {
     return kind == kTetherPerformance ? static_cast<CTetherPerformance*>(this) : FakeTarget::GetInterface(kind);
   }
   int SetPerformanceMode(int mode) override {
     perf.push_back("mode " + std::to_string(mode));
-    return mode == 2 || mode == 1 ? 0 : modeAnswer;
+    return mode == 1 ? measureAnswer : mode == 2 ? 0 : modeAnswer;
   }
   int SetPerformanceAll(int, int, int, ULONG*, ULONG*, ULONG*, ULONG*) override { return 0; }
   int ReadPerformanceAll(int, CTetherPerformanceResult*) override { return 0; }
@@ -244,6 +245,35 @@ TEST_F(Performance, TheProfileSkipsHolesAndStopsAtAMissingEntry) {
   EXPECT_EQ(fn().Initialize(), 1);
   EXPECT_EQ(fn().LoadProfile(), 1);
   EXPECT_EQ(fn().SaveProfile(), 1);
+}
+
+// A target that refuses the measuring mode (the simulator) measures no
+// section: adding and listing answer its refusal, a profile's sections are
+// not read, and the timer texts are still the timer command's.
+TEST_F(Performance, ATargetThatRefusesTheMeasuringModeListsNoSection) {
+  ASSERT_EQ(AddFunction("a", 0), 0);
+  ASSERT_EQ(fn().SaveProfile(), 0);
+  target_.measureAnswer = -32;
+  fn().Terminate();
+  ASSERT_EQ(fn().Initialize(), 0);
+  const HRESULT refused = HRESULT(0x8004FF20u);
+  EXPECT_EQ(fn().LoadProfile(), 0);
+  EXPECT_TRUE(Names().empty());
+  EXPECT_EQ(AddFunction("main", 1), refused);
+  EXPECT_EQ(fn().AddSourceLineItem(fxcfake::Text("main.c"), 1, 2, 1), refused);
+  SAFEARRAY* array = nullptr;
+  VARIANT list;
+  VariantInit(&list);
+  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  list.pparray = &array;
+  EXPECT_EQ(fn().GetMeasureList(list), refused);
+  EXPECT_EQ(array, nullptr);
+  EXPECT_TRUE(Names().empty());
+  // The next initialisation asks again.
+  target_.measureAnswer = 0;
+  fn().Terminate();
+  ASSERT_EQ(fn().Initialize(), 0);
+  EXPECT_EQ(AddFunction("main", 1), 0);
 }
 
 TEST_F(Performance, MeasureModesAndModification) {

@@ -269,6 +269,8 @@ HRESULT CService::OutputMessage(BSTR tab, LONG reserved, LONG code, BSTR text, B
     }
   }
   if (dropped) Window().BroadcastChanged();
+  // The timer shows the new line: its region is redrawn then.
+  pane->Invalidate(FALSE);
   pane->SetTimer(kOutputTimer, 1, nullptr);
   return tagged ? S_OK : S_FALSE;
 }

@@ -53,6 +53,22 @@ TEST_F(LogPaneTest, OutputMessageFormsTheLineFromTheCode) {
   EXPECT_EQ(Count("Build"), line + 1);  // the engine keeps an empty last line
 }
 
+// A message's line is drawn: the page has it to paint when the timer shows
+// it, also when the page was shown before the line came (the debugger's
+// page, activated before its messages).
+TEST_F(LogPaneTest, AMessageLeavesItsPageToBeRedrawn) {
+  ASSERT_EQ(AddTab("Debug"), S_OK);
+  frame_->ShowWindow(SW_SHOW);
+  HWND page = Pane("Debug")->GetSafeHwnd();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(IsWindowVisible(page));
+  ValidateRect(page, nullptr);
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(page, &dirty, FALSE));
+  ASSERT_EQ(Message("Debug", static_cast<LONG>((1u << 16) | 0x0C00u), "Loading", "RunCtl"), S_OK);
+  EXPECT_TRUE(GetUpdateRect(page, &dirty, FALSE));
+}
+
 TEST_F(LogPaneTest, OutputMessageNeedsAModuleAndARegisteredTab) {
   ASSERT_EQ(AddTab("Build"), S_OK);
   EXPECT_EQ(Message("Build", 0x40080201, "x", ""), S_FALSE);

@@ -174,7 +174,7 @@ namespace {
 // Nothing watches an instruction: no events, execution log, trace or
 // access counters.
 bool Quiet(const InstanceInfo& in) {
-  return in.eventManager->empty() && !in.configuration->getLogger() && in.traceManager->getMode() == 0 &&
+  return in.eventManager->empty() && !in.configuration->getLogger() && !in.traceManager->isRecording() &&
          (!in.memoryAccessCounter || in.memoryAccessCounter->empty());
 }
 }  // namespace
@@ -254,7 +254,7 @@ void Execution::run(std::uint64_t limit, bool step) {
       }
       std::uint32_t stamp = in.executeCycle->getExecuteCount();
       if (in.configuration->getLogger()) in.executionLog->write(stamp, pc);
-      if ((in.traceManager->getMode() != 0) && in.traceManager->record(128, pc, 0, 0, stamp, pc) &&
+      if (in.traceManager->isRecording() && in.traceManager->record(128, pc, 0, 0, stamp, pc) &&
           in.traceManager->getFullBreak())
         requestBreak(StopReason::kTraceFull);
       std::uint32_t cycles = stepper_->step(in);

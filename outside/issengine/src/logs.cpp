@@ -313,19 +313,19 @@ void TraceManager::markTrigger() {
 
 bool TraceManager::record(std::uint32_t type, Address address, std::uint32_t value, int size, std::uint32_t stamp,
                           Address pc) {
-  if (!writing_ || frames_.empty() || (!overWrite_ && isFullTraceData())) return false;
+  if (!isRecording() || (!overWrite_ && isFullTraceData())) return false;
   bool take = false;
   switch (type) {
     case 128:
-      take = mode_ == 1 || mode_ == 3 || mode_ == 5 || mode_ == 7;
+      take = mode_ == 0 || mode_ == 1 || mode_ == 3 || mode_ == 5 || mode_ == 7;
       break;
     case 16:
     case 17:
-      take = mode_ == 2 || mode_ == 3 || mode_ == 6 || mode_ == 7;
+      take = mode_ == 0 || mode_ == 2 || mode_ == 3 || mode_ == 6 || mode_ == 7;
       break;
     case 64:
     case 65:
-      take = mode_ >= 4;
+      take = mode_ == 0 || mode_ >= 4;
       break;
     default:
       break;

@@ -309,7 +309,7 @@ void Bus::observe(Address address, std::uint32_t value, int size, bool isWrite) 
   InstanceInfo& in = *instance_;
   if (in.memoryAccessCounter && !in.memoryAccessCounter->empty())
     in.memoryAccessCounter->count(address, size, isWrite ? MemoryAccessCounter::kWrite : MemoryAccessCounter::kRead);
-  if (in.traceManager->getMode() != 0) {
+  if (in.traceManager->isRecording()) {
     MemoryArea* area = in.memoryMap->findArea(address);
     bool io = area && area->getAttribute() == 2;
     std::uint32_t type = (io ? 64 : 16) + (isWrite ? 1 : 0);
@@ -342,7 +342,7 @@ void Bus::addWaits(Address address) {
 
 bool Bus::unobserved() const {
   const InstanceInfo& in = *instance_;
-  return (!in.memoryAccessCounter || in.memoryAccessCounter->empty()) && in.traceManager->getMode() == 0 &&
+  return (!in.memoryAccessCounter || in.memoryAccessCounter->empty()) && !in.traceManager->isRecording() &&
          (!in.eventManager || in.eventManager->empty()) && !(in.dataLog && in.configuration->getLogger());
 }
 

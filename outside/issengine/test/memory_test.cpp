@@ -187,9 +187,14 @@ TEST_F(MemoryTest, TraceModesAndTypes) {
     int mode;
     std::vector<std::uint32_t> types;  // after two instructions, a data store and an I/O load
   };
+  // Nothing while the write mode is off (as the trace starts).
+  in->execution->executeStepAddress(2, 0xFE0000);
+  in->bus->write(0x1000, 3, 2);
+  EXPECT_EQ(0u, trace.getTraceCount());
+  trace.setTraceWriteMode(1);
   const Row rows[] = {
-      {0, {}},   {1, {128, 128}},     {2, {17}},     {3, {128, 128, 17}},
-      {4, {64}}, {5, {128, 128, 64}}, {6, {17, 64}}, {7, {128, 128, 17, 64}},
+      {0, {128, 128, 17, 64}}, {1, {128, 128}},         {2, {17}}, {3, {128, 128, 17}}, {4, {64}}, {5, {128, 128, 64}},
+      {6, {17, 64}},           {7, {128, 128, 17, 64}},
   };
   for (const Row& r : rows) {
     trace.clearTraceData();
@@ -214,7 +219,7 @@ TEST_F(MemoryTest, TraceModesAndTypes) {
   trace.setFullBreak(true);
   in->execution->executeStepAddress(10000, 0xFE0000);
   EXPECT_TRUE(trace.isFullTraceData());
-  EXPECT_EQ(8192u, in->executeCycle->getExecuteCount() - 16);  // 8 modes x 2 steps before
+  EXPECT_EQ(8192u, in->executeCycle->getExecuteCount() - 18);  // nine runs of two steps before
   EXPECT_EQ(0xFE0000u, trace.getTraceInfo(0)->value1);
   trace.setTraceWriteMode(0);
   trace.clearTraceData();

@@ -1140,7 +1140,7 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   // lock).
   auto held = [&]() {
     return stop->load() || (interrupts && interrupts->anyPending()) || configuration->getLogger() ||
-           trace->getMode() != 0;
+           trace->isRecording();
   };
   // Instructions and cycles not yet added to the counters: a quick step
   // reads neither of them, and they are added before any other step.

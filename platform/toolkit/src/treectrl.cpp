@@ -55,10 +55,10 @@ INT_PTR SECTreeCtrl::LabelTips::OnToolHitTest(CPoint point, TOOLINFO* pTI) {
   UINT where = 0;
   HTREEITEM item = m_tree.HitTest(point, &where);
   if (!item || !(where & TVHT_ONITEMLABEL)) return -1;
-  CRect label, client;
+  CRect label, inside;
   m_tree.GetItemRect(item, &label, TRUE);
-  m_tree.GetClientRect(&client);
-  if (label.right <= client.right) return -1;
+  m_tree.GetInsideRect(&inside);
+  if (label.right <= inside.right) return -1;
   m_text = m_tree.GetItemText(item).str();
   pTI->hwnd = m_tree.m_hWnd;
   pTI->uId = static_cast<UINT_PTR>(Key(item));
@@ -486,8 +486,12 @@ DWORD SECTreeCtrl::GetItemUserState(HTREEITEM hItem) const {
   return it == m_userStates.end() ? 0 : it->second;
 }
 
+void SECTreeCtrl::GetInsideRect(LPRECT rect) const { GetClientRect(rect); }
+
 void SECTreeCtrl::DrawVisibleItems(CDC* pDC) {
   if (!pDC || !m_hWnd) return;
+  CRect inside;
+  GetInsideRect(&inside);
   COLORREF text = GetTextColor();
   COLORREF bk = GetBkColor();
   if (text == CLR_INVALID) text = ::GetSysColor(COLOR_WINDOWTEXT);
@@ -508,6 +512,7 @@ void SECTreeCtrl::DrawVisibleItems(CDC* pDC) {
     GetItemRect(h, &pc.rectLabel, TRUE);
     CRect row;
     GetItemRect(h, &row, FALSE);
+    if (row.bottom <= inside.top || row.top >= inside.bottom) continue;
     pc.xOffset = pc.rectLabel.left - row.left;
     pc.yOffset = row.top;
     DrawItem(pc);

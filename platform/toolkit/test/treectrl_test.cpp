@@ -42,6 +42,14 @@ class CValueTree : public SECTreeCtrl {
     return text != "bad";
   }
   std::vector<CString> edits;
+  // The area the rows are shown in, when set.
+  void GetInsideRect(LPRECT rect) const override {
+    if (inside.IsRectEmpty())
+      SECTreeCtrl::GetInsideRect(rect);
+    else
+      *rect = inside;
+  }
+  CRect inside;
 };
 
 class ToolkitTreeCtrl : public zt::SandboxTest {
@@ -384,6 +392,38 @@ TEST_F(ToolkitTreeCtrl, LabelTipsShowCutLabelsAndCloseOnRequest) {
 
   tree.SetListCtrlStyleEx(0, TVXS_EX_LABELTIPS);
   EXPECT_FALSE(AfxToolTipAt(&tree, onWide, tip));
+}
+
+}  // namespace
+
+namespace {
+
+// The kit asks the window for the area of its rows: the client rectangle
+// by default; a smaller answer cuts labels at its edge and leaves the rows
+// outside it undrawn.
+TEST_F(ToolkitTreeCtrl, TheInsideRectangleBoundsTheRowsShown) {
+  CRect client, inside;
+  tree.GetClientRect(&client);
+  tree.GetInsideRect(&inside);
+  EXPECT_EQ(inside, client);
+
+  CRect label;
+  tree.GetItemRect(b, &label, TRUE);
+  tree.SetListCtrlStyleEx(TVXS_EX_LABELTIPS);
+  AfxToolTip tip;
+  const CPoint onB(label.left + 1, label.top + 1);
+  EXPECT_FALSE(AfxToolTipAt(&tree, onB, tip));
+  tree.inside = CRect(0, 0, label.left + 2, label.top);  // ends inside b's label, above its row
+  ASSERT_TRUE(AfxToolTipAt(&tree, onB, tip));
+  EXPECT_EQ(std::string(tip.text), "b");
+  {
+    CClientDC dc(&tree);
+    tree.painted.clear();
+    tree.DrawVisibleItems(&dc);
+  }
+  ASSERT_EQ(tree.painted.size(), 1u) << "row b lies below the area";
+  EXPECT_EQ(tree.painted[0].hItem, a);
+  tree.SetListCtrlStyleEx(0, TVXS_EX_LABELTIPS);
 }
 
 }  // namespace

@@ -1228,8 +1228,9 @@ namespace zui {
 namespace {
 
 // The inspection's rows of a list view: the ones in sight, with the text
-// of their first column (empty where the parent supplies it), read from
-// the state without a message.
+// of their first column (empty where the parent supplies it) and, as the
+// accel, the texts of the other columns joined by tabs, read from the state
+// without a message.
 void InspectListRows(HWND h, std::vector<InspectItem>* items) {
   using namespace ctl;
   char cls[32] = {};
@@ -1248,6 +1249,7 @@ void InspectListRows(HWND h, std::vector<InspectItem>* items) {
     item.kind = "row";
     item.index = row;
     item.text = r.textCallback ? std::string() : r.texts[0];
+    for (std::size_t c = 1; !r.textCallback && c < r.texts.size(); ++c) item.accel += (c > 1 ? "\t" : "") + r.texts[c];
     item.state = r.state & (LVIS_SELECTED | LVIS_FOCUSED);
     item.hot = (r.state & LVIS_SELECTED) != 0;
     POINT a{shown.left, shown.top}, b{shown.right, shown.bottom};

@@ -1049,8 +1049,9 @@ void TakeKeyInput(Queue& q, const MSG& m) {
     if (!k.applied) SetSyncKeyState(k.vk, k.down);
     k.applied = true;
   }
-  // What TranslateMessage may still ask for stays a while.
-  while (keys.size() > 64 && keys.front().applied) keys.pop_front();
+  // What TranslateMessage may still ask for stays a while: the key taken
+  // now is translated after this, however many keys were typed ahead.
+  while (keys.size() > 64 && keys.front().applied && keys.front().seq < seq) keys.pop_front();
 }
 
 }  // namespace zui::detail

@@ -20,6 +20,26 @@ LRESULT CALLBACK KeyRecorder(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(h, msg, wParam, lParam);
 }
 
+// A window that records its keys, on a fresh key state.
+class Recorder {
+ public:
+  Recorder() {
+    zui::ResetKeyState();
+    g_keys.clear();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = KeyRecorder;
+    wc.lpszClassName = "KeyRecorderWindow";
+    RegisterClassA(&wc);
+    h = CreateWindowExA(0, "KeyRecorderWindow", "", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(), nullptr);
+  }
+  ~Recorder() {
+    DestroyWindow(h);
+    UnregisterClassA("KeyRecorderWindow", HINSTANCE());
+    zui::ResetKeyState();
+  }
+  HWND h;
+};
+
 TEST(UiKeyInput, TheKeyStateChangesAsTheThreadTakesTheKeys) {
   zui::ResetKeyState();
   g_keys.clear();
@@ -68,6 +88,34 @@ TEST(UiKeyInput, TheKeyStateChangesAsTheThreadTakesTheKeys) {
   DestroyWindow(h);
   UnregisterClassA("KeyInputRecorder", HINSTANCE());
   zui::ResetKeyState();
+}
+
+// Keys typed far ahead of the thread (a busy program, a fast typist) each
+// type their layout's text when the thread takes them.
+TEST(UiKeyInput, KeysTypedFarAheadKeepTheirText) {
+  Recorder window;
+  const HWND h = window.h;
+  ASSERT_TRUE(h);
+  // Keys the US layout lacks carry the text alone (a parenthesis on its
+  // own key, VK_OEM_8), others beside a shared code (VK_OEM_COMMA for "<").
+  const LPARAM up = static_cast<LPARAM>(3) << 30;
+  std::string typed;
+  for (int i = 0; i < 100; ++i) {
+    const bool paren = i % 2 == 0;
+    const WPARAM vk = paren ? VK_OEM_8 : VK_OEM_COMMA;
+    zui::PostKeyInput(h, WM_KEYDOWN, vk, 1, paren ? "(" : "<");
+    zui::PostKeyInput(h, WM_KEYUP, vk, 1 | up, "");
+    typed += paren ? "(" : "<";
+  }
+  std::string got;
+  MSG m;
+  while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  for (const MSG& k : g_keys)
+    if (k.message == WM_CHAR) got += static_cast<char>(k.wParam);
+  EXPECT_EQ(got, typed);
 }
 
 // A key the display could not give a window (the thread was busy) goes to

@@ -7,12 +7,14 @@
 
 #include "tethercommon/events.h"
 #include "tetherif/CTetherBreakMap.h"
+#include "tetherif/CTetherCoverage.h"
 #include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherPerformance.h"
 #include "tetherif/CTetherProgram.h"
 #include "tetherif/CTetherRamTrace.h"
 #include "tetherif/CTetherRegister.h"
@@ -37,7 +39,9 @@ class CTetherHere : public CTetherObject,
                     public CTetherEvent,
                     public CTetherTrace,
                     public CTetherTimer,
-                    public CTetherRamTrace {
+                    public CTetherRamTrace,
+                    public CTetherPerformance,
+                    public CTetherCoverage {
  public:
   CTetherHere(HMODULE virt, TetherManSim* man);
   ~CTetherHere() override;
@@ -158,6 +162,19 @@ class CTetherHere : public CTetherObject,
   int ClearRamMonitorMap(int) override { return 0; }
   int SetRamTraceStop(int, void*) override { return 0; }
 
+  // CTetherPerformance and CTetherCoverage: the simulator measures neither;
+  // the mode requests reach it and bring back its refusal, the other
+  // requests are refused without a request.
+  int SetPerformanceMode(int mode) override;
+  int SetPerformanceAll(int, int, int, ULONG*, ULONG*, ULONG*, ULONG*) override { return last_ = kNotMeasured; }
+  int ReadPerformanceAll(int, CTetherPerformanceResult*) override { return last_ = kNotMeasured; }
+  int SetPointToPoint(CTetherParameter*, CTetherParameter*, int, int, ULONG*, ULONG*) override {
+    return last_ = kNotMeasured;
+  }
+  int ReadPointToPoint(CTetherPointToPointResult*) override { return last_ = kNotMeasured; }
+  int SetCoverage(int kind) override;
+  int ReadCoverage(ULONG*, unsigned*, unsigned char*) override { return last_ = kNotMeasured; }
+
   // The stop bits of the last stop (GetCpuStatus): 0x4 hardware break, 0x8
   // software break, 0x40 data event, 0x80 event, 0x100 stop request, 0x200
   // trace full, 0x800 fault, 0x10000 sequence; 0 for a step or a halt.
@@ -169,6 +186,8 @@ class CTetherHere : public CTetherObject,
   const CString& SettingsFile() const { return settingsFile_; }
 
  private:
+  // The simulator's answer to a request it does not serve.
+  static constexpr int kNotMeasured = -32;
   int productCode() const { return fminf_[4]; }
   // The product codes whose trace the trace manager's forms serve.
   bool TraceCodes() const;

@@ -311,4 +311,10 @@ int CTetherHere::GetRamTraceRatio() {
   return 0;
 }
 
+// ---- performance and coverage
+
+int CTetherHere::SetPerformanceMode(int mode) { return last_ = man_->setPMode(mode); }
+
+int CTetherHere::SetCoverage(int kind) { return last_ = man_->setCoverage(kind, 0); }
+
 }  // namespace here

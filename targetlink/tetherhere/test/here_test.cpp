@@ -70,8 +70,13 @@ TEST_F(LocalObjectTest, CreationConnectsAndShutdownDisconnects) {
   // The work folder: no project and no workspace are open.
   EXPECT_EQ(1, front_->Count("SetCurrentPath C:\\Work"));
   for (int kind = 0; kind < 12; ++kind) EXPECT_NE(object_->GetInterface(kind), nullptr) << kind;
-  // No flash, debug communication, option, command-set or security service.
-  for (int kind = 12; kind <= 32; ++kind) EXPECT_EQ(nullptr, object_->GetInterface(kind)) << kind;
+  // The performance and coverage services, whose mode requests the
+  // simulator answers; no flash, debug communication, option, command-set
+  // or security service.
+  EXPECT_NE(nullptr, object_->GetInterface(kTetherPerformance));
+  EXPECT_NE(nullptr, object_->GetInterface(kTetherCoverage));
+  for (int kind = 12; kind <= 32; ++kind)
+    if (kind != kTetherPerformance && kind != kTetherCoverage) EXPECT_EQ(nullptr, object_->GetInterface(kind)) << kind;
   EXPECT_EQ(nullptr, object_->GetInterface(-1));
   EXPECT_EQ(3, Service<CTetherInfo>(kTetherInfo)->GetTargetType());
   // Before Boot there is no status manager.

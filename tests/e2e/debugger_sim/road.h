@@ -114,11 +114,14 @@ class Road {
   // A workspace folder with one Vorn project built from one main.c; what an
   // earlier case left in a folder of that name (profiles, workspace options)
   // goes first.
-  void BuildWorkspace(const std::string& folder, const char* source) { BuildWorkspace(folder, {{"main.c", source}}); }
+  void BuildWorkspace(const std::string& folder, const char* source, const std::string& configuration = "Debug") {
+    BuildWorkspace(folder, {{"main.c", source}}, configuration);
+  }
   // The same built from several sources (name, text), main.c first; each
-  // compiled and the program linked with the shipped Debug configuration's
-  // options, which keep the debug information.
-  void BuildWorkspace(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& sources) {
+  // compiled and the program linked with the options of the shipped
+  // configuration: Debug keeps the debug information, Release has none.
+  void BuildWorkspace(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& sources,
+                      const std::string& configuration = "Debug") {
     fs::remove_all(fs::path(box_.root()) / folder);
     box_.writeFile(folder + "/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nP=.\\p\r\n");
     box_.writeFile(
@@ -134,10 +137,10 @@ class Road {
                    "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
                    "[Target]\r\nType2=Simulator\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=main."
                    "abs\r\nLoadFileSyncBuilder=0\r\n");
-    const std::vector<std::string> debug = e2e::ConfigurationOptions("Debug");
+    const std::vector<std::string> options = e2e::ConfigurationOptions(configuration);
     std::vector<std::string> compile = {"qrdrive"}, link = {"qrdrive"};
-    compile.insert(compile.end(), debug.begin(), debug.end());
-    link.insert(link.end(), debug.begin(), debug.end());
+    compile.insert(compile.end(), options.begin(), options.end());
+    link.insert(link.end(), options.begin(), options.end());
     compile.push_back("-c");
     link.push_back("-la");
     for (const auto& [name, text] : sources) {

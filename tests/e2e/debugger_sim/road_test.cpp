@@ -157,7 +157,7 @@ TEST_F(DebuggerOnSimulator, ConnectReachesTheSimulatorAsKindTwo) {
   EXPECT_EQ(T()["connect.word0"], "2");
   std::printf("Connected key: %s, modules: %s\n", T()["connect.modulekey"].c_str(), T()["connect.modules"].c_str());
   EXPECT_EQ(T()["connect.modulekey"], "Proc2a0Type2Opt0");
-  EXPECT_EQ(T()["connect.modules"], "FxRunVorn,FxTrigger,FxLink,FxBase");
+  EXPECT_EQ(T()["connect.modules"], "FxRunVorn,FxHistVorn,FxMirraVorn,FxCalib,FxTrigger,FxLink,FxBase");
   EXPECT_EQ(T()["connect.profile.TargetType2"], "Simulator.Vorn");
   EXPECT_EQ(T()["connect.profile.ConnectType"], "2");
   std::string page;
@@ -266,7 +266,7 @@ TEST_F(DebuggerOnSimulator, LeavingWhileRunningStopsAndDisconnectsAndASecondSess
   EXPECT_EQ(T()["leave.runningbefore"], "1");
   EXPECT_EQ(T()["leave.disconnected"], "1");
   EXPECT_TRUE(InOrder(T()["leave.notes"], {"0x2011", "0x2001"})) << T()["leave.notes"];
-  EXPECT_EQ(T()["leave.modules"], "FxRunVorn,FxTrigger,FxLink,FxBase");
+  EXPECT_EQ(T()["leave.modules"], "FxRunVorn,FxHistVorn,FxMirraVorn,FxCalib,FxTrigger,FxLink,FxBase");
   EXPECT_NE(T()["leave.cmdui39013"].find("Debug Mode"), std::string::npos) << "back in build mode";
   EXPECT_EQ(T()["again.connected"], "1");
   EXPECT_TRUE(InOrder(T()["again.notes"], {"0x2000", "0x2800", "0x2801"})) << T()["again.notes"];

@@ -15,24 +15,44 @@ struct TraceScript {
   static std::vector<std::string> Extra() { return {}; }
   static void Prepare(Road& road) { road.BuildWorkspace("w", kMain); }
 };
+// The same with the program built in the Release configuration.
+struct TraceReleaseScript : TraceScript {
+  static void Prepare(Road& road) { road.BuildWorkspace("w", kMain, "Release"); }
+};
 
-class TraceWindowOnSimulator : public RoadSuite<TraceScript> {};
+template <class Script>
+class TraceWindowOnSimulatorT : public RoadSuite<Script> {
+ protected:
+  void ExpectTheWindowOpensHidesAndReopens() {
+    const auto& session = *RoadSuite<Script>::session_;
+    auto& t = this->t_;
+    const std::string& context = this->context_;
+    EXPECT_TRUE(session.ended) << context;
+    // Connected: its service answers (the trace window is never docked).
+    EXPECT_EQ(t["trace.docking"].substr(0, 10), "0x80004005") << context;
+    EXPECT_EQ(t["trace.before"], "0") << context;
+    EXPECT_EQ(t["connect.connected"], "1") << context;
+    EXPECT_EQ(t["trace.closed.cmdui39390"].substr(0, 3), "0x5") << context;
+    EXPECT_EQ(t["trace.open"], "1") << context;
+    EXPECT_EQ(t["trace.open.cmdui39390"].substr(0, 3), "0x3") << context;
+    EXPECT_EQ(t["trace.hidden"], "1 1") << context;
+    EXPECT_EQ(t["trace.hidden.cmdui39390"].substr(0, 3), "0x5") << context;
+    EXPECT_EQ(t["trace.again"], "1 1") << context;
+    // The frame's tool bar is shown (VT_BOOL true).
+    EXPECT_EQ(t["trace.toolbar"], "0x0 11 -1") << context;
+    EXPECT_EQ(session.host.find("message box without a queued answer"), std::string::npos) << context;
+  }
+};
+
+using TraceWindowOnSimulator = TraceWindowOnSimulatorT<TraceScript>;
+using TraceWindowOnSimulatorRelease = TraceWindowOnSimulatorT<TraceReleaseScript>;
 
 TEST_F(TraceWindowOnSimulator, TheWindowCommandOpensHidesAndReopensTheTraceWindow) {
-  EXPECT_TRUE(session_->ended) << context_;
-  // Connected: its service answers (the trace window is never docked).
-  EXPECT_EQ(t_["trace.docking"].substr(0, 10), "0x80004005") << context_;
-  EXPECT_EQ(t_["trace.before"], "0") << context_;
-  EXPECT_EQ(t_["connect.connected"], "1") << context_;
-  EXPECT_EQ(t_["trace.closed.cmdui39390"].substr(0, 3), "0x5") << context_;
-  EXPECT_EQ(t_["trace.open"], "1") << context_;
-  EXPECT_EQ(t_["trace.open.cmdui39390"].substr(0, 3), "0x3") << context_;
-  EXPECT_EQ(t_["trace.hidden"], "1 1") << context_;
-  EXPECT_EQ(t_["trace.hidden.cmdui39390"].substr(0, 3), "0x5") << context_;
-  EXPECT_EQ(t_["trace.again"], "1 1") << context_;
-  // The frame's tool bar is shown (VT_BOOL true).
-  EXPECT_EQ(t_["trace.toolbar"], "0x0 11 -1") << context_;
-  EXPECT_EQ(session_->host.find("message box without a queued answer"), std::string::npos) << context_;
+  ExpectTheWindowOpensHidesAndReopens();
+}
+
+TEST_F(TraceWindowOnSimulatorRelease, AReleaseProgramsSessionOpensHidesAndReopensTheTraceWindow) {
+  ExpectTheWindowOpensHidesAndReopens();
 }
 
 }  // namespace

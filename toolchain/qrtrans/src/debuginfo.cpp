@@ -371,6 +371,15 @@ int DebugInfo::findChild(const std::string& name, std::int32_t position, bool an
   return -1;
 }
 
+int DebugInfo::numberedVariable(std::int32_t number) {
+  // A function's items come before its code: the latest one numbered so.
+  for (auto at = moduleItems.rbegin(); at != moduleItems.rend(); ++at) {
+    const DebugItem& it = items[static_cast<std::size_t>(*at)];
+    if (it.values[0] == 7 && it.values[1] == number && it.companion >= 0) return *at;
+  }
+  return -1;
+}
+
 int DebugInfo::findModuleItem(const std::string& name, int maxClass) {
   auto found = moduleItemsByName_.find(name);
   if (found == moduleItemsByName_.end()) return -1;
@@ -504,6 +513,12 @@ void DebugInfo::symbolADirective(Statement& st) {
       if (va >= 0 && currentScope_ >= 0) {
         int i = addItem(name, 0, va == 0 ? 2 : 1, vb);
         set(i, va == 0 ? 2 : 1);
+        // Variable a's alias: the name and the register description of the
+        // variable that the sub-kind 7 item numbered a links.
+        if (const int named = va > 0 ? numberedVariable(va) : -1; named >= 0) {
+          items[static_cast<std::size_t>(i)].name = items[static_cast<std::size_t>(named)].name;
+          items[static_cast<std::size_t>(i)].companion = items[static_cast<std::size_t>(named)].companion;
+        }
         items[static_cast<std::size_t>(i)].address = roundedLocation();
         items[static_cast<std::size_t>(i)].section = a_.currentSection;
         st.debugItem = i;

@@ -127,6 +127,9 @@ class DebugInfo {
   int addItem(const std::string& name, int type, int cls, std::int32_t position);
   int findChild(const std::string& name, std::int32_t position, bool anyPosition);
   int findModuleItem(const std::string& name, int maxClass);
+  // The sub-kind 7 item that numbers a variable of the function being
+  // assembled.
+  int numberedVariable(std::int32_t number);
   std::uint32_t roundedLocation() const;
   int currentScope_ = -1;
   std::string newName(const std::string& name);

@@ -14,6 +14,7 @@
 #include "mfc/cmdtarget.h"
 #include "mfc/commdlg.h"
 #include "mfc/msgmap.h"
+#include "mfc/tooltips.h"
 #include "res/res.h"
 #include "shell/waitcursor.h"
 #include "ui/commctrl.h"
@@ -137,6 +138,8 @@ BOOL CCalibView::CreateList(const RECT& rect, CWnd* parent, UINT id) {
   SetColumnWidth(1, 200);
   SetColumnWidth(3, 200);
   ApplyFontAndColours();
+  // Tool tips off: the rows show no tips.
+  AfxEnableToolTips(this, nullptr, FALSE);
   auto* drop = new CDebuggrDropTarget;
   drop->m_pfnDragOver = [this](IDispatch* item, HWND) { return DragOver(item); };
   drop->m_pfnDrop = [this](IDispatch* item, HWND) { return Drop(item); };

@@ -7,6 +7,7 @@
 #include "debuggerfakes/fakeprogram.h"
 #include "fixture.h"
 #include "gdi/raster.h"
+#include "mfc/tooltips.h"
 #include "testkit/golden.h"
 #include "testkit/shell.h"
 #include "ui/commctrl.h"
@@ -73,6 +74,8 @@ TEST_F(CalibViewTest, RowsShowAddressesSizesAndValues) {
   EXPECT_EQ("0", Cell(view, 1, 2));
   EXPECT_FALSE(view->GetCheck(1));
   EXPECT_EQ("c(0x00000020)", Cell(view, 2, 1));
+  AfxToolTip tip;
+  EXPECT_FALSE(AfxToolTipAt(view, CellPoint(view, 0, 1), tip)) << "no tool tips over the rows";
   view->SendMessage(WM_COMMAND, 39554, 0);  // the address display off
   EXPECT_EQ("&a", Cell(view, 0, 1));
   EXPECT_EQ("b", Cell(view, 1, 1));

@@ -27,11 +27,26 @@ void ReportServerError(pilothub::IManager* manager, HRESULT code, DWORD base, co
   ShowSystemError(code);
 }
 
-void ShowSystemError(HRESULT code) {
+namespace {
+
+std::string SystemText(HRESULT code) {
   char text[261] = {};
   FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code), 0, text,
                  sizeof text - 1, nullptr);
-  AfxMessageBox(text, MB_OK);
+  return text;
+}
+
+}  // namespace
+
+void ShowSystemError(HRESULT code) { AfxMessageBox(SystemText(code).c_str(), MB_OK); }
+
+std::string ServerErrorText(pilothub::IManager* manager, HRESULT code, DWORD base) {
+  if (!IsServerMessageCode(code)) return SystemText(code);
+  BSTR text = nullptr;
+  if (manager) manager->GetErrorText(static_cast<LONG>(base | (static_cast<DWORD>(code) & 0xFFFFu)), &text);
+  std::string out = zo::AnsiFromBstr(text);
+  SysFreeString(text);
+  return out;
 }
 
 HRESULT ExceptionCode(const EXCEPINFO& excep) {

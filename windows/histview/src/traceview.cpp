@@ -17,6 +17,7 @@
 #include "tracesettings.h"
 #include "addrgrouppage.h"
 #include "shell/clipboard.h"
+#include "ui/inspect.h"
 #include "win/syscolor.h"
 
 namespace histview {
@@ -602,5 +603,39 @@ void CTraceView::RunSettings() {
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
   sheet.DoModal();
 }
+
+namespace {
+
+// The inspection's view of a trace listing: one "traceline" item per line
+// shown (index: the display line, text: its text, accel: "record", "source"
+// or "disasm"), over the line's rectangle.
+void TraceLineInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  auto* view = dynamic_cast<CTraceView*>(CWnd::FromHandlePermanent(hwnd));
+  CTraceDoc* doc = view ? view->TraceDocument() : nullptr;
+  if (!doc || view->m_lineCount == 0) return;
+  CRect client;
+  view->GetClientRect(&client);
+  const int height = std::max(1, view->LineHeight());
+  const int first = view->GetScrollPosition().y / height;
+  for (int r = 0; view->HeaderHeight() + r * height < client.Height(); ++r) {
+    std::string text;
+    const int kind = doc->GetRowText(first + r, text);
+    if (kind < 0) break;
+    zui::InspectItem item;
+    item.kind = "traceline";
+    item.index = first + r;
+    item.text = text;
+    item.accel = kind == 1 ? "source" : kind == 2 ? "disasm" : "record";
+    item.hot = first + r == view->m_selLine;
+    CRect row(0, view->HeaderHeight() + r * height, client.Width(), view->HeaderHeight() + (r + 1) * height);
+    view->ClientToScreen(&row);
+    item.rect = row;
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kTraceLinesInspected = (zui::AddInspectItems(&TraceLineInspectItems), true);
+
+}  // namespace
 
 }  // namespace histview

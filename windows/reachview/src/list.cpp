@@ -10,6 +10,7 @@
 #include "resources.h"
 #include "ui/commctrl.h"
 #include "ui/controls.h"
+#include "ui/inspect.h"
 #include "ui/messages.h"
 
 namespace reachview {
@@ -171,6 +172,13 @@ void CCoverageList::ShowSummary(const std::vector<std::string>& lines) {
     rows.push_back(line);
   }
   SetRows(static_cast<int>(rows.size()));
+}
+
+void CCoverageList::ShowMessage(const std::string& text) {
+  Clear();
+  SetColumns(kViewResult);
+  rows = {text};
+  SetRows(1);
 }
 
 void CCoverageList::ShowSource(const std::string& sourceName, const std::string& scope) {
@@ -541,5 +549,33 @@ void CCoverageList::DrawDataRow(CDC& dc, const DRAWITEMSTRUCT& item, bool select
     i = j;
   }
 }
+
+namespace {
+
+// The inspection's view of the list: one "coverageline" item per row in
+// sight (text: its first column, accel: the others joined by tabs).
+void CoverageLineInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  auto* list = dynamic_cast<CCoverageList*>(CWnd::FromHandlePermanent(hwnd));
+  if (!list) return;
+  CRect client;
+  list->GetClientRect(&client);
+  const int columns = list->GetColumnCount();
+  for (int row = 0; row < list->GetItemCount(); ++row) {
+    CRect bounds, shown;
+    if (!list->GetItemRect(row, &bounds, LVIR_BOUNDS) || !shown.IntersectRect(&bounds, &client)) continue;
+    zui::InspectItem item;
+    item.kind = "coverageline";
+    item.index = row;
+    item.text = list->Column(row, 0);
+    for (int c = 1; c < columns; ++c) item.accel += (c > 1 ? "\t" : "") + list->Column(row, c);
+    list->ClientToScreen(&shown);
+    item.rect = shown;
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kCoverageLinesInspected = (zui::AddInspectItems(&CoverageLineInspectItems), true);
+
+}  // namespace
 
 }  // namespace reachview

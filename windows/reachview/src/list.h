@@ -32,6 +32,8 @@ class CCoverageList : public CListCtrl, public CToolHitTester {
   void ShowResult();
   void ShowCode(std::uint32_t start);
   void ShowData(std::uint32_t base, bool rebuild, bool ask);
+  // One line of text in place of a view (a target that measures nothing).
+  void ShowMessage(const std::string& text);
   void Clear();
 
   // The next/previous marked row from row (-1: the selection); with move

@@ -8,6 +8,7 @@
 #include "addin/addin.h"
 #include "addin/startaddress.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/windowservice.h"
@@ -228,6 +229,7 @@ void CReachView::RebuildTree() {
   resultNode = dataNode = codeNode = HTREEITEM();
   tree.DeleteAllItems();
   list.Clear();
+  ShowsRefusal();
   if (model_.Sources().empty()) model_.LoadSourceList();
   const std::vector<std::string>& sources = model_.Sources();
   if (sources.empty()) return;
@@ -261,6 +263,14 @@ void CReachView::RebuildTree() {
   tree.Expand(root, TVE_EXPAND);
 }
 
+bool CReachView::ShowsRefusal() {
+  pilothub::ICoverageCommand* coverage = model_.Coverage();
+  const HRESULT refused = coverage ? coverage->HasCoverageData() : S_OK;
+  if (SUCCEEDED(refused)) return false;
+  list.ShowMessage(dbgwin::ServerErrorText(model_.Manager(), refused, kErrorBase));
+  return true;
+}
+
 void CReachView::ShowSelectedNode(bool ask) { ShowNode(tree.GetSelectedItem(), ask); }
 
 void CReachView::ShowNode(HTREEITEM item, bool ask) {
@@ -275,6 +285,7 @@ void CReachView::ShowNode(HTREEITEM item, bool ask) {
       if (nodes[i] == h) return nodeTexts[i];
     return std::string();
   };
+  if (ShowsRefusal()) return;
   switch (NodeOf(item)) {
     case Node::Root: {
       std::vector<std::string> lines;

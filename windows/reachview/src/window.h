@@ -46,6 +46,8 @@ class CReachView : public CWnd {
 
   // --- the model's operations ---
   void ShowSelectedNode(bool ask);
+  // A target that measures no coverage: the list says so (true).
+  bool ShowsRefusal();
   void RebuildTree();
   void UpdateCoverage(bool refreshData, bool keepTree);
   void RefreshView(bool refreshData);

@@ -36,6 +36,8 @@ class CStopView : public CTriggerView {
   SECTreeNode* CreateTreeNode(HTREEITEM) override { return new CStopViewNode; }
   // The record of a row (none for an unknown item).
   CStopViewNode* GetStopNode(HTREEITEM hItem) const { return static_cast<CStopViewNode*>(GetTreeNode(hItem)); }
+  // The kit's client-rectangle query: this window's own client rectangle.
+  void GetInsideRect(LPRECT rect) const override { GetClientRect(rect); }
 
  protected:
   zc::ComPtr<pilothub::IEventCommand> EventCommand() override;

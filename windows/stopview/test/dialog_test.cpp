@@ -115,6 +115,11 @@ TEST_F(BreakDialogTest, EveryRowHasARecordWithAFlagBitAndTwoTexts) {
     d.Refresh();
     EXPECT_FALSE(d.m_list.GetStopNode(d.m_list.m_rowItems[1])->GetStopFlag());
     EXPECT_TRUE(d.m_list.GetStopNode(d.m_list.m_rowItems[1])->m_firstText.empty());
+    // The kit's client-rectangle query answers the list's client rectangle.
+    CRect inside, client;
+    static_cast<SECTreeCtrl&>(d.m_list).GetInsideRect(&inside);
+    d.m_list.GetClientRect(&client);
+    EXPECT_EQ(inside, client);
   });
 }
 

@@ -65,8 +65,9 @@ std::string PropText(pilothub::IPerformanceInfo* info, HRESULT (pilothub::IPerfo
 
 }  // namespace
 
-bool ListSections(pilothub::IPerformanceCommand* command, Handles& out) {
+bool ListSections(pilothub::IPerformanceCommand* command, Handles& out, HRESULT* answer) {
   out.clear();
+  if (answer) *answer = S_OK;
   if (!command) return false;
   SAFEARRAY* array = nullptr;
   VARIANT list;
@@ -74,6 +75,7 @@ bool ListSections(pilothub::IPerformanceCommand* command, Handles& out) {
   list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
   list.pparray = &array;
   const HRESULT hr = command->GetMeasureList(list);
+  if (answer) *answer = hr;
   if (FAILED(hr) || !array) {
     if (array) SafeArrayDestroy(array);
     return false;

@@ -24,8 +24,10 @@ inline constexpr const char* kColumnKeys[kColumnCount] = {
 using Handles = std::vector<std::uint32_t>;
 using Row = std::vector<std::string>;
 
-// The handles in the module's order; false when there are none.
-bool ListSections(pilothub::IPerformanceCommand* command, Handles& out);
+// The handles in the module's order; false when there are none.  The
+// module's answer goes to *answer when asked (a failure: the target
+// measures no section).
+bool ListSections(pilothub::IPerformanceCommand* command, Handles& out, HRESULT* answer = nullptr);
 // The first section whose Id is number.
 bool FindSection(pilothub::IPerformanceCommand* command, SHORT number, std::uint32_t& handle);
 // "(n)" and the eight result texts.

@@ -9,6 +9,7 @@
 #include "addin/menukeys.h"
 #include "charts.h"
 #include "dbgwin/debugobject.h"
+#include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
@@ -185,7 +186,8 @@ void CTimingView::Refresh(int mode) {
     data.push_back(0);
   }
   Handles handles;
-  ListSections(command, handles);
+  HRESULT listed = S_OK;
+  ListSections(command, handles, &listed);
   for (std::uint32_t h : handles) {
     rows.push_back(SectionRow(command, h));
     data.push_back(h);
@@ -193,6 +195,8 @@ void CTimingView::Refresh(int mode) {
   lastRow = static_cast<int>(rows.size());
   rows.emplace_back(kColumnCount);
   data.push_back(0);
+  // A target that measures no section says so in the row for a new one.
+  if (FAILED(listed)) rows.back()[1] = dbgwin::ServerErrorText(Manager().Get(), listed, kErrorBase);
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const int index = InsertItem(static_cast<int>(r), rows[r][0].c_str());
     for (int c = 1; c < kColumnCount; ++c) SetItemText(index, c, rows[r][static_cast<std::size_t>(c)].c_str());

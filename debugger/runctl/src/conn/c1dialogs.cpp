@@ -123,6 +123,8 @@ void CSelectBrixKavelC1Password::InitPage() {
   if (readOnly_)
     for (int id : kC1EntryIds)
       if (CWnd* control = GetDlgItem(id)) control->EnableWindow(FALSE);
+  // The erase button acts on a connected target: the wizard's page only.
+  if (CWnd* erase = GetDlgItem(IDC_PASS_ERASE)) erase->ShowWindow(IsWizardPage() ? SW_SHOW : SW_HIDE);
 }
 
 bool CSelectBrixKavelC1Password::ApplyPage() {
@@ -156,6 +158,19 @@ void CSelectBrixKavelC1Password::WizardInitPage() {
   InitPage();
   // A new profile keeps the password unless the user says otherwise.
   ::CheckDlgButton(m_hWnd, IDC_PASS_REMEMBER, BST_CHECKED);
+}
+
+BOOL CSelectBrixKavelC1Password::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == IDC_PASS_ERASE && HIWORD(wParam) == BN_CLICKED && IsWizardPage()) {
+    LiveFlashPasswordTarget target(wizard_->KavelTarget());
+    LiveFlashPasswordUi ui(host_);
+    FlashPasswordSequence sequence(host_, target, ui);
+    ControlsToEntry(m_hWnd, entry_);
+    sequence.entry = entry_;
+    sequence.EraseFromDialog();
+    return TRUE;
+  }
+  return CConnectionPage::OnCommand(wParam, lParam);
 }
 
 LRESULT CSelectBrixKavelC1Password::WizardNext() {

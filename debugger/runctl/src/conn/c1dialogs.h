@@ -73,6 +73,9 @@ class CSelectBrixKavelC1Password : public CConnectionPage {
   void WizardInitPage() override;
   bool WizardActivate() override;
   LRESULT WizardNext() override;
+  // The wizard page's erase button: the flash erased at once, outside the
+  // Next sequence.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
   FlashPasswordEntry entry_, loaded_;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "mfc/waitcursor.h"
+#include "win/crypt.h"
 
 namespace runctl::conn {
 
@@ -90,6 +91,13 @@ void FlashPasswordSequence::EraseFromDialog() {
       return;
     }
   } else {
+    // As entered, without the rules: the typed addresses, and the code when
+    // it reads.
+    ParseAddressInRanges(entry.firstText, {}, entry.first);
+    ParseAddressInRanges(entry.secondText, {}, entry.second);
+    std::vector<BYTE> bytes;
+    if (ParseFlashCode(entry.form, entry.codeText, bytes)) entry.code.swap(bytes);
+    zw::SecureZero(bytes.data(), bytes.size());
     SendFlashPassword();
   }
   if (EraseProtectedFlash()) erased = true;

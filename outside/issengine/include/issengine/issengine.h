@@ -993,9 +993,11 @@ class ISS_API MemoryAccessCounter {
 };
 
 // ------------------------------------------------------------------ trace
-// Modes 0-7 (0 off, 1 execution, 2 data, 3 both, 4 I/O, 5 execution and
-// I/O, 6 data and I/O, 7 all); record types 128 execution, 16/17 data
-// read/write, 64/65 I/O read/write.
+// Modes 0-7 choose what the trace takes: 0 everything (the debugger's
+// free run), 1 executions, 2 data, 3 both, 4 I/O, 5 executions and I/O, 6
+// data and I/O, 7 everything; record types 128 execution, 16/17 data
+// read/write, 64/65 I/O read/write.  The trace records while its write
+// mode is on, which it is not until the debugger switches it on.
 struct TraceInfo {
   std::uint32_t type;
   std::uint32_t value1;     // address (execution: the PC)
@@ -1014,6 +1016,8 @@ class ISS_API TraceManager : public IssObject {
   bool getFullBreak() const { return fullBreak_; }
   void setTraceWriteMode(int on) { writing_ = on != 0; }
   int getTraceWriteMode() const { return writing_ ? 1 : 0; }
+  // Whether an instruction or an access is recorded now.
+  bool isRecording() const { return writing_ && !frames_.empty(); }
   // Kept for the front; sampling and delay do not change what is recorded.
   void setSamplingSteps(std::uint32_t s) { sampling_ = s; }
   std::uint32_t getSamplingSteps() const { return sampling_; }
@@ -1031,14 +1035,14 @@ class ISS_API TraceManager : public IssObject {
   const TraceInfo* getTraceInfo(std::uint32_t physical) const;
   // Marks the newest frame as the trigger frame.
   void markTrigger();
-  // Records a frame when the mode takes it; answers true when the buffer became full.
+  // Records a frame when recording and the mode takes it; answers true when the buffer became full.
   bool record(std::uint32_t type, Address address, std::uint32_t value, int size, std::uint32_t stamp, Address pc);
 
  private:
   std::vector<TraceInfo> frames_;
   std::uint32_t next_ = 0, count_ = 0, sampling_ = 0, delay_ = 0;
   int mode_ = 0;
-  bool fullBreak_ = false, writing_ = true, overWrite_ = true;
+  bool fullBreak_ = false, writing_ = false, overWrite_ = true;
 };
 
 // ------------------------------------------------------- trigger actions

@@ -86,6 +86,7 @@ TEST_F(VornCore, IdenticalRunsLogIdenticalRecords) {
 // A data access is traced with the PC of the instruction that made it.
 TEST_F(VornCore, DataAccessesNameTheirInstruction) {
   in_->traceManager->setMode(2);
+  in_->traceManager->setTraceWriteMode(1);
   Bytes(0x2000, {0x5A});
   Assemble(kCode, {"LD XHL,0x2000", "LD A,(XHL)", "LD (XHL+),A"});
   Run(kCode, 3);

@@ -204,6 +204,7 @@ TEST_F(VornEvents, HaltFaultAndTraceFullAreReasons) {
   // A trace of 8192 frames fills in the 8192nd instruction of a loop.
   Bytes(kCode, {0x68, 0xFE});  // JR $
   in_->traceManager->setMode(1);
+  in_->traceManager->setTraceWriteMode(1);
   in_->traceManager->setFullBreak(true);
   in_->traceManager->clearTraceData();
   in_->execution->setStepBudget(20000);

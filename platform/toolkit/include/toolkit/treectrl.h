@@ -139,6 +139,11 @@ class SECTreeCtrl : public CTreeCtrl {
   // The width the widest visible row needs (indent per level, image and
   // text at the bar's fixed character width).
   virtual int GetContentWidth() const;
+  // The kit's client-rectangle query: the area the rows are shown in.  A
+  // label that ends beyond it is cut (its label tip shows it whole); a row
+  // wholly outside it is not drawn.  The client rectangle unless a derived
+  // window answers otherwise.
+  virtual void GetInsideRect(LPRECT rect) const;
 
   // The node factory: a record for a new row (the control owns it).
   virtual SECTreeNode* CreateTreeNode(HTREEITEM hItem);

@@ -253,6 +253,7 @@ TEST_F(ThroughTargetTest, TheCpuStatusCarriesTheCauseOfTheLastStop) {
   auto* trace = Service<CTetherTrace>(kTetherTrace);
   Write(kCode, {0x68, 0xFE});  // JR $
   ASSERT_EQ(0, trace->SetTraceMode(2, 0));
+  ASSERT_EQ(0, trace->EnableTrace(1));
   ASSERT_EQ(0, trace->ClearTrace());
   ASSERT_EQ(0, trace->SetTraceFullBreak(nullptr, 1, 0));
   Steps(20000, kCode);

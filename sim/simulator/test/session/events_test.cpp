@@ -24,6 +24,7 @@ int GetTraceCollectionMode(int ignored, std::int32_t* settings, simfront::Status
 int GetTraceStatus(int ignored, std::int32_t* first, std::int32_t* last, std::int32_t* full, std::int32_t* mark,
                    simfront::Status* status);
 int GetTraceEx(int ignored, int frame, int count, int a, int b, int mask, void* output, simfront::Status* status);
+int ControlTrace(int ignored, int operation, simfront::Status* status);
 int StepAddress(int count, simfront::Word address, simfront::Status* status);
 int SetRamTrace(int count, const std::int32_t* ids, const simfront::Word* addresses, simfront::Status* status);
 int GetRamTraceEx2(int count, const std::int32_t* ids, std::int32_t* got, std::int32_t* idsOut, unsigned char* values,
@@ -317,6 +318,10 @@ TEST_F(EventsTest, TraceFramesOfSteps) {
   ASSERT_EQ(0, SetTraceMode(0, 0x0201, &status_));
   ASSERT_EQ(0, StepAddress(3, kCode, &status_));
   std::int32_t first = -1, last = -1, full = -1, mark = -1;
+  ASSERT_EQ(0, GetTraceStatus(0, &first, &last, &full, &mark, &status_));
+  EXPECT_EQ(-1, last) << "nothing recorded before the trace is switched on";
+  ASSERT_EQ(0, ControlTrace(0, 1, &status_));
+  ASSERT_EQ(0, StepAddress(3, kCode, &status_));
   ASSERT_EQ(0, GetTraceStatus(0, &first, &last, &full, &mark, &status_));
   EXPECT_EQ(0, first);
   EXPECT_EQ(2, last);

@@ -93,6 +93,19 @@ TEST_F(LinkedCalls, TheCalledFunctionKeepsItsModuleSourceAndLines) {
   EXPECT_EQ(6, at->GetLine());
 }
 
+// f's y lives in a register from where the code generator gave it one: the
+// assembler names it in the life's start, so the reader finds its location
+// at the body's statements.
+TEST_F(LinkedCalls, ARegisterVariableIsLiveFromItsLifesStart) {
+  OFun* f = reader.FindFunctionByAddress(kF + 2);
+  ASSERT_NE(nullptr, f);
+  OSym* y = f->FindLocal("y");
+  ASSERT_NE(nullptr, y);
+  EXPECT_EQ(1, y->IsLiveAt(kF + 5));
+  EXPECT_NE(kNoAddress, y->GetLocationAt(kF + 5));
+  EXPECT_EQ(0, y->IsLiveAt(kMain + 4)) << "outside f";
+}
+
 TEST_F(LinkedCalls, TheCallerKeepsItsOwnSourceAndLines) {
   OFun* main = reader.FindFunctionByAddress(kMain);
   ASSERT_NE(nullptr, main);

@@ -4,6 +4,8 @@
 // code is shown as the system's text in a message box.
 #pragma once
 
+#include <string>
+
 #include "oleaut/dispatch.h"
 #include "pilothub/manager.h"
 
@@ -16,6 +18,9 @@ bool IsServerMessageCode(HRESULT code);
 void ReportServerError(pilothub::IManager* manager, HRESULT code, DWORD base, const char* parameter = nullptr);
 // The system's text for a code in a message box.
 void ShowSystemError(HRESULT code);
+// The text that the report of a failure shows: the manager's composed text
+// of base | (code & 0xFFFF), or the system's text.
+std::string ServerErrorText(pilothub::IManager* manager, HRESULT code, DWORD base);
 // The code an OLE dispatch exception carries.
 HRESULT ExceptionCode(const EXCEPINFO& excep);
 
