@@ -65,6 +65,13 @@ class TcpTest : public zt::SandboxTest {
     man_.release(c);
     return {r, got};
   }
+  // The pod answers command 0x41 with the bytes: the card gets them whole.
+  void expectReplyOf41(const std::string& hex, const std::vector<unsigned char>& bytes) {
+    pod_.cmd("reply 41 " + hex);
+    auto r = exchange(0x41, {}, static_cast<int>(bytes.size()));
+    EXPECT_EQ(r.first, 0) << hex;
+    EXPECT_EQ(r.second, bytes) << hex;
+  }
   std::future<std::pair<int, std::vector<unsigned char>>> start(int id) {
     return std::async(std::launch::async, [this, id] { return exchange(id, {}); });
   }
@@ -207,10 +214,7 @@ TEST_F(TcpTest, StaleRepliesAreRefusedWhereThePacketTellsThemApart) {
   waitForRefusal();
   EXPECT_EQ(refusals(), std::vector<std::string>{"Reply of command 0041 refused: no request of it is waiting"});
   // The channel keeps step: the next request gets its own reply.
-  pod_.cmd("reply 41 e1e2");
-  auto next = exchange(0x41, {}, 2);
-  EXPECT_EQ(next.first, 0);
-  EXPECT_EQ(next.second, (std::vector<unsigned char>{0xe1, 0xe2}));
+  expectReplyOf41("e1e2", {0xe1, 0xe2});
 }
 
 // A frame whose length is too small for a reply is refused with a message;
@@ -316,10 +320,7 @@ TEST_F(TcpTest, AConnectionRefusedOrNeverAnsweredFailsTheWakeUp) {
   ManTab tab;
   man.kill(tab);
   // The fixture's own channel was never disturbed.
-  pod_.cmd("reply 41 c1c2");
-  auto r = exchange(0x41, {}, 2);
-  EXPECT_EQ(r.first, 0);
-  EXPECT_EQ(r.second, (std::vector<unsigned char>{0xc1, 0xc2}));
+  expectReplyOf41("c1c2", {0xc1, 0xc2});
 }
 
 // The pod's corrupt fault spoils a reply's data behind an intact length, id
@@ -331,10 +332,7 @@ TEST_F(TcpTest, ACorruptReplyOnTcpArrivesAsSentAndTheStreamKeepsStep) {
   auto spoiled = exchange(0x41, {}, 3);
   EXPECT_EQ(spoiled.first, 0);
   EXPECT_EQ(spoiled.second, (std::vector<unsigned char>{0xa1 ^ 0x5a, 0xa2 ^ 0x5a, 0xa3 ^ 0x5a}));
-  pod_.cmd("reply 41 b1b2b3");
-  auto next = exchange(0x41, {}, 3);
-  EXPECT_EQ(next.first, 0);
-  EXPECT_EQ(next.second, (std::vector<unsigned char>{0xb1, 0xb2, 0xb3}));
+  expectReplyOf41("b1b2b3", {0xb1, 0xb2, 0xb3});
   EXPECT_TRUE(refusals().empty());
 }
 
