@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -37,6 +38,13 @@ World& world() {
   static const bool registered = (std::atexit(removeWorld), true);
   (void)registered;
   return w;
+}
+
+bool PutFile(const std::string& native, const void* data, std::size_t size) {
+  std::FILE* f = std::fopen(native.c_str(), "wb");
+  if (!f) return false;
+  const bool whole = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && whole;
 }
 
 }  // namespace fuzz

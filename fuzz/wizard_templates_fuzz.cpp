@@ -48,10 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::create_directories(root, ec);
   for (const std::string& name : FolderNames(first)) {
     std::filesystem::create_directories(root / name, ec);
-    if (std::FILE* f = std::fopen((root / name / (name + ".INI")).c_str(), "wb")) {
-      std::fwrite(ini.data(), 1, ini.size(), f);
-      std::fclose(f);
-    }
+    fuzz::PutFile((root / name / (name + ".INI")).string(), ini.data(), ini.size());
   }
   const std::string folder = w.windowsDir + "Template\\";
   const std::vector<std::string> families = wizardkit::FamilyList(folder);
