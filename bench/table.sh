@@ -46,7 +46,8 @@ trap 'rm -rf "$work"' EXIT
 # One row per figure: name \t what \t peer \t figure.
 row() { printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >> "$work/rows"; }
 
-# The "ratio ..." lines a benchmark printed, as rows.
+# The "ratio ...", "peak ..." and "figure ..." lines a benchmark printed,
+# as rows.
 ratio_rows() {
   local name=$1 log=$2 found=0 line rest what peer figure
   while IFS= read -r line; do
@@ -67,6 +68,13 @@ ratio_rows() {
     rest=${line#peak }
     row "$name" "peak memory of ${rest%: *}" "the file's size" "${rest##*: }"
   done < <(grep -E '^peak .*: ' "$log" || true)
+  # "figure <what> / <peer>: <text>": a figure that is not a ratio (a rate
+  # against a goal, with its rounds' minimum and maximum).
+  while IFS= read -r line; do
+    rest=${line#figure }
+    row "$name" "${rest%% / *}" "$(printf '%s' "${rest#* / }" | sed 's/: .*//')" "${rest#*: }"
+    found=1
+  done < <(grep -E '^figure .* / .*: ' "$log" || true)
   [ "$found" = 1 ]
 }
 
@@ -124,6 +132,7 @@ script_figure() {
   ratio_rows "$name" "$log" || row "$name" "-" "-" "$(tail -n 1 "$log")"
 }
 script_figure forge_noop.sh sh "$src/bench/forge_noop.sh" "$out"
+script_figure forge_growth.sh sh "$src/bench/forge_growth.sh" "$out"
 script_figure compile_ratio.sh sh "$src/bench/compile_ratio.sh" "$out"
 script_figure qrparse_c89_ratio.sh bash "$src/bench/qrparse_c89_ratio.sh" "$out"
 script_figure qrgen_c89_ratio.sh sh "$src/bench/qrgen_c89_ratio.sh" "$out"

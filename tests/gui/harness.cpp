@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -54,6 +55,17 @@ std::string Plain(const std::string& text) {
     out += text[i];
   }
   return out;
+}
+
+bool Names(const std::string& itemText, const std::string& name) {
+  const std::string text = Plain(itemText), plain = Plain(name);
+  if (text == plain) return true;
+  if (text.size() < plain.size() + 3 || text.compare(0, plain.size(), plain) != 0 || text[plain.size()] != '[' ||
+      text.back() != ']')
+    return false;
+  for (std::size_t k = plain.size() + 1; k + 1 < text.size(); ++k)
+    if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
+  return true;
 }
 
 std::ostream& operator<<(std::ostream& out, const Match& m) {
@@ -216,7 +228,7 @@ const Window* Tree::find(const Match& m) const {
 
 const Item* Tree::item(const std::string& kind, const std::string& text) const {
   for (const Item& i : items)
-    if (i.kind == kind && Plain(i.text) == Plain(text)) return &i;
+    if (i.kind == kind && (kind == "menu" ? Names(i.text, text) : Plain(i.text) == Plain(text))) return &i;
   return nullptr;
 }
 
@@ -554,11 +566,54 @@ std::string GuiTest::output() const { return ReadFile(impl_->stdoutFile()) + Rea
 
 // ---- finding ----
 
+// Every message box the harness meets has a title a person can read: not
+// empty, not the name of one of the run tree's modules ("RunCtl").  A box
+// is a dialog holding its text (a static of id 0xFFFF) and buttons only.
+void CheckMessageBoxCaptions(const Tree& t) {
+  static const std::set<std::string> modules = [] {
+    std::set<std::string> names;
+    const fs::path root = fs::path(ZELT_BIN_DIR).parent_path();
+    for (const char* folder : {"bin", "System/Lib", "System/Target_Dependent", "Config/Addins/Template"}) {
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(root / folder, ec)) {
+        std::string stem = e.path().stem().string();
+        for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (e.path().extension() == ".so") names.insert(stem);
+      }
+    }
+    return names;
+  }();
+  static std::set<std::pair<std::string, std::uint32_t>> reported;
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (const Window& box : t.windows) {
+    if (!box.topLevel() || box.cls != "#32770" || !box.visible) continue;
+    std::string text;
+    bool plain = true, hasText = false;
+    for (const Window& w : t.windows) {
+      if (w.parent != box.hwnd) continue;
+      if (w.cls == "Static" && (w.id == 0xFFFF || w.id == -1)) {
+        hasText = true;
+        text = w.text;
+      } else if (!(w.cls == "Button" && w.id >= 1 && w.id <= 11)) {
+        plain = false;
+      }
+    }
+    if (!plain || !hasText) continue;
+    std::string caption = Plain(box.text);
+    for (char& c : caption) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if ((caption.empty() || modules.count(caption)) && reported.insert({test, box.hwnd}).second)
+      ADD_FAILURE() << "a message box titled \"" << box.text << "\" (empty or a module's name): \"" << text << "\"";
+  }
+}
+
 Tree GuiTest::tree() {
   Tree t;
   const auto until = std::chrono::steady_clock::now() + deadline;
   while (running() && std::chrono::steady_clock::now() < until) {
-    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) return t;
+    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
+      CheckMessageBoxCaptions(t);
+      return t;
+    }
     Breathe();
   }
   return Tree();
@@ -572,7 +627,10 @@ bool GuiTest::waitUntil(const std::function<bool(const Tree&)>& pred, const std:
       ADD_FAILURE() << "the program ended while waiting for " << what << "\n" << output();
       return false;
     }
-    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t) && pred(t)) return true;
+    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
+      CheckMessageBoxCaptions(t);
+      if (pred(t)) return true;
+    }
     Breathe();
   }
   const std::string picture = impl_->x ? shot("timeout") : std::string();
@@ -838,6 +896,17 @@ void GuiTest::key(const std::string& chord) {
   XSync(impl_->x, False);
 }
 
+void GuiTest::holdModifier(const std::string& name, bool down) {
+  const KeySym m = ModifierNamed(name);
+  if (m == NoSymbol) {
+    ADD_FAILURE() << "no modifier \"" << name << "\"";
+    return;
+  }
+  if (down) beforeKeys("hold " + name);
+  XTestFakeKeyEvent(impl_->x, XKeysymToKeycode(impl_->x, m), down ? True : False, CurrentTime);
+  XSync(impl_->x, False);
+}
+
 void GuiTest::type(const std::string& text) {
   beforeKeys("type \"" + text + "\"");
   const KeyCode shift = XKeysymToKeycode(impl_->x, XK_Shift_L);
@@ -891,7 +960,7 @@ bool GuiTest::menu(const std::string& path) {
     if (!waitUntil(
             [&](const Tree& t) {
               for (const Item& candidate : t.items) {
-                if (candidate.kind != "menu" || Plain(candidate.text) != Plain(parts[i])) continue;
+                if (candidate.kind != "menu" || !Names(candidate.text, parts[i])) continue;
                 if (std::find(passed.begin(), passed.end(), candidate.window) != passed.end()) continue;
                 const Window* popup = t.byHandle(candidate.window);
                 if (!popup || !popup->visible) continue;

@@ -73,6 +73,29 @@ class OutputWindowTest : public BuildTest {
     return out;
   }
 
+  // Runs the request list of one build of t.mak and waits for its end.
+  void Build() {
+    const std::vector<std::string> requests = {
+        "REQ:BLDBGN;app;Debug", "REQ:BLDEXE;app;Debug;-f \"C:\\w\\app\\t.mak\" CFG=Debug -a;app;C:\\w\\app\\;",
+        "REQ:BLDEND;app;Debug"};
+    VARIANT list;
+    list.vt = VT_ARRAY | VT_BSTR;
+    list.parray = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(requests.size()));
+    for (LONG i = 0; i < static_cast<LONG>(requests.size()); ++i) {
+      BSTR text = zo::BstrFromAnsi(requests[static_cast<size_t>(i)]);
+      SafeArrayPutElement(list.parray, &i, text);
+      SysFreeString(text);
+    }
+    ASSERT_EQ(service_->ExecuteRequests(list), S_OK);
+    VariantClear(&list);
+    LONG busy = 1;
+    while (busy) {
+      zt::PumpUntilIdle();
+      service_->IsBuilding(&busy);
+    }
+    compilerunner::WaitForWorker();
+  }
+
   std::unique_ptr<CWinApp> app_;
   CFrameWnd* frame_ = nullptr;
   logpane::SEC2DTabWndXXX* tabs_ = nullptr;
@@ -80,25 +103,7 @@ class OutputWindowTest : public BuildTest {
 };
 
 TEST_F(OutputWindowTest, AWorkersLinesReachTheTabAndTheBuildLog) {
-  const std::vector<std::string> requests = {
-      "REQ:BLDBGN;app;Debug", "REQ:BLDEXE;app;Debug;-f \"C:\\w\\app\\t.mak\" CFG=Debug -a;app;C:\\w\\app\\;",
-      "REQ:BLDEND;app;Debug"};
-  VARIANT list;
-  list.vt = VT_ARRAY | VT_BSTR;
-  list.parray = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(requests.size()));
-  for (LONG i = 0; i < static_cast<LONG>(requests.size()); ++i) {
-    BSTR text = zo::BstrFromAnsi(requests[static_cast<size_t>(i)]);
-    SafeArrayPutElement(list.parray, &i, text);
-    SysFreeString(text);
-  }
-  ASSERT_EQ(service_->ExecuteRequests(list), S_OK);
-  VariantClear(&list);
-  LONG busy = 1;
-  while (busy) {
-    zt::PumpUntilIdle();
-    service_->IsBuilding(&busy);
-  }
-  compilerunner::WaitForWorker();
+  Build();
   EXPECT_EQ(host_->Ids(),
             (std::vector<LONG>{compilerunner::NOTIFY_BUILD_START, compilerunner::NOTIFY_BUILD_REQUESTS_DONE}));
   const std::vector<std::string> lines = TabLines();
@@ -106,6 +111,41 @@ TEST_F(OutputWindowTest, AWorkersLinesReachTheTabAndTheBuildLog) {
   EXPECT_EQ(lines.front(), "I-008-1400:Build of app - Debug started");
   EXPECT_EQ(lines.back(), "I-008-1100:app.abs - 0 error(s), 0 warning(s)");
   EXPECT_EQ(sandbox().readFile("w/app/app.plg"), zw::JoinLines(lines, "\r\n"));
+}
+
+// A tool that ran and failed is counted by what it said; the make engine
+// speaks only for a command it could not start or one that failed without
+// a word.
+TEST_F(OutputWindowTest, AFailedStepIsCountedByItsOwnMessages) {
+  struct Case {
+    const char* command;
+    std::string errorLine;  // the one error line of the tab
+  } cases[] = {
+      {"tool \"--say=main.c 1: QRPARSE-Error-216: Syntax error at or near column 6\" --exit=1",
+       "main.c 1: QRPARSE-Error-216: Syntax error at or near column 6"},
+      {"tool --quiet --exit=2",
+       "E-008-0410:Command failed with status 2 \"tool --quiet --exit=2\" C:\\w\\app\\t.mak,3"},
+      {"cd C:\\no\\such\\folder", "E-008-0400:Can't execute \"cd C:\\no\\such\\folder\" C:\\w\\app\\t.mak,3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    sandbox().writeFile("w/app/t.mak", std::string("TARGET_NAME = app.abs\napp.abs : main.c\n\t") + c.command + "\n");
+    const std::size_t before = host_->Ids().size();
+    BSTR tab = zo::BstrFromAnsi("Build");
+    window_->BeginOutput(tab, 0, 0);
+    SysFreeString(tab);
+    Build();
+    const std::vector<LONG> ids = host_->Ids();
+    EXPECT_EQ(std::vector<LONG>(ids.begin() + static_cast<long>(before), ids.end()),
+              (std::vector<LONG>{compilerunner::NOTIFY_BUILD_START, compilerunner::NOTIFY_BUILD_FAILED}));
+    const std::vector<std::string> lines = TabLines();
+    ASSERT_FALSE(lines.empty());
+    std::vector<std::string> errors;
+    for (const std::string& line : lines)
+      if (line.find("Error") != std::string::npos || line.rfind("E-", 0) == 0) errors.push_back(line);
+    EXPECT_EQ(errors, std::vector<std::string>{c.errorLine}) << zw::JoinLines(lines, "\n");
+    EXPECT_EQ(lines.back(), "I-008-1100:app.abs - 1 error(s), 0 warning(s)") << zw::JoinLines(lines, "\n");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Command lines: the separators, the engine's own commands, nested makes,
 // batch files and child programs.
 #include <cctype>
+#include <cstdio>
 
 #include "engine.h"
 #include "win/file.h"
@@ -70,6 +71,7 @@ int runBatch(Run& run, const std::string& cmd, Kind kind, bool toB) {
   HANDLE h = nullptr;
   if (run.privateDir.empty() || !zw::CreateUniqueFile(run.privateDir, "bt", ".bat", &path, &h)) {
     Trace(run, "create_batch error");
+    run.failure = Run::Failure::NotStarted;
     return -1;
   }
   std::string line = cmd + "\r\n";
@@ -79,6 +81,7 @@ int runBatch(Run& run, const std::string& cmd, Kind kind, bool toB) {
   if (!ok) {
     DeleteFileA(path.c_str());
     Trace(run, "create_batch error");
+    run.failure = Run::Failure::NotStarted;
     return -1;
   }
   int r = RunChildProcess(run, "\"" + path + "\"", kind, toB ? 1 : 0, true);
@@ -87,11 +90,16 @@ int runBatch(Run& run, const std::string& cmd, Kind kind, bool toB) {
 }
 
 int nestedMake(Run& run, const std::string& rest) {
-  if (run.level + 1 >= kLevels) return -1;  // deeper than five levels: the command fails
+  if (run.level + 1 >= kLevels) {  // deeper than five levels: the command fails
+    run.failure = Run::Failure::NotStarted;
+    return -1;
+  }
   ++run.level;
   int status = RunLevel(run, rest);
   --run.level;
   run.exitStatus = status;
+  // The nested make has said what failed in it.
+  run.failure = Run::Failure::None;
   return status;
 }
 
@@ -103,7 +111,9 @@ int runForgeCommand(Run& run, const std::string& cmd) {
       run.lineChangedFolder = true;
     }
     std::string target = afterFirstWord(cmd);
-    return SetCurrentDirectoryA(target.c_str()) ? 0 : -1;
+    if (SetCurrentDirectoryA(target.c_str())) return 0;
+    run.failure = Run::Failure::NotStarted;
+    return -1;
   }
   if (firstWordIs(cmd, "rm")) {
     for (std::size_t i = 1; i < words.size(); ++i) DeleteFileA(words[i].c_str());
@@ -149,6 +159,14 @@ int runForgeCommand(Run& run, const std::string& cmd) {
 
 enum class Sep { End, And, Or, Any };
 
+// An exit status as a number; one that stands for a signal in hexadecimal.
+std::string StatusText(DWORD status) {
+  if (status < 0x10000) return std::to_string(status);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(status));
+  return buf;
+}
+
 }  // namespace
 
 int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int outputCapture, bool report) {
@@ -174,6 +192,7 @@ int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int out
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS | CREATE_NO_WINDOW, nullptr,
                       nullptr, &si, &pi)) {
     Trace(run, "CreateProcess error " + std::to_string(GetLastError()));
+    run.failure = Run::Failure::NotStarted;
     if (report) Status(run, compile ? FORGE_COMPILE_FAILED : FORGE_TOOL_FAILED);
     return -1;
   }
@@ -182,6 +201,7 @@ int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int out
   GetExitCodeProcess(pi.hProcess, &code);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
+  if (code != 0) NoteProgramFailed(run, code);
   if (!report) return code == 0 ? 0 : 1;
   if (code == 0) return Status(run, compile ? FORGE_COMPILE_OK : FORGE_TOOL_OK, 1) == 1 ? 0 : -1;
   Status(run, compile ? FORGE_COMPILE_FAILED : FORGE_TOOL_FAILED);
@@ -229,10 +249,15 @@ int RunCommandLine(Run& run, const std::string& text) {
       ignore = true;
       cmd = Trim(cmd.substr(1));
     }
+    run.failure = Run::Failure::None;
     int r = cmd.empty() ? 0 : runForgeCommand(run, cmd);
     failed = r != 0;
     if (failed) {
-      Message(run, 400, cmd);
+      // A program that ran and failed has said why itself; the engine speaks
+      // for one that could not be started, or that failed without a word.
+      if (run.failure == Run::Failure::NotStarted) Message(run, 400, cmd);
+      if (run.failure == Run::Failure::Silent) Message(run, 410, StatusText(run.failedStatus) + " \"" + cmd + "\"");
+      run.failure = Run::Failure::None;
       failValue = r;
       if (ignore) failed = false;
     }

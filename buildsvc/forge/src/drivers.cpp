@@ -72,9 +72,8 @@ std::string envText(const char* name) {
 }
 
 const std::string* cpuMacro(Run& run) {
-  for (const Macro& m : run.levels[0].cmdMacros)
-    if (EqualNoCase(m.name, "CPU") && !m.value.empty()) return &m.value;
-  return nullptr;
+  const Macro* m = run.levels[0].cmdMacros.find("CPU");
+  return m && !m->value.empty() ? &m->value : nullptr;
 }
 
 }  // namespace
@@ -139,6 +138,7 @@ int RunDriver(Run& run, const std::string& command) {
     break;
   }
   int result = 1;
+  if (!row) run.failure = Run::Failure::NotStarted;
   if (row && row->entry) {
     Trace(run, "TMP = (" + envText("TMP") + ")");
     Trace(run, "getenv = (" + envText(row->homeVar) + ")");
@@ -163,12 +163,16 @@ int RunDriver(Run& run, const std::string& command) {
       result = reinterpret_cast<Shape2>(row->entry)(argv.data(), argc, messages, nullptr, row->toolHome.c_str(),
                                                     row->familyHome.c_str(), row->code, 0);
     if (result == 4) result = 0;
-  } else if (row) {
-    result = RunChildProcess(run, command, link ? Kind::Link : Kind::Compile, 0, false);
-    if (result < 0) result = 1;
+    // The driver wrote capture file B anew; the engine's own lines follow it.
+    ReopenCapture(run, 1, true);
+    if (result != 0) NoteProgramFailed(run, static_cast<DWORD>(result));
+  } else {
+    if (row) {
+      result = RunChildProcess(run, command, link ? Kind::Link : Kind::Compile, 0, false);
+      if (result < 0) result = 1;
+    }
+    ReopenCapture(run, 1, true);
   }
-  // The driver wrote capture file B anew; the engine's own lines follow it.
-  ReopenCapture(run, 1, true);
   if (result == 0) return Status(run, link ? FORGE_TOOL_OK : FORGE_COMPILE_OK, 1) == 1 ? 0 : -1;
   // A negative driver result is a failure too, never "done".
   Status(run, link ? FORGE_TOOL_FAILED : FORGE_COMPILE_FAILED);

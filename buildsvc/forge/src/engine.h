@@ -6,10 +6,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "forge/forge.h"
 #include "win/base.h"
+#include "win/filesys.h"
 #include "win/text.h"
 
 namespace forge {
@@ -17,11 +20,37 @@ namespace forge {
 // A blank between words of a makefile or command line.
 inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-using FileTime = std::int64_t;            // seconds
-constexpr FileTime kMissing = INT64_MIN;  // a file that does not exist
+// A file's modification time at the file system's resolution; a file that
+// does not exist has none (kMissing).
+struct FileTime {
+  bool exists = false;
+  zw::WriteTime time;
+  friend bool operator==(const FileTime&, const FileTime&) = default;
+};
+constexpr FileTime kMissing{};
+// Whether a is strictly newer than b, both existing.
+inline bool Newer(const FileTime& a, const FileTime& b) { return a.exists && b.exists && a.time > b.time; }
+
+// The key a name is found by without regard to letter case.
+std::string UpperKey(const std::string& name);
 
 struct Macro {
   std::string name, value;
+};
+
+// Macros in definition order, found by name (letter case ignored) through
+// an index.
+class MacroList {
+ public:
+  const Macro* find(const std::string& name) const;
+  // Replaces the value of the macro of that name, or appends one.
+  void set(const std::string& name, const std::string& value);
+  std::vector<Macro>::const_iterator begin() const { return list_.begin(); }
+  std::vector<Macro>::const_iterator end() const { return list_.end(); }
+
+ private:
+  std::vector<Macro> list_;
+  std::unordered_map<std::string, std::size_t> index_;
 };
 
 struct CommandLine {
@@ -60,14 +89,19 @@ struct Level {
   int line = 0;
   std::string target, depText;  // $@ and the dependency text of the target being made
   std::string suffixes;
-  int pctLater = 0, pctFirst = 0;
+  // Pattern rules in makefile order: "%" later than the first character of
+  // the targets text, and "%" first.
+  std::vector<const TargetRule*> patternsLater, patternsFirst;
   std::vector<SuffixRule> suffixRules;
   std::vector<std::string> goals;
-  std::vector<Macro> cmdMacros, macros;
+  MacroList cmdMacros, macros;
   std::vector<std::unique_ptr<TargetRule>> rules;
+  // Target rules by their targets and dependencies texts (for -z).
+  std::unordered_map<std::string, TargetRule*> rulesByTexts;
   std::vector<std::vector<std::pair<std::string, TargetRule*>>> index;
   std::vector<CacheEntry> cache;
-  std::vector<std::string> making;  // targets whose dependencies are being made
+  // Targets whose dependencies are being made, by their upper-case names.
+  std::unordered_set<std::string> making;
   // Targets already considered in this run, by their upper-case names, with
   // the answer they gave (0 up to date, 1 remade): each is walked once, as a
   // dependency shared by many would otherwise be walked once per path.
@@ -90,6 +124,11 @@ struct Run {
   std::string privateDir;  // capture and batch files live here
   bool remade = false;
   bool japanese = false;
+  // How the current command failed: it could not be started, or a program
+  // ran and ended with an error status without writing a message the
+  // caller reads.
+  enum class Failure { None, NotStarted, Silent } failure = Failure::None;
+  DWORD failedStatus = 0;
   std::string lineFolder;  // the folder before a "cd" of the current line
   bool lineChangedFolder = false;
   // buffers the message record points at
@@ -111,6 +150,9 @@ void Trace(Run& run, const std::string& text);
 void DebugOut(const std::string& text);
 void SetText(std::vector<char>& buffer, const std::string& text);
 bool ReopenCapture(Run& run, int which, bool append);
+// A program of the current command ran and ended with `status`: noted for
+// the command's message unless it wrote to capture file B or C.
+void NoteProgramFailed(Run& run, DWORD status);
 
 // reader.cpp
 int ReadMakefile(Run& run, Level& level);
@@ -121,7 +163,6 @@ using zw::EqualNoCase;
 std::string Trim(const std::string& s);
 std::string DefaultGoal(Level& level);
 void InstallBuiltinSuffixes(Level& level);
-void SetMacro(std::vector<Macro>& list, const std::string& name, const std::string& value);
 // The stem of target for a pattern word; false when the pattern cannot match.
 bool Stem(const std::string& target, const std::string& pattern, std::string& stem);
 std::string ReplacePercent(const std::string& text, const std::string& stem);

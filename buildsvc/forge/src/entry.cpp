@@ -47,7 +47,9 @@ const MessageText kMessages[] = {
     {320, "File not found '%s'", "ターゲット行中のファイルが見つかりません '%s'"},
     {330, "No rule to make target '%s'", "ターゲットに対する拡張子ルールが見つかりません '%s'"},
     {400, "Can't execute \"%s\"", "コマンドが実行できません \"%s\""},
+    {410, "Command failed with status %s", "コマンドが失敗しました ステータス %s"},
     {500, "Nothing to be done for '%s'", "ターゲットに対するコマンド行がありません '%s'"},
+    {510, "Circular dependency '%s' dropped", "循環する依存関係を無視しました '%s'"},
 };
 
 int g_languageOverride = -1;
@@ -233,12 +235,12 @@ int parseArguments(Run& run, Level& level, const std::string& args) {
     }
     std::size_t eq = w.find('=');
     if (eq != std::string::npos) {
-      SetMacro(level.cmdMacros, w.substr(0, eq), w.substr(eq + 1));
+      level.cmdMacros.set(w.substr(0, eq), w.substr(eq + 1));
       continue;
     }
     level.goals.push_back(w);
   }
-  SetMacro(level.macros, "MAKEFLAGS", args);
+  level.macros.set("MAKEFLAGS", args);
   return 0;
 }
 
@@ -320,6 +322,18 @@ int Status(Run& run, int status, int otherwise) {
     openCapture(run, i);
   }
   return answer;
+}
+
+void NoteProgramFailed(Run& run, DWORD status) {
+  run.failedStatus = status;
+  // Without a callback the program wrote to the engine's own streams.
+  bool spoke = false;
+  for (int i = 1; i <= 2 && run.msg; ++i) {
+    DWORD high = 0;
+    const DWORD low = run.capture[i] ? GetFileSize(run.capture[i], &high) : 0;
+    spoke = spoke || (low != INVALID_FILE_SIZE && (low | high) != 0);
+  }
+  run.failure = spoke ? Run::Failure::None : Run::Failure::Silent;
 }
 
 void WriteB(Run& run, const std::string& text) {

@@ -94,12 +94,6 @@ bool isConditional(const std::string& t) {
   return startsWith(t, "ifeq") || startsWith(t, "ifneq") || startsWith(t, "ifdef") || startsWith(t, "ifndef");
 }
 
-const Macro* findMacro(const std::vector<Macro>& list, const std::string& name) {
-  for (const Macro& m : list)
-    if (EqualNoCase(m.name, name)) return &m;
-  return nullptr;
-}
-
 bool envValue(const std::string& name, std::string& value) {
   DWORD n = GetEnvironmentVariableA(name.c_str(), nullptr, 0);
   if (n == 0) {
@@ -117,12 +111,9 @@ bool envValue(const std::string& name, std::string& value) {
 // Words without repeats (letter case ignored), each followed by a space.
 std::string uniqueWords(const std::vector<std::string>& words, const std::vector<bool>* keep) {
   std::string out;
-  std::vector<std::string> seen;
+  std::unordered_set<std::string> seen;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    bool dup = false;
-    for (const auto& s : seen) dup = dup || EqualNoCase(s, words[i]);
-    if (dup) continue;
-    seen.push_back(words[i]);
+    if (!seen.insert(UpperKey(words[i])).second) continue;
     if (keep && !(*keep)[i]) continue;
     out += words[i] + " ";
   }
@@ -164,7 +155,7 @@ bool special(Run& run, Level& level, char name, std::string& value) {
       std::vector<bool> newer;
       for (const auto& d : deps) {
         FileTime dt = TimeOf(run, unquote(d));
-        newer.push_back(t == kMissing || (dt != kMissing && dt > t));
+        newer.push_back(!t.exists || Newer(dt, t));
       }
       value = uniqueWords(deps, &newer);
       return true;
@@ -175,11 +166,11 @@ bool special(Run& run, Level& level, char name, std::string& value) {
 }
 
 bool lookup(Run& run, Level& level, const std::string& name, bool specials, std::string& value) {
-  if (const Macro* m = findMacro(level.cmdMacros, name)) {
+  if (const Macro* m = level.cmdMacros.find(name)) {
     value = m->value;
     return true;
   }
-  if (const Macro* m = findMacro(level.macros, name)) {
+  if (const Macro* m = level.macros.find(name)) {
     value = m->value;
     return true;
   }
@@ -262,7 +253,7 @@ struct Reader {
     std::string name = Trim(t.substr(0, eq));
     std::string value = Trim(t.substr(eq + 1));
     if (value.find('$') != std::string::npos) value = Expand(run, level, value, true);
-    SetMacro(level.macros, name, value);
+    level.macros.set(name, value);
     return 0;
   }
 
@@ -276,9 +267,9 @@ struct Reader {
       bool negate = startsWith(t, "ifndef");
       std::string name = Trim(t.substr(negate ? 6 : 5));
       bool defined;
-      if (findMacro(level.cmdMacros, name)) {
+      if (level.cmdMacros.find(name)) {
         defined = true;
-      } else if (const Macro* m = findMacro(level.macros, name)) {
+      } else if (const Macro* m = level.macros.find(name)) {
         defined = !m->value.empty();
       } else {
         std::string v;
@@ -326,13 +317,12 @@ struct Reader {
     }
     targets = Expand(run, level, targets, true);
     deps = Expand(run, level, deps, true);
+    const std::string texts = UpperKey(targets) + '\n' + UpperKey(deps);
     if (level.replaceRules) {
-      for (auto& r : level.rules) {
-        if (EqualNoCase(r->targets, targets) && EqualNoCase(r->deps, deps)) {
-          r->commands.clear();
-          rule = r.get();
-          return 0;
-        }
+      if (const auto same = level.rulesByTexts.find(texts); same != level.rulesByTexts.end()) {
+        same->second->commands.clear();
+        rule = same->second;
+        return 0;
       }
     }
     auto r = std::make_unique<TargetRule>();
@@ -344,9 +334,10 @@ struct Reader {
     r->depPct = percentPosition(deps);
     r->line = level.line;
     for (const auto& w : r->targetWords) addToIndex(level, w, r.get());
-    if (r->targetPct == 1) ++level.pctFirst;
-    if (r->targetPct == 2) ++level.pctLater;
+    if (r->targetPct == 1) level.patternsFirst.push_back(r.get());
+    if (r->targetPct == 2) level.patternsLater.push_back(r.get());
     rule = r.get();
+    level.rulesByTexts.try_emplace(texts, rule);
     level.rules.push_back(std::move(r));
     return 0;
   }
@@ -460,14 +451,23 @@ std::vector<std::string> Words(const std::string& text, bool removeQuotes) {
   return zw::SplitQuotedWords(text, removeQuotes);
 }
 
-void SetMacro(std::vector<Macro>& list, const std::string& name, const std::string& value) {
-  for (Macro& m : list) {
-    if (EqualNoCase(m.name, name)) {
-      m.value = value;
-      return;
-    }
-  }
-  list.push_back({name, value});
+std::string UpperKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+const Macro* MacroList::find(const std::string& name) const {
+  const auto at = index_.find(UpperKey(name));
+  return at == index_.end() ? nullptr : &list_[at->second];
+}
+
+void MacroList::set(const std::string& name, const std::string& value) {
+  const auto [at, added] = index_.try_emplace(UpperKey(name), list_.size());
+  if (added)
+    list_.push_back({name, value});
+  else
+    list_[at->second].value = value;
 }
 
 std::string Expand(Run& run, Level& level, const std::string& text, bool specials) {
@@ -559,7 +559,7 @@ std::string ReplacePercent(const std::string& text, const std::string& stem) {
 void InstallBuiltinSuffixes(Level& level) {
   std::string env;
   level.suffixes = envValue("SUFFIXES", env) ? env : ".rel .c";
-  SetMacro(level.macros, "SUFFIXES", level.suffixes);
+  level.macros.set("SUFFIXES", level.suffixes);
   struct Builtin {
     const char* target;
     std::vector<const char*> sources;

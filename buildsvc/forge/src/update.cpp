@@ -21,9 +21,9 @@ std::int64_t fileTimeRaw(const std::string& name, std::int64_t* size) {
 }
 
 FileTime diskTime(const std::string& name) {
-  std::int64_t raw = fileTimeRaw(name, nullptr);
-  if (raw == INT64_MIN) return kMissing;
-  return (raw - 116444736000000000LL) / 10000000LL;
+  FileTime t;
+  t.exists = !name.empty() && zw::GetFileWriteTime(name, &t.time);
+  return t.exists ? t : kMissing;
 }
 
 std::string suffixOf(const std::string& name) {
@@ -41,14 +41,15 @@ std::string baseOf(const std::string& name) {
 // 1 source newer or target missing, 0 not newer, -1 source missing.
 int compareTimes(const std::string& target, FileTime t, const std::string& source, FileTime s) {
   if (zw::DebugOutputEnabled()) {
+    auto seconds = [](const FileTime& f) { return f.exists ? static_cast<unsigned>(f.time.seconds) : 0u; };
     char buf[64];
-    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(t));
+    std::snprintf(buf, sizeof buf, "0x%08X", seconds(t));
     std::string line = "CompareTimeStamp (" + target + " " + buf + ",";
-    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(s));
+    std::snprintf(buf, sizeof buf, "0x%08X", seconds(s));
     DebugOut(line + source + " " + buf + ")\n");
   }
-  if (s == kMissing) return -1;
-  if (t == kMissing || s > t) return 1;
+  if (!s.exists) return -1;
+  if (!t.exists || Newer(s, t)) return 1;
   return 0;
 }
 
@@ -128,93 +129,256 @@ int runTargetCommands(Run& run, Level& level, const TargetRule* rule) {
   return RunCommandLine(run, found->command) == -1 ? -1 : 0;
 }
 
-int makeTarget(Run& run, Level& level, const std::string& T, bool required);
+// The dependency walk runs on a stack of its own, so that its depth is
+// bounded by memory, not by the thread's stack: a TargetStep makes one
+// target (make_exe), a RuleStep applies one rule to it (make_exe2).  A step
+// runs until it needs a dependency made (it pushes a TargetStep and waits)
+// or has its result.
+struct Walk;
 
-int makeExe2(Run& run, const TargetRule& rule, const std::string& T) {
-  Level& level = run.cur();
-  bool matched = false;
-  for (const std::string& word : rule.targetWords) {
-    std::string W = word, stem;
-    bool stemmed = false;
-    if (rule.pattern() && W.find('%') != std::string::npos) {
-      // A pattern rule is applied once in a chain: its own dependency could
-      // match it again with a longer stem, without end.
-      if (std::find(level.patternsInUse.begin(), level.patternsInUse.end(), &rule) != level.patternsInUse.end())
-        continue;
-      if (!Stem(T, W, stem)) continue;
-      W = ReplacePercent(W, stem);
-      stemmed = true;
-    }
-    if (!T.empty() && !EqualNoCase(T, W)) continue;
-    matched = true;
-    bool remake = false;
-    Implicit implicit;
-    if (rule.deps.empty()) {
-      implicit = checkSuffixes(run, level, W, "");
-      if (implicit.source.empty()) {
-        remake = true;
-      } else if (compareTimeStamp(run, W, implicit.source) == 1) {
-        remake = true;
-        run.remade = true;
-      }
-    }
-    bool targetTimeKnown = false;
-    FileTime targetTime = kMissing;
-    struct PatternInUse {
-      std::vector<const TargetRule*>& list;
-      bool pushed;
-      ~PatternInUse() {
-        if (pushed) list.pop_back();
-      }
-    } inUse{level.patternsInUse, stemmed};
-    if (stemmed) level.patternsInUse.push_back(&rule);
-    for (std::size_t k = 0; k < rule.depWords.size(); ++k) {
-      std::string D = stemmed ? ReplacePercent(rule.depWords[k], stem) : rule.depWords[k];
-      if (k == 0) {
-        implicit = checkSuffixes(run, level, W, D);
-        if (implicit.decisive && compareTimeStamp(run, W, implicit.source) == 1) remake = true;
-      }
-      // An empty word (a quoted "" or a macro that expands to nothing) names
-      // no file; made as a target it would become the default goal again.
-      if (D.empty() || EqualNoCase(D, W)) continue;
-      // A dependency already being made further up is a cycle: skipped like
-      // a dependency on itself instead of recursing without end.
-      bool cycle = false;
-      for (const std::string& m : level.making) cycle = cycle || EqualNoCase(m, D);
-      if (cycle) continue;
-      std::string dep = D;
-      int b = MakeExe(run, dep, false);
-      if (b == -1) return -1;
-      if (level.noExecute && b == 1) {
-        remake = true;
-        run.remade = true;
-      }
-      // The target's time changes only when commands ran since it was taken.
-      if (!targetTimeKnown || b == 1) {
-        targetTime = TimeOf(run, W);
-        targetTimeKnown = true;
-      }
-      int cmp = compareTimes(W, targetTime, D, TimeOf(run, D));
-      if (cmp == -1) {
-        if (b == 0) {
-          level.line = rule.line;
-          Message(run, 320, D);
-          return -1;
-        }
-        remake = true;
-        run.remade = true;
-      } else if (cmp == 1) {
-        remake = true;
-        run.remade = true;
-      }
-    }
-    level.target = W;
-    level.depText = stemmed || rule.depPct ? ReplacePercent(rule.deps, stem) : rule.deps;
-    if (!implicit.source.empty() && !zw::StartsWithNoCase(level.depText, implicit.source))
-      level.depText = implicit.source + " " + level.depText;
-    if (remake || level.alwaysMake) return runTargetCommands(run, level, &rule) < 0 ? -1 : 1;
+struct Step {
+  virtual ~Step() = default;
+  // Runs on with the result of the step it waited for (none at the start);
+  // true when its own result is in `result`.
+  virtual bool resume(Walk& walk, const int* child) = 0;
+  bool done(int r) {
+    result = r;
+    return true;
   }
-  return matched ? 2 : 0;
+  int result = 0;
+};
+
+struct Walk {
+  Run& run;
+  Level& level;
+  std::vector<std::unique_ptr<Step>> stack;
+  // Makes T: pushes its step, or answers at once (true, result set) for a
+  // target already considered.
+  bool enter(const std::string& T, bool required, int& result);
+};
+
+struct RuleStep : Step {
+  const TargetRule& rule;
+  std::string T;
+  std::size_t word = 0;
+  bool matched = false;
+  // the word being decided
+  enum { kNextWord, kDependency, kAfterDependency } phase = kNextWord;
+  std::string W, stem, dep;
+  bool stemmed = false, inUse = false, remake = false, targetTimeKnown = false;
+  int known = 0;  // the result of a dependency considered before
+  Implicit implicit;
+  FileTime targetTime;
+  std::size_t k = 0;
+
+  RuleStep(const TargetRule& r, const std::string& target) : rule(r), T(target) {}
+
+  void leaveWord(Level& level) {
+    if (inUse) level.patternsInUse.pop_back();
+    inUse = false;
+  }
+
+  bool resume(Walk& walk, const int* child) override {
+    Run& run = walk.run;
+    Level& level = walk.level;
+    while (true) {
+      switch (phase) {
+        case kNextWord: {
+          if (word == rule.targetWords.size()) return done(matched ? 2 : 0);
+          W = rule.targetWords[word++];
+          stem.clear();
+          stemmed = false;
+          if (rule.pattern() && W.find('%') != std::string::npos) {
+            // A pattern rule is applied once in a chain: its own dependency could
+            // match it again with a longer stem, without end.
+            if (std::find(level.patternsInUse.begin(), level.patternsInUse.end(), &rule) != level.patternsInUse.end())
+              continue;
+            if (!Stem(T, W, stem)) continue;
+            W = ReplacePercent(W, stem);
+            if (!T.empty() && !EqualNoCase(T, W)) continue;
+            stemmed = inUse = true;
+            level.patternsInUse.push_back(&rule);
+          } else if (!T.empty() && !EqualNoCase(T, W)) {
+            continue;
+          }
+          matched = true;
+          remake = false;
+          implicit = Implicit();
+          if (rule.deps.empty()) {
+            implicit = checkSuffixes(run, level, W, "");
+            if (implicit.source.empty()) {
+              remake = true;
+            } else if (compareTimeStamp(run, W, implicit.source) == 1) {
+              remake = true;
+              run.remade = true;
+            }
+          }
+          targetTimeKnown = false;
+          targetTime = kMissing;
+          k = 0;
+          phase = kDependency;
+          break;
+        }
+        case kDependency: {
+          if (k == rule.depWords.size()) {
+            leaveWord(level);
+            level.target = W;
+            level.depText = stemmed || rule.depPct ? ReplacePercent(rule.deps, stem) : rule.deps;
+            if (!implicit.source.empty() && !zw::StartsWithNoCase(level.depText, implicit.source))
+              level.depText = implicit.source + " " + level.depText;
+            if (remake || level.alwaysMake) return done(runTargetCommands(run, level, &rule) < 0 ? -1 : 1);
+            phase = kNextWord;
+            break;
+          }
+          dep = stemmed ? ReplacePercent(rule.depWords[k], stem) : rule.depWords[k];
+          if (k == 0) {
+            implicit = checkSuffixes(run, level, W, dep);
+            if (implicit.decisive && compareTimeStamp(run, W, implicit.source) == 1) remake = true;
+          }
+          // An empty word (a quoted "" or a macro that expands to nothing) names
+          // no file; made as a target it would become the default goal again.
+          if (dep.empty() || EqualNoCase(dep, W)) {
+            ++k;
+            break;
+          }
+          // A dependency already being made further up closes a cycle: it is
+          // dropped like a dependency on itself, and said so.
+          if (level.making.count(UpperKey(dep))) {
+            level.line = rule.line;
+            Message(run, 510, W + " : " + dep);
+            ++k;
+            break;
+          }
+          phase = kAfterDependency;
+          if (!walk.enter(dep, false, known)) return false;
+          child = &known;
+          [[fallthrough]];
+        }
+        case kAfterDependency: {
+          const int b = *child;
+          if (b == -1) {
+            leaveWord(level);
+            return done(-1);
+          }
+          if (level.noExecute && b == 1) {
+            remake = true;
+            run.remade = true;
+          }
+          // The target's time changes only when commands ran since it was taken.
+          if (!targetTimeKnown || b == 1) {
+            targetTime = TimeOf(run, W);
+            targetTimeKnown = true;
+          }
+          int cmp = compareTimes(W, targetTime, dep, TimeOf(run, dep));
+          if (cmp == -1) {
+            if (b == 0) {
+              leaveWord(level);
+              level.line = rule.line;
+              Message(run, 320, dep);
+              return done(-1);
+            }
+            remake = true;
+            run.remade = true;
+          } else if (cmp == 1) {
+            remake = true;
+            run.remade = true;
+          }
+          ++k;
+          phase = kDependency;
+          break;
+        }
+      }
+    }
+  }
+};
+
+struct TargetStep : Step {
+  std::string T, key;
+  bool required;
+  enum { kIndexed, kAfterIndexed, kPatterns, kAfterPattern } phase = kIndexed;
+  int pass = 2;
+  std::size_t next = 0;
+
+  TargetStep(const std::string& target, std::string upper, bool req)
+      : T(target), key(std::move(upper)), required(req) {}
+
+  bool finish(Walk& walk, int r) {
+    walk.level.making.erase(key);
+    if (r == 0 || r == 1 || r == 2) walk.level.considered[key] = r;
+    return done(r);
+  }
+
+  bool resume(Walk& walk, const int* child) override {
+    Level& level = walk.level;
+    while (true) {
+      switch (phase) {
+        case kIndexed:
+          phase = kPatterns;
+          if (const TargetRule* rule = FindRule(level, T)) {
+            phase = kAfterIndexed;
+            walk.stack.push_back(std::make_unique<RuleStep>(*rule, T));
+            return false;
+          }
+          break;
+        case kAfterIndexed:
+          if (*child) return finish(walk, *child);
+          phase = kPatterns;
+          break;
+        case kPatterns: {
+          const std::vector<const TargetRule*>& list = pass == 2 ? level.patternsLater : level.patternsFirst;
+          if (next < list.size()) {
+            phase = kAfterPattern;
+            walk.stack.push_back(std::make_unique<RuleStep>(*list[next++], T));
+            return false;
+          }
+          if (pass == 2) {
+            pass = 1;
+            next = 0;
+            break;
+          }
+          return finish(walk, bySuffix(walk.run, level));
+        }
+        case kAfterPattern:
+          if (*child) return finish(walk, *child);
+          phase = kPatterns;
+          break;
+      }
+    }
+  }
+
+  int bySuffix(Run& run, Level& level) {
+    std::string suffix = suffixOf(T);
+    bool any = false;
+    for (const SuffixRule& s : level.suffixRules) any = any || EqualNoCase(s.target, suffix);
+    if (!any) {
+      if (required) {
+        Message(run, 330, T);
+        return -2;
+      }
+      return 2;
+    }
+    Implicit implicit = checkSuffixes(run, level, T, "");
+    if (implicit.source.empty()) return 0;
+    int cmp = compareTimeStamp(run, T, implicit.source);
+    if (cmp == -1 || (cmp == 0 && !level.alwaysMake)) return 0;
+    level.target = T;
+    level.depText = implicit.source;
+    return runTargetCommands(run, level, nullptr) < 0 ? -1 : 1;
+  }
+};
+
+bool Walk::enter(const std::string& T, bool required, int& result) {
+  std::string key = UpperKey(T);
+  if (const auto seen = level.considered.find(key); seen != level.considered.end()) {
+    // "No rule" is an answer for a dependency; a target asked for by name is looked at again.
+    if (!required || seen->second != 2) {
+      result = seen->second;
+      return true;
+    }
+  }
+  level.making.insert(key);
+  stack.push_back(std::make_unique<TargetStep>(T, std::move(key), required));
+  return false;
 }
 
 }  // namespace
@@ -246,51 +410,22 @@ int MakeExe(Run& run, std::string& T, bool required) {
     level.beforeTaken = true;
     level.beforeTime = diskTime(T);
   }
-  std::string key = T;
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (const auto seen = level.considered.find(key); seen != level.considered.end()) return seen->second;
-  level.making.push_back(T);
-  int result = makeTarget(run, level, T, required);
-  level.making.pop_back();
-  if (result == 0 || result == 1) level.considered[key] = result;
+  Walk walk{run, level, {}};
+  int result = 0;
+  if (walk.enter(T, required, result)) return result;
+  const int* child = nullptr;
+  while (!walk.stack.empty()) {
+    Step& top = *walk.stack.back();
+    if (!top.resume(walk, child)) {
+      child = nullptr;
+      continue;
+    }
+    // A step that ends has pushed nothing: it is still the top one.
+    result = top.result;
+    walk.stack.pop_back();
+    child = &result;
+  }
   return result;
 }
-
-namespace {
-
-int makeTarget(Run& run, Level& level, const std::string& T, bool required) {
-  if (const TargetRule* rule = FindRule(level, T)) {
-    int b = makeExe2(run, *rule, T);
-    if (b) return b;
-  }
-  for (int pass = 2; pass >= 1; --pass) {
-    if ((pass == 2 ? level.pctLater : level.pctFirst) == 0) continue;
-    for (std::size_t i = 0; i < level.rules.size(); ++i) {
-      const TargetRule& rule = *level.rules[i];
-      if (rule.targetPct != pass) continue;
-      int b = makeExe2(run, rule, T);
-      if (b) return b;
-    }
-  }
-  std::string suffix = suffixOf(T);
-  bool any = false;
-  for (const SuffixRule& s : level.suffixRules) any = any || EqualNoCase(s.target, suffix);
-  if (!any) {
-    if (required) {
-      Message(run, 330, T);
-      return -2;
-    }
-    return 2;
-  }
-  Implicit implicit = checkSuffixes(run, level, T, "");
-  if (implicit.source.empty()) return 0;
-  int cmp = compareTimeStamp(run, T, implicit.source);
-  if (cmp == -1 || (cmp == 0 && !level.alwaysMake)) return 0;
-  level.target = T;
-  level.depText = implicit.source;
-  return runTargetCommands(run, level, nullptr) < 0 ? -1 : 1;
-}
-
-}  // namespace
 
 }  // namespace forge

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "forge_fixture.h"
@@ -59,10 +61,13 @@ TEST_F(ForgeUpdateTest, CleanRuleAlwaysRunsAndSelfDependencyDoesNotRecurse) {
   // The dependency on itself is skipped: nothing makes "loop" out of date.
   EXPECT_EQ(Run("-f mk.mak loop"), 0);
   EXPECT_TRUE(Echoes().empty());
-  // So is a longer cycle, which would otherwise recurse without end.
+  EXPECT_EQ(AllC(), "");
+  // So is a longer cycle, which would otherwise recurse without end; the
+  // dependency that closes it is named, with its rule's line.
   Write("cycle.mak", "a : b\n\techo a\n\nb : c\n\techo b\n\nc : a\n\techo c\n");
   EXPECT_EQ(Run("-f cycle.mak"), 0);
   EXPECT_EQ(Echoes(), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(AllC(), "W-008-0510:Circular dependency 'c : a' dropped cycle.mak,7\n");
   // An empty dependency word names nothing and is skipped like the
   // dependency on itself; it used to become the default goal again and
   // recurse until the stack ran out.
@@ -77,12 +82,81 @@ TEST_F(ForgeUpdateTest, CleanRuleAlwaysRunsAndSelfDependencyDoesNotRecurse) {
   EXPECT_EQ(Echoes(), std::vector<std::string>{"x.a"});
 }
 
+// A chain far deeper than a thread's stack would hold in recursion builds
+// from its end; one that closes on its start is cut there, with a message.
+TEST_F(ForgeUpdateTest, ADeepDependencyChainBuilds) {
+  constexpr int kDepth = 20000;
+  for (const bool cyclic : {false, true}) {
+    SCOPED_TRACE(cyclic ? "cyclic" : "open");
+    std::string text;
+    for (int i = 0; i < kDepth; ++i) text += "t" + std::to_string(i) + " : t" + std::to_string(i + 1) + "\n\n";
+    text += "t" + std::to_string(kDepth) + " :" + (cyclic ? " t0" : "") + "\n\techo end\n";
+    Write("deep.mak", text);
+    EXPECT_EQ(Run("-f deep.mak"), 0) << AllC();
+    // Cut at its end, the last rule has a dependency list (now empty) and runs no more.
+    EXPECT_EQ(Echoes(), cyclic ? std::vector<std::string>{} : std::vector<std::string>{"end"});
+    EXPECT_EQ(AllC(), cyclic ? "W-008-0510:Circular dependency 't20000 : t0' dropped deep.mak,40001\n" : "");
+  }
+}
+
+// "Strictly newer" at the file system's own resolution: a source saved
+// within the same second as its target is newer when its time is.
+TEST_F(ForgeUpdateTest, TimeStampsCompareAtFullResolution) {
+  using namespace std::chrono;
+  const auto base = std::filesystem::file_time_type(
+      duration_cast<std::filesystem::file_time_type::duration>(seconds(1800000000) + milliseconds(250)));
+  struct Case {
+    const char* what;
+    nanoseconds sourceAfterTarget;
+    bool remade;
+  } cases[] = {
+      {"equal", nanoseconds(0), false},         {"a nanosecond newer", nanoseconds(1), true},
+      {"100 ns newer", nanoseconds(100), true}, {"a millisecond newer", milliseconds(1), true},
+      {"a second newer", seconds(1), true},     {"a nanosecond older", nanoseconds(-1), false},
+      {"a second older", seconds(-1), false},
+  };
+  Write("mk.mak", "out.o : in.c\n\techo build\n");
+  Write("in.c", "");
+  Write("out.o", "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::last_write_time(sandbox().native("work/out.o"), base);
+    std::filesystem::last_write_time(sandbox().native("work/in.c"), base + c.sourceAfterTarget);
+    EXPECT_EQ(Run("-f mk.mak"), 0);
+    EXPECT_EQ(Echoes(), c.remade ? std::vector<std::string>{"build"} : std::vector<std::string>{});
+    // $? names the dependencies newer than the target the same way.
+    Write("q.mak", "out.o : in.c\n\techo [$?]\n");
+    EXPECT_EQ(Run("-a -f q.mak"), 0);
+    EXPECT_EQ(Echoes(), std::vector<std::string>{c.remade ? "[in.c ]" : "[]"});
+  }
+}
+
+// Build, change the source at once, build again: the copy has the new text.
+TEST_F(ForgeUpdateTest, ASourceChangedAtOnceIsRebuilt) {
+  Write("mk.mak", "out.txt : in.txt\n\tcp in.txt out.txt\n");
+  Write("in.txt", "first");
+  EXPECT_EQ(Run("-f mk.mak"), 0) << AllC();
+  EXPECT_EQ(Read("out.txt"), "first");
+  // The copy keeps its source's time; the next write is later by as little
+  // as the file system's clock allows (it moves in ticks of a few ms).
+  const auto built = std::filesystem::last_write_time(sandbox().native("work/out.txt"));
+  do {
+    Write("in.txt", "second");
+  } while (std::filesystem::last_write_time(sandbox().native("work/in.txt")) <= built);
+  EXPECT_EQ(Run("-f mk.mak"), 0) << AllC();
+  EXPECT_EQ(Read("out.txt"), "second");
+  EXPECT_EQ(Run("-f mk.mak"), 0);
+  EXPECT_NE(AllB().find("'out.txt' is up to date."), std::string::npos) << AllB();
+}
+
 TEST_F(ForgeUpdateTest, IgnoredFailureAndBuiltInCopy) {
   Write("a", "content");
   Write("mk.mak", "all :\n\t-del x.tmp & cp a b\n");
   EXPECT_EQ(Run("-f mk.mak"), 0);
   EXPECT_EQ(Read("b"), "content");
-  EXPECT_NE(AllC().find("E-008-0400:Can't execute \"del x.tmp\" mk.mak,2\n"), std::string::npos) << AllC();
+  // The interpreter ran the deletion and said why it failed; the engine adds nothing.
+  EXPECT_NE(AllC().find("Could Not Find C:\\work\\x.tmp"), std::string::npos) << AllC();
+  EXPECT_EQ(AllC().find("-008-"), std::string::npos) << AllC();
   EXPECT_EQ(countOf(Statuses(), FORGE_LINE_OK), 1);
   EXPECT_EQ(countOf(Statuses(), FORGE_LINE_FAILED), 0);
 }
@@ -147,16 +221,36 @@ TEST_F(ForgeUpdateTest, ASharedDependencyIsMadeOnce) {
   EXPECT_EQ(Run("-n -f mk.mak"), 0);
 }
 
+// A program that ran and failed is reported by its own messages; the engine
+// speaks only for a command that could not be started, or for a program
+// that failed without a word.
 TEST_F(ForgeUpdateTest, FailingCommandEndsTheRun) {
   InstallTools({"tool"});
-  Write("mk.mak", "all :\n\ttool --exit=3\n\techo not reached\n");
+  struct Case {
+    const char* command;
+    std::string atFailure;  // capture file C at the program's failure status (14)
+    std::string atLine;     // and at the line's (4)
+  } cases[] = {
+      {"tool --exit=3", "err:tool\n", ""},
+      {"tool --exit=3 --quiet", "", "E-008-0410:Command failed with status 3 \"tool --exit=3 --quiet\" mk.mak,2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Write("mk.mak", std::string("all :\n\t") + c.command + "\n\techo not reached\n");
+    EXPECT_EQ(Run("-f mk.mak"), 2);
+    ASSERT_EQ(Statuses(), (std::vector<int>{0, 5, 2, 13, 14, 4, 4, 1}));
+    EXPECT_EQ(calls_[4].c, c.atFailure);
+    EXPECT_EQ(calls_[5].c, c.atLine);
+    EXPECT_EQ(AllC().find("E-008-0400"), std::string::npos) << AllC();
+    EXPECT_TRUE(Echoes().empty());
+    // -k reports and goes on; -i ignores the failure for the run's status.
+    EXPECT_EQ(Run("-k -f mk.mak"), 0);
+    EXPECT_EQ(Echoes(), std::vector<std::string>{"not reached"});
+  }
+  // A command that cannot be started at all: "Can't execute".
+  Write("mk.mak", "all :\n\tcd no-such-folder\n");
   EXPECT_EQ(Run("-f mk.mak"), 2);
-  EXPECT_EQ(Statuses(), (std::vector<int>{0, 5, 2, 13, 14, 4, 4, 1}));
-  EXPECT_EQ(calls_[5].c, "E-008-0400:Can't execute \"tool --exit=3\" mk.mak,2\n");
-  EXPECT_TRUE(Echoes().empty());
-  // -k reports and goes on; -i ignores the failure for the run's status.
-  EXPECT_EQ(Run("-k -f mk.mak"), 0);
-  EXPECT_EQ(Echoes(), std::vector<std::string>{"not reached"});
+  EXPECT_NE(AllC().find("E-008-0400:Can't execute \"cd no-such-folder\" mk.mak,2\n"), std::string::npos) << AllC();
 }
 
 TEST_F(ForgeUpdateTest, SeparatorsOfACommandLine) {

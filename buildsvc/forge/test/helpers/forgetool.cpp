@@ -3,6 +3,8 @@
 //   --exit=N               exit with N after writing the output
 //   --die                  write half the output, then end by SIGKILL
 //   --touch=<file>         also write this file
+//   --quiet                nothing on standard error
+//   --say=<text>           this line on standard error (in place of err:<name>)
 // FORGE_TOOL_LOG names a file that gets one line per run: the program
 // name, the arguments and the current folder.  Prints "out:<name>" and
 // "err:<name>" on its standard output and error.
@@ -25,7 +27,8 @@ int main(int argc, char** argv) {
   if (slash != std::string::npos) name = name.substr(slash + 1);
   std::string output, joined;
   int exitCode = 0;
-  bool die = false;
+  bool die = false, quiet = false;
+  std::string say;
   std::vector<std::string> touch;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
       exitCode = std::atoi(a.c_str() + 7);
     } else if (a == "--die") {
       die = true;
+    } else if (a.rfind("--say=", 0) == 0) {
+      say = a.substr(6);
+    } else if (a == "--quiet") {
+      quiet = true;
     } else if (a.rfind("--touch=", 0) == 0) {
       touch.push_back(a.substr(8));
     }
@@ -48,7 +55,10 @@ int main(int argc, char** argv) {
     WriteAll(log, name + " " + joined + " @ " + dir + "\n", true);
   }
   std::printf("out:%s\n", name.c_str());
-  std::fprintf(stderr, "err:%s\n", name.c_str());
+  if (!say.empty())
+    std::fprintf(stderr, "%s\n", say.c_str());
+  else if (!quiet)
+    std::fprintf(stderr, "err:%s\n", name.c_str());
   std::fflush(nullptr);
   for (const std::string& t : touch) WriteAll(t, "touched\n", false);
   if (!output.empty()) {
