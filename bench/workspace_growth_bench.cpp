@@ -1,11 +1,13 @@
 // How the IDE host's opening of a workspace grows with what the workspace
-// holds: the run tree's zelt started headless on a generated workspace
-// (/ExitAfterStart), the least of three starts at n and at 10n, less the same start on a workspace
-// of one project and short lines (the host's own start):
-//   - project entries: n projects listed in its project section, each an
-//     existing project file;
-//   - line length: one project and a state file whose primary-project line
-//     is n characters long.
+// holds:
+//   - project entries: the run tree's zelt started headless
+//     (/ExitAfterStart) on a generated workspace of n projects listed in its
+//     project section, each an existing project file; the least of three
+//     starts, less the same start on a workspace of one project (the host's
+//     own start);
+//   - line length: the host's reader of a profile value of any length on a
+//     state file whose primary-project line is n characters long, in
+//     process (the least of three reads).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,6 +21,7 @@
 
 #include "growth.h"
 #include "paired.h"
+#include "zelthost/tempfile.h"
 
 namespace {
 
@@ -72,9 +75,8 @@ fs::path Fresh(const char* name) {
   return root;
 }
 
-// The host's seconds on a workspace of n projects and a primary-project
-// line of `line` characters (none when 0).
-double OpenGenerated(benchmark::State& state, int n, int line) {
+// The host's seconds on a workspace of n projects.
+double OpenGenerated(benchmark::State& state, int n) {
   const fs::path root = Fresh("workspace_growth");
   std::string ws = "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\n";
   for (int i = 0; i < n; ++i) {
@@ -82,9 +84,6 @@ double OpenGenerated(benchmark::State& state, int n, int line) {
     Write(root / "w" / "p" / ("P" + std::to_string(i) + ".zpr"), kProject);
   }
   Write(root / "w" / "ws.zws", ws);
-  if (line > 0)
-    Write(root / "w" / "ws.zwa", "[SIGNATURE]\r\nTYPE=Zelt_ACT_WSP\r\n[PRIMARY_PROJECT]\r\nNAME=" +
-                                     std::string(std::size_t(line), 'x') + "\r\n");
   // The least of three starts: a busy machine only ever adds.
   double least = -1;
   for (int run = 0; run < 3; ++run) {
@@ -97,14 +96,27 @@ double OpenGenerated(benchmark::State& state, int n, int line) {
 
 void BM_ProjectEntries(benchmark::State& state) {
   zbench::ReportGrowth(state, "workspace open by project entries", static_cast<int>(state.range(0)),
-                       [&](int n) { return OpenGenerated(state, n, 0) - OpenGenerated(state, 1, 0); });
+                       [&](int n) { return OpenGenerated(state, n) - OpenGenerated(state, 1); });
 }
-BENCHMARK(BM_ProjectEntries)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ProjectEntries)->Arg(2000)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_LineLength(benchmark::State& state) {
-  zbench::ReportGrowth(state, "workspace open by line length", static_cast<int>(state.range(0)),
-                       [&](int n) { return OpenGenerated(state, 1, n) - OpenGenerated(state, 1, 0); });
+  const fs::path root = Fresh("workspace_growth_line");
+  const fs::path file = root / "ws.zwa";
+  zbench::ReportGrowth(state, "workspace line read by length", static_cast<int>(state.range(0)), [&](int n) {
+    Write(file, "[SIGNATURE]\r\nTYPE=Zelt_ACT_WSP\r\n[PRIMARY_PROJECT]\r\nNAME=" + std::string(std::size_t(n), 'x') +
+                    "\r\n[TOOLS]\r\nk=v\r\n");
+    double least = -1;
+    for (int run = 0; run < 3; ++run) {
+      std::string name;
+      const double seconds = zbench::Seconds(
+          [&] { zhost::GetProfileStringGrow("PRIMARY_PROJECT", "NAME", "", name, file.string().c_str()); });
+      if (name.size() != std::size_t(n)) state.SkipWithError("the line was not read whole");
+      if (least < 0 || seconds < least) least = seconds;
+    }
+    return least;
+  });
 }
-BENCHMARK(BM_LineLength)->Arg(2000000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_LineLength)->Arg(4000000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,7 +45,15 @@ bool PutFile(const std::string& native, const void* data, std::size_t size) {
   std::FILE* f = std::fopen(native.c_str(), "wb");
   if (!f) return false;
   const bool whole = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && whole;
+  if (std::fclose(f) != 0 || !whole) return false;
+  // Dated a while back: the layer rereads a file written within the last
+  // seconds at each read (its time stamp cannot yet tell a later change), and
+  // a profile read key by key would be read whole for every key.  The time
+  // still differs from input to input.
+  std::error_code ignored;
+  std::filesystem::last_write_time(native, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10),
+                                   ignored);
+  return true;
 }
 
 }  // namespace fuzz
