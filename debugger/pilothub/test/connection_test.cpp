@@ -914,7 +914,8 @@ class SerialEmulator : public Connection {
     // Option: the serial settings word, a negative first field for the plain link.
     sandbox().writeFile("D/work/serial.zdp",
                         "[Connection]\r\nTargetType2=Pod\r\nConnectType=1\r\nPort=COM8\r\nBaud=38400\r\n"
-                        "Option=" + std::to_string(static_cast<std::int32_t>(0xF8000000u)) +
+                        "Option=" +
+                            std::to_string(static_cast<std::int32_t>(0xF8000000u)) +
                             "\r\nTimeout=0\r\n[Target]\r\nType2=Pod\r\nProcessor=P\r\n");
     ASSERT_EQ(imanager()->AddProfile(CComBSTR("D:\\work\\serial.zdp"), TRUE), S_OK);
     ScriptTarget("Pod");
