@@ -16,6 +16,7 @@
 #include "debuggerfakes/scripted.h"
 #include "fuzzworld.h"
 #include "ui/apartment.h"
+#include "ui/msgbox.h"
 #include "ui/window.h"
 #include "win/filesys.h"
 #include "zipclink.h"
@@ -103,5 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   link.ZipcAnalizePacket(b.chart, chartbridge::ZipcPacket(exact.get(), size));
   // A load that a packet may have left pending ends.
   link.ZipcSndNFRun(5);
+  // What the partners recorded of this input goes with it: only the link's
+  // own state carries over.
+  b.host->ClearNotifications();
+  b.omf->calls.clear();
+  zui::ClearMessageBoxes();
   return 0;
 }

@@ -2,7 +2,9 @@
 // byte picks the code page (odd: 932), the rest is the editor profile.  Its
 // messages are unescaped and formatted, "EXT_ICONS" is parsed into the
 // icon table, numbers and colours are read, the text is split as an
-// external-editor command and expanded, and shortened as a path.
+// external-editor command and expanded, and shortened as a path.  The
+// folders, the program folder and the edit engine are made once; each input
+// writes the profile and reads it.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -18,20 +20,39 @@
 #include "textdesk/sourcetags.h"
 #include "textdesk/streamview.h"
 #include "textdesk/textdoc.h"
+#include "ui/msgbox.h"
 #include "win/text.h"
+
+namespace {
+
+// What every input shares, made once: the installation's folders, the
+// program folder the profile is found from, and the edit engine the tag
+// texts are asked of.
+struct ProfileWorld {
+  std::string profile;
+  SECEdit edit;
+  ProfileWorld() {
+    const fuzz::World& w = fuzz::world();
+    std::filesystem::create_directories(w.dir + "/bin");
+    std::filesystem::create_directories(w.dir + "/Config/Addins/textdesk");
+    profile = w.dir + "/Config/Addins/textdesk/TextDeskEng.INI";
+    scribeconf::SetProgramFolder((w.windowsDir + "bin").c_str());
+  }
+};
+
+ProfileWorld& TheProfileWorld() {
+  static ProfileWorld* world = new ProfileWorld;  // kept to the end, as the program keeps its folder
+  return *world;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const fuzz::World& w = fuzz::world();
+  ProfileWorld& world = TheProfileWorld();
   zw::SetActiveCodePage((data[0] & 1) ? 932 : 65001);
   const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::filesystem::create_directories(w.dir + "/bin");
-  std::filesystem::create_directories(w.dir + "/Config/Addins/textdesk");
-  if (std::FILE* f = std::fopen((w.dir + "/Config/Addins/textdesk/TextDeskEng.INI").c_str(), "wb")) {
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-  }
-  scribeconf::SetProgramFolder((w.windowsDir + "bin").c_str());
+  fuzz::PutFile(world.profile, text.data(), text.size());
 
   const CString pattern = ScribeConf_GetProfileMessage("0x10060008", "Ln %d, Col %d");
   scribeconf::FormatMessageText(pattern, "Ln %d, Col %d", "dd", 1, 2);
@@ -64,8 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     source.FindCounterpart("C:\\src\\main.c", found);
     source.GetEventTriggerText(65535, trigger);
     source.GetEventStateText(TRUE, FALSE, state);
-    SECEdit edit;
-    CSourceTagList tags(&edit);
+    CSourceTagList tags(&world.edit);
     for (int i = 0; i < source.m_aTagToolHint.GetSize() && i < 8; ++i) {
       SourceTag tag;
       tag.kind = kTagMeasure;
@@ -73,10 +93,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       tag.text = source.m_aTagToolHint[i];
       tags.GetTagText(tag);
     }
+    zui::QueueMessageBoxAnswer(IDOK);
     textdesk::ReportMessage(0x40000002, "C:\\a.c");
     textdesk::GetMessageText(0x40000003);
   }
-  scribeconf::SetProgramFolder("");
+  // The message's box is answered and forgotten: nothing of it stays.
+  zui::ClearMessageBoxes();
   zw::SetActiveCodePage(65001);
   return 0;
 }

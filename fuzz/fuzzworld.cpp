@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -23,7 +25,14 @@ World& world() {
   static World& w = *[] {
     World* made = new World;
     World& n = *made;
-    std::string pattern = (std::filesystem::temp_directory_path() / "qrbind-fuzz-XXXXXX").string();
+    // In memory where the system has it: the layer's atomic writes wait for
+    // the disk at every registry value and profile line, and nothing of a
+    // world outlives its run.
+    std::error_code shm;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", shm) && access("/dev/shm", W_OK) == 0
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "qrbind-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     n.dir = pattern;
     if (chdir(n.dir.c_str()) != 0) std::abort();
@@ -37,6 +46,21 @@ World& world() {
   static const bool registered = (std::atexit(removeWorld), true);
   (void)registered;
   return w;
+}
+
+bool PutFile(const std::string& native, const void* data, std::size_t size) {
+  std::FILE* f = std::fopen(native.c_str(), "wb");
+  if (!f) return false;
+  const bool whole = std::fwrite(data, 1, size, f) == size;
+  if (std::fclose(f) != 0 || !whole) return false;
+  // Dated a while back: the layer rereads a file written within the last
+  // seconds at each read (its time stamp cannot yet tell a later change), and
+  // a profile read key by key would be read whole for every key.  The time
+  // still differs from input to input.
+  std::error_code ignored;
+  std::filesystem::last_write_time(native, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(10),
+                                   ignored);
+  return true;
 }
 
 }  // namespace fuzz

@@ -16,4 +16,8 @@ struct World {
 
 World& world();
 
+// Writes the bytes as the whole file (a native path), dated ten seconds
+// back; false when it cannot.
+bool PutFile(const std::string& native, const void* data, std::size_t size);
+
 }  // namespace fuzz

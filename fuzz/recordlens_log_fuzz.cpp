@@ -1,7 +1,7 @@
-// The log viewer's database on arbitrary bytes: read as a log file, then as
-// the simulator's three log images, over a small program held in memory;
-// each load is followed by the lists, message lines and values the views
-// ask for.
+// The log viewer's database on arbitrary bytes: read as a log file (an input
+// of odd length) or as the simulator's three log images (even length), over
+// a small program held in memory; each load is followed by the lists,
+// message lines and values the views ask for.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -115,18 +115,15 @@ HANDLE Image(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = fuzz::world().dir + "/log.lvf";
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-  {
+  // One reader an input, by the parity of its length: each load binds the
+  // program, which is most of an input's work.
+  if (size % 2 == 1) {
+    const std::string path = fuzz::world().dir + "/log.lvf";
+    fuzz::PutFile(path, data, size);
     AnswerBoxes();
     recordlens::CDBServer db(std::make_unique<FuzzAccess>());
     if (db.readLogFile(path.c_str()) == 0) Use(db);
-  }
-  if (size == 0) return 0;
-  {
+  } else if (size > 0) {
     AnswerBoxes();
     HANDLE image = Image(data, size);
     recordlens::CDBServer db(std::make_unique<FuzzAccess>());

@@ -1,6 +1,7 @@
 // The log viewer's pipe thread on arbitrary bytes as the simulator's command
 // stream: the loop reads no byte past a RegVar whose length disagrees with
-// its names, ends with 0 or 1, and leaves the database consistent.
+// its names, ends with 0 or 1, and leaves the database consistent.  Each
+// input has a viewer of its own.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -9,20 +10,11 @@
 #include "rlapp.h"
 #include "ui/msgbox.h"
 
-namespace {
-
-recordlens::CRecordLensApp& Viewer() {
-  static recordlens::CRecordLensApp* app = [] {
-    (void)fuzz::world();
-    return new recordlens::CRecordLensApp;
-  }();
-  return *app;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  recordlens::CRecordLensApp& app = Viewer();
+  (void)fuzz::world();
+  // A viewer of each input's own: what one stream registered (variables,
+  // counter areas, messages) never carries over into the next.
+  recordlens::CRecordLensApp app;
   std::size_t at = 0;
   const int result = app.pipeLoop([&](std::uint8_t& b) {
     if (at >= size) return false;
@@ -40,5 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [number, area] : app.db.accessAreas())
     if (area.head.area != number) std::abort();
   app.db.releaseLog();
+  zui::ClearMessageBoxes();
   return 0;
 }

@@ -18,10 +18,8 @@ IMPLEMENT_DYNAMIC(CMySECStatusBar, SECStatusBar)
 CMySECStatusBar::CMySECStatusBar() = default;
 CMySECStatusBar::~CMySECStatusBar() = default;
 
-void CMySECStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
-  SECStatusBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
-  const std::vector<int> before = grey_;
-  grey_.clear();
+std::vector<int> CMySECStatusBar::GreyNow() const {
+  std::vector<int> grey;
   static const struct {
     UINT id;
     int key;
@@ -29,23 +27,31 @@ void CMySECStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
   for (int i = 0; i < GetCount(); ++i) {
     UINT id = GetItemID(i);
     for (const auto& lock : kLocks)
-      if (id == lock.id && !(GetKeyState(lock.key) & 1)) grey_.push_back(i);
+      if (id == lock.id && !(GetKeyState(lock.key) & 1)) grey.push_back(i);
   }
   if (const PaneSet* set = GetSet(GetCurrentSet())) {
     int added = static_cast<int>(set->panes.size()) - set->nFixed;
     for (int i = 1; i <= added && i < static_cast<int>(set->panes.size()); ++i)
       if (set->panes[static_cast<size_t>(i)].nID == 0 && (set->panes[static_cast<size_t>(i)].nStyle & 0x04000000))
-        grey_.push_back(i);
+        grey.push_back(i);
   }
-  if (grey_ != before && GetSafeHwnd()) Invalidate();
+  return grey;
+}
+
+void CMySECStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
+  SECStatusBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+  std::vector<int> now = GreyNow();
+  if (now != grey_ && GetSafeHwnd()) Invalidate();
+  grey_ = std::move(now);
 }
 
 BOOL CMySECStatusBar::IsPaneGrey(int nIndex) const {
-  return std::find(grey_.begin(), grey_.end(), nIndex) != grey_.end();
+  const std::vector<int> grey = GreyNow();
+  return std::find(grey.begin(), grey.end(), nIndex) != grey.end();
 }
 
 void CMySECStatusBar::DrawPaneText(CDC* pDC, int nIndex, const CRect& rc) {
-  if (std::find(grey_.begin(), grey_.end(), nIndex) == grey_.end()) {
+  if (!IsPaneGrey(nIndex)) {
     SECStatusBar::DrawPaneText(pDC, nIndex, rc);
     return;
   }

@@ -12,6 +12,7 @@
 #include "win/filesys.h"
 #include "win/identity.h"
 #include "win/kernel.h"
+#include "win/pathmap.h"
 #include "win/process.h"
 #include "win/registry.h"
 #include "zelt/dispanswer.h"
@@ -371,6 +372,15 @@ std::string CMySECWorkspaceMgrEx::GetProjectPath(const std::string& name, const 
   return Exists(path) ? path : std::string();
 }
 
+BOOL CMySECWorkspaceMgrEx::HoldsSections(const std::string& workspace) {
+  std::string names;
+  if (copies_.Find(workspace.c_str()))
+    copies_.GetString(nullptr, nullptr, "", names, workspace.c_str());
+  else
+    zhost::GetProfileStringGrow(nullptr, nullptr, "", names, workspace.c_str());
+  return names.empty() ? FALSE : TRUE;
+}
+
 BOOL CMySECWorkspaceMgrEx::IsProjectInWorkspace(const std::string& project, const std::string& workspace) {
   std::string name = NameOf(project);
   BOOL throughStore = copies_.Find(workspace.c_str()) != nullptr;
@@ -442,6 +452,9 @@ BOOL CMySECWorkspaceMgrEx::FailOpen() {
 }
 
 BOOL CMySECWorkspaceMgrEx::OpenWorkspace(LPCSTR lpszPath) {
+  // Every project, its lock and the add-ins' files are looked up in the same
+  // few folders: each folder is listed once, not once a name.
+  zw::PathWalkCache listings;
   std::string path = lpszPath ? lpszPath : "";
   if (path.empty()) {
     CString chosen;
@@ -451,7 +464,7 @@ BOOL CMySECWorkspaceMgrEx::OpenWorkspace(LPCSTR lpszPath) {
   if (workspaceOpen_ && EqualNoCase(path, workspacePath_)) return TRUE;
   if (EqualNoCase(CSplitpath(path).GetExtension(), "zpr")) return SetActiveProject(path);
   if (!NormaliseWorkspacePath(path)) return FALSE;
-  if (!Exists(path)) {
+  if (!Exists(path) || !HoldsSections(path)) {
     ShowMessageWithText(13231, MB_ICONERROR, path);
     OnWorkspaceOpenFailed(path.c_str());
     return FALSE;
@@ -678,7 +691,7 @@ BOOL CMySECWorkspaceMgrEx::OpenProjectAsWorkspace(const std::string& project) {
 BOOL CMySECWorkspaceMgrEx::AddProject(const std::string& workspacePath, const std::string& projectPath) {
   std::string workspace = workspacePath;
   if (!NormaliseWorkspacePath(workspace)) return FALSE;
-  if (!Exists(workspace)) {
+  if (!Exists(workspace) || !HoldsSections(workspace)) {
     ShowMessageWithText(13231, MB_ICONERROR, workspace);
     return FALSE;
   }

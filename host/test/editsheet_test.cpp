@@ -245,7 +245,7 @@ TEST_F(HostEditSheet, AJumpItemOfAnAddinGoesToThatAddinAlone) {
 TEST_F(HostEditSheet, TheCommandsAreEnabledWhileAWorkspaceIsOpen) {
   auto enabled = [this](UINT id) { return hosttest::IsCommandEnabled(frame, id); };
   for (UINT id : {54033u, 54034u, 54035u}) EXPECT_FALSE(enabled(id)) << id;
-  sandbox().writeFile("w/ws.zws", "");
+  sandbox().writeFile("w/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n");
   zelt::CMySECWorkspaceMgrEx* mgr = frame->WorkspaceManager();
   ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
   for (UINT id : {54033u, 54034u, 54035u}) EXPECT_TRUE(enabled(id)) << id;

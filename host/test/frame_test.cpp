@@ -407,6 +407,9 @@ TEST_F(HostFrame, LockIndicatorsAreGreyWhileTheirKeyIsOff) {
   ASSERT_TRUE(frame->StatusBar().RestorePane(7));
   zui::SetKeyToggled(VK_CAPITAL, false);
   zui::SetKeyToggled(VK_NUMLOCK, true);
+  // As the keys are from the start, before the bar's first update.
+  EXPECT_TRUE(frame->StatusBar().IsPaneGrey(1));
+  EXPECT_FALSE(frame->StatusBar().IsPaneGrey(2));
   frame->StatusBar().OnUpdateCmdUI(frame, FALSE);
   EXPECT_EQ(std::vector<int>({1}), frame->StatusBar().GreyPanes());
   zui::SetKeyToggled(VK_CAPITAL, true);

@@ -1,7 +1,9 @@
 // The workspace manager: open, close, save, project activation, locks,
 // read-only mode, the host's sections and the project commands.
+#include <filesystem>
 #include <memory>
 #include <regex>
+#include <set>
 
 #include "addin/doctemplate.h"
 #include "hostframe.h"
@@ -112,6 +114,47 @@ TEST_F(HostWorkspace, OpeningActivatesThePrimaryProjectThenTellsTheAddins) {
   App()->get_ProjectPath(&folder);
   EXPECT_EQ("C:\\w\\sub", zo::AnsiFromBstr(folder));
   SysFreeString(folder);
+}
+
+// A file without a single section is no workspace: opening it, or adding a
+// project to it, is refused with the message for a workspace that cannot be
+// opened; the file stays as it was, nothing is made beside it, and the
+// workspace open before stays open.
+TEST_F(HostWorkspace, AFileThatIsNoWorkspaceIsRefusedAndNothingIsWritten) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  const struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"garbage", "\177ELF\2\1\1\n not a = workspace\n\377\376;;"},
+      {"zeros", std::string(4096, '\0')},
+  };
+  for (const Case& c : cases) sandbox().writeFile(std::string("bad/") + c.name + ".zws", c.bytes);
+  for (const Case& c : cases) {
+    const std::string path = std::string("C:\\bad\\") + c.name + ".zws";
+    for (const bool add : {false, true}) {
+      zui::ClearMessageBoxes();
+      zui::QueueMessageBoxAnswer(IDOK);
+      if (add)
+        EXPECT_FALSE(mgr->AddProject(path, "C:\\bad\\P.zpr")) << c.name;
+      else
+        EXPECT_FALSE(mgr->OpenWorkspace(path.c_str())) << c.name;
+      const auto log = zui::MessageBoxLog();
+      ASSERT_EQ(1u, log.size()) << c.name;
+      EXPECT_EQ(app->LoadString(13231) + "\n" + path, log[0].text);
+      EXPECT_TRUE(log[0].type & MB_ICONERROR);
+      EXPECT_EQ(nullptr, mgr->Copies().Find(path.c_str())) << c.name;
+    }
+    EXPECT_EQ(c.bytes, sandbox().readFile(std::string("bad/") + c.name + ".zws")) << c.name;
+  }
+  std::set<std::string> made;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(sandbox().root()) / "bad"))
+    made.insert(entry.path().filename().string());
+  EXPECT_EQ((std::set<std::string>{"empty.zws", "garbage.zws", "zeros.zws"}), made);
+  EXPECT_TRUE(mgr->IsWorkspaceOpen());
+  EXPECT_EQ("C:\\w\\ws.zws", mgr->WorkspacePath());
+  zui::ClearMessageBoxes();
 }
 
 TEST_F(HostWorkspace, ClosingAsksSavesOnYesAndCommitsTheCopies) {

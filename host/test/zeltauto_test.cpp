@@ -85,7 +85,7 @@ TEST_F(HostAuto, OpenCloseAndSaveAnswerWhatTheManagerDid) {
   EXPECT_EQ(S_OK, Auto()->OpenWorkspace(CComBSTR("C:\\w\\ws")));
   EXPECT_TRUE(mgr->IsWorkspaceOpen());
   // A relative path is taken against the active project's folder.
-  sandbox().writeFile("w/two.zws", "");
+  sandbox().writeFile("w/two.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n");
   probe::SetAnswer("Lib.Notify.4110", S_FALSE);
   EXPECT_EQ(S_FALSE, Auto()->OpenWorkspace(CComBSTR("two.zws")));
   EXPECT_EQ(S_FALSE, Auto()->CloseWorkspace());

@@ -15,15 +15,18 @@ class CMySECStatusBar : public SECStatusBar {
   ~CMySECStatusBar() override;
   // The indicator panes: lock keys enabled while toggled on, else drawn
   // grey; panes of id 0 added to the current set are grey when their
-  // style has 0x04000000.
+  // style has 0x04000000.  A pane is drawn as the keys are when it is
+  // drawn, also before the first update; an update that changes the grey
+  // panes draws the bar again.
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
-  // Panes whose text is drawn grey at the last update.
+  // Panes whose text was grey at the last update.
   const std::vector<int>& GreyPanes() const { return grey_; }
   BOOL IsPaneGrey(int nIndex) const override;
   // A grey pane's text: the current set's text in the grey-text colour.
   void DrawPaneText(CDC* pDC, int nIndex, const CRect& rc) override;
 
  private:
+  std::vector<int> GreyNow() const;
   std::vector<int> grey_;
 };
 

@@ -142,6 +142,7 @@ void CProjectData::LoadLinkRelations() {
 }
 
 BOOL CProjectData::OpenWorkspace(const std::string& path) {
+  zw::PathWalkCache listings;  // the projects' folders are listed once, not once a name
   ClearLastError();
   if (path.empty()) {
     SetLastError(kErrorBadArgument, 5050);

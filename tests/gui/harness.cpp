@@ -527,6 +527,7 @@ void GuiTest::launch() {
   posix_spawn_file_actions_destroy(&actions);
   ASSERT_EQ(0, rc) << "cannot start " << program << ": " << std::strerror(rc);
 
+  if (!waitForFrame) return;
   ASSERT_TRUE(waitUntil([this](const Tree& t) { return t.mainFrame(frameTitle) != nullptr; }, "the main frame"));
   impl_->mainHwnd = tree().mainFrame(frameTitle)->hwnd;
   settle();

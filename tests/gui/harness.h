@@ -172,6 +172,10 @@ class GuiTest : public ::testing::Test {
   // How another program's main frame title begins (the IDE's rule when
   // empty).
   std::string frameTitle;
+  // Whether a start waits for the main frame; a case whose program may end
+  // before it has one (a file it refuses at its start) waits for what it
+  // expects itself.
+  bool waitForFrame = true;
   // Runs before the first start, once the sandbox (root()) exists: the files
   // the program is started on.
   virtual void Prepare() {}

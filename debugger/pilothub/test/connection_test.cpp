@@ -2,6 +2,10 @@
 // factory and the recording module A as the target functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -11,13 +15,20 @@
 #include "modules/fake_tethermaker.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "pilothub/session.h"
 #include "podemu_client.h"
 #include "fakehost.h"
 #include "simroad.h"
+#include "tetherif/CTetherInfo.h"
+#include "tetherif/CTetherMemory.h"
+#include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherProgram.h"
 #include "testkit/shell.h"
+#include "testkit/wait.h"
 #include "ui/dialog.h"
 #include "ui/msgbox.h"
 #include "ui/queue.h"
+#include "win/comm.h"
 #include "win/pathmap.h"
 #include "win/registry.h"
 #include "win/text.h"
@@ -887,6 +898,141 @@ TEST_F(RealEmulator, WithoutThePodTheConnectionFails) {
   EXPECT_EQ(imanager()->ConnectActiveProfile(), static_cast<HRESULT>(0x80045001));
   EXPECT_EQ(MessageCodes(), (std::vector<ULONG>{0x01020100, 0x41025001}));
   EXPECT_EQ(imanager()->IsNotConnected(), S_FALSE);
+}
+
+// The real factory's emulator object on the pod emulator over a serial
+// link in plain mode, whose link watch tells a communication disorder: a
+// reply the pod never sends ends its command with an error and the disorder
+// goes to the execution server; the pod's recovery packet is told too, and
+// the pod's memory and the connection are as they were.
+class SerialEmulator : public Connection {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(realMaker_, nullptr);
+    ASSERT_TRUE(pod_.ready()) << pod_.diag;
+    ASSERT_FALSE(pod_.pty().empty());
+    zw::SetSerialPortDevice("COM8", pod_.pty());
+    Connection::SetUp();
+    ASSERT_EQ(pilothub::FactoryLibrary(), realMaker_);
+    // Option: the serial settings word, a negative first field for the plain link.
+    sandbox().writeFile("D/work/serial.zdp",
+                        "[Connection]\r\nTargetType2=Pod\r\nConnectType=1\r\nPort=COM8\r\nBaud=38400\r\n"
+                        "Option=" +
+                            std::to_string(static_cast<std::int32_t>(0xF8000000u)) +
+                            "\r\nTimeout=0\r\n[Target]\r\nType2=Pod\r\nProcessor=P\r\n");
+    ASSERT_EQ(imanager()->AddProfile(CComBSTR("D:\\work\\serial.zdp"), TRUE), S_OK);
+    ScriptTarget("Pod");
+    host_->ClearNotifications();
+    output_->calls.clear();
+  }
+  void TearDown() override {
+    Connection::TearDown();
+    zw::SetSerialPortDevice("COM8", "");
+  }
+  ~SerialEmulator() override {
+    if (realMaker_) FreeLibrary(realMaker_);
+  }
+  // The active profile connected, the target object booted with 4-byte
+  // addresses as the debug functions boot it.
+  void ConnectAndBoot() {
+    pod_.cmd("reply 8 0100000002000302100200004c09100000000034000020004c09040000000200");
+    pod_.cmd("reply 6 - 1 5");  // a pod without link security: the link stays unscrambled
+    ASSERT_EQ(imanager()->ConnectActiveProfile(), S_OK);
+    CTetherObject* target = pilothub::SessionTarget();
+    ASSERT_NE(target, nullptr);
+    pod_.cmd("reply 11 " + std::string(92, '0'));
+    ASSERT_EQ(static_cast<CTetherProgram*>(target->GetInterface(kTetherProgram))->Boot(0), 1);
+    pod_.cmd("reply 10 0001020304041000070200090a0202");
+    ULONG width = 0;
+    ASSERT_EQ(static_cast<CTetherInfo*>(target->GetInterface(kTetherInfo))->GetCpuInfo(0, &width), 0);
+    ASSERT_NE(Memory(), nullptr);
+  }
+  CTetherMemory* Memory() {
+    CTetherObject* target = pilothub::SessionTarget();
+    return target ? static_cast<CTetherMemory*>(target->GetInterface(kTetherMemory)) : nullptr;
+  }
+  // Four bytes at the address, or the command's error.
+  int Read(ULONG address, std::vector<unsigned char>& bytes) {
+    bytes.assign(4, 0);
+    int length = 4, received = 0;
+    return Memory()->ReadMemory(&address, &length, 0, bytes.data(), &received);
+  }
+  // Runs work on another thread while the layer's clock runs on, a second
+  // at a step, until it ends; the disorder values told meanwhile go to told
+  // (delivered on this thread once it has ended, as the host's queue would).
+  bool WhileTheClockRuns(const std::function<void()>& work, std::vector<LONG>& told) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      work();
+      done = true;
+    });
+    const bool ended = zt::WaitUntil([&] {
+      sandbox().clock().advance(1000);
+      return done.load();
+    });
+    while (!done) sandbox().clock().advance(1000);  // the link's time-outs end it in any case
+    worker.join();
+    for (LONG v : DisorderTold()) told.push_back(v);
+    return ended;
+  }
+  int ReadWhileTheClockRuns(ULONG address, std::vector<unsigned char>& bytes, std::vector<LONG>& told) {
+    int result = 1;
+    WhileTheClockRuns([&] { result = Read(address, bytes); }, told);
+    return result;
+  }
+  // The disorder values told to the execution server since the last call.
+  std::vector<LONG> DisorderTold() {
+    std::vector<LONG> values;
+    for (zaddin::NamedNotify& n : Deliver()) {
+      if (n.id == 0x2406 && std::find(n.names.begin(), n.names.end(), "RunCtl") != n.names.end())
+        values.push_back(n.value.vt == VT_I4 ? n.value.lVal : -1);
+      VariantClear(&n.value);
+    }
+    return values;
+  }
+
+  HMODULE realMaker_ = LoadLibraryA(ZELT_TETHERMAKER);
+  tethertest::PodEmu pod_{{"--pty", "plain"}};
+};
+
+TEST_F(SerialEmulator, AReplyThatNeverComesIsADisorderAndTheRecoveryLosesNothing) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndBoot());
+  ULONG at = 0x1000;
+  int length = 4;
+  const unsigned char written[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+  ASSERT_EQ(Memory()->WriteMemory(&at, &length, 0, written), 0);
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(Read(0x1000, bytes), 0);
+  ASSERT_EQ(bytes, std::vector<unsigned char>(written, written + 4));
+  DisorderTold();
+
+  // The pod drops its next reply: the read waits on the link's time-out,
+  // which the layer's clock runs out.
+  ASSERT_EQ(pod_.cmd("drop"), "ok");
+  std::vector<LONG> told;
+  EXPECT_LT(ReadWhileTheClockRuns(0x1000, bytes, told), 0);
+  EXPECT_EQ(told, std::vector<LONG>{0});
+
+  // The pod's recovery packet ends the disorder's recovery.
+  ASSERT_EQ(pod_.cmd("send 4 -"), "ok");
+  told.clear();
+  ASSERT_TRUE(zt::WaitUntil([&] {
+    for (LONG v : DisorderTold()) told.push_back(v);
+    return !told.empty();
+  }));
+  EXPECT_EQ(told, std::vector<LONG>{2});
+
+  // The ready dialog's reconnection: the debug mode off and on again
+  // connects anew, and the pod's memory holds what was written before.
+  HRESULT off = E_FAIL;
+  ASSERT_TRUE(WhileTheClockRuns([&] { off = imanager()->Disconnect(); }, told));
+  EXPECT_EQ(off, S_OK);
+  ASSERT_NO_FATAL_FAILURE(ConnectAndBoot());
+  told.clear();
+  EXPECT_EQ(ReadWhileTheClockRuns(0x1000, bytes, told), 0);
+  EXPECT_EQ(bytes, std::vector<unsigned char>(written, written + 4));
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(imanager()->IsNotConnected(), S_OK);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ SECEditCoreImpl::~SECEditCoreImpl() {
   m_pSearchBuf = nullptr;
   for (INT_PTR i = 0; i < m_menuItems.GetSize(); ++i) delete m_menuItems[i];
   m_menuItems.RemoveAll();
+  if (m_hAccel) DestroyAcceleratorTable(m_hAccel);
+  m_hAccel = nullptr;
   delete m_pageSetupDlg;
   m_pageSetupDlg = nullptr;
 }
@@ -125,6 +127,8 @@ void SECEditCoreImpl::ResetView() {
   SetScrollRangeEx(SB_VERT, 0, edit->m_lineCount - 1, m_bRedraw);
   SetScrollRangeEx(SB_HORZ, 0, kMaxLineColumns, m_bRedraw);
 
+  // Each load makes a table of its own: the one loaded before goes.
+  if (m_hAccel) DestroyAcceleratorTable(m_hAccel);
   m_hAccel = LoadAcceleratorsA(ScribeResourceModule(), MAKEINTRESOURCEA(kSecAccelTable));
 
   CBitmap bitmap;

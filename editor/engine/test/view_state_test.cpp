@@ -98,6 +98,20 @@ TEST_F(EditViewTest, ResetRecountsTheBookmarks) {
   EXPECT_EQ(edit().m_bookmarkCount2, 1);
 }
 
+// The window keeps one key table: a reset gives back the one it loaded
+// before, and the window's end gives back the last.
+TEST_F(EditViewTest, TheKeyTableOfAResetReplacesTheOldOneAndGoesWithTheWindow) {
+  Load("x");
+  const HACCEL first = view().m_hAccel;
+  view().ResetView();
+  const HACCEL second = view().m_hAccel;
+  EXPECT_EQ(0, CopyAcceleratorTableA(first, nullptr, 0)) << "the table loaded before stayed";
+  EXPECT_EQ(54, CopyAcceleratorTableA(second, nullptr, 0));
+  ctrl_->DestroyWindow();
+  ctrl_.reset();
+  EXPECT_EQ(0, CopyAcceleratorTableA(second, nullptr, 0)) << "the window's table stayed";
+}
+
 TEST_F(EditViewTest, KeyTableMapsTheDocumentedKeys) {
   Load("x");
   const int n = CopyAcceleratorTableA(view().m_hAccel, nullptr, 0);

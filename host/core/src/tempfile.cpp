@@ -92,9 +92,11 @@ void GetProfileStringGrow(const char* section, const char* key, const char* defa
   for (;;) {
     buffer.assign(room, '\0');
     n = GetPrivateProfileStringA(section, key, defaultValue, buffer.data(), room, file);
-    // A value or list that filled the room may have been cut.
+    // A value or list that filled the room may have been cut.  The room
+    // doubles, so a long value is read in a few passes.
     if (n + 1 == room || n + 2 == room) {
-      room += 20;
+      if (room >= 0x80000000u) break;  // as long as a DWORD room can be
+      room *= 2;
       continue;
     }
     break;

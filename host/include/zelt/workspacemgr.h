@@ -154,6 +154,10 @@ class CMySECWorkspaceMgrEx : public SECWorkspaceManagerEx {
   // The project's copies must be open (its file exists) for profile work.
   BOOL CheckProfileProject(std::string& project, const std::string& profile, std::string& kind, std::string& name);
   std::vector<std::string> ListProjectKeys(const std::string& workspace, BOOL throughStore);
+  // Whether an existing workspace file holds at least one section (through
+  // its copy when it has one): an empty, NUL-filled or garbage file is no
+  // workspace.
+  BOOL HoldsSections(const std::string& workspace);
   BOOL IsActiveProjectFile(const std::string& file, std::string& target) const;
   int ShowHelpBox(UINT id, const std::string& text, UINT style, const char* topic);
   int ShowFileListBox(UINT id, const std::vector<std::string>& files, UINT style);

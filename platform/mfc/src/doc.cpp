@@ -6,6 +6,7 @@
 #include "win/text.h"
 
 #include "mfc/app.h"
+#include "mfc/dialog.h"
 #include "mfc/exception.h"
 #include "mfc_internal.h"
 #include "ui/msgbox.h"
@@ -29,7 +30,7 @@ void Report(const CString& text) {
   if (g_prompts.reportError)
     g_prompts.reportError(text);
   else
-    TRACE("%s\n", text);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 using zmfc::FullPath;
@@ -234,7 +235,11 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName) {
 
 void CDocument::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT) {
   char text[512] = {};
-  if (!e || !e->GetErrorMessage(text, sizeof text)) {
+  // A file exception without a cause (a reader that refused the contents)
+  // has no text of its own: the standard message names the file.
+  const auto* file = dynamic_cast<CFileException*>(e);
+  const bool causeless = file && file->m_cause == CFileException::none;
+  if (!e || causeless || !e->GetErrorMessage(text, sizeof text)) {
     CString s;
     s.Format(bSaving ? "Failed to save document %s." : "Failed to open document %s.", lpszPathName ? lpszPathName : "");
     Report(s);

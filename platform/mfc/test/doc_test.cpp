@@ -223,6 +223,34 @@ TEST_F(MfcDoc, SaveModifiedAsksAndObeys) {
   zui::ClearMessageBoxes();
 }
 
+// Without a hook the failure reaches the person: one message box each,
+// with the exclamation icon and the exception's text (the reader's own
+// throw names no file).
+TEST_F(MfcDoc, WithoutHooksAFailedOpenIsToldInAMessageBox) {
+  zmfc::SetDocumentPrompts({});
+  sandbox().writeFile("bad.note", std::string("\x04NOPE", 5));
+  sandbox().writeFile("short.note", std::string("\x04NOTE\x05\x00", 7));
+  const struct {
+    const char* path;
+    const char* text;
+  } cases[] = {
+      {"C:\\bad.note", "an unnamed file contains an incorrect schema."},
+      {"C:\\short.note", "An unexpected file format was found while reading C:\\short.note."},
+      {"C:\\missing.note", "C:\\missing.note was not found."},
+  };
+  for (const auto& c : cases) {
+    zui::ClearMessageBoxes();
+    zui::QueueMessageBoxAnswer(IDOK);
+    EXPECT_EQ(app->OpenDocumentFile(c.path), nullptr) << c.path;
+    const auto boxes = zui::MessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u) << c.path;
+    EXPECT_TRUE(boxes[0].type & MB_ICONEXCLAMATION) << c.path;
+    EXPECT_EQ(boxes[0].text, c.text);
+  }
+  zui::ClearMessageBoxes();
+  EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+}
+
 TEST_F(MfcDoc, WithoutHooksSaveAsChoosesTheNameInTheFileDialog) {
   zmfc::SetDocumentPrompts({});
   CNoteDoc* doc = NewDoc();

@@ -156,7 +156,12 @@ std::shared_ptr<const Doc> Parse(std::string_view bytes, bool exists) {
     Entry e;
     e.name = std::string(name);
     e.hasEquals = eq != std::string_view::npos;
-    if (e.hasEquals) e.value = std::string(Strip(s.substr(eq + 1)));
+    // A value ends at a carriage return as a written one does, so that what
+    // is read can be written back as it was read.
+    if (e.hasEquals) {
+      std::string_view value = s.substr(eq + 1);
+      e.value = std::string(Strip(value.substr(0, value.find('\r'))));
+    }
     sec.first.emplace(Fold(name), sec.entries.size());  // the first duplicate stays
     sec.entries.push_back(std::move(e));
   });

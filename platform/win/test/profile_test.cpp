@@ -260,6 +260,20 @@ TEST_F(Profile, WriteFailuresAndUnsafeInput) {
   EXPECT_FALSE(WritePrivateProfileStringA("S\n[T]", "a", "v", file.c_str()));
 }
 
+// A lone carriage return ends a value read, as it ends one written: a value
+// read and written back reads the same.
+TEST_F(Profile, AValueEndsAtACarriageReturnLikeAWrittenOne) {
+  sandbox().writeFile("cr.ini", "[S]\r\nk=one\rtwo=2\r\nm= lead \r\n");
+  const std::string file = sandbox().native("cr.ini");
+  const std::string value = read("S", "k", "", file);
+  EXPECT_EQ(value, "one");
+  EXPECT_EQ(read("S", "two", "none", file), "none") << "the rest of the line is no key";
+  EXPECT_EQ(read("S", "m", "", file), "lead");
+  ASSERT_TRUE(WritePrivateProfileStringA("S", "k", value.c_str(), file.c_str()));
+  EXPECT_EQ(read("S", "k", "", file), value);
+  EXPECT_EQ(sandbox().readFile("cr.ini"), "[S]\r\nk=one\r\nm= lead \r\n");
+}
+
 TEST_F(Profile, BareNamesLiveInTheWindowsFolder) {
   EXPECT_EQ(zw::ProfileWindowsFolder(), sandbox().root() + "/Windows");
   ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "v", "myapp.ini"));

@@ -1,5 +1,11 @@
 // The TCP channel and the manager against the pod emulator on loopback.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <future>
@@ -58,6 +64,13 @@ class TcpTest : public zt::SandboxTest {
     if (r >= 0) r = c->readErr();
     man_.release(c);
     return {r, got};
+  }
+  // The pod answers command 0x41 with the bytes: the card gets them whole.
+  void expectReplyOf41(const std::string& hex, const std::vector<unsigned char>& bytes) {
+    pod_.cmd("reply 41 " + hex);
+    auto r = exchange(0x41, {}, static_cast<int>(bytes.size()));
+    EXPECT_EQ(r.first, 0) << hex;
+    EXPECT_EQ(r.second, bytes) << hex;
   }
   std::future<std::pair<int, std::vector<unsigned char>>> start(int id) {
     return std::async(std::launch::async, [this, id] { return exchange(id, {}); });
@@ -201,10 +214,7 @@ TEST_F(TcpTest, StaleRepliesAreRefusedWhereThePacketTellsThemApart) {
   waitForRefusal();
   EXPECT_EQ(refusals(), std::vector<std::string>{"Reply of command 0041 refused: no request of it is waiting"});
   // The channel keeps step: the next request gets its own reply.
-  pod_.cmd("reply 41 e1e2");
-  auto next = exchange(0x41, {}, 2);
-  EXPECT_EQ(next.first, 0);
-  EXPECT_EQ(next.second, (std::vector<unsigned char>{0xe1, 0xe2}));
+  expectReplyOf41("e1e2", {0xe1, 0xe2});
 }
 
 // A frame whose length is too small for a reply is refused with a message;
@@ -251,6 +261,79 @@ TEST_F(TcpTest, PodThatDiesEndsTheCard) {
   auto f = start(0x41);
   ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(f.get().first, -160);
+}
+
+namespace tcptest {
+
+// A loopback socket of the test's, bound to a port of its own; closed with the object.
+struct LoopbackSocket {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  LoopbackSocket() {
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      ADD_FAILURE() << "no loopback socket";
+  }
+  ~LoopbackSocket() {
+    if (fd >= 0) ::close(fd);
+  }
+  int port() const { return ntohs(address.sin_port); }
+};
+
+}  // namespace tcptest
+
+// Where nothing takes the connection the wake-up fails and the manager
+// stays usable: a port bound but not listening refuses at once; a listener
+// whose queue is full never answers, and the channel's 20-second time-out,
+// on the layer's clock, cancels the connect.
+TEST_F(TcpTest, AConnectionRefusedOrNeverAnsweredFailsTheWakeUp) {
+  {
+    tcptest::LoopbackSocket closed;
+    OpenMan man;
+    UPChannel ch = TcpChannel(closed.port());
+    EXPECT_FALSE(man.wakeUp(&ch, 0, 0));
+    ManTab tab;
+    man.kill(tab);
+  }
+  tcptest::LoopbackSocket full;
+  ASSERT_EQ(::listen(full.fd, 0), 0);
+  // One connection fills a queue of length 0; the next one's handshake is dropped.
+  tcptest::LoopbackSocket filler;
+  ::fcntl(filler.fd, F_SETFL, O_NONBLOCK);
+  ::connect(filler.fd, reinterpret_cast<const sockaddr*>(&full.address), sizeof full.address);
+  ASSERT_TRUE(zt::WaitUntil([&] {
+    pollfd queued{full.fd, POLLIN, 0};
+    return ::poll(&queued, 1, 0) == 1;
+  })) << "the listener's queue did not fill";
+  OpenMan man;
+  UPChannel ch = TcpChannel(full.port());
+  auto woken = std::async(std::launch::async, [&] { return man.wakeUp(&ch, 0, 0); });
+  // Ticks the clock past the time-out until the connect gives up (once its
+  // timer runs); the deadline only stops a hang.
+  for (int i = 0; i < 500 && woken.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; ++i)
+    sandbox().clock().advance(20000);
+  ASSERT_EQ(woken.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_FALSE(woken.get());
+  ManTab tab;
+  man.kill(tab);
+  // The fixture's own channel was never disturbed.
+  expectReplyOf41("c1c2", {0xc1, 0xc2});
+}
+
+// The pod's corrupt fault spoils a reply's data behind an intact length, id
+// and trailer.  TCP frames carry no checksum, so the card takes the data as
+// it came; the stream keeps step and the next reply answers its own card.
+TEST_F(TcpTest, ACorruptReplyOnTcpArrivesAsSentAndTheStreamKeepsStep) {
+  pod_.cmd("corrupt");
+  pod_.cmd("reply 41 a1a2a3");
+  auto spoiled = exchange(0x41, {}, 3);
+  EXPECT_EQ(spoiled.first, 0);
+  EXPECT_EQ(spoiled.second, (std::vector<unsigned char>{0xa1 ^ 0x5a, 0xa2 ^ 0x5a, 0xa3 ^ 0x5a}));
+  expectReplyOf41("b1b2b3", {0xb1, 0xb2, 0xb3});
+  EXPECT_TRUE(refusals().empty());
 }
 
 TEST_F(TcpTest, ConnectReadsTheFirmwareInformation) {

@@ -239,9 +239,10 @@ void WriteList(CWinApp& app, const char* section, const char* name, const std::v
   app.WriteProfileInt(section, "Number", n);
 }
 
+// As many as were written: a "Number" past ten reads ten.
 std::vector<std::string> ReadList(CWinApp& app, const char* section, const char* name) {
   std::vector<std::string> list;
-  const int n = Int(app, section, "Number", 0);
+  const int n = std::min(Int(app, section, "Number", 0), 10);
   for (int i = 1; i <= n; ++i) {
     const std::string key = name + std::to_string(i);
     std::string t = Text(app, section, key.c_str(), "");

@@ -107,6 +107,22 @@ TEST_F(RecordLensSettings, DockSidesKeywordsAndListsRoundTrip) {
   EXPECT_EQ(back.slots.condText[1][0], "a b");
 }
 
+// A history's "Number" is never more than the ten written: a larger one,
+// as a damaged or hostile file has it, reads ten entries and no more.
+TEST_F(RecordLensSettings, AHistoryReadsAtMostTenEntries) {
+  CWinApp app("RecordLensSettings");
+  std::string ini = "[Keyword]\r\nNumber=2000000000\r\n[Condition]\r\nNumber=12\r\n";
+  for (int i = 1; i <= 12; ++i) ini += "Condition" + std::to_string(i) + "=c" + std::to_string(i) + "\r\n";
+  sandbox().writeFile("h.ini", ini);
+  const std::string file = "C:\\h.ini";
+  app.m_pszProfileName = file.c_str();
+  RLSettings s;
+  ReadSettings(app, s);
+  EXPECT_TRUE(s.keywords.empty());
+  ASSERT_EQ(s.conditions.size(), 10u);
+  EXPECT_EQ(s.conditions.back(), "c10");
+}
+
 // What may be the settings file: absent, or profile text; a log (binary),
 // another text and a file whose profile lines end in another are not.
 TEST_F(RecordLensSettings, OnlyProfileTextIsTakenForTheSettingsFile) {

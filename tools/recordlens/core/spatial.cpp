@@ -52,7 +52,10 @@ void SpatialAdd(Bucket& bucket, const AccessArea& area, std::uint64_t o, Spatial
 
 }  // namespace
 
-Bucket* SpatialCounters::Slot(std::size_t k) { return k < slots_.size() ? slots_[k].get() : nullptr; }
+Bucket* SpatialCounters::Slot(std::size_t k) {
+  const auto found = slots_.find(k);
+  return found == slots_.end() ? nullptr : found->second.get();
+}
 
 const std::string* SpatialCounters::Name(const char* text) {
   if (!text) return nullptr;
@@ -60,16 +63,16 @@ const std::string* SpatialCounters::Name(const char* text) {
 }
 
 Bucket& SpatialCounters::Make(std::size_t k, DWORD address, const char* name) {
-  if (k >= slots_.size()) slots_.resize(k + 1);
-  slots_[k] = std::make_unique<Bucket>();
-  slots_[k]->address = address;
-  slots_[k]->name = Name(name);
-  return *slots_[k];
+  auto bucket = std::make_unique<Bucket>();
+  bucket->address = address;
+  bucket->name = Name(name);
+  return *(slots_[k] = std::move(bucket));
 }
 
 const Bucket* SpatialCounters::At(int slot) const {
-  return slot >= 0 && static_cast<std::size_t>(slot) < slots_.size() ? slots_[static_cast<std::size_t>(slot)].get()
-                                                                     : nullptr;
+  if (slot < 0) return nullptr;
+  const auto found = slots_.find(static_cast<std::size_t>(slot));
+  return found == slots_.end() ? nullptr : found->second.get();
 }
 
 void SpatialCounters::ClearBuckets() {
@@ -115,9 +118,8 @@ std::unique_ptr<ItemList> SpatialCounters::BuildBuckets(int viewKind, DWORD B, D
   } catch (const std::bad_alloc&) {
     // Keeps what was counted.
   }
-  for (std::size_t k = 0; k < slots_.size(); ++k) {
-    const Bucket* b = slots_[k].get();
-    if (!b) continue;
+  for (const auto& [k, bucket] : slots_) {
+    const Bucket* b = bucket.get();
     if (B != 0 && b->readsWrites == 0 && b->executions == 0) continue;
     list->indices.push_back(static_cast<int>(k));
   }

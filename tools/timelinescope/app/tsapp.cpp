@@ -167,7 +167,10 @@ BOOL CTimelineScopeApp::InitInstance() {
   m_bShare = ShareFlag(info);
   if (HandOver(*this, m_bShare, info.m_strFileName)) return FALSE;  // the running instance took the file
 
-  if (!ProcessShellCommand(info)) return FALSE;
+  if (!ProcessShellCommand(info)) {
+    m_bOpenFailed = info.m_nShellCommand == CCommandLineInfo::FileOpen;
+    return FALSE;
+  }
   if (!m_pMainWnd) return FALSE;
   m_pMainWnd->ShowWindow(SW_SHOW);
   m_pMainWnd->UpdateWindow();
@@ -188,7 +191,8 @@ int CTimelineScopeApp::ExitInstance() {
   DocHooks() = TrackDocHooks{};
   if (m_bOleInitialized) ::OleUninitialize();
   m_bOleInitialized = FALSE;
-  return CWinApp::ExitInstance();
+  const int code = CWinApp::ExitInstance();
+  return m_bOpenFailed ? 1 : code;
 }
 
 CDocument* CTimelineScopeApp::OpenDocumentFile(LPCSTR lpszFileName) {

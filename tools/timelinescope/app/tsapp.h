@@ -43,6 +43,9 @@ class CTimelineScopeApp : public CWinApp {
   CString m_strHelpTopic;
   CString m_strHelpPath;
   BOOL m_bOleInitialized = FALSE;
+  // The file named on the command line could not be opened (its message was
+  // shown): the program ends with status 1.
+  BOOL m_bOpenFailed = FALSE;
   PrintOptions m_printOptions;
   ViewOptions m_viewOptions = ViewOptions::Defaults();
   // The command line for InitInstance (tests and main set it).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "mfc/cstring.h"
 
@@ -64,10 +65,13 @@ TrackObject* FindOrCreateObject(TrackData* data, int kind, std::uint32_t id) {
   obj->nKind = kind;
   obj->name = DefaultObjectName(kind, id);
   // Sorted by id compared as signed numbers.
-  TrackObject** link = &data->pObjects[kind];
-  while (*link && std::int32_t((*link)->nId) < std::int32_t(id)) link = &(*link)->pNext;
-  obj->pNext = *link;
-  *link = obj;
+  auto& order = data->objectOrder[kind];
+  const auto next = order.emplace(std::int32_t(id), obj).first;
+  obj->pNext = std::next(next) == order.end() ? nullptr : std::next(next)->second;
+  if (next == order.begin())
+    data->pObjects[kind] = obj;
+  else
+    std::prev(next)->second->pNext = obj;
   data->objectIndex.emplace(IndexKey(kind, id), obj);
   return obj;
 }

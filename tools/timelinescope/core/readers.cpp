@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 
 #include "mfc/file.h"
 
@@ -45,6 +46,10 @@ bool ReadTrackerFile(const std::string& path, std::string& bytes) {
   } catch (CException* e) {
     e->Delete();
     errno = EIO;
+    return false;
+  } catch (const std::bad_alloc&) {
+    std::string().swap(bytes);
+    errno = ENOMEM;
     return false;
   }
   return true;
@@ -594,6 +599,16 @@ TrackData* CTRKFile::Load(const char* path, int* pTimeWarning) {
   if (!pTimeWarning) pTimeWarning = &ignored;
   *pTimeWarning = 0;
   Clear();
+  try {
+    return LoadEvents(path, pTimeWarning);
+  } catch (const std::bad_alloc&) {
+    Clear();
+    errno = ENOMEM;
+    return nullptr;
+  }
+}
+
+TrackData* CTRKFile::LoadEvents(const char* path, int* pTimeWarning) {
   std::string bytes;
   if (!path || !ReadTrackerFile(path, bytes)) return nullptr;
   LineSource source(std::move(bytes));

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 #include "mfc/app.h"
 #include "mfc/ddx.h"
@@ -462,7 +464,46 @@ void CTrackDoc::DeleteNode(CTrackObj* node) {
   UpdateRelations();
 }
 
+namespace {
+// The references of a root's subtree by (kind, id), each list in the order
+// in which FindObject and then FindNextOccurrence meet them: depth first,
+// groups entered where they stand.
+using ReferenceIndex = std::unordered_map<std::uint64_t, std::vector<CTrackObj*>>;
+std::uint64_t ReferenceKey(int kind, int id) { return (std::uint64_t(std::uint32_t(kind)) << 32) | std::uint32_t(id); }
+
+ReferenceIndex IndexReferences(CTrackObj* root) {
+  ReferenceIndex index;
+  std::vector<CTrackObj*> pending;  // the next node of each group being walked
+  CTrackObj* node = root->m_pFirstChild;
+  for (;;) {
+    if (!node) {
+      if (pending.empty()) break;
+      node = pending.back();
+      pending.pop_back();
+      continue;
+    }
+    CTrackObj* next = node->NextSibling();
+    if (node->IsGroup()) {
+      pending.push_back(next);
+      next = node->m_pFirstChild;
+    } else {
+      index[ReferenceKey(node->m_nKind, node->m_nId)].push_back(node);
+    }
+    node = next;
+  }
+  return index;
+}
+}  // namespace
+
 void CTrackDoc::UpdateRelations() {
+  std::vector<ReferenceIndex> indexes;
+  indexes.reserve(m_objectRoots.size());
+  for (CTrackObj* root : m_objectRoots) indexes.push_back(IndexReferences(root));
+  static const std::vector<CTrackObj*> kNone;
+  auto referencesTo = [](const ReferenceIndex& index, const TrackObject* o) -> const std::vector<CTrackObj*>& {
+    const auto found = index.find(ReferenceKey(o->nKind, int(o->nId)));
+    return found == index.end() ? kNone : found->second;
+  };
   for (auto& entry : m_relations) {
     if (!entry) continue;
     for (CTrackRelation& rel : *entry) {
@@ -503,13 +544,12 @@ void CTrackDoc::UpdateRelations() {
           break;
       }
       if (!from || !to) continue;
-      for (CTrackObj* root : m_objectRoots) {
-        for (CTrackObj* a = root->FindObject(from->nKind, int(from->nId)); a; a = root->FindNextOccurrence(a))
-          for (CTrackObj* b = root->FindObject(to->nKind, int(to->nId)); b; b = root->FindNextOccurrence(b)) {
+      for (const ReferenceIndex& index : indexes)
+        for (CTrackObj* a : referencesTo(index, from))
+          for (CTrackObj* b : referencesTo(index, to)) {
             rel.m_nodes.push_back(a);
             rel.m_nodes.push_back(b);
           }
-      }
     }
   }
 }

@@ -184,7 +184,9 @@ TEST_F(TsDisplay, TheGoldenTrackShowsItsTreeAndChartAsThePictureHasThem) {
 // icon shows its tool tip.
 TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
   CopyGoldenTrack();
-  zt::Xvfb server(1600, 1000);
+  // The frame takes three quarters of the screen: 960 x 768, the size the
+  // places below are measured in.
+  zt::Xvfb server(1280, 1024);
   ASSERT_TRUE(server.ok()) << "Xvfb did not start";
   const pid_t pid = StartProgram(server, "", "'C:\\track\\ANN&DTA490666PGG00000.zxk'");
   Display* dpy = XOpenDisplay(server.name().c_str());

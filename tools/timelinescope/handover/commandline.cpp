@@ -51,7 +51,9 @@ CString HandOverCommand(LPCSTR path) {
   CString full = path ? path : "";
   if (!full.IsEmpty()) {
     char buffer[1024] = {};
-    if (::GetFullPathNameA(path, sizeof buffer, buffer, nullptr) > 0) full = buffer;
+    // A full path longer than the buffer is sent as it was given.
+    const DWORD length = ::GetFullPathNameA(path, sizeof buffer, buffer, nullptr);
+    if (length > 0 && length < sizeof buffer) full = buffer;
   }
   CString command;
   command.Format("[open(\"%s\")]", static_cast<LPCSTR>(full));

@@ -59,10 +59,11 @@ TEST(TrackModel, ObjectsSortBySignedIdAndBadKeysMakeNothing) {
   EXPECT_EQ(FindOrCreateObject(&data, 0, 4294967295u), nullptr);
   EXPECT_EQ(FindOrCreateObject(&data, 16, 1), nullptr);
   EXPECT_EQ(data.objectStore.size(), 0u);
-  for (std::uint32_t id : {5u, 0u, 4294967294u}) FindOrCreateObject(&data, 0, id);
+  // At the head, between two and at the end.
+  for (std::uint32_t id : {5u, 0u, 4294967294u, 3u, 9u}) FindOrCreateObject(&data, 0, id);
   std::vector<std::string> names;
   for (TrackObject* o = data.pObjects[0]; o; o = o->pNext) names.push_back(o->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Task(4294967294)", "Task(0)", "Task(5)"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Task(4294967294)", "Task(0)", "Task(3)", "Task(5)", "Task(9)"}));
   EXPECT_EQ(FindOrCreateObject(&data, 0, 5), FindOrCreateObject(&data, 0, 5));
   EXPECT_EQ(GetTrackObjectName(&data, 7, 3), "Sem(3)");
   EXPECT_EQ(GetTrackObjectName(&data, 20, 3), "Unknown");

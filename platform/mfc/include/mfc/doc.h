@@ -29,7 +29,8 @@ struct DocumentPrompts {
   // when the user cancels (AskFileName when not set).
   bool (*askFileName)(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                       CDocTemplate* pTemplate) = nullptr;
-  // Tells the user why an open or save failed.
+  // Tells the user why an open or save failed (a message box with the
+  // exclamation icon when not set).
   void (*reportError)(const CString& text) = nullptr;
 };
 void SetDocumentPrompts(const DocumentPrompts& prompts);

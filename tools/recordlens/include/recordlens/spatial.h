@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,7 +37,8 @@ class SpatialCounters {
   DWORD GetExecCount(int slot) const;
   std::string GetBucketName(int slot) const;
   void ClearBuckets();
-  int slotCount() const { return static_cast<int>(slots_.size()); }
+  // One past the last slot that holds a bucket (0 when none does).
+  int slotCount() const { return slots_.empty() ? 0 : static_cast<int>(slots_.rbegin()->first + 1); }
 
  private:
   Bucket* Slot(std::size_t k);
@@ -51,7 +53,9 @@ class SpatialCounters {
   bool UsableArea(const AccessArea& area);
 
   CDBServer& db_;
-  std::vector<std::unique_ptr<Bucket>> slots_;
+  // The buckets by slot number: only the slots that hold one take room, so a
+  // few buckets far apart cost no more than a few near each other.
+  std::map<std::size_t, std::unique_ptr<Bucket>> slots_;
   std::set<std::string> names_;
 };
 

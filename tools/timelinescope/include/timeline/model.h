@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -100,6 +101,9 @@ struct TrackData {
   std::deque<TrackEvent> eventStore;
   std::deque<TrackObject> objectStore;
   std::unordered_map<std::uint64_t, TrackObject*> objectIndex;
+  // Each kind's objects by id compared as signed numbers: where a new one
+  // goes in its list.
+  std::map<std::int32_t, TrackObject*> objectOrder[kObjectKinds];
 };
 
 // The object of (kind, id), made with its default name at its sorted place

@@ -27,11 +27,13 @@ class CTimelineProgram : public App {
     zui::BecomeUiThread();
     // A key held at the start (Shift turns the hand-over round).
     if (display) zui::SyncModifierKeys();
-    if (!App::InitInstance()) return FALSE;
+    // On the screen before the start opens its file: a file that cannot be
+    // opened is told to the person.
     if (display) {
       std::string error;
       if (!zui::StartDisplay(GetCurrentThreadId(), nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());
     }
+    if (!App::InitInstance()) return FALSE;
     if (snapshot && this->m_pMainWnd) {
       this->OnIdle(0);
       if (!zui::WriteWindowPng(this->m_pMainWnd->GetSafeHwnd(), shot))

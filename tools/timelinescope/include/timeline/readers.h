@@ -59,6 +59,10 @@ class CTRKFile {
   virtual Mode ModeFor(int rtosKind) const = 0;
   virtual CTotalRunTimeOfEachTask* MakeRunTime() const { return new CTotalRunTimeOfEachTask; }
   void Clear();
+
+ private:
+  // Load's work; memory running out fails the load there.
+  TrackData* LoadEvents(const char* path, int* pTimeWarning);
 };
 
 class CTRKFileQuor : public CTRKFile {

@@ -54,6 +54,9 @@ TEST_F(TsStart, TheSwitchesAreExactAndTheRestGoesToTheFramework) {
   }
   EXPECT_EQ(CTimelineScopeApp::OpenCommand("C:\\d\\a.zxk"), "[open(\"C:\\d\\a.zxk\")]");
   EXPECT_EQ(CTimelineScopeApp::OpenCommand(""), "[open(\"\")]");
+  // A path too long to be made whole in the command's room goes as given.
+  const std::string longPath = "C:\\d\\" + std::string(1100, 'x') + ".zxk";
+  EXPECT_EQ(CTimelineScopeApp::OpenCommand(longPath.c_str()), "[open(\"" + longPath + "\")]");
   // The help file: the folder above the program's, then Help.
   EXPECT_EQ(CTimelineScopeApp::HelpFilePath("C:\\Zelt\\bin\\TimelineScope.exe"),
             "C:\\Zelt\\Help\\TimelineScope.hlp>gui");

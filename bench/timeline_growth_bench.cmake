@@ -1,0 +1,1 @@
+target_link_libraries(timeline_growth_bench PRIVATE timeline_core)

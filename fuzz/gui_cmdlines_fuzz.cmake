@@ -1,0 +1,1 @@
+zelt_fuzz_target(gui_cmdlines_fuzz SOURCES gui_cmdlines_fuzz.cpp fuzzworld.cpp LIBS zelthost timeline_handover recordlens_app)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(recordlens_settings_fuzz SOURCES recordlens_settings_fuzz.cpp fuzzworld.cpp LIBS recordlens_app)

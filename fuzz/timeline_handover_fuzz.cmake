@@ -1,0 +1,1 @@
+zelt_fuzz_target(timeline_handover_fuzz SOURCES timeline_handover_fuzz.cpp fuzzworld.cpp LIBS timeline_app)

@@ -1,0 +1,1 @@
+zelt_fuzz_target(timeline_profile_fuzz SOURCES timeline_profile_fuzz.cpp fuzzworld.cpp LIBS timeline_views)

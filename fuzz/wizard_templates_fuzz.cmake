@@ -1,0 +1,1 @@
+zelt_fuzz_target(wizard_templates_fuzz SOURCES wizard_templates_fuzz.cpp fuzzworld.cpp LIBS wizardkit)
