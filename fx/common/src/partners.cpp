@@ -15,6 +15,7 @@
 #include "oleaut/safearray.h"
 #include "pilothub/services.h"
 #include "win/error.h"
+#include "win/text.h"
 
 namespace fxc {
 
@@ -211,12 +212,14 @@ HRESULT LookUpExtendedFunction(const ExtendedFunctionEntry* rows, LONG count, BS
   const std::string wanted = TextOf(name);
   for (LONG i = 0; i < count; ++i) {
     const std::string rowName(rows[i].name, strnlen(rows[i].name, sizeof rows[i].name));
-    if (strcasecmp(rowName.c_str(), wanted.c_str()) != 0) continue;
+    if (!zw::EqualNoCase(rowName, wanted)) continue;
     if (id) *id = rows[i].id;
     return S_OK;
   }
   return static_cast<HRESULT>(0x8004FE00);
 }
+
+bool IsKind(const char* kind, const char* name) { return kind && zw::EqualNoCase(kind, name); }
 
 std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 

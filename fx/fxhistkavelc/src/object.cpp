@@ -54,10 +54,9 @@ CTraceFunctionKavelC& TheTraceFunction() {
   return object;
 }
 
-CTraceFunctionKavelC::CTraceFunctionKavelC() = default;
+CTraceFunctionKavelC::CTraceFunctionKavelC() : CBusTraceFunction(ThePartners()) {}
 CTraceFunctionKavelC::~CTraceFunctionKavelC() = default;
 
-CTetherTrace* CTraceFunctionKavelC::Trace() const { return ThePartners().Get<CTetherTrace>(kTetherTrace); }
 CTetherInfo* CTraceFunctionKavelC::Info() const { return ThePartners().Get<CTetherInfo>(kTetherInfo); }
 CTetherTimer* CTraceFunctionKavelC::Timer() const { return ThePartners().Get<CTetherTimer>(kTetherTimer); }
 

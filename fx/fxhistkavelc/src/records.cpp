@@ -288,20 +288,8 @@ HRESULT CTraceFunctionKavelC::ReadTraceStatus() {
   return traceState != 0 ? 1 : 0;
 }
 
-HRESULT CTraceFunctionKavelC::AbortTraceRead() {
-  CTetherTrace* t = Trace();
-  if (!t) return 1;
-  t->ReadTrace(0);
-  return 0;
-}
-
 HRESULT CTraceFunctionKavelC::GetTraceFrameCount(LONG* value) {
   if (value) *value = memoryFrames;
-  return 0;
-}
-
-HRESULT CTraceFunctionKavelC::IsTraceAvailable(LONG* value) {
-  if (value) *value = formatLoaded;
   return 0;
 }
 
@@ -325,20 +313,6 @@ std::string CTraceFunctionKavelC::ColumnName(const std::string& column) const {
   const std::size_t slash = column.find('/');
   if (slash == std::string::npos) return column;
   return fxc::Trimmed(ext ? column.substr(0, slash) : column.substr(slash + 1));
-}
-
-HRESULT CTraceFunctionKavelC::GetHeaderText(BSTR* text) {
-  if (!text) return E_INVALIDARG;
-  return fxc::Shielded([&]() -> HRESULT {
-    const std::vector<std::string> names = FormatColumns();
-    std::string line = "Frame\t";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      line += ColumnName(names[i]);
-      if (i + 1 < names.size()) line += "\t";
-    }
-    *text = fxc::NewBstr(line);
-    return 0;
-  });
 }
 
 std::string CTraceFunctionKavelC::StatusCell(LONG index, std::uint64_t value, const fxtrace::EmuHeadDef& head) {

@@ -254,23 +254,9 @@ HRESULT CTraceFunctionKavelC::ClearTraceMemory() {
   return 0;
 }
 
-HRESULT CTraceFunctionKavelC::GetTraceMode(SHORT* point, LONG* delay) {
-  if (point) *point = triggerPoint;
-  if (delay) *delay = delayCount;
-  return HasTarget() && traceMode == 1 ? 0 : 1;
-}
-HRESULT CTraceFunctionKavelC::GetTraceModeAndSize(SHORT* point, LONG* sample) {
-  if (point) *point = triggerPoint;
-  if (sample) *sample = sampleCount;
-  return HasTarget() && traceMode == 2 ? 0 : 1;
-}
 HRESULT CTraceFunctionKavelC::GetRecordMode(SHORT* mode) {
   if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
   return HasTarget() && traceMode == 0 ? 0 : 1;
-}
-HRESULT CTraceFunctionKavelC::GetTraceKind(SHORT* mode) {
-  if (mode) *mode = traceMode;
-  return 0;
 }
 HRESULT CTraceFunctionKavelC::GetTraceSettingA(SHORT* value) {
   if (value) *value = ext;
@@ -280,39 +266,10 @@ HRESULT CTraceFunctionKavelC::GetTraceSettingB(SHORT* value) {
   if (value) *value = tagclk;
   return 0;
 }
-HRESULT CTraceFunctionKavelC::GetTraceSettingC(SHORT* value) {
-  if (value) *value = scope;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::GetTraceRecording(LONG* value) {
-  if (value) *value = recording;
-  return 0;
-}
 HRESULT CTraceFunctionKavelC::GetTraceType(SHORT* value) {
   if (value) *value = SHORT(recordType);
   return 0;
 }
-HRESULT CTraceFunctionKavelC::GetTraceSensitive(LONG* value) {
-  if (value) *value = sensitive;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::SetShowCodeBytes(LONG value) {
-  showCode = value;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::GetShowCodeBytes(LONG* value) {
-  if (value) *value = showCode;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::GetDisplayRadix(SHORT* value) {
-  if (value) *value = SHORT(radix);
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::SetDisplayRadix(SHORT value) {
-  radix = value;
-  return 0;
-}
-
 // ---------------------------------------------------------------- profile
 
 HRESULT CTraceFunctionKavelC::SaveProfile() {

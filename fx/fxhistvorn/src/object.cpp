@@ -45,10 +45,8 @@ CTraceFunctionVorn& TheTraceFunction() {
   return object;
 }
 
-CTraceFunctionVorn::CTraceFunctionVorn() = default;
+CTraceFunctionVorn::CTraceFunctionVorn() : CBusTraceFunction(ThePartners()) {}
 CTraceFunctionVorn::~CTraceFunctionVorn() = default;
-
-CTetherTrace* CTraceFunctionVorn::Trace() const { return ThePartners().Get<CTetherTrace>(kTetherTrace); }
 
 std::string CTraceFunctionVorn::Config(const std::string& key, const char* fallback) const {
   return ThePartners().ConfigString(kVornSection, key, fallback);
@@ -374,53 +372,21 @@ HRESULT CTraceFunctionVorn::ClearTraceMemory() {
   return wasOn ? SetTraceRecording(1) : 0;
 }
 
-HRESULT CTraceFunctionVorn::AbortTraceRead() {
-  CTetherTrace* t = Trace();
-  if (!t) return 1;
-  t->ReadTrace(0);
-  return 0;
-}
-
 #define FXHISTVORN_GETTER(Name, Type, field)      \
   HRESULT CTraceFunctionVorn::Name(Type* value) { \
     if (value) *value = Type(field);              \
     return 0;                                     \
   }
-FXHISTVORN_GETTER(GetTraceSensitive, LONG, sensitive)
-FXHISTVORN_GETTER(GetTraceSettingC, SHORT, scope)
 FXHISTVORN_GETTER(GetTraceSettingB, SHORT, settingB)
 FXHISTVORN_GETTER(GetTraceSettingA, SHORT, settingA)
-FXHISTVORN_GETTER(GetShowCodeBytes, LONG, showCode)
-FXHISTVORN_GETTER(GetTraceKind, SHORT, traceMode)
 FXHISTVORN_GETTER(GetTraceFrameCount, LONG, frameCount)
-FXHISTVORN_GETTER(GetTraceRecording, LONG, recording)
-FXHISTVORN_GETTER(IsTraceAvailable, LONG, formatLoaded)
-FXHISTVORN_GETTER(GetDisplayRadix, SHORT, radix)
 #undef FXHISTVORN_GETTER
 
-HRESULT CTraceFunctionVorn::SetShowCodeBytes(LONG value) {
-  showCode = value;
-  return 0;
-}
-HRESULT CTraceFunctionVorn::SetDisplayRadix(SHORT value) {
-  radix = value;
-  return 0;
-}
 HRESULT CTraceFunctionVorn::GetTraceType(SHORT* value) {
   if (value) *value = -1;
   return HRESULT(0x8004FF00u);
 }
 
-HRESULT CTraceFunctionVorn::GetTraceMode(SHORT* point, LONG* delay) {
-  if (point) *point = triggerPoint;
-  if (delay) *delay = delayCount;
-  return HasTarget() && traceMode == 1 ? 0 : 1;
-}
-HRESULT CTraceFunctionVorn::GetTraceModeAndSize(SHORT* point, LONG* sample) {
-  if (point) *point = triggerPoint;
-  if (sample) *sample = sampleCount;
-  return HasTarget() && traceMode == 2 ? 0 : 1;
-}
 HRESULT CTraceFunctionVorn::GetRecordMode(SHORT* mode) {
   if (mode) *mode = recordModeFlag ? 2 : fullBreak ? 1 : 0;
   return HasTarget() && traceMode == 0 ? 0 : 1;

@@ -174,20 +174,6 @@ std::string CTraceFunctionVorn::ColumnName(const std::string& column) const {
   return fxc::Trimmed(settingA ? column.substr(0, slash) : column.substr(slash + 1));
 }
 
-HRESULT CTraceFunctionVorn::GetHeaderText(BSTR* text) {
-  if (!text) return E_INVALIDARG;
-  return fxc::Shielded([&]() -> HRESULT {
-    const std::vector<std::string> names = FormatColumns();
-    std::string line = "Frame\t";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      line += ColumnName(names[i]);
-      if (i + 1 < names.size()) line += "\t";
-    }
-    *text = fxc::NewBstr(line);
-    return 0;
-  });
-}
-
 std::string CTraceFunctionVorn::CellText(LONG frame, const std::uint8_t* bytes, const std::string& column) {
   const int h = desc.HeadIndex(column);
   if (h >= 0 && h == desc.pcHeader) {
