@@ -9,6 +9,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTimer.h"
@@ -267,7 +268,7 @@ HRESULT CTraceFunctionKavelC::ExecuteExtendedFunction(LONG id, VARIANT in, VARIA
         KavelOut(out, VT_I4, availTrgStatus);
         return 0;
       default:
-        return HRESULT(0x8004FF00u);
+        return pilothub::kNotCarriedOut;
     }
   });
 }

@@ -13,6 +13,7 @@
 #include "com/base.h"
 #include "com/comptr.h"
 #include "oleaut/variant.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherObject.h"
 
 struct IDispatch;
@@ -40,7 +41,7 @@ HRESULT Shielded(Body&& body) noexcept {
 }
 
 // (-r) | 0x8004FF00 for a negative target answer r.
-inline HRESULT TargetFailure(int r) { return static_cast<HRESULT>(static_cast<ULONG>(-r) | 0x8004FF00u); }
+inline HRESULT TargetFailure(int r) { return pilothub::OrCode(pilothub::kNotCarriedOut, r); }
 
 class Partners {
  public:
