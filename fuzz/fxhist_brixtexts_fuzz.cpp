@@ -4,14 +4,13 @@
 // profile's condition entries, the field descriptions and the record texts
 // of a frame, and the data texts of every radix and size.  The QuorA/H,
 // QuorA and plain Quor objects all take the same input.
-#include <strings.h>
-
 #include <cstdint>
 #include <string>
 
 #include "tracefunction.h"
 #include "tracefunctiona.h"
 #include "tracefunctionquor.h"
+#include "win/text.h"
 
 namespace {
 
@@ -120,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Columns the texts make without the processor definition.
   q.columnNames = {"PC", "Status", "TPC", "Ei", "Data", "Trg", "Other"};
   for (const auto& h : q.headData)
-    if (strcasecmp(h->name.c_str(), "PCST") != 0) q.columnNames.push_back(h->name);
+    if (!zw::EqualNoCase(h->name, "PCST")) q.columnNames.push_back(h->name);
   q.pcEntries.assign(4, quorpath::PcEntry{});
   q.pcEntries[1].address = std::int32_t(value);
   q.pcEntries[2].exceptionCode = data[0 % (size ? size : 1)];

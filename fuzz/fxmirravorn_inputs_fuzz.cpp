@@ -221,7 +221,7 @@ void MirraFuzzProfile(const std::uint8_t* data, std::size_t size) {
   fxmirra::CPerformanceFunctionVorn& fn = fxmirra::ThePerformanceFunction();
   fn.Terminate();
   const HRESULT loaded = fn.LoadProfile();
-  if (loaded != 0 && loaded != HRESULT(0x80042100u)) __builtin_trap();
+  if (loaded != 0 && loaded != pilothub::kSettingsNotApplied) __builtin_trap();
   std::size_t listed = 0;
   for (const auto& e : fn.Entries()) {
     if (!e.info) continue;
@@ -229,7 +229,7 @@ void MirraFuzzProfile(const std::uint8_t* data, std::size_t size) {
     BSTR text = nullptr;
     const HRESULT hr = fn.GetItemText(e.token, &text);
     SysFreeString(text);
-    if (hr != 0 && hr != HRESULT(0x8004FF00u)) __builtin_trap();
+    if (hr != 0 && hr != pilothub::kNotCarriedOut) __builtin_trap();
   }
   if (fn.SaveProfile() != 0 || MirraPerfSections().size() < listed) __builtin_trap();
   if (fn.LoadProfile() != 0) __builtin_trap();

@@ -8,6 +8,7 @@
 #include "com/base.h"
 #include "oleaut/dispatch.h"
 #include "oleaut/memberlist.h"
+#include "pilothub/results.h"
 
 namespace zo {
 class DispatchTable;
@@ -91,7 +92,7 @@ inline constexpr IID IID_IRegister = zc::MakeGuid("{E7260B27-839E-11D4-AE67-00A0
 inline constexpr CLSID CLSID_Version = zc::MakeGuid("{D6EF2395-63D4-11D4-8DA1-00A0C960D5B5}");
 
 // The general failure of the service's members.
-inline constexpr HRESULT kServiceFailed = static_cast<HRESULT>(0x8004FF00);
+inline constexpr HRESULT kServiceFailed = pilothub::kNotCarriedOut;
 
 struct IService : public IDispatch {
   ZELT_CPUSTATE_SERVICE_MEMBERS(ZO_LIST_DECLARE)

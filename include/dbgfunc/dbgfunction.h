@@ -21,6 +21,7 @@
 #include "dbgfunc/slots_trace.h"
 #include "dbgfunc/slots_tuning.h"
 #include "oleaut/variant.h"
+#include "pilothub/results.h"
 
 struct IDispatch;
 struct IUnknown;
@@ -28,10 +29,8 @@ struct SAFEARRAY;
 class CTetherObject;
 
 namespace dbgfunc {
-// A function object that does not handle the request.
-inline constexpr HRESULT kNotHandled = static_cast<HRESULT>(0x8004FE00);
-// The request could not be carried out.
-inline constexpr HRESULT kNotCarriedOut = static_cast<HRESULT>(0x8004FF00);
+using pilothub::kNotCarriedOut;
+using pilothub::kNotHandled;
 }  // namespace dbgfunc
 
 #define ZELT_DBGFUNC_OPERATION(slot, name, params, args) \

@@ -3,12 +3,11 @@
 // by rows of a zero-padded 40-character name and a signed 32-bit id.
 #pragma once
 
-#include <strings.h>
-
 #include <string>
 
 #include "dbgfunc/dbgfunction.h"
 #include "oleaut/bstr.h"
+#include "win/text.h"
 
 namespace dbgfunc {
 
@@ -29,7 +28,7 @@ inline HRESULT LookupExtendedFunction(const ExtendedFunctionTable& table, BSTR n
   for (LONG i = 0; i < table.count; ++i) {
     const ExtendedFunctionEntry& row = table.rows[i];
     const std::string rowName(row.name, strnlen(row.name, sizeof row.name));
-    if (strcasecmp(rowName.c_str(), wanted.c_str()) == 0) {
+    if (zw::EqualNoCase(rowName, wanted)) {
       if (id) *id = row.id;
       return S_OK;
     }

@@ -7,6 +7,7 @@
 #include "com/base.h"
 #include "oleaut/dispatch.h"
 #include "oleaut/memberlist.h"
+#include "pilothub/results.h"
 
 namespace zo {
 class DispatchTable;
@@ -73,7 +74,7 @@ inline constexpr CLSID CLSID_FontColor = zc::MakeGuid("{E373D5C3-0B22-11D4-8DA1-
 inline constexpr CLSID CLSID_Version = zc::MakeGuid("{622DECE2-63BE-11D4-8DA1-00A0C960D5B5}");
 
 // The general failure of the service's members.
-inline constexpr HRESULT kServiceFailed = static_cast<HRESULT>(0x8004FF00);
+inline constexpr HRESULT kServiceFailed = pilothub::kNotCarriedOut;
 
 struct IService : public IDispatch {
   ZELT_DUMPVIEW_SERVICE_MEMBERS(ZO_LIST_DECLARE)

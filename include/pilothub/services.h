@@ -7,6 +7,7 @@
 #pragma once
 
 #include "com/base.h"
+#include "pilothub/results.h"
 
 namespace pilothub {
 
@@ -19,21 +20,6 @@ inline constexpr IID IID_IRegisterCommand = zc::MakeGuid("{266F36C0-BA02-11D3-8D
 inline constexpr IID IID_ITargetCommand = zc::MakeGuid("{3AB54CEF-DE72-4912-877F-E30BEB736585}");
 inline constexpr IID IID_IDebugCommon = zc::MakeGuid("{AF5429E5-DB60-4C91-8829-C1D3FE2D625F}");
 inline constexpr IID IID_IMappingInfo = zc::MakeGuid("{A4FACB41-D25C-11D3-8DA1-00A0C960D5B5}");
-
-// A function object that does not handle the request.
-inline constexpr HRESULT kNotHandled = static_cast<HRESULT>(0x8004FE00);
-// No module knows a named call; the request could not be carried out.
-inline constexpr HRESULT kNotCarriedOut = static_cast<HRESULT>(0x8004FF00);
-// Target memory cannot be read while the program executes.
-inline constexpr HRESULT kTargetRunning = static_cast<HRESULT>(0x80046200);
-// A failing memory write, combined with the low-level code.
-inline constexpr HRESULT kWriteFailed = static_cast<HRESULT>(0x80046300);
-// A register name that is not in the list.
-inline constexpr HRESULT kNoSuchRegister = static_cast<HRESULT>(0x80046600);
-// No memory could be allocated.
-inline constexpr HRESULT kNoMemory = static_cast<HRESULT>(0x80044000);
-// An identifier that is not an entry of the memory map.
-inline constexpr HRESULT kNoMapEntry = static_cast<HRESULT>(0x80049300);
 
 // Events the server broadcasts through the host.
 inline constexpr long kNotifyTargetConnected = 8192;

@@ -5,6 +5,7 @@
 
 #include "com/base.h"
 #include "oleaut/dispatch.h"
+#include "pilothub/results.h"
 
 namespace profilemigrate {
 
@@ -17,7 +18,7 @@ struct IService : public IDispatch {
 };
 
 inline constexpr IID IID_IService = zc::MakeGuid("{5B0B5E38-7F3C-4C0E-9B51-4C2A8E6D7A31}");
-inline constexpr HRESULT kConvertFailed = static_cast<HRESULT>(0x8004FF00);
+inline constexpr HRESULT kConvertFailed = pilothub::kNotCarriedOut;
 
 }  // namespace profilemigrate
 

@@ -356,3 +356,20 @@ BOOL GetFileInfo(const char* file, const CStringArray& keys, CStringArray& out) 
   }
   return TRUE;
 }
+
+namespace kbg {
+
+std::string ExtensionOf(std::string_view path) {
+  const std::string name = zw::FileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string StemOf(std::string_view path) {
+  std::string name = zw::FileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+}  // namespace kbg

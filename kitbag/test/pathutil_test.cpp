@@ -125,6 +125,29 @@ TEST(KbgParts, FileNameFolderExtensionAndLastSlash) {
   zw::SetActiveCodePage(0);
 }
 
+TEST(KbgParts, ExtensionAndStemOfTheFileName) {
+  struct Case {
+    const char* path;
+    const char* extension;
+    const char* stem;
+  };
+  const Case cases[] = {
+      {"C:\\a\\b.c", "c", "b"}, {"b.tar.gz", "gz", "b.tar"}, {"x/y.d/z", "", "z"},
+      {"C:\\a.d\\", "", ""},    {"name.", "", "name"},       {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kbg::ExtensionOf(c.path), c.extension) << c.path;
+    EXPECT_EQ(kbg::StemOf(c.path), c.stem) << c.path;
+  }
+  // A trail byte 0x5C of a double-byte character is no separator.
+  ASSERT_TRUE(zw::SetActiveCodePage(932));
+  EXPECT_EQ(kbg::StemOf("C:\\d.x\\\x83\x5C"
+                        "b.obj"),
+            "\x83\x5C"
+            "b");
+  zw::SetActiveCodePage(0);
+}
+
 TEST_F(KbgPaths, ChangeExtendRefusesFolders) {
   sandbox().writeFile("Work/dir.zep/x", "");
   CString out = "stale";

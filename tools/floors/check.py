@@ -39,9 +39,9 @@ import sys
 # Low to high.  An include line may name its own floor or a lower one.
 FLOORS = [
     ["platform"],
+    ["include"],
     ["outside"],
     ["kitbag", "addin"],
-    ["include"],
     ["toolchain"],
     ["symbols", "sim"],
     ["targetlink"],
@@ -69,24 +69,11 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 EXCEPTIONS = [
     ("fuzz/", "*", "fuzz targets drive components' internals, which they name by relative path"),
     ("bench/", "*", "benchmarks drive components' internals, which they name by relative path"),
-    ("addin/src/dbgdialogs.cpp", "include/pilotagent/debugitem.h",
-     "the framework's debugger dialogs make the shared debug item by its class identity"),
     ("ide/wizards/pilotwizard/", "debugger/runctl/src/",
      "the settings wizard is built on the execution server's connection pages (library runctl_conn): "
      "shared page classes, not a contract"),
-    ("outside/issengine/", "include/vorncode/",
-     "the simulator core's stand-in steps with the Vorn decoder of the line assemblers"),
-    ("outside/issengine/", "include/kavelc1code/",
-     "the simulator core's stand-in steps with the Kavel/C1 decoder of the line assemblers"),
-    ("outside/podemu/", "include/tetherif/",
-     "the pod emulator answers the link-security test texts of the target interfaces"),
-    ("outside/tetherbrixlink/", "include/tetherif/",
-     "the debug-unit protocol library's stand-in exchanges the target interfaces' records"),
 ]
-CMAKE_EXCEPTIONS = [
-    ("toolchain/qrgen/CMakeLists.txt", "toolchain/qrtrans/src",
-     "the code generator's tests assemble their output with the assembler's own classes"),
-]
+CMAKE_EXCEPTIONS = []
 
 
 def top(path):

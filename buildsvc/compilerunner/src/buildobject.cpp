@@ -3,8 +3,6 @@
 // the build log saved from the build tab, the active project's
 // configurations, and the reports of failures to the output window and
 // the script host.
-#include <strings.h>
-
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "oleaut/dispkit.h"
 #include "shell.h"
 #include "treedesk/service.h"
+#include "win/text.h"
 
 namespace compilerunner {
 
@@ -162,7 +161,7 @@ HRESULT CBuild::SaveBuildLog(BSTR path) {
   const std::string ext = extension ? extension : "";
   const std::string target = std::string(drive ? drive : "") + (folder ? folder : "") + (name ? name : "") + ".txt";
   FreeSplitPath(drive, folder, name, extension);
-  if (!ext.empty() && strcasecmp(ext.c_str(), ".txt") != 0) {
+  if (!ext.empty() && !zw::EqualNoCase(ext, ".txt")) {
     ReportResourceError(4382, 4131);
     return E_FAIL;
   }

@@ -25,23 +25,8 @@ namespace {
 
 HINSTANCE g_resources;
 
-// The extension (after the last ".") of a name, "" without one.
-std::string ExtensionOf(const std::string& name) {
-  const size_t slash = name.find_last_of("\\/");
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return name.substr(dot + 1);
-}
-
-std::string WithoutExtension(const std::string& name) {
-  const size_t slash = name.find_last_of("\\/");
-  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  const size_t dot = base.rfind('.');
-  return dot == std::string::npos ? base : base.substr(0, dot);
-}
-
 bool IsLinkedExtension(const std::string& target) {
-  const std::string ext = ExtensionOf(target);
+  const std::string ext = kbg::ExtensionOf(target);
   return zw::EqualNoCase(ext, "abs") || zw::EqualNoCase(ext, "abf") || zw::EqualNoCase(ext, "lib");
 }
 
@@ -50,7 +35,7 @@ bool IsReportedProgram(const std::string& program, bool withConverter) {
   static const char* const kPrograms[] = {"qrdrive",      "qrdriveQuorI",  "qrdriveQuorIP",
                                           "qrdriveKavel", "qrdriveKavelc", "qrdriveKavelx",
                                           "qrdriveQuor",  "qrarch",        "verOvidida1"};
-  const std::string base = WithoutExtension(program);
+  const std::string base = kbg::StemOf(program);
   for (const char* name : kPrograms) {
     if (zw::EqualNoCase(base, name)) return true;
   }
@@ -378,7 +363,7 @@ int BuildCallback(void* record) {
       ClassifyStepOutput(m);
       break;
     case FORGE_TARGET_BEGIN:
-      if (!s.run && !ExtensionOf(target).empty() && !IsLinkedExtension(target))
+      if (!s.run && !kbg::ExtensionOf(target).empty() && !IsLinkedExtension(target))
         OutputBuildLine("I-008-1300:" + Text(m.sourceText), 18);
       break;
     case FORGE_COMPILE_BEGIN:
@@ -386,7 +371,7 @@ int BuildCallback(void* record) {
         OutputBuildLine("I-008-1500:" + ResourceText(5104), 18);
         s.compileBanner = true;
       }
-      if ((ExtensionOf(target).empty() || !IsLinkedExtension(target)) && Text(m.sourceText) != s.lastSource) {
+      if ((kbg::ExtensionOf(target).empty() || !IsLinkedExtension(target)) && Text(m.sourceText) != s.lastSource) {
         s.lastSource = Text(m.sourceText);
         OutputBuildLine("I-008-1300:" + s.lastSource, 18);
       }
@@ -395,7 +380,7 @@ int BuildCallback(void* record) {
     case FORGE_TOOL_OK:
       ClassifyStepOutput(m);
       answer = StepAnswer(m);
-      if (m.status == FORGE_TOOL_OK && zw::EqualNoCase(WithoutExtension(Text(m.programName)), "qrarch"))
+      if (m.status == FORGE_TOOL_OK && zw::EqualNoCase(kbg::StemOf(Text(m.programName)), "qrarch"))
         DeleteLibrarianBackup(m);
       break;
     case FORGE_TOOL_BEGIN: {
@@ -405,7 +390,7 @@ int BuildCallback(void* record) {
           OutputBuildLine("I-008-1600:" + ResourceText(5105), 18);
           s.linkBanner = true;
         }
-      } else if (zw::EqualNoCase(WithoutExtension(program), "qrhex")) {
+      } else if (zw::EqualNoCase(kbg::StemOf(program), "qrhex")) {
         if (s.banners && !s.converterBanner) {
           OutputBuildLine("I-008-1700:" + ResourceText(5106), 18);
           s.converterBanner = true;

@@ -1,5 +1,3 @@
-#include <strings.h>
-
 #include <cstdlib>
 
 #include "buildstate.h"
@@ -8,6 +6,7 @@
 #include "oleaut/bstr.h"
 #include "win/env.h"
 #include "win/filesys.h"
+#include "win/text.h"
 #include "win/threaddir.h"
 
 namespace compilerunner {
@@ -60,7 +59,7 @@ std::vector<std::string> Fields(const std::string& request) {
   return out;
 }
 
-bool Is(const std::string& verb, const char* name) { return strcasecmp(verb.c_str(), name) == 0; }
+bool Is(const std::string& verb, const char* name) { return zw::EqualNoCase(verb, name); }
 
 enum class StepEnd { Next, Stop, Failed, Cancelled };
 

@@ -1,7 +1,5 @@
 #include "shell.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -24,6 +22,7 @@
 #include "win/pathmap.h"
 #include "win/process.h"
 #include "win/profile.h"
+#include "win/text.h"
 #include "win/textfile.h"
 
 namespace compilerunner {
@@ -131,8 +130,7 @@ std::string ChildEnvironment(const std::map<std::string, std::string>& replaced)
       const std::size_t eq = entry.find('=', 1);
       const std::string name = eq == std::string::npos ? entry : entry.substr(0, eq);
       bool replacedHere = false;
-      for (const auto& [key, value] : replaced)
-        replacedHere = replacedHere || strcasecmp(key.c_str(), name.c_str()) == 0;
+      for (const auto& [key, value] : replaced) replacedHere = replacedHere || zw::EqualNoCase(key, name);
       if (!replacedHere) entries.push_back(entry);
     }
     FreeEnvironmentStringsA(block);
@@ -182,7 +180,7 @@ bool KeepReportLine(const std::string& line, const std::string& cSource, const s
     if (line.rfind(prefix, 0) == 0) return false;
   if (!cSource.empty() && line.rfind(cSource, 0) == 0) return false;
   for (const std::string& kept : report)
-    if (strcasecmp(kept.c_str(), line.c_str()) == 0) return false;
+    if (zw::EqualNoCase(kept, line)) return false;
   return true;
 }
 

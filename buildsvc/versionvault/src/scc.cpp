@@ -1,8 +1,6 @@
 // The source-control provider client: the provider library, its contexts
 // and the grouped file operations.
 #include <cstring>
-#include <strings.h>
-
 #include "oleaut/bstr.h"
 #include "sccprovider/msscci.h"
 #include "vault.h"
@@ -11,6 +9,7 @@
 #include "win/identity.h"
 #include "win/module.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 namespace versionvault {
 
@@ -324,8 +323,8 @@ void CCmdScc::ExecuteGrouped(const SccLists& lists, int operation, LONG checkinO
   std::vector<Group> groups;
   for (size_t i = 0; i < lists.size(); ++i) {
     const std::string folder = LocalFolderOf(lists.files[i]);
-    if (!groups.empty() && strcasecmp(groups.back().project.c_str(), lists.projects[i].c_str()) == 0 &&
-        strcasecmp(groups.back().folder.c_str(), folder.c_str()) == 0) {
+    if (!groups.empty() && zw::EqualNoCase(groups.back().project, lists.projects[i]) &&
+        zw::EqualNoCase(groups.back().folder, folder)) {
       groups.back().entries.push_back(i);
       continue;
     }

@@ -18,6 +18,7 @@
 #include "oleaut/safearray.h"
 #include "win/filesys.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 namespace pilotagent {
 
@@ -172,7 +173,7 @@ HRESULT CDebuggerObject::GetEventsAtItem(std::vector<ULONG>& out) {
       std::string file, full;
       if (!AskText(ev, "GetEventSourceFile", {Handle(e)}, file)) continue;
       GetSourceFilePathName(file, full);
-      if (!EqualNoCase(GetShortPath(full), path)) continue;
+      if (!zw::EqualNoCase(GetShortPath(full), path)) continue;
       LONG start = 0, end = 0;
       if (Call(ev, "GetEventSourceLines", {Handle(e), zo::ByRef(&start), zo::ByRef(&end)}) != S_OK) continue;
       start = GetRealLine(path, start);
@@ -247,7 +248,7 @@ HRESULT CDebuggerObject::AreEventsEnabled(const std::vector<ULONG>& list, SHORT*
 
 HRESULT CDebuggerObject::RepeatWhileReleased(const std::function<HRESULT()>& request) {
   HRESULT hr = request();
-  while (hr == kNoResource) {
+  while (hr == pilothub::kNoEventResource) {
     CComVariant answer(LONG{0});
     if (CallService("StopView.Service", "OpenBreakReleaseDialog", DISPATCH_METHOD, {VariantRef(&answer)}) != S_OK ||
         FAILED(VariantChangeType(&answer, &answer, 0, VT_I4)) || answer.lVal != 1)
@@ -417,7 +418,7 @@ int CDebuggerObject::IsEventActionAvailable(LONG id) {
     if (action->rule == 1 && n.find("timer") != std::string::npos && word && n.find("tag") == std::string::npos)
       return 1;
     if (action->rule == 2 && n.find("ext") != std::string::npos && word) return 1;
-    if (action->rule == 0 && EqualNoCase(name, action->name)) return 1;
+    if (action->rule == 0 && zw::EqualNoCase(name, action->name)) return 1;
   }
   return 0;
 }
@@ -668,7 +669,7 @@ int IsOwnerReady(CDebuggerObject& item, LONG id) {
   CommandOwner(item, id, progId);
   if (progId.empty()) return 0;
   const std::string library = progId.substr(0, progId.find('.'));
-  if (EqualNoCase(library, "PilotHubLib")) return 1;
+  if (zw::EqualNoCase(library, "PilotHubLib")) return 1;
   CWnd* main = AfxGetMainWnd();
   if (!main) return 0;
   VARIANT_BOOL answer = VARIANT_FALSE;

@@ -9,6 +9,7 @@
 #include "oleaut/bstr.h"
 #include "omfnames.h"
 #include "ops.h"
+#include "win/text.h"
 
 namespace pilotagent {
 
@@ -44,8 +45,8 @@ std::string CDebuggerObject::BuildScopePrefix() {
     }
   }
   std::string prefix;
-  if (!ModuleName.empty() && !EqualNoCase(ModuleName, module)) prefix = ModuleName + ":";
-  if (!FunctionName.empty() && !EqualNoCase(FunctionName, function))
+  if (!ModuleName.empty() && !zw::EqualNoCase(ModuleName, module)) prefix = ModuleName + ":";
+  if (!FunctionName.empty() && !zw::EqualNoCase(FunctionName, function))
     prefix = (ModuleName.empty() ? std::string() : ModuleName + ":") + FunctionName + ":";
   return prefix;
 }

@@ -10,6 +10,8 @@
 #include "oleaut/bstr.h"
 #include "omfnames.h"
 #include "ops.h"
+#include "pilothub/results.h"
+#include "win/text.h"
 
 namespace pilotagent {
 
@@ -383,7 +385,7 @@ HRESULT CDebuggerObject::SetSourceWindowData(BSTR path, LONG line, BSTR word, SH
   if (classify != 0 && IsProgramLoaded()) {
     if (Obj evaluator = GetEvaluator()) {
       Classification& cache = Cache();
-      if (cache.line == line && EqualNoCase(cache.path, name) && EqualNoCase(cache.word, text)) {
+      if (cache.line == line && zw::EqualNoCase(cache.path, name) && zw::EqualNoCase(cache.word, text)) {
         kind = cache.kind;
       } else {
         LONG code = -1;
@@ -655,7 +657,7 @@ HRESULT CDebuggerObject::ShowFunctionDialog() {
 }
 
 HRESULT CDebuggerObject::GetFunctionIdByName(BSTR bstrFuncName, LONG* ID) {
-  if (!EqualNoCase(TextOf(bstrFuncName), "GetWindowIsaMode")) return static_cast<HRESULT>(0x8004FE00);
+  if (!zw::EqualNoCase(TextOf(bstrFuncName), "GetWindowIsaMode")) return pilothub::kNotHandled;
   if (ID) *ID = 3;
   return S_OK;
 }

@@ -8,17 +8,16 @@
 #include <vector>
 
 #include "calls.h"
+#include "pilothub/results.h"
 
 namespace pilotagent {
 
-inline constexpr HRESULT kNoHandler = static_cast<HRESULT>(0x8004FF00);
+inline constexpr HRESULT kNoHandler = pilothub::kNotCarriedOut;
 inline constexpr HRESULT kNoEvent = static_cast<HRESULT>(0x80049300);
 inline constexpr HRESULT kKindRefused = static_cast<HRESULT>(0x80049000);
-inline constexpr HRESULT kNoResource = static_cast<HRESULT>(0x80049400);
 
 std::string StripDirectory(const std::string& path);
 std::string GetShortPath(const std::string& path);
-bool EqualNoCase(const std::string& a, const std::string& b);
 std::string Lower(std::string text);
 
 // A 32-bit value a member answers through its last (out) parameter;

@@ -8,17 +8,11 @@
 #include "item.h"
 #include "stream.h"
 #include "oleaut/bstr.h"
+#include "win/text.h"
 
 namespace pilotagent {
 
 namespace {
-
-bool SameNoCase(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return i == a.size() && !b[i];
-}
 
 class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
  protected:
@@ -36,7 +30,7 @@ class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
     std::string name = bstrProgID ? zo::AnsiFromBstr(bstrProgID) : std::string();
     const std::size_t dot = name.find('.');
     if (dot != std::string::npos) name = name.substr(dot + 1);
-    if (SameNoCase(name, "DebuggerObject")) return CreateDebugItem(IID_IDispatch, reinterpret_cast<void**>(pVal));
+    if (zw::EqualNoCase(name, "DebuggerObject")) return CreateDebugItem(IID_IDispatch, reinterpret_cast<void**>(pVal));
     return zaddin::CommandBase::get_Object(bstrProgID, pVal);
   }
 

@@ -216,7 +216,7 @@ TEST_F(Breaks, AnExhaustedEventFunctionAsksTheReleaseDialogAgainWhileItReleases)
     releases.erase(releases.begin());
     return S_OK;
   };
-  const HRESULT exhausted = pilotagent::kNoResource;
+  const HRESULT exhausted = pilothub::kNoEventResource;
   addAnswers = {exhausted, exhausted, exhausted};
   EXPECT_EQ(exhausted, Item().SetBreakAtItem(0));
   EXPECT_EQ(3u, log.size()) << "two releases, two more requests";

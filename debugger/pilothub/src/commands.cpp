@@ -1,6 +1,4 @@
 // The twelve command objects, their dispatch tables and the class list.
-#include <strings.h>
-
 #include <atomic>
 #include <cstring>
 
@@ -8,6 +6,7 @@
 #include "oleaut/safearray.h"
 #include "pilothub/commandobjects.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 namespace pilothub {
 
@@ -128,7 +127,7 @@ const CommandClass kCommandClasses[12] = {
 const CommandClass* FindCommandClass(const char* name) {
   if (!name) return nullptr;
   for (const CommandClass& c : kCommandClasses)
-    if (strcasecmp(c.name, name) == 0 || strcasecmp(c.functionKind, name) == 0) return &c;
+    if (zw::EqualNoCase(c.name, name) || zw::EqualNoCase(c.functionKind, name)) return &c;
   return nullptr;
 }
 

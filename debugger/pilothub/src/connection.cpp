@@ -20,6 +20,7 @@
 #include "mfc/waitcursor.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "pilothub/session.h"
 #include "tetherif/CTetherDebugComm.h"
 #include "tetherif/CTetherInfo.h"
@@ -39,13 +40,11 @@ namespace pilothub {
 
 namespace {
 
-constexpr HRESULT kConnectFailed = static_cast<HRESULT>(0x80045000);
 constexpr HRESULT kNoKindEnabled = static_cast<HRESULT>(0x80045100);
 constexpr HRESULT kTopDownFailed = 0x200;
 constexpr HRESULT kMismatch = static_cast<HRESULT>(0x8004F100);
 constexpr HRESULT kVersionsDiffer = static_cast<HRESULT>(0x80044100);
 constexpr HRESULT kFirmwareUpdated = static_cast<HRESULT>(0x80042D00);
-constexpr HRESULT kSettingsRefused = static_cast<HRESULT>(0x80042100);
 constexpr const char* kMaskKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\Debugger\\PilotHub\\";
 constexpr const char* kMaskValue = "ConnectionKindMask";
 
@@ -291,7 +290,7 @@ HRESULT CManager::WriteSecurityCodeUnderLock(BSTR code) {
   const std::string text = TextOf(code);
   int r = security->SetSecurityNumber(CString(text.c_str()));
   if (r >= 0) r = security->RunSecurityTest();
-  if (r < 0) return static_cast<HRESULT>(static_cast<ULONG>(-r) | 0x8004FF00u);
+  if (r < 0) return pilothub::OrCode(pilothub::kNotCarriedOut, r);
   StoreSecurityCode(text);
   return S_OK;
 }
@@ -962,7 +961,7 @@ HRESULT CManager::ConnectWithProfile() {
   if (LoadProfileIntoCommands(2, &reported)) return S_OK;
   if (reported == S_OK) {
     show(0xE1022100, "");
-    return kSettingsRefused;
+    return kSettingsNotApplied;
   }
   const ULONG r = static_cast<ULONG>(reported);
   if ((r & 0x40000u) && ((r >> 8) & 0xFF) == 0x9C) {

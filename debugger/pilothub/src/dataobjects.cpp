@@ -1,8 +1,6 @@
 // Tokens of the data objects, the shared text helpers and the class list.
 #include "pilothub/dataobjects.h"
 
-#include <strings.h>
-
 #include <map>
 #include <mutex>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "oleaut/invoke.h"
 #include "pilothub/session.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 namespace pilothub {
 
@@ -131,7 +130,7 @@ void SetSessionTarget(CTetherObject* target) {
 const DataClass* FindDataClass(const char* name) {
   if (!name) return nullptr;
   for (const DataClass& c : kDataClasses)
-    if (strcasecmp(c.name, name) == 0) return &c;
+    if (zw::EqualNoCase(c.name, name)) return &c;
   return nullptr;
 }
 

@@ -103,19 +103,12 @@ bool TriggersEquivalent(int t, int u) {
   return false;
 }
 
-struct EvaluationCode {
-  ULONG code;
-  ULONG answer;
-};
-constexpr EvaluationCode kEvaluationCodes[] = {
-    {0x4FF26, 0x80046100}, {0x4FF27, 0x80046000}, {0x4FF28, 0x80046200}, {0x4FF29, 0x80046300}, {0x4FF2A, 0x80046600},
-    {0x4FF2B, 0x80046700}, {0x4FF21, 0x80042900}, {0x4FF22, 0x80042800}, {0x4FF23, 0x80042B00}, {0x4FF24, 0x80042A00},
-};
-
+// An evaluator's code 0x4FF21 to 0x4FF2B (in the low 20 bits) as the
+// address failure of its number.
 HRESULT EvaluationAnswer(HRESULT code) {
-  for (const auto& e : kEvaluationCodes)
-    if (static_cast<ULONG>(code) == e.code || (static_cast<ULONG>(code) & 0xFFFFF) == e.code)
-      return static_cast<HRESULT>(e.answer);
+  const ULONG low = static_cast<ULONG>(code) & 0xFFFFF;
+  if ((low & 0xFFF00) == 0x4FF00)
+    if (const HRESULT failure = AddressFailureOf(low & 0xFF)) return failure;
   return kEventGeneralFailure;
 }
 

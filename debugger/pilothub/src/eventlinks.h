@@ -10,6 +10,7 @@
 #include "com/comptr.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "pilothub/results.h"
 
 class CTetherEvent;
 
@@ -49,7 +50,7 @@ inline HRESULT TargetFailure(int answer) {
   return static_cast<HRESULT>(0x8004FF00u | static_cast<ULONG>(-static_cast<LONG>(answer)));
 }
 
-inline constexpr HRESULT kEventGeneralFailure = static_cast<HRESULT>(0x8004FF00);
+inline constexpr HRESULT kEventGeneralFailure = pilothub::kNotCarriedOut;
 
 // A failure 0x8004FFnn of setting something on the target as the switch
 // of its enabled or registered state reports it: 0x800491nn.

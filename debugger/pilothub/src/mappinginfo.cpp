@@ -10,6 +10,7 @@
 #include "dbgfunc/commands.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "pilothub/results.h"
 #include "pilothub/session.h"
 #include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherObject.h"
@@ -93,7 +94,7 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
     return S_OK;
   }
   HRESULT put_Owner(IUnknown* owner) override {
-    if (owner_) return owner == owner_ ? S_OK : static_cast<HRESULT>(0x8004FF00);
+    if (owner_) return owner == owner_ ? S_OK : kNotCarriedOut;
     if (owner) owner->AddRef();
     owner_ = owner;
     return S_OK;
@@ -176,8 +177,6 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
   HRESULT Reserved2(LONG, LONG, LONG, LONG, LONG) override { return S_OK; }
 
  private:
-  static constexpr HRESULT kNotCarriedOut = static_cast<HRESULT>(0x8004FF00);
-
   zc::ComPtr<IDispatch> Manager() {
     zc::ComPtr<IDispatch> manager;
     if (owner_) owner_->QueryInterface(IID_IManager, reinterpret_cast<void**>(&manager));

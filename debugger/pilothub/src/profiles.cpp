@@ -9,6 +9,7 @@
 #include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "pilothub/results.h"
 #include "pilothub/session.h"
 #include "textutil.h"
 #include "ui/apartment.h"
@@ -22,7 +23,7 @@ namespace pilothub {
 namespace {
 
 constexpr const char* kSignature = "Orbel:ZDP:3.0";
-constexpr HRESULT kTableNotMade = static_cast<HRESULT>(0x80044000);
+constexpr HRESULT kTableNotMade = pilothub::kNoMemory;
 constexpr HRESULT kRenameFailed = static_cast<HRESULT>(0x80044300);
 constexpr HRESULT kProfileUnreadable = static_cast<HRESULT>(0x80044400);
 constexpr long kNotifyProfileList = 0x2008;

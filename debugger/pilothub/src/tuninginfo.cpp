@@ -91,7 +91,7 @@ namespace {
 using tuning::HostPartner;
 
 constexpr HRESULT kRefused = static_cast<HRESULT>(0x80049100);
-constexpr HRESULT kNoService = static_cast<HRESULT>(0x8004FF00);
+constexpr HRESULT kNoService = pilothub::kNotCarriedOut;
 
 LONG SizeOfType(SHORT type) {
   switch (type) {

@@ -44,7 +44,7 @@ using tuning::HostPartner;
 using tuning::ObjectOut;
 
 constexpr HRESULT kDefaultFailure = static_cast<HRESULT>(0x80049100);
-constexpr HRESULT kNotDone = static_cast<HRESULT>(0x8004FF00);
+constexpr HRESULT kNotDone = pilothub::kNotCarriedOut;
 constexpr HRESULT kNotReadable = static_cast<HRESULT>(0x80042900);
 constexpr HRESULT kCodeNotReadable = 0x4FF21;
 constexpr HRESULT kCodeNoMemory = 0x4FF28;
@@ -53,17 +53,10 @@ constexpr CLSID kSymbolClass = zc::MakeGuid("{49545102-0513-11D4-A13D-0800900001
 
 // An evaluator code as the variable answers it.
 HRESULT ConvertCode(HRESULT code) {
-  struct Pair {
-    ULONG code, answer;
-  };
-  static constexpr Pair kCodes[] = {
-      {0x4FF21, 0x80042900}, {0x4FF22, 0x80042800}, {0x4FF23, 0x80042B00}, {0x4FF24, 0x80042A00}, {0x4FF26, 0x80046100},
-      {0x4FF27, 0x80046000}, {0x4FF28, 0x80046200}, {0x4FF29, 0x80046300}, {0x4FF2A, 0x80046600}, {0x4FF2B, 0x80046700},
-  };
   if (code == E_FAIL) return kDefaultFailure;
   if (FAILED(code)) return HRESULT_FACILITY(code) == 4 ? kDefaultFailure : code;
-  for (const Pair& p : kCodes)
-    if (static_cast<ULONG>(code) == p.code) return static_cast<HRESULT>(p.answer);
+  if ((static_cast<ULONG>(code) & 0xFFFFFF00u) == 0x4FF00)
+    if (const HRESULT failure = AddressFailureOf(static_cast<ULONG>(code) & 0xFF)) return failure;
   return code;
 }
 

@@ -10,18 +10,12 @@
 #include "debuggerfakes/fakememory.h"
 #include "debuggerfakes/nodispatch.h"
 #include "flashfakes.h"
-#include "podemu_client.h"
+#include "mirrapod.h"
 #include "romburn.h"
 #include "shell.h"
-#include "tetherif/TargetConnectInfo.h"
 #include "win/module.h"
 
 namespace {
-
-long PodCallback(unsigned code, unsigned, long data) {
-  if (code == 0x2303) delete[] reinterpret_cast<char*>(data);
-  return 0;
-}
 
 // The debugger server's memory command and manager as RomBurn calls them:
 // the flash members go to the flash module's function object.
@@ -53,16 +47,6 @@ class FlashCommand : public zc::ComClass<FlashCommand, dbgfake::MemoryCommandDef
   }
 };
 
-std::string Hex(const std::vector<unsigned char>& bytes) {
-  std::string text;
-  char pair[3];
-  for (unsigned char b : bytes) {
-    std::snprintf(pair, sizeof pair, "%02x", b);
-    text += pair;
-  }
-  return text;
-}
-
 using BurnOnThePod = fxromtest::FlashFixture;
 
 TEST_F(BurnOnThePod, EraseWriteAndVerifyThroughTheServiceReachThePodsFlash) {
@@ -71,24 +55,12 @@ TEST_F(BurnOnThePod, EraseWriteAndVerifyThroughTheServiceReachThePodsFlash) {
     return resources && zaddin::AddinProcessAttach(resources);
   }();
   ASSERT_TRUE(attached);
-  tethertest::PodEmu pod;
-  ASSERT_TRUE(pod.ready()) << pod.diag;
   sandbox->writeFile("settings/TetherMirra.ini", "");
-  HMODULE mirra = LoadLibraryA(ZELT_MIRRA);
-  ASSERT_TRUE(mirra);
-  auto create = reinterpret_cast<CTetherObject* (*)(TargetConnectInfo*)>(GetProcAddress(mirra, "CreateTetherObject"));
-  ASSERT_TRUE(create);
-  pod.cmd("reply 8 0100000002000302100200004c09100000000034000020004c09040000000200");
-  TargetConnectInfo info;
-  info.channelKind = 0;
-  info.connection = "127.0.0.1:" + std::to_string(pod.port() - 2);
-  info.podIndex = 2;
-  info.settingsFolder = "C:\\settings";
-  info.callback = &PodCallback;
-  std::unique_ptr<CTetherObject> emulator(create(&info));
-  ASSERT_TRUE(emulator);
+  fxfake::MirraPod mirra;
+  ASSERT_NO_FATAL_FAILURE(mirra.Connect());
+  tethertest::PodEmu& pod = *mirra.pod;
   pod.cmd("flashbuf 0x40");
-  fxrom::ThePartners().SetTarget(emulator.get());
+  fxrom::ThePartners().SetTarget(mirra.object.get());
   DefineChip("flashtype, 0\noperation, 0b11111111\nblock, 0x2000, 0x80, ,\nblock, 0x2080, 0x80, ,");
   const LONG area = static_cast<LONG>(common->AddArea("0x2000", "0x100", "ifrom"));
   std::vector<unsigned char> program(0x50);
@@ -109,7 +81,7 @@ TEST_F(BurnOnThePod, EraseWriteAndVerifyThroughTheServiceReachThePodsFlash) {
   EXPECT_EQ(S_OK, service->EraseBlocks(all, flashArea));
   EXPECT_EQ(std::string(0x100 * 2, 'f'), pod.cmd("flashread 2000 256"));
   EXPECT_EQ(S_OK, service->WriteFile(nullptr, writeOnly, flashArea));
-  EXPECT_EQ(Hex(program), pod.cmd("flashread 2060 80"));
+  EXPECT_EQ(fxromtest::HexOf(program), pod.cmd("flashread 2060 80"));
   EXPECT_EQ(1, command->writes);
   // The flash holds the program: a write with compare writes nothing.
   EXPECT_EQ(S_OK, service->WriteFile(nullptr, verifyFirst, flashArea));
@@ -119,14 +91,12 @@ TEST_F(BurnOnThePod, EraseWriteAndVerifyThroughTheServiceReachThePodsFlash) {
   program[0x10] ^= 0xFF;
   EXPECT_EQ(S_OK, service->WriteFile(nullptr, verifyFirst, flashArea));
   EXPECT_EQ(2, command->writes);
-  EXPECT_EQ(Hex(program), pod.cmd("flashread 2060 80"));
+  EXPECT_EQ(fxromtest::HexOf(program), pod.cmd("flashread 2060 80"));
   EXPECT_TRUE(command->errors.empty());
 
   connect->OnDisconnection();
   host->SetObject("PilotHubLib.Manager", nullptr);
   fxrom::ThePartners().SetTarget(nullptr);
-  emulator.reset();
-  FreeLibrary(mirra);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "romburn.h"
 #include "ui/msgbox.h"
 #include "win/error.h"
+#include "win/pathmap.h"
 
 namespace romburn {
 
@@ -183,8 +184,6 @@ std::string Lower(std::string text) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
-
-bool EqualNoCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
 // ---- the memory map
 
@@ -361,18 +360,13 @@ void SetProfileModified() {
 
 // ---- program files
 
-std::string FileNamePart(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 bool IsHexFileName(const std::string& path) {
-  const std::string name = Lower(FileNamePart(path));
+  const std::string name = Lower(zw::FileNameOf(path));
   for (const char* kind : {".h16", ".h20", ".h32", ".s16", ".s24", ".s32"})
     if (name.find(kind) != std::string::npos) return true;
   return false;
 }
 
-bool IsAbsFileName(const std::string& path) { return Lower(FileNamePart(path)).find(".abs") != std::string::npos; }
+bool IsAbsFileName(const std::string& path) { return Lower(zw::FileNameOf(path)).find(".abs") != std::string::npos; }
 
 }  // namespace romburn

@@ -17,6 +17,7 @@
 #include "ui/commctrl.h"
 #include "win/crtpath.h"
 #include "win/syscolor.h"
+#include "win/text.h"
 
 namespace romburn {
 
@@ -91,7 +92,7 @@ BOOL CFlashOperationDialog::OnInitDialog() {
   Enable(kKindCombo, false);
 
   family_ = TargetFamily();
-  const bool kavel = EqualNoCase(family_, "KavelC1");
+  const bool kavel = zw::EqualNoCase(family_, "KavelC1");
   std::vector<MapArea> map;
   ReadMap(map);
   for (const MapArea& a : map) {
@@ -615,7 +616,7 @@ bool CFlashOperationDialog::CheckFile(CComBSTR& file) {
   fileName_ = ItemText(kFileEdit);
   file.Empty();
   if (IsAbsFileName(fileName_)) {
-    if (!EqualNoCase(LoadedFile(), fileName_)) {
+    if (!zw::EqualNoCase(LoadedFile(), fileName_)) {
       Ask(Text(17638), MB_OK | MB_ICONEXCLAMATION);
       return false;
     }

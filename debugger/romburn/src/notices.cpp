@@ -7,6 +7,7 @@
 #include "mfc/resscope.h"
 #include "romburn.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 namespace romburn {
 
@@ -62,7 +63,7 @@ void Show(UINT templateId, const char* value) {
 void ShowRamDownloadNotice() { Show(9262, "ComfirmRamDownload"); }
 
 void ShowKavelC1FlashNotice() {
-  if (!EqualNoCase(TargetFamily(), "KavelC1")) return;
+  if (!zw::EqualNoCase(TargetFamily(), "KavelC1")) return;
   Show(9273, "ComfirmKavelC1FlashOpe");
 }
 

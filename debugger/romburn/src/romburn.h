@@ -12,14 +12,16 @@
 #include "dbgfunc/datainfo.h"
 #include "oleaut/ccomvariant.h"
 #include "pilothub/manager.h"
+#include "pilothub/results.h"
 #include "romburn/contract.h"
+#include "win/pathmap.h"
 
 namespace romburn {
 
 // The component number of RomBurn's message identifiers.
 inline constexpr ULONG kComponent = 0x119;
 // The answer of an operation while the debugger suspended them.
-inline constexpr HRESULT kSuspended = static_cast<HRESULT>(0x8004FF00);
+inline constexpr HRESULT kSuspended = pilothub::kNotCarriedOut;
 
 struct BurnState {
   zc::ComPtr<IService> service;
@@ -65,7 +67,6 @@ std::string Text(UINT id);
 int Ask(const std::string& text, UINT type);
 std::string TargetFamily();
 std::string LoadedFile();
-bool EqualNoCase(const std::string& a, const std::string& b);
 std::string Lower(std::string text);
 
 // ---- the memory map
@@ -96,7 +97,6 @@ HRESULT WriteFileTo(BSTR file, LONG compare, const VARIANT& area, const VARIANT&
 
 // ---- program files
 // The file-name part of a path (after the last "\" or "/").
-std::string FileNamePart(const std::string& path);
 // A hex or S-record name: the lowered file name contains one of the six
 // texts.
 bool IsHexFileName(const std::string& path);

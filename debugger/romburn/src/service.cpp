@@ -4,6 +4,7 @@
 
 #include "oleaut/bstr.h"
 #include "ui/msgbox.h"
+#include "win/text.h"
 
 namespace romburn {
 
@@ -33,7 +34,7 @@ HRESULT CService::EraseBlocks(VARIANT blocks, VARIANT area) { return CallEraseFl
 HRESULT CService::ProtectBlocks(VARIANT blocks, VARIANT area) { return CallProtectFlash(area, blocks, 1, Empty()); }
 
 HRESULT CService::SecurityLock(VARIANT area) {
-  if (!Confirmed(EqualNoCase(TargetFamily(), "KavelC1") ? 17709 : 17633)) return S_OK;
+  if (!Confirmed(zw::EqualNoCase(TargetFamily(), "KavelC1") ? 17709 : 17633)) return S_OK;
   return CallLockFlash(area, Empty());
 }
 

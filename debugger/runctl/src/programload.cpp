@@ -5,6 +5,7 @@
 #include "runctl/programload.h"
 #include "runctl/service.h"
 #include "win/crypt.h"
+#include "win/pathmap.h"
 
 namespace runctl {
 namespace {
@@ -13,11 +14,6 @@ namespace {
 ULONG AddressValue(const std::string& text, ULONG fallback) {
   if (text.find_first_not_of(" \t") == std::string::npos) return fallback;
   return static_cast<ULONG>(std::strtoul(text.c_str(), nullptr, 0));
-}
-
-std::string BaseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -213,7 +209,7 @@ int Service::CheckBuildBeforeRun() {
   if (!host_.SaveModifiedDocuments()) return 2;
   if (!host_.BuildNeeded()) return 7;
   std::string list;
-  for (const std::string& file : host_.BuildFiles()) list += "\n" + BaseName(file);
+  for (const std::string& file : host_.BuildFiles()) list += "\n" + zw::FileNameOf(file);
   int answer = static_cast<int>(buildConfirmMode);
   if (buildConfirmMode == 2 || buildConfirmMode == 4) {
     bool remember = buildConfirmMode == 4;

@@ -10,8 +10,7 @@
 #include "pilothub/services.h"
 #include "addin/interfaces.h"
 #include "com/objbase.h"
-
-#include <strings.h>
+#include "win/text.h"
 
 namespace fxc {
 
@@ -95,7 +94,7 @@ void CoverageRequestAreas(const Partners& partners, const VARIANT& request, std:
 }
 
 HRESULT GetDataFileName(const CoverageObject& object, BSTR* name) {
-  if (object.dataFileName->empty()) return static_cast<HRESULT>(0x8004FF00);
+  if (object.dataFileName->empty()) return pilothub::kNotCarriedOut;
   if (name) *name = NewBstr(*object.dataFileName);
   return S_OK;
 }
@@ -129,7 +128,7 @@ HRESULT RefreshCoverage(const CoverageObject& object) {
 
 HRESULT GetCoverageRange(const CoverageObject& object, LONG start, LONG size, SHORT* reached) {
   SHORT found = 0;
-  if (!object.rangeRefresh(start, size, &found)) return static_cast<HRESULT>(0x8004FF00);
+  if (!object.rangeRefresh(start, size, &found)) return pilothub::kNotCarriedOut;
   if (reached) *reached = found;
   return S_OK;
 }
@@ -181,12 +180,12 @@ HRESULT SelectProgramSymbols(const Partners& partners, std::vector<ProgramSymbol
   const std::size_t dot = sourceName.rfind('.');
   const std::string extension = dot == std::string::npos ? sourceName : sourceName.substr(dot + 1);
   std::vector<std::string> names;
-  if (strcasecmp(extension.c_str(), "asm") == 0) {
+  if (zw::EqualNoCase(extension, "asm")) {
     std::vector<std::string> sections;
     if (!NameList(omf.Get(), "GetStaticVariableNames", names) || !NameList(omf.Get(), "GetOtherSectionNames", sections))
       return S_FALSE;
     for (const std::string& name : names) {
-      if (FAILED(Attach(symbol.Get(), name))) return static_cast<HRESULT>(0x8004FF00);
+      if (FAILED(Attach(symbol.Get(), name))) return pilothub::kNotCarriedOut;
       const LONG address = SymbolValue(symbol.Get(), "GetAddress");
       BSTR section = nullptr;
       zo::Invoke(omf.Get(), "GetSectionNameAt", DISPATCH_METHOD, {CComVariant(address), zo::ByRef(&section)});
@@ -202,7 +201,7 @@ HRESULT SelectProgramSymbols(const Partners& partners, std::vector<ProgramSymbol
   }
   if (!NameList(omf.Get(), "GetGlobalVariableNames", names)) return S_FALSE;
   for (const std::string& name : names) {
-    if (name.empty()) return static_cast<HRESULT>(0x8004FF00);
+    if (name.empty()) return pilothub::kNotCarriedOut;
     Attach(symbol.Get(), name);
     selected.push_back({name, SymbolValue(symbol.Get(), "GetAddress"), SymbolValue(symbol.Get(), "GetTypeSize")});
   }
@@ -225,13 +224,13 @@ HRESULT GetCoverageResult(const Partners& partners, const CoverageObject& object
   if (selected != S_OK) return selected == S_FALSE ? S_OK : selected;
   std::vector<std::string> texts;
   SAFEARRAY* marks = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(symbols.size()));
-  if (!marks) return static_cast<HRESULT>(0x80044000);
+  if (!marks) return pilothub::kNoMemory;
   for (LONG i = 0; i < static_cast<LONG>(symbols.size()); ++i) {
     const ProgramSymbol& s = symbols[static_cast<std::size_t>(i)];
     SHORT reached = 0;
     if (!object.rangeRefresh(s.address, s.size, &reached)) {
       SafeArrayDestroy(marks);
-      return static_cast<HRESULT>(0x8004FF00);
+      return pilothub::kNotCarriedOut;
     }
     unsigned char mark = reached ? 1 : 0;
     SafeArrayPutElement(marks, &i, &mark);

@@ -15,6 +15,7 @@
 #include "oleaut/safearray.h"
 #include "pilothub/services.h"
 #include "win/error.h"
+#include "win/text.h"
 
 namespace fxc {
 
@@ -211,12 +212,14 @@ HRESULT LookUpExtendedFunction(const ExtendedFunctionEntry* rows, LONG count, BS
   const std::string wanted = TextOf(name);
   for (LONG i = 0; i < count; ++i) {
     const std::string rowName(rows[i].name, strnlen(rows[i].name, sizeof rows[i].name));
-    if (strcasecmp(rowName.c_str(), wanted.c_str()) != 0) continue;
+    if (!zw::EqualNoCase(rowName, wanted)) continue;
     if (id) *id = rows[i].id;
     return S_OK;
   }
-  return static_cast<HRESULT>(0x8004FE00);
+  return pilothub::kNotHandled;
 }
+
+bool IsKind(const char* kind, const char* name) { return kind && zw::EqualNoCase(kind, name); }
 
 std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 
@@ -278,7 +281,7 @@ std::string Trimmed(const std::string& text) {
 
 HRESULT GiveTexts(const std::vector<std::string>& texts, VARIANT* out) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(texts.size()));
-  if (!array) return static_cast<HRESULT>(0x80044000);
+  if (!array) return pilothub::kNoMemory;
   for (LONG i = 0; i < static_cast<LONG>(texts.size()); ++i) {
     BSTR b = zo::BstrFromAnsi(texts[static_cast<std::size_t>(i)]);
     const HRESULT hr = SafeArrayPutElement(array, &i, b);

@@ -1,7 +1,5 @@
 #include "fxcommon/tuning.h"
 
-#include <strings.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,7 +10,9 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 namespace fxc {
 
@@ -117,7 +117,7 @@ HRESULT GetTuningInfoList(const TuningData& data, VARIANT* list) {
   VariantClear(list);
   if (data.points.empty()) return S_OK;
   SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(data.points.size()));
-  if (!array) return static_cast<HRESULT>(0x80044000);
+  if (!array) return pilothub::kNoMemory;
   for (LONG i = 0; i < static_cast<LONG>(data.points.size()); ++i) {
     void* disp = nullptr;
     const HRESULT hr = data.points[static_cast<std::size_t>(i)]->QueryInterface(IID_IDispatch, &disp);
@@ -158,7 +158,7 @@ HRESULT ReplaceTuningInfo(const Partners& partners, TuningData& data, IDispatch*
     return kRefused;
   }
   TuningPoint p(point), s(setting);
-  if (strcasecmp(p.Name().c_str(), s.Name().c_str()) != 0) s.PutSize(-1);
+  if (!zw::EqualNoCase(p.Name(), s.Name())) s.PutSize(-1);
   LONG number = 0;
   s.CheckSetting(&number);
   SetError(error, 0);

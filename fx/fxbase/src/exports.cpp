@@ -1,11 +1,10 @@
 // The module frame: the four static function objects and the five exports
 // the debugger server binds by name.
-#include <strings.h>
-
 #include "dbgfunc/dbgfunction.h"
 #include "fxmodule.h"
 #include "memoryfunction.h"
 #include "otherfunctions.h"
+#include "win/text.h"
 
 namespace fxbase {
 
@@ -29,10 +28,10 @@ CRamtraceFunctionCommon& RamtraceObject() { return g_ramtraceObject; }
 
 FXBASE_EXPORT CDbgFunction* GetDbgFunctionObject(const char* kind) {
   if (!kind) return nullptr;
-  if (strcasecmp(kind, "TimerFunction") == 0) return &fxbase::TimerObject();
-  if (strcasecmp(kind, "MemoryFunction") == 0) return &fxbase::MemoryObject();
-  if (strcasecmp(kind, "RegisterFunction") == 0) return &fxbase::RegisterObject();
-  if (strcasecmp(kind, "RamtraceFunction") == 0) return &fxbase::RamtraceObject();
+  if (zw::EqualNoCase(kind, "TimerFunction")) return &fxbase::TimerObject();
+  if (zw::EqualNoCase(kind, "MemoryFunction")) return &fxbase::MemoryObject();
+  if (zw::EqualNoCase(kind, "RegisterFunction")) return &fxbase::RegisterObject();
+  if (zw::EqualNoCase(kind, "RamtraceFunction")) return &fxbase::RamtraceObject();
   return nullptr;
 }
 

@@ -302,7 +302,7 @@ HRESULT CMemoryFunctionCommon::LoadProfile() {
     memoryReadDisasmFlag_ = ProfileInt("Program", "CodeFromTarget", memoryReadDisasmFlag_);
     mirrorStart_ = static_cast<ULONG>(ProfileInt("MemoryMap", "MirrorStart", 0));
     mirrorEnd_ = static_cast<ULONG>(ProfileInt("MemoryMap", "MirrorEnd", 0));
-    return refused ? kProfileRefused : S_OK;
+    return refused ? pilothub::kSettingsNotApplied : S_OK;
   });
 }
 
@@ -338,7 +338,7 @@ HRESULT CMemoryFunctionCommon::LoadProtectLines() {
     ProtectLine line;
     if (!ReadProtectLine(ProfileString("MemoryProtect", std::to_string(i), ""), line)) continue;
     BSTR start = MakeBstr(line.start), size = MakeBstr(line.size);
-    if (FAILED(AddMemoryProtect(start, size, line.access))) result = kProfileRefused;
+    if (FAILED(AddMemoryProtect(start, size, line.access))) result = pilothub::kSettingsNotApplied;
     SysFreeString(start);
     SysFreeString(size);
   }

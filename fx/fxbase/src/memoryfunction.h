@@ -30,7 +30,6 @@ inline constexpr HRESULT kMapAddFailed = static_cast<HRESULT>(0x80049000);
 inline constexpr HRESULT kMapModifyFailed = static_cast<HRESULT>(0x80049100);
 inline constexpr HRESULT kMapDeleteFailed = static_cast<HRESULT>(0x80049200);
 inline constexpr HRESULT kNotInList = pilothub::kNoMapEntry;
-inline constexpr HRESULT kProfileRefused = static_cast<HRESULT>(0x80042100);
 inline constexpr HRESULT kNoLineAssembler = static_cast<HRESULT>(0x80042200);
 inline constexpr HRESULT kArrayFailed = pilothub::kNoMemory;
 inline constexpr HRESULT kFailure = pilothub::kNotCarriedOut;

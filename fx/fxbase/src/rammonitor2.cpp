@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fxmodule.h"
+#include "pilothub/results.h"
 #include "ramtraceinfo.h"
 #include "tetherif/CTetherRamTrace.h"
 #include "valuehelpers.h"
@@ -11,7 +12,7 @@ namespace fxbase {
 
 namespace {
 
-constexpr HRESULT kMonitorFailed = static_cast<HRESULT>(0x8004FF00);
+constexpr HRESULT kMonitorFailed = pilothub::kNotCarriedOut;
 
 CTetherRamTrace* MonitorService() { return GetTargetInterface<CTetherRamTrace>(kTetherRamTrace); }
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "fxmodule.h"
+#include "pilothub/results.h"
 #include "ramtraceinfo.h"
 #include "tetherif/CTetherKavelC1BrixCommand.h"
 #include "tetherif/CTetherRamTrace.h"
@@ -14,7 +15,7 @@ namespace fxbase {
 
 namespace {
 
-constexpr HRESULT kTraceFailed = static_cast<HRESULT>(0x8004FF00);
+constexpr HRESULT kTraceFailed = pilothub::kNotCarriedOut;
 constexpr ULONG kPairMark = 0x10000;
 
 CTetherRamTrace* TraceService() { return GetTargetInterface<CTetherRamTrace>(kTetherRamTrace); }

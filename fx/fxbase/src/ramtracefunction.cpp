@@ -1,3 +1,4 @@
+#include "pilothub/results.h"
 #include "ramtracefunction.h"
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ namespace {
 constexpr char kRamSection[] = "RamTrace";
 constexpr HRESULT kRamRefused = static_cast<HRESULT>(0x80049000);
 constexpr HRESULT kRamExcluded = static_cast<HRESULT>(0x80043400);
-constexpr HRESULT kRamNotDone = static_cast<HRESULT>(0x8004FF00);
+constexpr HRESULT kRamNotDone = pilothub::kNotCarriedOut;
 
 // Reads of the target stop while it is suspended (status 6 of 0x2400).
 bool g_ramSuspended = false;

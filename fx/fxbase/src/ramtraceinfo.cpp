@@ -1,3 +1,4 @@
+#include "pilothub/results.h"
 #include "ramtraceinfo.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace fxbase {
 
 namespace {
 
-constexpr HRESULT kRamFailed = static_cast<HRESULT>(0x8004FF00);
+constexpr HRESULT kRamFailed = pilothub::kNotCarriedOut;
 
 ULONG g_alignUnit = 0;
 

@@ -12,6 +12,7 @@
 #include "oleaut/invoke.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "registerfunction.h"
 #include "tetherif/records.h"
 
@@ -200,7 +201,7 @@ HRESULT CRegisterFunctionCommon::GetRegisterWidths(LONG set, LONG bank, VARIANT 
   SafeArrayGetUBound(names.parray, 1, &hi);
   const ULONG count = hi >= lo ? static_cast<ULONG>(hi - lo + 1) : 0;
   SAFEARRAY* widths = SafeArrayCreateVector(VT_UI4, 0, count);
-  if (!widths) return static_cast<HRESULT>(0x80044000);
+  if (!widths) return pilothub::kNoMemory;
   for (LONG k = 0; k < static_cast<LONG>(count); ++k) {
     LONG at = lo + k;
     BSTR item = nullptr;

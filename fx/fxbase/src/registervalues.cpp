@@ -485,7 +485,7 @@ HRESULT CRegisterFunctionCommon::GetBankNameList(LONG set, VARIANT* names) {
   for (SHORT b = 0; b < count; ++b) list.push_back(base + std::to_string(b));
   if (list.empty()) return S_OK;
   SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(list.size()));
-  if (!array) return static_cast<HRESULT>(0x80044000);
+  if (!array) return pilothub::kNoMemory;
   for (LONG k = 0; k < static_cast<LONG>(list.size()); ++k) {
     BSTR text = MakeBstr(list[k]);
     const HRESULT hr = SafeArrayPutElement(array, &k, text);

@@ -1,3 +1,4 @@
+#include "pilothub/results.h"
 #include "timerfunction.h"
 
 #include <cmath>
@@ -17,8 +18,7 @@ namespace fxbase {
 namespace {
 
 constexpr char kTimerSection[] = "Timer";
-constexpr HRESULT kTimerFailed = static_cast<HRESULT>(0x8004FF00);
-constexpr HRESULT kTimerLoadFailed = static_cast<HRESULT>(0x80042100);
+constexpr HRESULT kTimerFailed = pilothub::kNotCarriedOut;
 constexpr HRESULT kLapStatusSet = static_cast<HRESULT>(0x80042E00);
 constexpr int kCpuClockOption = 261;
 
@@ -99,11 +99,11 @@ HRESULT CTimerFunctionCommon::LoadProfile() {
   if (CTetherTimer* timer = Timer()) {
     if (RunTimerCount() != 0) {
       const int r = timer->ClearTimer(0, 1, ModeOf(main));
-      if (r < 0) return TargetFailure(r, kTimerLoadFailed);
+      if (r < 0) return TargetFailure(r, pilothub::kSettingsNotApplied);
     }
     for (LONG i = 1, laps = LapCount(timer); i <= laps; ++i) {
       const int r = timer->ClearTimer(1, i, ModeOf(lap));
-      if (r < 0) return TargetFailure(r, kTimerLoadFailed);
+      if (r < 0) return TargetFailure(r, pilothub::kSettingsNotApplied);
     }
   }
   mainCode_ = main;

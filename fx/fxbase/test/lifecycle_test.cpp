@@ -185,7 +185,7 @@ TEST_F(LifecycleTest, ARefusedLineIsShownAndTheRestLoad) {
   manager().SetProfile("MemoryMap", "1", "0x2000, 0x100, eram, 1, 0, BAD");
   manager().SetProfile("MemoryMap", "2", "0x3000, 0x100, eram, 1, 0, LAST");
   target().setMapAnswerAt[0x2000] = -5;
-  EXPECT_EQ(mem().LoadProfile(), fxbase::kProfileRefused);
+  EXPECT_EQ(mem().LoadProfile(), pilothub::kSettingsNotApplied);
   ASSERT_EQ(manager().messages.size(), 1u);
   EXPECT_EQ(manager().messages[0].code, 0xE1029005u);
   EXPECT_NE(manager().messages[0].text.find("BAD"), std::string::npos);

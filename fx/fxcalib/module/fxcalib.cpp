@@ -1,5 +1,4 @@
 // FxCalib's module entry: the five exports over the one tuning function object.
-#include <strings.h>
 
 #include "tuningfunction.h"
 
@@ -8,11 +7,7 @@ namespace {
 
 CTuningFunctionCmn g_tuningFunction;
 
-CDbgFunction* TuningObjectOfKind(const char* kind) {
-  return kind && strcasecmp(kind, "TuningFunction") == 0 ? &g_tuningFunction : nullptr;
-}
-
 }  // namespace
 }  // namespace fxcalib
 
-ZELT_FX_MODULE_EXPORTS(fxcalib::ThePartners(), fxcalib::TuningObjectOfKind)
+ZELT_FX_MODULE(fxcalib::ThePartners(), "TuningFunction", fxcalib::g_tuningFunction)

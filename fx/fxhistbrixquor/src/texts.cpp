@@ -1,6 +1,4 @@
 // The plain Quor unit's record, instruction and source texts.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -13,8 +11,10 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherTrace.h"
 #include "tracefunctionquor.h"
+#include "win/text.h"
 
 namespace fxhistq {
 
@@ -43,7 +43,7 @@ std::uint32_t CTraceFunctionBrixQuor::GetHeadFieldValue(const std::uint8_t* fram
   std::uint32_t value = 0;
   for (std::size_t j = 0; j < head->labels.size(); ++j) {
     for (const auto& b : bitData)
-      if (strcasecmp(b->name.c_str(), head->labels[j].c_str()) == 0) {
+      if (zw::EqualNoCase(b->name, head->labels[j])) {
         const std::uint32_t shift = j < head->shifts.size() ? head->shifts[j] % 32 : 0;
         value |= GetBitField(frame, int(b->position), int(b->width)) << shift;
         break;
@@ -95,7 +95,7 @@ std::string CTraceFunctionBrixQuor::RecordTextOfFrame(const std::uint8_t* frame,
   bool hide = pcst == 7 && hideStatus7;
   const std::int32_t address = RecordAddress(index);
   for (const std::string& column : columnNames) {
-    auto is = [&](const char* name) { return strcasecmp(column.c_str(), name) == 0; };
+    auto is = [&](const char* name) { return zw::EqualNoCase(column, name); };
     if (is("Trg")) {
       if (index == trigger) {
         out += "<<";
@@ -171,8 +171,8 @@ HRESULT CTraceFunctionBrixQuor::GetRecordSourceText(LONG index, BSTR* text) {
     if (text) *text = nullptr;
     std::string path, line;
     LONG number = 0;
-    if (!SourceLineOf(index, path, number)) return HRESULT(0x8004FF00u);
-    if (!fxc::SourceLineText(path, number, line)) return HRESULT(0x80044100u);
+    if (!SourceLineOf(index, path, number)) return pilothub::kNotCarriedOut;
+    if (!fxc::SourceLineText(path, number, line)) return pilothub::kFileNotOpened;
     if (text) *text = fxc::NewBstr(line);
     return 0;
   });

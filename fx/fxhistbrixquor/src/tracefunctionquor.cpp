@@ -10,10 +10,6 @@ namespace fxhistq {
 
 namespace {
 
-constexpr HRESULT kqSettingFailure = static_cast<HRESULT>(0x80049100u);
-constexpr HRESULT kqClearFailure = static_cast<HRESULT>(0x80049700u);
-constexpr HRESULT kqWhileRunning = static_cast<HRESULT>(0x80049130u);
-constexpr HRESULT kqUnknown = static_cast<HRESULT>(0x8004FF00u);
 constexpr const char* kqProperty = "TraceProperty";
 
 HRESULT RefusedQ(int rc, HRESULT base) {
@@ -141,7 +137,7 @@ HRESULT CTraceFunctionBrixQuor::GetTraceModeAndSize(SHORT* position, LONG*) {
 }
 
 HRESULT CTraceFunctionBrixQuor::SetTraceTrigger(LONG position, LONG count) {
-  if (!fxhistah::ThePartners().IsStopped()) return kqWhileRunning;
+  if (!fxhistah::ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
   if (traceKind != 2) return 1;
   if (!HasTarget()) {
     triggerPosition = SHORT(position);
@@ -158,7 +154,7 @@ HRESULT CTraceFunctionBrixQuor::SetTraceTrigger(LONG position, LONG count) {
     }
   }
   Resume(wasOn);
-  if (rc < 0) return RefusedQ(rc, kqSettingFailure);
+  if (rc < 0) return RefusedQ(rc, pilothub::kSettingRefused);
   triggerPosition = SHORT(position);
   return 0;
 }
@@ -170,14 +166,14 @@ HRESULT CTraceFunctionBrixQuor::ClearTraceMemory() {
   if (wasOn)
     if (HRESULT hr = SetTraceRecording(0); FAILED(hr)) return hr;
   const int rc = t->ClearTrace();
-  if (rc < 0) return RefusedQ(rc, kqClearFailure);
+  if (rc < 0) return RefusedQ(rc, pilothub::kClearRefused);
   return wasOn ? SetTraceRecording(1) : 0;
 }
 
 HRESULT CTraceFunctionBrixQuor::put_TraceMode(LONG value) {
   return fxc::Shielded([&]() -> HRESULT {
     if (!fxhistah::ThePartners().Manager()) throw fxc::MissingPartner{};
-    if (!fxhistah::ThePartners().IsStopped()) return kqWhileRunning;
+    if (!fxhistah::ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
     traceModeValue = value;
     if (!HasTarget()) return 0;
     return SendTraceCondition(5, value != 0 ? 4 : 3);
@@ -185,7 +181,7 @@ HRESULT CTraceFunctionBrixQuor::put_TraceMode(LONG value) {
 }
 
 HRESULT CTraceFunctionBrixQuor::put_BreakPosition(LONG frame) {
-  if (frame == 0 || ULONG(frame) >= ULONG(frameCount)) return kqSettingFailure;
+  if (frame == 0 || ULONG(frame) >= ULONG(frameCount)) return pilothub::kSettingRefused;
   breakPosition = frame;
   return 0;
 }
@@ -305,7 +301,7 @@ HRESULT CTraceFunctionBrixQuor::GetExtendedFunctionID(BSTR name, LONG* id) {
 HRESULT CTraceFunctionBrixQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) {
   return fxc::Shielded([&]() -> HRESULT {
     const LONG v = fxc::Payload(in);
-    auto kept = [&]() { return fxhistah::ThePartners().IsStopped() ? 0 : kqWhileRunning; };
+    auto kept = [&]() { return fxhistah::ThePartners().IsStopped() ? 0 : pilothub::kRefusedWhileRunning; };
     switch (id) {
       case 1000:
         if (v < firstRecord || v >= lastRecord) return E_INVALIDARG;
@@ -347,7 +343,7 @@ HRESULT CTraceFunctionBrixQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VAR
         OutUi4Q(out, 0);
         return 0;
       default:
-        return kqUnknown;
+        return pilothub::kNotCarriedOut;
     }
   });
 }

@@ -13,9 +13,6 @@ namespace fxhista {
 
 namespace {
 
-constexpr HRESULT kaSettingFailure = static_cast<HRESULT>(0x80049100u);
-constexpr HRESULT kaWhileRunning = static_cast<HRESULT>(0x80049130u);
-constexpr HRESULT kaUnknown = static_cast<HRESULT>(0x8004FF00u);
 constexpr const char* kaProperty = "TraceProperty";
 constexpr std::size_t kaFunctionCount = 36;  // "GetSpConvExpectFlag" .. "put_RecordingSize"
 constexpr int kaFrameBytes = 16;
@@ -150,7 +147,7 @@ HRESULT CTraceFunctionBrixQuora::LoadProfile() {
 HRESULT CTraceFunctionBrixQuora::put_TraceMode(LONG value) {
   return fxc::Shielded([&]() -> HRESULT {
     if (!fxhistah::ThePartners().Manager()) throw fxc::MissingPartner{};
-    if (!fxhistah::ThePartners().IsStopped()) return kaWhileRunning;
+    if (!fxhistah::ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
     traceModeValue = value;
     if (!HasTarget()) return 0;
     int code = 0;
@@ -236,7 +233,7 @@ HRESULT CTraceFunctionBrixQuora::set_option_target() {
   pdOnly = 1;
   pd.pdOnly = 1;
   Resume(wasOn);
-  return rc < 0 ? RefusedA(rc, kaSettingFailure) : 0;
+  return rc < 0 ? RefusedA(rc, pilothub::kSettingRefused) : 0;
 }
 
 // ---------------------------------------------------------------- extended functions
@@ -246,11 +243,11 @@ HRESULT CTraceFunctionBrixQuora::GetExtendedFunctionID(BSTR name, LONG* id) {
 }
 
 HRESULT CTraceFunctionBrixQuora::GetPdTraceData(LONG record, VARIANT* out) {
-  if (!PdTraced() || record < firstRecord || record >= lastRecord) return kaUnknown;
+  if (!PdTraced() || record < firstRecord || record >= lastRecord) return pilothub::kNotCarriedOut;
   LONG address = 0, data = 0, kind = 0;
   SHORT flags = -1;  // only the PD entry
   const HRESULT hr = GetTraceData(record, &address, &data, &kind, &flags);
-  if (hr < 0) return kaUnknown;
+  if (hr < 0) return pilothub::kNotCarriedOut;
   ULONG status = hr == 0 ? 3 : 0;
   if (record + 1 == lastRecord) status = hr == 0 ? 7 : 4;
   // The access size only from a PD entry, not from the preset flags.
@@ -274,7 +271,7 @@ HRESULT CTraceFunctionBrixQuora::ExecuteExtendedFunction(LONG id, VARIANT in, VA
     const LONG v = fxc::Payload(in);
     switch (id) {
       case 3001:
-        if (!fxhistah::ThePartners().IsStopped()) return kaWhileRunning;
+        if (!fxhistah::ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
         tpcWidth = v;
         return 0;
       case 3008:
@@ -283,7 +280,7 @@ HRESULT CTraceFunctionBrixQuora::ExecuteExtendedFunction(LONG id, VARIANT in, VA
         recordingSize = v;
         return 0;
       default:
-        if (id >= 4016) return kaUnknown;  // no recording areas on this unit
+        if (id >= 4016) return pilothub::kNotCarriedOut;  // no recording areas on this unit
         return CTraceFunctionBrixQuorah::ExecuteExtendedFunction(id, in, out);
     }
   });

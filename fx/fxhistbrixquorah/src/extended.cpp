@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherObject.h"
 #include "tracefunction.h"
 
@@ -206,7 +207,7 @@ HRESULT CTraceFunctionBrixQuorah::ExecuteExtendedFunction(LONG id, VARIANT in, V
         if (!target) return kUnknown;
         int level = 0;
         const int rc = target->ExtendedCommand("GetDebugLevel", 0, nullptr, &level);
-        if (rc < 0) return HRESULT(ULONG(-rc) | 0x8004FF00u);
+        if (rc < 0) return pilothub::OrCode(pilothub::kNotCarriedOut, rc);
         OutUi4(out, ULONG(scopeCount == 4 ? level : (level & 1)));
         return 0;
       }

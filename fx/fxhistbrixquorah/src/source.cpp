@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "fxcommon/recordsource.h"
+#include "pilothub/results.h"
 #include "tracefunction.h"
 
 namespace fxhistah {
 
 namespace {
-constexpr HRESULT kahNoSource = HRESULT(0x8004FF00u);
-constexpr HRESULT kahFileFailure = HRESULT(0x80044100u);
+constexpr HRESULT kahNoSource = pilothub::kNotCarriedOut;
 }  // namespace
 
 bool CTraceFunctionBrixQuorah::SourceLineOf(LONG index, std::string& path, LONG& line) {
@@ -49,7 +49,7 @@ HRESULT CTraceFunctionBrixQuorah::GetRecordSourceText(LONG index, BSTR* text) {
     std::string path, line;
     LONG number = 0;
     if (!SourceLineOf(index, path, number)) return kahNoSource;
-    if (!fxc::SourceLineText(path, number, line)) return kahFileFailure;
+    if (!fxc::SourceLineText(path, number, line)) return pilothub::kFileNotOpened;
     char prefix[24];
     std::snprintf(prefix, sizeof prefix, "%5d:  ", int(number));
     // A line past the file's end, or an empty one, has no text.

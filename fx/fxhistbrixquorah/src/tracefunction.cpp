@@ -12,15 +12,12 @@
 #include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherTrace.h"
 #include "ui/msgbox.h"
+#include "win/text.h"
 
 namespace fxhistah {
 
 namespace {
 
-constexpr HRESULT kSettingFailure = static_cast<HRESULT>(0x80049100u);
-constexpr HRESULT kClearFailure = static_cast<HRESULT>(0x80049700u);
-constexpr HRESULT kWhileRunning = static_cast<HRESULT>(0x80049130u);
-constexpr HRESULT kProfileFailure = static_cast<HRESULT>(0x80042100u);
 constexpr const char* kTrace = "Trace";
 constexpr const char* kProperty = "TraceProperty";
 
@@ -117,7 +114,7 @@ HRESULT CTraceFunctionBrixQuorah::WriteRegister(int reg, int bit, int width, ULO
   CTetherTrace* t = Trace();
   if (!t) return 1;
   const int rc = t->TraceReserved2(int(value), reg, bit, width);
-  return rc < 0 ? Refused(rc, kSettingFailure) : 0;
+  return rc < 0 ? Refused(rc, pilothub::kSettingRefused) : 0;
 }
 
 HRESULT CTraceFunctionBrixQuorah::WriteTraceModeBits() {
@@ -137,7 +134,7 @@ HRESULT CTraceFunctionBrixQuorah::Prologue(bool testBusy) {
     VariantInit(&out);
     const HRESULT hr = CallNamedFunction(pilothub::IID_IEventCommand, "IsEnableEventSetRun", &out);
     VariantClear(&out);
-    if (FAILED(hr)) return kWhileRunning;
+    if (FAILED(hr)) return pilothub::kRefusedWhileRunning;
   }
   return 0;
 }
@@ -157,7 +154,7 @@ HRESULT CTraceFunctionBrixQuorah::SendTraceCondition(int kind, int value) {
   if (HRESULT hr = Pause(true, wasOn)) return hr;
   const int rc = t->SetTraceCondition(kind, value);
   Resume(wasOn);
-  return rc < 0 ? Refused(rc, kSettingFailure) : 0;
+  return rc < 0 ? Refused(rc, pilothub::kSettingRefused) : 0;
 }
 
 HRESULT CTraceFunctionBrixQuorah::Resume(bool wasOn) { return wasOn ? SetTraceRecording(1) : 0; }
@@ -444,7 +441,7 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceMode(SHORT kindArg) {
   const int rc = Trace()->SetTraceMode(MapTraceKind(kind), ConvertTraceKind(triggerPosition));
   Rearm();
   Resume(wasOn);
-  if (rc < 0) return Refused(rc, kSettingFailure);
+  if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
   if ((kind != 1 && kind != 2) || (kind == 2 && triggerPosition == 3)) triggerPosition = 1;
   traceKind = SHORT(kind);
   if (traceMemoryMode == 1) {
@@ -471,7 +468,7 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceModeAndSize(LONG position, LONG) {
   const int rc = Trace()->SetTraceMode(2, ConvertTraceKind(int(position)));
   Rearm();
   Resume(wasOn);
-  if (rc < 0) return Refused(rc, kSettingFailure);
+  if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
   triggerPosition = SHORT(position);
   return 0;
 }
@@ -486,7 +483,7 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceTrigger(LONG, LONG count) {
   if (HRESULT hr = Pause(false, wasOn)) return hr;
   const int rc = Trace()->SetTraceCondition(1, int(count));
   Resume(wasOn);
-  if (rc < 0) return Refused(rc, kSettingFailure);
+  if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
   triggerCount = count;
   traceKind = 0;
   return 0;
@@ -512,13 +509,13 @@ HRESULT CTraceFunctionBrixQuorah::SetRecordMode(SHORT mode) {
   const int rc = Trace()->SetTraceCondition(2, mode == 2);
   Rearm();
   Resume(wasOn);
-  if (rc < 0) return Refused(rc, kSettingFailure);
+  if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
   overwrite = mode == 2;
   if (traceMemoryMode == 2 && triggerCount < 1) {
     if (HRESULT hr = Pause(false, wasOn)) return hr;
     const int fb = Trace()->SetTraceFullBreak(nullptr, mode == 1, mode == 1 ? int(breakPosition) : 0);
     Resume(wasOn);
-    if (fb < 0) return Refused(fb, kSettingFailure);
+    if (fb < 0) return Refused(fb, pilothub::kSettingRefused);
     breakOnFull = mode == 1;
   }
   return 0;
@@ -530,7 +527,7 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceRecording(LONG on) {
   if (busy) return 0;
   if (on && ThePartners().ConfigInt("MaskConnect", "TraceControl", 1) != 0 && MaskConnectStatus() == 0x10000) return 0;
   const int rc = t->EnableTrace(on ? 1 : 0);
-  if (rc < 0) return Refused(rc, kSettingFailure);
+  if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
   recording = on ? 1 : 0;
   if (on && !ThePartners().IsStopped()) SnapshotStep(true, false, true);
   return 0;
@@ -543,7 +540,7 @@ HRESULT CTraceFunctionBrixQuorah::ClearTraceMemory() {
   const bool wasOn = recording != 0;
   if (wasOn) SetTraceRecording(0);
   const int rc = t->ClearTrace();
-  if (rc < 0) return Refused(rc, kClearFailure);
+  if (rc < 0) return Refused(rc, pilothub::kClearRefused);
   if (traceMemoryMode == 2) t->SetTraceCondition(7, 0);
   return wasOn ? SetTraceRecording(1) : 0;
 }
@@ -551,7 +548,7 @@ HRESULT CTraceFunctionBrixQuorah::ClearTraceMemory() {
 HRESULT CTraceFunctionBrixQuorah::put_TraceMode(LONG value) {
   return fxc::Shielded([&]() -> HRESULT {
     if (!ThePartners().Manager()) throw fxc::MissingPartner{};
-    if (!ThePartners().IsStopped()) return kWhileRunning;
+    if (!ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
     traceModeValue = value;
     if (!HasTarget() || busy) return busy ? 1 : 0;
     bool wasOn = false;
@@ -562,7 +559,7 @@ HRESULT CTraceFunctionBrixQuorah::put_TraceMode(LONG value) {
 }
 
 HRESULT CTraceFunctionBrixQuorah::put_BreakPosition(LONG frame) {
-  if (frame <= 0 || frame >= frameCount) return kSettingFailure;
+  if (frame <= 0 || frame >= frameCount) return pilothub::kSettingRefused;
   breakPosition = frame;
   if (traceKind != 0) return 0;
   SHORT mode = 0;
@@ -577,7 +574,7 @@ HRESULT CTraceFunctionBrixQuorah::put_TraceMCUMode(LONG mode) {
   }
   if (CTetherTrace* t = Trace()) {
     const int rc = t->SetTraceCondition(11, mode != 1);
-    if (rc < 0) return Refused(rc, kSettingFailure);
+    if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
   }
   traceMemoryMode = mode;
   put_PcPdDistinction(pcPdDistinction);
@@ -609,7 +606,8 @@ HRESULT CTraceFunctionBrixQuorah::put_PcPdDistinction(LONG value) {
   const LONG v = scopeCount == 4 ? value : (value & 1);
   int level = 0;
   if (CTetherObject* target = ThePartners().Target())
-    if (target->ExtendedCommand("GetDebugLevel", 0, nullptr, &level) >= 0 && level < v) return kSettingFailure;
+    if (target->ExtendedCommand("GetDebugLevel", 0, nullptr, &level) >= 0 && level < v)
+      return pilothub::kSettingRefused;
   pcPdDistinction = v;
   ClearFieldCaches();
   ReadExecutedPcst();
@@ -708,11 +706,11 @@ HRESULT CTraceFunctionBrixQuorah::LoadProfileHead(bool masked) {
     traceKind = 0;
   } else {
     mod = get("mod", 1);
-    if (failed(SetTraceMode(SHORT(mod - 1)))) return kProfileFailure;
+    if (failed(SetTraceMode(SHORT(mod - 1)))) return pilothub::kSettingsNotApplied;
   }
   if (mod == 2) {
     const LONG point = get("point", 1);
-    if (failed(SetTraceModeAndSize(point == 1 ? 2 : point == 3 ? 0 : 1, 0))) return kProfileFailure;
+    if (failed(SetTraceModeAndSize(point == 1 ? 2 : point == 3 ? 0 : 1, 0))) return pilothub::kSettingsNotApplied;
   } else if (mod == 3) {
     get("point", 1);
   } else {
@@ -721,7 +719,7 @@ HRESULT CTraceFunctionBrixQuorah::LoadProfileHead(bool masked) {
       overwrite = 1;
       breakOnFull = 0;
     } else if (failed(SetRecordMode(mode))) {
-      return kProfileFailure;
+      return pilothub::kSettingsNotApplied;
     }
   }
   SetShowCodeBytes(get("code", 0));
@@ -778,7 +776,7 @@ HRESULT CTraceFunctionBrixQuorah::LoadProfile() {
       const HRESULT hr = SetTraceMode(SHORT(mod - 1));
       if (FAILED(hr)) {
         Initialize();
-        return kProfileFailure;
+        return pilothub::kSettingsNotApplied;
       }
     }
     if (mod == 2) {
@@ -1038,10 +1036,7 @@ HRESULT CTraceFunctionBrixQuorah::GetHeaderText(BSTR* text) {
 HRESULT CTraceFunctionBrixQuorah::HeaderColumnSizes(std::string& text) {
   auto widthOf = [&](const std::string& name) -> unsigned {
     for (const auto& h : headData)
-      if (h->name.size() == name.size() && std::equal(name.begin(), name.end(), h->name.begin(), [](char a, char b) {
-            return std::tolower(a) == std::tolower(b);
-          }))
-        return h->columnWidth;
+      if (zw::EqualNoCase(h->name, name)) return h->columnWidth;
     return 0;
   };
   text = "%-" + std::to_string(widthOf("Frame")) + "s,";

@@ -9,6 +9,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTimer.h"
@@ -54,10 +55,9 @@ CTraceFunctionKavelC& TheTraceFunction() {
   return object;
 }
 
-CTraceFunctionKavelC::CTraceFunctionKavelC() = default;
+CTraceFunctionKavelC::CTraceFunctionKavelC() : CBusTraceFunction(ThePartners()) {}
 CTraceFunctionKavelC::~CTraceFunctionKavelC() = default;
 
-CTetherTrace* CTraceFunctionKavelC::Trace() const { return ThePartners().Get<CTetherTrace>(kTetherTrace); }
 CTetherInfo* CTraceFunctionKavelC::Info() const { return ThePartners().Get<CTetherInfo>(kTetherInfo); }
 CTetherTimer* CTraceFunctionKavelC::Timer() const { return ThePartners().Get<CTetherTimer>(kTetherTimer); }
 
@@ -268,7 +268,7 @@ HRESULT CTraceFunctionKavelC::ExecuteExtendedFunction(LONG id, VARIANT in, VARIA
         KavelOut(out, VT_I4, availTrgStatus);
         return 0;
       default:
-        return HRESULT(0x8004FF00u);
+        return pilothub::kNotCarriedOut;
     }
   });
 }

@@ -17,6 +17,7 @@
 #include "tracekavelc.h"
 #include "ui/queue.h"
 #include "win/module.h"
+#include "win/text.h"
 
 namespace fxhistkc {
 
@@ -210,8 +211,7 @@ bool CTraceFunctionKavelC::BuildRecordHeads() {
     std::snprintf(number, sizeof number, "(%lx)\t", static_cast<unsigned long>(i + 1));
     std::string head = number;
     for (const std::string& column : columns) {
-      if (fxtrace::SameTextNoCase(ColumnName(column), "PC"))
-        head += fxtrace::EmuHexText(pathAddresses[i], std::uint32_t(w));
+      if (zw::EqualNoCase(ColumnName(column), "PC")) head += fxtrace::EmuHexText(pathAddresses[i], std::uint32_t(w));
       head += "\t";
     }
     pathHeads.push_back(head);

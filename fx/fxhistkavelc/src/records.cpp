@@ -9,6 +9,7 @@
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherTrace.h"
 #include "tracekavelc.h"
+#include "win/text.h"
 
 namespace fxhistkc {
 
@@ -288,20 +289,8 @@ HRESULT CTraceFunctionKavelC::ReadTraceStatus() {
   return traceState != 0 ? 1 : 0;
 }
 
-HRESULT CTraceFunctionKavelC::AbortTraceRead() {
-  CTetherTrace* t = Trace();
-  if (!t) return 1;
-  t->ReadTrace(0);
-  return 0;
-}
-
 HRESULT CTraceFunctionKavelC::GetTraceFrameCount(LONG* value) {
   if (value) *value = memoryFrames;
-  return 0;
-}
-
-HRESULT CTraceFunctionKavelC::IsTraceAvailable(LONG* value) {
-  if (value) *value = formatLoaded;
   return 0;
 }
 
@@ -327,20 +316,6 @@ std::string CTraceFunctionKavelC::ColumnName(const std::string& column) const {
   return fxc::Trimmed(ext ? column.substr(0, slash) : column.substr(slash + 1));
 }
 
-HRESULT CTraceFunctionKavelC::GetHeaderText(BSTR* text) {
-  if (!text) return E_INVALIDARG;
-  return fxc::Shielded([&]() -> HRESULT {
-    const std::vector<std::string> names = FormatColumns();
-    std::string line = "Frame\t";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      line += ColumnName(names[i]);
-      if (i + 1 < names.size()) line += "\t";
-    }
-    *text = fxc::NewBstr(line);
-    return 0;
-  });
-}
-
 std::string CTraceFunctionKavelC::StatusCell(LONG index, std::uint64_t value, const fxtrace::EmuHeadDef& head) {
   std::string cell;
   if (getPC > 0) cell += CheckRecordIndex(index) == 0 ? executeLetter : ' ';
@@ -348,7 +323,7 @@ std::string CTraceFunctionKavelC::StatusCell(LONG index, std::uint64_t value, co
     for (std::size_t k = 0; k < head.items.size(); ++k) {
       const std::uint32_t shift = head.shifts[k];
       if (shift >= 32 || !((std::uint32_t(availStatus) >> shift) & 1)) continue;
-      if (!fxtrace::SameTextNoCase(head.items[k], entry->name)) continue;
+      if (!zw::EqualNoCase(head.items[k], entry->name)) continue;
       cell += ((value >> shift) & 1) ? entry->letter() : ' ';
       break;
     }
@@ -358,7 +333,7 @@ std::string CTraceFunctionKavelC::StatusCell(LONG index, std::uint64_t value, co
 std::string CTraceFunctionKavelC::CellText(LONG index, const std::uint8_t* frame, const std::string& column,
                                            bool& drop) {
   const int h = desc.HeadIndex(column);
-  const bool trg = fxtrace::SameTextNoCase(column, "Trg");
+  const bool trg = zw::EqualNoCase(column, "Trg");
   if (h < 0 && !trg) return std::string();
   if (h >= 0 && h == desc.pcHeader &&
       ((getPC <= 0 && !TestFrameBit(frame, desc.pcValidBit)) || (getPC > 0 && CheckRecordIndex(index) != 0)))
@@ -369,43 +344,43 @@ std::string CTraceFunctionKavelC::CellText(LONG index, const std::uint8_t* frame
   if (trg) return TestFrameBit(frame, desc.triggerBit) ? "<<" : "";
   const fxtrace::EmuHeadDef& head = *desc.Head(h);
   std::uint64_t value = HeaderValue(frame, h);
-  if (fxtrace::SameTextNoCase(column, "PC") || fxtrace::SameTextNoCase(column, "Address"))
+  if (zw::EqualNoCase(column, "PC") || zw::EqualNoCase(column, "Address"))
     value = MaskTraceAddress(std::uint32_t(value));
-  if (fxtrace::SameTextNoCase(column, "PC") && getPC > 0) value = std::uint32_t(GetRecordPC(index));
+  if (zw::EqualNoCase(column, "PC") && getPC > 0) value = std::uint32_t(GetRecordPC(index));
   const std::uint32_t v32 = std::uint32_t(value);
   char cell[40];
-  if (fxtrace::SameTextNoCase(column, "status")) {
+  if (zw::EqualNoCase(column, "status")) {
     std::string s = StatusCell(index, value, head);
     if (fxc::Trimmed(s).empty() && !IsWord0Is2Target()) drop = true;
     return s;
   }
-  if (fxtrace::SameTextNoCase(column, "trigger status")) {
+  if (zw::EqualNoCase(column, "trigger status")) {
     std::string s;
     for (const auto& entry : desc.triggerStatuses)
       for (std::size_t k = 0; k < head.items.size(); ++k) {
         const std::uint32_t shift = head.shifts[k];
         if (shift >= 32 || !((std::uint32_t(availTrgStatus) >> shift) & 1)) continue;
-        if (!fxtrace::SameTextNoCase(head.items[k], entry->name)) continue;
+        if (!zw::EqualNoCase(head.items[k], entry->name)) continue;
         if ((value >> shift) & 1) s += entry->text + " ";
         break;
       }
     return s;
   }
-  if (fxtrace::SameTextNoCase(column, "event out")) {
+  if (zw::EqualNoCase(column, "event out")) {
     std::string s;
     for (int b = int(head.width) - 1; b >= 0; --b) s += ((value >> b) & 1) ? '1' : '0';
     return s;
   }
-  if (fxtrace::SameTextNoCase(column, "bus size")) {
+  if (zw::EqualNoCase(column, "bus size")) {
     std::snprintf(cell, sizeof cell, "%2d", 8 << (v32 & 31));
     return cell;
   }
-  if (fxtrace::SameTextNoCase(column, "access size")) {
+  if (zw::EqualNoCase(column, "access size")) {
     std::snprintf(cell, sizeof cell, "%2d", int(v32 + 1));
     return cell;
   }
-  if (fxtrace::SameTextNoCase(column, "Ei") || fxtrace::SameTextNoCase(column, "Eo")) return value ? "1" : "0";
-  if (fxtrace::SameTextNoCase(column, "Data")) {
+  if (zw::EqualNoCase(column, "Ei") || zw::EqualNoCase(column, "Eo")) return value ? "1" : "0";
+  if (zw::EqualNoCase(column, "Data")) {
     if (IsWord0Is2Target()) {
       const LONG w = BusWidth();
       return fxtrace::RadixText(v32, int(radix), w > 0 ? int((w - 1) / 8) : 0);

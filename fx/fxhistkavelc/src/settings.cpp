@@ -9,10 +9,6 @@ namespace fxhistkc {
 
 namespace {
 
-constexpr HRESULT kKavelSettingFailure = static_cast<HRESULT>(0x80049100u);
-constexpr HRESULT kKavelClearFailure = static_cast<HRESULT>(0x80049700u);
-constexpr HRESULT kKavelWhileRunning = static_cast<HRESULT>(0x80049130u);
-constexpr HRESULT kKavelProfileFailure = static_cast<HRESULT>(0x80042100u);
 constexpr const char* kKavelProperty = "TraceProperty";
 
 HRESULT KavelRefused(int rc, HRESULT base) {
@@ -33,7 +29,7 @@ SHORT KavelPointOfProfile(LONG value) { return value == 4 ? 3 : value == 3 ? 0 :
 }  // namespace
 
 HRESULT CTraceFunctionKavelC::RunningCheck() const {
-  if (!ThePartners().IsStopped() && ConfigInt("ModeChangeSetRun", 0) == 0) return kKavelWhileRunning;
+  if (!ThePartners().IsStopped() && ConfigInt("ModeChangeSetRun", 0) == 0) return pilothub::kRefusedWhileRunning;
   return 0;
 }
 
@@ -70,7 +66,7 @@ HRESULT CTraceFunctionKavelC::SetTraceMode(SHORT modeArg) {
   }
   return Paused([&]() -> HRESULT {
     const int rc = t->SetTraceMode(KavelModeCode(mode), KavelPointCode(triggerPoint));
-    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
     if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
     traceMode = SHORT(mode);
     if (mode == 1 || mode == 2)
@@ -96,12 +92,12 @@ HRESULT CTraceFunctionKavelC::SetTraceModeAndSize(LONG point, LONG delay) {
   }
   return Paused([&]() -> HRESULT {
     int rc = t->SetTraceMode(2, KavelPointCode(int(point)));
-    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
     if (KavelPointCode(int(point)) == 3) {
       rc = t->SetTraceCondition(0, int(delay));
       if (rc < 0) {
         t->SetTraceMode(2, KavelPointCode(triggerPoint));
-        return KavelRefused(rc, kKavelSettingFailure);
+        return KavelRefused(rc, pilothub::kSettingRefused);
       }
       delayCount = delay;
     }
@@ -122,12 +118,12 @@ HRESULT CTraceFunctionKavelC::SetTraceTrigger(LONG point, LONG sample) {
   }
   return Paused([&]() -> HRESULT {
     int rc = t->SetTraceMode(1, KavelPointCode(int(point)));
-    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
     rc = t->SetTraceCondition(1, int(sample));
     if (rc >= 0) rc = t->SetTraceCondition(2, 1);
     if (rc < 0) {
       t->SetTraceMode(1, KavelPointCode(triggerPoint));
-      return KavelRefused(rc, kKavelSettingFailure);
+      return KavelRefused(rc, pilothub::kSettingRefused);
     }
     triggerPoint = SHORT(point);
     sampleCount = sample;
@@ -153,10 +149,10 @@ HRESULT CTraceFunctionKavelC::SetRecordMode(SHORT value) {
   }
   return Paused([&]() -> HRESULT {
     int rc = t->SetTraceCondition(2, value == 2);
-    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
     overwrite = value == 2;
     rc = t->SetTraceFullBreak(allowed.data(), value == 1, int(allowed.size()));
-    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
     fullBreak = value == 1;
     return 0;
   });
@@ -171,7 +167,7 @@ HRESULT CTraceFunctionKavelC::SetTraceSettingA(SHORT value) {
   }
   return Paused([&]() -> HRESULT {
     const int rc = t->SetTraceCondition(3, value);
-    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
     ext = value;
     return 0;
   });
@@ -186,7 +182,7 @@ HRESULT CTraceFunctionKavelC::SetTraceSettingB(SHORT value) {
   }
   return Paused([&]() -> HRESULT {
     const int rc = t->SetTraceCondition(4, value);
-    if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
     tagclk = value;
     if (CTetherTimer* timer = Timer()) timer->SetTimer(2, 1);
     return 0;
@@ -199,7 +195,7 @@ HRESULT CTraceFunctionKavelC::SelectAvailableStatus(SHORT value) {
   if (scopeCount > 1)
     if (CTetherTrace* t = Trace()) {
       const int rc = t->SetTraceCondition(9, value != 0);
-      if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+      if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
     }
   scope = value;
   availStatus = ConfigInt("AvailStatus" + std::to_string(value), -1);
@@ -213,7 +209,7 @@ HRESULT CTraceFunctionKavelC::SetTraceType(SHORT value) {
   CTetherTrace* t = Trace();
   if (!t) return 1;
   const int rc = t->SetTraceCondition(10, value == 1);
-  if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+  if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
   recordType = value;
   if (IsBlockTraceTarget() && blockRecorder) blockRecorder->ClearBlocks();
   return 0;
@@ -226,7 +222,7 @@ HRESULT CTraceFunctionKavelC::SetTraceRecording(LONG on) {
   const bool running = !ThePartners().IsStopped();
   if (block && running && blockRecorder) blockRecorder->WaitUpload();
   const int rc = t->EnableTrace(int(on));
-  if (rc < 0) return KavelRefused(rc, kKavelSettingFailure);
+  if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
   recording = on;
   if (block && running) {
     if (on)
@@ -245,7 +241,7 @@ HRESULT CTraceFunctionKavelC::ClearTraceMemory() {
     blockRecorder->WaitUpload();
   }
   const int rc = t->ClearTrace();
-  if (rc < 0) return KavelRefused(rc, kKavelClearFailure);
+  if (rc < 0) return KavelRefused(rc, pilothub::kClearRefused);
   if (CTetherTimer* timer = Timer()) timer->SetTimer(2, 1);
   if (IsPathTarget() && !pausing) {
     ClearPathLists();
@@ -254,23 +250,9 @@ HRESULT CTraceFunctionKavelC::ClearTraceMemory() {
   return 0;
 }
 
-HRESULT CTraceFunctionKavelC::GetTraceMode(SHORT* point, LONG* delay) {
-  if (point) *point = triggerPoint;
-  if (delay) *delay = delayCount;
-  return HasTarget() && traceMode == 1 ? 0 : 1;
-}
-HRESULT CTraceFunctionKavelC::GetTraceModeAndSize(SHORT* point, LONG* sample) {
-  if (point) *point = triggerPoint;
-  if (sample) *sample = sampleCount;
-  return HasTarget() && traceMode == 2 ? 0 : 1;
-}
 HRESULT CTraceFunctionKavelC::GetRecordMode(SHORT* mode) {
   if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
   return HasTarget() && traceMode == 0 ? 0 : 1;
-}
-HRESULT CTraceFunctionKavelC::GetTraceKind(SHORT* mode) {
-  if (mode) *mode = traceMode;
-  return 0;
 }
 HRESULT CTraceFunctionKavelC::GetTraceSettingA(SHORT* value) {
   if (value) *value = ext;
@@ -280,39 +262,10 @@ HRESULT CTraceFunctionKavelC::GetTraceSettingB(SHORT* value) {
   if (value) *value = tagclk;
   return 0;
 }
-HRESULT CTraceFunctionKavelC::GetTraceSettingC(SHORT* value) {
-  if (value) *value = scope;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::GetTraceRecording(LONG* value) {
-  if (value) *value = recording;
-  return 0;
-}
 HRESULT CTraceFunctionKavelC::GetTraceType(SHORT* value) {
   if (value) *value = SHORT(recordType);
   return 0;
 }
-HRESULT CTraceFunctionKavelC::GetTraceSensitive(LONG* value) {
-  if (value) *value = sensitive;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::SetShowCodeBytes(LONG value) {
-  showCode = value;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::GetShowCodeBytes(LONG* value) {
-  if (value) *value = showCode;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::GetDisplayRadix(SHORT* value) {
-  if (value) *value = SHORT(radix);
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::SetDisplayRadix(SHORT value) {
-  radix = value;
-  return 0;
-}
-
 // ---------------------------------------------------------------- profile
 
 HRESULT CTraceFunctionKavelC::SaveProfile() {
@@ -360,7 +313,7 @@ HRESULT CTraceFunctionKavelC::LoadProfile() {
     }
     if (FAILED(hr)) {
       Initialize();
-      return kKavelProfileFailure;
+      return pilothub::kSettingsNotApplied;
     }
     SetTraceSettingA(SHORT(get("ext", 0)));
     SetTraceSettingB(SHORT(get("tagclk", 0)));

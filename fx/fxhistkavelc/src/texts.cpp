@@ -7,6 +7,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "tracekavelc.h"
 
 namespace fxhistkc {
@@ -55,7 +56,7 @@ HRESULT CTraceFunctionKavelC::GetRecordBusText(LONG index, BSTR* text) {
     }
     if (!HasTarget()) return 1;
     if (!InWindow(index)) return E_INVALIDARG;
-    if (desc.pcHeader < 0 || desc.addressHeader < 0 || desc.dataHeader < 0) return HRESULT(0x8004FF00u);
+    if (desc.pcHeader < 0 || desc.addressHeader < 0 || desc.dataHeader < 0) return pilothub::kNotCarriedOut;
     std::string line;
     if (HRESULT hr = CollectAndBuild(index, line)) return hr;
     *text = fxc::NewBstr(line);
@@ -71,7 +72,7 @@ HRESULT CTraceFunctionKavelC::CollectAndBuild(LONG index, std::string& text) {
   }
   const LONG w = BusWidth();
   if (w == 8) return 0;
-  if (w != 16 && w != 32) return HRESULT(0x8004FF00u);
+  if (w != 16 && w != 32) return pilothub::kNotCarriedOut;
   KavelFetchFrames frames(*this);
   const fxtrace::CodeBytes code =
       w == 16 ? fxtrace::CollectFetch16(frames, a, index) : fxtrace::CollectFetch32(frames, a, index);
@@ -96,7 +97,7 @@ HRESULT CTraceFunctionKavelC::GetRecordString(LONG index, BSTR* path, LONG* line
   return fxc::Shielded([&]() -> HRESULT {
     std::string file;
     LONG number = 0;
-    if (!FindRecordSource(index, file, number)) return HRESULT(0x8004FF00u);
+    if (!FindRecordSource(index, file, number)) return pilothub::kNotCarriedOut;
     if (path) *path = fxc::NewBstr(file);
     if (line) *line = number;
     return 0;
@@ -124,8 +125,8 @@ HRESULT CTraceFunctionKavelC::GetRecordSourceText(LONG index, BSTR* text) {
     }
     std::string file, line;
     LONG number = 0;
-    if (!FindRecordSource(index, file, number)) return HRESULT(0x8004FF00u);
-    if (!SourceLineText(file, number, line)) return HRESULT(0x80044100u);
+    if (!FindRecordSource(index, file, number)) return pilothub::kNotCarriedOut;
+    if (!SourceLineText(file, number, line)) return pilothub::kFileNotOpened;
     *text = fxc::NewBstr(line);
     return 0;
   });

@@ -13,6 +13,7 @@
 
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/partners.h"
+#include "fxtrace/bustrace.h"
 #include "fxtrace/emuframe.h"
 #include "fxtrace/fetchtext.h"
 
@@ -69,63 +70,13 @@ class CTraceOCDEKavelC1FOT {
   CTraceFunctionKavelC& owner_;
 };
 
-class CTraceFunctionKavelC : public CTraceFunction {
+class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
  public:
   CTraceFunctionKavelC();
   ~CTraceFunctionKavelC();
 
-  HRESULT Initialize() override;
-  HRESULT Terminate() override;
-  HRESULT SaveProfile() override;
-  HRESULT LoadProfile() override;
-  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
-  HRESULT ReservedFunction(LONG, VARIANT*) override { return HRESULT(0x8004FF00u); }
-  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
-  HRESULT OnDebugEvent(LONG id, VARIANT first, VARIANT second) override;
-
-  HRESULT GetStatusText(LONG index, SHORT* lane, BSTR* text) override;
-  HRESULT GetRecordString(LONG index, BSTR* path, LONG* line) override;
-  HRESULT GetTraceSensitive(LONG* value) override;
-  HRESULT GetTraceCapability(LONG* value) override;
-  HRESULT SetTraceOptionB(LONG index) override;
-  HRESULT SetTraceOptionA(LONG index) override;
-  HRESULT ReadTraceStatus() override;
-  HRESULT GetTraceData(LONG index, LONG* address, LONG* data, LONG* status, SHORT* flags) override;
-  HRESULT SelectAvailableStatus(SHORT scope) override;
-  HRESULT GetTraceSettingC(SHORT* value) override;
-  HRESULT SetTraceSettingB(SHORT value) override;
-  HRESULT GetTraceSettingB(SHORT* value) override;
-  HRESULT SetTraceSettingA(SHORT value) override;
-  HRESULT GetTraceSettingA(SHORT* value) override;
-  HRESULT SetShowCodeBytes(LONG value) override;
-  HRESULT GetShowCodeBytes(LONG* value) override;
-  HRESULT UploadTrace() override;
-  HRESULT GetTraceRange(LONG* total, LONG* state, LONG* first, LONG* last) override;
-  HRESULT HasRecordSource(LONG index) override;
-  HRESULT CheckRecordIndex(LONG index) override;
-  HRESULT GetRecordSourceText(LONG index, BSTR* text) override;
-  HRESULT GetRecordBusText(LONG index, BSTR* text) override;
-  HRESULT GetRecordText(LONG index, BSTR* text) override;
-  HRESULT GetHeaderText(BSTR* text) override;
-  HRESULT SetRecordMode(SHORT mode) override;
-  HRESULT GetRecordMode(SHORT* mode) override;
-  HRESULT SetTraceTrigger(LONG point, LONG sample) override;
-  HRESULT GetTraceModeAndSize(SHORT* point, LONG* sample) override;
-  HRESULT SetTraceModeAndSize(LONG point, LONG delay) override;
-  HRESULT GetTraceMode(SHORT* point, LONG* delay) override;
-  HRESULT SetTraceMode(SHORT mode) override;
-  HRESULT GetTraceKind(SHORT* mode) override;
-  HRESULT ClearTraceMemory() override;
-  HRESULT AbortTraceRead() override;
-  HRESULT LoadTraceFormat(LONG index) override;
-  HRESULT GetTraceFrameCount(LONG* value) override;
-  HRESULT GetTraceRecording(LONG* value) override;
-  HRESULT SetTraceRecording(LONG on) override;
-  HRESULT IsTraceAvailable(LONG* value) override;
-  HRESULT GetTraceType(SHORT* value) override;
+  FXTRACE_BUS_TRACE_OVERRIDES;
   HRESULT SetTraceType(SHORT value) override;
-  HRESULT GetDisplayRadix(SHORT* radix) override;
-  HRESULT SetDisplayRadix(SHORT radix) override;
 
   // --- target variants, read anew at each test ---
   bool IsByteLaneTarget() const;
@@ -146,8 +97,6 @@ class CTraceFunctionKavelC : public CTraceFunction {
   bool IsAddressValid(const std::uint8_t* frame) const;
   std::uint64_t GetNamedField(LONG index, const std::string& name) const;
   bool IsRecordFrame(const std::uint8_t* frame) const;
-  std::vector<std::string> FormatColumns() const;
-  std::string ColumnName(const std::string& column) const;
 
   // --- texts ---
   std::string BuildInstructionText(std::uint32_t address, const std::vector<std::uint8_t>& bytes, bool failed,
@@ -178,18 +127,13 @@ class CTraceFunctionKavelC : public CTraceFunction {
 
   // --- fields: trace state, recording settings, the frame layout, path and progress ---
   LONG totalFrames = 0, traceState = 0, firstFrame = 0, lastFrame = 0, bufferFirst = 0, bufferLast = 0, bufferFlags = 0;
-  LONG getFetch = 0, checkFetch = 1, getPC = 0, updateRun = 1, addressVaild = 0;
+  LONG checkFetch = 1;
   char executeLetter = ' ';
-  LONG recording = 0, formatLoaded = 0, formatIndex = -1;
-  SHORT traceMode = 0, triggerPoint = 0;
-  LONG sampleCount = 1, delayCount = 1, overwrite = 1, fullBreak = 0;
+  LONG formatIndex = -1;
+  LONG overwrite = 1;
   SHORT ext = 0, tagclk = 0;
-  LONG showCode = 1;
-  SHORT scope = 0;
-  LONG recordType = -1, sensitive = 1;
-  fxtrace::EmuFrameDescription desc;
-  std::vector<std::string> columns;
-  LONG memoryFrames = 0, scopeCount = 1, radix = 3;
+  LONG recordType = -1;
+  LONG memoryFrames = 0;
   LONG pausing = 0;
   LONG availStatus = -1, availTrgStatus = 254;
   std::uint32_t resetVector = 0, highestAddress = 0;
@@ -204,10 +148,8 @@ class CTraceFunctionKavelC : public CTraceFunction {
   LONG unloading = 0;
   LONG uploadGuard = 0;
 
-  CTetherTrace* Trace() const;
   CTetherInfo* Info() const;
   CTetherTimer* Timer() const;
-  bool HasTarget() const { return Trace() != nullptr; }
   std::string Config(const std::string& key, const char* fallback) const;
   LONG ConfigInt(const std::string& key, LONG fallback) const;
   SHORT ManagerWord(const char* member) const;

@@ -8,13 +8,15 @@
 #include "fxtrace/fetchtext.h"
 #include "mirraquor.h"
 #include "oleaut/byref.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherTrace.h"
+#include "win/text.h"
 
 namespace fxhistmq {
 
 namespace {
 
-constexpr HRESULT kMqFrameFailure = static_cast<HRESULT>(0x8004FF00u);
+constexpr HRESULT kMqFrameFailure = pilothub::kNotCarriedOut;
 
 // The offset added to an operand address for its byte enables.
 LONG MqByteEnableOffset(ULONG enables, bool lowestFirst) {
@@ -45,7 +47,7 @@ std::string MqFormat(const char* format, unsigned long value) {
 }  // namespace
 
 int CTraceFunctionMirraQuor::HeadIndex(const std::string& name) const {
-  return desc.HeadIndex(fxtrace::SameTextNoCase(name, "Status") ? name + scopeName : name);
+  return desc.HeadIndex(zw::EqualNoCase(name, "Status") ? name + scopeName : name);
 }
 
 CTraceFunctionMirraQuor::HeadValue CTraceFunctionMirraQuor::Value(LONG frame, const std::string& name) const {
@@ -54,7 +56,7 @@ CTraceFunctionMirraQuor::HeadValue CTraceFunctionMirraQuor::Value(LONG frame, co
   const int index = HeadIndex(name);
   if (!f || index < 0) return out;
   const fxtrace::EmuHeadDef* head = desc.Head(index);
-  auto is = [&](const char* n) { return fxtrace::SameTextNoCase(head->name, n); };
+  auto is = [&](const char* n) { return zw::EqualNoCase(head->name, n); };
   bool valid = false;
   if (is("PC")) {
     if (!Bit(f, desc.pcValidBit)) return out;
@@ -100,7 +102,7 @@ HRESULT CTraceFunctionMirraQuor::SetTraceOptionA(LONG frame) {
 }
 
 std::string CTraceFunctionMirraQuor::Cell(LONG frame, const std::string& column, bool& shown) const {
-  auto is = [&](const char* n) { return fxtrace::SameTextNoCase(column, n); };
+  auto is = [&](const char* n) { return zw::EqualNoCase(column, n); };
   const std::uint8_t* f = Frame(frame);
   std::string cell;
   if (is("Status")) {
@@ -114,7 +116,7 @@ std::string CTraceFunctionMirraQuor::Cell(LONG frame, const std::string& column,
       const std::uint64_t value = desc.HeadValue(f, index);
       for (const auto& s : desc.statuses)
         for (std::size_t i = 0; i < head->items.size(); ++i)
-          if (fxtrace::SameTextNoCase(head->items[i], s->name)) {
+          if (zw::EqualNoCase(head->items[i], s->name)) {
             const bool set = (value >> head->shifts[i]) & 1;
             cell += set ? s->letter() : ' ';
             shown = shown || set;

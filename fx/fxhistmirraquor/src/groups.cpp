@@ -13,13 +13,14 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherTrace.h"
 
 namespace fxhistmq {
 
 namespace {
 
-constexpr HRESULT kGroupUnknown = static_cast<HRESULT>(0x8004FF00u);
+constexpr HRESULT kGroupUnknown = pilothub::kNotCarriedOut;
 constexpr ULONG kGroupBlock = 0x200000;
 constexpr const char* kGroupSection = "TraceGroupAddress";
 constexpr CLSID kGroupOmfSection = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
@@ -171,7 +172,7 @@ HRESULT CAddressGroup::Apply(std::vector<CTetherAddress>& list) {
       CPtrArray pointers;
       for (ULONG& v : tables[kind]) pointers.Add(&v);
       const int rc = t->SetTraceAddressTable(kind, pointers);
-      if (rc < 0) return static_cast<HRESULT>(static_cast<ULONG>(-rc) | 0x8004FF00u);
+      if (rc < 0) return pilothub::OrCode(pilothub::kNotCarriedOut, rc);
     }
     for (CTetherAddress& e : list) (kind == 0 ? e.codeSlot : e.dataSlot) = -1;
     for (std::size_t p = 0; p < 16; ++p)

@@ -6,6 +6,7 @@
 #include "fxcommon/hostobject.h"
 #include "mirraquor.h"
 #include "oleaut/ccomvariant.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTimer.h"
 #include "tetherif/CTetherTrace.h"
@@ -14,11 +15,7 @@ namespace fxhistmq {
 
 namespace {
 
-constexpr HRESULT kMqSettingFailure = static_cast<HRESULT>(0x80049100u);
-constexpr HRESULT kMqWhileRunning = static_cast<HRESULT>(0x80049130u);
-constexpr HRESULT kMqUnknown = static_cast<HRESULT>(0x8004FF00u);
-
-HRESULT MqRefused(int rc) { return static_cast<HRESULT>(static_cast<ULONG>(-rc) | 0x80049100u); }
+HRESULT MqRefused(int rc) { return pilothub::OrCode(pilothub::kSettingRefused, rc); }
 int MqPointCode(int point) {
   static const int kCodes[4] = {2, 1, 0, 2};
   return point >= 0 && point < 4 ? kCodes[point] : 2;
@@ -130,7 +127,7 @@ HRESULT CTraceFunctionMirraQuor::GetExtendedFunctionID(BSTR name, LONG* id) {
       return 0;
     }
   if (id) *id = 0;
-  return kMqUnknown;
+  return pilothub::kNotCarriedOut;
 }
 
 HRESULT CTraceFunctionMirraQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) {
@@ -184,7 +181,7 @@ HRESULT CTraceFunctionMirraQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VA
         return 0;
       case 2006: {
         const CTetherAddress* e = g.ByNumber(SHORT(MqNumber(in)));
-        if (!e) return kMqUnknown;
+        if (!e) return pilothub::kNotCarriedOut;
         giveText(GroupEntryText(*e));
         return 0;
       }
@@ -192,10 +189,10 @@ HRESULT CTraceFunctionMirraQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VA
         const std::string text = MqText(in);
         const std::size_t colon = text.find(':');
         CTetherAddress e;
-        if (colon == std::string::npos) return kMqUnknown;
+        if (colon == std::string::npos) return pilothub::kNotCarriedOut;
         std::string item = text.substr(colon + 1);
         if (const std::size_t semi = item.find(';'); semi != std::string::npos) item.resize(semi);
-        if (!ParseGroupEntry(item, e)) return kMqUnknown;
+        if (!ParseGroupEntry(item, e)) return pilothub::kNotCarriedOut;
         return g.SetOne(e, LONG(std::strtol(text.c_str(), nullptr, 10)));
       }
       case 2008:
@@ -206,7 +203,7 @@ HRESULT CTraceFunctionMirraQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VA
         giveText(g.StatusText());
         return 0;
       default:
-        return kMqUnknown;
+        return pilothub::kNotCarriedOut;
     }
   });
 }
@@ -238,7 +235,7 @@ HRESULT CTraceFunctionMirraQuor::OnDebugEvent(LONG id, VARIANT, VARIANT) {
 // ---------------------------------------------------------------- settings
 
 HRESULT CTraceFunctionMirraQuor::SetTraceMode(SHORT modeArg) {
-  if (!ThePartners().IsStopped()) return kMqWhileRunning;
+  if (!ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
   int mode = modeArg;
   CTetherTrace* t = Trace();
   if (!t) {
@@ -255,7 +252,7 @@ HRESULT CTraceFunctionMirraQuor::SetTraceMode(SHORT modeArg) {
 }
 
 HRESULT CTraceFunctionMirraQuor::SetTraceModeAndSize(LONG point, LONG delay) {
-  if (!ThePartners().IsStopped()) return kMqWhileRunning;
+  if (!ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
   if (traceMode != 1) return 1;
   CTetherTrace* t = Trace();
   if (!t) {
@@ -273,7 +270,7 @@ HRESULT CTraceFunctionMirraQuor::SetTraceModeAndSize(LONG point, LONG delay) {
 }
 
 HRESULT CTraceFunctionMirraQuor::SetTraceTrigger(LONG point, LONG sample) {
-  if (!ThePartners().IsStopped()) return kMqWhileRunning;
+  if (!ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
   if (traceMode != 2) return 1;
   CTetherTrace* t = Trace();
   if (!t) {
@@ -301,7 +298,7 @@ HRESULT CTraceFunctionMirraQuor::SetTraceTrigger(LONG point, LONG sample) {
 }
 
 HRESULT CTraceFunctionMirraQuor::SetRecordMode(SHORT mode) {
-  if (!ThePartners().IsStopped()) return kMqWhileRunning;
+  if (!ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
   if (traceMode == 1 || traceMode == 2) return 1;
   const std::string text = Config("RecordMode", "0,1,2,3,4,5,6");
   bool listed = text.empty();

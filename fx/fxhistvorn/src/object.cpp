@@ -4,6 +4,7 @@
 #include "fxcommon/hostobject.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTrace.h"
 #include "tracevorn.h"
@@ -12,10 +13,6 @@ namespace fxhistvorn {
 
 namespace {
 
-constexpr HRESULT kVornSettingFailure = static_cast<HRESULT>(0x80049100u);
-constexpr HRESULT kVornClearFailure = static_cast<HRESULT>(0x80049700u);
-constexpr HRESULT kVornWhileRunning = static_cast<HRESULT>(0x80049130u);
-constexpr HRESULT kVornProfileFailure = static_cast<HRESULT>(0x80042100u);
 constexpr const char* kVornSection = "Trace";
 constexpr const char* kVornProperty = "TraceProperty";
 
@@ -45,10 +42,8 @@ CTraceFunctionVorn& TheTraceFunction() {
   return object;
 }
 
-CTraceFunctionVorn::CTraceFunctionVorn() = default;
+CTraceFunctionVorn::CTraceFunctionVorn() : CBusTraceFunction(ThePartners()) {}
 CTraceFunctionVorn::~CTraceFunctionVorn() = default;
-
-CTetherTrace* CTraceFunctionVorn::Trace() const { return ThePartners().Get<CTetherTrace>(kTetherTrace); }
 
 std::string CTraceFunctionVorn::Config(const std::string& key, const char* fallback) const {
   return ThePartners().ConfigString(kVornSection, key, fallback);
@@ -62,7 +57,9 @@ SHORT CTraceFunctionVorn::ManagerWord(const char* member) const {
   return value;
 }
 
-HRESULT CTraceFunctionVorn::StoppedCheck() const { return ThePartners().IsStopped() ? 0 : kVornWhileRunning; }
+HRESULT CTraceFunctionVorn::StoppedCheck() const {
+  return ThePartners().IsStopped() ? 0 : pilothub::kRefusedWhileRunning;
+}
 
 // ---------------------------------------------------------------- life cycle
 
@@ -169,7 +166,7 @@ HRESULT CTraceFunctionVorn::ReadProfile(const ProfileForm& form) {
     }
     if (FAILED(hr)) {
       Initialize();
-      return kVornProfileFailure;
+      return pilothub::kSettingsNotApplied;
     }
     SetTraceSettingA(SHORT(get("ext", 0)));
     SetTraceSettingB(SHORT(get("tagclk", 0)));
@@ -207,7 +204,7 @@ std::uint32_t CTraceFunctionVorn::TriggerFrame() const {
 }
 
 HRESULT CTraceFunctionVorn::ExecuteExtendedFunction(LONG id, VARIANT, VARIANT* out) {
-  if (id != 1002) return HRESULT(0x8004FF00u);
+  if (id != 1002) return pilothub::kNotCarriedOut;
   if (out) {
     VariantClear(out);
     out->vt = VT_UI4;
@@ -237,7 +234,7 @@ HRESULT CTraceFunctionVorn::SetTraceMode(SHORT modeArg) {
     return 1;
   }
   const int rc = t->SetTraceMode(VornModeCode(mode), VornPointCode(triggerPoint));
-  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
   if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
   traceMode = SHORT(mode);
   if (mode == 1 || mode == 2)
@@ -257,12 +254,12 @@ HRESULT CTraceFunctionVorn::SetTraceModeAndSize(LONG point, LONG delay) {
     return 1;
   }
   int rc = t->SetTraceMode(2, VornPointCode(int(point)));
-  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
   if (VornPointCode(int(point)) == 3) {
     rc = t->SetTraceCondition(0, int(delay));
     if (rc < 0) {
       t->SetTraceMode(2, VornPointCode(triggerPoint));
-      return VornRefused(rc, kVornSettingFailure);
+      return VornRefused(rc, pilothub::kSettingRefused);
     }
     delayCount = delay;
   }
@@ -282,12 +279,12 @@ HRESULT CTraceFunctionVorn::SetTraceTrigger(LONG point, LONG sample) {
     return 1;
   }
   int rc = t->SetTraceMode(1, VornPointCode(int(point)));
-  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
   rc = t->SetTraceCondition(1, int(sample));
   if (rc >= 0) rc = t->SetTraceCondition(2, 1);
   if (rc < 0) {
     t->SetTraceMode(1, VornPointCode(triggerPoint));
-    return VornRefused(rc, kVornSettingFailure);
+    return VornRefused(rc, pilothub::kSettingRefused);
   }
   sampleCount = sample;
   triggerPoint = SHORT(point);
@@ -311,10 +308,10 @@ HRESULT CTraceFunctionVorn::SetRecordMode(SHORT mode) {
     return 1;
   }
   int rc = t->SetTraceCondition(2, mode == 2);
-  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
   recordModeFlag = mode == 2;
   rc = t->SetTraceFullBreak(allowed.data(), mode == 1, int(allowed.size()));
-  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
   fullBreak = mode == 1;
   return 0;
 }
@@ -324,7 +321,7 @@ HRESULT CTraceFunctionVorn::SetTraceSettingA(SHORT value) {
   CTetherTrace* t = Trace();
   if (t) {
     const int rc = t->SetTraceCondition(3, value);
-    if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+    if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
   }
   settingA = value;
   return t ? 0 : 1;
@@ -335,7 +332,7 @@ HRESULT CTraceFunctionVorn::SetTraceSettingB(SHORT value) {
   CTetherTrace* t = Trace();
   if (t) {
     const int rc = t->SetTraceCondition(4, value);
-    if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+    if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
   }
   settingB = value;
   return t ? 0 : 1;
@@ -347,7 +344,7 @@ HRESULT CTraceFunctionVorn::SelectAvailableStatus(SHORT n) {
   if (scopeCount > 1)
     if (CTetherTrace* t = Trace()) {
       const int rc = t->SetTraceCondition(9, n != 0);
-      if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+      if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
     }
   scope = n;
   statusMask = ConfigInt("AvailStatus" + std::to_string(n), -1);
@@ -358,7 +355,7 @@ HRESULT CTraceFunctionVorn::SetTraceRecording(LONG on) {
   CTetherTrace* t = Trace();
   if (!t) return 1;
   const int rc = t->EnableTrace(int(on));
-  if (rc < 0) return VornRefused(rc, kVornSettingFailure);
+  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
   recording = on;
   return 0;
 }
@@ -370,15 +367,8 @@ HRESULT CTraceFunctionVorn::ClearTraceMemory() {
   if (wasOn)
     if (HRESULT hr = SetTraceRecording(0)) return hr;
   const int rc = t->ClearTrace();
-  if (rc < 0) return VornRefused(rc, kVornClearFailure);
+  if (rc < 0) return VornRefused(rc, pilothub::kClearRefused);
   return wasOn ? SetTraceRecording(1) : 0;
-}
-
-HRESULT CTraceFunctionVorn::AbortTraceRead() {
-  CTetherTrace* t = Trace();
-  if (!t) return 1;
-  t->ReadTrace(0);
-  return 0;
 }
 
 #define FXHISTVORN_GETTER(Name, Type, field)      \
@@ -386,41 +376,16 @@ HRESULT CTraceFunctionVorn::AbortTraceRead() {
     if (value) *value = Type(field);              \
     return 0;                                     \
   }
-FXHISTVORN_GETTER(GetTraceSensitive, LONG, sensitive)
-FXHISTVORN_GETTER(GetTraceSettingC, SHORT, scope)
 FXHISTVORN_GETTER(GetTraceSettingB, SHORT, settingB)
 FXHISTVORN_GETTER(GetTraceSettingA, SHORT, settingA)
-FXHISTVORN_GETTER(GetShowCodeBytes, LONG, showCode)
-FXHISTVORN_GETTER(GetTraceKind, SHORT, traceMode)
 FXHISTVORN_GETTER(GetTraceFrameCount, LONG, frameCount)
-FXHISTVORN_GETTER(GetTraceRecording, LONG, recording)
-FXHISTVORN_GETTER(IsTraceAvailable, LONG, formatLoaded)
-FXHISTVORN_GETTER(GetDisplayRadix, SHORT, radix)
 #undef FXHISTVORN_GETTER
 
-HRESULT CTraceFunctionVorn::SetShowCodeBytes(LONG value) {
-  showCode = value;
-  return 0;
-}
-HRESULT CTraceFunctionVorn::SetDisplayRadix(SHORT value) {
-  radix = value;
-  return 0;
-}
 HRESULT CTraceFunctionVorn::GetTraceType(SHORT* value) {
   if (value) *value = -1;
-  return HRESULT(0x8004FF00u);
+  return pilothub::kNotCarriedOut;
 }
 
-HRESULT CTraceFunctionVorn::GetTraceMode(SHORT* point, LONG* delay) {
-  if (point) *point = triggerPoint;
-  if (delay) *delay = delayCount;
-  return HasTarget() && traceMode == 1 ? 0 : 1;
-}
-HRESULT CTraceFunctionVorn::GetTraceModeAndSize(SHORT* point, LONG* sample) {
-  if (point) *point = triggerPoint;
-  if (sample) *sample = sampleCount;
-  return HasTarget() && traceMode == 2 ? 0 : 1;
-}
 HRESULT CTraceFunctionVorn::GetRecordMode(SHORT* mode) {
   if (mode) *mode = recordModeFlag ? 2 : fullBreak ? 1 : 0;
   return HasTarget() && traceMode == 0 ? 0 : 1;

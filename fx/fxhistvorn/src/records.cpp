@@ -9,6 +9,7 @@
 #include "oleaut/invoke.h"
 #include "tetherif/CTetherTrace.h"
 #include "tracevorn.h"
+#include "win/text.h"
 
 namespace fxhistvorn {
 
@@ -53,7 +54,7 @@ int CTraceFunctionVorn::WordBytes(std::uint32_t address, std::uint32_t status) c
       const std::string attribute = fxc::TextOf(text);
       SysFreeString(text);
       for (const char* wide : {"eram", "erom", "eoram", "eorom"})
-        if (fxtrace::SameTextNoCase(attribute, wide)) return 4;
+        if (zw::EqualNoCase(attribute, wide)) return 4;
     }
   }
   return VornBusBytes(status);
@@ -174,20 +175,6 @@ std::string CTraceFunctionVorn::ColumnName(const std::string& column) const {
   return fxc::Trimmed(settingA ? column.substr(0, slash) : column.substr(slash + 1));
 }
 
-HRESULT CTraceFunctionVorn::GetHeaderText(BSTR* text) {
-  if (!text) return E_INVALIDARG;
-  return fxc::Shielded([&]() -> HRESULT {
-    const std::vector<std::string> names = FormatColumns();
-    std::string line = "Frame\t";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      line += ColumnName(names[i]);
-      if (i + 1 < names.size()) line += "\t";
-    }
-    *text = fxc::NewBstr(line);
-    return 0;
-  });
-}
-
 std::string CTraceFunctionVorn::CellText(LONG frame, const std::uint8_t* bytes, const std::string& column) {
   const int h = desc.HeadIndex(column);
   if (h >= 0 && h == desc.pcHeader) {
@@ -197,21 +184,21 @@ std::string CTraceFunctionVorn::CellText(LONG frame, const std::uint8_t* bytes, 
   } else if (h >= 0 && h == desc.dataHeader) {
     if (!Bit(bytes, desc.dataValidBit)) return std::string();
   }
-  if (fxtrace::SameTextNoCase(column, "Trg")) return Bit(bytes, desc.triggerBit) ? "<<" : "";
+  if (zw::EqualNoCase(column, "Trg")) return Bit(bytes, desc.triggerBit) ? "<<" : "";
   const fxtrace::EmuHeadDef* head = desc.Head(h);
   if (!head) return std::string();
   std::uint32_t u = Head(bytes, h);
-  const bool tag = fxtrace::SameTextNoCase(column, "Tag");
-  if (fxtrace::SameTextNoCase(column, "PC") && getPC != 0) u = std::uint32_t(ExecutedAddress(frame));
+  const bool tag = zw::EqualNoCase(column, "Tag");
+  if (zw::EqualNoCase(column, "PC") && getPC != 0) u = std::uint32_t(ExecutedAddress(frame));
   if (tag && getPC == 3) u = vornL1 ? vornL1->Tag(frame) : 0;
   if (tag && settingB == 2 && tag100ns) u /= 10;
   char cell[40];
-  if (fxtrace::SameTextNoCase(column, "status")) {
+  if (zw::EqualNoCase(column, "status")) {
     std::string s;
     if (getPC != 0) s += CheckRecordIndex(frame) == 0 ? executeLetter : ' ';
     for (const auto& entry : desc.statuses)
       for (std::size_t k = 0; k < head->items.size(); ++k) {
-        if (!fxtrace::SameTextNoCase(head->items[k], entry->name)) continue;
+        if (!zw::EqualNoCase(head->items[k], entry->name)) continue;
         const std::uint32_t shift = head->shifts[k];
         if (shift >= 32 || !((std::uint32_t(statusMask) >> shift) & 1)) break;
         s += ((u >> shift) & 1) ? entry->letter() : ' ';
@@ -219,21 +206,21 @@ std::string CTraceFunctionVorn::CellText(LONG frame, const std::uint8_t* bytes, 
       }
     return s;
   }
-  if (fxtrace::SameTextNoCase(column, "event out")) {
+  if (zw::EqualNoCase(column, "event out")) {
     std::string s;
     for (int b = int(head->width) - 1; b >= 0; --b) s += (b < 32 && ((u >> b) & 1)) ? '1' : '0';
     return s;
   }
-  if (fxtrace::SameTextNoCase(column, "bus size")) {
+  if (zw::EqualNoCase(column, "bus size")) {
     std::snprintf(cell, sizeof cell, "%2d", 8 << (u & 31));
     return cell;
   }
-  if (fxtrace::SameTextNoCase(column, "access size")) {
+  if (zw::EqualNoCase(column, "access size")) {
     std::snprintf(cell, sizeof cell, "%2d", int(u + 1));
     return cell;
   }
-  if (fxtrace::SameTextNoCase(column, "Ei") || fxtrace::SameTextNoCase(column, "Eo")) return u ? "1" : "0";
-  if (fxtrace::SameTextNoCase(column, "Data")) {
+  if (zw::EqualNoCase(column, "Ei") || zw::EqualNoCase(column, "Eo")) return u ? "1" : "0";
+  if (zw::EqualNoCase(column, "Data")) {
     const int k = VornBusBytes(Head(bytes, desc.HeadIndex("status")));
     if (ManagerWord("GetTargetInfoWord0") == 2) return VornRadix(u, uploadRadix, k);
     if (IsByteLaneTarget()) {

@@ -2,6 +2,7 @@
 #include "fxcommon/recordsource.h"
 #include "fxtrace/disasmline.h"
 #include "fxtrace/fetchtext.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherTrace.h"
 #include "tracevorn.h"
@@ -55,7 +56,7 @@ HRESULT CTraceFunctionVorn::GetRecordBusText(LONG frame, BSTR* text) {
     CTetherTraceProgress b{};
     if (!Buffer(b)) return 1;
     if (frame < b.from || frame > b.to) return E_INVALIDARG;
-    if (desc.pcHeader < 0 || desc.addressHeader < 0 || desc.dataHeader < 0) return HRESULT(0x8004FF00u);
+    if (desc.pcHeader < 0 || desc.addressHeader < 0 || desc.dataHeader < 0) return pilothub::kNotCarriedOut;
     const std::uint32_t pc = std::uint32_t(ExecutedAddress(frame));
     std::string line;
     if (getFetch) {
@@ -67,7 +68,7 @@ HRESULT CTraceFunctionVorn::GetRecordBusText(LONG frame, BSTR* text) {
         *text = fxc::NewBstr("");
         return 0;
       }
-      if (w != 16 && w != 32) return HRESULT(0x8004FF00u);
+      if (w != 16 && w != 32) return pilothub::kNotCarriedOut;
       VornFetchFrames frames(*this, b.from, long(b.to) + 1);
       const fxtrace::CodeBytes code =
           w == 16 ? fxtrace::CollectFetch16(frames, pc, frame) : fxtrace::CollectFetch32(frames, pc, frame);
@@ -87,7 +88,7 @@ HRESULT CTraceFunctionVorn::GetRecordString(LONG frame, BSTR* path, LONG* line) 
   return fxc::Shielded([&]() -> HRESULT {
     std::string file;
     LONG number = 0;
-    if (!FindRecordSource(frame, file, number)) return HRESULT(0x8004FF00u);
+    if (!FindRecordSource(frame, file, number)) return pilothub::kNotCarriedOut;
     if (path) *path = fxc::NewBstr(file);
     if (line) *line = number;
     return 0;
@@ -108,8 +109,8 @@ HRESULT CTraceFunctionVorn::GetRecordSourceText(LONG frame, BSTR* text) {
   return fxc::Shielded([&]() -> HRESULT {
     std::string file, line;
     LONG number = 0;
-    if (!FindRecordSource(frame, file, number)) return HRESULT(0x8004FF00u);
-    if (!fxc::SourceLineText(file, number, line)) return HRESULT(0x80044100u);
+    if (!FindRecordSource(frame, file, number)) return pilothub::kNotCarriedOut;
+    if (!fxc::SourceLineText(file, number, line)) return pilothub::kFileNotOpened;
     *text = fxc::NewBstr(line);
     return 0;
   });

@@ -10,6 +10,7 @@
 
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/partners.h"
+#include "fxtrace/bustrace.h"
 #include "fxtrace/emuframe.h"
 
 class CTetherTrace;
@@ -60,67 +61,15 @@ class CTraceICEVornL1 {
   CTraceFunctionVorn& owner_;
 };
 
-class CTraceFunctionVorn : public CTraceFunction {
+class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
  public:
   CTraceFunctionVorn();
   ~CTraceFunctionVorn();
 
-  HRESULT Initialize() override;
-  HRESULT Terminate() override;
-  HRESULT SaveProfile() override;
-  HRESULT LoadProfile() override;
-  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
-  HRESULT ReservedFunction(LONG, VARIANT*) override { return HRESULT(0x8004FF00u); }
-  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
-  HRESULT OnDebugEvent(LONG id, VARIANT first, VARIANT second) override;
-
-  HRESULT GetStatusText(LONG frame, SHORT* start, BSTR* text) override;
-  HRESULT GetRecordString(LONG frame, BSTR* path, LONG* line) override;
-  HRESULT GetTraceSensitive(LONG* value) override;
-  HRESULT GetTraceCapability(LONG* value) override;
-  HRESULT SetTraceOptionB(LONG frame) override;
-  HRESULT SetTraceOptionA(LONG frame) override;
-  HRESULT ReadTraceStatus() override;
-  HRESULT GetTraceData(LONG frame, LONG* address, LONG* data, LONG* status, SHORT* flags) override;
-  HRESULT SelectAvailableStatus(SHORT scope) override;
-  HRESULT GetTraceSettingC(SHORT* value) override;
-  HRESULT SetTraceSettingB(SHORT value) override;
-  HRESULT GetTraceSettingB(SHORT* value) override;
-  HRESULT SetTraceSettingA(SHORT value) override;
-  HRESULT GetTraceSettingA(SHORT* value) override;
-  HRESULT SetShowCodeBytes(LONG value) override;
-  HRESULT GetShowCodeBytes(LONG* value) override;
-  HRESULT UploadTrace() override;
-  HRESULT GetTraceRange(LONG* total, LONG* state, LONG* first, LONG* last) override;
-  HRESULT HasRecordSource(LONG frame) override;
-  HRESULT CheckRecordIndex(LONG frame) override;
-  HRESULT GetRecordSourceText(LONG frame, BSTR* text) override;
-  HRESULT GetRecordBusText(LONG frame, BSTR* text) override;
-  HRESULT GetRecordText(LONG frame, BSTR* text) override;
-  HRESULT GetHeaderText(BSTR* text) override;
-  HRESULT SetRecordMode(SHORT mode) override;
-  HRESULT GetRecordMode(SHORT* mode) override;
-  HRESULT SetTraceTrigger(LONG point, LONG sample) override;
-  HRESULT GetTraceModeAndSize(SHORT* point, LONG* sample) override;
-  HRESULT SetTraceModeAndSize(LONG point, LONG delay) override;
-  HRESULT GetTraceMode(SHORT* point, LONG* delay) override;
-  HRESULT SetTraceMode(SHORT mode) override;
-  HRESULT GetTraceKind(SHORT* mode) override;
-  HRESULT ClearTraceMemory() override;
-  HRESULT AbortTraceRead() override;
-  HRESULT LoadTraceFormat(LONG token) override;
-  HRESULT GetTraceFrameCount(LONG* value) override;
-  HRESULT GetTraceRecording(LONG* value) override;
-  HRESULT SetTraceRecording(LONG on) override;
-  HRESULT IsTraceAvailable(LONG* value) override;
-  HRESULT GetTraceType(SHORT* value) override;
-  HRESULT SetTraceType(SHORT) override { return HRESULT(0x8004FF00u); }
-  HRESULT GetDisplayRadix(SHORT* radix) override;
-  HRESULT SetDisplayRadix(SHORT radix) override;
+  FXTRACE_BUS_TRACE_OVERRIDES;
+  HRESULT SetTraceType(SHORT) override { return dbgfunc::kNotCarriedOut; }
 
   // --- frames ---
-  CTetherTrace* Trace() const;
-  bool HasTarget() const { return Trace() != nullptr; }
   // The target's status block; false without a target.
   bool Buffer(CTetherTraceProgress& status) const;
   bool InRange(LONG frame) const;
@@ -134,8 +83,6 @@ class CTraceFunctionVorn : public CTraceFunction {
   int WordBytes(std::uint32_t address, std::uint32_t status) const;
   // The data text of a frame and its first character; false when none.
   bool DataText(LONG frame, bool wantStart, std::string& text, int& start);
-  std::string ColumnName(const std::string& column) const;
-  std::vector<std::string> FormatColumns() const;
   std::string Config(const std::string& key, const char* fallback) const;
   LONG ConfigInt(const std::string& key, LONG fallback) const;
   SHORT ManagerWord(const char* member) const;
@@ -145,16 +92,12 @@ class CTraceFunctionVorn : public CTraceFunction {
   virtual bool FindRecordSource(LONG frame, std::string& path, LONG& line);
 
   // --- fields ---
-  LONG sensitive = 1, frameCount = 0, scopeCount = 1;
-  fxtrace::EmuFrameDescription desc;
-  LONG getFetch = 0, getPC = 0, updateRun = 1, addressVaild = 0, tag100ns = 0;
+  LONG frameCount = 0, tag100ns = 0;
   char executeLetter = 0;
-  SHORT traceMode = 0, triggerPoint = 0;
-  LONG sampleCount = 1, delayCount = 1, recordModeFlag = 1, fullBreak = 0;
-  SHORT settingA = 0, settingB = 0, scope = 0;
-  LONG statusMask = -1, showCode = 1, radix = 3, uploadRadix = 3;
-  LONG recording = 0, formatLoaded = 0, uploadToken = -1;
-  std::vector<std::string> columns;
+  LONG recordModeFlag = 1;
+  SHORT settingA = 0, settingB = 0;
+  LONG statusMask = -1, uploadRadix = 3;
+  LONG uploadToken = -1;
   CTraceExecutePC executed;
   std::unique_ptr<CTraceICEVornL1> vornL1;
 

@@ -1,5 +1,4 @@
 // FxLink's module entry: the five exports over the one target function object.
-#include <strings.h>
 
 #include "targetfunction.h"
 
@@ -8,11 +7,7 @@ namespace {
 
 CTargetFunctionCommon g_targetFunction;
 
-CDbgFunction* TargetObjectOfKind(const char* kind) {
-  return kind && strcasecmp(kind, "TargetFunction") == 0 ? &g_targetFunction : nullptr;
-}
-
 }  // namespace
 }  // namespace fxlink
 
-ZELT_FX_MODULE_EXPORTS(fxlink::ThePartners(), fxlink::TargetObjectOfKind)
+ZELT_FX_MODULE(fxlink::ThePartners(), "TargetFunction", fxlink::g_targetFunction)

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "targetfunction.h"
 #include "tetherif/CTargetProgramDefine.h"
 #include "tetherif/CTetherInfo.h"
@@ -233,7 +234,7 @@ HRESULT CTargetFunctionCommon::DoGetProcessorArray(VARIANT list) {
     return S_OK;
   }
   SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(names.size()));
-  if (!array) return static_cast<HRESULT>(0x80044000);
+  if (!array) return pilothub::kNoMemory;
   for (LONG i = 0; i < static_cast<LONG>(names.size()); ++i) {
     BSTR b = fxc::NewBstr(names[static_cast<std::size_t>(i)]);
     const HRESULT hr = SafeArrayPutElement(array, &i, b);

@@ -1,8 +1,6 @@
 // The emulator status window's lines and bars, described by the processor
 // definition's "Emulator Status" section, the debug unit's status request
 // and the error and message texts.
-#include <strings.h>
-
 #include <cstdio>
 
 #include "oleaut/byref.h"
@@ -17,6 +15,7 @@
 #include "tetherif/CTetherKavelCommand.h"
 #include "tetherif/CTetherStatus.h"
 #include "tetherif/records.h"
+#include "win/text.h"
 
 namespace fxlink {
 
@@ -85,7 +84,7 @@ bool CTargetFunctionCommon::MapHasIrom() {
   fxc::VisitMapEntries(ThePartners(), [&](IDispatch* memory, ULONG entry) {
     std::string attribute;
     if (!fxc::MapAreaText(memory, "GetMapAreaAttribute", entry, attribute)) return false;
-    found = strcasecmp(attribute.c_str(), "irom") == 0;
+    found = zw::EqualNoCase(attribute, "irom");
     return !found;
   });
   return found;
@@ -178,7 +177,7 @@ HRESULT CTargetFunctionCommon::DoGetEmulatorStatusInfo(VARIANT* names, VARIANT* 
   if (details) fxc::GiveTexts(detailList, details);
   if (highlights) {
     SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(marks.size()));
-    if (!array) return static_cast<HRESULT>(0x80044000);
+    if (!array) return pilothub::kNoMemory;
     for (LONG i = 0; i < static_cast<LONG>(marks.size()); ++i)
       SafeArrayPutElement(array, &i, &marks[static_cast<std::size_t>(i)]);
     VariantClear(highlights);

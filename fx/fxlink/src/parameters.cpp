@@ -1,8 +1,6 @@
 // The target's run-time parameters (steal clock, reset time-out, waits,
 // signal mask, TCK stop, debug level), kept, saved and loaded; and the
 // mask connection with its id checks.
-#include <strings.h>
-
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "pilothub/services.h"
@@ -16,6 +14,7 @@
 #include "tetherif/CTetherStealClock.h"
 #include "tetherif/usbids.h"
 #include "win/module.h"
+#include "win/text.h"
 
 namespace fxlink {
 
@@ -23,7 +22,7 @@ namespace {
 
 constexpr HRESULT kDebugLevelFailed = static_cast<HRESULT>(0x80049C00);
 
-bool Named(const std::string& name, const char* wanted) { return strcasecmp(name.c_str(), wanted) == 0; }
+bool Named(const std::string& name, const char* wanted) { return zw::EqualNoCase(name, wanted); }
 
 CComVariant I4(LONG value) { return CComVariant(value); }
 
@@ -381,7 +380,7 @@ HRESULT CTargetFunctionCommon::GetTopdownProcessorArray(const std::string& key, 
     const int n = number ? number(pid, 2, 0, &unique) : -1;
     if (n == -1 || !podOf) {
       DeleteDefinition(temporary);
-      return static_cast<HRESULT>(0x80045000);
+      return pilothub::kConnectFailed;
     }
     pod = podOf(n);
   } else {

@@ -233,7 +233,7 @@ HRESULT CTargetFunctionCommon::DoReadTargetDebugData(LONG address, SHORT count, 
   // At least four elements; as many as the values when there are more.
   const ULONG length = list.GetSize() > 4 ? static_cast<ULONG>(list.GetSize()) : 4u;
   SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, length);
-  if (!array) return static_cast<HRESULT>(0x80044000);
+  if (!array) return pilothub::kNoMemory;
   for (LONG i = 0; i < static_cast<LONG>(list.GetSize()); ++i) {
     CComVariant element(static_cast<LONG>(list.GetAt(i)));
     SafeArrayPutElement(array, &i, &element);

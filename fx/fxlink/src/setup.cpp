@@ -1,11 +1,10 @@
 // Finishing the connection (master clock, trace size, boot, time-out), the
 // firmware and FPGA names, versions, checks and downloads, and the version
 // text of the debugger's information box.
-#include <strings.h>
-
 #include <cstdio>
 #include <vector>
 
+#include "pilothub/results.h"
 #include "targetfunction.h"
 #include "tetherif/CTargetProgramDefine.h"
 #include "tetherif/CTetherCommonTetherCommand.h"
@@ -15,13 +14,14 @@
 #include "tetherif/CTetherProgram.h"
 #include "tetherif/CTetherStatus.h"
 #include "ui/msgbox.h"
+#include "win/text.h"
 #include "win/version.h"
 
 namespace fxlink {
 
 namespace {
 
-constexpr HRESULT kSetupFailed = static_cast<HRESULT>(0x80045000);
+constexpr HRESULT kSetupFailed = pilothub::kConnectFailed;
 constexpr UINT kMasterClockText = 100;
 
 void ShowMasterClockFailure() {
@@ -55,9 +55,7 @@ std::string FileVersionText(const std::string& path) {
   return buffer;
 }
 
-bool EndsWithDll(const std::string& name) {
-  return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".dll") == 0;
-}
+bool EndsWithDll(const std::string& name) { return name.size() >= 4 && zw::EndsWithNoCase(name, ".dll"); }
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 // The target-setting operations of the Kavel/C target-settings object, in
 // the order the Kavel target command reaches them.
-#include <strings.h>
-
 #include <algorithm>
 #include <initializer_list>
 
@@ -25,6 +23,7 @@
 #include "tetherif/CTetherProgram.h"
 #include "tetherif/CTetherStatus.h"
 #include "tetherif/kavelaliases.h"
+#include "win/text.h"
 
 namespace fxlinkkavelc {
 
@@ -560,7 +559,7 @@ bool CTargetFunctionKavelc::FindBootRomRange(LONG* start, LONG* end) {
   const bool listed = fxc::VisitMapEntries(ThePartners(), [&](IDispatch* memory, ULONG entry) {
     std::string attribute;
     fxc::MapAreaText(memory, "GetMapAreaAttribute", entry, attribute);
-    if (strcasecmp(attribute.c_str(), "ibrom") != 0) return true;
+    if (!zw::EqualNoCase(attribute, "ibrom")) return true;
     std::string startText, sizeText;
     fxc::MapAreaText(memory, "GetMapAreaStart", entry, startText);
     fxc::MapAreaText(memory, "GetMapAreaSize", entry, sizeText);
@@ -588,8 +587,7 @@ SHORT CTargetFunctionKavelc::ProbeBootRom() {
     SafeArrayGetUBound(names, 1, &hi);
     for (LONG i = lo; i <= hi && !listed; ++i) {
       BSTR name = nullptr;
-      if (SUCCEEDED(SafeArrayGetElement(names, &i, &name)))
-        listed = strcasecmp(fxc::TextOf(name).c_str(), "ibrom") == 0;
+      if (SUCCEEDED(SafeArrayGetElement(names, &i, &name))) listed = zw::EqualNoCase(fxc::TextOf(name), "ibrom");
       SysFreeString(name);
     }
     SafeArrayDestroy(names);

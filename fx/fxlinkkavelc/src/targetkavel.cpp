@@ -1,6 +1,7 @@
 // The target-settings object's life cycle: initialisation from the
 // processor definition and the target, the profile sections "SettingsKavel"
 // and "PodOption", and the notifications it follows.
+#include "pilothub/results.h"
 #include "targetkavel.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ fxc::Partners& ThePartners() {
   return partners;
 }
 
-HRESULT KavelSetFailed(int r) { return static_cast<HRESULT>(static_cast<ULONG>(-r) | 0x80049100u); }
+HRESULT KavelSetFailed(int r) { return pilothub::OrCode(pilothub::kSettingRefused, r); }
 HRESULT KavelReadFailed(int r) { return fxc::TargetFailure(r); }
 
 CTetherKavelCommand* CTargetFunctionKavelc::Kavel() const {

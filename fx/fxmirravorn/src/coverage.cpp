@@ -14,7 +14,6 @@ namespace fxmirra {
 
 namespace {
 
-constexpr HRESULT kMirraNoMemory = static_cast<HRESULT>(0x80044000);
 constexpr std::uint64_t kMirraPage = fxcov::kPageAddresses;
 
 // The bits lo to hi - 1 of a bitmap (page offsets) set or cleared.
@@ -225,7 +224,7 @@ HRESULT CCoverageFunctionVorn::Initialize() {
     if (havePages_)
       DropBitmaps(true);
     else if (!EnsurePages())
-      return kMirraNoMemory;
+      return pilothub::kNoMemory;
     return S_OK;
   });
 }
@@ -280,7 +279,7 @@ bool CCoverageFunctionVorn::RangeRefresh(LONG start, LONG size, SHORT* reached) 
 
 HRESULT CCoverageFunctionVorn::DoGetCoverageData(VARIANT request) {
   if (FAILED(refused_)) return refused_;
-  if (!EnsurePages()) return kMirraNoMemory;
+  if (!EnsurePages()) return pilothub::kNoMemory;
   const VARIANT& r = (request.vt == (VT_BYREF | VT_VARIANT) && request.pvarVal) ? *request.pvarVal : request;
   std::vector<fxc::CoverageArea> ranges;
   if (r.vt == VT_I2 && r.iVal == -1) {

@@ -13,10 +13,8 @@ namespace fxmirra {
 
 namespace {
 
-constexpr HRESULT kMirraCannotOpen = static_cast<HRESULT>(0x80044100);
 constexpr HRESULT kMirraReadFailed = static_cast<HRESULT>(0x80044400);
 constexpr HRESULT kMirraWriteFailed = static_cast<HRESULT>(0x80044500);
-constexpr HRESULT kMirraFileNoMemory = static_cast<HRESULT>(0x80044000);
 
 bool MirraAllZero(const CCoverageFunctionVorn::Bitmap& bits) {
   for (unsigned char b : bits)
@@ -44,10 +42,10 @@ HRESULT CCoverageFunctionVorn::DoSaveCoverageData(BSTR file, SHORT remember) {
   std::string bytes(1, static_cast<char>(kind_ & 0xFF));
   fxcov::WriteCoverageRuns(bitmaps, bytes);
   const std::string name = fxc::TextOf(file);
-  if (name.empty()) return kMirraCannotOpen;
+  if (name.empty()) return pilothub::kFileNotOpened;
   // The file is replaced whole or not at all.
   if (!zw::WriteFileAtomic(zw::ToNative(name), bytes))
-    return errno == ENOSPC || errno == EIO ? kMirraWriteFailed : kMirraCannotOpen;
+    return errno == ENOSPC || errno == EIO ? kMirraWriteFailed : pilothub::kFileNotOpened;
   if (remember == 1) {
     p.SetProfileModified();
     p.WriteProfileString("Coverage", "DataFile", name);
@@ -56,12 +54,13 @@ HRESULT CCoverageFunctionVorn::DoSaveCoverageData(BSTR file, SHORT remember) {
 }
 
 HRESULT CCoverageFunctionVorn::DoLoadCoverageData(BSTR file) {
-  if (!EnsurePages()) return kMirraFileNoMemory;
+  if (!EnsurePages()) return pilothub::kNoMemory;
   for (Page& page : pages_) page.held = true;
   const std::string name = fxc::TextOf(file);
   std::string bytes;
   if (name.empty() || !zw::ReadWholeFile(zw::ToNative(name), bytes))
-    return errno == ENOENT || errno == EACCES || errno == ENOTDIR || name.empty() ? kMirraCannotOpen : kMirraReadFailed;
+    return errno == ENOENT || errno == EACCES || errno == ENOTDIR || name.empty() ? pilothub::kFileNotOpened
+                                                                                  : kMirraReadFailed;
   if (!bytes.empty() && ThePartners().Target()) {
     const auto kindByte = static_cast<unsigned char>(bytes[0]);
     if (CTetherCoverage* coverage = Coverage()) {
@@ -83,7 +82,7 @@ HRESULT CCoverageFunctionVorn::DoLoadCoverageData(BSTR file) {
   fxcov::CoverageRunReader reader(~std::uint64_t{0});
   if (bytes.size() > 1) {
     const auto result = reader.Feed(reinterpret_cast<const unsigned char*>(bytes.data()) + 1, bytes.size() - 1, apply);
-    if (outOfMemory) return kMirraFileNoMemory;
+    if (outOfMemory) return pilothub::kNoMemory;
     if (result != fxcov::CoverageRunReader::kMore) return S_FALSE;
   }
   dataFileName_ = name;

@@ -26,8 +26,6 @@ constexpr HRESULT kPerfNewNotResolved = static_cast<HRESULT>(0x80049100);
 constexpr HRESULT kPerfBadRemoval = static_cast<HRESULT>(0x80049200);
 constexpr HRESULT kPerfNotListed = static_cast<HRESULT>(0x80049300);
 constexpr HRESULT kPerfSameListed = static_cast<HRESULT>(0x80049500);
-constexpr HRESULT kPerfBadClearing = static_cast<HRESULT>(0x80049700);
-constexpr HRESULT kPerfProfileNotApplied = static_cast<HRESULT>(0x80042100);
 constexpr CLSID kPerfOmfSource = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
 constexpr CLSID kPerfOmfFunction = zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090000179}");
 
@@ -260,7 +258,7 @@ HRESULT CPerformanceFunctionVorn::LoadProfile() {
       PerfPutText(info.Get(), &I::put_FileName, p.ProfileString(section, "srcName", ""));
       info->put_LineS(p.ProfileInt(section, "firstNo", 0));
       info->put_LineE(p.ProfileInt(section, "lastNo", 0));
-      if (DoAddMeasureItem(info.Get()) < 0) answer = kPerfProfileNotApplied;
+      if (DoAddMeasureItem(info.Get()) < 0) answer = pilothub::kSettingsNotApplied;
     }
     return answer;
   });
@@ -571,7 +569,7 @@ HRESULT CPerformanceFunctionVorn::DoGetMeasureList(VARIANT list) {
 
 HRESULT CPerformanceFunctionVorn::DoClearMeasureResults(VARIANT items) {
   std::vector<ULONG> tokens;
-  if (HRESULT hr = TokensOf(items, kPerfBadClearing, true, true, tokens); hr != S_OK) return hr;
+  if (HRESULT hr = TokensOf(items, pilothub::kClearRefused, true, true, tokens); hr != S_OK) return hr;
   for (ULONG token : tokens) {
     pilothub::IPerformanceInfo* info = Find(token);
     if (!info) return kPerfNotListed;

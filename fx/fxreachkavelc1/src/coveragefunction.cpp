@@ -16,8 +16,6 @@ namespace fxreach {
 
 namespace {
 
-constexpr HRESULT kNoMemory = static_cast<HRESULT>(0x80044000);
-constexpr HRESULT kCannotOpen = static_cast<HRESULT>(0x80044100);
 constexpr HRESULT kReadFailed = static_cast<HRESULT>(0x80044400);
 constexpr HRESULT kWriteFailed = static_cast<HRESULT>(0x80044500);
 constexpr std::size_t kBlockSize = 2048;
@@ -139,7 +137,7 @@ HRESULT CCoverageFunctionKavelc1::Initialize() {
     const HRESULT hr = DoSetCoverageKind(static_cast<SHORT>(defaultKind_));
     if (hr < 0) return hr;
     settings_.ReadDefinition(p);
-    if (!EnsurePages()) return kNoMemory;
+    if (!EnsurePages()) return pilothub::kNoMemory;
     EmptyPages();
     return S_OK;
   });
@@ -177,7 +175,7 @@ HRESULT CCoverageFunctionKavelc1::LoadProfile() {
 ZELT_FX_COVERAGE_SETTING_BODIES(CCoverageFunctionKavelc1, settings_)
 
 HRESULT CCoverageFunctionKavelc1::DoGetCoverageData(VARIANT request) {
-  if (!EnsurePages()) return kNoMemory;
+  if (!EnsurePages()) return pilothub::kNoMemory;
   std::vector<fxc::CoverageArea> areas;
   fxc::CoverageRequestAreas(ThePartners(), request, areas);
   if (areas.empty()) return S_FALSE;
@@ -191,7 +189,7 @@ HRESULT CCoverageFunctionKavelc1::DoGetCoverageData(VARIANT request) {
     for (std::uint64_t page = first; page <= last; ++page) {
       if (page >= pages_.size()) return S_OK;
       const bool had = pages_[page].bits != nullptr;
-      if (!PageBits(page)) return kNoMemory;
+      if (!PageBits(page)) return pilothub::kNoMemory;
       if (!connected || (had && !Stale(pages_[page], stamp))) continue;
       const int r = ReadPage(page, stamp);
       if (r < 0) return fxc::TargetFailure(r);
@@ -239,7 +237,7 @@ HRESULT CCoverageFunctionKavelc1::DoSaveCoverageData(BSTR file, SHORT remember) 
   fxcov::WriteCoverageRuns(bitmaps, bytes);
   const std::string name = fxc::TextOf(file);
   // The file is replaced whole or not at all.
-  if (name.empty()) return kCannotOpen;
+  if (name.empty()) return pilothub::kFileNotOpened;
   if (!zw::WriteFileAtomic(zw::ToNative(name), bytes)) return kWriteFailed;
   if (remember == 1) {
     p.SetProfileModified();
@@ -249,10 +247,10 @@ HRESULT CCoverageFunctionKavelc1::DoSaveCoverageData(BSTR file, SHORT remember) 
 }
 
 HRESULT CCoverageFunctionKavelc1::DoLoadCoverageData(BSTR file) {
-  if (!EnsurePages()) return kNoMemory;
+  if (!EnsurePages()) return pilothub::kNoMemory;
   const std::string name = fxc::TextOf(file);
   const std::string native = zw::ToNative(name);
-  if (name.empty() || GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) return kCannotOpen;
+  if (name.empty() || GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) return pilothub::kFileNotOpened;
   std::string bytes;
   if (!zw::ReadWholeFile(native, bytes)) return kReadFailed;
   if (bytes.empty()) return S_FALSE;
@@ -297,7 +295,7 @@ HRESULT CCoverageFunctionKavelc1::DoLoadCoverageData(BSTR file) {
   for (std::size_t at = 1; at < bytes.size(); at += kBlockSize) {
     const std::size_t length = bytes.size() - at < kBlockSize ? bytes.size() - at : kBlockSize;
     const auto result = reader.Feed(reinterpret_cast<const unsigned char*>(bytes.data()) + at, length, sink);
-    if (outOfMemory) return kNoMemory;
+    if (outOfMemory) return pilothub::kNoMemory;
     if (result != fxcov::CoverageRunReader::kMore) return S_FALSE;
   }
   dataFileName_ = name;
@@ -315,7 +313,7 @@ HRESULT CCoverageFunctionKavelc1::DoGetCoverageKind(SHORT* kind) {
 
 HRESULT CCoverageFunctionKavelc1::DoSetCoverageKind(SHORT kind) {
   if (!ThePartners().Target()) return S_FALSE;
-  if (!EnsurePages()) return kNoMemory;
+  if (!EnsurePages()) return pilothub::kNoMemory;
   EmptyPages();
   const int code = CoverageCode(kind);
   if (kind < 0 || kind > 6) kind = 1;
@@ -331,7 +329,7 @@ HRESULT CCoverageFunctionKavelc1::DoSetCoverageKind(SHORT kind) {
 HRESULT CCoverageFunctionKavelc1::DoApplyCoverageKind() {
   if (!available_) return S_FALSE;
   if (ThePartners().Target() && ThePartners().Service(kTetherDebugComm)) return DoSetCoverageKind(kind_);
-  if (!EnsurePages()) return kNoMemory;
+  if (!EnsurePages()) return pilothub::kNoMemory;
   EmptyPages();
   return S_OK;
 }

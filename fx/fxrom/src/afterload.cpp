@@ -52,7 +52,7 @@ HRESULT CMemoryFunctionFlash::FlashAfterLoad(const VARIANT& v1, const VARIANT&) 
       ReadExternalAreaSetting(BuildExternalAreaKey(entry), name, parameter, write, compare, erase);
       if (name.empty() || parameter == 0 || !write) continue;
       SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, 2);
-      if (!array) return kNoMemory;
+      if (!array) return pilothub::kNoMemory;
       CComVariant nameValue(name), parameterValue(parameter);
       LONG index = 0;
       SafeArrayPutElement(array, &index, &nameValue);

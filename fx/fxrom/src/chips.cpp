@@ -1,8 +1,6 @@
 // Chip records: the flash definition files, the Kavel/C1 blocks from the
 // target and the records' lookup and release.
 #include <cstdio>
-#include <strings.h>
-
 #include "addin/interfaces.h"
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
@@ -13,6 +11,7 @@
 #include "oleaut/invoke.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 
 namespace fxrom {
 
@@ -66,7 +65,7 @@ std::string CMemoryFunctionFlash::ProcessorName() {
   return CommandText(pilothub::IID_ITargetCommand, "GetProcessorName");
 }
 
-bool CMemoryFunctionFlash::IsKavelC1Target() { return strcasecmp(FamilyString().c_str(), "KavelC1") == 0; }
+bool CMemoryFunctionFlash::IsKavelC1Target() { return zw::EqualNoCase(FamilyString(), "KavelC1"); }
 
 std::string CMemoryFunctionFlash::FlashDefinitionFolder(bool external) {
   std::string path = ProgramPathOfInstallation();
@@ -79,10 +78,10 @@ std::string CMemoryFunctionFlash::FlashDefinitionFolder(bool external) {
   const std::string family = FamilyString();
   std::string folder;
   for (const char* name : {"Vorn", "VornH", "VornL", "VornH2"})
-    if (strcasecmp(family.c_str(), name) == 0) folder = "Vorn";
+    if (zw::EqualNoCase(family, name)) folder = "Vorn";
   for (const char* name : {"Quor", "QuorA", "QuorAH"})
-    if (strcasecmp(family.c_str(), name) == 0) folder = "Quor";
-  if (strcasecmp(family.c_str(), "KavelC1") == 0) folder = "Kavel";
+    if (zw::EqualNoCase(family, name)) folder = "Quor";
+  if (zw::EqualNoCase(family, "KavelC1")) folder = "Kavel";
   return path + "\\Config\\Debugger\\" + folder + "\\Tool\\FlashROM\\" + (external ? "External\\" : "Internal\\");
 }
 
@@ -106,9 +105,9 @@ FlashChipInfo* CMemoryFunctionFlash::MakeChipInfo(ULONG entry) {
   MapArea area;
   if (!ReadMapArea(entry, area) || area.enable == 0) return nullptr;
   auto record = std::make_unique<FlashChipInfo>();
-  if (strcasecmp(area.attribute.c_str(), "ifrom") == 0 || strcasecmp(area.attribute.c_str(), "ifromd") == 0) {
+  if (zw::EqualNoCase(area.attribute, "ifrom") || zw::EqualNoCase(area.attribute, "ifromd")) {
     record->m_External = FALSE;
-  } else if (strcasecmp(area.attribute.c_str(), "ufrom") == 0) {
+  } else if (zw::EqualNoCase(area.attribute, "ufrom")) {
     record->m_External = TRUE;
     record->m_Operations = 13;
   } else {
@@ -146,7 +145,7 @@ int CMemoryFunctionFlash::ReadFlashDefinition(FlashChipInfo& record) {
       const BlockTexts& texts = definition.blocks[i];
       auto block = NewBlock(texts, static_cast<LONG>(i), nullptr);
       if (!block) return 0;
-      if (!kavel || strcasecmp(texts.text0.c_str(), texts.text1.c_str()) == 0) {
+      if (!kavel || zw::EqualNoCase(texts.text0, texts.text1)) {
         CComBSTR name(std::to_string(counter++).c_str());
         if (FAILED(block->put_Name(name))) return 0;
       }

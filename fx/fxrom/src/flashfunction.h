@@ -16,14 +16,14 @@
 #include "dbgfunc/dbgfunction.h"
 #include "flashtext.h"
 #include "fxcommon/partners.h"
+#include "pilothub/results.h"
 
 class CTetherFlashROM;
 
 namespace fxrom {
 
 // Result codes of the flash operations.
-inline constexpr HRESULT kNotHandled = static_cast<HRESULT>(0x8004FE00);
-inline constexpr HRESULT kFailure = static_cast<HRESULT>(0x8004FF00);
+inline constexpr HRESULT kFailure = pilothub::kNotCarriedOut;
 inline constexpr HRESULT kSetupFailed = static_cast<HRESULT>(0x80046800);
 inline constexpr HRESULT kWriteFailed = static_cast<HRESULT>(0x80046900);
 inline constexpr HRESULT kEraseFailed = static_cast<HRESULT>(0x80046A00);
@@ -32,7 +32,6 @@ inline constexpr HRESULT kWouldProtectAll = static_cast<HRESULT>(0x80046D00);
 inline constexpr HRESULT kSectionListFailed = static_cast<HRESULT>(0x80046E00);
 inline constexpr HRESULT kBlockProtected = static_cast<HRESULT>(0x80047100);
 inline constexpr HRESULT kNoSections = static_cast<HRESULT>(0x80043500);
-inline constexpr HRESULT kNoMemory = static_cast<HRESULT>(0x80044000);
 inline constexpr HRESULT kListAddFailed = static_cast<HRESULT>(0x80049000);
 inline constexpr HRESULT kListEditFailed = static_cast<HRESULT>(0x80049200);
 

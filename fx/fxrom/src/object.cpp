@@ -141,7 +141,7 @@ HRESULT CMemoryFunctionFlash::Initialize() {
     m_SuspendLock = FALSE;
     m_FlashInfoSuspended = FALSE;
     m_Warn8Bit = TRUE;
-    return m_pNextFunction ? m_pNextFunction->Initialize() : kNotHandled;
+    return m_pNextFunction ? m_pNextFunction->Initialize() : pilothub::kNotHandled;
   });
 }
 
@@ -156,17 +156,17 @@ HRESULT CMemoryFunctionFlash::Terminate() {
   m_Warn8Bit = TRUE;
   m_ProgressTrail.clear();
   m_ProgressUpper = 0;
-  return m_pNextFunction ? m_pNextFunction->Terminate() : kNotHandled;
+  return m_pNextFunction ? m_pNextFunction->Terminate() : pilothub::kNotHandled;
 }
 
 HRESULT CMemoryFunctionFlash::SaveProfile() {
   m_pSelectedChip = nullptr;
-  return m_pNextFunction ? m_pNextFunction->SaveProfile() : kNotHandled;
+  return m_pNextFunction ? m_pNextFunction->SaveProfile() : pilothub::kNotHandled;
 }
 
 HRESULT CMemoryFunctionFlash::LoadProfile() {
   m_pSelectedChip = nullptr;
-  return m_pNextFunction ? m_pNextFunction->LoadProfile() : kNotHandled;
+  return m_pNextFunction ? m_pNextFunction->LoadProfile() : pilothub::kNotHandled;
 }
 
 HRESULT CMemoryFunctionFlash::GetExtendedFunctionID(BSTR name, LONG* id) {
@@ -241,7 +241,7 @@ HRESULT CMemoryFunctionFlash::OnDebugEvent(LONG eventId, VARIANT value1, VARIANT
       default:
         break;
     }
-    return m_pNextFunction ? m_pNextFunction->OnDebugEvent(eventId, value1, value2) : kNotHandled;
+    return m_pNextFunction ? m_pNextFunction->OnDebugEvent(eventId, value1, value2) : pilothub::kNotHandled;
   });
 }
 

@@ -1,11 +1,10 @@
 // The block list, protection, security lock and single-block command.
-#include <strings.h>
-
 #include "flashfunction.h"
 #include "mfc/cstring.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
 #include "tetherif/CTetherFlashROM.h"
+#include "win/text.h"
 
 namespace fxrom {
 
@@ -35,7 +34,7 @@ bool NumbersOf(const VARIANT& selection, std::vector<LONG>& numbers) {
 
 HRESULT GiveDispatchArray(const std::vector<IDispatch*>& objects, VARIANT* out) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_DISPATCH, 0, static_cast<ULONG>(objects.size()));
-  if (!array) return kNoMemory;
+  if (!array) return pilothub::kNoMemory;
   for (LONG i = 0; i < static_cast<LONG>(objects.size()); ++i)
     SafeArrayPutElement(array, &i, objects[static_cast<std::size_t>(i)]);
   out->vt = VT_ARRAY | VT_DISPATCH;
@@ -147,7 +146,7 @@ HRESULT CMemoryFunctionFlash::ProtectByType(FlashChipInfo& record, const VARIANT
     case 1:
     case 2: {
       if (all && record.m_HasAreas) {
-        if (strcasecmp(FamilyString().c_str(), "QuorAH") != 0) return kProtectFailed;
+        if (!zw::EqualNoCase(FamilyString(), "QuorAH")) return kProtectFailed;
         if (!(bits & (protect ? kProtectAllBit : kUnprotectAllBit))) return kProtectFailed;
         for (int i = 0; i < areaCount; ++i) {
           const int r = SendCommand(flash, protect ? 5 : 6, i);

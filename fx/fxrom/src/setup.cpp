@@ -1,7 +1,5 @@
 // The chip's set-up on the target: the block or area lists, the writer
 // program and the protect state of the blocks.
-#include <strings.h>
-
 #include <cstdio>
 
 #include "flashfunction.h"
@@ -12,6 +10,7 @@
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherOption.h"
+#include "win/text.h"
 
 namespace fxrom {
 
@@ -128,7 +127,7 @@ HRESULT CMemoryFunctionFlash::DownloadFlashWriter(FlashChipInfo& record, int not
   const std::string family = FamilyString();
   int access = 0;
   for (const char* name : {"Quor", "QuorA", "QuorAH"})
-    if (strcasecmp(family.c_str(), name) == 0) access = 2;
+    if (zw::EqualNoCase(family, name)) access = 2;
   auto* memory = ThePartners().Get<CTetherMemory>(kTetherMemory);
   for (const auto& section : sections) {
     SectionPiece piece;

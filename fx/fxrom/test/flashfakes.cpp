@@ -1,6 +1,7 @@
 #include "flashfakes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "com/objbase.h"
@@ -578,6 +579,16 @@ VARIANT DeviceArgument(const std::string& name, LONG parameter) {
   i = 1;
   SafeArrayPutElement(v.parray, &i, &second);
   return v;
+}
+
+std::string HexOf(const std::vector<unsigned char>& bytes) {
+  std::string text;
+  char pair[3];
+  for (unsigned char b : bytes) {
+    std::snprintf(pair, sizeof pair, "%02x", b);
+    text += pair;
+  }
+  return text;
 }
 
 }  // namespace fxromtest

@@ -207,6 +207,9 @@ class FlashFixture : public ::testing::Test {
   std::vector<DWORD> cookies_;
 };
 
+// Bytes as lower-case hexadecimal pairs, as the pod's "flashread" answers.
+std::string HexOf(const std::vector<unsigned char>& bytes);
+
 // VARIANT helpers.
 VARIANT I4(LONG value);
 VARIANT Empty();

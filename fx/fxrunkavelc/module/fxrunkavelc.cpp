@@ -1,6 +1,4 @@
 // FxRunKavelC's module entry: the five exports over the one execution object.
-#include <strings.h>
-
 #include "executionkavelc.h"
 
 namespace {

@@ -72,7 +72,7 @@ HRESULT CExecutionFunctionKavelC::DoGetBreakOnReset(LONG* value) {
 HRESULT CExecutionFunctionKavelC::DoSetBreakOnReset(LONG value) {
   if (CTetherExecution* execution = Connected() ? Execution() : nullptr) {
     const int r = execution->SetExecutionFlag(value == 1 ? 1 : 0);
-    if (r < 0) return static_cast<HRESULT>(static_cast<ULONG>(-r) | 0x80049100u);
+    if (r < 0) return pilothub::OrCode(pilothub::kSettingRefused, r);
   }
   breakOnReset_ = value;
   return S_OK;

@@ -1,7 +1,5 @@
 // FxRunQuor's module entry: the five exports over the one execution object,
 // which keeps the register command object while the manager is connected.
-#include <strings.h>
-
 #include "executionquor.h"
 
 namespace {

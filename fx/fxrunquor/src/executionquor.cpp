@@ -5,6 +5,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "pilothub/results.h"
 #include "symstore/omfplace.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherOption.h"
@@ -54,7 +55,7 @@ HRESULT CExecutionFunctionQuor::SaveProfile() {
 HRESULT CExecutionFunctionQuor::ApplyInterruptSettings() {
   const HRESULT a = DoSetInterrupt(partners_.ProfileInt(kQuorInterrupt, "Interrupt", 0) == 1 ? 1 : 0);
   const HRESULT b = DoSetStepInterrupt(partners_.ProfileInt(kQuorInterrupt, "StepInterrupt", 0) == 1 ? 1 : 0);
-  return a == S_OK && b == S_OK ? S_OK : static_cast<HRESULT>(0x80042100);
+  return a == S_OK && b == S_OK ? S_OK : pilothub::kSettingsNotApplied;
 }
 
 void CExecutionFunctionQuor::LoadFamilyKeys() {

@@ -1,6 +1,4 @@
 // FxRunVorn's module entry: the five exports over the one execution object.
-#include <strings.h>
-
 #include "fxexecution/executionvorn.h"
 
 namespace {

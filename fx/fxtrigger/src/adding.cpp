@@ -96,18 +96,18 @@ HRESULT CEventFunctionCommon::RegisterNewEvent(IUnknown* object, BOOL resolve) {
     if (kind < kSoft || kind > kRSoft) return kEventNotAllowed;
     HRESULT fits = S_OK;
     if (manager.GetMax(kind, subKind) == 0) {
-      fits = kEventNoResource;
+      fits = pilothub::kNoEventResource;
     } else if (!manager.IsFree(kind, subKind)) {
       m_ShortageKind = kind;
       m_ShortageDetail = subKind;
-      fits = kEventNoResource;
+      fits = pilothub::kNoEventResource;
     }
     if (FAILED(fits)) {
       if (!fromPriorityList) return fits;
       const LONG next = NextUsableKind(areaType);
       if (next == -1) {
         m_ShortageKind = kind;
-        return kEventNoResource;
+        return pilothub::kNoEventResource;
       }
       kind = next;
       event->put_EventType(kind);

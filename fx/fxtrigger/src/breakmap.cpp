@@ -8,6 +8,7 @@
 #include "eventprops.h"
 #include "managercalls.h"
 #include "oleaut/ccomvariant.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherBreakMap.h"
 
 namespace fxtrigger {
@@ -103,11 +104,7 @@ HRESULT CEventFunctionCommon::ReleaseResourceOfKind(LONG kind, LONG subKind) {
   return S_OK;
 }
 
-BOOL CEventFunctionCommon::IsResourceErrorCode(HRESULT code) {
-  static const ULONG kCodes[] = {0x80046100, 0x80046000, 0x80046200, 0x80046300, 0x80046600,
-                                 0x80046700, 0x80042900, 0x80042800, 0x80042B00, 0x80042A00};
-  return std::find(std::begin(kCodes), std::end(kCodes), static_cast<ULONG>(code)) != std::end(kCodes);
-}
+BOOL CEventFunctionCommon::IsResourceErrorCode(HRESULT code) { return pilothub::AddressFailureNumber(code) != 0; }
 
 ULONG CEventFunctionCommon::AreaMask() const {
   const ULONG mask = 0u - m_MapAreaSize;
@@ -236,7 +233,7 @@ HRESULT CEventFunctionCommon::GetBreakMapAuto(LONG* mode) {
 }
 
 HRESULT CEventFunctionCommon::SetBreakMapAuto(LONG mode) {
-  if (TargetRunning()) return kEventNotWhileRunning;
+  if (TargetRunning()) return pilothub::kRefusedWhileRunning;
   const BOOL was = m_MapAuto;
   m_MapAuto = mode;
   if (was || !mode) m_MapOverflow = FALSE;
@@ -253,7 +250,7 @@ HRESULT CEventFunctionCommon::GetBreakMapAreaSize(LONG* size) {
 }
 
 HRESULT CEventFunctionCommon::SetBreakMapArea(LONG index, LONG address) {
-  if (TargetRunning()) return kEventNotWhileRunning;
+  if (TargetRunning()) return pilothub::kRefusedWhileRunning;
   if (index < 0 || static_cast<std::size_t>(index) >= m_MapAreas.size()) return kEventNoItem;
   ULONG base = static_cast<ULONG>(address) & AreaMask();
   if (std::find(m_MapAreas.begin(), m_MapAreas.end(), base) != m_MapAreas.end()) return S_FALSE;

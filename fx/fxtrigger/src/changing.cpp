@@ -192,7 +192,7 @@ HRESULT CEventFunctionCommon::CheckRestrictionOfChange(pilothub::IEventInfo* eve
 HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
   const BOOL forConnection = m_ConnectionsChanged;
   m_ConnectionsChanged = FALSE;
-  if (TargetRunning()) return kEventNotWhileRunning;
+  if (TargetRunning()) return pilothub::kRefusedWhileRunning;
   zc::ComPtr<pilothub::IEventInfo> stored(FindEvent(item));
   if (!stored || settings == 0 || settings == 0xFFFFFFFF) return E_INVALIDARG;
   auto setting = AsInterface<pilothub::IEventInfo>(static_cast<IUnknown*>(zw::PointerFromToken(settings)),
@@ -307,7 +307,7 @@ HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
             newSubKind = manager.GetEventSubKind(setting.Get());
           }
         }
-        if (m_ShortageKind != -1) hr = kEventNoResource;
+        if (m_ShortageKind != -1) hr = pilothub::kNoEventResource;
       }
     }
     if (SUCCEEDED(hr)) {
@@ -321,7 +321,7 @@ HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
     if (FAILED(hr)) {
       if (wasSet && SUCCEEDED(stored->put_Enabled(1))) manager.Use(oldKind, oldSubKind);
       if (!LoadPending()) NotifyEventChanged(0, item);
-      if (hr == kEventNoResource || hr == kEventPassCountRefused || hr == kEventNotAllowed) return hr;
+      if (hr == pilothub::kNoEventResource || hr == kEventPassCountRefused || hr == kEventNotAllowed) return hr;
       return CombineCode(kEventBadList, hr);
     }
     manager.Use(newKind, newSubKind);
@@ -340,7 +340,7 @@ HRESULT CEventFunctionCommon::SetBreakEnabled(pilothub::IEventInfo* event, LONG 
   if (on) {
     if (!manager.IsFree(kind, -1)) {
       m_ShortageKind = kind;
-      return kEventNoResource;
+      return pilothub::kNoEventResource;
     }
     if (kind != kHard) {
       if (!LoadPending() && !ConfirmBreakInPicSection(event)) return S_OK;
@@ -373,7 +373,7 @@ HRESULT CEventFunctionCommon::SetEventPointEnabled(pilothub::IEventInfo* event, 
     if (!manager.IsFree(kEvent, subKind)) {
       m_ShortageKind = kEvent;
       m_ShortageDetail = subKind;
-      return kEventNoResource;
+      return pilothub::kNoEventResource;
     }
     hr = CheckRestrictionOfChange(event, TRUE);
     if (FAILED(hr)) return hr;
@@ -424,7 +424,7 @@ HRESULT CEventFunctionCommon::SetConnectionEnabled(pilothub::IEventConnectInfo* 
       const int subKind = manager.GetEventSubKind(member);
       if (!manager.IsFree(kEvent, subKind)) {
         m_ShortageKind = kEvent;
-        hr = kEventNoResource;
+        hr = pilothub::kNoEventResource;
         break;
       }
       member->put_Trigger(-1);
@@ -467,7 +467,7 @@ ULONG CEventFunctionCommon::TokenOfConnectionObject(IUnknown* object) {
 
 HRESULT CEventFunctionCommon::SetEventsEnabled(VARIANT list, LONG enable) {
   CComVariant reason;
-  if (FAILED(IsEnableEventSetRun(list, &reason))) return kEventNotWhileRunning;
+  if (FAILED(IsEnableEventSetRun(list, &reason))) return pilothub::kRefusedWhileRunning;
   std::vector<ULONG> items;
   HRESULT hr = ReadItemList(list, items, true, kEventBadList, S_OK);
   if (FAILED(hr)) return hr;
@@ -620,7 +620,7 @@ HRESULT CEventFunctionCommon::RemoveBreakItems() {
 }
 
 HRESULT CEventFunctionCommon::SetAllItemsEnabled(LONG enable) {
-  if (TargetRunning() && !m_pResourceManager->SharesBreakEventPool()) return kEventNotWhileRunning;
+  if (TargetRunning() && !m_pResourceManager->SharesBreakEventPool()) return pilothub::kRefusedWhileRunning;
   NotifyLock lock;
   std::vector<ULONG> events, connections, seqClears;
   for (std::size_t i = 0; i < m_Events.Size(); ++i)

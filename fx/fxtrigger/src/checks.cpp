@@ -142,7 +142,7 @@ HRESULT CEventFunctionCommon::CheckEventRestriction(pilothub::IEventInfo* event,
       if (!other || Prop(other, &pilothub::IEventInfo::get_EventIndex, SHORT{-1}) == index) continue;
       if (TypeOf(other) == kEvent && IsSet(other) &&
           Prop(other, &pilothub::IEventInfo::get_StatusValue, LONG{0}) == 0x40)
-        return kEventNoResource;
+        return pilothub::kNoEventResource;
     }
   }
   if (rule == 2 || rule == 4) {

@@ -62,7 +62,7 @@ HRESULT CEventFunctionCommon::JoinWithResource(pilothub::IEventInfo* event, int 
   CEventResourceManager& manager = *m_pResourceManager;
   if (!manager.IsFree(kEvent, subKind)) {
     m_ShortageKind = kEvent;
-    return kEventNoResource;
+    return pilothub::kNoEventResource;
   }
   event->put_Trigger(-1);
   const HRESULT hr = event->put_Enabled(1);
@@ -166,7 +166,7 @@ HRESULT CEventFunctionCommon::CreateEventConnection(VARIANT list, SHORT type, SH
     pilothub::IEventInfo* event = FindEvent(item);
     if (m_RegisterOnAdd && !IsSet(event)) {
       hr = JoinWithResource(event, m_pResourceManager->GetEventSubKind(event));
-      if (hr == kEventNoResource) return fail(hr);
+      if (hr == pilothub::kNoEventResource) return fail(hr);
       if (FAILED(hr)) return fail(WithLowByte(kEventNotAllowed, hr));
     } else {
       event->ClearTrigger();
@@ -202,7 +202,7 @@ std::vector<ULONG> CEventFunctionCommon::MemberItems(pilothub::IEventConnectInfo
 }
 
 HRESULT CEventFunctionCommon::SetEventConnection(ULONG item, VARIANT list, SHORT type, SHORT trigger, BSTR name) {
-  if (TargetRunning()) return kEventNotWhileRunning;
+  if (TargetRunning()) return pilothub::kRefusedWhileRunning;
   int position = -1;
   zc::ComPtr<pilothub::IEventConnectInfo> connection(FindConnection(item, &position));
   if (!connection) return kEventNoItem;
@@ -244,7 +244,7 @@ HRESULT CEventFunctionCommon::PrepareNewMembers(pilothub::IEventConnectInfo* con
     if (!FindEvent(member) || IsItemSet(member) == S_OK) continue;
     if (FAILED(SetEventsEnabled(CComVariant(member), TRUE))) {
       m_ShortageKind = kEvent;
-      return kEventNoResource;
+      return pilothub::kNoEventResource;
     }
   }
   for (ULONG present : MemberItems(connection)) {
@@ -291,7 +291,7 @@ HRESULT CEventFunctionCommon::RebuildConnection(pilothub::IEventConnectInfo* con
 }
 
 HRESULT CEventFunctionCommon::AddEventToConnection(ULONG item, ULONG eventItem) {
-  if (TargetRunning()) return kEventNotWhileRunning;
+  if (TargetRunning()) return pilothub::kRefusedWhileRunning;
   zc::ComPtr<pilothub::IEventConnectInfo> connection(FindConnection(item));
   if (!connection) return kEventNoItem;
   BOOL limited = FALSE;
@@ -309,7 +309,7 @@ HRESULT CEventFunctionCommon::AddEventToConnection(ULONG item, ULONG eventItem) 
   pilothub::IEventInfo* event = FindEvent(eventItem);
   if (!FindConnection(item) || !event) return fail(kEventNoItem);
   hr = JoinMember(event, IsSet(connection.Get()));
-  if (hr == kEventNoResource) return fail(hr);
+  if (hr == pilothub::kNoEventResource) return fail(hr);
   if (FAILED(hr)) return fail(WithLowByte(kEventBadList, hr));
   hr = connection->AddEvent(event);
   if (SUCCEEDED(hr)) event->put_Connection(connection.Get());

@@ -2,11 +2,10 @@
 // reaction to debugger notifications.
 #include "eventfunction.h"
 
-#include <strings.h>
-
 #include "managercalls.h"
 #include "oleaut/ccomvariant.h"
 #include "tetherif/CTetherEvent.h"
+#include "win/text.h"
 
 namespace fxtrigger {
 
@@ -42,7 +41,7 @@ CComVariant ItemValue(ULONG item) { return CComVariant(item); }
 int KindFromText(const std::string& word) {
   static const char* const kWords[] = {"soft", "hard", "event", "rsoft"};
   for (int kind = 0; kind < 4; ++kind)
-    if (strcasecmp(word.c_str(), kWords[kind]) == 0) return kind;
+    if (zw::EqualNoCase(word, kWords[kind])) return kind;
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "frame.h"
 #include "itemlist.h"
 #include "oleaut/bstr.h"
+#include "pilothub/results.h"
 #include "resourcemanager.h"
 
 namespace fxtrigger {
@@ -43,24 +44,21 @@ enum ItemKind {
 // Result codes of the event operations.
 inline constexpr HRESULT kEventNotAllowed = static_cast<HRESULT>(0x80049000);
 inline constexpr HRESULT kEventBadList = static_cast<HRESULT>(0x80049100);
-inline constexpr HRESULT kEventNotWhileRunning = static_cast<HRESULT>(0x80049130);
 inline constexpr HRESULT kEventTriggerInUse = static_cast<HRESULT>(0x80049200);
 inline constexpr HRESULT kEventRemoveAllWhileRunning = static_cast<HRESULT>(0x80049230);
 inline constexpr HRESULT kEventNoItem = static_cast<HRESULT>(0x80049300);
-inline constexpr HRESULT kEventNoResource = static_cast<HRESULT>(0x80049400);
 inline constexpr HRESULT kEventMayNotJoin = static_cast<HRESULT>(0x80049800);
 inline constexpr HRESULT kEventKindNotSelectable = static_cast<HRESULT>(0x80049B00);
 inline constexpr HRESULT kEventRefused = static_cast<HRESULT>(0x80049F00);
 inline constexpr HRESULT kEventClearAllFailed = static_cast<HRESULT>(0x80042200);
-inline constexpr HRESULT kEventLoadIncomplete = static_cast<HRESULT>(0x80042100);
-inline constexpr HRESULT kNoMemory = static_cast<HRESULT>(0x80044000);
+inline constexpr HRESULT kEventLoadIncomplete = pilothub::kSettingsNotApplied;
 inline constexpr HRESULT kEventSetRunRefused = static_cast<HRESULT>(0x80049030);
 inline constexpr HRESULT kEventDuplicate = static_cast<HRESULT>(0x80049500);
 inline constexpr HRESULT kEventTriggerNotUsable = static_cast<HRESULT>(0x80049900);
 inline constexpr HRESULT kEventAndTriggerTaken = static_cast<HRESULT>(0x80049A00);
 inline constexpr HRESULT kEventConflicting = static_cast<HRESULT>(0x80049D00);
 inline constexpr HRESULT kEventPassCountRefused = static_cast<HRESULT>(0x80049E00);
-inline constexpr HRESULT kFailed = static_cast<HRESULT>(0x8004FF00);
+inline constexpr HRESULT kFailed = pilothub::kNotCarriedOut;
 inline constexpr LONG kNotifyMessage = 0x2031;
 // A list wanted back: VT_BYREF | VT_ARRAY | VT_UI4.
 inline constexpr VARTYPE kItemListType = VT_BYREF | VT_ARRAY | VT_UI4;

@@ -251,7 +251,7 @@ void CEventFunctionCommon::KeepPendingRelease(pilothub::IEventInfo* event, LONG 
 HRESULT CEventFunctionCommon::GiveList(const std::vector<ULONG>& items, VARIANT list) {
   if (!CanReceiveList(list)) return E_INVALIDARG;
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(items.size()));
-  if (!array) return kNoMemory;
+  if (!array) return pilothub::kNoMemory;
   for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
     ULONG value = items[static_cast<std::size_t>(i)];
     SafeArrayPutElement(array, &i, &value);

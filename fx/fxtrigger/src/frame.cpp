@@ -1,13 +1,12 @@
 #include "frame.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 
 #include "dbgfunc/dbgfunction.h"
 #include "eventfunction.h"
 #include "oleaut/bstr.h"
+#include "win/text.h"
 
 namespace fxtrigger {
 
@@ -33,7 +32,7 @@ HRESULT LookUpExtendedFunction(const ExtendedFunctionEntry* rows, LONG count, BS
   for (LONG i = 0; i < count; ++i) {
     const ExtendedFunctionEntry& row = rows[i];
     const std::string rowName(row.name, strnlen(row.name, sizeof row.name));
-    if (strcasecmp(rowName.c_str(), wanted.c_str()) != 0) continue;
+    if (!zw::EqualNoCase(rowName, wanted)) continue;
     if (id) *id = row.id;
     return S_OK;
   }
@@ -63,7 +62,7 @@ LONG ForgetTarget() {
 }
 
 CDbgFunction* FunctionObjectOfKind(const char* kind) {
-  if (!kind || strcasecmp(kind, "EventFunction") != 0) return nullptr;
+  if (!kind || !zw::EqualNoCase(kind, "EventFunction")) return nullptr;
   g_EventFunction.BuildImageStrips();
   return &g_EventFunction;
 }

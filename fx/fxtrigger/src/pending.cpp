@@ -90,7 +90,7 @@ HRESULT CEventFunctionCommon::SetBreakSysDownForRTOS(VARIANT in, VARIANT*) {
   manager.m_SysDownKind = kind;
   if (!manager.ReserveSystemDownBreak(TRUE)) {
     ForgetSystemDownBreak();
-    return kEventNoResource;
+    return pilothub::kNoEventResource;
   }
   // A break the target refuses gives its reservation back.
   auto giveBack = [&](HRESULT code) {

@@ -27,7 +27,7 @@ HRESULT CEventFunctionCommon::JoinClearingEvent(pilothub::IEventInfo* event, BOO
   const int subKind = manager.GetClearEventSubKind(event);
   if (!manager.IsFree(kEvent, subKind)) {
     m_ShortageKind = kEvent;
-    return kEventNoResource;
+    return pilothub::kNoEventResource;
   }
   event->put_Trigger(-1);
   const HRESULT hr = event->put_Enabled(1);
@@ -82,7 +82,7 @@ HRESULT CEventFunctionCommon::CreateSequenceClear(VARIANT eventsList, VARIANT se
     hr = JoinWithResource(event, m_pResourceManager->GetEventSubKind(event));
     if (FAILED(hr)) {
       if (notify) NotifyEventChanged(0, 0);
-      return hr == kEventNoResource ? hr : WithLowByte(kEventNotAllowed, hr);
+      return hr == pilothub::kNoEventResource ? hr : WithLowByte(kEventNotAllowed, hr);
     }
   }
   if (m_RegisterOnAdd) {
@@ -107,7 +107,7 @@ HRESULT CEventFunctionCommon::CheckClearingEvents(const std::vector<ULONG>& clea
     if (IsEventConnectable(item, FALSE, &limited)) continue;
     if (limited) {
       m_ShortageKind = kEvent;
-      return kEventNoResource;
+      return pilothub::kNoEventResource;
     }
     return refused;
   }
@@ -154,7 +154,7 @@ HRESULT CEventFunctionCommon::CreateSequenceWithClear(VARIANT steps, SHORT trigg
     hr = DetachMember(item);
     if (FAILED(hr)) return fail(WithLowByte(kEventNotAllowed, hr));
     hr = JoinMember(FindEvent(item), TRUE);
-    if (hr == kEventNoResource) return fail(hr);
+    if (hr == pilothub::kNoEventResource) return fail(hr);
     if (FAILED(hr)) return fail(WithLowByte(kEventNotAllowed, hr));
   }
   zc::ComPtr<pilothub::IEventConnectInfo> sequence;
@@ -167,7 +167,7 @@ HRESULT CEventFunctionCommon::CreateSequenceWithClear(VARIANT steps, SHORT trigg
   for (ULONG item : clearing) {
     hr = DetachMember(item);
     if (SUCCEEDED(hr)) hr = JoinClearingEvent(FindEvent(item), TRUE);
-    if (FAILED(hr)) return fail(hr == kEventNoResource ? hr : WithLowByte(kEventNotAllowed, hr));
+    if (FAILED(hr)) return fail(hr == pilothub::kNoEventResource ? hr : WithLowByte(kEventNotAllowed, hr));
   }
   hr = StoreNewSeqClear(clearing, {sequence.Get()}, m_RegisterOnAdd ? 1 : 0);
   if (notify) NotifyEventChanged(0, 0);
@@ -176,7 +176,7 @@ HRESULT CEventFunctionCommon::CreateSequenceWithClear(VARIANT steps, SHORT trigg
 
 HRESULT CEventFunctionCommon::ModifySequenceWithClear(ULONG item, VARIANT steps, SHORT trigger, VARIANT clearList,
                                                       BSTR name) {
-  if (TargetRunning()) return kEventNotWhileRunning;
+  if (TargetRunning()) return pilothub::kRefusedWhileRunning;
   int position = -1;
   zc::ComPtr<pilothub::IEventConnectInfo> sequence(FindConnection(item, &position));
   if (!sequence) return kEventNoItem;

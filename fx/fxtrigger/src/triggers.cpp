@@ -48,7 +48,7 @@ bool IsRangeImageBase(LONG image) {
 HRESULT GiveNames(const std::vector<std::string>& names, VARIANT list) {
   if (!CanReceiveList(list)) return E_INVALIDARG;
   SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(names.size()));
-  if (!array) return kNoMemory;
+  if (!array) return pilothub::kNoMemory;
   for (LONG i = 0; i < static_cast<LONG>(names.size()); ++i) {
     CComBSTR name(names[static_cast<std::size_t>(i)]);
     SafeArrayPutElement(array, &i, name.m_str);

@@ -96,7 +96,7 @@ TEST_F(AddingTest, AnExhaustedFirstKindFallsBackToTheNextOfItsList) {
   auto more = MakeEvent(-1, 1);
   more->d = plain->d;
   more->d.AddressSValue = 0x400;
-  EXPECT_EQ(Add(more.Get()), fxtrigger::kEventNoResource);
+  EXPECT_EQ(Add(more.Get()), pilothub::kNoEventResource);
   EXPECT_EQ(ev->m_ShortageKind, fxtrigger::kSoft);
 }
 

@@ -104,8 +104,8 @@ TEST_F(BreakMapTest, ManualPlacement) {
   EXPECT_EQ(base, -1);
 
   manager->running = true;
-  EXPECT_EQ(ev->SetBreakMapArea(0, 0x7000), fxtrigger::kEventNotWhileRunning);
-  EXPECT_EQ(ev->SetBreakMapAuto(1), fxtrigger::kEventNotWhileRunning);
+  EXPECT_EQ(ev->SetBreakMapArea(0, 0x7000), pilothub::kRefusedWhileRunning);
+  EXPECT_EQ(ev->SetBreakMapAuto(1), pilothub::kRefusedWhileRunning);
   manager->running = false;
   EXPECT_EQ(ev->SetBreakMapAuto(1), S_OK);
   EXPECT_TRUE(ev->m_MapAuto);

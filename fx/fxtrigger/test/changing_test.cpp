@@ -101,7 +101,7 @@ TEST_F(ChangingTest, SoftToHardWithoutAFreeHardBreakKeepsTheSoftBreak) {
   Setting setting;
   Copy(stored.Get(), setting);
   setting.event->d.Kind = fxtrigger::kHard;
-  EXPECT_EQ(ev->ApplyEventSetting(item, setting.token), fxtrigger::kEventNoResource);
+  EXPECT_EQ(ev->ApplyEventSetting(item, setting.token), pilothub::kNoEventResource);
   EXPECT_EQ(ev->m_ShortageKind, fxtrigger::kHard);
   EXPECT_EQ(stored->d.EventType, fxtrigger::kSoft);
   EXPECT_EQ(stored->d.Enabled, 1);
@@ -119,7 +119,7 @@ TEST_F(ChangingTest, ApplyRefusals) {
   setting.event->d.Name = "OTHER";
   EXPECT_EQ(ev->ApplyEventSetting(item, setting.token), fxtrigger::kEventDuplicate);
   manager->running = true;
-  EXPECT_EQ(ev->ApplyEventSetting(item, setting.token), fxtrigger::kEventNotWhileRunning);
+  EXPECT_EQ(ev->ApplyEventSetting(item, setting.token), pilothub::kRefusedWhileRunning);
 }
 
 TEST_F(ChangingTest, ChangingAMemberOfATwoMemberAndDissolvesIt) {
@@ -165,7 +165,7 @@ TEST_F(ChangingTest, SettingABreakWithoutAFreeResourceRecordsTheShortage) {
   auto event = MakeEvent(fxtrigger::kHard);
   event->d.Enabled = 0;
   const ULONG item = Keep(event.Get());
-  EXPECT_EQ(ev->SetEventsEnabled(CComVariant(item), 1), fxtrigger::kEventNoResource);
+  EXPECT_EQ(ev->SetEventsEnabled(CComVariant(item), 1), pilothub::kNoEventResource);
   EXPECT_EQ(ev->m_ShortageKind, fxtrigger::kHard);
   EXPECT_EQ(event->d.Enabled, 0);
 }

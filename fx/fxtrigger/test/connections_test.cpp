@@ -79,7 +79,7 @@ TEST_F(ConnectionTest, ShortageOfComparators) {
   ev->ResourceManager().SetMax(fxtrigger::kEvent, 1);
   zc::ComPtr<FakeEventInfo> first, second;
   const ULONG a = Point("a", 0, std::addressof(first)), b = Point("b", 0, std::addressof(second));
-  EXPECT_EQ(Create({a, b}, 0, 3), fxtrigger::kEventNoResource);
+  EXPECT_EQ(Create({a, b}, 0, 3), pilothub::kNoEventResource);
   EXPECT_EQ(ev->m_ShortageKind, fxtrigger::kEvent);
   EXPECT_EQ(first->d.Enabled, 1);
   EXPECT_EQ(second->d.Enabled, 0);

@@ -102,7 +102,7 @@ TEST_F(SequenceTest, ModifyingASequenceKeepsItsPlaceAndAddsAClear) {
   EXPECT_EQ(modify(0x9999, {a, b}, {d}, "S1"), fxtrigger::kEventNoItem);
   EXPECT_EQ(modify(sequence, {a}, {d}, "S1"), E_INVALIDARG);
   manager->running = true;
-  EXPECT_EQ(modify(sequence, {a, b}, {d}, "S1"), fxtrigger::kEventNotWhileRunning);
+  EXPECT_EQ(modify(sequence, {a, b}, {d}, "S1"), pilothub::kRefusedWhileRunning);
   manager->running = false;
   {
     ItemArray s({a, b});

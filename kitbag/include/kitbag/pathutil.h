@@ -9,6 +9,9 @@
 // "EzGetFullPathName".
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "kitbag/kbgtypes.h"
 
 // Always TRUE.
@@ -76,3 +79,11 @@ BOOL GetFiles(const char* folder, const char* extension, CStringArray& out);
 // for a file with a version record one text per key (" " when no language
 // block has it).
 BOOL GetFileInfo(const char* file, const CStringArray& keys, CStringArray& out);
+
+namespace kbg {
+// The extension of a path's file name (what follows its last "."; "" without
+// one), and the file name without it.  A path's file name and folder:
+// zw::FileNameOf and zw::FolderOf (win/pathmap.h).
+std::string ExtensionOf(std::string_view path);
+std::string StemOf(std::string_view path);
+}  // namespace kbg

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <strings.h>
 #include <string>
 #include <vector>
 
 #include "issengine/issengine.h"
 #include "mfc/modstate.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 using namespace iss;
 
@@ -287,7 +287,7 @@ class PartInterruptControllerKavel : public InterruptControllerKavel {
   bool isINT0(int source) const {
     const InterruptInfo* info = getInterruptInfo(source);
     const char* name = info ? InterruptSourceName(*info) : nullptr;
-    return name && strcasecmp(name, "INT0") == 0;
+    return name && zw::EqualNoCase(name, "INT0");
   }
   bool isINT0Enable() const {
     std::uint32_t v = 0;

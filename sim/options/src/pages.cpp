@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
-
 #include "mfc/commdlg.h"
 #include "mfc/ddx.h"
 #include "mfc/resscope.h"
@@ -599,7 +597,7 @@ std::string ActiveCpuName() {
 }
 
 bool IsVornOrKavel(const std::string& cpu) {
-  return strcasecmp(cpu.c_str(), "Vorn") == 0 || cpu == "DKavelSA1" || cpu == "Kavel/C" || cpu == "Kavel/C1";
+  return zw::EqualNoCase(cpu, "Vorn") || cpu == "DKavelSA1" || cpu == "Kavel/C" || cpu == "Kavel/C1";
 }
 
 namespace {

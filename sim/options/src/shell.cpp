@@ -1,10 +1,9 @@
 // The add-in shell: connection, the options command, the named objects and
 // the notifications that drive the logger.
-#include <strings.h>
-
 #include "internal.h"
 #include "pages.h"
 #include "oleaut/bstr.h"
+#include "win/text.h"
 
 namespace issoptions {
 
@@ -66,11 +65,11 @@ HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
   const size_t dot = name.find('.');
   if (dot != std::string::npos) name = name.substr(dot + 1);
   IUnknown* object = nullptr;
-  if (strcasecmp(name.c_str(), "IssSettings") == 0)
+  if (zw::EqualNoCase(name, "IssSettings"))
     object = Iss().settings.Get();
-  else if (strcasecmp(name.c_str(), "SimulatorLogger") == 0)
+  else if (zw::EqualNoCase(name, "SimulatorLogger"))
     object = Iss().logger.Get();
-  else if (strcasecmp(name.c_str(), "Version") == 0)
+  else if (zw::EqualNoCase(name, "Version"))
     object = Iss().version.Get();
   else
     return S_OK;

@@ -1,7 +1,5 @@
 #include "cpulist.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +8,7 @@
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/module.h"
+#include "win/text.h"
 #include "win/version.h"
 
 namespace simfront {
@@ -29,14 +28,14 @@ std::vector<std::string> CoreList(int family) {
 bool FileExists(const std::string& path) {
   if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   // A library "Name.dll" is installed here as Name.so.
-  if (path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".dll") == 0)
+  if (path.size() > 4 && zw::EndsWithNoCase(path, ".dll"))
     return GetFileAttributesA((path.substr(0, path.size() - 4) + ".so").c_str()) != INVALID_FILE_ATTRIBUTES;
   return false;
 }
 
 void InsertByName(std::vector<std::string>& names, const char* name) {
   auto it = names.begin();
-  while (it != names.end() && strcasecmp(it->c_str(), name) <= 0) ++it;
+  while (it != names.end() && _stricmp(it->c_str(), name) <= 0) ++it;
   names.insert(it, name);
 }
 

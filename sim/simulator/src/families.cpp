@@ -1,9 +1,8 @@
 // The family adapters: register tables, information variants, register
 // banks and the Vorn free run.
-#include <strings.h>
-
 #include "issengine/issengine.h"
 #include "session.h"
+#include "win/text.h"
 
 namespace simfront {
 namespace {
@@ -187,7 +186,7 @@ class DebuggerInterfaceKavel : public DebuggerInterface {
   DebuggerInterfaceKavel() {
     const auto& rows = RegisterTable(RegisterFamily::Kavel, 6);
     for (const RegisterRow& row : rows)
-      if (strcasecmp(row.debuggerName.c_str(), "PSW") == 0) {
+      if (zw::EqualNoCase(row.debuggerName, "PSW")) {
         pswIndex_ = row.index;
         break;
       }

@@ -1,4 +1,5 @@
 // Message tables, composing, output and the code mappings.
+#include "pilothub/results.h"
 #include "symstore/messages.h"
 
 #include <map>
@@ -213,32 +214,19 @@ HRESULT WriteToScriptOutput(const char* text) {
   return ScriptOutputText(text);
 }
 
-namespace {
-struct CodeRow {
-  DWORD hr;
-  BYTE number;
-};
-const CodeRow kCodeRows[] = {
-    {0x80042900, 0x21}, {0x80042800, 0x22}, {0x80042B00, 0x23}, {0x80042A00, 0x24}, {0x80046100, 0x26},
-    {0x80046000, 0x27}, {0x80046200, 0x28}, {0x80046300, 0x29}, {0x80046600, 0x2A}, {0x80046700, 0x2B},
-};
-}  // namespace
-
 BYTE ToMessageNumber(HRESULT hr, int component) {
   if (hr == 0) return 0;
   const auto code = static_cast<DWORD>(hr);
   if (!FAILED(hr) || (code & 0xFFFF) < 0x200 || component != 258) return 0xFF;
-  for (const CodeRow& r : kCodeRows)
-    if (r.hr == code) return r.number;
-  return 0xFF;
+  const ULONG number = pilothub::AddressFailureNumber(hr);
+  return number ? static_cast<BYTE>(number) : 0xFF;
 }
 
 HRESULT ToHResult(int number, int component) {
   if (number == 0) return 0;
   if (component == 257 && number >= 0x21 && number <= 0x2B) return static_cast<HRESULT>(0x0004FF00 | number);
-  if (component == 258)
-    for (const CodeRow& r : kCodeRows)
-      if (r.number == number) return static_cast<HRESULT>(r.hr);
+  if (component == 258 && number > 0)
+    if (const HRESULT failure = pilothub::AddressFailureOf(static_cast<ULONG>(number))) return failure;
   return E_FAIL;
 }
 

@@ -1,14 +1,13 @@
 // Register, map, fill and copy forms of the target objects.
 #include "tethercommon/objectforms.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "tetherif/objectsettings.h"
+#include "win/text.h"
 
 namespace tethercommon {
 
@@ -41,7 +40,7 @@ int RegisterInfoInto(TetherMan& man, CTetherRegInfo* info, bool renameLo) {
       const PRRegEntry& e = block.entries[i];
       std::size_t n = strnlen(e.name, sizeof e.name);
       std::memcpy(reg->name, e.name, std::min<std::size_t>(n, 15));
-      if (renameLo && n <= 2 && strncasecmp(e.name, "L0", n) == 0) std::strcpy(reg->name, "LO");
+      if (renameLo && n <= 2 && zw::StartsWithNoCase("L0", std::string_view(e.name, n))) std::strcpy(reg->name, "LO");
       reg->id = e.a;
       reg->size = e.b;
       reg->offset = e.c;

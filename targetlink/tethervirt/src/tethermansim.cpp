@@ -13,6 +13,7 @@
 #include "tethervirt/companions.h"
 #include "ui/window.h"
 #include "win/module.h"
+#include "win/text.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ bool CoreListsVorn(const std::string& processor) {
   char* names = nullptr;
   if (list && list(0, &names) == 0 && names) {
     for (const char* p = names; *p; p += std::strlen(p) + 1)
-      if (strcasecmp(p, processor.c_str()) == 0) found = true;
+      if (zw::EqualNoCase(p, processor)) found = true;
     // The core's own release where it offers one.
     if (release)
       release(names);

@@ -1,7 +1,5 @@
 #include "qrbind/allocate.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include "qrbind/relexpr.h"
 #include "qrbind/run.h"
 #include "qrbind/symtab.h"
+#include "toolchain/names.h"
 
 namespace qrbind {
 
@@ -689,7 +688,7 @@ class Allocator {
       if (!run_.processor.isQuor()) wanted = areaKindCode(o->ownerText) & 0x70;
       bool candidates = false, noRoom = false, placed = false;
       for (MemoryArea* a = layout_.areas; a && !placed; a = a->next) {
-        const bool candidate = wanted ? (strcasecmp(a->baseName, o->ownerBase) == 0 && (a->attributes & wanted))
+        const bool candidate = wanted ? (tc::equal_nocase(a->baseName, o->ownerBase) && (a->attributes & wanted))
                                       : std::strcmp(a->baseName, o->ownerBase) == 0;
         if (!candidate) continue;
         candidates = true;

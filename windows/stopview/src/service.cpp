@@ -13,6 +13,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "options.h"
+#include "pilothub/results.h"
 #include "triggerview/service.h"
 #include "ui/input.h"
 #include "win/handles.h"
@@ -178,7 +179,7 @@ HRESULT CService::EntryByPilotAgent(IDispatch* item) {
   };
   for (;;) {
     const HRESULT hr = enter();
-    if (hr == static_cast<HRESULT>(0x80049400)) {
+    if (hr == pilothub::kNoEventResource) {
       CComVariant freed;
       OpenBreakReleaseDialog(&freed);
       if (freed.vt == VT_UI4 && freed.ulVal != 0) continue;

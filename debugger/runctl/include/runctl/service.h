@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "pilothub/results.h"
 #include "runctl/partners.h"
 
 namespace runctl {
 
 // Answer of an execution command while the service is busy.
-inline constexpr HRESULT kServiceBusy = static_cast<HRESULT>(0x8004FF00);
+inline constexpr HRESULT kServiceBusy = pilothub::kNotCarriedOut;
 // Debugger message shown when a step finds the trace still updating, and
 // when a script is asked for while another runs.
 inline constexpr LONG kTraceUpdatingMessage = static_cast<LONG>(0xE10BFF00);

@@ -11,6 +11,7 @@
 #include "mfc/waitcursor.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "ui/commctrl.h"
 #include "ui/msgbox.h"
 #include "win/file.h"
@@ -688,7 +689,7 @@ bool CSelectConnection::OffersByteOrder() {
 
 HRESULT CSelectConnection::UsbPodNames(std::vector<std::string>& names) {
   names.clear();
-  if (m_kind != 3) return static_cast<HRESULT>(0x8004FF00);
+  if (m_kind != 3) return pilothub::kNotCarriedOut;
   return host_.UsbUniqNames(ConnectionName(), names);
 }
 
@@ -719,7 +720,7 @@ HRESULT CSelectConnection::SetMaskConnectParameter(const std::string& text) {
   if (!wizard_) return E_UNEXPECTED;
   CComVariant argument(text.c_str()), result;
   const HRESULT hr = wizard_->CallTargetFunction("SetMaskConnectParameter", argument, &result);
-  return hr == DISP_E_UNKNOWNNAME ? static_cast<HRESULT>(0x8004FF00) : hr;
+  return hr == DISP_E_UNKNOWNNAME ? pilothub::kNotCarriedOut : hr;
 }
 
 void CSelectConnection::WizardInitPage() {
@@ -802,7 +803,7 @@ LRESULT CSelectConnection::WizardNext() {
     std::vector<std::string> processors;
     const HRESULT hr = TopdownProcessors(processors);
     if (SUCCEEDED(hr)) return 0;
-    if (hr == static_cast<HRESULT>(0x80045000)) {
+    if (hr == pilothub::kConnectFailed) {
       CConnectErrDlg dialog(host_, this);
       dialog.DoModal();
     } else {

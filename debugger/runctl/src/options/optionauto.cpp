@@ -1,9 +1,8 @@
 #include "options/optionauto.h"
 
-#include <strings.h>
-
 #include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
+#include "win/text.h"
 
 namespace runctl::options {
 
@@ -59,7 +58,7 @@ constexpr NameRow kResetActions2[] = {{-1, ""}, {0, "non"}, {1, "output"}};
 
 LONG ResetActionValue(const std::string& text, bool second) {
   for (const NameRow& row : second ? kResetActions2 : kResetActions)
-    if (strcasecmp(row.text, text.c_str()) == 0) return row.value;
+    if (zw::EqualNoCase(row.text, text)) return row.value;
   return 0;
 }
 
@@ -133,7 +132,7 @@ HRESULT CDebuggerOptionAuto::get_ExecuteOptionText(BSTR* path) {
 HRESULT CDebuggerOptionAuto::put_ResetOption(BSTR text) {
   if (!host_) return E_FAIL;
   if (host_->GetMapErrorAction() == -1) return S_OK;
-  const LONG value = strcasecmp(zo::AnsiFromBstr(text).c_str(), "off") == 0 ? 0 : 1;
+  const LONG value = zw::EqualNoCase(zo::AnsiFromBstr(text), "off") ? 0 : 1;
   return Messages().Check(host_->SetMapErrorAction(value));
 }
 

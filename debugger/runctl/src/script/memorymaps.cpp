@@ -1,7 +1,5 @@
 #include "script/memorymaps.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/variant.h"
 #include "script/scriptargs.h"
+#include "win/text.h"
 
 namespace runctl::script {
 
@@ -86,7 +85,7 @@ bool IsNameUsedByOther(conn::ConnHost& conn, const std::string& name, LONG own, 
   for (ULONG area : conn.MapAreas()) {
     if (static_cast<LONG>(area) == own) continue;
     const std::string other = conn.MapAreaText(area, conn::AreaText::Name);
-    if (exact ? other == name : strcasecmp(other.c_str(), name.c_str()) == 0) return true;
+    if (exact ? other == name : zw::EqualNoCase(other, name)) return true;
   }
   return false;
 }
@@ -322,7 +321,7 @@ HRESULT CMemoryMapItemAuto::put_Options(BSTR options) {
     texts_.options = "1";
   else if (text == "32")
     texts_.options = "2";
-  else if (strcasecmp(text.c_str(), "Shared") == 0)
+  else if (zw::EqualNoCase(text, "Shared"))
     texts_.options = "3";
   else if (text == "--")
     texts_.options = "0";

@@ -1,7 +1,5 @@
 #include "script/protectmaps.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/variant.h"
 #include "script/scriptargs.h"
+#include "win/text.h"
 
 namespace runctl::script {
 
@@ -76,7 +75,7 @@ std::string ProtectAccessName(LONG code) { return code >= 0 && code <= 3 ? kAcce
 
 LONG ProtectAccessCode(const std::string& text) {
   for (LONG code = 0; code <= 3; ++code)
-    if (strcasecmp(text.c_str(), kAccessNames[code]) == 0) return code;
+    if (zw::EqualNoCase(text, kAccessNames[code])) return code;
   return -1;
 }
 
@@ -378,7 +377,7 @@ HRESULT CProtectMemoryMapAuto::get_Count(LONG* count) {
 HRESULT CProtectMemoryMapAuto::Load(BSTR file) {
   if (!host_) return E_FAIL;
   const std::string name = zo::AnsiFromBstr(file);
-  if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".zdp") != 0) return E_FAIL;
+  if (name.size() < 4 || !zw::EndsWithNoCase(name, ".zdp")) return E_FAIL;
   std::string text;
   if (!host_->ReadTextFile(name, text)) return E_FAIL;
   for (const std::string& value : ProtectSectionValues(text)) {

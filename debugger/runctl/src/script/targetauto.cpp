@@ -1,7 +1,5 @@
 #include "script/targetauto.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
 #include "script/scriptargs.h"
+#include "win/text.h"
 
 namespace runctl::script {
 
@@ -196,7 +195,7 @@ HRESULT CTargetAuto::SignalMask(LONG bit, LONG value) {
 // message follows); the answer is the row's last call.
 HRESULT CTargetAuto::ApplyParameter(const std::string& name, const VARIANT& value, bool& done) {
   done = false;
-  auto is = [&](const char* row) { return strcasecmp(name.c_str(), row) == 0; };
+  auto is = [&](const char* row) { return zw::EqualNoCase(name, row); };
   LONG v = 0;
   auto present = [&](TargetSetting s, bool bootRom = false) {
     LONG current = -1;
@@ -466,7 +465,7 @@ HRESULT CTargetAuto::get_ConnectionName(BSTR* name) {
   if (!Gate()) return E_FAIL;
   BSTR model = nullptr;
   host_->GetText(TargetText::ConvertedModelName, &model);
-  const bool wireless = strcasecmp(zo::AnsiFromBstr(model).c_str(), "MirraKavel/C1 WirelessOCDE") == 0;
+  const bool wireless = zw::EqualNoCase(zo::AnsiFromBstr(model), "MirraKavel/C1 WirelessOCDE");
   SysFreeString(model);
   *name = zo::BstrFromAnsi(host_->ProfileString("Connection", wireless ? "SerialNumber" : "UsbUniqName"));
   return S_OK;

@@ -1,13 +1,12 @@
 #include "script/timerauto.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cstdlib>
 
 #include "dbgfunc/targetkind.h"
 #include "oleaut/bstr.h"
 #include "script/scriptargs.h"
+#include "win/text.h"
 
 namespace runctl::script {
 
@@ -34,7 +33,7 @@ const zo::DispatchTable& DispatchTableOf(ITimerMeasurment*) {
 
 namespace {
 
-bool Is(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool Is(const std::string& a, const char* b) { return zw::EqualNoCase(a, b); }
 
 }  // namespace
 
@@ -218,7 +217,7 @@ HRESULT CTimerAuto::GetValue(VARIANT argument, double* value) {
   if (Is(name, "Run")) {
     hr = host_->GetTimerValue(0, 1, *value);
   } else if (host_->TimerConfig("ExpandLapTimer", 0) != 0) {
-    if (name.size() < 3 || strncasecmp(name.c_str(), "Lap", 3) != 0) return BadName();
+    if (name.size() < 3 || !zw::StartsWithNoCase(name, "Lap")) return BadName();
     LONG lap = 1;
     if (name.size() > 3 && name[3] != '_') {
       const char digit = name[3];

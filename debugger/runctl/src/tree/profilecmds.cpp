@@ -1,3 +1,4 @@
+#include "pilothub/results.h"
 #include "tree/profilecmds.h"
 
 #include <cstdio>
@@ -70,8 +71,7 @@ bool ProfileCommands::CheckProfileFile(std::string& path, SHORT kind) {
     path = converted;
     return true;
   }
-  partners_.ShowFailure(hr == DISP_E_EXCEPTION ? static_cast<HRESULT>(0x80044400) : static_cast<HRESULT>(0x8004FF00),
-                        path);
+  partners_.ShowFailure(hr == DISP_E_EXCEPTION ? static_cast<HRESULT>(0x80044400) : pilothub::kNotCarriedOut, path);
   return false;
 }
 

@@ -1,7 +1,5 @@
 #include "tree/profilefiles.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 
 #include "win/profile.h"
@@ -38,7 +36,7 @@ std::vector<std::string> SplitProfileList(const std::string& list) {
 }
 
 int ClassifySignatureText(const std::string& signature) {
-  if (strcasecmp(signature.c_str(), "Orbel:ZDP:3.0") == 0) return 3;
+  if (zw::EqualNoCase(signature, "Orbel:ZDP:3.0")) return 3;
   for (const char* older : {"Orbel:ZDP:2", "Orbel:ZDX:2", "PyxoQuor:ZDX:2", "PyxoKv:PKV:2", "PyxoUsbKv:UKV:1"})
     if (zw::StartsWithNoCase(signature, older)) return 2;
   return 0;

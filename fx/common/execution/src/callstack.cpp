@@ -1,7 +1,5 @@
 // The call stack: the walk after each stop, the frame list with its
 // selection, and the operations that read frames and registers.
-#include <strings.h>
-
 #include <algorithm>
 
 #include "com/objbase.h"
@@ -13,10 +11,12 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "symstore/omfmodel.h"
 #include "symstore/omfmodule.h"
 #include "symstore/omfplace.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 namespace fxexec {
 
@@ -107,8 +107,8 @@ HRESULT CExecutionFunctionVorn::CheckFinishFunction(LONG pc) {
   BSTR frameModule = nullptr, frameFunction = nullptr;
   AsFrame(frames_[0])->get_ModuleName(&frameModule);
   AsFrame(frames_[0])->get_FunctionName(&frameFunction);
-  const bool same = strcasecmp(fxc::TextOf(frameModule).c_str(), moduleName.c_str()) == 0 &&
-                    strcasecmp(fxc::TextOf(frameFunction).c_str(), functionName.c_str()) == 0;
+  const bool same = zw::EqualNoCase(fxc::TextOf(frameModule), moduleName) &&
+                    zw::EqualNoCase(fxc::TextOf(frameFunction), functionName);
   SysFreeString(frameModule);
   SysFreeString(frameFunction);
   return same ? S_OK : kFrameRefused;
@@ -324,7 +324,7 @@ IUnknown* CExecutionFunctionVorn::FrameOfToken(ULONG token) const {
 
 HRESULT CExecutionFunctionVorn::GiveFrames(const std::vector<ULONG>& tokens, VARIANT* out) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(tokens.size()));
-  if (!array) return static_cast<HRESULT>(0x80044000);
+  if (!array) return pilothub::kNoMemory;
   for (LONG i = 0; i < static_cast<LONG>(tokens.size()); ++i) {
     ULONG token = tokens[static_cast<std::size_t>(i)];
     SafeArrayPutElement(array, &i, &token);
@@ -348,7 +348,7 @@ HRESULT CExecutionFunctionVorn::DoGetCallStackInfosOfSource(BSTR functionName, V
   for (std::size_t i = 0; i < frames_.size(); ++i) {
     BSTR file = nullptr;
     AsFrame(frames_[i])->get_SourceFile(0, &file);
-    if (strcasecmp(fxc::TextOf(file).c_str(), wanted.c_str()) == 0) tokens.push_back(frameTokens_[i]);
+    if (zw::EqualNoCase(fxc::TextOf(file), wanted)) tokens.push_back(frameTokens_[i]);
     SysFreeString(file);
   }
   return GiveFrames(tokens, frames);

@@ -7,6 +7,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherExecution.h"
 
 namespace fxexec {
@@ -194,7 +195,7 @@ HRESULT CExecutionFunctionVorn::ApplyInterruptSettings() {
   const HRESULT a = DoSetInterrupt(on);
   const HRESULT b = DoSetStepInterrupt(stepOn);
   const HRESULT c = DoSetBreakInterrupt(breakOn, static_cast<SHORT>(level));
-  return a == S_OK && b == S_OK && c == S_OK ? S_OK : static_cast<HRESULT>(0x80042100);
+  return a == S_OK && b == S_OK && c == S_OK ? S_OK : pilothub::kSettingsNotApplied;
 }
 
 HRESULT CExecutionFunctionVorn::LoadProfile() {

@@ -13,6 +13,7 @@
 #include "com/base.h"
 #include "com/comptr.h"
 #include "oleaut/variant.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherObject.h"
 
 struct IDispatch;
@@ -40,7 +41,7 @@ HRESULT Shielded(Body&& body) noexcept {
 }
 
 // (-r) | 0x8004FF00 for a negative target answer r.
-inline HRESULT TargetFailure(int r) { return static_cast<HRESULT>(static_cast<ULONG>(-r) | 0x8004FF00u); }
+inline HRESULT TargetFailure(int r) { return pilothub::OrCode(pilothub::kNotCarriedOut, r); }
 
 class Partners {
  public:
@@ -114,6 +115,10 @@ struct ExtendedFunctionEntry {
 // 0x8004FE00 and the id untouched.
 HRESULT LookUpExtendedFunction(const ExtendedFunctionEntry* rows, LONG count, BSTR name, LONG* id);
 
+// Whether the server asks for the kind of function object named (without
+// case); a null kind is none.
+bool IsKind(const char* kind, const char* name);
+
 // Texts and numbers shared by the modules.
 std::string TextOf(BSTR text);
 // A new BSTR of the text; throws std::bad_alloc when it cannot be had.
@@ -168,6 +173,22 @@ std::string SystemErrorText(ULONG code);
 // The same where the disconnection only forgets the target.
 #define ZELT_FX_MODULE_EXPORTS(partners, objectOfKind) \
   ZELT_FX_MODULE_EXPORTS_WITH(partners, objectOfKind, (partners).SetTarget(nullptr))
+
+// The module entry of a module with one function object, or two, each
+// answered for its kind name (compared without case).
+#define ZELT_FX_MODULE(partners, kind1, object1)                                                                 \
+  namespace {                                                                                                    \
+  CDbgFunction* ZeltFxObjectOfKind(const char* kind) { return fxc::IsKind(kind, kind1) ? &(object1) : nullptr; } \
+  }                                                                                                              \
+  ZELT_FX_MODULE_EXPORTS(partners, ZeltFxObjectOfKind)
+#define ZELT_FX_MODULE2(partners, kind1, object1, kind2, object2) \
+  namespace {                                                     \
+  CDbgFunction* ZeltFxObjectOfKind(const char* kind) {            \
+    if (fxc::IsKind(kind, kind1)) return &(object1);              \
+    return fxc::IsKind(kind, kind2) ? &(object2) : nullptr;       \
+  }                                                               \
+  }                                                               \
+  ZELT_FX_MODULE_EXPORTS(partners, ZeltFxObjectOfKind)
 
 namespace fxc {
 // A text of a resource module ("NameRES.DLL"), or the fallback when the

@@ -1,4 +1,5 @@
 #include "fxtrace/emuframe.h"
+#include "win/text.h"
 
 #include <cctype>
 #include <cstdio>
@@ -34,13 +35,6 @@ void EmuReadFamily(const EmuConfig& config, const char* pattern, std::vector<std
 }
 
 }  // namespace
-
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 std::uint64_t EmuBits(const std::uint8_t* frame, std::size_t frameBytes, std::uint32_t position, std::uint32_t width) {
   if (!frame || width == 0) return 0;
@@ -143,19 +137,19 @@ void EmuFrameDescription::Read(const EmuConfig& config) {
 
 const CTraceBitData* EmuFrameDescription::Field(const std::string& name) const {
   for (const auto& f : fields)
-    if (SameTextNoCase(f->name, name)) return f.get();
+    if (zw::EqualNoCase(f->name, name)) return f.get();
   return nullptr;
 }
 
 int EmuFrameDescription::HeadIndex(const std::string& name) const {
   for (std::size_t i = 0; i < heads.size(); ++i)
-    if (SameTextNoCase(heads[i]->name, name)) return int(i);
+    if (zw::EqualNoCase(heads[i]->name, name)) return int(i);
   return -1;
 }
 
 const EmuStatusDef* EmuFrameDescription::Status(const std::string& name) const {
   for (const auto& s : statuses)
-    if (SameTextNoCase(s->name, name)) return s.get();
+    if (zw::EqualNoCase(s->name, name)) return s.get();
   return nullptr;
 }
 

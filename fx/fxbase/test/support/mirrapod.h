@@ -31,6 +31,16 @@ class MirraPod {
   // words 2 and 3 are the event counts and last word the break map size.
   // `product`: the pod's product code (0x200 Vorn, 0x680 Kavel/C, 0x1000 Quor).
   void Start(const std::string& emulatorInfo = std::string(92, '0'), int product = 0x200) {
+    ASSERT_NO_FATAL_FAILURE(Connect(product));
+    pod->cmd("reply 11 " + emulatorInfo);
+    ASSERT_EQ(static_cast<CTetherProgram*>(object->GetInterface(kTetherProgram))->Boot(0), 1);
+    pod->cmd("reply 10 0001020304041000070200090a0202");
+    ULONG width = 0;
+    ASSERT_EQ(static_cast<CTetherInfo*>(object->GetInterface(kTetherInfo))->GetCpuInfo(0, &width), 0);
+    pod->cmd("clear");
+  }
+  // Starts the pod and makes the object over it, not booted.
+  void Connect(int product = 0x200) {
     pod = std::make_unique<tethertest::PodEmu>();
     ASSERT_TRUE(pod->ready()) << pod->diag;
     module_ = LoadLibraryA(ZELT_MIRRA);
@@ -57,12 +67,6 @@ class MirraPod {
     info.messagePost = messagePost;
     object.reset(create(&info));
     ASSERT_NE(object, nullptr);
-    pod->cmd("reply 11 " + emulatorInfo);
-    ASSERT_EQ(static_cast<CTetherProgram*>(object->GetInterface(kTetherProgram))->Boot(0), 1);
-    pod->cmd("reply 10 0001020304041000070200090a0202");
-    ULONG width = 0;
-    ASSERT_EQ(static_cast<CTetherInfo*>(object->GetInterface(kTetherInfo))->GetCpuInfo(0, &width), 0);
-    pod->cmd("clear");
   }
   // Ends the object, then the pod.
   void Stop() {

@@ -5,11 +5,11 @@
 
 #include "kavelc1code/kavelc1.h"
 #include "mnemotext/text.h"
+#include "win/text.h"
 
 namespace kavelc1 {
 namespace {
 
-using mnemo::EqualNoCase;
 using mnemo::kMaxTokens;
 using mnemo::Token;
 
@@ -48,7 +48,7 @@ struct Parsed {
 
 int FindName(const char* t, const char* const* names, int n) {
   for (int i = 0; i < n; ++i)
-    if (EqualNoCase(t, names[i])) return i;
+    if (zw::EqualNoCase(t, names[i])) return i;
   return -1;
 }
 
@@ -158,19 +158,19 @@ bool Assembler::ParseMemory(Token* toks, int n, Parsed& op) {
     op.value = v;
     return true;
   }
-  if (n == 4 && !std::strcmp(toks[1], "+") && EqualNoCase(toks[2], "SP")) {
+  if (n == 4 && !std::strcmp(toks[1], "+") && zw::EqualNoCase(toks[2], "SP")) {
     op.form = kFormPreSP;
     return true;
   }
-  if (n == 4 && EqualNoCase(toks[1], "SP") && !std::strcmp(toks[2], "-")) {
+  if (n == 4 && zw::EqualNoCase(toks[1], "SP") && !std::strcmp(toks[2], "-")) {
     op.form = kFormSPPost;
     return true;
   }
-  if (n == 5 && !std::strcmp(toks[2], "+") && EqualNoCase(toks[1], "HL") && EqualNoCase(toks[3], "C")) {
+  if (n == 5 && !std::strcmp(toks[2], "+") && zw::EqualNoCase(toks[1], "HL") && zw::EqualNoCase(toks[3], "C")) {
     op.form = kFormHLC;
     return true;
   }
-  if (n == 5 && !std::strcmp(toks[2], "+") && EqualNoCase(toks[1], "PC") && EqualNoCase(toks[3], "A")) {
+  if (n == 5 && !std::strcmp(toks[2], "+") && zw::EqualNoCase(toks[1], "PC") && zw::EqualNoCase(toks[3], "A")) {
     op.form = kFormPCA;
     return true;
   }
@@ -234,7 +234,7 @@ bool Assembler::Parse(char* text, Parsed& op) {
   // A bit suffix: operand.b or operand.A
   if (n >= 3 && !std::strcmp(toks[n - 2], ".")) {
     Parsed inner;
-    if (EqualNoCase(toks[n - 1], "A")) {
+    if (zw::EqualNoCase(toks[n - 1], "A")) {
       inner.bitA = true;
     } else {
       std::uint32_t b = 0;
@@ -248,8 +248,8 @@ bool Assembler::Parse(char* text, Parsed& op) {
     } else {
       int start = 0;
       if (n >= 4 && std::strcmp(toks[0], "(") && !std::strcmp(toks[1], "(")) {  // I(n), M(n), ...
-        if (EqualNoCase(toks[0], "code_addr")) return false;
-        inner.width = EqualNoCase(toks[0], "I") ? kWidth8 : EqualNoCase(toks[0], "M") ? kWidth16 : kWidthAny;
+        if (zw::EqualNoCase(toks[0], "code_addr")) return false;
+        inner.width = zw::EqualNoCase(toks[0], "I") ? kWidth8 : zw::EqualNoCase(toks[0], "M") ? kWidth16 : kWidthAny;
         start = 1;
       }
       const Width w = inner.width;
@@ -262,14 +262,14 @@ bool Assembler::Parse(char* text, Parsed& op) {
   }
   if (!std::strcmp(toks[0], "(")) return ParseMemory(toks, n, op);
   if (n >= 4 && !std::strcmp(toks[1], "(")) {
-    if (EqualNoCase(toks[0], "code_addr")) return false;
-    const Width w = EqualNoCase(toks[0], "I") ? kWidth8 : EqualNoCase(toks[0], "M") ? kWidth16 : kWidthAny;
+    if (zw::EqualNoCase(toks[0], "code_addr")) return false;
+    const Width w = zw::EqualNoCase(toks[0], "I") ? kWidth8 : zw::EqualNoCase(toks[0], "M") ? kWidth16 : kWidthAny;
     if (!ParseMemory(toks + 1, n - 1, op) || op.form != kFormDirect8) return false;
     if (w != kWidthAny && op.value > 0xFF) return false;
     op.width = w;
     return true;
   }
-  if (n == 3 && EqualNoCase(toks[0], "SP") && (!std::strcmp(toks[1], "+") || !std::strcmp(toks[1], "-"))) {
+  if (n == 3 && zw::EqualNoCase(toks[0], "SP") && (!std::strcmp(toks[1], "+") || !std::strcmp(toks[1], "-"))) {
     if (!Number(toks[2], &v)) return false;
     const std::int64_t d = toks[1][0] == '-' ? -std::int64_t(std::int32_t(v)) : std::int64_t(std::int32_t(v));
     if (d < -128 || d > 127) return false;
@@ -547,7 +547,7 @@ int Assembler::Run(const char* line, bool force16) {
   }
   mnemonic_ = -1;
   for (int i = 0; i < kMnemonicCount && mnemonic_ < 0; ++i)
-    if (EqualNoCase(mn, Row(i).name)) mnemonic_ = i;
+    if (zw::EqualNoCase(mn, Row(i).name)) mnemonic_ = i;
   if (mnemonic_ < 0) return kFailure;
 
   // Operand text: at most kMaxText characters are read.

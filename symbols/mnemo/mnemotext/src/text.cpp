@@ -7,12 +7,6 @@
 
 namespace mnemo {
 
-bool EqualNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::toupper(std::uint8_t(*a)) != std::toupper(std::uint8_t(*b))) return false;
-  return *a == *b;
-}
-
 bool ParseDigits(const char* p, int base, int maxDigits, std::uint32_t* value) {
   if (!*p) return false;
   std::uint64_t r = 0;

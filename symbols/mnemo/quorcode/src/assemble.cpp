@@ -7,6 +7,7 @@
 #include "fields.h"
 #include "mnemotext/text.h"
 #include "quorcode/quor.h"
+#include "win/text.h"
 
 namespace quor {
 
@@ -82,7 +83,7 @@ int Register16(const TableSet& set, const char* t) {
                 {"gp", fields::kGp, true},
                 {"pc", fields::kPc, false}};
   for (const auto& n : kNamed)
-    if ((set.quorA || !n.quorAOnly) && mnemo::EqualNoCase(t, n.name)) return n.number;
+    if ((set.quorA || !n.quorAOnly) && zw::EqualNoCase(t, n.name)) return n.number;
   const char c = char(std::tolower(static_cast<unsigned char>(t[0])));
   if (c != 'r' && !(c == 'f' && set.quorA)) return -1;
   std::uint32_t v;
@@ -114,7 +115,7 @@ int Register32(const TableSet& set, const char* t) {
 
 int Cp0Code(const TableSet& set, const char* t) {
   for (int i = 0; i < set.cp0Count; ++i)
-    if (mnemo::EqualNoCase(t, set.cp0[i].name)) return set.cp0[i].code;
+    if (zw::EqualNoCase(t, set.cp0[i].name)) return set.cp0[i].code;
   return -1;
 }
 
@@ -160,7 +161,7 @@ bool ParseList(const char* t, int position, std::int32_t* value) {
       return true;
     }
     for (int count = 1; count <= 7; ++count)
-      if (mnemo::EqualNoCase(body, kTail + sizeof kTail - 1 - (4 * count - 1))) {
+      if (zw::EqualNoCase(body, kTail + sizeof kTail - 1 - (4 * count - 1))) {
         *value = count;
         return true;
       }
@@ -179,7 +180,7 @@ bool ParseList(const char* t, int position, std::int32_t* value) {
       if (comma) *comma = 0;
       int bit = -1;
       for (int i = 0; i < count; ++i)
-        if (mnemo::EqualNoCase(item, names[i])) bit = i;
+        if (zw::EqualNoCase(item, names[i])) bit = i;
       if (bit < 0 || (mask & (1 << bit))) return false;
       mask |= 1 << bit;
       if (!comma) break;
@@ -510,9 +511,9 @@ int Assemble16(const TableSet& set, int mode, const char* text, std::uint32_t ad
   const char* name = line.mnemonic;
   bool extended = false;
   if (std::toupper(static_cast<unsigned char>(name[0])) == 'E') {
-    if (set.quorA && mnemo::EqualNoCase(name, "ERET")) {
+    if (set.quorA && zw::EqualNoCase(name, "ERET")) {
       extended = true;
-    } else if (!(set.quorA && mnemo::EqualNoCase(name, "EI"))) {
+    } else if (!(set.quorA && zw::EqualNoCase(name, "EI"))) {
       extended = true;
       ++name;
     }
@@ -522,7 +523,7 @@ int Assemble16(const TableSet& set, int mode, const char* text, std::uint32_t ad
     if (!ParseOperand16(set, line.operands[i], i, ops[i])) return -1;
   for (int r = 0; r < set.count16; ++r) {
     const Row16& row = set.rows16[r];
-    if (!mnemo::EqualNoCase(row.name, name)) continue;
+    if (!zw::EqualNoCase(row.name, name)) continue;
     if (extended && !row.extended.mask) continue;
     if (row.count != line.count) continue;
     const bool useExtended = extended || !row.normal.mask;
@@ -550,7 +551,7 @@ int Assemble16(const TableSet& set, int mode, const char* text, std::uint32_t ad
 int FindRow32ByName(const TableSet& set, const char* name) {
   for (const RowRange& range : set.names32)
     for (int i = range.begin; i < range.end; ++i)
-      if (mnemo::EqualNoCase(set.rows32[i].name, name)) return i;
+      if (zw::EqualNoCase(set.rows32[i].name, name)) return i;
   return -1;
 }
 

@@ -7,11 +7,11 @@
 #include <initializer_list>
 
 #include "mnemotext/text.h"
+#include "win/text.h"
 
 namespace vorn {
 namespace {
 
-using mnemo::EqualNoCase;
 using mnemo::kMaxTokens;
 using mnemo::Token;
 
@@ -79,7 +79,7 @@ std::uint8_t ShortToExt(int size, int code) {
 bool ShortRegister(int mode, const char* t, int* size, int* code) {
   for (int s : {kSizeByte, kSizeWord, kSizeLong})
     for (int c = 0; c < 8; ++c)
-      if (EqualNoCase(t, ShortRegisterName(mode, s, c))) {
+      if (zw::EqualNoCase(t, ShortRegisterName(mode, s, c))) {
         *size = s;
         *code = c;
         return true;
@@ -89,7 +89,7 @@ bool ShortRegister(int mode, const char* t, int* size, int* code) {
 
 bool ShortLongRegister(int mode, const char* t, int* code) {
   for (int c = 0; c < 8; ++c)
-    if (EqualNoCase(t, ShortRegisterName(mode, kSizeLong, c))) {
+    if (zw::EqualNoCase(t, ShortRegisterName(mode, kSizeLong, c))) {
       *code = c;
       return true;
     }
@@ -101,7 +101,7 @@ bool ParseExtRegister(int mode, const char* t, int* size, int* code, int wantSiz
   int n = 0;
   const vorn::ExtRegister* regs = ExtRegisters(mode, &n);
   for (int i = 0; i < n; ++i)
-    if ((!wantSize || regs[i].size == wantSize) && EqualNoCase(t, regs[i].name)) {
+    if ((!wantSize || regs[i].size == wantSize) && zw::EqualNoCase(t, regs[i].name)) {
       *size = regs[i].size;
       *code = regs[i].code;
       return true;
@@ -327,12 +327,12 @@ bool Assembler::Parse(char* text, Opnd& op) {
     op.ext = true;
     return true;
   }
-  if (EqualNoCase(text, "F") || EqualNoCase(text, "F'") || EqualNoCase(text, "SR")) {
-    op.kind = EqualNoCase(text, "F") ? kFlagF : EqualNoCase(text, "SR") ? kSR : kFlagF2;
+  if (zw::EqualNoCase(text, "F") || zw::EqualNoCase(text, "F'") || zw::EqualNoCase(text, "SR")) {
+    op.kind = zw::EqualNoCase(text, "F") ? kFlagF : zw::EqualNoCase(text, "SR") ? kSR : kFlagF2;
     return true;
   }
   for (int i = 0; i < set_.controlCount; ++i)
-    if (EqualNoCase(text, set_.control[i].name)) {
+    if (zw::EqualNoCase(text, set_.control[i].name)) {
       op.kind = kControl;
       op.reg = set_.control[i].code;
       op.regSize = set_.control[i].size;
@@ -341,7 +341,7 @@ bool Assembler::Parse(char* text, Opnd& op) {
   int nc = 0;
   const NamedCode* conds = ConditionNames(&nc);
   for (int i = 0; i < nc; ++i)
-    if (EqualNoCase(text, conds[i].name)) {
+    if (zw::EqualNoCase(text, conds[i].name)) {
       op.kind = kCond;
       op.value = conds[i].code;
       return true;
@@ -384,7 +384,7 @@ bool Assembler::Parse(char* text, Opnd& op) {
         return true;
       }
     } else if (n == 4 && !std::strcmp(toks[1], "(") && !std::strcmp(toks[3], ")") &&
-               (EqualNoCase(toks[0], "I") || EqualNoCase(toks[0], "M") || EqualNoCase(toks[0], "L"))) {
+               (zw::EqualNoCase(toks[0], "I") || zw::EqualNoCase(toks[0], "M") || zw::EqualNoCase(toks[0], "L"))) {
       std::uint32_t v = 0;
       if (!Number(toks[2], &v)) return false;
       const char w = char(std::toupper(std::uint8_t(toks[0][0])));

@@ -259,7 +259,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
 #define ZELT_FX_EXECUTION_MODULE_EXPORTS_FULL(partners, execution, connected, disconnecting) \
   namespace {                                                                                \
   CDbgFunction* ExecutionObjectOfKind(const char* kind) {                                    \
-    return kind && strcasecmp(kind, "ExecutionFunction") == 0 ? &(execution) : nullptr;      \
+    return fxc::IsKind(kind, "ExecutionFunction") ? &(execution) : nullptr;                  \
   }                                                                                          \
   }                                                                                          \
   ZELT_FX_MODULE_EXPORTS_FULL(partners, ExecutionObjectOfKind, connected, disconnecting,     \

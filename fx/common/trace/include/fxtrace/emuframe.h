@@ -88,8 +88,6 @@ class EmuFrameDescription {
   std::uint64_t HeadValue(const std::uint8_t* frame, int index) const;
 };
 
-bool SameTextNoCase(const std::string& a, const std::string& b);
-
 // The value format of a width in bits: index (w - 1) / 8 of "%02lx" ...
 // "%016I64x", as digits; the value printed in hexadecimal with at least
 // that many digits.

@@ -1,13 +1,11 @@
-// Text helpers the line assemblers share: case-blind names, digits of a
-// number, operand tokens, a bounded text buffer, and masked byte patterns.
+// Text helpers the line assemblers share: digits of a number, operand
+// tokens, a bounded text buffer, and masked byte patterns.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace mnemo {
-
-bool EqualNoCase(const char* a, const char* b);
 
 // Reads p as digits of base (at most maxDigits of them); false on any other
 // character, on none, or on a value beyond 32 bits.

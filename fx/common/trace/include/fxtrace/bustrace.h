@@ -1,0 +1,98 @@
+// What the emulators' bus-cycle trace objects share: the settings every
+// family keeps alike, the overrides that only read or set them, the record
+// window's header line, and the declarations of the overrides each family
+// answers itself (FXTRACE_BUS_TRACE_OVERRIDES, in the family's class).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dbgfunc/dbgfunction.h"
+#include "fxcommon/partners.h"
+#include "fxtrace/emuframe.h"
+
+class CTetherTrace;
+
+namespace fxtrace {
+
+class CBusTraceFunction : public CTraceFunction {
+ public:
+  explicit CBusTraceFunction(fxc::Partners& partners) : partners_(partners) {}
+
+  HRESULT ReservedFunction(LONG, VARIANT*) override { return dbgfunc::kNotCarriedOut; }
+  HRESULT GetTraceSensitive(LONG* value) override;
+  HRESULT GetTraceSettingC(SHORT* value) override;
+  HRESULT SetShowCodeBytes(LONG value) override;
+  HRESULT GetShowCodeBytes(LONG* value) override;
+  HRESULT GetTraceMode(SHORT* point, LONG* delay) override;
+  HRESULT GetTraceModeAndSize(SHORT* point, LONG* sample) override;
+  HRESULT GetTraceKind(SHORT* mode) override;
+  HRESULT GetTraceRecording(LONG* value) override;
+  HRESULT IsTraceAvailable(LONG* value) override;
+  HRESULT GetDisplayRadix(SHORT* radix) override;
+  HRESULT SetDisplayRadix(SHORT radix) override;
+  HRESULT AbortTraceRead() override;
+  // "Frame" and the names of the record's columns, tab-separated.
+  HRESULT GetHeaderText(BSTR* text) override;
+
+  CTetherTrace* Trace() const;
+  bool HasTarget() const { return Trace() != nullptr; }
+  // The columns of the record window, and the name one shows in its header.
+  virtual std::vector<std::string> FormatColumns() const = 0;
+  virtual std::string ColumnName(const std::string& column) const = 0;
+
+  fxtrace::EmuFrameDescription desc;
+  std::vector<std::string> columns;
+  LONG sensitive = 1, scopeCount = 1;
+  LONG getFetch = 0, getPC = 0, updateRun = 1, addressVaild = 0;
+  SHORT traceMode = 0, triggerPoint = 0, scope = 0;
+  LONG sampleCount = 1, delayCount = 1, fullBreak = 0;
+  LONG showCode = 1, radix = 3;
+  LONG recording = 0, formatLoaded = 0;
+
+ private:
+  fxc::Partners& partners_;
+};
+
+}  // namespace fxtrace
+
+// The trace overrides a family's object answers itself.
+#define FXTRACE_BUS_TRACE_OVERRIDES                                                                 \
+  HRESULT Initialize() override;                                                                    \
+  HRESULT Terminate() override;                                                                     \
+  HRESULT SaveProfile() override;                                                                   \
+  HRESULT LoadProfile() override;                                                                   \
+  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;                                      \
+  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;                      \
+  HRESULT OnDebugEvent(LONG id, VARIANT first, VARIANT second) override;                            \
+  HRESULT GetStatusText(LONG index, SHORT* lane, BSTR* text) override;                              \
+  HRESULT GetRecordString(LONG index, BSTR* path, LONG* line) override;                             \
+  HRESULT GetTraceCapability(LONG* value) override;                                                 \
+  HRESULT SetTraceOptionB(LONG index) override;                                                     \
+  HRESULT SetTraceOptionA(LONG index) override;                                                     \
+  HRESULT ReadTraceStatus() override;                                                               \
+  HRESULT GetTraceData(LONG index, LONG* address, LONG* data, LONG* status, SHORT* flags) override; \
+  HRESULT SelectAvailableStatus(SHORT scope) override;                                              \
+  HRESULT SetTraceSettingB(SHORT value) override;                                                   \
+  HRESULT GetTraceSettingB(SHORT* value) override;                                                  \
+  HRESULT SetTraceSettingA(SHORT value) override;                                                   \
+  HRESULT GetTraceSettingA(SHORT* value) override;                                                  \
+  HRESULT UploadTrace() override;                                                                   \
+  HRESULT GetTraceRange(LONG* total, LONG* state, LONG* first, LONG* last) override;                \
+  HRESULT HasRecordSource(LONG index) override;                                                     \
+  HRESULT CheckRecordIndex(LONG index) override;                                                    \
+  HRESULT GetRecordSourceText(LONG index, BSTR* text) override;                                     \
+  HRESULT GetRecordBusText(LONG index, BSTR* text) override;                                        \
+  HRESULT GetRecordText(LONG index, BSTR* text) override;                                           \
+  HRESULT SetRecordMode(SHORT mode) override;                                                       \
+  HRESULT GetRecordMode(SHORT* mode) override;                                                      \
+  HRESULT SetTraceTrigger(LONG point, LONG sample) override;                                        \
+  HRESULT SetTraceModeAndSize(LONG point, LONG delay) override;                                     \
+  HRESULT SetTraceMode(SHORT mode) override;                                                        \
+  HRESULT ClearTraceMemory() override;                                                              \
+  HRESULT LoadTraceFormat(LONG index) override;                                                     \
+  HRESULT GetTraceFrameCount(LONG* value) override;                                                 \
+  HRESULT SetTraceRecording(LONG on) override;                                                      \
+  HRESULT GetTraceType(SHORT* value) override;                                                      \
+  std::vector<std::string> FormatColumns() const override;                                          \
+  std::string ColumnName(const std::string& column) const override

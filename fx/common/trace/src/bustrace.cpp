@@ -1,0 +1,71 @@
+#include "fxtrace/bustrace.h"
+
+#include "tetherif/CTetherObject.h"
+#include "tetherif/CTetherTrace.h"
+
+namespace fxtrace {
+
+namespace {
+
+template <class T, class F>
+HRESULT Give(T* out, F value) {
+  if (out) *out = T(value);
+  return 0;
+}
+
+}  // namespace
+
+CTetherTrace* CBusTraceFunction::Trace() const { return partners_.Get<CTetherTrace>(kTetherTrace); }
+
+HRESULT CBusTraceFunction::GetTraceSensitive(LONG* value) { return Give(value, sensitive); }
+HRESULT CBusTraceFunction::GetTraceSettingC(SHORT* value) { return Give(value, scope); }
+HRESULT CBusTraceFunction::GetShowCodeBytes(LONG* value) { return Give(value, showCode); }
+HRESULT CBusTraceFunction::GetTraceKind(SHORT* mode) { return Give(mode, traceMode); }
+HRESULT CBusTraceFunction::GetTraceRecording(LONG* value) { return Give(value, recording); }
+HRESULT CBusTraceFunction::IsTraceAvailable(LONG* value) { return Give(value, formatLoaded); }
+HRESULT CBusTraceFunction::GetDisplayRadix(SHORT* value) { return Give(value, radix); }
+
+HRESULT CBusTraceFunction::SetShowCodeBytes(LONG value) {
+  showCode = value;
+  return 0;
+}
+
+HRESULT CBusTraceFunction::SetDisplayRadix(SHORT value) {
+  radix = value;
+  return 0;
+}
+
+HRESULT CBusTraceFunction::GetTraceMode(SHORT* point, LONG* delay) {
+  if (point) *point = triggerPoint;
+  if (delay) *delay = delayCount;
+  return HasTarget() && traceMode == 1 ? 0 : 1;
+}
+
+HRESULT CBusTraceFunction::GetTraceModeAndSize(SHORT* point, LONG* sample) {
+  if (point) *point = triggerPoint;
+  if (sample) *sample = sampleCount;
+  return HasTarget() && traceMode == 2 ? 0 : 1;
+}
+
+HRESULT CBusTraceFunction::AbortTraceRead() {
+  CTetherTrace* t = Trace();
+  if (!t) return 1;
+  t->ReadTrace(0);
+  return 0;
+}
+
+HRESULT CBusTraceFunction::GetHeaderText(BSTR* text) {
+  if (!text) return E_INVALIDARG;
+  return fxc::Shielded([&]() -> HRESULT {
+    const std::vector<std::string> names = FormatColumns();
+    std::string line = "Frame\t";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      line += ColumnName(names[i]);
+      if (i + 1 < names.size()) line += "\t";
+    }
+    *text = fxc::NewBstr(line);
+    return 0;
+  });
+}
+
+}  // namespace fxtrace

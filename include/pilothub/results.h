@@ -1,0 +1,62 @@
+// The result codes the debugger server, its clients and the debug-function
+// modules share, by name.  Codes that carry a target's error take it,
+// negated, in the low byte (OrCode).
+#pragma once
+
+#include "com/base.h"
+
+namespace pilothub {
+
+// A function object that does not handle the request: the server asks the
+// next one.
+inline constexpr HRESULT kNotHandled = static_cast<HRESULT>(0x8004FE00);
+// No module knows a named call; the request could not be carried out.
+inline constexpr HRESULT kNotCarriedOut = static_cast<HRESULT>(0x8004FF00);
+// A profile or settings entry that could not be applied.
+inline constexpr HRESULT kSettingsNotApplied = static_cast<HRESULT>(0x80042100);
+// No memory could be allocated.
+inline constexpr HRESULT kNoMemory = static_cast<HRESULT>(0x80044000);
+// A file that does not open.
+inline constexpr HRESULT kFileNotOpened = static_cast<HRESULT>(0x80044100);
+// The connection failed.
+inline constexpr HRESULT kConnectFailed = static_cast<HRESULT>(0x80045000);
+// Target memory cannot be read while the program executes.
+inline constexpr HRESULT kTargetRunning = static_cast<HRESULT>(0x80046200);
+// A failing memory write, combined with the low-level code.
+inline constexpr HRESULT kWriteFailed = static_cast<HRESULT>(0x80046300);
+// A register name that is not in the list.
+inline constexpr HRESULT kNoSuchRegister = static_cast<HRESULT>(0x80046600);
+// The target refused a setting of a function object.
+inline constexpr HRESULT kSettingRefused = static_cast<HRESULT>(0x80049100);
+// Refused while the target program runs.
+inline constexpr HRESULT kRefusedWhileRunning = static_cast<HRESULT>(0x80049130);
+// An identifier that is not an entry of the memory map.
+inline constexpr HRESULT kNoMapEntry = static_cast<HRESULT>(0x80049300);
+// The target's event resources ran short.
+inline constexpr HRESULT kNoEventResource = static_cast<HRESULT>(0x80049400);
+// The target refused to clear what a function object set.
+inline constexpr HRESULT kClearRefused = static_cast<HRESULT>(0x80049700);
+
+// The failures of an evaluation's address or access, by their error
+// numbers 0x21 to 0x2B (0x25 has none): not readable, not writable, partly
+// unreadable, partly unwritable, then the target's memory and register
+// answers.
+inline constexpr ULONG kAddressFailures[] = {0x80042900, 0x80042800, 0x80042B00, 0x80042A00, 0,         0x80046100,
+                                             0x80046000, 0x80046200, 0x80046300, 0x80046600, 0x80046700};
+// The failure of an error number; 0 for a number that names none.
+constexpr HRESULT AddressFailureOf(ULONG number) {
+  return number >= 0x21 && number <= 0x2B ? static_cast<HRESULT>(kAddressFailures[number - 0x21]) : 0;
+}
+// The error number of one of those failures; 0 for any other code.
+constexpr ULONG AddressFailureNumber(HRESULT code) {
+  for (ULONG n = 0x21; n <= 0x2B; ++n)
+    if (AddressFailureOf(n) != 0 && AddressFailureOf(n) == code) return n;
+  return 0;
+}
+
+// A code that carries a target's error r (negative): (-r) in the low byte.
+inline HRESULT OrCode(HRESULT code, int r) {
+  return static_cast<HRESULT>(static_cast<ULONG>(code) | static_cast<ULONG>(-r));
+}
+
+}  // namespace pilothub
