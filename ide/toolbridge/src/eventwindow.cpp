@@ -14,6 +14,7 @@
 #include "standin/triggeraction.h"
 #include "triggerview/events.h"
 #include "wrappers.h"
+#include "win/text.h"
 
 namespace toolbridge {
 
@@ -37,7 +38,7 @@ struct EwVariant {
 };
 
 std::string EwTake(BSTR& b) {
-  std::string s = b ? zo::AnsiFromBstr(b) : std::string();
+  std::string s = zo::AnsiFromBstr(b);
   SysFreeString(b);
   b = nullptr;
   return s;
@@ -46,7 +47,7 @@ std::string EwTake(BSTR& b) {
 // A value property: its text, else "0x%08X" of its number.
 bool ValueText(VARIANT& v, std::string& out) {
   if (v.vt == VT_BSTR) {
-    out = v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : std::string();
+    out = zo::AnsiFromBstr(v.bstrVal);
   } else if (v.vt == VT_EMPTY) {
     out.clear();
   } else {
@@ -201,7 +202,7 @@ int Events::enable(const std::string& name, int enable) {
     IEvent* item = AsEvent(found);
     if (!item) continue;
     std::string itemName;
-    if (!GetText(item, &IEvent::get_Name, itemName) || strcasecmp(itemName.c_str(), name.c_str()) != 0) {
+    if (!GetText(item, &IEvent::get_Name, itemName) || !zw::EqualNoCase(itemName, name)) {
       item->Release();
       continue;
     }

@@ -13,6 +13,7 @@
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "view.h"
+#include "win/text.h"
 
 using namespace cpustateview;
 
@@ -28,7 +29,7 @@ void CCpuStateView::OnProperties() {
   if (dialog.DoModal() != IDOK) return;
   const bool formatChanged = dialog.m_nFormat != m_prop.format;
   m_prop.format = dialog.m_nFormat;
-  if (strcasecmp(dialog.m_strCycle.c_str(), m_prop.refreshCycle.c_str()) != 0) SetRefreshCycle(dialog.m_strCycle);
+  if (!zw::EqualNoCase(dialog.m_strCycle, m_prop.refreshCycle)) SetRefreshCycle(dialog.m_strCycle);
   m_prop.keepMarks = dialog.m_bKeepMarks ? 1 : 0;
   m_prop.floatDisplay = dialog.m_bFloat ? 1 : 0;
   FetchRegisters();

@@ -11,6 +11,7 @@
 #include "oleaut/bstr.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
+#include "win/text.h"
 
 namespace exprview {
 namespace {
@@ -155,7 +156,7 @@ VariableDecorator* PageManager::FindItem(const std::string& text) const {
   for (VariableDecorator* item : items_) {
     std::string name;
     item->GetName(name, false);
-    if (strcasecmp(name.c_str(), text.c_str()) == 0) return item;
+    if (zw::EqualNoCase(name, text)) return item;
   }
   return nullptr;
 }
