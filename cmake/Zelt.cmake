@@ -48,6 +48,27 @@ function(zelt_test name)
                                   ENVIRONMENT_MODIFICATION "ZELT_OBJECT_NAMESPACE=set:*" ${lock})
 endfunction()
 
+# zelt_fuzz_replay(<entry> LIBS <libs...> [WORLD])
+# The test <entry>_fuzz_replay: the inputs of the fuzz target
+# fuzz/<entry>_fuzz.cpp that once went wrong, replayed by
+# fuzz/replay/<entry>_replay_test.cpp; WORLD: with the fuzz world
+# (fuzz/fuzzworld.cpp and its header).
+function(zelt_fuzz_replay entry)
+  if(NOT ZELT_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(R "WORLD" "" "LIBS" ${ARGN})
+  set(fuzz ${CMAKE_SOURCE_DIR}/fuzz)
+  set(sources ${fuzz}/replay/${entry}_replay_test.cpp ${fuzz}/${entry}_fuzz.cpp)
+  if(R_WORLD)
+    list(APPEND sources ${fuzz}/fuzzworld.cpp)
+  endif()
+  zelt_test(${entry}_fuzz_replay SOURCES ${sources} LIBS ${R_LIBS})
+  if(R_WORLD)
+    target_include_directories(${entry}_fuzz_replay PRIVATE ${fuzz})
+  endif()
+endfunction()
+
 # zelt_system_module(<name> [SHARED] <sources...>)
 # A module the debugger side loads by name from System/Lib: "<name>.so"
 # exactly, so "one level up" from it is System and "two levels up" the root,
