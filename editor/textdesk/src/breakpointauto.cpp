@@ -1,7 +1,5 @@
 #include "textdesk/breakpointauto.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

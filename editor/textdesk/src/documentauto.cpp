@@ -1,7 +1,5 @@
 #include "textdesk/documentauto.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <string>
 

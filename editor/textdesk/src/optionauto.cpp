@@ -1,7 +1,5 @@
 #include "textdesk/optionauto.h"
 
-#include <strings.h>
-
 #include <string>
 
 #include "oleaut/bstr.h"

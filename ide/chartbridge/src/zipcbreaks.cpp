@@ -1,5 +1,4 @@
 // The chart tool's break points and the change notice.
-#include <strings.h>
 
 #include <memory>
 

@@ -1,7 +1,5 @@
 #include "zipclink.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 

@@ -1,7 +1,5 @@
 #include "zipcprofile.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>

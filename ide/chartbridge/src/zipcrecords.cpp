@@ -1,7 +1,5 @@
 #include "zipcrecords.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include "win/text.h"
 

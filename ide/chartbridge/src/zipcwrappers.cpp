@@ -1,7 +1,5 @@
 #include "zipcwrappers.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstdlib>
 

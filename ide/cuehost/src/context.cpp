@@ -1,6 +1,5 @@
 // The script context, the definition files and the helpers the service,
 // the Cue object and the shell share.
-#include <strings.h>
 
 #include <cstdio>
 #include <fstream>

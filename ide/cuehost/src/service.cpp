@@ -1,6 +1,5 @@
 // The service "CueHost.Service": output, messages, paths, values and the
 // members that start, stop and pace a run.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>

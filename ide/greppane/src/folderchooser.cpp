@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdint>
-#include <strings.h>
 
 #include "grepshell.h"
 #include "ui/controls.h"

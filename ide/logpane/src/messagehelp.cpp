@@ -1,7 +1,5 @@
 #include "messagehelp.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <vector>
 

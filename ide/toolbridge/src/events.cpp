@@ -1,7 +1,5 @@
 #include "events.h"
 
-#include <strings.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>

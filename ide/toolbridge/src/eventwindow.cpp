@@ -1,6 +1,5 @@
 // The event window's collection and the trigger-action object as
 // ToolBridge uses them, and the repeat flag of a debugger event.
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>

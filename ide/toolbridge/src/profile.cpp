@@ -1,7 +1,5 @@
 #include "profile.h"
 
-#include <strings.h>
-
 #include <cstdio>
 
 #include "instance.h"

@@ -6,8 +6,6 @@
 // connected to them.
 #pragma once
 
-#include <strings.h>
-
 #include <map>
 #include <memory>
 #include <string>

@@ -1,6 +1,5 @@
 // The script objects "Tunings" (the collection) and "Tuning" (one
 // setting), and the Cue script of the list.
-#include <strings.h>
 
 #include "addin.h"
 #include "dbgwin/output.h"

@@ -1,7 +1,5 @@
 #include "dialogs.h"
 
-#include <strings.h>
-
 #include "addin.h"
 #include "addin/addin.h"
 #include "mfc/commdlg.h"

@@ -1,7 +1,5 @@
 #include "drop.h"
 
-#include <strings.h>
-
 #include "addin.h"
 #include "com/objbase.h"
 #include "dbgwin/connect.h"

@@ -1,7 +1,5 @@
 #include "dbgwin/connect.h"
 
-#include <strings.h>
-
 #include <cstdint>
 #include <utility>
 

@@ -1,7 +1,5 @@
 #include "regtext.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

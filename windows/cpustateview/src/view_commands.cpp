@@ -1,5 +1,4 @@
 // The register window's properties and bank dialogs and its context menu.
-#include <strings.h>
 
 #include "addin/addin.h"
 #include "addin/menukeys.h"

@@ -1,6 +1,5 @@
 // The register window's data: fetching both groups, change marks, banks,
 // the refresh timer, the stored properties and the text forms.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdlib>

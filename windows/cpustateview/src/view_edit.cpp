@@ -1,6 +1,5 @@
 // The register window's in-place edit, writes with undo and redo,
 // tooltips and commands.
-#include <strings.h>
 
 #include <cstdlib>
 

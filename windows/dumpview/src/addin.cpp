@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include "cuehost/service.h"
 #include "dbgwin/connect.h"

@@ -1,7 +1,5 @@
 #include "addin.h"
 
-#include <strings.h>
-
 #include "cuehost/service.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/errors.h"

@@ -1,6 +1,5 @@
 // The watch automation: the collection object "ExprView.Watches" and the
 // item object it hands out for one watched expression.
-#include <strings.h>
 
 #include <cmath>
 

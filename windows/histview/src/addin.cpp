@@ -1,8 +1,6 @@
 #include "addin.h"
 #include "dbgwin/barservice.h"
 
-#include <strings.h>
-
 #include <atomic>
 
 #include "caps.h"

@@ -1,7 +1,5 @@
 #include "filterpage.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 

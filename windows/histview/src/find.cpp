@@ -1,7 +1,5 @@
 #include "find.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>

@@ -1,7 +1,5 @@
 #include "headerwidths.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include "win/text.h"
 

@@ -1,6 +1,5 @@
 // "Trace.AddressMaps": address groups set, cleared, listed and saved by
 // scripts through the emulator module's named calls.
-#include <strings.h>
 
 #include "addin.h"
 #include "addrgroup.h"

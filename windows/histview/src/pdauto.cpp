@@ -1,7 +1,6 @@
 // "Trace.PdPatterns": the PD compare patterns and recording areas set,
 // deleted, listed and saved by scripts.
 #include <cstdio>
-#include <strings.h>
 
 #include "addin.h"
 #include "addrgrouppage.h"

@@ -1,6 +1,5 @@
 // "HistView.Trace": the trace window and the trace settings of the target
 // for scripts, and the settings written back as script lines.
-#include <strings.h>
 
 #include <algorithm>
 #include <atomic>

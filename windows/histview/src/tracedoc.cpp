@@ -1,7 +1,5 @@
 #include "tracedoc.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 

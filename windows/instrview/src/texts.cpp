@@ -1,7 +1,5 @@
 #include "texts.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>

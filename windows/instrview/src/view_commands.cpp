@@ -1,6 +1,5 @@
 // The assemble window's commands, their enabling, saving, the Jump
 // message and the context menu.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>

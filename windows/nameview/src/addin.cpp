@@ -1,7 +1,5 @@
 #include "addin.h"
 
-#include <strings.h>
-
 #include "cuehost/service.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/errors.h"

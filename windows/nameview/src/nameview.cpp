@@ -1,7 +1,5 @@
 #include "nameview.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cstring>
 

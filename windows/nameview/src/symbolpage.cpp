@@ -1,7 +1,5 @@
 #include "symbolpage.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>

@@ -1,7 +1,5 @@
 #include "statuswnd.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "addin.h"

@@ -1,7 +1,5 @@
 #include "addin.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "addin/fontcolor.h"

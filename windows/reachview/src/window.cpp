@@ -1,7 +1,5 @@
 #include "window.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 

@@ -1,7 +1,5 @@
 #include "sections.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

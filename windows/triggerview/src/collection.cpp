@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <strings.h>
-
 #include "addin.h"
 #include "dbgwin/output.h"
 #include "dbgwin/triggerview.h"

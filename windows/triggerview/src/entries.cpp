@@ -2,7 +2,6 @@
 // address range, a module or local variable, and for the debug items other
 // windows hand over (a trace line, a watch expression, a symbol); each
 // fills a new setting and shows StopView's detail dialog for it.
-#include <strings.h>
 
 #include <string>
 

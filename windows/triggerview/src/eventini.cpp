@@ -1,7 +1,5 @@
 #include "eventini.h"
 
-#include <strings.h>
-
 #include <vector>
 
 #include "oleaut/bstr.h"

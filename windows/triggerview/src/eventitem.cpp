@@ -1,7 +1,5 @@
 #include "eventitem.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>

@@ -5,8 +5,6 @@
 #include <set>
 #include <vector>
 
-#include <strings.h>
-
 #include "addin.h"
 #include "dbgwin/triggerview.h"
 #include "eventini.h"

@@ -1,5 +1,4 @@
 // Execution, registers, expressions, assignments, loading and cls.
-#include <strings.h>
 
 #include "dbgfunc/commands.h"
 #include "interpreter.h"

@@ -1,7 +1,5 @@
 #include "model/clipdata.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 

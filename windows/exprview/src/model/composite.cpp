@@ -1,7 +1,6 @@
 #include "model/composite.h"
 
 #include <algorithm>
-#include <strings.h>
 
 #include "dbgfunc/tuninginfo.h"
 #include "model/texts.h"

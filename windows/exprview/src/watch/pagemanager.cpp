@@ -1,7 +1,6 @@
 #include "watch/pagemanager.h"
 
 #include <algorithm>
-#include <strings.h>
 
 #include "addin.h"
 #include "addin/addin.h"

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <strings.h>
 
 #include "addin.h"
 #include "addin/addin.h"

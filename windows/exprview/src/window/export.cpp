@@ -1,7 +1,5 @@
 #include "window/export.h"
 
-#include <strings.h>
-
 #include "addin.h"
 #include "addin/addin.h"
 #include "dbgwin/output.h"

@@ -5,7 +5,6 @@
 #include "cuehost/service.h"
 #include "mfc/commdlg.h"
 #include "mfc/dialog.h"
-#include <strings.h>
 #include "win/file.h"
 #include "window/propsheet.h"
 #include "mfc/resscope.h"
