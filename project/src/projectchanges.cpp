@@ -1,6 +1,5 @@
 // The command-coded project changes (put_ProjectData) and the key writer
 // with the update marks a changed value implies.
-#include <strings.h>
 
 #include <cstring>
 #include <string>
@@ -38,7 +37,7 @@ bool KeyIs(const std::string& key, std::initializer_list<const char*> names) {
 
 bool KeyStartsWith(const std::string& key, std::initializer_list<const char*> prefixes) {
   for (const char* prefix : prefixes)
-    if (strncasecmp(key.c_str(), prefix, std::strlen(prefix)) == 0) return true;
+    if (zw::StartsWithNoCase(key, prefix)) return true;
   return false;
 }
 

@@ -1,7 +1,5 @@
 #include "dirpage.h"
 
-#include <strings.h>
-
 #include "finddialog.h"
 #include "grepshell.h"
 #include "kitbag/pathutil.h"
@@ -25,7 +23,7 @@ std::string SectionKey(const CCpuSection& section) {
 // "QRHOME" followed by a family's own letters.
 bool IsHomeVariant(const std::string& key, bool ignoreCase) {
   if (key.size() <= 6) return false;
-  return ignoreCase ? strncasecmp(key.c_str(), "QRHOME", 6) == 0 : key.compare(0, 6, "QRHOME") == 0;
+  return ignoreCase ? zw::StartsWithNoCase(key, "QRHOME") : key.compare(0, 6, "QRHOME") == 0;
 }
 
 // Sections whose every row is kept, empty ones included.
