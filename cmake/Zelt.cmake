@@ -49,15 +49,64 @@ function(zelt_test name)
                                   ENVIRONMENT_MODIFICATION "ZELT_OBJECT_NAMESPACE=set:*" ${lock})
 endfunction()
 
-# zelt_system_module(<name> <sources...>)
+# zelt_fuzz_replay(<entry> LIBS <libs...> [WORLD])
+# The test <entry>_fuzz_replay: the inputs of the fuzz target
+# fuzz/<entry>_fuzz.cpp that once went wrong, replayed by
+# fuzz/replay/<entry>_replay_test.cpp; WORLD: with the fuzz world
+# (fuzz/fuzzworld.cpp and its header).
+function(zelt_fuzz_replay entry)
+  if(NOT ZELT_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(R "WORLD" "" "LIBS" ${ARGN})
+  set(fuzz ${CMAKE_SOURCE_DIR}/fuzz)
+  set(sources ${fuzz}/replay/${entry}_replay_test.cpp ${fuzz}/${entry}_fuzz.cpp)
+  if(R_WORLD)
+    list(APPEND sources ${fuzz}/fuzzworld.cpp)
+  endif()
+  zelt_test(${entry}_fuzz_replay SOURCES ${sources} LIBS ${R_LIBS})
+  if(R_WORLD)
+    target_include_directories(${entry}_fuzz_replay PRIVATE ${fuzz})
+  endif()
+endfunction()
+
+# zelt_system_module(<name> [SHARED] <sources...>)
 # A module the debugger side loads by name from System/Lib: "<name>.so"
 # exactly, so "one level up" from it is System and "two levels up" the root,
 # where bin holds the platform libraries it finds through its run path.
+# SHARED: a library the other modules there also link.
 set(ZELT_SYSTEM_LIB "${ZELT_ROOT}/System/Lib")
 function(zelt_system_module name)
-  add_library(${name} MODULE ${ARGN})
+  set(kind MODULE)
+  set(sources ${ARGN})
+  if(ARGV1 STREQUAL "SHARED")
+    set(kind SHARED)
+    list(POP_FRONT sources)
+  endif()
+  add_library(${name} ${kind} ${sources})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" LIBRARY_OUTPUT_DIRECTORY "${ZELT_SYSTEM_LIB}"
                                            BUILD_RPATH "$ORIGIN/../../bin" INSTALL_RPATH "$ORIGIN/../../bin")
+endfunction()
+
+# zelt_addin(<name> SOURCES <files...> [LIBS <libs...>] [OUTPUT_NAME <file name>]
+#            [DIRECTORY <folder>] [BUILD_RPATH <folders...>] [INSTALL_RPATH <folder>])
+# An add-in: a COM server module the host (or the wizard or settings page
+# that loads it) finds by file name, "<name>.so" with no "lib" prefix, in
+# the run tree's bin unless DIRECTORY names another folder, with its
+# type-library manifest beside it.  LIBS are linked privately; the run
+# paths are the build's unless given (a module outside bin names bin).
+function(zelt_addin name)
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "OUTPUT_NAME;DIRECTORY;INSTALL_RPATH" "SOURCES;LIBS;BUILD_RPATH")
+  add_library(${name} MODULE ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so")
+  set(A_LIBRARY_OUTPUT_DIRECTORY "${A_DIRECTORY}")
+  foreach(property OUTPUT_NAME LIBRARY_OUTPUT_DIRECTORY BUILD_RPATH INSTALL_RPATH)
+    if(A_${property})
+      set_target_properties(${name} PROPERTIES ${property} "${A_${property}}")
+    endif()
+  endforeach()
+  zelt_typelib(${name})
 endfunction()
 
 # zelt_test_support(<name> [DIRS <folders...>] [SOURCES <files...>] [LIBS <libs...>])

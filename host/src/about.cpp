@@ -206,7 +206,7 @@ int CAboutDlg::AddSubModuleRow(IDispatch* command, const std::string& name, int 
   object->Release();
   zo::ClearExcepInfo(&excep);
   if (hr == DISP_E_EXCEPTION || FAILED(hr)) return row;
-  std::string library = path.vt == VT_BSTR && path.bstrVal ? zo::AnsiFromBstr(path.bstrVal) : std::string();
+  std::string library = path.vt == VT_BSTR ? zo::AnsiFromBstr(path.bstrVal) : std::string();
   CRowListCtrl::Row line;
   GetTypeLibInfo(library, line.text[0], line.text[2]);
   IUnknown* version = CreateAddinObject(library, "Version", 0);
@@ -232,7 +232,7 @@ int CAboutDlg::AddFolderTypeLibs(const std::string& folder, int row) {
       continue;
     }
     size_t dot = entry.find_last_of('.');
-    if (dot == std::string::npos || _stricmp(entry.substr(dot + 1).c_str(), "TLB") != 0) continue;
+    if (dot == std::string::npos || !zw::EqualNoCase(entry.substr(dot + 1), "TLB")) continue;
     CRowListCtrl::Row line;
     if (!GetTypeLibInfo(path, line.text[0], line.text[2])) continue;
     IUnknown* version = CreateAddinObject(path, "Version", 0);

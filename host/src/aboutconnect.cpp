@@ -59,7 +59,7 @@ std::string CRowListCtrl::Text(int row, int column) const {
 
 int CRowListCtrl::FindName(const std::string& name) const {
   for (int i = 0; i < GetItemCount(); ++i)
-    if (_stricmp(Text(i, 0).c_str(), name.c_str()) == 0) return i;
+    if (zw::EqualNoCase(Text(i, 0), name)) return i;
   return -1;
 }
 
@@ -120,7 +120,7 @@ void CPageConnection::AddTypeLibRow(const std::string& path) {
       auto* connect = static_cast<zaddin::IConnect*>(object);
       BSTR type = nullptr;
       HRESULT hr = connect->QueryServerType(&type);
-      std::string text = type ? zo::AnsiFromBstr(type) : std::string();
+      std::string text = zo::AnsiFromBstr(type);
       if (type) SysFreeString(type);
       row.text[2] = FAILED(hr) || text.empty() ? std::string("Unknown") : text;
       object->Release();

@@ -14,8 +14,6 @@ namespace zelt {
 
 namespace {
 
-std::string Text(BSTR b) { return zo::AnsiFromBstr(b); }
-
 HRESULT Answer(LONG* result, BOOL value) {
   if (result) *result = value;
   return S_OK;
@@ -66,7 +64,7 @@ HRESULT CApplication::get_WorkfolderPath(BSTR* pVal) { return AnswerText(pVal, h
 HRESULT CApplication::AddCommand(BSTR name, LONG id, LONG route, LONG cookie, LONG* result) {
   CServerManager* manager = host_.Manager();
   if (!manager) return Answer(result, FALSE);
-  return Answer(result, manager->AddCommand(Text(name), id, route, host_.HasButtonImage(id), cookie));
+  return Answer(result, manager->AddCommand(zo::AnsiFromBstr(name), id, route, host_.HasButtonImage(id), cookie));
 }
 
 HRESULT CApplication::SetBitmapInfo(LONG module, LONG bitmapId, LONG bitmapId2, LONG* commandIds, LONG count, LONG,
@@ -76,7 +74,7 @@ HRESULT CApplication::SetBitmapInfo(LONG module, LONG bitmapId, LONG bitmapId2, 
 }
 
 HRESULT CApplication::OpenFile(BSTR path, LONG typeId, LONG* result) {
-  return Answer(result, host_.OpenFile(Text(path), typeId));
+  return Answer(result, host_.OpenFile(zo::AnsiFromBstr(path), typeId));
 }
 
 HRESULT CApplication::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LONG* result) {
@@ -87,7 +85,7 @@ HRESULT CApplication::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LON
 
 HRESULT CApplication::AddOpenFileType(BSTR text, LONG hasOptions, LONG typeId, LONG isDefault, LONG cookie,
                                       LONG* result) {
-  std::string t = Text(text);
+  std::string t = zo::AnsiFromBstr(text);
   if (t.empty()) return Answer(result, FALSE);
   if (CServerManager* manager = host_.Manager())
     if (CServer* server = manager->FindByCookie(cookie)) server->AddFileType(t, hasOptions, typeId, isDefault, TRUE);
@@ -96,7 +94,7 @@ HRESULT CApplication::AddOpenFileType(BSTR text, LONG hasOptions, LONG typeId, L
 
 HRESULT CApplication::InsertMenu(BSTR menuPath, LONG position, LONG flags, LONG commandId, LONG, LONG cookie,
                                  LONG* result) {
-  std::string path = Text(menuPath);
+  std::string path = zo::AnsiFromBstr(menuPath);
   if (path.empty() || (flags & MF_POPUP)) return Answer(result, FALSE);
   MenuContext ctx = host_.Menus();
   HMENU menu = ResolveMenuPath(ctx, path);
@@ -160,24 +158,25 @@ HRESULT CApplication::AddKeyBinding(LONG module, LONG tableId, LONG cookie, LONG
 }
 
 HRESULT CApplication::InsertToolButton(BSTR toolBar, LONG position, LONG style, LONG commandId, LONG, LONG* result) {
-  std::string name = Text(toolBar);
+  std::string name = zo::AnsiFromBstr(toolBar);
   if (name.empty()) return Answer(result, FALSE);
   return Answer(result, host_.AddToolButton(name, position, style, commandId));
 }
 
 HRESULT CApplication::InsertPopupMenu(BSTR menuPath, LONG position, LONG flags, LONG popup, BSTR text, LONG,
                                       LONG* result) {
-  std::string caption = Text(text);
+  std::string caption = zo::AnsiFromBstr(text);
   HMENU menu(static_cast<DWORD>(popup));
   if (caption.empty()) return Answer(result, FALSE);
   MenuContext ctx = host_.Menus();
-  BOOL done = AddPopupMenu(ctx, Text(menuPath), static_cast<UINT>(position), static_cast<UINT>(flags), menu, caption);
+  BOOL done = AddPopupMenu(ctx, zo::AnsiFromBstr(menuPath), static_cast<UINT>(position), static_cast<UINT>(flags), menu,
+                           caption);
   if (done) host_.RedrawMenuBar();
   return Answer(result, done);
 }
 
 HRESULT CApplication::RemovePopupMenu(BSTR menuPath, LONG* result) {
-  std::string path = Text(menuPath);
+  std::string path = zo::AnsiFromBstr(menuPath);
   if (path.empty()) return Answer(result, FALSE);
   BOOL done = DeletePopupMenu(host_.Menus(), path);
   host_.RedrawMenuBar();
@@ -185,7 +184,7 @@ HRESULT CApplication::RemovePopupMenu(BSTR menuPath, LONG* result) {
 }
 
 HRESULT CApplication::AddSaveDataFileType(BSTR text, LONG hasOptions, LONG cookie) {
-  std::string t = Text(text);
+  std::string t = zo::AnsiFromBstr(text);
   if (t.empty()) return S_OK;
   if (CServerManager* manager = host_.Manager())
     if (CServer* server = manager->FindByCookie(cookie)) server->AddFileType(t, hasOptions, -1, FALSE, FALSE);
@@ -193,12 +192,12 @@ HRESULT CApplication::AddSaveDataFileType(BSTR text, LONG hasOptions, LONG cooki
 }
 
 HRESULT CApplication::SetRecentPathName(BSTR path) {
-  host_.SetRecentPathName(Text(path));
+  host_.SetRecentPathName(zo::AnsiFromBstr(path));
   return S_OK;
 }
 
 HRESULT CApplication::RemoveOpenFileType(BSTR text, LONG cookie) {
-  std::string t = Text(text);
+  std::string t = zo::AnsiFromBstr(text);
   if (t.empty()) return S_OK;
   if (CServerManager* manager = host_.Manager())
     if (CServer* server = manager->FindByCookie(cookie)) server->RemoveFileType(t, TRUE);
@@ -206,7 +205,7 @@ HRESULT CApplication::RemoveOpenFileType(BSTR text, LONG cookie) {
 }
 
 HRESULT CApplication::RemoveSaveDataFileType(BSTR text, LONG cookie) {
-  std::string t = Text(text);
+  std::string t = zo::AnsiFromBstr(text);
   if (t.empty()) return S_OK;
   if (CServerManager* manager = host_.Manager())
     if (CServer* server = manager->FindByCookie(cookie)) server->RemoveFileType(t, FALSE);
@@ -221,7 +220,7 @@ HRESULT CApplication::RemoveCommand(LONG id, LONG cookie, LONG* result) {
 HRESULT CApplication::GetMenuCaptions(BSTR menuPath, BSTR* captions) {
   if (!captions) return E_POINTER;
   std::string text;
-  if (!zelt::GetMenuCaptions(host_.Menus(), Text(menuPath), text)) {
+  if (!zelt::GetMenuCaptions(host_.Menus(), zo::AnsiFromBstr(menuPath), text)) {
     *captions = nullptr;
     return S_OK;
   }
@@ -252,13 +251,14 @@ HRESULT CApplication::GetComboBox(LONG id, VARIANT* handles, LONG* result) {
 }
 
 HRESULT CApplication::SetCommandCategory(BSTR category, LONG* ids, LONG count, LONG cookie, LONG* result) {
-  if (CServerManager* manager = host_.Manager()) manager->SetCommandCategory(Text(category), ids, count, cookie);
+  if (CServerManager* manager = host_.Manager())
+    manager->SetCommandCategory(zo::AnsiFromBstr(category), ids, count, cookie);
   return Answer(result, TRUE);
 }
 
 HRESULT CApplication::Connect(BSTR typeLibPath, LONG listKind, LONG* cookie, LONG* result) {
   CWaitCursor wait;
-  std::string path = Text(typeLibPath);
+  std::string path = zo::AnsiFromBstr(typeLibPath);
   std::string name = GetTypeLibName(path);
   CServerManager* manager = host_.Manager();
   if (name.empty() || !manager) return Answer(result, FALSE);
@@ -285,21 +285,21 @@ HRESULT CApplication::GetAccelKeyString(LONG commandId, BSTR* result) {
 }
 
 HRESULT CApplication::ShowToolBar(BSTR toolBar, LONG show, LONG* result) {
-  return Answer(result, host_.ShowToolBarByName(Text(toolBar), show));
+  return Answer(result, host_.ShowToolBarByName(zo::AnsiFromBstr(toolBar), show));
 }
 
 HRESULT CApplication::GetOffsetPathName(BSTR base, BSTR path, BSTR* result) {
-  return AnswerText(result, host_.OffsetPathName(Text(base), Text(path)));
+  return AnswerText(result, host_.OffsetPathName(zo::AnsiFromBstr(base), zo::AnsiFromBstr(path)));
 }
 
 HRESULT CApplication::RemoveDocumentTemplate(BSTR name, LONG* result) {
-  host_.RemoveDocumentTemplate(Text(name));
+  host_.RemoveDocumentTemplate(zo::AnsiFromBstr(name));
   return Answer(result, TRUE);
 }
 
 HRESULT CApplication::EntrySystemToolButton(LONG toolBarId, BSTR name, LONG position, LONG, LONG commandId, LONG,
                                             LONG* result) {
-  return Answer(result, host_.AddSystemToolButton(toolBarId, Text(name), position, commandId));
+  return Answer(result, host_.AddSystemToolButton(toolBarId, zo::AnsiFromBstr(name), position, commandId));
 }
 
 HRESULT CApplication::CreateSystemToolButton(LONG id, LONG* result) {
@@ -311,7 +311,7 @@ HRESULT CApplication::DeleteSystemToolButton(LONG id, LONG* result) {
 }
 
 HRESULT CApplication::GetFunctionIdByName(BSTR name, LONG* functionId, VARIANT* result) {
-  if (EqualNoCase(Text(name), "FileNewDialogInProject")) {
+  if (EqualNoCase(zo::AnsiFromBstr(name), "FileNewDialogInProject")) {
     if (functionId) *functionId = 0;
     SetError(result, 0);
   } else {
@@ -356,7 +356,7 @@ HRESULT CApplication::CallFunction(LONG functionId, VARIANT arguments, VARIANT*,
 HRESULT CApplication::get_Object(BSTR name, IDispatch** result) {
   if (!result) return E_POINTER;
   *result = nullptr;
-  std::string full = Text(name);
+  std::string full = zo::AnsiFromBstr(name);
   size_t dot = full.find('.');
   std::string head = full.substr(0, dot);
   if (EqualNoCase(head, "Zelt")) {

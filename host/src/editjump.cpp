@@ -11,7 +11,6 @@ namespace {
 constexpr unsigned kRetBool = VT_BOOL | VT_BYREF | zo::kRetval;
 constexpr unsigned kRetVariant = VT_VARIANT | VT_BYREF | zo::kRetval;
 
-using answer::Ansi;
 using answer::EmptyAnswer;
 using answer::Flag;
 using answer::Text;
@@ -76,7 +75,7 @@ HRESULT CEditJump::get_JumpType(SHORT* result) {
 HRESULT CEditJump::get_Prev(SHORT* result) { return Flag(result, prev_); }
 HRESULT CEditJump::get_FindString(BSTR* result) { return Text(result, findString_); }
 HRESULT CEditJump::put_FindString(BSTR value) {
-  findString_ = Ansi(value);
+  findString_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 HRESULT CEditJump::get_WordOnly(SHORT* result) { return Flag(result, options_.wordOnly); }
@@ -93,7 +92,8 @@ HRESULT CEditJump::put_EnableJumpNextPrev(SHORT value) {
 }
 
 HRESULT CEditJump::AddJumpItem(BSTR name, BSTR label1, BSTR label2, BSTR owner, SHORT* result) {
-  jumpItems_.push_back({Ansi(name), Ansi(label1), Ansi(label2), Ansi(owner)});
+  jumpItems_.push_back(
+      {zo::AnsiFromBstr(name), zo::AnsiFromBstr(label1), zo::AnsiFromBstr(label2), zo::AnsiFromBstr(owner)});
   return Flag(result, TRUE);
 }
 

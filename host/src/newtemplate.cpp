@@ -54,7 +54,7 @@ void TemplateGetTypeKind(IDispatch* object, DISPID id, LONG kind, std::string& n
   args[2].vt = VT_I4;
   args[2].lVal = kind;
   zo::Invoke(object, id, DISPATCH_METHOD, args, 3);
-  name = text ? zo::AnsiFromBstr(text) : std::string();
+  name = zo::AnsiFromBstr(text);
   if (text) SysFreeString(text);
   bitmapId = bitmap;
 }
@@ -94,7 +94,7 @@ bool AnyProfileIn(const std::string& folder) {
 }
 
 std::string TextOf(const VARIANT& v) {
-  if (v.vt == VT_BSTR) return v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : std::string();
+  if (v.vt == VT_BSTR) return zo::AnsiFromBstr(v.bstrVal);
   CComVariant copy;
   if (FAILED(VariantChangeType(&copy, &v, 0, VT_BSTR)) || !copy.bstrVal) return std::string();
   return zo::AnsiFromBstr(copy.bstrVal);
@@ -301,7 +301,7 @@ class CHostProjectTemplate : public zc::ComClass<CHostProjectTemplate, IDispatch
     if (!service || !workspace) return false;
     if (!newWorkspace_)
       for (const std::string& project : WorkspaceProjects(service.Get()))
-        if (_stricmp(project.c_str(), name.c_str()) == 0) {
+        if (zw::EqualNoCase(project, name)) {
           Refuse(kNameInWorkspace, name);
           return false;
         }

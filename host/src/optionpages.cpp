@@ -34,7 +34,7 @@ struct Rgb {
 };
 
 std::string Take(BSTR text) {
-  std::string result = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string result = zo::AnsiFromBstr(text);
   if (text) SysFreeString(text);
   return result;
 }

@@ -75,8 +75,6 @@ HRESULT Answer(LONG* result, BOOL value) {
   return S_OK;
 }
 
-std::string Text(BSTR b) { return zo::AnsiFromBstr(b); }
-
 HICON Icon(LONG value) { return HICON(static_cast<DWORD>(value)); }
 
 using answer::EmptyAnswer;
@@ -127,11 +125,12 @@ HRESULT CStatusBarEx::RestorePane(LONG set, LONG* result) {
   return Answer(result, bar_ ? bar_->RestorePane(set) : FALSE);
 }
 HRESULT CStatusBarEx::SetPaneText(LONG set, LONG index, BSTR text, LONG* result) {
-  return Answer(result,
-                bar_ ? bar_->SetPaneText(static_cast<int>(set), static_cast<int>(index), Text(text).c_str()) : FALSE);
+  return Answer(
+      result,
+      bar_ ? bar_->SetPaneText(static_cast<int>(set), static_cast<int>(index), zo::AnsiFromBstr(text).c_str()) : FALSE);
 }
 HRESULT CStatusBarEx::SetTipText(LONG set, LONG index, BSTR text, LONG* result) {
-  return Answer(result, bar_ ? bar_->SetTipText(set, index, Text(text).c_str()) : FALSE);
+  return Answer(result, bar_ ? bar_->SetTipText(set, index, zo::AnsiFromBstr(text).c_str()) : FALSE);
 }
 HRESULT CStatusBarEx::SetIcon(LONG set, LONG index, LONG icon, LONG* result) {
   return Answer(result, bar_ ? bar_->SetIcon(set, index, Icon(icon)) : FALSE);
@@ -142,22 +141,25 @@ HRESULT CStatusBarEx::SetPaneStyle(LONG set, LONG index, LONG style, LONG* resul
       bar_ ? bar_->SetPaneStyle(static_cast<int>(set), static_cast<int>(index), static_cast<UINT>(style)) : FALSE);
 }
 HRESULT CStatusBarEx::AddPaneShare(BSTR name, LONG width, LONG* result) {
-  return Answer(result, bar_ ? bar_->AddPaneShare(Text(name).c_str(), width) : FALSE);
+  return Answer(result, bar_ ? bar_->AddPaneShare(zo::AnsiFromBstr(name).c_str(), width) : FALSE);
 }
 HRESULT CStatusBarEx::DelPaneShare(BSTR name, LONG* result) {
-  return Answer(result, bar_ ? bar_->DelPaneShare(Text(name).c_str()) : FALSE);
+  return Answer(result, bar_ ? bar_->DelPaneShare(zo::AnsiFromBstr(name).c_str()) : FALSE);
 }
 HRESULT CStatusBarEx::SetPaneTextShare(BSTR name, BSTR text, LONG* result) {
-  return Answer(result, bar_ ? bar_->SetPaneTextShare(Text(name).c_str(), Text(text).c_str()) : FALSE);
+  return Answer(result,
+                bar_ ? bar_->SetPaneTextShare(zo::AnsiFromBstr(name).c_str(), zo::AnsiFromBstr(text).c_str()) : FALSE);
 }
 HRESULT CStatusBarEx::SetTipTextShare(BSTR name, BSTR text, LONG* result) {
-  return Answer(result, bar_ ? bar_->SetTipTextShare(Text(name).c_str(), Text(text).c_str()) : FALSE);
+  return Answer(result,
+                bar_ ? bar_->SetTipTextShare(zo::AnsiFromBstr(name).c_str(), zo::AnsiFromBstr(text).c_str()) : FALSE);
 }
 HRESULT CStatusBarEx::SetIconShare(BSTR name, LONG icon, LONG* result) {
-  return Answer(result, bar_ ? bar_->SetIconShare(Text(name).c_str(), Icon(icon)) : FALSE);
+  return Answer(result, bar_ ? bar_->SetIconShare(zo::AnsiFromBstr(name).c_str(), Icon(icon)) : FALSE);
 }
 HRESULT CStatusBarEx::SetPaneStyleShare(BSTR name, LONG style, LONG* result) {
-  return Answer(result, bar_ ? bar_->SetPaneStyleShare(Text(name).c_str(), static_cast<UINT>(style)) : FALSE);
+  return Answer(result,
+                bar_ ? bar_->SetPaneStyleShare(zo::AnsiFromBstr(name).c_str(), static_cast<UINT>(style)) : FALSE);
 }
 HRESULT CStatusBarEx::GetFunctionIdByName(BSTR, LONG*, VARIANT* result) {
   EmptyAnswer(result);

@@ -22,7 +22,6 @@ constexpr unsigned kRetVariant = VT_VARIANT | VT_BYREF | zo::kRetval;
 // The largest buffer a string read allocates, whatever size is asked.
 constexpr LONG kMaxRead = 1 << 20;
 
-using answer::Ansi;
 using answer::EmptyAnswer;
 using answer::Flag;
 using answer::Text;
@@ -130,49 +129,50 @@ HRESULT CWorkspace::get_CurrentProjectName(BSTR* result) {
 HRESULT CWorkspace::get_CurrentProfileExt(BSTR* result) { return Text(result, profileExt_); }
 
 HRESULT CWorkspace::put_CurrentProfileExt(BSTR value) {
-  profileExt_ = Ansi(value);
+  profileExt_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
 HRESULT CWorkspace::CreateWorkspaceFile(BSTR path, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Flag(result, m && m->CreateWorkspaceFile(Ansi(path)));
+  return Flag(result, m && m->CreateWorkspaceFile(zo::AnsiFromBstr(path)));
 }
 
 HRESULT CWorkspace::OpenWorkspace(BSTR path, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  std::string text = Ansi(path);
+  std::string text = zo::AnsiFromBstr(path);
   return Flag(result, m && m->OpenWorkspace(text.c_str()));
 }
 
 HRESULT CWorkspace::AddProject(BSTR workspace, BSTR project, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Flag(result, m && m->AddProject(Ansi(workspace), Ansi(project)));
+  return Flag(result, m && m->AddProject(zo::AnsiFromBstr(workspace), zo::AnsiFromBstr(project)));
 }
 
 HRESULT CWorkspace::RemoveProject(BSTR workspace, BSTR project, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Flag(result, m && m->RemoveProject(Ansi(workspace), Ansi(project)));
+  return Flag(result, m && m->RemoveProject(zo::AnsiFromBstr(workspace), zo::AnsiFromBstr(project)));
 }
 
 HRESULT CWorkspace::OpenProject(BSTR project, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Flag(result, m && m->SetActiveProject(Ansi(project)));
+  return Flag(result, m && m->SetActiveProject(zo::AnsiFromBstr(project)));
 }
 
 HRESULT CWorkspace::AddProfile(BSTR project, BSTR profile, SHORT activate, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Flag(result, m && m->AddProfile(Ansi(project), Ansi(profile), activate ? TRUE : FALSE));
+  return Flag(result,
+              m && m->AddProfile(zo::AnsiFromBstr(project), zo::AnsiFromBstr(profile), activate ? TRUE : FALSE));
 }
 
 HRESULT CWorkspace::SaveFrameState(BSTR root, BSTR file, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Flag(result, m && m->SaveFrameState(Ansi(root), Ansi(file)));
+  return Flag(result, m && m->SaveFrameState(zo::AnsiFromBstr(root), zo::AnsiFromBstr(file)));
 }
 
 HRESULT CWorkspace::LoadFrameState(BSTR root, BSTR file, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Flag(result, m && m->LoadFrameState(Ansi(root), Ansi(file)));
+  return Flag(result, m && m->LoadFrameState(zo::AnsiFromBstr(root), zo::AnsiFromBstr(file)));
 }
 
 HRESULT CWorkspace::GetProjectNames(VARIANT* names, LONG* result) {
@@ -196,23 +196,24 @@ HRESULT CWorkspace::GetProjectNames(VARIANT* names, LONG* result) {
 
 HRESULT CWorkspace::EntryProjectServer(BSTR project, BSTR typeLibrary, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Flag(result, m && m->EntryProjectServer(Ansi(project), Ansi(typeLibrary)));
+  return Flag(result, m && m->EntryProjectServer(zo::AnsiFromBstr(project), zo::AnsiFromBstr(typeLibrary)));
 }
 
 HRESULT CWorkspace::WriteWorkspaceString(BSTR section, BSTR key, BSTR value, BSTR file, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
   if (!m) return Flag(result, FALSE);
-  std::string text = Ansi(value), target = Ansi(file);
+  std::string text = zo::AnsiFromBstr(value), target = zo::AnsiFromBstr(file);
   std::string stateName = CSplitpath(m->WorkspacePath()).GetName() + ".zwa";
   BOOL stateFile = !target.empty() && EqualNoCase(target, stateName);
-  return Flag(result, m->WriteWorkspaceString(Ansi(section).c_str(), Ansi(key).c_str(),
+  return Flag(result, m->WriteWorkspaceString(zo::AnsiFromBstr(section).c_str(), zo::AnsiFromBstr(key).c_str(),
                                               text.empty() ? nullptr : text.c_str(), stateFile));
 }
 
 HRESULT CWorkspace::GetWorkspaceString(BSTR section, BSTR key, BSTR defaultValue, BSTR* value, LONG size, BSTR file,
                                        SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  std::string sec = Ansi(section), k = Ansi(key), def = Ansi(defaultValue), target = Ansi(file);
+  std::string sec = zo::AnsiFromBstr(section), k = zo::AnsiFromBstr(key), def = zo::AnsiFromBstr(defaultValue),
+              target = zo::AnsiFromBstr(file);
   BOOL stateFile = FALSE;
   if (m && !target.empty()) stateFile = EqualNoCase(target, CSplitpath(m->WorkspacePath()).GetName() + ".zwa");
   ReadInto(value, size, sec.empty() || k.empty(), [&](char* buffer, DWORD n) -> DWORD {
@@ -225,41 +226,42 @@ HRESULT CWorkspace::GetWorkspaceString(BSTR section, BSTR key, BSTR defaultValue
 
 HRESULT CWorkspace::RemoveProfile(BSTR project, BSTR profile, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Flag(result, m && m->RemoveProfile(Ansi(project), Ansi(profile)));
+  return Flag(result, m && m->RemoveProfile(zo::AnsiFromBstr(project), zo::AnsiFromBstr(profile)));
 }
 
 HRESULT CWorkspace::ActivateProfile(BSTR project, BSTR profile, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Flag(result, m && m->ActivateProfile(Ansi(project), Ansi(profile)));
+  return Flag(result, m && m->ActivateProfile(zo::AnsiFromBstr(project), zo::AnsiFromBstr(profile)));
 }
 
 HRESULT CWorkspace::GetActiveProfile(BSTR project, BSTR kind, BSTR* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Text(result, m ? m->GetActiveProfile(Ansi(project), Ansi(kind), TRUE) : std::string());
+  return Text(result, m ? m->GetActiveProfile(zo::AnsiFromBstr(project), zo::AnsiFromBstr(kind), TRUE) : std::string());
 }
 
 HRESULT CWorkspace::GetProfileList(BSTR project, BSTR kind, BSTR* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Text(result, m ? m->GetProfileList(Ansi(project), Ansi(kind)) : std::string());
+  return Text(result, m ? m->GetProfileList(zo::AnsiFromBstr(project), zo::AnsiFromBstr(kind)) : std::string());
 }
 
 HRESULT CWorkspace::SaveWorkspace(BSTR path, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  std::string text = Ansi(path);
+  std::string text = zo::AnsiFromBstr(path);
   return Flag(result, m && m->SaveWorkspace(text.c_str()));
 }
 
 HRESULT CWorkspace::WriteProjectString(BSTR section, BSTR key, BSTR value, BSTR file, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  std::string text = Ansi(value);
-  return Flag(result, m && m->WriteProjectString(Ansi(section).c_str(), Ansi(key).c_str(),
-                                                 text.empty() ? nullptr : text.c_str(), Ansi(file)));
+  std::string text = zo::AnsiFromBstr(value);
+  return Flag(result, m && m->WriteProjectString(zo::AnsiFromBstr(section).c_str(), zo::AnsiFromBstr(key).c_str(),
+                                                 text.empty() ? nullptr : text.c_str(), zo::AnsiFromBstr(file)));
 }
 
 HRESULT CWorkspace::GetProjectString(BSTR section, BSTR key, BSTR defaultValue, BSTR* value, LONG size, BSTR file,
                                      SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  std::string sec = Ansi(section), k = Ansi(key), def = Ansi(defaultValue), target = Ansi(file);
+  std::string sec = zo::AnsiFromBstr(section), k = zo::AnsiFromBstr(key), def = zo::AnsiFromBstr(defaultValue),
+              target = zo::AnsiFromBstr(file);
   ReadInto(value, size, sec.empty() || k.empty(), [&](char* buffer, DWORD n) -> DWORD {
     return m ? m->GetProjectString(sec.empty() ? nullptr : sec.c_str(), k.empty() ? nullptr : k.c_str(), def.c_str(),
                                    buffer, n, target)
@@ -276,7 +278,7 @@ HRESULT CWorkspace::CallFunction(LONG, VARIANT, VARIANT*, VARIANT* result) { ret
 
 HRESULT CWorkspace::RenameProject(BSTR oldProject, BSTR newProject, SHORT* result) {
   CMySECWorkspaceMgrEx* m = Manager();
-  return Flag(result, m && m->RenameProject(Ansi(oldProject), Ansi(newProject)));
+  return Flag(result, m && m->RenameProject(zo::AnsiFromBstr(oldProject), zo::AnsiFromBstr(newProject)));
 }
 
 }  // namespace zelt

@@ -10,8 +10,9 @@
 
 namespace projhub {
 
-// A BSTR argument as text; NULL reads as empty.
-inline std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
+// A BSTR argument as text; NULL reads as empty (the VARIANT form below
+// keeps one name for both argument forms).
+inline std::string TextOf(BSTR text) { return zo::AnsiFromBstr(text); }
 // A VARIANT string argument (also by reference) as text; empty otherwise.
 inline std::string TextOf(const VARIANT& value) {
   std::string text;

@@ -71,7 +71,7 @@ bool ConfigurationArgument(const COneProjectData& p, BSTR configuration, std::st
   name = TextOf(configuration);
   if (name.empty()) name = GetProjectData().m_activeConfiguration;
   for (const std::string& c : p.m_configurations)
-    if (_stricmp(c.c_str(), name.c_str()) == 0) {
+    if (zw::EqualNoCase(c, name)) {
       name = c;
       return true;
     }
@@ -89,7 +89,7 @@ COneSourceFile* FileArgument(COneProjectData& p, const std::string& file) {
   for (auto it = p.m_sources.begin(); !source && it != p.m_sources.end(); ++it) {
     std::string name;
     GetFileNameWithExt((*it)->GetFullPath().c_str(), name);
-    if (_stricmp(name.c_str(), file.c_str()) == 0) source = it->get();
+    if (zw::EqualNoCase(name, file)) source = it->get();
   }
   if (!source) Fail(kScriptFileNotInProject, 5053);
   return source;
@@ -354,7 +354,7 @@ HRESULT CProject::SetCompileOption(BSTR project, BSTR configuration, BSTR file, 
   if (source->IsCustomBuild(cfg.c_str())) return Fail(kScriptCustomBuild, 5058);
   if (!source->IsBuilt(cfg.c_str())) return Fail(kScriptExcluded, 5059);
   if (!source->SetCompileOption(cfg.c_str(), value.c_str())) return FailFromModel();
-  if (_stricmp(cfg.c_str(), GetProjectData().m_activeConfiguration.c_str()) == 0) {
+  if (zw::EqualNoCase(cfg, GetProjectData().m_activeConfiguration)) {
     std::string projectOptions;
     p->GetCompileOption(cfg.c_str(), projectOptions);
     source->UpdateOwnOptionFlag(cfg.c_str(), projectOptions.c_str());

@@ -70,7 +70,7 @@ HRESULT CVaultBinding::QueryFileStatus(BSTR file, BSTR* answer) { return AskBstr
 HRESULT CVaultBinding::AskBstr(const char* member, BSTR file, BSTR* answer) {
   *answer = nullptr;
   std::string text;
-  const HRESULT hr = Ask(member, file ? zo::AnsiFromBstr(file) : std::string(), text);
+  const HRESULT hr = Ask(member, zo::AnsiFromBstr(file), text);
   if (hr != S_OK) return S_FALSE;
   *answer = zo::BstrFromAnsi(text);
   return S_OK;

@@ -23,6 +23,7 @@
 #include "win/env.h"
 #include "win/textfile.h"
 #include "ui/msgbox.h"
+#include "win/text.h"
 
 namespace projhub {
 
@@ -30,12 +31,12 @@ namespace {
 
 constexpr DWORD kConvertJapanese = 17;
 
-bool IsArchiveTool(const CConvertProject2::Entry& e) { return _stricmp(e.strings[4].c_str(), "qrarch") == 0; }
+bool IsArchiveTool(const CConvertProject2::Entry& e) { return zw::EqualNoCase(e.strings[4], "qrarch"); }
 
 // "KavelC" and "KavelC1" as the families' own names.
 std::string FamilyDisplayName(const std::string& family) {
-  if (_stricmp(family.c_str(), "KavelC") == 0) return "Kavel/C";
-  if (_stricmp(family.c_str(), "KavelC1") == 0) return "Kavel/C1";
+  if (zw::EqualNoCase(family, "KavelC")) return "Kavel/C";
+  if (zw::EqualNoCase(family, "KavelC1")) return "Kavel/C1";
   return family;
 }
 
@@ -44,16 +45,16 @@ std::string FamilyShortName(const std::string& family) {
                                           {"Kavel", "Kavel"},  {"KavelC", "KavelC"}, {"KavelC1", "KavelC"},
                                           {"KavelX", "KavelX"}};
   for (const auto& pair : kPairs)
-    if (_stricmp(family.c_str(), pair[0]) == 0) return pair[1];
+    if (zw::EqualNoCase(family, pair[0])) return pair[1];
   return "Vorn";
 }
 
 // The text 5020 for the Vorn family, 5021 for the other listed ones, 0 for
 // an unlisted family.
 UINT FamilyCategoryText(const std::string& family) {
-  if (_stricmp(family.c_str(), "Vorn") == 0) return 5020;
+  if (zw::EqualNoCase(family, "Vorn")) return 5020;
   for (const char* name : {"Quor", "QuorA", "Kavel", "KavelC", "KavelC1", "KavelX"})
-    if (_stricmp(family.c_str(), name) == 0) return 5021;
+    if (zw::EqualNoCase(family, name)) return 5021;
   return 0;
 }
 
@@ -271,8 +272,8 @@ BOOL CConvertProjectEx::ConvertGroup(int groupCount, const Group& group) {
       while (!stack.empty() && stack.back()->first >= e.first) stack.pop_back();
     const std::string parent = stack.empty() ? std::string() : MakeFolderName(stack.back()->strings[3]);
     const bool nextShallower = k + 1 < group.size() && group[k + 1]->first < e.first;
-    const bool linkedLibrary = _stricmp(SplitPathParts(e.strings[3]).ext.c_str(), ".lib") == 0 && !nextShallower &&
-                               IsExistingPath(e.strings[0]);
+    const bool linkedLibrary =
+        zw::EqualNoCase(SplitPathParts(e.strings[3]).ext, ".lib") && !nextShallower && IsExistingPath(e.strings[0]);
     if (e.values[kEntryContainerFlag] != 0 && !linkedLibrary) {
       const VariantText section(parent), folder(MakeFolderName(e.strings[3]));
       data.AddFolder(projectArg.v, section.v, folder.v);

@@ -5,6 +5,7 @@
 #include "projhub/projectdata.h"
 #include "projinternal.h"
 #include "win/filesys.h"
+#include "win/text.h"
 
 namespace projhub {
 
@@ -14,7 +15,7 @@ bool PathExistsAtAll(const std::string& path) { return GetFileAttributesA(path.c
 
 bool HasLibraryExtension(const std::string& path) {
   const PathParts parts = SplitPathParts(path);
-  return _stricmp(parts.ext.c_str(), ".lib") == 0;
+  return zw::EqualNoCase(parts.ext, ".lib");
 }
 
 bool HasTwoConfigurations(const ConvertedProject& project) {
@@ -41,7 +42,7 @@ std::string CConvertProject2::RewriteOptions(const std::string& text, const Opti
   options.SetFamily(project.family.c_str());
   options.SetOptionTable(table);
   options.Parse(text.c_str(), 0);
-  if (kavelRule && _stricmp(project.cpu.c_str(), "Kavel/C") == 0) {
+  if (kavelRule && zw::EqualNoCase(project.cpu, "Kavel/C")) {
     options.RemoveOption("-Nc");
     options.AddOption("-Nc", "0", 0);
   }

@@ -134,7 +134,7 @@ BOOL CCPUInfo::Load() {
   m_compiler.clear();
   for (const std::string& key : IniKeys("TOOLS", m_templatePath)) {
     std::string value = IniValue("TOOLS", key.c_str(), m_templatePath);
-    if (_stricmp(key.c_str(), "CC") == 0) m_compiler = value;
+    if (zw::EqualNoCase(key, "CC")) m_compiler = value;
     m_toolKeys.push_back(key);
     m_toolValues.push_back(value);
   }
@@ -265,7 +265,7 @@ BOOL CCPUTools::Load() {
 
 CCPUInfo* CCPUTools::FindFamily(const char* family) const {
   for (const auto& info : m_families)
-    if (_stricmp(info->GetName().c_str(), family ? family : "") == 0) return info.get();
+    if (zw::EqualNoCase(info->GetName(), family ? family : "")) return info.get();
   return nullptr;
 }
 

@@ -20,6 +20,7 @@
 #include "ui/msgbox.h"
 #include "win/env.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace projhub {
 
@@ -160,7 +161,7 @@ BOOL CCreateTemplate::CreateFiles(const char* section, int& skipped) {
     for (DWORD at = 0; at < length && names[at];) {
       const std::string name(names.data() + at);
       at += static_cast<DWORD>(name.size()) + 1;
-      if (_strnicmp(name.c_str(), "PROJECT!MACRO!", 14) != 0) continue;
+      if (!zw::StartsWithNoCase(name, "PROJECT!MACRO!")) continue;
       std::string link = ReadCreateValue(name.c_str(), "DefaultLink", profile, 32768);
       const int option = FindOutputOption(link.c_str());
       if (option < 0) continue;

@@ -15,6 +15,7 @@
 #include "projhub/textutils.h"
 #include "projinternal.h"
 #include "treehelpers.h"
+#include "win/text.h"
 
 namespace projhub {
 
@@ -94,7 +95,7 @@ BOOL COneSourceFile::ScanFunctions(const char* folderFilter) {
     bool ok = false;
     const std::string folder = FolderOfPath(m_fullPath, ok);
     if (!ok) return FALSE;
-    if (_stricmp(folder.c_str(), folderFilter) != 0) return TRUE;
+    if (!zw::EqualNoCase(folder, folderFilter)) return TRUE;
   }
   ShowOutputTab();
   ResetScanProgress();

@@ -16,6 +16,7 @@
 #include "projhub/sourcefile.h"
 #include "projinternal.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 
 namespace projhub {
 
@@ -172,7 +173,7 @@ void AppendGnuTidyLines(COneProjectData& project, COneSourceFile& source, const 
     const StringArray words = TidyLineWords(line);
     if (words.empty()) continue;
     const std::string& last = words.back();
-    const bool med = last.size() > 4 && _stricmp(last.c_str() + last.size() - 4, ".med") == 0;
+    const bool med = last.size() > 4 && zw::EqualNoCase(last.c_str() + last.size() - 4, ".med");
     if (macroMed && med) {
       if (project.IsKavelC()) text += line;
       continue;

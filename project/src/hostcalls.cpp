@@ -83,7 +83,7 @@ std::string HostWorkspaceName(zelt::IWorkspace* host) {
   if (!host) return std::string();
   BSTR name = nullptr;
   if (FAILED(host->get_WorkspaceName(&name))) return std::string();
-  std::string text = name ? zo::AnsiFromBstr(name) : std::string();
+  std::string text = zo::AnsiFromBstr(name);
   SysFreeString(name);
   return text;
 }
@@ -92,7 +92,7 @@ std::string HostCurrentProjectName(zelt::IWorkspace* host) {
   if (!host) return std::string();
   BSTR name = nullptr;
   if (FAILED(host->get_CurrentProjectName(&name))) return std::string();
-  std::string text = name ? zo::AnsiFromBstr(name) : std::string();
+  std::string text = zo::AnsiFromBstr(name);
   SysFreeString(name);
   return text;
 }
@@ -127,7 +127,7 @@ std::string HostGetWorkspaceString(zelt::IWorkspace* host, const std::string& se
   BSTR value = nullptr;
   SHORT result = 0;
   if (FAILED(host->GetWorkspaceString(s, k, d, &value, size, f, &result))) return std::string();
-  std::string text = value ? zo::AnsiFromBstr(value) : std::string();
+  std::string text = zo::AnsiFromBstr(value);
   SysFreeString(value);
   return text;
 }
@@ -145,7 +145,7 @@ std::string HostGetProjectString(zelt::IWorkspace* host, const std::string& sect
   BSTR value = nullptr;
   SHORT result = 0;
   if (FAILED(host->GetProjectString(s, k, d, &value, size, f, &result))) return std::string();
-  std::string text = value ? zo::AnsiFromBstr(value) : std::string();
+  std::string text = zo::AnsiFromBstr(value);
   SysFreeString(value);
   return text;
 }

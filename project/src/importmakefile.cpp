@@ -21,6 +21,7 @@
 #include "win/filesys.h"
 #include "win/pathmap.h"
 #include "win/profile.h"
+#include "win/text.h"
 
 namespace projhub {
 
@@ -178,9 +179,9 @@ BOOL CImportMakefile::CreateProject(const std::string& folder, const std::string
   const PathParts parts = SplitPathParts(target);
   const std::string f = FolderWithBackslash(folder);
   int kind = -1;
-  if (_stricmp(parts.ext.c_str(), ".abs") == 0)
+  if (zw::EqualNoCase(parts.ext, ".abs"))
     kind = 0;
-  else if (_stricmp(parts.ext.c_str(), ".lib") == 0)
+  else if (zw::EqualNoCase(parts.ext, ".lib"))
     kind = 1;
   if (kind < 0) {
     GetProjectData().SetLastError(kErrorNoMakefileTarget, kErrorNoMakefileTarget);
@@ -361,7 +362,7 @@ BOOL CImportMakefile::ImportConfiguration(const std::string& configuration) {
     // The first rule of that target gives the source and its commands.
     std::size_t first = k;
     for (std::size_t j = 0; j < k; ++j)
-      if (m_records[j].kind == kImportRule && _stricmp(m_records[j].name.c_str(), rule.name.c_str()) == 0) {
+      if (m_records[j].kind == kImportRule && zw::EqualNoCase(m_records[j].name, rule.name)) {
         first = j;
         break;
       }

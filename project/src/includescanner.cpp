@@ -12,6 +12,7 @@
 #include "projhub/textutils.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 #include "win/textfile.h"
 
 namespace projhub {
@@ -25,8 +26,6 @@ std::string ScanLower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
-
-bool ScanSameName(const std::string& a, const char* b) { return ScanLower(a) == ScanLower(b); }
 
 bool ScanPathExists(const std::string& path) {
   return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -70,13 +69,13 @@ CIncludeScanner& IncludeScanner() {
 void CIncludeScanner::SetIncludeBaseFolder(const std::string& folder) { m_baseFolder = folder.substr(0, 259); }
 
 void CIncludeScanner::SetScanFamily(const std::string& family) {
-  if (ScanSameName(family, "Kavel/C") || ScanSameName(family, "Kavel/C1"))
+  if (zw::EqualNoCase(family, "Kavel/C") || zw::EqualNoCase(family, "Kavel/C1"))
     m_family = kScanKavelC;
-  else if (ScanSameName(family, "Vorn"))
+  else if (zw::EqualNoCase(family, "Vorn"))
     m_family = kScanVorn;
-  else if (ScanSameName(family, "Quor"))
+  else if (zw::EqualNoCase(family, "Quor"))
     m_family = kScanQuor;
-  else if (ScanSameName(family, "QuorA"))
+  else if (zw::EqualNoCase(family, "QuorA"))
     m_family = kScanQuorA;
 }
 

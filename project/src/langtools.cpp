@@ -32,7 +32,7 @@ CLanguage::CLanguage(const char* name, const char* extensions, int kind)
 
 BOOL CLanguage::HasExt(const char* extension) const {
   for (const std::string& e : m_extensionList)
-    if (_stricmp(e.c_str(), extension ? extension : "") == 0) return TRUE;
+    if (zw::EqualNoCase(e, extension ? extension : "")) return TRUE;
   return FALSE;
 }
 

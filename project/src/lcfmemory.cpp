@@ -4,13 +4,12 @@
 
 #include <cstring>
 
-#include <strings.h>
-
 #include <cctype>
 #include <cstdio>
 
 #include "projhub/memorymap.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace projhub {
 
@@ -86,7 +85,7 @@ bool FindMemoryBlock(const std::string& text, std::size_t& begin, std::size_t& e
     }
     if (begin == std::string::npos) {
       const bool wordStart = i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) || text[i - 1] == '_');
-      if (wordStart && strncasecmp(text.c_str() + i, "memory", 6) == 0) {
+      if (wordStart && zw::StartsWithNoCase(std::string_view(text).substr(i), "memory")) {
         begin = i;
         i += 6;
         continue;

@@ -200,7 +200,7 @@ std::string EscapeHashes(const std::string& text) {
 }
 
 std::string StringOfVariant(const VARIANT& v) {
-  if (v.vt == VT_BSTR) return v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : std::string();
+  if (v.vt == VT_BSTR) return zo::AnsiFromBstr(v.bstrVal);
   if (v.vt == (VT_BYREF | VT_BSTR) && v.pbstrVal && *v.pbstrVal) return zo::AnsiFromBstr(*v.pbstrVal);
   if (v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal) return StringOfVariant(*v.pvarVal);
   return std::string();
@@ -219,7 +219,7 @@ void AppendProjectCustomBuildRule(COneProjectData& project, const char* cfg, con
     const std::string comparable = ComparablePath(project, entry);
     for (const auto& source : project.m_sources)
       for (const std::string& produced : source->m_outputs)
-        if (_stricmp(produced.c_str(), comparable.c_str()) == 0) return;
+        if (zw::EqualNoCase(produced, comparable)) return;
   }
   std::string line;
   project.GetCBuildOutputLine(cfg, line, quoteMode);
@@ -326,7 +326,7 @@ void CProjectData::SortProjectFiles(COneProjectData* project, TreeItemHandle nod
   std::vector<std::unique_ptr<COneSourceFile>> sorted;
   for (const std::string& label : labels) {
     for (auto& source : project->m_sources) {
-      if (source && _stricmp(source->GetListedPath().c_str(), label.c_str()) == 0) {
+      if (source && zw::EqualNoCase(source->GetListedPath(), label)) {
         sorted.push_back(std::move(source));
         break;
       }
@@ -394,7 +394,7 @@ BOOL CProjectData::CreateMakefile(const char* makefile, const char* projectKey, 
   StringArray configurations;
   if (configuration && *configuration) {
     for (const std::string& name : project->m_configurations)
-      if (configurations.empty() && _stricmp(name.c_str(), configuration) == 0) configurations.push_back(name);
+      if (configurations.empty() && zw::EqualNoCase(name, configuration)) configurations.push_back(name);
     if (configurations.empty() && !project->m_configurations.empty())
       configurations.push_back(project->m_configurations.front());
   } else {

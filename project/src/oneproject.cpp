@@ -129,7 +129,7 @@ COneProjectData::COneProjectData(const char* projectFile, const char* name) {
   m_compilerSettingsFile = ChangeExtension(m_projectFile, ".ZCC");
   {
     std::size_t dot = m_output.rfind('.');
-    m_isLibrary = dot != std::string::npos && _stricmp(m_output.c_str() + dot + 1, "lib") == 0 ? 1 : 0;
+    m_isLibrary = dot != std::string::npos && zw::EqualNoCase(m_output.c_str() + dot + 1, "lib") ? 1 : 0;
   }
   m_optionsFile = ChangeExtension(m_projectFile, ".zop");
 

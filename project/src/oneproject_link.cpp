@@ -34,7 +34,7 @@ void WalkLinkOrder(const COneProjectData& project, StringArray& list, BOOL noDup
   path.erase(&project);
   if (noDuplicates) {
     for (const std::string& entry : list)
-      if (_stricmp(entry.c_str(), project.m_output.c_str()) == 0) return;
+      if (zw::EqualNoCase(entry, project.m_output)) return;
   }
   list.push_back(project.m_output);
 }
@@ -97,7 +97,7 @@ BOOL COneProjectData::GetLinkProjectList(std::string& text) const {
 BOOL COneProjectData::AddLinkProject(const char* output) {
   if (!output || !*output) return FALSE;
   for (const std::string& name : m_linkProjects)
-    if (_stricmp(name.c_str(), output) == 0) return FALSE;
+    if (zw::EqualNoCase(name, output)) return FALSE;
   m_linkProjects.push_back(output);
   GetProjectData().m_workspaceModified = TRUE;
   return TRUE;
@@ -106,7 +106,7 @@ BOOL COneProjectData::AddLinkProject(const char* output) {
 BOOL COneProjectData::RemoveLinkProject(const char* output) {
   if (!output) return FALSE;
   for (auto it = m_linkProjects.begin(); it != m_linkProjects.end(); ++it) {
-    if (_stricmp(it->c_str(), output) == 0) {
+    if (zw::EqualNoCase(it->c_str(), output)) {
       m_linkProjects.erase(it);
       GetProjectData().m_workspaceModified = TRUE;
       return TRUE;
@@ -152,7 +152,7 @@ BOOL COneProjectData::SelectLinkerCommandFile(const char* configuration, const c
   if (!HasConfiguration(configuration) || !fullPath) return FALSE;
   COneSourceFile* selected = nullptr;
   for (const auto& source : m_sources)
-    if (_stricmp(source->GetFullPath().c_str(), fullPath) == 0) selected = source.get();
+    if (zw::EqualNoCase(source->GetFullPath(), fullPath)) selected = source.get();
   if (!selected) return FALSE;
   for (const auto& source : m_sources)
     if (source->IsLcf()) source->SetLcfUsed(configuration, FALSE);

@@ -588,7 +588,7 @@ BOOL COneProjectData::GetMemoryModel(std::string& model) const {
     std::size_t end = keyText.find(';', start);
     if (end == std::string::npos) end = keyText.size();
     std::string key = keyText.substr(start, end - start);
-    if (!key.empty() && _stricmp(key.c_str(), "DefaultModel") != 0) keys.push_back(key);
+    if (!key.empty() && !zw::EqualNoCase(key, "DefaultModel")) keys.push_back(key);
     start = end + 1;
   }
   for (const OptionItem& item : ParseOptionItems(options)) {

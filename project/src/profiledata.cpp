@@ -203,7 +203,7 @@ BOOL CSectionList::Read(CLineReader& in, int count) {
   }
   if (!in.ReadLine(line)) return FALSE;
   std::size_t eq = line.find('=');
-  if (eq != std::string::npos && _stricmp(line.substr(0, eq).c_str(), (m_name + "stamp").c_str()) == 0)
+  if (eq != std::string::npos && zw::EqualNoCase(line.substr(0, eq), (m_name + "stamp")))
     m_stamp = line.substr(eq + 1);
   else
     in.PushBack(line);

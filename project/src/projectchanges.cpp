@@ -1,6 +1,5 @@
 // The command-coded project changes (put_ProjectData) and the key writer
 // with the update marks a changed value implies.
-#include <strings.h>
 
 #include <cstring>
 #include <string>
@@ -24,6 +23,7 @@
 #include "treehelpers.h"
 #include "projhub/buildrules.h"
 #include "projhub/treenodetable.h"
+#include "win/text.h"
 
 namespace projhub {
 
@@ -31,13 +31,13 @@ namespace {
 
 bool KeyIs(const std::string& key, std::initializer_list<const char*> names) {
   for (const char* name : names)
-    if (strcasecmp(key.c_str(), name) == 0) return true;
+    if (zw::EqualNoCase(key, name)) return true;
   return false;
 }
 
 bool KeyStartsWith(const std::string& key, std::initializer_list<const char*> prefixes) {
   for (const char* prefix : prefixes)
-    if (strncasecmp(key.c_str(), prefix, std::strlen(prefix)) == 0) return true;
+    if (zw::StartsWithNoCase(key, prefix)) return true;
   return false;
 }
 
@@ -201,7 +201,7 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
       return TRUE;
     }
     case 1:
-      if (strcasecmp(value.c_str(), data.m_activeConfiguration.c_str()) == 0) return TRUE;
+      if (zw::EqualNoCase(value, data.m_activeConfiguration)) return TRUE;
       data.m_activeConfiguration = value;
       for (const auto& each : data.m_projects) each->RemoveFunctionNodes();
       for (const auto& each : data.m_projects) {
@@ -229,7 +229,7 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
       }
       return TRUE;
     case 22:
-      if (strcasecmp(value.c_str(), data.m_activeProjectName.c_str()) != 0) data.m_activeProjectName = value;
+      if (!zw::EqualNoCase(value, data.m_activeProjectName)) data.m_activeProjectName = value;
       return TRUE;
     case 61:
       data.m_workspaceFolder = value;

@@ -46,7 +46,7 @@ COneProjectData* FromMap(const std::map<std::string, COneProjectData*>& map, con
 
 // A BSTR answer as text, freed.
 std::string TakeAnswer(BSTR answer) {
-  std::string text = answer ? zo::AnsiFromBstr(answer) : std::string();
+  std::string text = zo::AnsiFromBstr(answer);
   SysFreeString(answer);
   return text;
 }

@@ -42,8 +42,7 @@ bool QueryFileExists(const std::string& path) {
 std::string CheckFamilyCompiler(CProjectData& data, const COneProjectData& p) {
   const std::string& family = p.m_cpuFamily;
   if (!CPUTools().FindFamily(family.c_str())) {
-    data.m_lastErrorText =
-        _stricmp(family.c_str(), "Vorn") == 0 ? FormatResourceText(5084, family) : LoadResourceText(5085);
+    data.m_lastErrorText = zw::EqualNoCase(family, "Vorn") ? FormatResourceText(5084, family) : LoadResourceText(5085);
     return "5";
   }
   std::string home, variable;
@@ -105,8 +104,8 @@ std::string FolderSectionOfFile(const COneProjectData& p, const std::string& fil
     StringArray sources;
     p.ReadSectionSources(section.c_str(), sources);
     for (const std::string& entry : sources) {
-      if (_stricmp(entry.c_str(), relative.c_str()) != 0 && _stricmp(entry.c_str(), full.c_str()) != 0) continue;
-      return _stricmp(section.c_str(), "PROJECT") == 0 ? std::string() : section;
+      if (!zw::EqualNoCase(entry, relative) && !zw::EqualNoCase(entry, full)) continue;
+      return zw::EqualNoCase(section, "PROJECT") ? std::string() : section;
     }
   }
   return std::string();

@@ -296,7 +296,7 @@ int FindFilter(const std::string& section, const std::string& extension, std::st
   std::string filter;
   ReadProfileStringEx(section.c_str(), "FILTER", filter, file);
   for (const std::string& e : SplitNonEmpty(filter))
-    if (_stricmp(e.c_str(), extension.c_str()) == 0) {
+    if (zw::EqualNoCase(e, extension)) {
       found = section;
       return 0;
     }
@@ -357,7 +357,7 @@ void WriteFolderFilter(const char* value, const char* file, const char* section)
 
 void AddUnique(StringArray& list, const std::string& text) {
   for (const std::string& entry : list)
-    if (_stricmp(entry.c_str(), text.c_str()) == 0) return;
+    if (zw::EqualNoCase(entry, text)) return;
   list.push_back(text);
 }
 
@@ -380,7 +380,7 @@ BOOL IsFileInProject(const char* path, const char* projectKey) {
   std::size_t sep = p.find_last_of("\\/:");
   const std::string name = sep == std::string::npos ? p : p.substr(sep + 1);
   for (const auto& source : project->m_sources)
-    if (_stricmp(source->m_nameWithExt.c_str(), name.c_str()) == 0) return TRUE;
+    if (zw::EqualNoCase(source->m_nameWithExt, name)) return TRUE;
   return FALSE;
 }
 

@@ -71,7 +71,7 @@ COneSourceFile::COneSourceFile(const char* fullPath, COneProjectData* project, B
   } else {
     m_langKey.clear();
   }
-  if (m_kind == LINK && _stricmp(m_ext.c_str(), ".lcf") == 0) m_flags |= kSourceLcf;
+  if (m_kind == LINK && zw::EqualNoCase(m_ext, ".lcf")) m_flags |= kSourceLcf;
   if (m_kind >= CC && m_kind <= MPP) m_objectName = m_fname + ".rel";
 
   if (LangTools().IsHeaderExtension(bareExt.c_str())) m_flags |= kSourceHeader;
@@ -94,10 +94,10 @@ COneSourceFile::COneSourceFile(const char* fullPath, COneProjectData* project, B
 
   m_fileInfo.m_flags = kFileInfoAlways;
   if (FileExists(m_fullPath)) m_fileInfo.m_flags |= kFileInfoExists;
-  if (_stricmp(m_ext.c_str(), ".lib") == 0) m_fileInfo.m_flags |= kFileInfoLib;
-  if (_stricmp(m_ext.c_str(), ".rel") == 0) m_fileInfo.m_flags |= kFileInfoRel;
+  if (zw::EqualNoCase(m_ext, ".lib")) m_fileInfo.m_flags |= kFileInfoLib;
+  if (zw::EqualNoCase(m_ext, ".rel")) m_fileInfo.m_flags |= kFileInfoRel;
 
-  if (_stricmp(m_ext.c_str(), ".cfg") == 0) m_flags |= kSourceConfigurator;
+  if (zw::EqualNoCase(m_ext, ".cfg")) m_flags |= kSourceConfigurator;
   if (InList(service.m_functionExtensions, bareExt)) m_flags |= kSourceFunction;
 }
 
@@ -293,7 +293,7 @@ BOOL COneSourceFile::UpdateOwnOptionFlag(const char* configuration, const char* 
       m_pProject->GetCompileOption(cfg.c_str(), q);
     std::string f;
     GetCompileOption(cfg.c_str(), f);
-    if (_stricmp(f.c_str(), q.c_str()) != 0 && m_kind != SOURCE_NONE && m_kind != LINK) {
+    if (!zw::EqualNoCase(f, q) && m_kind != SOURCE_NONE && m_kind != LINK) {
       m_fileInfo.m_flags |= kFileInfoOwnOptions;
       return TRUE;
     }

@@ -39,8 +39,6 @@ class FakeCom : public I {
   long m_refs = 1;
 };
 
-inline std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 // The host completes a workspace path with ".zws" unless it ends so.
 inline std::string WorkspaceFileName(const std::string& path) {
   std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : std::string();
@@ -66,37 +64,41 @@ class FakeWorkspace : public FakeCom<zelt::IWorkspace> {
     return S_OK;
   }
   HRESULT CreateWorkspaceFile(BSTR path, SHORT* result) override {
-    if (Record("CreateWorkspaceFile(" + Ansi(path) + ")", result))
-      WritePrivateProfileStringA("SIGNATURE", "TYPE", "Zelt_WSP", WorkspaceFileName(Ansi(path)).c_str());
+    if (Record("CreateWorkspaceFile(" + zo::AnsiFromBstr(path) + ")", result))
+      WritePrivateProfileStringA("SIGNATURE", "TYPE", "Zelt_WSP", WorkspaceFileName(zo::AnsiFromBstr(path)).c_str());
     return S_OK;
   }
   HRESULT OpenWorkspace(BSTR path, SHORT* result) override {
-    Record("OpenWorkspace(" + Ansi(path) + ")", result);
+    Record("OpenWorkspace(" + zo::AnsiFromBstr(path) + ")", result);
     return S_OK;
   }
   HRESULT AddProject(BSTR workspace, BSTR project, SHORT* result) override {
-    if (Record("AddProject(" + Ansi(workspace) + "," + Ansi(project) + ")", result) && writeProjects)
-      WritePrivateProfileStringA("SIGNATURE", "TYPE", "Zelt_PRJ", Ansi(project).c_str());
+    if (Record("AddProject(" + zo::AnsiFromBstr(workspace) + "," + zo::AnsiFromBstr(project) + ")", result) &&
+        writeProjects)
+      WritePrivateProfileStringA("SIGNATURE", "TYPE", "Zelt_PRJ", zo::AnsiFromBstr(project).c_str());
     return S_OK;
   }
   HRESULT RemoveProject(BSTR workspace, BSTR project, SHORT* result) override {
-    Record("RemoveProject(" + Ansi(workspace) + "," + Ansi(project) + ")", result);
+    Record("RemoveProject(" + zo::AnsiFromBstr(workspace) + "," + zo::AnsiFromBstr(project) + ")", result);
     return S_OK;
   }
   HRESULT OpenProject(BSTR project, SHORT* result) override {
-    Record("OpenProject(" + Ansi(project) + ")", result);
+    Record("OpenProject(" + zo::AnsiFromBstr(project) + ")", result);
     return S_OK;
   }
   HRESULT AddProfile(BSTR project, BSTR profile, SHORT activate, SHORT* result) override {
-    Record("AddProfile(" + Ansi(project) + "," + Ansi(profile) + "," + std::to_string(activate) + ")", result);
+    Record("AddProfile(" + zo::AnsiFromBstr(project) + "," + zo::AnsiFromBstr(profile) + "," +
+               std::to_string(activate) + ")",
+           result);
     return S_OK;
   }
   HRESULT SaveWorkspace(BSTR path, SHORT* result) override {
-    Record("SaveWorkspace(" + Ansi(path) + ")", result);
+    Record("SaveWorkspace(" + zo::AnsiFromBstr(path) + ")", result);
     return S_OK;
   }
   HRESULT WriteWorkspaceString(BSTR section, BSTR key, BSTR value, BSTR file, SHORT* result) override {
-    Record("WriteWorkspaceString(" + Ansi(section) + "," + Ansi(key) + "," + Ansi(value) + "," + Ansi(file) + ")",
+    Record("WriteWorkspaceString(" + zo::AnsiFromBstr(section) + "," + zo::AnsiFromBstr(key) + "," +
+               zo::AnsiFromBstr(value) + "," + zo::AnsiFromBstr(file) + ")",
            result);
     return S_OK;
   }

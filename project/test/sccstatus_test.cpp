@@ -126,7 +126,7 @@ class ArchiveHost : public projhubtest::FakeWorkspace {
  public:
   std::map<std::string, std::string> strings;
   HRESULT GetWorkspaceString(BSTR section, BSTR key, BSTR, BSTR* value, LONG, BSTR file, SHORT* result) override {
-    auto it = strings.find(projhubtest::Ansi(file) + "|" + projhubtest::Ansi(section) + "|" + projhubtest::Ansi(key));
+    auto it = strings.find(zo::AnsiFromBstr(file) + "|" + zo::AnsiFromBstr(section) + "|" + zo::AnsiFromBstr(key));
     *value = zo::BstrFromAnsi(it == strings.end() ? std::string() : it->second);
     *result = 1;
     return S_OK;

@@ -46,15 +46,15 @@ class ListingHost : public projhubtest::FakeWorkspace {
   }
   HRESULT GetWorkspaceString(BSTR section, BSTR key, BSTR defaultValue, BSTR* value, LONG, BSTR file,
                              SHORT* result) override {
-    auto it = strings.find(projhubtest::Ansi(file) + "|" + projhubtest::Ansi(section) + "|" + projhubtest::Ansi(key));
-    *value = zo::BstrFromAnsi(it == strings.end() ? projhubtest::Ansi(defaultValue) : it->second);
+    auto it = strings.find(zo::AnsiFromBstr(file) + "|" + zo::AnsiFromBstr(section) + "|" + zo::AnsiFromBstr(key));
+    *value = zo::BstrFromAnsi(it == strings.end() ? zo::AnsiFromBstr(defaultValue) : it->second);
     *result = 1;
     return S_OK;
   }
   HRESULT WriteWorkspaceString(BSTR section, BSTR key, BSTR value, BSTR file, SHORT* result) override {
-    strings[projhubtest::Ansi(file) + "|" + projhubtest::Ansi(section) + "|" + projhubtest::Ansi(key)] =
-        projhubtest::Ansi(value);
-    writes.push_back(projhubtest::Ansi(key) + "=" + projhubtest::Ansi(value));
+    strings[zo::AnsiFromBstr(file) + "|" + zo::AnsiFromBstr(section) + "|" + zo::AnsiFromBstr(key)] =
+        zo::AnsiFromBstr(value);
+    writes.push_back(zo::AnsiFromBstr(key) + "=" + zo::AnsiFromBstr(value));
     *result = 1;
     return S_OK;
   }

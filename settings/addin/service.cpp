@@ -59,7 +59,7 @@ std::string LoadText(UINT id) {
 }
 
 CString TakeBstr(BSTR& text) {
-  CString out(text ? zo::AnsiFromBstr(text).c_str() : "");
+  CString out(zo::AnsiFromBstr(text).c_str());
   SysFreeString(text);
   text = nullptr;
   return out;
@@ -216,7 +216,7 @@ HRESULT CService::ShowBuildSettings() {
 HRESULT CService::LacksNbOption(BSTR options, VARIANT_BOOL* result) {
   if (!result) return E_POINTER;
   if (!CurrentVariant().projectConversion) return E_NOTIMPL;
-  const std::string text = options ? zo::AnsiFromBstr(options) : std::string();
+  const std::string text = zo::AnsiFromBstr(options);
   *result = text.find("-Nb") == std::string::npos ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }

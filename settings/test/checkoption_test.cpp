@@ -32,7 +32,7 @@ class DriverAccepts : public zt::SandboxTest {
     BSTR message = nullptr;
     const std::string home = sandbox().root();
     const int code = CheckOption(argv.data(), static_cast<int>(argv.size()), home.c_str(), nullptr, &message, 0x10002);
-    std::string subject = message ? zo::AnsiFromBstr(message) : "";
+    std::string subject = zo::AnsiFromBstr(message);
     SysFreeString(message);
     return {code, subject};
   }

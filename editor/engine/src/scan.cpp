@@ -206,7 +206,7 @@ BOOL SECEdit::FindNextKeyword(char** text, int* start, int* end) {
       int slot = KeywordHash(folded);
       for (int probes = 0; probes < kKeywordSlots && m_pKeywordTable[slot].m_word[0] != '\0'; ++probes) {
         const KeywordEntry& e = m_pKeywordTable[slot];
-        const bool equal = m_caseSensitive ? std::strcmp(e.m_word, folded) == 0 : _stricmp(e.m_word, folded) == 0;
+        const bool equal = m_caseSensitive ? std::strcmp(e.m_word, folded) == 0 : zw::EqualNoCase(e.m_word, folded);
         if (equal) {
           *start = static_cast<int>(word - *text);
           *end = *start + length;

@@ -1,7 +1,5 @@
 #include "textdesk/breakpointauto.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +23,7 @@
 #include "textdesk/sourceprofile.h"
 #include "textdesk/sourceservice.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace textdesk {
 
@@ -91,11 +90,11 @@ bool TextArgument(const VARIANT& value, std::string& text) {
   text.clear();
   if (Missing(v)) return true;
   if (v.vt == VT_BSTR) {
-    text = v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : std::string();
+    text = zo::AnsiFromBstr(v.bstrVal);
     return true;
   }
   if (v.vt == (VT_BSTR | VT_BYREF) && v.pbstrVal) {
-    text = *v.pbstrVal ? zo::AnsiFromBstr(*v.pbstrVal) : std::string();
+    text = zo::AnsiFromBstr(*v.pbstrVal);
     return true;
   }
   return false;
@@ -441,9 +440,9 @@ HRESULT CBreakPointAuto::AddAtAddress(VARIANT address, VARIANT kind, VARIANT ins
   // The script host's value conversion: numbers as they are, texts evaluated.
   if (!cue || Call(cue, "PutScriptValue", {Deref(address), Ref(&value)}) != S_OK) return FailCollection(kBadAddress);
   if (IsDualIsaDevice()) {
-    if (isa.empty() || strcasecmp(isa.c_str(), "ISA32") == 0)
+    if (isa.empty() || zw::EqualNoCase(isa, "ISA32"))
       value &= ~1;
-    else if (strcasecmp(isa.c_str(), "ISA16") == 0)
+    else if (zw::EqualNoCase(isa, "ISA16"))
       value |= 1;
     else
       return FailCollection(kHostArgument);

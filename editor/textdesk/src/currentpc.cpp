@@ -128,7 +128,7 @@ HRESULT CCurrentPCDocTemplate::ShowCurrentPCWindow(textdesk::CSourceHistoryList&
   }
   BSTR text = nullptr;
   hr = call::Call(execution, "GetCurrentSourceFile", {call::Long(1), call::Ref(&text)});
-  const CString file(text ? zo::AnsiFromBstr(text).c_str() : "");
+  const CString file(zo::AnsiFromBstr(text).c_str());
   SysFreeString(text);
   if (FAILED(hr)) return hr;
   CString path = file.IsEmpty() ? CString() : textdesk::ResolveSourcePath(file);

@@ -1,7 +1,5 @@
 #include "textdesk/documentauto.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <string>
 
@@ -24,6 +22,7 @@
 #include "textdesk/sourceservice.h"
 #include "textdesk/textdoc.h"
 #include "win/file.h"
+#include "win/text.h"
 
 namespace textdesk {
 
@@ -139,7 +138,7 @@ HRESULT SetBookmarkOf(CSourceDocument* doc, const VARIANT& lineOrText, const CLS
   LONG line = 0;
   if (v.vt == VT_BSTR || v.vt == (VT_BSTR | VT_BYREF)) {
     BSTR text = v.vt == VT_BSTR ? v.bstrVal : (v.pbstrVal ? *v.pbstrVal : nullptr);
-    const std::string wanted = text ? zo::AnsiFromBstr(text) : std::string();
+    const std::string wanted = zo::AnsiFromBstr(text);
     for (int n = 1; n <= doc->m_edit.m_lineCount && line == 0 && !wanted.empty(); ++n) {
       EditLine* rec = doc->m_edit.GetLine(n);
       if (rec && std::string(rec->m_pText, static_cast<std::size_t>(doc->m_edit.VisibleLength(rec))).find(wanted) !=
@@ -176,7 +175,7 @@ HRESULT SaveMixedTo(CMixDocument* doc, const char* member, BSTR file, const CLSI
 HRESULT PutIsaWord(CMixDocument* doc, BSTR word) {
   if (!doc) return S_OK;
   const std::string text = zo::AnsiFromBstr(word);
-  doc->SetIsaMode(strcasecmp(text.c_str(), "ISA16") == 0 ? 1 : strcasecmp(text.c_str(), "ISA32") == 0 ? 0 : 2);
+  doc->SetIsaMode(zw::EqualNoCase(text, "ISA16") ? 1 : zw::EqualNoCase(text, "ISA32") ? 0 : 2);
   doc->UpdateAllViews(nullptr);
   return S_OK;
 }
@@ -455,7 +454,7 @@ HRESULT CCurrentPCDocumentAuto::put_ViewKind(BSTR word) {
   CCurrentPCDocument* doc = Bound();
   if (!doc) return S_OK;
   const std::string text = zo::AnsiFromBstr(word);
-  doc->SetDisplayItem(strcasecmp(text.c_str(), "Assembler") == 0 ? 2 : strcasecmp(text.c_str(), "Mix") == 0 ? 1 : 0);
+  doc->SetDisplayItem(zw::EqualNoCase(text, "Assembler") ? 2 : zw::EqualNoCase(text, "Mix") ? 1 : 0);
   return S_OK;
 }
 

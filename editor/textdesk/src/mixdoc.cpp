@@ -56,7 +56,7 @@ SHORT CDisassembleStringInfo::Disassemble(DWORD address, WORD isaMode) {
     const HRESULT hr = call::Call(memory, "DisassembleMemory",
                                   {call::Long(static_cast<LONG>(mode)), call::Long(static_cast<LONG>(address)), bytes,
                                    call::Ref(&length), call::Ref(&text)});
-    const CString returned = text ? CString(zo::AnsiFromBstr(text).c_str()) : CString();
+    const CString returned = CString(zo::AnsiFromBstr(text).c_str());
     SysFreeString(text);
     if (SUCCEEDED(hr)) {
       m_length = length;

@@ -1,7 +1,5 @@
 #include "textdesk/optionauto.h"
 
-#include <strings.h>
-
 #include <string>
 
 #include "oleaut/bstr.h"
@@ -10,12 +8,11 @@
 #include "textdesk/profile.h"
 #include "textdesk/sourceoption.h"
 #include "textdesk/textdoc.h"
+#include "win/text.h"
 
 namespace textdesk {
 
 namespace {
-
-bool SameWord(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 // The editor option a script word names; any other word names the
 // external-editor switch.
@@ -39,7 +36,7 @@ int EditorOptionOfWord(BSTR word) {
   };
   const std::string text = zo::AnsiFromBstr(word);
   for (const Entry& e : kWords)
-    if (SameWord(text, e.word)) return e.option;
+    if (zw::EqualNoCase(text, e.word)) return e.option;
   return EDOPT_OUTER_EDITOR_USED;
 }
 
@@ -48,7 +45,7 @@ int TabRowOfWord(BSTR fileType) {
   static const char* const kTypes[] = {"Default", "C", "Asm", "Lcf"};
   const std::string text = zo::AnsiFromBstr(fileType);
   for (int row = 0; row < 4; ++row)
-    if (SameWord(text, kTypes[row])) return row;
+    if (zw::EqualNoCase(text, kTypes[row])) return row;
   return 0;
 }
 
@@ -130,8 +127,8 @@ HRESULT CEditorOptionAuto::get_KeepTabs(BSTR fileType, VARIANT_BOOL* keep) {
 
 HRESULT CEditorOptionAuto::put_IndentMode(BSTR fileType, BSTR mode) {
   const std::string text = zo::AnsiFromBstr(mode);
-  SetTabItem(fileType, kAutoIndent, SameWord(text, "Auto") ? 1 : 0);
-  SetTabItem(fileType, kSmartIndent, SameWord(text, "Smart") ? 1 : 0);
+  SetTabItem(fileType, kAutoIndent, zw::EqualNoCase(text, "Auto") ? 1 : 0);
+  SetTabItem(fileType, kSmartIndent, zw::EqualNoCase(text, "Smart") ? 1 : 0);
   return S_OK;
 }
 
@@ -223,7 +220,7 @@ HRESULT CDebuggerOptionSourceAuto::put_UnderLineWidth(BSTR word) {
   const std::string text = zo::AnsiFromBstr(word);
   DWORD width = 2;
   for (DWORD n = 1; n <= 3; ++n)
-    if (SameWord(text, kWidthWords[n - 1])) width = n;
+    if (zw::EqualNoCase(text, kWidthWords[n - 1])) width = n;
   SetUnderLineWidth(width);
   RefreshAllFrameTags();
   return S_OK;

@@ -186,7 +186,7 @@ TEST_F(BreakPointsTest, ListingNumbersAndItems) {
     ASSERT_EQ(Method("Item", {at}, &item), S_OK);
     CComVariant text;
     ASSERT_EQ(zo::Invoke(item.pdispVal, "Number", DISPATCH_PROPERTYGET, {}, &text), S_OK);
-    EXPECT_EQ(text.bstrVal ? zo::AnsiFromBstr(text.bstrVal) : std::string(), number);
+    EXPECT_EQ(zo::AnsiFromBstr(text.bstrVal), number);
   }
   CComVariant none;
   EXPECT_EQ(Method("Item", {CComVariant(LONG{7})}, &none), E_FAIL);

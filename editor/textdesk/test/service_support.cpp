@@ -12,10 +12,6 @@ IMPLEMENT_DYNCREATE(CRecordingDocument, CSourceDocument)
 
 namespace textdesk_test {
 
-namespace {
-std::string Text(BSTR b) { return zo::AnsiFromBstr(b); }
-}  // namespace
-
 std::string NumberedLines(int count) {
   std::string text;
   for (int i = 1; i <= count; ++i) text += "line " + std::to_string(i) + "\r\n";
@@ -23,7 +19,7 @@ std::string NumberedLines(int count) {
 }
 
 HRESULT RecordingApp::AddCommand(BSTR name, LONG command, LONG route, LONG, LONG* result) {
-  log.push_back("command " + std::to_string(command) + " " + Text(name));
+  log.push_back("command " + std::to_string(command) + " " + zo::AnsiFromBstr(name));
   if (route) routed.insert(command);
   *result = answer;
   return S_OK;
@@ -36,7 +32,7 @@ HRESULT RecordingApp::RemoveCommand(LONG command, LONG, LONG* result) {
 }
 
 HRESULT RecordingApp::SetCommandCategory(BSTR name, LONG* commands, LONG count, LONG, LONG* result) {
-  std::string entry = "category " + Text(name);
+  std::string entry = "category " + zo::AnsiFromBstr(name);
   for (LONG i = 0; i < count; ++i) entry += " " + std::to_string(commands[i]);
   log.push_back(entry);
   *result = TRUE;
@@ -58,7 +54,7 @@ HRESULT RecordingApp::AddKeyBinding(LONG, LONG table, LONG, LONG* result) {
 }
 
 HRESULT RecordingApp::InsertMenu(BSTR path, LONG position, LONG flags, LONG command, LONG, LONG, LONG* result) {
-  std::string p = Text(path);
+  std::string p = zo::AnsiFromBstr(path);
   for (char& c : p)
     if (c == '\n') c = '|';
   log.push_back("menu " + p + " " + std::to_string(position) + " " + std::to_string(flags) + " " +
@@ -68,7 +64,7 @@ HRESULT RecordingApp::InsertMenu(BSTR path, LONG position, LONG flags, LONG comm
 }
 
 HRESULT RecordingApp::InsertPopupMenu(BSTR path, LONG, LONG, LONG, BSTR caption, LONG, LONG* result) {
-  log.push_back("popup " + Text(path) + " " + Text(caption));
+  log.push_back("popup " + zo::AnsiFromBstr(path) + " " + zo::AnsiFromBstr(caption));
   *result = TRUE;
   return S_OK;
 }
@@ -97,7 +93,7 @@ HRESULT RecordingApp::CreateSystemToolButton(LONG, LONG* result) {
 }
 
 HRESULT RecordingApp::ShowToolBar(BSTR name, LONG mode, LONG* result) {
-  log.push_back("show " + Text(name) + " " + std::to_string(mode));
+  log.push_back("show " + zo::AnsiFromBstr(name) + " " + std::to_string(mode));
   *result = TRUE;
   return S_OK;
 }

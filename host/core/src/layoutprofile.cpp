@@ -93,7 +93,7 @@ void CProfileData::Remap(const std::string& name) {
 
 BOOL CProfileData::DeleteProfileSection(const char* name) {
   for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
-    if (_stricmp((*it)->m_name.c_str(), name ? name : "") != 0) continue;
+    if (!zw::EqualNoCase((*it)->m_name, name ? name : "")) continue;
     const std::string removed = (*it)->m_name;
     m_sections.erase(it);
     Remap(removed);

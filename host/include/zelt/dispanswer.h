@@ -21,8 +21,6 @@ inline HRESULT Text(BSTR* result, const std::string& text) {
   return S_OK;
 }
 
-inline std::string Ansi(BSTR text) { return zo::AnsiFromBstr(text); }
-
 inline HRESULT EmptyAnswer(VARIANT* result) {
   if (result) VariantInit(result);
   return S_OK;

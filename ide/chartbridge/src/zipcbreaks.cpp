@@ -1,9 +1,9 @@
 // The chart tool's break points and the change notice.
-#include <strings.h>
 
 #include <memory>
 
 #include "zipclink.h"
+#include "win/text.h"
 
 namespace chartbridge {
 
@@ -111,7 +111,7 @@ std::uint32_t CZipcLink::ZipcSndNFEvtBreakModify(std::uint16_t command, CZipcPtr
     if (!record) continue;
     CZipcBreak read;
     addin_.events.GetEvent(record->m_strBreakName, read);
-    if (strcasecmp(read.m_strBreakName.c_str(), record->m_strBreakName.c_str()) != 0) continue;
+    if (!zw::EqualNoCase(read.m_strBreakName, record->m_strBreakName)) continue;
     if (read.Enable != record->Enable) {
       (read.Enable ? armed : disarmed).push_back(i);
       record->Enable = read.Enable;

@@ -1,7 +1,5 @@
 #include "zipclink.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +9,7 @@
 #include "win/error.h"
 #include "win/module.h"
 #include "win/version.h"
+#include "win/text.h"
 
 namespace chartbridge {
 
@@ -186,7 +185,7 @@ void ZipcParseVersionText(const std::string& text, ZipcVersionRecord& r) {
         const std::string trimmed =
             first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
         for (auto& [field, into] : fields)
-          if (strcasecmp(field, trimmed.c_str()) == 0) *into = value;
+          if (zw::EqualNoCase(field, trimmed)) *into = value;
         name.clear();
         value.clear();
       }

@@ -1,7 +1,5 @@
 #include "zipcprofile.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "logger.h"
 #include "win/module.h"
 #include "win/profile.h"
+#include "win/text.h"
 
 namespace chartbridge {
 
@@ -31,7 +30,7 @@ bool ListsKey(const std::string& keys, const char* key) {
     const std::size_t end = keys.find('\0', at);
     const std::string name = keys.substr(at, end == std::string::npos ? std::string::npos : end - at);
     if (name.empty()) break;
-    if (strcasecmp(name.c_str(), key) == 0) return true;
+    if (zw::EqualNoCase(name, key)) return true;
     if (end == std::string::npos) break;
     at = end + 1;
   }
@@ -129,7 +128,7 @@ std::uint16_t CZipcProfile::GetValueShort(const char* key, std::uint16_t dflt) c
 }
 
 bool CZipcProfile::IsPDTrace(const std::string& d) const {
-  return strcasecmp(GetValueString("PDTrace", d).c_str(), "true") == 0;
+  return zw::EqualNoCase(GetValueString("PDTrace", d), "true");
 }
 
 int CZipcProfile::GetTraceSetMode(const std::string& d) const {

@@ -1,14 +1,11 @@
 #include "zipcrecords.h"
 
-#include <strings.h>
-
 #include <cstdio>
+#include "win/text.h"
 
 namespace chartbridge {
 
 namespace {
-
-bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 std::string Hex8(std::uint32_t v) {
   char text[16];
@@ -34,7 +31,7 @@ bool CZipcBreak::IsEqual(const CZipcBreak& o) const {
                                  &o.DataE,    &o.DataMask, &o.DataCondition,  &o.External,         &o.ExternalMask,
                                  &o.Status,   &o.Trigger,  &o.m_strBreakName, &o.Register,         &o.EventLabel};
   for (std::size_t i = 0; i < std::size(mine); ++i)
-    if (!SameText(*mine[i], *theirs[i])) return false;
+    if (!zw::EqualNoCase(*mine[i], *theirs[i])) return false;
   return Enable == o.Enable && PassCount == o.PassCount && DataType == o.DataType;
 }
 
@@ -55,10 +52,11 @@ CZipcDataBreak::CZipcDataBreak(std::uint32_t number, const std::string& symbol, 
 }
 
 bool CZipcDataBreak::IsEqual(const CZipcBreak& o) const {
-  return SameText(m_strBreakName, o.m_strBreakName) && SameText(AddressS, o.AddressS) &&
-         SameText(AddressCondition, o.AddressCondition) && SameText(DataS, o.DataS) &&
-         SameText(DataCondition, o.DataCondition) && SameText(Status, o.Status) && SameText(Trigger, o.Trigger) &&
-         Enable == o.Enable && PassCount == o.PassCount && DataType == o.DataType;
+  return zw::EqualNoCase(m_strBreakName, o.m_strBreakName) && zw::EqualNoCase(AddressS, o.AddressS) &&
+         zw::EqualNoCase(AddressCondition, o.AddressCondition) && zw::EqualNoCase(DataS, o.DataS) &&
+         zw::EqualNoCase(DataCondition, o.DataCondition) && zw::EqualNoCase(Status, o.Status) &&
+         zw::EqualNoCase(Trigger, o.Trigger) && Enable == o.Enable && PassCount == o.PassCount &&
+         DataType == o.DataType;
 }
 
 CZipcFunctionBreak::CZipcFunctionBreak(std::uint32_t number, const std::string& function, std::uint16_t passCount,
@@ -73,9 +71,9 @@ CZipcFunctionBreak::CZipcFunctionBreak(std::uint32_t number, const std::string& 
 }
 
 bool CZipcFunctionBreak::IsEqual(const CZipcBreak& o) const {
-  return SameText(m_strBreakName, o.m_strBreakName) && SameText(AddressS, o.AddressS) &&
-         SameText(AddressCondition, o.AddressCondition) && SameText(Status, o.Status) && SameText(Trigger, o.Trigger) &&
-         Enable == o.Enable && PassCount == o.PassCount;
+  return zw::EqualNoCase(m_strBreakName, o.m_strBreakName) && zw::EqualNoCase(AddressS, o.AddressS) &&
+         zw::EqualNoCase(AddressCondition, o.AddressCondition) && zw::EqualNoCase(Status, o.Status) &&
+         zw::EqualNoCase(Trigger, o.Trigger) && Enable == o.Enable && PassCount == o.PassCount;
 }
 
 CZipcTrace::CZipcTrace(std::uint32_t number, std::uint16_t access, std::uint8_t sizeCode, std::uint8_t dataCondition,
@@ -115,10 +113,10 @@ CZipcTrace::CZipcTrace(const CZipcTrace& o)
 }
 
 bool CZipcTrace::IsEqual(const CZipcBreak& o) const {
-  return SameText(m_strBreakName, o.m_strBreakName) && SameText(AddressS, o.AddressS) &&
-         SameText(AddressCondition, o.AddressCondition) && SameText(DataS, o.DataS) &&
-         SameText(DataCondition, o.DataCondition) && SameText(Status, o.Status) && SameText(Trigger, o.Trigger) &&
-         Enable == o.Enable && DataType == o.DataType;
+  return zw::EqualNoCase(m_strBreakName, o.m_strBreakName) && zw::EqualNoCase(AddressS, o.AddressS) &&
+         zw::EqualNoCase(AddressCondition, o.AddressCondition) && zw::EqualNoCase(DataS, o.DataS) &&
+         zw::EqualNoCase(DataCondition, o.DataCondition) && zw::EqualNoCase(Status, o.Status) &&
+         zw::EqualNoCase(Trigger, o.Trigger) && Enable == o.Enable && DataType == o.DataType;
 }
 
 std::uint32_t CZipcPtrArray::FindFree() const {

@@ -1,7 +1,5 @@
 #include "zipcwrappers.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +15,7 @@
 #include "zipccodes.h"
 #include "zipcprofile.h"
 #include "zipcrecords.h"
+#include "win/text.h"
 
 namespace chartbridge {
 
@@ -44,7 +43,7 @@ struct ZipcTextValue {
 };
 
 std::string ZipcTake(BSTR& b) {
-  std::string s = b ? zo::AnsiFromBstr(b) : std::string();
+  std::string s = zo::AnsiFromBstr(b);
   SysFreeString(b);
   b = nullptr;
   return s;
@@ -54,7 +53,7 @@ std::string ZipcTake(BSTR& b) {
 std::string ZipcValueText(VARIANT& v) {
   std::string out;
   if (v.vt == VT_BSTR) {
-    out = v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : std::string();
+    out = zo::AnsiFromBstr(v.bstrVal);
   } else {
     std::uint32_t number = 0;
     toolbridge::VariantToNumber(v, number);
@@ -391,8 +390,7 @@ int CEvents::EnableEvent(const std::string& name, std::uint32_t enable) {
     event->get_Name(&b);
     const std::string found = ZipcTake(b);
     int answer = -1;
-    if (strcasecmp(found.c_str(), name.c_str()) == 0)
-      answer = event->put_Enable(enable == 1 ? VARIANT_TRUE : VARIANT_FALSE) == S_OK;
+    if (zw::EqualNoCase(found, name)) answer = event->put_Enable(enable == 1 ? VARIANT_TRUE : VARIANT_FALSE) == S_OK;
     event->Release();
     if (answer >= 0) return answer;
   }
@@ -495,7 +493,7 @@ int CWatches::GetWatchValue(const std::string& name, std::uint32_t& value) {
     VariantInit(&v);
     if (watch->get_Value(&v) == S_OK) {
       if (v.vt == VT_BSTR) {
-        const std::string s = v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : std::string();
+        const std::string s = zo::AnsiFromBstr(v.bstrVal);
         value = static_cast<std::uint32_t>(std::strtoul(s.c_str(), nullptr, 0));
         ok = 1;
       } else {

@@ -28,8 +28,6 @@ std::map<LPARAM, Bytes> g_cbPending;
 LPARAM g_cbNext = 1;
 std::map<std::uint32_t, CbChart*> g_cbCharts;
 
-std::string CbStr(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 HRESULT CbPutText(BSTR* out, const std::string& text) {
   *out = zo::BstrFromAnsi(text);
   return S_OK;
@@ -101,7 +99,7 @@ LRESULT CALLBACK CbChartProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 HRESULT CbEvent::PutValue(const std::string& name, const VARIANT& v) {
   puts.push_back(name);
   if (v.vt != VT_BSTR) return E_INVALIDARG;
-  props[name] = CbStr(v.bstrVal);
+  props[name] = zo::AnsiFromBstr(v.bstrVal);
   return S_OK;
 }
 
@@ -114,7 +112,7 @@ HRESULT CbEvent::GetValue(const std::string& name, VARIANT* v) {
 
 HRESULT CbEvent::PutText(const std::string& name, BSTR t) {
   puts.push_back(name);
-  props[name] = CbStr(t);
+  props[name] = zo::AnsiFromBstr(t);
   return S_OK;
 }
 
@@ -161,16 +159,16 @@ HRESULT CbEventWindow::Add(IDispatch** event) {
 HRESULT CbEventWindow::get_Item(VARIANT index, IDispatch** event) {
   *event = nullptr;
   CbEvent* found = nullptr;
-  if (index.vt == VT_BSTR) found = Find(CbStr(index.bstrVal));
+  if (index.vt == VT_BSTR) found = Find(zo::AnsiFromBstr(index.bstrVal));
   if (index.vt == VT_I4 && index.lVal >= 0 && std::size_t(index.lVal) < list.size()) found = list[index.lVal];
   *event = found;
   return found ? S_OK : E_INVALIDARG;
 }
 
 HRESULT CbEventWindow::Delete(VARIANT event) {
-  if (event.vt != VT_BSTR || refuseDelete || !Find(CbStr(event.bstrVal))) return E_FAIL;
-  deleted.push_back(CbStr(event.bstrVal));
-  Drop(CbStr(event.bstrVal));
+  if (event.vt != VT_BSTR || refuseDelete || !Find(zo::AnsiFromBstr(event.bstrVal))) return E_FAIL;
+  deleted.push_back(zo::AnsiFromBstr(event.bstrVal));
+  Drop(zo::AnsiFromBstr(event.bstrVal));
   return S_OK;
 }
 
@@ -190,7 +188,7 @@ HRESULT CbWatch::get_Value(VARIANT* v) {
 }
 
 HRESULT CbWatches::Add(BSTR expression, VARIANT, IDispatch** item) {
-  const std::string name = CbStr(expression);
+  const std::string name = zo::AnsiFromBstr(expression);
   *item = nullptr;
   for (const std::string& r : refuse)
     if (r == name) return E_FAIL;
@@ -202,7 +200,7 @@ HRESULT CbWatches::Add(BSTR expression, VARIANT, IDispatch** item) {
 
 HRESULT CbWatches::Item(BSTR expression, VARIANT, IDispatch** item) {
   *item = nullptr;
-  const std::string name = CbStr(expression);
+  const std::string name = zo::AnsiFromBstr(expression);
   for (auto& [n, w] : lines)
     if (n == name) {
       if (values.count(name)) w->value = values[name];
@@ -214,7 +212,7 @@ HRESULT CbWatches::Item(BSTR expression, VARIANT, IDispatch** item) {
 
 HRESULT CbWatches::Delete(VARIANT item, VARIANT) {
   if (item.vt != VT_BSTR) return E_INVALIDARG;
-  const std::string name = CbStr(item.bstrVal);
+  const std::string name = zo::AnsiFromBstr(item.bstrVal);
   for (auto it = lines.begin(); it != lines.end(); ++it)
     if (it->first == name) {
       lines.erase(it);
@@ -232,11 +230,11 @@ std::vector<std::string> CbWatches::Names() const {
 // ---- trace window
 
 HRESULT CbTrace::get_Mode(BSTR* v) { return CbPutText(v, mode); }
-HRESULT CbTrace::put_Mode(BSTR v) { return calls.push_back("Mode"), mode = CbStr(v), S_OK; }
+HRESULT CbTrace::put_Mode(BSTR v) { return calls.push_back("Mode"), mode = zo::AnsiFromBstr(v), S_OK; }
 HRESULT CbTrace::get_Position(BSTR* v) { return CbPutText(v, position); }
-HRESULT CbTrace::put_Position(BSTR v) { return calls.push_back("Position"), position = CbStr(v), S_OK; }
+HRESULT CbTrace::put_Position(BSTR v) { return calls.push_back("Position"), position = zo::AnsiFromBstr(v), S_OK; }
 HRESULT CbTrace::get_Function(BSTR* v) { return CbPutText(v, function); }
-HRESULT CbTrace::put_Function(BSTR v) { return calls.push_back("Function"), function = CbStr(v), S_OK; }
+HRESULT CbTrace::put_Function(BSTR v) { return calls.push_back("Function"), function = zo::AnsiFromBstr(v), S_OK; }
 
 // ---- debugger server
 
@@ -250,7 +248,7 @@ HRESULT CbHub::GetProcessorName(BSTR* t) { return CbPutText(t, processorName); }
 
 HRESULT CbHub::GetItemByName(BSTR name, LONG* index) {
   *index = 0;
-  return window && window->Find(CbStr(name)) ? S_OK : S_FALSE;
+  return window && window->Find(zo::AnsiFromBstr(name)) ? S_OK : S_FALSE;
 }
 
 HRESULT CbHub::GetTraceRange(LONG* end, LONG* r1, LONG* f, LONG* r2) {
@@ -278,13 +276,13 @@ HRESULT CbHub::CheckRecordIndex(LONG index) {
 // ---- output, evaluator
 
 HRESULT CbOutput::OutputLine(BSTR, BSTR, LONG, LONG type, BSTR text, LONG) {
-  lines.push_back(CbStr(text));
+  lines.push_back(zo::AnsiFromBstr(text));
   types.push_back(type);
   return S_OK;
 }
 
 HRESULT CbEvaluation::Evaluate(BSTR expression, VARIANT* value) {
-  auto it = values.find(CbStr(expression));
+  auto it = values.find(zo::AnsiFromBstr(expression));
   if (it == values.end()) return E_FAIL;
   *value = it->second;
   return S_OK;

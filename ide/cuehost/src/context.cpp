@@ -1,6 +1,5 @@
 // The script context, the definition files and the helpers the service,
 // the Cue object and the shell share.
-#include <strings.h>
 
 #include <cstdio>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "win/kernel.h"
 #include "win/module.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 
 namespace cuehost {
 
@@ -167,7 +167,7 @@ std::vector<NamedItem> ParseDefinitions(const std::string& text) {
     const std::size_t second = rest.find(',');
     if (second != std::string::npos) {
       item.objectName = TrimBlanks(rest.substr(0, second));
-      item.loadScript = strcasecmp(rest.substr(second + 1).c_str(), "TRUE") == 0;
+      item.loadScript = zw::EqualNoCase(rest.substr(second + 1), "TRUE");
     } else {
       item.objectName = rest;
     }
@@ -178,9 +178,9 @@ std::vector<NamedItem> ParseDefinitions(const std::string& text) {
 
 const char* DefinitionFileForCpu(const std::string& cpu) {
   const char* name = cpu.c_str();
-  if (strcasecmp(name, "Vorn") == 0) return "CueVorn.def";
-  if (strcasecmp(name, "Quor") == 0 || strcasecmp(name, "QuorA") == 0) return "CueQuor.def";
-  if (strcasecmp(name, "KavelC") == 0 || strcasecmp(name, "KavelC1") == 0) return "CueKavelC.def";
+  if (zw::EqualNoCase(name, "Vorn")) return "CueVorn.def";
+  if (zw::EqualNoCase(name, "Quor") || zw::EqualNoCase(name, "QuorA")) return "CueQuor.def";
+  if (zw::EqualNoCase(name, "KavelC") || zw::EqualNoCase(name, "KavelC1")) return "CueKavelC.def";
   return "Default.def";
 }
 

@@ -121,8 +121,8 @@ HRESULT CCue::CreateObject(BSTR progId, IDispatch** object) {
 }
 
 HRESULT CCue::Exec(BSTR folder, BSTR commandLine, SHORT show, LONG wait) {
-  const std::string dir = folder ? zo::AnsiFromBstr(folder) : std::string();
-  std::string command = commandLine ? zo::AnsiFromBstr(commandLine) : std::string();
+  const std::string dir = zo::AnsiFromBstr(folder);
+  std::string command = zo::AnsiFromBstr(commandLine);
   STARTUPINFOA startup{};
   startup.cb = 68;
   startup.dwFlags = STARTF_USESHOWWINDOW;

@@ -1,6 +1,5 @@
 // The service "CueHost.Service": output, messages, paths, values and the
 // members that start, stop and pace a run.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,12 +16,11 @@
 #include "ui/queue.h"
 #include "win/clock.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 
 namespace cuehost {
 
 namespace {
-
-std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 
 HRESULT GiveText(const std::string& text, BSTR* out) {
   if (!out) return E_POINTER;
@@ -49,7 +47,7 @@ std::string BaseFolder() {
                      &zaddin::IApplication::get_WorkfolderPath}) {
     BSTR path = nullptr;
     std::string text;
-    if (SUCCEEDED((app->*get)(&path))) text = TextOf(path);
+    if (SUCCEEDED((app->*get)(&path))) text = zo::AnsiFromBstr(path);
     SysFreeString(path);
     if (!text.empty()) return text;
   }
@@ -65,7 +63,7 @@ HRESULT ResolveAs(BSTR file, const std::vector<std::string>& extensions, BSTR* f
   if (!fullPath) return E_POINTER;
   *fullPath = nullptr;
   std::string full;
-  const HRESULT hr = ResolveFilePath(TextOf(file), extensions, full);
+  const HRESULT hr = ResolveFilePath(zo::AnsiFromBstr(file), extensions, full);
   if (hr != S_OK) return hr;
   return GiveText(full, fullPath);
 }
@@ -157,7 +155,7 @@ HRESULT ResolveFilePath(const std::string& file, const std::vector<std::string>&
   }
   const std::string extension = full.substr(dot + 1);
   for (const std::string& allowed : extensions)
-    if (strcasecmp(allowed.c_str(), extension.c_str()) == 0) return S_OK;
+    if (zw::EqualNoCase(allowed, extension)) return S_OK;
   return E_FAIL;
 }
 
@@ -166,7 +164,7 @@ CService::CService() : scriptTab_(CueText(13702)) {}
 HRESULT CService::AddLogString(BSTR text) {
   logpane::IService* output = Context().partners.output;
   if (!output) return S_FALSE;
-  const std::string all = TextOf(text);
+  const std::string all = zo::AnsiFromBstr(text);
   std::size_t from = 0;
   for (std::size_t at; (at = all.find('\n', from)) != std::string::npos; from = at + 1)
     WriteLine(output, scriptTab_, 0, all.substr(from, at - from));
@@ -253,7 +251,7 @@ HRESULT CService::AddMessage(const GUID* sourceClass, BSTR source, BSTR text, BS
     chosen = CueText(13713 + (value - 0x4100A001u));
   } else {
     if (!text) return S_FALSE;
-    chosen = TextOf(text);
+    chosen = zo::AnsiFromBstr(text);
   }
   const std::string message = MessageLine(code, chosen);
   logpane::IService* output = context.partners.output;
@@ -295,7 +293,7 @@ HRESULT CService::AddMessageByName(BYTE* sourceClass, BSTR source, BSTR text, BS
 
 HRESULT CService::RunScriptFile(BSTR path) {
   if (Context().state.load() == kScriptRunning) return S_FALSE;
-  const std::string file = TextOf(path);
+  const std::string file = zo::AnsiFromBstr(path);
   std::string lower = file;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   if (lower.find(".zis") == std::string::npos) return S_FALSE;
@@ -323,7 +321,7 @@ HRESULT CService::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID l
     std::string asked;
     for (const OLECHAR* c = names[0]; *c; ++c) asked += *c < 0x80 ? static_cast<char>(*c) : '?';
     for (const ServiceAlias& alias : kServiceAliases) {
-      if (strcasecmp(alias.name, asked.c_str()) != 0) continue;
+      if (!zw::EqualNoCase(alias.name, asked)) continue;
       const char* member = alias.slot == 7    ? "AddLogString"
                            : alias.slot == 9  ? "GetLongValue"
                            : alias.slot == 18 ? "GetLogFilePath"

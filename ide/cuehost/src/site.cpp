@@ -10,12 +10,6 @@
 
 namespace cuehost {
 
-namespace {
-
-std::string Narrow(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
-}  // namespace
-
 void CActiveScriptSite::Init(IDispatch* host, const std::string& path) {
   host_ = host;
   if (host_) {
@@ -110,8 +104,8 @@ HRESULT CActiveScriptSite::OnScriptError(IActiveScriptError* error) {
   if (error) error->GetSourcePosition(&cookie, &line, &column);
   EXCEPINFO excep{};
   const bool hasExcep = error && SUCCEEDED(error->GetExceptionInfo(&excep));
-  const std::string source = hasExcep ? Narrow(excep.bstrSource) : std::string();
-  const std::string description = hasExcep ? Narrow(excep.bstrDescription) : std::string();
+  const std::string source = hasExcep ? zo::AnsiFromBstr(excep.bstrSource) : std::string();
+  const std::string description = hasExcep ? zo::AnsiFromBstr(excep.bstrDescription) : std::string();
   const std::string lineText = std::to_string(line);
   std::string text = CueText(13724) + path_ + "\n";
   if (context.userStop.load() == -1) {

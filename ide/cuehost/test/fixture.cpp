@@ -13,8 +13,6 @@ namespace cuehosttest {
 
 namespace {
 
-std::string Str(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 HRESULT Answer(LONG* result, LONG value) {
   if (result) *result = value;
   return S_OK;
@@ -43,23 +41,23 @@ HRESULT FakeOutput::OpenWindow() {
   return S_OK;
 }
 HRESULT FakeOutput::AddTab(LONG position, BSTR name, LONG) {
-  tabs.emplace_back(position, Str(name));
+  tabs.emplace_back(position, zo::AnsiFromBstr(name));
   return S_OK;
 }
 HRESULT FakeOutput::ActivateTab(BSTR name) {
-  activated.push_back(Str(name));
+  activated.push_back(zo::AnsiFromBstr(name));
   return S_OK;
 }
 HRESULT FakeOutput::OutputLine(BSTR tab, BSTR file, LONG line, LONG type, BSTR text, LONG owner) {
-  lines.push_back({Str(tab), Str(file), line, type, Str(text), owner});
+  lines.push_back({zo::AnsiFromBstr(tab), zo::AnsiFromBstr(file), line, type, zo::AnsiFromBstr(text), owner});
   return S_OK;
 }
 HRESULT FakeOutput::BeginOutput(BSTR tab, LONG, LONG) {
-  begun.push_back(Str(tab));
+  begun.push_back(zo::AnsiFromBstr(tab));
   return S_OK;
 }
 HRESULT FakeOutput::SaveTab(BSTR tab, BSTR path) {
-  saved.emplace_back(Str(tab), Str(path));
+  saved.emplace_back(zo::AnsiFromBstr(tab), zo::AnsiFromBstr(path));
   return saveAnswer;
 }
 std::vector<std::string> FakeOutput::Texts() const {
@@ -74,19 +72,19 @@ HRESULT FakeFiles::GetCPU(BSTR* name) {
 }
 
 HRESULT FakeStatusBar::AddPaneShare(BSTR name, LONG, LONG* result) {
-  added.push_back(Str(name));
+  added.push_back(zo::AnsiFromBstr(name));
   return Answer(result, TRUE);
 }
 HRESULT FakeStatusBar::DelPaneShare(BSTR name, LONG* result) {
-  deleted.push_back(Str(name));
+  deleted.push_back(zo::AnsiFromBstr(name));
   return Answer(result, TRUE);
 }
 HRESULT FakeStatusBar::SetPaneTextShare(BSTR name, BSTR text, LONG* result) {
-  texts.push_back(Str(name) + "=" + Str(text));
+  texts.push_back(zo::AnsiFromBstr(name) + "=" + zo::AnsiFromBstr(text));
   return Answer(result, TRUE);
 }
 HRESULT FakeStatusBar::SetTipTextShare(BSTR name, BSTR text, LONG* result) {
-  tips.push_back(Str(name) + "=" + Str(text));
+  tips.push_back(zo::AnsiFromBstr(name) + "=" + zo::AnsiFromBstr(text));
   return Answer(result, TRUE);
 }
 
@@ -115,7 +113,7 @@ HRESULT FakeEvalResult::GetAddress(LONG* value) {
 
 HRESULT FakeEvaluate::EvaluateValue(BSTR text, IDispatch** result) {
   *result = nullptr;
-  auto it = results.find(Str(text));
+  auto it = results.find(zo::AnsiFromBstr(text));
   if (it == results.end()) return S_FALSE;
   *result = it->second;
   return S_OK;
@@ -126,7 +124,7 @@ HRESULT TestHost::get_WorkspacePath(BSTR* path) {
   return S_OK;
 }
 HRESULT TestHost::AddCommand(BSTR name, LONG id, LONG, LONG, LONG* result) {
-  commands.emplace_back(id, Str(name));
+  commands.emplace_back(id, zo::AnsiFromBstr(name));
   return Answer(result, answer);
 }
 HRESULT TestHost::SetBitmapInfo(LONG, LONG, LONG, LONG*, LONG, LONG, LONG* result) { return Answer(result, answer); }
@@ -140,7 +138,7 @@ HRESULT TestHost::GetMenuCaptions(BSTR, BSTR* captions) {
 }
 HRESULT TestHost::SetCommandCategory(BSTR, LONG*, LONG, LONG, LONG* result) { return Answer(result, answer); }
 HRESULT TestHost::AddOpenFileType(BSTR text, LONG, LONG, LONG, LONG, LONG* result) {
-  fileTypes.push_back(Str(text));
+  fileTypes.push_back(zo::AnsiFromBstr(text));
   return Answer(result, TRUE);
 }
 int TestHost::Count(long id) const {

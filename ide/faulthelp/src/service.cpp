@@ -1,4 +1,3 @@
-#include <strings.h>
 
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "ui/msgbox.h"
 #include "win/kernel.h"
 #include "win/langid.h"
+#include "win/text.h"
 
 namespace faulthelp {
 
@@ -187,13 +187,11 @@ std::function<void(DWORD)>& Pause() {
   return pause;
 }
 
-std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 std::string HostHelpFile() {
   zaddin::IApplication* app = zaddin::State().app;
   BSTR path = nullptr;
   if (app) app->get_HelpFilePath(&path);
-  std::string text = Ansi(path);
+  std::string text = zo::AnsiFromBstr(path);
   SysFreeString(path);
   return text;
 }
@@ -233,7 +231,7 @@ std::string TopicOfCode(LONG code) {
 
 bool IsCommonTopic(const std::string& topic) {
   for (const char* common : kCommonTopicList) {
-    if (strcasecmp(common, topic.c_str()) == 0) return true;
+    if (zw::EqualNoCase(common, topic)) return true;
   }
   return false;
 }
@@ -265,9 +263,9 @@ HRESULT CService::ShowMessageBox(BSTR caption, BSTR text, LONG hwndOwner, LONG s
     CWnd* main = AfxGetMainWnd();
     if (main) owner = main->GetSafeHwnd();
   }
-  std::string title = Ansi(caption);
+  std::string title = zo::AnsiFromBstr(caption);
   if (title.empty()) title = zaddin::LoadAddinString(13100);
-  const std::string body = Ansi(text);
+  const std::string body = zo::AnsiFromBstr(text);
   DWORD type = static_cast<DWORD>(style);
   if (!IsNoHelpCode(helpId) || (type & MB_HELP))
     type |= 0x4400;
@@ -311,12 +309,12 @@ HRESULT CService::HtmlHelp(LONG hwnd, LONG position, LONG hInstance, LONG string
 }
 
 HRESULT CService::ShowHelpTopic(BSTR topic) {
-  ShowTopicOfHostFile(Ansi(topic));
+  ShowTopicOfHostFile(zo::AnsiFromBstr(topic));
   return S_OK;
 }
 
 HRESULT CService::ShowHelpFile(BSTR path) {
-  const std::string text = Ansi(path);
+  const std::string text = zo::AnsiFromBstr(path);
   const std::string host = HostHelpFile();
   const size_t split = text.find("::/");
   if (split == std::string::npos) {
@@ -331,7 +329,7 @@ HRESULT CService::ShowHelpFile(BSTR path) {
 }
 
 HRESULT CService::ShowHelpContents(BSTR file) {
-  ShowPage(Ansi(file), "");
+  ShowPage(zo::AnsiFromBstr(file), "");
   return S_OK;
 }
 

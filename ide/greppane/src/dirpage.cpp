@@ -1,7 +1,5 @@
 #include "dirpage.h"
 
-#include <strings.h>
-
 #include "finddialog.h"
 #include "grepshell.h"
 #include "kitbag/pathutil.h"
@@ -10,6 +8,7 @@
 #include "ui/controls.h"
 #include "ui/messages.h"
 #include "win/filesys.h"
+#include "win/text.h"
 
 namespace greppane {
 
@@ -24,11 +23,11 @@ std::string SectionKey(const CCpuSection& section) {
 // "QRHOME" followed by a family's own letters.
 bool IsHomeVariant(const std::string& key, bool ignoreCase) {
   if (key.size() <= 6) return false;
-  return ignoreCase ? strncasecmp(key.c_str(), "QRHOME", 6) == 0 : key.compare(0, 6, "QRHOME") == 0;
+  return ignoreCase ? zw::StartsWithNoCase(key, "QRHOME") : key.compare(0, 6, "QRHOME") == 0;
 }
 
 // Sections whose every row is kept, empty ones included.
-bool KeepsEmptyRows(const std::string& key) { return strcasecmp(key.c_str(), "TMP") == 0 || IsHomeVariant(key, true); }
+bool KeepsEmptyRows(const std::string& key) { return zw::EqualNoCase(key, "TMP") || IsHomeVariant(key, true); }
 
 bool IsSingleFolder(const CCpuSection& section) {
   const std::string name = static_cast<const char*>(section.m_strName);
@@ -108,7 +107,7 @@ BOOL CPropertyPageDir::OnInitDialog() {
   for (size_t i = 0; i < families_.size(); ++i) {
     const char* name = families_[i]->m_strName;
     ::SendMessageA(families, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    if (!cpu.empty() && strcasecmp(name, cpu.c_str()) == 0) selected = static_cast<int>(i);
+    if (!cpu.empty() && zw::EqualNoCase(name, cpu)) selected = static_cast<int>(i);
   }
   ::SendMessageA(families, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   SetDlgItemTextA(m_hWnd, IDC_SINGLE_LABEL, (GrepText(4202) + ":").c_str());
@@ -154,7 +153,7 @@ void CPropertyPageDir::PlaceSingleFolderControls() {
 CCpuFamily* CPropertyPageDir::SelectedFamily() const {
   const std::string name = ComboText(m_hWnd, IDC_FAMILY);
   for (const auto& family : families_)
-    if (strcasecmp(family->m_strName, name.c_str()) == 0) return family.get();
+    if (zw::EqualNoCase(family->m_strName.GetString(), name)) return family.get();
   return nullptr;
 }
 
@@ -245,7 +244,7 @@ void CPropertyPageDir::TakeTypedFolder() {
   for (const std::string& row : Rows()) {
     bool taken = false;
     for (const std::string& kept : rows)
-      if (strcasecmp(kept.c_str(), row.c_str()) == 0) taken = true;
+      if (zw::EqualNoCase(kept, row)) taken = true;
     if (!taken) rows.push_back(row);
   }
   SetRows(rows, false);
@@ -256,7 +255,7 @@ void CPropertyPageDir::RemoveTypedFolder() {
   const std::string typed = ComboText(m_hWnd, IDC_SINGLE_FOLDER);
   std::vector<std::string> rows;
   for (const std::string& row : Rows()) {
-    if (strcasecmp(row.c_str(), typed.c_str()) == 0) continue;
+    if (zw::EqualNoCase(row, typed)) continue;
     bool repeated = false;
     for (const std::string& kept : rows)
       if (kept == row) repeated = true;

@@ -16,7 +16,7 @@ HRESULT CFFEditJump::get_Prev(SHORT*) { return S_OK; }
 HRESULT CFFEditJump::put_Prev(SHORT) { return S_OK; }
 HRESULT CFFEditJump::get_FindString(BSTR*) { return S_OK; }
 HRESULT CFFEditJump::put_FindString(BSTR value) {
-  SetSelectedText(value ? zo::AnsiFromBstr(value) : std::string());
+  SetSelectedText(zo::AnsiFromBstr(value));
   return S_OK;
 }
 HRESULT CFFEditJump::get_WordOnly(SHORT*) { return S_OK; }

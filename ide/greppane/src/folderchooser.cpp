@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdint>
-#include <strings.h>
 
 #include "grepshell.h"
 #include "ui/controls.h"
@@ -10,6 +9,7 @@
 #include "ui/messages.h"
 #include "ui/window.h"
 #include "win/filesys.h"
+#include "win/text.h"
 
 namespace greppane {
 
@@ -87,7 +87,7 @@ void SECDirSelectDlgCustom::OnOK() {
   char buffer[MAX_PATH * 4] = {};
   ::GetDlgItemTextA(m_hDlg, 4290, buffer, static_cast<int>(sizeof buffer));
   std::string typed = NormaliseTypedFolder(buffer);
-  if (strcasecmp(typed.c_str(), m_strCurrentDir) == 0) {
+  if (zw::EqualNoCase(typed, m_strCurrentDir.GetString())) {
     m_strPath = m_strCurrentDir;
     EndDialog(IDOK);
     return;

@@ -23,8 +23,6 @@
 
 namespace gptest {
 
-inline std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 #define GP_NOTIMPL(decl) \
   HRESULT decl override { return E_NOTIMPL; }
 
@@ -80,7 +78,7 @@ class FakeOutput : public Fake<logpane::IService> {
     return S_OK;
   }
   HRESULT AddTab(LONG position, BSTR name, LONG owner) override {
-    tabs.push_back(std::to_string(position) + "|" + Ansi(name) + "|" + std::to_string(owner));
+    tabs.push_back(std::to_string(position) + "|" + zo::AnsiFromBstr(name) + "|" + std::to_string(owner));
     return S_OK;
   }
   HRESULT ActivateTab(BSTR) override {
@@ -89,7 +87,7 @@ class FakeOutput : public Fake<logpane::IService> {
   }
   HRESULT OutputLine(BSTR, BSTR file, LONG line, LONG type, BSTR text, LONG owner) override {
     std::lock_guard<std::mutex> hold(mutex_);
-    lines_.push_back({Ansi(file), line, type, Ansi(text), owner});
+    lines_.push_back({zo::AnsiFromBstr(file), line, type, zo::AnsiFromBstr(text), owner});
     return S_OK;
   }
   HRESULT BeginOutput(BSTR, LONG, LONG) override {
@@ -146,12 +144,12 @@ class FakeHelp : public Fake<faulthelp::IService> {
   std::vector<ShownBox> boxes;
   std::vector<std::string> topics;
   HRESULT ShowMessageBox(BSTR caption, BSTR text, LONG owner, LONG style, LONG helpId, LONG* result) override {
-    boxes.push_back({Ansi(caption), Ansi(text), owner, style, helpId});
+    boxes.push_back({zo::AnsiFromBstr(caption), zo::AnsiFromBstr(text), owner, style, helpId});
     if (result) *result = 1;
     return S_OK;
   }
   HRESULT ShowHelpTopic(BSTR topic) override {
-    topics.push_back(Ansi(topic));
+    topics.push_back(zo::AnsiFromBstr(topic));
     return S_OK;
   }
   GP_NOTIMPL(ShowMessageHelp(LONG))
@@ -172,7 +170,7 @@ class FakeProject : public Fake<projhub::IService> {
     return S_OK;
   }
   HRESULT GetProjectFiles(BSTR project, BSTR, VARIANT list) override {
-    filesAskedFor = Ansi(project);
+    filesAskedFor = zo::AnsiFromBstr(project);
     CStringArray paths;
     for (const std::string& f : files) paths.Add(f.c_str());
     StringArrayToSafeArray(&list, paths);

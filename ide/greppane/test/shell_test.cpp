@@ -33,7 +33,7 @@ TEST_F(GrepShellTest, ConnectionRegistersCommandsAndOffersOnlyTheVersion) {
   EXPECT_EQ(host_->commands, (std::vector<LONG>{36096, 36097}));
   BSTR type = nullptr;
   connect_->QueryServerType(&type);
-  EXPECT_EQ(Ansi(type), "ADDIN");
+  EXPECT_EQ(zo::AnsiFromBstr(type), "ADDIN");
   SysFreeString(type);
   const struct {
     const char* name;
@@ -74,7 +74,7 @@ TEST_F(GrepShellTest, ASearchRunsOnTheWorkerAndTheCommandBecomesItsStop) {
   BSTR text = nullptr;
   EXPECT_EQ(Command()->QueryCmdUI(36096, &flags, &text), S_OK);
   EXPECT_EQ(flags, 33);
-  EXPECT_EQ(Ansi(text), Text(4207));
+  EXPECT_EQ(zo::AnsiFromBstr(text), Text(4207));
   SysFreeString(text);
   EXPECT_EQ(Notify(4112), S_FALSE);
   ASSERT_EQ(help_.boxes.size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(GrepShellTest, ASearchRunsOnTheWorkerAndTheCommandBecomesItsStop) {
   text = nullptr;
   Command()->QueryCmdUI(36096, &flags, &text);
   EXPECT_EQ(flags, 33);
-  EXPECT_EQ(Ansi(text), Text(4205));
+  EXPECT_EQ(zo::AnsiFromBstr(text), Text(4205));
   SysFreeString(text);
   flags = 0;
   Command()->QueryCmdUI(36097, &flags, &text);

@@ -1,7 +1,5 @@
 #include "messagehelp.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "projhub/iservice.h"
 #include "win/filesys.h"
 #include "win/profile.h"
+#include "win/text.h"
 
 namespace logpane {
 
@@ -101,7 +100,7 @@ std::string FindMessageTopic(const std::string& helpFolder, const std::string& i
     do {
       const std::string name = found.cFileName;
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && name.size() > 4 &&
-          strcasecmp(name.c_str() + name.size() - 4, ".ini") == 0)
+          zw::EqualNoCase(name.c_str() + name.size() - 4, ".ini"))
         files.push_back(folder + name);
     } while (FindNextFileA(search, &found));
     FindClose(search);

@@ -1,4 +1,3 @@
-#include <strings.h>
 
 #include <algorithm>
 #include <string>
@@ -9,12 +8,11 @@
 #include "logpaneobjects.h"
 #include "oleaut/bstr.h"
 #include "outputwnd.h"
+#include "win/text.h"
 
 namespace logpane {
 
 namespace {
-
-std::string AnsiOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 
 // The floating frame: the bar's parent's parent while it floats.
 CWnd* FloatingFrame() {
@@ -53,7 +51,7 @@ std::string FirstFolder() {
   for (auto getter : getters) {
     BSTR folder = nullptr;
     (app->*getter)(&folder);
-    std::string text = AnsiOf(folder);
+    std::string text = zo::AnsiFromBstr(folder);
     SysFreeString(folder);
     if (!text.empty()) return text;
   }
@@ -109,8 +107,8 @@ HRESULT COutput::MoveWindow(LONG x, LONG y, LONG width, LONG height) {
 }
 
 HRESULT COutput::SaveOutput(BSTR tab, BSTR file) {
-  const std::string tabName = AnsiOf(tab);
-  std::string path = AnsiOf(file);
+  const std::string tabName = zo::AnsiFromBstr(tab);
+  std::string path = zo::AnsiFromBstr(file);
   if (tabName.empty() || path.empty()) {
     ReportError(4383, 4132);
     return E_FAIL;
@@ -119,7 +117,7 @@ HRESULT COutput::SaveOutput(BSTR tab, BSTR file) {
   const size_t dot = path.rfind('.');
   const std::string extension =
       dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : path.substr(dot);
-  if (!extension.empty() && strcasecmp(extension.c_str(), ".txt") != 0) {
+  if (!extension.empty() && !zw::EqualNoCase(extension, ".txt")) {
     ReportError(4382, 4131);
     return E_FAIL;
   }

@@ -1,4 +1,3 @@
-#include <strings.h>
 
 #include <cstdio>
 #include <mutex>
@@ -13,31 +12,30 @@
 #include "pane.h"
 #include "ui/window.h"
 #include "ui/zui.h"
+#include "win/text.h"
 
 namespace logpane {
 
 namespace {
 
-std::string Text(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 OutputWindow& Window() { return OutputWindow::Get(); }
 
 // The pane of a registered tab (exact name).
 SECEditCtrlCustom* RegisteredPane(BSTR tab) {
-  TabRecord* record = Window().Find(Text(tab));
+  TabRecord* record = Window().Find(zo::AnsiFromBstr(tab));
   return record ? record->pane : nullptr;
 }
 
 // The file-line tag of a line, or null (no pane, no line, no tag, a
 // message tag).
 JumpTag* FileLineTag(BSTR tab, LONG line) {
-  SECEditCtrlCustom* pane = Window().PaneByLabel(Text(tab));
+  SECEditCtrlCustom* pane = Window().PaneByLabel(zo::AnsiFromBstr(tab));
   JumpTag* tag = pane ? pane->Tag(line) : nullptr;
   return tag && tag->module == -1 ? tag : nullptr;
 }
 
 JumpTag* MessageTag(BSTR tab, LONG line) {
-  SECEditCtrlCustom* pane = Window().PaneByLabel(Text(tab));
+  SECEditCtrlCustom* pane = Window().PaneByLabel(zo::AnsiFromBstr(tab));
   JumpTag* tag = pane ? pane->Tag(line) : nullptr;
   return tag && tag->module != -1 ? tag : nullptr;
 }
@@ -142,13 +140,13 @@ HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) {
 
 HRESULT CService::AddTab(LONG position, BSTR name, LONG owner) {
   if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return AddTab(position, name, owner); });
-  if (Window().Ready()) Window().AddTab(position, Text(name), owner);
+  if (Window().Ready()) Window().AddTab(position, zo::AnsiFromBstr(name), owner);
   return S_OK;
 }
 
 HRESULT CService::RemoveTab(BSTR name, LONG owner) {
   if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return RemoveTab(name, owner); });
-  if (Window().Ready()) Window().RemoveTab(Text(name), owner);
+  if (Window().Ready()) Window().RemoveTab(zo::AnsiFromBstr(name), owner);
   return S_OK;
 }
 
@@ -156,7 +154,7 @@ HRESULT CService::ActivateTab(BSTR name) {
   if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return ActivateTab(name); });
   if (!Window().Ready()) return S_OK;
   SEC2DTabWnd* tabs = Window().Tabs();
-  SECEditCtrlCustom* pane = Window().PaneByLabel(Text(name));
+  SECEditCtrlCustom* pane = Window().PaneByLabel(zo::AnsiFromBstr(name));
   int index = -1;
   if (pane && pane != Window().SelectedPane() && tabs->FindTab(pane, index)) {
     tabs->SendMessage(WM_TABSELECT, static_cast<WPARAM>(index), 0);
@@ -171,11 +169,11 @@ HRESULT CService::OutputLine(BSTR tab, BSTR file, LONG line, LONG type, BSTR tex
   if (!Window().Ready()) return S_OK;
   SECEditCtrlCustom* pane = RegisteredPane(tab);
   if (!pane) return S_FALSE;
-  const std::string fileName = Text(file);
+  const std::string fileName = zo::AnsiFromBstr(file);
   bool dropped = false;
   {
     std::lock_guard<std::recursive_mutex> hold(pane->m_lock);
-    EditLine* added = pane->AppendOutput(Text(text), !fileName.empty(), &dropped);
+    EditLine* added = pane->AppendOutput(zo::AnsiFromBstr(text), !fileName.empty(), &dropped);
     if (added) {
       JumpTag* tag = SECEditCtrlCustom::AttachTag(added, fileName.c_str());
       if (tag) {
@@ -216,7 +214,7 @@ HRESULT CService::ReservedMember(LONG, LONG, LONG, LONG) { return S_OK; }
 HRESULT CService::GoToLine(BSTR tab, LONG line, LONG column) {
   if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return GoToLine(tab, line, column); });
   if (!Window().Ready()) return S_OK;
-  SECEditCtrlCustom* pane = Window().PaneByLabel(Text(tab));
+  SECEditCtrlCustom* pane = Window().PaneByLabel(zo::AnsiFromBstr(tab));
   if (!pane || line > pane->LineCount() || line < 1) return S_FALSE;
   pane->GoToLine(line, column, FALSE);
   pane->SetFocus();
@@ -228,20 +226,20 @@ HRESULT CService::SaveTab(BSTR tab, BSTR path) {
   if (!Window().Ready()) return S_OK;
   SECEditCtrlCustom* pane = RegisteredPane(tab);
   if (!pane || !pane->GetEdit()) return S_FALSE;
-  return pane->GetEdit()->WriteFile(Text(path).c_str()) == 0 ? S_OK : S_FALSE;
+  return pane->GetEdit()->WriteFile(zo::AnsiFromBstr(path).c_str()) == 0 ? S_OK : S_FALSE;
 }
 
 HRESULT CService::OutputMessage(BSTR tab, LONG reserved, LONG code, BSTR text, BSTR module) {
   if (DWORD thread = OtherWindowThread())
     return OnWindowThread(thread, [&] { return OutputMessage(tab, reserved, code, text, module); });
   if (!Window().Ready()) return S_OK;
-  const std::string moduleName = Text(module);
+  const std::string moduleName = zo::AnsiFromBstr(module);
   SECEditCtrlCustom* pane = RegisteredPane(tab);
   if (moduleName.empty() || !pane) return S_FALSE;
   std::string line;
   LONG type = kTypeUncoded;
   if (code < 0) {
-    line = Text(text);
+    line = zo::AnsiFromBstr(text);
   } else {
     static const char* const kForms[4] = {"I", "W", "E", "I"};
     static const LONG kTypes[4] = {kTypeInformation, kTypeWarning, kTypeError, kTypeError};
@@ -249,7 +247,7 @@ HRESULT CService::OutputMessage(BSTR tab, LONG reserved, LONG code, BSTR text, B
     char prefix[32];
     std::snprintf(prefix, sizeof prefix, "%s-%03X-%04X:", kForms[severity], (static_cast<DWORD>(code) >> 16) & 0xFFF,
                   static_cast<DWORD>(code) & 0xFFFF);
-    line = prefix + Text(text);
+    line = prefix + zo::AnsiFromBstr(text);
     type = kTypes[severity];
   }
   bool dropped = false;
@@ -278,7 +276,7 @@ HRESULT CService::OutputMessage(BSTR tab, LONG reserved, LONG code, BSTR text, B
 HRESULT CService::GetLineCount(BSTR tab, LONG* count) {
   if (!count) return E_POINTER;
   if (!Window().Ready()) return S_OK;
-  SECEditCtrlCustom* pane = Window().PaneByLabel(Text(tab));
+  SECEditCtrlCustom* pane = Window().PaneByLabel(zo::AnsiFromBstr(tab));
   if (!pane) return S_FALSE;
   *count = pane->LineCount();
   return S_OK;
@@ -287,7 +285,7 @@ HRESULT CService::GetLineCount(BSTR tab, LONG* count) {
 HRESULT CService::GetLineText(BSTR tab, LONG line, BSTR* text) {
   if (!text) return E_POINTER;
   if (!Window().Ready()) return S_OK;
-  SECEditCtrlCustom* pane = Window().PaneByLabel(Text(tab));
+  SECEditCtrlCustom* pane = Window().PaneByLabel(zo::AnsiFromBstr(tab));
   if (!pane || !pane->Line(line)) return S_FALSE;
   *text = zo::BstrFromAnsi(pane->LineText(line));
   return S_OK;
@@ -330,7 +328,7 @@ HRESULT CService::GetLineMessageCode(BSTR tab, LONG line, LONG* value) {
 HRESULT CService::GetMarkedLine(BSTR tab, LONG* line) {
   if (!line) return E_POINTER;
   if (!Window().Ready()) return S_OK;
-  SECEditCtrlCustom* pane = Window().PaneByLabel(Text(tab));
+  SECEditCtrlCustom* pane = Window().PaneByLabel(zo::AnsiFromBstr(tab));
   *line = pane ? pane->m_markedLine : 0;
   return pane ? S_OK : S_FALSE;
 }
@@ -338,7 +336,7 @@ HRESULT CService::GetMarkedLine(BSTR tab, LONG* line) {
 HRESULT CService::SetMarkedLine(BSTR tab, LONG line) {
   if (DWORD thread = OtherWindowThread()) return OnWindowThread(thread, [&] { return SetMarkedLine(tab, line); });
   if (!Window().Ready()) return S_OK;
-  SECEditCtrlCustom* pane = Window().PaneByLabel(Text(tab));
+  SECEditCtrlCustom* pane = Window().PaneByLabel(zo::AnsiFromBstr(tab));
   if (!pane) return S_FALSE;
   pane->RemoveMarkedMarks();
   pane->m_markedLine = 0;
@@ -416,13 +414,13 @@ HRESULT CService::GetJumpLinesOfFile(BSTR, VARIANT paneLines, VARIANT tagLines, 
   if (!Window().Ready()) return S_OK;
   SECEditCtrlCustom* pane = Window().SelectedPane();
   if (!pane || !IsArrayOut(paneLines) || !IsArrayOut(tagLines)) return S_FALSE;
-  const std::string wanted = Text(file);
+  const std::string wanted = zo::AnsiFromBstr(file);
   CDWordArray lines, tagNumbers;
   for (int n = 1; n <= pane->LineCount(); ++n) {
     JumpTag* tag = pane->Tag(n);
     if (!SECEditCtrlCustom::IsJumpableTag(tag)) continue;
     const bool fileTag = tag->module == -1;
-    if (!wanted.empty() && (!fileTag || strcasecmp(tag->file, wanted.c_str()) != 0)) continue;
+    if (!wanted.empty() && (!fileTag || !zw::EqualNoCase(tag->file, wanted))) continue;
     lines.Add(static_cast<DWORD>(n));
     tagNumbers.Add(fileTag ? static_cast<DWORD>(tag->line) : 0);
   }
@@ -434,7 +432,7 @@ HRESULT CService::GetJumpLinesOfFile(BSTR, VARIANT paneLines, VARIANT tagLines, 
 HRESULT CService::RegisterCustomEvent(LONG owner, BSTR extensions, LONG* eventId) {
   if (!eventId) return E_POINTER;
   UINT id = 0;
-  if (!Window().CustomEvents().SetEventData(static_cast<DWORD>(owner), Text(extensions).c_str(), &id)) {
+  if (!Window().CustomEvents().SetEventData(static_cast<DWORD>(owner), zo::AnsiFromBstr(extensions).c_str(), &id)) {
     *eventId = 0;
     return S_FALSE;
   }

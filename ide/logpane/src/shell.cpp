@@ -18,6 +18,7 @@
 #include "projhub/iservice.h"
 #include "tabwnd.h"
 #include "win/registry.h"
+#include "win/text.h"
 
 namespace logpane {
 
@@ -277,7 +278,7 @@ HRESULT CLogFontColor::GetFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFace
 
 HRESULT CLogFontColor::SetFontAndSize(BSTR faceName, LONG pointSize) {
   OutputSettings& settings = OutputWindow::Get().settings;
-  settings.fontName = faceName ? zo::AnsiFromBstr(faceName) : std::string();
+  settings.fontName = zo::AnsiFromBstr(faceName);
   settings.fontSize = pointSize;
   return S_OK;
 }
@@ -396,10 +397,10 @@ void CConnect::DisconnectAddin() {
 // ---- Command
 
 HRESULT CCommand::get_Object(BSTR name, IDispatch** object) {
-  std::string text = name ? zo::AnsiFromBstr(name) : std::string();
+  std::string text = zo::AnsiFromBstr(name);
   const std::size_t dot = text.find('.');
   if (dot != std::string::npos) text = text.substr(dot + 1);
-  if (strcasecmp(text.c_str(), "FontColor") == 0) ReadLogPaneSettings();
+  if (zw::EqualNoCase(text, "FontColor")) ReadLogPaneSettings();
   return zaddin::CommandBase::get_Object(name, object);
 }
 

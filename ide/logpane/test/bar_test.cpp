@@ -104,7 +104,7 @@ class BarTest : public zt::SandboxTest {
     service_->GetLineCount(t, &count);
     BSTR text = nullptr;
     service_->GetLineText(t, count - 1, &text);
-    std::string out = text ? zo::AnsiFromBstr(text) : "";
+    std::string out = zo::AnsiFromBstr(text);
     SysFreeString(text);
     SysFreeString(t);
     return out;

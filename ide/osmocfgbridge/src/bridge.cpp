@@ -36,7 +36,7 @@ constexpr IID IID_SourceEditor = zc::MakeGuid("{4CC9019F-87C5-4B54-9CA7-849C0603
 std::string Text(const VARIANT& value) {
   const VARIANT* v = &value;
   if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-  if (v->vt == VT_BSTR) return v->bstrVal ? zo::AnsiFromBstr(v->bstrVal) : std::string();
+  if (v->vt == VT_BSTR) return zo::AnsiFromBstr(v->bstrVal);
   CComVariant copy;
   if (FAILED(VariantChangeType(&copy, v, 0, VT_BSTR)) || !copy.bstrVal) return std::string();
   return zo::AnsiFromBstr(copy.bstrVal);

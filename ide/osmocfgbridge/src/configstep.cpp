@@ -20,8 +20,6 @@ namespace {
 constexpr long kOutputKind = 0;
 constexpr long kErrorKind = 16;
 
-bool EqualNoCase(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
-
 std::string TempFile() {
   char folder[MAX_PATH] = {}, name[MAX_PATH] = {};
   GetTempPathA(sizeof folder, folder);
@@ -97,7 +95,7 @@ std::string ExpandMacros(const std::string& text, const std::vector<std::string>
       if (end != std::string::npos) {
         const std::string name = text.substr(i + 2, end - i - 2);
         for (size_t n = 0; n < names.size(); ++n)
-          if (EqualNoCase(names[n], name)) {
+          if (zw::EqualNoCase(names[n], name)) {
             if (n < values.size()) out += values[n];
             break;
           }
@@ -208,7 +206,7 @@ StepAnswer RunConfigurationStep(long mode, const COsmoCfgProfile& profile, StepH
   const std::vector<std::string> projectFiles = host.ProjectFiles();
   for (const std::string& output : outputs) {
     bool found = false;
-    for (const std::string& file : projectFiles) found = found || EqualNoCase(file, output);
+    for (const std::string& file : projectFiles) found = found || zw::EqualNoCase(file, output);
     if (!found) {
       host.AddBuildMessage("", 0, host.NotInProjectText(), kErrorKind);
       answer.code = -1;

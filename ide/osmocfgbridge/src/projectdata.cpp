@@ -16,8 +16,6 @@ namespace osmocfg {
 
 namespace {
 
-bool SameText(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
-
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -46,7 +44,7 @@ std::vector<std::string> Strings(SAFEARRAY* array) {
   for (LONG i = lo; i <= hi; ++i) {
     BSTR text = nullptr;
     SafeArrayGetElement(array, &i, &text);
-    out.push_back(text ? zo::AnsiFromBstr(text) : std::string());
+    out.push_back(zo::AnsiFromBstr(text));
     SysFreeString(text);
   }
   return out;
@@ -54,14 +52,14 @@ std::vector<std::string> Strings(SAFEARRAY* array) {
 
 bool Contains(const std::vector<std::string>& list, const std::string& file) {
   for (const std::string& entry : list)
-    if (SameText(entry, file)) return true;
+    if (zw::EqualNoCase(entry, file)) return true;
   return false;
 }
 
 }  // namespace
 
 bool IsQuorAProject(IDispatch* fileView) {
-  return fileView && SameText(zaddin::CallTextMember(fileView, "GetActiveCPUFamily"), "QuorA");
+  return fileView && zw::EqualNoCase(zaddin::CallTextMember(fileView, "GetActiveCPUFamily"), "QuorA");
 }
 
 CZBPProfile::CZBPProfile(const ProjectPartners& partners, const std::string& project)
@@ -113,7 +111,7 @@ bool CZBPProfile::GetConfigFiles(std::vector<std::string>& list) const {
   list.clear();
   if (!GetProjectFiles(all)) return false;
   for (const std::string& file : all)
-    if (SameText(Extension(file), "cfg")) list.push_back(file);
+    if (zw::EqualNoCase(Extension(file), "cfg")) list.push_back(file);
   return true;
 }
 
@@ -157,7 +155,7 @@ bool CZBPProfile::GetMacros() {
 
 bool CZBPProfile::LookupMacro(const std::string& name, std::string& value) const {
   for (size_t i = 0; i < names_.size(); ++i)
-    if (SameText(names_[i], name)) {
+    if (zw::EqualNoCase(names_[i], name)) {
       value = i < values_.size() ? values_[i] : std::string();
       return true;
     }

@@ -20,20 +20,22 @@ class RegisteringApp : public wiztest::FakeApp {
   std::string refuse;
 
   HRESULT AddCommand(BSTR name, LONG id, LONG, LONG cookie, LONG* result) override {
-    return Note("AddCommand(" + Text(name) + ", " + std::to_string(id) + ", " + std::to_string(cookie) + ")", result);
+    return Note(
+        "AddCommand(" + zo::AnsiFromBstr(name) + ", " + std::to_string(id) + ", " + std::to_string(cookie) + ")",
+        result);
   }
   HRESULT InsertPopupMenu(BSTR menu, LONG position, LONG flags, LONG, BSTR text, LONG, LONG* result) override {
-    return Note("InsertPopupMenu(" + Text(menu) + ", " + std::to_string(position) + ", " + std::to_string(flags) +
-                    ", " + Text(text) + ")",
+    return Note("InsertPopupMenu(" + zo::AnsiFromBstr(menu) + ", " + std::to_string(position) + ", " +
+                    std::to_string(flags) + ", " + zo::AnsiFromBstr(text) + ")",
                 result);
   }
   HRESULT InsertMenu(BSTR menu, LONG position, LONG flags, LONG id, LONG, LONG, LONG* result) override {
-    return Note("InsertMenu(" + Text(menu) + ", " + std::to_string(position) + ", " + std::to_string(flags) + ", " +
-                    std::to_string(id) + ")",
+    return Note("InsertMenu(" + zo::AnsiFromBstr(menu) + ", " + std::to_string(position) + ", " +
+                    std::to_string(flags) + ", " + std::to_string(id) + ")",
                 result);
   }
   HRESULT SetCommandCategory(BSTR category, LONG* ids, LONG count, LONG, LONG* result) override {
-    std::string line = "SetCommandCategory(" + Text(category);
+    std::string line = "SetCommandCategory(" + zo::AnsiFromBstr(category);
     for (LONG i = 0; i < count; ++i) line += ", " + std::to_string(ids[i]);
     return Note(line + ")", result);
   }
@@ -41,11 +43,10 @@ class RegisteringApp : public wiztest::FakeApp {
     return Note("AddKeyBinding(" + std::to_string(table) + ")", result);
   }
   HRESULT AddOpenFileType(BSTR text, LONG, LONG type, LONG, LONG, LONG* result) override {
-    return Note("AddOpenFileType(" + Text(text) + ", " + std::to_string(type) + ")", result);
+    return Note("AddOpenFileType(" + zo::AnsiFromBstr(text) + ", " + std::to_string(type) + ")", result);
   }
 
  private:
-  static std::string Text(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
   HRESULT Note(const std::string& line, LONG* result) {
     log_->push_back(line);
     *result = line.rfind(refuse, 0) == 0 && !refuse.empty() ? FALSE : TRUE;

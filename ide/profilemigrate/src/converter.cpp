@@ -17,13 +17,6 @@ namespace {
 
 constexpr const char* kAbsent = "\x01\x02\x03";
 
-bool StartsNoCase(const std::string& text, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  return text.size() >= n && _strnicmp(text.c_str(), prefix, n) == 0;
-}
-
-bool EqualNoCase(const std::string& a, const char* b) { return _stricmp(a.c_str(), b) == 0; }
-
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
@@ -44,7 +37,7 @@ bool MatchSignature(const std::string& value, Flags& flags) {
       {"PyxoUsbKv:UKV:1", false, true, true},
   };
   for (const auto& s : kSignatures)
-    if (StartsNoCase(value, s.signature)) {
+    if (zw::StartsWithNoCase(value, s.signature)) {
       flags = Flags{s.zdx, s.eightBit, s.usb};
       return true;
     }
@@ -66,7 +59,7 @@ bool Target(const Profile& from, const Profile& to, const Flags& flags) {
   };
   std::string newType, targetType;
   for (const auto& t : kTypes)
-    if (EqualNoCase(type, t.old)) {
+    if (zw::EqualNoCase(type, t.old)) {
       newType = t.type;
       targetType = t.targetType;
       break;
@@ -74,9 +67,9 @@ bool Target(const Profile& from, const Profile& to, const Flags& flags) {
   if (flags.usb && !newType.empty()) newType += "(Light)";
   bool ok = to.Put("Target", "Type", newType);
   std::string processor;
-  if (EqualNoCase(type, "sim")) {
+  if (zw::EqualNoCase(type, "sim")) {
     if (!from.Get("Target", "Processor", processor)) return false;
-    if (StartsNoCase(processor, "QuorDG")) ok = to.Put("Target", "Processor", processor.substr(0, 7)) && ok;
+    if (zw::StartsWithNoCase(processor, "QuorDG")) ok = to.Put("Target", "Processor", processor.substr(0, 7)) && ok;
   }
   for (const char* key : {"Processor", "Model", "Pod"}) {
     std::string value;
@@ -85,8 +78,8 @@ bool Target(const Profile& from, const Profile& to, const Flags& flags) {
   }
   if (flags.eightBit) {
     if (!from.Get("Target", "Processor", processor)) return false;
-    const bool kept = EqualNoCase(processor, "KavelD5") ||
-                      (!flags.usb && (EqualNoCase(processor, "KavelD6") || EqualNoCase(processor, "KavelD4")));
+    const bool kept = zw::EqualNoCase(processor, "KavelD5") ||
+                      (!flags.usb && (zw::EqualNoCase(processor, "KavelD6") || zw::EqualNoCase(processor, "KavelD4")));
     if (!kept) ok = to.Put("Target", "Processor", "OTHERS") && ok;
   }
   if (flags.usb) {

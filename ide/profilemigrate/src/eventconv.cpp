@@ -24,7 +24,7 @@ bool SetText(pilothub::IEventInfo* event, Setter setter, const std::string& valu
 bool WriteSerialized(pilothub::IEventInfo* event, const Profile& to, LONG number) {
   BSTR text = nullptr;
   if (FAILED(event->Serialize(&text))) return false;
-  const std::string serialized = text ? zo::AnsiFromBstr(text) : std::string();
+  const std::string serialized = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return to.Put("Event", std::to_string(number).c_str(), serialized);
 }
@@ -69,7 +69,7 @@ std::string StatusText(EventFactory factory, LONG status) {
   scratch->ResolveAddress(0);
   BSTR text = nullptr;
   scratch->get_Status(&text);
-  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return value;
 }

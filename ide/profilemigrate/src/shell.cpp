@@ -26,7 +26,7 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
 HRESULT CService::V2ZdpConvert(BSTR bstrV2Zdp, LONG nConvertType, BSTR* bstrV3Zdp) {
   if (!bstrV3Zdp) return kConvertFailed;
   std::string converted;
-  const HRESULT hr = ConvertProfile(bstrV2Zdp ? zo::AnsiFromBstr(bstrV2Zdp) : std::string(), nConvertType, converted);
+  const HRESULT hr = ConvertProfile(zo::AnsiFromBstr(bstrV2Zdp), nConvertType, converted);
   if (hr != S_OK) return kConvertFailed;
   SysFreeString(*bstrV3Zdp);
   *bstrV3Zdp = zo::BstrFromAnsi(converted.c_str());

@@ -59,7 +59,7 @@ class ProfileMigrateTest : public zt::SandboxTest {
   static std::string TextOf(HRESULT (pilothub::IEventInfo::*get)(BSTR*), pilothub::IEventInfo* event) {
     BSTR b = nullptr;
     (event->*get)(&b);
-    std::string s = b ? zo::AnsiFromBstr(b) : "";
+    std::string s = zo::AnsiFromBstr(b);
     SysFreeString(b);
     return s;
   }

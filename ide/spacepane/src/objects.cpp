@@ -10,8 +10,6 @@ namespace spacepane {
 
 namespace {
 
-std::string AnsiOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 // The client's window behind a token: a window handle, or the address of
 // a window object kept in the handle table.
 CWnd* ClientWindow(LONG token) {
@@ -32,7 +30,7 @@ CWnd* ClientWindow(LONG token) {
 HRESULT AddClient(LONG position, LONG window, BSTR label, LONG icon, bool create) {
   CWorkspaceDocking* bar = SpaceWindow::Get().bar;
   if (!bar) return E_FAIL;
-  const std::string text = AnsiOf(label);
+  const std::string text = zo::AnsiFromBstr(label);
   if (bar->Tabs()->FindLabel(text) >= 0) return S_FALSE;
   CWnd* client = ClientWindow(window);
   if (!client) return E_INVALIDARG;
@@ -138,14 +136,14 @@ HRESULT CService::AddTabWindow(LONG position, LONG window, BSTR label, LONG icon
 }
 
 HRESULT CService::RemoveTab(BSTR label) {
-  if (CWorkspaceDocking* bar = SpaceWindow::Get().bar) return bar->RemoveClient(AnsiOf(label));
+  if (CWorkspaceDocking* bar = SpaceWindow::Get().bar) return bar->RemoveClient(zo::AnsiFromBstr(label));
   return S_OK;
 }
 
 HRESULT CService::ActivateTab(BSTR label) {
   SEC2DTabWndExtend* tabs = SpaceWindow::Get().Tabs();
   if (!tabs) return S_OK;
-  const int index = tabs->FindLabel(AnsiOf(label));
+  const int index = tabs->FindLabel(zo::AnsiFromBstr(label));
   if (index >= 0) tabs->ActivateTab(index);
   return S_OK;
 }
@@ -230,13 +228,14 @@ HRESULT CFontColorService::GetFont(BSTR* faceName, LONG* height) {
 
 HRESULT CFontColorService::AddItem(BSTR name, LONG foreground, LONG background, LONG automaticForeground,
                                    LONG automaticBackground) {
-  return CFontColorData::Get().Add(AnsiOf(name), foreground, background, automaticForeground, automaticBackground);
+  return CFontColorData::Get().Add(zo::AnsiFromBstr(name), foreground, background, automaticForeground,
+                                   automaticBackground);
 }
 
 HRESULT CFontColorService::GetColor(BSTR name, LONG* foreground, LONG* background) {
   if (!foreground || !background) return E_POINTER;
   LONG fore = 0, back = 0;
-  if (!CFontColorData::Get().ColorsInForce(AnsiOf(name), fore, back)) return S_FALSE;
+  if (!CFontColorData::Get().ColorsInForce(zo::AnsiFromBstr(name), fore, back)) return S_FALSE;
   *foreground = fore;
   *background = back;
   return S_OK;
@@ -271,7 +270,7 @@ HRESULT CSpaceFontColor::GetFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFa
 }
 
 HRESULT CSpaceFontColor::SetFontAndSize(BSTR faceName, LONG pointSize) {
-  CFontColorData::Get().face = AnsiOf(faceName);
+  CFontColorData::Get().face = zo::AnsiFromBstr(faceName);
   CFontColorData::Get().size = pointSize;
   return S_OK;
 }

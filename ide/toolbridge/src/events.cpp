@@ -1,7 +1,5 @@
 #include "events.h"
 
-#include <strings.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -9,12 +7,11 @@
 
 #include "instance.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 namespace toolbridge {
 
 namespace {
-
-bool EvSame(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 std::string EvHex(const char* format, std::uint32_t value) {
   char text[24];
@@ -74,7 +71,7 @@ int EventInfo::compare(const EventInfo& o) const {
       {"m_strRegister", &EventInfo::m_strRegister},
   };
   for (const Text& t : texts)
-    if (!EvSame(this->*t.field, o.*t.field)) {
+    if (!zw::EqualNoCase(this->*t.field, o.*t.field)) {
       if (logger_) logger_->write("%s unmatch (%s),(%s)!\n", t.label, (this->*t.field).c_str(), (o.*t.field).c_str());
       return 0;
     }
@@ -130,9 +127,10 @@ ExecuteEvent::ExecuteEvent(const ExecuteEventDescription& d) {
 int ExecuteEvent::createEvent() { return events_ ? events_->add(*this) : 1; }
 
 int ExecuteEvent::compare(const EventInfo& o) const {
-  return EvSame(m_strEventName, o.m_strEventName) && EvSame(m_strAddressS, o.m_strAddressS) &&
-         EvSame(m_strAddressCondition, o.m_strAddressCondition) && EvSame(m_strStatus, o.m_strStatus) &&
-         EvSame(m_strTrigger, o.m_strTrigger) && m_bEnable == o.m_bEnable && m_usPassCount == o.m_usPassCount;
+  return zw::EqualNoCase(m_strEventName, o.m_strEventName) && zw::EqualNoCase(m_strAddressS, o.m_strAddressS) &&
+         zw::EqualNoCase(m_strAddressCondition, o.m_strAddressCondition) &&
+         zw::EqualNoCase(m_strStatus, o.m_strStatus) && zw::EqualNoCase(m_strTrigger, o.m_strTrigger) &&
+         m_bEnable == o.m_bEnable && m_usPassCount == o.m_usPassCount;
 }
 
 MemoryEvent::MemoryEvent(const MemoryEventDescription& d) {
@@ -153,11 +151,11 @@ MemoryEvent::MemoryEvent(const MemoryEventDescription& d) {
 int MemoryEvent::createEvent() { return events_ ? events_->add(*this) : 1; }
 
 int MemoryEvent::compare(const EventInfo& o) const {
-  return EvSame(m_strEventName, o.m_strEventName) && EvSame(m_strAddressS, o.m_strAddressS) &&
-         EvSame(m_strAddressCondition, o.m_strAddressCondition) && EvSame(m_ulDataS, o.m_ulDataS) &&
-         EvSame(m_strDataCondition, o.m_strDataCondition) && EvSame(m_strStatus, o.m_strStatus) &&
-         EvSame(m_strTrigger, o.m_strTrigger) && m_bEnable == o.m_bEnable && m_usPassCount == o.m_usPassCount &&
-         m_usDataType == o.m_usDataType;
+  return zw::EqualNoCase(m_strEventName, o.m_strEventName) && zw::EqualNoCase(m_strAddressS, o.m_strAddressS) &&
+         zw::EqualNoCase(m_strAddressCondition, o.m_strAddressCondition) && zw::EqualNoCase(m_ulDataS, o.m_ulDataS) &&
+         zw::EqualNoCase(m_strDataCondition, o.m_strDataCondition) && zw::EqualNoCase(m_strStatus, o.m_strStatus) &&
+         zw::EqualNoCase(m_strTrigger, o.m_strTrigger) && m_bEnable == o.m_bEnable &&
+         m_usPassCount == o.m_usPassCount && m_usDataType == o.m_usDataType;
 }
 
 // ---- trigger actions

@@ -1,6 +1,5 @@
 // The event window's collection and the trigger-action object as
 // ToolBridge uses them, and the repeat flag of a debugger event.
-#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "standin/triggeraction.h"
 #include "triggerview/events.h"
 #include "wrappers.h"
+#include "win/text.h"
 
 namespace toolbridge {
 
@@ -37,7 +37,7 @@ struct EwVariant {
 };
 
 std::string EwTake(BSTR& b) {
-  std::string s = b ? zo::AnsiFromBstr(b) : std::string();
+  std::string s = zo::AnsiFromBstr(b);
   SysFreeString(b);
   b = nullptr;
   return s;
@@ -46,7 +46,7 @@ std::string EwTake(BSTR& b) {
 // A value property: its text, else "0x%08X" of its number.
 bool ValueText(VARIANT& v, std::string& out) {
   if (v.vt == VT_BSTR) {
-    out = v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : std::string();
+    out = zo::AnsiFromBstr(v.bstrVal);
   } else if (v.vt == VT_EMPTY) {
     out.clear();
   } else {
@@ -201,7 +201,7 @@ int Events::enable(const std::string& name, int enable) {
     IEvent* item = AsEvent(found);
     if (!item) continue;
     std::string itemName;
-    if (!GetText(item, &IEvent::get_Name, itemName) || strcasecmp(itemName.c_str(), name.c_str()) != 0) {
+    if (!GetText(item, &IEvent::get_Name, itemName) || !zw::EqualNoCase(itemName, name)) {
       item->Release();
       continue;
     }

@@ -1,13 +1,12 @@
 #include "profile.h"
 
-#include <strings.h>
-
 #include <cstdio>
 
 #include "instance.h"
 #include "win/crtpath.h"
 #include "win/module.h"
 #include "win/profile.h"
+#include "win/text.h"
 
 namespace toolbridge {
 
@@ -86,7 +85,7 @@ std::string ExtToolProfile::lookUp(const char* key, const std::string& fallback)
     const DWORD n = GetPrivateProfileStringA(section.c_str(), nullptr, "", keys.data(), 8191, file.c_str());
     for (DWORD at = 0; at < n && keys[at];) {
       const char* name = &keys[at];
-      if (strcasecmp(name, key) == 0) return ReadValue(file, section.c_str(), key, fallback);
+      if (zw::EqualNoCase(name, key)) return ReadValue(file, section.c_str(), key, fallback);
       at += static_cast<DWORD>(std::string(name).size()) + 1;
     }
   }

@@ -93,7 +93,7 @@ HRESULT CallOut(IDispatch* object, const char* member, std::vector<VARIANT> args
 }
 
 std::string TakeText(BSTR& b) {
-  std::string s = b ? zo::AnsiFromBstr(b) : std::string();
+  std::string s = zo::AnsiFromBstr(b);
   SysFreeString(b);
   b = nullptr;
   return s;

@@ -25,7 +25,7 @@ class ToolBridgeConnection : public BridgeTest {
   std::string VersionInfo() {
     BSTR text = nullptr;
     Info().version()->get_VersionInfo(&text);
-    std::string out = text ? zo::AnsiFromBstr(text) : "";
+    std::string out = zo::AnsiFromBstr(text);
     SysFreeString(text);
     return out;
   }

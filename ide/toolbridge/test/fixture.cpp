@@ -27,8 +27,6 @@ std::map<LPARAM, Bytes> g_pending;
 LPARAM g_next = 1;
 std::map<std::uint32_t, LocalTool*> g_tools;
 
-std::string Str(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 CComVariant I4(std::uint32_t v) { return CComVariant(static_cast<LONG>(v)); }
 
 void AttachResources() {
@@ -94,13 +92,13 @@ LRESULT CALLBACK ToolProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 HRESULT FakeOutput::OutputLine(BSTR tab, BSTR, LONG, LONG, BSTR text, LONG) {
-  tabs.push_back(Str(tab));
-  lines.push_back(Str(text));
+  tabs.push_back(zo::AnsiFromBstr(tab));
+  lines.push_back(zo::AnsiFromBstr(text));
   return S_OK;
 }
 
 HRESULT FakeOutput::AddTab(LONG, BSTR name, LONG) {
-  added.push_back(Str(name));
+  added.push_back(zo::AnsiFromBstr(name));
   return S_OK;
 }
 

@@ -135,7 +135,7 @@ HRESULT FakeEventWindow::Delete(VARIANT event) {
 }
 
 HRESULT FakeEventCommand::GetItemByName(BSTR name, LONG* index) {
-  FakeEventItem* item = w_.Find(name ? zo::AnsiFromBstr(name) : "");
+  FakeEventItem* item = w_.Find(zo::AnsiFromBstr(name));
   if (!item) return S_FALSE;
   *index = item->number;
   return S_OK;

@@ -6,8 +6,6 @@
 // connected to them.
 #pragma once
 
-#include <strings.h>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -46,15 +44,15 @@ class FakeEventItem : public zt::FakeDispatch<triggerview::IEvent> {
 #define TBTEST_VALUE(name)                                         \
   HRESULT put_##name(VARIANT v) override { return Put(#name, v); } \
   HRESULT get_##name(VARIANT* v) override { return Get(#name, v); }
-#define TBTEST_TEXT(name)                                   \
-  HRESULT put_##name(BSTR t) override {                     \
-    puts.push_back(#name);                                  \
-    texts[#name] = t ? zo::AnsiFromBstr(t) : std::string(); \
-    return S_OK;                                            \
-  }                                                         \
-  HRESULT get_##name(BSTR* t) override {                    \
-    *t = zo::BstrFromAnsi(texts[#name]);                    \
-    return S_OK;                                            \
+#define TBTEST_TEXT(name)                \
+  HRESULT put_##name(BSTR t) override {  \
+    puts.push_back(#name);               \
+    texts[#name] = zo::AnsiFromBstr(t);  \
+    return S_OK;                         \
+  }                                      \
+  HRESULT get_##name(BSTR* t) override { \
+    *t = zo::BstrFromAnsi(texts[#name]); \
+    return S_OK;                         \
   }
   TBTEST_VALUE(AddressS)
   TBTEST_VALUE(AddressE)

@@ -169,7 +169,7 @@ LRESULT CDlgUpdateDependency::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     case WM_USER + 3: {
       BSTR name = reinterpret_cast<BSTR>(lParam);
-      const std::string text = name ? zo::AnsiFromBstr(name) : std::string();
+      const std::string text = zo::AnsiFromBstr(name);
       SysFreeString(name);
       std::string line = LoadText(kFormatText);
       const size_t at = line.find("%s");

@@ -44,7 +44,7 @@ LONG JumpNumber(IDispatch* request, DISPID id) {
 std::string JumpText(IDispatch* request, DISPID id) {
   CComVariant value;
   if (FAILED(zo::Invoke(request, id, DISPATCH_PROPERTYGET, {}, &value)) || value.vt != VT_BSTR) return std::string();
-  return value.bstrVal ? zo::AnsiFromBstr(value.bstrVal) : std::string();
+  return zo::AnsiFromBstr(value.bstrVal);
 }
 
 }  // namespace

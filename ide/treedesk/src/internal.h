@@ -26,7 +26,7 @@ inline LONG HandleArg(Handle handle) {
 
 // Takes a BSTR answer as text and frees it.
 inline std::string TakeBstr(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }

@@ -17,8 +17,6 @@ namespace treedesk {
 
 namespace {
 
-std::string Arg(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 HRESULT Answer(bool ok) { return ok ? S_OK : S_FALSE; }
 
 void ClearError(CPrjSvc& f) {
@@ -121,7 +119,7 @@ bool IsBareName(const std::string& path) {
 // file as the base of relative paths.
 bool FileMemberChecks(CPrjSvc& f, BSTR project, std::string& base) {
   ClearError(f);
-  return BuildCheck(f) && f.IsWorkspaceOpen() && ProjectFolderOf(f, Arg(project), base);
+  return BuildCheck(f) && f.IsWorkspaceOpen() && ProjectFolderOf(f, zo::AnsiFromBstr(project), base);
 }
 
 }  // namespace
@@ -134,11 +132,11 @@ HRESULT CService::CompileFile(BSTR project, BSTR configuration, BSTR file) {
   ClearError(*f);
   std::string projectName, name;
   if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
-      !ResolveNames(*f, Arg(project), Arg(configuration), projectName, name))
+      !ResolveNames(*f, zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), projectName, name))
     return S_FALSE;
   std::string base;
   if (!ProjectFolderOf(*f, projectName, base)) return S_FALSE;
-  const std::string given = Arg(file);
+  const std::string given = zo::AnsiFromBstr(file);
   return Answer(f->CompileFile(projectName, name, ResolveAgainst(base, given), IsBareName(given) ? 1 : 0));
 }
 
@@ -151,7 +149,7 @@ HRESULT ServiceBuild(LONG kind, BSTR project, BSTR configuration, bool saveFirst
   ClearError(*f);
   std::string projectName, name;
   if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
-      !ResolveNames(*f, Arg(project), Arg(configuration), projectName, name))
+      !ResolveNames(*f, zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), projectName, name))
     return S_FALSE;
   std::string order = projectName;
   f->PrepareBuildOrder(order);
@@ -189,7 +187,7 @@ HRESULT CService::GetBuildFiles(BSTR project, BSTR configuration, VARIANT* files
   ClearError(*f);
   if (!f->IsWorkspaceOpen() || !BuildCheck(*f)) return S_FALSE;
   std::vector<std::string> list;
-  if (!f->GetBuildFiles(Arg(project), Arg(configuration), list)) return S_FALSE;
+  if (!f->GetBuildFiles(zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), list)) return S_FALSE;
   PutStrings(files, list);
   return S_OK;
 }
@@ -202,7 +200,7 @@ HRESULT CService::get_BuildStatus(BSTR project, BSTR configuration, VARIANT_BOOL
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   std::vector<std::string> list;
-  if (!f->GetBuildFiles(Arg(project), Arg(configuration), list)) return S_FALSE;
+  if (!f->GetBuildFiles(zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), list)) return S_FALSE;
   *needsBuild = list.empty() ? VARIANT_FALSE : VARIANT_TRUE;
   return S_OK;
 }
@@ -213,7 +211,7 @@ HRESULT CService::BuildAbsoluteProject(BSTR project, BSTR configuration) {
   ClearError(*f);
   std::string projectName, name;
   if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
-      !ResolveNames(*f, Arg(project), Arg(configuration), projectName, name))
+      !ResolveNames(*f, zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), projectName, name))
     return S_FALSE;
   if (!CPrjSvc::IsAbsProject(projectName)) {
     f->SetError(kErrNotAbsProject, 4511);
@@ -233,13 +231,13 @@ HRESULT CService::ConnectBuildSettings(BSTR cpu, LONG* cookie) {
   *cookie = 0;
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
-  return Answer(f->ConnectBuildSettings(Arg(cpu), *cookie));
+  return Answer(f->ConnectBuildSettings(zo::AnsiFromBstr(cpu), *cookie));
 }
 
 HRESULT CService::FindProjectFile(BSTR file, VARIANT_BOOL* found) {
   if (!found) return E_POINTER;
   CPrjSvc* f = Front();
-  *found = f && f->IsActiveProjectFile(Arg(file)) ? VARIANT_TRUE : VARIANT_FALSE;
+  *found = f && f->IsActiveProjectFile(zo::AnsiFromBstr(file)) ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
 
@@ -250,7 +248,7 @@ HRESULT CService::SetActiveConfiguration(BSTR configuration) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!f->IsWorkspaceOpen() || !BuildCheck(*f)) return S_FALSE;
-  const std::string name = Arg(configuration);
+  const std::string name = zo::AnsiFromBstr(configuration);
   if (name.empty()) {
     f->SetError(kErrActiveTarget, 5044);
     return S_FALSE;
@@ -263,13 +261,14 @@ HRESULT CService::AddConfiguration(BSTR project, BSTR configuration, BSTR newCon
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!f->IsWorkspaceOpen() || !BuildCheck(*f)) return S_FALSE;
-  const std::string projectName = Arg(project).empty() ? f->activeProject : Arg(project);
-  const std::string copyFrom = Arg(configuration).empty() ? f->activeTarget : Arg(configuration);
-  if (Arg(newConfiguration).empty()) {
+  const std::string projectName = zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project);
+  const std::string copyFrom =
+      zo::AnsiFromBstr(configuration).empty() ? f->activeTarget : zo::AnsiFromBstr(configuration);
+  if (zo::AnsiFromBstr(newConfiguration).empty()) {
     f->SetError(kErrNoConfigurationName, 4485);
     return S_FALSE;
   }
-  return Answer(f->AddTarget(projectName, copyFrom, Arg(newConfiguration)));
+  return Answer(f->AddTarget(projectName, copyFrom, zo::AnsiFromBstr(newConfiguration)));
 }
 
 HRESULT CService::RemoveConfiguration(BSTR project, BSTR configuration) {
@@ -277,8 +276,8 @@ HRESULT CService::RemoveConfiguration(BSTR project, BSTR configuration) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  const std::string projectName = Arg(project).empty() ? f->activeProject : Arg(project);
-  const std::string name = Arg(configuration).empty() ? f->activeTarget : Arg(configuration);
+  const std::string projectName = zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project);
+  const std::string name = zo::AnsiFromBstr(configuration).empty() ? f->activeTarget : zo::AnsiFromBstr(configuration);
   return Answer(f->RemoveTarget(projectName, name));
 }
 
@@ -290,7 +289,8 @@ HRESULT CService::GetConfigurations(BSTR project, VARIANT* names) {
   ClearError(*f);
   if (!f->IsWorkspaceOpen()) return S_FALSE;
   std::string list;
-  if (!f->GetProjectData(6, Arg(project).empty() ? f->activeProject : Arg(project), "", list)) return S_FALSE;
+  if (!f->GetProjectData(6, zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project), "", list))
+    return S_FALSE;
   PutStrings(names, SplitList(list));
   return S_OK;
 }
@@ -300,11 +300,11 @@ HRESULT CService::SetActiveProject(BSTR project) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  if (Arg(project).empty()) {
+  if (zo::AnsiFromBstr(project).empty()) {
     f->SetError(kErrNoSuchProject, 5036);
     return S_FALSE;
   }
-  f->OpenProjectInHost(Arg(project));
+  f->OpenProjectInHost(zo::AnsiFromBstr(project));
   return S_OK;
 }
 
@@ -317,7 +317,7 @@ HRESULT CService::AddProject(BSTR path) {
   f->GetProjectData(53, "", "", folder);
   if (folder.find('\\') == std::string::npos) return S_FALSE;
   if (folder.back() != '\\') folder += '\\';
-  std::string file = Arg(path);
+  std::string file = zo::AnsiFromBstr(path);
   if (!file.empty()) file = ResolveAgainst(folder, file);
   if (!f->AddProject(file)) return S_FALSE;
   f->RedrawDependencyView();
@@ -330,7 +330,7 @@ HRESULT CService::RemoveProject(BSTR project) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  return Answer(f->RemoveProject(Arg(project)));
+  return Answer(f->RemoveProject(zo::AnsiFromBstr(project)));
 }
 
 HRESULT CService::AddLinkProject(BSTR project, BSTR linkProject) {
@@ -338,7 +338,7 @@ HRESULT CService::AddLinkProject(BSTR project, BSTR linkProject) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  if (f->AddLinkProject(Arg(project), Arg(linkProject))) {
+  if (f->AddLinkProject(zo::AnsiFromBstr(project), zo::AnsiFromBstr(linkProject))) {
     f->RedrawDependencyView();
     return S_OK;
   }
@@ -351,7 +351,7 @@ HRESULT CService::RemoveLinkProject(BSTR project, BSTR linkProject) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  if (f->RemoveLinkProject(Arg(project), Arg(linkProject))) {
+  if (f->RemoveLinkProject(zo::AnsiFromBstr(project), zo::AnsiFromBstr(linkProject))) {
     f->RedrawDependencyView();
     return S_OK;
   }
@@ -376,22 +376,22 @@ HRESULT CService::AddFile(BSTR project, BSTR folder, BSTR file) {
   CPrjSvc* f = Front();
   std::string base;
   if (!f || !FileMemberChecks(*f, project, base)) return S_FALSE;
-  const std::string given = Arg(file);
+  const std::string given = zo::AnsiFromBstr(file);
   const std::string path = given.empty() ? std::string() : ResolveAgainst(base, given);
   if (path.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
     f->SetError(kErrNoSuchFile, 4487);
     return S_FALSE;
   }
-  return Answer(f->AddFileToTree(Arg(project), Arg(folder), path, true, true));
+  return Answer(f->AddFileToTree(zo::AnsiFromBstr(project), zo::AnsiFromBstr(folder), path, true, true));
 }
 
 HRESULT CService::RemoveFile(BSTR project, BSTR file) {
   CPrjSvc* f = Front();
   std::string base;
   if (!f || !FileMemberChecks(*f, project, base)) return S_FALSE;
-  const std::string given = Arg(file);
-  if (f->RemoveFile(Arg(project), ResolveAgainst(base, given), 0)) return S_OK;
-  return Answer(IsBareName(given) && f->RemoveFile(Arg(project), given, 1));
+  const std::string given = zo::AnsiFromBstr(file);
+  if (f->RemoveFile(zo::AnsiFromBstr(project), ResolveAgainst(base, given), 0)) return S_OK;
+  return Answer(IsBareName(given) && f->RemoveFile(zo::AnsiFromBstr(project), given, 1));
 }
 
 HRESULT CService::AddFolder(BSTR project, BSTR parentFolder, BSTR folder, BSTR filter) {
@@ -399,7 +399,8 @@ HRESULT CService::AddFolder(BSTR project, BSTR parentFolder, BSTR folder, BSTR f
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  return Answer(f->CreateFolder(Arg(project), Arg(parentFolder), Arg(folder), Arg(filter)));
+  return Answer(f->CreateFolder(zo::AnsiFromBstr(project), zo::AnsiFromBstr(parentFolder), zo::AnsiFromBstr(folder),
+                                zo::AnsiFromBstr(filter)));
 }
 
 HRESULT CService::RenameFolder(BSTR project, BSTR folder, BSTR newName) {
@@ -407,9 +408,9 @@ HRESULT CService::RenameFolder(BSTR project, BSTR folder, BSTR newName) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  const std::string projectName = Arg(project).empty() ? f->activeProject : Arg(project);
-  std::string name = Arg(newName);
-  return Answer(f->RenameFolder(projectName, Arg(folder), name));
+  const std::string projectName = zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project);
+  std::string name = zo::AnsiFromBstr(newName);
+  return Answer(f->RenameFolder(projectName, zo::AnsiFromBstr(folder), name));
 }
 
 HRESULT CService::RemoveFolder(BSTR project, BSTR folder) {
@@ -417,7 +418,7 @@ HRESULT CService::RemoveFolder(BSTR project, BSTR folder) {
   if (!f) return S_FALSE;
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
-  return Answer(f->RemoveFolder(Arg(project), Arg(folder)));
+  return Answer(f->RemoveFolder(zo::AnsiFromBstr(project), zo::AnsiFromBstr(folder)));
 }
 
 HRESULT CService::ReloadProject(BSTR project) {
@@ -425,7 +426,7 @@ HRESULT CService::ReloadProject(BSTR project) {
   if (!f) return S_FALSE;
   ClearError(*f);
   std::string projectName, name;
-  if (!f->IsWorkspaceOpen() || !ResolveNames(*f, Arg(project), "", projectName, name)) return S_FALSE;
+  if (!f->IsWorkspaceOpen() || !ResolveNames(*f, zo::AnsiFromBstr(project), "", projectName, name)) return S_FALSE;
   if (!f->project) return S_FALSE;
   if (f->project->ReloadProject(CComVariant(projectName), CComVariant("")) == S_FALSE) {
     f->ReadServiceError();
@@ -456,8 +457,9 @@ HRESULT CService::GetTargetFile(BSTR project, BSTR configuration, BSTR* path) {
   ClearError(*f);
   if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   std::string answer;
-  f->GetProjectData(113, Arg(project).empty() ? f->activeProject : Arg(project),
-                    Arg(configuration).empty() ? f->activeTarget : Arg(configuration), answer);
+  f->GetProjectData(113, zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project),
+                    zo::AnsiFromBstr(configuration).empty() ? f->activeTarget : zo::AnsiFromBstr(configuration),
+                    answer);
   PutText(path, answer);
   return S_OK;
 }
@@ -470,10 +472,11 @@ HRESULT CService::GetMemoryAreas(BSTR linkCommandFile, BSTR project, BSTR config
   ClearError(*f);
   if (!f->IsWorkspaceOpen()) return S_FALSE;
   std::string table;
-  const std::string file = Arg(linkCommandFile);
+  const std::string file = zo::AnsiFromBstr(linkCommandFile);
   if (file.empty()) {
-    if (!f->GetProjectData(15, Arg(project).empty() ? f->activeProject : Arg(project),
-                           Arg(configuration).empty() ? f->activeTarget : Arg(configuration), table))
+    if (!f->GetProjectData(15, zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project),
+                           zo::AnsiFromBstr(configuration).empty() ? f->activeTarget : zo::AnsiFromBstr(configuration),
+                           table))
       return S_FALSE;
   } else {
     if (GetFileAttributesA(file.c_str()) == INVALID_FILE_ATTRIBUTES) return S_FALSE;
@@ -499,8 +502,9 @@ HRESULT CService::SetMemoryAreas(BSTR project, BSTR configuration, VARIANT areas
   if (!read) return S_FALSE;
   std::string text;
   for (INT_PTR i = 0; i < rows.GetSize(); ++i) text += std::string(rows[i].str()) + ";";
-  return Answer(f->PutProjectData(15, Arg(project).empty() ? f->activeProject : Arg(project),
-                                  Arg(configuration).empty() ? f->activeTarget : Arg(configuration), text));
+  return Answer(f->PutProjectData(
+      15, zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project),
+      zo::AnsiFromBstr(configuration).empty() ? f->activeTarget : zo::AnsiFromBstr(configuration), text));
 }
 
 HRESULT CService::FindInclude(LONG mode, BSTR source, BSTR name, BSTR* path) {
@@ -565,7 +569,7 @@ HRESULT CService::GetFileData(BSTR project, BSTR file, BSTR* value) {
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
   std::string answer;
-  const bool ok = f->QueryProjectData(Arg(project), Arg(file), answer);
+  const bool ok = f->QueryProjectData(zo::AnsiFromBstr(project), zo::AnsiFromBstr(file), answer);
   PutText(value, ok ? answer : std::string());
   return Answer(ok);
 }
@@ -574,7 +578,8 @@ HRESULT CService::IsFileExcluded(BSTR project, BSTR configuration, BSTR file, VA
   if (!excluded) return E_POINTER;
   *excluded = VARIANT_FALSE;
   CPrjSvc* f = Front();
-  if (!f || !f->IsFileBuilt(Arg(project), Arg(configuration), Arg(file))) return S_FALSE;
+  if (!f || !f->IsFileBuilt(zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), zo::AnsiFromBstr(file)))
+    return S_FALSE;
   *excluded = VARIANT_TRUE;
   return S_OK;
 }
@@ -600,8 +605,8 @@ HRESULT CService::GetCPUName(BSTR* family) {
 HRESULT CService::ConfigurationExists(BSTR project, BSTR configuration) {
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
-  std::string projectName = CPrjSvc::Trim(Arg(project));
-  const std::string name = CPrjSvc::Trim(Arg(configuration));
+  std::string projectName = CPrjSvc::Trim(zo::AnsiFromBstr(project));
+  const std::string name = CPrjSvc::Trim(zo::AnsiFromBstr(configuration));
   if (projectName.empty()) projectName = f->activeProject;
   if (name.empty()) return S_FALSE;
   for (size_t i = 0; i < f->projects.size() && i < f->projectConfigurations.size(); ++i) {
@@ -617,7 +622,7 @@ HRESULT CService::FindProject(BSTR name, BSTR* project) {
   *project = nullptr;
   CPrjSvc* f = Front();
   std::string found;
-  if (!f || !f->FindProjectName(Arg(name), found)) {
+  if (!f || !f->FindProjectName(zo::AnsiFromBstr(name), found)) {
     PutText(project, "");
     return S_FALSE;
   }
@@ -663,7 +668,7 @@ HRESULT CService::GetEndianType(BSTR project, BSTR configuration, LONG* type) {
   CPrjSvc* f = Front();
   if (!f) return S_FALSE;
   std::string projectName, name, answer;
-  if (!ResolveNames(*f, Arg(project), Arg(configuration), projectName, name)) return S_FALSE;
+  if (!ResolveNames(*f, zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), projectName, name)) return S_FALSE;
   if (!f->GetProjectData(25, projectName, name, answer)) return S_FALSE;
   if (EqualNoCase(answer, "-Rle"))
     *type = 1;

@@ -42,7 +42,7 @@ class StackDispatch : public Interface {
 };
 
 inline std::string VariantText(const VARIANT& v) {
-  if (v.vt == VT_BSTR) return v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : std::string();
+  if (v.vt == VT_BSTR) return zo::AnsiFromBstr(v.bstrVal);
   if (v.vt == VT_I4) return std::to_string(v.lVal);
   return std::string();
 }
@@ -82,8 +82,7 @@ class FakeProjectService : public projhub::IService {
     return failingCodes.count(code) ? S_FALSE : S_OK;
   }
   HRESULT put_ProjectData(LONG code, VARIANT first, VARIANT second, BSTR value) override {
-    Log({"put_ProjectData", code, VariantText(first), VariantText(second),
-         value ? zo::AnsiFromBstr(value) : std::string()});
+    Log({"put_ProjectData", code, VariantText(first), VariantText(second), zo::AnsiFromBstr(value)});
     if (onPut) onPut(code);
     return S_OK;
   }
@@ -121,7 +120,7 @@ class FakeProjectService : public projhub::IService {
   HRESULT DrawFileView(LONG) override { return Record("DrawFileView"); }
   HRESULT DrawDependencyView(LONG) override { return Record("DrawDependencyView"); }
   HRESULT SetProjectKey(VARIANT project, VARIANT section, VARIANT key, BSTR value) override {
-    const std::string text = value ? zo::AnsiFromBstr(value) : std::string();
+    const std::string text = zo::AnsiFromBstr(value);
     Log({"SetProjectKey", 0, VariantText(project), VariantText(section) + "/" + VariantText(key), text});
     keys[VariantText(section) + "/" + VariantText(key)] = text;
     if (onSetKey) onSetKey();
@@ -221,20 +220,18 @@ class FakeProjectService : public projhub::IService {
   HRESULT put_ProjectString(BSTR, BSTR, VARIANT, VARIANT) override { return Record("put_ProjectString"); }
   HRESULT IsFileBuilt(BSTR, BSTR, BSTR, LONG*) override { return Record("IsFileBuilt"); }
   HRESULT GetProjectCPU(LONG, BSTR path, BSTR* family) override {
-    Log({"GetProjectCPU", 0, path ? zo::AnsiFromBstr(path) : std::string(), "", ""});
+    Log({"GetProjectCPU", 0, zo::AnsiFromBstr(path), "", ""});
     if (family) *family = zo::BstrFromAnsi(projectCpu);
     return S_OK;
   }
   HRESULT GetConvertFileList(BSTR path, BSTR folder, VARIANT files) override {
-    Log({"GetConvertFileList", 0, path ? zo::AnsiFromBstr(path) : std::string(),
-         folder ? zo::AnsiFromBstr(folder) : std::string(), ""});
+    Log({"GetConvertFileList", 0, zo::AnsiFromBstr(path), zo::AnsiFromBstr(folder), ""});
     if (convertFiles.empty()) return S_FALSE;
     Store(files, convertFiles);
     return S_OK;
   }
   HRESULT ConvertProject(BSTR path, BSTR folder, BSTR name, LONG flags) override {
-    Log({"ConvertProject", flags, path ? zo::AnsiFromBstr(path) : std::string(),
-         folder ? zo::AnsiFromBstr(folder) : std::string(), name ? zo::AnsiFromBstr(name) : std::string()});
+    Log({"ConvertProject", flags, zo::AnsiFromBstr(path), zo::AnsiFromBstr(folder), zo::AnsiFromBstr(name)});
     return S_OK;
   }
   HRESULT GetProjectFiles(BSTR, BSTR, VARIANT) override { return Record("GetProjectFiles"); }
@@ -256,8 +253,8 @@ class FakeProjectService : public projhub::IService {
     return S_OK;
   }
   HRESULT GetProjectFileList(LONG, BSTR project, VARIANT files) override {
-    Log({"GetProjectFileList", 0, project ? zo::AnsiFromBstr(project) : std::string(), "", ""});
-    auto found = projectFiles.find(project ? zo::AnsiFromBstr(project) : std::string());
+    Log({"GetProjectFileList", 0, zo::AnsiFromBstr(project), "", ""});
+    auto found = projectFiles.find(zo::AnsiFromBstr(project));
     if (found != projectFiles.end()) Store(files, found->second);
     return S_OK;
   }
@@ -413,8 +410,7 @@ class FakeMessageHelp : public faulthelp::IService {
   HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override { return E_NOTIMPL; }
   HRESULT ShowMessageBox(BSTR caption, BSTR text, LONG owner, LONG style, LONG helpId, LONG* result) override {
-    boxes.push_back({caption ? zo::AnsiFromBstr(caption) : std::string(), text ? zo::AnsiFromBstr(text) : std::string(),
-                     owner, style, helpId});
+    boxes.push_back({zo::AnsiFromBstr(caption), zo::AnsiFromBstr(text), owner, style, helpId});
     *result = answer;
     if (!answers.empty()) {
       *result = answers.front();

@@ -17,9 +17,9 @@ std::string LogText(const VARIANT& value) {
     case VT_NULL:
       return "";
     case VT_BSTR:
-      return v->bstrVal ? zo::AnsiFromBstr(v->bstrVal) : "";
+      return zo::AnsiFromBstr(v->bstrVal);
     case VT_BSTR | VT_BYREF:
-      return v->pbstrVal && *v->pbstrVal ? zo::AnsiFromBstr(*v->pbstrVal) : "";
+      return v->pbstrVal ? zo::AnsiFromBstr(*v->pbstrVal) : "";
     case VT_BOOL:
       return v->boolVal ? "TRUE" : "FALSE";
     default: {
@@ -94,7 +94,7 @@ HRESULT ScriptedObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
     const std::string name = zo::AnsiFromBstr(names[i]);
     DISPID id = 0;
     for (size_t n = 0; n < names_.size(); ++n)
-      if (_stricmp(names_[n].c_str(), name.c_str()) == 0) id = static_cast<DISPID>(n + 1);
+      if (zw::EqualNoCase(names_[n], name)) id = static_cast<DISPID>(n + 1);
     if (!id) {
       names_.push_back(name);
       id = static_cast<DISPID>(names_.size());
@@ -135,14 +135,14 @@ HRESULT FakeApp::QueryInterface(REFIID riid, void** ppv) {
 
 HRESULT FakeApp::get_Object(BSTR name, IDispatch** result) {
   *result = nullptr;
-  auto it = objects_.find(name ? zo::AnsiFromBstr(name) : "");
+  auto it = objects_.find(zo::AnsiFromBstr(name));
   if (it == objects_.end()) return S_OK;
   *result = it->second;
   return S_OK;
 }
 
 HRESULT FakeApp::OpenFile(BSTR path, LONG mode, LONG* result) {
-  if (log_) log_->push_back("OpenFile(" + (path ? zo::AnsiFromBstr(path) : "") + ", " + std::to_string(mode) + ")");
+  if (log_) log_->push_back("OpenFile(" + zo::AnsiFromBstr(path) + ", " + std::to_string(mode) + ")");
   if (result) *result = 1;
   return S_OK;
 }

@@ -29,9 +29,9 @@ class FakeApplication : public FakeCom<zaddin::ApplicationStub> {
   std::map<std::string, IDispatch*> objects;
   std::vector<std::string> asked;
   HRESULT get_Object(BSTR name, IDispatch** result) override {
-    asked.push_back(Ansi(name));
+    asked.push_back(zo::AnsiFromBstr(name));
     *result = nullptr;
-    auto it = objects.find(Ansi(name));
+    auto it = objects.find(zo::AnsiFromBstr(name));
     if (it == objects.end() || !it->second) return S_OK;
     it->second->AddRef();
     *result = it->second;
@@ -53,7 +53,8 @@ class FakeLogPane : public FakeCom<logpane::ServiceStub> {
   HRESULT OutputMessage(BSTR tab, LONG reserved, LONG code, BSTR text, BSTR module) override {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(code));
-    messages.push_back(Ansi(tab) + "|" + std::to_string(reserved) + "|" + hex + "|" + Ansi(text) + "|" + Ansi(module));
+    messages.push_back(zo::AnsiFromBstr(tab) + "|" + std::to_string(reserved) + "|" + hex + "|" +
+                       zo::AnsiFromBstr(text) + "|" + zo::AnsiFromBstr(module));
     return S_OK;
   }
 };
@@ -69,7 +70,7 @@ class FakeCueHost : public FakeCom<cuehost::IService> {
     classes.push_back(sourceClass ? *sourceClass : GUID{});
     char hex[16];
     std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(code));
-    messages.push_back(Ansi(source) + "|" + Ansi(text) + "|" + (helpFile ? "help" : "0") + "|" +
+    messages.push_back(zo::AnsiFromBstr(source) + "|" + zo::AnsiFromBstr(text) + "|" + (helpFile ? "help" : "0") + "|" +
                        std::to_string(helpContext) + "|" + hex + "|" + std::to_string(show));
     return S_OK;
   }

@@ -58,7 +58,7 @@ class ProjScanner : public projtest::ModelTest {
   struct Pane : projhubtest::FakeLogPane {
     std::vector<std::string> lines;
     HRESULT OutputLine(BSTR, BSTR, LONG, LONG type, BSTR text, LONG) override {
-      lines.push_back(std::to_string(type) + ":" + projhubtest::Ansi(text));
+      lines.push_back(std::to_string(type) + ":" + zo::AnsiFromBstr(text));
       return S_OK;
     }
   } pane;
@@ -335,7 +335,7 @@ class ProjDependencyUpdate : public ProjScanner {
       std::string last = std::to_string(msg.lParam);
       if (msg.message == WM_USER + 3) {
         BSTR name = reinterpret_cast<BSTR>(msg.lParam);
-        last = projhubtest::Ansi(name);
+        last = zo::AnsiFromBstr(name);
         SysFreeString(name);
       }
       out.push_back(std::to_string(msg.message) + ":" + std::to_string(msg.wParam) + ":" + last);

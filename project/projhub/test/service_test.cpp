@@ -419,7 +419,7 @@ TEST_F(ProjScanProgress, ALineWheneverThePercentageChanges) {
     std::vector<std::string> lines;
     int cleared = 0;
     HRESULT OutputLine(BSTR tab, BSTR, LONG, LONG, BSTR text, LONG) override {
-      lines.push_back(projhubtest::Ansi(tab) + "|" + projhubtest::Ansi(text));
+      lines.push_back(zo::AnsiFromBstr(tab) + "|" + zo::AnsiFromBstr(text));
       return S_OK;
     }
     HRESULT BeginOutput(BSTR, LONG, LONG) override {

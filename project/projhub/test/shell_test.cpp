@@ -99,7 +99,7 @@ TEST_F(ShellTest, ConnectionNeedsTheHostsWorkspaceObject) {
   EXPECT_EQ(Connect(), S_FALSE);
   BSTR type = nullptr;
   ASSERT_EQ(connect->QueryServerType(&type), S_OK);
-  EXPECT_EQ(Ansi(type), "COMPONENT");
+  EXPECT_EQ(zo::AnsiFromBstr(type), "COMPONENT");
   SysFreeString(type);
 }
 

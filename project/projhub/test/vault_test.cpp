@@ -113,7 +113,7 @@ TEST_F(VaultTest, CallsGoToTheServiceByNameAndFailWhileItIsAbsent) {
   BSTR answer = nullptr;
   BSTR file = zo::BstrFromAnsi("C:\\b.c");
   EXPECT_EQ(binding.GetFileInfo(file, &answer), S_OK);
-  EXPECT_EQ(projhubtest::Ansi(answer), "\\\\arc\\x");
+  EXPECT_EQ(zo::AnsiFromBstr(answer), "\\\\arc\\x");
   SysFreeString(answer);
   SysFreeString(file);
   EXPECT_EQ(binding.Get({"C:\\a.c"}), E_NOTIMPL);

@@ -179,7 +179,7 @@ std::vector<std::string> TabLines(const char* tab) {
   for (LONG i = 0; i < count; ++i) {
     BSTR text = nullptr;
     Call("LogPane.Service", "GetLineText", {CComVariant(tab), CComVariant(i), zo::ByRef(&text)});
-    lines.push_back(text ? zo::AnsiFromBstr(text) : std::string());
+    lines.push_back(zo::AnsiFromBstr(text));
     SysFreeString(text);
   }
   return lines;
@@ -190,7 +190,7 @@ std::string Key(const std::string& prefix, const char* name) { return prefix + "
 std::string MapText(const char* member, ULONG entry) {
   BSTR text = nullptr;
   Call("PilotHubLib.MemoryCommand", member, {CComVariant(entry), zo::ByRef(&text)});
-  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return value;
 }
@@ -277,7 +277,7 @@ std::string ConfigText(const char* section, const char* key) {
   BSTR text = nullptr;
   Call("PilotHubLib.Manager", "GetConfigString",
        {CComVariant(section), CComVariant(key), CComVariant("<default>"), zo::ByRef(&text)});
-  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return value;
 }
@@ -286,7 +286,7 @@ std::string ProfileText(const char* section, const char* key) {
   BSTR text = nullptr;
   Call("PilotHubLib.Manager", "GetProfileString",
        {CComVariant(""), CComVariant(section), CComVariant(key), CComVariant(""), zo::ByRef(&text)});
-  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return value;
 }
@@ -424,7 +424,7 @@ void StepRegisters(const std::string& key) {
   CComVariant format(LONG{0});
   Call("PilotHubLib.RegisterCommand", "GetRegisterPackText",
        {CComVariant(LONG{0}), CComVariant(LONG{-1}), format, zo::ByRef(&text)});
-  std::string pack = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string pack = zo::AnsiFromBstr(text);
   SysFreeString(text);
   for (char& c : pack)
     if (c == '\r' || c == '\n') c = '|';

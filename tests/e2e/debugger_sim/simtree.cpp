@@ -93,7 +93,7 @@ void Choose(HWND tree, HTREEITEM item) {
 std::string ActiveTab() {
   BSTR label = nullptr;
   Call("SpacePane.Service", "GetActiveTabName", {zo::ByRef(&label)});
-  std::string text = label ? zo::AnsiFromBstr(label) : std::string();
+  std::string text = zo::AnsiFromBstr(label);
   SysFreeString(label);
   return text;
 }
@@ -101,7 +101,7 @@ std::string ActiveTab() {
 std::string ProfileFile() {
   BSTR path = nullptr;
   Call("PilotHubLib.Manager", "GetProfileFileName", {zo::ByRef(&path)});
-  std::string text = path ? zo::AnsiFromBstr(path) : std::string();
+  std::string text = zo::AnsiFromBstr(path);
   SysFreeString(path);
   return text;
 }
@@ -134,7 +134,7 @@ std::string Serialized(ULONG event) {
   BSTR text = nullptr;
   zo::Invoke(info, "Serialize", DISPATCH_METHOD, {zo::ByRef(&text)});
   info->Release();
-  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return value;
 }
@@ -197,7 +197,7 @@ void RunDebuggerTree() {
   BSTR face = nullptr;
   LONG height = 0;
   Call("SpacePane.FontColorService", "GetFont", {zo::ByRef(&face), zo::ByRef(&height)});
-  Line("tree.spacefont: %s %d", face ? zo::AnsiFromBstr(face).c_str() : "", static_cast<int>(height));
+  Line("tree.spacefont: %s %d", zo::AnsiFromBstr(face).c_str(), static_cast<int>(height));
   SysFreeString(face);
   ImportThroughTheTree(tree);
 

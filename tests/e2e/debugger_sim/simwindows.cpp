@@ -260,7 +260,7 @@ void DumpCallStack(const std::string& key) {
 std::string CurrentFunction() {
   BSTR name = nullptr;
   Call("PilotHubLib.ExecutionCommand", "GetCurrentFunctionName", {zo::ByRef(&name)});
-  std::string text = name ? zo::AnsiFromBstr(name) : std::string();
+  std::string text = zo::AnsiFromBstr(name);
   SysFreeString(name);
   return text;
 }
@@ -342,7 +342,7 @@ void RunRegisterWindow() {
   PumpFor(300);
   BSTR text = nullptr;
   Call("CpuStateView.Service", "GetText", {CComVariant(SHORT{0}), CComVariant(SHORT{-1}), zo::ByRef(&text)});
-  Line("registers.text: %s", OneLine(text ? zo::AnsiFromBstr(text) : std::string()).c_str());
+  Line("registers.text: %s", OneLine(zo::AnsiFromBstr(text)).c_str());
   SysFreeString(text);
   HWND view = RegisterView();
   OwnTip tip(view);
@@ -432,7 +432,7 @@ void RunCrossModule() {
       Call("SymStore.Omf", "GetPositionAt",
            {CComVariant(Pc()), zo::ByRef(&module), zo::ByRef(&source), zo::ByRef(&function), zo::ByRef(&line)});
   auto text = [](BSTR b) {
-    std::string t = b ? zo::AnsiFromBstr(b) : std::string();
+    std::string t = zo::AnsiFromBstr(b);
     SysFreeString(b);
     return t;
   };

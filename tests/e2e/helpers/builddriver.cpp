@@ -60,7 +60,7 @@ IDispatch* HostObject(const char* name) {
 }
 
 std::string TextOf(const VARIANT& v) {
-  if (v.vt == VT_BSTR) return v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : "";
+  if (v.vt == VT_BSTR) return zo::AnsiFromBstr(v.bstrVal);
   CComVariant copy;
   if (FAILED(VariantChangeType(&copy, &v, 0, VT_BSTR)) || !copy.bstrVal) return "<" + std::to_string(v.vt) + ">";
   return zo::AnsiFromBstr(copy.bstrVal);

@@ -56,7 +56,7 @@ void DumpScriptTab(const char* dump) {
     for (LONG i = 0; i < count; ++i) {
       BSTR text = nullptr;
       output->GetLineText(tab, i, &text);
-      std::fprintf(file, "%s\n", text ? zo::AnsiFromBstr(text).c_str() : "");
+      std::fprintf(file, "%s\n", zo::AnsiFromBstr(text).c_str());
       SysFreeString(text);
     }
     SysFreeString(tab);

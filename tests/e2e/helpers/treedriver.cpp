@@ -79,7 +79,7 @@ void Dump(const std::string& workspace) {
   Call("Zelt.Workspace", "SaveWorkspace", {CComVariant(workspace.c_str())});
 }
 
-std::string TextOf(const VARIANT& v) { return v.vt == VT_BSTR && v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : ""; }
+std::string TextOf(const VARIANT& v) { return v.vt == VT_BSTR ? zo::AnsiFromBstr(v.bstrVal) : ""; }
 
 class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
  protected:

@@ -6,6 +6,7 @@
 
 #include "omfinternal.h"
 #include "recordlens/dbserver.h"
+#include "win/text.h"
 
 namespace recordlens {
 namespace {
@@ -98,10 +99,9 @@ const ProgramVariable* CDBServer::findProgramVariable(const std::string& name, c
   const std::string fileName = file.substr(file.rfind('\\') == std::string::npos ? 0 : file.rfind('\\') + 1);
   for (const auto& v : programVariables_) {
     if (omf_->IsGlobalKind(v->symbol.kind)) {
-      if (EqualNoCase(v->name.c_str(), name.c_str())) return v.get();
+      if (zw::EqualNoCase(v->name, name)) return v.get();
     } else if (omf_->IsStaticKind(v->symbol.kind)) {
-      if (EqualNoCase(v->name.c_str(), name.c_str()) && EqualNoCase(v->functionName.c_str(), function.c_str()) &&
-          v->fileName == fileName)
+      if (zw::EqualNoCase(v->name, name) && zw::EqualNoCase(v->functionName, function) && v->fileName == fileName)
         return v.get();
     }
   }

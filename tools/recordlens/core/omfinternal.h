@@ -17,12 +17,6 @@ struct OmfTypeInfo;
 std::string FolderOf(const std::string& path);
 std::string NameOf(const std::string& path);
 
-inline bool EqualNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
-
 // Type chains longer than this are taken as broken (a type that names itself).
 inline constexpr int kMaxTypeDepth = 32;
 

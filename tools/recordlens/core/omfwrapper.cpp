@@ -12,6 +12,7 @@
 #include "omfinternal.h"
 #include "symbols/omf.h"
 #include "win/module.h"
+#include "win/text.h"
 
 namespace recordlens {
 namespace {
@@ -208,7 +209,7 @@ bool OmfWrapper::BuildSourceTable() {
 OmfSourceEntry* OmfWrapper::FindSourceEntry(const char* name) {
   if (!name) return nullptr;
   for (OmfSourceEntry& e : sources_)
-    if (e.name && EqualNoCase(e.name, name)) return &e;
+    if (e.name && zw::EqualNoCase(e.name, name)) return &e;
   return nullptr;
 }
 
@@ -270,8 +271,8 @@ int OmfWrapper::GetSourceLanguage(const char* fileName) {
   const std::string name = fileName ? fileName : "";
   const std::size_t dot = name.rfind('.');
   const std::string extension = dot == std::string::npos ? name : name.substr(dot + 1);
-  if (EqualNoCase(extension.c_str(), "ASM")) return 2;
-  if (EqualNoCase(extension.c_str(), "C")) return 1;
+  if (zw::EqualNoCase(extension, "ASM")) return 2;
+  if (zw::EqualNoCase(extension, "C")) return 1;
   return 0;
 }
 

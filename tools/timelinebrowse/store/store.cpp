@@ -10,6 +10,7 @@
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 #include "win/textfile.h"
 
 namespace trackstore {
@@ -112,11 +113,6 @@ std::string LastComponent(const std::string& value) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool EndsWithNoCase(const std::string& name, const char* ext) {
-  std::size_t n = std::strlen(ext);
-  return name.size() >= n && zw::PathEqualNoCase(name.substr(name.size() - n), ext);
-}
-
 // Key names of the two forms.
 struct Form {
   const char* listBase;
@@ -167,9 +163,9 @@ struct Profile {
 
 std::optional<Profile> LoadProfile(const std::string& setFolder, const std::string& name) {
   Profile p;
-  if (EndsWithNoCase(name, ".zxp"))
+  if (zw::EndsWithNoCase(name, ".zxp"))
     p.info.oldForm = 0;
-  else if (EndsWithNoCase(name, ".trp"))
+  else if (zw::EndsWithNoCase(name, ".trp"))
     p.info.oldForm = 1;
   else
     return std::nullopt;
@@ -341,7 +337,7 @@ ProfileInfoList ListProfiles(const std::string& setFolder) {
   do {
     std::string name = found.cFileName;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (!EndsWithNoCase(name, ".zxp") && !EndsWithNoCase(name, ".trp")) continue;
+    if (!zw::EndsWithNoCase(name, ".zxp") && !zw::EndsWithNoCase(name, ".trp")) continue;
     if (auto info = ReadProfile(setFolder, name)) out.items.push_back(*info);
   } while (FindNextFileA(find, &found));
   FindClose(find);

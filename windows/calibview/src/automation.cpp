@@ -1,6 +1,5 @@
 // The script objects "Tunings" (the collection) and "Tuning" (one
 // setting), and the Cue script of the list.
-#include <strings.h>
 
 #include "addin.h"
 #include "dbgwin/output.h"
@@ -13,6 +12,7 @@
 #include "ui/msgbox.h"
 #include "win/textfile.h"
 #include "window.h"
+#include "win/text.h"
 
 namespace calibview {
 
@@ -156,7 +156,7 @@ HRESULT CTuningAuto::OpenWindow() {
 HRESULT CTuningAuto::SaveData(BSTR file) {
   if (!GetTuningBar() || !View()) return S_OK;
   std::string full;
-  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", file ? zo::AnsiFromBstr(file) : "", full))
+  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), full))
     return ScriptError(kBadArgument);
   if (FAILED(View()->SaveToFile(full, false))) return ScriptError(kFileNotWritten, zaddin::LoadAddinString(11362));
   return S_OK;
@@ -164,7 +164,7 @@ HRESULT CTuningAuto::SaveData(BSTR file) {
 
 HRESULT CTuningAuto::SaveScript(BSTR file) {
   std::string full;
-  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetCueFilePath", file ? zo::AnsiFromBstr(file) : "", full))
+  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetCueFilePath", zo::AnsiFromBstr(file), full))
     return ScriptError(kBadArgument);
   if (!WriteScriptFile(full, true)) return ScriptError(kFileNotWritten, zaddin::LoadAddinString(11362));
   return S_OK;
@@ -172,7 +172,7 @@ HRESULT CTuningAuto::SaveScript(BSTR file) {
 
 HRESULT CTuningAuto::SetStream(BSTR valueFile, VARIANT interval, VARIANT repetition) {
   std::string values;
-  if (!ReadValueFile(valueFile ? zo::AnsiFromBstr(valueFile) : std::string(), values))
+  if (!ReadValueFile(zo::AnsiFromBstr(valueFile), values))
     return ScriptError(kFileNotWritten, zaddin::LoadAddinString(11362));
   float seconds = 1.0f;
   const VARIANT& given = Dereferenced(interval);
@@ -190,9 +190,9 @@ HRESULT CTuningAuto::SetStream(BSTR valueFile, VARIANT interval, VARIANT repetit
   if (!text) return ScriptError(kBadArgument);
   const std::string option = zo::AnsiFromBstr(text);
   SHORT repeat = 0;
-  if (strcasecmp(option.c_str(), "Repeat") == 0)
+  if (zw::EqualNoCase(option, "Repeat"))
     repeat = 1;
-  else if (strcasecmp(option.c_str(), "Single") != 0)
+  else if (!zw::EqualNoCase(option, "Single"))
     return ScriptError(kBadArgument);
   const SHORT error = SetStreamSettings(Addin().tuning, n, values, repeat);
   return IsTuningError(error) ? ScriptCollectionError(error) : S_OK;
@@ -201,15 +201,15 @@ HRESULT CTuningAuto::SetStream(BSTR valueFile, VARIANT interval, VARIANT repetit
 HRESULT CTuningAuto::Start(BSTR mode) {
   AddinState& state = Addin();
   if (state.busy) return S_OK;
-  const std::string word = mode ? zo::AnsiFromBstr(mode) : std::string();
+  const std::string word = zo::AnsiFromBstr(mode);
   SHORT requested = -1;
-  if (strcasecmp(word.c_str(), "Direct") == 0)
+  if (zw::EqualNoCase(word, "Direct"))
     requested = 1;
-  else if (strcasecmp(word.c_str(), "Event") == 0)
+  else if (zw::EqualNoCase(word, "Event"))
     requested = 2;
-  else if (strcasecmp(word.c_str(), "Stream") == 0)
+  else if (zw::EqualNoCase(word, "Stream"))
     requested = 3;
-  else if (strcasecmp(word.c_str(), "Off") == 0)
+  else if (zw::EqualNoCase(word, "Off"))
     requested = 0;
   if (requested < 0) return ScriptOwnError(4);
   const SHORT status = TuningStatus(state.tuning);
@@ -330,9 +330,9 @@ HRESULT CTuningItemAuto::put_AddressV(VARIANT given) {
   LONG number = 0;
   if (!ScriptNumber(v, number)) return ScriptItemError(268, MessageContext::Text(TextOfValue(v)));
   if (v.vt == VT_BSTR)
-    address = v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : std::string();
+    address = zo::AnsiFromBstr(v.bstrVal);
   else if (v.vt == (VT_BSTR | VT_BYREF))
-    address = v.pbstrVal && *v.pbstrVal ? zo::AnsiFromBstr(*v.pbstrVal) : std::string();
+    address = v.pbstrVal ? zo::AnsiFromBstr(*v.pbstrVal) : std::string();
   else
     address = FormattedAddress(number);
   return S_OK;
@@ -363,11 +363,11 @@ HRESULT CTuningItemAuto::get_Enable(VARIANT_BOOL* on) {
 }
 
 HRESULT CTuningItemAuto::put_Size(BSTR text) {
-  const std::string word = text ? zo::AnsiFromBstr(text) : std::string();
+  const std::string word = zo::AnsiFromBstr(text);
   static const char* const kWords[] = {"1", "2", "4", "float"};
   SHORT code = 0;
   for (SHORT i = 0; i < 4 && !code; ++i)
-    if (strcasecmp(word.c_str(), kWords[i]) == 0) code = static_cast<SHORT>(i + 1);
+    if (zw::EqualNoCase(word, kWords[i])) code = static_cast<SHORT>(i + 1);
   // An unknown word or a size the target lacks is refused; the size stays.
   if (!code || code > SizeLimit(Addin().tuning)) return ScriptError(kBadArgument);
   size = code;
@@ -385,7 +385,7 @@ HRESULT CTuningItemAuto::put_Value(VARIANT given) {
   VARIANT converted;
   VariantInit(&converted);
   if (FAILED(VariantChangeType(&converted, const_cast<VARIANT*>(&v), 0, VT_BSTR))) return E_FAIL;
-  value = converted.bstrVal ? zo::AnsiFromBstr(converted.bstrVal) : std::string();
+  value = zo::AnsiFromBstr(converted.bstrVal);
   VariantClear(&converted);
   return S_OK;
 }

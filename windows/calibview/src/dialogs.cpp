@@ -1,7 +1,5 @@
 #include "dialogs.h"
 
-#include <strings.h>
-
 #include "addin.h"
 #include "addin/addin.h"
 #include "mfc/commdlg.h"
@@ -14,6 +12,7 @@
 #include "ui/msgbox.h"
 #include "ui/window.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace calibview {
 
@@ -88,7 +87,7 @@ BOOL CTuningEntry::OnInitDialog() {
   bool listed = false;
   for (const std::string& v : m_valueChoices) {
     SendItem(this, kValueBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(v.c_str()));
-    if (!listed && strcasecmp(v.c_str(), m_value.c_str()) == 0) {
+    if (!listed && zw::EqualNoCase(v, m_value)) {
       listed = true;
       m_value = v;
     }
@@ -174,7 +173,7 @@ BOOL CTuningProperty::OnInitDialog() {
   m_repetition = repetition;
   BSTR values = nullptr;
   if (command) command->GetTriggerText(&values);
-  m_valueList = values ? zo::AnsiFromBstr(values) : std::string();
+  m_valueList = zo::AnsiFromBstr(values);
   SysFreeString(values);
   GiveData();
   if (TuningStatus(command) == 3) {

@@ -1,7 +1,5 @@
 #include "drop.h"
 
-#include <strings.h>
-
 #include "addin.h"
 #include "com/objbase.h"
 #include "dbgwin/connect.h"
@@ -11,6 +9,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "symstore/omfplace.h"
+#include "win/text.h"
 
 namespace calibview {
 
@@ -36,12 +35,12 @@ std::string ItemText(IDispatch* item, const char* name) {
 SHORT SizeCodeOf(LONG bytes) { return bytes == 2 ? 2 : (bytes == 4 ? 3 : 1); }
 
 std::string TakeDropText(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }
 
-bool DifferentName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) != 0; }
+bool DifferentName(const std::string& a, const std::string& b) { return !zw::EqualNoCase(a, b); }
 
 // The qualified name of a variable with its scope and whether it reads
 // as a float (the evaluator's type code 3).

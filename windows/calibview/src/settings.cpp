@@ -1,7 +1,5 @@
 #include "settings.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,13 +9,14 @@
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 namespace calibview {
 
 namespace {
 
 std::string TakeTuningText(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }
@@ -309,8 +308,8 @@ std::string SeparatorOf(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
   const std::string ext =
       dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : path.substr(dot + 1);
-  if (strcasecmp(ext.c_str(), "csv") == 0) return ",";
-  if (strcasecmp(ext.c_str(), "prn") == 0) return " ";
+  if (zw::EqualNoCase(ext, "csv")) return ",";
+  if (zw::EqualNoCase(ext, "prn")) return " ";
   return "\t";
 }
 
@@ -323,8 +322,7 @@ bool ListFilePath(std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
   const std::string ext = path.substr(dot + 1);
-  return strcasecmp(ext.c_str(), "txt") == 0 || strcasecmp(ext.c_str(), "csv") == 0 ||
-         strcasecmp(ext.c_str(), "prn") == 0;
+  return zw::EqualNoCase(ext, "txt") || zw::EqualNoCase(ext, "csv") || zw::EqualNoCase(ext, "prn");
 }
 
 namespace {
@@ -394,8 +392,8 @@ std::string CueScript(const Settings& settings) {
 
 void PushHistory(std::vector<std::string>& history, const std::string& text, std::size_t capacity) {
   if (text.empty() || capacity == 0) return;
-  const auto it = std::find_if(history.begin(), history.end(),
-                               [&](const std::string& h) { return strcasecmp(h.c_str(), text.c_str()) == 0; });
+  const auto it =
+      std::find_if(history.begin(), history.end(), [&](const std::string& h) { return zw::EqualNoCase(h, text); });
   if (it != history.end()) {
     const std::string entry = *it;
     history.erase(it);

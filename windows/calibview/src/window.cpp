@@ -1,7 +1,5 @@
 #include "window.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "addin.h"
@@ -21,6 +19,7 @@
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace calibview {
 
@@ -651,7 +650,7 @@ void CCalibView::SaveAs() {
   std::string path = static_cast<LPCSTR>(dialog.GetPathName());
   if (!path.empty() && path.back() == '.') path += "zis";
   const std::size_t dot = path.rfind('.');
-  if (dot != std::string::npos && strcasecmp(path.c_str() + dot, ".zis") == 0) {
+  if (dot != std::string::npos && zw::EqualNoCase(path.c_str() + dot, ".zis")) {
     WriteScriptFile(path, true);
     return;
   }

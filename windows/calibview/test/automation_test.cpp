@@ -36,7 +36,7 @@ class CalibScriptTest : public CalibViewTest {
   std::string SizeOf(calibview::ITuning* item) {
     BSTR text = nullptr;
     item->get_Size(&text);
-    std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+    std::string out = zo::AnsiFromBstr(text);
     SysFreeString(text);
     return out;
   }

@@ -1,7 +1,5 @@
 #include "dbgwin/connect.h"
 
-#include <strings.h>
-
 #include <cstdint>
 #include <utility>
 
@@ -10,6 +8,7 @@
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/bstr.h"
+#include "win/text.h"
 
 namespace dbgwin {
 
@@ -151,7 +150,7 @@ HRESULT OfferedObjectByName(BSTR progId, std::initializer_list<const char*> name
   std::string name = zo::AnsiFromBstr(progId);
   if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
   for (const char* known : names)
-    if (strcasecmp(name.c_str(), known) == 0) {
+    if (zw::EqualNoCase(name, known)) {
       if (IDispatch* offered = zaddin::FindObject(known))
         return offered->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object));
       break;

@@ -12,40 +12,55 @@ zc::ComPtr<pilothub::IManager> ManagerOf(IUnknown* command) {
   return manager;
 }
 
-LONG ProfileInt(pilothub::IManager* manager, const std::string& key, LONG fallback) {
+LONG ProfileInt(pilothub::IManager* manager, const char* section, const std::string& key, LONG fallback) {
   if (!manager) return fallback;
-  CComBSTR section(kFramesSection), k(key.c_str());
+  CComBSTR s(section), k(key.c_str());
   LONG value = fallback;
-  if (FAILED(manager->GetProfileInt(nullptr, section, k, fallback, &value))) return fallback;
+  if (FAILED(manager->GetProfileInt(nullptr, s, k, fallback, &value))) return fallback;
   return value;
 }
 
-std::string ProfileString(pilothub::IManager* manager, const std::string& key) {
+std::string ProfileString(pilothub::IManager* manager, const char* section, const std::string& key) {
   if (!manager) return std::string();
-  CComBSTR section(kFramesSection), k(key.c_str());
+  CComBSTR s(section), k(key.c_str());
   BSTR value = nullptr;
   std::string text;
-  if (SUCCEEDED(manager->GetProfileString(nullptr, section, k, nullptr, &value)) && value)
-    text = zo::AnsiFromBstr(value);
+  if (SUCCEEDED(manager->GetProfileString(nullptr, s, k, nullptr, &value))) text = zo::AnsiFromBstr(value);
   SysFreeString(value);
   return text;
 }
 
-void WriteProfileInt(pilothub::IManager* manager, const std::string& key, LONG value) {
+void WriteProfileInt(pilothub::IManager* manager, const char* section, const std::string& key, LONG value) {
   if (!manager) return;
-  CComBSTR section(kFramesSection), k(key.c_str());
-  manager->WriteProfileInt(nullptr, section, k, value);
+  CComBSTR s(section), k(key.c_str());
+  manager->WriteProfileInt(nullptr, s, k, value);
 }
 
-void WriteProfileString(pilothub::IManager* manager, const std::string& key, const char* text) {
+void WriteProfileString(pilothub::IManager* manager, const char* section, const std::string& key, const char* text) {
   if (!manager) return;
-  CComBSTR section(kFramesSection), k(key.c_str());
+  CComBSTR s(section), k(key.c_str());
   if (!text) {
-    manager->WriteProfileString(nullptr, section, k, nullptr);
+    manager->WriteProfileString(nullptr, s, k, nullptr);
     return;
   }
   CComBSTR value(text);
-  manager->WriteProfileString(nullptr, section, k, value);
+  manager->WriteProfileString(nullptr, s, k, value);
+}
+
+LONG ProfileInt(pilothub::IManager* manager, const std::string& key, LONG fallback) {
+  return ProfileInt(manager, kFramesSection, key, fallback);
+}
+
+std::string ProfileString(pilothub::IManager* manager, const std::string& key) {
+  return ProfileString(manager, kFramesSection, key);
+}
+
+void WriteProfileInt(pilothub::IManager* manager, const std::string& key, LONG value) {
+  WriteProfileInt(manager, kFramesSection, key, value);
+}
+
+void WriteProfileString(pilothub::IManager* manager, const std::string& key, const char* text) {
+  WriteProfileString(manager, kFramesSection, key, text);
 }
 
 void SetProfileModified(pilothub::IManager* manager) {
@@ -65,7 +80,7 @@ std::string ConfigString(pilothub::IManager* manager, const char* section, const
   CComBSTR s(section), k(key), d(fallback);
   BSTR value = nullptr;
   if (FAILED(manager->GetConfigString(s, k, d, &value))) return fallback;
-  std::string text = value ? zo::AnsiFromBstr(value) : std::string();
+  std::string text = zo::AnsiFromBstr(value);
   SysFreeString(value);
   return text;
 }

@@ -56,7 +56,7 @@ std::vector<std::string> TakeNameList(const std::function<HRESULT(VARIANT)>& cal
   SafeArrayGetUBound(array, 1, &high);
   for (LONG i = low; i <= high; ++i) {
     BSTR name = nullptr;
-    if (SUCCEEDED(SafeArrayGetElement(array, &i, &name))) names.push_back(name ? zo::AnsiFromBstr(name) : "");
+    if (SUCCEEDED(SafeArrayGetElement(array, &i, &name))) names.push_back(zo::AnsiFromBstr(name));
     SysFreeString(name);
   }
   SafeArrayDestroy(array);
@@ -111,7 +111,7 @@ VARIANT ArrayRef(SAFEARRAY** array) {
 std::string Caption(pilothub::IEventCommand* events, std::uint32_t id) {
   BSTR text = nullptr;
   events->GetEventText(id, &text);
-  std::string caption = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string caption = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return caption;
 }

@@ -1,7 +1,5 @@
 #include "addin.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -19,6 +17,7 @@
 #include "win/registry.h"
 #include "win/syscolor.h"
 #include "worker.h"
+#include "win/text.h"
 
 namespace consoleview {
 
@@ -181,7 +180,7 @@ HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
   std::string name = zo::AnsiFromBstr(bstrProgID);
   if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
   for (const char* known : {"Service", "ConsoleView", "FontColor", "Version"})
-    if (strcasecmp(name.c_str(), known) == 0) {
+    if (zw::EqualNoCase(name, known)) {
       if (IDispatch* object = zaddin::FindObject(known))
         return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
       break;

@@ -160,7 +160,7 @@ HRESULT CRegisterAuto::Dump(VARIANT bank, VARIANT index) {
     SysFreeString(text);
     return hr;
   }
-  std::string all = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string all = zo::AnsiFromBstr(text);
   SysFreeString(text);
   all += "\n";
   std::size_t from = 0;

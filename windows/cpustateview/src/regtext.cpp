@@ -1,11 +1,10 @@
 #include "regtext.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include "win/text.h"
 
 namespace cpustateview {
 namespace {
@@ -151,7 +150,7 @@ std::string ScriptText(const std::vector<std::pair<std::string, std::string>>& r
 
 std::string FieldText(std::uint32_t field, int width, const std::string& fmt) {
   if (width > 32) width = 32;
-  if (!fmt.empty() && strcasecmp(fmt.c_str(), "B") == 0) {
+  if (!fmt.empty() && zw::EqualNoCase(fmt, "B")) {
     std::string bits;
     for (int b = width - 1; b >= 0; --b) bits += (field >> b) & 1u ? '1' : '0';
     return bits + "B";

@@ -1,5 +1,4 @@
 // The register window's properties and bank dialogs and its context menu.
-#include <strings.h>
 
 #include "addin/addin.h"
 #include "addin/menukeys.h"
@@ -13,6 +12,7 @@
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "view.h"
+#include "win/text.h"
 
 using namespace cpustateview;
 
@@ -28,7 +28,7 @@ void CCpuStateView::OnProperties() {
   if (dialog.DoModal() != IDOK) return;
   const bool formatChanged = dialog.m_nFormat != m_prop.format;
   m_prop.format = dialog.m_nFormat;
-  if (strcasecmp(dialog.m_strCycle.c_str(), m_prop.refreshCycle.c_str()) != 0) SetRefreshCycle(dialog.m_strCycle);
+  if (!zw::EqualNoCase(dialog.m_strCycle, m_prop.refreshCycle)) SetRefreshCycle(dialog.m_strCycle);
   m_prop.keepMarks = dialog.m_bKeepMarks ? 1 : 0;
   m_prop.floatDisplay = dialog.m_bFloat ? 1 : 0;
   FetchRegisters();

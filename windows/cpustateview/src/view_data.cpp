@@ -1,6 +1,5 @@
 // The register window's data: fetching both groups, change marks, banks,
 // the refresh timer, the stored properties and the text forms.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,13 +14,14 @@
 #include "registerbar.h"
 #include "view.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 using namespace cpustateview;
 
 namespace {
 
 std::string TakeBstr(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }
@@ -153,8 +153,7 @@ bool CCpuStateView::IsChanged(int group, int index, const std::string& name) {
     const int width = index < static_cast<int>(g.widths.size()) && g.widths[index] ? g.widths[index] : 32;
     const std::string before = index < static_cast<int>(g.snapshot.size()) ? g.snapshot[index] : std::string();
     const std::string now = index < static_cast<int>(g.values.size()) ? g.values[index] : std::string();
-    changed = strcasecmp(NormaliseValue(before, width, m_prop.format).c_str(),
-                         NormaliseValue(now, width, m_prop.format).c_str()) != 0;
+    changed = !zw::EqualNoCase(NormaliseValue(before, width, m_prop.format), NormaliseValue(now, width, m_prop.format));
     if (m_prop.keepMarks && g.serverChanged[index] == 1) changed = true;
   }
   g.serverChanged[index] = changed ? 1 : 0;
@@ -394,7 +393,7 @@ void CCpuStateView::StoreProperties() {
   if (!manager || !dbgwin::SaveWindowState(manager.Get())) return;
   const std::string key = dbgwin::KeyOf("RegisterWindowProperty%d", m_nNumber);
   const std::string text = FormatProperty(m_prop);
-  if (strcasecmp(text.c_str(), dbgwin::ProfileString(manager.Get(), key).c_str()) == 0) return;
+  if (zw::EqualNoCase(text, dbgwin::ProfileString(manager.Get(), key))) return;
   dbgwin::WriteProfileString(manager.Get(), key, text.c_str());
   dbgwin::SetProfileModified(manager.Get());
 }

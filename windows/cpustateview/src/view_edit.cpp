@@ -1,6 +1,5 @@
 // The register window's in-place edit, writes with undo and redo,
 // tooltips and commands.
-#include <strings.h>
 
 #include <cstdlib>
 
@@ -20,6 +19,7 @@
 #include "shell/clipboard.h"
 #include "ui/messages.h"
 #include "view.h"
+#include "win/text.h"
 
 using namespace cpustateview;
 
@@ -35,7 +35,7 @@ CCpuStateView* ViewOfEdit(CWnd* edit) { return dynamic_cast<CCpuStateView*>(edit
 
 // The text a server member gave through its BSTR out-parameter.
 std::string ServerText(HRESULT hr, BSTR& text) {
-  std::string out = SUCCEEDED(hr) && text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = SUCCEEDED(hr) ? zo::AnsiFromBstr(text) : std::string();
   SysFreeString(text);
   return out;
 }
@@ -295,7 +295,7 @@ void CCpuStateView::OnMouseMove(UINT, CPoint point) {
     m_wndTip.Activate(FALSE);
     return;
   }
-  if (strcasecmp(text.c_str(), m_strLastTip.c_str()) == 0) return;
+  if (zw::EqualNoCase(text, m_strLastTip)) return;
   m_wndTip.Activate(FALSE);
   m_wndTip.UpdateTipText(text.c_str(), this);
   m_wndTip.Activate(TRUE);

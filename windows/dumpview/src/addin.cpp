@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include "cuehost/service.h"
 #include "dbgwin/connect.h"
@@ -18,6 +17,7 @@
 #include "oleaut/variant.h"
 #include "toolkit/mdiframe.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 namespace dumpview {
 namespace {
@@ -43,9 +43,8 @@ std::string ProfileString(const std::string& key) {
 bool SameProperties(const DumpViewProperties& a, const DumpViewProperties& b) {
   return a.unitSize == b.unitSize && a.showAscii == b.showAscii && a.keepMarks == b.keepMarks &&
          a.displayFormat == b.displayFormat && a.manualRefresh == b.manualRefresh &&
-         strcasecmp(a.refreshCycle.c_str(), b.refreshCycle.c_str()) == 0 &&
-         strcasecmp(a.topAddress.c_str(), b.topAddress.c_str()) == 0 && a.fixedWidth == b.fixedWidth &&
-         a.fixedBytesPerLine == b.fixedBytesPerLine && a.triggerMode == b.triggerMode;
+         zw::EqualNoCase(a.refreshCycle, b.refreshCycle) && zw::EqualNoCase(a.topAddress, b.topAddress) &&
+         a.fixedWidth == b.fixedWidth && a.fixedBytesPerLine == b.fixedBytesPerLine && a.triggerMode == b.triggerMode;
 }
 
 bool ShortOf(const VARIANT& v, SHORT& out) {

@@ -146,7 +146,7 @@ CString FormatAddressText(DWORD address) {
   if (!manager) return CString();
   BSTR text = nullptr;
   if (FAILED(manager->FormatAddress(static_cast<LONG>(address), &text))) return CString();
-  CString out(text ? zo::AnsiFromBstr(text).c_str() : "");
+  CString out(zo::AnsiFromBstr(text).c_str());
   SysFreeString(text);
   return out;
 }

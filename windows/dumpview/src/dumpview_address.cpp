@@ -81,13 +81,13 @@ LRESULT CDumpView::OnJumpRequest(WPARAM wParam, LPARAM lParam) {
   if (wParam != 1 && wParam != 2) return 0;
   BSTR item = nullptr;
   jump->get_JumpItem(&item);
-  const std::string itemName = item ? zo::AnsiFromBstr(item) : std::string();
+  const std::string itemName = zo::AnsiFromBstr(item);
   SysFreeString(item);
   if (itemName != zaddin::LoadAddinString(kJumpItemName)) return 0;
   if (wParam == 1) {
     BSTR find = nullptr;
     jump->get_FindString(&find);
-    const CString text = find ? CString(zo::AnsiFromBstr(find).c_str()) : CString();
+    const CString text = CString(zo::AnsiFromBstr(find).c_str());
     SysFreeString(find);
     DWORD address = 0;
     if (EvaluateAddress(text, address, true) && CanChangeStartAddress()) {

@@ -320,7 +320,7 @@ zc::ComPtr<I> MakeSymbolObject(REFCLSID clsid, REFIID iid) {
 }
 
 CString TextOfBstr(BSTR text) {
-  CString out = text ? CString(zo::AnsiFromBstr(text).c_str()) : CString();
+  CString out = CString(zo::AnsiFromBstr(text).c_str());
   if (text) SysFreeString(text);
   return out;
 }

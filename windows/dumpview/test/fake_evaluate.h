@@ -106,7 +106,7 @@ class AddrEvaluate : public zc::ComClass<AddrEvaluate, zo::DispatchImpl<symstore
 
  private:
   HRESULT Evaluate(const char* how, BSTR text, IDispatch** result) {
-    const std::string t = text ? zo::AnsiFromBstr(text) : std::string();
+    const std::string t = zo::AnsiFromBstr(text);
     asked.push_back(how + t);
     *result = nullptr;
     auto it = known.find(t);

@@ -1,7 +1,5 @@
 #include "addin.h"
 
-#include <strings.h>
-
 #include "cuehost/service.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/errors.h"
@@ -23,6 +21,7 @@
 #include "window/notation.h"
 #include "window/tabs.h"
 #include "watch/watchmanager.h"
+#include "win/text.h"
 
 namespace exprview {
 
@@ -279,7 +278,7 @@ HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
   static const char* const kNames[] = {"Service", "AutoVarService", "EvalService", "FontColor",
                                        "Version", "AutoVariable",   "Watches"};
   for (const char* known : kNames)
-    if (strcasecmp(name.c_str(), known) == 0) {
+    if (zw::EqualNoCase(name, known)) {
       if (IDispatch* object = zaddin::FindObject(known))
         object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
       break;
@@ -345,7 +344,7 @@ HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZo
 HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(WatchBar(), iconic); }
 
 HRESULT CService::AddItem(BSTR expression) {
-  if (Addin().watches) Addin().watches->AddItems(-1, {expression ? zo::AnsiFromBstr(expression) : std::string()});
+  if (Addin().watches) Addin().watches->AddItems(-1, {zo::AnsiFromBstr(expression)});
   return S_OK;
 }
 
@@ -364,7 +363,7 @@ HRESULT CService::AddItems(VARIANT* list) {
   for (LONG i = low; i <= high; ++i) {
     BSTR text = nullptr;
     if (FAILED(SafeArrayGetElement(array, &i, &text))) continue;
-    expressions.push_back(text ? zo::AnsiFromBstr(text) : std::string());
+    expressions.push_back(zo::AnsiFromBstr(text));
     SysFreeString(text);
   }
   if (!expressions.empty() && Addin().watches) Addin().watches->AddItems(-1, expressions);
@@ -414,7 +413,7 @@ HRESULT CAutoVarService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::Servi
 // --- CEvalService ---
 
 HRESULT CEvalService::OpenWindow(BSTR expression) {
-  CEvalDlg dialog(expression ? zo::AnsiFromBstr(expression) : std::string(), EvalHistory(), AfxGetMainWnd());
+  CEvalDlg dialog(zo::AnsiFromBstr(expression), EvalHistory(), AfxGetMainWnd());
   dialog.DoModal();
   EvalHistory() = dialog.History();
   return S_OK;

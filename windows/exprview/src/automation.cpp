@@ -1,6 +1,5 @@
 // The watch automation: the collection object "ExprView.Watches" and the
 // item object it hands out for one watched expression.
-#include <strings.h>
 
 #include <cmath>
 
@@ -20,6 +19,7 @@
 #include "window/export.h"
 #include "window/page.h"
 #include "window/tabs.h"
+#include "win/text.h"
 
 namespace exprview {
 
@@ -144,7 +144,7 @@ HRESULT CWatchAuto::SaveData(BSTR file, VARIANT page) {
   int index = -1;
   if (!StrictPage(page, index)) return WatchesFailure(0, 0, 11438);
   std::string path;
-  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", file ? zo::AnsiFromBstr(file) : "", path))
+  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), path))
     return RefusedArgument(CLSID_Watches, "Watches");
   const HRESULT hr = view->SaveTextFile(path, index);
   return FAILED(hr) ? FileFailure(hr) : S_OK;
@@ -156,7 +156,7 @@ HRESULT CWatchAuto::SaveScript(BSTR file, VARIANT page) {
   int index = -1;
   if (!StrictPage(page, index)) return WatchesFailure(0, 0, 11438);
   std::string path;
-  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetCueFilePath", file ? zo::AnsiFromBstr(file) : "", path))
+  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetCueFilePath", zo::AnsiFromBstr(file), path))
     return RefusedArgument(CLSID_Watches, "Watches");
   const HRESULT hr = view->SaveScriptFile(path, index);
   return FAILED(hr) ? FileFailure(hr) : S_OK;
@@ -177,7 +177,7 @@ HRESULT CWatchAuto::Add(BSTR expression, VARIANT page, IDispatch** item) {
   if (!View()) return S_OK;
   int index = LenientPage(page, 0);
   WatchErrorState::Instance().Reset();
-  VariableDecorator* made = WatchManager::Get().AddItemToPage(expression ? zo::AnsiFromBstr(expression) : "", index);
+  VariableDecorator* made = WatchManager::Get().AddItemToPage(zo::AnsiFromBstr(expression), index);
   if (!made) return WatchesFailure(0, 1, 11439);
   return ItemObject(WatchManager::Get().GetPageList(index), made, item);
 }
@@ -193,7 +193,7 @@ HRESULT CWatchAuto::AddAtArray(BSTR expression, VARIANT first, VARIANT last, VAR
     return WatchesFailure(0, 2, 11440);
   int index = LenientPage(page, 0);
   WatchErrorState::Instance().Reset();
-  VariableDecorator* made = WatchManager::Get().AddItemToPage(expression ? zo::AnsiFromBstr(expression) : "", index);
+  VariableDecorator* made = WatchManager::Get().AddItemToPage(zo::AnsiFromBstr(expression), index);
   if (!made) return WatchesFailure(0, 1, 11439);
   PageManager* list = WatchManager::Get().GetPageList(index);
   CompositeVariable* composite = made->AsComposite();
@@ -215,7 +215,7 @@ HRESULT CWatchAuto::Item(BSTR expression, VARIANT page, IDispatch** item) {
   if (!View()) return S_OK;
   int index = -1;
   if (!StrictPage(page, index)) return WatchesFailure(0, 0, 11438);
-  const std::string text = expression ? zo::AnsiFromBstr(expression) : "";
+  const std::string text = zo::AnsiFromBstr(expression);
   WatchManager& watches = WatchManager::Get();
   int found = index;
   if (VariableDecorator* made = watches.FindItemOnPages(text, found))
@@ -244,7 +244,7 @@ HRESULT CWatchAuto::Delete(VARIANT item, VARIANT page) {
     int index = -1;
     if (!StrictPage(page, index)) return WatchesFailure(0, 0, 11438);
     BSTR name = held.vt & VT_BYREF ? (held.pbstrVal ? *held.pbstrVal : nullptr) : held.bstrVal;
-    const std::string text = name ? zo::AnsiFromBstr(name) : "";
+    const std::string text = zo::AnsiFromBstr(name);
     WatchManager& watches = WatchManager::Get();
     int found = index;
     if (VariableDecorator* made = watches.FindItemOnPages(text, found)) {
@@ -273,11 +273,11 @@ HRESULT CWatchAuto::DeleteRamTraceAll() {
 }
 
 HRESULT CWatchAuto::put_LogFile(BSTR file, VARIANT page) {
-  const std::string name = file ? zo::AnsiFromBstr(file) : "";
+  const std::string name = zo::AnsiFromBstr(file);
   const std::string extension = ExtensionOf(name);
   bool known = false;
   for (const std::string& allowed : RecordingExtensions(zaddin::LoadAddinString(11033)))
-    if (!extension.empty() && strcasecmp(allowed.c_str(), extension.c_str()) == 0) known = true;
+    if (!extension.empty() && zw::EqualNoCase(allowed, extension)) known = true;
   if (!known) return RefusedArgument(CLSID_Watches, "Watches");
   if (!View()) return S_OK;
   if (PageManager* list = WatchManager::Get().GetPageList(LenientPage(page, 0)))
@@ -438,7 +438,7 @@ HRESULT CWatchItemAuto::put_Value(VARIANT value) {
   if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR))) return RefusedArgument(CLSID_Watch, "Watch");
   WatchErrorState& errors = WatchErrorState::Instance();
   errors.Reset();
-  item->SetValueText(text.bstrVal ? zo::AnsiFromBstr(text.bstrVal) : "");
+  item->SetValueText(zo::AnsiFromBstr(text.bstrVal));
   if (FAILED(errors.Code())) return WatchFailure(2, 0, 11437);
   RedrawPage(page);
   return S_OK;
@@ -588,7 +588,7 @@ HRESULT CAutoVariableAuto::SaveData(BSTR file) {
   CAutoVarWnd* window = AutoWindow();
   if (!window) return S_OK;
   std::string path;
-  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", file ? zo::AnsiFromBstr(file) : "", path))
+  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), path))
     return RefusedArgument(CLSID_AutoVariable, "AutoVariable");
   char separator = 0;
   if (!SeparatorOfExtension(path, separator)) return E_INVALIDARG;

@@ -30,6 +30,7 @@
 #include "ui/messages.h"
 #include "win/pathmap.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 using namespace frameview;
 
@@ -63,7 +64,7 @@ const IID kIidOmfSection = zc::MakeGuid("{1D50AB01-00C3-11D4-A138-080090000179}"
 constexpr UINT OverlayMask(int image) { return static_cast<UINT>(image) << 8; }
 
 std::string TakeText(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }
@@ -245,7 +246,7 @@ BOOL CFrameView::FindFrameEvent(const FrameRecord& frame, ULONG& found) const {
       BSTR file = nullptr;
       events->GetEventSourceFile(event, &file);
       const std::string path = TakeText(file);  // freed whatever the line
-      match = line == frame.line && strcasecmp(path.c_str(), frame.sourceFile.c_str()) == 0;
+      match = line == frame.line && zw::EqualNoCase(path, frame.sourceFile);
     } else {
       LONG start = 0, end = 0;
       match = SUCCEEDED(events->GetEventAddressRange(event, &start, &end)) && SameAddress(start, frame.address);
@@ -369,7 +370,7 @@ HRESULT CFrameView::SaveText(const std::string& path) {
   const std::size_t dot = path.rfind('.');
   const std::size_t slash = path.find_last_of("\\/");
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
-      strcasecmp(path.c_str() + dot + 1, "txt") != 0)
+      !zw::EqualNoCase(path.c_str() + dot + 1, "txt"))
     return E_INVALIDARG;
   // Written whole through a temporary file: a failed save keeps the old one.
   return zw::WriteTextFile(path, ListText(), true) ? S_OK : E_FAIL;

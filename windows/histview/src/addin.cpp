@@ -1,8 +1,6 @@
 #include "addin.h"
 #include "dbgwin/barservice.h"
 
-#include <strings.h>
-
 #include <atomic>
 
 #include "caps.h"
@@ -19,6 +17,7 @@
 #include "traceframe.h"
 #include "tracedoc.h"
 #include "traceview.h"
+#include "win/text.h"
 
 namespace histview {
 namespace {
@@ -272,7 +271,7 @@ HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
   if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
   static const char* const kNames[] = {"Service", "FontColor", "Version", "Trace"};
   for (const char* known : kNames)
-    if (strcasecmp(name.c_str(), known) == 0) {
+    if (zw::EqualNoCase(name, known)) {
       if (IDispatch* object = zaddin::FindObject(known))
         object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
       break;

@@ -22,7 +22,7 @@ bool Call(const char* name, const VARIANT& in, VARIANT* out = nullptr) {
 bool CallText(const char* name, const VARIANT& in, std::string& text) {
   CComVariant out;
   if (!Call(name, in, &out)) return false;
-  text = out.vt == VT_BSTR && out.bstrVal ? zo::AnsiFromBstr(out.bstrVal) : std::string();
+  text = out.vt == VT_BSTR ? zo::AnsiFromBstr(out.bstrVal) : std::string();
   return true;
 }
 

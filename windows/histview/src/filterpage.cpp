@@ -1,7 +1,5 @@
 #include "filterpage.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -19,6 +17,7 @@
 #include "tracedoc.h"
 #include "tracesettings.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace histview {
 
@@ -174,7 +173,7 @@ std::vector<int> OfferedFilterRows(const std::vector<std::string>& columns) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (items[i].kind == 0) continue;
     for (const std::string& c : columns)
-      if (strcasecmp(c.c_str(), items[i].keyword) == 0) {
+      if (zw::EqualNoCase(c, items[i].keyword)) {
         rows.push_back(static_cast<int>(i));
         break;
       }

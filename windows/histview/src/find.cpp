@@ -1,7 +1,5 @@
 #include "find.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -244,7 +242,7 @@ void GetAvailableFields(int flag, std::vector<UINT>& ids) {
   const std::vector<std::string> columns = FindEnv().columns ? FindEnv().columns() : std::vector<std::string>();
   for (const FindField& f : FindFields())
     for (const std::string& column : columns)
-      if (strcasecmp(Trim(column).c_str(), f.key) == 0) {
+      if (zw::EqualNoCase(Trim(column), f.key)) {
         const UINT id = flag == 1 ? f.fieldId : f.headerId;
         // "tag" and "ext" share their ids: one entry.
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);

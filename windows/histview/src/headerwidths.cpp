@@ -1,8 +1,7 @@
 #include "headerwidths.h"
 
-#include <strings.h>
-
 #include <cstdlib>
+#include "win/text.h"
 
 namespace histview {
 
@@ -13,8 +12,6 @@ std::string HwTrim(const std::string& text) {
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
-
-bool HwSameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 }  // namespace
 
@@ -44,7 +41,7 @@ std::string FormatHeaderWidths(const HeaderWidths& widths) {
 
 void RememberHeaderWidth(HeaderWidths& widths, const std::string& name, std::uint16_t width) {
   for (auto& entry : widths)
-    if (HwSameName(entry.first, name)) {
+    if (zw::EqualNoCase(entry.first, name)) {
       entry.second = width;
       return;
     }
@@ -53,7 +50,7 @@ void RememberHeaderWidth(HeaderWidths& widths, const std::string& name, std::uin
 
 int HeaderWidthOf(const HeaderWidths& widths, const std::string& name, int fallback) {
   for (const auto& entry : widths)
-    if (HwSameName(entry.first, name)) return entry.second;
+    if (zw::EqualNoCase(entry.first, name)) return entry.second;
   return fallback;
 }
 
@@ -61,7 +58,7 @@ bool HeaderWidthsChanged(const HeaderWidths& current, const HeaderWidths& stored
   if (stored.empty()) return !current.empty();
   for (const auto& c : current) {
     bool same = false;
-    for (const auto& s : stored) same = same || (HwSameName(c.first, s.first) && c.second == s.second);
+    for (const auto& s : stored) same = same || (zw::EqualNoCase(c.first, s.first) && c.second == s.second);
     if (!same) return true;
   }
   return false;

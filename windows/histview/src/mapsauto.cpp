@@ -1,12 +1,12 @@
 // "Trace.AddressMaps": address groups set, cleared, listed and saved by
 // scripts through the emulator module's named calls.
-#include <strings.h>
 
 #include "addin.h"
 #include "addrgroup.h"
 #include "addrgrouppage.h"
 #include "oleaut/bstr.h"
 #include "scripting.h"
+#include "win/text.h"
 
 namespace histview {
 namespace {
@@ -59,7 +59,7 @@ HRESULT CAddressMapsAuto::Set(VARIANT address, BSTR kind, VARIANT index) {
   const std::string name = zo::AnsiFromBstr(kind);
   DWORD flags = 0;
   for (const KindName& k : kKinds)
-    if (strcasecmp(name.c_str(), k.name) == 0) flags = k.value;
+    if (zw::EqualNoCase(name, k.name)) flags = k.value;
   if (flags == 0) return BadArgument(1);
   if (slot < -1 || slot > 63) return BadArgument(1);
   TraceAddressGroup group;

@@ -52,7 +52,7 @@ std::string MtText(UINT id) { return zaddin::LoadAddinString(id); }
 std::string MtCaption(pilothub::IEventCommand* events, std::uint32_t id) {
   BSTR text = nullptr;
   if (events) events->GetEventText(id, &text);
-  std::string caption = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string caption = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return caption;
 }
@@ -81,7 +81,7 @@ HRESULT MtReadSequence(pilothub::IEventCommand* events, std::uint32_t sequence, 
   lv.pparray = &l;
   BSTR text = nullptr;
   const HRESULT hr = events ? events->GetSequenceInfo(sequence, mv, lv, &text) : E_FAIL;
-  name = text ? zo::AnsiFromBstr(text) : std::string();
+  name = zo::AnsiFromBstr(text);
   SysFreeString(text);
   members.clear();
   levels.clear();

@@ -1,7 +1,6 @@
 // "Trace.PdPatterns": the PD compare patterns and recording areas set,
 // deleted, listed and saved by scripts.
 #include <cstdio>
-#include <strings.h>
 
 #include "addin.h"
 #include "addrgrouppage.h"
@@ -9,6 +8,7 @@
 #include "oleaut/ccomvariant.h"
 #include "pdmodel.h"
 #include "scripting.h"
+#include "win/text.h"
 
 namespace histview {
 namespace {
@@ -31,8 +31,8 @@ HRESULT Finish(HRESULT hr, DWORD detail, bool deleting) {
 
 // "Address" 0, "Data" 1, else -1.
 int KindOf(const std::string& name) {
-  if (strcasecmp(name.c_str(), "Address") == 0) return 0;
-  if (strcasecmp(name.c_str(), "Data") == 0) return 1;
+  if (zw::EqualNoCase(name, "Address")) return 0;
+  if (zw::EqualNoCase(name, "Data")) return 1;
   return -1;
 }
 

@@ -1,6 +1,5 @@
 // "HistView.Trace": the trace window and the trace settings of the target
 // for scripts, and the settings written back as script lines.
-#include <strings.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "ui/apartment.h"
 #include "ui/winuser.h"
 #include "win/kernel.h"
+#include "win/text.h"
 
 namespace histview {
 namespace {
@@ -40,7 +40,7 @@ template <std::size_t N>
 int IndexOf(const char* const (&names)[N], BSTR value, int from = 0) {
   const std::string text = zo::AnsiFromBstr(value);
   for (int i = from; i < static_cast<int>(N); ++i)
-    if (strcasecmp(text.c_str(), names[i]) == 0) return i;
+    if (zw::EqualNoCase(text, names[i])) return i;
   return -1;
 }
 
@@ -83,7 +83,7 @@ CFrameWnd* ShownFrame() {
 VARIANT_BOOL Vb(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
 
 std::string Text(BSTR b) {
-  std::string s = b ? zo::AnsiFromBstr(b) : std::string();
+  std::string s = zo::AnsiFromBstr(b);
   SysFreeString(b);
   return s;
 }

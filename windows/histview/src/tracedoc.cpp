@@ -1,7 +1,5 @@
 #include "tracedoc.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -17,6 +15,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "traceframe.h"
+#include "win/text.h"
 
 namespace histview {
 namespace {
@@ -35,7 +34,7 @@ std::vector<std::string> TrimmedHeader(pilothub::ITraceCommand* trace) {
   if (!trace) return names;
   BSTR text = nullptr;
   if (FAILED(trace->GetHeaderText(&text))) return names;
-  const std::string header = Trim(text ? zo::AnsiFromBstr(text) : std::string());
+  const std::string header = Trim(zo::AnsiFromBstr(text));
   SysFreeString(text);
   if (header.empty()) return names;
   for (const std::string& piece : SplitTabs(header)) names.push_back(Trim(piece));
@@ -44,7 +43,7 @@ std::vector<std::string> TrimmedHeader(pilothub::ITraceCommand* trace) {
 
 LONG ColumnNamed(const std::vector<std::string>& names, const char* name) {
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (strcasecmp(names[i].c_str(), name) == 0) return static_cast<LONG>(i);
+    if (zw::EqualNoCase(names[i], name)) return static_cast<LONG>(i);
   return -1;
 }
 
@@ -85,15 +84,14 @@ LONG FindFilterColumn(const std::vector<std::string>& headers, const std::string
   std::string mapped = name;
   part = 0;
   for (const Alias& a : kAliases)
-    if (strcasecmp(a.field, name.c_str()) == 0) {
+    if (zw::EqualNoCase(a.field, name)) {
       mapped = a.header;
       part = a.part;
       break;
     }
   for (std::size_t i = 0; i < headers.size(); ++i) {
-    if (strcasecmp(headers[i].c_str(), mapped.c_str()) == 0) return static_cast<LONG>(i);
-    if (strcasecmp(headers[i].c_str(), "Ext") == 0 && strcasecmp(mapped.c_str(), "Tag") == 0)
-      return static_cast<LONG>(i);
+    if (zw::EqualNoCase(headers[i], mapped)) return static_cast<LONG>(i);
+    if (zw::EqualNoCase(headers[i], "Ext") && zw::EqualNoCase(mapped, "Tag")) return static_cast<LONG>(i);
   }
   part = 0;
   return -1;

@@ -219,7 +219,7 @@ void CTraceView::JumpToSource() {
   BSTR path = nullptr;
   LONG line = 0;
   if (FAILED(Addin().trace->GetRecordString(record, &path, &line))) return;
-  const std::string file = path ? zo::AnsiFromBstr(path) : std::string();
+  const std::string file = zo::AnsiFromBstr(path);
   SysFreeString(path);
   LONG a = -1, b = 0, c = 0;
   SHORT d = 4;
@@ -328,7 +328,7 @@ bool CTraceView::BuildContextMenu(CMenu& menu, CMenu*& popup) {
       const UINT asked = id == 39394 ? 54003 : id == 39398 ? 39175 : id == 39560 ? 39181 : id;
       BSTR keys = nullptr;
       app->GetAccelKeyString(static_cast<LONG>(asked), &keys);
-      const std::string accel = keys ? zo::AnsiFromBstr(keys) : std::string();
+      const std::string accel = zo::AnsiFromBstr(keys);
       SysFreeString(keys);
       CString current;
       m.GetMenuString(i, current, MF_BYPOSITION);

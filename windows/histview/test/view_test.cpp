@@ -18,6 +18,7 @@
 #include "tracedoc.h"
 #include "traceview.h"
 #include "ui/snapshot.h"
+#include "win/text.h"
 #include "ui/zui.h"
 
 namespace hvtest {
@@ -192,6 +193,22 @@ TEST_F(TraceViewTest, StoredWidthsComeBackAndOnlyChangesAreWritten) {
   EXPECT_EQ(1u, trace_->profileWrites.size());
   EXPECT_EQ((histview::HeaderWidths{{"pc", 60}, {"data", 80}}), histview::ParseHeaderWidths(" pc:60 ,, data:0x50,"))
       << "parts trimmed, C numbers";
+}
+
+// Column names compare without the case of ASCII letters only: in code page
+// 932 the trail bytes of two different characters ("\x83\x41" and
+// "\x83\x61") are not folded into one name.
+TEST(HeaderWidths, NamesMatchWithoutCaseButDoubleByteCharactersStayApart) {
+  histview::HeaderWidths widths{{"PC", 60}};
+  histview::RememberHeaderWidth(widths, "pc", 64);
+  EXPECT_EQ((histview::HeaderWidths{{"PC", 64}}), widths);
+  ASSERT_TRUE(zw::SetActiveCodePage(932));
+  histview::RememberHeaderWidth(widths, "\x83\x41", 70);
+  histview::RememberHeaderWidth(widths, "\x83\x61", 90);
+  EXPECT_EQ(70, histview::HeaderWidthOf(widths, "\x83\x41", 0));
+  EXPECT_EQ(90, histview::HeaderWidthOf(widths, "\x83\x61", 0));
+  EXPECT_EQ(3u, widths.size());
+  zw::SetActiveCodePage(0);
 }
 
 TEST_F(TraceViewTest, TheSettingsSheetHasOkAndCancelOnly) {

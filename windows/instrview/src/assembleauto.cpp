@@ -216,7 +216,7 @@ HRESULT CAssembleAuto::Dump(VARIANT address, VARIANT count, VARIANT isa) {
       line = "???\n";
       length = 1;
     } else {
-      line = text ? zo::AnsiFromBstr(text) : std::string();
+      line = zo::AnsiFromBstr(text);
     }
     SysFreeString(text);
     VariantClear(&data);

@@ -407,7 +407,7 @@ void CAssembleView::DisassembleIntoRow(int row) {
     r.code.clear();
     return;
   }
-  std::string line = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string line = zo::AnsiFromBstr(text);
   SysFreeString(text);
   if (line.size() > 255) line.resize(255);
   r.text = NormaliseText(line);

@@ -1,11 +1,10 @@
 #include "texts.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include "win/text.h"
 
 namespace instrview {
 namespace {
@@ -110,7 +109,7 @@ bool CompleteSaveName(std::string& path, bool script) {
     path += extension;
     return true;
   }
-  return strcasecmp(path.c_str() + dot + 1, extension) == 0;
+  return zw::EqualNoCase(path.c_str() + dot + 1, extension);
 }
 
 bool ReadCNumber(const std::string& text, bool whole, std::uint32_t& value) {
@@ -126,8 +125,8 @@ bool ReadCNumber(const std::string& text, bool whole, std::uint32_t& value) {
 }
 
 int ParseIsaText(const std::string& text) {
-  if (text.empty() || strcasecmp(text.c_str(), "ISA32") == 0) return 0;
-  if (strcasecmp(text.c_str(), "ISA16") == 0) return 1;
+  if (text.empty() || zw::EqualNoCase(text, "ISA32")) return 0;
+  if (zw::EqualNoCase(text, "ISA16")) return 1;
   return -1;
 }
 
@@ -142,7 +141,7 @@ std::vector<std::string> TrimHistory(const std::vector<std::string>& values, int
 
 void PushHistory(std::vector<std::string>& history, const std::string& text, int max) {
   for (auto it = history.begin(); it != history.end(); ++it) {
-    if (strcasecmp(it->c_str(), text.c_str()) == 0) {
+    if (zw::EqualNoCase(it->c_str(), text)) {
       history.erase(it);
       break;
     }

@@ -1,6 +1,5 @@
 // The assemble window's commands, their enabling, saving, the Jump
 // message and the context menu.
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "res/res.h"
 #include "ui/menu.h"
 #include "ui/messages.h"
+#include "win/text.h"
 
 using namespace instrview;
 
@@ -154,7 +154,7 @@ void CAssembleView::RunCommand(UINT id) {
       if (dialog.DoModal() != IDOK) break;
       const std::string path = static_cast<LPCSTR>(dialog.GetPathName());
       const std::size_t dot = path.rfind('.');
-      const bool script = dot != std::string::npos && strcasecmp(path.c_str() + dot + 1, "zis") == 0;
+      const bool script = dot != std::string::npos && zw::EqualNoCase(path.c_str() + dot + 1, "zis");
       const HRESULT hr = SaveList(path, script ? 1 : 0);
       if (FAILED(hr)) ReportDebuggerError(hr);
       break;
@@ -222,7 +222,7 @@ LRESULT CAssembleView::OnJump(WPARAM action, LPARAM object) {
   SHORT prev = 0;
   jump->get_FindString(&find);
   jump->get_Prev(&prev);
-  const std::string text = find ? zo::AnsiFromBstr(find) : std::string();
+  const std::string text = zo::AnsiFromBstr(find);
   SysFreeString(find);
   const int count = m_doc.Count();
   if (text.empty()) {

@@ -1,7 +1,5 @@
 #include "addin.h"
 
-#include <strings.h>
-
 #include "cuehost/service.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/errors.h"
@@ -14,6 +12,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
 #include "oleaut/memberlist.h"
+#include "win/text.h"
 
 namespace nameview {
 namespace {
@@ -71,7 +70,7 @@ LRESULT CSymbolBar::OnJumpRequest(WPARAM wParam, LPARAM lParam) {
 }
 
 std::string TakeBstr(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }
@@ -94,7 +93,7 @@ std::string RegisterName(LONG index) {
   if (!Addin().registers || index < 0) return std::string();
   BSTR text = nullptr;
   const HRESULT hr = Addin().registers->GetRegisterName(index, &text);
-  std::string out = hr == S_OK && text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = hr == S_OK ? zo::AnsiFromBstr(text) : std::string();
   SysFreeString(text);
   return out;
 }
@@ -294,7 +293,7 @@ HRESULT CSymbolAuto::Select(VARIANT kind) {
     static const char* const kKinds[kPageCount] = {"Variable", "Function", "Label", "Module", "Macro"};
     if (name.empty()) page = kVariablePage;
     for (int i = 0; i < kPageCount && page < 0; ++i)
-      if (strcasecmp(name.c_str(), kKinds[i]) == 0) page = i;
+      if (zw::EqualNoCase(name, kKinds[i])) page = i;
   }
   if (page < 0) return ScriptMessage(kMsgBadArgument);
   if (!GetSymbolBar() || !View()) return S_OK;

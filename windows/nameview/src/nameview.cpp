@@ -1,7 +1,5 @@
 #include "nameview.h"
 
-#include <strings.h>
-
 #include <cctype>
 #include <cstring>
 
@@ -20,6 +18,7 @@
 #include "ui/messages.h"
 #include "win/textfile.h"
 #include "zelt/editjump.h"
+#include "win/text.h"
 
 namespace nameview {
 
@@ -85,9 +84,9 @@ void AddRows(CSymbolPage* page, const std::vector<SymbolFacts>& rows) {
 
 TextForm FormOfPath(const std::string& path, bool fixedFilter) {
   const std::string ext = ExtensionOf(path);
-  if (strcasecmp(ext.c_str(), "csv") == 0) return TextForm::kComma;
-  if (strcasecmp(ext.c_str(), "prn") == 0) return TextForm::kBlank;
-  if (strcasecmp(ext.c_str(), "txt") == 0) return fixedFilter ? TextForm::kFixed : TextForm::kTab;
+  if (zw::EqualNoCase(ext, "csv")) return TextForm::kComma;
+  if (zw::EqualNoCase(ext, "prn")) return TextForm::kBlank;
+  if (zw::EqualNoCase(ext, "txt")) return fixedFilter ? TextForm::kFixed : TextForm::kTab;
   return TextForm::kNone;
 }
 

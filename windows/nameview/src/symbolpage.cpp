@@ -1,7 +1,5 @@
 #include "symbolpage.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -23,6 +21,7 @@
 #include "ui/commctrl.h"
 #include "ui/menu.h"
 #include "win/globalmem.h"
+#include "win/text.h"
 
 namespace nameview {
 
@@ -150,7 +149,7 @@ bool CSymbolPage::Matches(const CSymbolItem& item, const FindRequest& request) c
   for (std::size_t c = 0; c < columnKeys_.size(); ++c) {
     const std::string text = item.GetColumnText(static_cast<int>(c));
     if (request.wordOnly) {
-      if (request.matchCase ? text == request.text : strcasecmp(text.c_str(), request.text.c_str()) == 0) return true;
+      if (request.matchCase ? text == request.text : zw::EqualNoCase(text, request.text)) return true;
     } else if (request.matchCase ? text.find(request.text) != std::string::npos
                                  : Upper(text).find(Upper(request.text)) != std::string::npos) {
       return true;

@@ -5,6 +5,7 @@
 
 #include "rtospaths.h"
 #include "com/comptr.h"
+#include "dbgwin/profile.h"
 #include "dumpview/service.h"
 #include "objectlink.h"
 #include "oleaut/bstr.h"
@@ -13,6 +14,7 @@
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "shell.h"
+#include "win/text.h"
 
 namespace osmo {
 namespace {
@@ -115,7 +117,7 @@ BOOL CProjectLink::FindProjectFile(const CString& name, CString& out) const {
   const std::string wanted(static_cast<const char*>(name));
   for (const std::string& path : paths) {
     const std::size_t slash = path.find_last_of('\\');
-    if (SameNoCase(slash == std::string::npos ? path : path.substr(slash + 1), wanted)) {
+    if (zw::EqualNoCase(slash == std::string::npos ? path : path.substr(slash + 1), wanted)) {
       out = path.c_str();
       return TRUE;
     }
@@ -163,26 +165,14 @@ BOOL CEventLink::ReleaseEventResource() const {
 }
 
 BOOL ReadDebuggerProfileString(const char* section, const char* key, CString& out) {
-  pilothub::IManager* manager = Shell().manager;
-  if (!manager) return FALSE;
-  BSTR profile = nullptr;
-  if (FAILED(manager->GetProfileFileName(&profile)) || !profile) return FALSE;
-  BSTR value = nullptr;
-  CComBSTR s(section), k(key), fallback("");
-  manager->GetProfileString(profile, s, k, fallback, &value);
-  SysFreeString(profile);
-  const std::string text = zo::AnsiFromBstr(value);
-  SysFreeString(value);
+  const std::string text = dbgwin::ProfileString(Shell().manager, section, key);
   if (text.empty()) return FALSE;
   out = text.c_str();
   return TRUE;
 }
 
 void WriteDebuggerProfileString(const char* section, const char* key, const char* value) {
-  if (pilothub::IManager* manager = Shell().manager) {
-    CComBSTR s(section), k(key), v(value ? value : "");
-    manager->WriteProfileString(nullptr, s, k, v);
-  }
+  dbgwin::WriteProfileString(Shell().manager, section, key, value ? value : "");
 }
 
 BOOL ShowSourceOfAddress(DWORD address) { return OpenSourceAt(address, true); }

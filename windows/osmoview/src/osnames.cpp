@@ -17,10 +17,9 @@
 #include "shell.h"
 #include "ufilebasic.h"
 #include "win/pathmap.h"
+#include "win/text.h"
 
 namespace {
-
-using osmo::SameNoCase;
 
 constexpr COSObjTyp::Row kQuorRows[] = {
     {0, 0, "tsk", 14130}, {2, 2, "cyc", 14145},   {3, 3, "alm", 14146},   {7, 7, "sem", 14133},   {8, 8, "flg", 14132},
@@ -276,7 +275,7 @@ BOOL COSIDFile::Load(const char* path) {
   CString text;
   for (;;) {
     if (file.ReadLine(text) != 0) return FALSE;
-    if (SameNoCase(static_cast<const char*>(text), osmo::kIdFileMarker)) break;
+    if (zw::EqualNoCase(static_cast<const char*>(text), osmo::kIdFileMarker)) break;
   }
   COSIDItems* current = nullptr;
   for (;;) {
@@ -284,7 +283,7 @@ BOOL COSIDFile::Load(const char* path) {
     const std::string line(static_cast<const char*>(text));
     if (line == "*/") return TRUE;
     if (line.size() < 3) continue;
-    if (SameNoCase(line, "[filename]")) {
+    if (zw::EqualNoCase(line, "[filename]")) {
       CString name, stamp;
       if (file.ReadLine(name) != 0 || name.IsEmpty() || file.ReadLine(stamp) != 0 || stamp.IsEmpty()) return FALSE;
       fileName = static_cast<const char*>(name);
@@ -295,7 +294,7 @@ BOOL COSIDFile::Load(const char* path) {
       const std::string name = line.substr(1, line.size() - 2);
       current = nullptr;
       for (COSIDItems& section : sections)
-        if (SameNoCase(section.name, name)) {
+        if (zw::EqualNoCase(section.name, name)) {
           section.entries.clear();
           current = &section;
           break;
@@ -327,7 +326,7 @@ BOOL COSIDFile::Load(const char* path) {
 BOOL COSIDFile::Lookup(const char* section, LONG number, std::string& name) const {
   const std::string wanted(section ? section : "");
   for (const COSIDItems& items : sections) {
-    if (!SameNoCase(items.name, wanted)) continue;
+    if (!zw::EqualNoCase(items.name, wanted)) continue;
     for (const COSIDItem& item : items.entries)
       if (item.number == number) {
         name = item.name;
@@ -364,10 +363,10 @@ BOOL COSIDFile::IsUpToDate() const {
   // Without a file of that name the lookup gives the project's last file: not this one.
   const std::string path(static_cast<const char*>(found));
   const std::size_t foundSep = path.find_last_of('\\');
-  if (!SameNoCase(foundSep == std::string::npos ? path : path.substr(foundSep + 1), namePart)) return FALSE;
+  if (!zw::EqualNoCase(foundSep == std::string::npos ? path : path.substr(foundSep + 1), namePart)) return FALSE;
   if (!osmo::ProjectLink().IsNoBuildFile(found)) return FALSE;
   const std::string stamp = osmo::FileTimeStamp(static_cast<const char*>(found));
-  return !stamp.empty() && SameNoCase(stamp, timeStamp) ? TRUE : FALSE;
+  return !stamp.empty() && zw::EqualNoCase(stamp, timeStamp) ? TRUE : FALSE;
 }
 
 namespace {

@@ -6,15 +6,9 @@
 #include "win/crtpath.h"
 #include "win/error.h"
 #include "win/filesys.h"
+#include "win/text.h"
 
 namespace osmo {
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
 
 namespace {
 
@@ -79,11 +73,11 @@ std::string GetFolderPart(const std::string& path, bool keepDrive) {
 std::string MakePathRelativeTo(const std::string& baseFile, const std::string& target) {
   const Split base = SplitPath(baseFile), to = SplitPath(target);
   if (to.drive.empty() && to.folder.rfind("\\\\", 0) == 0) return target;
-  if (SameNoCase(base.drive, to.drive) && SameNoCase(base.folder, to.folder)) return to.name + to.ext;
-  if (!SameNoCase(base.drive, to.drive)) return target;
+  if (zw::EqualNoCase(base.drive, to.drive) && zw::EqualNoCase(base.folder, to.folder)) return to.name + to.ext;
+  if (!zw::EqualNoCase(base.drive, to.drive)) return target;
   const std::vector<std::string> from = FolderComponents(base.folder), into = FolderComponents(to.folder);
   std::size_t common = 0;
-  while (common < from.size() && common < into.size() && SameNoCase(from[common], into[common])) ++common;
+  while (common < from.size() && common < into.size() && zw::EqualNoCase(from[common], into[common])) ++common;
   if (common == 0) return to.drive + to.folder + to.name + to.ext;
   std::string result;
   for (std::size_t i = common; i < from.size(); ++i) result += "..\\";

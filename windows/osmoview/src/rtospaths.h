@@ -7,8 +7,6 @@
 
 namespace osmo {
 
-// Equal texts, ASCII letters compared without case.
-bool SameNoCase(const std::string& a, const std::string& b);
 std::string GetDrivePrefix(const std::string& path);
 // "c:\" for drive C.
 std::string GetCurrentDriveRoot();

@@ -27,7 +27,7 @@ bool TextArray(const VARIANT& v, std::vector<std::string>& out) {
   for (LONG i = lo; i <= hi; ++i) {
     BSTR text = nullptr;
     SafeArrayGetElement(v.parray, &i, &text);
-    out.push_back(text ? zo::AnsiFromBstr(text) : std::string());
+    out.push_back(zo::AnsiFromBstr(text));
     SysFreeString(text);
   }
   return true;

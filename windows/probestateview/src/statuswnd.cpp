@@ -1,7 +1,5 @@
 #include "statuswnd.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "addin.h"
@@ -23,6 +21,7 @@
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace probestateview {
 
@@ -32,12 +31,10 @@ constexpr UINT kButtons[] = {39417, 39418, 39419, 0, 39420};
 constexpr UINT kCommands[] = {54002, 39417, 39418, 39419, 39420, 57604, 57607, 57609};
 
 std::string StatusText(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }
-
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 // The host's status bar ("Zelt.StatusBarEx"), called by member name.
 zc::ComPtr<IDispatch> StatusBarObject() {
@@ -79,11 +76,7 @@ CProbeStateView::CProbeStateView() {
   defaultCycle = dbgwin::ConfigInt(manager, "Emulator Status", "DefaultUpdateCycle", 500);
   powerName = dbgwin::ConfigString(manager, "Emulator Status", "TargetPower", "");
   powerOnText = dbgwin::ConfigString(manager, "Emulator Status", "TargetPowerOn", "");
-  LONG cycle = 0;
-  if (manager) {
-    CComBSTR profile(""), section("EmulatorStatus"), key("RefreshCycle");
-    if (FAILED(manager->GetProfileInt(profile, section, key, 0, &cycle))) cycle = 0;
-  }
+  const LONG cycle = dbgwin::ProfileInt(manager, "EmulatorStatus", "RefreshCycle", 0);
   refreshCycle = cycle ? cycle : defaultCycle;
   explanationPath = ExplanationFilePath();
 }
@@ -254,8 +247,8 @@ void CProbeStateView::Detail() {
 
 void CProbeStateView::ShowDetail(const std::string& caption, const std::string& name, const std::string& text,
                                  const std::string& explanation) {
-  if (!powerName.empty() && SameName(name, powerName)) {
-    const bool on = SameName(text, powerOnText);
+  if (!powerName.empty() && zw::EqualNoCase(name, powerName)) {
+    const bool on = zw::EqualNoCase(text, powerOnText);
     if (powerDialog) {
       powerDialog->Update(text, explanation, on);
       return;
@@ -285,9 +278,9 @@ void CProbeStateView::RefreshPowerDialog() {
   StatusItemSet set;
   if (!ReadItemSet(Addin().target, 1, explanationPath, set)) return;
   for (std::size_t i = 0; i < set.size(); ++i)
-    if (SameName(set.names[i], powerName)) {
+    if (zw::EqualNoCase(set.names[i], powerName)) {
       const StatusValue v = ParseStatusValue(set.values[i]);
-      powerDialog->Update(v.text, set.explanations[i], SameName(v.text, powerOnText));
+      powerDialog->Update(v.text, set.explanations[i], zw::EqualNoCase(v.text, powerOnText));
       return;
     }
 }
@@ -401,7 +394,7 @@ void CProbeStateView::ReportMessages() {
     const StatusValue v = ParseStatusValue(items.values[i]);
     const std::string& name = items.names[i];
     auto found = std::find_if(reportedMessages.begin(), reportedMessages.end(),
-                              [&](const Reported& r) { return r.reported && SameName(r.name, name); });
+                              [&](const Reported& r) { return r.reported && zw::EqualNoCase(r.name, name); });
     if (v.message == -1) {
       if (found != reportedMessages.end()) {
         found->name.clear();

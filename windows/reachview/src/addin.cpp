@@ -1,7 +1,5 @@
 #include "addin.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "addin/fontcolor.h"
@@ -21,6 +19,7 @@
 #include "toolkit/mdiframe.h"
 #include "ui/messages.h"
 #include "ui/msgbox.h"
+#include "win/text.h"
 
 namespace reachview {
 
@@ -334,10 +333,10 @@ HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
   std::string name = zo::AnsiFromBstr(bstrProgID);
   if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
   IDispatch* object = nullptr;
-  if (strcasecmp(name.c_str(), "Service") == 0) object = Addin().service;
-  if (strcasecmp(name.c_str(), "FontColor") == 0) object = Addin().fontColor;
-  if (strcasecmp(name.c_str(), "Version") == 0) object = Addin().version;
-  if (strcasecmp(name.c_str(), "Coverage") == 0) object = Addin().automation;
+  if (zw::EqualNoCase(name, "Service")) object = Addin().service;
+  if (zw::EqualNoCase(name, "FontColor")) object = Addin().fontColor;
+  if (zw::EqualNoCase(name, "Version")) object = Addin().version;
+  if (zw::EqualNoCase(name, "Coverage")) object = Addin().automation;
   if (object) return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
   return S_OK;
 }
@@ -408,7 +407,7 @@ HRESULT CService::CoverageOpenWithFunction(BSTR module, BSTR function) {
     SysFreeString(source);
     return S_FALSE;
   }
-  const std::string sourceName = source ? zo::AnsiFromBstr(source) : std::string();
+  const std::string sourceName = zo::AnsiFromBstr(source);
   SysFreeString(source);
   if (CReachView* view = ShownView()) view->SelectFunction(sourceName, functionName);
   return S_OK;
@@ -539,11 +538,11 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
     return Fail(kFileNameError);
   const std::string ext = ExtensionOf(path);
   int form = -1;
-  if (strcasecmp(ext.c_str(), "csv") == 0)
+  if (zw::EqualNoCase(ext, "csv"))
     form = 1;
-  else if (strcasecmp(ext.c_str(), "prn") == 0)
+  else if (zw::EqualNoCase(ext, "prn"))
     form = 3;
-  else if (strcasecmp(ext.c_str(), "txt") == 0)
+  else if (zw::EqualNoCase(ext, "txt"))
     form = 2;
   if (form < 0) return Fail(kFileNameError);
   SHORT kind = 0;

@@ -264,7 +264,7 @@ void CCoverageList::ShowCode(std::uint32_t start) {
       BSTR out = nullptr;
       if (SUCCEEDED(memory->DisassembleMemory(instructionMode, static_cast<LONG>(address), bytes, &size, &out)) &&
           size > 0) {
-        text = FirstLine(out ? zo::AnsiFromBstr(out) : std::string());
+        text = FirstLine(zo::AnsiFromBstr(out));
         done = model_.RangeExecuted(static_cast<DWORD>(address), static_cast<DWORD>(size));
       }
       SysFreeString(out);

@@ -183,7 +183,7 @@ bool CoverageModel::IsMapped(DWORD start, DWORD size) const {
   if (memory_->FindMappingInfo(static_cast<LONG>(start), static_cast<LONG>(size), &found) != S_OK) return false;
   BSTR text = nullptr;
   const HRESULT hr = memory_->GetMapAreaAttribute(pilothub::MapEntryToken(found), &text);
-  const std::string attribute = text ? zo::AnsiFromBstr(text) : std::string();
+  const std::string attribute = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return SUCCEEDED(hr) && attribute.compare(0, 1, "*") != 0;
 }

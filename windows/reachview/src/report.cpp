@@ -1,7 +1,5 @@
 #include "report.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "oleaut/safearray.h"
 #include "resources.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace reachview {
 
@@ -139,9 +138,9 @@ std::vector<std::string> FormatListing(const std::vector<std::string>& text, con
 
 int TextFormOfPath(const std::string& path, int filterIndex) {
   const std::string ext = Extension(path);
-  if (strcasecmp(ext.c_str(), "csv") == 0) return 1;
-  if (strcasecmp(ext.c_str(), "txt") == 0) return filterIndex == 4 ? 0 : 2;
-  if (strcasecmp(ext.c_str(), "prn") == 0) return 3;
+  if (zw::EqualNoCase(ext, "csv")) return 1;
+  if (zw::EqualNoCase(ext, "txt")) return filterIndex == 4 ? 0 : 2;
+  if (zw::EqualNoCase(ext, "prn")) return 3;
   return -1;
 }
 
@@ -363,7 +362,7 @@ void Reports::CodeLines(std::vector<std::string>& lines, const std::string& star
     std::string body = "???";
     bool executed = false;
     if (SUCCEEDED(memory->DisassembleMemory(0, static_cast<LONG>(address), bytes, &size, &text)) && size > 0) {
-      body = text ? zo::AnsiFromBstr(text) : std::string();
+      body = zo::AnsiFromBstr(text);
       executed = model_.RangeExecuted(static_cast<DWORD>(address), static_cast<DWORD>(size));
     } else {
       size = 1;

@@ -1,7 +1,5 @@
 #include "window.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -34,6 +32,7 @@
 #include "ui/msgbox.h"
 #include "win/registry.h"
 #include "win/syscolor.h"
+#include "win/text.h"
 
 namespace reachview {
 
@@ -151,9 +150,9 @@ void CReachView::SaveHistory() const {
 
 void CReachView::AddHistory(const std::string& text) {
   if (text.empty()) return;
-  history.erase(std::remove_if(history.begin(), history.end(),
-                               [&](const std::string& h) { return strcasecmp(h.c_str(), text.c_str()) == 0; }),
-                history.end());
+  history.erase(
+      std::remove_if(history.begin(), history.end(), [&](const std::string& h) { return zw::EqualNoCase(h, text); }),
+      history.end());
   history.insert(history.begin(), text);
   if (history.size() > maxHistory) history.resize(maxHistory);
 }
@@ -521,9 +520,7 @@ bool CReachView::SelectFunction(const std::string& source, const std::string& fu
     std::string name;
     for (std::size_t i = 0; i < nodes.size(); ++i)
       if (nodes[i] == s) name = nodeTexts[i];
-    if (strcasecmp(name.c_str(), source.c_str()) != 0 &&
-        strcasecmp(FileNamePart(name).c_str(), FileNamePart(source).c_str()) != 0)
-      continue;
+    if (!zw::EqualNoCase(name, source) && !zw::EqualNoCase(FileNamePart(name), FileNamePart(source))) continue;
     for (HTREEITEM f = tree.GetChildItem(s); f; f = tree.GetNextSiblingItem(f))
       if (std::string(static_cast<LPCSTR>(tree.GetItemText(f))) == function) {
         tree.SelectItem(f);
@@ -556,7 +553,7 @@ bool CReachView::SelectLine(const std::string& source, LONG line, bool testOnly)
     if (testOnly) return true;
     Prepare(*this);
     for (std::size_t i = 0; i < nodes.size(); ++i)
-      if (NodeOf(nodes[i]) == Node::Source && strcasecmp(nodeTexts[i].c_str(), source.c_str()) == 0) {
+      if (NodeOf(nodes[i]) == Node::Source && zw::EqualNoCase(nodeTexts[i], source)) {
         tree.SelectItem(nodes[i]);
         return list.FindText(number);
       }
@@ -564,7 +561,7 @@ bool CReachView::SelectLine(const std::string& source, LONG line, bool testOnly)
   }
   BSTR at = nullptr;
   object->GetFunctionNameAtLine(line, &at);
-  const std::string function = at ? zo::AnsiFromBstr(at) : std::string();
+  const std::string function = zo::AnsiFromBstr(at);
   SysFreeString(at);
   if (function.empty()) return false;
   if (testOnly) return true;

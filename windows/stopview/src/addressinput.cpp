@@ -23,7 +23,7 @@ std::string WithoutFolderName(const std::string& path) {
 std::string TextMember(IDispatch* object, const char* member) {
   BSTR text = nullptr;
   zo::Invoke(object, member, DISPATCH_METHOD, {zo::ByRef(&text)});
-  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return value;
 }

@@ -20,7 +20,7 @@ namespace {
 std::string FormatAddress(DWORD address) {
   BSTR text = nullptr;
   if (Manager()) Manager()->FormatAddress(static_cast<LONG>(address), &text);
-  std::string formatted = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string formatted = zo::AnsiFromBstr(text);
   SysFreeString(text);
   if (formatted.empty()) {
     char buffer[16];
@@ -63,7 +63,7 @@ HRESULT Refuse(int index, UINT textId) {
 
 HRESULT SaveText(BSTR file, const char* member, int mode) {
   std::string path;
-  if (!dbgwin::ScriptFilePath(Addin().cueService, member, file ? zo::AnsiFromBstr(file) : std::string(), path))
+  if (!dbgwin::ScriptFilePath(Addin().cueService, member, zo::AnsiFromBstr(file), path))
     return dbgwin::ScriptFailure(Addin().cueService, CLSID_BreakMap, kObjectName, 0x4100A001u);
   CWaitCursor wait;
   if (!zw::WriteTextFile(path, BuildBreakMapText(mode)))

@@ -400,8 +400,7 @@ void CBreakPointDlg::SequenceButton() {
     if (Events() && SUCCEEDED(Events()->GetSequenceInfo(ids[0], m, c, &name))) {
       TakeHandleArray(m, steps);
       TakeHandleArray(c, clearList);
-      RunSequenceFlow(this, ids[0], steps, clearList, TriggerOf(ids[0]), false, false,
-                      name ? zo::AnsiFromBstr(name) : std::string());
+      RunSequenceFlow(this, ids[0], steps, clearList, TriggerOf(ids[0]), false, false, zo::AnsiFromBstr(name));
     }
     SysFreeString(name);
     Refresh();

@@ -50,7 +50,7 @@ HRESULT CEventDialogService::OpenSeqSetDialog(ULONG handle, VARIANT* events, VAR
   if (handle != 0 && Events()) {
     BSTR text = nullptr;
     Events()->GetConnectionName(handle, &text);
-    name = text ? zo::AnsiFromBstr(text) : std::string();
+    name = zo::AnsiFromBstr(text);
     SysFreeString(text);
   }
   RunSequenceFlow(nullptr, handle, members, clear, trigger, openClear != 0, breakMode != 0, name);

@@ -17,7 +17,7 @@ namespace {
 std::string GetText(pilothub::IEventInfo* e, HRESULT (pilothub::IEventInfo::*get)(BSTR*)) {
   BSTR text = nullptr;
   if (e) (e->*get)(&text);
-  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return value;
 }
@@ -36,7 +36,7 @@ std::string WithoutFolder(std::string path) {
 std::string Formatted(LONG address) {
   BSTR text = nullptr;
   if (Manager()) Manager()->FormatAddress(address, &text);
-  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return value;
 }

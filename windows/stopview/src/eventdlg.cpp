@@ -26,6 +26,7 @@
 #include "symstore/evalobjects.h"
 #include "ui/input.h"
 #include "win/module.h"
+#include "win/text.h"
 
 namespace stopview {
 
@@ -57,7 +58,7 @@ std::string IniPath() {
 std::string Prop(pilothub::IEventInfo* e, HRESULT (pilothub::IEventInfo::*get)(BSTR*)) {
   BSTR text = nullptr;
   if (e) (e->*get)(&text);
-  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return value;
 }
@@ -159,7 +160,7 @@ void CEventCommonDlg::FillStatusList() {
   const LONG kind = SelectedKind();
   const bool entry = m_templateId == 9135 || m_templateId == 9136 || m_templateId == 9137;
   for (const std::string& name : names) {
-    const bool other = Lower(name) != Lower(current);
+    const bool other = !zw::EqualNoCase(name, current);
     if (other) {
       if ((kind == 0 || kind == 1 || kind == 3) && !HasAny(name, {"execute", "fetch", "all"})) continue;
       if ((m_templateId == 9136 || m_templateId == 9137 || r == 1) && HasAny(name, {"read", "write"})) continue;
@@ -512,7 +513,7 @@ void CEventSetDlg::Remember(int field, const std::string& text) {
   if (text.empty()) return;
   std::vector<std::string>& list = History(field);
   for (auto it = list.begin(); it != list.end(); ++it)
-    if (Lower(*it) == Lower(text)) {
+    if (zw::EqualNoCase(*it, text)) {
       list.erase(it);
       break;
     }
@@ -635,7 +636,7 @@ std::string KnownSourceName(const std::string& file) {
   if (!source || zo::Invoke(source.Get(), "AttachByName", DISPATCH_METHOD, {name}) != S_OK) return std::string();
   BSTR text = nullptr;
   zo::Invoke(source.Get(), "GetName", DISPATCH_METHOD, {zo::ByRef(&text)});
-  std::string known = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string known = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return known;
 }

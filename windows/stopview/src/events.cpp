@@ -128,7 +128,7 @@ SHORT TriggerOf(DWORD handle) {
 std::string CaptionOf(DWORD handle) {
   BSTR text = nullptr;
   if (Events()) Events()->GetEventText(handle, &text);
-  std::string caption = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string caption = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return caption;
 }

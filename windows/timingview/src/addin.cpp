@@ -1,7 +1,5 @@
 #include "addin.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "cuehost/service.h"
@@ -21,6 +19,7 @@
 #include "omflinks.h"
 #include "toolkit/mdiframe.h"
 #include "ui/window.h"
+#include "win/text.h"
 
 namespace timingview {
 
@@ -262,7 +261,7 @@ HRESULT CService::ForwardPerformanceCommand(BSTR file, LONG first, LONG last) {
 HRESULT CService::AddPerformanceRange(LONG start, LONG end) { return Add(0, AddressText(start), AddressText(end)); }
 
 HRESULT CService::AddPerformanceFunction(BSTR file, BSTR function) {
-  return Add(1, file ? zo::AnsiFromBstr(file) : std::string(), function ? zo::AnsiFromBstr(function) : std::string());
+  return Add(1, zo::AnsiFromBstr(file), zo::AnsiFromBstr(function));
 }
 
 HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) {
@@ -408,7 +407,7 @@ HRESULT CPerformanceAuto::AddAtFunction(BSTR name, IDispatch** result) {
   if (result) *result = nullptr;
   bool found = false;
   std::string file, function;
-  if (!FunctionOfExpression(name ? zo::AnsiFromBstr(name) : std::string(), found, file, function)) return E_FAIL;
+  if (!FunctionOfExpression(zo::AnsiFromBstr(name), found, file, function)) return E_FAIL;
   if (!found) return ArgumentError(2);
   Addin().lastHandleSet = false;
   CComBSTR fileText(file.c_str()), functionText(function.c_str());
@@ -530,7 +529,7 @@ HRESULT CPerformanceAuto::get_Iconic(VARIANT_BOOL* on) {
 
 HRESULT CPerformanceAuto::put_Unit(BSTR unit) {
   if (!Addin().performance) return E_FAIL;
-  const SHORT mode = strcasecmp(zo::AnsiFromBstr(unit).c_str(), "100ns") == 0 ? 0 : 1;
+  const SHORT mode = zw::EqualNoCase(zo::AnsiFromBstr(unit), "100ns") ? 0 : 1;
   const HRESULT hr = Addin().performance->SetMeasureMode(mode);
   return FAILED(hr) ? ScriptServerError(hr) : S_OK;
 }

@@ -20,7 +20,7 @@ namespace {
 std::string TextOf(IDispatch* object, const char* member) {
   BSTR text = nullptr;
   zo::Invoke(object, member, DISPATCH_METHOD, {zo::ByRef(&text)});
-  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return value;
 }
@@ -148,7 +148,7 @@ std::vector<std::string> GlobalFunctionNames(bool& valid) {
   SafeArrayGetUBound(list.parray, 1, &hi);
   for (LONG i = lo; i <= hi; ++i) {
     BSTR name = nullptr;
-    if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &name))) names.push_back(name ? zo::AnsiFromBstr(name) : "");
+    if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &name))) names.push_back(zo::AnsiFromBstr(name));
     SysFreeString(name);
   }
   VariantClear(&list);

@@ -1,7 +1,5 @@
 #include "sections.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +11,14 @@
 #include "oleaut/variant.h"
 #include "shell/waitcursor.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace timingview {
 
 namespace {
 
 std::string Take(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }
@@ -316,7 +315,7 @@ std::string CueScript(pilothub::IPerformanceCommand* command) {
 }
 
 WriteResult WriteCueScript(pilothub::IPerformanceCommand* command, const std::string& path) {
-  if (strcasecmp(Extension(path).c_str(), "zis") != 0) return WriteResult::Refused;
+  if (!zw::EqualNoCase(Extension(path), "zis")) return WriteResult::Refused;
   const std::string text = CueScript(command);
   if (text.empty()) return WriteResult::Empty;
   zsh::BeginWaitCursor();
@@ -359,15 +358,15 @@ std::string Extension(const std::string& path) {
 
 std::string SeparatorOf(const std::string& path) {
   const std::string ext = Extension(path);
-  if (strcasecmp(ext.c_str(), "csv") == 0) return ",";
-  if (strcasecmp(ext.c_str(), "prn") == 0) return " ";
+  if (zw::EqualNoCase(ext, "csv")) return ",";
+  if (zw::EqualNoCase(ext, "prn")) return " ";
   return "\t";
 }
 
 bool ListExtension(const std::string& path) {
   const std::string ext = Extension(path);
   for (const char* known : {"txt", "csv", "prn"})
-    if (strcasecmp(ext.c_str(), known) == 0) return true;
+    if (zw::EqualNoCase(ext, known)) return true;
   return false;
 }
 
@@ -404,7 +403,7 @@ std::string FormatColumnWidths(const std::vector<ColumnWidth>& widths) {
 
 bool StoredWidth(const std::vector<ColumnWidth>& widths, const char* key, int& width) {
   for (const ColumnWidth& w : widths)
-    if (strcasecmp(w.key.c_str(), key) == 0) {
+    if (zw::EqualNoCase(w.key, key)) {
       width = w.width;
       return true;
     }

@@ -1,7 +1,5 @@
 #include "window.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "addin.h"
@@ -30,6 +28,7 @@
 #include "ui/menu.h"
 #include "ui/messages.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace timingview {
 
@@ -54,7 +53,7 @@ VARIANT HandleArray(const Handles& handles) {
 }
 
 std::string WindowTake(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }
@@ -245,7 +244,7 @@ void CTimingView::SaveColumnWidths() {
   for (int c = 0; c < kColumnCount; ++c) {
     const SHORT width = static_cast<SHORT>(GetColumnWidth(c));
     auto it = std::find_if(widths.begin(), widths.end(),
-                           [&](const ColumnWidth& w) { return strcasecmp(w.key.c_str(), kColumnKeys[c]) == 0; });
+                           [&](const ColumnWidth& w) { return zw::EqualNoCase(w.key, kColumnKeys[c]); });
     if (it == widths.end()) {
       widths.push_back({kColumnKeys[c], width});
       changed = true;
@@ -548,7 +547,7 @@ void CTimingView::SaveAs() {
                      zaddin::LoadAddinString(11343).c_str(), this);
   if (dialog.DoModal() != IDOK) return;
   const std::string path = static_cast<LPCSTR>(dialog.GetPathName());
-  if (strcasecmp(Extension(path).c_str(), "zis") == 0) {
+  if (zw::EqualNoCase(Extension(path), "zis")) {
     if (WriteCueScript(Addin().performance, path) == WriteResult::Failed) {
       std::string message = zaddin::LoadAddinString(61734);
       if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, path);

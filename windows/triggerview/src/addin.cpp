@@ -47,7 +47,7 @@ std::string FormatValue(bool address, LONG value) {
     else
       manager->FormatHex(value, &text);
   }
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }

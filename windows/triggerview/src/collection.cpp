@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <strings.h>
-
 #include "addin.h"
 #include "dbgwin/output.h"
 #include "dbgwin/triggerview.h"
@@ -18,6 +16,7 @@
 #include "script.h"
 #include "texts.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace triggerview {
 
@@ -309,7 +308,7 @@ HRESULT CEventsAuto::Delete(VARIANT event) {
 
 HRESULT CEventsAuto::SaveData(BSTR file) {
   std::string path;
-  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", file ? zo::AnsiFromBstr(file) : "", path))
+  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), path))
     return CollectionGeneric();
   if (!SaveEventListing(Events(), path))
     return dbgwin::ScriptFailure(Addin().cueService, CLSID_Events, kCollectionSource, kFileCode, Text(11362));
@@ -318,7 +317,7 @@ HRESULT CEventsAuto::SaveData(BSTR file) {
 
 HRESULT CEventsAuto::SaveScript(BSTR file) {
   std::string path;
-  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetCueFilePath", file ? zo::AnsiFromBstr(file) : "", path))
+  if (!dbgwin::ScriptFilePath(Addin().cueService, "GetCueFilePath", zo::AnsiFromBstr(file), path))
     return CollectionGeneric();
   BSTR script = nullptr;
   if (Addin().service) Addin().service->get_ScriptString(0, &script);
@@ -332,7 +331,7 @@ HRESULT CEventsAuto::ConnectEvent(VARIANT events, BSTR trigger, VARIANT conditio
   if (TargetRunning()) return CollectionMessage(8);
   SHORT id = 0;
   if (!TriggerId(trigger, id)) return CollectionMessage(3);
-  const SHORT type = strcasecmp(OptionalText(condition, "or").c_str(), "AND") == 0 ? 0 : 1;
+  const SHORT type = zw::EqualNoCase(OptionalText(condition, "or"), "AND") ? 0 : 1;
   HandleIds list;
   if (!ResolveList(events, 2, 2, list)) return E_FAIL;
   VARIANT members = HandleListVariant(list);

@@ -2,7 +2,6 @@
 // address range, a module or local variable, and for the debug items other
 // windows hand over (a trace line, a watch expression, a symbol); each
 // fills a new setting and shows StopView's detail dialog for it.
-#include <strings.h>
 
 #include <string>
 
@@ -331,23 +330,22 @@ std::string ItemText(IDispatch* item, const char* name) {
 
 LONG ItemLong(IDispatch* item, const char* name) { return dbgwin::ItemInt(item, name); }
 
-std::string BstrText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 }  // namespace
 
 HRESULT CService::AddLineEvent(BSTR file, LONG line1, LONG line2) {
-  return AddLine(BstrText(file), line1, line2, nullptr);
+  return AddLine(zo::AnsiFromBstr(file), line1, line2, nullptr);
 }
 
 HRESULT CService::AddEventShowDetail(BSTR module, BSTR function, BSTR variable) {
   zc::ComPtr<pilothub::IEventInfo> info;
   if (HRESULT hr = NewSetting(info); FAILED(hr)) return hr;
-  const HRESULT hr = FillLocalVariable(info.Get(), BstrText(module), BstrText(function), BstrText(variable), nullptr);
+  const HRESULT hr = FillLocalVariable(info.Get(), zo::AnsiFromBstr(module), zo::AnsiFromBstr(function),
+                                       zo::AnsiFromBstr(variable), nullptr);
   return hr == S_OK ? ShowDetail(info.Get(), 0) : hr;
 }
 
 HRESULT CService::AddFunctionEvent(BSTR module, BSTR function) {
-  return AddFunction(BstrText(module), BstrText(function), nullptr);
+  return AddFunction(zo::AnsiFromBstr(module), zo::AnsiFromBstr(function), nullptr);
 }
 
 HRESULT CService::AddAddressEvent(LONG start, LONG end) { return AddAddress(start, end, nullptr); }
@@ -355,7 +353,7 @@ HRESULT CService::AddAddressEvent(LONG start, LONG end) { return AddAddress(star
 HRESULT CService::AddVariableEvent(BSTR module, BSTR variable) {
   zc::ComPtr<pilothub::IEventInfo> info;
   if (HRESULT hr = NewSetting(info); FAILED(hr)) return hr;
-  const HRESULT hr = FillModuleVariable(info.Get(), BstrText(module), BstrText(variable), nullptr);
+  const HRESULT hr = FillModuleVariable(info.Get(), zo::AnsiFromBstr(module), zo::AnsiFromBstr(variable), nullptr);
   if (hr != S_OK) return hr;
   SHORT type = -1;
   info->get_AddressType(&type);

@@ -1,11 +1,10 @@
 #include "eventini.h"
 
-#include <strings.h>
-
 #include <vector>
 
 #include "oleaut/bstr.h"
 #include "win/profile.h"
+#include "win/text.h"
 
 namespace triggerview {
 
@@ -43,7 +42,7 @@ std::string ScriptWord(const std::string& ini, const std::string& word) {
   for (std::size_t at = 0; at < length && keys[at];) {
     const std::string key = &keys[at];
     at += key.size() + 1;
-    if (strcasecmp(EventIniText(ini, "Automation", key).c_str(), word.c_str()) == 0) return key;
+    if (zw::EqualNoCase(EventIniText(ini, "Automation", key), word)) return key;
   }
   return word;
 }

@@ -1,7 +1,5 @@
 #include "eventitem.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "oleaut/safearray.h"
 #include "symstore/evalobjects.h"
 #include "win/handles.h"
+#include "win/text.h"
 
 namespace triggerview {
 
@@ -120,7 +119,7 @@ HRESULT CEventItemAuto::PutField(Field field, VARIANT value) {
   if (!converted) return FieldFailure(field);
   std::string text;
   if ((field == kAddressS || field == kAddressE) && given->vt == VT_BSTR)
-    text = given->bstrVal ? zo::AnsiFromBstr(given->bstrVal) : std::string();
+    text = zo::AnsiFromBstr(given->bstrVal);
   else
     text = FormatValue(field == kAddressS || field == kAddressE, number);
   if (field == kDataS || field == kDataE || field == kDataMask) {
@@ -240,11 +239,11 @@ HRESULT CEventItemAuto::get_ExternalMask(VARIANT* v) { return GetField(kExternal
 HRESULT CEventItemAuto::PutCondition(bool data, BSTR text) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   if (Inactive()) return S_OK;
-  const std::string given = text ? zo::AnsiFromBstr(text) : std::string();
+  const std::string given = zo::AnsiFromBstr(text);
   const LONG limit = EventKey(data ? "DataCompare" : "AddressCompare");
   const char* const* names = data ? kDataConditionNames : kAddressConditionNames;
   for (LONG i = 0; i <= limit && i <= 10; ++i)
-    if (strcasecmp(names[i], given.c_str()) == 0) {
+    if (zw::EqualNoCase(names[i], given)) {
       const HRESULT hr =
           data ? m_info->put_DataCondition(static_cast<SHORT>(i)) : m_info->put_AddressCondition(static_cast<SHORT>(i));
       return FAILED(hr) ? ServerFailure(hr) : S_OK;
@@ -298,11 +297,11 @@ HRESULT CEventItemAuto::get_PassCount(LONG* count) {
 HRESULT CEventItemAuto::put_Status(BSTR status) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   if (Inactive()) return S_OK;
-  const std::string word = TargetWord(Addin().eventIni, status ? zo::AnsiFromBstr(status) : std::string());
+  const std::string word = TargetWord(Addin().eventIni, zo::AnsiFromBstr(status));
   bool known = false;
   if (Events())
     for (const std::string& name : dbgwin::TakeNameList([&](VARIANT v) { return Events()->GetStatusNames(v); }))
-      known = known || strcasecmp(name.c_str(), word.c_str()) == 0;
+      known = known || zw::EqualNoCase(name, word);
   if (!known) return FieldFailure(kStatus);
   CComBSTR text(word.c_str());
   const HRESULT hr = m_info->put_Status(text);
@@ -324,11 +323,11 @@ HRESULT CEventItemAuto::get_Status(BSTR* status) {
 HRESULT CEventItemAuto::put_Trigger(BSTR trigger) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   if (Inactive()) return S_OK;
-  const std::string word = TargetWord(Addin().eventIni, trigger ? zo::AnsiFromBstr(trigger) : std::string());
+  const std::string word = TargetWord(Addin().eventIni, zo::AnsiFromBstr(trigger));
   std::string listed;
   if (Events())
     for (const std::string& name : dbgwin::TakeNameList([&](VARIANT v) { return Events()->GetTriggerNameList(v); }))
-      if (listed.empty() && strcasecmp(name.c_str(), word.c_str()) == 0) listed = name;
+      if (listed.empty() && zw::EqualNoCase(name, word)) listed = name;
   if (listed.empty()) return FieldFailure(kTrigger);
   SHORT id = 0;
   CComBSTR name(listed.c_str());

@@ -5,8 +5,6 @@
 #include <set>
 #include <vector>
 
-#include <strings.h>
-
 #include "addin.h"
 #include "dbgwin/triggerview.h"
 #include "eventini.h"
@@ -15,6 +13,7 @@
 #include "texts.h"
 #include "oleaut/safearray.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace triggerview {
 
@@ -195,7 +194,7 @@ class Writer {
     if (!externalMask.empty()) t += ".ExternalMask = " + Quoted(externalMask) + "\n";
     const std::string status = ScriptWord(c_.eventIni, TextOf([&](BSTR* b) { return info->get_Status(b); }));
     t += ".Status = " + Quoted(status) + "\n";
-    if (strcasecmp(status.c_str(), "register") == 0)
+    if (zw::EqualNoCase(status, "register"))
       t += ".Register = " + Quoted(TextOf([&](BSTR* b) { return info->get_Register(b); })) + "\n";
     SHORT trigger = 0;
     info->get_Trigger(&trigger);

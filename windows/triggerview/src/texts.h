@@ -15,7 +15,7 @@ inline constexpr const char* kDataConditionNames[] = {
 
 // The text of a BSTR the callee handed over, which is freed.
 inline std::string TakeText(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }

@@ -301,7 +301,7 @@ std::string ItemPath(IDispatch* service, HTREEITEM item) {
   out.vt = VT_BYREF | VT_BSTR;
   out.pbstrVal = &text;
   zo::Invoke(service, "GetItemPath", DISPATCH_METHOD, {CComVariant(static_cast<LONG>(item.v)), out});
-  std::string path = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string path = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return path;
 }

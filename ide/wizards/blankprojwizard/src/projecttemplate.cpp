@@ -27,8 +27,6 @@ WizardRunner g_runner = &RunSelectCpuWizard;
 // help (the wizard's pages have no object of their own to ask).
 IDispatch* g_faultHelp = nullptr;
 
-std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 // The build profile's extension as the project service writes it.
 constexpr char kProfileExtension[] = ".ZBP";
 
@@ -119,7 +117,7 @@ bool CTemplateDataBrankProject::Create(const HostObjects& objects) {
     for (std::string project : workspaceProjects) {
       const size_t dot = project.rfind('.');
       if (dot != std::string::npos) project.erase(dot);
-      if (wizardkit::EqualNoCase(project, name)) {
+      if (zw::EqualNoCase(project, name)) {
         MessageBox(kNameInWorkspace, style);
         return false;
       }
@@ -162,7 +160,7 @@ bool CTemplateDataBrankProject::Create(const HostObjects& objects) {
       wizardkit::BlankProjectFiles(wizardkit::TemplateFolder(), choice.family);
   std::string readme = "readme.txt";
   for (const std::string& file : templateFiles)
-    if (wizardkit::EqualNoCase(file, readme)) readme = file;
+    if (zw::EqualNoCase(file, readme)) readme = file;
   if (kept == 1 && objects.fileView)
     wizardkit::CallMember(objects.fileView, "RemoveFile",
                           {CComVariant((name + ".abs").c_str()), CComVariant((where + readme).c_str())});
@@ -171,8 +169,7 @@ bool CTemplateDataBrankProject::Create(const HostObjects& objects) {
   // The project's C sources open for work; the read-me, when asked for,
   // on top of them.
   for (const std::string& file : templateFiles)
-    if (file.size() > 2 && wizardkit::EqualNoCase(file.substr(file.size() - 2), ".c") &&
-        wizardkit::FileExists(where + file))
+    if (file.size() > 2 && zw::EqualNoCase(file.substr(file.size() - 2), ".c") && wizardkit::FileExists(where + file))
       objects.host->OpenFile(where + file, 1);
   // A family template without a read-me file has nothing to show.
   if (choice.openReadme == "1" && kept == 0 && wizardkit::FileExists(where + readme))
@@ -189,12 +186,12 @@ CProjectTemplate::~CProjectTemplate() {
 }
 
 HRESULT CProjectTemplate::put_Name(BSTR value) {
-  name_ = Ansi(value);
+  name_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
 HRESULT CProjectTemplate::put_Folder(BSTR value) {
-  folder_ = Ansi(value);
+  folder_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
@@ -209,7 +206,7 @@ HRESULT CProjectTemplate::put_CreateType(LONG value) {
 }
 
 HRESULT CProjectTemplate::put_DependProject(BSTR value) {
-  dependProject_ = Ansi(value);
+  dependProject_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 

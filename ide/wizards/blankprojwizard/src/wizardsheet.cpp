@@ -1,3 +1,4 @@
+#include "win/text.h"
 #include "wizardsheet.h"
 
 #include <algorithm>
@@ -80,8 +81,8 @@ BOOL CPropertyPageSelectCPU::OnInitDialog() {
 
   bool groups = false, romSizes = false;
   for (const std::string& name : displayNames) {
-    groups = groups || wizardkit::EqualNoCase(name, "Vorn Family") || wizardkit::EqualNoCase(name, "DKavelSA1");
-    romSizes = romSizes || wizardkit::EqualNoCase(name, "Kavel/C1 Series") || wizardkit::EqualNoCase(name, "DKavelSA1");
+    groups = groups || zw::EqualNoCase(name, "Vorn Family") || zw::EqualNoCase(name, "DKavelSA1");
+    romSizes = romSizes || zw::EqualNoCase(name, "Kavel/C1 Series") || zw::EqualNoCase(name, "DKavelSA1");
   }
   for (int id : {kGroupCombo, kGroupLabel}) ::ShowWindow(::GetDlgItem(m_hWnd, id), groups ? SW_SHOW : SW_HIDE);
   for (int id : {kRomCombo, kRomLabel}) ::ShowWindow(::GetDlgItem(m_hWnd, id), romSizes ? SW_SHOW : SW_HIDE);

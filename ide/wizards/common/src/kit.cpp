@@ -85,8 +85,6 @@ std::string TemplateFolderFor(const std::string& programPath) {
 
 std::string TemplateFolder() { return TemplateFolderFor(KbgGetProgramPath()); }
 
-bool EqualNoCase(const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) == 0; }
-
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::vector<std::string> FamilyList(const std::string& templateFolder) {
@@ -139,7 +137,7 @@ std::vector<std::string> BlankProjectFiles(const std::string& templateFolder, co
 }
 
 bool IsDKavelSA1Only(const std::vector<std::string>& families) {
-  return families.size() == 1 && EqualNoCase(families[0], "DKavelSA1");
+  return families.size() == 1 && zw::EqualNoCase(families[0], "DKavelSA1");
 }
 
 std::string Trim(const std::string& text) {
@@ -154,7 +152,7 @@ std::string Trim(const std::string& text) {
 std::string TextOf(const VARIANT& value) {
   const VARIANT* v = &value;
   if (v->vt == (VT_VARIANT | VT_BYREF) && v->pvarVal) v = v->pvarVal;
-  if (v->vt == VT_BSTR) return v->bstrVal ? zo::AnsiFromBstr(v->bstrVal) : std::string();
+  if (v->vt == VT_BSTR) return zo::AnsiFromBstr(v->bstrVal);
   if (v->vt == VT_EMPTY || v->vt == VT_NULL) return std::string();
   CComVariant copy;
   if (FAILED(VariantChangeType(&copy, v, 0, VT_BSTR)) || !copy.bstrVal) return std::string();

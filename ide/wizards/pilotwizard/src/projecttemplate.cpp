@@ -28,8 +28,6 @@ SheetRunner& Runner() {
   return runner;
 }
 
-std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 // The object the host names, asked for the interface (null without it).
 zc::ComPtr<IDispatch> BindDispatch(const char* name, const IID& iid) {
   zc::ComPtr<IDispatch> bound;
@@ -65,7 +63,7 @@ void SetSheetRunner(SheetRunner runner) { Runner() = runner ? std::move(runner) 
 std::string ProfilePathFor(const std::string& name, const std::string& folder) {
   std::string file = name;
   const size_t n = file.size();
-  const bool hasExtension = n > 4 && file[n - 4] == '.' && _stricmp(file.c_str() + n - 3, "zdp") == 0;
+  const bool hasExtension = n > 4 && file[n - 4] == '.' && zw::EqualNoCase(file.c_str() + n - 3, "zdp");
   if (!hasExtension) file += !file.empty() && file.back() == '.' ? "zdp" : ".zdp";
   std::string path = folder;
   if (!path.empty() && path.back() != '\\') path += '\\';
@@ -83,12 +81,12 @@ CProjectTemplate::CProjectTemplate() = default;
 CProjectTemplate::~CProjectTemplate() { TheBindings().Reset(); }
 
 HRESULT CProjectTemplate::put_Name(BSTR value) {
-  name_ = Ansi(value);
+  name_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
 HRESULT CProjectTemplate::put_Folder(BSTR value) {
-  folder_ = Ansi(value);
+  folder_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
@@ -103,12 +101,12 @@ HRESULT CProjectTemplate::put_CreateType(LONG value) {
 }
 
 HRESULT CProjectTemplate::put_DependProject(BSTR value) {
-  dependProject_ = Ansi(value);
+  dependProject_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
 HRESULT CProjectTemplate::put_AddToProject(BSTR value) {
-  addToProject_ = Ansi(value);
+  addToProject_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
@@ -167,7 +165,7 @@ bool CProjectTemplate::NewProfile() {
   const std::string project = ProjectPathFor(folder_, addToProject_);
   std::string currentName = wizardkit::GetText(workspace.Get(), "CurrentProjectName");
   if (currentName.size() > 3) currentName.resize(currentName.size() - 4);
-  if (currentName.empty() || !wizardkit::EqualNoCase(currentName, project)) {
+  if (currentName.empty() || !zw::EqualNoCase(currentName, project)) {
     if (!wizardkit::CallBool(workspace.Get(), "OpenProject", {CComVariant(project.c_str())})) return false;
   }
 

@@ -12,17 +12,15 @@ inline constexpr CLSID CLSID_WorkspaceTemplate = zc::MakeGuid("{134DACC7-9BB0-40
 inline constexpr CLSID CLSID_Version = zc::MakeGuid("{B35469A0-7E85-4CB4-8C6B-22305959984D}");
 inline constexpr IID LIBID_SpaceWizard = zc::MakeGuid("{966178DD-DF63-4319-89D7-96D7D2E145A1}");
 
-std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 }  // namespace
 
 HRESULT CWorkspaceTemplate::put_Name(BSTR value) {
-  name_ = Ansi(value);
+  name_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
 HRESULT CWorkspaceTemplate::put_Folder(BSTR value) {
-  folder_ = Ansi(value);
+  folder_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 

@@ -38,8 +38,6 @@ const FileKind kTextKinds[] = {
     {7106, 7107, 7114}, {7107, 7104, 7115}, {7108, 7103, 7116}, {7120, 7108, 7121},
 };
 
-std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 std::string Formatted(const std::string& format, const std::string& argument) {
   std::vector<char> text(format.size() + argument.size() + 16, '\0');
   std::snprintf(text.data(), text.size(), format.c_str(), argument.c_str());
@@ -97,17 +95,17 @@ HRESULT CFileTemplate::FinalConstruct() {
 }
 
 HRESULT CFileTemplate::put_Name(BSTR value) {
-  name_ = Ansi(value);
+  name_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
 HRESULT CFileTemplate::put_Folder(BSTR value) {
-  folder_ = Ansi(value);
+  folder_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
 HRESULT CFileTemplate::put_AddToProject(BSTR value) {
-  addToProject_ = Ansi(value);
+  addToProject_ = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
@@ -213,9 +211,8 @@ bool CFileTemplate::Create(const FileKind& kind) {
       family =
           wizardkit::GetText(service.Get(), "ProjectData",
                              {CComVariant(static_cast<LONG>(16)), CComVariant(addToProject_.c_str()), CComVariant("")});
-    if (wizardkit::EqualNoCase(family, "DKavelSA1") &&
-        (wizardkit::EqualNoCase(extension, "c") || wizardkit::EqualNoCase(extension, "app") ||
-         wizardkit::EqualNoCase(extension, "h"))) {
+    if (zw::EqualNoCase(family, "DKavelSA1") &&
+        (zw::EqualNoCase(extension, "c") || zw::EqualNoCase(extension, "app") || zw::EqualNoCase(extension, "h"))) {
       Message(kTextCFamily, path, MB_OK | MB_ICONQUESTION);
       return false;
     }
@@ -246,7 +243,7 @@ bool CFileTemplate::Create(const FileKind& kind) {
     outText.vt = VT_BSTR | VT_BYREF;
     outText.pbstrVal = &selected;
     if (FAILED(wizardkit::CallMember(fileView.Get(), "GetSelectedItem", {outKind, outText}))) selectedKind = -1;
-    std::string target = selectedKind == 1 ? Ansi(selected) : std::string();
+    std::string target = selectedKind == 1 ? zo::AnsiFromBstr(selected) : std::string();
     SysFreeString(selected);
     // The file view knows its projects by their full names ("prog.abs"),
     // the New dialog may give the name alone.
@@ -259,7 +256,7 @@ bool CFileTemplate::Create(const FileKind& kind) {
       outFound.pbstrVal = &found;
       if (wizardkit::CallMember(fileView.Get(), "FindProject", {CComVariant(project.c_str()), outFound}) == S_OK &&
           found && *found)
-        project = Ansi(found);
+        project = zo::AnsiFromBstr(found);
       SysFreeString(found);
     }
     if (!text) {

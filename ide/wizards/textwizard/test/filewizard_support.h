@@ -74,7 +74,7 @@ class FileWizardFixture : public zt::SandboxTest {
     args[0].lVal = kind;
     DISPPARAMS params{args, nullptr, 3, 0};
     lastHr_ = object_->Invoke(9, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-    std::string text = name ? zo::AnsiFromBstr(name) : "";
+    std::string text = zo::AnsiFromBstr(name);
     SysFreeString(name);
     return text;
   }

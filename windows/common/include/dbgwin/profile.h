@@ -21,6 +21,12 @@ std::string ProfileString(pilothub::IManager* manager, const std::string& key);
 void WriteProfileInt(pilothub::IManager* manager, const std::string& key, LONG value);
 // A null text removes the key.
 void WriteProfileString(pilothub::IManager* manager, const std::string& key, const char* text);
+
+// The same in another section of the active profile.
+LONG ProfileInt(pilothub::IManager* manager, const char* section, const std::string& key, LONG fallback);
+std::string ProfileString(pilothub::IManager* manager, const char* section, const std::string& key);
+void WriteProfileInt(pilothub::IManager* manager, const char* section, const std::string& key, LONG value);
+void WriteProfileString(pilothub::IManager* manager, const char* section, const std::string& key, const char* text);
 void SetProfileModified(pilothub::IManager* manager);
 
 LONG ConfigInt(pilothub::IManager* manager, const char* section, const char* key, LONG fallback);

@@ -1,5 +1,4 @@
 // Execution, registers, expressions, assignments, loading and cls.
-#include <strings.h>
 
 #include "dbgfunc/commands.h"
 #include "interpreter.h"
@@ -7,6 +6,7 @@
 #include "symstore/evalobjects.h"
 #include "symstore/iomf.h"
 #include "com/objbase.h"
+#include "win/text.h"
 
 namespace consoleview {
 
@@ -174,13 +174,13 @@ BOOL ConsoleInterpreter::Print(const std::string& word, const std::string& args)
   if (state_.suspend) return TRUE;
   if (!CheckTargetStopped()) return FALSE;
   LONG format = 1;
-  if (strcasecmp(word.c_str(), "printb") == 0)
+  if (zw::EqualNoCase(word, "printb"))
     format = 2;
-  else if (strcasecmp(word.c_str(), "printo") == 0)
+  else if (zw::EqualNoCase(word, "printo"))
     format = 3;
-  else if (strcasecmp(word.c_str(), "printd") == 0)
+  else if (zw::EqualNoCase(word, "printd"))
     format = 4;
-  else if (strcasecmp(word.c_str(), "printx") == 0)
+  else if (zw::EqualNoCase(word, "printx"))
     format = 5;
   zc::ComPtr<symstore::IEvalResult> result = NewEvalResult();
   if (!result) {

@@ -1,4 +1,5 @@
 // Command files and the console's own current directory.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
+#include "win/text.h"
 
 namespace consoleview {
 
@@ -40,15 +42,11 @@ bool HasDrive(const std::string& text) {
 
 std::string DriveOf(const std::string& text) { return HasDrive(text) ? text.substr(0, 2) : std::string(); }
 
+// Whether part stands in text, found from each character's start.
 bool ContainsNoCase(const std::string& text, const std::string& part) {
-  if (part.empty()) return true;
-  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-    std::size_t k = 0;
-    while (k < part.size() &&
-           std::toupper(static_cast<unsigned char>(text[i + k])) == std::toupper(static_cast<unsigned char>(part[k])))
-      ++k;
-    if (k == part.size()) return true;
-  }
+  const std::string_view view(text);
+  for (std::size_t i = 0; i + part.size() <= view.size(); i += std::max<std::size_t>(1, zw::CharLengthAt(view, i)))
+    if (zw::StartsWithNoCase(view.substr(i), part)) return true;
   return false;
 }
 

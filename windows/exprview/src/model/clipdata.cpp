@@ -1,13 +1,12 @@
 #include "model/clipdata.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "mfc/archive.h"
 #include "mfc/exception.h"
 #include "mfc/file.h"
+#include "win/text.h"
 
 namespace exprview {
 
@@ -117,8 +116,7 @@ bool DebugItemExpression(const DebugItemFacts& item, const std::string& currentM
   }
   if (item.attribute == 0) {
     std::string prefix;
-    if (!item.moduleName.empty() && strcasecmp(item.moduleName.c_str(), currentModule.c_str()) != 0)
-      prefix = item.moduleName + ":";
+    if (!item.moduleName.empty() && !zw::EqualNoCase(item.moduleName, currentModule)) prefix = item.moduleName + ":";
     if (!item.functionName.empty() && item.functionName != currentFunction)
       prefix = (item.moduleName.empty() ? std::string() : item.moduleName + ":") + item.functionName + ":";
     expression = prefix + item.variableName;

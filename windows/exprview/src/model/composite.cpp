@@ -1,13 +1,13 @@
 #include "model/composite.h"
 
 #include <algorithm>
-#include <strings.h>
 
 #include "dbgfunc/tuninginfo.h"
 #include "model/texts.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "symstore/omfmodel.h"
+#include "win/text.h"
 
 namespace exprview {
 
@@ -50,7 +50,7 @@ bool CompositeVariable::ForgetMemberItem(VariableDecorator* item) {
 
 VariableDecorator* CompositeVariable::FindMemberItem(const std::string& text) {
   for (CompositeVariableMember& m : members_)
-    if (strcasecmp(m.name.c_str(), text.c_str()) == 0) return m.selected ? m.item : nullptr;
+    if (zw::EqualNoCase(m.name, text)) return m.selected ? m.item : nullptr;
   return nullptr;
 }
 
@@ -192,7 +192,7 @@ StructVariable::StructVariable(IUnknown* variable, IUnknown* type, bool viaPoint
     for (LONG i = low; i <= high; ++i) {
       BSTR name = nullptr;
       if (FAILED(SafeArrayGetElement(names.parray, &i, &name))) continue;
-      std::string text = name ? zo::AnsiFromBstr(name) : std::string();
+      std::string text = zo::AnsiFromBstr(name);
       SysFreeString(name);
       if (text.empty()) continue;
       members_.push_back({static_cast<std::uint32_t>(members_.size()), text, false, nullptr});
@@ -210,7 +210,7 @@ void StructVariable::GetMemberExpression(std::string& text, const CompositeVaria
 CompositeVariableMember* StructVariable::FindMember(const std::string& text) {
   const std::string name = StructMemberName(text);
   for (CompositeVariableMember& m : members_)
-    if (strcasecmp(m.name.c_str(), name.c_str()) == 0) return &m;
+    if (zw::EqualNoCase(m.name, name)) return &m;
   return nullptr;
 }
 

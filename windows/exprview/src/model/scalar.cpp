@@ -14,7 +14,7 @@ std::string ValueOf(pilothub::IVariable* variable, SHORT radix, bool previous) {
     variable->GetPreviousValueText(radix, &text);
   else
     variable->GetValueText(radix, &text);
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }

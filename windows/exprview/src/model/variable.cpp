@@ -22,7 +22,7 @@ std::string ComErrorText(HRESULT code) {
 }
 
 std::string TakeText(BSTR text) {
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }

@@ -1,7 +1,6 @@
 #include "watch/pagemanager.h"
 
 #include <algorithm>
-#include <strings.h>
 
 #include "addin.h"
 #include "addin/addin.h"
@@ -11,6 +10,7 @@
 #include "oleaut/bstr.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
+#include "win/text.h"
 
 namespace exprview {
 namespace {
@@ -155,7 +155,7 @@ VariableDecorator* PageManager::FindItem(const std::string& text) const {
   for (VariableDecorator* item : items_) {
     std::string name;
     item->GetName(name, false);
-    if (strcasecmp(name.c_str(), text.c_str()) == 0) return item;
+    if (zw::EqualNoCase(name, text)) return item;
   }
   return nullptr;
 }

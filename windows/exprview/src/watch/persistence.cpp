@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include "addin.h"
 #include "dbgwin/profile.h"
@@ -12,6 +11,7 @@
 #include "oleaut/bstr.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
+#include "win/text.h"
 
 namespace exprview {
 namespace {
@@ -84,35 +84,23 @@ std::string WidthsText(const ViewSettings& s) {
 WatchPersistence::WatchPersistence(pilothub::IManager* manager) : manager_(manager ? manager : Addin().manager) {}
 
 LONG WatchPersistence::ReadInt(const char* section, const std::string& key, LONG fallback) {
-  if (!manager_) return fallback;
-  CComBSTR s(section), k(key.c_str());
-  LONG value = fallback;
-  if (FAILED(manager_->GetProfileInt(nullptr, s, k, fallback, &value))) return fallback;
-  return value;
+  return dbgwin::ProfileInt(manager_, section, key, fallback);
 }
 
 std::string WatchPersistence::ReadString(const char* section, const std::string& key) {
-  if (!manager_) return {};
-  CComBSTR s(section), k(key.c_str());
-  BSTR value = nullptr;
-  std::string text;
-  if (SUCCEEDED(manager_->GetProfileString(nullptr, s, k, nullptr, &value)) && value) text = zo::AnsiFromBstr(value);
-  SysFreeString(value);
-  return text;
+  return dbgwin::ProfileString(manager_, section, key);
 }
 
 void WatchPersistence::WriteInt(const char* section, const std::string& key, LONG value, LONG fallback) {
   if (!manager_ || ReadInt(section, key, fallback) == value) return;
-  CComBSTR s(section), k(key.c_str());
-  manager_->WriteProfileInt(nullptr, s, k, value);
-  manager_->SetProfileModified(1);
+  dbgwin::WriteProfileInt(manager_, section, key, value);
+  dbgwin::SetProfileModified(manager_);
 }
 
 void WatchPersistence::WriteString(const char* section, const std::string& key, const std::string& value) {
-  if (!manager_ || strcasecmp(ReadString(section, key).c_str(), value.c_str()) == 0) return;
-  CComBSTR s(section), k(key.c_str()), v(value.c_str());
-  manager_->WriteProfileString(nullptr, s, k, v);
-  manager_->SetProfileModified(1);
+  if (!manager_ || zw::EqualNoCase(ReadString(section, key), value)) return;
+  dbgwin::WriteProfileString(manager_, section, key, value.c_str());
+  dbgwin::SetProfileModified(manager_);
 }
 
 // --- items ---

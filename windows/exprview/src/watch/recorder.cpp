@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <strings.h>
 
 #include "addin.h"
 #include "addin/addin.h"
@@ -19,6 +18,7 @@
 #include "win/file.h"
 #include "win/kobject.h"
 #include "win/textfile.h"
+#include "win/text.h"
 
 namespace exprview {
 
@@ -95,7 +95,7 @@ void ValueRecorder::Record(ValueLog& log, VariableDecorator* item, int index) {
   const std::string name = RowName(item);
   CLogEntry* row = nullptr;
   for (CLogEntry& entry : log.rows)
-    if (entry.item == item && strcasecmp(entry.name.c_str(), name.c_str()) == 0) {
+    if (entry.item == item && zw::EqualNoCase(entry.name, name)) {
       row = &entry;
       break;
     }
@@ -142,8 +142,8 @@ std::string ValueRecorder::CleanValue(std::string value, char separator) {
 char ValueRecorder::SeparatorOf(const std::string& file) {
   const std::size_t dot = file.rfind('.');
   const std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
-  if (strcasecmp(extension.c_str(), ".txt") == 0) return '\t';
-  if (strcasecmp(extension.c_str(), ".csv") == 0) return ',';
+  if (zw::EqualNoCase(extension, ".txt")) return '\t';
+  if (zw::EqualNoCase(extension, ".csv")) return ',';
   return ' ';
 }
 

@@ -50,7 +50,7 @@ std::vector<std::string> NamesOf(const VARIANT& v, bool& ok) {
   SafeArrayGetUBound(v.parray, 1, &high);
   for (LONG i = low; i <= high; ++i) {
     BSTR text = nullptr;
-    if (SUCCEEDED(SafeArrayGetElement(v.parray, &i, &text))) names.push_back(text ? zo::AnsiFromBstr(text) : "");
+    if (SUCCEEDED(SafeArrayGetElement(v.parray, &i, &text))) names.push_back(zo::AnsiFromBstr(text));
     SysFreeString(text);
   }
   return names;
@@ -81,7 +81,7 @@ std::string SourceLines(const std::string& file, LONG first, LONG last) {
       zo::Invoke(editor.Get(), "GetSourceLineText", DISPATCH_METHOD, {path, from, to, out}, nullptr, &excep);
   if (hr == DISP_E_EXCEPTION) ReportDebuggerError(excep.scode ? excep.scode : E_FAIL);
   zo::ClearExcepInfo(&excep);
-  std::string lines = hr == S_OK && text ? zo::AnsiFromBstr(text) : std::string();
+  std::string lines = hr == S_OK ? zo::AnsiFromBstr(text) : std::string();
   SysFreeString(text);
   return lines;
 }
@@ -333,7 +333,7 @@ void CAutoVarBar::RefreshAutoVariables() {
     SafeArrayGetElement(levels.parray, &i, &frame);
     BSTR text = nullptr;
     execution->GetCallStackInfoText(frame, 1, 2, &text);
-    combo_->AddString(FrameText(text ? zo::AnsiFromBstr(text) : std::string()).c_str());
+    combo_->AddString(FrameText(zo::AnsiFromBstr(text)).c_str());
     SysFreeString(text);
   }
   if (lists_.empty()) lists_.push_back(std::make_unique<FrameList>());

@@ -1,7 +1,5 @@
 #include "window/export.h"
 
-#include <strings.h>
-
 #include "addin.h"
 #include "addin/addin.h"
 #include "dbgwin/output.h"
@@ -15,6 +13,7 @@
 #include "window/basewnd.h"
 #include "window/page.h"
 #include "window/tabs.h"
+#include "win/text.h"
 
 namespace exprview {
 
@@ -95,11 +94,11 @@ std::string ExtensionOf(const std::string& path) {
 
 bool SeparatorOfExtension(const std::string& path, char& separator) {
   const std::string extension = ExtensionOf(path);
-  if (strcasecmp(extension.c_str(), "csv") == 0)
+  if (zw::EqualNoCase(extension, "csv"))
     separator = ',';
-  else if (strcasecmp(extension.c_str(), "txt") == 0)
+  else if (zw::EqualNoCase(extension, "txt"))
     separator = '\t';
-  else if (strcasecmp(extension.c_str(), "prn") == 0)
+  else if (zw::EqualNoCase(extension, "prn"))
     separator = ' ';
   else
     return false;
@@ -125,7 +124,7 @@ void CWatchBaseWnd::OnSaveRowsAs() {
   const std::string path = static_cast<const char*>(dialog.GetPathName());
   const std::string extension = ExtensionOf(path);
   std::string text;
-  if (strcasecmp(extension.c_str(), "zis") == 0) {
+  if (zw::EqualNoCase(extension, "zis")) {
     if (!hasBlankRow_) return;
     text = "Dim w\n" + WriteScript("w");
   } else {
@@ -179,7 +178,7 @@ HRESULT CExprView::SaveScriptFile(const std::string& path, int page) {
   if (page != -1 && (page < 0 || page >= kPageCount)) return E_INVALIDARG;
   std::string file = path;
   if (!file.empty() && file.back() == '.') file += "zis";
-  if (strcasecmp(ExtensionOf(file).c_str(), "zis") != 0) return E_INVALIDARG;
+  if (!zw::EqualNoCase(ExtensionOf(file), "zis")) return E_INVALIDARG;
   CWaitCursor wait;
   std::string text = "Dim w\n";
   for (int i = 0; i < kPageCount; ++i)

@@ -5,7 +5,6 @@
 #include "cuehost/service.h"
 #include "mfc/commdlg.h"
 #include "mfc/dialog.h"
-#include <strings.h>
 #include "win/file.h"
 #include "window/propsheet.h"
 #include "mfc/resscope.h"
@@ -16,6 +15,7 @@
 #include "watch/notice.h"
 #include "watch/rammonitor.h"
 #include "watch/watchmanager.h"
+#include "win/text.h"
 
 namespace exprview {
 
@@ -224,7 +224,7 @@ bool CWatchPage::ChooseRecordingFile(std::string& path, bool& append) {
     const std::size_t index = lastFilter - 1;
     const std::string chosen = index < extensions.size() ? extensions[index] : extension;
     const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || strcasecmp(path.substr(dot + 1).c_str(), chosen.c_str()) != 0) path += "." + chosen;
+    if (dot == std::string::npos || !zw::EqualNoCase(path.substr(dot + 1), chosen)) path += "." + chosen;
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
       append = true;
       return true;

@@ -55,7 +55,6 @@ std::vector<std::string> BlankProjectFiles(const std::string& templateFolder, co
 bool IsDKavelSA1Only(const std::vector<std::string>& families);
 // Text without white space at either end.
 std::string Trim(const std::string& text);
-bool EqualNoCase(const std::string& a, const std::string& b);
 bool FileExists(const std::string& path);
 
 // ---- the host
