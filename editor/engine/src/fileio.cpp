@@ -296,12 +296,11 @@ int LoadFromFile(SECEdit& edit, PieceReader& reader, ReadLines& lines, LONG& cou
     // would give it, without the piece's copy and checks.  Its line end
     // in the file is the buffer's, so text and line end are taken as one.
     const int eolLength = edit.m_lineEndLength;
-    if (lines.plainLines() && lines.lastEnded() && !undecided &&
-        (edit.m_lineEndType == 0 || edit.m_lineEndType == 2)) {
+    if (lines.plainLines() && lines.lastEnded() && !undecided && (edit.m_lineEndType == 0 || edit.m_lineEndType == 2)) {
       // Many at a time while they follow one another, then one.
-      const size_t maxText = std::min<size_t>(
-          kPieceBytes - static_cast<size_t>(eolLength),
-          edit.m_tabSize > 0 ? static_cast<size_t>(kMaxLineColumns / edit.m_tabSize) : kPieceBytes);
+      const size_t maxText =
+          std::min<size_t>(kPieceBytes - static_cast<size_t>(eolLength),
+                           edit.m_tabSize > 0 ? static_cast<size_t>(kMaxLineColumns / edit.m_tabSize) : kPieceBytes);
       if (!reader.TakePlainLines(eolLength, maxText, [&](const char* t, int n) { return lines.AddPlain(t, n); }))
         return IDS_SEC_CANT_READ;
       const char* text = nullptr;
@@ -377,7 +376,8 @@ int ReadFileBy(SECEdit& edit, const char* path, const LoadPaths& paths) {
   // The log speaks of the old text.
   edit.ResetUndo();
   LARGE_INTEGER size{};
-  const std::size_t bytes = GetFileSizeEx(file, &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) : 0;
+  const std::size_t bytes =
+      GetFileSizeEx(file, &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) : 0;
   LONG count = 0;
   int r = 0;
   {
