@@ -491,16 +491,14 @@ class FileWalk {
     // the program form "x.exe").
     if (param_.subFolder && pattern.find_first_of("*?") != std::string::npos && !zw::EndsWithNoCase(pattern, ".exe")) {
       std::vector<std::string> files, folders;
-      HANDLE find = FindFirstFileA((folder + "*.*").c_str(), &data);
-      if (find != INVALID_HANDLE_VALUE) {
-        do {
-          if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            if (zw::MatchFilePattern(pattern, data.cFileName)) files.push_back(folder + data.cFileName);
-          } else if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0) {
-            folders.push_back(folder + data.cFileName + "\\" + pattern);
-          }
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
+      std::vector<zw::FolderEntry> entries;
+      zw::ListFolder(folder.empty() ? "." : folder, entries);
+      for (const zw::FolderEntry& e : entries) {
+        if (!e.folder) {
+          if (zw::MatchFilePattern(pattern, e.name)) files.push_back(folder + e.name);
+        } else {
+          folders.push_back(folder + e.name + "\\" + pattern);
+        }
       }
       for (const std::string& file : files)
         if (SearchFile(file)) return true;
