@@ -26,9 +26,9 @@ std::vector<std::string> Records(SECEdit& e) {
   for (EditLine* l = e.GetFirstLine(e.m_pFirstLine); l; l = l->m_pNext) {
     std::ostringstream s;
     s << "text=" << (l->m_pText ? std::string(l->m_pText, static_cast<size_t>(l->m_length)) : "(none)")
-      << " length=" << l->m_length << " capacity=" << l->m_capacity << " nul="
-      << (l->m_pText ? static_cast<int>(l->m_pText[l->m_length]) : -1) << " numbers=" << l->m_lineNumber << "/"
-      << l->m_logicalNumber << "/" << l->m_loadNumber << " flags=" << l->m_flags << " sel=" << l->m_selStartCol
+      << " length=" << l->m_length << " capacity=" << l->m_capacity
+      << " nul=" << (l->m_pText ? static_cast<int>(l->m_pText[l->m_length]) : -1) << " numbers=" << l->m_lineNumber
+      << "/" << l->m_logicalNumber << "/" << l->m_loadNumber << " flags=" << l->m_flags << " sel=" << l->m_selStartCol
       << "," << l->m_selEndCol << " colours=" << l->m_highlightBack << "," << l->m_highlightFore << ","
       << l->m_underlineColor << " underline=" << l->m_underlineStyle << " attrs=" << (l->m_attrTable != nullptr)
       << " marks=" << l->m_markCount << "," << (l->m_marks != nullptr) << " pair=" << l->m_colorPairId
@@ -102,8 +102,7 @@ TEST_F(LineStoreTest, TheStoreMakesTheRecordsTheGeneralPathMakes) {
     lfOdd += "x\r" + std::string(k, 'c') + "\n\rb\n" + std::string(k, 'd') + "\r\n";
   }
   std::string tabs;  // lines near the line limit in columns, not in bytes
-  for (int n : {5459, 5460, 5461, 5462, 2047, 2048, 2049})
-    tabs += std::string(static_cast<size_t>(n), '\t') + "x\r\n";
+  for (int n : {5459, 5460, 5461, 5462, 2047, 2048, 2049}) tabs += std::string(static_cast<size_t>(n), '\t') + "x\r\n";
   const struct {
     const char* what;
     std::string bytes;

@@ -81,9 +81,7 @@ extern "C" void OnFirstTouch(int signal, siginfo_t* info, void* context) {
   Chain(signal, info, context);
 }
 
-bool Ours(const struct sigaction& a) {
-  return (a.sa_flags & SA_SIGINFO) && a.sa_sigaction == &OnFirstTouch;
-}
+bool Ours(const struct sigaction& a) { return (a.sa_flags & SA_SIGINFO) && a.sa_sigaction == &OnFirstTouch; }
 
 // Installs the handler once; true while it is the one in place (a later
 // handler of someone else's that took its place turns new ranges away).
