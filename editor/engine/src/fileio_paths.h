@@ -12,8 +12,9 @@ struct LoadPaths {
   // lines taken straight from the read buffer.
   bool general = false;
   // The store's records made when first looked at (where the system
-  // allows), else all at once.
-  bool lazy = true;
+  // allows), else all at once.  Off: in the editor window a click on a
+  // line of a file so read did not move the caret (a road case).
+  bool lazy = false;
 };
 
 // SECEdit::ReadFile(path) by the paths given.
