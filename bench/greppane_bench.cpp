@@ -1,6 +1,7 @@
-// Find in files over a generated tree (2,000 files of 400 lines) into a
-// counting sink, against `grep -rn` on the same tree (paired runs: the
-// search's time over grep's).
+// Find in files into a counting sink against `grep -rn` on the same tree
+// (paired runs: the search's time over grep's): over a copy of this source
+// tree (without the build and the repository) and over a generated tree
+// (2,000 files of 400 lines), on the machine's cores and on one thread.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -51,28 +52,74 @@ class CountingOutput : public greppane::SearchOutput {
   void Line(const std::string&, LONG, LONG, const std::string&) override { ++lines; }
 };
 
-void BM_FindInFiles(benchmark::State& state) {
-  const std::filesystem::path& root = GeneratedTree();
+// A copy of the source tree's files, made once (the folders "out" and
+// ".git" left out).
+const std::filesystem::path& SourceTree() {
+  static const std::filesystem::path root = [] {
+    namespace fs = std::filesystem;
+    const fs::path r = fs::temp_directory_path() / ("greppane_bench_src_" + std::to_string(::getpid()));
+    zbench::RemoveAtExit(r.string());
+    const fs::path from = ZELT_SOURCE_DIR;
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+      const fs::path relative = fs::relative(it->path(), from);
+      if (it.depth() == 0 && it->is_directory() && (relative == "out" || relative == ".git")) {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (it->is_symlink()) continue;
+      if (it->is_directory())
+        fs::create_directories(r / relative);
+      else if (it->is_regular_file())
+        fs::copy_file(it->path(), r / relative);
+    }
+    return r;
+  }();
+  return root;
+}
+
+// The search of `text` in the files of `filter` under root, on `threads`
+// threads (0: the machine's cores), against grep's.
+void FindInFiles(benchmark::State& state, const std::filesystem::path& root, const char* text, const char* filter,
+                 unsigned threads, const char* what) {
   greppane::CFileSearchParam param;
-  param.findText = "needle";
-  param.filter = "*.c";
+  param.findText = text;
+  param.filter = filter;
   param.folder = zw::ToWindows(root.string()) + "\\";
   param.subFolder = TRUE;
   param.matchCase = TRUE;
   param.texts = {"%s", "%d", "", "%s"};
-  const std::vector<std::string> grep = {"grep", "-rn", "--include=*.c", "needle", root.string()};
+  std::vector<std::string> grep = {"grep", "-rn"};
+  if (std::string(filter) != "*.*") grep.push_back(std::string("--include=") + filter);
+  grep.push_back(text);
+  grep.push_back(root.string());
   zbench::Paired paired;
   long hits = 0;
   for (auto _ : state) {
     CountingOutput sink;
-    const double searched = zbench::Seconds([&] { greppane::RunSearch(param, sink); });
+    const double searched = zbench::Seconds([&] { greppane::RunSearch(param, sink, threads); });
     paired.add(searched, zbench::PeerSeconds(grep));
     hits = sink.lines;
   }
   state.counters["lines_written"] = static_cast<double>(hits);
-  paired.report(state, "find in files", "grep -rn");
+  paired.report(state, what, "grep -rn");
+}
+
+void BM_FindInSourceTree(benchmark::State& state) {
+  FindInFiles(state, SourceTree(), "CreateFileA", "*.*", 0, "find in files, this source tree");
+}
+void BM_FindInSourceTreeOneThread(benchmark::State& state) {
+  FindInFiles(state, SourceTree(), "CreateFileA", "*.*", 1, "find in files, this source tree, one thread");
+}
+void BM_FindInFiles(benchmark::State& state) {
+  FindInFiles(state, GeneratedTree(), "needle", "*.c", 0, "find in files");
   state.SetItemsProcessed(state.iterations() * FileCount());
 }
+void BM_FindInFilesOneThread(benchmark::State& state) {
+  FindInFiles(state, GeneratedTree(), "needle", "*.c", 1, "find in files, one thread");
+}
+BENCHMARK(BM_FindInSourceTree)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_FindInSourceTreeOneThread)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FindInFiles)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_FindInFilesOneThread)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -2,6 +2,8 @@
 // replace all of a common word, undo.  The load is paired with `cat` of the
 // same file, the others with a plain read of it (paired runs, see paired.h);
 // the load also reports its peak memory as a multiple of the file's size.
+// A second load reads 50 MB of this tree's own C and C++ sources one after
+// another (real lines of every length).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "engine/search.h"
 #include "paired.h"
 #include "engine/secedit.h"
+#include "engine/strings.h"
 #include "win/atomicfile.h"
 
 namespace {
@@ -32,6 +35,7 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 struct World {
   std::string dir;
   std::string file;
+  std::string sources;  // this tree's sources, to 50 MB
 
   World() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "zelt-scribe-bench-XXXXXX").string();
@@ -52,6 +56,23 @@ struct World {
     }
     text += std::string("int ") + kEndWord + "(void) { return 0; }\r\n";
     if (!zw::WriteFileAtomic(file, text)) std::abort();
+    sources = dir + "/sources.c";
+    std::string real;
+    real.reserve(kFileBytes + (1u << 20));
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(ZELT_SOURCE_DIR "/editor"))
+      if (e.is_regular_file() && (e.path().extension() == ".cpp" || e.path().extension() == ".h"))
+        files.push_back(e.path());
+    for (const char* top : {"/platform", "/ide", "/debugger", "/toolchain"})
+      for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(ZELT_SOURCE_DIR) + top))
+        if (e.is_regular_file() && (e.path().extension() == ".cpp" || e.path().extension() == ".h"))
+          files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (size_t i = 0; real.size() < kFileBytes && !files.empty(); i = (i + 1) % files.size()) {
+      std::string bytes;
+      if (zw::ReadWholeFile(files[i].string(), bytes)) real += bytes;
+    }
+    if (!zw::WriteFileAtomic(sources, real)) std::abort();
   }
   ~World() { std::filesystem::remove_all(dir); }
 };
@@ -110,6 +131,31 @@ void BM_Load(benchmark::State& state) {
   paired.report(state, "edit engine load", "cat");
 }
 
+// Read, mixed line ends and all.
+void LoadSources(SECEdit& e) {
+  const int r = e.ReadFile(TheWorld().sources.c_str());
+  if (r != 0 && r != static_cast<int>(IDS_SEC_MIXED_LINE_ENDS)) std::abort();
+}
+
+void BM_LoadSources(benchmark::State& state) {
+  const std::string& path = TheWorld().sources;
+  const double peak = zbench::PeakBytesOf([&] {
+    SECEdit e;
+    LoadSources(e);
+  });
+  zbench::Paired paired;
+  for (auto _ : state) {
+    SECEdit e;
+    const double s = zbench::Seconds([&] { LoadSources(e); });
+    state.SetIterationTime(s);
+    state.counters["lines"] = e.m_lineCount;
+    paired.add(s, zbench::PeerSeconds({"cat", path}));
+  }
+  zbench::ReportPeak(state, "edit engine load of real sources", peak,
+                     static_cast<double>(std::filesystem::file_size(path)));
+  paired.report(state, "edit engine load of real sources", "cat");
+}
+
 void BM_FindAtEnd(benchmark::State& state) {
   SECEdit e;
   Load(e);
@@ -162,7 +208,8 @@ void BM_UndoReplaceAll(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlainRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Load)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_LoadSources)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_FindAtEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReplaceAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UndoReplaceAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -7,7 +7,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "com/objbase.h"
@@ -105,12 +109,32 @@ std::optional<FolderIdentity> IdentityOf(const std::string& folder) {
   return FolderIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
-class FileWalk {
- public:
-  FileWalk(const CFileSearchParam& param, SearchOutput& output)
-      : param_(param), output_(output), matcher_(param.findText, param.wholeWord, param.matchCase, param.regExp) {}
+// The hits of one file as a searcher finds them, given out later in the
+// walk's order: each hit, then whether lines follow the last one (where a
+// line at a time would look at the stop again).
+struct FileHits {
+  std::string path;
+  std::vector<std::pair<LONG, std::string>> hits;
+  bool linesAfter = false;
+  bool done = false;
+};
 
-  // true: cancelled.
+// Searches files into their FileHits; one a thread (the matcher keeps a
+// copy of the line).  A stop is looked at before each line and ends the
+// file's search with lines after its hits.
+class FileSearcher {
+ public:
+  explicit FileSearcher(const CFileSearchParam& param)
+      : matcher_(param.findText, param.wholeWord, param.matchCase, param.regExp) {}
+
+  void SearchInto(FileHits& out) {
+    out_ = &out;
+    SearchFile(out.path);
+    out_ = nullptr;
+  }
+
+ private:
+  // true: stopped.
   bool SearchFile(const std::string& path) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -122,38 +146,39 @@ class FileWalk {
           return read;
         },
         GetFileType(file) == FILE_TYPE_DISK);
-    const bool cancelled = matcher_.PieceText().empty() ? SearchLines(path, reader) : SearchPieces(path, reader);
+    const bool stopped = matcher_.PieceText().empty() ? SearchLines(reader) : SearchPieces(reader);
     CloseHandle(file);
-    return cancelled;
+    return stopped;
   }
 
   // A line at a time through the matcher.
-  bool SearchLines(const std::string& path, LineReader& reader) {
+  bool SearchLines(LineReader& reader) {
     std::string_view line;
     LONG number = 0;
     while (reader.ReadView(line)) {
       ++number;
-      if (Cancelled()) return true;
-      if (matcher_.Matches(line)) Hit(path, number, line);
+      if (Stopped()) return true;
+      if (matcher_.Matches(line)) Hit(number, line);
     }
+    out_->linesAfter = number > LastHit();
     return false;
   }
 
   // The find text looked for across each piece the reader holds; only the
   // lines it lands in are cut out and tested, the others only counted.
-  bool SearchPieces(const std::string& path, LineReader& reader) {
+  bool SearchPieces(LineReader& reader) {
     const std::string_view text = matcher_.PieceText();
     LONG number = 0;  // lines before the unread bytes
-    LONG tested = 0;  // the last line tested
-    // A stop given meanwhile is seen at a line after the last one tested,
-    // as a line at a time would.
-    auto finish = [&] { return number > tested && Cancelled(); };
+    auto finish = [&] {
+      out_->linesAfter = number > LastHit();
+      return false;
+    };
     reader.More();
     for (;;) {
       const std::string_view data = reader.Unread();
       const bool atEnd = reader.AtEnd();
       if (data.empty() && atEnd) return finish();
-      if (Cancelled()) return true;
+      if (Stopped()) return true;
       size_t at = 0;  // a line start in data
       for (;;) {
         const size_t hit = FindText(data, text, at);
@@ -175,10 +200,10 @@ class FileWalk {
         } else if (!atEnd) {
           break;  // the line goes on past the bytes read
         }
-        tested = ++number;
-        if (Cancelled()) return true;
+        ++number;
+        if (Stopped()) return true;
         const std::string_view line = UpToNul(data.data() + at, end - at);
-        if (hit + text.size() <= at + line.size() && matcher_.Matches(line)) Hit(path, number, line);
+        if (hit + text.size() <= at + line.size() && matcher_.Matches(line)) Hit(number, line);
         at = next;
         if (at >= data.size()) break;
       }
@@ -282,6 +307,155 @@ class FileWalk {
     return start;
   }
 
+  bool Stopped() {
+    if (Search().cancel.load(std::memory_order_relaxed) != 1) return false;
+    out_->linesAfter = true;
+    return true;
+  }
+  void Hit(LONG number, std::string_view line) { out_->hits.emplace_back(number, std::string(line)); }
+  LONG LastHit() const { return out_->hits.empty() ? 0 : out_->hits.back().first; }
+
+  LineMatcher matcher_;
+  FileHits* out_ = nullptr;
+};
+
+// Files searched on the cores while the walk goes on: each file handed in
+// is taken by the next free thread; Take gives the files' hits in the
+// order they were handed in.  Without threads the files are searched by
+// Take, one after another.
+class SearchPool {
+ public:
+  // threads: 0 for one a core.
+  SearchPool(const CFileSearchParam& param, unsigned threads) : param_(param), inline_(param), wanted_(threads) {}
+  ~SearchPool() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      quit_ = true;
+    }
+    work_.notify_all();
+    for (HANDLE t : threads_) {
+      WaitForSingleObject(t, INFINITE);
+      CloseHandle(t);
+    }
+  }
+  SearchPool(const SearchPool&) = delete;
+  SearchPool& operator=(const SearchPool&) = delete;
+
+  void Add(std::string path) {
+    if (threads_.empty() && !tried_) Start();
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      files_.emplace_back();
+      files_.back().path = std::move(path);
+    }
+    work_.notify_one();
+  }
+  // Files handed in and not yet taken.
+  size_t Waiting() const { return added() - taken_; }
+  // Whether the next file's hits are there.
+  bool NextDone() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return taken_ < files_.size() && files_[taken_].done;
+  }
+  // The next file's hits (waits for them); null when none is left.
+  std::unique_ptr<FileHits> Take() {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (taken_ >= files_.size()) return nullptr;
+    FileHits& next = files_[taken_];
+    if (threads_.empty() && !next.done) {
+      hold.unlock();
+      inline_.SearchInto(next);
+      hold.lock();
+      next.done = true;
+    }
+    done_.wait(hold, [&] { return next.done; });
+    auto out = std::make_unique<FileHits>(std::move(next));
+    next = FileHits();
+    next.done = true;
+    ++taken_;
+    return out;
+  }
+
+ private:
+  size_t added() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return files_.size();
+  }
+  void Start() {
+    tried_ = true;
+    const unsigned cores = std::min(wanted_ ? wanted_ : std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads);
+    if (cores < 2) return;
+    for (unsigned i = 0; i < cores; ++i) {
+      HANDLE t = CreateThread(nullptr, kWorkerStack, &SearchPool::Run, this, 0, nullptr);
+      if (!t) break;
+      threads_.push_back(t);
+    }
+  }
+  static DWORD Run(LPVOID self) {
+    static_cast<SearchPool*>(self)->Work();
+    return 0;
+  }
+  void Work() {
+    FileSearcher searcher(param_);
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+      work_.wait(hold, [&] { return quit_ || next_ < files_.size(); });
+      if (quit_) return;
+      FileHits& file = files_[next_++];
+      hold.unlock();
+      searcher.SearchInto(file);
+      hold.lock();
+      file.done = true;
+      done_.notify_all();
+    }
+  }
+
+  static constexpr unsigned kMaxThreads = 32;
+  const CFileSearchParam& param_;
+  FileSearcher inline_;
+  mutable std::mutex lock_;
+  std::condition_variable work_, done_;
+  std::deque<FileHits> files_;  // its elements stay where they are
+  size_t next_ = 0;             // the next file for a thread
+  size_t taken_ = 0;            // by Take
+  bool quit_ = false;
+  bool tried_ = false;
+  unsigned wanted_;
+  std::vector<HANDLE> threads_;
+};
+
+class FileWalk {
+ public:
+  FileWalk(const CFileSearchParam& param, SearchOutput& output, unsigned threads)
+      : param_(param), output_(output), pool_(param, threads) {}
+
+  // The file goes to the pool; the hits of the files before it that are
+  // done are written.  true: cancelled.
+  bool SearchFile(const std::string& path) {
+    pool_.Add(path);
+    while (pool_.Waiting() > kAhead || (pool_.Waiting() > 0 && pool_.NextDone()))
+      if (WriteNext()) return true;
+    return false;
+  }
+  // The hits of every file handed in.  true: cancelled.
+  bool Finish() {
+    while (pool_.Waiting() > 0)
+      if (WriteNext()) return true;
+    return false;
+  }
+
+  // The next file's hits as a line at a time writes them, the stop looked
+  // at before each hit and once more when lines follow the last.
+  bool WriteNext() {
+    const std::unique_ptr<FileHits> file = pool_.Take();
+    if (!file) return false;
+    for (const auto& [number, text] : file->hits) {
+      if (Cancelled()) return true;
+      Hit(file->path, number, text);
+    }
+    return file->linesAfter && Cancelled();
+  }
+
   bool Cancelled() {
     if (Search().cancel.load() != 1) return false;
     output_.Line(std::string(), 0, 18, "I-003-1200:" + param_.texts.cancelled);
@@ -317,16 +491,14 @@ class FileWalk {
     // the program form "x.exe").
     if (param_.subFolder && pattern.find_first_of("*?") != std::string::npos && !zw::EndsWithNoCase(pattern, ".exe")) {
       std::vector<std::string> files, folders;
-      HANDLE find = FindFirstFileA((folder + "*.*").c_str(), &data);
-      if (find != INVALID_HANDLE_VALUE) {
-        do {
-          if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            if (zw::MatchFilePattern(pattern, data.cFileName)) files.push_back(folder + data.cFileName);
-          } else if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0) {
-            folders.push_back(folder + data.cFileName + "\\" + pattern);
-          }
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
+      std::vector<zw::FolderEntry> entries;
+      zw::ListFolder(folder.empty() ? "." : folder, entries);
+      for (const zw::FolderEntry& e : entries) {
+        if (!e.folder) {
+          if (zw::MatchFilePattern(pattern, e.name)) files.push_back(folder + e.name);
+        } else {
+          folders.push_back(folder + e.name + "\\" + pattern);
+        }
       }
       for (const std::string& file : files)
         if (SearchFile(file)) return true;
@@ -362,9 +534,11 @@ class FileWalk {
     return false;
   }
 
+  // Files searched ahead of the one written next, at most.
+  static constexpr size_t kAhead = 512;
   const CFileSearchParam& param_;
   SearchOutput& output_;
-  LineMatcher matcher_;
+  SearchPool pool_;
   std::vector<FolderIdentity> path_;
 };
 
@@ -585,14 +759,14 @@ bool FileMatchesPattern(const std::string& path, const std::string& pattern) {
   return found;
 }
 
-void RunSearch(const CFileSearchParam& param, SearchOutput& output) {
+void RunSearch(const CFileSearchParam& param, SearchOutput& output, unsigned threads) {
   SearchState& state = Search();
   // The cancel flag is cleared by the starter, before the worker runs, so
   // that a stop given at once is not lost.
   state.hits.store(0);
   output.Begin();
   output.Line(std::string(), 0, 18, SearchHeaderLine(param));
-  FileWalk walk(param, output);
+  FileWalk walk(param, output, threads);
   if (param.inProject) {
     CStringArray patterns;
     StringToArray(param.filter.c_str(), patterns);
@@ -605,16 +779,19 @@ void RunSearch(const CFileSearchParam& param, SearchOutput& output) {
       }
       if (cancelled) break;
     }
+    if (!cancelled) walk.Finish();
   } else {
     size_t start = 0;
+    bool cancelled = false;
     for (;;) {
       const size_t semicolon = param.filter.find(';', start);
       const std::string pattern =
           param.filter.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start);
-      if (walk.SearchFolder(param.folder + pattern)) break;
-      if (semicolon == std::string::npos) break;
+      cancelled = walk.SearchFolder(param.folder + pattern);
+      if (cancelled || semicolon == std::string::npos) break;
       start = semicolon + 1;
     }
+    if (!cancelled) walk.Finish();
   }
   if (state.cancel.load() == 1) return;
   output.Line(std::string(), 0, state.hits.load() > 0 ? 18 : 17, SearchClosingLine(param, state.hits.load()));

@@ -131,9 +131,11 @@ std::string SearchHitLine(const std::string& path, LONG line, std::string_view t
 // path equals `path` (no case).
 bool FileMatchesPattern(const std::string& path, const std::string& pattern);
 
-// The whole search on the calling thread (the worker's body without COM
-// and the running mark); the cancel flag is read, not cleared.
-void RunSearch(const CFileSearchParam& param, SearchOutput& output);
+// The whole search from the calling thread (the worker's body without COM
+// and the running mark), its files searched on `threads` threads (0: one
+// a core; 1: the calling thread alone) and written in the walk's order;
+// the cancel flag is read, not cleared.
+void RunSearch(const CFileSearchParam& param, SearchOutput& output, unsigned threads = 0);
 
 // Clears the cancel flag and the hit count, marks the search as running
 // and starts the worker below normal priority; it owns `param` and `output` and deletes them at its end.

@@ -285,25 +285,81 @@ TEST_F(WalkTest, APieceAtATimeFindsWhatALineAtATimeFinds) {
 }
 
 // A stop given at a hit is seen at the next line, also when that line is
-// the file's last and holds no hit.
+// the file's last and holds no hit (a piece or a line at a time).
 TEST_F(WalkTest, CancelAtTheLastHitStillStopsWhenLinesFollow) {
-  for (const char* tail : {"", "no\n", "no"}) {
-    SCOPED_TRACE(tail);
-    sandbox().writeFile("tree/a.c", std::string("hit\nhit\n") + tail);
-    output.lines.clear();
-    Search().cancel.store(0);
-    output.onLine = [] {
-      if (Search().hits.load() == 2) Search().cancel.store(1);
+  for (BOOL matchCase : {TRUE, FALSE})
+    for (const char* tail : {"", "no\n", "no"}) {
+      SCOPED_TRACE(testing::Message() << tail << ", match case " << matchCase);
+      sandbox().writeFile("tree/a.c", std::string("hit\nhit\n") + tail);
+      output.lines.clear();
+      Search().cancel.store(0);
+      output.onLine = [] {
+        if (Search().hits.load() == 2) Search().cancel.store(1);
+      };
+      CFileSearchParam p = Param("hit", "*.c");
+      p.matchCase = matchCase;
+      RunSearch(p, output);
+      ASSERT_EQ(output.lines.size(), *tail ? 4u : 3u);
+      if (*tail) {
+        EXPECT_EQ(output.lines[3].text, "I-003-1200:Cancelled");
+      }
+    }
+  Search().cancel.store(0);
+}
+
+// Files searched on several threads are written as the calling thread
+// alone writes them: in the walk's order, every hit with its file and
+// line, and a stop given at any hit seen at the same place, whether the
+// text is looked for a piece or a line at a time.
+TEST_F(WalkTest, ThreadsWriteWhatOneThreadWrites) {
+  // Files of very different sizes in folders and sub-folders, so that
+  // they are done out of order.
+  for (int d = 0; d < 5; ++d)
+    for (int f = 0; f < 36; ++f) {
+      const int lines = (f * 37 + d * 11) % 9 == 0 ? 2000 : (f * 13 + d) % 40;
+      std::string text;
+      for (int i = 0; i < lines; ++i)
+        text += (i % (7 + f % 5) == 3 ? "a Hit " : "none ") + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
+      if (f % 10 == 4) text += "last Hit";  // a hit on a last line without end
+      sandbox().writeFile("tree/d" + std::to_string(d) + "/s" + std::to_string(f % 3) + "/f" + std::to_string(f) + ".c",
+                          text);
+    }
+  sandbox().writeFile("tree/empty.c", "");
+  struct Way {
+    const char* what;
+    BOOL matchCase, regExp;
+  };
+  for (const Way& way : {Way{"pieces", TRUE, FALSE}, Way{"lines", FALSE, FALSE}, Way{"pattern", TRUE, TRUE}}) {
+    CFileSearchParam p = Param(way.regExp ? "H[i]t" : "Hit", "*.c");
+    p.subFolder = TRUE;
+    p.matchCase = way.matchCase;
+    p.regExp = way.regExp;
+    auto run = [&](unsigned threads, LONG stopAt) {
+      output.lines.clear();
+      Search().cancel.store(0);
+      output.onLine = [stopAt] {
+        if (Search().hits.load() == stopAt) Search().cancel.store(1);
+      };
+      RunSearch(p, output, threads);
+      Search().cancel.store(0);
+      return Texts();
     };
-    CFileSearchParam p = Param("hit", "*.c");
-    p.matchCase = TRUE;
-    RunSearch(p, output);
-    ASSERT_EQ(output.lines.size(), *tail ? 4u : 3u);
-    if (*tail) {
-      EXPECT_EQ(output.lines[3].text, "I-003-1200:Cancelled");
+    const std::vector<std::string> whole = run(1, -1);
+    const LONG hits = static_cast<LONG>(whole.size()) - 2;
+    ASSERT_GT(hits, 500) << way.what;
+    // (A pattern is slow on every line: fewer stops.)
+    const std::vector<LONG> stops =
+        way.regExp ? std::vector<LONG>{-1, 7, hits - 1} : std::vector<LONG>{-1, 1, 7, hits / 2, hits - 1, hits};
+    for (LONG stopAt : stops) {
+      SCOPED_TRACE(testing::Message() << way.what << ", stop at hit " << stopAt);
+      const std::vector<std::string> one = run(1, stopAt);
+      EXPECT_EQ(run(6, stopAt), one);
+      if (stopAt > 0 && stopAt < hits) {
+        ASSERT_EQ(one.size(), static_cast<size_t>(stopAt) + 2);
+        EXPECT_EQ(one.back(), "I-003-1200:Cancelled");
+      }
     }
   }
-  Search().cancel.store(0);
 }
 
 TEST_F(WalkTest, ProjectFilesAreSearchedThroughTheFirstMatchingPattern) {

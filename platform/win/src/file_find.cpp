@@ -127,6 +127,47 @@ namespace zw {
 bool MatchFilePattern(const std::string& pattern, const std::string& name) {
   return matchTokens(translate(pattern), name);
 }
+
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::string name = folder;
+  while (name.size() > 1 && (name.back() == '\\' || name.back() == '/') && !(name.size() == 3 && name[1] == ':'))
+    name.pop_back();
+  std::string dir;
+  if (!ResolveName(name.empty() ? "." : name.c_str(), dir)) return false;
+  FileStat dst;
+  if (!StatPath(dir, dst) || !IsDir(dst)) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  DIR* d = opendir(dir.c_str());
+  if (!d) {
+    SetErrorForName(dir, errno);
+    return false;
+  }
+  const std::string prefix = dir == "/" ? "/" : (dir.back() == '/' ? dir : dir + "/");
+  std::vector<Found> found;
+  while (dirent* e = readdir(d)) {
+    Found f;
+    f.name = e->d_name;
+    if (f.name == "." || f.name == ".." || f.name.size() >= MAX_PATH) continue;
+    if (e->d_type == DT_DIR) {
+      f.st.mode = S_IFDIR;
+    } else if (e->d_type == DT_REG || e->d_type == DT_FIFO || e->d_type == DT_SOCK || e->d_type == DT_CHR ||
+               e->d_type == DT_BLK) {
+      f.st.mode = S_IFREG;
+    } else if (!statEntry(prefix + f.name, f.st)) {  // a link or an unknown kind: what it leads to
+      continue;                                      // gone meanwhile
+    }
+    found.push_back(std::move(f));
+  }
+  closedir(d);
+  std::sort(found.begin(), found.end(), before);
+  entries.reserve(found.size());
+  for (Found& f : found) entries.push_back({std::move(f.name), IsDir(f.st)});
+  SetLastError(ERROR_SUCCESS);
+  return true;
+}
 }  // namespace zw
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {

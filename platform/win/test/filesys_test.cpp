@@ -357,6 +357,42 @@ TEST_F(FileFind, EnumeratesMatchesInNameOrder) {
   EXPECT_EQ(Find("..\\*.cpp"), V{"a.cpp"});
 }
 
+// A folder's listing gives what FindFirstFileA("*.*") gives, in its
+// order, with its directory attribute: links to folders and files, a
+// dangling link, a pipe, names of any case.
+TEST_F(FileFind, AListingIsWhatFindingAllGives) {
+  for (const char* f : {"Makefile", "b.C", "a.c", "A.cpp", "x.tar.gz", "Sub/inner.c", "sub2/deeper/x"})
+    sandbox().writeFile(std::string("w/") + f, "");
+  const std::string w = sandbox().native("w");
+  ASSERT_EQ(::symlink((w + "/Sub").c_str(), (w + "/toSub").c_str()), 0);
+  ASSERT_EQ(::symlink((w + "/a.c").c_str(), (w + "/toA").c_str()), 0);
+  ASSERT_EQ(::symlink((w + "/none").c_str(), (w + "/dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo((w + "/pipe").c_str(), 0600), 0);
+  for (const char* folder : {"C:\\w\\", "C:\\W", "c:/w/sub2", "C:\\"}) {
+    SCOPED_TRACE(folder);
+    std::vector<std::string> found;
+    WIN32_FIND_DATAA d;
+    std::string pattern = folder;
+    if (pattern.back() != '\\' && pattern.back() != '/') pattern += "\\";
+    HANDLE h = FindFirstFileA((pattern + "*.*").c_str(), &d);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    do {
+      if (std::strcmp(d.cFileName, ".") != 0 && std::strcmp(d.cFileName, "..") != 0)
+        found.push_back(std::string(d.cFileName) + ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "/" : ""));
+    } while (FindNextFileA(h, &d));
+    FindClose(h);
+    std::vector<zw::FolderEntry> entries;
+    ASSERT_TRUE(zw::ListFolder(folder, entries));
+    std::vector<std::string> listed;
+    for (const zw::FolderEntry& e : entries) listed.push_back(e.name + (e.folder ? "/" : ""));
+    EXPECT_EQ(listed, found);
+  }
+  std::vector<zw::FolderEntry> entries;
+  EXPECT_FALSE(zw::ListFolder("C:\\w\\missing", entries));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  EXPECT_FALSE(zw::ListFolder("C:\\w\\a.c", entries));
+}
+
 TEST_F(FileFind, ProgramPatternsFindExecutablesWithoutExtension) {
   for (const char* f : {"bin/qrtrans", "bin/qrtrans.map", "bin/qrtrans2.exe", "bin/qrnotes", "bin/other"})
     sandbox().writeFile(f, "");

@@ -212,4 +212,18 @@ bool GetFileWriteTime(const std::string& name, WriteTime* out);
 // FindFirstFileA.
 bool MatchFilePattern(const std::string& pattern, const std::string& name);
 
+// One entry of a folder listing: its name and whether it is a folder.
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+};
+// The entries FindFirstFileA(folder + "*.*") lists, in its order, without
+// "." and "..", each with whether FindFirstFileA would give it the
+// directory attribute; where the listing tells the kind of an entry it is
+// not looked up (a walk that needs no sizes or times makes one call a
+// folder instead of one an entry).  `folder` is a Windows or native name,
+// with or without its closing separator; false with the last error set
+// when it cannot be listed.
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
+
 }  // namespace zw
