@@ -299,6 +299,8 @@ struct GuiTest::Impl {
   // How each run ended (waitpid's status, by run from 1); the runs that
   // endAndCheckRuns looked at.
   std::map<int, int> endings;
+  // Runs whose status the test took through waitExit and judged itself.
+  std::set<int> statusTaken;
   int checkedRuns = 0;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   // Notes one input in input.txt: when, what.
@@ -638,7 +640,7 @@ std::vector<std::string> GuiTest::endAndCheckRuns() {
   for (int run = impl_->checkedRuns + 1; run <= impl_->runs; ++run) {
     const std::string name = "run " + std::to_string(run);
     const auto ending = impl_->endings.find(run);
-    if (ending != impl_->endings.end() && ending->second != -1 &&
+    if (ending != impl_->endings.end() && ending->second != -1 && !impl_->statusTaken.count(run) &&
         !(WIFEXITED(ending->second) && WEXITSTATUS(ending->second) == 0))
       findings.push_back(name + " ended with " + Ending(ending->second));
     const std::string report = zt::SanitizerReport(ReadFile(impl_->stderrFile(run)));
@@ -654,6 +656,7 @@ int GuiTest::waitExit() {
   const auto until = std::chrono::steady_clock::now() + deadline;
   while (running() && std::chrono::steady_clock::now() < until) Breathe();
   if (running()) return -1;
+  impl_->statusTaken.insert(impl_->runs);
   return WIFEXITED(impl_->status) ? WEXITSTATUS(impl_->status) : -1;
 }
 

@@ -268,7 +268,8 @@ class GuiTest : public ::testing::Test {
   // ---- the program ----
   bool running();
   // Waits for the program to end; its exit status (-1: still running or
-  // ended by a signal).
+  // ended by a signal).  A run whose status the test takes here is judged
+  // by the test: the check at the end looks only at its error output.
   int waitExit();
   // The sandbox's folder (drive C: of the program).
   const std::string& root() const;
