@@ -1177,6 +1177,52 @@ def windows_pictures():
     strip(16, 16, [lettered('S', 'G'), lettered('M', 'm'), lettered('A', 'R')], FACE,
           os.path.join(text, 'items.bmp'))
 
+    # The assemble window's bar: start address, write the rows, clear the
+    # list, edit, insert and delete a row.
+    def start_address(c):
+        text_lines(c)
+        c.art(9, 2, ["..r..", ".rrr.", "rr.rr", "rrrrr", "rr.rr", "rr.rr"])
+        go_small(c, 9, 8)
+
+    def write_rows(c):
+        chip(c)
+        arrow_down(c, 6, 0, 'r')
+
+    def clear_list(c):
+        text_lines(c)
+        cross(c, 8, 8)
+
+    def edit_row(c):
+        text_lines(c, 'k')
+        c.line(9, 12, 14, 3, 'o')
+        c.line(10, 12, 15, 3, 'o')
+        c.put(9, 13, 'k')
+
+    def insert_row(c):
+        text_lines(c)
+        plus(c, 9, 8)
+
+    def delete_row(c):
+        text_lines(c)
+        c.fill(9, 10, 14, 11, 'r')
+
+    where = os.path.join(HERE, 'InstrView')
+    strip(16, 15, [start_address, write_rows, clear_list, edit_row, insert_row, delete_row], FACE,
+          os.path.join(where, 'assemblebar.bmp'))
+
+    # The RTOS window's tracker: upload the trace, reset its mark.
+    def upload_trace(c):
+        document(c)
+        lines(c)
+        arrow_down(c, 6, 1, 'v')
+
+    def reset_mark(c):
+        bookmark(c, 'o')
+        cross(c, 7, 8, 'R')
+
+    where = os.path.join(HERE, 'OsmoView')
+    strip(16, 15, [upload_trace, reset_mark], FACE, os.path.join(where, 'tracker.bmp'))
+
     recordlens_pictures()
 
 
@@ -1210,6 +1256,27 @@ def recordlens_pictures():
             c.box(3, 3, 12, 12, colour, 'k')
             c.art(6, 6, ["k..k", "k..k", ".kk.", ".kk."], 'k')
         return draw
+
+    # The main frame's tool bar: open, update from the simulator, about,
+    # context help.
+    def open_log(c):
+        folder(c, True)
+
+    def update(c):
+        document(c)
+        lines(c)
+        c.art(6, 5, [".vvv.", "v...v", "v...v", "v..vvv", "....v."], 'v')
+
+    def about(c):
+        c.box(2, 1, 13, 13, 'b', 'B')
+        c.art(7, 3, ["w", ".", "w", "w", "w", "w", "w", "w"], 'w')
+
+    def context_help(c):
+        c.art(0, 1, ["k......", "kk.....", "kwk....", "kwwk...", "kwwwk..", "kwwwwk.", "kwwkkk.", "kk.kk..",
+                     "k...kk.", "....kk."])
+        c.art(9, 3, [".kkk.", "k...k", "...k.", "..k..", "..k..", ".....", "..k.."], 'b')
+
+    strip(16, 15, [open_log, update, about, context_help], FACE, os.path.join(where, 'toolbar.bmp'))
 
     pictures = [('sym_program', program), ('sym_source', source), ('sym_function', function),
                 ('sym_global', variable('c')), ('sym_module', variable('v')), ('sym_local', variable('o'))]

@@ -19,6 +19,8 @@
 
 #include "harness.h"
 #include "newproject.h"
+#include "simsession.h"
+#include "sourcemarks.h"
 #include "workspace.h"
 
 namespace {
@@ -54,63 +56,17 @@ const char kRoadProgram[] =
     "    for (;;) ;\n"
     "}\n";
 
-// The marks of the shipped tag styles: the program counter's current
-// position (image 0 or, as the selected frame, 1) in gutter column 0, where
-// the calling frames show other images; breakpoints and events in column 1.
-const std::string kPcMark = "pc";
 // A menu item's state bit while it is not offered.
 constexpr unsigned kGrayed = 0x1;
-const std::string kBreakMark = "break";
 
-// Whether the line shows the mark (the inspection lists a line's marks as
-// "image/column").
-bool HasMark(const Item& line, const std::string& mark) {
-  std::istringstream words(line.accel);
-  for (std::string w; words >> w;) {
-    if (mark == kPcMark && (w == "0/0" || w == "1/0")) return true;
-    if (mark == kBreakMark && w.size() > 2 && w.compare(w.size() - 2, 2, "/1") == 0) return true;
-  }
-  return false;
-}
-
-// The MDI child whose title holds the text (the source window's title is
-// its path, the current-PC window's "CurrentPC" and the path it shows).
-const Window* Child(const Tree& t, const std::string& part) {
-  for (const Window& w : t.windows) {
-    if (!w.visible || w.topLevel() || w.text.find(part) == std::string::npos || w.rect.width() <= 100 ||
-        w.rect.height() <= 60)
-      continue;
-    if (part != "CurrentPC" && w.text.rfind("CurrentPC", 0) == 0) continue;
-    return &w;
-  }
-  return nullptr;
-}
-
-// The shown lines of the edit view inside the window.
-std::vector<const Item*> Lines(const Tree& t, const Window* w) {
-  std::vector<const Item*> lines;
-  if (!w) return lines;
-  for (const Item& i : t.items)
-    if (i.kind == "editline" && t.isDescendant(w->hwnd, i.window)) lines.push_back(&i);
-  return lines;
-}
-
-// The numbers of the lines inside the window that carry the mark.
-std::vector<int> MarkedLines(const Tree& t, const Window* w, const std::string& mark) {
-  std::vector<int> marked;
-  for (const Item* i : Lines(t, w))
-    if (HasMark(*i, mark)) marked.push_back(i->index);
-  return marked;
-}
-
-// The marked line texts inside the window, for the mixed windows whose line
-// numbers are not the source's.
-std::vector<std::string> MarkedTexts(const Tree& t, const Window* w, const std::string& mark) {
-  std::vector<std::string> marked;
-  for (const Item* i : Lines(t, w))
-    if (HasMark(*i, mark)) marked.push_back(i->text);
-  return marked;
-}
+using gui::Child;
+using gui::HasMark;
+using gui::kBreakMark;
+using gui::kPcMark;
+using gui::Lines;
+using gui::MapAddress;
+using gui::MarkedLines;
+using gui::MarkedTexts;
 
 bool Pane(const Tree& t, const std::string& text) {
   for (const Item& i : t.items)
@@ -421,17 +377,6 @@ TEST_F(GuiDebugRoad, LeavingDebugModeAndExitingLeaveNothingBehind) {
 
 namespace {
 
-// A symbol's address in the map file the linker wrote beside the program.
-long MapAddress(const std::string& map, const std::string& symbol) {
-  std::istringstream lines(map);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string name, address;
-    if (words >> name >> address && name == symbol) return std::stol(address, nullptr, 16);
-  }
-  return -1;
-}
-
 // The register of that name in the register window: its value and whether
 // it shows in the change colour.
 std::optional<Item> Register(const Tree& t, const std::string& name) {
@@ -694,10 +639,7 @@ TEST_F(GuiDebugRoad, AByteTypedInTheMemoryWindowIsReadBackAfterAStep) {
   std::optional<Window> box;
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
-        for (const Window& w : t.windows)
-          if (w.visible && w.cls == "ComboBox")
-            for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
-              if (gui::Plain(a->text).find("Memory") != std::string::npos) box = w;
+        box = gui::MemoryAddressBox(t);
         return box.has_value();
       },
       "the memory window's address box"))
@@ -760,94 +702,8 @@ TEST_F(GuiDebugRoad, AByteTypedInTheMemoryWindowIsReadBackAfterAStep) {
 
 namespace {
 
-// A new project's way into debug mode: Debug Mode on a project without a
-// profile starts the debugger-settings wizard, which a person walks by
-// clicks: the simulator (chosen already) on the connection page, the
-// processor of the list, Next page by page and Finish write the profile,
-// connect and load the program.
-class GuiDebugRoadNewProject : public gui::NewProjectTest {
- protected:
-  GuiDebugRoadNewProject() { registerServers = true; }
-
-  // The wizard's sheet: the top-level dialog with the wizard's buttons.
-  // The builder's question about out-of-date files is answered No (the
-  // program was built).
-  std::optional<Window> WizardSheet() {
-    std::optional<Window> sheet;
-    waitUntil(
-        [&](const Tree& t) {
-          if (AnswerNoToTheBuilder(t)) return false;
-          for (const Window* w : t.findAll(Match().ofClass("#32770").topLevel()))
-            if (t.find(Match().withText("Next >").ofClass("Button").inside(*w)) ||
-                t.find(Match().withText("Finish").ofClass("Button").inside(*w))) {
-              sheet = *w;
-              return true;
-            }
-          return false;
-        },
-        "the settings wizard");
-    return sheet;
-  }
-  bool AnswerNoToTheBuilder(const Tree& t) {
-    if (const Window* build = t.find(Match().withText("Build").ofClass("#32770").topLevel()))
-      if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*build))) {
-        click(*no);
-        return true;
-      }
-    return false;
-  }
-
-  void WalkTheSettingsWizardOnTheSimulator() {
-    const auto sheet = WizardSheet();
-    ASSERT_TRUE(sheet) << tree().describe() << output();
-    ASSERT_TRUE(waitWindow(Match().withId(10405).withText("Simulator").inside(*sheet))) << tree().describe();
-    shot("settings wizard");
-    const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*sheet));
-    ASSERT_TRUE(next);
-    click(*next);
-    // The processor page: VornD2, whose ROM at 0xFE0000 holds the blank
-    // project's program.
-    const auto list = waitWindow(Match().withId(10496).ofClass("ComboBox").inside(*sheet));
-    ASSERT_TRUE(list) << tree().describe() << output();
-    std::optional<gui::Item> processor;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          for (const gui::Item& i : t.items)
-            if (i.kind == "listitem" && i.text == "VornD2") {
-              processor = i;
-              return true;
-            }
-          click(*list);
-          settle();
-          return false;
-        },
-        "the processor list dropped"))
-        << tree().describe();
-    click(*processor);
-    ASSERT_TRUE(waitWindow(Match().withId(10496).withText(processor->text).inside(*sheet)));
-    shot("processor chosen");
-    // Page by page to the last, which finishes.
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* finish = t.find(Match().withText("Finish").ofClass("Button").inside(*sheet));
-          if (finish && finish->visible && finish->enabled) return true;
-          if (const Window* more = t.find(Match().withText("Next >").ofClass("Button").inside(*sheet));
-              more && more->visible && more->enabled) {
-            click(*more);
-            settle();
-          }
-          return false;
-        },
-        "the wizard's Finish"))
-        << tree().describe() << output();
-    shot("last page");
-    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*sheet));
-    ASSERT_TRUE(finish);
-    click(*finish);
-    ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(sheet->hwnd) == nullptr; }, "the wizard closed"))
-        << output();
-  }
-};
+// A new project's way into debug mode, through the settings wizard.
+class GuiDebugRoadNewProject : public gui::SimulatorSessionTest {};
 
 TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndStops) {
   NewProject();
@@ -866,40 +722,10 @@ TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndSto
   // F9 on the loop's line of the new project's own source.
   const int loop = lineOf("putchar(*text++);");
   ASSERT_EQ(8, loop);
-  const auto source = fileViewRow("main.c");
-  ASSERT_TRUE(source) << tree().describe();
-  doubleClick(source->rect.center());
   // The new profile's coverage window shares the frame: the source window
   // maximized shows the whole program.
-  std::optional<Item> maximize;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        if (const Window* w = Child(t, "main.c"))
-          for (const Item* i : t.itemsOf(w->hwnd))
-            if (i->kind == "caption" && i->text == "maximize") maximize = *i;
-        return maximize.has_value();
-      },
-      "the source window's maximize box"))
-      << tree().describe();
-  click(*maximize);
-  // A click on the line puts the caret there; one that came before the
-  // window settled is repeated.
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* w = Child(t, "main.c");
-        if (!w) return false;
-        bool maximized = false;
-        for (const Item* i : t.itemsOf(w->hwnd)) maximized |= i->kind == "caption" && i->text == "restore";
-        if (!maximized) return false;
-        for (const Item* i : Lines(t, w))
-          if (i->hot && i->index == loop) return true;
-        for (const Item* i : Lines(t, w))
-          if (i->index == loop) click(gui::Point{i->rect.left + 40, i->rect.center().y});
-        settle();
-        return false;
-      },
-      "the caret on the loop's line"))
-      << tree().describe();
+  OpenMain();
+  CaretTo(loop);
   key("F9");
   ASSERT_TRUE(
       waitUntil([&](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark) == std::vector<int>{loop}; },

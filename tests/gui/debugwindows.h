@@ -45,6 +45,16 @@ inline std::optional<Item> RegisterShown(const Tree& t, const std::string& name)
   return std::nullopt;
 }
 
+// The address box of the memory window's bar.
+inline std::optional<Window> MemoryAddressBox(const Tree& t) {
+  std::optional<Window> box;
+  for (const Window& w : t.windows)
+    if (w.visible && w.cls == "ComboBox")
+      for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
+        if (Plain(a->text).find("Memory") != std::string::npos) box = w;
+  return box;
+}
+
 // The IDE over a workspace of one program for the simulator, built
 // before the IDE starts, with the debugger's servers registered.
 class SimulatorDebugTest : public GuiTest {

@@ -462,10 +462,12 @@ void GuiTest::launch() {
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   for (const std::string& e : extraEnv) env.push_back(e);
-  // The debugger side's servers and the New dialog's wizard libraries
-  // (the debugger's settings wizard is created by its ProgID).
+  // The debugger side's servers, the New dialog's wizard libraries (the
+  // debugger's settings wizard is created by its ProgID) and the installed
+  // product's packages.
   const std::string rootDir = fs::path(ZELT_BIN_DIR).parent_path().string();
-  const std::string serverFolders[] = {rootDir + "/System/Lib", rootDir + "/Config/Addins/Template"};
+  const std::string serverFolders[] = {rootDir + "/System/Lib", rootDir + "/Config/Addins/Template",
+                                       rootDir + "/Config/Zelt"};
   for (const std::string& folder : serverFolders) {
     if (!registerServers || impl_->runs != 1) break;
     const std::string tool = std::string(ZELT_BIN_DIR) + "/regserver";
