@@ -5,13 +5,7 @@
 set -eu
 OUT=${1:-out}
 RUNS=${2:-11}
-. "$(cd "$(dirname "$0")" && pwd)/paired.sh"
-RUNNER=$(cd "$OUT" && pwd)/bench/forgerun
-[ -x "$RUNNER" ] || { echo "build the target forgerun first" >&2; exit 1; }
-command -v make >/dev/null || { echo "GNU make is not installed" >&2; exit 1; }
-DIR=$(mktemp -d)
-trap 'rm -rf "$DIR"' EXIT
-cd "$DIR"
+. "$(cd "$(dirname "$0")" && pwd)/forgebench.sh"
 {
   printf 'all :'
   i=0; while [ $i -lt 1000 ]; do printf ' t%d.o' $i; i=$((i+1)); done

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   level.noExecute = true;
   level.replaceRules = data[0] & 0x01;
   level.alwaysMake = data[0] & 0x02;
-  forge::SetMacro(level.cmdMacros, "CFG", (data[0] & 0x04) ? "Debug" : "Release");
+  level.cmdMacros.set("CFG", (data[0] & 0x04) ? "Debug" : "Release");
   if (data[0] & 0x08) forge::InstallBuiltinSuffixes(level);
   if (forge::ReadMakefile(*run, level) < 0) return 0;
   forge::Expand(*run, level, "$(TARGET_NAME) $@ $< $^ $+ $? $*", true);

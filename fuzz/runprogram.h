@@ -1,11 +1,14 @@
 // Runs a toolchain program's entry in the fuzzing folder on one input file:
 // the bytes are written to `file`, the program gets `args` then the file
 // name, TMP points into the folder, standard input is empty and what it
-// prints goes to /dev/null.
+// prints goes to /dev/null.  Each input finds the folder as the first one
+// did: what earlier inputs made there (outputs, libraries that later inputs
+// would add to without end) is removed first.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,10 +16,20 @@
 
 namespace fuzz {
 
+// Removes everything in the fuzzing folder but the registry file.
+inline void EmptyWorld(const World& w) {
+  std::error_code ec;
+  std::vector<std::filesystem::path> made;
+  for (const auto& entry : std::filesystem::directory_iterator(w.dir, ec))
+    if (entry.path().filename() != "registry.txt") made.push_back(entry.path());
+  for (const auto& path : made) std::filesystem::remove_all(path, ec);
+}
+
 template <typename Entry>
 int RunProgram(const char* program, std::vector<std::string> args, const std::string& file, const std::uint8_t* data,
                std::size_t size, Entry&& entry) {
   World& w = world();
+  EmptyWorld(w);
   std::FILE* f = std::fopen((w.dir + "/" + file).c_str(), "wb");
   if (!f) return -1;
   std::fwrite(data, 1, size, f);

@@ -7,18 +7,40 @@
 //           tabs, followed by "> <line>" for each line of a response file
 //           named "@<file>" (whose lines count as arguments for matching).
 // Without a matching line the run prints nothing and ends with 0.
+// --help prints the usage (status 0); no arguments, or no SCRIPTARC_DIR,
+// print it to the error stream and end with 2.
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "win/pathmap.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: scriptarc <archiver arguments>...\n"
+    "A command-line archiver whose answers come from a script: the folder named by SCRIPTARC_DIR\n"
+    "holds \"script\", lines \"<text>\\t<exit code>\\t<output>\" (the first whose text occurs in\n"
+    "the arguments answers), and \"calls\", where each run appends its arguments.\n";
+
+int Usage(int status, const char* why = nullptr) {
+  std::ostream& out = status == 0 ? std::cout : std::cerr;
+  if (why) out << "scriptarc: " << why << "\n";
+  out << kUsage;
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) return Usage(0);
+  if (argc < 2) return Usage(2, "no arguments");
   const char* dir = std::getenv("SCRIPTARC_DIR");
-  if (!dir) return 2;
+  if (!dir) return Usage(2, "SCRIPTARC_DIR is not set");
   const std::string folder = dir;
   std::string joined, record;
   for (int i = 1; i < argc; ++i) {

@@ -29,12 +29,13 @@ void ExpandScanFolders(StringArray& folders, const ScanRequest& request) {
   ExpandMacroLists(folders, request.projectMacroNames, request.projectMacroValues);
 }
 
-// The modification time of a file as a record stamp; FALSE when its
-// status cannot be read.
+// The modification time of a file as a record stamp, to the file system's
+// 100 ns, so that a save within the second of a scan counts as later; FALSE
+// when its status cannot be read.
 BOOL ScanStampOf(const std::string& path, std::string& stamp) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return FALSE;
-  stamp = FormatTimeStamp(zw::UnixMsFromFileTime(data.ftLastWriteTime) / 1000);
+  stamp = FormatTimeStampPrecise(data.ftLastWriteTime);
   return TRUE;
 }
 
@@ -87,7 +88,9 @@ BOOL COneSourceFile::ScanDependencies(const ScanRequest& request) {
     }
   }
   record->m_valid = 1;
-  record->m_stamp = FormatTimeStamp(zw::Clock().unixMs() / 1000);
+  FILETIME now{};
+  GetSystemTimePreciseAsFileTime(&now);
+  record->m_stamp = FormatTimeStampPrecise(now);
   record->m_changed = TRUE;
   m_dependencyRecords.push_back(std::move(record));
   return TRUE;

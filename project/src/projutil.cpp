@@ -307,22 +307,33 @@ int FindFilter(const std::string& section, const std::string& extension, std::st
   return 1;
 }
 
-std::string FormatLocalTime(long long time, const char* format) {
-  int year = 0, month = 0, day = 0, hour = -1, minute = -1, second = -1;
-  FILETIME utc = zw::FileTimeFromUnixMs(time * 1000), local{};
+// The local time of a UTC file time in `format` (year, month, day, hour,
+// minute, second and the 100 ns units within the second); none (null) or
+// one that cannot be converted gives 0 and -1.
+std::string FormatLocalFileTime(const FILETIME* time, const char* format) {
+  int year = 0, month = 0, day = 0, hour = -1, minute = -1, second = -1, fraction = 0;
+  const FILETIME utc = time ? *time : FILETIME{};
+  FILETIME local{};
   SYSTEMTIME st{};
-  if (time >= -11644473600LL && time < 253402300800LL && FileTimeToLocalFileTime(&utc, &local) &&
-      FileTimeToSystemTime(&local, &st)) {
+  if (time && FileTimeToLocalFileTime(&utc, &local) && FileTimeToSystemTime(&local, &st) && st.wYear <= 9999) {
     year = st.wYear;
     month = st.wMonth;
     day = st.wDay;
     hour = st.wHour;
     minute = st.wMinute;
     second = st.wSecond;
+    fraction = static_cast<int>(((static_cast<ULONGLONG>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime) % 10000000);
   }
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, year, month, day, hour, minute, second);
+  std::snprintf(buffer, sizeof buffer, format, year, month, day, hour, minute, second, fraction);
   return buffer;
+}
+
+std::string FormatLocalTime(long long time, const char* format) {
+  // Checked before the time is scaled: a multiply out of range would overflow.
+  if (time < -11644473600LL || time >= 253402300800LL) return FormatLocalFileTime(nullptr, format);
+  const FILETIME utc = zw::FileTimeFromUnixMs(time * 1000);
+  return FormatLocalFileTime(&utc, format);
 }
 
 }  // namespace
@@ -357,6 +368,10 @@ void AddUniqueList(StringArray& list, const StringArray& other) {
 std::string FormatTimeStamp(long long time) { return FormatLocalTime(time, "%04d-%02d-%02d %02d:%02d:%02d"); }
 
 std::string FormatTimeStampCompact(long long time) { return FormatLocalTime(time, "%04d%02d%02d%02d%02d%02d"); }
+
+std::string FormatTimeStampPrecise(const FILETIME& time) {
+  return FormatLocalFileTime(&time, "%04d-%02d-%02d %02d:%02d:%02d.%07d");
+}
 
 BOOL IsFileInProject(const char* path, const char* projectKey) {
   const COneProjectData* project = FindProjectByKey(projectKey);

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "kitbag/program.h"
 #include "projhub/oneproject.h"
 #include "projhub/projectdata.h"
 #include "projhub/sourcefile.h"
 #include "testkit/sandbox.h"
+#include "win/clock.h"
 #include "win/filesys.h"
 #include "win/registry.h"
 
@@ -227,7 +230,26 @@ TEST_F(ProjRulesProfileUtils, TimeStampsInLocalTime) {
   sandbox().setEnv("TZ", std::string("UTC"));
   EXPECT_EQ(FormatTimeStamp(951782400 + 3723), "2000-02-29 01:02:03");
   EXPECT_EQ(FormatTimeStampCompact(951782400 + 3723), "20000229010203");
-  EXPECT_EQ(FormatTimeStamp(-99999999999999LL), "0000-00-00 -1:-1:-1");
+  // The ends of the range, and times past them whose milliseconds overflow.
+  struct Case {
+    long long time;
+    const char* text;
+  } cases[] = {
+      {-11644473600LL, "1601-01-01 00:00:00"},    {-11644473601LL, "0000-00-00 -1:-1:-1"},
+      {253402300799LL, "9999-12-31 23:59:59"},    {253402300800LL, "0000-00-00 -1:-1:-1"},
+      {-99999999999999LL, "0000-00-00 -1:-1:-1"}, {INT64_MAX, "0000-00-00 -1:-1:-1"},
+      {INT64_MIN, "0000-00-00 -1:-1:-1"},         {INT64_MAX / 1000 + 1, "0000-00-00 -1:-1:-1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatTimeStamp(c.time), c.text) << c.time;
+  // With the 100 ns units, times within a second apart sort as text.
+  FILETIME a{}, b{};
+  SYSTEMTIME st{2000, 2, 0, 29, 1, 2, 3, 0};
+  SystemTimeToFileTime(&st, &a);
+  b = a;
+  b.dwLowDateTime += 1;
+  EXPECT_EQ(FormatTimeStampPrecise(a), "2000-02-29 01:02:03.0000000");
+  EXPECT_EQ(FormatTimeStampPrecise(b), "2000-02-29 01:02:03.0000001");
+  EXPECT_GT(FormatTimeStampPrecise(a), FormatTimeStamp(951782400 + 3723));
 }
 
 TEST_F(ProjRulesProfileUtils, ToolHomesFromTheFamilyTemplate) {

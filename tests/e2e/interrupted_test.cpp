@@ -2,14 +2,17 @@
 // passes end with the driver, a full disk is named on the standard error stream, and an old output
 // stays whole.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "helpers/configurations.h"
 #include "helpers/programrun.h"
 #include "testkit/wait.h"
 #include "win/process.h"
@@ -118,9 +121,9 @@ TEST_F(Interrupted, AKilledDriverEndsItsPass) {
   EXPECT_EQ(leftIn(work_, {"big.c"}), std::vector<std::string>{});
 }
 
-// The driver's own temporaries in TMP (its message file, the intermediates between passes and the passes'
-// standard streams): a run killed by SIGKILL leaves them, a run beside it keeps its hands off them while
-// the killed one lives, and the next run after the kill removes them.
+// The driver's own temporaries in TMP (its message file, the intermediates between passes, the passes'
+// standard streams and the .ver file): a run killed by SIGKILL leaves them, a run beside it keeps its hands
+// off them while the killed one lives, and the next run after the kill removes them.
 TEST_F(Interrupted, TheDriversTemporariesOfAKilledRunGoWithTheNextRun) {
   WriteAll(tmp_ / "probe", "");
   const bool marks = ::setxattr((tmp_ / "probe").c_str(), "user.probe", "1", 1, 0) == 0;
@@ -136,6 +139,8 @@ TEST_F(Interrupted, TheDriversTemporariesOfAKilledRunGoWithTheNextRun) {
     for (const std::string& name : leftIn(tmp_, {}))
       for (const char* prefix : {"TC", "TA", "TB", "STD"})
         if (name.rfind(prefix, 0) == 0) names.push_back(name);
+    for (const std::string& name : leftIn(tmp_, {}))
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ver") == 0) names.push_back(name);
     return names;
   };
   auto compile = [&](const char* file) {
@@ -168,6 +173,49 @@ TEST_F(Interrupted, TheDriversTemporariesOfAKilledRunGoWithTheNextRun) {
   EXPECT_EQ(compile("small.c"), "");
   EXPECT_EQ(driversOwn(), std::vector<std::string>{});
 }
+
+// A driver ended by SIGINT, SIGTERM or SIGHUP in the middle of its pass takes every temporary of its run
+// along (its message file, the intermediates, the pass's standard streams, the .ver file), and the pass
+// ends with it; in both configurations of the shipped template.
+class InterruptedRun : public Interrupted, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(InterruptedRun, AnEndedDriverLeavesNoTemporary) {
+  std::string source;
+  for (int i = 0; i < 200000; ++i) source += "int g" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  WriteAll(work_ / "big.c", source);
+  const std::vector<std::string> env = environment();
+  std::vector<std::string> argv = {"qrdrive"};
+  for (const std::string& o : e2e::ConfigurationOptions(GetParam())) argv.push_back(o);
+  argv.insert(argv.end(), {"-c", "big.c"});
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    PROCESS_INFORMATION info{};
+    zw::ChildStdio stdio;
+    ASSERT_TRUE(zw::CreateProcessArgv(program("qrdrive"), argv, &env, zw::ToWindows(work_.string()), stdio, &info));
+    // In its first pass, with every temporary of the run made.
+    std::vector<DWORD> passes;
+    ASSERT_TRUE(zt::WaitUntil([&] {
+      passes = zw::ChildProcesses(info.dwProcessId);
+      return !passes.empty() || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0;
+    }));
+    ASSERT_FALSE(passes.empty()) << "the driver ended before its first pass was seen";
+    const std::vector<std::string> made = leftIn(tmp_, {});
+    EXPECT_NE(std::find(made.begin(), made.end(), "big.ver"), made.end()) << ::testing::PrintToString(made);
+    ASSERT_EQ(::kill(static_cast<pid_t>(info.dwProcessId), signal), 0);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    // The interrupt ends the driver with status 2; the other two end it by the signal itself.
+    EXPECT_EQ(code, signal == SIGINT ? 2u : (0xC0000000u | static_cast<DWORD>(signal)));
+    for (DWORD pass : passes) EXPECT_TRUE(zt::WaitUntil([&] { return !zw::ProcessRunning(pass); }));
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    EXPECT_EQ(leftIn(tmp_, {}), std::vector<std::string>{});
+    EXPECT_EQ(leftIn(work_, {"big.c"}), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Interrupted, InterruptedRun, ::testing::ValuesIn(e2e::kConfigurations));
 
 TEST_F(Interrupted, AFullDiskIsNamedAndKeepsThePreviousOutput) {
   WriteAll(work_ / "ok.c", "int main(void) { return 0; }\n");

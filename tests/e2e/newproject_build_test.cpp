@@ -125,13 +125,9 @@ class NewProjectBuild : public zt::SandboxTest {
     return sandbox().exists("work/Hello/Hello.ZBP") ? sandbox().readFile("work/Hello/Hello.ZBP") : std::string();
   }
 
-  // A source changed as a person changes it, in a later second than the
-  // last build's outputs (the make engine compares whole seconds).
-  void Edit(const std::string& rel, const std::string& text) {
-    sandbox().writeFile(rel, text);
-    const fs::path file = fs::path(sandbox().root()) / rel;
-    fs::last_write_time(file, fs::file_time_type::clock::now() + std::chrono::seconds(2));
-  }
+  // A source changed as a person changes it, at once after the last build
+  // (the make engine and the project's stamps tell times within a second apart).
+  void Edit(const std::string& rel, const std::string& text) { sandbox().writeFile(rel, text); }
 
   int steps_ = 0;
 };
@@ -183,6 +179,21 @@ TEST_F(NewProjectBuild, BlankProjectBuildsRunsAndCountsALinkFailure) {
   EXPECT_EQ(log.back().rfind("I-008-1100:Hello.abs - ", 0), 0u) << Joined(log);
   EXPECT_EQ(log.back().find(" - 0 error(s)"), std::string::npos) << Joined(log);
   EXPECT_NE(Joined(log).find("_twice"), std::string::npos) << Joined(log);
+
+  // A syntax error: the compiler's own line, counted once; the make engine
+  // adds no line of its own for a compiler that ran and failed.
+  Edit("work/Hello/main.c", "int main(void)\n{\n    return 0 +;\n}\n");
+  const std::string syntax = Step("build:Debug");
+  EXPECT_NE(syntax.find("build: failed"), std::string::npos) << syntax;
+  const std::vector<std::string> failed = BuildLog();
+  ASSERT_FALSE(failed.empty());
+  std::vector<std::string> errors;
+  for (const std::string& line : failed)
+    if (line.find("-Error-") != std::string::npos || line.rfind("E-", 0) == 0) errors.push_back(line);
+  ASSERT_EQ(errors.size(), 1u) << Joined(failed);
+  EXPECT_NE(errors[0].find("main.c 3: QRPARSE-Error-"), std::string::npos) << Joined(failed);
+  EXPECT_EQ(Joined(failed).find("Can't execute"), std::string::npos) << Joined(failed);
+  EXPECT_EQ(failed.back().rfind("I-008-1100:Hello.abs - 1 error(s), ", 0), 0u) << Joined(failed);
 }
 
 }  // namespace

@@ -65,10 +65,10 @@ TEST_F(GuiDebugInstalled, DebugModeLoadsTheProgramAndStopsAtItsStart) {
   ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
   shot("workspace");
   ASSERT_TRUE(menu("Debug>Debug Mode"));
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return StoppedAtStart(t) || !BoxText(t, "SymStore").empty(); },
-                        "the program loaded"))
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return StoppedAtStart(t) || !BoxText(t, "Zelt").empty(); }, "the program loaded"))
       << output();
-  EXPECT_EQ("", BoxText(tree(), "SymStore"));
+  EXPECT_EQ("", BoxText(tree(), "Zelt"));
   EXPECT_TRUE(StoppedAtStart(tree()));
   shot("stopped");
 }
@@ -81,20 +81,20 @@ TEST_F(GuiDebug, AFailedLoadShowsItsMessageAndTheIdeGoesOn) {
   std::string text;
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
-        text = BoxText(t, "SymStore");
+        text = BoxText(t, "Zelt");
         return !text.empty() && Writing(t);
       },
       "the load's message over the progress dialog"))
       << output();
   EXPECT_NE(std::string::npos, text.find("The target memory cannot be written: 0x00fe0000 - ")) << text;
   shot("load-failed");
-  const auto box = waitWindow(Match().withText("SymStore").ofClass("#32770").topLevel());
+  const auto box = waitWindow(Match().withText("Zelt").ofClass("#32770").topLevel());
   ASSERT_TRUE(box);
   const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*box));
   ASSERT_TRUE(ok);
   click(*ok);
   // The progress dialog ends with the box.
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return BoxText(t, "SymStore").empty() && !Writing(t); },
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return BoxText(t, "Zelt").empty() && !Writing(t); },
                         "the box and the progress dialog gone"));
   shot("after-failure");
   // The IDE answers: its File menu opens and closes.

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -555,11 +556,54 @@ std::string GuiTest::output() const { return ReadFile(impl_->stdoutFile()) + Rea
 
 // ---- finding ----
 
+// Every message box the harness meets has a title a person can read: not
+// empty, not the name of one of the run tree's modules ("RunCtl").  A box
+// is a dialog holding its text (a static of id 0xFFFF) and buttons only.
+void CheckMessageBoxCaptions(const Tree& t) {
+  static const std::set<std::string> modules = [] {
+    std::set<std::string> names;
+    const fs::path root = fs::path(ZELT_BIN_DIR).parent_path();
+    for (const char* folder : {"bin", "System/Lib", "System/Target_Dependent", "Config/Addins/Template"}) {
+      std::error_code ec;
+      for (const auto& e : fs::directory_iterator(root / folder, ec)) {
+        std::string stem = e.path().stem().string();
+        for (char& c : stem) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (e.path().extension() == ".so") names.insert(stem);
+      }
+    }
+    return names;
+  }();
+  static std::set<std::pair<std::string, std::uint32_t>> reported;
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  for (const Window& box : t.windows) {
+    if (!box.topLevel() || box.cls != "#32770" || !box.visible) continue;
+    std::string text;
+    bool plain = true, hasText = false;
+    for (const Window& w : t.windows) {
+      if (w.parent != box.hwnd) continue;
+      if (w.cls == "Static" && (w.id == 0xFFFF || w.id == -1)) {
+        hasText = true;
+        text = w.text;
+      } else if (!(w.cls == "Button" && w.id >= 1 && w.id <= 11)) {
+        plain = false;
+      }
+    }
+    if (!plain || !hasText) continue;
+    std::string caption = Plain(box.text);
+    for (char& c : caption) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if ((caption.empty() || modules.count(caption)) && reported.insert({test, box.hwnd}).second)
+      ADD_FAILURE() << "a message box titled \"" << box.text << "\" (empty or a module's name): \"" << text << "\"";
+  }
+}
+
 Tree GuiTest::tree() {
   Tree t;
   const auto until = std::chrono::steady_clock::now() + deadline;
   while (running() && std::chrono::steady_clock::now() < until) {
-    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) return t;
+    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
+      CheckMessageBoxCaptions(t);
+      return t;
+    }
     Breathe();
   }
   return Tree();
@@ -573,7 +617,10 @@ bool GuiTest::waitUntil(const std::function<bool(const Tree&)>& pred, const std:
       ADD_FAILURE() << "the program ended while waiting for " << what << "\n" << output();
       return false;
     }
-    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t) && pred(t)) return true;
+    if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
+      CheckMessageBoxCaptions(t);
+      if (pred(t)) return true;
+    }
     Breathe();
   }
   const std::string picture = impl_->x ? shot("timeout") : std::string();

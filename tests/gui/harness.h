@@ -148,6 +148,10 @@ inline bool ShowsColour(const std::string& pixels) {
 
 // Parses the inspection's text (false when it is not a whole description).
 bool ParseTree(const std::string& text, Tree* out);
+// Fails the running test for each message box of the tree (once per box)
+// whose title is empty or a run-tree module's name; every tree the
+// harness reads is checked.
+void CheckMessageBoxCaptions(const Tree& t);
 
 using Seconds = std::chrono::duration<double>;
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
@@ -47,6 +48,16 @@ class NewProjectTest : public GuiTest {
   std::optional<Window> dialog(const std::string& caption) {
     return waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
   }
+  // The rows of the finish page's list of the files to be made.
+  static std::vector<std::string> wizardList(const Tree& t, const Window& wizard) {
+    std::vector<std::string> rows;
+    if (const Window* list = t.find(Match().withId(7011).inside(wizard)))
+      for (const Item* i : t.itemsOf(list->hwnd))
+        if (i->kind == "row") rows.push_back(i->text);
+    return rows;
+  }
+  // What the wizard listed, by NewProject.
+  std::vector<std::string> listed;
 
   // F7, then the last line of the build log once the build has written a
   // new one.
@@ -60,6 +71,7 @@ class NewProjectTest : public GuiTest {
           // updated.
           for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel()))
             if (const Window* yes = t.find(Match().withText("Yes").ofClass("Button").inside(*box))) {
+              shot("build-anyway");
               click(*yes);
               return false;
             }
@@ -147,7 +159,7 @@ class NewProjectTest : public GuiTest {
     click(*ok);
     ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
     // The blank project wizard: the Vorn family, then the files it makes.
-    const auto wizard = dialog("Property");
+    const auto wizard = dialog("Processor");
     ASSERT_TRUE(wizard) << tree().describe() << output();
     ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Vorn Family").inside(*wizard)));
     const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*wizard));
@@ -155,9 +167,16 @@ class NewProjectTest : public GuiTest {
     click(*next);
     const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*wizard));
     ASSERT_TRUE(finish);
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return !(listed = wizardList(t, *wizard)).empty(); },
+                          "the files the wizard lists"));
+    shot("wizard-files");
     click(*finish);
-    ASSERT_TRUE(waitGone(Match().withText("Property").ofClass("#32770").topLevel())) << output();
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return !t.byHandle(wizard->hwnd); }, "the wizard closed")) << output();
     ASSERT_TRUE(waitItem("treeitem", "Hello.abs files")) << tree().describe() << output();
+    // Finish opened main.c, and the read-me on top of it.
+    ASSERT_TRUE(waitWindow(Match().startingWith("C:\\Hello\\main.c"))) << tree().describe();
+    ASSERT_TRUE(waitWindow(Match().startingWith("C:\\Hello\\Readme.txt"))) << tree().describe();
+    shot("wizard-finished");
     // main.c opened from the file view.
     click(*waitItem("treebutton", "Hello.abs files"));
     const auto source = waitItem("treeitem", "main.c");

@@ -1,10 +1,10 @@
 // A new user's first project, from a fresh run tree and an empty home:
 // File > New offers the blank project, takes the name "Hello", the wizard
 // takes the Vorn family and makes, opens and shows the workspace; main.c
-// opens from the file view; F7 builds it and the
-// Build tab ends with the summary; a syntax error typed into main.c shows
-// the compiler's line in the Build tab and a double click on it puts the
-// caret on that line of main.c; Release, chosen in the configuration box,
+// opens from the file view; F7 builds it and the Build tab ends with the
+// summary; a syntax error typed into main.c shows the compiler's line in
+// the Build tab, counted as the one error, and a double click on it puts
+// the caret on that line of main.c; Release, chosen in the configuration box,
 // builds too; a second source added through Project > Add Files that
 // main.c calls builds in both configurations.  The programs built run on
 // the simulator stand-in.
@@ -12,6 +12,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "newproject.h"
@@ -35,7 +37,21 @@ class GuiNewProject : public gui::NewProjectTest {};
 
 TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   NewProject();
-  for (const char* file : {"Hello.zws", "Hello.ZBP", "main.c"}) EXPECT_TRUE(fs::exists(Folder() / file)) << file;
+  // The files made are the files the wizard listed, by the same names;
+  // beside them lie the open workspace's state files (its and the
+  // project's state, the open folders, the function database) and locks.
+  std::vector<std::string> made, expected;
+  for (const auto& e : fs::directory_iterator(Folder())) {
+    const std::string ext = e.path().extension().string();
+    if (ext == ".zwa" || ext == ".zpa" || ext == ".zop" || ext == ".zfv" || ext == ".LOC") continue;
+    made.push_back("C:\\Hello\\" + e.path().filename().string());
+  }
+  std::sort(made.begin(), made.end());
+  expected = listed;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(made, expected);
+  EXPECT_EQ(listed, (std::vector<std::string>{"C:\\Hello\\Hello.ZBP", "C:\\Hello\\Hello.zpr", "C:\\Hello\\Hello.zws",
+                                              "C:\\Hello\\main.c", "C:\\Hello\\Readme.txt"}));
   // main.c is open in the editor.
   ASSERT_TRUE(waitWindow(Match().withText("C:\\Hello\\main.c"))) << tree().describe();
   shot("project-open");
@@ -60,7 +76,10 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("return 0 +;") != std::string::npos; },
                         "main.c saved"));
   ASSERT_TRUE(build("Debug", &last));
-  EXPECT_EQ(last.find(" - 0 error(s)"), std::string::npos) << Read(Folder() / "Hello.plg");
+  // One error, the compiler's: the make engine adds no line for a compiler
+  // that ran and failed.
+  EXPECT_NE(last.find("Hello.abs - 1 error(s), "), std::string::npos) << Read(Folder() / "Hello.plg");
+  EXPECT_EQ(Read(Folder() / "Hello.plg").find("Can't execute"), std::string::npos) << Read(Folder() / "Hello.plg");
   // The caret goes to line 1 first, so that the jump shows.
   key("ctrl+Home");
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == 1; }, "the caret on line 1"));
@@ -105,6 +124,9 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == line + 1; },
                         "F4 in the source window to line " + std::to_string(line + 1)));
   shot("next-message-from-source");
+  // The Build tab's summary counts the one error.
+  ASSERT_TRUE(outputLine("Hello.abs - 1 error(s), "));
+  shot("one-error");
   endOfLine(line);
   // Mended, then Release chosen in the configuration box by a click.
   endOfLine(line);

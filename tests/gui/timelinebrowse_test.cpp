@@ -85,6 +85,38 @@ class GuiTimelineBrowse : public gui::GuiTest {
   }
 };
 
+// The menu bar holds one menu, File: Delete (Del), Object Name... and,
+// after a separator, Exit; the browser opens its sets from its tree, not
+// by a file dialog.
+TEST_F(GuiTimelineBrowse, ItsMenuBarHoldsTheFileMenuOnly) {
+  Tree t = tree();
+  std::vector<std::string> bar;
+  for (const gui::Item& i : t.items)
+    if (i.kind == "menubar" && i.window == mainFrame().hwnd) bar.push_back(gui::Plain(i.text));
+  EXPECT_EQ(bar, std::vector<std::string>{"File"}) << t.describe();
+  const auto file = waitItem("menubar", "File");
+  ASSERT_TRUE(file);
+  click(*file);
+  std::vector<std::string> entries;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& now) {
+        entries.clear();
+        for (const gui::Item& i : now.items)
+          if (i.kind == "menu") entries.push_back(gui::Plain(i.text) + (i.accel.empty() ? "" : " " + i.accel));
+        return !entries.empty();
+      },
+      "the File menu"));
+  shot("file-menu");
+  EXPECT_EQ(entries, (std::vector<std::string>{"Delete Del", "Object Name...", "Exit"}));
+  key("Escape");
+  key("Escape");
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& now) {
+        return std::none_of(now.items.begin(), now.items.end(), [](const gui::Item& i) { return i.kind == "menu"; });
+      },
+      "the menu closed"));
+}
+
 TEST_F(GuiTimelineBrowse, TheSetShowsAsItsPictureAndItsDataFilesCommentIsEdited) {
   ShowsItsPicture();
   shot("profile");

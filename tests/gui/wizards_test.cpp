@@ -111,6 +111,44 @@ TEST_F(GuiWizards, EachPageListsItsWizardsKinds) {
   EXPECT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel()));
 }
 
+// On every page the labels' keys reach their fields: Alt+F the folder,
+// Alt+N the name (a typed character then lands there).
+TEST_F(GuiWizards, TheFolderAndNameFieldsTakeTheirKeysOnEveryPage) {
+  ASSERT_TRUE(menu("File>New..."));
+  const auto sheet = dialog("New");
+  ASSERT_TRUE(sheet) << output();
+  for (const char* title : {"Projects", "Files", "Workspaces"}) {
+    const auto tab = waitItem("tab", title);
+    ASSERT_TRUE(tab) << title;
+    click(*tab);
+    // The page shown once its tab is chosen (the file and workspace pages
+    // share one template, so not by its own text).
+    std::optional<Window> shown;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Item* chosen = t.item("tab", title);
+          shown.reset();
+          if (const Window* w = t.find(Match().ofClass("#32770").inside(*sheet))) shown = *w;
+          return chosen && chosen->hot && shown;
+        },
+        std::string("the ") + title + " page"));
+    for (const auto& [chord, id] : {std::pair{"alt+f", 13316}, std::pair{"alt+n", 13315}}) {
+      key(chord);
+      EXPECT_TRUE(waitUntil(
+          [&](const Tree& t) {
+            const Window* field = t.find(Match().withId(id).ofClass("Edit").inside(*shown));
+            return field && field->focused;
+          },
+          std::string(chord) + " on the " + title + " page"));
+    }
+    shot(std::string("keys-") + title);
+  }
+  const auto cancel = button(*sheet, "Cancel");
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel()));
+}
+
 TEST_F(GuiWizards, ABlankVornHProjectInANewWorkspaceThenACFileJoinsIt) {
   const fs::path folder = fs::path(root()) / "w" / "prog";
   ASSERT_TRUE(menu("File>New..."));
@@ -118,7 +156,7 @@ TEST_F(GuiWizards, ABlankVornHProjectInANewWorkspaceThenACFileJoinsIt) {
   ASSERT_TRUE(sheet) << output();
   NewItem(*sheet, "Blank Project", "prog", "C:\\w\\prog");
   // The wizard: the processor page with the Vorn family and its groups.
-  const auto wizard = dialog("Property");
+  const auto wizard = dialog("Processor");
   ASSERT_TRUE(wizard) << tree().describe() << output();
   ASSERT_TRUE(waitWindow(Match().ofClass("ComboBox").withText("Vorn Family").inside(*wizard)));
   const auto group = waitWindow(Match().withId(7063).ofClass("ComboBox").inside(*wizard));
@@ -132,17 +170,18 @@ TEST_F(GuiWizards, ABlankVornHProjectInANewWorkspaceThenACFileJoinsIt) {
   const auto next = button(*wizard, "Next >");
   ASSERT_TRUE(next);
   click(*next);
-  // The finish page lists what will be made.
-  for (const char* file : {"C:\\w\\prog\\prog.zbp", "C:\\w\\prog\\prog.zpr", "C:\\w\\prog\\prog.zws"})
-    EXPECT_TRUE(waitItem("row", file)) << file;
+  // The finish page, titled so, lists what will be made.
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return xTitle(*wizard) == "Finish"; }, "the finish page's title"))
+      << xTitle(*wizard);
+  const std::vector<std::string> files = {"prog.ZBP", "prog.zpr", "prog.zws", "main.c", "Readme.txt"};
+  for (const std::string& file : files) EXPECT_TRUE(waitItem("row", "C:\\w\\prog\\" + file)) << file;
   shot("finish-page");
   const auto finish = button(*wizard, "Finish");
   ASSERT_TRUE(finish);
   click(*finish);
-  ASSERT_TRUE(waitGone(Match().withText("Property").ofClass("#32770").topLevel())) << output();
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return !t.byHandle(wizard->hwnd); }, "the wizard closed")) << output();
   ASSERT_TRUE(waitItem("treeitem", "prog.abs files")) << tree().describe() << output();
-  for (const char* file : {"prog.zbp", "prog.zpr", "prog.zws"}) EXPECT_TRUE(Holds(folder, file)) << file;
-  EXPECT_TRUE(fs::exists(folder / "main.c"));
+  for (const std::string& file : files) EXPECT_TRUE(fs::exists(folder / file)) << file;
   shot("project-made");
 
   // A C source file for the project through the Files page.

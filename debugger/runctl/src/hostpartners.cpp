@@ -243,7 +243,7 @@ void HostPartners::ShowSystemErrorMessage(HRESULT hr) {
   if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(hr), 0,
                       text, sizeof text, nullptr))
     std::snprintf(text, sizeof text, "Error 0x%08X", static_cast<unsigned>(hr));
-  MessageBoxA(HWND(), text, "RunCtl", MB_OK | MB_ICONERROR);
+  MessageBoxA(HWND(), text, nullptr, MB_OK | MB_ICONERROR);
 }
 
 // ---- the service's side: debugger manager
@@ -778,7 +778,7 @@ std::string HostPartners::Text(UINT id) {
 }
 
 int HostPartners::Ask(UINT text, bool yesNo) {
-  return MessageBoxA(HWND(), Text(text).c_str(), "RunCtl", (yesNo ? MB_YESNO : MB_YESNOCANCEL) | MB_ICONQUESTION);
+  return MessageBoxA(HWND(), Text(text).c_str(), nullptr, (yesNo ? MB_YESNO : MB_YESNOCANCEL) | MB_ICONQUESTION);
 }
 
 void HostPartners::ShowMessage(UINT text, UINT caption) {
@@ -907,7 +907,7 @@ bool HostPartners::SetRunPanes(const std::string& cpuText, const std::string& cp
 void HostPartners::ShowConnectFailure(LONG low, LONG high) {
   char text[512] = {};
   std::snprintf(text, sizeof text, Text(17620).c_str(), static_cast<int>(low), static_cast<int>(high));
-  MessageBoxA(HWND(), text, "RunCtl", MB_OK | MB_ICONERROR);
+  MessageBoxA(HWND(), text, nullptr, MB_OK | MB_ICONERROR);
   IDispatch* log = nullptr;
   {
     CComBSTR name("LogPane.Service");

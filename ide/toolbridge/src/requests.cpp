@@ -29,7 +29,8 @@ std::uint32_t RqLittleEndian(const std::uint8_t* bytes, int n) {
   return v;
 }
 
-// A request with the partners its Part names.
+// A request with the partners it calls: the memory and register windows, the
+// object-file manager and the execution server.
 class Request : public Traced {
  protected:
   using Traced::Traced;

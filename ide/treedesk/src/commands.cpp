@@ -653,7 +653,7 @@ void CFileView::RunProjectDataCommands(LONG firstCode, LONG secondCode) {
   CPrjSvc& f = *front;
   if (SelectionContainsSource()) {
     const std::string text = LoadText(4513);
-    if (::MessageBoxA(GetSafeHwnd(), text.c_str(), "", MB_OKCANCEL | MB_DEFBUTTON2) != IDOK) return;
+    if (::MessageBoxA(GetSafeHwnd(), text.c_str(), nullptr, MB_OKCANCEL | MB_DEFBUTTON2) != IDOK) return;
   }
   timerEnabled = 0;
   for (HTREEITEM node : SelectedNodes()) {

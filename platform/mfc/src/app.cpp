@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "mfc/app.h"
+#include "ui/msgbox.h"
 #include "win/atom.h"
 #include "mfc/exception.h"
 #include "win/pathmap.h"
@@ -69,6 +70,8 @@ CWinApp::CWinApp(LPCSTR lpszAppName) : m_hInstance(AfxGetInstanceHandle()) {
   m_pszExeName = m_strExeName;
   if (m_strAppName.IsEmpty()) m_strAppName = m_strExeName;
   m_pszAppName = m_strAppName;
+  // A message box given no caption names the application.
+  zui::SetProgramName(m_strAppName.GetString());
   m_strProfileName = m_strExeName + ".INI";
   m_pszProfileName = m_strProfileName;
 }
@@ -82,7 +85,10 @@ CWinApp::~CWinApp() {
   m_pDocManager = nullptr;
   delete m_pRecentFileList;
   m_pRecentFileList = nullptr;
-  if (g_app == this) g_app = nullptr;
+  if (g_app == this) {
+    g_app = nullptr;
+    zui::SetProgramName("");
+  }
   zmfc::SetAppThread(nullptr);
 }
 

@@ -390,8 +390,12 @@ BOOL CPropertySheet::Activate(int nPage, bool kill) {
   next->ShowWindow(SW_SHOW);
   m_nCurPage = nPage;
   if (m_pTab && m_pTab->GetSafeHwnd()) m_pTab->SetCurSel(nPage);
-  // A wizard without a caption of its own names the page shown.
-  if (IsWizard() && m_strCaption.IsEmpty()) SetWindowText(next->GetCaption().GetString());
+  // A wizard's title bar names the page shown; the sheet's caption stands
+  // for a page that has none.
+  if (IsWizard()) {
+    const CString page = next->GetCaption();
+    SetWindowText((page.IsEmpty() ? m_strCaption : page).GetString());
+  }
   return TRUE;
 }
 

@@ -138,7 +138,7 @@ TEST_F(DlgPropSheet, AWizardActivatesPagesInOrderBackReturnsFinishCallsOnWizardF
                                       "B:KillActive", "C:SetActive", "C:KillActive", "C:WizardFinish"}));
 }
 
-TEST_F(DlgPropSheet, AWizardWithoutACaptionNamesThePageShown) {
+TEST_F(DlgPropSheet, AWizardNamesThePageShown) {
   AddTemplate(104, "");
   CLogPage untitled{104, "D"};
   for (const char* caption : {"", "Wizard"}) {
@@ -164,9 +164,8 @@ TEST_F(DlgPropSheet, AWizardWithoutACaptionNamesThePageShown) {
       zui::PressDialogButton(h, IDCANCEL);
     });
     sheet.DoModal();
-    // A sheet's own caption stays.
-    const std::vector<std::string> expected =
-        *caption ? std::vector<std::string>(4, caption) : std::vector<std::string>{"First", "Second", "", "Second"};
+    // The sheet's own caption stands for the page without one.
+    const std::vector<std::string> expected = {"First", "Second", caption, "Second"};
     EXPECT_EQ(titles, expected) << caption;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "ui/messages.h"
 #include "ui/msgbox.h"
 #include "ui/window.h"
+#include "win/pathmap.h"
 #include "win/registry.h"
 
 namespace {
@@ -718,4 +720,32 @@ TEST(ShellFormatEnumerator, SkipAndNextAtTheEnd) {
   ASSERT_EQ(2u, fetched);
   EXPECT_EQ(CF_HDROP, got[0].cfFormat);
   EXPECT_EQ(CF_TEXT, got[1].cfFormat);
+}
+
+// The user's settings folder: $XDG_CONFIG_HOME when absolute, else
+// ~/.config; made on request; no other folder is offered.
+TEST(ShellSpecialFolders, TheSettingsFolderIsTheUsersConfigFolder) {
+  zt::Sandbox box;
+  const std::string home = box.native("home");
+  const struct {
+    std::optional<std::string> xdg;
+    std::string folder;  // native
+  } cases[] = {
+      {box.native("xdg"), box.native("xdg")},
+      {std::string("relative"), home + "/.config"},
+      {std::nullopt, home + "/.config"},
+  };
+  box.setEnv("HOME", home);
+  for (const auto& c : cases) {
+    box.setEnv("XDG_CONFIG_HOME", c.xdg);
+    char path[MAX_PATH] = {};
+    EXPECT_EQ(SHGetFolderPathA(HWND(), CSIDL_APPDATA, HANDLE(), SHGFP_TYPE_CURRENT, path), S_OK);
+    EXPECT_EQ(std::string(path), zw::ToWindows(c.folder)) << c.folder;
+    EXPECT_FALSE(std::filesystem::exists(c.folder)) << "made without CSIDL_FLAG_CREATE";
+    EXPECT_EQ(SHGetFolderPathA(HWND(), CSIDL_APPDATA | CSIDL_FLAG_CREATE, HANDLE(), SHGFP_TYPE_CURRENT, path), S_OK);
+    EXPECT_TRUE(std::filesystem::is_directory(c.folder)) << c.folder;
+    std::filesystem::remove_all(c.folder);
+  }
+  char path[MAX_PATH] = {};
+  EXPECT_EQ(SHGetFolderPathA(HWND(), 0x0005 /* My Documents */, HANDLE(), SHGFP_TYPE_CURRENT, path), E_INVALIDARG);
 }

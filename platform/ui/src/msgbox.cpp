@@ -13,11 +13,13 @@
 #include "ui/apartment.h"
 #include "ui/dialog.h"
 #include "ui/display.h"
+#include "win/module.h"
 
 namespace {
 
 struct BoxState {
   std::mutex m;
+  std::string programName;  // the caption of a box given none
   std::deque<int> answers;
   std::vector<zui::MessageBoxRecord> log;
   zui::TestFailure failure;
@@ -65,11 +67,26 @@ int RunPersonBox(const MSGBOXPARAMSA& p, const std::string& text, const std::str
   return answer;
 }
 
+// The program's name as set, else its file's name without the extension.
+std::string ProgramName() {
+  {
+    BoxState& s = State();
+    std::lock_guard<std::mutex> lk(s.m);
+    if (!s.programName.empty()) return s.programName;
+  }
+  char path[4096] = {};
+  const DWORD n = GetModuleFileNameA(HMODULE(), path, sizeof path);
+  std::string name(path, n);
+  name.erase(0, name.find_last_of("\\/") + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
 int Show(const MSGBOXPARAMSA& p) {
   zui::MessageBoxRecord rec;
   rec.owner = p.hwndOwner;
   rec.text = zui::ctl::TextOf(p.lpszText);
-  rec.caption = p.lpszCaption ? std::string(p.lpszCaption) : std::string("Error");
+  rec.caption = p.lpszCaption && *p.lpszCaption ? std::string(p.lpszCaption) : ProgramName();
   rec.type = p.dwStyle;
   rec.helpId = p.dwContextHelpId;
   zui::MessageBoxHook hook;
@@ -111,6 +128,16 @@ int Show(const MSGBOXPARAMSA& p) {
 }
 
 }  // namespace
+
+namespace zui {
+
+void SetProgramName(const std::string& name) {
+  BoxState& s = State();
+  std::lock_guard<std::mutex> lk(s.m);
+  s.programName = name;
+}
+
+}  // namespace zui
 
 namespace zui::detail {
 

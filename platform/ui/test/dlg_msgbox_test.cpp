@@ -30,9 +30,31 @@ TEST_F(DlgMsgBox, QueuedAnswersInOrderAndTheLog) {
   EXPECT_EQ(log[0].caption, "Zelt");
   EXPECT_EQ(log[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
   EXPECT_TRUE(log[0].answered);
-  EXPECT_EQ(log[1].caption, "Error");  // no caption given
+  EXPECT_NE(log[1].caption, "");  // no caption given: the program's name (below)
   zui::ClearMessageBoxes();
   EXPECT_TRUE(zui::MessageBoxLog().empty());
+}
+
+// A box given no caption, or an empty one, is titled with the program's
+// name: the one its application set, else its file's.
+TEST_F(DlgMsgBox, ABoxWithoutACaptionShowsTheProgramsName) {
+  const struct {
+    const char* set;  // the program's name as set (empty: none)
+    const char* caption;
+    std::string shown;
+  } cases[] = {
+      {"", nullptr, "zui_test"}, {"", "", "zui_test"},     {"Zelt", nullptr, "Zelt"},
+      {"Zelt", "", "Zelt"},      {"Zelt", "Find", "Find"},
+  };
+  for (const auto& c : cases) {
+    zui::SetProgramName(c.set);
+    zt::AnswerMessageBoxes({IDOK});
+    MessageBoxA(HWND(), "text", c.caption, MB_OK);
+    ASSERT_EQ(zui::MessageBoxLog().size(), 1u);
+    EXPECT_EQ(zui::MessageBoxLog()[0].caption, c.shown) << c.set << " / " << (c.caption ? c.caption : "NULL");
+    zui::ClearMessageBoxes();
+  }
+  zui::SetProgramName("");
 }
 
 // The hook runs while the box is open, before the answer is taken: what it

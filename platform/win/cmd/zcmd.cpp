@@ -7,8 +7,13 @@
 //
 //   zcmd /c <command line>             (what "cmd.exe /c ..." becomes)
 //   zcmd /batch <file> [arguments]     (what starting a .bat file becomes)
+//   zcmd < <lines>                      (a "cmd.exe" fed its lines)
 //
 // Echo of batch lines is off: only what the commands print is written.
+// --help (or /?) prints the usage; no arguments on a terminal, a first word
+// that is not a switch and /batch without a file are refused with it.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,12 +21,31 @@
 
 #include "cmdline.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: zcmd /c <command line>\n"
+    "       zcmd /batch <file> [arguments]\n"
+    "       zcmd < <file of command lines>\n"
+    "The command interpreter behind \"cmd.exe\" and batch files: quoting, %VAR%, redirections,\n"
+    "command separators and the built-ins echo, del, erase, copy, ren, rename, set, cd, if exist,\n"
+    "rem and exit; every other program is started with Windows paths and \"X.exe\" names.\n";
+
+int Usage(int status) {
+  std::fputs(kUsage, status == 0 ? stdout : stderr);
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   zcmd::Shell shell;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::size_t i = 0;
+  if (!args.empty() && (args[0] == "--help" || args[0] == "-h" || args[0] == "/?")) return Usage(0);
+  if (args.empty() ? isatty(STDIN_FILENO) != 0 : args[0].empty() || args[0][0] != '/') return Usage(1);
   if (i < args.size() && args[i] == "/batch") {
-    if (i + 1 >= args.size()) return 1;
+    if (i + 1 >= args.size()) return Usage(1);
     std::vector<std::string> params(args.begin() + static_cast<long>(i) + 1, args.end());
     return static_cast<int>(zcmd::ExitStatus(shell.RunBatch(params)));
   }

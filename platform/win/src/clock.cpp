@@ -1,6 +1,7 @@
 #include "win/clock.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +21,11 @@ class RealClock : public ClockSource {
   std::int64_t unixMs() override {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  }
+  std::int64_t unix100ns() override {
+    using namespace std::chrono;
+    return duration_cast<duration<std::int64_t, std::ratio<1, 10000000>>>(system_clock::now().time_since_epoch())
+        .count();
   }
 };
 
@@ -49,14 +55,31 @@ std::int64_t ProgramTimeSeconds() {
   return ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
 }
 
-FILETIME FileTimeFromUnixMs(std::int64_t ms) {
-  std::uint64_t v = static_cast<std::uint64_t>(ms * 10000 + kEpochDiff100ns);
+std::int64_t ClockSource::unix100ns() {
+  const std::int64_t ms = unixMs();
+  constexpr std::int64_t kLimit = INT64_MAX / 10000;
+  return ms > kLimit ? INT64_MAX : ms < -kLimit ? INT64_MIN : ms * 10000;
+}
+
+FILETIME FileTimeFromUnix100ns(std::int64_t ticks) {
+  // Compared before anything is added: the sum could overflow.
+  std::uint64_t v = 0;
+  if (ticks >= INT64_MAX - kEpochDiff100ns)
+    v = INT64_MAX;
+  else if (ticks > -kEpochDiff100ns)
+    v = static_cast<std::uint64_t>(ticks + kEpochDiff100ns);
   return FILETIME{static_cast<DWORD>(v & 0xFFFFFFFFu), static_cast<DWORD>(v >> 32)};
 }
 
+FILETIME FileTimeFromUnixMs(std::int64_t ms) {
+  constexpr std::int64_t kLimit = INT64_MAX / 10000;
+  return FileTimeFromUnix100ns(ms > kLimit ? INT64_MAX : ms < -kLimit ? INT64_MIN : ms * 10000);
+}
+
 std::int64_t UnixMsFromFileTime(const FILETIME& ft) {
-  std::int64_t v = static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
-  return (v - kEpochDiff100ns) / 10000;
+  std::uint64_t u = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  if (u > static_cast<std::uint64_t>(INT64_MAX)) u = INT64_MAX;  // past the signed range: its last time
+  return (static_cast<std::int64_t>(u) - kEpochDiff100ns) / 10000;
 }
 
 }  // namespace zw
@@ -98,6 +121,9 @@ void GetLocalTime(SYSTEMTIME* st) {
 }
 void GetSystemTimeAsFileTime(FILETIME* ft) {
   if (ft) *ft = zw::FileTimeFromUnixMs(zw::Clock().unixMs());
+}
+void GetSystemTimePreciseAsFileTime(FILETIME* ft) {
+  if (ft) *ft = zw::FileTimeFromUnix100ns(zw::Clock().unix100ns());
 }
 
 BOOL FileTimeToSystemTime(const FILETIME* ft, SYSTEMTIME* st) {

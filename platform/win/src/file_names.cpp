@@ -105,6 +105,15 @@ BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info
   return TRUE;
 }
 
+bool zw::GetFileWriteTime(const std::string& name, WriteTime* out) {
+  std::string native;
+  if (!out || !ResolveName(name.c_str(), native)) return false;
+  FileStat st;
+  if (!StatPath(native, st)) return failForName(native, errno);
+  *out = WriteTime{static_cast<std::int64_t>(st.mtime.tv_sec), static_cast<std::int32_t>(st.mtime.tv_nsec)};
+  return true;
+}
+
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
   std::string native;
   if (!ResolveName(name, native)) return FALSE;

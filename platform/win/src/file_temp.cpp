@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -184,6 +185,21 @@ bool CreateUniqueFile(const std::string& dir, const std::string& prefix, const s
 
 namespace {
 constexpr char kWorkMark[] = "user.zelt.workfile";
+
+// The file `name` of the open folder when it is one of ours (it carries the
+// mark, so no file of the user's whose name happens to match) and its maker
+// has ended (nobody holds its lock): the descriptor, locked; else -1.
+int openStale(DIR* d, const char* name) {
+  int fd = ::openat(::dirfd(d), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  char mark = 0;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fgetxattr(fd, kWorkMark, &mark, 1) == 1 &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    return fd;
+  ::close(fd);
+  return -1;
+}
 }  // namespace
 
 bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
@@ -212,27 +228,20 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
             (other != std::string::npos && other < prefix.size() + 6))
           continue;
         if (unnamed) name += '~';
-        int fd = ::openat(::dirfd(d), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = openStale(d, name.c_str());
         if (fd < 0) continue;
-        struct stat st {};
-        // One of ours (it carries the mark, so no file of the user's that happens to match goes) and free
-        // to take: its maker has ended.
-        char mark = 0;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fgetxattr(fd, kWorkMark, &mark, 1) == 1 &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-          // Its companions go with it: the marked files of its six characters under their prefixes.
-          for (const std::string& companion : companionPrefixes) {
-            const std::string other = companion + name.substr(prefix.size(), 6);
-            const int cfd = ::openat(::dirfd(d), other.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (cfd < 0) continue;
-            struct stat cst {};
-            char cmark = 0;
-            if (::fstat(cfd, &cst) == 0 && S_ISREG(cst.st_mode) && ::fgetxattr(cfd, kWorkMark, &cmark, 1) == 1)
-              ::unlinkat(::dirfd(d), other.c_str(), 0);
-            ::close(cfd);
-          }
-          ::unlinkat(::dirfd(d), name.c_str(), 0);
+        // Its companions go with it: the marked files of its six characters under their prefixes.
+        for (const std::string& companion : companionPrefixes) {
+          const std::string other = companion + name.substr(prefix.size(), 6);
+          const int cfd = ::openat(::dirfd(d), other.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+          if (cfd < 0) continue;
+          struct stat cst {};
+          char cmark = 0;
+          if (::fstat(cfd, &cst) == 0 && S_ISREG(cst.st_mode) && ::fgetxattr(cfd, kWorkMark, &cmark, 1) == 1)
+            ::unlinkat(::dirfd(d), other.c_str(), 0);
+          ::close(cfd);
         }
+        ::unlinkat(::dirfd(d), name.c_str(), 0);
         ::close(fd);
       }
       ::closedir(d);
@@ -275,6 +284,59 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
   }
   SetLastError(ERROR_FILE_EXISTS);
   return false;
+}
+
+bool WriteNamedWorkFile(const std::string& name, std::string_view bytes, HANDLE* handleOut) {
+  if (!handleOut) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  *handleOut = INVALID_HANDLE_VALUE;
+  const std::size_t cut = name.find_last_of("\\/");
+  const std::string dir = cut == std::string::npos ? std::string(".")
+                          : cut == 0               ? name.substr(0, 1)
+                                                   : name.substr(0, cut);
+  const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
+  const std::size_t dot = base.rfind('.');
+  const std::string ext = dot == std::string::npos ? std::string() : base.substr(dot);
+  std::string nativeDir;
+  if (!ext.empty() && folder(dir.c_str(), nativeDir)) {
+    if (DIR* d = ::opendir(nativeDir.c_str())) {
+      while (const dirent* e = ::readdir(d)) {
+        const std::string other = e->d_name;
+        if (other.size() <= ext.size() || other.compare(other.size() - ext.size(), ext.size(), ext) != 0) continue;
+        const int fd = openStale(d, other.c_str());
+        if (fd < 0) continue;
+        ::unlinkat(::dirfd(d), other.c_str(), 0);
+        ::close(fd);
+      }
+      ::closedir(d);
+    }
+  }
+  // Written as a work file of its own (locked and marked from the start) and renamed over the name while
+  // still held, so no sweep finds it free.
+  std::string made;
+  HANDLE h = INVALID_HANDLE_VALUE;
+  if (!CreateWorkFile(dir, "WK", "", &made, &h)) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    DWORD written = 0;
+    ok = WriteFile(h, bytes.data() + done, static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30)),
+                   &written, nullptr) &&
+         written > 0;
+    done += written;
+  }
+  ok = ok && MoveFileExA(made.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING);
+  if (!ok) {
+    const DWORD e = GetLastError();
+    CloseHandle(h);
+    DeleteFileA(made.c_str());
+    SetLastError(e);
+    return false;
+  }
+  *handleOut = h;
+  SetLastError(ERROR_SUCCESS);
+  return true;
 }
 
 bool CreateCompanionFile(const std::string& workName, const std::string& workPrefix, const std::string& companionPrefix,

@@ -156,9 +156,7 @@ std::string homeFolder() {
 std::string defaultFile() {
   const char* env = std::getenv("ZELT_REGISTRY");
   if (env && *env) return env;
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::string base = (xdg && *xdg == '/') ? std::string(xdg) : homeFolder() + "/.config";
-  return base + "/zelt/registry.txt";
+  return zw::UserConfigFolder() + "/zelt/registry.txt";
 }
 
 }  // namespace
@@ -183,5 +181,10 @@ void SetRegistryFile(const std::string& nativePath) {
 }
 
 std::string RegistryFile() { return reg::CurrentStore()->path(); }
+
+std::string UserConfigFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  return (xdg && *xdg == '/') ? std::string(xdg) : reg::homeFolder() + "/.config";
+}
 
 }  // namespace zw

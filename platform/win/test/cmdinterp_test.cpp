@@ -184,4 +184,23 @@ TEST_F(CmdBatchTest, CmdExeRunsALine) {
   EXPECT_EQ(out_, "C:\\w\r\n");
 }
 
+// The usage on request, and for words it cannot run: a first word that is
+// not a switch, /batch without a file.  Without words it reads its lines
+// from standard input (none here).
+TEST_F(CmdBatchTest, UsageOnRequestAndOnMisuse) {
+  const struct {
+    const char* line;
+    DWORD status;
+    bool usageOut, usageErr;
+  } cases[] = {
+      {"cmd.exe --help", 0, true, false}, {"cmd.exe /?", 0, true, false}, {"cmd.exe hello", 1, false, true},
+      {"cmd.exe /batch", 1, false, true}, {"cmd.exe", 0, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Start(c.line), c.status) << c.line;
+    EXPECT_EQ(out_.rfind("usage: zcmd /c <command line>", 0) == 0, c.usageOut) << c.line << ": " << out_;
+    EXPECT_EQ(err_.rfind("usage: zcmd /c <command line>", 0) == 0, c.usageErr) << c.line << ": " << err_;
+  }
+}
+
 }  // namespace

@@ -565,6 +565,31 @@ TEST_F(FileInfo, TimesAreSetAndReadWithFullPrecision) {
   CloseHandle(h);
 }
 
+TEST_F(FileInfo, WriteTimeKeepsTheFileSystemsNanoseconds) {
+  sandbox().writeFile("n.txt", "x");
+  const std::string native = sandbox().native("n.txt");
+  struct Case {
+    long long seconds;
+    long nanoseconds;
+  };
+  // A nanosecond apart, within one 100 ns unit and across one, and before 1970.
+  for (const Case c : {Case{1700000000, 0}, Case{1700000000, 1}, Case{1700000000, 99}, Case{1700000000, 100},
+                       Case{1700000000, 999999999}, Case{-1, 5}}) {
+    SCOPED_TRACE(std::to_string(c.seconds) + "." + std::to_string(c.nanoseconds));
+    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(c.seconds), c.nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, native.c_str(), times, 0), 0);
+    zw::WriteTime t;
+    ASSERT_TRUE(zw::GetFileWriteTime("C:\\N.TXT", &t));
+    EXPECT_EQ(t.seconds, c.seconds);
+    EXPECT_EQ(t.nanoseconds, c.nanoseconds);
+  }
+  zw::WriteTime t;
+  EXPECT_FALSE(zw::GetFileWriteTime("C:\\missing.txt", &t));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_LT((zw::WriteTime{5, 1}), (zw::WriteTime{5, 2}));
+  EXPECT_LT((zw::WriteTime{4, 999999999}), (zw::WriteTime{5, 0}));
+}
+
 TEST_F(FileInfo, InformationByHandleIdentifiesTheFile) {
   sandbox().writeFile("one.txt", "12345");
   sandbox().writeFile("two.txt", "1");

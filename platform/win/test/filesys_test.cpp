@@ -36,6 +36,17 @@ std::vector<std::string> List(const std::string& dir) {
   return out;
 }
 
+// Whether the folder's file system keeps the extended attributes that mark work files.
+bool KeepsMarks(const std::string& dir) {
+  const std::string probe = zw::ToNative(dir) + "/probe";
+  std::FILE* p = std::fopen(probe.c_str(), "w");
+  if (!p) return false;
+  std::fclose(p);
+  const bool keeps = ::setxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+  std::remove(probe.c_str());
+  return keeps;
+}
+
 std::vector<std::string> Find(const std::string& pattern) {
   std::vector<std::string> out;
   WIN32_FIND_DATAA d;
@@ -624,11 +635,7 @@ TEST_F(FileTemp, CreateUniqueFileCanHandBackAnOpenHandle) {
 // and a user's file under a companion's name stay.
 TEST_F(FileTemp, AWorkFileOfAnEndedMakerTakesItsCompanions) {
   const std::string dir = sandbox().tempDir();
-  const std::string probe = zw::ToNative(dir) + "/probe";
-  std::FILE* p = std::fopen(probe.c_str(), "w");
-  ASSERT_NE(p, nullptr);
-  std::fclose(p);
-  if (::setxattr(probe.c_str(), "user.probe", "1", 1, 0) != 0)
+  if (!KeepsMarks(dir))
     GTEST_SKIP() << "the file system keeps no extended attributes: work files are never swept there";
   auto exists = [](const std::string& name) { return std::filesystem::exists(zw::ToNative(name)); };
   auto tail = [](const std::string& name) { return name.substr(name.find_last_of("\\/") + 3); };
@@ -658,6 +665,36 @@ TEST_F(FileTemp, AWorkFileOfAnEndedMakerTakesItsCompanions) {
   EXPECT_TRUE(exists(liveA));
   CloseHandle(liveHandle);
   CloseHandle(nextHandle);
+}
+
+// A work file under a name of its own: written whole, held while its handle
+// is open, and gone with the next one of its extension once its maker ended;
+// a live maker's and a user's file of the extension stay.
+TEST_F(FileTemp, ANamedWorkFileOfAnEndedMakerGoesWithTheNext) {
+  const std::string dir = sandbox().tempDir();
+  if (!KeepsMarks(dir))
+    GTEST_SKIP() << "the file system keeps no extended attributes: work files are never swept there";
+  sandbox().writeFile("Temp/users.ver", "mine");
+  HANDLE ended = INVALID_HANDLE_VALUE, live = INVALID_HANDLE_VALUE, next = INVALID_HANDLE_VALUE;
+  ASSERT_TRUE(zw::WriteNamedWorkFile(dir + "/a.ver", "first", &ended));
+  EXPECT_EQ(sandbox().readFile("Temp/a.ver"), "first");
+  // Replaced whole, by a maker that lives on.
+  ASSERT_TRUE(zw::WriteNamedWorkFile(dir + "/b.ver", "old", &live));
+  CloseHandle(live);
+  ASSERT_TRUE(zw::WriteNamedWorkFile(dir + "/b.ver", "new", &live));
+  EXPECT_EQ(sandbox().readFile("Temp/b.ver"), "new");
+  CloseHandle(ended);  // its maker ends
+
+  ASSERT_TRUE(zw::WriteNamedWorkFile(dir + "/c.ver", "", &next));
+  EXPECT_FALSE(sandbox().exists("Temp/a.ver"));
+  EXPECT_TRUE(sandbox().exists("Temp/b.ver"));
+  EXPECT_EQ(sandbox().readFile("Temp/users.ver"), "mine");
+  EXPECT_EQ(List(dir), (std::vector<std::string>{"b.ver", "c.ver", "users.ver"}));
+  CloseHandle(live);
+  CloseHandle(next);
+  HANDLE none = INVALID_HANDLE_VALUE;
+  EXPECT_FALSE(zw::WriteNamedWorkFile("C:\\none\\d.ver", "x", &none));
+  EXPECT_EQ(none, INVALID_HANDLE_VALUE);
 }
 
 TEST_F(FileTemp, CopyPermissionsGivesAFileTheModelsBits) {

@@ -106,6 +106,10 @@ void AddUniqueList(StringArray& list, const StringArray& other);
 // minute and hour and 0 for day, month and year.
 std::string FormatTimeStamp(long long time);
 std::string FormatTimeStampCompact(long long time);
+// A UTC file time as local "YYYY-MM-DD hh:mm:ss.fffffff" (100 ns units):
+// stamps within one second apart compare in time order as text, and a
+// stamp of whole seconds sorts before every one of its second.
+std::string FormatTimeStampPrecise(const FILETIME& time);
 
 // A source of the project of that key (build-profile path) has the same
 // name and extension as `path` (no case); FALSE for an unknown key.

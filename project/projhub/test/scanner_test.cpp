@@ -3,6 +3,7 @@
 // linker command file libraries, records and the service's look-up.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "projhub/textutils.h"
 #include "ui/queue.h"
 #include "win/clock.h"
+#include "win/file.h"
 #include "win/handles.h"
 #include "win/kernel.h"
 
@@ -232,7 +234,45 @@ TEST_F(ProjScanner, SourceRecordsHoldPathsRelativeToTheProject) {
   EXPECT_EQ(record->m_valid, 1);
   EXPECT_EQ(record->m_paths, (StringArray{"app.h", "C:\\ws\\app\\gone.h", "..\\inc\\lib.h"}));
   EXPECT_EQ(record->m_kinds, (StringArray{"1", "1", "0"}));
-  EXPECT_EQ(record->m_stamp.size(), 19u);
+  EXPECT_EQ(record->m_stamp.size(), 27u);
+}
+
+// The scan's stamp and the files' times to 100 ns: a header saved within the
+// same second as the scan, after it, needs an update; one saved before does not.
+TEST_F(ProjScanner, AHeaderSavedInTheSecondOfTheScanIsSeen) {
+  COneProjectData* p = Add("ws/app/app.zbp", projtest::BuildProfile("app.abs"));
+  ASSERT_TRUE(p);
+  sandbox().writeFile("ws/app/main.c", "#include \"a.h\"\n");
+  sandbox().writeFile("ws/app/a.h", "");
+  COneSourceFile* source = p->AddSource("C:\\ws\\app\\main.c", FALSE);
+  ASSERT_TRUE(source);
+  IncludeScanner().SetIncludeBaseFolder(p->GetProjectFolder());
+  const std::int64_t scanMs = 1800000000000LL + 500;
+  auto setTime = [&](const char* file, std::int64_t ms) {
+    HANDLE h = CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    const FILETIME t = zw::FileTimeFromUnixMs(ms);
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &t));
+    CloseHandle(h);
+  };
+  struct Case {
+    std::int64_t headerMs;
+    bool needed;
+  } cases[] = {{scanMs - 400, false}, {scanMs - 1, false},  {scanMs, false},
+               {scanMs + 1, true},    {scanMs + 499, true}, {scanMs + 1000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.headerMs - scanMs);
+    setTime("C:\\ws\\app\\main.c", scanMs - 1000);
+    setTime("C:\\ws\\app\\a.h", scanMs - 1000);
+    source->m_dependencyRecords.clear();
+    sandbox().clock().setUnixMs(scanMs);
+    ScanRequest request;
+    request.configuration = "Debug";
+    ASSERT_TRUE(source->ScanDependencies(request));
+    EXPECT_FALSE(source->IsDependencyUpdateNeeded("Debug"));
+    setTime("C:\\ws\\app\\a.h", c.headerMs);
+    EXPECT_EQ(source->IsDependencyUpdateNeeded("Debug"), c.needed);
+  }
 }
 
 TEST_F(ProjScanner, UpdateIsNeededWhenTheSourceOrAHeaderIsNewer) {

@@ -94,7 +94,7 @@ void ErrorInfo::OnReport(WPARAM ask, LPARAM lParam) {
     } else if (kind == 2 || kind == 3 || kind == 7) {
       // A fatal or undefined report (out of memory among them) is shown
       // like an error and always logged.
-      MessageBoxA(nullptr, LoadResourceText(13438), "SymStore", MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+      MessageBoxA(nullptr, LoadResourceText(13438), nullptr, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
       if (kind != 2) flags |= kMessageLog;
     } else {
       output = false;

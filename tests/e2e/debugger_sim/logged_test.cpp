@@ -89,11 +89,11 @@ struct ViewerScript {
     if (!zw::ObjectNamespace().empty()) extra.push_back("ZELT_OBJECT_NAMESPACE=" + zw::ObjectNamespace());
     return extra;
   }
-  // The viewer starts in the host's folder; its settings there name the
-  // program's folder as a search folder.
+  // The viewer's settings, in the user's settings folder (HOME is the
+  // sandbox), name the program's folder as a search folder.
   static void Prepare(Road& road) {
     viewerRoot = road.Root();
-    road.box().writeFile("inst/bin/RECORDLENS.INI", "[Settings]\r\nAbsFilePath=C:\\w\\p\r\n");
+    road.box().writeFile(".config/zelt/RECORDLENS.INI", "[Settings]\r\nAbsFilePath=C:\\w\\p\r\n");
     main = Road::Hex(road.Symbol("_main"));
   }
   inline static fs::path viewerRoot;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolchain/crashcleanup.h"
+#include "toolchain/interrupt.h"
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
@@ -32,6 +33,8 @@ bool AtomicOutput::open(const std::string& target, const std::string& prefix) {
   DWORD attributes = GetFileAttributesA(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)))
     return false;
+  // Made and registered with the ending signals held back: one between the two would leave the file.
+  InterruptHold hold;
   if (!zw::CreateWorkFile(folderOf(target), prefix, ".tmp", &temp_, &handle_)) {
     handle_ = nullptr;
     temp_.clear();
@@ -46,6 +49,7 @@ bool AtomicOutput::open(const std::string& target, const std::string& prefix) {
 bool AtomicOutput::openTemporary(const std::string& dir, const std::string& prefix) {
   discard();
   // Not a work file: a committed temporary stays for whoever reads it next, so none is swept away.
+  InterruptHold hold;
   if (!zw::CreateUniqueFile(dir, prefix, "", &temp_, &handle_)) {
     handle_ = nullptr;
     temp_.clear();

@@ -12,7 +12,7 @@ namespace tc {
 
 namespace {
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM, SIGHUP};
 constexpr int kCrashSignalCount = sizeof kCrashSignals / sizeof kCrashSignals[0];
 constexpr int kCrashSlots = 16;
 constexpr std::size_t kCrashPathMax = 4096;
@@ -27,7 +27,7 @@ int g_crashScopes = 0;
 
 extern "C" void OnFatalSignal(int signal) {
   RemoveCrashFilesNow();
-  // The files of the interrupt's list go too: a SIGTERM ends a run as an interrupt does.
+  // The files of the interrupt's list go too: a SIGTERM or SIGHUP ends a run as an interrupt does.
   RemoveInterruptFilesNow();
   // Taken again with the default handling once this handler returns.
   struct sigaction standard;

@@ -73,7 +73,7 @@ InterruptScope::~InterruptScope() {
 InterruptHold::InterruptHold() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, signal);
   sigprocmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t*>(old_));
 }
 

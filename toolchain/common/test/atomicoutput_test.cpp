@@ -5,11 +5,17 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "testkit/sandbox.h"
+#include "toolchain/crashcleanup.h"
+#include "toolchain/interrupt.h"
 
 namespace tc_atomicoutput_test {
 
@@ -91,6 +97,54 @@ TEST_F(TcAtomicOutput, WritersBesideEachOtherKeepTheirTemporariesUpToTheRename) 
   b.join();
   EXPECT_EQ(failures.load(), 0);
   EXPECT_EQ(sandbox().readFile("a.rel"), "module");
+}
+
+// A writer that makes and drops outputs over and over, ended by a signal at
+// whatever point it has reached: the temporary is registered as it is made,
+// so the run never leaves one.  (A signal between the making and the
+// registration used to leave it; these trials met that gap in about every
+// second run.)
+TEST_F(TcAtomicOutput, AnEndingSignalNeverLeavesATemporary) {
+  const std::string folder = sandbox().native("");
+  auto temporaries = [&] {
+    std::string names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("QX", 0) == 0) names += name + " ";
+    }
+    return names;
+  };
+  for (int trial = 0; trial < 40; ++trial) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::to_string(trial) + " " + sigabbrev_np(signal));
+      int ready[2];
+      ASSERT_EQ(::pipe(ready), 0);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::close(ready[0]);
+        tc::CrashCleanupScope crash;
+        tc::InterruptScope interrupt(tc::InterruptAction::kRemoveFilesAndExit);
+        while (true) {
+          // Told just before each output is made: the signal lands in or near the making.
+          if (::write(ready[1], "r", 1) != 1) ::_exit(3);
+          tc::AtomicOutput out;
+          out.open(folder + "/out.bin", "QX");
+          out.write("x");
+          out.discard();
+        }
+      }
+      ::close(ready[1]);
+      char byte = 0;
+      for (int i = 0; i <= trial % 4; ++i) ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+      ASSERT_EQ(::kill(child, signal), 0);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ::close(ready[0]);
+      EXPECT_TRUE(signal == SIGINT ? WIFEXITED(status) : WIFSIGNALED(status)) << status;
+      ASSERT_EQ(temporaries(), "");
+    }
+  }
 }
 
 }  // namespace tc_atomicoutput_test

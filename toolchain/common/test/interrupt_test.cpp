@@ -82,7 +82,7 @@ TEST_F(TcInterruptFiles, RemoveFormRemovesTheFilesNotKeptAndEndsWithOne) {
   EXPECT_TRUE(sandbox().exists("out.bin")) << "a kept slot";
 }
 
-// SIGINT and SIGTERM each take both lists: the interrupt's files and the atomic writer's temporaries.
+// SIGINT, SIGTERM and SIGHUP each take both lists: the interrupt's files and the atomic writer's temporaries.
 TEST_F(TcInterruptFiles, InterruptAndTerminationRemoveEveryRegisteredFile) {
   const std::string folder = sandbox().native("");
   auto leftOver = [&] {
@@ -93,7 +93,7 @@ TEST_F(TcInterruptFiles, InterruptAndTerminationRemoveEveryRegisteredFile) {
     }
     return names;
   };
-  for (int signal : {SIGINT, SIGTERM}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     sandbox().writeFile("work.tmp", "x");
     sandbox().writeFile("out.bin", "previous");
     const std::string work = sandbox().native("work.tmp");
@@ -110,9 +110,39 @@ TEST_F(TcInterruptFiles, InterruptAndTerminationRemoveEveryRegisteredFile) {
     if (signal == SIGINT)
       EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "");
     else
-      EXPECT_EXIT(run(), ::testing::KilledBySignal(SIGTERM), "");
+      EXPECT_EXIT(run(), ::testing::KilledBySignal(signal), "");
     EXPECT_EQ(leftOver(), "") << signal;
     EXPECT_EQ(sandbox().readFile("out.bin"), "previous") << signal;
+  }
+}
+
+// A hold keeps every ending signal back until a file made under it is
+// registered; the signal is taken when it ends, and the file goes.
+TEST_F(TcInterruptFiles, AnEndingSignalWaitsForTheHold) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const std::string made = sandbox().native("made.tmp"), during = sandbox().native("during");
+    auto run = [&] {
+      tc::CrashCleanupScope crash;
+      tc::InterruptScope scope(tc::InterruptAction::kRemoveFilesAndExit);
+      {
+        tc::InterruptHold hold;
+        raise(signal);
+        std::FILE* f = std::fopen(made.c_str(), "w");
+        if (f) std::fclose(f);
+        tc::AddCrashFile(made.c_str());
+        f = std::fopen(during.c_str(), "w");  // still running under the hold
+        if (f) std::fclose(f);
+      }
+      std::exit(7);
+    };
+    if (signal == SIGINT)
+      EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "");
+    else
+      EXPECT_EXIT(run(), ::testing::KilledBySignal(signal), "");
+    EXPECT_TRUE(sandbox().exists("during"));
+    EXPECT_FALSE(sandbox().exists("made.tmp"));
+    std::filesystem::remove(during);
   }
 }
 

@@ -68,15 +68,21 @@ int Main(int argc, char** argv, std::FILE* out, std::FILE* err, const Links& lin
     return 1;
   }
   std::vector<char*> words;
-  std::string messageFile;
+  std::string messageFile, messageNative;
   HANDLE held = INVALID_HANDLE_VALUE;
+  int crashSlot = -1;
   try {
     for (int i = 1; i < argc; ++i) words.push_back(argv[i]);
     words.push_back(nullptr);
+    // Made and registered with the ending signals held back, so that none finds it unregistered.
+    tc::InterruptHold hold;
     if (!makeMessageFile(messageFile, held)) {
       std::fprintf(err, "qrdrive-Fatal-20 : Can't open \"%s\"\n", messageFile.c_str());
       return 2;
     }
+    messageNative = zw::ToNative(messageFile);
+    tc::SetInterruptFile(0, messageNative.c_str());
+    crashSlot = tc::AddCrashFile(messageNative.c_str());
   } catch (const std::bad_alloc&) {
     std::fputs("qrdrive-Fatal-104 : Out of memory\n", out);
     return 2;
@@ -88,9 +94,6 @@ int Main(int argc, char** argv, std::FILE* out, std::FILE* err, const Links& lin
     std::string runTree = RunTreeHome(zw::ModuleFileName(zw::ProgramModule()));
     if (!runTree.empty()) home = runTree;
   }
-  const std::string messageNative = zw::ToNative(messageFile);
-  tc::SetInterruptFile(0, messageNative.c_str());
-  const int crashSlot = tc::AddCrashFile(messageNative.c_str());
   auto familyHome = envValue("QRHOMEVorn");
   int result = links.exec(words.data(), argc > 0 ? argc - 1 : 0, messageFile.c_str(), home ? home->c_str() : nullptr,
                           familyHome ? familyHome->c_str() : nullptr, kFamilyCode);

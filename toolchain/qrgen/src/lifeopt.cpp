@@ -29,7 +29,8 @@ class LifeDeleter {
     for (int i = 0; i < f.blockCount; ++i) {
       Block* b = f.blocks[i];
       if (!b->codeStart || !b->codeCount || !b->liveOut) continue;
-      std::memcpy(live_.data(), b->liveOut, live_.size());
+      // A function without variables has empty sets (and no storage for them).
+      if (!live_.empty()) std::memcpy(live_.data(), b->liveOut, live_.size());
       std::fill(storedLater_.begin(), storedLater_.end(), 0);
       quiet_ = true;
       Code* c = b->codeLast;

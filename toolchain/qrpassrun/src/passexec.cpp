@@ -8,6 +8,8 @@
 #include <random>
 
 #include "run.h"
+#include "toolchain/crashcleanup.h"
+#include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "toolchain/passargs.h"
 #include "win/atomicfile.h"
@@ -119,19 +121,24 @@ PassResult startPass(Run& run, const std::string& program, const std::vector<std
   PassResult result;
   std::string names[3];
   HANDLE files[3] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
+  int slots[3] = {-1, -1, -1};
   auto discard = [&] {
     for (int i = 0; i < 3; ++i) {
       if (files[i] != INVALID_HANDLE_VALUE) CloseHandle(files[i]);
       files[i] = INVALID_HANDLE_VALUE;
       if (!names[i].empty()) DeleteFileA(names[i].c_str());
+      tc::DropCrashFile(slots[i]);
+      slots[i] = -1;
     }
   };
   for (int i = 0; i < 3; ++i) {
+    tc::InterruptHold hold;  // made and registered without a gap between
     if (!createTemp(run.tmpFolder, kPrefixes[i], names[i], &files[i])) {
       discard();
       Report(run, kCannotExecute, ProgramText(program));
       return result;
     }
+    slots[i] = tc::AddCrashFile(zw::ToNative(names[i]).c_str());
   }
   zw::ChildStdio stdio{files[0], files[1], files[2]};
   PROCESS_INFORMATION info{};
@@ -256,13 +263,25 @@ void WriteVerFile(Run& run, const std::string& source) {
   for (std::size_t i = 1; i < run.argv.size(); ++i) text += " " + run.argv[i];
   text += "\r\n";
   std::string native = zw::ToNative(name);
-  if (!native.empty() && zw::WriteFileAtomic(native, text)) run.verFile = name;
+  if (native.empty()) return;
+  // A work file held for the run: an ending signal removes it, and after a kill the next run that writes
+  // one removes it (a live run's stays, and so does a user's file of the name).
+  tc::InterruptHold hold;
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (!zw::WriteNamedWorkFile(native, text, &held)) return;
+  run.verFile = name;
+  run.verHeld = held;
+  run.verSlot = tc::AddCrashFile(native.c_str());
 }
 
 void RemoveVerFile(Run& run) {
   if (run.verFile.empty()) return;
   DeleteFileA(run.verFile.c_str());
   run.verFile.clear();
+  if (run.verHeld) CloseHandle(run.verHeld);
+  run.verHeld = nullptr;
+  tc::DropCrashFile(run.verSlot);
+  run.verSlot = -1;
 }
 
 }  // namespace qrpassrun

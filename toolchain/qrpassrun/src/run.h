@@ -191,6 +191,7 @@ struct Run {
   std::optional<std::string> tmp;  // TMP, unset when missing or empty
   std::string tmpFolder;           // TMP without its trailing separator, or "."
   std::string tempA, tempB;        // the intermediate temporaries
+  int tempSlots[2] = {-1, -1};     // their places in the list of files an ending signal removes
   bool passStarted = false;        // a pass really ran (the temporaries may hold its output)
 
   std::optional<std::string> outName;  // -o
@@ -218,7 +219,9 @@ struct Run {
   bool inQrdriveFile = false;
   std::size_t vectorCursor = 1;
 
-  std::string verFile;  // the .ver file now in place, "" when none
+  std::string verFile;       // the .ver file now in place, "" when none
+  HANDLE verHeld = nullptr;  // held while it lives, so that only a killed run's is swept
+  int verSlot = -1;
   HANDLE messageFile = nullptr;
   std::string messageName;         // its name, when the caller made it as a work file "TC......"
   bool messageFileFailed = false;  // a write to it failed: later lines go to the standard error stream

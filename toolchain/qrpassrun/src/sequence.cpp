@@ -4,6 +4,8 @@
 #include <new>
 
 #include "run.h"
+#include "toolchain/crashcleanup.h"
+#include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "win/env.h"
 #include "win/filesys.h"
@@ -254,8 +256,13 @@ void ResetRun(Run& run) {
       }
     }
   }
-  run.tempA = MakeCompanionName(run, "TA");
-  run.tempB = MakeCompanionName(run, "TB");
+  // Each made and registered with the ending signals held back.
+  for (int i = 0; i < 2; ++i) {
+    tc::InterruptHold hold;
+    std::string& name = i == 0 ? run.tempA : run.tempB;
+    name = MakeCompanionName(run, i == 0 ? "TA" : "TB");
+    run.tempSlots[i] = tc::AddCrashFile(zw::ToNative(name).c_str());
+  }
 }
 
 int SelectPasses(Run& run) {
@@ -309,6 +316,10 @@ void CleanUp(Run& run) {
   if (!run.has(zDollar) || !run.passStarted) {
     for (const std::string* name : {&run.tempA, &run.tempB})
       if (!name->empty()) DeleteFileA(name->c_str());
+  }
+  for (int& slot : run.tempSlots) {
+    tc::DropCrashFile(slot);
+    slot = -1;
   }
   RemoveVerFile(run);
 }

@@ -1,13 +1,16 @@
 // CRecordLensApp: start-up, settings, the templates and the online link.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "mfc/menu.h"
+#include "shell/shellapi.h"
 #include "rlapp.h"
 #include "win/error.h"
 #include "win/file.h"
+#include "win/filesys.h"
 #include "win/kernel.h"
 #include "win/kobject.h"
 #include "win/mapping.h"
@@ -59,10 +62,28 @@ std::string CRecordLensApp::SettingsFileBeside(const std::string& path) {
   return std::string(current) + "\\recordlens.ini";
 }
 
-void CRecordLensApp::setSettingsFile(const std::string& path) {
-  if (path == settingsFile) return;
+bool CRecordLensApp::setSettingsFile(const std::string& path) {
+  if (path == settingsFile) return true;
+  if (!IsSettingsFile(path)) return false;
   settingsFile = path;
   m_pszProfileName = settingsFile.c_str();
+  return true;
+}
+
+std::string CRecordLensApp::UserSettingsFile() {
+  char folder[MAX_PATH] = {};
+  std::string path;
+  if (SUCCEEDED(SHGetFolderPathA(HWND(), CSIDL_APPDATA | CSIDL_FLAG_CREATE, HANDLE(), SHGFP_TYPE_CURRENT, folder))) {
+    path = std::string(folder) + "\\zelt";
+    CreateDirectoryA(path.c_str(), nullptr);
+  } else {
+    // Without a home the program's own folder serves.
+    char module[1024] = {};
+    GetModuleFileNameA(HMODULE(), module, sizeof module);
+    path = module;
+    path.erase(std::min(path.size(), path.rfind('\\')));
+  }
+  return path + "\\RECORDLENS.INI";
 }
 
 BOOL CRecordLensApp::InitInstance() {
@@ -92,14 +113,11 @@ BOOL CRecordLensApp::InitInstance() {
   sym = info.sym;
   temporal = info.temporal;
   std::copy(std::begin(info.numbers), std::end(info.numbers), std::begin(ipc));
-  if (!info.iniFile.empty()) {
-    setSettingsFile(info.iniFile);
-  } else {
-    char current[1024] = {};
-    GetCurrentDirectoryA(sizeof current, current);
-    setSettingsFile(std::string(current) + "\\RECORDLENS.INI");
-  }
-  docPath = info.logFile;
+  // A bare word naming a log opens it; the settings are never written into it.
+  const StartFiles start = ChooseStartFiles(info, UserSettingsFile());
+  setSettingsFile(start.settings);
+  if (!start.message.empty()) Message(start.message);
+  docPath = start.log;
 
   // 3. One online viewer at a time.
   if (startedOnline) {

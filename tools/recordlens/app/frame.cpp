@@ -222,12 +222,20 @@ void CMainFrame::OnSaveEnv() {
   app.saveViewList();
 }
 
+// The chosen file becomes the settings file; one that is not a settings
+// file (a log, ...) is refused with a message and left as it is.
+bool CMainFrame::UseSettingsFile(const std::string& path) {
+  if (App().setSettingsFile(path)) return true;
+  AfxMessageBox(("\"" + path + "\" is not a settings file.").c_str(), MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
 void CMainFrame::OnSaveEnvAs() {
   CRecordLensApp& app = App();
   CFileDialog dialog(FALSE, "*.ini", app.settingsFile.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      "ini Files (*.ini)|*.ini|All Files (*.*)|*.*||", this);
   if (dialog.DoModal() != IDOK) return;
-  app.setSettingsFile(static_cast<const char*>(dialog.GetPathName()));
+  if (!UseSettingsFile(static_cast<const char*>(dialog.GetPathName()))) return;
   SaveFrameLayout();
   app.saveViewList();
 }
@@ -238,8 +246,8 @@ void CMainFrame::OnLoadEnv() {
                      "ini Files (*.ini)|*.ini|All Files (*.*)|*.*||", this);
   if (dialog.DoModal() != IDOK) return;
   app.lastLoadEnv = static_cast<const char*>(dialog.GetPathName());
+  if (!UseSettingsFile(app.lastLoadEnv)) return;
   app.closeAllViews();
-  app.setSettingsFile(app.lastLoadEnv);
   app.readSettings();
   app.restoreWindowPlacement();
   app.restoreViewList();

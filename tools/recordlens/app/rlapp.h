@@ -336,6 +336,7 @@ class CMainFrame : public CMDIFrameWnd {
   afx_msg void OnUpdateUpdate(CCmdUI* pCmdUI);
   afx_msg void OnAbout();
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool UseSettingsFile(const std::string& path);
 
  protected:
   bool endTold_ = false;
@@ -566,7 +567,11 @@ class CRecordLensApp : public CWinApp {
   bool writeCommand(std::uint8_t byte);
   int requestAllVariables();
   void showPopupMenu(int x, int y, UINT menu, CWnd* window);
-  void setSettingsFile(const std::string& path);
+  // The settings are read from and written to path from now on; false (the
+  // settings file unchanged) when path names a file that is not one.
+  bool setSettingsFile(const std::string& path);
+  // RECORDLENS.INI in the user's settings folder (Zelt's, made when missing).
+  static std::string UserSettingsFile();
   void readSettings();
   void writeSettings();
   void restoreWindowPlacement();

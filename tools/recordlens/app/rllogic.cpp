@@ -9,6 +9,8 @@
 #include <unordered_set>
 
 #include "win/clock.h"
+#include "win/file.h"
+#include "win/filesys.h"
 
 namespace recordlens {
 
@@ -29,6 +31,7 @@ void CRLCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL) {
   if (bFlag) {
     if (word == "ini") {
       mode_ = kIni;
+      iniOption_ = true;
     } else if (word == "log") {
       mode_ = kLog;
     } else if (word == "sym") {
@@ -51,6 +54,7 @@ void CRLCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL) {
   switch (mode_) {
     case kIni:
       iniFile = word;
+      iniNamed = iniOption_;
       break;
     case kLog:
       logFile = word;
@@ -61,6 +65,52 @@ void CRLCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL) {
     case kIgnore:
       break;
   }
+}
+
+bool IsSettingsFile(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+  std::string head(64 * 1024, '\0');
+  DWORD got = 0;
+  const BOOL read = ReadFile(file, head.data(), static_cast<DWORD>(head.size()), &got, nullptr);
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  const bool whole = high == 0 && low <= got;
+  CloseHandle(file);
+  if (!read) return false;
+  head.resize(got);
+  if (head.find('\0') != std::string::npos) return false;
+  if (head.rfind("\xEF\xBB\xBF", 0) == 0) head.erase(0, 3);
+  // A line cut at the end of what was read is not judged.
+  std::size_t end = head.size();
+  if (!whole) end = head.find_last_of('\n') == std::string::npos ? 0 : head.find_last_of('\n');
+  for (std::size_t at = 0; at < end;) {
+    std::size_t next = head.find('\n', at);
+    if (next == std::string::npos || next > end) next = end;
+    const std::string line = TrimText(head.substr(at, next - at));
+    if (!line.empty() && line[0] != '[' && line[0] != ';' && line[0] != '#' && line.find('=') == std::string::npos)
+      return false;
+    at = next + 1;
+  }
+  return true;
+}
+
+StartFiles ChooseStartFiles(const CRLCommandLineInfo& info, const std::string& userSettings) {
+  StartFiles start;
+  start.log = info.logFile;
+  if (info.iniFile.empty() || IsSettingsFile(info.iniFile)) {
+    start.settings = info.iniFile.empty() ? userSettings : info.iniFile;
+    return start;
+  }
+  start.settings = userSettings;
+  if (start.log.empty()) {
+    start.log = info.iniFile;
+    if (info.iniNamed) start.message = "Not a settings file, opened as the log: " + info.iniFile;
+  } else {
+    start.message = "Not a settings file, left as it is: " + info.iniFile;
+  }
+  return start;
 }
 
 // ------------------------------------------------------------ settings

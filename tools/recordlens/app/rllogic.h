@@ -62,10 +62,28 @@ class CRLCommandLineInfo : public CCommandLineInfo {
   DWORD numbers[8] = {};
   int numberCount = 0;
   std::vector<std::string> messages;  // operation messages of bad options
+  bool iniNamed = false;              // the settings file came after "ini"
 
  private:
   enum Mode { kIni, kLog, kIpc, kIgnore } mode_ = kIni;
+  bool iniOption_ = false;
 };
+
+// Whether a file may serve as the settings file: absent (it will be made),
+// or a text in the profile form (sections, "key=value" lines, comments;
+// the first 64 KB are looked at).  A log, or any other file, is not, and
+// is never written as one.
+bool IsSettingsFile(const std::string& path);
+
+// The files of a start.  The word taken for the settings file is that
+// file when it may be one; a word there naming another file (a log, as the
+// shell hands it over) is the log opened at start unless "log" named one.
+// Without a settings file the user's own (userSettings) serves.
+struct StartFiles {
+  std::string settings, log;
+  std::string message;  // an operation message, or empty
+};
+StartFiles ChooseStartFiles(const CRLCommandLineInfo& info, const std::string& userSettings);
 
 // ------------------------------------------------------------ settings
 

@@ -5,6 +5,9 @@
 #include "win/kobject.h"
 #include "win/mapping.h"
 #include "shell/winhelp.h"
+#include "testkit/dialogs.h"
+#include "testkit/shell.h"
+#include "ui/msgbox.h"
 
 namespace rltest {
 namespace {
@@ -428,8 +431,8 @@ namespace rltest {
 namespace {
 
 TEST_F(RlLoggedApp, TheEnvironmentIsSavedAndLoadedWithItsViews) {
-  // The start-up settings dock the view list at the top, 200 high.
-  sandbox().writeFile("RECORDLENS.INI", "[Settings]\r\nViewList_DockBarID=TOP\r\n");
+  // The start-up settings, the user's, dock the view list at the top, 200 high.
+  sandbox().writeFile("config/zelt/RECORDLENS.INI", "[Settings]\r\nViewList_DockBarID=TOP\r\n");
   ASSERT_TRUE(SetCurrentDirectoryA("C:\\"));
   Start("-log " + log);
   EXPECT_EQ(Frame().viewList.m_szHorz, CSize(100, 200));
@@ -457,6 +460,36 @@ TEST_F(RlLoggedApp, TheEnvironmentIsSavedAndLoadedWithItsViews) {
 
 namespace rltest {
 namespace {
+
+// The log handed over as a bare word (as the shell opens a .lvf) opens and
+// is never written: the settings go beside it and into the user's folder,
+// none into the current folder.  Load Env and Save Env As refuse it.
+TEST_F(RlLoggedApp, ABareLogOpensAndNothingButSettingsFilesIsWritten) {
+  sandbox().writeFile("cwd/.keep", "");
+  ASSERT_TRUE(SetCurrentDirectoryA("C:\\cwd"));
+  const std::string bytes = sandbox().readFile("run/run.lvf");
+  Start(log);
+  ASSERT_TRUE(app->document && app->document->loaded) << ::testing::PrintToString(Messages(app->db));
+  EXPECT_EQ(app->docPath, log);
+  EXPECT_EQ(app->settingsFile, "C:\\run\\recordlens.ini");
+  zui::ClearMessageBoxes();
+  zt::AnswerMessageBoxes({IDOK, IDOK});
+  zt::AnswerFileDialog({log});
+  Frame().OnLoadEnv();
+  zt::AnswerFileDialog({log});
+  Frame().OnSaveEnvAs();
+  EXPECT_EQ(app->settingsFile, "C:\\run\\recordlens.ini");
+  const auto boxes = zui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "\"" + log + "\" is not a settings file.");
+  EXPECT_EQ(boxes[0].caption, "RecordLens");
+  Stop();
+  EXPECT_EQ(sandbox().readFile("run/run.lvf"), bytes) << "the log was written";
+  EXPECT_TRUE(sandbox().exists("run/recordlens.ini"));
+  EXPECT_TRUE(sandbox().exists("config/zelt"));
+  EXPECT_FALSE(sandbox().exists("cwd/RECORDLENS.INI"));
+  EXPECT_FALSE(sandbox().exists("cwd/recordlens.ini"));
+}
 
 TEST_F(RlLoggedApp, TheConditionAndJumpDialogsWorkThroughTheirControls) {
   Start("-log " + log);

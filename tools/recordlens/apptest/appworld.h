@@ -24,6 +24,8 @@ class RlApp : public RlTest {
     ASSERT_TRUE(resources);
     AfxSetResourceHandle(resources);
     sandbox().setEnv("SOURCE_DATE_EPOCH", "1059458845");
+    // The user's settings folder (C:\config\zelt) is the sandbox's.
+    sandbox().setEnv("XDG_CONFIG_HOME", sandbox().native("config"));
     sandbox().setEnv("TZ", "UTC");
     tzset();
   }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "rllogic.h"
 #include "testkit/sandbox.h"
@@ -104,6 +105,65 @@ TEST_F(RecordLensSettings, DockSidesKeywordsAndListsRoundTrip) {
   EXPECT_EQ(back.keywords.size(), 10u);
   EXPECT_EQ(back.viewListHeight, 150);
   EXPECT_EQ(back.slots.condText[1][0], "a b");
+}
+
+// What may be the settings file: absent, or profile text; a log (binary),
+// another text and a file whose profile lines end in another are not.
+TEST_F(RecordLensSettings, OnlyProfileTextIsTakenForTheSettingsFile) {
+  std::string log("DVorn0\x06\0C:\\Work\\demo.abs\0\0\0", 24);
+  std::string bigProfile;
+  while (bigProfile.size() < 200 * 1024) bigProfile += "[Keyword]\r\nKeyword1=counter\r\n";
+  const struct {
+    const char* name;
+    std::optional<std::string> bytes;  // nullopt: no such file
+    bool settings;
+  } cases[] = {
+      {"absent.ini", std::nullopt, true},
+      {"empty.ini", std::string(), true},
+      {"env.ini", std::string("; saved\r\n[Settings]\r\nVIEW_LIST=ON\r\n\r\n[ChildView]\nNumber=0\n"), true},
+      {"bom.ini", std::string("\xEF\xBB\xBF[Settings]\r\n"), true},
+      {"big.ini", bigProfile, true},
+      {"run.lvf", log, false},
+      {"main.c", std::string("int main(void)\n{\n  return 0;\n}\n"), false},
+      {"tail.ini", bigProfile + "not a profile line\r\n", true},  // beyond what is read
+      {"mixed.ini", std::string("[Settings]\r\nVIEW_LIST=ON\r\nhello\r\n"), false},
+  };
+  for (const auto& c : cases) {
+    if (c.bytes) sandbox().writeFile(c.name, *c.bytes);
+    EXPECT_EQ(IsSettingsFile(std::string("C:\\") + c.name), c.settings) << c.name;
+  }
+}
+
+// The settings file and the log of a start, by the words given: a word
+// for the settings file that names a log opens it instead.
+TEST_F(RecordLensSettings, AStartTakesALogForTheLogAndKeepsTheSettingsApart) {
+  sandbox().writeFile("w/run.lvf", std::string("DVorn0\x06\0", 8));
+  sandbox().writeFile("w/env.ini", "[Settings]\r\n");
+  const std::string user = "C:\\home\\RECORDLENS.INI";
+  const struct {
+    std::vector<std::pair<const char*, bool>> words;
+    std::string settings, log;
+    bool message;
+  } cases[] = {
+      {{}, user, "", false},
+      {{{"C:\\w\\run.lvf", false}}, user, "C:\\w\\run.lvf", false},
+      {{{"ini", true}, {"C:\\w\\run.lvf", false}}, user, "C:\\w\\run.lvf", true},
+      {{{"C:\\w\\run.lvf", false}, {"log", true}, {"C:\\w\\other.lvf", false}}, user, "C:\\w\\other.lvf", true},
+      {{{"C:\\w\\env.ini", false}}, "C:\\w\\env.ini", "", false},
+      {{{"C:\\w\\new.ini", false}, {"log", true}, {"C:\\w\\run.lvf", false}},
+       "C:\\w\\new.ini",
+       "C:\\w\\run.lvf",
+       false},
+  };
+  for (const auto& c : cases) {
+    CRLCommandLineInfo info;
+    for (const auto& [word, flag] : c.words) info.ParseParam(word, flag ? TRUE : FALSE, FALSE);
+    const StartFiles start = ChooseStartFiles(info, user);
+    const std::string what = c.words.empty() ? "(none)" : c.words.front().first;
+    EXPECT_EQ(start.settings, c.settings) << what;
+    EXPECT_EQ(start.log, c.log) << what;
+    EXPECT_EQ(!start.message.empty(), c.message) << what << ": " << start.message;
+  }
 }
 
 TEST(RecordLensSettingsNames, SavedViewsAndSlots) {

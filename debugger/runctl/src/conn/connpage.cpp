@@ -443,7 +443,7 @@ void CSelectConnection::OnTimeoutSettings() {
   if (dialog.DoModal() != IDOK) return;
   m_timeout = dialog.m_timeout;
   if (speeds.HasValues()) speeds.WriteSetting(host_, Profile(), speeds.GetValue(dialog.m_speedIndex));
-  if (IsLive()) MessageBoxA(m_hWnd, ResourceText(IDS_TIMEOUT_LIVE).c_str(), "RunCtl", MB_OK);
+  if (IsLive()) MessageBoxA(m_hWnd, ResourceText(IDS_TIMEOUT_LIVE).c_str(), nullptr, MB_OK);
   SetModified(TRUE);
 }
 

@@ -347,7 +347,7 @@ void CMappingEntry::OnOK() {
   const int focusId = focus ? ::GetDlgCtrlID(focus) : 0;
   const int mode = focusId == IDC_ENTRY_SIZE ? 1 : focusId == IDC_ENTRY_END ? 2 : 0;
   if (!Complete(mode) || !m_range.completed) {
-    MessageBoxA(m_hWnd, ResourceText(IDS_BAD_RANGE).c_str(), "RunCtl", MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(m_hWnd, ResourceText(IDS_BAD_RANGE).c_str(), nullptr, MB_OK | MB_ICONINFORMATION);
     return;
   }
   UpdateData(TRUE);

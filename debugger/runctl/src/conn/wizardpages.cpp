@@ -72,7 +72,7 @@ bool CSelectTarget::WizardActivate() {
 LRESULT CSelectTarget::WizardNext() {
   const auto power = ParseCNumber(wizard_->ProgramDefineValue("powersupply"));
   if (!power || *power != 1) return 0;
-  if (MessageBoxA(m_hWnd, ResourceText(17746).c_str(), "", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK) return 0;
+  if (MessageBoxA(m_hWnd, ResourceText(17746).c_str(), nullptr, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK) return 0;
   wizard_->Disconnect();
   if (CPropertySheet* sheet = GetSheet()) sheet->EndDialog(IDCANCEL);
   return -1;

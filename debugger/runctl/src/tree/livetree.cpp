@@ -536,7 +536,7 @@ bool LiveTreePartners::AskProfileFile(std::string& path) {
 }
 
 int LiveTreePartners::AskUser(const std::string& text, UINT type) {
-  return MessageBoxA(owner_, text.c_str(), "RunCtl", type);
+  return MessageBoxA(owner_, text.c_str(), nullptr, type);
 }
 
 bool LiveTreePartners::RunProfileProperties(const std::string& path) {
@@ -623,7 +623,7 @@ HRESULT LiveTreePartners::ContainsBreakpoint(const std::vector<ULONG>& events) {
 }
 
 void LiveTreePartners::ShowWarning(UINT id) {
-  MessageBoxA(owner_, String(id).c_str(), "RunCtl", MB_OK | MB_ICONWARNING);
+  MessageBoxA(owner_, String(id).c_str(), nullptr, MB_OK | MB_ICONWARNING);
 }
 
 void LiveTreePartners::SetActiveDockWnd(HWND window) {

@@ -166,7 +166,7 @@ void CExecutionFunctionVorn::ShowLoadFailure(HRESULT code) {
     partners_.ShowErrorMessage((c & 0xFFFFu) | 0xE10B0000u, nullptr);
     return;
   }
-  MessageBoxA(nullptr, fxc::SystemErrorText(c).c_str(), "", MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxA(nullptr, fxc::SystemErrorText(c).c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 HRESULT CExecutionFunctionVorn::PlaceStartAddress() {

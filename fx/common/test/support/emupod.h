@@ -2,7 +2,7 @@
 // end of a trace read (0x2301) arrives on the target object's threads and
 // is handed to the module's object on the test's thread, as the debugger
 // server hands it on.  Tests that use it link zui and reach the pod double
-// (fx/FxBase/test/support).
+// (fx/fxbase/test/support).
 #pragma once
 
 #include <atomic>

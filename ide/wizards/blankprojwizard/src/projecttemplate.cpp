@@ -29,9 +29,12 @@ IDispatch* g_faultHelp = nullptr;
 
 std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 
+// The build profile's extension as the project service writes it.
+constexpr char kProfileExtension[] = ".ZBP";
+
 bool AnyProfileIn(const std::string& folder) {
   WIN32_FIND_DATAA data{};
-  HANDLE find = FindFirstFileA((folder + "*.zbp").c_str(), &data);
+  HANDLE find = FindFirstFileA((folder + "*" + kProfileExtension).c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return false;
   FindClose(find);
   return true;
@@ -99,7 +102,7 @@ bool CTemplateDataBrankProject::Create(const HostObjects& objects) {
   }
   std::string where = wizardkit::NormaliseFolder(folder);
   if (!where.empty() && where.back() != '\\') where += '\\';
-  if (wizardkit::FileExists(where + name + ".zbp")) {
+  if (wizardkit::FileExists(where + name + kProfileExtension)) {
     MessageBox(kProjectExists, style);
     return false;
   }
@@ -107,7 +110,7 @@ bool CTemplateDataBrankProject::Create(const HostObjects& objects) {
     MessageBox(kFolderHasProject, style);
     return false;
   }
-  std::vector<std::string> files = {where + name + ".zbp", where + name + ".zpr"};
+  std::vector<std::string> files = {where + name + kProfileExtension, where + name + ".zpr"};
   if (newWorkspace) files.push_back(where + name + ".zws");
   zc::ComPtr<IDispatch> service = objects.host ? objects.host->Object("ProjHub.Service") : zc::ComPtr<IDispatch>();
   if (!service) return false;
@@ -144,23 +147,36 @@ bool CTemplateDataBrankProject::Create(const HostObjects& objects) {
 
   if (newWorkspace) {
     if (!wizardkit::CallBool(workspace, "AddProject", {CComVariant(base.c_str()), CComVariant(base.c_str())}) ||
-        !wizardkit::CallBool(workspace, "AddProfile",
-                             {CComVariant(base.c_str()), CComVariant((base + ".zbp").c_str()), CComVariant(false)}) ||
+        !wizardkit::CallBool(
+            workspace, "AddProfile",
+            {CComVariant(base.c_str()), CComVariant((base + kProfileExtension).c_str()), CComVariant(false)}) ||
         !wizardkit::CallBool(workspace, "OpenWorkspace", {CComVariant(base.c_str())}))
       return false;
   } else {
-    objects.host->CallNotify(kNotifyProjectAdded, base + ".zbp", "");
+    objects.host->CallNotify(kNotifyProjectAdded, base + kProfileExtension, "");
     if (createType == 1) objects.host->CallNotify(kNotifyProjectLinkAdded, dependProject, name);
     objects.host->CallNotify(kNotifyProjectRenamed, "", "");
   }
+  // The template's files by the names they were made with.
+  const std::vector<std::string> templateFiles =
+      wizardkit::BlankProjectFiles(wizardkit::TemplateFolder(), choice.family);
+  std::string readme = "readme.txt";
+  for (const std::string& file : templateFiles)
+    if (wizardkit::EqualNoCase(file, readme)) readme = file;
   if (kept == 1 && objects.fileView)
     wizardkit::CallMember(objects.fileView, "RemoveFile",
-                          {CComVariant((name + ".abs").c_str()), CComVariant((where + "readme.txt").c_str())});
+                          {CComVariant((name + ".abs").c_str()), CComVariant((where + readme).c_str())});
   const std::string workspaceName = wizardkit::GetText(workspace, "WorkspaceName");
   if (!wizardkit::CallBool(workspace, "SaveWorkspace", {CComVariant(workspaceName.c_str())})) return false;
+  // The project's C sources open for work; the read-me, when asked for,
+  // on top of them.
+  for (const std::string& file : templateFiles)
+    if (file.size() > 2 && wizardkit::EqualNoCase(file.substr(file.size() - 2), ".c") &&
+        wizardkit::FileExists(where + file))
+      objects.host->OpenFile(where + file, 1);
   // A family template without a read-me file has nothing to show.
-  if (choice.openReadme == "1" && kept == 0 && wizardkit::FileExists(where + "readme.txt"))
-    objects.host->OpenFile(where + "readme.txt", 1);
+  if (choice.openReadme == "1" && kept == 0 && wizardkit::FileExists(where + readme))
+    objects.host->OpenFile(where + readme, 1);
   return true;
 }
 

@@ -188,11 +188,15 @@ BOOL CPropertyPageFinish::OnSetActive() {
   sheet->SetWizardButtons(PSWIZB_BACK | (follows ? PSWIZB_NEXT : PSWIZB_FINISH));
   HWND list = ::GetDlgItem(m_hWnd, kList);
   ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  // What will be made: the build profile, the project and workspace files,
+  // then the family template's files (its read-me among them) beside them.
   std::vector<std::string> rows = {sheet->profileFile};
   for (const std::string* file : {&sheet->projectFile, &sheet->workspaceFile})
     if (!file->empty()) rows.push_back(*file);
   const size_t slash = sheet->profileFile.find_last_of('\\');
-  rows.push_back((slash == std::string::npos ? std::string() : sheet->profileFile.substr(0, slash + 1)) + "Readme.txt");
+  const std::string folder = slash == std::string::npos ? std::string() : sheet->profileFile.substr(0, slash + 1);
+  for (const std::string& file : wizardkit::BlankProjectFiles(sheet->templateFolder, sheet->familyFolder))
+    rows.push_back(folder + file);
   RECT client{};
   ::GetClientRect(list, &client);
   int widest = 0, row = 0;

@@ -39,7 +39,9 @@ class BlankProjWizardTest : public zt::SandboxTest {
   void SetUp() override {
     zt::SandboxTest::SetUp();
     sandbox().writeFile("inst/bin/zelt.exe", "");
-    sandbox().writeFile("inst/Config/Builder/Template/Vorn/Vorn.INI", "[SYSTEM]\nDisplayName=Vorn Family\n");
+    sandbox().writeFile("inst/Config/Builder/Template/Vorn/Vorn.INI",
+                        "[SYSTEM]\nDisplayName=Vorn Family\n[BLANK!English]\nFILE0=hello.c;main.c\n"
+                        "FILE1=readme.txt;Readme.txt\n");
     sandbox().writeFile("inst/Config/Builder/Template/Quor/Quor.INI", "[SYSTEM]\nDisplayName=Quor Family\n");
     KbgSetProgramPath("C:\\inst\\bin\\zelt.exe");
     ASSERT_TRUE(wizardkit::UseResourceLibrary(BLANKPROJWIZARD_RES));
@@ -126,12 +128,12 @@ TEST_F(BlankProjWizardTest, RefusalsComeBeforeTheWizard) {
 TEST_F(BlankProjWizardTest, ANewWorkspaceIsMadeFilledOpenedAndSavedInOrder) {
   EXPECT_TRUE(Create("prog", "C:\\w\\\\prog\\", true));
   EXPECT_EQ(g_wizardFiles,
-            (std::vector<std::string>{"C:\\w\\prog\\prog.zbp", "C:\\w\\prog\\prog.zpr", "C:\\w\\prog\\prog.zws"}));
+            (std::vector<std::string>{"C:\\w\\prog\\prog.ZBP", "C:\\w\\prog\\prog.zpr", "C:\\w\\prog\\prog.zws"}));
   EXPECT_EQ(log_, (wiztest::CallLog{
                       "Workspace.CreateWorkspaceFile(C:\\w\\prog\\prog)",
                       "ProjHub.CreateBlankProject(C:\\w\\prog\\, prog, Vorn, VornH, , )",
                       "Workspace.AddProject(C:\\w\\prog\\prog, C:\\w\\prog\\prog)",
-                      "Workspace.AddProfile(C:\\w\\prog\\prog, C:\\w\\prog\\prog.zbp, FALSE)",
+                      "Workspace.AddProfile(C:\\w\\prog\\prog, C:\\w\\prog\\prog.ZBP, FALSE)",
                       "Workspace.OpenWorkspace(C:\\w\\prog\\prog)",
                       "Workspace.WorkspaceName()",
                       "Workspace.SaveWorkspace(C:\\w\\prog\\prog.zws)",
@@ -141,27 +143,30 @@ TEST_F(BlankProjWizardTest, ANewWorkspaceIsMadeFilledOpenedAndSavedInOrder) {
 
 TEST_F(BlankProjWizardTest, IntoTheCurrentWorkspaceTheFileViewIsToldAndADependencyLinked) {
   projects_.AnswerText("ProjectData", "lib.abs");
-  sandbox().writeFile("w/prog/readme.txt", "read me");
+  // What the project service made from the template.
+  sandbox().writeFile("w/prog/Readme.txt", "read me");
+  sandbox().writeFile("w/prog/main.c", "int main(void) { return 0; }\n");
   EXPECT_TRUE(Create("prog", "C:\\w\\prog", false, 1, "lib"));
   EXPECT_EQ(log_, (wiztest::CallLog{
                       "ProjHub.ProjectData(2, , )",
                       "ProjHub.CreateBlankProject(C:\\w\\prog\\, prog, Vorn, VornH, , )",
-                      "CallNotify(0x3202, C:\\w\\prog\\prog.zbp, , 0)",
+                      "CallNotify(0x3202, C:\\w\\prog\\prog.ZBP, , 0)",
                       "CallNotify(0x3203, lib, prog, 0)",
                       "CallNotify(0x3204, , , 0)",
                       "Workspace.WorkspaceName()",
                       "Workspace.SaveWorkspace(C:\\w\\prog\\prog.zws)",
-                      "OpenFile(C:\\w\\prog\\readme.txt, 1)",
+                      "OpenFile(C:\\w\\prog\\main.c, 1)",
+                      "OpenFile(C:\\w\\prog\\Readme.txt, 1)",
                   }))
       << wiztest::Joined(log_);
 }
 
 TEST_F(BlankProjWizardTest, AKeptFileTakesTheReadmeOutOfTheProject) {
   kept_ = "1";
-  sandbox().writeFile("w/prog/readme.txt", "mine");
+  sandbox().writeFile("w/prog/Readme.txt", "mine");
   EXPECT_TRUE(Create("prog", "C:\\w\\prog", false));
   ASSERT_GE(log_.size(), 3u);
-  EXPECT_EQ(log_[log_.size() - 3], "TreeDesk.RemoveFile(prog.abs, C:\\w\\prog\\readme.txt)") << wiztest::Joined(log_);
+  EXPECT_EQ(log_[log_.size() - 3], "TreeDesk.RemoveFile(prog.abs, C:\\w\\prog\\Readme.txt)") << wiztest::Joined(log_);
   EXPECT_EQ(log_.back(), "Workspace.SaveWorkspace(C:\\w\\prog\\prog.zws)") << "the read-me is not opened";
 }
 
@@ -221,7 +226,7 @@ class BlankProjWizardSheet : public BlankProjWizardTest {
   static HWND Page(HWND sheet) {
     return HWND(static_cast<std::uint32_t>(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)));
   }
-  std::vector<std::string> files_ = {"C:\\w\\prog\\prog.zbp", "C:\\w\\prog\\prog.zpr", "C:\\w\\prog\\prog.zws"};
+  std::vector<std::string> files_ = {"C:\\w\\prog\\prog.ZBP", "C:\\w\\prog\\prog.zpr", "C:\\w\\prog\\prog.zws"};
 };
 
 TEST_F(BlankProjWizardSheet, FamilyAndGroupGiveTheVariantAndTheFinishPageListsTheFiles) {
@@ -265,8 +270,9 @@ TEST_F(BlankProjWizardSheet, FamilyAndGroupGiveTheVariantAndTheFinishPageListsTh
   EXPECT_TRUE(groupShown);
   EXPECT_FALSE(romShown) << "no Kavel/C1 family is installed";
   EXPECT_TRUE(groupEnabled);
-  EXPECT_EQ(rows, (std::vector<std::string>{"C:\\w\\prog\\prog.zbp", "C:\\w\\prog\\prog.zpr", "C:\\w\\prog\\prog.zws",
-                                            "C:\\w\\prog\\Readme.txt"}));
+  // What will be made: then the chosen family's template files, by the names made.
+  EXPECT_EQ(rows, (std::vector<std::string>{"C:\\w\\prog\\prog.ZBP", "C:\\w\\prog\\prog.zpr", "C:\\w\\prog\\prog.zws",
+                                            "C:\\w\\prog\\main.c", "C:\\w\\prog\\Readme.txt"}));
 }
 
 TEST_F(BlankProjWizardSheet, BackOnTheProcessorPageCancels) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "addin/addin.h"
 #include "kitbag/program.h"
@@ -116,6 +117,25 @@ std::string FamilyDisplayName(const std::string& templateFolder, const std::stri
   GetPrivateProfileStringA("SYSTEM", "DisplayName", "", text, sizeof text,
                            (templateFolder + family + "\\" + family + ".INI").c_str());
   return text;
+}
+
+std::vector<std::string> BlankProjectFiles(const std::string& templateFolder, const std::string& family) {
+  const std::string ini = templateFolder + family + "\\" + family + ".INI";
+  std::vector<std::string> files;
+  for (int i = 0;; ++i) {
+    char entry[1024] = {};
+    GetPrivateProfileStringA("BLANK!English", ("FILE" + std::to_string(i)).c_str(), "", entry, sizeof entry,
+                             ini.c_str());
+    std::vector<std::string> items;
+    for (std::string rest = entry; !rest.empty();) {
+      const size_t semi = rest.find(';');
+      if (semi != 0) items.push_back(rest.substr(0, semi));
+      rest = semi == std::string::npos ? std::string() : rest.substr(semi + 1);
+    }
+    if (items.empty()) break;
+    files.push_back(items.size() > 1 ? items[1] : items[0]);
+  }
+  return files;
 }
 
 bool IsDKavelSA1Only(const std::vector<std::string>& families) {

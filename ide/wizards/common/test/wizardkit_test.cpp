@@ -57,4 +57,15 @@ TEST_F(WizardKitFamilies, ListsFoldersWithTheirIniSortedWithoutCase) {
   EXPECT_TRUE(wizardkit::FamilyList("C:\\Missing\\").empty());
 }
 
+// A blank project's files by the English list, as the project service
+// copies them: a destination name where one is given, up to the first gap.
+TEST_F(WizardKitFamilies, BlankProjectFilesAreTheTemplatesDestinations) {
+  sandbox().writeFile("T/Vorn/Vorn.INI",
+                      "[BLANK]\nFILE0=jp.c\n[BLANK!English]\nFILE0=hello.c;main.c\nFILE1=readme.txt;;Readme.txt\n"
+                      "FILE2=;vorn.lcf\nFILE3=\nFILE4=late.c\n");
+  EXPECT_EQ(wizardkit::BlankProjectFiles("C:\\T\\", "Vorn"),
+            (std::vector<std::string>{"main.c", "Readme.txt", "vorn.lcf"}));
+  EXPECT_TRUE(wizardkit::BlankProjectFiles("C:\\T\\", "Quor").empty());
+}
+
 }  // namespace

@@ -52,11 +52,23 @@ void DragFinish(HDROP drop);
 // Sets or clears WS_EX_ACCEPTFILES.
 void DragAcceptFiles(HWND hwnd, BOOL accept);
 
+// Special folders: CSIDL_APPDATA, where a user's programs keep their
+// settings, is the user's configuration folder (zw::UserConfigFolder), in
+// Windows form.  CSIDL_FLAG_CREATE makes it when missing.  Other folders
+// answer E_INVALIDARG; path receives at most MAX_PATH bytes.
+#define CSIDL_APPDATA 0x001a
+#define CSIDL_FLAG_CREATE 0x8000
+#define SHGFP_TYPE_CURRENT 0
+HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
+
 inline HINSTANCE ShellExecute(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, INT show) {
   return ShellExecuteA(owner, verb, file, parameters, directory, show);
 }
 inline HINSTANCE FindExecutable(LPCSTR file, LPCSTR directory, LPSTR result) {
   return FindExecutableA(file, directory, result);
+}
+inline HRESULT SHGetFolderPath(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path) {
+  return SHGetFolderPathA(owner, folder, token, flags, path);
 }
 inline UINT DragQueryFile(HDROP drop, UINT index, LPSTR file, UINT size) {
   return DragQueryFileA(drop, index, file, size);

@@ -82,7 +82,9 @@ using PMSGBOXPARAMSA = MSGBOXPARAMSA*;
 using LPMSGBOXPARAMSA = MSGBOXPARAMSA*;
 using MSGBOXPARAMS = MSGBOXPARAMSA;
 
-// A NULL caption shows as "Error".
+// A NULL or empty caption shows the program's name (zui::SetProgramName),
+// where Windows would show "Error" or nothing: a box never stands without
+// a title.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int MessageBoxExA(HWND owner, LPCSTR text, LPCSTR caption, UINT type, WORD languageId);
 // With MB_HELP, a queued IDHELP answer calls lpfnMsgBoxCallback (or sends
@@ -98,6 +100,10 @@ inline int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 inline int MessageBoxIndirect(const MSGBOXPARAMSA* params) { return MessageBoxIndirectA(params); }
 
 namespace zui {
+
+// The name a box given no caption shows: the application's name, which its
+// application object sets; until then the program file's name.
+void SetProgramName(const std::string& name);
 
 // One box as shown.
 struct MessageBoxRecord {

@@ -16,6 +16,9 @@ class ClockSource {
   virtual std::uint64_t monotonicMs() = 0;
   // Milliseconds since 1970-01-01 UTC (GetSystemTime, GetLocalTime).
   virtual std::int64_t unixMs() = 0;
+  // The same time in 100 ns units (GetSystemTimePreciseAsFileTime); a clock
+  // of milliseconds gives whole milliseconds.
+  virtual std::int64_t unix100ns();
 };
 
 // A clock that moves only when told.
@@ -54,6 +57,7 @@ ULONGLONG GetTickCount64();
 void GetSystemTime(SYSTEMTIME* st);
 void GetLocalTime(SYSTEMTIME* st);  // local time zone of the process (TZ)
 void GetSystemTimeAsFileTime(FILETIME* ft);
+void GetSystemTimePreciseAsFileTime(FILETIME* ft);
 BOOL FileTimeToSystemTime(const FILETIME* ft, SYSTEMTIME* st);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* st, FILETIME* ft);
 BOOL FileTimeToLocalFileTime(const FILETIME* ft, FILETIME* local);
@@ -64,6 +68,9 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* freq);
 
 namespace zw {
 // FILETIME (100 ns since 1601) <-> Unix milliseconds.
+// A time before 1601 gives 0, one past the last that FILETIME's signed
+// range holds (in the year 30828) gives that last one.
 FILETIME FileTimeFromUnixMs(std::int64_t ms);
+FILETIME FileTimeFromUnix100ns(std::int64_t ticks);
 std::int64_t UnixMsFromFileTime(const FILETIME& ft);
 }  // namespace zw

@@ -7,7 +7,10 @@
 // system and archive bits given to SetFileAttributes are not kept.
 #pragma once
 
+#include <compare>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/file.h"
@@ -171,6 +174,13 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
 bool CreateCompanionFile(const std::string& workName, const std::string& workPrefix, const std::string& companionPrefix,
                          std::string* nameOut);
 
+// Writes bytes as the file `name` (Windows or native), replacing one of
+// that name whole, as a work file: marked and locked while *handleOut is
+// open.  First the work files with the same extension in its folder that no
+// live process holds any more are removed, so the file of a killed run goes
+// with the next run that writes one, and never a live run's or a user's.
+bool WriteNamedWorkFile(const std::string& name, std::string_view bytes, HANDLE* handleOut);
+
 // As CreateUniqueFile, but the file is readable and writable by its owner
 // only (0600); it is not left open.
 bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, const std::string& ext,
@@ -186,6 +196,17 @@ bool CreatePrivateFolder(const std::string& dir);
 // keep them.  False with the last error set when model cannot be found or
 // the bits cannot be changed.
 bool CopyPermissions(const std::string& model, HANDLE file);
+
+// A file's last-write time at the file system's own resolution (FILETIME
+// keeps 100 ns): seconds since 1970 and the nanoseconds within the second.
+struct WriteTime {
+  std::int64_t seconds = 0;
+  std::int32_t nanoseconds = 0;
+  friend auto operator<=>(const WriteTime&, const WriteTime&) = default;
+};
+// The last-write time of the file or folder `name` (Windows or native);
+// false with the last error set when it cannot be read.
+bool GetFileWriteTime(const std::string& name, WriteTime* out);
 
 // Whether a file name matches a search pattern by the rules of
 // FindFirstFileA.

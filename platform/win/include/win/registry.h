@@ -167,4 +167,8 @@ namespace zw {
 void SetRegistryFile(const std::string& nativePath);
 // The registry file that the predefined keys use now.
 std::string RegistryFile();
+// The user's configuration folder, native: $XDG_CONFIG_HOME when it is an
+// absolute path, else ~/.config.  The default registry file lies in its
+// "zelt" folder; so do the settings files of the programs (SHGetFolderPath).
+std::string UserConfigFolder();
 }  // namespace zw

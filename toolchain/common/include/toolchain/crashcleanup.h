@@ -1,7 +1,7 @@
 // Temporary files that go when a toolchain program dies by a signal it
-// does not handle (a fault, an abort, SIGTERM): the output temporaries of
-// tc::AtomicOutput register here, so a crashed pass leaves none beside its
-// outputs.  The signal is taken again after the removal, so whoever waits
+// does not handle (a fault, an abort, SIGTERM, SIGHUP): the output
+// temporaries of tc::AtomicOutput and the driver's own temporaries register
+// here, so a crashed or ended run leaves none.  The signal is taken again after the removal, so whoever waits
 // for the program still sees it.  Only a program's main installs the
 // scope; without one, registering costs a slot and does nothing else.
 #pragma once

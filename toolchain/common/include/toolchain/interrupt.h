@@ -44,8 +44,9 @@ void SetInterruptKeepsFile(int slot, bool keep);
 // for the handler of a fatal signal.
 void RemoveInterruptFilesNow();
 
-// Holds the interrupt back while it lives (it is taken when the hold ends),
-// so that a file can be made and registered above without a gap between.
+// Holds back the signals that end a run (the interrupt, SIGTERM and SIGHUP)
+// while it lives; they are taken when the hold ends.  So a file can be made
+// and registered (above, or with AddCrashFile) without a gap between.
 class InterruptHold {
  public:
   InterruptHold();

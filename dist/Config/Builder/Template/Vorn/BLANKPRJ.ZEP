@@ -5,8 +5,9 @@ CPU=Vorn
 CPUFAMILY=Vorn
 CPUxx=Vorn
 Target=Debug;Release;
-SOURCECOUNT=1
+SOURCECOUNT=2
 SOURCE0=main.c
+SOURCE1=Readme.txt
 LCFOPEN=1
 [PROJECT!MACRO!Debug]
 DefaultCompile=-g

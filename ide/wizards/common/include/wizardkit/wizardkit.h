@@ -46,6 +46,11 @@ std::string TemplateFolder();
 std::vector<std::string> FamilyList(const std::string& templateFolder);
 // [SYSTEM] "DisplayName" of the family's INI ("" when absent).
 std::string FamilyDisplayName(const std::string& templateFolder, const std::string& family);
+// The names of the files a blank project of the family gets from its
+// template, in list order: the destinations of [BLANK!English] "FILE0",
+// "FILE1", ... ("source;destination", or one name for both), up to the
+// first missing or empty entry.
+std::vector<std::string> BlankProjectFiles(const std::string& templateFolder, const std::string& family);
 // Exactly one family, named "DKavelSA1" (no case).
 bool IsDKavelSA1Only(const std::vector<std::string>& families);
 // Text without white space at either end.

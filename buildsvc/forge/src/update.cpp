@@ -1,0 +1,431 @@
+// Bringing targets up to date: the dependency walk, the time comparisons,
+// implicit sources through the suffix list and a target's commands.
+#include <cctype>
+#include <cstdio>
+
+#include <algorithm>
+
+#include "engine.h"
+#include "win/debugout.h"
+#include "win/filesys.h"
+
+namespace forge {
+
+namespace {
+
+std::int64_t fileTimeRaw(const std::string& name, std::int64_t* size) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (name.empty() || !GetFileAttributesExA(name.c_str(), GetFileExInfoStandard, &data)) return INT64_MIN;
+  if (size) *size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return (static_cast<std::int64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+FileTime diskTime(const std::string& name) {
+  FileTime t;
+  t.exists = !name.empty() && zw::GetFileWriteTime(name, &t.time);
+  return t.exists ? t : kMissing;
+}
+
+std::string suffixOf(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(dot);
+}
+
+std::string baseOf(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  std::size_t sep = name.find_last_of("\\/");
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return name;
+  return name.substr(0, dot);
+}
+
+// 1 source newer or target missing, 0 not newer, -1 source missing.
+int compareTimes(const std::string& target, FileTime t, const std::string& source, FileTime s) {
+  if (zw::DebugOutputEnabled()) {
+    auto seconds = [](const FileTime& f) { return f.exists ? static_cast<unsigned>(f.time.seconds) : 0u; };
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "0x%08X", seconds(t));
+    std::string line = "CompareTimeStamp (" + target + " " + buf + ",";
+    std::snprintf(buf, sizeof buf, "0x%08X", seconds(s));
+    DebugOut(line + source + " " + buf + ")\n");
+  }
+  if (!s.exists) return -1;
+  if (!t.exists || Newer(s, t)) return 1;
+  return 0;
+}
+
+int compareTimeStamp(Run& run, const std::string& target, const std::string& source) {
+  FileTime s = TimeOf(run, source);
+  return compareTimes(target, TimeOf(run, target), source, s);
+}
+
+struct Implicit {
+  std::string source;     // for the dependency text
+  bool decisive = false;  // found through the suffix list
+};
+
+// The implicit source of target through the suffix list.
+Implicit checkSuffixes(Run& run, Level& level, const std::string& target, const std::string& dep) {
+  Implicit out;
+  if (level.suffixes.empty()) return out;
+  std::string base = baseOf(target);
+  if (!dep.empty() && EqualNoCase(base, baseOf(dep))) {
+    out.source = dep;
+    return out;
+  }
+  std::vector<std::string> list = Words(level.suffixes, true);
+  if (list.empty() || !EqualNoCase(list[0], suffixOf(target))) return out;
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    std::string candidate = base + list[i];
+    if (TimeOf(run, candidate) != kMissing) {
+      out.source = candidate;
+      out.decisive = true;
+      return out;
+    }
+  }
+  return out;
+}
+
+std::string firstWordUnquoted(const std::string& text) {
+  std::vector<std::string> w = Words(text, true);
+  return w.empty() ? std::string() : w[0];
+}
+
+// A target's commands; 0 done, -1 failed.  A target whose file the failed
+// commands changed is deleted, so a half-written file never counts as up
+// to date.
+int runTargetCommands(Run& run, Level& level, const TargetRule* rule) {
+  if (run.msg) {
+    SetText(run.source, firstWordUnquoted(level.depText));
+    SetText(run.target, firstWordUnquoted(level.target));
+  }
+  if (rule && !rule->commands.empty()) {
+    if (Status(run, FORGE_TARGET_BEGIN) < 0) return -1;
+    const std::string file = firstWordUnquoted(level.target);
+    std::int64_t sizeBefore = -1;
+    const std::int64_t before = fileTimeRaw(file, &sizeBefore);
+    if (level.noExecute) run.remade = true;  // status 11 once for this target
+    for (const CommandLine& c : rule->commands) {
+      level.line = c.line;
+      if (RunCommandLine(run, c.text) == -1) {
+        std::int64_t sizeAfter = -1;
+        std::int64_t after = fileTimeRaw(file, &sizeAfter);
+        if (after != INT64_MIN && (before == INT64_MIN || after != before || sizeAfter != sizeBefore))
+          DeleteFileA(file.c_str());
+        return -1;
+      }
+    }
+    return 0;
+  }
+  if (run.callback) return 0;
+  const SuffixRule* found = nullptr;
+  std::string depSuffix = suffixOf(firstWordUnquoted(level.depText));
+  for (const SuffixRule& s : level.suffixRules)
+    if (EqualNoCase(s.target, suffixOf(level.target)) && EqualNoCase(s.source, depSuffix)) found = &s;
+  if (!found) {
+    Message(run, 500, level.target);
+    return 0;
+  }
+  Status(run, FORGE_TARGET_BEGIN);
+  return RunCommandLine(run, found->command) == -1 ? -1 : 0;
+}
+
+// The dependency walk runs on a stack of its own, so that its depth is
+// bounded by memory, not by the thread's stack: a TargetStep makes one
+// target (make_exe), a RuleStep applies one rule to it (make_exe2).  A step
+// runs until it needs a dependency made (it pushes a TargetStep and waits)
+// or has its result.
+struct Walk;
+
+struct Step {
+  virtual ~Step() = default;
+  // Runs on with the result of the step it waited for (none at the start);
+  // true when its own result is in `result`.
+  virtual bool resume(Walk& walk, const int* child) = 0;
+  bool done(int r) {
+    result = r;
+    return true;
+  }
+  int result = 0;
+};
+
+struct Walk {
+  Run& run;
+  Level& level;
+  std::vector<std::unique_ptr<Step>> stack;
+  // Makes T: pushes its step, or answers at once (true, result set) for a
+  // target already considered.
+  bool enter(const std::string& T, bool required, int& result);
+};
+
+struct RuleStep : Step {
+  const TargetRule& rule;
+  std::string T;
+  std::size_t word = 0;
+  bool matched = false;
+  // the word being decided
+  enum { kNextWord, kDependency, kAfterDependency } phase = kNextWord;
+  std::string W, stem, dep;
+  bool stemmed = false, inUse = false, remake = false, targetTimeKnown = false;
+  int known = 0;  // the result of a dependency considered before
+  Implicit implicit;
+  FileTime targetTime;
+  std::size_t k = 0;
+
+  RuleStep(const TargetRule& r, const std::string& target) : rule(r), T(target) {}
+
+  void leaveWord(Level& level) {
+    if (inUse) level.patternsInUse.pop_back();
+    inUse = false;
+  }
+
+  bool resume(Walk& walk, const int* child) override {
+    Run& run = walk.run;
+    Level& level = walk.level;
+    while (true) {
+      switch (phase) {
+        case kNextWord: {
+          if (word == rule.targetWords.size()) return done(matched ? 2 : 0);
+          W = rule.targetWords[word++];
+          stem.clear();
+          stemmed = false;
+          if (rule.pattern() && W.find('%') != std::string::npos) {
+            // A pattern rule is applied once in a chain: its own dependency could
+            // match it again with a longer stem, without end.
+            if (std::find(level.patternsInUse.begin(), level.patternsInUse.end(), &rule) != level.patternsInUse.end())
+              continue;
+            if (!Stem(T, W, stem)) continue;
+            W = ReplacePercent(W, stem);
+            if (!T.empty() && !EqualNoCase(T, W)) continue;
+            stemmed = inUse = true;
+            level.patternsInUse.push_back(&rule);
+          } else if (!T.empty() && !EqualNoCase(T, W)) {
+            continue;
+          }
+          matched = true;
+          remake = false;
+          implicit = Implicit();
+          if (rule.deps.empty()) {
+            implicit = checkSuffixes(run, level, W, "");
+            if (implicit.source.empty()) {
+              remake = true;
+            } else if (compareTimeStamp(run, W, implicit.source) == 1) {
+              remake = true;
+              run.remade = true;
+            }
+          }
+          targetTimeKnown = false;
+          targetTime = kMissing;
+          k = 0;
+          phase = kDependency;
+          break;
+        }
+        case kDependency: {
+          if (k == rule.depWords.size()) {
+            leaveWord(level);
+            level.target = W;
+            level.depText = stemmed || rule.depPct ? ReplacePercent(rule.deps, stem) : rule.deps;
+            if (!implicit.source.empty() && !zw::StartsWithNoCase(level.depText, implicit.source))
+              level.depText = implicit.source + " " + level.depText;
+            if (remake || level.alwaysMake) return done(runTargetCommands(run, level, &rule) < 0 ? -1 : 1);
+            phase = kNextWord;
+            break;
+          }
+          dep = stemmed ? ReplacePercent(rule.depWords[k], stem) : rule.depWords[k];
+          if (k == 0) {
+            implicit = checkSuffixes(run, level, W, dep);
+            if (implicit.decisive && compareTimeStamp(run, W, implicit.source) == 1) remake = true;
+          }
+          // An empty word (a quoted "" or a macro that expands to nothing) names
+          // no file; made as a target it would become the default goal again.
+          if (dep.empty() || EqualNoCase(dep, W)) {
+            ++k;
+            break;
+          }
+          // A dependency already being made further up closes a cycle: it is
+          // dropped like a dependency on itself, and said so.
+          if (level.making.count(UpperKey(dep))) {
+            level.line = rule.line;
+            Message(run, 510, W + " : " + dep);
+            ++k;
+            break;
+          }
+          phase = kAfterDependency;
+          if (!walk.enter(dep, false, known)) return false;
+          child = &known;
+          [[fallthrough]];
+        }
+        case kAfterDependency: {
+          const int b = *child;
+          if (b == -1) {
+            leaveWord(level);
+            return done(-1);
+          }
+          if (level.noExecute && b == 1) {
+            remake = true;
+            run.remade = true;
+          }
+          // The target's time changes only when commands ran since it was taken.
+          if (!targetTimeKnown || b == 1) {
+            targetTime = TimeOf(run, W);
+            targetTimeKnown = true;
+          }
+          int cmp = compareTimes(W, targetTime, dep, TimeOf(run, dep));
+          if (cmp == -1) {
+            if (b == 0) {
+              leaveWord(level);
+              level.line = rule.line;
+              Message(run, 320, dep);
+              return done(-1);
+            }
+            remake = true;
+            run.remade = true;
+          } else if (cmp == 1) {
+            remake = true;
+            run.remade = true;
+          }
+          ++k;
+          phase = kDependency;
+          break;
+        }
+      }
+    }
+  }
+};
+
+struct TargetStep : Step {
+  std::string T, key;
+  bool required;
+  enum { kIndexed, kAfterIndexed, kPatterns, kAfterPattern } phase = kIndexed;
+  int pass = 2;
+  std::size_t next = 0;
+
+  TargetStep(const std::string& target, std::string upper, bool req)
+      : T(target), key(std::move(upper)), required(req) {}
+
+  bool finish(Walk& walk, int r) {
+    walk.level.making.erase(key);
+    if (r == 0 || r == 1 || r == 2) walk.level.considered[key] = r;
+    return done(r);
+  }
+
+  bool resume(Walk& walk, const int* child) override {
+    Level& level = walk.level;
+    while (true) {
+      switch (phase) {
+        case kIndexed:
+          phase = kPatterns;
+          if (const TargetRule* rule = FindRule(level, T)) {
+            phase = kAfterIndexed;
+            walk.stack.push_back(std::make_unique<RuleStep>(*rule, T));
+            return false;
+          }
+          break;
+        case kAfterIndexed:
+          if (*child) return finish(walk, *child);
+          phase = kPatterns;
+          break;
+        case kPatterns: {
+          const std::vector<const TargetRule*>& list = pass == 2 ? level.patternsLater : level.patternsFirst;
+          if (next < list.size()) {
+            phase = kAfterPattern;
+            walk.stack.push_back(std::make_unique<RuleStep>(*list[next++], T));
+            return false;
+          }
+          if (pass == 2) {
+            pass = 1;
+            next = 0;
+            break;
+          }
+          return finish(walk, bySuffix(walk.run, level));
+        }
+        case kAfterPattern:
+          if (*child) return finish(walk, *child);
+          phase = kPatterns;
+          break;
+      }
+    }
+  }
+
+  int bySuffix(Run& run, Level& level) {
+    std::string suffix = suffixOf(T);
+    bool any = false;
+    for (const SuffixRule& s : level.suffixRules) any = any || EqualNoCase(s.target, suffix);
+    if (!any) {
+      if (required) {
+        Message(run, 330, T);
+        return -2;
+      }
+      return 2;
+    }
+    Implicit implicit = checkSuffixes(run, level, T, "");
+    if (implicit.source.empty()) return 0;
+    int cmp = compareTimeStamp(run, T, implicit.source);
+    if (cmp == -1 || (cmp == 0 && !level.alwaysMake)) return 0;
+    level.target = T;
+    level.depText = implicit.source;
+    return runTargetCommands(run, level, nullptr) < 0 ? -1 : 1;
+  }
+};
+
+bool Walk::enter(const std::string& T, bool required, int& result) {
+  std::string key = UpperKey(T);
+  if (const auto seen = level.considered.find(key); seen != level.considered.end()) {
+    // "No rule" is an answer for a dependency; a target asked for by name is looked at again.
+    if (!required || seen->second != 2) {
+      result = seen->second;
+      return true;
+    }
+  }
+  level.making.insert(key);
+  stack.push_back(std::make_unique<TargetStep>(T, std::move(key), required));
+  return false;
+}
+
+}  // namespace
+
+FileTime TimeOf(Run& run, const std::string& name) {
+  Level& level = run.cur();
+  if (!level.noExecute) return diskTime(name);
+  for (CacheEntry& e : level.cache) {
+    if (EqualNoCase(e.name, name)) {
+      ++e.refs;
+      return e.time;
+    }
+  }
+  FileTime t = diskTime(name);
+  if (level.cache.size() < kCacheEntries) level.cache.push_back({name, t, 1});
+  return t;
+}
+
+int MakeExe(Run& run, std::string& T, bool required) {
+  Level& level = run.cur();
+  if (T.empty()) {
+    T = DefaultGoal(level);
+    if (T.empty()) {
+      Message(run, 310, "");
+      return -1;
+    }
+  }
+  if (!level.beforeTaken) {
+    level.beforeTaken = true;
+    level.beforeTime = diskTime(T);
+  }
+  Walk walk{run, level, {}};
+  int result = 0;
+  if (walk.enter(T, required, result)) return result;
+  const int* child = nullptr;
+  while (!walk.stack.empty()) {
+    Step& top = *walk.stack.back();
+    if (!top.resume(walk, child)) {
+      child = nullptr;
+      continue;
+    }
+    // A step that ends has pushed nothing: it is still the top one.
+    result = top.result;
+    walk.stack.pop_back();
+    child = &result;
+  }
+  return result;
+}
+
+}  // namespace forge
