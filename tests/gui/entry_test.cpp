@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -114,6 +115,19 @@ TEST_F(GuiEntry, AnExpressionTypedIntoTheBlankWatchRowShowsItsValueAndItsChange)
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return EditorIn(t, page.hwnd).has_value(); }, "the row's editor"))
       << tree().describe();
   type("counter");
+  // The typed name shows in an editor that fills the name column (200
+  // pixels wide).
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto editor = EditorIn(t, page.hwnd);
+        return editor && editor->text == "counter";
+      },
+      "counter in the row's editor"))
+      << tree().describe();
+  {
+    const Window editor = *EditorIn(tree(), page.hwnd);
+    EXPECT_NEAR(page.client.left + 200, editor.rect.right, 2) << editor.rect;
+  }
   shot("typing into the blank row");
   key("Return");
   std::optional<Item> row;
@@ -266,6 +280,38 @@ TEST_F(GuiEntry, DigitsTypedIntoTheMemoryWindowOverwriteUnitAfterUnit) {
   settle();
   ASSERT_TRUE(unit(tree(), counterAt + 2));
   EXPECT_EQ(third->text, unit(tree(), counterAt + 2)->text);
+  // A double click opens the editor on the unit; a digit overtypes the
+  // first of its two and Enter writes the unit.  (The inspection gives a
+  // unit's bytes in capitals, the window draws them small.)
+  const auto fourth = unit(tree(), counterAt + 3);
+  ASSERT_TRUE(fourth && fourth->text.size() == 2) << tree().describe();
+  std::string shownFourth = fourth->text;
+  for (char& c : shownFourth) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  doubleClick(fourth->rect.center());
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto editor = EditorIn(t, 0);
+        return editor && editor->text == shownFourth && editor->rect.contains(fourth->rect.center());
+      },
+      "the editor over the fourth byte"))
+      << tree().describe();
+  type("7");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto editor = EditorIn(t, 0);
+        return editor && editor->text == "7" + shownFourth.substr(1);
+      },
+      "the digit over the first"))
+      << tree().describe();
+  shot("a digit typed over the fourth byte");
+  key("Return");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto u = unit(t, counterAt + 3);
+        return u && u->text == "7" + fourth->text.substr(1) && !EditorIn(t, 0);
+      },
+      "the fourth byte written"))
+      << tree().describe();
   // counter++ reads what was typed (low byte first).
   key("F10");
   StoppedOn(kReturnLine);
@@ -447,6 +493,30 @@ TEST_F(GuiEntryHelp, AboutListsTheAddinsAndHelpOpensTheInstalledPages) {
   for (const char* name : {"ProjHub", "TreeDesk", "TextDesk"})
     EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), name)) << name << " in " << ::testing::PrintToString(rows);
   shot("about: the add-ins");
+  // The Tools tab: the versions the build's tools report.
+  click(*waitItem("tab", "Tools"));
+  std::string tools;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* info = t.find(Match().withId(13346).inside(*about));
+        tools = info ? info->text : std::string();
+        return !tools.empty();
+      },
+      "the tools' versions"))
+      << tree().describe();
+  // The build service's report: the compiler's passes, the assembler, the
+  // linker, the converter and the librarian.
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* info = t.find(Match().withId(13346).inside(*about));
+        tools = info ? info->text : std::string();
+        return tools.find("Vorn C Compiler (32) Version") != std::string::npos;
+      },
+      "the compiler's version"))
+      << tools;
+  for (const char* tool : {"Parser", "Code Generator", "Assembler", "Linker", "Object Converter", "Librarian"})
+    EXPECT_NE(std::string::npos, tools.find(tool)) << tool << " in\n" << tools;
+  shot("about: the tools");
   click(*waitWindow(Match().withText("OK").ofClass("Button").inside(*about)));
   ASSERT_TRUE(waitGone(Match().withText("About Zelt").topLevel()));
 
