@@ -1,6 +1,12 @@
-// The Vorn interpreter on a checksum loop over 4 KB (a call, a load, an
-// add and a store per word), through the simulator core on a VornD2, against
-// the goal of 100 M instructions/s.
+// The Vorn interpreter as a person meets it: C programs of bench/vornc
+// compiled by the run tree's qrdrive (-Ao, at -O1 and -O3, linked with the
+// start-up module and libraries for VornD2) and run to their HALT by the
+// vornrun program, timed by the wall clock, process and load included.
+// Each row is the rounds' median of M instructions/s with their minimum
+// and maximum, against the goal of 300 M instructions/s; the count of a
+// program's instructions comes from one run of vornrun's library.  Then the
+// hand-written checksum loop over 4 KB through the core, on the thread's
+// CPU time, as before.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -8,15 +14,107 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "issengine/issengine.h"
+#include "paired.h"
 #include "vorncode/assemble.h"
+#include "vornrun.h"
 
 namespace iss_vorn_bench {
 
+namespace fs = std::filesystem;
+
+constexpr double kGoalMips = 300;
+
+// The rounds' median, minimum and maximum of M instructions/s.
+struct Rates {
+  std::vector<double> values;
+  void add(double v) { values.push_back(v); }
+  double median() const {
+    std::vector<double> v = values;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  }
+  double min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+  double max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+  // A line "figure <what> / <peer>: <text>" that bench/table.sh collects.
+  void report(benchmark::State& state, const std::string& what, const char* clock) const {
+    state.counters["Mips"] = median();
+    state.counters["min"] = min();
+    state.counters["max"] = max();
+    state.counters["of_goal"] = median() / kGoalMips;
+    std::printf("figure %s, %s / goal of %.0f M instructions/s: %.3g M instructions/s (min %.3g, max %.3g, %zu runs)\n",
+                what.c_str(), clock, kGoalMips, median(), min(), max(), values.size());
+    std::fflush(stdout);
+  }
+};
+
+// A program of bench/vornc built at a level into a scratch folder; empty
+// when a step failed (the reason on standard error).
+std::string Build(const std::string& program, int level) {
+  static const std::string root = [] {
+    std::string pattern = (fs::temp_directory_path() / "iss-vorn-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return std::string();
+    zbench::RemoveAtExit(pattern);
+    return pattern;
+  }();
+  if (root.empty()) return {};
+  const std::string folder = root + "/" + program + "-O" + std::to_string(level);
+  fs::create_directories(folder + "/tmp");
+  fs::copy_file(fs::path(ZELT_BENCH_SOURCES) / "vornc" / (program + ".c"), folder + "/" + program + ".c",
+                fs::copy_options::overwrite_existing);
+  const std::string qrdrive = std::string(ZELT_RUN_TREE) + "/bin/qrdrive";
+  const std::string env = "env -i PATH=/usr/bin:/bin TMP='" + folder + "/tmp' TZ=UTC ";
+  const std::string compile =
+      "cd '" + folder + "' && " + env + "'" + qrdrive + "' -Ao -O" + std::to_string(level) + " -c " + program + ".c";
+  const std::string link = "cd '" + folder + "' && " + env + "'" + qrdrive + "' -la " + program +
+                           ".rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib -o " + program + ".abs";
+  for (const std::string& step : {compile, link})
+    if (zbench::PeerSeconds({"/bin/sh", "-c", step}) < 0) {
+      std::fprintf(stderr, "cannot build %s at -O%d: %s\n", program.c_str(), level, step.c_str());
+      return {};
+    }
+  return folder + "/" + program + ".abs";
+}
+
+void BM_VornCompiledC(benchmark::State& state, const std::string& program, int level) {
+  const std::string module = Build(program, level);
+  if (module.empty()) {
+    state.SkipWithError("the program did not build");
+    return;
+  }
+  vornrun::Options options;
+  options.module = module;
+  options.steps = 0xFFFFFFFFu;
+  const vornrun::Result counted = vornrun::Run(options);
+  if (counted.status != vornrun::kHalt) {
+    state.SkipWithError(("the program did not halt: " + counted.line).c_str());
+    return;
+  }
+  const std::vector<std::string> run = {ZELT_VORNRUN, "--steps", "4294967295", module};
+  Rates rates;
+  for (auto _ : state) {
+    for (int round = 0; round < 7; ++round) {
+      const double seconds = zbench::RunPeer(run).seconds;
+      if (seconds < 0) {
+        state.SkipWithError("vornrun failed");
+        return;
+      }
+      if (seconds > 0) rates.add(static_cast<double>(counted.executed) / seconds / 1e6);
+    }
+  }
+  state.counters["instructions"] = counted.executed;
+  rates.report(state, "Vorn interpreter, " + program + " -O" + std::to_string(level) + " through vornrun", "wall time");
+}
+BENCHMARK_CAPTURE(BM_VornCompiledC, loop_O1, std::string("loop"), 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_VornCompiledC, loop_O3, std::string("loop"), 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_VornCompiledC, sieve_O3, std::string("sieve"), 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 constexpr std::uint32_t kStart = 0xFE0000, kData = 0x1000, kWords = 2048;
-constexpr double kGoalMips = 100;
 
 // Assembles lines one after another; answers the next address.
 std::uint32_t Put(iss::InstanceInfo* in, std::uint32_t address, std::initializer_list<const char*> lines) {
@@ -53,9 +151,7 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// Each iteration times batches of runs on the thread's CPU clock (the
-// machine may be shared): the counters are the batches' median, minimum and
-// maximum in M instructions/s, and the median's share of the goal.
+// Batches of runs of the checksum loop on the thread's CPU clock.
 void BM_VornChecksum(benchmark::State& state) {
   iss::InstanceInfo* in = connectSimulator("VornD2", 0);
   if (!in) {
@@ -64,7 +160,7 @@ void BM_VornChecksum(benchmark::State& state) {
   }
   const std::uint32_t perRun = Load(in);
   constexpr int kBatches = 15, kRunsPerBatch = 40;
-  std::vector<double> rates;
+  Rates rates;
   for (auto _ : state) {
     for (int b = 0; b < kBatches; ++b) {
       std::uint64_t instructions = 0;
@@ -80,19 +176,10 @@ void BM_VornChecksum(benchmark::State& state) {
         disconnectSimulator();
         return;
       }
-      if (seconds > 0) rates.push_back(static_cast<double>(instructions) / seconds / 1e6);
+      if (seconds > 0) rates.add(static_cast<double>(instructions) / seconds / 1e6);
     }
   }
-  std::sort(rates.begin(), rates.end());
-  if (!rates.empty()) {
-    const double median = rates[rates.size() / 2];
-    state.counters["Mips"] = median;
-    state.counters["min"] = rates.front();
-    state.counters["max"] = rates.back();
-    state.counters["of_goal"] = median / kGoalMips;
-    std::printf("Vorn interpreter, checksum loop: %.1f M instructions/s (%.1f-%.1f), %.2f of the goal of %.0f M/s\n",
-                median, rates.front(), rates.back(), median / kGoalMips, kGoalMips);
-  }
+  rates.report(state, "Vorn interpreter, hand-written checksum loop over 4 KB through the core", "thread CPU time");
   disconnectSimulator();
 }
 BENCHMARK(BM_VornChecksum)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,9 +51,17 @@ double Seconds(F&& run) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// One run of a program: its seconds and its peak resident bytes; -1 each
+// when it did not start or failed.
+struct PeerRun {
+  double seconds = -1;
+  double peakBytes = -1;
+};
+
 // Runs a program found on PATH with its output and errors to /dev/null, in
-// `dir` when given.  Its seconds, or -1 when it did not start or failed.
-inline double PeerSeconds(const std::vector<std::string>& argv, const std::string& dir = {}) {
+// `dir` when given.  The peak is the program's own only when the program
+// did not start from this process's memory: see PeakOfRun.
+inline PeerRun RunPeer(const std::vector<std::string>& argv, const std::string& dir = {}) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -62,12 +71,39 @@ inline double PeerSeconds(const std::vector<std::string>& argv, const std::strin
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   int status = -1;
+  rusage usage{};
   const double seconds = Seconds([&] {
     pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) waitpid(pid, &status, 0);
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) wait4(pid, &status, 0, &usage);
   });
   posix_spawn_file_actions_destroy(&actions);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  return {seconds, static_cast<double>(usage.ru_maxrss) * 1024.0};
+}
+
+// A program's run as RunPeer, with the peak of the program alone: it is
+// started by GNU time (a small process of its own), since a program
+// spawned from this process counts this process's peak as its own.
+// -1 peak when /usr/bin/time is not there.
+inline PeerRun PeakOfRun(const std::vector<std::string>& argv, const std::string& dir) {
+  if (access("/usr/bin/time", X_OK) != 0) return {RunPeer(argv, dir).seconds, -1};
+  const std::string report = dir + "/peak-of-run.txt";
+  std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
+  timed.insert(timed.end(), argv.begin(), argv.end());
+  PeerRun run = RunPeer(timed, dir);
+  run.peakBytes = -1;
+  if (std::FILE* f = std::fopen(report.c_str(), "r")) {
+    double kb = -1;
+    if (std::fscanf(f, "%lf", &kb) == 1) run.peakBytes = kb * 1024.0;
+    std::fclose(f);
+  }
+  std::remove(report.c_str());
+  return run;
+}
+
+// The seconds of RunPeer, or -1.
+inline double PeerSeconds(const std::vector<std::string>& argv, const std::string& dir = {}) {
+  return RunPeer(argv, dir).seconds;
 }
 
 // A "VmRSS"/"VmHWM" figure of /proc/self/status, in bytes; -1 when absent.

@@ -3,10 +3,13 @@
 // 32-bit addresses (1 MiB) and to Intel HEX with 20-bit addresses (the
 // 960 KiB that fit below 1 MiB); srec_cat converts the raw binary of the
 // same bytes.  Both run as programs, in paired runs (qrhex / srec_cat).
+// A 16 MiB image converted to S-records gives the peak memory of both
+// (their own, as the system counts it) and the time once more.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -128,7 +131,41 @@ void BM_QrhexH20AgainstSrecCat(benchmark::State& state) {
   convertBoth(state, inputs, "-Fh20", "-intel", "out.h20");
 }
 
+// Peak memory and time of both on a 16 MiB image, in paired runs.
+void BM_QrhexLargeImage(benchmark::State& state) {
+  static Inputs inputs(16u << 20);
+  if (!inputs.ok) {
+    state.SkipWithError("srec_cat is not installed");
+    return;
+  }
+  const std::string dir = inputs.dir.string();
+  zbench::Paired peaks, times;
+  double ownPeak = 0, peerPeak = 0;
+  for (auto _ : state) {
+    const zbench::PeerRun a = zbench::PeakOfRun({QRHEX_PROGRAM, "-$", "-Fs32", "bench.abs"}, dir);
+    const zbench::PeerRun b = zbench::PeakOfRun(
+        {"srec_cat", "bench.bin", "-binary", "-offset", "0x10000", "-o", "out.s32", "-motorola", "-line-length=44"},
+        dir);
+    if (a.seconds < 0 || b.seconds < 0 || a.peakBytes < 0 || b.peakBytes < 0) {
+      state.SkipWithError("a conversion failed, or GNU time is not installed");
+      return;
+    }
+    peaks.add(a.peakBytes, b.peakBytes);
+    ownPeak = std::max(ownPeak, a.peakBytes);
+    peerPeak = std::max(peerPeak, b.peakBytes);
+    times.add(a.seconds, b.seconds);
+    state.SetIterationTime(a.seconds);
+  }
+  times.report(state, "qrhex -Fs32, 16 MiB image", "srec_cat");
+  peaks.print("peak memory of qrhex -Fs32, 16 MiB image", "srec_cat");
+  state.counters["peak_ratio"] = peaks.median();
+  state.counters["qrhex_peak_MiB"] = ownPeak / (1 << 20);
+  state.counters["srec_cat_peak_MiB"] = peerPeak / (1 << 20);
+  std::printf("16 MiB image: qrhex peak %.1f MiB, srec_cat peak %.1f MiB\n", ownPeak / (1 << 20), peerPeak / (1 << 20));
+}
+
 }  // namespace
 
 BENCHMARK(BM_QrhexS32AgainstSrecCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_QrhexH20AgainstSrecCat)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_QrhexLargeImage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

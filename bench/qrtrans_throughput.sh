@@ -1,14 +1,15 @@
 #!/bin/sh
 # Assembler throughput, in paired runs (qrtrans then as, RUNS times):
-# - qrtrans on a generated Vorn source of about 200,000 lines (the
+# - first, what a person meets: qrtrans on the compiler's output for a
+#   generated C unit (qrdrive -S of bench/gen_c89_unit.sh with FUNCS
+#   functions, about 100,000 lines), and as on gcc -std=c89 -O1 -S's output
+#   for the same unit: the ratio of time per line.  Compiler output takes
+#   the assembler's sizing passes to their limit (warning 503), so it costs
+#   more per line than a hand-made source;
+# - then qrtrans on a generated Vorn source of about 200,000 lines (the
 #   instruction-group sources of toolchain/qrtrans/testdata repeated under
 #   fresh labels), and GNU as on an x86-64 source of the same byte size
-#   (as -o /dev/null): the ratios of each pair's time per line and per byte;
-# - qrtrans on the compiler's output for a generated C unit (qrdrive -S of
-#   bench/gen_c89_unit.sh with FUNCS functions, about 240,000 lines), and as
-#   on gcc -std=c89 -O1 -S's output for the same unit: the ratio of time per
-#   line.  Compiler output takes the assembler's sizing passes to their
-#   limit (warning 503), so it costs more per line than the first source.
+#   (as -o /dev/null): the ratios of each pair's time per line and per byte.
 # Prints qrtrans's lines/s and MB/s and each ratio's median (min, max) in
 # the form of bench/paired.h.  The times are the programs' CPU time (user
 # and system, through GNU time) when it is installed, so that a busy
@@ -19,7 +20,7 @@ set -eu
 OUT=${1:-out/release}
 LINES=${2:-200000}
 RUNS=${3:-7}
-FUNCS=${4:-2000}
+FUNCS=${4:-850}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 QRTRANS=$(cd "$OUT" && pwd)/root/bin/qrtrans
 [ -x "$QRTRANS" ] || { echo "build the target qrtrans first" >&2; exit 1; }
@@ -127,6 +128,6 @@ summary() {
       if (perbyte) ratio(what " time per byte", pb, n)
     }' "$1"
 }
-summary pairs.txt "$VORN_LINES" "$X86_LINES" "$VORN_BYTES" "qrtrans" "as" "qrtrans" "GNU as" 1
 summary unitpairs.txt "$UNIT_LINES" "$GCC_LINES" "$(wc -c < unit.asm)" "qrtrans on qrdrive -S output" \
-  "as on gcc -O1 -S output" "qrtrans on qrgen output" "GNU as on gcc output" 0
+  "as on gcc -O1 -S output" "qrtrans on the compiler's output ($UNIT_LINES lines)" "GNU as on gcc -O1 -S output" 0
+summary pairs.txt "$VORN_LINES" "$X86_LINES" "$VORN_BYTES" "qrtrans" "as" "qrtrans on a hand-made source" "GNU as" 1

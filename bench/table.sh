@@ -46,7 +46,8 @@ trap 'rm -rf "$work"' EXIT
 # One row per figure: name \t what \t peer \t figure.
 row() { printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" >> "$work/rows"; }
 
-# The "ratio ..." lines a benchmark printed, as rows.
+# The "ratio ...", "peak ..." and "figure ..." lines a benchmark printed,
+# as rows.
 ratio_rows() {
   local name=$1 log=$2 found=0 line rest what peer figure
   while IFS= read -r line; do
@@ -67,6 +68,13 @@ ratio_rows() {
     rest=${line#peak }
     row "$name" "peak memory of ${rest%: *}" "the file's size" "${rest##*: }"
   done < <(grep -E '^peak .*: ' "$log" || true)
+  # "figure <what> / <peer>: <text>": a figure that is not a ratio (a rate
+  # against a goal, with its rounds' minimum and maximum).
+  while IFS= read -r line; do
+    rest=${line#figure }
+    row "$name" "${rest%% / *}" "$(printf '%s' "${rest#* / }" | sed 's/: .*//')" "${rest#*: }"
+    found=1
+  done < <(grep -E '^figure .* / .*: ' "$log" || true)
   [ "$found" = 1 ]
 }
 

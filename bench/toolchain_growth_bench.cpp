@@ -1,19 +1,28 @@
-// How the passes grow with the size of their input: each case runs once at n and once at 4n and prints
-// the two times and their ratio (about 4 for linear growth, 16 for quadratic).
+// How the passes grow with the size of their input: each case runs at n and at a multiple of n (4 or 10),
+// three times each in turns, and prints the two medians and their ratio (about the multiple for linear
+// growth, its square for quadratic).
 //   qrparse: n file-scope definitions "int gN = N;"
 //   qrgen -g: the text qrparse makes of n small functions "int fN(int a) { return a + N; }"
 //   qrmapout: a module of n public symbols, each with its value and attribute records
+//   qrtrans -g: the compiler's -g output (qrparse -g, qrgen -g) of n initialised globals, and of n
+//   functions with a static, locals, a structure and parameters, at n and 10n
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "qrgen/qrgen.h"
 #include "qrmapout/qrmapout.h"
 #include "qrparse/qrparse.h"
+#include "qrtrans/qrtrans.h"
 #include "toolchain/ieee695.h"
 #include "toolchain/wholefile.h"
 
@@ -27,16 +36,45 @@ double Seconds(const std::function<void()>& run) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Report(benchmark::State& state, int n, const std::function<double(int)>& once) {
-  double small = 0, large = 0;
-  for (auto _ : state) {
-    small = once(n);
-    large = once(4 * n);
+// The medians of three runs at n and at times n, taken in turns (the
+// machine may be shared).
+std::pair<double, double> Medians(int n, int times, const std::function<double(int)>& once) {
+  std::vector<double> small, large;
+  for (int round = 0; round < 3; ++round) {
+    small.push_back(once(n));
+    large.push_back(once(times * n));
   }
+  std::sort(small.begin(), small.end());
+  std::sort(large.begin(), large.end());
+  return {small[1], large[1]};
+}
+
+// Both times and their ratio, the ratio also printed as a line of
+// bench/paired.h's form (bench/table.sh takes it).
+void Report(benchmark::State& state, const char* what, int n, const std::function<double(int)>& once) {
+  double small = 0, large = 0;
+  for (auto _ : state) std::tie(small, large) = Medians(n, 4, once);
+  const double ratio = small > 0 ? large / small : 0;
   state.counters["n"] = n;
   state.counters["seconds_n"] = small;
   state.counters["seconds_4n"] = large;
-  state.counters["ratio_4n_to_n"] = small > 0 ? large / small : 0;
+  state.counters["ratio_4n_to_n"] = ratio;
+  std::printf("ratio %s, time at %d / at %d (linear: 4): %.3g (%.3g s, %.3g s)\n", what, 4 * n, n, ratio, large, small);
+  std::fflush(stdout);
+}
+
+// The same at 10n, the ratio also printed as a line of bench/paired.h's form.
+void Report10(benchmark::State& state, const char* what, int n, const std::function<double(int)>& once) {
+  double small = 0, large = 0;
+  for (auto _ : state) std::tie(small, large) = Medians(n, 10, once);
+  const double ratio = small > 0 ? large / small : 0;
+  state.counters["n"] = n;
+  state.counters["seconds_n"] = small;
+  state.counters["seconds_10n"] = large;
+  state.counters["ratio_10n_to_n"] = ratio;
+  std::printf("ratio %s, time at %d / at %d (linear: 10): %.3g (%.3g s, %.3g s)\n", what, 10 * n, n, ratio, large,
+              small);
+  std::fflush(stdout);
 }
 
 // A pass run in process: the text goes in on standard input, what it writes on standard output comes back.
@@ -60,7 +98,7 @@ std::string RunPass(int (*pass)(int, const char* const*, const char* const*, std
 }
 
 void BM_QrparseDefinitions(benchmark::State& state) {
-  Report(state, static_cast<int>(state.range(0)), [](int n) {
+  Report(state, "qrparse of definitions", static_cast<int>(state.range(0)), [](int n) {
     std::string source;
     for (int i = 0; i < n; ++i) source += "int g" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
     double s = 0;
@@ -71,7 +109,7 @@ void BM_QrparseDefinitions(benchmark::State& state) {
 BENCHMARK(BM_QrparseDefinitions)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_QrgenDebugFunctions(benchmark::State& state) {
-  Report(state, static_cast<int>(state.range(0)), [](int n) {
+  Report(state, "qrgen -g of functions", static_cast<int>(state.range(0)), [](int n) {
     std::string source;
     for (int i = 0; i < n; ++i)
       source += "int f" + std::to_string(i) + "(int a) { return a + " + std::to_string(i) + "; }\n";
@@ -137,7 +175,7 @@ std::string PublicsModule(std::uint32_t publics) {
 }
 
 void BM_QrmapoutPublics(benchmark::State& state) {
-  Report(state, static_cast<int>(state.range(0)), [&state](int n) {
+  Report(state, "qrmapout of publics", static_cast<int>(state.range(0)), [&state](int n) {
     const std::string module = PublicsModule(static_cast<std::uint32_t>(n));
     std::vector<qrmapout::ListedFile> files;
     std::string messages;
@@ -148,5 +186,61 @@ void BM_QrmapoutPublics(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_QrmapoutPublics)->Arg(12500)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The compiler's -g output for a C unit: qrparse -g, then qrgen -g, in process.
+std::string DebugAssembly(const std::string& source) {
+  double s = 0;
+  const std::string text = "FILE,C:\\src\\bench.c\n" + RunPass(qrparse_main, {"qrparse", "-g"}, source, &s);
+  return RunPass(qrgen_main, {"qrgen", "-g"}, text, &s);
+}
+
+// qrtrans -g on an assembler source, in process in a scratch folder: its seconds.
+double AssembleSeconds(benchmark::State& state, const std::string& assembly) {
+  char folder[] = "/tmp/toolchain_growth_XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no scratch folder");
+    return 0;
+  }
+  const std::string dir = folder;
+  if (std::FILE* f = std::fopen((dir + "/unit.asm").c_str(), "wb")) {
+    std::fwrite(assembly.data(), 1, assembly.size(), f);
+    std::fclose(f);
+  }
+  const std::string source = dir + "/unit.asm", object = dir + "/unit.rel", tmp = "TMP=" + dir;
+  const char* argv[] = {"qrtrans", "-g", "-o", object.c_str(), source.c_str(), nullptr};
+  const char* env[] = {tmp.c_str(), nullptr};
+  std::FILE* out = std::fopen("/dev/null", "w");
+  int status = 0;
+  const double s = Seconds([&] { status = qrtrans_main(5, argv, env, out, out); });
+  std::fclose(out);
+  if (status > 1) state.SkipWithError("qrtrans failed");
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  return s;
+}
+
+void BM_QrtransDebugGlobals(benchmark::State& state) {
+  Report10(state, "qrtrans -g of initialised globals", static_cast<int>(state.range(0)), [&state](int n) {
+    std::string source;
+    for (int i = 0; i < n; ++i) source += "int g" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+    source += "int main(void) { return g1; }\n";
+    return AssembleSeconds(state, DebugAssembly(source));
+  });
+}
+BENCHMARK(BM_QrtransDebugGlobals)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_QrtransDebugFunctions(benchmark::State& state) {
+  Report10(state, "qrtrans -g of functions", static_cast<int>(state.range(0)), [&state](int n) {
+    std::string source = "struct s { int a; long b; };\n";
+    for (int i = 0; i < n; ++i) {
+      const std::string k = std::to_string(i);
+      source += "static int s" + k + "; int f" + k + "(int a, long b) { int x = a + " + k + "; struct s t; t.a = x; s" +
+                k + " += x; return t.a + (int)b; }\n";
+    }
+    source += "int main(void) { return f1(1, 2); }\n";
+    return AssembleSeconds(state, DebugAssembly(source));
+  });
+}
+BENCHMARK(BM_QrtransDebugFunctions)->Arg(800)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

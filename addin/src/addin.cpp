@@ -51,6 +51,12 @@ std::string LoadAddinString(UINT id) {
   return text;
 }
 
+std::string NumberedWindowText(UINT id, int number) {
+  std::string text = LoadAddinString(id);
+  if (number >= 0) text += "[" + std::to_string(number) + "]";
+  return text;
+}
+
 AddinState& State() {
   static AddinState state;
   return state;

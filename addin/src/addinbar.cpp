@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "addin/addin.h"
 #include "gdi/gdi.h"
 #include "mfc/app.h"
 #include "mfc/ctrl.h"
+#include "mfc/dockcontext.h"
 #include "mfc/resscope.h"
 #include "res/res.h"
 #include "ui/input.h"
@@ -53,6 +55,14 @@ int TextWidth(HWND hwnd, HFONT font, const char* text) {
   if (font) SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
   return size.cx;
+}
+
+// Every add-in links the framework on its own, so each has its own
+// CAddinBar class: the bars of the other add-ins are known by its name.
+bool IsAddinBar(CObject* bar) {
+  for (CRuntimeClass* c = bar ? bar->GetRuntimeClass() : nullptr; c; c = c->m_pBaseClass)
+    if (std::strcmp(c->m_lpszClassName, "CAddinBar") == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -280,17 +290,78 @@ BOOL CAddinBar::Create(CFrameWnd* pFrame, UINT nID) {
   if (!SECControlBar::Create(pFrame, title.c_str(), WS_CHILD | WS_VISIBLE | 0x8214, 0x0F30, nID)) return FALSE;
   EnableDocking(CBRS_ALIGN_ANY);
   if (auto* sec = dynamic_cast<SECMDIFrameWnd*>(pFrame))
-    sec->DockControlBarEx(this, 0, 0, 0, 1.0f, 150);
+    DockFirstTime(sec);
   else
     pFrame->DockControlBar(this);
   return TRUE;
 }
 
+void CAddinBar::DockFirstTime(SECMDIFrameWnd* pFrame) {
+  // The bar's own side (the bottom) at 150 high.  A window opened later
+  // shares the row of the windows docked there already; the first one gets
+  // a row of its own, no deeper than half the frame and no deeper than
+  // leaves the frame's middle (the source and current-PC windows) half of
+  // the room that the middle and the docking windows share.
+  constexpr UINT kSide = AFX_IDW_DOCKBAR_BOTTOM;
+  constexpr int kFirstDepth = 150;
+  CDockBar* dock = pFrame->GetDockBar(kSide);
+  int shared = -1, sharedDepth = 0;
+  if (dock) {
+    const int rows = static_cast<int>(dock->m_rows.size());
+    for (int k = 0; k < rows && shared < 0; ++k) {
+      const int r = zmfc::InnerRowIsFirst(kSide) ? k : rows - 1 - k;
+      for (CControlBar* b : dock->m_rows[static_cast<size_t>(r)])
+        if (b != this && IsAddinBar(b)) {
+          shared = r;
+          sharedDepth = std::max(sharedDepth, b->GetDepthFor(TRUE));
+        }
+    }
+  }
+  if (shared >= 0) {
+    pFrame->DockControlBarEx(this, kSide, 0, 0, 1.0f, sharedDepth > 0 ? sharedDepth : kFirstDepth);
+    // Out of the row it came in as, into the shared one (whose index counts
+    // the rows without the bar).
+    if (m_pDockBar) m_pDockBar->InsertControlBar(this, shared, -1, FALSE);
+    pFrame->RecalcLayout();
+    return;
+  }
+  pFrame->DockControlBarEx(this, 0, 0, 0, 1.0f, kFirstDepth);
+  CRect client;
+  pFrame->GetClientRect(&client);
+  if (client.Height() <= 0) return;
+  int depth = kFirstDepth;
+  // A frame not shown yet (the add-ins connect before it is) does not have
+  // the size a person will see: only half of it bounds the depth then.
+  if (pFrame->IsWindowVisible()) {
+    // The room shared: the middle and the docking windows' rows along the
+    // top and bottom (tool bars and the status bar left out), this bar's
+    // own row among them.
+    const int middle = pFrame->m_rectClientLayout.Height();
+    int room = middle;
+    for (UINT side : {static_cast<UINT>(AFX_IDW_DOCKBAR_TOP), static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM)})
+      if (CDockBar* d = pFrame->GetDockBar(side))
+        for (const auto& row : d->m_rows) {
+          int rowDepth = 0;
+          for (CControlBar* b : row)
+            if (b->IsVisible() && b->IsKindOf(RUNTIME_CLASS(SECControlBar)))
+              rowDepth = std::max(rowDepth, b->GetDepthFor(TRUE));
+          room += rowDepth;
+        }
+    depth = std::min(kFirstDepth, middle + kFirstDepth - room / 2);
+  }
+  depth = std::clamp(depth, zmfc::kLeastUsableDepth, std::max(zmfc::kLeastUsableDepth, client.Height() / 2));
+  if (depth != kFirstDepth) SetDockDepth(depth);
+}
+
 void CAddinBar::ActivateBar() {
   CFrameWnd* main = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-  if (!IsWindowVisible()) {
-    if (main) main->ShowControlBar(this, TRUE, FALSE);
-  } else if (IsMDIChild()) {
+  const BOOL wasVisible = IsWindowVisible();
+  if (!wasVisible && main) main->ShowControlBar(this, TRUE, FALSE);
+  // A floating bar's frame comes to the front.
+  if (IsFloating() && m_pDockBar)
+    if (CWnd* mini = m_pDockBar->GetParent())
+      ::SetWindowPos(mini->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (wasVisible && IsMDIChild()) {
     if (CMDIChildWnd* child = GetMDIChildFrame()) {
       if (child->IsIconic())
         child->MDIRestore();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "mfc/app.h"
 #include "mfc/ctrl.h"
 #include "testkit/sandbox.h"
@@ -132,6 +134,70 @@ TEST_F(AddinBar, LabelsAndComboBoxesSitInTheSlots) {
   combo->GetWindowRect(&boxRect);
   EXPECT_EQ(wider.Width(), boxRect.Width());
   bar.DestroyWindow();
+}
+
+// Docked on first creation along the bottom, 150 high: windows opened
+// later share that row (the row of another kind of bar is not theirs);
+// the first one is no deeper than leaves the frame's middle half of the
+// room the middle shares with the docking windows, nor than half the
+// frame, and not less than a usable depth.
+TEST_F(AddinBar, OnFirstCreationTheBarsShareOneRowAlongTheBottom) {
+  auto* output = new SECControlBar;
+  output->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(output->Create(frame, "Output", WS_CHILD | WS_VISIBLE | 0x8214, 0x0F30, 0xE822));
+  output->EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBarEx(output, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 0.75f, 200);
+  TestBar one(false), two(true), three(false);
+  ASSERT_TRUE(one.Build(frame, 9001));
+  ASSERT_TRUE(two.Build(frame, 9002));
+  ASSERT_TRUE(three.Build(frame, 9003));
+  CDockBar* bottom = frame->GetDockBar(AFX_IDW_DOCKBAR_BOTTOM);
+  ASSERT_EQ(bottom->m_rows.size(), 2u);
+  EXPECT_EQ(bottom->m_rows[0], (std::vector<CControlBar*>{&one, &two, &three})) << "one row, next to the middle";
+  EXPECT_EQ(bottom->m_rows[1], (std::vector<CControlBar*>{output}));
+  CRect r1, r3;
+  one.GetWindowRect(&r1);
+  three.GetWindowRect(&r3);
+  EXPECT_EQ(150, r1.Height());
+  EXPECT_EQ(r1.top, r3.top);
+  EXPECT_LT(r1.right, r3.left + 1);
+  // A window closed and opened again keeps its place in the row.
+  frame->ShowControlBar(&two, FALSE, FALSE);
+  frame->ShowControlBar(&two, TRUE, FALSE);
+  EXPECT_EQ(bottom->m_rows[0], (std::vector<CControlBar*>{&one, &two, &three}));
+  for (TestBar* b : {&one, &two, &three}) b->DestroyWindow();
+
+  struct Case {
+    const char* what;
+    int height;       // the frame's client height
+    int outputDepth;  // the docked row already there (0: none)
+    bool shown;       // the frame on the screen
+    int depth;
+  };
+  const Case cases[] = {
+      {"room enough", 700, 200, true, 150},
+      {"the middle would fall below half the room", 600, 200, true, 100},
+      {"little room: a usable depth all the same", 300, 200, true, 60},
+      {"a frame not shown yet: half of it bounds the depth", 200, 0, false, 100},
+  };
+  for (const Case& c : cases) {
+    auto* f = new SECMDIFrameWnd;
+    ASSERT_TRUE(f->Create(nullptr, "Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, c.height)));
+    f->EnableDocking(CBRS_ALIGN_ANY);
+    if (c.shown) f->ShowWindow(SW_SHOW);
+    if (c.outputDepth) {
+      auto* o = new SECControlBar;
+      o->m_bAutoDelete = TRUE;
+      ASSERT_TRUE(o->Create(f, "Output", WS_CHILD | WS_VISIBLE | 0x8214, 0x0F30, 0xE822));
+      o->EnableDocking(CBRS_ALIGN_ANY);
+      f->DockControlBarEx(o, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 0.75f, c.outputDepth);
+    }
+    TestBar bar(false);
+    ASSERT_TRUE(bar.Build(f, 9001)) << c.what;
+    EXPECT_EQ(c.depth, bar.GetDockDepth()) << c.what;
+    bar.DestroyWindow();
+    f->DestroyWindow();
+  }
 }
 
 }  // namespace

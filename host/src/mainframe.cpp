@@ -15,6 +15,7 @@
 #include "ui/commctrl.h"
 #include "ui/controls.h"
 #include "ui/input.h"
+#include "ui/rect.h"
 #include "ui/messages.h"
 #include "ui/msgbox.h"
 #include "ui/window.h"
@@ -430,6 +431,39 @@ void CMainFrame::SaveWindowPlacement() {
   if (CWinApp* app = AfxGetApp()) app->WriteProfileString("Settings", "WindowPlacement", text);
 }
 
+namespace {
+
+RECT WorkArea() {
+  RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
+// The frame's first place: nearly all of the work area.
+RECT FirstPlace() {
+  const RECT work = WorkArea();
+  const LONG dx = (work.right - work.left) / 20, dy = (work.bottom - work.top) / 20;
+  return RECT{work.left + dx, work.top + dy, work.right - dx, work.bottom - dy};
+}
+
+// A saved place kept on the screen: one too small to use, or that shows
+// too little of itself in the work area, is the first place again; the
+// others are sized down to the work area and moved into it.
+RECT UsablePlace(const RECT& saved) {
+  const RECT work = WorkArea();
+  const LONG cx = saved.right - saved.left, cy = saved.bottom - saved.top;
+  RECT seen{};
+  if (cx < 200 || cy < 150 || !::IntersectRect(&seen, &saved, &work) || seen.right - seen.left < 100 ||
+      seen.bottom - seen.top < 50)
+    return FirstPlace();
+  const LONG w = std::min(cx, work.right - work.left), h = std::min(cy, work.bottom - work.top);
+  const LONG left = std::clamp(saved.left, work.left, work.right - w);
+  const LONG top = std::clamp(saved.top, work.top, work.bottom - h);
+  return RECT{left, top, left + w, top + h};
+}
+
+}  // namespace
+
 BOOL CMainFrame::RestoreWindowPlacement() {
   CWinApp* app = AfxGetApp();
   if (!app) return FALSE;
@@ -446,6 +480,23 @@ BOOL CMainFrame::RestoreWindowPlacement() {
   wp.rcNormalPosition = RECT{left, top, right, bottom};
   ::SetWindowPlacement(m_hWnd, &wp);
   return TRUE;
+}
+
+void CMainFrame::KeepPlaceOnScreen() {
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  if (!::GetWindowPlacement(m_hWnd, &wp)) return;
+  const RECT place = UsablePlace(wp.rcNormalPosition);
+  const RECT& now = wp.rcNormalPosition;
+  if (place.left == now.left && place.top == now.top && place.right == now.right && place.bottom == now.bottom) return;
+  wp.rcNormalPosition = place;
+  wp.flags = 0;
+  ::SetWindowPlacement(m_hWnd, &wp);
+}
+
+void CMainFrame::PlaceFirstTime() {
+  const RECT r = FirstPlace();
+  SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMainFrame::OnHelpContents() {

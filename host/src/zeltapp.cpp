@@ -297,7 +297,11 @@ BOOL CZeltApp::InitInstance() {
 
   cmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
   if (!ProcessShellCommand(cmdInfo)) return FALSE;
-  if (!frame->RestoreWindowPlacement()) frame->ShowWindow(m_nCmdShow);
+  const BOOL placed = frame->RestoreWindowPlacement();
+  if (!placed) {
+    frame->PlaceFirstTime();
+    frame->ShowWindow(m_nCmdShow);
+  }
   frame->UpdateWindow();
 
   ReloadShortcuts();
@@ -311,6 +315,12 @@ BOOL CZeltApp::InitInstance() {
     std::string error;
     if (!zui::StartDisplay(GetCurrentThreadId(), nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());
   }
+  // The screen is known now: the first place takes most of its work area,
+  // a saved one stays on it.
+  if (placed)
+    frame->KeepPlaceOnScreen();
+  else
+    frame->PlaceFirstTime();
 
   if (CMySECWorkspaceMgrEx* workspace = frame->WorkspaceManager())
     if (workspace->LastActive()) workspace->OpenMostRecentWorkspace();

@@ -41,10 +41,11 @@ TEST_F(GuiDebugSession, ViewListsTheDebuggerWindowsOnceTheSessionRunsAndEachOpen
   ASSERT_TRUE(pcItem);
   EXPECT_EQ("Ctrl+Shift+W", pcItem->accel);
   std::string listed;
-  for (const Item& i : tree().items)
+  const Tree listing = tree();
+  for (const Item& i : listing.items)
     if (i.kind == "menu") listed += gui::Plain(i.text) + " | ";
   for (const char* name : {"New Mixed Window", "Symbol", "Assemble", "Call Stack", "Register", "Memory"})
-    EXPECT_NE(listed.find(std::string(name) + " | "), std::string::npos) << name << " in " << listed;
+    EXPECT_TRUE(listing.item("menu", name)) << name << " in " << listed;
   shot("view");
   // The menu is open for the first window; the others open it again.
   bool first = true;

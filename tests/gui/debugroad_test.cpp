@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "debugsettings.h"
 #include "harness.h"
 #include "newproject.h"
 #include "simsession.h"

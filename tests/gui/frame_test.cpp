@@ -1,9 +1,11 @@
 // The IDE's main frame on the screen, without a window manager: placed
-// inside the work area and titled with its caption on the X server;
-// maximised it fills the screen and Restore gives back its size; its
-// caption moves it and its border sizes it; the window manager's close
-// request ends the program through its normal exit.
+// inside the work area, over most of it, and titled with its caption on
+// the X server; maximised it fills the screen and Restore gives back its
+// size; its caption moves it and its border sizes it; the window
+// manager's close request ends the program through its normal exit.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "harness.h"
 
@@ -43,6 +45,8 @@ class GuiFrame : public gui::GuiTest {
 TEST_F(GuiFrame, StartsInsideTheScreenTitledWithItsCaption) {
   const gui::Window frame = mainFrame();
   EXPECT_TRUE(frame.rect.inside(Rect{0, 0, 1600, 1000})) << frame.rect;
+  EXPECT_GE(frame.rect.width(), 1600 * 4 / 5) << "most of the screen's width";
+  EXPECT_GE(frame.rect.height(), 1000 * 4 / 5) << "and of its height";
   EXPECT_EQ("Zelt", frame.text);
   EXPECT_EQ(frame.text, xTitle(frame));
   EXPECT_EQ(frame.rect, xGeometry(frame).value_or(Rect{}));
@@ -69,23 +73,41 @@ TEST_F(GuiFrame, MaximisedItFillsTheScreenAndRestoreGivesItsSizeBack) {
 }
 
 TEST_F(GuiFrame, DraggingTheCaptionMovesItAndTheBorderSizesIt) {
+  // The frame opens over most of the screen: it moves up and left, then
+  // its corner and its left edge size it, all inside the screen.
   const Rect start = mainFrame().rect;
   auto title = caption("title");
   ASSERT_TRUE(title);
   const Point grip = title->rect.center();
-  drag(grip, Point{grip.x + 150, grip.y + 90});
-  const Rect moved{start.left + 150, start.top + 90, start.right + 150, start.bottom + 90};
+  const int dx = -std::min(40, start.left), dy = -std::min(30, start.top);
+  drag(grip, Point{grip.x + dx, grip.y + dy});
+  const Rect moved{start.left + dx, start.top + dy, start.right + dx, start.bottom + dy};
   ASSERT_TRUE(frameAt(moved));
   shot("moved");
 
   // The bottom-right corner of the sizing frame, then the left edge.
-  drag(Point{moved.right - 2, moved.bottom - 2}, Point{moved.right + 118, moved.bottom + 58});
-  const Rect sized{moved.left, moved.top, moved.right + 120, moved.bottom + 60};
+  const int grow = std::min(100, 1600 - moved.right - 2), taller = std::min(50, 1000 - moved.bottom - 2);
+  drag(Point{moved.right - 2, moved.bottom - 2}, Point{moved.right - 2 + grow, moved.bottom - 2 + taller});
+  const Rect sized{moved.left, moved.top, moved.right + grow, moved.bottom + taller};
   ASSERT_TRUE(frameAt(sized));
   const Point leftEdge{sized.left + 1, (sized.top + sized.bottom) / 2};
-  drag(leftEdge, Point{leftEdge.x - 100, leftEdge.y});
-  EXPECT_TRUE(frameAt(Rect{sized.left - 100, sized.top, sized.right, sized.bottom}));
+  drag(leftEdge, Point{leftEdge.x + 100, leftEdge.y});
+  EXPECT_TRUE(frameAt(Rect{sized.left + 100, sized.top, sized.right, sized.bottom}));
   shot("sized");
+}
+
+TEST_F(GuiFrame, ItOpensAgainWhereItWasLeft) {
+  const Rect start = mainFrame().rect;
+  auto title = caption("title");
+  ASSERT_TRUE(title);
+  drag(title->rect.center(), Point{title->rect.center().x - 50, title->rect.center().y - 30});
+  const Rect moved{start.left - 50, start.top - 30, start.right - 50, start.bottom - 30};
+  ASSERT_TRUE(frameAt(moved));
+  closeRequest(mainFrame());
+  ASSERT_EQ(0, waitExit()) << output();
+  restart();
+  EXPECT_TRUE(frameAt(moved));
+  shot("started again");
 }
 
 TEST_F(GuiFrame, TheWindowManagersCloseRequestEndsTheProgram) {

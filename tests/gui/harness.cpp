@@ -57,6 +57,17 @@ std::string Plain(const std::string& text) {
   return out;
 }
 
+bool Names(const std::string& itemText, const std::string& name) {
+  const std::string text = Plain(itemText), plain = Plain(name);
+  if (text == plain) return true;
+  if (text.size() < plain.size() + 3 || text.compare(0, plain.size(), plain) != 0 || text[plain.size()] != '[' ||
+      text.back() != ']')
+    return false;
+  for (std::size_t k = plain.size() + 1; k + 1 < text.size(); ++k)
+    if (!std::isdigit(static_cast<unsigned char>(text[k]))) return false;
+  return true;
+}
+
 std::ostream& operator<<(std::ostream& out, const Match& m) {
   out << "window";
   if (m.text) out << " text \"" << *m.text << "\"";
@@ -217,7 +228,7 @@ const Window* Tree::find(const Match& m) const {
 
 const Item* Tree::item(const std::string& kind, const std::string& text) const {
   for (const Item& i : items)
-    if (i.kind == kind && Plain(i.text) == Plain(text)) return &i;
+    if (i.kind == kind && (kind == "menu" ? Names(i.text, text) : Plain(i.text) == Plain(text))) return &i;
   return nullptr;
 }
 
@@ -886,6 +897,17 @@ void GuiTest::key(const std::string& chord) {
   XSync(impl_->x, False);
 }
 
+void GuiTest::holdModifier(const std::string& name, bool down) {
+  const KeySym m = ModifierNamed(name);
+  if (m == NoSymbol) {
+    ADD_FAILURE() << "no modifier \"" << name << "\"";
+    return;
+  }
+  if (down) beforeKeys("hold " + name);
+  XTestFakeKeyEvent(impl_->x, XKeysymToKeycode(impl_->x, m), down ? True : False, CurrentTime);
+  XSync(impl_->x, False);
+}
+
 void GuiTest::type(const std::string& text) {
   beforeKeys("type \"" + text + "\"");
   const KeyCode shift = XKeysymToKeycode(impl_->x, XK_Shift_L);
@@ -939,7 +961,7 @@ bool GuiTest::menu(const std::string& path) {
     if (!waitUntil(
             [&](const Tree& t) {
               for (const Item& candidate : t.items) {
-                if (candidate.kind != "menu" || Plain(candidate.text) != Plain(parts[i])) continue;
+                if (candidate.kind != "menu" || !Names(candidate.text, parts[i])) continue;
                 if (std::find(passed.begin(), passed.end(), candidate.window) != passed.end()) continue;
                 const Window* popup = t.byHandle(candidate.window);
                 if (!popup || !popup->visible) continue;

@@ -71,6 +71,10 @@ struct Item {
 
 // Window texts compared as a person reads them: "&File" is "File".
 std::string Plain(const std::string& text);
+// Whether an item's text names it: the same text as a person reads it, or
+// that text followed by the number of the window the item opens, as a
+// command that opens one of several numbered windows says ("Memory[1]").
+bool Names(const std::string& itemText, const std::string& name);
 
 // What a window must be; unset fields match anything.  Texts compare
 // without the mnemonic marks.
@@ -226,6 +230,9 @@ class GuiTest : public ::testing::Test {
   void key(const std::string& chord);
   // Types ASCII text key by key (shift where the character needs it).
   void type(const std::string& text);
+  // Holds a modifier ("ctrl", "shift", "alt") down, or lets it go: the
+  // pointer's events in between carry it (a drag with Ctrl held).
+  void holdModifier(const std::string& name, bool down);
   // Clicks the window until it has the focus (again, as a person does,
   // when the program was still busy).
   bool clickToFocus(const Window& box, const std::string& what);

@@ -58,7 +58,7 @@ class GuiMenus : public gui::GuiTest {
   }
   static const Item* Find(const std::vector<Item>& items, const std::string& text) {
     for (const Item& i : items)
-      if (gui::Plain(i.text) == text) return &i;
+      if (gui::Names(i.text, text)) return &i;
     return nullptr;
   }
   gui::TestWorkspace workspace;

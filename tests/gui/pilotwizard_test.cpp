@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "debugsettings.h"
 #include "harness.h"
 #include "workspace.h"
 
@@ -55,13 +56,8 @@ class GuiPilotWizard : public gui::GuiTest {
               click(*no);
               return false;
             }
-          for (const Window* w : t.findAll(Match().ofClass("#32770").topLevel()))
-            if (t.find(Match().withText("Next >").ofClass("Button").inside(*w)) ||
-                t.find(Match().withText("Finish").ofClass("Button").inside(*w))) {
-              sheet = *w;
-              return true;
-            }
-          return false;
+          if (const Window* w = gui::SettingsWizardIn(t)) sheet = *w;
+          return sheet.has_value();
         },
         "the settings wizard");
     return sheet;

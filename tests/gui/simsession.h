@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "debugsettings.h"
 #include "debugwindows.h"
 #include "harness.h"
 #include "newproject.h"
@@ -30,89 +31,8 @@ inline long MapAddress(const std::string& map, const std::string& symbol) {
   return -1;
 }
 
-class SimulatorSessionTest : public NewProjectTest {
+class SimulatorSessionTest : public NewProjectDebugTest {
  protected:
-  SimulatorSessionTest() { registerServers = true; }
-
-  // The wizard's sheet: the top-level dialog with the wizard's buttons.
-  // The builder's question about out-of-date files is answered No (the
-  // program was built).
-  std::optional<Window> WizardSheet() {
-    std::optional<Window> sheet;
-    waitUntil(
-        [&](const Tree& t) {
-          if (AnswerNoToTheBuilder(t)) return false;
-          for (const Window* w : t.findAll(Match().ofClass("#32770").topLevel()))
-            if (t.find(Match().withText("Next >").ofClass("Button").inside(*w)) ||
-                t.find(Match().withText("Finish").ofClass("Button").inside(*w))) {
-              sheet = *w;
-              return true;
-            }
-          return false;
-        },
-        "the settings wizard");
-    return sheet;
-  }
-  bool AnswerNoToTheBuilder(const Tree& t) {
-    if (const Window* build = t.find(Match().withText("Build").ofClass("#32770").topLevel()))
-      if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*build))) {
-        click(*no);
-        return true;
-      }
-    return false;
-  }
-
-  void WalkTheSettingsWizardOnTheSimulator() {
-    const auto sheet = WizardSheet();
-    ASSERT_TRUE(sheet) << tree().describe() << output();
-    ASSERT_TRUE(waitWindow(Match().withId(10405).withText("Simulator").inside(*sheet))) << tree().describe();
-    shot("settings wizard");
-    const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*sheet));
-    ASSERT_TRUE(next);
-    click(*next);
-    // The processor page: VornD2, whose ROM at 0xFE0000 holds the blank
-    // project's program.
-    const auto list = waitWindow(Match().withId(10496).ofClass("ComboBox").inside(*sheet));
-    ASSERT_TRUE(list) << tree().describe() << output();
-    std::optional<Item> processor;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          for (const Item& i : t.items)
-            if (i.kind == "listitem" && i.text == "VornD2") {
-              processor = i;
-              return true;
-            }
-          click(*list);
-          settle();
-          return false;
-        },
-        "the processor list dropped"))
-        << tree().describe();
-    click(*processor);
-    ASSERT_TRUE(waitWindow(Match().withId(10496).withText(processor->text).inside(*sheet)));
-    shot("processor chosen");
-    // Page by page to the last, which finishes.
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* finish = t.find(Match().withText("Finish").ofClass("Button").inside(*sheet));
-          if (finish && finish->visible && finish->enabled) return true;
-          if (const Window* more = t.find(Match().withText("Next >").ofClass("Button").inside(*sheet));
-              more && more->visible && more->enabled) {
-            click(*more);
-            settle();
-          }
-          return false;
-        },
-        "the wizard's Finish"))
-        << tree().describe() << output();
-    shot("last page");
-    const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*sheet));
-    ASSERT_TRUE(finish);
-    click(*finish);
-    ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(sheet->hwnd) == nullptr; }, "the wizard closed"))
-        << output();
-  }
-
   // main.c from the file view, maximized (the coverage window shares the
   // frame).
   void OpenMain() {
@@ -214,7 +134,7 @@ class SimulatorSessionTest : public NewProjectTest {
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           AnswerNoToTheBuilder(t);
-          return PaneShows(t, "STOP") && t.find(Match().startingWith("CurrentPC"));
+          return StoppedInDebugMode(t);
         },
         "the program written and stopped"))
         << tree().describe() << output();

@@ -39,6 +39,10 @@ BOOL AddinProcessAttach(HINSTANCE self);
 void AddinProcessDetach();
 // Loads a string of the resource library ("" when it has none).
 std::string LoadAddinString(UINT id);
+// The menu text of a command that opens one of several numbered windows:
+// the string id followed by the number of the window it opens, as the
+// window's caption shows it ("&Memory[1]"); without one (-1) the string.
+std::string NumberedWindowText(UINT id, int number);
 
 // The connection state, held by the add-in's module.
 struct AddinState {

@@ -59,6 +59,9 @@ class CAddinBar : public SECControlBar {
   ~CAddinBar() override;
 
   // FALSE when the frame has a bar of that id or it cannot be made.
+  // Docks the bar at the bottom, 150 high: a later bar joins the row of
+  // the windows docked there, and none takes more than leaves the frame's
+  // middle half of the client area.
   BOOL Create(CFrameWnd* pFrame, UINT nID);
   void ActivateBar();
   void ShowChildToolBar(BOOL bShow);
@@ -89,6 +92,8 @@ class CAddinBar : public SECControlBar {
   void LayoutChildren();
 
  protected:
+  // Docks the bar on its first creation (see Create).
+  void DockFirstTime(SECMDIFrameWnd* pFrame);
   // Tells the host which docking window gets commands first.
   void SetActiveDock(BOOL bThis);
 

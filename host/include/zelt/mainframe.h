@@ -125,6 +125,11 @@ class CMainFrame : public SECMDIFrameWnd {
   // Settings / WindowPlacement: "show left top right bottom".
   void SaveWindowPlacement();
   BOOL RestoreWindowPlacement();
+  // Without a saved place: nearly all of the work area.
+  void PlaceFirstTime();
+  // A restored place that is too small or lies off the screen's work area
+  // (saved on another screen, or damaged) comes back usable inside it.
+  void KeepPlaceOnScreen();
 
   // User tools: the frame's tools (SECUserTool), command 43044 + index.
   static constexpr UINT kFirstUserTool = 43044;

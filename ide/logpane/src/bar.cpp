@@ -33,8 +33,9 @@ int COutputDocking::DefaultHeight() {
   ::DeleteDC(dc);
   ::DeleteObject(font);
   if (line <= 0) return 130;
-  // The lines, the tab row, the splitter and the bar's borders.
-  return kShownLines * line + SEC2DTabWnd::kTabRowHeight + kSizerSize + m_cyTopBorder + m_cyBottomBorder + 2;
+  // The lines, the tab row, the splitter, the caption and the bar's borders.
+  const int caption = (kBarExStyle & CBRS_EX_GRIPPER) ? kCaptionSize : 0;
+  return kShownLines * line + SEC2DTabWnd::kTabRowHeight + kSizerSize + caption + m_cyTopBorder + m_cyBottomBorder + 2;
 }
 
 BOOL COutputDocking::CreateBar(SECMDIFrameWnd* frame, const char* caption, UINT id) {

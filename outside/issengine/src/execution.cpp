@@ -10,6 +10,9 @@ namespace iss {
 
 namespace {
 constexpr int kBatch = 64;  // instructions per hold of the core's lock
+// The same for a stepper's quiet batch: one hold costs as much as a few
+// hundred quick steps, and a quiet batch is over in microseconds.
+constexpr int kQuietBatch = 1024;
 
 // Advances by the instruction length (Vorn and Kavel/C1 from their decoders,
 // QuorA 4, other Kavel parts 1), a cycle a byte plus the bus's waits.
@@ -194,7 +197,7 @@ void Execution::run(std::uint64_t limit, bool step) {
     in.synchronous->lock();
     int i = 0;
     if (Quiet(in)) {
-      std::uint64_t count = kBatch;
+      std::uint64_t count = kQuietBatch;
       if (limit) count = std::min(count, limit > done ? limit - done : 0);
       if (budget_) count = std::min(count, budget_ > done ? budget_ - done : 0);
       quiet.count = count;

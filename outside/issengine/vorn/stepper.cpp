@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "issengine/issengine.h"
 #include "vorncode/decode.h"
@@ -129,20 +130,23 @@ struct Loc {
 struct QuickOperand {
   enum Kind : std::uint8_t {
     kNone,
-    kReg,     // the register of full code `code`
-    kImm,     // value
-    kAbs,     // memory at value
-    kInd,     // memory at the long register `code` plus delta
-    kAuto,    // memory at the long register `code`, which moves by delta
-    kAutoPre  // the same, moved first
+    kReg,      // the register of full code `code`
+    kImm,      // value
+    kAbs,      // memory at value
+    kInd,      // memory at the long register `code` plus delta
+    kAuto,     // memory at the long register `code`, which moves by delta
+    kAutoPre,  // the same, moved first
+    kIndex8,   // memory at the long register `code` plus the byte register `index`, sign-extended
+    kIndex16   // the same with the word register `index`
   } kind = kNone;
   std::uint8_t size = 0;  // of the register, the value or the access
   std::uint8_t code = 0;
-  // Where register `code` lives: base plus the quiet run's bank offset
-  // of its rule (0 fixed, 1 previous bank, 2 current bank).
-  std::uint8_t base = 0, bank = 0;
-  std::int32_t delta = 0;
-  std::uint32_t value = 0;
+  std::uint8_t index = 0;  // the index register's code
+  // Where registers `code` and `index` live in the register buffer in the
+  // bank the plan was made for (a quick step leaves the bank alone).
+  std::uint8_t off = 0, indexOff = 0;
+  std::uint32_t value = 0;  // the number, the address, or a memory operand's delta
+  std::int32_t delta() const { return static_cast<std::int32_t>(value); }
   bool memory() const { return kind >= kAbs; }
 };
 
@@ -159,7 +163,8 @@ enum class QuickOp : std::uint8_t {
   kCall,  // CALL to a fixed target, CALR
   kReturn,
   kDjnz,
-  kNop
+  kNop,
+  kShift  // RLC RRC RL RR SLA SRA SLL SRL of a register by a fixed count (in b.value)
 };
 
 class VornStepper;
@@ -171,41 +176,86 @@ struct QuickResult {
   std::uint64_t next;
   std::uint64_t cycles;
 };
-using QuickHandler = QuickResult (*)(VornStepper&, const QuickPlan&, Address pc);
+using QuickHandler = QuickResult (*)(VornStepper&, const QuickPlan&);
 // The handler of instructions Step takes.
-QuickResult NoQuickStep(VornStepper&, const QuickPlan&, Address) { return {0, 0}; }
+QuickResult NoQuickStep(VornStepper&, const QuickPlan&) { return {0, 0}; }
+
+// A quick step in a chain: it does its instruction, then goes on to the
+// next one's step itself (a jump, where the compiler makes tail calls) or
+// hands back to the quiet loop.  left counts the instructions the chain
+// may still take, spent the cycles it took.
+struct CacheEntry;
+using ChainStep = void (*)(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent);
+// The chain step of instructions Step takes: back to the loop.
+void ChainToStep(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent);
+// The chain step of an entry not placed for the chain: back to the loop,
+// which finds it.
+void ChainToLoop(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent);
+
+// A form's handlers: for one quick step, and for a chain of them.
+struct QuickForm {
+  QuickHandler quick = nullptr;
+  ChainStep chained = nullptr;
+  explicit operator bool() const { return quick != nullptr; }
+};
 
 struct QuickPlan {
   QuickHandler handler = &NoQuickStep;  // chosen at decode for the form
+  ChainStep chained = &ChainToStep;     // the same in a chain
   QuickOp op = QuickOp::kNone;
   std::int8_t condition = -1;  // -1 always
   std::uint8_t cycles = 0;     // the bytes' cycles
   std::uint8_t length = 0;     // the instruction's
   std::uint8_t mnemonic = 0;
   std::uint8_t size = 0;  // the instruction's operand size
-  QuickOperand a, b;      // target and source (LD, ALU), or the one operand
-  Address target = 0;     // jumps, calls, DJNZ (kAddressMask + 1: none)
+  std::int8_t bank = -1;  // the bank its registers are placed for
+  // A compare of a register that may run with a conditional jump after
+  // it as one chain step: its row of VornStepper::Fusions (1-6); 0 none.
+  std::uint8_t fusion = 0;
+  QuickOperand a, b;   // target and source (LD, ALU), or the one operand
+  Address target = 0;  // jumps, calls, DJNZ (kAddressMask + 1: none)
+  Address next = 0;    // the address after the instruction
+  // The entry of next when it lies in the same page (a page's entries stay
+  // where they are); kNowhere otherwise.
+  const CacheEntry* nextEntry = nullptr;
 };
 
 // The flags a quick step left to work out: the arguments of the flag
 // function it stands for, called when something reads F.
+// The operands are kept shifted up to bit 31 (the carry with them), so the
+// flags of every size come out of the same 32-bit arithmetic; two words,
+// each written whole.
 struct PendingFlags {
-  enum Kind : std::uint8_t { kNone, kAdd, kSub, kLogic } kind = kNone;
-  std::uint8_t size = 0;
-  bool keepCarry = false;
-  std::uint32_t a = 0, b = 0, carry = 0;  // kLogic: the result in a, the half flag in carry
+  enum Kind : std::uint8_t { kNone, kAdd, kSub, kLogic };
+  std::uint64_t head = 0;      // kind, size << 8, keepCarry << 16, carry << 32 (kLogic: the half flag)
+  std::uint64_t operands = 0;  // a, b << 32 (kLogic: the result in a)
+  Kind kind() const { return static_cast<Kind>(head & 0xFF); }
+  int size() const { return static_cast<int>((head >> 8) & 0xFF); }
+  bool keepCarry() const { return ((head >> 16) & 1) != 0; }
+  std::uint32_t carry() const { return static_cast<std::uint32_t>(head >> 32); }
+  std::uint32_t a() const { return static_cast<std::uint32_t>(operands); }
+  std::uint32_t b() const { return static_cast<std::uint32_t>(operands >> 32); }
 };
 
 struct alignas(128) CacheEntry {
   // The area generation in which the instruction was found runnable and
   // inside memory from its first byte to its last; 0 not yet or not valid.
   std::uint32_t ready = 0;
-  QuickPlan quick;
+  mutable QuickPlan quick;  // placed again when the bank changes
+  // The step a chain takes here: the plan's own while the entry is placed
+  // (ready in the chain's generation, its registers in the chain's bank),
+  // ChainToLoop otherwise.
+  mutable ChainStep run = &ChainToLoop;
   bool valid = false;
-  bool decoded = false;       // false: the bytes form no instruction
-  bool touchesMemory = true;  // may load or store (and so fault); false: registers only
+  bool decoded = false;         // false: the bytes form no instruction
+  bool touchesMemory = true;    // may load or store (and so fault); false: registers only
+  mutable bool listed = false;  // in the stepper's list of placed entries
   Instruction ins;
 };
+
+static_assert(sizeof(CacheEntry) == 128, "an entry is one step of a page's table");
+// The entry no chain goes on to (its tag is none).
+const CacheEntry kNowhere;
 
 // The span of addresses around the last one looked up that share its area.
 struct AreaCache {
@@ -297,9 +347,10 @@ class VornStepper final : public IStepper, public StoreObserver {
 
   // Buffer offset of a full register code: banks 0-3 (codes of banks 4-7
   // name banks 0-3), the previous and current bank, XIX..XSP.
-  int OffsetOf(int code) const {
+  int OffsetOf(int code) const { return OffsetIn(code, Bank()); }
+  static int OffsetIn(int code, int bank) {
     const RegisterRule rule = kRegisterRules[code & 0xFF];
-    return rule.base + (rule.bank ? 16 * ((Bank() + rule.bank) & 3) : 0);
+    return rule.base + (rule.bank ? 16 * ((bank + rule.bank) & 3) : 0);
   }
   // Full code of a 3-bit register: W A B C D E H L; WA..HL, IX..SP.
   static int ShortCode(int size, int r) {
@@ -454,6 +505,15 @@ class VornStepper final : public IStepper, public StoreObserver {
 
   // ---------------------------------------------------------------- flags
   bool Condition(int cc) const;
+  // Condition cc of flags S, Z, V and C.
+  static bool Test(int cc, bool s, bool z, bool v, bool c);
+  // Condition cc as F will be once the pending flags are worked out,
+  // without working them out (the next instruction may leave them unread).
+  bool Holds(int cc) const { return pending_.kind() == PendingFlags::kNone ? Condition(cc) : PendingCondition(cc); }
+  bool PendingCondition(int cc) const;
+  // RLC RRC RL RR SLA SRA SLL SRL: the value shifted count times; F takes
+  // all six flags (RL and RR first read C).
+  std::uint32_t ShiftResult(int mnemonic, std::uint32_t v, int size, int count);
   bool ConditionOf(const Instruction& ins) const {
     for (int i = 0; i < ins.operandCount; ++i)
       if (ins.operands[i].form == 54) return Condition(static_cast<int>(ins.operands[i].value));
@@ -481,12 +541,14 @@ class VornStepper final : public IStepper, public StoreObserver {
   // Kept out of the quiet loop, which takes it only where a quick step
   // cannot go.
   __attribute__((noinline)) std::uint32_t Step(InstanceInfo& in, bool quiet);
-  void Decode(CacheEntry& e, Address pc);
+  // With lookAhead, a compare's next instruction in the page is decoded
+  // too, so the compare may be placed to run with it.
+  void Decode(CacheEntry& e, Address pc, bool lookAhead = true);
   // A quiet run's step of an instruction with a plan whose accesses all go
   // to plain memory, for forms without a handler of their own.
-  static QuickResult QuickStep(VornStepper& s, const QuickPlan& q, Address pc);
-  std::uint32_t QuickAny(const QuickPlan& q, Address pc, Address& next);
-  static QuickHandler HandlerOf(const QuickPlan& p);
+  static QuickResult QuickStep(VornStepper& s, const QuickPlan& q);
+  std::uint32_t QuickAny(const QuickPlan& q, Address& next);
+  static QuickForm HandlerOf(const QuickPlan& p);
 
   // ------------------------------------------------ handlers of the forms
   template <int Size>
@@ -499,7 +561,48 @@ class VornStepper final : public IStepper, public StoreObserver {
   void SetRegN(int off, std::uint32_t v) {
     std::memcpy(r_ + off, &v, Size);
   }
-  int QuickOffset(const QuickOperand& o) const { return o.base + banks_[o.bank]; }
+  static int QuickOffset(const QuickOperand& o) { return o.off; }
+  // A generation and a bank as one tag (0 none); none past 2^30 generations.
+  static std::uint32_t ChainTag(std::uint32_t generation, int bank) {
+    return generation < (1u << 30) ? generation | static_cast<std::uint32_t>(bank) << 30 : 0;
+  }
+  // The entry's plan with its registers in bank, placed for the chains of
+  // the present tag (see Unplace).
+  void Place(const CacheEntry& e, int bank) {
+    QuickPlan& q = e.quick;
+    if (q.bank != bank) {
+      for (QuickOperand* o : {&q.a, &q.b}) {
+        o->off = static_cast<std::uint8_t>(OffsetIn(o->code, bank));
+        o->indexOff = static_cast<std::uint8_t>(OffsetIn(o->index, bank));
+      }
+      q.bank = static_cast<std::int8_t>(bank);
+    }
+    if (q.fusion) {
+      const CacheEntry& j = *q.nextEntry;
+      const bool jump = j.valid && j.decoded && j.quick.op == QuickOp::kJump && j.quick.condition >= 0;
+      q.chained = Fusions()[q.fusion - 1][jump ? j.quick.condition & 15 : 16];
+    }
+    e.run = q.chained;
+    if (!e.listed) {
+      e.listed = true;
+      placed_.push_back(&e);
+    }
+  }
+  // A new tag (a generation or bank) unplaces every entry placed before.
+  void Unplace(std::uint32_t tag) {
+    for (const CacheEntry* e : placed_) {
+      e->run = &ChainToLoop;
+      e->listed = false;
+    }
+    placed_.clear();
+    placedTag_ = tag;
+  }
+  // The sign-extended index register of an indexed operand.
+  std::uint32_t IndexOf(const QuickOperand& o) const {
+    const int off = o.indexOff;
+    return o.kind == QuickOperand::kIndex8 ? static_cast<std::uint32_t>(static_cast<std::int8_t>(RegN<1>(off)))
+                                           : static_cast<std::uint32_t>(static_cast<std::int16_t>(RegN<2>(off)));
+  }
   // PlainBytes for a fixed size and direction, of pages found already
   // (Step's accesses find them).
   template <int Size, bool Write>
@@ -530,45 +633,145 @@ class VornStepper final : public IStepper, public StoreObserver {
   // An ALU mnemonic's result; its flags are left pending.
   template <int Mnemonic, int Size>
   std::uint32_t LazyAlu(std::uint32_t a, std::uint32_t b);
-  void Pend(PendingFlags::Kind kind, int size, bool keepCarry, std::uint32_t a, std::uint32_t b, std::uint32_t carry) {
-    pending_.kind = kind;
-    pending_.size = static_cast<std::uint8_t>(size);
-    pending_.keepCarry = keepCarry;
-    pending_.a = a;
-    pending_.b = b;
-    pending_.carry = carry;
+  template <int Size>
+  void Pend(PendingFlags::Kind kind, bool keepCarry, std::uint32_t a, std::uint32_t b, std::uint32_t carry) {
+    constexpr int up = 32 - 8 * Size;
+    pending_.head = kind | Size << 8 | (keepCarry ? 1 << 16 : 0) |
+                    std::uint64_t(kind == PendingFlags::kLogic ? carry : carry << up) << 32;
+    pending_.operands = (a << up) | std::uint64_t(b << up) << 32;
+  }
+  // S, Z, V and C as the pending flags will set them.
+  struct ConditionFlags {
+    bool s, z, v, c;
+  };
+  ConditionFlags PendingBits() const {
+    const PendingFlags& p = pending_;
+    const std::uint32_t a = p.a(), b = p.b(), carry = p.carry();
+    std::uint32_t r = a;
+    bool v = false, c = false;
+    if (p.kind() == PendingFlags::kAdd) {
+      const std::uint64_t wide = std::uint64_t(a) + b + carry;
+      r = static_cast<std::uint32_t>(wide);
+      v = ((a ^ r) & (b ^ r)) >> 31;
+      c = p.keepCarry() ? Flag(kFlagC) : (wide >> 32) != 0;
+    } else if (p.kind() == PendingFlags::kSub) {
+      r = a - b - carry;
+      v = ((a ^ b) & (a ^ r)) >> 31;
+      c = p.keepCarry() ? Flag(kFlagC) : std::uint64_t(a) < std::uint64_t(b) + carry;
+    } else {
+      v = EvenParity(r);
+    }
+    return {(r >> 31) != 0, r == 0, v, c};
+  }
+  // Condition Cc (a constant) of F as the pending flags will leave it.
+  template <int Cc>
+  bool HoldsCc() const {
+    if (pending_.kind() == PendingFlags::kNone) return Condition(Cc);
+    const ConditionFlags f = PendingBits();
+    return Test(Cc, f.s, f.z, f.v, f.c);
   }
   // F as the pending flags leave it; before anything reads or writes F.
   void Settle() {
-    if (pending_.kind != PendingFlags::kNone) SettleNow();
+    if (pending_.kind() != PendingFlags::kNone) SettleNow();
   }
   __attribute__((noinline)) void SettleNow();
   template <int Mnemonic, int Dst, int Src, int Size>
-  static QuickResult QuickTwo(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickTwo(VornStepper& s, const QuickPlan& q);
   template <bool Inc, int Size>
-  static QuickResult QuickIncDec(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickIncDec(VornStepper& s, const QuickPlan& q);
   template <bool Signed, int Size>
-  static QuickResult QuickExtend(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickExtend(VornStepper& s, const QuickPlan& q);
   template <int Size>
-  static QuickResult QuickPushReg(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickPushReg(VornStepper& s, const QuickPlan& q);
+  template <int Kind, int Size>
+  static QuickResult QuickPushValue(VornStepper& s, const QuickPlan& q);
+  template <int Mnemonic, int Size>
+  static QuickResult QuickShift(VornStepper& s, const QuickPlan& q);
   template <int Size>
-  static QuickResult QuickPopReg(VornStepper& s, const QuickPlan& q, Address pc);
-  template <bool Conditional>
-  static QuickResult QuickJump(VornStepper& s, const QuickPlan& q, Address pc);
-  template <bool Conditional>
-  static QuickResult QuickCall(VornStepper& s, const QuickPlan& q, Address pc);
-  template <bool Conditional>
-  static QuickResult QuickReturn(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickPopReg(VornStepper& s, const QuickPlan& q);
+  // Jumps, calls and returns under condition Cc (-1 always).
+  template <int Cc>
+  static QuickResult QuickJump(VornStepper& s, const QuickPlan& q);
+  template <int Cc>
+  static QuickResult QuickCall(VornStepper& s, const QuickPlan& q);
+  template <int Cc>
+  static QuickResult QuickReturn(VornStepper& s, const QuickPlan& q);
+  template <template <int> class Flow, int... Cc>
+  static QuickForm FlowOf(int condition, std::integer_sequence<int, Cc...>);
+  // The flow handlers by condition, for FlowOf.
+  template <int Cc>
+  struct JumpFlow {
+    static constexpr QuickHandler kHandler = &QuickJump<Cc>;
+    static constexpr bool kFails = false;
+  };
+  template <int Cc>
+  struct CallFlow {
+    static constexpr QuickHandler kHandler = &QuickCall<Cc>;
+    static constexpr bool kFails = true;
+  };
+  template <int Cc>
+  struct ReturnFlow {
+    static constexpr QuickHandler kHandler = &QuickReturn<Cc>;
+    static constexpr bool kFails = true;
+  };
   template <int Size, bool Jumps>
-  static QuickResult QuickDjnz(VornStepper& s, const QuickPlan& q, Address pc);
-  static QuickResult QuickNop(VornStepper& s, const QuickPlan& q, Address pc);
+  static QuickResult QuickDjnz(VornStepper& s, const QuickPlan& q);
+  static QuickResult QuickNop(VornStepper& s, const QuickPlan& q);
   // The handler of a load or ALU form by its target's and source's kinds.
   template <int Mnemonic, int Dst, int Src>
-  static QuickHandler TwoSized(int size);
+  static QuickForm TwoSized(int size);
   template <int Mnemonic, int Dst>
-  static QuickHandler TwoSource(int src, int size);
+  static QuickForm TwoSource(int src, int size);
   template <int Mnemonic>
-  static QuickHandler TwoTarget(int dst, int src, int size);
+  static QuickForm TwoTarget(int dst, int src, int size);
+  template <int Kind>
+  static QuickForm PushSized(int size);
+  template <int Mnemonic>
+  static QuickForm ShiftSized(int size);
+  static QuickForm ShiftOf(int mnemonic, int size);
+  static QuickForm PushOf(int kind, int size);
+
+ public:
+  // ----------------------------------------------------------- chains
+  // A handler with its chain step: the handler compiled into it.
+  // Flows: the instruction may go on elsewhere than at the next address;
+  // Fails: its handler may leave it to Step (it reaches memory).
+  template <QuickHandler H, bool Flows = false, bool Fails = true>
+  static QuickForm Form() {
+    return {H, &Chained<H, Flows, Fails>};
+  }
+  template <QuickHandler H, bool Flows, bool Fails>
+  __attribute__((flatten)) static void Chained(VornStepper& s, const CacheEntry* e, std::uint64_t left,
+                                               std::uint64_t spent);
+  // A compare of a register with a register or number (Src) and the jump
+  // on condition Cc after it, as one chain step; alone when the jump is
+  // not that one, not runnable or the chain may take one instruction only.
+  template <int Src, int Size, int Cc>
+  __attribute__((flatten)) static void CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t left,
+                                                   std::uint64_t spent);
+  using FusionRow = std::array<ChainStep, 17>;  // by the jump's condition; 16 the compare alone
+  template <int Src, int Size, int... Cc>
+  static constexpr FusionRow CompareJumps(std::integer_sequence<int, Cc...>) {
+    return {&CompareJump<Src, Size, Cc>..., &Chained<&QuickTwo<20, QuickOperand::kReg, Src, Size>, false, false>};
+  }
+  static const std::array<FusionRow, 6>& Fusions() {
+    constexpr auto kCc = std::make_integer_sequence<int, 16>();
+    static constexpr std::array<FusionRow, 6> kRows = {
+        CompareJumps<QuickOperand::kReg, 1>(kCc), CompareJumps<QuickOperand::kReg, 2>(kCc),
+        CompareJumps<QuickOperand::kReg, 4>(kCc), CompareJumps<QuickOperand::kImm, 1>(kCc),
+        CompareJumps<QuickOperand::kImm, 2>(kCc), CompareJumps<QuickOperand::kImm, 4>(kCc)};
+    return kRows;
+  }
+  Address ChainPc() const { return chainPc_; }
+  // Hands back: step set when the instruction at pc needs Step.
+  __attribute__((noinline)) void LeaveChain(Address pc, std::uint64_t left, std::uint64_t spent, bool step) {
+    chainPc_ = pc;
+    chainLeft_ = left;
+    chainSpent_ = spent;
+    chainStep_ = step;
+  }
+
+ private:
   // The memory operand's address and the base register's new value (when
   // the operand moves it); the bytes, or null where a quick step cannot go.
   std::uint8_t* QuickBytes(const QuickOperand& op, bool write, Address& address, int& baseOffset,
@@ -636,9 +839,6 @@ class VornStepper final : public IStepper, public StoreObserver {
   // the page before.
   std::array<std::uint8_t, kLowPages> codeNear_{};
   std::uint32_t plainGeneration_ = 0;
-  // During a quiet run: the registers' bank offsets by a quick operand's
-  // bank (0 fixed, 1 previous bank, 2 current bank).
-  int banks_[3] = {0, 0, 0};
   PendingFlags pending_;
   static constexpr Address kDataPages = 8;
   std::array<DataPage, kDataPages> dataPages_{};
@@ -653,7 +853,27 @@ class VornStepper final : public IStepper, public StoreObserver {
   std::uint32_t divideKind_ = 0;
   Address next_ = 0;  // where the current instruction continues
   std::string line_;
+  // A chain's page (its first address and entries) and the generation its
+  // instructions were found ready in; where it handed back.
+  Address chainStart_ = 0;
+  const CacheEntry* chainEntries_ = nullptr;
+  std::vector<const CacheEntry*> placed_;  // entries placed for placedTag_
+  std::uint32_t placedTag_ = 0;
+  Address chainPc_ = 0;
+  std::uint64_t chainLeft_ = 0, chainSpent_ = 0;
+  bool chainStep_ = false;
 };
+
+// A chain step finds its own address in chainPc_.
+void ChainToStep(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
+  (void)e;
+  s.LeaveChain(s.ChainPc(), left, spent, true);
+}
+
+void ChainToLoop(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
+  (void)e;
+  s.LeaveChain(s.ChainPc(), left, spent, false);
+}
 
 // ================================================================= reset
 
@@ -666,6 +886,8 @@ void VornStepper::reset(InstanceInfo& in) {
   if (in.memoryMap) in.memoryMap->readInstruction(kResetVectorAddress, v, kResetVectorSize);
   setPC((v[0] | v[1] << 8 | v[2] << 16 | std::uint32_t(v[3]) << 24) & kAddressMask);
   line_.clear();
+  placed_.clear();  // their pages go now
+  placedTag_ = 0;
   cache_.clear();
   codePages_.fill(0);
   codeNear_.fill(0);
@@ -696,6 +918,7 @@ void VornStepper::onStore(Address address, int size) {
         CacheEntry& e = (*it->second)[a & (kCachePageSize - 1)];
         e.valid = false;
         e.ready = 0;
+        e.run = &ChainToLoop;
         if (a == last) break;
       }
     }
@@ -766,14 +989,25 @@ bool TouchesMemory(const Instruction& ins) {
   return false;
 }
 
-void VornStepper::Decode(CacheEntry& e, Address pc) {
+void VornStepper::Decode(CacheEntry& e, Address pc, bool lookAhead) {
   std::uint8_t code[vorn::kMaxInstructionLength];
   in_.memoryMap->readInstruction(pc, code, vorn::kMaxInstructionLength);
   e.decoded = vorn::Decode(tables_, 1, pc, code, e.ins);
   e.touchesMemory = !e.decoded || TouchesMemory(e.ins);
   e.quick = e.decoded ? PlanOf(e.ins) : QuickPlan{};
+  e.quick.next = (pc + e.ins.length) & kAddressMask;
+  // e lies at its address's offset in its page's entries.
+  auto inPage = [&](Address a) -> const CacheEntry* {
+    return (a >> kCachePageBits) == (pc >> kCachePageBits) ? &e + (static_cast<std::ptrdiff_t>(a) - pc) : &kNowhere;
+  };
+  e.quick.nextEntry = inPage(e.quick.next);
   e.valid = true;
   e.ready = 0;
+  e.run = &ChainToLoop;
+  if (lookAhead && e.quick.fusion && e.quick.nextEntry != &kNowhere) {
+    auto& next = const_cast<CacheEntry&>(*e.quick.nextEntry);
+    if (!next.valid) Decode(next, e.quick.next, false);
+  }
 }
 
 // ============================================================ the stops
@@ -915,8 +1149,8 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   // The PC and the decode page it lies in, kept here (PC goes back to the
   // registers before any other step and at the end).
   Address pc = getPC();
-  banks_[1] = 16 * ((Bank() + 3) & 3);
-  banks_[2] = 16 * Bank();
+  int bank = Bank();
+  std::uint32_t tag = ChainTag(generation, bank);
   bool timed = timer && !timer->idle();
   Address pageStart = 0x80000000u;  // no 24-bit PC lies within a page of it
   const CacheEntry* entries = nullptr;
@@ -933,19 +1167,41 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     }
     std::uint32_t cycles = 0;
     if constexpr (Quick) {
-      const QuickResult done = e->quick.handler(*this, e->quick, pc);
-      cycles = static_cast<std::uint32_t>(done.cycles);
-      if (cycles) {
-        pc = static_cast<Address>(done.next);
-        spent += cycles;
-        if (timed) {
-          timer->advance(cycles);
-          if (held()) {
-            ++n;
-            break;
-          }
+      if (tag != placedTag_) Unplace(tag);
+      if (e->run != e->quick.chained || e->quick.bank != bank) Place(*e, bank);
+      if (!breaks && !timed && tag) {
+        // A chain of quick steps in this page, at most kChain deep (where
+        // the compiler makes no tail calls, each step is a call); Step
+        // takes the instruction it hands back at, if it needs one.
+        constexpr std::uint64_t kChain = 256;
+        chainStart_ = pageStart;
+        chainEntries_ = entries;
+        chainPc_ = pc;
+        const std::uint64_t allowed = std::min(count - n, kChain);
+        e->run(*this, e, allowed, 0);
+        n += allowed - chainLeft_;
+        pc = chainPc_;
+        spent += chainSpent_;
+        if (!chainStep_) {
+          --n;  // the loop counts on
+          continue;
         }
-        continue;
+        e = entries + (pc - pageStart);
+      } else {
+        const QuickResult done = e->quick.handler(*this, e->quick);
+        cycles = static_cast<std::uint32_t>(done.cycles);
+        if (cycles) {
+          pc = static_cast<Address>(done.next);
+          spent += cycles;
+          if (timed) {
+            timer->advance(cycles);
+            if (held()) {
+              ++n;
+              break;
+            }
+          }
+          continue;
+        }
       }
     }
     if (n != added) {
@@ -959,8 +1215,8 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     currentPc_ = pc;
     cycles = Step(in, true);
     pc = getPC();
-    banks_[1] = 16 * ((Bank() + 3) & 3);
-    banks_[2] = 16 * Bank();
+    bank = Bank();
+    tag = ChainTag(generation, bank);
     timed = timer && !timer->idle();
     spent += cycles;
     if (timed) timer->advance(cycles);
@@ -989,7 +1245,7 @@ QuickOperand VornStepper::QuickOf(const Operand& op, int size) {
   auto memory = [&q](QuickOperand::Kind kind, int code, std::int32_t delta) {
     q.kind = kind;
     q.code = static_cast<std::uint8_t>(code);
-    q.delta = delta;
+    q.value = static_cast<std::uint32_t>(delta);
     return q;
   };
   switch (op.form) {
@@ -1029,6 +1285,11 @@ QuickOperand VornStepper::QuickOf(const Operand& op, int size) {
           return memory(QuickOperand::kInd, op.base, 0);
         case MemKind::ExtRegDisp16:
           return memory(QuickOperand::kInd, op.base, op.disp);
+        case MemKind::ExtRegIndex8:
+        case MemKind::ExtRegIndex16:
+          memory(op.mem == MemKind::ExtRegIndex8 ? QuickOperand::kIndex8 : QuickOperand::kIndex16, op.base, 0);
+          q.index = op.index;
+          return q;
         case MemKind::PreDec:
           return memory(QuickOperand::kAutoPre, op.base, -(std::int32_t(1) << op.step));
         case MemKind::PostInc:
@@ -1096,8 +1357,28 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
     case 2:
     case 3:
       p.a = QuickOf(o0, size);
-      if (!isReg(p.a)) return QuickPlan{};
+      // A pushed value may come from memory (not through a register it
+      // moves) or be a number.
+      if (!sized(p.a) || !(p.a.kind == QuickOperand::kReg ||
+                           (ins.mnemonic == 2 && (p.a.kind == QuickOperand::kImm || p.a.kind == QuickOperand::kAbs ||
+                                                  p.a.kind == QuickOperand::kInd || p.a.kind == QuickOperand::kIndex8 ||
+                                                  p.a.kind == QuickOperand::kIndex16))))
+        return QuickPlan{};
       p.op = ins.mnemonic == 2 ? QuickOp::kPush : QuickOp::kPop;
+      break;
+    case 66:  // RLC RRC RL RR SLA SRA SLL SRL by a number
+    case 67:
+    case 68:
+    case 69:
+    case 70:
+    case 71:
+    case 72:
+    case 73:
+      if (ins.operandCount != 2 || o0.form == 3) return QuickPlan{};
+      p.a = QuickOf(o1, size);
+      if (!isReg(p.a) || p.a.size != size) return QuickPlan{};
+      p.b.value = (o0.value & 15) ? (o0.value & 15) : 16;
+      p.op = QuickOp::kShift;
       break;
     case vorn::kJP:
     case vorn::kCALL:
@@ -1141,16 +1422,30 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
   p.length = static_cast<std::uint8_t>(ins.length);
   p.mnemonic = static_cast<std::uint8_t>(ins.mnemonic);
   p.size = static_cast<std::uint8_t>(ins.size);
+  // A quick step leaves SR (and so the bank) alone, and reads no F it may
+  // not have worked out.
+  auto clear = [](std::uint8_t code, int width) {
+    const RegisterRule rule = kRegisterRules[code];
+    return !(rule.bank == 0 && rule.base < kOffSR + 2 && rule.base + width > kOffSR);
+  };
   for (QuickOperand* o : {&p.a, &p.b}) {
-    const RegisterRule rule = kRegisterRules[o->code];
-    o->base = rule.base;
-    o->bank = static_cast<std::uint8_t>(rule.bank == 0 ? 0 : rule.bank == 3 ? 1 : 2);
-    // A quick step leaves SR (and so the bank) alone.
     const bool holdsRegister = o->kind == QuickOperand::kReg || o->kind >= QuickOperand::kInd;
     const int width = o->kind == QuickOperand::kReg ? o->size : 4;
-    if (holdsRegister && rule.bank == 0 && rule.base < kOffSR + 2 && rule.base + width > kOffSR) return QuickPlan{};
+    if (holdsRegister && !clear(o->code, width)) return QuickPlan{};
+    if ((o->kind == QuickOperand::kIndex8 || o->kind == QuickOperand::kIndex16) &&
+        !clear(o->index, o->kind == QuickOperand::kIndex8 ? 1 : 2))
+      return QuickPlan{};
   }
-  p.handler = HandlerOf(p);
+  const QuickForm form = HandlerOf(p);
+  p.handler = form.quick;
+  p.chained = form.chained;
+  if (p.op == QuickOp::kAlu && p.mnemonic == 20 && p.a.kind == QuickOperand::kReg &&
+      (p.b.kind == QuickOperand::kReg || p.b.kind == QuickOperand::kImm) && p.a.size == p.size && p.b.size == p.size &&
+      form.quick)
+    p.fusion = static_cast<std::uint8_t>(1 + (p.b.kind == QuickOperand::kImm ? 3 : 0) +
+                                         (p.size == 1   ? 0
+                                          : p.size == 2 ? 1
+                                                        : 2));
   return p;
 }
 
@@ -1162,12 +1457,16 @@ std::uint8_t* VornStepper::QuickBytes(const QuickOperand& op, bool write, Addres
       address = op.value;
       break;
     case QuickOperand::kInd:
-      address = (Reg(QuickOffset(op), 4) + static_cast<std::uint32_t>(op.delta)) & kAddressMask;
+      address = (Reg(QuickOffset(op), 4) + static_cast<std::uint32_t>(op.delta())) & kAddressMask;
+      break;
+    case QuickOperand::kIndex8:
+    case QuickOperand::kIndex16:
+      address = (Reg(QuickOffset(op), 4) + IndexOf(op)) & kAddressMask;
       break;
     case QuickOperand::kAuto:
     case QuickOperand::kAutoPre: {
       baseOffset = QuickOffset(op);
-      const std::uint32_t old = Reg(baseOffset, 4), moved = old + static_cast<std::uint32_t>(op.delta);
+      const std::uint32_t old = Reg(baseOffset, 4), moved = old + static_cast<std::uint32_t>(op.delta());
       address = (op.kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
       baseValue = moved;
       break;
@@ -1218,9 +1517,9 @@ bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
   return true;
 }
 
-std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address pc, Address& next) {
+std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
   Settle();  // its flags are worked out at once
-  next = (pc + q.length) & kAddressMask;
+  next = q.next;
   std::uint32_t cycles = q.cycles;
   switch (q.op) {
     case QuickOp::kLoad:
@@ -1263,9 +1562,28 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address pc, Address& nex
       SetReg(off, q.a.size, v);
       break;
     }
-    case QuickOp::kPush:
-      if (!QuickPush(Reg(QuickOffset(q.a), q.a.size), q.a.size, cycles)) return 0;
+    case QuickOp::kPush: {
+      std::uint32_t v = q.a.value;
+      if (q.a.kind == QuickOperand::kReg) {
+        v = Reg(QuickOffset(q.a), q.a.size);
+      } else if (q.a.memory()) {
+        Address address = 0;
+        int baseOffset = -1;
+        std::uint32_t baseValue = 0;
+        const std::uint8_t* bytes = QuickBytes(q.a, false, address, baseOffset, baseValue);
+        if (!bytes || !PlainBytes((Reg(kOffXSP, 4) - q.a.size) & kAddressMask, q.a.size, true)) return 0;
+        v = QuickRead(q.a, bytes, cycles);
+      }
+      if (!QuickPush(v, q.a.size, cycles)) return 0;
       break;
+    }
+    case QuickOp::kShift: {
+      const int off = QuickOffset(q.a);
+      if (q.mnemonic == 68 || q.mnemonic == 69) Settle();  // RL, RR take C
+      pending_.head = 0;                                   // all six flags are the shift's
+      SetReg(off, q.a.size, ShiftResult(q.mnemonic, Reg(off, q.a.size), q.a.size, static_cast<int>(q.b.value)));
+      break;
+    }
     case QuickOp::kPop: {
       const int off = QuickOffset(q.a);
       std::uint32_t v = 0;
@@ -1303,9 +1621,9 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address pc, Address& nex
   return cycles;  // a wait-free bus (see runQuiet) collects no waits
 }
 
-QuickResult VornStepper::QuickStep(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickStep(VornStepper& s, const QuickPlan& q) {
   Address next = 0;
-  const std::uint32_t cycles = s.QuickAny(q, pc, next);
+  const std::uint32_t cycles = s.QuickAny(q, next);
   return {next, cycles};
 }
 
@@ -1313,16 +1631,17 @@ QuickResult VornStepper::QuickStep(VornStepper& s, const QuickPlan& q, Address p
 
 void VornStepper::SettleNow() {
   const PendingFlags p = pending_;
-  pending_.kind = PendingFlags::kNone;
-  switch (p.kind) {
+  pending_.head = 0;
+  const int size = p.size(), down = 32 - 8 * size;
+  switch (p.kind()) {
     case PendingFlags::kAdd:
-      AddFlags(p.a, p.b, p.carry, p.size, p.keepCarry);
+      AddFlags(p.a() >> down, p.b() >> down, p.carry() >> down, size, p.keepCarry());
       break;
     case PendingFlags::kSub:
-      SubFlags(p.a, p.b, p.carry, p.size, p.keepCarry);
+      SubFlags(p.a() >> down, p.b() >> down, p.carry() >> down, size, p.keepCarry());
       break;
     case PendingFlags::kLogic:
-      LogicFlags(p.a, p.size, p.carry != 0);
+      LogicFlags(p.a() >> down, size, p.carry() != 0);
       break;
     case PendingFlags::kNone:
       break;
@@ -1335,11 +1654,18 @@ std::uint8_t* VornStepper::QuickMemory(const QuickOperand& m, Address& address) 
     address = m.value;
     return Plain<Size, Write>(address);
   } else if constexpr (Kind == QuickOperand::kInd) {
-    address = (RegN<4>(QuickOffset(m)) + static_cast<std::uint32_t>(m.delta)) & kAddressMask;
+    address = (RegN<4>(QuickOffset(m)) + static_cast<std::uint32_t>(m.delta())) & kAddressMask;
+    return Plain<Size, Write>(address);
+  } else if constexpr (Kind == QuickOperand::kIndex8 || Kind == QuickOperand::kIndex16) {
+    const int off = m.indexOff;
+    const std::uint32_t index = Kind == QuickOperand::kIndex8
+                                    ? static_cast<std::uint32_t>(static_cast<std::int8_t>(RegN<1>(off)))
+                                    : static_cast<std::uint32_t>(static_cast<std::int16_t>(RegN<2>(off)));
+    address = (RegN<4>(QuickOffset(m)) + index) & kAddressMask;
     return Plain<Size, Write>(address);
   } else {
     const int off = QuickOffset(m);
-    const std::uint32_t old = RegN<4>(off), moved = old + static_cast<std::uint32_t>(m.delta);
+    const std::uint32_t old = RegN<4>(off), moved = old + static_cast<std::uint32_t>(m.delta());
     address = (Kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
     std::uint8_t* bytes = Plain<Size, Write>(address);
     if (bytes) SetRegN<4>(off, moved);
@@ -1366,7 +1692,7 @@ std::uint32_t VornStepper::LazyAlu(std::uint32_t a, std::uint32_t b) {
       Settle();
       carry = Flag(kFlagC) ? 1 : 0;
     }
-    Pend(PendingFlags::kAdd, Size, false, a, b, carry);
+    Pend<Size>(PendingFlags::kAdd, false, a, b, carry);
     return (a + b + carry) & m;
   } else if constexpr (Mnemonic >= 18 && Mnemonic <= 20) {  // SUB, SBC, CP
     std::uint32_t borrow = 0;
@@ -1374,17 +1700,17 @@ std::uint32_t VornStepper::LazyAlu(std::uint32_t a, std::uint32_t b) {
       Settle();
       borrow = Flag(kFlagC) ? 1 : 0;
     }
-    Pend(PendingFlags::kSub, Size, false, a, b, borrow);
+    Pend<Size>(PendingFlags::kSub, false, a, b, borrow);
     return (a - b - borrow) & m;
   } else {  // AND, OR, XOR
     const std::uint32_t r = Mnemonic == 32 ? a & b : Mnemonic == 33 ? a | b : a ^ b;
-    Pend(PendingFlags::kLogic, Size, false, r, 0, Mnemonic == 32 ? 1 : 0);
+    Pend<Size>(PendingFlags::kLogic, false, r, 0, Mnemonic == 32 ? 1 : 0);
     return r;
   }
 }
 
 template <int Mnemonic, int Dst, int Src, int Size>
-QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q) {
   constexpr bool memDst = Dst >= QuickOperand::kAbs, memSrc = Src >= QuickOperand::kAbs;
   constexpr bool load = Mnemonic == vorn::kLD, compare = Mnemonic == 20;
   std::uint8_t* bytes = nullptr;
@@ -1393,6 +1719,10 @@ QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q, Address pc
   if constexpr (memSrc) bytes = s.QuickMemory<Src, Size, false>(q.b, address);
   if constexpr (memDst || memSrc)
     if (!bytes) return {0, 0};
+  // What the plan says, read before the stores (which may alias it).
+  constexpr std::uint32_t accesses = (memDst ? (load || compare ? 1 : 2) : 0) + (memSrc ? 1 : 0);
+  const QuickResult result{q.next, q.cycles + accesses * kAccessCycles};
+  const int target = QuickOffset(q.a);
   std::uint32_t r = 0;
   if constexpr (load) {
     r = s.QuickGet<Src, Size>(q.b, bytes);
@@ -1400,45 +1730,43 @@ QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q, Address pc
     const std::uint32_t a = s.QuickGet<Dst, Size>(q.a, bytes), b = s.QuickGet<Src, Size>(q.b, bytes);
     r = s.LazyAlu<Mnemonic, Size>(a, b);
   }
-  constexpr std::uint32_t accesses = (memDst ? (load || compare ? 1 : 2) : 0) + (memSrc ? 1 : 0);
-  const QuickResult result{(pc + q.length) & kAddressMask, q.cycles + accesses * kAccessCycles};
   if constexpr (!compare && memDst) {
     StoreBytes(bytes, r, Size);
     return s.QuickStored(address, Size, result);  // plain pages hold no console port
   } else if constexpr (!compare) {
-    s.SetRegN<Size>(s.QuickOffset(q.a), r);
+    s.SetRegN<Size>(target, r);
   }
   return result;
 }
 
 template <bool Inc, int Size>
-QuickResult VornStepper::QuickIncDec(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickIncDec(VornStepper& s, const QuickPlan& q) {
   const int off = s.QuickOffset(q.a);
   std::uint32_t v = s.RegN<Size>(off);
   const std::uint32_t n = q.b.value;
   if constexpr (Size == 1) {
     s.Settle();  // C stays as it is
-    s.Pend(Inc ? PendingFlags::kAdd : PendingFlags::kSub, 1, true, v, n, 0);
+    s.Pend<1>(Inc ? PendingFlags::kAdd : PendingFlags::kSub, true, v, n, 0);
     v = Inc ? v + (n & 0xFF) : v - (n & 0xFF);
   } else {
     v = Inc ? v + n : v - n;
   }
   s.SetRegN<Size>(off, v);
-  return {(pc + q.length) & kAddressMask, q.cycles};
+  return {q.next, q.cycles};
 }
 
 template <bool Signed, int Size>
-QuickResult VornStepper::QuickExtend(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickExtend(VornStepper& s, const QuickPlan& q) {
   constexpr int half = Size / 2;
   const int off = s.QuickOffset(q.a);
   std::uint32_t v = s.RegN<Size>(off) & SizeMask(half);
   if constexpr (Signed) v = static_cast<std::uint32_t>(iss::vornsim::Signed(v, half));
   s.SetRegN<Size>(off, v);
-  return {(pc + q.length) & kAddressMask, q.cycles};
+  return {q.next, q.cycles};
 }
 
 template <int Size>
-QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q) {
   const std::uint32_t v = s.RegN<Size>(s.QuickOffset(q.a));
   const std::uint32_t sp = s.RegN<4>(kOffXSP) - static_cast<std::uint32_t>(Size);
   const Address a = sp & kAddressMask;
@@ -1446,35 +1774,61 @@ QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q, Addres
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
-  return s.QuickStored(a, Size, {(pc + q.length) & kAddressMask, q.cycles + kAccessCycles});
+  return s.QuickStored(a, Size, {q.next, q.cycles + kAccessCycles});
+}
+
+template <int Kind, int Size>
+QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
+  std::uint32_t v = q.a.value, accesses = 1;
+  if constexpr (Kind != QuickOperand::kImm) {
+    Address address = 0;
+    const std::uint8_t* bytes = s.QuickMemory<Kind, Size, false>(q.a, address);
+    if (!bytes) return {0, 0};
+    v = LoadBytes(bytes, Size);
+    accesses = 2;
+  }
+  const std::uint32_t sp = s.RegN<4>(kOffXSP) - static_cast<std::uint32_t>(Size);
+  const Address a = sp & kAddressMask;
+  std::uint8_t* p = s.Plain<Size, true>(a);
+  if (!p) return {0, 0};
+  s.SetRegN<4>(kOffXSP, sp);
+  StoreBytes(p, v, Size);
+  return s.QuickStored(a, Size, {q.next, q.cycles + accesses * kAccessCycles});
+}
+
+template <int Mnemonic, int Size>
+QuickResult VornStepper::QuickShift(VornStepper& s, const QuickPlan& q) {
+  const int off = s.QuickOffset(q.a);
+  if constexpr (Mnemonic == 68 || Mnemonic == 69) s.Settle();  // RL, RR take C
+  s.pending_.head = 0;                                         // all six flags are the shift's
+  s.SetRegN<Size>(off, s.ShiftResult(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value)));
+  return {q.next, q.cycles};
 }
 
 template <int Size>
-QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q) {
   const std::uint32_t sp = s.RegN<4>(kOffXSP);
   const std::uint8_t* p = s.Plain<Size, false>(sp & kAddressMask);
   if (!p) return {0, 0};
   const std::uint32_t v = LoadBytes(p, Size);
   s.SetRegN<4>(kOffXSP, sp + static_cast<std::uint32_t>(Size));
   s.SetRegN<Size>(s.QuickOffset(q.a), v);
-  return {(pc + q.length) & kAddressMask, q.cycles + kAccessCycles};
+  return {q.next, q.cycles + kAccessCycles};
 }
 
-template <bool Conditional>
-QuickResult VornStepper::QuickJump(VornStepper& s, const QuickPlan& q, Address pc) {
-  if constexpr (Conditional) {
-    s.Settle();
-    if (!s.Condition(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
+template <int Cc>
+QuickResult VornStepper::QuickJump(VornStepper& s, const QuickPlan& q) {
+  if constexpr (Cc >= 0) {
+    if (!s.HoldsCc<Cc>()) return {q.next, q.cycles};
   }
   return {q.target, q.cycles};
 }
 
-template <bool Conditional>
-QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q, Address pc) {
-  const Address next = (pc + q.length) & kAddressMask;
-  if constexpr (Conditional) {
-    s.Settle();
-    if (!s.Condition(q.condition)) return {next, q.cycles};
+template <int Cc>
+QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q) {
+  const Address next = q.next;
+  if constexpr (Cc >= 0) {
+    if (!s.HoldsCc<Cc>()) return {next, q.cycles};
   }
   const std::uint32_t sp = s.RegN<4>(kOffXSP) - 4;
   const Address a = sp & kAddressMask;
@@ -1485,11 +1839,10 @@ QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q, Address p
   return s.QuickStored(a, 4, {q.target, q.cycles + kAccessCycles});
 }
 
-template <bool Conditional>
-QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q, Address pc) {
-  if constexpr (Conditional) {
-    s.Settle();
-    if (!s.Condition(q.condition)) return {(pc + q.length) & kAddressMask, q.cycles};
+template <int Cc>
+QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q) {
+  if constexpr (Cc >= 0) {
+    if (!s.HoldsCc<Cc>()) return {q.next, q.cycles};
   }
   const std::uint32_t sp = s.RegN<4>(kOffXSP);
   const std::uint8_t* p = s.Plain<4, false>(sp & kAddressMask);
@@ -1500,28 +1853,70 @@ QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q, Address
 }
 
 template <int Size, bool Jumps>
-QuickResult VornStepper::QuickDjnz(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickDjnz(VornStepper& s, const QuickPlan& q) {
   const int off = s.QuickOffset(q.a);
   const std::uint32_t v = (s.RegN<Size>(off) - 1) & SizeMask(Size);
   s.SetRegN<Size>(off, v);
-  return {Jumps && v != 0 ? q.target : (pc + q.length) & kAddressMask, q.cycles};
+  return {Jumps && v != 0 ? q.target : q.next, q.cycles};
 }
 
-QuickResult VornStepper::QuickNop(VornStepper& s, const QuickPlan& q, Address pc) {
+QuickResult VornStepper::QuickNop(VornStepper& s, const QuickPlan& q) {
   (void)s;
-  return {(pc + q.length) & kAddressMask, q.cycles};
+  return {q.next, q.cycles};
+}
+
+template <QuickHandler H, bool Flows, bool Fails>
+void VornStepper::Chained(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
+  const QuickPlan& q = e->quick;
+  const CacheEntry* then = q.nextEntry;
+  const QuickResult done = H(s, q);
+  if constexpr (Fails)
+    if (!done.cycles) return s.LeaveChain(s.chainPc_, left, spent, true);
+  const Address next = static_cast<Address>(done.next);
+  spent += done.cycles;
+  if constexpr (Flows) {
+    const Address offset = next - s.chainStart_;
+    then = offset < kCachePageSize ? s.chainEntries_ + offset : &kNowhere;
+  }
+  s.chainPc_ = next;
+  if (--left != 0) return then->run(s, then, left, spent);
+  s.LeaveChain(next, 0, spent, false);
+}
+
+template <int Src, int Size, int Cc>
+void VornStepper::CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
+  const QuickPlan& q = e->quick;
+  const CacheEntry* j = q.nextEntry;
+  if (left < 2 || j->run != j->quick.chained || j->quick.handler != &QuickJump<Cc>)
+    return Chained<&QuickTwo<20, QuickOperand::kReg, Src, Size>, false, false>(s, e, left, spent);
+  const QuickPlan& jq = j->quick;
+  const std::uint32_t a = s.RegN<Size>(q.a.off), b = s.QuickGet<Src, Size>(q.b, nullptr);
+  const Address taken = jq.target, fall = jq.next;
+  spent += q.cycles + jq.cycles;
+  s.LazyAlu<20, Size>(a, b);  // the flags stay pending as the compare left them
+  // The condition of those flags, from the operands shifted up to bit 31.
+  constexpr int up = 32 - 8 * Size;
+  const std::uint32_t x = a << up, y = b << up, r = x - y;
+  const Address next = Test(Cc, (r >> 31) != 0, r == 0, ((x ^ y) & (x ^ r)) >> 31, x < y) ? taken : fall;
+  left -= 2;
+  const Address offset = next - s.chainStart_;
+  const CacheEntry* then = offset < kCachePageSize ? s.chainEntries_ + offset : &kNowhere;
+  s.chainPc_ = next;
+  if (left != 0) return then->run(s, then, left, spent);
+  s.LeaveChain(next, 0, spent, false);
 }
 
 template <int Mnemonic, int Dst, int Src>
-QuickHandler VornStepper::TwoSized(int size) {
-  return size == 1   ? &QuickTwo<Mnemonic, Dst, Src, 1>
-         : size == 2 ? &QuickTwo<Mnemonic, Dst, Src, 2>
-         : size == 4 ? &QuickTwo<Mnemonic, Dst, Src, 4>
-                     : nullptr;
+QuickForm VornStepper::TwoSized(int size) {
+  constexpr bool fails = Dst >= QuickOperand::kAbs || Src >= QuickOperand::kAbs;
+  return size == 1   ? Form<&QuickTwo<Mnemonic, Dst, Src, 1>, false, fails>()
+         : size == 2 ? Form<&QuickTwo<Mnemonic, Dst, Src, 2>, false, fails>()
+         : size == 4 ? Form<&QuickTwo<Mnemonic, Dst, Src, 4>, false, fails>()
+                     : QuickForm{};
 }
 
 template <int Mnemonic, int Dst>
-QuickHandler VornStepper::TwoSource(int src, int size) {
+QuickForm VornStepper::TwoSource(int src, int size) {
   switch (src) {
     case QuickOperand::kReg:
       return TwoSized<Mnemonic, Dst, QuickOperand::kReg>(size);
@@ -1540,15 +1935,19 @@ QuickHandler VornStepper::TwoSource(int src, int size) {
         return TwoSized<Mnemonic, Dst, QuickOperand::kAuto>(size);
       case QuickOperand::kAutoPre:
         return TwoSized<Mnemonic, Dst, QuickOperand::kAutoPre>(size);
+      case QuickOperand::kIndex8:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kIndex8>(size);
+      case QuickOperand::kIndex16:
+        return TwoSized<Mnemonic, Dst, QuickOperand::kIndex16>(size);
       default:
         break;
     }
   }
-  return nullptr;
+  return QuickForm{};
 }
 
 template <int Mnemonic>
-QuickHandler VornStepper::TwoTarget(int dst, int src, int size) {
+QuickForm VornStepper::TwoTarget(int dst, int src, int size) {
   switch (dst) {
     case QuickOperand::kReg:
       return TwoSource<Mnemonic, QuickOperand::kReg>(src, size);
@@ -1560,14 +1959,59 @@ QuickHandler VornStepper::TwoTarget(int dst, int src, int size) {
       return TwoSource<Mnemonic, QuickOperand::kAuto>(src, size);
     case QuickOperand::kAutoPre:
       return TwoSource<Mnemonic, QuickOperand::kAutoPre>(src, size);
+    case QuickOperand::kIndex8:
+      return TwoSource<Mnemonic, QuickOperand::kIndex8>(src, size);
+    case QuickOperand::kIndex16:
+      return TwoSource<Mnemonic, QuickOperand::kIndex16>(src, size);
     default:
-      return nullptr;
+      return QuickForm{};
   }
 }
 
+template <int Kind>
+QuickForm VornStepper::PushSized(int size) {
+  return size == 1   ? Form<&QuickPushValue<Kind, 1>>()
+         : size == 2 ? Form<&QuickPushValue<Kind, 2>>()
+         : size == 4 ? Form<&QuickPushValue<Kind, 4>>()
+                     : QuickForm{};
+}
+
+template <int Mnemonic>
+QuickForm VornStepper::ShiftSized(int size) {
+  return size == 1   ? Form<&QuickShift<Mnemonic, 1>, false, false>()
+         : size == 2 ? Form<&QuickShift<Mnemonic, 2>, false, false>()
+         : size == 4 ? Form<&QuickShift<Mnemonic, 4>, false, false>()
+                     : QuickForm{};
+}
+
+QuickForm VornStepper::PushOf(int kind, int size) {
+  using Chooser = QuickForm (*)(int size);
+  static constexpr std::pair<int, Chooser> kPushes[] = {{QuickOperand::kImm, &PushSized<QuickOperand::kImm>},
+                                                        {QuickOperand::kAbs, &PushSized<QuickOperand::kAbs>},
+                                                        {QuickOperand::kInd, &PushSized<QuickOperand::kInd>},
+                                                        {QuickOperand::kIndex8, &PushSized<QuickOperand::kIndex8>},
+                                                        {QuickOperand::kIndex16, &PushSized<QuickOperand::kIndex16>}};
+  for (const auto& [k, choose] : kPushes)
+    if (k == kind) return choose(size);
+  return QuickForm{};
+}
+
+QuickForm VornStepper::ShiftOf(int mnemonic, int size) {
+  using Chooser = QuickForm (*)(int size);
+  static constexpr Chooser kShifts[] = {&ShiftSized<66>, &ShiftSized<67>, &ShiftSized<68>, &ShiftSized<69>,
+                                        &ShiftSized<70>, &ShiftSized<71>, &ShiftSized<72>, &ShiftSized<73>};
+  return mnemonic >= 66 && mnemonic <= 73 ? kShifts[mnemonic - 66](size) : QuickForm{};
+}
+
+template <template <int> class Flow, int... Cc>
+QuickForm VornStepper::FlowOf(int condition, std::integer_sequence<int, Cc...>) {
+  static const QuickForm kForms[] = {Form<Flow<Cc>::kHandler, true, Flow<Cc>::kFails>()...};
+  return condition < 0 ? Form<Flow<-1>::kHandler, true, Flow<-1>::kFails>() : kForms[condition & 15];
+}
+
 // The form's own handler; the general quick step where there is none.
-QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
-  using Chooser = QuickHandler (*)(int dst, int src, int size);
+QuickForm VornStepper::HandlerOf(const QuickPlan& p) {
+  using Chooser = QuickForm (*)(int dst, int src, int size);
   static constexpr std::pair<int, Chooser> kTwoTargets[] = {{vorn::kLD, &TwoTarget<vorn::kLD>},
                                                             {16, &TwoTarget<16>},
                                                             {17, &TwoTarget<17>},
@@ -1578,10 +2022,10 @@ QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
                                                             {33, &TwoTarget<33>},
                                                             {34, &TwoTarget<34>}};
   const int size = p.a.size;
-  auto sized = [size](QuickHandler one, QuickHandler two, QuickHandler four) {
-    return size == 1 ? one : size == 2 ? two : size == 4 ? four : nullptr;
+  auto sized = [size](QuickForm one, QuickForm two, QuickForm four) {
+    return size == 1 ? one : size == 2 ? two : size == 4 ? four : QuickForm{};
   };
-  QuickHandler h = nullptr;
+  QuickForm h;
   switch (p.op) {
     case QuickOp::kLoad:
     case QuickOp::kAlu:
@@ -1590,39 +2034,52 @@ QuickHandler VornStepper::HandlerOf(const QuickPlan& p) {
         if (mnemonic == p.mnemonic) h = choose(p.a.kind, p.b.kind, p.size);
       break;
     case QuickOp::kIncDec:
-      h = p.mnemonic == vorn::kINC ? sized(&QuickIncDec<true, 1>, &QuickIncDec<true, 2>, &QuickIncDec<true, 4>)
-                                   : sized(&QuickIncDec<false, 1>, &QuickIncDec<false, 2>, &QuickIncDec<false, 4>);
+      h = p.mnemonic == vorn::kINC
+              ? sized(Form<&QuickIncDec<true, 1>, false, false>(), Form<&QuickIncDec<true, 2>, false, false>(),
+                      Form<&QuickIncDec<true, 4>, false, false>())
+              : sized(Form<&QuickIncDec<false, 1>, false, false>(), Form<&QuickIncDec<false, 2>, false, false>(),
+                      Form<&QuickIncDec<false, 4>, false, false>());
       break;
     case QuickOp::kExtend:
-      h = p.mnemonic == 25 ? sized(nullptr, &QuickExtend<true, 2>, &QuickExtend<true, 4>)
-                           : sized(nullptr, &QuickExtend<false, 2>, &QuickExtend<false, 4>);
+      h = p.mnemonic == 25 ? sized(QuickForm{}, Form<&QuickExtend<true, 2>, false, false>(),
+                                   Form<&QuickExtend<true, 4>, false, false>())
+                           : sized(QuickForm{}, Form<&QuickExtend<false, 2>, false, false>(),
+                                   Form<&QuickExtend<false, 4>, false, false>());
       break;
     case QuickOp::kPush:
-      h = sized(&QuickPushReg<1>, &QuickPushReg<2>, &QuickPushReg<4>);
+      h = p.a.kind == QuickOperand::kReg
+              ? sized(Form<&QuickPushReg<1>>(), Form<&QuickPushReg<2>>(), Form<&QuickPushReg<4>>())
+              : PushOf(p.a.kind, size);
+      break;
+    case QuickOp::kShift:
+      h = ShiftOf(p.mnemonic, size);
       break;
     case QuickOp::kPop:
-      h = sized(&QuickPopReg<1>, &QuickPopReg<2>, &QuickPopReg<4>);
+      h = sized(Form<&QuickPopReg<1>>(), Form<&QuickPopReg<2>>(), Form<&QuickPopReg<4>>());
       break;
     case QuickOp::kJump:
-      h = p.condition < 0 ? &QuickJump<false> : &QuickJump<true>;
+      h = FlowOf<JumpFlow>(p.condition, std::make_integer_sequence<int, 16>());
       break;
     case QuickOp::kCall:
-      h = p.condition < 0 ? &QuickCall<false> : &QuickCall<true>;
+      h = FlowOf<CallFlow>(p.condition, std::make_integer_sequence<int, 16>());
       break;
     case QuickOp::kReturn:
-      h = p.condition < 0 ? &QuickReturn<false> : &QuickReturn<true>;
+      h = FlowOf<ReturnFlow>(p.condition, std::make_integer_sequence<int, 16>());
       break;
     case QuickOp::kDjnz:
-      h = p.target <= kAddressMask ? sized(&QuickDjnz<1, true>, &QuickDjnz<2, true>, &QuickDjnz<4, true>)
-                                   : sized(&QuickDjnz<1, false>, &QuickDjnz<2, false>, &QuickDjnz<4, false>);
+      h = p.target <= kAddressMask
+              ? sized(Form<&QuickDjnz<1, true>, true, false>(), Form<&QuickDjnz<2, true>, true, false>(),
+                      Form<&QuickDjnz<4, true>, true, false>())
+              : sized(Form<&QuickDjnz<1, false>, false, false>(), Form<&QuickDjnz<2, false>, false, false>(),
+                      Form<&QuickDjnz<4, false>, false, false>());
       break;
     case QuickOp::kNop:
-      h = &QuickNop;
+      h = Form<&QuickNop, false, false>();
       break;
     case QuickOp::kNone:
-      return &NoQuickStep;
+      return Form<&NoQuickStep>();
   }
-  return h ? h : &QuickStep;
+  return h ? h : Form<&QuickStep, true>();
 }
 
 // ============================================================ interrupts
@@ -1846,8 +2303,14 @@ void VornStepper::Write(const Loc& l, std::uint32_t v) {
 
 // ================================================================= flags
 
-bool VornStepper::Condition(int cc) const {
-  bool s = Flag(kFlagS), z = Flag(kFlagZ), v = Flag(kFlagV), c = Flag(kFlagC);
+bool VornStepper::Condition(int cc) const { return Test(cc, Flag(kFlagS), Flag(kFlagZ), Flag(kFlagV), Flag(kFlagC)); }
+
+bool VornStepper::PendingCondition(int cc) const {
+  const ConditionFlags f = PendingBits();
+  return Test(cc, f.s, f.z, f.v, f.c);
+}
+
+bool VornStepper::Test(int cc, bool s, bool z, bool v, bool c) {
   bool r = false;
   switch (cc & 7) {
     case 0:
@@ -2015,11 +2478,42 @@ void VornStepper::Shift(const Instruction& ins) {
   } else {
     target = Resolve(ins.operands[0], size);
   }
-  std::uint32_t v = Read(target), m = SizeMask(size), sign = SignBit(size);
+  Write(target, ShiftResult(ins.mnemonic, Read(target), size, count));
+}
+
+std::uint32_t VornStepper::ShiftResult(int mnemonic, std::uint32_t v, int size, int count) {
+  const std::uint32_t m = SizeMask(size), sign = SignBit(size);
   bool c = Flag(kFlagC);
+  // The shifts at once (count is 1-16; past the width everything is gone,
+  // or the sign for SRA); the rotations one place at a time.
+  const int width = 8 * size;
+  const std::uint64_t wide = v & m;
+  switch (mnemonic) {
+    case 70:  // SLA, SLL
+    case 72:
+      c = count <= width && ((wide >> (width - count)) & 1) != 0;
+      v = static_cast<std::uint32_t>(wide << count);
+      count = 0;
+      break;
+    case 71: {  // SRA
+      const std::int64_t extended = static_cast<std::int64_t>(Signed(v, size));
+      c = ((extended >> (count - 1)) & 1) != 0;
+      v = static_cast<std::uint32_t>(extended >> count);
+      count = 0;
+      break;
+    }
+    case 73:  // SRL
+      c = ((wide >> (count - 1)) & 1) != 0;
+      v = static_cast<std::uint32_t>(wide >> count);
+      count = 0;
+      break;
+    default:
+      break;
+  }
+  v &= m;
   for (int i = 0; i < count; ++i) {
     bool top = (v & sign) != 0, bottom = (v & 1) != 0;
-    switch (ins.mnemonic) {
+    switch (mnemonic) {
       case 66:
         v = (v << 1) | (top ? 1 : 0);
         c = top;
@@ -2052,12 +2546,9 @@ void VornStepper::Shift(const Instruction& ins) {
     }
     v &= m;
   }
-  SZ(v, size);
-  SetFlag(kFlagH, false);
-  SetFlag(kFlagV, EvenParity(v));
-  SetFlag(kFlagN, false);
-  SetFlag(kFlagC, c);
-  Write(target, v);
+  SetFlags(kFlagS | kFlagZ | kFlagH | kFlagV | kFlagN | kFlagC,
+           static_cast<std::uint8_t>(SZBits(v, size) | (EvenParity(v) ? kFlagV : 0) | (c ? kFlagC : 0)));
+  return v;
 }
 
 // BIT, RES, SET, CHG, TSET: the number first, the target second.

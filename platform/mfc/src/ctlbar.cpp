@@ -6,6 +6,7 @@
 
 #include "gdi/raster.h"
 #include "mfc/ctlbar.h"
+#include "mfc/dockcontext.h"
 #include "mfc/gdi.h"
 
 namespace zmfc {
@@ -108,6 +109,8 @@ int CControlBar::OnCreate(LPCREATESTRUCT lpcs) {
 
 CControlBar::~CControlBar() {
   if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
+  delete m_pDockContext;
+  m_pDockContext = nullptr;
 }
 
 CSize CControlBar::CalcFixedLayout(BOOL, BOOL) { return m_sizeDefault; }
@@ -118,7 +121,25 @@ CSize CControlBar::CalcDynamicLayout(int, DWORD nMode) {
 
 void CControlBar::DelayShow(BOOL bShow) { ShowWindow(bShow ? SW_SHOWNA : SW_HIDE); }
 
-void CControlBar::EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+void CControlBar::EnableDocking(DWORD dwDockStyle) {
+  m_dwDockStyle = dwDockStyle;
+  if ((dwDockStyle & CBRS_ALIGN_ANY) && !m_pDockContext) m_pDockContext = new CDockContext(this);
+  if (m_pDockContext) m_pDockContext->m_pDockSite = m_pDockSite;
+}
+
+int CControlBar::GetDepthFor(BOOL bHorz) {
+  const CSize sz = CalcFixedLayout(FALSE, bHorz);
+  return bHorz ? sz.cy : sz.cx;
+}
+
+CSize CControlBar::GetFloatingSize() {
+  if (m_sizeFloat.cx > 0 && m_sizeFloat.cy > 0) return m_sizeFloat;
+  // A bar that stretches along its side floats at a moderate length.
+  CSize sz = CalcFixedLayout(FALSE, TRUE);
+  if (sz.cx >= 32767) sz.cx = 300;
+  if (sz.cy >= 32767) sz.cy = 200;
+  return sz;
+}
 
 void CControlBar::SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
 
@@ -243,6 +264,22 @@ BOOL CDockBar::RemoveControlBar(CControlBar* pBar) {
   return FALSE;
 }
 
+void CDockBar::InsertControlBar(CControlBar* pBar, int nRow, int nCol, BOOL bNewRow) {
+  RemoveControlBar(pBar);
+  const int rows = static_cast<int>(m_rows.size());
+  // A row past the last is a new last row; none at all a new innermost one.
+  if (!bNewRow && (nRow < 0 || nRow >= rows)) bNewRow = TRUE, nRow = nRow < 0 ? -1 : rows;
+  if (bNewRow) {
+    const UINT id = m_hWnd ? static_cast<UINT>(GetDlgCtrlID()) : 0;
+    if (nRow < 0 || nRow > rows) nRow = zmfc::InnerRowIsFirst(id) ? 0 : rows;
+    m_rows.insert(m_rows.begin() + nRow, std::vector<CControlBar*>{pBar});
+    return;
+  }
+  auto& row = m_rows[static_cast<size_t>(nRow)];
+  if (nCol < 0 || nCol > static_cast<int>(row.size())) nCol = static_cast<int>(row.size());
+  row.insert(row.begin() + nCol, pBar);
+}
+
 int CDockBar::GetDockedCount() const {
   int n = 0;
   for (const auto& row : m_rows) n += static_cast<int>(row.size());
@@ -297,20 +334,24 @@ void CDockBar::LayoutBars() {
     const int rest = std::max(0, along - fixed);
     int restLeft = rest;
     float sharesLeft = shares;
+    // The bars that stretch along the row all take the row's depth.
     int rowDepth = 0;
+    for (const CSize& sz : sizes)
+      rowDepth = std::max(rowDepth, bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx));
     int offset = 0;
     size_t k = 0;
     for (CControlBar* b : row) {
       if (!b->IsVisible()) continue;
       const CSize sz = sizes[k++];
       int len = bHorz ? static_cast<int>(sz.cx) : static_cast<int>(sz.cy);
-      const int depth = bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx);
+      int depth = bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx);
       if (len >= 32767) {
         const float share = std::max(0.01f, b->GetRowShare());
         len = sharesLeft <= share ? restLeft : static_cast<int>(static_cast<float>(rest) * share / shares);
         len = std::min(len, restLeft);
         restLeft -= len;
         sharesLeft -= share;
+        if (!m_bFloating) depth = rowDepth;
       }
       len = std::max(0, std::min(len, along - offset));
       if (bHorz)
@@ -318,7 +359,6 @@ void CDockBar::LayoutBars() {
       else
         b->MoveWindow(pos, offset, depth, len, TRUE);
       offset += len;
-      rowDepth = std::max(rowDepth, depth);
     }
     pos += rowDepth;
   }
@@ -331,6 +371,7 @@ IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CFrameWnd)
 ON_WM_CLOSE()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CMiniDockFrameWnd::CMiniDockFrameWnd() : m_wndDockBar(TRUE) {}
@@ -339,8 +380,10 @@ CMiniDockFrameWnd::~CMiniDockFrameWnd() = default;
 
 BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
   AfxEnsureWndClasses();
-  if (!CreateEx(WS_EX_TOOLWINDOW, AFX_WNDFRAMEORVIEW_CLASS, "", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 100, 50,
-                pParent ? pParent->GetSafeHwnd() : HWND(), HMENU(), nullptr))
+  // A small frame with a caption (its close box hides the bars) and a
+  // sizing border.
+  if (!CreateEx(WS_EX_TOOLWINDOW, AFX_WNDFRAMEORVIEW_CLASS, "", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0,
+                0, 100, 50, pParent ? pParent->GetSafeHwnd() : HWND(), HMENU(), nullptr))
     return FALSE;
   m_wndDockBar.m_dwStyle = (dwBarStyle & CBRS_ALIGN_ANY) | CBRS_FLOATING;
   if (!m_wndDockBar.CWnd::Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 50), this,
@@ -353,6 +396,11 @@ BOOL CMiniDockFrameWnd::Create(CWnd* pParent, DWORD dwBarStyle) {
   return TRUE;
 }
 
+CControlBar* CMiniDockFrameWnd::GetSingleBar() const {
+  if (m_wndDockBar.m_rows.size() != 1 || m_wndDockBar.m_rows[0].size() != 1) return nullptr;
+  return m_wndDockBar.m_rows[0][0];
+}
+
 void CMiniDockFrameWnd::RecalcLayout(BOOL) {
   ++m_nRecalcLayoutCount;
   if (!m_wndDockBar.m_hWnd) return;
@@ -360,6 +408,16 @@ void CMiniDockFrameWnd::RecalcLayout(BOOL) {
   GetClientRect(&client);
   m_wndDockBar.MoveWindow(&client, FALSE);
   m_wndDockBar.LayoutBars();
+  // One bar fills the frame.
+  if (CControlBar* bar = GetSingleBar(); bar && bar->m_hWnd && bar->IsVisible())
+    bar->MoveWindow(0, 0, client.Width(), client.Height(), TRUE);
+}
+
+void CMiniDockFrameWnd::OnSize(UINT nType, int cx, int cy) {
+  CFrameWnd::OnSize(nType, cx, cy);
+  // A frame the person sized gives its bar that size for the next float.
+  if (nType != SIZE_MINIMIZED && cx > 0 && cy > 0)
+    if (CControlBar* bar = GetSingleBar()) bar->SetFloatingSize(CSize(cx, cy));
 }
 
 void CMiniDockFrameWnd::OnClose() {
@@ -368,6 +426,23 @@ void CMiniDockFrameWnd::OnClose() {
     for (CControlBar* b : row) b->ShowWindow(SW_HIDE);
   ShowWindow(SW_HIDE);
   if (m_wndDockBar.m_pDockSite) m_wndDockBar.m_pDockSite->RecalcLayout();
+}
+
+LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if ((message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK) && wParam == HTCAPTION) {
+    CControlBar* bar = GetSingleBar();
+    if (bar && bar->m_pDockContext && (bar->m_dwDockStyle & CBRS_ALIGN_ANY)) {
+      const CPoint at(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      if (message == WM_NCLBUTTONDOWN) {
+        ::SetActiveWindow(m_hWnd);
+        bar->m_pDockContext->StartDrag(at);
+      } else {
+        bar->m_pDockContext->ToggleDocking();
+      }
+      return 0;
+    }
+  }
+  return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

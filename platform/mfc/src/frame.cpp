@@ -8,6 +8,7 @@
 
 #include "mfc/app.h"
 #include "mfc/ctlbar.h"
+#include "mfc/dockcontext.h"
 #include "mfc/doc.h"
 #include "mfc/globals.h"
 #include "ui/dde.h"
@@ -485,7 +486,8 @@ BOOL CFrameWnd::CanDock(DWORD dwBarDockStyle, UINT nDockBarID) const {
 }
 
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
-  if (!pBar || !pBar->m_hWnd) return;
+  // A dock bar never goes into another (nor into itself).
+  if (!pBar || !pBar->m_hWnd || pBar->IsDockBar()) return;
   if (nDockBarID == 0) {
     DWORD own = pBar->m_dwStyle & CBRS_ALIGN_ANY;
     for (int i = 0; i < 4 && !nDockBarID; ++i)
@@ -495,6 +497,7 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
   }
   CDockBar* pDock = GetDockBar(nDockBarID);
   if (!pDock) return;
+  if (pBar->m_pDockContext) pBar->m_pDockContext->RememberPlace();
   pBar->OnLeavePlace();
   CDockBar* pOld = pBar->m_pDockBar;
   if (pOld && pOld != pDock) pOld->RemoveControlBar(pBar);
@@ -512,12 +515,13 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRec
 }
 
 void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
-  if (!pBar || !pBar->m_hWnd) return;
+  if (!pBar || !pBar->m_hWnd || pBar->IsDockBar()) return;
   if (pBar->IsFloating()) {
     CWnd* mini = pBar->m_pDockBar->GetParent();
     if (mini) mini->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
+  if (pBar->m_pDockContext) pBar->m_pDockContext->RememberPlace();
   CRuntimeClass* pClass = m_pFloatingFrameClass ? m_pFloatingFrameClass : RUNTIME_CLASS(CMiniDockFrameWnd);
   CObject* obj = pClass->CreateObject();
   if (!obj || !obj->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd))) {
@@ -536,13 +540,14 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
   pBar->m_pDockBar = &pMini->m_wndDockBar;
   pBar->m_pDockSite = this;
   pBar->m_dwStyle = (pBar->m_dwStyle & ~CBRS_ALIGN_ANY) | (dwStyle & CBRS_ALIGN_ANY) | CBRS_FLOATING;
-  CSize sz = pBar->CalcFixedLayout(FALSE, TRUE);
-  int cx = std::min(static_cast<int>(sz.cx), 1280);
-  int cy = std::min(static_cast<int>(sz.cy), 1024);
+  // The frame around the bar's floating size.
+  const CSize sz = pBar->GetFloatingSize();
+  CRect outer(0, 0, std::clamp(static_cast<int>(sz.cx), 40, 1280), std::clamp(static_cast<int>(sz.cy), 20, 1024));
+  ::AdjustWindowRectEx(&outer, pMini->GetStyle(), FALSE, pMini->GetExStyle());
   CString title;
   pBar->GetWindowText(title);
   pMini->SetWindowText(title);
-  pMini->SetWindowPos(nullptr, point.x, point.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  pMini->SetWindowPos(nullptr, point.x, point.y, outer.Width(), outer.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   pMini->RecalcLayout();
   if (pBar->GetStyle() & WS_VISIBLE) pMini->ShowWindow(SW_SHOWNA);
   RecalcLayout();
@@ -584,6 +589,10 @@ std::vector<CControlBar*> SavedBars(const CPtrList& bars) {
 }
 }  // namespace
 
+namespace {
+BOOL HorzSide(UINT nDockBarID) { return nDockBarID == AFX_IDW_DOCKBAR_TOP || nDockBarID == AFX_IDW_DOCKBAR_BOTTOM; }
+}  // namespace
+
 void CFrameWnd::SaveBarState(LPCSTR lpszProfileName) const {
   CWinApp* app = AfxGetApp();
   if (!app || !lpszProfileName) return;
@@ -593,24 +602,85 @@ void CFrameWnd::SaveBarState(LPCSTR lpszProfileName) const {
     std::snprintf(value, sizeof value, "%d %u", (pBar->GetStyle() & WS_VISIBLE) ? 1 : 0,
                   pBar->IsFloating() ? 0u : pBar->GetDockBarID());
     app->WriteProfileString(lpszProfileName, key, value);
+    // Its place: row and position in the dock bar, its depth there, and
+    // the floating frame (where it floats now, or floated last).
+    int row = -1, col = -1, depth = 0;
+    const UINT dock = pBar->GetDockBarID();
+    if (pBar->m_pDockBar && !pBar->IsFloating()) {
+      pBar->m_pDockBar->FindBar(pBar, &row, &col);
+      depth = pBar->GetDepthFor(HorzSide(dock));
+    }
+    CRect floating;
+    if (pBar->IsFloating()) {
+      if (CWnd* mini = pBar->m_pDockBar->GetParent()) mini->GetWindowRect(&floating);
+    } else if (pBar->m_pDockContext) {
+      floating = pBar->m_pDockContext->m_mruFloat.floatRect;
+    }
+    char place[96];
+    std::snprintf(place, sizeof place, "%d %d %d %d %d %d %d", row, col, depth, static_cast<int>(floating.left),
+                  static_cast<int>(floating.top), static_cast<int>(floating.right), static_cast<int>(floating.bottom));
+    std::snprintf(key, sizeof key, "BarPlace%u", static_cast<unsigned>(pBar->GetDlgCtrlID()));
+    app->WriteProfileString(lpszProfileName, key, place);
   }
 }
 
 void CFrameWnd::LoadBarState(LPCSTR lpszProfileName) {
   CWinApp* app = AfxGetApp();
   if (!app || !lpszProfileName) return;
+  struct Saved {
+    CControlBar* bar;
+    int shown;
+    unsigned dock;
+    bool placed;  // a place that parses
+    int row, col, depth;
+    CRect floating;
+  };
+  std::vector<Saved> saved;
   for (CControlBar* pBar : SavedBars(m_listControlBars)) {
     char key[24];
     std::snprintf(key, sizeof key, "Bar%u", static_cast<unsigned>(pBar->GetDlgCtrlID()));
     const CString value = app->GetProfileString(lpszProfileName, key, "");
-    int shown = 0;
-    unsigned dock = 0;
+    Saved s{pBar, 0, 0, false, -1, -1, 0, CRect()};
     char rest = 0;
-    if (std::sscanf(value, "%d %u %c", &shown, &dock, &rest) != 2 || (shown != 0 && shown != 1)) continue;
-    if (dock && dock != pBar->GetDockBarID() && pBar->m_pDockBar && CanDock(pBar->m_dwDockStyle, dock))
-      DockControlBar(pBar, dock);
-    ShowControlBar(pBar, shown, FALSE);
+    if (std::sscanf(value, "%d %u %c", &s.shown, &s.dock, &rest) != 2 || (s.shown != 0 && s.shown != 1)) continue;
+    std::snprintf(key, sizeof key, "BarPlace%u", static_cast<unsigned>(pBar->GetDlgCtrlID()));
+    const CString place = app->GetProfileString(lpszProfileName, key, "");
+    int l = 0, t = 0, r = 0, b = 0;
+    s.placed = std::sscanf(place, "%d %d %d %d %d %d %d %c", &s.row, &s.col, &s.depth, &l, &t, &r, &b, &rest) == 7;
+    if (s.placed) s.floating = CRect(l, t, r, b);
+    if (!s.placed) s.row = s.col = -1;
+    saved.push_back(s);
   }
+  // Docked bars back into their rows in row order: first out of the rows
+  // they hold now, so that the saved indices count the rows as they were.
+  std::stable_sort(saved.begin(), saved.end(),
+                   [](const Saved& a, const Saved& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+  for (const Saved& s : saved)
+    if (s.placed && s.dock && s.row >= 0 && s.bar->m_pDockBar && !s.bar->IsFloating() &&
+        CanDock(s.bar->m_dwDockStyle, s.dock))
+      s.bar->m_pDockBar->RemoveControlBar(s.bar);
+  for (const Saved& s : saved) {
+    CControlBar* pBar = s.bar;
+    if (s.dock && pBar->m_pDockBar && CanDock(pBar->m_dwDockStyle, s.dock)) {
+      const BOOL horz = HorzSide(s.dock);
+      if (s.placed) pBar->SetDepthFor(horz, zmfc::UsableDepth(this, s.dock, s.depth, pBar->GetDepthFor(horz)));
+      if (s.dock != pBar->GetDockBarID() || pBar->IsFloating() || s.placed) DockControlBar(pBar, s.dock);
+      if (s.placed && s.row >= 0)
+        if (CDockBar* pDock = GetDockBar(s.dock)) pDock->InsertControlBar(pBar, s.row, s.col, FALSE);
+      if (s.placed && pBar->m_pDockContext && !s.floating.IsRectEmpty())
+        pBar->m_pDockContext->m_mruFloat.floatRect = zmfc::UsableFloatRect(s.floating, zmfc::FloatFrameSize(pBar));
+    } else if (!s.dock && s.placed && pBar->m_pDockBar && (pBar->m_dwDockStyle & CBRS_ALIGN_ANY)) {
+      // Floating: its frame at the saved place, kept on the screen.
+      const CRect rect = zmfc::UsableFloatRect(s.floating, zmfc::FloatFrameSize(pBar));
+      if (!rect.IsRectEmpty()) {
+        FloatControlBar(pBar, rect.TopLeft());
+        if (CWnd* mini = pBar->IsFloating() ? pBar->m_pDockBar->GetParent() : nullptr)
+          mini->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
+    ShowControlBar(pBar, s.shown, FALSE);
+  }
+  RecalcLayout();
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID) {

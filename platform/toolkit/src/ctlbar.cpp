@@ -6,7 +6,10 @@
 #include <cstdint>
 
 #include "gdi/gdi.h"
+#include "mfc/dockcontext.h"
 #include "mfc/gdi.h"
+#include "ui/inspect.h"
+#include "win/syscolor.h"
 
 #include "toolkit/mdiframe.h"
 #include "toolkit/tbmgr.h"
@@ -50,7 +53,7 @@ BOOL SECControlBar::IsMDIChild() const { return m_pMDIChild != nullptr; }
 
 SECControlBarMDIChildWnd* SECControlBar::GetMDIChildFrame() const { return m_pMDIChild; }
 
-void SECControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const {
+void SECControlBar::CalcInsideRect(CRect& rect, BOOL) const {
   if (IsFloating() || IsMDIChild()) return;
   switch (GetDockSide()) {
     case CBRS_ALIGN_TOP:
@@ -72,14 +75,35 @@ void SECControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const {
   rect.top += m_cyTopBorder;
   rect.right -= m_cxRightBorder;
   rect.bottom -= m_cyBottomBorder;
-  if (m_dwExStyle & CBRS_EX_GRIPPER) {
-    if (bHorz)
-      rect.left += kGripperSize;
-    else
-      rect.top += kGripperSize;
-  }
+  // The caption lies along the top on every side.
+  if ((m_dwExStyle & CBRS_EX_GRIPPER) && GetDockSide()) rect.top += kCaptionSize;
   if (rect.right < rect.left) rect.right = rect.left;
   if (rect.bottom < rect.top) rect.bottom = rect.top;
+}
+
+CRect SECControlBar::GetCaptionRect() const {
+  if (!m_hWnd || !(m_dwExStyle & CBRS_EX_GRIPPER) || !GetDockSide()) return CRect(0, 0, 0, 0);
+  CRect client;
+  GetClientRect(&client);
+  CRect inside = client;
+  CalcInsideRect(inside, TRUE);
+  const int bottom = std::min(inside.top, client.bottom);
+  return CRect(inside.left, std::max<int>(client.top, bottom - kCaptionSize), inside.right, bottom);
+}
+
+CRect SECControlBar::GetCloseRect() const {
+  const CRect cap = GetCaptionRect();
+  if (cap.IsRectEmpty() || !(m_dwExStyle & CBRS_EX_GRIPPER_CLOSE) || cap.Width() < 3 * kCloseSize)
+    return CRect(0, 0, 0, 0);
+  const int top = cap.top + (cap.Height() - (kCloseSize - 2)) / 2;
+  return CRect(cap.right - kCloseSize - 1, top, cap.right - 1, top + kCloseSize - 2);
+}
+
+void SECControlBar::SetDepthFor(BOOL bHorz, int nDepth) {
+  if (bHorz)
+    m_szDockHorz.cy = nDepth;
+  else
+    m_szDockVert.cx = nDepth;
 }
 
 void SECControlBar::OnLeavePlace() {
@@ -137,10 +161,13 @@ int SECControlBar::GetDockDepth() const {
 
 void SECControlBar::SetDockDepth(int nDepth) {
   nDepth = std::max(nDepth, static_cast<int>(kMinDepth));
-  if (GetDockSide() & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT))
-    m_szDockVert.cx = nDepth;
-  else
-    m_szDockHorz.cy = nDepth;
+  const BOOL horz = (GetDockSide() & (CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT)) == 0;
+  SetDepthFor(horz, nDepth);
+  // The bars of its row go with it: a row is as deep as one of them.
+  int row = 0;
+  if (m_pDockBar && !m_pDockBar->m_bFloating && m_pDockBar->FindBar(this, &row))
+    for (CControlBar* b : m_pDockBar->m_rows[static_cast<size_t>(row)])
+      if (b != this && b->IsKindOf(RUNTIME_CLASS(SECControlBar))) b->SetDepthFor(horz, nDepth);
   if (m_pDockSite && m_pDockSite->m_hWnd) {
     m_pDockSite->RecalcLayout();
     // The bars' children move without drawing: the frame draws everything anew.
@@ -186,8 +213,26 @@ LRESULT SECControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
       }
       break;
+    case WM_LBUTTONDBLCLK: {
+      // A double click on the caption floats the bar (or docks it back).
+      const CPoint pt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      if (!GetCaptionRect().PtInRect(pt) || GetCloseRect().PtInRect(pt)) break;
+      if (m_pDockContext) m_pDockContext->ToggleDocking();
+      return 0;
+    }
     case WM_LBUTTONDOWN: {
       const CPoint pt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+      if (GetCloseRect().PtInRect(pt)) {
+        TrackClose();
+        return 0;
+      }
+      if (GetCaptionRect().PtInRect(pt) && m_pDockContext) {
+        // Activation as for a click inside, then the drag.
+        CPoint screen = pt;
+        ClientToScreen(&screen);
+        m_pDockContext->StartDrag(screen);
+        return 0;
+      }
       if (!GetSizerRect().PtInRect(pt)) break;
       const DWORD at = ::GetMessagePos();
       m_ptSizeStart = CPoint(static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at)));
@@ -232,10 +277,130 @@ LRESULT SECControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void SECControlBar::DoPaint(CDC* pDC) {
   CControlBar::DoPaint(pDC);
   CRect sizer = GetSizerRect();
-  if (sizer.IsRectEmpty()) return;
-  RECT r = sizer;
-  DrawEdge(pDC->GetSafeHdc(), &r, EDGE_RAISED, BF_RECT);
+  if (!sizer.IsRectEmpty()) {
+    RECT r = sizer;
+    DrawEdge(pDC->GetSafeHdc(), &r, EDGE_RAISED, BF_RECT);
+  }
+  DrawCaption(pDC);
 }
+
+void SECControlBar::DrawCaption(CDC* pDC) {
+  const CRect cap = GetCaptionRect();
+  if (cap.IsRectEmpty()) return;
+  HDC dc = pDC->GetSafeHdc();
+  RECT face = cap;
+  FillRect(dc, &face, GetSysColorBrush(COLOR_3DFACE));
+  // The title, then the gripper's two lines up to the close box.
+  CString title;
+  GetWindowText(title);
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  RECT text{cap.left + 4, cap.top, cap.right - kCloseSize - 4, cap.bottom};
+  RECT measured = text;
+  DrawTextA(dc, title, -1, &measured, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_CALCRECT);
+  DrawTextA(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(dc, oldFont);
+  const CRect close = GetCloseRect();
+  const int gripLeft = std::min<int>(measured.right, text.right) + 6;
+  const int gripRight = (close.IsRectEmpty() ? cap.right : close.left) - 4;
+  const int mid = cap.top + cap.Height() / 2;
+  for (int y : {mid - 3, mid + 1})
+    if (gripRight > gripLeft) {
+      RECT line{gripLeft, y, gripRight, y + 3};
+      DrawEdge(dc, &line, BDR_RAISEDINNER, BF_RECT);
+    }
+  if (close.IsRectEmpty()) return;
+  RECT box = close;
+  DrawEdge(dc, &box, m_bClosePressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  const int cx = close.CenterPoint().x - 1 + (m_bClosePressed ? 1 : 0);
+  const int cy = close.CenterPoint().y - 1 + (m_bClosePressed ? 1 : 0);
+  for (int d = 0; d < 2; ++d) {
+    MoveToEx(dc, cx - 3 + d, cy - 3, nullptr);
+    LineTo(dc, cx + 4 + d, cy + 4);
+    MoveToEx(dc, cx - 3 + d, cy + 3, nullptr);
+    LineTo(dc, cx + 4 + d, cy - 4);
+  }
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+}
+
+void SECControlBar::TrackClose() {
+  // Only a press still held (or whose release waits in the queue).
+  MSG m;
+  const bool held =
+      ::GetKeyState(VK_LBUTTON) < 0 || ::PeekMessageA(&m, HWND(), WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE);
+  if (!held) return;
+  const HWND hwnd = m_hWnd;
+  auto press = [&](BOOL down) {
+    if (m_bClosePressed == down) return;
+    m_bClosePressed = down;
+    const CRect close = GetCloseRect();
+    ::InvalidateRect(hwnd, &close, FALSE);
+  };
+  press(TRUE);
+  ::SetCapture(hwnd);
+  BOOL hide = FALSE;
+  for (;;) {
+    if (!::GetMessageA(&m, HWND(), 0, 0)) {
+      ::PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (!::IsWindow(hwnd) || ::GetCapture() != hwnd) break;
+    if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP) {
+      const CPoint pt(static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam)));
+      const BOOL on = GetCloseRect().PtInRect(pt);
+      press(on);
+      if (m.message == WM_LBUTTONUP) {
+        hide = on;
+        break;
+      }
+      continue;
+    }
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) break;
+    if ((m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST) ||
+        (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST))
+      continue;
+    ::TranslateMessage(&m);
+    ::DispatchMessageA(&m);
+  }
+  if (!::IsWindow(hwnd)) return;
+  if (::GetCapture() == hwnd) ::ReleaseCapture();
+  press(FALSE);
+  if (hide && m_pDockSite) m_pDockSite->ShowControlBar(this, FALSE, FALSE);
+}
+
+namespace {
+
+// The inspection's view of a docking bar's caption: "barcaption" (the
+// title) and "barclose" (its close box), screen rectangles.
+void CaptionInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
+  if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(SECControlBar))) return;
+  auto* bar = static_cast<SECControlBar*>(wnd);
+  const CRect cap = bar->GetCaptionRect();
+  if (cap.IsRectEmpty()) return;
+  auto add = [&](const char* kind, const CRect& client) {
+    zui::InspectItem item;
+    item.kind = kind;
+    CString title;
+    bar->GetWindowText(title);
+    item.text = static_cast<LPCSTR>(title);
+    CRect rc = client;
+    bar->ClientToScreen(&rc);
+    item.rect = rc;
+    items->push_back(std::move(item));
+  };
+  add("barcaption", cap);
+  const CRect close = bar->GetCloseRect();
+  if (!close.IsRectEmpty()) add("barclose", close);
+}
+
+const bool kCaptionsInspected = (zui::AddInspectItems(&CaptionInspectItems), true);
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // SECToolBar

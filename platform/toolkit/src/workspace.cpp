@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mfc/app.h"
+#include "mfc/dockcontext.h"
 #include "shell/commdlg.h"
 #include "toolkit/mdiframe.h"
 #include "win/filesys.h"
@@ -236,9 +237,20 @@ void SECWorkspaceManagerEx::WriteDockState(SECPersistentTreeNode* pRoot) {
         node->SetIntValue(("ID" + i).c_str(), b->GetDlgCtrlID());
         node->SetIntValue(("Row" + i).c_str(), static_cast<int>(r));
         node->SetIntValue(("Visible" + i).c_str(), (b->GetStyle() & WS_VISIBLE) ? 1 : 0);
-        // A docking bar's depth, as its splitter left it.
-        if (!d->m_bFloating && b->IsKindOf(RUNTIME_CLASS(SECControlBar)))
-          node->SetIntValue(("Depth" + i).c_str(), static_cast<SECControlBar*>(b)->GetDockDepth());
+        // A docking bar's depth, as its splitter left it, and its share of the row.
+        if (!d->m_bFloating && b->IsKindOf(RUNTIME_CLASS(SECControlBar))) {
+          auto* sec = static_cast<SECControlBar*>(b);
+          node->SetIntValue(("Depth" + i).c_str(), sec->GetDockDepth());
+          node->SetIntValue(("Share" + i).c_str(), static_cast<int>(sec->m_fPctWidth * 1000.0f + 0.5f));
+        }
+        // A floating bar's place to dock back to.
+        if (d->m_bFloating && b->m_pDockContext && b->m_pDockContext->m_mruDock.dockBarID) {
+          const zmfc::BarPlace& back = b->m_pDockContext->m_mruDock;
+          node->SetIntValue(("DockBar" + i).c_str(), static_cast<int>(back.dockBarID));
+          node->SetIntValue(("DockRow" + i).c_str(), back.row);
+          node->SetIntValue(("DockCol" + i).c_str(), back.col);
+          node->SetIntValue(("DockNewRow" + i).c_str(), back.newRow ? 1 : 0);
+        }
       }
     }
     node->SetIntValue("Bars", count);
@@ -247,6 +259,8 @@ void SECWorkspaceManagerEx::WriteDockState(SECPersistentTreeNode* pRoot) {
       if (CWnd* mini = d->GetParent()) mini->GetWindowRect(&rc);
       node->SetIntValue("X", rc.left);
       node->SetIntValue("Y", rc.top);
+      node->SetIntValue("CX", rc.Width());
+      node->SetIntValue("CY", rc.Height());
     }
   }
   dock->SetIntValue("Bars", n);
@@ -274,13 +288,42 @@ void SECWorkspaceManagerEx::WriteDockState(SECPersistentTreeNode* pRoot) {
 BOOL SECWorkspaceManagerEx::ReadDockState(SECPersistentTreeNode* pRoot) {
   SECPersistentTreeNode* dock = pRoot ? pRoot->FindChild("DockState") : nullptr;
   if (!dock || !m_pFrame || !m_pFrame->m_hWnd) return FALSE;
+  // A layout is whole: the docking bars it does not name are hidden (the
+  // debugger's windows leave with the debug layout).
+  std::vector<CControlBar*> named;
+  auto name = [&](SECPersistentTreeNode* node) {
+    int bars = 0;
+    if (node) node->GetIntValue("Bars", bars);
+    for (int k = 0; k < bars; ++k) {
+      int id = 0;
+      if (node->GetIntValue(("ID" + std::to_string(k)).c_str(), id))
+        if (CControlBar* bar = m_pFrame->GetControlBar(static_cast<UINT>(id)); bar && !bar->IsDockBar())
+          named.push_back(bar);
+    }
+  };
+  for (int i = 0; i < dock->GetChildCount(); ++i) name(dock->GetChildAt(i));
+  std::vector<CControlBar*> unnamed;
+  POSITION at = m_pFrame->m_listControlBars.GetHeadPosition();
+  while (at) {
+    auto* bar = static_cast<CControlBar*>(m_pFrame->m_listControlBars.GetNext(at));
+    if (bar->m_hWnd && bar->IsKindOf(RUNTIME_CLASS(SECControlBar)) &&
+        std::find(named.begin(), named.end(), bar) == named.end())
+      unnamed.push_back(bar);
+  }
+  // A layout that names none (damaged, or of no docking bar at all) hides none.
+  if (!named.empty())
+    for (CControlBar* bar : unnamed) m_pFrame->ShowControlBar(bar, FALSE, FALSE);
+  // A bar named twice (a damaged layout) takes its first place only.
+  std::vector<CControlBar*> placed;
   for (int i = 0; i < dock->GetChildCount(); ++i) {
     SECPersistentTreeNode* node = dock->GetChildAt(i);
     int barId = 0, bars = 0;
     if (!node->GetIntValue("BarID", barId) || !node->GetIntValue("Bars", bars) || bars <= 0) continue;
-    int x = 0, y = 0;
+    int x = 0, y = 0, cx = 0, cy = 0;
     node->GetIntValue("X", x);
     node->GetIntValue("Y", y);
+    node->GetIntValue("CX", cx);
+    node->GetIntValue("CY", cy);
     // The saved rows of a side, in order; bars of one row share it again.
     std::map<int, std::vector<CControlBar*>> rows;
     for (int k = 0; k < bars; ++k) {
@@ -290,19 +333,38 @@ BOOL SECWorkspaceManagerEx::ReadDockState(SECPersistentTreeNode* pRoot) {
       node->GetIntValue(("Row" + s).c_str(), row);
       node->GetIntValue(("Visible" + s).c_str(), visible);
       CControlBar* bar = m_pFrame->GetControlBar(static_cast<UINT>(id));
-      if (!bar) continue;
-      int depth = 0;
-      if (bar->IsKindOf(RUNTIME_CLASS(SECControlBar)) && node->GetIntValue(("Depth" + s).c_str(), depth) && depth > 0) {
+      // A dock bar's own id (a damaged layout) names no bar to place.
+      if (!bar || bar->IsDockBar() || std::find(placed.begin(), placed.end(), bar) != placed.end()) continue;
+      placed.push_back(bar);
+      if (bar->IsKindOf(RUNTIME_CLASS(SECControlBar))) {
         auto* sec = static_cast<SECControlBar*>(bar);
-        depth = std::max(depth, static_cast<int>(SECControlBar::kMinDepth));
-        if (barId == AFX_IDW_DOCKBAR_LEFT || barId == AFX_IDW_DOCKBAR_RIGHT)
-          sec->m_szDockVert.cx = depth;
-        else if (barId == AFX_IDW_DOCKBAR_TOP || barId == AFX_IDW_DOCKBAR_BOTTOM)
-          sec->m_szDockHorz.cy = depth;
+        const BOOL horz = barId == AFX_IDW_DOCKBAR_TOP || barId == AFX_IDW_DOCKBAR_BOTTOM;
+        int depth = 0, share = 0;
+        // A depth that is missing, not positive or past the frame comes back usable.
+        if (barId >= AFX_IDW_DOCKBAR_TOP && barId <= AFX_IDW_DOCKBAR_BOTTOM &&
+            node->GetIntValue(("Depth" + s).c_str(), depth))
+          sec->SetDepthFor(horz, zmfc::UsableDepth(m_pFrame, static_cast<UINT>(barId), depth, sec->GetDepthFor(horz)));
+        if (node->GetIntValue(("Share" + s).c_str(), share) && share > 0 && share <= 100000)
+          sec->m_fPctWidth = static_cast<float>(share) / 1000.0f;
       }
-      if (barId == AFX_IDW_DOCKBAR_FLOAT)
-        m_pFrame->FloatControlBar(bar, CPoint(x, y));
-      else if (barId >= AFX_IDW_DOCKBAR_TOP && barId <= AFX_IDW_DOCKBAR_BOTTOM) {
+      if (barId == AFX_IDW_DOCKBAR_FLOAT) {
+        const CRect place = zmfc::UsableFloatRect(CRect(x, y, x + cx, y + cy), zmfc::FloatFrameSize(bar));
+        m_pFrame->FloatControlBar(bar, place.TopLeft());
+        if (CWnd* mini = bar->IsFloating() ? bar->m_pDockBar->GetParent() : nullptr)
+          mini->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(),
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+        int back = 0;
+        if (bar->m_pDockContext && node->GetIntValue(("DockBar" + s).c_str(), back) && back >= AFX_IDW_DOCKBAR_TOP &&
+            back <= AFX_IDW_DOCKBAR_BOTTOM) {
+          zmfc::BarPlace& mru = bar->m_pDockContext->m_mruDock;
+          int newRow = 0;
+          mru.dockBarID = static_cast<UINT>(back);
+          node->GetIntValue(("DockRow" + s).c_str(), mru.row);
+          node->GetIntValue(("DockCol" + s).c_str(), mru.col);
+          node->GetIntValue(("DockNewRow" + s).c_str(), newRow);
+          mru.newRow = newRow != 0;
+        }
+      } else if (barId >= AFX_IDW_DOCKBAR_TOP && barId <= AFX_IDW_DOCKBAR_BOTTOM) {
         m_pFrame->DockControlBar(bar, static_cast<UINT>(barId));
         rows[row].push_back(bar);
       }

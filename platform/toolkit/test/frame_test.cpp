@@ -93,6 +93,19 @@ class ToolkitFrame : public zt::SandboxTest {
     frame->SetControlBarManager(manager.get());
   }
 
+  // Docking bars as the add-ins make them (caption, close box), ids from 0xE821.
+  std::vector<SECControlBar*> DockingBars(int count) {
+    std::vector<SECControlBar*> bars;
+    for (UINT id = 0xE821; id < 0xE821 + static_cast<UINT>(count); ++id) {
+      auto* bar = new SECControlBar;
+      bar->m_bAutoDelete = TRUE;
+      if (!bar->Create(frame, "Bar", WS_CHILD | WS_VISIBLE | 0x8214, 0x0F30, id)) return bars;
+      bar->EnableDocking(CBRS_ALIGN_ANY);
+      bars.push_back(bar);
+    }
+    return bars;
+  }
+
   CTestMainFrame* frame = nullptr;
   HWND hwnd;
   std::unique_ptr<SECToolBarManager> manager;
@@ -305,10 +318,11 @@ TEST_F(ToolkitFrame, DockingBarDocksFloatsAsMDIChildAndComesBack) {
   EXPECT_EQ(barRect.Height(), 150);
   EXPECT_EQ(barRect.Width(), client.Width());
 
-  // Borders and gripper only while docked.
+  // Borders, splitter and caption only while docked; the caption along the top.
   CRect inside(0, 0, 200, 100);
   bar->CalcInsideRect(inside, TRUE);
-  EXPECT_EQ(inside.left, bar->m_cxLeftBorder + SECControlBar::kGripperSize);
+  EXPECT_EQ(inside.left, bar->m_cxLeftBorder);
+  EXPECT_EQ(inside.top, SECControlBar::kSizerSize + bar->m_cyTopBorder + SECControlBar::kCaptionSize);
 
   ASSERT_TRUE(frame->FloatControlBarInMDIChild(bar, CPoint(10, 10)));
   ASSERT_TRUE(bar->IsMDIChild());
@@ -433,6 +447,80 @@ TEST_F(ToolkitFrame, DockedBarsShareTheirRowAndTheirInnerEdgeSizesThem) {
   // Floating, there is no splitter.
   frame->FloatControlBarInMDIChild(bars[2], CPoint(10, 10));
   EXPECT_TRUE(bars[2]->GetSizerRect().IsRectEmpty());
+}
+
+// A docked bar with the gripper style has a caption along its top on
+// every side, with a close box at its right end; a floating bar or one
+// living as an MDI child has none.  A click on the close box hides the
+// bar; a double click on the caption floats it and one on the floating
+// frame's caption docks it where it was.
+TEST_F(ToolkitFrame, TheCaptionOfADockedBarClosesFloatsAndDocksIt) {
+  const std::vector<SECControlBar*> bars = DockingBars(2);
+  ASSERT_EQ(bars.size(), 2u);
+  frame->DockControlBarEx(bars[0], AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 1.0f, 150);
+  frame->DockControlBarEx(bars[1], AFX_IDW_DOCKBAR_LEFT, 0, 0, 1.0f, 150);
+  for (SECControlBar* bar : bars) {
+    CRect client, inside;
+    bar->GetClientRect(&client);
+    inside = client;
+    bar->CalcInsideRect(inside, TRUE);
+    const CRect cap = bar->GetCaptionRect(), close = bar->GetCloseRect();
+    EXPECT_EQ(SECControlBar::kCaptionSize, cap.Height());
+    EXPECT_EQ(inside.top, cap.bottom) << "the contents start under the caption";
+    EXPECT_EQ(inside.left, cap.left);
+    EXPECT_EQ(inside.right, cap.right);
+    EXPECT_TRUE(cap.PtInRect(close.TopLeft()) && close.right < cap.right && close.right > cap.right - 20);
+    EXPECT_FALSE(bar->GetSizerRect().IntersectRect(bar->GetSizerRect(), cap)) << "the splitter stays outside";
+  }
+  SECControlBar* bar = bars[0];
+  const CRect close = bar->GetCloseRect();
+  // The release waits in the queue, as a person's click.
+  bar->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(close.CenterPoint().x, close.CenterPoint().y));
+  bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(close.CenterPoint().x, close.CenterPoint().y));
+  EXPECT_FALSE(bar->IsVisible());
+  frame->ShowControlBar(bar, TRUE, FALSE);
+  EXPECT_TRUE(bar->IsVisible());
+  EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM), bar->GetDockBarID()) << "back where it was";
+
+  const CPoint grip(bar->GetCaptionRect().left + 30, bar->GetCaptionRect().CenterPoint().y);
+  bar->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+  ASSERT_TRUE(bar->IsFloating());
+  EXPECT_TRUE(bar->GetCaptionRect().IsRectEmpty());
+  EXPECT_TRUE(bar->GetCloseRect().IsRectEmpty());
+  CWnd* mini = bar->m_pDockBar->GetParent();
+  ASSERT_TRUE(mini && mini->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd)));
+  CString title;
+  mini->GetWindowText(title);
+  EXPECT_STREQ("Bar", static_cast<LPCSTR>(title)) << "the floating frame's caption names the bar";
+  mini->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_FALSE(bar->IsFloating());
+  EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_BOTTOM), bar->GetDockBarID());
+  EXPECT_EQ(150, bar->GetDockDepth());
+
+  ASSERT_TRUE(frame->FloatControlBarInMDIChild(bars[1], CPoint(10, 10)));
+  EXPECT_TRUE(bars[1]->GetCaptionRect().IsRectEmpty());
+}
+
+// The splitter of one bar of a row sizes the whole row.
+TEST_F(ToolkitFrame, TheBarsOfARowTakeOneDepth) {
+  const std::vector<SECControlBar*> bars = DockingBars(2);
+  ASSERT_EQ(bars.size(), 2u);
+  frame->DockControlBarEx(bars[0], AFX_IDW_DOCKBAR_RIGHT, 0, 0, 1.0f, 150);
+  frame->DockControlBarEx(bars[1], AFX_IDW_DOCKBAR_RIGHT, 0, 0, 1.0f, 90);
+  frame->GetDockBar(AFX_IDW_DOCKBAR_RIGHT)->InsertControlBar(bars[1], 0, -1, FALSE);
+  frame->RecalcLayout();
+  CRect first, second;
+  bars[0]->GetWindowRect(&first);
+  bars[1]->GetWindowRect(&second);
+  EXPECT_EQ(first.Width(), 150);
+  EXPECT_EQ(second.Width(), 150) << "as deep as the row";
+  EXPECT_EQ(first.bottom, second.top);
+  bars[1]->SetDockDepth(210);
+  bars[0]->GetWindowRect(&first);
+  bars[1]->GetWindowRect(&second);
+  EXPECT_EQ(first.Width(), 210);
+  EXPECT_EQ(second.Width(), 210);
+  EXPECT_EQ(210, bars[0]->GetDockDepth());
 }
 
 TEST_F(ToolkitFrame, ButtonBitmapsGiveTheBarsTheirImagesByCommand) {

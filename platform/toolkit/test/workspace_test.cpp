@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mfc/dockcontext.h"
 #include "shell/commdlg.h"
 #include "testkit/sandbox.h"
 #include "toolkit/mdiframe.h"
@@ -106,6 +107,18 @@ class ToolkitWorkspace : public zt::SandboxTest {
   std::string Workspace(const char* name) {
     sandbox().writeFile(name, "[Workspace]\r\n");
     return std::string("C:\\") + name;
+  }
+  // Docking bars of the frame, ids from 0xE822.
+  std::vector<SECControlBar*> DockingBars(int count, DWORD align) {
+    std::vector<SECControlBar*> bars;
+    for (UINT id = 0xE822; id < 0xE822 + static_cast<UINT>(count); ++id) {
+      auto* bar = new SECControlBar;
+      bar->m_bAutoDelete = TRUE;
+      if (!bar->Create(frame, "Bar", WS_CHILD | WS_VISIBLE | align, 0, id)) return bars;
+      bar->EnableDocking(CBRS_ALIGN_ANY);
+      bars.push_back(bar);
+    }
+    return bars;
   }
   CMgrFrame* frame = nullptr;
   HWND hwnd;
@@ -237,14 +250,11 @@ TEST_F(ToolkitWorkspace, DockStateGoesThroughTheTree) {
 TEST_F(ToolkitWorkspace, DockStateKeepsRowsAndTheDepthsOfDockingBars) {
   frame->EnableDocking(CBRS_ALIGN_ANY);
   std::vector<CControlBar*> bars;
-  for (UINT id = 0xE822; id < 0xE825; ++id) {
-    auto* bar = new SECControlBar;
-    bar->m_bAutoDelete = TRUE;
-    ASSERT_TRUE(bar->Create(frame, "Bar", WS_CHILD | WS_VISIBLE | CBRS_TOP, 0, id));
-    bar->EnableDocking(CBRS_ALIGN_ANY);
+  for (SECControlBar* bar : DockingBars(3, CBRS_TOP)) {
     frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
     bars.push_back(bar);
   }
+  ASSERT_EQ(bars.size(), 3u);
   // Rows: {0xE822, 0xE823}, {0xE824}; the second bar 90 deep.
   CDockBar* top = frame->GetDockBar(AFX_IDW_DOCKBAR_TOP);
   ASSERT_EQ(top->m_rows.size(), 3u);
@@ -263,6 +273,93 @@ TEST_F(ToolkitWorkspace, DockStateKeepsRowsAndTheDepthsOfDockingBars) {
   EXPECT_EQ(top->m_rows[0], (std::vector<CControlBar*>{bars[0], bars[1]}));
   EXPECT_EQ(top->m_rows[1], (std::vector<CControlBar*>{bars[2]}));
   EXPECT_EQ(static_cast<SECControlBar*>(bars[1])->GetDockDepth(), 90);
+}
+
+// The dock node of a side (or of the floating frames) in a written tree.
+SECPersistentTreeNode* SideNode(SECPersistentTreeNode* root, int barId) {
+  SECPersistentTreeNode* dock = root->FindChild("DockState");
+  for (int i = 0; dock && i < dock->GetChildCount(); ++i) {
+    int id = 0;
+    if (dock->GetChildAt(i)->GetIntValue("BarID", id) && id == barId) return dock->GetChildAt(i);
+  }
+  return nullptr;
+}
+
+// A layout is whole: a docking bar it does not name is hidden when it is
+// applied.  The rows' shares, a floating frame's place and size and where
+// a floating bar docks back to come back; a damaged layout (a depth of
+// nothing, a floating frame off the screen or of no size) comes back
+// visible at a usable size.
+TEST_F(ToolkitWorkspace, ALayoutHidesTheBarsItDoesNotNameAndComesBackUsable) {
+  frame->EnableDocking(CBRS_ALIGN_ANY);
+  const std::vector<SECControlBar*> bars = DockingBars(4, CBRS_BOTTOM);
+  ASSERT_EQ(bars.size(), 4u);
+  SECControlBar *a = bars[0], *b = bars[1], *c = bars[2], *d = bars[3];
+  // Saved: A and B share the bottom row by 3:1; C floats at (100, 120),
+  // 300 x 200, and was docked at the left before.
+  frame->DockControlBar(a, AFX_IDW_DOCKBAR_BOTTOM);
+  frame->DockControlBar(b, AFX_IDW_DOCKBAR_BOTTOM);
+  CDockBar* bottom = frame->GetDockBar(AFX_IDW_DOCKBAR_BOTTOM);
+  bottom->InsertControlBar(b, 0, -1, FALSE);
+  a->m_fPctWidth = 0.75f;
+  b->m_fPctWidth = 0.25f;
+  frame->DockControlBar(c, AFX_IDW_DOCKBAR_LEFT);
+  frame->FloatControlBar(c, CPoint(100, 120));
+  CWnd* mini = c->m_pDockBar->GetParent();
+  mini->SetWindowPos(nullptr, 100, 120, 300, 200, SWP_NOZORDER);
+  frame->DockControlBar(d, AFX_IDW_DOCKBAR_TOP);
+  frame->ShowControlBar(d, FALSE, FALSE);
+  SECPTNFactory factory;
+  SECPersistentTreeNode* root = factory.CreateNode("Layout");
+  mgr->WriteDockState(root);
+  // D is not hidden in the layout: it is not there at all.
+  SECPersistentTreeNode* top = SideNode(root, AFX_IDW_DOCKBAR_TOP);
+  ASSERT_NE(top, nullptr);
+  int shown = 0;
+  ASSERT_TRUE(top->GetIntValue("Bars", shown));
+  top->SetIntValue("Bars", 0);
+  frame->ShowControlBar(d, TRUE, FALSE);
+
+  // Changed since: A and B in rows of their own, C docked at the right.
+  a->m_fPctWidth = b->m_fPctWidth = 1.0f;
+  bottom->InsertControlBar(b, -1, -1, TRUE);
+  frame->DockControlBar(c, AFX_IDW_DOCKBAR_RIGHT);
+  ASSERT_TRUE(mgr->ReadDockState(root));
+  EXPECT_FALSE(d->IsVisible()) << "not named by the layout";
+  ASSERT_EQ(bottom->m_rows.size(), 1u);
+  EXPECT_EQ(bottom->m_rows[0], (std::vector<CControlBar*>{a, b}));
+  EXPECT_FLOAT_EQ(a->m_fPctWidth, 0.75f);
+  EXPECT_FLOAT_EQ(b->m_fPctWidth, 0.25f);
+  ASSERT_TRUE(c->IsFloating());
+  CRect rc;
+  c->m_pDockBar->GetParent()->GetWindowRect(&rc);
+  EXPECT_EQ(rc, CRect(100, 120, 400, 320));
+  c->m_pDockContext->ToggleDocking();
+  EXPECT_EQ(c->GetDockBarID(), static_cast<UINT>(AFX_IDW_DOCKBAR_LEFT)) << "docks back where it was";
+
+  // Damaged: A of no depth, the floating frame far off the screen and of no size.
+  frame->FloatControlBar(c, CPoint(100, 120));
+  SECPersistentTreeNode* damaged = factory.CreateNode("Damaged");
+  mgr->WriteDockState(damaged);
+  SideNode(damaged, AFX_IDW_DOCKBAR_BOTTOM)->SetIntValue("Depth0", 0);
+  SECPersistentTreeNode* floating = SideNode(damaged, AFX_IDW_DOCKBAR_FLOAT);
+  ASSERT_NE(floating, nullptr);
+  floating->SetIntValue("X", -9000);
+  floating->SetIntValue("Y", 40000);
+  floating->SetIntValue("CX", 0);
+  floating->SetIntValue("CY", 0);
+  frame->DockControlBar(c, AFX_IDW_DOCKBAR_RIGHT);
+  a->SetDockDepth(120);
+  ASSERT_TRUE(mgr->ReadDockState(damaged));
+  EXPECT_EQ(a->GetDockDepth(), 120) << "a depth of nothing keeps the bar's own";
+  ASSERT_TRUE(c->IsFloating());
+  c->m_pDockBar->GetParent()->GetWindowRect(&rc);
+  RECT work{};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(rc.left >= work.left && rc.top >= work.top && rc.right <= work.right && rc.bottom <= work.bottom);
+  EXPECT_GE(rc.Width(), 80);
+  EXPECT_GE(rc.Height(), 48);
+  EXPECT_TRUE(c->IsVisible());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ctl_internal.h"
 #include "ctl_paint.h"
+#include "screen.h"
 #include "ui_internal.h"
 #include "gdi/gdi.h"
 #include "ui/dialog.h"
@@ -366,24 +367,10 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWN
     r.right += (framed.right - framed.left) - (r.right - r.left);
     r.bottom += (framed.bottom - framed.top) - (r.bottom - r.top);
   }
-  if (parent && !(style & WS_CHILD)) {
-    // A top-level dialog is placed in its owner's client coordinates.
-    POINT p{r.left, r.top};
-    ClientToScreen(parent, &p);
-    int dx = p.x - r.left, dy = p.y - r.top;
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
-  }
-  if ((style & DS_CENTER) && !(style & WS_CHILD)) {
-    int w = r.right - r.left, h = r.bottom - r.top;
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (parent) GetWindowRect(GetAncestor(parent, GA_ROOT), &area);
-    r.left = area.left + (area.right - area.left - w) / 2;
-    r.top = area.top + (area.bottom - area.top - h) / 2;
-    r.right = r.left + w;
-    r.bottom = r.top + h;
+  if (!(style & WS_CHILD)) {
+    // A top-level dialog opens centred on its owner (the work area without
+    // a shown one) and inside the work area; its own code may move it.
+    r = zui::detail::CentredOnOwner(parent, r.right - r.left, r.bottom - r.top);
   }
   t_pending = &pending;
   HWND dlg =

@@ -225,15 +225,10 @@ void LayOut(HWND dlg, Box& box) {
   }
   SendMessageA(dlg, DM_SETDEFID, static_cast<WPARAM>(box.buttons[static_cast<std::size_t>(defIndex)].id), 0);
 
-  // Centred on the owner (or the screen), inside the screen.
+  // Centred on the owner (or the work area), inside the work area.
   const int w = clientW + frameW, h = clientH + frameH;
-  RECT around = work;
-  HWND owner = box.params->hwndOwner ? GetAncestor(box.params->hwndOwner, GA_ROOT) : HWND();
-  if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &around);
-  int px = around.left + ((around.right - around.left) - w) / 2;
-  int py = around.top + ((around.bottom - around.top) - h) / 2;
-  px = std::max<int>(work.left, std::min<int>(px, work.right - w));
-  py = std::max<int>(work.top, std::min<int>(py, work.bottom - h));
+  const RECT place = CentredOnOwner(box.params->hwndOwner, w, h);
+  const int px = place.left, py = place.top;
   SetWindowPos(dlg, HWND(), px, py, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   if (!box.escape()) EnableMenuItem(GetSystemMenu(dlg, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
   if (defButton) SendMessageA(dlg, WM_NEXTDLGCTL, static_cast<WPARAM>(static_cast<std::uint32_t>(defButton)), TRUE);

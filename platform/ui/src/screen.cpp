@@ -64,6 +64,21 @@ RECT FitInWorkArea(const RECT& r) {
   return RECT{left, top, left + width, top + height};
 }
 
+RECT CentredOnOwner(HWND owner, int width, int height) {
+  RECT around = WorkArea();
+  HWND root = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : HWND();
+  // A floating tool window (a bar's small frame) stands for its frame.
+  for (int hops = 0; root && hops < 8 && (GetWindowLongA(root, GWL_EXSTYLE) & WS_EX_TOOLWINDOW); ++hops) {
+    HWND up = GetWindow(root, GW_OWNER);
+    if (!up) break;
+    root = GetAncestor(up, GA_ROOT);
+  }
+  if (root && IsWindowVisible(root) && !IsIconic(root)) GetWindowRect(root, &around);
+  const LONG left = around.left + ((around.right - around.left) - width) / 2;
+  const LONG top = around.top + ((around.bottom - around.top) - height) / 2;
+  return FitInWorkArea(RECT{left, top, left + width, top + height});
+}
+
 void FitTopLevelWindows() {
   for (HWND h : ThreadWindows(GetCurrentThreadId())) {
     RECT r, target;

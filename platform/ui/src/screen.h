@@ -27,6 +27,10 @@ RECT MaximizedRect(const Wnd& w);
 // A rectangle of a top-level window moved, and if need be sized down, to
 // lie inside the work area.
 RECT FitInWorkArea(const RECT& r);
+// Where a box of that size opens for an owner: centred on the owner's
+// top-level window (a floating tool window stands for the frame that owns
+// it), on the work area when that is not shown, and inside the work area.
+RECT CentredOnOwner(HWND owner, int width, int height);
 
 // Something visible changed: a window was invalidated, moved, shown,
 // hidden, retitled or destroyed, or pixels were drawn.  Counts the change

@@ -1,5 +1,6 @@
 // The dialog manager: dialogs from templates, modal loops driven by the
 // test hook, dialog items and keyboard navigation.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -356,6 +357,66 @@ TEST_F(DlgManager, ADialogGetsItsFocusBackWhenItIsActivatedAgain) {
   EXPECT_EQ(GetFocus(), check);
   DestroyWindow(other);
   DestroyWindow(dlg);
+}
+
+}  // namespace
+
+namespace {
+
+RECT WindowRect(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  return r;
+}
+
+POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// A top-level dialog opens centred on its owner's top-level window (a
+// floating tool window stands for the frame that owns it), on the work
+// area without a shown owner, and always inside the work area; the
+// template's own x and y do not place it.
+TEST_F(DlgManager, ADialogOpensCentredOnItsOwnerInsideTheWorkArea) {
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0));
+  HWND tool = CreateWindowExA(WS_EX_TOOLWINDOW, "CtlTestParent", "tool", WS_POPUP | WS_CAPTION | WS_VISIBLE, 700, 500,
+                              150, 100, parent.hwnd, HMENU(), HINSTANCE(), nullptr);
+  HWND child =
+      CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, tool, HMENU(), HINSTANCE(), nullptr);
+  HWND hidden = CreateWindowExA(0, "CtlTestParent", "hidden", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, HWND(), HMENU(),
+                                HINSTANCE(), nullptr);
+  HWND edge = CreateWindowExA(0, "CtlTestParent", "edge", WS_OVERLAPPEDWINDOW | WS_VISIBLE, work.right - 120,
+                              work.bottom - 80, 200, 150, HWND(), HMENU(), HINSTANCE(), nullptr);
+  struct Case {
+    const char* what;
+    HWND owner;
+    RECT around;  // where it is centred
+  };
+  const Case cases[] = {
+      {"owner", parent.hwnd, WindowRect(parent.hwnd)},
+      {"a control of a tool window", child, WindowRect(parent.hwnd)},
+      {"no owner", HWND(), work},
+      {"a hidden owner", hidden, work},
+  };
+  zui::DLGDEF t = Template();
+  t.x = 400;
+  t.y = 300;
+  for (const Case& c : cases) {
+    HWND dlg = CreateDialogIndirectParamA(HINSTANCE(), &t, c.owner, &TestDlgProc, 0);
+    ASSERT_TRUE(dlg) << c.what;
+    const RECT r = WindowRect(dlg);
+    const POINT at = Centre(r), want = Centre(c.around);
+    EXPECT_LE(std::abs(at.x - want.x), 1) << c.what;
+    EXPECT_LE(std::abs(at.y - want.y), 1) << c.what;
+    DestroyWindow(dlg);
+  }
+  // An owner at the foot of the screen: the dialog stays inside the work area.
+  HWND dlg = CreateDialogIndirectParamA(HINSTANCE(), &t, edge, &TestDlgProc, 0);
+  ASSERT_TRUE(dlg);
+  const RECT r = WindowRect(dlg);
+  EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+      << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+  DestroyWindow(dlg);
+  for (HWND h : {edge, hidden, tool}) DestroyWindow(h);
 }
 
 }  // namespace

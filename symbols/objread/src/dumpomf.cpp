@@ -351,7 +351,7 @@ void CDumpOmf::DumpFunctions(OIMFun* table) {
     else
       Print(8, 1, "\n");
     ++m_depth;
-    DumpSymbols(f->m_locals);
+    DumpSymbols(f->Locals());
     DumpFunctions(f->m_nested);
     if (f->m_deltas) {
       Print(7, 1, "<<STACK DELTA:%d>>\n", f->m_deltas->GetCount());
@@ -391,10 +391,11 @@ void CDumpOmf::DumpSources(OIMSrc* table) {
     Print(10, 1, "attribute source type:%s\n",
           s->m_language >= 1 && s->m_language <= 7 ? kTypes[s->m_language - 1] : "unknown");
     Print(10, 1, "parent module name:%s\n", Quoted(s->m_module ? s->m_module->Name() : nullptr));
-    const std::int32_t n = s->m_byAddress ? s->m_byAddress->GetCount() : 0;
+    const std::int32_t n = s->m_statements ? s->m_statements->GetCount() : 0;
     Print(11, 1, "<<STATEMENT:%ld>>\n", static_cast<long>(n));
     for (std::int32_t k = 0; k < n; ++k) {
-      OIStm* st = s->m_byAddress->GetAt(k);
+      const StatementRecord& st = s->m_statements->At(k);
+      const DWORD statementFlags = 0;  // a statement of this reader has none
       Count("OIStm", sizeof(OIStm));
       std::string flags;
       static const struct {
@@ -407,11 +408,11 @@ void CDumpOmf::DumpSources(OIMSrc* table) {
                     {0x10, "include_call "},
                     {0x8000, " [multi define]"}};
       for (const auto& fl : kFlags)
-        if (st->m_flags & fl.bit) flags += fl.text;
+        if (statementFlags & fl.bit) flags += fl.text;
       if (flags.empty()) flags = "Unknown statement";
-      Print(11, 1, "lno:%4d, adr:%08lX, size:%ld, col:%ld, attribute:%s\n", st->m_line,
-            static_cast<unsigned long>(st->m_address), static_cast<long>(static_cast<std::uint16_t>(st->m_length)),
-            static_cast<long>(st->m_column), flags.c_str());
+      Print(11, 1, "lno:%4d, adr:%08lX, size:%ld, col:%ld, attribute:%s\n", st.line,
+            static_cast<unsigned long>(st.address), static_cast<long>(static_cast<std::uint16_t>(st.length)),
+            static_cast<long>(st.column), flags.c_str());
     }
   }
 }

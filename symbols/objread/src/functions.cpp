@@ -53,6 +53,7 @@ OIFun::~OIFun() {
   delete m_deltas;
   delete m_nested;
   delete m_locals;
+  if (m_frameLocals) PoolFree(m_frameLocals, FrameBlock::BytesFor(m_frameLocals->room));
 }
 
 OITypx* OIFun::ProcedureType() const {
@@ -153,8 +154,9 @@ OFun* OIFun::FindNestedFunction(LPCSTR name) {
 
 OSym* OIFun::FindLocal(LPCSTR name) {
   for (OIFun* f = this; f; f = f->m_parent) {
-    if (!f->m_locals) continue;
-    if (OISym* s = WithAliases(name, m_module, [&](const char* n) { return f->m_locals->FindByName(n); })) return s;
+    OIMSym* locals = f->Locals();
+    if (!locals) continue;
+    if (OISym* s = WithAliases(name, m_module, [&](const char* n) { return locals->FindByName(n); })) return s;
   }
   return nullptr;
 }
@@ -170,7 +172,8 @@ int OIFun::GetStackDeltaAt(DWORD address) {
 
 int OIFun::GetLocalNames(CStringArray& names) {
   names.RemoveAll();
-  return m_locals ? m_locals->Names(names) : 0;
+  OIMSym* locals = Locals();
+  return locals ? locals->Names(names) : 0;
 }
 
 int OIFun::GetNestedFunctionNames(CStringArray& names) {
@@ -197,7 +200,7 @@ int OIFun::NestedList(CStringArray& names) const {
 }
 
 void OIFun::AllLocalNames(CStringArray& names) const {
-  if (m_locals) m_locals->Names(names);
+  if (OIMSym* locals = Locals()) locals->Names(names);
   if (m_nested)
     for (std::int32_t i = 0; i < m_nested->GetCount(); ++i) m_nested->GetAt(i)->AllLocalNames(names);
 }
@@ -288,10 +291,67 @@ OTyp* OIFun::GetClassType() { return m_class ? m_class->m_owner : nullptr; }
 
 void OIFun::AddLocal(OISym* symbol) {
   if (!symbol) return;
-  if (!m_locals) m_locals = new OIMSym;
+  if (!Locals()) m_locals = new OIMSym;
   m_locals->Add(symbol);
   symbol->m_function = this;
   symbol->m_module = m_module;
+}
+
+void OIFun::AddFrameLocal(const char* name, int typeIndex, std::int32_t offset) {
+  if (m_locals || !Roots().frameNames) {
+    AddLocal(new OISym(name, 1, typeIndex, offset));
+    return;
+  }
+  if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) {
+    const std::uint32_t room = m_frameLocals ? 2 * m_frameLocals->room : 4;
+    auto* block = static_cast<FrameBlock*>(PoolAlloc(FrameBlock::BytesFor(room)));
+    block->count = 0;
+    block->room = room;
+    if (m_frameLocals) {
+      std::memcpy(block->items, m_frameLocals->items, m_frameLocals->count * sizeof(FrameLocal));
+      block->count = m_frameLocals->count;
+      PoolFree(m_frameLocals, FrameBlock::BytesFor(m_frameLocals->room));
+    }
+    m_frameLocals = block;
+  }
+  m_frameLocals->items[m_frameLocals->count++] = FrameLocal{Roots().frameNames->Id(name), typeIndex, offset};
+}
+
+OIMSym* OIFun::Locals() const {
+  if (!m_frameLocals) return m_locals;
+  auto* self = const_cast<OIFun*>(this);
+  FrameBlock* records = self->m_frameLocals;
+  self->m_frameLocals = nullptr;
+  const FrameNames& names = *Roots().frameNames;
+  auto* table = new OIMSym;
+  self->m_locals = table;
+  for (std::uint32_t i = 0; i < records->count; ++i) {
+    const FrameLocal& r = records->items[i];
+    auto* s = new OISym(names.texts[r.name], 1, r.typeIndex, r.offset);
+    if (*s->Name()) s->m_nameHash = names.hashes[r.name];  // HashName of it, worked out once
+    table->Add(s);
+    s->m_function = self;
+    s->m_module = m_module;
+  }
+  PoolFree(records, FrameBlock::BytesFor(records->room));
+  if (m_localsFinished) table->Finish(0);
+  return table;
+}
+
+FrameNames::~FrameNames() {
+  for (char* text : texts) FreeText(text);
+}
+
+std::uint32_t FrameNames::Id(const char* name) {
+  if (!name) name = "";
+  auto known = ids.find(std::string_view(name));
+  if (known != ids.end()) return known->second;
+  char* text = DupText(name);
+  const auto id = static_cast<std::uint32_t>(texts.size());
+  texts.push_back(text);
+  hashes.push_back(*text ? HashName(text) : 0);
+  ids.emplace(std::string_view(text), id);
+  return id;
 }
 
 void OIFun::AddNestedFunction(OIFun* function) {
@@ -331,6 +391,7 @@ void OIFun::Relocate(DWORD from, DWORD length, std::int32_t delta) {
 
 void OIFun::Finish(int) {
   if (m_locals) m_locals->Finish(0);
+  m_localsFinished = true;
   if (m_nested) m_nested->Finish(0);
   if (m_deltas && !m_deltas->m_finished) {
     m_deltas->Sort(kSortByOffset);

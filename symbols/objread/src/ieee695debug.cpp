@@ -217,6 +217,8 @@ void OmfIEEE695::ReadBE() {
     case 5: {
       OISrc* src = m_sourceStack.back();
       m_sourceStack.pop_back();
+      if (src->m_statements) src->m_statements->Trim();  // what the block had is all there
+
       if (!m_sourceStack.empty()) {
         src->m_kind = 2;
         if (OISrc* existing = r.includedSources->Find(src->Name())) {
@@ -268,7 +270,7 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
     case 1: {
       const std::uint32_t offset = Number();
       if (!InFunctionBlock(block)) FormatError();
-      if (function && name) function->AddLocal(new OISym(name, 1, typeIndex, static_cast<std::int32_t>(offset)));
+      if (function && name) function->AddFrameLocal(name, typeIndex, static_cast<std::int32_t>(offset));
       return;
     }
     case 2:
@@ -277,7 +279,8 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
       const std::uint32_t number = Number();
       if (attribute == 10) Number();
       if (!function || !name) return;
-      OISym* s = function->m_locals ? function->m_locals->Find(name) : nullptr;
+      OIMSym* locals = function->Locals();
+      OISym* s = locals ? locals->Find(name) : nullptr;
       if (!s) {
         s = new OISym(name, 2, typeIndex);
         function->AddLocal(s);
@@ -371,17 +374,12 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
 }
 
 void OmfIEEE695::CommitStatement() {
-  if (!m_openStatement) return;
+  if (!m_openStatementSource) return;
   m_openStatementSource->AddStatement(m_openStatement);
-  m_openStatement = nullptr;
   m_openStatementSource = nullptr;
 }
 
-void OmfIEEE695::DropOpenStatement() {
-  delete m_openStatement;
-  m_openStatement = nullptr;
-  m_openStatementSource = nullptr;
-}
+void OmfIEEE695::DropOpenStatement() { m_openStatementSource = nullptr; }
 
 void OmfIEEE695::ReadAttr7() {
   const std::uint32_t line = Number();
@@ -397,12 +395,12 @@ void OmfIEEE695::ReadAttr7() {
   };
   if (m_inInclude || m_sourceStack.empty()) return;
   OISrc* src = m_sourceStack.back();
-  if (m_openStatement) {
-    if (static_cast<std::int32_t>(line) < m_openStatement->m_line && Roots().localFunctions->FindByAddress(address))
+  if (m_openStatementSource) {
+    if (static_cast<std::int32_t>(line) < m_openStatement.line && Roots().localFunctions->FindByAddress(address))
       return;
-    if (m_openStatement->m_address == address) {
+    if (m_openStatement.address == address) {
       DropOpenStatement();
-    } else if (m_openStatement->m_line == static_cast<std::int32_t>(line)) {
+    } else if (m_openStatement.line == static_cast<std::int32_t>(line)) {
       if (nextIsBlock()) CommitStatement();
       return;
     } else {
@@ -411,7 +409,7 @@ void OmfIEEE695::ReadAttr7() {
   }
   if (OISec* sec = Roots().sections->FindByAddress(address))
     if (sec->m_kind != 1 && sec->m_kind != 2) return;
-  m_openStatement = new OIStm(address, static_cast<int>(line), static_cast<int>(column & 0xFFFF));
+  m_openStatement = StatementRecord{address, static_cast<std::int32_t>(line), -1, static_cast<std::uint16_t>(column)};
   m_openStatementSource = src;
   if (nextIsBlock()) CommitStatement();
 }
@@ -428,7 +426,8 @@ void OmfIEEE695::ReadAttr9(std::uint32_t symbolIndex) {
   if (!name) return;
   for (auto it = m_functionStack.rbegin(); it != m_functionStack.rend(); ++it) {
     OIFun* f = *it;
-    OISym* s = f && f->m_locals ? f->m_locals->Find(name) : nullptr;
+    OIMSym* locals = f ? f->Locals() : nullptr;
+    OISym* s = locals ? locals->Find(name) : nullptr;
     if (!s) continue;
     if (s->IsRegisterKind() && s->m_registers && s->m_registers->GetCount() > 0) {
       s->m_registers->GetAt(0)->AddLife(new OILif(innermost->m_start + offset, kNoAddress));

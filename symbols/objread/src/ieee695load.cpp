@@ -111,11 +111,6 @@ void OmfIEEE695::Expect(std::uint8_t code) {
   if (Byte() != code) FormatError();
 }
 
-std::optional<std::uint32_t> OmfIEEE695::OptionalNumber(std::uint8_t limit) {
-  if (Peek() >= limit) return std::nullopt;
-  return Number();
-}
-
 bool OmfIEEE695::SeekPart(int part) {
   const PartEntry& e = m_parts[part];
   if (e.offset < 0) return false;
@@ -339,51 +334,54 @@ void OmfIEEE695::ReadRecordsOfPart(int part) {
 }
 
 void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
-  if (!src.m_byAddress || !table || table->GetCount() == 0) return;
-  OIMStm& list = *src.m_byAddress;
+  if (!src.m_statements || !table || table->GetCount() == 0) return;
+  StatementTable& list = *src.m_statements;
   const bool remove = GuardsStatements();
-  std::vector<OIStm*> kept;
-  std::vector<OIStm*> removed;
+  std::vector<std::int32_t> kept;
+  bool removed = false;
   for (std::int32_t k = 0; k < list.GetCount(); ++k) {
-    OIStm* s = list.GetAt(k);
-    OISec* sec = table->FindByAddress(s->m_address);
+    StatementRecord& s = list.At(k);
+    OISec* sec = table->FindByAddress(s.address);
     if (!sec) {
-      (remove ? removed : kept).push_back(s);
+      if (remove)
+        removed = true;
+      else
+        kept.push_back(k);
       continue;
     }
-    kept.push_back(s);
+    kept.push_back(k);
     const std::uint64_t end = std::uint64_t{sec->m_start} + sec->m_size;
-    const std::uint16_t size = static_cast<std::uint16_t>(s->m_length);
-    if (s->m_length < 0 || s->m_address + std::uint64_t{size} > end)
-      s->m_length = static_cast<std::int16_t>(std::min<std::uint64_t>(end - s->m_address, 0x7FFF));
+    const std::uint16_t size = static_cast<std::uint16_t>(s.length);
+    if (s.length < 0 || s.address + std::uint64_t{size} > end)
+      s.length = static_cast<std::int16_t>(std::min<std::uint64_t>(end - s.address, 0x7FFF));
   }
-  if (removed.empty()) return;
-  list.Detach();
-  delete src.m_byAddress;
-  src.m_byAddress = nullptr;
-  for (OIStm* s : removed) delete s;
-  if (kept.empty()) return;
-  src.m_byAddress = new OIMStm;
-  for (OIStm* s : kept) src.m_byAddress->Add(s);
-  src.m_byAddress->Sort(kSortByAddress);
+  if (!removed) return;
+  if (kept.empty()) {
+    delete src.m_statements;
+    src.m_statements = nullptr;
+    return;
+  }
+  list.Keep(kept);
+  list.m_sort = kSortNone;
+  list.Sort(kSortByAddress);
 }
 
 void OmfIEEE695::SizeStatements() {
   ModelRoots& r = Roots();
   for (std::int32_t i = 0; r.primarySources && i < r.primarySources->GetCount(); ++i) {
     OISrc* src = r.primarySources->GetAt(i);
-    if (!src->m_byAddress) continue;
-    OIMStm& list = *src->m_byAddress;
+    if (!src->m_statements) continue;
+    StatementTable& list = *src->m_statements;
     list.Sort(kSortByAddress);
     const std::int32_t n = list.GetCount();
     for (std::int32_t k = 0; k < n; ++k) {
-      OIStm* s = list.GetAt(k);
+      StatementRecord& s = list.At(k);
       if (k + 1 < n) {
-        const DWORD next = list.GetAt(k + 1)->m_address;
-        const std::uint32_t d = next > s->m_address ? next - s->m_address : 0;
-        s->m_length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
+        const DWORD next = list.At(k + 1).address;
+        const std::uint32_t d = next > s.address ? next - s.address : 0;
+        s.length = static_cast<std::int16_t>(std::min<std::uint32_t>(d, 0x7FFF));
       } else {
-        s->m_length = -1;
+        s.length = -1;
       }
     }
     FitStatements(*src, src->m_module ? src->m_module->m_sections : nullptr);
@@ -482,7 +480,15 @@ int OmfIEEE695::FinishLoad() {
       while (!work.empty()) {
         OIFun* f = work.back();
         work.pop_back();
-        take(f->m_locals);
+        // Frame variables still records are made symbols only when one of
+        // them goes into the table.
+        bool adds = !f->HoldsFrameRecords();
+        for (std::uint32_t k = 0; !adds && k < f->FrameRecordCount(); ++k) {
+          const std::uint32_t id = f->FrameRecord(k).name;
+          const char* name = r.frameNames->texts[id];
+          adds = !*name || !r.allSymbols->FindHashed(name, r.frameNames->hashes[id]);
+        }
+        if (adds) take(f->Locals());
         for (std::int32_t k = 0; f->m_nested && k < f->m_nested->GetCount(); ++k) work.push_back(f->m_nested->GetAt(k));
       }
     }

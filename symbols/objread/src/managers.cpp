@@ -103,7 +103,16 @@ void OIMSym::AddHashed(OISym* symbol, std::uint32_t nameHash) {
     if (!m_second) m_second = new OMgrH<OISym>;
     m_second->Insert(symbol, symbol->m_secondName.Get());
   }
-  AddByNameHashed(symbol, nameHash);
+  (void)nameHash;  // the symbol's own, which it keeps
+  OMgrA<OISym>::Add(symbol);
+}
+
+void OIMSym::IndexPending() {
+  for (; m_indexed < m_count; ++m_indexed) {
+    OISym* symbol = m_items[m_indexed];
+    const char* name = symbol ? symbol->Name() : nullptr;
+    if (name && *name) Place(symbol, name, symbol->NameHash());
+  }
 }
 
 OISym* OIMSym::FindByName(const char* name) {
@@ -200,23 +209,31 @@ OIMFun::~OIMFun() {
 
 void OIMFun::Add(OIFun* function) {
   if (!function) return;
-  if (!function->m_decodedName.Empty()) {
-    if (!m_decoded) m_decoded = new OMgrH<OIFun>;
-    m_decoded->Insert(function, function->m_decodedName.Get());
-  }
-  // A function's name is most often its link name too: hashed once.
-  const char* link = function->m_linkName.Get();
-  const std::uint32_t linkHash = link && *link ? HashName(link) : 0;
-  if (link && *link) {
-    if (!m_link) m_link = new OMgrH<OIFun>;
-    m_link->InsertHashed(function, link, linkHash);
-  }
-  const char* name = function->Name();
-  if (name && *name) InsertHashed(function, name, linkHash && std::strcmp(name, link) == 0 ? linkHash : HashName(name));
   this->PointerArray<OIFun>::Add(function);
 }
 
+void OIMFun::IndexPending() {
+  for (; m_indexed < m_count; ++m_indexed) {
+    OIFun* function = m_items[m_indexed];
+    if (!function) continue;
+    if (!function->m_decodedName.Empty()) {
+      if (!m_decoded) m_decoded = new OMgrH<OIFun>;
+      m_decoded->Insert(function, function->m_decodedName.Get());
+    }
+    // A function's name is most often its link name too: hashed once.
+    const char* link = function->m_linkName.Get();
+    const std::uint32_t linkHash = link && *link ? HashName(link) : 0;
+    if (link && *link) {
+      if (!m_link) m_link = new OMgrH<OIFun>;
+      m_link->InsertHashed(function, link, linkHash);
+    }
+    const char* name = function->Name();
+    if (name && *name) Place(function, name, linkHash && std::strcmp(name, link) == 0 ? linkHash : HashName(name));
+  }
+}
+
 OIFun* OIMFun::FindByName(const char* name) {
+  IndexPending();
   if (!name || !*name) return nullptr;
   const std::uint32_t hash = HashName(name);
   if (m_decoded)
@@ -403,36 +420,150 @@ void OIMTyp::Finish(int flags) {
 
 // ---- statements ----
 
-void OIMStm::Sort(int flags) {
-  if (flags & kSortReset) m_sort = kSortNone;
-  const int want = flags & 0x7FFF;
-  if (m_sort == kSortByAddress || m_sort == kSortByLine) return;
-  if (want == kSortByAddress) {
-    ShellSort([](const OIStm* a, const OIStm* b) {
-      return a->m_address != b->m_address ? a->m_address < b->m_address : a->m_line > b->m_line;
-    });
-    m_sort = kSortByAddress;
-  } else if (want == kSortByLine) {
-    ShellSort([](const OIStm* a, const OIStm* b) {
-      return a->m_line != b->m_line ? a->m_line < b->m_line : a->m_address < b->m_address;
-    });
-    m_sort = kSortByLine;
+namespace {
+// The pointer arrays' shell sort (PointerArray::ShellSort) of positions:
+// the same comparisons, so the same order among equal keys.
+template <class Before>
+void ShellSortPositions(std::vector<std::int32_t>& items, Before before) {
+  const auto count = static_cast<std::int32_t>(items.size());
+  bool inOrder = true;
+  for (std::int32_t i = 1; i < count && inOrder; ++i) inOrder = !before(items[i], items[i - 1]);
+  if (inOrder) return;
+  for (std::int32_t gap = count / 2; gap > 0; gap /= 2)
+    for (std::int32_t i = 0; i + gap < count; ++i)
+      for (std::int32_t j = i; j >= 0 && before(items[j + gap], items[j]); j -= gap)
+        std::swap(items[j], items[j + gap]);
+}
+}  // namespace
+
+StatementTable::~StatementTable() {
+  // A statement holds nothing of its own: while the pool is released as a
+  // whole, its blocks need no destructor.
+  if (!PoolReleasing())
+    for (auto& [position, statement] : m_made) delete statement;
+}
+
+OIStm* StatementTable::Get(std::int32_t position, OISrc* source) {
+  if (position < 0 || position >= GetCount()) return nullptr;
+  OIStm*& made = m_made[position];
+  if (!made) {
+    const StatementRecord& r = At(position);
+    made = new OIStm(r.address, r.line, r.column);
+    made->m_length = r.length;
+    made->m_source = source;
+  }
+  return made;
+}
+
+void StatementTable::Renew() {
+  for (auto& [position, statement] : m_made) {
+    const StatementRecord& r = At(position);
+    statement->m_address = r.address;
+    statement->m_line = r.line;
+    statement->m_length = r.length;
   }
 }
 
-std::int32_t OIMStm::LastAtOrBelowAddress(DWORD address) const {
-  if (m_sort != kSortByAddress) return -1;
-  return LastAtOrBelow(address, [](const OIStm* s) { return s->m_address; });
+void StatementTable::Permute(const std::vector<std::int32_t>& order) {
+  HasLines();  // a line order still due comes from the order before
+  std::vector<StatementRecord> records(order.size());
+  std::vector<std::int32_t> newOf(m_records.size(), -1);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    records[k] = m_records[static_cast<size_t>(order[k])];
+    newOf[static_cast<size_t>(order[k])] = static_cast<std::int32_t>(k);
+  }
+  m_records = std::move(records);
+  std::unordered_map<std::int32_t, OIStm*> made;
+  for (auto& [position, statement] : m_made) {
+    const std::int32_t now = newOf[static_cast<size_t>(position)];
+    if (now >= 0)
+      made[now] = statement;
+    else if (!PoolReleasing())
+      delete statement;
+  }
+  m_made = std::move(made);
+  std::vector<std::int32_t> lines;
+  for (std::int32_t old : m_byLine)
+    if (newOf[static_cast<size_t>(old)] >= 0) lines.push_back(newOf[static_cast<size_t>(old)]);
+  m_byLine = std::move(lines);
 }
 
-std::int32_t OIMStm::LowerBoundAddress(DWORD address) const {
-  if (m_sort != kSortByAddress) return -1;
-  return LowerBound(address, [](const OIStm* s) { return s->m_address; });
+void StatementTable::Sort(int flags) {
+  if (flags & kSortReset) m_sort = kSortNone;
+  if (m_sort == kSortByAddress || (flags & 0x7FFF) != kSortByAddress) return;
+  std::vector<std::int32_t> order(m_records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
+  ShellSortPositions(order, [this](std::int32_t x, std::int32_t y) {
+    const StatementRecord &a = At(x), &b = At(y);
+    return a.address != b.address ? a.address < b.address : a.line > b.line;
+  });
+  bool moved = false;
+  for (std::size_t i = 0; i < order.size() && !moved; ++i) moved = order[i] != static_cast<std::int32_t>(i);
+  if (moved) Permute(order);
+  m_sort = kSortByAddress;
 }
 
-std::int32_t OIMStm::LowerBoundLine(int line) const {
-  if (m_sort != kSortByLine) return -1;
-  return LowerBound(line, [](const OIStm* s) { return s->m_line; });
+void StatementTable::Keep(const std::vector<std::int32_t>& kept) { Permute(kept); }
+
+bool StatementTable::HasLines() {
+  if (m_lineTableDue) {
+    m_lineTableDue = false;
+    m_byLine.resize(m_records.size());
+    for (std::size_t i = 0; i < m_byLine.size(); ++i) m_byLine[i] = static_cast<std::int32_t>(i);
+    m_lineSort = kSortNone;
+    SortLines();
+    m_hasLineTable = true;
+  }
+  return m_hasLineTable;
+}
+
+void StatementTable::SortLines() {
+  if (m_lineSort == kSortByLine) return;
+  ShellSortPositions(m_byLine, [this](std::int32_t x, std::int32_t y) {
+    const StatementRecord &a = At(x), &b = At(y);
+    return a.line != b.line ? a.line < b.line : a.address < b.address;
+  });
+  m_byLine.shrink_to_fit();
+  m_lineSort = kSortByLine;
+}
+
+std::int32_t StatementTable::LastAtOrBelowAddress(DWORD address) const {
+  if (m_sort != kSortByAddress) return -1;
+  std::int32_t lo = -1, hi = GetCount() - 1;
+  while (lo < hi) {
+    const std::int32_t mid = (lo + hi + 1) / 2;
+    if (At(mid).address <= address)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+std::int32_t StatementTable::LowerBoundAddress(DWORD address) const {
+  if (m_sort != kSortByAddress) return -1;
+  std::int32_t lo = 0, hi = GetCount();
+  while (lo < hi) {
+    const std::int32_t mid = lo + (hi - lo) / 2;
+    if (At(mid).address < address)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+std::int32_t StatementTable::LowerBoundLine(int line) const {
+  if (m_lineSort != kSortByLine) return -1;
+  std::int32_t lo = 0, hi = static_cast<std::int32_t>(m_byLine.size());
+  while (lo < hi) {
+    const std::int32_t mid = lo + (hi - lo) / 2;
+    if (At(m_byLine[static_cast<size_t>(mid)]).line < line)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
 }
 
 void OIMDlt::Sort(int flags) {

@@ -200,10 +200,7 @@ const char* PathTail(const char* path) {
 
 OISrc::OISrc(const char* path) : m_path(path), m_fileName(PathTail(path)) {}
 
-OISrc::~OISrc() {
-  DeleteDetached(m_byLine);
-  delete m_byAddress;
-}
+OISrc::~OISrc() { delete m_statements; }
 
 LPCSTR OISrc::GetName() { return m_path.Get(); }
 LPCSTR OISrc::GetPath() { return m_fileName.Get(); }
@@ -212,10 +209,10 @@ OMod* OISrc::GetModule(int) { return m_module; }
 int OISrc::GetSourceType() { return m_kind; }
 int OISrc::GetLanguage() { return m_language; }
 
-OIStm* OISrc::LastStatementAtOrBelow(DWORD address) const {
-  if (!m_byAddress) return nullptr;
-  const std::int32_t at = m_byAddress->LastAtOrBelowAddress(address);
-  return at >= 0 ? m_byAddress->GetAt(at) : nullptr;
+const StatementRecord* OISrc::LastStatementAtOrBelow(DWORD address) const {
+  if (!m_statements) return nullptr;
+  const std::int32_t at = m_statements->LastAtOrBelowAddress(address);
+  return at >= 0 ? &m_statements->At(at) : nullptr;
 }
 
 bool OISrc::PassesGuard(DWORD address, bool codeOnly) const {
@@ -227,79 +224,97 @@ bool OISrc::PassesGuard(DWORD address, bool codeOnly) const {
 
 OStm* OISrc::FindStatementByAddress(DWORD address, int atOrAfter, int) {
   if (!PassesGuard(address, true)) return nullptr;
-  if (!m_byAddress || m_byAddress->m_sort != kSortByAddress) return nullptr;
-  if (atOrAfter) return m_byAddress->GetAt(m_byAddress->LowerBoundAddress(address));
-  return LastStatementAtOrBelow(address);
+  if (!m_statements || m_statements->m_sort != kSortByAddress) return nullptr;
+  if (atOrAfter) return m_statements->Get(m_statements->LowerBoundAddress(address), this);
+  return m_statements->Get(m_statements->LastAtOrBelowAddress(address), this);
 }
 
 OStm* OISrc::FindStatementAtAddress(DWORD address, int) {
-  if (!PassesGuard(address, false)) return nullptr;
-  OIStm* s = LastStatementAtOrBelow(address);
-  return s && s->m_address == address ? s : nullptr;
+  if (!PassesGuard(address, false) || !m_statements) return nullptr;
+  const std::int32_t at = m_statements->LastAtOrBelowAddress(address);
+  return at >= 0 && m_statements->At(at).address == address ? m_statements->Get(at, this) : nullptr;
 }
 
+namespace {
+// The statement of a place in the line order; null past the ends.
+OIStm* ByLine(StatementTable& table, OISrc* source, std::int32_t place) {
+  if (place < 0 || place >= static_cast<std::int32_t>(table.m_byLine.size())) return nullptr;
+  return table.Get(table.m_byLine[static_cast<size_t>(place)], source);
+}
+int LineAt(const StatementTable& table, std::int32_t place) {
+  return table.At(table.m_byLine[static_cast<size_t>(place)]).line;
+}
+}  // namespace
+
 OStm* OISrc::FindStatementByLine(int line, int n, int nearest) {
-  if (!m_byLine) return nullptr;
-  if (m_byLine->m_sort != kSortByLine) {
-    for (std::int32_t i = 0; i < m_byLine->GetCount(); ++i)
-      if (m_byLine->GetAt(i)->m_line == line) return m_byLine->GetAt(i);
+  if (!m_statements || !m_statements->HasLines()) return nullptr;
+  StatementTable& t = *m_statements;
+  const auto count = static_cast<std::int32_t>(t.m_byLine.size());
+  if (t.m_lineSort != kSortByLine) {
+    for (std::int32_t i = 0; i < count; ++i)
+      if (LineAt(t, i) == line) return ByLine(t, this, i);
     return nullptr;
   }
-  const std::int32_t p = m_byLine->LowerBoundLine(line);
-  const std::int32_t count = m_byLine->GetCount();
+  const std::int32_t p = t.LowerBoundLine(line);
+  auto lineOf = [&](std::int32_t place) { return place >= 0 && place < count ? LineAt(t, place) : 0; };
   if (!nearest) {
     const std::int32_t at = n > 0 ? p + n : p;
-    OIStm* first = m_byLine->GetAt(p);
-    OIStm* cand = m_byLine->GetAt(at);
-    return first && cand && first->m_line == line && cand->m_line == line ? cand : nullptr;
+    const bool both = p >= 0 && p < count && at >= 0 && at < count;
+    return both && lineOf(p) == line && lineOf(at) == line ? ByLine(t, this, at) : nullptr;
   }
   if (n < 0) n = 0;
-  if (p + n >= count) return m_byLine->GetAt(count - 1);
-  if (n == 0) return m_byLine->GetAt(p);
-  OIStm* first = m_byLine->GetAt(p);
-  OIStm* cand = m_byLine->GetAt(p + n);
-  return first && cand && cand->m_line == first->m_line ? cand : nullptr;
+  if (p + n >= count) return ByLine(t, this, count - 1);
+  if (n == 0) return ByLine(t, this, p);
+  const bool both = p >= 0 && p < count && p + n >= 0;
+  return both && lineOf(p + n) == lineOf(p) ? ByLine(t, this, p + n) : nullptr;
 }
 
 int OISrc::CountStatementsAtLine(int line) {
-  if (!m_byLine || m_byLine->m_sort != kSortByLine) return 0;
+  if (!m_statements || !m_statements->HasLines() || m_statements->m_lineSort != kSortByLine) return 0;
+  const StatementTable& t = *m_statements;
   int n = 0;
-  for (std::int32_t i = m_byLine->LowerBoundLine(line); i < m_byLine->GetCount() && m_byLine->GetAt(i)->m_line == line;
-       ++i)
+  for (std::int32_t i = t.LowerBoundLine(line);
+       i < static_cast<std::int32_t>(t.m_byLine.size()) && LineAt(t, i) == line; ++i)
     ++n;
   return n;
 }
 
 namespace {
-// Position of s itself in a table sorted on key, or -1.
-template <class Key>
-std::int32_t PositionOf(const OIMStm* table, const OIStm* s, std::int32_t lower, Key key) {
-  if (lower < 0) return -1;
-  for (std::int32_t i = lower; i < table->GetCount(); ++i) {
-    const OIStm* t = table->GetAt(i);
-    if (key(t) != key(s)) return -1;
-    if (t == s) return i;
-  }
-  return -1;
-}
-
-OIStm* Neighbour(OIMStm* table, OStm* statement, bool byLine, int step) {
-  if (!table || table->GetCount() == 0) return nullptr;
-  if (!statement) return step > 0 ? table->GetAt(0) : table->GetAt(table->GetCount() - 1);
+OIStm* Neighbour(StatementTable* table, OISrc* source, OStm* statement, bool byLine, int step) {
+  if (!table || (byLine && !table->HasLines())) return nullptr;
+  const std::int32_t count = byLine ? static_cast<std::int32_t>(table->m_byLine.size()) : table->GetCount();
+  if (count == 0) return nullptr;
+  auto at = [&](std::int32_t place) {
+    if (place < 0 || place >= count) return static_cast<OIStm*>(nullptr);
+    return byLine ? ByLine(*table, source, place) : table->Get(place, source);
+  };
+  if (!statement) return step > 0 ? at(0) : at(count - 1);
   auto* s = static_cast<OIStm*>(statement);
-  std::int32_t at;
-  if (byLine)
-    at = PositionOf(table, s, table->LowerBoundLine(s->m_line), [](const OIStm* t) { return DWORD(t->m_line); });
-  else
-    at = PositionOf(table, s, table->LowerBoundAddress(s->m_address), [](const OIStm* t) { return t->m_address; });
-  return at < 0 ? nullptr : table->GetAt(at + step);
+  // s's own place among the statements of its key.
+  std::int32_t place = -1;
+  if (byLine) {
+    const std::int32_t lower = table->LowerBoundLine(s->m_line);
+    for (std::int32_t i = lower; lower >= 0 && i < count && LineAt(*table, i) == s->m_line; ++i)
+      if (table->Is(table->m_byLine[static_cast<size_t>(i)], s)) {
+        place = i;
+        break;
+      }
+  } else {
+    const std::int32_t lower = table->LowerBoundAddress(s->m_address);
+    for (std::int32_t i = lower; lower >= 0 && i < count && table->At(i).address == s->m_address; ++i)
+      if (table->Is(i, s)) {
+        place = i;
+        break;
+      }
+  }
+  return place < 0 ? nullptr : at(place + step);
 }
 }  // namespace
 
-OStm* OISrc::NextStatementByAddress(OStm* statement) { return Neighbour(m_byAddress, statement, false, 1); }
-OStm* OISrc::PrevStatementByAddress(OStm* statement) { return Neighbour(m_byAddress, statement, false, -1); }
-OStm* OISrc::NextStatementByLine(OStm* statement) { return Neighbour(m_byLine, statement, true, 1); }
-OStm* OISrc::PrevStatementByLine(OStm* statement) { return Neighbour(m_byLine, statement, true, -1); }
+OStm* OISrc::NextStatementByAddress(OStm* statement) { return Neighbour(m_statements, this, statement, false, 1); }
+OStm* OISrc::PrevStatementByAddress(OStm* statement) { return Neighbour(m_statements, this, statement, false, -1); }
+OStm* OISrc::NextStatementByLine(OStm* statement) { return Neighbour(m_statements, this, statement, true, 1); }
+OStm* OISrc::PrevStatementByLine(OStm* statement) { return Neighbour(m_statements, this, statement, true, -1); }
 
 namespace {
 // Appends the module's constants whose alias chain ends in a name that
@@ -373,43 +388,44 @@ int OISrc::GetAllFunctionNames(CStringArray& names) {
 
 void OISrc::AddStatement(OIStm* statement) {
   if (!statement) return;
-  if (!m_byAddress) m_byAddress = new OIMStm;
-  m_byAddress->Add(statement);
-  statement->m_source = this;
+  AddStatement(StatementRecord{statement->m_address, statement->m_line, statement->m_length, statement->m_column});
+  delete statement;
+}
+
+void OISrc::AddStatement(const StatementRecord& record) {
+  if (!m_statements) m_statements = new StatementTable;
+  m_statements->Add(record);
 }
 
 void OISrc::BuildLineTable() {
-  DeleteDetached(m_byLine);
-  if (!m_byAddress) return;
-  m_byLine = new OIMStm;
-  for (std::int32_t i = 0; i < m_byAddress->GetCount(); ++i) m_byLine->Add(m_byAddress->GetAt(i));
-  m_byLine->Sort(kSortByLine);
-  m_byLine->Trim();
-  m_byLine->m_finished = 1;
+  if (m_statements) m_statements->DueLines();
 }
 
 void OISrc::Relocate(DWORD from, DWORD length, std::int32_t delta) {
-  if (!m_byAddress) return;
-  for (std::int32_t i = 0; i < m_byAddress->GetCount(); ++i) {
-    OIStm* s = m_byAddress->GetAt(i);
-    if (s->m_address >= from && std::uint64_t{s->m_address} < std::uint64_t{from} + length)
-      s->m_address += static_cast<DWORD>(delta);
+  if (!m_statements) return;
+  StatementTable& t = *m_statements;
+  const bool lines = t.HasLines();  // made from the order before the move
+  for (std::int32_t i = 0; i < t.GetCount(); ++i) {
+    StatementRecord& s = t.At(i);
+    if (s.address >= from && std::uint64_t{s.address} < std::uint64_t{from} + length)
+      s.address += static_cast<DWORD>(delta);
   }
-  m_byAddress->Sort(kSortReset | kSortByAddress);
-  if (m_byLine) {
-    m_byLine->m_sort = kSortNone;
-    m_byLine->Sort(kSortByLine);
+  t.Renew();
+  t.Sort(kSortReset | kSortByAddress);
+  if (lines) {
+    t.m_lineSort = kSortNone;
+    t.SortLines();
   }
 }
 
 void OISrc::Finish(int) {
-  if (!m_byAddress) return;
-  if (!m_byAddress->m_finished) {
-    m_byAddress->Sort(kSortByAddress);
-    m_byAddress->Trim();
-    m_byAddress->m_finished = 1;
+  if (!m_statements) return;
+  if (!m_statements->m_finished) {
+    m_statements->Sort(kSortByAddress);
+    m_statements->Trim();
+    m_statements->m_finished = 1;
   }
-  if (!m_byLine) BuildLineTable();
+  if (!m_statements->LinesDueOrMade()) BuildLineTable();
 }
 
 OSrc* OIStm::GetSource() { return m_source; }

@@ -57,6 +57,8 @@ void ReleaseModel() {
   Drop(r.globalTypes, true);
   delete r.header;
   r.header = nullptr;
+  delete r.frameNames;  // its texts go with the pool
+  r.frameNames = nullptr;
   r.mcu = nullptr;
   r.owner = nullptr;
   PoolRelease();
@@ -88,6 +90,7 @@ void CreateModelRoots(OMcu* mcu, const void* owner) {
   r.allSymbols = new OIMSym;
   r.allSources = new OIMSrc;
   r.overloads = new OMgrAH<COverloadFunctionManager>;
+  r.frameNames = new FrameNames;
   AddBuiltinTypes(mcu, *r.globalTypes);
   ResetPointerTypeCounter();
 }
@@ -119,9 +122,9 @@ OISrc* NearestSource(DWORD address) {
   for (std::int32_t i = 0; g_roots.allSources && i < g_roots.allSources->GetCount(); ++i) {
     OISrc* src = g_roots.allSources->GetAt(i);
     if (!src->PassesGuard(address, true)) continue;
-    OIStm* s = src->LastStatementAtOrBelow(address);
+    const StatementRecord* s = src->LastStatementAtOrBelow(address);
     if (!s) continue;
-    const DWORD distance = address - s->m_address;
+    const DWORD distance = address - s->address;
     if (!best || distance < bestDistance) {
       best = src;
       bestDistance = distance;

@@ -110,6 +110,7 @@ HexFile* Converter::open(const std::string& name) {
   open_.push_back(std::make_unique<HexFile>());
   HexFile* f = open_.back().get();
   f->name = name;
+  f->spill = spill_;
   reportFile(name);
   w_.writeComments(*f, s_.comments, readFile_);
   return f;

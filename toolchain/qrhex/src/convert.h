@@ -13,9 +13,17 @@ namespace qrhex {
 
 class Converter {
  public:
+  // spill, when given, is each output file's (see HexFile).
   Converter(Settings& s, Module& m, Messages& msg, std::string* report,
-            std::function<std::optional<std::string>(const std::string&)> readFile)
-      : s_(s), m_(m), msg_(msg), report_(report), readFile_(std::move(readFile)), w_(s.form, msg) {}
+            std::function<std::optional<std::string>(const std::string&)> readFile,
+            std::function<void(HexFile&)> spill = {})
+      : s_(s),
+        m_(m),
+        msg_(msg),
+        report_(report),
+        readFile_(std::move(readFile)),
+        spill_(std::move(spill)),
+        w_(s.form, msg) {}
   void run();
   std::vector<HexFile>& files() { return done_; }
 
@@ -37,6 +45,7 @@ class Converter {
   Messages& msg_;
   std::string* report_;
   std::function<std::optional<std::string>(const std::string&)> readFile_;
+  std::function<void(HexFile&)> spill_;
   RecordWriter w_;
   std::vector<std::unique_ptr<HexFile>> open_;
   std::vector<HexFile> done_;

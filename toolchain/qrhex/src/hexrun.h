@@ -3,11 +3,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace tc {
+class AtomicOutput;
+}
 
 namespace qrhex {
 
@@ -89,10 +94,19 @@ struct SectionEntry {
   bool overlay = false, separate = false;
 };
 
-// A text file being built in memory, with its record state.
+// A text file being built, with its record state.  With a spill (the
+// program's own output files), the text leaves bytes in pieces as it grows,
+// so a large image is never held whole.
 struct HexFile {
+  HexFile();
+  ~HexFile();
+  HexFile(HexFile&&) noexcept;
+  HexFile& operator=(HexFile&&) noexcept;
   std::string name;
-  std::string bytes;
+  std::string bytes;  // the text not yet spilled
+  std::function<void(HexFile&)> spill;
+  std::unique_ptr<tc::AtomicOutput> output;  // where the spill writes, once opened
+  bool outputRefused = false;                // the output could not be opened
   std::uint32_t recordStart = 0;
   std::uint8_t pending[16] = {};
   int pendingCount = 0;
@@ -153,7 +167,8 @@ bool isDeviceName(const std::string& name);
 // The module: header, sections and data passes.
 class Module {
  public:
-  explicit Module(std::string bytes) : bytes_(std::move(bytes)) {}
+  // The bytes stay the caller's, alive while the module is read.
+  explicit Module(const std::string& bytes) : bytes_(bytes) {}
   void readHeader();
   void readSections();
   const std::string& bytes() const { return bytes_; }
@@ -165,7 +180,7 @@ class Module {
   const SectionEntry* section(std::uint32_t index) const;
 
  private:
-  std::string bytes_;
+  const std::string& bytes_;
   std::string tag_;
   std::uint32_t asw_[6] = {};
   std::vector<SectionEntry> sections_;  // in section-index order

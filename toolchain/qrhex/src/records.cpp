@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "toolchain/atomicoutput.h"
+
 namespace qrhex {
+
+HexFile::HexFile() = default;
+HexFile::~HexFile() = default;
+HexFile::HexFile(HexFile&&) noexcept = default;
+HexFile& HexFile::operator=(HexFile&&) noexcept = default;
 
 void putHex(std::string& out, std::uint32_t value, int digits) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -84,6 +91,8 @@ void RecordWriter::dataRecord(HexFile& f, std::uint32_t address, const std::uint
   else
     f.bytes += sLine(dataType(form_), addressBytes(form_), address, data, n);
   ++f.records;
+  constexpr std::size_t kSpillSize = 256 * 1024;
+  if (f.spill && f.bytes.size() >= kSpillSize) f.spill(f);
 }
 
 void RecordWriter::flush(HexFile& f) {

@@ -30,7 +30,8 @@ int exitCode(int number) { return number < 100 ? 176 : number < 150 ? 128 : 192;
 // The part of a run after the arguments: shared by the program and the
 // in-memory form.
 void convert(Settings& s, Messages& msg, const std::string& moduleBytes, std::string* report,
-             const std::function<std::optional<std::string>(const std::string&)>& readFile, std::vector<HexFile>& out) {
+             const std::function<std::optional<std::string>(const std::string&)>& readFile, std::vector<HexFile>& out,
+             std::function<void(HexFile&)> spill = {}) {
   std::string base = s.output.substr(0, s.output.find('.'));
   s.overlayBase = base + ".";
   completeOutputTable(s);
@@ -46,9 +47,24 @@ void convert(Settings& s, Messages& msg, const std::string& moduleBytes, std::st
     throw;
   }
   m.readSections();
-  Converter c(s, m, msg, report, readFile);
+  Converter c(s, m, msg, report, readFile, std::move(spill));
   c.run();
   out = std::move(c.files());
+}
+
+// An output file's text so far goes to its temporary file, opened at the
+// first spill; a file that cannot be opened keeps nothing and fails where
+// the files are written, as one opened there would.
+void spillToOutput(HexFile& f) {
+  if (!f.output && !f.outputRefused) {
+    f.output = std::make_unique<tc::AtomicOutput>();
+    if (!f.output->open(f.name, "qrh")) {
+      f.output.reset();
+      f.outputRefused = true;
+    }
+  }
+  if (f.output) f.output->write(f.bytes);
+  f.bytes.clear();
 }
 
 void prepareOutputName(Settings& s) {
@@ -92,12 +108,12 @@ int RunConverter(int argc, const char* const* argv, std::FILE* out, std::FILE* e
     tc::AtomicOutput reportFile;
     if (!s.reportName.empty() && !reportFile.open(s.reportName, "qrh")) fatal(20, s.reportName);
     std::vector<HexFile> files;
-    convert(s, msg, *bytes, s.report ? &report : nullptr, readWhole, files);
+    convert(s, msg, *bytes, s.report ? &report : nullptr, readWhole, files, &spillToOutput);
+    bytes.reset();
     for (HexFile& f : files) {
-      tc::AtomicOutput o;
-      if (!o.open(f.name, "qrh")) fatal(20, f.name);
-      o.write(f.bytes);
-      if (!o.commit()) fatal(23, f.name);
+      spillToOutput(f);
+      if (!f.output) fatal(20, f.name);
+      if (!f.output->commit()) fatal(23, f.name);
     }
     if (msg.warned()) std::fputs("\r\n", err);
     if (s.report) {

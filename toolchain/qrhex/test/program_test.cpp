@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,67 @@ TEST_F(Program, FailureLeavesNoOutput) {
   zt::ProgramRun rel = run({"-Fh16", "a.rel"});
   EXPECT_EQ(rel.status, 192);
   EXPECT_EQ(rel.err, "qrhex-Fatal-150 : Not an absolute object format\r\n");
+}
+
+// Text written to a file in pieces as it grows: the same as the text made
+// in memory, for one file and for two written by ranges; a fault after the
+// first pieces, and an output that cannot be made, leave no file behind.
+TEST_F(Program, LargeImagesAreWrittenInPiecesAndWhole) {
+  AbsModule m;
+  m.sections.push_back({"CODE", 0x10000, 0x60000});
+  m.loads.push_back({1, 0x10000, ramp(0x60000, 7)});
+  const std::string module = m.build();
+  sandbox().writeFile("work/big.abs", module);
+  const struct {
+    std::vector<std::string> options;
+    std::vector<std::string> files;
+  } cases[] = {
+      {{"-$", "-Fs32"}, {"big.s32"}},
+      {{"-$", "-Fh20", "-ra", "0x10000,0x30000,+0,lo.h20", "-ra", "0x40000,0x30000,-0x40000,hi.h20"},
+       {"LO.H20", "HI.H20"}},  // range files are named in capitals
+  };
+  for (const auto& c : cases) {
+    std::vector<qrhex::ConvertedFile> made;
+    std::string messages;
+    ASSERT_EQ(qrhex::ConvertInMemory(module, c.options, made, messages), 0) << messages;
+    std::vector<std::string> args = c.options;
+    args.push_back("big.abs");
+    zt::ProgramRun r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(made.size(), c.files.size());
+    for (const std::string& name : c.files) {
+      const std::string text = sandbox().readFile("work/" + name);
+      EXPECT_GT(text.size(), 1u << 19) << name;
+      // The one file made in memory is named after an input of its own.
+      auto same = made.size() == 1
+                      ? made.begin()
+                      : std::find_if(made.begin(), made.end(), [&](const auto& f) { return f.name == name; });
+      ASSERT_NE(same, made.end()) << name;
+      EXPECT_TRUE(text == same->bytes) << name;
+    }
+  }
+
+  auto leftovers = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(sandbox().native("work")))
+      if (e.path().extension() == ".tmp") ++n;
+    return n;
+  };
+  AbsModule cut = m;
+  cut.sections.push_back({"FAR", 0x1000000, 0x10});
+  cut.loads.push_back({2, 0x1000000, ramp(0x10)});
+  sandbox().writeFile("work/cut.abs", cut.build());
+  zt::ProgramRun far = run({"-$", "-Fs24", "cut.abs"});
+  EXPECT_EQ(far.status, 192);
+  EXPECT_EQ(far.err, "qrhex-Fatal-152 : Too large address\r\n");
+  EXPECT_FALSE(sandbox().exists("work/cut.s24"));
+  EXPECT_EQ(leftovers(), 0);
+
+  sandbox().writeFile("work/big.s24/x", "");
+  zt::ProgramRun folder = run({"-$", "-Fs24", "big.abs"});
+  EXPECT_EQ(folder.status, 176);
+  EXPECT_EQ(folder.err, "qrhex-Fatal-  20 : Can't open \"big.s24\"\r\n");
+  EXPECT_EQ(leftovers(), 0);
 }
 
 TEST_F(Program, GoldenModulesGiveOneImageInEveryForm) {

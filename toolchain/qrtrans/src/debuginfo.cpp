@@ -1,5 +1,7 @@
 #include "debuginfo.h"
 
+#include <algorithm>
+
 #include "assembler.h"
 #include "toolchain/ieee695.h"
 
@@ -305,6 +307,7 @@ void DebugInfo::symbolTDirective(Statement& st) {
   } else {
     return syntax();
   }
+  if (e.kind == 1) proceduresByName_[e.name].push_back(static_cast<int>(types.size()));
   types.push_back(std::move(e));
   typeListPresent = true;
 }
@@ -329,25 +332,43 @@ int DebugInfo::addItem(const std::string& name, int type, int cls, std::int32_t 
   item.position = position;
   items.push_back(item);
   int index = static_cast<int>(items.size()) - 1;
-  if (cls < 4 || cls == 51) {
-    if (currentScope_ >= 0) scopes[static_cast<std::size_t>(currentScope_)].children.push_back(index);
+  const bool child = cls < 4 || cls == 51;
+  moduleItem_.push_back(!child);
+  if (child) {
+    if (currentScope_ >= 0) {
+      scopes[static_cast<std::size_t>(currentScope_)].children.push_back(index);
+      childrenByName_[ScopeName{currentScope_, name}].push_back(index);
+    }
   } else {
     moduleItems.push_back(index);
+    moduleItemsByName_[name].push_back(index);
   }
   return index;
 }
 
+// A module item that has taken class 16 with its value (it keeps both from
+// then on): the latest of each value is the one found by it.
+void DebugInfo::noteClass16(int item) {
+  if (!moduleItem_[static_cast<std::size_t>(item)]) return;
+  int& latest = lastNoteItem_.try_emplace(items[static_cast<std::size_t>(item)].values[1], -1).first->second;
+  latest = std::max(latest, item);
+}
+
 int DebugInfo::findChild(const std::string& name, std::int32_t position, bool anyPosition) {
   if (currentScope_ < 0) return -1;
-  for (int i : scopes[static_cast<std::size_t>(currentScope_)].children) {
+  auto found = childrenByName_.find(ScopeName{currentScope_, name});
+  if (found == childrenByName_.end()) return -1;
+  for (int i : found->second) {
     const DebugItem& it = items[static_cast<std::size_t>(i)];
-    if (it.name == name && (anyPosition || it.position == position || it.position == -100)) return i;
+    if (anyPosition || it.position == position || it.position == -100) return i;
   }
   return -1;
 }
 
 int DebugInfo::findModuleItem(const std::string& name, int maxClass) {
-  for (int i : moduleItems) {
+  auto found = moduleItemsByName_.find(name);
+  if (found == moduleItemsByName_.end()) return -1;
+  for (int i : found->second) {
     const DebugItem& it = items[static_cast<std::size_t>(i)];
     if (it.name == name && it.cls <= maxClass && it.cls != 16 && it.cls != 54) return i;
   }
@@ -369,24 +390,17 @@ void DebugInfo::symbolBDirective(Statement& st) {
   st.debugScope = index;
   scopeInfoPresent = true;
   if (e.cls % 2) {
+    beginsByName_[e.name].push_back(index);
+    openScopes_.push_back(index);
     currentScope_ = index;
     return;
   }
   // An end closes the latest open begin; the open one before it is current.
-  int open = -1;
-  for (int i = index - 1; i >= 0; --i) {
-    ScopeEntry& s = scopes[static_cast<std::size_t>(i)];
-    if (s.cls % 2 && !s.closed) {
-      if (open < 0) {
-        s.closed = true;
-        open = i;
-      } else {
-        currentScope_ = i;
-        return;
-      }
-    }
+  if (!openScopes_.empty()) {
+    scopes[static_cast<std::size_t>(openScopes_.back())].closed = true;
+    openScopes_.pop_back();
   }
-  currentScope_ = -1;
+  currentScope_ = openScopes_.empty() ? -1 : openScopes_.back();
 }
 
 void DebugInfo::symbolNDirective(Statement& st) {
@@ -405,8 +419,10 @@ void DebugInfo::symbolNDirective(Statement& st) {
     it.typeNumber = type;
     it.cls = v1;
     it.position = v2;
+    if (v1 == 16) noteClass16(found);
   } else {
-    addItem(name, type, v1, v2);
+    const int i = addItem(name, type, v1, v2);
+    if (v1 == 16) noteClass16(i);
   }
   scopeInfoPresent = true;
 }
@@ -427,8 +443,8 @@ void DebugInfo::symbolADirective(Statement& st) {
   };
   switch (kind) {
     case 0:
-      for (ScopeEntry& s : scopes)
-        if (s.name == name && s.cls % 2) s.frameSize = va;
+      if (auto found = beginsByName_.find(name); found != beginsByName_.end())
+        for (int i : found->second) scopes[static_cast<std::size_t>(i)].frameSize = va;
       break;
     case 1:
     case 2: {
@@ -469,8 +485,8 @@ void DebugInfo::symbolADirective(Statement& st) {
       break;
     }
     case 6:
-      for (TypeListEntry& t : types)
-        if (t.kind == 1 && t.name == name) t.callAttribute = va;
+      if (auto found = proceduresByName_.find(name); found != proceduresByName_.end())
+        for (int i : found->second) types[static_cast<std::size_t>(i)].callAttribute = va;
       break;
     case 7: {
       int i = addItem(name, 0, 7, vb);
@@ -488,13 +504,12 @@ void DebugInfo::symbolADirective(Statement& st) {
       }
       break;
     case 16: {
-      int found = -1;
-      for (int i : moduleItems)
-        if (items[static_cast<std::size_t>(i)].cls == 16 && items[static_cast<std::size_t>(i)].values[1] == va)
-          found = i;
+      auto latest = lastNoteItem_.find(va);
+      int found = latest == lastNoteItem_.end() ? -1 : latest->second;
       if (found < 0) {
         found = addItem(std::string(), 0, 16, 0);
         set(found, 16);
+        noteClass16(found);
       }
       DebugItem& it = items[static_cast<std::size_t>(found)];
       if (vb == 1)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qrtrans {
@@ -135,6 +137,28 @@ class DebugInfo {
   int sequence_ = 0;
   std::map<int, int> typeMap_;
   std::map<int, int> pointerTypes_;
+
+  // Look-ups by name, so that each directive costs the same however many
+  // came before.  Lists keep the order of the vectors they index; a look-up
+  // tests each entry's present fields as the scan of the vector would.
+  struct ScopeName {
+    int scope;
+    std::string name;
+    bool operator==(const ScopeName&) const = default;
+  };
+  struct ScopeNameHash {
+    std::size_t operator()(const ScopeName& k) const {
+      return std::hash<std::string>()(k.name) * 31 + static_cast<std::size_t>(k.scope);
+    }
+  };
+  std::unordered_map<ScopeName, std::vector<int>, ScopeNameHash> childrenByName_;  // items
+  std::unordered_map<std::string, std::vector<int>> moduleItemsByName_;            // items
+  std::unordered_map<std::int32_t, int> lastNoteItem_;                             // class-16 module item by its value
+  std::vector<bool> moduleItem_;                                                   // by item
+  std::unordered_map<std::string, std::vector<int>> beginsByName_;                 // scopes of odd class
+  std::unordered_map<std::string, std::vector<int>> proceduresByName_;             // types of kind 1
+  std::vector<int> openScopes_;                                                    // begins not closed, in order
+  void noteClass16(int item);
 };
 
 }  // namespace qrtrans

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <ctime>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "assembler.h"
 #include "debuginfo.h"
@@ -27,15 +29,43 @@ bool isPublicLabel(int kind) {
 
 void appendNumber(std::string& out, std::uint32_t v) { ieee::putNumber(out, v); }
 
-// A scope entry that begins a function: class 1, or class 3 when its name
-// has no class-1 entry (the block scopes inside a function are class 3 too).
-bool beginsFunction(const DebugInfo& d, const ScopeEntry& e) {
-  if (e.cls == 1) return true;
-  if (e.cls != 3) return false;
-  for (const ScopeEntry& other : d.scopes)
-    if (other.cls == 1 && other.name == e.name) return false;
-  return true;
-}
+// The scopes and procedure types by name, made once for a block written, so
+// that writing stays linear in the entries.
+class DebugIndex {
+ public:
+  explicit DebugIndex(const DebugInfo& d) {
+    for (std::size_t i = 0; i < d.scopes.size(); ++i) {
+      scopesByName_[d.scopes[i].name].push_back(static_cast<int>(i));
+      if (d.scopes[i].cls == 1) functionNames_.insert(d.scopes[i].name);
+    }
+    for (std::size_t i = 0; i < d.types.size(); ++i) {
+      if (d.types[i].kind != 1) continue;
+      procedureTypes_.insert(d.types[i].typeNumber);
+      firstProcedure_.try_emplace(d.types[i].name, static_cast<int>(i));
+    }
+  }
+  // A scope entry that begins a function: class 1, or class 3 when its name
+  // has no class-1 entry (the block scopes inside a function are class 3 too).
+  bool beginsFunction(const ScopeEntry& e) const { return e.cls == 1 || (e.cls == 3 && !functionNames_.count(e.name)); }
+  // The scopes of a name, in their order.
+  const std::vector<int>& scopesNamed(const std::string& name) const {
+    static const std::vector<int> none;
+    auto found = scopesByName_.find(name);
+    return found == scopesByName_.end() ? none : found->second;
+  }
+  bool isProcedureType(int typeNumber) const { return procedureTypes_.count(typeNumber) != 0; }
+  // The first procedure type of a name; -1 without one.
+  int firstProcedure(const std::string& name) const {
+    auto found = firstProcedure_.find(name);
+    return found == firstProcedure_.end() ? -1 : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::vector<int>> scopesByName_;
+  std::unordered_set<std::string> functionNames_;
+  std::unordered_set<int> procedureTypes_;
+  std::unordered_map<std::string, int> firstProcedure_;
+};
 
 }  // namespace
 
@@ -296,6 +326,7 @@ void ObjectWriter::writeLabel(SymbolEntry* s, int flag) {
 
 void ObjectWriter::writeTypeList() {
   DebugInfo& d = *a_.debug;
+  const DebugIndex index(d);
   for (std::size_t i = 0; i < d.types.size(); ++i) {
     const TypeListEntry e = d.types[i];
     out_.record() += e.bytes;
@@ -316,8 +347,10 @@ void ObjectWriter::writeTypeList() {
       }
       out_.bytes({0x00, 0x00});
       out_.flushRecord();
-      for (ScopeEntry& scope : d.scopes)
-        if (scope.name == e.name && beginsFunction(d, scope)) scope.procedureType = e.typeNumber;
+      for (int k : index.scopesNamed(e.name)) {
+        ScopeEntry& scope = d.scopes[static_cast<std::size_t>(k)];
+        if (index.beginsFunction(scope)) scope.procedureType = e.typeNumber;
+      }
     } else if (e.kind == 2) {
       out_.number(static_cast<std::uint32_t>(e.size));
       out_.flushRecord();
@@ -517,11 +550,7 @@ void ObjectWriter::writeModuleBlock(const std::string& moduleName) {
     out_.number(static_cast<std::uint32_t>(d.codeGeneratorValues[1]));
     out_.flushRecord();
   }
-  auto procedureOf = [&](int typeNumber) {
-    for (const TypeListEntry& t : d.types)
-      if (t.kind == 1 && t.typeNumber == typeNumber) return true;
-    return false;
-  };
+  const DebugIndex byName(d);
   for (int index : d.moduleItems) {
     DebugItem& it = d.items[static_cast<std::size_t>(index)];
     if (it.cls == 16) {
@@ -537,8 +566,9 @@ void ObjectWriter::writeModuleBlock(const std::string& moduleName) {
     SymbolEntry* sym = assemblerSymbol(it.name);
     if (!sym) continue;
     bool linked = false;
-    for (ScopeEntry& scope : d.scopes) {
-      if (scope.name == it.name && beginsFunction(d, scope) && procedureOf(it.typeNumber)) {
+    for (int k : byName.scopesNamed(it.name)) {
+      ScopeEntry& scope = d.scopes[static_cast<std::size_t>(k)];
+      if (byName.beginsFunction(scope) && byName.isProcedureType(it.typeNumber)) {
         scope.linkedItem = index;
         linked = true;
       }
@@ -570,8 +600,9 @@ void ObjectWriter::writeModuleBlock(const std::string& moduleName) {
       // The function's body and its nested blocks (class 3 of the same
       // name) take the declarations made before them, each those of its
       // own scope level.
-      for (ScopeEntry& other : d.scopes) {
-        if (other.name != e.name || (other.cls != 1 && other.cls != 3)) continue;
+      for (int k : byName.scopesNamed(e.name)) {
+        ScopeEntry& other = d.scopes[static_cast<std::size_t>(k)];
+        if (other.cls != 1 && other.cls != 3) continue;
         other.linkedScope = static_cast<int>(i);
         if (other.frameSize == 0 && e.frameSize > 0) other.frameSize = e.frameSize;
       }
@@ -644,12 +675,9 @@ void ObjectWriter::writeModuleBlock(const std::string& moduleName) {
       // The code generator declares a parameter only in its function's
       // procedure type: an undeclared one takes its type from there.
       if (parameter && it.typeNumber == 0) {
-        for (const TypeListEntry& t : d.types) {
-          if (t.kind != 1 || t.name != e.name) continue;
-          for (const TypeMember& m : t.members)
+        if (const int t = byName.firstProcedure(e.name); t >= 0)
+          for (const TypeMember& m : d.types[static_cast<std::size_t>(t)].members)
             if (m.name == it.name) it.typeNumber = m.value;
-          break;
-        }
       }
       writeChild(it, start, hasStart);
     }

@@ -219,12 +219,18 @@ void CCommand::Command(LONG id) {
   if (id == kOpenCommand && Addin().service) Addin().service->OpenWindow(-1, -2);
 }
 
-void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+void CCommand::CommandUI(LONG id, LONG& flags, std::string& text) {
   if (id != kOpenCommand) return;
-  int visible = 0;
+  int visible = 0, next = -1;
   for (int n = 0; n < kWindowCount; ++n)
-    if (WindowVisible(n)) ++visible;
+    if (WindowVisible(n))
+      ++visible;
+    else if (next < 0)
+      next = n;
   flags = visible > 1 ? 0 : zaddin::CMDUI_ENABLE;
+  // The item names the window it opens.
+  flags |= zaddin::CMDUI_TEXT;
+  text = zaddin::NumberedWindowText(11011, flags & zaddin::CMDUI_ENABLE ? next : -1);
 }
 
 }  // namespace cpustateview

@@ -30,10 +30,13 @@ TEST_F(RegisterWindowAddin, ConnectingRegistersTheCommandsAndNeedsTheScriptHost)
 TEST_F(RegisterWindowAddin, TheOpenCommandTakesTheNextHiddenWindowUntilBothAreVisible) {
   FourRegisters();
   ASSERT_EQ(S_OK, Connect());
-  EXPECT_EQ(zaddin::CMDUI_ENABLE, OpenCommandFlags());
+  std::string text;
+  EXPECT_EQ(zaddin::CMDUI_ENABLE, OpenCommandFlags(&text));
+  EXPECT_TRUE(text.size() > 3 && text.substr(text.size() - 3) == "[0]") << "names the window it opens: " << text;
   command_->OnCommand(38934);
   ASSERT_NE(nullptr, Bar(0));
-  EXPECT_EQ(zaddin::CMDUI_ENABLE, OpenCommandFlags());
+  EXPECT_EQ(zaddin::CMDUI_ENABLE, OpenCommandFlags(&text));
+  EXPECT_TRUE(text.size() > 3 && text.substr(text.size() - 3) == "[1]") << text;
   command_->OnCommand(38934);
   ASSERT_NE(nullptr, Bar(1));
   EXPECT_EQ(0, OpenCommandFlags());

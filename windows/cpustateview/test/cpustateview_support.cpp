@@ -1,6 +1,7 @@
 #include "cpustateview_support.h"
 
 #include "addin/addin.h"
+#include "oleaut/bstr.h"
 #include "testkit/ui.h"
 #include "win/module.h"
 
@@ -43,12 +44,14 @@ HRESULT RegisterWindowTest::Connect() {
 
 HRESULT RegisterWindowTest::Notify(LONG id, VARIANT v1, VARIANT v2) { return command_->OnNotify(id, v1, v2); }
 
-LONG RegisterWindowTest::OpenCommandFlags() {
+LONG RegisterWindowTest::OpenCommandFlags(std::string* shown) {
   LONG flags = -1;
   BSTR text = nullptr;
   command_->QueryCmdUI(38934, &flags, &text);
+  if (shown) *shown = zo::AnsiFromBstr(text);
   SysFreeString(text);
-  return flags;
+  EXPECT_TRUE(flags & zaddin::CMDUI_TEXT);
+  return flags & ~zaddin::CMDUI_TEXT;
 }
 
 CCpuStateView* RegisterWindowTest::Open(int n) {

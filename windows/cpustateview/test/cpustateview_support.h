@@ -37,7 +37,8 @@ class RegisterWindowTest : public zt::SandboxTest {
 
   HRESULT Connect();
   HRESULT Notify(LONG id, VARIANT v1 = VARIANT{}, VARIANT v2 = VARIANT{});
-  LONG OpenCommandFlags();
+  // The open command's state; its text (the window it opens) in *shown.
+  LONG OpenCommandFlags(std::string* shown = nullptr);
   // Opens window n through the service (bank unchanged) and answers its view.
   CCpuStateView* Open(int n = 0);
   CRegisterBar* Bar(int n) const { return cpustateview::Addin().bars[n]; }

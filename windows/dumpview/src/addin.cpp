@@ -455,8 +455,15 @@ void CCommand::Command(LONG id) {
   Addin().noAddress = FALSE;
 }
 
-void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
-  if (id == kOpenCommand) flags = CanOpenWindow() ? zaddin::CMDUI_ENABLE : 0;
+void CCommand::CommandUI(LONG id, LONG& flags, std::string& text) {
+  if (id != kOpenCommand) return;
+  flags = CanOpenWindow() ? zaddin::CMDUI_ENABLE : 0;
+  // The item names the window it opens: the first missing or hidden one.
+  int next = -1;
+  for (int n = 0; n < kWindowCount && next < 0; ++n)
+    if (!WindowVisible(n)) next = n;
+  flags |= zaddin::CMDUI_TEXT;
+  text = zaddin::NumberedWindowText(11006, next);
 }
 
 // --- CService ---

@@ -64,12 +64,15 @@ class AddinTest : public ViewTest {
     return v;
   }
   CMemoryBar* Bar(int n) const { return dumpview::Addin().bars[n]; }
-  LONG CmdUI() {
+  // The open command's state; its text (the window it opens) in *shown.
+  LONG CmdUI(std::string* shown = nullptr) {
     LONG flags = -1;
     BSTR text = nullptr;
     command_->QueryCmdUI(38922, &flags, &text);
+    if (shown) *shown = zo::AnsiFromBstr(text);
     SysFreeString(text);
-    return flags;
+    EXPECT_TRUE(flags & zaddin::CMDUI_TEXT);
+    return flags & ~zaddin::CMDUI_TEXT;
   }
 
   dbgfake::MdiHost mdi_;
@@ -110,13 +113,17 @@ TEST_F(AddinTest, ObjectsAreFoundByTheNameAfterTheDot) {
 TEST_F(AddinTest, OpenCommandIsDisabledExactlyWhenFourWindowsAreVisible) {
   ASSERT_EQ(S_OK, Connect());
   for (int n = 0; n < 4; ++n) {
-    EXPECT_EQ(zaddin::CMDUI_ENABLE, CmdUI()) << n;
+    std::string text;
+    EXPECT_EQ(zaddin::CMDUI_ENABLE, CmdUI(&text)) << n;
+    EXPECT_TRUE(text.size() > 3 && text.substr(text.size() - 3) == "[" + std::to_string(n) + "]") << text;
     command_->OnCommand(38922);
     ASSERT_NE(nullptr, Bar(n));
   }
   EXPECT_EQ(0, CmdUI());
   frame_->ShowControlBar(Bar(3), FALSE, FALSE);
-  EXPECT_EQ(zaddin::CMDUI_ENABLE, CmdUI());
+  std::string text;
+  EXPECT_EQ(zaddin::CMDUI_ENABLE, CmdUI(&text));
+  EXPECT_TRUE(text.size() > 3 && text.substr(text.size() - 3) == "[3]") << "the hidden window: " << text;
   // The command takes the hidden window again.
   command_->OnCommand(38922);
   EXPECT_TRUE(Bar(3)->IsWindowVisible());

@@ -228,6 +228,36 @@ TEST_F(VornCore, StoresDropDecodedInstructions) {
   EXPECT_EQ(9u, R("A"));
 }
 
+// A program store into an instruction that an unwatched run has gone
+// through before, and that the run takes next: it runs as stored.  The
+// first run stores elsewhere, so every instruction is known runnable when
+// the second begins; its fourth pass rewrites the number of the loop's LD.
+TEST_F(VornCore, AStoreReachesAnInstructionTheRunTakesNext) {
+  const iss::Address start = 0x1100;
+  const iss::Address loop = Assemble(start, {"LD XIX,(0x1200)", "LD B,0"});
+  const iss::Address number = Assemble(loop, {"LD A,0x5A"}) - 1;  // the number it loads
+  ASSERT_EQ(0x5Au, Mem(number, 1));
+  const iss::Address skip = Assemble(number + 1, {"INC 1,B", "CP B,4"});
+  char over[40], back[40];
+  const iss::Address store = skip + 2;  // after JR NZ over the store
+  const iss::Address test = Assemble(store, {"LD (XIX),B"});
+  std::snprintf(over, sizeof over, "JR NZ,0x%X", test);
+  ASSERT_EQ(store, Assemble(skip, {over}));
+  std::snprintf(back, sizeof back, "JR NZ,0x%X", loop);
+  Assemble(test, {"CP B,5", back, "HALT"});
+  auto where = [&](iss::Address a) {
+    const std::uint8_t b[4] = {std::uint8_t(a), std::uint8_t(a >> 8), std::uint8_t(a >> 16), 0};
+    in_->memoryMap->writeNoRestriction(0x1200, b, 4);
+  };
+  where(0x1300);
+  Run(start, 100);
+  EXPECT_EQ(0x5Au, R("A"));
+  where(number);
+  Run(start, 100);
+  EXPECT_EQ(4u, R("A"));
+  EXPECT_EQ(4u, Mem(number, 1));
+}
+
 // What an earlier run found about the areas (the instruction lies in
 // memory, the data address too) is asked again once the areas change.
 TEST_F(VornCore, AreaChangesReachInstructionsAlreadyRun) {
@@ -337,22 +367,27 @@ class VornCoreRuns : public VornCore {
     outputs_.clear();
     in_->output->setMessageFunction(&VornCoreRuns::Collect, this);
     const Address sub = 0xFE0200, patch = 0x2400;  // patch in RAM
-    Address loop = Assemble(kCode, {"LD XSP,0x3000", "LD XHL,0x1000", "LD BC,40", "LD XDE,0", "LD XIX,0"});
+    Address loop =
+        Assemble(kCode, {"LD XSP,0x3000", "LD XHL,0x1000", "LD BC,40", "LD XDE,0", "LD XIX,0", "LD XIZ,0x1A00"});
     char djnz[40];
     std::snprintf(djnz, sizeof djnz, "DJNZ BC,0x%X", loop);
     Assemble(Assemble(loop, {"CALL 0xFE0200", "CALL 0x2400", djnz}),
              {"LD A,0x4F", "LD (0x0FF0),A", "LD A,0x4B", "LD (0x0FF0),A", "LD A,10", "LD (0x0FF0),A", "HALT"});
     const Address add = Assemble(sub, {"LD WA,(XHL+)", "EXTZ XWA"});
-    Assemble(add, {"ADD XDE,XWA", "LD (0x2800),XDE", "PUSH XDE", "POP XIY", "RET"});
-    // patch: LD A,n; ADD XIX,XWA; LD (patch + the offset of n),A; RET
-    Address after = Assemble(patch, {"LD A,0x5A"});
+    Assemble(add, {"ADD XDE,XWA", "LD (0x2800),XDE", "PUSH XDE", "POP XIY", "LD (XIZ+BC),E", "PUSHW (XIZ+BC)",
+                   "SRA 3,WA", "RLC 9,WA", "POP WA", "RET"});
+    // patch, a hundred times over: LD A,n; ADD XIX,XWA; LD (patch + the offset of n),A;
+    // DJNZ to the LD just rewritten (in its own page); RET
+    const Address again = Assemble(patch, {"LD IY,100"});
+    Address after = Assemble(again, {"LD A,0x5A"});
     int offset = -1;
-    for (Address a = patch; a < after; ++a)
-      if (Mem(a, 1) == 0x5A) offset = static_cast<int>(a - patch);
+    for (Address a = again; a < after; ++a)
+      if (Mem(a, 1) == 0x5A) offset = static_cast<int>(a - again);
     EXPECT_GE(offset, 0);
-    char store[40];
-    std::snprintf(store, sizeof store, "LD (0x%X),A", patch + static_cast<Address>(offset));
-    Assemble(after, {"EXTZ WA", "EXTZ XWA", "ADD XIX,XWA", "INC 3,A", store, "RET"});
+    char store[40], djnzAgain[40];
+    std::snprintf(store, sizeof store, "LD (0x%X),A", again + static_cast<Address>(offset));
+    std::snprintf(djnzAgain, sizeof djnzAgain, "DJNZ IY,0x%X", again);
+    Assemble(after, {"EXTZ WA", "EXTZ XWA", "ADD XIX,XWA", "INC 3,A", store, djnzAgain, "RET"});
     std::vector<std::uint8_t> data(160);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13 + 5);
     in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
@@ -411,11 +446,12 @@ class VornCoreRuns : public VornCore {
     const std::vector<std::string> bytes = {"A", "W", "B", "C", "D", "E", "H", "L"};
     const std::vector<std::string> words = {"WA", "BC", "DE", "HL"};
     const std::vector<std::string> longs = {"XWA", "XBC", "XDE", "XHL"};
-    const std::vector<std::string> memory = {"(XIX)",    "(XIX+6)",  "(XIY+)", "(-XIZ)", "(XIX-2)",
-                                             "(0x1F00)", "(0x2FF0)", "(XIY)",  "(XIZ+)", "(-XIY)"};
+    const std::vector<std::string> memory = {"(XIX)",    "(XIX+6)", "(XIY+)", "(-XIZ)", "(XIX-2)", "(0x1F00)",
+                                             "(0x2FF0)", "(XIY)",   "(XIZ+)", "(-XIY)", "(XIX+A)", "(XIY+C)"};
     const std::vector<std::string> alu = {"ADD", "ADC", "SUB", "SBC", "CP", "AND", "OR", "XOR"};
-    const std::vector<std::string> conditions = {"Z",  "NZ",  "C",  "NC", "MI",  "PL",
-                                                 "OV", "NOV", "LT", "GE", "ULE", "UGT"};
+    const std::vector<std::string> conditions = {"Z",  "NZ", "C",   "NC",  "MI", "PL", "OV",  "NOV",
+                                                 "LT", "GE", "ULE", "UGT", "LE", "GT", "ULT", "UGE"};
+    const std::vector<std::string> shifts = {"RLC", "RRC", "RL", "RR", "SLA", "SRA", "SLL", "SRL"};
     auto reg = [&](int size) { return pick(size == 1 ? bytes : size == 2 ? words : longs); };
     auto imm = [&](int size) {
       char text[16];
@@ -427,7 +463,7 @@ class VornCoreRuns : public VornCore {
     };
     auto line = [&]() -> std::string {
       const int size = 1 << (random() % 3);
-      switch (random() % 20) {
+      switch (random() % 23) {
         case 0:
           return "LD " + reg(size) + "," + (random() % 2 ? reg(size) : imm(size));
         case 1:
@@ -461,6 +497,10 @@ class VornCoreRuns : public VornCore {
           return "CALL " + std::string(random() % 2 ? "" : pick(conditions) + ",") + "0xFE7000";
         case 16:
           return random() % 2 ? "PUSH F" : "POP F";
+        case 17:
+          return pick(shifts) + " " + std::to_string(random() % 16) + "," + reg(size);
+        case 18:
+          return std::string(size == 1 ? "PUSHB " : "PUSHW ") + (random() % 2 ? pick(memory) : imm(size == 1 ? 1 : 2));
         default:
           return "INC 1," + reg(1) + "";
       }
@@ -480,11 +520,20 @@ class VornCoreRuns : public VornCore {
         const std::string next = line();
         EXPECT_EQ(0, vorntest::LineAssembler().assemble(1, next.c_str(), 0, code, &length)) << next;
         char jump[48];
-        switch (random() % 4) {
+        switch (random() % 5) {
           case 0:
             std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), at + 2 + length);
             at = Assemble(Assemble(at, {jump}), {next.c_str()});
             break;
+          case 4: {
+            // a compare just before the jump over the next line
+            const int size = 1 << (random() % 3);
+            const std::string compare = "CP " + reg(size) + "," + (random() % 2 ? reg(size) : imm(size));
+            const Address jumpAt = Assemble(at, {compare.c_str()});
+            std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), jumpAt + 2 + length);
+            at = Assemble(Assemble(jumpAt, {jump}), {next.c_str()});
+            break;
+          }
           case 1: {
             // a loop counted in B or in BC
             const bool word = random() % 2;

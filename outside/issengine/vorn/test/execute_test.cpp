@@ -95,6 +95,40 @@ TEST_F(VornExecute, MultiplyDivideAndShifts) {
   }
 }
 
+// SLA SRA SLL SRL by every count (0 written for 16) and size, against one
+// place at a time: the register and C.
+TEST_F(VornExecute, ShiftsByEveryCountMatchOnePlaceAtATime) {
+  const struct {
+    const char* op;
+    bool left, arithmetic;
+  } shifts[] = {{"SLA", true, true}, {"SLL", true, false}, {"SRA", false, true}, {"SRL", false, false}};
+  const struct {
+    int size;
+    const char* reg;
+  } sizes[] = {{1, "B"}, {2, "BC"}, {4, "XBC"}};
+  for (const auto& shift : shifts)
+    for (const auto& size : sizes)
+      for (std::uint32_t value : {0x80000001u, 0x5AC3A55Au, 0x7FFF7F7Fu})
+        for (int count = 1; count <= 16; ++count) {
+          const std::uint32_t mask = size.size == 4 ? 0xFFFFFFFFu : (1u << (8 * size.size)) - 1;
+          const std::uint32_t sign = 1u << (8 * size.size - 1);
+          std::uint32_t v = value & mask;
+          bool c = false;
+          for (int i = 0; i < count; ++i) {
+            c = shift.left ? (v & sign) != 0 : (v & 1) != 0;
+            v = shift.left ? v << 1 : (v >> 1) | (shift.arithmetic ? v & sign : 0);
+            v &= mask;
+          }
+          char load[40], op[40];
+          std::snprintf(load, sizeof load, "LD %s,0x%X", size.reg, value & mask);
+          std::snprintf(op, sizeof op, "%s %d,%s", shift.op, count % 16, size.reg);
+          Assemble(kCode, {load, op});
+          Run(kCode, 2);
+          EXPECT_EQ(v, R(size.reg)) << op << " of " << load;
+          EXPECT_EQ(c, FlagSet(kFlagC)) << op << " of " << load;
+        }
+}
+
 TEST_F(VornExecute, DivisionByZeroAndOverflowLeaveTheRegisterAndGoOn) {
   Assemble(kCode, {"LD XWA,0x1234", "LD C,0", "DIV WA,C", "LD B,1"});
   Run(kCode, 4);

@@ -81,6 +81,7 @@
 #define LM_COMMIT 0x40
 
 class CDockBar;
+class CDockContext;
 class CMiniDockFrameWnd;
 
 namespace zmfc {
@@ -129,7 +130,17 @@ class CControlBar : public CWnd {
   // A bar whose docked length is 32767 (it stretches) shares the room its
   // row leaves with the other stretching bars of the row by this weight.
   virtual float GetRowShare() const { return 1.0f; }
+  // The depth the bar takes docked along a horizontal (top, bottom) or a
+  // vertical side, and a new one (bars that keep no depth ignore it).
+  virtual int GetDepthFor(BOOL bHorz);
+  virtual void SetDepthFor(BOOL /*bHorz*/, int /*nDepth*/) {}
+  // The size of the bar in a floating frame (its client area), and a new
+  // one when the person sizes that frame.
+  virtual CSize GetFloatingSize();
+  virtual void SetFloatingSize(CSize size) { m_sizeFloat = size; }
 
+  // Allows the sides; a bar that may dock somewhere gets its dock context
+  // (the person's drags and double clicks).
   void EnableDocking(DWORD dwDockStyle);
   DWORD GetBarStyle() const { return m_dwStyle; }
   virtual void SetBarStyle(DWORD dwStyle);
@@ -160,6 +171,8 @@ class CControlBar : public CWnd {
   int m_cxLeftBorder = 6, m_cxRightBorder = 0, m_cyTopBorder = 2, m_cyBottomBorder = 2;
   // The size the bar had when it last floated.
   CSize m_sizeFloat;
+  // How a person moves the bar (owned; made by EnableDocking).
+  CDockContext* m_pDockContext = nullptr;
 
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -185,6 +198,11 @@ class CDockBar : public CControlBar {
   // bar, the bar joins that bar's row right after it, else a new row.
   void DockControlBar(CControlBar* pBar, LPCRECT lpRect = nullptr);
   BOOL RemoveControlBar(CControlBar* pBar);
+  // Puts the bar into row nRow at position nCol (-1: the row's end), or,
+  // with bNewRow, into a new row at index nRow (-1 or out of range: the
+  // innermost one, next to the frame's middle).  Indices count the rows as
+  // they are without the bar; a row past the last is a new last row.
+  void InsertControlBar(CControlBar* pBar, int nRow, int nCol, BOOL bNewRow);
   int GetDockedCount() const;
   int GetDockedVisibleCount() const;
   BOOL FindBar(const CControlBar* pBar, int* pRow = nullptr, int* pCol = nullptr) const;
@@ -203,7 +221,13 @@ class CMiniDockFrameWnd : public CFrameWnd {
   virtual BOOL Create(CWnd* pParent, DWORD dwBarStyle);
   void RecalcLayout(BOOL bNotify = TRUE) override;
   CDockBar m_wndDockBar;
+  // The bar the frame holds when it holds exactly one (null otherwise).
+  CControlBar* GetSingleBar() const;
   afx_msg void OnClose();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  // A press on the caption drags the bar (it may dock again on the way);
+  // a double click on it docks the bar where it was docked last.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -20,6 +20,10 @@ class CSizingControlBar : public CControlBar {
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   CSize CalcDynamicLayout(int nLength, DWORD nMode) override;
+  int GetDepthFor(BOOL bHorz) override { return bHorz ? m_szHorz.cy : m_szVert.cx; }
+  void SetDepthFor(BOOL bHorz, int nDepth) override { (bHorz ? m_szHorz.cy : m_szVert.cx) = nDepth; }
+  CSize GetFloatingSize() override { return m_szFloat; }
+  void SetFloatingSize(CSize size) override { m_szFloat = size; }
 
   // Docked at the top or bottom / at the left or right (floating: neither).
   BOOL IsHorzDocked() const;

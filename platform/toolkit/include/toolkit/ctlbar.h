@@ -58,6 +58,19 @@ class SECControlBar : public CControlBar {
   // A bar living as an MDI child leaves its child frame (which goes).
   void OnLeavePlace() override;
   float GetRowShare() const override { return m_fPctWidth > 0.0f ? m_fPctWidth : 1.0f; }
+  int GetDepthFor(BOOL bHorz) override { return bHorz ? m_szDockHorz.cy : m_szDockVert.cx; }
+  void SetDepthFor(BOOL bHorz, int nDepth) override;
+  CSize GetFloatingSize() override { return m_szFloat; }
+  void SetFloatingSize(CSize size) override { m_szFloat = size; }
+
+  // A docked bar with the gripper style (CBRS_EX_GRIPPER) has a caption
+  // along its top: its title, the gripper lines that a drag takes hold of
+  // (a double click floats the bar) and, with CBRS_EX_GRIPPER_CLOSE, a
+  // close box that hides the bar.  Client coordinates; empty when none.
+  static constexpr int kCaptionSize = 18;
+  static constexpr int kCloseSize = 14;
+  CRect GetCaptionRect() const;
+  CRect GetCloseRect() const;
 
   // A docked bar's edge towards the middle of its frame is a splitter: a
   // drag there gives the bar a new depth (its height on the top and bottom
@@ -84,12 +97,15 @@ class SECControlBar : public CControlBar {
   CSize m_szDockVert{150, 200};
   CSize m_szFloat{200, 150};
   float m_fPctWidth = 1.0f;  // share of the row when docked
-  static constexpr int kGripperSize = 8;
   SECControlBarMDIChildWnd* m_pMDIChild = nullptr;
 
  private:
   void TrackSizer(CPoint screen);
+  // A press on the close box: hides the bar when let go on it.
+  void TrackClose();
+  void DrawCaption(CDC* pDC);
   BOOL m_bSizing = FALSE;
+  BOOL m_bClosePressed = FALSE;
   CPoint m_ptSizeStart;
   int m_nDepthStart = 0, m_nDepthMax = 0;
 };

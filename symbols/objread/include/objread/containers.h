@@ -49,6 +49,7 @@ class PointerArray {
   std::int32_t GetCapacity() const { return m_capacity; }
   void Swap(std::int32_t a, std::int32_t b) {
     if (!GetAt(a) || !GetAt(b)) return;
+    BeforeReorder();
     T* t = m_items[a];
     m_items[a] = m_items[b];
     m_items[b] = t;
@@ -115,6 +116,9 @@ class PointerArray {
 
  protected:
   virtual void OnAdded(T*) {}
+  // Before elements change places (a table that indexes its elements late
+  // takes them in the order they came).
+  virtual void BeforeReorder() {}
   std::int32_t m_count = 0;
   T** m_items = nullptr;
   std::int32_t m_capacity = 0;   // as the growth rule gives it
@@ -150,7 +154,8 @@ class PointerHash {
     Node* first = nullptr;
   };
 
-  PointerHash() { AllocateLists(); }
+  // The lists are made at the first insertion.
+  PointerHash() = default;
   PointerHash(const PointerHash&) = delete;
   PointerHash& operator=(const PointerHash&) = delete;
   virtual ~PointerHash() { Reset(); }
@@ -161,8 +166,18 @@ class PointerHash {
   }
   // As Insert, with HashName(key) given.
   int InsertHashed(T* element, const char* key, std::uint32_t hash) {
+    IndexPending();
+    return Place(element, key, hash);
+  }
+
+ protected:
+  // Elements a derived table keeps to index later go in here, before the
+  // index is looked at or takes another.
+  virtual void IndexPending() {}
+  int Place(T* element, const char* key, std::uint32_t hash) {
     if (!element || !key || !*key) return 0;
-    if (!m_lists) return 0;
+    if (m_listCount == 0) return 0;  // reset
+    if (!m_lists) AllocateLists();
     Node* node = new Node;
     if (!node) return 0;
     node->element = element;
@@ -185,13 +200,16 @@ class PointerHash {
     }
   }
 
+ public:
   T* Find(const char* name) {
+    IndexPending();
     m_cursor = nullptr;
     if (!name || !*name || !m_lists) return nullptr;
     return FindHashed(name, HashName(name));
   }
   // As Find, with HashName(name) given.
   T* FindHashed(const char* name, std::uint32_t h) {
+    IndexPending();
     m_cursor = nullptr;
     if (!name || !*name || !m_lists) return nullptr;
     List* list = ListFor(h);
@@ -207,6 +225,7 @@ class PointerHash {
 
   // The next element of that name after the cursor, further down the chain.
   T* FindNext(const char* name) {
+    IndexPending();
     if (!name || !*name) return nullptr;
     if (!m_cursor) return Find(name);
     const std::uint32_t h = HashName(name);
@@ -237,10 +256,22 @@ class PointerHash {
     m_cursorList = 0;
   }
 
-  std::int32_t ListCount() const { return m_listCount; }
-  std::uint32_t Modulus() const { return m_modulus; }
-  std::int32_t Entries() const { return m_entries; }
-  std::int32_t ChainLimit() const { return m_chainLimit; }
+  std::int32_t ListCount() {
+    IndexPending();
+    return m_listCount;
+  }
+  std::uint32_t Modulus() {
+    IndexPending();
+    return m_modulus;
+  }
+  std::int32_t Entries() {
+    IndexPending();
+    return m_entries;
+  }
+  std::int32_t ChainLimit() {
+    IndexPending();
+    return m_chainLimit;
+  }
 
  private:
   void AllocateLists() { m_lists = new List[static_cast<size_t>(m_listCount)](); }

@@ -160,7 +160,12 @@ class OmfIEEE695 : public OmfCore {
   // The record's first byte must be code.
   void Expect(std::uint8_t code);
   // An optional number or name: read when the next byte is below limit.
-  std::optional<std::uint32_t> OptionalNumber(std::uint8_t limit = 0xE0);
+  // A number when the next byte is below limit.  Compiled into the
+  // caller: an optional handed back through memory costs a stall.
+  std::optional<std::uint32_t> OptionalNumber(std::uint8_t limit = 0xE0) {
+    if (Peek() >= limit) return std::nullopt;
+    return Number();
+  }
   bool SeekPart(int part);
 
   // ---- load sequence ----
@@ -243,7 +248,8 @@ class OmfIEEE695 : public OmfCore {
   std::uint32_t m_repeat = 1;
   OISec* m_loadSection = nullptr;
 
-  OIStm* m_openStatement = nullptr;
+  // The statement read last, not yet kept (while its source is set).
+  StatementRecord m_openStatement{};
   OISrc* m_openStatementSource = nullptr;
   std::uint32_t m_nameCounter = 0;
   std::int32_t m_sectionCounter = 256;

@@ -5,7 +5,11 @@
 // once, then only read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "objread/containers.h"
 #include "objread/readutil.h"
@@ -74,6 +78,14 @@ class OIMSym : public OMgrAH<OISym> {
   void Finish(int flags);
   std::int32_t m_sort = kSortNone;
   OMgrH<OISym>* m_second = nullptr;
+
+ protected:
+  // The name index takes the symbols added since it was last looked at,
+  // in the order they came, when it is next looked at (or before the
+  // table's order changes): a table nobody asks by name keeps none.
+  void IndexPending() override;
+  void BeforeReorder() override { IndexPending(); }
+  std::int32_t m_indexed = 0;  // symbols in the name index so far
 };
 
 class OIMFun : public OMgrAH<OIFun> {
@@ -92,6 +104,13 @@ class OIMFun : public OMgrAH<OIFun> {
   std::int32_t m_sort = kSortNone;
   OMgrH<OIFun>* m_decoded = nullptr;
   OMgrH<OIFun>* m_link = nullptr;
+
+ protected:
+  // The three name indexes take the functions added since they were last
+  // looked at, in the order they came, as OIMSym's index does.
+  void IndexPending() override;
+  void BeforeReorder() override { IndexPending(); }
+  std::int32_t m_indexed = 0;
 };
 
 class OIMSec : public OMgrA<OISec> {
@@ -116,19 +135,73 @@ class OIMTyp : public OMgrA<OITyp> {
   std::int32_t m_sort = kSortNone;
 };
 
-class OIMStm : public OMgrA<OIStm> {
+// A source's statements as records, in the order of their table (added,
+// then by address); the statement objects callers see are made from them
+// when first asked for, one per record, and kept.
+struct StatementRecord {
+  DWORD address;
+  std::int32_t line;
+  std::int16_t length;
+  std::uint16_t column;
+};
+
+class StatementTable {
  public:
-  // A statement holds nothing of its own: while the pool is released as a
-  // whole, its blocks need no destructor.
-  ~OIMStm() override {
-    if (PoolReleasing()) this->Detach();
+  StatementTable() = default;
+  StatementTable(const StatementTable&) = delete;
+  StatementTable& operator=(const StatementTable&) = delete;
+  ~StatementTable();
+
+  void Add(const StatementRecord& record) { m_records.push_back(record); }
+  std::int32_t GetCount() const { return static_cast<std::int32_t>(m_records.size()); }
+  StatementRecord& At(std::int32_t position) { return m_records[static_cast<size_t>(position)]; }
+  const StatementRecord& At(std::int32_t position) const { return m_records[static_cast<size_t>(position)]; }
+  // The statement object of a position (made now if need be); null past
+  // the ends.
+  OIStm* Get(std::int32_t position, OISrc* source);
+  // Whether the object made of a position is that statement.
+  bool Is(std::int32_t position, const OIStm* statement) const {
+    auto made = m_made.find(position);
+    return made != m_made.end() && made->second == statement;
   }
+  // Sorts by address (then line, greatest first) with the order's sort;
+  // kSortReset sorts again.  Statement objects keep their records.
   void Sort(int flags);
-  // Binary searches; -1 when nothing or the table is not in that order.
+  // Keeps the records of the positions kept, in their order.
+  void Keep(const std::vector<std::int32_t>& kept);
+  // Binary searches; -1 when nothing or the table is not in address order.
   std::int32_t LastAtOrBelowAddress(DWORD address) const;
   std::int32_t LowerBoundAddress(DWORD address) const;
-  std::int32_t LowerBoundLine(int line) const;
+  // Every statement object made, to follow a record's new address.
+  void Renew();
+  void Trim() { m_records.shrink_to_fit(); }
   std::int32_t m_sort = kSortNone;
+  std::int32_t m_finished = 0;
+
+  // The line order: positions of the address table, sorted by line then
+  // address with the order's sort (from the order before, when sorted
+  // again).
+  std::vector<std::int32_t> m_byLine;
+  std::int32_t m_lineSort = kSortNone;
+  // The line order is made from the address order when first looked at
+  // (or before the addresses move): HasLines makes it if it is due.
+  bool HasLines();
+  bool LinesDueOrMade() const { return m_lineTableDue || m_hasLineTable; }
+  void DueLines() {
+    m_byLine.clear();
+    m_hasLineTable = false;
+    m_lineTableDue = true;
+  }
+  void SortLines();
+  std::int32_t LowerBoundLine(int line) const;
+
+ private:
+  // Moves the records (and the objects made of them) as `order` lists
+  // their old positions.
+  void Permute(const std::vector<std::int32_t>& order);
+  std::vector<StatementRecord> m_records;
+  std::unordered_map<std::int32_t, OIStm*> m_made;  // by position
+  bool m_hasLineTable = false, m_lineTableDue = false;
 };
 
 class OIMDlt : public OMgrA<OIDlt> {
@@ -252,10 +325,13 @@ class OISrc : public OSrc, public MemoryAllocator<OISrc> {
   int GetVisibleUntypedNames(CStringArray& names) override;
   int GetAllFunctionNames(CStringArray& names) override;
 
+  // A statement of this source; the object goes, its record stays.
   void AddStatement(OIStm* statement);
+  void AddStatement(const StatementRecord& record);
   // Builds the line-ordered table over the statements (post-processing).
   void BuildLineTable();
-  OIStm* LastStatementAtOrBelow(DWORD address) const;
+  // The last statement at or below address, null when none.
+  const StatementRecord* LastStatementAtOrBelow(DWORD address) const;
   // With the family's statement guard on: the address lies in a section of
   // the source's module (of kind 1 or 2 when codeOnly).  Always true
   // without the guard.
@@ -267,8 +343,7 @@ class OISrc : public OSrc, public MemoryAllocator<OISrc> {
   PoolText m_fileName;
   std::int32_t m_kind = -1;
   std::int32_t m_language = -1;
-  OIMStm* m_byAddress = nullptr;
-  OIMStm* m_byLine = nullptr;
+  StatementTable* m_statements = nullptr;
   OIMod* m_module = nullptr;
 };
 
@@ -362,6 +437,27 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   OTyp* GetClassType() override;
 
   void AddLocal(OISym* symbol);
+  // A frame variable (kind 1) as the loader reads it: kept as a record
+  // until the locals are asked for (Locals), when the records become
+  // symbols, first and in their order.
+  void AddFrameLocal(const char* name, int typeIndex, std::int32_t offset);
+  // The locals' table with every frame variable in it; null without locals.
+  OIMSym* Locals() const;
+  struct FrameLocal {
+    std::uint32_t name;  // in Roots().frameNames
+    std::int32_t typeIndex;
+    std::int32_t offset;
+  };
+  // Whether these frame variables are still records.
+  bool HoldsFrameRecords() const { return m_frameLocals != nullptr; }
+  std::uint32_t FrameRecordCount() const { return m_frameLocals ? m_frameLocals->count : 0; }
+  const FrameLocal& FrameRecord(std::uint32_t i) const { return m_frameLocals->items[i]; }
+  // The records in one pool block: a count, room, then the records.
+  struct FrameBlock {
+    std::uint32_t count, room;
+    FrameLocal items[1];
+    static std::size_t BytesFor(std::uint32_t room) { return offsetof(FrameBlock, items) + room * sizeof(FrameLocal); }
+  };
   void AddNestedFunction(OIFun* function);
   void AddStackDelta(OIDlt* delta);
   void AddRegisterEnd(OIDed* end);
@@ -407,7 +503,9 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   OITyph* m_class = nullptr;
   std::int32_t m_overloaded = 0;
   bool m_holdsLives = false;  // a local of its own has a register life range
+  bool m_localsFinished = false;
   COverloadFunctionManager* m_overloads = nullptr;
+  FrameBlock* m_frameLocals = nullptr;  // only while m_locals is null
 };
 
 class OISym : public OSym, public MemoryAllocator<OISym> {
@@ -502,6 +600,18 @@ class OIDed : public MemoryAllocator<OIDed> {
 
 // ---- program-wide roots ----
 
+// The names of the frame variables kept as records, each text once.
+struct FrameNames {
+  FrameNames() = default;
+  FrameNames(const FrameNames&) = delete;
+  FrameNames& operator=(const FrameNames&) = delete;
+  ~FrameNames();
+  std::vector<char*> texts;  // DupText copies
+  std::vector<std::uint32_t> hashes;
+  std::unordered_map<std::string_view, std::uint32_t> ids;
+  std::uint32_t Id(const char* name);
+};
+
 struct ModelRoots {
   OIHed* header = nullptr;
   OIMMod* modules = nullptr;
@@ -524,6 +634,7 @@ struct ModelRoots {
   // Family setting: statement look-ups by address only in a section of
   // the source's module (Kavel/C).
   std::int32_t statementGuard = 0;
+  FrameNames* frameNames = nullptr;
   const void* owner = nullptr;  // the reader object the model belongs to
 };
 

@@ -1,0 +1,312 @@
+// The compact tables against the forms they stand for: a source's
+// statement records against statement objects in pointer arrays sorted as
+// the arrays sort, and a symbol table's late name index against one that
+// takes each symbol as it comes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "testmodel.h"
+
+namespace tables_test {
+using namespace objread;
+using objread_testmodel::ModelFixture;
+
+// Statement objects in an address table and a line table, as the arrays
+// of the source held them.
+class ReferenceStatements {
+ public:
+  explicit ReferenceStatements(const std::vector<std::pair<DWORD, int>>& statements) {
+    for (const auto& [address, line] : statements) m_objects.push_back(std::make_unique<OIStm>(address, line));
+    for (auto& s : m_objects) m_byAddress.Add(s.get());
+    SortAddresses();
+    for (std::int32_t i = 0; i < m_byAddress.GetCount(); ++i) m_byLine.Add(m_byAddress.GetAt(i));
+    SortLines();
+  }
+  void Relocate(DWORD from, DWORD length, std::int32_t delta) {
+    for (auto& s : m_objects)
+      if (s->m_address >= from && std::uint64_t{s->m_address} < std::uint64_t{from} + length)
+        s->m_address += static_cast<DWORD>(delta);
+    SortAddresses();
+    SortLines();
+  }
+  using Key = std::pair<DWORD, int>;
+  static Key KeyOf(const OStm* s) {
+    auto* t = const_cast<OStm*>(s);  // the interface's getters are not const
+    return t ? Key{t->GetAddress(), t->GetLine()} : Key{0xFFFFFFFFu, -1};
+  }
+
+  Key ByAddress(DWORD address, bool atOrAfter) const {
+    if (atOrAfter) return KeyOf(m_byAddress.GetAt(LowerAddress(address)));
+    return KeyOf(m_byAddress.GetAt(m_byAddress.LastAtOrBelow(address, [](const OIStm* s) { return s->m_address; })));
+  }
+  Key AtAddress(DWORD address) const {
+    const OIStm* s = m_byAddress.GetAt(m_byAddress.LastAtOrBelow(address, [](const OIStm* t) { return t->m_address; }));
+    return KeyOf(s && s->m_address == address ? s : nullptr);
+  }
+  Key ByLine(int line, int n, bool nearest) const {
+    const std::int32_t p = LowerLine(line), count = m_byLine.GetCount();
+    if (!nearest) {
+      const std::int32_t at = n > 0 ? p + n : p;
+      const OIStm* first = m_byLine.GetAt(p);
+      const OIStm* cand = m_byLine.GetAt(at);
+      return KeyOf(first && cand && first->m_line == line && cand->m_line == line ? cand : nullptr);
+    }
+    if (n < 0) n = 0;
+    if (p + n >= count) return KeyOf(m_byLine.GetAt(count - 1));
+    if (n == 0) return KeyOf(m_byLine.GetAt(p));
+    const OIStm* first = m_byLine.GetAt(p);
+    const OIStm* cand = m_byLine.GetAt(p + n);
+    return KeyOf(first && cand && cand->m_line == first->m_line ? cand : nullptr);
+  }
+  int CountAtLine(int line) const {
+    int n = 0;
+    for (std::int32_t i = LowerLine(line); i < m_byLine.GetCount() && m_byLine.GetAt(i)->m_line == line; ++i) ++n;
+    return n;
+  }
+  std::vector<Key> Order(bool byLine) const {
+    std::vector<Key> keys;
+    const PointerArray<OIStm>& t = byLine ? m_byLine : m_byAddress;
+    for (std::int32_t i = 0; i < t.GetCount(); ++i) keys.push_back(KeyOf(t.GetAt(i)));
+    return keys;
+  }
+  // The line order as places in the address order: which statement of
+  // equal keys comes first.
+  std::vector<std::int32_t> LinePlaces() const {
+    std::vector<std::int32_t> places;
+    for (std::int32_t i = 0; i < m_byLine.GetCount(); ++i)
+      for (std::int32_t k = 0; k < m_byAddress.GetCount(); ++k)
+        if (m_byAddress.GetAt(k) == m_byLine.GetAt(i)) places.push_back(k);
+    return places;
+  }
+
+ private:
+  std::int32_t LowerAddress(DWORD a) const {
+    return m_byAddress.LowerBound(a, [](const OIStm* s) { return s->m_address; });
+  }
+  std::int32_t LowerLine(int l) const {
+    return m_byLine.LowerBound(l, [](const OIStm* s) { return s->m_line; });
+  }
+  void SortAddresses() {
+    m_byAddress.ShellSort([](const OIStm* a, const OIStm* b) {
+      return a->m_address != b->m_address ? a->m_address < b->m_address : a->m_line > b->m_line;
+    });
+  }
+  void SortLines() {
+    m_byLine.ShellSort([](const OIStm* a, const OIStm* b) {
+      return a->m_line != b->m_line ? a->m_line < b->m_line : a->m_address < b->m_address;
+    });
+  }
+  std::vector<std::unique_ptr<OIStm>> m_objects;
+  PointerArray<OIStm> m_byAddress, m_byLine;
+};
+
+class ObjReadTables : public ModelFixture {};
+
+// Random statements with many equal addresses and lines, before and after
+// a relocation: every look-up and both walks answer alike.
+TEST_F(ObjReadTables, StatementRecordsAnswerAsStatementObjects) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::pair<DWORD, int>> statements;
+    const int count = 20 + static_cast<int>(random() % 300);
+    for (int i = 0; i < count; ++i)
+      statements.push_back({0x1000 + 2 * static_cast<DWORD>(random() % 200), 1 + static_cast<int>(random() % 120)});
+    for (int i = 0; i < count / 4; ++i) statements.push_back(statements[random() % statements.size()]);  // twins
+    const std::string name = "m" + std::to_string(round);
+    OIMod* m = AddModule(name.c_str());
+    OISrc* src = AddSource(m, ("C:\\src\\" + name + ".c").c_str());
+    for (const auto& [address, line] : statements) src->AddStatement(new OIStm(address, line));
+    src->Finish(0);
+    ReferenceStatements ref(statements);
+    // Walks first (every third round), before anything else asks by line.
+    auto compare = [&] {
+      using R = ReferenceStatements;
+      auto walks = [&] {
+        for (bool byLine : {false, true}) {
+          std::vector<R::Key> forward, backward;
+          auto next = [&](OStm* s) { return byLine ? src->NextStatementByLine(s) : src->NextStatementByAddress(s); };
+          auto prev = [&](OStm* s) { return byLine ? src->PrevStatementByLine(s) : src->PrevStatementByAddress(s); };
+          for (OStm* s = next(nullptr); s; s = next(s)) forward.push_back(R::KeyOf(s));
+          for (OStm* s = prev(nullptr); s; s = prev(s)) backward.insert(backward.begin(), R::KeyOf(s));
+          ASSERT_EQ(ref.Order(byLine), forward) << byLine;
+          ASSERT_EQ(ref.Order(byLine), backward) << byLine;
+        }
+      };
+      if (round % 3 == 1) walks();
+      for (DWORD a = 0xFF8; a < 0x1000 + 420; ++a) {
+        ASSERT_EQ(ref.ByAddress(a, false), R::KeyOf(src->FindStatementByAddress(a, 0, 0))) << a;
+        ASSERT_EQ(ref.ByAddress(a, true), R::KeyOf(src->FindStatementByAddress(a, 1, 0))) << a;
+        ASSERT_EQ(ref.AtAddress(a), R::KeyOf(src->FindStatementAtAddress(a, 0))) << a;
+      }
+      for (int line = 0; line <= 122; ++line) {
+        ASSERT_EQ(ref.CountAtLine(line), src->CountStatementsAtLine(line)) << line;
+        for (int n : {-1, 0, 1, 2, 5})
+          for (bool nearest : {false, true})
+            ASSERT_EQ(ref.ByLine(line, n, nearest), R::KeyOf(src->FindStatementByLine(line, n, nearest)))
+                << line << " " << n << " " << nearest;
+      }
+      // Walks by identity, each way, in both orders.
+      walks();
+      std::vector<OStm*> byAddress;
+      for (OStm* s = src->NextStatementByAddress(nullptr); s; s = src->NextStatementByAddress(s))
+        byAddress.push_back(s);
+      std::vector<std::int32_t> places;
+      for (OStm* s = src->NextStatementByLine(nullptr); s; s = src->NextStatementByLine(s))
+        places.push_back(
+            static_cast<std::int32_t>(std::find(byAddress.begin(), byAddress.end(), s) - byAddress.begin()));
+      ASSERT_EQ(ref.LinePlaces(), places);
+    };
+    // Every other round moves the statements before the line order is
+    // first looked at: it comes from the order before the move.
+    if (round % 2 == 0) compare();
+    // Objects made before a relocation follow their records.
+    OStm* held = src->FindStatementByAddress(0x1100, 0, 0);
+    const DWORD heldAddress = held ? held->GetAddress() : 0;
+    src->Relocate(0x1080, 0x100, 0x300);
+    ref.Relocate(0x1080, 0x100, 0x300);
+    compare();
+    if (held && heldAddress >= 0x1080 && heldAddress < 0x1180) {
+      EXPECT_EQ(heldAddress + 0x300, held->GetAddress());
+    }
+  }
+}
+
+// A table asked by name while symbols come, many of one name and enough
+// to rehash: the late index finds what an index taking each at once finds.
+TEST_F(ObjReadTables, LateNameIndexFindsAsAnIndexTakingEachAtOnce) {
+  std::mt19937 random(9);
+  OIMSym late;
+  OMgrH<OISym> eager;
+  std::vector<std::string> names;
+  for (int i = 0; i < 60; ++i) names.push_back("v" + std::to_string(i * 37));
+  names.push_back("");
+  auto same = [&](const std::string& name) {
+    std::vector<OISym*> a, b;
+    for (OISym* s = late.Find(name.c_str()); s; s = late.FindNext(name.c_str())) a.push_back(s);
+    for (OISym* s = eager.Find(name.c_str()); s; s = eager.FindNext(name.c_str())) b.push_back(s);
+    EXPECT_EQ(b, a) << name;
+  };
+  for (int i = 0; i < 4000; ++i) {
+    auto* s = new OISym(names[random() % names.size()].c_str(), 1, 0, i);
+    late.Add(s);
+    if (*s->Name()) eager.Insert(s, s->Name());
+    if (random() % 50 == 0) same(names[random() % names.size()]);
+  }
+  for (const std::string& name : names) same(name);
+  EXPECT_EQ(eager.Entries(), late.Entries());
+  EXPECT_EQ(eager.ListCount(), late.ListCount());
+  EXPECT_EQ(eager.Modulus(), late.Modulus());
+  // A table that sorts takes its symbols in the order they came first.
+  OIMSym sorted;
+  OMgrH<OISym> inOrder;
+  for (int i = 0; i < 300; ++i) {
+    auto* s = new OISym(names[random() % 5].c_str(), 3, 0, static_cast<std::int32_t>(random() % 1000));
+    sorted.Add(s);
+    inOrder.Insert(s, s->Name());
+  }
+  sorted.Sort(kSortByAddress);
+  for (int i = 0; i < 5; ++i) {
+    std::vector<OISym*> a, b;
+    for (OISym* s = sorted.Find(names[i].c_str()); s; s = sorted.FindNext(names[i].c_str())) a.push_back(s);
+    for (OISym* s = inOrder.Find(names[i].c_str()); s; s = inOrder.FindNext(names[i].c_str())) b.push_back(s);
+    EXPECT_EQ(b, a) << names[i];
+  }
+}
+
+// A function table asked by name while functions come (names and link
+// names shared among many): its late indexes find what indexes taking
+// each function at once find, in the order the table looks.
+TEST_F(ObjReadTables, LateFunctionIndexesFindAsIndexesTakingEachAtOnce) {
+  std::mt19937 random(11);
+  OIMFun late;
+  OMgrH<OIFun> links, names;
+  auto find = [&](const std::string& name) -> OIFun* {
+    if (OIFun* f = links.Find(name.c_str())) return f;
+    return names.Find(name.c_str());
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "f" + std::to_string(random() % 80), link = "_l" + std::to_string(random() % 80);
+    auto* f = new OIFun(name.c_str(), random() % 3 ? link.c_str() : name.c_str(), 0, 8);
+    late.Add(f);
+    links.Insert(f, f->m_linkName.Get());
+    names.Insert(f, f->Name());
+    if (random() % 40 == 0) {
+      const std::string asked =
+          random() % 2 ? "f" + std::to_string(random() % 80) : "_l" + std::to_string(random() % 80);
+      ASSERT_EQ(find(asked), late.FindByName(asked.c_str())) << asked;
+    }
+  }
+  for (int k = 0; k < 80; ++k)
+    for (const std::string& asked : {"f" + std::to_string(k), "_l" + std::to_string(k)})
+      ASSERT_EQ(find(asked), late.FindByName(asked.c_str())) << asked;
+}
+
+// Frame variables kept as records until asked for, among other locals
+// added as symbols, answer as the same locals added as symbols at once.
+TEST_F(ObjReadTables, FrameRecordsAnswerAsSymbolsAddedAtOnce) {
+  std::mt19937 random(3);
+  OIMod* m = AddModule("m");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const std::string name = "f" + std::to_string(round);
+    OIFun* eager = AddFunction(m, (name + "e").c_str(), 0x1000u + 0x100u * round, 0x80);
+    OIFun* late = AddFunction(m, (name + "l").c_str(), 0x8000u + 0x100u * round, 0x80);
+    const bool finishFirst = round % 2;
+    const int count = static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) {
+      const std::string local = i % 5 == 4 ? std::string() : "v" + std::to_string(random() % 6);
+      const int type = static_cast<int>(random() % 40), offset = static_cast<int>(random() % 64) - 32;
+      if (random() % 4 == 0) {  // a register variable: a symbol at once in both
+        eager->AddLocal(new OISym(local.c_str(), 2, type));
+        late->AddLocal(new OISym(local.c_str(), 2, type));
+      } else {
+        eager->AddLocal(new OISym(local.c_str(), 1, type, offset));
+        late->AddFrameLocal(local.c_str(), type, offset);
+      }
+    }
+    if (finishFirst) {
+      eager->Finish(0);
+      late->Finish(0);
+    }
+    auto listed = [](OIFun* f) {
+      std::vector<std::tuple<std::string, int, int, int>> out;
+      OIMSym* t = f->Locals();
+      for (std::int32_t i = 0; t && i < t->GetCount(); ++i) {
+        OISym* s = t->GetAt(i);
+        out.emplace_back(s->Name(), s->m_kind, s->m_typeIndex, s->m_location);
+        EXPECT_EQ(f, s->m_function);
+      }
+      return out;
+    };
+    CStringArray a, b;
+    EXPECT_EQ(eager->GetLocalNames(a), late->GetLocalNames(b));
+    ASSERT_EQ(a.GetSize(), b.GetSize());
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) EXPECT_STREQ(a.GetAt(i), b.GetAt(i));
+    for (int v = 0; v < 6; ++v) {
+      const std::string local = "v" + std::to_string(v);
+      OSym* x = eager->FindLocal(local.c_str());
+      OSym* y = late->FindLocal(local.c_str());
+      ASSERT_EQ(x == nullptr, y == nullptr) << local;
+      if (x) {
+        EXPECT_EQ(x->GetKind(), y->GetKind());
+        EXPECT_EQ(x->GetTypeIndex(), y->GetTypeIndex());
+        EXPECT_EQ(x->GetFrameOffset(), y->GetFrameOffset());
+      }
+    }
+    EXPECT_EQ(listed(eager), listed(late));
+    if (eager->Locals()) {
+      EXPECT_EQ(eager->Locals()->m_finished, late->Locals()->m_finished);
+      EXPECT_EQ(eager->Locals()->GetCapacity(), late->Locals()->GetCapacity());
+    }
+  }
+}
+
+}  // namespace tables_test
