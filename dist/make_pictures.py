@@ -566,7 +566,7 @@ def main():
     strip(24, 24, [big(trace_doc)], FACE, os.path.join(HERE, 'HistView', 'command_large.bmp'))
     strip(16, 15, [recording, upload, lambda c: (trace_doc(c), cross(c, 7, 7)), lettered('S', 'v'),
                    lettered('A', 'm'), lettered('R', 'B'), lambda c: (document(c), lines(c)), enter, magnifier,
-                   lambda c: gear(c, 7, 7), funnel], FACE, os.path.join(HERE, 'HistView', 'toolbar.bmp'))
+                   lambda c: gear(c, 7, 7, 'k'), funnel], FACE, os.path.join(HERE, 'HistView', 'toolbar.bmp'))
 
     # The host's own icon.
     icon = Canvas(32, 32)
@@ -596,6 +596,7 @@ def main():
 
     debugger_pictures()
     windows_pictures()
+    command_pictures()
 
 
 # ---- the debugger's pictures ----
@@ -1282,6 +1283,64 @@ def recordlens_pictures():
                 ('sym_global', variable('c')), ('sym_module', variable('v')), ('sym_local', variable('o'))]
     for name, draw in pictures:
         strip(16, 16, [draw], WHITE, os.path.join(where, name + '.bmp'))
+
+
+def command_pictures():
+    """The pictures of the add-ins' commands that the host's tool bars and
+    menus show, and the simulator options' data page."""
+    def workspace_window(c):
+        window(c)
+        c.fill(3, 6, 5, 11, 'y')
+        c.line(7, 7, 12, 7, 'g')
+        c.line(7, 9, 12, 9, 'g')
+        c.line(7, 11, 11, 11, 'g')
+
+    strip(16, 15, [workspace_window], FACE, os.path.join(HERE, 'SpacePane', 'command.bmp'))
+    strip(24, 23, [scaled(workspace_window, 16, 15, 24, 23)], FACE, os.path.join(HERE, 'SpacePane', 'command_large.bmp'))
+
+    def flash(c):
+        chip(c)
+        lightning(c)
+
+    strip(16, 16, [flash], FACE, os.path.join(HERE, 'RomBurn', 'command.bmp'))
+    strip(24, 24, [scaled(flash, 16, 16, 24, 24)], FACE, os.path.join(HERE, 'RomBurn', 'command_large.bmp'))
+
+    def connect(c):
+        plug(c)
+        c.line(5, 7, 10, 7, 'v')
+        c.line(5, 8, 10, 8, 'v')
+
+    def disconnect(c):
+        c.box(1, 5, 5, 10, 'g')
+        c.box(10, 5, 14, 10, 'g')
+        c.line(0, 7, 1, 7, 'k')
+        c.line(14, 7, 15, 7, 'k')
+        cross(c, 5, 10)
+
+    strip(16, 16, [connect, disconnect], FACE, os.path.join(HERE, 'ChartBridge', 'commands.bmp'))
+    strip(24, 24, [scaled(connect, 16, 16, 24, 24), scaled(disconnect, 16, 16, 24, 24)], FACE,
+          os.path.join(HERE, 'ChartBridge', 'commands_large.bmp'))
+
+    # The data page: its rows' images (a variable found in the program, one
+    # not found) and its tool bar (add, delete).
+    def variable_found(c):
+        c.box(2, 4, 13, 11, 'w', 'B')
+        c.fill(4, 6, 11, 9, 'c')
+
+    def variable_missing(c):
+        c.box(2, 4, 13, 11, 'w', 'g')
+        cross(c, 5, 5)
+
+    def add(c):
+        document(c)
+        plus(c, 8, 8)
+
+    def delete(c):
+        document(c)
+        cross(c, 7, 7)
+
+    strip(16, 16, [variable_found, variable_missing], MAGENTA, os.path.join(HERE, 'IssSettings', 'data.bmp'))
+    strip(16, 15, [add, delete], FACE, os.path.join(HERE, 'IssSettings', 'datatools.bmp'))
 
 
 if __name__ == '__main__':

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -358,6 +359,98 @@ TEST_F(GuiEntry, TheAssembleWindowOpensAtTheProgramCounter) {
   settle();
   EXPECT_TRUE(gui::ShowsColour(pixelsIn(start->rect))) << "a picture on the button";
   shot("the assemble window's buttons");
+}
+
+// Whether a tool-bar button shows a picture: inside its edges, pixels far
+// from the face's colour (a greyed picture is etched in grey and white; a
+// blank button is the face alone).
+bool Pictured(const std::string& pixels, const Rect& r) {
+  const int w = r.width(), h = r.height();
+  const auto at = [&](int x, int y) { return pixels.data() + (static_cast<std::size_t>(y) * w + x) * 4; };
+  if (w < 8 || h < 8 || pixels.size() < static_cast<std::size_t>(w) * h * 4) return false;
+  const char* face = at(1, 1);
+  int marks = 0;
+  for (int y = 3; y < h - 3; ++y)
+    for (int x = 3; x < w - 3; ++x) {
+      const char* p = at(x, y);
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(static_cast<unsigned char>(p[c]) - static_cast<unsigned char>(face[c])) > 60) {
+          ++marks;
+          break;
+        }
+    }
+  return marks >= 6;
+}
+
+// The tool bars of a session, and those of each debugger window opened
+// from View (and closed again by the same command): every button shows its
+// picture.
+TEST_F(GuiEntry, EveryDebuggerWindowsToolBarShowsItsPictures) {
+  StartSession();
+  std::vector<std::uint32_t> seen;
+  int checked = 0;
+  const auto check = [&](const std::vector<Item>& buttons, const std::string& where) {
+    settle();
+    const Tree now = tree();
+    const Window* frame = now.mainFrame();
+    for (const Item& b : buttons) {
+      const Window* bar = now.byHandle(b.window);
+      if (!bar || !bar->visible || !b.rect.inside(bar->rect)) continue;
+      EXPECT_TRUE(frame && b.rect.inside(frame->rect)) << where << ": button " << b.id << " off the frame at " << b.rect;
+      ++checked;
+      EXPECT_TRUE(Pictured(pixelsIn(b.rect), b.rect)) << where << ": button " << b.id << " at " << b.rect;
+    }
+    for (const Item& b : buttons) seen.push_back(b.window);
+  };
+  std::vector<Item> shown;
+  for (const Item& i : tree().items)
+    if (i.kind == "toolbutton") shown.push_back(i);
+  check(shown, "the session");
+  for (const char* view :
+       {"Watch", "Register", "Memory", "Assemble", "Console", "Auto Variable", "Performance", "Tuning", "Emulator Status",
+        "Trace"}) {
+    ASSERT_TRUE(menu(std::string("View>") + view));
+    // The window's bar is there once its buttons stop changing.
+    std::vector<Item> buttons;
+    std::size_t before = 0;
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          buttons.clear();
+          for (const Item& i : t.items)
+            if (i.kind == "toolbutton" && std::find(seen.begin(), seen.end(), i.window) == seen.end())
+              buttons.push_back(i);
+          const bool same = !buttons.empty() && buttons.size() == before;
+          before = buttons.size();
+          if (!same) settle();
+          return same;
+        },
+        std::string("the tool bar of ") + view));
+    check(buttons, view);
+    shot(std::string("the tool bar of ") + view);
+    // Closed by its close box (a docked bar's or a child window's), the
+    // next window has the room.
+    std::optional<Item> close;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if ((i.kind == "barclose" || (i.kind == "caption" && i.text == "close" && t.byHandle(i.window) &&
+                                          !t.byHandle(i.window)->topLevel())) &&
+                !buttons.empty() && t.isDescendant(i.window, buttons.front().window))
+              close = i;
+          return close.has_value();
+        },
+        std::string("the close box of ") + view))
+        << tree().describe();
+    click(*close);
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item& b : buttons)
+            if (const Window* bar = t.byHandle(b.window); bar && bar->visible) return false;
+          return true;
+        },
+        std::string(view) + " closed"));
+  }
+  EXPECT_GT(checked, 40);
 }
 
 // The console's help lists its commands; after 200 lines of a dump the
