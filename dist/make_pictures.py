@@ -1311,10 +1311,8 @@ def command_pictures():
         c.line(5, 8, 10, 8, 'v')
 
     def disconnect(c):
-        c.box(1, 5, 5, 10, 'g')
-        c.box(10, 5, 14, 10, 'g')
-        c.line(0, 7, 1, 7, 'k')
-        c.line(14, 7, 15, 7, 'k')
+        plug(c)
+        c.fill(6, 7, 9, 8, None)  # the two halves apart
         cross(c, 5, 10)
 
     strip(16, 16, [connect, disconnect], FACE, os.path.join(HERE, 'ChartBridge', 'commands.bmp'))
