@@ -161,6 +161,41 @@ TEST_F(GuiEntry, AnExpressionTypedIntoTheBlankWatchRowShowsItsValueAndItsChange)
   key("Escape");
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return !EditorIn(t, page.hwnd); }, "the editor closed"));
   EXPECT_TRUE(gui::WatchBarRow(tree(), "counter"));
+  // A click on the blank row while it is selected opens the editor too; a
+  // second expression typed there goes below the first.
+  blank = blankRow(tree());
+  ASSERT_TRUE(blank && blank->hot) << tree().describe();
+  click(Point{blank->rect.left + 120, blank->rect.center().y});
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return EditorIn(t, page.hwnd).has_value(); }, "the editor by a click"));
+  type("counter+1");
+  key("Return");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const auto second = gui::WatchBarRow(t, "counter+1");
+        const auto first = gui::WatchBarRow(t, "counter");
+        const auto last = blankRow(t);
+        return first && second && last && second->accel.rfind("2", 0) == 0 && second->rect.top > first->rect.top &&
+               last->rect.top > second->rect.top;
+      },
+      "counter+1 2 between counter and the blank row"))
+      << tree().describe();
+  // The page shows the three rows: it scrolls the new row into view or
+  // has the room.
+  {
+    const Tree t = tree();
+    const auto second = gui::WatchBarRow(t, "counter+1");
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->rect.inside(page.client)) << second->rect << " in " << page.client;
+    // Drawn: its black name where the blank row's selection was before.
+    settle();
+    const std::string row = pixelsIn(Rect{second->rect.left, second->rect.top, page.client.left + 200, second->rect.bottom});
+    bool dark = false;
+    for (std::size_t i = 0; i + 4 <= row.size(); i += 4)
+      dark |= static_cast<unsigned char>(row[i]) < 60 && static_cast<unsigned char>(row[i + 1]) < 60 &&
+              static_cast<unsigned char>(row[i + 2]) < 60;
+    EXPECT_TRUE(dark) << "the new row drawn";
+  }
+  shot("a second expression");
 }
 
 // A click on the first hexadecimal digit of XWA's value, "1234" and Enter:

@@ -671,6 +671,9 @@ std::optional<Item> GuiTest::waitItem(const std::string& kind, const std::string
   return found;
 }
 
+// A tree item's state bit while its children are shown (TVIS_EXPANDED).
+constexpr std::uint32_t kTreeExpanded = 0x20;
+
 std::optional<Item> GuiTest::fileViewRow(const std::string& name) {
   const auto tab = waitItem("tab", "Files");
   if (!tab) return std::nullopt;
@@ -700,8 +703,25 @@ std::optional<Item> GuiTest::fileViewRow(const std::string& name) {
           for (const Item& i : t.items)
             if (i.kind == "treeitem" && i.window == b.window && i.text == b.text && i.rect.top == b.rect.top)
               folder = &i;
-          if (folder && !open(*folder)) {
+          if (folder && !open(*folder) && !(folder->state & kTreeExpanded)) {
             click(b);
+            // The click is taken once the folder says it is expanded; only a
+            // click that never arrives is given again, after a quarter of
+            // the deadline (a second click while the first is still queued
+            // would close the folder again).
+            const std::string text = folder->text;
+            const std::uint32_t window = folder->window;
+            const auto until = std::chrono::steady_clock::now() + deadline / 4;
+            Tree now;
+            while (running() && std::chrono::steady_clock::now() < until) {
+              if (ParseTree(zt::ReadUnixSocket(impl_->socket), &now)) {
+                bool expanded = false;
+                for (const Item& i : now.items)
+                  expanded |= i.kind == "treeitem" && i.window == window && i.text == text && (i.state & kTreeExpanded);
+                if (expanded) break;
+              }
+              Breathe();
+            }
             settle();
             break;
           }

@@ -940,6 +940,8 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       // The rows' range again: a row above the first shown one comes into
       // view while every row fits.
       if (n && s->firstVisible) UpdateScroll(h, s);
+      // A row among the shown ones moves those below it: they are drawn again.
+      if (n && (n->parent == &s->root || (n->parent->state & TVIS_EXPANDED))) InvalidateRect(h, nullptr, TRUE);
       return ItemResult(n);
     }
     case TVM_DELETEITEM: {
@@ -947,11 +949,13 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndEdit(h, s, true);
       if (!item || item == TVI_ROOT) {
         while (!s->root.children.empty()) Delete(h, s, s->root.children.back());
+        InvalidateRect(h, nullptr, TRUE);
         return TRUE;
       }
       Node* n = Find(s, item);
       if (!n) return FALSE;
       Delete(h, s, n);
+      if (Get<TreeState>(h) == s) InvalidateRect(h, nullptr, TRUE);  // the rows below move up
       return TRUE;
     }
     case TVM_EXPAND: {

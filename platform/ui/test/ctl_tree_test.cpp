@@ -784,6 +784,29 @@ TEST_F(CtlTree, F2EditsTheSelectedLabel) {
   EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
 }
 
+// A row inserted among the shown ones, or deleted, has the tree drawn
+// again (the rows below it move); one under a closed row does not.
+TEST_F(CtlTree, InsertingOrDeletingAShownRowRedrawsTheTree) {
+  HTREEITEM a = insert("alpha");
+  HTREEITEM b = insert("beta");
+  const auto drawn = [&] {
+    UpdateWindow(tree);
+    return !GetUpdateRect(tree, nullptr, FALSE);
+  };
+  ASSERT_TRUE(drawn());
+  HTREEITEM between = insert("between", TVI_ROOT, a);
+  EXPECT_TRUE(GetUpdateRect(tree, nullptr, FALSE)) << "a row inserted";
+  ASSERT_TRUE(drawn());
+  insert("hidden", b);
+  EXPECT_FALSE(GetUpdateRect(tree, nullptr, FALSE)) << "a row under a closed one";
+  ASSERT_TRUE(drawn());
+  SendMessageA(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(between.v));
+  EXPECT_TRUE(GetUpdateRect(tree, nullptr, FALSE)) << "a row deleted";
+  ASSERT_TRUE(drawn());
+  SendMessageA(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(TVI_ROOT.v));
+  EXPECT_TRUE(GetUpdateRect(tree, nullptr, FALSE)) << "every row deleted";
+}
+
 // The parent asked about an edit finds the editor already there, hidden:
 // what it sets (text, selection, size) stands once the editor shows; a
 // refusal leaves no editor behind.
