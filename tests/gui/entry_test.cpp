@@ -65,8 +65,9 @@ class GuiEntry : public gui::SimulatorSessionTest {
     endOfLine(kCountLine);
     typeOnLine(kCountLine, " counter++;", "    print(\"Hello from Hello!\\n\"); counter++;");
     save();
-    ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("counter++;") != std::string::npos; },
-                          "main.c saved"));
+    ASSERT_TRUE(
+        waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("counter++;") != std::string::npos; },
+                  "main.c saved"));
   }
 
   // The register window's register, once shown.
@@ -188,7 +189,8 @@ TEST_F(GuiEntry, AnExpressionTypedIntoTheBlankWatchRowShowsItsValueAndItsChange)
     EXPECT_TRUE(second->rect.inside(page.client)) << second->rect << " in " << page.client;
     // Drawn: its black name where the blank row's selection was before.
     settle();
-    const std::string row = pixelsIn(Rect{second->rect.left, second->rect.top, page.client.left + 200, second->rect.bottom});
+    const std::string row =
+        pixelsIn(Rect{second->rect.left, second->rect.top, page.client.left + 200, second->rect.bottom});
     bool dark = false;
     for (std::size_t i = 0; i + 4 <= row.size(); i += 4)
       dark |= static_cast<unsigned char>(row[i]) < 60 && static_cast<unsigned char>(row[i + 1]) < 60 &&
@@ -431,7 +433,8 @@ TEST_F(GuiEntry, EveryDebuggerWindowsToolBarShowsItsPictures) {
     for (const Item& b : buttons) {
       const Window* bar = now.byHandle(b.window);
       if (!bar || !bar->visible || !b.rect.inside(bar->rect)) continue;
-      EXPECT_TRUE(frame && b.rect.inside(frame->rect)) << where << ": button " << b.id << " off the frame at " << b.rect;
+      EXPECT_TRUE(frame && b.rect.inside(frame->rect))
+          << where << ": button " << b.id << " off the frame at " << b.rect;
       ++checked;
       EXPECT_TRUE(Pictured(pixelsIn(b.rect), b.rect)) << where << ": button " << b.id << " at " << b.rect;
     }
@@ -441,9 +444,8 @@ TEST_F(GuiEntry, EveryDebuggerWindowsToolBarShowsItsPictures) {
   for (const Item& i : tree().items)
     if (i.kind == "toolbutton") shown.push_back(i);
   check(shown, "the session");
-  for (const char* view :
-       {"Watch", "Register", "Memory", "Assemble", "Console", "Auto Variable", "Performance", "Tuning", "Emulator Status",
-        "Trace"}) {
+  for (const char* view : {"Watch", "Register", "Memory", "Assemble", "Console", "Auto Variable", "Performance",
+                           "Tuning", "Emulator Status", "Trace"}) {
     ASSERT_TRUE(menu(std::string("View>") + view));
     // The window's bar is there once its buttons stop changing.
     std::vector<Item> buttons;
@@ -619,7 +621,8 @@ TEST_F(GuiEntryHelp, AboutListsTheAddinsAndHelpOpensTheInstalledPages) {
       "the connected add-ins"))
       << tree().describe();
   for (const char* name : {"ProjHub", "TreeDesk", "TextDesk"})
-    EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), name)) << name << " in " << ::testing::PrintToString(rows);
+    EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), name))
+        << name << " in " << ::testing::PrintToString(rows);
   shot("about: the add-ins");
   // The Tools tab: the versions the build's tools report.
   click(*waitItem("tab", "Tools"));
