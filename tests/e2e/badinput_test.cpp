@@ -75,6 +75,19 @@ class BadInput : public ::testing::Test {
              "SECTIONS { x : { " + std::string(100000, '(') + "1" + std::string(100000, ')') + " } }\n");
     WriteAll(work_ / "ok.c", "int main(void) { return 0; }\n");
     fs::copy_file(std::string(ZELT_SOURCE_DIR) + "/toolchain/qrbind/testdata/a.rel", work_ / "a.rel");
+    // A 22,000-character second line: more than the front end's line holds.
+    std::string sum = "1";
+    while (sum.size() < 22000) sum += "+1";
+    WriteAll(work_ / "longline.c", "int a;\nint x = " + sum + ";\n");
+    // A module whose path (247 characters as written) is too long once
+    // made absolute.
+    fs::create_directories(work_ / longFolder());
+    fs::copy_file(work_ / "a.rel", work_ / longFolder() / "a.rel");
+  }
+  static std::string longFolder() {
+    std::string folder;
+    for (int i = 0; i < 5; ++i) folder += (i ? "/" : "") + std::string(48, static_cast<char>('p' + i));
+    return folder;
   }
 
   // Runs <run tree>/bin/<program> with args in the work folder.
@@ -104,7 +117,7 @@ class BadInput : public ::testing::Test {
 struct Case {
   const char* program;
   std::vector<std::string> args;
-  const char* message;  // part of the program's message, case ignored
+  std::string message;  // part of the program's message, case ignored
   bool fails;           // a non-zero status is required
   const char* output;   // a file the run must not leave ("" none)
 };
@@ -126,6 +139,8 @@ TEST_F(BadInput, EveryProgramRefusesCleanly) {
       {"qrparse", {"if.c"}, "qrparse-error-327", true, ""},
       {"qrparse", {"deep.c"}, "qrparse-fatal-138", true, ""},
       {"qrparse", {"deepif.c"}, "qrparse-error-360", true, ""},
+      // The line buffer's limit, with the file and line.
+      {"qrparse", {"longline.c"}, "longline.c 2: qrparse-fatal-150: too large string", true, ""},
       // The assembler-source preprocessor.
       {"qrprep", {"-$", "missing.app"}, "qrprep-fatal-020", true, "missing.asm"},
       {"qrprep", {"-$", "folder_app.app"}, "qrprep-fatal-020", true, "folder_app.asm"},
@@ -153,6 +168,9 @@ TEST_F(BadInput, EveryProgramRefusesCleanly) {
       {"qrbind", {"deep.lcf", "-o", "x.abs"}, "qrbind-fatal", true, "x.abs"},
       {"qrbind", {"a.rel", "-o", "nodir/z.abs"}, "qrbind-fatal-020", true, ""},
       {"qrbind", {"a.rel", "-o", "/proc/z.abs"}, "qrbind-fatal-020", true, ""},
+      // A refused name is named (the path tried, in the current folder).
+      {"qrbind", {longFolder() + "/a.rel", "-o", "x.abs"}, "qrbind-fatal-101", true, "x.abs"},
+      {"qrbind", {longFolder() + "/a.rel", "-o", "x.abs"}, "\\work\\" + longFolder() + "/a.rel\"\n", true, "x.abs"},
       // The fixed-address lister (its listing is named after the module).
       {"qrmapout", {"missing.abf"}, "qrmapout-fatal-20", true, "MISSING.FAL"},
       {"qrmapout", {"folder_rel.rel"}, "qrmapout-fatal-20", true, "FOLDER_REL.FAL"},
@@ -168,6 +186,12 @@ TEST_F(BadInput, EveryProgramRefusesCleanly) {
       {"qrdrive", {"-c", "comment.c"}, "qrparse-fatal-163", true, "comment.rel"},
       {"qrdrive", {"-c", "deep.c"}, "qrparse-fatal-138", true, "deep.rel"},
       {"qrdrive", {"-c", "if.c"}, "qrparse-error-327", true, "if.rel"},
+      {"qrdrive", {"-c", "longline.c"}, "longline.c 2: qrparse-fatal-150", true, "longline.rel"},
+      {"qrdrive",
+       {"-la", longFolder() + "/a.rel", "-o", "x.abs"},
+       "qrbind-fatal-101: illegal file specification \"",
+       true,
+       "x.abs"},
       {"qrdrive", {"-c", "ok.c", "-o", "nodir/ok.rel"}, "qrtrans-fatal-", true, ""},
       {"qrdrive", {"-c", "ok.c", "-o", "/proc/ok.rel"}, "qrtrans-fatal-", true, ""},
       {"qrdrive", {"-S", "ok.c", "-o", "nodir/ok.asm"}, "qrgen-fatal-121", true, ""},

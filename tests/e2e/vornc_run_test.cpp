@@ -256,10 +256,41 @@ INSTANTIATE_TEST_SUITE_P(
                       SelfChecked{"shifts", "-Ao"}, SelfChecked{"globalloops", "-Ao"}, SelfChecked{"qindex", ""},
                       SelfChecked{"longswitch", "-Ao"}, SelfChecked{"argconvert", "-Ao"}, SelfChecked{"promote", "-Ao"},
                       SelfChecked{"chardiv", ""}, SelfChecked{"chardiv", "-Ao"}, SelfChecked{"framecalls", "-Ao"},
-                      SelfChecked{"longcount", "-Ao"}, SelfChecked{"unreached", "-Ao"}, SelfChecked{"constbit", "-Ao"}),
+                      SelfChecked{"longcount", "-Ao"}, SelfChecked{"unreached", "-Ao"}, SelfChecked{"constbit", "-Ao"},
+                      SelfChecked{"packed", "-Ao"}, SelfChecked{"bitwiden", "-Ao"}, SelfChecked{"variadic", "-Ao"},
+                      SelfChecked{"incomplete", "-Ao"}, SelfChecked{"addrinit", "-Ao"}),
     [](const ::testing::TestParamInfo<SelfChecked>& info) {
       return std::string(info.param.program) + (*info.param.mode ? "" : "_default");
     });
+
+// Reductions of generated programs that the differential test found
+// differing between its forms (-O0, -O3, -O0 -g, -O3 -g): each halts, and
+// all four print the same and end alike.
+class VornReduced : public VornPrograms, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(VornReduced, FourFormsAgree) {
+  const std::string& program = GetParam();
+  vornrun::Result first;
+  bool have = false;
+  for (const char* configuration : e2e::kConfigurations) {
+    for (int level : {0, 3}) {
+      SCOPED_TRACE(program + " -O" + std::to_string(level) + " " + configuration);
+      vornrun::Result r = RunOnVorn(program, level, vornrun::kDefaultSteps, configuration);
+      if (r.status == vornrun::kLoadFailed) continue;
+      EXPECT_EQ(r.status, vornrun::kHalt) << r.line;
+      if (!have) {
+        first = r;
+        have = true;
+        continue;
+      }
+      EXPECT_EQ(r.console, first.console);
+      EXPECT_EQ(r.line, first.line);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, VornReduced, ::testing::ValuesIn(Strings{"reduced_pointers36"}),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST_F(VornPrograms, SumHaltsWithItsValueInHL) {
   for (int level : {0, 3}) {

@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# The optimiser's differential test: csmith writes random C programs with
-# fixed seeds, each is built at -O0 and -O3 and run on the simulator
-# stand-in, and the two runs must print the same checksum and end alike.
+# The toolchain's differential test: csmith writes random C programs with
+# fixed seeds, each is built in four forms (-O0, -O3, -O0 -g, -O3 -g) and
+# run on the simulator stand-in, and all four must print the same checksum,
+# end with the same line and exit alike.
 #
-#   tools/difftest/difftest.sh [--out DIR] [--first SEED] [--count N]
-#                              [--jobs J] [--keep DIR] [--steps N] [--seeds LIST]
+#   tools/difftest/difftest.sh [--set NAME] [--out DIR] [--first SEED]
+#                              [--count N] [--jobs J] [--keep DIR]
+#                              [--steps N] [--seeds LIST] [--vornrun PATH]
 #
-# --out is the build folder (out), --seeds a file of seeds, one a line
-# (instead of --first and --count).  Programs that differ or fail are kept
-# in --keep (default difftest-failures) with their logs, beside
-# verdicts.txt, one line a program.  Prints one line a
-# failure and then "N programs, M agree, K differ, F fail to build"; exits
-# 1 when any program differs, or fails to build at one level but not the
-# other, or makes a pass stop with an internal error or a signal; 77 when
-# csmith is not installed.
+# --set chooses the csmith options (below; default plain), --out is the
+# build folder (out) whose run tree's toolchain builds the programs,
+# --vornrun the simulator stand-in (default that of --out; the release
+# build has none, and its toolchain builds about five times faster),
+# --seeds a file of seeds, one a line (instead of --first and --count).  Programs that differ or fail are kept in --keep
+# (default difftest-failures) with their logs, beside verdicts.txt, one
+# line a program.  Prints one line a failure and then "N programs, M agree,
+# K differ, F fail to build, B out of steps"; exits 1 when any program
+# differs (a program that builds in one form and not in another differs
+# too), or makes a pass stop with an internal error or a signal, or fails
+# to build without a message; 77 when csmith is not installed.
 set -euo pipefail
 
 HERE=$(cd "$(dirname "$0")" && pwd)
-OUT=out FIRST=1 COUNT=100 JOBS=2 KEEP=difftest-failures STEPS=20000000 SEEDS=""
+SET=plain OUT=out FIRST=1 COUNT=100 JOBS=2 KEEP=difftest-failures STEPS=20000000 SEEDS="" VORNRUN=""
 while [ $# -gt 0 ]; do
   case "$1" in
+    --set) SET=$2; shift 2 ;;
     --out) OUT=$2; shift 2 ;;
     --first) FIRST=$2; shift 2 ;;
     --count) COUNT=$2; shift 2 ;;
@@ -27,21 +33,70 @@ while [ $# -gt 0 ]; do
     --keep) KEEP=$2; shift 2 ;;
     --steps) STEPS=$2; shift 2 ;;
     --seeds) SEEDS=$2; shift 2 ;;
+    --vornrun) VORNRUN=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     *) echo "difftest: unknown option $1" >&2; exit 2 ;;
   esac
 done
 OUT=$(cd "$OUT" && pwd)
 ROOT=$OUT/root
-VORNRUN=$OUT/tests/vornrun
+[ -n "$VORNRUN" ] || VORNRUN=$OUT/tests/vornrun
 command -v csmith > /dev/null || { echo "difftest: csmith is not installed (apt-get install csmith)" >&2; exit 77; }
 [ -x "$ROOT/bin/qrdrive" ] && [ -x "$VORNRUN" ] || { echo "difftest: build qrdrive and vornrun first" >&2; exit 2; }
 
-# Options that suit the target: no long long or 64-bit arithmetic, small
-# arrays and structs, main without arguments, no packing pragma, no
-# bit-fields (csmith writes fields wider than the 16-bit int).
-CSMITH_OPTIONS=(--no-longlong --no-math64 --no-argc --no-packed-struct --max-array-dim 2
-                --max-array-len-per-dim 4 --max-struct-fields 5 --max-union-fields 3 --max-funcs 6
-                --max-block-depth 4 --no-builtins --no-bitfields)
+# Options that suit the target in every set: no long long or 64-bit
+# arithmetic, small arrays and structs, main without arguments.
+COMMON=(--no-longlong --no-math64 --no-argc --max-array-dim 2 --max-array-len-per-dim 4 --max-struct-fields 5
+        --max-union-fields 3 --max-funcs 6 --max-block-depth 4 --no-builtins)
+# The sets:
+#   plain      no bit-fields and no packing pragma
+#   bitfields  bit-fields (narrowed to the 16-bit int), packed structures,
+#              unions and volatiles
+#   pointers   deeper pointers, volatile and const pointers, unions and
+#              volatiles, no bit-fields and no packing pragma
+case "$SET" in
+  plain) SET_OPTIONS=(--no-packed-struct --no-bitfields) ;;
+  bitfields) SET_OPTIONS=(--bitfields --packed-struct --unions --volatiles) ;;
+  pointers) SET_OPTIONS=(--no-packed-struct --no-bitfields --pointers --max-pointer-depth 3 --volatiles
+                         --volatile-pointers --const-pointers --unions) ;;
+  *) echo "difftest: unknown set $SET (plain, bitfields or pointers)" >&2; exit 2 ;;
+esac
+CSMITH_OPTIONS=("${COMMON[@]}" "${SET_OPTIONS[@]}")
+
+# The four forms: their names and compile options.
+FORMS=(O0 O3 O0g O3g)
+form_options() {
+  case "$1" in
+    O0) echo "-O0" ;;
+    O3) echo "-O3" ;;
+    O0g) echo "-O0 -g" ;;
+    O3g) echo "-O3 -g" ;;
+  esac
+}
+
+# Makes csmith's program one for this target: bit-fields wider than the
+# 16-bit int are narrowed (a width w over 16 becomes (w - 1) % 16 + 1), and
+# the packing pragma's push and pop, which the compiler does not take,
+# become nothing and a return to the default packing.
+fit_target() {
+  sed -E -i \
+    -e 's/^[ \t]*#pragma pack\(push\)[ \t]*$//' \
+    -e 's/^[ \t]*#pragma pack\(pop\)[ \t]*$/#pragma pack()/' "$1"
+  awk '{
+    if (match($0, /^[ \t]*(const |volatile )*(signed|unsigned)( +f[0-9]+)? *: *[0-9]+;/)) {
+      n = split($0, parts, ":")
+      w = parts[n] + 0
+      if (w > 16) { w = (w - 1) % 16 + 1; sub(/:[ \t]*[0-9]+;/, ": " w ";") }
+    }
+    print
+  }' "$1" > "$1.fit" && mv "$1.fit" "$1"
+}
+
+generate() {  # seed [more csmith options]: writes prog.c
+  local seed=$1
+  shift
+  csmith --seed "$seed" "${CSMITH_OPTIONS[@]}" "$@" -o prog.c > /dev/null 2>&1 || return 1
+  fit_target prog.c
+}
 
 # One program: prints "<seed> <verdict> <detail>".
 one() {
@@ -50,54 +105,82 @@ one() {
   (
     cd "$work"
     export TMP=$work TEMP=$work
-    if ! csmith --seed "$seed" "${CSMITH_OPTIONS[@]}" -o prog.c > /dev/null 2>&1; then
-      echo "$seed generator"; exit 0
-    fi
+    generate "$seed" || { echo "$seed generator"; exit 0; }
     # C89 wants constant initialisers for automatic arrays: a program that
     # initialises one with addresses (224) or with elements' addresses at
     # variable indexes (240) is written again without arrays.
     if "$ROOT/bin/qrparse" -w0 -I"$HERE/include" prog.c prog.ir 2>&1 | grep -q -e '-Error-224' -e '-Error-240'; then
-      csmith --seed "$seed" "${CSMITH_OPTIONS[@]}" --no-arrays -o prog.c > /dev/null 2>&1 || { echo "$seed generator"; exit 0; }
+      generate "$seed" --no-arrays || { echo "$seed generator"; exit 0; }
     fi
     rm -f prog.ir
-    local level built=() status=()
-    for level in 0 3; do
-      if timeout 120 "$ROOT/bin/qrdrive" -Ao -O$level -w0 -I"$HERE/include" -c prog.c -o O$level.rel \
-           > compile$level.log 2>&1 && [ -f O$level.rel ] &&
-         timeout 60 "$ROOT/bin/qrdrive" -w0 -la O$level.rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib \
-           -o O$level.abs > link$level.log 2>&1 && [ -f O$level.abs ]; then
+    local form built=() status=() spent=()
+    for form in "${FORMS[@]}"; do
+      # shellcheck disable=SC2046
+      if timeout 120 "$ROOT/bin/qrdrive" -Ao $(form_options "$form") -w0 -I"$HERE/include" -c prog.c -o "$form.rel" \
+           > "compile$form.log" 2>&1 && [ -f "$form.rel" ] &&
+         timeout 60 "$ROOT/bin/qrdrive" -w0 -la "$form.rel" VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib \
+           -o "$form.abs" > "link$form.log" 2>&1 && [ -f "$form.abs" ]; then
         built+=(1)
+        # A program out of steps at -O0 is not compared: the other forms
+        # are built (a build that fails in one of them still differs) but
+        # not run.
+        if [ "${spent[0]:-0}" = 1 ]; then
+          status+=(-); spent+=(0)
+          continue
+        fi
+        # -O0 has the budget; the other forms twice as much, so that only a
+        # program that halts at -O0 and not in another form differs there.
+        local steps=$STEPS
+        [ "$form" = O0 ] || steps=$((STEPS * 2))
         set +e
-        timeout 300 "$VORNRUN" --steps "$STEPS" O$level.abs > run$level.out 2> run$level.err
+        timeout 600 "$VORNRUN" --steps "$steps" "$form.abs" > "run$form.out" 2> "run$form.err"
         status+=($?)
         set -e
+        if grep -q "^budget" "run$form.err"; then spent+=(1); else spent+=(0); fi
       else
-        built+=(0); status+=(-)
+        built+=(0); status+=(-); spent+=(0)
       fi
     done
-    local internal
-    internal=$(grep -h -E -e '-Compiler Error-|-70[01]:|signal|exited|Makecode|allocation error' compile0.log compile3.log 2>/dev/null \
-               | head -n 1 || true)
-    # A compile that fails without a message stopped on a signal.
-    for level in 0 3; do
-      if [ -z "$internal" ] && [ -f compile$level.log ] && [ ! -f O$level.rel ] &&
-         ! grep -q -E 'Error|Fatal' compile$level.log; then
-        internal="-O$level: the compile failed without a message"
+    local internal="" i
+    internal=$(grep -h -E -e '-Compiler Error-|-70[01]:|signal|exited|Makecode|allocation error' compile*.log \
+               2> /dev/null | head -n 1 || true)
+    # A compile or link that fails without a message stopped on a signal.
+    for i in "${!FORMS[@]}"; do
+      form=${FORMS[$i]}
+      if [ -z "$internal" ] && [ "${built[$i]}" = 0 ] &&
+         ! grep -q -E 'Error|Fatal' "compile$form.log" "link$form.log" 2> /dev/null; then
+        internal="$form: the build failed without a message"
       fi
     done
+    local all="${built[*]}"
     if [ -n "$internal" ]; then
       echo "$seed internal $internal"
-    elif [ "${built[0]}" = 0 ] && [ "${built[1]}" = 0 ]; then
-      echo "$seed unbuilt $(grep -h -m 1 -E 'Error|Fatal' compile0.log link0.log 2>/dev/null | head -n 1 || true)"
-    elif [ "${built[0]}" != "${built[1]}" ]; then
-      echo "$seed onelevel -O0 built ${built[0]}, -O3 built ${built[1]}: $(grep -h -m 1 -E 'Error|Fatal' compile3.log link3.log compile0.log link0.log 2>/dev/null | head -n 1 || true)"
-    elif [ "${status[0]}" = 1 ] && grep -q '^budget' run0.err; then
+    elif [ "$all" = "0 0 0 0" ]; then
+      echo "$seed unbuilt $(grep -h -m 1 -E 'Error|Fatal' compileO0.log linkO0.log 2> /dev/null | head -n 1 || true)"
+    elif [ "$all" != "1 1 1 1" ]; then
+      local first
+      first=$(for f in "${FORMS[@]}"; do [ -f "$f.abs" ] || grep -h -m 1 -E 'Error|Fatal' "compile$f.log" "link$f.log" 2> /dev/null; done | head -n 1 || true)
+      echo "$seed differ built O0 ${built[0]} O3 ${built[1]} O0g ${built[2]} O3g ${built[3]}: $first"
+    elif [ "${spent[0]}" = 1 ]; then
       echo "$seed budget"
-    elif [ "${status[0]}" != "${status[1]}" ] || ! cmp -s run0.out run3.out ||
-         [ "$(tail -n 1 run0.err)" != "$(tail -n 1 run3.err)" ]; then
-      echo "$seed differ -O0: $(tail -n 1 run0.err) $(head -c 40 run0.out | tr '\n' ' ')/ -O3: $(tail -n 1 run3.err) $(head -c 40 run3.out | tr '\n' ' ')"
     else
-      echo "$seed agree"
+      local same=1
+      for i in 1 2 3; do
+        form=${FORMS[$i]}
+        if [ "${status[$i]}" != "${status[0]}" ] || ! cmp -s runO0.out "run$form.out" ||
+           [ "$(tail -n 1 runO0.err)" != "$(tail -n 1 "run$form.err")" ]; then
+          same=0
+        fi
+      done
+      if [ "$same" = 1 ]; then
+        echo "$seed agree"
+      else
+        local detail=""
+        for form in "${FORMS[@]}"; do
+          detail+="$form: $(tail -n 1 "run$form.err") $(head -c 40 "run$form.out" | tr '\n' ' ')/ "
+        done
+        echo "$seed differ $detail"
+      fi
     fi
   ) > "$work/verdict" 2>&1 || echo "$seed internal script error" > "$work/verdict"
   cat "$work/verdict"
@@ -106,9 +189,9 @@ one() {
     *) mkdir -p "$KEEP"; rm -rf "${KEEP:?}/$seed"; mv "$work" "$KEEP/$seed" ;;
   esac
 }
-export -f one
+export -f one generate fit_target form_options
 export HERE ROOT VORNRUN STEPS KEEP
-export CSMITH_OPTIONS_TEXT="${CSMITH_OPTIONS[*]}"
+export CSMITH_OPTIONS_TEXT="${CSMITH_OPTIONS[*]}" FORMS_TEXT="${FORMS[*]}"
 
 if [ -n "$SEEDS" ]; then
   list=$(grep -v '^#' "$SEEDS" | sed '/^$/d')
@@ -119,7 +202,8 @@ KEEP=$(mkdir -p "$KEEP" && cd "$KEEP" && pwd)
 export KEEP
 # One verdict a line in the order the programs end (a long run can be
 # watched there).
-printf '%s\n' $list | xargs -P "$JOBS" -I{} bash -c 'CSMITH_OPTIONS=($CSMITH_OPTIONS_TEXT); one {}' > "$KEEP/verdicts.txt"
+printf '%s\n' $list |
+  xargs -P "$JOBS" -I{} bash -c 'CSMITH_OPTIONS=($CSMITH_OPTIONS_TEXT); FORMS=($FORMS_TEXT); one {}' > "$KEEP/verdicts.txt"
 results=$(cat "$KEEP/verdicts.txt")
 printf '%s\n' "$results" | awk '$2 != "agree" && $2 != "budget" && $2 != "unbuilt"' | sort -n || true
 n=$(printf '%s\n' "$results" | grep -c . || true)
@@ -128,12 +212,12 @@ agree=$(verdict agree | grep -c . || true)
 differ=$(verdict differ | grep -c . || true)
 budget=$(verdict budget | grep -c . || true)
 failed=$((n - agree - differ - budget))
-# Why programs failed to build at both levels (the target's limits, the
+# Why programs failed to build in every form (the target's limits, the
 # language the compiler takes): the first message's number and text.
 verdict unbuilt | sed -E 's/^[0-9]+ unbuilt //; s/^.*(Error|Fatal)-?([0-9]+) ?:? ?/\1-\2: /' |
   sed -E "s/'[^']*'/'...'/g; s/\"[^\"]*\"/\"...\"/g" | sort | uniq -c | sort -rn | sed 's/^/  unbuilt: /' || true
-echo "$n programs, $agree agree, $differ differ, $failed fail to build"
-[ "$budget" = 0 ] || echo "($budget ran out of the step budget at -O0 and were not compared:" \
+echo "$n programs, $agree agree, $differ differ, $failed fail to build, $budget out of steps"
+[ "$budget" = 0 ] || echo "(out of the step budget at -O0, not compared:" \
   "$(verdict budget | cut -d' ' -f1 | sort -n | tr '\n' ' ' | sed 's/ $//'))"
 bad=$(printf '%s\n' "$results" | awk '$2 != "agree" && $2 != "budget" && $2 != "unbuilt"' | grep -c . || true)
 [ "$bad" = 0 ]

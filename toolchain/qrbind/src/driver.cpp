@@ -127,7 +127,7 @@ std::optional<int> checkArguments(LinkRun& run) {
   if (!set.outputGiven) {
     std::string base = object ? withoutFolder(object->name) : library->name;
     set.outputName = replaceExtension(base, set.fixedAddress ? ".abf" : ".abs");
-    if (set.outputName.size() > kMaxPathLength) run.reporter.fatal(101);
+    if (set.outputName.size() > kMaxPathLength) run.reporter.fatal(101, set.outputName.c_str());
   }
 
   // 4. Relocatable output needs a name of its own and its debug part.
@@ -140,7 +140,7 @@ std::optional<int> checkArguments(LinkRun& run) {
   // 6. The map name.
   if (set.map.on && !set.map.fileGiven) {
     set.mapName = replaceExtension(set.outputName, ".map");
-    if (set.mapName.size() > kMaxPathLength) run.reporter.fatal(101);
+    if (set.mapName.size() > kMaxPathLength) run.reporter.fatal(101, set.mapName.c_str());
   }
 
   // 7. Memory areas by start address, then end address.

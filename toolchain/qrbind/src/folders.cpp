@@ -18,12 +18,12 @@ std::string withSeparator(const std::string& folder) {
 
 void addLibraryFolder(LinkRun& run, const std::string& folder, int priority, unsigned fatalKind) {
   if (tc::has_illegal_file_chars(folder.c_str())) {
-    run.reporter.report(fatalKind, 101);
+    run.reporter.report(fatalKind, 101, folder.c_str());
     return;
   }
   std::string name = withSeparator(folder);
   if (name.size() > kMaxPathLength) {
-    run.reporter.report(fatalKind, 101);
+    run.reporter.report(fatalKind, 101, folder.c_str());
     return;
   }
   run.folders.insert(std::move(name), priority);

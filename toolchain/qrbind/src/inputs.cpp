@@ -79,14 +79,14 @@ bool isCommandKeyword(std::string_view word) {
 
 bool checkFileName(LinkRun& run, const std::string& name, unsigned fatalKind) {
   if (tc::has_illegal_file_chars(name.c_str())) {
-    run.reporter.report(fatalKind, 101);
+    run.reporter.report(fatalKind, 101, name.c_str());
     return false;
   }
   std::size_t cut = name.find_last_of("\\/");
   if (cut == std::string::npos) cut = name.rfind(':');
   std::string_view part = cut == std::string::npos ? std::string_view(name) : std::string_view(name).substr(cut + 1);
   if (isCommandKeyword(part) || isDeviceName(part) || (!run.processor.isQuor() && isSectionKindWord(part))) {
-    run.reporter.report(fatalKind, 101);
+    run.reporter.report(fatalKind, 101, name.c_str());
     return false;
   }
   return true;
@@ -94,7 +94,7 @@ bool checkFileName(LinkRun& run, const std::string& name, unsigned fatalKind) {
 
 bool checkPathLength(LinkRun& run, const std::string& name, unsigned fatalKind) {
   if (name.size() <= kMaxPathLength) return true;
-  run.reporter.report(fatalKind, 101);
+  run.reporter.report(fatalKind, 101, name.c_str());
   return false;
 }
 
@@ -144,7 +144,7 @@ std::string makeKey(LinkRun& run, const std::string& path) {
       } else {
         std::size_t colon = built.find(':');
         if (colon == std::string::npos) {
-          run.reporter.report(kFatal, 101);
+          run.reporter.report(kFatal, 101, path.c_str());
           return {};
         }
         built.erase(colon + 1);
@@ -157,7 +157,7 @@ std::string makeKey(LinkRun& run, const std::string& path) {
       built += "\\" + folder;
   }
   std::string key = built + "\\" + file;
-  if (key.size() > kMaxPathLength) run.reporter.report(kFatal, 101);
+  if (key.size() > kMaxPathLength) run.reporter.report(kFatal, 101, path.c_str());
   return key;
 }
 

@@ -11,7 +11,7 @@ namespace {
 // Texts are the linker's own, letter for letter.
 const MessageRow kFatalRows[] = {
     {100, "No source file found in invocation\n"},
-    {101, "Illegal file specification\n"},
+    {101, "Illegal file specification \"%s\"\n"},
     {103, "\"%s\" files are the same\n"},
     {104, "Bad parameter syntax\n"},
     {105, "Missing parameter \"%s\"\n"},

@@ -872,7 +872,7 @@ void duplicateRepeatedInputSections(LinkRun& run) {
     for (InputSelector* s2 = s1->next; s2; s2 = s2->next) {
       if (!same(s1, s2)) continue;
       LinkModule* mod = s1->file->module;
-      if (!mod) run.reporter.fatal(101);
+      if (!mod) run.reporter.fatal(101, s1->file->name.c_str());
       InputSection* sec = mod->sections;
       while (sec && !sameName(sec->name, s1->sectionName)) sec = sec->next;
       if (!sec) continue;

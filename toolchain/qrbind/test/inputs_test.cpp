@@ -96,7 +96,7 @@ TEST_F(LinkInputs, ReservedNames) {
                            "dir\\NUL", "C:NUL", "x/Con", "CODE", "romdata.s", "a+b.rel", "a\tb"};
   for (const char* name : refused) {
     LinkResult r = link({name});
-    EXPECT_EQ(r.err, "qrbind-Fatal-101: Illegal file specification\n") << name;
+    EXPECT_EQ(r.err, "qrbind-Fatal-101: Illegal file specification \"" + std::string(name) + "\"\n") << name;
     EXPECT_EQ(r.status, -1) << name;
   }
   // The whole file-name part is compared.
@@ -198,7 +198,7 @@ TEST_F(LinkInputs, KeyRule) {
   zw::SetDriveRoot('D', "");
 
   EXPECT_THROW(makeKey(run, "\\\\srv\\..\\..\\..\\a"), RunEnd);
-  EXPECT_EQ(withoutBanner(p.err()), "qrbind-Fatal-101: Illegal file specification\n");
+  EXPECT_EQ(withoutBanner(p.err()), "qrbind-Fatal-101: Illegal file specification \"\\\\srv\\..\\..\\..\\a\"\n");
 }
 
 TEST_F(LinkInputs, OverlongKeyIsRefused) {
@@ -206,6 +206,8 @@ TEST_F(LinkInputs, OverlongKeyIsRefused) {
   ASSERT_FALSE(p.ended);
   std::string longName(253, 'k');  // fits as written, not with "C:\\WORK\\" in front
   EXPECT_THROW(makeKey(*p.run, longName), RunEnd);
+  // The message names the file as it was written.
+  EXPECT_EQ(withoutBanner(p.err()), "qrbind-Fatal-101: Illegal file specification \"" + longName + "\"\n");
 }
 
 }  // namespace

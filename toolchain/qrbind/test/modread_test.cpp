@@ -569,7 +569,7 @@ TEST_F(LinkModules, RepeatedInputSelectorsCopyTheSection) {
   // A library named by two selectors was not read as a module.
   write("work/d.lcf", "SECTIONS { .a : { lib.lib(.x) } .b : { lib.lib(.x) } }\na.rel\n");
   auto q = read({"d.lcf"});
-  EXPECT_EQ(q->err(), "qrbind-Fatal-101: Illegal file specification\n");
+  EXPECT_EQ(q->err(), "qrbind-Fatal-101: Illegal file specification \"lib.lib\"\n");
 }
 
 TEST_F(LinkModules, QuorMemoryAreas) {

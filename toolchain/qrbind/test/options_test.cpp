@@ -107,8 +107,10 @@ TEST_F(LinkOptions, MessagesOfTheOptionLanguage) {
       {{"-TQRHOMEVorn", "a.rel"}, "qrbind-Fatal-110: Unrecognized option \"-TQRHOMEVorn\"\n", -1},
       {{"-zq", "a.rel"}, "qrbind-Fatal-110: Unrecognized option \"-zq\"\n", -1},
       {{"-gmx", "a.rel"}, "qrbind-Fatal-110: Unrecognized option \"-gmx\"\n", -1},
-      {{"-o", "NUL", "a.rel"}, "qrbind-Fatal-101: Illegal file specification\n", -1},
-      {{"-o", std::string(261, 'o'), "a.rel"}, "qrbind-Fatal-101: Illegal file specification\n", -1},
+      {{"-o", "NUL", "a.rel"}, "qrbind-Fatal-101: Illegal file specification \"NUL\"\n", -1},
+      {{"-o", std::string(261, 'o'), "a.rel"},
+       "qrbind-Fatal-101: Illegal file specification \"" + std::string(261, 'o') + "\"\n",
+       -1},
       {{"-V", "-V"}, "qrbind-Warning-518: Illegal parameter \"-V\"\n", 0},
       {{"-T"}, "qrbind-Fatal-100: No source file found in invocation\n", -1},
   };
@@ -259,7 +261,7 @@ TEST_F(LinkOptions, LibraryFolders) {
 
   ParsedRun q = parse({"-L", "a;b", "a.rel"});
   EXPECT_EQ(q.ended, -1);
-  EXPECT_EQ(q.err(), "qrbind-Fatal-101: Illegal file specification\n");
+  EXPECT_EQ(q.err(), "qrbind-Fatal-101: Illegal file specification \"A;B\"\n");
 }
 
 TEST_F(LinkOptions, MessageFileCollectsErrorsAndWarnings) {

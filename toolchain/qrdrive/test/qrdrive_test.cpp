@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,16 +98,40 @@ class QrDrive : public zt::SandboxTest {
   std::string home_, work_, stderr_;
 };
 
+// No arguments, and "--help" or "-h" alone.
 TEST_F(QrDrive, NoArgumentsShowsBannerAndUsageOnStandardError) {
-  EXPECT_EQ(run({}, {"TMP=" + tmp()}), 0u);
-  auto lines = zw::SplitLines(stderr_);
-  ASSERT_EQ(lines.size(), 4u) << stderr_;
-  EXPECT_EQ(lines[0], "Vorn C Compiler (32) Version 4.70");
-  EXPECT_NE(lines[1].find("Copyright"), std::string::npos);
-  EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(lines[3], "usage: qrdrive [ options ] files.");
-  EXPECT_EQ(stderr_.find('\r'), std::string::npos) << "standard error has plain line ends";
-  EXPECT_TRUE(tmpFiles().empty()) << "the message file is gone";
+  for (const Strings& args : {Strings{}, Strings{"--help"}, Strings{"-h"}}) {
+    SCOPED_TRACE(args.empty() ? "none" : args[0]);
+    EXPECT_EQ(run(args, {"TMP=" + tmp()}), 0u);
+    auto lines = zw::SplitLines(stderr_);
+    ASSERT_GE(lines.size(), 4u) << stderr_;
+    EXPECT_EQ(lines[0], "Vorn C Compiler (32) Version 4.70");
+    EXPECT_NE(lines[1].find("Copyright"), std::string::npos);
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "usage: qrdrive [ options ] files.");
+    if (args.empty()) {
+      EXPECT_EQ(lines.size(), 4u) << stderr_;
+    } else {
+      // The help words add the option list: every option once, with the
+      // form of its argument.
+      ASSERT_GT(lines.size(), 5u) << stderr_;
+      EXPECT_EQ(lines[4], "options:");
+      std::multiset<std::string> listed;
+      for (std::size_t i = 5; i < lines.size(); ++i) {
+        std::istringstream words(lines[i]);
+        for (std::string w; words >> w;) listed.insert(w);
+      }
+      for (const char* option :
+           {"-Ao", "-D<text>", "-O[text]", "-o<file>", "-F<number>", "-c", "-Zz<model>", "-u[text]"})
+        EXPECT_EQ(listed.count(option), 1u) << option << "\n" << stderr_;
+      EXPECT_EQ(listed.count("-u"), 0u) << stderr_;
+    }
+    EXPECT_EQ(stderr_.find('\r'), std::string::npos) << "standard error has plain line ends";
+    EXPECT_TRUE(tmpFiles().empty()) << "the message file is gone";
+  }
+  // Among other words they are options like any other.
+  EXPECT_EQ(run({"-h", "x.c"}, {"TMP=" + tmp()}), 2u);
+  EXPECT_EQ(stderr_, "qrdrive-Fatal-109 : Unrecognized option \"-h\"\n");
 }
 
 TEST_F(QrDrive, HashWritesThePassLinesAndStartsNothing) {

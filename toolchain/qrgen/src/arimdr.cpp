@@ -42,6 +42,34 @@ bool MakeSquareMDR(Gen& g, Code* c, int type) {
   return true;
 }
 
+// The divide of a double-width dividend by a narrow divisor leaves its
+// quotient in the narrow half, which must hold it whatever the result is
+// narrowed to: the dividend too is widened from the half (or a constant
+// in its range) with the operation's signedness, and a signed quotient
+// cannot be the half's minimum divided by -1 (the divisor a constant
+// other than -1, or the dividend one other than the minimum).
+bool QuotientFitsHalf(Gen& g, const Code* c, const Code* dy, int type) {
+  const bool isUnsigned = (type & 0x04) != 0;
+  const int bits = ((type & 3) - 1) * 8;
+  const std::int64_t low = isUnsigned ? 0 : -(std::int64_t{1} << (bits - 1));
+  const std::int64_t high = isUnsigned ? (std::int64_t{1} << bits) - 1 : -low - 1;
+  auto narrowOfSign = [&](const Leaf& l) { return ((GetLeafSize(g, l) & 0x04) != 0) == isUnsigned; };
+  if (!narrowOfSign(dy->a1)) return false;
+  bool dividendNotMin = false;
+  const Leaf& x = c->a1;
+  if (IsIntConstLeaf(x)) {
+    if (x.value < low || x.value > high) return false;
+    dividendNotMin = x.value != low;
+  } else {
+    const Code* dx = IsPlainTemp(x) ? x.sym->def : nullptr;
+    if (!dx || OpNum(dx->op) != kConv || (GetLeafSize(g, dx->a1) & 3) != (type & 3) - 1 || !narrowOfSign(dx->a1))
+      return false;
+  }
+  if (isUnsigned || dividendNotMin) return true;
+  const std::uint32_t mask = (std::uint32_t{1} << bits) - 1;
+  return IsIntConstLeaf(dy->a1) && (static_cast<std::uint32_t>(dy->a1.value) & mask) != mask;
+}
+
 // 'T = X op Y; Z = CONV T' with Y widened from half of type's size and Z
 // narrowed to it: 'W = X; W /= y; Z = LOW W' ("/") or 'Z = HIGH W' ("%").
 bool MakeDivMDR(Gen& g, Code* c, int type, bool remainder) {
@@ -53,6 +81,7 @@ bool MakeDivMDR(Gen& g, Code* c, int type, bool remainder) {
   Code* dy = c->a2.sym->def;
   if (!dy || dy == c || OpNum(dy->op) != kConv || (GetLeafSize(g, dy->a1) & 3) != half) return false;
   if (IsTempLeaf(dy->a1) && dy->a1.sym->def && c->prev != dy) return false;
+  if (!QuotientFitsHalf(g, c, dy, type)) return false;
   if (IsPlainTemp(c->a1)) {
     Code* dx = c->a1.sym->def;
     if (dx && HasA1(dx) && IsTempLeaf(dx->a1) && dx->a1.sym->def && c->prev != dx && dy->prev != dx) return false;

@@ -103,10 +103,12 @@ class CopyPropagator {
     return true;
   }
 
+  // A constant widened to a long takes the long's type too: a comparison
+  // reads its signedness from its operands.
   static Leaf narrowedConstant(const Code* d, const Sym* v) {
     int tc = TypeCode(v->word);
     Leaf value = d->a1;
-    if (tc == 1 || tc == 2 || tc == 5 || tc == 6) {
+    if (tc == 1 || tc == 2 || tc == 3 || tc == 5 || tc == 6 || tc == 7) {
       std::uint16_t kind = IntConstKind(tc);
       value.value = Narrowed(d->a1.value, tc);
       if (kind) value.kind = kind;

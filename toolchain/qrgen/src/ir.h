@@ -12,6 +12,7 @@ namespace qrgen {
 enum Op : std::uint8_t {
   kAssign = 0,
   kFass = 1,
+  kDummy = 2,
   kFlag = 4,
   kConv = 5,
   kBfins = 12,

@@ -472,7 +472,8 @@ void ChgAssOp(Gen& g, Code* c) {
   }
   if (t->cls == 4 || (dt && dt->cls == 4) || (st && st->cls == 4)) {
     bool dBits = dt && dt->cls == 4, sBits = st && st->cls == 4;
-    if (dBits && sBits) {
+    // The source field extracted into a temporary of its container's type.
+    auto extract = [&]() {
       Code* ext = MakeCode(g, 0x900D);
       ext->a1 = c->a1;
       NewTemp(g, ext->re, static_cast<std::uint16_t>(st->word & 0x0F));
@@ -480,8 +481,15 @@ void ChgAssOp(Gen& g, Code* c) {
       InsertBefore(g, c, ext);
       c->a1 = ext->re;
       Use(c->a1, -1);
+    };
+    if (dBits && sBits) {
+      extract();
       c->op = 0xD00C;
       BitFieldExtras(c, dt);
+    } else if (sBits && (d & 3) != (st->word & 3)) {
+      // The field comes out at its container's width and is converted.
+      extract();
+      c->op = static_cast<std::uint16_t>(0x9005 | (c->op & kSpecialMark));
     } else if (sBits) {
       c->op = 0x900D;
       BitFieldExtras(c, st);

@@ -116,7 +116,12 @@ int MakeAsmSize(Gen& g, const Leaf& l) {
     } else {
       t = TypeCode(l.sym->word);
     }
-    if ((t & 0x0B) == 0) MakeError(g, "makeAsmSize");
+    // An object of incomplete type is only ever the operand of ADDR,
+    // which takes its address, not its size, and of the DUMMY that marks
+    // its use.
+    const Code* c = g.curCode;
+    bool addressed = c && ((OpNum(c->op) == kAddr && &l == &c->a1) || OpNum(c->op) == kDummy);
+    if ((t & 0x0B) == 0 && !addressed) MakeError(g, "makeAsmSize");
   } else if (l.kind & kMemForm) {
     t = l.pack ? l.pack->type : 0;
   } else if (l.kind & kRegister) {

@@ -118,21 +118,42 @@ TEST(QrgenAriMDR, ProductsAndQuotientsWorkInADoubleWidthTemporary) {
   EXPECT_EQ(g.tempArr.back()->word & 3, 3);
 }
 
+// With the forms option a long divided by a word that is narrowed again
+// divides by the word itself, where the quotient fits the word: a dividend
+// widened from a word too, unsigned (a signed one may be -32768 / -1).
 TEST(QrgenAriMDR, WideByNarrowDivisionWithTheFormsOption) {
-  // long l; int d: q = (int)(l / d) divides the long by the word itself.
-  const std::string body = "\tI5,\"l\",8,1,1\n\tT1,8\n\tT2,8\nCONV,T1,I2\n/,I5,T1,T2\nCONV,I3,T2\n=,A,I3\n";
-  FlowUnit u(kAutos + body, {"-XM"});
-  qrgen::Gen& g = u.gen();
-  ASSERT_EQ(u.guard([&] {
-    qrgen::MakeBlock(g, false);
-    qrgen::MakeAriMDR(g);
-  }),
-            0);
-  EXPECT_EQ(u.codes(), (L{"T2(0) = I5(SLONG)", "T2(0) /= I2(SINT)", "I3(SINT) LOW T2(0)", "A = I3(SINT)"}));
-  // Without the option the quotient is made from the long operands.
-  L plain = AfterWidening(body);
-  ASSERT_EQ(plain.size(), 4u);
-  EXPECT_NE(plain[0].find(" CONV "), std::string::npos) << plain[0];
+  const std::string words =
+      "\tI5,\"l\",8,1,1\n\tI6,\"u\",7,1,1\n\tI7,\"v\",7,1,1\n\tT1,8\n\tT2,8\n\tT3,9\n\tT4,9\n\tT5,9\n";
+  const struct {
+    const char* what;
+    const char* body;
+    L codes;  // empty: the quotient is made from the long operands
+  } cases[] = {
+      {"unsigned words widened",
+       "CONV,T3,I6\nCONV,T4,I7\n/,T3,T4,T5\nCONV,I6,T5\n=,A,I6\n",
+       {"T0(ULONG) CONV I6(UINT)", "T3(0) = T0(ULONG)", "T3(0) /= I7(UINT)", "I6(UINT) LOW T3(0)", "A CONV I6(UINT)"}},
+      {"unsigned remainder",
+       "CONV,T3,I6\nCONV,T4,I7\n%,T3,T4,T5\nCONV,I6,T5\n=,A,I6\n",
+       {"T0(ULONG) CONV I6(UINT)", "T3(0) = T0(ULONG)", "T3(0) /= I7(UINT)", "I6(UINT) HIGH T3(0)", "A CONV I6(UINT)"}},
+      {"a long dividend", "CONV,T1,I2\n/,I5,T1,T2\nCONV,I3,T2\n=,A,I3\n", {}},
+      {"signed words widened", "CONV,T1,I2\nCONV,T2,I3\n%,T1,T2,T2\nCONV,I1,T2\n=,A,I1\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlowUnit u(kAutos + words + c.body, {"-XM"});
+    qrgen::Gen& g = u.gen();
+    ASSERT_EQ(u.guard([&] {
+      qrgen::MakeBlock(g, false);
+      qrgen::MakeAriMDR(g);
+    }),
+              0);
+    L got = u.codes();
+    if (!c.codes.empty()) {
+      EXPECT_EQ(got, c.codes);
+    } else {
+      for (const std::string& code : got) EXPECT_EQ(code.find(" /= I"), std::string::npos) << code;
+    }
+  }
 }
 
 TEST(QrgenAriMDR, PointerStepMovesNextToTheAccess) {

@@ -525,6 +525,9 @@ Node* ExprCode::cmpChain(Node* l, Node* r, int op) {
 
 Node* ExprCode::add(Node* l, Node* r) {
   if (!l || !r) return nullptr;
+  // A string literal takes part through its object's address.
+  resolveOperand(l);
+  resolveOperand(r);
   retypeVoid(l);
   retypeVoid(r);
   const Type* a = TypeOfNode(l);
@@ -563,6 +566,9 @@ Node* ExprCode::add(Node* l, Node* r) {
 
 Node* ExprCode::sub(Node* l, Node* r) {
   if (!l || !r) return nullptr;
+  // A string literal takes part through its object's address.
+  resolveOperand(l);
+  resolveOperand(r);
   retypeVoid(l);
   retypeVoid(r);
   const Type* a = TypeOfNode(l);
@@ -918,6 +924,7 @@ bool ExprCode::addressesObject(const Node* a) const {
 
 Node* ExprCode::indir(Node* e) {
   if (!e) return nullptr;
+  resolveOperand(e);
   const Type* t = TypeOfNode(e);
   if (!IsPointer(t)) {
     if (e->reop && (e->reop->kind & ~kFlagMem) == kLeafUndefined) e->reop = resolveUndefIdent(e->reop, true);

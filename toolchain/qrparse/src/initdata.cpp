@@ -3,6 +3,7 @@
 // count of an array without one is known before its symbol line.
 #include "initdata.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -266,7 +267,8 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
       }
       const Item* it = stop_ ? nullptr : take(c);
       if (it) {
-        Node* n = it->value ? code_.optLOG(it->value) : nullptr;
+        if (it->value) it->value = code_.optLOG(it->value);
+        Node* n = it->value;
         const Leaf* l = n ? n->reop : nullptr;
         if (!l || !(l->kind & kFlagInteger) || n->code != kNodeReOp) {
           f_.reporter.report(233);
@@ -300,15 +302,27 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
 std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
   *ok = false;
   std::int32_t offset = 0;
+  bool part = false;  // a conversion or an offset: a member, an element or a cast
+  // Conversions, and constant byte offsets added or taken away (also by
+  // integer arithmetic on a converted address), down to the address.
+  auto constant = [](const Leaf* l) { return l && (l->kind & kFlagInteger) && !(l->kind & kFlagTemporary); };
   while (n && n->code != kNodeReOp) {
     int op = OpOf(n);
     if ((op == 2 || op == 3) && TempLeaf(n->left)) {
       n = n->left->producer;
+      part = true;
       continue;
     }
-    if ((op == 26 || op == 28) && n->right && (n->right->kind & kFlagInteger) && TempLeaf(n->left)) {
-      offset += op == 26 ? n->right->value : -n->right->value;
+    if ((op == 26 || op == 28 || op == 15 || op == 16) && constant(n->right) && TempLeaf(n->left)) {
+      offset += op == 26 || op == 15 ? n->right->value : -n->right->value;
       n = n->left->producer;
+      part = true;
+      continue;
+    }
+    if (op == 15 && constant(n->left) && TempLeaf(n->right)) {
+      offset += n->left->value;
+      n = n->right->producer;
+      part = true;
       continue;
     }
     break;
@@ -324,7 +338,9 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
   if (!s) return {};
   const Type* target = slot && IsPointer(slot) ? Stripped(slot->target) : nullptr;
   const Type* object = Stripped(n->left->type);
-  if (target && object && object->size > target->size && !IsFunction(object) && object->kind != kKindArray &&
+  // The object itself, not a member, an element or a cast of its address,
+  // must fit the target.
+  if (!part && target && object && object->size > target->size && !IsFunction(object) && object->kind != kKindArray &&
       target->size)
     f_.reporter.report(653, "initializing");
   std::string name;
@@ -334,6 +350,13 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
       name = s->asmName ? s->asmName : "";
       break;
     case kClassStatic:
+      // A string literal's object (made while the expression was built)
+      // takes its offset behind it.
+      if (s->name && !*s->name && !f_.ir.collectingInline) {
+        *ok = true;
+        return offset ? IrFormat("S%u%+ld", unsigned{s->number}, static_cast<long>(offset))
+                      : IrFormat("S%u", unsigned{s->number});
+      }
       name = IrFormat(f_.ir.collectingInline ? "..S%u" : "S%u", unsigned{s->number});
       break;
     default:
@@ -344,6 +367,21 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
   *ok = true;
   if (!offset) return name;
   return IrFormat("%ld+", static_cast<long>(offset)) + name;
+}
+
+// The width of the address an expression stands for: the size of the
+// pointer the address-of operator gave; 0 when a conversion or sum on the
+// way down narrows it.
+std::uint32_t Initializer::addressWidth(const Node* n) const {
+  std::uint32_t narrowest = 0xFFFFFFFF;
+  while (n && n->code != kNodeReOp && OpOf(n) != 37) {
+    if (n->reop && n->reop->type) narrowest = std::min(narrowest, n->reop->type->size);
+    const Leaf* next = TempLeaf(n->left) ? n->left : TempLeaf(n->right) ? n->right : nullptr;
+    n = next ? next->producer : nullptr;
+  }
+  if (!n || n->code == kNodeReOp || !n->reop || !n->reop->type) return 0;
+  std::uint32_t width = n->reop->type->size;
+  return width <= narrowest ? width : 0;
 }
 
 void Initializer::scalar(const Type* s, const Item* it) {
@@ -362,7 +400,7 @@ void Initializer::scalar(const Type* s, const Item* it) {
     pad(s->size);
     return;
   }
-  if (n->code != kNodeReOp) n = code_.optLOG(n);
+  if (n->code != kNodeReOp) n = it->value = code_.optLOG(n);
   if (!n) {
     pad(s->size);
     return;
@@ -402,6 +440,25 @@ void Initializer::scalar(const Type* s, const Item* it) {
       f_.reporter.report(300);
       pad(s->size);
       return;
+    }
+    if (!constant && !(s->code & 0x20)) {
+      // An address in an integer at least as wide, or the difference of
+      // two addresses.
+      bool ok = false;
+      std::string text;
+      if (OpOf(n) == 30 && n->code != kNodeReOp && TempLeaf(n->left) && TempLeaf(n->right)) {
+        bool right = false;
+        text = addressText(n->left->producer, nullptr, &ok);
+        std::string other = ok ? addressText(n->right->producer, nullptr, &right) : std::string();
+        ok = ok && right;
+        text += "-" + other;
+      } else if (addressWidth(n) && addressWidth(n) <= s->size) {
+        text = addressText(n, nullptr, &ok);
+      }
+      if (ok) {
+        item(letter, text);
+        return;
+      }
     }
     if (!constant) {
       f_.reporter.report(241);

@@ -38,7 +38,10 @@ class Initializer {
 
  private:
   struct Item {
-    Node* value = nullptr;
+    // The optimiser rewrites a tree in place: the optimised tree takes the
+    // parsed one's place, so that a second layout (the count of an array
+    // of unknown count is found by a first one) reads what the first made.
+    mutable Node* value = nullptr;
     bool braced = false;
     std::vector<Item> list;
   };
@@ -72,6 +75,7 @@ class Initializer {
   // The static object of a string literal in static data.
   Symbol* stringConstant(const Leaf* pieces);
   std::string addressText(Node* n, const Type* slot, bool* ok);
+  std::uint32_t addressWidth(const Node* n) const;
   void runTimeAssign(Node* value);
   void copyAssign(Symbol* copy);
   Leaf* symbolLeaf(Symbol* s);

@@ -59,6 +59,42 @@ TEST_F(QrparseInit, StaticDataLines) {
   }
 }
 
+// Address constants: members and elements, sums with constants (also in
+// integer arithmetic on a converted address), pointer casts, string
+// literals, addresses in integers as wide and differences of addresses.
+TEST_F(QrparseInit, AddressConstants) {
+  const char* kDecls = "struct s { int a; int b[2]; } v; int w[4];\n";
+  const struct {
+    const char* source;
+    const char* name;
+    Lines_ data;
+  } cases[] = {
+      {"int *p = &v.b[1];", "p", {"\t,l4+_v"}},
+      {"int *p = &v.a;", "p", {"\t,l_v"}},
+      {"int *t[] = {&w[0], w + 1, &w[3] - 1};", "t", {"\t,l_w,2+_w,4+_w"}},
+      {"int *p = (int *)((char *)w + 3);", "p", {"\t,l3+_w"}},
+      {"char *p = (char *)&v + 1;", "p", {"\t,l1+_v"}},
+      {"char *p = \"abc\" + 1;", "p", {"\t,lS1+1"}},
+      {"const char *p = &\"abc\"[2];", "p", {"\t,lS1+2"}},
+      {"long l = (long)&w[1];", "l", {"\t,l2+_w"}},
+      {"long l = 3 + (long)w;", "l", {"\t,l3+_w"}},
+      {"unsigned long l = (unsigned long)&w[2] - 1;", "l", {"\t,l3+_w"}},
+      {"long d = (char *)&w[3] - (char *)w;", "d", {"\t,l6+_w-_w"}},
+      {"long d = (char *)&v - (char *)w;", "d", {"\t,l_v-_w"}},
+  };
+  for (const auto& c : cases) {
+    const std::string text = compile(std::string(kDecls) + c.source + "\n");
+    EXPECT_EQ(DataOf(text, c.name), c.data) << c.source << "\n" << text;
+    EXPECT_EQ(last_.err, "") << c.source;
+  }
+  // An address in a narrower integer, or arithmetic other than a constant
+  // added or taken away, is no constant.
+  for (const char* refused : {"long l = (long)&w * 2;", "long l = (long)(int)&w;", "long l = (long)&w & 255;"}) {
+    compile(std::string(kDecls) + refused + "\n");
+    EXPECT_NE(last_.err.find("QRPARSE-Error-241: Non-constant initializer"), std::string::npos) << refused;
+  }
+}
+
 TEST_F(QrparseInit, CountsAndStringObjects) {
   // The count comes from the initializer; the symbol line follows it.
   Lines_ t = TableLines(compile("static char s[] = \"abc\";\n"));

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #include "run.h"
 #include "toolchain/names.h"
@@ -123,6 +125,26 @@ const Row kLower[] = {
     {z, "z", 0, 0, false},        {Hash, "#", 0, 0, false},
     {Dollar, "$", 0, 0, false},
 };
+
+// How an option's argument is written in the option list.
+const char* argumentForm(char mark) {
+  switch (mark) {
+    case ':':
+      return "<text>";
+    case '(':
+      return "<file>";
+    case ')':
+      return "<number>";
+    case '+':
+      return "<model>";
+    case '-':
+      return "[text]";
+    case '{':
+      return "[ text]";
+    default:
+      return "";
+  }
+}
 
 bool startsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
 
@@ -861,5 +883,29 @@ int AdjustedClass(Suffix s) {
 bool IsNumber(const Run& run, const std::string& text) { return numberValue(run, text).has_value(); }
 
 int ParseWords(Run& run) { return Parser(run).parse(); }
+
+// The options of both tables, a few to a line, each with the form of its
+// argument; a spelling listed twice (with and without an argument) is
+// written once, with its argument.
+void WriteOptionList(Run& run) {
+  WriteLine(run, "options:");
+  std::string line;
+  const std::pair<const Row*, const Row*> tables[] = {{std::begin(kUpper), std::end(kUpper)},
+                                                      {std::begin(kLower), std::end(kLower)}};
+  for (const auto& [first, last] : tables) {
+    for (const Row* row = first; row != last; ++row) {
+      bool later = false;
+      for (const Row* other = row + 1; other != last; ++other) later |= std::strcmp(other->letters, row->letters) == 0;
+      if (later) continue;
+      const std::string item = std::string("-") + row->letters + argumentForm(row->mark);
+      if (!line.empty() && line.size() + item.size() > 72) {
+        WriteLine(run, line);
+        line.clear();
+      }
+      line += "  " + item;
+    }
+  }
+  if (!line.empty()) WriteLine(run, line);
+}
 
 }  // namespace qrpassrun

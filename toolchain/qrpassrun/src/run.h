@@ -243,6 +243,7 @@ Suffix SuffixClass(const std::string& name);
 // The class a file word is taken as (foreign and unknown suffixes adjusted).
 int AdjustedClass(Suffix s);
 bool IsNumber(const Run& run, const std::string& text);
+void WriteOptionList(Run& run);
 
 // sequence.cpp
 void ResetRun(Run& run);

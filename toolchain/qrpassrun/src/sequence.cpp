@@ -333,6 +333,13 @@ int DoRun(Run& run) {
       CleanUp(run);
       return 0;
     }
+    // "--help" or "-h" alone: the usage text and the options.
+    if (run.argv.size() == 2 && (run.argv[1] == "--help" || run.argv[1] == "-h")) {
+      WriteUsage(run);
+      WriteOptionList(run);
+      CleanUp(run);
+      return 0;
+    }
     result = ParseWords(run);
     if (!(result & 2)) result |= SelectPasses(run);
     if (!(result & 2)) result |= RunSequence(run);

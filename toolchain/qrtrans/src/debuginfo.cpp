@@ -265,7 +265,13 @@ void DebugInfo::symbolTDirective(Statement& st) {
     // A negative count is a function whose parameters are not known: no triples follow.
     if (!text(2, name) || !number(3, returns) || !number(4, count)) return syntax();
     if (count < 0) count = 0;
-    if (args.size() > static_cast<std::size_t>(5 + 3 * count)) return syntax();
+    // The code generator writes the "..." of a variadic function as one
+    // more triple, with an empty name, that the count leaves out.
+    const std::size_t triples = 5 + 3 * static_cast<std::size_t>(count);
+    std::string ellipsis;
+    const bool variadic =
+        args.size() == triples + 3 && text(triples, ellipsis) && ellipsis.empty() && args[triples + 1].kind == 300;
+    if (args.size() > triples && !variadic) return syntax();
     std::size_t at = 1;
     std::uint32_t flags = 0;
     char c = at < kind.size() ? kind[at] : 0;

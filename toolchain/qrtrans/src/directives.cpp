@@ -705,7 +705,13 @@ void Assembler::dataBytesDirective(Statement& st) {
     return;
   }
   statementLength = st.length;
-  if (passNumber == 2 || !currentSection) return;
+  if (!currentSection) return;
+  if (passNumber == 2) {
+    // Pass 2 aligns as pass 3 does, so that the labels it places agree
+    // with the bytes.
+    alignToSection();
+    return;
+  }
   std::vector<ExprValue> values;
   for (const DataItem& item : st.parts().items) {
     if (item.isString) continue;
@@ -777,7 +783,11 @@ void Assembler::dataWordsDirective(Statement& st) {
     return;
   }
   statementLength = st.length;
-  if (passNumber == 2 || !currentSection) return;
+  if (!currentSection) return;
+  if (passNumber == 2) {
+    if (!lineErrorFlag) alignToSection();
+    return;
+  }
   std::vector<ExprValue> values;
   for (const DataItem& item : st.parts().items) {
     ExprValue v = integerValue(*this, item.expr);
@@ -851,6 +861,7 @@ void Assembler::fillDirective(Statement& st) {
     std::int32_t count = countOf(false);
     if (st.label) st.label->itemCount = count;
     statementLength = itemBytes() * static_cast<std::uint32_t>(count);
+    if (statementLength != 0 && currentSection) alignToSection();
     return;
   }
   statementLength = st.length;
@@ -912,10 +923,8 @@ void Assembler::storageDirective(Statement& st) {
   }
   if (st.label) st.label->itemCount = count;
   statementLength = static_cast<std::uint32_t>(count) * static_cast<std::uint32_t>(unit);
-  if (passNumber == 3) {
-    alignToSection();
-    if (object) object->skipLocation(statementLength);
-  }
+  alignToSection();
+  if (passNumber == 3 && object) object->skipLocation(statementLength);
 }
 
 void Assembler::floatDataDirective(Statement& st) {
@@ -935,8 +944,9 @@ void Assembler::floatDataDirective(Statement& st) {
     return;
   }
   statementLength = st.length;
-  if (passNumber == 2 || lineErrorFlag || !currentSection) return;
+  if (lineErrorFlag || !currentSection) return;
   alignToSection();
+  if (passNumber == 2) return;
   std::vector<std::uint8_t> bytes;
   for (const ExprNode* e : st.parts().floatItems) {
     if (bytes.size() + size > kMaxStatementBytes) throw Fatal{161, std::string(), false};

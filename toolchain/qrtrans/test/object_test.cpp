@@ -568,17 +568,29 @@ TEST_F(QrtransDebug, BitFieldTypeCarriesTheWidth) {
 }
 
 // A procedure type whose parameters are unknown (count -1) is described
-// like one without parameters; triples after such a count are refused.
+// like one without parameters; the "..." of a variadic one is a triple
+// with an empty name after the counted ones and describes no parameter.
+// Other triples beyond the count are refused.
 TEST_F(QrtransDebug, ProcedureOfUnknownParameters) {
   const std::string unknown = assemble("prog SECTION CODE\r\n SYMBOL_T 68,xc,\"put\",6,-1\r\n END\r\n", {"-g"});
   const std::string none = assemble("prog SECTION CODE\r\n SYMBOL_T 68,xc,\"put\",6,0\r\n END\r\n", {"-g"});
   EXPECT_NE(unknown.find(" 78"), std::string::npos) << unknown;
   EXPECT_EQ(unknown, none);
+  const std::string one = assemble("prog SECTION CODE\r\n SYMBOL_T 68,xc,\"put\",6,1,\"a\",6,0\r\n END\r\n", {"-g"});
+  const std::string variadic =
+      assemble("prog SECTION CODE\r\n SYMBOL_T 68,xc,\"put\",6,1,\"a\",6,0,\"\",17,0\r\n END\r\n", {"-g"});
+  EXPECT_NE(one.find(" 78"), std::string::npos) << one;
+  EXPECT_EQ(variadic, one);
 
-  sandbox().writeFile("e.asm", "prog SECTION CODE\r\n SYMBOL_T 68,xc,\"put\",6,-1,\"a\",6,0\r\n END\r\n");
-  Result r = run({"-$", "-g", "e.asm"});
-  EXPECT_NE(r.rc, 0);
-  EXPECT_NE(r.err.find("qrtrans-Error-200"), std::string::npos) << r.err;
+  for (const char* beyond :
+       {" SYMBOL_T 68,xc,\"put\",6,-1,\"a\",6,0\r\n", " SYMBOL_T 68,xc,\"put\",6,1,\"a\",6,0,\"b\",17,0\r\n",
+        " SYMBOL_T 68,xc,\"put\",6,0,\"\",17,0,\"\",17,0\r\n"}) {
+    SCOPED_TRACE(beyond);
+    sandbox().writeFile("e.asm", std::string("prog SECTION CODE\r\n") + beyond + " END\r\n");
+    Result r = run({"-$", "-g", "e.asm"});
+    EXPECT_NE(r.rc, 0);
+    EXPECT_NE(r.err.find("qrtrans-Error-200"), std::string::npos) << r.err;
+  }
 }
 
 class QrtransReferences : public QrtransTest {};

@@ -171,6 +171,32 @@ TEST_F(QrtransPasses, LabelsSettleOnTheSectionBoundary) {
   EXPECT_NE(rel.find(std::string("\xE4\x01\x01\xE2\xD0\x00\xD2\x00\x04\xA5\xE4\x01\x02", 13)), std::string::npos);
 }
 
+// After an ALIGN the next statement is not aligned; the label after it is,
+// in the sizing replays as in the last pass, so that it names its bytes
+// (ALIGN 1 between a byte and a long, as in a packed structure).
+TEST_F(QrtransPasses, ALabelAfterAnAlignedStatementTakesItsBytes) {
+  const struct {
+    const char* section;
+    const char* first;  // one byte, then ALIGN 1
+    const char* data;   // at 1
+    char label;         // the even offset after the data
+  } cases[] = {
+      {"CODE", " DB 1", " DL 2", 6},
+      {"CODE", " DB 1", " DW 2", 4},
+      {"CODE", " DB 1", " DFB 2,7", 4},
+      {"DATA", " DSB 1", " DSW 1", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    Result r = assemble(std::string("prog SECTION ") + c.section + " ALIGN=2,2\r\n PUBLIC lab\r\n" + c.first +
+                        "\r\n ALIGN 1\r\n" + c.data + "\r\nlab:\r\n" + c.first + "\r\n END\r\n");
+    ASSERT_EQ(r.rc, 0) << r.err;
+    // ASI of lab: R 0 + the offset.
+    EXPECT_NE(sandbox().readFile("p.rel").find(std::string("\xE2\xC9\x22\xD2\x00", 5) + c.label + "\xA5"),
+              std::string::npos);
+  }
+}
+
 class QrtransOutputs : public QrtransTest {};
 
 TEST_F(QrtransOutputs, ObjectFileRules) {
