@@ -566,7 +566,7 @@ def main():
     strip(24, 24, [big(trace_doc)], FACE, os.path.join(HERE, 'HistView', 'command_large.bmp'))
     strip(16, 15, [recording, upload, lambda c: (trace_doc(c), cross(c, 7, 7)), lettered('S', 'v'),
                    lettered('A', 'm'), lettered('R', 'B'), lambda c: (document(c), lines(c)), enter, magnifier,
-                   lambda c: gear(c, 7, 7), funnel], FACE, os.path.join(HERE, 'HistView', 'toolbar.bmp'))
+                   lambda c: gear(c, 7, 7, 'k'), funnel], FACE, os.path.join(HERE, 'HistView', 'toolbar.bmp'))
 
     # The host's own icon.
     icon = Canvas(32, 32)
@@ -596,6 +596,7 @@ def main():
 
     debugger_pictures()
     windows_pictures()
+    command_pictures()
 
 
 # ---- the debugger's pictures ----
@@ -1177,6 +1178,52 @@ def windows_pictures():
     strip(16, 16, [lettered('S', 'G'), lettered('M', 'm'), lettered('A', 'R')], FACE,
           os.path.join(text, 'items.bmp'))
 
+    # The assemble window's bar: start address, write the rows, clear the
+    # list, edit, insert and delete a row.
+    def start_address(c):
+        text_lines(c)
+        c.art(9, 2, ["..r..", ".rrr.", "rr.rr", "rrrrr", "rr.rr", "rr.rr"])
+        go_small(c, 9, 8)
+
+    def write_rows(c):
+        chip(c)
+        arrow_down(c, 6, 0, 'r')
+
+    def clear_list(c):
+        text_lines(c)
+        cross(c, 8, 8)
+
+    def edit_row(c):
+        text_lines(c, 'k')
+        c.line(9, 12, 14, 3, 'o')
+        c.line(10, 12, 15, 3, 'o')
+        c.put(9, 13, 'k')
+
+    def insert_row(c):
+        text_lines(c)
+        plus(c, 9, 8)
+
+    def delete_row(c):
+        text_lines(c)
+        c.fill(9, 10, 14, 11, 'r')
+
+    where = os.path.join(HERE, 'InstrView')
+    strip(16, 15, [start_address, write_rows, clear_list, edit_row, insert_row, delete_row], FACE,
+          os.path.join(where, 'assemblebar.bmp'))
+
+    # The RTOS window's tracker: upload the trace, reset its mark.
+    def upload_trace(c):
+        document(c)
+        lines(c)
+        arrow_down(c, 6, 1, 'v')
+
+    def reset_mark(c):
+        bookmark(c, 'o')
+        cross(c, 7, 8, 'R')
+
+    where = os.path.join(HERE, 'OsmoView')
+    strip(16, 15, [upload_trace, reset_mark], FACE, os.path.join(where, 'tracker.bmp'))
+
     recordlens_pictures()
 
 
@@ -1211,10 +1258,87 @@ def recordlens_pictures():
             c.art(6, 6, ["k..k", "k..k", ".kk.", ".kk."], 'k')
         return draw
 
+    # The main frame's tool bar: open, update from the simulator, about,
+    # context help.
+    def open_log(c):
+        folder(c, True)
+
+    def update(c):
+        document(c)
+        lines(c)
+        c.art(6, 5, [".vvv.", "v...v", "v...v", "v..vvv", "....v."], 'v')
+
+    def about(c):
+        c.box(2, 1, 13, 13, 'b', 'B')
+        c.art(7, 3, ["w", ".", "w", "w", "w", "w", "w", "w"], 'w')
+
+    def context_help(c):
+        c.art(0, 1, ["k......", "kk.....", "kwk....", "kwwk...", "kwwwk..", "kwwwwk.", "kwwkkk.", "kk.kk..",
+                     "k...kk.", "....kk."])
+        c.art(9, 3, [".kkk.", "k...k", "...k.", "..k..", "..k..", ".....", "..k.."], 'b')
+
+    strip(16, 15, [open_log, update, about, context_help], FACE, os.path.join(where, 'toolbar.bmp'))
+
     pictures = [('sym_program', program), ('sym_source', source), ('sym_function', function),
                 ('sym_global', variable('c')), ('sym_module', variable('v')), ('sym_local', variable('o'))]
     for name, draw in pictures:
         strip(16, 16, [draw], WHITE, os.path.join(where, name + '.bmp'))
+
+
+def command_pictures():
+    """The pictures of the add-ins' commands that the host's tool bars and
+    menus show, and the simulator options' data page."""
+    def workspace_window(c):
+        window(c)
+        c.fill(3, 6, 5, 11, 'y')
+        c.line(7, 7, 12, 7, 'g')
+        c.line(7, 9, 12, 9, 'g')
+        c.line(7, 11, 11, 11, 'g')
+
+    strip(16, 15, [workspace_window], FACE, os.path.join(HERE, 'SpacePane', 'command.bmp'))
+    strip(24, 23, [scaled(workspace_window, 16, 15, 24, 23)], FACE, os.path.join(HERE, 'SpacePane', 'command_large.bmp'))
+
+    def flash(c):
+        chip(c)
+        lightning(c)
+
+    strip(16, 16, [flash], FACE, os.path.join(HERE, 'RomBurn', 'command.bmp'))
+    strip(24, 24, [scaled(flash, 16, 16, 24, 24)], FACE, os.path.join(HERE, 'RomBurn', 'command_large.bmp'))
+
+    def connect(c):
+        plug(c)
+        c.line(5, 7, 10, 7, 'v')
+        c.line(5, 8, 10, 8, 'v')
+
+    def disconnect(c):
+        plug(c)
+        c.fill(6, 7, 9, 8, None)  # the two halves apart
+        cross(c, 5, 10)
+
+    strip(16, 16, [connect, disconnect], FACE, os.path.join(HERE, 'ChartBridge', 'commands.bmp'))
+    strip(24, 24, [scaled(connect, 16, 16, 24, 24), scaled(disconnect, 16, 16, 24, 24)], FACE,
+          os.path.join(HERE, 'ChartBridge', 'commands_large.bmp'))
+
+    # The data page: its rows' images (a variable found in the program, one
+    # not found) and its tool bar (add, delete).
+    def variable_found(c):
+        c.box(2, 4, 13, 11, 'w', 'B')
+        c.fill(4, 6, 11, 9, 'c')
+
+    def variable_missing(c):
+        c.box(2, 4, 13, 11, 'w', 'g')
+        cross(c, 5, 5)
+
+    def add(c):
+        document(c)
+        plus(c, 8, 8)
+
+    def delete(c):
+        document(c)
+        cross(c, 7, 7)
+
+    strip(16, 16, [variable_found, variable_missing], MAGENTA, os.path.join(HERE, 'IssSettings', 'data.bmp'))
+    strip(16, 15, [add, delete], FACE, os.path.join(HERE, 'IssSettings', 'datatools.bmp'))
 
 
 if __name__ == '__main__':

@@ -78,6 +78,11 @@ BOOL CChildToolBar::LoadBitmap(UINT nIDResource) {
   return SECToolBar::LoadBitmap(nIDResource);
 }
 
+BOOL CChildToolBar::LoadToolBar(UINT nIDResource) {
+  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
+  return SECToolBar::LoadToolBar(nIDResource);
+}
+
 CChildToolBar::~CChildToolBar() {
   for (auto& [index, wnd] : m_labels) {
     if (::IsWindow(wnd->GetSafeHwnd())) wnd->DestroyWindow();

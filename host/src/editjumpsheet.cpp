@@ -239,6 +239,7 @@ ON_CBN_SELCHANGE(kValueCombo, OnValueChange)
 ON_BN_CLICKED(kJumpButton, OnJump)
 ON_BN_CLICKED(kPreviousButton, OnPrevious)
 ON_WM_HELPINFO()
+ON_MESSAGE(kFocusValueMessage, OnFocusValue)
 END_MESSAGE_MAP()
 
 CEditJumpPropPage::CEditJumpPropPage(CEditJump* editJump, CEditJumpPropSheet* sheet)
@@ -264,11 +265,21 @@ BOOL CEditJumpPropPage::OnInitDialog() {
 BOOL CEditJumpPropPage::OnSetActive() {
   BOOL ok = CPropertyPage::OnSetActive();
   OnSelectItem();
+  // The sheet gives the focus to its own first control once the page is
+  // shown: the value takes it back after that.
+  PostMessage(kFocusValueMessage);
   return ok;
 }
 
+LRESULT CEditJumpPropPage::OnFocusValue(WPARAM, LPARAM) {
+  if (m_pSheet->GetSafeHwnd() && ::GetActiveWindow() == m_pSheet->GetSafeHwnd()) FocusValue();
+  return 0;
+}
+
 BOOL CEditJumpPropPage::PreTranslateMessage(MSG* pMsg) {
-  if (HandleSheetKey(this, m_pSheet, pMsg, false)) return TRUE;
+  // Enter presses the page's default button (Jump, once there is a value),
+  // not the sheet's OK.
+  if (HandleSheetKey(this, m_pSheet, pMsg, true)) return TRUE;
   return CPropertyPage::PreTranslateMessage(pMsg);
 }
 
@@ -346,13 +357,17 @@ void CEditJumpPropPage::OnSelectItem() {
     ::EnableWindow(edit, enable);
     std::string first = strings.empty() ? std::string() : strings[0];
     ::SetWindowTextA(edit, first.c_str());
-    if (!first.empty()) {
-      ::SetFocus(edit);
-      ::SendMessageA(edit, EM_SETSEL, 0, -1);
-      ::SendMessageA(edit, EM_SCROLLCARET, 0, 0);
-    }
+    FocusValue();
   }
   UpdateJumpButtons();
+}
+
+void CEditJumpPropPage::FocusValue() {
+  HWND edit = ::GetDlgItem(m_hWnd, kValueEdit);
+  if (m_bListMode || !::IsWindowVisible(edit) || ::GetWindowTextLengthA(edit) == 0) return;
+  ::SetFocus(edit);
+  ::SendMessageA(edit, EM_SETSEL, 0, -1);
+  ::SendMessageA(edit, EM_SCROLLCARET, 0, 0);
 }
 
 std::string CEditJumpPropPage::ValueText() const {

@@ -49,19 +49,6 @@ class GuiConsole : public gui::NewProjectTest {
         },
         what);
   }
-  void enter(const std::string& line) {
-    const auto box = waitWindow(Match().ofClass("ComboBox").withId(13763));
-    ASSERT_TRUE(box);
-    ASSERT_TRUE(waitUntil(
-        [](const Tree& t) {
-          const Window* w = t.find(Match().ofClass("ComboBox").withId(13763));
-          return w && w->enabled;
-        },
-        "the input box enabled"));
-    click(*box);
-    type(line);
-    key("Return");
-  }
 };
 
 TEST_F(GuiConsole, ViewConsoleOpensTheWindowAndATypedCommandShowsItsOutput) {
@@ -72,19 +59,19 @@ TEST_F(GuiConsole, ViewConsoleOpensTheWindowAndATypedCommandShowsItsOutput) {
   ASSERT_TRUE(consoleShows(std::regex("^1> "), "the first prompt"));
   shot("console open");
 
-  enter("dump 0,32");
+  enterCommand("dump 0,32");
   ASSERT_TRUE(consoleShows(std::regex("1> dump 0,32\r\n.* : ([0-9a-f]{2} ){16}.*\r\n.* : ([0-9a-f]{2} ){16}.*\r\n2> "),
                            "two rows of memory and the next prompt"))
       << output();
   shot("dump");
 
-  enter("reg");
+  enterCommand("reg");
   ASSERT_TRUE(consoleShows(std::regex("2> reg\r\n[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t\r\n(.|\r\n)*3> $"),
                            "the registers four to a line"))
       << output();
   shot("registers");
 
-  enter("nosuch");
+  enterCommand("nosuch");
   ASSERT_TRUE(consoleShows(std::regex("3> nosuch\r\nThe command failed.\r\n4> $"), "the generic error"));
   shot("error");
 }
@@ -105,34 +92,34 @@ TEST_F(GuiConsole, CommandsTypedIntoTheConsoleDriveTheSimulator) {
   ASSERT_TRUE(waitUntil(pane("RUN"), "the status bar showing RUN")) << output();
   ASSERT_TRUE(menu("View>Console"));
   ASSERT_TRUE(consoleShows(std::regex("^1> "), "the first prompt"));
-  enter("stop");
+  enterCommand("stop");
   ASSERT_TRUE(waitUntil(pane("STOP"), "the program stopped from the console"));
   ASSERT_TRUE(consoleShows(std::regex("1> stop\r\n2> $"), "the prompt after stop"));
-  enter("_cd C:\\Hello");
+  enterCommand("_cd C:\\Hello");
   ASSERT_TRUE(consoleShows(std::regex("2> _cd C:\\\\Hello\r\nC:\\\\Hello\r\n3> $"), "the new folder"));
-  enter("_load Debug\\Hello.abs");
+  enterCommand("_load Debug\\Hello.abs");
   ASSERT_TRUE(consoleShows(std::regex("3> _load Debug\\\\Hello.abs\r\n4> $"), "the program loaded"));
-  enter("dump &counter,4");
+  enterCommand("dump &counter,4");
   ASSERT_TRUE(consoleShows(std::regex("4> dump &counter,4\r\n[0-9A-Fa-fx]+ : ([0-9a-f]{2} ){4} {36}....\r\n5> $"),
                            "the counter's four bytes"))
       << output();
   shot("dump of counter");
-  enter("reg");
+  enterCommand("reg");
   ASSERT_TRUE(
       consoleShows(std::regex("5> reg\r\n[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t[^\r\n]*\t\r\n(.|\r\n)*6> $"), "the registers"));
-  enter("step 3");
+  enterCommand("step 3");
   ASSERT_TRUE(consoleShows(std::regex("6> step 3\r\n7> $"), "three steps done"));
-  enter("print counter");
+  enterCommand("print counter");
   ASSERT_TRUE(consoleShows(std::regex("7> print counter\r\n-?[0-9]+\r\n8> $"), "the counter's value"));
-  enter("counter = 5");
+  enterCommand("counter = 5");
   ASSERT_TRUE(consoleShows(std::regex("8> counter = 5\r\n9> $"), "the assignment, silent"));
-  enter("print counter");
+  enterCommand("print counter");
   ASSERT_TRUE(consoleShows(std::regex("9> print counter\r\n5\r\n10> $"), "the assigned value"));
   shot("print and assign");
-  enter("go");
+  enterCommand("go");
   ASSERT_TRUE(waitUntil(pane("RUN"), "the program running again"));
   ASSERT_TRUE(consoleShows(std::regex("10> go\r\n11> $"), "the prompt while running"));
-  enter("stop");
+  enterCommand("stop");
   ASSERT_TRUE(waitUntil(pane("STOP"), "the program stopped again"));
   ASSERT_TRUE(consoleShows(std::regex("11> stop\r\n12> $"), "the prompt after the second stop"));
   shot("run and stop");

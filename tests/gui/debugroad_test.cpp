@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "debugsettings.h"
 #include "debugwindows.h"
 #include "harness.h"
-#include "debugsettings.h"
 #include "newproject.h"
+#include "simsession.h"
+#include "sourcemarks.h"
 #include "workspace.h"
 
 namespace {
@@ -64,6 +66,7 @@ using gui::HasMark;
 using gui::kBreakMark;
 using gui::kPcMark;
 using gui::Lines;
+using gui::MapAddress;
 using gui::MarkedLines;
 using gui::MarkedTexts;
 
@@ -376,17 +379,6 @@ TEST_F(GuiDebugRoad, LeavingDebugModeAndExitingLeaveNothingBehind) {
 
 namespace {
 
-// A symbol's address in the map file the linker wrote beside the program.
-long MapAddress(const std::string& map, const std::string& symbol) {
-  std::istringstream lines(map);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    std::string name, address;
-    if (words >> name >> address && name == symbol) return std::stol(address, nullptr, 16);
-  }
-  return -1;
-}
-
 // The register of that name in the register window: its value and whether
 // it shows in the change colour.
 std::optional<Item> Register(const Tree& t, const std::string& name) {
@@ -649,10 +641,7 @@ TEST_F(GuiDebugRoad, AByteTypedInTheMemoryWindowIsReadBackAfterAStep) {
   std::optional<Window> box;
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
-        for (const Window& w : t.windows)
-          if (w.visible && w.cls == "ComboBox")
-            for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
-              if (gui::Plain(a->text).find("Memory") != std::string::npos) box = w;
+        box = gui::MemoryAddressBox(t);
         return box.has_value();
       },
       "the memory window's address box"))
@@ -715,7 +704,8 @@ TEST_F(GuiDebugRoad, AByteTypedInTheMemoryWindowIsReadBackAfterAStep) {
 
 namespace {
 
-class GuiDebugRoadNewProject : public gui::NewProjectDebugTest {};
+// A new project's way into debug mode, through the settings wizard.
+class GuiDebugRoadNewProject : public gui::SimulatorSessionTest {};
 
 TEST_F(GuiDebugRoadNewProject, DebugModeOnANewProjectRunsTheSettingsWizardAndStops) {
   NewProject();

@@ -481,10 +481,12 @@ void GuiTest::launch() {
   // The sanitizers' settings of the test run (their suppressions) hold for the program too.
   for (const std::string& setting : zt::SanitizerEnvironment()) env.push_back(setting);
   for (const std::string& e : extraEnv) env.push_back(e);
-  // The debugger side's servers and the New dialog's wizard libraries
-  // (the debugger's settings wizard is created by its ProgID).
+  // The debugger side's servers, the New dialog's wizard libraries (the
+  // debugger's settings wizard is created by its ProgID) and the installed
+  // product's packages.
   const std::string rootDir = fs::path(ZELT_BIN_DIR).parent_path().string();
-  const std::string serverFolders[] = {rootDir + "/System/Lib", rootDir + "/Config/Addins/Template"};
+  const std::string serverFolders[] = {rootDir + "/System/Lib", rootDir + "/Config/Addins/Template",
+                                       rootDir + "/Config/Zelt"};
   for (const std::string& folder : serverFolders) {
     if (!registerServers || impl_->runs != 1) break;
     const std::string tool = std::string(ZELT_BIN_DIR) + "/regserver";
@@ -768,6 +770,9 @@ std::optional<Item> GuiTest::waitItem(const std::string& kind, const std::string
   return found;
 }
 
+// A tree item's state bit while its children are shown (TVIS_EXPANDED).
+constexpr std::uint32_t kTreeExpanded = 0x20;
+
 std::optional<Item> GuiTest::fileViewRow(const std::string& name) {
   const auto tab = waitItem("tab", "Files");
   if (!tab) return std::nullopt;
@@ -797,8 +802,25 @@ std::optional<Item> GuiTest::fileViewRow(const std::string& name) {
           for (const Item& i : t.items)
             if (i.kind == "treeitem" && i.window == b.window && i.text == b.text && i.rect.top == b.rect.top)
               folder = &i;
-          if (folder && !open(*folder)) {
+          if (folder && !open(*folder) && !(folder->state & kTreeExpanded)) {
             click(b);
+            // The click is taken once the folder says it is expanded; only a
+            // click that never arrives is given again, after a quarter of
+            // the deadline (a second click while the first is still queued
+            // would close the folder again).
+            const std::string text = folder->text;
+            const std::uint32_t window = folder->window;
+            const auto until = std::chrono::steady_clock::now() + deadline / 4;
+            Tree now;
+            while (running() && std::chrono::steady_clock::now() < until) {
+              if (ParseTree(zt::ReadUnixSocket(impl_->socket), &now)) {
+                bool expanded = false;
+                for (const Item& i : now.items)
+                  expanded |= i.kind == "treeitem" && i.window == window && i.text == text && (i.state & kTreeExpanded);
+                if (expanded) break;
+              }
+              Breathe();
+            }
             settle();
             break;
           }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -137,6 +138,17 @@ struct Tree {
   // One line per visible window, for failure messages.
   std::string describe() const;
 };
+
+// Whether pixels (as GuiTest::pixelsIn gives them) show a colour other than
+// greys: a picture rather than a frame or an etched (greyed) image.
+inline bool ShowsColour(const std::string& pixels) {
+  for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+    const int r = static_cast<unsigned char>(pixels[i]), g = static_cast<unsigned char>(pixels[i + 1]),
+              b = static_cast<unsigned char>(pixels[i + 2]);
+    if (std::max({r, g, b}) - std::min({r, g, b}) > 60) return true;
+  }
+  return false;
+}
 
 // Parses the inspection's text (false when it is not a whole description).
 bool ParseTree(const std::string& text, Tree* out);

@@ -333,6 +333,20 @@ class NewProjectTest : public GuiTest {
         "the caret on line " + std::to_string(line) + " of " + file))
         << tree().describe();
   }
+  // A line typed into the console's input box once it takes one, and Enter.
+  void enterCommand(const std::string& line) {
+    const auto box = waitWindow(Match().ofClass("ComboBox").withId(13763));
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(waitUntil(
+        [](const Tree& t) {
+          const Window* w = t.find(Match().ofClass("ComboBox").withId(13763));
+          return w && w->enabled;
+        },
+        "the input box enabled"));
+    click(*box);
+    type(line);
+    key("Return");
+  }
   // A simulator profile beside the project, added through the debugger
   // tree's context menu: the first profile becomes the active one.
   void addSimulatorProfile() {

@@ -27,9 +27,11 @@ class CChildToolBar : public SECToolBar {
   // mnemonic.  TRUE when a label matched (the key is consumed).
   BOOL FocusByMnemonic(UINT nLetter);
   int GetButtonCount() const { return GetCount(); }
-  // The image strip from the add-in's own resources (not whichever module
-  // the host made current).
+  // The image strip, and a tool-bar resource with its buttons and strip,
+  // from the add-in's own resources (not whichever module the host made
+  // current).
   BOOL LoadBitmap(UINT nIDResource);
+  BOOL LoadToolBar(UINT nIDResource);
 
   CWnd* GetLabel(int nIndex) const;
   CWnd* GetComboBox(int nIndex) const;

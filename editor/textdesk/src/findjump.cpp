@@ -235,9 +235,8 @@ void TaggedOutputLines(std::vector<CString>& texts, std::vector<DWORD>& lines) {
 }
 
 void SetJumpData(IDispatch* editJump, BOOL enabled, const VARIANT& items, const VARIANT& values) {
-  SHORT result = 0;
-  CComVariant on(static_cast<SHORT>(enabled ? 1 : 0));
-  zo::Invoke(editJump, "SetJumpData", DISPATCH_METHOD, {on, items, values, Ref(&result)});
+  CComVariant on(static_cast<SHORT>(enabled ? 1 : 0)), result;
+  zo::Invoke(editJump, "SetJumpData", DISPATCH_METHOD, {on, items, values}, &result);
 }
 
 void SupplyJumpData(CSourceView* view, EditJumpKind kind, IDispatch* editJump) {
@@ -313,15 +312,16 @@ CString FindTextOfSelection(const CString& selected) {
 BOOL RegisterJumpKinds() {
   zc::ComPtr<IDispatch> editJump = HostObject("Zelt.EditJump");
   if (!editJump) return FALSE;
-  for (int k = 0; k < 4; ++k) {
+  // The line number first: the Jump page starts on the first kind, and in a
+  // source window Go To is a jump to a line.
+  for (int k : {kJumpLineNumber, kJumpAddress, kJumpBookmark, kJumpOutputLine}) {
     const std::string prompt(static_cast<const char*>(TextDeskString(kJumpPromptIds[k])));
     const std::size_t colon = prompt.find(':');
     const std::string label = colon == std::string::npos ? prompt : prompt.substr(0, colon + 1);
     const std::string rest = colon == std::string::npos ? std::string() : prompt.substr(colon + 1);
-    SHORT result = 0;
     CComVariant n(static_cast<const char*>(TextDeskString(kJumpNameIds[k]))), l(label.c_str()), r(rest.c_str()),
-        o(kJumpOwners[k]);
-    zo::Invoke(editJump.Get(), "AddJumpItem", DISPATCH_METHOD, {n, l, r, o, Ref(&result)});
+        o(kJumpOwners[k]), result;
+    zo::Invoke(editJump.Get(), "AddJumpItem", DISPATCH_METHOD, {n, l, r, o}, &result);
   }
   return TRUE;
 }

@@ -19,7 +19,9 @@ namespace textdesk_test {
 namespace {
 
 // The host's EditJump object: properties kept by name, puts recorded,
-// AddJumpItem and SetJumpData recorded.
+// AddJumpItem and SetJumpData recorded; as the host's object, a method
+// called with another number of arguments than it has is refused (its
+// answer is the call's result, not an argument).
 struct EditJumpDouble {
   zc::ComPtr<ScriptedObject> object = NewScripted();
   std::map<std::string, std::string> texts;
@@ -52,11 +54,13 @@ struct EditJumpDouble {
         return S_OK;
       };
     o->members["AddJumpItem"] = [this](ScriptArgs& a) {
+      if (a.size() != 4) return DISP_E_BADPARAMCOUNT;
       items.push_back(ScriptedObject::Text(*a[0]) + "|" + ScriptedObject::Text(*a[1]) + "|" +
                       ScriptedObject::Text(*a[2]) + "|" + ScriptedObject::Text(*a[3]));
       return S_OK;
     };
     o->members["SetJumpData"] = [this](ScriptArgs& a) {
+      if (a.size() != 3) return DISP_E_BADPARAMCOUNT;
       dataEnabled = ScriptedObject::Number(*a[0]);
       dataItems.clear();
       if (a[1]->vt == VT_BSTR) dataItems.push_back(ScriptedObject::Text(*a[1]));
@@ -187,13 +191,16 @@ TEST_F(FindJumpTest, JumpPagesAndNextPreviousWithAndWithoutAView) {
   textdesk::Partners().logPane = nullptr;
 }
 
+// The line number comes first (the Jump page starts on it), then the
+// address, the bookmark and the output window's line.
 TEST_F(FindJumpTest, TheFourKindsAreRegisteredWithLabelAndPrompt) {
   host_->objects["Zelt.EditJump"] = jump.get();
   EXPECT_TRUE(textdesk::RegisterJumpKinds());
   ASSERT_EQ(jump.items.size(), 4u);
+  const int order[] = {3, 0, 1, 2};
   for (int k = 0; k < 4; ++k) {
     const std::string item = jump.items[k];
-    EXPECT_EQ(item.substr(0, item.find('|')), KindName(k));
+    EXPECT_EQ(item.substr(0, item.find('|')), KindName(order[k]));
     // The label keeps its colon; the prompt follows it.
     const std::size_t label = item.find('|') + 1;
     const std::size_t colon = item.find(':', label);
@@ -201,9 +208,9 @@ TEST_F(FindJumpTest, TheFourKindsAreRegisteredWithLabelAndPrompt) {
     EXPECT_EQ(item[colon + 1], '|') << item;
   }
   EXPECT_EQ(jump.items[0].substr(jump.items[0].rfind('|')), "|");
-  EXPECT_EQ(jump.items[1].substr(jump.items[1].rfind('|')), "|TextDesk");
+  EXPECT_EQ(jump.items[1].substr(jump.items[1].rfind('|')), "|");
   EXPECT_EQ(jump.items[2].substr(jump.items[2].rfind('|')), "|TextDesk");
-  EXPECT_EQ(jump.items[3].substr(jump.items[3].rfind('|')), "|");
+  EXPECT_EQ(jump.items[3].substr(jump.items[3].rfind('|')), "|TextDesk");
   host_->objects.erase("Zelt.EditJump");
 }
 

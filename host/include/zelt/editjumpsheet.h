@@ -64,6 +64,8 @@ class CEditJumpPropPage : public CPropertyPage {
   BOOL OnSetActive() override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   void OnSelectItem();
+  // An edited value with text takes the focus, all of it selected.
+  void FocusValue();
   void UpdateJumpButtons();
   BOOL IsListMode() const { return m_bListMode; }
 
@@ -72,6 +74,8 @@ class CEditJumpPropPage : public CPropertyPage {
   afx_msg void OnJump();
   afx_msg void OnPrevious();
   afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  afx_msg LRESULT OnFocusValue(WPARAM, LPARAM);
+  enum : UINT { kFocusValueMessage = WM_APP + 0x131 };
 
  private:
   // The value the controls show ("" when none).

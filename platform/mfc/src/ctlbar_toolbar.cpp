@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mfc/ctlbar.h"
+#include "mfc/findrepl.h"
 #include "mfc/globals.h"
 #include "res/res.h"
 #include "ui/commctrl.h"
@@ -94,29 +95,31 @@ void CToolBar::SetHeight(int cyHeight) {
 
 namespace zmfc {
 namespace {
-ToolBarLoader g_toolBarLoader = nullptr;
+ToolBarLoader g_toolBarLoader = &zres::ToolBarButtons;
 }  // namespace
-void SetToolBarLoader(ToolBarLoader loader) { g_toolBarLoader = loader; }
+void SetToolBarLoader(ToolBarLoader loader) { g_toolBarLoader = loader ? loader : &zres::ToolBarButtons; }
 ToolBarLoader GetToolBarLoader() { return g_toolBarLoader; }
 }  // namespace zmfc
 
 BOOL CToolBar::LoadToolBar(UINT nIDResource) { return LoadToolBar(MAKEINTRESOURCEA(nIDResource)); }
 
 BOOL CToolBar::LoadToolBar(LPCSTR lpszResourceName) {
-  zmfc::ToolBarLoader loader = zmfc::GetToolBarLoader();
-  if (!loader) return TRUE;  // no resources here: an empty bar
+  // The module that holds the bar: the program's, or an extension
+  // module's (an add-in's resource module), as for the bitmap below.
+  const zmfc::ToolBarLoader loader = zmfc::GetToolBarLoader();
   std::vector<UINT> ids;
   SIZE image = {16, 15};
-  if (!loader(AfxGetResourceHandle(), lpszResourceName, ids, image)) return FALSE;
+  if (!loader(AfxFindResourceHandle(lpszResourceName, RT_TOOLBAR), lpszResourceName, ids, image)) return FALSE;
   SetSizes(CSize(image.cx + 7, image.cy + 7), image);
   if (!SetButtons(ids.data(), static_cast<int>(ids.size()))) return FALSE;
   // The button images: the bitmap of the same name, when there is one.
-  HBITMAP bitmap = ::LoadBitmapA(AfxGetResourceHandle(), lpszResourceName);
+  HBITMAP bitmap = ::LoadBitmapA(AfxFindResourceHandle(lpszResourceName, RT_BITMAP), lpszResourceName);
   return bitmap ? SetBitmap(bitmap) : TRUE;
 }
 
 BOOL CToolBar::LoadBitmap(UINT nIDResource) {
-  HBITMAP bitmap = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
+  const LPCSTR name = MAKEINTRESOURCEA(nIDResource);
+  HBITMAP bitmap = ::LoadBitmapA(AfxFindResourceHandle(name, RT_BITMAP), name);
   return bitmap ? SetBitmap(bitmap) : TRUE;
 }
 

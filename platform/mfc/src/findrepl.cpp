@@ -19,6 +19,15 @@ std::map<const FINDREPLACEA*, CFindReplaceDialog*> g_notifiers;
 bool ModuleHolds(HINSTANCE module, LPCSTR name, LPCSTR type) {
   if (!module) return false;
   if (type == RT_DIALOG) return zres::FindDialog(module, name) != nullptr;
+  if (type == RT_BITMAP) {
+    SIZE size{};
+    return zres::BitmapSize(module, name, size);
+  }
+  if (type == RT_TOOLBAR) {
+    std::vector<UINT> ids;
+    SIZE size{};
+    return zres::ToolBarButtons(module, name, ids, size);
+  }
   if (type == RT_STRING && IS_INTRESOURCE(name)) {
     // A string block holds ids (n - 1) * 16 .. n * 16 - 1.
     const UINT block = static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name));

@@ -459,8 +459,8 @@ TEST_F(MfcCtlBar, ToolBarResourcesComeThroughTheLoader) {
   CToolBar tools;
   ASSERT_TRUE(tools.CreateEx(frame, 0x0800 /* flat */));
   EXPECT_EQ(tools.m_dwCtrlStyle, 0x0800u);
-  // No resource layer: an empty bar, and the frame still comes up.
-  EXPECT_TRUE(tools.LoadToolBar(128));
+  // The resource layer's loader: no module here holds the bar.
+  EXPECT_FALSE(tools.LoadToolBar(128));
   EXPECT_EQ(tools.GetCount(), 0);
 
   zmfc::SetToolBarLoader(TestToolBars);

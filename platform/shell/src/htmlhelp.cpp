@@ -1,12 +1,41 @@
-// HTML Help recorder.
+// HTML Help recorder and viewer.
 #include "shell/htmlhelp.h"
 
 #include <mutex>
+
+#include "shell/shellapi.h"
+#include "win/filesys.h"
 
 namespace {
 
 std::mutex g_helpMu;
 std::vector<zsh::HtmlHelpCall> g_helpLog;
+std::string g_lastShown;  // the page the last call showed ("" none)
+
+bool IsFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The page of the help file's unpacked folder that a call shows; "" when
+// the folder has neither the topic nor a contents page.
+std::string HelpPage(std::string file, std::string topic, bool contents) {
+  for (std::string* text : {&topic, &file}) {
+    const std::size_t at = text->find("::");
+    if (at == std::string::npos) continue;
+    std::string inner = text->substr(at + 2);
+    file = text->substr(0, at);
+    topic = inner;
+    break;
+  }
+  while (!topic.empty() && (topic.front() == '/' || topic.front() == '\\')) topic.erase(0, 1);
+  const std::size_t slash = file.find_last_of("\\/"), dot = file.rfind('.');
+  const std::string folder =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? file.substr(0, dot) : file;
+  if (folder.empty()) return std::string();
+  if (!contents && !topic.empty() && IsFile(folder + "\\" + topic)) return folder + "\\" + topic;
+  return IsFile(folder + "\\index.htm") ? folder + "\\index.htm" : std::string();
+}
 
 }  // namespace
 
@@ -19,8 +48,19 @@ HWND HtmlHelpA(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
   bool textData = command == HH_DISPLAY_TOPIC || command == HH_DISPLAY_TOC || command == HH_DISPLAY_INDEX;
   if (textData && data) call.topic = reinterpret_cast<const char*>(data);
   if (command == HH_DISPLAY_TEXT_POPUP && data) call.popup = *reinterpret_cast<const HH_POPUP*>(data);
-  std::lock_guard<std::mutex> lk(g_helpMu);
-  g_helpLog.push_back(call);
+  std::string page;
+  if (textData) page = HelpPage(call.file, call.topic, command != HH_DISPLAY_TOPIC);
+  {
+    std::lock_guard<std::mutex> lk(g_helpMu);
+    g_helpLog.push_back(call);
+    const bool again = command != HH_DISPLAY_TOPIC && !page.empty() && page == g_lastShown;
+    g_lastShown.clear();
+    if (page.empty() || again) page.clear();
+  }
+  if (!page.empty() && zsh::OpenInBrowser(page)) {
+    std::lock_guard<std::mutex> lk(g_helpMu);
+    g_lastShown = page;
+  }
   if (command == HH_CLOSE_ALL) return HWND();
   return HWND(0x7FFF0001u);  // the help viewer stands outside this process
 }

@@ -1,6 +1,7 @@
 // ShellExecute and FindExecutable over HKEY_CLASSES_ROOT, and dropped-file
 // lists.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -130,6 +131,52 @@ int CommandFor(const std::string& verb, const std::string& file, const std::stri
   return 0;
 }
 
+// A web page: a URL of the web or of a file, or an HTML file.
+bool IsPage(const std::string& file) {
+  std::string scheme;
+  if (IsUrl(file, scheme)) return scheme == "http" || scheme == "https" || scheme == "file";
+  const std::string ext = ExtensionOf(file);
+  return ext == "htm" || ext == "html";
+}
+
+// A URL as it is, a file as a file URL of its native path.
+std::string PageUrl(const std::string& page) {
+  std::string scheme;
+  if (IsUrl(page, scheme)) return page;
+  std::string native = zw::ToNative(page);
+  std::string url = "file://";
+  for (unsigned char c : native) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      url += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      url += hex;
+    }
+  }
+  return url;
+}
+
+// The browser's argument vector for a URL; false when none is set.
+bool BrowserCommand(const std::string& url, std::vector<std::string>& argv) {
+  argv.clear();
+  const char* value = std::getenv("BROWSER");
+  if (!value || !*value) return false;
+  const std::string first(value, std::strcspn(value, ":"));
+  bool placed = false;
+  for (std::string& word : zw::SplitQuotedWords(first, true)) {
+    const std::size_t at = word.find("%s");
+    if (at != std::string::npos) {
+      word.replace(at, 2, url);
+      placed = true;
+    }
+    argv.push_back(std::move(word));
+  }
+  if (argv.empty()) return false;
+  if (!placed) argv.push_back(url);
+  return true;
+}
+
 std::string FullPath(LPCSTR file, LPCSTR directory) {
   std::string f = file ? file : "";
   if (!directory || !*directory || f.empty()) return f;
@@ -153,6 +200,10 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
   call.show = show;
   std::string full = FullPath(file, directory);
   int result = full.empty() ? SE_ERR_FNF : CommandFor(call.verb, full, call.parameters, call.argv);
+  // A page without an association of its own opens in the desktop's browser.
+  if (result == SE_ERR_NOASSOC && (call.verb.empty() || Lower(call.verb) == "open") && IsPage(full) &&
+      BrowserCommand(PageUrl(full), call.argv))
+    result = 0;
   if (result == 0) {
     zsh::ShellLauncher launcher;
     {
@@ -293,6 +344,17 @@ bool IsProgramFile(const std::string& path) {
   struct stat st;
   if (::stat(zw::ToNative(path).c_str(), &st) != 0) return false;
   return S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+bool OpenInBrowser(const std::string& page) {
+  std::vector<std::string> argv;
+  if (page.empty() || !BrowserCommand(PageUrl(page), argv) || zw::FindProgram(argv[0]).empty()) return false;
+  zsh::ShellLauncher launcher;
+  {
+    std::lock_guard<std::mutex> lk(g_execMu);
+    launcher = g_launcher;
+  }
+  return launcher ? launcher(argv, std::string()) : DefaultLaunch(argv, std::string());
 }
 
 bool StartProgram(std::vector<std::string> argv, const std::string& directory) {

@@ -423,6 +423,49 @@ TEST_F(ShellExecuteTest, AssociationsGiveArgumentVectors) {
   EXPECT_STREQ(exe, "");
 }
 
+// Without an association of their own, a web URL and an HTML file open in
+// the desktop's browser when $BROWSER names one: its first entry, with the
+// page for "%s" or after its words, a file as a file URL.  HTML Help shows
+// the pages of a help file's unpacked folder there.
+TEST_F(ShellExecuteTest, PagesWithoutAnAssociationOpenInTheDesktopsBrowser) {
+  using V = std::vector<std::string>;
+  sandbox().writeFile("Work/page.htm", "<p>x</p>");
+  sandbox().writeFile("Help/Zelt/index.htm", "<p>contents</p>");
+  sandbox().writeFile("Help/Zelt/html/topic.htm", "<p>topic</p>");
+  const std::string tool = sandbox().native("Work\\tool.exe");
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  const auto url = [&](const char* file) { return "file://" + sandbox().native(file); };
+  sandbox().setEnv("BROWSER", std::nullopt);
+  EXPECT_EQ(Run("open", "https://example.invalid/zelt"), SE_ERR_NOASSOC);
+  EXPECT_EQ(Run("open", "C:\\Work\\page.htm"), SE_ERR_NOASSOC);
+  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOPIC, 0);
+  EXPECT_TRUE(Started().empty());
+
+  sandbox().setEnv("BROWSER", tool + " --new-window:/usr/bin/other");
+  EXPECT_GT(Run("open", "https://example.invalid/zelt"), 32);
+  EXPECT_GT(Run(nullptr, "page.htm", nullptr, "C:\\Work"), 32);
+  EXPECT_EQ(Run("edit", "C:\\Work\\page.htm"), SE_ERR_NOASSOC) << "only opening";
+  EXPECT_GT(Run("open", "C:\\Work\\a b;c&d.txt"), 32) << "an association first";
+  sandbox().setEnv("BROWSER", tool + " --url=%s");
+  EXPECT_GT(Run("open", "http://example.invalid/a b"), 32) << "http has its association";
+  // Contents: the topic call and the contents call right after show it once.
+  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOPIC, 0);
+  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOC, 0);
+  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>("html\\topic.htm"));
+  HtmlHelpA(HWND(), "C:\\Zelt.chm", HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>("C:\\Help\\Zelt.chm::/html/x.htm"));
+  HtmlHelpA(HWND(), "C:\\Nowhere\\Zelt.chm", HH_DISPLAY_TOPIC, 0);
+  const auto started = Started();
+  ASSERT_EQ(started.size(), 7u);
+  EXPECT_EQ(started[0], (V{tool, "--new-window", "https://example.invalid/zelt"}));
+  EXPECT_EQ(started[1], (V{tool, "--new-window", url("Work/page.htm")}));
+  EXPECT_EQ(started[2], (V{"C:\\Tools\\view.exe", "/r", "C:\\Work\\a b;c&d.txt"}));
+  EXPECT_EQ(started[3], (V{"C:\\Tools\\browse.exe", "http://example.invalid/a b"}));
+  EXPECT_EQ(started[4], (V{tool, "--url=" + url("Help/Zelt/index.htm")}));
+  EXPECT_EQ(started[5], (V{tool, "--url=" + url("Help/Zelt/html/topic.htm")}));
+  EXPECT_EQ(started[6], (V{tool, "--url=" + url("Help/Zelt/index.htm")})) << "a topic it lacks: the contents";
+  zsh::ClearHtmlHelpLog();
+}
+
 TEST(ShellHtmlHelp, CallsAreRecorded) {
   EXPECT_TRUE(HtmlHelpA(HWND(), "C:\\Zelt\\Help\\Zelt.chm", HH_DISPLAY_TOPIC,
                         reinterpret_cast<DWORD_PTR>("html\\FRM_DLG_ToolBar.htm")));

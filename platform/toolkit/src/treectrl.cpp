@@ -289,6 +289,21 @@ class CaretRuleScope {
 
 }  // namespace
 
+LPARAM SECTreeCtrl::FullRowClick(WPARAM keys, LPARAM lParam) const {
+  if (!(m_dwListStyle & TVXS_FULLROWSELECT)) return lParam;
+  const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+  UINT where = 0;
+  const HTREEITEM item = HitTest(point, &where);
+  if (!item || !(where & (TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT))) return lParam;
+  // Beside the selected row's first column with a modifier, or in another
+  // column of it, the click selects nothing new and edits nothing.
+  const bool firstColumn = point.x < GetColumnWidth(0);
+  if (item == GetSelectedItem() && (!firstColumn || (keys & (MK_CONTROL | MK_SHIFT)))) return lParam;
+  CRect label;
+  if (!GetItemRect(item, &label, TRUE)) return lParam;
+  return MAKELPARAM(static_cast<WORD>((label.left + label.right) / 2), HIWORD(lParam));
+}
+
 LRESULT SECTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case TVM_ZUI_CARETMOVED: {
@@ -308,6 +323,7 @@ LRESULT SECTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // Ctrl or Shift the selection is left to the view's own handling.
       const CaretRuleScope rule(m_caretRule,
                                 (wParam & (MK_CONTROL | MK_SHIFT)) ? kCaretKeepsSelection : kCaretSelectsAlone);
+      lParam = FullRowClick(wParam, lParam);
       LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
       if (wParam & (MK_CONTROL | MK_SHIFT)) return r;
       UINT where = 0;

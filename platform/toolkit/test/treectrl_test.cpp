@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "testkit/sandbox.h"
+#include "testkit/ui.h"
 #include "gdi/gdi.h"
 #include "mfc/frame.h"
 #include "mfc/gdi.h"
@@ -192,6 +193,36 @@ TEST_F(ToolkitTreeCtrl, AClickSelectsTheRowAloneAndAModifiedClickLeavesTheSet) {
   tree.SetSelected(a, TRUE);
   tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 290));
   EXPECT_EQ(Selected(), (std::vector<std::string>{"a", "b"}));
+}
+
+// With full-row selection a click beside a row's label stands for one on
+// it: it selects the row, and on the selected row's first column it arms
+// the label edit; in another column of the selected row it edits nothing.
+TEST_F(ToolkitTreeCtrl, AClickBesideTheLabelCountsAsOnItWithFullRowSelection) {
+  tree.SetColumnWidth(0, 300);
+  tree.InsertColumn(1, "Value", LVCFMT_LEFT, 150);
+  tree.SelectItem(a);
+  CRect label;
+  ASSERT_TRUE(tree.GetItemRect(b, &label, TRUE));
+  const auto click = [&](int x) {
+    const LPARAM at = MAKELPARAM(x, label.CenterPoint().y);
+    tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    tree.SendMessage(WM_LBUTTONUP, 0, at);
+    sandbox().clock().advance(::GetDoubleClickTime() + 100);
+    zt::PumpUntilIdle();
+  };
+  click(label.right + 40);
+  EXPECT_EQ(tree.GetCaretItem(), a) << "beside the label of a plain tree";
+  tree.SetListCtrlStyle(TVXS_FULLROWSELECT);
+  click(label.right + 40);
+  EXPECT_EQ(tree.GetCaretItem(), b);
+  EXPECT_EQ(Selected(), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(tree.GetEditControl(), nullptr) << "a first click only selects";
+  click(350);
+  EXPECT_EQ(tree.GetEditControl(), nullptr) << "another column edits nothing";
+  click(label.right + 40);
+  ASSERT_NE(tree.GetEditControl(), nullptr) << "the selected row's first column edits its label";
+  tree.SendMessage(TVM_ENDEDITLABELNOW, TRUE, 0);
 }
 
 // The parent that hears TVN_SELCHANGED finds the selection already in step

@@ -5,6 +5,8 @@
 
 #include "ctl_internal.h"
 #include "ctl_paint.h"
+#include "nonclient.h"
+#include "ui/inspect.h"
 #include "ui/zui.h"
 
 namespace zui::ctl {
@@ -20,6 +22,7 @@ struct EditState {
   std::string undo;
   bool canUndo = false;
   int firstLine = 0;
+  int wheel = 0;  // a wheel turn not yet a whole notch
   int leftMargin = 0;
   int rightMargin = 0;
   bool dragging = false;  // the left button went down in the text and is held
@@ -184,6 +187,54 @@ void WordAround(const std::string& t, int at, int* start, int* end) {
   *end = b;
 }
 
+// The lines a multi-line edit shows at once (at least one).
+int VisibleLines(HWND h) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  FontDc f(h);
+  const int lh = std::max(1, LineHeightOf(f.dc()));
+  return std::max(1, static_cast<int>(rc.bottom - rc.top - 2 * FrameInset(h)) / lh);
+}
+
+// The first line a person can scroll to: the last line shows at the bottom.
+int LastFirstLine(HWND h) { return std::max(0, static_cast<int>(Lines(WindowText(h)).size()) - VisibleLines(h)); }
+
+// Scrolls a multi-line edit so that line first is on top.
+void ScrollTo(HWND h, EditState* s, int first) {
+  if (!(StyleOf(h) & ES_MULTILINE)) return;
+  first = std::clamp(first, 0, std::max(s->firstLine, LastFirstLine(h)));
+  if (first == s->firstLine) return;
+  s->firstLine = first;
+  InvalidateRect(h, nullptr, TRUE);
+}
+
+// Scrolls the caret's line into view.
+void ScrollCaretIntoView(HWND h, EditState* s) {
+  if (!(StyleOf(h) & ES_MULTILINE)) return;
+  const int line = LineOfChar(WindowText(h), s->selEnd);
+  const int shown = VisibleLines(h);
+  if (line < s->firstLine)
+    ScrollTo(h, s, line);
+  else if (line >= s->firstLine + shown)
+    ScrollTo(h, s, line - shown + 1);
+}
+
+// Where a character is drawn: the client point of its top left.
+POINT PosOfChar(HWND h, const EditState* s, int at) {
+  std::string t = WindowText(h);
+  if ((StyleOf(h) & ES_PASSWORD)) t.assign(t.size(), s->password ? s->password : '*');
+  at = std::clamp(at, 0, static_cast<int>(t.size()));
+  const bool multiLine = (StyleOf(h) & ES_MULTILINE) != 0;
+  FontDc f(h);
+  const int inset = FrameInset(h), lineHeight = LineHeightOf(f.dc());
+  const int line = multiLine ? LineOfChar(t, at) : 0;
+  const int start = multiLine ? LineStarts(t)[static_cast<std::size_t>(line)] : 0;
+  const int x = inset + 1 + s->leftMargin +
+                TextWidthOf(f.dc(), t.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+  const int y = inset + (multiLine ? (line - s->firstLine) * lineHeight : 1);
+  return POINT{x, y};
+}
+
 }  // namespace
 
 void UserTypeEdit(HWND h, const std::string& text) {
@@ -262,7 +313,19 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: {
       if (!s) break;
       const bool shift = GetKeyState(VK_SHIFT) < 0;
-      const int to = KeyTarget(h, s, wParam);
+      const bool multiLine = (StyleOf(h) & ES_MULTILINE) != 0;
+      if (multiLine && (wParam == VK_PRIOR || wParam == VK_NEXT)) {
+        // A page: the caret and the text move by the lines shown.
+        const int shown = VisibleLines(h), step = wParam == VK_PRIOR ? -1 : 1;
+        for (int i = 0; i < shown; ++i) MoveCaret(h, s, KeyTarget(h, s, step < 0 ? VK_UP : VK_DOWN), shift);
+        ScrollTo(h, s, s->firstLine + step * shown);
+        ScrollCaretIntoView(h, s);
+        InvalidateRect(h, nullptr, TRUE);
+        return 0;
+      }
+      int to = KeyTarget(h, s, wParam);
+      if (to >= 0 && multiLine && GetKeyState(VK_CONTROL) < 0 && (wParam == VK_HOME || wParam == VK_END))
+        to = wParam == VK_HOME ? 0 : GetWindowTextLengthA(h);  // the text's first or last character
       if (to >= 0) {
         // Without Shift, Left and Right first drop a selection at its near end.
         const int a = std::min(s->selStart, s->selEnd), b = std::max(s->selStart, s->selEnd);
@@ -270,6 +333,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           MoveCaret(h, s, wParam == VK_LEFT ? a : b, false);
         else
           MoveCaret(h, s, to, shift);
+        ScrollCaretIntoView(h, s);
+        InvalidateRect(h, nullptr, TRUE);
         return 0;
       }
       if (wParam == VK_DELETE && !(StyleOf(h) & ES_READONLY)) {
@@ -335,7 +400,34 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     case EM_SCROLLCARET:
+      if (s) ScrollCaretIntoView(h, s);
       return TRUE;
+    case EM_POSFROMCHAR: {
+      if (!s) return -1;
+      const int at = static_cast<int>(static_cast<INT_PTR>(wParam));
+      if (at < 0 || at > GetWindowTextLengthA(h)) return -1;
+      const POINT pt = PosOfChar(h, s, at);
+      return MAKELONG(static_cast<WORD>(static_cast<short>(pt.x)), static_cast<WORD>(static_cast<short>(pt.y)));
+    }
+    case EM_CHARFROMPOS: {
+      if (!s) return -1;
+      const POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      const int at = CharFromPoint(h, s, pt);
+      return MAKELONG(static_cast<WORD>(at), static_cast<WORD>(LineOfChar(WindowText(h), at)));
+    }
+    case WM_MOUSEWHEEL:
+      if (!s || !(StyleOf(h) & ES_MULTILINE)) break;
+      // Three lines a notch; the caret stays where it is.
+      ScrollTo(h, s, s->firstLine - WheelNotches(s->wheel, wParam) * 3);
+      return 0;
+    case WM_VSCROLL: {
+      if (!s || !(StyleOf(h) & ES_MULTILINE)) return 0;
+      long long to = 0;
+      if (ScrollCodeTarget(wParam, s->firstLine, 1, VisibleLines(h), static_cast<short>(HIWORD(wParam)),
+                           LastFirstLine(h), to))
+        ScrollTo(h, s, static_cast<int>(std::clamp<long long>(to, 0, LastFirstLine(h))));
+      return 0;
+    }
     case EM_SETMARGINS:
       if (s) {
         if (wParam & 1) s->leftMargin = LOWORD(lParam);
@@ -450,6 +542,16 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       if (s && Painting()) {
         DWORD style = StyleOf(h);
+        if ((style & ES_MULTILINE) && (style & WS_VSCROLL)) {
+          SCROLLINFO si{sizeof si,
+                        SIF_ALL,
+                        0,
+                        std::max(0, static_cast<int>(Lines(WindowText(h)).size()) - 1),
+                        static_cast<UINT>(VisibleLines(h)),
+                        s->firstLine,
+                        0};
+          detail::SetControlScrollState(h, SB_VERT, si);
+        }
         PaintEdit(h, s->selStart, s->selEnd, s->firstLine, s->leftMargin,
                   (style & ES_PASSWORD) ? (s->password ? s->password : '*') : 0, (style & ES_MULTILINE) != 0);
         return 0;
@@ -460,6 +562,38 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   return DefWindowProcA(h, msg, wParam, lParam);
 }
+
+namespace {
+
+// The inspection's view of a multi-line edit: each shown line ("textline",
+// its number from 0 as index), in screen coordinates.
+void EditInspectItems(HWND h, std::vector<InspectItem>* items) {
+  if (!IsClass(h, "Edit") || !(StyleOf(h) & ES_MULTILINE)) return;
+  EditState* s = Get<EditState>(h);
+  if (!s) return;
+  const std::vector<std::string> lines = Lines(WindowText(h));
+  RECT client;
+  GetClientRect(h, &client);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  FontDc f(h);
+  const int inset = FrameInset(h), lh = std::max(1, LineHeightOf(f.dc()));
+  for (int line = s->firstLine; line < static_cast<int>(lines.size()); ++line) {
+    const int top = inset + (line - s->firstLine) * lh;
+    if (top >= client.bottom - inset) break;
+    InspectItem item;
+    item.kind = "textline";
+    item.index = line;
+    item.text = lines[static_cast<std::size_t>(line)];
+    item.rect = RECT{client.left + inset, top, client.right - inset, std::min<int>(top + lh, client.bottom - inset)};
+    OffsetRect(&item.rect, origin.x, origin.y);
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kEditsInspected = (AddInspectItems(&EditInspectItems), true);
+
+}  // namespace
 
 }  // namespace zui::ctl
 

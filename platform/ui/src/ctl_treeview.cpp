@@ -363,7 +363,6 @@ void AttachLabelEdit(HWND edit) {
     std::lock_guard<std::mutex> lock(g_labelEditLock);
     g_labelEditProcs[edit.v] = previous;
   }
-  SendMessageA(edit, EM_SETSEL, 0, -1);
   SetFocus(edit);
 }
 
@@ -941,6 +940,8 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       // The rows' range again: a row above the first shown one comes into
       // view while every row fits.
       if (n && s->firstVisible) UpdateScroll(h, s);
+      // A row among the shown ones moves those below it: they are drawn again.
+      if (n && (n->parent == &s->root || (n->parent->state & TVIS_EXPANDED))) InvalidateRect(h, nullptr, TRUE);
       return ItemResult(n);
     }
     case TVM_DELETEITEM: {
@@ -948,11 +949,13 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       EndEdit(h, s, true);
       if (!item || item == TVI_ROOT) {
         while (!s->root.children.empty()) Delete(h, s, s->root.children.back());
+        InvalidateRect(h, nullptr, TRUE);
         return TRUE;
       }
       Node* n = Find(s, item);
       if (!n) return FALSE;
       Delete(h, s, n);
+      if (Get<TreeState>(h) == s) InvalidateRect(h, nullptr, TRUE);  // the rows below move up
       return TRUE;
     }
     case TVM_EXPAND: {
@@ -1120,7 +1123,6 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       di.item.lParam = n->lParam;
       std::string text = TextFor(h, n);
       di.item.pszText = text.data();
-      if (NotifyParent(h, &di.hdr, TVN_BEGINLABELEDITA) || Get<TreeState>(h) != s || !Find(s, di.item.hItem)) return 0;
       // Over the label when it shows, else at the top.
       RECT at{0, 0, 100, s->itemHeight};
       *reinterpret_cast<HTREEITEM*>(&at) = n->h;
@@ -1128,11 +1130,29 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         at.right = std::max(at.right, at.left + 100);
       else
         at = RECT{0, 0, 100, s->itemHeight};
-      s->edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, at.left, at.top,
-                                at.right - at.left, at.bottom - at.top, h, HMENU(), HINSTANCE(), nullptr);
+      // The editor exists, hidden, while the parent is asked: it may set its
+      // text, selection and size, or refuse the edit.
+      const HWND edit = CreateWindowExA(0, "Edit", text.c_str(), WS_CHILD | ES_AUTOHSCROLL, at.left, at.top,
+                                        at.right - at.left, at.bottom - at.top, h, HMENU(), HINSTANCE(), nullptr);
+      SendMessageA(edit, EM_SETSEL, 0, -1);
+      s->edit = edit;
       s->editing = n->h;
-      AttachLabelEdit(s->edit);
-      return LpOf(s->edit);
+      const bool refused = NotifyParent(h, &di.hdr, TVN_BEGINLABELEDITA) != 0;
+      if (!IsWindow(h) || Get<TreeState>(h) != s) {
+        if (IsWindow(edit)) DestroyWindow(edit);
+        return 0;
+      }
+      if (refused || s->edit != edit || !Find(s, di.item.hItem)) {
+        if (s->edit == edit) {
+          s->edit = HWND();
+          s->editing = HTREEITEM();
+        }
+        if (IsWindow(edit)) DestroyWindow(edit);
+        return 0;
+      }
+      ShowWindow(edit, SW_SHOW);
+      AttachLabelEdit(edit);
+      return LpOf(edit);
     }
     case TVM_GETEDITCONTROL:
       return LpOf(s->edit);

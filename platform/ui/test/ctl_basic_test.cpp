@@ -2,12 +2,14 @@
 // rules (code changes are quiet where Windows is quiet, user actions
 // notify).
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ctl_test_util.h"
 #include "testkit/ui.h"
+#include "ui/inspect.h"
 #include "ui/zui.h"
 
 namespace {
@@ -238,6 +240,90 @@ TEST_F(CtlEdit, LinesOfAMultiLineEdit) {
   std::memcpy(buf, &size, sizeof size);
   EXPECT_EQ(SendMessageA(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(buf)), 11);
   EXPECT_EQ(std::string(buf, 11), "second line");
+}
+
+// A multi-line edit shows its text from its first visible line: the wheel
+// (three lines a notch), the scroll bar's codes, Page Up and Page Down and
+// the caret keys move it, the caret's line is kept in view, and a person
+// can scroll no further than the last line at the bottom.
+TEST_F(CtlEdit, AMultiLineEditScrollsByWheelBarAndKeysAndFollowsTheCaret) {
+  HWND e = make("Edit", ES_MULTILINE | ES_READONLY | WS_VSCROLL, 17);
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+  SetWindowTextA(e, text.c_str());
+  SetFocus(e);
+  const auto first = [&] { return static_cast<int>(SendMessageA(e, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  const auto caretLine = [&] { return static_cast<int>(SendMessageA(e, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0)); };
+  const auto key = [&](UINT vk, bool control = false) {
+    zui::SetKeyState(VK_CONTROL, control);
+    SendMessageA(e, WM_KEYDOWN, vk, 0);
+    zui::SetKeyState(VK_CONTROL, false);
+  };
+  const auto wheel = [&](int notches) { SendMessageA(e, WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA), 0); };
+  const auto bar = [&](WORD code, int thumb = 0) { SendMessageA(e, WM_VSCROLL, MAKEWPARAM(code, thumb), 0); };
+  key(VK_END, true);
+  EXPECT_EQ(39, caretLine());
+  const int last = first(), shown = 40 - last;
+  ASSERT_GT(shown, 1);
+  ASSERT_LT(shown, 40);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int first;
+  } steps[] = {
+      {"two notches up", [&] { wheel(2); }, last - 6},
+      {"a notch down", [&] { wheel(-1); }, last - 3},
+      {"far down: the last line at the bottom", [&] { wheel(-20); }, last},
+      {"Page Up", [&] { key(VK_PRIOR); }, last - shown},
+      {"Ctrl+Home", [&] { key(VK_HOME, true); }, 0},
+      {"the bar's line down", [&] { bar(SB_LINEDOWN); }, 1},
+      {"the bar's thumb", [&] { bar(SB_THUMBPOSITION, 12); }, 12},
+      {"the bar's page up", [&] { bar(SB_PAGEUP); }, std::max(0, 12 - shown)},
+      {"the bar's bottom", [&] { bar(SB_BOTTOM); }, last},
+      {"the caret's next line comes into view", [&] { key(VK_DOWN); }, 1},
+      {"Page Down", [&] { key(VK_NEXT); }, 1 + shown},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(step.first, first()) << step.what;
+  }
+  EXPECT_EQ(1 + shown, caretLine()) << "Page Down moves the caret a page";
+  key(VK_DOWN);
+  EXPECT_EQ(1 + shown, first()) << "a caret in sight moves no line";
+  // The wheel over a single-line edit goes on to its parent.
+  HWND single = make("Edit", ES_AUTOHSCROLL, 18, "one");
+  parent.clear();
+  SendMessageA(single, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(0, static_cast<int>(SendMessageA(single, EM_GETFIRSTVISIBLELINE, 0, 0)));
+}
+
+// Where a character is drawn and which character a point is nearest agree
+// with each other, line by line, after a scroll too; the inspection lists
+// the lines in sight.
+TEST_F(CtlEdit, CharacterPositionsAndTheLinesInSight) {
+  HWND e = make("Edit", ES_MULTILINE, 19, "abc\r\ndefgh\r\nij");
+  const auto pos = [&](int at) {
+    const DWORD p = static_cast<DWORD>(SendMessageA(e, EM_POSFROMCHAR, static_cast<WPARAM>(at), 0));
+    return POINT{static_cast<short>(LOWORD(p)), static_cast<short>(HIWORD(p))};
+  };
+  const auto at = [&](POINT p) { return static_cast<DWORD>(SendMessageA(e, EM_CHARFROMPOS, 0, MAKELPARAM(p.x, p.y))); };
+  for (int c : {0, 2, 5, 8, 10, 12}) {
+    const POINT p = pos(c);
+    EXPECT_EQ(c, static_cast<int>(LOWORD(at(POINT{p.x, p.y + 2})))) << c;
+  }
+  EXPECT_EQ(1, static_cast<int>(HIWORD(at(pos(7)))));
+  EXPECT_GT(pos(1).x, pos(0).x);
+  EXPECT_EQ(pos(0).x, pos(5).x) << "each line starts at the left";
+  EXPECT_GT(pos(5).y, pos(0).y);
+  EXPECT_EQ(-1, SendMessageA(e, EM_POSFROMCHAR, 99, 0));
+  const std::string before = zui::DescribeWindows(GetCurrentThreadId());
+  EXPECT_NE(std::string::npos, before.find("kind=\"textline\" index=0 id=0 text=\"abc\""));
+  EXPECT_NE(std::string::npos, before.find("kind=\"textline\" index=2 id=0 text=\"ij\""));
+  SendMessageA(e, EM_LINESCROLL, 0, 1);
+  EXPECT_EQ(pos(0).y + 2 * (pos(12).y - pos(5).y), pos(12).y) << "line 1 on top, a line's height apart";
+  const std::string after = zui::DescribeWindows(GetCurrentThreadId());
+  EXPECT_EQ(std::string::npos, after.find("text=\"abc\"")) << "scrolled out of sight";
+  EXPECT_NE(std::string::npos, after.find("kind=\"textline\" index=1 id=0 text=\"defgh\""));
 }
 
 class CtlListBox : public ControlTest {};

@@ -784,6 +784,72 @@ TEST_F(CtlTree, F2EditsTheSelectedLabel) {
   EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
 }
 
+// A row inserted among the shown ones, or deleted, has the tree drawn
+// again (the rows below it move); one under a closed row does not.
+TEST_F(CtlTree, InsertingOrDeletingAShownRowRedrawsTheTree) {
+  HTREEITEM a = insert("alpha");
+  HTREEITEM b = insert("beta");
+  const auto drawn = [&] {
+    UpdateWindow(tree);
+    return !GetUpdateRect(tree, nullptr, FALSE);
+  };
+  ASSERT_TRUE(drawn());
+  HTREEITEM between = insert("between", TVI_ROOT, a);
+  EXPECT_TRUE(GetUpdateRect(tree, nullptr, FALSE)) << "a row inserted";
+  ASSERT_TRUE(drawn());
+  insert("hidden", b);
+  EXPECT_FALSE(GetUpdateRect(tree, nullptr, FALSE)) << "a row under a closed one";
+  ASSERT_TRUE(drawn());
+  SendMessageA(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(between.v));
+  EXPECT_TRUE(GetUpdateRect(tree, nullptr, FALSE)) << "a row deleted";
+  ASSERT_TRUE(drawn());
+  SendMessageA(tree, TVM_DELETEITEM, 0, static_cast<LPARAM>(TVI_ROOT.v));
+  EXPECT_TRUE(GetUpdateRect(tree, nullptr, FALSE)) << "every row deleted";
+}
+
+// The parent asked about an edit finds the editor already there, hidden:
+// what it sets (text, selection, size) stands once the editor shows; a
+// refusal leaves no editor behind.
+TEST_F(CtlTree, TheParentShapesTheLabelEditorBeforeItShows) {
+  SetWindowLongA(tree, GWL_STYLE, GetWindowLongA(tree, GWL_STYLE) | TVS_EDITLABELS);
+  HTREEITEM a = insert("alpha");
+  const HWND treeWindow = tree;
+  bool sawHidden = false;
+  for (const bool refuse : {false, true}) {
+    parent.onNotify = [&, refuse](NMHDR* hdr) -> LRESULT {
+      if (hdr->code != TVN_BEGINLABELEDITA) return 0;
+      const HWND edit(static_cast<std::uint32_t>(SendMessageA(treeWindow, TVM_GETEDITCONTROL, 0, 0)));
+      if (!edit) return 0;
+      sawHidden = !IsWindowVisible(edit) && Text(edit) == "alpha";
+      SetWindowTextA(edit, "al");
+      SendMessageA(edit, EM_SETSEL, 1, 1);
+      MoveWindow(edit, 3, 0, 150, 12, FALSE);
+      return refuse ? 1 : 0;
+    };
+    const HWND edit(static_cast<std::uint32_t>(SendMessageA(tree, TVM_EDITLABELA, 0, static_cast<LPARAM>(a.v))));
+    parent.onNotify = nullptr;
+    EXPECT_TRUE(sawHidden) << "refused " << refuse;
+    if (refuse) {
+      EXPECT_FALSE(edit);
+      EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+      EXPECT_FALSE(GetWindow(tree, GW_CHILD)) << "no editor left";
+      continue;
+    }
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(IsWindowVisible(edit));
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(Text(edit), "al");
+    DWORD from = 0, to = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 1u);
+    EXPECT_EQ(to, 1u);
+    RECT er{};
+    GetWindowRect(edit, &er);
+    EXPECT_EQ(er.right - er.left, 150);
+    SendMessageA(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
+  }
+}
+
 TEST_F(CtlTree, ReturnKeepsTheEditedLabelAndEscapeCancelsIt) {
   SetWindowLongA(tree, GWL_STYLE, GetWindowLongA(tree, GWL_STYLE) | TVS_EDITLABELS);
   HTREEITEM a = insert("alpha");

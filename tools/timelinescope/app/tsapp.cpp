@@ -136,8 +136,6 @@ void CTimelineScopeApp::InstallHooks() {
 BOOL CTimelineScopeApp::InitInstance() {
   if (!m_commandLine.empty()) m_lpCmdLine = m_commandLine.data();
   if (HMODULE resources = ::LoadLibraryA("TimelineScopeRES.DLL")) AfxSetResourceHandle(resources);
-  // The tool bar comes from the resources too.
-  zmfc::SetToolBarLoader(&zres::ToolBarButtons);
   if (FAILED(::OleInitialize(nullptr))) {
     CString text;
     if (!text.LoadString(100))

@@ -274,6 +274,28 @@ TEST_F(ConsoleInterpreterTest, ClsClearsAndTakesNoArguments) {
   EXPECT_EQ(Res(13774), Run("cls x"));
 }
 
+// help lists every command word of the table, one to a line, also while
+// the target runs; it takes no arguments.
+TEST_F(ConsoleInterpreterTest, HelpListsTheCommandsAndNeedsNoTarget) {
+  target_->running = true;
+  const std::string text = Run("help");
+  ASSERT_EQ(Res(13797), text);
+  std::vector<std::string> words;
+  for (std::size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size();
+       at = text.find('\n', at + 1)) {
+    const std::size_t start = text.find_first_not_of(' ', at + 1);
+    words.push_back(text.substr(start, text.find(' ', start) - start));
+  }
+  EXPECT_EQ(
+      (std::vector<std::string>{"cls",  "copy",  "dump[8|16|32]",  "fill",  "finish", "go",      "modify[8|16|32]",
+                                "next", "nexti", "print[b|o|d|x]", "reg",   "reset",  "resetgo", "set",
+                                "skip", "skipi", "step",           "stepi", "stop",   "_script", "_pwd",
+                                "_cd",  "_ls",   "_load",          "help"}),
+      words);
+  EXPECT_TRUE(target_->calls.empty());
+  EXPECT_EQ(Res(13774), Run("help dump"));
+}
+
 TEST_F(ConsoleInterpreterTest, CommandFilesNumberTheirLinesAndGoOnAfterFailures) {
   Poke("ABCDEFGHIJKLMNOP");
   dbgfake::FakeRegisterEntry r0;

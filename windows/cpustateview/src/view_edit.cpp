@@ -1,6 +1,7 @@
 // The register window's in-place edit, writes with undo and redo,
 // tooltips and commands.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "addin/addin.h"
@@ -27,6 +28,8 @@ BEGIN_MESSAGE_MAP(CRegisterEdit, CEdit)
 ON_WM_CHAR()
 ON_WM_KEYDOWN()
 ON_WM_GETDLGCODE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 namespace {
@@ -43,6 +46,18 @@ std::string ServerText(HRESULT hr, BSTR& text) {
 }  // namespace
 
 UINT CRegisterEdit::OnGetDlgCode() { return DLGC_WANTALLKEYS; }
+
+// Typing overwrites from the caret: a click puts the caret before the
+// character it lands on (not at the nearest gap), and a second click does
+// the same rather than selecting a word.
+void CRegisterEdit::OnLButtonDown(UINT nFlags, CPoint point) {
+  CEdit::OnLButtonDown(nFlags, point);
+  int at = LOWORD(static_cast<DWORD>(CharFromPos(point)));
+  if (at > 0 && PosFromChar(static_cast<UINT>(at)).x > point.x) --at;
+  SetSel(at, at);
+}
+
+void CRegisterEdit::OnLButtonDblClk(UINT nFlags, CPoint point) { OnLButtonDown(nFlags, point); }
 
 void CRegisterEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (nChar == VK_CANCEL) {
@@ -74,9 +89,11 @@ void CRegisterEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CString current;
   GetWindowText(current);
   std::string text = static_cast<LPCSTR>(current);
+  // The caret's column (where a selection ends); one at or beyond the
+  // edit's width counts as the first.
   int start = 0, end = 0;
   GetSel(start, end);
-  int column = start;
+  int column = end;
   if (column >= m_nChars) column = 0;
   if (column < static_cast<int>(text.size()))
     text[static_cast<std::size_t>(column)] = static_cast<char>(nChar);
@@ -120,7 +137,12 @@ void CCpuStateView::OpenEdit(int x, int y) {
   m_wndEdit.m_bModified = FALSE;
   m_wndEdit.ShowWindow(SW_SHOW);
   m_wndEdit.SetFocus();
-  m_wndEdit.SetSel(0, 0);
+  // The caret goes to the character the click was on, as the value is
+  // drawn (right-aligned in its cell): typing overwrites from there.
+  const int textLeft = cell.left + (regs.maxValue - static_cast<int>(value.size())) * m_nCharWidth;
+  const int column = m_nCharWidth > 0 && x >= textLeft ? (x - textLeft) / m_nCharWidth : 0;
+  const int caret = std::min(column, std::min(m_wndEdit.m_nChars, static_cast<int>(value.size())) - 1);
+  m_wndEdit.SetSel(std::max(caret, 0), std::max(caret, 0));
 }
 
 void CCpuStateView::CommitEdit() {

@@ -74,6 +74,53 @@ TEST_F(RegisterWindowEdit, TypingOverwritesAndTheLastColumnCommits) {
   EXPECT_EQ(0x10u, Value(0));
 }
 
+// A click on a digit of XWA's value (0x00000010) puts the caret on it, also
+// when a second click lands on the open edit; the typed digits stand in
+// place of those from there on, and the edit commits at Enter or when the
+// caret reaches its width.
+TEST_F(RegisterWindowEdit, AClickPutsTheCaretOnItsDigitAndTypingOverwritesFromThere) {
+  struct Case {
+    int column;
+    bool secondClick;
+    const char* typed;
+    std::uint32_t value;
+  } cases[] = {
+      {2, false, "1234", 0x12340010u},  // the first digit after "0x"
+      {8, false, "ab", 0x000000ABu},    // the last two: the width commits
+      {4, true, "77", 0x00770010u},
+      {0, false, "0x5", 0x50000010u},
+  };
+  for (const Case& c : cases) {
+    target_->registerGroups[0][0].value = 0x10;
+    view_->Refresh(TRUE, FALSE);
+    const CPoint on = CellPoint(0);
+    int group = 0, index = 0;
+    CRect cell;
+    bool onName = false;
+    ASSERT_TRUE(view_->HitTest(on.x, on.y, false, group, index, cell, onName));
+    const std::string& text = view_->m_groups[0].values[0];
+    ASSERT_EQ("0x00000010", text);
+    const int cw = view_->m_nCharWidth;
+    const CPoint at(cell.left + (view_->m_groups[0].maxValue - static_cast<int>(text.size()) + c.column) * cw + cw / 2,
+                    on.y);
+    view_->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+    ASSERT_TRUE(view_->m_wndEdit.IsWindowVisible()) << c.column;
+    if (c.secondClick) {
+      CPoint inEdit = at;
+      view_->ClientToScreen(&inEdit);
+      view_->m_wndEdit.ScreenToClient(&inEdit);
+      view_->m_wndEdit.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inEdit.x, inEdit.y));
+      view_->m_wndEdit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(inEdit.x, inEdit.y));
+      view_->m_wndEdit.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(inEdit.x, inEdit.y));
+      view_->m_wndEdit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(inEdit.x, inEdit.y));
+    }
+    for (const char* k = c.typed; *k; ++k) view_->m_wndEdit.SendMessage(WM_CHAR, static_cast<WPARAM>(*k));
+    if (view_->m_wndEdit.IsWindowVisible()) view_->m_wndEdit.SendMessage(WM_CHAR, VK_RETURN);
+    EXPECT_FALSE(view_->m_wndEdit.IsWindowVisible());
+    EXPECT_EQ(c.value, Value(0)) << "column " << c.column << " typed " << c.typed;
+  }
+}
+
 TEST_F(RegisterWindowEdit, NameTipsShowBitFieldsAndValueTipsThePreviousValue) {
   target_->registerGroups[0][0].value = 0x00052001;
   target_->configInts["RegisterFormat.XWA/ToolTipCnt"] = 3;

@@ -4,6 +4,7 @@
 // colours by change state and the bulk question of large expansions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -110,6 +111,37 @@ TEST_F(WatchWindowTest, TypedExpressionsGoAboveTheBlankRowAndReplaceInPlace) {
   // An empty text changes nothing; a member row's name cannot be edited.
   Type(Row(1), "");
   EXPECT_EQ((std::vector<std::string>{"total", "limit", ""}), Rows());
+}
+
+// The name's editor starts with the entered text, all of it selected, and
+// reaches to the name column's right edge, or the client's when that is
+// nearer.
+TEST_F(WatchWindowTest, TheNameEditorHoldsTheEnteredTextAndFillsTheNameCell) {
+  Type(page_.BlankRow(), "counter");
+  for (const int clientWidth : {500, 120}) {
+    page_.MoveWindow(0, 0, clientWidth, 300);
+    CRect client;
+    page_.GetClientRect(&client);
+    for (HTREEITEM row : {Row(0), page_.BlankRow()}) {
+      CEdit* edit = page_.EditLabel(row);
+      ASSERT_NE(nullptr, edit);
+      CString text;
+      edit->GetWindowText(text);
+      EXPECT_EQ(row == Row(0) ? "counter" : "", std::string(text));
+      int from = -1, to = -1;
+      edit->GetSel(from, to);
+      EXPECT_EQ(0, from);
+      EXPECT_EQ(text.GetLength(), to);
+      CRect at, label;
+      edit->GetWindowRect(&at);
+      page_.ScreenToClient(&at);
+      page_.GetItemRect(row, &label, TRUE);
+      EXPECT_EQ(label.left, at.left);
+      EXPECT_EQ(std::min(200, static_cast<int>(client.right)), at.right) << "client " << clientWidth;
+      page_.EndEditLabelNow(TRUE);
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{"counter", ""}), Rows());
 }
 
 TEST_F(WatchWindowTest, RowsShowTheItemsTextsAndValuesAreWrittenThroughTheItem) {

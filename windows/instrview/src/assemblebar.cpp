@@ -25,6 +25,7 @@ BOOL CAssembleBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   SetWindowText(zaddin::LoadAddinString(instrview::kTitleId).c_str());
   const UINT buttons[] = {38921, 0, 39425, 39434, 0, 39426, 39424, 39433};
   if (!m_pChildToolBar->CreateEx(0, this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, kToolBarId) ||
+      !m_pChildToolBar->LoadBitmap(kToolBarId) ||
       !m_pChildToolBar->SetButtons(buttons, static_cast<int>(std::size(buttons))))
     return FALSE;
   if (!m_pView->CreateView(this, kViewId)) return FALSE;

@@ -12,6 +12,7 @@
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "texts.h"
+#include "ui/inspect.h"
 #include "ui/messages.h"
 #include "win/registry.h"
 
@@ -880,3 +881,41 @@ void CAssembleView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   RecalcLayout();
   Invalidate();
 }
+
+namespace {
+
+// The inspection's view of the assemble window: one "assemblerow" item per
+// row in sight (id: its address, text: its assembler text or, while it is
+// typed, the edit box's, accel: its code, hot: the current row), the
+// rectangle of the row.
+void AssembleInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  auto* view = dynamic_cast<CAssembleView*>(CWnd::FromHandlePermanent(hwnd));
+  if (!view) return;
+  CRect client;
+  view->GetClientRect(&client);
+  const instrview::CAssembleDoc& doc = view->m_doc;
+  for (int row = std::max(0, doc.topRow), y = 0; row < doc.Count() && y < client.bottom;
+       ++row, y += view->m_lineHeight) {
+    const instrview::AssembleRow& r = doc.rows[static_cast<std::size_t>(row)];
+    zui::InspectItem item;
+    item.kind = "assemblerow";
+    item.index = row;
+    item.id = r.address;
+    item.text = r.text;
+    if (row == doc.currentRow && view->m_edit.m_hWnd && view->m_edit.IsWindowVisible()) {
+      CString typed;
+      view->m_edit.GetWindowText(typed);
+      item.text = static_cast<LPCSTR>(typed);
+    }
+    item.accel = r.code;
+    item.hot = row == doc.currentRow;
+    CRect rc(0, y, client.right, y + view->m_lineHeight);
+    view->ClientToScreen(&rc);
+    item.rect = rc;
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kAssembleInspected = (zui::AddInspectItems(&AssembleInspectItems), true);
+
+}  // namespace

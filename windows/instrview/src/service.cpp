@@ -20,7 +20,18 @@ HRESULT CService::OpenWindow() {
   CAssembleBar* bar = GetAssembleBar();
   if (!bar) return S_OK;
   bar->ActivateBar();
-  if (CAssembleView* view = View()) view->Refresh();
+  CAssembleView* view = View();
+  if (!view) return S_OK;
+  // An empty window opened while the target stands starts at the PC.
+  auto manager = Manager();
+  auto execution = Execution();
+  LONG pc = 0;
+  if (view->m_doc.Count() == 0 && !Addin().blocked && manager && manager->IsNotConnected() == S_OK && execution &&
+      TargetStopped() && SUCCEEDED(execution->GetProgramCounter(&pc))) {
+    view->StartListAt(static_cast<std::uint32_t>(pc));
+    return S_OK;
+  }
+  view->Refresh();
   return S_OK;
 }
 

@@ -23,7 +23,8 @@ inline constexpr unsigned kCmdIncludeJump = 39250;
 
 enum EditJumpKind { kJumpNone = -1, kJumpAddress = 0, kJumpBookmark, kJumpOutputLine, kJumpLineNumber };
 
-// Registers the four kinds with "Zelt.EditJump"; FALSE without it.
+// Registers the four kinds with "Zelt.EditJump", the line number first;
+// FALSE without it.
 BOOL RegisterJumpKinds();
 // The kind the EditJump object names in JumpItem.
 EditJumpKind ChosenJumpKind(IDispatch* editJump);

@@ -94,6 +94,7 @@ constexpr int kToolBarHeight = 28;
 // A tool-bar resource: its command ids (0 for separators) and the size of
 // its button images.  False when the module has no such resource.
 using ToolBarLoader = bool (*)(HINSTANCE module, LPCSTR name, std::vector<UINT>& ids, SIZE& imageSize);
+// The resource layer's loader serves unless another is set; null sets it again.
 void SetToolBarLoader(ToolBarLoader loader);
 ToolBarLoader GetToolBarLoader();
 // Width that a pane needs for a text of the bar's font.
@@ -246,10 +247,10 @@ class CToolBar : public CControlBar {
   BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
   void SetSizes(SIZE sizeButton, SIZE sizeImage);
   void SetHeight(int cyHeight);
-  // Buttons and sizes from a tool-bar resource through the loader the
-  // resource layer installs (zmfc::SetToolBarLoader).  Without a loader the
-  // bar stays empty and the call succeeds, so that a component without its
-  // resources still runs; with one, a missing resource answers FALSE.
+  // Buttons and sizes from a tool-bar resource of the module that holds it
+  // (AfxFindResourceHandle), through the resource layer's loader unless a
+  // test sets another (zmfc::SetToolBarLoader); a missing resource answers
+  // FALSE.  The bitmap of the same name gives the images.
   BOOL LoadToolBar(UINT nIDResource);
   BOOL LoadToolBar(LPCSTR lpszResourceName);
   // The button images: a strip of m_sizeImage images from a bitmap of

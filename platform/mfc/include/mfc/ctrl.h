@@ -230,6 +230,13 @@ class CEdit : public CWnd {
     return static_cast<int>(SendMessage(EM_LINEFROMCHAR, static_cast<WPARAM>(nIndex)));
   }
   int GetFirstVisibleLine() const { return static_cast<int>(SendMessage(EM_GETFIRSTVISIBLELINE)); }
+  // The client point where character nChar is drawn; (-1, -1) beyond the text.
+  CPoint PosFromChar(UINT nChar) const {
+    const DWORD pos = static_cast<DWORD>(SendMessage(EM_POSFROMCHAR, nChar));
+    return CPoint(static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos)));
+  }
+  // The character nearest a client point (low word) and its line (high word).
+  int CharFromPos(CPoint pt) const { return static_cast<int>(SendMessage(EM_CHARFROMPOS, 0, MAKELPARAM(pt.x, pt.y))); }
   void LineScroll(int nLines, int nChars = 0) { SendMessage(EM_LINESCROLL, static_cast<WPARAM>(nChars), nLines); }
   BOOL SetReadOnly(BOOL bReadOnly = TRUE) {
     return static_cast<BOOL>(SendMessage(EM_SETREADONLY, static_cast<WPARAM>(bReadOnly)));

@@ -8,13 +8,16 @@
 #include "shell/findtext.h"
 
 // Kinds of resources AfxFindResourceHandle knows.
+#define RT_BITMAP MAKEINTRESOURCEA(2)
 #define RT_STRING MAKEINTRESOURCEA(6)
 #define RT_DIALOG MAKEINTRESOURCEA(5)
+#define RT_TOOLBAR MAKEINTRESOURCEA(241)
 
 // The module among the application's resource handle, the extension
 // modules' resource modules (newest first) and the instance handle that
-// holds the resource; the resource handle when none does.  Dialogs and
-// strings are looked up; any other kind answers the resource handle.
+// holds the resource; the resource handle when none does.  Dialogs,
+// strings, bitmaps and tool bars are looked up; any other kind answers the
+// resource handle.
 HINSTANCE AfxFindResourceHandle(LPCSTR lpszName, LPCSTR lpszType);
 
 // Created with new and Create; the object deletes itself when its window

@@ -1,4 +1,10 @@
-// HTML Help, recorded: nothing is shown.  Tests read what was asked.
+// HTML Help, recorded, and shown in the desktop's browser when one is set
+// (zsh::OpenInBrowser).  A help file "Name.chm" is read in its unpacked
+// form: the folder "Name" beside it holds its pages, its topics are paths
+// in that folder, and "index.htm" there is its contents page (also for a
+// topic it lacks).  A topic may name another help file ("file::topic").
+// The contents or index shown right after a call that showed that same
+// page is not shown again.  Tests read what was asked.
 #pragma once
 
 #include <string>

@@ -179,6 +179,11 @@ class SECTreeCtrl : public CTreeCtrl {
   void Walk(HTREEITEM hFirst, std::vector<HTREEITEM>& out, bool visibleOnly) const;
   std::vector<HTREEITEM> AllItems() const;
   std::vector<HTREEITEM> VisibleItems() const;
+  // With full-row selection, a click on a row beside its label stands for
+  // a click on the label: it selects the row, and on the selected row's
+  // first column it arms the label edit as the label does.  Answers the
+  // click's position (lParam) as the tree is to see it.
+  LPARAM FullRowClick(WPARAM keys, LPARAM lParam) const;
 
   struct Column {
     std::string heading;

@@ -31,11 +31,9 @@ class Snapshots : public ViewTest {
     ASSERT_TRUE(resources);
     oldResources = AfxGetResourceHandle();
     AfxSetResourceHandle(resources);
-    zmfc::SetToolBarLoader(&zres::ToolBarButtons);
   }
   void TearDown() override {
     ViewTest::TearDown();
-    zmfc::SetToolBarLoader(nullptr);
     AfxSetResourceHandle(oldResources);
   }
   HINSTANCE oldResources{};

@@ -39,7 +39,7 @@ unsigned ErrorResource(int code) {
 }  // namespace
 
 // Searched in this order; words are case-sensitive.
-const ConsoleInterpreter::Row ConsoleInterpreter::kCommandTable[34] = {
+const ConsoleInterpreter::Row ConsoleInterpreter::kCommandTable[35] = {
     {"cls", &ConsoleInterpreter::Cls},         {"copy", &ConsoleInterpreter::Copy},
     {"dump", &ConsoleInterpreter::Dump},       {"dump8", &ConsoleInterpreter::Dump},
     {"dump16", &ConsoleInterpreter::Dump},     {"dump32", &ConsoleInterpreter::Dump},
@@ -57,7 +57,17 @@ const ConsoleInterpreter::Row ConsoleInterpreter::kCommandTable[34] = {
     {"stop", &ConsoleInterpreter::Stop},       {"_script", &ConsoleInterpreter::Script},
     {"_pwd", &ConsoleInterpreter::Pwd},        {"_cd", &ConsoleInterpreter::Cd},
     {"_ls", &ConsoleInterpreter::Ls},          {"_load", &ConsoleInterpreter::Load},
+    {"help", &ConsoleInterpreter::Help},
 };
+
+// The commands and what each does, one to a line; it needs no target.
+BOOL ConsoleInterpreter::Help(const std::string&, const std::string& args) {
+  if (!args.empty()) {
+    SetConsoleError(3);
+    return FALSE;
+  }
+  return Append(zaddin::LoadAddinString(kHelpText)) ? TRUE : FALSE;
+}
 
 ConsoleInterpreter::ConsoleInterpreter(zaddin::IApplication* app, ConsoleSink* sink) : app_(app), sink_(sink) {
   if (app_) app_->AddRef();

@@ -97,7 +97,7 @@ class ConsoleInterpreter {
     const char* word;
     Handler handler;
   };
-  static const Row kCommandTable[34];
+  static const Row kCommandTable[35];
 
   bool Append(const std::string& text);
   // The manager's object queried for iid; code 22 when missing.
@@ -129,6 +129,7 @@ class ConsoleInterpreter {
   BOOL Cd(const std::string& word, const std::string& args);
   BOOL Ls(const std::string& word, const std::string& args);
   BOOL Load(const std::string& word, const std::string& args);
+  BOOL Help(const std::string& word, const std::string& args);
 
   // The execution commands without arguments and the stepping loop.
   BOOL Plain(const std::string& args, int member, int failCode, bool checkStopped);
@@ -145,5 +146,6 @@ class ConsoleInterpreter {
 inline constexpr unsigned kGenericErrorText = 13792;
 inline constexpr unsigned kInterruptedText = 13795;
 inline constexpr unsigned kScriptDepthText = 13796;
+inline constexpr unsigned kHelpText = 13797;
 
 }  // namespace consoleview

@@ -1,5 +1,6 @@
 #include "window/basewnd.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "addin.h"
@@ -437,6 +438,14 @@ void CWatchBaseWnd::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
   if (CEdit* edit = GetEditControl()) {
     edit->SetWindowText(entered.c_str());
     edit->SetSel(0, -1);
+    // The editor reaches to the name cell's right edge or the client's,
+    // whichever is nearer; its height stays.
+    CRect at, client;
+    edit->GetWindowRect(&at);
+    ScreenToClient(&at);
+    GetClientRect(&client);
+    const int right = std::min(static_cast<int>(client.right), GetColumnWidth(0));
+    if (right > at.left) edit->MoveWindow(at.left, at.top, right - at.left, at.Height(), FALSE);
   }
 }
 

@@ -308,7 +308,17 @@ void CWatchPage::OnUpdateProperties(CCmdUI* ui) {
 
 void CWatchPage::OnLButtonDblClk(UINT, CPoint point) {
   UINT flags = 0;
-  if (HitTest(point, &flags)) SendMessage(WM_COMMAND, 38957, 0);
+  const HTREEITEM row = HitTest(point, &flags);
+  if (!row) return;
+  // The blank row has no properties: a double click starts typing into it
+  // (the tree first drops the edit a click on the selected row armed).
+  if (row == blankRow_) {
+    Default();
+    SelectItem(row);
+    EditLabel(row);
+    return;
+  }
+  SendMessage(WM_COMMAND, 38957, 0);
 }
 
 }  // namespace exprview
