@@ -86,7 +86,10 @@ inline PeerRun RunPeer(const std::vector<std::string>& argv, const std::string& 
 // spawned from this process counts this process's peak as its own.
 // -1 peak when /usr/bin/time is not there.
 inline PeerRun PeakOfRun(const std::vector<std::string>& argv, const std::string& dir) {
-  if (access("/usr/bin/time", X_OK) != 0) return {RunPeer(argv, dir).seconds, -1};
+  std::error_code absent;
+  const auto perms = std::filesystem::status("/usr/bin/time", absent).permissions();
+  if (absent || (perms & std::filesystem::perms::others_exec) == std::filesystem::perms::none)
+    return {RunPeer(argv, dir).seconds, -1};
   const std::string report = dir + "/peak-of-run.txt";
   std::vector<std::string> timed = {"/usr/bin/time", "-f", "%M", "-o", report};
   timed.insert(timed.end(), argv.begin(), argv.end());

@@ -28,12 +28,11 @@ World& world() {
     // In memory where the system has it: the layer's atomic writes wait for
     // the disk at every registry value and profile line, and nothing of a
     // world outlives its run.
-    std::error_code shm;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", shm) && access("/dev/shm", W_OK) == 0
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "qrbind-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
+    std::string pattern = "/dev/shm/qrbind-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      pattern = (std::filesystem::temp_directory_path() / "qrbind-fuzz-XXXXXX").string();
+      if (!mkdtemp(pattern.data())) std::abort();
+    }
     n.dir = pattern;
     if (chdir(n.dir.c_str()) != 0) std::abort();
     n.windowsDir = zw::ToWindows(n.dir) + "\\";
