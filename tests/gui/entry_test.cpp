@@ -246,7 +246,7 @@ TEST_F(GuiEntry, DigitsTypedOverARegisterReplaceThoseFromTheClickAndUndoGivesThe
 
 // Digits typed on the memory window's caret overwrite its unit and go on
 // to the next, a unit at a time; Esc writes nothing; the program counts on
-// from what was typed.
+// from what was typed, its change in the change colour.
 TEST_F(GuiEntry, DigitsTypedIntoTheMemoryWindowOverwriteUnitAfterUnit) {
   NewProject();
   CountingProgram();
@@ -350,15 +350,18 @@ TEST_F(GuiEntry, DigitsTypedIntoTheMemoryWindowOverwriteUnitAfterUnit) {
       },
       "the fourth byte written"))
       << tree().describe();
-  // counter++ reads what was typed (low byte first).
+  // counter++ reads what was typed (low byte first); F10 steps over the
+  // call before it, and the byte it changed is drawn in the change colour,
+  // the byte it left alone is not.
   key("F10");
   StoppedOn(kReturnLine);
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
         const auto u = unit(t, counterAt);
-        return u && u->text == "13";
+        const auto next = unit(t, counterAt + 1);
+        return u && u->text == "13" && RedIn(pixelsIn(u->rect)) && next && !RedIn(pixelsIn(next->rect));
       },
-      "the program's increment of the typed value"))
+      "the program's increment of the typed value in the change colour"))
       << tree().describe();
   shot("the program counted on");
 }

@@ -179,15 +179,18 @@ BOOL CDumpView::IsByteChanged(DWORD address) {
   if (i >= m_pData.size() || i >= static_cast<std::uint64_t>(m_nDataLength)) return FALSE;
   if (!m_bKeepMarks && !m_bRunTimeDisplay) {
     if (m_bFrozen && m_bHaveFrozenData) return i < m_pFrozenData.size() && m_pFrozenData[i] != m_pData[i];
-    LONG value = 0;
-    pilothub::IMemoryCommand* memory = Addin().memoryCommand;
-    if (memory && SUCCEEDED(memory->ReadCachedMemory(static_cast<LONG>(address), 0, &value)))
-      return static_cast<BYTE>(value) != m_pData[i];
+    // A byte that differs from the window's previous read of it has changed,
+    // also when the module's previous copy is younger than that read (a step
+    // over a call stops inside the line, and the copy is taken there).
     if (address >= m_nBaseAddress) {
       const std::uint64_t j = address - m_nBaseAddress;
-      if (j < static_cast<std::uint64_t>(m_nBaseLength) && j < m_pBaseData.size()) return m_pBaseData[j] != m_pData[i];
+      if (j < static_cast<std::uint64_t>(m_nBaseLength) && j < m_pBaseData.size() && m_pBaseData[j] != m_pData[i])
+        return TRUE;
     }
-    return FALSE;
+    LONG value = 0;
+    pilothub::IMemoryCommand* memory = Addin().memoryCommand;
+    return memory && SUCCEEDED(memory->ReadCachedMemory(static_cast<LONG>(address), 0, &value)) &&
+           static_cast<BYTE>(value) != m_pData[i];
   }
   return i < m_aChanged.size() && m_aChanged[i] != 0;
 }

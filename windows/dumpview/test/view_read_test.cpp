@@ -93,6 +93,26 @@ TEST_F(ReadTest, KeptMarksShiftWithTheWindowAndOnlyTheNewLineAsksTheCache) {
   EXPECT_EQ(0, target_->Count("CompareCachedValue 0x111"));
 }
 
+// Without kept marks a byte is marked when the module's previous copy or
+// the window's previous read of it differs: a step over a call inside the
+// line leaves the module a previous copy taken after the window's read.
+TEST_F(ReadTest, AByteThatDiffersFromTheWindowsLastReadIsMarkedWhateverTheModulesCopy) {
+  target_->Poke(0x100, {0x12, 0x34, 0x56});
+  Place(0x100, 1);
+  view_->ReadMemory(0x100, 16, FALSE, TRUE);
+  target_->Poke(0x100, {0x13});
+  target_->cache = {{0x100, 0x13}, {0x101, 0x34}, {0x102, 0x50}};
+  view_->ReadMemory(0x100, 16, FALSE, TRUE);
+  EXPECT_TRUE(view_->IsByteChanged(0x100));   // only the window's read saw 12
+  EXPECT_FALSE(view_->IsByteChanged(0x101));  // neither changed
+  EXPECT_TRUE(view_->IsByteChanged(0x102));   // only the module saw 50
+  EXPECT_TRUE(view_->IsUnitChanged(0x100));
+  // Cleared marks: the bytes read are the baseline and the module forgets.
+  view_->ClearMarks();
+  EXPECT_FALSE(view_->IsByteChanged(0x100));
+  EXPECT_FALSE(view_->IsByteChanged(0x102));
+}
+
 TEST_F(ReadTest, AFrozenWindowThatGrowsReadsNothingPastItsRange) {
   Place(0x100, 1);
   // The window is sized first: a size change that alters the layout
