@@ -122,11 +122,16 @@ TEST_F(C1PasswordStore, TheCodeIsStoredProtectedAndReadBack) {
   entry.codeText = "a1b2c3d4e5f60718";
   ASSERT_TRUE(rc::ValidateCode(entry, {}));
   rc::SaveRememberedCode(host, profile, entry);
-  const std::string stored = Stored();
+  // Neither the code nor its legacy numbers stand in the clear; the
+  // protected value is left out of the search, since its random hexadecimal
+  // digits may hold any four of them.
+  const std::string code = host.Key(profile, "Connect", "CodeData0");
+  EXPECT_TRUE(zw::IsProtectedText(code));
+  std::string stored = Stored();
+  stored.erase(stored.find(code), code.size());
   EXPECT_EQ(stored.find("a1b2"), std::string::npos) << stored;
   for (const char* number : {"5152", "5696", "6240"})  // the first bytes in the legacy form
     EXPECT_EQ(stored.find(number), std::string::npos) << stored;
-  EXPECT_TRUE(zw::IsProtectedText(host.Key(profile, "Connect", "CodeData0")));
   EXPECT_EQ(host.Key(profile, "Connect", "DisplayDialog"), "1");
   EXPECT_EQ(host.Key(profile, "Connect", "Length"), "16");
   EXPECT_EQ(host.Key(profile, "Connect", "CodeAddr"), "32");
