@@ -113,23 +113,26 @@ void BM_PlainRead(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(PlainReadSeconds());
 }
 
-void BM_Load(benchmark::State& state) {
+// A load of the file against cat, with its peak.
+void ReportLoad(benchmark::State& state, const char* what, const std::string& path, void (*load)(SECEdit&)) {
   // The peak first, before earlier loads have grown the heap.
-  const double peak = zbench::PeakBytesOf([] {
+  const double peak = zbench::PeakBytesOf([&] {
     SECEdit e;
-    Load(e);
+    load(e);
   });
   zbench::Paired paired;
   for (auto _ : state) {
     SECEdit e;
-    const double s = zbench::Seconds([&] { Load(e); });
+    const double s = zbench::Seconds([&] { load(e); });
     state.SetIterationTime(s);
     state.counters["lines"] = e.m_lineCount;
-    paired.add(s, zbench::PeerSeconds({"cat", TheWorld().file}));
+    paired.add(s, zbench::PeerSeconds({"cat", path}));
   }
-  zbench::ReportPeak(state, "edit engine load", peak, static_cast<double>(std::filesystem::file_size(TheWorld().file)));
-  paired.report(state, "edit engine load", "cat");
+  zbench::ReportPeak(state, what, peak, static_cast<double>(std::filesystem::file_size(path)));
+  paired.report(state, what, "cat");
 }
+
+void BM_Load(benchmark::State& state) { ReportLoad(state, "edit engine load", TheWorld().file, Load); }
 
 // Read, mixed line ends and all.
 void LoadSources(SECEdit& e) {
@@ -138,22 +141,7 @@ void LoadSources(SECEdit& e) {
 }
 
 void BM_LoadSources(benchmark::State& state) {
-  const std::string& path = TheWorld().sources;
-  const double peak = zbench::PeakBytesOf([&] {
-    SECEdit e;
-    LoadSources(e);
-  });
-  zbench::Paired paired;
-  for (auto _ : state) {
-    SECEdit e;
-    const double s = zbench::Seconds([&] { LoadSources(e); });
-    state.SetIterationTime(s);
-    state.counters["lines"] = e.m_lineCount;
-    paired.add(s, zbench::PeerSeconds({"cat", path}));
-  }
-  zbench::ReportPeak(state, "edit engine load of real sources", peak,
-                     static_cast<double>(std::filesystem::file_size(path)));
-  paired.report(state, "edit engine load of real sources", "cat");
+  ReportLoad(state, "edit engine load of real sources", TheWorld().sources, LoadSources);
 }
 
 void BM_FindAtEnd(benchmark::State& state) {

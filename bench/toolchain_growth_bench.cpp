@@ -49,32 +49,28 @@ std::pair<double, double> Medians(int n, int times, const std::function<double(i
   return {small[1], large[1]};
 }
 
-// Both times and their ratio, the ratio also printed as a line of
-// bench/paired.h's form (bench/table.sh takes it).
-void Report(benchmark::State& state, const char* what, int n, const std::function<double(int)>& once) {
+// Both times, at n and at factor * n, and their ratio, the ratio also
+// printed as a line of bench/paired.h's form (bench/table.sh takes it).
+void ReportAt(benchmark::State& state, const char* what, int n, int factor, const std::function<double(int)>& once) {
   double small = 0, large = 0;
-  for (auto _ : state) std::tie(small, large) = Medians(n, 4, once);
+  for (auto _ : state) std::tie(small, large) = Medians(n, factor, once);
   const double ratio = small > 0 ? large / small : 0;
+  const std::string at = std::to_string(factor) + "n";
   state.counters["n"] = n;
   state.counters["seconds_n"] = small;
-  state.counters["seconds_4n"] = large;
-  state.counters["ratio_4n_to_n"] = ratio;
-  std::printf("ratio %s, time at %d / at %d (linear: 4): %.3g (%.3g s, %.3g s)\n", what, 4 * n, n, ratio, large, small);
+  state.counters["seconds_" + at] = large;
+  state.counters["ratio_" + at + "_to_n"] = ratio;
+  std::printf("ratio %s, time at %d / at %d (linear: %d): %.3g (%.3g s, %.3g s)\n", what, factor * n, n, factor, ratio,
+              large, small);
   std::fflush(stdout);
 }
 
-// The same at 10n, the ratio also printed as a line of bench/paired.h's form.
+void Report(benchmark::State& state, const char* what, int n, const std::function<double(int)>& once) {
+  ReportAt(state, what, n, 4, once);
+}
+
 void Report10(benchmark::State& state, const char* what, int n, const std::function<double(int)>& once) {
-  double small = 0, large = 0;
-  for (auto _ : state) std::tie(small, large) = Medians(n, 10, once);
-  const double ratio = small > 0 ? large / small : 0;
-  state.counters["n"] = n;
-  state.counters["seconds_n"] = small;
-  state.counters["seconds_10n"] = large;
-  state.counters["ratio_10n_to_n"] = ratio;
-  std::printf("ratio %s, time at %d / at %d (linear: 10): %.3g (%.3g s, %.3g s)\n", what, 10 * n, n, ratio, large,
-              small);
-  std::fflush(stdout);
+  ReportAt(state, what, n, 10, once);
 }
 
 // A pass run in process: the text goes in on standard input, what it writes on standard output comes back.
