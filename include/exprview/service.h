@@ -27,8 +27,12 @@ class DispatchTable;
   X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))   \
   X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
 
-#define ZELT_EXPRVIEW_SERVICE_MEMBERS(X)                         \
-  ZELT_EXPRVIEW_BAR_MEMBERS(X)                                   \
+#define ZELT_EXPRVIEW_SERVICE_MEMBERS(X) \
+  ZELT_EXPRVIEW_BAR_MEMBERS(X)           \
+  ZELT_EXPRVIEW_SERVICE_OWN_MEMBERS(X)
+
+// The members only this service has.
+#define ZELT_EXPRVIEW_SERVICE_OWN_MEMBERS(X)                     \
   X(Method, AddItem, (BSTR expression), (VT_BSTR))               \
   X(Method, AddItems, (VARIANT * list), (VT_VARIANT | VT_BYREF)) \
   X(PropPut, put_Notation, (SHORT notation), (VT_I2))            \

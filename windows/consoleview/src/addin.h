@@ -10,6 +10,7 @@
 #include "bar.h"
 #include "consoleview/service.h"
 #include "dbgwin/barservice.h"
+#include "dbgwin/connect.h"
 #include "dbgwin/windowservice.h"
 
 namespace consoleview {
@@ -33,26 +34,9 @@ const dbgwin::BarAccess& ConsoleBar();
 
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "ConsoleView", "FontColor", "Version");
 
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- public:
-  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
-
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
-
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
- public:
-  ZELT_CONSOLEVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &ConsoleBar, dbgwin::kVisibleToolBar>> {
 };
 
 class CConsoleViewAuto : public zc::ComClass<CConsoleViewAuto, zo::DispatchImpl<IConsoleView>> {

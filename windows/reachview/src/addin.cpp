@@ -247,6 +247,16 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 // --- CConnect ---
 
+namespace {
+
+zaddin::FontColorConfig FontSettings() {
+  return zaddin::FontColorConfig{"ReachView", kBarId, &ColorItems(), [] {
+                                   if (CReachView* view = View()) view->ApplyFontAndColors(-1);
+                                 }};
+}
+
+}  // namespace
+
 HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   zaddin::IApplication* held = nullptr;
@@ -293,13 +303,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     app->SetCommandCategory(commands, others, 5, cookie, &ok);
   }
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(zaddin::FontColorConfig{"ReachView", kBarId, &ColorItems(),
-                                                            [] {
-                                                              if (CReachView* view = View())
-                                                                view->ApplyFontAndColors(-1);
-                                                            }},
-                                    state.fontColor))
-    return S_FALSE;
+  if (!dbgwin::MakeOfferedFontColor(FontSettings(), state.fontColor)) return S_FALSE;
   state.version = zaddin::FindObject("Version");
   if (state.version) state.version->AddRef();
   if (!dbgwin::MakeOfferedObject<CCoverageAuto>("Coverage", IID_ICoverage, state.automation)) return S_FALSE;
@@ -344,11 +348,7 @@ HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
 HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
 
 void CCommand::Command(LONG id) {
-  if (id != kCmdWindow || !Addin().service) return;
-  if (BarVisible())
-    Addin().service->CloseWindow();
-  else
-    Addin().service->OpenWindow();
+  if (id == kCmdWindow) dbgwin::ToggleThroughService(Addin().service, BarVisible());
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
@@ -365,16 +365,6 @@ HRESULT CService::OpenWindow() {
       view->RefreshView(true);
   return S_OK;
 }
-HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(CoverageBar()); }
-HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(CoverageBar(), nCmdShow); }
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(CoverageBar(), docked); }
-HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(CoverageBar(), docked); }
-HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
-  return dbgwin::ServiceGetToolBarVisible(CoverageBar(), visible);
-}
-HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutToolBarVisible(CoverageBar(), visible); }
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(CoverageBar(), zoomed); }
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(CoverageBar(), iconic); }
 
 namespace {
 // Members 16 to 19: the window made and shown.
@@ -601,25 +591,10 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_REACHVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(ICoverage*) {
-  using ListedInterface = ICoverage;
-  static const zo::DispatchTable table("ICoverage", IID_ICoverage, {ZELT_REACHVIEW_COVERAGE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_REACHVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(ICoverage, ZELT_REACHVIEW_COVERAGE_MEMBERS)
 
 namespace {
-
-zaddin::FontColorConfig FontSettings() {
-  return zaddin::FontColorConfig{"ReachView", kBarId, &ColorItems(), [] {
-                                   if (CReachView* view = View()) view->ApplyFontAndColors(-1);
-                                 }};
-}
 
 const zc::ClassEntry kReachViewClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),

@@ -37,12 +37,7 @@ CReachView* View();
 
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
+ZELT_DBGWIN_ADDIN_CONNECT_CLASS();
 
 class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
  public:
@@ -54,9 +49,11 @@ class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
   void CommandUI(LONG id, LONG& flags, std::string& text) override;
 };
 
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &CoverageBar, dbgwin::kVisibleToolBar>> {
  public:
-  ZELT_REACHVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+  // Opens the bar and refreshes the view while its data updates itself.
+  HRESULT OpenWindow() override;
+  ZELT_REACHVIEW_SERVICE_OWN_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
 class CCoverageAuto : public zc::ComClass<CCoverageAuto, zo::DispatchImpl<ICoverage>> {

@@ -140,31 +140,10 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_STOPVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IEventDialogService*) {
-  using ListedInterface = IEventDialogService;
-  static const zo::DispatchTable table("IEventDialogService", IID_IEventDialogService,
-                                       {ZELT_STOPVIEW_EVENTDIALOG_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IEventEnable*) {
-  using ListedInterface = IEventEnable;
-  static const zo::DispatchTable table("IEventEnable", IID_IEventEnable,
-                                       {ZELT_STOPVIEW_EVENTENABLE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IBreakMap*) {
-  using ListedInterface = IBreakMap;
-  static const zo::DispatchTable table("IBreakMap", IID_IBreakMap, {ZELT_STOPVIEW_BREAKMAP_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_STOPVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IEventDialogService, ZELT_STOPVIEW_EVENTDIALOG_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IEventEnable, ZELT_STOPVIEW_EVENTENABLE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IBreakMap, ZELT_STOPVIEW_BREAKMAP_MEMBERS)
 
 namespace {
 

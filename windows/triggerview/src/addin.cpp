@@ -210,23 +210,9 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_TRIGGERVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IEvent*) {
-  using ListedInterface = IEvent;
-  static const zo::DispatchTable table("IEvent", IID_IEvent, {ZELT_TRIGGERVIEW_EVENT_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IEvents*) {
-  using ListedInterface = IEvents;
-  static const zo::DispatchTable table("IEvents", IID_IEvents, {ZELT_TRIGGERVIEW_EVENTS_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_TRIGGERVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IEvent, ZELT_TRIGGERVIEW_EVENT_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IEvents, ZELT_TRIGGERVIEW_EVENTS_MEMBERS)
 
 namespace {
 
