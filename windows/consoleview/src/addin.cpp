@@ -166,10 +166,8 @@ void CConnect::DisconnectAddin() {
   StopConsoleWorker();
   DestroyConsoleBar();
   Link().reset();
-  dbgwin::ReleaseObject(state.service);
   dbgwin::ReleaseObject(state.automation);
-  dbgwin::ReleaseObject(state.fontColor);
-  state.app = nullptr;
+  state.ReleaseCore();
 }
 
 // --- CCommand ---

@@ -17,11 +17,9 @@ namespace consoleview {
 
 inline constexpr LONG kWindowCommand = 54126;
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
-  IService* service = nullptr;
+// The script host's service is asked for when a script needs it.
+struct AddinState : dbgwin::AddinCore<IService> {
   IConsoleView* automation = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
   CConsoleViewBar* bar = nullptr;
   dbgwin::PendingShowStates pending;
 };

@@ -186,7 +186,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
       !lookup("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
               reinterpret_cast<void**>(&state.execution)) ||
       !lookup("PilotHubLib.EventCommand", pilothub::IID_IEventCommand, reinterpret_cast<void**>(&state.events)) ||
-      !lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+      !state.FindCueService())
     return S_FALSE;
   const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
   LONG result = FALSE;

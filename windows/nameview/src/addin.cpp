@@ -181,7 +181,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
               reinterpret_cast<void**>(&state.execution)) ||
       !lookup("PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand,
               reinterpret_cast<void**>(&state.registers)) ||
-      !lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+      !state.FindCueService())
     return S_FALSE;
   if (!dbgwin::RegisterShowCommand(app, cookie, first, 8262, 8263, 11016, kOpenCommand)) return S_FALSE;
   if (!state.source) state.source = MakeSymStoreSource(app);

@@ -58,7 +58,7 @@ zc::ComPtr<IDispatch> DebugItem(IDispatch* item) {
 }
 
 HRESULT Fail(std::uint32_t code, const std::string& text = std::string()) {
-  return dbgwin::ScriptFailure(Addin().cueHost, IID_ICoverage, kScriptName, code, text);
+  return dbgwin::ScriptFailure(Addin().cueService, IID_ICoverage, kScriptName, code, text);
 }
 
 // A VARIANT that refers to another is judged by the one it refers to.
@@ -304,13 +304,10 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   }
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
   if (!dbgwin::MakeOfferedFontColor(FontSettings(), state.fontColor)) return S_FALSE;
-  state.version = zaddin::FindObject("Version");
-  if (state.version) state.version->AddRef();
+  state.KeepVersion();
   if (!dbgwin::MakeOfferedObject<CCoverageAuto>("Coverage", IID_ICoverage, state.automation)) return S_FALSE;
-  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
-                            reinterpret_cast<void**>(&state.cueHost)) ||
-      !dbgwin::LookupObject(app, "TextDesk.SourceService", kIidSourceService,
-                            reinterpret_cast<void**>(&state.sourceService)))
+  if (!state.FindCueService() || !dbgwin::LookupObject(app, "TextDesk.SourceService", kIidSourceService,
+                                                       reinterpret_cast<void**>(&state.sourceService)))
     return S_FALSE;
   return S_OK;
 }
@@ -318,32 +315,14 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   DestroyCoverageBar();
-  dbgwin::ReleaseObject(state.version);
-  dbgwin::ReleaseObject(state.fontColor);
-  state.app = nullptr;
   SharedModel().Detach();
   dbgwin::ReleaseObject(state.coverage);
   dbgwin::ReleaseObject(state.automation);
   dbgwin::ReleaseObject(state.sourceService);
-  dbgwin::ReleaseObject(state.cueHost);
-  dbgwin::ReleaseObject(state.service);
+  state.ReleaseCore();
 }
 
 // --- CCommand ---
-
-HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = nullptr;
-  std::string name = zo::AnsiFromBstr(bstrProgID);
-  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  IDispatch* object = nullptr;
-  if (zw::EqualNoCase(name, "Service")) object = Addin().service;
-  if (zw::EqualNoCase(name, "FontColor")) object = Addin().fontColor;
-  if (zw::EqualNoCase(name, "Version")) object = Addin().version;
-  if (zw::EqualNoCase(name, "Coverage")) object = Addin().automation;
-  if (object) return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
-  return S_OK;
-}
 
 HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
 
@@ -520,7 +499,7 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
   if (!GetCoverageBar() || !View()) return S_OK;
   CReachView* view = View();
   CoverageModel& model = SharedModel();
-  IDispatch* cue = Addin().cueHost;
+  IDispatch* cue = Addin().cueService;
   const std::string name = zo::AnsiFromBstr(file);
   std::string path;
   if (!dbgwin::ScriptFilePath(cue, "GetLogFilePath", name, path) &&

@@ -15,14 +15,9 @@
 
 namespace reachview {
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
+struct AddinState : dbgwin::AddinCore<IService, IDispatch> {
   pilothub::ICoverageCommand* coverage = nullptr;
-  IService* service = nullptr;
   ICoverage* automation = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
-  IDispatch* version = nullptr;
-  IDispatch* cueHost = nullptr;
   IDispatch* sourceService = nullptr;
   CCoverageBar* bar = nullptr;
   dbgwin::PendingShowStates pending;
@@ -37,17 +32,7 @@ CReachView* View();
 
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
 
-ZELT_DBGWIN_ADDIN_CONNECT_CLASS();
-
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- public:
-  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
-
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "FontColor", "Version", "Coverage");
 
 class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &CoverageBar, dbgwin::kVisibleToolBar>> {
  public:

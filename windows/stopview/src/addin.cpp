@@ -99,9 +99,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   dbgwin::OfferDispatch("EventEnable", state.eventEnable);
   dbgwin::OfferDispatch("Version", state.version);
   dbgwin::OfferDispatch("BreakMap", state.breakMap);
-  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
-                            reinterpret_cast<void**>(&state.cueService)))
-    return S_FALSE;
+  if (!state.FindCueService()) return S_FALSE;
   return S_OK;
 }
 
@@ -114,15 +112,12 @@ void CConnect::DisconnectAddin() {
     state.app->RemoveCommand(row.id, state.cookie, &result);
     row.registered = false;
   }
-  state.app = nullptr;  // the framework holds and releases the application
   dbgwin::ReleaseObject(state.manager);
   dbgwin::ReleaseObject(state.events);
-  dbgwin::ReleaseObject(state.service);
   dbgwin::ReleaseObject(state.eventEnable);
   dbgwin::ReleaseObject(state.eventDialog);
-  dbgwin::ReleaseObject(state.version);
-  dbgwin::ReleaseObject(state.cueService);
   dbgwin::ReleaseObject(state.breakMap);
+  state.ReleaseCore();
   dbgwin::RevokeAddinClasses(state.classCookies);
 }
 

@@ -29,17 +29,12 @@ struct SharedCommand {
   bool registered;
 };
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;  // held by the add-in framework
+struct AddinState : dbgwin::AddinCore<IService, cuehost::IService> {
   pilothub::IEventCommand* events = nullptr;
   pilothub::IManager* manager = nullptr;
-  IService* service = nullptr;
   IEventDialogService* eventDialog = nullptr;
   IEventEnable* eventEnable = nullptr;
-  IDispatch* version = nullptr;
   IBreakMap* breakMap = nullptr;
-  cuehost::IService* cueService = nullptr;
-  LONG cookie = 0;
   SharedCommand shared[3] = {{39162, 1, false}, {39163, 0, false}, {39168, 3, false}};
   // The class objects made known to the in-process activation.
   std::vector<DWORD> classCookies;

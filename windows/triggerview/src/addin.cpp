@@ -178,21 +178,16 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   dbgwin::OfferDispatch("Service", state.service);
   dbgwin::OfferDispatch("Version", state.version);
   dbgwin::OfferDispatch("Events", state.collection);
-  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
-                            reinterpret_cast<void**>(&state.cueService)))
-    return S_FALSE;
+  if (!state.FindCueService()) return S_FALSE;
   state.multiDrop = 0;
   return S_OK;
 }
 
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
-  state.app = nullptr;  // the framework holds and releases the application
   dbgwin::ReleaseObject(state.events);
-  dbgwin::ReleaseObject(state.service);
-  dbgwin::ReleaseObject(state.version);
   dbgwin::ReleaseObject(state.collection);
-  dbgwin::ReleaseObject(state.cueService);
+  state.ReleaseCore();
   dbgwin::RevokeAddinClasses(state.classCookies);
 }
 

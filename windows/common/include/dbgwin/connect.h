@@ -116,12 +116,13 @@ bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& o
   }
 
 // What every window add-in holds while it is connected: its state derives
-// from it and adds its own.
-template <class Service>
+// from it and adds its own.  Cue is the interface the add-in calls the
+// script host's service through.
+template <class Service, class Cue = IUnknown>
 struct AddinCore {
   zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
   LONG cookie = -1;
-  IUnknown* cueService = nullptr;  // the script host's service
+  Cue* cueService = nullptr;  // the script host's service
   Service* service = nullptr;
   zaddin::IFontColor* fontColor = nullptr;
   IDispatch* version = nullptr;
