@@ -80,8 +80,6 @@ void AddAddressHistory(const std::string& address);
 bool WriteScriptFile(const std::string& path, bool showErrors);
 zaddin::FontColorConfig CalibFontSettings();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "Tunings");
 
 class CService

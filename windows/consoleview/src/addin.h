@@ -30,8 +30,6 @@ BOOL GetConsoleBar();
 void DestroyConsoleBar();
 const dbgwin::BarAccess& ConsoleBar();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "ConsoleView", "FontColor", "Version");
 
 class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &ConsoleBar, dbgwin::kVisibleToolBar>> {

@@ -177,8 +177,6 @@ void CConnect::DisconnectAddin() {
 
 // --- CCommand ---
 
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
-
 void CCommand::Command(LONG id) {
   if (id == kOpenCommand && Addin().service) Addin().service->OpenWindow(-1, -2);
 }

@@ -99,8 +99,6 @@ void ReportToScriptHost(const GUID& objectClass, const char* objectName, const s
 std::uint32_t ScriptArgumentCode(int group, int index);
 std::uint32_t ScriptResultCode(HRESULT hr);
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "AutoVarService", "EvalService", "FontColor", "Version", "AutoVariable",
                                 "Watches");
 

@@ -223,14 +223,8 @@ void CConnect::DisconnectAddin() {
 
 // --- CCommand ---
 
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
-
 void CCommand::Command(LONG id) {
-  if (id != kOpenCommand || !Addin().service) return;
-  if (BarVisible())
-    Addin().service->CloseWindow();
-  else
-    Addin().service->OpenWindow();
+  if (id == kOpenCommand) dbgwin::ToggleThroughService(Addin().service, BarVisible());
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {

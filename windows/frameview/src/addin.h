@@ -56,8 +56,6 @@ const dbgwin::BarAccess& CallStackBar();
 bool BarVisible();
 CFrameView* View();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &CallStackBar, dbgwin::kMoveMember>> {

@@ -64,8 +64,6 @@ CTraceDoc* TemplateDocument();
 // manager under HistView's base, any other code in a message box.
 void ReportDebuggerError(HRESULT code);
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "FontColor", "Version", "Trace");
 
 class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {

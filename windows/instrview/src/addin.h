@@ -23,8 +23,6 @@ const dbgwin::BarAccess& AssembleBar();
 CAssembleView* View();
 bool BarVisible();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &AssembleBar, dbgwin::kMoveMember>> {

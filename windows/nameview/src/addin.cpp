@@ -214,8 +214,6 @@ const dbgwin::BarAccess& SymbolBar() {
 
 // --- CCommand ---
 
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
-
 void CCommand::Command(LONG id) {
   if (id == kOpenCommand) dbgwin::ToggleWindow(SymbolBar());
 }

@@ -75,8 +75,6 @@ const dbgwin::BarAccess& SymbolBar();
 bool BarVisible();
 CNameView* View();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 class CService

@@ -37,8 +37,6 @@ const dbgwin::BarAccess& EmulatorStatusBar();
 CProbeStateView* View();
 bool BarVisible();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "EmulatorStatus");
 
 class CService

@@ -30,8 +30,6 @@ const dbgwin::BarAccess& CoverageBar();
 // The window object of the bar (null without one).
 CReachView* View();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "FontColor", "Version", "Coverage");
 
 class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &CoverageBar, dbgwin::kVisibleToolBar>> {

@@ -67,8 +67,6 @@ class CBreakMapAuto : public zc::ComClass<CBreakMapAuto, zo::DispatchImpl<IBreak
   ZELT_STOPVIEW_BREAKMAP_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 // The option pages of the debugger option sheet (first value 0 adds, 1
 // deletes them).
 void AddOptionPages();

@@ -42,8 +42,6 @@ CTimingView* View();
 bool BarVisible();
 void ShowError(HRESULT hr);
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "Performances");
 
 class CService

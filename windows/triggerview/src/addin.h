@@ -49,8 +49,6 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
   ZELT_TRIGGERVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 // An enabled event point carries the processor's "DefaultTrigger"/"Read
 // Data" trigger; FALSE on any failure.
 bool HasDefaultReadTrigger();

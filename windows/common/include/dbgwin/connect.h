@@ -88,31 +88,29 @@ void OfferDispatch(std::string_view name, IUnknown* object);
 // "FontColor"; FALSE when it cannot be made.
 bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out);
 
-// The Connect object that every debugger window add-in declares in its own
-// namespace; the add-in defines ConnectAddin and DisconnectAddin.
-#define ZELT_DBGWIN_ADDIN_CONNECT_CLASS()                                              \
-  class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {                \
-   public:                                                                             \
-    const char* ServerType() const override { return "ADDIN"; }                        \
-    HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override; \
-    void DisconnectAddin() override;                                                   \
-  }
-
-// The Connect and Command objects; the add-in defines the Command object's
-// Notify, Command and CommandUI.  With names, get_Object answers the
-// objects offered under those names (OfferedObjectByName):
+// The Connect and Command objects every debugger window add-in declares in
+// its own namespace.  The add-in defines ConnectAddin, DisconnectAddin,
+// Command, CommandUI and HandleNotify, which the Command object's Notify
+// hands every notification to.  With names, get_Object answers the objects
+// offered under those names (OfferedObjectByName):
 //   ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "Tunings");
-#define ZELT_DBGWIN_ADDIN_SHELL_CLASSES(...)                                                        \
-  ZELT_DBGWIN_ADDIN_CONNECT_CLASS();                                                                \
-  class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {                             \
-   public:                                                                                          \
-    __VA_OPT__(HRESULT get_Object(BSTR progId, IDispatch** object)                                  \
-                   override { return dbgwin::OfferedObjectByName(progId, {__VA_ARGS__}, object); }) \
-                                                                                                    \
-   protected:                                                                                       \
-    HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;                         \
-    void Command(LONG id) override;                                                                 \
-    void CommandUI(LONG id, LONG& flags, std::string& text) override;                               \
+#define ZELT_DBGWIN_ADDIN_SHELL_CLASSES(...)                                                                    \
+  HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);                                          \
+  class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {                                         \
+   public:                                                                                                      \
+    const char* ServerType() const override { return "ADDIN"; }                                                 \
+    HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;                          \
+    void DisconnectAddin() override;                                                                            \
+  };                                                                                                            \
+  class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {                                         \
+   public:                                                                                                      \
+    __VA_OPT__(HRESULT get_Object(BSTR progId, IDispatch** object)                                              \
+                   override { return dbgwin::OfferedObjectByName(progId, {__VA_ARGS__}, object); })             \
+                                                                                                                \
+   protected:                                                                                                   \
+    HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override { return HandleNotify(id, v1, v2); } \
+    void Command(LONG id) override;                                                                             \
+    void CommandUI(LONG id, LONG& flags, std::string& text) override;                                           \
   }
 
 // What every window add-in holds while it is connected: its state derives
