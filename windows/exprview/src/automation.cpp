@@ -7,6 +7,7 @@
 #include "addin/addin.h"
 #include "dbgwin/output.h"
 #include "dbgwin/windowservice.h"
+#include "kitbag/pathutil.h"
 #include "model/composite.h"
 #include "model/variable.h"
 #include "oleaut/bstr.h"
@@ -269,7 +270,7 @@ HRESULT CWatchAuto::DeleteRamTraceAll() {
 
 HRESULT CWatchAuto::put_LogFile(BSTR file, VARIANT page) {
   const std::string name = zo::AnsiFromBstr(file);
-  const std::string extension = ExtensionOf(name);
+  const std::string extension = kbg::ExtensionOf(name);
   bool known = false;
   for (const std::string& allowed : RecordingExtensions(zaddin::LoadAddinString(11033)))
     if (!extension.empty() && zw::EqualNoCase(allowed, extension)) known = true;
