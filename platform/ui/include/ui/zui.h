@@ -85,6 +85,10 @@ bool NeedsPaint(HWND hwnd);
 // WM_?BUTTONUP or WM_MOUSEWHEEL (`wheel`: its turn); keys are the MK_*
 // after the event.  Answers the window that took it (null: none).
 HWND SimulatePointer(HWND top, POINT screen, UINT msg, WPARAM keys = 0, DWORD time = 0, short wheel = 0);
+// The same event queued for the calling thread as the display queues its
+// events: it is routed only when the thread's retrieval reaches it, after
+// the input queued before it was taken (false: the thread has no queue).
+bool QueuePointer(HWND top, POINT screen, UINT msg, WPARAM keys = 0, DWORD time = 0, short wheel = 0);
 
 // The number of MessageBeep calls so far.
 unsigned BeepCount();
