@@ -55,7 +55,7 @@ PointerOutcome RoutePointer(const PointerEvent& e);
 // input queued before it was taken, so that the capture, the focus and the
 // windows a click before it changed hold for it; its message then takes
 // its place in the queue.  A move without a button held replaces such a
-// move queued just before it.
+// move queued just before it, unless that one is being routed.
 bool QueuePointer(DWORD thread, const PointerEvent& e);
 // The retrieval's part: routes a queued event (the message QueuePointer
 // queued) and tells the hook.

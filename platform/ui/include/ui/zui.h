@@ -78,8 +78,8 @@ CaretState GetCaretState();
 bool NeedsPaint(HWND hwnd);
 
 // A pointer event as a display reports it, for tests: the pointer at a
-// screen point over the top-level window `top`, delivered on the calling
-// thread as the display delivers its events (capture, hit test,
+// screen point over the top-level window `top`, routed at once on the
+// calling thread as the display's events are when taken (capture, hit test,
 // WM_SETCURSOR, activation, double clicks by `time` in milliseconds); the
 // mouse message is posted.  msg is WM_MOUSEMOVE, WM_?BUTTONDOWN,
 // WM_?BUTTONUP or WM_MOUSEWHEEL (`wheel`: its turn); keys are the MK_*
