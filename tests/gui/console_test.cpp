@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "debugsettings.h"
 #include "harness.h"
 #include "newproject.h"
 
@@ -15,9 +16,10 @@ using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-class GuiConsole : public gui::NewProjectTest {
+class GuiConsole : public gui::NewProjectDebugTest {
  protected:
-  GuiConsole() { registerServers = true; }
+  // The new project built and run on the simulator by F5 through the
+  // settings wizard.
   void StartSession(bool counting = false) {
     NewProject();
     if (counting) {
@@ -34,9 +36,11 @@ class GuiConsole : public gui::NewProjectTest {
     }
     std::string last;
     ASSERT_TRUE(build("Debug", &last));
-    addSimulatorProfile();
-    key("F5");
-    ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC"))) << output();
+    GoThroughTheSettingsWizard();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitAnsweringTheBuilder([](const Tree& t) { return t.find(Match().startingWith("CurrentPC")); },
+                                        "the current-PC window"))
+        << output();
     ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!"));
   }
   // The console's text, once it matches.
@@ -53,6 +57,7 @@ class GuiConsole : public gui::NewProjectTest {
 
 TEST_F(GuiConsole, ViewConsoleOpensTheWindowAndATypedCommandShowsItsOutput) {
   StartSession();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Console"));
   const auto bar = waitWindow(Match().withText("Console"));
   ASSERT_TRUE(bar) << output();
@@ -82,6 +87,7 @@ TEST_F(GuiConsole, ViewConsoleOpensTheWindowAndATypedCommandShowsItsOutput) {
 // typed into the input box.
 TEST_F(GuiConsole, CommandsTypedIntoTheConsoleDriveTheSimulator) {
   StartSession(true);
+  if (HasFatalFailure()) return;
   const auto pane = [](const std::string& text) {
     return [text](const Tree& t) {
       for (const gui::Item& i : t.items)

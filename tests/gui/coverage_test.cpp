@@ -8,11 +8,13 @@
 // none of which was measured.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "debugsettings.h"
 #include "harness.h"
-#include "workspace.h"
+#include "newproject.h"
 
 namespace {
 
@@ -21,32 +23,10 @@ using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-const char kCoverageProgram[] =
-    "int counter;\n"
-    "\n"
-    "void step(void)\n"
-    "{\n"
-    "    counter++;\n"
-    "}\n"
-    "\n"
-    "void main(void)\n"
-    "{\n"
-    "    for (;;) {\n"
-    "        step();\n"
-    "    }\n"
-    "}\n";
-
-class GuiCoverage : public gui::GuiTest {
+// The new project made through File > New and built, its profile made by
+// the settings wizard (it has not recorded the coverage window's state).
+class GuiCoverage : public gui::NewProjectDebugTest {
  protected:
-  GuiCoverage() : workspace_(kCoverageProgram) {
-    registerServers = true;
-    // A profile that has not recorded the coverage window's state.
-    std::string profile = workspace_.Read("p/main.zdp");
-    profile.erase(profile.find("[DebuggerFrames]"));
-    workspace_.Write("p/main.zdp", profile);
-    built_ = workspace_.Build(ZELT_BIN);
-    args = {workspace_.WindowsPath("ws.zws")};
-  }
   static std::function<bool(const Tree&)> Pane(const std::string& text) {
     return [text](const Tree& t) {
       for (const Item& i : t.items)
@@ -82,15 +62,17 @@ class GuiCoverage : public gui::GuiTest {
     const std::vector<std::string> lines = Lines(t);
     return lines.size() == 1 && lines[0].find("The target does not support it.") != std::string::npos;
   }
-
-  gui::SimulatorWorkspace workspace_;
-  bool built_ = false;
 };
 
 TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
-  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+  NewProject();
+  if (HasFatalFailure()) return;
+  std::string last;
+  ASSERT_TRUE(build("Debug", &last)) << last;
   ASSERT_TRUE(menu("Debug>Debug Mode"));
-  ASSERT_TRUE(waitUntil(Pane("STOP"), "the program loaded and stopped")) << output();
+  WalkTheSettingsWizardOnTheSimulator();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitAnsweringTheBuilder(Pane("STOP"), "the program loaded and stopped")) << output();
 
   // The debugger profile keeps the window open by default: debug mode opens it.
   ASSERT_TRUE(waitWindow(Match().withText("CoverageWindow"))) << output();
@@ -101,7 +83,7 @@ TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
   ASSERT_TRUE(waitWindow(Match().withText("CoverageWindow"))) << output();
   ASSERT_TRUE(waitUntil([](const Tree& t) { return TreeItem(t, "main.c") != nullptr; }, "the program's source"))
       << tree().describe();
-  for (const char* node : {"main.abs", "Code Addresses"}) EXPECT_TRUE(TreeItem(tree(), node)) << node;
+  for (const char* node : {"Hello.abs", "Code Addresses"}) EXPECT_TRUE(TreeItem(tree(), node)) << node;
   // The simulator's definition names no bus-cycle kind: no result node.
   EXPECT_FALSE(TreeItem(tree(), "Result"));
   EXPECT_TRUE(tree().find(Match().withText("Filter: ")));
@@ -110,11 +92,11 @@ TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
   EXPECT_TRUE(waitUntil(SaysNotMeasured, "the list's word")) << tree().describe();
 
   // The program node: the same word in place of a summary.
-  ASSERT_TRUE(TreeItem(tree(), "main.abs"));
-  click(*TreeItem(tree(), "main.abs"));
+  ASSERT_TRUE(TreeItem(tree(), "Hello.abs"));
+  click(*TreeItem(tree(), "Hello.abs"));
   ASSERT_TRUE(waitUntil(
       [](const Tree& t) {
-        const Item* root = TreeItem(t, "main.abs");
+        const Item* root = TreeItem(t, "Hello.abs");
         return root && root->hot && SaysNotMeasured(t);
       },
       "the program node's word"))
@@ -126,14 +108,14 @@ TEST_F(GuiCoverage, TheCoverageWindowShowsTheProgramItsFunctionsAndListings) {
   const Item* source = TreeItem(sources, "main.c");
   ASSERT_TRUE(source);
   doubleClick(source->rect.center());
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return TreeItem(t, "_step") || TreeItem(t, "step"); }, "the functions"))
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return TreeItem(t, "_main") || TreeItem(t, "main"); }, "the functions"))
       << tree().describe();
   const Tree functions = tree();
-  const Item* step = TreeItem(functions, "_step") ? TreeItem(functions, "_step") : TreeItem(functions, "step");
-  click(*step);
+  const Item* function = TreeItem(functions, "_main") ? TreeItem(functions, "_main") : TreeItem(functions, "main");
+  click(*function);
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
-        const Item* now = TreeItem(t, step->text);
+        const Item* now = TreeItem(t, function->text);
         return now && now->hot && SaysNotMeasured(t);
       },
       "the function node's word"))

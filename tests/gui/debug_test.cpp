@@ -1,15 +1,15 @@
-// A debug session as a person starts one on a new project: a simulator
-// profile added through the debugger tree's context menu, F5 connects,
-// writes and runs the program and opens the current-PC window, and the
-// View menu then lists the debugger windows with the current-PC window,
-// each opening by a click; Shift+F5 stops a program that loops, and the
-// current-PC window shows where.
+// A debug session as a person starts one on a new project: F5 on the
+// project without a debugger profile runs the settings wizard, walked by
+// clicks on the simulator, then connects, writes and runs the program and
+// opens the current-PC window, and the View menu then lists the debugger
+// windows with the current-PC window, each opening by a click; Shift+F5
+// stops a program that loops, and the current-PC window shows where.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "debugsettings.h"
 #include "harness.h"
 #include "newproject.h"
 
@@ -20,19 +20,18 @@ using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-class GuiDebugSession : public gui::NewProjectTest {
- protected:
-  GuiDebugSession() { registerServers = true; }
-};
+class GuiDebugSession : public gui::NewProjectDebugTest {};
 
 TEST_F(GuiDebugSession, ViewListsTheDebuggerWindowsOnceTheSessionRunsAndEachOpensByAClick) {
   NewProject();
   std::string last;
   ASSERT_TRUE(build("Debug", &last));
-  addSimulatorProfile();
-  shot("profile added");
-  key("F5");
-  ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC"))) << output();
+  GoThroughTheSettingsWizard();
+  if (HasFatalFailure()) return;
+  shot("profile made");
+  ASSERT_TRUE(waitAnsweringTheBuilder([](const Tree& t) { return t.find(Match().startingWith("CurrentPC")); },
+                                      "the current-PC window"))
+      << output();
   // The program ran on the simulator: its line in the Debug tab.
   ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!"));
   shot("session");
@@ -82,7 +81,6 @@ TEST_F(GuiDebugSession, F5RunsTheProgramAndShiftF5StopsIt) {
                         "main.c saved"));
   std::string last;
   ASSERT_TRUE(build("Debug", &last));
-  addSimulatorProfile();
   const auto pane = [](const std::string& text) {
     return [text](const Tree& t) {
       for (const Item& i : t.items)
@@ -90,8 +88,9 @@ TEST_F(GuiDebugSession, F5RunsTheProgramAndShiftF5StopsIt) {
       return false;
     };
   };
-  key("F5");
-  ASSERT_TRUE(waitUntil(pane("RUN"), "the status bar showing RUN")) << output();
+  GoThroughTheSettingsWizard();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitAnsweringTheBuilder(pane("RUN"), "the status bar showing RUN")) << output();
   ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!"));
   shot("running");
   key("shift+F5");

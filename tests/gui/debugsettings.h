@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -102,6 +103,16 @@ class NewProjectDebugTest : public NewProjectTest {
     click(*finish);
     ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(sheet->hwnd) == nullptr; }, "the wizard closed"))
         << output();
+  }
+  // F5 on a project without a profile: the settings wizard, walked on the
+  // simulator; the program is then written and run.
+  void GoThroughTheSettingsWizard() {
+    key("F5");
+    WalkTheSettingsWizardOnTheSimulator();
+  }
+  // Waits for the state, the builder's question answered No meanwhile.
+  bool waitAnsweringTheBuilder(const std::function<bool(const Tree&)>& done, const std::string& what) {
+    return waitUntil([&](const Tree& t) { return !AnswerNoToTheBuilder(t) && done(t); }, what);
   }
 };
 

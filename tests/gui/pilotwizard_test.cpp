@@ -1,8 +1,8 @@
-// Debug Mode on a project that has no debugger profile yet: the debugger's
-// settings wizard opens, a person walks it through the simulator by
-// clicks, and Finish leaves a new profile in the project's folder, listed
-// by the workspace, with the simulator connected and debug mode on.  Cancel
-// on the processor page leaves nothing behind.
+// Debug Mode on a new project, which has no debugger profile yet: the
+// debugger's settings wizard opens, a person walks it through the
+// simulator by clicks, and Finish leaves a new profile in the project's
+// folder, listed by the workspace, with the simulator connected and debug
+// mode on.  Cancel on the processor page leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +11,7 @@
 
 #include "debugsettings.h"
 #include "harness.h"
-#include "workspace.h"
+#include "newproject.h"
 
 namespace {
 
@@ -20,47 +20,20 @@ using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-// A workspace whose Vorn project P (p/) has a built main.abs and no
-// debugger profile.
-class NoProfileWorkspace : public gui::SimulatorWorkspace {
- public:
-  NoProfileWorkspace() : SimulatorWorkspace("int counter;\n\nvoid main(void)\n{\n    for (;;) counter++;\n}\n") {
-    Write("p/P.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
-    // The builder's output is main.abs beside the sources.
-    Write("p/P.zbp",
-          "[PROJECT]\r\nOutput=main.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
-          "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\r\nDefaultOUTPUT=.\r\n"
-          "DefaultLink=-ga -o.\\main.abs VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib\r\n");
-    std::error_code ec;
-    fs::remove(Folder() / "p" / "main.zdp", ec);
-  }
-};
-
-class GuiPilotWizard : public gui::GuiTest {
+class GuiPilotWizard : public gui::NewProjectDebugTest {
  protected:
-  GuiPilotWizard() {
-    registerServers = true;
-    built_ = workspace_.Build(ZELT_BIN);
-    args = {workspace_.WindowsPath("ws.zws")};
-  }
-
-  // The wizard's sheet: the top-level dialog with the wizard's buttons.
-  // Without a profile the start follows the builder, whose question about
-  // the out-of-date files a person answers No (the program was built).
+  // The new project made through File > New and built, then Debug Mode:
+  // the wizard's sheet.
   std::optional<Window> Sheet() {
-    std::optional<Window> sheet;
-    waitUntil(
-        [&](const Tree& t) {
-          if (const Window* build = t.find(Match().withText("Build").ofClass("#32770").topLevel()))
-            if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*build))) {
-              click(*no);
-              return false;
-            }
-          if (const Window* w = gui::SettingsWizardIn(t)) sheet = *w;
-          return sheet.has_value();
-        },
-        "the settings wizard");
-    return sheet;
+    NewProject();
+    if (HasFatalFailure()) return std::nullopt;
+    std::string last;
+    if (!build("Debug", &last)) {
+      ADD_FAILURE() << "the build: " << last;
+      return std::nullopt;
+    }
+    if (!menu("Debug>Debug Mode")) return std::nullopt;
+    return WizardSheet();
   }
   std::optional<Window> Page(const Window& sheet, const std::string& caption) {
     return waitWindow(Match().withText(caption).ofClass("#32770").inside(sheet));
@@ -70,9 +43,6 @@ class GuiPilotWizard : public gui::GuiTest {
     ASSERT_TRUE(button) << text;
     click(*button);
   }
-
-  NoProfileWorkspace workspace_;
-  bool built_ = false;
 };
 
 // The status bar's run pane says STOP, which it shows in debug mode only.
@@ -94,8 +64,6 @@ bool StoppedAtStart(const Tree& t) {
 }
 
 TEST_F(GuiPilotWizard, DebugModeWithoutAProfileRunsTheWizardOnTheSimulator) {
-  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
-  ASSERT_TRUE(menu("Debug>Debug Mode"));
   const auto sheet = Sheet();
   ASSERT_TRUE(sheet) << tree().describe() << output();
   // The connection page: the simulator, described as such, kind local.
@@ -169,9 +137,9 @@ TEST_F(GuiPilotWizard, DebugModeWithoutAProfileRunsTheWizardOnTheSimulator) {
   Press(*sheet, "Finish");
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(sheet->hwnd) == nullptr; }, "the wizard closed"))
       << output();
-  const fs::path profile = workspace_.Folder() / "p" / "P.zdp";
+  const fs::path profile = Folder() / "Hello.zdp";
   ASSERT_TRUE(waitUntil([&](const Tree&) { return fs::exists(profile); }, "the new profile")) << output();
-  const std::string text = workspace_.Read("p/P.zdp");
+  const std::string text = Read(profile);
   EXPECT_NE(std::string::npos, text.find("Signature=Orbel:ZDP:3.0")) << text;
   EXPECT_NE(std::string::npos, text.find("Processor=VornD2")) << text;
   EXPECT_TRUE(waitUntil(InDebugMode, "debug mode on")) << tree().describe() << output();
@@ -189,12 +157,10 @@ TEST_F(GuiPilotWizard, DebugModeWithoutAProfileRunsTheWizardOnTheSimulator) {
   // The workspace lists the new profile with its project: closing the IDE
   // and saving writes it into the project's file.
   EXPECT_EQ(closeAnswering("Yes"), 0) << output();
-  EXPECT_NE(workspace_.Read("p/P.zpr").find("P.zdp"), std::string::npos) << workspace_.Read("p/P.zpr");
+  EXPECT_NE(Read(Folder() / "Hello.zpr").find("Hello.zdp"), std::string::npos) << Read(Folder() / "Hello.zpr");
 }
 
 TEST_F(GuiPilotWizard, CancelOnTheProcessorPageLeavesNothingBehind) {
-  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
-  ASSERT_TRUE(menu("Debug>Debug Mode"));
   const auto sheet = Sheet();
   ASSERT_TRUE(sheet) << tree().describe() << output();
   ASSERT_TRUE(Page(*sheet, "Connection"));
@@ -204,7 +170,7 @@ TEST_F(GuiPilotWizard, CancelOnTheProcessorPageLeavesNothingBehind) {
   Press(*sheet, "Cancel");
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return t.byHandle(sheet->hwnd) == nullptr; }, "the wizard closed"));
   shot("after-cancel");
-  EXPECT_FALSE(fs::exists(workspace_.Folder() / "p" / "P.zdp"));
+  EXPECT_FALSE(fs::exists(Folder() / "Hello.zdp"));
   EXPECT_FALSE(InDebugMode(tree()));
   // The IDE answers: its File menu opens.
   ASSERT_TRUE(menu("File"));

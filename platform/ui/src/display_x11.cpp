@@ -72,8 +72,9 @@ struct DisplayState {
   std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
   std::mutex mutex;                      // guards xwinOf
   std::map<std::uint32_t, unsigned long> xwinOf;
-  std::map<std::uint32_t, int> cursorOf;  // guarded by mutex: the shape given to each X window
-  std::map<int, Cursor> cursors;          // display thread: font cursors made
+  std::map<std::uint32_t, int> cursorOf;                     // guarded by mutex: the shape given to each X window
+  std::vector<std::pair<std::uint32_t, int>> cursorsWanted;  // guarded by mutex: shapes still to give, by HWND
+  std::map<int, Cursor> cursors;                             // display thread: font cursors made
   // The X clipboard for text: requests from other threads, under mutex.
   // Text we offer goes on CLIPBOARD and PRIMARY; text is read from CLIPBOARD.
   Window selWin = 0;
@@ -302,6 +303,7 @@ void Sync(DisplayState& s) {
     {
       std::lock_guard<std::mutex> lk(s.mutex);
       s.xwinOf.erase(it->first);
+      s.cursorOf.erase(it->first);  // a later X window of it starts with none given
     }
     it = s.shown.erase(it);
   }
@@ -561,40 +563,56 @@ int ShapeOf(ULONG_PTR id, LRESULT hit) {
   }
 }
 
-void ShowCursorShape(DisplayState& s, Window xwin, HWND top, int shape) {
+// Any thread: the shape the window's X window is to show; the display
+// thread gives it (ShowWantedCursors).
+void WantCursorShape(DisplayState& s, HWND top, int shape) {
   {
     std::lock_guard<std::mutex> lk(s.mutex);
     int& known = s.cursorOf[static_cast<std::uint32_t>(top)];
     if (known == shape + 1) return;
     known = shape + 1;
+    s.cursorsWanted.emplace_back(static_cast<std::uint32_t>(top), shape);
   }
-  Cursor& c = s.cursors[shape];
-  if (!c) c = XCreateFontCursor(s.dpy, static_cast<unsigned int>(shape));
-  XDefineCursor(s.dpy, xwin, c);
+  Wake();
+}
+
+// The shapes wanted, on the X windows that still show their windows.
+void ShowWantedCursors(DisplayState& s) {
+  std::vector<std::pair<std::uint32_t, int>> wanted;
+  {
+    std::lock_guard<std::mutex> lk(s.mutex);
+    wanted.swap(s.cursorsWanted);
+  }
+  if (wanted.empty()) return;
+  for (const auto& [top, shape] : wanted) {
+    const auto shown = s.shown.find(top);
+    if (shown == s.shown.end() || !shown->second.xwin) continue;
+    Cursor& c = s.cursors[shape];
+    if (!c) c = XCreateFontCursor(s.dpy, static_cast<unsigned int>(shape));
+    XDefineCursor(s.dpy, shown->second.xwin, c);
+  }
   XFlush(s.dpy);
 }
 
 // The pointer at (x, y) on the screen (the server's root coordinates: the
-// window may have moved since the X window last did).
+// window may have moved since the X window last did), queued for the UI
+// thread, which routes it once it has taken the input before it: a click
+// queued behind a press that takes the capture reaches the window under it
+// once that capture has gone.
 void OnMouse(DisplayState& s, Window xwin, int x, int y, unsigned int state, UINT msg, short wheel, Time time) {
   Shown* w = ShownOf(s, xwin);
   if (!w) return;
-  HWND top = w->hwnd;
-  int shape = -1;
-  const auto deliver = [&] {
-    const detail::PointerOutcome o = detail::DeliverPointer(
-        detail::PointerEvent{top, POINT{x, y}, msg, MouseKeys(state), wheel, static_cast<DWORD>(time)});
-    // The window under the pointer set the cursor; an unhandled one shows the arrow
-    // (or the sizing arrows on a frame's edge).
-    if (msg == WM_MOUSEMOVE && o.askedCursor) shape = ShapeOf(o.cursorSet ? StandardCursorId(GetCursor()) : 0, o.hit);
-  };
-  // A busy UI thread takes the event late, never not at all: a press or a
-  // release lost would leave a drag or a click half done.  A move without
-  // a button held may go (a later one follows).
-  const bool mayGo = msg == WM_MOUSEMOVE && !(state & (Button1Mask | Button2Mask | Button3Mask));
-  while (!CallOnThread(s.uiThread, deliver, 2000))
-    if (mayGo || GetLastError() != ERROR_TIMEOUT || s.stop) return;
-  if (shape >= 0) ShowCursorShape(s, xwin, top, shape);
+  detail::QueuePointer(
+      s.uiThread, detail::PointerEvent{w->hwnd, POINT{x, y}, msg, MouseKeys(state), wheel, static_cast<DWORD>(time)});
+}
+
+// On the UI thread, a move routed: the window under the pointer set the
+// cursor; an unhandled one shows the arrow (or the sizing arrows on a
+// frame's edge).
+void OnPointerRouted(const detail::PointerEvent& e, const detail::PointerOutcome& o) {
+  DisplayState* s = State();
+  if (!s || e.msg != WM_MOUSEMOVE || !o.askedCursor) return;
+  WantCursorShape(*s, e.top, ShapeOf(o.cursorSet ? StandardCursorId(GetCursor()) : 0, o.hit));
 }
 
 void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
@@ -826,6 +844,7 @@ void Loop(DisplayState* s) {
       }
       Handle(*s, e);
     }
+    ShowWantedCursors(*s);
     ClipboardWork(*s);
     const bool dirty = g_changes.load() != g_shown.load();
     if (!s->stop && dirty && Clock::now() - lastSync >= kGap && HasQueue(s->uiThread)) {
@@ -931,6 +950,7 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
       uiThread, [] { detail::FitTopLevelWindows(); }, 2000);
   g_changes.fetch_add(1);
   detail::SetScreenChangeHook(&NoteChange);
+  detail::SetPointerRoutedHook(&OnPointerRouted);
   zgdi::SetSurfaceChangeHook(&NoteChange);
   s->thread = std::thread(&Run, s);
   // ZELT_INSPECT=<socket path>: the window tree for programs that drive this one.
@@ -946,6 +966,7 @@ void StopDisplay() {
   if (!s) return;
   StopInspection();
   detail::SetScreenChangeHook(nullptr);
+  detail::SetPointerRoutedHook(nullptr);
   zgdi::SetSurfaceChangeHook(nullptr);
   s->stop = true;
   Wake();

@@ -1,6 +1,7 @@
 // The system's hit test and the delivery of pointer events.
 #include "mouse_route.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "nonclient.h"
 #include "ui/zui.h"
 #include "ui_internal.h"
+#include "win/clock.h"
 
 namespace zui::detail {
 
@@ -114,6 +116,28 @@ HWND WindowAtPoint(HWND top, POINT screen, LRESULT* hit) {
 }
 
 PointerOutcome DeliverPointer(const PointerEvent& e) {
+  const PointerOutcome out = RoutePointer(e);
+  if (out.message.hwnd && IsWindow(out.message.hwnd))
+    PostMessageA(out.message.hwnd, out.message.message, out.message.wParam, out.message.lParam);
+  return out;
+}
+
+namespace {
+std::atomic<PointerRoutedHook> g_routed{nullptr};
+}  // namespace
+
+void SetPointerRoutedHook(PointerRoutedHook hook) { g_routed = hook; }
+
+PointerOutcome RouteQueuedPointer(const MSG& queued) {
+  const PointerEvent e{
+      HWND(static_cast<std::uint32_t>(queued.lParam)), queued.pt,  queued.message, queued.wParam & 0xFFFF,
+      static_cast<short>(HIWORD(queued.wParam)),       queued.time};
+  const PointerOutcome out = RoutePointer(e);
+  if (const PointerRoutedHook hook = g_routed) hook(e, out);
+  return out;
+}
+
+PointerOutcome RoutePointer(const PointerEvent& e) {
   PointerOutcome out;
   SetCursorPos(e.screen.x, e.screen.y);
   if (const int vk = ButtonKey(e.msg)) SetKeyState(vk, IsPress(e.msg));
@@ -171,18 +195,20 @@ PointerOutcome DeliverPointer(const PointerEvent& e) {
     }
   }
   if (eat) return out;
+  const DWORD time = GetTickCount();
   if (msg == WM_MOUSEWHEEL) {
     const WPARAM wParam = (e.keys & 0xFFFF) | (static_cast<WPARAM>(static_cast<WORD>(e.wheel)) << 16);
-    PostMessageA(target, WM_MOUSEWHEEL, wParam, PointParam(e.screen));
+    out.message = MSG{target, WM_MOUSEWHEEL, wParam, PointParam(e.screen), time, e.screen};
     return out;
   }
   if (!client) {
-    PostMessageA(target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PointParam(e.screen));
+    out.message = MSG{
+        target, msg - WM_MOUSEMOVE + WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), PointParam(e.screen), time, e.screen};
     return out;
   }
   POINT pt = e.screen;
   ScreenToClient(target, &pt);
-  PostMessageA(target, msg, e.keys, PointParam(pt));
+  out.message = MSG{target, msg, e.keys, PointParam(pt), time, e.screen};
   return out;
 }
 
@@ -217,6 +243,11 @@ namespace zui {
 
 HWND SimulatePointer(HWND top, POINT screen, UINT msg, WPARAM keys, DWORD time, short wheel) {
   return detail::DeliverPointer(detail::PointerEvent{top, screen, msg, keys, wheel, time}).target;
+}
+
+bool QueuePointer(HWND top, POINT screen, UINT msg, WPARAM keys, DWORD time, short wheel) {
+  detail::CurrentQueue();
+  return detail::QueuePointer(GetCurrentThreadId(), detail::PointerEvent{top, screen, msg, keys, wheel, time});
 }
 
 }  // namespace zui

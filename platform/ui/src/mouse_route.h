@@ -34,6 +34,7 @@ struct PointerOutcome {
   LRESULT hit = HTNOWHERE;
   bool askedCursor = false;  // WM_SETCURSOR went to the target
   bool cursorSet = false;    // and the window set a cursor
+  MSG message{};             // the mouse message it makes for the target (hwnd null: none)
 };
 
 // Delivers an event on the calling thread (the windows' own) as the
@@ -45,5 +46,23 @@ struct PointerOutcome {
 // double-click time and distance becomes a double click in windows whose
 // class has CS_DBLCLKS (and always in the non-client area).
 PointerOutcome DeliverPointer(const PointerEvent& e);
+// The same, with the mouse message answered in out.message rather than
+// posted.
+PointerOutcome RoutePointer(const PointerEvent& e);
+
+// Queues an event for the thread as a device does: it is routed
+// (RoutePointer) only when the thread's retrieval reaches it, after the
+// input queued before it was taken, so that the capture, the focus and the
+// windows a click before it changed hold for it; its message then takes
+// its place in the queue.  A move without a button held replaces such a
+// move queued just before it, unless that one is being routed.
+bool QueuePointer(DWORD thread, const PointerEvent& e);
+// The retrieval's part: routes a queued event (the message QueuePointer
+// queued) and tells the hook.
+PointerOutcome RouteQueuedPointer(const MSG& queued);
+// Called on the routing thread after each queued event was routed (the
+// display shows the cursor the window set); null: none.
+using PointerRoutedHook = void (*)(const PointerEvent& e, const PointerOutcome& o);
+void SetPointerRoutedHook(PointerRoutedHook hook);
 
 }  // namespace zui::detail

@@ -11,6 +11,7 @@
 
 #include "broker.h"
 #include "caret.h"
+#include "mouse_route.h"
 #include "ui/display.h"
 #include "ui_internal.h"
 #include "win/clock.h"
@@ -60,6 +61,9 @@ thread_local Holder t_holder;
 
 constexpr std::uint32_t kThreadOnly = 0xFFFFFFFFu;  // the (HWND)-1 filter
 constexpr std::uint32_t kToFocus = 0xFFFFFFFEu;     // a posted key's window: the focus when taken
+constexpr std::uint32_t kPointer = 0xFFFFFFFDu;     // a queued pointer event, routed when reached
+
+bool IsQueuedPointer(const MSG& m) { return static_cast<std::uint32_t>(m.hwnd) == kPointer; }
 
 bool InRange(UINT msg, UINT mn, UINT mx) {
   if (mn == 0 && mx == 0) return true;
@@ -277,6 +281,38 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
       lk.lock();
     }
     for (auto it = q.posted.begin(); it != q.posted.end();) {
+      // A pointer event is routed when the retrieval reaches it (the input
+      // before it taken), outside the lock: routing sends messages.  Its
+      // message takes its place, and the look starts again (the routing
+      // may have moved the focus).  A nested retrieval meanwhile passes the
+      // events behind it by.
+      if (IsQueuedPointer(*it)) {
+        if (q.routingPointer || !(types & (QS_MOUSEMOVE | QS_MOUSEBUTTON))) {
+          ++it;
+          continue;
+        }
+        const MSG queued = *it;
+        q.routingPointer = true;
+        lk.unlock();
+        MSG routed = RouteQueuedPointer(queued).message;
+        if (routed.hwnd && GetWindowThreadProcessId(routed.hwnd, nullptr) != q.thread) {
+          PostMessageA(routed.hwnd, routed.message, routed.wParam, routed.lParam);
+          routed.hwnd = HWND();
+        }
+        lk.lock();
+        q.routingPointer = false;
+        // The first queued event is the one routed: nothing else routes meanwhile.
+        const auto first = std::find_if(q.posted.begin(), q.posted.end(), IsQueuedPointer);
+        if (first != q.posted.end()) {
+          if (routed.hwnd)
+            *first = routed;
+          else
+            q.posted.erase(first);
+        }
+        haveFocus = false;
+        again = true;
+        break;
+      }
       if (static_cast<std::uint32_t>(it->hwnd) == kToFocus) {
         if (!haveFocus) {
           again = true;
@@ -401,6 +437,8 @@ std::atomic<UINT_PTR> g_nextThreadTimer{1};
 bool Queue::signaled(DWORD) const {
   if (!sent.empty()) return true;
   auto passes = [&](const MSG& m) {
+    // A queued pointer event is for the window it is routed to.
+    if (IsQueuedPointer(m)) return !routingPointer;
     if (!filtered) return true;
     return HwndPasses(m.hwnd, filterHwnd) && InRange(m.message, filterMin, filterMax);
   };
@@ -1085,6 +1123,36 @@ BOOL PostKeyInput(HWND hwnd, UINT msg, WPARAM vk, LPARAM lParam, const std::stri
   if (!thread) return FALSE;
   return PostMessageA(hwnd, msg, vk, KeepKeyInput(thread, msg, vk, lParam, text));
 }
+
+namespace detail {
+
+bool QueuePointer(DWORD thread, const PointerEvent& e) {
+  auto q = QueueOf(thread);
+  if (!q) return false;
+  const MSG m{HWND(kPointer),
+              e.msg,
+              (e.keys & 0xFFFF) | (static_cast<WPARAM>(static_cast<WORD>(e.wheel)) << 16),
+              static_cast<LPARAM>(static_cast<std::uint32_t>(e.top)),
+              e.time,
+              e.screen};
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  if (!q->alive) return false;
+  const bool free = e.msg == WM_MOUSEMOVE && !(e.keys & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON));
+  MSG* last = q->posted.empty() ? nullptr : &q->posted.back();
+  // The event being routed stays as it is: its message takes its place.
+  const bool joins =
+      free && last && IsQueuedPointer(*last) && last->message == WM_MOUSEMOVE && last->wParam == m.wParam &&
+      last->lParam == m.lParam &&
+      !(q->routingPointer && &*std::find_if(q->posted.begin(), q->posted.end(), IsQueuedPointer) == last);
+  if (joins)
+    *last = m;
+  else
+    q->posted.push_back(m);
+  zw::WakeWaiters();
+  return true;
+}
+
+}  // namespace detail
 
 BOOL PostKeyInputToFocus(DWORD thread, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
   auto q = QueueOf(thread);

@@ -204,7 +204,8 @@ class Queue : public zw::Waitable {
   bool quit = false;
   int quitCode = 0;
   int paintCount = 0;
-  int toFocus = 0;  // posted keys whose window is the focus when taken
+  int toFocus = 0;              // posted keys whose window is the focus when taken
+  bool routingPointer = false;  // a queued pointer event is being routed
   // What a wait of the owning thread wakes for.
   DWORD waitMask = QS_ALLINPUT;
   HWND filterHwnd;

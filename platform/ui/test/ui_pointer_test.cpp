@@ -176,6 +176,73 @@ TEST_F(UiPointer, AHeldButtonKeepsThePointerForItsWindow) {
   EXPECT_EQ(zui::SimulatePointer(frame, POINT{120, 120}, WM_MOUSEMOVE), a);
 }
 
+// Input queued while the thread is busy goes where it points as the thread
+// takes it: a button takes the capture at its press and lets it go at its
+// release, so a click queued behind the button's click reaches the window
+// under it, also when the button's press was taken before that click came.
+TEST_F(UiPointer, AClickQueuedBehindAButtonsClickReachesTheWindowUnderIt) {
+  HWND button = child("Button", WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 100, 30);
+  HWND list = child("ZtMessageRecorder", WS_VISIBLE, 0, 50, 200, 100);
+  const POINT onButton{150, 115}, onList{150, 175};
+  for (const bool pressTakenFirst : {false, true}) {
+    SCOPED_TRACE(pressTakenFirst ? "the button's press taken before the second click came" : "all queued at once");
+    rec.clear();
+    ASSERT_TRUE(zui::QueuePointer(frame, onButton, WM_LBUTTONDOWN, MK_LBUTTON));
+    ASSERT_TRUE(zui::QueuePointer(frame, onButton, WM_LBUTTONUP));
+    if (pressTakenFirst) {
+      MSG m;
+      for (int guard = 0; guard < 100 && GetCapture() != button && PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE); ++guard)
+        DispatchMessageA(&m);
+      ASSERT_EQ(GetCapture(), button) << "the button's press taken";
+    }
+    ASSERT_TRUE(zui::QueuePointer(frame, onList, WM_LBUTTONDOWN, MK_LBUTTON));
+    ASSERT_TRUE(zui::QueuePointer(frame, onList, WM_LBUTTONUP));
+    zt::PumpUntilIdle();
+    int clicked = 0;
+    for (const auto& m : rec.of(WM_COMMAND))
+      clicked += m.hwnd == frame && HIWORD(m.wParam) == BN_CLICKED && m.lParam == static_cast<LPARAM>(button.v);
+    EXPECT_EQ(clicked, 1);
+    int pressed = 0;
+    for (const auto& m : mouse(WM_LBUTTONDOWN)) pressed += m.hwnd == list;
+    EXPECT_EQ(pressed, 1) << "the second click's press on the window under it";
+    EXPECT_FALSE(GetCapture());
+  }
+}
+
+// Moves queued one after the other join into the latest, but one that comes
+// while the one before it is being routed (the display queues from its own
+// thread) is kept: the pointer ends where it was last seen.
+TEST_F(UiPointer, AMoveQueuedWhileTheOneBeforeIsRoutedIsKept) {
+  const POINT first{150, 150}, second{250, 170};
+  bool queued = false;
+  rec.setHandler([&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg == WM_SETCURSOR && h == frame && !queued) {
+      queued = true;
+      EXPECT_TRUE(zui::QueuePointer(frame, second, WM_MOUSEMOVE));
+    }
+    return false;
+  });
+  ASSERT_TRUE(zui::QueuePointer(frame, first, WM_MOUSEMOVE));
+  zt::PumpUntilIdle();
+  ASSERT_TRUE(queued) << "the window was asked for its cursor";
+  const auto moves = mouse(WM_MOUSEMOVE);
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[0].lParam, At(50, 50));
+  EXPECT_EQ(moves[1].lParam, At(150, 70));
+  POINT at{};
+  GetCursorPos(&at);
+  EXPECT_EQ(at.x, second.x);
+  EXPECT_EQ(at.y, second.y);
+  // Queued together, the two are one move, to the latest point.
+  rec.setHandler(nullptr);
+  rec.clear();
+  ASSERT_TRUE(zui::QueuePointer(frame, first, WM_MOUSEMOVE));
+  ASSERT_TRUE(zui::QueuePointer(frame, second, WM_MOUSEMOVE));
+  zt::PumpUntilIdle();
+  ASSERT_EQ(mouse(WM_MOUSEMOVE).size(), 1u);
+  EXPECT_EQ(mouse(WM_MOUSEMOVE)[0].lParam, At(150, 70));
+}
+
 LRESULT CALLBACK PlainProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(h, msg, wParam, lParam);
 }

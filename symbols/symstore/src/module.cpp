@@ -18,6 +18,7 @@
 #include "symstore/picpid.h"
 #include "symstore/scriptfiles.h"
 #include "symstore/services.h"
+#include "ui/queue.h"
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
@@ -173,10 +174,20 @@ void TermModule() {
 // The reader's lock is taken under the debugger lock: a step worker holds
 // that one when it reaches the reader, so a thread that held the reader's
 // first and then asked the debugger for its state would wait for it
-// forever.
+// forever.  A holder of the reader lets the debugger lock go around a wait
+// for another thread (a notice it sends to the UI thread): while the reader
+// is busy, the thread that wants it lets the debugger lock go too and
+// answers what is sent to it, so that such a holder goes on.
 void LockReader() {
   zdbg::LockDebugger();
-  if (auto* l = ReaderLock()) l->lock();
+  std::recursive_mutex* l = ReaderLock();
+  if (!l) return;
+  while (!l->try_lock()) {
+    zdbg::DebuggerLockReleased released;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_SENDMESSAGE);
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
 }
 
 void UnlockReader() {

@@ -15,6 +15,8 @@
 #include "symstore/messages.h"
 #include "symstore/module.h"
 #include "ui/msgbox.h"
+#include "ui/queue.h"
+#include "ui/window.h"
 #include "win/version.h"
 #include "world.h"
 
@@ -242,6 +244,33 @@ TEST_F(ReaderBinding, TheReaderAndTheDebuggerLocksAreTakenInOneOrder) {
   worker.join();
   EXPECT_FALSE(started) << "the worker took the debugger while the reader was held";
   EXPECT_TRUE(workerDone);
+}
+
+// A thread that holds the reader lets the debugger go around a message it
+// sends to this thread (a memory write's notice to the UI thread); this
+// thread, wanting the reader meanwhile, answers it and then gets the reader.
+TEST_F(ReaderBinding, AReaderHolderWaitingForTheThreadThatWantsTheReaderIsAnswered) {
+  HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  std::promise<void> holds;
+  std::atomic<bool> answered{false};
+  std::thread holder([&] {
+    symstore::LockReader();
+    holds.set_value();
+    {
+      zdbg::DebuggerLockReleased released;
+      SendMessageA(window, WM_NULL, 0, 0);
+      answered = true;
+    }
+    symstore::UnlockReader();
+  });
+  holds.get_future().wait();
+  symstore::LockReader();
+  EXPECT_TRUE(answered) << "the reader came before its holder was answered";
+  EXPECT_EQ(zdbg::DebuggerLockLevels(), 1);
+  symstore::UnlockReader();
+  holder.join();
+  DestroyWindow(window);
 }
 
 TEST_F(ReaderBinding, ModuleLifecycle) {

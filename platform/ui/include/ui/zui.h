@@ -78,13 +78,17 @@ CaretState GetCaretState();
 bool NeedsPaint(HWND hwnd);
 
 // A pointer event as a display reports it, for tests: the pointer at a
-// screen point over the top-level window `top`, delivered on the calling
-// thread as the display delivers its events (capture, hit test,
+// screen point over the top-level window `top`, routed at once on the
+// calling thread as the display's events are when taken (capture, hit test,
 // WM_SETCURSOR, activation, double clicks by `time` in milliseconds); the
 // mouse message is posted.  msg is WM_MOUSEMOVE, WM_?BUTTONDOWN,
 // WM_?BUTTONUP or WM_MOUSEWHEEL (`wheel`: its turn); keys are the MK_*
 // after the event.  Answers the window that took it (null: none).
 HWND SimulatePointer(HWND top, POINT screen, UINT msg, WPARAM keys = 0, DWORD time = 0, short wheel = 0);
+// The same event queued for the calling thread as the display queues its
+// events: it is routed only when the thread's retrieval reaches it, after
+// the input queued before it was taken (false: the thread has no queue).
+bool QueuePointer(HWND top, POINT screen, UINT msg, WPARAM keys = 0, DWORD time = 0, short wheel = 0);
 
 // The number of MessageBeep calls so far.
 unsigned BeepCount();
