@@ -158,8 +158,9 @@ TEST_F(GuiNewProject, MaximisedTheWorkspaceWindowShowsItsTabRowOnce) {
       if (w.visible && w.cls == "SysTreeView32" && t.isDescendant(bar->hwnd, w.hwnd)) return &w;
     return nullptr;
   };
-  const Window* before = fileView(tree());
-  ASSERT_TRUE(before) << tree().describe();
+  const Tree first = tree();
+  const Window* before = fileView(first);
+  ASSERT_TRUE(before) << first.describe();
   const gui::Rect small = before->rect;
   {
     const Tree t = tree();

@@ -133,7 +133,8 @@ class GuiWindowLayout : public gui::NewProjectDebugTest {
   }
   // The bars' rectangles by title, for comparisons.
   std::optional<Rect> RectOf(const std::string& title) {
-    const Window* b = Bar(tree(), title);
+    const Tree t = tree();
+    const Window* b = Bar(t, title);
     return b ? std::optional<Rect>(b->rect) : std::nullopt;
   }
 };
