@@ -18,9 +18,11 @@ namespace pilothub {
 
 namespace {
 std::mutex g_tokensMutex;
+// Never destroyed: objects held by other modules' statics are released
+// after this module's statics are gone, at exit too.
 std::map<IUnknown*, ULONG>& Tokens() {
-  static std::map<IUnknown*, ULONG> tokens;
-  return tokens;
+  static auto* tokens = new std::map<IUnknown*, ULONG>;
+  return *tokens;
 }
 
 std::mutex g_sessionMutex;

@@ -2,6 +2,7 @@
 // tokens by which data objects travel.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -175,6 +176,18 @@ TEST(ExternalFlashInfo, SetDeviceCopyFromAndClear) {
   EXPECT_EQ(TextOf(copy.Get(), &IExternalFlashInfo::get_DeviceName), "");
   copy->get_BusWidth(&width);
   EXPECT_EQ(width, 0);
+}
+
+// Made before the token list, so released after it at exit.
+zc::ComPtr<IRamtraceResult> g_releasedAtExit;
+
+TEST(DataObjectTokens, AnObjectReleasedAtExitAfterTheTokenListsStaticsEndsCleanly) {
+  EXPECT_EXIT(
+      {
+        g_releasedAtExit = NewObject<IRamtraceResult>("RamtraceResult");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DataObjectTokens, ATokenNamesItsObjectUntilTheObjectIsGone) {
