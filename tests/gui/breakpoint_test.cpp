@@ -129,13 +129,21 @@ TEST_F(GuiBreakpoint, ABreakAtALineIsListedDisabledSoGoRunsPastAndDeleted) {
   };
   ASSERT_TRUE(waitUntil(deleteEnabled, "the break selected"));
   const std::string released = pixelsIn(toggle->rect);
+  const std::vector<Item> before = Rows(tree());
+  ASSERT_EQ(2u, before.size());
+  const Item listed = before[0];
   click(*toggle);
+  // The toggle is taken once the dialog has listed the break again (new
+  // rows).  A click sent while the program has still to handle the
+  // toggle's release would reach the toggle, which holds the mouse until
+  // then, and click it once more.
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
-        const Window* w = t.find(Match().withId(kToggle).inside(*dialog));
-        return w && w->text == "D&isable" && t.find(Match().withId(kToggle).inside(*dialog)) != nullptr;
+        const std::vector<Item> rows = Rows(t);
+        return rows.size() == 2 && rows[0].id != listed.id && rows[0].text == listed.text;
       },
-      "the toggle taken"));
+      "the toggle taken"))
+      << output();
   // With the blank row selected the disabled break shows its grey look.
   click(Rows(tree())[1].rect.center());
   ASSERT_TRUE(waitUntil(
