@@ -243,11 +243,12 @@ def trimmed(match):
 kept = []
 for p in head:
     if "The rows of " in p:
-        text = older.sub(trimmed, " ".join(p.split())).strip()
-        text = " ".join(text.split())
+        flat = " ".join(p.split())
+        text = " ".join(older.sub(trimmed, flat).split())
         if not text:
             continue
-        p = wrap(text)
+        if text != flat:
+            p = wrap(text)
     kept.append(p)
 head = kept + [wrap(f"The rows of {listing(ran)} were measured at commit {commit}, {day}, load average "
                     f"{load_before} at the start and {load_after} at the end.")]
@@ -263,7 +264,8 @@ fi
   echo "Every benchmark with its peer and its figure: for a peer, the project's"
   echo "time over the peer's in paired runs (each round runs both back to back),"
   echo "the median with the rounds' minimum and maximum; without one, the"
-  echo "benchmark's own figures.  Google Benchmark programs are built by every"
+  echo "benchmark's own figures (the median of its rounds or runs with their"
+  echo "minimum and maximum).  Google Benchmark programs are built by every"
   echo "preset (measure with \`release\`); the shell scripts take the out folder."
   echo "Regenerate this file with \`bench/table.sh\` (see its head)."
   echo
