@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "testkit/sandbox.h"
+#include "testkit/sanitizers.h"
 #include "win/file.h"
 #include "win/kobject.h"
 #include "win/pathmap.h"
@@ -64,8 +65,9 @@ class QrDrive : public zt::SandboxTest {
     for (const char* name : {"QRHOME", "QRHOMEVorn", "QRDRIVE"}) sandbox().setEnv(name, std::nullopt);
   }
 
-  // Runs the real program in the work folder with only these variables;
-  // answers its exit code and keeps its standard error.
+  // Runs the real program in the work folder with only these variables (and
+  // the run's sanitizer settings); answers its exit code and keeps its
+  // standard error, where a sanitizer report fails the test.
   DWORD run(const Strings& args, const Strings& env) { return runProgram(QRDRIVE_PATH, args, env); }
   DWORD runProgram(const std::string& program, const Strings& args, const Strings& env) {
     std::string errName = sandbox().root() + "/stderr.txt";
@@ -77,7 +79,8 @@ class QrDrive : public zt::SandboxTest {
     zw::ChildStdio stdio;
     stdio.error = err;
     PROCESS_INFORMATION info{};
-    EXPECT_TRUE(zw::CreateProcessArgv(program, argv, &env, work_, stdio, &info));
+    const Strings childEnv = zt::WithSanitizerEnvironment(env);
+    EXPECT_TRUE(zw::CreateProcessArgv(program, argv, &childEnv, work_, stdio, &info));
     EXPECT_EQ(WaitForSingleObject(info.hProcess, 60000), WAIT_OBJECT_0);
     DWORD code = 0xFFFF;
     GetExitCodeProcess(info.hProcess, &code);
@@ -85,6 +88,7 @@ class QrDrive : public zt::SandboxTest {
     CloseHandle(info.hThread);
     CloseHandle(err);
     stderr_ = readFile(errName);
+    EXPECT_EQ(zt::SanitizerReport(stderr_), "");
     return code;
   }
 
