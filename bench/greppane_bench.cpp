@@ -53,10 +53,12 @@ class CountingOutput : public greppane::SearchOutput {
 };
 
 // A copy of the source tree's files, made once (the folders "out" and
-// ".git" left out).
+// ".git" left out); GREPPANE_TREE names a tree to search instead, so that
+// a trace of the run holds the search's calls alone.
 const std::filesystem::path& SourceTree() {
   static const std::filesystem::path root = [] {
     namespace fs = std::filesystem;
+    if (const char* given = std::getenv("GREPPANE_TREE"); given && *given) return fs::path(given);
     const fs::path r = fs::temp_directory_path() / ("greppane_bench_src_" + std::to_string(::getpid()));
     zbench::RemoveAtExit(r.string());
     const fs::path from = ZELT_SOURCE_DIR;

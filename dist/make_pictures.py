@@ -50,6 +50,7 @@ LETTERS = {
     'X': ["k.k", "k.k", ".k.", "k.k", "k.k"],
     'V': ["k.k", "k.k", "k.k", "k.k", ".k."],
     '?': ["kk.", "..k", ".k.", "...", ".k."],
+    'Z': ["kkk", "..k", ".k.", "k..", "kkk"],
 }
 
 
@@ -258,6 +259,16 @@ def doc_with(mark):
 
 def lettered(ch, colour='k'):
     return doc_with(lambda c: c.letter(6, 7, ch, colour))
+
+
+def check_box(checked, x=0, y=0):
+    """A 12 x 12 check box, empty or ticked, its corner at (x, y)."""
+    def draw(c):
+        c.box(x, y, x + 11, y + 11, 'w', 'g')
+        c.frame(x + 1, y + 1, x + 10, y + 10, 'k')
+        if checked:
+            c.art(x + 2, y + 3, ["......k", ".....kk", "k...kk.", "kk.kk..", ".kkk...", "..k...."])
+    return draw
 
 
 # ---- strips ----
@@ -585,18 +596,13 @@ def main():
     strip(16, 16, [lambda c: arrow_up(c, 7, 5, 'B')], FACE, os.path.join(HERE, 'OsmoCfgBridge', 'up.bmp'))
     strip(16, 16, [lambda c: arrow_down(c, 7, 5, 'B')], FACE, os.path.join(HERE, 'OsmoCfgBridge', 'down.bmp'))
 
-    def check_box(checked):
-        def draw(c):
-            c.box(0, 0, 11, 11, 'w', 'g')
-            c.frame(1, 1, 10, 10, 'k')
-            if checked:
-                c.art(2, 3, ["......k", ".....kk", "k...kk.", "kk.kk..", ".kkk...", "..k...."])
-        return draw
     strip(12, 12, [check_box(False), check_box(True)], MAGENTA, os.path.join(HERE, 'OsmoCfgBridge', 'checks.bmp'))
 
     debugger_pictures()
     windows_pictures()
     command_pictures()
+    list_pictures()
+    osmoview_pictures()
 
 
 # ---- the debugger's pictures ----
@@ -1279,6 +1285,87 @@ def recordlens_pictures():
 
     strip(16, 15, [open_log, update, about, context_help], FACE, os.path.join(where, 'toolbar.bmp'))
 
+    # The view list's images (white transparent), by view type: the root
+    # (0), a group (1) and each kind's leaf; the numbers no kind uses show
+    # a plain view.
+    def view(c):
+        c.box(1, 2, 14, 13, 'l')
+        c.fill(2, 3, 13, 4, 'B')
+
+    def view_list(colour):
+        def g(c):
+            view(c)
+            for y in (6, 8, 10, 12):
+                c.line(3, y, 12, y, colour)
+        return g
+
+    def snapshot(c):
+        view(c)
+        c.box(4, 6, 11, 12, 'g')
+        disc(c, 7, 9, 2, 'c', 'k')
+
+    def profiler(detail):
+        def g(c):
+            view(c)
+            for i, w in enumerate((9, 6, 3)):
+                c.fill(3, 6 + 2 * i, 3 + w, 6 + 2 * i, 'r')
+            if detail:
+                c.line(3, 12, 12, 12, 'k')
+        return g
+
+    def coverage(c):
+        view(c)
+        c.fill(3, 6, 4, 12, 'v')
+        c.fill(3, 9, 4, 10, 'r')
+        for y in (6, 8, 10, 12):
+            c.line(6, y, 12, y, 'g')
+
+    def state_chart(c):
+        view(c)
+        c.art(3, 6, ["kkk.......", "..k.......", "..kkkk....", ".....k....", ".....kkkkk"], 'b')
+
+    def locality(colour, temporal):
+        def g(c):
+            view(c)
+            for i, h in enumerate((2, 5, 3, 6, 1)):
+                c.fill(3 + 2 * i, 12 - h, 3 + 2 * i, 12, colour)
+            if temporal:
+                c.line(3, 6, 12, 6, 'k')
+        return g
+
+    def message_list(c):
+        view_list('g')(c)
+        c.fill(3, 6, 4, 7, 'y')
+        c.fill(3, 10, 4, 11, 'r')
+
+    def symbol_tree(c):
+        view(c)
+        c.line(4, 6, 4, 12, 'k')
+        for y in (8, 11):
+            c.line(4, y, 6, y, 'k')
+            c.fill(7, y - 1, 9, y + 1, 'c')
+
+    leaves = {0: program, 1: lambda c: folder(c, True), 3: view_list('b'), 5: snapshot, 7: view_list('v'),
+              8: profiler(False), 9: profiler(True), 10: coverage, 11: view_list('m'), 12: state_chart,
+              15: symbol_tree, 16: locality('b', False), 18: locality('b', True), 20: locality('m', False),
+              22: locality('m', True), 24: message_list}
+    strip(16, 16, [leaves.get(i, view) for i in range(26)], WHITE, os.path.join(where, 'viewlist.bmp'))
+
+    # The time cursors' handles (10 x 10, face colour transparent): the
+    # first cursor's in blue, the second's in green; the top one points
+    # down at the cursor's line, the bottom one up.
+    def handle(colour, top):
+        def g(c):
+            for i in range(5):
+                y = 2 + i if top else 7 - i
+                c.line(i, y, 9 - i, y, colour)
+            c.fill(4, 7 if top else 0, 5, 9 if top else 2, colour)
+        return g
+
+    for name, draw in (('handle_first_top', handle('b', True)), ('handle_first_bottom', handle('b', False)),
+                       ('handle_second_top', handle('G', True)), ('handle_second_bottom', handle('G', False))):
+        strip(10, 10, [draw], FACE, os.path.join(where, name + '.bmp'))
+
     pictures = [('sym_program', program), ('sym_source', source), ('sym_function', function),
                 ('sym_global', variable('c')), ('sym_module', variable('v')), ('sym_local', variable('o'))]
     for name, draw in pictures:
@@ -1339,6 +1426,161 @@ def command_pictures():
 
     strip(16, 16, [variable_found, variable_missing], MAGENTA, os.path.join(HERE, 'IssSettings', 'data.bmp'))
     strip(16, 15, [add, delete], FACE, os.path.join(HERE, 'IssSettings', 'datatools.bmp'))
+
+
+def list_pictures():
+    """The pictures of lists and trees in dialogs: the New dialog's kinds
+    (16 x 16, face colour transparent), the check boxes of the check lists
+    (magenta transparent), the version settings' tree, the font lists'
+    TrueType marks and the host's splash picture."""
+    def c_plus_plus(c):
+        document(c)
+        c.letter(5, 7, 'C', 'B')
+        plus(c, 8, 7, 'B')
+
+    def text_file(c):
+        document(c)
+        lines(c)
+
+    def cue_script(c):
+        document(c)
+        gear(c, 6, 7, 'b')
+
+    def rtos_configuration(c):
+        document(c)
+        c.letter(5, 7, 'O', 'C')
+        c.letter(9, 7, 'S', 'C')
+
+    def debugger_settings(c):
+        bug(c)
+        gear(c, 10, 10, 'B')
+
+    kinds = [('TextWizard', 'c_source', c_source), ('TextWizard', 'c_header', lettered('H', 'm')),
+             ('TextWizard', 'asm_source', lettered('S', 'G')), ('TextWizard', 'macro_source', lettered('M', 'G')),
+             ('TextWizard', 'asm_include', lettered('I', 'G')), ('TextWizard', 'linker_file', lettered('L', 'R')),
+             ('TextWizard', 'text_file', text_file), ('TextWizard', 'cue_script', cue_script),
+             ('TextWizard', 'cpp_source', c_plus_plus), ('OsmoCfgWizard', 'kind', rtos_configuration),
+             ('BlankProjWizard', 'kind', project), ('PilotWizard', 'kind', debugger_settings),
+             ('SpaceWizard', 'kind', workspace)]
+    for folder, name, draw in kinds:
+        strip(16, 16, [draw], FACE, os.path.join(HERE, folder, name + '.bmp'))
+
+    strip(12, 12, [check_box(False), check_box(True)], MAGENTA, os.path.join(HERE, 'TreeDesk', 'checkboxes.bmp'))
+    strip(16, 16, [check_box(False, 2, 2), check_box(True, 2, 2)], MAGENTA,
+          os.path.join(HERE, 'VersionVault', 'checks.bmp'))
+
+    def selected(draw):
+        def g(c):
+            draw(c)
+            c.frame(0, 0, 15, 15, 'B')
+        return g
+
+    strip(16, 16, [workspace, selected(workspace), project, selected(project)], MAGENTA,
+          os.path.join(HERE, 'VersionVault', 'paths.bmp'))
+
+    # A font list's marks: a face that is not TrueType (a raster letter), a
+    # TrueType face (two T's).
+    def raster_face(c):
+        c.art(3, 2, ["...kkk...", "..kk.kk..", ".kk...kk.", ".kk...kk.", ".kkkkkkk.", ".kk...kk.",
+                     ".kk...kk.", ".kk...kk.", "kkk...kkk"], 'B')
+
+    def truetype_face(c):
+        c.art(1, 1, ["kkkkkkk", "k..k..k", "...k...", "...k...", "...k...", "...k...", "..kkk.."], 'g')
+        c.art(6, 6, ["kkkkkkk", "k..k..k", "...k...", "...k...", "...k...", "...k...", "..kkk.."], 'k')
+
+    strip(15, 15, [raster_face, truetype_face], MAGENTA, os.path.join(HERE, 'Zelt', 'fontmarks.bmp'))
+
+    splash = Canvas(400, 300)
+    for y in range(300):
+        shade = 40 + y * 80 // 300
+        for x in range(400):
+            splash.px[y][x] = (0, shade // 2, shade + 40)
+    splash.frame(0, 0, 399, 299, 'w')
+    splash.frame(6, 6, 393, 293, 'c')
+    for i, ch in enumerate("ZELT"):
+        for dy, row in enumerate(LETTERS[ch]):
+            for dx, mark in enumerate(row):
+                if mark != '.':
+                    x0, y0 = 80 + i * 64 + dx * 16, 70 + dy * 16
+                    splash.fill(x0, y0, x0 + 15, y0 + 15, 'w')
+    big_chip = Canvas(64, 64)
+    scaled(chip, 16, 16, 64, 64)(big_chip)
+    for y in range(64):
+        for x in range(64):
+            if big_chip.px[y][x] is not None:
+                splash.px[180 + y][168 + x] = big_chip.px[y][x]
+    write_bmp(splash, os.path.join(HERE, 'Zelt', 'splash.bmp'))
+
+
+def osmoview_pictures():
+    """OsmoView's RTOS commands, in the order it names them to the host:
+    16 x 16 and 24 x 24, face colour transparent."""
+    def listing(c, ch):
+        window(c)
+        for y in (7, 9, 11):
+            c.line(3, y, 7, y, 'g')
+        c.letter(9, 7, ch, 'B')
+
+    def task_list(c):
+        listing(c, 'T')
+
+    def task_state(c):
+        window(c)
+        disc(c, 7, 9, 3, 'v', 'k')
+        c.line(11, 6, 11, 11, 'k')
+        c.line(12, 6, 12, 11, 'k')
+
+    def event_flags(c):
+        c.line(3, 1, 3, 14, 'k')
+        c.box(4, 2, 12, 8, 'r', 'R')
+        c.fill(5, 3, 7, 4, 'w')
+
+    def blocks(widths):
+        def g(c):
+            y = 2
+            for w in widths:
+                c.box(2, y, 2 + w, y + 2, 'c', 'C')
+                y += 4
+        return g
+
+    def memory_pool(c):
+        c.box(2, 2, 13, 13, 'l')
+        blocks([9, 9, 9])(c)
+
+    def initialise(c):
+        go_arrow(c)
+        star(c, 10, 0)
+
+    def exception(c):
+        for i in range(7):
+            c.line(7 - i, 2 + 2 * i, 8 + i, 2 + 2 * i, 'y')
+            c.line(7 - i, 3 + 2 * i, 8 + i, 3 + 2 * i, 'y')
+        c.line(0, 15, 15, 15, 'k')
+        c.line(0, 15, 7, 1, 'k')
+        c.line(15, 15, 8, 1, 'k')
+        c.fill(7, 5, 8, 11, 'k')
+        c.fill(7, 13, 8, 14, 'k')
+
+    def system_state(c):
+        chip(c)
+        c.fill(6, 6, 9, 9, 'v')
+
+    def tracker(c):
+        chart(c)
+        c.line(10, 3, 10, 12, 'r')
+
+    def settings(c):
+        c.box(1, 2, 14, 13, 'l')
+        gear(c, 3, 4, 'k')
+        c.line(9, 5, 12, 5, 'g')
+        c.line(9, 9, 12, 9, 'g')
+
+    commands = [task_list, task_state, event_flags, memory_pool, blocks([10, 10, 10]), blocks([4, 11, 7]),
+                clock, lambda c: lightning(c), initialise, both(initialise, tool('4')), exception,
+                both(exception, tool('4')), system_state, tracker, settings]
+    where = os.path.join(HERE, 'OsmoView')
+    strip(16, 16, commands, FACE, os.path.join(where, 'commands.bmp'))
+    strip(24, 24, [scaled(g, 16, 16, 24, 24) for g in commands], FACE, os.path.join(where, 'commands_large.bmp'))
 
 
 if __name__ == '__main__':

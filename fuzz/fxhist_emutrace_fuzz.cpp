@@ -26,18 +26,16 @@ namespace {
 std::map<std::string, std::string> g_keys;
 SHORT g_word0 = 3, g_item1 = 0;
 
-std::string FuzzText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 // The manager and memory command, answering from the input's section.
 class FuzzManager : public zc::ComClass<FuzzManager, zo::DispatchImpl<IDispatch, FuzzManager>> {
  public:
   HRESULT GetConfigInt(BSTR, BSTR key, LONG fallback, LONG* value) {
-    auto it = g_keys.find(FuzzText(key));
+    auto it = g_keys.find(zo::AnsiFromBstr(key));
     *value = it == g_keys.end() ? fallback : LONG(std::strtoul(it->second.c_str(), nullptr, 0));
     return S_OK;
   }
   HRESULT GetConfigString(BSTR, BSTR key, VARIANT fallback, BSTR* value) {
-    auto it = g_keys.find(FuzzText(key));
+    auto it = g_keys.find(zo::AnsiFromBstr(key));
     *value = it != g_keys.end() ? zo::BstrFromAnsi(it->second)
                                 : (fallback.vt == VT_BSTR ? SysAllocString(fallback.bstrVal) : zo::BstrFromAnsi(""));
     return S_OK;

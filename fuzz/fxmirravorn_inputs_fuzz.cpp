@@ -32,8 +32,6 @@ namespace {
 
 std::map<std::pair<std::string, std::string>, std::string> g_mirraProfile;
 
-std::string MirraFuzzText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 // The manager's answers the readers ask for, with the profile in a table.
 class MirraFuzzManager : public zc::ComClass<MirraFuzzManager, zo::DispatchImpl<IDispatch, MirraFuzzManager>> {
  public:
@@ -43,25 +41,25 @@ class MirraFuzzManager : public zc::ComClass<MirraFuzzManager, zo::DispatchImpl<
   }
   HRESULT IsStopped() { return S_OK; }
   HRESULT GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, LONG* value) {
-    auto it = g_mirraProfile.find({MirraFuzzText(section), MirraFuzzText(key)});
+    auto it = g_mirraProfile.find({zo::AnsiFromBstr(section), zo::AnsiFromBstr(key)});
     *value = it == g_mirraProfile.end() ? fallback : LONG(std::strtol(it->second.c_str(), nullptr, 0));
     return S_OK;
   }
   HRESULT GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
-    auto it = g_mirraProfile.find({MirraFuzzText(section), MirraFuzzText(key)});
-    *value = zo::BstrFromAnsi(it == g_mirraProfile.end() ? MirraFuzzText(fallback) : it->second);
+    auto it = g_mirraProfile.find({zo::AnsiFromBstr(section), zo::AnsiFromBstr(key)});
+    *value = zo::BstrFromAnsi(it == g_mirraProfile.end() ? zo::AnsiFromBstr(fallback) : it->second);
     return S_OK;
   }
   HRESULT WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
-    g_mirraProfile[{MirraFuzzText(section), MirraFuzzText(key)}] = std::to_string(value);
+    g_mirraProfile[{zo::AnsiFromBstr(section), zo::AnsiFromBstr(key)}] = std::to_string(value);
     return S_OK;
   }
   HRESULT WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
-    g_mirraProfile[{MirraFuzzText(section), MirraFuzzText(key)}] = MirraFuzzText(value);
+    g_mirraProfile[{zo::AnsiFromBstr(section), zo::AnsiFromBstr(key)}] = zo::AnsiFromBstr(value);
     return S_OK;
   }
   HRESULT DeleteProfileSection(VARIANT, BSTR section) {
-    const std::string name = MirraFuzzText(section);
+    const std::string name = zo::AnsiFromBstr(section);
     for (auto it = g_mirraProfile.begin(); it != g_mirraProfile.end();)
       it = it->first.first == name ? g_mirraProfile.erase(it) : std::next(it);
     return S_OK;

@@ -22,7 +22,7 @@ template <class I>
 std::string WrittenLine(I* object) {
   BSTR text = nullptr;
   object->Serialize(&text);
-  std::string line = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string line = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return line;
 }

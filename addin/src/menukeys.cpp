@@ -18,7 +18,7 @@ void SetMenuKeyTexts(HMENU menu, IApplication* app, const std::function<UINT(UIN
     if (id == 0 || id == static_cast<UINT>(-1) || !app) continue;
     BSTR key = nullptr;
     app->GetAccelKeyString(static_cast<LONG>(keyIdOf ? keyIdOf(id) : id), &key);
-    const std::string keyText = key ? zo::AnsiFromBstr(key) : std::string();
+    const std::string keyText = zo::AnsiFromBstr(key);
     SysFreeString(key);
     char buffer[256] = {};
     ::GetMenuStringA(menu, static_cast<UINT>(i), buffer, sizeof buffer, MF_BYPOSITION);

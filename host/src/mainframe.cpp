@@ -648,6 +648,11 @@ BOOL CMainFrame::AddSystemToolButton(LONG barId, const std::string& name, LONG p
     pendingBars_.push_back(std::move(fresh));
     item = &pendingBars_.back();
   }
+  // A bar shows a command once: add-ins connected again (the next Debug
+  // Mode) enter their buttons over the definition their first connection
+  // left.
+  if (id != 0 && std::find(item->buttons.begin(), item->buttons.end(), static_cast<UINT>(id)) != item->buttons.end())
+    return TRUE;
   if (position >= 0 && static_cast<size_t>(position) < item->buttons.size())
     item->buttons.insert(item->buttons.begin() + position, static_cast<UINT>(id));
   else

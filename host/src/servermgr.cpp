@@ -26,8 +26,6 @@ namespace zelt {
 
 namespace {
 
-constexpr HRESULT kAbort = static_cast<HRESULT>(0x80004004);
-
 std::string StripLeadingDots(const std::string& ext) {
   size_t i = ext.find_first_not_of('.');
   return i == std::string::npos ? std::string() : ext.substr(i);
@@ -387,7 +385,7 @@ BOOL CServerManager::NotifyAll(LONG id, const VARIANT& v1, const VARIANT& v2) {
       if (s->command) commands.push_back(s->command);
     for (auto& command : commands) {
       HRESULT hr = command->OnNotify(id, v1, v2);
-      if (hr == S_FALSE || hr == kAbort) result = FALSE;
+      if (hr == S_FALSE || hr == E_ABORT) result = FALSE;
     }
     return result;
   }

@@ -1,5 +1,6 @@
 #include "zelt/zeltdoc.h"
 
+#include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
 #include "shell/commdlg.h"
@@ -19,15 +20,6 @@
 namespace zelt {
 
 namespace {
-
-// The extension without its dot ("" when the file name has none).
-std::string ExtensionOf(const std::string& path) {
-  size_t name = path.find_last_of("\\/:");
-  name = name == std::string::npos ? 0 : name + 1;
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < name) return {};
-  return path.substr(dot + 1);
-}
 
 std::string Lower(std::string text) {
   if (!text.empty()) CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
@@ -71,7 +63,7 @@ BOOL CZeltDoc::OpenFile(const std::string& pathIn, LONG typeId, BOOL fromOutside
     ext = static_cast<LPCSTR>(dlg.GetFileExt());
     typeText = dlg.GetSelectedFilterText();
   } else {
-    ext = ExtensionOf(path);
+    ext = kbg::ExtensionOf(path);
     if (manager->CountTypeOwners(ext, TRUE) > 1 && !manager->FindDefaultTypeOwner(ext, typeId, &typeText)) {
       CDlgFileOpenType dlg(path, TRUE, frame);
       if (dlg.DoModal() != IDOK) return FALSE;
@@ -94,7 +86,7 @@ BOOL CZeltDoc::OpenFileAsType(const std::string& path, std::string typeText, BOO
   CZeltApp* app = GetZeltApp();
   CServerManager* manager = app ? app->GetManager() : nullptr;
   if (!manager) return FALSE;
-  const std::string ext = ExtensionOf(path);
+  const std::string ext = kbg::ExtensionOf(path);
   CServer* owner = nullptr;
   if (open || !ext.empty()) {
     int owners = manager->CountTypeOwners(ext, open);

@@ -643,4 +643,21 @@ TEST_F(HostFrame, SystemToolBarsAreAssembledThenCreated) {
   EXPECT_TRUE(ok);
 }
 
+// Add-ins connected a second time enter their buttons again: the bar
+// built from the first definition shows each command once, a new one
+// joins it.
+TEST_F(HostFrame, ButtonsEnteredAgainForAnExistingBarAreNotDoubled) {
+  LONG ok = 0;
+  for (LONG id : {801, 802}) App()->EntrySystemToolButton(0xE830, CComBSTR("Trace"), -1, 0, id, 0, &ok);
+  App()->CreateSystemToolButton(-1, &ok);
+  for (LONG id : {801, 802, 803}) App()->EntrySystemToolButton(0xE830, CComBSTR("Trace"), -1, 0, id, 0, &ok);
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(1u, frame->PendingSystemToolBars().size());
+  EXPECT_EQ(std::vector<UINT>({801, 802, 803}), frame->PendingSystemToolBars()[0].buttons);
+  App()->CreateSystemToolButton(-1, &ok);
+  SECCustomToolBar* trace = frame->ToolBarManager()->FindToolBar(0xE830);
+  ASSERT_NE(nullptr, trace);
+  EXPECT_EQ(3, trace->GetCount());
+}
+
 }  // namespace

@@ -16,10 +16,14 @@ class DispatchTable;
 #define ZELT_CALIBVIEW_OPTIONAL (VT_VARIANT | zo::kOptional)
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_CALIBVIEW_SERVICE_MEMBERS(X)                                                                          \
-  ZELT_DBGWIN_WINDOW_MEMBERS(X)                                                                                    \
-  ZELT_DBGWIN_VISIBLE_MEMBERS(X)                                                                                   \
-  ZELT_DBGWIN_STATE_MEMBERS(X)                                                                                     \
+#define ZELT_CALIBVIEW_SERVICE_MEMBERS(X) \
+  ZELT_DBGWIN_WINDOW_MEMBERS(X)           \
+  ZELT_DBGWIN_VISIBLE_MEMBERS(X)          \
+  ZELT_DBGWIN_STATE_MEMBERS(X)            \
+  ZELT_CALIBVIEW_SERVICE_OWN_MEMBERS(X)
+
+// The members only this service has.
+#define ZELT_CALIBVIEW_SERVICE_OWN_MEMBERS(X)                                                                      \
   X(Method, EnableEntryByPilotAgent, (IDispatch * item, VARIANT_BOOL * enable), (VT_DISPATCH, VT_BOOL | VT_BYREF)) \
   X(Method, EntryByPilotAgent, (IDispatch * item), (VT_DISPATCH))
 

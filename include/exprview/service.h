@@ -7,6 +7,7 @@
 #pragma once
 
 #include "com/base.h"
+#include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
 #include "oleaut/dispkit.h"
 #include "oleaut/memberlist.h"
@@ -16,19 +17,14 @@ class DispatchTable;
 }
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_EXPRVIEW_BAR_MEMBERS(X)                                      \
-  X(Method, OpenWindow, (), ())                                           \
-  X(Method, CloseWindow, (), ())                                          \
-  X(Method, ShowWindow, (SHORT nCmdShow), (VT_I2))                        \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))  \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))               \
-  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF)) \
-  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))              \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))   \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
+#define ZELT_EXPRVIEW_BAR_MEMBERS(X) ZELT_DBGWIN_BAR_MEMBERS(X)
 
-#define ZELT_EXPRVIEW_SERVICE_MEMBERS(X)                         \
-  ZELT_EXPRVIEW_BAR_MEMBERS(X)                                   \
+#define ZELT_EXPRVIEW_SERVICE_MEMBERS(X) \
+  ZELT_EXPRVIEW_BAR_MEMBERS(X)           \
+  ZELT_EXPRVIEW_SERVICE_OWN_MEMBERS(X)
+
+// The members only this service has.
+#define ZELT_EXPRVIEW_SERVICE_OWN_MEMBERS(X)                     \
   X(Method, AddItem, (BSTR expression), (VT_BSTR))               \
   X(Method, AddItems, (VARIANT * list), (VT_VARIANT | VT_BYREF)) \
   X(PropPut, put_Notation, (SHORT notation), (VT_I2))            \

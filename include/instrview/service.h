@@ -15,10 +15,14 @@ class DispatchTable;
 }
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_INSTRVIEW_SERVICE_MEMBERS(X)                                   \
-  ZELT_DBGWIN_WINDOW_MEMBERS(X)                                             \
-  ZELT_DBGWIN_VISIBLE_MEMBERS(X)                                            \
-  ZELT_DBGWIN_STATE_MEMBERS(X)                                              \
+#define ZELT_INSTRVIEW_SERVICE_MEMBERS(X) \
+  ZELT_DBGWIN_WINDOW_MEMBERS(X)           \
+  ZELT_DBGWIN_VISIBLE_MEMBERS(X)          \
+  ZELT_DBGWIN_STATE_MEMBERS(X)            \
+  ZELT_INSTRVIEW_SERVICE_OWN_MEMBERS(X)
+
+// The members only this service has.
+#define ZELT_INSTRVIEW_SERVICE_OWN_MEMBERS(X)                               \
   X(PropGet, get_DisplayAddress, (LONG * address), (VT_I4 | VT_BYREF))      \
   X(PropPut, put_DisplayAddress, (LONG address), (VT_I4))                   \
   X(PropGet, get_ViewOption, (VARIANT_BOOL * option), (VT_BOOL | VT_BYREF)) \

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "com/base.h"
+#include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
 #include "oleaut/memberlist.h"
 
@@ -13,16 +14,7 @@ class DispatchTable;
 }
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_PROBESTATEVIEW_SERVICE_MEMBERS(X)                            \
-  X(Method, OpenWindow, (), ())                                           \
-  X(Method, CloseWindow, (), ())                                          \
-  X(Method, ShowWindow, (SHORT nCmdShow), (VT_I2))                        \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))  \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))               \
-  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF)) \
-  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))              \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))   \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
+#define ZELT_PROBESTATEVIEW_SERVICE_MEMBERS(X) ZELT_DBGWIN_BAR_MEMBERS(X)
 
 #define ZELT_PROBESTATEVIEW_AUTO_MEMBERS(X)                                                \
   X(Method, Open, (), ())                                                                  \

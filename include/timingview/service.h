@@ -14,10 +14,14 @@ class DispatchTable;
 }
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_TIMINGVIEW_SERVICE_MEMBERS(X)                                                                         \
-  ZELT_DBGWIN_WINDOW_MEMBERS(X)                                                                                    \
-  ZELT_DBGWIN_VISIBLE_MEMBERS(X)                                                                                   \
-  ZELT_DBGWIN_STATE_MEMBERS(X)                                                                                     \
+#define ZELT_TIMINGVIEW_SERVICE_MEMBERS(X) \
+  ZELT_DBGWIN_WINDOW_MEMBERS(X)            \
+  ZELT_DBGWIN_VISIBLE_MEMBERS(X)           \
+  ZELT_DBGWIN_STATE_MEMBERS(X)             \
+  ZELT_TIMINGVIEW_SERVICE_OWN_MEMBERS(X)
+
+// The members only this service has.
+#define ZELT_TIMINGVIEW_SERVICE_OWN_MEMBERS(X)                                                                     \
   X(Method, ForwardPerformanceCommand, (BSTR file, LONG first, LONG last), (VT_BSTR, VT_I4, VT_I4))                \
   X(Method, AddPerformanceRange, (LONG start, LONG end), (VT_I4, VT_I4))                                           \
   X(Method, AddPerformanceFunction, (BSTR file, BSTR function), (VT_BSTR, VT_BSTR))                                \

@@ -10,6 +10,13 @@
 
 namespace tc {
 
+enum class NumberRead { kOk, kMalformed, kTooLarge };
+
+// The value of digits in base (2 to 16, letters of either case): kMalformed
+// for no digits or any character outside the base, wherever it stands;
+// else kTooLarge for a value above max (value is then left as it was).
+NumberRead read_digits(std::string_view digits, unsigned base, std::uint64_t max, std::uint64_t& value);
+
 // The value of text; false for an empty text, a digit outside the base, or
 // a value above max.
 bool read_number(std::string_view text, bool suffixNotation, std::uint64_t max, std::uint64_t& value);

@@ -17,14 +17,6 @@ namespace projhub {
 
 namespace {
 
-// The text after the last "." of a path, "" without one.
-std::string ExtensionOf(const std::string& path) {
-  std::size_t dot = path.rfind('.');
-  std::size_t slash = path.find_last_of("\\/");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-  return path.substr(dot + 1);
-}
-
 long SourceCount(const char* section, const std::string& file) {
   std::string text;
   ReadProfileString(section, "SOURCECOUNT", "0", text, file.c_str());
@@ -189,7 +181,7 @@ BOOL CProjectData::AddFile(const tagVARIANT& project, const tagVARIANT& file) {
   COneProjectData* p = AcceptNewFile(*this, name, path, key, relative);
   if (!p) return FALSE;
   std::string section;
-  const std::string extension = ExtensionOf(relative);
+  const std::string extension = kbg::ExtensionOf(relative);
   if (!extension.empty()) {
     std::string list;
     ReadProfileStringEx("PROJECT", "FOLDER", list, p->m_workingCopy.c_str());
@@ -275,7 +267,7 @@ BOOL CProjectData::AddFiles(const tagVARIANT& project, tagVARIANT* files, int ro
       SetLastError(reason, reason == kErrorSameBaseName ? 5067 : 5037);
       continue;
     }
-    const std::string extension = ExtensionOf(GetFileNamePart(path.c_str()));
+    const std::string extension = kbg::ExtensionOf(GetFileNamePart(path.c_str()));
     if (route != 1 || !root.Route(path, extension)) root.m_arrFiles.push_back(path);
   }
   std::vector<COneSourceFile*> added;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hostcalls.h"
+#include "kitbag/pathutil.h"
 #include "mfc/cstring.h"
 #include "oleaut/safearray.h"
 #include "oleaut/bstr.h"
@@ -30,13 +31,6 @@ std::string FileName(const std::string& path) {
     i += len;
   }
   return path.substr(start);
-}
-
-// The base name of a path (no folder, no extension).
-std::string BaseName(const std::string& path) {
-  std::string name = FileName(path);
-  std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 COneProjectData* FromMap(const std::map<std::string, COneProjectData*>& map, const char* key) {
@@ -142,7 +136,7 @@ COneProjectData* FindProject(const char* name) {
   for (const auto& p : data.m_projects)
     if (SameNoCase(p->m_output, name)) return p.get();
   for (const auto& p : data.m_projects)
-    if (SameNoCase(BaseName(p->m_projectFile), name)) return p.get();
+    if (SameNoCase(kbg::StemOf(FileName(p->m_projectFile)), name)) return p.get();
   for (const auto& p : data.m_otherProjects)
     if (SameNoCase(p->m_output, name)) return p.get();
   return nullptr;

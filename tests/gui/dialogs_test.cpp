@@ -9,6 +9,7 @@
 #include <string>
 
 #include "harness.h"
+#include "pictures.h"
 #include "workspace.h"
 
 namespace {
@@ -91,6 +92,32 @@ TEST_F(GuiDialogs, ToolsOptionsOpensAndEscapeClosesIt) {
   key("Escape");
   EXPECT_TRUE(waitGone(Match().withText("Options").ofClass("#32770").topLevel()));
   EXPECT_TRUE(frameActiveAgain());
+}
+
+// The Font and Color page's face list marks the chosen face's kind
+// (TrueType or not) with its picture before the name.
+TEST_F(GuiDialogs, TheFontListShowsTheFacesMark) {
+  ASSERT_TRUE(menu("Tools>Options..."));
+  const auto sheet = dialog("Options");
+  ASSERT_TRUE(sheet) << output();
+  const auto tab = waitItem("tab", "Font and Color");
+  ASSERT_TRUE(tab) << tree().describe();
+  click(*tab);
+  const auto faces = waitWindow(Match().ofClass("ComboBox").withId(13329).inside(*sheet));
+  ASSERT_TRUE(faces) << tree().describe();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* now = t.byHandle(faces->hwnd);
+        return now && now->visible;
+      },
+      "the face list shown"))
+      << tree().describe();
+  settle();
+  const gui::Rect mark{faces->rect.left + 2, faces->rect.top + 2, faces->rect.left + 22, faces->rect.bottom - 2};
+  EXPECT_TRUE(gui::Pictured(pixelsIn(mark), mark)) << "the mark of " << faces->text << " at " << faces->rect;
+  shot("font-and-color");
+  key("Escape");
+  EXPECT_TRUE(waitGone(Match().withText("Options").ofClass("#32770").topLevel()));
 }
 
 TEST_F(GuiDialogs, TabAndShiftTabMoveTheFocusBetweenTheControls) {

@@ -16,6 +16,7 @@
 
 #include "debugwindows.h"
 #include "harness.h"
+#include "pictures.h"
 #include "simsession.h"
 #include "sourcemarks.h"
 
@@ -401,27 +402,6 @@ TEST_F(GuiEntry, TheAssembleWindowOpensAtTheProgramCounter) {
   shot("the assemble window's buttons");
 }
 
-// Whether a tool-bar button shows a picture: inside its edges, pixels far
-// from the face's colour (a greyed picture is etched in grey and white; a
-// blank button is the face alone).
-bool Pictured(const std::string& pixels, const Rect& r) {
-  const int w = r.width(), h = r.height();
-  const auto at = [&](int x, int y) { return pixels.data() + (static_cast<std::size_t>(y) * w + x) * 4; };
-  if (w < 8 || h < 8 || pixels.size() < static_cast<std::size_t>(w) * h * 4) return false;
-  const char* face = at(1, 1);
-  int marks = 0;
-  for (int y = 3; y < h - 3; ++y)
-    for (int x = 3; x < w - 3; ++x) {
-      const char* p = at(x, y);
-      for (int c = 0; c < 3; ++c)
-        if (std::abs(static_cast<unsigned char>(p[c]) - static_cast<unsigned char>(face[c])) > 60) {
-          ++marks;
-          break;
-        }
-    }
-  return marks >= 6;
-}
-
 // The tool bars of a session, and those of each debugger window opened
 // from View (and closed again by the same command): every button shows its
 // picture.
@@ -439,7 +419,7 @@ TEST_F(GuiEntry, EveryDebuggerWindowsToolBarShowsItsPictures) {
       EXPECT_TRUE(frame && b.rect.inside(frame->rect))
           << where << ": button " << b.id << " off the frame at " << b.rect;
       ++checked;
-      EXPECT_TRUE(Pictured(pixelsIn(b.rect), b.rect)) << where << ": button " << b.id << " at " << b.rect;
+      EXPECT_TRUE(gui::Pictured(pixelsIn(b.rect), b.rect)) << where << ": button " << b.id << " at " << b.rect;
     }
     for (const Item& b : buttons) seen.push_back(b.window);
   };

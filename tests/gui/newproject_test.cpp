@@ -146,6 +146,48 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
 
 namespace {
 
+// The frame maximised by its box: the workspace window grows with it and
+// its file view is drawn anew down to its tab row, which shows once (none
+// of the old tab row is left standing in the grown view).
+TEST_F(GuiNewProject, MaximisedTheWorkspaceWindowShowsItsTabRowOnce) {
+  NewProject();
+  const auto fileView = [](const Tree& t) -> const Window* {
+    const Window* bar = t.find(Match().withText("Workspace").ofClass("ZmfcControlBar"));
+    if (!bar) return nullptr;
+    for (const Window& w : t.windows)
+      if (w.visible && w.cls == "SysTreeView32" && t.isDescendant(bar->hwnd, w.hwnd)) return &w;
+    return nullptr;
+  };
+  const Window* before = fileView(tree());
+  ASSERT_TRUE(before) << tree().describe();
+  const gui::Rect small = before->rect;
+  {
+    const Tree t = tree();
+    std::optional<Item> maximize;
+    ASSERT_TRUE(t.mainFrame());
+    for (const Item* i : t.itemsOf(t.mainFrame()->hwnd))
+      if (i->kind == "caption" && i->text == "maximize") maximize = *i;
+    ASSERT_TRUE(maximize);
+    click(*maximize);
+  }
+  gui::Rect below;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* view = fileView(t);
+        if (!view || view->rect.height() <= small.height()) return false;
+        int rows = view->client.top;
+        for (const Item* i : t.itemsOf(view->hwnd))
+          if (i->kind == "treeitem" || i->kind == "treebutton") rows = std::max(rows, i->rect.bottom);
+        below = gui::Rect{view->client.left + 1, rows + 2, view->client.right - 1, view->client.bottom - 1};
+        return t.mainFrame() && t.mainFrame()->rect == gui::Rect{-4, -4, 1604, 1004};
+      },
+      "the frame maximised, the file view grown"))
+      << tree().describe();
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return inkIn(below).width() <= 0; }, "the file view blank below its rows"))
+      << below << " has ink at " << inkIn(below);
+  shot("maximised");
+}
+
 // A second source, added through Project > Add to Project > Files..., that
 // main.c calls: both configurations build it and the programs run.
 TEST_F(GuiNewProject, ASecondSourceAddedThroughTheOpenDialogBuildsInBothConfigurations) {

@@ -2,7 +2,8 @@
 // program (C tasks and the kernel's tables in an assembler module) debugged
 // on the simulator by Debug > Debug Mode; View > RTOS > Task List shows the
 // fixture's three tasks named after their start routines (a double click
-// shows one's state), Interrupts the vector's handler by name.
+// shows one's state), Interrupts the vector's handler by name; the RTOS
+// tool bar's buttons show their pictures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "harness.h"
+#include "pictures.h"
 #include "workspace.h"
 
 namespace {
@@ -65,6 +67,16 @@ TEST_F(GuiOsmoTasks, TheTaskWindowListsTheKernelsTasksAndTheInterruptsTheirHandl
   ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
   ASSERT_TRUE(menu("Debug>Debug Mode"));
   ASSERT_TRUE(waitUntil(HasRtosButton, "the RTOS tool bar"));
+  // Each of the kernel's commands on the tool bar shows its picture.
+  settle();
+  int rtosButtons = 0;
+  for (const Item& i : tree().items)
+    if (i.kind == "toolbutton" && i.id >= 54150 && i.id <= 54164) {
+      ++rtosButtons;
+      EXPECT_TRUE(gui::Pictured(pixelsIn(i.rect), i.rect)) << "button " << i.id << " at " << i.rect;
+    }
+  EXPECT_EQ(8, rtosButtons);  // the Vorn kernel's nine commands but the settings
+  shot("rtos-tool-bar");
   ASSERT_TRUE(menu("View>RTOS"));
   const auto taskList = waitItem("menu", "Task List");
   ASSERT_TRUE(taskList);

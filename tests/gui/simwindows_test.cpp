@@ -9,7 +9,10 @@
 // writes a variable while the program runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -648,6 +651,9 @@ TEST_F(GuiSimulatorWindows, ASecondDebugModeConnectsWithTheProfileAndSaysSoOnThe
   // The wizard connected by itself: the page tells of the writing only.
   EXPECT_TRUE(DebugLines(tree(), "I-102-").empty()) << tree().describe();
   shot("the first session");
+  std::set<long long> firstButtons;
+  for (const Item& i : tree().items)
+    if (i.kind == "toolbutton" && i.id) firstButtons.insert(i.id);
 
   // In debug mode the item reads Build Mode.
   ASSERT_TRUE(menu("Debug>Build Mode"));
@@ -670,6 +676,23 @@ TEST_F(GuiSimulatorWindows, ASecondDebugModeConnectsWithTheProfileAndSaysSoOnThe
       "the connection's and the writing's lines"))
       << tree().describe() << output();
   shot("the second session's Debug page");
+  // The add-ins connected again enter their tool buttons again: every bar
+  // shows the first session's buttons, none of them twice.
+  std::string doubled;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        std::map<std::pair<std::uint32_t, long long>, int> count;
+        std::set<long long> shown;
+        doubled.clear();
+        for (const Item& i : t.items)
+          if (i.kind == "toolbutton" && i.id) {
+            shown.insert(i.id);
+            if (++count[{i.window, i.id}] == 2) doubled += " " + std::to_string(i.id);
+          }
+        return doubled.empty() && std::includes(shown.begin(), shown.end(), firstButtons.begin(), firstButtons.end());
+      },
+      "the first session's tool buttons, each once"))
+      << "doubled:" << doubled;
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-// The log viewer's tool bar as a person sees it: its buttons come from the
-// program's tool-bar resource with their pictures, not framed stand-ins.
+// The log viewer as a person sees it: its tool bar's buttons come from the
+// program's tool-bar resource with their pictures, not framed stand-ins, and
+// each row of its view list shows its picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "harness.h"
+#include "pictures.h"
 
 namespace {
 
@@ -49,6 +53,80 @@ TEST_F(GuiRecordLens, TheToolBarShowsThePicturesOfItsButtons) {
     }
   EXPECT_GE(enabled, 2);
   shot("the tool bar");
+}
+
+// The log viewer on a log of the simulator road (with its program and
+// source beside it), opened as a person opens one: File > Open..., the
+// log's path, and the program's path when asked for it.
+class GuiRecordLensOnALog : public GuiRecordLens {
+ protected:
+  void Prepare() override {
+    const std::filesystem::path set = RECORDLENS_LOG_SET, to = std::filesystem::path(root()) / "logged";
+    std::filesystem::create_directories(to);
+    for (const auto& [from, name] : {std::pair<const char*, const char*>{"quorsim.lvf", "quorsim.lvf"},
+                                     {"prog.abs", "main.abs"},
+                                     {"main.c", "main.c"}})
+      std::filesystem::copy_file(set / from, to / name, std::filesystem::copy_options::overwrite_existing);
+  }
+  // In the open dialog now up: the name typed into its name box, Enter.
+  void OpenInTheDialog(const std::string& path) {
+    const auto dialog = waitWindow(gui::Match().withText("Open").topLevel());
+    ASSERT_TRUE(dialog) << tree().describe();
+    const auto name = waitWindow(gui::Match().withId(0x480).inside(*dialog));
+    ASSERT_TRUE(name);
+    ASSERT_TRUE(clickToFocus(*name, "the name box"));
+    type(path);
+    ASSERT_TRUE(waitWindow(gui::Match().withId(0x480).withText(path).inside(*dialog)));
+    key("Return");
+    ASSERT_TRUE(waitGone(gui::Match().withText("Open").topLevel()));
+  }
+  void OpenTheLog() {
+    ASSERT_TRUE(menu("File>Open..."));
+    ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\logged\\quorsim.lvf"));
+    // The log names its program without a folder: the viewer asks for it.
+    const auto box = waitWindow(gui::Match().ofClass("#32770").topLevel().startingWith("RecordLens"));
+    ASSERT_TRUE(box) << tree().describe();
+    shot("the program asked for");
+    key("Return");
+    ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\logged\\main.abs"));
+  }
+};
+
+// The view list: the root, each group and each kind's leaf show their
+// picture left of the label.
+TEST_F(GuiRecordLensOnALog, EachRowOfTheViewListShowsItsPicture) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheLog());
+  ASSERT_TRUE(menu("View>View List"));
+  const std::vector<std::string> rows = {
+      "RecordLens",       "Data Transition", "SnapShot", "Execution Flow",      "Function Profiler", "Source Coverage",
+      "State Transition", "Chart",           "Locality", "Instruction Spatial", "Execution Message"};
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const std::string& row : rows)
+          if (!t.item("treeitem", row)) return false;
+        return true;
+      },
+      "the view list's rows"))
+      << tree().describe();
+  settle();
+  const Tree t = tree();
+  int shown = 0;
+  for (const Item& i : t.items) {
+    if (i.kind != "treeitem") continue;
+    ++shown;
+    const gui::Rect image{i.rect.left - 18, i.rect.top, i.rect.left - 1, i.rect.bottom};
+    EXPECT_TRUE(gui::Pictured(pixelsIn(image), image)) << i.text << " at " << i.rect;
+  }
+  EXPECT_GE(shown, 15);
+  shot("the view list");
+
+  // The state chart's two time cursors carry their handle pictures.
+  const Item* chart = t.item("treeitem", "Chart");
+  ASSERT_NE(nullptr, chart);
+  click(*chart);
+  ASSERT_TRUE(waitWindow(gui::Match().withText("State Transition Chart View"))) << tree().describe();
+  settle();
+  shot("the state chart");
 }
 
 }  // namespace

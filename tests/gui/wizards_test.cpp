@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "pictures.h"
 
 namespace {
 
@@ -77,6 +78,17 @@ class GuiWizards : public gui::GuiTest {
     shot("new-" + name);
     click(*ok);
   }
+  // Each kind's row shows its wizard's picture before its name.
+  void expectPictured(const std::vector<std::string>& kinds) {
+    settle();
+    const Tree t = tree();
+    for (const std::string& kind : kinds) {
+      const Item* row = t.item("row", kind);
+      ASSERT_TRUE(row) << kind;
+      const gui::Rect area = gui::ImageArea(row->rect);
+      EXPECT_TRUE(gui::Pictured(pixelsIn(area), area)) << kind << " at " << row->rect;
+    }
+  }
   // A file of the folder whose name equals, without case.
   static bool Holds(const fs::path& folder, const std::string& name) {
     std::error_code ec;
@@ -92,18 +104,28 @@ TEST_F(GuiWizards, EachPageListsItsWizardsKinds) {
   ASSERT_TRUE(sheet) << output();
   ASSERT_TRUE(page(*sheet, "Projects"));
   EXPECT_TRUE(waitItem("row", "Blank Project")) << tree().describe();
+  expectPictured({"Blank Project"});
   shot("projects");
   key("ctrl+Tab");
   ASSERT_TRUE(page(*sheet, "Files"));
-  for (const char* kind : {"C Source File", "C Header File", "Assembler Source File", "Macro Assembler Source File",
-                           "Assembler Include File", "Linker Command File", "Text File", "Cue Script File",
-                           "C++ Source File", "RTOS Configuration File"})
-    EXPECT_TRUE(waitItem("row", kind)) << kind;
+  const std::vector<std::string> files = {"C Source File",
+                                          "C Header File",
+                                          "Assembler Source File",
+                                          "Macro Assembler Source File",
+                                          "Assembler Include File",
+                                          "Linker Command File",
+                                          "Text File",
+                                          "Cue Script File",
+                                          "C++ Source File",
+                                          "RTOS Configuration File"};
+  for (const std::string& kind : files) EXPECT_TRUE(waitItem("row", kind)) << kind;
+  expectPictured(files);
   shot("files");
   key("ctrl+shift+Tab");
   ASSERT_TRUE(page(*sheet, "Projects"));
   key("ctrl+shift+Tab");
   EXPECT_TRUE(waitItem("row", "Blank Workspace")) << tree().describe();
+  expectPictured({"Blank Workspace"});
   shot("workspaces");
   const auto cancel = button(*sheet, "Cancel");
   ASSERT_TRUE(cancel);
@@ -183,6 +205,28 @@ TEST_F(GuiWizards, ABlankVornHProjectInANewWorkspaceThenACFileJoinsIt) {
   ASSERT_TRUE(waitItem("treeitem", "prog.abs files")) << tree().describe() << output();
   for (const std::string& file : files) EXPECT_TRUE(fs::exists(folder / file)) << file;
   shot("project-made");
+
+  // The makefile export lists the project with its check box drawn.
+  ASSERT_TRUE(menu("Project>Export Makefile..."));
+  const auto exporting = dialog("Export Makefile");
+  ASSERT_TRUE(exporting) << tree().describe();
+  std::optional<Item> projectRow;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "row" && i.text.rfind("prog", 0) == 0) projectRow = i;
+        return projectRow.has_value();
+      },
+      "the project's row"))
+      << tree().describe();
+  settle();
+  const gui::Rect box = gui::ImageArea(projectRow->rect, 16);
+  EXPECT_TRUE(gui::Pictured(pixelsIn(box), box)) << "the check box at " << projectRow->rect;
+  shot("makefile-export");
+  const auto cancelExport = button(*exporting, "Cancel");
+  ASSERT_TRUE(cancelExport);
+  click(*cancelExport);
+  ASSERT_TRUE(waitGone(Match().withText("Export Makefile").ofClass("#32770").topLevel()));
 
   // A C source file for the project through the Files page.
   ASSERT_TRUE(menu("File>New..."));

@@ -22,8 +22,6 @@ namespace {
 
 constexpr LONG kFileViewAnswerFailed = 1;
 
-std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 // A message to the output window's script tab and to the script host.
 void ReportBuildError(LONG number, const std::string& text) {
   if (number == 0) return;
@@ -49,7 +47,7 @@ void ReportFileViewError(treedesk::IService* fileView) {
   BSTR text = nullptr;
   fileView->get_LastErrorCode(&code);
   fileView->get_LastErrorMessage(&text);
-  ReportBuildError(code, TextOf(text));
+  ReportBuildError(code, zo::AnsiFromBstr(text));
   SysFreeString(text);
 }
 
@@ -87,7 +85,7 @@ std::vector<std::string> ActiveConfigurations() {
     BSTR list = nullptr;
     if (project->get_ProjectData(6, name, none, &list) == S_OK && list) {
       CStringArray parts;
-      StringToArray(TextOf(list).c_str(), parts);
+      StringToArray(zo::AnsiFromBstr(list).c_str(), parts);
       for (INT_PTR i = 0; i < parts.GetSize(); ++i) items.emplace_back(static_cast<const char*>(parts[i]));
     }
     SysFreeString(list);
@@ -151,7 +149,7 @@ HRESULT CBuild::get_BuildSucceeded(VARIANT_BOOL* succeeded) {
 }
 
 HRESULT CBuild::SaveBuildLog(BSTR path) {
-  const std::string text = TextOf(path);
+  const std::string text = zo::AnsiFromBstr(path);
   if (text.empty()) {
     ReportResourceError(4383, 4132);
     return E_FAIL;

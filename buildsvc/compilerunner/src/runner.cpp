@@ -32,7 +32,7 @@ std::string Query(LONG code, const std::string& project, const std::string& argu
   service->get_ProjectData(code, p, a, &result);
   VariantClear(&p);
   VariantClear(&a);
-  std::string text = result ? zo::AnsiFromBstr(result) : std::string();
+  std::string text = zo::AnsiFromBstr(result);
   SysFreeString(result);
   return text;
 }
@@ -41,7 +41,7 @@ std::string LastProjectError() {
   projhub::IService* service = State().setup.project;
   BSTR text = nullptr;
   if (service) service->get_LastErrorMessage(&text);
-  std::string out = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return out;
 }

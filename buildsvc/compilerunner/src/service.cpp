@@ -22,9 +22,8 @@ namespace {
 std::string TextOf(const VARIANT& v) {
   const VARIANT* value = v.vt == (VT_BYREF | VT_VARIANT) ? v.pvarVal : &v;
   if (!value) return {};
-  if (value->vt == VT_BSTR) return value->bstrVal ? zo::AnsiFromBstr(value->bstrVal) : std::string();
-  if (value->vt == (VT_BYREF | VT_BSTR))
-    return value->pbstrVal && *value->pbstrVal ? zo::AnsiFromBstr(*value->pbstrVal) : std::string();
+  if (value->vt == VT_BSTR) return zo::AnsiFromBstr(value->bstrVal);
+  if (value->vt == (VT_BYREF | VT_BSTR)) return value->pbstrVal ? zo::AnsiFromBstr(*value->pbstrVal) : std::string();
   CString text;
   if (VariantTOCString(value, text)) return static_cast<const char*>(text);
   return {};
@@ -49,7 +48,7 @@ bool ReadStrings(const VARIANT& v, std::vector<std::string>& out) {
     if (element == VT_BSTR) {
       BSTR text = nullptr;
       SafeArrayGetElement(array, &i, &text);
-      out.push_back(text ? zo::AnsiFromBstr(text) : std::string());
+      out.push_back(zo::AnsiFromBstr(text));
       SysFreeString(text);
     } else if (element == VT_VARIANT) {
       VARIANT item;
@@ -307,8 +306,7 @@ HRESULT CService::AddBuildMessage(BSTR file, LONG line, BSTR text, LONG type) {
   BuildState& s = State();
   if (type == 16) ++s.errors;
   if (type == 17) ++s.warnings;
-  OutputBuildMessageLine(file ? zo::AnsiFromBstr(file) : std::string(), line,
-                         text ? zo::AnsiFromBstr(text) : std::string(), type);
+  OutputBuildMessageLine(zo::AnsiFromBstr(file), line, zo::AnsiFromBstr(text), type);
   return S_OK;
 }
 

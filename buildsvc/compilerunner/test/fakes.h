@@ -24,7 +24,7 @@
 
 namespace crtest {
 
-inline std::string Ansi(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
+inline std::string Ansi(BSTR text) { return zo::AnsiFromBstr(text); }
 
 template <class I>
 using Fake = zt::FakeDispatch<I>;

@@ -46,12 +46,6 @@ HRESULT DialogOperation(const VARIANT& projects, const VARIANT& auxPaths, const 
   return S_OK;
 }
 
-std::string BaseName(const std::string& path) {
-  char name[MAX_PATH] = {};
-  _splitpath(path.c_str(), nullptr, nullptr, name, nullptr);
-  return name;
-}
-
 }  // namespace
 
 HRESULT CProvider::get_IsActive(VARIANT_BOOL* active) {
@@ -127,7 +121,7 @@ HRESULT CProvider::AddFiles(VARIANT projects, VARIANT auxPaths, VARIANT files) {
     const std::string& settings = chosen.auxPaths[i];
     const std::string& file = chosen.files[i];
     if (!haveProject) {
-      project = chosen.projects[i].empty() ? BaseName(settings) : std::string();
+      project = chosen.projects[i].empty() ? kbg::StemOf(settings) : std::string();
       BOOL isNew = TRUE;
       if (Client().scc().GetProjPath(Client().owner(), Client().user(), project, local, aux, FALSE, &isNew) != 0)
         return S_FALSE;

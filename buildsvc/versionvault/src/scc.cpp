@@ -73,7 +73,7 @@ std::string CurrentFolder() {
 }
 
 std::string AnsiOf(BSTR text, size_t limit) {
-  const std::string s = text ? zo::AnsiFromBstr(text) : std::string();
+  const std::string s = zo::AnsiFromBstr(text);
   return s.substr(0, limit);
 }
 

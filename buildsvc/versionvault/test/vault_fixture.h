@@ -36,7 +36,7 @@ class HelpRecorder : public StubObject<faulthelp::IService, faulthelp::IID_IServ
   std::vector<std::string> topics;
 
   HRESULT ShowMessageBox(BSTR, BSTR text, LONG, LONG style, LONG helpId, LONG* result) override {
-    boxes.push_back({text ? zo::AnsiFromBstr(text) : std::string(), style, helpId});
+    boxes.push_back({zo::AnsiFromBstr(text), style, helpId});
     *result = answers.empty() ? IDOK : answers.front();
     if (!answers.empty()) answers.pop_front();
     return S_OK;

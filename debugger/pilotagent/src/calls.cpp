@@ -62,7 +62,7 @@ bool AskText(IDispatch* object, const char* member, std::initializer_list<VARIAN
   DISPID id = 0;
   HRESULT hr = zo::GetDispId(object, member, &id);
   if (SUCCEEDED(hr)) hr = zo::Invoke(object, id, DISPATCH_METHOD, args.data(), args.size());
-  if (hr == S_OK) out = text ? zo::AnsiFromBstr(text) : std::string();
+  if (hr == S_OK) out = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return hr == S_OK;
 }
@@ -124,7 +124,7 @@ bool AskTexts(IDispatch* object, const char* member, std::vector<std::string>& o
   return AskArray(object, member, VT_BSTR, [&out](SAFEARRAY* array, LONG i) {
     BSTR text = nullptr;
     if (FAILED(SafeArrayGetElement(array, &i, &text))) return false;
-    out.push_back(text ? zo::AnsiFromBstr(text) : std::string());
+    out.push_back(zo::AnsiFromBstr(text));
     SysFreeString(text);
     return true;
   });

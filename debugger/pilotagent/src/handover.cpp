@@ -36,8 +36,8 @@ std::string CDebuggerObject::BuildScopePrefix() {
       LONG line = 0;
       if (Call(omf.get(), omf::kNamesAt,
                {Long(address), zo::ByRef(&m), zo::ByRef(&s), zo::ByRef(&f), zo::ByRef(&line)}) == S_OK) {
-        module = m ? zo::AnsiFromBstr(m) : std::string();
-        function = f ? zo::AnsiFromBstr(f) : std::string();
+        module = zo::AnsiFromBstr(m);
+        function = zo::AnsiFromBstr(f);
       }
       SysFreeString(m);
       SysFreeString(s);

@@ -18,7 +18,6 @@ namespace pilotagent {
 namespace {
 
 BSTR NewText(const std::string& text) { return zo::BstrFromAnsi(text); }
-std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 VARIANT_BOOL Bool(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
 
 void Replace(IDispatch*& slot, IDispatch* value) {
@@ -378,7 +377,7 @@ HRESULT CDebuggerObject::get_Attribute(SHORT* pVal) {
 
 HRESULT CDebuggerObject::SetSourceWindowData(BSTR path, LONG line, BSTR word, SHORT classify, VARIANT_BOOL lineFlag,
                                              LONG cookie) {
-  const std::string file = TextOf(path), text = TextOf(word);
+  const std::string file = zo::AnsiFromBstr(path), text = zo::AnsiFromBstr(word);
   LONG kind = KindLine;
   std::string name = file;
   GetSourceNameOfPath(file, name);
@@ -410,7 +409,7 @@ HRESULT CDebuggerObject::SetSourceWindowData(BSTR path, LONG line, BSTR word, SH
 
 HRESULT CDebuggerObject::SetLineMultiData(BSTR path, LONG firstLine, LONG lastLine, BSTR name, VARIANT_BOOL lineFlag,
                                           LONG cookie) {
-  FillItem(cookie, KindLine, TextOf(name), TextOf(path), firstLine, lastLine);
+  FillItem(cookie, KindLine, zo::AnsiFromBstr(name), zo::AnsiFromBstr(path), firstLine, lastLine);
   SlipLineNumber = lineFlag;
   return S_OK;
 }
@@ -492,12 +491,12 @@ HRESULT CDebuggerObject::put_IsaMode(SHORT value) {
 }
 
 HRESULT CDebuggerObject::SetLineData(BSTR path, LONG line, LONG cookie) {
-  FillItem(cookie, KindLine, std::string(), TextOf(path), line, line);
+  FillItem(cookie, KindLine, std::string(), zo::AnsiFromBstr(path), line, line);
   return S_OK;
 }
 
 HRESULT CDebuggerObject::SetVariableData(BSTR module, BSTR function, BSTR variable, LONG cookie) {
-  const std::string m = TextOf(module), f = TextOf(function), v = TextOf(variable);
+  const std::string m = zo::AnsiFromBstr(module), f = zo::AnsiFromBstr(function), v = zo::AnsiFromBstr(variable);
   Obj symbol;
   if (!m.empty()) {
     Obj owner = CreateModuleByName(m);
@@ -518,13 +517,13 @@ HRESULT CDebuggerObject::SetVariableData(BSTR module, BSTR function, BSTR variab
 }
 
 HRESULT CDebuggerObject::SetFunctionData(BSTR module, BSTR function, LONG cookie) {
-  FillFromFunction(TextOf(module), TextOf(function));
+  FillFromFunction(zo::AnsiFromBstr(module), zo::AnsiFromBstr(function));
   Cookie = cookie;
   return S_OK;
 }
 
 HRESULT CDebuggerObject::SetLabelData(BSTR module, BSTR label, LONG cookie) {
-  const std::string m = TextOf(module), l = TextOf(label);
+  const std::string m = zo::AnsiFromBstr(module), l = zo::AnsiFromBstr(label);
   Obj symbol;
   if (m.empty()) {
     symbol = CreateSymbolByName(l);
@@ -536,7 +535,7 @@ HRESULT CDebuggerObject::SetLabelData(BSTR module, BSTR label, LONG cookie) {
     LONG line = 0;
     BSTR name = nullptr;
     if (Call(symbol.get(), omf::kSourceLine, {zo::ByRef(&name), zo::ByRef(&line)}) == S_OK) {
-      file = TextOf(name);
+      file = zo::AnsiFromBstr(name);
       SourceFile = file;
       SourceLineNumber = line;
     }
@@ -555,7 +554,7 @@ HRESULT CDebuggerObject::SetWatchAddinData(BSTR expression, BSTR, LONG, SHORT si
   Cookie = cookie;
   Obj evaluator = GetEvaluator();
   if (!evaluator) return E_FAIL;
-  const std::string text = TextOf(expression);
+  const std::string text = zo::AnsiFromBstr(expression);
   IDispatch* answer = nullptr;
   HRESULT hr = Call(evaluator.get(), "EvaluateValue", {Text(text), zo::ByRef(&answer)});
   if (FAILED(hr) && IsTargetRunning()) {
@@ -638,7 +637,7 @@ HRESULT CDebuggerObject::SetTraceData(LONG address, LONG value, LONG status, SHO
 }
 
 HRESULT CDebuggerObject::SetRegisterData(BSTR name, SHORT bank, LONG value, LONG cookie) {
-  RegisterName = TextOf(name);
+  RegisterName = zo::AnsiFromBstr(name);
   RegisterBank = bank;
   RegisterValue = value;
   Cookie = cookie;
@@ -657,7 +656,7 @@ HRESULT CDebuggerObject::ShowFunctionDialog() {
 }
 
 HRESULT CDebuggerObject::GetFunctionIdByName(BSTR bstrFuncName, LONG* ID) {
-  if (!zw::EqualNoCase(TextOf(bstrFuncName), "GetWindowIsaMode")) return pilothub::kNotHandled;
+  if (!zw::EqualNoCase(zo::AnsiFromBstr(bstrFuncName), "GetWindowIsaMode")) return pilothub::kNotHandled;
   if (ID) *ID = 3;
   return S_OK;
 }

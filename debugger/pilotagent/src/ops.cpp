@@ -109,7 +109,7 @@ HRESULT FormatAddressText(LONG address, std::string& text) {
   if (!manager) return E_FAIL;
   BSTR answer = nullptr;
   const HRESULT hr = AskOut(manager.get(), "FormatAddress", {Long(address)}, zo::ByRef(&answer));
-  if (SUCCEEDED(hr)) text = answer ? zo::AnsiFromBstr(answer) : std::string();
+  if (SUCCEEDED(hr)) text = zo::AnsiFromBstr(answer);
   SysFreeString(answer);
   return hr;
 }

@@ -14,7 +14,7 @@ namespace pilotagent {
 
 inline constexpr HRESULT kNoHandler = pilothub::kNotCarriedOut;
 inline constexpr HRESULT kNoEvent = static_cast<HRESULT>(0x80049300);
-inline constexpr HRESULT kKindRefused = static_cast<HRESULT>(0x80049000);
+inline constexpr HRESULT kKindRefused = pilothub::kRequestRefused;
 
 std::string StripDirectory(const std::string& path);
 std::string GetShortPath(const std::string& path);

@@ -27,7 +27,7 @@ class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
   HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override {
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
-    std::string name = bstrProgID ? zo::AnsiFromBstr(bstrProgID) : std::string();
+    std::string name = zo::AnsiFromBstr(bstrProgID);
     const std::size_t dot = name.find('.');
     if (dot != std::string::npos) name = name.substr(dot + 1);
     if (zw::EqualNoCase(name, "DebuggerObject")) return CreateDebugItem(IID_IDispatch, reinterpret_cast<void**>(pVal));

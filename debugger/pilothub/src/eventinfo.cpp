@@ -18,6 +18,7 @@
 #include "pilothub/dataobjects.h"
 #include "pilothub/eventresource.h"
 #include "pilothub/manager.h"
+#include "pilothub/results.h"
 #include "pilothub/session.h"
 #include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherInfo.h"
@@ -523,7 +524,7 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
       }
     }
     if (bootRom && manager.ConfigInt("Event", "BootRomSet", 0) == 0)
-      return static_cast<HRESULT>(trigger_ == 0 ? 0x80049000u : 0x80049E00u);
+      return trigger_ == 0 ? kRequestRefused : kEventNotSet;
 
     CTetherEvent* events = TargetEventService();
     if (!events) return kEventGeneralFailure;

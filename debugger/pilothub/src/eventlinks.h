@@ -46,17 +46,15 @@ std::optional<ULONG> ReadEnteredNumber(const std::string& text);
 CTetherEvent* TargetEventService();
 
 // A target answer r < 0 as (-r) | 0x8004FF00.
-inline HRESULT TargetFailure(int answer) {
-  return static_cast<HRESULT>(0x8004FF00u | static_cast<ULONG>(-static_cast<LONG>(answer)));
-}
+inline HRESULT TargetFailure(int answer) { return pilothub::OrCode(pilothub::kNotCarriedOut, answer); }
 
 inline constexpr HRESULT kEventGeneralFailure = pilothub::kNotCarriedOut;
 
 // A failure 0x8004FFnn of setting something on the target as the switch
 // of its enabled or registered state reports it: 0x800491nn.
 inline HRESULT SwitchFailure(HRESULT hr) {
-  if ((static_cast<ULONG>(hr) & 0xFFFFFF00u) == 0x8004FF00u)
-    return static_cast<HRESULT>(0x80049100u | (static_cast<ULONG>(hr) & 0xFF));
+  if ((static_cast<ULONG>(hr) & 0xFFFFFF00u) == static_cast<ULONG>(pilothub::kNotCarriedOut))
+    return static_cast<HRESULT>(static_cast<ULONG>(pilothub::kSettingRefused) | (static_cast<ULONG>(hr) & 0xFF));
   return hr;
 }
 

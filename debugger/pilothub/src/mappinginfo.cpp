@@ -20,9 +20,7 @@ namespace pilothub {
 
 namespace {
 
-std::string Narrow(BSTR text) { return zo::AnsiFromBstr(text); }
-
-ULONG ParseNumber(BSTR text) { return static_cast<ULONG>(std::strtoul(Narrow(text).c_str(), nullptr, 0)); }
+ULONG ParseNumber(BSTR text) { return static_cast<ULONG>(std::strtoul(zo::AnsiFromBstr(text).c_str(), nullptr, 0)); }
 
 std::string Trimmed(std::string s) {
   const char* blanks = " \t\r\n";
@@ -73,9 +71,9 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
     if (SUCCEEDED(hr)) hr = Replace(attribute_, attribute);
     if (SUCCEEDED(hr)) hr = Replace(options_, options);
     if (FAILED(hr)) return hr;
-    std::string shown = Trimmed(Narrow(name));
+    std::string shown = Trimmed(zo::AnsiFromBstr(name));
     if (shown.empty()) {
-      shown = Trimmed(Narrow(attribute));
+      shown = Trimmed(zo::AnsiFromBstr(attribute));
       for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
     BSTR newName = zo::BstrFromAnsi(shown);
@@ -109,7 +107,7 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
     if (!owner_ || FAILED(owner_->QueryInterface(IID_IMemoryCommand, reinterpret_cast<void**>(&memory))) || !memory ||
         memory->IsAddressInRange(static_cast<LONG>(start), static_cast<LONG>(size)) != S_OK)
       return kNotCarriedOut;
-    const std::string attribute = Narrow(attribute_);
+    const std::string attribute = zo::AnsiFromBstr(attribute_);
     if (zw::EqualNoCase(attribute, "Reserved") || mapped_ == 0) return S_OK;
 
     CMapObject map;
@@ -117,7 +115,7 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
     map.start = start;
     map.size = size;
     map.attribute = CMapAttribute::FromName(ConfigString("MemoryMap", attribute, attribute).c_str());
-    map.option = Narrow(options_).c_str();
+    map.option = zo::AnsiFromBstr(options_).c_str();
 
     if (enable_) {
       if (zw::EqualNoCase(attribute, "iromc") && ConfigInt("MemoryMapModify", "iromc", 0) == 1) map.start |= 0x10000;
@@ -131,7 +129,7 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
     auto* mapping = static_cast<CTetherMapping*>(target->GetInterface(kTetherMapping));
     if (!mapping) return kNotCarriedOut;
     const int answer = mapping->SetMap(&map);
-    if (answer < 0) return static_cast<HRESULT>(0x8004FF00u | static_cast<ULONG>(-static_cast<LONG>(answer)));
+    if (answer < 0) return OrCode(kNotCarriedOut, answer);
 
     ULONG storedStart = map.start, storedSize = map.size;
     const int alignment = mapping->GetMapAlignment();
@@ -158,7 +156,7 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
   HRESULT UnregisterArea() override {
     CTetherObject* target = SessionTarget();
     if (!target) return S_FALSE;
-    const std::string attribute = Narrow(attribute_);
+    const std::string attribute = zo::AnsiFromBstr(attribute_);
     const bool fixedKind = zw::EqualNoCase(attribute, "iromc") || zw::EqualNoCase(attribute, "ifromc") ||
                            zw::EqualNoCase(attribute, "iromd") || zw::EqualNoCase(attribute, "ifromd");
     if (!zw::EqualNoCase(attribute, "Reserved") && (enable_ || fixedKind)) {
@@ -167,7 +165,7 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
       CMapObject map;
       map.area = number_;
       const int answer = mapping->ClearMap(&map);
-      if (answer < 0) return static_cast<HRESULT>(0x8004FF00u | static_cast<ULONG>(-static_cast<LONG>(answer)));
+      if (answer < 0) return OrCode(kNotCarriedOut, answer);
       registered_ = 0;
     }
     return S_OK;
@@ -189,7 +187,7 @@ class CMappingInfo : public DataObject<CMappingInfo, IMappingInfo, true> {
     if (!manager || FAILED(Ask(manager.Get(), "GetConfigString", {Text(section), Text(key), Text(fallback)}, &value)) ||
         value.vt != VT_BSTR)
       return fallback;
-    return Narrow(value.bstrVal);
+    return zo::AnsiFromBstr(value.bstrVal);
   }
 
   LONG ConfigInt(const char* section, const char* key, LONG fallback) {

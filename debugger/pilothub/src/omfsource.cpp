@@ -156,7 +156,7 @@ bool DefinitionOf(IDispatch* object, std::string& file, LONG& line) {
   const bool found = SUCCEEDED(zo::GetDispId(object, "GetDefinition", &id)) &&
                      zo::Invoke(object, id, DISPATCH_METHOD, args, 2) == S_OK;
   if (found) {
-    file = text ? zo::AnsiFromBstr(text) : std::string();
+    file = zo::AnsiFromBstr(text);
     line = at;
   }
   SysFreeString(text);

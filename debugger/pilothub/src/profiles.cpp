@@ -24,8 +24,8 @@ namespace {
 
 constexpr const char* kSignature = "Orbel:ZDP:3.0";
 constexpr HRESULT kTableNotMade = pilothub::kNoMemory;
-constexpr HRESULT kRenameFailed = static_cast<HRESULT>(0x80044300);
-constexpr HRESULT kProfileUnreadable = static_cast<HRESULT>(0x80044400);
+constexpr HRESULT kRenameFailed = kFileNotRenamed;
+constexpr HRESULT kProfileUnreadable = kFileNotRead;
 constexpr long kNotifyProfileList = 0x2008;
 constexpr long kNotifyLayoutSave = 0x200D;
 constexpr long kNotifyLayoutRestored = 0x200F;

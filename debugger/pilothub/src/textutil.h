@@ -18,7 +18,7 @@ inline std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-inline std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
+inline std::string TextOf(BSTR text) { return zo::AnsiFromBstr(text); }
 
 // A new BSTR of the text into *out; E_POINTER without a place,
 // E_OUTOFMEMORY when it cannot be made.

@@ -23,6 +23,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "pilothub/dataobjects.h"
+#include "pilothub/results.h"
 #include "pilothub/services.h"
 #include "pilothub/session.h"
 #include "tetherif/CTetherMemory.h"
@@ -90,7 +91,7 @@ namespace {
 
 using tuning::HostPartner;
 
-constexpr HRESULT kRefused = static_cast<HRESULT>(0x80049100);
+constexpr HRESULT kRefused = kSettingRefused;
 constexpr HRESULT kNoService = pilothub::kNotCarriedOut;
 
 LONG SizeOfType(SHORT type) {
@@ -287,7 +288,7 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
       answer = memory->WriteMemory(&address, &length, 0, stored.data());
     }
     if (verifyOff) zo::Invoke(targetCommand.Get(), "SetMemoryVerify", DISPATCH_METHOD, {CComVariant(SHORT{1})});
-    if (answer < 0) return static_cast<HRESULT>(0x80046300u | static_cast<ULONG>(-static_cast<LONG>(answer)));
+    if (answer < 0) return pilothub::OrCode(pilothub::kWriteFailed, answer);
     return S_OK;
   }
 

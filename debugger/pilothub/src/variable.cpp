@@ -14,6 +14,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "pilothub/services.h"
 #include "textutil.h"
 #include "tuninglinks.h"
@@ -45,7 +46,6 @@ using tuning::ObjectOut;
 
 constexpr HRESULT kDefaultFailure = static_cast<HRESULT>(0x80049100);
 constexpr HRESULT kNotDone = pilothub::kNotCarriedOut;
-constexpr HRESULT kNotReadable = static_cast<HRESULT>(0x80042900);
 constexpr HRESULT kCodeNotReadable = 0x4FF21;
 constexpr HRESULT kCodeNoMemory = 0x4FF28;
 // The object-file manager's symbol class.

@@ -53,7 +53,7 @@ class Profiles : public ManagerTest {
   std::string GetString(const char* profile, const char* section, const char* key, const char* fallback = "") {
     BSTR value = nullptr;
     imanager()->GetProfileString(CComBSTR(profile), CComBSTR(section), CComBSTR(key), CComBSTR(fallback), &value);
-    std::string text = value ? zo::AnsiFromBstr(value) : "";
+    std::string text = zo::AnsiFromBstr(value);
     SysFreeString(value);
     return text;
   }

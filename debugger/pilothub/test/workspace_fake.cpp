@@ -8,7 +8,6 @@
 namespace phtest {
 
 namespace {
-std::string Text(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
 HRESULT Give(BSTR* out, const std::string& text) {
   *out = zo::BstrFromAnsi(text);
   return S_OK;
@@ -23,36 +22,37 @@ const zo::DispatchTable& DispatchTableOf(FakeWorkspace*) {
 HRESULT FakeWorkspace::get_CurrentProjectName(BSTR* result) { return Give(result, project); }
 HRESULT FakeWorkspace::get_CurrentProfileExt(BSTR* result) { return Give(result, profileExt); }
 HRESULT FakeWorkspace::put_CurrentProfileExt(BSTR value) {
-  profileExt = Text(value);
+  profileExt = zo::AnsiFromBstr(value);
   return S_OK;
 }
 HRESULT FakeWorkspace::AddProfile(BSTR project, BSTR profile, SHORT activate, SHORT* result) {
-  calls.push_back("AddProfile " + Text(project) + "|" + Text(profile) + "|" + std::to_string(activate));
+  calls.push_back("AddProfile " + zo::AnsiFromBstr(project) + "|" + zo::AnsiFromBstr(profile) + "|" +
+                  std::to_string(activate));
   lockLevels = zdbg::DebuggerLockLevels();
   *result = TRUE;
   return S_OK;
 }
 HRESULT FakeWorkspace::RemoveProfile(BSTR project, BSTR profile, SHORT* result) {
-  calls.push_back("RemoveProfile " + Text(project) + "|" + Text(profile));
+  calls.push_back("RemoveProfile " + zo::AnsiFromBstr(project) + "|" + zo::AnsiFromBstr(profile));
   *result = TRUE;
   return S_OK;
 }
 HRESULT FakeWorkspace::ActivateProfile(BSTR project, BSTR profile, SHORT* result) {
-  calls.push_back("ActivateProfile " + Text(project) + "|" + Text(profile));
+  calls.push_back("ActivateProfile " + zo::AnsiFromBstr(project) + "|" + zo::AnsiFromBstr(profile));
   *result = TRUE;
   return S_OK;
 }
 HRESULT FakeWorkspace::GetActiveProfile(BSTR, BSTR, BSTR* result) { return Give(result, activeProfile); }
 HRESULT FakeWorkspace::GetProfileList(BSTR, BSTR, BSTR* result) { return Give(result, profileList); }
 HRESULT FakeWorkspace::SaveFrameState(BSTR, BSTR file, SHORT* result) {
-  calls.push_back("SaveFrameState " + Text(file));
-  *result = zw::WriteFileAtomic(zw::ToNative(Text(file)), savedLayout) ? TRUE : FALSE;
+  calls.push_back("SaveFrameState " + zo::AnsiFromBstr(file));
+  *result = zw::WriteFileAtomic(zw::ToNative(zo::AnsiFromBstr(file)), savedLayout) ? TRUE : FALSE;
   return S_OK;
 }
 HRESULT FakeWorkspace::LoadFrameState(BSTR, BSTR file, SHORT* result) {
-  calls.push_back("LoadFrameState " + Text(file));
+  calls.push_back("LoadFrameState " + zo::AnsiFromBstr(file));
   loadedLayout.clear();
-  *result = zw::ReadWholeFile(zw::ToNative(Text(file)), loadedLayout) ? TRUE : FALSE;
+  *result = zw::ReadWholeFile(zw::ToNative(zo::AnsiFromBstr(file)), loadedLayout) ? TRUE : FALSE;
   return S_OK;
 }
 

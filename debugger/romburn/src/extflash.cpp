@@ -219,7 +219,7 @@ bool CheckDevice(const VARIANT& address, const VARIANT& device, const VARIANT& w
   if (!LeftOut(width) && SUCCEEDED(VariantChangeType(&bits, &width, 0, VT_I4)))
     kind = bits.lVal == 8 ? 1 : bits.lVal == 16 ? 2 : bits.lVal == 32 ? 4 : 0;
   if (kind == 0) return Message(5), false;
-  const std::string deviceName = name.bstrVal ? zo::AnsiFromBstr(name.bstrVal) : std::string();
+  const std::string deviceName = zo::AnsiFromBstr(name.bstrVal);
   pilothub::IExternalFlashInfo* definition = FindDefinition(deviceName);
   if (!definition) return Message(4), false;
   if (!(DeviceKindsOf(definition) & kind)) return Message(5), false;
@@ -263,7 +263,7 @@ HRESULT CExternalFlashMemoryAuto::Write(VARIANT file, VARIANT compare, VARIANT a
     CComVariant text;
     if (FAILED(VariantChangeType(&text, &file, 0, VT_BSTR)))
       return InvalidArgument(CLSID_ExternalFlashMemoryAuto, kExternalSource);
-    const std::string name = text.bstrVal ? zo::AnsiFromBstr(text.bstrVal) : std::string();
+    const std::string name = zo::AnsiFromBstr(text.bstrVal);
     if (!name.empty()) {
       cuehost::IService* host = Burn().script.Get();
       CComBSTR given(name.c_str());

@@ -277,7 +277,7 @@ HRESULT CFlashMemoryAuto::Write(VARIANT file, VARIANT compare, VARIANT given) {
     CComVariant text;
     if (FAILED(VariantChangeType(&text, &file, 0, VT_BSTR)))
       return InvalidArgument(CLSID_FlashMemoryAuto, kFlashSource);
-    name = text.bstrVal ? zo::AnsiFromBstr(text.bstrVal) : std::string();
+    name = zo::AnsiFromBstr(text.bstrVal);
   }
   CComBSTR full;
   if (!name.empty()) {

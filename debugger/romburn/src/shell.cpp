@@ -154,7 +154,7 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT&) {
       break;
     case 0x2750: {
       const VARIANT& held = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? *v1.pvarVal : v1;
-      s.lastFlashText = held.vt == VT_BSTR && held.bstrVal ? zo::AnsiFromBstr(held.bstrVal) : std::string();
+      s.lastFlashText = held.vt == VT_BSTR ? zo::AnsiFromBstr(held.bstrVal) : std::string();
       break;
     }
     case cuehost::kNotifyScriptStart:

@@ -55,7 +55,7 @@ class BurnScriptHost : public zt::FakeDispatch<cuehost::IService> {
   HRESULT get_BeepOnEnd(SHORT*) override { return E_NOTIMPL; }
   HRESULT put_BeepOnEnd(SHORT) override { return E_NOTIMPL; }
   HRESULT AddMessage(const GUID*, BSTR, BSTR text, BSTR, LONG, LONG code, VARIANT_BOOL) override {
-    messages.push_back({static_cast<ULONG>(code), text ? zo::AnsiFromBstr(text) : std::string()});
+    messages.push_back({static_cast<ULONG>(code), zo::AnsiFromBstr(text)});
     return S_OK;
   }
   HRESULT RunScriptFile(BSTR) override { return E_NOTIMPL; }

@@ -8,8 +8,6 @@
 namespace runctl_test {
 namespace {
 
-std::string Text(BSTR text) { return zo::AnsiFromBstr(text); }
-
 HRESULT Yes(LONG* result) {
   if (result) *result = TRUE;
   return S_OK;
@@ -18,7 +16,8 @@ HRESULT Yes(LONG* result) {
 }  // namespace
 
 HRESULT RecordingHost::AddCommand(BSTR name, LONG id, LONG route, LONG, LONG* result) {
-  calls.push_back("AddCommand(" + Text(name) + "," + std::to_string(id) + "," + std::to_string(route) + ")");
+  calls.push_back("AddCommand(" + zo::AnsiFromBstr(name) + "," + std::to_string(id) + "," + std::to_string(route) +
+                  ")");
   if (refuseCommands.count(id)) {
     *result = FALSE;
     return S_OK;
@@ -39,8 +38,8 @@ HRESULT RecordingHost::CallNotify(LONG id, VARIANT, VARIANT, LONG, LONG* result)
 }
 
 HRESULT RecordingHost::InsertMenu(BSTR path, LONG position, LONG flags, LONG id, LONG route, LONG, LONG* result) {
-  calls.push_back("InsertMenu(" + Text(path) + "," + std::to_string(position) + "," + std::to_string(flags) + "," +
-                  std::to_string(id) + "," + std::to_string(route) + ")");
+  calls.push_back("InsertMenu(" + zo::AnsiFromBstr(path) + "," + std::to_string(position) + "," +
+                  std::to_string(flags) + "," + std::to_string(id) + "," + std::to_string(route) + ")");
   return Yes(result);
 }
 
@@ -50,13 +49,13 @@ HRESULT RecordingHost::AddKeyBinding(LONG, LONG table, LONG, LONG* result) {
 }
 
 HRESULT RecordingHost::InsertPopupMenu(BSTR path, LONG position, LONG flags, LONG, BSTR text, LONG, LONG* result) {
-  calls.push_back("InsertPopupMenu(" + Text(path) + "," + std::to_string(position) + "," + std::to_string(flags) + "," +
-                  Text(text) + ")");
+  calls.push_back("InsertPopupMenu(" + zo::AnsiFromBstr(path) + "," + std::to_string(position) + "," +
+                  std::to_string(flags) + "," + zo::AnsiFromBstr(text) + ")");
   return Yes(result);
 }
 
 HRESULT RecordingHost::RemovePopupMenu(BSTR path, LONG* result) {
-  calls.push_back("RemovePopupMenu(" + Text(path) + ")");
+  calls.push_back("RemovePopupMenu(" + zo::AnsiFromBstr(path) + ")");
   return Yes(result);
 }
 
@@ -67,19 +66,19 @@ HRESULT RecordingHost::RemoveCommand(LONG id, LONG, LONG* result) {
 }
 
 HRESULT RecordingHost::GetMenuCaptions(BSTR path, BSTR* captions) {
-  *captions = zo::BstrFromAnsi(Text(path).empty() ? topCaptions : toolCaptions);
+  *captions = zo::BstrFromAnsi(zo::AnsiFromBstr(path).empty() ? topCaptions : toolCaptions);
   return S_OK;
 }
 
 HRESULT RecordingHost::SetCommandCategory(BSTR name, LONG* ids, LONG count, LONG, LONG* result) {
   std::string list;
   for (LONG i = 0; i < count; ++i) list += (i ? " " : "") + std::to_string(ids[i]);
-  calls.push_back("SetCommandCategory(" + Text(name) + "," + list + ")");
+  calls.push_back("SetCommandCategory(" + zo::AnsiFromBstr(name) + "," + list + ")");
   return Yes(result);
 }
 
 HRESULT RecordingHost::ShowToolBar(BSTR name, LONG show, LONG* result) {
-  calls.push_back("ShowToolBar(" + Text(name) + "," + std::to_string(show) + ")");
+  calls.push_back("ShowToolBar(" + zo::AnsiFromBstr(name) + "," + std::to_string(show) + ")");
   return Yes(result);
 }
 
@@ -100,7 +99,7 @@ HRESULT RecordingHost::DeleteSystemToolButton(LONG id, LONG* result) {
 
 HRESULT RecordingHost::get_Object(BSTR name, IDispatch** result) {
   *result = nullptr;
-  auto it = objects.find(Text(name));
+  auto it = objects.find(zo::AnsiFromBstr(name));
   if (it == objects.end()) return E_FAIL;
   it->second->AddRef();
   *result = it->second;
@@ -108,12 +107,13 @@ HRESULT RecordingHost::get_Object(BSTR name, IDispatch** result) {
 }
 
 HRESULT RecordingHost::AddOpenFileType(BSTR text, LONG, LONG type, LONG, LONG cookie, LONG* result) {
-  calls.push_back("AddOpenFileType(" + Text(text) + "," + std::to_string(type) + "," + std::to_string(cookie) + ")");
+  calls.push_back("AddOpenFileType(" + zo::AnsiFromBstr(text) + "," + std::to_string(type) + "," +
+                  std::to_string(cookie) + ")");
   return Yes(result);
 }
 
 HRESULT RecordingHost::RemoveOpenFileType(BSTR text, LONG cookie) {
-  calls.push_back("RemoveOpenFileType(" + Text(text) + "," + std::to_string(cookie) + ")");
+  calls.push_back("RemoveOpenFileType(" + zo::AnsiFromBstr(text) + "," + std::to_string(cookie) + ")");
   return S_OK;
 }
 

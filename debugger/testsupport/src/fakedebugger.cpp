@@ -13,8 +13,6 @@
 namespace dbgfake {
 namespace {
 
-std::string Text(BSTR b) { return zo::AnsiFromBstr(b); }
-
 std::string Upper(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return s;
@@ -151,25 +149,25 @@ HRESULT FakeDebugger::GetTargetInfoItem1(SHORT* value) {
 }
 
 HRESULT FakeDebugger::GetProfileInt(BSTR, BSTR section, BSTR key, LONG def, LONG* value) {
-  auto it = profileInts.find(Text(section) + "/" + Text(key));
+  auto it = profileInts.find(zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key));
   *value = it == profileInts.end() ? def : it->second;
   return S_OK;
 }
 
 HRESULT FakeDebugger::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
-  profileInts[Text(section) + "/" + Text(key)] = value;
+  profileInts[zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key)] = value;
   return S_OK;
 }
 
 HRESULT FakeDebugger::GetProfileString(BSTR, BSTR section, BSTR key, BSTR def, BSTR* value) {
-  auto it = profileStrings.find(Text(section) + "/" + Text(key));
-  *value = zo::BstrFromAnsi(it == profileStrings.end() ? Text(def) : it->second);
+  auto it = profileStrings.find(zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key));
+  *value = zo::BstrFromAnsi(it == profileStrings.end() ? zo::AnsiFromBstr(def) : it->second);
   return S_OK;
 }
 
 HRESULT FakeDebugger::WriteConnectLog(BSTR text) {
   if (FAILED(logFailure)) return logFailure;
-  connectLog.push_back(Text(text));
+  connectLog.push_back(zo::AnsiFromBstr(text));
   return S_OK;
 }
 
@@ -187,7 +185,7 @@ HRESULT FakeDebugger::SetFrameOption2(LONG* value) {
 }
 
 HRESULT FakeDebugger::GetFunctionIdByName(BSTR name, LONG* id) {
-  if (Upper(Text(name)) != "GETMASKCONNECTSTATUS") return pilothub::kNotHandled;
+  if (Upper(zo::AnsiFromBstr(name)) != "GETMASKCONNECTSTATUS") return pilothub::kNotHandled;
   *id = kMaskConnectId;
   return S_OK;
 }
@@ -449,7 +447,7 @@ HRESULT FakeDebugger::SetCacheMode(SHORT value) {
 
 HRESULT FakeDebugger::GetRegisterIndex(BSTR name, SHORT, LONG* index) {
   *index = -1;
-  const int i = FindRegister(Text(name));
+  const int i = FindRegister(zo::AnsiFromBstr(name));
   if (i < 0) return pilothub::kNotCarriedOut;
   *index = i;
   return registers[static_cast<std::size_t>(i)].flag ? S_FALSE : S_OK;
@@ -465,7 +463,7 @@ HRESULT FakeDebugger::GetRegisterValue(LONG, LONG bank, BSTR name, LONG* value) 
   Count("GetRegisterValue");
   registerBank = bank;
   *value = 0;
-  const int i = FindRegister(Text(name));
+  const int i = FindRegister(zo::AnsiFromBstr(name));
   if (i < 0) return pilothub::kNoSuchRegister;
   if (FAILED(readFailure)) return readFailure;
   *value = static_cast<LONG>(registers[static_cast<std::size_t>(i)].value);
@@ -475,7 +473,7 @@ HRESULT FakeDebugger::GetRegisterValue(LONG, LONG bank, BSTR name, LONG* value) 
 HRESULT FakeDebugger::SetRegisterValue(LONG, LONG bank, BSTR name, LONG value) {
   Count("SetRegisterValue");
   registerBank = bank;
-  const int i = FindRegister(Text(name));
+  const int i = FindRegister(zo::AnsiFromBstr(name));
   if (i < 0) return pilothub::kNoSuchRegister;
   if (FAILED(writeFailure)) return writeFailure;
   registers[static_cast<std::size_t>(i)].value = static_cast<std::uint32_t>(value);
@@ -492,7 +490,7 @@ HRESULT FakeDebugger::GetRegisterWidths(LONG, LONG, VARIANT names, VARIANT* resu
   for (LONG i = lo; i <= hi; ++i) {
     BSTR n = nullptr;
     SafeArrayGetElement(names.parray, &i, &n);
-    const int r = FindRegister(Text(n));
+    const int r = FindRegister(zo::AnsiFromBstr(n));
     SysFreeString(n);
     if (r < 0) return pilothub::kNotCarriedOut;
     widths.push_back(static_cast<ULONG>(registers[static_cast<std::size_t>(r)].width));

@@ -41,8 +41,6 @@ HRESULT PutHandles(VARIANT list, const std::vector<DWORD>& handles) {
   return S_OK;
 }
 
-std::string BText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 }  // namespace
 
 std::string HandleText(const VARIANT& v) {
@@ -164,7 +162,7 @@ HRESULT FakeEventTable::EnableEvent(ULONG object, LONG asBreak) {
 
 HRESULT FakeEventTable::CreateEventConnection(VARIANT list, SHORT type, SHORT trigger, BSTR name) {
   Log("AddEventByType " + HandleText(list) + " " + std::to_string(type) + " " + std::to_string(trigger) + " " +
-      BText(name));
+      zo::AnsiFromBstr(name));
   return Answer("AddEventByType", S_OK);
 }
 
@@ -241,13 +239,13 @@ HRESULT FakeEventTable::HasBreakKindEvent(VARIANT list) {
 }
 
 HRESULT FakeEventTable::AddEventAtLine(BSTR file, LONG line, LONG kind, SHORT resolveFlag) {
-  Log("AddLineBreak " + BText(file) + " " + std::to_string(line) + " " + std::to_string(kind) + " " +
+  Log("AddLineBreak " + zo::AnsiFromBstr(file) + " " + std::to_string(line) + " " + std::to_string(kind) + " " +
       std::to_string(resolveFlag));
   return Answer("AddLineBreak", S_OK);
 }
 
 HRESULT FakeEventTable::AddEventAtLines(BSTR file, LONG start, LONG end, SHORT trigger, SHORT resolveFlag) {
-  Log("AddLineRangeEvent " + BText(file) + " " + std::to_string(start) + " " + std::to_string(end) + " " +
+  Log("AddLineRangeEvent " + zo::AnsiFromBstr(file) + " " + std::to_string(start) + " " + std::to_string(end) + " " +
       std::to_string(trigger) + " " + std::to_string(resolveFlag));
   return Answer("AddLineRangeEvent", S_OK);
 }
@@ -337,7 +335,7 @@ HRESULT FakeEventTable::GetTriggerNameList(VARIANT list) {
 
 HRESULT FakeEventTable::GetTriggerId(BSTR name, SHORT* id) {
   for (const auto& t : triggers)
-    if (t.first == BText(name)) {
+    if (t.first == zo::AnsiFromBstr(name)) {
       if (id) *id = t.second;
       return S_OK;
     }
@@ -365,13 +363,13 @@ HRESULT FakeEventTable::GetConnectionName(ULONG, BSTR* name) {
 
 HRESULT FakeEventTable::CreateSequenceWithClear(VARIANT steps, SHORT trigger, VARIANT clearList, BSTR name) {
   Log("AddSequenceWithClear " + HandleText(steps) + " " + std::to_string(trigger) + " " + HandleText(clearList) + " " +
-      BText(name));
+      zo::AnsiFromBstr(name));
   return Answer("AddSequenceWithClear", S_OK);
 }
 
 HRESULT FakeEventTable::SetEventConnection(ULONG connection, VARIANT list, SHORT type, SHORT trigger, BSTR name) {
   Log("SetEventConnection " + std::to_string(connection) + " " + HandleText(list) + " " + std::to_string(type) + " " +
-      std::to_string(trigger) + " " + BText(name));
+      std::to_string(trigger) + " " + zo::AnsiFromBstr(name));
   return Answer("SetEventConnection", S_OK);
 }
 
@@ -423,7 +421,7 @@ HRESULT FakeEventTable::GetEventItems(VARIANT list) {
 HRESULT FakeEventTable::GetItemByName(BSTR name, LONG* handle) {
   for (const auto& [h, event] : events) {
     auto it = event.texts.find("Name");
-    if (it != event.texts.end() && it->second == BText(name)) {
+    if (it != event.texts.end() && it->second == zo::AnsiFromBstr(name)) {
       if (handle) *handle = static_cast<LONG>(h);
       return S_OK;
     }
@@ -449,7 +447,7 @@ HRESULT FakeEventTable::CreateSequenceClear(VARIANT events, VARIANT sequences) {
 HRESULT FakeEventTable::IsStopped() { return running ? S_OK : S_FALSE; }
 
 HRESULT FakeEventTable::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
-  auto it = configInts.find(BText(section) + "/" + BText(key));
+  auto it = configInts.find(zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key));
   if (value) *value = it == configInts.end() ? fallback : it->second;
   return S_OK;
 }
@@ -501,7 +499,7 @@ HRESULT FakeEventCommonOwner::QueryInterface(REFIID riid, void** ppv) {
 ULONG FakeEventCommonOwner::AddRef() { return table.GetControllingUnknown()->AddRef(); }
 ULONG FakeEventCommonOwner::Release() { return table.GetControllingUnknown()->Release(); }
 HRESULT FakeEventCommonOwner::GetFunctionIdByName(BSTR name, LONG* id) {
-  if (BText(name) != "IsEnableEventSetRun") return static_cast<HRESULT>(0x8004FE00);
+  if (zo::AnsiFromBstr(name) != "IsEnableEventSetRun") return static_cast<HRESULT>(0x8004FE00);
   if (id) *id = 77;
   return S_OK;
 }

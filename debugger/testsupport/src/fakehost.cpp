@@ -95,13 +95,12 @@ std::string JoinedIds(const LONG* ids, LONG count) {
   for (LONG i = 0; ids && i < count; ++i) out += (i ? "," : "") + std::to_string(ids[i]);
   return out;
 }
-std::string HostText(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
 }  // namespace
 
 HRESULT FakeHost::AddCommand(BSTR text, LONG id, LONG flag, LONG cookie, LONG* result) {
   if (!acceptRegistrations) return E_NOTIMPL;
   commands.push_back(id);
-  return Logged("AddCommand " + HostText(text) + " " + std::to_string(id) + " " + std::to_string(flag) + " " +
+  return Logged("AddCommand " + zo::AnsiFromBstr(text) + " " + std::to_string(id) + " " + std::to_string(flag) + " " +
                     std::to_string(cookie),
                 "AddCommand " + std::to_string(id), result);
 }
@@ -117,9 +116,9 @@ HRESULT FakeHost::SetBitmapInfo(LONG instance, LONG small, LONG large, LONG* ids
 }
 
 HRESULT FakeHost::InsertMenu(BSTR menu, LONG a, LONG position, LONG id, LONG flag, LONG cookie, LONG* result) {
-  if (acceptRegistrations) menuItems.push_back({HostText(menu), a, position, id});
-  return Logged("InsertMenu " + HostText(menu) + " " + std::to_string(a) + " " + std::to_string(position) + " " +
-                    std::to_string(id) + " " + std::to_string(flag) + " " + std::to_string(cookie),
+  if (acceptRegistrations) menuItems.push_back({zo::AnsiFromBstr(menu), a, position, id});
+  return Logged("InsertMenu " + zo::AnsiFromBstr(menu) + " " + std::to_string(a) + " " + std::to_string(position) +
+                    " " + std::to_string(id) + " " + std::to_string(flag) + " " + std::to_string(cookie),
                 "InsertMenu", result);
 }
 
@@ -139,16 +138,18 @@ HRESULT FakeHost::AddKeyBinding(LONG instance, LONG table, LONG cookie, LONG* re
 }
 
 HRESULT FakeHost::SetCommandCategory(BSTR category, LONG* ids, LONG count, LONG cookie, LONG* result) {
-  if (acceptRegistrations) categories.emplace_back(HostText(category), std::vector<LONG>(ids, ids + (ids ? count : 0)));
-  return Logged("SetCommandCategory " + HostText(category) + " " + JoinedIds(ids, count) + " " + std::to_string(count) +
-                    " " + std::to_string(cookie),
+  if (acceptRegistrations)
+    categories.emplace_back(zo::AnsiFromBstr(category), std::vector<LONG>(ids, ids + (ids ? count : 0)));
+  return Logged("SetCommandCategory " + zo::AnsiFromBstr(category) + " " + JoinedIds(ids, count) + " " +
+                    std::to_string(count) + " " + std::to_string(cookie),
                 "SetCommandCategory", result);
 }
 
 HRESULT FakeHost::EntrySystemToolButton(LONG button, BSTR text, LONG a, LONG b, LONG id, LONG cookie, LONG* result) {
   if (acceptRegistrations) toolButtons.emplace_back(a, id);
-  return Logged("EntrySystemToolButton " + std::to_string(button) + " " + HostText(text) + " " + std::to_string(a) +
-                    " " + std::to_string(b) + " " + std::to_string(id) + " " + std::to_string(cookie),
+  return Logged("EntrySystemToolButton " + std::to_string(button) + " " + zo::AnsiFromBstr(text) + " " +
+                    std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(id) + " " +
+                    std::to_string(cookie),
                 "EntrySystemToolButton", result);
 }
 

@@ -11,15 +11,13 @@
 namespace dbgfake {
 namespace {
 
-std::string MemText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 std::string MemHex(std::uint32_t v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%X", v);
   return buf;
 }
 
-std::string ConfigKey(BSTR section, BSTR key) { return MemText(section) + "/" + MemText(key); }
+std::string ConfigKey(BSTR section, BSTR key) { return zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key); }
 
 // A "section/key" value of one of the fake's tables, or the fallback.
 HRESULT TableInt(const std::map<std::string, LONG>& table, BSTR section, BSTR key, LONG fallback, LONG* value) {
@@ -33,7 +31,7 @@ HRESULT TableString(const std::map<std::string, std::string>& table, BSTR sectio
                     BSTR* value) {
   if (!value) return E_POINTER;
   auto it = table.find(ConfigKey(section, key));
-  *value = zo::BstrFromAnsi(it == table.end() ? MemText(fallback) : it->second);
+  *value = zo::BstrFromAnsi(it == table.end() ? zo::AnsiFromBstr(fallback) : it->second);
   return S_OK;
 }
 
@@ -416,7 +414,7 @@ HRESULT FakeMemoryTarget::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fa
 
 HRESULT FakeMemoryTarget::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
   ++profileWrites;
-  profileStrings[ConfigKey(section, key)] = MemText(value);
+  profileStrings[ConfigKey(section, key)] = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
@@ -437,7 +435,7 @@ HRESULT FakeMemoryTarget::DeleteProfileSection(BSTR, BSTR section) {
 }
 
 HRESULT FakeMemoryTarget::ShowErrorMessage(LONG code, BSTR parameter) {
-  errors.push_back({static_cast<std::uint32_t>(code), parameter ? MemText(parameter) : std::string("(null)")});
+  errors.push_back({static_cast<std::uint32_t>(code), parameter ? zo::AnsiFromBstr(parameter) : std::string("(null)")});
   return S_OK;
 }
 
@@ -486,7 +484,7 @@ bool FakeMemoryTarget::LoadLineAssembler(const std::string& path, int deviceType
 }
 
 HRESULT FakeMemoryTarget::AssembleLine(LONG mode, BSTR text, LONG address, LONG, VARIANT* code) {
-  Note("AssembleLine " + MemHex(static_cast<std::uint32_t>(address)) + " " + MemText(text));
+  Note("AssembleLine " + MemHex(static_cast<std::uint32_t>(address)) + " " + zo::AnsiFromBstr(text));
   if (!asmEx_) return E_NOTIMPL;
   if (!code) return E_POINTER;
   unsigned char buffer[256];
@@ -498,7 +496,7 @@ HRESULT FakeMemoryTarget::AssembleLine(LONG mode, BSTR text, LONG address, LONG,
     SafeArrayGetUBound(code->parray, 1, &upper);
     length = static_cast<int>(upper - lower + 1);
   }
-  const std::string line = MemText(text);
+  const std::string line = zo::AnsiFromBstr(text);
   const int r = reinterpret_cast<AsmExFn>(asmEx_)(static_cast<int>(mode), line.c_str(), static_cast<int>(address),
                                                   buffer, &length, nullptr);
   if (r != 0 || length < 1) return kLineNotAssembled;

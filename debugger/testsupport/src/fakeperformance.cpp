@@ -27,15 +27,15 @@ std::string FakePerformanceInfo::Text(const char* name) const {
   return it == texts.end() ? std::string() : it->second;
 }
 
-#define ZELT_FAKEPERF_TEXT_BODY(Name)                       \
-  HRESULT FakePerformanceInfo::get_##Name(BSTR* t) {        \
-    if (!t) return E_POINTER;                               \
-    *t = Copy(Text(#Name));                                 \
-    return S_OK;                                            \
-  }                                                         \
-  HRESULT FakePerformanceInfo::put_##Name(BSTR t) {         \
-    texts[#Name] = t ? zo::AnsiFromBstr(t) : std::string(); \
-    return S_OK;                                            \
+#define ZELT_FAKEPERF_TEXT_BODY(Name)                \
+  HRESULT FakePerformanceInfo::get_##Name(BSTR* t) { \
+    if (!t) return E_POINTER;                        \
+    *t = Copy(Text(#Name));                          \
+    return S_OK;                                     \
+  }                                                  \
+  HRESULT FakePerformanceInfo::put_##Name(BSTR t) {  \
+    texts[#Name] = zo::AnsiFromBstr(t);              \
+    return S_OK;                                     \
   }
 ZELT_FAKEPERF_TEXT_BODY(FileName)
 ZELT_FAKEPERF_TEXT_BODY(FunctionName)

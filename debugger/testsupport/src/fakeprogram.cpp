@@ -1,7 +1,5 @@
 #include "debuggerfakes/fakeprogram.h"
 
-#include <strings.h>
-
 #include "com/objbase.h"
 #include "debuggerfakes/omfplacestubs.h"
 #include "debuggerfakes/omfsymbolstub.h"
@@ -9,6 +7,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "symstore/iomf.h"
+#include "win/text.h"
 
 namespace dbgfake {
 
@@ -19,7 +18,7 @@ FakeProgram& FakeProgram::Current() {
 
 const FakeSource* FakeProgram::Source(const std::string& name) const {
   for (const FakeSource& s : sources)
-    if (strcasecmp(s.name.c_str(), name.c_str()) == 0) return &s;
+    if (zw::EqualNoCase(s.name, name)) return &s;
   return nullptr;
 }
 

@@ -11,8 +11,6 @@
 namespace dbgfake {
 namespace {
 
-std::string RegText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 constexpr HRESULT kUnknownWriteName = static_cast<HRESULT>(0x80046700);
 constexpr HRESULT kUnknownReadName = static_cast<HRESULT>(0x80046600);
 constexpr LONG kClearCacheId = 1;
@@ -55,7 +53,7 @@ std::string FakeMemoryTarget::RegisterText(const FakeRegisterEntry& entry, const
 }
 
 HRESULT FakeMemoryTarget::IsFloatRegister(BSTR name) {
-  const std::string n = RegText(name);
+  const std::string n = zo::AnsiFromBstr(name);
   for (int g = 0; g < 2; ++g)
     for (const FakeRegisterEntry& entry : registerGroups[g])
       if (entry.name == n) return entry.isFloat ? S_OK : S_FALSE;
@@ -88,7 +86,7 @@ HRESULT FakeMemoryTarget::GetRegisterPackText(LONG set, LONG bank, VARIANT forma
 HRESULT FakeMemoryTarget::IsBankNameEmpty(LONG set) { return set >= 0 && set < 2 && currentBank[set] ? S_OK : S_FALSE; }
 
 HRESULT FakeMemoryTarget::SetRegisterValueText(LONG set, LONG bank, VARIANT, BSTR name, BSTR text) {
-  const std::string n = RegText(name), t = RegText(text);
+  const std::string n = zo::AnsiFromBstr(name), t = zo::AnsiFromBstr(text);
   Note("SetRegisterValueText " + std::to_string(set) + " " + std::to_string(bank) + " " + n + " " + t);
   if (FAILED(registerWriteFailure)) return registerWriteFailure;
   FakeRegisterEntry* entry = FindRegister(set, bank, n);
@@ -103,7 +101,7 @@ HRESULT FakeMemoryTarget::SetRegisterValueText(LONG set, LONG bank, VARIANT, BST
 HRESULT FakeMemoryTarget::GetRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text) {
   if (!text) return E_POINTER;
   *text = nullptr;
-  FakeRegisterEntry* entry = FindRegister(set, bank, RegText(name));
+  FakeRegisterEntry* entry = FindRegister(set, bank, zo::AnsiFromBstr(name));
   if (!entry) return kUnknownReadName;
   *text = zo::BstrFromAnsi(RegisterText(*entry, format, false));
   return S_OK;
@@ -112,7 +110,7 @@ HRESULT FakeMemoryTarget::GetRegisterValueText(LONG set, LONG bank, VARIANT form
 HRESULT FakeMemoryTarget::GetPreviousRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text) {
   if (!text) return E_POINTER;
   *text = nullptr;
-  FakeRegisterEntry* entry = FindRegister(set, bank, RegText(name));
+  FakeRegisterEntry* entry = FindRegister(set, bank, zo::AnsiFromBstr(name));
   if (!entry) return kUnknownReadName;
   *text = zo::BstrFromAnsi(RegisterText(*entry, format, true));
   return S_OK;
@@ -150,7 +148,7 @@ HRESULT FakeMemoryTarget::GetRegisterWidths(LONG set, LONG bank, VARIANT names, 
   for (LONG i = lo; i <= hi; ++i) {
     BSTR name = nullptr;
     SafeArrayGetElement(names.parray, &i, &name);
-    FakeRegisterEntry* entry = FindRegister(set, bank, RegText(name));
+    FakeRegisterEntry* entry = FindRegister(set, bank, zo::AnsiFromBstr(name));
     SysFreeString(name);
     LONG width = entry ? entry->width : 32;
     LONG at = i - lo;
@@ -163,7 +161,7 @@ HRESULT FakeMemoryTarget::GetRegisterWidths(LONG set, LONG bank, VARIANT names, 
 }
 
 HRESULT FakeMemoryTarget::IsRegisterValueChanged(LONG set, LONG bank, BSTR name) {
-  FakeRegisterEntry* entry = FindRegister(set, bank, RegText(name));
+  FakeRegisterEntry* entry = FindRegister(set, bank, zo::AnsiFromBstr(name));
   return entry && entry->changed ? S_OK : S_FALSE;
 }
 
@@ -181,9 +179,10 @@ HRESULT FakeMemoryTarget::RefreshRegisters() {
 HRESULT FakeMemoryTarget::SetRegisterValue(LONG set, LONG bank, BSTR name, LONG value) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "0x%08X", static_cast<std::uint32_t>(value));
-  Note("SetRegisterValue " + std::to_string(set) + " " + std::to_string(bank) + " " + RegText(name) + " " + hex);
+  Note("SetRegisterValue " + std::to_string(set) + " " + std::to_string(bank) + " " + zo::AnsiFromBstr(name) + " " +
+       hex);
   if (FAILED(registerWriteFailure)) return registerWriteFailure;
-  FakeRegisterEntry* entry = FindRegister(set, bank, RegText(name));
+  FakeRegisterEntry* entry = FindRegister(set, bank, zo::AnsiFromBstr(name));
   if (!entry) return kUnknownWriteName;
   entry->value = static_cast<std::uint32_t>(value);
   entry->text.clear();
@@ -192,8 +191,8 @@ HRESULT FakeMemoryTarget::SetRegisterValue(LONG set, LONG bank, BSTR name, LONG 
 
 HRESULT FakeMemoryTarget::GetRegisterValue(LONG set, LONG bank, BSTR name, LONG* value) {
   if (!value) return E_POINTER;
-  Note("GetRegisterValue " + std::to_string(set) + " " + std::to_string(bank) + " " + RegText(name));
-  FakeRegisterEntry* entry = FindRegister(set, bank, RegText(name));
+  Note("GetRegisterValue " + std::to_string(set) + " " + std::to_string(bank) + " " + zo::AnsiFromBstr(name));
+  FakeRegisterEntry* entry = FindRegister(set, bank, zo::AnsiFromBstr(name));
   if (!entry) return kUnknownReadName;
   *value = static_cast<LONG>(entry->value);
   return S_OK;
@@ -201,7 +200,7 @@ HRESULT FakeMemoryTarget::GetRegisterValue(LONG set, LONG bank, BSTR name, LONG*
 
 HRESULT FakeMemoryTarget::GetFunctionIdByName(BSTR name, LONG* id) {
   if (!id) return E_POINTER;
-  if (!clearCacheFunction || RegText(name) != "ClearCache") return static_cast<HRESULT>(0x8004FE00);
+  if (!clearCacheFunction || zo::AnsiFromBstr(name) != "ClearCache") return static_cast<HRESULT>(0x8004FE00);
   *id = kClearCacheId;
   return S_OK;
 }

@@ -9,14 +9,12 @@
 namespace dbgfake {
 namespace {
 
-std::string TraceText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
-std::string TraceKey(BSTR section, BSTR key) { return TraceText(section) + "/" + TraceText(key); }
+std::string TraceKey(BSTR section, BSTR key) { return zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key); }
 
 std::string ArgumentText(const VARIANT& v) {
   switch (v.vt) {
     case VT_BSTR:
-      return TraceText(v.bstrVal);
+      return zo::AnsiFromBstr(v.bstrVal);
     case VT_I4:
     case VT_UI4:
       return std::to_string(v.lVal);
@@ -275,7 +273,7 @@ HRESULT FakeTraceCommand::GetConfigInt(BSTR section, BSTR key, LONG fallback, LO
 HRESULT FakeTraceCommand::GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR* value) {
   if (!value) return E_POINTER;
   auto it = configStrings.find(TraceKey(section, key));
-  *value = zo::BstrFromAnsi(it == configStrings.end() ? TraceText(fallback) : it->second);
+  *value = zo::BstrFromAnsi(it == configStrings.end() ? zo::AnsiFromBstr(fallback) : it->second);
   return S_OK;
 }
 
@@ -334,7 +332,7 @@ HRESULT FakeTraceCommand::GetConnectionType(LONG kind, LONG* value) {
 }
 
 HRESULT FakeTraceCommand::GetFunctionIdByName(BSTR name, LONG* id) {
-  const std::string text = TraceText(name);
+  const std::string text = zo::AnsiFromBstr(name);
   callNames_.push_back(text);
   if (!namedCalls.count(text)) return kUnknownName;
   if (id) *id = static_cast<LONG>(callNames_.size() - 1);
@@ -365,7 +363,7 @@ HRESULT FakeTraceCommand::GetStatusText(LONG index, SHORT* offset, BSTR* text) {
 HRESULT FakeTraceCommand::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
   Enter("GetProfileString");
   if (!value) return E_POINTER;
-  auto it = profileStrings.find(TraceText(section) + "/" + TraceText(key));
+  auto it = profileStrings.find(zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key));
   *value = it == profileStrings.end() ? (fallback ? SysAllocString(fallback) : nullptr) : zo::BstrFromAnsi(it->second);
   return S_OK;
 }
@@ -373,9 +371,9 @@ HRESULT FakeTraceCommand::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fa
 HRESULT FakeTraceCommand::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
   const HRESULT hr = Enter("WriteProfileString");
   if (FAILED(hr)) return hr;
-  const std::string name = TraceText(section) + "/" + TraceText(key);
-  profileStrings[name] = TraceText(value);
-  profileWrites.push_back(name + "=" + TraceText(value));
+  const std::string name = zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key);
+  profileStrings[name] = zo::AnsiFromBstr(value);
+  profileWrites.push_back(name + "=" + zo::AnsiFromBstr(value));
   return S_OK;
 }
 

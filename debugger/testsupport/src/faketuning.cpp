@@ -16,8 +16,6 @@ namespace {
 
 constexpr HRESULT kTuningRefused = static_cast<HRESULT>(0x80049000);
 
-std::string TuningText(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 HRESULT PutTuningText(const std::string& text, BSTR* out) {
   if (!out) return E_POINTER;
   *out = zo::BstrFromAnsi(text.c_str());
@@ -37,7 +35,7 @@ HRESULT PutTuningNumber(T value, T* out) {
 
 HRESULT FakeTuningInfo::get_Name(BSTR* text) { return PutTuningText(name, text); }
 HRESULT FakeTuningInfo::put_Name(BSTR text) {
-  name = TuningText(text);
+  name = zo::AnsiFromBstr(text);
   return S_OK;
 }
 HRESULT FakeTuningInfo::get_DataType(SHORT* type) { return PutTuningNumber(dataType, type); }
@@ -47,7 +45,7 @@ HRESULT FakeTuningInfo::put_DataType(SHORT type) {
 }
 HRESULT FakeTuningInfo::get_Value(BSTR* text) { return PutTuningText(value, text); }
 HRESULT FakeTuningInfo::put_Value(BSTR text) {
-  value = TuningText(text);
+  value = zo::AnsiFromBstr(text);
   return S_OK;
 }
 HRESULT FakeTuningInfo::get_Mode(SHORT* m) { return PutTuningNumber(mode, m); }
@@ -252,7 +250,7 @@ HRESULT FakeTuning::UpdateTuningInfo(ULONG info, LONG mode, SHORT* error) {
 HRESULT FakeTuning::RenameTuningInfo(ULONG info, BSTR text, SHORT* error) {
   if (error) *error = 0;
   FakeTuningInfo* point = Find(info);
-  const std::string value = TuningText(text);
+  const std::string value = zo::AnsiFromBstr(text);
   log.push_back("RenameTuningInfo " + (point ? point->name : std::string("?")) + " " + value);
   if (!point) return E_POINTER;
   if (Failed("RenameTuningInfo", error)) return kTuningRefused;
@@ -300,10 +298,11 @@ HRESULT FakeTuning::GetTuningStatus(SHORT* value) { return PutTuningNumber(statu
 
 HRESULT FakeTuning::SetTrigger(LONG newInterval, BSTR text, LONG option, SHORT* error) {
   if (error) *error = 0;
-  log.push_back("SetTrigger " + std::to_string(newInterval) + " " + TuningText(text) + " " + std::to_string(option));
+  log.push_back("SetTrigger " + std::to_string(newInterval) + " " + zo::AnsiFromBstr(text) + " " +
+                std::to_string(option));
   if (Failed("SetTrigger", error)) return kTuningRefused;
   interval = newInterval;
-  triggerText = TuningText(text);
+  triggerText = zo::AnsiFromBstr(text);
   repetition = static_cast<SHORT>(option);
   return S_OK;
 }

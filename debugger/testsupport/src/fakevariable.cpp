@@ -8,8 +8,6 @@
 namespace dbgfake {
 namespace {
 
-std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 HRESULT GiveText(const std::string& text, BSTR* out) {
   if (!out) return E_POINTER;
   *out = zo::BstrFromAnsi(text);
@@ -104,10 +102,10 @@ HRESULT FakeOmfType::GetMemberCount(LONG* count) {
   return S_OK;
 }
 
-HRESULT FakeOmfType::IsBitFieldMember(BSTR name) { return bitfields.count(TextOf(name)) ? S_OK : S_FALSE; }
+HRESULT FakeOmfType::IsBitFieldMember(BSTR name) { return bitfields.count(zo::AnsiFromBstr(name)) ? S_OK : S_FALSE; }
 
 HRESULT FakeOmfType::GetBitFieldMemberInfo(BSTR member, LONG* offset, LONG* width, VARIANT_BOOL*, IDispatch**, BSTR*) {
-  const auto it = bitfields.find(TextOf(member));
+  const auto it = bitfields.find(zo::AnsiFromBstr(member));
   if (it == bitfields.end()) return S_FALSE;
   if (offset) *offset = it->second.offset;
   if (width) *width = it->second.width;
@@ -126,7 +124,7 @@ HRESULT FakeOmfType::IsSameType(IUnknown* other) {
     return S_FALSE;
   BSTR text = nullptr;
   type->GetTypeText(&text);
-  const bool same = TextOf(text) == name;
+  const bool same = zo::AnsiFromBstr(text) == name;
   SysFreeString(text);
   return same ? S_OK : S_FALSE;
 }
@@ -172,7 +170,7 @@ HRESULT FakeVariable::GetPreviousValueText(SHORT radix, BSTR* text) {
 }
 
 HRESULT FakeVariable::SetValue(BSTR text) {
-  const std::string value = TextOf(text);
+  const std::string value = zo::AnsiFromBstr(text);
   Log("SetValue " + expression + " " + value);
   if (value.empty()) return static_cast<HRESULT>(0x80049100);
   VariableScript& s = Script();
@@ -202,7 +200,7 @@ HRESULT FakeVariable::put_AccessMode(LONG mode) {
 }
 
 HRESULT FakeVariable::SetExpression(BSTR text, IUnknown* parent) {
-  expression = TextOf(text);
+  expression = zo::AnsiFromBstr(text);
   accessMode = 0;
   id = 0;
   std::string entry = "SetExpression " + expression;
@@ -211,7 +209,7 @@ HRESULT FakeVariable::SetExpression(BSTR text, IUnknown* parent) {
       SUCCEEDED(parent->QueryInterface(pilothub::IID_IVariable, reinterpret_cast<void**>(context.GetAddressOf())))) {
     BSTR name = nullptr;
     context->get_Expression(&name);
-    entry += " in " + TextOf(name);
+    entry += " in " + zo::AnsiFromBstr(name);
     SysFreeString(name);
   }
   Log(entry);

@@ -13,7 +13,7 @@ namespace {
 
 using Call = std::function<HRESULT(const VARIANT&, VARIANT*)>;
 
-std::string Text(const VARIANT& v) { return v.vt == VT_BSTR && v.bstrVal ? zo::AnsiFromBstr(v.bstrVal) : ""; }
+std::string Text(const VARIANT& v) { return v.vt == VT_BSTR ? zo::AnsiFromBstr(v.bstrVal) : ""; }
 
 void PutText(VARIANT* out, const std::string& text) {
   VariantClear(out);

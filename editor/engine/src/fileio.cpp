@@ -8,11 +8,13 @@
 #include "engine/secedit.h"
 #include "engine/strings.h"
 #include "eolscan.h"
-#include "linepool.h"
+#include "fileio_paths.h"
+#include "linestore.h"
 #include "win/error.h"
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
+#include "win/syscolor.h"
 #include "win/text.h"
 #include "win/textfile.h"
 
@@ -33,7 +35,8 @@ class PieceReader {
   explicit PieceReader(HANDLE file) : file_(file) {}
   ~PieceReader() { std::free(buf_); }
   bool Allocate() {
-    buf_ = static_cast<char*>(std::malloc(kReadChunk + kPieceBytes));
+    // Room after the bytes: a line may be read a whole sixteen bytes at a time.
+    buf_ = static_cast<char*>(std::malloc(kReadChunk + kPieceBytes + 64));
     return buf_ != nullptr;
   }
 
@@ -76,6 +79,21 @@ class PieceReader {
     return static_cast<int>(i);
   }
   void TakePlain(int length, int eolLength) { begin_ += static_cast<size_t>(length + eolLength); }
+
+  // The plain lines at the front of the bytes read (scribe_eol::
+  // TakePlainLines), each given to add(text, length); false when add
+  // failed.
+  template <class Add>
+  bool TakePlainLines(int eolLength, size_t maxText, Add&& add) {
+    if (!Fill(kPieceBytes)) return false;
+    const char* p = buf_ + begin_;
+    bool ok = true;
+    begin_ += scribe_eol::TakePlainLines(p, end_ - begin_, eolLength, maxText, [&](size_t at, size_t length) {
+      ok = add(p + at, static_cast<int>(length));
+      return ok;
+    });
+    return ok;
+  }
 
   // One more byte: 1, 0 at the end of the file, -1 when the read fails.
   int ReadByte(char* c) {
@@ -152,15 +170,113 @@ EditLine* NumberReadLines(EditLine* line, LONG& count) {
   return last;
 }
 
-// Reads all pieces into a new line list that becomes the buffer's, its
-// lines numbered as they are made; count is their number.
-int LoadFromFile(SECEdit& edit, PieceReader& reader, LONG& count) {
-  scribe_lines::LoadScope pooled;
+// The lines of a file as they are read: kept in a line store, where plain
+// lines go straight from the read buffer; the records that the conversion
+// of a piece makes go there too, but the last of them stays a record until
+// the next piece (a piece of 16384 bytes without line end goes on in it).
+class ReadLines {
+ public:
+  ReadLines(SECEdit& edit, std::size_t fileBytes, const scribe_fileio::LoadPaths& paths)
+      : edit_(edit), paths_(paths), store_(fileBytes) {}
+  ~ReadLines() {
+    // The general path's last line is one of its list.
+    if (first_)
+      edit_.FreeLineList(first_);
+    else if (pending_)
+      edit_.FreeLine(pending_);
+  }
+  bool plainLines() const { return !paths_.general; }
+  // The last line; null when it went to the store (it ended then).
+  EditLine* last() const { return pending_; }
+  bool lastEnded() const { return !pending_ || edit_.EndsWithLineEnd(pending_); }
+
+  // Records of a piece, linked; all but the last go to the store.
+  bool AddRecords(EditLine* records) {
+    if (!Flush()) {
+      edit_.FreeLineList(records);
+      return false;
+    }
+    if (paths_.general) {
+      // The general path keeps every record as it is made.
+      if (last_) {
+        last_->m_pNext = records;
+        records->m_pPrev = last_;
+      } else {
+        first_ = records;
+      }
+      last_ = NumberReadLines(records, count_);
+      pending_ = last_;
+      return true;
+    }
+    while (records->m_pNext) {
+      EditLine* next = records->m_pNext;
+      next->m_pPrev = nullptr;
+      const bool ok = Store(records);
+      edit_.FreeLine(records);
+      records = next;
+      if (!ok) {
+        edit_.FreeLineList(records);
+        return false;
+      }
+    }
+    pending_ = records;
+    return true;
+  }
+  // A line ending in the buffer's line end, within the line limit, from the
+  // read buffer.
+  bool AddPlain(const char* text, int length) {
+    if (!Flush()) return false;
+    ++count_;
+    return store_.AddPlain(text, static_cast<std::size_t>(length));
+  }
+
+  // The lines become the buffer's; their number.
+  int Finish(LONG& count) {
+    if (!Flush()) return IDS_SEC_CANT_READ;
+    count = count_;
+    if (paths_.general) {
+      edit_.m_pFirstLine = first_;
+      first_ = last_ = pending_ = nullptr;
+      return 0;
+    }
+    edit_.m_pFirstLine = store_.Finish(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT), paths_.lazy);
+    if (!edit_.m_pFirstLine && count_ > 0) return IDS_SEC_CANT_READ;
+    return 0;
+  }
+
+ private:
+  // The last record goes to the store.
+  bool Flush() {
+    if (!pending_ || paths_.general) return true;
+    const bool ok = Store(pending_);
+    edit_.FreeLine(pending_);
+    pending_ = nullptr;
+    return ok;
+  }
+  bool Store(const EditLine* line) {
+    ++count_;
+    return store_.Add(line->m_pText, static_cast<std::size_t>(line->m_length),
+                      static_cast<std::size_t>(line->m_capacity));
+  }
+
+  SECEdit& edit_;
+  scribe_fileio::LoadPaths paths_;
+  scribe_lines::LineStoreBuilder store_;
+  EditLine* pending_ = nullptr;
+  // The general path's list.
+  EditLine* first_ = nullptr;
+  EditLine* last_ = nullptr;
+  LONG count_ = 0;
+};
+
+// Reads all pieces into a new line list that becomes the buffer's; count
+// is the number of its lines.
+int LoadFromFile(SECEdit& edit, PieceReader& reader, ReadLines& lines, LONG& count) {
   count = 0;
   char piece[kPieceBytes + 4];
   int n = reader.ReadLine(piece);
   if (n < 0) return IDS_SEC_CANT_READ;
-  if (n == 0) return 0;
+  if (n == 0) return lines.Finish(count);
   n = CompleteCr(reader, piece, n);
   if (n < 0) return IDS_SEC_CANT_READ;
 
@@ -172,46 +288,33 @@ int LoadFromFile(SECEdit& edit, PieceReader& reader, LONG& count) {
     return IDS_SEC_LINE_TOO_LONG;
   if (piece[n - 1] == 0x1A) piece[--n] = '\0';
   EditLine* first = edit.TextToLines(piece);
-  if (!first) return IDS_SEC_CANT_READ;
-  EditLine* last = NumberReadLines(first, count);
-  bool lastPlain = false;  // a plain line ends in the buffer's line end
+  if (!first || !lines.AddRecords(first)) return IDS_SEC_CANT_READ;
 
   for (;;) {
     // A line that ends in the buffer's own line end (CR LF or LF) after a
-    // line that ended, within the line limit: the record TextToLines
-    // would make, without the piece's copy and checks.  Its line end in
-    // the file is the buffer's, so text and line end are copied as one.
+    // line that ended, within the line limit: its text as TextToLines
+    // would give it, without the piece's copy and checks.  Its line end
+    // in the file is the buffer's, so text and line end are taken as one.
     const int eolLength = edit.m_lineEndLength;
-    const bool lastEnded = lastPlain || edit.EndsWithLineEnd(last);
-    lastPlain = false;
-    if (lastEnded && !undecided && (edit.m_lineEndType == 0 || edit.m_lineEndType == 2)) {
+    if (lines.plainLines() && lines.lastEnded() && !undecided && (edit.m_lineEndType == 0 || edit.m_lineEndType == 2)) {
+      // Many at a time while they follow one another, then one.
+      const size_t maxText =
+          std::min<size_t>(kPieceBytes - static_cast<size_t>(eolLength),
+                           edit.m_tabSize > 0 ? static_cast<size_t>(kMaxLineColumns / edit.m_tabSize) : kPieceBytes);
+      if (!reader.TakePlainLines(eolLength, maxText, [&](const char* t, int n) { return lines.AddPlain(t, n); }))
+        return IDS_SEC_CANT_READ;
       const char* text = nullptr;
       const int length = reader.PeekPlain(eolLength, text);
       if (length >= 0 && static_cast<long long>(edit.m_tabSize) * length <= kMaxLineColumns) {
-        EditLine* line = pooled.NewLine(eolLength + length);
-        if (!line) {
-          edit.FreeLineList(first);
-          return IDS_SEC_CANT_READ;
-        }
-        line->m_length = length + eolLength;
-        std::memcpy(line->m_pText, text, static_cast<size_t>(line->m_length));
-        line->m_pText[line->m_length] = '\0';
-        line->m_lineNumber = line->m_loadNumber = line->m_logicalNumber = ++count;
+        if (!lines.AddPlain(text, length + eolLength)) return IDS_SEC_CANT_READ;
         reader.TakePlain(length, eolLength);
-        last->m_pNext = line;
-        line->m_pPrev = last;
-        last = line;
-        lastPlain = true;
         continue;
       }
     }
     n = reader.ReadLine(piece);
     if (n == 0) break;
     if (n > 0) n = CompleteCr(reader, piece, n);
-    if (n < 0) {
-      edit.FreeLineList(first);
-      return IDS_SEC_CANT_READ;
-    }
+    if (n < 0) return IDS_SEC_CANT_READ;
     type = edit.DetectLineEnd(piece, n);
     if (undecided) {
       if (type >= 0) {
@@ -221,22 +324,15 @@ int LoadFromFile(SECEdit& edit, PieceReader& reader, LONG& count) {
     } else if (type >= 0 && type != edit.m_lineEndType) {
       edit.m_mixedLineEnds = 1;
     }
-    if (std::memchr(piece, '\0', static_cast<size_t>(n))) {
-      edit.FreeLineList(first);
-      return IDS_SEC_CANT_READ;
-    }
+    if (std::memchr(piece, '\0', static_cast<size_t>(n))) return IDS_SEC_CANT_READ;
     if (piece[n - 1] == 0x1A) piece[--n] = '\0';
     if (n == 0) continue;
     EditLine* records = edit.TextToLines(piece);
-    if (!records) {
-      edit.FreeLineList(first);
-      return IDS_SEC_CANT_READ;
-    }
-    if (!edit.EndsWithLineEnd(last)) {
+    if (!records) return IDS_SEC_CANT_READ;
+    if (EditLine* last = lines.last(); last && !edit.EndsWithLineEnd(last)) {
       // The last line was a full piece without line end: it goes on.
       if (!edit.EnsureCapacity(last, last->m_length + records->m_length)) {
         edit.FreeLineList(records);
-        edit.FreeLineList(first);
         return IDS_SEC_CANT_READ;
       }
       std::memcpy(last->m_pText + last->m_length, records->m_pText, static_cast<size_t>(records->m_length));
@@ -252,22 +348,20 @@ int LoadFromFile(SECEdit& edit, PieceReader& reader, LONG& count) {
       if (!records) continue;
       records->m_pPrev = nullptr;
     }
-    last->m_pNext = records;
-    records->m_pPrev = last;
-    last = NumberReadLines(records, count);
+    if (!lines.AddRecords(records)) return IDS_SEC_CANT_READ;
   }
-  edit.m_pFirstLine = first;
-  edit.ListChanged();
-  return 0;
+  return lines.Finish(count);
 }
 
 }  // namespace
 
-int SECEdit::ReadFile(const char* path) {
-  m_mixedLineEnds = 0;
-  if (m_hLockedFile) {
-    CloseHandle(m_hLockedFile);
-    m_hLockedFile = nullptr;
+namespace scribe_fileio {
+
+int ReadFileBy(SECEdit& edit, const char* path, const LoadPaths& paths) {
+  edit.m_mixedLineEnds = 0;
+  if (edit.m_hLockedFile) {
+    CloseHandle(edit.m_hLockedFile);
+    edit.m_hLockedFile = nullptr;
   }
   HANDLE file = OpenShared(path);
   if (file == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
@@ -277,32 +371,44 @@ int SECEdit::ReadFile(const char* path) {
     return IDS_SEC_NO_MEMORY;
   }
 
-  if (m_pFirstLine) FreeLineList(m_pFirstLine);
-  m_pFirstLine = nullptr;
+  if (edit.m_pFirstLine) edit.FreeLineList(edit.m_pFirstLine);
+  edit.m_pFirstLine = nullptr;
   // The log speaks of the old text.
-  ResetUndo();
+  edit.ResetUndo();
+  LARGE_INTEGER size{};
+  const std::size_t bytes =
+      GetFileSizeEx(file, &size) && size.QuadPart > 0 ? static_cast<std::size_t>(size.QuadPart) : 0;
   LONG count = 0;
-  int r = LoadFromFile(*this, reader, count);
+  int r = 0;
+  {
+    ReadLines lines(edit, bytes, paths);
+    r = LoadFromFile(edit, reader, lines, count);
+  }
   if (r != 0) {
-    m_pFirstLine = NewLine(32);
-    m_lineCount = RenumberLines(m_pFirstLine);
+    edit.m_pFirstLine = edit.NewLine(32);
+    edit.m_lineCount = edit.RenumberLines(edit.m_pFirstLine);
     CloseHandle(file);
     return r;
   }
-  if (!m_pFirstLine) {
-    m_pFirstLine = NewLine(32);
+  if (!edit.m_pFirstLine) {
+    edit.m_pFirstLine = edit.NewLine(32);
     count = 0;
-    NumberReadLines(m_pFirstLine, count);
+    NumberReadLines(edit.m_pFirstLine, count);
   }
-  if (IsReadOnlyFile(path)) m_readOnly = TRUE;
-  if (m_lockFiles)
-    m_hLockedFile = file;
+  edit.ListChanged();
+  if (IsReadOnlyFile(path)) edit.m_readOnly = TRUE;
+  if (edit.m_lockFiles)
+    edit.m_hLockedFile = file;
   else
     CloseHandle(file);
-  m_lineCount = count;
-  m_filePath = path;
-  return m_mixedLineEnds > 0 ? static_cast<int>(IDS_SEC_MIXED_LINE_ENDS) : 0;
+  edit.m_lineCount = count;
+  edit.m_filePath = path;
+  return edit.m_mixedLineEnds > 0 ? static_cast<int>(IDS_SEC_MIXED_LINE_ENDS) : 0;
 }
+
+}  // namespace scribe_fileio
+
+int SECEdit::ReadFile(const char* path) { return scribe_fileio::ReadFileBy(*this, path, scribe_fileio::LoadPaths()); }
 
 int SECEdit::WriteFile(const char* path) {
   if (IsReadOnlyFile(path)) return IDS_SEC_READONLY;

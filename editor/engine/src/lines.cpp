@@ -1,16 +1,14 @@
 // The line list: records, linking, walking and numbering, line ends, and
 // the conversion of a text into line records within the line limit.
-#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "engine/secedit.h"
 #include "eolscan.h"
-#include "linepool.h"
+#include "linestore.h"
 #include "win/syscolor.h"
 #include "win/text.h"
-#include "win/virtualmem.h"
 
 namespace {
 
@@ -26,129 +24,27 @@ constexpr int kEolLength[4] = {2, 2, 1, 1};
 
 // A line's first text buffer is allocated with its record, just behind it:
 // one allocation per line.  A text that outgrows it moves to a buffer of
-// its own (EnsureCapacity); only such a buffer is freed apart.
-//
-// In front of each record sits the block it was cut from: none for a line
-// of its own allocation; while a file is read (LoadScope) lines are cut
-// one after another from zero-filled blocks that count their lines.
+// its own (EnsureCapacity); only such a buffer is freed apart.  In front
+// of each record sits a word: 0 for a record of its own allocation, its
+// store for a line of a file as read (linestore.h), whose text lies in
+// the store's block.
 namespace {
 
-struct LineBlock {
-  // While the block is cut from, the lines it could still give count as
-  // held (kUncut - cut), so that cutting a line changes no shared count.
-  static constexpr size_t kUncut = (size_t{4} << 20) / 8;
-  std::atomic<size_t> lines{0};  // lines not freed, plus kUncut - cut and one while the block is cut from
-  size_t cut = 0;                // by the cutting thread
-  size_t used = 0;
-  size_t size = 0;
-  bool paged = false;  // from VirtualAlloc, else from calloc
-  // The bytes follow.
-  char* bytes() { return reinterpret_cast<char*>(this + 1); }
-  // A line of the block is freed.
-  void release() { drop(1); }
-  // The cutter leaves the block.
-  void retire() { drop(kUncut - cut + 1); }
-  void drop(size_t n) {
-    if (lines.fetch_sub(n, std::memory_order_acq_rel) == n) {
-      const bool fromPages = paged;
-      this->~LineBlock();
-      if (fromPages)
-        VirtualFree(this, 0, MEM_RELEASE);
-      else
-        std::free(this);
-    }
-  }
-};
+constexpr size_t kHeader = sizeof(std::uintptr_t);
 
-constexpr size_t kHeader = sizeof(LineBlock*);
-// A block with its head: two large pages, so that a large file's lines
-// cost few page faults.
-constexpr size_t kBlockBytes = size_t{4} << 20;
-static_assert(LineBlock::kUncut >= kBlockBytes / 8, "a block gives at most one line per 8 bytes");
-
-// A zero-filled block of kBlockBytes: when large, in large pages where the
-// system has them, else from the heap (whose untouched pages cost nothing,
-// so that a small file holds little).
-LineBlock* NewBlock(bool large) {
-  bool paged = large;
-  void* room =
-      large ? VirtualAlloc(nullptr, kBlockBytes, MEM_COMMIT | MEM_RESERVE | MEM_LARGE_PAGES, PAGE_READWRITE) : nullptr;
-  if (!room) {
-    paged = false;
-    room = std::calloc(1, kBlockBytes);
-  }
-  if (!room) return nullptr;
-  auto* b = new (room) LineBlock;
-  b->size = kBlockBytes - sizeof(LineBlock);
-  b->paged = paged;
-  b->lines.store(LineBlock::kUncut + 1, std::memory_order_relaxed);
-  return b;
-}
-
-// The thread's blocks while a load lives, with the highlight colours new
-// lines take (read once for the load).
-struct Cutter {
-  LineBlock* block = nullptr;
-  scribe_lines::LoadScope* scope = nullptr;
-  COLORREF highlightBack = 0;
-  COLORREF highlightFore = 0;
-};
-thread_local Cutter t_cutter;
-
-// `need` bytes cut from a block.
-inline void* CutFrom(LineBlock* b, size_t need, LineBlock*& owner) {
-  void* at = b->bytes() + b->used;
-  b->used += need;
-  ++b->cut;
-  owner = b;
-  return at;
-}
-
-// `need` bytes cut from a new block that takes the place of the full one.
-[[gnu::noinline]] void* CutFromNewBlock(Cutter& cutter, size_t need, LineBlock*& owner) {
-  LineBlock* b = cutter.block;
-  // A load's first block is of small pages; a file that fills it is large.
-  LineBlock* fresh = NewBlock(b != nullptr);
-  if (!fresh) return nullptr;
-  if (b) b->retire();
-  cutter.block = fresh;
-  return CutFrom(fresh, need, owner);
-}
-
-// Zero-filled room for a header and bytes: from the current block during a
-// load (a new block when it is full), else an allocation of its own.
-inline void* Allocate(Cutter& cutter, size_t bytes, LineBlock*& owner) {
-  owner = nullptr;
-  const size_t need = (kHeader + bytes + 7) & ~size_t{7};
-  if (!cutter.scope || need > kBlockBytes / 8) return std::calloc(1, kHeader + bytes);
-  LineBlock* b = cutter.block;
-  if (!b || b->size - b->used < need) return CutFromNewBlock(cutter, need, owner);
-  return CutFrom(b, need, owner);
-}
-
-EditLine* RecordAt(void* room, LineBlock* owner) {
-  std::memcpy(room, &owner, kHeader);
-  return reinterpret_cast<EditLine*>(static_cast<char*>(room) + kHeader);
-}
-
-// The block a record was cut from; null for one of its own allocation.
-LineBlock* OwnerOf(EditLine* line) {
-  LineBlock* owner = nullptr;
-  std::memcpy(&owner, reinterpret_cast<char*>(line) - kHeader, kHeader);
-  return owner;
-}
-
-void Release(EditLine* line) {
-  if (LineBlock* owner = OwnerOf(line))
-    owner->release();
-  else
-    std::free(reinterpret_cast<char*>(line) - kHeader);
+EditLine* NewRecord(size_t bytes) {
+  void* room = std::calloc(1, kHeader + bytes);
+  return room ? reinterpret_cast<EditLine*>(static_cast<char*>(room) + kHeader) : nullptr;
 }
 
 char* InlineText(EditLine* line) { return reinterpret_cast<char*>(line + 1); }
 
 void FreeText(EditLine* line) {
-  if (line->m_pText != InlineText(line)) std::free(line->m_pText);
+  if (scribe_lines::LineStore* store = scribe_lines::StoreOf(line)) {
+    if (!scribe_lines::HoldsText(store, line->m_pText)) std::free(line->m_pText);
+  } else if (line->m_pText != InlineText(line)) {
+    std::free(line->m_pText);
+  }
 }
 
 // Frees what a record holds apart from itself.
@@ -159,63 +55,30 @@ void FreeParts(EditLine* line) {
   if (line->m_reserved) std::free(line->m_reserved);
 }
 
-// A record with room for capacity bytes of text (above 0), as NewLine
-// makes it.
-inline EditLine* MakeLine(Cutter& cutter, int capacity) {
-  LineBlock* owner = nullptr;
-  void* room = Allocate(cutter, sizeof(EditLine) + static_cast<size_t>(capacity) + 1, owner);
-  if (!room) return nullptr;
-  EditLine* line = RecordAt(room, owner);
+}  // namespace
+
+EditLine* SECEdit::NewLine(int capacity) {
+  if (capacity <= 0) return NewRecord(sizeof(EditLine));
+  EditLine* line = NewRecord(sizeof(EditLine) + static_cast<size_t>(capacity) + 1);
+  if (!line) return nullptr;
   line->m_pText = InlineText(line);
   line->m_capacity = capacity + 1;
   line->m_lineNumber = 1;
-  const bool loading = cutter.scope != nullptr;
-  line->m_highlightBack = loading ? cutter.highlightBack : GetSysColor(COLOR_HIGHLIGHT);
-  line->m_highlightFore = loading ? cutter.highlightFore : GetSysColor(COLOR_HIGHLIGHTTEXT);
+  line->m_highlightBack = GetSysColor(COLOR_HIGHLIGHT);
+  line->m_highlightFore = GetSysColor(COLOR_HIGHLIGHTTEXT);
   line->m_underlineStyle = 1;
   line->m_colorPairId = -1;
   return line;
-}
-
-}  // namespace
-
-namespace scribe_lines {
-
-LoadScope::LoadScope() : outer_(t_cutter.scope), cutter_(&t_cutter) {
-  if (!outer_) {
-    t_cutter.highlightBack = GetSysColor(COLOR_HIGHLIGHT);
-    t_cutter.highlightFore = GetSysColor(COLOR_HIGHLIGHTTEXT);
-  }
-  t_cutter.scope = this;
-}
-
-EditLine* LoadScope::NewLine(int capacity) { return MakeLine(*static_cast<Cutter*>(cutter_), capacity); }
-
-LoadScope::~LoadScope() {
-  t_cutter.scope = outer_;
-  if (!outer_ && t_cutter.block) {
-    t_cutter.block->retire();
-    t_cutter.block = nullptr;
-  }
-}
-
-}  // namespace scribe_lines
-
-EditLine* SECEdit::NewLine(int capacity) {
-  Cutter& cutter = t_cutter;
-  if (capacity <= 0) {
-    LineBlock* owner = nullptr;
-    void* room = Allocate(cutter, sizeof(EditLine), owner);
-    return room ? RecordAt(room, owner) : nullptr;
-  }
-  return MakeLine(cutter, capacity);
 }
 
 int SECEdit::FreeLine(EditLine* line) {
   if (!line) return -1;
   ListChanged();
   FreeParts(line);
-  Release(line);
+  if (scribe_lines::LineStore* store = scribe_lines::StoreOf(line))
+    scribe_lines::Release(store, 1);
+  else
+    std::free(reinterpret_cast<char*>(line) - kHeader);
   return 0;
 }
 
@@ -274,26 +137,28 @@ int SECEdit::FreeLineList(EditLine* anyLine) {
   ListChanged();
   EditLine* line = GetFirstLine(anyLine);
   bool ours = false;
-  // Lines of one block that follow one another are given back together.
-  LineBlock* run = nullptr;
+  // Lines of one store that follow one another are given back together;
+  // those never looked at are passed without being made.
+  scribe_lines::LineStore* run = nullptr;
   size_t runLines = 0;
   while (line) {
     EditLine* next = line->m_pNext;
     if (line == m_pFirstLine) ours = true;
     FreeParts(line);
-    LineBlock* owner = OwnerOf(line);
-    if (!owner) {
+    scribe_lines::LineStore* store = scribe_lines::StoreOf(line);
+    if (!store) {
       std::free(reinterpret_cast<char*>(line) - kHeader);
-    } else if (owner == run) {
-      ++runLines;
     } else {
-      if (run) run->drop(runLines);
-      run = owner;
-      runLines = 1;
+      if (store != run) {
+        if (run) scribe_lines::Release(run, runLines);
+        run = store;
+        runLines = 0;
+      }
+      runLines += 1 + scribe_lines::PassUntouched(store, next, m_pFirstLine, ours);
     }
     line = next;
   }
-  if (run) run->drop(runLines);
+  if (run) scribe_lines::Release(run, runLines);
   if (ours) m_pFirstLine = nullptr;
   return 0;
 }

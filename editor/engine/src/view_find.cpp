@@ -12,6 +12,7 @@
 #include "engine/finddlg.h"
 #include "engine/pagesetup.h"
 #include "engine/strings.h"
+#include "mfc/app.h"
 #include "mfc/ddx.h"
 #include "mfc/frame.h"
 #include "mfc/msgmap.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../src/fileio_paths.h"
 #include "engine/startup.h"
 #include "shell/oledd.h"
 #include "view_support.h"
@@ -60,6 +61,53 @@ TEST_F(MouseTest, AClickLeavesNoSelectionAndADragSelects) {
   Down(Cell(1, 5), MK_LBUTTON | MK_SHIFT);
   EXPECT_FALSE(view().m_bCapture);
   EXPECT_EQ(Selected(), "lpha beta\r\ngamma");
+}
+
+// A click on a row of a file as read puts the caret on that row's line
+// and typing goes there, however the lines were made (records made when
+// first looked at, all at once, or each through the text-to-line
+// conversion); so again after the file is read anew under the open window
+// (as a reload from disk does: read, top line, caret line kept).
+TEST_F(MouseTest, AClickOnARowOfAFileAsReadPutsTheCaretOnItsLine) {
+  std::string text;
+  for (int i = 1; i <= 6000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  sandbox().writeFile("read.c", text);
+  const std::string path = sandbox().native("read.c");
+  const struct {
+    const char* what;
+    scribe_fileio::LoadPaths paths;
+  } cases[] = {
+      {"records on first touch", {false, true}}, {"records at once", {false, false}}, {"general path", {true, false}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "first read" : "read anew under the window");
+      ASSERT_EQ(scribe_fileio::ReadFileBy(edit(), path.c_str(), c.paths), 0);
+      if (round == 0) {
+        ctrl_->MoveWindow(0, 0, 400, 10 * view().m_nLineHeight);
+        view().ResetView();
+      }
+      // Near the top, then far down where the lines were not looked at
+      // yet (the top line closes a run of 512 records).
+      for (const int top : {1, 4096}) {
+        view().SetTopLine(top, FALSE, FALSE);
+        for (const int row : {0, 3, 7}) {
+          const int line = top + row;
+          SCOPED_TRACE(testing::Message() << "line " << line);
+          Down(Cell(row, 2));
+          Up(Cell(row, 2));
+          EXPECT_EQ(view().m_nCaretLine, line);
+          EXPECT_EQ(view().m_pCaretLine, edit().GetLine(line));
+          EXPECT_EQ(LineText(line), "line " + std::to_string(line));
+        }
+      }
+      Down(Cell(5, 4));
+      Up(Cell(5, 4));
+      Type("+");
+      EXPECT_EQ(LineText(4101), "line+ 4101");
+      EXPECT_EQ(view().m_pCaretLine, edit().GetLine(4101));
+    }
+  }
 }
 
 TEST_F(MouseTest, AMarginClickSelectsTheLine) {

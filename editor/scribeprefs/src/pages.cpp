@@ -1,3 +1,4 @@
+#include "kitbag/pathutil.h"
 #include "mfc/commdlg.h"
 #include "mfc/ctrl.h"
 #include "mfc/ddx.h"
@@ -29,16 +30,6 @@ int QuoteCount(const CString& text) {
   for (int i = 0; i < text.GetLength(); ++i)
     if (text[i] == '"') ++count;
   return count;
-}
-
-// The extension of the last component of a path, without the dot.
-CString ExtensionOf(const CString& path) {
-  int start = 0;
-  for (int i = 0; i < path.GetLength(); ++i)
-    if (path[i] == '\\' || path[i] == '/' || path[i] == ':') start = i + 1;
-  const CString name = path.Mid(start);
-  const int dot = name.ReverseFind('.');
-  return dot < 0 ? CString() : name.Mid(dot + 1);
 }
 
 }  // namespace
@@ -130,7 +121,8 @@ BOOL CEditOptPropPage2::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CComboBox* combo = &m_types;
   const CString source = m_pOption ? m_pOption->GetSourceFile() : CString();
-  const CString extension = source.IsEmpty() ? CString() : ExtensionOf(source);
+  const CString extension =
+      source.IsEmpty() ? CString() : CString(kbg::ExtensionOf(static_cast<LPCSTR>(source)).c_str());
   CStringArray names;
   const CString all = scribeprefs::LoadPrefsString(IDS_PREFS_TYPE_NAMES);
   CString chosen;

@@ -14,6 +14,7 @@
 #include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "pilothub/results.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/mixdoc.h"
 #include "textdesk/mixframe.h"
@@ -252,10 +253,10 @@ BOOL CMixDocument::SaveMixedFile(const CString& path) {
   const std::string text = zw::ToCrLf(AssemblerScript());
   if (zw::WriteFileAtomic(zw::ToNative(name), text)) return TRUE;
   const int error = errno;
-  HRESULT code = static_cast<HRESULT>(0x80044500);
-  if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) code = static_cast<HRESULT>(0x80044100);
+  HRESULT code = pilothub::kFileNotWritten;
+  if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG) code = pilothub::kFileNotOpened;
   // A folder in the way is access denied, as the system answers it.
-  if (error == EACCES || error == EPERM || error == EROFS || error == EISDIR) code = static_cast<HRESULT>(0x80044700);
+  if (error == EACCES || error == EPERM || error == EROFS || error == EISDIR) code = pilothub::kFileDenied;
   textdesk::ReportDebuggerError(code, 0, 0);
   return FALSE;
 }

@@ -221,7 +221,7 @@ HRESULT LookUpExtendedFunction(const ExtendedFunctionEntry* rows, LONG count, BS
 
 bool IsKind(const char* kind, const char* name) { return kind && zw::EqualNoCase(kind, name); }
 
-std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
+std::string TextOf(BSTR text) { return zo::AnsiFromBstr(text); }
 
 BSTR NewBstr(const std::string& text) {
   BSTR b = zo::BstrFromAnsi(text);

@@ -18,8 +18,8 @@ namespace fxc {
 
 namespace {
 
-constexpr HRESULT kRefused = static_cast<HRESULT>(0x80049100);
-constexpr HRESULT kPointRefused = static_cast<HRESULT>(0x80049000);
+constexpr HRESULT kRefused = pilothub::kSettingRefused;
+constexpr HRESULT kPointRefused = pilothub::kRequestRefused;
 
 void SetError(SHORT* error, LONG number) {
   if (error) *error = static_cast<SHORT>(number);

@@ -294,7 +294,7 @@ bool ParseWholeNumber(const std::string& text, ULONG& value) {
   return true;
 }
 
-std::string TextOf(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
+std::string TextOf(BSTR text) { return zo::AnsiFromBstr(text); }
 
 BSTR MakeBstr(const std::string& text) { return zo::BstrFromAnsi(text); }
 

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "pilothub/results.h"
 #include "win/base.h"
 
 namespace fxbase {
@@ -14,15 +15,15 @@ namespace fxbase {
 class CMemoryFunctionCommon;
 
 // Results of the cached reads.
-inline constexpr HRESULT kReadSkipped = static_cast<HRESULT>(0x80042900);
-inline constexpr HRESULT kReadPartlyFailed = static_cast<HRESULT>(0x80042B00);
+inline constexpr HRESULT kReadSkipped = pilothub::kNotReadable;
+inline constexpr HRESULT kReadPartlyFailed = pilothub::kPartlyUnreadable;
 inline constexpr HRESULT kReadUnmapped = static_cast<HRESULT>(0x80046100);
 inline constexpr HRESULT kReadFailed = static_cast<HRESULT>(0x80046200);
 inline constexpr ULONG kReadErrorMessage = 0x41026230;
 inline constexpr LONG kNotifyMemoryReadError = 0x2025;
 inline constexpr int kBusError = -34;
-inline constexpr HRESULT kWriteSkipped = static_cast<HRESULT>(0x80042800);
-inline constexpr HRESULT kWriteFailed = static_cast<HRESULT>(0x80046300);
+inline constexpr HRESULT kWriteSkipped = pilothub::kNotWritable;
+inline constexpr HRESULT kWriteFailed = pilothub::kWriteFailed;
 inline constexpr int kDestinationRefused = -35;
 inline constexpr int kNotFullyMapped = -36;
 // Transfer flags.

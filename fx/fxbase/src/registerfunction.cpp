@@ -11,6 +11,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/invoke.h"
+#include "pilothub/results.h"
 #include "pilothub/services.h"
 #include "tetherif/CTargetProgramDefine.h"
 #include "tetherif/CTetherProgram.h"
@@ -23,7 +24,7 @@ namespace fxbase {
 namespace {
 
 constexpr char kRegisterSection[] = "Register";
-constexpr HRESULT kRegisterRefused = static_cast<HRESULT>(0x80046600);
+constexpr HRESULT kRegisterRefused = pilothub::kNoSuchRegister;
 constexpr LONG kEventTargetSetting = 0x2405;
 
 constexpr dbgfunc::ExtendedFunctionEntry kRegisterExtendedRows[] = {
@@ -111,7 +112,7 @@ HRESULT CRegisterFunctionCommon::Initialize() {
   const int r = registers ? registers->GetRegisterInfo(&g_registerInfo.info) : -1;
   if (r < 0) {
     Terminate();
-    return static_cast<HRESULT>(static_cast<ULONG>(-r) | 0x80046600u);
+    return pilothub::OrCode(pilothub::kNoSuchRegister, r);
   }
   imageSize_ = g_registerInfo.info.second + 4;
   images_[0].assign(static_cast<size_t>(imageSize_), 0);

@@ -21,7 +21,7 @@ namespace fxbase {
 namespace {
 
 constexpr char kTextSection[] = "Register";
-constexpr HRESULT kNoNumber = static_cast<HRESULT>(0x80046700);
+constexpr HRESULT kNoNumber = pilothub::kRegisterNotWritten;
 
 std::string NameOf(BSTR name) {
   std::string text = TextOf(name);
@@ -112,7 +112,7 @@ std::string CRegisterFunctionCommon::FormatRegisterValue(ULONG format, const CRe
 HRESULT CRegisterFunctionCommon::GetRegisterValueText(LONG set, LONG bank, VARIANT format, BSTR name, BSTR* text) {
   if (text) *text = nullptr;
   const LONG position = ResolveName(set, static_cast<SHORT>(bank), NameOf(name));
-  if (position < 0) return static_cast<HRESULT>(0x80046600);
+  if (position < 0) return pilothub::kNoSuchRegister;
   LONG value = 0;
   const HRESULT hr = ReadValue(set, static_cast<SHORT>(bank), position, &value);
   if (FAILED(hr)) return hr;
@@ -165,7 +165,7 @@ HRESULT CRegisterFunctionCommon::GetRegisterDisplayText(LONG set, LONG bank, VAR
   if (text) *text = nullptr;
   const int i = set ? 1 : 0;
   const SHORT before = sets_[i].selectedBank;
-  if (!SelectBank(set, static_cast<SHORT>(bank))) return static_cast<HRESULT>(0x80046600);
+  if (!SelectBank(set, static_cast<SHORT>(bank))) return pilothub::kNoSuchRegister;
   RefreshRegisterSet(set, sets_[i].selectedBank != before);
   HRESULT failure = S_OK;
   const std::string built = PackText(set, format.ulVal, failure);

@@ -10,6 +10,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "pilothub/services.h"
 #include "registerfunction.h"
 #include "tetherif/CTetherRegister.h"
@@ -22,8 +23,8 @@ namespace fxbase {
 namespace {
 
 constexpr char kValueSection[] = "Register";
-constexpr HRESULT kReadRefused = static_cast<HRESULT>(0x80046600);
-constexpr HRESULT kWriteRefused = static_cast<HRESULT>(0x80046700);
+constexpr HRESULT kReadRefused = pilothub::kNoSuchRegister;
+constexpr HRESULT kWriteRefused = pilothub::kRegisterNotWritten;
 constexpr LONG kNotifyRegisterChanged = 0x2021;
 
 // Reads registers of one bank; false (with the target's answer) on failure.

@@ -41,7 +41,7 @@ class MnemoVornLineAssembly : public FxBaseTest {
     BSTR out = nullptr;
     length = 0;
     EXPECT_EQ(mem().DisassembleMemory(1, address, code, &length, &out), S_OK);
-    std::string text = out ? zo::AnsiFromBstr(out) : "";
+    std::string text = zo::AnsiFromBstr(out);
     SysFreeString(out);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;

@@ -5,6 +5,7 @@
 #include "fxcommon/tuninginfo.h"
 #include "oleaut/dispatch.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "ui/queue.h"
 
 namespace fxcalib {
@@ -179,7 +180,7 @@ HRESULT CTuningFunctionCmn::DoRenameTuningInfo(ULONG info, BSTR text, SHORT* err
   if (!point) return E_POINTER;
   if (fxc::InUse(data_, point)) {
     if (error) *error = 264;
-    return static_cast<HRESULT>(0x80049100);
+    return pilothub::kSettingRefused;
   }
   const LONG number = fxc::CheckAndStoreValue(point, fxc::TextOf(text));
   if (error) *error = static_cast<SHORT>(number);

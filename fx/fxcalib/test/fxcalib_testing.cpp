@@ -12,8 +12,6 @@ namespace fxcalibtest {
 
 namespace {
 
-std::string Narrow(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 class TuningInfoFactory : public zc::ComClass<TuningInfoFactory, IClassFactory> {
  public:
   HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
@@ -45,7 +43,7 @@ HRESULT FakeTuningInfo::get_ValueText(BSTR* text) {
 }
 HRESULT FakeTuningInfo::put_ValueText(BSTR text) {
   hasValue = text != nullptr;
-  value = Narrow(text);
+  value = zo::AnsiFromBstr(text);
   return S_OK;
 }
 HRESULT FakeTuningInfo::get_Mode(LONG* out) {
@@ -69,7 +67,7 @@ HRESULT FakeTuningInfo::CheckSetting(LONG* error) {
   return checkError >= 256 && checkError <= 511 ? static_cast<HRESULT>(0x80049100) : S_OK;
 }
 HRESULT FakeTuningInfo::CheckValue(BSTR text) {
-  const std::string t = Narrow(text);
+  const std::string t = zo::AnsiFromBstr(text);
   if (t.empty()) return S_OK;
   char* end = nullptr;
   if (dataType == 4)
@@ -93,7 +91,7 @@ HRESULT FakeTuningInfo::Serialize(BSTR* text) {
   return S_OK;
 }
 HRESULT FakeTuningInfo::Deserialize(BSTR text) {
-  const std::string t = Narrow(text);
+  const std::string t = zo::AnsiFromBstr(text);
   const std::size_t a = t.find(','), b = t.find(',', a + 1);
   name = t.substr(0, a);
   mode = a == std::string::npos ? 0 : std::atoi(t.c_str() + a + 1);
@@ -106,14 +104,14 @@ HRESULT FakeTuningInfo::Deserialize(BSTR text) {
 HRESULT FakeTuningInfo::CopyFrom(IDispatch* other) {
   CComVariant v;
   zo::Invoke(other, "Name", DISPATCH_PROPERTYGET, {}, &v);
-  name = v.vt == VT_BSTR ? Narrow(v.bstrVal) : "";
+  name = v.vt == VT_BSTR ? zo::AnsiFromBstr(v.bstrVal) : "";
   CComVariant m;
   zo::Invoke(other, "Mode", DISPATCH_PROPERTYGET, {}, &m);
   mode = m.lVal;
   CComVariant t;
   zo::Invoke(other, "ValueText", DISPATCH_PROPERTYGET, {}, &t);
   hasValue = t.vt == VT_BSTR && t.bstrVal;
-  value = hasValue ? Narrow(t.bstrVal) : "";
+  value = hasValue ? zo::AnsiFromBstr(t.bstrVal) : "";
   return S_OK;
 }
 

@@ -65,7 +65,7 @@ class ServerPointTest : public FxCalibTest {
       return "<not the server's point>";
     BSTR text = nullptr;
     p->Serialize(&text);
-    std::string line = text ? zo::AnsiFromBstr(text) : std::string();
+    std::string line = zo::AnsiFromBstr(text);
     SysFreeString(text);
     return line;
   }

@@ -21,8 +21,6 @@ OmfProgram*& Current() {
   return program;
 }
 
-std::string Narrow(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 template <class Map>
 HRESULT Names(const Map& map, VARIANT* names) {
   SAFEARRAY* list = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(map.size()));
@@ -73,7 +71,7 @@ class FakeOmfSymbol : public zc::ComClass<FakeOmfSymbol, zo::DispatchImpl<IDispa
 class FakeOmfModule : public zc::ComClass<FakeOmfModule, zo::DispatchImpl<IDispatch, FakeOmfModule>> {
  public:
   HRESULT AttachByName(BSTR name) {
-    const std::string n = Narrow(name);
+    const std::string n = zo::AnsiFromBstr(name);
     OmfProgram& p = *Current();
     auto at = p.modules.find(n);
     if (at == p.modules.end() || std::count(p.notAttachable.begin(), p.notAttachable.end(), n)) return S_FALSE;
@@ -85,7 +83,7 @@ class FakeOmfModule : public zc::ComClass<FakeOmfModule, zo::DispatchImpl<IDispa
   HRESULT GetFunctionInModule(BSTR name, IDispatch** object) {
     *object = nullptr;
     if (!module_) return E_FAIL;
-    const std::string n = Narrow(name);
+    const std::string n = zo::AnsiFromBstr(name);
     if (auto f = module_->functions.find(n); f != module_->functions.end()) {
       auto function = zc::MakeObject<FakeOmfFunction>();
       function->start = f->second;
@@ -128,7 +126,7 @@ class FakeOmf : public zc::ComClass<FakeOmf, zo::DispatchImpl<IDispatch, FakeOmf
   HRESULT GetStaticVariableNames(VARIANT* names) { return Names(Current()->statics, names); }
   HRESULT GetSymbolOfSource(BSTR name, LONG* scope) {
     const auto& statics = Current()->statics;
-    auto at = statics.find(Narrow(name));
+    auto at = statics.find(zo::AnsiFromBstr(name));
     if (at == statics.end()) return S_FALSE;
     *scope = static_cast<LONG>(std::distance(statics.begin(), at)) + 1;
     return S_OK;
@@ -136,7 +134,7 @@ class FakeOmf : public zc::ComClass<FakeOmf, zo::DispatchImpl<IDispatch, FakeOmf
   HRESULT GetSymbolInScope(BSTR name, LONG scope, IDispatch** object) {
     *object = nullptr;
     const auto& statics = Current()->statics;
-    auto at = statics.find(Narrow(name));
+    auto at = statics.find(zo::AnsiFromBstr(name));
     if (at == statics.end() || static_cast<LONG>(std::distance(statics.begin(), at)) + 1 != scope) return S_FALSE;
     auto symbol = zc::MakeObject<FakeOmfSymbol>();
     symbol->symbol = at->second;

@@ -6,6 +6,7 @@
 #include "fxcommon/hostobject.h"
 #include "oleaut/byref.h"
 #include "oleaut/invoke.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherTrace.h"
 #include "tracekavelc.h"
@@ -190,7 +191,7 @@ HRESULT CTraceFunctionKavelC::GetStatusText(LONG index, SHORT* lane, BSTR* text)
 
 HRESULT CTraceFunctionKavelC::LoadTraceFormat(LONG index) {
   return fxc::Shielded([&]() -> HRESULT {
-    if (updateRun == 0 && !ThePartners().IsStopped()) return HRESULT(0x8004B030u);
+    if (updateRun == 0 && !ThePartners().IsStopped()) return pilothub::kFormatWhileRunning;
     if (recording)
       if (HRESULT hr = SetTraceRecording(0)) return hr;
     columns = KavelColumnsOf(Config("FormatScope" + std::to_string(scope), ""));

@@ -429,7 +429,7 @@ HRESULT CTraceFunctionVorn::GetTraceRange(LONG* total, LONG* state, LONG* first,
 
 HRESULT CTraceFunctionVorn::LoadTraceFormat(LONG token) {
   return fxc::Shielded([&]() -> HRESULT {
-    if (updateRun == 0 && !ThePartners().IsStopped()) return HRESULT(0x8004B030u);
+    if (updateRun == 0 && !ThePartners().IsStopped()) return pilothub::kFormatWhileRunning;
     if (recording)
       if (HRESULT hr = SetTraceRecording(0)) return hr;
     columns.clear();

@@ -62,7 +62,7 @@ class FxLinkTest : public ::testing::Test {
     for (LONG i = lo; i <= hi; ++i) {
       BSTR b = nullptr;
       SafeArrayGetElement(list.parray, &i, &b);
-      out += (i > lo ? "|" : "") + (b ? zo::AnsiFromBstr(b) : std::string());
+      out += (i > lo ? "|" : "") + zo::AnsiFromBstr(b);
       SysFreeString(b);
     }
     return out;

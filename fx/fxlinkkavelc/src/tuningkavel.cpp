@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fxcommon/tuninginfo.h"
+#include "pilothub/results.h"
 #include "targetkavel.h"
 #include "ui/queue.h"
 
@@ -21,8 +22,8 @@ void KavelError(SHORT* error, LONG number) {
 }
 
 constexpr HRESULT kKavelNotRemoved = static_cast<HRESULT>(0x80049200);
-constexpr HRESULT kKavelRefused = static_cast<HRESULT>(0x80049100);
-constexpr HRESULT kKavelPointRefused = static_cast<HRESULT>(0x80049000);
+constexpr HRESULT kKavelRefused = pilothub::kSettingRefused;
+constexpr HRESULT kKavelPointRefused = pilothub::kRequestRefused;
 
 }  // namespace
 

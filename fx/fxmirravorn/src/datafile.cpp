@@ -4,6 +4,7 @@
 
 #include "coveragevorn.h"
 #include "fxcommon/coveragefile.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherCoverage.h"
 #include "tetherif/CTetherObject.h"
 #include "win/atomicfile.h"
@@ -13,8 +14,8 @@ namespace fxmirra {
 
 namespace {
 
-constexpr HRESULT kMirraReadFailed = static_cast<HRESULT>(0x80044400);
-constexpr HRESULT kMirraWriteFailed = static_cast<HRESULT>(0x80044500);
+constexpr HRESULT kMirraReadFailed = pilothub::kFileNotRead;
+constexpr HRESULT kMirraWriteFailed = pilothub::kFileNotWritten;
 
 bool MirraAllZero(const CCoverageFunctionVorn::Bitmap& bits) {
   for (unsigned char b : bits)

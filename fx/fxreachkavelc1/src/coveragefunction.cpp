@@ -5,6 +5,7 @@
 #include <new>
 
 #include "fxcommon/coveragefile.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherCoverage.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherObject.h"
@@ -16,8 +17,8 @@ namespace fxreach {
 
 namespace {
 
-constexpr HRESULT kReadFailed = static_cast<HRESULT>(0x80044400);
-constexpr HRESULT kWriteFailed = static_cast<HRESULT>(0x80044500);
+constexpr HRESULT kReadFailed = pilothub::kFileNotRead;
+constexpr HRESULT kWriteFailed = pilothub::kFileNotWritten;
 constexpr std::size_t kBlockSize = 2048;
 
 CTetherCoverage* CoverageService() { return ThePartners().Get<CTetherCoverage>(kTetherCoverage); }

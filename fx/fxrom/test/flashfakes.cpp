@@ -17,8 +17,6 @@ namespace fxromtest {
 
 namespace {
 
-std::string Narrow(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 std::string Key(const std::string& section, const std::string& key) {
   std::string k = section + "/" + key;
   for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -101,12 +99,12 @@ std::vector<ULONG> FakeManager::MessageCodes() const {
 }
 
 HRESULT FakeManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
-  auto it = config.find(Key(Narrow(section), Narrow(key)));
+  auto it = config.find(Key(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key)));
   *value = it == config.end() ? fallback : static_cast<LONG>(std::strtol(it->second.c_str(), nullptr, 0));
   return S_OK;
 }
 HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, VARIANT fallback, BSTR* value) {
-  auto it = config.find(Key(Narrow(section), Narrow(key)));
+  auto it = config.find(Key(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key)));
   if (it != config.end()) {
     *value = zo::BstrFromAnsi(it->second);
   } else {
@@ -115,17 +113,17 @@ HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, VARIANT fallback, B
   return S_OK;
 }
 HRESULT FakeManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, LONG* value) {
-  auto it = profile.find(Key(Narrow(section), Narrow(key)));
+  auto it = profile.find(Key(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key)));
   *value = it == profile.end() ? fallback : static_cast<LONG>(std::strtol(it->second.c_str(), nullptr, 0));
   return S_OK;
 }
 HRESULT FakeManager::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
-  auto it = profile.find(Key(Narrow(section), Narrow(key)));
+  auto it = profile.find(Key(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key)));
   *value = it == profile.end() ? SysAllocString(fallback) : zo::BstrFromAnsi(it->second);
   return S_OK;
 }
 HRESULT FakeManager::ShowErrorMessage(LONG code, BSTR text) {
-  messages.emplace_back(static_cast<ULONG>(code), Narrow(text));
+  messages.emplace_back(static_cast<ULONG>(code), zo::AnsiFromBstr(text));
   return S_OK;
 }
 HRESULT FakeManager::LoadResourceString(LONG id, BSTR* text) {
@@ -156,7 +154,7 @@ HRESULT FakeManager::GetProcessorName(BSTR* text) {
   return S_OK;
 }
 HRESULT FakeManager::GetTargetParameter(BSTR name, VARIANT* value) {
-  calls.push_back("GetTargetParameter " + Narrow(name));
+  calls.push_back("GetTargetParameter " + zo::AnsiFromBstr(name));
   VariantClear(value);
   value->vt = VT_I4;
   value->lVal = flashGiar;
@@ -250,8 +248,8 @@ HRESULT FakeOmf::GetObjectLoadMode(LONG* value) {
   return loadModeAnswer;
 }
 HRESULT FakeOmf::LoadMemoryImage(BSTR path, LONG* image) {
-  calls.push_back("LoadMemoryImage " + Narrow(path));
-  auto it = files.find(Narrow(path));
+  calls.push_back("LoadMemoryImage " + zo::AnsiFromBstr(path));
+  auto it = files.find(zo::AnsiFromBstr(path));
   if (it == files.end()) return S_FALSE;
   *image = next_++;
   images[*image] = it->second;

@@ -7,6 +7,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "pilothub/services.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherStatus.h"
@@ -238,7 +239,7 @@ HRESULT CExecutionFunctionKavelC::DoResetTarget() {
   }
   if (DoIsStopped() == 0) return kKavelRefused;
   LONG start = -1;
-  if (FindStartupAddress(&start, false) != S_OK) return static_cast<HRESULT>(0x80048000);
+  if (FindStartupAddress(&start, false) != S_OK) return pilothub::kNoStartupAddress;
   return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(start)});
 }
 

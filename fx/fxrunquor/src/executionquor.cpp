@@ -331,7 +331,7 @@ HRESULT CExecutionFunctionQuor::DoResetTarget() {
   if (resetByTarget_) return CExecutionFunctionVorn::DoResetTarget();
   if (DoIsStopped() == 0) return kQuorRefused;
   LONG start = -1;
-  if (FindStartupAddress(&start, false) != S_OK) return static_cast<HRESULT>(0x80048000);
+  if (FindStartupAddress(&start, false) != S_OK) return pilothub::kNoStartupAddress;
   return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(TargetAddress(start))});
 }
 

@@ -23,8 +23,7 @@ namespace runfake {
 
 namespace {
 
-std::string Narrow(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-std::string KeyOf(BSTR section, BSTR key) { return Narrow(section) + "/" + Narrow(key); }
+std::string KeyOf(BSTR section, BSTR key) { return zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key); }
 
 std::string Hex(LONG value) {
   std::ostringstream out;
@@ -111,7 +110,7 @@ class FakeOmfSource : public zc::ComClass<FakeOmfSource, zo::DispatchImpl<IDispa
       return S_FALSE;
     BSTR name = nullptr;
     zo::Invoke(peer.Get(), "GetName", DISPATCH_METHOD, {zo::ByRef(&name)});
-    const bool same = !file_.empty() && Narrow(name) == file_;
+    const bool same = !file_.empty() && zo::AnsiFromBstr(name) == file_;
     SysFreeString(name);
     return same ? S_OK : S_FALSE;
   }
@@ -388,12 +387,12 @@ HRESULT FakeRunManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value
 
 HRESULT FakeRunManager::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
   auto at = profileText.find(KeyOf(section, key));
-  *value = zo::BstrFromAnsi(at == profileText.end() ? Narrow(fallback) : at->second);
+  *value = zo::BstrFromAnsi(at == profileText.end() ? zo::AnsiFromBstr(fallback) : at->second);
   return S_OK;
 }
 
 HRESULT FakeRunManager::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
-  profileText[KeyOf(section, key)] = Narrow(value);
+  profileText[KeyOf(section, key)] = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
@@ -576,8 +575,8 @@ HRESULT FakeRunManager::GetResetVectorAddress(LONG* address) {
 }
 
 HRESULT FakeOmf::GetSymbolAddress(BSTR name, LONG* address) {
-  asked.push_back(Narrow(name));
-  auto at = symbols.find(Narrow(name));
+  asked.push_back(zo::AnsiFromBstr(name));
+  auto at = symbols.find(zo::AnsiFromBstr(name));
   if (at == symbols.end()) return S_FALSE;
   *address = at->second;
   return S_OK;

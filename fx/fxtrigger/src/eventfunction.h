@@ -42,7 +42,7 @@ enum ItemKind {
 };
 
 // Result codes of the event operations.
-inline constexpr HRESULT kEventNotAllowed = static_cast<HRESULT>(0x80049000);
+inline constexpr HRESULT kEventNotAllowed = pilothub::kRequestRefused;
 inline constexpr HRESULT kEventBadList = static_cast<HRESULT>(0x80049100);
 inline constexpr HRESULT kEventTriggerInUse = static_cast<HRESULT>(0x80049200);
 inline constexpr HRESULT kEventRemoveAllWhileRunning = static_cast<HRESULT>(0x80049230);

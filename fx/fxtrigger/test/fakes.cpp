@@ -22,8 +22,6 @@ std::vector<std::string>& DataLog() {
 
 namespace {
 
-std::string Ansi(BSTR text) { return zo::AnsiFromBstr(text); }
-
 std::string Join(const char* what, long a, long b) {
   char line[96];
   std::snprintf(line, sizeof line, "%s %ld %ld", what, a, b);
@@ -118,12 +116,12 @@ HRESULT FakeEventInfo::Serialize(BSTR* text) {
        {d.Kind, d.EventType, d.AddressSValue, d.AddressEValue, LONG{d.AddressCondition}, LONG{d.Resolved}, d.Enabled,
         LONG{d.Trigger}, d.StatusValue, d.DataSValue, d.DataMaskValue, LONG{d.DataCondition}, d.LineS})
     numbers += (numbers.empty() ? "" : ",") + std::to_string(v);
-  *text = zo::BstrFromAnsi("ev:" + Ansi(d.Name) + "|" + numbers + "|" + Ansi(d.SourceFile));
+  *text = zo::BstrFromAnsi("ev:" + zo::AnsiFromBstr(d.Name) + "|" + numbers + "|" + zo::AnsiFromBstr(d.SourceFile));
   return S_OK;
 }
 
 HRESULT FakeEventInfo::Deserialize(BSTR text) {
-  const std::string all = Ansi(text);
+  const std::string all = zo::AnsiFromBstr(text);
   const std::size_t bar1 = all.find('|'), bar2 = all.rfind('|');
   if (all.rfind("ev:", 0) != 0 || bar1 == std::string::npos || bar2 == bar1) return E_INVALIDARG;
   std::vector<LONG> v;
@@ -342,7 +340,7 @@ DataObjectClasses::~DataObjectClasses() {
 
 namespace {
 
-std::string Key(BSTR section, BSTR key) { return Ansi(section) + "/" + Ansi(key); }
+std::string Key(BSTR section, BSTR key) { return zo::AnsiFromBstr(section) + "/" + zo::AnsiFromBstr(key); }
 
 constexpr LONG kMaskConnectId = 7;
 
@@ -365,7 +363,7 @@ HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, BSTR fallback, BSTR
 HRESULT FakeManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, LONG* value) {
   ++calls["GetProfileInt"];
   if (profileTable) {
-    *value = profileTable->ReadInt(Ansi(section), Ansi(key), fallback);
+    *value = profileTable->ReadInt(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key), fallback);
     return S_OK;
   }
   auto it = profileInts.find(Key(section, key));
@@ -376,7 +374,8 @@ HRESULT FakeManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, 
 HRESULT FakeManager::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
   ++calls["GetProfileString"];
   if (profileTable) {
-    *value = zo::BstrFromAnsi(profileTable->ReadString(Ansi(section), Ansi(key), Ansi(fallback).c_str()));
+    *value = zo::BstrFromAnsi(
+        profileTable->ReadString(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key), zo::AnsiFromBstr(fallback).c_str()));
     return S_OK;
   }
   auto it = profileStrings.find(Key(section, key));
@@ -391,7 +390,8 @@ HRESULT FakeManager::ShowErrorMessage(LONG code, BSTR) {
 
 HRESULT FakeManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
   ++calls["WriteProfileInt"];
-  if (profileTable) return profileTable->WriteNumber(Ansi(section), Ansi(key), value) ? S_OK : E_FAIL;
+  if (profileTable)
+    return profileTable->WriteNumber(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key), value) ? S_OK : E_FAIL;
   profileInts[Key(section, key)] = value;
   return S_OK;
 }
@@ -445,7 +445,7 @@ HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
 }
 
 HRESULT FakeManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
-  const std::string prefix = Ansi(section) + "/";
+  const std::string prefix = zo::AnsiFromBstr(section) + "/";
   std::vector<std::string> keys;
   for (const auto& [key, value] : configStrings)
     if (key.compare(0, prefix.size(), prefix) == 0) keys.push_back(key.substr(prefix.size()));
@@ -484,13 +484,16 @@ HRESULT FakeManager::GetMappingInfoInterface(ULONG entry, VARIANT object) {
 }
 
 HRESULT FakeManager::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
-  if (profileTable) return profileTable->WriteString(Ansi(section), Ansi(key), Ansi(value)) ? S_OK : E_FAIL;
-  profileStrings[Key(section, key)] = Ansi(value);
+  if (profileTable)
+    return profileTable->WriteString(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key), zo::AnsiFromBstr(value))
+               ? S_OK
+               : E_FAIL;
+  profileStrings[Key(section, key)] = zo::AnsiFromBstr(value);
   return S_OK;
 }
 
 HRESULT FakeManager::DeleteProfileSection(BSTR, BSTR section) {
-  const std::string name = Ansi(section);
+  const std::string name = zo::AnsiFromBstr(section);
   deletedSections.push_back(name);
   if (profileTable) {
     profileTable->DeleteSection(name);
@@ -546,7 +549,7 @@ HRESULT FakeManager::GetTuningStatus(SHORT* status) {
 }
 
 HRESULT FakeManager::GetFunctionIdByName(BSTR name, LONG* id) {
-  if (strcasecmp(Ansi(name).c_str(), "GetMaskConnectStatus") != 0) return static_cast<HRESULT>(0x8004FF00);
+  if (strcasecmp(zo::AnsiFromBstr(name).c_str(), "GetMaskConnectStatus") != 0) return static_cast<HRESULT>(0x8004FF00);
   *id = kMaskConnectId;
   return S_OK;
 }
@@ -604,7 +607,7 @@ HRESULT FakeApplication::CallNotify(LONG id, VARIANT first, VARIANT second, LONG
 
 HRESULT FakeApplication::get_Object(BSTR name, IDispatch** object) {
   *object = nullptr;
-  auto it = objects.find(Ansi(name));
+  auto it = objects.find(zo::AnsiFromBstr(name));
   if (it == objects.end()) return S_OK;
   *object = it->second.Get();
   (*object)->AddRef();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "win/filesys.h"
+#include "win/pathmap.h"
 #include "win/text.h"
 
 namespace zhost {
@@ -64,9 +65,9 @@ std::string RelativeFolder(const std::string& baseFile, const std::string& targe
 }
 
 std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
-  if (slash == std::string::npos) return HasDrive(path) ? path.substr(0, 2) + "\\" : std::string();
-  std::string folder = path.substr(0, slash);
+  std::string folder = zw::FolderOf(path);
+  if (folder.empty()) return HasDrive(path) ? path.substr(0, 2) + "\\" : std::string();
+  folder.pop_back();
   if (folder.size() == 2 && HasDrive(folder)) folder += "\\";
   return folder;
 }

@@ -18,6 +18,7 @@
 #include "kitbag/convert.h"
 #include "mfc/coll.h"
 #include "win/file.h"
+#include "win/filescan.h"
 #include "win/filesys.h"
 #include "win/kernel.h"
 #include "win/kobject.h"
@@ -92,13 +93,7 @@ std::string_view UpToNul(const char* data, size_t length) {
 
 // A folder on the walk's path, by volume and file index (links that lead
 // back into the path are not entered again).
-struct FolderIdentity {
-  DWORD volume;
-  DWORD indexHigh;
-  DWORD indexLow;
-};
-
-std::optional<FolderIdentity> IdentityOf(const std::string& folder) {
+std::optional<zw::FileIdentity> IdentityOf(const std::string& folder) {
   HANDLE h = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -106,7 +101,7 @@ std::optional<FolderIdentity> IdentityOf(const std::string& folder) {
   const BOOL ok = GetFileInformationByHandle(h, &info);
   CloseHandle(h);
   if (!ok) return std::nullopt;
-  return FolderIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return zw::FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
 // The hits of one file as a searcher finds them, given out later in the
@@ -124,8 +119,8 @@ struct FileHits {
 // file's search with lines after its hits.
 class FileSearcher {
  public:
-  explicit FileSearcher(const CFileSearchParam& param)
-      : matcher_(param.findText, param.wholeWord, param.matchCase, param.regExp) {}
+  FileSearcher(const CFileSearchParam& param, WalkRoad road)
+      : matcher_(param.findText, param.wholeWord, param.matchCase, param.regExp), road_(road) {}
 
   void SearchInto(FileHits& out) {
     out_ = &out;
@@ -136,19 +131,28 @@ class FileSearcher {
  private:
   // true: stopped.
   bool SearchFile(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    LineReader reader(
-        [file](char* buffer, size_t size) -> size_t {
-          DWORD read = 0;
-          if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, nullptr)) return 0;
-          return read;
-        },
-        GetFileType(file) == FILE_TYPE_DISK);
-    const bool stopped = matcher_.PieceText().empty() ? SearchLines(reader) : SearchPieces(reader);
-    CloseHandle(file);
-    return stopped;
+    if (road_ == WalkRoad::kFound) {
+      HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file == INVALID_HANDLE_VALUE) return false;
+      reader_.Restart(
+          [file](char* buffer, size_t size) -> size_t {
+            DWORD read = 0;
+            if (!ReadFile(file, buffer, static_cast<DWORD>(size), &read, nullptr)) return 0;
+            return read;
+          },
+          GetFileType(file) == FILE_TYPE_DISK);
+      const bool stopped = SearchAll(reader_);
+      CloseHandle(file);
+      return stopped;
+    }
+    zw::FileScan file;
+    if (!file.Open(path.c_str())) return false;
+    reader_.Restart([&file](char* buffer, size_t size) { return file.Read(buffer, size); }, file.Disk());
+    return SearchAll(reader_);
+  }
+  bool SearchAll(LineReader& reader) {
+    return matcher_.PieceText().empty() ? SearchLines(reader) : SearchPieces(reader);
   }
 
   // A line at a time through the matcher.
@@ -316,17 +320,43 @@ class FileSearcher {
   LONG LastHit() const { return out_->hits.empty() ? 0 : out_->hits.back().first; }
 
   LineMatcher matcher_;
+  const WalkRoad road_;
+  LineReader reader_{nullptr};  // its buffer serves every file
   FileHits* out_ = nullptr;
 };
 
-// Files searched on the cores while the walk goes on: each file handed in
-// is taken by the next free thread; Take gives the files' hits in the
-// order they were handed in.  Without threads the files are searched by
-// Take, one after another.
+// A folder's listing as the walk reads it.
+struct FolderListing {
+  std::vector<zw::FolderEntry> entries;
+  std::optional<zw::FileIdentity> self;  // none when it could not be listed
+  // The listings of its sub-folders asked for ahead of the walk, in the
+  // entries' order: the number of the first and how many (none when the
+  // pool had enough ahead).
+  size_t firstChild = 0;
+  size_t children = 0;
+  bool childrenAsked = false;
+};
+
+FolderListing ListOf(const std::string& folder) {
+  FolderListing out;
+  zw::FileIdentity identity;
+  if (zw::ListFolder(folder.empty() ? "." : folder, out.entries, &identity)) out.self = identity;
+  return out;
+}
+
+// Files searched and folders listed on the cores while the walk goes on.
+// The walk hands work in under the lock a folder at a time; a free thread
+// takes a folder's listing (the walk waits for those) or the next few
+// files, and marks each file done without the lock, so that a thread that
+// loses its core on a busy machine holds no other thread up.  TakeReady
+// gives the files' hits in the order they were handed in; what no thread
+// has begun is done by the walk's thread where it would wait.  Without
+// threads every piece is done where it is taken.
 class SearchPool {
  public:
   // threads: 0 for one a core.
-  SearchPool(const CFileSearchParam& param, unsigned threads) : param_(param), inline_(param), wanted_(threads) {}
+  SearchPool(const CFileSearchParam& param, unsigned threads, WalkRoad road)
+      : param_(param), road_(road), inline_(param, road), wanted_(threads) {}
   ~SearchPool() {
     {
       std::lock_guard<std::mutex> hold(lock_);
@@ -341,119 +371,307 @@ class SearchPool {
   SearchPool(const SearchPool&) = delete;
   SearchPool& operator=(const SearchPool&) = delete;
 
-  void Add(std::string path) {
-    if (threads_.empty() && !tried_) Start();
+  // Hands the files in, in this order.
+  void AddFiles(std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    StartOnce();
+    bool wake;
     {
       std::lock_guard<std::mutex> hold(lock_);
-      files_.emplace_back();
-      files_.back().path = std::move(path);
+      for (std::string& path : paths) {
+        files_.emplace_back();
+        files_.back().path = std::move(path);
+      }
+      added_ += paths.size();
+      wake = idle_ == threads_.size();
     }
-    work_.notify_one();
+    Wake(wake);
+  }
+  // Asks for the folders' listings; the answer is the number TakeListing
+  // takes the first by, the others following it.
+  size_t AskListings(std::vector<std::string>& folders) {
+    StartOnce();
+    size_t first;
+    bool wake;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      first = listings_.size();
+      for (std::string& folder : folders) {
+        listings_.emplace_back();
+        listings_.back().folder = std::move(folder);
+        listings_.back().number = listings_.size() - 1;
+      }
+      wake = !folders.empty() && idle_ == threads_.size();
+    }
+    Wake(wake);
+    return first;
+  }
+  // The listing asked for (listed here when no thread has begun it).
+  FolderListing TakeListing(size_t number) {
+    std::unique_lock<std::mutex> hold(lock_);
+    ListingJob& job = listings_[number];
+    if (!job.started) {
+      job.started = true;
+      List(hold, job, true);
+    } else {
+      Wait(hold, [&] { return IsDone(job.done); });
+    }
+    ++listingsTaken_;
+    return std::move(job.listing);  // taken once
   }
   // Files handed in and not yet taken.
-  size_t Waiting() const { return added() - taken_; }
-  // Whether the next file's hits are there.
-  bool NextDone() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return taken_ < files_.size() && files_[taken_].done;
-  }
-  // The next file's hits (waits for them); null when none is left.
-  std::unique_ptr<FileHits> Take() {
+  size_t Waiting() const { return added_ - base_; }
+  // The hits of the next files that are done, at least one when `wait`
+  // and files wait.
+  void TakeReady(bool wait, std::vector<FileHits>& out) {
+    out.clear();
     std::unique_lock<std::mutex> hold(lock_);
-    if (taken_ >= files_.size()) return nullptr;
-    FileHits& next = files_[taken_];
-    if (threads_.empty() && !next.done) {
-      hold.unlock();
-      inline_.SearchInto(next);
-      hold.lock();
-      next.done = true;
+    if (wait && !files_.empty() && !IsDone(files_.front().done)) {
+      FileHits& front = files_.front();
+      if (next_ == base_) {
+        ++next_;
+        hold.unlock();
+        inline_.SearchInto(front);
+        hold.lock();
+        SetDone(front.done);
+      }
+      Wait(hold, [&] { return IsDone(front.done); });
     }
-    done_.wait(hold, [&] { return next.done; });
-    auto out = std::make_unique<FileHits>(std::move(next));
-    next = FileHits();
-    next.done = true;
-    ++taken_;
-    return out;
+    while (!files_.empty() && IsDone(files_.front().done)) {
+      out.push_back(std::move(files_.front()));
+      files_.pop_front();
+      ++base_;
+    }
   }
 
  private:
-  size_t added() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return files_.size();
+  struct ListingJob {
+    std::string folder;
+    size_t number = 0;                     // its place in listings_
+    size_t parent = kNoParent;             // the listing that asked for it ahead
+    std::optional<zw::FileIdentity> self;  // kept when the listing is taken
+    FolderListing listing;
+    bool started = false;
+    bool done = false;
+  };
+  static constexpr size_t kNoParent = static_cast<size_t>(-1);
+
+  // Lists a started job, the lock held before and after (not meanwhile),
+  // and asks for its sub-folders' listings ahead of the walk unless the
+  // folder is on its own path (a link back, which the walk does not
+  // enter) or enough listings wait already.  `mine`: the caller takes the
+  // listing itself, so no one is told.
+  void List(std::unique_lock<std::mutex>& hold, ListingJob& job, bool mine) {
+    hold.unlock();
+    FolderListing listing = ListOf(job.folder);
+    std::vector<std::string> subs;
+    for (const zw::FolderEntry& e : listing.entries)
+      if (e.folder) subs.push_back(job.folder + e.name + "\\");
+    hold.lock();
+    job.self = listing.self;
+    bool ahead = listing.self && !subs.empty() && listings_.size() - listingsTaken_ + subs.size() <= kListingsAhead;
+    for (size_t up = job.parent; ahead && up != kNoParent; up = listings_[up].parent)
+      if (listings_[up].self == listing.self) ahead = false;
+    if (ahead) {
+      listing.firstChild = listings_.size();
+      listing.children = subs.size();
+      listing.childrenAsked = true;
+      for (std::string& sub : subs) {
+        listings_.emplace_back();
+        listings_.back().folder = std::move(sub);
+        listings_.back().parent = job.number;
+        listings_.back().number = listings_.size() - 1;
+      }
+      if (!threads_.empty() && idle_ > 0) work_.notify_one();
+    }
+    job.listing = std::move(listing);
+    if (mine) {
+      job.done = true;
+    } else {
+      hold.unlock();
+      Finished(job.done);
+      hold.lock();
+    }
   }
-  void Start() {
+
+  static bool IsDone(bool& flag) { return std::atomic_ref<bool>(flag).load(); }
+  static void SetDone(bool& flag) { std::atomic_ref<bool>(flag).store(true); }
+
+  void StartOnce() {
+    if (tried_) return;
     tried_ = true;
     const unsigned cores = std::min(wanted_ ? wanted_ : std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads);
     if (cores < 2) return;
+    planned_ = cores;
     for (unsigned i = 0; i < cores; ++i) {
       HANDLE t = CreateThread(nullptr, kWorkerStack, &SearchPool::Run, this, 0, nullptr);
       if (!t) break;
       threads_.push_back(t);
     }
   }
+  // The walk wakes a thread only when all sleep; a woken thread that
+  // leaves work behind wakes the next, so that the walk's thread pays for
+  // one wake at most.
+  void Wake(bool one) {
+    if (one) work_.notify_one();
+  }
+  bool WorkLeft() const { return nextListing_ < listings_.size() || next_ < base_ + files_.size(); }
+  // Waits on the lock until `ready`, meanwhile doing what no thread has
+  // begun; the threads tell of work done only while someone waits.
+  template <class Ready>
+  void Wait(std::unique_lock<std::mutex>& hold, Ready ready) {
+    while (!ready()) {
+      if (DoNext(hold, inline_, 1)) continue;
+      waiting_.fetch_add(1);
+      done_.wait(hold, ready);
+      waiting_.fetch_sub(1);
+    }
+  }
+  // Marks a piece done (without the lock) and wakes a waiter.
+  void Finished(bool& flag) {
+    SetDone(flag);
+    if (waiting_.load() != 0) {
+      std::lock_guard<std::mutex> hold(lock_);
+      done_.notify_all();
+    }
+  }
+  // Takes a listing, else up to `claim` files no thread has begun, and
+  // does them; the lock is held before and after.  false: nothing to do.
+  bool DoNext(std::unique_lock<std::mutex>& hold, FileSearcher& searcher, size_t claim) {
+    while (nextListing_ < listings_.size()) {
+      ListingJob& job = listings_[nextListing_++];
+      if (job.started) continue;
+      job.started = true;
+      if (&searcher != &inline_ && idle_ > 0 && WorkLeft()) work_.notify_one();
+      List(hold, job, false);
+      return true;
+    }
+    const size_t open = base_ + files_.size() - next_;
+    if (open == 0) return false;
+    FileHits* mine[kClaim];
+    const size_t count = std::min({open, claim, kClaim});
+    for (size_t i = 0; i < count; ++i) mine[i] = &files_[next_++ - base_];
+    if (&searcher != &inline_ && idle_ > 0 && WorkLeft()) work_.notify_one();
+    hold.unlock();
+    for (size_t i = 0; i < count; ++i) {
+      searcher.SearchInto(*mine[i]);
+      Finished(mine[i]->done);  // the last look at it: the walk may take it away
+    }
+    hold.lock();
+    return true;
+  }
   static DWORD Run(LPVOID self) {
     static_cast<SearchPool*>(self)->Work();
     return 0;
   }
   void Work() {
-    FileSearcher searcher(param_);
+    FileSearcher searcher(param_, road_);
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-      work_.wait(hold, [&] { return quit_ || next_ < files_.size(); });
+      ++idle_;
+      work_.wait(hold, [&] { return quit_ || WorkLeft(); });
+      --idle_;
       if (quit_) return;
-      FileHits& file = files_[next_++];
-      hold.unlock();
-      searcher.SearchInto(file);
-      hold.lock();
-      file.done = true;
-      done_.notify_all();
+      // A few files at a time while many wait, so that the threads share
+      // what there is.
+      const size_t open = base_ + files_.size() - next_;
+      DoNext(hold, searcher, std::max<size_t>(1, open / (2 * planned_)));
     }
   }
 
   static constexpr unsigned kMaxThreads = 32;
+  static constexpr size_t kClaim = 8;             // files a thread takes at once, at most
+  static constexpr size_t kListingsAhead = 1024;  // listings made and not yet taken, at most
   const CFileSearchParam& param_;
+  const WalkRoad road_;
   FileSearcher inline_;
   mutable std::mutex lock_;
   std::condition_variable work_, done_;
-  std::deque<FileHits> files_;  // its elements stay where they are
-  size_t next_ = 0;             // the next file for a thread
-  size_t taken_ = 0;            // by Take
+  std::deque<FileHits> files_;        // handed in and not taken; its elements stay where they are
+  std::deque<ListingJob> listings_;   // every listing asked for
+  size_t base_ = 0;                   // files taken, before files_[0]
+  size_t next_ = 0;                   // the next file for a thread, counted from the first
+  size_t nextListing_ = 0;            // the next listing for a thread
+  size_t listingsTaken_ = 0;          // by the walk
+  size_t added_ = 0;                  // files handed in
+  size_t idle_ = 0;                   // threads waiting for work
+  std::atomic<unsigned> waiting_{0};  // callers waiting for work done
   bool quit_ = false;
   bool tried_ = false;
   unsigned wanted_;
+  unsigned planned_ = 0;  // threads started; read by them
   std::vector<HANDLE> threads_;
 };
 
 class FileWalk {
  public:
-  FileWalk(const CFileSearchParam& param, SearchOutput& output, unsigned threads)
-      : param_(param), output_(output), pool_(param, threads) {}
+  FileWalk(const CFileSearchParam& param, SearchOutput& output, unsigned threads, WalkRoad road)
+      : param_(param), output_(output), road_(road), pool_(param, threads, road) {}
 
   // The file goes to the pool; the hits of the files before it that are
   // done are written.  true: cancelled.
   bool SearchFile(const std::string& path) {
-    pool_.Add(path);
-    while (pool_.Waiting() > kAhead || (pool_.Waiting() > 0 && pool_.NextDone()))
-      if (WriteNext()) return true;
-    return false;
+    std::vector<std::string> one{path};
+    return SearchFiles(one);
   }
   // The hits of every file handed in.  true: cancelled.
   bool Finish() {
     while (pool_.Waiting() > 0)
-      if (WriteNext()) return true;
+      if (WriteReady(true)) return true;
     return false;
   }
 
-  // The next file's hits as a line at a time writes them, the stop looked
-  // at before each hit and once more when lines follow the last.
-  bool WriteNext() {
-    const std::unique_ptr<FileHits> file = pool_.Take();
-    if (!file) return false;
-    for (const auto& [number, text] : file->hits) {
-      if (Cancelled()) return true;
-      Hit(file->path, number, text);
+  // `path` is a folder with a trailing backslash followed by a pattern.
+  bool SearchFolder(const std::string& path) {
+    const size_t slash = path.find_last_of('\\');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
+    // One listing gives the files, the sub-folders and the folder's
+    // identity when the pattern is a wildcard the listing's own rule
+    // decides (not a single name, not the program form "x.exe").
+    if (road_ == WalkRoad::kListed && param_.subFolder && pattern.find_first_of("*?") != std::string::npos &&
+        !zw::EndsWithNoCase(pattern, ".exe")) {
+      std::vector<std::string> top{folder};
+      return SearchListed(folder, pattern, pool_.TakeListing(pool_.AskListings(top)));
     }
-    return file->linesAfter && Cancelled();
+    const std::optional<zw::FileIdentity> self = IdentityOf(folder.empty() ? "." : folder);
+    if (self && OnThePath(*self)) return false;
+    if (self) path_.push_back(*self);
+    const bool cancelled = SearchFolderEntries(folder, pattern);
+    if (self) path_.pop_back();
+    return cancelled;
+  }
+
+ private:
+  bool OnThePath(const zw::FileIdentity& self) const {
+    return std::find(path_.begin(), path_.end(), self) != path_.end();
+  }
+
+  // The files handed to the pool; the hits of those done are written.
+  bool SearchFiles(std::vector<std::string>& paths) {
+    pool_.AddFiles(paths);
+    return WriteReady(false) || (pool_.Waiting() > kAhead && WriteAhead());
+  }
+  bool WriteAhead() {
+    while (pool_.Waiting() > kAhead)
+      if (WriteReady(true)) return true;
+    return false;
+  }
+  // The hits of the next files done (at least one when `wait`).
+  bool WriteReady(bool wait) {
+    pool_.TakeReady(wait, ready_);
+    for (const FileHits& file : ready_)
+      if (WriteHits(file)) return true;
+    return false;
+  }
+  // A file's hits as a line at a time writes them, the stop looked at
+  // before each hit and once more when lines follow the last.
+  bool WriteHits(const FileHits& file) {
+    for (const auto& [number, text] : file.hits) {
+      if (Cancelled()) return true;
+      Hit(file.path, number, text);
+    }
+    return file.linesAfter && Cancelled();
   }
 
   bool Cancelled() {
@@ -467,45 +685,36 @@ class FileWalk {
     output_.Line(path, number, 1, SearchHitLine(path, number, line));
   }
 
-  // `path` is a folder with a trailing backslash followed by a pattern.
-  bool SearchFolder(const std::string& path) {
-    const size_t slash = path.find_last_of('\\');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string pattern = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::optional<FolderIdentity> self = IdentityOf(folder.empty() ? "." : folder);
-    if (self) {
-      for (const FolderIdentity& on : path_)
-        if (on.volume == self->volume && on.indexHigh == self->indexHigh && on.indexLow == self->indexLow) return false;
-      path_.push_back(*self);
+  // A listed folder: its files, then its sub-folders, whose listings are
+  // asked for first so that the pool makes them meanwhile.
+  bool SearchListed(const std::string& folder, const std::string& pattern, FolderListing listing) {
+    if (listing.self && OnThePath(*listing.self)) return false;
+    const bool onPath = listing.self.has_value();
+    if (onPath) path_.push_back(*listing.self);
+    std::vector<std::string> files, folders;
+    for (const zw::FolderEntry& e : listing.entries) {
+      if (!e.folder) {
+        if (zw::MatchFilePattern(pattern, e.name)) files.push_back(folder + e.name);
+      } else {
+        folders.push_back(folder + e.name + "\\");
+      }
     }
-    const bool cancelled = SearchFolderEntries(folder, pattern);
-    if (self) path_.pop_back();
+    const size_t count = folders.size();
+    size_t first = listing.firstChild;
+    if (!listing.childrenAsked || listing.children != count) {
+      std::vector<std::string> asked = folders;
+      first = pool_.AskListings(asked);
+    }
+    listing = FolderListing();
+    bool cancelled = SearchFiles(files);
+    for (size_t i = 0; i < count && !cancelled; ++i)
+      cancelled = SearchListed(folders[i], pattern, pool_.TakeListing(first + i));
+    if (onPath) path_.pop_back();
     return cancelled;
   }
 
- private:
   bool SearchFolderEntries(const std::string& folder, const std::string& pattern) {
     WIN32_FIND_DATAA data{};
-    // One listing gives the files and the sub-folders when the pattern is
-    // a wildcard the listing's own rule decides (not a single name, not
-    // the program form "x.exe").
-    if (param_.subFolder && pattern.find_first_of("*?") != std::string::npos && !zw::EndsWithNoCase(pattern, ".exe")) {
-      std::vector<std::string> files, folders;
-      std::vector<zw::FolderEntry> entries;
-      zw::ListFolder(folder.empty() ? "." : folder, entries);
-      for (const zw::FolderEntry& e : entries) {
-        if (!e.folder) {
-          if (zw::MatchFilePattern(pattern, e.name)) files.push_back(folder + e.name);
-        } else {
-          folders.push_back(folder + e.name + "\\" + pattern);
-        }
-      }
-      for (const std::string& file : files)
-        if (SearchFile(file)) return true;
-      for (const std::string& sub : folders)
-        if (SearchFolder(sub)) return true;
-      return false;
-    }
     if (!pattern.empty()) {
       std::vector<std::string> files;
       HANDLE find = FindFirstFileA((folder + pattern).c_str(), &data);
@@ -515,8 +724,7 @@ class FileWalk {
         } while (FindNextFileA(find, &data));
         FindClose(find);
       }
-      for (const std::string& file : files)
-        if (SearchFile(file)) return true;
+      if (SearchFiles(files)) return true;
     }
     if (!param_.subFolder) return false;
     std::vector<std::string> folders;
@@ -538,8 +746,10 @@ class FileWalk {
   static constexpr size_t kAhead = 512;
   const CFileSearchParam& param_;
   SearchOutput& output_;
+  const WalkRoad road_;
   SearchPool pool_;
-  std::vector<FolderIdentity> path_;
+  std::vector<zw::FileIdentity> path_;
+  std::vector<FileHits> ready_;
 };
 
 struct WorkerJob {
@@ -608,6 +818,13 @@ SearchState& Search() {
 }
 
 // ---- LineReader
+
+void LineReader::Restart(Source source, bool shortReadEnds) {
+  source_ = std::move(source);
+  shortReadEnds_ = shortReadEnds;
+  pos_ = end_ = 0;
+  atEnd_ = false;
+}
 
 bool LineReader::Fill() {
   if (atEnd_) return false;
@@ -759,14 +976,14 @@ bool FileMatchesPattern(const std::string& path, const std::string& pattern) {
   return found;
 }
 
-void RunSearch(const CFileSearchParam& param, SearchOutput& output, unsigned threads) {
+void RunSearch(const CFileSearchParam& param, SearchOutput& output, unsigned threads, WalkRoad road) {
   SearchState& state = Search();
   // The cancel flag is cleared by the starter, before the worker runs, so
   // that a stop given at once is not lost.
   state.hits.store(0);
   output.Begin();
   output.Line(std::string(), 0, 18, SearchHeaderLine(param));
-  FileWalk walk(param, output, threads);
+  FileWalk walk(param, output, threads, road);
   if (param.inProject) {
     CStringArray patterns;
     StringToArray(param.filter.c_str(), patterns);

@@ -70,6 +70,8 @@ class LineReader {
   // only to learn that.
   explicit LineReader(Source source, bool shortReadEnds = false)
       : source_(std::move(source)), shortReadEnds_(shortReadEnds) {}
+  // Reads another source from its start, keeping the buffer.
+  void Restart(Source source, bool shortReadEnds);
   // FALSE only when nothing was left to read.
   bool ReadString(std::string& line);
   // As ReadString, the line seen in the reader's buffer: valid until the
@@ -131,11 +133,19 @@ std::string SearchHitLine(const std::string& path, LONG line, std::string_view t
 // path equals `path` (no case).
 bool FileMatchesPattern(const std::string& path, const std::string& pattern);
 
+// How a walk reads the tree.  kListed lists each folder once, its
+// sub-folders' listings made ahead of the walk on the threads, and reads
+// plain files without a handle; kFound finds each folder's files and
+// sub-folders through FindFirstFileA and reads through CreateFileA.  Both
+// write the same lines.
+enum class WalkRoad { kListed, kFound };
+
 // The whole search from the calling thread (the worker's body without COM
 // and the running mark), its files searched on `threads` threads (0: one
 // a core; 1: the calling thread alone) and written in the walk's order;
 // the cancel flag is read, not cleared.
-void RunSearch(const CFileSearchParam& param, SearchOutput& output, unsigned threads = 0);
+void RunSearch(const CFileSearchParam& param, SearchOutput& output, unsigned threads = 0,
+               WalkRoad road = WalkRoad::kListed);
 
 // Clears the cancel flag and the hit count, marks the search as running
 // and starts the worker below normal priority; it owns `param` and `output` and deletes them at its end.

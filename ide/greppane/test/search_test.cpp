@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -325,6 +327,12 @@ TEST_F(WalkTest, ThreadsWriteWhatOneThreadWrites) {
                           text);
     }
   sandbox().writeFile("tree/empty.c", "");
+  // Folders listed ahead of the walk: a deep chain, a link back up the
+  // walk (not entered) and one across it (entered, its files again).
+  sandbox().writeFile("tree/d0/s1/x/y/z/deep.c", "a Hit deep\nnone\n");
+  sandbox().writeFile("tree/d0/s1/x/y/w.c", "a Hit\n");
+  ASSERT_EQ(::symlink(sandbox().native("tree/d3").c_str(), sandbox().native("tree/d3/s2/back").c_str()), 0);
+  ASSERT_EQ(::symlink(sandbox().native("tree/d4").c_str(), sandbox().native("tree/d1/across").c_str()), 0);
   struct Way {
     const char* what;
     BOOL matchCase, regExp;
@@ -346,6 +354,12 @@ TEST_F(WalkTest, ThreadsWriteWhatOneThreadWrites) {
     };
     const std::vector<std::string> whole = run(1, -1);
     const LONG hits = static_cast<LONG>(whole.size()) - 2;
+    auto written = [&](const std::string& part) {
+      return std::any_of(whole.begin(), whole.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+    };
+    EXPECT_TRUE(written("\\d0\\s1\\x\\y\\z\\deep.c(1):")) << way.what;
+    EXPECT_TRUE(written("\\d1\\across\\s")) << way.what;
+    EXPECT_FALSE(written("\\back\\")) << way.what;
     ASSERT_GT(hits, 500) << way.what;
     // (A pattern is slow on every line: fewer stops.)
     const std::vector<LONG> stops =
@@ -360,6 +374,122 @@ TEST_F(WalkTest, ThreadsWriteWhatOneThreadWrites) {
       }
     }
   }
+}
+
+// The listed walk (each folder listed once, sub-folders listed ahead on
+// the threads, files read without a handle) writes what the walk through
+// FindFirstFileA and CreateFileA writes, line for line with file, number
+// and kind, over trees of names of any case, folders named like files,
+// deep and empty folders, links back, across and to files, dangling
+// links, and more folders than are listed ahead; for each filter, with
+// and without sub-folders, a piece or a line at a time, on one thread and
+// on several.
+TEST_F(WalkTest, TheListedWalkWritesWhatTheFoundWalkWrites) {
+  struct Entry {
+    const char* path;  // below the tree; a trailing slash: a folder
+    const char* text;  // a file's bytes, or a link's target below the tree
+    bool link = false;
+  };
+  // Longer than a read, a hit at each end.
+  std::string big = "hit first\r\n";
+  while (big.size() < 150000) big += "filler " + std::to_string(big.size()) + "\n";
+  big += "last hit";
+  const struct {
+    const char* what;
+    std::vector<Entry> entries;
+  } trees[] = {
+      {"names",
+       {{"a.c", "hit\n"},
+        {"big.c", big.c_str()},
+        {"B.C", "x\nHit\r\n"},
+        {"c.h", "no\nhit"},
+        {"readme.txt", "hit hit\n"},
+        {"noext", "hit\n"},
+        {"empty.c", ""},
+        {"y.exe", "hit\n"},
+        {"x.c/inner.c", "hit inner\n"},
+        {"Sub/A.c", "HIT\n"},
+        {"sub2/b.c", "\r\nhit\r\n"},
+        {"sub2/B.h", "hit\n"},
+        {"zz/", ""}}},
+      {"deep",
+       {{"d/one.c", "hit 1\n"},
+        {"d/e/two.c", "hit 2\n"},
+        {"d/e/f/g/h/five.c", "hit 5\n"},
+        {"d/e/f/g/h/i/j/k/l/m/ten.h", "hit 10\n"},
+        {"d/e/f/empty/", ""},
+        {"d/e/zero/", ""},
+        {"top.c", "hit top\n"}}},
+      {"links",
+       {{"a.c", "hit a\n"},
+        {"sub/b.c", "hit b\n"},
+        {"sub/loop", "", true},
+        {"sub/self", "sub", true},
+        {"other/c.c", "hit c\n"},
+        {"other/deep/d.c", "hit d\n"},
+        {"other/deep/back", "other", true},
+        {"across", "other", true},
+        {"sub/toA.c", "a.c", true},
+        {"dangling.c", "missing.c", true},
+        {"gone", "missing", true}}},
+  };
+  const struct {
+    const char* filter;
+    bool subFolders;
+  } filters[] = {{"*.c", true},   {"*.*", true},  {"*.c;*.h", true}, {"*", true},    {"?.c", true}, {"a*;*.TXT", true},
+                 {"*.exe", true}, {";*.c", true}, {"a.c", true},     {"*.C", false}, {"*.*", false}};
+  auto write = [&](const std::vector<Entry>& entries) {
+    for (const Entry& e : entries) {
+      const std::string path = std::string("tree/") + e.path;
+      if (e.link) {
+        ASSERT_EQ(::symlink(sandbox().native("tree/" + std::string(e.text)).c_str(), sandbox().native(path).c_str()), 0)
+            << path;
+      } else if (path.back() == '/') {
+        std::filesystem::create_directories(sandbox().native(path));
+      } else {
+        sandbox().writeFile(path, e.text);
+      }
+    }
+  };
+  auto lines = [&](CFileSearchParam p, unsigned threads, WalkRoad road) {
+    output.lines.clear();
+    RunSearch(p, output, threads, road);
+    std::vector<std::string> out;
+    for (const Written& w : output.lines)
+      out.push_back(w.file + "|" + std::to_string(w.line) + "|" + std::to_string(w.type) + "|" + w.text);
+    return out;
+  };
+  for (const auto& tree : trees) {
+    std::filesystem::remove_all(sandbox().native("tree"));
+    write(tree.entries);
+    for (const auto& f : filters)
+      for (BOOL matchCase : {TRUE, FALSE}) {
+        CFileSearchParam p = Param("hit", f.filter);
+        p.subFolder = f.subFolders;
+        p.matchCase = matchCase;
+        const std::vector<std::string> found = lines(p, 1, WalkRoad::kFound);
+        for (unsigned threads : {1u, 6u}) {
+          SCOPED_TRACE(testing::Message() << tree.what << ", " << f.filter << (f.subFolders ? " below" : "")
+                                          << (matchCase ? ", case" : "") << ", threads " << threads);
+          EXPECT_EQ(lines(p, threads, WalkRoad::kListed), found);
+        }
+      }
+  }
+  // More folders in one than are listed ahead of the walk (the walk asks
+  // for their listings itself), each with a file, some with one deeper.
+  std::filesystem::remove_all(sandbox().native("tree"));
+  constexpr int kWide = 1100;
+  for (int i = 0; i < kWide; ++i) {
+    const std::string folder = "tree/w" + std::to_string(i);
+    sandbox().writeFile(folder + "/f.c", "hit " + std::to_string(i) + "\n");
+    if (i % 50 == 7) sandbox().writeFile(folder + "/v/f.c", "hit deeper\n");
+  }
+  CFileSearchParam p = Param("hit", "*.c");
+  p.subFolder = TRUE;
+  const std::vector<std::string> found = lines(p, 1, WalkRoad::kFound);
+  EXPECT_EQ(found.size(), kWide + kWide / 50 + 2);
+  EXPECT_EQ(lines(p, 6, WalkRoad::kListed), found);
+  EXPECT_EQ(lines(p, 1, WalkRoad::kListed), found);
 }
 
 TEST_F(WalkTest, ProjectFilesAreSearchedThroughTheFirstMatchingPattern) {

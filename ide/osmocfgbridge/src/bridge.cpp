@@ -219,9 +219,7 @@ bool OpenConfigFile(const std::string& path, LONG line, bool fromJump) {
     zo::Invoke(p.output, "GetActiveTabName", DISPATCH_METHOD, {}, &tab);
     BSTR name = nullptr;
     if (tab.vt != VT_BSTR) zo::Invoke(p.output, "GetActiveTabName", DISPATCH_METHOD, {zo::ByRef(&name)});
-    const std::string tabName = tab.vt == VT_BSTR && tab.bstrVal ? zo::AnsiFromBstr(tab.bstrVal)
-                                : name                           ? zo::AnsiFromBstr(name)
-                                                                 : std::string();
+    const std::string tabName = tab.vt == VT_BSTR ? zo::AnsiFromBstr(tab.bstrVal) : zo::AnsiFromBstr(name);
     SysFreeString(name);
     LONG marked = 0;
     zo::Invoke(p.output, "GetMarkedLine", DISPATCH_METHOD, {CComVariant(tabName.c_str()), zo::ByRef(&marked)});

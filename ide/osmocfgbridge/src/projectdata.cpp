@@ -1,6 +1,7 @@
 #include "projectdata.h"
 
 #include "addin/addin.h"
+#include "kitbag/pathutil.h"
 #include "ocgprofile.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
@@ -26,13 +27,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     start = end + 1;
   }
   return out;
-}
-
-std::string Extension(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-  return path.substr(dot + 1);
 }
 
 std::vector<std::string> Strings(SAFEARRAY* array) {
@@ -111,7 +105,7 @@ bool CZBPProfile::GetConfigFiles(std::vector<std::string>& list) const {
   list.clear();
   if (!GetProjectFiles(all)) return false;
   for (const std::string& file : all)
-    if (zw::EqualNoCase(Extension(file), "cfg")) list.push_back(file);
+    if (zw::EqualNoCase(kbg::ExtensionOf(file), "cfg")) list.push_back(file);
   return true;
 }
 

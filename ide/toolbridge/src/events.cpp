@@ -341,7 +341,7 @@ std::unique_ptr<EventTrigger> FactoryMemoryAccess::createMemoryAccess(int index,
     std::uint32_t at = 0;
     if (!EvWholeHex(address, at) && (!symbols_ || symbols_->getSymbolAddressEx(address, at) != 0)) {
       logger_->write("getAddress error\n");
-      if (output_) output_->report(0x8000001A, address);
+      if (output_) output_->report(EXTTOOL_ERR_NO_SYMBOL_ADDRESS, address);
       event->deleteEvent();
       action->deleteTriggerAction();
       return nullptr;
@@ -435,7 +435,7 @@ int BreakPointManager::store(std::unique_ptr<EventTrigger> pair, int index, cons
   const std::int32_t n = pair->number();
   if (list_.setBreakPoint(index, std::move(pair)) != 0) {
     trace("setBreakPoint error\n");
-    report(0x80000011);
+    report(EXTTOOL_ERR_NO_FREE_BREAK);
     return 1;
   }
   number = n;
@@ -448,7 +448,7 @@ int BreakPointManager::setFunctionBreakPoint(const std::string& function, std::i
   const int index = list_.firstFree();
   if (index >= list_.getMax()) {
     trace("nMax<=nIndex error\n");
-    report(0x80000011);
+    report(EXTTOOL_ERR_NO_FREE_BREAK);
     return 1;
   }
   std::unique_ptr<EventTrigger> pair = factory_.createFunctionBreakPoint(index, function);
@@ -466,7 +466,7 @@ int BreakPointManager::setDataBreakPoint(int condition, int access, int size, st
   const int index = list_.firstFree();
   if (index >= list_.getMax()) {
     trace("nMax<=nIndex error\n");
-    report(0x80000011);
+    report(EXTTOOL_ERR_NO_FREE_BREAK);
     return 1;
   }
   std::unique_ptr<EventTrigger> pair =
@@ -520,7 +520,7 @@ int BreakPointManager::setBreakPointRepeat(std::int32_t number, int flag) {
 std::uint32_t MemoryAccessManager::deleteEventTriggerInstance(int index) {
   trace("MemoryAccessManager::deleteEventTriggerInstance start\n");
   const std::uint32_t r = EventTriggerManager::deleteEventTriggerInstance(index);
-  if (r == kNoEventTrigger) report(0x80000012);
+  if (r == kNoEventTrigger) report(EXTTOOL_ERR_BREAK_UNCHANGED);
   trace("MemoryAccessManager::deleteEventTriggerInstance end\n");
   return r == 0 ? 0 : 1;
 }
@@ -533,7 +533,7 @@ int MemoryAccessManager::setDataBreakPoint(int condition, int access, int size, 
   const int index = list_.firstFree();
   if (index >= list_.getMax()) {
     trace("nMax<=nIndex error\n");
-    report(0x80000013);
+    report(EXTTOOL_ERR_NO_FREE_NOTIFY);
     return 1;
   }
   std::unique_ptr<EventTrigger> pair =
@@ -541,7 +541,7 @@ int MemoryAccessManager::setDataBreakPoint(int condition, int access, int size, 
   if (!pair) return 1;
   const std::int32_t n = pair->number();
   if (list_.setBreakPoint(index, std::move(pair)) != 0) {
-    report(0x80000013);
+    report(EXTTOOL_ERR_NO_FREE_NOTIFY);
     trace("pMemoryAccess error\n");
     return 1;
   }

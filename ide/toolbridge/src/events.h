@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "packet.h"
+
 namespace toolbridge {
 
 class InstanceInfo;
@@ -217,7 +219,7 @@ class FactoryMemoryAccess : public FactoryEventTrigger {
   SymStore* symbols_ = nullptr;
 };
 
-inline constexpr std::uint32_t kNoEventTrigger = 0x80000010;
+inline constexpr std::uint32_t kNoEventTrigger = EXTTOOL_ERR_UNKNOWN_EVENT;
 
 class EventTriggerManager {
  public:

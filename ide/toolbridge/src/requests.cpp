@@ -6,6 +6,7 @@
 #include <new>
 
 #include "instance.h"
+#include "packet.h"
 #include "traced.h"
 
 namespace toolbridge {
@@ -196,7 +197,7 @@ class TransactionRecvGetSym : public Request {
       std::uint16_t size = 0;
       const bool found = symbols_->getSymbolAddressEx(name, address) == 0;
       if (found) logger_->write("nAddress = 0x%x\n", address);
-      if (!found || symbols_->getSymbolSize(name, size) != 0) return fail(0x8000001B, name);
+      if (!found || symbols_->getSymbolSize(name, size) != 0) return fail(EXTTOOL_ERR_NO_SYMBOL_DATA, name);
       logger_->write("nSize = %d\n", size);
       std::vector<std::uint8_t> buffer;
       try {
@@ -267,7 +268,7 @@ class TransactionRecvSetSym : public Request {
     for (const std::string& name : names) {
       logger_->write("getSymbolToAddress(%s)\n", name.c_str());
       std::uint32_t address = 0;
-      if (symbols_->getSymbolAddressEx(name, address) != 0) return fail(0x8000001C, name);
+      if (symbols_->getSymbolAddressEx(name, address) != 0) return fail(EXTTOOL_ERR_NO_SYMBOL_DATA_EX, name);
       addresses.push_back(address);
     }
     log("getSymbolAddress() end\n");
@@ -275,7 +276,7 @@ class TransactionRecvSetSym : public Request {
     for (std::size_t i = 0; i < names.size(); ++i) {
       logger_->write("getSymbolToSize(%s)\n", names[i].c_str());
       std::uint16_t size = 0;
-      if (symbols_->getSymbolSize(names[i], size) != 0) return fail(0x8000001C, names[i]);
+      if (symbols_->getSymbolSize(names[i], size) != 0) return fail(EXTTOOL_ERR_NO_SYMBOL_DATA_EX, names[i]);
       logger_->write("nSize = %d, strValue = (%s)\n", size, texts[i].c_str());
       if (texts[i].size() > 2u * size + 2) return fail(EXTTOOL_ERR_PARAM);
       sizes.push_back(size);
@@ -335,7 +336,7 @@ class TransactionRecvGetSymbolList : public Request {
     std::vector<std::string> names;
     if (symbols_->getVariableNames(names) != 0) {
       log("getAllVariableList error\n");
-      printError(0x80000017);
+      printError(EXTTOOL_ERR_NO_VARIABLE_LIST);
       return 1;
     }
     for (const std::string& name : names) {
@@ -344,12 +345,12 @@ class TransactionRecvGetSymbolList : public Request {
       std::uint16_t size = 0;
       if (symbols_->getSymbolAddressEx(name, address) != 0) {
         log("getSymbolToAddress error\n");
-        printError(0x8000001A, name);
+        printError(EXTTOOL_ERR_NO_SYMBOL_ADDRESS, name);
         return 1;
       }
       if (symbols_->getSymbolSize(name, size) != 0) {
         log("getSymbolToSize error\n");
-        printError(0x80000019, name);
+        printError(EXTTOOL_ERR_NO_SYMBOL_SIZE, name);
         return 1;
       }
       char line[600];
@@ -365,7 +366,7 @@ class TransactionRecvGetSymbolList : public Request {
     std::vector<std::string> files;
     if (symbols_->getSourceNames(files) != 0) {
       log("getAllSourceList error\n");
-      printError(0x80000016);
+      printError(EXTTOOL_ERR_NO_SOURCE_LIST);
       return 1;
     }
     for (const std::string& file : files) {
@@ -373,19 +374,19 @@ class TransactionRecvGetSymbolList : public Request {
       std::vector<std::string> names;
       if (symbols_->getFunctionNames(file, names) != 0) {
         log("getAllFunctionList error\n");
-        printError(0x80000018);
+        printError(EXTTOOL_ERR_NO_FUNCTION_LIST);
         return 1;
       }
       for (const std::string& name : names) {
         std::uint32_t address = 0, size = 0;
         if (symbols_->getFunctionAddress(name, address) != 0) {
           log("getFunctionToAddress error\n");
-          printError(0x8000001A, name);
+          printError(EXTTOOL_ERR_NO_SYMBOL_ADDRESS, name);
           return 1;
         }
         if (symbols_->getFunctionSize(name, size) != 0) {
           log("getFunctionToSize error\n");
-          printError(0x80000019, name);
+          printError(EXTTOOL_ERR_NO_SYMBOL_SIZE, name);
           return 1;
         }
         char line[1100];

@@ -46,18 +46,11 @@ void SetMenuText(HMENU menu, UINT id, const std::string& text) {
   ::ModifyMenuA(menu, id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
 }
 
-// The base name of a path: its file name without the extension.
-std::string BaseNameOf(const std::string& path) {
-  std::string name = FileNameOf(path);
-  const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 // The listing's base name put in front of the caption's first ".".
 void NameListingEntry(HMENU menu, const std::string& listing) {
   std::string caption = MenuText(menu, 36690, MF_BYCOMMAND);
   const size_t dot = caption.find('.');
-  const std::string base = BaseNameOf(listing);
+  const std::string base = kbg::StemOf(listing);
   if (dot == std::string::npos || base.empty()) return;
   caption.insert(dot, base);
   SetMenuText(menu, 36690, caption);

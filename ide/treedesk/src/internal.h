@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "win/pathmap.h"
@@ -34,17 +35,12 @@ inline std::string TakeBstr(BSTR text) {
 // Names compare as _stricmp compares them.
 using zw::EqualNoCase;
 using zw::FileNameOf;
+// The extension of a name after its last "." (empty when none).
+using kbg::ExtensionOf;
 
 inline std::string LowerText(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
-}
-
-// The extension of a name after its last "." (empty when none).
-inline std::string ExtensionOf(const std::string& name) {
-  const std::string file = FileNameOf(name);
-  size_t dot = file.find_last_of('.');
-  return dot == std::string::npos ? std::string() : file.substr(dot + 1);
 }
 
 // A one-dimensional BSTR array of the texts (the caller owns it).

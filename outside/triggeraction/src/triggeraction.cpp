@@ -23,12 +23,10 @@ std::map<std::string, Entry>& Table() {
   return table;
 }
 
-std::string Name(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 class CTriggerActionItem : public zc::ComClass<CTriggerActionItem, standin::ITriggerActionItem> {
  public:
   HRESULT put_Name(BSTR name) override {
-    name_ = Name(name);
+    name_ = zo::AnsiFromBstr(name);
     return S_OK;
   }
   HRESULT put_Callback(ULONG token) override {
@@ -74,13 +72,13 @@ class CTriggerAction : public zc::ComClass<CTriggerAction, standin::ITriggerActi
   }
   HRESULT DeleteItem(BSTR name) override {
     std::lock_guard<std::mutex> hold(g_lock);
-    return Table().erase(Name(name)) ? S_OK : E_INVALIDARG;
+    return Table().erase(zo::AnsiFromBstr(name)) ? S_OK : E_INVALIDARG;
   }
   HRESULT Fire(BSTR name, LONG* answer) override {
     Entry entry;
     {
       std::lock_guard<std::mutex> hold(g_lock);
-      auto it = Table().find(Name(name));
+      auto it = Table().find(zo::AnsiFromBstr(name));
       if (it == Table().end()) return E_INVALIDARG;
       entry = it->second;
     }

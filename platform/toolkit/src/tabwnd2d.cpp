@@ -270,13 +270,17 @@ void SEC2DTabWnd::RecalcLayout() {
   GetClientRect(&client);
   const int row = client.bottom - kTabRowHeight;
   const int vbar = m_vScroll ? kScrollBarSize : 0;
+  const CRect before = m_rcPanes;
   m_rcPanes = CRect(0, 0, std::max(0, client.right - vbar), std::max(0, row));
+  // A new size repaints the panes and bars: what the old tab row showed
+  // where a pane now reaches is not left standing.
+  const BOOL repaint = before != m_rcPanes;
   if (m_vScroll && m_vScroll->GetSafeHwnd())
-    m_vScroll->MoveWindow(m_rcPanes.right, 0, kScrollBarSize, m_rcPanes.bottom, FALSE);
+    m_vScroll->MoveWindow(m_rcPanes.right, 0, kScrollBarSize, m_rcPanes.bottom, repaint);
   if (m_hScroll && m_hScroll->GetSafeHwnd())
-    m_hScroll->MoveWindow(m_nTabAreaWidth, row, std::max(0, client.right - m_nTabAreaWidth), kTabRowHeight, FALSE);
+    m_hScroll->MoveWindow(m_nTabAreaWidth, row, std::max(0, client.right - m_nTabAreaWidth), kTabRowHeight, repaint);
   for (const Tab& tab : m_tabs) {
-    if (tab.pane && tab.pane->GetSafeHwnd()) tab.pane->MoveWindow(&m_rcPanes, FALSE);
+    if (tab.pane && tab.pane->GetSafeHwnd()) tab.pane->MoveWindow(&m_rcPanes, repaint);
   }
   InvalidateTabRow();
 }

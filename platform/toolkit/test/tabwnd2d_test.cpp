@@ -140,6 +140,22 @@ TEST_F(TabWnd2D, SharedScrollBarsAndLayout) {
   EXPECT_EQ(bar.Width(), 300);
 }
 
+// A taller tab window repaints its pane where the old tab row stood;
+// the same size again repaints nothing more than the tab row.
+TEST_F(TabWnd2D, AResizedPaneIsRepaintedWhereTheOldTabRowStood) {
+  CWnd* pane = NewPane(1);
+  tabs.AddTab(pane, "A");
+  ::ValidateRect(pane->m_hWnd, nullptr);
+  ::ValidateRect(tabs.m_hWnd, nullptr);
+  tabs.MoveWindow(0, 0, 600, 300, FALSE);
+  CRect update;
+  EXPECT_FALSE(::GetUpdateRect(pane->m_hWnd, &update, FALSE)) << "nothing moved";
+  tabs.MoveWindow(0, 0, 600, 400, FALSE);
+  ASSERT_TRUE(::GetUpdateRect(pane->m_hWnd, &update, FALSE));
+  EXPECT_LE(update.top, 300 - SEC2DTabWnd::kTabRowHeight);
+  EXPECT_GE(update.bottom, 300);
+}
+
 TEST_F(TabWnd2D, ScrollToTabBringsALabelIntoTheRow) {
   tabs.SetTabAreaWidth(2 * SEC2DTabWnd::kLabelWidth);
   for (UINT i = 0; i < 5; ++i) tabs.AddTab(NewPane(i + 1), "T");

@@ -16,6 +16,7 @@
 #include "comm_internal.h"
 #include "fileobj.h"
 #include "win/filedev.h"
+#include "win/filescan.h"
 #include "win/filesys.h"
 
 using namespace zw::file;
@@ -332,6 +333,88 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
   SetLastError(lastError);
   return h;
 }
+
+namespace zw {
+
+namespace {
+constexpr DWORD kScanShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+}
+
+bool FileScan::Open(const char* name) {
+  Close();
+  // A plain file under its exact name as CreateFileA's open of an existing
+  // file for reading alone opens it.
+  std::string dev, native;
+  if (name && !deviceName(name, dev) && ExactName(name, native)) {
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    FileStat st;
+    if (fd >= 0 && StatFd(fd, st) && S_ISREG(st.mode)) {
+      if (DWORD err = ShareAcquire(st.key, this, kRead, kScanShare)) {
+        ::close(fd);
+        SetLastError(err);
+        return false;
+      }
+      fd_ = fd;
+      disk_ = true;
+      size_ = st.size;
+      dev_ = st.key.dev;
+      ino_ = st.key.ino;
+      SetLastError(ERROR_SUCCESS);
+      return true;
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  handle_ = CreateFileA(name, GENERIC_READ, kScanShare, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    handle_ = nullptr;
+    return false;
+  }
+  disk_ = GetFileType(handle_) == FILE_TYPE_DISK;
+  return true;
+}
+
+size_t FileScan::Read(char* buffer, size_t size) {
+  if (handle_) {
+    DWORD read = 0;
+    const DWORD ask = size > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<DWORD>(size);
+    return ReadFile(handle_, buffer, ask, &read, nullptr) ? read : 0;
+  }
+  if (fd_ < 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  // As ReadFile fills a disk file's reads; once the size it had when
+  // opened is reached no read is made only to find its end (a file that
+  // told no size, as those of /proc, is read to its end).
+  size_t got = 0;
+  while (got < size && (offset_ < size_ || size_ == 0)) {
+    const ssize_t n = ::read(fd_, buffer + got, size - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (got > 0) break;
+      setIoError(errno);
+      return 0;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+    offset_ += static_cast<unsigned long long>(n);
+  }
+  return got;
+}
+
+void FileScan::Close() {
+  if (handle_) CloseHandle(handle_);
+  handle_ = nullptr;
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ShareRelease(FileKey{static_cast<dev_t>(dev_), static_cast<ino_t>(ino_)}, this);
+  }
+  fd_ = -1;
+  disk_ = false;
+  size_ = offset_ = 0;
+}
+
+}  // namespace zw
 
 BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED ov) {
   if (read) *read = 0;
@@ -657,12 +740,13 @@ BOOL GetFileInformationByHandle(HANDLE h, LPBY_HANDLE_FILE_INFORMATION info) {
   info->ftCreationTime = CreationTimeOf(st);
   info->ftLastAccessTime = FileTimeOf(st.atime);
   info->ftLastWriteTime = FileTimeOf(st.mtime);
-  info->dwVolumeSerialNumber = static_cast<DWORD>(st.key.dev ^ (static_cast<ULONGLONG>(st.key.dev) >> 32));
+  const zw::FileIdentity id = IdentityOfKey(st.key);
+  info->dwVolumeSerialNumber = id.volume;
   info->nFileSizeHigh = static_cast<DWORD>(st.size >> 32);
   info->nFileSizeLow = static_cast<DWORD>(st.size & 0xFFFFFFFFu);
   info->nNumberOfLinks = st.links;
-  info->nFileIndexHigh = static_cast<DWORD>(static_cast<ULONGLONG>(st.key.ino) >> 32);
-  info->nFileIndexLow = static_cast<DWORD>(static_cast<ULONGLONG>(st.key.ino) & 0xFFFFFFFFu);
+  info->nFileIndexHigh = id.indexHigh;
+  info->nFileIndexLow = id.indexLow;
   return TRUE;
 }
 

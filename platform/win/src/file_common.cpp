@@ -217,6 +217,12 @@ bool StatFd(int fd, FileStat& st) {
   return true;
 }
 
+FileIdentity IdentityOfKey(const FileKey& key) {
+  return FileIdentity{static_cast<DWORD>(key.dev ^ (static_cast<ULONGLONG>(key.dev) >> 32)),
+                      static_cast<DWORD>(static_cast<ULONGLONG>(key.ino) >> 32),
+                      static_cast<DWORD>(static_cast<ULONGLONG>(key.ino) & 0xFFFFFFFFu)};
+}
+
 bool IsDir(const FileStat& st) { return S_ISDIR(st.mode); }
 bool IsReadOnly(const FileStat& st) { return !S_ISDIR(st.mode) && (st.mode & 0222) == 0; }
 

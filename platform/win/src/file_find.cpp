@@ -128,18 +128,22 @@ bool MatchFilePattern(const std::string& pattern, const std::string& name) {
   return matchTokens(translate(pattern), name);
 }
 
-bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, FileIdentity* identity) {
   entries.clear();
   std::string name = folder;
   while (name.size() > 1 && (name.back() == '\\' || name.back() == '/') && !(name.size() == 3 && name[1] == ':'))
     name.pop_back();
+  const char* const given = name.empty() ? "." : name.c_str();
+  // The exact name where it is there (one look), else the walk without case.
   std::string dir;
-  if (!ResolveName(name.empty() ? "." : name.c_str(), dir)) return false;
   FileStat dst;
-  if (!StatPath(dir, dst) || !IsDir(dst)) {
+  const bool exact = ExactName(given, dir) && StatPath(dir, dst);
+  if (!exact && !ResolveName(given, dir)) return false;
+  if ((!exact && !StatPath(dir, dst)) || !IsDir(dst)) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
+  if (identity) *identity = IdentityOfKey(dst.key);
   DIR* d = opendir(dir.c_str());
   if (!d) {
     SetErrorForName(dir, errno);

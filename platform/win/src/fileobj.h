@@ -11,6 +11,7 @@
 
 #include "win/error.h"
 #include "win/file.h"
+#include "win/filesys.h"
 #include "win/kobject.h"
 
 namespace zw::file {
@@ -73,6 +74,9 @@ struct FileStat {
 // errno set on failure; `follow` false answers a symbolic link itself.
 bool StatPath(const std::string& native, FileStat& st, bool follow = true);
 bool StatFd(int fd, FileStat& st);
+
+// The identity GetFileInformationByHandle gives a file of this key.
+FileIdentity IdentityOfKey(const FileKey& key);
 
 bool IsDir(const FileStat& st);
 bool IsReadOnly(const FileStat& st);  // a plain file without write bits

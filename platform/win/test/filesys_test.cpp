@@ -359,7 +359,8 @@ TEST_F(FileFind, EnumeratesMatchesInNameOrder) {
 
 // A folder's listing gives what FindFirstFileA("*.*") gives, in its
 // order, with its directory attribute: links to folders and files, a
-// dangling link, a pipe, names of any case.
+// dangling link, a pipe, names of any case; and the identity an open
+// handle to the folder gives, that of its target through a link.
 TEST_F(FileFind, AListingIsWhatFindingAllGives) {
   for (const char* f : {"Makefile", "b.C", "a.c", "A.cpp", "x.tar.gz", "Sub/inner.c", "sub2/deeper/x"})
     sandbox().writeFile(std::string("w/") + f, "");
@@ -368,7 +369,15 @@ TEST_F(FileFind, AListingIsWhatFindingAllGives) {
   ASSERT_EQ(::symlink((w + "/a.c").c_str(), (w + "/toA").c_str()), 0);
   ASSERT_EQ(::symlink((w + "/none").c_str(), (w + "/dangling").c_str()), 0);
   ASSERT_EQ(::mkfifo((w + "/pipe").c_str(), 0600), 0);
-  for (const char* folder : {"C:\\w\\", "C:\\W", "c:/w/sub2", "C:\\"}) {
+  auto identityOf = [](const std::string& folder) {
+    HANDLE h = CreateFileA(folder.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    EXPECT_TRUE(GetFileInformationByHandle(h, &info));
+    CloseHandle(h);
+    return zw::FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  };
+  for (const char* folder : {"C:\\w\\", "C:\\W", "c:/w/sub2", "C:\\", "C:\\w\\toSub"}) {
     SCOPED_TRACE(folder);
     std::vector<std::string> found;
     WIN32_FIND_DATAA d;
@@ -382,11 +391,19 @@ TEST_F(FileFind, AListingIsWhatFindingAllGives) {
     } while (FindNextFileA(h, &d));
     FindClose(h);
     std::vector<zw::FolderEntry> entries;
-    ASSERT_TRUE(zw::ListFolder(folder, entries));
+    zw::FileIdentity identity;
+    ASSERT_TRUE(zw::ListFolder(folder, entries, &identity));
     std::vector<std::string> listed;
     for (const zw::FolderEntry& e : entries) listed.push_back(e.name + (e.folder ? "/" : ""));
     EXPECT_EQ(listed, found);
+    EXPECT_EQ(identity, identityOf(folder));
   }
+  zw::FileIdentity sub, linked;
+  std::vector<zw::FolderEntry> entries0;
+  ASSERT_TRUE(zw::ListFolder("C:\\w\\Sub", entries0, &sub));
+  ASSERT_TRUE(zw::ListFolder("C:\\w\\toSub\\", entries0, &linked));
+  EXPECT_EQ(linked, sub);
+  EXPECT_FALSE(linked == identityOf("C:\\w")) << "another folder";
   std::vector<zw::FolderEntry> entries;
   EXPECT_FALSE(zw::ListFolder("C:\\w\\missing", entries));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));

@@ -69,14 +69,12 @@ bool SameRegistration(const CVariableInfo& a, const CVariableInfo& b) {
   return a.variableName == b.variableName && a.functionName == b.functionName && a.fileName == b.fileName;
 }
 
-std::string AnsiText(BSTR text) { return text ? zo::AnsiFromBstr(text) : std::string(); }
-
 }  // namespace
 
 bool TextOf(IDispatch* from, const char* member, std::string& text) {
   BSTR raw = nullptr;
   const HRESULT hr = from ? zo::Invoke(from, member, DISPATCH_METHOD, {zo::ByRef(&raw)}) : E_POINTER;
-  text = raw ? zo::AnsiFromBstr(raw) : std::string();
+  text = zo::AnsiFromBstr(raw);
   SysFreeString(raw);
   return hr == S_OK;
 }
@@ -315,14 +313,14 @@ void CSimulatorLogger::WriteSavedList(const std::vector<const CVariableInfo*>& e
 
 HRESULT CSimulatorLogger::AddVariable(BSTR text) {
   if (!Iss().connected) return S_FALSE;
-  std::unique_ptr<CVariableInfo> entry = SymbolLookup().Resolve(AnsiText(text));
+  std::unique_ptr<CVariableInfo> entry = SymbolLookup().Resolve(zo::AnsiFromBstr(text));
   if (!entry) return S_FALSE;
   return Register(std::move(entry)) >= 0 ? S_OK : S_FALSE;
 }
 
 HRESULT CSimulatorLogger::RemoveVariable(BSTR text) {
   if (!Iss().connected) return S_FALSE;
-  const std::unique_ptr<CVariableInfo> wanted = CVariableInfo::Parse(AnsiText(text));
+  const std::unique_ptr<CVariableInfo> wanted = CVariableInfo::Parse(zo::AnsiFromBstr(text));
   for (int i = 0; i < kSlotCount; ++i) {
     // The text an entry was added by always finds it (a global added as
     // "a" resolves into its module, which the parsed text does not name).
@@ -342,7 +340,7 @@ HRESULT CSimulatorLogger::RemoveVariable(BSTR text) {
 }
 
 HRESULT CSimulatorLogger::ProgramLoaded(BSTR path) {
-  std::string text = AnsiText(path);
+  std::string text = zo::AnsiFromBstr(path);
   if (!SendWithBlock(kRequestProgramLoaded, text.data())) return S_FALSE;
   RegisterSaved();
   return S_OK;
@@ -389,7 +387,7 @@ HRESULT CSimulatorLogger::get_LogFileName(BSTR* text) {
 }
 
 HRESULT CSimulatorLogger::put_LogFileName(BSTR text) {
-  WriteConfigString("logFileName", AnsiText(text));
+  WriteConfigString("logFileName", zo::AnsiFromBstr(text));
   return S_OK;
 }
 
@@ -400,7 +398,7 @@ HRESULT CSimulatorLogger::get_Tool(BSTR* text) {
 }
 
 HRESULT CSimulatorLogger::put_Tool(BSTR text) {
-  WriteConfigString("Tool", AnsiText(text));
+  WriteConfigString("Tool", zo::AnsiFromBstr(text));
   return S_OK;
 }
 

@@ -14,6 +14,7 @@
 #include "symstore/module.h"
 #include "symstore/omfobject.h"
 #include "win/kernel.h"
+#include "win/pathmap.h"
 #include "win/profile.h"
 
 namespace symstore {
@@ -49,11 +50,9 @@ bool BstrArgument(const VARIANT& value, CString& text) {
 
 // The extension of the path's last name, with its dot ("" when none).
 CString ExtensionOf(const CString& path) {
-  const std::string text(static_cast<const char*>(path));
-  const std::size_t slash = text.find_last_of("\\/");
-  const std::size_t dot = text.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return CString();
-  return CString(text.substr(dot).c_str());
+  const std::string name = zw::FileNameOf(static_cast<const char*>(path));
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? CString() : CString(name.substr(dot).c_str());
 }
 
 bool IsOneOf(const CString& extension, std::initializer_list<const char*> extensions) {

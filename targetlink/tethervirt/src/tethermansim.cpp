@@ -141,7 +141,7 @@ int TetherManSim::GetCpuFamily(CString& family) {
     throw HostCallError("GetCPU failed");
   }
   // An empty or missing answer names no family.
-  family = CString(cpu ? zo::AnsiFromBstr(cpu).c_str() : "");
+  family = CString(zo::AnsiFromBstr(cpu).c_str());
   SysFreeString(cpu);
   return 0;
 }

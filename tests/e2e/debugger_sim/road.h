@@ -3,6 +3,8 @@
 // driver add-in playing a script, and the transcripts they write.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -92,7 +94,9 @@ inline bool InOrder(const std::string& notes, const std::vector<std::string>& id
 // the toolchain; each host session of a case runs on them.
 class Road {
  public:
-  Road() {
+  // configuration: the shipped configuration the road's programs are built
+  // in, "Debug" or "Release".
+  explicit Road(const std::string& configuration = "Debug") : configuration_(configuration) {
     BuildInstallation();
     BuildWorkspace("w", kMain);
   }
@@ -114,14 +118,16 @@ class Road {
   // A workspace folder with one Vorn project built from one main.c; what an
   // earlier case left in a folder of that name (profiles, workspace options)
   // goes first.
-  void BuildWorkspace(const std::string& folder, const char* source, const std::string& configuration = "Debug") {
+  void BuildWorkspace(const std::string& folder, const char* source, const std::string& configuration = "") {
     BuildWorkspace(folder, {{"main.c", source}}, configuration);
   }
   // The same built from several sources (name, text), main.c first; each
   // compiled and the program linked with the options of the shipped
-  // configuration: Debug keeps the debug information, Release has none.
+  // configuration (the road's own unless one is named): Debug keeps the
+  // debug information, Release optimises and has none.
   void BuildWorkspace(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& sources,
-                      const std::string& configuration = "Debug") {
+                      std::string configuration = "") {
+    if (configuration.empty()) configuration = configuration_;
     fs::remove_all(fs::path(box_.root()) / folder);
     box_.writeFile(folder + "/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nP=.\\p\r\n");
     box_.writeFile(
@@ -262,8 +268,17 @@ class Road {
                      .text;
   }
 
+  std::string configuration_;
   zt::Sandbox box_;
 };
+
+// The shipped configurations a road's programs are built in: Debug keeps
+// the debug information, Release optimises and has none.  A case
+// instantiated with them runs once for each (its name ends in the
+// configuration's name); only cases that need no source lines or local
+// symbols are, as a Release program has neither.
+inline const auto kConfigurations = ::testing::Values(std::string("Debug"), std::string("Release"));
+inline std::string ConfigurationName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
 // One host session per suite on the road's installation, the driver playing
 // Script: Script::kName, Script::Extra() (more of the driver's environment)

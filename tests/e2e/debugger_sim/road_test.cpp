@@ -295,8 +295,10 @@ class WindowsOnSimulator : public zt::SandboxTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
-    road_ = std::make_unique<Road>();
+    road_ = std::make_unique<Road>(Configuration());
   }
+  // The shipped configuration the case's programs are built in.
+  virtual std::string Configuration() const { return "Debug"; }
   void TearDown() override {
     road_.reset();
     zt::SandboxTest::TearDown();
@@ -316,6 +318,13 @@ class WindowsOnSimulator : public zt::SandboxTest {
 
   std::unique_ptr<Road> road_;
   std::string context_;
+};
+
+// The cases that need no source lines or local symbols, on a program built
+// in each shipped configuration.
+class WindowsOnEachConfiguration : public WindowsOnSimulator, public ::testing::WithParamInterface<std::string> {
+ protected:
+  std::string Configuration() const override { return GetParam(); }
 };
 
 TEST_F(WindowsOnSimulator, RegisterWindowShowsTheVornRegistersAndEditsInPlace) {
@@ -615,7 +624,7 @@ TEST_F(WindowsOnSimulator, ABreakpointStopShowsItsLineInTheCurrentPcWindow) {
 // it, it is activated and its breakpoint is in the event list.  (The
 // connection itself is refused: the simulator's target object names no
 // target type while the converted profile's [Target] Type is "Simulator".)
-TEST_F(WindowsOnSimulator, AnOldProfileAddedThroughTheTreeIsConvertedListedAndConnects) {
+TEST_P(WindowsOnEachConfiguration, AnOldProfileAddedThroughTheTreeIsConvertedListedAndConnects) {
   road_->BuildWorkspace("w5", kMain);
   zt::Sandbox& box = road_->box();
   box.writeFile("w5/legacy/legacy.zdp",
@@ -637,7 +646,7 @@ TEST_F(WindowsOnSimulator, AnOldProfileAddedThroughTheTreeIsConvertedListedAndCo
 
 // The debugger tree in the workspace window: a workspace with two
 // profiles and a ".zop" that keeps the profile folder open.
-TEST_F(WindowsOnSimulator, TheDebuggerTreeShowsImportsRenamesAndActivatesProfilesAndLeavesWithTheWorkspace) {
+TEST_P(WindowsOnEachConfiguration, TheDebuggerTreeShowsImportsRenamesAndActivatesProfilesAndLeavesWithTheWorkspace) {
   road_->BuildWorkspace("w3", kMain);
   zt::Sandbox& box = road_->box();
   box.writeFile("w3/p/P.zpr",
@@ -796,7 +805,7 @@ TEST_F(WindowsOnSimulator, SavedScriptsRunByTheScriptHostRebuildWhatWasSaved) {
 // nothing), "Target" and "Timer" answer on the connected simulator (its
 // timers are not refused and count the executed cycles), "Debugger" steps
 // and leaves; the profile is found by its name once it names its type.
-TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer) {
+TEST_P(WindowsOnEachConfiguration, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer) {
   const Transcript t = Run("scriptobjects", "w");
   ASSERT_EQ(t["end"], "1") << context_;
   EXPECT_EQ(t["objects.unknown"], "0x80004005") << context_;
@@ -833,6 +842,8 @@ TEST_F(WindowsOnSimulator, TheScriptObjectsConnectStepAndReadTheSimulatorsTimer)
 
 #include "memory_cases.inc"
 #include "optionsheet_cases.inc"
+
+INSTANTIATE_TEST_SUITE_P(Configurations, WindowsOnEachConfiguration, kConfigurations, ConfigurationName);
 
 template <class Done>
 bool WaitFor(Done done, std::chrono::milliseconds deadline = zt::kEventDeadline) {

@@ -32,9 +32,11 @@ inline std::vector<std::string> TemplateCompileOptions(const std::string& config
   return {};
 }
 
-// The options a configuration adds to a suite's compile options.
+// The options a configuration adds to a suite's compile options: those of
+// the shipped Debug or Release configuration, none for "Plain".
 inline std::vector<std::string> ConfigurationOptions(const std::string& configuration) {
-  return configuration == "Debug" ? TemplateCompileOptions("Debug") : std::vector<std::string>();
+  return configuration == "Debug" || configuration == "Release" ? TemplateCompileOptions(configuration)
+                                                                : std::vector<std::string>();
 }
 
 }  // namespace e2e

@@ -42,3 +42,25 @@ TEST(ToolchainNumbers, Sizes) {
   EXPECT_TRUE(tc::read_size("0x100", false, 0xFFFFFFFFu, value));
   EXPECT_EQ(value, 0x100u);
 }
+
+TEST(ToolchainNumbers, DigitsTellABadDigitFromATooLargeValue) {
+  struct Case {
+    const char* digits;
+    unsigned base;
+    tc::NumberRead read;
+    std::uint64_t value;
+  } cases[] = {
+      {"ffffffff", 16, tc::NumberRead::kOk, 0xFFFFFFFFu},
+      {"100000000", 16, tc::NumberRead::kTooLarge, 0},
+      {"99999999999999999999999", 10, tc::NumberRead::kTooLarge, 0},
+      // A bad digit after the value is already too large still makes it malformed.
+      {"1000000000000000000000g", 16, tc::NumberRead::kMalformed, 0},
+      {"12", 2, tc::NumberRead::kMalformed, 0},
+      {"", 10, tc::NumberRead::kMalformed, 0},
+  };
+  for (const Case& c : cases) {
+    std::uint64_t value = 77;
+    EXPECT_EQ(tc::read_digits(c.digits, c.base, 0xFFFFFFFFu, value), c.read) << c.digits;
+    EXPECT_EQ(value, c.read == tc::NumberRead::kOk ? c.value : 77u) << c.digits << ": untouched unless read";
+  }
+}

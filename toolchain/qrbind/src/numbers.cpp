@@ -1,29 +1,20 @@
 #include "qrbind/numbers.h"
 
+#include "toolchain/numbers.h"
+
 namespace qrbind {
 
 namespace {
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
-
 NumberStatus convert(std::string_view digits, unsigned base, std::uint32_t& value) {
-  if (digits.empty()) return NumberStatus::Malformed;
   std::uint64_t v = 0;
-  bool overflow = false;
-  for (char c : digits) {
-    int d = digitValue(c);
-    if (d >= static_cast<int>(base)) return NumberStatus::Malformed;
-    v = v * base + static_cast<unsigned>(d);
-    if (v > 0xFFFFFFFFull) {
-      overflow = true;
-      v &= 0xFFFFFFFFull;  // keep going: a later bad digit still makes it malformed
-    }
+  switch (tc::read_digits(digits, base, 0xFFFFFFFFu, v)) {
+    case tc::NumberRead::kMalformed:
+      return NumberStatus::Malformed;
+    case tc::NumberRead::kTooLarge:
+      return NumberStatus::Overflow;
+    case tc::NumberRead::kOk:
+      break;
   }
-  if (overflow) return NumberStatus::Overflow;
   value = static_cast<std::uint32_t>(v);
   return NumberStatus::Ok;
 }

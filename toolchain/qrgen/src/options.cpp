@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "messages.h"
+#include "toolchain/numbers.h"
 
 namespace qrgen {
 
@@ -37,16 +38,20 @@ bool ReadOptionNumber(const char* text, long& value) {
   const char* p = text;
   bool negative = *p == '-';
   if (negative) ++p;
-  long v = 0;
-  for (; *p; ++p) {
-    if (*p < '0' || *p > '9') {
-      value = 0;
-      return false;
+  std::uint64_t v = 0;
+  if (*p) {
+    switch (tc::read_digits(p, 10, 0x7FFFFFFFu, v)) {
+      case tc::NumberRead::kMalformed:
+        value = 0;
+        return false;
+      case tc::NumberRead::kTooLarge:
+        v = 0x7FFFFFFFu;
+        break;
+      case tc::NumberRead::kOk:
+        break;
     }
-    v = v * 10 + (*p - '0');
-    if (v > 0x7FFFFFFFL) v = 0x7FFFFFFFL;
   }
-  value = negative ? -v : v;
+  value = negative ? -static_cast<long>(v) : static_cast<long>(v);
   return true;
 }
 

@@ -46,6 +46,11 @@ TEST(QrgenOptions, LevelsFlagsAndIllegalWords) {
       {{"-O9"}, 7, 0, 1, ""},
       {{"-O0"}, 0, 0, 1, ""},
       {{"-O2x"}, 0, 0, 1, illegal + "-O2x'\n"},
+      // A sign, digits saturating at the largest long, or a bad digit after them.
+      {{"-O-1"}, 0, 0, 1, ""},
+      {{"-O-"}, 0, 0, 1, ""},
+      {{"-O99999999999999999999"}, 7, 0, 1, ""},
+      {{"-O99999999999999999999x"}, 0, 0, 1, illegal + "-O99999999999999999999x'\n"},
       {{"-GF", "-g"}, 0, 0x07, 1, ""},
       {{"-g", "-GF"}, 0, 0x0F, 1, ""},
       {{"-gq"}, 0, 0, 1, illegal + "-gq'\n"},

@@ -5,6 +5,7 @@
 
 #include "hexrun.h"
 #include "toolchain/names.h"
+#include "toolchain/numbers.h"
 #include "win/pathmap.h"
 
 namespace qrhex {
@@ -387,33 +388,9 @@ std::string defaultOutputName(const std::string& input, Form form) {
 }
 
 std::uint32_t parseNumber(const std::string& t, bool suffix) {
-  if (t.empty() || t.size() > 100) fatal(113);
-  auto digits = [&](const std::string& d, unsigned base) -> std::uint32_t {
-    if (d.empty()) fatal(113);
-    std::uint64_t v = 0;
-    for (char c : d) {
-      int x = std::isdigit(static_cast<unsigned char>(c))    ? c - '0'
-              : std::isxdigit(static_cast<unsigned char>(c)) ? (std::toupper(static_cast<unsigned char>(c)) - 'A' + 10)
-                                                             : 99;
-      if (x >= static_cast<int>(base)) fatal(113);
-      v = v * base + static_cast<unsigned>(x);
-      if (v > 0xFFFFFFFFu) fatal(113);
-    }
-    return static_cast<std::uint32_t>(v);
-  };
-  if (suffix && tc::is_digit(t[0])) {
-    char last = t.back();
-    std::string body = t.substr(0, t.size() - 1);
-    if (last == 'H' || last == 'h') return digits(body, 16);
-    if (last == 'O' || last == 'o' || last == 'Q' || last == 'q') return digits(body, 8);
-    if (last == 'B' || last == 'b') return digits(body, 2);
-    if (last == 'D' || last == 'd') return digits(body, 10);
-    return digits(t, 10);
-  }
-  if (t.size() > 1 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) return digits(t.substr(2), 16);
-  if (t.size() > 1 && t[0] == '0' && (t[1] == 'y' || t[1] == 'Y')) return digits(t.substr(2), 2);
-  if (t[0] == '0') return t.size() == 1 ? 0 : digits(t.substr(1), 8);
-  return digits(t, 10);
+  std::uint64_t v = 0;
+  if (t.size() > 100 || !tc::read_number(t, suffix, 0xFFFFFFFFu, v)) fatal(113);
+  return static_cast<std::uint32_t>(v);
 }
 
 void parseArguments(const std::vector<std::string>& args, Settings& s, Messages& m, FileProbe& probe) {

@@ -8,6 +8,7 @@
 
 #include "run.h"
 #include "toolchain/names.h"
+#include "toolchain/numbers.h"
 #include "win/atomicfile.h"
 #include "win/file.h"
 #include "win/filesys.h"
@@ -162,25 +163,6 @@ bool isIn(Opt code, std::initializer_list<Opt> set) {
 
 std::string stripDashes(const std::string& name) { return startsWith(name, "-- ") ? name.substr(3) : name; }
 
-// Digits of one base, at least one.
-bool digitsIn(const std::string& text, int base) {
-  if (text.empty()) return false;
-  for (unsigned char ch : text) {
-    int v = std::isdigit(ch) ? ch - '0' : std::isxdigit(ch) ? std::tolower(ch) - 'a' + 10 : 99;
-    if (v >= base) return false;
-  }
-  return true;
-}
-
-unsigned long long valueIn(const std::string& text, int base) {
-  unsigned long long v = 0;
-  for (unsigned char ch : text) {
-    int d = std::isdigit(ch) ? ch - '0' : std::tolower(ch) - 'a' + 10;
-    v = v > (~0ull - static_cast<unsigned>(d)) / static_cast<unsigned>(base) ? ~0ull : v * base + d;
-  }
-  return v;
-}
-
 // The number rule: digits and base of a numeric argument.
 bool splitNumber(const Run& run, const std::string& text, std::string& digits, int& base) {
   if (text.empty()) return false;
@@ -212,14 +194,24 @@ bool splitNumber(const Run& run, const std::string& text, std::string& digits, i
   } else {
     digits = text, base = 10;
   }
-  return digitsIn(digits, base);
+  return true;
 }
 
+// The value of a numeric argument, saturated at the largest.
 std::optional<unsigned long long> numberValue(const Run& run, const std::string& text) {
   std::string digits;
   int base;
   if (!splitNumber(run, text, digits, base)) return std::nullopt;
-  return valueIn(digits, base);
+  std::uint64_t v = 0;
+  switch (tc::read_digits(digits, static_cast<unsigned>(base), ~std::uint64_t(0), v)) {
+    case tc::NumberRead::kMalformed:
+      return std::nullopt;
+    case tc::NumberRead::kTooLarge:
+      return ~0ull;
+    case tc::NumberRead::kOk:
+      break;
+  }
+  return v;
 }
 
 // Words of a command file: white space separates, a double quote switches

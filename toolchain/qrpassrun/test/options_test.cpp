@@ -35,6 +35,10 @@ TEST_F(QrPassRunOptions, CheckOptionAnswersTheLastMessageAndItsSubject) {
       {{"-Wq,-x", "x.c"}, 521, "-Wq,-x"},
       {{"-Wa,", "x.c"}, 521, "-Wa,"},
       {{"-w4", "x.c"}, 520, "-w4"},
+      // A value past 64 bits is too large, not malformed; "0x" alone has no digits.
+      {{"-w18446744073709551616", "x.c"}, 520, "-w18446744073709551616"},
+      {{"-w0x", "x.c"}, 520, "-w0x"},
+      {{"-w0x3", "x.c"}, 0, "<null>"},
       {{"-Ox", "x.c"}, 520, "-Ox"},
       {{"-F0x10", "x.c"}, 0, "<null>"},
       {{"-F10H", "x.c"}, 520, "-F10H"},

@@ -343,10 +343,11 @@ void CSTChartView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
 }
 
 void CSTChartView::DrawPicture(CDC* dc, CBitmap& picture, int x, int y) {
-  // The handle pictures: a small block in the cursor's colour.
-  const bool first = &picture == &cursor1.firstTop || &picture == &cursor1.firstBottom ||
-                     &picture == &cursor2.firstTop || &picture == &cursor2.firstBottom;
-  dc->FillSolidRect(x + 1, y + 1, 8, 8, first ? RGB(0, 0, 255) : RGB(0, 160, 0));
+  // A 10 x 10 picture with the face grey transparent.
+  CImageList image;
+  if (!picture.GetSafeHandle() || !image.Create(10, 10, ILC_COLOR24 | ILC_MASK, 1, 0)) return;
+  image.Add(&picture, RGB(192, 192, 192));
+  ::ImageList_Draw(image.GetSafeHandle(), 0, dc->GetSafeHdc(), x, y, ILD_TRANSPARENT);
 }
 
 void CSTChartView::OnDraw(CDC* dc) {

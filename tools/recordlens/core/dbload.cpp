@@ -15,6 +15,7 @@
 #include "win/filesys.h"
 #include "win/kernel.h"
 #include "win/mapping.h"
+#include "win/pathmap.h"
 
 namespace recordlens {
 namespace {
@@ -278,7 +279,7 @@ int CDBServer::readSymbolList(const Image& image, std::uint64_t at, std::uint64_
     if (!rllink::ReadSymbolEntry(image.bytes + at, static_cast<std::size_t>(limit - at), entry, used))
       return kLoadBadData;  // the entries read so far stay
     at += used;
-    entry.file = NameOf(entry.file);
+    entry.file = zw::FileNameOf(entry.file);
     addLoggedVariable(entry);
   }
   return kLoadOk;

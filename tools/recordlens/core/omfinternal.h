@@ -13,9 +13,8 @@ namespace recordlens {
 
 struct OmfTypeInfo;
 
-// The text before / after the last path separator.
+// The text before the last path separator.
 std::string FolderOf(const std::string& path);
-std::string NameOf(const std::string& path);
 
 // Type chains longer than this are taken as broken (a type that names itself).
 inline constexpr int kMaxTypeDepth = 32;

@@ -11,6 +11,7 @@
 #include "mfc/file.h"
 #include "omfinternal.h"
 #include "symbols/omf.h"
+#include "win/pathmap.h"
 #include "win/module.h"
 #include "win/text.h"
 
@@ -40,13 +41,9 @@ std::string ProgramFolder() {
 }  // namespace
 
 std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string folder = zw::FolderOf(path);
+  if (!folder.empty()) folder.pop_back();
+  return folder;
 }
 
 OmfWrapper::OmfWrapper() = default;
@@ -76,7 +73,7 @@ std::unique_ptr<CFile> OmfWrapper::OpenWithSearchPaths(const char* path) {
     foundPath_ = path;
     return file;
   }
-  const std::string name = NameOf(path);
+  const std::string name = zw::FileNameOf(path);
   for (const std::string& folder : searchPaths_) {
     const std::string candidate = folder + "\\" + name;
     if (file->Open(candidate.c_str(), CFile::modeRead | CFile::shareDenyNone)) {
@@ -162,7 +159,7 @@ int OmfWrapper::LoadObjectFile(const char* path) {
   if (std::unique_ptr<CFile> file = OpenWithSearchPaths(recorded.c_str())) {
     load = *foundPath_;
   } else {
-    ShowBox("MESSAGE, Can not find abs file (" + recorded + ")\nSelect an abs file (" + NameOf(recorded) + ")");
+    ShowBox("MESSAGE, Can not find abs file (" + recorded + ")\nSelect an abs file (" + zw::FileNameOf(recorded) + ")");
     CFileDialog dialog(TRUE, "abs", nullptr, OFN_HIDEREADONLY, "abs Files(*.abs)|*.abs|All Files(*.*)|*.*||");
     if (dialog.DoModal() != IDOK) return 3;
     load = dialog.GetPathName().str();

@@ -296,11 +296,8 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
       !dbgwin::MakeOfferedObject<CTuningAuto>("Tunings", IID_ITunings, state.tunings))
     return S_FALSE;
   if (!dbgwin::MakeOfferedFontColor(CalibFontSettings(), state.fontColor)) return S_FALSE;
-  state.version = zaddin::FindObject("Version");
-  if (state.version) state.version->AddRef();
-  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
-                            reinterpret_cast<void**>(&state.cueService)))
-    return S_FALSE;
+  state.KeepVersion();
+  if (!state.FindCueService()) return S_FALSE;
   return S_OK;
 }
 
@@ -308,30 +305,16 @@ void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   DestroyTuningBar();
   dbgwin::ReleaseObject(state.tuning);
-  dbgwin::ReleaseObject(state.cueService);
-  dbgwin::ReleaseObject(state.service);
   dbgwin::ReleaseObject(state.tunings);
-  dbgwin::ReleaseObject(state.fontColor);
-  dbgwin::ReleaseObject(state.version);
-  state.app = nullptr;
+  state.ReleaseCore();
   state.busy = false;
   state.addressErrorDialog = true;
 }
 
 // --- CCommand ---
 
-HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
-  return dbgwin::OfferedObjectByName(bstrProgID, {"Service", "Version", "FontColor", "Tunings"}, pVal);
-}
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
-
 void CCommand::Command(LONG id) {
-  if (id != kWindowCommand || !Addin().service) return;
-  if (BarVisible())
-    Addin().service->CloseWindow();
-  else
-    Addin().service->OpenWindow();
+  if (id == kWindowCommand) dbgwin::ToggleThroughService(Addin().service, BarVisible());
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
@@ -339,19 +322,6 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 }
 
 // --- CService ---
-
-HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(TuningBar()); }
-HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(TuningBar()); }
-HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(TuningBar(), nCmdShow); }
-HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
-  return dbgwin::ServiceMoveWindow(TuningBar(), x, y, width, height);
-}
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(TuningBar(), docked); }
-HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(TuningBar(), docked); }
-HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return dbgwin::ServiceGetToolBarVisible(TuningBar(), visible); }
-HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutToolBarVisible(TuningBar(), visible); }
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(TuningBar(), zoomed); }
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(TuningBar(), iconic); }
 
 HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) {
   zc::ComPtr<IDispatch> object;
@@ -384,28 +354,12 @@ HRESULT CService::EntryByPilotAgent(IDispatch* item) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_CALIBVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(ITunings*) {
-  using ListedInterface = ITunings;
-  static const zo::DispatchTable table("ITunings", IID_ITunings, {ZELT_CALIBVIEW_TUNINGS_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(ITuning*) {
-  using ListedInterface = ITuning;
-  static const zo::DispatchTable table("ITuning", IID_ITuning, {ZELT_CALIBVIEW_TUNING_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_CALIBVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(ITunings, ZELT_CALIBVIEW_TUNINGS_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(ITuning, ZELT_CALIBVIEW_TUNING_MEMBERS)
 
 zaddin::FontColorConfig CalibFontSettings() {
-  return zaddin::FontColorConfig{"CalibView", 17561, &ColorItems(), [] {
-                                   if (CCalibView* view = View()) view->ApplyFontAndColours();
-                                 }};
+  return dbgwin::ViewFontSettings<&View>("CalibView", 17561, &ColorItems());
 }
 
 namespace {

@@ -25,14 +25,8 @@ class CCalibView;
 
 inline constexpr LONG kWindowCommand = 39550;
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
-  LONG cookie = -1;
+struct AddinState : dbgwin::AddinCore<IService> {
   pilothub::ITuningCommand* tuning = nullptr;
-  IUnknown* cueService = nullptr;
-  IService* service = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
-  IDispatch* version = nullptr;
   ITunings* tunings = nullptr;
   CTuningBar* bar = nullptr;
   bool busy = false;
@@ -86,28 +80,13 @@ void AddAddressHistory(const std::string& address);
 bool WriteScriptFile(const std::string& path, bool showErrors);
 zaddin::FontColorConfig CalibFontSettings();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "Tunings");
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+class CService
+    : public zc::ComClass<CService,
+                          dbgwin::WindowService<IService, &TuningBar, dbgwin::kMoveMember | dbgwin::kVisibleToolBar>> {
  public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
-
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- public:
-  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
-
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
-
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
- public:
-  ZELT_CALIBVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+  ZELT_CALIBVIEW_SERVICE_OWN_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
 class CTuningAuto : public zc::ComClass<CTuningAuto, zo::DispatchImpl<ITunings>> {

@@ -122,11 +122,16 @@ bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& o
   return out != nullptr;
 }
 
+bool RegisterShowCommand(zaddin::IApplication* app, LONG cookie, bool first, UINT smallBitmap, UINT largeBitmap,
+                         UINT textId, LONG command) {
+  if (first && !SetBitmaps(app, cookie, smallBitmap, largeBitmap, {command})) return false;
+  return RegisterWindowCommand(app, cookie, textId, command);
+}
+
 bool RegisterWindowCommands(zaddin::IApplication* app, LONG cookie, bool first, UINT smallBitmap, UINT largeBitmap,
                             UINT showTextId, LONG showCommand, UINT categoryTextId,
                             const std::vector<WindowCommand>& commands) {
-  if (first && !SetBitmaps(app, cookie, smallBitmap, largeBitmap, {showCommand})) return false;
-  if (!RegisterWindowCommand(app, cookie, showTextId, showCommand)) return false;
+  if (!RegisterShowCommand(app, cookie, first, smallBitmap, largeBitmap, showTextId, showCommand)) return false;
   AddItemCommands(app, cookie, categoryTextId, commands);
   return true;
 }

@@ -166,53 +166,19 @@ void CConnect::DisconnectAddin() {
   StopConsoleWorker();
   DestroyConsoleBar();
   Link().reset();
-  dbgwin::ReleaseObject(state.service);
   dbgwin::ReleaseObject(state.automation);
-  dbgwin::ReleaseObject(state.fontColor);
-  state.app = nullptr;
+  state.ReleaseCore();
 }
 
 // --- CCommand ---
 
-HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = nullptr;
-  std::string name = zo::AnsiFromBstr(bstrProgID);
-  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  for (const char* known : {"Service", "ConsoleView", "FontColor", "Version"})
-    if (zw::EqualNoCase(name, known)) {
-      if (IDispatch* object = zaddin::FindObject(known))
-        return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
-      break;
-    }
-  return S_OK;
-}
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
-
 void CCommand::Command(LONG id) {
-  if (id != kWindowCommand || !Addin().service) return;
-  if (BarVisible())
-    Addin().service->CloseWindow();
-  else
-    Addin().service->OpenWindow();
+  if (id == kWindowCommand) dbgwin::ToggleThroughService(Addin().service, BarVisible());
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
   flags = id == kWindowCommand ? dbgwin::WindowCommandFlags(Addin().bar) : 0;
 }
-
-// --- CService ---
-
-HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(ConsoleBar()); }
-HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(ConsoleBar()); }
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(ConsoleBar(), docked); }
-HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(ConsoleBar(), docked); }
-HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return dbgwin::ServiceGetToolBarVisible(ConsoleBar(), visible); }
-HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutToolBarVisible(ConsoleBar(), visible); }
-HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(ConsoleBar(), nCmdShow); }
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(ConsoleBar(), zoomed); }
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(ConsoleBar(), iconic); }
 
 // --- CConsoleViewAuto ---
 
@@ -366,18 +332,8 @@ HRESULT CConsoleFontColor::GetWindowName(BSTR* pName) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_CONSOLEVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IConsoleView*) {
-  using ListedInterface = IConsoleView;
-  static const zo::DispatchTable table("IConsoleView", IID_IConsoleView,
-                                       {ZELT_CONSOLEVIEW_AUTO_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_CONSOLEVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IConsoleView, ZELT_CONSOLEVIEW_AUTO_MEMBERS)
 
 namespace {
 

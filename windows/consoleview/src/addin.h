@@ -10,17 +10,16 @@
 #include "bar.h"
 #include "consoleview/service.h"
 #include "dbgwin/barservice.h"
+#include "dbgwin/connect.h"
 #include "dbgwin/windowservice.h"
 
 namespace consoleview {
 
 inline constexpr LONG kWindowCommand = 54126;
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
-  IService* service = nullptr;
+// The script host's service is asked for when a script needs it.
+struct AddinState : dbgwin::AddinCore<IService> {
   IConsoleView* automation = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
   CConsoleViewBar* bar = nullptr;
   dbgwin::PendingShowStates pending;
 };
@@ -31,28 +30,9 @@ BOOL GetConsoleBar();
 void DestroyConsoleBar();
 const dbgwin::BarAccess& ConsoleBar();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "ConsoleView", "FontColor", "Version");
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
-
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- public:
-  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
-
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
-
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
- public:
-  ZELT_CONSOLEVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &ConsoleBar, dbgwin::kVisibleToolBar>> {
 };
 
 class CConsoleViewAuto : public zc::ComClass<CConsoleViewAuto, zo::DispatchImpl<IConsoleView>> {

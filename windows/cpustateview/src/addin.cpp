@@ -15,8 +15,9 @@ namespace cpustateview {
 namespace {
 
 constexpr LONG kOpenCommand = 38934;
-constexpr LONG kCategoryCommands[] = {38935, 38938, 38937, 39511};
-constexpr UINT kCategoryTexts[] = {17454, 17455, 17456, 17457};
+// The window's commands besides the show command, with their texts.
+const std::vector<dbgwin::WindowCommand> kCategoryCommands = {
+    {38935, 17454}, {38938, 17455}, {38937, 17456}, {39511, 17457}};
 
 }  // namespace
 
@@ -148,52 +149,19 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   if (!lookup("PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand,
               reinterpret_cast<void**>(&state.registerCommand)))
     return S_FALSE;
-  const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
-  LONG result = FALSE;
-  if (first) {
-    LONG ids[] = {kOpenCommand};
-    if (FAILED(app->SetBitmapInfo(instance, 8260, 8261, ids, 1, cookie, &result)) || !result) return S_FALSE;
-  }
-  {
-    if (!dbgwin::RegisterWindowCommand(app, cookie, 11011, kOpenCommand)) return S_FALSE;
-    for (std::size_t i = 0; i < std::size(kCategoryCommands); ++i) {
-      CComBSTR name(zaddin::LoadAddinString(kCategoryTexts[i]).c_str());
-      app->AddCommand(name, kCategoryCommands[i], FALSE, cookie, &result);
-    }
-    CComBSTR windowCategory(zaddin::LoadAddinString(17376).c_str());
-    LONG commands[std::size(kCategoryCommands)];
-    std::copy(std::begin(kCategoryCommands), std::end(kCategoryCommands), commands);
-    app->SetCommandCategory(windowCategory, commands, static_cast<LONG>(std::size(commands)), cookie, &result);
-  }
-  {
-    IService* service = nullptr;
-    if (FAILED(CService::CreateComObject(nullptr, IID_IService, reinterpret_cast<void**>(&service))) || !service)
-      return S_FALSE;
-    state.service = service;
-    zaddin::OfferObject("Service", service);
-  }
-  {
-    auto fontColor =
-        zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"CpuStateView", 17376, &ColorItems(), [] {
-                                                                     for (int n = 0; n < kWindowCount; ++n)
-                                                                       if (CCpuStateView* view = ViewAt(n))
-                                                                         view->ApplyFontAndColours();
-                                                                   }});
-    if (!fontColor) return S_FALSE;
-    fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
-    zaddin::OfferObject("FontColor", state.fontColor);
-  }
-  {
-    IDispatch* object = nullptr;
-    if (FAILED(CRegisterAuto::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&object))) || !object)
-      return S_FALSE;
-    state.registerAuto = object;
-    zaddin::OfferObject("Register", object);
-  }
-  state.version = zaddin::FindObject("Version");
-  if (state.version) state.version->AddRef();
-  if (!lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+  if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8260, 8261, 11011, kOpenCommand, 17376, kCategoryCommands))
     return S_FALSE;
+  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
+      !dbgwin::MakeOfferedFontColor({"CpuStateView", 17376, &ColorItems(),
+                                     [] {
+                                       for (int n = 0; n < kWindowCount; ++n)
+                                         if (CCpuStateView* view = ViewAt(n)) view->ApplyFontAndColours();
+                                     }},
+                                    state.fontColor) ||
+      !dbgwin::MakeOfferedObject<CRegisterAuto>("Register", IID_IDispatch, state.registerAuto))
+    return S_FALSE;
+  state.KeepVersion();
+  if (!state.FindCueService()) return S_FALSE;
   state.bars.fill(nullptr);
   return S_OK;
 }
@@ -201,19 +169,13 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   for (int n = 0; n < kWindowCount; ++n) DestroyRegisterWindow(n);
-  dbgwin::ReleaseObject(state.fontColor);
   dbgwin::ReleaseObject(state.registerCommand);
-  dbgwin::ReleaseObject(state.service);
   dbgwin::ReleaseObject(state.registerAuto);
-  dbgwin::ReleaseObject(state.version);
-  dbgwin::ReleaseObject(state.cueService);
-  state.app = nullptr;  // the framework holds and releases the application
+  state.ReleaseCore();
   state.linkSuspended = false;
 }
 
 // --- CCommand ---
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
 
 void CCommand::Command(LONG id) {
   if (id == kOpenCommand && Addin().service) Addin().service->OpenWindow(-1, -2);

@@ -25,8 +25,6 @@ bool WindowVisible(int n);
 // without visibleOnly an empty place met on the way is made.
 CRegisterBar* GetRegisterWindow(int n, bool visibleOnly);
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {

@@ -8,6 +8,7 @@
 #include "addin/interfaces.h"
 #include "com/comptr.h"
 #include "cpustateview/service.h"
+#include "dbgwin/connect.h"
 #include "dbgfunc/commands.h"
 #include "pilothub/manager.h"
 
@@ -19,14 +20,8 @@ inline constexpr int kWindowCount = 2;
 inline constexpr UINT kBarBaseId = 9078;
 inline constexpr DWORD kErrorBase = 0xE10E0000;  // the register window's message codes
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;
-  LONG cookie = -1;
+struct AddinState : dbgwin::AddinCore<IService> {
   pilothub::IRegisterCommand* registerCommand = nullptr;
-  IUnknown* cueService = nullptr;
-  IService* service = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
-  IDispatch* version = nullptr;
   IDispatch* registerAuto = nullptr;
   std::array<CRegisterBar*, kWindowCount> bars{};
   bool linkSuspended = false;

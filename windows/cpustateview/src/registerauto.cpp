@@ -7,6 +7,7 @@
 #include "addin.h"
 #include "dbgwin/output.h"
 #include "oleaut/bstr.h"
+#include "pilothub/results.h"
 #include "view.h"
 
 namespace cpustateview {
@@ -20,8 +21,8 @@ enum : std::uint32_t {
   kMsgFileRefused = 0x4100A001,
   kServerMessageBase = 0x410E0000,
 };
-constexpr HRESULT kUnknownWrite = static_cast<HRESULT>(0x80046700);
-constexpr HRESULT kUnknownRead = static_cast<HRESULT>(0x80046600);
+constexpr HRESULT kUnknownWrite = pilothub::kRegisterNotWritten;
+constexpr HRESULT kUnknownRead = pilothub::kNoSuchRegister;
 
 HRESULT Message(std::uint32_t code, const std::string& text = std::string()) {
   dbgwin::ScriptMessage(Addin().cueService, CLSID_RegisterAuto, "Register", code, text);

@@ -6,17 +6,8 @@
 
 namespace cpustateview {
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_CPUSTATE_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IRegister*) {
-  using ListedInterface = IRegister;
-  static const zo::DispatchTable table("IRegister", IID_IRegister, {ZELT_CPUSTATE_REGISTER_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_CPUSTATE_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IRegister, ZELT_CPUSTATE_REGISTER_MEMBERS)
 
 namespace {
 const zc::ClassEntry kCpuStateViewClasses[] = {

@@ -373,13 +373,9 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   if (!lookup("PilotHubLib.RamtraceCommand", pilothub::IID_IRamtraceCommand,
               reinterpret_cast<void**>(&state.ramtraceCommand)))
     return S_FALSE;
+  if (!dbgwin::RegisterShowCommand(app, cookie, first, 8256, 8257, 11006, kOpenCommand)) return S_FALSE;
   const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
   LONG result = FALSE;
-  if (first) {
-    LONG ids[] = {kOpenCommand};
-    if (FAILED(app->SetBitmapInfo(instance, 8256, 8257, ids, 1, cookie, &result)) || !result) return S_FALSE;
-  }
-  if (!dbgwin::RegisterWindowCommand(app, cookie, 11006, kOpenCommand)) return S_FALSE;
   for (std::size_t i = 0; i < std::size(kCustomCommands); ++i) {
     CComBSTR text(AddinText(kCustomTexts[i]).c_str());
     app->AddCommand(text, kCustomCommands[i], FALSE, cookie, &result);
@@ -400,29 +396,16 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     service2->QueryInterface(IID_IService, reinterpret_cast<void**>(&state.service));
     zaddin::OfferObject("Service", service2);
   }
-  {
-    auto fontColor = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"DumpView", 17346, &ColorItems(), [] {
-                                                                                  for (int n = 0; n < kWindowCount; ++n)
-                                                                                    if (CDumpView* view = ViewAt(n))
-                                                                                      view->UpdateView(-1, nullptr);
-                                                                                }});
-    if (!fontColor) return S_FALSE;
-    fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
-    zaddin::OfferObject("FontColor", state.fontColor);
-  }
-  state.version = zaddin::FindObject("Version");
-  if (state.version) state.version->AddRef();
-  {
-    IDispatch* memory = nullptr;
-    if (FAILED(CMemoryAuto::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&memory))) || !memory)
-      return S_FALSE;
-    state.memoryAuto = memory;
-    zaddin::OfferObject("Memory", memory);
-  }
-  {
-    if (!lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
-      return S_FALSE;
-  }
+  if (!dbgwin::MakeOfferedFontColor({"DumpView", 17346, &ColorItems(),
+                                     [] {
+                                       for (int n = 0; n < kWindowCount; ++n)
+                                         if (CDumpView* view = ViewAt(n)) view->UpdateView(-1, nullptr);
+                                     }},
+                                    state.fontColor))
+    return S_FALSE;
+  state.KeepVersion();
+  if (!dbgwin::MakeOfferedObject<CMemoryAuto>("Memory", IID_IDispatch, state.memoryAuto)) return S_FALSE;
+  if (!state.FindCueService()) return S_FALSE;
   state.bars.fill(nullptr);
   return S_OK;
 }
@@ -432,20 +415,14 @@ void CConnect::DisconnectAddin() {
   DeleteMemoryOptionPage();
   for (int n = 0; n < kWindowCount; ++n) DestroyMemoryBar(n);
   if (WindowFont().GetSafeHandle()) WindowFont().DeleteObject();
-  dbgwin::ReleaseObject(state.version);
-  dbgwin::ReleaseObject(state.fontColor);
   dbgwin::ReleaseObject(state.memoryCommand);
   dbgwin::ReleaseObject(state.ramtraceCommand);
-  dbgwin::ReleaseObject(state.service);
   dbgwin::ReleaseObject(state.service2);
   dbgwin::ReleaseObject(state.memoryAuto);
-  dbgwin::ReleaseObject(state.cueService);
-  state.app = nullptr;  // the framework holds and releases the application
+  state.ReleaseCore();
 }
 
 // --- CCommand ---
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
 
 void CCommand::Command(LONG id) {
   if (id != kOpenCommand || !Addin().service) return;

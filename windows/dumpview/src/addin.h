@@ -10,6 +10,7 @@
 #include "addin/addin.h"
 #include "addin/fontcolor.h"
 #include "dbgwin/barservice.h"
+#include "dbgwin/connect.h"
 #include "context.h"
 #include "dumpview/memory.h"
 #include "dumpview/service.h"
@@ -59,19 +60,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
 // The open-window command's enabling: FALSE when all four windows exist and are visible.
 bool CanOpenWindow();
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
-
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 // Members not built yet answer E_NOTIMPL.
 #pragma GCC diagnostic push

@@ -10,6 +10,7 @@
 #include "addin/interfaces.h"
 #include "com/comptr.h"
 #include "dbgfunc/commands.h"
+#include "dbgwin/connect.h"
 #include "dumpview/service.h"
 #include "mfc/coll.h"
 #include "mfc/gdi.h"
@@ -25,17 +26,11 @@ inline constexpr UINT kBarBaseId = 9088;
 inline constexpr UINT kProtectDialog = 9206;
 inline constexpr UINT kComponent = 0x0C;  // DumpView's component number in error codes
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;
-  LONG cookie = -1;
+struct AddinState : dbgwin::AddinCore<IService> {
   pilothub::IMemoryCommand* memoryCommand = nullptr;
   pilothub::IRamtraceCommand* ramtraceCommand = nullptr;
-  IService* service = nullptr;
   IService2* service2 = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
-  IDispatch* version = nullptr;
   IDispatch* memoryAuto = nullptr;
-  IUnknown* cueService = nullptr;
   std::array<CMemoryBar*, kWindowCount> bars{};
   bool targetBusy = false;
   bool loadInProgress = false;

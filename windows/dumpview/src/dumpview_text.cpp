@@ -7,9 +7,12 @@
 
 #include "context.h"
 #include "dumpview.h"
+#include "kitbag/pathutil.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
+#include "win/pathmap.h"
+#include "win/text.h"
 #include "win/textfile.h"
 
 using namespace dumpview;
@@ -53,15 +56,6 @@ void CopyArrayUnits(const VARIANT& data, DWORD* out, DWORD max) {
 
 bool ReadProtected(pilothub::IMemoryCommand* memory, DWORD address, int size) {
   return memory && memory->CheckMemoryAccess(static_cast<LONG>(address), size, 1) == S_OK;
-}
-
-// The extension behind the last '.' of the name part, or "" without one.
-CString ExtensionOf(const CString& path) {
-  const std::string s(static_cast<LPCSTR>(path));
-  const std::size_t slash = s.find_last_of("/\\");
-  const std::size_t dot = s.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return CString();
-  return CString(s.substr(dot + 1).c_str());
 }
 
 }  // namespace
@@ -224,15 +218,14 @@ void CDumpView::WriteScript(CString& out) {
 }
 
 BOOL CDumpView::CheckScriptExtension(CString& path, LPCSTR extension) {
-  const std::string s(static_cast<LPCSTR>(path));
-  const std::size_t slash = s.find_last_of("/\\");
-  const std::size_t dot = s.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return FALSE;
-  if (dot + 1 == s.size()) {
+  const std::string name = zw::FileNameOf(static_cast<LPCSTR>(path));
+  if (name.find('.') == std::string::npos) return FALSE;
+  const std::string given = kbg::ExtensionOf(name);
+  if (given.empty()) {
     path += extension;
     return TRUE;
   }
-  return ExtensionOf(path).CompareNoCase(extension) == 0 ? TRUE : FALSE;
+  return zw::EqualNoCase(given, extension) ? TRUE : FALSE;
 }
 
 BOOL CDumpView::SaveScript(CString path) {
@@ -248,7 +241,7 @@ BOOL CDumpView::SaveText(CString path) {
   if (!CheckScriptExtension(path, "txt") && !CheckScriptExtension(path, "csv") && !CheckScriptExtension(path, "prn"))
     return FALSE;
   CWaitCursor wait;
-  const CString ext = ExtensionOf(path);
+  const CString ext(kbg::ExtensionOf(static_cast<LPCSTR>(path)).c_str());
   const char separator = ext.CompareNoCase("csv") == 0 ? ',' : ext.CompareNoCase("prn") == 0 ? ' ' : '\t';
   return SaveDumpText(path, separator);
 }

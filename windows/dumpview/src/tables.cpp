@@ -6,11 +6,7 @@
 
 namespace dumpview {
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_DUMPVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_DUMPVIEW_SERVICE_MEMBERS)
 
 const zo::DispatchTable& DispatchTableOf(IService2*) {
   using ListedInterface = IService2;
@@ -20,11 +16,7 @@ const zo::DispatchTable& DispatchTableOf(IService2*) {
   return table;
 }
 
-const zo::DispatchTable& DispatchTableOf(IMemory*) {
-  using ListedInterface = IMemory;
-  static const zo::DispatchTable table("IMemory", IID_IMemory, {ZELT_DUMPVIEW_MEMORY_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IMemory, ZELT_DUMPVIEW_MEMORY_MEMBERS)
 
 namespace {
 const zc::ClassEntry kDumpViewClasses[] = {

@@ -25,6 +25,17 @@
 
 namespace exprview {
 
+const dbgwin::BarAccess& WatchBar() {
+  static const dbgwin::BarAccess access{[] { return GetWatchBar(); }, []() -> CAddinBar* { return Addin().watchBar; }};
+  return access;
+}
+
+const dbgwin::BarAccess& AutoVarBar() {
+  static const dbgwin::BarAccess access{[] { return GetAutoVarBar(); },
+                                        []() -> CAddinBar* { return Addin().autoVarBar; }};
+  return access;
+}
+
 namespace {
 
 const std::vector<dbgwin::WindowCommand> kWindowCommands = {
@@ -38,17 +49,6 @@ bool Flag(const VARIANT& v) { return dbgwin::NotifyFlag(v); }
 
 // A 16-bit integer VARIANT (VT_I2, or VT_I4 within range) equal to n.
 bool IsShort(const VARIANT& v, SHORT n) { return (v.vt == VT_I2 && v.iVal == n) || (v.vt == VT_I4 && v.lVal == n); }
-
-const dbgwin::BarAccess& WatchBar() {
-  static const dbgwin::BarAccess access{[] { return GetWatchBar(); }, []() -> CAddinBar* { return Addin().watchBar; }};
-  return access;
-}
-
-const dbgwin::BarAccess& AutoVarBar() {
-  static const dbgwin::BarAccess access{[] { return GetAutoVarBar(); },
-                                        []() -> CAddinBar* { return Addin().autoVarBar; }};
-  return access;
-}
 
 CAddinBar* Made(const dbgwin::BarAccess& access) { return access.make() ? access.bar() : nullptr; }
 
@@ -225,7 +225,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
               reinterpret_cast<void**>(&state.execution)) ||
       !lookup("PilotHubLib.RamtraceCommand", pilothub::IID_IRamtraceCommand,
               reinterpret_cast<void**>(&state.ramtrace)) ||
-      !lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+      !state.FindCueService())
     return S_FALSE;
   state.cookie = cookie;
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8266, 8267, kWindowCommands, 17364, 17370, kItemCommands))
@@ -236,9 +236,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
       !dbgwin::MakeOfferedObject<CEvalService>("EvalService", IID_IEvalService, state.evalService) ||
       !dbgwin::MakeOfferedFontColor(FontColorSettings(), state.fontColor))
     return S_FALSE;
-  state.version = zaddin::FindObject("Version");
-  if (!state.version) return S_FALSE;
-  state.version->AddRef();
+  if (!state.KeepVersion()) return S_FALSE;
   if (!dbgwin::MakeOfferedObject<CAutoVariableAuto>("AutoVariable", IID_IAutoVariable, state.autoVariableAuto) ||
       !dbgwin::MakeOfferedObject<CWatchAuto>("Watches", IID_IWatches, state.watchAuto))
     return S_FALSE;
@@ -255,38 +253,16 @@ void CConnect::DisconnectAddin() {
   dbgwin::ReleaseObject(state.manager);
   dbgwin::ReleaseObject(state.execution);
   dbgwin::ReleaseObject(state.ramtrace);
-  state.app = nullptr;
-  dbgwin::ReleaseObject(state.service);
   dbgwin::ReleaseObject(state.autoVarService);
   dbgwin::ReleaseObject(state.evalService);
-  dbgwin::ReleaseObject(state.fontColor);
-  dbgwin::ReleaseObject(state.version);
   dbgwin::ReleaseObject(state.autoVariableAuto);
   dbgwin::ReleaseObject(state.watchAuto);
-  dbgwin::ReleaseObject(state.cueService);
+  state.ReleaseCore();
   state.linkDown = false;
   FreeWatchModel();
 }
 
 // --- CCommand ---
-
-HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = nullptr;
-  std::string name = zo::AnsiFromBstr(bstrProgID);
-  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  static const char* const kNames[] = {"Service", "AutoVarService", "EvalService", "FontColor",
-                                       "Version", "AutoVariable",   "Watches"};
-  for (const char* known : kNames)
-    if (zw::EqualNoCase(name, known)) {
-      if (IDispatch* object = zaddin::FindObject(known))
-        object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
-      break;
-    }
-  return S_OK;
-}
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
 
 void CCommand::Command(LONG id) {
   AddinState& state = Addin();
@@ -333,15 +309,8 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 
 // --- CService ---
 
-HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(WatchBar()); }
-HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(WatchBar()); }
-HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(WatchBar(), nCmdShow); }
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(WatchBar(), docked); }
-HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(WatchBar(), docked); }
 HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return GetToolBarShown(WatchBar(), visible); }
 HRESULT CService::put_Visible(VARIANT_BOOL visible) { return PutToolBarShown(WatchBar(), visible); }
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(WatchBar(), zoomed); }
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(WatchBar(), iconic); }
 
 HRESULT CService::AddItem(BSTR expression) {
   if (Addin().watches) Addin().watches->AddItems(-1, {zo::AnsiFromBstr(expression)});
@@ -400,15 +369,8 @@ HRESULT CService::get_Notation(SHORT* notation) {
 
 // --- CAutoVarService ---
 
-HRESULT CAutoVarService::OpenWindow() { return dbgwin::ServiceOpenWindow(AutoVarBar()); }
-HRESULT CAutoVarService::CloseWindow() { return dbgwin::ServiceCloseWindow(AutoVarBar()); }
-HRESULT CAutoVarService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(AutoVarBar(), nCmdShow); }
-HRESULT CAutoVarService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(AutoVarBar(), docked); }
-HRESULT CAutoVarService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(AutoVarBar(), docked); }
 HRESULT CAutoVarService::get_Visible(VARIANT_BOOL* visible) { return GetToolBarShown(AutoVarBar(), visible); }
 HRESULT CAutoVarService::put_Visible(VARIANT_BOOL visible) { return PutToolBarShown(AutoVarBar(), visible); }
-HRESULT CAutoVarService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(AutoVarBar(), zoomed); }
-HRESULT CAutoVarService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(AutoVarBar(), iconic); }
 
 // --- CEvalService ---
 
@@ -421,44 +383,12 @@ HRESULT CEvalService::OpenWindow(BSTR expression) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_EXPRVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IAutoVarService*) {
-  using ListedInterface = IAutoVarService;
-  static const zo::DispatchTable table("IAutoVarService", IID_IAutoVarService,
-                                       {ZELT_EXPRVIEW_BAR_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IEvalService*) {
-  using ListedInterface = IEvalService;
-  static const zo::DispatchTable table("IEvalService", IID_IEvalService,
-                                       {ZELT_EXPRVIEW_EVALSERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IAutoVariable*) {
-  using ListedInterface = IAutoVariable;
-  static const zo::DispatchTable table("IAutoVariable", IID_IAutoVariable,
-                                       {ZELT_EXPRVIEW_AUTOVARIABLE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IWatches*) {
-  using ListedInterface = IWatches;
-  static const zo::DispatchTable table("IWatches", IID_IWatches, {ZELT_EXPRVIEW_WATCHES_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IWatch*) {
-  using ListedInterface = IWatch;
-  static const zo::DispatchTable table("IWatch", IID_IWatch, {ZELT_EXPRVIEW_WATCH_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_EXPRVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IAutoVarService, ZELT_EXPRVIEW_BAR_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IEvalService, ZELT_EXPRVIEW_EVALSERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IAutoVariable, ZELT_EXPRVIEW_AUTOVARIABLE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IWatches, ZELT_EXPRVIEW_WATCHES_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IWatch, ZELT_EXPRVIEW_WATCH_MEMBERS)
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "dbgfunc/commands.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowservice.h"
 #include "exprview/service.h"
 #include "pilothub/manager.h"
 #include "watchlink.h"
@@ -59,18 +60,12 @@ class CWatchBar : public CAddinBar {
 
 class CAutoVarBar;
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;
-  LONG cookie = -1;
+struct AddinState : dbgwin::AddinCore<IService> {
   pilothub::IManager* manager = nullptr;
   pilothub::IExecutionCommand* execution = nullptr;
   pilothub::IRamtraceCommand* ramtrace = nullptr;
-  IUnknown* cueService = nullptr;
-  IService* service = nullptr;
   IAutoVarService* autoVarService = nullptr;
   IEvalService* evalService = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
-  IDispatch* version = nullptr;
   IAutoVariable* autoVariableAuto = nullptr;
   IWatches* watchAuto = nullptr;
   CWatchBar* watchBar = nullptr;
@@ -85,6 +80,8 @@ AddinState& Addin();
 BOOL GetWatchBar();
 BOOL GetAutoVarBar();
 void DestroyBars();
+const dbgwin::BarAccess& WatchBar();
+const dbgwin::BarAccess& AutoVarBar();
 
 // Running: the execution command's IsStopped answers S_OK while running.
 bool IsTargetRunning();
@@ -102,33 +99,19 @@ void ReportToScriptHost(const GUID& objectClass, const char* objectName, const s
 std::uint32_t ScriptArgumentCode(int group, int index);
 std::uint32_t ScriptResultCode(HRESULT hr);
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "AutoVarService", "EvalService", "FontColor", "Version", "AutoVariable",
+                                "Watches");
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+// Visible of the two bar services: the bar's tool bar shown.
+class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &WatchBar>> {
  public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
+  ZELT_DBGWIN_VISIBLE_MEMBERS(ZO_LIST_OVERRIDE)
+  ZELT_EXPRVIEW_SERVICE_OWN_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
+class CAutoVarService : public zc::ComClass<CAutoVarService, dbgwin::WindowService<IAutoVarService, &AutoVarBar>> {
  public:
-  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
-
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
-
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
- public:
-  ZELT_EXPRVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
-};
-
-class CAutoVarService : public zc::ComClass<CAutoVarService, zo::DispatchImpl<IAutoVarService>> {
- public:
-  ZELT_EXPRVIEW_BAR_MEMBERS(ZO_LIST_OVERRIDE)
+  ZELT_DBGWIN_VISIBLE_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
 class CEvalService : public zc::ComClass<CEvalService, zo::DispatchImpl<IEvalService>> {

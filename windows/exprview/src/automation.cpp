@@ -7,6 +7,7 @@
 #include "addin/addin.h"
 #include "dbgwin/output.h"
 #include "dbgwin/windowservice.h"
+#include "kitbag/pathutil.h"
 #include "model/composite.h"
 #include "model/variable.h"
 #include "oleaut/bstr.h"
@@ -95,11 +96,6 @@ CExprView* View() {
   return Addin().watchBar->GetView();
 }
 
-const dbgwin::BarAccess& Bar() {
-  static const dbgwin::BarAccess access{[] { return GetWatchBar(); }, []() -> CAddinBar* { return Addin().watchBar; }};
-  return access;
-}
-
 HRESULT ItemObject(PageManager* page, VariableDecorator* item, IDispatch** out) {
   auto object = zc::MakeObject<CWatchItemAuto>();
   object->page = page;
@@ -122,11 +118,11 @@ HRESULT FileFailure(HRESULT hr) {
 
 // --- IWatches ---
 
-HRESULT CWatchAuto::Show() { return dbgwin::ScriptOpen(Bar(), pending); }
+HRESULT CWatchAuto::Show() { return dbgwin::ScriptOpen(WatchBar(), pending); }
 HRESULT CWatchAuto::Close() { return Addin().service ? Addin().service->CloseWindow() : S_OK; }
 HRESULT CWatchAuto::Move(LONG x, LONG y, LONG width, LONG height) {
   if (width <= 0 || height < 0) return S_OK;
-  return dbgwin::ServiceMoveWindow(Bar(), static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(width),
+  return dbgwin::ServiceMoveWindow(WatchBar(), static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(width),
                                    static_cast<SHORT>(height));
 }
 
@@ -274,7 +270,7 @@ HRESULT CWatchAuto::DeleteRamTraceAll() {
 
 HRESULT CWatchAuto::put_LogFile(BSTR file, VARIANT page) {
   const std::string name = zo::AnsiFromBstr(file);
-  const std::string extension = ExtensionOf(name);
+  const std::string extension = kbg::ExtensionOf(name);
   bool known = false;
   for (const std::string& allowed : RecordingExtensions(zaddin::LoadAddinString(11033)))
     if (!extension.empty() && zw::EqualNoCase(allowed, extension)) known = true;
@@ -285,18 +281,18 @@ HRESULT CWatchAuto::put_LogFile(BSTR file, VARIANT page) {
   return S_OK;
 }
 
-HRESULT CWatchAuto::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(Bar(), docked); }
-HRESULT CWatchAuto::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(Bar(), docked); }
+HRESULT CWatchAuto::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(WatchBar(), docked); }
+HRESULT CWatchAuto::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(WatchBar(), docked); }
 HRESULT CWatchAuto::put_ToolBar(VARIANT_BOOL shown) {
   return Addin().service ? Addin().service->put_Visible(shown) : S_OK;
 }
 HRESULT CWatchAuto::get_ToolBar(VARIANT_BOOL* shown) {
   return Addin().service ? Addin().service->get_Visible(shown) : S_OK;
 }
-HRESULT CWatchAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(Bar(), pending, on); }
-HRESULT CWatchAuto::get_Zoomed(VARIANT_BOOL* on) { return dbgwin::ScriptGetZoomed(Bar(), pending, on); }
-HRESULT CWatchAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(Bar(), pending, on); }
-HRESULT CWatchAuto::get_Iconic(VARIANT_BOOL* on) { return dbgwin::ScriptGetIconic(Bar(), pending, on); }
+HRESULT CWatchAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(WatchBar(), pending, on); }
+HRESULT CWatchAuto::get_Zoomed(VARIANT_BOOL* on) { return dbgwin::ScriptGetZoomed(WatchBar(), pending, on); }
+HRESULT CWatchAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(WatchBar(), pending, on); }
+HRESULT CWatchAuto::get_Iconic(VARIANT_BOOL* on) { return dbgwin::ScriptGetIconic(WatchBar(), pending, on); }
 
 HRESULT CWatchAuto::Count(VARIANT page, LONG* count) {
   if (!count) return E_POINTER;
@@ -537,12 +533,6 @@ namespace exprview {
 
 namespace {
 
-const dbgwin::BarAccess& AutoBar() {
-  static const dbgwin::BarAccess access{[] { return GetAutoVarBar(); },
-                                        []() -> CAddinBar* { return Addin().autoVarBar; }};
-  return access;
-}
-
 CAutoVarWnd* AutoWindow() {
   if (!GetAutoVarBar() || !Addin().autoVarBar) return nullptr;
   return Addin().autoVarBar->Window();
@@ -576,12 +566,12 @@ std::vector<HTREEITEM> CompositeRows(CAutoVarWnd& window) {
 
 }  // namespace
 
-HRESULT CAutoVariableAuto::Show() { return dbgwin::ScriptOpen(AutoBar(), pending); }
+HRESULT CAutoVariableAuto::Show() { return dbgwin::ScriptOpen(AutoVarBar(), pending); }
 HRESULT CAutoVariableAuto::Close() { return Addin().autoVarService ? Addin().autoVarService->CloseWindow() : S_OK; }
 HRESULT CAutoVariableAuto::Move(LONG x, LONG y, LONG width, LONG height) {
   if (width <= 0 || height < 0) return S_OK;
-  return dbgwin::ServiceMoveWindow(AutoBar(), static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(width),
-                                   static_cast<SHORT>(height));
+  return dbgwin::ServiceMoveWindow(AutoVarBar(), static_cast<SHORT>(x), static_cast<SHORT>(y),
+                                   static_cast<SHORT>(width), static_cast<SHORT>(height));
 }
 
 HRESULT CAutoVariableAuto::SaveData(BSTR file) {
@@ -604,18 +594,18 @@ HRESULT CAutoVariableAuto::OutputLog() {
   return S_OK;
 }
 
-HRESULT CAutoVariableAuto::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(AutoBar(), docked); }
-HRESULT CAutoVariableAuto::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(AutoBar(), docked); }
+HRESULT CAutoVariableAuto::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(AutoVarBar(), docked); }
+HRESULT CAutoVariableAuto::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(AutoVarBar(), docked); }
 HRESULT CAutoVariableAuto::put_ToolBar(VARIANT_BOOL shown) {
   return Addin().autoVarService ? Addin().autoVarService->put_Visible(shown) : S_OK;
 }
 HRESULT CAutoVariableAuto::get_ToolBar(VARIANT_BOOL* shown) {
   return Addin().autoVarService ? Addin().autoVarService->get_Visible(shown) : S_OK;
 }
-HRESULT CAutoVariableAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(AutoBar(), pending, on); }
-HRESULT CAutoVariableAuto::get_Zoomed(VARIANT_BOOL* on) { return dbgwin::ScriptGetZoomed(AutoBar(), pending, on); }
-HRESULT CAutoVariableAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(AutoBar(), pending, on); }
-HRESULT CAutoVariableAuto::get_Iconic(VARIANT_BOOL* on) { return dbgwin::ScriptGetIconic(AutoBar(), pending, on); }
+HRESULT CAutoVariableAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(AutoVarBar(), pending, on); }
+HRESULT CAutoVariableAuto::get_Zoomed(VARIANT_BOOL* on) { return dbgwin::ScriptGetZoomed(AutoVarBar(), pending, on); }
+HRESULT CAutoVariableAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(AutoVarBar(), pending, on); }
+HRESULT CAutoVariableAuto::get_Iconic(VARIANT_BOOL* on) { return dbgwin::ScriptGetIconic(AutoVarBar(), pending, on); }
 
 HRESULT CAutoVariableAuto::put_ShowType(VARIANT_BOOL on) {
   return PutAutoSwitch(on, [](PageManager& p, bool v) { p.SetShowType(v); });

@@ -186,7 +186,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
       !lookup("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
               reinterpret_cast<void**>(&state.execution)) ||
       !lookup("PilotHubLib.EventCommand", pilothub::IID_IEventCommand, reinterpret_cast<void**>(&state.events)) ||
-      !lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+      !state.FindCueService())
     return S_FALSE;
   const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
   LONG result = FALSE;
@@ -199,31 +199,14 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   app->AddCommand(other, 17437, FALSE, cookie, &result);
   LONG otherIds[] = {17437};
   app->SetCommandCategory(windowCategory, otherIds, 1, cookie, &result);
-  {
-    IService* service = nullptr;
-    if (FAILED(CService::CreateComObject(nullptr, IID_IService, reinterpret_cast<void**>(&service))) || !service)
-      return S_FALSE;
-    state.service = service;
-    zaddin::OfferObject("Service", service);
-  }
-  {
-    auto fontColor = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"FrameView", 17372, &ColorItems(), [] {
-                                                                                  if (CFrameView* view = View())
-                                                                                    view->ApplyFontAndColours();
-                                                                                }});
-    if (!fontColor) return S_FALSE;
-    fontColor->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
-    zaddin::OfferObject("FontColor", state.fontColor);
-  }
-  state.version = zaddin::FindObject("Version");
-  if (state.version) state.version->AddRef();
-  {
-    ICallStack* object = nullptr;
-    if (FAILED(CCallStackAuto::CreateComObject(nullptr, IID_ICallStack, reinterpret_cast<void**>(&object))) || !object)
-      return S_FALSE;
-    state.callStackAuto = object;
-    zaddin::OfferObject("CallStack", object);
-  }
+  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
+  if (!dbgwin::MakeOfferedFontColor(dbgwin::ViewFontSettings<&View>("FrameView", 17372, &ColorItems()),
+                                    state.fontColor))
+    return S_FALSE;
+  state.KeepVersion();
+  ICallStack* callStack = nullptr;
+  if (!dbgwin::MakeOfferedObject<CCallStackAuto>("CallStack", IID_ICallStack, callStack)) return S_FALSE;
+  state.callStackAuto = callStack;
   return S_OK;
 }
 
@@ -234,24 +217,14 @@ void CConnect::DisconnectAddin() {
   dbgwin::ReleaseObject(state.execution);
   dbgwin::ReleaseObject(state.events);
   dbgwin::ReleaseObject(state.callStackAuto);
-  dbgwin::ReleaseObject(state.cueService);
-  dbgwin::ReleaseObject(state.service);
-  dbgwin::ReleaseObject(state.fontColor);
-  dbgwin::ReleaseObject(state.version);
-  state.app = nullptr;
+  state.ReleaseCore();
   state.linkSuspended = false;
 }
 
 // --- CCommand ---
 
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
-
 void CCommand::Command(LONG id) {
-  if (id != kOpenCommand || !Addin().service) return;
-  if (BarVisible())
-    Addin().service->CloseWindow();
-  else
-    Addin().service->OpenWindow();
+  if (id == kOpenCommand) dbgwin::ToggleThroughService(Addin().service, BarVisible());
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
@@ -264,23 +237,10 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 
 // --- CService ---
 
-namespace {
-
-const dbgwin::BarAccess& Bar() {
+const dbgwin::BarAccess& CallStackBar() {
   static const dbgwin::BarAccess access{[] { return GetCallStackBar(); }, []() -> CAddinBar* { return Addin().bar; }};
   return access;
 }
-
-}  // namespace
-
-HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(Bar()); }
-HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(Bar()); }
-HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(Bar(), nCmdShow); }
-HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
-  return dbgwin::ServiceMoveWindow(Bar(), x, y, width, height);
-}
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(Bar(), docked); }
-HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(Bar(), docked); }
 
 HRESULT CService::get_ToolBar(VARIANT_BOOL* shown) {
   if (!shown) return E_POINTER;
@@ -292,10 +252,6 @@ HRESULT CService::put_ToolBar(VARIANT_BOOL shown) {
   if (GetCallStackBar()) dbgwin::SetBarToolBar(Addin().bar, shown != VARIANT_FALSE);
   return S_OK;
 }
-
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(Bar(), zoomed); }
-
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(Bar(), iconic); }
 
 // --- CCallStackAuto ---
 
@@ -407,17 +363,8 @@ HRESULT CCallStackAuto::get_ValueForm(SHORT* form) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_FRAMEVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(ICallStack*) {
-  using ListedInterface = ICallStack;
-  static const zo::DispatchTable table("ICallStack", IID_ICallStack, {ZELT_FRAMEVIEW_CALLSTACK_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_FRAMEVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(ICallStack, ZELT_FRAMEVIEW_CALLSTACK_MEMBERS)
 
 namespace {
 const zc::ClassEntry kFrameViewClasses[] = {

@@ -11,6 +11,7 @@
 #include "dbgfunc/commands.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowservice.h"
 #include "frameview/service.h"
 #include "pilothub/manager.h"
 
@@ -36,16 +37,10 @@ class CCallStackBar : public CAddinBar {
   CFrameView* m_pView;
 };
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;
-  LONG cookie = -1;
+struct AddinState : dbgwin::AddinCore<IService> {
   pilothub::IManager* manager = nullptr;
   pilothub::IExecutionCommand* execution = nullptr;
   pilothub::IEventCommand* events = nullptr;
-  IUnknown* cueService = nullptr;
-  IService* service = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
-  IDispatch* version = nullptr;
   IDispatch* callStackAuto = nullptr;
   CCallStackBar* bar = nullptr;
   bool linkSuspended = false;
@@ -57,16 +52,16 @@ bool TargetRunning();
 // The bar, made on first use (only in the toolkit's MDI frame).
 BOOL GetCallStackBar();
 void DestroyCallStackBar();
+const dbgwin::BarAccess& CallStackBar();
 bool BarVisible();
 CFrameView* View();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &CallStackBar, dbgwin::kMoveMember>> {
  public:
-  ZELT_FRAMEVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+  HRESULT get_ToolBar(VARIANT_BOOL* shown) override;
+  HRESULT put_ToolBar(VARIANT_BOOL shown) override;
 };
 
 class CCallStackAuto : public zc::ComClass<CCallStackAuto, zo::DispatchImpl<ICallStack>> {

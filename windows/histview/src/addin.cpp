@@ -194,16 +194,12 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
       !dbgwin::MakeOfferedFontColor(FontColorSettings(), state.fontColor))
     return S_FALSE;
-  state.version = zaddin::FindObject("Version");
-  if (!state.version) return S_FALSE;
-  state.version->AddRef();
+  if (!state.KeepVersion()) return S_FALSE;
   if (!dbgwin::MakeOfferedObject<CTraceAuto>("Trace", IID_ITrace, state.traceAuto) ||
       !dbgwin::MakeOfferedObject<CAddressMapsAuto>("AddressMaps", IID_IAddressMaps, state.addressMaps) ||
       !dbgwin::MakeOfferedObject<CPdPatternsAuto>("PdPatterns", IID_IPdPatterns, state.pdPatterns))
     return S_FALSE;
-  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
-                            reinterpret_cast<void**>(&state.cueService)))
-    return S_FALSE;
+  if (!state.FindCueService()) return S_FALSE;
   // The find conditions read the trace's columns and the add-in's texts.
   FindEnv().columns = [] {
     std::vector<std::string> names;
@@ -246,15 +242,11 @@ void CConnect::DisconnectAddin() {
     state.docTemplate = nullptr;
   }
   FindEnv() = FindEnvironment();
-  dbgwin::ReleaseObject(state.fontColor);
   dbgwin::ReleaseObject(state.trace);
-  state.app = nullptr;
-  dbgwin::ReleaseObject(state.service);
-  dbgwin::ReleaseObject(state.version);
   dbgwin::ReleaseObject(state.traceAuto);
   dbgwin::ReleaseObject(state.addressMaps);
   dbgwin::ReleaseObject(state.pdPatterns);
-  dbgwin::ReleaseObject(state.cueService);
+  state.ReleaseCore();
   state.traceLockRequest = false;
   if (state.traceEvent) {
     ::CloseHandle(state.traceEvent);
@@ -263,23 +255,6 @@ void CConnect::DisconnectAddin() {
 }
 
 // --- CCommand ---
-
-HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = nullptr;
-  std::string name = zo::AnsiFromBstr(bstrProgID);
-  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  static const char* const kNames[] = {"Service", "FontColor", "Version", "Trace"};
-  for (const char* known : kNames)
-    if (zw::EqualNoCase(name, known)) {
-      if (IDispatch* object = zaddin::FindObject(known))
-        object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
-      break;
-    }
-  return S_OK;
-}
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
 
 void CCommand::Command(LONG id) {
   if (id != kTraceCommand) return;
@@ -448,31 +423,10 @@ HRESULT CService::EntryByPilotAgent(IDispatch* item) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_HISTVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(ITrace*) {
-  using ListedInterface = ITrace;
-  static const zo::DispatchTable table("ITrace", IID_ITrace, {ZELT_HISTVIEW_TRACE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IAddressMaps*) {
-  using ListedInterface = IAddressMaps;
-  static const zo::DispatchTable table("IAddressMaps", IID_IAddressMaps,
-                                       {ZELT_HISTVIEW_ADDRESSMAPS_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IPdPatterns*) {
-  using ListedInterface = IPdPatterns;
-  static const zo::DispatchTable table("IPdPatterns", IID_IPdPatterns,
-                                       {ZELT_HISTVIEW_PDPATTERNS_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_HISTVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(ITrace, ZELT_HISTVIEW_TRACE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IAddressMaps, ZELT_HISTVIEW_ADDRESSMAPS_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IPdPatterns, ZELT_HISTVIEW_PDPATTERNS_MEMBERS)
 
 namespace {
 

@@ -23,14 +23,8 @@ inline constexpr LONG kComponent = 273;
 inline constexpr UINT kTemplateId = 9034;
 inline constexpr LONG kTraceCommand = 39390;
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;
-  LONG cookie = -1;
+struct AddinState : dbgwin::AddinCore<IService> {
   pilothub::ITraceCommand* trace = nullptr;
-  IUnknown* cueService = nullptr;
-  IService* service = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
-  IDispatch* version = nullptr;
   ITrace* traceAuto = nullptr;
   IAddressMaps* addressMaps = nullptr;
   IPdPatterns* pdPatterns = nullptr;
@@ -70,24 +64,7 @@ CTraceDoc* TemplateDocument();
 // manager under HistView's base, any other code in a message box.
 void ReportDebuggerError(HRESULT code);
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
-
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- public:
-  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
-
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "FontColor", "Version", "Trace");
 
 class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
  public:

@@ -5,6 +5,7 @@
 #include "addrgroup.h"
 #include "addrgrouppage.h"
 #include "oleaut/bstr.h"
+#include "pilothub/results.h"
 #include "scripting.h"
 #include "win/text.h"
 
@@ -12,7 +13,7 @@ namespace histview {
 namespace {
 
 const ScriptSource kMaps{CLSID_AddressMaps, "AddressMaps"};
-constexpr HRESULT kNotCarriedOut = static_cast<HRESULT>(0x8004FF00);
+using pilothub::kNotCarriedOut;
 
 HRESULT BadArgument(UINT n) { return ScriptReport(kMaps, 0x4111A031u + n, 17549 + n); }
 

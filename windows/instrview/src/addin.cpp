@@ -130,41 +130,29 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   if (!dbgwin::LookupObject(app, "PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand,
                             reinterpret_cast<void**>(&state.memory)))
     return S_FALSE;
-  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
-                            reinterpret_cast<void**>(&state.cueService)))
-    return S_FALSE;
+  if (!state.FindCueService()) return S_FALSE;
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8244, 8245, 11295, kShowCommand, 17374,
                                       {{39180, 17442}, {39426, 17443}, {39424, 17444}, {39425, 17445}}))
     return S_FALSE;
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor({"InstrView", 17374, &ColorItems(),
-                                     [] {
-                                       if (CAssembleView* view = View()) view->ApplyFontAndColours();
-                                     }},
+  if (!dbgwin::MakeOfferedFontColor(dbgwin::ViewFontSettings<&View>("InstrView", 17374, &ColorItems()),
                                     state.fontColor))
     return S_FALSE;
   if (!dbgwin::MakeOfferedObject<CAssembleAuto>("Assemble", IID_IDispatch, state.assembleAuto)) return S_FALSE;
-  state.version = zaddin::FindObject("Version");
-  if (state.version) state.version->AddRef();
+  state.KeepVersion();
   return S_OK;
 }
 
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   DestroyAssembleBar();
-  dbgwin::ReleaseObject(state.fontColor);
   dbgwin::ReleaseObject(state.assembleAuto);
-  dbgwin::ReleaseObject(state.cueService);
   dbgwin::ReleaseObject(state.memory);
-  dbgwin::ReleaseObject(state.version);
-  dbgwin::ReleaseObject(state.service);
-  state.app = nullptr;  // the framework holds and releases the application
+  state.ReleaseCore();
   state.blocked = false;
 }
 
 // --- CCommand ---
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
 
 void CCommand::Command(LONG id) {
   if (id == kShowCommand) {

@@ -10,6 +10,7 @@
 #include "context.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowservice.h"
 
 class CAssembleView;
 
@@ -18,16 +19,18 @@ namespace instrview {
 // The bar, made in the main frame on first need (null without a frame).
 CAssembleBar* GetAssembleBar();
 void DestroyAssembleBar();
+const dbgwin::BarAccess& AssembleBar();
 CAssembleView* View();
 bool BarVisible();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &AssembleBar, dbgwin::kMoveMember>> {
  public:
-  ZELT_INSTRVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+  HRESULT OpenWindow() override;
+  HRESULT put_Docking(VARIANT_BOOL docked) override;
+  ZELT_DBGWIN_VISIBLE_MEMBERS(ZO_LIST_OVERRIDE)
+  ZELT_INSTRVIEW_SERVICE_OWN_MEMBERS(ZO_LIST_OVERRIDE)
   dbgwin::PendingShowStates& showStates() { return showStates_; }
 
  private:

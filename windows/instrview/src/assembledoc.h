@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "com/base.h"
+#include "pilothub/results.h"
 
 namespace instrview {
 
@@ -19,9 +20,9 @@ struct AssembleRow {
 };
 
 inline constexpr std::uint32_t kNoAddress = 0xFFFFFFFFu;
-inline constexpr HRESULT kBadFileName = static_cast<HRESULT>(0x80044100);
-inline constexpr HRESULT kFileFailed = static_cast<HRESULT>(0x80044500);
-inline constexpr HRESULT kFileDenied = static_cast<HRESULT>(0x80044700);
+inline constexpr HRESULT kBadFileName = pilothub::kFileNotOpened;
+inline constexpr HRESULT kFileFailed = pilothub::kFileNotWritten;
+inline constexpr HRESULT kFileDenied = pilothub::kFileDenied;
 
 class CAssembleDoc {
  public:

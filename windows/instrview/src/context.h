@@ -9,6 +9,7 @@
 
 #include "addin/interfaces.h"
 #include "com/comptr.h"
+#include "dbgwin/connect.h"
 #include "dbgfunc/commands.h"
 #include "instrview/service.h"
 #include "pilothub/manager.h"
@@ -20,15 +21,9 @@ namespace instrview {
 inline constexpr DWORD kErrorBase = 0xE1050000;  // the assemble window's message codes
 inline constexpr UINT kTitleId = 9041;
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;
-  LONG cookie = -1;
+struct AddinState : dbgwin::AddinCore<IService> {
   pilothub::IMemoryCommand* memory = nullptr;
-  IUnknown* cueService = nullptr;
-  IService* service = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
   IDispatch* assembleAuto = nullptr;
-  IDispatch* version = nullptr;
   CAssembleBar* bar = nullptr;
   // Set by the suspended target link (0x2400 with 6), cleared with 7.
   bool blocked = false;

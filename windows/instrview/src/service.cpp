@@ -6,15 +6,11 @@
 
 namespace instrview {
 
-namespace {
-
-const dbgwin::BarAccess& Bar() {
+const dbgwin::BarAccess& AssembleBar() {
   static const dbgwin::BarAccess access{[] { return GetAssembleBar() != nullptr; },
                                         []() -> CAddinBar* { return Addin().bar; }};
   return access;
 }
-
-}  // namespace
 
 HRESULT CService::OpenWindow() {
   CAssembleBar* bar = GetAssembleBar();
@@ -34,13 +30,6 @@ HRESULT CService::OpenWindow() {
   view->Refresh();
   return S_OK;
 }
-
-HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(Bar()); }
-HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(Bar(), nCmdShow); }
-HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
-  return dbgwin::ServiceMoveWindow(Bar(), x, y, width, height);
-}
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(Bar(), docked); }
 
 HRESULT CService::put_Docking(VARIANT_BOOL docked) {
   dbgwin::SetBarDocked(GetAssembleBar(), docked == VARIANT_TRUE);
@@ -63,9 +52,6 @@ HRESULT CService::put_Visible(VARIANT_BOOL visible) {
     CloseWindow();
   return S_OK;
 }
-
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(Bar(), zoomed); }
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(Bar(), iconic); }
 
 HRESULT CService::get_DisplayAddress(LONG* address) {
   if (!address) return E_POINTER;

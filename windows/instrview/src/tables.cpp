@@ -6,17 +6,8 @@
 
 namespace instrview {
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_INSTRVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IAssemble*) {
-  using ListedInterface = IAssemble;
-  static const zo::DispatchTable table("IAssemble", IID_IAssemble, {ZELT_INSTRVIEW_ASSEMBLE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_INSTRVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IAssemble, ZELT_INSTRVIEW_ASSEMBLE_MEMBERS)
 
 namespace {
 const zc::ClassEntry kInstrViewClasses[] = {

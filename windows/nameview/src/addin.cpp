@@ -181,25 +181,14 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
               reinterpret_cast<void**>(&state.execution)) ||
       !lookup("PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand,
               reinterpret_cast<void**>(&state.registers)) ||
-      !lookup(cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&state.cueService)))
+      !state.FindCueService())
     return S_FALSE;
-  const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
-  LONG result = FALSE;
-  if (first) {
-    LONG ids[] = {kOpenCommand};
-    if (FAILED(app->SetBitmapInfo(instance, 8262, 8263, ids, 1, cookie, &result)) || !result) return S_FALSE;
-  }
-  if (!dbgwin::RegisterWindowCommand(app, cookie, 11016, kOpenCommand)) return S_FALSE;
+  if (!dbgwin::RegisterShowCommand(app, cookie, first, 8262, 8263, 11016, kOpenCommand)) return S_FALSE;
   if (!state.source) state.source = MakeSymStoreSource(app);
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor({"NameView", 17608, &ColorItems(),
-                                     [] {
-                                       if (CNameView* view = View()) view->ApplyFontAndColours();
-                                     }},
-                                    state.fontColor))
+  if (!dbgwin::MakeOfferedFontColor(dbgwin::ViewFontSettings<&View>("NameView", 17608, &ColorItems()), state.fontColor))
     return S_FALSE;
-  state.version = zaddin::FindObject("Version");
-  if (state.version) state.version->AddRef();
+  state.KeepVersion();
   ISymbol* symbol = nullptr;
   if (!dbgwin::MakeOfferedObject<CSymbolAuto>("Symbol", IID_ISymbol, symbol)) return S_FALSE;
   state.symbolAuto = symbol;
@@ -213,65 +202,40 @@ void CConnect::DisconnectAddin() {
   dbgwin::ReleaseObject(state.execution);
   dbgwin::ReleaseObject(state.registers);
   dbgwin::ReleaseObject(state.symbolAuto);
-  dbgwin::ReleaseObject(state.cueService);
-  dbgwin::ReleaseObject(state.service);
-  dbgwin::ReleaseObject(state.fontColor);
-  dbgwin::ReleaseObject(state.version);
   state.source.reset();
-  state.app = nullptr;
+  state.ReleaseCore();
   state.loading = false;
 }
 
-// --- CCommand ---
-
-namespace {
-
-const dbgwin::BarAccess& Bar() {
+const dbgwin::BarAccess& SymbolBar() {
   static const dbgwin::BarAccess access{[] { return GetSymbolBar(); }, []() -> CAddinBar* { return Addin().bar; }};
   return access;
 }
 
-}  // namespace
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
+// --- CCommand ---
 
 void CCommand::Command(LONG id) {
-  if (id == kOpenCommand) dbgwin::ToggleWindow(Bar());
+  if (id == kOpenCommand) dbgwin::ToggleWindow(SymbolBar());
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
   flags = id == kOpenCommand ? dbgwin::WindowCommandFlags(Addin().bar) : 0;
 }
 
-// --- CService ---
-
-HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(Bar()); }
-HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(Bar()); }
-HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(Bar(), nCmdShow); }
-HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
-  return dbgwin::ServiceMoveWindow(Bar(), x, y, width, height);
-}
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(Bar(), docked); }
-HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(Bar(), docked); }
-HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return dbgwin::ServiceGetVisible(Bar(), visible); }
-HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutVisible(Bar(), visible); }
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(Bar(), zoomed); }
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(Bar(), iconic); }
-
 // --- CSymbolAuto ---
 
-HRESULT CSymbolAuto::Open() { return dbgwin::ScriptOpen(Bar(), showStates_); }
-HRESULT CSymbolAuto::Close() { return dbgwin::ServiceCloseWindow(Bar()); }
+HRESULT CSymbolAuto::Open() { return dbgwin::ScriptOpen(SymbolBar(), showStates_); }
+HRESULT CSymbolAuto::Close() { return dbgwin::ServiceCloseWindow(SymbolBar()); }
 HRESULT CSymbolAuto::Move(LONG x, LONG y, LONG width, LONG height) {
-  return dbgwin::ServiceMoveWindow(Bar(), static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(width),
+  return dbgwin::ServiceMoveWindow(SymbolBar(), static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(width),
                                    static_cast<SHORT>(height));
 }
-HRESULT CSymbolAuto::put_Docking(VARIANT_BOOL on) { return dbgwin::ServicePutDocking(Bar(), on); }
-HRESULT CSymbolAuto::get_Docking(VARIANT_BOOL* on) { return dbgwin::ServiceGetDocking(Bar(), on); }
-HRESULT CSymbolAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(Bar(), showStates_, on); }
-HRESULT CSymbolAuto::get_Zoomed(VARIANT_BOOL* on) { return dbgwin::ScriptGetZoomed(Bar(), showStates_, on); }
-HRESULT CSymbolAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(Bar(), showStates_, on); }
-HRESULT CSymbolAuto::get_Iconic(VARIANT_BOOL* on) { return dbgwin::ScriptGetIconic(Bar(), showStates_, on); }
+HRESULT CSymbolAuto::put_Docking(VARIANT_BOOL on) { return dbgwin::ServicePutDocking(SymbolBar(), on); }
+HRESULT CSymbolAuto::get_Docking(VARIANT_BOOL* on) { return dbgwin::ServiceGetDocking(SymbolBar(), on); }
+HRESULT CSymbolAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(SymbolBar(), showStates_, on); }
+HRESULT CSymbolAuto::get_Zoomed(VARIANT_BOOL* on) { return dbgwin::ScriptGetZoomed(SymbolBar(), showStates_, on); }
+HRESULT CSymbolAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(SymbolBar(), showStates_, on); }
+HRESULT CSymbolAuto::get_Iconic(VARIANT_BOOL* on) { return dbgwin::ScriptGetIconic(SymbolBar(), showStates_, on); }
 
 HRESULT CSymbolAuto::Save(BSTR file) {
   if (!GetSymbolBar() || !View()) return S_OK;
@@ -304,17 +268,8 @@ HRESULT CSymbolAuto::Select(VARIANT kind) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_NAMEVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(ISymbol*) {
-  using ListedInterface = ISymbol;
-  static const zo::DispatchTable table("ISymbol", IID_ISymbol, {ZELT_NAMEVIEW_SYMBOL_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_NAMEVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(ISymbol, ZELT_NAMEVIEW_SYMBOL_MEMBERS)
 
 namespace {
 const zc::ClassEntry kNameViewClasses[] = {

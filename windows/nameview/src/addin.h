@@ -14,6 +14,7 @@
 #include "dbgfunc/commands.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowservice.h"
 #include "nameview/service.h"
 #include "pilothub/manager.h"
 #include "symbolsource.h"
@@ -43,16 +44,10 @@ class CSymbolBar : public CAddinBar {
   CNameView* m_pView;
 };
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;
-  LONG cookie = -1;
+struct AddinState : dbgwin::AddinCore<IService> {
   pilothub::IManager* manager = nullptr;
   pilothub::IExecutionCommand* execution = nullptr;
   pilothub::IRegisterCommand* registers = nullptr;
-  IUnknown* cueService = nullptr;
-  IService* service = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
-  IDispatch* version = nullptr;
   IDispatch* symbolAuto = nullptr;
   CSymbolBar* bar = nullptr;
   bool loading = false;
@@ -76,17 +71,15 @@ zc::ComPtr<IDispatch> NewDebugItem();
 // The bar, made on first use (only in the toolkit's MDI frame).
 BOOL GetSymbolBar();
 void DestroySymbolBar();
+const dbgwin::BarAccess& SymbolBar();
 bool BarVisible();
 CNameView* View();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
-
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
- public:
-  ZELT_NAMEVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
-};
+class CService
+    : public zc::ComClass<CService,
+                          dbgwin::WindowService<IService, &SymbolBar, dbgwin::kMoveMember | dbgwin::kVisibleBar>> {};
 
 class CSymbolAuto : public zc::ComClass<CSymbolAuto, zo::DispatchImpl<ISymbol>> {
  public:

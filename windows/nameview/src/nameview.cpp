@@ -8,6 +8,7 @@
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "kitbag/pathutil.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/commdlg.h"
 #include "mfc/dialog.h"
@@ -67,13 +68,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return parts;
 }
 
-std::string ExtensionOf(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  const std::size_t slash = path.find_last_of("\\/");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-  return path.substr(dot + 1);
-}
-
 template <class Item>
 void AddRows(CSymbolPage* page, const std::vector<SymbolFacts>& rows) {
   if (!page) return;
@@ -83,7 +77,7 @@ void AddRows(CSymbolPage* page, const std::vector<SymbolFacts>& rows) {
 }  // namespace
 
 TextForm FormOfPath(const std::string& path, bool fixedFilter) {
-  const std::string ext = ExtensionOf(path);
+  const std::string ext = kbg::ExtensionOf(path);
   if (zw::EqualNoCase(ext, "csv")) return TextForm::kComma;
   if (zw::EqualNoCase(ext, "prn")) return TextForm::kBlank;
   if (zw::EqualNoCase(ext, "txt")) return fixedFilter ? TextForm::kFixed : TextForm::kTab;

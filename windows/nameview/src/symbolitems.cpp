@@ -1,7 +1,5 @@
 #include "symbolitems.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <initializer_list>
 
@@ -11,6 +9,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "win/text.h"
 
 namespace nameview {
 namespace {
@@ -139,7 +138,7 @@ const char* SectionKindText(LONG kind) {
 // --- the base ---
 
 int CSymbolItem::Compare(int column, const CSymbolItem& other) const {
-  return Order(strcasecmp(GetColumnText(column).c_str(), other.GetColumnText(column).c_str()), 0);
+  return Order(_stricmp(GetColumnText(column).c_str(), other.GetColumnText(column).c_str()), 0);
 }
 
 zc::ComPtr<IDispatch> CSymbolItem::FilledItem(UINT command, LONG& debugCommand) const {

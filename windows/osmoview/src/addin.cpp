@@ -324,7 +324,7 @@ void CCommand::Command(LONG id) {
   });
 }
 
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   return Guarded([&]() -> HRESULT {
     ShellState& s = Shell();
     switch (id) {

@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "com/server.h"
+#include "dbgwin/connect.h"
 
 namespace osmo {
 
@@ -21,19 +22,7 @@ inline constexpr LONG kSettingsCommand = 54163;
 inline constexpr LONG kTrackerCommand = 54162;
 inline constexpr LONG kSystemToolBar = 59404;
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
-
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 // The load handling of NOTIFY_PROGRAM_LOADED.
 void HandleProgramLoaded();

@@ -13,11 +13,7 @@
 
 namespace osmo {
 
-const zo::DispatchTable& DispatchTableOf(ICoreDump*) {
-  using ListedInterface = ICoreDump;
-  static const zo::DispatchTable table("ICoreDump", IID_ICoreDump, {ZELT_OSMOVIEW_COREDUMP_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(ICoreDump, ZELT_OSMOVIEW_COREDUMP_MEMBERS)
 
 bool CoreDumpText(std::string& text) {
   text.clear();

@@ -88,6 +88,14 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
 
 // --- CConnect ---
 
+namespace {
+
+zaddin::FontColorConfig FontSettings() {
+  return dbgwin::ViewFontSettings<&View>("ProbeStateView", 17377, &ColorItems());
+}
+
+}  // namespace
+
 HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   state.app = app;
@@ -105,20 +113,9 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
       !dbgwin::MakeOfferedObject<CEmulatorStatusAuto>("EmulatorStatus", IID_IEmulatorStatus, state.automation))
     return S_FALSE;
-  {
-    auto font = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"ProbeStateView", 17377, &ColorItems(), [] {
-                                                                             if (CProbeStateView* view = View())
-                                                                               view->ApplyFontAndColours();
-                                                                           }});
-    if (!font) return S_FALSE;
-    font->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
-    zaddin::OfferObject("FontColor", state.fontColor);
-  }
-  state.version = zaddin::FindObject("Version");
-  if (state.version) state.version->AddRef();
-  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
-                            reinterpret_cast<void**>(&state.cueService)))
-    return S_FALSE;
+  if (!dbgwin::MakeOfferedFontColor(FontSettings(), state.fontColor)) return S_FALSE;
+  state.KeepVersion();
+  if (!state.FindCueService()) return S_FALSE;
   // Made now so that its panes and checks run, but shown only when asked
   // for: a window nobody opened takes no room from the others.
   if (!GetEmulatorStatusBar()) return S_FALSE;
@@ -132,29 +129,15 @@ void CConnect::DisconnectAddin() {
   dbgwin::ReleaseObject(state.target);
   dbgwin::ReleaseObject(state.kavel);
   dbgwin::ReleaseObject(state.manager);
-  dbgwin::ReleaseObject(state.cueService);
-  dbgwin::ReleaseObject(state.service);
   dbgwin::ReleaseObject(state.automation);
-  dbgwin::ReleaseObject(state.fontColor);
-  dbgwin::ReleaseObject(state.version);
-  state.app = nullptr;
+  state.ReleaseCore();
   state.hold = false;
 }
 
 // --- CCommand ---
 
-HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
-  return dbgwin::OfferedObjectByName(bstrProgID, {"Service", "Version", "FontColor", "EmulatorStatus"}, pVal);
-}
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
-
 void CCommand::Command(LONG id) {
-  if (id != kWindowCommand || !Addin().service) return;
-  if (BarVisible())
-    Addin().service->CloseWindow();
-  else
-    Addin().service->OpenWindow();
+  if (id == kWindowCommand) dbgwin::ToggleThroughService(Addin().service, BarVisible());
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
@@ -163,28 +146,10 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 
 // --- CService ---
 
-HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(EmulatorStatusBar()); }
-HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(EmulatorStatusBar()); }
 HRESULT CService::ShowWindow(SHORT nCmdShow) {
   if (CAddinBar* bar = Made(); bar && bar->IsMDIChild()) bar->ShowMDIChildFrame(nCmdShow);
   return S_OK;
 }
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(EmulatorStatusBar(), docked); }
-HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(EmulatorStatusBar(), docked); }
-HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
-  if (!visible) return E_POINTER;
-  *visible = VARIANT_FALSE;
-  if (CAddinBar* bar = Made()) *visible = dbgwin::Vb(dbgwin::BarToolBarShown(bar));
-  return S_OK;
-}
-HRESULT CService::put_Visible(VARIANT_BOOL visible) {
-  CAddinBar* bar = Made();
-  if (bar && dbgwin::BarToolBarShown(bar) != (visible != VARIANT_FALSE))
-    dbgwin::SetBarToolBar(bar, visible != VARIANT_FALSE);
-  return S_OK;
-}
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(EmulatorStatusBar(), zoomed); }
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(EmulatorStatusBar(), iconic); }
 
 // --- CEmulatorStatusAuto ---
 
@@ -222,26 +187,10 @@ HRESULT CEmulatorStatusAuto::get_Minimized(VARIANT_BOOL* on) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_PROBESTATEVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IEmulatorStatus*) {
-  using ListedInterface = IEmulatorStatus;
-  static const zo::DispatchTable table("IEmulatorStatus", IID_IEmulatorStatus,
-                                       {ZELT_PROBESTATEVIEW_AUTO_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_PROBESTATEVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IEmulatorStatus, ZELT_PROBESTATEVIEW_AUTO_MEMBERS)
 
 namespace {
-
-zaddin::FontColorConfig FontSettings() {
-  return zaddin::FontColorConfig{"ProbeStateView", 17377, &ColorItems(), [] {
-                                   if (CProbeStateView* view = View()) view->ApplyFontAndColours();
-                                 }};
-}
 
 const zc::ClassEntry kProbeStateViewClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),

@@ -21,16 +21,10 @@ namespace probestateview {
 inline constexpr LONG kWindowCommand = 39416;
 inline constexpr IID kIidStatusBarEx = zc::MakeGuid("{4B6D9EB6-14CE-11D4-9F1D-080090000177}");
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
-  LONG cookie = -1;
+struct AddinState : dbgwin::AddinCore<IService> {
   pilothub::ITargetCommand* target = nullptr;
   pilothub::ITargetKavelCommand* kavel = nullptr;
   pilothub::IManager* manager = nullptr;
-  IUnknown* cueService = nullptr;
-  IService* service = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
-  IDispatch* version = nullptr;
   IEmulatorStatus* automation = nullptr;
   CEmulatorStatusBar* bar = nullptr;
   bool hold = false;
@@ -43,28 +37,13 @@ const dbgwin::BarAccess& EmulatorStatusBar();
 CProbeStateView* View();
 bool BarVisible();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "EmulatorStatus");
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+class CService
+    : public zc::ComClass<CService, dbgwin::WindowService<IService, &EmulatorStatusBar, dbgwin::kVisibleToolBar>> {
  public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
-
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- public:
-  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
-
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
-
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
- public:
-  ZELT_PROBESTATEVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+  // Shows an MDI-child window only.
+  HRESULT ShowWindow(SHORT nCmdShow) override;
 };
 
 class CEmulatorStatusAuto : public zc::ComClass<CEmulatorStatusAuto, zo::DispatchImpl<IEmulatorStatus>> {

@@ -58,7 +58,7 @@ zc::ComPtr<IDispatch> DebugItem(IDispatch* item) {
 }
 
 HRESULT Fail(std::uint32_t code, const std::string& text = std::string()) {
-  return dbgwin::ScriptFailure(Addin().cueHost, IID_ICoverage, kScriptName, code, text);
+  return dbgwin::ScriptFailure(Addin().cueService, IID_ICoverage, kScriptName, code, text);
 }
 
 // A VARIANT that refers to another is judged by the one it refers to.
@@ -247,6 +247,16 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 // --- CConnect ---
 
+namespace {
+
+zaddin::FontColorConfig FontSettings() {
+  return zaddin::FontColorConfig{"ReachView", kBarId, &ColorItems(), [] {
+                                   if (CReachView* view = View()) view->ApplyFontAndColors(-1);
+                                 }};
+}
+
+}  // namespace
+
 HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   zaddin::IApplication* held = nullptr;
@@ -293,20 +303,11 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
     app->SetCommandCategory(commands, others, 5, cookie, &ok);
   }
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(zaddin::FontColorConfig{"ReachView", kBarId, &ColorItems(),
-                                                            [] {
-                                                              if (CReachView* view = View())
-                                                                view->ApplyFontAndColors(-1);
-                                                            }},
-                                    state.fontColor))
-    return S_FALSE;
-  state.version = zaddin::FindObject("Version");
-  if (state.version) state.version->AddRef();
+  if (!dbgwin::MakeOfferedFontColor(FontSettings(), state.fontColor)) return S_FALSE;
+  state.KeepVersion();
   if (!dbgwin::MakeOfferedObject<CCoverageAuto>("Coverage", IID_ICoverage, state.automation)) return S_FALSE;
-  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
-                            reinterpret_cast<void**>(&state.cueHost)) ||
-      !dbgwin::LookupObject(app, "TextDesk.SourceService", kIidSourceService,
-                            reinterpret_cast<void**>(&state.sourceService)))
+  if (!state.FindCueService() || !dbgwin::LookupObject(app, "TextDesk.SourceService", kIidSourceService,
+                                                       reinterpret_cast<void**>(&state.sourceService)))
     return S_FALSE;
   return S_OK;
 }
@@ -314,41 +315,17 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   DestroyCoverageBar();
-  dbgwin::ReleaseObject(state.version);
-  dbgwin::ReleaseObject(state.fontColor);
-  state.app = nullptr;
   SharedModel().Detach();
   dbgwin::ReleaseObject(state.coverage);
   dbgwin::ReleaseObject(state.automation);
   dbgwin::ReleaseObject(state.sourceService);
-  dbgwin::ReleaseObject(state.cueHost);
-  dbgwin::ReleaseObject(state.service);
+  state.ReleaseCore();
 }
 
 // --- CCommand ---
 
-HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
-  if (!pVal) return E_POINTER;
-  *pVal = nullptr;
-  std::string name = zo::AnsiFromBstr(bstrProgID);
-  if (const std::size_t dot = name.find('.'); dot != std::string::npos) name = name.substr(dot + 1);
-  IDispatch* object = nullptr;
-  if (zw::EqualNoCase(name, "Service")) object = Addin().service;
-  if (zw::EqualNoCase(name, "FontColor")) object = Addin().fontColor;
-  if (zw::EqualNoCase(name, "Version")) object = Addin().version;
-  if (zw::EqualNoCase(name, "Coverage")) object = Addin().automation;
-  if (object) return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(pVal));
-  return S_OK;
-}
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
-
 void CCommand::Command(LONG id) {
-  if (id != kCmdWindow || !Addin().service) return;
-  if (BarVisible())
-    Addin().service->CloseWindow();
-  else
-    Addin().service->OpenWindow();
+  if (id == kCmdWindow) dbgwin::ToggleThroughService(Addin().service, BarVisible());
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
@@ -365,16 +342,6 @@ HRESULT CService::OpenWindow() {
       view->RefreshView(true);
   return S_OK;
 }
-HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(CoverageBar()); }
-HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(CoverageBar(), nCmdShow); }
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(CoverageBar(), docked); }
-HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(CoverageBar(), docked); }
-HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
-  return dbgwin::ServiceGetToolBarVisible(CoverageBar(), visible);
-}
-HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutToolBarVisible(CoverageBar(), visible); }
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(CoverageBar(), zoomed); }
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(CoverageBar(), iconic); }
 
 namespace {
 // Members 16 to 19: the window made and shown.
@@ -530,7 +497,7 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
   if (!GetCoverageBar() || !View()) return S_OK;
   CReachView* view = View();
   CoverageModel& model = SharedModel();
-  IDispatch* cue = Addin().cueHost;
+  IDispatch* cue = Addin().cueService;
   const std::string name = zo::AnsiFromBstr(file);
   std::string path;
   if (!dbgwin::ScriptFilePath(cue, "GetLogFilePath", name, path) &&
@@ -601,25 +568,10 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_REACHVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(ICoverage*) {
-  using ListedInterface = ICoverage;
-  static const zo::DispatchTable table("ICoverage", IID_ICoverage, {ZELT_REACHVIEW_COVERAGE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_REACHVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(ICoverage, ZELT_REACHVIEW_COVERAGE_MEMBERS)
 
 namespace {
-
-zaddin::FontColorConfig FontSettings() {
-  return zaddin::FontColorConfig{"ReachView", kBarId, &ColorItems(), [] {
-                                   if (CReachView* view = View()) view->ApplyFontAndColors(-1);
-                                 }};
-}
 
 const zc::ClassEntry kReachViewClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),

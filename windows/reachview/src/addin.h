@@ -15,14 +15,9 @@
 
 namespace reachview {
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
+struct AddinState : dbgwin::AddinCore<IService, IDispatch> {
   pilothub::ICoverageCommand* coverage = nullptr;
-  IService* service = nullptr;
   ICoverage* automation = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
-  IDispatch* version = nullptr;
-  IDispatch* cueHost = nullptr;
   IDispatch* sourceService = nullptr;
   CCoverageBar* bar = nullptr;
   dbgwin::PendingShowStates pending;
@@ -35,28 +30,13 @@ const dbgwin::BarAccess& CoverageBar();
 // The window object of the bar (null without one).
 CReachView* View();
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "FontColor", "Version", "Coverage");
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &CoverageBar, dbgwin::kVisibleToolBar>> {
  public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
-
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- public:
-  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
-
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
-
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
- public:
-  ZELT_REACHVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+  // Opens the bar and refreshes the view while its data updates itself.
+  HRESULT OpenWindow() override;
+  ZELT_REACHVIEW_SERVICE_OWN_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
 class CCoverageAuto : public zc::ComClass<CCoverageAuto, zo::DispatchImpl<ICoverage>> {

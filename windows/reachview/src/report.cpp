@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "datarows.h"
+#include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "resources.h"
+#include "win/pathmap.h"
 #include "win/textfile.h"
 #include "win/text.h"
 
@@ -41,19 +43,7 @@ std::string PadRight(std::string text, std::size_t width) {
   return text;
 }
 
-std::string Extension(const std::string& path) {
-  const std::size_t dot = path.find_last_of('.');
-  const std::size_t slash = path.find_last_of("\\/");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-  return path.substr(dot + 1);
-}
-
 }  // namespace
-
-std::string FileNamePart(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string SummaryRow(const std::string& file, const std::string& function, int total, int executed, float rate) {
   char buf[64];
@@ -137,7 +127,7 @@ std::vector<std::string> FormatListing(const std::vector<std::string>& text, con
 }
 
 int TextFormOfPath(const std::string& path, int filterIndex) {
-  const std::string ext = Extension(path);
+  const std::string ext = kbg::ExtensionOf(path);
   if (zw::EqualNoCase(ext, "csv")) return 1;
   if (zw::EqualNoCase(ext, "txt")) return filterIndex == 4 ? 0 : 2;
   if (zw::EqualNoCase(ext, "prn")) return 3;
@@ -245,7 +235,7 @@ bool Reports::BuildSummary(std::vector<std::string>& lines, int form, bool withP
       if (shown && progress.end) progress.end();
       return false;
     }
-    const std::string file = FileNamePart(sources[i]);
+    const std::string file = zw::FileNameOf(sources[i]);
     if (functions.size() == 1) {
       const CoverageRecord r = model_.CoverageOfSource(sources[i], sources[i]);
       rows.push_back(SummaryRow(file, "-", r.total, r.executed, r.rate));

@@ -26,9 +26,6 @@ enum ViewKind {
 inline bool IsTextForm(int form) { return form >= 0 && form <= 3; }
 inline char FieldSeparator(int form) { return form == 1 ? ',' : form == 2 ? '\t' : ' '; }
 
-// The part of a path after its last "\" (or "/").
-std::string FileNamePart(const std::string& path);
-
 // One summary row: five fields joined by line-feeds.
 std::string SummaryRow(const std::string& file, const std::string& function, int total, int executed, float rate);
 // Rows in a text form, each ended by a line-feed: form 0 pads every field

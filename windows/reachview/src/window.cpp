@@ -30,6 +30,7 @@
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/msgbox.h"
+#include "win/pathmap.h"
 #include "win/registry.h"
 #include "win/syscolor.h"
 #include "win/text.h"
@@ -49,7 +50,7 @@ constexpr const char* kHistoryKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\Rea
 std::string ProfileBaseName(pilothub::IManager* manager) {
   std::string name;
   BSTR b = nullptr;
-  if (manager && SUCCEEDED(manager->GetProfileFileName(&b)) && b) name = FileNamePart(zo::AnsiFromBstr(b));
+  if (manager && SUCCEEDED(manager->GetProfileFileName(&b))) name = zw::FileNameOf(zo::AnsiFromBstr(b));
   SysFreeString(b);
   if (const std::size_t dot = name.find('.'); dot != std::string::npos) name.erase(dot);
   return name;
@@ -232,15 +233,15 @@ void CReachView::RebuildTree() {
   if (model_.Sources().empty()) model_.LoadSourceList();
   const std::vector<std::string>& sources = model_.Sources();
   if (sources.empty()) return;
-  HTREEITEM root = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, FileNamePart(sources[0]).c_str(), 0, 0,
-                                   0, 0, 0, TVI_ROOT, TVI_LAST);
+  HTREEITEM root = tree.InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, zw::FileNameOf(sources[0]).c_str(), 0,
+                                   0, 0, 0, 0, TVI_ROOT, TVI_LAST);
   nodes.push_back(root);
-  nodeTexts.push_back(FileNamePart(sources[0]));
+  nodeTexts.push_back(zw::FileNameOf(sources[0]));
   const int selection = FilterSelection();
   for (std::size_t i = 1; i < sources.size(); ++i) {
     std::vector<std::string> functions;
     if (!FilteredFunctions(model_, sources[i], selection, filters, functions)) continue;
-    HTREEITEM node = tree.InsertItem(FileNamePart(sources[i]).c_str(), root, TVI_LAST);
+    HTREEITEM node = tree.InsertItem(zw::FileNameOf(sources[i]).c_str(), root, TVI_LAST);
     nodes.push_back(node);
     nodeTexts.push_back(sources[i]);
     for (std::size_t f = 1; f < functions.size(); ++f) {
@@ -461,7 +462,7 @@ bool CReachView::SaveCoverage(const std::string& given, short remember) {
   if (path.empty()) {
     BSTR file = nullptr;
     coverage->GetDataFileName(&file);
-    std::string proposed = file ? FileNamePart(zo::AnsiFromBstr(file)) : std::string();
+    std::string proposed = zw::FileNameOf(zo::AnsiFromBstr(file));
     SysFreeString(file);
     if (proposed.empty()) proposed = ProfileBaseName(model_.Manager());
     const std::string filter = AddinText(kTextFileFilter);
@@ -520,7 +521,7 @@ bool CReachView::SelectFunction(const std::string& source, const std::string& fu
     std::string name;
     for (std::size_t i = 0; i < nodes.size(); ++i)
       if (nodes[i] == s) name = nodeTexts[i];
-    if (!zw::EqualNoCase(name, source) && !zw::EqualNoCase(FileNamePart(name), FileNamePart(source))) continue;
+    if (!zw::EqualNoCase(name, source) && !zw::EqualNoCase(zw::FileNameOf(name), zw::FileNameOf(source))) continue;
     for (HTREEITEM f = tree.GetChildItem(s); f; f = tree.GetNextSiblingItem(f))
       if (std::string(static_cast<LPCSTR>(tree.GetItemText(f))) == function) {
         tree.SelectItem(f);

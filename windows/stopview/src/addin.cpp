@@ -99,9 +99,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   dbgwin::OfferDispatch("EventEnable", state.eventEnable);
   dbgwin::OfferDispatch("Version", state.version);
   dbgwin::OfferDispatch("BreakMap", state.breakMap);
-  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
-                            reinterpret_cast<void**>(&state.cueService)))
-    return S_FALSE;
+  if (!state.FindCueService()) return S_FALSE;
   return S_OK;
 }
 
@@ -114,21 +112,16 @@ void CConnect::DisconnectAddin() {
     state.app->RemoveCommand(row.id, state.cookie, &result);
     row.registered = false;
   }
-  state.app = nullptr;  // the framework holds and releases the application
   dbgwin::ReleaseObject(state.manager);
   dbgwin::ReleaseObject(state.events);
-  dbgwin::ReleaseObject(state.service);
   dbgwin::ReleaseObject(state.eventEnable);
   dbgwin::ReleaseObject(state.eventDialog);
-  dbgwin::ReleaseObject(state.version);
-  dbgwin::ReleaseObject(state.cueService);
   dbgwin::ReleaseObject(state.breakMap);
+  state.ReleaseCore();
   dbgwin::RevokeAddinClasses(state.classCookies);
 }
 
 // --- CCommand ---
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
 
 void CCommand::Command(LONG id) {
   if (id == kOpenCommand && Addin().service) Addin().service->OpenWindow();
@@ -140,31 +133,10 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_STOPVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IEventDialogService*) {
-  using ListedInterface = IEventDialogService;
-  static const zo::DispatchTable table("IEventDialogService", IID_IEventDialogService,
-                                       {ZELT_STOPVIEW_EVENTDIALOG_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IEventEnable*) {
-  using ListedInterface = IEventEnable;
-  static const zo::DispatchTable table("IEventEnable", IID_IEventEnable,
-                                       {ZELT_STOPVIEW_EVENTENABLE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IBreakMap*) {
-  using ListedInterface = IBreakMap;
-  static const zo::DispatchTable table("IBreakMap", IID_IBreakMap, {ZELT_STOPVIEW_BREAKMAP_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_STOPVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IEventDialogService, ZELT_STOPVIEW_EVENTDIALOG_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IEventEnable, ZELT_STOPVIEW_EVENTENABLE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IBreakMap, ZELT_STOPVIEW_BREAKMAP_MEMBERS)
 
 namespace {
 

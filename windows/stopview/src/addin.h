@@ -29,17 +29,12 @@ struct SharedCommand {
   bool registered;
 };
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;  // held by the add-in framework
+struct AddinState : dbgwin::AddinCore<IService, cuehost::IService> {
   pilothub::IEventCommand* events = nullptr;
   pilothub::IManager* manager = nullptr;
-  IService* service = nullptr;
   IEventDialogService* eventDialog = nullptr;
   IEventEnable* eventEnable = nullptr;
-  IDispatch* version = nullptr;
   IBreakMap* breakMap = nullptr;
-  cuehost::IService* cueService = nullptr;
-  LONG cookie = 0;
   SharedCommand shared[3] = {{39162, 1, false}, {39163, 0, false}, {39168, 3, false}};
   // The class objects made known to the in-process activation.
   std::vector<DWORD> classCookies;
@@ -71,8 +66,6 @@ class CBreakMapAuto : public zc::ComClass<CBreakMapAuto, zo::DispatchImpl<IBreak
  public:
   ZELT_STOPVIEW_BREAKMAP_MEMBERS(ZO_LIST_OVERRIDE)
 };
-
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
 
 // The option pages of the debugger option sheet (first value 0 adds, 1
 // deletes them).

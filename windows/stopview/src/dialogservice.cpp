@@ -8,6 +8,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "options.h"
+#include "pilothub/results.h"
 #include <cctype>
 
 namespace stopview {
@@ -36,7 +37,7 @@ HRESULT CEventDialogService::OpenEntryDialog(ULONG handle, SHORT breakMode) {
 HRESULT CEventDialogService::OpenAndOrSetDialog(ULONG handle, VARIANT* events, SHORT trigger, SHORT type,
                                                 SHORT breakMode) {
   HandleList members;
-  if (!events || !ReadHandles(*events, members)) return static_cast<HRESULT>(0x8004FF00);
+  if (!events || !ReadHandles(*events, members)) return pilothub::kNotCarriedOut;
   RunAndOrFlow(nullptr, handle, members, trigger, breakMode != 0, type == 0);
   return S_OK;
 }
@@ -44,7 +45,7 @@ HRESULT CEventDialogService::OpenAndOrSetDialog(ULONG handle, VARIANT* events, S
 HRESULT CEventDialogService::OpenSeqSetDialog(ULONG handle, VARIANT* events, VARIANT* clearEvents, SHORT trigger,
                                               SHORT openClear, SHORT breakMode) {
   HandleList members, clear;
-  if (!events || !ReadHandles(*events, members)) return static_cast<HRESULT>(0x8004FF00);
+  if (!events || !ReadHandles(*events, members)) return pilothub::kNotCarriedOut;
   if (clearEvents && !ReadHandles(*clearEvents, clear)) clear.clear();
   std::string name;
   if (handle != 0 && Events()) {

@@ -151,7 +151,7 @@ HRESULT CService::EntryByPilotAgent(IDispatch* item) {
   const LONG watch = Prop(object.Get(), "WatchData");
   if (Prop(object.Get(), "TraceData") != 0 || watch != 0) return EnterVariableItem(object.Get(), watch != 0);
   const LONG kind = KindFromKeys();
-  if (kind != 255 && Events()->IsKindUnusable(kind) != S_OK) return static_cast<HRESULT>(0x80049000);
+  if (kind != 255 && Events()->IsKindUnusable(kind) != S_OK) return pilothub::kRequestRefused;
   if (Prop(object.Get(), "OverloadFunction") == -1 && dbgwin::CallItem(object.Get(), "ShowFunctionDialog", {}) != S_OK)
     return S_OK;
   const LONG attribute = Prop(object.Get(), "Attribute");
@@ -217,7 +217,7 @@ HRESULT CService::OpenBreakWarningDialog(SHORT type, VARIANT* events, VARIANT* r
   }
   // Only handles: one (VT_UI4) or an array of them, also by reference.
   HandleList handles;
-  if (!events || !ReadHandles(*events, handles)) return static_cast<HRESULT>(0x8004FF00);
+  if (!events || !ReadHandles(*events, handles)) return pilothub::kNotCarriedOut;
   if (handles.empty()) return S_FALSE;
   const bool confirmed = ConfirmEventChange(handles, type);
   if (result && confirmed) result->ulVal = 1;

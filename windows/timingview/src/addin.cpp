@@ -173,6 +173,16 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 // --- CConnect ---
 
+namespace {
+
+zaddin::FontColorConfig FontSettings() {
+  return zaddin::FontColorConfig{"TimingView", 17610, &ColorItems(), [] {
+                                   if (CTimingView* view = View()) view->Refresh(-1);
+                                 }};
+}
+
+}  // namespace
+
 HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   state.app = app;
@@ -188,20 +198,9 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
       !dbgwin::MakeOfferedObject<CPerformanceAuto>("Performances", IID_IPerformances, state.performances))
     return S_FALSE;
-  {
-    auto font = zc::MakeObject<zaddin::CFontColor>(zaddin::FontColorConfig{"TimingView", 17610, &ColorItems(), [] {
-                                                                             if (CTimingView* view = View())
-                                                                               view->Refresh(-1);
-                                                                           }});
-    if (!font) return S_FALSE;
-    font->QueryInterface(zaddin::IID_IFontColor, reinterpret_cast<void**>(&state.fontColor));
-    zaddin::OfferObject("FontColor", state.fontColor);
-  }
-  state.version = zaddin::FindObject("Version");
-  if (state.version) state.version->AddRef();
-  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
-                            reinterpret_cast<void**>(&state.cueService)))
-    return S_FALSE;
+  if (!dbgwin::MakeOfferedFontColor(FontSettings(), state.fontColor)) return S_FALSE;
+  state.KeepVersion();
+  if (!state.FindCueService()) return S_FALSE;
   return S_OK;
 }
 
@@ -209,29 +208,15 @@ void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
   DestroyPerformanceBar();
   dbgwin::ReleaseObject(state.performance);
-  dbgwin::ReleaseObject(state.cueService);
-  dbgwin::ReleaseObject(state.service);
   dbgwin::ReleaseObject(state.performances);
-  dbgwin::ReleaseObject(state.fontColor);
-  dbgwin::ReleaseObject(state.version);
-  state.app = nullptr;
+  state.ReleaseCore();
   state.lastHandleSet = false;
 }
 
 // --- CCommand ---
 
-HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
-  return dbgwin::OfferedObjectByName(bstrProgID, {"Service", "Version", "FontColor", "Performances"}, pVal);
-}
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
-
 void CCommand::Command(LONG id) {
-  if (id != kWindowCommand || !Addin().service) return;
-  if (BarVisible())
-    Addin().service->CloseWindow();
-  else
-    Addin().service->OpenWindow();
+  if (id == kWindowCommand) dbgwin::ToggleThroughService(Addin().service, BarVisible());
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
@@ -239,19 +224,6 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 }
 
 // --- CService ---
-
-HRESULT CService::OpenWindow() { return dbgwin::ServiceOpenWindow(PerformanceBar()); }
-HRESULT CService::CloseWindow() { return dbgwin::ServiceCloseWindow(PerformanceBar()); }
-HRESULT CService::ShowWindow(SHORT nCmdShow) { return dbgwin::ServiceShowWindow(PerformanceBar(), nCmdShow); }
-HRESULT CService::MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) {
-  return dbgwin::ServiceMoveWindow(PerformanceBar(), x, y, width, height);
-}
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(PerformanceBar(), docked); }
-HRESULT CService::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(PerformanceBar(), docked); }
-HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return dbgwin::ServiceGetVisible(PerformanceBar(), visible); }
-HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutVisible(PerformanceBar(), visible); }
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) { return dbgwin::ServiceGetZoomed(PerformanceBar(), zoomed); }
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) { return dbgwin::ServiceGetIconic(PerformanceBar(), iconic); }
 
 HRESULT CService::ForwardPerformanceCommand(BSTR file, LONG first, LONG last) {
   if (!Addin().performance) return E_FAIL;
@@ -653,33 +625,11 @@ HRESULT CPerformanceItemAuto::get_Number(BSTR* number) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_TIMINGVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IPerformances*) {
-  using ListedInterface = IPerformances;
-  static const zo::DispatchTable table("IPerformances", IID_IPerformances,
-                                       {ZELT_TIMINGVIEW_PERFORMANCES_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IPerformance*) {
-  using ListedInterface = IPerformance;
-  static const zo::DispatchTable table("IPerformance", IID_IPerformance,
-                                       {ZELT_TIMINGVIEW_PERFORMANCE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_TIMINGVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IPerformances, ZELT_TIMINGVIEW_PERFORMANCES_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IPerformance, ZELT_TIMINGVIEW_PERFORMANCE_MEMBERS)
 
 namespace {
-
-zaddin::FontColorConfig FontSettings() {
-  return zaddin::FontColorConfig{"TimingView", 17610, &ColorItems(), [] {
-                                   if (CTimingView* view = View()) view->Refresh(-1);
-                                 }};
-}
 
 const zc::ClassEntry kTimingViewClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),

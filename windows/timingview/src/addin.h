@@ -21,14 +21,8 @@ namespace timingview {
 
 inline constexpr LONG kWindowCommand = 39428;
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
-  LONG cookie = -1;
+struct AddinState : dbgwin::AddinCore<IService> {
   pilothub::IPerformanceCommand* performance = nullptr;
-  IUnknown* cueService = nullptr;
-  IService* service = nullptr;
-  zaddin::IFontColor* fontColor = nullptr;
-  IDispatch* version = nullptr;
   IPerformances* performances = nullptr;
   CPerformanceBar* bar = nullptr;
   // The section handle the module reported last (0x2050 with value1 0).
@@ -48,28 +42,13 @@ CTimingView* View();
 bool BarVisible();
 void ShowError(HRESULT hr);
 
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
+ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "Performances");
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
+class CService
+    : public zc::ComClass<CService,
+                          dbgwin::WindowService<IService, &PerformanceBar, dbgwin::kMoveMember | dbgwin::kVisibleBar>> {
  public:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
-
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- public:
-  HRESULT get_Object(BSTR bstrProgID, IDispatch** pVal) override;
-
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
-
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
- public:
-  ZELT_TIMINGVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
+  ZELT_TIMINGVIEW_SERVICE_OWN_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
 class CPerformanceAuto : public zc::ComClass<CPerformanceAuto, zo::DispatchImpl<IPerformances>> {

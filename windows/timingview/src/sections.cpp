@@ -6,6 +6,7 @@
 
 #include "com/objbase.h"
 #include "dbgwin/errors.h"
+#include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
@@ -315,7 +316,7 @@ std::string CueScript(pilothub::IPerformanceCommand* command) {
 }
 
 WriteResult WriteCueScript(pilothub::IPerformanceCommand* command, const std::string& path) {
-  if (!zw::EqualNoCase(Extension(path), "zis")) return WriteResult::Refused;
+  if (!zw::EqualNoCase(kbg::ExtensionOf(path), "zis")) return WriteResult::Refused;
   const std::string text = CueScript(command);
   if (text.empty()) return WriteResult::Empty;
   zsh::BeginWaitCursor();
@@ -349,22 +350,15 @@ std::string AlignedText(const std::vector<Row>& rows) {
   return text;
 }
 
-std::string Extension(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  const std::size_t slash = path.find_last_of("\\/");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-  return path.substr(dot + 1);
-}
-
 std::string SeparatorOf(const std::string& path) {
-  const std::string ext = Extension(path);
+  const std::string ext = kbg::ExtensionOf(path);
   if (zw::EqualNoCase(ext, "csv")) return ",";
   if (zw::EqualNoCase(ext, "prn")) return " ";
   return "\t";
 }
 
 bool ListExtension(const std::string& path) {
-  const std::string ext = Extension(path);
+  const std::string ext = kbg::ExtensionOf(path);
   for (const char* known : {"txt", "csv", "prn"})
     if (zw::EqualNoCase(ext, known)) return true;
   return false;

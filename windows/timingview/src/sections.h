@@ -91,7 +91,6 @@ std::string AlignedText(const std::vector<Row>& rows);
 std::string SeparatorOf(const std::string& path);
 // "txt", "csv" or "prn" in any case.
 bool ListExtension(const std::string& path);
-std::string Extension(const std::string& path);
 
 // Stored column widths "No:40,FunctionArea:200".
 struct ColumnWidth {

@@ -12,6 +12,7 @@
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "dialogs.h"
+#include "kitbag/pathutil.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/commdlg.h"
 #include "mfc/msgmap.h"
@@ -547,7 +548,7 @@ void CTimingView::SaveAs() {
                      zaddin::LoadAddinString(11343).c_str(), this);
   if (dialog.DoModal() != IDOK) return;
   const std::string path = static_cast<LPCSTR>(dialog.GetPathName());
-  if (zw::EqualNoCase(Extension(path), "zis")) {
+  if (zw::EqualNoCase(kbg::ExtensionOf(path), "zis")) {
     if (WriteCueScript(Addin().performance, path) == WriteResult::Failed) {
       std::string message = zaddin::LoadAddinString(61734);
       if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, path);

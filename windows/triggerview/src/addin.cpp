@@ -178,27 +178,20 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   dbgwin::OfferDispatch("Service", state.service);
   dbgwin::OfferDispatch("Version", state.version);
   dbgwin::OfferDispatch("Events", state.collection);
-  if (!dbgwin::LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService,
-                            reinterpret_cast<void**>(&state.cueService)))
-    return S_FALSE;
+  if (!state.FindCueService()) return S_FALSE;
   state.multiDrop = 0;
   return S_OK;
 }
 
 void CConnect::DisconnectAddin() {
   AddinState& state = Addin();
-  state.app = nullptr;  // the framework holds and releases the application
   dbgwin::ReleaseObject(state.events);
-  dbgwin::ReleaseObject(state.service);
-  dbgwin::ReleaseObject(state.version);
   dbgwin::ReleaseObject(state.collection);
-  dbgwin::ReleaseObject(state.cueService);
+  state.ReleaseCore();
   dbgwin::RevokeAddinClasses(state.classCookies);
 }
 
 // --- CCommand ---
-
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) { return HandleNotify(id, v1, v2); }
 
 void CCommand::Command(LONG id) {
   if (id == kOpenCommand && Addin().service) Addin().service->OpenWindow();
@@ -210,23 +203,9 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 
 // --- tables ---
 
-const zo::DispatchTable& DispatchTableOf(IService*) {
-  using ListedInterface = IService;
-  static const zo::DispatchTable table("IService", IID_IService, {ZELT_TRIGGERVIEW_SERVICE_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IEvent*) {
-  using ListedInterface = IEvent;
-  static const zo::DispatchTable table("IEvent", IID_IEvent, {ZELT_TRIGGERVIEW_EVENT_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
-
-const zo::DispatchTable& DispatchTableOf(IEvents*) {
-  using ListedInterface = IEvents;
-  static const zo::DispatchTable table("IEvents", IID_IEvents, {ZELT_TRIGGERVIEW_EVENTS_MEMBERS(ZO_LIST_ENTRY)});
-  return table;
-}
+ZO_LIST_DISPATCH_TABLE(IService, ZELT_TRIGGERVIEW_SERVICE_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IEvent, ZELT_TRIGGERVIEW_EVENT_MEMBERS)
+ZO_LIST_DISPATCH_TABLE(IEvents, ZELT_TRIGGERVIEW_EVENTS_MEMBERS)
 
 namespace {
 

@@ -28,14 +28,9 @@ inline constexpr CLSID CLSID_Command = zc::MakeGuid("{320C1DAB-EAA3-11D3-AEE0-00
 inline constexpr CLSID CLSID_Service = zc::MakeGuid("{320C1DAD-EAA3-11D3-AEE0-00003973830D}");
 inline constexpr CLSID CLSID_Version = zc::MakeGuid("{D6EF238D-63D4-11D4-8DA1-00A0C960D5B5}");
 
-struct AddinState {
-  zaddin::IApplication* app = nullptr;  // held by the add-in framework
+struct AddinState : dbgwin::AddinCore<IService, cuehost::IService> {
   pilothub::IEventCommand* events = nullptr;
-  IService* service = nullptr;
-  IDispatch* version = nullptr;
   IEvents* collection = nullptr;
-  cuehost::IService* cueService = nullptr;
-  LONG cookie = 0;
   // The second value of the latest event-changed notification (0x2030):
   // written on the host's thread while a script thread may wait for it.
   std::atomic<std::uint32_t> latestEvent{0};
@@ -53,8 +48,6 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
  public:
   ZELT_TRIGGERVIEW_SERVICE_MEMBERS(ZO_LIST_OVERRIDE)
 };
-
-HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);
 
 // An enabled event point carries the processor's "DefaultTrigger"/"Read
 // Data" trigger; FALSE on any failure.

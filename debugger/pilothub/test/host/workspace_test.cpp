@@ -78,7 +78,7 @@ class ProfilesInHost : public ManagerTest {
   std::string Answer(HRESULT (zelt::IWorkspace::*member)(BSTR, BSTR, BSTR*)) {
     BSTR text = nullptr;
     ((*workspace_.Get()).*member)(CComBSTR("C:\\w\\p\\P.zpr"), CComBSTR("zdp"), &text);
-    std::string out = text ? zo::AnsiFromBstr(text) : "";
+    std::string out = zo::AnsiFromBstr(text);
     SysFreeString(text);
     return out;
   }
@@ -87,7 +87,7 @@ class ProfilesInHost : public ManagerTest {
   std::string GetString(const char* section, const char* key) {
     BSTR value = nullptr;
     imanager()->GetProfileString(CComBSTR(""), CComBSTR(section), CComBSTR(key), CComBSTR("none"), &value);
-    std::string text = value ? zo::AnsiFromBstr(value) : "";
+    std::string text = zo::AnsiFromBstr(value);
     SysFreeString(value);
     return text;
   }

@@ -24,7 +24,7 @@ constexpr HRESULT kFlashListError = static_cast<HRESULT>(0x80049000);
 std::string DeviceText(pilothub::IExternalFlashInfo* device, HRESULT (pilothub::IExternalFlashInfo::*get)(BSTR*)) {
   BSTR text = nullptr;
   if (device) (device->*get)(&text);
-  std::string value = text ? zo::AnsiFromBstr(text) : std::string();
+  std::string value = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return value;
 }

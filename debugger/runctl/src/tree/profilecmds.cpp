@@ -71,7 +71,7 @@ bool ProfileCommands::CheckProfileFile(std::string& path, SHORT kind) {
     path = converted;
     return true;
   }
-  partners_.ShowFailure(hr == DISP_E_EXCEPTION ? static_cast<HRESULT>(0x80044400) : pilothub::kNotCarriedOut, path);
+  partners_.ShowFailure(hr == DISP_E_EXCEPTION ? pilothub::kFileNotRead : pilothub::kNotCarriedOut, path);
   return false;
 }
 

@@ -57,7 +57,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_Symbol(BSTR text) override {
-    texts["Symbol"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["Symbol"] = zo::AnsiFromBstr(text);
     puts.push_back("Symbol");
     return S_OK;
   }
@@ -84,7 +84,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_SourceFile(BSTR text) override {
-    texts["SourceFile"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["SourceFile"] = zo::AnsiFromBstr(text);
     puts.push_back("SourceFile");
     return S_OK;
   }
@@ -93,7 +93,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_FunctionName(BSTR text) override {
-    texts["FunctionName"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["FunctionName"] = zo::AnsiFromBstr(text);
     puts.push_back("FunctionName");
     return S_OK;
   }
@@ -102,7 +102,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_AddressS(BSTR text) override {
-    texts["AddressS"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["AddressS"] = zo::AnsiFromBstr(text);
     puts.push_back("AddressS");
     return S_OK;
   }
@@ -111,7 +111,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_AddressE(BSTR text) override {
-    texts["AddressE"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["AddressE"] = zo::AnsiFromBstr(text);
     puts.push_back("AddressE");
     return S_OK;
   }
@@ -156,7 +156,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_AddressMask(BSTR text) override {
-    texts["AddressMask"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["AddressMask"] = zo::AnsiFromBstr(text);
     puts.push_back("AddressMask");
     return S_OK;
   }
@@ -183,7 +183,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_DataS(BSTR text) override {
-    texts["DataS"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["DataS"] = zo::AnsiFromBstr(text);
     puts.push_back("DataS");
     return S_OK;
   }
@@ -192,7 +192,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_DataE(BSTR text) override {
-    texts["DataE"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["DataE"] = zo::AnsiFromBstr(text);
     puts.push_back("DataE");
     return S_OK;
   }
@@ -219,7 +219,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_DataMask(BSTR text) override {
-    texts["DataMask"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["DataMask"] = zo::AnsiFromBstr(text);
     puts.push_back("DataMask");
     return S_OK;
   }
@@ -246,7 +246,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_External(BSTR text) override {
-    texts["External"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["External"] = zo::AnsiFromBstr(text);
     puts.push_back("External");
     return S_OK;
   }
@@ -264,7 +264,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_ExternalMask(BSTR text) override {
-    texts["ExternalMask"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["ExternalMask"] = zo::AnsiFromBstr(text);
     puts.push_back("ExternalMask");
     return S_OK;
   }
@@ -282,7 +282,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_PassCountText(BSTR text) override {
-    texts["PassCountText"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["PassCountText"] = zo::AnsiFromBstr(text);
     puts.push_back("PassCountText");
     return S_OK;
   }
@@ -300,7 +300,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_Status(BSTR text) override {
-    texts["Status"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["Status"] = zo::AnsiFromBstr(text);
     puts.push_back("Status");
     return S_OK;
   }
@@ -318,7 +318,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_DelayText(BSTR text) override {
-    texts["DelayText"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["DelayText"] = zo::AnsiFromBstr(text);
     puts.push_back("DelayText");
     return S_OK;
   }
@@ -380,7 +380,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_Name(BSTR text) override {
-    texts["Name"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["Name"] = zo::AnsiFromBstr(text);
     puts.push_back("Name");
     return S_OK;
   }
@@ -394,7 +394,7 @@ class FakeEventInfo : public zc::ComClass<FakeEventInfo, pilothub::IEventInfo> {
     return S_OK;
   }
   HRESULT put_Register(BSTR text) override {
-    texts["Register"] = text ? zo::AnsiFromBstr(text) : std::string();
+    texts["Register"] = zo::AnsiFromBstr(text);
     puts.push_back("Register");
     return S_OK;
   }

@@ -11,6 +11,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "pilothub/results.h"
 #include "symstore/omfplace.h"
 #include "tetherif/CTetherExecution.h"
 #include "ui/msgbox.h"
@@ -226,7 +227,7 @@ HRESULT CExecutionFunctionVorn::DoResetTarget() {
   }
   if (DoIsStopped() == 0) return kRunRefused;
   LONG start = -1;
-  if (FindStartupAddress(&start) != S_OK) return static_cast<HRESULT>(0x80048000);
+  if (FindStartupAddress(&start) != S_OK) return pilothub::kNoStartupAddress;
   return Command(pilothub::IID_IRegisterCommand, "SetPCRegister", {CComVariant(TargetAddress(start))});
 }
 

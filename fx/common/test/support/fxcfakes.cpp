@@ -20,8 +20,6 @@ namespace fxcfake {
 
 namespace {
 
-std::string NarrowText(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 template <class... Args>
 std::string Line(const char* name, Args... args) {
   std::ostringstream out;
@@ -60,13 +58,13 @@ std::string FakeManager::Profile(const std::string& section, const std::string& 
 }
 
 HRESULT FakeManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
-  const std::string* text = tables_.FindConfig(NarrowText(section), NarrowText(key));
+  const std::string* text = tables_.FindConfig(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key));
   *value = text ? static_cast<LONG>(std::strtoul(text->c_str(), nullptr, 0)) : fallback;
   return S_OK;
 }
 
 HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, VARIANT fallback, BSTR* value) {
-  const std::string* text = tables_.FindConfig(NarrowText(section), NarrowText(key));
+  const std::string* text = tables_.FindConfig(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key));
   if (text)
     *value = zo::BstrFromAnsi(*text);
   else
@@ -75,7 +73,7 @@ HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, VARIANT fallback, B
 }
 
 HRESULT FakeManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
-  const std::vector<std::string> keys = tables_.ConfigKeys(NarrowText(section));
+  const std::vector<std::string> keys = tables_.ConfigKeys(zo::AnsiFromBstr(section));
   if (keys.empty()) return S_FALSE;
   SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(keys.size()));
   for (LONG i = 0; i < static_cast<LONG>(keys.size()); ++i) {
@@ -90,24 +88,24 @@ HRESULT FakeManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
 }
 
 HRESULT FakeManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, LONG* value) {
-  const std::string* text = tables_.FindProfile(NarrowText(section), NarrowText(key));
+  const std::string* text = tables_.FindProfile(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key));
   *value = text ? static_cast<LONG>(std::strtol(text->c_str(), nullptr, 10)) : fallback;
   return S_OK;
 }
 
 HRESULT FakeManager::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
-  const std::string* text = tables_.FindProfile(NarrowText(section), NarrowText(key));
+  const std::string* text = tables_.FindProfile(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key));
   *value = text ? zo::BstrFromAnsi(*text) : SysAllocString(fallback);
   return S_OK;
 }
 
 HRESULT FakeManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
-  tables_.SetProfile(NarrowText(section), NarrowText(key), std::to_string(value));
+  tables_.SetProfile(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key), std::to_string(value));
   return S_OK;
 }
 
 HRESULT FakeManager::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
-  tables_.SetProfile(NarrowText(section), NarrowText(key), NarrowText(value));
+  tables_.SetProfile(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key), zo::AnsiFromBstr(value));
   return S_OK;
 }
 
@@ -199,7 +197,7 @@ HRESULT FakeManager::GetFirmwareFolder(BSTR* folder) {
 }
 
 HRESULT FakeManager::ShowErrorMessage(LONG code, BSTR text) {
-  messages.emplace_back(static_cast<ULONG>(code), NarrowText(text));
+  messages.emplace_back(static_cast<ULONG>(code), zo::AnsiFromBstr(text));
   return S_OK;
 }
 
@@ -306,7 +304,7 @@ HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
 // --- the emulator trace modules' members ---
 
 HRESULT FakeManager::DeleteProfileSection(VARIANT, BSTR section) {
-  tables_.DeleteProfileSection(NarrowText(section));
+  tables_.DeleteProfileSection(zo::AnsiFromBstr(section));
   return S_OK;
 }
 

@@ -136,7 +136,7 @@ int EmuTraceTarget::SetTimer(int timer, int mode) { return Answer("SetTimer" + N
 // --- the source service ---
 
 HRESULT EmuSourceService::SourceFilePathName(BSTR name, BSTR* path) {
-  auto it = paths.find(name ? zo::AnsiFromBstr(name) : std::string());
+  auto it = paths.find(zo::AnsiFromBstr(name));
   *path = zo::BstrFromAnsi(it == paths.end() ? std::string() : it->second);
   return S_OK;
 }

@@ -14,8 +14,6 @@ namespace fxfake {
 
 namespace {
 
-std::string Narrow(BSTR b) { return b ? zo::AnsiFromBstr(b) : std::string(); }
-
 constexpr LONG kMaskStatusId = 0x71;
 
 // A VT_ARRAY|VT_BSTR VARIANT of texts in place of what `out` held.
@@ -53,54 +51,54 @@ bool FakeManager::HasProfileSection(const std::string& section) const { return t
 
 HRESULT FakeManager::GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value) {
   Count("GetConfigInt");
-  const std::string* v = tables_.FindConfig(Narrow(section), Narrow(key));
+  const std::string* v = tables_.FindConfig(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key));
   *value = v ? static_cast<LONG>(std::strtol(v->c_str(), nullptr, 0)) : fallback;
   return S_OK;
 }
 
 HRESULT FakeManager::GetConfigString(BSTR section, BSTR key, VARIANT fallback, BSTR* value) {
   Count("GetConfigString");
-  const std::string* v = tables_.FindConfig(Narrow(section), Narrow(key));
-  std::string text = v ? *v : (fallback.vt == VT_BSTR ? Narrow(fallback.bstrVal) : std::string());
+  const std::string* v = tables_.FindConfig(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key));
+  std::string text = v ? *v : (fallback.vt == VT_BSTR ? zo::AnsiFromBstr(fallback.bstrVal) : std::string());
   *value = zo::BstrFromAnsi(text);
   return S_OK;
 }
 
 HRESULT FakeManager::GetConfigKeyNames(BSTR section, VARIANT* names) {
   Count("GetConfigKeyNames");
-  GiveTexts(tables_.ConfigKeys(Narrow(section)), names);
+  GiveTexts(tables_.ConfigKeys(zo::AnsiFromBstr(section)), names);
   return S_OK;
 }
 
 HRESULT FakeManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallback, LONG* value) {
   Count("GetProfileInt");
-  const std::string* v = tables_.FindProfile(Narrow(section), Narrow(key));
+  const std::string* v = tables_.FindProfile(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key));
   *value = v ? static_cast<LONG>(std::strtol(v->c_str(), nullptr, 10)) : fallback;
   return S_OK;
 }
 
 HRESULT FakeManager::GetProfileString(BSTR, BSTR section, BSTR key, BSTR fallback, BSTR* value) {
   Count("GetProfileString");
-  const std::string* v = tables_.FindProfile(Narrow(section), Narrow(key));
-  *value = zo::BstrFromAnsi(v ? *v : Narrow(fallback));
+  const std::string* v = tables_.FindProfile(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key));
+  *value = zo::BstrFromAnsi(v ? *v : zo::AnsiFromBstr(fallback));
   return S_OK;
 }
 
 HRESULT FakeManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
   Count("WriteProfileInt");
-  tables_.SetProfile(Narrow(section), Narrow(key), std::to_string(value));
+  tables_.SetProfile(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key), std::to_string(value));
   return S_OK;
 }
 
 HRESULT FakeManager::WriteProfileString(BSTR, BSTR section, BSTR key, BSTR value) {
   Count("WriteProfileString");
-  tables_.SetProfile(Narrow(section), Narrow(key), Narrow(value));
+  tables_.SetProfile(zo::AnsiFromBstr(section), zo::AnsiFromBstr(key), zo::AnsiFromBstr(value));
   return S_OK;
 }
 
 HRESULT FakeManager::DeleteProfileSection(BSTR, BSTR section) {
   Count("DeleteProfileSection");
-  tables_.DeleteProfileSection(Narrow(section));
+  tables_.DeleteProfileSection(zo::AnsiFromBstr(section));
   return S_OK;
 }
 
@@ -154,7 +152,7 @@ HRESULT FakeManager::SetProfileModified(SHORT) {
 }
 
 HRESULT FakeManager::ShowErrorMessage(LONG code, BSTR text) {
-  messages.push_back({static_cast<ULONG>(code), Narrow(text)});
+  messages.push_back({static_cast<ULONG>(code), zo::AnsiFromBstr(text)});
   return S_OK;
 }
 
@@ -198,7 +196,7 @@ HRESULT FakeManager::GetBootRomRange(LONG* start, LONG* end) {
 }
 
 HRESULT FakeManager::Common::GetFunctionIdByName(BSTR name, LONG* id) {
-  if (!owner_.offersMaskStatus || strcasecmp(Narrow(name).c_str(), "GetMaskConnectStatus") != 0)
+  if (!owner_.offersMaskStatus || strcasecmp(zo::AnsiFromBstr(name).c_str(), "GetMaskConnectStatus") != 0)
     return pilothub::kNotCarriedOut;
   *id = kMaskStatusId;
   return S_OK;

@@ -12,6 +12,9 @@
 //     static const zo::DispatchTable table("IService", IID_IService, {ZELT_X_MEMBERS(ZO_LIST_ENTRY)});
 //     return table;
 //   }
+//
+// or, for an interface I whose id is IID_I and whose table is named "I",
+//   ZO_LIST_DISPATCH_TABLE(IService, ZELT_X_MEMBERS)
 #pragma once
 
 #define ZO_LIST_DECLARE(kind, name, params, vts) virtual HRESULT name params = 0;
@@ -23,3 +26,10 @@
 #define ZO_LIST_NAME_Method(name) #name
 #define ZO_LIST_NAME_PropGet(name) (#name + 4)
 #define ZO_LIST_NAME_PropPut(name) (#name + 4)
+
+#define ZO_LIST_DISPATCH_TABLE(Interface, LIST)                                               \
+  const zo::DispatchTable& DispatchTableOf(Interface*) {                                      \
+    using ListedInterface = Interface;                                                        \
+    static const zo::DispatchTable table(#Interface, IID_##Interface, {LIST(ZO_LIST_ENTRY)}); \
+    return table;                                                                             \
+  }

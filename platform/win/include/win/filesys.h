@@ -217,13 +217,22 @@ struct FolderEntry {
   std::string name;
   bool folder = false;
 };
+// A file's or folder's identity as GetFileInformationByHandle gives it
+// (volume serial number and file index).
+struct FileIdentity {
+  DWORD volume = 0;
+  DWORD indexHigh = 0;
+  DWORD indexLow = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
 // The entries FindFirstFileA(folder + "*.*") lists, in its order, without
 // "." and "..", each with whether FindFirstFileA would give it the
 // directory attribute; where the listing tells the kind of an entry it is
 // not looked up (a walk that needs no sizes or times makes one call a
 // folder instead of one an entry).  `folder` is a Windows or native name,
 // with or without its closing separator; false with the last error set
-// when it cannot be listed.
-bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries);
+// when it cannot be listed.  `identity`, when given, receives the listed
+// folder's identity (that of the folder a link leads to).
+bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, FileIdentity* identity = nullptr);
 
 }  // namespace zw

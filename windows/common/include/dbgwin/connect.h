@@ -5,13 +5,22 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "addin/addin.h"
 #include "addin/fontcolor.h"
 #include "addin/interfaces.h"
+#include "cuehost/service.h"
 
 namespace dbgwin {
+
+// Releases a counted pointer and clears it.
+template <class T>
+void ReleaseObject(T*& p) {
+  if (p) p->Release();
+  p = nullptr;
+}
 
 // The host's object of that name asked for iid; FALSE (out untouched or
 // null) when the host has none or it lacks the interface.
@@ -26,6 +35,12 @@ bool EventsSettableWhileRunning(zaddin::IApplication* app);
 // bar 59401, tip string 17361) and SetCommandCategory (string 17364).
 // FALSE when AddCommand is refused.
 bool RegisterWindowCommand(zaddin::IApplication* app, LONG cookie, UINT textId, LONG command);
+
+// On the first connection the tool-bar bitmaps of the show command
+// (SetBitmapInfo), then the show command (RegisterWindowCommand).  FALSE
+// when either is refused.
+bool RegisterShowCommand(zaddin::IApplication* app, LONG cookie, bool first, UINT smallBitmap, UINT largeBitmap,
+                         UINT textId, LONG command);
 
 // A window command besides the show command: id and text string.
 struct WindowCommand {
@@ -73,21 +88,73 @@ void OfferDispatch(std::string_view name, IUnknown* object);
 // "FontColor"; FALSE when it cannot be made.
 bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out);
 
-// The Connect and Command objects that every debugger window add-in
-// declares in its own namespace; the add-in defines their members.
-#define ZELT_DBGWIN_ADDIN_SHELL_CLASSES()                                              \
-  class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {                \
-   public:                                                                             \
-    const char* ServerType() const override { return "ADDIN"; }                        \
-    HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override; \
-    void DisconnectAddin() override;                                                   \
-  };                                                                                   \
-  class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {                \
-   protected:                                                                          \
-    HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;            \
-    void Command(LONG id) override;                                                    \
-    void CommandUI(LONG id, LONG& flags, std::string& text) override;                  \
+// The Connect and Command objects every debugger window add-in declares in
+// its own namespace.  The add-in defines ConnectAddin, DisconnectAddin,
+// Command, CommandUI and HandleNotify, which the Command object's Notify
+// hands every notification to.  With names, get_Object answers the objects
+// offered under those names (OfferedObjectByName):
+//   ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "Tunings");
+#define ZELT_DBGWIN_ADDIN_SHELL_CLASSES(...)                                                                    \
+  HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);                                          \
+  class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {                                         \
+   public:                                                                                                      \
+    const char* ServerType() const override { return "ADDIN"; }                                                 \
+    HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;                          \
+    void DisconnectAddin() override;                                                                            \
+  };                                                                                                            \
+  class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {                                         \
+   public:                                                                                                      \
+    __VA_OPT__(HRESULT get_Object(BSTR progId, IDispatch** object)                                              \
+                   override { return dbgwin::OfferedObjectByName(progId, {__VA_ARGS__}, object); })             \
+                                                                                                                \
+   protected:                                                                                                   \
+    HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override { return HandleNotify(id, v1, v2); } \
+    void Command(LONG id) override;                                                                             \
+    void CommandUI(LONG id, LONG& flags, std::string& text) override;                                           \
   }
+
+// What every window add-in holds while it is connected: its state derives
+// from it and adds its own.  Cue is the interface the add-in calls the
+// script host's service through.
+template <class Service, class Cue = IUnknown>
+struct AddinCore {
+  zaddin::IApplication* app = nullptr;  // not counted: the framework holds it
+  LONG cookie = -1;
+  Cue* cueService = nullptr;  // the script host's service
+  Service* service = nullptr;
+  zaddin::IFontColor* fontColor = nullptr;
+  IDispatch* version = nullptr;
+
+  // The "Version" object the framework offers, counted; FALSE without one.
+  bool KeepVersion() {
+    version = zaddin::FindObject("Version");
+    if (version) version->AddRef();
+    return version != nullptr;
+  }
+  // The script host's service asked of the host; FALSE when it has none.
+  bool FindCueService() {
+    return LookupObject(app, cuehost::kServiceObjectName, cuehost::IID_IService, reinterpret_cast<void**>(&cueService));
+  }
+  // Releases the script host's service, the service, the font object and
+  // the version, and forgets the application.
+  void ReleaseCore() {
+    ReleaseObject(cueService);
+    ReleaseObject(service);
+    ReleaseObject(fontColor);
+    ReleaseObject(version);
+    app = nullptr;
+  }
+};
+
+// The font-and-colour settings of a window whose view redraws itself with
+// them: ApplyFontAndColours on the view ViewOf answers, when there is one.
+template <auto ViewOf>
+zaddin::FontColorConfig ViewFontSettings(std::string windowKey, UINT windowNameId,
+                                         std::vector<zaddin::ColorItem>* items) {
+  return zaddin::FontColorConfig{std::move(windowKey), windowNameId, items, [] {
+                                   if (auto* view = ViewOf()) view->ApplyFontAndColours();
+                                 }};
+}
 
 // The class-table entry of an add-in's font-and-colour object ("FontColor",
 // not aggregable), made from the add-in's settings.
@@ -114,12 +181,5 @@ zc::ClassEntry FontColorClassEntry(const CLSID& clsid) {
 // of progId compared without case with the offered names; the object
 // offered under the matching name as IDispatch, or S_OK with null.
 HRESULT OfferedObjectByName(BSTR progId, std::initializer_list<const char*> names, IDispatch** object);
-
-// Releases a counted pointer and clears it.
-template <class T>
-void ReleaseObject(T*& p) {
-  if (p) p->Release();
-  p = nullptr;
-}
 
 }  // namespace dbgwin

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
 
 #include "addin/addinbar.h"
 #include "addin/fontcolor.h"
 #include "addin/interfaces.h"
 #include "dbgwin/barservice.h"
+#include "dbgwin/servicemembers.h"
+#include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
 #include "toolkit/mdiframe.h"
 
 namespace dbgwin {
@@ -79,5 +83,91 @@ HRESULT ScriptPutZoomed(const BarAccess& access, PendingShowStates& states, VARI
 HRESULT ScriptGetZoomed(const BarAccess& access, const PendingShowStates& states, VARIANT_BOOL* on);
 HRESULT ScriptPutIconic(const BarAccess& access, PendingShowStates& states, VARIANT_BOOL on);
 HRESULT ScriptGetIconic(const BarAccess& access, const PendingShowStates& states, VARIANT_BOOL* on);
+
+// The add-in's show/hide command through its service: closes a shown
+// window, opens it otherwise (nothing without a service).
+template <class Service>
+void ToggleThroughService(Service* service, bool shown) {
+  if (!service) return;
+  if (shown)
+    service->CloseWindow();
+  else
+    service->OpenWindow();
+}
+
+// A window service over one bar, as the add-in's service class derives
+// from it:
+//
+//   class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &TuningBar,
+//                                                   dbgwin::kMoveMember | dbgwin::kVisibleToolBar>> {
+//    public:
+//     ZELT_CALIBVIEW_SERVICE_OWN_MEMBERS(ZO_LIST_OVERRIDE)
+//   };
+//
+// It answers OpenWindow, CloseWindow, ShowWindow, Docking, Zoomed and
+// Iconic through the Service* functions above, and with the flags also
+// MoveWindow and Visible (the bar shown, or its tool bar shown).  The
+// interface's member lists fix the slots; the class names the members it
+// answers itself, which may replace these.
+using BarOf = const BarAccess& (*)();
+
+enum WindowServiceMembers : unsigned {
+  kMoveMember = 1,      // MoveWindow
+  kVisibleBar = 2,      // Visible: the bar shown (ServiceGetVisible)
+  kVisibleToolBar = 4,  // Visible: the bar's tool bar shown (ServiceGetToolBarVisible)
+};
+
+template <class Interface, BarOf Bar>
+class BarService : public zo::DispatchImpl<Interface> {
+ public:
+  static constexpr BarOf kBar = Bar;
+  HRESULT OpenWindow() override { return ServiceOpenWindow(Bar()); }
+  HRESULT CloseWindow() override { return ServiceCloseWindow(Bar()); }
+  HRESULT ShowWindow(SHORT nCmdShow) override { return ServiceShowWindow(Bar(), nCmdShow); }
+  HRESULT get_Docking(VARIANT_BOOL* docked) override { return ServiceGetDocking(Bar(), docked); }
+  HRESULT put_Docking(VARIANT_BOOL docked) override { return ServicePutDocking(Bar(), docked); }
+  HRESULT get_Zoomed(VARIANT_BOOL* zoomed) override { return ServiceGetZoomed(Bar(), zoomed); }
+  HRESULT get_Iconic(VARIANT_BOOL* iconic) override { return ServiceGetIconic(Bar(), iconic); }
+
+ protected:
+  ~BarService() = default;
+};
+
+template <class Base>
+class MovableBarService : public Base {
+ public:
+  HRESULT MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) override {
+    return ServiceMoveWindow(Base::kBar(), x, y, width, height);
+  }
+
+ protected:
+  ~MovableBarService() = default;
+};
+
+// Visible: the bar shown, or (ToolBar) its tool bar shown.
+template <class Base, bool ToolBar>
+class VisibleBarService : public Base {
+ public:
+  HRESULT get_Visible(VARIANT_BOOL* visible) override {
+    return ToolBar ? ServiceGetToolBarVisible(Base::kBar(), visible) : ServiceGetVisible(Base::kBar(), visible);
+  }
+  HRESULT put_Visible(VARIANT_BOOL visible) override {
+    return ToolBar ? ServicePutToolBarVisible(Base::kBar(), visible) : ServicePutVisible(Base::kBar(), visible);
+  }
+
+ protected:
+  ~VisibleBarService() = default;
+};
+
+namespace detail {
+template <class Base, unsigned Members>
+using WithVisible = std::conditional_t<(Members & (kVisibleBar | kVisibleToolBar)) != 0,
+                                       VisibleBarService<Base, (Members & kVisibleToolBar) != 0>, Base>;
+template <class Base, unsigned Members>
+using WithMove = std::conditional_t<(Members & kMoveMember) != 0, MovableBarService<Base>, Base>;
+}  // namespace detail
+
+template <class Interface, BarOf Bar, unsigned Members = 0>
+using WindowService = detail::WithVisible<detail::WithMove<BarService<Interface, Bar>, Members>, Members>;
 
 }  // namespace dbgwin

@@ -7,12 +7,13 @@
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "pilothub/manager.h"
+#include "pilothub/results.h"
 
 namespace consoleview {
 
 namespace {
 
-constexpr HRESULT kPartlyReadable = static_cast<HRESULT>(0x80042900);
+constexpr HRESULT kPartlyReadable = pilothub::kNotReadable;
 
 // Unit size in bytes and the server's unit kind of a command word.
 struct Unit {

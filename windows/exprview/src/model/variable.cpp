@@ -277,12 +277,12 @@ void VariableDecorator::GetValueText(std::string& text, bool decorated) {
     value = FormatBinaryBitfield(value);
   } else if (status < 0 || status == kUnreadableStatus) {
     switch (static_cast<DWORD>(status)) {
-      case 0x80042900u:
+      case static_cast<DWORD>(pilothub::kNotReadable):
         value = "Read Protected";
         break;
-      case 0x80046100u:
-      case 0x80046200u:
-      case 0x80046600u:
+      case static_cast<DWORD>(pilothub::kReadFailed):
+      case static_cast<DWORD>(pilothub::kTargetRunning):
+      case static_cast<DWORD>(pilothub::kNoSuchRegister):
       case 0x4FF2Cu:
         value = "#unreadable";
         break;
@@ -471,7 +471,9 @@ void WatchErrorState::Note(HRESULT result) {
     positive_ = true;
 }
 
-bool WatchErrorState::IsNotReadable() const { return (static_cast<DWORD>(code_) & 0xFFFFFF00u) == 0x80042900u; }
+bool WatchErrorState::IsNotReadable() const {
+  return (static_cast<DWORD>(code_) & 0xFFFFFF00u) == static_cast<DWORD>(pilothub::kNotReadable);
+}
 
 void WatchErrorState::Report(const std::string& text) {
   if (!manager_) return;

@@ -13,6 +13,7 @@
 #include "com/base.h"
 #include "com/comptr.h"
 #include "model/owner.h"
+#include "pilothub/results.h"
 
 namespace pilothub {
 struct IManager;
@@ -49,9 +50,9 @@ inline constexpr LONG kRefreshSample = 0x08;
 inline constexpr USHORT kMarkChanged = 0x10;
 
 // Statuses the texts know.
-inline constexpr HRESULT kReadProtected = static_cast<HRESULT>(0x80042900);
+inline constexpr HRESULT kReadProtected = pilothub::kNotReadable;
 inline constexpr HRESULT kNoValue = static_cast<HRESULT>(0x80049100);
-inline constexpr HRESULT kNoMemberExpression = static_cast<HRESULT>(0x80049000);
+inline constexpr HRESULT kNoMemberExpression = pilothub::kRequestRefused;
 inline constexpr HRESULT kUnreadableStatus = 0x4FF2C;
 
 class VirtualVariable {

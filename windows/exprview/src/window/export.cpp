@@ -3,6 +3,7 @@
 #include "addin.h"
 #include "addin/addin.h"
 #include "dbgwin/output.h"
+#include "kitbag/pathutil.h"
 #include "mfc/commdlg.h"
 #include "mfc/waitcursor.h"
 #include "model/composite.h"
@@ -85,15 +86,8 @@ std::string ScriptLines(const CWatchPage& page, int pageIndex, const char* varia
   return text;
 }
 
-std::string ExtensionOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("\\/");
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return path.substr(dot + 1);
-}
-
 bool SeparatorOfExtension(const std::string& path, char& separator) {
-  const std::string extension = ExtensionOf(path);
+  const std::string extension = kbg::ExtensionOf(path);
   if (zw::EqualNoCase(extension, "csv"))
     separator = ',';
   else if (zw::EqualNoCase(extension, "txt"))
@@ -122,7 +116,7 @@ void CWatchBaseWnd::OnSaveRowsAs() {
                      filter.empty() ? nullptr : filter.c_str(), this);
   if (dialog.DoModal() != IDOK) return;
   const std::string path = static_cast<const char*>(dialog.GetPathName());
-  const std::string extension = ExtensionOf(path);
+  const std::string extension = kbg::ExtensionOf(path);
   std::string text;
   if (zw::EqualNoCase(extension, "zis")) {
     if (!hasBlankRow_) return;
@@ -178,7 +172,7 @@ HRESULT CExprView::SaveScriptFile(const std::string& path, int page) {
   if (page != -1 && (page < 0 || page >= kPageCount)) return E_INVALIDARG;
   std::string file = path;
   if (!file.empty() && file.back() == '.') file += "zis";
-  if (!zw::EqualNoCase(ExtensionOf(file), "zis")) return E_INVALIDARG;
+  if (!zw::EqualNoCase(kbg::ExtensionOf(file), "zis")) return E_INVALIDARG;
   CWaitCursor wait;
   std::string text = "Dim w\n";
   for (int i = 0; i < kPageCount; ++i)

@@ -23,7 +23,5 @@ std::string ScriptLines(const CWatchPage& page, int pageIndex, const char* varia
 // The separator a file extension asks for: ',' csv, '\t' txt, ' ' prn;
 // false for any other extension.
 bool SeparatorOfExtension(const std::string& path, char& separator);
-// The extension after the last dot of the file part ("" without one).
-std::string ExtensionOf(const std::string& path);
 
 }  // namespace exprview

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "pilothub/results.h"
+
 namespace fxtrace {
 
 constexpr int kFrameBytes = 16;
@@ -72,7 +74,7 @@ std::uint32_t MaskOfWidth(std::uint32_t width);
 
 // Names looked up exactly (case counts); a name that is not there answers
 // kUnknownName.
-constexpr std::uint32_t kUnknownName = 0x8004FF00;
+constexpr std::uint32_t kUnknownName = static_cast<std::uint32_t>(pilothub::kNotCarriedOut);
 struct NamedId {
   const char* name;
   int id;

@@ -1,0 +1,222 @@
+// A file's lines held in a line store (records made when first looked at,
+// or all at once) against the general path (every piece through the
+// text-to-line conversion, a record of its own per line): the same records
+// field by field over a table of files; store lines edited, moved to
+// another buffer and freed; stores chained into one list.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../src/fileio_paths.h"
+#include "../src/linestore.h"
+#include "buffer_support.h"
+#include "engine/strings.h"
+#include "testkit/sandbox.h"
+
+using namespace scribe_test;
+
+namespace {
+
+// Everything a caller can see of a buffer's lines, one text per record.
+std::vector<std::string> Records(SECEdit& e) {
+  std::vector<std::string> out;
+  EditLine* last = nullptr;
+  for (EditLine* l = e.GetFirstLine(e.m_pFirstLine); l; l = l->m_pNext) {
+    std::ostringstream s;
+    s << "text=" << (l->m_pText ? std::string(l->m_pText, static_cast<size_t>(l->m_length)) : "(none)")
+      << " length=" << l->m_length << " capacity=" << l->m_capacity
+      << " nul=" << (l->m_pText ? static_cast<int>(l->m_pText[l->m_length]) : -1) << " numbers=" << l->m_lineNumber
+      << "/" << l->m_logicalNumber << "/" << l->m_loadNumber << " flags=" << l->m_flags << " sel=" << l->m_selStartCol
+      << "," << l->m_selEndCol << " colours=" << l->m_highlightBack << "," << l->m_highlightFore << ","
+      << l->m_underlineColor << " underline=" << l->m_underlineStyle << " attrs=" << (l->m_attrTable != nullptr)
+      << " marks=" << l->m_markCount << "," << (l->m_marks != nullptr) << " pair=" << l->m_colorPairId
+      << " reserved=" << (l->m_reserved != nullptr) << " prev=" << (l->m_pPrev == last);
+    // The room past the text is zero-filled.
+    bool zeros = true;
+    for (LONG i = l->m_length; l->m_pText && i < l->m_capacity; ++i) zeros = zeros && l->m_pText[i] == 0;
+    s << " zeros=" << zeros;
+    out.push_back(s.str());
+    last = l;
+  }
+  // Back from the last line, the same records.
+  size_t n = out.size();
+  for (EditLine* l = last; l; l = l->m_pPrev) --n;
+  if (n != 0) out.push_back("the list does not walk back to its first line");
+  return out;
+}
+
+struct Read {
+  int result;
+  LONG lineCount, lineEndType, mixed;
+  std::vector<std::string> records;
+  bool operator==(const Read&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Read& r) {
+  out << "result " << r.result << ", " << r.lineCount << " lines, type " << r.lineEndType << ", mixed " << r.mixed;
+  for (size_t i = 0; i < r.records.size() && i < 6; ++i) out << "\n  " << r.records[i].substr(0, 160);
+  return out;
+}
+
+class LineStoreTest : public zt::SandboxTest {
+ protected:
+  std::string Put(const std::string& bytes) {
+    sandbox().writeFile("f.txt", bytes);
+    return sandbox().native("f.txt");
+  }
+  Read ReadBy(const std::string& path, const scribe_fileio::LoadPaths& paths, int tabSize) {
+    SECEdit e;
+    e.SetTabSize(tabSize);
+    Read r;
+    r.result = scribe_fileio::ReadFileBy(e, path.c_str(), paths);
+    r.lineCount = e.m_lineCount;
+    r.lineEndType = e.m_lineEndType;
+    r.mixed = e.m_mixedLineEnds;
+    r.records = Records(e);
+    return r;
+  }
+};
+
+TEST_F(LineStoreTest, TheStoreMakesTheRecordsTheGeneralPathMakes) {
+  std::string many;
+  for (int i = 0; many.size() < (1u << 20) + 70000; ++i)
+    many += (i % 3 ? "\tint value_" : "/* note */ x") + std::to_string(i) + (i % 11 ? ";\r\n" : "\r\n");
+  std::string lfMany;
+  for (int i = 0; i < 40000; ++i) lfMany += std::string(static_cast<size_t>(i % 70), 'a' + i % 26) + "\n";
+  // Lines of every length to past two blocks of 64 bytes, with odd line
+  // ends and bytes falling on every place of a block.
+  std::string crlfOdd = "first\r\n", lfOdd = "first\n";
+  const char* const oddCrlf[] = {"\n", "\r", "\n\r", "\r\r\n"};
+  const char* const oddLf[] = {"\r", "\n\r", "\r\n", "\n\r\n"};
+  for (int i = 0; i < 2000; ++i) {
+    const std::string text(static_cast<size_t>(i * 13 % 140), static_cast<char>('a' + i % 26));
+    crlfOdd += text + (i % 37 == 5 ? oddCrlf[i % 4] : "\r\n");
+    lfOdd += text + (i % 41 == 3 ? oddLf[i % 4] : "\n");
+  }
+  // An odd line, then a line whose odd end falls k bytes after it: the
+  // lines after an odd one are looked at from its end on.
+  for (size_t k = 0; k < 140; ++k) {
+    crlfOdd += "x\n" + std::string(k, 'c') + "\rb\r\n" + std::string(k, 'd') + "\n\r\n";
+    lfOdd += "x\r" + std::string(k, 'c') + "\n\rb\n" + std::string(k, 'd') + "\r\n";
+  }
+  std::string tabs;  // lines near the line limit in columns, not in bytes
+  for (int n : {5459, 5460, 5461, 5462, 2047, 2048, 2049}) tabs += std::string(static_cast<size_t>(n), '\t') + "x\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"one line without end", "abc"},
+      {"CR LF", "a\r\nbc\r\n\r\nd\r\n"},
+      {"LF, last line open", "a\nb\n\nlast"},
+      {"LF CR", "a\n\rb\n\rc"},
+      {"bare CR", "a\rb\rc\r"},
+      {"undecided first lines", std::string(20000, 'u') + "\r\nnext\r\n"},
+      {"mixed ends", "a\r\nb\nc\r\nd\n\re\rf\r\n"},
+      {"LF with CR LF", "a\nb\r\nc\nd\r\n"},
+      {"end mark", "a\r\nb\r\n\x1a"},
+      {"end mark only line", "a\r\n\x1a"},
+      {"only an end mark", "\x1a"},
+      {"NUL first line", std::string("a\0b\r\nc\r\n", 8)},
+      {"NUL later line", std::string("a\r\nb\r\nc\0d\r\ne\r\n", 14)},
+      {"long line without end", std::string(20000, 'L')},
+      {"long line then lines", std::string(40000, 'M') + "\r\nafter\r\n" + std::string(16384, 'N')},
+      {"pair cut by the piece", std::string(16383, 'p') + "\r\nq\r\n"},
+      {"pair at the piece end", std::string(16382, 'e') + "\r\nz\r\n"},
+      {"tabs to the limit", tabs},
+      {"CR LF, odd ends on every place", crlfOdd},
+      {"LF, odd ends on every place", lfOdd},
+      {"NUL on a block's edge", crlfOdd.substr(0, 5000) + std::string(1, '\0') + crlfOdd.substr(5000)},
+      {"many CR LF lines", many},
+      {"many LF lines", lfMany},
+      {"many lines, an odd one among them", many.substr(0, 100000) + "odd\n" + many.substr(100000, 300000)},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Put(c.bytes);
+    for (int tabSize : {3, 8}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", tab size " << tabSize);
+      const Read general = ReadBy(path, {true, false}, tabSize);
+      EXPECT_EQ(ReadBy(path, {false, true}, tabSize), general);
+      EXPECT_EQ(ReadBy(path, {false, false}, tabSize), general);
+    }
+  }
+}
+
+// Lines of a store edited here and there (their text outgrowing its room,
+// lines joined and split), undone, moved into another buffer whose source
+// is gone, and freed with the rest never looked at.
+TEST_F(LineStoreTest, StoreLinesAreEditedMovedAndFreed) {
+  std::string text;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 60000; ++i) {
+    lines.push_back("line " + std::to_string(i) + "\r\n");
+    text += lines.back();
+  }
+  const std::string path = Put(text);
+  SECEdit e;
+  ASSERT_EQ(e.ReadFile(path.c_str()), 0);
+  ASSERT_EQ(e.m_lineCount, 60000);
+
+  TextPos at = At(e, 30001, 4);
+  ASSERT_EQ(e.InsertString(at, " grows well past the room it had", TRUE, TRUE), 0);
+  TextPos join = At(e, 45000, 0);
+  join.offset = e.VisibleLength(join.line);
+  ASSERT_EQ(e.JoinLines(join, TRUE), 0);
+  Refresh(e);
+  lines[30000].insert(4, " grows well past the room it had");
+  lines[44999] = lines[44999].substr(0, lines[44999].size() - 2) + lines[45000];
+  lines.erase(lines.begin() + 45000);
+  EXPECT_EQ(Lines(e), lines);
+  e.Undo();
+  e.Undo();
+  Refresh(e);
+  EXPECT_EQ(Text(e), text);
+
+  // Its lines go into another buffer; the first buffer is gone before
+  // the second is read.
+  SECEdit target;
+  SetText(target, "head\r\ntail\r\n");
+  {
+    TextPos before = At(target, 2, 0);
+    ASSERT_EQ(target.InsertFileAt(before, path.c_str(), FALSE), 0);
+  }
+  Refresh(target);
+  EXPECT_EQ(Text(target), "head\r\n" + text + "tail\r\n");
+
+  // A buffer read anew frees lines it never looked at; so does its end.
+  ASSERT_EQ(e.ReadFile(path.c_str()), 0);
+  EXPECT_EQ(e.GetLine(59999)->m_length, static_cast<LONG>(lines[59998].size()));
+  ASSERT_EQ(e.ReadFile(path.c_str()), 0);
+  EXPECT_STREQ(e.GetLine(1)->m_pText, "line 0\r\n");
+}
+
+TEST_F(LineStoreTest, StoresFollowingOneAnotherMakeOneList) {
+  for (bool lazy : {true, false}) {
+    SCOPED_TRACE(lazy ? "lazy" : "at once");
+    scribe_lines::LineStoreBuilder builder(1000, 4096);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+      lines.push_back("text " + std::to_string(i) + "\n");
+      ASSERT_TRUE(builder.Add(lines.back().data(), lines.back().size(), lines.back().size() + 1 + i % 3));
+    }
+    SECEdit e;
+    e.FreeLineList(e.m_pFirstLine);
+    e.m_pFirstLine = builder.Finish(RGB(1, 2, 3), RGB(4, 5, 6), lazy);
+    ASSERT_NE(e.m_pFirstLine, nullptr);
+    e.ListChanged();
+    EXPECT_EQ(Lines(e), lines);
+    LONG number = 3000;
+    for (EditLine* l = e.GetLastLine(e.m_pFirstLine); l; l = l->m_pPrev, --number) {
+      EXPECT_EQ(l->m_lineNumber, number);
+      EXPECT_EQ(l->m_capacity, l->m_length + 1 + (number - 1) % 3);
+      EXPECT_EQ(l->m_highlightFore, RGB(4, 5, 6));
+    }
+    EXPECT_EQ(number, 0);
+  }
+  scribe_lines::LineStoreBuilder none(100);
+  EXPECT_EQ(none.Finish(0, 0), nullptr);
+}
+
+}  // namespace
