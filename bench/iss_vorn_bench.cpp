@@ -30,17 +30,7 @@ namespace fs = std::filesystem;
 constexpr double kGoalMips = 300;
 
 // The rounds' median, minimum and maximum of M instructions/s.
-struct Rates {
-  std::vector<double> values;
-  void add(double v) { values.push_back(v); }
-  double median() const {
-    std::vector<double> v = values;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  }
-  double min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
-  double max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+struct Rates : zbench::Rounds {
   // A line "figure <what> / <peer>: <text>" that bench/table.sh collects.
   void report(benchmark::State& state, const std::string& what, const char* clock) const {
     state.counters["Mips"] = median();

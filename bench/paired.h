@@ -145,22 +145,53 @@ inline void ReportPeak(benchmark::State& state, const char* what, double peakByt
   std::fflush(stdout);
 }
 
-class Paired {
- public:
-  // One round; a round whose peer failed is not counted.
-  void add(double project, double peer) {
-    if (project >= 0 && peer > 0) ratios_.push_back(project / peer);
-  }
-  std::size_t size() const { return ratios_.size(); }
+// The figures of the rounds of one measure: their median, minimum and
+// maximum (0 for none).
+struct Rounds {
+  std::vector<double> values;
+  void add(double v) { values.push_back(v); }
+  bool empty() const { return values.empty(); }
+  std::size_t size() const { return values.size(); }
   double median() const {
-    if (ratios_.empty()) return 0;
-    std::vector<double> v = ratios_;
+    if (values.empty()) return 0;
+    std::vector<double> v = values;
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
   }
-  double min() const { return ratios_.empty() ? 0 : *std::min_element(ratios_.begin(), ratios_.end()); }
-  double max() const { return ratios_.empty() ? 0 : *std::max_element(ratios_.begin(), ratios_.end()); }
+  double min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+  double max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+};
+
+// "figure <what> / <peer>: <median> <unit> (min <a>, max <b>, <n> rounds)",
+// the rounds' figures times scale: a figure that is not a ratio, which
+// bench/table.sh collects.
+inline void PrintFigure(const std::string& what, const std::string& peer, const Rounds& r, const char* unit,
+                        double scale = 1) {
+  std::printf("figure %s / %s: %.3g %s (min %.3g, max %.3g, %zu rounds)\n", what.c_str(), peer.c_str(),
+              r.median() * scale, unit, r.min() * scale, r.max() * scale, r.size());
+  std::fflush(stdout);
+}
+
+// How a wait grows: the larger case's median seconds over the smaller's,
+// "figure <what> / <peer>: <ratio> (<larger> s, <smaller> s; linear: 10)".
+inline void PrintGrowth(const std::string& what, const std::string& peer, const Rounds& larger, const Rounds& smaller) {
+  if (smaller.median() <= 0) return;
+  std::printf("figure %s / %s: %.3g (%.3g s, %.3g s; linear: 10)\n", what.c_str(), peer.c_str(),
+              larger.median() / smaller.median(), larger.median(), smaller.median());
+  std::fflush(stdout);
+}
+
+class Paired {
+ public:
+  // One round; a round whose peer failed is not counted.
+  void add(double project, double peer) {
+    if (project >= 0 && peer > 0) ratios_.add(project / peer);
+  }
+  std::size_t size() const { return ratios_.size(); }
+  double median() const { return ratios_.median(); }
+  double min() const { return ratios_.min(); }
+  double max() const { return ratios_.max(); }
 
   void report(benchmark::State& state, const char* what, const char* peer) const {
     if (ratios_.empty()) {
@@ -180,7 +211,7 @@ class Paired {
   }
 
  private:
-  std::vector<double> ratios_;
+  Rounds ratios_;
 };
 
 }  // namespace zbench

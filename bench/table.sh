@@ -3,14 +3,17 @@
 # benchmark, its peer and its figure (paired runs: median, min-max), with
 # the commit and the machine's core count.
 #
-#   bench/table.sh [out folder] [--with-build-time] [--only NAME,...]
+#   bench/table.sh [out folder] [--with-build-time] [--only NAME,...] [--runs N]
 #
 # The out folder is a release build (cmake --preset release; cmake --build
 # --preset release -j 4); default out/release.  bench/build-time.sh (a cold
 # build of the whole tree) runs only with --with-build-time.  With --only,
 # just the named benchmarks (program or script names) run: their rows are
 # replaced, the other rows stay as they are, and the head names the commit
-# and load of the rows measured anew.
+# and load of the rows measured anew.  A Google Benchmark program that
+# prints no figure of its own runs N times in all (default 3) for the
+# median, minimum and maximum of its times.  The rows written are printed
+# as well.
 set -euo pipefail
 
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,20 +21,30 @@ out=$src/out/release
 with_build_time=0
 only=""
 expect_only=0
+runs=3
+expect_runs=0
 for arg in "$@"; do
   if [ "$expect_only" = 1 ]; then
     only=",$arg,"
     expect_only=0
     continue
   fi
+  if [ "$expect_runs" = 1 ]; then
+    runs=$arg
+    expect_runs=0
+    continue
+  fi
   case "$arg" in
     --with-build-time) with_build_time=1 ;;
     --only) expect_only=1 ;;
     --only=*) only=",${arg#--only=}," ;;
+    --runs) expect_runs=1 ;;
+    --runs=*) runs=${arg#--runs=} ;;
     *) out=$(cd "$arg" && pwd) ;;
   esac
 done
 [ "$expect_only" = 0 ] || { echo "--only needs a list of benchmark names" >&2; exit 1; }
+[ "$expect_runs" = 0 ] && [[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "--runs needs a count of 1 or more" >&2; exit 1; }
 [ -z "$only" ] || [ -f "$src/bench/README.md" ] || { echo "--only needs an existing bench/README.md" >&2; exit 1; }
 # Whether a benchmark runs this time.
 wanted() { [ -z "$only" ] || [[ $only == *",$1,"* ]]; }
@@ -78,29 +91,52 @@ ratio_rows() {
   [ "$found" = 1 ]
 }
 
-# Counters of a Google Benchmark JSON file for a benchmark without a ratio
-# line: its own figures (time per iteration and the counters it sets).
+# Counters of Google Benchmark JSON files (runs of one benchmark) for a
+# benchmark without a ratio line: its own figures, the time per iteration
+# as the median of the runs with their minimum and maximum, and the
+# counters it sets (their medians).
 json_rows() {
-  python3 - "$1" "$2" >> "$work/rows" << 'EOF'
+  python3 - "$@" >> "$work/rows" << 'EOF'
 import json, sys
-name, path = sys.argv[1], sys.argv[2]
-try:
-    data = json.load(open(path))
-except Exception:
-    print(f"{name}\t-\t-\tdid not run")
-    sys.exit()
+name, paths = sys.argv[1], sys.argv[2:]
 skip = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
         "real_time", "cpu_time", "time_unit", "family_index", "per_family_instance_index", "aggregate_name",
-        "label", "error_occurred", "error_message"}
-for b in data.get("benchmarks", []):
-    if b.get("error_occurred"):
-        print(f"{name}\t{b['name']}\t-\tfailed: {b.get('error_message', '')}")
+        "aggregate_unit", "label", "error_occurred", "error_message"}
+runs, failed, order = {}, {}, []
+for path in paths:
+    try:
+        data = json.load(open(path))
+    except Exception:
         continue
-    parts = [f"{b['real_time']:.3g} {b['time_unit']}"]
-    for k, v in b.items():
+    for b in data.get("benchmarks", []):
+        if b.get("run_type", "iteration") != "iteration":
+            continue
+        key = b.get("run_name", b["name"])
+        if key not in runs:
+            runs[key] = []
+            order.append(key)
+        if b.get("error_occurred"):
+            failed[key] = b.get("error_message", "")
+        else:
+            runs[key].append(b)
+if not order:
+    print(f"{name}\t-\t-\tdid not run")
+    sys.exit()
+def median(v):
+    v = sorted(v)
+    n = len(v)
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
+for key in order:
+    if key in failed or not runs[key]:
+        print(f"{name}\t{key}\t-\tfailed: {failed.get(key, '')}")
+        continue
+    bs = runs[key]
+    times = [b["real_time"] for b in bs]
+    parts = [f"{median(times):.3g} {bs[0]['time_unit']} (min {min(times):.3g}, max {max(times):.3g}, {len(bs)} runs)"]
+    for k, v in bs[0].items():
         if k not in skip and isinstance(v, (int, float)):
-            parts.append(f"{k}={v:.3g}")
-    print(f"{name}\t{b['name']}\t-\t{', '.join(parts)}")
+            parts.append(f"{k}={median([b.get(k, v) for b in bs]):.3g}")
+    print(f"{name}\t{key}\t-\t{', '.join(parts)}")
 EOF
 }
 
@@ -114,10 +150,16 @@ for program in "$out"/bench/*_bench; do
   "$program" --benchmark_format=console --benchmark_out="$work/$name.json" --benchmark_out_format=json \
     > "$log" 2>&1 || status=$?
   if [ "$status" != 0 ]; then
+    # What it measured before it failed stays.
     row "$name" "-" "-" "failed (status $status)"
+    ratio_rows "$name" "$log" || true
     continue
   fi
-  ratio_rows "$name" "$log" || json_rows "$name" "$work/$name.json"
+  ratio_rows "$name" "$log" && continue
+  # Its own figures: more runs for the median and the spread.
+  [ "$runs" -gt 1 ] && "$program" --benchmark_repetitions=$((runs - 1)) --benchmark_format=console \
+    --benchmark_out="$work/$name.more.json" --benchmark_out_format=json > "$log.more" 2>&1 || true
+  json_rows "$name" "$work/$name.json" "$work/$name.more.json"
 done
 
 script_figure() {
@@ -143,6 +185,9 @@ if [ "$with_build_time" = 1 ]; then
 elif wanted build-time.sh; then
   row build-time.sh "cold configure, build and test" "-" "not run here (bench/table.sh --with-build-time)"
 fi
+
+# Every row measured now: benchmark, what, peer, figure.
+sed -e 's/\t/ | /g' "$work/rows"
 
 commit=$(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo "-")
 [ -z "$(git -C "$src" status --porcelain 2>/dev/null)" ] || commit="$commit (with changes)"
@@ -198,11 +243,12 @@ def trimmed(match):
 kept = []
 for p in head:
     if "The rows of " in p:
-        text = older.sub(trimmed, " ".join(p.split())).strip()
-        text = " ".join(text.split())
+        flat = " ".join(p.split())
+        text = " ".join(older.sub(trimmed, flat).split())
         if not text:
             continue
-        p = wrap(text)
+        if text != flat:
+            p = wrap(text)
     kept.append(p)
 head = kept + [wrap(f"The rows of {listing(ran)} were measured at commit {commit}, {day}, load average "
                     f"{load_before} at the start and {load_after} at the end.")]
@@ -218,7 +264,8 @@ fi
   echo "Every benchmark with its peer and its figure: for a peer, the project's"
   echo "time over the peer's in paired runs (each round runs both back to back),"
   echo "the median with the rounds' minimum and maximum; without one, the"
-  echo "benchmark's own figures.  Google Benchmark programs are built by every"
+  echo "benchmark's own figures (the median of its rounds or runs with their"
+  echo "minimum and maximum).  Google Benchmark programs are built by every"
   echo "preset (measure with \`release\`); the shell scripts take the out folder."
   echo "Regenerate this file with \`bench/table.sh\` (see its head)."
   echo
