@@ -48,22 +48,13 @@ void BM_TracePaint(benchmark::State& state) {
   zt::Sandbox sandbox;
   auto trace = hvbench::BenchTrace(kPaintRecords);
 
-  CWnd parent;
-  parent.CreateEx(0, nullptr, "paint", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, HWND(), HMENU());
-  auto* doc = new histview::CTraceDoc;
-  doc->m_bAutoDelete = FALSE;  // kept past its view
-  auto* view = new histview::CTraceView;
-  CCreateContext context;
-  context.m_pCurrentDoc = doc;
-  if (!parent.m_hWnd || !view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
-                                      CRect(0, 0, 640, 480), &parent, 1, &context)) {
+  hvbench::BenchView made("paint", 640, 480);
+  if (!made.Create()) {
     state.SkipWithError("the view cannot be made");
-    delete doc;
     return;
   }
-  view->OnInitialUpdate();
-  doc->OnUploadOrStop();
-  doc->OnTraceChanged();
+  histview::CTraceDoc* doc = made.doc;
+  histview::CTraceView* view = made.view;
 
   const int lines = view->m_lineCount;
   const int page = std::max(1, view->VisibleLines());
@@ -85,9 +76,6 @@ void BM_TracePaint(benchmark::State& state) {
   state.counters["ratio_to_format"] = format > 0 ? perRun / format : 0;
   std::printf("painted %d lines in %.3f s (%.0f lines/s), formatting %.3f s (%zu bytes), ratio %.1f\n", lines, perRun,
               perRun > 0 ? lines / perRun : 0.0, format, bytes, format > 0 ? perRun / format : 0.0);
-  parent.DestroyWindow();
-  delete doc;
-  histview::Addin() = histview::AddinState();
 }
 BENCHMARK(BM_TracePaint)->Unit(benchmark::kMillisecond)->Iterations(1);
 

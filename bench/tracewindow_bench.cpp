@@ -52,22 +52,12 @@ bool Painted(HWND hwnd, const std::string& text) {
 // from the top; false when a step did not do what it should.
 bool Round(LONG records, Times& times) {
   auto trace = hvbench::BenchTrace(records);
-  CWnd parent;
-  parent.CreateEx(0, nullptr, "trace", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 800, 600, HWND(), HMENU());
-  auto* doc = new histview::CTraceDoc;
-  doc->m_bAutoDelete = FALSE;  // kept past its view
-  auto* view = new histview::CTraceView;
-  CCreateContext context;
-  context.m_pCurrentDoc = doc;
-  bool ok = parent.m_hWnd != nullptr;
+  hvbench::BenchView made("trace", 800, 600);
+  histview::CTraceView* view = made.view;
 
   Clock::time_point start = Clock::now();
-  ok = ok && view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, CRect(0, 0, 800, 600),
-                          &parent, 1, &context);
+  bool ok = made.Create();
   if (ok) {
-    view->OnInitialUpdate();
-    doc->OnUploadOrStop();
-    doc->OnTraceChanged();
     view->UpdateWindow();
     times.open.add(SecondsSince(start));
     ok = view->m_lineCount == records && Painted(view->GetSafeHwnd(), "");
@@ -94,9 +84,6 @@ bool Round(LONG records, Times& times) {
     ok = found == 1 && view->m_selLine == records - 1 && Painted(view->GetSafeHwnd(), std::to_string(records - 1));
   }
   zgdi::ClearWindowRecording(view->GetSafeHwnd());
-  parent.DestroyWindow();
-  delete doc;
-  histview::Addin() = histview::AddinState();
   return ok;
 }
 
