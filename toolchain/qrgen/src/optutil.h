@@ -22,6 +22,29 @@ inline std::vector<Code*> OptBlockCodes(const Block* b) {
   for (int k = 0; k < b->codeCount && c; ++k, c = c->next) out.push_back(c);
   return out;
 }
+// The comparison that holds with its operands exchanged.
+inline int SwappedCompare(int n) {
+  switch (n) {
+    case kLe:
+      return kGe;
+    case kGe:
+      return kLe;
+    case kLt:
+      return kGt;
+    case kGt:
+      return kLt;
+    case kBle:
+      return kBge;
+    case kBge:
+      return kBle;
+    case kBlt:
+      return kBgt;
+    case kBgt:
+      return kBlt;
+    default:
+      return n;
+  }
+}
 // A label code numbered above every label of the unit so far (not linked).
 inline Code* OptNewLabel(Gen& g) {
   for (const Code* c = g.codeHead; c; c = c->next)
