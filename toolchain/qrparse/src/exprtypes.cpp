@@ -389,10 +389,43 @@ Node* ExprCode::unaryOp(Node* e, int op) {
   return n;
 }
 
-Node* ExprCode::arith(Node* l, Node* r, int op) {
-  if (!l || !r) return nullptr;
+bool ExprCode::readyOperands(Node* l, Node* r, bool resolve) {
+  if (!l || !r) return false;
+  if (resolve) {
+    resolveOperand(l);
+    resolveOperand(r);
+  }
   retypeVoid(l);
   retypeVoid(r);
+  return true;
+}
+
+int ExprCode::pointerStepFault(const Type* pointer, const Type* amount, const char* word, const char* spelling) {
+  if (!IntegralType(amount)) {
+    f_.reporter.report(293, word);
+    return 293;
+  }
+  const Type* to = Plain(pointer->target);
+  if (IsFunction(to)) {
+    f_.reporter.report(288, spelling);
+    return 288;
+  }
+  if (VoidType(to)) {
+    f_.reporter.report(270, spelling);
+    return 270;
+  }
+  if (to && to->size == 0) f_.reporter.report(291, spelling);
+  return 0;
+}
+
+Node* ExprCode::pointerStep(Node* l, Node* r, int op, const Type* pointer) {
+  Node* n = binary(l, r, op, pointer);
+  if (n) insConvNode(n, offsetType(pointer), 2);
+  return n;
+}
+
+Node* ExprCode::arith(Node* l, Node* r, int op) {
+  if (!readyOperands(l, r, false)) return nullptr;
   const Type* a = TypeOfNode(l);
   const Type* b = TypeOfNode(r);
   const char* name = Operator(op).name;
@@ -498,12 +531,7 @@ Node* ExprCode::cmpChain(Node* l, Node* r, int op) {
 }
 
 Node* ExprCode::add(Node* l, Node* r) {
-  if (!l || !r) return nullptr;
-  // A string literal takes part through its object's address.
-  resolveOperand(l);
-  resolveOperand(r);
-  retypeVoid(l);
-  retypeVoid(r);
+  if (!readyOperands(l, r, true)) return nullptr;
   const Type* a = TypeOfNode(l);
   const Type* b = TypeOfNode(r);
   if (ArithType(a) && ArithType(b)) return arith(l, r, kOpPlus);
@@ -512,23 +540,8 @@ Node* ExprCode::add(Node* l, Node* r) {
       std::swap(l, r);
       std::swap(a, b);
     }
-    if (!IntegralType(b)) {
-      f_.reporter.report(293, "addition");
-      return nullptr;
-    }
-    const Type* to = Plain(a->target);
-    if (IsFunction(to)) {
-      f_.reporter.report(288, "+");
-      return nullptr;
-    }
-    if (VoidType(to)) {
-      f_.reporter.report(270, "+");
-      return nullptr;
-    }
-    if (to && to->size == 0) f_.reporter.report(291, "+");
-    Node* n = binary(l, r, kOpAdd, a);
-    if (n) insConvNode(n, offsetType(a), 2);
-    return n;
+    if (pointerStepFault(a, b, "addition", "+")) return nullptr;
+    return pointerStep(l, r, kOpAdd, a);
   }
   if (IsPointer(a) && IsPointer(b)) {
     f_.reporter.report(292);
@@ -539,33 +552,14 @@ Node* ExprCode::add(Node* l, Node* r) {
 }
 
 Node* ExprCode::sub(Node* l, Node* r) {
-  if (!l || !r) return nullptr;
-  // A string literal takes part through its object's address.
-  resolveOperand(l);
-  resolveOperand(r);
-  retypeVoid(l);
-  retypeVoid(r);
+  if (!readyOperands(l, r, true)) return nullptr;
   const Type* a = TypeOfNode(l);
   const Type* b = TypeOfNode(r);
   if (ArithType(a) && ArithType(b)) return arith(l, r, kOpMinus);
   if (IsPointer(a) && ArithType(b)) {
-    if (!IntegralType(b)) {
-      f_.reporter.report(293, "subtraction");
-      return l;
-    }
-    const Type* to = Plain(a->target);
-    if (IsFunction(to)) {
-      f_.reporter.report(288, "-");
-      return l;
-    }
-    if (VoidType(to)) {
-      f_.reporter.report(270, "-");
-      return nullptr;
-    }
-    if (to && to->size == 0) f_.reporter.report(291, "-");
-    Node* n = binary(l, r, kOpSub, a);
-    if (n) insConvNode(n, offsetType(a), 2);
-    return n;
+    // The left operand stands for the whole after all but a void target.
+    if (int fault = pointerStepFault(a, b, "subtraction", "-")) return fault == 270 ? nullptr : l;
+    return pointerStep(l, r, kOpSub, a);
   }
   if (IsPointer(a) && IsPointer(b)) {
     for (const Type* p : {a, b}) {
@@ -603,9 +597,7 @@ Node* ExprCode::sub(Node* l, Node* r) {
 }
 
 Node* ExprCode::logic(Node* l, Node* r, int op) {
-  if (!l || !r) return nullptr;
-  retypeVoid(l);
-  retypeVoid(r);
+  if (!readyOperands(l, r, false)) return nullptr;
   for (Node* x : {l, r}) {
     const Type* t = TypeOfNode(x);
     if (DerivedNonPointer(t)) {
