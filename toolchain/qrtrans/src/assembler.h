@@ -305,6 +305,10 @@ class Assembler {
   bool titleChanged = false;
   bool ejectPending = false;
 
+  // Every sizing replay walks all statements (the plan of fixed runs is
+  // not made); tests compare the two.
+  bool wholeSizingReplays = false;
+
   // Called before each line of pass 1 (tests drive the interrupt with it).
   void (*beforeLine)(Assembler&) = nullptr;
 
@@ -336,6 +340,9 @@ class Assembler {
   // Writes the records that writeRecord gathered.
   void flushRecords();
   void replayPass(int pass);
+  void replayStatement(std::size_t index, int pass, bool planning);
+  void planStatement(std::size_t index, const Statement& st);
+  void replayPlanned();
   void resetPassState();
   void writeObjectFile();
   void sectionDirective(Statement& st);
@@ -431,6 +438,21 @@ class Assembler {
   std::vector<SymbolInputs> memoSymbols_;
   std::vector<const SymbolEntry*> memoNamed_;
   std::string recordBuffer_;
+  // The plan of the sizing replays after the first: one statement to
+  // replay (section null), or a run of fixed statements of one section and
+  // file, from first, with their length and the location the last replay
+  // started them at.
+  struct PlanStep {
+    std::size_t first;
+    std::size_t count;
+    const SectionEntry* section;
+    std::uint32_t start;
+    std::uint32_t length;
+    std::uint8_t instructions;  // how many are instructions, up to 2
+    bool lineEntries;           // some have line records
+  };
+  std::vector<PlanStep> sizingPlan_;
+  bool sizingPlanReady_ = false;
   // Encodes an instruction in a sizing replay, or takes the length it had
   // when nothing it reads has changed since.
   std::uint32_t sizeInstruction(std::size_t index, Statement& st);

@@ -261,71 +261,165 @@ void Assembler::replayPass(int pass) {
   // statements, which hold the same and what the last pass changed, in
   // record order.
   const std::size_t count = statements.size();
-  for (std::size_t index = 0; index < count; ++index) {
-    checkInterrupt();
-    Statement& st = statements[index];
-    currentFile = st.file;
-    files[currentFile].line = st.line;
-    overallLine = st.overallLine;
+  const bool planning = pass == 2 && sizingIteration == 0 && !wholeSizingReplays;
+  if (planning) {
+    sizingPlan_.clear();
+    sizingPlanReady_ = false;
+  }
+  if (pass == 2 && sizingIteration > 0 && sizingPlanReady_) {
+    replayPlanned();
+  } else {
+    for (std::size_t index = 0; index < count; ++index) {
+      checkInterrupt();
+      replayStatement(index, pass, planning);
+    }
+  }
+  if (planning) sizingPlanReady_ = true;
+  if (pass == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
+}
 
-    stmt = &st;
-    statementCode = st.code;
-    statementLength = 0;
-    statementBytes.clear();
-    relocationMark = false;
-    if (!listing) pendingFill.pending = false;
-    lineErrorFlag = (st.flags & kRecError) != 0;
-    lineWarningFlag = (st.flags & kRecWarning) != 0;
-    labelMessageMark = false;
-    if (st.code == kStmtMaximum || st.code == kStmtMinimum) cpuMode = st.code;
-    if (st.code == kStmtSystem || st.code == kStmtNormal) systemMode = st.code == kStmtSystem;
+void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
+  Statement& st = statements[index];
+  currentFile = st.file;
+  files[currentFile].line = st.line;
+  overallLine = st.overallLine;
 
-    if (st.label) defineLabelReplay(st.label, st.labelColon);
-    std::uint32_t length = st.length;
-    bool error = lineErrorFlag;
+  stmt = &st;
+  statementCode = st.code;
+  statementLength = 0;
+  statementBytes.clear();
+  relocationMark = false;
+  if (!listing) pendingFill.pending = false;
+  lineErrorFlag = (st.flags & kRecError) != 0;
+  lineWarningFlag = (st.flags & kRecWarning) != 0;
+  labelMessageMark = false;
+  if (st.code == kStmtMaximum || st.code == kStmtMinimum) cpuMode = st.code;
+  if (st.code == kStmtSystem || st.code == kStmtNormal) systemMode = st.code == kStmtSystem;
+
+  if (st.label) defineLabelReplay(st.label, st.labelColon);
+  std::uint32_t length = st.length;
+  bool error = lineErrorFlag;
+  if (st.flags & kRecNothing) {
+    if (length != 0) alignToSection();
+  } else if (error && !st.instruction) {
+    length = 0;
+  } else if (st.instruction && pass == 2) {
+    length = sizeInstruction(index, st);
+  } else if (st.instruction) {
+    length = encodeInstruction(*this, st, &statementBytes, labelMoved);
+  } else {
+    dispatchDirective(st);
+    length = lineErrorFlag ? 0 : statementLength;
+  }
+  if (pass == 2) debug->settle(st, length);
+  std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
+  bool listedSection = currentSection != nullptr;
+  if (pass == 2 && length != st.length) {
+    labelMoved = true;
+    st.length = length;
+  }
+  if (lineWarningFlag) st.flags |= kRecWarning;
+  if (lineErrorFlag) st.flags |= kRecError;
+  if (planning) planStatement(index, st);
+  if (currentSection && !(lineErrorFlag && !st.instruction)) {
+    std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
+    if (pass == 3 && length > 0) {
+      std::uint64_t limit = currentSection->absolute()        ? 0
+                            : currentSection->sizeClass == 8  ? 256
+                            : currentSection->sizeClass == 16 ? 65536
+                                                              : 0;
+      if ((limit && next > currentSection->start + limit) || next > 16777216) {
+        reportError(228);
+        st.flags |= kRecError;
+        next &= 0xFFFFFF;
+      }
+    }
+    currentSection->location = static_cast<std::uint32_t>(next);
+  }
+  if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
+    if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
+      listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, st.includeDepth);
+  if (pass == 3) flushLineMessages();
+  stmt = nullptr;
+}
+
+// A statement is fixed when every later sizing replay of it gives the same
+// length and touches nothing but the location (and its line record): no
+// label, no alignment of its own, and a blank line or an instruction whose
+// remembered length rests on nothing that can change.  Runs of fixed
+// statements of one section and file make one step of the plan.
+void Assembler::planStatement(std::size_t index, const Statement& st) {
+  const SectionEntry* sec = currentSection;
+  bool fixed = !st.label && sec && sec->boundary <= 1;
+  bool instruction = false;
+  if (fixed) {
     if (st.flags & kRecNothing) {
-      if (length != 0) alignToSection();
-    } else if (error && !st.instruction) {
-      length = 0;
-    } else if (st.instruction && pass == 2) {
-      length = sizeInstruction(index, st);
-    } else if (st.instruction) {
-      length = encodeInstruction(*this, st, &statementBytes, labelMoved);
+      fixed = st.length == 0;
+    } else if (st.instruction && !(st.flags & kRecError) && index < sizingMemo_.size()) {
+      const SizingMemo& memo = sizingMemo_[index];
+      fixed = memo.valid && !memo.distances && memo.count == 0 && memo.section == sec && memo.flags == st.flags &&
+              memo.cpuMode == cpuMode && memo.systemMode == systemMode && memo.length == st.length;
+      instruction = true;
     } else {
-      dispatchDirective(st);
-      length = lineErrorFlag ? 0 : statementLength;
+      fixed = false;
     }
-    if (pass == 2) debug->settle(st, length);
-    std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
-    bool listedSection = currentSection != nullptr;
-    if (pass == 2 && length != st.length) {
-      labelMoved = true;
-      st.length = length;
+  }
+  if (!fixed) {
+    sizingPlan_.push_back(PlanStep{index, 1, nullptr, 0, 0, 0, false});
+    return;
+  }
+  PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
+  if (!last || !last->section || last->section != sec || last->first + last->count != index ||
+      statements[last->first].file != st.file) {
+    sizingPlan_.push_back(PlanStep{index, 0, sec, sec->location, 0, 0, false});
+    last = &sizingPlan_.back();
+  }
+  ++last->count;
+  last->length += st.length;
+  if (instruction && last->instructions < 2) ++last->instructions;
+  if (st.lineEntry >= 0) last->lineEntries = true;
+}
+
+// A sizing replay after the first: the statements that can change are
+// replayed, each run of fixed ones moves the location by its length.
+void Assembler::replayPlanned() {
+  for (PlanStep& step : sizingPlan_) {
+    checkInterrupt();
+    if (!step.section) {
+      replayStatement(step.first, 2, false);
+      continue;
     }
-    if (lineWarningFlag) st.flags |= kRecWarning;
-    if (lineErrorFlag) st.flags |= kRecError;
-    if (currentSection && !(lineErrorFlag && !st.instruction)) {
-      std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
-      if (pass == 3 && length > 0) {
-        std::uint64_t limit = currentSection->absolute()        ? 0
-                              : currentSection->sizeClass == 8  ? 256
-                              : currentSection->sizeClass == 16 ? 65536
-                                                                : 0;
-        if ((limit && next > currentSection->start + limit) || next > 16777216) {
-          reportError(228);
-          st.flags |= kRecError;
-          next &= 0xFFFFFF;
+    SectionEntry* sec = currentSection;
+    if (sec != step.section) {
+      // Not where the first replay saw it: replay the run in full.
+      for (std::size_t k = 0; k < step.count; ++k) replayStatement(step.first + k, 2, false);
+      continue;
+    }
+    if (sec->location != step.start) {
+      step.start = sec->location;
+      if (step.lineEntries) {
+        for (std::size_t k = 0; k < step.count; ++k) {
+          Statement& st = statements[step.first + k];
+          if (st.lineEntry >= 0) debug->settle(st, st.length);
+          sec->location += st.length;
         }
       }
-      currentSection->location = static_cast<std::uint32_t>(next);
     }
-    if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
-      if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
-        listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, st.includeDepth);
-    if (pass == 3) flushLineMessages();
-    stmt = nullptr;
+    sec->location = step.start + step.length;
+    if (step.instructions > 0) {
+      // What the instructions' alignment calls leave behind.
+      if (alignSinceSection) {
+        alignSinceSection = false;
+        if (step.instructions > 1) waitingLabel = nullptr;
+      } else {
+        waitingLabel = nullptr;
+      }
+    }
+    const Statement& last = statements[step.first + step.count - 1];
+    currentFile = last.file;
+    files[currentFile].line = last.line;
+    overallLine = last.overallLine;
   }
-  if (pass == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
 }
 
 namespace {
