@@ -423,6 +423,8 @@ class Assembler {
     // A branch: labels of its own section count by their distance from
     // the statement (and the magnitude of both), not by their values.
     bool distances = false;
+    // J to one label: the distance counts by the form that reaches it.
+    bool reachClass = false;
     std::uint32_t location = 0;
     const SectionEntry* section = nullptr;
     int cpuMode = 0;

@@ -477,6 +477,15 @@ bool qrtLocationBound(const Statement& st) {
 // anything moved earlier in the replay.
 bool qrtReadsEarlierMoves(const QrtShape& before) { return before.mnemonic == 1097; }
 
+// The form J takes for a target d bytes from the statement: the short
+// relative form, the long one, or an address (where the exact distance
+// still counts).
+int qrtReachClass(std::int64_t d) {
+  if (d - 2 >= -128 && d - 2 <= 127) return 0;
+  if (d - 3 >= -32768 && d - 3 <= 32767) return 1;
+  return 2;
+}
+
 // Values below 8 exactly, larger ones by their bit length: the encoder's
 // range tests on addresses all fall on such bounds.
 std::uint32_t qrtMagnitude(std::int32_t value) {
@@ -510,9 +519,16 @@ bool Assembler::sizingMemoHolds(const SizingMemo& memo, const Statement& st) con
         s->multiplyDefined != in.multiplyDefined || s->placed != in.placed)
       return false;
     if (memo.distances && s->section == currentSection) {
-      if (static_cast<std::uint32_t>(s->value) - here != static_cast<std::uint32_t>(in.value) - memo.location ||
-          qrtMagnitude(s->value) != qrtMagnitude(in.value))
-        return false;
+      const std::uint32_t now = static_cast<std::uint32_t>(s->value) - here;
+      const std::uint32_t then = static_cast<std::uint32_t>(in.value) - memo.location;
+      if (qrtMagnitude(s->value) != qrtMagnitude(in.value)) return false;
+      if (now != then) {
+        // J to a label keeps its length while the label stays in reach of
+        // the same form.
+        if (!memo.reachClass) return false;
+        const int cls = qrtReachClass(static_cast<std::int32_t>(then));
+        if (cls == 2 || qrtReachClass(static_cast<std::int32_t>(now)) != cls) return false;
+      }
     } else if (s->value != in.value) {
       return false;
     }
@@ -556,6 +572,10 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   }
   memo.valid = true;
   memo.distances = distances;
+  // J whose target is one label alone.
+  const ExprNode* target = st.operands.empty() ? nullptr : st.operands[st.operands.size() - 1].expr;
+  memo.reachClass = !wholeSizingReplays && distances && st.sourceMnemonic == kMnemonicJ && named.size() == 1 &&
+                    target && target->tag == ExprNode::kSymbol;
   memo.location = currentSection->location;
   memo.section = currentSection;
   memo.cpuMode = cpuMode;

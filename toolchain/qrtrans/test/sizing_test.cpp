@@ -134,6 +134,17 @@ TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
   rows.push_back({"short chain", growingChain(4, 123)});
   for (std::uint32_t seed : {1u, 7u, 42u, 1234u})
     rows.push_back({"compiler " + std::to_string(seed), compilerShape(seed, 60)});
+  // Branches behind a growing chain move a byte a replay, their targets
+  // with them one replay late: J and CAL near the edges of their forms.
+  std::string chain = growingChain(8, 123);
+  chain.resize(chain.size() - std::string(" END\r\n").size());
+  for (int n : {122, 124, 126, 128})
+    rows.push_back({"late target " + std::to_string(n),
+                    chain + "back:\r\n J NZ,near\r\n" + nops(n) + "near:\r\n" + nops(n) + " J back\r\n END\r\n"});
+  for (int n : {32762, 32763, 32764, 32765, 32766, 32767, 32768})
+    rows.push_back({"late call " + std::to_string(n), chain + "back:\r\n CAL far\r\n DS " + std::to_string(n) +
+                                                          "\r\nfar:\r\n NOP\r\n DS " + std::to_string(n) +
+                                                          "\r\n CAL back\r\n END\r\n"});
   rows.push_back({"aligned section", "code SECTION CODE LARGE ALIGN=,2\r\nst:\r\n NOP\r\n J NZ,far\r\n" + nops(125) +
                                          " LD XWA,0x1\r\n ALIGN 4\r\n NOP\r\n" + nops(3) +
                                          "far:\r\n J st\r\n END\r\n"});
