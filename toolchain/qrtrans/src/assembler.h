@@ -343,6 +343,7 @@ class Assembler {
   void replayStatement(std::size_t index, int pass, bool planning);
   void planStatement(std::size_t index, const Statement& st);
   void replayPlanned();
+  bool replayHeldInstruction(std::size_t index);
   void resetPassState();
   void writeObjectFile();
   void sectionDirective(Statement& st);

@@ -380,13 +380,44 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
   if (st.lineEntry >= 0) last->lineEntries = true;
 }
 
+// What replayStatement does in a sizing replay for an instruction without
+// label or message whose remembered length holds; false for any other.
+bool Assembler::replayHeldInstruction(std::size_t index) {
+  Statement& st = statements[index];
+  if (!st.instruction || st.label || (st.flags & (kRecError | kRecNothing)) || index >= sizingMemo_.size())
+    return false;
+  const SizingMemo& memo = sizingMemo_[index];
+  if (!sizingMemoHolds(memo, st)) return false;
+  currentFile = st.file;
+  files[currentFile].line = st.line;
+  overallLine = st.overallLine;
+  statementCode = st.code;
+  statementLength = 0;
+  statementBytes.clear();
+  relocationMark = false;
+  if (!listing) pendingFill.pending = false;
+  lineErrorFlag = false;
+  lineWarningFlag = (st.flags & kRecWarning) != 0;
+  labelMessageMark = false;
+  alignToSection();
+  const std::uint32_t length = memo.length;
+  debug->settle(st, length);
+  if (length != st.length) {
+    labelMoved = true;
+    st.length = length;
+  }
+  currentSection->location += length;
+  stmt = nullptr;
+  return true;
+}
+
 // A sizing replay after the first: the statements that can change are
 // replayed, each run of fixed ones moves the location by its length.
 void Assembler::replayPlanned() {
   for (PlanStep& step : sizingPlan_) {
     checkInterrupt();
     if (!step.section) {
-      replayStatement(step.first, 2, false);
+      if (!replayHeldInstruction(step.first)) replayStatement(step.first, 2, false);
       continue;
     }
     SectionEntry* sec = currentSection;
