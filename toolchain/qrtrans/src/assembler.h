@@ -336,7 +336,8 @@ class Assembler {
   void runPasses();
   void runPass1();
   void pass1Line(const KeywordIndex& keywords, const std::string& line);
-  void writeRecord(Statement& st, std::size_t index);
+  // The token record of a statement and its source text.
+  void writeRecord(const Statement& st, const std::string& text, std::size_t index);
   // Writes the records that writeRecord gathered.
   void flushRecords();
   void replayPass(int pass);
@@ -360,7 +361,7 @@ class Assembler {
   void storageDirective(Statement& st);
   void floatDataDirective(Statement& st);
   void controlDirective(Statement& st);
-  void includeDirective(Statement& st);
+  void includeDirective(Statement& st, const std::string& text);
   bool sectionCheck(Statement& st, bool storage);
   void applyFillOption(const std::string& option, const std::string& value, long optionLine);
   void switchTokenFileToDisk();

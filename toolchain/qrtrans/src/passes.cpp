@@ -65,8 +65,8 @@ void Assembler::resetPassState() {
   overallLine = 0;
 }
 
-void Assembler::writeRecord(Statement& st, std::size_t index) {
-  const std::size_t padded = (st.text.size() + 3) & ~std::size_t{3};
+void Assembler::writeRecord(const Statement& st, const std::string& text, std::size_t index) {
+  const std::size_t padded = (text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
   if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
   // Head and token area, the text and its padding, in place at the end of
@@ -85,8 +85,8 @@ void Assembler::writeRecord(Statement& st, std::size_t index) {
   putLe32(out + 20, static_cast<std::uint32_t>(st.line));
   putLe32(out + 24, static_cast<std::uint32_t>(st.overallLine));
   out += kRecordHead + kTokenArea;
-  std::memcpy(out, st.text.data(), st.text.size());
-  std::memset(out + st.text.size(), 0, padded - st.text.size());
+  std::memcpy(out, text.data(), text.size());
+  std::memset(out + text.size(), 0, padded - text.size());
   if (rec.size() >= kRecordBatch) flushRecords();
 }
 
@@ -106,7 +106,8 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
   st.file = currentFile;
   st.line = files[currentFile].line;
   st.overallLine = overallLine;
-  st.text = line;
+  // Only the listing shows the text after this pass.
+  if (settings.listing) st.text = line;
   st.includeDepth = static_cast<int>(readStack_.size()) - 1;
   stmt = &st;
   statementCode = 0;
@@ -157,7 +158,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
     statementCode = st.code;
     if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
     if (st.instruction && !lineErrorFlag) checkInstruction(*this, st);
-    if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st);
+    if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st, line);
   } else {
     if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
   }
@@ -175,7 +176,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
                   st.code == kStmtFdatax;
   if (settings.debug == 1 && !debugDirectivesSeen && !endSeen && !lineErrorFlag && (instruction || dataLine))
     debug->statementLine(st);
-  writeRecord(st, statements.size() - 1);
+  writeRecord(st, line, statements.size() - 1);
   if (!lineErrorFlag && currentSection) currentSection->location += st.length;
   if (st.code == kStmtEnd && !lineErrorFlag) endSeen = true;
   stmt = nullptr;
