@@ -174,7 +174,7 @@ TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
   bool limitReached = false;
   for (const auto& row : rows) {
     for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"},
+         {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"},
           std::vector<std::string>{"-lx", "-g"}}) {
       Outcome whole = assemble(row.source, options, true);
       Outcome planned = assemble(row.source, options, false);
@@ -183,7 +183,7 @@ TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
       EXPECT_EQ(planned.err, whole.err) << what;
       EXPECT_EQ(planned.object, whole.object) << what;
       EXPECT_EQ(planned.listing, whole.listing) << what;
-      EXPECT_FALSE(whole.listing.empty()) << what;
+      EXPECT_EQ(whole.listing.empty(), options.front() == "-g") << what;
       if (whole.err.find("Warning-503") != std::string::npos) limitReached = true;
     }
   }
@@ -199,7 +199,7 @@ TEST_F(QrtransSizing, IncludedLinesKeepTheirPlaceInPlannedReplays) {
   std::string source = "code SECTION CODE LARGE\r\nst:\r\n" + nops(2) + "$INCLUDE \"inner.inc\"\r\n" + nops(3) +
                        "after:\r\n J st\r\n DB 1,2,3\r\n END\r\n";
   for (const std::vector<std::string>& options :
-       {std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"}}) {
+       {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"}}) {
     Outcome whole = assemble(source, options, true);
     Outcome planned = assemble(source, options, false);
     EXPECT_EQ(planned.rc, whole.rc);
