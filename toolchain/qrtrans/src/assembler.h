@@ -344,7 +344,8 @@ class Assembler {
   void replayStatement(std::size_t index, int pass, bool planning);
   void planStatement(std::size_t index, const Statement& st);
   void replayPlanned();
-  bool replayHeldInstruction(std::size_t index);
+  // The state a statement's replay starts with.
+  void enterStatement(Statement& st);
   void resetPassState();
   void writeObjectFile();
   void sectionDirective(Statement& st);
@@ -454,13 +455,17 @@ class Assembler {
     std::uint32_t length;
     std::uint8_t instructions;  // how many are instructions, up to 2
     bool lineEntries;           // some have line records
+    bool held;                  // one instruction without label
+    int lineEntry;              // its line record
   };
   std::vector<PlanStep> sizingPlan_;
+  bool replayHeldInstruction(const PlanStep& step);
   bool sizingPlanReady_ = false;
   // Encodes an instruction in a sizing replay, or takes the length it had
   // when nothing it reads has changed since.
   std::uint32_t sizeInstruction(std::size_t index, Statement& st);
-  bool sizingMemoHolds(const SizingMemo& memo, const Statement& st) const;
+  // Whether memo gives the length of a statement with these flags now.
+  bool sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const;
 };
 
 }  // namespace qrtrans

@@ -279,12 +279,10 @@ void Assembler::replayPass(int pass) {
   if (pass == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
 }
 
-void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
-  Statement& st = statements[index];
+void Assembler::enterStatement(Statement& st) {
   currentFile = st.file;
   files[currentFile].line = st.line;
   overallLine = st.overallLine;
-
   stmt = &st;
   statementCode = st.code;
   statementLength = 0;
@@ -294,6 +292,11 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   lineErrorFlag = (st.flags & kRecError) != 0;
   lineWarningFlag = (st.flags & kRecWarning) != 0;
   labelMessageMark = false;
+}
+
+void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
+  Statement& st = statements[index];
+  enterStatement(st);
   if (st.code == kStmtMaximum || st.code == kStmtMinimum) cpuMode = st.code;
   if (st.code == kStmtSystem || st.code == kStmtNormal) systemMode = st.code == kStmtSystem;
 
@@ -366,13 +369,15 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
     }
   }
   if (!fixed) {
-    sizingPlan_.push_back(PlanStep{index, 1, nullptr, 0, 0, 0, false});
+    // An instruction without label may take its remembered length.
+    const bool held = st.instruction && !st.label && !(st.flags & (kRecError | kRecNothing));
+    sizingPlan_.push_back(PlanStep{index, 1, nullptr, 0, 0, 0, false, held, st.lineEntry});
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
   if (!last || !last->section || last->section != sec || last->first + last->count != index ||
       statements[last->first].file != st.file) {
-    sizingPlan_.push_back(PlanStep{index, 0, sec, sec->location, 0, 0, false});
+    sizingPlan_.push_back(PlanStep{index, 0, sec, sec->location, 0, 0, false, false, -1});
     last = &sizingPlan_.back();
   }
   ++last->count;
@@ -382,43 +387,44 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
 }
 
 // What replayStatement does in a sizing replay for an instruction without
-// label or message whose remembered length holds; false for any other.
-bool Assembler::replayHeldInstruction(std::size_t index) {
-  Statement& st = statements[index];
-  if (!st.instruction || st.label || (st.flags & (kRecError | kRecNothing)) || index >= sizingMemo_.size())
-    return false;
-  const SizingMemo& memo = sizingMemo_[index];
-  if (!sizingMemoHolds(memo, st)) return false;
-  currentFile = st.file;
-  files[currentFile].line = st.line;
-  overallLine = st.overallLine;
-  statementCode = st.code;
-  statementLength = 0;
-  statementBytes.clear();
-  relocationMark = false;
-  if (!listing) pendingFill.pending = false;
-  lineErrorFlag = false;
-  lineWarningFlag = (st.flags & kRecWarning) != 0;
-  labelMessageMark = false;
+// label whose remembered length holds, but for the state every statement
+// starts with (replayPlanned leaves that of the last one); false for any
+// other.  A remembered length holds only while the statement has no error
+// and its flags are those the length was found with.
+bool Assembler::replayHeldInstruction(const PlanStep& step) {
+  if (!step.held || step.first >= sizingMemo_.size()) return false;
+  const SizingMemo& memo = sizingMemo_[step.first];
+  if (!sizingMemoHolds(memo, memo.flags)) return false;
   alignToSection();
-  const std::uint32_t length = memo.length;
-  debug->settle(st, length);
-  if (length != st.length) {
-    labelMoved = true;
-    st.length = length;
-  }
-  currentSection->location += length;
-  stmt = nullptr;
+  if (step.lineEntry >= 0) debug->settle(statements[step.first], memo.length);
+  currentSection->location += memo.length;
   return true;
 }
 
 // A sizing replay after the first: the statements that can change are
 // replayed, each run of fixed ones moves the location by its length.
 void Assembler::replayPlanned() {
-  for (PlanStep& step : sizingPlan_) {
+  bool lastReplayed = false;
+  // The statements replayed lie far apart: their records and remembered
+  // lengths are asked for some steps ahead.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t steps = sizingPlan_.size();
+  for (std::size_t i = 0; i < steps; ++i) {
+    if (i + kAhead < steps && !sizingPlan_[i + kAhead].section) {
+      const std::size_t ahead = sizingPlan_[i + kAhead].first;
+      const char* record = reinterpret_cast<const char*>(&statements[ahead]);
+      __builtin_prefetch(record);
+      __builtin_prefetch(record + 64);
+      if (ahead < sizingMemo_.size()) __builtin_prefetch(&sizingMemo_[ahead]);
+    }
+    PlanStep& step = sizingPlan_[i];
     checkInterrupt();
+    lastReplayed = true;
     if (!step.section) {
-      if (!replayHeldInstruction(step.first)) replayStatement(step.first, 2, false);
+      if (replayHeldInstruction(step))
+        lastReplayed = false;
+      else
+        replayStatement(step.first, 2, false);
       continue;
     }
     SectionEntry* sec = currentSection;
@@ -427,6 +433,7 @@ void Assembler::replayPlanned() {
       for (std::size_t k = 0; k < step.count; ++k) replayStatement(step.first + k, 2, false);
       continue;
     }
+    lastReplayed = false;
     if (sec->location != step.start) {
       step.start = sec->location;
       if (step.lineEntries) {
@@ -447,10 +454,11 @@ void Assembler::replayPlanned() {
         waitingLabel = nullptr;
       }
     }
-    const Statement& last = statements[step.first + step.count - 1];
-    currentFile = last.file;
-    files[currentFile].line = last.line;
-    overallLine = last.overallLine;
+  }
+  // The state the last statement's replay leaves.
+  if (!lastReplayed && !statements.empty()) {
+    enterStatement(statements[statements.size() - 1]);
+    stmt = nullptr;
   }
 }
 
@@ -528,9 +536,9 @@ std::uint32_t qrtMagnitude(std::int32_t value) {
 
 }  // namespace
 
-bool Assembler::sizingMemoHolds(const SizingMemo& memo, const Statement& st) const {
+bool Assembler::sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const {
   if (!memo.valid || memo.section != currentSection || memo.cpuMode != cpuMode || memo.systemMode != systemMode ||
-      memo.flags != st.flags)
+      memo.flags != flags)
     return false;
   std::uint32_t here = 0;
   if (memo.distances) {
@@ -571,7 +579,7 @@ bool Assembler::sizingMemoHolds(const SizingMemo& memo, const Statement& st) con
 std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   if (sizingMemo_.size() < statements.size()) sizingMemo_.resize(statements.size());
   SizingMemo& memo = sizingMemo_[index];
-  if (sizingMemoHolds(memo, st)) {
+  if (sizingMemoHolds(memo, st.flags)) {
     alignToSection();
     return memo.length;
   }
