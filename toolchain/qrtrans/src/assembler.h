@@ -306,7 +306,8 @@ class Assembler {
   bool ejectPending = false;
 
   // Every sizing replay walks all statements (the plan of fixed runs is
-  // not made); tests compare the two.
+  // not made) and a J's remembered length needs the exact distance it was
+  // found at: the general path, which tests compare with the fast one.
   bool wholeSizingReplays = false;
 
   // Called before each line of pass 1 (tests drive the interrupt with it).
