@@ -13,6 +13,7 @@
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/coverage.h"
 #include "fxcommon/partners.h"
+#include "fxcommon/slots.h"
 
 class CTetherCoverage;
 
@@ -23,7 +24,7 @@ fxc::Partners& ThePartners();
 // The emulator's code of a coverage kind; kinds outside the table give 5.
 int VornCoverageCode(int kind);
 
-class CCoverageFunctionVorn : public CCoverageFunction {
+class CCoverageFunctionVorn : public fxc::WithoutExtendedFunctions<CCoverageFunction> {
  public:
   using Bitmap = std::array<unsigned char, 512>;
   // A page holds data once it was read or loaded; its bitmap is made only
@@ -39,17 +40,9 @@ class CCoverageFunctionVorn : public CCoverageFunction {
   HRESULT Terminate() override;
   HRESULT SaveProfile() override;
   HRESULT LoadProfile() override;
-  HRESULT GetExtendedFunctionID(BSTR, LONG*) override { return S_OK; }
-  HRESULT ReservedFunction(LONG, VARIANT*) override { return S_OK; }
-  HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return S_OK; }
   HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
 
-#define FXMIRRA_SHIELDED(slot, name, params, args)       \
-  HRESULT name params override {                         \
-    return fxc::Shielded([&] { return Do##name args; }); \
-  }
-  ZELT_COVERAGE_SLOTS(FXMIRRA_SHIELDED)
-#undef FXMIRRA_SHIELDED
+  ZELT_COVERAGE_SLOTS(FXC_SHIELDED_SLOT)
 
   // The address space: 2^n for the target's n address bits (1 to 32), else
   // the definition's highest address + 1, else 2^32.
@@ -72,9 +65,7 @@ class CCoverageFunctionVorn : public CCoverageFunction {
   const std::string& DataFileName() const { return dataFileName_; }
 
  private:
-#define FXMIRRA_DECLARE(slot, name, params, args) HRESULT Do##name params;
-  ZELT_COVERAGE_SLOTS(FXMIRRA_DECLARE)
-#undef FXMIRRA_DECLARE
+  ZELT_COVERAGE_SLOTS(FXC_DO_SLOT)
 
   fxc::CoverageObject Shared();
   bool EnsurePages();

@@ -12,6 +12,7 @@
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/coverage.h"
 #include "fxcommon/partners.h"
+#include "fxcommon/slots.h"
 
 namespace fxreach {
 
@@ -20,7 +21,7 @@ fxc::Partners& ThePartners();
 // The target code of a coverage kind (5 for a kind outside 0 to 6).
 int CoverageCode(int kind);
 
-class CCoverageFunctionKavelc1 : public CCoverageFunction {
+class CCoverageFunctionKavelc1 : public fxc::WithoutExtendedFunctions<CCoverageFunction> {
  public:
   using Bitmap = std::array<unsigned char, 512>;
   struct Page {
@@ -32,17 +33,9 @@ class CCoverageFunctionKavelc1 : public CCoverageFunction {
   HRESULT Terminate() override;
   HRESULT SaveProfile() override;
   HRESULT LoadProfile() override;
-  HRESULT GetExtendedFunctionID(BSTR, LONG*) override { return S_OK; }
-  HRESULT ReservedFunction(LONG, VARIANT*) override { return S_OK; }
-  HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return S_OK; }
   HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
 
-#define FXREACH_SHIELDED(slot, name, params, args)       \
-  HRESULT name params override {                         \
-    return fxc::Shielded([&] { return Do##name args; }); \
-  }
-  ZELT_COVERAGE_SLOTS(FXREACH_SHIELDED)
-#undef FXREACH_SHIELDED
+  ZELT_COVERAGE_SLOTS(FXC_SHIELDED_SLOT)
 
   // For tests: the bit of an address, and the pages holding a bitmap.
   bool Reached(ULONG address) const;
@@ -51,9 +44,7 @@ class CCoverageFunctionKavelc1 : public CCoverageFunction {
   const std::string& DataFileName() const { return dataFileName_; }
 
  private:
-#define FXREACH_DECLARE(slot, name, params, args) HRESULT Do##name params;
-  ZELT_COVERAGE_SLOTS(FXREACH_DECLARE)
-#undef FXREACH_DECLARE
+  ZELT_COVERAGE_SLOTS(FXC_DO_SLOT)
 
   fxc::CoverageObject Shared();
   // Creates the page table when missing (false when memory runs out).
