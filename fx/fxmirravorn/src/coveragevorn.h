@@ -24,8 +24,10 @@ fxc::Partners& ThePartners();
 // The emulator's code of a coverage kind; kinds outside the table give 5.
 int VornCoverageCode(int kind);
 
-class CCoverageFunctionVorn : public fxc::WithoutExtendedFunctions<CCoverageFunction> {
+class CCoverageFunctionVorn : public fxc::CoverageFunctionBase<CCoverageFunctionVorn> {
  public:
+  CCoverageFunctionVorn() : CoverageFunctionBase(ThePartners(), 0, 0) {}
+
   using Bitmap = std::array<unsigned char, 512>;
   // A page holds data once it was read or loaded; its bitmap is made only
   // when a bit is set, so an untouched address space costs no bitmap.
@@ -38,8 +40,6 @@ class CCoverageFunctionVorn : public fxc::WithoutExtendedFunctions<CCoverageFunc
 
   HRESULT Initialize() override;
   HRESULT Terminate() override;
-  HRESULT SaveProfile() override;
-  HRESULT LoadProfile() override;
   HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
 
   ZELT_COVERAGE_SLOTS(FXC_SHIELDED_SLOT)
@@ -62,12 +62,11 @@ class CCoverageFunctionVorn : public fxc::WithoutExtendedFunctions<CCoverageFunc
   std::size_t PageCount() const { return pages_.size(); }
   std::size_t PagesWithBitmaps() const;
   const std::vector<Page>& Pages() const { return pages_; }
-  const std::string& DataFileName() const { return dataFileName_; }
 
  private:
+  friend class fxc::CoverageFunctionBase<CCoverageFunctionVorn>;
   ZELT_COVERAGE_SLOTS(FXC_DO_SLOT)
 
-  fxc::CoverageObject Shared();
   bool EnsurePages();
   void DropBitmaps(bool keepStamps);
   LONG StopCount() const;
@@ -80,16 +79,10 @@ class CCoverageFunctionVorn : public fxc::WithoutExtendedFunctions<CCoverageFunc
 
   std::vector<Page> pages_;
   bool havePages_ = false;
-  SHORT kind_ = 0;
-  LONG defaultKind_ = 0;
-  std::string dataFileName_;
   bool hasData_ = false;
-  int mergeMode_ = 0;
-  bool available_ = false;
   // The target's refusal of the coverage kind at initialisation: it does
   // not measure coverage, and every request for a measurement answers it.
   HRESULT refused_ = S_OK;
-  fxc::CoverageSettings settings_;
 };
 
 CCoverageFunctionVorn& TheCoverageFunction();

@@ -21,8 +21,10 @@ fxc::Partners& ThePartners();
 // The target code of a coverage kind (5 for a kind outside 0 to 6).
 int CoverageCode(int kind);
 
-class CCoverageFunctionKavelc1 : public fxc::WithoutExtendedFunctions<CCoverageFunction> {
+class CCoverageFunctionKavelc1 : public fxc::CoverageFunctionBase<CCoverageFunctionKavelc1> {
  public:
+  CCoverageFunctionKavelc1() : CoverageFunctionBase(ThePartners(), -1, 1) {}
+
   using Bitmap = std::array<unsigned char, 512>;
   struct Page {
     std::unique_ptr<Bitmap> bits;
@@ -31,8 +33,6 @@ class CCoverageFunctionKavelc1 : public fxc::WithoutExtendedFunctions<CCoverageF
 
   HRESULT Initialize() override;
   HRESULT Terminate() override;
-  HRESULT SaveProfile() override;
-  HRESULT LoadProfile() override;
   HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
 
   ZELT_COVERAGE_SLOTS(FXC_SHIELDED_SLOT)
@@ -41,12 +41,11 @@ class CCoverageFunctionKavelc1 : public fxc::WithoutExtendedFunctions<CCoverageF
   bool Reached(ULONG address) const;
   std::size_t PagesWithBitmaps() const;
   std::size_t PageCount() const { return pages_.size(); }
-  const std::string& DataFileName() const { return dataFileName_; }
 
  private:
+  friend class fxc::CoverageFunctionBase<CCoverageFunctionKavelc1>;
   ZELT_COVERAGE_SLOTS(FXC_DO_SLOT)
 
-  fxc::CoverageObject Shared();
   // Creates the page table when missing (false when memory runs out).
   bool EnsurePages();
   void EmptyPages();
@@ -58,14 +57,8 @@ class CCoverageFunctionKavelc1 : public fxc::WithoutExtendedFunctions<CCoverageF
 
   std::vector<Page> pages_;
   bool havePages_ = false;
-  SHORT kind_ = 0;
-  LONG defaultKind_ = -1;
   SHORT mode_ = 0;
-  std::string dataFileName_;
-  LONG available_ = 1;
-  fxc::CoverageSettings settings_;
   LONG readFromTarget_ = 0;
-  int mergeMode_ = 0;
 };
 
 }  // namespace fxreach
