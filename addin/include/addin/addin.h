@@ -79,6 +79,22 @@ class ConnectBase : public zo::DispatchImpl<IConnect> {
   virtual void DisconnectAddin() {}
 };
 
+// How the host lists an add-in's server.
+enum class ServerKind { Addin, Component };
+
+inline void NothingToDisconnect() {}
+
+// The Connect object of an add-in whose connection work is two functions of
+// its own: Connect runs as ConnectAddin, Disconnect as DisconnectAddin.
+template <ServerKind Kind, HRESULT (*Connect)(IApplication* app, bool first, LONG cookie),
+          void (*Disconnect)() = NothingToDisconnect>
+class ConnectOf : public zc::ComClass<ConnectOf<Kind, Connect, Disconnect>, ConnectBase> {
+ protected:
+  const char* ServerType() const override { return Kind == ServerKind::Addin ? "ADDIN" : "COMPONENT"; }
+  HRESULT ConnectAddin(IApplication* app, bool first, LONG cookie) override { return Connect(app, first, cookie); }
+  void DisconnectAddin() override { Disconnect(); }
+};
+
 // The Command object.  get_Object answers the offered object named by the
 // text after the first "." (no case); OnCommand and QueryCmdUI hand the
 // add-in's own ids to the hooks.
