@@ -4,11 +4,9 @@
 //
 // An add-in writes
 //
-//   class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
-//     const char* ServerType() const override { return "ADDIN"; }
-//     HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-//     void DisconnectAddin() override;
-//   };
+//   HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
+//   void DisconnectShell();
+//   using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Addin, ConnectShell, DisconnectShell>;
 //   class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> { ... };
 //   const zc::ClassEntry kClasses[] = {
 //       zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
