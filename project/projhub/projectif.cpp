@@ -117,14 +117,7 @@ treedesk::IService* RequireFileView() {
   return view;
 }
 
-void RaiseNotify(LONG id) {
-  if (zaddin::IApplication* app = zaddin::State().app) {
-    VARIANT empty;
-    VariantInit(&empty);
-    LONG result = 0;
-    app->CallNotify(id, empty, empty, 0, &result);
-  }
-}
+void RaiseNotify(LONG id) { zaddin::NotifyAddins(zaddin::State().app, id); }
 
 void ReportWarning(const std::string& text) {
   if (auto* output = static_cast<logpane::IService*>(Shell().partners[kOutput])) {

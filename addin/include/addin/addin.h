@@ -56,6 +56,17 @@ void OfferObject(std::string_view name, IDispatch* object);
 IDispatch* FindObject(std::string_view name);  // no reference added
 void WithdrawObjects();
 
+// Notification id with empty values to the add-ins through the host;
+// the host's answer (0 without an application).
+inline LONG NotifyAddins(IApplication* app, LONG id) {
+  LONG result = 0;
+  if (!app) return result;
+  VARIANT empty;
+  VariantInit(&empty);
+  app->CallNotify(id, empty, empty, 0, &result);
+  return result;
+}
+
 // The Connect object.  OnConnection takes over the counted reference pUnk,
 // asks it for IApplication (S_FALSE at once without it), keeps that and
 // the cookie, offers a Version object, then runs ConnectAddin; anything but S_OK undoes the connection and
