@@ -26,14 +26,19 @@ bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out) {
   return true;
 }
 
+VARIANT IdArrayRef(SAFEARRAY** array) {
+  *array = nullptr;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BYREF | VT_ARRAY | VT_UI4;
+  v.pparray = array;
+  return v;
+}
+
 bool TakeIdList(const std::function<HRESULT(VARIANT)>& call, std::vector<std::uint32_t>& out) {
   SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &array;
   out.clear();
-  const HRESULT hr = call(list);
+  const HRESULT hr = call(IdArrayRef(&array));
   if (!array) return false;
   const bool read = SUCCEEDED(hr) && ReadIdArray(array, out);
   SafeArrayDestroy(array);
@@ -99,15 +104,6 @@ bool TakeIds(SAFEARRAY* array, CTriggerView::IdArray& out) {
   return read;
 }
 
-VARIANT ArrayRef(SAFEARRAY** array) {
-  *array = nullptr;
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  v.pparray = array;
-  return v;
-}
-
 std::string Caption(pilothub::IEventCommand* events, std::uint32_t id) {
   BSTR text = nullptr;
   events->GetEventText(id, &text);
@@ -167,7 +163,7 @@ void CTriggerView::InsertConnectionMembers(std::uint32_t event, HTREEITEM parent
   zc::ComPtr<pilothub::IEventCommand> events = EventCommand();
   if (!events) return;
   SAFEARRAY* array = nullptr;
-  VARIANT list = ArrayRef(&array);
+  VARIANT list = dbgwin::IdArrayRef(&array);
   events->GetConnectionMembers(event, list);
   IdArray ids;
   if (!TakeIds(array, ids)) return;
@@ -220,7 +216,7 @@ void CTriggerView::Rebuild(const std::function<RowKind(std::uint32_t, LONG)>& de
   m_blank = HTREEITEM();
 
   SAFEARRAY* array = nullptr;
-  VARIANT list = ArrayRef(&array);
+  VARIANT list = dbgwin::IdArrayRef(&array);
   events->GetTopLevelItems(list);
   if (!TakeIds(array, m_allEvents)) return;
   for (std::uint32_t id : m_allEvents) {

@@ -5,6 +5,7 @@
 #include "addin.h"
 #include "assemblebar.h"
 #include "assembleview.h"
+#include "dbgwin/scriptargs.h"
 #include "dbgwin/output.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -72,28 +73,7 @@ int IsaArgument(const VARIANT& isa) {
   return ParseIsaText(zo::AnsiFromBstr(v.bstrVal));
 }
 
-bool IntegerCount(const VARIANT& value, LONG& count) {
-  const VARIANT& v = Deref(value);
-  switch (v.vt & ~VT_BYREF) {
-    case VT_I2:
-    case VT_I4:
-    case VT_BOOL:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-      break;
-    default:
-      return false;
-  }
-  VARIANT copy;
-  VariantInit(&copy);
-  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(&v), 0, VT_I4))) return false;
-  count = copy.lVal;
-  return true;
-}
+bool IntegerCount(const VARIANT& value, LONG& count) { return dbgwin::IntegerArgument(Deref(value), count); }
 
 HRESULT SaveThrough(const char* member, BSTR file, int form) {
   std::string path;

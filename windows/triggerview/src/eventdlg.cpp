@@ -33,21 +33,6 @@ SHORT TriggerOf(std::uint32_t ref) {
 
 bool IsEnabled(std::uint32_t ref) { return Events() && Events()->IsItemSet(ref) == S_OK; }
 
-// A VT_ARRAY|VT_UI4 VARIANT of the references (the caller clears it).
-VARIANT RefArray(const Ids& ids) {
-  VARIANT v;
-  VariantInit(&v);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
-  if (!array) return v;
-  for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) {
-    std::uint32_t id = ids[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(array, &i, &id);
-  }
-  v.vt = VT_ARRAY | VT_UI4;
-  v.parray = array;
-  return v;
-}
-
 Ids MembersOf(std::uint32_t group) {
   Ids members;
   dbgwin::TakeIdList([&](VARIANT v) { return Events() ? Events()->GetConnectionMembers(group, v) : E_FAIL; }, members);
@@ -220,7 +205,7 @@ void CEventDlg::OnDelete() {
     list.vt = VT_UI4;
     list.ulVal = refs[0];
   } else {
-    list = RefArray(refs);
+    list = dbgwin::MakeIdArray(refs);
   }
   const HRESULT hr = Events()->RemoveEventItems(list);
   VariantClear(&list);
@@ -241,7 +226,7 @@ void CEventDlg::OnToggleEnable() {
   zc::ComPtr<IDispatch> enabler;
   if (dbgwin::LookupObject(Addin().app, "StopView.EventEnable", IID_IDispatch,
                            reinterpret_cast<void**>(enabler.GetAddressOf()))) {
-    VARIANT list = RefArray(refs), flag;
+    VARIANT list = dbgwin::MakeIdArray(refs), flag;
     VariantInit(&flag);
     flag.vt = VT_BOOL;
     flag.boolVal = enable;
@@ -263,9 +248,9 @@ void CEventDlg::OnToggleFilter() {
 void CEventDlg::OpenSequenceDialog(std::uint32_t sequence, const Ids& members, const Ids& clears, SHORT trigger,
                                    SHORT last) {
   if (members.empty() || !Addin().service) return;
-  VARIANT m = RefArray(members), c;
+  VARIANT m = dbgwin::MakeIdArray(members), c;
   VariantInit(&c);
-  if (!clears.empty()) c = RefArray(clears);
+  if (!clears.empty()) c = dbgwin::MakeIdArray(clears);
   Addin().service->OpenSeqSetDialog(static_cast<LONG>(sequence), &m, &c, trigger, last);
   VariantClear(&m);
   VariantClear(&c);
@@ -312,7 +297,7 @@ void CEventDlg::OnAndOrSet(bool orChoice) {
     list = refs;
   }
   if (!Addin().service) return;
-  VARIANT events = RefArray(list);
+  VARIANT events = dbgwin::MakeIdArray(list);
   const HRESULT hr = Addin().service->OpenAndOrSetDialog(static_cast<LONG>(group), &events, trigger, orFlag);
   VariantClear(&events);
   if (hr == S_OK) Rebuild();

@@ -44,20 +44,6 @@ Ids MembersOfGroup(std::uint32_t group) {
   return members;
 }
 
-VARIANT RefList(const Ids& ids) {
-  VARIANT v;
-  VariantInit(&v);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
-  if (!array) return v;
-  for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) {
-    std::uint32_t id = ids[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(array, &i, &id);
-  }
-  v.vt = VT_ARRAY | VT_UI4;
-  v.parray = array;
-  return v;
-}
-
 // A string used as a format with one text argument.
 std::string Formatted(UINT format, const std::string& argument) {
   std::string text = Text(format);
@@ -267,7 +253,7 @@ void CEventDlg::OnDrop(std::uint32_t target) {
       else
         members = MembersOfGroup(group);
       members.erase(std::remove(members.begin(), members.end(), ref), members.end());
-      VARIANT list = RefList(members), clearList = RefList(clears);
+      VARIANT list = dbgwin::MakeIdArray(members), clearList = dbgwin::MakeIdArray(clears);
       CComBSTR name(kind == 6 ? text.c_str() : "");
       const auto r = RetryGroupChange(dbgwin::ResourceRetry::ReportThenWhile, [&] {
         if (members.size() <= 1) return Events()->EnableEvent(group, 0);
@@ -319,7 +305,7 @@ void CEventDlg::OnDrop(std::uint32_t target) {
         order.push_back(m);
       }
     }
-    VARIANT list = RefList(order), clearList = RefList(clears);
+    VARIANT list = dbgwin::MakeIdArray(order), clearList = dbgwin::MakeIdArray(clears);
     CComBSTR name(text.c_str());
     const auto r = RetryGroupChange(dbgwin::ResourceRetry::Once, [&] {
       return clears.empty() ? Events()->SetEventConnection(group, list, 2, trigger, name)
@@ -348,7 +334,7 @@ void CEventDlg::DropMakeGroup(SHORT type) {
   const SHORT trigger = static_cast<SHORT>(choice.vt == VT_I2 ? choice.iVal : choice.lVal);
   VariantClear(&choice);
   if (chosen != S_OK || trigger == -1) return;
-  VARIANT members = RefList(list);
+  VARIANT members = dbgwin::MakeIdArray(list);
   const auto r = RetryGroupChange(dbgwin::ResourceRetry::Once,
                                   [&] { return Events()->CreateEventConnection(members, type, trigger, nullptr); });
   VariantClear(&members);
@@ -362,7 +348,7 @@ void CEventDlg::OnDropMakeSequence() {
   if (collected.size() <= 1) return;
   if (collected.size() == 2) {
     const SHORT trigger = MenuTriggerOf(m_dropTarget);
-    VARIANT members = RefList(collected);
+    VARIANT members = dbgwin::MakeIdArray(collected);
     const auto r = RetryGroupChange(dbgwin::ResourceRetry::Once,
                                     [&] { return Events()->CreateEventConnection(members, 2, trigger, nullptr); });
     VariantClear(&members);

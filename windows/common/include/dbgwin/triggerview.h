@@ -28,6 +28,9 @@ bool TakeIdList(const std::function<HRESULT(VARIANT)>& call, std::vector<std::ui
 // The same for a list of names (VT_BSTR elements); an element that cannot
 // be read is left out.
 std::vector<std::string> TakeNameList(const std::function<HRESULT(VARIANT)>& call);
+// A VT_BYREF|VT_ARRAY|VT_UI4 VARIANT through which a server member hands
+// back a SAFEARRAY into array (cleared first).
+VARIANT IdArrayRef(SAFEARRAY** array);
 // A VT_ARRAY|VT_UI4 VARIANT of the ids (the caller clears it); VT_EMPTY
 // when the array cannot be made.
 VARIANT MakeIdArray(const std::vector<std::uint32_t>& ids);
