@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "addin/addin.h"
 #include "mfc/gdi.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -82,6 +83,67 @@ VARIANT MakeIdArray(const std::vector<std::uint32_t>& ids) {
   return v;
 }
 
+LONG EventKind(pilothub::IEventCommand* events, std::uint32_t id) {
+  LONG kind = -1;
+  if (events) events->GetItemKind(id, &kind);
+  return kind;
+}
+
+SHORT EventTrigger(pilothub::IEventCommand* events, std::uint32_t id) {
+  SHORT trigger = -1;
+  if (events) events->GetEventTrigger(id, &trigger);
+  return trigger;
+}
+
+std::uint32_t EventOwner(pilothub::IEventCommand* events, std::uint32_t id) {
+  ULONG owner = 0;
+  return events && SUCCEEDED(events->GetEventOwner(id, &owner)) ? owner : 0;
+}
+
+std::string EventCaption(pilothub::IEventCommand* events, std::uint32_t id) {
+  BSTR text = nullptr;
+  if (events) events->GetEventText(id, &text);
+  std::string caption = zo::AnsiFromBstr(text);
+  SysFreeString(text);
+  return caption;
+}
+
+std::vector<std::uint32_t> ConnectionMembers(pilothub::IEventCommand* events, std::uint32_t connection) {
+  std::vector<std::uint32_t> members;
+  if (events) TakeIdList([&](VARIANT v) { return events->GetConnectionMembers(connection, v); }, members);
+  return members;
+}
+
+HRESULT ReadSequence(pilothub::IEventCommand* events, std::uint32_t sequence, std::vector<std::uint32_t>& members,
+                     std::vector<std::uint32_t>& clears, std::string& text) {
+  SAFEARRAY *memberArray = nullptr, *clearArray = nullptr;
+  BSTR condition = nullptr;
+  const HRESULT hr =
+      events ? events->GetSequenceInfo(sequence, IdArrayRef(&memberArray), IdArrayRef(&clearArray), &condition)
+             : E_FAIL;
+  text = zo::AnsiFromBstr(condition);
+  SysFreeString(condition);
+  members.clear();
+  clears.clear();
+  for (auto [array, out] : {std::pair{memberArray, &members}, std::pair{clearArray, &clears}})
+    if (array) {
+      ReadIdArray(array, *out);
+      SafeArrayDestroy(array);
+    }
+  return hr;
+}
+
+std::string FormatWithText(UINT format, const std::string& argument) {
+  std::string text = zaddin::LoadAddinString(format);
+  const std::size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, argument);
+  return text;
+}
+
+void SetMenuItemText(CMenu& menu, UINT id, const std::string& text) {
+  if (!text.empty()) menu.ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
+}
+
 }  // namespace dbgwin
 
 BEGIN_MESSAGE_MAP(CTriggerView, SECTreeCtrl)
@@ -102,14 +164,6 @@ bool TakeIds(SAFEARRAY* array, CTriggerView::IdArray& out) {
   SafeArrayDestroy(array);
   if (read) out = std::move(ids);
   return read;
-}
-
-std::string Caption(pilothub::IEventCommand* events, std::uint32_t id) {
-  BSTR text = nullptr;
-  events->GetEventText(id, &text);
-  std::string caption = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return caption;
 }
 
 bool Has(const CTriggerView::IdArray& ids, std::uint32_t id) {
@@ -168,8 +222,8 @@ void CTriggerView::InsertConnectionMembers(std::uint32_t event, HTREEITEM parent
   IdArray ids;
   if (!TakeIds(array, ids)) return;
   for (std::uint32_t member : ids) {
-    HTREEITEM item =
-        InsertItemText("", static_cast<int>(GetEventImage(member)), Caption(events.Get(), member).c_str(), parent);
+    HTREEITEM item = InsertItemText("", static_cast<int>(GetEventImage(member)),
+                                    dbgwin::EventCaption(events.Get(), member).c_str(), parent);
     m_rowItems.push_back(item);
   }
   Expand(parent, TVE_COLLAPSE);
@@ -227,8 +281,8 @@ void CTriggerView::Rebuild(const std::function<RowKind(std::uint32_t, LONG)>& de
     const RowKind row = decide(id, kind);
     if (row == RowKind::Skip) continue;
     if (kindList && !listFirst) kindList->push_back(id);
-    HTREEITEM item =
-        InsertItemText("", static_cast<int>(GetEventImage(id)), Caption(events.Get(), id).c_str(), TVI_ROOT);
+    HTREEITEM item = InsertItemText("", static_cast<int>(GetEventImage(id)),
+                                    dbgwin::EventCaption(events.Get(), id).c_str(), TVI_ROOT);
     m_rowEvents.push_back(id);
     m_rowItems.push_back(item);
     if (row == RowKind::Group) {

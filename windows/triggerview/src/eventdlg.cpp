@@ -19,25 +19,7 @@ namespace {
 
 using Ids = CEventDlg::Ids;
 
-LONG KindOf(std::uint32_t ref) {
-  LONG kind = -1;
-  if (Events()) Events()->GetItemKind(ref, &kind);
-  return kind;
-}
-
-SHORT TriggerOf(std::uint32_t ref) {
-  SHORT trigger = -1;
-  if (Events()) Events()->GetEventTrigger(ref, &trigger);
-  return trigger;
-}
-
 bool IsEnabled(std::uint32_t ref) { return Events() && Events()->IsItemSet(ref) == S_OK; }
-
-Ids MembersOf(std::uint32_t group) {
-  Ids members;
-  dbgwin::TakeIdList([&](VARIANT v) { return Events() ? Events()->GetConnectionMembers(group, v) : E_FAIL; }, members);
-  return members;
-}
 
 }  // namespace
 
@@ -55,7 +37,8 @@ void CEventTree::Refresh(int mode, BOOL showAll) {
   const std::string ini = Addin().eventIni;
   Rebuild(
       [&](std::uint32_t id, LONG kind) {
-        if (!showAll && !IsTriggerShown(events.Get(), ini, mode, TriggerOf(id))) return RowKind::Skip;
+        if (!showAll && !IsTriggerShown(events.Get(), ini, mode, dbgwin::EventTrigger(Events(), id)))
+          return RowKind::Skip;
         if (kind == 2 || kind == 7 || kind == 9) return RowKind::Row;
         if (kind >= 4 && kind <= 6) return RowKind::Group;
         return RowKind::Skip;
@@ -158,7 +141,7 @@ void CEventDlg::UpdateControls() {
   dbgwin::EventSelection s;
   s.rows = static_cast<int>(refs.size()) + (blank ? 1 : 0);
   s.blankSelected = blank;
-  for (std::uint32_t ref : refs) s.kinds.push_back(KindOf(ref));
+  for (std::uint32_t ref : refs) s.kinds.push_back(dbgwin::EventKind(Events(), ref));
   if (s.rows == 1 && refs.size() == 1) {
     s.changeableWhileRunning = IsSetWhileRunning(refs[0]) != FALSE;
     HTREEITEM focus = m_tree.GetSelectedItem();
@@ -262,7 +245,7 @@ void CEventDlg::OnSequence() {
   const int rows = static_cast<int>(refs.size()) + (blank ? 1 : 0);
   if (rows == 1) {
     if (refs.empty()) return;
-    const LONG kind = KindOf(refs[0]);
+    const LONG kind = dbgwin::EventKind(Events(), refs[0]);
     if (kind == 4 || kind == 5) return;
     if (kind == 6) return OnEditSequence();
     OpenSequenceDialog(0, refs, {}, -1, 1);
@@ -282,12 +265,12 @@ void CEventDlg::OnAndOrSet(bool orChoice) {
   SHORT trigger = 0, orFlag = orChoice ? 1 : 0;
   if (rows == 1) {
     if (refs.empty()) return;
-    const LONG kind = KindOf(refs[0]);
+    const LONG kind = dbgwin::EventKind(Events(), refs[0]);
     if (kind == 6) return;
     if (kind == 4 || kind == 5) {
       group = refs[0];
-      list = MembersOf(group);
-      trigger = TriggerOf(group);
+      list = dbgwin::ConnectionMembers(Events(), group);
+      trigger = dbgwin::EventTrigger(Events(), group);
       if (kind == 5) orFlag = 1;
     } else {
       list = refs;
@@ -310,12 +293,12 @@ void CEventDlg::OnNewSequence() {
 
 void CEventDlg::OnEditSequence() {
   const Ids refs = GetSelectedRefs();
-  if (refs.size() != 1 || KindOf(refs[0]) != 6 || !Events()) return;
+  if (refs.size() != 1 || dbgwin::EventKind(Events(), refs[0]) != 6 || !Events()) return;
   const std::uint32_t sequence = refs[0];
   Ids members, clears;
   std::string text;
   ReadSequence(Events(), sequence, members, clears, text);
-  OpenSequenceDialog(sequence, members, clears, TriggerOf(sequence), 0);
+  OpenSequenceDialog(sequence, members, clears, dbgwin::EventTrigger(Events(), sequence), 0);
   Rebuild();
 }
 
@@ -324,7 +307,7 @@ void CEventDlg::OnReleaseFromGroup(LONG kind) {
   bool failed = false;
   for (std::uint32_t ref : GetSelectedRefs()) {
     ULONG group = 0;
-    if (FAILED(Events()->GetEventOwner(ref, &group)) || KindOf(group) != kind) continue;
+    if (FAILED(Events()->GetEventOwner(ref, &group)) || dbgwin::EventKind(Events(), group) != kind) continue;
     const HRESULT hr = Events()->EnableEvent(ref, 0);
     if (FAILED(hr)) {
       ShowEventError(hr);
