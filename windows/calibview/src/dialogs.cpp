@@ -2,6 +2,7 @@
 
 #include "addin.h"
 #include "addin/addin.h"
+#include "dbgwin/output.h"
 #include "mfc/commdlg.h"
 #include "mfc/msgmap.h"
 #include "mfc/resscope.h"
@@ -222,10 +223,7 @@ void CTuningProperty::OnExport() {
   const std::string path = static_cast<LPCSTR>(dialog.GetPathName());
   TakeData();
   if (zw::WriteTextFile(path, m_valueList, false)) return;
-  std::string message = zaddin::LoadAddinString(61734);
-  if (message.empty()) message = "%1";
-  if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, path);
-  ::MessageBoxA(GetSafeHwnd(), message.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+  dbgwin::ShowFileNotWritten(GetSafeHwnd(), path, MB_ICONEXCLAMATION);
 }
 
 BOOL CTuningProperty::OnHelpInfo(HELPINFO*) {

@@ -649,13 +649,8 @@ bool CFrameView::PropertiesDisabled() const {
 }
 
 HMENU CFrameView::LoadContextMenu(HMENU& popup) const {
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(9001)) : HMENU();
-  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return HMENU();
-  }
+  HMENU menu = dbgwin::LoadContextMenu(9001, popup);
+  if (!menu) return HMENU();
   ULONG event = 0;
   const FrameRecord* record = Record(SelectedRow());
   const bool hasEvent = record && FindFrameEvent(*record, event);

@@ -114,14 +114,8 @@ bool CAssembleView::DropItem(IDispatch* item) {
 }
 
 HMENU CAssembleView::LoadContextMenu(HMENU& popup) {
-  popup = HMENU();
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kTitleId)) : HMENU();
-  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return HMENU();
-  }
+  HMENU menu = dbgwin::LoadContextMenu(kTitleId, popup);
+  if (!menu) return HMENU();
   IDispatch* coverage = nullptr;
   if (Addin().app) {
     CComBSTR name("ReachView.Service");

@@ -441,10 +441,7 @@ HRESULT CNameView::SaveText(const std::string& path, TextForm form) {
   }
   // Written whole through a temporary file: a failed save keeps the old one.
   if (zw::WriteTextFile(path, page->Text(separator), true)) return S_OK;
-  std::string message = zaddin::LoadAddinString(61734);
-  const std::size_t at = message.find("%1");
-  if (at != std::string::npos) message.replace(at, 2, path);
-  AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  AfxMessageBox(dbgwin::FileNotWrittenText(path).c_str(), MB_OK | MB_ICONEXCLAMATION);
   return E_FAIL;
 }
 

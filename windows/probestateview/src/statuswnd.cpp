@@ -327,13 +327,9 @@ void CProbeStateView::OnContextMenu(CWnd*, CPoint point) {
     Default();
     return;
   }
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kBarId)) : HMENU();
-  HMENU popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return;
-  }
+  HMENU popup;
+  HMENU menu = dbgwin::LoadContextMenu(kBarId, popup);
+  if (!menu) return;
   zaddin::SetMenuKeyTexts(popup, Addin().app);
   dbgwin::TrackContextMenu(this, point, menu, popup);
 }

@@ -229,10 +229,7 @@ HRESULT CTimingView::SaveListToFile(const std::string& path, bool aligned) {
   const bool written = zw::WriteTextFile(path, text, true);
   zsh::EndWaitCursor();
   if (written) return S_OK;
-  std::string message = zaddin::LoadAddinString(61734);
-  if (message.empty()) message = "%1";
-  if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, path);
-  ::MessageBoxA(GetSafeHwnd(), message.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+  dbgwin::ShowFileNotWritten(GetSafeHwnd(), path, MB_ICONEXCLAMATION);
   return E_FAIL;
 }
 
@@ -344,13 +341,8 @@ void CTimingView::OnLButtonDblClk(UINT, CPoint point) {
 }
 
 HMENU CTimingView::LoadContextMenu(HMENU& popup) const {
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kBarId)) : HMENU();
-  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return HMENU();
-  }
+  HMENU menu = dbgwin::LoadContextMenu(kBarId, popup);
+  if (!menu) return HMENU();
   // Delete and clear show the keys of their edit-menu twins.
   zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) -> UINT {
     if (id == 39431) return 57632;
@@ -550,10 +542,7 @@ void CTimingView::SaveAs() {
   const std::string path = static_cast<LPCSTR>(dialog.GetPathName());
   if (zw::EqualNoCase(kbg::ExtensionOf(path), "zis")) {
     if (WriteCueScript(Addin().performance, path) == WriteResult::Failed) {
-      std::string message = zaddin::LoadAddinString(61734);
-      if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, path);
-      ::MessageBoxA(GetSafeHwnd(), message.empty() ? path.c_str() : message.c_str(), nullptr,
-                    MB_OK | MB_ICONEXCLAMATION);
+      dbgwin::ShowFileNotWritten(GetSafeHwnd(), path, MB_ICONEXCLAMATION);
     }
     return;
   }
