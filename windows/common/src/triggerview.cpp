@@ -46,6 +46,19 @@ bool TakeIdList(const std::function<HRESULT(VARIANT)>& call, std::vector<std::ui
   return read;
 }
 
+std::vector<std::string> ReadNameArray(SAFEARRAY* array) {
+  std::vector<std::string> names;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array, 1, &low);
+  SafeArrayGetUBound(array, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    BSTR name = nullptr;
+    if (SUCCEEDED(SafeArrayGetElement(array, &i, &name))) names.push_back(zo::AnsiFromBstr(name));
+    SysFreeString(name);
+  }
+  return names;
+}
+
 std::vector<std::string> TakeNameList(const std::function<HRESULT(VARIANT)>& call) {
   SAFEARRAY* array = nullptr;
   VARIANT v;
@@ -57,14 +70,7 @@ std::vector<std::string> TakeNameList(const std::function<HRESULT(VARIANT)>& cal
     if (array) SafeArrayDestroy(array);
     return names;
   }
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    BSTR name = nullptr;
-    if (SUCCEEDED(SafeArrayGetElement(array, &i, &name))) names.push_back(zo::AnsiFromBstr(name));
-    SysFreeString(name);
-  }
+  names = ReadNameArray(array);
   SafeArrayDestroy(array);
   return names;
 }

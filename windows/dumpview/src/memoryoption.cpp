@@ -10,6 +10,7 @@
 #include "addin/debugoption.h"
 #include "context.h"
 #include "dbgfunc/datainfo.h"
+#include "dbgwin/triggerview.h"
 #include "dbgwin/errors.h"
 #include "mfc/commdlg.h"
 #include "mfc/ddx.h"
@@ -278,10 +279,7 @@ void CMemoryOption::ReadProtectList() {
   pilothub::IMemoryCommand* memory = Addin().memoryCommand;
   if (!memory) return;
   SAFEARRAY* handles = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &handles;
+  VARIANT list = dbgwin::IdArrayRef(&handles);
   if (FAILED(memory->GetProtectInfoList(list)) || !handles) return;
   LONG lower = 0, upper = -1;
   SafeArrayGetLBound(handles, 1, &lower);
@@ -479,10 +477,7 @@ BOOL CMemoryOption::OnApply() {
   pilothub::IMemoryCommand* memory = Addin().memoryCommand;
   if (!memory) return FALSE;
   SAFEARRAY* handles = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &handles;
+  VARIANT list = dbgwin::IdArrayRef(&handles);
   if (SUCCEEDED(memory->GetProtectInfoList(list)) && handles) {
     VARIANT remove;
     VariantInit(&remove);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "dbgwin/triggerview.h"
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
@@ -225,10 +226,7 @@ BOOL CFrameView::FindFrameEvent(const FrameRecord& frame, ULONG& found) const {
   pilothub::IEventCommand* events = Addin().events;
   if (!events) return FALSE;
   SAFEARRAY* ids = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &ids;
+  VARIANT list = dbgwin::IdArrayRef(&ids);
   if (FAILED(events->GetEventItems(list)) || !ids) {
     if (ids) SafeArrayDestroy(ids);
     return FALSE;

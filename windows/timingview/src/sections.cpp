@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "com/objbase.h"
+#include "dbgwin/triggerview.h"
 #include "dbgwin/errors.h"
 #include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
@@ -70,10 +71,7 @@ bool ListSections(pilothub::IPerformanceCommand* command, Handles& out, HRESULT*
   if (answer) *answer = S_OK;
   if (!command) return false;
   SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &array;
+  VARIANT list = dbgwin::IdArrayRef(&array);
   const HRESULT hr = command->GetMeasureList(list);
   if (answer) *answer = hr;
   if (FAILED(hr) || !array) {

@@ -26,6 +26,9 @@ bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out);
 // destroyed.  False when the call failed, gave none or an element could
 // not be read.
 bool TakeIdList(const std::function<HRESULT(VARIANT)>& call, std::vector<std::uint32_t>& out);
+// The texts of a one-dimensional SAFEARRAY of VT_BSTR from its lower
+// bound; an element that cannot be read is left out.
+std::vector<std::string> ReadNameArray(SAFEARRAY* array);
 // The same for a list of names (VT_BSTR elements); an element that cannot
 // be read is left out.
 std::vector<std::string> TakeNameList(const std::function<HRESULT(VARIANT)>& call);
