@@ -10,7 +10,7 @@
 #include "addin/debugoption.h"
 #include "context.h"
 #include "dbgfunc/datainfo.h"
-#include "dbgwin/triggerview.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/errors.h"
 #include "mfc/commdlg.h"
 #include "mfc/ddx.h"

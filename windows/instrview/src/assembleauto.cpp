@@ -5,6 +5,7 @@
 #include "addin.h"
 #include "assemblebar.h"
 #include "assembleview.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/scriptargs.h"
 #include "dbgwin/output.h"
 #include "oleaut/bstr.h"
@@ -207,14 +208,8 @@ HRESULT CAssembleAuto::Dump(VARIANT address, VARIANT count, VARIANT isa) {
       if (SUCCEEDED(zo::Invoke(omf.Get(), "GetSymbolNamesAtAddress", DISPATCH_METHOD,
                                {CComVariant(static_cast<LONG>(at)), zo::ByRef(&names)})) &&
           names.vt == (VT_ARRAY | VT_BSTR) && names.parray) {
-        LONG lower = 0, upper = -1;
-        SafeArrayGetLBound(names.parray, 1, &lower);
-        SafeArrayGetUBound(names.parray, 1, &upper);
-        for (LONG k = lower; k <= upper; ++k) {
-          BSTR name = nullptr;
-          if (SUCCEEDED(SafeArrayGetElement(names.parray, &k, &name)) && name) out += zo::AnsiFromBstr(name) + ":\n";
-          SysFreeString(name);
-        }
+        for (const std::string& name : dbgwin::ReadNameArray(names.parray))
+          if (!name.empty()) out += name + ":\n";
       }
       VariantClear(&names);
     }

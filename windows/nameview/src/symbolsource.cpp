@@ -3,6 +3,7 @@
 #include "addin/interfaces.h"
 #include "com/comptr.h"
 #include "com/objbase.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/connect.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -21,15 +22,7 @@ using symstore::IOmfSymbol;
 // A name list (VT_ARRAY | VT_BSTR); empty means none.
 std::vector<std::string> Names(VARIANT& list) {
   std::vector<std::string> names;
-  if (list.vt == (VT_ARRAY | VT_BSTR) && list.parray) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(list.parray, 1, &lo);
-    SafeArrayGetUBound(list.parray, 1, &hi);
-    for (LONG i = lo; i <= hi; ++i) {
-      BSTR name = nullptr;
-      if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &name))) names.push_back(TakeBstr(name));
-    }
-  }
+  if (list.vt == (VT_ARRAY | VT_BSTR) && list.parray) names = dbgwin::ReadNameArray(list.parray);
   VariantClear(&list);
   return names;
 }

@@ -5,7 +5,7 @@
 
 #include "com/objbase.h"
 #include "dbgfunc/mapentry.h"
-#include "dbgwin/triggerview.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/profile.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "datarows.h"
-#include "dbgwin/triggerview.h"
+#include "dbgwin/arrays.h"
 #include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"

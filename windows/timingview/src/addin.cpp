@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cuehost/service.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/notifyargs.h"
@@ -388,15 +389,7 @@ HRESULT CPerformanceAuto::Item(SHORT number, IDispatch** result) {
 HRESULT CPerformanceAuto::ClearAll() {
   Handles handles;
   if (!ListSections(Addin().performance, handles)) return S_OK;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_ARRAY | VT_UI4;
-  list.parray = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(handles.size()));
-  for (std::size_t i = 0; i < handles.size(); ++i) {
-    LONG index = static_cast<LONG>(i);
-    ULONG h = handles[i];
-    SafeArrayPutElement(list.parray, &index, &h);
-  }
+  VARIANT list = dbgwin::MakeIdArray(handles);
   const HRESULT hr = Addin().performance->ClearMeasureResults(list);
   VariantClear(&list);
   return FAILED(hr) ? ScriptServerError(hr) : S_OK;

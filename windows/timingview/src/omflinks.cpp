@@ -1,7 +1,7 @@
 #include "omflinks.h"
 
 #include "addin.h"
-#include "dbgwin/triggerview.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/debugobject.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "com/objbase.h"
-#include "dbgwin/triggerview.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/errors.h"
 #include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"

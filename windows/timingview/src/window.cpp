@@ -6,6 +6,7 @@
 #include "addin/dbgdialogs.h"
 #include "addin/menukeys.h"
 #include "charts.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
@@ -38,20 +39,6 @@ namespace {
 constexpr UINT kButtons[] = {39429, 0, 39430, 39431, 0, 39432};
 constexpr UINT kCommands[] = {54000, 54002, 39430, 39429, 54003, 39431, 57632,
                               39432, 57604, 57607, 57609, 57634, 57637};
-
-VARIANT HandleArray(const Handles& handles) {
-  VARIANT v;
-  VariantInit(&v);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(handles.size()));
-  for (std::size_t i = 0; i < handles.size(); ++i) {
-    LONG index = static_cast<LONG>(i);
-    ULONG h = handles[i];
-    SafeArrayPutElement(array, &index, &h);
-  }
-  v.vt = VT_ARRAY | VT_UI4;
-  v.parray = array;
-  return v;
-}
 
 std::string WindowTake(BSTR text) {
   std::string out = zo::AnsiFromBstr(text);
@@ -420,7 +407,7 @@ void CTimingView::ClearResults() {
   }
   Handles handles;
   if (ListSections(command, handles)) {
-    VARIANT list = HandleArray(handles);
+    VARIANT list = dbgwin::MakeIdArray(handles);
     hr = command->ClearMeasureResults(list);
     VariantClear(&list);
     if (FAILED(hr)) ShowError(hr);
@@ -433,7 +420,7 @@ void CTimingView::DeleteSections() {
   for (int r : SelectedRows())
     if (IsSectionRow(r)) handles.push_back(static_cast<std::uint32_t>(GetItemData(r)));
   if (handles.empty() || !Addin().performance) return;
-  VARIANT list = HandleArray(handles);
+  VARIANT list = dbgwin::MakeIdArray(handles);
   const HRESULT hr = Addin().performance->RemoveMeasureItems(list);
   VariantClear(&list);
   if (FAILED(hr)) ShowError(hr);

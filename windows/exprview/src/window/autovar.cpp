@@ -5,7 +5,7 @@
 #include "addin.h"
 #include "addin/addin.h"
 #include "com/objbase.h"
-#include "dbgwin/triggerview.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/errors.h"
 #include "mfc/ctrl.h"
