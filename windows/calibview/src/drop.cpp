@@ -2,6 +2,7 @@
 
 #include "addin.h"
 #include "com/objbase.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/debugobject.h"
 #include "oleaut/bstr.h"
@@ -19,12 +20,6 @@ const IID kCalibEvaluate = zc::MakeGuid("{23F4BA37-E819-11D3-A11F-080090000179}"
 const IID kCalibOmf = zc::MakeGuid("{23F4BA33-E819-11D3-A11F-080090000179}");
 
 SHORT SizeCodeOf(LONG bytes) { return bytes == 2 ? 2 : (bytes == 4 ? 3 : 1); }
-
-std::string TakeDropText(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
 
 bool DifferentName(const std::string& a, const std::string& b) { return !zw::EqualNoCase(a, b); }
 
@@ -53,8 +48,8 @@ bool QualifiedVariable(IDispatch* object, std::string& qualified, bool& isFloat)
     if (SUCCEEDED(zo::Invoke(
             omf.Get(), "GetPositionAt", DISPATCH_METHOD,
             {CComVariant(frame), zo::ByRef(&m), zo::ByRef(&source), zo::ByRef(&f), zo::ByRef(&unusedLine)}))) {
-      currentModule = TakeDropText(m);
-      currentFunction = TakeDropText(f);
+      currentModule = dbgwin::TakeText(m);
+      currentFunction = dbgwin::TakeText(f);
     } else {
       SysFreeString(m);
       SysFreeString(f);

@@ -64,12 +64,6 @@ const IID kIidOmfSection = zc::MakeGuid("{1D50AB01-00C3-11D4-A138-080090000179}"
 
 constexpr UINT OverlayMask(int image) { return static_cast<UINT>(image) << 8; }
 
-std::string TakeText(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
-
 std::string LineOf(const std::vector<std::string>& texts) {
   char line[512];
   std::snprintf(line, sizeof line, "%-40s%-10s%-14s%s", texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
@@ -167,13 +161,13 @@ HRESULT CFrameView::Rebuild() {
     auto record = std::make_unique<FrameRecord>();
     BSTR text = nullptr;
     hr = execution->GetCallStackInfoText(frame, m_bArgumentOption ? 1 : 0, m_nValueForm, &text);
-    record->functionText = TakeText(text);
+    record->functionText = dbgwin::TakeText(text);
     if (FAILED(hr)) return hr;
     if (FAILED(execution->GetCallStackInfoLineNumber(frame, &record->line))) record->line = 0;
     if (FAILED(hr = execution->GetCallStackInfoAddress(frame, &record->address))) return hr;
     BSTR file = nullptr;
     hr = execution->GetCallStackInfoSourceFile(frame, 1, &file);
-    record->sourceFile = TakeText(file);
+    record->sourceFile = dbgwin::TakeText(file);
     if (FAILED(hr)) return hr;
     const int row = GetItemCount();
     const std::string function = record->functionText.empty() ? "<Unknown>" : record->functionText;
@@ -185,7 +179,7 @@ HRESULT CFrameView::Rebuild() {
     if (Addin().manager) {
       BSTR formatted = nullptr;
       Addin().manager->FormatAddress(record->address, &formatted);
-      address = TakeText(formatted);
+      address = dbgwin::TakeText(formatted);
     }
     SetItemText(row, 2, address.c_str());
     SetItemText(row, 3, record->sourceFile.empty() ? "<Unknown>" : zw::FileNameOf(record->sourceFile).c_str());
@@ -243,7 +237,7 @@ BOOL CFrameView::FindFrameEvent(const FrameRecord& frame, ULONG& found) const {
     if (frame.line > 0 && events->GetEventSourceLines(event, &line, &lineEnd) == S_OK) {
       BSTR file = nullptr;
       events->GetEventSourceFile(event, &file);
-      const std::string path = TakeText(file);  // freed whatever the line
+      const std::string path = dbgwin::TakeText(file);  // freed whatever the line
       match = line == frame.line && zw::EqualNoCase(path, frame.sourceFile);
     } else {
       LONG start = 0, end = 0;

@@ -5,6 +5,7 @@
 
 #include "addin.h"
 #include "addin/addin.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
@@ -191,7 +192,8 @@ bool CNameView::ReadScope(LONG& address, std::string& name) {
     return false;
   }
   BSTR function = nullptr;
-  name = execution->GetCurrentFunctionName(&function) == S_OK ? TakeBstr(function) : (SysFreeString(function), "");
+  name =
+      execution->GetCurrentFunctionName(&function) == S_OK ? dbgwin::TakeText(function) : (SysFreeString(function), "");
   return true;
 }
 
@@ -517,7 +519,7 @@ LRESULT CNameView::OnJumpRequest(WPARAM action, LPARAM object) {
   FindRequest request;
   BSTR text = nullptr;
   jump->get_FindString(&text);
-  request.text = TakeBstr(text);
+  request.text = dbgwin::TakeText(text);
   SHORT flag = 0;
   request.prev = SUCCEEDED(jump->get_Prev(&flag)) && flag != 0;
   flag = 0;

@@ -5,6 +5,7 @@
 #include "addin.h"
 #include "addin/menukeys.h"
 #include "alerts.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr UINT kButtons[] = {39417, 39418, 39419, 0, 39420};
 constexpr UINT kCommands[] = {54002, 39417, 39418, 39419, 39420, 57604, 57607, 57609};
-
-std::string StatusText(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
 
 // The host's status bar ("Zelt.StatusBarEx"), called by member name.
 zc::ComPtr<IDispatch> StatusBarObject() {
@@ -404,7 +399,7 @@ void CProbeStateView::ReportMessages() {
     BSTR text = nullptr;
     std::string message;
     if (Addin().target && SUCCEEDED(Addin().target->GetEmulatorMessage(v.message, &text)))
-      message = StatusText(text);
+      message = dbgwin::TakeText(text);
     else
       SysFreeString(text);
     if (Addin().manager) {
@@ -435,7 +430,7 @@ void CProbeStateView::Check() {
     BSTR text = nullptr;
     std::string errorText;
     if (Addin().target && SUCCEEDED(Addin().target->GetEmulatorErrorText(v.error, &text)))
-      errorText = StatusText(text);
+      errorText = dbgwin::TakeText(text);
     else
       SysFreeString(text);
     if (errorText.empty()) continue;

@@ -40,16 +40,10 @@ constexpr UINT kButtons[] = {39429, 0, 39430, 39431, 0, 39432};
 constexpr UINT kCommands[] = {54000, 54002, 39430, 39429, 54003, 39431, 57632,
                               39432, 57604, 57607, 57609, 57634, 57637};
 
-std::string WindowTake(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
-
 std::string FormatAddress(LONG address) {
   zc::ComPtr<pilothub::IManager> manager = Manager();
   BSTR text = nullptr;
-  if (manager && SUCCEEDED(manager->FormatAddress(address, &text))) return WindowTake(text);
+  if (manager && SUCCEEDED(manager->FormatAddress(address, &text))) return dbgwin::TakeText(text);
   SysFreeString(text);
   char fallback[16];
   std::snprintf(fallback, sizeof fallback, "0x%lX", static_cast<unsigned long>(static_cast<ULONG>(address)));
@@ -381,9 +375,9 @@ void CTimingView::NewOrEdit() {
       BSTR function = nullptr, file = nullptr;
       command->GetItemFunctionName(handle, &function);
       command->GetItemFileName(handle, &file);
-      const std::string fileText = WindowTake(file);
+      const std::string fileText = dbgwin::TakeText(file);
       const std::string module = fileText.empty() ? std::string() : ModuleOfSource(fileText);
-      entry.functionText = module.empty() ? WindowTake(function) : module + ":" + WindowTake(function);
+      entry.functionText = module.empty() ? dbgwin::TakeText(function) : module + ":" + dbgwin::TakeText(function);
     } else {
       LONG start = 0, end = 0;
       command->GetItemRange(handle, &start, &end);

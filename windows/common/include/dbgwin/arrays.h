@@ -1,5 +1,6 @@
 // The SAFEARRAY lists the debugger server and the script host exchange
-// with the windows: ids (VT_UI4) and names (VT_BSTR).
+// with the windows, ids (VT_UI4) and names (VT_BSTR), and the texts they
+// hand back.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 namespace dbgwin {
 
+// The text of a BSTR the callee handed over, which is freed ("" for null).
+std::string TakeText(BSTR text);
 // The event ids of a one-dimensional SAFEARRAY of VT_UI4; false (out
 // empty) when an element cannot be read.
 bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out);
