@@ -63,12 +63,7 @@ BEGIN_MESSAGE_MAP(CTuningEntry, CDialog)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CTuningEntry::CTuningEntry(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CTuningEntry::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CTuningEntry::CTuningEntry(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CTuningEntry::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -142,12 +137,7 @@ ON_NOTIFY(UDN_DELTAPOS, kIntervalSpin, OnIntervalStep)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CTuningProperty::CTuningProperty(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CTuningProperty::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CTuningProperty::CTuningProperty(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 void CTuningProperty::TakeData() {
   m_intervalText = DialogItemText(this, kIntervalEdit);
@@ -233,12 +223,7 @@ BOOL CTuningProperty::OnHelpInfo(HELPINFO*) {
 
 // --- CTuningAddressErrorDialog ---
 
-CTuningAddressErrorDialog::CTuningAddressErrorDialog(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CTuningAddressErrorDialog::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CTuningAddressErrorDialog::CTuningAddressErrorDialog(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CTuningAddressErrorDialog::OnInitDialog() {
   CDialog::OnInitDialog();

@@ -31,12 +31,7 @@ std::string ItemText(CWnd* dialog, UINT id) {
 
 }  // namespace
 
-CRegisterProperty::CRegisterProperty(CWnd* pParent) : CDialog(IDD, pParent) {}
-
-INT_PTR CRegisterProperty::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CRegisterProperty::CRegisterProperty(CWnd* pParent) : CAddinDialog(IDD, pParent) {}
 
 std::string CRegisterProperty::StepCycle(const std::string& text, int delta) {
   return cpustateview::ClampCycle(std::strtod(text.c_str(), nullptr) - delta / 10.0);
@@ -100,12 +95,7 @@ BOOL CRegisterProperty::OnHelpInfo(HELPINFO*) {
 }
 
 CRegisterBankDlg::CRegisterBankDlg(bool extension, CWnd* pParent)
-    : CDialog(extension ? 9105 : 9106, pParent), extension_(extension) {}
-
-INT_PTR CRegisterBankDlg::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+    : CAddinDialog(extension ? 9105 : 9106, pParent), extension_(extension) {}
 
 BOOL CRegisterBankDlg::OnInitDialog() {
   CDialog::OnInitDialog();

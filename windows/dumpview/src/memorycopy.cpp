@@ -30,14 +30,9 @@ ON_BN_CLICKED(10009, OnModeFill)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CMemoryCopy::CMemoryCopy(CWnd* pParent) : CDialog(IDD, pParent) {}
+CMemoryCopy::CMemoryCopy(CWnd* pParent) : CAddinDialog(IDD, pParent) {}
 
 CMemoryCopy::~CMemoryCopy() = default;
-
-INT_PTR CMemoryCopy::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
 
 void CMemoryCopy::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, kEnd, m_strEnd);

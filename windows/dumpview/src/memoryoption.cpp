@@ -152,12 +152,7 @@ ON_CONTROL_RANGE(EN_SETFOCUS, 10002, 10004, OnSetFocusField)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CMappingEntry::CMappingEntry(CWnd* pParent) : CDialog(IDD, pParent) {}
-
-INT_PTR CMappingEntry::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CMappingEntry::CMappingEntry(CWnd* pParent) : CAddinDialog(IDD, pParent) {}
 
 void CMappingEntry::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, kEnd, m_strEnd);

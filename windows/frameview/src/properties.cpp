@@ -10,12 +10,7 @@ BEGIN_MESSAGE_MAP(CCallStackProperty, CDialog)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CCallStackProperty::CCallStackProperty(CWnd* pParent) : CDialog(IDD, pParent) {}
-
-INT_PTR CCallStackProperty::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CCallStackProperty::CCallStackProperty(CWnd* pParent) : CAddinDialog(IDD, pParent) {}
 
 BOOL CCallStackProperty::OnInitDialog() {
   CDialog::OnInitDialog();

@@ -9,6 +9,7 @@
 #include "context.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/debugobject.h"
+#include "dbgwin/addindialog.h"
 #include "dbgwin/output.h"
 #include "mfc/dialog.h"
 #include "mfc/propsheet.h"
@@ -139,17 +140,12 @@ void CAssembleView::OnContextMenu(CWnd*, CPoint point) {
 
 namespace {
 
-class CStartAddrDlg : public CDialog {
+class CStartAddrDlg : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9243 };
   enum : UINT { kAddressBox = 10001, kRadio32 = 10020, kRadio16 = 10021 };
   CStartAddrDlg(CAssembleView* view, std::string current)
-      : CDialog(IDD, view), text_(std::move(current)), view_(view) {}
-
-  INT_PTR DoModal() override {
-    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-    return CDialog::DoModal();
-  }
+      : CAddinDialog(IDD, view), text_(std::move(current)), view_(view) {}
 
   std::string text_;
   int isaMode_ = 0;

@@ -116,12 +116,7 @@ void CReleaseCpuModeDialog::OnRelease() {
 
 // --- CEmulatorDetailDialog ---
 
-CEmulatorDetailDialog::CEmulatorDetailDialog(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CEmulatorDetailDialog::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CEmulatorDetailDialog::CEmulatorDetailDialog(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CEmulatorDetailDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -139,12 +134,7 @@ ON_BN_CLICKED(kPowerButton, OnPowerButton)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CTargetPowerDetailDialog::CTargetPowerDetailDialog(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CTargetPowerDetailDialog::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CTargetPowerDetailDialog::CTargetPowerDetailDialog(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CTargetPowerDetailDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -194,12 +184,7 @@ BEGIN_MESSAGE_MAP(CEmulatorProperty, CDialog)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CEmulatorProperty::CEmulatorProperty(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CEmulatorProperty::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CEmulatorProperty::CEmulatorProperty(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CEmulatorProperty::OnInitDialog() {
   CDialog::OnInitDialog();

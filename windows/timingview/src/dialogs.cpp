@@ -98,12 +98,7 @@ ON_MESSAGE(kCheckBoundMessage, OnCheckBound)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CPerformanceEntry::CPerformanceEntry(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CPerformanceEntry::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CPerformanceEntry::CPerformanceEntry(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CPerformanceEntry::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -251,12 +246,7 @@ BOOL CPerformanceEntry::OnHelpInfo(HELPINFO*) {
 
 // --- CDispersionWarning ---
 
-CDispersionWarning::CDispersionWarning(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CDispersionWarning::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CDispersionWarning::CDispersionWarning(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CDispersionWarning::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -281,12 +271,7 @@ BEGIN_MESSAGE_MAP(CPerformanceRandomEntry, CDialog)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CPerformanceRandomEntry::CPerformanceRandomEntry(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CPerformanceRandomEntry::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CPerformanceRandomEntry::CPerformanceRandomEntry(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CPerformanceRandomEntry::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -349,12 +334,7 @@ ON_BN_CLICKED(kTimerButton, OnTimer)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CPerformanceProperty::CPerformanceProperty(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CPerformanceProperty::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CPerformanceProperty::CPerformanceProperty(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CPerformanceProperty::OnInitDialog() {
   CDialog::OnInitDialog();

@@ -53,14 +53,9 @@ ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CEvalDlg::CEvalDlg(const std::string& expression, const std::vector<std::string>& history, CWnd* parent)
-    : CDialog(kEvalDialog, parent), expression_(expression), history_(history) {}
+    : CAddinDialog(kEvalDialog, parent), expression_(expression), history_(history) {}
 
 CEvalDlg::~CEvalDlg() = default;
-
-INT_PTR CEvalDlg::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
 
 CComboBox* CEvalDlg::Combo() { return static_cast<CComboBox*>(GetDlgItem(kEvalCombo)); }
 

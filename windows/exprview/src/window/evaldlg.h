@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 #include "window/basewnd.h"
 
@@ -35,11 +36,10 @@ class CEvalWnd : public CWatchBaseWnd {
   BOOL OnEndEditItem(HTREEITEM hItem, int nCol, const CString& text) override;
 };
 
-class CEvalDlg : public CDialog {
+class CEvalDlg : public dbgwin::CAddinDialog {
  public:
   CEvalDlg(const std::string& expression, const std::vector<std::string>& history, CWnd* parent = nullptr);
   ~CEvalDlg() override;
-  INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void OnCancel() override;
