@@ -59,11 +59,10 @@ bool ReadValueFile(const std::string& path, std::string& text) { return zw::Read
 
 // --- CTuningEntry ---
 
-BEGIN_MESSAGE_MAP(CTuningEntry, CDialog)
-ON_WM_HELPINFO()
+BEGIN_MESSAGE_MAP(CTuningEntry, dbgwin::CAddinDialog)
 END_MESSAGE_MAP()
 
-CTuningEntry::CTuningEntry(CWnd* parent) : CAddinDialog(IDD, parent) {}
+CTuningEntry::CTuningEntry(CWnd* parent) : CAddinDialog(IDD, parent, "html\\DBG_DLG_TuningAdd.htm") {}
 
 BOOL CTuningEntry::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -123,21 +122,15 @@ void CTuningEntry::OnOK() {
   EndDialog(IDOK);
 }
 
-BOOL CTuningEntry::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_TuningAdd.htm");
-  return TRUE;
-}
-
 // --- CTuningProperty ---
 
-BEGIN_MESSAGE_MAP(CTuningProperty, CDialog)
+BEGIN_MESSAGE_MAP(CTuningProperty, dbgwin::CAddinDialog)
 ON_BN_CLICKED(kImportButton, OnImport)
 ON_BN_CLICKED(kExportButton, OnExport)
 ON_NOTIFY(UDN_DELTAPOS, kIntervalSpin, OnIntervalStep)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CTuningProperty::CTuningProperty(CWnd* parent) : CAddinDialog(IDD, parent) {}
+CTuningProperty::CTuningProperty(CWnd* parent) : CAddinDialog(IDD, parent, "html\\DBG_DLG_TuningProp.htm") {}
 
 void CTuningProperty::TakeData() {
   m_intervalText = DialogItemText(this, kIntervalEdit);
@@ -214,11 +207,6 @@ void CTuningProperty::OnExport() {
   TakeData();
   if (zw::WriteTextFile(path, m_valueList, false)) return;
   dbgwin::ShowFileNotWritten(GetSafeHwnd(), path, MB_ICONEXCLAMATION);
-}
-
-BOOL CTuningProperty::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_TuningProp.htm");
-  return TRUE;
 }
 
 // --- CTuningAddressErrorDialog ---

@@ -26,7 +26,6 @@ class CTuningEntry : public dbgwin::CAddinDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 };
 
@@ -44,7 +43,6 @@ class CTuningProperty : public dbgwin::CAddinDialog {
   afx_msg void OnImport();
   afx_msg void OnExport();
   afx_msg void OnIntervalStep(NMHDR* header, LRESULT* result);
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 
  private:

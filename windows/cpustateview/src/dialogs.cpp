@@ -10,9 +10,8 @@
 #include "ui/messages.h"
 #include "ui/window.h"
 
-BEGIN_MESSAGE_MAP(CRegisterProperty, CDialog)
+BEGIN_MESSAGE_MAP(CRegisterProperty, dbgwin::CAddinDialog)
 ON_NOTIFY(UDN_DELTAPOS, CRegisterProperty::kCycleSpin, OnSpin)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CRegisterBankDlg, CDialog)
@@ -31,7 +30,7 @@ std::string ItemText(CWnd* dialog, UINT id) {
 
 }  // namespace
 
-CRegisterProperty::CRegisterProperty(CWnd* pParent) : CAddinDialog(IDD, pParent) {}
+CRegisterProperty::CRegisterProperty(CWnd* pParent) : CAddinDialog(IDD, pParent, "html\\DBG_DLG_RegProp.htm") {}
 
 std::string CRegisterProperty::StepCycle(const std::string& text, int delta) {
   return cpustateview::ClampCycle(std::strtod(text.c_str(), nullptr) - delta / 10.0);
@@ -87,11 +86,6 @@ void CRegisterProperty::OnOK() {
   m_bKeepMarks = ::IsDlgButtonChecked(self, static_cast<int>(kKeepMarksCheck)) == BST_CHECKED;
   m_bFloat = ::IsDlgButtonChecked(self, static_cast<int>(kFloatCheck)) == BST_CHECKED;
   EndDialog(IDOK);
-}
-
-BOOL CRegisterProperty::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_RegProp.htm");
-  return TRUE;
 }
 
 CRegisterBankDlg::CRegisterBankDlg(bool extension, CWnd* pParent)

@@ -35,7 +35,6 @@ class CRegisterProperty : public dbgwin::CAddinDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   afx_msg void OnSpin(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 };
 

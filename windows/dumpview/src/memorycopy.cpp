@@ -21,16 +21,15 @@ std::optional<std::uint64_t> FieldNumber(const CString& text, bool& bad) { retur
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CMemoryCopy, CDialog)
+BEGIN_MESSAGE_MAP(CMemoryCopy, dbgwin::CAddinDialog)
 ON_CONTROL_RANGE(EN_KILLFOCUS, 10002, 10004, OnKillFocusSource)
 ON_CONTROL_RANGE(EN_KILLFOCUS, 10006, 10007, OnKillFocusDest)
 ON_CONTROL_RANGE(EN_SETFOCUS, 10002, 10007, OnSetFocusField)
 ON_BN_CLICKED(10008, OnModeCopy)
 ON_BN_CLICKED(10009, OnModeFill)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CMemoryCopy::CMemoryCopy(CWnd* pParent) : CAddinDialog(IDD, pParent) {}
+CMemoryCopy::CMemoryCopy(CWnd* pParent) : CAddinDialog(IDD, pParent, "html\\DBG_DLG_MemoryCopyFill.htm") {}
 
 CMemoryCopy::~CMemoryCopy() = default;
 
@@ -206,9 +205,4 @@ void CMemoryCopy::OnOK() {
     return;
   }
   EndDialog(IDOK);
-}
-
-BOOL CMemoryCopy::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_MemoryCopyFill.htm");
-  return TRUE;
 }

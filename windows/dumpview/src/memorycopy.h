@@ -65,6 +65,5 @@ class CMemoryCopy : public dbgwin::CAddinDialog {
   afx_msg void OnSetFocusField(UINT id);
   afx_msg void OnModeCopy();
   afx_msg void OnModeFill();
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 };

@@ -146,13 +146,12 @@ using namespace dumpview;
 
 // --- the entry dialog ---
 
-BEGIN_MESSAGE_MAP(CMappingEntry, CDialog)
+BEGIN_MESSAGE_MAP(CMappingEntry, dbgwin::CAddinDialog)
 ON_CONTROL_RANGE(EN_KILLFOCUS, 10002, 10004, OnKillFocusField)
 ON_CONTROL_RANGE(EN_SETFOCUS, 10002, 10004, OnSetFocusField)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CMappingEntry::CMappingEntry(CWnd* pParent) : CAddinDialog(IDD, pParent) {}
+CMappingEntry::CMappingEntry(CWnd* pParent) : CAddinDialog(IDD, pParent, "html\\DBG_DLG_EntryProtectMem.htm") {}
 
 void CMappingEntry::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, kEnd, m_strEnd);
@@ -223,11 +222,6 @@ void CMappingEntry::OnOK() {
   }
   UpdateData(FALSE);
   EndDialog(IDOK);
-}
-
-BOOL CMappingEntry::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_EntryProtectMem.htm");
-  return TRUE;
 }
 
 // --- the page ---

@@ -54,7 +54,6 @@ class CMappingEntry : public dbgwin::CAddinDialog {
   void OnOK() override;
   afx_msg void OnKillFocusField(UINT id);
   afx_msg void OnSetFocusField(UINT id);
-  afx_msg BOOL OnHelpInfo(HELPINFO*);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -18,6 +18,5 @@ class CCallStackProperty : public dbgwin::CAddinDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 };

@@ -71,7 +71,6 @@ class CTargetPowerDetailDialog : public dbgwin::CAddinDialog {
 
  protected:
   BOOL OnInitDialog() override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 };
 
@@ -85,7 +84,6 @@ class CEmulatorProperty : public dbgwin::CAddinDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 };
 

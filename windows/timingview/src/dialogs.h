@@ -33,7 +33,6 @@ class CPerformanceEntry : public dbgwin::CAddinDialog {
   afx_msg void OnEditKillFocus(UINT id);
   afx_msg void OnEditSetFocus(UINT id);
   afx_msg LRESULT OnCheckBound(WPARAM id, LPARAM);
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -70,7 +69,6 @@ class CPerformanceRandomEntry : public dbgwin::CAddinDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 };
 
@@ -86,7 +84,6 @@ class CPerformanceProperty : public dbgwin::CAddinDialog {
   void OnOK() override;
   afx_msg void OnModifiedRange(UINT id);
   afx_msg void OnTimer();
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -58,7 +58,6 @@ class CEvalDlg : public dbgwin::CAddinDialog {
   afx_msg void OnEditChange();
   afx_msg void OnComboSelect();
   afx_msg void OnSize(UINT type, int cx, int cy);
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   afx_msg void OnResultSelected(NMHDR* pNMHDR, LRESULT* pResult);
 
  private:
