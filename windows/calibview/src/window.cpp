@@ -172,9 +172,7 @@ void CCalibView::ApplyFontAndColours() {
   if (!m_hWnd) return;
   dbgwin::FontMetrics(this, &m_font, m_charWidth, m_lineHeight);
   SetFont(&m_font, FALSE);
-  SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(m_textColor));
-  SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_backColor));
-  SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_backColor));
+  dbgwin::SetListColours(*this, m_textColor, m_backColor);
   Invalidate();
 }
 

@@ -312,9 +312,7 @@ void CFrameView::ApplyFontAndColours() {
 void CFrameView::ApplyColours() {
   dbgwin::ItemColours(Addin().fontColor, 0, m_crText, m_crBack);
   if (!m_hWnd) return;
-  SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(m_crText));
-  SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
-  SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
+  dbgwin::SetListColours(*this, m_crText, m_crBack);
 }
 
 LRESULT CFrameView::OnSysColorChange(WPARAM, LPARAM) {

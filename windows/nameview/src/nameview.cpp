@@ -455,9 +455,7 @@ void CNameView::ApplyFontAndColours() {
   for (auto& page : pages_) {
     if (!page || !page->m_hWnd) continue;
     page->SetFont(&m_font, FALSE);
-    page->SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(m_crText));
-    page->SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
-    page->SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
+    dbgwin::SetListColours(*page, m_crText, m_crBack);
   }
 }
 

@@ -119,9 +119,7 @@ void CTimingView::ApplyFontAndColours() {
   dbgwin::ItemColours(Addin().fontColor, 0, textColour, backColour);
   if (!m_hWnd) return;
   SetFont(&font, FALSE);
-  SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(textColour));
-  SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(backColour));
-  SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(backColour));
+  dbgwin::SetListColours(*this, textColour, backColour);
   Invalidate();
 }
 
