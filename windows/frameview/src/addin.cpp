@@ -312,26 +312,16 @@ HRESULT CCallStackAuto::get_ToolBar(VARIANT_BOOL* on) {
   return Addin().service ? Addin().service->get_ToolBar(on) : S_OK;
 }
 
-HRESULT CCallStackAuto::put_Zoomed(VARIANT_BOOL on) {
-  if (GetCallStackBar()) showStates_.Apply(Addin().bar, on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
-  return S_OK;
-}
+HRESULT CCallStackAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(CallStackBar(), showStates_, on); }
 
 HRESULT CCallStackAuto::get_Zoomed(VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (GetCallStackBar()) *on = dbgwin::Vb(showStates_.Zoomed(Addin().bar));
-  return S_OK;
+  return dbgwin::ScriptGetZoomed(CallStackBar(), showStates_, on);
 }
 
-HRESULT CCallStackAuto::put_Iconic(VARIANT_BOOL on) {
-  if (GetCallStackBar()) showStates_.Apply(Addin().bar, on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
-  return S_OK;
-}
+HRESULT CCallStackAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(CallStackBar(), showStates_, on); }
 
 HRESULT CCallStackAuto::get_Iconic(VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (GetCallStackBar()) *on = dbgwin::Vb(showStates_.Iconic(Addin().bar));
-  return S_OK;
+  return dbgwin::ScriptGetIconic(CallStackBar(), showStates_, on);
 }
 
 HRESULT CCallStackAuto::put_ValueForm(SHORT form) {
