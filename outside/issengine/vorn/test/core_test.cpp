@@ -435,8 +435,9 @@ class VornCoreRuns : public VornCore {
 
   // A program of random lines from a list of loads, arithmetic, stack,
   // bank, flag and flow instructions on registers and RAM, run four times
-  // over and ending in a HALT or a refused store; run in pieces.
-  RunResult RunRandom(unsigned seed, bool logger) {
+  // over and ending in a HALT or a refused store; run in pieces.  The
+  // program starts at origin.
+  RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -511,7 +512,7 @@ class VornCoreRuns : public VornCore {
     const std::string subReturn = "RET " + pick(conditions);
     Assemble(0xFE7000, {"SUB A,B", subReturn.c_str(), "INC 1,A", "RET"});
     const Address start = Assemble(
-        kCode, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00", "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
+        origin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00", "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
     Address at = start;
     for (int i = 0; i < 160; ++i) {
       if (random() % 10 == 0) {
@@ -575,7 +576,7 @@ class VornCoreRuns : public VornCore {
     in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
     in_->configuration->setLogger(logger);
     RunResult r;
-    in_->programCounter->write(kCode);
+    in_->programCounter->write(origin);
     for (int run = 0; run < 100; ++run) {
       // pieces that end amid the interpreter's own loop, and runs to the end
       Continue(run < 60 ? (run % 2 ? 61 : 23) : 0);
@@ -616,6 +617,21 @@ TEST_F(VornCoreRuns, RandomProgramsEndAlikeWatchedOrNot) {
     if (quiet.stops.back().second > 600) ++long_runs;
   }
   EXPECT_GT(long_runs, 20) << "most programs run to their end";
+}
+
+// The same where a program runs on from one 4 KB page into the next, in
+// straight lines and by its jumps.
+TEST_F(VornCoreRuns, RandomProgramsAcrossAPageEndEndAlike) {
+  constexpr Address kOrigin = kCode + 0x1000 - 0x100;
+  int crossed = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const RunResult quiet = RunRandom(seed, false, kOrigin);
+    const RunResult watched = RunRandom(seed, true, kOrigin);
+    EXPECT_EQ(quiet, watched);
+    if (quiet.stops.back().second > 600) ++crossed;
+  }
+  EXPECT_GT(crossed, 20) << "most programs run past the page's end";
 }
 
 }  // namespace
