@@ -177,6 +177,9 @@ struct QuickResult {
   std::uint64_t cycles;
 };
 using QuickHandler = QuickResult (*)(VornStepper&, const QuickPlan&);
+// Set in a quick step's next when a store of it is still to be told to
+// onStore (see VornStepper::QuickStored).
+constexpr std::uint64_t kStoredNearCode = std::uint64_t(1) << 63;
 // The handler of instructions Step takes.
 QuickResult NoQuickStep(VornStepper&, const QuickPlan&) { return {0, 0}; }
 
@@ -640,14 +643,15 @@ class VornStepper final : public IStepper, public StoreObserver {
     return bytes ? bytes + offset : nullptr;
   }
   // A quick store's end: only pages that may hold an instruction over
-  // the store ask onStore, out of line (the handlers keep no registers
-  // for it); answers the step's result.
+  // the store ask onStore, once the handler is back (its code then keeps
+  // no registers for the call): the store is kept and the answer's next
+  // marked with kStoredNearCode.
   QuickResult QuickStored(Address a, int size, QuickResult result) {
-    if (codeNear_[a >> kCachePageBits]) return StoredNearCode(a, size, result);
-    return result;
-  }
-  __attribute__((noinline)) QuickResult StoredNearCode(Address a, int size, QuickResult result) {
-    onStore(a, size);
+    if (codeNear_[a >> kCachePageBits]) {
+      nearStore_ = a;
+      nearStoreSize_ = size;
+      result.next |= kStoredNearCode;
+    }
     return result;
   }
   // The bytes of a memory operand of kind Kind, moving its base register
@@ -769,6 +773,21 @@ class VornStepper final : public IStepper, public StoreObserver {
   }
   template <QuickHandler H, bool Flows, bool Fails>
   __attribute__((flatten)) static void Chained(VornStepper& s, const CacheEntry* e, std::uint64_t account);
+  // Chained's way on after a store QuickStored marked.
+  template <bool Flows>
+  __attribute__((noinline)) static void ChainNearCode(VornStepper& s, const CacheEntry* e, std::uint64_t account,
+                                                      QuickResult done) {
+    s.AfterQuick(done);
+    const Address next = static_cast<Address>(done.next);
+    if constexpr (Flows) {
+      s.chainPc_ = next;
+      return ChainOn(s, s.ChainEntryAt(next), account, done.cycles, next);
+    } else {
+      const CacheEntry* then = e->quick.nextEntry;
+      if (!__builtin_add_overflow(account, done.cycles, &account)) return then->run(s, then, account);
+      s.LeaveChainBefore(then, account);
+    }
+  }
   // A compare of a register with a register or number (Src) and the jump
   // on condition Cc after it, as one chain step; alone when the jump is
   // not that one, not runnable or the chain may take one instruction only.
@@ -786,6 +805,13 @@ class VornStepper final : public IStepper, public StoreObserver {
         CompareJumps<QuickOperand::kReg, 4>(kCc), CompareJumps<QuickOperand::kImm, 1>(kCc),
         CompareJumps<QuickOperand::kImm, 2>(kCc), CompareJumps<QuickOperand::kImm, 4>(kCc)};
     return kRows;
+  }
+  // A handler's answer with the store it marked told: next is the address.
+  void AfterQuick(QuickResult& done) {
+    if (done.next & kStoredNearCode) {
+      onStore(nearStore_, nearStoreSize_);
+      done.next &= ~kStoredNearCode;
+    }
   }
   // The address of an entry of the chain's page.
   Address PcOf(const CacheEntry* e) const { return chainStart_ + static_cast<Address>(e - chainEntries_); }
@@ -905,6 +931,8 @@ class VornStepper final : public IStepper, public StoreObserver {
   std::uint32_t placedTag_ = 0;
   Address chainPc_ = 0;
   std::uint64_t chainAccount_ = 0;
+  Address nearStore_ = 0;  // a quick store QuickStored marked
+  int nearStoreSize_ = 0;
   bool chainStep_ = false;
 };
 
@@ -916,8 +944,9 @@ void ChainToLoop(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
 
 void ChainAcross(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
   const QuickPlan& q = e->quick;
-  const QuickResult done = q.handler(s, q);
+  QuickResult done = q.handler(s, q);
   if (!done.cycles) return s.LeaveChain(s.PcOf(e), account, true);
+  s.AfterQuick(done);
   const Address next = static_cast<Address>(done.next);
   s.SetChainPc(next);
   VornStepper::ChainOn(s, s.ChainEntryAt(next), account, done.cycles, next);
@@ -1245,9 +1274,10 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
         }
         e = entries + (pc - pageStart);
       } else {
-        const QuickResult done = e->quick.handler(*this, e->quick);
+        QuickResult done = e->quick.handler(*this, e->quick);
         cycles = static_cast<std::uint32_t>(done.cycles);
         if (cycles) {
+          AfterQuick(done);
           pc = static_cast<Address>(done.next);
           spent += cycles;
           if (timed) {
@@ -1931,6 +1961,7 @@ void VornStepper::Chained(VornStepper& s, const CacheEntry* e, std::uint64_t acc
   const QuickResult done = H(s, q);
   if constexpr (Fails)
     if (!done.cycles) return s.LeaveChain(s.PcOf(e), account, true);
+  if (done.next & kStoredNearCode) return ChainNearCode<Flows>(s, e, account, done);
   if constexpr (Flows) {
     const Address next = static_cast<Address>(done.next);
     s.chainPc_ = next;

@@ -259,6 +259,30 @@ TEST_F(VornCore, AStoreReachesAnInstructionTheRunTakesNext) {
   EXPECT_EQ(4u, Mem(number, 1));
 }
 
+// The same for a store that ends its 4 KB page and rewrites the number of
+// an instruction of the next page (far enough for the store to keep its own
+// decoded copy), once in each round of a loop.
+TEST_F(VornCore, AStoreAtAPageEndReachesTheNextPagesInstruction) {
+  const std::initializer_list<const char*> head = {"INC 1,C", "LD (0x2009),C"};  // LD A,n's number
+  const iss::Address length = Assemble(0x1800, head) - 0x1800;
+  const iss::Address loop = 0x2000 - length;
+  ASSERT_EQ(0x2000u, Assemble(loop, head));
+  ASSERT_EQ(0x2008u, Assemble(0x2000, {"NOP", "NOP", "NOP", "NOP", "NOP", "NOP", "NOP", "NOP"}));
+  ASSERT_EQ(0x200Au, Assemble(0x2008, {"LD A,0x77"}));
+  char back[40];
+  std::snprintf(back, sizeof back, "DJNZ 0x%X", loop);
+  Assemble(0x200A, {"ADD W,A", back, "HALT"});
+  // Rounds enough for quiet batches to take the store in most of them.
+  constexpr std::uint32_t kRounds = 200;
+  SetR("B", kRounds);
+  SetR("C", 0);
+  SetR("W", 0);
+  Run(loop, 100000);
+  EXPECT_EQ((kRounds * (kRounds + 1) / 2) & 0xFF, R("W")) << "1 + 2 + ... + 200, each number as stored";
+  EXPECT_EQ(kRounds, Mem(0x2009, 1));
+  EXPECT_EQ(std::vector<std::uint8_t>{kKindHalt}, MessageKinds());
+}
+
 // What an earlier run found about the areas (the instruction lies in
 // memory, the data address too) is asked again once the areas change.
 TEST_F(VornCore, AreaChangesReachInstructionsAlreadyRun) {
