@@ -1849,7 +1849,9 @@ template <bool Signed, int Size>
 QuickResult VornStepper::QuickExtend(VornStepper& s, const QuickPlan& q) {
   constexpr int half = Size / 2;
   const int off = s.QuickOffset(q.a);
-  std::uint32_t v = s.RegN<Size>(off) & SizeMask(half);
+  // The low half alone: a wider load of a register the instruction
+  // before wrote in that half waits for the store.
+  std::uint32_t v = s.RegN<half>(off);
   if constexpr (Signed) v = static_cast<std::uint32_t>(iss::vornsim::Signed(v, half));
   s.SetRegN<Size>(off, v);
   return {q.next, q.cost};
