@@ -177,20 +177,39 @@ struct QuickResult {
   std::uint64_t cycles;
 };
 using QuickHandler = QuickResult (*)(VornStepper&, const QuickPlan&);
+// Set in a quick step's next when a store of it is still to be told to
+// onStore (see VornStepper::QuickStored).
+constexpr std::uint64_t kStoredNearCode = std::uint64_t(1) << 63;
 // The handler of instructions Step takes.
 QuickResult NoQuickStep(VornStepper&, const QuickPlan&) { return {0, 0}; }
 
+// A chain's account in one word: the cycles it took in the low bits, and
+// above them its instructions counted up from 2^24 minus those it may take,
+// so that adding an instruction's cost (one count and its cycles) carries
+// out at the last one.
+constexpr int kChainCountShift = 40;
+constexpr std::uint64_t kChainUnit = std::uint64_t(1) << kChainCountShift;
+constexpr std::uint64_t kChainCycles = kChainUnit - 1;
+constexpr std::uint64_t ChainAccount(std::uint64_t allowed) { return (std::uint64_t(0) - allowed) << kChainCountShift; }
+constexpr std::uint64_t ChainLeft(std::uint64_t account) {
+  return (std::uint64_t(0) - (account >> kChainCountShift)) & ((std::uint64_t(1) << (64 - kChainCountShift)) - 1);
+}
+
 // A quick step in a chain: it does its instruction, then goes on to the
 // next one's step itself (a jump, where the compiler makes tail calls) or
-// hands back to the quiet loop.  left counts the instructions the chain
-// may still take, spent the cycles it took.
+// hands back to the quiet loop.  An entry's address follows from its
+// place in the chain's page; the steps that may go on to kNowhere leave
+// the address they go to in the stepper first.
 struct CacheEntry;
-using ChainStep = void (*)(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent);
+using ChainStep = void (*)(VornStepper& s, const CacheEntry* e, std::uint64_t account);
 // The chain step of instructions Step takes: back to the loop.
-void ChainToStep(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent);
+void ChainToStep(VornStepper& s, const CacheEntry* e, std::uint64_t account);
 // The chain step of an entry not placed for the chain: back to the loop,
 // which finds it.
-void ChainToLoop(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent);
+void ChainToLoop(VornStepper& s, const CacheEntry* e, std::uint64_t account);
+// The chain step of an instruction whose next one lies in another page:
+// its handler through the plan, then on as after a jump.
+void ChainAcross(VornStepper& s, const CacheEntry* e, std::uint64_t account);
 
 // A form's handlers: for one quick step, and for a chain of them.
 struct QuickForm {
@@ -202,9 +221,17 @@ struct QuickForm {
 struct QuickPlan {
   QuickHandler handler = &NoQuickStep;  // chosen at decode for the form
   ChainStep chained = &ChainToStep;     // the same in a chain
+  // kChainUnit plus the bytes' cycles: a handler answers it with its
+  // accesses' cycles added (the low 32 bits the cycles alone).
+  std::uint64_t cost = 0;
+  // The cost for handlers that may fail: it is below 2^63, so the
+  // compiler knows that their answer with it is not 0.
+  std::uint64_t Cost() const {
+    if (cost >> 63) __builtin_unreachable();
+    return cost;
+  }
   QuickOp op = QuickOp::kNone;
   std::int8_t condition = -1;  // -1 always
-  std::uint8_t cycles = 0;     // the bytes' cycles
   std::uint8_t length = 0;     // the instruction's
   std::uint8_t mnemonic = 0;
   std::uint8_t size = 0;  // the instruction's operand size
@@ -223,29 +250,31 @@ struct QuickPlan {
 // The flags a quick step left to work out: the arguments of the flag
 // function it stands for, called when something reads F.
 // The operands are kept shifted up to bit 31 (the carry with them), so the
-// flags of every size come out of the same 32-bit arithmetic; two words,
-// each written whole.
+// flags of every size come out of the same 32-bit arithmetic; each field
+// is written and read whole.
 struct PendingFlags {
   enum Kind : std::uint8_t { kNone, kAdd, kSub, kLogic };
-  std::uint64_t head = 0;      // kind, size << 8, keepCarry << 16, carry << 32 (kLogic: the half flag)
-  std::uint64_t operands = 0;  // a, b << 32 (kLogic: the result in a)
+  std::uint64_t head = 0;  // kind, size << 8, keepCarry << 16, carry << 32 (kLogic: the half flag)
+  // The operands (kLogic: the result first), apart so that the compiler
+  // does not pack their two stores into one through a vector register.
+  std::uint32_t first = 0, unused = 0, second = 0;
   Kind kind() const { return static_cast<Kind>(head & 0xFF); }
   int size() const { return static_cast<int>((head >> 8) & 0xFF); }
   bool keepCarry() const { return ((head >> 16) & 1) != 0; }
   std::uint32_t carry() const { return static_cast<std::uint32_t>(head >> 32); }
-  std::uint32_t a() const { return static_cast<std::uint32_t>(operands); }
-  std::uint32_t b() const { return static_cast<std::uint32_t>(operands >> 32); }
+  std::uint32_t a() const { return first; }
+  std::uint32_t b() const { return second; }
 };
 
 struct alignas(128) CacheEntry {
-  // The area generation in which the instruction was found runnable and
-  // inside memory from its first byte to its last; 0 not yet or not valid.
-  std::uint32_t ready = 0;
   mutable QuickPlan quick;  // placed again when the bank changes
   // The step a chain takes here: the plan's own while the entry is placed
   // (ready in the chain's generation, its registers in the chain's bank),
   // ChainToLoop otherwise.
   mutable ChainStep run = &ChainToLoop;
+  // The area generation in which the instruction was found runnable and
+  // inside memory from its first byte to its last; 0 not yet or not valid.
+  std::uint32_t ready = 0;
   bool valid = false;
   bool decoded = false;         // false: the bytes form no instruction
   bool touchesMemory = true;    // may load or store (and so fault); false: registers only
@@ -268,8 +297,7 @@ using CachePage = std::array<CacheEntry, kCachePageSize>;
 // A page of plain memory: its bytes and whether a program may store to it.
 struct PlainPage {
   std::uint8_t* bytes = nullptr;
-  std::uint32_t generation = 0;       // the area generation it was found in; 0 none
-  std::uint32_t writeGeneration = 0;  // the same while it is writable
+  std::uint32_t generation = 0;  // the area generation it was found in; 0 none
   bool writable = false;
 };
 
@@ -462,7 +490,9 @@ class VornStepper final : public IStepper, public StoreObserver {
     // The console port's page is written through Store, which prints.
     e.writable = area->getAttribute() != 1 && start != (kConsolePort & ~(kCachePageSize - 1));
     e.generation = plainGeneration_;
-    e.writeGeneration = e.writable ? plainGeneration_ : 0;
+    const Address page = start >> kCachePageBits;
+    plainRead_[page] = bytes;
+    plainWrite_[page] = e.writable ? bytes : nullptr;
     return true;
   }
   void Push(std::uint32_t v, int size) {
@@ -609,19 +639,19 @@ class VornStepper final : public IStepper, public StoreObserver {
   std::uint8_t* Plain(Address a) const {
     const Address offset = a & (kCachePageSize - 1);
     if (Size > 1 && offset > kCachePageSize - static_cast<Address>(Size)) return nullptr;
-    const PlainPage& e = plainPageTable_[a >> kCachePageBits];
-    if ((Write ? e.writeGeneration : e.generation) != plainGeneration_) return nullptr;
-    return e.bytes + offset;
+    std::uint8_t* const bytes = (Write ? plainWrite_ : plainRead_)[a >> kCachePageBits];
+    return bytes ? bytes + offset : nullptr;
   }
   // A quick store's end: only pages that may hold an instruction over
-  // the store ask onStore, out of line (the handlers keep no registers
-  // for it); answers the step's result.
+  // the store ask onStore, once the handler is back (its code then keeps
+  // no registers for the call): the store is kept and the answer's next
+  // marked with kStoredNearCode.
   QuickResult QuickStored(Address a, int size, QuickResult result) {
-    if (codeNear_[a >> kCachePageBits]) return StoredNearCode(a, size, result);
-    return result;
-  }
-  __attribute__((noinline)) QuickResult StoredNearCode(Address a, int size, QuickResult result) {
-    onStore(a, size);
+    if (codeNear_[a >> kCachePageBits]) {
+      nearStore_ = a;
+      nearStoreSize_ = size;
+      result.next |= kStoredNearCode;
+    }
     return result;
   }
   // The bytes of a memory operand of kind Kind, moving its base register
@@ -638,7 +668,8 @@ class VornStepper final : public IStepper, public StoreObserver {
     constexpr int up = 32 - 8 * Size;
     pending_.head = kind | Size << 8 | (keepCarry ? 1 << 16 : 0) |
                     std::uint64_t(kind == PendingFlags::kLogic ? carry : carry << up) << 32;
-    pending_.operands = (a << up) | std::uint64_t(b << up) << 32;
+    pending_.first = a << up;
+    pending_.second = b << up;
   }
   // S, Z, V and C as the pending flags will set them.
   struct ConditionFlags {
@@ -741,14 +772,27 @@ class VornStepper final : public IStepper, public StoreObserver {
     return {H, &Chained<H, Flows, Fails>};
   }
   template <QuickHandler H, bool Flows, bool Fails>
-  __attribute__((flatten)) static void Chained(VornStepper& s, const CacheEntry* e, std::uint64_t left,
-                                               std::uint64_t spent);
+  __attribute__((flatten)) static void Chained(VornStepper& s, const CacheEntry* e, std::uint64_t account);
+  // Chained's way on after a store QuickStored marked.
+  template <bool Flows>
+  __attribute__((noinline)) static void ChainNearCode(VornStepper& s, const CacheEntry* e, std::uint64_t account,
+                                                      QuickResult done) {
+    s.AfterQuick(done);
+    const Address next = static_cast<Address>(done.next);
+    if constexpr (Flows) {
+      s.chainPc_ = next;
+      return ChainOn(s, s.ChainEntryAt(next), account, done.cycles, next);
+    } else {
+      const CacheEntry* then = e->quick.nextEntry;
+      if (!__builtin_add_overflow(account, done.cycles, &account)) return then->run(s, then, account);
+      s.LeaveChainBefore(then, account);
+    }
+  }
   // A compare of a register with a register or number (Src) and the jump
   // on condition Cc after it, as one chain step; alone when the jump is
   // not that one, not runnable or the chain may take one instruction only.
   template <int Src, int Size, int Cc>
-  __attribute__((flatten)) static void CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t left,
-                                                   std::uint64_t spent);
+  __attribute__((flatten)) static void CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t account);
   using FusionRow = std::array<ChainStep, 17>;  // by the jump's condition; 16 the compare alone
   template <int Src, int Size, int... Cc>
   static constexpr FusionRow CompareJumps(std::integer_sequence<int, Cc...>) {
@@ -762,12 +806,36 @@ class VornStepper final : public IStepper, public StoreObserver {
         CompareJumps<QuickOperand::kImm, 2>(kCc), CompareJumps<QuickOperand::kImm, 4>(kCc)};
     return kRows;
   }
+  // A handler's answer with the store it marked told: next is the address.
+  void AfterQuick(QuickResult& done) {
+    if (done.next & kStoredNearCode) {
+      onStore(nearStore_, nearStoreSize_);
+      done.next &= ~kStoredNearCode;
+    }
+  }
+  // The address of an entry of the chain's page.
+  Address PcOf(const CacheEntry* e) const { return chainStart_ + static_cast<Address>(e - chainEntries_); }
+  // The entry of the chain's page at a, or kNowhere.
+  const CacheEntry* ChainEntryAt(Address a) const {
+    const Address offset = a - chainStart_;
+    return offset < kCachePageSize ? chainEntries_ + offset : &kNowhere;
+  }
+  // The address a chain step that may go on to kNowhere goes to.
   Address ChainPc() const { return chainPc_; }
+  void SetChainPc(Address pc) { chainPc_ = pc; }
+  // Goes on to then's step, which is at next.
+  static void ChainOn(VornStepper& s, const CacheEntry* then, std::uint64_t account, std::uint64_t cost, Address next) {
+    if (!__builtin_add_overflow(account, cost, &account)) return then->run(s, then, account);
+    s.LeaveChain(next, account, false);
+  }
+  // Hands back before the entry of the chain's page.
+  __attribute__((noinline)) void LeaveChainBefore(const CacheEntry* e, std::uint64_t account) {
+    LeaveChain(PcOf(e), account, false);
+  }
   // Hands back: step set when the instruction at pc needs Step.
-  __attribute__((noinline)) void LeaveChain(Address pc, std::uint64_t left, std::uint64_t spent, bool step) {
+  __attribute__((noinline)) void LeaveChain(Address pc, std::uint64_t account, bool step) {
     chainPc_ = pc;
-    chainLeft_ = left;
-    chainSpent_ = spent;
+    chainAccount_ = account;
     chainStep_ = step;
   }
 
@@ -834,7 +902,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   };
   // The 24-bit space's pages for PlainBytes, valid in plainGeneration_.
   std::unique_ptr<PlainPage[]> plainPages_{new PlainPage[kLowPages]};
-  PlainPage* const plainPageTable_ = plainPages_.get();
+  // The same pages' bytes for the quick steps, null where none was found
+  // in plainGeneration_ (or the page takes no program store).
+  std::array<std::uint8_t*, kLowPages> plainRead_{}, plainWrite_{};
   // Pages (of the 24-bit space) with decoded instructions in them or in
   // the page before.
   std::array<std::uint8_t, kLowPages> codeNear_{};
@@ -860,19 +930,26 @@ class VornStepper final : public IStepper, public StoreObserver {
   std::vector<const CacheEntry*> placed_;  // entries placed for placedTag_
   std::uint32_t placedTag_ = 0;
   Address chainPc_ = 0;
-  std::uint64_t chainLeft_ = 0, chainSpent_ = 0;
+  std::uint64_t chainAccount_ = 0;
+  Address nearStore_ = 0;  // a quick store QuickStored marked
+  int nearStoreSize_ = 0;
   bool chainStep_ = false;
 };
 
-// A chain step finds its own address in chainPc_.
-void ChainToStep(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
-  (void)e;
-  s.LeaveChain(s.ChainPc(), left, spent, true);
+void ChainToStep(VornStepper& s, const CacheEntry* e, std::uint64_t account) { s.LeaveChain(s.PcOf(e), account, true); }
+
+void ChainToLoop(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+  s.LeaveChain(e == &kNowhere ? s.ChainPc() : s.PcOf(e), account, false);
 }
 
-void ChainToLoop(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
-  (void)e;
-  s.LeaveChain(s.ChainPc(), left, spent, false);
+void ChainAcross(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+  const QuickPlan& q = e->quick;
+  QuickResult done = q.handler(s, q);
+  if (!done.cycles) return s.LeaveChain(s.PcOf(e), account, true);
+  s.AfterQuick(done);
+  const Address next = static_cast<Address>(done.next);
+  s.SetChainPc(next);
+  VornStepper::ChainOn(s, s.ChainEntryAt(next), account, done.cycles, next);
 }
 
 // ================================================================= reset
@@ -1001,6 +1078,12 @@ void VornStepper::Decode(CacheEntry& e, Address pc, bool lookAhead) {
     return (a >> kCachePageBits) == (pc >> kCachePageBits) ? &e + (static_cast<std::ptrdiff_t>(a) - pc) : &kNowhere;
   };
   e.quick.nextEntry = inPage(e.quick.next);
+  if (e.quick.nextEntry == &kNowhere) {
+    // A chain goes on from it as from a jump; no compare runs with a jump
+    // in another page.
+    if (e.quick.chained != &ChainToStep) e.quick.chained = &ChainAcross;
+    e.quick.fusion = 0;
+  }
   e.valid = true;
   e.ready = 0;
   e.run = &ChainToLoop;
@@ -1111,7 +1194,11 @@ std::uint64_t VornStepper::runQuiet(InstanceInfo& in, const QuietRun& run) {
   // Areas are made and deleted only between the loop's batches.
   const std::uint32_t generation = in.memoryMap->areaGeneration();
   fastMemory_ = in.bus->waitFree() && in.memoryMap->storeObserver() == this && !in.memoryMap->isBigEndian();
-  if (plainGeneration_ != generation) dataPages_.fill(DataPage{});  // a mapping table may have come
+  if (plainGeneration_ != generation) {  // a mapping table may have come
+    dataPages_.fill(DataPage{});
+    plainRead_.fill(nullptr);
+    plainWrite_.fill(nullptr);
+  }
   plainGeneration_ = generation;
   const std::uint64_t n = fastMemory_ ? QuietSteps<true>(in, run, generation) : QuietSteps<false>(in, run, generation);
   fastMemory_ = false;
@@ -1176,21 +1263,21 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
         constexpr std::uint64_t kChain = 256;
         chainStart_ = pageStart;
         chainEntries_ = entries;
-        chainPc_ = pc;
         const std::uint64_t allowed = std::min(count - n, kChain);
-        e->run(*this, e, allowed, 0);
-        n += allowed - chainLeft_;
+        e->run(*this, e, ChainAccount(allowed));
+        n += allowed - ChainLeft(chainAccount_);
         pc = chainPc_;
-        spent += chainSpent_;
+        spent += chainAccount_ & kChainCycles;
         if (!chainStep_) {
           --n;  // the loop counts on
           continue;
         }
         e = entries + (pc - pageStart);
       } else {
-        const QuickResult done = e->quick.handler(*this, e->quick);
+        QuickResult done = e->quick.handler(*this, e->quick);
         cycles = static_cast<std::uint32_t>(done.cycles);
         if (cycles) {
+          AfterQuick(done);
           pc = static_cast<Address>(done.next);
           spent += cycles;
           if (timed) {
@@ -1418,7 +1505,7 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
     default:
       return QuickPlan{};
   }
-  p.cycles = static_cast<std::uint8_t>(ins.length * kCyclesPerByte);
+  p.cost = kChainUnit + static_cast<std::uint32_t>(ins.length) * kCyclesPerByte;
   p.length = static_cast<std::uint8_t>(ins.length);
   p.mnemonic = static_cast<std::uint8_t>(ins.mnemonic);
   p.size = static_cast<std::uint8_t>(ins.size);
@@ -1520,7 +1607,7 @@ bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
 std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
   Settle();  // its flags are worked out at once
   next = q.next;
-  std::uint32_t cycles = q.cycles;
+  std::uint32_t cycles = static_cast<std::uint32_t>(q.cost);
   switch (q.op) {
     case QuickOp::kLoad:
     case QuickOp::kAlu: {
@@ -1624,13 +1711,16 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
 QuickResult VornStepper::QuickStep(VornStepper& s, const QuickPlan& q) {
   Address next = 0;
   const std::uint32_t cycles = s.QuickAny(q, next);
-  return {next, cycles};
+  return {next, cycles ? kChainUnit + cycles : 0};
 }
 
 // ============================================== the forms' own handlers
 
 void VornStepper::SettleNow() {
-  const PendingFlags p = pending_;
+  PendingFlags p;  // field by field, as they were written
+  p.head = pending_.head;
+  p.first = pending_.first;
+  p.second = pending_.second;
   pending_.head = 0;
   const int size = p.size(), down = 32 - 8 * size;
   switch (p.kind()) {
@@ -1721,7 +1811,7 @@ QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q) {
     if (!bytes) return {0, 0};
   // What the plan says, read before the stores (which may alias it).
   constexpr std::uint32_t accesses = (memDst ? (load || compare ? 1 : 2) : 0) + (memSrc ? 1 : 0);
-  const QuickResult result{q.next, q.cycles + accesses * kAccessCycles};
+  const QuickResult result{q.next, q.Cost() + accesses * kAccessCycles};
   const int target = QuickOffset(q.a);
   std::uint32_t r = 0;
   if constexpr (load) {
@@ -1752,17 +1842,19 @@ QuickResult VornStepper::QuickIncDec(VornStepper& s, const QuickPlan& q) {
     v = Inc ? v + n : v - n;
   }
   s.SetRegN<Size>(off, v);
-  return {q.next, q.cycles};
+  return {q.next, q.cost};
 }
 
 template <bool Signed, int Size>
 QuickResult VornStepper::QuickExtend(VornStepper& s, const QuickPlan& q) {
   constexpr int half = Size / 2;
   const int off = s.QuickOffset(q.a);
-  std::uint32_t v = s.RegN<Size>(off) & SizeMask(half);
+  // The low half alone: a wider load of a register the instruction
+  // before wrote in that half waits for the store.
+  std::uint32_t v = s.RegN<half>(off);
   if constexpr (Signed) v = static_cast<std::uint32_t>(iss::vornsim::Signed(v, half));
   s.SetRegN<Size>(off, v);
-  return {q.next, q.cycles};
+  return {q.next, q.cost};
 }
 
 template <int Size>
@@ -1774,7 +1866,7 @@ QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q) {
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
-  return s.QuickStored(a, Size, {q.next, q.cycles + kAccessCycles});
+  return s.QuickStored(a, Size, {q.next, q.Cost() + kAccessCycles});
 }
 
 template <int Kind, int Size>
@@ -1793,7 +1885,7 @@ QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
-  return s.QuickStored(a, Size, {q.next, q.cycles + accesses * kAccessCycles});
+  return s.QuickStored(a, Size, {q.next, q.Cost() + accesses * kAccessCycles});
 }
 
 template <int Mnemonic, int Size>
@@ -1802,7 +1894,7 @@ QuickResult VornStepper::QuickShift(VornStepper& s, const QuickPlan& q) {
   if constexpr (Mnemonic == 68 || Mnemonic == 69) s.Settle();  // RL, RR take C
   s.pending_.head = 0;                                         // all six flags are the shift's
   s.SetRegN<Size>(off, s.ShiftResult(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value)));
-  return {q.next, q.cycles};
+  return {q.next, q.cost};
 }
 
 template <int Size>
@@ -1813,22 +1905,22 @@ QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q) {
   const std::uint32_t v = LoadBytes(p, Size);
   s.SetRegN<4>(kOffXSP, sp + static_cast<std::uint32_t>(Size));
   s.SetRegN<Size>(s.QuickOffset(q.a), v);
-  return {q.next, q.cycles + kAccessCycles};
+  return {q.next, q.Cost() + kAccessCycles};
 }
 
 template <int Cc>
 QuickResult VornStepper::QuickJump(VornStepper& s, const QuickPlan& q) {
   if constexpr (Cc >= 0) {
-    if (!s.HoldsCc<Cc>()) return {q.next, q.cycles};
+    if (!s.HoldsCc<Cc>()) return {q.next, q.cost};
   }
-  return {q.target, q.cycles};
+  return {q.target, q.cost};
 }
 
 template <int Cc>
 QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q) {
   const Address next = q.next;
   if constexpr (Cc >= 0) {
-    if (!s.HoldsCc<Cc>()) return {next, q.cycles};
+    if (!s.HoldsCc<Cc>()) return {next, q.Cost()};
   }
   const std::uint32_t sp = s.RegN<4>(kOffXSP) - 4;
   const Address a = sp & kAddressMask;
@@ -1836,20 +1928,20 @@ QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q) {
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, next, 4);
-  return s.QuickStored(a, 4, {q.target, q.cycles + kAccessCycles});
+  return s.QuickStored(a, 4, {q.target, q.Cost() + kAccessCycles});
 }
 
 template <int Cc>
 QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q) {
   if constexpr (Cc >= 0) {
-    if (!s.HoldsCc<Cc>()) return {q.next, q.cycles};
+    if (!s.HoldsCc<Cc>()) return {q.next, q.Cost()};
   }
   const std::uint32_t sp = s.RegN<4>(kOffXSP);
   const std::uint8_t* p = s.Plain<4, false>(sp & kAddressMask);
   if (!p) return {0, 0};
   const std::uint32_t to = LoadBytes(p, 4);
   s.SetRegN<4>(kOffXSP, sp + 4);
-  return {to & kAddressMask, q.cycles + kAccessCycles};
+  return {to & kAddressMask, q.Cost() + kAccessCycles};
 }
 
 template <int Size, bool Jumps>
@@ -1857,53 +1949,52 @@ QuickResult VornStepper::QuickDjnz(VornStepper& s, const QuickPlan& q) {
   const int off = s.QuickOffset(q.a);
   const std::uint32_t v = (s.RegN<Size>(off) - 1) & SizeMask(Size);
   s.SetRegN<Size>(off, v);
-  return {Jumps && v != 0 ? q.target : q.next, q.cycles};
+  return {Jumps && v != 0 ? q.target : q.next, q.cost};
 }
 
 QuickResult VornStepper::QuickNop(VornStepper& s, const QuickPlan& q) {
   (void)s;
-  return {q.next, q.cycles};
+  return {q.next, q.cost};
 }
 
 template <QuickHandler H, bool Flows, bool Fails>
-void VornStepper::Chained(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
+void VornStepper::Chained(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
   const QuickPlan& q = e->quick;
-  const CacheEntry* then = q.nextEntry;
   const QuickResult done = H(s, q);
   if constexpr (Fails)
-    if (!done.cycles) return s.LeaveChain(s.chainPc_, left, spent, true);
-  const Address next = static_cast<Address>(done.next);
-  spent += done.cycles;
+    if (!done.cycles) return s.LeaveChain(s.PcOf(e), account, true);
+  if (done.next & kStoredNearCode) return ChainNearCode<Flows>(s, e, account, done);
   if constexpr (Flows) {
-    const Address offset = next - s.chainStart_;
-    then = offset < kCachePageSize ? s.chainEntries_ + offset : &kNowhere;
+    const Address next = static_cast<Address>(done.next);
+    s.chainPc_ = next;
+    return ChainOn(s, s.ChainEntryAt(next), account, done.cycles, next);
+  } else {
+    // Its next instruction lies in the page (see Decode).
+    const CacheEntry* then = q.nextEntry;
+    if (!__builtin_add_overflow(account, done.cycles, &account)) return then->run(s, then, account);
+    s.LeaveChainBefore(then, account);
   }
-  s.chainPc_ = next;
-  if (--left != 0) return then->run(s, then, left, spent);
-  s.LeaveChain(next, 0, spent, false);
 }
 
 template <int Src, int Size, int Cc>
-void VornStepper::CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t left, std::uint64_t spent) {
+void VornStepper::CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
   const QuickPlan& q = e->quick;
   const CacheEntry* j = q.nextEntry;
-  if (left < 2 || j->run != j->quick.chained || j->quick.handler != &QuickJump<Cc>)
-    return Chained<&QuickTwo<20, QuickOperand::kReg, Src, Size>, false, false>(s, e, left, spent);
+  // Fewer than two instructions left: the count is at 2^24 - 1 or past it.
+  constexpr std::uint64_t kLastOne = ChainAccount(1);
+  if (account >= kLastOne || j->run != j->quick.chained || j->quick.handler != &QuickJump<Cc>)
+    return Chained<&QuickTwo<20, QuickOperand::kReg, Src, Size>, false, false>(s, e, account);
   const QuickPlan& jq = j->quick;
   const std::uint32_t a = s.RegN<Size>(q.a.off), b = s.QuickGet<Src, Size>(q.b, nullptr);
   const Address taken = jq.target, fall = jq.next;
-  spent += q.cycles + jq.cycles;
+  const std::uint64_t cost = q.cost + jq.cost;
   s.LazyAlu<20, Size>(a, b);  // the flags stay pending as the compare left them
   // The condition of those flags, from the operands shifted up to bit 31.
   constexpr int up = 32 - 8 * Size;
   const std::uint32_t x = a << up, y = b << up, r = x - y;
   const Address next = Test(Cc, (r >> 31) != 0, r == 0, ((x ^ y) & (x ^ r)) >> 31, x < y) ? taken : fall;
-  left -= 2;
-  const Address offset = next - s.chainStart_;
-  const CacheEntry* then = offset < kCachePageSize ? s.chainEntries_ + offset : &kNowhere;
   s.chainPc_ = next;
-  if (left != 0) return then->run(s, then, left, spent);
-  s.LeaveChain(next, 0, spent, false);
+  ChainOn(s, s.ChainEntryAt(next), account, cost, next);
 }
 
 template <int Mnemonic, int Dst, int Src>

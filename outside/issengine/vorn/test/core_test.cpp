@@ -259,6 +259,30 @@ TEST_F(VornCore, AStoreReachesAnInstructionTheRunTakesNext) {
   EXPECT_EQ(4u, Mem(number, 1));
 }
 
+// The same for a store that ends its 4 KB page and rewrites the number of
+// an instruction of the next page (far enough for the store to keep its own
+// decoded copy), once in each round of a loop.
+TEST_F(VornCore, AStoreAtAPageEndReachesTheNextPagesInstruction) {
+  const std::initializer_list<const char*> head = {"INC 1,C", "LD (0x2009),C"};  // LD A,n's number
+  const iss::Address length = Assemble(0x1800, head) - 0x1800;
+  const iss::Address loop = 0x2000 - length;
+  ASSERT_EQ(0x2000u, Assemble(loop, head));
+  ASSERT_EQ(0x2008u, Assemble(0x2000, {"NOP", "NOP", "NOP", "NOP", "NOP", "NOP", "NOP", "NOP"}));
+  ASSERT_EQ(0x200Au, Assemble(0x2008, {"LD A,0x77"}));
+  char back[40];
+  std::snprintf(back, sizeof back, "DJNZ 0x%X", loop);
+  Assemble(0x200A, {"ADD W,A", back, "HALT"});
+  // Rounds enough for quiet batches to take the store in most of them.
+  constexpr std::uint32_t kRounds = 200;
+  SetR("B", kRounds);
+  SetR("C", 0);
+  SetR("W", 0);
+  Run(loop, 100000);
+  EXPECT_EQ((kRounds * (kRounds + 1) / 2) & 0xFF, R("W")) << "1 + 2 + ... + 200, each number as stored";
+  EXPECT_EQ(kRounds, Mem(0x2009, 1));
+  EXPECT_EQ(std::vector<std::uint8_t>{kKindHalt}, MessageKinds());
+}
+
 // What an earlier run found about the areas (the instruction lies in
 // memory, the data address too) is asked again once the areas change.
 TEST_F(VornCore, AreaChangesReachInstructionsAlreadyRun) {
@@ -435,8 +459,9 @@ class VornCoreRuns : public VornCore {
 
   // A program of random lines from a list of loads, arithmetic, stack,
   // bank, flag and flow instructions on registers and RAM, run four times
-  // over and ending in a HALT or a refused store; run in pieces.
-  RunResult RunRandom(unsigned seed, bool logger) {
+  // over and ending in a HALT or a refused store; run in pieces.  The
+  // program starts at origin.
+  RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -511,7 +536,7 @@ class VornCoreRuns : public VornCore {
     const std::string subReturn = "RET " + pick(conditions);
     Assemble(0xFE7000, {"SUB A,B", subReturn.c_str(), "INC 1,A", "RET"});
     const Address start = Assemble(
-        kCode, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00", "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
+        origin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00", "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
     Address at = start;
     for (int i = 0; i < 160; ++i) {
       if (random() % 10 == 0) {
@@ -575,7 +600,7 @@ class VornCoreRuns : public VornCore {
     in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
     in_->configuration->setLogger(logger);
     RunResult r;
-    in_->programCounter->write(kCode);
+    in_->programCounter->write(origin);
     for (int run = 0; run < 100; ++run) {
       // pieces that end amid the interpreter's own loop, and runs to the end
       Continue(run < 60 ? (run % 2 ? 61 : 23) : 0);
@@ -616,6 +641,21 @@ TEST_F(VornCoreRuns, RandomProgramsEndAlikeWatchedOrNot) {
     if (quiet.stops.back().second > 600) ++long_runs;
   }
   EXPECT_GT(long_runs, 20) << "most programs run to their end";
+}
+
+// The same where a program runs on from one 4 KB page into the next, in
+// straight lines and by its jumps.
+TEST_F(VornCoreRuns, RandomProgramsAcrossAPageEndEndAlike) {
+  constexpr Address kOrigin = kCode + 0x1000 - 0x100;
+  int crossed = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const RunResult quiet = RunRandom(seed, false, kOrigin);
+    const RunResult watched = RunRandom(seed, true, kOrigin);
+    EXPECT_EQ(quiet, watched);
+    if (quiet.stops.back().second > 600) ++crossed;
+  }
+  EXPECT_GT(crossed, 20) << "most programs run past the page's end";
 }
 
 }  // namespace
