@@ -342,15 +342,41 @@ FrameNames::~FrameNames() {
   for (char* text : texts) FreeText(text);
 }
 
+namespace {
+// FNV-1a over a text's bytes.
+std::uint32_t FrameNameKey(const char* text, std::size_t length) {
+  std::uint32_t key = 2166136261u;
+  for (std::size_t i = 0; i < length; ++i) key = (key ^ static_cast<unsigned char>(text[i])) * 16777619u;
+  return key;
+}
+}  // namespace
+
 std::uint32_t FrameNames::Id(const char* name) {
   if (!name) name = "";
-  auto known = ids.find(std::string_view(name));
-  if (known != ids.end()) return known->second;
+  const std::size_t length = std::strlen(name);
+  if (m_slots.empty()) m_slots.assign(64, 0);
+  std::size_t mask = m_slots.size() - 1;
+  std::size_t at = FrameNameKey(name, length) & mask;
+  for (; m_slots[at] != 0; at = (at + 1) & mask) {
+    const std::uint32_t id = m_slots[at] - 1;
+    if (m_lengths[id] == length && std::memcmp(texts[id], name, length) == 0) return id;
+  }
   char* text = DupText(name);
   const auto id = static_cast<std::uint32_t>(texts.size());
   texts.push_back(text);
   hashes.push_back(*text ? HashName(text) : 0);
-  ids.emplace(std::string_view(text), id);
+  m_lengths.push_back(static_cast<std::uint32_t>(length));
+  m_slots[at] = id + 1;
+  if (2 * texts.size() > m_slots.size()) {  // at most half full
+    std::vector<std::uint32_t> slots(2 * m_slots.size(), 0);
+    mask = slots.size() - 1;
+    for (std::uint32_t k = 0; k < texts.size(); ++k) {
+      std::size_t free = FrameNameKey(texts[k], m_lengths[k]) & mask;
+      while (slots[free] != 0) free = (free + 1) & mask;
+      slots[free] = k + 1;
+    }
+    m_slots = std::move(slots);
+  }
   return id;
 }
 

@@ -146,7 +146,8 @@ std::uint32_t OmfIEEE695::ReadASN() {
 void OmfIEEE695::ReadNN() {
   Expect(tc::ieee::kNN);
   Number();
-  m_names.push_back(Name());
+  ReadNameInto(m_name);
+  m_named = true;
 }
 
 void OmfIEEE695::ReadATN() {
@@ -301,7 +302,8 @@ void OmfIEEE695::ReadNI() {
   Expect(tc::ieee::kNI);
   const std::uint32_t index = Number();
   const std::string name = Name();
-  m_names.push_back(name);
+  m_name = name;
+  m_named = true;
   // The public exists from its NI record on; ATI and ASI find it by index.
   auto* symbol = new OISym(name.c_str(), 8, 0, static_cast<std::int32_t>(kNoAddress), nullptr, name.c_str());
   Roots().publics->Add(symbol);

@@ -608,8 +608,12 @@ struct FrameNames {
   ~FrameNames();
   std::vector<char*> texts;  // DupText copies
   std::vector<std::uint32_t> hashes;
-  std::unordered_map<std::string_view, std::uint32_t> ids;
   std::uint32_t Id(const char* name);
+
+ private:
+  // Open addressing over the ids (id + 1, 0 free), a power of two in size.
+  std::vector<std::uint32_t> m_slots;
+  std::vector<std::uint32_t> m_lengths;
 };
 
 struct ModelRoots {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "modulebytes.h"
@@ -524,6 +525,70 @@ TEST_F(ReaderLoad, NumbersAndNamesInTheirLongerFormsLoadAsTheShortOnes) {
   OStm* s = src->FindStatementByLine(3, 0, 0);
   ASSERT_NE(nullptr, s);
   EXPECT_EQ(0x1008u, s->GetAddress());
+}
+
+// Line records whose numbers are in the plain forms are read at once from
+// the read window; the same records with every number bracketed go the
+// general way.  Both readings give the same statements, over values at the
+// ends of each form, optional numbers, repeated lines and addresses, and
+// addresses in, outside and at the ends of the code section.
+TEST_F(ReaderLoad, LineRecordsReadAtOnceGiveTheStatementsOfTheGeneralReading) {
+  struct LineRecord {
+    std::uint32_t line, column;
+    std::vector<std::uint32_t> optional;
+    std::uint32_t address;
+  };
+  const std::vector<LineRecord> records = {
+      {1, 0, {}, 0x1000},
+      {0x7F, 0x7F, {0}, 0x1001},
+      {0x80, 0x80, {0x7F, 0x80}, 0x1002},
+      {0xFF, 0xFFFF, {}, 0x1002},  // the address again: the open statement goes
+      {0x100, 1, {0xFFFF}, 0x1010},
+      {0x100, 2, {}, 0x1011},  // the line again
+      {0xFFFF, 0x10000, {0xFFFFFF, 0x1000000}, 0x1020},
+      {0x10000, 3, {0xFFFFFFFF}, 0x10FF},
+      {0xFFFFFF, 4, {}, 0x1100},  // just past the section
+      {0x1000000, 5, {}, 0},
+      {7, 6, {1, 2}, 0x7F},
+      {0x7FFFFFFF, 7, {}, 0xFFFFFFFF},
+      {8, 0xFFFFFFFF, {}, 0x1080},
+  };
+  // Plain: the short form, and the four-byte form with leading zeros for
+  // small values; general: 0xBE, the four-byte form, 0xBF.
+  auto plain = [](std::uint32_t v, std::size_t k) {
+    if (k % 3 != 2 || v > 0xFFFF) return N(v);
+    return B({0x84, 0, 0, static_cast<int>(v >> 8), static_cast<int>(v & 0xFF)});
+  };
+  auto bracketed = [](std::uint32_t v, std::size_t) {
+    return B({0xBE, 0x84, static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xFF),
+              static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF), 0xBF});
+  };
+  using Statement = std::tuple<DWORD, std::int32_t, std::int16_t, std::uint16_t>;
+  auto load = [&](auto number) {
+    std::string lines;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      const LineRecord& r = records[k];
+      lines += ATN(0, 0, 7) + number(r.line, k) + number(r.column, k);
+      for (std::uint32_t v : r.optional) lines += number(v, k);
+      lines += B({0xE2, 0xCE}) + number(0, k) + number(r.address, k);
+    }
+    ModuleParts p = MinParts();
+    p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() + BB(5, S("main.c")) + lines + BE();
+    std::vector<Statement> statements;
+    EXPECT_EQ(1, LoadParts(p)) << ReportsText();
+    const objread::OIMSrc* sources = objread::Roots().primarySources;
+    if (!sources || sources->GetCount() != 1 || !sources->GetAt(0)->m_statements) return statements;
+    const objread::StatementTable& table = *sources->GetAt(0)->m_statements;
+    for (std::int32_t i = 0; i < table.GetCount(); ++i) {
+      const objread::StatementRecord& s = table.At(i);
+      statements.emplace_back(s.address, s.line, s.length, s.column);
+    }
+    return statements;
+  };
+  const std::vector<Statement> general = load(bracketed);
+  const std::vector<Statement> atOnce = load(plain);
+  EXPECT_GE(general.size(), 8u);
+  EXPECT_EQ(general, atOnce);
 }
 
 TEST_F(ReaderLoad, ASecondLineRecordOfTheSameLineIsKeptOnlyBeforeABlockRecord) {
