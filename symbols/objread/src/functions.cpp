@@ -31,13 +31,18 @@ std::int32_t MemberAccess(DWORD flags) {
 
 OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribute, DWORD memberFlags,
              std::int32_t extra)
-    : m_typeIndex(typeIndex), m_attribute(attribute), m_name(name), m_linkName(linkName) {
+    : m_typeIndex(typeIndex), m_attribute(attribute), m_name(name) {
+  // The link name is most often the name: one text for both.
+  if (name && linkName && std::strcmp(name, linkName) == 0)
+    m_linkName.Share(m_name);
+  else
+    m_linkName.Set(linkName);
   if (EncodedNames() && linkName && *linkName) {
     // Without a '.' the typing form is the link name itself.
     if (std::strchr(linkName, '.'))
       m_typingName.Set(TypingForm(linkName));
     else
-      m_typingName.Set(linkName);
+      m_typingName.Share(m_linkName);
     CString decoded;
     if (DecodeName(linkName, decoded)) m_decodedName.Set(decoded);
   }

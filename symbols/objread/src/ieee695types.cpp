@@ -23,7 +23,7 @@ void OmfIEEE695::ReadTY() {
   // Our assembler names pointer, bit-field and array types with an empty NN:
   // a name record must precede, its text may be empty.
   if (!m_module || !m_named) FormatError();
-  const char* name = m_name.c_str();
+  const char* name = m_name.data();
   const int index = static_cast<int>(Number());
   Expect(tc::ieee::letter('N'));
   Number();

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -245,8 +246,15 @@ class OmfIEEE695 : public OmfCore {
                           std::uint32_t start);
   // The name of the last NN or NI record since the names were cleared;
   // null when none or empty.
-  const char* TopName() const { return !m_named || m_name.empty() ? nullptr : m_name.c_str(); }
+  const char* TopName() const { return !m_named || m_nameLength == 0 ? nullptr : m_name.data(); }
   void ClearNames() { m_named = false; }
+  void SetName(const char* text, std::size_t length) {
+    if (m_name.size() < length + 1) m_name.resize(length + 1);
+    std::memcpy(m_name.data(), text, length);
+    m_name[length] = '\0';
+    m_nameLength = length;
+    m_named = true;
+  }
   int InnermostBlock() const { return m_blocks.empty() ? 0 : m_blocks.back(); }
 
   std::unique_ptr<OMcu> m_mcu;
@@ -255,8 +263,10 @@ class OmfIEEE695 : public OmfCore {
   PartEntry m_parts[kParts];
 
   std::vector<int> m_blocks;
-  // Only the last name record is ever looked at: one text, reused.
+  // Only the last name record is ever looked at: one text, in a buffer
+  // that keeps its room.
   std::string m_name;
+  std::size_t m_nameLength = 0;
   bool m_named = false;
   std::vector<OISrc*> m_sourceStack;
   std::vector<OIFun*> m_functionStack;

@@ -591,6 +591,44 @@ TEST_F(ReaderLoad, LineRecordsReadAtOnceGiveTheStatementsOfTheGeneralReading) {
   EXPECT_EQ(general, atOnce);
 }
 
+// Names of name records whose length is in the short form are taken from
+// the read window; the same names with the length in the 0x81 form go the
+// general way.  Both give the same locals and the same reports, over empty,
+// single, longest short, and names with characters at and above 0x7F.
+TEST_F(ReaderLoad, NameRecordsTakenFromTheWindowGiveTheNamesOfTheGeneralReading) {
+  const std::vector<std::string> names = {
+      "i", "", "ab", std::string(127, 'n'), "x\x7E", "bad\x7Fname", "high\x80", "z" + std::string(60, '_'), "q",
+  };
+  auto load = [&](bool shortForm) {
+    std::string locals;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const std::string& n = names[k];
+      const std::string name = shortForm ? S(n) : B({0x81, static_cast<int>(n.size())}) + n;
+      locals += B({0xF0}) + N(static_cast<std::uint32_t>(k + 1)) + name + ATN(static_cast<std::uint32_t>(k + 1), 0, 1) +
+                N(static_cast<std::uint32_t>(2 * k));
+    }
+    ModuleParts p = MinParts();
+    p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + locals +
+              BEat(0x100F) + BE();
+    std::vector<std::string> seen;
+    reader.reports.clear();
+    EXPECT_EQ(1, LoadParts(p)) << ReportsText();
+    seen.push_back(ReportsText());
+    OFun* f = reader.FindFunctionByAddress(0x1008);
+    if (!f) return seen;
+    CStringArray listed;
+    f->GetLocalNames(listed);
+    for (INT_PTR i = 0; i < listed.GetSize(); ++i) seen.push_back(static_cast<const char*>(listed.GetAt(i)));
+    for (const std::string& n : names)
+      if (OSym* s = f->FindLocal(n.c_str())) seen.push_back(n + "@" + std::to_string(s->GetFrameOffset()));
+    return seen;
+  };
+  const std::vector<std::string> general = load(false);
+  const std::vector<std::string> fromWindow = load(true);
+  EXPECT_GE(general.size(), names.size());
+  EXPECT_EQ(general, fromWindow);
+}
+
 TEST_F(ReaderLoad, ASecondLineRecordOfTheSameLineIsKeptOnlyBeforeABlockRecord) {
   auto line = [](std::uint32_t n, std::uint32_t address) { return ATN(0, 0, 7) + N(n) + N(0) + ASN(0, address); };
   ModuleParts p = MinParts();
