@@ -43,8 +43,7 @@ OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribut
       m_typingName.Set(TypingForm(linkName));
     else
       m_typingName.Share(m_linkName);
-    CString decoded;
-    if (DecodeName(linkName, decoded)) m_decodedName.Set(decoded);
+    DecodeNameInto(linkName, m_decodedName);
   }
   const DWORD kind = memberFlags & 0x3F;
   m_memberKind = kind >= 17 && kind <= 20 ? static_cast<std::int32_t>(kind) : 16;
