@@ -541,12 +541,19 @@ void StatementTable::Permute(const std::vector<std::int32_t>& order) {
 void StatementTable::Sort(int flags) {
   if (flags & kSortReset) m_sort = kSortNone;
   if (m_sort == kSortByAddress || (flags & 0x7FFF) != kSortByAddress) return;
+  auto before = [](const StatementRecord& a, const StatementRecord& b) {
+    return a.address != b.address ? a.address < b.address : a.line > b.line;
+  };
+  // Records in order already (as a line part mostly gives them) stay where they are.
+  bool inOrder = true;
+  for (std::size_t i = 1; i < m_records.size() && inOrder; ++i) inOrder = !before(m_records[i], m_records[i - 1]);
+  if (inOrder) {
+    m_sort = kSortByAddress;
+    return;
+  }
   std::vector<std::int32_t> order(m_records.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
-  ShellSortPositions(order, [this](std::int32_t x, std::int32_t y) {
-    const StatementRecord &a = At(x), &b = At(y);
-    return a.address != b.address ? a.address < b.address : a.line > b.line;
-  });
+  ShellSortPositions(order, [&](std::int32_t x, std::int32_t y) { return before(At(x), At(y)); });
   bool moved = false;
   for (std::size_t i = 0; i < order.size() && !moved; ++i) moved = order[i] != static_cast<std::int32_t>(i);
   if (moved) Permute(order);

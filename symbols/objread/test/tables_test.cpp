@@ -113,13 +113,26 @@ class ObjReadTables : public ModelFixture {};
 // a relocation: every look-up and both walks answer alike.
 TEST_F(ObjReadTables, StatementRecordsAnswerAsStatementObjects) {
   std::mt19937 random(5);
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 11; ++round) {
     SCOPED_TRACE(round);
     std::vector<std::pair<DWORD, int>> statements;
     const int count = 20 + static_cast<int>(random() % 300);
     for (int i = 0; i < count; ++i)
       statements.push_back({0x1000 + 2 * static_cast<DWORD>(random() % 200), 1 + static_cast<int>(random() % 120)});
     for (int i = 0; i < count / 4; ++i) statements.push_back(statements[random() % statements.size()]);  // twins
+    // The last rounds come in address order: lines of an address greatest
+    // first, then with one pair out of that order, then smallest first.
+    if (round >= 8) {
+      std::sort(statements.begin(), statements.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : round == 10 ? a.second < b.second : a.second > b.second;
+      });
+      if (round == 9)
+        for (std::size_t i = statements.size() / 2; i + 1 < statements.size(); ++i)
+          if (statements[i] != statements[i + 1]) {
+            std::swap(statements[i], statements[i + 1]);
+            break;
+          }
+    }
     const std::string name = "m" + std::to_string(round);
     OIMod* m = AddModule(name.c_str());
     OISrc* src = AddSource(m, ("C:\\src\\" + name + ".c").c_str());
