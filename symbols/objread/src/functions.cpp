@@ -348,19 +348,24 @@ FrameNames::~FrameNames() {
 
 namespace {
 // FNV-1a over a text's bytes.
+constexpr std::uint32_t kKeyBasis = 2166136261u;
+std::uint32_t KeyStep(std::uint32_t key, char c) { return (key ^ static_cast<unsigned char>(c)) * 16777619u; }
 std::uint32_t FrameNameKey(const char* text, std::size_t length) {
-  std::uint32_t key = 2166136261u;
-  for (std::size_t i = 0; i < length; ++i) key = (key ^ static_cast<unsigned char>(text[i])) * 16777619u;
+  std::uint32_t key = kKeyBasis;
+  for (std::size_t i = 0; i < length; ++i) key = KeyStep(key, text[i]);
   return key;
 }
 }  // namespace
 
 std::uint32_t FrameNames::Id(const char* name) {
   if (!name) name = "";
-  const std::size_t length = std::strlen(name);
+  // The key and the length in one pass.
+  std::uint32_t key = kKeyBasis;
+  std::size_t length = 0;
+  for (; name[length]; ++length) key = KeyStep(key, name[length]);
   if (m_slots.empty()) m_slots.assign(64, 0);
   std::size_t mask = m_slots.size() - 1;
-  std::size_t at = FrameNameKey(name, length) & mask;
+  std::size_t at = key & mask;
   for (; m_slots[at] != 0; at = (at + 1) & mask) {
     const std::uint32_t id = m_slots[at] - 1;
     if (m_lengths[id] == length && std::memcmp(texts[id], name, length) == 0) return id;

@@ -197,7 +197,12 @@ void OmfIEEE695::ReadATN() {
     ReadHeaderAttribute(attribute);
     return;
   }
-  ReadDebugAttribute(attribute, symbolIndex, static_cast<int>(typeIndex), InnermostBlock());
+  const int block = InnermostBlock();
+  if (attribute == 7 && block == 5) {  // a line record where it belongs: the most frequent record
+    ReadAttr7();
+    return;
+  }
+  ReadDebugAttribute(attribute, symbolIndex, static_cast<int>(typeIndex), block);
 }
 
 void OmfIEEE695::ReadHeaderAttribute(int attribute) {

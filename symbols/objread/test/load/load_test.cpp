@@ -195,6 +195,10 @@ TEST_F(ReaderLoad, FailedLoadsReportOnceAndReleaseTheModel) {
       {"attribute in the wrong block",
        with([](ModuleParts& p) { p.debug = BB(1, S("m")) + NN(1, "x") + ATN(1, 0, 1) + N(0) + BE(); }), 0, 0x6000, 164,
        ""},
+      {"line record outside a source block", with([](ModuleParts& p) {
+         p.debug = BB(1, S("m")) + BE() + BB(3, S("m")) + ATN(0, 0, 7) + N(1) + N(0) + ASN(0, 0x1000) + BE();
+       }),
+       0, 0x6000, 164, ""},
       {"no number form", with([](ModuleParts& p) {
          p.trailer = B({0xE2, 0xC7, 0x85, 0, 0, 0, 0x10, 0});
        }),
