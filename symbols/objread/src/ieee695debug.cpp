@@ -96,6 +96,10 @@ void OmfIEEE695::ReadBB() {
       if (!NormalizePath(path.c_str(), normal) || normal.IsEmpty()) FormatError();
       m_sourceStack.push_back(new OISrc(normal));
       m_inInclude = m_sourceStack.size() > 1;
+      if (!m_inInclude) {
+        FlushStatements();
+        m_gathering = m_sourceStack.back();
+      }
       break;
     }
     case 6: {
@@ -217,6 +221,7 @@ void OmfIEEE695::ReadBE() {
     case 5: {
       OISrc* src = m_sourceStack.back();
       m_sourceStack.pop_back();
+      if (src == m_gathering) FlushStatements();
       if (src->m_statements) src->m_statements->Trim();  // what the block had is all there
 
       if (!m_sourceStack.empty()) {
@@ -375,8 +380,25 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
 
 void OmfIEEE695::CommitStatement() {
   if (!m_openStatementSource) return;
-  m_openStatementSource->AddStatement(m_openStatement);
+  if (m_openStatementSource == m_gathering)
+    m_gathered.push_back(m_openStatement);
+  else
+    m_openStatementSource->AddStatement(m_openStatement);
   m_openStatementSource = nullptr;
+}
+
+void OmfIEEE695::FlushStatements() {
+  if (!m_gathering) return;
+  if (!m_gathered.empty()) {
+    if (!m_gathering->m_statements) m_gathering->m_statements = new StatementTable;
+    m_gathering->m_statements->Append(m_gathered);
+  }
+  DropStatements();
+}
+
+void OmfIEEE695::DropStatements() {
+  m_gathered.clear();
+  m_gathering = nullptr;
 }
 
 void OmfIEEE695::DropOpenStatement() { m_openStatementSource = nullptr; }

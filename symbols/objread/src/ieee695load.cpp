@@ -156,6 +156,7 @@ void OmfIEEE695::ResetParseState() {
   m_repeat = 1;
   m_loadSection = nullptr;
   DropOpenStatement();
+  DropStatements();
   m_nameCounter = 0;
   m_sectionCounter = 256;
   m_reported = false;
@@ -215,6 +216,7 @@ int OmfIEEE695::Load(const LoadParameters& given) {
     }
   }
   DropOpenStatement();
+  DropStatements();
   for (OISec* s : m_moduleSections) delete s;
   m_moduleSections.clear();
   for (OISrc* s : m_sourceStack) delete s;
@@ -334,6 +336,7 @@ void OmfIEEE695::ReadRecordsOfPart(int part) {
   if (part == 5) {
     if (!m_blocks.empty()) FormatError();
     CommitStatement();
+    FlushStatements();
   }
   if (part == 6) WritePending();
 }

@@ -240,6 +240,11 @@ class OmfIEEE695 : public OmfCore {
   void ReadClassTables();
   void CommitStatement();
   void DropOpenStatement();
+  // The statements of the source block open at the outermost level are
+  // gathered in one buffer that keeps its room, and go to the source in
+  // one piece when its block ends (or the part does).
+  void FlushStatements();
+  void DropStatements();
   // The module's function of that name (made when missing) with the block's
   // attribute, type, frame size and start.
   OIFun* NewBlockFunction(const std::string& name, int typeIndex, int attribute, std::uint32_t frame,
@@ -286,6 +291,8 @@ class OmfIEEE695 : public OmfCore {
   // The statement read last, not yet kept (while its source is set).
   StatementRecord m_openStatement{};
   OISrc* m_openStatementSource = nullptr;
+  std::vector<StatementRecord> m_gathered;
+  OISrc* m_gathering = nullptr;
   std::uint32_t m_nameCounter = 0;
   std::int32_t m_sectionCounter = 256;
   std::int32_t m_memorySaving = 0;

@@ -189,6 +189,9 @@ class StatementTable {
   ~StatementTable();
 
   void Add(const StatementRecord& record) { m_records.push_back(record); }
+  void Append(const std::vector<StatementRecord>& records) {
+    m_records.insert(m_records.end(), records.begin(), records.end());
+  }
   std::int32_t GetCount() const { return static_cast<std::int32_t>(m_records.size()); }
   StatementRecord& At(std::int32_t position) { return m_records[static_cast<size_t>(position)]; }
   const StatementRecord& At(std::int32_t position) const { return m_records[static_cast<size_t>(position)]; }

@@ -633,6 +633,31 @@ TEST_F(ReaderLoad, NameRecordsTakenFromTheWindowGiveTheNamesOfTheGeneralReading)
   EXPECT_EQ(general, fromWindow);
 }
 
+// A line record that a name record follows is still open when its source
+// block ends: it goes to its own source once the next line record comes,
+// in another block, and after the statements its source had.
+TEST_F(ReaderLoad, ALineRecordOpenAtItsBlocksEndGoesToItsOwnSource) {
+  auto line = [](std::uint32_t n, std::uint32_t address) { return ATN(0, 0, 7) + N(n) + N(0) + ASN(0, address); };
+  ModuleParts p = MinParts();
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() +                                //
+            BB(5, S("a.c")) + line(1, 0x1000) + line(2, 0x1004) + NN(1, "x") + BE() +          //
+            BB(5, S("b.c")) + line(5, 0x1010) + line(6, 0x1014) + BE() +                       //
+            BB(5, S("c.c")) + line(8, 0x1020) + NN(2, "y") + BE() + BB(1, S("other")) + BE();  // open at the part's end
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  auto statements = [&](const char* path) {
+    std::vector<std::pair<DWORD, int>> out;
+    OSrc* src = reader.FindSourceByPath(path);
+    if (!src) return out;
+    for (OStm* s = src->NextStatementByAddress(nullptr); s; s = src->NextStatementByAddress(s))
+      out.emplace_back(s->GetAddress(), s->GetLine());
+    return out;
+  };
+  using L = std::vector<std::pair<DWORD, int>>;
+  EXPECT_EQ((L{{0x1000, 1}, {0x1004, 2}}), statements("a.c"));
+  EXPECT_EQ((L{{0x1010, 5}, {0x1014, 6}}), statements("b.c"));
+  EXPECT_EQ((L{{0x1020, 8}}), statements("c.c"));
+}
+
 TEST_F(ReaderLoad, ASecondLineRecordOfTheSameLineIsKeptOnlyBeforeABlockRecord) {
   auto line = [](std::uint32_t n, std::uint32_t address) { return ATN(0, 0, 7) + N(n) + N(0) + ASN(0, address); };
   ModuleParts p = MinParts();
