@@ -376,12 +376,35 @@ class Decoder {
 
 }  // namespace
 
+namespace {
+// A C function's name ("_name", no '.') decodes to "name()" without the
+// decoder's state.
+bool IsCFunctionName(const char* encoded) {
+  return encoded[0] == '_' && encoded[1] != '\0' && !std::strchr(encoded + 1, '.');
+}
+}  // namespace
+
+bool DecodeNameInto(const char* encoded, PoolText& out) {
+  if (encoded && IsCFunctionName(encoded)) {
+    char text[128];
+    const std::size_t n = std::strlen(encoded + 1);
+    if (n + 3 <= sizeof text) {
+      std::memcpy(text, encoded + 1, n);
+      std::memcpy(text + n, "()", 3);
+      out.Set(text);
+      return true;
+    }
+  }
+  CString decoded;
+  if (!DecodeName(encoded, decoded)) return false;
+  out.Set(decoded);
+  return true;
+}
+
 int DecodeName(const char* encoded, CString& out) {
   out.Empty();
   if (!encoded) return 0;
-  // A C function's name ("_name", no '.') decodes to "name()" without the
-  // decoder's state.
-  if (encoded[0] == '_' && encoded[1] != '\0' && !std::strchr(encoded + 1, '.')) {
+  if (IsCFunctionName(encoded)) {
     out = CString(encoded + 1);
     out += "()";
     return 1;

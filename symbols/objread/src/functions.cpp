@@ -31,15 +31,19 @@ std::int32_t MemberAccess(DWORD flags) {
 
 OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribute, DWORD memberFlags,
              std::int32_t extra)
-    : m_typeIndex(typeIndex), m_attribute(attribute), m_name(name), m_linkName(linkName) {
+    : m_typeIndex(typeIndex), m_attribute(attribute), m_name(name) {
+  // The link name is most often the name: one text for both.
+  if (name && linkName && std::strcmp(name, linkName) == 0)
+    m_linkName.Share(m_name);
+  else
+    m_linkName.Set(linkName);
   if (EncodedNames() && linkName && *linkName) {
     // Without a '.' the typing form is the link name itself.
     if (std::strchr(linkName, '.'))
       m_typingName.Set(TypingForm(linkName));
     else
-      m_typingName.Set(linkName);
-    CString decoded;
-    if (DecodeName(linkName, decoded)) m_decodedName.Set(decoded);
+      m_typingName.Share(m_linkName);
+    DecodeNameInto(linkName, m_decodedName);
   }
   const DWORD kind = memberFlags & 0x3F;
   m_memberKind = kind >= 17 && kind <= 20 ? static_cast<std::int32_t>(kind) : 16;
@@ -342,15 +346,46 @@ FrameNames::~FrameNames() {
   for (char* text : texts) FreeText(text);
 }
 
+namespace {
+// FNV-1a over a text's bytes.
+constexpr std::uint32_t kKeyBasis = 2166136261u;
+std::uint32_t KeyStep(std::uint32_t key, char c) { return (key ^ static_cast<unsigned char>(c)) * 16777619u; }
+std::uint32_t FrameNameKey(const char* text, std::size_t length) {
+  std::uint32_t key = kKeyBasis;
+  for (std::size_t i = 0; i < length; ++i) key = KeyStep(key, text[i]);
+  return key;
+}
+}  // namespace
+
 std::uint32_t FrameNames::Id(const char* name) {
   if (!name) name = "";
-  auto known = ids.find(std::string_view(name));
-  if (known != ids.end()) return known->second;
+  // The key and the length in one pass.
+  std::uint32_t key = kKeyBasis;
+  std::size_t length = 0;
+  for (; name[length]; ++length) key = KeyStep(key, name[length]);
+  if (m_slots.empty()) m_slots.assign(64, 0);
+  std::size_t mask = m_slots.size() - 1;
+  std::size_t at = key & mask;
+  for (; m_slots[at] != 0; at = (at + 1) & mask) {
+    const std::uint32_t id = m_slots[at] - 1;
+    if (m_lengths[id] == length && std::memcmp(texts[id], name, length) == 0) return id;
+  }
   char* text = DupText(name);
   const auto id = static_cast<std::uint32_t>(texts.size());
   texts.push_back(text);
   hashes.push_back(*text ? HashName(text) : 0);
-  ids.emplace(std::string_view(text), id);
+  m_lengths.push_back(static_cast<std::uint32_t>(length));
+  m_slots[at] = id + 1;
+  if (2 * texts.size() > m_slots.size()) {  // at most half full
+    std::vector<std::uint32_t> slots(2 * m_slots.size(), 0);
+    mask = slots.size() - 1;
+    for (std::uint32_t k = 0; k < texts.size(); ++k) {
+      std::size_t free = FrameNameKey(texts[k], m_lengths[k]) & mask;
+      while (slots[free] != 0) free = (free + 1) & mask;
+      slots[free] = k + 1;
+    }
+    m_slots = std::move(slots);
+  }
   return id;
 }
 

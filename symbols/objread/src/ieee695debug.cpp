@@ -96,6 +96,10 @@ void OmfIEEE695::ReadBB() {
       if (!NormalizePath(path.c_str(), normal) || normal.IsEmpty()) FormatError();
       m_sourceStack.push_back(new OISrc(normal));
       m_inInclude = m_sourceStack.size() > 1;
+      if (!m_inInclude) {
+        FlushStatements();
+        m_gathering = m_sourceStack.back();
+      }
       break;
     }
     case 6: {
@@ -196,7 +200,7 @@ void OmfIEEE695::ReadBE() {
   const int type = m_blocks.back();
   m_blocks.pop_back();
   if (!BlockFits(type, InnermostBlock())) FormatError();
-  m_names.clear();
+  ClearNames();
   ModelRoots& r = Roots();
   switch (type) {
     case 1:
@@ -217,6 +221,7 @@ void OmfIEEE695::ReadBE() {
     case 5: {
       OISrc* src = m_sourceStack.back();
       m_sourceStack.pop_back();
+      if (src == m_gathering) FlushStatements();
       if (src->m_statements) src->m_statements->Trim();  // what the block had is all there
 
       if (!m_sourceStack.empty()) {
@@ -375,18 +380,63 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
 
 void OmfIEEE695::CommitStatement() {
   if (!m_openStatementSource) return;
-  m_openStatementSource->AddStatement(m_openStatement);
+  if (m_openStatementSource == m_gathering)
+    m_gathered.push_back(m_openStatement);
+  else
+    m_openStatementSource->AddStatement(m_openStatement);
   m_openStatementSource = nullptr;
+}
+
+void OmfIEEE695::FlushStatements() {
+  if (!m_gathering) return;
+  if (!m_gathered.empty()) {
+    if (!m_gathering->m_statements) m_gathering->m_statements = new StatementTable;
+    m_gathering->m_statements->Append(m_gathered);
+  }
+  DropStatements();
+}
+
+void OmfIEEE695::DropStatements() {
+  m_gathered.clear();
+  m_gathering = nullptr;
 }
 
 void OmfIEEE695::DropOpenStatement() { m_openStatementSource = nullptr; }
 
+bool OmfIEEE695::TakeLineHead(std::uint32_t& line, std::uint32_t& column, std::uint32_t& address) {
+  if (!Direct()) return false;
+  const std::uint8_t* p = m_source.Next();
+  const std::size_t available = m_source.Available();
+  std::uint32_t ignored;
+  std::size_t at = PlainNumber(p, available, line);
+  std::size_t n = at ? PlainNumber(p + at, available - at, column) : 0;
+  if (!n) return false;
+  at += n;
+  // The two optional numbers: each present when its first byte is below 0xE0.
+  for (int k = 0; k < 2; ++k) {
+    if (at >= available) return false;
+    if (p[at] >= 0xE0) continue;
+    if (!(n = PlainNumber(p + at, available - at, ignored))) return false;
+    at += n;
+  }
+  if (available - at < 2 || p[at] != tc::ieee::kAS || p[at + 1] != tc::ieee::kASN) return false;
+  at += 2;
+  if (!(n = PlainNumber(p + at, available - at, ignored))) return false;
+  at += n;
+  if (!(n = PlainNumber(p + at, available - at, address))) return false;
+  Take(at + n);
+  return true;
+}
+
 void OmfIEEE695::ReadAttr7() {
-  const std::uint32_t line = Number();
-  const std::uint32_t column = Number();
-  OptionalNumber();
-  OptionalNumber();
-  const DWORD address = ReadASN();
+  std::uint32_t line, column, address;
+  if (!TakeLineHead(line, column, address)) {
+    line = Number();
+    column = Number();
+    OptionalNumber();
+    OptionalNumber();
+    address = ReadASN();
+  }
   const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
   auto nextIsBlock = [&] {
     if (static_cast<std::int64_t>(m_in.offset()) >= partEnd) return true;  // the part ends: nothing more comes

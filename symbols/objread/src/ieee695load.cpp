@@ -79,6 +79,11 @@ void OmfIEEE695::ReportOrStop(int group, int number, const char* text2, int flag
 
 std::string OmfIEEE695::Name(bool* present) {
   std::string text;
+  ReadNameInto(text, present);
+  return text;
+}
+
+void OmfIEEE695::ReadNameInto(std::string& text, bool* present) {
   bool any;
   const std::uint8_t* p = m_source.Next();
   if (Direct() && m_source.Available() != 0 && p[0] < 0x80 && m_source.Available() > p[0]) {
@@ -86,6 +91,7 @@ std::string OmfIEEE695::Name(bool* present) {
     any = p[0] != 0;
     Take(std::size_t{p[0]} + 1);
   } else {
+    text.clear();
     any = m_in.readLongName(text);
   }
   if (present) *present = any;
@@ -94,7 +100,6 @@ std::string OmfIEEE695::Name(bool* present) {
       ReportOrStop(0x2000, 46, text.c_str(), 9);
       break;
     }
-  return text;
 }
 
 void OmfIEEE695::SkipName() {
@@ -138,7 +143,7 @@ void OmfIEEE695::ResetParseState() {
   for (int i = 0; i < kParts; ++i) m_parts[i] = PartEntry{};
   m_parts[0].offset = 0;
   m_blocks.clear();
-  m_names.clear();
+  ClearNames();
   m_sourceStack.clear();
   m_functionStack.clear();
   for (OISec* s : m_moduleSections) delete s;
@@ -151,6 +156,7 @@ void OmfIEEE695::ResetParseState() {
   m_repeat = 1;
   m_loadSection = nullptr;
   DropOpenStatement();
+  DropStatements();
   m_nameCounter = 0;
   m_sectionCounter = 256;
   m_reported = false;
@@ -195,7 +201,7 @@ int OmfIEEE695::Load(const LoadParameters& given) {
       break;
     }
     result = ReadPart(i) ? 1 : 0;
-    m_names.clear();
+    ClearNames();
     if (m_abort) result = 0;
   }
   if (m_parts[5].size != 0) m_loaded = 1;
@@ -210,6 +216,7 @@ int OmfIEEE695::Load(const LoadParameters& given) {
     }
   }
   DropOpenStatement();
+  DropStatements();
   for (OISec* s : m_moduleSections) delete s;
   m_moduleSections.clear();
   for (OISrc* s : m_sourceStack) delete s;
@@ -329,6 +336,7 @@ void OmfIEEE695::ReadRecordsOfPart(int part) {
   if (part == 5) {
     if (!m_blocks.empty()) FormatError();
     CommitStatement();
+    FlushStatements();
   }
   if (part == 6) WritePending();
 }
@@ -458,6 +466,7 @@ int OmfIEEE695::FinishLoad() {
 
   if (r.modules && r.allSymbols) {
     std::vector<OIFun*> work;
+    std::vector<bool> namesInTable;  // by frame-name id
     auto take = [&](OIMSym* table) {
       for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
         OISym* s = table->GetAt(i);
@@ -485,8 +494,14 @@ int OmfIEEE695::FinishLoad() {
         bool adds = !f->HoldsFrameRecords();
         for (std::uint32_t k = 0; !adds && k < f->FrameRecordCount(); ++k) {
           const std::uint32_t id = f->FrameRecord(k).name;
+          // A name the table holds stays in it: looked up until found once.
+          if (id < namesInTable.size() && namesInTable[id]) continue;
           const char* name = r.frameNames->texts[id];
           adds = !*name || !r.allSymbols->FindHashed(name, r.frameNames->hashes[id]);
+          if (!adds) {
+            if (id >= namesInTable.size()) namesInTable.resize(id + 1, false);
+            namesInTable[id] = true;
+          }
         }
         if (adds) take(f->Locals());
         for (std::int32_t k = 0; f->m_nested && k < f->m_nested->GetCount(); ++k) work.push_back(f->m_nested->GetAt(k));

@@ -146,7 +146,23 @@ std::uint32_t OmfIEEE695::ReadASN() {
 void OmfIEEE695::ReadNN() {
   Expect(tc::ieee::kNN);
   Number();
-  m_names.push_back(Name());
+  // A short name wholly in the window, of characters below 0x7F, is taken
+  // from there; any other goes the general way (which reports the
+  // characters).
+  const std::uint8_t* p = m_source.Next();
+  const std::size_t available = m_source.Available();
+  if (Direct() && available != 0 && p[0] < 0x80 && available > p[0]) {
+    const std::size_t n = p[0];
+    bool plain = true;
+    for (std::size_t k = 1; k <= n; ++k) plain &= p[k] < 0x7F;
+    if (plain) {
+      SetName(reinterpret_cast<const char*>(p + 1), n);
+      Take(n + 1);
+      return;
+    }
+  }
+  const std::string name = Name();
+  SetName(name.data(), name.size());
 }
 
 void OmfIEEE695::ReadATN() {
@@ -181,7 +197,12 @@ void OmfIEEE695::ReadATN() {
     ReadHeaderAttribute(attribute);
     return;
   }
-  ReadDebugAttribute(attribute, symbolIndex, static_cast<int>(typeIndex), InnermostBlock());
+  const int block = InnermostBlock();
+  if (attribute == 7 && block == 5) {  // a line record where it belongs: the most frequent record
+    ReadAttr7();
+    return;
+  }
+  ReadDebugAttribute(attribute, symbolIndex, static_cast<int>(typeIndex), block);
 }
 
 void OmfIEEE695::ReadHeaderAttribute(int attribute) {
@@ -301,7 +322,7 @@ void OmfIEEE695::ReadNI() {
   Expect(tc::ieee::kNI);
   const std::uint32_t index = Number();
   const std::string name = Name();
-  m_names.push_back(name);
+  SetName(name.data(), name.size());
   // The public exists from its NI record on; ATI and ASI find it by index.
   auto* symbol = new OISym(name.c_str(), 8, 0, static_cast<std::int32_t>(kNoAddress), nullptr, name.c_str());
   Roots().publics->Add(symbol);

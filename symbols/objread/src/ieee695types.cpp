@@ -22,8 +22,8 @@ void OmfIEEE695::ReadTY() {
   Expect(tc::ieee::kTY);
   // Our assembler names pointer, bit-field and array types with an empty NN:
   // a name record must precede, its text may be empty.
-  if (!m_module || m_names.empty()) FormatError();
-  const char* name = m_names.back().c_str();
+  if (!m_module || !m_named) FormatError();
+  const char* name = m_name.data();
   const int index = static_cast<int>(Number());
   Expect(tc::ieee::letter('N'));
   Number();

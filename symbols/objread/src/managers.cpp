@@ -1,6 +1,8 @@
 // The per-kind managers: sort states, extra name indexes, look-ups and the
 // once-per-load finish.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "objread/decode.h"
 #include "objread/model.h"
@@ -62,10 +64,46 @@ int OIMMod::Names(CStringArray& names) const {
   return m_count > 0;
 }
 
-OIMod* OIMMod::FindByAddress(DWORD address) const {
+OIMod* OIMMod::ScanByAddress(DWORD address) const {
   for (std::int32_t i = 0; i < m_count; ++i)
     if (m_items[i]->m_sections && m_items[i]->m_sections->FindByAddress(address)) return m_items[i];
   return nullptr;
+}
+
+namespace {
+// The addresses a module's section look-up answers for.  That answer
+// changes only at a section's start or end: each piece between two of
+// them is asked once.
+void ModuleRanges(const OIMod& module, std::vector<AddressIndex::Range>& ranges) {
+  const OIMSec* sections = module.m_sections;
+  if (!sections) return;
+  std::vector<std::uint64_t> bounds;
+  for (std::int32_t i = 0; i < sections->GetCount(); ++i) {
+    const OISec* s = sections->GetAt(i);
+    if (s->m_size == 0) continue;
+    bounds.push_back(s->m_start);
+    bounds.push_back(std::uint64_t{s->m_start} + s->m_size);
+  }
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+  for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
+    if (!sections->FindByAddress(static_cast<DWORD>(bounds[k]))) continue;
+    if (!ranges.empty() && ranges.back().to == bounds[k])
+      ranges.back().to = bounds[k + 1];
+    else
+      ranges.push_back({bounds[k], bounds[k + 1]});
+  }
+}
+}  // namespace
+
+OIMod* OIMMod::FindByAddress(DWORD address) const {
+  if (!m_finished) return ScanByAddress(address);
+  if (!m_addresses.Current(m_count))
+    m_addresses.Build(m_count, [this](std::int32_t i, std::vector<AddressIndex::Range>& ranges) {
+      ModuleRanges(*m_items[i], ranges);
+    });
+  const std::int32_t at = m_addresses.index.Find(address);
+  return at >= 0 ? m_items[at] : nullptr;
 }
 
 void OIMMod::Finish(int) {
@@ -144,6 +182,18 @@ OISym* OIMSym::FindByAddress(DWORD address) const {
     const std::int32_t at = FirstPositionOf(address);
     return at >= 0 ? m_items[at] : nullptr;
   }
+  if (!m_finished) return ScanByAddress(address);
+  if (!m_addresses.Current(m_count))
+    m_addresses.Build(m_count, [this](std::int32_t i, std::vector<AddressIndex::Range>& ranges) {
+      const OISym* s = m_items[i];
+      if (s->HasAddress())
+        ranges.push_back({static_cast<DWORD>(s->m_location), std::uint64_t{static_cast<DWORD>(s->m_location)} + 1});
+    });
+  const std::int32_t at = m_addresses.index.Find(address);
+  return at >= 0 ? m_items[at] : nullptr;
+}
+
+OISym* OIMSym::ScanByAddress(DWORD address) const {
   for (std::int32_t i = 0; i < m_count; ++i)
     if (m_items[i]->HasAddress() && static_cast<DWORD>(m_items[i]->m_location) == address) return m_items[i];
   return nullptr;
@@ -491,12 +541,19 @@ void StatementTable::Permute(const std::vector<std::int32_t>& order) {
 void StatementTable::Sort(int flags) {
   if (flags & kSortReset) m_sort = kSortNone;
   if (m_sort == kSortByAddress || (flags & 0x7FFF) != kSortByAddress) return;
+  auto before = [](const StatementRecord& a, const StatementRecord& b) {
+    return a.address != b.address ? a.address < b.address : a.line > b.line;
+  };
+  // Records in order already (as a line part mostly gives them) stay where they are.
+  bool inOrder = true;
+  for (std::size_t i = 1; i < m_records.size() && inOrder; ++i) inOrder = !before(m_records[i], m_records[i - 1]);
+  if (inOrder) {
+    m_sort = kSortByAddress;
+    return;
+  }
   std::vector<std::int32_t> order(m_records.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
-  ShellSortPositions(order, [this](std::int32_t x, std::int32_t y) {
-    const StatementRecord &a = At(x), &b = At(y);
-    return a.address != b.address ? a.address < b.address : a.line > b.line;
-  });
+  ShellSortPositions(order, [&](std::int32_t x, std::int32_t y) { return before(At(x), At(y)); });
   bool moved = false;
   for (std::size_t i = 0; i < order.size() && !moved; ++i) moved = order[i] != static_cast<std::int32_t>(i);
   if (moved) Permute(order);

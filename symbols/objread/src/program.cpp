@@ -259,8 +259,16 @@ int GetRegisterIndex(int number) {
   return CmGetRegisterNameToIndex(name);
 }
 
+namespace {
+std::uint32_t g_addressGeneration = 0;
+}  // namespace
+
+std::uint32_t AddressGeneration() { return g_addressGeneration; }
+void AddressesMoved() { ++g_addressGeneration; }
+
 void RelocateProgram(DWORD from, DWORD length, std::int32_t delta) {
   ModelRoots& r = g_roots;
+  AddressesMoved();
   for (std::int32_t i = 0; r.modules && i < r.modules->GetCount(); ++i)
     r.modules->GetAt(i)->Relocate(from, length, delta);
   for (std::int32_t i = 0; r.primarySources && i < r.primarySources->GetCount(); ++i)
@@ -275,6 +283,7 @@ void RelocateProgram(DWORD from, DWORD length, std::int32_t delta) {
     for (std::int32_t i = 0; i < table->GetCount(); ++i) table->GetAt(i)->Relocate(from, length, delta);
     table->Sort(kSortReset | kSortByAddress);
   }
+  AddressesMoved();  // an index made while the records moved is out of date too
 }
 
 }  // namespace objread

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "testmodel.h"
 
 namespace decode_test {
@@ -51,6 +54,25 @@ TEST(ObjReadDecode, MalformedNamesNeverDecode) {
   }
   CString out;
   EXPECT_EQ(0, DecodeName(nullptr, out));
+}
+
+// The decoded name as a pool text against the decoder's text: C names of
+// every length around the short buffer's, encoded names, malformed ones.
+TEST(ObjReadDecode, DecodingIntoAPoolTextGivesTheDecodersText) {
+  std::vector<std::string> names = {
+      "_plain", "_f12_34$x", "_move.5Point.F2cii", "_.ct.5Point.F0", "_f.F1e", "_", "", "main", "_f.Z", "add.F2cii",
+      "_a",     "__"};
+  for (std::size_t n : {1u, 2u, 123u, 124u, 125u, 126u, 127u, 128u, 200u}) names.push_back("_" + std::string(n, 'c'));
+  for (const std::string& name : names) {
+    CString decoded;
+    const int decodes = DecodeName(name.c_str(), decoded);
+    PoolText text("before");
+    EXPECT_EQ(decodes != 0, DecodeNameInto(name.c_str(), text)) << name;
+    EXPECT_STREQ(decodes ? static_cast<const char*>(decoded) : "before", text.Get()) << name;
+  }
+  PoolText text;
+  EXPECT_FALSE(DecodeNameInto(nullptr, text));
+  EXPECT_EQ(nullptr, text.Get());
 }
 
 TEST(ObjReadDecode, TypingAndLinkForms) {

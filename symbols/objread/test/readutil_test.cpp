@@ -103,4 +103,29 @@ TEST(ObjReadUtil, TextCopies) {
   EXPECT_STREQ("other", text.Get());
 }
 
+// A borrowed text is the owner's (short and heap-held ones alike); setting
+// it gives it a copy of its own and leaves the owner's text as it was; an
+// empty owner lends nothing.
+TEST(ObjReadUtil, ABorrowedTextIsTheOwnersUntilSet) {
+  for (const std::string& owned : {std::string("name"), std::string(100, 'y')}) {
+    PoolText owner(owned.c_str());
+    PoolText borrowed;
+    borrowed.Share(owner);
+    EXPECT_EQ(owner.Get(), borrowed.Get());
+    EXPECT_FALSE(borrowed.Empty());
+    PoolText again;
+    again.Share(borrowed);
+    EXPECT_EQ(owner.Get(), again.Get());
+    borrowed.Set("own");
+    EXPECT_STREQ("own", borrowed.Get());
+    EXPECT_EQ(owned, owner.Get());
+    again.Share(borrowed);  // gives up the first owner's text
+    EXPECT_STREQ("own", again.Get());
+  }
+  PoolText none, borrower;
+  borrower.Share(none);
+  EXPECT_EQ(nullptr, borrower.Get());
+  EXPECT_TRUE(borrower.Empty());
+}
+
 }  // namespace readutil_test

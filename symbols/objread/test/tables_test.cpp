@@ -113,13 +113,26 @@ class ObjReadTables : public ModelFixture {};
 // a relocation: every look-up and both walks answer alike.
 TEST_F(ObjReadTables, StatementRecordsAnswerAsStatementObjects) {
   std::mt19937 random(5);
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 11; ++round) {
     SCOPED_TRACE(round);
     std::vector<std::pair<DWORD, int>> statements;
     const int count = 20 + static_cast<int>(random() % 300);
     for (int i = 0; i < count; ++i)
       statements.push_back({0x1000 + 2 * static_cast<DWORD>(random() % 200), 1 + static_cast<int>(random() % 120)});
     for (int i = 0; i < count / 4; ++i) statements.push_back(statements[random() % statements.size()]);  // twins
+    // The last rounds come in address order: lines of an address greatest
+    // first, then with one pair out of that order, then smallest first.
+    if (round >= 8) {
+      std::sort(statements.begin(), statements.end(), [&](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : round == 10 ? a.second < b.second : a.second > b.second;
+      });
+      if (round == 9)
+        for (std::size_t i = statements.size() / 2; i + 1 < statements.size(); ++i)
+          if (statements[i] != statements[i + 1]) {
+            std::swap(statements[i], statements[i + 1]);
+            break;
+          }
+    }
     const std::string name = "m" + std::to_string(round);
     OIMod* m = AddModule(name.c_str());
     OISrc* src = AddSource(m, ("C:\\src\\" + name + ".c").c_str());
@@ -306,6 +319,104 @@ TEST_F(ObjReadTables, FrameRecordsAnswerAsSymbolsAddedAtOnce) {
       EXPECT_EQ(eager->Locals()->m_finished, late->Locals()->m_finished);
       EXPECT_EQ(eager->Locals()->GetCapacity(), late->Locals()->GetCapacity());
     }
+  }
+}
+
+namespace {
+// The addresses worth asking about: 0, the top, and each range end with its
+// neighbours.
+std::vector<DWORD> ProbesAround(const std::vector<std::pair<DWORD, DWORD>>& ranges) {
+  std::vector<DWORD> probes = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+  for (const auto& [start, size] : ranges) {
+    const DWORD end = start + size;  // wraps at the top
+    for (DWORD a : {start - 1, start, start + 1, end - 2, end - 1, end, end + 1}) probes.push_back(a);
+  }
+  return probes;
+}
+}  // namespace
+
+// The module table's address index against the scan over the modules'
+// sections: layouts with ranges overlapping across and within modules,
+// empty sections, equal starts, modules without sections and ranges at the
+// first and last address; then after a module comes and after a relocation.
+TEST_F(ObjReadTables, TheModuleAddressIndexAnswersAsTheScan) {
+  using Layout = std::vector<std::vector<std::pair<DWORD, DWORD>>>;  // per module: start, size
+  const std::vector<Layout> layouts = {
+      {},
+      {{}},
+      {{{0x1000, 0x100}}},
+      {{{0x1000, 0x100}}, {{0x1080, 0x100}}, {{0x1000, 0x100}}},          // overlapping, and the same twice
+      {{{0x1000, 0x400}, {0x1100, 0x10}}, {{0x1100, 0x10}}},              // one inside another of its module
+      {{{0x2000, 0}, {0x2000, 0x20}}, {{0x2000, 0x10}, {0x2000, 0x40}}},  // equal starts, an empty one
+      {{{0, 1}}, {{0xFFFFFFFF, 1}}, {{0xFFFFFF00, 0x100}, {0, 0x10}}},    // the first and last address
+      {{{0x3000, 0x10}, {0x3010, 0x10}, {0x3020, 0x10}}, {}, {{0x3008, 0x20}}},
+      {{{0x5000, 0x80}}, {{0x4000, 0x2000}}, {{0x5040, 0x80}, {0x4F00, 0x200}}},
+  };
+  std::mt19937 random(17);
+  for (std::size_t l = 0; l < layouts.size(); ++l) {
+    SCOPED_TRACE(l);
+    CreateModelRoots(&mcu, omf.get());
+    std::vector<std::pair<DWORD, DWORD>> all;
+    int index = 1;
+    for (std::size_t m = 0; m < layouts[l].size(); ++m) {
+      OIMod* module = AddModule(("m" + std::to_string(m)).c_str());
+      for (const auto& [start, size] : layouts[l][m]) {
+        AddSection(module, "S", index++, 1, start, size);
+        all.push_back({start, size});
+      }
+    }
+    OIMMod& modules = *roots().modules;
+    modules.Finish(0);
+    auto compare = [&](const char* when) {
+      std::vector<DWORD> probes = ProbesAround(all);
+      for (int k = 0; k < 200; ++k) probes.push_back(static_cast<DWORD>(random()));
+      for (DWORD a : probes) ASSERT_EQ(modules.ScanByAddress(a), modules.FindByAddress(a)) << when << " " << a;
+    };
+    compare("finished");
+    OIMod* late = AddModule("late");
+    AddSection(late, "L", index++, 1, 0x1000, 0x8000);
+    all.push_back({0x1000, 0x8000});
+    compare("a module more");
+    RelocateProgram(0x1000, 0x100, 0x7000);
+    for (auto& [start, size] : all)
+      if (start >= 0x1000 && start < 0x1100) start += 0x7000;
+    compare("relocated");
+  }
+}
+
+// An unsorted symbol table's address index against the scan: symbols
+// without addresses keep the table out of address order; equal addresses
+// answer with the first in the table, also after symbols change places and
+// after one more comes.
+TEST_F(ObjReadTables, TheSymbolAddressIndexAnswersAsTheScan) {
+  std::mt19937 random(29);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    CreateModelRoots(&mcu, omf.get());
+    auto* table = new OIMSym;  // owned by the module
+    OIMod* m = AddModule("m");
+    m->m_untyped = table;
+    std::vector<std::pair<DWORD, DWORD>> addresses;
+    const int count = 1 + static_cast<int>(random() % 60);
+    for (int i = 0; i < count; ++i) {
+      static const DWORD kSpots[] = {0u, 1u, 0x1000u, 0x1001u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+      const DWORD a = random() % 3 == 0 ? kSpots[random() % 6] : 0x1000u + static_cast<DWORD>(random() % 64);
+      const int kind = i == count / 2 || random() % 5 == 0 ? 1 : (random() % 2 ? 3 : 8);
+      table->Add(new OISym(("s" + std::to_string(i)).c_str(), kind, 0, static_cast<std::int32_t>(a)));
+      addresses.push_back({a, 1});
+    }
+    table->Finish(kSortByAddress);
+    ASSERT_NE(kSortByAddress, table->m_sort);
+    auto compare = [&](const char* when) {
+      for (DWORD a : ProbesAround(addresses))
+        ASSERT_EQ(table->ScanByAddress(a), table->FindByAddress(a)) << when << " " << a;
+    };
+    compare("finished");
+    for (int k = 0; k < 5; ++k)
+      table->Swap(static_cast<std::int32_t>(random() % count), static_cast<std::int32_t>(random() % count));
+    compare("swapped");
+    table->Add(new OISym("late", 3, 0, 0x1000));
+    compare("one more");
   }
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "objread/readutil.h"
@@ -342,6 +343,79 @@ class PointerHash {
 
 template <class T>
 class OMgrH : public PointerHash<T> {};
+
+// The first element, in table order, whose address ranges hold an
+// address: the answer of a scan over the table, found by a binary search.
+// Built once from each element's ranges (half-open, up to 2^32); the
+// boundaries of all ranges cut the address space into segments, each
+// with the first element that covers it.
+class AddressIndex {
+ public:
+  struct Range {
+    std::uint64_t from, to;
+  };
+  // rangesOf(position, ranges) appends the ranges of the element at that
+  // position.
+  template <class RangesOf>
+  void Build(std::int32_t count, RangesOf rangesOf) {
+    struct Edge {
+      std::uint64_t at;
+      std::int32_t position;
+      bool opens;
+    };
+    std::vector<Edge> edges;
+    std::vector<Range> ranges;
+    for (std::int32_t i = 0; i < count; ++i) {
+      ranges.clear();
+      rangesOf(i, ranges);
+      for (const Range& r : ranges)
+        if (r.from < r.to) {
+          edges.push_back({r.from, i, true});
+          edges.push_back({r.to, i, false});
+        }
+    }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
+    m_starts.clear();
+    m_first.clear();
+    // How many ranges of each position are open, and the open positions.
+    std::vector<std::int32_t> open(static_cast<std::size_t>(count), 0);
+    std::set<std::int32_t> covering;
+    for (std::size_t k = 0; k < edges.size();) {
+      const std::uint64_t at = edges[k].at;
+      for (; k < edges.size() && edges[k].at == at; ++k) {
+        std::int32_t& n = open[static_cast<std::size_t>(edges[k].position)];
+        if (edges[k].opens) {
+          if (n++ == 0) covering.insert(edges[k].position);
+        } else if (--n == 0) {
+          covering.erase(edges[k].position);
+        }
+      }
+      const std::int32_t first = covering.empty() ? -1 : *covering.begin();
+      if (!m_first.empty() && m_first.back() == first) continue;
+      m_starts.push_back(at);
+      m_first.push_back(first);
+    }
+    m_starts.shrink_to_fit();
+    m_first.shrink_to_fit();
+    m_built = true;
+  }
+  bool Built() const { return m_built; }
+  void Drop() {
+    m_built = false;
+    m_starts.clear();
+    m_first.clear();
+  }
+  // The position of the first element holding the address; -1 when none.
+  std::int32_t Find(std::uint32_t address) const {
+    const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), std::uint64_t{address});
+    return after == m_starts.begin() ? -1 : m_first[static_cast<std::size_t>(after - m_starts.begin() - 1)];
+  }
+
+ private:
+  std::vector<std::uint64_t> m_starts;  // segment starts, ascending
+  std::vector<std::int32_t> m_first;    // the first element of each segment, -1 none
+  bool m_built = false;
+};
 
 // An owning array with a name index over the same elements.  Elements
 // give their key through Name().

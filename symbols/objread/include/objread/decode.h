@@ -8,6 +8,9 @@ namespace objread {
 // Class, "::", name and the parenthesised argument list; 0 with an empty
 // text when the name is malformed (or null).
 int DecodeName(const char* encoded, CString& out);
+// The same into a pool text, which is left as it was when the name does
+// not decode.
+bool DecodeNameInto(const char* encoded, PoolText& out);
 // The typing form of a link name: '.' turned into '?' when the name starts
 // with '_' or '.'.
 CString TypingForm(const char* linkName);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -123,18 +124,33 @@ class OmfIEEE695 : public OmfCore {
   }
   // The bytes of a number of the plain forms at p (available bytes there)
   // and its value; 0 when it is of another form or not wholly there.
-  static std::size_t PlainNumber(const std::uint8_t* p, std::size_t available, std::uint32_t& value) {
+  [[gnu::always_inline]] static std::size_t PlainNumber(const std::uint8_t* p, std::size_t available,
+                                                        std::uint32_t& value) {
     if (available == 0) return 0;
-    if (p[0] < 0x80) {
-      value = p[0];
+    const std::uint8_t first = p[0];
+    if (first < 0x80) {
+      value = first;
       return 1;
     }
     // 0x80-0x84: that many bytes follow, most significant first.
-    const std::size_t n = p[0] - 0x80u;
-    if (p[0] > 0x84 || available <= n) return 0;
-    std::uint32_t v = 0;
-    for (std::size_t k = 1; k <= n; ++k) v = (v << 8) | p[k];
-    value = v;
+    const std::size_t n = first - 0x80u;
+    if (first > 0x84 || available <= n) return 0;
+    switch (n) {
+      case 0:
+        value = 0;
+        break;
+      case 1:
+        value = p[1];
+        break;
+      case 2:
+        value = std::uint32_t{p[1]} << 8 | p[2];
+        break;
+      case 3:
+        value = std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+        break;
+      default:
+        value = std::uint32_t{p[1]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 8 | p[4];
+    }
     return n + 1;
   }
   std::uint32_t Number() {
@@ -156,6 +172,8 @@ class OmfIEEE695 : public OmfCore {
   }
   // A name of any length; empty when the length is 0 (present false).
   std::string Name(bool* present = nullptr);
+  // The same into text, which keeps its room for the next name.
+  void ReadNameInto(std::string& text, bool* present = nullptr);
   void SkipName();
   // The record's first byte must be code.
   void Expect(std::uint8_t code);
@@ -206,6 +224,9 @@ class OmfIEEE695 : public OmfCore {
   void ReadAttrLocation(int attribute, int typeIndex, int block);
   void ReadAttrRegister(int typeIndex);
   void ReadAttr7();
+  // A line record's numbers and address record at once, when they lie in
+  // the window in the plain forms; false (nothing taken) otherwise.
+  bool TakeLineHead(std::uint32_t& line, std::uint32_t& column, std::uint32_t& address);
   void ReadAttr9(std::uint32_t symbolIndex);
   void ReadAttr16();
   void ReadAttr19(int typeIndex);
@@ -219,11 +240,26 @@ class OmfIEEE695 : public OmfCore {
   void ReadClassTables();
   void CommitStatement();
   void DropOpenStatement();
+  // The statements of the source block open at the outermost level are
+  // gathered in one buffer that keeps its room, and go to the source in
+  // one piece when its block ends (or the part does).
+  void FlushStatements();
+  void DropStatements();
   // The module's function of that name (made when missing) with the block's
   // attribute, type, frame size and start.
   OIFun* NewBlockFunction(const std::string& name, int typeIndex, int attribute, std::uint32_t frame,
                           std::uint32_t start);
-  const char* TopName() const { return m_names.empty() || m_names.back().empty() ? nullptr : m_names.back().c_str(); }
+  // The name of the last NN or NI record since the names were cleared;
+  // null when none or empty.
+  const char* TopName() const { return !m_named || m_nameLength == 0 ? nullptr : m_name.data(); }
+  void ClearNames() { m_named = false; }
+  void SetName(const char* text, std::size_t length) {
+    if (m_name.size() < length + 1) m_name.resize(length + 1);
+    std::memcpy(m_name.data(), text, length);
+    m_name[length] = '\0';
+    m_nameLength = length;
+    m_named = true;
+  }
   int InnermostBlock() const { return m_blocks.empty() ? 0 : m_blocks.back(); }
 
   std::unique_ptr<OMcu> m_mcu;
@@ -232,7 +268,11 @@ class OmfIEEE695 : public OmfCore {
   PartEntry m_parts[kParts];
 
   std::vector<int> m_blocks;
-  std::vector<std::string> m_names;
+  // Only the last name record is ever looked at: one text, in a buffer
+  // that keeps its room.
+  std::string m_name;
+  std::size_t m_nameLength = 0;
+  bool m_named = false;
   std::vector<OISrc*> m_sourceStack;
   std::vector<OIFun*> m_functionStack;
   std::vector<OISec*> m_moduleSections;
@@ -251,6 +291,8 @@ class OmfIEEE695 : public OmfCore {
   // The statement read last, not yet kept (while its source is set).
   StatementRecord m_openStatement{};
   OISrc* m_openStatementSource = nullptr;
+  std::vector<StatementRecord> m_gathered;
+  OISrc* m_gathering = nullptr;
   std::uint32_t m_nameCounter = 0;
   std::int32_t m_sectionCounter = 256;
   std::int32_t m_memorySaving = 0;

@@ -47,11 +47,39 @@ constexpr std::int32_t kSortReset = 0x8000;
 
 // ---- managers (sort states and look-ups of their kind) ----
 
+// Goes up whenever addresses of the program's records move (relocation):
+// address indexes made before are out of date.
+std::uint32_t AddressGeneration();
+void AddressesMoved();
+
+// The address index of a finished table, current while the table keeps
+// its elements and the program's addresses stay where they were.
+struct TableAddressIndex {
+  AddressIndex index;
+  std::int32_t count = -1;
+  std::uint32_t generation = 0;
+  bool Current(std::int32_t elements) const {
+    return index.Built() && count == elements && generation == AddressGeneration();
+  }
+  template <class RangesOf>
+  void Build(std::int32_t elements, RangesOf rangesOf) {
+    index.Build(elements, rangesOf);
+    count = elements;
+    generation = AddressGeneration();
+  }
+};
+
 class OIMMod : public OMgrAH<OIMod> {
  public:
   int Names(CStringArray& names) const;
+  // The first module with a section holding the address (its sections'
+  // own look-up); once the table is finished, through its address index.
   OIMod* FindByAddress(DWORD address) const;
+  OIMod* ScanByAddress(DWORD address) const;
   void Finish(int flags);
+
+ private:
+  mutable TableAddressIndex m_addresses;
 };
 
 class OIMSrc : public OMgrAH<OISrc> {
@@ -70,7 +98,11 @@ class OIMSym : public OMgrAH<OISym> {
   OISym* FindByName(const char* name);
   OISym* FindConstant(const char* name, int value);
   OISym* FindNamedValue(const char* name, const char* text);
+  // By a binary search when sorted by address; else the first addressed
+  // symbol at the address, through the address index once the table is
+  // finished.
   OISym* FindByAddress(DWORD address) const;
+  OISym* ScanByAddress(DWORD address) const;
   std::int32_t FirstPositionOf(DWORD address) const;
   int NamesAt(DWORD address, CStringArray& names) const;  // appends
   int Names(CStringArray& names) const;                   // appends
@@ -84,8 +116,12 @@ class OIMSym : public OMgrAH<OISym> {
   // in the order they came, when it is next looked at (or before the
   // table's order changes): a table nobody asks by name keeps none.
   void IndexPending() override;
-  void BeforeReorder() override { IndexPending(); }
+  void BeforeReorder() override {
+    IndexPending();
+    m_addresses.index.Drop();
+  }
   std::int32_t m_indexed = 0;  // symbols in the name index so far
+  mutable TableAddressIndex m_addresses;
 };
 
 class OIMFun : public OMgrAH<OIFun> {
@@ -153,6 +189,9 @@ class StatementTable {
   ~StatementTable();
 
   void Add(const StatementRecord& record) { m_records.push_back(record); }
+  void Append(const std::vector<StatementRecord>& records) {
+    m_records.insert(m_records.end(), records.begin(), records.end());
+  }
   std::int32_t GetCount() const { return static_cast<std::int32_t>(m_records.size()); }
   StatementRecord& At(std::int32_t position) { return m_records[static_cast<size_t>(position)]; }
   const StatementRecord& At(std::int32_t position) const { return m_records[static_cast<size_t>(position)]; }
@@ -608,8 +647,12 @@ struct FrameNames {
   ~FrameNames();
   std::vector<char*> texts;  // DupText copies
   std::vector<std::uint32_t> hashes;
-  std::unordered_map<std::string_view, std::uint32_t> ids;
   std::uint32_t Id(const char* name);
+
+ private:
+  // Open addressing over the ids (id + 1, 0 free), a power of two in size.
+  std::vector<std::uint32_t> m_slots;
+  std::vector<std::uint32_t> m_lengths;
 };
 
 struct ModelRoots {

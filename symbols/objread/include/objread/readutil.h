@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "mfc/cstring.h"
@@ -47,23 +48,37 @@ char* DupFileTail(const char* path);
 // '\\' (with '/' when the path uses only '/').  0 for a null text.
 int NormalizePath(const char* text, CString& result);
 
-// An owned pool text.
+// An owned pool text, or one borrowed from another PoolText (Share).
 class PoolText {
  public:
   PoolText() = default;
   explicit PoolText(const char* text) : m_text(text ? DupText(text) : nullptr) {}
   PoolText(const PoolText&) = delete;
   PoolText& operator=(const PoolText&) = delete;
-  ~PoolText() { FreeText(m_text); }
+  ~PoolText() { Release(); }
   void Set(const char* text) {
     char* copy = text ? DupText(text) : nullptr;
-    FreeText(m_text);
+    Release();
     m_text = copy;
   }
-  const char* Get() const { return m_text; }
-  bool Empty() const { return !m_text || !*m_text; }
+  // The owner's text without a copy of its own: the owner outlives this
+  // and keeps its text.  (Copies are at least 2-aligned: the low bit marks
+  // a borrowed text.)
+  void Share(const PoolText& owner) {
+    Release();
+    m_text = owner.Get() ? reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(owner.Get()) | kBorrowed) : nullptr;
+  }
+  const char* Get() const {
+    return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(m_text) & ~kBorrowed);
+  }
+  bool Empty() const { return !Get() || !*Get(); }
 
  private:
+  static constexpr std::uintptr_t kBorrowed = 1;
+  void Release() {
+    if (!(reinterpret_cast<std::uintptr_t>(m_text) & kBorrowed)) FreeText(m_text);
+    m_text = nullptr;
+  }
   char* m_text = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "modulebytes.h"
@@ -194,6 +195,10 @@ TEST_F(ReaderLoad, FailedLoadsReportOnceAndReleaseTheModel) {
       {"attribute in the wrong block",
        with([](ModuleParts& p) { p.debug = BB(1, S("m")) + NN(1, "x") + ATN(1, 0, 1) + N(0) + BE(); }), 0, 0x6000, 164,
        ""},
+      {"line record outside a source block", with([](ModuleParts& p) {
+         p.debug = BB(1, S("m")) + BE() + BB(3, S("m")) + ATN(0, 0, 7) + N(1) + N(0) + ASN(0, 0x1000) + BE();
+       }),
+       0, 0x6000, 164, ""},
       {"no number form", with([](ModuleParts& p) {
          p.trailer = B({0xE2, 0xC7, 0x85, 0, 0, 0, 0x10, 0});
        }),
@@ -524,6 +529,133 @@ TEST_F(ReaderLoad, NumbersAndNamesInTheirLongerFormsLoadAsTheShortOnes) {
   OStm* s = src->FindStatementByLine(3, 0, 0);
   ASSERT_NE(nullptr, s);
   EXPECT_EQ(0x1008u, s->GetAddress());
+}
+
+// Line records whose numbers are in the plain forms are read at once from
+// the read window; the same records with every number bracketed go the
+// general way.  Both readings give the same statements, over values at the
+// ends of each form, optional numbers, repeated lines and addresses, and
+// addresses in, outside and at the ends of the code section.
+TEST_F(ReaderLoad, LineRecordsReadAtOnceGiveTheStatementsOfTheGeneralReading) {
+  struct LineRecord {
+    std::uint32_t line, column;
+    std::vector<std::uint32_t> optional;
+    std::uint32_t address;
+  };
+  const std::vector<LineRecord> records = {
+      {1, 0, {}, 0x1000},
+      {0x7F, 0x7F, {0}, 0x1001},
+      {0x80, 0x80, {0x7F, 0x80}, 0x1002},
+      {0xFF, 0xFFFF, {}, 0x1002},  // the address again: the open statement goes
+      {0x100, 1, {0xFFFF}, 0x1010},
+      {0x100, 2, {}, 0x1011},  // the line again
+      {0xFFFF, 0x10000, {0xFFFFFF, 0x1000000}, 0x1020},
+      {0x10000, 3, {0xFFFFFFFF}, 0x10FF},
+      {0xFFFFFF, 4, {}, 0x1100},  // just past the section
+      {0x1000000, 5, {}, 0},
+      {7, 6, {1, 2}, 0x7F},
+      {0x7FFFFFFF, 7, {}, 0xFFFFFFFF},
+      {8, 0xFFFFFFFF, {}, 0x1080},
+  };
+  // Plain: the short form, and the four-byte form with leading zeros for
+  // small values; general: 0xBE, the four-byte form, 0xBF.
+  auto plain = [](std::uint32_t v, std::size_t k) {
+    if (k % 3 != 2 || v > 0xFFFF) return N(v);
+    return B({0x84, 0, 0, static_cast<int>(v >> 8), static_cast<int>(v & 0xFF)});
+  };
+  auto bracketed = [](std::uint32_t v, std::size_t) {
+    return B({0xBE, 0x84, static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xFF),
+              static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF), 0xBF});
+  };
+  using Statement = std::tuple<DWORD, std::int32_t, std::int16_t, std::uint16_t>;
+  auto load = [&](auto number) {
+    std::string lines;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      const LineRecord& r = records[k];
+      lines += ATN(0, 0, 7) + number(r.line, k) + number(r.column, k);
+      for (std::uint32_t v : r.optional) lines += number(v, k);
+      lines += B({0xE2, 0xCE}) + number(0, k) + number(r.address, k);
+    }
+    ModuleParts p = MinParts();
+    p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() + BB(5, S("main.c")) + lines + BE();
+    std::vector<Statement> statements;
+    EXPECT_EQ(1, LoadParts(p)) << ReportsText();
+    const objread::OIMSrc* sources = objread::Roots().primarySources;
+    if (!sources || sources->GetCount() != 1 || !sources->GetAt(0)->m_statements) return statements;
+    const objread::StatementTable& table = *sources->GetAt(0)->m_statements;
+    for (std::int32_t i = 0; i < table.GetCount(); ++i) {
+      const objread::StatementRecord& s = table.At(i);
+      statements.emplace_back(s.address, s.line, s.length, s.column);
+    }
+    return statements;
+  };
+  const std::vector<Statement> general = load(bracketed);
+  const std::vector<Statement> atOnce = load(plain);
+  EXPECT_GE(general.size(), 8u);
+  EXPECT_EQ(general, atOnce);
+}
+
+// Names of name records whose length is in the short form are taken from
+// the read window; the same names with the length in the 0x81 form go the
+// general way.  Both give the same locals and the same reports, over empty,
+// single, longest short, and names with characters at and above 0x7F.
+TEST_F(ReaderLoad, NameRecordsTakenFromTheWindowGiveTheNamesOfTheGeneralReading) {
+  const std::vector<std::string> names = {
+      "i", "", "ab", std::string(127, 'n'), "x\x7E", "bad\x7Fname", "high\x80", "z" + std::string(60, '_'), "q",
+  };
+  auto load = [&](bool shortForm) {
+    std::string locals;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      const std::string& n = names[k];
+      const std::string name = shortForm ? S(n) : B({0x81, static_cast<int>(n.size())}) + n;
+      locals += B({0xF0}) + N(static_cast<std::uint32_t>(k + 1)) + name + ATN(static_cast<std::uint32_t>(k + 1), 0, 1) +
+                N(static_cast<std::uint32_t>(2 * k));
+    }
+    ModuleParts p = MinParts();
+    p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + locals +
+              BEat(0x100F) + BE();
+    std::vector<std::string> seen;
+    reader.reports.clear();
+    EXPECT_EQ(1, LoadParts(p)) << ReportsText();
+    seen.push_back(ReportsText());
+    OFun* f = reader.FindFunctionByAddress(0x1008);
+    if (!f) return seen;
+    CStringArray listed;
+    f->GetLocalNames(listed);
+    for (INT_PTR i = 0; i < listed.GetSize(); ++i) seen.push_back(static_cast<const char*>(listed.GetAt(i)));
+    for (const std::string& n : names)
+      if (OSym* s = f->FindLocal(n.c_str())) seen.push_back(n + "@" + std::to_string(s->GetFrameOffset()));
+    return seen;
+  };
+  const std::vector<std::string> general = load(false);
+  const std::vector<std::string> fromWindow = load(true);
+  EXPECT_GE(general.size(), names.size());
+  EXPECT_EQ(general, fromWindow);
+}
+
+// A line record that a name record follows is still open when its source
+// block ends: it goes to its own source once the next line record comes,
+// in another block, and after the statements its source had.
+TEST_F(ReaderLoad, ALineRecordOpenAtItsBlocksEndGoesToItsOwnSource) {
+  auto line = [](std::uint32_t n, std::uint32_t address) { return ATN(0, 0, 7) + N(n) + N(0) + ASN(0, address); };
+  ModuleParts p = MinParts();
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BE() +                                //
+            BB(5, S("a.c")) + line(1, 0x1000) + line(2, 0x1004) + NN(1, "x") + BE() +          //
+            BB(5, S("b.c")) + line(5, 0x1010) + line(6, 0x1014) + BE() +                       //
+            BB(5, S("c.c")) + line(8, 0x1020) + NN(2, "y") + BE() + BB(1, S("other")) + BE();  // open at the part's end
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  auto statements = [&](const char* path) {
+    std::vector<std::pair<DWORD, int>> out;
+    OSrc* src = reader.FindSourceByPath(path);
+    if (!src) return out;
+    for (OStm* s = src->NextStatementByAddress(nullptr); s; s = src->NextStatementByAddress(s))
+      out.emplace_back(s->GetAddress(), s->GetLine());
+    return out;
+  };
+  using L = std::vector<std::pair<DWORD, int>>;
+  EXPECT_EQ((L{{0x1000, 1}, {0x1004, 2}}), statements("a.c"));
+  EXPECT_EQ((L{{0x1010, 5}, {0x1014, 6}}), statements("b.c"));
+  EXPECT_EQ((L{{0x1020, 8}}), statements("c.c"));
 }
 
 TEST_F(ReaderLoad, ASecondLineRecordOfTheSameLineIsKeptOnlyBeforeABlockRecord) {
