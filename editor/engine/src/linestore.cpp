@@ -90,8 +90,6 @@ class LineStore {
       r->m_length = static_cast<LONG>(static_cast<const char*>(std::memchr(text, '\0', room)) - text);
       r->m_capacity = static_cast<LONG>(room);
       r->m_lineNumber = r->m_loadNumber = r->m_logicalNumber = s->firstNumber + static_cast<LONG>(i);
-      r->m_highlightBack = s->back;
-      r->m_highlightFore = s->fore;
       r->m_underlineStyle = 1;
       r->m_colorPairId = -1;
     }
@@ -103,7 +101,6 @@ class LineStore {
   std::size_t startsRoom = 0;  // bytes  // count + 1 entries: the last is the end
   std::size_t count = 0;
   LONG firstNumber = 1;
-  COLORREF back = 0, fore = 0;
   // The neighbours of the first and last records in the stores before and after.
   EditLine* before = nullptr;
   EditLine* after = nullptr;
@@ -180,7 +177,7 @@ bool LineStoreBuilder::Grow(std::size_t capacity) {
   return true;
 }
 
-EditLine* LineStoreBuilder::Finish(COLORREF highlightBack, COLORREF highlightFore, bool lazy) {
+EditLine* LineStoreBuilder::Finish(bool lazy) {
   std::vector<LineStore*> stores;
   LONG number = 1;
   bool failed = false;
@@ -196,8 +193,6 @@ EditLine* LineStoreBuilder::Finish(COLORREF highlightBack, COLORREF highlightFor
     s->count = p.count;
     s->firstNumber = number;
     number += static_cast<LONG>(p.count);
-    s->back = highlightBack;
-    s->fore = highlightFore;
     s->live.store(p.count, std::memory_order_relaxed);
     p = Part();
     stores.push_back(s);

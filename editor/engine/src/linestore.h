@@ -83,7 +83,7 @@ class LineStoreBuilder {
   // Makes the records, numbered 1, 2, ... as read, with the highlight
   // colours given; answers the first (null when no line was added).
   // lazy: made when first looked at where the system allows.
-  EditLine* Finish(COLORREF highlightBack, COLORREF highlightFore, bool lazy = true);
+  EditLine* Finish(bool lazy = true);
 
   static constexpr std::size_t kMaxStoreBytes = std::size_t{0xFFFFFFFFu};
 

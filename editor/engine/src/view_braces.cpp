@@ -90,13 +90,13 @@ BOOL SECEditCoreImpl::UpdateBraceMatch() {
 }
 
 BOOL SECEditCoreImpl::SetBraceColors(COLORREF text, COLORREF back, BOOL redraw) {
-  GetEdit()->SetBraceColors(text, back);
+  GetEdit()->Style().SetBraceColors(text, back);
   RefreshIf(redraw);
   return TRUE;
 }
 
 BOOL SECEditCoreImpl::GetBraceColors(COLORREF* text, COLORREF* back) {
-  GetEdit()->GetBraceColors(*text, *back);
+  GetEdit()->Style().GetBraceColors(*text, *back);
   return TRUE;
 }
 

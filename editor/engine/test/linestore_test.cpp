@@ -29,10 +29,10 @@ std::vector<std::string> Records(SECEdit& e) {
       << " length=" << l->m_length << " capacity=" << l->m_capacity
       << " nul=" << (l->m_pText ? static_cast<int>(l->m_pText[l->m_length]) : -1) << " numbers=" << l->m_lineNumber
       << "/" << l->m_logicalNumber << "/" << l->m_loadNumber << " flags=" << l->m_flags << " sel=" << l->m_selStartCol
-      << "," << l->m_selEndCol << " colours=" << l->m_highlightBack << "," << l->m_highlightFore << ","
-      << l->m_underlineColor << " underline=" << l->m_underlineStyle << " attrs=" << (l->m_attrTable != nullptr)
-      << " marks=" << l->m_markCount << "," << (l->m_marks != nullptr) << " pair=" << l->m_colorPairId
-      << " reserved=" << (l->m_reserved != nullptr) << " prev=" << (l->m_pPrev == last);
+      << "," << l->m_selEndCol << " colours=" << l->m_highlightColors << "," << l->m_underlineColors
+      << " underline=" << l->m_underlineStyle << " attrs=" << (l->m_attrTable != nullptr) << " marks=" << l->m_markCount
+      << "," << (l->m_marks != nullptr) << " pair=" << l->m_colorPairId << " reserved=" << (l->m_reserved != nullptr)
+      << " prev=" << (l->m_pPrev == last);
     // The room past the text is zero-filled.
     bool zeros = true;
     for (LONG i = l->m_length; l->m_pText && i < l->m_capacity; ++i) zeros = zeros && l->m_pText[i] == 0;
@@ -203,7 +203,7 @@ TEST_F(LineStoreTest, StoresFollowingOneAnotherMakeOneList) {
     }
     SECEdit e;
     e.FreeLineList(e.m_pFirstLine);
-    e.m_pFirstLine = builder.Finish(RGB(1, 2, 3), RGB(4, 5, 6), lazy);
+    e.m_pFirstLine = builder.Finish(lazy);
     ASSERT_NE(e.m_pFirstLine, nullptr);
     e.ListChanged();
     EXPECT_EQ(Lines(e), lines);
@@ -211,12 +211,14 @@ TEST_F(LineStoreTest, StoresFollowingOneAnotherMakeOneList) {
     for (EditLine* l = e.GetLastLine(e.m_pFirstLine); l; l = l->m_pPrev, --number) {
       EXPECT_EQ(l->m_lineNumber, number);
       EXPECT_EQ(l->m_capacity, l->m_length + 1 + (number - 1) % 3);
-      EXPECT_EQ(l->m_highlightFore, RGB(4, 5, 6));
+      EXPECT_EQ(l->m_highlightColors, 0);
+      EXPECT_EQ(l->m_underlineStyle, 1);
+      EXPECT_EQ(l->m_colorPairId, -1);
     }
     EXPECT_EQ(number, 0);
   }
   scribe_lines::LineStoreBuilder none(100);
-  EXPECT_EQ(none.Finish(0, 0), nullptr);
+  EXPECT_EQ(none.Finish(), nullptr);
 }
 
 }  // namespace

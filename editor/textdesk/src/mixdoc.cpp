@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "dbgcall.h"
+#include "engine/editstyle.h"
 #include "engine/secedit.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -235,11 +236,12 @@ void CMixDocument::SetIsaMode(int mode) {
 }
 
 void CMixDocument::CreateLineColours() {
-  for (INT_PTR i = m_edit.m_colorPairs.GetSize(); i-- > 0;) m_edit.DeleteColorPair(static_cast<int>(i));
+  EditStyle& style = m_edit.Style();
+  for (INT_PTR i = style.m_colorPairs.GetSize(); i-- > 0;) style.DeleteColorPair(static_cast<int>(i));
   const COLORREF fore = GetSysColor(COLOR_WINDOWTEXT);
   const COLORREF back = GetSysColor(COLOR_WINDOW);
-  m_nInstructionPair = m_edit.AddColorPair(fore, back);
-  m_nModifiedPair = m_edit.AddColorPair(fore, back);
+  m_nInstructionPair = style.AddColorPair(fore, back);
+  m_nModifiedPair = style.AddColorPair(fore, back);
   ApplyLineColours();
 }
 
@@ -248,7 +250,7 @@ void CMixDocument::ApplyLineColours() {
     if (pair < 0) return;
     COLORREF fore = 0, back = 0;
     GetColourPair(item, fore, back);
-    m_edit.SetColorPair(pair, fore, back);
+    m_edit.Style().SetColorPair(pair, fore, back);
   };
   apply(m_nInstructionPair, 12);
   apply(m_nModifiedPair, 21);

@@ -122,11 +122,11 @@ int SECEditCtrlCustom::OnCreate(LPCREATESTRUCT cs) {
   if (!edit) return -1;
   ShowLineNumbers(FALSE, FALSE);
   m_nLineCount = RenumberView();
-  m_markHighlight = edit->AddLineMarkType(2, 0, 0, 1, RGB(255, 255, 255), RGB(0, 0, 128), 0, 0, 0xFFFFFFFF);
-  m_markMarked = edit->AddLineMarkType(3, 0, 0, 1, RGB(0, 0, 0), RGB(0, 255, 255), 0, 0, 0xFFFFFFFF);
-  m_markError = edit->AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(255, 0, 0), 0, 0, 0xFFFFFFFF);
-  m_markMessage = edit->AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(255, 0, 255), 0, 0, 0xFFFFFFFF);
-  m_markWarning = edit->AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(0, 0, 255), 0, 0, 0xFFFFFFFF);
+  m_markHighlight = AddLineMarkType(2, 0, 0, 1, RGB(255, 255, 255), RGB(0, 0, 128), 0, 0, 0xFFFFFFFF);
+  m_markMarked = AddLineMarkType(3, 0, 0, 1, RGB(0, 0, 0), RGB(0, 255, 255), 0, 0, 0xFFFFFFFF);
+  m_markError = AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(255, 0, 0), 0, 0, 0xFFFFFFFF);
+  m_markMessage = AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(255, 0, 255), 0, 0, 0xFFFFFFFF);
+  m_markWarning = AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(0, 0, 255), 0, 0, 0xFFFFFFFF);
   ApplyFontAndColors();
   DropScrollStyles();
   RegisterIndicators();
@@ -236,10 +236,9 @@ void SECEditCtrlCustom::ColourLine(EditLine* line, LONG type) {
     mark = m_markWarning;
   if (mark < 0) return;
   COLORREF text = 0, back = 0;
-  edit->GetLineMarkTextColor(mark, text);
-  edit->GetLineMarkBackColor(mark, back);
-  line->m_highlightFore = text;
-  line->m_highlightBack = back;
+  GetLineMarkTextColor(mark, &text);
+  GetLineMarkBackColor(mark, &back);
+  edit->Style().SetHighlightColors(line, text, back);
 }
 
 // ---------------------------------------------------------------- state
@@ -279,11 +278,11 @@ void SECEditCtrlCustom::ApplyFontAndColors() {
   const LOGFONTA lf = PaneLogFont(settings);
   CFont font;
   if (font.CreateFontIndirect(&lf)) SetFont(&font, TRUE);
-  edit->SetDefaultColors(settings.items[0].text, settings.items[0].back);
+  SetDefaultColors(settings.items[0].text, settings.items[0].back, FALSE);
   const int marks[6] = {-1, m_markMarked, m_markHighlight, m_markError, m_markWarning, m_markMessage};
   for (int item = 1; item < 6; ++item) {
-    edit->SetLineMarkTextColor(marks[item], settings.items[item].text);
-    edit->SetLineMarkBackColor(marks[item], settings.items[item].back);
+    SetLineMarkTextColor(marks[item], settings.items[item].text, FALSE);
+    SetLineMarkBackColor(marks[item], settings.items[item].back, FALSE);
   }
   for (EditLine* line = edit->GetFirstLine(edit->m_pFirstLine); line; line = line->m_pNext) {
     JumpTag* tag = TagOf(line);
