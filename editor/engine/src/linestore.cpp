@@ -137,6 +137,33 @@ std::size_t PassUntouched(const LineStore* store, EditLine*& next, const EditLin
   return end - first;
 }
 
+// The texts of records never looked at lie one after another in the block as
+// read, each ended by at least one NUL, so a pattern found in the span of
+// such records lies in one line's text and one not found is in none.
+EditLine* PassUntouchedWithout(const EditLine* line, EditLine* next, std::string_view pattern, const EditLine* stop) {
+  if (!line || !next || pattern.empty()) return next;
+  const LineStore* store = StoreOf(line);
+  if (!store || !store->lazy) return next;
+  const std::size_t first = store->IndexOf(next);
+  if (first >= store->count || store->Touched(first)) return next;
+  const std::size_t perChunk = store->lazy->chunkBytes() / kSlotBytes;
+  std::size_t end = first;
+  while (end < store->count && !store->Touched(end)) end = (end / perChunk + 1) * perChunk;
+  end = std::min(end, store->count);
+  const std::size_t s = stop ? store->IndexOf(stop) : store->count;
+  if (s >= first && s < end) end = s;
+  if (end == first) return next;
+  const std::uint32_t from = store->starts[first];
+  const std::string_view texts(store->text + from, store->starts[end] - from);
+  const std::size_t at = texts.find(pattern);
+  if (at != std::string_view::npos) {
+    const auto offset = static_cast<std::uint32_t>(from + at);
+    const std::uint32_t* k = std::upper_bound(store->starts + first, store->starts + end, offset) - 1;
+    return store->Record(static_cast<std::size_t>(k - store->starts));
+  }
+  return end < store->count ? store->Record(end) : store->after;
+}
+
 LineStoreBuilder::LineStoreBuilder(std::size_t expectedBytes, std::size_t maxStoreBytes)
     : expected_(expectedBytes), max_(std::max<std::size_t>(maxStoreBytes, 64)) {
   parts_.emplace_back();
