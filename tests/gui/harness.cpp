@@ -290,6 +290,9 @@ struct GuiTest::Impl {
   pid_t pid = -1;
   int status = 0;
   bool ended = false;
+  // The test asked the program to end: its ending while a wait runs is the
+  // outcome, not a failure.
+  bool endingAsked = false;
   std::string artifacts;
   int shots = 0;
   std::string socket;
@@ -440,6 +443,9 @@ void GuiTest::SetUp() {
 
 int GuiTest::closeAnswering(const std::string& button) {
   closeRequest(mainFrame());
+  // The answer ends the program, maybe while a later look at the question
+  // box still waits for the display.
+  impl_->endingAsked = true;
   const auto until = std::chrono::steady_clock::now() + deadline;
   while (running() && std::chrono::steady_clock::now() < until) {
     const Tree t = tree();
@@ -453,6 +459,7 @@ int GuiTest::closeAnswering(const std::string& button) {
 void GuiTest::restart() {
   ASSERT_FALSE(running()) << "restart() wants the program ended first";
   impl_->ended = false;
+  impl_->endingAsked = false;
   impl_->pid = -1;
   impl_->status = 0;
   launch();
@@ -724,7 +731,7 @@ bool GuiTest::waitUntil(const std::function<bool(const Tree&)>& pred, const std:
   Tree t;
   while (std::chrono::steady_clock::now() < until) {
     if (!running()) {
-      ADD_FAILURE() << "the program ended while waiting for " << what << "\n" << output();
+      if (!impl_->endingAsked) ADD_FAILURE() << "the program ended while waiting for " << what << "\n" << output();
       return false;
     }
     if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
@@ -911,6 +918,7 @@ void GuiTest::click(const Window& w) {
         return true;
       },
       what.str());
+  if (!running()) return;
   if (gone) {
     impl_->log("no click: " + what.str().substr(0, what.str().find(" shown")) + " is gone");
     return;
