@@ -19,13 +19,10 @@ void FreeBlock(void* block, std::size_t room) {
     std::free(block);
 }
 
-// A record's slot: the word naming its store, the record, room to spare.
 constexpr std::size_t kHeader = sizeof(std::uintptr_t);
-constexpr std::size_t kSlotBytes = 128;
 static_assert(kHeader + sizeof(EditLine) <= kSlotBytes, "a record fits its slot");
 constexpr std::uintptr_t kStoreTag = 1;
-// Records are made a page of slots at a time.
-constexpr std::size_t kPage = 4096;
+constexpr std::size_t kPage = kSlotPage;
 static_assert(kPage % kSlotBytes == 0, "no slot straddles a page");
 
 // The text and start blocks: a large one in large pages where the system
@@ -140,28 +137,31 @@ std::size_t PassUntouched(const LineStore* store, EditLine*& next, const EditLin
 // The texts of records never looked at lie one after another in the block as
 // read, each ended by at least one NUL, so a pattern found in the span of
 // such records lies in one line's text and one not found is in none.
-EditLine* PassUntouchedWithout(const EditLine* line, EditLine* next, std::string_view pattern, const EditLine* stop) {
+EditLine* PassUntouchedFrom(const EditLine* line, EditLine* next, std::string_view pattern, const EditLine* stop) {
   if (!line || !next || pattern.empty()) return next;
   const LineStore* store = StoreOf(line);
   if (!store || !store->lazy) return next;
   const std::size_t first = store->IndexOf(next);
-  if (first >= store->count || store->Touched(first)) return next;
+  if (first >= store->count) return next;
   const std::size_t perChunk = store->lazy->chunkBytes() / kSlotBytes;
-  std::size_t end = first;
-  while (end < store->count && !store->Touched(end)) end = (end / perChunk + 1) * perChunk;
-  end = std::min(end, store->count);
   const std::size_t s = stop ? store->IndexOf(stop) : store->count;
-  if (s >= first && s < end) end = s;
-  if (end == first) return next;
-  const std::uint32_t from = store->starts[first];
-  const std::string_view texts(store->text + from, store->starts[end] - from);
-  const std::size_t at = texts.find(pattern);
-  if (at != std::string_view::npos) {
-    const auto offset = static_cast<std::uint32_t>(from + at);
-    const std::uint32_t* k = std::upper_bound(store->starts + first, store->starts + end, offset) - 1;
-    return store->Record(static_cast<std::size_t>(k - store->starts));
+  // A chunk at a time, so that a search that finds its pattern soon looks
+  // no further.
+  std::size_t at = first;
+  while (at < store->count && at != s && !store->Touched(at)) {
+    std::size_t end = std::min((at / perChunk + 1) * perChunk, store->count);
+    if (s > at && s < end) end = s;
+    const std::uint32_t from = store->starts[at];
+    const std::string_view texts(store->text + from, store->starts[end] - from);
+    const std::size_t hit = texts.find(pattern);
+    if (hit != std::string_view::npos) {
+      const auto offset = static_cast<std::uint32_t>(from + hit);
+      const std::uint32_t* k = std::upper_bound(store->starts + at, store->starts + end, offset) - 1;
+      return store->Record(static_cast<std::size_t>(k - store->starts));
+    }
+    at = end;
   }
-  return end < store->count ? store->Record(end) : store->after;
+  return at < store->count ? store->Record(at) : store->after;
 }
 
 LineStoreBuilder::LineStoreBuilder(std::size_t expectedBytes, std::size_t maxStoreBytes)
