@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/editstyle.h"
 #include "engine/decor.h"
 #include "engine/regex.h"
 #include "engine/secedit.h"
@@ -57,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SECEdit e;
         e.SetFileType("c");
         e.ReadKeywordFile(name);
-        e.Style().KeywordColor(e.m_keywordFile, "int");
+        e.GetKeywordColor("int");
       }
       forgetKeywordFile(name);
       break;

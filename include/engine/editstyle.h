@@ -76,10 +76,6 @@ class EditStyle {
   COLORREF UnderlineColor(const EditLine* line) const;
   void SetHighlightColors(EditLine* line, COLORREF fore, COLORREF back);
   void SetUnderlineColor(EditLine* line, COLORREF color);
-  // The buffer's members of the same name with their colours.
-  BOOL SetLineHighlight(SECEdit& edit, int first, int last, COLORREF textColor, COLORREF backColor);
-  BOOL GetLineHighlight(SECEdit& edit, int line, COLORREF* backColor, COLORREF* textColor);
-  BOOL SetLineUnderline(SECEdit& edit, int line, int width, int style, COLORREF color);
 
   // ---- line-mark types, by the buffer's type id
   void SetLineMarkColors(int id, COLORREF text, COLORREF back, COLORREF underline);
@@ -128,12 +124,3 @@ class EditStyle {
   std::vector<MarkColors> m_markColors;
   std::vector<Pair> m_groupColors;
 };
-
-// The combined calls for callers that hold a buffer: the buffer's record
-// and the colours of its style.
-int AddLineMarkType(SECEdit& edit, int layer, int column, int image, BOOL colorsLine, COLORREF lineTextColor,
-                    COLORREF lineBackColor, BOOL underlineOn, int underlineWidth, COLORREF underlinePenColor);
-int AddKeywordGroup(SECEdit& edit, COLORREF fore, COLORREF back, int attr1, int attr2);
-BOOL SetKeywordGroupColors(SECEdit& edit, int group, COLORREF fore, COLORREF back, int attr1, int attr2);
-// Adds words to the buffer's keyword table in a colour.
-BOOL AddKeywords(SECEdit& edit, const char* list, COLORREF color, int attr1, int attr2);

@@ -179,18 +179,34 @@ class SECEdit {
   BOOL SetIndentSize(int size);
   int GetIndentSize();
   int GetLineEndLength();
+  BOOL SetMarginColor(COLORREF color);
+  COLORREF GetMarginColor();
   BOOL SetShowMargin(BOOL show);
   BOOL GetShowMargin();
   BOOL SetMarginScale(int scale);
   int GetMarginScale();
   BOOL SetShowLineNumbers(BOOL show);
   BOOL IsShowLineNumbers();
+  BOOL SetCommentColor(COLORREF color);
+  BOOL SetCommentBack(COLORREF color);
+  BOOL GetCommentColor(COLORREF& color);
+  BOOL GetCommentBack(COLORREF& color);
   BOOL GetCommentPair1(CString& start, CString& end);
   BOOL GetCommentPair2(CString& start, CString& end);
   BOOL SetQuote1(const char* quote);
   BOOL SetQuote2(const char* quote);
   BOOL GetQuote1(CString& quote);
   BOOL GetQuote2(CString& quote);
+  BOOL SetStringColors(COLORREF text, COLORREF back);
+  BOOL GetStringColors(COLORREF& text, COLORREF& back);
+  BOOL SetNumberColors(COLORREF text, COLORREF back);
+  BOOL GetNumberColors(COLORREF& text, COLORREF& back);
+  BOOL SetBraceColors(COLORREF text, COLORREF back);
+  BOOL GetBraceColors(COLORREF& text, COLORREF& back);
+  BOOL SetAuxColors(COLORREF text, COLORREF back);
+  BOOL GetAuxColors(COLORREF& text, COLORREF& back);
+  BOOL SetDefaultColors(COLORREF text, COLORREF back);
+  BOOL GetDefaultColors(COLORREF& text, COLORREF& back);
   // The style the views draw this buffer with.
   EditStyle& Style() { return *m_pStyle; }
   BOOL EditDone();
@@ -203,11 +219,14 @@ class SECEdit {
   BOOL ReservedC(int, int);
 
   // ---- line attributes (1-based line numbers; past the end = last line)
-  // colors: an id of the style's line colours (EditStyle::LineColors).
-  BOOL SetLineUnderline(int line, int width, int style, LONG colors);
+  BOOL SetLineUnderline(int line, int width, int style, COLORREF color);
   BOOL ClearLineUnderline(int line);
   BOOL EnableLineHighlight(int first, int last, BOOL on);
-  BOOL SetLineHighlight(int first, int last, LONG colors);
+  BOOL SetLineHighlight(int first, int last, COLORREF textColor, COLORREF backColor);
+  BOOL GetLineHighlight(int line, COLORREF* backColor, COLORREF* textColor);
+  // The same with an id of the style's line colours (EditStyle::LineColors).
+  BOOL SetLineUnderlineId(int line, int width, int style, LONG colors);
+  BOOL SetLineHighlightId(int first, int last, LONG colors);
   BOOL SetLineAttr(int line, int layer, int column, int image);
   int GetLineAttr(int line, int layer, int column);
   BOOL ClearLineAttr(int line, int layer, int column);
@@ -304,20 +323,31 @@ class SECEdit {
   void MarkUndoSavePoint();
 
   // ---- keyword file and colouring (keyword*.cpp)
+  BOOL AddKeywords(const char* list, COLORREF color, int attr1, int attr2);
+  COLORREF GetKeywordColor(const char* keyword);
   BOOL SetCommentPair1(const char* start, const char* end);
   BOOL SetCommentPair2(const char* start, const char* end);
   int AddExtraCommentType(const char* start, const char* end);
   int GetKeywordFileString(const char* section, const char* key, const char* def, char* buffer, int size);
   BOOL IsWordChar(int c);
+  COLORREF ParseColor(const char* text);
+  void FormatColor(COLORREF color, char* buffer);
 
   // ---- comment and keyword scanning (scan*.cpp)
   char* FindMatch(char* pattern, char* text, int n);
   char* FindLastMatch(const char* pattern, const char* text, int n);
   char* GetFirstWord(char* text, int* length);
 
-  // ---- line marks, keyword groups (colour*.cpp); their colours are the
-  // style's, by the same ids
-  int AddLineMarkType(int layer, int column, int image, BOOL colorsLine, BOOL underlineOn, int underlineWidth);
+  // ---- colour pairs, line marks, keyword groups (colour*.cpp); every
+  // colour is the style's, a mark type's and a group's by the same id
+  int AddColorPair(COLORREF fore, COLORREF back);
+  BOOL SetColorPair(int id, COLORREF fore, COLORREF back);
+  BOOL GetColorPair(int id, COLORREF& fore, COLORREF& back);
+  BOOL DeleteColorPair(int id);
+  int AddLineMarkType(int layer, int column, int image, BOOL colorsLine, COLORREF lineTextColor, COLORREF lineBackColor,
+                      BOOL underlineOn, int underlineWidth, COLORREF underlinePenColor);
+  // The type's record alone, without its colours.
+  int AddLineMarkRecord(int layer, int column, int image, BOOL colorsLine, BOOL underlineOn, int underlineWidth);
   LineMarkType* GetLineMarkType(int id);
   BOOL SetLineMarkLayer(int id, int layer);
   BOOL GetLineMarkLayer(int id, int& layer);
@@ -325,16 +355,26 @@ class SECEdit {
   BOOL GetLineMarkImage(int id, int& image);
   BOOL SetLineMarkColorsLine(int id, BOOL on);
   BOOL GetLineMarkColorsLine(int id, BOOL& on);
+  BOOL SetLineMarkTextColor(int id, COLORREF color);
+  BOOL GetLineMarkTextColor(int id, COLORREF& color);
+  BOOL SetLineMarkBackColor(int id, COLORREF color);
+  BOOL GetLineMarkBackColor(int id, COLORREF& color);
   BOOL SetLineMarkUnderlineOn(int id, BOOL on);
   BOOL GetLineMarkUnderlineOn(int id, BOOL& on);
   BOOL SetLineMarkUnderlineWidth(int id, int width);
   BOOL GetLineMarkUnderlineWidth(int id, int& width);
+  BOOL SetLineMarkUnderlineColor(int id, COLORREF color);
+  BOOL GetLineMarkUnderlineColor(int id, COLORREF& color);
   BOOL SetLineMark(int markId, int line);
   BOOL DeleteLineMarkType(int id);
   BOOL GetLineMarks(int line, int& count, LONG*& marks);
   BOOL FindLineMark(int markId, int& lineNumber);
+  BOOL GetLineMarkColors(EditLine* line, COLORREF& fore, COLORREF& back);
   int GetTopLineMark(EditLine* line);
-  int AddKeywordGroup(int attr1, int attr2);
+  int AddKeywordGroup(COLORREF fore, COLORREF back, int attr1, int attr2);
+  BOOL SetKeywordGroupColors(int group, COLORREF fore, COLORREF back, int attr1, int attr2);
+  // The group's record alone, without its colours.
+  int AddKeywordGroupRecord(int attr1, int attr2);
   BOOL SetKeywordGroupAttrs(int group, int attr1, int attr2);
   BOOL SetKeywordGroupWords(int group, const CStringArray& words);
   BOOL SetKeywordGroupWordList(int group, const char* list);

@@ -279,7 +279,7 @@ BOOL SECEdit::ReservedC(int, int) { return 1; }
 
 // ---- line attributes
 
-BOOL SECEdit::SetLineUnderline(int line, int width, int style, LONG colors) {
+BOOL SECEdit::SetLineUnderlineId(int line, int width, int style, LONG colors) {
   EditLine* l = GetLineOrLast(line);
   if (!l) return FALSE;
   l->m_flags |= LINE_UNDERLINE;
@@ -314,7 +314,7 @@ BOOL SECEdit::EnableLineHighlight(int first, int last, BOOL on) {
   return TRUE;
 }
 
-BOOL SECEdit::SetLineHighlight(int first, int last, LONG colors) {
+BOOL SECEdit::SetLineHighlightId(int first, int last, LONG colors) {
   EditLine* l;
   EditLine* end;
   if (first == 0 || last == 0) {

@@ -64,7 +64,8 @@ void SECEdit::FreeDecorations() {
 
 // The layer and column index the margin tables (8 x 4), so values outside
 // them are refused.
-int SECEdit::AddLineMarkType(int layer, int column, int image, BOOL colorsLine, BOOL underlineOn, int underlineWidth) {
+int SECEdit::AddLineMarkRecord(int layer, int column, int image, BOOL colorsLine, BOOL underlineOn,
+                               int underlineWidth) {
   if (layer < 0 || layer >= kLayers || column < 0 || column >= kColumns) return -1;
   const INT_PTR index = FirstFree(m_lineMarkTypes);
   m_lineMarkTypes[index] = new LineMarkType{layer, column, image, colorsLine, underlineOn, 0, underlineWidth};
@@ -187,7 +188,7 @@ int SECEdit::GetTopLineMark(EditLine* line) {
 
 // ----------------------------------------------------------- keyword groups
 
-int SECEdit::AddKeywordGroup(int attr1, int attr2) {
+int SECEdit::AddKeywordGroupRecord(int attr1, int attr2) {
   return keyword_groups::Add(m_keywordGroups, m_keywordGroupHashes, attr1, attr2);
 }
 

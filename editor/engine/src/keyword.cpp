@@ -99,8 +99,7 @@ BOOL AddWordsToTable(SECEdit& edit, KeywordEntry* table, const char* list, COLOR
     std::memcpy(entry.m_word, p, length + 1);
     if (!edit.m_caseSensitive) _mbsupr(entry.m_word);
     entry.m_length = static_cast<LONG>(length);
-    entry.m_color =
-        color == KEYWORD_COLOR_FROM_FILE ? edit.Style().KeywordColor(edit.m_keywordFile, entry.m_word) : color;
+    entry.m_color = color == KEYWORD_COLOR_FROM_FILE ? edit.GetKeywordColor(entry.m_word) : color;
     entry.m_attr1 = attr1;
     entry.m_attr2 = attr2;
     int slot = KeywordHash(entry.m_word);
@@ -271,9 +270,9 @@ BOOL SECEdit::LoadKeywordTable() {
   return TRUE;
 }
 
-BOOL AddKeywords(SECEdit& edit, const char* list, COLORREF color, int attr1, int attr2) {
-  if (color == KEYWORD_COLOR_FROM_FILE || edit.m_pKeywordTable == nullptr || list == nullptr) return FALSE;
-  return AddWordsToTable(edit, edit.m_pKeywordTable, list, color, attr1, attr2);
+BOOL SECEdit::AddKeywords(const char* list, COLORREF color, int attr1, int attr2) {
+  if (color == KEYWORD_COLOR_FROM_FILE || m_pKeywordTable == nullptr || list == nullptr) return FALSE;
+  return AddWordsToTable(*this, m_pKeywordTable, list, color, attr1, attr2);
 }
 
 void EditStyle::ReadKeywordColors(const CString& profileSection, const CString& keywordFileName) {

@@ -169,25 +169,6 @@ void EditStyle::SetUnderlineColor(EditLine* line, COLORREF color) {
   if (line != nullptr) line->m_underlineColors = LineColors(color, 0);
 }
 
-BOOL EditStyle::SetLineHighlight(SECEdit& edit, int first, int last, COLORREF textColor, COLORREF backColor) {
-  return edit.SetLineHighlight(first, last, LineColors(textColor, backColor));
-}
-
-BOOL EditStyle::GetLineHighlight(SECEdit& edit, int line, COLORREF* backColor, COLORREF* textColor) {
-  EditLine* l = line == 0 ? nullptr : edit.GetLineOrLast(line);
-  if (line != 0 && l == nullptr) return FALSE;
-  COLORREF fore = 0;
-  COLORREF back = 0;
-  HighlightColors(l, fore, back);
-  if (backColor) *backColor = back;
-  if (textColor) *textColor = fore;
-  return l != nullptr && (l->m_flags & LINE_HIGHLIGHT) != 0;
-}
-
-BOOL EditStyle::SetLineUnderline(SECEdit& edit, int line, int width, int style, COLORREF color) {
-  return edit.SetLineUnderline(line, width, style, LineColors(color, 0));
-}
-
 // ---------------------------------------------------- line-mark types
 
 void EditStyle::SetLineMarkColors(int id, COLORREF text, COLORREF back, COLORREF underline) {
@@ -288,25 +269,4 @@ void EditStyle::TokenColors(const SECEdit& edit, COLORREF& fore, COLORREF& back)
   }
   fore = f == kStyleNoColor ? m_textColor : f;
   back = b == kStyleNoColor ? m_backColor : b;
-}
-
-// ------------------------------------------------------ combined calls
-
-int AddLineMarkType(SECEdit& edit, int layer, int column, int image, BOOL colorsLine, COLORREF lineTextColor,
-                    COLORREF lineBackColor, BOOL underlineOn, int underlineWidth, COLORREF underlinePenColor) {
-  const int id = edit.AddLineMarkType(layer, column, image, colorsLine, underlineOn, underlineWidth);
-  edit.Style().SetLineMarkColors(id, lineTextColor, lineBackColor, underlinePenColor);
-  return id;
-}
-
-int AddKeywordGroup(SECEdit& edit, COLORREF fore, COLORREF back, int attr1, int attr2) {
-  const int group = edit.AddKeywordGroup(attr1, attr2);
-  edit.Style().SetKeywordGroupColors(group, fore, back);
-  return group;
-}
-
-BOOL SetKeywordGroupColors(SECEdit& edit, int group, COLORREF fore, COLORREF back, int attr1, int attr2) {
-  if (!edit.SetKeywordGroupAttrs(group, attr1, attr2)) return FALSE;
-  edit.Style().SetKeywordGroupColors(group, fore, back);
-  return TRUE;
 }

@@ -90,13 +90,13 @@ BOOL SECEditCoreImpl::UpdateBraceMatch() {
 }
 
 BOOL SECEditCoreImpl::SetBraceColors(COLORREF text, COLORREF back, BOOL redraw) {
-  GetEdit()->Style().SetBraceColors(text, back);
+  GetEdit()->SetBraceColors(text, back);
   RefreshIf(redraw);
   return TRUE;
 }
 
 BOOL SECEditCoreImpl::GetBraceColors(COLORREF* text, COLORREF* back) {
-  GetEdit()->Style().GetBraceColors(*text, *back);
+  GetEdit()->GetBraceColors(*text, *back);
   return TRUE;
 }
 

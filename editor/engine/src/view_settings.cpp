@@ -1,6 +1,5 @@
 // Buffer settings, line marks and line decorations through the edit window:
-// each member forwards to the buffer or its style and brings the window up
-// to date.
+// each member forwards to the buffer and brings the window up to date.
 #include "engine/decor.h"
 #include "engine/editstyle.h"
 #include "engine/editview.h"
@@ -34,21 +33,21 @@ BOOL SECEditCoreImpl::SetChroma(BOOL on, BOOL redraw) {
 }
 
 BOOL SECEditCoreImpl::AddKeywords(const char* words, COLORREF color, int attr1, int attr2, BOOL redraw) {
-  const BOOL result = ::AddKeywords(*GetEdit(), words, color, attr1, attr2);
+  const BOOL result = GetEdit()->AddKeywords(words, color, attr1, attr2);
   RefreshIf(redraw);
   return result;
 }
 
 int SECEditCoreImpl::AddKeywordGroup(COLORREF text, COLORREF back, int attr1, int attr2) {
   SECEdit* edit = GetEdit();
-  const int id = ::AddKeywordGroup(*edit, text, back, attr1, attr2);
+  const int id = edit->AddKeywordGroup(text, back, attr1, attr2);
   edit->m_keywordGroupsOn = TRUE;
   return id;
 }
 
 BOOL SECEditCoreImpl::SetKeywordGroupColors(int group, COLORREF text, COLORREF back, int attr1, int attr2,
                                             BOOL redraw) {
-  return RefreshOnSuccess(::SetKeywordGroupColors(*GetEdit(), group, text, back, attr1, attr2), redraw);
+  return RefreshOnSuccess(GetEdit()->SetKeywordGroupColors(group, text, back, attr1, attr2), redraw);
 }
 
 BOOL SECEditCoreImpl::RemoveKeywordGroups(int group, BOOL redraw) {
@@ -90,21 +89,21 @@ BOOL SECEditCoreImpl::SetCommentPair2(const char* start, const char* end, BOOL r
 }
 
 BOOL SECEditCoreImpl::SetCommentColor(COLORREF color, BOOL redraw) {
-  GetEdit()->Style().SetCommentColor(color);
+  GetEdit()->SetCommentColor(color);
   if (redraw) RepaintNow(FALSE);
   return TRUE;
 }
 
 BOOL SECEditCoreImpl::SetCommentBack(COLORREF color, BOOL redraw) {
-  GetEdit()->Style().SetCommentBack(color);
+  GetEdit()->SetCommentBack(color);
   if (redraw) RepaintNow(FALSE);
   return TRUE;
 }
 
 BOOL SECEditCoreImpl::GetCommentPair1(CString& start, CString& end) { return GetEdit()->GetCommentPair1(start, end); }
 BOOL SECEditCoreImpl::GetCommentPair2(CString& start, CString& end) { return GetEdit()->GetCommentPair2(start, end); }
-BOOL SECEditCoreImpl::GetCommentColor(COLORREF* color) { return GetEdit()->Style().GetCommentColor(*color); }
-BOOL SECEditCoreImpl::GetCommentBack(COLORREF* color) { return GetEdit()->Style().GetCommentBack(*color); }
+BOOL SECEditCoreImpl::GetCommentColor(COLORREF* color) { return GetEdit()->GetCommentColor(*color); }
+BOOL SECEditCoreImpl::GetCommentBack(COLORREF* color) { return GetEdit()->GetCommentBack(*color); }
 
 BOOL SECEditCoreImpl::SetQuote1(const char* text, BOOL redraw) {
   const BOOL result = GetEdit()->SetQuote1(text);
@@ -123,11 +122,11 @@ BOOL SECEditCoreImpl::GetQuote2(CString& text) { return GetEdit()->GetQuote2(tex
 
 #define SCRIBE_VIEW_COLOR_CLASS(Name)                                          \
   BOOL SECEditCoreImpl::Set##Name(COLORREF text, COLORREF back, BOOL redraw) { \
-    const BOOL result = GetEdit()->Style().Set##Name(text, back);              \
+    const BOOL result = GetEdit()->Set##Name(text, back);                      \
     RefreshIf(redraw);                                                         \
     return result;                                                             \
   }                                                                            \
-  BOOL SECEditCoreImpl::Get##Name(COLORREF* text, COLORREF* back) { return GetEdit()->Style().Get##Name(*text, *back); }
+  BOOL SECEditCoreImpl::Get##Name(COLORREF* text, COLORREF* back) { return GetEdit()->Get##Name(*text, *back); }
 SCRIBE_VIEW_COLOR_CLASS(StringColors)
 SCRIBE_VIEW_COLOR_CLASS(NumberColors)
 SCRIBE_VIEW_COLOR_CLASS(DefaultColors)
@@ -136,18 +135,18 @@ SCRIBE_VIEW_COLOR_CLASS(AuxColors)
 
 // ------------------------------------------------------------ colour pairs
 
-int SECEditCoreImpl::AddColorPair(COLORREF text, COLORREF back) { return GetEdit()->Style().AddColorPair(text, back); }
+int SECEditCoreImpl::AddColorPair(COLORREF text, COLORREF back) { return GetEdit()->AddColorPair(text, back); }
 
 BOOL SECEditCoreImpl::SetColorPair(int id, COLORREF text, COLORREF back, BOOL redraw) {
-  return RefreshOnSuccess(GetEdit()->Style().SetColorPair(id, text, back), redraw);
+  return RefreshOnSuccess(GetEdit()->SetColorPair(id, text, back), redraw);
 }
 
 BOOL SECEditCoreImpl::DeleteColorPair(int id, BOOL redraw) {
-  return RefreshOnSuccess(GetEdit()->Style().DeleteColorPair(id), redraw);
+  return RefreshOnSuccess(GetEdit()->DeleteColorPair(id), redraw);
 }
 
 BOOL SECEditCoreImpl::GetColorPair(int id, COLORREF* text, COLORREF* back) {
-  return GetEdit()->Style().GetColorPair(id, *text, *back) ? TRUE : FALSE;
+  return GetEdit()->GetColorPair(id, *text, *back) ? TRUE : FALSE;
 }
 
 ColorPair* SECEditCoreImpl::GetColorPairRecord(int id) { return GetEdit()->Style().GetColorPairRecord(id); }
@@ -190,8 +189,8 @@ void SECEditCoreImpl::ForgetSnapshotMarks() { GetEdit()->ForgetSnapshotMarks(); 
 
 int SECEditCoreImpl::AddLineMarkType(int layer, int column, int image, BOOL colorsLine, COLORREF lineText,
                                      COLORREF lineBack, BOOL underlineOn, int underlineWidth, COLORREF underlineColor) {
-  return ::AddLineMarkType(*GetEdit(), layer, column, image, colorsLine, lineText, lineBack, underlineOn,
-                           underlineWidth, underlineColor);
+  return GetEdit()->AddLineMarkType(layer, column, image, colorsLine, lineText, lineBack, underlineOn, underlineWidth,
+                                    underlineColor);
 }
 
 BOOL SECEditCoreImpl::DeleteLineMarkType(int id, BOOL redraw) {
@@ -244,24 +243,12 @@ BOOL SECEditCoreImpl::GetLineMarkLayer(int id, int* layer) {
   }
 SCRIBE_VIEW_MARK_FIELD(LineMarkImage, int)
 SCRIBE_VIEW_MARK_FIELD(LineMarkColorsLine, BOOL)
+SCRIBE_VIEW_MARK_FIELD(LineMarkTextColor, COLORREF)
+SCRIBE_VIEW_MARK_FIELD(LineMarkBackColor, COLORREF)
 SCRIBE_VIEW_MARK_FIELD(LineMarkUnderlineOn, BOOL)
 SCRIBE_VIEW_MARK_FIELD(LineMarkUnderlineWidth, int)
+SCRIBE_VIEW_MARK_FIELD(LineMarkUnderlineColor, COLORREF)
 #undef SCRIBE_VIEW_MARK_FIELD
-
-#define SCRIBE_VIEW_MARK_COLOR(Name)                                                      \
-  BOOL SECEditCoreImpl::Set##Name(int id, COLORREF value, BOOL redraw) {                  \
-    return RefreshOnSuccess(GetEdit()->Style().Set##Name(*GetEdit(), id, value), redraw); \
-  }                                                                                       \
-  BOOL SECEditCoreImpl::Get##Name(int id, COLORREF* value) {                              \
-    COLORREF v = 0;                                                                       \
-    if (!GetEdit()->Style().Get##Name(*GetEdit(), id, v)) return FALSE;                   \
-    *value = v;                                                                           \
-    return TRUE;                                                                          \
-  }
-SCRIBE_VIEW_MARK_COLOR(LineMarkTextColor)
-SCRIBE_VIEW_MARK_COLOR(LineMarkBackColor)
-SCRIBE_VIEW_MARK_COLOR(LineMarkUnderlineColor)
-#undef SCRIBE_VIEW_MARK_COLOR
 
 // ------------------------------------------------ attribute table, underline
 
@@ -303,7 +290,7 @@ BOOL SECEditCoreImpl::ClearAttrRow(int row, BOOL redraw) {
 
 BOOL SECEditCoreImpl::SetLineUnderline(int line, int penWidth, int penStyle, COLORREF color, BOOL redraw) {
   if (line == 0 || line > RenumberView()) return FALSE;
-  GetEdit()->Style().SetLineUnderline(*GetEdit(), line, penWidth, penStyle, color);
+  GetEdit()->SetLineUnderline(line, penWidth, penStyle, color);
   RefreshIf(redraw);
   return TRUE;
 }

@@ -348,20 +348,20 @@ TEST_F(BufferTest, LineNumbersAndHighlightDefaults) {
   EXPECT_EQ(e.m_lineNumberShift, 0);
 
   COLORREF back = 1, text = 1;
-  EXPECT_FALSE(e.Style().GetLineHighlight(e, 0, &back, &text));
+  EXPECT_FALSE(e.GetLineHighlight(0, &back, &text));
   EXPECT_EQ(back, GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(text, GetSysColor(COLOR_HIGHLIGHTTEXT));
-  EXPECT_FALSE(e.Style().GetLineHighlight(e, 1, nullptr, nullptr));
-  e.Style().SetLineHighlight(e, 2, 1, RGB(1, 2, 3), RGB(4, 5, 6));
-  EXPECT_TRUE(e.Style().GetLineHighlight(e, 2, &back, &text));
+  EXPECT_FALSE(e.GetLineHighlight(1, nullptr, nullptr));
+  e.SetLineHighlight(2, 1, RGB(1, 2, 3), RGB(4, 5, 6));
+  EXPECT_TRUE(e.GetLineHighlight(2, &back, &text));
   EXPECT_EQ(back, RGB(4, 5, 6));
   EXPECT_EQ(text, RGB(1, 2, 3));
   EXPECT_FALSE(e.EnableLineHighlight(0, 2, FALSE));
   EXPECT_TRUE(e.EnableLineHighlight(2, 2, FALSE));
-  EXPECT_FALSE(e.Style().GetLineHighlight(e, 2, nullptr, nullptr));
-  EXPECT_TRUE(e.Style().GetLineHighlight(e, 1, nullptr, nullptr));
+  EXPECT_FALSE(e.GetLineHighlight(2, nullptr, nullptr));
+  EXPECT_TRUE(e.GetLineHighlight(1, nullptr, nullptr));
   // A number past the end is the last line.
-  e.Style().SetLineUnderline(e, 99, 2, 1, RGB(9, 9, 9));
+  e.SetLineUnderline(99, 2, 1, RGB(9, 9, 9));
   EXPECT_TRUE(e.GetLine(2)->m_flags & LINE_UNDERLINE);
   EXPECT_EQ(e.GetLine(2)->m_underlineStyle, 2 | 1 << 8);
   e.ClearLineUnderline(-1);
@@ -389,13 +389,13 @@ TEST_F(BufferTest, LineAttributeTableStaysInsideItsBounds) {
 
 TEST_F(BufferTest, DefaultColorsReplaceAutomaticValues) {
   SECEdit e;
-  e.Style().SetDefaultColors(0xFFFFFFFFu, 0xFFFFFFFFu);
+  e.SetDefaultColors(0xFFFFFFFFu, 0xFFFFFFFFu);
   EXPECT_EQ(e.Style().m_textColor, 0u);
   EXPECT_EQ(e.Style().m_backColor, RGB(255, 255, 255));
   COLORREF t = 0, b = 0;
-  e.Style().GetDefaultColors(t, b);
+  e.GetDefaultColors(t, b);
   EXPECT_EQ(t, 0xFFFFFFFFu);
-  e.Style().SetDefaultColors(RGB(1, 1, 1), RGB(2, 2, 2));
+  e.SetDefaultColors(RGB(1, 1, 1), RGB(2, 2, 2));
   EXPECT_EQ(e.Style().m_textColor, RGB(1, 1, 1));
   EXPECT_EQ(e.Style().m_backColor, RGB(2, 2, 2));
 }

@@ -27,28 +27,28 @@ std::vector<LONG> Marks(SECEdit& edit, int line) {
 
 TEST(ColourPairs, IdsAreReusedAfterDeletion) {
   SECEdit edit;
-  EXPECT_EQ(edit.Style().AddColorPair(RGB(1, 0, 0), RGB(0, 1, 0)), 0);
-  EXPECT_EQ(edit.Style().AddColorPair(RGB(2, 0, 0), RGB(0, 2, 0)), 1);
-  EXPECT_EQ(edit.Style().AddColorPair(RGB(3, 0, 0), RGB(0, 3, 0)), 2);
-  EXPECT_TRUE(edit.Style().DeleteColorPair(1));
-  EXPECT_FALSE(edit.Style().DeleteColorPair(1));
+  EXPECT_EQ(edit.AddColorPair(RGB(1, 0, 0), RGB(0, 1, 0)), 0);
+  EXPECT_EQ(edit.AddColorPair(RGB(2, 0, 0), RGB(0, 2, 0)), 1);
+  EXPECT_EQ(edit.AddColorPair(RGB(3, 0, 0), RGB(0, 3, 0)), 2);
+  EXPECT_TRUE(edit.DeleteColorPair(1));
+  EXPECT_FALSE(edit.DeleteColorPair(1));
   COLORREF fore = 0;
   COLORREF back = 0;
-  EXPECT_FALSE(edit.Style().GetColorPair(1, fore, back));
-  EXPECT_FALSE(edit.Style().SetColorPair(1, 0, 0));
-  EXPECT_EQ(edit.Style().AddColorPair(RGB(4, 0, 0), RGB(0, 4, 0)), 1);
-  ASSERT_TRUE(edit.Style().GetColorPair(1, fore, back));
+  EXPECT_FALSE(edit.GetColorPair(1, fore, back));
+  EXPECT_FALSE(edit.SetColorPair(1, 0, 0));
+  EXPECT_EQ(edit.AddColorPair(RGB(4, 0, 0), RGB(0, 4, 0)), 1);
+  ASSERT_TRUE(edit.GetColorPair(1, fore, back));
   EXPECT_EQ(fore, RGB(4, 0, 0));
   EXPECT_EQ(back, RGB(0, 4, 0));
-  EXPECT_TRUE(edit.Style().SetColorPair(2, RGB(5, 5, 5), kNone));
-  ASSERT_TRUE(edit.Style().GetColorPair(2, fore, back));
+  EXPECT_TRUE(edit.SetColorPair(2, RGB(5, 5, 5), kNone));
+  ASSERT_TRUE(edit.GetColorPair(2, fore, back));
   EXPECT_EQ(fore, RGB(5, 5, 5));
   EXPECT_EQ(back, kNone);
-  EXPECT_FALSE(edit.Style().DeleteColorPair(7));
-  EXPECT_FALSE(edit.Style().GetColorPair(-2, fore, back));
-  EXPECT_TRUE(edit.Style().DeleteColorPair(-1));
-  EXPECT_FALSE(edit.Style().GetColorPair(0, fore, back));
-  EXPECT_EQ(edit.Style().AddColorPair(0, 0), 0);
+  EXPECT_FALSE(edit.DeleteColorPair(7));
+  EXPECT_FALSE(edit.GetColorPair(-2, fore, back));
+  EXPECT_TRUE(edit.DeleteColorPair(-1));
+  EXPECT_FALSE(edit.GetColorPair(0, fore, back));
+  EXPECT_EQ(edit.AddColorPair(0, 0), 0);
 }
 
 class LineMarkTest : public ::testing::Test {
@@ -56,7 +56,7 @@ class LineMarkTest : public ::testing::Test {
   void SetUp() override { SetText(edit, "one\r\ntwo\r\nthree\r\nfour"); }
 
   int AddType(int layer, COLORREF text = kNone, COLORREF back = kNone, BOOL colorsLine = TRUE) {
-    return AddLineMarkType(edit, layer, 0, layer, colorsLine, text, back, FALSE, 1, 0);
+    return edit.AddLineMarkType(layer, 0, layer, colorsLine, text, back, FALSE, 1, 0);
   }
 
   SECEdit edit;
@@ -71,13 +71,13 @@ TEST_F(LineMarkTest, ColoursComeFromTheLowestLayerThatHasThem) {
   ASSERT_TRUE(edit.SetLineMark(plain, 2));
   COLORREF fore = 0;
   COLORREF back = 0;
-  ASSERT_TRUE(edit.Style().GetLineMarkColors(edit, edit.GetLine(2), fore, back));
+  ASSERT_TRUE(edit.GetLineMarkColors(edit.GetLine(2), fore, back));
   EXPECT_EQ(fore, RGB(255, 0, 0));
   EXPECT_EQ(back, RGB(255, 255, 0));
-  ASSERT_TRUE(edit.Style().GetLineMarkColors(edit, edit.GetLine(1), fore, back));
+  ASSERT_TRUE(edit.GetLineMarkColors(edit.GetLine(1), fore, back));
   EXPECT_EQ(fore, kNone);
   EXPECT_EQ(back, kNone);
-  EXPECT_FALSE(edit.Style().GetLineMarkColors(edit, nullptr, fore, back));
+  EXPECT_FALSE(edit.GetLineMarkColors(nullptr, fore, back));
 }
 
 TEST_F(LineMarkTest, TopMarkIsTheHighestLayerAndTheLaterOnTies) {
@@ -137,9 +137,9 @@ TEST_F(LineMarkTest, DeletingATypeTakesItOffEveryLine) {
 }
 
 TEST_F(LineMarkTest, FieldAccessorsAndRanges) {
-  EXPECT_EQ(AddLineMarkType(edit, 8, 0, 0, FALSE, kNone, kNone, FALSE, 1, 0), -1);
-  EXPECT_EQ(AddLineMarkType(edit, 0, 4, 0, FALSE, kNone, kNone, FALSE, 1, 0), -1);
-  const int id = AddLineMarkType(edit, 7, 3, 12, FALSE, kNone, kNone, TRUE, 2, RGB(1, 2, 3));
+  EXPECT_EQ(edit.AddLineMarkType(8, 0, 0, FALSE, kNone, kNone, FALSE, 1, 0), -1);
+  EXPECT_EQ(edit.AddLineMarkType(0, 4, 0, FALSE, kNone, kNone, FALSE, 1, 0), -1);
+  const int id = edit.AddLineMarkType(7, 3, 12, FALSE, kNone, kNone, TRUE, 2, RGB(1, 2, 3));
   ASSERT_EQ(id, 0);
   const LineMarkType* type = edit.GetLineMarkType(id);
   ASSERT_NE(type, nullptr);
@@ -158,15 +158,15 @@ TEST_F(LineMarkTest, FieldAccessorsAndRanges) {
   EXPECT_TRUE(edit.GetLineMarkUnderlineWidth(id, value));
   EXPECT_EQ(value, 4);
   COLORREF color = 0;
-  EXPECT_TRUE(edit.Style().SetLineMarkBackColor(edit, id, RGB(7, 7, 7)));
-  EXPECT_TRUE(edit.Style().GetLineMarkBackColor(edit, id, color));
+  EXPECT_TRUE(edit.SetLineMarkBackColor(id, RGB(7, 7, 7)));
+  EXPECT_TRUE(edit.GetLineMarkBackColor(id, color));
   EXPECT_EQ(color, RGB(7, 7, 7));
-  EXPECT_TRUE(edit.Style().GetLineMarkUnderlineColor(edit, id, color));
+  EXPECT_TRUE(edit.GetLineMarkUnderlineColor(id, color));
   EXPECT_EQ(color, RGB(1, 2, 3));
   BOOL on = FALSE;
   EXPECT_TRUE(edit.GetLineMarkUnderlineOn(id, on));
   EXPECT_EQ(on, TRUE);
-  EXPECT_FALSE(edit.Style().SetLineMarkTextColor(edit, 5, 0));
+  EXPECT_FALSE(edit.SetLineMarkTextColor(5, 0));
   EXPECT_FALSE(edit.GetLineMarkColorsLine(5, on));
 }
 
@@ -188,23 +188,23 @@ TEST(LineColours, LinesCarryIdsThatTheStyleResolves) {
   EXPECT_EQ(style.LineColors(RGB(1, 1, 1), RGB(2, 2, 2)), a);
   EXPECT_NE(style.LineColors(RGB(2, 2, 2), RGB(1, 1, 1)), a);
 
-  EXPECT_TRUE(style.SetLineHighlight(edit, 1, 1, RGB(5, 6, 7), RGB(8, 9, 10)));
-  EXPECT_TRUE(style.SetLineUnderline(edit, 1, 2, 0, RGB(3, 4, 5)));
+  EXPECT_TRUE(edit.SetLineHighlight(1, 1, RGB(5, 6, 7), RGB(8, 9, 10)));
+  EXPECT_TRUE(edit.SetLineUnderline(1, 2, 0, RGB(3, 4, 5)));
   TextPos pos{edit.GetLine(1), 1};
   ASSERT_EQ(edit.SplitLine(pos, TRUE), 0);
   Refresh(edit);
   COLORREF got[2] = {0, 0};
-  EXPECT_TRUE(style.GetLineHighlight(edit, 2, &got[1], &got[0]));
+  EXPECT_TRUE(edit.GetLineHighlight(2, &got[1], &got[0]));
   EXPECT_EQ(got[0], RGB(5, 6, 7));
   EXPECT_EQ(got[1], RGB(8, 9, 10));
   EXPECT_EQ(style.UnderlineColor(edit.GetLine(2)), RGB(3, 4, 5));
   edit.Undo();
   Refresh(edit);
   EXPECT_EQ(scribe_test::Text(edit), "one\r\ntwo\r\n");
-  EXPECT_TRUE(style.GetLineHighlight(edit, 1, &got[1], &got[0]));
+  EXPECT_TRUE(edit.GetLineHighlight(1, &got[1], &got[0]));
   EXPECT_EQ(got[0], RGB(5, 6, 7));
   EXPECT_EQ(style.UnderlineColor(edit.GetLine(1)), RGB(3, 4, 5));
-  EXPECT_FALSE(style.GetLineHighlight(edit, 0, &got[1], &got[0]));
+  EXPECT_FALSE(edit.GetLineHighlight(0, &got[1], &got[0]));
   EXPECT_EQ(got[1], GetSysColor(COLOR_HIGHLIGHT));
 }
 
@@ -251,14 +251,14 @@ TEST(PointerHashTest, EqualKeysEndGrowthInsteadOfLooping) {
 
 TEST(KeywordGroups, IndexesAreReusedAndWordsFound) {
   SECEdit edit;
-  EXPECT_EQ(AddKeywordGroup(edit, RGB(1, 0, 0), kNone, 0, 0), 0);
-  EXPECT_EQ(AddKeywordGroup(edit, RGB(2, 0, 0), kNone, 0, 0), 1);
-  EXPECT_EQ(AddKeywordGroup(edit, RGB(3, 0, 0), kNone, 0, 0), 2);
+  EXPECT_EQ(edit.AddKeywordGroup(RGB(1, 0, 0), kNone, 0, 0), 0);
+  EXPECT_EQ(edit.AddKeywordGroup(RGB(2, 0, 0), kNone, 0, 0), 1);
+  EXPECT_EQ(edit.AddKeywordGroup(RGB(3, 0, 0), kNone, 0, 0), 2);
   ASSERT_TRUE(edit.SetKeywordGroupWords(1, Words{"old"}));
   EXPECT_TRUE(edit.RemoveKeywordGroups(1));
   EXPECT_EQ(edit.GetKeywordGroup(1), nullptr);
   EXPECT_FALSE(edit.SetKeywordGroupWords(1, Words{"x"}));
-  EXPECT_EQ(AddKeywordGroup(edit, RGB(4, 0, 0), RGB(5, 0, 0), 6, 7), 1);
+  EXPECT_EQ(edit.AddKeywordGroup(RGB(4, 0, 0), RGB(5, 0, 0), 6, 7), 1);
   ASSERT_TRUE(edit.SetKeywordGroupWordList(1, "alpha\0beta\0"));
   EXPECT_EQ(edit.GetKeywordGroupHash(1)->m_pHash->Lookup("old"), 0);
   EXPECT_EQ(edit.GetKeywordGroupHash(1)->m_pHash->Lookup("beta"), 1);
@@ -275,11 +275,11 @@ TEST(KeywordGroups, IndexesAreReusedAndWordsFound) {
   EXPECT_EQ(fore, RGB(4, 0, 0));
   EXPECT_EQ(back, RGB(5, 0, 0));
 
-  EXPECT_TRUE(SetKeywordGroupColors(edit, 1, RGB(8, 0, 0), kNone, 1, 2));
+  EXPECT_TRUE(edit.SetKeywordGroupColors(1, RGB(8, 0, 0), kNone, 1, 2));
   ASSERT_TRUE(edit.Style().GetKeywordGroupColors(1, fore, back));
   EXPECT_EQ(fore, RGB(8, 0, 0));
   EXPECT_EQ(edit.GetKeywordGroupHash(1)->m_attr2, 2);
-  EXPECT_FALSE(SetKeywordGroupColors(edit, 9, 0, 0, 0, 0));
+  EXPECT_FALSE(edit.SetKeywordGroupColors(9, 0, 0, 0, 0));
   EXPECT_TRUE(edit.RemoveKeywordGroups(-1));
   EXPECT_TRUE(edit.m_keywordGroups.IsEmpty());
   EXPECT_TRUE(edit.m_keywordGroupHashes.IsEmpty());
@@ -288,7 +288,7 @@ TEST(KeywordGroups, IndexesAreReusedAndWordsFound) {
 
 TEST(KeywordGroups, RemovedWordsAreNoLongerKeywords) {
   SECEdit edit;
-  const int g = AddKeywordGroup(edit, kNone, kNone, 0, 0);
+  const int g = edit.AddKeywordGroup(kNone, kNone, 0, 0);
   ASSERT_TRUE(edit.SetKeywordGroupWords(g, Words{"red", "green", "blue"}));
   ASSERT_TRUE(edit.RemoveKeywordGroupWordList(g, "green\0"));
   EXPECT_EQ(scribe_test::ToVector(edit.GetKeywordGroup(g)->m_words), (std::vector<std::string>{"red", "", "blue"}));

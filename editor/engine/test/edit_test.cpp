@@ -239,7 +239,7 @@ TEST_F(EditTest, DeletingWholeLinesFromTheirStartKeepsTheSurvivorsLoadNumbers) {
   SECEdit e;
   SetText(e, "one\r\ntwo\r\n\r\nfour\r\n");
   for (int n = 1; n <= 4; ++n) e.GetLine(n)->m_loadNumber = n;
-  const int type = AddLineMarkType(e, 1, 0, 0, FALSE, 0, 0xFFFFFF, FALSE, 1, 0);
+  const int type = e.AddLineMarkType(1, 0, 0, FALSE, 0, 0xFFFFFF, FALSE, 1, 0);
   ASSERT_TRUE(e.SetLineMark(type, 2));
   TextPos start = At(e, 2, 0);
   TextPos end = At(e, 3, 0);

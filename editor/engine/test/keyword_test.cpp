@@ -239,16 +239,14 @@ TEST_F(KeywordFileTest, BuffersOnOneFileShareAddedWords) {
   EXPECT_EQ(first->m_pKeywordTable, second->m_pKeywordTable);
   EXPECT_EQ(first->m_pKeywordText, second->m_pKeywordText);
   EXPECT_TRUE(Keywords(*second, "printf").empty());
-  EXPECT_TRUE(AddKeywords(*first, "printf\0puts\0", RGB(1, 2, 3), 7, 8));
+  EXPECT_TRUE(first->AddKeywords("printf\0puts\0", RGB(1, 2, 3), 7, 8));
   EXPECT_EQ(Keywords(*second, "printf(x); puts"), (std::vector<std::string>{"printf", "puts"}));
-  COLORREF fore = 0, back = 0;
-  second->Style().TokenColors(*second, fore, back);
-  EXPECT_EQ(fore, RGB(1, 2, 3));
+  EXPECT_EQ(TokenFore(*second), RGB(1, 2, 3));
   EXPECT_EQ(second->m_tokenAttr1, 7);
   EXPECT_EQ(second->m_tokenAttr2, 8);
-  EXPECT_FALSE(AddKeywords(*first, "x\0", KEYWORD_COLOR_FROM_FILE, 0, 0));
+  EXPECT_FALSE(first->AddKeywords("x\0", KEYWORD_COLOR_FROM_FILE, 0, 0));
   SECEdit none;  // no keyword file: no table to add to
-  EXPECT_FALSE(AddKeywords(none, "x\0", RGB(0, 0, 0), 0, 0));
+  EXPECT_FALSE(none.AddKeywords("x\0", RGB(0, 0, 0), 0, 0));
 }
 
 TEST_F(KeywordFileTest, TooManyKeywordsStopAtTheLimit) {
@@ -263,7 +261,7 @@ TEST_F(KeywordFileTest, TooManyKeywordsStopAtTheLimit) {
   EXPECT_EQ(used, kMaxKeywords);
   // Lookups of missing words still end at the free slot.
   EXPECT_EQ(Keywords(*edit, "k0 nothing k4094 k4999"), (std::vector<std::string>{"k0", "k4094"}));
-  EXPECT_FALSE(AddKeywords(*edit, "extra\0", RGB(0, 0, 0), 0, 0));
+  EXPECT_FALSE(edit->AddKeywords("extra\0", RGB(0, 0, 0), 0, 0));
   EXPECT_TRUE(Keywords(*edit, "extra").empty());
 }
 
@@ -298,13 +296,13 @@ TEST(KeywordColor, ParseAndFormat) {
       {" 7, 8 ,9", RGB(7, 8, 9)},
       {"12345678,0,0", RGB(1234567 & 0xFF, 0, 0)},  // a field holds at most 7 characters
   };
-  for (const auto& c : cases) EXPECT_EQ(edit.Style().ParseColor(c.text), c.color) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(edit.ParseColor(c.text), c.color) << c.text;
   char buffer[16];
-  edit.Style().FormatColor(edit.Style().ParseColor("300,0,0"), buffer);
+  edit.FormatColor(edit.ParseColor("300,0,0"), buffer);
   EXPECT_STREQ(buffer, "44,0,0");
   for (COLORREF color : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(1, 128, 254), RGB(0, 128, 0)}) {
-    edit.Style().FormatColor(color, buffer);
-    EXPECT_EQ(edit.Style().ParseColor(buffer), color) << buffer;
+    edit.FormatColor(color, buffer);
+    EXPECT_EQ(edit.ParseColor(buffer), color) << buffer;
   }
 }
 

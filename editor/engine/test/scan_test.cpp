@@ -199,7 +199,7 @@ TEST_F(ScanTest, BlockCommentTypesOfPairTwoAndExtras) {
 }
 
 TEST_F(ScanTest, KeywordGroupsAreFoundWithTheirExactCase) {
-  const int group = AddKeywordGroup(edit, RGB(1, 1, 1), static_cast<COLORREF>(-1), 5, 6);
+  const int group = edit.AddKeywordGroup(RGB(1, 1, 1), static_cast<COLORREF>(-1), 5, 6);
   ASSERT_TRUE(edit.SetKeywordGroupWords(group, Words{"main", "exit"}));
   edit.Style().m_backColor = RGB(9, 9, 9);
   EXPECT_EQ(Keywords("int Main() { main(); exit(0); }"), (std::vector<std::string>{"main", "exit"}));

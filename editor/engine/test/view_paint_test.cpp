@@ -62,7 +62,7 @@ class PaintTest : public EditViewTest {
     edit().Style().m_backColor = RGB(255, 255, 255);
     edit().Style().m_commentColor = kCommentGreen;
     edit().Style().m_commentBack = RGB(255, 255, 255);
-    const int group = AddKeywordGroup(edit(), kKeywordRed, static_cast<COLORREF>(-1), 0, 0);
+    const int group = edit().AddKeywordGroup(kKeywordRed, static_cast<COLORREF>(-1), 0, 0);
     ASSERT_TRUE(edit().SetKeywordGroupWordList(group, "int\0return\0"));
   }
 };
@@ -174,7 +174,7 @@ TEST_F(PaintTest, OnlyTheViewThatLastHadTheFocusShowsTheSelection) {
 TEST_F(PaintTest, AFileKeywordAfterAGroupWordKeepsThePlainBackground) {
   Load("grp kw\r\nkw");
   Colour();
-  const int group = AddKeywordGroup(edit(), RGB(1, 1, 1), RGB(7, 7, 7), 0, 0);
+  const int group = edit().AddKeywordGroup(RGB(1, 1, 1), RGB(7, 7, 7), 0, 0);
   ASSERT_TRUE(edit().SetKeywordGroupWordList(group, "grp\0"));
   std::vector<KeywordEntry> table(kKeywordSlots);
   std::strcpy(table[KeywordHash("KW")].m_word, "KW");

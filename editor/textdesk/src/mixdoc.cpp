@@ -236,12 +236,11 @@ void CMixDocument::SetIsaMode(int mode) {
 }
 
 void CMixDocument::CreateLineColours() {
-  EditStyle& style = m_edit.Style();
-  for (INT_PTR i = style.m_colorPairs.GetSize(); i-- > 0;) style.DeleteColorPair(static_cast<int>(i));
+  for (INT_PTR i = m_edit.Style().m_colorPairs.GetSize(); i-- > 0;) m_edit.DeleteColorPair(static_cast<int>(i));
   const COLORREF fore = GetSysColor(COLOR_WINDOWTEXT);
   const COLORREF back = GetSysColor(COLOR_WINDOW);
-  m_nInstructionPair = style.AddColorPair(fore, back);
-  m_nModifiedPair = style.AddColorPair(fore, back);
+  m_nInstructionPair = m_edit.AddColorPair(fore, back);
+  m_nModifiedPair = m_edit.AddColorPair(fore, back);
   ApplyLineColours();
 }
 
@@ -250,7 +249,7 @@ void CMixDocument::ApplyLineColours() {
     if (pair < 0) return;
     COLORREF fore = 0, back = 0;
     GetColourPair(item, fore, back);
-    m_edit.Style().SetColorPair(pair, fore, back);
+    m_edit.SetColorPair(pair, fore, back);
   };
   apply(m_nInstructionPair, 12);
   apply(m_nModifiedPair, 21);

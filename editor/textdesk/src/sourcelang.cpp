@@ -6,7 +6,6 @@
 #include <fstream>
 #include <string>
 
-#include "engine/editstyle.h"
 #include "oleaut/ccomvariant.h"
 #include "scribeconf/scribeconf.h"
 #include "textdesk/dbglink.h"
@@ -172,7 +171,7 @@ void CSourceDocument::SetupLanguage(const CString& path) {
   m_aKeywordGroups.clear();
   for (int entry : textdesk::kKeywordGroupEntries) {
     m_aKeywordEntries.push_back(entry);
-    m_aKeywordGroups.push_back(AddKeywordGroup(m_edit, CLR_INVALID, CLR_INVALID, 0, 0));
+    m_aKeywordGroups.push_back(m_edit.AddKeywordGroup(CLR_INVALID, CLR_INVALID, 0, 0));
   }
   m_edit.m_keywordGroupsOn = TRUE;
   textdesk::LoadLanguageSettings(m_language, ExtensionOf(path));
@@ -269,6 +268,6 @@ void CSourceDocument::ApplyKeywordColours() {
   for (std::size_t i = 0; i < m_aKeywordEntries.size() && i < m_aKeywordGroups.size(); ++i) {
     COLORREF fore = 0, back = 0;
     GetColourPair(m_aKeywordEntries[i], fore, back);
-    SetKeywordGroupColors(m_edit, m_aKeywordGroups[i], fore, back, 0, 0);
+    m_edit.SetKeywordGroupColors(m_aKeywordGroups[i], fore, back, 0, 0);
   }
 }

@@ -7,7 +7,6 @@
 #include "addin/addin.h"
 #include "dbgcall.h"
 #include "engine/decor.h"
-#include "engine/editstyle.h"
 #include "engine/secedit.h"
 #include "oleaut/bstr.h"
 #include "res/res.h"
@@ -291,8 +290,8 @@ void CSourceTagList::Compute(SourceTag& tag, int pass) {
 }
 
 LONG CSourceTagList::NewMark(const SourceTag& tag, LONG line) {
-  const LONG handle = AddLineMarkType(*edit_, tag.layer, tag.column, tag.image, tag.colorsLine, tag.fore, tag.back,
-                                      tag.underline, tag.underlineWidth, tag.underlineColor);
+  const LONG handle = edit_->AddLineMarkType(tag.layer, tag.column, tag.image, tag.colorsLine, tag.fore, tag.back,
+                                             tag.underline, tag.underlineWidth, tag.underlineColor);
   edit_->SetLineMark(handle, line);
   return handle;
 }
@@ -347,11 +346,11 @@ void CSourceTagList::Refresh(SourceTag* tag) {
     edit_->SetLineMarkLayer(tag->handle, tag->layer);
     edit_->SetLineMarkImage(tag->handle, tag->image);
     edit_->SetLineMarkColorsLine(tag->handle, tag->colorsLine);
-    edit_->Style().SetLineMarkTextColor(*edit_, tag->handle, tag->fore);
-    edit_->Style().SetLineMarkBackColor(*edit_, tag->handle, tag->back);
+    edit_->SetLineMarkTextColor(tag->handle, tag->fore);
+    edit_->SetLineMarkBackColor(tag->handle, tag->back);
     edit_->SetLineMarkUnderlineOn(tag->handle, tag->underline);
     edit_->SetLineMarkUnderlineWidth(tag->handle, tag->underlineWidth);
-    edit_->Style().SetLineMarkUnderlineColor(*edit_, tag->handle, tag->underlineColor);
+    edit_->SetLineMarkUnderlineColor(tag->handle, tag->underlineColor);
     return;
   }
   const LONG line = MarkLine(tag->handle);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "addin/addin.h"
+#include "engine/editstyle.h"
 #include "mfc/commdlg.h"
 #include "mfc/ctlbar.h"
 #include "oleaut/bstr.h"
@@ -122,11 +123,11 @@ int SECEditCtrlCustom::OnCreate(LPCREATESTRUCT cs) {
   if (!edit) return -1;
   ShowLineNumbers(FALSE, FALSE);
   m_nLineCount = RenumberView();
-  m_markHighlight = AddLineMarkType(2, 0, 0, 1, RGB(255, 255, 255), RGB(0, 0, 128), 0, 0, 0xFFFFFFFF);
-  m_markMarked = AddLineMarkType(3, 0, 0, 1, RGB(0, 0, 0), RGB(0, 255, 255), 0, 0, 0xFFFFFFFF);
-  m_markError = AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(255, 0, 0), 0, 0, 0xFFFFFFFF);
-  m_markMessage = AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(255, 0, 255), 0, 0, 0xFFFFFFFF);
-  m_markWarning = AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(0, 0, 255), 0, 0, 0xFFFFFFFF);
+  m_markHighlight = edit->AddLineMarkType(2, 0, 0, 1, RGB(255, 255, 255), RGB(0, 0, 128), 0, 0, 0xFFFFFFFF);
+  m_markMarked = edit->AddLineMarkType(3, 0, 0, 1, RGB(0, 0, 0), RGB(0, 255, 255), 0, 0, 0xFFFFFFFF);
+  m_markError = edit->AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(255, 0, 0), 0, 0, 0xFFFFFFFF);
+  m_markMessage = edit->AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(255, 0, 255), 0, 0, 0xFFFFFFFF);
+  m_markWarning = edit->AddLineMarkType(1, 0, 0, 1, RGB(0, 0, 0), RGB(0, 0, 255), 0, 0, 0xFFFFFFFF);
   ApplyFontAndColors();
   DropScrollStyles();
   RegisterIndicators();
@@ -236,8 +237,8 @@ void SECEditCtrlCustom::ColourLine(EditLine* line, LONG type) {
     mark = m_markWarning;
   if (mark < 0) return;
   COLORREF text = 0, back = 0;
-  GetLineMarkTextColor(mark, &text);
-  GetLineMarkBackColor(mark, &back);
+  edit->GetLineMarkTextColor(mark, text);
+  edit->GetLineMarkBackColor(mark, back);
   edit->Style().SetHighlightColors(line, text, back);
 }
 
@@ -278,11 +279,11 @@ void SECEditCtrlCustom::ApplyFontAndColors() {
   const LOGFONTA lf = PaneLogFont(settings);
   CFont font;
   if (font.CreateFontIndirect(&lf)) SetFont(&font, TRUE);
-  SetDefaultColors(settings.items[0].text, settings.items[0].back, FALSE);
+  edit->SetDefaultColors(settings.items[0].text, settings.items[0].back);
   const int marks[6] = {-1, m_markMarked, m_markHighlight, m_markError, m_markWarning, m_markMessage};
   for (int item = 1; item < 6; ++item) {
-    SetLineMarkTextColor(marks[item], settings.items[item].text, FALSE);
-    SetLineMarkBackColor(marks[item], settings.items[item].back, FALSE);
+    edit->SetLineMarkTextColor(marks[item], settings.items[item].text);
+    edit->SetLineMarkBackColor(marks[item], settings.items[item].back);
   }
   for (EditLine* line = edit->GetFirstLine(edit->m_pFirstLine); line; line = line->m_pNext) {
     JumpTag* tag = TagOf(line);

@@ -124,7 +124,7 @@ std::string Looks(SECEditView* view, int line) {
     const LineMarkType* type = ids[i] >= 0 ? edit->GetLineMarkType(static_cast<int>(ids[i])) : nullptr;
     if (!type) continue;
     COLORREF back = 0;
-    view->GetLineMarkBackColor(static_cast<int>(ids[i]), &back);
+    edit->GetLineMarkBackColor(static_cast<int>(ids[i]), back);
     char text[64];
     std::snprintf(text, sizeof text, "%ld@%ld/%d:%06lX", static_cast<long>(type->m_image),
                   static_cast<long>(type->m_layer), type->m_colorsLine ? 1 : 0,
