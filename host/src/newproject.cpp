@@ -185,27 +185,26 @@ void CPageNewProject::OnAddTo() {
   m_nCreateType = 2;
   Enable(kDependList, FALSE);
   Enable(kAddToList, TRUE);
-  int sel = m_wndAddTo.GetCurSel();
-  CMySECWorkspaceMgrEx* workspace = NewDialogWorkspace();
-  if (sel < 0 || !workspace) return;
-  CString name;
-  m_wndAddTo.GetLBText(sel, name);
-  m_strName = name;
-  m_strFolder = workspace->GetProjectFolder(static_cast<LPCSTR>(name)).c_str();
+  if (!TakeAddToProject(m_strFolder)) return;
   WriteBack();
   EnableOk();
 }
 
 void CPageNewProject::OnAddToChange() {
-  int sel = m_wndAddTo.GetCurSel();
+  if (!TakeAddToProject(m_strLocation)) return;
+  m_strFolder = m_strLocation;
+  WriteBack();
+}
+
+bool CPageNewProject::TakeAddToProject(CString& folder) {
+  const int sel = m_wndAddTo.GetCurSel();
   CMySECWorkspaceMgrEx* workspace = NewDialogWorkspace();
-  if (sel < 0 || !workspace) return;
+  if (sel < 0 || !workspace) return false;
   CString name;
   m_wndAddTo.GetLBText(sel, name);
   m_strName = name;
-  m_strLocation = workspace->GetProjectFolder(static_cast<LPCSTR>(name)).c_str();
-  m_strFolder = m_strLocation;
-  WriteBack();
+  folder = workspace->GetProjectFolder(static_cast<LPCSTR>(name)).c_str();
+  return true;
 }
 
 void CPageNewProject::OnProjectName() {

@@ -47,9 +47,18 @@ bool ScriptFilePath(IUnknown* cueHost, const char* member, const std::string& na
 // menu is tracked with the right button for the host's main window and
 // destroyed afterwards.
 void TrackContextMenu(CWnd* wnd, CPoint point, HMENU menu, HMENU popup);
+// The add-in's menu resource menuId with its first popup; null (popup null,
+// nothing kept) when either is missing.  The caller destroys the menu.
+HMENU LoadContextMenu(UINT menuId, HMENU& popup);
 // TRUE when a context menu's screen point lies in the column header of a
 // list view (a menu from the keyboard, at -1,-1, never does).
 bool InListHeader(CWnd* list, CPoint point);
+
+// The message of a file that could not be written: the add-in's string
+// 61734 with the path for its "%1" (the path alone without the string),
+// shown over owner with the icon.
+std::string FileNotWrittenText(const std::string& path);
+void ShowFileNotWritten(HWND owner, const std::string& path, UINT icon);
 
 // The text alone on the clipboard as CF_TEXT (owner may be null); false
 // when the clipboard cannot be taken.

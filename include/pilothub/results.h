@@ -29,8 +29,13 @@ inline constexpr HRESULT kNotReadable = static_cast<HRESULT>(0x80042900);
 inline constexpr HRESULT kNotWritable = static_cast<HRESULT>(0x80042800);
 inline constexpr HRESULT kPartlyUnreadable = static_cast<HRESULT>(0x80042B00);
 inline constexpr HRESULT kPartlyUnwritable = static_cast<HRESULT>(0x80042A00);
+// A warning of a target object: an event's data value is wider than its
+// access size, and only its low part is sent.
+inline constexpr HRESULT kDataWiderThanAccess = static_cast<HRESULT>(0x80042700);
 // The connection failed.
 inline constexpr HRESULT kConnectFailed = static_cast<HRESULT>(0x80045000);
+// An address expression that names nothing the program knows.
+inline constexpr HRESULT kAddressNotResolved = static_cast<HRESULT>(0x80046000);
 // The target could not read the memory.
 inline constexpr HRESULT kReadFailed = static_cast<HRESULT>(0x80046100);
 // Target memory cannot be read while the program executes.
@@ -50,8 +55,12 @@ inline constexpr HRESULT kRequestRefused = static_cast<HRESULT>(0x80049000);
 inline constexpr HRESULT kSettingRefused = static_cast<HRESULT>(0x80049100);
 // Refused while the target program runs.
 inline constexpr HRESULT kRefusedWhileRunning = static_cast<HRESULT>(0x80049130);
-// An identifier that is not an entry of the memory map.
-inline constexpr HRESULT kNoMapEntry = static_cast<HRESULT>(0x80049300);
+// A function object could not remove (or replace) an entry of its list.
+inline constexpr HRESULT kRemoveRefused = static_cast<HRESULT>(0x80049200);
+// An identifier or token that names no entry of a function object's list
+// (the memory map's, an event's, a performance item's).
+inline constexpr HRESULT kNoSuchEntry = static_cast<HRESULT>(0x80049300);
+inline constexpr HRESULT kNoMapEntry = kNoSuchEntry;
 // The target's event resources ran short.
 inline constexpr HRESULT kNoEventResource = static_cast<HRESULT>(0x80049400);
 // The target refused to clear what a function object set.
@@ -71,7 +80,7 @@ inline constexpr ULONG kAddressFailures[] = {static_cast<ULONG>(kNotReadable),
                                              static_cast<ULONG>(kPartlyUnwritable),
                                              0,
                                              static_cast<ULONG>(kReadFailed),
-                                             0x80046000,
+                                             static_cast<ULONG>(kAddressNotResolved),
                                              static_cast<ULONG>(kTargetRunning),
                                              static_cast<ULONG>(kWriteFailed),
                                              static_cast<ULONG>(kNoSuchRegister),

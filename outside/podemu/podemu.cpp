@@ -83,6 +83,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tetherif/securitytest.h"
@@ -686,10 +687,21 @@ Reply ParseReply(std::istringstream& in) {
   return r;
 }
 
+// The commands that set a fault for the requests to come.
+const std::pair<const char*, bool State::*> kFaultCommands[] = {
+    {"drop", &State::drop},       {"hold", &State::hold},   {"corrupt", &State::corrupt},
+    {"wrongid", &State::wrongId}, {"stale", &State::stale}, {"badsize", &State::badSize},
+};
+
 std::string Control(const std::string& line) {
   std::istringstream in(line);
   std::string cmd;
   in >> cmd;
+  for (const auto& [name, fault] : kFaultCommands)
+    if (cmd == name) {
+      st.*fault = true;
+      return "ok";
+    }
   if (cmd == "reply" || cmd == "send") {
     std::string id;
     in >> id;
@@ -774,23 +786,11 @@ std::string Control(const std::string& line) {
     std::string v;
     in >> v;
     st.cpuStatus = std::stoi(v, nullptr, 0);
-  } else if (cmd == "drop") {
-    st.drop = true;
-  } else if (cmd == "hold") {
-    st.hold = true;
   } else if (cmd == "release") {
     st.hold = false;
     auto held = std::move(st.held);
     st.held.clear();
     for (auto& p : held) Write(p);
-  } else if (cmd == "corrupt") {
-    st.corrupt = true;
-  } else if (cmd == "wrongid") {
-    st.wrongId = true;
-  } else if (cmd == "stale") {
-    st.stale = true;
-  } else if (cmd == "badsize") {
-    st.badSize = true;
   } else if (cmd == "segment") {
     in >> st.segment;
   } else if (cmd == "closeafter") {

@@ -9,12 +9,10 @@
 
 namespace projhub {
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- protected:
-  const char* ServerType() const override { return "COMPONENT"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
+// The add-in's connection work, run by its Connect object.
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
+void DisconnectShell();
+using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Component, ConnectShell, DisconnectShell>;
 
 class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
  protected:

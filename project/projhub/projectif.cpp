@@ -117,14 +117,7 @@ treedesk::IService* RequireFileView() {
   return view;
 }
 
-void RaiseNotify(LONG id) {
-  if (zaddin::IApplication* app = zaddin::State().app) {
-    VARIANT empty;
-    VariantInit(&empty);
-    LONG result = 0;
-    app->CallNotify(id, empty, empty, 0, &result);
-  }
-}
+void RaiseNotify(LONG id) { zaddin::NotifyAddins(zaddin::State().app, id); }
 
 void ReportWarning(const std::string& text) {
   if (auto* output = static_cast<logpane::IService*>(Shell().partners[kOutput])) {
@@ -149,6 +142,29 @@ std::string FormatResourceText(UINT id, const std::string& argument) {
 HRESULT Answer(BSTR* out, const std::string& text) {
   *out = zo::BstrFromAnsi(text);
   return S_OK;
+}
+
+// A project-wide option of one configuration, read or written through the
+// model's member.
+HRESULT GetConfigurationOption(BSTR project, BSTR configuration, BSTR* options,
+                               BOOL (COneProjectData::*get)(const char*, std::string&) const) {
+  if (!options) return E_POINTER;
+  *options = nullptr;
+  if (!Begin()) return E_FAIL;
+  COneProjectData* p = ProjectArgument(project);
+  std::string cfg, value;
+  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  (p->*get)(cfg.c_str(), value);
+  return Answer(options, value);
+}
+
+HRESULT SetConfigurationOption(BSTR project, BSTR configuration, BSTR options,
+                               BOOL (COneProjectData::*set)(const char*, const char*)) {
+  if (!Begin()) return E_FAIL;
+  COneProjectData* p = ProjectArgument(project);
+  std::string cfg;
+  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  return (p->*set)(cfg.c_str(), TextOf(options).c_str()) ? S_OK : FailFromModel();
 }
 
 }  // namespace
@@ -364,22 +380,11 @@ HRESULT CProject::SetCompileOption(BSTR project, BSTR configuration, BSTR file, 
 }
 
 HRESULT CProject::GetLinkOption(BSTR project, BSTR configuration, BSTR* options) {
-  if (!options) return E_POINTER;
-  *options = nullptr;
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
-  std::string cfg, value;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
-  p->GetLinkOption(cfg.c_str(), value);
-  return Answer(options, value);
+  return GetConfigurationOption(project, configuration, options, &COneProjectData::GetLinkOption);
 }
 
 HRESULT CProject::SetLinkOption(BSTR project, BSTR configuration, BSTR options) {
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
-  std::string cfg;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
-  return p->SetLinkOption(cfg.c_str(), TextOf(options).c_str()) ? S_OK : FailFromModel();
+  return SetConfigurationOption(project, configuration, options, &COneProjectData::SetLinkOption);
 }
 
 HRESULT CProject::get_ProjectCount(LONG* count) {
@@ -422,22 +427,11 @@ HRESULT CProject::GetLinkProjectName(BSTR project, LONG index, BSTR* name) {
 }
 
 HRESULT CProject::GetConvertOption(BSTR project, BSTR configuration, BSTR* options) {
-  if (!options) return E_POINTER;
-  *options = nullptr;
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
-  std::string cfg, value;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
-  p->GetConvertOption(cfg.c_str(), value);
-  return Answer(options, value);
+  return GetConfigurationOption(project, configuration, options, &COneProjectData::GetConvertOption);
 }
 
 HRESULT CProject::SetConvertOption(BSTR project, BSTR configuration, BSTR options) {
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
-  std::string cfg;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
-  return p->SetConvertOption(cfg.c_str(), TextOf(options).c_str()) ? S_OK : FailFromModel();
+  return SetConfigurationOption(project, configuration, options, &COneProjectData::SetConvertOption);
 }
 
 HRESULT CProject::NewProject(BSTR name, BSTR cpu, VARIANT folder, VARIANT kind, VARIANT option) {

@@ -152,7 +152,7 @@ void ReportProjectErrorById(DWORD code, UINT textId) { ReportProjectError(code, 
 
 // ---- Connect ----
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
+HRESULT ConnectShell(zaddin::IApplication*, bool, LONG) {
   ShellState& shell = Shell();
   if (HINSTANCE resources = zaddin::AddinResourceHandle()) SetResourceModule(resources);
   CPrjSvcProFile& settings = PrjSvcProFile();
@@ -184,7 +184,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
   return ok && shell.service && shell.project ? S_OK : S_FALSE;
 }
 
-void CConnect::DisconnectAddin() { ReleaseShell(); }
+void DisconnectShell() { ReleaseShell(); }
 
 // ---- Command ----
 

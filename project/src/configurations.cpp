@@ -20,9 +20,22 @@ bool KeyConfiguration(const std::string& key, std::string& configuration) {
   return true;
 }
 
-COneProjectData* TargetProject(CProjectData& model, const std::string& name) {
+// The named project with its configurations, "Target" of [PROJECT] as
+// written and as a list; NULL with the error set when there is no such
+// project or it lists none.
+COneProjectData* ProjectWithTargets(CProjectData& model, const std::string& name, std::string& targets,
+                                    StringArray& list) {
   COneProjectData* p = FindProject(name.c_str());
-  if (!p) model.SetLastError(kErrorNoProject, 5036);
+  if (!p) {
+    model.SetLastError(kErrorNoProject, 5036);
+    return nullptr;
+  }
+  ReadProfileStringEx("PROJECT", "Target", targets, p->m_workingCopy.c_str());
+  list = SplitNonEmpty(targets);
+  if (list.empty()) {
+    model.SetLastError(kErrorNotAProject, 5035);
+    return nullptr;
+  }
   return p;
 }
 
@@ -81,16 +94,11 @@ BOOL CProjectData::AddTarget(const tagVARIANT& project, const tagVARIANT& from, 
     SetLastError(kErrorBadArgument, 5050);
     return FALSE;
   }
-  COneProjectData* p = TargetProject(*this, name);
+  std::string targets;
+  StringArray list;
+  COneProjectData* p = ProjectWithTargets(*this, name, targets, list);
   if (!p) return FALSE;
   const char* file = p->m_workingCopy.c_str();
-  std::string targets;
-  ReadProfileStringEx("PROJECT", "Target", targets, file);
-  StringArray list = SplitNonEmpty(targets);
-  if (list.empty()) {
-    SetLastError(kErrorNotAProject, 5035);
-    return FALSE;
-  }
   if (ContainsNoCase(list, target)) {
     SetLastError(kErrorConfigurationExists, 5045);
     return FALSE;
@@ -135,16 +143,11 @@ BOOL CProjectData::RemoveTarget(const tagVARIANT& project, const tagVARIANT& con
     SetLastError(kErrorBadArgument, 5050);
     return FALSE;
   }
-  COneProjectData* p = TargetProject(*this, name);
+  std::string targets;
+  StringArray list;
+  COneProjectData* p = ProjectWithTargets(*this, name, targets, list);
   if (!p) return FALSE;
   const char* file = p->m_workingCopy.c_str();
-  std::string targets;
-  ReadProfileStringEx("PROJECT", "Target", targets, file);
-  StringArray list = SplitNonEmpty(targets);
-  if (list.empty()) {
-    SetLastError(kErrorNotAProject, 5035);
-    return FALSE;
-  }
   if (!ContainsNoCase(list, removed)) {
     SetLastError(kErrorNoConfiguration, 5044);
     return FALSE;

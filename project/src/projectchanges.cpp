@@ -154,15 +154,8 @@ BOOL ModelSetProjectKey(const std::string& project, const std::string& section, 
                         const std::string& value) {
   CProjectData& data = GetProjectData();
   data.ClearLastError();
-  if (!data.IsWorkspaceOpen()) {
-    data.SetLastError(kErrorNoWorkspace, 5031);
-    return FALSE;
-  }
-  COneProjectData* p = FindProject(project.c_str());
-  if (!p) {
-    data.SetLastError(kErrorNoProject, 5036);
-    return FALSE;
-  }
+  COneProjectData* p = data.OpenProject(project.c_str());
+  if (!p) return FALSE;
   return data.WriteProjectSetting(*p, section, key, value);
 }
 

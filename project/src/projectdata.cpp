@@ -130,6 +130,16 @@ CProjectData& GetProjectData() {
   return data;
 }
 
+COneProjectData* CProjectData::OpenProject(const char* name) {
+  if (!IsWorkspaceOpen()) {
+    SetLastError(kErrorNoWorkspace, 5031);
+    return nullptr;
+  }
+  COneProjectData* p = FindProject(name);
+  if (!p) SetLastError(kErrorNoProject, 5036);
+  return p;
+}
+
 COneProjectData* FindProject(const char* name) {
   if (!name) return nullptr;
   CProjectData& data = GetProjectData();

@@ -473,15 +473,8 @@ BOOL ModelGetProjectKey(const std::string& project, const std::string& section, 
                         std::string& value) {
   CProjectData& data = GetProjectData();
   data.ClearLastError();
-  if (!data.IsWorkspaceOpen()) {
-    data.SetLastError(kErrorNoWorkspace, 5031);
-    return FALSE;
-  }
-  COneProjectData* p = FindProject(project.c_str());
-  if (!p) {
-    data.SetLastError(kErrorNoProject, 5036);
-    return FALSE;
-  }
+  COneProjectData* p = data.OpenProject(project.c_str());
+  if (!p) return FALSE;
   ReadProfileStringEx(section.c_str(), key.c_str(), value, p->GetProjectFilePath().c_str());
   return TRUE;
 }

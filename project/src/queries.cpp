@@ -54,15 +54,8 @@ BOOL CProjectData::GetProjectString(const char* project, const char* section, St
 
 BOOL CProjectData::PutProjectString(const char* project, const char* section, const StringArray& keys,
                                     const StringArray& values) {
-  if (!IsWorkspaceOpen()) {
-    SetLastError(kErrorNoWorkspace, 5031);
-    return FALSE;
-  }
-  COneProjectData* p = FindProject(project);
-  if (!p) {
-    SetLastError(kErrorNoProject, 5036);
-    return FALSE;
-  }
+  COneProjectData* p = OpenProject(project);
+  if (!p) return FALSE;
   // Whole pairs only: a key without a value is not written.
   const std::size_t pairs = std::min(keys.size(), values.size());
   for (std::size_t i = 0; i < pairs; ++i)

@@ -248,7 +248,7 @@ const zo::DispatchTable& DispatchTableOf(IService*) {
 
 // --- connection ---
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool, LONG) {
   auto service = zc::MakeObject<CService>();
   if (!service) return S_FALSE;
   Bindings& bound = Bound();
@@ -265,7 +265,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG) {
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   Bindings& bound = Bound();
   ReleaseAndClear(bound.project);
   ReleaseAndClear(bound.help);

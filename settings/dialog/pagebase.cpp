@@ -76,7 +76,9 @@ LRESULT CSettingsPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message == WM_HELP && OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam))) return TRUE;
-  return COptionPage::WindowProc(message, wParam, lParam);
+  const LRESULT result = COptionPage::WindowProc(message, wParam, lParam);
+  if (message == WM_DESTROY) OnWindowDestroyed();
+  return result;
 }
 
 }  // namespace settings

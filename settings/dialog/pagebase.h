@@ -40,8 +40,11 @@ class CSettingsPage : public COptionPage {
   static BOOL HelpTopic(const char* topic);
   // The reload notice and help reach the page from the dialog's message
   // loop whether or not the loop pre-translates.
+  // After WM_DESTROY it runs OnWindowDestroyed.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   virtual BOOL OnHelpInfo(HELPINFO*) { return FALSE; }
+  // What the page lets go of with its window.
+  virtual void OnWindowDestroyed() {}
 };
 
 // A variant's control number back to the Kavel number the pages switch on.

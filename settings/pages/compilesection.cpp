@@ -332,22 +332,8 @@ void CCompileSection::LoadVornOptions() {
     m_model[3] = 1;
     EnableControls(3, FALSE, FALSE, TRUE);
   }
+  LoadNamedSections(list, "near", 2);
   CString value, name, model;
-  if (list.GetOptionValue("-Zt", value)) {
-    SplitSectionValue(value, name, model);
-    const bool nearModel = model.CompareNoCase("near") == 0;
-    m_names[nearModel ? 1 : 2] = name;
-    m_model[0] = nearModel ? 0 : 1;
-    EnableControls(0, FALSE, nearModel, !nearModel);
-  }
-  for (int row = 1; row <= 2; ++row) {
-    if (!list.GetOptionValue(kSectionRows[row].namedOption, value)) continue;
-    SplitSectionValue(value, name, model);
-    const int index = ModelIndex(model);
-    m_model[row] = index;
-    if (index >= 0) m_names[row * 3 + index] = name;
-    EnableControls(row, index == 0, index == 1, index == 2);
-  }
   if (list.GetOptionValue("-Zc", value)) {
     SplitSectionValue(value, name, model);
     // A model the row does not offer shows no entry and stays as stored.
@@ -361,6 +347,27 @@ void CCompileSection::LoadVornOptions() {
   m_zxIndex = 2;
   if (m_hasZx && list.GetOptionValue("-Zx", value)) m_zxIndex = list.FindChoice("-Zx", value);
   UpdateData(FALSE);
+}
+
+void CCompileSection::LoadNamedSections(CProjOPtString& list, const char* firstModel, int lastRow) {
+  CString value, name, model;
+  // Row 0 names its section in the first model or the second.
+  if (list.GetOptionValue("-Zt", value)) {
+    SplitSectionValue(value, name, model);
+    const bool first = model.CompareNoCase(firstModel) == 0;
+    m_names[first ? 1 : 2] = name;
+    m_model[0] = first ? 0 : 1;
+    EnableControls(0, FALSE, first, !first);
+  }
+  for (int row = 1; row <= lastRow; ++row) {
+    if (!list.GetOptionValue(kSectionRows[row].namedOption, value)) continue;
+    SplitSectionValue(value, name, model);
+    // A model the row does not offer shows no entry and stays as stored.
+    const int index = ModelIndex(model);
+    m_model[row] = index;
+    if (index >= 0) m_names[row * 3 + index] = name;
+    EnableControls(row, index == 0, index == 1, index == 2);
+  }
 }
 
 void CCompileSection::ApplyVornOptions() {
@@ -418,7 +425,7 @@ void CCompileSection::InitQuorControls() {
 void CCompileSection::LoadQuorOptions() {
   UpdateData(TRUE);
   CProjOPtString& list = *m_options;
-  CString value, name, model;
+  CString value;
   if (list.GetOptionValue("-Nr", value)) {
     m_model[0] = list.FindChoice("-Nr", value);
     EnableControls(0, FALSE, m_model[0] == 0, m_model[0] != 0);
@@ -430,22 +437,7 @@ void CCompileSection::LoadQuorOptions() {
     m_model[row] = index;
     EnableControls(row, index == 0, index == 1, index == 2);
   }
-  if (list.GetOptionValue("-Zt", value)) {
-    SplitSectionValue(value, name, model);
-    const bool isa16 = model.CompareNoCase("isa16") == 0;
-    m_names[isa16 ? 1 : 2] = name;
-    m_model[0] = isa16 ? 0 : 1;
-    EnableControls(0, FALSE, isa16, !isa16);
-  }
-  for (int row = 1; row <= 3; ++row) {
-    if (!list.GetOptionValue(kSectionRows[row].namedOption, value)) continue;
-    SplitSectionValue(value, name, model);
-    // A model the row does not offer shows no entry and stays as stored.
-    const int index = ModelIndex(model);
-    m_model[row] = index;
-    if (index >= 0) m_names[row * 3 + index] = name;
-    EnableControls(row, index == 0, index == 1, index == 2);
-  }
+  LoadNamedSections(list, "isa16", 3);
   if (list.GetCpuKind() == kCpuQuorA) {
     if (CWnd* box = GetDlgItem(Id(kIoBox))) box->EnableWindow(FALSE);
   } else if (list.GetOptionValue("-Zi", value)) {

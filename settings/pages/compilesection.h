@@ -59,6 +59,9 @@ class CCompileSection : public CDialog {
   void InitQuorControls();
   void LoadQuorOptions();
   void ApplyQuorOptions();
+  // The sections named in "-Zt" (row 0: firstModel or the other) and the
+  // rows' named options up to lastRow.
+  void LoadNamedSections(CProjOPtString& list, const char* firstModel, int lastRow);
   void OnZxCheck();
 
   std::unique_ptr<CProjOPtString> m_options;

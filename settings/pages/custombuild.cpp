@@ -572,13 +572,6 @@ BOOL CpCustomBuild::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CSettingsPage::OnCommand(wParam, lParam);
 }
 
-LRESULT CpCustomBuild::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
-    const LRESULT result = CSettingsPage::WindowProc(message, wParam, lParam);
-    OnDestroyWindow();
-    return result;
-  }
-  return CSettingsPage::WindowProc(message, wParam, lParam);
-}
+void CpCustomBuild::OnWindowDestroyed() { OnDestroyWindow(); }
 
 }  // namespace settings

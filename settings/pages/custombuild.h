@@ -97,7 +97,7 @@ class CpCustomBuild : public CSettingsPage {
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnWindowDestroyed() override;
 
  private:
   void FindNode();

@@ -419,15 +419,10 @@ BOOL CBuildStepPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   return CSettingsPage::OnCommand(wParam, lParam);
 }
 
-LRESULT CBuildStepPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_DESTROY) {
-    const LRESULT result = CSettingsPage::WindowProc(message, wParam, lParam);
-    if (m_editor && m_editor->m_hWnd) m_editor->UnsubclassWindow();
-    delete m_editor;
-    m_editor = nullptr;
-    return result;
-  }
-  return CSettingsPage::WindowProc(message, wParam, lParam);
+void CBuildStepPage::OnWindowDestroyed() {
+  if (m_editor && m_editor->m_hWnd) m_editor->UnsubclassWindow();
+  delete m_editor;
+  m_editor = nullptr;
 }
 
 CpAfBuild::CpAfBuild() : CBuildStepPage(kAfterBuild) {}

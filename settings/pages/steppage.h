@@ -124,7 +124,7 @@ class CBuildStepPage : public CSettingsPage {
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnWindowDestroyed() override;
   // Takes the node of the dialog's selected item.
   void TakeNode();
 

@@ -4,11 +4,9 @@
 //
 // An add-in writes
 //
-//   class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
-//     const char* ServerType() const override { return "ADDIN"; }
-//     HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-//     void DisconnectAddin() override;
-//   };
+//   HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
+//   void DisconnectShell();
+//   using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Addin, ConnectShell, DisconnectShell>;
 //   class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> { ... };
 //   const zc::ClassEntry kClasses[] = {
 //       zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
@@ -58,6 +56,17 @@ void OfferObject(std::string_view name, IDispatch* object);
 IDispatch* FindObject(std::string_view name);  // no reference added
 void WithdrawObjects();
 
+// Notification id with empty values to the add-ins through the host;
+// the host's answer (0 without an application).
+inline LONG NotifyAddins(IApplication* app, LONG id) {
+  LONG result = 0;
+  if (!app) return result;
+  VARIANT empty;
+  VariantInit(&empty);
+  app->CallNotify(id, empty, empty, 0, &result);
+  return result;
+}
+
 // The Connect object.  OnConnection takes over the counted reference pUnk,
 // asks it for IApplication (S_FALSE at once without it), keeps that and
 // the cookie, offers a Version object, then runs ConnectAddin; anything but S_OK undoes the connection and
@@ -77,6 +86,22 @@ class ConnectBase : public zo::DispatchImpl<IConnect> {
   virtual HRESULT ConnectAddin(IApplication* app, bool first, LONG cookie) = 0;
   // Close windows and release partners.
   virtual void DisconnectAddin() {}
+};
+
+// How the host lists an add-in's server.
+enum class ServerKind { Addin, Component };
+
+inline void NothingToDisconnect() {}
+
+// The Connect object of an add-in whose connection work is two functions of
+// its own: Connect runs as ConnectAddin, Disconnect as DisconnectAddin.
+template <ServerKind Kind, HRESULT (*Connect)(IApplication* app, bool first, LONG cookie),
+          void (*Disconnect)() = NothingToDisconnect>
+class ConnectOf : public zc::ComClass<ConnectOf<Kind, Connect, Disconnect>, ConnectBase> {
+ protected:
+  const char* ServerType() const override { return Kind == ServerKind::Addin ? "ADDIN" : "COMPONENT"; }
+  HRESULT ConnectAddin(IApplication* app, bool first, LONG cookie) override { return Connect(app, first, cookie); }
+  void DisconnectAddin() override { Disconnect(); }
 };
 
 // The Command object.  get_Object answers the offered object named by the

@@ -167,14 +167,7 @@ void CancelRun() {
   if (s.customStep && !s.cancelAnnounced.exchange(true)) Notify(NOTIFY_BUILD_CANCELLED);
 }
 
-void Notify(LONG id) {
-  zaddin::IApplication* app = State().setup.app;
-  if (!app) return;
-  VARIANT empty;
-  VariantInit(&empty);
-  LONG result = 0;
-  app->CallNotify(id, empty, empty, 0, &result);
-}
+void Notify(LONG id) { zaddin::NotifyAddins(State().setup.app, id); }
 
 bool RunForge(const std::string& arguments, ForgeCallback callback) {
   std::vector<char> line(arguments.begin(), arguments.end());

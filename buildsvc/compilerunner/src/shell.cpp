@@ -312,7 +312,7 @@ cuehost::IService* BoundScriptHost() { return Runner().script; }
 
 // ---- Connect
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
+HRESULT ConnectShell(zaddin::IApplication*, bool, LONG) {
   RunnerShell& shell = Runner();
   if (HINSTANCE resources = zaddin::AddinResourceHandle()) SetResourceModule(resources);
   char path[16384] = {};
@@ -333,7 +333,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   RunnerShell& shell = Runner();
   const std::string start = State().setup.startPath;
   SetEnvironmentVariableA("PATH", start.c_str());

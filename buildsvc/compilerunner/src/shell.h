@@ -26,12 +26,10 @@ inline constexpr IID LIBID_CompileRunner = zc::MakeGuid("{B92836C1-3E3B-11d4-95B
 
 const zo::DispatchTable& DispatchTableOf(IBuild*);
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- protected:
-  const char* ServerType() const override { return "COMPONENT"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
+// The add-in's connection work, run by its Connect object.
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
+void DisconnectShell();
+using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Component, ConnectShell, DisconnectShell>;
 
 class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
  protected:

@@ -25,7 +25,7 @@ VaultShell& VaultShell::Get() {
   return shell;
 }
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
+HRESULT ConnectShell(zaddin::IApplication*, bool, LONG) {
   CWnd* main = AfxGetMainWnd();
   CCmdScc::Get().Start(main ? main->GetSafeHwnd() : HWND());
   VaultShell& shell = VaultShell::Get();
@@ -36,7 +36,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
   return shell.provider && shell.service ? S_OK : S_FALSE;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   VaultShell& shell = VaultShell::Get();
   zaddin::DropHeld(shell.project);
   zaddin::DropHeld(shell.service);

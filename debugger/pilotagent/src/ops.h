@@ -13,7 +13,7 @@
 namespace pilotagent {
 
 inline constexpr HRESULT kNoHandler = pilothub::kNotCarriedOut;
-inline constexpr HRESULT kNoEvent = static_cast<HRESULT>(0x80049300);
+inline constexpr HRESULT kNoEvent = pilothub::kNoSuchEntry;
 inline constexpr HRESULT kKindRefused = pilothub::kRequestRefused;
 
 std::string StripDirectory(const std::string& path);

@@ -263,7 +263,7 @@ void EnsureOptionMenu(zaddin::IApplication* app) {
 
 }  // namespace
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG) {
   // The add-in's one profile is the source profile: made first, so that the
   // fonts and colours loaded below stay in the object the tags read.
   TheSourceProFile();
@@ -302,7 +302,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   ShellObjects& objects = Objects();
   if (objects.breakPoints) TheProFile().WriteFontParameters();
   textdesk::SaveAddressHistory();

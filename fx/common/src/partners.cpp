@@ -19,21 +19,6 @@
 
 namespace fxc {
 
-namespace {
-
-template <class T>
-void KeepQueried(IUnknown* source, REFIID iid, T*& held) {
-  T* answer = nullptr;
-  if (source) {
-    void* raw = nullptr;
-    if (SUCCEEDED(source->QueryInterface(iid, &raw)) && raw) answer = static_cast<T*>(raw);
-  }
-  if (held) held->Release();
-  held = answer;
-}
-
-}  // namespace
-
 void Partners::Connect(IDispatch* application, IDispatch* manager) {
   KeepQueried(application, zaddin::IID_IApplication, application_);
   // A manager that does not answer IManager is still the manager: keep it.

@@ -12,6 +12,7 @@
 
 #include "addin/interfaces.h"
 #include "dbglock/debuggerlock.h"
+#include "fxcommon/partners.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
@@ -31,19 +32,6 @@ zaddin::IApplication* g_application = nullptr;
 IDispatch* g_manager = nullptr;
 CTetherObject* g_target = nullptr;
 
-// Keeps the answer of one query in `held`, releasing what was held before.
-// A null source forgets the held one; a failed query keeps nothing.
-template <class T>
-void KeepInterface(IUnknown* source, REFIID iid, T*& held) {
-  T* answer = nullptr;
-  if (source) {
-    void* raw = nullptr;
-    if (SUCCEEDED(source->QueryInterface(iid, &raw)) && raw) answer = static_cast<T*>(raw);
-  }
-  if (held) held->Release();
-  held = answer;
-}
-
 HRESULT CallManager(const char* name, std::initializer_list<VARIANT> args, VARIANT* result = nullptr) {
   if (!g_manager) return E_POINTER;
   return zo::Invoke(g_manager, name, DISPATCH_METHOD, args, result);
@@ -57,8 +45,8 @@ CTetherObject* Target() { return g_target; }
 void SetTarget(CTetherObject* target) { g_target = target; }
 
 void ConnectPartners(IUnknown* application, IUnknown* manager) {
-  KeepInterface(application, zaddin::IID_IApplication, g_application);
-  KeepInterface(manager, pilothub::IID_IManager, g_manager);
+  fxc::KeepQueried(application, zaddin::IID_IApplication, g_application);
+  fxc::KeepQueried(manager, pilothub::IID_IManager, g_manager);
 }
 
 void DisconnectPartners() {

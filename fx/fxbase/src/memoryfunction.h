@@ -4,7 +4,7 @@
 //
 // Map and protect entries travel as 32-bit values: each entry gets a
 // handle-table token when it enters its list and gives it back when it
-// leaves; a stale token names nothing (0x80049300).  Texts that the
+// leaves; a stale token names nothing (pilothub::kNoSuchEntry).  Texts that the
 // 32-bit-valued slots carry (ModifyMapArea, AddMapArea, ModifyMemoryProtect)
 // are handle-table tokens of BSTRs.
 #pragma once
@@ -17,6 +17,7 @@
 #include "com/comptr.h"
 #include "dbgfunc/datainfo.h"
 #include "dbgfunc/dbgfunction.h"
+#include "pilothub/results.h"
 #include "oleaut/safearray.h"
 #include "pagecache.h"
 #include "pilothub/services.h"
@@ -28,7 +29,7 @@ namespace fxbase {
 // Result codes of the memory function.
 inline constexpr HRESULT kMapAddFailed = static_cast<HRESULT>(0x80049000);
 inline constexpr HRESULT kMapModifyFailed = static_cast<HRESULT>(0x80049100);
-inline constexpr HRESULT kMapDeleteFailed = static_cast<HRESULT>(0x80049200);
+inline constexpr HRESULT kMapDeleteFailed = pilothub::kRemoveRefused;
 inline constexpr HRESULT kNotInList = pilothub::kNoMapEntry;
 inline constexpr HRESULT kNoLineAssembler = static_cast<HRESULT>(0x80042200);
 inline constexpr HRESULT kArrayFailed = pilothub::kNoMemory;

@@ -7,19 +7,17 @@
 #include <optional>
 
 #include "dbgfunc/dbgfunction.h"
+#include "fxcommon/slots.h"
 #include "ramtraceinfo.h"
 
 namespace fxbase {
 
-class CRamtraceFunctionCommon : public CRamtraceFunction {
+class CRamtraceFunctionCommon : public fxc::WithoutExtendedFunctions<CRamtraceFunction> {
  public:
   HRESULT Initialize() override;
   HRESULT Terminate() override;
   HRESULT SaveProfile() override;
   HRESULT LoadProfile() override;
-  HRESULT GetExtendedFunctionID(BSTR, LONG*) override { return S_OK; }
-  HRESULT ReservedFunction(LONG, VARIANT*) override { return S_OK; }
-  HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return S_OK; }
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
   HRESULT GetRamMonitorType(SHORT* kind) override;

@@ -190,7 +190,7 @@ HRESULT CTuningFunctionCmn::DoRenameTuningInfo(ULONG info, BSTR text, SHORT* err
 }
 
 HRESULT CTuningFunctionCmn::DoRemoveTuningInfo(ULONG info, SHORT* error) {
-  constexpr HRESULT kNotRemoved = static_cast<HRESULT>(0x80049200);
+  constexpr HRESULT kNotRemoved = pilothub::kRemoveRefused;
   IDispatch* point = fxc::TuningPointOf(info);
   if (point && fxc::InUse(data_, point)) {
     if (error) *error = 264;

@@ -5,6 +5,7 @@
 
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/partners.h"
+#include "fxcommon/slots.h"
 #include "fxcommon/tuning.h"
 
 namespace fxcalib {
@@ -25,12 +26,7 @@ class CTuningFunctionCmn : public CTuningFunction {
   HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return dbgfunc::kNotHandled; }
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
-#define FXCALIB_SHIELDED(slot, name, params, args)       \
-  HRESULT name params override {                         \
-    return fxc::Shielded([&] { return Do##name args; }); \
-  }
-  ZELT_TUNING_SLOTS(FXCALIB_SHIELDED)
-#undef FXCALIB_SHIELDED
+  ZELT_TUNING_SLOTS(FXC_SHIELDED_SLOT)
 
   const fxc::TuningData& Data() const { return data_; }
   // One tick of the stream timer.
@@ -38,9 +34,7 @@ class CTuningFunctionCmn : public CTuningFunction {
   UINT_PTR Timer() const { return timer_; }
 
  private:
-#define FXCALIB_DECLARE(slot, name, params, args) HRESULT Do##name params;
-  ZELT_TUNING_SLOTS(FXCALIB_DECLARE)
-#undef FXCALIB_DECLARE
+  ZELT_TUNING_SLOTS(FXC_DO_SLOT)
 
   LONG PointCheck(IDispatch* point, LONG mode, bool recheck);
   fxc::TuningPointCheck Check();

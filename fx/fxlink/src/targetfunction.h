@@ -9,6 +9,7 @@
 
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/partners.h"
+#include "fxcommon/slots.h"
 #include "win/handles.h"
 
 class CTargetProgramDefine;
@@ -63,12 +64,7 @@ class CTargetFunctionCommon : public CTargetFunction {
   HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
-#define FXLINK_SHIELDED(slot, name, params, args)        \
-  HRESULT name params override {                         \
-    return fxc::Shielded([&] { return Do##name args; }); \
-  }
-  ZELT_TARGET_SLOTS(FXLINK_SHIELDED)
-#undef FXLINK_SHIELDED
+  ZELT_TARGET_SLOTS(FXC_SHIELDED_SLOT)
 
   // Kind tests of the connected target.
   bool IsOcdType(LONG type);
@@ -84,9 +80,7 @@ class CTargetFunctionCommon : public CTargetFunction {
   LONG DebugLevel() const { return debugLevel_; }
 
  private:
-#define FXLINK_DECLARE(slot, name, params, args) HRESULT Do##name params;
-  ZELT_TARGET_SLOTS(FXLINK_DECLARE)
-#undef FXLINK_DECLARE
+  ZELT_TARGET_SLOTS(FXC_DO_SLOT)
 
   // Lifecycle and notifications.
   HRESULT DoInitialize();

@@ -7,6 +7,7 @@
 
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/partners.h"
+#include "fxcommon/slots.h"
 
 class CTetherKavelCommand;
 class CTetherKavelCCommand;
@@ -38,21 +39,14 @@ class CTargetFunctionKavelc : public CTargetKavelFunction {
   HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return S_OK; }
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
-#define FXLINKKAVELC_SHIELDED(slot, name, params, args)  \
-  HRESULT name params override {                         \
-    return fxc::Shielded([&] { return Do##name args; }); \
-  }
-  ZELT_TARGETKAVEL_SLOTS(FXLINKKAVELC_SHIELDED)
-#undef FXLINKKAVELC_SHIELDED
+  ZELT_TARGETKAVEL_SLOTS(FXC_SHIELDED_SLOT)
 
   // The active project's memory style (0 when none is set); false when the
   // file view cannot tell.
   bool MemoryStyle(ULONG* style) const;
 
  private:
-#define FXLINKKAVELC_DECLARE(slot, name, params, args) HRESULT Do##name params;
-  ZELT_TARGETKAVEL_SLOTS(FXLINKKAVELC_DECLARE)
-#undef FXLINKKAVELC_DECLARE
+  ZELT_TARGETKAVEL_SLOTS(FXC_DO_SLOT)
 
   HRESULT DoInitialize();
   HRESULT DoLoadProfile();

@@ -21,7 +21,7 @@ void KavelError(SHORT* error, LONG number) {
   if (error) *error = static_cast<SHORT>(number);
 }
 
-constexpr HRESULT kKavelNotRemoved = static_cast<HRESULT>(0x80049200);
+constexpr HRESULT kKavelNotRemoved = pilothub::kRemoveRefused;
 constexpr HRESULT kKavelRefused = pilothub::kSettingRefused;
 constexpr HRESULT kKavelPointRefused = pilothub::kRequestRefused;
 

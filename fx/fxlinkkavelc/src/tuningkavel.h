@@ -5,6 +5,7 @@
 
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/partners.h"
+#include "fxcommon/slots.h"
 #include "fxcommon/tuning.h"
 
 namespace fxlinkkavelc {
@@ -23,12 +24,7 @@ class CTuningFunctionKavelc : public CTuningFunction {
   HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return dbgfunc::kNotHandled; }
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
-#define FXLINKKAVELC_TUNING_SHIELDED(slot, name, params, args) \
-  HRESULT name params override {                               \
-    return fxc::Shielded([&] { return Do##name args; });       \
-  }
-  ZELT_TUNING_SLOTS(FXLINKKAVELC_TUNING_SHIELDED)
-#undef FXLINKKAVELC_TUNING_SHIELDED
+  ZELT_TUNING_SLOTS(FXC_SHIELDED_SLOT)
 
   const fxc::TuningData& Data() const { return data_; }
   UINT_PTR Timer() const { return timer_; }
@@ -36,9 +32,7 @@ class CTuningFunctionKavelc : public CTuningFunction {
   void StreamTick(UINT_PTR timer);
 
  private:
-#define FXLINKKAVELC_TUNING_DECLARE(slot, name, params, args) HRESULT Do##name params;
-  ZELT_TUNING_SLOTS(FXLINKKAVELC_TUNING_DECLARE)
-#undef FXLINKKAVELC_TUNING_DECLARE
+  ZELT_TUNING_SLOTS(FXC_DO_SLOT)
 
   // Switches a point to the requested mode (2 toggles): its result number.
   LONG SwitchPoint(IDispatch* point, LONG mode, bool adding);

@@ -242,32 +242,6 @@ HRESULT CCoverageFunctionVorn::Terminate() {
   return S_OK;
 }
 
-HRESULT CCoverageFunctionVorn::SaveProfile() {
-  return fxc::Shielded([&]() -> HRESULT {
-    if (!available_) return S_FALSE;
-    settings_.Save(ThePartners(), kind_);
-    return S_OK;
-  });
-}
-
-HRESULT CCoverageFunctionVorn::LoadProfile() {
-  return fxc::Shielded([&]() -> HRESULT {
-    if (!available_) return S_FALSE;
-    settings_.Load(ThePartners(), Shared(), defaultKind_, kind_);
-    return S_OK;
-  });
-}
-
-fxc::CoverageObject CCoverageFunctionVorn::Shared() {
-  fxc::CoverageObject shared;
-  shared.dataFileName = &dataFileName_;
-  shared.mergeMode = &mergeMode_;
-  shared.load = [this](BSTR file) { return DoLoadCoverageData(file); };
-  shared.getData = [this](VARIANT request) { return DoGetCoverageData(request); };
-  shared.rangeRefresh = [this](LONG start, LONG size, SHORT* reached) { return RangeRefresh(start, size, reached); };
-  return shared;
-}
-
 bool CCoverageFunctionVorn::RangeRefresh(LONG start, LONG size, SHORT* reached) {
   bool covered = false;
   if (!TestCoverageRange(static_cast<ULONG>(start), size, covered)) return false;
@@ -315,10 +289,7 @@ HRESULT CCoverageFunctionVorn::DoGetCoverageResult(VARIANT* flags, VARIANT* name
   return fxc::GetCoverageResult(ThePartners(), Shared(), flags, names);
 }
 
-HRESULT CCoverageFunctionVorn::DoGetCoverageKind(SHORT* kind) {
-  if (kind) *kind = kind_;
-  return S_OK;
-}
+HRESULT CCoverageFunctionVorn::DoGetCoverageKind(SHORT* kind) { return KindOut(kind); }
 
 HRESULT CCoverageFunctionVorn::DoSetCoverageKind(SHORT kind) {
   if (!ThePartners().Target()) return S_FALSE;

@@ -13,6 +13,7 @@
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/coverage.h"
 #include "fxcommon/partners.h"
+#include "fxcommon/slots.h"
 
 class CTetherCoverage;
 
@@ -23,8 +24,10 @@ fxc::Partners& ThePartners();
 // The emulator's code of a coverage kind; kinds outside the table give 5.
 int VornCoverageCode(int kind);
 
-class CCoverageFunctionVorn : public CCoverageFunction {
+class CCoverageFunctionVorn : public fxc::CoverageFunctionBase<CCoverageFunctionVorn> {
  public:
+  CCoverageFunctionVorn() : CoverageFunctionBase(ThePartners(), 0, 0) {}
+
   using Bitmap = std::array<unsigned char, 512>;
   // A page holds data once it was read or loaded; its bitmap is made only
   // when a bit is set, so an untouched address space costs no bitmap.
@@ -37,19 +40,9 @@ class CCoverageFunctionVorn : public CCoverageFunction {
 
   HRESULT Initialize() override;
   HRESULT Terminate() override;
-  HRESULT SaveProfile() override;
-  HRESULT LoadProfile() override;
-  HRESULT GetExtendedFunctionID(BSTR, LONG*) override { return S_OK; }
-  HRESULT ReservedFunction(LONG, VARIANT*) override { return S_OK; }
-  HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return S_OK; }
   HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
 
-#define FXMIRRA_SHIELDED(slot, name, params, args)       \
-  HRESULT name params override {                         \
-    return fxc::Shielded([&] { return Do##name args; }); \
-  }
-  ZELT_COVERAGE_SLOTS(FXMIRRA_SHIELDED)
-#undef FXMIRRA_SHIELDED
+  ZELT_COVERAGE_SLOTS(FXC_SHIELDED_SLOT)
 
   // The address space: 2^n for the target's n address bits (1 to 32), else
   // the definition's highest address + 1, else 2^32.
@@ -69,14 +62,11 @@ class CCoverageFunctionVorn : public CCoverageFunction {
   std::size_t PageCount() const { return pages_.size(); }
   std::size_t PagesWithBitmaps() const;
   const std::vector<Page>& Pages() const { return pages_; }
-  const std::string& DataFileName() const { return dataFileName_; }
 
  private:
-#define FXMIRRA_DECLARE(slot, name, params, args) HRESULT Do##name params;
-  ZELT_COVERAGE_SLOTS(FXMIRRA_DECLARE)
-#undef FXMIRRA_DECLARE
+  friend class fxc::CoverageFunctionBase<CCoverageFunctionVorn>;
+  ZELT_COVERAGE_SLOTS(FXC_DO_SLOT)
 
-  fxc::CoverageObject Shared();
   bool EnsurePages();
   void DropBitmaps(bool keepStamps);
   LONG StopCount() const;
@@ -89,16 +79,10 @@ class CCoverageFunctionVorn : public CCoverageFunction {
 
   std::vector<Page> pages_;
   bool havePages_ = false;
-  SHORT kind_ = 0;
-  LONG defaultKind_ = 0;
-  std::string dataFileName_;
   bool hasData_ = false;
-  int mergeMode_ = 0;
-  bool available_ = false;
   // The target's refusal of the coverage kind at initialisation: it does
   // not measure coverage, and every request for a measurement answers it.
   HRESULT refused_ = S_OK;
-  fxc::CoverageSettings settings_;
 };
 
 CCoverageFunctionVorn& TheCoverageFunction();

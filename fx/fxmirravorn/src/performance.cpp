@@ -11,6 +11,7 @@
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "perfvorn.h"
+#include "pilothub/results.h"
 #include "pilothub/services.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherPerformance.h"
@@ -23,8 +24,8 @@ namespace {
 
 constexpr HRESULT kPerfNotResolved = static_cast<HRESULT>(0x80049000);
 constexpr HRESULT kPerfNewNotResolved = static_cast<HRESULT>(0x80049100);
-constexpr HRESULT kPerfBadRemoval = static_cast<HRESULT>(0x80049200);
-constexpr HRESULT kPerfNotListed = static_cast<HRESULT>(0x80049300);
+constexpr HRESULT kPerfBadRemoval = pilothub::kRemoveRefused;
+constexpr HRESULT kPerfNotListed = pilothub::kNoSuchEntry;
 constexpr HRESULT kPerfSameListed = static_cast<HRESULT>(0x80049500);
 constexpr CLSID kPerfOmfSource = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
 constexpr CLSID kPerfOmfFunction = zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090000179}");

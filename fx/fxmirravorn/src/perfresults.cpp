@@ -6,6 +6,7 @@
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 #include "perfvorn.h"
+#include "pilothub/results.h"
 #include "pilothub/services.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherParameter.h"
@@ -16,7 +17,7 @@ namespace fxmirra {
 
 namespace {
 
-constexpr HRESULT kPerfResultNotListed = static_cast<HRESULT>(0x80049300);
+constexpr HRESULT kPerfResultNotListed = pilothub::kNoSuchEntry;
 
 // Values of the results: A, B, C, maximum, minimum, last.
 enum PerfValue { kPerfA, kPerfB, kPerfC, kPerfMax, kPerfMin, kPerfLast };

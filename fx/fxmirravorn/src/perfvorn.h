@@ -11,13 +11,14 @@
 
 #include "com/comptr.h"
 #include "dbgfunc/dbgfunction.h"
+#include "fxcommon/slots.h"
 #include "dbgfunc/performanceinfo.h"
 
 class CTetherPerformance;
 
 namespace fxmirra {
 
-class CPerformanceFunctionVorn : public CPerformanceFunction {
+class CPerformanceFunctionVorn : public fxc::WithoutExtendedFunctions<CPerformanceFunction> {
  public:
   struct Entry {
     zc::ComPtr<pilothub::IPerformanceInfo> info;  // null: a hole
@@ -28,26 +29,16 @@ class CPerformanceFunctionVorn : public CPerformanceFunction {
   HRESULT Terminate() override;
   HRESULT SaveProfile() override;
   HRESULT LoadProfile() override;
-  HRESULT GetExtendedFunctionID(BSTR, LONG*) override { return S_OK; }
-  HRESULT ReservedFunction(LONG, VARIANT*) override { return S_OK; }
-  HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return S_OK; }
   HRESULT OnDebugEvent(LONG id, VARIANT first, VARIANT second) override;
 
-#define FXMIRRA_PERF_SHIELDED(slot, name, params, args)  \
-  HRESULT name params override {                         \
-    return fxc::Shielded([&] { return Do##name args; }); \
-  }
-  ZELT_PERFORMANCE_SLOTS(FXMIRRA_PERF_SHIELDED)
-#undef FXMIRRA_PERF_SHIELDED
+  ZELT_PERFORMANCE_SLOTS(FXC_SHIELDED_SLOT)
 
   // For tests.
   const std::vector<Entry>& Entries() const { return items_; }
   SHORT ClockBase() const { return clockBase_; }
 
  private:
-#define FXMIRRA_PERF_DECLARE(slot, name, params, args) HRESULT Do##name params;
-  ZELT_PERFORMANCE_SLOTS(FXMIRRA_PERF_DECLARE)
-#undef FXMIRRA_PERF_DECLARE
+  ZELT_PERFORMANCE_SLOTS(FXC_DO_SLOT)
 
   void ReleaseAll();
   // The listed object of a token; null when not listed.

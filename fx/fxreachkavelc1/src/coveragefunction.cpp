@@ -35,16 +35,6 @@ int CoverageCode(int kind) {
   return kind >= 0 && kind <= 6 ? codes[kind] : 5;
 }
 
-fxc::CoverageObject CCoverageFunctionKavelc1::Shared() {
-  fxc::CoverageObject shared;
-  shared.dataFileName = &dataFileName_;
-  shared.mergeMode = &mergeMode_;
-  shared.load = [this](BSTR file) { return DoLoadCoverageData(file); };
-  shared.getData = [this](VARIANT request) { return DoGetCoverageData(request); };
-  shared.rangeRefresh = [this](LONG start, LONG size, SHORT* reached) { return RangeRefresh(start, size, reached); };
-  return shared;
-}
-
 bool CCoverageFunctionKavelc1::EnsurePages() {
   if (havePages_) return true;
   ULONG width = 0;
@@ -155,22 +145,6 @@ HRESULT CCoverageFunctionKavelc1::Terminate() {
   available_ = 1;
   settings_.ResetView();
   return S_OK;
-}
-
-HRESULT CCoverageFunctionKavelc1::SaveProfile() {
-  return fxc::Shielded([&]() -> HRESULT {
-    if (!available_) return S_FALSE;
-    settings_.Save(ThePartners(), kind_);
-    return S_OK;
-  });
-}
-
-HRESULT CCoverageFunctionKavelc1::LoadProfile() {
-  return fxc::Shielded([&]() -> HRESULT {
-    if (!available_) return S_FALSE;
-    settings_.Load(ThePartners(), Shared(), defaultKind_, kind_);
-    return S_OK;
-  });
 }
 
 ZELT_FX_COVERAGE_SETTING_BODIES(CCoverageFunctionKavelc1, settings_)
@@ -307,10 +281,7 @@ HRESULT CCoverageFunctionKavelc1::DoGetCoverageResult(VARIANT* request, VARIANT*
   return fxc::GetCoverageResult(ThePartners(), Shared(), request, result);
 }
 
-HRESULT CCoverageFunctionKavelc1::DoGetCoverageKind(SHORT* kind) {
-  if (kind) *kind = kind_;
-  return S_OK;
-}
+HRESULT CCoverageFunctionKavelc1::DoGetCoverageKind(SHORT* kind) { return KindOut(kind); }
 
 HRESULT CCoverageFunctionKavelc1::DoSetCoverageKind(SHORT kind) {
   if (!ThePartners().Target()) return S_FALSE;

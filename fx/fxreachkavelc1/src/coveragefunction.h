@@ -12,6 +12,7 @@
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/coverage.h"
 #include "fxcommon/partners.h"
+#include "fxcommon/slots.h"
 
 namespace fxreach {
 
@@ -20,8 +21,10 @@ fxc::Partners& ThePartners();
 // The target code of a coverage kind (5 for a kind outside 0 to 6).
 int CoverageCode(int kind);
 
-class CCoverageFunctionKavelc1 : public CCoverageFunction {
+class CCoverageFunctionKavelc1 : public fxc::CoverageFunctionBase<CCoverageFunctionKavelc1> {
  public:
+  CCoverageFunctionKavelc1() : CoverageFunctionBase(ThePartners(), -1, 1) {}
+
   using Bitmap = std::array<unsigned char, 512>;
   struct Page {
     std::unique_ptr<Bitmap> bits;
@@ -30,32 +33,19 @@ class CCoverageFunctionKavelc1 : public CCoverageFunction {
 
   HRESULT Initialize() override;
   HRESULT Terminate() override;
-  HRESULT SaveProfile() override;
-  HRESULT LoadProfile() override;
-  HRESULT GetExtendedFunctionID(BSTR, LONG*) override { return S_OK; }
-  HRESULT ReservedFunction(LONG, VARIANT*) override { return S_OK; }
-  HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return S_OK; }
   HRESULT OnDebugEvent(LONG, VARIANT, VARIANT) override { return S_OK; }
 
-#define FXREACH_SHIELDED(slot, name, params, args)       \
-  HRESULT name params override {                         \
-    return fxc::Shielded([&] { return Do##name args; }); \
-  }
-  ZELT_COVERAGE_SLOTS(FXREACH_SHIELDED)
-#undef FXREACH_SHIELDED
+  ZELT_COVERAGE_SLOTS(FXC_SHIELDED_SLOT)
 
   // For tests: the bit of an address, and the pages holding a bitmap.
   bool Reached(ULONG address) const;
   std::size_t PagesWithBitmaps() const;
   std::size_t PageCount() const { return pages_.size(); }
-  const std::string& DataFileName() const { return dataFileName_; }
 
  private:
-#define FXREACH_DECLARE(slot, name, params, args) HRESULT Do##name params;
-  ZELT_COVERAGE_SLOTS(FXREACH_DECLARE)
-#undef FXREACH_DECLARE
+  friend class fxc::CoverageFunctionBase<CCoverageFunctionKavelc1>;
+  ZELT_COVERAGE_SLOTS(FXC_DO_SLOT)
 
-  fxc::CoverageObject Shared();
   // Creates the page table when missing (false when memory runs out).
   bool EnsurePages();
   void EmptyPages();
@@ -67,14 +57,8 @@ class CCoverageFunctionKavelc1 : public CCoverageFunction {
 
   std::vector<Page> pages_;
   bool havePages_ = false;
-  SHORT kind_ = 0;
-  LONG defaultKind_ = -1;
   SHORT mode_ = 0;
-  std::string dataFileName_;
-  LONG available_ = 1;
-  fxc::CoverageSettings settings_;
   LONG readFromTarget_ = 0;
-  int mergeMode_ = 0;
 };
 
 }  // namespace fxreach

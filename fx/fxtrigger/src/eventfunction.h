@@ -44,9 +44,9 @@ enum ItemKind {
 // Result codes of the event operations.
 inline constexpr HRESULT kEventNotAllowed = pilothub::kRequestRefused;
 inline constexpr HRESULT kEventBadList = static_cast<HRESULT>(0x80049100);
-inline constexpr HRESULT kEventTriggerInUse = static_cast<HRESULT>(0x80049200);
+inline constexpr HRESULT kEventTriggerInUse = pilothub::kRemoveRefused;
 inline constexpr HRESULT kEventRemoveAllWhileRunning = static_cast<HRESULT>(0x80049230);
-inline constexpr HRESULT kEventNoItem = static_cast<HRESULT>(0x80049300);
+inline constexpr HRESULT kEventNoItem = pilothub::kNoSuchEntry;
 inline constexpr HRESULT kEventMayNotJoin = static_cast<HRESULT>(0x80049800);
 inline constexpr HRESULT kEventKindNotSelectable = static_cast<HRESULT>(0x80049B00);
 inline constexpr HRESULT kEventRefused = static_cast<HRESULT>(0x80049F00);

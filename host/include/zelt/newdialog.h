@@ -182,6 +182,9 @@ class CPageNewProject : public CPageNewBase {
   // Independent (0) or dependent (1): the edits by their flags, the
   // dependency list with type 1.
   void ChooseCreateType(int type);
+  // The project chosen in the add-to list becomes the name and its folder
+  // goes to `folder`; false when none is chosen.
+  bool TakeAddToProject(CString& folder);
   void Enable(int id, BOOL on);
   void ReadControls();
   DECLARE_MESSAGE_MAP()

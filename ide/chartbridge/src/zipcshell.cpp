@@ -66,7 +66,7 @@ bool ZipcRegister(zaddin::IApplication* app, LONG cookie) {
 
 void SetZipcMainWindowForTests(HWND window) { g_zipcMainForTests = window; }
 
-HRESULT CChartBridgeConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool, LONG cookie) {
   if (!ZipcRegister(app, cookie)) return S_FALSE;
   IDispatch* version = nullptr;
   if (FAILED(CChartBridgeVersion::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&version))) ||
@@ -79,7 +79,7 @@ HRESULT CChartBridgeConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG 
   return S_OK;
 }
 
-void CChartBridgeConnect::DisconnectAddin() {
+void DisconnectShell() {
   CZipcAddin* addin = ZipcAddin();
   SetZipcAddin(nullptr);
   if (addin) {

@@ -34,12 +34,10 @@ enum : LONG {
   NOTIFY_COPYDATA_RECEIVED = 0x4002,
 };
 
-class CChartBridgeConnect : public zc::ComClass<CChartBridgeConnect, zaddin::ConnectBase> {
- protected:
-  const char* ServerType() const override { return "COMPONENT"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
+// The add-in's connection work, run by its Connect object.
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
+void DisconnectShell();
+using CChartBridgeConnect = zaddin::ConnectOf<zaddin::ServerKind::Component, ConnectShell, DisconnectShell>;
 
 class CChartBridgeCommand : public zc::ComClass<CChartBridgeCommand, zaddin::CommandBase> {
  protected:

@@ -8,6 +8,7 @@
 #include "histview/service.h"
 #include "logpane/service.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "oleaut/values.h"
 #include "pilothub/manager.h"
 #include "symstore/evalobjects.h"
@@ -20,27 +21,6 @@
 namespace chartbridge {
 
 namespace {
-
-struct ZipcBstr {
-  explicit ZipcBstr(const std::string& s) : b(zo::BstrFromAnsi(s)) {}
-  ~ZipcBstr() { SysFreeString(b); }
-  ZipcBstr(const ZipcBstr&) = delete;
-  ZipcBstr& operator=(const ZipcBstr&) = delete;
-  BSTR b;
-};
-
-// A string VARIANT that frees itself.
-struct ZipcTextValue {
-  explicit ZipcTextValue(const std::string& s) {
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = zo::BstrFromAnsi(s);
-  }
-  ~ZipcTextValue() { VariantClear(&v); }
-  ZipcTextValue(const ZipcTextValue&) = delete;
-  ZipcTextValue& operator=(const ZipcTextValue&) = delete;
-  VARIANT v;
-};
 
 std::string ZipcTake(BSTR& b) {
   std::string s = zo::AnsiFromBstr(b);
@@ -110,9 +90,9 @@ int COutput::unbind() {
 
 int COutput::PrintLine(const std::string& text, LONG type) {
   if (!service_) return 0;
-  ZipcBstr tab(tab_), file(""), line(text);
-  if (!tabAdded_) tabAdded_ = SUCCEEDED(service_->AddTab(-1, tab.b, cookie_));
-  service_->OutputLine(tab.b, file.b, 0, type, line.b, cookie_);
+  CComBSTR tab(tab_), file(""), line(text);
+  if (!tabAdded_) tabAdded_ = SUCCEEDED(service_->AddTab(-1, tab.m_str, cookie_));
+  service_->OutputLine(tab.m_str, file.m_str, 0, type, line.m_str, cookie_);
   return 1;
 }
 
@@ -159,11 +139,11 @@ int CSymStore::GetElementSize(const std::string& text, std::uint16_t& size) { re
 int CSymStore::Evaluate(const std::string& expression, std::uint32_t& value) {
   if (!eval_) return 0;
   Bracket bracket(*this);
-  ZipcBstr text(expression);
+  CComBSTR text(expression);
   VARIANT result;
   VariantInit(&result);
   std::uint32_t number = 0;
-  const bool ok = eval_->Evaluate(text.b, &result) == S_OK && toolbridge::VariantToNumber(result, number) == 0;
+  const bool ok = eval_->Evaluate(text.m_str, &result) == S_OK && toolbridge::VariantToNumber(result, number) == 0;
   VariantClear(&result);
   if (ok) value = number;
   return ok;
@@ -254,9 +234,9 @@ int CPilotHubManager::GetTargetKind() {
 int CPilotHubManager::IsEventRegistered(const std::string& name) {
   if (!events_) return 0;
   Bracket bracket(*this);
-  ZipcBstr text(name);
+  CComBSTR text(name);
   LONG index = 0;
-  return events_->GetItemByName(text.b, &index) == S_OK;
+  return events_->GetItemByName(text.m_str, &index) == S_OK;
 }
 
 // The chart tool's names of the trace command's members: GetReceiveReport
@@ -362,9 +342,9 @@ int ReadEvent(triggerview::IEvent* e, CZipcBreak& r) {
 int CEvents::GetEvent(const std::string& name, CZipcBreak& record) {
   if (!events_) return 0;
   Bracket bracket(*this);
-  ZipcTextValue key(name);
+  CComVariant key(name);
   IDispatch* item = nullptr;
-  if (events_->get_Item(key.v, &item) != S_OK || !item) {
+  if (events_->get_Item(key, &item) != S_OK || !item) {
     if (item) item->Release();
     return 0;
   }
@@ -400,8 +380,8 @@ int CEvents::EnableEvent(const std::string& name, std::uint32_t enable) {
 int CEvents::RemoveEvent(const std::string& name) {
   if (!events_) return 0;
   Bracket bracket(*this);
-  ZipcTextValue key(name);
-  return events_->Delete(key.v) == S_OK;
+  CComVariant key(name);
+  return events_->Delete(key) == S_OK;
 }
 
 int CEvents::AddFunctionBreakEvent(CZipcBreak& record) { return add(record, Kind::Function); }
@@ -417,12 +397,12 @@ int CEvents::add(CZipcBreak& r, Kind kind) {
   item->Release();
   if (!e) return 0;
   auto text = [&](HRESULT (triggerview::IEvent::*put)(BSTR), const std::string& s) {
-    ZipcBstr b(s);
-    return (e->*put)(b.b) == S_OK;
+    CComBSTR b(s);
+    return (e->*put)(b.m_str) == S_OK;
   };
   auto value = [&](HRESULT (triggerview::IEvent::*put)(VARIANT), const std::string& s) {
-    ZipcTextValue v(s);
-    return (e->*put)(v.v) == S_OK;
+    CComVariant v(s);
+    return (e->*put)(v) == S_OK;
   };
   using I = triggerview::IEvent;
   const bool withData = kind != Kind::Function && !r.DataCondition.empty();
@@ -460,9 +440,9 @@ int CWatches::unbind() {
 int CWatches::AddWatch(const std::string& name) {
   if (!watches_) return 0;
   Bracket bracket(*this);
-  ZipcBstr text(name);
+  CComBSTR text(name);
   IDispatch* item = nullptr;
-  watches_->Add(text.b, zo::Short(9), &item);
+  watches_->Add(text.m_str, zo::Short(9), &item);
   auto* watch = ZipcQuery<exprview::IWatch>(item, exprview::IID_IWatch);
   if (item) item->Release();
   if (!watch) return 0;
@@ -481,9 +461,9 @@ int CWatches::AddWatch(const std::string& name) {
 int CWatches::GetWatchValue(const std::string& name, std::uint32_t& value) {
   if (!watches_) return 0;
   Bracket bracket(*this);
-  ZipcBstr text(name);
+  CComBSTR text(name);
   IDispatch* item = nullptr;
-  watches_->Item(text.b, zo::Short(9), &item);
+  watches_->Item(text.m_str, zo::Short(9), &item);
   auto* watch = ZipcQuery<exprview::IWatch>(item, exprview::IID_IWatch);
   if (item) item->Release();
   if (!watch) return 0;
@@ -510,8 +490,8 @@ int CWatches::GetWatchValue(const std::string& name, std::uint32_t& value) {
 int CWatches::RemoveWatch(const std::string& name) {
   if (!watches_) return 0;
   Bracket bracket(*this);
-  ZipcTextValue key(name);
-  return watches_->Delete(key.v, zo::Short(9)) == S_OK;
+  CComVariant key(name);
+  return watches_->Delete(key, zo::Short(9)) == S_OK;
 }
 
 int CWatches::RemoveAddedWatches() {
@@ -554,8 +534,8 @@ int CTraceProperty::Apply() {
   if (!m_pTrace) return 0;
   auto text = [&](HRESULT (histview::ITrace::*put)(BSTR), const std::string& s) {
     if (s.empty()) return true;
-    ZipcBstr b(s);
-    return (m_pTrace->*put)(b.b) == S_OK;
+    CComBSTR b(s);
+    return (m_pTrace->*put)(b.m_str) == S_OK;
   };
   bool ok = text(&histview::ITrace::put_Mode, m_strMode);
   ok = text(&histview::ITrace::put_Position, m_strPosition) && ok;

@@ -100,13 +100,7 @@ std::string MessageLine(LONG code, const std::string& text) {
 void Broadcast(LONG id) {
   zaddin::IApplication* app = Context().partners.app;
   if (!app) return;
-  RunOnUiThread([&] {
-    VARIANT empty1, empty2;
-    VariantInit(&empty1);
-    VariantInit(&empty2);
-    LONG result = 0;
-    app->CallNotify(id, empty1, empty2, 0, &result);
-  });
+  RunOnUiThread([&] { zaddin::NotifyAddins(app, id); });
 }
 
 void UpdateStatusPane() {

@@ -146,7 +146,7 @@ HRESULT BindStartupPartners() {
 
 // ---- Connect
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   ScriptContext& context = Context();
   Partners& partners = context.partners;
   context.cookie = cookie;
@@ -191,7 +191,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   ScriptContext& context = Context();
   Partners& partners = context.partners;
   if (partners.app) {

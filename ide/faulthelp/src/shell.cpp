@@ -2,7 +2,7 @@
 
 namespace faulthelp {
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
+HRESULT ConnectShell(zaddin::IApplication*, bool, LONG) {
   auto service = zc::MakeObject<CService>();
   if (!service) return S_FALSE;
   zaddin::OfferObject("Service", service.Get());

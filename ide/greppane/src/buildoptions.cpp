@@ -12,15 +12,7 @@ namespace greppane {
 
 namespace {
 
-void SendBuilderNotify(LONG id) {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return;
-  VARIANT first, second;
-  VariantInit(&first);
-  VariantInit(&second);
-  LONG result = 0;
-  app->CallNotify(id, first, second, 0, &result);
-}
+void SendBuilderNotify(LONG id) { zaddin::NotifyAddins(zaddin::State().app, id); }
 
 struct ViewSwitches {
   DWORD dependencyView;

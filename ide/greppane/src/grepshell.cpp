@@ -244,7 +244,7 @@ void CancelAndWaitForSearch() {
 
 // ---- Connect
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   GrepShell& shell = Shell();
   if (HINSTANCE resources = zaddin::AddinResourceHandle()) {
     if (!g_resources) g_resources = resources;
@@ -301,7 +301,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   // The worker uses the output service: it ends before the services go.
   CancelAndWaitForSearch();
   GrepShell& shell = Shell();

@@ -347,7 +347,7 @@ HRESULT CLogFontColor::GetWindowName(BSTR* pName) { return ReturnText(pName, Log
 
 // ---- Connect
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   LogPaneShell& shell = PaneShell();
   if (HINSTANCE resources = zaddin::AddinResourceHandle()) SetResourceModule(resources);
   ReadLogPaneSettings();
@@ -376,7 +376,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   LogPaneShell& shell = PaneShell();
   if (shell.bar) {
     OutputWindow::Get().Detach();

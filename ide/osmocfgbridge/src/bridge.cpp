@@ -237,7 +237,7 @@ bool OpenConfigFile(const std::string& path, LONG line, bool fromJump) {
                               {kindArg, CComVariant(path.c_str()), noPath, CComVariant(line), CComVariant(LONG(-1))}));
 }
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool, LONG cookie) {
   LONG result = 0;
   for (const auto& [text, id] : {std::pair<UINT, LONG>{7943, kCmdEditorSettings}, {7944, kCmdConfigurationSettings}}) {
     CComBSTR name(zaddin::LoadAddinString(text).c_str());
@@ -265,7 +265,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG cookie) {
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   Partners& p = Bridge().partners;
   if (p.project) zo::Invoke(p.project, "UnregisterCustomEvent", DISPATCH_METHOD, {CComVariant(Cookie())});
   if (p.output) zo::Invoke(p.output, "UnregisterCustomEvent", DISPATCH_METHOD, {CComVariant(Cookie())});

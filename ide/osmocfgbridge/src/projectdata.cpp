@@ -29,21 +29,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return out;
 }
 
-std::vector<std::string> Strings(SAFEARRAY* array) {
-  std::vector<std::string> out;
-  if (!array) return out;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(array, 1, &lo);
-  SafeArrayGetUBound(array, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    BSTR text = nullptr;
-    SafeArrayGetElement(array, &i, &text);
-    out.push_back(zo::AnsiFromBstr(text));
-    SysFreeString(text);
-  }
-  return out;
-}
-
 bool Contains(const std::vector<std::string>& list, const std::string& file) {
   for (const std::string& entry : list)
     if (zw::EqualNoCase(entry, file)) return true;
@@ -140,8 +125,8 @@ bool CZBPProfile::GetMacros() {
   valuesArg.pparray = &values;
   const HRESULT hr = zo::Invoke(partners_.project, "CreateCustomBuildMacroFile", DISPATCH_METHOD,
                                 {CComVariant(project_.c_str()), CComVariant(), namesArg, valuesArg});
-  names_ = Strings(names);
-  values_ = Strings(values);
+  names_ = zo::BstrArrayTexts(names);
+  values_ = zo::BstrArrayTexts(values);
   if (names) SafeArrayDestroy(names);
   if (values) SafeArrayDestroy(values);
   return hr == S_OK;

@@ -33,7 +33,7 @@ HRESULT CService::V2ZdpConvert(BSTR bstrV2Zdp, LONG nConvertType, BSTR* bstrV3Zd
   return S_OK;
 }
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication*, bool, LONG) {
+HRESULT ConnectShell(zaddin::IApplication*, bool, LONG) {
   IDispatch* service = nullptr;
   if (FAILED(CService::CreateComObject(nullptr, IID_IDispatch, reinterpret_cast<void**>(&service))) || !service)
     return S_FALSE;

@@ -13,11 +13,9 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
   HRESULT V2ZdpConvert(BSTR bstrV2Zdp, LONG nConvertType, BSTR* bstrV3Zdp) override;
 };
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- protected:
-  const char* ServerType() const override { return "COMPONENT"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-};
+// The add-in's connection work, run by its Connect object.
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
+using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Component, ConnectShell>;
 
 class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {};
 

@@ -293,13 +293,7 @@ HRESULT CSpaceFontColor::SetBackColor(LONG red, LONG green, LONG blue, LONG nInd
 
 HRESULT CSpaceFontColor::Apply() {
   CFontColorData::Get().Store();
-  if (zaddin::IApplication* app = zaddin::State().app) {
-    VARIANT empty1, empty2;
-    VariantInit(&empty1);
-    VariantInit(&empty2);
-    LONG result = 0;
-    app->CallNotify(NOTIFY_WORKSPACE_COLORS_CHANGED, empty1, empty2, 0, &result);
-  }
+  zaddin::NotifyAddins(zaddin::State().app, NOTIFY_WORKSPACE_COLORS_CHANGED);
   return S_OK;
 }
 

@@ -72,7 +72,7 @@ UINT FreeBarId(CFrameWnd* frame) {
 
 }  // namespace
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   if (RegisterWithHost(app, first, cookie) != S_OK) return S_FALSE;
   if (!Offer<CService, IService>("Service") || !Offer<CSpaceFontColor, zaddin::IFontColor>("FontColor") ||
       !Offer<CFontColorService, IFontColorService>("FontColorService") ||
@@ -99,7 +99,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   SpaceWindow& window = SpaceWindow::Get();
   if (window.bar) {
     if (window.bar->GetSafeHwnd()) window.bar->DestroyWindow();

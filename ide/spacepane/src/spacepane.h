@@ -235,12 +235,10 @@ const zo::DispatchTable& DispatchTableOf(IFontColorService*);
 
 // ---- add-in shell
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- protected:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
+// The add-in's connection work, run by its Connect object.
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
+void DisconnectShell();
+using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Addin, ConnectShell, DisconnectShell>;
 
 class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
  protected:

@@ -9,6 +9,7 @@
 #include "dbgfunc/eventinfo.h"
 #include "events.h"
 #include "oleaut/bstr.h"
+#include "oleaut/ccomvariant.h"
 #include "pilothub/manager.h"
 #include "standin/triggeraction.h"
 #include "triggerview/events.h"
@@ -18,23 +19,6 @@
 namespace toolbridge {
 
 namespace {
-
-struct EwText {
-  explicit EwText(const std::string& s) : b(zo::BstrFromAnsi(s)) {}
-  ~EwText() { SysFreeString(b); }
-  BSTR b;
-};
-
-// A text VARIANT that frees itself.
-struct EwVariant {
-  explicit EwVariant(const std::string& s) {
-    VariantInit(&v);
-    v.vt = VT_BSTR;
-    v.bstrVal = zo::BstrFromAnsi(s);
-  }
-  ~EwVariant() { VariantClear(&v); }
-  VARIANT v;
-};
 
 std::string EwTake(BSTR& b) {
   std::string s = zo::AnsiFromBstr(b);
@@ -83,13 +67,13 @@ bool GetText(IEvent* item, HRESULT (IEvent::*get)(BSTR*), std::string& out) {
 }
 
 bool PutText(IEvent* item, HRESULT (IEvent::*put)(BSTR), const std::string& value) {
-  EwText t(value);
-  return (item->*put)(t.b) == S_OK;
+  CComBSTR t(value);
+  return (item->*put)(t.m_str) == S_OK;
 }
 
 bool PutValue(IEvent* item, HRESULT (IEvent::*put)(VARIANT), const std::string& value) {
-  EwVariant t(value);
-  return (item->*put)(t.v) == S_OK;
+  CComVariant t(value);
+  return (item->*put)(t) == S_OK;
 }
 
 // The item's settings into the record, stopping at the first failure.
@@ -170,9 +154,9 @@ int Events::add(EventInfo& e) {
 int Events::read(const std::string& name, EventInfo& into) {
   if (!events_) return 1;
   Bracket bracket(*this);
-  EwVariant key(name);
+  CComVariant key(name);
   IDispatch* found = nullptr;
-  if (events_->get_Item(key.v, &found) != S_OK) {
+  if (events_->get_Item(key, &found) != S_OK) {
     if (found) found->Release();
     return 1;
   }
@@ -215,8 +199,8 @@ int Events::enable(const std::string& name, int enable) {
 int Events::remove(const std::string& name) {
   if (!events_) return 1;
   Bracket bracket(*this);
-  EwVariant key(name);
-  return events_->Delete(key.v) == S_OK ? 0 : 1;
+  CComVariant key(name);
+  return events_->Delete(key) == S_OK ? 0 : 1;
 }
 
 int TriggerWnd::bind() {
@@ -240,8 +224,8 @@ int TriggerWnd::create(const std::string& name, std::uint32_t callback, std::uin
   if (!action_) return 1;
   standin::ITriggerActionItem* item = nullptr;
   if (FAILED(action_->NewItem(&item)) || !item) return 1;
-  EwText text(name);
-  const bool ok = !FAILED(item->put_Name(text.b)) && !FAILED(item->put_Callback(callback)) &&
+  CComBSTR text(name);
+  const bool ok = !FAILED(item->put_Name(text.m_str)) && !FAILED(item->put_Callback(callback)) &&
                   !FAILED(item->put_Context(context)) && !FAILED(item->put_ClientValue(client)) &&
                   !FAILED(item->Commit());
   item->Release();
@@ -250,8 +234,8 @@ int TriggerWnd::create(const std::string& name, std::uint32_t callback, std::uin
 
 int TriggerWnd::remove(const std::string& name) {
   if (!action_) return 1;
-  EwText text(name);
-  return FAILED(action_->DeleteItem(text.b)) ? 1 : 0;
+  CComBSTR text(name);
+  return FAILED(action_->DeleteItem(text.m_str)) ? 1 : 0;
 }
 
 int PilotHubTarget::setEventRepeat(std::int32_t number, int flag) {

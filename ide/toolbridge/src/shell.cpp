@@ -38,7 +38,7 @@ void NotifyStatus(InstanceInfo& info, std::uint32_t kind) { info.server().notify
 
 }  // namespace
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool, LONG cookie) {
   delete Instance();
   auto* info = new InstanceInfo(app, cookie);
   SetInstance(info);
@@ -65,7 +65,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG cookie) {
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   delete Instance();
   SetInstance(nullptr);
 }

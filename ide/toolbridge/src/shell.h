@@ -31,12 +31,10 @@ enum : LONG {
   NOTIFY_TOOL_PACKET_RECEIVED = 0x4012,
 };
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- protected:
-  const char* ServerType() const override { return "COMPONENT"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
+// The add-in's connection work, run by its Connect object.
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
+void DisconnectShell();
+using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Component, ConnectShell, DisconnectShell>;
 
 class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
  protected:

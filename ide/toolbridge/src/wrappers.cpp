@@ -24,15 +24,7 @@ namespace {
 
 int g_nesting = 0;
 
-void Raise(ApplicationHolder& app, LONG id) {
-  zaddin::IApplication* a = app.application();
-  if (!a) return;
-  VARIANT empty1, empty2;
-  VariantInit(&empty1);
-  VariantInit(&empty2);
-  LONG result = 0;
-  a->CallNotify(id, empty1, empty2, 0, &result);
-}
+void Raise(ApplicationHolder& app, LONG id) { zaddin::NotifyAddins(app.application(), id); }
 
 struct Text {
   explicit Text(const std::string& s) : b(zo::BstrFromAnsi(s)) {}

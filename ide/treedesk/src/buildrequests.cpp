@@ -169,7 +169,7 @@ bool CPrjSvc::CollectBuildCommands(const std::string& projectName, const std::st
   lines.pparray = &answer;
   const HRESULT hr = build->ExecuteMakeCollect(CComVariant(projectName), CComVariant(cfg), CComVariant(arguments),
                                                CComVariant(ids), &lines);
-  collectedLines = ReadStringArray(answer);
+  collectedLines = zo::BstrArrayTexts(answer);
   if (answer) SafeArrayDestroy(answer);
   return hr == S_OK;
 }

@@ -46,7 +46,7 @@ HRESULT CPrjSvc::ProjectCommandList(LONG code, const std::vector<std::string>& n
   result.pparray = &out;
   const HRESULT hr = project->ProjectCommand(code, list, CComVariant(argument), result);
   VariantClear(&list);
-  if (answer) *answer = ReadStringArray(out);
+  if (answer) *answer = zo::BstrArrayTexts(out);
   if (out) SafeArrayDestroy(out);
   return hr;
 }

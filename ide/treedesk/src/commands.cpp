@@ -686,7 +686,7 @@ void CFileView::NewFileInProject() {
   LONG count = 0;
   int index = -1;
   if (f.hostWorkspace && f.hostWorkspace->GetProjectNames(&names, &count) == S_OK && (names.vt & VT_ARRAY)) {
-    const std::vector<std::string> list = ReadStringArray(names.parray);
+    const std::vector<std::string> list = zo::BstrArrayTexts(names.parray);
     for (size_t i = 0; i < list.size() && index < 0; ++i)
       if (EqualNoCase(list[i], family)) index = static_cast<int>(i);
   }

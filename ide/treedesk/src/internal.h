@@ -54,21 +54,6 @@ inline SAFEARRAY* MakeStringArray(const std::vector<std::string>& items) {
   return array;
 }
 
-// The texts of a one-dimensional BSTR array.
-inline std::vector<std::string> ReadStringArray(SAFEARRAY* array) {
-  std::vector<std::string> out;
-  if (!array) return out;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(array, 1, &lo);
-  SafeArrayGetUBound(array, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    BSTR text = nullptr;
-    SafeArrayGetElement(array, &i, &text);
-    out.push_back(TakeBstr(text));
-  }
-  return out;
-}
-
 // A by-reference BSTR array, as the project service takes and answers
 // lists: filled with the texts given, or for an answer none until the
 // service puts its own there (it replaces what it finds without freeing it).
@@ -81,7 +66,7 @@ class StringArrayArg {
   }
   StringArrayArg(const StringArrayArg&) = delete;
   StringArrayArg& operator=(const StringArrayArg&) = delete;
-  std::vector<std::string> Items() const { return ReadStringArray(array); }
+  std::vector<std::string> Items() const { return zo::BstrArrayTexts(array); }
   SAFEARRAY* array = nullptr;
   VARIANT arg;
 

@@ -503,7 +503,7 @@ CPrjSvc* Front() { return Shell().front.get(); }
 
 // ---- connection
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG) {
   ShellState& shell = Shell();
   // 1. The front and its texts.
   SetResourceModule(zaddin::AddinResourceHandle());
@@ -527,7 +527,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
   shell.viewHost->CreateEx(0, AfxRegisterWndClass(0), "TreeDesk", WS_POPUP, CRect(0, 0, 300, 600), nullptr, 0);
   shell.front->viewParent = shell.viewHost.get();
   if (!ConnectSteps(app, first)) {
-    DisconnectAddin();
+    DisconnectShell();
     return S_FALSE;
   }
   // 14. The own objects.
@@ -535,7 +535,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
   auto subVersion = zc::MakeObject<CSubModuleVersion>();
   auto extEditor = zc::MakeObject<CExtEditor>();
   if (!service || !subVersion || !extEditor) {
-    DisconnectAddin();
+    DisconnectShell();
     return S_FALSE;
   }
   zaddin::OfferObject("Service", service.Get());
@@ -544,7 +544,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG) {
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   ShellState& shell = Shell();
   if (shell.front) {
     shell.front->notify.SetView(nullptr);

@@ -461,10 +461,22 @@ class Parser {
     }
   }
 
-  StmtPtr ParseDim() {
-    auto s = std::make_unique<Stmt>(StmtKind::Dim, Next().pos);
+  // The items of a Dim, ReDim or Const statement: parseItem reads each one
+  // from its name on.
+  template <class F>
+  StmtPtr DimItems(StmtPtr s, F parseItem) {
     CommaList([&] {
       DimItem item;
+      parseItem(item);
+      s->dims.push_back(std::move(item));
+    });
+    EndOfStatement();
+    return s;
+  }
+
+  StmtPtr ParseDim() {
+    auto s = std::make_unique<Stmt>(StmtKind::Dim, Next().pos);
+    return DimItems(std::move(s), [&](DimItem& item) {
       Pos at = Peek().pos;
       item.name = Name("variable name");
       if (IsOp(u"(")) {
@@ -482,10 +494,7 @@ class Parser {
         }
         ExpectOp(u")");
       }
-      s->dims.push_back(std::move(item));
     });
-    EndOfStatement();
-    return s;
   }
 
   StmtPtr ParseReDim() {
@@ -494,8 +503,7 @@ class Parser {
       Next();
       s->preserve = true;
     }
-    CommaList([&] {
-      DimItem item;
+    return DimItems(std::move(s), [&](DimItem& item) {
       item.name = Name("variable name");
       item.isArray = true;
       ExpectOp(u"(");
@@ -504,25 +512,18 @@ class Parser {
         if (item.bounds.size() > 60) Expected("')'");
       });
       ExpectOp(u")");
-      s->dims.push_back(std::move(item));
     });
-    EndOfStatement();
-    return s;
   }
 
   StmtPtr ParseConst() {
     auto s = std::make_unique<Stmt>(StmtKind::Const, Next().pos);
-    CommaList([&] {
-      DimItem item;
+    return DimItems(std::move(s), [&](DimItem& item) {
       item.name = Name("constant name");
       ExpectOp(u"=");
       ExprPtr e = ParseUnary();
       if (e->kind != ExprKind::Literal) Fail(e->pos, "Expected literal constant" + At(e->pos));
       item.bounds.push_back(std::move(e));
-      s->dims.push_back(std::move(item));
     });
-    EndOfStatement();
-    return s;
   }
 
   StmtPtr ParseIf() {

@@ -9,6 +9,7 @@
 #include "gdi/raster.h"
 #include "gdi_internal.h"
 #include "win/atomicfile.h"
+#include "win/calllog.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 
@@ -24,7 +25,7 @@ struct OpenJob {
 
 std::mutex g_printMu;
 std::map<std::uint32_t, OpenJob> g_open;
-std::vector<zgdi::PrintJob> g_done;
+zw::CallLog<zgdi::PrintJob> g_done;
 int g_nextJob = 1;
 
 OpenJob* JobOf(HDC dc) {
@@ -69,7 +70,7 @@ void Finish(HDC dc, bool aborted) {
   auto it = g_open.find(static_cast<std::uint32_t>(dc));
   it->second.job.finished = !aborted;
   it->second.job.aborted = aborted;
-  g_done.push_back(std::move(it->second.job));
+  g_done.Add(std::move(it->second.job));
   g_open.erase(it);
 }
 
@@ -141,14 +142,8 @@ int AbortDoc(HDC dc) {
 
 namespace zgdi {
 
-std::vector<PrintJob> PrintJobs() {
-  std::lock_guard<std::mutex> lk(g_printMu);
-  return g_done;
-}
+std::vector<PrintJob> PrintJobs() { return g_done.Calls(); }
 
-void ClearPrintJobs() {
-  std::lock_guard<std::mutex> lk(g_printMu);
-  g_done.clear();
-}
+void ClearPrintJobs() { g_done.Clear(); }
 
 }  // namespace zgdi

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "internal.h"
+#include "oleaut/bstr.h"
 #include "oleaut/dispatch.h"
 
 using namespace zo::detail;
@@ -368,3 +369,22 @@ HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew) {
   psa->rgsabound[0] = *psaboundNew;
   return S_OK;
 }
+
+namespace zo {
+
+std::vector<std::string> BstrArrayTexts(SAFEARRAY* array) {
+  std::vector<std::string> out;
+  if (!array) return out;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(array, 1, &lo);
+  SafeArrayGetUBound(array, 1, &hi);
+  for (LONG i = lo; i <= hi; ++i) {
+    BSTR text = nullptr;
+    SafeArrayGetElement(array, &i, &text);
+    out.push_back(AnsiFromBstr(text));
+    SysFreeString(text);
+  }
+  return out;
+}
+
+}  // namespace zo

@@ -4,12 +4,13 @@
 #include <mutex>
 
 #include "shell/shellapi.h"
+#include "win/calllog.h"
 #include "win/filesys.h"
 
 namespace {
 
 std::mutex g_helpMu;
-std::vector<zsh::HtmlHelpCall> g_helpLog;
+zw::CallLog<zsh::HtmlHelpCall> g_helpLog;
 std::string g_lastShown;  // the page the last call showed ("" none)
 
 bool IsFile(const std::string& path) {
@@ -50,9 +51,9 @@ HWND HtmlHelpA(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
   if (command == HH_DISPLAY_TEXT_POPUP && data) call.popup = *reinterpret_cast<const HH_POPUP*>(data);
   std::string page;
   if (textData) page = HelpPage(call.file, call.topic, command != HH_DISPLAY_TOPIC);
+  g_helpLog.Add(call);
   {
     std::lock_guard<std::mutex> lk(g_helpMu);
-    g_helpLog.push_back(call);
     const bool again = command != HH_DISPLAY_TOPIC && !page.empty() && page == g_lastShown;
     g_lastShown.clear();
     if (page.empty() || again) page.clear();
@@ -67,14 +68,8 @@ HWND HtmlHelpA(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
 
 namespace zsh {
 
-std::vector<HtmlHelpCall> HtmlHelpLog() {
-  std::lock_guard<std::mutex> lk(g_helpMu);
-  return g_helpLog;
-}
+std::vector<HtmlHelpCall> HtmlHelpLog() { return g_helpLog.Calls(); }
 
-void ClearHtmlHelpLog() {
-  std::lock_guard<std::mutex> lk(g_helpMu);
-  g_helpLog.clear();
-}
+void ClearHtmlHelpLog() { g_helpLog.Clear(); }
 
 }  // namespace zsh

@@ -15,13 +15,14 @@
 #include "win/kobject.h"
 #include "win/pathmap.h"
 #include "win/process.h"
+#include "win/calllog.h"
 #include "win/registry.h"
 #include "win/text.h"
 
 namespace {
 
 std::mutex g_execMu;
-std::vector<zsh::ShellExecuteCall> g_execLog;
+zw::CallLog<zsh::ShellExecuteCall> g_execLog;
 zsh::ShellLauncher g_launcher;
 
 bool DefaultLaunch(const std::vector<std::string>& argv, const std::string& directory) {
@@ -214,8 +215,7 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
     result = started ? 42 : SE_ERR_FNF;
   }
   call.result = result;
-  std::lock_guard<std::mutex> lk(g_execMu);
-  g_execLog.push_back(std::move(call));
+  g_execLog.Add(std::move(call));
   return HINSTANCE(static_cast<std::uint32_t>(result));
 }
 
@@ -323,15 +323,9 @@ HGLOBAL MakeDropFiles(const std::vector<std::string>& paths, POINT pt, bool nonC
   return h;
 }
 
-std::vector<ShellExecuteCall> ShellExecuteLog() {
-  std::lock_guard<std::mutex> lk(g_execMu);
-  return g_execLog;
-}
+std::vector<ShellExecuteCall> ShellExecuteLog() { return g_execLog.Calls(); }
 
-void ClearShellExecuteLog() {
-  std::lock_guard<std::mutex> lk(g_execMu);
-  g_execLog.clear();
-}
+void ClearShellExecuteLog() { g_execLog.Clear(); }
 
 void SetShellLauncher(ShellLauncher launcher) {
   std::lock_guard<std::mutex> lk(g_execMu);

@@ -1,12 +1,11 @@
 // WinHelp recorder.
 #include "shell/winhelp.h"
 
-#include <mutex>
+#include "win/calllog.h"
 
 namespace {
 
-std::mutex g_winHelpMu;
-std::vector<zsh::WinHelpCall> g_winHelpLog;
+zw::CallLog<zsh::WinHelpCall> g_winHelpLog;
 
 }  // namespace
 
@@ -17,21 +16,14 @@ BOOL WinHelpA(HWND owner, LPCSTR file, UINT command, ULONG_PTR data) {
   call.command = command;
   call.data = data;
   if (command == HELP_KEY && data) call.keyword = reinterpret_cast<const char*>(data);
-  std::lock_guard<std::mutex> lk(g_winHelpMu);
-  g_winHelpLog.push_back(call);
+  g_winHelpLog.Add(call);
   return TRUE;
 }
 
 namespace zsh {
 
-std::vector<WinHelpCall> WinHelpLog() {
-  std::lock_guard<std::mutex> lk(g_winHelpMu);
-  return g_winHelpLog;
-}
+std::vector<WinHelpCall> WinHelpLog() { return g_winHelpLog.Calls(); }
 
-void ClearWinHelpLog() {
-  std::lock_guard<std::mutex> lk(g_winHelpMu);
-  g_winHelpLog.clear();
-}
+void ClearWinHelpLog() { g_winHelpLog.Clear(); }
 
 }  // namespace zsh

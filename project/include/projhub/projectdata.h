@@ -99,6 +99,9 @@ class CProjectData {
   // The last error: its code and the resource text of textId.
   void SetLastError(DWORD code, UINT textId);
   void ClearLastError();
+  // The named project (FindProject) of the open workspace; NULL with the
+  // last error set when no workspace is open or none has that name.
+  COneProjectData* OpenProject(const char* name);
 
   // Clears the read-only attribute, then replaces the file with the text,
   // each line feed written as CR LF.  The file is replaced in one step, so

@@ -64,6 +64,10 @@ LONG ConfigInt(const char* name, LONG fallback);
 void WriteConfigInt(const char* name, LONG value);
 std::string ConfigString(const char* name);
 void WriteConfigString(const char* name, const std::string& value);
+// The same as a property's answer (E_POINTER without an out BSTR) and its
+// new value.
+HRESULT ConfigTextOut(const char* name, BSTR* text);
+HRESULT WriteConfigText(const char* name, BSTR text);
 
 class CIssSettings : public zc::ComClass<CIssSettings, zo::DispatchImpl<IIssSettings>> {
  public:

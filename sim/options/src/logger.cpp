@@ -380,27 +380,13 @@ HRESULT CSimulatorLogger::put_LogSize(LONG value) {
   return S_OK;
 }
 
-HRESULT CSimulatorLogger::get_LogFileName(BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = zo::BstrFromAnsi(ConfigString("logFileName"));
-  return S_OK;
-}
+HRESULT CSimulatorLogger::get_LogFileName(BSTR* text) { return ConfigTextOut("logFileName", text); }
 
-HRESULT CSimulatorLogger::put_LogFileName(BSTR text) {
-  WriteConfigString("logFileName", zo::AnsiFromBstr(text));
-  return S_OK;
-}
+HRESULT CSimulatorLogger::put_LogFileName(BSTR text) { return WriteConfigText("logFileName", text); }
 
-HRESULT CSimulatorLogger::get_Tool(BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = zo::BstrFromAnsi(ConfigString("Tool"));
-  return S_OK;
-}
+HRESULT CSimulatorLogger::get_Tool(BSTR* text) { return ConfigTextOut("Tool", text); }
 
-HRESULT CSimulatorLogger::put_Tool(BSTR text) {
-  WriteConfigString("Tool", zo::AnsiFromBstr(text));
-  return S_OK;
-}
+HRESULT CSimulatorLogger::put_Tool(BSTR text) { return WriteConfigText("Tool", text); }
 
 // In-process only: the slots themselves, by reference.
 HRESULT CSimulatorLogger::GetVariableList(VARIANT* list) {

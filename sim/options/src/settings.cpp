@@ -4,6 +4,7 @@
 
 #include "internal.h"
 #include "mfc/app.h"
+#include "oleaut/bstr.h"
 
 namespace issoptions {
 
@@ -23,6 +24,17 @@ std::string ConfigString(const char* name) {
 
 void WriteConfigString(const char* name, const std::string& value) {
   if (CWinApp* app = AfxGetApp()) app->WriteProfileString(kConfigurationSection, name, value.c_str());
+}
+
+HRESULT ConfigTextOut(const char* name, BSTR* text) {
+  if (!text) return E_POINTER;
+  *text = zo::BstrFromAnsi(ConfigString(name));
+  return S_OK;
+}
+
+HRESULT WriteConfigText(const char* name, BSTR text) {
+  WriteConfigString(name, zo::AnsiFromBstr(text));
+  return S_OK;
 }
 
 namespace {

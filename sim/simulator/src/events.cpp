@@ -163,31 +163,9 @@ void FailUnlessCoreSaid() {
 // ------------------------------------------------------------ converters
 
 bool DebuggerInterface::convertEventCondition(int code, Condition& out) const {
-  switch (code) {
-    case 0:
-      out = {1, 0, 0};
-      return true;
-    case 1:
-      out = {1, 1, 0};
-      return true;
-    case 2:
-      out = {1, 2, 0};
-      return true;
-    case 3:
-      out = {1, 3, 0};
-      return true;
-    case 4:
-      out = {1, 5, 0};
-      return true;
-    case 5:
-      out = {2, 3, 5};
-      return true;
-    case 6:
-      out = {3, 6, 4};
-      return true;
-    default:
-      return false;
-  }
+  static constexpr ConditionCode kConditions[] = {{0, {1, 0, 0}}, {1, {1, 1, 0}}, {2, {1, 2, 0}}, {3, {1, 3, 0}},
+                                                  {4, {1, 5, 0}}, {5, {2, 3, 5}}, {6, {3, 6, 4}}};
+  return FindCondition(kConditions, code, out);
 }
 
 int DebuggerInterface::convertTriggerActionKind(int kind, int sub) const {

@@ -43,43 +43,10 @@ constexpr SystemAction kSmallSystemActions[] = {
 
 // Condition codes and action kinds of the Kavel and Vorn families.
 bool SmallFamilyCondition(int code, DebuggerInterface::Condition& out) {
-  switch (code) {
-    case 0:
-      out = {1, 0, 0};
-      return true;
-    case 1:
-      out = {1, 1, 0};
-      return true;
-    case 2:
-      out = {1, 2, 0};
-      return true;
-    case 3:
-      out = {1, 3, 0};
-      return true;
-    case 5:
-      out = {1, 5, 0};
-      return true;
-    case 30:
-      out = {3, 6, 3};
-      return true;
-    case 37:
-      out = {3, 5, 4};
-      return true;
-    case 38:
-      out = {3, 6, 4};
-      return true;
-    case 43:
-      out = {2, 3, 5};
-      return true;
-    case 44:
-      out = {2, 4, 5};
-      return true;
-    case 51:
-      out = {2, 3, 6};
-      return true;
-    default:
-      return false;
-  }
+  static constexpr DebuggerInterface::ConditionCode kConditions[] = {
+      {0, {1, 0, 0}},  {1, {1, 1, 0}},  {2, {1, 2, 0}},  {3, {1, 3, 0}},  {5, {1, 5, 0}}, {30, {3, 6, 3}},
+      {37, {3, 5, 4}}, {38, {3, 6, 4}}, {43, {2, 3, 5}}, {44, {2, 4, 5}}, {51, {2, 3, 6}}};
+  return DebuggerInterface::FindCondition(kConditions, code, out);
 }
 int SmallFamilyKind(int kind, int baseKind) {
   switch (kind) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -135,6 +136,21 @@ class DebuggerInterface {
   struct Condition {
     int cls, operation, size;
   };
+  // A condition code and the condition it stands for.
+  struct ConditionCode {
+    int code;
+    Condition condition;
+  };
+  // The condition of a code in a table of them; false for a code not in it.
+  template <std::size_t N>
+  static bool FindCondition(const ConditionCode (&table)[N], int code, Condition& out) {
+    for (const ConditionCode& row : table)
+      if (row.code == code) {
+        out = row.condition;
+        return true;
+      }
+    return false;
+  }
   // The CPU type's system trigger actions: {id, request kind, byte at 12}, ended by id 0xFFFF.
   struct SystemAction {
     int id, kind, sub;

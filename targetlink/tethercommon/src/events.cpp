@@ -4,12 +4,13 @@
 
 #include <cstdio>
 
+#include "pilothub/results.h"
 #include "tetherif/objectsettings.h"
 
 namespace tethercommon {
 namespace {
 
-constexpr unsigned kWarning = 0x80042700;
+constexpr unsigned kWarning = static_cast<unsigned>(pilothub::kDataWiderThanAccess);
 
 std::uint32_t ReverseBytes(std::uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);

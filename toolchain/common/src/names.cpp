@@ -109,4 +109,12 @@ void copy_bytes(void* destination, const void* source, std::size_t count) {
   if (count) std::memmove(destination, source, count);
 }
 
+void append_crlf(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 16);
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+}
+
 }  // namespace tc

@@ -12,6 +12,36 @@ std::string folder(const char* entry) {
 std::string blankIfEmpty(const std::string& s) { return s.empty() ? std::string(" ") : s; }
 }  // namespace
 
+std::optional<std::vector<std::string>> CommandFileWords(std::string_view text, bool keepEmpty, std::size_t maxWord) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  auto endWord = [&] {
+    if (inWord && (keepEmpty || !word.empty())) words.push_back(word);
+    word.clear();
+    inWord = false;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
+      word += '"';
+      inWord = true;
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v')) {
+      endWord();
+    } else {
+      word += c;
+      inWord = true;
+    }
+    if (word.size() > maxWord) return std::nullopt;
+  }
+  endWord();
+  return words;
+}
+
 PassArgs ReadPassArgs(int argc, const char* const* argv, const char* const* envp) {
   PassArgs out;
   if (argc >= 2 && argv[1] && std::strcmp(argv[1], "-z@") == 0) {

@@ -24,7 +24,7 @@ Symbol* Run::findSymbol(const std::string& name) {
   return it == symbolIndex_.end() ? nullptr : &symbols_[it->second];
 }
 
-Symbol& Run::lookupRef(const std::string& name) {
+Symbol& Run::lookupMarked(const std::string& name, char mark, std::uint32_t listNo) {
   Symbol* sym = findSymbol(name);
   if (!sym) {
     Symbol s;
@@ -35,24 +35,13 @@ Symbol& Run::lookupRef(const std::string& name) {
     sym = &symbols_.back();
   }
   sym->referenced = true;
-  if (xrefOn_) writeXref(*sym, ' ', listNo_);
+  if (xrefOn_) writeXref(*sym, mark, listNo);
   return *sym;
 }
 
-Symbol& Run::lookupDef(const std::string& name, std::uint32_t listNo) {
-  Symbol* sym = findSymbol(name);
-  if (!sym) {
-    Symbol s;
-    s.id = static_cast<int>(symbols_.size());
-    s.name = key(name);
-    symbols_.push_back(std::move(s));
-    symbolIndex_[key(name)] = symbols_.back().id;
-    sym = &symbols_.back();
-  }
-  sym->referenced = true;
-  if (xrefOn_) writeXref(*sym, '#', listNo);
-  return *sym;
-}
+Symbol& Run::lookupRef(const std::string& name) { return lookupMarked(name, ' ', listNo_); }
+
+Symbol& Run::lookupDef(const std::string& name, std::uint32_t listNo) { return lookupMarked(name, '#', listNo); }
 
 void Run::defineValue(const std::string& name, std::int32_t value, bool xref) {
   bool on = xrefOn_;

@@ -242,6 +242,9 @@ class Run {
   Symbol* findSymbol(const std::string& name);
   Symbol& lookupRef(const std::string& name);
   Symbol& lookupDef(const std::string& name, std::uint32_t listNo);
+  // The symbol of name, made when new; marked referenced and, with the
+  // cross reference on, listed with mark at line listNo.
+  Symbol& lookupMarked(const std::string& name, char mark, std::uint32_t listNo);
   void defineValue(const std::string& name, std::int32_t value, bool xref);
   void stmtDefine(Line& line, std::size_t& pos);
   bool recordBody(std::vector<std::string>& body);

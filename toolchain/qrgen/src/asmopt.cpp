@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "chain.h"
 #include "select.h"
 
 namespace qrgen {
@@ -68,25 +69,10 @@ class AsmOptimiser {
   void remove(AsmCode* a) {
     // Source positions move on to the instruction that takes its place.
     if (a->pos && a->next && !a->next->pos) a->next->pos = a->pos;
-    if (a->prev)
-      a->prev->next = a->next;
-    else
-      g_.asmHead = a->next;
-    if (a->next)
-      a->next->prev = a->prev;
-    else
-      g_.asmTail = a->prev;
+    ChainUnlink(g_.asmHead, g_.asmTail, a);
   }
 
-  void insertAfter(AsmCode* at, AsmCode* a) {
-    a->prev = at;
-    a->next = at->next;
-    if (at->next)
-      at->next->prev = a;
-    else
-      g_.asmTail = a;
-    at->next = a;
-  }
+  void insertAfter(AsmCode* at, AsmCode* a) { ChainLinkAfter(g_.asmTail, at, a); }
 
   AsmCode* labelNamed(std::int32_t number) {
     for (AsmCode* a = g_.asmHead; a; a = a->next)

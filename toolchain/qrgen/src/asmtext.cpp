@@ -120,25 +120,23 @@ class InstrWriter {
         t = b;
         break;
       case 5:
+      case 6: {
+        // The low, middle (extended only) or high part of a double (5) or
+        // extended (6) immediate.
+        const char* part = nullptr;
         if (o.kind & 0x100)
-          std::snprintf(b, sizeof b, "fimdl(%1.18g)", o.fvalue);
+          part = form == 5 ? "fimdl" : "fimxl";
+        else if (form == 6 && (o.kind & 0x400))
+          part = "fimxm";
         else if (o.kind & 0x200)
-          std::snprintf(b, sizeof b, "fimdh(%1.18g)", o.fvalue);
+          part = form == 5 ? "fimdh" : "fimxh";
+        if (part)
+          std::snprintf(b, sizeof b, "%s(%1.18g)", part, o.fvalue);
         else
           g_.msg.put(754, "operandOut(unknown type)");
         t = b;
         break;
-      case 6:
-        if (o.kind & 0x100)
-          std::snprintf(b, sizeof b, "fimxl(%1.18g)", o.fvalue);
-        else if (o.kind & 0x400)
-          std::snprintf(b, sizeof b, "fimxm(%1.18g)", o.fvalue);
-        else if (o.kind & 0x200)
-          std::snprintf(b, sizeof b, "fimxh(%1.18g)", o.fvalue);
-        else
-          g_.msg.put(754, "operandOut(unknown type)");
-        t = b;
-        break;
+      }
       case 7: {
         t = regName(o.value);
         std::uint16_t k = o.kind | 0x80;

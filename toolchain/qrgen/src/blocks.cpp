@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "chain.h"
 #include "flow.h"
 #include "gen.h"
 
@@ -284,16 +285,7 @@ void MakeBlock(Gen& g, bool mergeCalls) {
       Block* b = f.blocks[i];
       if (b->flag & kBlkMark) continue;
       if (g.opt.optLevel && b->codeCount && !HoldsAsm(b)) {
-        Code* before = b->codeStart->prev;
-        Code* after = b->codeLast->next;
-        if (before)
-          before->next = after;
-        else
-          g.codeHead = after;
-        if (after)
-          after->prev = before;
-        else
-          g.codeTail = before;
+        ChainCut(g.codeHead, g.codeTail, b->codeStart, b->codeLast);
         cut = true;
       } else {
         f.dfn[f.dfnCount++] = b;
@@ -349,23 +341,10 @@ namespace {
 
 // Links c next to at; it joins at's block and counts its variables.
 void LinkNextTo(Gen& g, Code* c, Code* at, bool before) {
-  if (before) {
-    c->next = at;
-    c->prev = at->prev;
-    if (at->prev)
-      at->prev->next = c;
-    else
-      g.codeHead = c;
-    at->prev = c;
-  } else {
-    c->prev = at;
-    c->next = at->next;
-    if (at->next)
-      at->next->prev = c;
-    else
-      g.codeTail = c;
-    at->next = c;
-  }
+  if (before)
+    ChainLinkBefore(g.codeHead, at, c, c);
+  else
+    ChainLinkAfter(g.codeTail, at, c);
   if (!c->scope) c->scope = at->scope;
   c->unlinked = false;
   JoinBlock(g, c, at, before);
@@ -391,36 +370,13 @@ Code* InsertNewCode(Gen& g, Code* at, bool before, int op, const Leaf& re, const
 void InsCodeAfter(Gen& g, Code* c, Code* at) { LinkNextTo(g, c, at, false); }
 
 void MoveCodes(Gen& g, Code* first, Code* last, Code* before) {
-  Code* p = first->prev;
-  Code* q = last->next;
-  if (p)
-    p->next = q;
-  else
-    g.codeHead = q;
-  if (q)
-    q->prev = p;
-  else
-    g.codeTail = p;
-  Code* at = before->prev;
-  first->prev = at;
-  if (at)
-    at->next = first;
-  else
-    g.codeHead = first;
-  last->next = before;
-  before->prev = last;
+  ChainCut(g.codeHead, g.codeTail, first, last);
+  ChainLinkBefore(g.codeHead, before, first, last);
 }
 
 void DelCode(Gen& g, Code* c) {
   c->unlinked = true;
-  if (c->prev)
-    c->prev->next = c->next;
-  else
-    g.codeHead = c->next;
-  if (c->next)
-    c->next->prev = c->prev;
-  else
-    g.codeTail = c->prev;
+  ChainUnlink(g.codeHead, g.codeTail, c);
   Block* b = HaveBlocks(g) ? BlockOf(c) : nullptr;
   if (b && b->codeCount) {
     if (--b->codeCount == 0) {

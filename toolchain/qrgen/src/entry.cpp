@@ -2,6 +2,7 @@
 // stack offset of pushed arguments, and the frame layout.
 #include <algorithm>
 
+#include "chain.h"
 #include "alloc.h"
 #include "select.h"
 
@@ -54,13 +55,7 @@ Code* NewCodeBefore(Gen& g, Code* at, std::uint16_t op) {
   Code* c = g.arenas.make<Code>(kArenaCodes);
   c->op = op;
   c->scope = at->scope;
-  c->prev = at->prev;
-  c->next = at;
-  if (at->prev)
-    at->prev->next = c;
-  else
-    g.codeHead = c;
-  at->prev = c;
+  ChainLinkBefore(g.codeHead, at, c, c);
   return c;
 }
 

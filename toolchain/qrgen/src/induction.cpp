@@ -684,21 +684,6 @@ class Induction {
     return true;
   }
 
-  static int Swapped(int n) {
-    switch (n) {
-      case kBle:
-        return kBge;
-      case kBge:
-        return kBle;
-      case kBlt:
-        return kBgt;
-      case kBgt:
-        return kBlt;
-      default:
-        return n;
-    }
-  }
-
   void dropIncrement() {
     DelCode(g_, inc_);
     ++*l_.count;
@@ -712,7 +697,7 @@ class Induction {
       if (PlainWord(v_->word) && PlainWord(m.temp->word) && v_->word != m.temp->word) continue;
       if (!DigitsFit(k, m.factor) || !fits(k, m) || (hasInit_ && !fits(init_, m))) continue;
       int n = OpNum(test->op);
-      if (m.factor < 0) n = Swapped(n);
+      if (m.factor < 0) n = SwappedCompare(n);
       test->op = static_cast<std::uint16_t>(OpWord(n) | (test->op & kSpecialMark));
       test->a1 = UtempLeaf(m.temp);
       test->a2 = ConstOf(k * m.factor + m.offset, TypeCode(m.temp->word));

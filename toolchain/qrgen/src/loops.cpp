@@ -448,13 +448,7 @@ class LoopPass {
 
 bool MakeLoop(Gen& g) {
   if (!HaveBlocks(g) || Flow(g).blockCount < 2) return false;
-  FlowState& f = Flow(g);
-  f.utemps.clear();
-  LoopPass pass(g);
-  int made = pass.run();
-  if (!f.utemps.empty()) JoinUtemp(g, true);
-  g.arenas.reset(kArenaScratch5);
-  return made > 0;
+  return OptRunUtempPass<LoopPass>(g, false);
 }
 
 }  // namespace qrgen

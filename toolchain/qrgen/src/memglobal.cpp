@@ -243,16 +243,8 @@ class GlobalMemory {
 
 bool MemOptGlobal(Gen& g) {
   if (!HaveBlocks(g)) return false;
-  FlowState& f = Flow(g);
-  if (f.blockCount < 2) return MemOptLocal(g);
-  f.utemps.clear();
-  ClearVarCount(g, 0x700);
-  CountVarUse(g, false);
-  GlobalMemory pass(g);
-  int made = pass.run();
-  if (!f.utemps.empty()) JoinUtemp(g, true);
-  g.arenas.reset(kArenaScratch5);
-  return made > 0;
+  if (Flow(g).blockCount < 2) return MemOptLocal(g);
+  return OptRunUtempPass<GlobalMemory>(g, true);
 }
 
 }  // namespace qrgen

@@ -156,15 +156,7 @@ class LocalMemory {
 
 bool MemOptLocal(Gen& g) {
   if (!HaveBlocks(g)) return false;
-  FlowState& f = Flow(g);
-  f.utemps.clear();
-  ClearVarCount(g, 0x700);
-  CountVarUse(g, false);
-  LocalMemory pass(g);
-  int made = pass.run();
-  if (!f.utemps.empty()) JoinUtemp(g, true);
-  g.arenas.reset(kArenaScratch5);
-  return made > 0;
+  return OptRunUtempPass<LocalMemory>(g, true);
 }
 
 }  // namespace qrgen

@@ -151,92 +151,93 @@ bool MayJoin(const RegCandidates& cands, const std::vector<Code*>& codes, std::s
          !RedefinedBetween(codes, earlier, later, u1);
 }
 
-}  // namespace
-
-void MergeSpillIn(Gen& g) {
+// Visits each code of each region, the regions from the last and their
+// codes from the last, with the register candidates' maps made first.
+template <class F>
+void ForEachRegionCode(Gen& g, const char* title, F visit) {
   if (!HaveBlocks(g)) return;
-  if (g.opt.traceMode) g.out.write("; ***** MERGE SPILL IN *****\n");
+  if (g.opt.traceMode) g.out.write(title);
   RegCandidates cands(g);
   cands.remakeConfMaps();
   std::vector<std::vector<Code*>> regions = Regions(g);
   for (auto r = regions.rbegin(); r != regions.rend(); ++r) {
     const std::vector<Code*>& codes = *r;
-    for (std::size_t i = codes.size(); i-- > 0;) {
-      Code* l2 = codes[i];
-      if (!SpillInLoad(g, l2)) continue;
-      const Sym* var = l2->a1.sym;
-      for (std::size_t k = i; k-- > 0;) {
-        Code* c = codes[k];
-        if (c->unlinked) continue;
-        if (SpillInLoad(g, c) && c->a1.sym == var) {
-          Sym* u1 = c->re.sym;
-          Sym* u2 = l2->re.sym;
-          bool merge = SameRegisterKept(codes, k, i);
-          if (merge) {
-            cands.updateGraph(g, c, l2, u1);
-            cands.remakeConfMaps();
-          } else if (MayJoin(cands, codes, k, i)) {
-            std::uint32_t map = ForbiddenAcross(codes, k, i);
-            int t = (RegMapOf(u2->allocReg) & map) == 0
-                        ? u2->allocReg
-                        : PickReg(map, SizeClass(u1), static_cast<std::uint16_t>(u1->allocMarks & kAwBasic));
-            if (t >= 0 && (RegProperty(t) & 1)) {
-              cands.updateGraph(g, c, l2, u1);
-              cands.chgSymReg(u1, t);
-              cands.remakeConfMaps();
-              cands.chgSymReg(u2, t);
-              cands.remakeConfMaps();
-              u1->marks |= 0x1000;
-              u2->marks |= 0x1000;
-              merge = true;
-            }
-          }
-          if (merge) {
-            MergeTrace(g, "; ----- merge spill in -----", c, l2);
-            l2->a1 = c->re;
-          }
-          break;
-        }
-        if (Redefines(c, var)) break;
-      }
-    }
+    for (std::size_t i = codes.size(); i-- > 0;) visit(cands, codes, i);
   }
 }
 
-void MergeConstLoad(Gen& g) {
-  if (!HaveBlocks(g)) return;
-  if (g.opt.traceMode) g.out.write("; ***** MERGE CONST *****\n");
-  RegCandidates cands(g);
-  cands.remakeConfMaps();
-  std::vector<std::vector<Code*>> regions = Regions(g);
-  for (auto r = regions.rbegin(); r != regions.rend(); ++r) {
-    const std::vector<Code*>& codes = *r;
-    for (std::size_t i = codes.size(); i-- > 0;) {
-      Code* n = codes[i];
-      if (!ConstLoad(g, n)) continue;
-      for (std::size_t k = i; k-- > 0;) {
-        Code* c = codes[k];
-        if (!ConstLoad(g, c)) continue;
-        if (c->a1.value == n->a1.value && (c->re.sym->word & 3) == (n->re.sym->word & 3)) {
-          bool merge = SameRegisterKept(codes, k, i);
-          if (merge) {
-            cands.updateGraph(g, c, n, c->re.sym);
-            cands.remakeConfMaps();
-          } else if (MayJoin(cands, codes, k, i) && !(RegMapOf(n->re.sym->allocReg) & ForbiddenAcross(codes, k, i))) {
-            cands.updateGraph(g, c, n, c->re.sym);
-            cands.chgSymReg(c->re.sym, n->re.sym->allocReg);
-            cands.remakeConfMaps();
-            merge = true;
+}  // namespace
+
+void MergeSpillIn(Gen& g) {
+  ForEachRegionCode(
+      g, "; ***** MERGE SPILL IN *****\n", [&](RegCandidates& cands, const std::vector<Code*>& codes, std::size_t i) {
+        Code* l2 = codes[i];
+        if (!SpillInLoad(g, l2)) return;
+        const Sym* var = l2->a1.sym;
+        for (std::size_t k = i; k-- > 0;) {
+          Code* c = codes[k];
+          if (c->unlinked) continue;
+          if (SpillInLoad(g, c) && c->a1.sym == var) {
+            Sym* u1 = c->re.sym;
+            Sym* u2 = l2->re.sym;
+            bool merge = SameRegisterKept(codes, k, i);
+            if (merge) {
+              cands.updateGraph(g, c, l2, u1);
+              cands.remakeConfMaps();
+            } else if (MayJoin(cands, codes, k, i)) {
+              std::uint32_t map = ForbiddenAcross(codes, k, i);
+              int t = (RegMapOf(u2->allocReg) & map) == 0
+                          ? u2->allocReg
+                          : PickReg(map, SizeClass(u1), static_cast<std::uint16_t>(u1->allocMarks & kAwBasic));
+              if (t >= 0 && (RegProperty(t) & 1)) {
+                cands.updateGraph(g, c, l2, u1);
+                cands.chgSymReg(u1, t);
+                cands.remakeConfMaps();
+                cands.chgSymReg(u2, t);
+                cands.remakeConfMaps();
+                u1->marks |= 0x1000;
+                u2->marks |= 0x1000;
+                merge = true;
+              }
+            }
+            if (merge) {
+              MergeTrace(g, "; ----- merge spill in -----", c, l2);
+              l2->a1 = c->re;
+            }
+            break;
           }
-          if (merge) {
-            MergeTrace(g, "; ----- merge const load -----", c, n);
-            n->a1 = c->re;
-          }
+          if (Redefines(c, var)) break;
         }
-        break;
-      }
-    }
-  }
+      });
+}
+
+void MergeConstLoad(Gen& g) {
+  ForEachRegionCode(
+      g, "; ***** MERGE CONST *****\n", [&](RegCandidates& cands, const std::vector<Code*>& codes, std::size_t i) {
+        Code* n = codes[i];
+        if (!ConstLoad(g, n)) return;
+        for (std::size_t k = i; k-- > 0;) {
+          Code* c = codes[k];
+          if (!ConstLoad(g, c)) continue;
+          if (c->a1.value == n->a1.value && (c->re.sym->word & 3) == (n->re.sym->word & 3)) {
+            bool merge = SameRegisterKept(codes, k, i);
+            if (merge) {
+              cands.updateGraph(g, c, n, c->re.sym);
+              cands.remakeConfMaps();
+            } else if (MayJoin(cands, codes, k, i) && !(RegMapOf(n->re.sym->allocReg) & ForbiddenAcross(codes, k, i))) {
+              cands.updateGraph(g, c, n, c->re.sym);
+              cands.chgSymReg(c->re.sym, n->re.sym->allocReg);
+              cands.remakeConfMaps();
+              merge = true;
+            }
+            if (merge) {
+              MergeTrace(g, "; ----- merge const load -----", c, n);
+              n->a1 = c->re;
+            }
+          }
+          break;
+        }
+      });
 }
 
 }  // namespace qrgen

@@ -3,17 +3,13 @@
 #include <cstdarg>
 
 #include "textformat.h"
+#include "toolchain/messagetable.h"
 
 namespace qrgen {
 
 namespace {
 
-struct MessageEntry {
-  int number;
-  const char* text;
-};
-
-constexpr MessageEntry kMessageTable[] = {
+constexpr tc::MessageEntry kMessageTable[] = {
     {120, "Cannot close file \"%s\""},
     {121, "Cannot open file \"%s\""},
     {122, "Cannot open temporary file"},
@@ -64,18 +60,9 @@ bool Dropped(int level, int n) {
 
 }  // namespace
 
-const char* MessageFormat(int number) {
-  for (const MessageEntry& e : kMessageTable)
-    if (e.number == number) return e.text;
-  return nullptr;
-}
+const char* MessageFormat(int number) { return tc::message_text(kMessageTable, number); }
 
-const char* MessageKind(int number) {
-  if (number < 200) return "Fatal";
-  if (number < 500) return "Error";
-  if (number < 700) return "Warning";
-  return "Compiler Error";
-}
+const char* MessageKind(int number) { return tc::compiler_message_class(number); }
 
 void Messages::put(int number, ...) {
   const char* kind = MessageKind(number);

@@ -6,6 +6,7 @@
 // run-time calls on addresses.
 #include <cmath>
 
+#include "chain.h"
 #include "gen.h"
 
 namespace qrgen {
@@ -18,36 +19,15 @@ bool IsTemp(const Leaf& l) { return (l.kind & ~kIndirect) == kLeafTemp; }
 bool IsDirectTemp(const Leaf& l) { return l.kind == kLeafTemp; }
 bool IsVar(const Leaf& l) { return (l.kind & kVariable) != 0; }
 
-void Unlink(Gen& g, Code* c) {
-  if (c->prev)
-    c->prev->next = c->next;
-  else
-    g.codeHead = c->next;
-  if (c->next)
-    c->next->prev = c->prev;
-  else
-    g.codeTail = c->prev;
-}
+void Unlink(Gen& g, Code* c) { ChainUnlink(g.codeHead, g.codeTail, c); }
 
 void InsertAfter(Gen& g, Code* at, Code* c) {
-  c->prev = at;
-  c->next = at->next;
-  if (at->next)
-    at->next->prev = c;
-  else
-    g.codeTail = c;
-  at->next = c;
+  ChainLinkAfter(g.codeTail, at, c);
   c->scope = at->scope;
 }
 
 void InsertBefore(Gen& g, Code* at, Code* c) {
-  c->next = at;
-  c->prev = at->prev;
-  if (at->prev)
-    at->prev->next = c;
-  else
-    g.codeHead = c;
-  at->prev = c;
+  ChainLinkBefore(g.codeHead, at, c, c);
   c->scope = at->scope;
 }
 

@@ -290,21 +290,15 @@ void MakeLeaf(Gen& g, int slotNumber, const Code* c) {
       }
       return;
     case 8:
-      o.kind = kOkReg;
-      o.value = l.reg;
-      return;
     case 9:
-      o.kind = kOkFlag;
-      o.value = l.reg;
-      return;
     case 10:
-      o.kind = kOkCtrl;
+    case 11: {
+      // A register, flag, control or special register named by the leaf.
+      static constexpr std::uint16_t kNamedKinds[] = {kOkReg, kOkFlag, kOkCtrl, kOkSpecial};
+      o.kind = kNamedKinds[form - 8];
       o.value = l.reg;
       return;
-    case 11:
-      o.kind = kOkSpecial;
-      o.value = l.reg;
-      return;
+    }
     case 23:
     case 24:
       if (!l.pack || !InRegister(l.pack->base)) MakeError(g, "makeLeaf");

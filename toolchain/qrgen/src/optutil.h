@@ -22,6 +22,29 @@ inline std::vector<Code*> OptBlockCodes(const Block* b) {
   for (int k = 0; k < b->codeCount && c; ++k, c = c->next) out.push_back(c);
   return out;
 }
+// The comparison that holds with its operands exchanged.
+inline int SwappedCompare(int n) {
+  switch (n) {
+    case kLe:
+      return kGe;
+    case kGe:
+      return kLe;
+    case kLt:
+      return kGt;
+    case kGt:
+      return kLt;
+    case kBle:
+      return kBge;
+    case kBge:
+      return kBle;
+    case kBlt:
+      return kBgt;
+    case kBgt:
+      return kBlt;
+    default:
+      return n;
+  }
+}
 // A label code numbered above every label of the unit so far (not linked).
 inline Code* OptNewLabel(Gen& g) {
   for (const Code* c = g.codeHead; c; c = c->next)
@@ -39,15 +62,29 @@ inline int OptRegLimit(const Gen& g) {
   return g.opt.minimumMode() ? limit - 3 : limit;
 }
 
-// A fact over the blocks: made by gen, ended by kill (gen wins: it comes
-// after the block's last kill).  Answers, per block, whether the fact holds
-// on entry on every path from block 0; blocks block 0 does not reach give
-// nothing to their successors.
-inline std::vector<char> OptAvailableIn(Gen& g, const std::vector<char>& gen, const std::vector<char>& kill) {
+// Runs a pass over the blocks with no utemps pending (and the use counts
+// made afresh when countUses): the utemps it makes are joined and its
+// scratch arena freed.  True when the pass changed something.
+template <class Pass>
+bool OptRunUtempPass(Gen& g, bool countUses) {
   FlowState& f = Flow(g);
-  const int n = f.blockCount;
-  std::vector<char> in(n, 0), out(n, 0), reached(n, 0);
-  if (n == 0) return in;
+  f.utemps.clear();
+  if (countUses) {
+    ClearVarCount(g, 0x700);
+    CountVarUse(g, false);
+  }
+  Pass pass(g);
+  const int made = pass.run();
+  if (!f.utemps.empty()) JoinUtemp(g, true);
+  g.arenas.reset(kArenaScratch5);
+  return made > 0;
+}
+
+// Per block, whether the function's entry (block 0) reaches it.
+inline std::vector<char> OptReached(Gen& g) {
+  FlowState& f = Flow(g);
+  std::vector<char> reached(static_cast<std::size_t>(f.blockCount), 0);
+  if (f.blockCount == 0) return reached;
   std::vector<Block*> work{f.blocks[0]};
   reached[0] = 1;
   while (!work.empty()) {
@@ -59,6 +96,19 @@ inline std::vector<char> OptAvailableIn(Gen& g, const std::vector<char>& gen, co
         work.push_back(s);
       }
   }
+  return reached;
+}
+
+// A fact over the blocks: made by gen, ended by kill (gen wins: it comes
+// after the block's last kill).  Answers, per block, whether the fact holds
+// on entry on every path from block 0; blocks block 0 does not reach give
+// nothing to their successors.
+inline std::vector<char> OptAvailableIn(Gen& g, const std::vector<char>& gen, const std::vector<char>& kill) {
+  FlowState& f = Flow(g);
+  const int n = f.blockCount;
+  std::vector<char> in(n, 0), out(n, 0);
+  if (n == 0) return in;
+  const std::vector<char> reached = OptReached(g);
   // Start from everything available and take away.
   for (int i = 0; i < n; ++i) out[i] = reached[i] && (i != 0 || gen[0]);
   for (bool changed = true; changed;) {

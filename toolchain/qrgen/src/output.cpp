@@ -3,6 +3,7 @@
 #include <cstdarg>
 
 #include "textformat.h"
+#include "toolchain/names.h"
 
 namespace qrgen {
 
@@ -15,11 +16,7 @@ void Output::put(std::string_view bytes) {
 
 void Output::write(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + 8);
-  for (char c : text) {
-    if (c == '\n') out.push_back('\r');
-    out.push_back(c);
-  }
+  tc::append_crlf(out, text);
   put(out);
 }
 

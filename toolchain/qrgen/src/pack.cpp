@@ -3,6 +3,7 @@
 // post-increment, a static's address plus an offset, an absolute address).
 #include "alloc.h"
 #include "flow.h"
+#include "optutil.h"
 #include "regalloc.h"
 
 namespace qrgen {
@@ -395,30 +396,6 @@ bool PackPass::farAddressInto(Code* d, Code* ds, const Leaf& other) {
   d->a2 = v;
   changed_ = true;
   return true;
-}
-
-// The comparison that holds with its operands exchanged.
-int SwappedCompare(int n) {
-  switch (n) {
-    case kLe:
-      return kGe;
-    case kGe:
-      return kLe;
-    case kLt:
-      return kGt;
-    case kGt:
-      return kLt;
-    case kBle:
-      return kBge;
-    case kBge:
-      return kBle;
-    case kBlt:
-      return kBgt;
-    case kBgt:
-      return kBlt;
-    default:
-      return n;
-  }
 }
 
 // d = 'T = ADDR S' read at pos of the current code: a static argument is

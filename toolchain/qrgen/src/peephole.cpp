@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "chain.h"
 #include "flow.h"
 #include "gen.h"
 
@@ -819,15 +820,8 @@ bool OptSwapAss(Gen& g, Code* n) {
     }
     Remove(g, d);
     if (pin) {
-      pin->prev->next = pin->next;
-      pin->next->prev = pin->prev;
-      pin->next = first;
-      pin->prev = first->prev;
-      if (first->prev)
-        first->prev->next = pin;
-      else
-        g.codeHead = pin;
-      first->prev = pin;
+      ChainUnlink(g.codeHead, g.codeTail, pin);
+      ChainLinkBefore(g.codeHead, first, pin, pin);
     }
     return true;
   }

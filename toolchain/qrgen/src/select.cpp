@@ -3,6 +3,7 @@
 // jumps to labels.
 #include <cstring>
 
+#include "chain.h"
 #include "select.h"
 
 namespace qrgen {
@@ -74,14 +75,7 @@ AsmOperand OperandOfCode(Gen& g, int slot, const Code* c) {
 }
 
 void DropCode(Gen& g, Code* c) {
-  if (c->prev)
-    c->prev->next = c->next;
-  else
-    g.codeHead = c->next;
-  if (c->next)
-    c->next->prev = c->prev;
-  else
-    g.codeTail = c->prev;
+  ChainUnlink(g.codeHead, g.codeTail, c);
   c->unlinked = true;
 }
 

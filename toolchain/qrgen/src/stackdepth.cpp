@@ -6,6 +6,7 @@
 #include "alloc.h"
 #include "flow.h"
 #include "gen.h"
+#include "optutil.h"
 
 namespace qrgen {
 
@@ -110,20 +111,7 @@ void CalcStackOffset(Gen& g) {
   };
   // The blocks the function's entry reaches (-O0 keeps code that nothing
   // reaches, such as a loop's exit behind an endless loop).
-  std::vector<char> reached(static_cast<std::size_t>(f.blockCount), 0);
-  if (f.blockCount) {
-    std::vector<Block*> work = {f.blocks[0]};
-    reached[f.blocks[0]->number] = 1;
-    while (!work.empty()) {
-      Block* b = work.back();
-      work.pop_back();
-      for (Block* s : {b->successor, b->successor2})
-        if (s && !reached[s->number]) {
-          reached[s->number] = 1;
-          work.push_back(s);
-        }
-    }
-  }
+  const std::vector<char> reached = OptReached(g);
   // Balanced code settles within as many sweeps as there are blocks; a
   // loop that pushes without popping never does.  Unreached code leads
   // nowhere that is reached.

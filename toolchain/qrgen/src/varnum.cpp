@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "chain.h"
 #include "flow.h"
 #include "gen.h"
 #include "regalloc.h"
@@ -105,14 +106,7 @@ void CountVarUse(Gen& g, bool memForms) {
     if (blocks) {
       DelCode(g, c);
     } else {
-      if (c->prev)
-        c->prev->next = c->next;
-      else
-        g.codeHead = c->next;
-      if (c->next)
-        c->next->prev = c->prev;
-      else
-        g.codeTail = c->prev;
+      ChainUnlink(g.codeHead, g.codeTail, c);
     }
   };
   for (bool again = true; again;) {
@@ -179,14 +173,7 @@ void SetVarNumber(Gen& g, int beforeAllocation) {
         if (HaveBlocks(g)) {
           DelCode(g, c);
         } else {
-          if (c->prev)
-            c->prev->next = c->next;
-          else
-            g.codeHead = c->next;
-          if (c->next)
-            c->next->prev = c->prev;
-          else
-            g.codeTail = c->prev;
+          ChainUnlink(g.codeHead, g.codeTail, c);
         }
         break;
       }

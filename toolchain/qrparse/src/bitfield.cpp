@@ -10,14 +10,6 @@ namespace qrparse {
 
 namespace {
 
-enum : int {
-  kBfConv = 2,
-  kBfAconv = 3,
-  kBfQuest = 50,
-  kBfBitAss = 72,
-  kBfBitOp = 74,
-};
-
 // The bit field a MEM operand reaches, or null.
 const Type* BfField(const Leaf* l) {
   if (!l || !(l->kind & kFlagMem)) return nullptr;
@@ -40,8 +32,8 @@ const Leaf* BfRead(const Leaf* l) {
   if (!TempLeaf(l) || (l->kind & kFlagMem)) return nullptr;
   const Node* p = l->producer;
   int op = OpOf(p);
-  if (op == kBfAconv) return BfRead(p->left);
-  if (op == kBfConv && BfField(p->left)) return p->left;
+  if (op == kOpAconv) return BfRead(p->left);
+  if (op == kOpConv && BfField(p->left)) return p->left;
   return nullptr;
 }
 
@@ -50,7 +42,7 @@ const Leaf* BfRead(const Leaf* l) {
 Node* ExprCode::optBitAssign(Node* n, const Type* field) {
   Leaf* v = n->right;
   auto become = [&]() {
-    n->code = Operator(kBfBitAss).code;
+    n->code = Operator(kOpBitAss).code;
     n->reop->type = field;
     n->reop->typeCode = field->code;
     return n;
@@ -65,7 +57,7 @@ Node* ExprCode::optBitAssign(Node* n, const Type* field) {
   }
   const Type* vt = v ? Stripped(v->type) : nullptr;
   Leaf* inner = v;
-  if (TempLeaf(inner) && !(inner->kind & kFlagMem) && OpOf(inner->producer) == kBfAconv) inner = inner->producer->left;
+  if (TempLeaf(inner) && !(inner->kind & kFlagMem) && OpOf(inner->producer) == kOpAconv) inner = inner->producer->left;
   const Type* it = inner ? Stripped(inner->type) : nullptr;
   if ((vt && vt->index == kBool) || (it && it->index == kBool)) {
     n->right = inner;
@@ -89,7 +81,7 @@ Node* ExprCode::optBitAssign(Node* n, const Type* field) {
       }
     }
   }
-  if (TempLeaf(inner) && !(inner->kind & kFlagMem) && OpOf(inner->producer) == kBfQuest) {
+  if (TempLeaf(inner) && !(inner->kind & kFlagMem) && OpOf(inner->producer) == kOpQuest) {
     const Node* q = inner->producer;
     const Node* colon = TempLeaf(q->right) ? q->right->producer : nullptr;
     if (colon && IntLeaf(colon->left) && IntLeaf(colon->right)) {
@@ -240,7 +232,7 @@ void ExprCode::emitBitAssign(Node* n) {
       emitTemporary(v);
     }
     bitOperation(1, 0, f, sf, v, a1, n->reop);
-  } else if (TempLeaf(v) && OpOf(v->producer) == kBfBitOp) {
+  } else if (TempLeaf(v) && OpOf(v->producer) == kOpBitOp) {
     Node* bo = v->producer;
     const Type* sf = BfField(bo->left);
     if (!sf || sf->width != f->width) {
@@ -260,7 +252,7 @@ void ExprCode::emitBitAssign(Node* n) {
     // false constant.
     Node* c = TempLeaf(v) ? v->producer : nullptr;
     std::uint32_t yes = 1, no = 0;
-    if (c && OpOf(c) == kBfQuest) {
+    if (c && OpOf(c) == kOpQuest) {
       const Node* colon = c->right->producer;
       yes = static_cast<std::uint32_t>(colon->left->value);
       no = static_cast<std::uint32_t>(colon->right->value);
@@ -295,7 +287,7 @@ void ExprCode::emitBitAssign(Node* n) {
     return;
   }
   const Node* consumer = n->reop->consumer;
-  if (consumer && OpOf(consumer) != kBfBitAss) {
+  if (consumer && OpOf(consumer) != kOpBitAss) {
     Leaf* t = f_.arenas.make<Leaf>(7);
     t->kind = kLeafTemporary;
     t->type = a1->type;

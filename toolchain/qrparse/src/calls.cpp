@@ -14,19 +14,6 @@ namespace qrparse {
 
 namespace {
 
-enum : int {
-  kClAconv = 3,
-  kClMem = 31,
-  kClAddr = 37,
-  kClCCall = 53,
-  kClCCalp = 54,
-  kClACall = 55,
-  kClACalp = 56,
-  kClInline = 57,
-  kClHidden = 58,
-  kClComma = 52,
-};
-
 bool ClArith(const Type* t) { return t && !(t->code & 0xFFC0) && (t->code & 0x38); }
 bool ClStruct(const Type* t) { return t && (t->kind == kKindStruct || t->kind == kKindUnion); }
 
@@ -42,7 +29,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
     l = fn->reop;
   }
   // A comma designator: the call takes the right-most operand's place.
-  if (fn->code != kNodeReOp && OpOf(fn) == kClComma && TempLeaf(fn->right)) {
+  if (fn->code != kNodeReOp && OpOf(fn) == kOpComma && TempLeaf(fn->right)) {
     Node* inner = callWith(fn->right->producer, args, count);
     if (!inner) return nullptr;
     fn->right = inner->reop;
@@ -55,7 +42,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
   const Type* ft = nullptr;
   bool direct = false;
   const Type* t = fn->reop ? Stripped(fn->reop->type) : nullptr;
-  if (fn->code != kNodeReOp && OpOf(fn) == kClAddr && fn->left && (fn->left->kind & ~kFlagMem) == kLeafFunction) {
+  if (fn->code != kNodeReOp && OpOf(fn) == kOpAddr && fn->left && (fn->left->kind & ~kFlagMem) == kLeafFunction) {
     operand = fn->left;
     direct = true;
     ft = Stripped(operand->type);
@@ -63,7 +50,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
     operand = l;
     direct = true;
     ft = Stripped(l->type);
-  } else if (fn->code != kNodeReOp && OpOf(fn) == kClMem && IsFunction(t)) {
+  } else if (fn->code != kNodeReOp && OpOf(fn) == kOpMem && IsFunction(t)) {
     operand = fn->left;
     ft = t;
   } else if (IsPointer(t) && IsFunction(Stripped(t->target))) {
@@ -99,7 +86,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
   }
   const Type* result = ft->target;
   bool adecl = ft->kind == kKindFunctionA;
-  Node* n = newNode(Operator(adecl ? (direct ? kClACall : kClACalp) : (direct ? kClCCall : kClCCalp)).code, operand,
+  Node* n = newNode(Operator(adecl ? (direct ? kOpACall : kOpACalp) : (direct ? kOpCCall : kOpCCalp)).code, operand,
                     nullptr, result);
   Leaf* r = n->reop;
 
@@ -198,7 +185,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
 
   if (sym && f_.inlines && f_.inlines->entryOf(sym)) {
     // Expanded in place: the arguments stay in source order.
-    n->code = Operator(kClInline).code;
+    n->code = Operator(kOpInline).code;
     n->args = first;
     return n;
   }
@@ -224,7 +211,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
     hidden->type = result;
     hidden->typeCode = result->code;
     Type* pt = decls->types.makePtrType(table(result), PointerKindForSize(0, f_.settings.memoryModel));
-    Node* addr = newNode(Operator(kClAddr).code, hidden, nullptr, pt);
+    Node* addr = newNode(Operator(kOpAddr).code, hidden, nullptr, pt);
     Node* arg = f_.arenas.make<Node>(7);
     arg->code = Operator(kOpCArg).code;
     arg->argIndex = static_cast<std::uint16_t>(count + 1);
@@ -235,7 +222,7 @@ Node* ExprCode::callWith(Node* fn, Node** args, int count) {
     *tail = arg;
     size += pt->size + (pt->size & 1);
     n->argSize = size;
-    Node* h = newNode(Operator(kClHidden).code, r, hidden, result);
+    Node* h = newNode(Operator(kOpHidden).code, r, hidden, result);
     r->consumer = h;
     return h;
   }
@@ -285,7 +272,7 @@ void ExprCode::emitCall(Node* n) {
   giveTemporary(n->left);
   effect_ = true;
   int op = OpOf(n);
-  if (op == kClInline) {
+  if (op == kOpInline) {
     std::vector<std::string> args;
     for (Node* a = n->args; a; a = a->args) {
       if (TempLeaf(a->reop)) {
@@ -298,14 +285,14 @@ void ExprCode::emitCall(Node* n) {
     if (f_.inlines) f_.inlines->expand(fn, args, n->reop);
     return;
   }
-  if (op == kClACall || op == kClACalp) {
+  if (op == kOpACall || op == kOpACalp) {
     auto big = [](const Leaf* l) {
       const Type* t = Stripped(l->type);
       if ((l->kind & kFlagMem) && t && IsPointer(t)) t = Stripped(t->target);
       return t && t->size > 4;
     };
     auto symbolAddress = [](const Leaf* l) {
-      return TempLeaf(l) && OpOf(l->producer) == kClAddr && l->producer->left &&
+      return TempLeaf(l) && OpOf(l->producer) == kOpAddr && l->producer->left &&
              (l->producer->left->kind & kFlagSymbol);
     };
     int i = 0;
@@ -335,7 +322,7 @@ void ExprCode::emitCall(Node* n) {
   emitTemporary(n->left);
   f_.ir.writeRecord("%s,", Operator(op).spelling);
   emitOperand(n->left);
-  if (op == kClACall || op == kClACalp)
+  if (op == kOpACall || op == kOpACalp)
     f_.ir.writeRecord(f_.ir.collectingInline ? ",C%u," : ",%u,", unsigned{n->callNumber});
   else
     f_.ir.writeRecord(",#%lu,", static_cast<unsigned long>(n->argSize));

@@ -12,6 +12,21 @@
 
 namespace qrparse {
 
+FuncKind FunctionKindOf(FuncAttr convention, int attribute) {
+  switch (attribute & 0xFF) {
+    case 1:
+      return {kKindFunctionA, 0};
+    case 2:
+      return {kKindFunctionC, 0};
+    case 3:
+      return {kKindFunctionI, 0};
+    case 4:
+      return {kKindFunctionR, (attribute >> 8) & 0xFF};
+    default:
+      return {convention == FuncAttr::Adecl ? kKindFunctionA : kKindFunctionC, 0};
+  }
+}
+
 namespace {
 
 constexpr std::uint32_t kSizeLimit[] = {0, 0x100, 0x10000, 0x1000000};
@@ -219,27 +234,9 @@ Type* Declarations::applyDeclarator(Type* t, const Dec* ops, int mode, const cha
         break;
       }
       case kDecFunction: {
-        int kind = f_.settings.funcAttr == FuncAttr::Adecl ? kKindFunctionA : kKindFunctionC;
-        int bank = 0;
-        switch (attribute & 0xFF) {
-          case 1:
-            kind = kKindFunctionA;
-            break;
-          case 2:
-            kind = kKindFunctionC;
-            break;
-          case 3:
-            kind = kKindFunctionI;
-            break;
-          case 4:
-            kind = kKindFunctionR;
-            bank = (attribute >> 8) & 0xFF;
-            break;
-          default:
-            break;
-        }
+        const FuncKind fk = FunctionKindOf(f_.settings.funcAttr, attribute);
         attribute = 0;
-        t = types.makeFuncType(t, kind, bank, d->value, d->params);
+        t = types.makeFuncType(t, fk.kind, fk.bank, d->value, d->params);
         break;
       }
       case kDecAttr:

@@ -11,6 +11,7 @@
 
 #include "structlayout.h"
 #include "tree.h"
+#include "settings.h"
 #include "typetable.h"
 
 namespace qrparse {
@@ -28,6 +29,15 @@ enum DecKind : std::uint16_t {
   kDecConst = 0x202E,
   kDecVolatile = 0x202F,
 };
+
+// The function type kind and register bank a declarator's attribute word
+// asks for (low byte 1 adecl, 2 cdecl, 3 interrupt, 4 bank in the next
+// byte); any other takes the default calling convention.
+struct FuncKind {
+  int kind;
+  int bank;
+};
+FuncKind FunctionKindOf(FuncAttr convention, int attribute);
 
 // One derivation of a declarator; a chain in the order the derivations
 // apply to the base type.

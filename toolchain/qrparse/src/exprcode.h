@@ -158,6 +158,14 @@ class ExprCode {
   Node* unary(Node* e, int op, const Type* t);
   Leaf* valueOf(Node* n) const { return n ? n->reop : nullptr; }
   void retypeVoid(Node* n);
+  // Makes both operands ready for a binary operator (with resolve, a string
+  // literal becomes its object's address first); false when one is missing.
+  bool readyOperands(Node* l, Node* r, bool resolve);
+  // Reports what stops a pointer stepping by amount (word and spelling
+  // name the operation): the message's number, or 0 when it may step.
+  int pointerStepFault(const Type* pointer, const Type* amount, const char* word, const char* spelling);
+  // pointer op amount, with the amount converted to the offset type.
+  Node* pointerStep(Node* l, Node* r, int op, const Type* pointer);
   // c op k where c is itself a comparison: decided by folding both cases.
   Node* cmpChain(Node* l, Node* r, int op);
   // An undeclared name becoming an operand is declared on the spot; a

@@ -10,24 +10,6 @@ namespace qrparse {
 
 namespace {
 
-enum : int {
-  kLgConv = 2,
-  kLgAconv = 3,
-  kLgAnd = 22,
-  kLgMem = 31,
-  kLgLdst = 32,
-  kLgNot = 36,
-  kLgNe = 45,
-  kLgEq = 44,
-  kLgQuest = 50,
-  kLgColon = 51,
-  kLgComma = 52,
-  kLgFalse = 63,
-  kLgTrue = 64,
-  kLgJmp = 65,
-  kLgLab = 67,
-};
-
 bool LgTrueConst(const Leaf* l) { return (l->kind & kFlagFloating) ? l->fvalue != 0 : l->value != 0; }
 bool LgBool(const Leaf* l) {
   const Type* t = l ? Stripped(l->type) : nullptr;
@@ -145,8 +127,8 @@ int ExprCode::getLogContext(const Node* n) {
   const Node* c = n && n->reop ? n->reop->consumer : nullptr;
   if (!c) return 0;
   int op = OpOf(c);
-  if (op == kOpAndAnd || op == kOpOrOr || op == kOpCmLog || op == kOpQuLog || op == kLgQuest) return 1;
-  if (op == kLgColon && c->reop && c->reop->consumer && OpOf(c->reop->consumer) == kOpQuLog) return 1;
+  if (op == kOpAndAnd || op == kOpOrOr || op == kOpCmLog || op == kOpQuLog || op == kOpQuest) return 1;
+  if (op == kOpColon && c->reop && c->reop->consumer && OpOf(c->reop->consumer) == kOpQuLog) return 1;
   return 2;
 }
 
@@ -157,8 +139,8 @@ Node* ExprCode::makeBoolNode(Node* n) {
   // a plain "!" is left to the negation.
   const Type* ft = Stripped(n->reop->type);
   int readOp = n->code != kNodeReOp ? OpOf(n) : 0;
-  if ((readOp == kLgMem || readOp == kLgLdst) && ft && ft->kind == kKindBitField &&
-      !(consumer && OpOf(consumer) == kLgNot)) {
+  if ((readOp == kOpMem || readOp == kOpLdst) && ft && ft->kind == kKindBitField &&
+      !(consumer && OpOf(consumer) == kOpNot)) {
     Node* masked = makeOptBitCmp(n, ft);
     if (!masked) return nullptr;
     n = masked;
@@ -176,7 +158,7 @@ Node* ExprCode::makeBoolNode(Node* n) {
     zero = intLeaf(0, kInt);
     if (t && !(t->code & 0xFFC0)) zero = convConstLeaf(zero, t, false);
   }
-  Node* b = newNode(Operator(kLgNe).code, v, zero, standard(kBool));
+  Node* b = newNode(Operator(kOpNe).code, v, zero, standard(kBool));
   b->reop->typeCode = 0x0A;
   b->reop->consumer = consumer;
   return b;
@@ -204,7 +186,7 @@ void ExprCode::negateSlot(Node* owner, int slot) {
   }
   Node* b = makeBoolNode(trees_.makeLeafNode(x));
   if (!b) return;
-  b->code = Operator(kLgEq).code;
+  b->code = Operator(kOpEq).code;
   x = b->reop;
   x->consumer = owner;
 }
@@ -231,7 +213,7 @@ Node* ExprCode::convNode(Node* n) {
     negateSlot(n, 2);
     return n;
   }
-  if (op == kOpCmLog || op == kLgComma) {
+  if (op == kOpCmLog || op == kOpComma) {
     negateSlot(n, 2);
     return n;
   }
@@ -247,7 +229,7 @@ Node* ExprCode::convNode(Node* n) {
     n->code = Operator(LgInverse(op)).code;
     return n;
   }
-  if (op == kLgNot) {
+  if (op == kOpNot) {
     Node* consumer = n->reop->consumer;
     Node* inner = TempLeaf(n->left) ? n->left->producer : trees_.makeLeafNode(n->left);
     if (!inner) return nullptr;
@@ -263,8 +245,8 @@ Node* ExprCode::convNode(Node* n) {
 Node* ExprCode::makeLogValue(Node* n) {
   Node* consumer = n->reop->consumer;
   const Type* it = standard(kInt);
-  Node* colon = newNode(Operator(kLgColon).code, intLeaf(1, kInt), intLeaf(0, kInt), it);
-  Node* q = newNode(Operator(kLgQuest).code, n->reop, colon->reop, it);
+  Node* colon = newNode(Operator(kOpColon).code, intLeaf(1, kInt), intLeaf(0, kInt), it);
+  Node* q = newNode(Operator(kOpQuest).code, n->reop, colon->reop, it);
   q->reop->consumer = consumer;
   return q;
 }
@@ -288,7 +270,7 @@ void ExprCode::insNodeTop(Node* n, int slot, Node* owner, int jumpOnTrue) {
     std::uint16_t label = 0;
     if (!set && !jumpOnTrue) label = owner->falseLabel;
     if (set && jumpOnTrue) label = owner->trueLabel;
-    Node* j = newNode(Operator(kLgJmp).code, labelLeaf(label), nullptr, standard(kInt));
+    Node* j = newNode(Operator(kOpJmp).code, labelLeaf(label), nullptr, standard(kInt));
     x = j->reop;
     x->consumer = n;
     return;
@@ -301,7 +283,7 @@ void ExprCode::insNodeTop(Node* n, int slot, Node* owner, int jumpOnTrue) {
     if (slot == 1) (jumpOnTrue ? p->trueLabel : p->falseLabel) = 0;
     return;
   }
-  wrapSlot(n, slot, jumpOnTrue ? kLgTrue : kLgFalse, jumpOnTrue ? owner->trueLabel : owner->falseLabel);
+  wrapSlot(n, slot, jumpOnTrue ? kOpTrue : kOpFalse, jumpOnTrue ? owner->trueLabel : owner->falseLabel);
 }
 
 void ExprCode::setLOGLabel(Node* n, int jumpOnTrue) {
@@ -318,15 +300,15 @@ void ExprCode::setLOGLabel(Node* n, int jumpOnTrue) {
         r->falseLabel = n->falseLabel;
         setLOGLabel(r, jumpOnTrue);
       } else {
-        wrapSlot(n, 2, jumpOnTrue ? kLgTrue : kLgFalse, jumpOnTrue ? n->trueLabel : n->falseLabel);
+        wrapSlot(n, 2, jumpOnTrue ? kOpTrue : kOpFalse, jumpOnTrue ? n->trueLabel : n->falseLabel);
       }
       Node* l = n->left->producer;
       if (!IsLogical(l)) {
-        wrapSlot(n, 1, op == kOpOrOr ? kLgTrue : kLgFalse, op == kOpOrOr ? n->trueLabel : n->falseLabel);
+        wrapSlot(n, 1, op == kOpOrOr ? kOpTrue : kOpFalse, op == kOpOrOr ? n->trueLabel : n->falseLabel);
         return;
       }
       std::uint16_t m = f_.ir.newLabel();
-      wrapSlot(n, 2, kLgLab, m);
+      wrapSlot(n, 2, kOpLab, m);
       if (op == kOpAndAnd) {
         l->trueLabel = m;
         l->falseLabel = n->falseLabel;
@@ -444,16 +426,16 @@ Node* ExprCode::optLogical(Node* n) {
       out = replaceWithProducer(n, L);
     } else if (same != -1) {
       int pop = OpOf(P), qop = OpOf(Q);
-      if ((pop == kLgEq || pop == kLgNe) && (qop == kLgEq || qop == kLgNe) && TempLeaf(P->left) && TempLeaf(Q->left) &&
+      if ((pop == kOpEq || pop == kOpNe) && (qop == kOpEq || qop == kOpNe) && TempLeaf(P->left) && TempLeaf(Q->left) &&
           IntLeaf(P->right) && IntLeaf(Q->right)) {
         Node* a = P->left->producer;
         Node* b = Q->left->producer;
-        if (OpOf(a) == kLgAnd && OpOf(b) == kLgAnd && a->code != kNodeReOp && b->code != kNodeReOp &&
+        if (OpOf(a) == kOpAnd && OpOf(b) == kOpAnd && a->code != kNodeReOp && b->code != kNodeReOp &&
             IntLeaf(a->right) && IntLeaf(b->right) && operandType(a->left) == operandType(b->left)) {
           Node* r = optBitTest(n);
           if (!r) return nullptr;
           if (r != n) out = r;
-        } else if (OpOf(a) == OpOf(b) && (OpOf(a) == kLgConv || OpOf(a) == kLgAconv) && a->code != kNodeReOp &&
+        } else if (OpOf(a) == OpOf(b) && (OpOf(a) == kOpConv || OpOf(a) == kOpAconv) && a->code != kNodeReOp &&
                    b->code != kNodeReOp) {
           Node* r = optBitFieldTest(n);
           if (r != n) out = r;
@@ -675,7 +657,7 @@ Node* ExprCode::optCompare(Node* n) {
 void ExprCode::optByteTest(Node* n) {
   if (!TempLeaf(n->left)) return;
   Node* a = n->left->producer;
-  if (OpOf(a) != kLgAnd || a->code == kNodeReOp) return;
+  if (OpOf(a) != kOpAnd || a->code == kNodeReOp) return;
   int op = OpOf(n);
   auto ucharValue = [this](const Leaf* l) {
     if (!l) return false;
@@ -683,15 +665,15 @@ void ExprCode::optByteTest(Node* n) {
     if (t && t->code == 0x11) return true;
     if (TempLeaf(l)) {
       const Node* p = l->producer;
-      if (OpOf(p) == kLgConv && p->reop && p->reop->typeCode == 0x11) return true;
-      if (OpOf(p) == kLgAconv) {
+      if (OpOf(p) == kOpConv && p->reop && p->reop->typeCode == 0x11) return true;
+      if (OpOf(p) == kOpAconv) {
         const Type* s = operandType(p->left);
         return s && s->code == 0x11;
       }
     }
     return false;
   };
-  bool small = (op == kLgEq || op == kLgNe) && IntLeaf(n->right) &&
+  bool small = (op == kOpEq || op == kOpNe) && IntLeaf(n->right) &&
                static_cast<std::uint32_t>(n->right->value) <= 0xFF && IntLeaf(a->right) &&
                static_cast<std::uint32_t>(a->right->value) <= 0xFF;
   if (small || ucharValue(a->left) || ucharValue(a->right)) {
@@ -726,13 +708,13 @@ bool ExprCode::narrowNode(Node* n, int slot, const Type* t) {
     }
     return false;
   }
-  if (op > 24 && op != kLgAconv) return false;
+  if (op > 24 && op != kOpAconv) return false;
   auto fits = [&](const Leaf* l) {
     if (IntLeaf(l)) return !isOutOfRange(tc, l->value);
     if (!TempLeaf(l)) return false;
     const Node* p = l->producer;
-    if (OpOf(p) == kLgConv) return p->reop && p->reop->typeCode == tc;
-    if (OpOf(p) == kLgAconv) {
+    if (OpOf(p) == kOpConv) return p->reop && p->reop->typeCode == tc;
+    if (OpOf(p) == kOpAconv) {
       const Type* s = operandType(p->left);
       return s && s->code == tc;
     }
@@ -742,7 +724,7 @@ bool ExprCode::narrowNode(Node* n, int slot, const Type* t) {
     p->reop->type = t;
     p->reop->typeCode = tc;
   };
-  if (op == kLgAconv) {
+  if (op == kOpAconv) {
     const Type* s = operandType(X->left);
     if (!s || s->code != tc) return false;
     if ((X->left->kind & kFlagMem) && s->kind == kKindBitField) {
@@ -833,13 +815,13 @@ int ExprCode::cmpSameNode(const Node* a, const Node* b) {
     if ((op >= 15 && op <= 30) || (op >= 40 && op <= 45)) {
       int r = cmpSameLeaf(a->right, b->right);
       if (r) return r;
-    } else if (!(op == kLgConv || op == kLgAconv || (op >= 31 && op <= 37))) {
+    } else if (!(op == kOpConv || op == kOpAconv || (op >= 31 && op <= 37))) {
       return 1;
     }
     const Leaf* x = a->left;
     const Leaf* y = b->left;
     if (!x || !y || x->kind != y->kind) return 1;
-    if ((op == kLgConv || op == kLgLdst) && a->reop && b->reop && a->reop->type != b->reop->type) return 1;
+    if ((op == kOpConv || op == kOpLdst) && a->reop && b->reop && a->reop->type != b->reop->type) return 1;
     if (LgVolatile(x->type)) return -1;
     if (x->kind & kFlagMem) {
       const Type* p = Stripped(x->type);
@@ -871,7 +853,7 @@ Node* ExprCode::optBitTest(Node* n) {
   }
   Node* a = P->left->producer;
   Node* b = Q->left->producer;
-  if (OpOf(a) != kLgAnd || OpOf(b) != kLgAnd) {
+  if (OpOf(a) != kOpAnd || OpOf(b) != kOpAnd) {
     f_.reporter.report(701, "optBitTest");
     return nullptr;
   }
@@ -912,15 +894,15 @@ Node* ExprCode::mergeBits(Node* n, bool orMerge) {
   auto form = [orMerge](const LgBitTest& t) {
     bool single = LgSingleBit(t.m);
     if (orMerge) {
-      if (t.op == kLgNe && t.k == 0) return kLgSome;
-      if (t.op == kLgNe && t.k == t.m) return kLgNotAll;
-      if (t.op == kLgEq && t.k == t.m && single) return kLgSome;
-      if (t.op == kLgEq && t.k == 0 && single) return kLgNotAll;
+      if (t.op == kOpNe && t.k == 0) return kLgSome;
+      if (t.op == kOpNe && t.k == t.m) return kLgNotAll;
+      if (t.op == kOpEq && t.k == t.m && single) return kLgSome;
+      if (t.op == kOpEq && t.k == 0 && single) return kLgNotAll;
       return kLgNone;
     }
-    if (t.op == kLgEq && t.k == t.m) return kLgAll;
-    if (t.op == kLgEq && t.k == 0) return kLgNoBit;
-    if (t.op == kLgNe && t.k == 0 && single) return kLgAll;
+    if (t.op == kOpEq && t.k == t.m) return kLgAll;
+    if (t.op == kOpEq && t.k == 0) return kLgNoBit;
+    if (t.op == kOpNe && t.k == 0 && single) return kLgAll;
     return kLgNone;
   };
   LgBitForm fa = form(a), fb = form(b);
@@ -928,7 +910,7 @@ Node* ExprCode::mergeBits(Node* n, bool orMerge) {
   std::uint32_t m = a.m | b.m;
   bool zero = fa == kLgSome || fa == kLgNoBit;
   a.mask->right = convConstLeaf(intLeaf(static_cast<std::int32_t>(m), kULong), a.mask->right->type, false);
-  a.cmp->code = Operator(orMerge ? kLgNe : kLgEq).code;
+  a.cmp->code = Operator(orMerge ? kOpNe : kOpEq).code;
   Leaf* k = intLeaf(zero ? 0 : static_cast<std::int32_t>(m), kULong);
   a.cmp->right = convConstLeaf(k, a.cmp->right->type ? a.cmp->right->type : standard(kInt), false);
   a.cmp->reop->consumer = n->reop->consumer;
@@ -944,11 +926,11 @@ Node* ExprCode::optBitFieldTest(Node* n) {
   Node* Q = n->right->producer;
   // The field read under each test: a MEM conv, possibly under an aconv.
   auto fieldRead = [](Node* x) -> Node* {
-    if (OpOf(x) == kLgAconv) {
+    if (OpOf(x) == kOpAconv) {
       if (!TempLeaf(x->left) || (x->left->kind & kFlagMem)) return nullptr;
       x = x->left->producer;
     }
-    if (OpOf(x) == kLgConv && TempLeaf(x->left) && (x->left->kind & kFlagMem) && x->code != kNodeReOp) return x;
+    if (OpOf(x) == kOpConv && TempLeaf(x->left) && (x->left->kind & kFlagMem) && x->code != kNodeReOp) return x;
     return nullptr;
   };
   Node* a = fieldRead(P->left->producer);
@@ -972,7 +954,7 @@ Node* ExprCode::optBitFieldTest(Node* n) {
     const Type* base = f->target ? TypeTable::strip(f->target) : nullptr;
     std::uint32_t ones =
         base && (base->code & 0x08) ? 0xFFFFFFFFu : (f->width >= 32 ? 0xFFFFFFFFu : (1u << f->width) - 1);
-    if (OpOf(cmp) == kLgNe) return k == 0;
+    if (OpOf(cmp) == kOpNe) return k == 0;
     return k == ones || (base && (base->code & 0x08) && static_cast<std::int32_t>(k) == -1);
   };
   if (!plain(P, fa) || !plain(Q, fb) || fa->size != fb->size) return n;
@@ -987,7 +969,7 @@ void ExprCode::makeBitFieldMask(Node* cmp, Node* accessNode, const Type* field) 
   Leaf* m = andNode->right;
   cmp->left = andNode->reop;
   andNode->reop->consumer = cmp;
-  if (OpOf(cmp) == kLgEq)
+  if (OpOf(cmp) == kOpEq)
     cmp->right = convConstLeaf(intLeaf(m->value, kULong), m->type, false);
   else
     cmp->right = convConstLeaf(intLeaf(0, kULong), m->type, false);
@@ -999,7 +981,7 @@ Node* ExprCode::makeOptBitCmp(Node* n, const Type* field) {
   // The address the field is read through: the load's operand, or the
   // value itself when it is the MEM operand.
   int op = OpOf(n);
-  bool viaOperand = n->code != kNodeReOp && (op == kLgMem || op == kLgLdst || (n->left && (n->left->kind & kFlagMem)));
+  bool viaOperand = n->code != kNodeReOp && (op == kOpMem || op == kOpLdst || (n->left && (n->left->kind & kFlagMem)));
   const Type* address = nullptr;
   if (viaOperand && n->left) {
     address = Stripped(n->left->type);
@@ -1024,7 +1006,7 @@ Node* ExprCode::makeOptBitCmp(Node* n, const Type* field) {
   std::uint32_t mask = ((width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1)) << (field->size * 8 - field->position - width);
   int index = field->size == 1 ? kUChar : field->size == 2 ? kUShort : kULong;
   Leaf* m = convConstLeaf(intLeaf(static_cast<std::int32_t>(mask), kULong), standard(index), false);
-  return newNode(Operator(kLgAnd).code, n->reop, m, unit);
+  return newNode(Operator(kOpAnd).code, n->reop, m, unit);
 }
 
 // Statement conditions.
@@ -1034,8 +1016,8 @@ Node* ExprCode::optCondition(Node* tree, int mode, bool negate, bool warn, std::
   if (!tree) return nullptr;
   condQuiet_ = !warn;
   int op = OpOf(tree);
-  if (tree->code != kNodeReOp && (op == kLgComma || op == kLgQuest)) {
-    tree->code = Operator(op == kLgComma ? kOpCmLog : kOpQuLog).code;
+  if (tree->code != kNodeReOp && (op == kOpComma || op == kOpQuest)) {
+    tree->code = Operator(op == kOpComma ? kOpCmLog : kOpQuLog).code;
     Leaf* r = tree->right;
     auto makeOperand = [this](Node* owner, int slot) {
       Leaf*& x = slot == 1 ? owner->left : owner->right;
@@ -1046,7 +1028,7 @@ Node* ExprCode::optCondition(Node* tree, int mode, bool negate, bool warn, std::
       x = b->reop;
       x->consumer = owner;
     };
-    if (op == kLgComma) {
+    if (op == kOpComma) {
       makeOperand(tree, 2);
     } else if (TempLeaf(r)) {
       makeOperand(r->producer, 1);
@@ -1075,7 +1057,7 @@ Node* ExprCode::optCondition(Node* tree, int mode, bool negate, bool warn, std::
   if (r && warn && f_.settings.warnLevel >= 3) {
     bool constant = r->code == kNodeReOp && ConstLeaf(r->reop);
     bool jumped =
-        OpOf(r) == kOpCmLog && r->code != kNodeReOp && TempLeaf(r->right) && OpOf(r->right->producer) == kLgJmp;
+        OpOf(r) == kOpCmLog && r->code != kNodeReOp && TempLeaf(r->right) && OpOf(r->right->producer) == kOpJmp;
     if (constant || (jumped && !LgComparison(topOp))) f_.reporter.report(543);
   }
   condQuiet_ = false;

@@ -10,19 +10,6 @@ namespace qrparse {
 
 namespace {
 
-enum : int {
-  kPtPlus = 15,
-  kPtMul = 17,
-  kPtDiv = 18,
-  kPtOffset = 26,
-  kPtMoffset = 28,
-  kPtPminus = 30,
-  kPtAconv = 3,
-  kPtMem = 31,
-  kPtAdd = 25,
-  kPtAddr = 37,
-};
-
 // The 32-bit value of an index constant; an unsigned short one is read
 // sign-extended.
 std::int32_t PtIndex(const Leaf* l) {
@@ -46,10 +33,10 @@ std::int32_t ExprCode::chkArrayIndex(const Type* t, const Node* n, std::int32_t 
       while (TempLeaf(l)) {
         const Node* p = l->producer;
         int op = OpOf(p);
-        if (op == kPtMem || op == kPtAddr) {
-        } else if ((op == kPtOffset || op == kPtAdd) && IntLeaf(p->right) && element) {
+        if (op == kOpMem || op == kOpAddr) {
+        } else if ((op == kOpOffset || op == kOpAdd) && IntLeaf(p->right) && element) {
           std::int32_t v = p->right->value;
-          if (op == kPtAdd) {
+          if (op == kOpAdd) {
             const Type* pt = Stripped(p->reop->type);
             const Type* to = pt && IsPointer(pt) ? Stripped(pt->target) : nullptr;
             v *= to ? static_cast<std::int32_t>(to->size) : 1;
@@ -76,7 +63,7 @@ bool ExprCode::optPtrAdd(Node* n) {
   if (!optOperand(n, 2)) return false;
   Leaf* index = n->right;
   std::int32_t bound = -1;
-  if (IntLeaf(index) && TempLeaf(n->left) && OpOf(n->left->producer) == kPtAddr) {
+  if (IntLeaf(index) && TempLeaf(n->left) && OpOf(n->left->producer) == kOpAddr) {
     const Node* a = n->left->producer;
     bound = chkArrayIndex(a->left ? a->left->type : nullptr, a, sub ? -PtIndex(index) : PtIndex(index));
   }
@@ -92,10 +79,10 @@ bool ExprCode::optPtrAdd(Node* n) {
       ct = standard(kShort);
     Leaf* c = intLeaf(v, kLong);
     n->right = convConstLeaf(c, ct, true);
-    n->code = Operator(kPtOffset).code;
+    n->code = Operator(kOpOffset).code;
   } else if (s != 1) {
     const Type* it = operandType(index);
-    if (TempLeaf(index) && !(index->kind & kFlagMem) && OpOf(index->producer) == kPtAconv) {
+    if (TempLeaf(index) && !(index->kind & kFlagMem) && OpOf(index->producer) == kOpAconv) {
       Node* ac = index->producer;
       const Type* u = operandType(ac->left);
       if (u && ac->reop->type && ac->reop->type->size == 4 && u->size == 1 && s <= 128) {
@@ -115,18 +102,18 @@ bool ExprCode::optPtrAdd(Node* n) {
         it = operandType(index);
     }
     Leaf* k = intLeaf(s, kInt);
-    Node* mul = newNode(Operator(kPtMul).code, index, k, it);
+    Node* mul = newNode(Operator(kOpMul).code, index, k, it);
     if (it && it->code != 0x0A) mul->right = convConstLeaf(k, it, false);
     Leaf* scaled = mul->reop;
     if (sub && it && it->code != x->code) {
-      Node* c = newNode(Operator(kPtAconv).code, scaled, nullptr, x);
+      Node* c = newNode(Operator(kOpAconv).code, scaled, nullptr, x);
       scaled = c->reop;
     }
     n->right = scaled;
     scaled->consumer = n;
-    n->code = Operator(sub ? kPtMoffset : kPtOffset).code;
+    n->code = Operator(sub ? kOpMoffset : kOpOffset).code;
   } else {
-    if (!sub && TempLeaf(index) && !(index->kind & kFlagMem) && OpOf(index->producer) == kPtAconv) {
+    if (!sub && TempLeaf(index) && !(index->kind & kFlagMem) && OpOf(index->producer) == kOpAconv) {
       Node* ac = index->producer;
       const Type* u = operandType(ac->left);
       if (u && (u->code & 0x08) && !(u->code & 0xFFC0) && ac->reop->type && u->size <= ac->reop->type->size) {
@@ -137,11 +124,11 @@ bool ExprCode::optPtrAdd(Node* n) {
         ac->reop->typeCode = 0x0A;
       }
     }
-    n->code = Operator(sub ? kPtMoffset : kPtOffset).code;
+    n->code = Operator(sub ? kOpMoffset : kOpOffset).code;
   }
   // An offset over an offset adds the two byte indexes.
-  if (OpOf(n) == kPtOffset && TempLeaf(n->left) && !(n->left->kind & kFlagMem) &&
-      OpOf(n->left->producer) == kPtOffset && n->left->producer->code != kNodeReOp) {
+  if (OpOf(n) == kOpOffset && TempLeaf(n->left) && !(n->left->kind & kFlagMem) &&
+      OpOf(n->left->producer) == kOpOffset && n->left->producer->code != kNodeReOp) {
     Node* inner = n->left->producer;
     Leaf* a = inner->right;
     Leaf* b = n->right;
@@ -156,7 +143,7 @@ bool ExprCode::optPtrAdd(Node* n) {
         ((bound > 1 && static_cast<std::int64_t>(bound) * s < 0x8000) || (at && bt && at->size != 4 && bt->size != 4)))
       t = standard(kInt);
     if (IntLeaf(b) && t && b->typeCode != t->code) b = convConstLeaf(b, t, false);
-    Node* plus = newNode(Operator(kPtPlus).code, a, b, t);
+    Node* plus = newNode(Operator(kOpPlus).code, a, b, t);
     Node* folded = plus;
     if (IntLeaf(a) && IntLeaf(b)) folded = optLOG(plus);
     if (!folded) return false;
@@ -169,7 +156,7 @@ bool ExprCode::optPtrAdd(Node* n) {
 }
 
 Node* ExprCode::optPtrDiff(Node* n) {
-  n->code = Operator(kPtPminus).code;
+  n->code = Operator(kOpPminus).code;
   const Type* pt = operandType(n->left);
   const Type* to = pt && IsPointer(pt) ? Stripped(pt->target) : nullptr;
   if (!to) return nullptr;
@@ -184,9 +171,9 @@ Node* ExprCode::optPtrDiff(Node* n) {
     while (TempLeaf(l) && !(l->kind & kFlagMem) && OpOf(l->producer) == 2) l = l->producer->left;
     if (!TempLeaf(l) || (l->kind & kFlagMem)) return false;
     const Node* p = l->producer;
-    if (OpOf(p) != kPtOffset || !IntLeaf(p->right) || !TempLeaf(p->left) || (p->left->kind & kFlagMem)) return false;
+    if (OpOf(p) != kOpOffset || !IntLeaf(p->right) || !TempLeaf(p->left) || (p->left->kind & kFlagMem)) return false;
     const Node* a = p->left->producer;
-    if (OpOf(a) != kPtAddr || !a->left || !(a->left->kind & kFlagSymbol) || (a->left->kind & kFlagMem)) return false;
+    if (OpOf(a) != kOpAddr || !a->left || !(a->left->kind & kFlagSymbol) || (a->left->kind & kFlagMem)) return false;
     *sym = a->left->symbol;
     *v = p->right->value;
     return true;
@@ -201,7 +188,7 @@ Node* ExprCode::optPtrDiff(Node* n) {
   if (s == 1) return n;
   Node* consumer = n->reop->consumer;
   Leaf* k = convConstLeaf(intLeaf(s, kInt), t, false);
-  Node* div = newNode(Operator(kPtDiv).code, n->reop, k, t);
+  Node* div = newNode(Operator(kOpDiv).code, n->reop, k, t);
   div->reop->consumer = consumer;
   return div;
 }

@@ -13,32 +13,6 @@ namespace qrparse {
 
 namespace {
 
-// Operator indexes the builders use.
-enum : int {
-  kIxAssign = 1,
-  kIxAconv = 3,
-  kIxAssignResult = 4,
-  kIxPlusAssign = 5,
-  kIxPlus = 15,
-  kIxMinus = 16,
-  kIxDiv = 18,
-  kIxRem = 19,
-  kIxShl = 20,
-  kIxShr = 21,
-  kIxAnd = 22,
-  kIxOr = 23,
-  kIxAdd = 25,
-  kIxOffset = 26,
-  kIxSub = 27,
-  kIxPsub = 29,
-  kIxMem = 31,
-  kIxLdst = 32,
-  kIxNot = 36,
-  kIxAddr = 37,
-  kIxPostInc = 38,
-  kIxComma = 52,
-};
-
 const Type* Plain(const Type* t) { return t ? TypeTable::strip(const_cast<Type*>(t)) : nullptr; }
 // The qualifiers written in front of a type: 1 const, 2 volatile or io.
 int LeadingQualifiers(const Type* t) {
@@ -62,7 +36,7 @@ bool IntegralType(const Type* t) { return ArithType(t) && (t->code & 0x18); }
 bool FloatingType(const Type* t) { return ArithType(t) && (t->code & 0x20); }
 bool DerivedNonPointer(const Type* t) { return t && (t->kind == kKindArray || IsStructOrUnion(t) || IsFunction(t)); }
 bool IsComparison(int op) { return op >= 40 && op <= 45; }
-bool IntegralOnly(int op) { return op == 19 || op == kIxShl || op == kIxShr || (op >= kIxAnd && op <= 24); }
+bool IntegralOnly(int op) { return op == 19 || op == kOpShl || op == kOpShr || (op >= kOpAnd && op <= 24); }
 
 }  // namespace
 
@@ -160,7 +134,7 @@ void ExprCode::stringLiteral(Node* n) {
   r->producer = n;
   r->type = p;
   r->typeCode = p ? p->code : 0;
-  n->code = Operator(kIxAddr).code;
+  n->code = Operator(kOpAddr).code;
   n->left = object;
   n->right = nullptr;
   n->reop = r;
@@ -203,7 +177,7 @@ Node* ExprCode::ident(const NameRecord* name) {
     Type* target =
         t->kind == kKindArray ? qualifiedElement(t->target, LeadingQualifiers(l->type)) : const_cast<Type*>(t);
     Type* p = decls->types.makePtrType(target, PointerKindForSize(0, f_.settings.memoryModel));
-    return unary(n, kIxAddr, p);
+    return unary(n, kOpAddr, p);
   }
   return n;
 }
@@ -219,7 +193,7 @@ bool ExprCode::lvalue(const Node* e, const char* op) {
     if (kind == kLeafUndefined) ok = true;
   } else {
     int ix = OpOf(e);
-    ok = ix == kIxMem || ix == kIxLdst;
+    ok = ix == kOpMem || ix == kOpLdst;
   }
   const Type* t = Plain(l->type);
   if (ok && t && (t->kind == kKindArray || IsFunction(t))) ok = false;
@@ -361,7 +335,7 @@ void ExprCode::insConvNode(Node* node, const Type* t, int slot) {
       f_.reporter.report(514);
     }
   }
-  Node* conv = trees_.makeUnaryNode(trees_.makeLeafNode(x), Operator(kIxAconv).code);
+  Node* conv = trees_.makeUnaryNode(trees_.makeLeafNode(x), Operator(kOpAconv).code);
   if (!conv) return;
   conv->reop->type = t;
   conv->reop->typeCode = t->code;
@@ -374,7 +348,7 @@ Node* ExprCode::unaryOp(Node* e, int op) {
   retypeVoid(e);
   const Type* t = TypeOfNode(e);
   const char* name = Operator(op).name;
-  if (op == kIxNot) {
+  if (op == kOpNot) {
     if (DerivedNonPointer(t)) {
       f_.reporter.report(IsStructOrUnion(t) ? 289 : 270, name);
       return e;
@@ -415,10 +389,43 @@ Node* ExprCode::unaryOp(Node* e, int op) {
   return n;
 }
 
-Node* ExprCode::arith(Node* l, Node* r, int op) {
-  if (!l || !r) return nullptr;
+bool ExprCode::readyOperands(Node* l, Node* r, bool resolve) {
+  if (!l || !r) return false;
+  if (resolve) {
+    resolveOperand(l);
+    resolveOperand(r);
+  }
   retypeVoid(l);
   retypeVoid(r);
+  return true;
+}
+
+int ExprCode::pointerStepFault(const Type* pointer, const Type* amount, const char* word, const char* spelling) {
+  if (!IntegralType(amount)) {
+    f_.reporter.report(293, word);
+    return 293;
+  }
+  const Type* to = Plain(pointer->target);
+  if (IsFunction(to)) {
+    f_.reporter.report(288, spelling);
+    return 288;
+  }
+  if (VoidType(to)) {
+    f_.reporter.report(270, spelling);
+    return 270;
+  }
+  if (to && to->size == 0) f_.reporter.report(291, spelling);
+  return 0;
+}
+
+Node* ExprCode::pointerStep(Node* l, Node* r, int op, const Type* pointer) {
+  Node* n = binary(l, r, op, pointer);
+  if (n) insConvNode(n, offsetType(pointer), 2);
+  return n;
+}
+
+Node* ExprCode::arith(Node* l, Node* r, int op) {
+  if (!readyOperands(l, r, false)) return nullptr;
   const Type* a = TypeOfNode(l);
   const Type* b = TypeOfNode(r);
   const char* name = Operator(op).name;
@@ -431,7 +438,7 @@ Node* ExprCode::arith(Node* l, Node* r, int op) {
       if (Node* chain = cmpChain(l, r, op)) return chain;
       return binary(l, r, op, standard(kBool));
     }
-    if (op == kIxShl || op == kIxShr) {
+    if (op == kOpShl || op == kOpShr) {
       const Type* t = arithType(a, nullptr);
       Node* n = binary(l, r, op, t);
       if (n) {
@@ -440,14 +447,14 @@ Node* ExprCode::arith(Node* l, Node* r, int op) {
       }
       return n;
     }
-    if (!f_.settings.smallAsChar && (op == kIxAnd || op == kIxOr)) {
+    if (!f_.settings.smallAsChar && (op == kOpAnd || op == kOpOr)) {
       const Leaf* rl = valueOf(r);
       bool constant = rl && (rl->kind & kFlagInteger);
       std::int32_t v = constant ? rl->value : -1;
       const Type* chosen = nullptr;
       if (a->code == 0x09 && (b->code == 0x09 || (constant && v >= 0 && v <= 127)))
         chosen = a;
-      else if (op == kIxAnd && a->code == 0x09 && constant && v >= 0 && v <= 255)
+      else if (op == kOpAnd && a->code == 0x09 && constant && v >= 0 && v <= 255)
         chosen = standard(kUChar);
       else if (a->code == 0x11 && (b->code == 0x11 || (constant && v >= 0 && v <= 255)))
         chosen = a;
@@ -457,7 +464,7 @@ Node* ExprCode::arith(Node* l, Node* r, int op) {
     // A byte divide cannot give -128 / -1: signed char quotients and
     // remainders are computed in int even where char arithmetic stays in
     // bytes.
-    if ((op == kIxDiv || op == kIxRem) && (t->code & 0xFF) == 0x09) t = standard(kInt);
+    if ((op == kOpDiv || op == kOpRem) && (t->code & 0xFF) == 0x09) t = standard(kInt);
     Node* n = binary(l, r, op, t);
     if (n) {
       insConvNode(n, t, 1);
@@ -520,41 +527,21 @@ Node* ExprCode::cmpChain(Node* l, Node* r, int op) {
     return binary(c1, trees_.makeLeafNode(answer), kOpCmLog, standard(kBool));
   }
   if (whenTrue) return c1;
-  return unary(c1, kIxNot, standard(kBool));
+  return unary(c1, kOpNot, standard(kBool));
 }
 
 Node* ExprCode::add(Node* l, Node* r) {
-  if (!l || !r) return nullptr;
-  // A string literal takes part through its object's address.
-  resolveOperand(l);
-  resolveOperand(r);
-  retypeVoid(l);
-  retypeVoid(r);
+  if (!readyOperands(l, r, true)) return nullptr;
   const Type* a = TypeOfNode(l);
   const Type* b = TypeOfNode(r);
-  if (ArithType(a) && ArithType(b)) return arith(l, r, kIxPlus);
+  if (ArithType(a) && ArithType(b)) return arith(l, r, kOpPlus);
   if (IsPointer(a) != IsPointer(b) && (ArithType(a) || ArithType(b))) {
     if (IsPointer(b)) {
       std::swap(l, r);
       std::swap(a, b);
     }
-    if (!IntegralType(b)) {
-      f_.reporter.report(293, "addition");
-      return nullptr;
-    }
-    const Type* to = Plain(a->target);
-    if (IsFunction(to)) {
-      f_.reporter.report(288, "+");
-      return nullptr;
-    }
-    if (VoidType(to)) {
-      f_.reporter.report(270, "+");
-      return nullptr;
-    }
-    if (to && to->size == 0) f_.reporter.report(291, "+");
-    Node* n = binary(l, r, kIxAdd, a);
-    if (n) insConvNode(n, offsetType(a), 2);
-    return n;
+    if (pointerStepFault(a, b, "addition", "+")) return nullptr;
+    return pointerStep(l, r, kOpAdd, a);
   }
   if (IsPointer(a) && IsPointer(b)) {
     f_.reporter.report(292);
@@ -565,33 +552,14 @@ Node* ExprCode::add(Node* l, Node* r) {
 }
 
 Node* ExprCode::sub(Node* l, Node* r) {
-  if (!l || !r) return nullptr;
-  // A string literal takes part through its object's address.
-  resolveOperand(l);
-  resolveOperand(r);
-  retypeVoid(l);
-  retypeVoid(r);
+  if (!readyOperands(l, r, true)) return nullptr;
   const Type* a = TypeOfNode(l);
   const Type* b = TypeOfNode(r);
-  if (ArithType(a) && ArithType(b)) return arith(l, r, kIxMinus);
+  if (ArithType(a) && ArithType(b)) return arith(l, r, kOpMinus);
   if (IsPointer(a) && ArithType(b)) {
-    if (!IntegralType(b)) {
-      f_.reporter.report(293, "subtraction");
-      return l;
-    }
-    const Type* to = Plain(a->target);
-    if (IsFunction(to)) {
-      f_.reporter.report(288, "-");
-      return l;
-    }
-    if (VoidType(to)) {
-      f_.reporter.report(270, "-");
-      return nullptr;
-    }
-    if (to && to->size == 0) f_.reporter.report(291, "-");
-    Node* n = binary(l, r, kIxSub, a);
-    if (n) insConvNode(n, offsetType(a), 2);
-    return n;
+    // The left operand stands for the whole after all but a void target.
+    if (int fault = pointerStepFault(a, b, "subtraction", "-")) return fault == 270 ? nullptr : l;
+    return pointerStep(l, r, kOpSub, a);
   }
   if (IsPointer(a) && IsPointer(b)) {
     for (const Type* p : {a, b}) {
@@ -616,7 +584,7 @@ Node* ExprCode::sub(Node* l, Node* r) {
       f_.reporter.report(701, "schSize2Tp : other size!");
       return nullptr;
     }
-    Node* n = binary(l, r, kIxPsub, standard(index));
+    Node* n = binary(l, r, kOpPsub, standard(index));
     if (n && a != b) insConvNode(n, b, 1);
     return n;
   }
@@ -629,9 +597,7 @@ Node* ExprCode::sub(Node* l, Node* r) {
 }
 
 Node* ExprCode::logic(Node* l, Node* r, int op) {
-  if (!l || !r) return nullptr;
-  retypeVoid(l);
-  retypeVoid(r);
+  if (!readyOperands(l, r, false)) return nullptr;
   for (Node* x : {l, r}) {
     const Type* t = TypeOfNode(x);
     if (DerivedNonPointer(t)) {
@@ -715,7 +681,7 @@ Node* ExprCode::assign(Node* l, Node* r, int context) {
   const Type* a = TypeOfNode(l);
   const Type* b = TypeOfNode(r);
   if (context == 1 && (constObject(l->reop->type, 0) || !lvalue(l, "="))) return nullptr;
-  Node* n = binary(l, r, kIxAssign, a);
+  Node* n = binary(l, r, kOpAssign, a);
   if (!n) return nullptr;
   if (ArithType(a) && ArithType(b)) {
     if (a->kind == kKindBitField && a->target && a->target->code != b->code) {
@@ -791,15 +757,15 @@ Node* ExprCode::assignOp(Node* l, Node* r, int op) {
     n->reop->typeCode = t->code;
     insConvNode(n, t, 1);
     insConvNode(n, t, 2);
-    return unary(n, kIxAssignResult, a);
+    return unary(n, kOpAssignResult, a);
   }
   if (IsPointer(a) && ArithType(b)) {
-    if (op != kIxPlusAssign && op != 6) {
+    if (op != kOpPlusAssign && op != 6) {
       f_.reporter.report(270, name);
       return nullptr;
     }
     if (!IntegralType(b)) {
-      f_.reporter.report(293, op == kIxPlusAssign ? "addition" : "subtraction");
+      f_.reporter.report(293, op == kOpPlusAssign ? "addition" : "subtraction");
       return nullptr;
     }
     const Type* to = Plain(a->target);
@@ -808,10 +774,10 @@ Node* ExprCode::assignOp(Node* l, Node* r, int op) {
       return nullptr;
     }
     if (to && to->size == 0) f_.reporter.report(291, name);
-    Node* n = binary(l, r, op == kIxPlusAssign ? kIxAdd : kIxSub, a);
+    Node* n = binary(l, r, op == kOpPlusAssign ? kOpAdd : kOpSub, a);
     if (!n) return nullptr;
     insConvNode(n, offsetType(a), 2);
-    return unary(n, kIxAssignResult, a);
+    return unary(n, kOpAssignResult, a);
   }
   f_.reporter.report(IsStructOrUnion(a) || IsStructOrUnion(b) ? 289 : 270, name);
   return nullptr;
@@ -819,7 +785,7 @@ Node* ExprCode::assignOp(Node* l, Node* r, int op) {
 
 Node* ExprCode::incDec(Node* e, int op, bool postfix) {
   if (!e) return nullptr;
-  const char* name = op == kIxPlusAssign ? "++" : "--";
+  const char* name = op == kOpPlusAssign ? "++" : "--";
   const Type* t = TypeOfNode(e);
   if (VoidType(t)) f_.reporter.report(300);
   if (constObject(e->reop->type, 0) || !lvalue(e, name)) return nullptr;
@@ -843,14 +809,14 @@ Node* ExprCode::incDec(Node* e, int op, bool postfix) {
     f_.reporter.report(IsStructOrUnion(t) ? 289 : 270, name);
     return nullptr;
   }
-  int ix = postfix ? (op == kIxPlusAssign ? kIxPostInc : kIxPostInc + 1) : op;
+  int ix = postfix ? (op == kOpPlusAssign ? kOpPostInc : kOpPostInc + 1) : op;
   Node* n = binary(e, trees_.makeLeafNode(convConstLeaf(one, stepType, false)), ix, t);
   return n;
 }
 
 Node* ExprCode::addr(Node* e) {
   if (!e) return nullptr;
-  if (OpOf(e) == kIxAddr && e->code != kNodeReOp) {
+  if (OpOf(e) == kOpAddr && e->code != kNodeReOp) {
     const Leaf* inner = e->left;
     const Type* it = inner ? Plain(inner->type) : nullptr;
     if (it && it->kind == kKindArray && decls) {
@@ -860,7 +826,7 @@ Node* ExprCode::addr(Node* e) {
     return e;
   }
   const Type* t = TypeOfNode(e);
-  if (e->code != kNodeReOp && OpOf(e) == kIxLdst) f_.reporter.report(277);
+  if (e->code != kNodeReOp && OpOf(e) == kOpLdst) f_.reporter.report(277);
   if (e->code == kNodeReOp) {
     const Leaf* l = e->reop;
     std::uint16_t kind = l->kind & ~kFlagMem;
@@ -871,7 +837,7 @@ Node* ExprCode::addr(Node* e) {
     if (kind == kLeafRegister ||
         ((kind == kLeafAuto || kind == kLeafParam) && l->symbol && (l->symbol->flags & kSymDefined)))
       f_.reporter.report(277);
-  } else if (OpOf(e) != kIxMem && OpOf(e) != kIxLdst) {
+  } else if (OpOf(e) != kOpMem && OpOf(e) != kOpLdst) {
     f_.reporter.report(277);
     return nullptr;
   }
@@ -894,7 +860,7 @@ Node* ExprCode::addr(Node* e) {
     }
   }
   Type* p = decls->types.makePtrType(object, PointerKindForSize(size, f_.settings.memoryModel));
-  return unary(e, kIxAddr, p);
+  return unary(e, kOpAddr, p);
 }
 
 Type* ExprCode::qualifiedElement(Type* element, int qualifiers) {
@@ -909,12 +875,12 @@ Type* ExprCode::qualifiedElement(Type* element, int qualifiers) {
 bool ExprCode::addressesObject(const Node* a) const {
   for (int depth = 0; a && a->code != kNodeReOp && depth < 64; ++depth) {
     int op = OpOf(a);
-    if (op == kIxAddr) {
+    if (op == kOpAddr) {
       const Leaf* x = a->left;
       return !(x && (x->kind & kFlagTemporary) && x->producer && x->producer->code != kNodeReOp &&
-               OpOf(x->producer) != kIxMem && OpOf(x->producer) != kIxLdst);
+               OpOf(x->producer) != kOpMem && OpOf(x->producer) != kOpLdst);
     }
-    if (op != kIxOffset && op != kIxAdd && op != 2 && op != 3) return true;
+    if (op != kOpOffset && op != kOpAdd && op != 2 && op != 3) return true;
     const Leaf* x = a->left;
     if (!x || !(x->kind & kFlagTemporary) || !x->producer) return true;
     a = x->producer;
@@ -941,14 +907,14 @@ Node* ExprCode::indir(Node* e) {
       f_.reporter.report(272);
     if (decls) object = decls->types.incompleteVoid();
   }
-  Node* n = unary(e, kIxMem, object);
+  Node* n = unary(e, kOpMem, object);
   if (n && po && po->kind == kKindArray && decls) {
     // Under -Xa an array that is no object (a member of a returned struct)
     // has no address.
     if (f_.settings.strictAnsi && !addressesObject(e)) f_.reporter.report(352);
     Type* p = decls->types.makePtrType(qualifiedElement(po->target, LeadingQualifiers(object)),
                                        PointerKindForSize(0, f_.settings.memoryModel));
-    return unary(n, kIxAddr, p);
+    return unary(n, kOpAddr, p);
   }
   return n;
 }
@@ -960,7 +926,7 @@ Node* ExprCode::index(Node* a, Node* i) {
   resolveOperand(i);
   retypeVoid(a);
   retypeVoid(i);
-  if (f_.settings.warnLevel >= 3 && OpOf(i) == kIxComma && i->code != kNodeReOp) f_.reporter.report(542);
+  if (f_.settings.warnLevel >= 3 && OpOf(i) == kOpComma && i->code != kNodeReOp) f_.reporter.report(542);
   const Type* ta = TypeOfNode(a);
   const Type* ti = TypeOfNode(i);
   if (!IsPointer(ta) && !IsPointer(ti)) {
@@ -981,7 +947,7 @@ Node* ExprCode::index(Node* a, Node* i) {
     return nullptr;
   }
   if (to->size == 0) f_.reporter.report(276);
-  Node* n = binary(a, i, kIxAdd, ta);
+  Node* n = binary(a, i, kOpAdd, ta);
   if (!n) return nullptr;
   insConvNode(n, offsetType(ta), 2);
   return indir(n);
@@ -1019,7 +985,7 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
   }
   if (!s->members) {
     // A struct or union without its body.
-    const Leaf* el = e->code == kNodeReOp ? e->reop : (OpOf(e) == kIxAddr ? e->left : nullptr);
+    const Leaf* el = e->code == kNodeReOp ? e->reop : (OpOf(e) == kOpAddr ? e->left : nullptr);
     if (el && (el->kind & kFlagSymbol) && el->symbol && el->symbol->name && *el->symbol->name)
       f_.reporter.report(253, el->symbol->name, arrow ? "->" : ".");
     else
@@ -1041,7 +1007,7 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
   } else if (e->code != kNodeReOp && OpOf(e) == kOpHidden && decls && e->reop) {
     // A struct a call returns lives in its hidden object: its members are
     // reached through that object's address.
-    base = unary(e, kIxAddr,
+    base = unary(e, kOpAddr,
                  decls->types.makePtrType(table(e->reop->type), PointerKindForSize(0, f_.settings.memoryModel)));
   } else if (e->code != kNodeReOp && (e->code & kNodeCall) && decls && e->reop) {
     // A small struct a call returns comes back as a value: it is stored in
@@ -1051,10 +1017,10 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     object->kind = kLeafTemporary;
     object->type = st;
     object->typeCode = st->code;
-    Node* store = binary(leaf(object), e, kIxAssign, st);
+    Node* store = binary(leaf(object), e, kOpAssign, st);
     if (!store) return nullptr;
     Node* held = newNode(Operator(kOpHidden).code, store->reop, object, st);
-    base = unary(held, kIxAddr, decls->types.makePtrType(st, PointerKindForSize(0, f_.settings.memoryModel)));
+    base = unary(held, kOpAddr, decls->types.makePtrType(st, PointerKindForSize(0, f_.settings.memoryModel)));
   } else {
     base = addr(e);
   }
@@ -1093,9 +1059,9 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
   off->typeCode = ot->code;
   off->value = static_cast<std::int32_t>(offset);
   Type* p = decls->types.makePtrType(mt, PointerKindForSize(0, f_.settings.memoryModel));
-  Node* sum = binary(base, trees_.makeLeafNode(off), kIxOffset, p);
+  Node* sum = binary(base, trees_.makeLeafNode(off), kOpOffset, p);
   Node* n = indir(sum);
-  if (n && m->type && m->type->kind == kKindBitField) n->code = Operator(kIxLdst).code;
+  if (n && m->type && m->type->kind == kKindBitField) n->code = Operator(kOpLdst).code;
   return n;
 }
 
@@ -1142,7 +1108,7 @@ Node* ExprCode::cast(const Type* t, Node* e) {
 
 Node* ExprCode::comma(Node* l, Node* r) {
   if (!l || !r) return nullptr;
-  if (r->code != kNodeReOp && OpOf(r) == kIxNot && r->left) {
+  if (r->code != kNodeReOp && OpOf(r) == kOpNot && r->left) {
     // l , !x is !(l , x).
     Node* x = TempLeaf(r->left) ? r->left->producer : trees_.makeLeafNode(r->left);
     Node* inner = comma(l, x);
@@ -1152,7 +1118,7 @@ Node* ExprCode::comma(Node* l, Node* r) {
     return r;
   }
   if (r->code & kNodeCondition) return binary(l, r, 49, standard(kBool));
-  return binary(l, r, kIxComma, r->reop ? r->reop->type : nullptr);
+  return binary(l, r, kOpComma, r->reop ? r->reop->type : nullptr);
 }
 
 Node* ExprCode::sizeofType(const Type* t) {
@@ -1175,7 +1141,7 @@ Node* ExprCode::sizeofType(const Type* t) {
 Node* ExprCode::sizeofExpr(Node* e) {
   if (!e) return nullptr;
   Leaf* l = valueOf(e);
-  if (e->code != kNodeReOp && OpOf(e) == kIxAddr && e->left) {
+  if (e->code != kNodeReOp && OpOf(e) == kOpAddr && e->left) {
     const Type* inner = Plain(e->left->type);
     if (inner && inner->kind == kKindArray) return sizeofType(inner);
     if (inner && IsFunction(inner)) return sizeofType(inner);

@@ -240,25 +240,8 @@ void Declarations::beginFunction(const char* name, std::uint16_t hash, const Dec
   }
   Type* result = applyDeclarator(baseType(), rebuilt, 1, name);
   if (!result) return;
-  int kind = f_.settings.funcAttr == FuncAttr::Adecl ? kKindFunctionA : kKindFunctionC;
-  int bank = 0;
-  switch (attribute & 0xFF) {
-    case 1:
-      kind = kKindFunctionA;
-      break;
-    case 2:
-      kind = kKindFunctionC;
-      break;
-    case 3:
-      kind = kKindFunctionI;
-      break;
-    case 4:
-      kind = kKindFunctionR;
-      bank = (attribute >> 8) & 0xFF;
-      break;
-    default:
-      break;
-  }
+  const FuncKind fk = FunctionKindOf(f_.settings.funcAttr, attribute);
+  const int kind = fk.kind, bank = fk.bank;
   Type* r = TypeTable::strip(result);
   bool voidResult = r->kind == kKindBasic && r->index == kVoid;
   if (r->size == 0 && !voidResult) {

@@ -18,6 +18,7 @@
 #include "outstream.h"
 #include "preproc.h"
 #include "source.h"
+#include "toolchain/names.h"
 #include "win/atomicfile.h"
 #include "win/pathmap.h"
 
@@ -518,10 +519,7 @@ std::string InlineLibrary::libraryText() const {
     out += IrFormat("%-*s ,%08lu\r\n", static_cast<int>(kIndexName), name.c_str(),
                     static_cast<unsigned long>(base + at + lines));
   }
-  for (char c : q) {
-    if (c == '\n') out.push_back('\r');
-    out.push_back(c);
-  }
+  tc::append_crlf(out, q);
   return out;
 }
 

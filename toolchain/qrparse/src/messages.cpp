@@ -5,18 +5,14 @@
 
 #include "front.h"
 #include "source.h"
+#include "toolchain/messagetable.h"
 
 namespace qrparse {
 
 namespace {
 
-struct Entry {
-  int number;
-  const char* text;
-};
-
 // Ascending by number.
-constexpr Entry kMessages[] = {
+constexpr tc::MessageEntry kMessages[] = {
     {100, "Too many errors"},
     {120, "Cannot close file \"%s\""},
     {121, "Cannot open file \"%s\""},
@@ -285,18 +281,9 @@ std::string Format(const char* format, ...) {
 
 }  // namespace
 
-const char* MessageFormat(int number) {
-  for (const Entry& e : kMessages)
-    if (e.number == number) return e.text;
-  return nullptr;
-}
+const char* MessageFormat(int number) { return tc::message_text(kMessages, number); }
 
-const char* MessageClass(int number) {
-  if (number < 200) return "Fatal";
-  if (number < 500) return "Error";
-  if (number < 700) return "Warning";
-  return "Compiler Error";
-}
+const char* MessageClass(int number) { return tc::compiler_message_class(number); }
 
 bool Reporter::suppressed(int number) const {
   const auto& chain = suppressed_[static_cast<unsigned>(number) % 10];

@@ -135,6 +135,20 @@ void Source::ungetChar(int c) {
   pushback_[pushCount_++] = c;
 }
 
+int Source::rawPastSplices(unsigned& spliced) {
+  int next = ReadRawChar();
+  while (next == '\\') {
+    int after = ReadRawChar();
+    if (after != '\n') {
+      ungetChar(after);
+      break;
+    }
+    ++spliced;
+    next = ReadRawChar();
+  }
+  return next;
+}
+
 int Source::lineStartChar(int c) {
   if (lineStart_ && c >= 0) {
     logLine_ = physLine_;
@@ -217,16 +231,9 @@ int Source::GetChar() {
       return c;
     }
     if (c == '/') {
-      int next = ReadRawChar();
-      while (next == '\\') {
-        int after = ReadRawChar();
-        if (after != '\n') {
-          ungetChar(after);
-          break;
-        }
-        ++pendingCount_;
-        next = ReadRawChar();
-      }
+      unsigned spliced = 0;
+      int next = rawPastSplices(spliced);
+      addPendingNewlines(spliced);
       if ((next == '*' || next == '/') && keeping_) {
         // Kept comments go out as text, character by character.
         keptComment_ = next;
@@ -314,16 +321,7 @@ int Source::SkipComment(int opener) {
         continue;
       }
       if (c == '*') {
-        int next = ReadRawChar();
-        while (next == '\\') {
-          int after = ReadRawChar();
-          if (after != '\n') {
-            ungetChar(after);
-            break;
-          }
-          ++newlines;
-          next = ReadRawChar();
-        }
+        int next = rawPastSplices(newlines);
         if (next == '/') break;
         ungetChar(next);
         continue;

@@ -45,6 +45,9 @@ class Source {
 
   int ReadRawChar();
   void ungetChar(int c);
+  // The next raw character past any backslash-newline pairs, each counted
+  // in spliced.
+  int rawPastSplices(unsigned& spliced);
   int GetChar();
   int SkipComment(int opener);
   int PeekNonBlank();

@@ -8,6 +8,7 @@
 
 #include "run.h"
 #include "toolchain/names.h"
+#include "toolchain/passargs.h"
 #include "toolchain/numbers.h"
 #include "win/atomicfile.h"
 #include "win/file.h"
@@ -214,35 +215,6 @@ std::optional<unsigned long long> numberValue(const Run& run, const std::string&
   return v;
 }
 
-// Words of a command file: white space separates, a double quote switches
-// quoting (and is dropped), a backslash before a double quote gives the
-// quote, any other backslash stays.
-std::vector<std::string> commandFileWords(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false, quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char ch = text[i];
-    if (ch == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
-      word += '"';
-      inWord = true;
-      ++i;
-    } else if (ch == '"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if (!quoted && (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\f' || ch == '\v')) {
-      if (inWord && !word.empty()) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word += ch;
-      inWord = true;
-    }
-  }
-  if (inWord && !word.empty()) words.push_back(word);
-  return words;
-}
-
 class Parser {
  public:
   explicit Parser(Run& run) : run_(run) {}
@@ -309,7 +281,7 @@ class Parser {
     std::string native = zw::ToNative(name), bytes;
     if (native.empty() || !zw::ReadWholeFile(native, bytes)) return Report(run_, kCannotOpen, name);
     run_.commandFile.emplace();
-    run_.commandFile->words = commandFileWords(bytes);
+    run_.commandFile->words = *tc::CommandFileWords(bytes, false);
     return 0;
   }
 

@@ -1,15 +1,12 @@
 #include "messages.h"
 
+#include "toolchain/messagetable.h"
+
 namespace qrprep {
 
 namespace {
 
-struct Entry {
-  int number;
-  const char* text;
-};
-
-constexpr Entry kTexts[] = {
+constexpr tc::MessageEntry kTexts[] = {
     {20, "Can't open : %s"},
     {101, "Illegal file specification"},
     {102, "File must be a disk"},
@@ -55,14 +52,12 @@ constexpr Entry kTexts[] = {
 }  // namespace
 
 std::string MessageText(int number, const std::string& subject) {
-  for (const Entry& e : kTexts) {
-    if (e.number != number) continue;
-    std::string text = e.text;
-    std::size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, subject);
-    return text;
-  }
-  return {};
+  const char* format = tc::message_text(kTexts, number);
+  if (!format) return {};
+  std::string text = format;
+  std::size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, subject);
+  return text;
 }
 
 void Reporter::setErrorFile(std::FILE* file) {

@@ -1,9 +1,11 @@
 #include "options.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lexer.h"
 #include "toolchain/names.h"
+#include "toolchain/passargs.h"
 #include "win/atomicfile.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
@@ -36,36 +38,6 @@ struct Word {
 std::string lastComponent(const std::string& name) {
   std::size_t cut = name.find_last_of("\\/:");
   return cut == std::string::npos ? name : name.substr(cut + 1);
-}
-
-// Words of a command file: white space separates, a double quote toggles
-// quoting and is dropped, a backslash before a double quote gives the
-// quote, any other backslash stays.
-std::vector<std::string> commandFileWords(const std::string& text, const std::string& fileName, Reporter& reporter) {
-  std::vector<std::string> words;
-  std::string word;
-  bool inWord = false, quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
-      word += '"';
-      inWord = true;
-      ++i;
-    } else if (c == '"') {
-      quoted = !quoted;
-      inWord = true;
-    } else if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v')) {
-      if (inWord) words.push_back(word);
-      word.clear();
-      inWord = false;
-    } else {
-      word += c;
-      inWord = true;
-    }
-    if (word.size() > kMaxCommandWord) reporter.fatal(106, fileName);
-  }
-  if (inWord) words.push_back(word);
-  return words;
 }
 
 class OptionReader {
@@ -255,9 +227,10 @@ class OptionReader {
     std::string text;
     std::string native = zw::ToNative(name);
     if (native.empty() || !zw::ReadWholeFile(native, text)) rep_.fatal(20, name);
-    std::vector<std::string> words = commandFileWords(text, name, rep_);
+    std::optional<std::vector<std::string>> words = tc::CommandFileWords(text, true, kMaxCommandWord);
+    if (!words) rep_.fatal(106, name);
     std::vector<Word> inserted;
-    for (auto& w : words) inserted.push_back({w, true});
+    for (auto& w : *words) inserted.push_back({w, true});
     words_.insert(words_.begin() + static_cast<std::ptrdiff_t>(next_), inserted.begin(), inserted.end());
   }
 

@@ -305,6 +305,11 @@ class Assembler {
   bool titleChanged = false;
   bool ejectPending = false;
 
+  // Every sizing replay walks all statements (the plan of fixed runs is
+  // not made) and a J's remembered length needs the exact distance it was
+  // found at: the general path, which tests compare with the fast one.
+  bool wholeSizingReplays = false;
+
   // Called before each line of pass 1 (tests drive the interrupt with it).
   void (*beforeLine)(Assembler&) = nullptr;
 
@@ -332,10 +337,16 @@ class Assembler {
   void runPasses();
   void runPass1();
   void pass1Line(const KeywordIndex& keywords, const std::string& line);
-  void writeRecord(Statement& st, std::size_t index);
+  // The token record of a statement and its source text.
+  void writeRecord(const Statement& st, const std::string& text, std::size_t index);
   // Writes the records that writeRecord gathered.
   void flushRecords();
   void replayPass(int pass);
+  void replayStatement(std::size_t index, int pass, bool planning);
+  void planStatement(std::size_t index, const Statement& st);
+  void replayPlanned();
+  // The state a statement's replay starts with.
+  void enterStatement(Statement& st);
   void resetPassState();
   void writeObjectFile();
   void sectionDirective(Statement& st);
@@ -352,7 +363,7 @@ class Assembler {
   void storageDirective(Statement& st);
   void floatDataDirective(Statement& st);
   void controlDirective(Statement& st);
-  void includeDirective(Statement& st);
+  void includeDirective(Statement& st, const std::string& text);
   bool sectionCheck(Statement& st, bool storage);
   void applyFillOption(const std::string& option, const std::string& value, long optionLine);
   void switchTokenFileToDisk();
@@ -416,6 +427,8 @@ class Assembler {
     // A branch: labels of its own section count by their distance from
     // the statement (and the magnitude of both), not by their values.
     bool distances = false;
+    // J to one label: the distance counts by the form that reaches it.
+    bool reachClass = false;
     std::uint32_t location = 0;
     const SectionEntry* section = nullptr;
     int cpuMode = 0;
@@ -431,10 +444,29 @@ class Assembler {
   std::vector<SymbolInputs> memoSymbols_;
   std::vector<const SymbolEntry*> memoNamed_;
   std::string recordBuffer_;
+  // The plan of the sizing replays after the first: one statement to
+  // replay (section null), or a run of fixed statements of one section and
+  // file, from first, with their length and the location the last replay
+  // started them at.
+  struct PlanStep {
+    std::size_t first;
+    std::size_t count;
+    const SectionEntry* section;
+    std::uint32_t start;
+    std::uint32_t length;
+    std::uint8_t instructions;  // how many are instructions, up to 2
+    bool lineEntries;           // some have line records
+    bool held;                  // one instruction without label
+    int lineEntry;              // its line record
+  };
+  std::vector<PlanStep> sizingPlan_;
+  bool replayHeldInstruction(const PlanStep& step);
+  bool sizingPlanReady_ = false;
   // Encodes an instruction in a sizing replay, or takes the length it had
   // when nothing it reads has changed since.
   std::uint32_t sizeInstruction(std::size_t index, Statement& st);
-  bool sizingMemoHolds(const SizingMemo& memo, const Statement& st) const;
+  // Whether memo gives the length of a statement with these flags now.
+  bool sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const;
 };
 
 }  // namespace qrtrans

@@ -1024,9 +1024,9 @@ void Assembler::controlDirective(Statement& st) {
   }
 }
 
-void Assembler::includeDirective(Statement& st) {
-  std::size_t at = st.text.find_first_not_of(" \t", tc::upper_text(st.text).find("$INCLUDE") + 8);
-  char open = at == std::string::npos ? 0 : st.text[at];
+void Assembler::includeDirective(Statement& st, const std::string& text) {
+  std::size_t at = text.find_first_not_of(" \t", tc::upper_text(text).find("$INCLUDE") + 8);
+  char open = at == std::string::npos ? 0 : text[at];
   if (open != '"' && open != '<') {
     reportError(218);
     return;

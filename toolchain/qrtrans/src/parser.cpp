@@ -470,14 +470,23 @@ class Grammar {
     return negative ? -v : v;
   }
 
-  void debugNumber() { st_.parts().debugArgs.push_back(DebugArg{300, signedInt(), std::string()}); }
+  // A debug directive's arguments, with room for the four most take.
+  std::vector<DebugArg>& debugArgs() {
+    std::vector<DebugArg>& args = st_.parts().debugArgs;
+    if (args.capacity() == 0) args.reserve(4);
+    return args;
+  }
+  void debugNumber() {
+    const std::int32_t v = signedInt();
+    debugArgs().push_back(DebugArg{300, v, std::string()});
+  }
   void debugString() {
     std::string text = expect(kTokString).text;
     if (a_.lineErrorFlag) {
       a_.reportError(209);
       return;
     }
-    st_.parts().debugArgs.push_back(DebugArg{297, -1, text});
+    debugArgs().push_back(DebugArg{297, -1, std::move(text)});
   }
 
   void directiveOrControl() {
@@ -499,7 +508,7 @@ class Grammar {
         st_.code = kStmtSymbolT;
         debugNumber();
         expect(',');
-        st_.parts().debugArgs.push_back(DebugArg{295, -1, expect(kTokIdentifier).text});
+        debugArgs().push_back(DebugArg{295, -1, expect(kTokIdentifier).text});
         expect(',');
         do {
           if (at(kTokString))

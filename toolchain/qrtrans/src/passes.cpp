@@ -65,8 +65,8 @@ void Assembler::resetPassState() {
   overallLine = 0;
 }
 
-void Assembler::writeRecord(Statement& st, std::size_t index) {
-  const std::size_t padded = (st.text.size() + 3) & ~std::size_t{3};
+void Assembler::writeRecord(const Statement& st, const std::string& text, std::size_t index) {
+  const std::size_t padded = (text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
   if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
   // Head and token area, the text and its padding, in place at the end of
@@ -85,8 +85,8 @@ void Assembler::writeRecord(Statement& st, std::size_t index) {
   putLe32(out + 20, static_cast<std::uint32_t>(st.line));
   putLe32(out + 24, static_cast<std::uint32_t>(st.overallLine));
   out += kRecordHead + kTokenArea;
-  std::memcpy(out, st.text.data(), st.text.size());
-  std::memset(out + st.text.size(), 0, padded - st.text.size());
+  std::memcpy(out, text.data(), text.size());
+  std::memset(out + text.size(), 0, padded - text.size());
   if (rec.size() >= kRecordBatch) flushRecords();
 }
 
@@ -106,7 +106,8 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
   st.file = currentFile;
   st.line = files[currentFile].line;
   st.overallLine = overallLine;
-  st.text = line;
+  // Only the listing shows the text after this pass.
+  if (settings.listing) st.text = line;
   st.includeDepth = static_cast<int>(readStack_.size()) - 1;
   stmt = &st;
   statementCode = 0;
@@ -157,7 +158,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
     statementCode = st.code;
     if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
     if (st.instruction && !lineErrorFlag) checkInstruction(*this, st);
-    if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st);
+    if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st, line);
   } else {
     if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
   }
@@ -175,7 +176,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
                   st.code == kStmtFdatax;
   if (settings.debug == 1 && !debugDirectivesSeen && !endSeen && !lineErrorFlag && (instruction || dataLine))
     debug->statementLine(st);
-  writeRecord(st, statements.size() - 1);
+  writeRecord(st, line, statements.size() - 1);
   if (!lineErrorFlag && currentSection) currentSection->location += st.length;
   if (st.code == kStmtEnd && !lineErrorFlag) endSeen = true;
   stmt = nullptr;
@@ -261,71 +262,204 @@ void Assembler::replayPass(int pass) {
   // statements, which hold the same and what the last pass changed, in
   // record order.
   const std::size_t count = statements.size();
-  for (std::size_t index = 0; index < count; ++index) {
-    checkInterrupt();
-    Statement& st = statements[index];
-    currentFile = st.file;
-    files[currentFile].line = st.line;
-    overallLine = st.overallLine;
+  const bool planning = pass == 2 && sizingIteration == 0 && !wholeSizingReplays;
+  if (planning) {
+    sizingPlan_.clear();
+    sizingPlanReady_ = false;
+  }
+  if (pass == 2 && sizingIteration > 0 && sizingPlanReady_) {
+    replayPlanned();
+  } else {
+    for (std::size_t index = 0; index < count; ++index) {
+      checkInterrupt();
+      replayStatement(index, pass, planning);
+    }
+  }
+  if (planning) sizingPlanReady_ = true;
+  if (pass == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
+}
 
-    stmt = &st;
-    statementCode = st.code;
-    statementLength = 0;
-    statementBytes.clear();
-    relocationMark = false;
-    if (!listing) pendingFill.pending = false;
-    lineErrorFlag = (st.flags & kRecError) != 0;
-    lineWarningFlag = (st.flags & kRecWarning) != 0;
-    labelMessageMark = false;
-    if (st.code == kStmtMaximum || st.code == kStmtMinimum) cpuMode = st.code;
-    if (st.code == kStmtSystem || st.code == kStmtNormal) systemMode = st.code == kStmtSystem;
+void Assembler::enterStatement(Statement& st) {
+  currentFile = st.file;
+  files[currentFile].line = st.line;
+  overallLine = st.overallLine;
+  stmt = &st;
+  statementCode = st.code;
+  statementLength = 0;
+  statementBytes.clear();
+  relocationMark = false;
+  if (!listing) pendingFill.pending = false;
+  lineErrorFlag = (st.flags & kRecError) != 0;
+  lineWarningFlag = (st.flags & kRecWarning) != 0;
+  labelMessageMark = false;
+}
 
-    if (st.label) defineLabelReplay(st.label, st.labelColon);
-    std::uint32_t length = st.length;
-    bool error = lineErrorFlag;
+void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
+  Statement& st = statements[index];
+  enterStatement(st);
+  if (st.code == kStmtMaximum || st.code == kStmtMinimum) cpuMode = st.code;
+  if (st.code == kStmtSystem || st.code == kStmtNormal) systemMode = st.code == kStmtSystem;
+
+  if (st.label) defineLabelReplay(st.label, st.labelColon);
+  std::uint32_t length = st.length;
+  bool error = lineErrorFlag;
+  if (st.flags & kRecNothing) {
+    if (length != 0) alignToSection();
+  } else if (error && !st.instruction) {
+    length = 0;
+  } else if (st.instruction && pass == 2) {
+    length = sizeInstruction(index, st);
+  } else if (st.instruction) {
+    length = encodeInstruction(*this, st, &statementBytes, labelMoved);
+  } else {
+    dispatchDirective(st);
+    length = lineErrorFlag ? 0 : statementLength;
+  }
+  if (pass == 2) debug->settle(st, length);
+  std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
+  bool listedSection = currentSection != nullptr;
+  if (pass == 2 && length != st.length) {
+    labelMoved = true;
+    st.length = length;
+  }
+  if (lineWarningFlag) st.flags |= kRecWarning;
+  if (lineErrorFlag) st.flags |= kRecError;
+  if (planning) planStatement(index, st);
+  if (currentSection && !(lineErrorFlag && !st.instruction)) {
+    std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
+    if (pass == 3 && length > 0) {
+      std::uint64_t limit = currentSection->absolute()        ? 0
+                            : currentSection->sizeClass == 8  ? 256
+                            : currentSection->sizeClass == 16 ? 65536
+                                                              : 0;
+      if ((limit && next > currentSection->start + limit) || next > 16777216) {
+        reportError(228);
+        st.flags |= kRecError;
+        next &= 0xFFFFFF;
+      }
+    }
+    currentSection->location = static_cast<std::uint32_t>(next);
+  }
+  if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
+    if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
+      listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, st.includeDepth);
+  if (pass == 3) flushLineMessages();
+  stmt = nullptr;
+}
+
+// A statement is fixed when every later sizing replay of it gives the same
+// length and touches nothing but the location (and its line record): no
+// label, no alignment of its own, and a blank line or an instruction whose
+// remembered length rests on nothing that can change.  Runs of fixed
+// statements of one section and file make one step of the plan.
+void Assembler::planStatement(std::size_t index, const Statement& st) {
+  const SectionEntry* sec = currentSection;
+  bool fixed = !st.label && sec && sec->boundary <= 1;
+  bool instruction = false;
+  if (fixed) {
     if (st.flags & kRecNothing) {
-      if (length != 0) alignToSection();
-    } else if (error && !st.instruction) {
-      length = 0;
-    } else if (st.instruction && pass == 2) {
-      length = sizeInstruction(index, st);
-    } else if (st.instruction) {
-      length = encodeInstruction(*this, st, &statementBytes, labelMoved);
+      fixed = st.length == 0;
+    } else if (st.instruction && !(st.flags & kRecError) && index < sizingMemo_.size()) {
+      const SizingMemo& memo = sizingMemo_[index];
+      fixed = memo.valid && !memo.distances && memo.count == 0 && memo.section == sec && memo.flags == st.flags &&
+              memo.cpuMode == cpuMode && memo.systemMode == systemMode && memo.length == st.length;
+      instruction = true;
     } else {
-      dispatchDirective(st);
-      length = lineErrorFlag ? 0 : statementLength;
+      fixed = false;
     }
-    if (pass == 2) debug->settle(st, length);
-    std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
-    bool listedSection = currentSection != nullptr;
-    if (pass == 2 && length != st.length) {
-      labelMoved = true;
-      st.length = length;
+  }
+  if (!fixed) {
+    // An instruction without label may take its remembered length.
+    const bool held = st.instruction && !st.label && !(st.flags & (kRecError | kRecNothing));
+    sizingPlan_.push_back(PlanStep{index, 1, nullptr, 0, 0, 0, false, held, st.lineEntry});
+    return;
+  }
+  PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
+  if (!last || !last->section || last->section != sec || last->first + last->count != index ||
+      statements[last->first].file != st.file) {
+    sizingPlan_.push_back(PlanStep{index, 0, sec, sec->location, 0, 0, false, false, -1});
+    last = &sizingPlan_.back();
+  }
+  ++last->count;
+  last->length += st.length;
+  if (instruction && last->instructions < 2) ++last->instructions;
+  if (st.lineEntry >= 0) last->lineEntries = true;
+}
+
+// What replayStatement does in a sizing replay for an instruction without
+// label whose remembered length holds, but for the state every statement
+// starts with (replayPlanned leaves that of the last one); false for any
+// other.  A remembered length holds only while the statement has no error
+// and its flags are those the length was found with.
+bool Assembler::replayHeldInstruction(const PlanStep& step) {
+  if (!step.held || step.first >= sizingMemo_.size()) return false;
+  const SizingMemo& memo = sizingMemo_[step.first];
+  if (!sizingMemoHolds(memo, memo.flags)) return false;
+  alignToSection();
+  if (step.lineEntry >= 0) debug->settle(statements[step.first], memo.length);
+  currentSection->location += memo.length;
+  return true;
+}
+
+// A sizing replay after the first: the statements that can change are
+// replayed, each run of fixed ones moves the location by its length.
+void Assembler::replayPlanned() {
+  bool lastReplayed = false;
+  // The statements replayed lie far apart: their records and remembered
+  // lengths are asked for some steps ahead.
+  constexpr std::size_t kAhead = 8;
+  const std::size_t steps = sizingPlan_.size();
+  for (std::size_t i = 0; i < steps; ++i) {
+    if (i + kAhead < steps && !sizingPlan_[i + kAhead].section) {
+      const std::size_t ahead = sizingPlan_[i + kAhead].first;
+      const char* record = reinterpret_cast<const char*>(&statements[ahead]);
+      __builtin_prefetch(record);
+      __builtin_prefetch(record + 64);
+      if (ahead < sizingMemo_.size()) __builtin_prefetch(&sizingMemo_[ahead]);
     }
-    if (lineWarningFlag) st.flags |= kRecWarning;
-    if (lineErrorFlag) st.flags |= kRecError;
-    if (currentSection && !(lineErrorFlag && !st.instruction)) {
-      std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
-      if (pass == 3 && length > 0) {
-        std::uint64_t limit = currentSection->absolute()        ? 0
-                              : currentSection->sizeClass == 8  ? 256
-                              : currentSection->sizeClass == 16 ? 65536
-                                                                : 0;
-        if ((limit && next > currentSection->start + limit) || next > 16777216) {
-          reportError(228);
-          st.flags |= kRecError;
-          next &= 0xFFFFFF;
+    PlanStep& step = sizingPlan_[i];
+    checkInterrupt();
+    lastReplayed = true;
+    if (!step.section) {
+      if (replayHeldInstruction(step))
+        lastReplayed = false;
+      else
+        replayStatement(step.first, 2, false);
+      continue;
+    }
+    SectionEntry* sec = currentSection;
+    if (sec != step.section) {
+      // Not where the first replay saw it: replay the run in full.
+      for (std::size_t k = 0; k < step.count; ++k) replayStatement(step.first + k, 2, false);
+      continue;
+    }
+    lastReplayed = false;
+    if (sec->location != step.start) {
+      step.start = sec->location;
+      if (step.lineEntries) {
+        for (std::size_t k = 0; k < step.count; ++k) {
+          Statement& st = statements[step.first + k];
+          if (st.lineEntry >= 0) debug->settle(st, st.length);
+          sec->location += st.length;
         }
       }
-      currentSection->location = static_cast<std::uint32_t>(next);
     }
-    if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
-      if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
-        listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, st.includeDepth);
-    if (pass == 3) flushLineMessages();
+    sec->location = step.start + step.length;
+    if (step.instructions > 0) {
+      // What the instructions' alignment calls leave behind.
+      if (alignSinceSection) {
+        alignSinceSection = false;
+        if (step.instructions > 1) waitingLabel = nullptr;
+      } else {
+        waitingLabel = nullptr;
+      }
+    }
+  }
+  // The state the last statement's replay leaves.
+  if (!lastReplayed && !statements.empty()) {
+    enterStatement(statements[statements.size() - 1]);
     stmt = nullptr;
   }
-  if (pass == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
 }
 
 namespace {
@@ -383,6 +517,15 @@ bool qrtLocationBound(const Statement& st) {
 // anything moved earlier in the replay.
 bool qrtReadsEarlierMoves(const QrtShape& before) { return before.mnemonic == 1097; }
 
+// The form J takes for a target d bytes from the statement: the short
+// relative form, the long one, or an address (where the exact distance
+// still counts).
+int qrtReachClass(std::int64_t d) {
+  if (d - 2 >= -128 && d - 2 <= 127) return 0;
+  if (d - 3 >= -32768 && d - 3 <= 32767) return 1;
+  return 2;
+}
+
 // Values below 8 exactly, larger ones by their bit length: the encoder's
 // range tests on addresses all fall on such bounds.
 std::uint32_t qrtMagnitude(std::int32_t value) {
@@ -393,9 +536,9 @@ std::uint32_t qrtMagnitude(std::int32_t value) {
 
 }  // namespace
 
-bool Assembler::sizingMemoHolds(const SizingMemo& memo, const Statement& st) const {
+bool Assembler::sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const {
   if (!memo.valid || memo.section != currentSection || memo.cpuMode != cpuMode || memo.systemMode != systemMode ||
-      memo.flags != st.flags)
+      memo.flags != flags)
     return false;
   std::uint32_t here = 0;
   if (memo.distances) {
@@ -416,9 +559,16 @@ bool Assembler::sizingMemoHolds(const SizingMemo& memo, const Statement& st) con
         s->multiplyDefined != in.multiplyDefined || s->placed != in.placed)
       return false;
     if (memo.distances && s->section == currentSection) {
-      if (static_cast<std::uint32_t>(s->value) - here != static_cast<std::uint32_t>(in.value) - memo.location ||
-          qrtMagnitude(s->value) != qrtMagnitude(in.value))
-        return false;
+      const std::uint32_t now = static_cast<std::uint32_t>(s->value) - here;
+      const std::uint32_t then = static_cast<std::uint32_t>(in.value) - memo.location;
+      if (qrtMagnitude(s->value) != qrtMagnitude(in.value)) return false;
+      if (now != then) {
+        // J to a label keeps its length while the label stays in reach of
+        // the same form.
+        if (!memo.reachClass) return false;
+        const int cls = qrtReachClass(static_cast<std::int32_t>(then));
+        if (cls == 2 || qrtReachClass(static_cast<std::int32_t>(now)) != cls) return false;
+      }
     } else if (s->value != in.value) {
       return false;
     }
@@ -429,7 +579,7 @@ bool Assembler::sizingMemoHolds(const SizingMemo& memo, const Statement& st) con
 std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   if (sizingMemo_.size() < statements.size()) sizingMemo_.resize(statements.size());
   SizingMemo& memo = sizingMemo_[index];
-  if (sizingMemoHolds(memo, st)) {
+  if (sizingMemoHolds(memo, st.flags)) {
     alignToSection();
     return memo.length;
   }
@@ -462,6 +612,10 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   }
   memo.valid = true;
   memo.distances = distances;
+  // J whose target is one label alone.
+  const ExprNode* target = st.operands.empty() ? nullptr : st.operands[st.operands.size() - 1].expr;
+  memo.reachClass = !wholeSizingReplays && distances && st.sourceMnemonic == kMnemonicJ && named.size() == 1 &&
+                    target && target->tag == ExprNode::kSymbol;
   memo.location = currentSection->location;
   memo.section = currentSection;
   memo.cpuMode = cpuMode;

@@ -143,7 +143,7 @@ struct Statement {
 
   long line = 0;
   long overallLine = 0;
-  std::string text;
+  std::string text;     // the source line, kept when a listing is made
   int debugScope = -1;  // the scope entry it made
   int debugItem = -1;   // the item whose address it renews
 

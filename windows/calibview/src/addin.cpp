@@ -27,7 +27,6 @@ namespace {
 
 constexpr UINT kSmallBitmap = 8271, kLargeBitmap = 8272;
 constexpr const char* kHistoryKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\CalibView\\History";
-const IID kCalibItemObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
 
 std::string DmaDisableText() {
   zc::ComPtr<pilothub::IManager> manager = Manager();
@@ -127,7 +126,7 @@ void ShowTuningError(LONG error, const MessageContext& context) {
 
 void ShowComFailure(HRESULT hr) {
   const ULONG code = static_cast<ULONG>(hr);
-  if ((code & 0x80000000u) && ((code >> 16) & 0x7F) == 4 && ((code >> 8) & 0xFF) > 1) {
+  if (FAILED(hr) && ((code >> 16) & 0x7F) == 4 && ((code >> 8) & 0xFF) > 1) {
     dbgwin::ReportServerError(Manager().Get(), hr, 0xE11A0000u, "");
     return;
   }
@@ -324,8 +323,7 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 // --- CService ---
 
 HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) {
-  zc::ComPtr<IDispatch> object;
-  if (item) item->QueryInterface(kCalibItemObject, reinterpret_cast<void**>(object.GetAddressOf()));
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
   if (enable) *enable = VARIANT_FALSE;
   if (!object) return E_NOINTERFACE;
   if (!enable) return E_POINTER;
@@ -345,8 +343,7 @@ HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable)
 }
 
 HRESULT CService::EntryByPilotAgent(IDispatch* item) {
-  zc::ComPtr<IDispatch> object;
-  if (item) item->QueryInterface(kCalibItemObject, reinterpret_cast<void**>(object.GetAddressOf()));
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
   if (!object) return E_NOINTERFACE;
   // Debug items reach the tuning window by drag and drop only.
   return E_FAIL;

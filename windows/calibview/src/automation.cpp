@@ -53,11 +53,8 @@ bool WriteScriptFile(const std::string& path, bool showErrors) {
   const bool written = zw::WriteTextFile(path, text, true);
   zsh::EndWaitCursor();
   if (!written && showErrors) {
-    std::string message = zaddin::LoadAddinString(61734);
-    if (message.empty()) message = "%1";
-    if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, path);
     CWnd* owner = View();
-    ::MessageBoxA(owner ? owner->GetSafeHwnd() : HWND(), message.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+    dbgwin::ShowFileNotWritten(owner ? owner->GetSafeHwnd() : HWND(), path, MB_ICONSTOP);
   }
   return written;
 }

@@ -2,6 +2,7 @@
 
 #include "addin.h"
 #include "addin/addin.h"
+#include "dbgwin/output.h"
 #include "mfc/commdlg.h"
 #include "mfc/msgmap.h"
 #include "mfc/resscope.h"
@@ -58,16 +59,10 @@ bool ReadValueFile(const std::string& path, std::string& text) { return zw::Read
 
 // --- CTuningEntry ---
 
-BEGIN_MESSAGE_MAP(CTuningEntry, CDialog)
-ON_WM_HELPINFO()
+BEGIN_MESSAGE_MAP(CTuningEntry, dbgwin::CAddinDialog)
 END_MESSAGE_MAP()
 
-CTuningEntry::CTuningEntry(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CTuningEntry::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CTuningEntry::CTuningEntry(CWnd* parent) : CAddinDialog(IDD, parent, "html\\DBG_DLG_TuningAdd.htm") {}
 
 BOOL CTuningEntry::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -127,26 +122,15 @@ void CTuningEntry::OnOK() {
   EndDialog(IDOK);
 }
 
-BOOL CTuningEntry::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_TuningAdd.htm");
-  return TRUE;
-}
-
 // --- CTuningProperty ---
 
-BEGIN_MESSAGE_MAP(CTuningProperty, CDialog)
+BEGIN_MESSAGE_MAP(CTuningProperty, dbgwin::CAddinDialog)
 ON_BN_CLICKED(kImportButton, OnImport)
 ON_BN_CLICKED(kExportButton, OnExport)
 ON_NOTIFY(UDN_DELTAPOS, kIntervalSpin, OnIntervalStep)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CTuningProperty::CTuningProperty(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CTuningProperty::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CTuningProperty::CTuningProperty(CWnd* parent) : CAddinDialog(IDD, parent, "html\\DBG_DLG_TuningProp.htm") {}
 
 void CTuningProperty::TakeData() {
   m_intervalText = DialogItemText(this, kIntervalEdit);
@@ -222,25 +206,12 @@ void CTuningProperty::OnExport() {
   const std::string path = static_cast<LPCSTR>(dialog.GetPathName());
   TakeData();
   if (zw::WriteTextFile(path, m_valueList, false)) return;
-  std::string message = zaddin::LoadAddinString(61734);
-  if (message.empty()) message = "%1";
-  if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, path);
-  ::MessageBoxA(GetSafeHwnd(), message.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
-}
-
-BOOL CTuningProperty::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_TuningProp.htm");
-  return TRUE;
+  dbgwin::ShowFileNotWritten(GetSafeHwnd(), path, MB_ICONEXCLAMATION);
 }
 
 // --- CTuningAddressErrorDialog ---
 
-CTuningAddressErrorDialog::CTuningAddressErrorDialog(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CTuningAddressErrorDialog::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CTuningAddressErrorDialog::CTuningAddressErrorDialog(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CTuningAddressErrorDialog::OnInitDialog() {
   CDialog::OnInitDialog();

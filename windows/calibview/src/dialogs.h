@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 #include "settings.h"
 
 namespace calibview {
 
-class CTuningEntry : public CDialog {
+class CTuningEntry : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9240 };
   explicit CTuningEntry(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   std::string m_name;
   int m_sizeIndex = 0;
   std::string m_value;
@@ -26,15 +26,13 @@ class CTuningEntry : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 };
 
-class CTuningProperty : public CDialog {
+class CTuningProperty : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9241 };
   explicit CTuningProperty(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   std::string m_intervalText;
   int m_repetition = 0;
   std::string m_valueList;
@@ -45,7 +43,6 @@ class CTuningProperty : public CDialog {
   afx_msg void OnImport();
   afx_msg void OnExport();
   afx_msg void OnIntervalStep(NMHDR* header, LRESULT* result);
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -53,11 +50,10 @@ class CTuningProperty : public CDialog {
   void GiveData();
 };
 
-class CTuningAddressErrorDialog : public CDialog {
+class CTuningAddressErrorDialog : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9294 };
   explicit CTuningAddressErrorDialog(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   BOOL m_noMore = FALSE;
   std::string m_message;
 

@@ -2,6 +2,7 @@
 
 #include "addin.h"
 #include "com/objbase.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/debugobject.h"
 #include "oleaut/bstr.h"
@@ -15,39 +16,19 @@ namespace calibview {
 
 namespace {
 
-const IID kCalibDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
 const IID kCalibEvaluate = zc::MakeGuid("{23F4BA37-E819-11D3-A11F-080090000179}");
 const IID kCalibOmf = zc::MakeGuid("{23F4BA33-E819-11D3-A11F-080090000179}");
 
-zc::ComPtr<IDispatch> CalibDebugObject(IDispatch* item) {
-  zc::ComPtr<IDispatch> object;
-  if (item) item->QueryInterface(kCalibDebuggerObject, reinterpret_cast<void**>(object.GetAddressOf()));
-  return object;
-}
-
-std::string ItemText(IDispatch* item, const char* name) {
-  CComVariant value;
-  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &value)) || value.vt != VT_BSTR || !value.bstrVal)
-    return std::string();
-  return zo::AnsiFromBstr(value.bstrVal);
-}
-
 SHORT SizeCodeOf(LONG bytes) { return bytes == 2 ? 2 : (bytes == 4 ? 3 : 1); }
-
-std::string TakeDropText(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
 
 bool DifferentName(const std::string& a, const std::string& b) { return !zw::EqualNoCase(a, b); }
 
 // The qualified name of a variable with its scope and whether it reads
 // as a float (the evaluator's type code 3).
 bool QualifiedVariable(IDispatch* object, std::string& qualified, bool& isFloat) {
-  const std::string name = ItemText(object, "VariableName");
-  const std::string module = ItemText(object, "ModuleName");
-  const std::string function = ItemText(object, "FunctionName");
+  const std::string name = dbgwin::ItemText(object, "VariableName");
+  const std::string module = dbgwin::ItemText(object, "ModuleName");
+  const std::string function = dbgwin::ItemText(object, "FunctionName");
   zc::ComPtr<pilothub::IManager> manager = Manager();
   zc::ComPtr<pilothub::IExecutionCommand> execution;
   if (!manager ||
@@ -67,8 +48,8 @@ bool QualifiedVariable(IDispatch* object, std::string& qualified, bool& isFloat)
     if (SUCCEEDED(zo::Invoke(
             omf.Get(), "GetPositionAt", DISPATCH_METHOD,
             {CComVariant(frame), zo::ByRef(&m), zo::ByRef(&source), zo::ByRef(&f), zo::ByRef(&unusedLine)}))) {
-      currentModule = TakeDropText(m);
-      currentFunction = TakeDropText(f);
+      currentModule = dbgwin::TakeText(m);
+      currentFunction = dbgwin::TakeText(f);
     } else {
       SysFreeString(m);
       SysFreeString(f);
@@ -100,7 +81,7 @@ bool QualifiedVariable(IDispatch* object, std::string& qualified, bool& isFloat)
 }  // namespace
 
 bool DeriveTuningItem(IDispatch* item, TuningItemGuess& guess) {
-  zc::ComPtr<IDispatch> object = CalibDebugObject(item);
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
   if (!object) return false;
   IDispatch* o = object.Get();
   if (dbgwin::ItemInt(o, "RegisterData") != 0) return false;
@@ -108,7 +89,7 @@ bool DeriveTuningItem(IDispatch* item, TuningItemGuess& guess) {
   const LONG bytes = dbgwin::ItemInt(o, "Size");
   guess.size = SizeCodeOf(bytes);
   if (kind == 3) {
-    guess.expression = ItemText(o, "VariableName");
+    guess.expression = dbgwin::ItemText(o, "VariableName");
     return true;
   }
   if (kind != 0) return false;
@@ -121,7 +102,7 @@ bool DeriveTuningItem(IDispatch* item, TuningItemGuess& guess) {
 }
 
 bool CanDropItem(IDispatch* item, LONG cookie) {
-  zc::ComPtr<IDispatch> object = CalibDebugObject(item);
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
   if (!object) return false;
   IDispatch* o = object.Get();
   if (dbgwin::ItemInt(o, "Cookie") == cookie || dbgwin::ItemInt(o, "RegisterData") != 0) return false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "dbgwin/arrays.h"
 #include "com/objbase.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -14,12 +15,6 @@
 namespace calibview {
 
 namespace {
-
-std::string TakeTuningText(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
 
 // A setting object passed to the module as a handle-table token for the
 // call's time.
@@ -49,9 +44,9 @@ SettingFields FieldsOf(pilothub::ITuningInfo* setting) {
   SettingFields f;
   if (!setting) return f;
   BSTR text = nullptr;
-  if (SUCCEEDED(setting->get_Name(&text))) f.name = TakeTuningText(text);
+  if (SUCCEEDED(setting->get_Name(&text))) f.name = dbgwin::TakeText(text);
   text = nullptr;
-  if (SUCCEEDED(setting->get_Value(&text))) f.value = TakeTuningText(text);
+  if (SUCCEEDED(setting->get_Value(&text))) f.value = dbgwin::TakeText(text);
   setting->get_DataType(&f.size);
   setting->get_Mode(&f.mode);
   setting->get_Address(&f.address);

@@ -172,9 +172,7 @@ void CCalibView::ApplyFontAndColours() {
   if (!m_hWnd) return;
   dbgwin::FontMetrics(this, &m_font, m_charWidth, m_lineHeight);
   SetFont(&m_font, FALSE);
-  SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(m_textColor));
-  SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_backColor));
-  SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_backColor));
+  dbgwin::SetListColours(*this, m_textColor, m_backColor);
   Invalidate();
 }
 
@@ -319,10 +317,7 @@ HRESULT CCalibView::SaveToFile(const std::string& path, bool formatted) {
   const bool written = zw::WriteTextFile(full, text, true);
   zsh::EndWaitCursor();
   if (written) return S_OK;
-  std::string message = zaddin::LoadAddinString(61734);
-  if (message.empty()) message = "%1";
-  if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, full);
-  ::MessageBoxA(GetSafeHwnd(), message.c_str(), nullptr, MB_OK | MB_ICONSTOP);
+  dbgwin::ShowFileNotWritten(GetSafeHwnd(), full, MB_ICONSTOP);
   return E_FAIL;
 }
 
@@ -616,13 +611,8 @@ void CCalibView::StreamProperties() {
 }
 
 HMENU CCalibView::LoadContextMenu(HMENU& popup) const {
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kBarId)) : HMENU();
-  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return HMENU();
-  }
+  HMENU menu = dbgwin::LoadContextMenu(kBarId, popup);
+  if (!menu) return HMENU();
   zaddin::SetMenuKeyTexts(popup, Addin().app);
   return menu;
 }

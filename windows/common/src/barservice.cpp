@@ -103,6 +103,17 @@ bool PendingShowStates::Iconic(CAddinBar* bar) const {
   return bar->IsMDIChild() && bar->IsMDIChildIconic();
 }
 
+HRESULT PendingShowStates::PutShown(CAddinBar* bar, bool iconic, VARIANT_BOOL on) {
+  Apply(bar, on ? (iconic ? SW_SHOWMINIMIZED : SW_SHOWMAXIMIZED) : SW_RESTORE, iconic);
+  return S_OK;
+}
+
+HRESULT PendingShowStates::GetShown(CAddinBar* bar, bool iconic, VARIANT_BOOL* on) const {
+  if (!on) return E_POINTER;
+  if (bar) *on = (iconic ? Iconic(bar) : Zoomed(bar)) ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
 void PendingShowStates::Apply(CAddinBar* bar, int code, bool iconic) {
   if (!bar || !bar->IsMDIChild()) return;
   if (!bar->IsWindowVisible()) {

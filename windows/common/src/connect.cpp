@@ -20,20 +20,26 @@ bool LookupObject(zaddin::IApplication* app, const char* name, REFIID iid, void*
   return SUCCEEDED(object->QueryInterface(iid, out)) && *out;
 }
 
+bool NamedFunctionSucceeds(pilothub::IDebugCommon* common, const char* name, const VARIANT& in) {
+  if (!common) return false;
+  CComBSTR text(name);
+  LONG id = -1;
+  if (FAILED(common->GetFunctionIdByName(text, &id))) return false;
+  VARIANT out;
+  VariantInit(&out);
+  const HRESULT hr = common->CallFunction(id, in, &out);
+  VariantClear(&out);
+  return SUCCEEDED(hr);
+}
+
 bool EventsSettableWhileRunning(zaddin::IApplication* app) {
   zc::ComPtr<pilothub::IDebugCommon> common;
   if (!LookupObject(app, "PilotHubLib.EventCommand", pilothub::IID_IDebugCommon,
                     reinterpret_cast<void**>(common.GetAddressOf())))
     return false;
-  CComBSTR name("IsEnableEventSetRun");
-  LONG id = -1;
-  if (FAILED(common->GetFunctionIdByName(name, &id))) return false;
-  VARIANT in, out;
+  VARIANT in;
   VariantInit(&in);
-  VariantInit(&out);
-  const HRESULT hr = common->CallFunction(id, in, &out);
-  VariantClear(&out);
-  return SUCCEEDED(hr);
+  return NamedFunctionSucceeds(common.Get(), "IsEnableEventSetRun", in);
 }
 
 namespace {

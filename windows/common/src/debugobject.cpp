@@ -4,6 +4,7 @@
 
 #include "com/objbase.h"
 #include "mfc/ole.h"
+#include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "pilotagent/debugitem.h"
@@ -73,6 +74,20 @@ bool ItemValue(IDispatch* item, const char* name, LONG& value) {
 LONG ItemInt(IDispatch* item, const char* name) {
   LONG value = 0;
   return ItemValue(item, name, value) ? value : 0;
+}
+
+std::string ItemText(IDispatch* item, const char* name) {
+  CComVariant value;
+  if (!item || FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &value)) || value.vt != VT_BSTR ||
+      !value.bstrVal)
+    return std::string();
+  return zo::AnsiFromBstr(value.bstrVal);
+}
+
+zc::ComPtr<IDispatch> DebuggerObjectOf(IDispatch* item) {
+  zc::ComPtr<IDispatch> object;
+  if (item) item->QueryInterface(pilotagent::IID_IDebuggerObject, reinterpret_cast<void**>(object.GetAddressOf()));
+  return object;
 }
 
 bool PickOverload(IDispatch* item) {

@@ -5,6 +5,7 @@
 #include "gdi/gdi.h"
 #include "win/syscolor.h"
 #include "mfc/wnd.h"
+#include "ui/commctrl.h"
 #include "oleaut/bstr.h"
 
 namespace dbgwin {
@@ -65,6 +66,12 @@ void FontMetrics(CWnd* wnd, CFont* font, int& charWidth, int& lineHeight) {
   charWidth = tm.tmAveCharWidth;
   if (lineHeight < 1) lineHeight = 1;
   if (charWidth < 1) charWidth = 1;
+}
+
+void SetListColours(CWnd& list, COLORREF text, COLORREF back) {
+  list.SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(text));
+  list.SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(back));
+  list.SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(back));
 }
 
 }  // namespace dbgwin

@@ -2,17 +2,20 @@
 
 #include <cstring>
 
+#include "addin/addin.h"
 #include "com/comptr.h"
 #include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "res/res.h"
 #include "shell/clipboard.h"
 #include "win/filesys.h"
 #include "mfc/app.h"
 #include "ui/commctrl.h"
 #include "ui/menu.h"
+#include "ui/msgbox.h"
 #include "win/textfile.h"
 
 namespace dbgwin {
@@ -138,6 +141,28 @@ bool PutClipboardText(HWND owner, const std::string& text) {
   if (!taken) ::GlobalFree(memory);
   ::CloseClipboard();
   return taken;
+}
+
+std::string FileNotWrittenText(const std::string& path) {
+  std::string message = zaddin::LoadAddinString(61734);
+  if (message.empty()) return path;
+  if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, path);
+  return message;
+}
+
+void ShowFileNotWritten(HWND owner, const std::string& path, UINT icon) {
+  ::MessageBoxA(owner, FileNotWrittenText(path).c_str(), nullptr, MB_OK | icon);
+}
+
+HMENU LoadContextMenu(UINT menuId, HMENU& popup) {
+  HINSTANCE resources = zaddin::AddinResourceHandle();
+  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(menuId)) : HMENU();
+  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
+  if (!popup) {
+    if (menu) ::DestroyMenu(menu);
+    return HMENU();
+  }
+  return menu;
 }
 
 void TrackContextMenu(CWnd* wnd, CPoint point, HMENU menu, HMENU popup) {

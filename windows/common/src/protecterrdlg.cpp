@@ -9,12 +9,7 @@ BEGIN_MESSAGE_MAP(CMemoryProtectErrDlg, CDialog)
 ON_BN_CLICKED(9, OnHelp)
 END_MESSAGE_MAP()
 
-CMemoryProtectErrDlg::CMemoryProtectErrDlg(UINT templateId, CWnd* pParent) : CDialog(templateId, pParent) {}
-
-INT_PTR CMemoryProtectErrDlg::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CMemoryProtectErrDlg::CMemoryProtectErrDlg(UINT templateId, CWnd* pParent) : CAddinDialog(templateId, pParent) {}
 
 BOOL CMemoryProtectErrDlg::OnInitDialog() {
   CDialog::OnInitDialog();

@@ -6,12 +6,7 @@
 #include "ui/controls.h"
 #include "ui/messages.h"
 
-CRamMonitorClearDlg::CRamMonitorClearDlg(UINT templateId, CWnd* pParent) : CDialog(templateId, pParent) {}
-
-INT_PTR CRamMonitorClearDlg::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CRamMonitorClearDlg::CRamMonitorClearDlg(UINT templateId, CWnd* pParent) : CAddinDialog(templateId, pParent) {}
 
 void CRamMonitorClearDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);

@@ -3,78 +3,72 @@
 #include <algorithm>
 #include <string>
 
+#include "addin/addin.h"
 #include "mfc/gdi.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 
 namespace dbgwin {
 
-bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out) {
-  out.clear();
-  if (!array || SafeArrayGetDim(array) != 1) return false;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    std::uint32_t id = 0;
-    if (FAILED(SafeArrayGetElement(array, &i, &id))) {
-      out.clear();
-      return false;
+LONG EventKind(pilothub::IEventCommand* events, std::uint32_t id) {
+  LONG kind = -1;
+  if (events) events->GetItemKind(id, &kind);
+  return kind;
+}
+
+SHORT EventTrigger(pilothub::IEventCommand* events, std::uint32_t id) {
+  SHORT trigger = -1;
+  if (events) events->GetEventTrigger(id, &trigger);
+  return trigger;
+}
+
+std::uint32_t EventOwner(pilothub::IEventCommand* events, std::uint32_t id) {
+  ULONG owner = 0;
+  return events && SUCCEEDED(events->GetEventOwner(id, &owner)) ? owner : 0;
+}
+
+std::string EventCaption(pilothub::IEventCommand* events, std::uint32_t id) {
+  BSTR text = nullptr;
+  if (events) events->GetEventText(id, &text);
+  std::string caption = zo::AnsiFromBstr(text);
+  SysFreeString(text);
+  return caption;
+}
+
+std::vector<std::uint32_t> ConnectionMembers(pilothub::IEventCommand* events, std::uint32_t connection) {
+  std::vector<std::uint32_t> members;
+  if (events) TakeIdList([&](VARIANT v) { return events->GetConnectionMembers(connection, v); }, members);
+  return members;
+}
+
+HRESULT ReadSequence(pilothub::IEventCommand* events, std::uint32_t sequence, std::vector<std::uint32_t>& members,
+                     std::vector<std::uint32_t>& clears, std::string& text) {
+  SAFEARRAY *memberArray = nullptr, *clearArray = nullptr;
+  BSTR condition = nullptr;
+  const HRESULT hr =
+      events ? events->GetSequenceInfo(sequence, IdArrayRef(&memberArray), IdArrayRef(&clearArray), &condition)
+             : E_FAIL;
+  text = zo::AnsiFromBstr(condition);
+  SysFreeString(condition);
+  members.clear();
+  clears.clear();
+  for (auto [array, out] : {std::pair{memberArray, &members}, std::pair{clearArray, &clears}})
+    if (array) {
+      ReadIdArray(array, *out);
+      SafeArrayDestroy(array);
     }
-    out.push_back(id);
-  }
-  return true;
+  return hr;
 }
 
-bool TakeIdList(const std::function<HRESULT(VARIANT)>& call, std::vector<std::uint32_t>& out) {
-  SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &array;
-  out.clear();
-  const HRESULT hr = call(list);
-  if (!array) return false;
-  const bool read = SUCCEEDED(hr) && ReadIdArray(array, out);
-  SafeArrayDestroy(array);
-  return read;
+std::string FormatWithText(UINT format, const std::string& argument) {
+  std::string text = zaddin::LoadAddinString(format);
+  const std::size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, argument);
+  return text;
 }
 
-std::vector<std::string> TakeNameList(const std::function<HRESULT(VARIANT)>& call) {
-  SAFEARRAY* array = nullptr;
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
-  v.pparray = &array;
-  std::vector<std::string> names;
-  if (FAILED(call(v)) || !array) {
-    if (array) SafeArrayDestroy(array);
-    return names;
-  }
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    BSTR name = nullptr;
-    if (SUCCEEDED(SafeArrayGetElement(array, &i, &name))) names.push_back(zo::AnsiFromBstr(name));
-    SysFreeString(name);
-  }
-  SafeArrayDestroy(array);
-  return names;
-}
-
-VARIANT MakeIdArray(const std::vector<std::uint32_t>& ids) {
-  VARIANT v;
-  VariantInit(&v);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
-  if (!array) return v;
-  for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) {
-    std::uint32_t id = ids[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(array, &i, &id);
-  }
-  v.vt = VT_ARRAY | VT_UI4;
-  v.parray = array;
-  return v;
+void SetMenuItemText(CMenu& menu, UINT id, const std::string& text) {
+  if (!text.empty()) menu.ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
 }
 
 }  // namespace dbgwin
@@ -97,23 +91,6 @@ bool TakeIds(SAFEARRAY* array, CTriggerView::IdArray& out) {
   SafeArrayDestroy(array);
   if (read) out = std::move(ids);
   return read;
-}
-
-VARIANT ArrayRef(SAFEARRAY** array) {
-  *array = nullptr;
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  v.pparray = array;
-  return v;
-}
-
-std::string Caption(pilothub::IEventCommand* events, std::uint32_t id) {
-  BSTR text = nullptr;
-  events->GetEventText(id, &text);
-  std::string caption = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return caption;
 }
 
 bool Has(const CTriggerView::IdArray& ids, std::uint32_t id) {
@@ -167,13 +144,13 @@ void CTriggerView::InsertConnectionMembers(std::uint32_t event, HTREEITEM parent
   zc::ComPtr<pilothub::IEventCommand> events = EventCommand();
   if (!events) return;
   SAFEARRAY* array = nullptr;
-  VARIANT list = ArrayRef(&array);
+  VARIANT list = dbgwin::IdArrayRef(&array);
   events->GetConnectionMembers(event, list);
   IdArray ids;
   if (!TakeIds(array, ids)) return;
   for (std::uint32_t member : ids) {
-    HTREEITEM item =
-        InsertItemText("", static_cast<int>(GetEventImage(member)), Caption(events.Get(), member).c_str(), parent);
+    HTREEITEM item = InsertItemText("", static_cast<int>(GetEventImage(member)),
+                                    dbgwin::EventCaption(events.Get(), member).c_str(), parent);
     m_rowItems.push_back(item);
   }
   Expand(parent, TVE_COLLAPSE);
@@ -220,7 +197,7 @@ void CTriggerView::Rebuild(const std::function<RowKind(std::uint32_t, LONG)>& de
   m_blank = HTREEITEM();
 
   SAFEARRAY* array = nullptr;
-  VARIANT list = ArrayRef(&array);
+  VARIANT list = dbgwin::IdArrayRef(&array);
   events->GetTopLevelItems(list);
   if (!TakeIds(array, m_allEvents)) return;
   for (std::uint32_t id : m_allEvents) {
@@ -231,8 +208,8 @@ void CTriggerView::Rebuild(const std::function<RowKind(std::uint32_t, LONG)>& de
     const RowKind row = decide(id, kind);
     if (row == RowKind::Skip) continue;
     if (kindList && !listFirst) kindList->push_back(id);
-    HTREEITEM item =
-        InsertItemText("", static_cast<int>(GetEventImage(id)), Caption(events.Get(), id).c_str(), TVI_ROOT);
+    HTREEITEM item = InsertItemText("", static_cast<int>(GetEventImage(id)),
+                                    dbgwin::EventCaption(events.Get(), id).c_str(), TVI_ROOT);
     m_rowEvents.push_back(id);
     m_rowItems.push_back(item);
     if (row == RowKind::Group) {

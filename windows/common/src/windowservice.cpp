@@ -107,21 +107,20 @@ HRESULT ScriptOpen(const BarAccess& access, PendingShowStates& states) {
 
 namespace {
 
-HRESULT PutShowState(const BarAccess& access, PendingShowStates& states, int code, bool iconic) {
-  if (CAddinBar* bar = Made(access)) states.Apply(bar, code, iconic);
+HRESULT PutShowState(const BarAccess& access, PendingShowStates& states, bool iconic, VARIANT_BOOL on) {
+  if (CAddinBar* bar = Made(access)) states.PutShown(bar, iconic, on);
   return S_OK;
 }
 
 HRESULT GetShowState(const BarAccess& access, const PendingShowStates& states, bool iconic, VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
-  if (CAddinBar* bar = Made(access)) *on = Vb(iconic ? states.Iconic(bar) : states.Zoomed(bar));
-  return S_OK;
+  return states.GetShown(Made(access), iconic, on);
 }
 
 }  // namespace
 
 HRESULT ScriptPutZoomed(const BarAccess& access, PendingShowStates& states, VARIANT_BOOL on) {
-  return PutShowState(access, states, on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
+  return PutShowState(access, states, false, on);
 }
 
 HRESULT ScriptGetZoomed(const BarAccess& access, const PendingShowStates& states, VARIANT_BOOL* on) {
@@ -129,7 +128,7 @@ HRESULT ScriptGetZoomed(const BarAccess& access, const PendingShowStates& states
 }
 
 HRESULT ScriptPutIconic(const BarAccess& access, PendingShowStates& states, VARIANT_BOOL on) {
-  return PutShowState(access, states, on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
+  return PutShowState(access, states, true, on);
 }
 
 HRESULT ScriptGetIconic(const BarAccess& access, const PendingShowStates& states, VARIANT_BOOL* on) {

@@ -10,9 +10,8 @@
 #include "ui/messages.h"
 #include "ui/window.h"
 
-BEGIN_MESSAGE_MAP(CRegisterProperty, CDialog)
+BEGIN_MESSAGE_MAP(CRegisterProperty, dbgwin::CAddinDialog)
 ON_NOTIFY(UDN_DELTAPOS, CRegisterProperty::kCycleSpin, OnSpin)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 BEGIN_MESSAGE_MAP(CRegisterBankDlg, CDialog)
@@ -31,12 +30,7 @@ std::string ItemText(CWnd* dialog, UINT id) {
 
 }  // namespace
 
-CRegisterProperty::CRegisterProperty(CWnd* pParent) : CDialog(IDD, pParent) {}
-
-INT_PTR CRegisterProperty::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CRegisterProperty::CRegisterProperty(CWnd* pParent) : CAddinDialog(IDD, pParent, "html\\DBG_DLG_RegProp.htm") {}
 
 std::string CRegisterProperty::StepCycle(const std::string& text, int delta) {
   return cpustateview::ClampCycle(std::strtod(text.c_str(), nullptr) - delta / 10.0);
@@ -94,18 +88,8 @@ void CRegisterProperty::OnOK() {
   EndDialog(IDOK);
 }
 
-BOOL CRegisterProperty::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_RegProp.htm");
-  return TRUE;
-}
-
 CRegisterBankDlg::CRegisterBankDlg(bool extension, CWnd* pParent)
-    : CDialog(extension ? 9105 : 9106, pParent), extension_(extension) {}
-
-INT_PTR CRegisterBankDlg::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+    : CAddinDialog(extension ? 9105 : 9106, pParent), extension_(extension) {}
 
 BOOL CRegisterBankDlg::OnInitDialog() {
   CDialog::OnInitDialog();

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 
-class CRegisterProperty : public CDialog {
+class CRegisterProperty : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9104 };
   enum : UINT {
@@ -19,7 +20,6 @@ class CRegisterProperty : public CDialog {
     kFloatCheck = 10641,
   };
   explicit CRegisterProperty(CWnd* pParent = nullptr);
-  INT_PTR DoModal() override;
 
   int m_nFormat = 2;
   std::string m_strCycle = "1.0";
@@ -35,16 +35,14 @@ class CRegisterProperty : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   afx_msg void OnSpin(NMHDR* pNMHDR, LRESULT* pResult);
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 };
 
 // The bank chooser (dialog 9106, combo 11012) and, with extension set,
 // the extension bank chooser (dialog 9105, combo 11013).
-class CRegisterBankDlg : public CDialog {
+class CRegisterBankDlg : public dbgwin::CAddinDialog {
  public:
   CRegisterBankDlg(bool extension, CWnd* pParent = nullptr);
-  INT_PTR DoModal() override;
 
   std::vector<std::string> m_banks;
   int m_nPosition = -1;

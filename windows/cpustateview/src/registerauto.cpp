@@ -109,6 +109,15 @@ void SplitBankSuffix(std::string& name, SHORT& bank) {
   bank = static_cast<SHORT>(n);
 }
 
+// The register a script names and its bank: an omitted bank may come as
+// the name's suffix; a refused bank answers its script message.
+HRESULT RegisterArgument(BSTR nameText, const VARIANT& bankArg, std::string& name, SHORT& bank) {
+  if (!BankArgument(bankArg, bank)) return Message(kMsgBankRefused, 11418);
+  name = zo::AnsiFromBstr(nameText);
+  if (Missing(bankArg)) SplitBankSuffix(name, bank);
+  return S_OK;
+}
+
 HRESULT SaveThrough(const char* member, BSTR file, const VARIANT& index, SHORT tableForm) {
   std::string path;
   if (!dbgwin::ScriptFilePath(Addin().cueService, member, zo::AnsiFromBstr(file), path))
@@ -226,9 +235,8 @@ HRESULT CRegisterAuto::put_Value(BSTR nameText, VARIANT bankArg, VARIANT valueAr
   pilothub::IRegisterCommand* command = Addin().registerCommand;
   if (!command) return E_FAIL;
   SHORT bank = -1;
-  if (!BankArgument(bankArg, bank)) return Message(kMsgBankRefused, 11418);
-  std::string name = zo::AnsiFromBstr(nameText);
-  if (Missing(bankArg)) SplitBankSuffix(name, bank);
+  std::string name;
+  if (const HRESULT refused = RegisterArgument(nameText, bankArg, name, bank); refused != S_OK) return refused;
   const VARIANT& value = Deref(valueArg);
   std::uint32_t bits = 0;
   if (IsFloat(name) && (value.vt == VT_R4 || value.vt == VT_R8)) {
@@ -253,9 +261,8 @@ HRESULT CRegisterAuto::get_Value(BSTR nameText, VARIANT bankArg, VARIANT* result
   pilothub::IRegisterCommand* command = Addin().registerCommand;
   if (!command) return E_FAIL;
   SHORT bank = -1;
-  if (!BankArgument(bankArg, bank)) return Message(kMsgBankRefused, 11418);
-  std::string name = zo::AnsiFromBstr(nameText);
-  if (Missing(bankArg)) SplitBankSuffix(name, bank);
+  std::string name;
+  if (const HRESULT refused = RegisterArgument(nameText, bankArg, name, bank); refused != S_OK) return refused;
   if (TargetRunning() && RunningAccess()) command->LoadRegisters(bank, bank);
   CComBSTR n(name.c_str());
   LONG value = 0;

@@ -121,25 +121,19 @@ HRESULT CService::put_ToolBar(SHORT index, VARIANT_BOOL shown) {
 }
 
 HRESULT CService::get_Zoomed(SHORT index, VARIANT_BOOL* zoomed) {
-  if (!zoomed) return E_POINTER;
-  if (CRegisterBar* bar = GetRegisterWindow(index, false)) *zoomed = dbgwin::Vb(showStates_.Zoomed(bar));
-  return S_OK;
+  return showStates_.GetShown(GetRegisterWindow(index, false), false, zoomed);
 }
 
 HRESULT CService::put_Zoomed(SHORT index, VARIANT_BOOL zoomed) {
-  showStates_.Apply(GetRegisterWindow(index, false), zoomed ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
-  return S_OK;
+  return showStates_.PutShown(GetRegisterWindow(index, false), false, zoomed);
 }
 
 HRESULT CService::get_Iconic(SHORT index, VARIANT_BOOL* iconic) {
-  if (!iconic) return E_POINTER;
-  if (CRegisterBar* bar = GetRegisterWindow(index, false)) *iconic = dbgwin::Vb(showStates_.Iconic(bar));
-  return S_OK;
+  return showStates_.GetShown(GetRegisterWindow(index, false), true, iconic);
 }
 
 HRESULT CService::put_Iconic(SHORT index, VARIANT_BOOL iconic) {
-  showStates_.Apply(GetRegisterWindow(index, false), iconic ? SW_SHOWMINIMIZED : SW_RESTORE, true);
-  return S_OK;
+  return showStates_.PutShown(GetRegisterWindow(index, false), true, iconic);
 }
 
 HRESULT CService::put_Format(VARIANT index, SHORT format) {

@@ -55,14 +55,8 @@ void CCpuStateView::OnUpdateBankDialog(CCmdUI* pCmdUI) { pCmdUI->Enable(m_banks[
 void CCpuStateView::OnUpdateExtBankDialog(CCmdUI* pCmdUI) { pCmdUI->Enable(m_banks[1].size() > 1); }
 
 HMENU CCpuStateView::LoadContextMenu(HMENU& popup) {
-  popup = HMENU();
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kBarBaseId)) : HMENU();
-  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return HMENU();
-  }
+  HMENU menu = dbgwin::LoadContextMenu(kBarBaseId, popup);
+  if (!menu) return HMENU();
   pilothub::IRegisterCommand* command = Addin().registerCommand;
   VARIANT answer;
   VariantInit(&answer);

@@ -6,6 +6,7 @@
 
 #include "addin/addin.h"
 #include "context.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/profile.h"
 #include "oleaut/bstr.h"
@@ -20,12 +21,6 @@ using namespace cpustateview;
 
 namespace {
 
-std::string TakeBstr(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
-
 // The names of a VT_ARRAY|VT_BSTR answer.
 std::vector<std::string> BstrArray(const VARIANT& v) {
   std::vector<std::string> out;
@@ -37,7 +32,7 @@ std::vector<std::string> BstrArray(const VARIANT& v) {
     if ((v.vt & VT_TYPEMASK) == VT_BSTR) {
       BSTR item = nullptr;
       if (FAILED(SafeArrayGetElement(v.parray, &i, &item))) break;
-      out.push_back(TakeBstr(item));
+      out.push_back(dbgwin::TakeText(item));
     } else {
       CComVariant item;
       if (FAILED(SafeArrayGetElement(v.parray, &i, &item)) || FAILED(VariantChangeType(&item, &item, 0, VT_BSTR)))
@@ -192,7 +187,7 @@ void CCpuStateView::FetchRegisters() {
     const bool pack = m_bTimerRefresh && (g == 0 || m_bAutoRefresh);
     const HRESULT hr = pack ? command->GetRegisterPackText(g, BankOf(g), format, &text)
                             : command->GetRegisterDisplayText(g, BankOf(g), format, &text);
-    const std::string answer = TakeBstr(text);
+    const std::string answer = dbgwin::TakeText(text);
     if (FAILED(hr)) {
       ReportError(hr);
       continue;
@@ -374,7 +369,7 @@ std::string CCpuStateView::BuildText(BOOL bTableForm, BOOL bUseCurrentBank, int 
       SysFreeString(text);
       continue;
     }
-    const auto regs = ParseRegisterText(TakeBstr(text));
+    const auto regs = ParseRegisterText(dbgwin::TakeText(text));
     out += bTableForm ? TableText(regs) : ScriptText(regs, bank);
   }
   return out;

@@ -405,6 +405,9 @@ class CDumpView : public CWnd, public CToolHitTester {
   BOOL IsRunning() const;
   void SetVertScrollFromAddress();
   void AlignTopToUnit();
+  // Ready, the top address aligned to the unit and shown in the bar, the
+  // layout and the scroll bar following it.
+  void ShowFromTop();
   DWORD Limit() const;
   void UpdateHighlightFromMouse(CPoint point);
   void ShowAddressInBar();

@@ -152,13 +152,9 @@ void CDumpView::OnUpdateEditorCommand(CCmdUI* pCmdUI) {
 }
 
 void CDumpView::OnContextMenu(CWnd*, CPoint point) {
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kContextMenuId)) : HMENU();
-  HMENU popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return;
-  }
+  HMENU popup;
+  HMENU menu = dbgwin::LoadContextMenu(kContextMenuId, popup);
+  if (!menu) return;
   if (!m_bAccessRun && m_nRamMonitorType == 0) {
     ::DeleteMenu(popup, kRunTimeDisplayCommand, MF_BYCOMMAND);
     ::DeleteMenu(popup, kTriggerModeCommand, MF_BYCOMMAND);

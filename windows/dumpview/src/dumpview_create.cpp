@@ -140,11 +140,7 @@ void CDumpView::SetAsciiColumn(BOOL bOn) {
 void CDumpView::SetTopAddress(DWORD address, BOOL bFocus) {
   if (address > m_nAddressMax) return;
   m_nScrollAddress = m_nTopAddress = address;
-  m_bReady = TRUE;
-  AlignTopToUnit();
-  ShowAddressInBar();
-  RecalcLayout();
-  SetVertScrollFromAddress();
+  ShowFromTop();
   m_bCaretEnabled = TRUE;
   m_nCaretAddress = m_nTopAddress;
   m_bCaretInAscii = FALSE;
@@ -152,6 +148,14 @@ void CDumpView::SetTopAddress(DWORD address, BOOL bFocus) {
     if (m_nUnitsOnScreen != 0) SetFrozen(FALSE);
     if (m_hWnd) SetFocus();
   }
+}
+
+void CDumpView::ShowFromTop() {
+  m_bReady = TRUE;
+  AlignTopToUnit();
+  ShowAddressInBar();
+  RecalcLayout();
+  SetVertScrollFromAddress();
 }
 
 void CDumpView::SetFrozen(BOOL bFrozen) {

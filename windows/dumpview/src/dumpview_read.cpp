@@ -304,11 +304,7 @@ void CDumpView::UpdateView(int hint, CObject* data) {
     const std::uint64_t lastShown = static_cast<std::uint64_t>(m_nTopAddress) +
                                     static_cast<std::uint64_t>(fullLines) * m_nUnitsPerLine * m_nUnitBytes;
     if (a < m_nTopAddress || a >= lastShown || !m_bReady) m_nTopAddress = m_nScrollAddress = a;
-    m_bReady = TRUE;
-    AlignTopToUnit();
-    ShowAddressInBar();
-    RecalcLayout();
-    SetVertScrollFromAddress();
+    ShowFromTop();
     m_bCaretEnabled = TRUE;
     m_nCaretAddress = a;
     m_bCaretInAscii = h->m_bAscii != 0;

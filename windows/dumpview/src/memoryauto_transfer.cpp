@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "addin.h"
+#include "dbgwin/scriptargs.h"
 #include "context.h"
 #include "cuehost/service.h"
 #include "oleaut/bstr.h"
@@ -52,22 +53,7 @@ HRESULT ServerError(HRESULT hr) { return ScriptError(0x410C0000u + (static_cast<
 
 bool MissingArg(const VARIANT& v) { return v.vt == VT_ERROR || v.vt == VT_EMPTY; }
 
-bool IsIntegerArg(const VARIANT& arg) {
-  switch (Deref(arg).vt & ~VT_BYREF) {
-    case VT_I1:
-    case VT_I2:
-    case VT_I4:
-    case VT_INT:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_UINT:
-    case VT_BOOL:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsIntegerArg(const VARIANT& arg) { return dbgwin::IsIntegerArgument(Deref(arg)); }
 
 bool ScriptNumber(const VARIANT& arg, std::uint32_t& out) {
   const VARIANT& v = Deref(arg);

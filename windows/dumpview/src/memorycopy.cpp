@@ -21,23 +21,17 @@ std::optional<std::uint64_t> FieldNumber(const CString& text, bool& bad) { retur
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CMemoryCopy, CDialog)
+BEGIN_MESSAGE_MAP(CMemoryCopy, dbgwin::CAddinDialog)
 ON_CONTROL_RANGE(EN_KILLFOCUS, 10002, 10004, OnKillFocusSource)
 ON_CONTROL_RANGE(EN_KILLFOCUS, 10006, 10007, OnKillFocusDest)
 ON_CONTROL_RANGE(EN_SETFOCUS, 10002, 10007, OnSetFocusField)
 ON_BN_CLICKED(10008, OnModeCopy)
 ON_BN_CLICKED(10009, OnModeFill)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CMemoryCopy::CMemoryCopy(CWnd* pParent) : CDialog(IDD, pParent) {}
+CMemoryCopy::CMemoryCopy(CWnd* pParent) : CAddinDialog(IDD, pParent, "html\\DBG_DLG_MemoryCopyFill.htm") {}
 
 CMemoryCopy::~CMemoryCopy() = default;
-
-INT_PTR CMemoryCopy::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
 
 void CMemoryCopy::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, kEnd, m_strEnd);
@@ -211,9 +205,4 @@ void CMemoryCopy::OnOK() {
     return;
   }
   EndDialog(IDOK);
-}
-
-BOOL CMemoryCopy::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_MemoryCopyFill.htm");
-  return TRUE;
 }

@@ -5,9 +5,10 @@
 
 #include <cstdint>
 
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 
-class CMemoryCopy : public CDialog {
+class CMemoryCopy : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9100 };
   enum : UINT {
@@ -25,7 +26,6 @@ class CMemoryCopy : public CDialog {
 
   explicit CMemoryCopy(CWnd* pParent = nullptr);
   ~CMemoryCopy() override;
-  INT_PTR DoModal() override;
 
   // The source check over m_strStart, m_strEnd and m_strSize (which: 2 the
   // last-address field, 1 the size field, 0 otherwise).  FALSE when a text
@@ -65,6 +65,5 @@ class CMemoryCopy : public CDialog {
   afx_msg void OnSetFocusField(UINT id);
   afx_msg void OnModeCopy();
   afx_msg void OnModeFill();
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   DECLARE_MESSAGE_MAP()
 };

@@ -10,6 +10,7 @@
 #include "addin/debugoption.h"
 #include "context.h"
 #include "dbgfunc/datainfo.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/errors.h"
 #include "mfc/commdlg.h"
 #include "mfc/ddx.h"
@@ -145,18 +146,12 @@ using namespace dumpview;
 
 // --- the entry dialog ---
 
-BEGIN_MESSAGE_MAP(CMappingEntry, CDialog)
+BEGIN_MESSAGE_MAP(CMappingEntry, dbgwin::CAddinDialog)
 ON_CONTROL_RANGE(EN_KILLFOCUS, 10002, 10004, OnKillFocusField)
 ON_CONTROL_RANGE(EN_SETFOCUS, 10002, 10004, OnSetFocusField)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CMappingEntry::CMappingEntry(CWnd* pParent) : CDialog(IDD, pParent) {}
-
-INT_PTR CMappingEntry::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CMappingEntry::CMappingEntry(CWnd* pParent) : CAddinDialog(IDD, pParent, "html\\DBG_DLG_EntryProtectMem.htm") {}
 
 void CMappingEntry::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, kEnd, m_strEnd);
@@ -229,11 +224,6 @@ void CMappingEntry::OnOK() {
   EndDialog(IDOK);
 }
 
-BOOL CMappingEntry::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_EntryProtectMem.htm");
-  return TRUE;
-}
-
 // --- the page ---
 
 BEGIN_MESSAGE_MAP(CMemoryOption, CPropertyPage)
@@ -278,10 +268,7 @@ void CMemoryOption::ReadProtectList() {
   pilothub::IMemoryCommand* memory = Addin().memoryCommand;
   if (!memory) return;
   SAFEARRAY* handles = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &handles;
+  VARIANT list = dbgwin::IdArrayRef(&handles);
   if (FAILED(memory->GetProtectInfoList(list)) || !handles) return;
   LONG lower = 0, upper = -1;
   SafeArrayGetLBound(handles, 1, &lower);
@@ -479,10 +466,7 @@ BOOL CMemoryOption::OnApply() {
   pilothub::IMemoryCommand* memory = Addin().memoryCommand;
   if (!memory) return FALSE;
   SAFEARRAY* handles = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &handles;
+  VARIANT list = dbgwin::IdArrayRef(&handles);
   if (SUCCEEDED(memory->GetProtectInfoList(list)) && handles) {
     VARIANT remove;
     VariantInit(&remove);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dbgwin/addindialog.h"
 #include "mfc/ctrl.h"
 #include "mfc/propsheet.h"
 
@@ -33,12 +34,11 @@ void DeleteMemoryOptionPage();
 
 }  // namespace dumpview
 
-class CMappingEntry : public CDialog {
+class CMappingEntry : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9217 };
   enum : UINT { kEnd = 10002, kSize = 10003, kStart = 10004, kAccess = 10047, kRangeMessage = 11007 };
   explicit CMappingEntry(CWnd* pParent = nullptr);
-  INT_PTR DoModal() override;
 
   // The check of the three fields (mode 0 start edited, 1 size, 2 end).
   BOOL CheckEntry(int mode);
@@ -54,7 +54,6 @@ class CMappingEntry : public CDialog {
   void OnOK() override;
   afx_msg void OnKillFocusField(UINT id);
   afx_msg void OnSetFocusField(UINT id);
-  afx_msg BOOL OnHelpInfo(HELPINFO*);
   DECLARE_MESSAGE_MAP()
 };
 

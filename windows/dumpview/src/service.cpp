@@ -114,25 +114,19 @@ HRESULT CService::put_ToolBar(SHORT index, VARIANT_BOOL shown) {
 }
 
 HRESULT CService::get_Zoomed(SHORT index, VARIANT_BOOL* zoomed) {
-  if (!zoomed) return E_POINTER;
-  if (CMemoryBar* bar = AnyBar(index)) *zoomed = Vb(showStates_.Zoomed(bar));
-  return S_OK;
+  return showStates_.GetShown(AnyBar(index), false, zoomed);
 }
 
 HRESULT CService::get_Iconic(SHORT index, VARIANT_BOOL* iconic) {
-  if (!iconic) return E_POINTER;
-  if (CMemoryBar* bar = AnyBar(index)) *iconic = Vb(showStates_.Iconic(bar));
-  return S_OK;
+  return showStates_.GetShown(AnyBar(index), true, iconic);
 }
 
 HRESULT CService::put_Zoomed(SHORT index, VARIANT_BOOL zoomed) {
-  showStates_.Apply(AnyBar(index), zoomed ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
-  return S_OK;
+  return showStates_.PutShown(AnyBar(index), false, zoomed);
 }
 
 HRESULT CService::put_Iconic(SHORT index, VARIANT_BOOL iconic) {
-  showStates_.Apply(AnyBar(index), iconic ? SW_SHOWMINIMIZED : SW_RESTORE, true);
-  return S_OK;
+  return showStates_.PutShown(AnyBar(index), true, iconic);
 }
 
 HRESULT CService::get_NumberFormat(SHORT index, SHORT* format) {

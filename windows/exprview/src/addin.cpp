@@ -1,6 +1,7 @@
 #include "addin.h"
 
 #include "cuehost/service.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/notifyargs.h"
@@ -325,16 +326,7 @@ HRESULT CService::AddItems(VARIANT* list) {
   if (held && held->vt == (VT_ARRAY | VT_BSTR)) array = held->parray;
   if (held && held->vt == (VT_BYREF | VT_ARRAY | VT_BSTR) && held->pparray) array = *held->pparray;
   if (!array || SafeArrayGetDim(array) != 1) return E_INVALIDARG;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  std::vector<std::string> expressions;
-  for (LONG i = low; i <= high; ++i) {
-    BSTR text = nullptr;
-    if (FAILED(SafeArrayGetElement(array, &i, &text))) continue;
-    expressions.push_back(zo::AnsiFromBstr(text));
-    SysFreeString(text);
-  }
+  const std::vector<std::string> expressions = dbgwin::ReadNameArray(array);
   if (!expressions.empty() && Addin().watches) Addin().watches->AddItems(-1, expressions);
   return S_OK;
 }

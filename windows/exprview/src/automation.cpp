@@ -5,6 +5,7 @@
 
 #include "addin.h"
 #include "addin/addin.h"
+#include "dbgwin/scriptargs.h"
 #include "dbgwin/output.h"
 #include "dbgwin/windowservice.h"
 #include "kitbag/pathutil.h"
@@ -32,28 +33,7 @@ bool IsMissing(const VARIANT& v) { return v.vt == VT_EMPTY || (v.vt == VT_ERROR 
 
 const VARIANT& Held(const VARIANT& v) { return (v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal) ? *v.pvarVal : v; }
 
-bool IntegerOf(const VARIANT& given, LONG& value) {
-  const VARIANT& v = Held(given);
-  const VARTYPE type = v.vt & ~VT_BYREF;
-  switch (type) {
-    case VT_I2:
-    case VT_I4:
-    case VT_BOOL:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT: {
-      CComVariant converted;
-      if (FAILED(VariantChangeType(&converted, const_cast<VARIANT*>(&v), 0, VT_I4))) return false;
-      value = converted.lVal;
-      return true;
-    }
-    default:
-      return false;
-  }
-}
+bool IntegerOf(const VARIANT& given, LONG& value) { return dbgwin::IntegerArgument(Held(given), value); }
 
 // Lenient: the default for anything but an integer within 0..9.
 int LenientPage(const VARIANT& v, int fallback) {

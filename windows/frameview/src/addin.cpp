@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cuehost/service.h"
+#include "dbgwin/scriptargs.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
@@ -35,23 +36,9 @@ bool CountArgument(const VARIANT& arg, LONG& count) {
     count = 1;
     return true;
   }
-  switch (v.vt & ~VT_BYREF) {
-    case VT_I1:
-    case VT_I2:
-    case VT_I4:
-    case VT_INT:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_UINT:
-      break;
-    default:
-      return false;
-  }
-  VARIANT copy;
-  VariantInit(&copy);
-  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(&v), 0, VT_I4)) || copy.lVal <= 0) return false;
-  count = copy.lVal;
+  LONG n = 0;
+  if (!dbgwin::IntegerArgument(v, n, false) || n <= 0) return false;
+  count = n;
   return true;
 }
 
@@ -325,26 +312,16 @@ HRESULT CCallStackAuto::get_ToolBar(VARIANT_BOOL* on) {
   return Addin().service ? Addin().service->get_ToolBar(on) : S_OK;
 }
 
-HRESULT CCallStackAuto::put_Zoomed(VARIANT_BOOL on) {
-  if (GetCallStackBar()) showStates_.Apply(Addin().bar, on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
-  return S_OK;
-}
+HRESULT CCallStackAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(CallStackBar(), showStates_, on); }
 
 HRESULT CCallStackAuto::get_Zoomed(VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (GetCallStackBar()) *on = dbgwin::Vb(showStates_.Zoomed(Addin().bar));
-  return S_OK;
+  return dbgwin::ScriptGetZoomed(CallStackBar(), showStates_, on);
 }
 
-HRESULT CCallStackAuto::put_Iconic(VARIANT_BOOL on) {
-  if (GetCallStackBar()) showStates_.Apply(Addin().bar, on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
-  return S_OK;
-}
+HRESULT CCallStackAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(CallStackBar(), showStates_, on); }
 
 HRESULT CCallStackAuto::get_Iconic(VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (GetCallStackBar()) *on = dbgwin::Vb(showStates_.Iconic(Addin().bar));
-  return S_OK;
+  return dbgwin::ScriptGetIconic(CallStackBar(), showStates_, on);
 }
 
 HRESULT CCallStackAuto::put_ValueForm(SHORT form) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "dbgwin/triggerview.h"
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
@@ -62,12 +63,6 @@ const CLSID kClsidOmfSection = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-0800900001
 const IID kIidOmfSection = zc::MakeGuid("{1D50AB01-00C3-11D4-A138-080090000179}");
 
 constexpr UINT OverlayMask(int image) { return static_cast<UINT>(image) << 8; }
-
-std::string TakeText(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
 
 std::string LineOf(const std::vector<std::string>& texts) {
   char line[512];
@@ -166,13 +161,13 @@ HRESULT CFrameView::Rebuild() {
     auto record = std::make_unique<FrameRecord>();
     BSTR text = nullptr;
     hr = execution->GetCallStackInfoText(frame, m_bArgumentOption ? 1 : 0, m_nValueForm, &text);
-    record->functionText = TakeText(text);
+    record->functionText = dbgwin::TakeText(text);
     if (FAILED(hr)) return hr;
     if (FAILED(execution->GetCallStackInfoLineNumber(frame, &record->line))) record->line = 0;
     if (FAILED(hr = execution->GetCallStackInfoAddress(frame, &record->address))) return hr;
     BSTR file = nullptr;
     hr = execution->GetCallStackInfoSourceFile(frame, 1, &file);
-    record->sourceFile = TakeText(file);
+    record->sourceFile = dbgwin::TakeText(file);
     if (FAILED(hr)) return hr;
     const int row = GetItemCount();
     const std::string function = record->functionText.empty() ? "<Unknown>" : record->functionText;
@@ -184,7 +179,7 @@ HRESULT CFrameView::Rebuild() {
     if (Addin().manager) {
       BSTR formatted = nullptr;
       Addin().manager->FormatAddress(record->address, &formatted);
-      address = TakeText(formatted);
+      address = dbgwin::TakeText(formatted);
     }
     SetItemText(row, 2, address.c_str());
     SetItemText(row, 3, record->sourceFile.empty() ? "<Unknown>" : zw::FileNameOf(record->sourceFile).c_str());
@@ -225,10 +220,7 @@ BOOL CFrameView::FindFrameEvent(const FrameRecord& frame, ULONG& found) const {
   pilothub::IEventCommand* events = Addin().events;
   if (!events) return FALSE;
   SAFEARRAY* ids = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &ids;
+  VARIANT list = dbgwin::IdArrayRef(&ids);
   if (FAILED(events->GetEventItems(list)) || !ids) {
     if (ids) SafeArrayDestroy(ids);
     return FALSE;
@@ -245,7 +237,7 @@ BOOL CFrameView::FindFrameEvent(const FrameRecord& frame, ULONG& found) const {
     if (frame.line > 0 && events->GetEventSourceLines(event, &line, &lineEnd) == S_OK) {
       BSTR file = nullptr;
       events->GetEventSourceFile(event, &file);
-      const std::string path = TakeText(file);  // freed whatever the line
+      const std::string path = dbgwin::TakeText(file);  // freed whatever the line
       match = line == frame.line && zw::EqualNoCase(path, frame.sourceFile);
     } else {
       LONG start = 0, end = 0;
@@ -320,9 +312,7 @@ void CFrameView::ApplyFontAndColours() {
 void CFrameView::ApplyColours() {
   dbgwin::ItemColours(Addin().fontColor, 0, m_crText, m_crBack);
   if (!m_hWnd) return;
-  SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(m_crText));
-  SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
-  SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
+  dbgwin::SetListColours(*this, m_crText, m_crBack);
 }
 
 LRESULT CFrameView::OnSysColorChange(WPARAM, LPARAM) {
@@ -649,13 +639,8 @@ bool CFrameView::PropertiesDisabled() const {
 }
 
 HMENU CFrameView::LoadContextMenu(HMENU& popup) const {
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(9001)) : HMENU();
-  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return HMENU();
-  }
+  HMENU menu = dbgwin::LoadContextMenu(9001, popup);
+  if (!menu) return HMENU();
   ULONG event = 0;
   const FrameRecord* record = Record(SelectedRow());
   const bool hasEvent = record && FindFrameEvent(*record, event);

@@ -6,16 +6,10 @@
 #include "ui/messages.h"
 #include "ui/window.h"
 
-BEGIN_MESSAGE_MAP(CCallStackProperty, CDialog)
-ON_WM_HELPINFO()
+BEGIN_MESSAGE_MAP(CCallStackProperty, dbgwin::CAddinDialog)
 END_MESSAGE_MAP()
 
-CCallStackProperty::CCallStackProperty(CWnd* pParent) : CDialog(IDD, pParent) {}
-
-INT_PTR CCallStackProperty::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CCallStackProperty::CCallStackProperty(CWnd* pParent) : CAddinDialog(IDD, pParent, "html\\DBG_DLG_CallStkProp.htm") {}
 
 BOOL CCallStackProperty::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -31,9 +25,4 @@ void CCallStackProperty::OnOK() {
   const int position = static_cast<int>(::SendMessageA(box, CB_GETCURSEL, 0, 0));
   if (position >= 0) m_nValueForm = FormOfPosition(position);
   EndDialog(IDOK);
-}
-
-BOOL CCallStackProperty::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_CallStkProp.htm");
-  return TRUE;
 }

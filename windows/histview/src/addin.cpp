@@ -5,12 +5,15 @@
 
 #include "caps.h"
 #include "cuehost/service.h"
+#include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
+#include "dbgwin/notifyargs.h"
 #include "dbgwin/profile.h"
 #include "find.h"
 #include "mfc/app.h"
 #include "mfc/resscope.h"
 #include "oleaut/bstr.h"
+#include "pilothub/results.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/dispkit.h"
 #include "oleaut/invoke.h"
@@ -22,8 +25,6 @@
 namespace histview {
 namespace {
 
-inline constexpr IID IID_IDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
-
 const std::vector<dbgwin::WindowCommand> kItemCommands = {{39401, 17446}, {39402, 17447}, {39403, 17448},
                                                           {39395, 17449}, {39397, 17450}, {39396, 17451},
                                                           {39393, 17452}, {39391, 17453}};
@@ -34,37 +35,9 @@ class HistResources : public zmfc::ResourceHandleScope {
   HistResources() : ResourceHandleScope(zaddin::AddinResourceHandle()) {}
 };
 
-// A 4-byte value a VARIANT refers to by reference (target status).
-bool ReferredLong(const VARIANT& v, LONG& value) {
-  const VARIANT* held = &v;
-  if (v.vt == (VT_BYREF | VT_VARIANT)) {
-    if (!v.pvarVal) return false;
-    held = v.pvarVal;
-  }
-  switch (held->vt) {
-    case VT_I4:
-    case VT_UI4:
-      value = held->lVal;
-      return true;
-    case VT_BYREF | VT_I4:
-    case VT_BYREF | VT_UI4:
-      if (!held->plVal) return false;
-      value = *held->plVal;
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsLong(const VARIANT& v, LONG n) { return v.vt == VT_I4 && v.lVal == n; }
 
 CWnd* MdiClient(CTraceFrame* frame) { return frame ? frame->GetParent() : nullptr; }
-
-std::string ItemText(IDispatch* item, const char* name) {
-  CComVariant v;
-  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &v)) || v.vt != VT_BSTR) return "";
-  return zo::AnsiFromBstr(v.bstrVal);
-}
 
 LONG ItemLong(IDispatch* item, const char* name, LONG fallback = 0) {
   CComVariant v;
@@ -158,7 +131,7 @@ HRESULT HandleTraceNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       break;
     case 0x2400: {
       LONG code = 0;
-      if (ReferredLong(v1, code)) {
+      if (dbgwin::ReferredLong(v1, code)) {
         if (code == 6) {
           state.traceLockRequest = true;
           std::atomic_ref<LONG>(state.linkDownCount).fetch_add(1);
@@ -375,10 +348,10 @@ HRESULT CService::get_TraceAccess(VARIANT_BOOL* access) {
 }
 
 HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* result) {
-  if (!IsOnChipDebugQuorAH()) return static_cast<HRESULT>(0x8004FF00);
+  if (!IsOnChipDebugQuorAH()) return pilothub::kNotCarriedOut;
   if (!item) return S_OK;
-  zc::ComPtr<IDispatch> object;
-  if (FAILED(item->QueryInterface(IID_IDebuggerObject, reinterpret_cast<void**>(object.GetAddressOf())))) {
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
+  if (!object) {
     if (result) *result = VARIANT_FALSE;
     return E_NOINTERFACE;
   }
@@ -397,9 +370,8 @@ HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* result)
 }
 
 HRESULT CService::EntryByPilotAgent(IDispatch* item) {
-  zc::ComPtr<IDispatch> object;
-  if (!item || FAILED(item->QueryInterface(IID_IDebuggerObject, reinterpret_cast<void**>(object.GetAddressOf()))))
-    return E_NOINTERFACE;
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
+  if (!object) return E_NOINTERFACE;
   const LONG attribute = ItemLong(object.Get(), "Attribute");
   std::string name;
   LONG start = 0, size = 0;
@@ -413,10 +385,10 @@ HRESULT CService::EntryByPilotAgent(IDispatch* item) {
     }
     size = end - start + 1;
   } else if (attribute == 0 || attribute == 3) {
-    name = (attribute == 0 ? "&" : "") + ItemText(object.Get(), "VariableName");
+    name = (attribute == 0 ? "&" : "") + dbgwin::ItemText(object.Get(), "VariableName");
     size = ItemLong(object.Get(), "Size");
     start = ItemLong(object.Get(), "Address");
-    if (start == -1) return static_cast<HRESULT>(0x80049000);
+    if (start == -1) return pilothub::kRequestRefused;
   }
   return RunPdRecAddressDialog(name, start, size);
 }

@@ -1,5 +1,7 @@
 #include "find.h"
 
+#include "filterline.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -203,16 +205,12 @@ int NumberFlag(UINT field) { return field == kDataField || !IsNumericField(field
 }  // namespace
 
 const std::vector<FindField>& FindFields() {
-  static const std::vector<FindField> fields = {
-      {"frame", 17301, 39493, 1},   {"pc", 17302, 39494, 1},          {"trigger status", 17778, 39586, 3},
-      {"status", 17306, 39498, 3},  {"event out", 17307, 39499, 4},   {"tag", 17308, 39500, 1},
-      {"ext", 17308, 39500, 1},     {"access size", 17310, 39502, 2}, {"ei", 17311, 39503, 2},
-      {"eo", 17312, 39504, 2},      {"i-bus", 17520, 39528, 1},       {"i-bus", 17521, 39529, 1},
-      {"o-bus", 17522, 39530, 1},   {"o-bus", 17523, 39531, 1},       {"g-bus", 17524, 39532, 1},
-      {"g-bus", 17525, 39533, 1},   {"register", 17529, 39537, 2},    {"register", 17530, 39538, 1},
-      {"address", 17303, 39495, 1}, {"data", 17305, 39497, 1},        {"bus size", 17309, 39501, 2},
-      {"event", 17611, 39558, 1},   {"pcst", 17618, 39563, 0},
-  };
+  // The filter's items: the same fields with the same texts and kinds.
+  static const std::vector<FindField> fields = [] {
+    std::vector<FindField> out;
+    for (const FilterItem& item : FilterItems()) out.push_back({item.keyword, item.name, item.caption, item.kind});
+    return out;
+  }();
   return fields;
 }
 

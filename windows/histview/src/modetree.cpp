@@ -7,6 +7,7 @@
 #include "dbgwin/connect.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/triggerview.h"
 #include "mfc/resscope.h"
 #include "modepage.h"
 #include "oleaut/bstr.h"
@@ -24,77 +25,7 @@ using Ids = CTraceModePage::Ids;
 
 bool MtHolds(const Ids& ids, std::uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-LONG MtKind(pilothub::IEventCommand* events, std::uint32_t id) {
-  LONG kind = -1;
-  if (events) events->GetItemKind(id, &kind);
-  return kind;
-}
-
-std::uint32_t MtOwner(pilothub::IEventCommand* events, std::uint32_t id) {
-  ULONG owner = 0;
-  return events && SUCCEEDED(events->GetEventOwner(id, &owner)) ? owner : 0;
-}
-
-SHORT MtClass(pilothub::IEventCommand* events, std::uint32_t id) {
-  SHORT value = -1;
-  if (events) events->GetEventTrigger(id, &value);
-  return value;
-}
-
-Ids MtMembers(pilothub::IEventCommand* events, std::uint32_t connection) {
-  Ids members;
-  if (events) dbgwin::TakeIdList([&](VARIANT v) { return events->GetConnectionMembers(connection, v); }, members);
-  return members;
-}
-
 std::string MtText(UINT id) { return zaddin::LoadAddinString(id); }
-
-std::string MtCaption(pilothub::IEventCommand* events, std::uint32_t id) {
-  BSTR text = nullptr;
-  if (events) events->GetEventText(id, &text);
-  std::string caption = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return caption;
-}
-
-// A string used as a format with one text argument.
-std::string MtFormatted(UINT format, const std::string& argument) {
-  std::string text = MtText(format);
-  const std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, argument);
-  return text;
-}
-
-void MtSetItem(CMenu& menu, UINT id, const std::string& text) {
-  if (!text.empty()) menu.ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
-}
-
-// A sequence's members, its clear (level) list and its name.
-HRESULT MtReadSequence(pilothub::IEventCommand* events, std::uint32_t sequence, Ids& members, Ids& levels,
-                       std::string& name) {
-  SAFEARRAY *m = nullptr, *l = nullptr;
-  VARIANT mv, lv;
-  VariantInit(&mv);
-  VariantInit(&lv);
-  mv.vt = lv.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  mv.pparray = &m;
-  lv.pparray = &l;
-  BSTR text = nullptr;
-  const HRESULT hr = events ? events->GetSequenceInfo(sequence, mv, lv, &text) : E_FAIL;
-  name = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  members.clear();
-  levels.clear();
-  if (m) {
-    dbgwin::ReadIdArray(m, members);
-    SafeArrayDestroy(m);
-  }
-  if (l) {
-    dbgwin::ReadIdArray(l, levels);
-    SafeArrayDestroy(l);
-  }
-  return hr;
-}
 
 zc::ComPtr<IDispatch> MtObject(const char* name) {
   zc::ComPtr<IDispatch> object;
@@ -343,8 +274,8 @@ void CTraceModePage::OnAndOrSet(LONG value) {
       list = ids;
     } else {
       connection = ids[0];
-      list = MtMembers(events.Get(), connection);
-      classValue = MtClass(events.Get(), connection);
+      list = dbgwin::ConnectionMembers(events.Get(), connection);
+      classValue = dbgwin::EventTrigger(events.Get(), connection);
       if (group == 1) value = 0;
     }
   } else {
@@ -375,9 +306,9 @@ void CTraceModePage::OnEditSequence() {
   if (ids.size() != 1 || Group(ids[0]) != 2) return;
   Ids members, levels;
   std::string name;
-  const HRESULT hr = MtReadSequence(events.Get(), ids[0], members, levels, name);
+  const HRESULT hr = dbgwin::ReadSequence(events.Get(), ids[0], members, levels, name);
   if (FAILED(hr)) return ReportTraceFailure(hr);
-  if (OpenSequenceDialog(ids[0], members, levels, MtClass(events.Get(), ids[0]), 0)) RefreshTree(true);
+  if (OpenSequenceDialog(ids[0], members, levels, dbgwin::EventTrigger(events.Get(), ids[0]), 0)) RefreshTree(true);
 }
 
 void CTraceModePage::OnTakeOut(LONG kind) {
@@ -385,8 +316,8 @@ void CTraceModePage::OnTakeOut(LONG kind) {
   if (!events) return;
   bool failed = false;
   for (std::uint32_t id : SelectedIds()) {
-    const std::uint32_t connection = MtOwner(events.Get(), id);
-    if (MtKind(events.Get(), connection) != kind) continue;
+    const std::uint32_t connection = dbgwin::EventOwner(events.Get(), id);
+    if (dbgwin::EventKind(events.Get(), connection) != kind) continue;
     const HRESULT hr = events->EnableEvent(id, 0);
     if (FAILED(hr)) {
       ReportTraceFailure(hr);
@@ -446,10 +377,11 @@ void CTraceModePage::OnAddToListed(int group, std::size_t n) {
   if (group == 2) {
     Ids members, levels;
     std::string name;
-    const HRESULT hr = MtReadSequence(events.Get(), connection, members, levels, name);
+    const HRESULT hr = dbgwin::ReadSequence(events.Get(), connection, members, levels, name);
     if (FAILED(hr)) return ReportTraceFailure(hr);
     members.insert(members.end(), ids.begin(), ids.end());
-    if (OpenSequenceDialog(connection, members, levels, MtClass(events.Get(), connection), 0)) RefreshTree(true);
+    if (OpenSequenceDialog(connection, members, levels, dbgwin::EventTrigger(events.Get(), connection), 0))
+      RefreshTree(true);
     return;
   }
   for (std::uint32_t id : ids) {
@@ -570,7 +502,7 @@ bool CTraceModePage::BuildContextMenu(CMenu& menu, CMenu*& popup) {
   const auto perKind = [&](CMenu& m, const bool inKind[3], const UINT takeOut[3], const UINT popupText[3]) {
     for (int k = 0; k < 3; ++k) {
       if (inKind[k]) {
-        MtSetItem(m, kTakeOutIds[k], MtText(takeOut[k]));
+        dbgwin::SetMenuItemText(m, kTakeOutIds[k], MtText(takeOut[k]));
         continue;
       }
       if (running || !offered[k]) {
@@ -581,7 +513,7 @@ bool CTraceModePage::BuildContextMenu(CMenu& menu, CMenu*& popup) {
       m_menuGroups[k].clear();
       for (std::uint32_t g : lists[k]) {
         if (names.size() == dbgwin::kMaxAddToEntries) break;
-        names.push_back(MtCaption(events.Get(), g));
+        names.push_back(dbgwin::EventCaption(events.Get(), g));
         m_menuGroups[k].push_back(g);
       }
       dbgwin::MakeAddToPopup(m, kTakeOutIds[k], MtText(popupText[k]), kNewIds[k], MtText(17258), kFirstListed[k],
@@ -593,12 +525,12 @@ bool CTraceModePage::BuildContextMenu(CMenu& menu, CMenu*& popup) {
     popup = menu.GetSubMenu(0);
     if (!popup) return false;
     dbgwin::RemoveMenuCommand(*popup, 39335);
-    MtSetItem(*popup, 39321, MtText(m_toggleState ? 11183 : 11182));
-    MtSetItem(*popup, 39326, MtText(11185));
+    dbgwin::SetMenuItemText(*popup, 39321, MtText(m_toggleState ? 11183 : 11182));
+    dbgwin::SetMenuItemText(*popup, 39326, MtText(11185));
     bool connectionSelected = false;
     for (std::uint32_t id : ids) {
       connectionSelected = connectionSelected || Group(id) >= 0;
-      const LONG ownerKind = MtKind(events.Get(), MtOwner(events.Get(), id));
+      const LONG ownerKind = dbgwin::EventKind(events.Get(), dbgwin::EventOwner(events.Get(), id));
       if (ownerKind >= 4 && ownerKind <= 6) inKind[ownerKind - 4] = true;
     }
     if (connectionSelected) {
@@ -612,19 +544,20 @@ bool CTraceModePage::BuildContextMenu(CMenu& menu, CMenu*& popup) {
     const int group = Group(ids[0]);
     popup = menu.GetSubMenu(1 + group);
     if (!popup) return false;
-    MtSetItem(*popup, toggles[group], MtFormatted(names[group], MtText(m_toggleState ? 17257 : 17256)));
+    dbgwin::SetMenuItemText(*popup, toggles[group],
+                            dbgwin::FormatWithText(names[group], MtText(m_toggleState ? 17257 : 17256)));
   } else {
     popup = menu.GetSubMenu(0);
     if (!popup) return false;
-    MtSetItem(*popup, 39335, MtText(ids.empty() ? 11187 : 11188));
+    dbgwin::SetMenuItemText(*popup, 39335, MtText(ids.empty() ? 11187 : 11188));
     if (ids.empty()) {
       for (UINT id : {39321u, 39326u, 39327u, 39322u, 39323u}) dbgwin::RemoveMenuCommand(*popup, id);
     } else {
-      MtSetItem(*popup, 39321, MtText(m_toggleState ? 11181 : 11180));
-      MtSetItem(*popup, 39326, MtText(11184));
-      std::uint32_t decides = MtOwner(events.Get(), ids[0]);
+      dbgwin::SetMenuItemText(*popup, 39321, MtText(m_toggleState ? 11181 : 11180));
+      dbgwin::SetMenuItemText(*popup, 39326, MtText(11184));
+      std::uint32_t decides = dbgwin::EventOwner(events.Get(), ids[0]);
       if (!decides) decides = ids[0];
-      const LONG kind = MtKind(events.Get(), decides);
+      const LONG kind = dbgwin::EventKind(events.Get(), decides);
       if (kind >= 4 && kind <= 6) inKind[kind - 4] = true;
       static const UINT takeOut[3] = {11170, 11174, 11178}, popupText[3] = {11168, 11172, 11176};
       perKind(*popup, inKind, takeOut, popupText);
@@ -658,17 +591,17 @@ bool CTraceModePage::BuildDropMenu(CMenu& menu, CMenu*& popup) {
   }
   if (!(popup = menu.GetSubMenu(7))) return false;
   const std::string event = MtText(11163);
-  return dbgwin::PrepareCombinePopup(*popup, {39339, 39340, 39341}, MtConnect(), MtFormatted(11193, event),
-                                     MtFormatted(11194, event), MtFormatted(11195, event));
+  return dbgwin::PrepareCombinePopup(*popup, {39339, 39340, 39341}, MtConnect(), dbgwin::FormatWithText(11193, event),
+                                     dbgwin::FormatWithText(11194, event), dbgwin::FormatWithText(11195, event));
 }
 
 Ids CTraceModePage::DraggedEvents(const Ids& start) const {
   zc::ComPtr<pilothub::IEventCommand> events = TraceEventCommand();
   Ids list = start;
   for (std::uint32_t id : m_tree.m_draggedEvents) {
-    const LONG kind = MtHolds(m_tree.m_allEvents, id) ? MtKind(events.Get(), id) : -1;
+    const LONG kind = MtHolds(m_tree.m_allEvents, id) ? dbgwin::EventKind(events.Get(), id) : -1;
     if (kind >= 4 && kind <= 6) {
-      for (std::uint32_t m : MtMembers(events.Get(), id))
+      for (std::uint32_t m : dbgwin::ConnectionMembers(events.Get(), id))
         if (!MtHolds(list, m)) list.push_back(m);
     } else if (!MtHolds(list, id)) {
       list.push_back(id);
@@ -682,7 +615,7 @@ void CTraceModePage::OnTreeDrop(std::uint32_t target) {
   if (MtRunning() || !events) return;
   m_dropTarget = target;
   const bool topLevel = target && MtHolds(m_tree.m_allEvents, target);
-  const LONG targetKind = MtKind(events.Get(), target);
+  const LONG targetKind = dbgwin::EventKind(events.Get(), target);
   if (topLevel && (targetKind == 2 || targetKind == 7)) {
     CMenu menu;
     CMenu* popup = nullptr;
@@ -693,16 +626,16 @@ void CTraceModePage::OnTreeDrop(std::uint32_t target) {
     // Members dropped on the root leave their connections.
     for (std::uint32_t id : m_tree.m_draggedEvents) {
       if (MtHolds(m_tree.m_allEvents, id)) continue;
-      const std::uint32_t connection = MtOwner(events.Get(), id);
+      const std::uint32_t connection = dbgwin::EventOwner(events.Get(), id);
       if (!connection) break;
-      const LONG kind = MtKind(events.Get(), connection);
-      const SHORT classValue = MtClass(events.Get(), connection);
+      const LONG kind = dbgwin::EventKind(events.Get(), connection);
+      const SHORT classValue = dbgwin::EventTrigger(events.Get(), connection);
       Ids members, levels;
       std::string name;
       if (kind == 6)
-        MtReadSequence(events.Get(), connection, members, levels, name);
+        dbgwin::ReadSequence(events.Get(), connection, members, levels, name);
       else
-        members = MtMembers(events.Get(), connection);
+        members = dbgwin::ConnectionMembers(events.Get(), connection);
       members.erase(std::remove(members.begin(), members.end(), id), members.end());
       VARIANT list = dbgwin::MakeIdArray(members), levelList = dbgwin::MakeIdArray(levels);
       CComBSTR text(name.c_str());
@@ -721,11 +654,11 @@ void CTraceModePage::OnTreeDrop(std::uint32_t target) {
     RefreshTree(true);
     return;
   }
-  const std::uint32_t connection = topLevel ? target : MtOwner(events.Get(), target);
-  const LONG kind = MtKind(events.Get(), connection);
+  const std::uint32_t connection = topLevel ? target : dbgwin::EventOwner(events.Get(), target);
+  const LONG kind = dbgwin::EventKind(events.Get(), connection);
   if (kind == 4 || kind == 5) {
     for (std::uint32_t id : m_tree.m_draggedEvents) {
-      if (MtOwner(events.Get(), id) == connection || id == connection) continue;
+      if (dbgwin::EventOwner(events.Get(), id) == connection || id == connection) continue;
       if (FAILED(RetryAfterRelease([&] { return events->AddEventToConnection(connection, id); }, true))) break;
     }
     RefreshTree(true);
@@ -738,13 +671,13 @@ void CTraceModePage::SequenceDrop(std::uint32_t target, std::uint32_t sequence) 
   zc::ComPtr<pilothub::IEventCommand> events = TraceEventCommand();
   const Ids dragged = DraggedEvents({});
   bool allMembers = !dragged.empty();
-  for (std::uint32_t id : dragged) allMembers = allMembers && MtOwner(events.Get(), id) == sequence;
+  for (std::uint32_t id : dragged) allMembers = allMembers && dbgwin::EventOwner(events.Get(), id) == sequence;
   if (allMembers && target == sequence) return;
   Ids members, levels;
   std::string name;
-  const HRESULT read = MtReadSequence(events.Get(), sequence, members, levels, name);
+  const HRESULT read = dbgwin::ReadSequence(events.Get(), sequence, members, levels, name);
   if (FAILED(read)) return ReportTraceFailure(read);
-  const SHORT classValue = MtClass(events.Get(), sequence);
+  const SHORT classValue = dbgwin::EventTrigger(events.Get(), sequence);
   if (!allMembers) {
     for (std::uint32_t id : dragged)
       if (!MtHolds(members, id)) members.push_back(id);
@@ -792,7 +725,7 @@ void CTraceModePage::OnDropSequence() {
   if (list.size() < 2) return;
   if (m_tree.m_draggedEvents.size() == 1 && list.size() == 2) {
     VARIANT members = dbgwin::MakeIdArray(list);
-    const SHORT classValue = MtClass(events.Get(), m_dropTarget);
+    const SHORT classValue = dbgwin::EventTrigger(events.Get(), m_dropTarget);
     RetryAfterRelease([&] { return events->CreateEventConnection(members, 2, classValue, nullptr); }, false);
     VariantClear(&members);
     RefreshTree(true);

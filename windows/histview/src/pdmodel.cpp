@@ -6,6 +6,7 @@
 #include "addin.h"
 #include "textfields.h"
 #include "caps.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/profile.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -84,14 +85,7 @@ HRESULT PdCall(const char* name, const VARIANT& in, VARIANT* out, DWORD* detail)
 }
 
 HRESULT PdCallArray(const char* name, const std::vector<DWORD>& values, DWORD* detail) {
-  VARIANT in;
-  VariantInit(&in);
-  in.vt = VT_ARRAY | VT_UI4;
-  in.parray = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(values.size()));
-  for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
-    ULONG v = values[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(in.parray, &i, &v);
-  }
+  VARIANT in = dbgwin::MakeIdArray(values);
   const HRESULT hr = PdCall(name, in, nullptr, detail);
   VariantClear(&in);
   return hr;

@@ -2,6 +2,7 @@
 
 #include "addin.h"
 #include "addin/addin.h"
+#include "dbgwin/scriptargs.h"
 #include "dbgwin/output.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
@@ -59,25 +60,9 @@ bool ScriptIndex(const VARIANT& v, SHORT& index) {
     index = -1;
     return true;
   }
-  const VARTYPE type = r.vt & ~VT_BYREF;
-  switch (type) {
-    case VT_I1:
-    case VT_UI1:
-    case VT_I2:
-    case VT_UI2:
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_BOOL:
-      break;
-    default:
-      return false;
-  }
-  VARIANT wide;
-  VariantInit(&wide);
-  if (FAILED(VariantChangeType(&wide, &r, 0, VT_I4))) return false;
-  index = static_cast<SHORT>(wide.lVal);
+  LONG wide = 0;
+  if (!dbgwin::IntegerArgument(r, wide)) return false;
+  index = static_cast<SHORT>(wide);
   return true;
 }
 

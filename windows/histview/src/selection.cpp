@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dbgwin/arrays.h"
 #include "oleaut/safearray.h"
 
 namespace histview {
@@ -23,13 +24,9 @@ BOOL CTraceListSelection::MakeDWordSafeArray(VARIANT* v) const {
   std::vector<DWORD> records;
   CollectSelected(records);
   if (records.empty()) return FALSE;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(records.size()));
-  if (!array) return FALSE;
-  for (LONG i = 0; i < static_cast<LONG>(records.size()); ++i)
-    SafeArrayPutElement(array, &i, &records[static_cast<std::size_t>(i)]);
-  VariantInit(v);
-  v->vt = VT_ARRAY | VT_UI4;
-  v->parray = array;
+  const VARIANT list = dbgwin::MakeIdArray(records);
+  if (list.vt == VT_EMPTY) return FALSE;
+  *v = list;
   return TRUE;
 }
 

@@ -6,6 +6,7 @@
 
 #include "addin.h"
 #include "caps.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/profile.h"
 #include "mfc/frame.h"
 #include "oleaut/bstr.h"
@@ -81,12 +82,6 @@ CFrameWnd* ShownFrame() {
 }
 
 VARIANT_BOOL Vb(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
-
-std::string Text(BSTR b) {
-  std::string s = zo::AnsiFromBstr(b);
-  SysFreeString(b);
-  return s;
-}
 
 }  // namespace
 
@@ -650,7 +645,7 @@ void CTraceAuto::ExportSettings(std::string& text) {
     if (!value.empty()) text += std::string("Trace.") + name + " = " + value + "\n";
   };
   auto quoted = [&line](const char* name, BSTR value) {
-    const std::string v = Text(value);
+    const std::string v = dbgwin::TakeText(value);
     if (!v.empty()) line(name, "\"" + v + "\"");
   };
   auto boolean = [&line](const char* name, VARIANT_BOOL value) { line(name, value ? "True" : "False"); };
@@ -661,11 +656,11 @@ void CTraceAuto::ExportSettings(std::string& text) {
   NumberList list;
 
   get_Mode(&b);
-  const std::string mode = Text(b);
+  const std::string mode = dbgwin::TakeText(b);
   if (!mode.empty()) line("Mode", "\"" + mode + "\"");
   b = nullptr;
   get_Position(&b);
-  const std::string position = Text(b);
+  const std::string position = dbgwin::TakeText(b);
   if (!position.empty()) line("Position", "\"" + position + "\"");
   if (mode == "Sampling") {
     get_SampleLength(&number);

@@ -5,6 +5,8 @@
 #include "addin.h"
 #include "assemblebar.h"
 #include "assembleview.h"
+#include "dbgwin/arrays.h"
+#include "dbgwin/scriptargs.h"
 #include "dbgwin/output.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -72,28 +74,7 @@ int IsaArgument(const VARIANT& isa) {
   return ParseIsaText(zo::AnsiFromBstr(v.bstrVal));
 }
 
-bool IntegerCount(const VARIANT& value, LONG& count) {
-  const VARIANT& v = Deref(value);
-  switch (v.vt & ~VT_BYREF) {
-    case VT_I2:
-    case VT_I4:
-    case VT_BOOL:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-      break;
-    default:
-      return false;
-  }
-  VARIANT copy;
-  VariantInit(&copy);
-  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(&v), 0, VT_I4))) return false;
-  count = copy.lVal;
-  return true;
-}
+bool IntegerCount(const VARIANT& value, LONG& count) { return dbgwin::IntegerArgument(Deref(value), count); }
 
 HRESULT SaveThrough(const char* member, BSTR file, int form) {
   std::string path;
@@ -227,14 +208,8 @@ HRESULT CAssembleAuto::Dump(VARIANT address, VARIANT count, VARIANT isa) {
       if (SUCCEEDED(zo::Invoke(omf.Get(), "GetSymbolNamesAtAddress", DISPATCH_METHOD,
                                {CComVariant(static_cast<LONG>(at)), zo::ByRef(&names)})) &&
           names.vt == (VT_ARRAY | VT_BSTR) && names.parray) {
-        LONG lower = 0, upper = -1;
-        SafeArrayGetLBound(names.parray, 1, &lower);
-        SafeArrayGetUBound(names.parray, 1, &upper);
-        for (LONG k = lower; k <= upper; ++k) {
-          BSTR name = nullptr;
-          if (SUCCEEDED(SafeArrayGetElement(names.parray, &k, &name)) && name) out += zo::AnsiFromBstr(name) + ":\n";
-          SysFreeString(name);
-        }
+        for (const std::string& name : dbgwin::ReadNameArray(names.parray))
+          if (!name.empty()) out += name + ":\n";
       }
       VariantClear(&names);
     }

@@ -9,6 +9,7 @@
 #include "context.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/debugobject.h"
+#include "dbgwin/addindialog.h"
 #include "dbgwin/output.h"
 #include "mfc/dialog.h"
 #include "mfc/propsheet.h"
@@ -114,14 +115,8 @@ bool CAssembleView::DropItem(IDispatch* item) {
 }
 
 HMENU CAssembleView::LoadContextMenu(HMENU& popup) {
-  popup = HMENU();
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kTitleId)) : HMENU();
-  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return HMENU();
-  }
+  HMENU menu = dbgwin::LoadContextMenu(kTitleId, popup);
+  if (!menu) return HMENU();
   IDispatch* coverage = nullptr;
   if (Addin().app) {
     CComBSTR name("ReachView.Service");
@@ -145,17 +140,12 @@ void CAssembleView::OnContextMenu(CWnd*, CPoint point) {
 
 namespace {
 
-class CStartAddrDlg : public CDialog {
+class CStartAddrDlg : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9243 };
   enum : UINT { kAddressBox = 10001, kRadio32 = 10020, kRadio16 = 10021 };
   CStartAddrDlg(CAssembleView* view, std::string current)
-      : CDialog(IDD, view), text_(std::move(current)), view_(view) {}
-
-  INT_PTR DoModal() override {
-    zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-    return CDialog::DoModal();
-  }
+      : CAddinDialog(IDD, view), text_(std::move(current)), view_(view) {}
 
   std::string text_;
   int isaMode_ = 0;

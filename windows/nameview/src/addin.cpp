@@ -1,6 +1,7 @@
 #include "addin.h"
 
 #include "cuehost/service.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/output.h"
@@ -69,12 +70,6 @@ LRESULT CSymbolBar::OnJumpRequest(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-std::string TakeBstr(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
-
 AddinState& Addin() {
   static AddinState state;
   return state;
@@ -86,7 +81,7 @@ std::string FormatAddress(LONG address) {
   if (!Addin().manager) return std::string();
   BSTR text = nullptr;
   Addin().manager->FormatAddress(address, &text);
-  return TakeBstr(text);
+  return dbgwin::TakeText(text);
 }
 
 std::string RegisterName(LONG index) {

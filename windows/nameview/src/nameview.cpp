@@ -5,6 +5,7 @@
 
 #include "addin.h"
 #include "addin/addin.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
@@ -191,7 +192,8 @@ bool CNameView::ReadScope(LONG& address, std::string& name) {
     return false;
   }
   BSTR function = nullptr;
-  name = execution->GetCurrentFunctionName(&function) == S_OK ? TakeBstr(function) : (SysFreeString(function), "");
+  name =
+      execution->GetCurrentFunctionName(&function) == S_OK ? dbgwin::TakeText(function) : (SysFreeString(function), "");
   return true;
 }
 
@@ -441,10 +443,7 @@ HRESULT CNameView::SaveText(const std::string& path, TextForm form) {
   }
   // Written whole through a temporary file: a failed save keeps the old one.
   if (zw::WriteTextFile(path, page->Text(separator), true)) return S_OK;
-  std::string message = zaddin::LoadAddinString(61734);
-  const std::size_t at = message.find("%1");
-  if (at != std::string::npos) message.replace(at, 2, path);
-  AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  AfxMessageBox(dbgwin::FileNotWrittenText(path).c_str(), MB_OK | MB_ICONEXCLAMATION);
   return E_FAIL;
 }
 
@@ -456,9 +455,7 @@ void CNameView::ApplyFontAndColours() {
   for (auto& page : pages_) {
     if (!page || !page->m_hWnd) continue;
     page->SetFont(&m_font, FALSE);
-    page->SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(m_crText));
-    page->SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
-    page->SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(m_crBack));
+    dbgwin::SetListColours(*page, m_crText, m_crBack);
   }
 }
 
@@ -520,7 +517,7 @@ LRESULT CNameView::OnJumpRequest(WPARAM action, LPARAM object) {
   FindRequest request;
   BSTR text = nullptr;
   jump->get_FindString(&text);
-  request.text = TakeBstr(text);
+  request.text = dbgwin::TakeText(text);
   SHORT flag = 0;
   request.prev = SUCCEEDED(jump->get_Prev(&flag)) && flag != 0;
   flag = 0;

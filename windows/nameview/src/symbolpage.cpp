@@ -334,13 +334,9 @@ void CSymbolPage::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 }
 
 void CSymbolPage::OnContextMenu(CWnd*, CPoint point) {
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(9003)) : HMENU();
-  HMENU popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return;
-  }
+  HMENU popup;
+  HMENU menu = dbgwin::LoadContextMenu(9003, popup);
+  if (!menu) return;
   zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) -> UINT {
     switch (id) {
       case 38924:

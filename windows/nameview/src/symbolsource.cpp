@@ -3,6 +3,7 @@
 #include "addin/interfaces.h"
 #include "com/comptr.h"
 #include "com/objbase.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/connect.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -21,15 +22,7 @@ using symstore::IOmfSymbol;
 // A name list (VT_ARRAY | VT_BSTR); empty means none.
 std::vector<std::string> Names(VARIANT& list) {
   std::vector<std::string> names;
-  if (list.vt == (VT_ARRAY | VT_BSTR) && list.parray) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(list.parray, 1, &lo);
-    SafeArrayGetUBound(list.parray, 1, &hi);
-    for (LONG i = lo; i <= hi; ++i) {
-      BSTR name = nullptr;
-      if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &name))) names.push_back(TakeBstr(name));
-    }
-  }
+  if (list.vt == (VT_ARRAY | VT_BSTR) && list.parray) names = dbgwin::ReadNameArray(list.parray);
   VariantClear(&list);
   return names;
 }
@@ -110,7 +103,7 @@ class SymStoreSource : public SymbolSource {
       SymbolFacts facts = Facts(symbol.Get(), name);
       BSTR function = nullptr;
       symbol->GetFunctionName(&function);
-      facts.function = TakeBstr(function);
+      facts.function = dbgwin::TakeText(function);
       if (facts.kind == kStack || facts.kind == kRegisterRelative) {
         LONG offset = 0;
         facts.addressKnown = symbol->IsLiveAt(address) == S_OK && symbol->GetFrameOffset(&offset) == S_OK;
@@ -146,13 +139,13 @@ class SymStoreSource : public SymbolSource {
       facts.kind = scope == 0 ? kPublic : kModuleScope;
       BSTR text = nullptr;
       function->GetTypeText(&text);
-      facts.type = TakeBstr(text);
+      facts.type = dbgwin::TakeText(text);
       function->GetStartAddress(&facts.address);
       function->GetEndAddress(&facts.end);
       function->GetSize(&facts.size);
       text = nullptr;
       function->GetModuleName(&text);
-      facts.module = TakeBstr(text);
+      facts.module = dbgwin::TakeText(text);
       out.push_back(facts);
     }
     return true;
@@ -225,7 +218,7 @@ class SymStoreSource : public SymbolSource {
       BSTR text = nullptr;
       LONG value = 0;
       if (symbol->GetConstString(&text) == S_OK)
-        facts.value = TakeBstr(text);
+        facts.value = dbgwin::TakeText(text);
       else if (symbol->GetConstValue(&value) == S_OK)
         facts.value = std::to_string(value);
       out.push_back(facts);
@@ -248,14 +241,14 @@ class SymStoreSource : public SymbolSource {
     facts.name = name;
     BSTR text = nullptr;
     symbol->GetTypeText(&text);
-    facts.type = TakeBstr(text);
+    facts.type = dbgwin::TakeText(text);
     LONG kind = kPublic;
     if (SUCCEEDED(symbol->GetKind(&kind))) facts.kind = kind;
     symbol->GetAddress(&facts.address);
     symbol->GetTypeSize(&facts.size);
     text = nullptr;
     symbol->GetModuleName(&text);
-    facts.module = TakeBstr(text);
+    facts.module = dbgwin::TakeText(text);
     return facts;
   }
 

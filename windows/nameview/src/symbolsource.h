@@ -16,9 +16,6 @@ struct IApplication;
 
 namespace nameview {
 
-// The text of a BSTR, which is freed ("" for null).
-std::string TakeBstr(BSTR text);
-
 class SymbolSource {
  public:
   virtual ~SymbolSource() = default;

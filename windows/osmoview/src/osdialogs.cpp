@@ -29,12 +29,7 @@ bool IdFileMatches(COSIDFile& file, const char* path) { return file.Load(path) &
 }  // namespace osmo
 
 CDialogSelectIDFile::CDialogSelectIDFile(CWnd* parent, COSIDFile& file, BOOL cancelEnabled)
-    : CDialog(IDD, parent), file_(file), cancelEnabled_(cancelEnabled) {}
-
-INT_PTR CDialogSelectIDFile::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+    : CAddinDialog(IDD, parent), file_(file), cancelEnabled_(cancelEnabled) {}
 
 std::string CDialogSelectIDFile::EditText() const {
   char text[1024] = {};
@@ -90,12 +85,7 @@ BOOL CDialogSelectIDFile::OnHelpInfo(HELPINFO*) {
   return TRUE;
 }
 
-CDlgRamTraceClear::CDlgRamTraceClear(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CDlgRamTraceClear::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CDlgRamTraceClear::CDlgRamTraceClear(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 void CDlgRamTraceClear::OnOK() {
   osmo::RamTraceNoAsk() = ::IsDlgButtonChecked(m_hWnd, kNoAsk) == BST_CHECKED ? 1 : 0;

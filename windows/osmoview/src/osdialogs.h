@@ -4,18 +4,18 @@
 
 #include <string>
 
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 
 class COSIDFile;
 
-class CDialogSelectIDFile : public CDialog {
+class CDialogSelectIDFile : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 114 };
   enum : UINT { kNoFile = 1042, kPathEdit = 1043, kBrowse = 1044, kHelp = 9 };
   static constexpr INT_PTR kNoFileResult = 100;
 
   CDialogSelectIDFile(CWnd* parent, COSIDFile& file, BOOL cancelEnabled);
-  INT_PTR DoModal() override;
 
   CString path;
 
@@ -34,12 +34,11 @@ class CDialogSelectIDFile : public CDialog {
   BOOL cancelEnabled_;
 };
 
-class CDlgRamTraceClear : public CDialog {
+class CDlgRamTraceClear : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 14054 };
   enum : UINT { kNoAsk = 1045 };
   explicit CDlgRamTraceClear(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
 
  protected:
   void OnOK() override;

@@ -116,12 +116,7 @@ void CReleaseCpuModeDialog::OnRelease() {
 
 // --- CEmulatorDetailDialog ---
 
-CEmulatorDetailDialog::CEmulatorDetailDialog(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CEmulatorDetailDialog::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CEmulatorDetailDialog::CEmulatorDetailDialog(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CEmulatorDetailDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -134,17 +129,12 @@ BOOL CEmulatorDetailDialog::OnInitDialog() {
 
 // --- CTargetPowerDetailDialog ---
 
-BEGIN_MESSAGE_MAP(CTargetPowerDetailDialog, CDialog)
+BEGIN_MESSAGE_MAP(CTargetPowerDetailDialog, dbgwin::CAddinDialog)
 ON_BN_CLICKED(kPowerButton, OnPowerButton)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CTargetPowerDetailDialog::CTargetPowerDetailDialog(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CTargetPowerDetailDialog::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CTargetPowerDetailDialog::CTargetPowerDetailDialog(CWnd* parent)
+    : CAddinDialog(IDD, parent, "html\\DBG_DLG_EmuStsProp.htm") {}
 
 BOOL CTargetPowerDetailDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -183,23 +173,12 @@ void CTargetPowerDetailDialog::OnPowerButton() {
   Addin().app->CallNotify(0x2400, first, second, 0, &result);
 }
 
-BOOL CTargetPowerDetailDialog::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_EmuStsProp.htm");
-  return TRUE;
-}
-
 // --- CEmulatorProperty ---
 
-BEGIN_MESSAGE_MAP(CEmulatorProperty, CDialog)
-ON_WM_HELPINFO()
+BEGIN_MESSAGE_MAP(CEmulatorProperty, dbgwin::CAddinDialog)
 END_MESSAGE_MAP()
 
-CEmulatorProperty::CEmulatorProperty(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CEmulatorProperty::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CEmulatorProperty::CEmulatorProperty(CWnd* parent) : CAddinDialog(IDD, parent, "html\\DBG_DLG_EmuStsProp.htm") {}
 
 BOOL CEmulatorProperty::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -214,11 +193,6 @@ BOOL CEmulatorProperty::OnInitDialog() {
 void CEmulatorProperty::OnOK() {
   cycle = IsDlgButtonChecked(k200) == BST_CHECKED ? 200 : IsDlgButtonChecked(k500) == BST_CHECKED ? 500 : 1000;
   EndDialog(IDOK);
-}
-
-BOOL CEmulatorProperty::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_EmuStsProp.htm");
-  return TRUE;
 }
 
 }  // namespace probestateview

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 
 namespace probestateview {
@@ -48,22 +49,20 @@ class CReleaseCpuModeDialog : public CEmulatorStatusWarningDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-class CEmulatorDetailDialog : public CDialog {
+class CEmulatorDetailDialog : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9196 };
   explicit CEmulatorDetailDialog(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   std::string caption, name, text, explanation;
 
  protected:
   BOOL OnInitDialog() override;
 };
 
-class CTargetPowerDetailDialog : public CDialog {
+class CTargetPowerDetailDialog : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9298 };
   explicit CTargetPowerDetailDialog(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   // Refreshes the texts and the power flag while open.
   void Update(const std::string& text, const std::string& explanation, bool powerOn);
   std::string name, text, explanation;
@@ -72,22 +71,19 @@ class CTargetPowerDetailDialog : public CDialog {
 
  protected:
   BOOL OnInitDialog() override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 };
 
-class CEmulatorProperty : public CDialog {
+class CEmulatorProperty : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9183 };
   explicit CEmulatorProperty(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   LONG cycle = 500;
   LONG defaultCycle = 500;
 
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -5,6 +5,7 @@
 #include "addin.h"
 #include "addin/menukeys.h"
 #include "alerts.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr UINT kButtons[] = {39417, 39418, 39419, 0, 39420};
 constexpr UINT kCommands[] = {54002, 39417, 39418, 39419, 39420, 57604, 57607, 57609};
-
-std::string StatusText(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
 
 // The host's status bar ("Zelt.StatusBarEx"), called by member name.
 zc::ComPtr<IDispatch> StatusBarObject() {
@@ -114,9 +109,7 @@ void CProbeStateView::ApplyFontAndColours() {
   dbgwin::ItemColours(Addin().fontColor, 0, textColour, backColour);
   if (!m_hWnd) return;
   SetFont(&font, FALSE);
-  SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(textColour));
-  SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(backColour));
-  SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(backColour));
+  dbgwin::SetListColours(*this, textColour, backColour);
   Invalidate();
 }
 
@@ -327,13 +320,9 @@ void CProbeStateView::OnContextMenu(CWnd*, CPoint point) {
     Default();
     return;
   }
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kBarId)) : HMENU();
-  HMENU popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return;
-  }
+  HMENU popup;
+  HMENU menu = dbgwin::LoadContextMenu(kBarId, popup);
+  if (!menu) return;
   zaddin::SetMenuKeyTexts(popup, Addin().app);
   dbgwin::TrackContextMenu(this, point, menu, popup);
 }
@@ -408,7 +397,7 @@ void CProbeStateView::ReportMessages() {
     BSTR text = nullptr;
     std::string message;
     if (Addin().target && SUCCEEDED(Addin().target->GetEmulatorMessage(v.message, &text)))
-      message = StatusText(text);
+      message = dbgwin::TakeText(text);
     else
       SysFreeString(text);
     if (Addin().manager) {
@@ -439,7 +428,7 @@ void CProbeStateView::Check() {
     BSTR text = nullptr;
     std::string errorText;
     if (Addin().target && SUCCEEDED(Addin().target->GetEmulatorErrorText(v.error, &text)))
-      errorText = StatusText(text);
+      errorText = dbgwin::TakeText(text);
     else
       SysFreeString(text);
     if (errorText.empty()) continue;

@@ -4,6 +4,7 @@
 
 #include "addin/fontcolor.h"
 #include "cuehost/service.h"
+#include "dbgwin/scriptargs.h"
 #include "dbgwin/debugobject.h"
 #include "dbgwin/notifyargs.h"
 #include "dbgwin/output.h"
@@ -13,6 +14,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "pilothub/results.h"
 #include "resources.h"
 #include "symstore/omfmodule.h"
 #include "textdesk/isourceservice.h"
@@ -27,7 +29,6 @@ namespace {
 
 constexpr IID kIidApplication = zc::MakeGuid("{CE06F9B6-70ED-11D3-91A1-080090000177}");
 constexpr IID kIidSourceService = zc::MakeGuid("{A1A51111-F3E6-11D3-ADAE-00A0C960FD47}");
-constexpr IID kIidDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
 constexpr const char* kScriptName = "Coverage";
 constexpr std::uint32_t kFileNameError = 0x4100A001u, kKindError = 0x4108A001u, kWriteError = 0x4108A081u,
                         kNoLinesBase = 0x41080000u;
@@ -44,19 +45,6 @@ bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 
 LONG ItemLong(IDispatch* item, const char* name) { return dbgwin::ItemInt(item, name); }
 
-std::string ItemText(IDispatch* item, const char* name) {
-  CComVariant v;
-  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &v)) || v.vt != VT_BSTR) return std::string();
-  return zo::AnsiFromBstr(v.bstrVal);
-}
-
-zc::ComPtr<IDispatch> DebugItem(IDispatch* item) {
-  zc::ComPtr<IDispatch> object;
-  if (!item || FAILED(item->QueryInterface(kIidDebuggerObject, reinterpret_cast<void**>(object.GetAddressOf()))))
-    object = nullptr;
-  return object;
-}
-
 HRESULT Fail(std::uint32_t code, const std::string& text = std::string()) {
   return dbgwin::ScriptFailure(Addin().cueService, IID_ICoverage, kScriptName, code, text);
 }
@@ -71,26 +59,10 @@ bool Missing(const VARIANT& v) {
 
 bool IntegerKind(const VARIANT& v, SHORT& value) {
   const VARIANT& d = Deref(v);
-  switch (d.vt) {
-    case VT_I1:
-    case VT_UI1:
-    case VT_I2:
-    case VT_UI2:
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_BOOL: {
-      VARIANT c;
-      VariantInit(&c);
-      if (FAILED(VariantChangeType(&c, &d, 0, VT_I4))) return false;
-      if (c.lVal < -32768 || c.lVal > 32767) return false;
-      value = static_cast<SHORT>(c.lVal);
-      return true;
-    }
-    default:
-      return false;
-  }
+  LONG n = 0;
+  if ((d.vt & VT_BYREF) || !dbgwin::IntegerArgument(d, n) || n < -32768 || n > 32767) return false;
+  value = static_cast<SHORT>(n);
+  return true;
 }
 
 std::string ExtensionOf(const std::string& path) {
@@ -398,7 +370,7 @@ HRESULT CService::CoverageOpenWithAddress(LONG address) {
 HRESULT CService::EnableOpenByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) {
   if (!enable) return E_POINTER;
   *enable = VARIANT_FALSE;
-  zc::ComPtr<IDispatch> object = DebugItem(item);
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
   if (!object) return S_OK;
   if (ItemLong(object.Get(), "OverloadFunction") == -1) {
     *enable = VARIANT_TRUE;
@@ -410,7 +382,8 @@ HRESULT CService::EnableOpenByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) 
   if (attribute == 2) {
     CReachView* view = GetCoverageBar() ? View() : nullptr;
     ok = ok && view &&
-         view->SelectLine(ItemText(object.Get(), "SourceFile"), ItemLong(object.Get(), "SourceLineNumber"), true);
+         view->SelectLine(dbgwin::ItemText(object.Get(), "SourceFile"), ItemLong(object.Get(), "SourceLineNumber"),
+                          true);
   } else if (attribute == 0) {
     ok = ok && SharedModel().Coverage() && SharedModel().Coverage()->HasBusCycle() == S_OK;
   }
@@ -419,21 +392,21 @@ HRESULT CService::EnableOpenByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) 
 }
 
 HRESULT CService::OpenByPilotAgent(IDispatch* item) {
-  zc::ComPtr<IDispatch> object = DebugItem(item);
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
   if (!object) return S_OK;
   switch (ItemLong(object.Get(), "Attribute")) {
     case 0: {
-      CComBSTR name(ItemText(object.Get(), "VariableName").c_str());
+      CComBSTR name(dbgwin::ItemText(object.Get(), "VariableName").c_str());
       return CoverageOpenWithModule(name);
     }
     case 1: {
       if (ItemLong(object.Get(), "OverloadFunction") == -1 && !dbgwin::PickOverload(object.Get())) return S_OK;
-      CComBSTR module(ItemText(object.Get(), "ModuleName").c_str()),
-          function(ItemText(object.Get(), "FunctionName").c_str());
+      CComBSTR module(dbgwin::ItemText(object.Get(), "ModuleName").c_str()),
+          function(dbgwin::ItemText(object.Get(), "FunctionName").c_str());
       return CoverageOpenWithFunction(module, function);
     }
     case 2: {
-      CComBSTR file(ItemText(object.Get(), "SourceFile").c_str());
+      CComBSTR file(dbgwin::ItemText(object.Get(), "SourceFile").c_str());
       return CoverageOpenWithLine(file, ItemLong(object.Get(), "SourceLineNumber"));
     }
     default:
@@ -561,7 +534,7 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
     if (!WriteLines(path, lines)) return Fail(kWriteError, AddinText(kTextWriteError));
     return S_OK;
   }
-  std::string text = dbgwin::ScriptErrorText(cue, static_cast<HRESULT>(0x8004FF00));
+  std::string text = dbgwin::ScriptErrorText(cue, pilothub::kNotCarriedOut);
   if (text.empty()) text = AddinText(kTextNoLines);
   return Fail(kNoLinesBase | 0xFF00u, text);
 }

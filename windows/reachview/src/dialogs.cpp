@@ -48,11 +48,6 @@ void FitHorizontalExtent(CWnd* box, const std::vector<std::string>& texts, bool 
 
 }  // namespace
 
-INT_PTR CReachDialog::DoModal() {
-  zmfc::ResourceHandleScope scope(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
-
 // --- CBusCycleSetDlg ---
 
 CBusCycleSetDlg::CBusCycleSetDlg(CoverageModel& model, CReachView* view, SHORT enabled, SHORT kind, CWnd* parent)

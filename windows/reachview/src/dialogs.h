@@ -9,6 +9,7 @@
 #include "addin/dbgdialogs.h"
 #include "filters.h"
 #include "mfc/ctrl.h"
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 #include "model.h"
 
@@ -17,11 +18,7 @@ namespace reachview {
 class CReachView;
 
 // A dialog whose template comes from the add-in's resource module.
-class CReachDialog : public CDialog {
- public:
-  using CDialog::CDialog;
-  INT_PTR DoModal() override;
-};
+using CReachDialog = dbgwin::CAddinDialog;
 
 // Kinds 0 to 5: radio, description text.
 struct BusCycleKind {

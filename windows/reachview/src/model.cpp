@@ -5,6 +5,7 @@
 
 #include "com/objbase.h"
 #include "dbgfunc/mapentry.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/profile.h"
@@ -47,14 +48,7 @@ HRESULT TextByName(IDispatch* object, const char* member, std::initializer_list<
 std::vector<std::string> BstrArray(const VARIANT& v) {
   std::vector<std::string> names;
   if (v.vt != (VT_ARRAY | VT_BSTR) || !v.parray) return names;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(v.parray, 1, &low);
-  SafeArrayGetUBound(v.parray, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    BSTR b = nullptr;
-    if (SUCCEEDED(SafeArrayGetElement(v.parray, &i, &b))) names.push_back(zo::AnsiFromBstr(b));
-    SysFreeString(b);
-  }
+  names = dbgwin::ReadNameArray(v.parray);
   return names;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "datarows.h"
+#include "dbgwin/arrays.h"
 #include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -149,10 +150,7 @@ std::vector<DataArea> MappedAreas(const CoverageModel& model) {
   pilothub::IMemoryCommand* memory = model.Memory();
   if (!memory) return areas;
   SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &array;
+  VARIANT list = dbgwin::IdArrayRef(&array);
   if (FAILED(memory->GetMappingInfoList(list)) || !array) return areas;
   LONG low = 0, high = -1;
   SafeArrayGetLBound(array, 1, &low);

@@ -1,6 +1,7 @@
 #include "events.h"
 
 #include "addin.h"
+#include "dbgwin/connect.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/profile.h"
 #include "dbgwin/triggerview.h"
@@ -11,17 +12,6 @@ namespace stopview {
 
 pilothub::IEventCommand* Events() { return Addin().events; }
 pilothub::IManager* Manager() { return Addin().manager; }
-
-namespace {
-
-bool ReadArray(SAFEARRAY* array, HandleList& out) {
-  std::vector<std::uint32_t> ids;
-  if (!dbgwin::ReadIdArray(array, ids)) return false;
-  out.assign(ids.begin(), ids.end());
-  return true;
-}
-
-}  // namespace
 
 bool ReadHandles(const VARIANT& v, HandleList& out) {
   out.clear();
@@ -35,27 +25,15 @@ bool ReadHandles(const VARIANT& v, HandleList& out) {
       out.push_back(*held->pulVal);
       return true;
     case VT_ARRAY | VT_UI4:
-      return ReadArray(held->parray, out);
+      return dbgwin::ReadIdArray(held->parray, out);
     case VT_BYREF | VT_ARRAY | VT_UI4:
-      return held->pparray && ReadArray(*held->pparray, out);
+      return held->pparray && dbgwin::ReadIdArray(*held->pparray, out);
     default:
       return false;
   }
 }
 
-VARIANT HandleArray(const HandleList& handles) {
-  VARIANT v;
-  VariantInit(&v);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(handles.size()));
-  if (!array) return v;
-  for (LONG i = 0; i < static_cast<LONG>(handles.size()); ++i) {
-    DWORD handle = handles[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(array, &i, &handle);
-  }
-  v.vt = VT_ARRAY | VT_UI4;
-  v.parray = array;
-  return v;
-}
+VARIANT HandleArray(const HandleList& handles) { return dbgwin::MakeIdArray(handles); }
 
 VARIANT OneHandle(DWORD handle) {
   VARIANT v;
@@ -65,19 +43,12 @@ VARIANT OneHandle(DWORD handle) {
   return v;
 }
 
-VARIANT ArrayOut(SAFEARRAY** array) {
-  *array = nullptr;
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  v.pparray = array;
-  return v;
-}
+VARIANT ArrayOut(SAFEARRAY** array) { return dbgwin::IdArrayRef(array); }
 
 bool TakeHandleArray(VARIANT& v, HandleList& out) {
   out.clear();
   if (v.vt != (VT_BYREF | VT_ARRAY | VT_UI4) || !v.pparray || !*v.pparray) return false;
-  const bool ok = ReadArray(*v.pparray, out);
+  const bool ok = dbgwin::ReadIdArray(*v.pparray, out);
   SafeArrayDestroy(*v.pparray);
   *v.pparray = nullptr;
   if (!ok) out.clear();
@@ -96,19 +67,12 @@ LONG EventCapability(const char* key) { return dbgwin::ConfigInt(Manager(), "Eve
 bool IsEnableEventSetRun(const DWORD* handle) {
   zc::ComPtr<pilothub::IDebugCommon> common;
   if (!Events() ||
-      FAILED(Events()->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(common.GetAddressOf()))) ||
-      !common)
+      FAILED(Events()->QueryInterface(pilothub::IID_IDebugCommon, reinterpret_cast<void**>(common.GetAddressOf()))))
     return false;
-  CComBSTR name("IsEnableEventSetRun");
-  LONG id = -1;
-  if (FAILED(common->GetFunctionIdByName(name, &id))) return false;
-  VARIANT in, out;
+  VARIANT in;
   VariantInit(&in);
-  VariantInit(&out);
   if (handle) in = OneHandle(*handle);
-  const HRESULT hr = common->CallFunction(id, in, &out);
-  VariantClear(&out);
-  return SUCCEEDED(hr);
+  return dbgwin::NamedFunctionSucceeds(common.Get(), "IsEnableEventSetRun", in);
 }
 
 bool TargetStopped() { return Manager() && Manager()->IsStopped() != S_OK; }

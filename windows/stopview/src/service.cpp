@@ -22,22 +22,7 @@ namespace stopview {
 
 namespace {
 
-const IID kIidDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
-
-zc::ComPtr<IDispatch> DebugItem(IDispatch* item) {
-  zc::ComPtr<IDispatch> object;
-  if (item) item->QueryInterface(kIidDebuggerObject, reinterpret_cast<void**>(object.GetAddressOf()));
-  return object;
-}
-
 LONG Prop(IDispatch* item, const char* name) { return dbgwin::ItemInt(item, name); }
-
-std::string PropText(IDispatch* item, const char* name) {
-  CComVariant value;
-  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &value)) || value.vt != VT_BSTR || !value.bstrVal)
-    return std::string();
-  return zo::AnsiFromBstr(value.bstrVal);
-}
 
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
@@ -80,8 +65,8 @@ HRESULT EnterVariableItem(IDispatch* item, bool variableDialog) {
 
 // A function item: a new event at the function's address.
 HRESULT AddFunctionEvent(IDispatch* item, LONG kind) {
-  std::string text = PropText(item, "ModuleName");
-  const std::string function = PropText(item, "FunctionName");
+  std::string text = dbgwin::ItemText(item, "ModuleName");
+  const std::string function = dbgwin::ItemText(item, "FunctionName");
   text = text.empty() ? function : text + ":" + function;
   const LONG address = Prop(item, "Address");
   zc::ComPtr<pilothub::IEventInfo> info;
@@ -121,7 +106,7 @@ HRESULT CService::OpenBreakReleaseDialog(VARIANT* result) {
 }
 
 HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) {
-  zc::ComPtr<IDispatch> object = DebugItem(item);
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
   if (!object) {
     if (enable) *enable = VARIANT_FALSE;
     return E_NOINTERFACE;
@@ -146,7 +131,7 @@ HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable)
 }
 
 HRESULT CService::EntryByPilotAgent(IDispatch* item) {
-  zc::ComPtr<IDispatch> object = DebugItem(item);
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
   if (!object || !Events()) return E_NOINTERFACE;
   const LONG watch = Prop(object.Get(), "WatchData");
   if (Prop(object.Get(), "TraceData") != 0 || watch != 0) return EnterVariableItem(object.Get(), watch != 0);
@@ -162,7 +147,7 @@ HRESULT CService::EntryByPilotAgent(IDispatch* item) {
       case 1:
         return AddFunctionEvent(object.Get(), kind);
       case 2: {
-        CComBSTR file(PropText(object.Get(), "SourceFile").c_str());
+        CComBSTR file(dbgwin::ItemText(object.Get(), "SourceFile").c_str());
         const LONG first = Prop(object.Get(), "SourceLineNumber");
         const LONG last = Prop(object.Get(), "EndSourceLineNumber");
         const auto slip = static_cast<SHORT>(Prop(object.Get(), "SlipLineNumber"));

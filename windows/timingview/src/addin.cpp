@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cuehost/service.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/notifyargs.h"
@@ -28,22 +29,8 @@ namespace {
 constexpr UINT kSmallBitmap = 8258, kLargeBitmap = 8259;
 constexpr std::uint32_t kScriptBase = 0x10Du << 16;
 constexpr std::uint32_t kPathRefused = 0x4100A001;
-const IID kIidDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
-
-zc::ComPtr<IDispatch> DebugObject(IDispatch* item) {
-  zc::ComPtr<IDispatch> object;
-  if (item) item->QueryInterface(kIidDebuggerObject, reinterpret_cast<void**>(object.GetAddressOf()));
-  return object;
-}
 
 LONG Prop(IDispatch* item, const char* name) { return dbgwin::ItemInt(item, name); }
-
-std::string PropText(IDispatch* item, const char* name) {
-  CComVariant value;
-  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &value)) || value.vt != VT_BSTR || !value.bstrVal)
-    return std::string();
-  return zo::AnsiFromBstr(value.bstrVal);
-}
 
 std::string AddressText(LONG value) {
   zc::ComPtr<pilothub::IManager> manager = Manager();
@@ -237,7 +224,7 @@ HRESULT CService::AddPerformanceFunction(BSTR file, BSTR function) {
 }
 
 HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) {
-  zc::ComPtr<IDispatch> object = DebugObject(item);
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
   if (enable) *enable = VARIANT_FALSE;
   if (!object) return E_NOINTERFACE;
   if (!enable) return E_POINTER;
@@ -259,17 +246,17 @@ HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable)
 }
 
 HRESULT CService::EntryByPilotAgent(IDispatch* item) {
-  zc::ComPtr<IDispatch> object = DebugObject(item);
+  zc::ComPtr<IDispatch> object = dbgwin::DebuggerObjectOf(item);
   if (!object) return E_NOINTERFACE;
   IDispatch* o = object.Get();
   const LONG attribute = Prop(o, "Attribute");
   if (attribute == 1) {
     if (Prop(o, "OverloadFunction") == -1 && !dbgwin::PickOverload(o)) return S_OK;
-    CComBSTR file(PropText(o, "SourceFile").c_str()), function(PropText(o, "FunctionName").c_str());
+    CComBSTR file(dbgwin::ItemText(o, "SourceFile").c_str()), function(dbgwin::ItemText(o, "FunctionName").c_str());
     return AddPerformanceFunction(file, function);
   }
   if (attribute == 2) {
-    CComBSTR file(PropText(o, "SourceFile").c_str());
+    CComBSTR file(dbgwin::ItemText(o, "SourceFile").c_str());
     return ForwardPerformanceCommand(file, Prop(o, "SourceLineNumber"), Prop(o, "EndSourceLineNumber"));
   }
   return AddPerformanceRange(Prop(o, "Address"), Prop(o, "EndAddress"));
@@ -402,15 +389,7 @@ HRESULT CPerformanceAuto::Item(SHORT number, IDispatch** result) {
 HRESULT CPerformanceAuto::ClearAll() {
   Handles handles;
   if (!ListSections(Addin().performance, handles)) return S_OK;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_ARRAY | VT_UI4;
-  list.parray = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(handles.size()));
-  for (std::size_t i = 0; i < handles.size(); ++i) {
-    LONG index = static_cast<LONG>(i);
-    ULONG h = handles[i];
-    SafeArrayPutElement(list.parray, &index, &h);
-  }
+  VARIANT list = dbgwin::MakeIdArray(handles);
   const HRESULT hr = Addin().performance->ClearMeasureResults(list);
   VariantClear(&list);
   return FAILED(hr) ? ScriptServerError(hr) : S_OK;
@@ -544,7 +523,7 @@ HRESULT CPerformanceItemAuto::Clear() {
 HRESULT CPerformanceItemAuto::put_SubModule(VARIANT_BOOL on) {
   pilothub::IPerformanceCommand* command = Addin().performance;
   zc::ComPtr<pilothub::IPerformanceInfo> copy = SectionCopy(command, handle);
-  if (!copy) return ScriptServerError(static_cast<HRESULT>(0x80049300));
+  if (!copy) return ScriptServerError(kNoSuchSection);
   copy->put_SubModule(on ? 1 : 0);
   const HRESULT hr = command->ModifyMeasureItem(handle, copy.Get());
   return FAILED(hr) ? ScriptServerError(hr) : S_OK;
@@ -553,7 +532,7 @@ HRESULT CPerformanceItemAuto::put_SubModule(VARIANT_BOOL on) {
 HRESULT CPerformanceItemAuto::get_SubModule(VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
   zc::ComPtr<pilothub::IPerformanceInfo> copy = SectionCopy(Addin().performance, handle);
-  if (!copy) return ScriptServerError(static_cast<HRESULT>(0x80049300));
+  if (!copy) return ScriptServerError(kNoSuchSection);
   LONG sub = 0;
   copy->get_SubModule(&sub);
   *on = dbgwin::Vb(sub != 0);

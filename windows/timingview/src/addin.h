@@ -20,6 +20,8 @@
 namespace timingview {
 
 inline constexpr LONG kWindowCommand = 39428;
+// The server's answer for a section handle it does not know.
+inline constexpr HRESULT kNoSuchSection = static_cast<HRESULT>(0x80049300);
 
 struct AddinState : dbgwin::AddinCore<IService> {
   pilothub::IPerformanceCommand* performance = nullptr;

@@ -46,12 +46,7 @@ std::string ChartFormat(const char* format, unsigned long value) {
 }  // namespace
 
 CPerformanceChart::CPerformanceChart(UINT templateId, const Distribution& data, CWnd* parent)
-    : CDialog(templateId, parent), data_(data), rows_(ChartRows(data)) {}
-
-INT_PTR CPerformanceChart::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+    : CAddinDialog(templateId, parent), data_(data), rows_(ChartRows(data)) {}
 
 HWND CPerformanceChart::RowControl(UINT templateId, const std::string& text, int row, HWND after) {
   HWND dialog = GetSafeHwnd();

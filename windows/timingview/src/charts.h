@@ -6,16 +6,16 @@
 
 #include <vector>
 
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 #include "mfc/gdi.h"
 #include "sections.h"
 
 namespace timingview {
 
-class CPerformanceChart : public CDialog {
+class CPerformanceChart : public dbgwin::CAddinDialog {
  public:
   CPerformanceChart(UINT templateId, const Distribution& data, CWnd* parent);
-  INT_PTR DoModal() override;
   const Distribution& data() const { return data_; }
   // The row texts and counts the chart shows.
   const std::vector<ChartRow>& rows() const { return rows_; }

@@ -87,7 +87,7 @@ bool ReadNumber(const std::string& text, LONG& value) {
 
 // --- CPerformanceEntry ---
 
-BEGIN_MESSAGE_MAP(CPerformanceEntry, CDialog)
+BEGIN_MESSAGE_MAP(CPerformanceEntry, dbgwin::CAddinDialog)
 ON_BN_CLICKED(kFunctionRadio, OnKind)
 ON_BN_CLICKED(kRangeRadio, OnKind)
 ON_CBN_EDITCHANGE(kFunctionBox, OnFunctionChange)
@@ -95,15 +95,9 @@ ON_CBN_SELCHANGE(kFunctionBox, OnFunctionSelect)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kEndEdit, kStartEdit, OnEditKillFocus)
 ON_CONTROL_RANGE(EN_SETFOCUS, kEndEdit, kStartEdit, OnEditSetFocus)
 ON_MESSAGE(kCheckBoundMessage, OnCheckBound)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CPerformanceEntry::CPerformanceEntry(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CPerformanceEntry::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CPerformanceEntry::CPerformanceEntry(CWnd* parent) : CAddinDialog(IDD, parent, "html\\DBG_DLG_PfmArea.htm") {}
 
 BOOL CPerformanceEntry::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -244,19 +238,9 @@ void CPerformanceEntry::OnOK() {
   EndDialog(IDOK);
 }
 
-BOOL CPerformanceEntry::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_PfmArea.htm");
-  return TRUE;
-}
-
 // --- CDispersionWarning ---
 
-CDispersionWarning::CDispersionWarning(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CDispersionWarning::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CDispersionWarning::CDispersionWarning(CWnd* parent) : CAddinDialog(IDD, parent) {}
 
 BOOL CDispersionWarning::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -277,16 +261,11 @@ void CDispersionWarning::OnOK() {
 
 // --- CPerformanceRandomEntry ---
 
-BEGIN_MESSAGE_MAP(CPerformanceRandomEntry, CDialog)
-ON_WM_HELPINFO()
+BEGIN_MESSAGE_MAP(CPerformanceRandomEntry, dbgwin::CAddinDialog)
 END_MESSAGE_MAP()
 
-CPerformanceRandomEntry::CPerformanceRandomEntry(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CPerformanceRandomEntry::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CPerformanceRandomEntry::CPerformanceRandomEntry(CWnd* parent)
+    : CAddinDialog(IDD, parent, "html\\DBG_DLG_PfmBaratuki.htm") {}
 
 BOOL CPerformanceRandomEntry::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -336,25 +315,14 @@ void CPerformanceRandomEntry::OnOK() {
   EndDialog(IDOK);
 }
 
-BOOL CPerformanceRandomEntry::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_PfmBaratuki.htm");
-  return TRUE;
-}
-
 // --- CPerformanceProperty ---
 
-BEGIN_MESSAGE_MAP(CPerformanceProperty, CDialog)
+BEGIN_MESSAGE_MAP(CPerformanceProperty, dbgwin::CAddinDialog)
 ON_CONTROL_RANGE(BN_CLICKED, k100nsRadio, kLapCheck, OnModifiedRange)
 ON_BN_CLICKED(kTimerButton, OnTimer)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CPerformanceProperty::CPerformanceProperty(CWnd* parent) : CDialog(IDD, parent) {}
-
-INT_PTR CPerformanceProperty::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
+CPerformanceProperty::CPerformanceProperty(CWnd* parent) : CAddinDialog(IDD, parent, "html\\DBG_DLG_PfmProp.htm") {}
 
 BOOL CPerformanceProperty::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -385,11 +353,6 @@ void CPerformanceProperty::OnOK() {
     }
   }
   EndDialog(IDOK);
-}
-
-BOOL CPerformanceProperty::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_PfmProp.htm");
-  return TRUE;
 }
 
 }  // namespace timingview

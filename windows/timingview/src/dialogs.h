@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <string>
 
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 
 namespace timingview {
 
-class CPerformanceEntry : public CDialog {
+class CPerformanceEntry : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9187 };
   explicit CPerformanceEntry(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   int kind = 0;  // 0 function, 1 address range
   bool subModule = true;
   std::string functionText, startExpr, endExpr;
@@ -33,7 +33,6 @@ class CPerformanceEntry : public CDialog {
   afx_msg void OnEditKillFocus(UINT id);
   afx_msg void OnEditSetFocus(UINT id);
   afx_msg LRESULT OnCheckBound(WPARAM id, LPARAM);
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -44,11 +43,10 @@ class CPerformanceEntry : public CDialog {
   bool Evaluate(UINT edit, LONG& value);
 };
 
-class CDispersionWarning : public CDialog {
+class CDispersionWarning : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9201 };
   explicit CDispersionWarning(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   LONG samplingValue = 0;
   bool doNotShowAgain = false;
 
@@ -57,11 +55,10 @@ class CDispersionWarning : public CDialog {
   void OnOK() override;
 };
 
-class CPerformanceRandomEntry : public CDialog {
+class CPerformanceRandomEntry : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9188 };
   explicit CPerformanceRandomEntry(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   LONG samplingValue = 0, lower = 0, upper = 0;
   std::string title;
   int chartKind = 0;
@@ -72,15 +69,13 @@ class CPerformanceRandomEntry : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 };
 
-class CPerformanceProperty : public CDialog {
+class CPerformanceProperty : public dbgwin::CAddinDialog {
  public:
   enum { IDD = 9191 };
   explicit CPerformanceProperty(CWnd* parent = nullptr);
-  INT_PTR DoModal() override;
   bool showCpuRunTime = true, showEventLapTime = true;
   int unit = 0;
 
@@ -89,7 +84,6 @@ class CPerformanceProperty : public CDialog {
   void OnOK() override;
   afx_msg void OnModifiedRange(UINT id);
   afx_msg void OnTimer();
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 
  private:

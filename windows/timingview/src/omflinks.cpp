@@ -1,6 +1,7 @@
 #include "omflinks.h"
 
 #include "addin.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/debugobject.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
@@ -143,14 +144,7 @@ std::vector<std::string> GlobalFunctionNames(bool& valid) {
     VariantClear(&list);
     return names;
   }
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(list.parray, 1, &lo);
-  SafeArrayGetUBound(list.parray, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    BSTR name = nullptr;
-    if (SUCCEEDED(SafeArrayGetElement(list.parray, &i, &name))) names.push_back(zo::AnsiFromBstr(name));
-    SysFreeString(name);
-  }
+  names = dbgwin::ReadNameArray(list.parray);
   VariantClear(&list);
   return names;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "com/objbase.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/errors.h"
 #include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
@@ -18,12 +19,6 @@ namespace timingview {
 
 namespace {
 
-std::string Take(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
-
 using TextMember = HRESULT (pilothub::IPerformanceCommand::*)(ULONG, BSTR*);
 
 std::string ItemText(pilothub::IPerformanceCommand* command, TextMember member, std::uint32_t handle) {
@@ -32,7 +27,7 @@ std::string ItemText(pilothub::IPerformanceCommand* command, TextMember member, 
     SysFreeString(text);
     return std::string();
   }
-  return Take(text);
+  return dbgwin::TakeText(text);
 }
 
 std::string Trim(const std::string& text) {
@@ -60,7 +55,7 @@ std::string PropText(pilothub::IPerformanceInfo* info, HRESULT (pilothub::IPerfo
     SysFreeString(text);
     return std::string();
   }
-  return Take(text);
+  return dbgwin::TakeText(text);
 }
 
 }  // namespace
@@ -70,10 +65,7 @@ bool ListSections(pilothub::IPerformanceCommand* command, Handles& out, HRESULT*
   if (answer) *answer = S_OK;
   if (!command) return false;
   SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &array;
+  VARIANT list = dbgwin::IdArrayRef(&array);
   const HRESULT hr = command->GetMeasureList(list);
   if (answer) *answer = hr;
   if (FAILED(hr) || !array) {
@@ -130,7 +122,7 @@ Row CpuRunTimeRow(pilothub::IPerformanceCommand* command) {
   row[1] = "(CPU Run Time)";
   row[2] = "1";
   BSTR text = nullptr;
-  if (command && SUCCEEDED(command->GetTimerValueText(0, &text))) row[3] = Take(text);
+  if (command && SUCCEEDED(command->GetTimerValueText(0, &text))) row[3] = dbgwin::TakeText(text);
   row[5] = "100%";
   return row;
 }
@@ -146,7 +138,7 @@ Row EventLapTimeRow(pilothub::IPerformanceCommand* command, pilothub::ITimerComm
   Row row(kColumnCount);
   row[1] = "(Event Lap Time)";
   BSTR text = nullptr;
-  if (command && SUCCEEDED(command->GetTimerValueText(1, &text))) row[3] = Take(text);
+  if (command && SUCCEEDED(command->GetTimerValueText(1, &text))) row[3] = dbgwin::TakeText(text);
   double run = 0, lap = 0;
   if (timer && SUCCEEDED(timer->GetTimerValue(0, 1, &run)) && SUCCEEDED(timer->GetTimerValue(1, 1, &lap)))
     row[5] = LapRatioText(run, lap);

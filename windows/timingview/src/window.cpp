@@ -6,6 +6,7 @@
 #include "addin/dbgdialogs.h"
 #include "addin/menukeys.h"
 #include "charts.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
@@ -39,30 +40,10 @@ constexpr UINT kButtons[] = {39429, 0, 39430, 39431, 0, 39432};
 constexpr UINT kCommands[] = {54000, 54002, 39430, 39429, 54003, 39431, 57632,
                               39432, 57604, 57607, 57609, 57634, 57637};
 
-VARIANT HandleArray(const Handles& handles) {
-  VARIANT v;
-  VariantInit(&v);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(handles.size()));
-  for (std::size_t i = 0; i < handles.size(); ++i) {
-    LONG index = static_cast<LONG>(i);
-    ULONG h = handles[i];
-    SafeArrayPutElement(array, &index, &h);
-  }
-  v.vt = VT_ARRAY | VT_UI4;
-  v.parray = array;
-  return v;
-}
-
-std::string WindowTake(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
-
 std::string FormatAddress(LONG address) {
   zc::ComPtr<pilothub::IManager> manager = Manager();
   BSTR text = nullptr;
-  if (manager && SUCCEEDED(manager->FormatAddress(address, &text))) return WindowTake(text);
+  if (manager && SUCCEEDED(manager->FormatAddress(address, &text))) return dbgwin::TakeText(text);
   SysFreeString(text);
   char fallback[16];
   std::snprintf(fallback, sizeof fallback, "0x%lX", static_cast<unsigned long>(static_cast<ULONG>(address)));
@@ -138,9 +119,7 @@ void CTimingView::ApplyFontAndColours() {
   dbgwin::ItemColours(Addin().fontColor, 0, textColour, backColour);
   if (!m_hWnd) return;
   SetFont(&font, FALSE);
-  SendMessage(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(textColour));
-  SendMessage(LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(backColour));
-  SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(backColour));
+  dbgwin::SetListColours(*this, textColour, backColour);
   Invalidate();
 }
 
@@ -229,10 +208,7 @@ HRESULT CTimingView::SaveListToFile(const std::string& path, bool aligned) {
   const bool written = zw::WriteTextFile(path, text, true);
   zsh::EndWaitCursor();
   if (written) return S_OK;
-  std::string message = zaddin::LoadAddinString(61734);
-  if (message.empty()) message = "%1";
-  if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, path);
-  ::MessageBoxA(GetSafeHwnd(), message.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+  dbgwin::ShowFileNotWritten(GetSafeHwnd(), path, MB_ICONEXCLAMATION);
   return E_FAIL;
 }
 
@@ -344,13 +320,8 @@ void CTimingView::OnLButtonDblClk(UINT, CPoint point) {
 }
 
 HMENU CTimingView::LoadContextMenu(HMENU& popup) const {
-  HINSTANCE resources = zaddin::AddinResourceHandle();
-  HMENU menu = resources ? ::LoadMenuA(resources, MAKEINTRESOURCEA(kBarId)) : HMENU();
-  popup = menu ? ::GetSubMenu(menu, 0) : HMENU();
-  if (!popup) {
-    if (menu) ::DestroyMenu(menu);
-    return HMENU();
-  }
+  HMENU menu = dbgwin::LoadContextMenu(kBarId, popup);
+  if (!menu) return HMENU();
   // Delete and clear show the keys of their edit-menu twins.
   zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) -> UINT {
     if (id == 39431) return 57632;
@@ -402,9 +373,9 @@ void CTimingView::NewOrEdit() {
       BSTR function = nullptr, file = nullptr;
       command->GetItemFunctionName(handle, &function);
       command->GetItemFileName(handle, &file);
-      const std::string fileText = WindowTake(file);
+      const std::string fileText = dbgwin::TakeText(file);
       const std::string module = fileText.empty() ? std::string() : ModuleOfSource(fileText);
-      entry.functionText = module.empty() ? WindowTake(function) : module + ":" + WindowTake(function);
+      entry.functionText = module.empty() ? dbgwin::TakeText(function) : module + ":" + dbgwin::TakeText(function);
     } else {
       LONG start = 0, end = 0;
       command->GetItemRange(handle, &start, &end);
@@ -428,7 +399,7 @@ void CTimingView::ClearResults() {
   }
   Handles handles;
   if (ListSections(command, handles)) {
-    VARIANT list = HandleArray(handles);
+    VARIANT list = dbgwin::MakeIdArray(handles);
     hr = command->ClearMeasureResults(list);
     VariantClear(&list);
     if (FAILED(hr)) ShowError(hr);
@@ -441,7 +412,7 @@ void CTimingView::DeleteSections() {
   for (int r : SelectedRows())
     if (IsSectionRow(r)) handles.push_back(static_cast<std::uint32_t>(GetItemData(r)));
   if (handles.empty() || !Addin().performance) return;
-  VARIANT list = HandleArray(handles);
+  VARIANT list = dbgwin::MakeIdArray(handles);
   const HRESULT hr = Addin().performance->RemoveMeasureItems(list);
   VariantClear(&list);
   if (FAILED(hr)) ShowError(hr);
@@ -550,10 +521,7 @@ void CTimingView::SaveAs() {
   const std::string path = static_cast<LPCSTR>(dialog.GetPathName());
   if (zw::EqualNoCase(kbg::ExtensionOf(path), "zis")) {
     if (WriteCueScript(Addin().performance, path) == WriteResult::Failed) {
-      std::string message = zaddin::LoadAddinString(61734);
-      if (const std::size_t at = message.find("%1"); at != std::string::npos) message.replace(at, 2, path);
-      ::MessageBoxA(GetSafeHwnd(), message.empty() ? path.c_str() : message.c_str(), nullptr,
-                    MB_OK | MB_ICONEXCLAMATION);
+      dbgwin::ShowFileNotWritten(GetSafeHwnd(), path, MB_ICONEXCLAMATION);
     }
     return;
   }

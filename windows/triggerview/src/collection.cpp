@@ -56,35 +56,15 @@ bool TargetRunning() {
   return manager && manager->IsStopped() == 0;
 }
 
-LONG CollectionKindOf(std::uint32_t handle) {
-  LONG kind = -1;
-  if (Events()) Events()->GetItemKind(handle, &kind);
-  return kind;
-}
-
 // Every top-level object but the breakpoints (kinds 0, 1, 3 and 8).
 HandleIds CollectionEventList() {
   HandleIds top, list;
   if (!Events() || !dbgwin::TakeIdList([](VARIANT v) { return Events()->GetTopLevelItems(v); }, top)) return list;
   for (std::uint32_t h : top) {
-    const LONG kind = CollectionKindOf(h);
+    const LONG kind = dbgwin::EventKind(Events(), h);
     if (kind != 0 && kind != 1 && kind != 3 && kind != 8) list.push_back(h);
   }
   return list;
-}
-
-VARIANT HandleListVariant(const HandleIds& ids) {
-  VARIANT v;
-  VariantInit(&v);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
-  if (!array) return v;
-  for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) {
-    std::uint32_t h = ids[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(array, &i, &h);
-  }
-  v.vt = VT_ARRAY | VT_UI4;
-  v.parray = array;
-  return v;
 }
 
 const VARIANT* CollectionDeref(const VARIANT& v) {
@@ -251,7 +231,7 @@ HRESULT CEventsAuto::AddSequence(VARIANT events, BSTR trigger, VARIANT name, IDi
   const std::string text = OptionalText(name, "");
   // Only the handle the server announces for this sequence is taken.
   Addin().latestEvent = 0;
-  VARIANT members = HandleListVariant(list);
+  VARIANT members = dbgwin::MakeIdArray(list);
   CComBSTR sequenceName(text.c_str());
   const HRESULT hr = Events()->CreateEventConnection(members, 2, id, sequenceName);
   VariantClear(&members);
@@ -270,7 +250,7 @@ HRESULT CEventsAuto::EnableAll() {
   if (TargetRunning()) return CollectionMessage(8);
   const HandleIds list = CollectionEventList();
   if (list.empty()) return S_OK;
-  VARIANT v = HandleListVariant(list);
+  VARIANT v = dbgwin::MakeIdArray(list);
   const HRESULT hr = Events()->SetEventsEnabled(v, TRUE);
   VariantClear(&v);
   return FAILED(hr) ? CollectionServerFailure(hr) : S_OK;
@@ -280,7 +260,7 @@ HRESULT CEventsAuto::DisableAll() {
   if (TargetRunning()) return CollectionMessage(8);
   const HandleIds list = CollectionEventList();
   if (list.empty()) return S_OK;
-  VARIANT v = HandleListVariant(list);
+  VARIANT v = dbgwin::MakeIdArray(list);
   const HRESULT hr = Events()->SetEventsEnabled(v, FALSE);
   VariantClear(&v);
   return FAILED(hr) ? CollectionServerFailure(hr) : S_OK;
@@ -290,7 +270,7 @@ HRESULT CEventsAuto::DeleteAll() {
   if (TargetRunning()) return CollectionMessage(8);
   const HandleIds list = CollectionEventList();
   if (list.empty()) return S_OK;
-  VARIANT v = HandleListVariant(list);
+  VARIANT v = dbgwin::MakeIdArray(list);
   const HRESULT hr = Events()->RemoveEventItems(v);
   VariantClear(&v);
   return FAILED(hr) ? CollectionServerFailure(hr) : S_OK;
@@ -300,7 +280,7 @@ HRESULT CEventsAuto::Delete(VARIANT event) {
   int code = 2;
   const std::uint32_t handle = Resolve(event, code);
   if (!handle) return CollectionMessage(code);
-  VARIANT v = HandleListVariant({handle});
+  VARIANT v = dbgwin::MakeIdArray({handle});
   const HRESULT hr = Events()->RemoveEventItems(v);
   VariantClear(&v);
   return FAILED(hr) ? CollectionServerFailure(hr) : S_OK;
@@ -334,7 +314,7 @@ HRESULT CEventsAuto::ConnectEvent(VARIANT events, BSTR trigger, VARIANT conditio
   const SHORT type = zw::EqualNoCase(OptionalText(condition, "or"), "AND") ? 0 : 1;
   HandleIds list;
   if (!ResolveList(events, 2, 2, list)) return E_FAIL;
-  VARIANT members = HandleListVariant(list);
+  VARIANT members = dbgwin::MakeIdArray(list);
   const HRESULT hr = Events()->CreateEventConnection(members, type, id, nullptr);
   VariantClear(&members);
   return FAILED(hr) ? CollectionServerFailure(hr) : S_OK;
@@ -344,7 +324,7 @@ HRESULT CEventsAuto::SequenceClearEvent(VARIANT clearing, VARIANT sequences) {
   if (TargetRunning()) return CollectionMessage(8);
   HandleIds clears, sequenceList;
   if (!ResolveList(clearing, 1, 5, clears) || !ResolveList(sequences, 1, 6, sequenceList)) return E_FAIL;
-  VARIANT c = HandleListVariant(clears), s = HandleListVariant(sequenceList);
+  VARIANT c = dbgwin::MakeIdArray(clears), s = dbgwin::MakeIdArray(sequenceList);
   const HRESULT hr = Events()->CreateSequenceClear(c, s);
   VariantClear(&c);
   VariantClear(&s);
@@ -357,7 +337,7 @@ HRESULT CEventsAuto::get_Count(LONG* count) {
   HandleIds top;
   if (!Events() || !dbgwin::TakeIdList([](VARIANT v) { return Events()->GetTopLevelItems(v); }, top)) return S_OK;
   for (std::uint32_t h : top) {
-    const LONG kind = CollectionKindOf(h);
+    const LONG kind = dbgwin::EventKind(Events(), h);
     if (kind == 2 || kind == 7 || kind == 9) {
       ++*count;
     } else if (kind >= 4 && kind <= 6) {

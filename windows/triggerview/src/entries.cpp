@@ -25,7 +25,6 @@ namespace triggerview {
 namespace {
 
 constexpr HRESULT kLineUnresolved = static_cast<HRESULT>(0x80049000);
-const IID kIidDebuggerObject = zc::MakeGuid("{5C9FE313-FEBD-11D3-ADB9-00A0C960FD47}");
 const CLSID kClsidOmfSource = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-080090000179}");
 const IID kIidOmfSource = zc::MakeGuid("{9B4B99D5-0917-11D4-A140-080090000179}");
 const CLSID kClsidOmfSection = zc::MakeGuid("{1D50AB02-00C3-11D4-A138-080090000179}");
@@ -315,19 +314,6 @@ HRESULT FillFromWatch(pilothub::IEventInfo* info, LONG address, const std::strin
 
 namespace {
 
-zc::ComPtr<IDispatch> DebugItemOf(IDispatch* item) {
-  zc::ComPtr<IDispatch> object;
-  if (item) item->QueryInterface(kIidDebuggerObject, reinterpret_cast<void**>(object.GetAddressOf()));
-  return object;
-}
-
-std::string ItemText(IDispatch* item, const char* name) {
-  CComVariant value;
-  if (FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &value)) || value.vt != VT_BSTR || !value.bstrVal)
-    return std::string();
-  return zo::AnsiFromBstr(value.bstrVal);
-}
-
 LONG ItemLong(IDispatch* item, const char* name) { return dbgwin::ItemInt(item, name); }
 
 }  // namespace
@@ -367,7 +353,7 @@ HRESULT CService::put_MultiDropData(VARIANT_BOOL multi) {
 }
 
 HRESULT CService::EntryByPilotAgent(IDispatch* given) {
-  zc::ComPtr<IDispatch> item = DebugItemOf(given);
+  zc::ComPtr<IDispatch> item = dbgwin::DebuggerObjectOf(given);
   if (!item) return E_NOINTERFACE;
   const LONG kind = ItemLong(item.Get(), "Attribute");
   if (ItemLong(item.Get(), "TraceData") != 0) {
@@ -379,33 +365,33 @@ HRESULT CService::EntryByPilotAgent(IDispatch* given) {
   }
   std::string value;
   const bool hasValue = ItemLong(item.Get(), "WatchData") != 0;
-  if (hasValue) value = ItemText(item.Get(), "WatchValueString");
+  if (hasValue) value = dbgwin::ItemText(item.Get(), "WatchValueString");
   const std::string* data = hasValue ? &value : nullptr;
   if (kind == -1) {
     zc::ComPtr<pilothub::IEventInfo> info;
     if (HRESULT hr = NewSetting(info); FAILED(hr)) return hr;
-    FillFromWatch(info.Get(), ItemLong(item.Get(), "Address"), ItemText(item.Get(), "String"), data);
+    FillFromWatch(info.Get(), ItemLong(item.Get(), "Address"), dbgwin::ItemText(item.Get(), "String"), data);
     return ShowDetail(info.Get(), 0);
   }
   if (ItemLong(item.Get(), "OverloadFunction") == -1 && !dbgwin::PickOverload(item.Get())) return S_OK;
-  const std::string module = ItemText(item.Get(), "ModuleName");
+  const std::string module = dbgwin::ItemText(item.Get(), "ModuleName");
   switch (kind) {
     case 0: {
       zc::ComPtr<pilothub::IEventInfo> info;
       if (HRESULT hr = NewSetting(info); FAILED(hr)) return hr;
-      const HRESULT hr = FillLocalVariable(info.Get(), module, ItemText(item.Get(), "FunctionName"),
-                                           ItemText(item.Get(), "VariableName"), data);
+      const HRESULT hr = FillLocalVariable(info.Get(), module, dbgwin::ItemText(item.Get(), "FunctionName"),
+                                           dbgwin::ItemText(item.Get(), "VariableName"), data);
       return hr == S_OK ? ShowDetail(info.Get(), 0) : hr;
     }
     case 1:
-      return AddFunction(module, ItemText(item.Get(), "FunctionName"), data);
+      return AddFunction(module, dbgwin::ItemText(item.Get(), "FunctionName"), data);
     case 2:
-      return AddLine(ItemText(item.Get(), "SourceFile"), ItemLong(item.Get(), "SourceLineNumber"),
+      return AddLine(dbgwin::ItemText(item.Get(), "SourceFile"), ItemLong(item.Get(), "SourceLineNumber"),
                      ItemLong(item.Get(), "EndSourceLineNumber"), data);
     case 3: {
       zc::ComPtr<pilothub::IEventInfo> info;
       if (HRESULT hr = NewSetting(info); FAILED(hr)) return hr;
-      const HRESULT hr = FillModuleVariable(info.Get(), module, ItemText(item.Get(), "VariableName"), data);
+      const HRESULT hr = FillModuleVariable(info.Get(), module, dbgwin::ItemText(item.Get(), "VariableName"), data);
       if (hr != S_OK) return hr;
       SHORT type = -1;
       info->get_AddressType(&type);
@@ -421,25 +407,25 @@ HRESULT CService::CreateEventByPilotAgent(IDispatch* given, IDispatch** out) {
   *out = nullptr;
   zc::ComPtr<pilothub::IEventInfo> info;
   if (HRESULT hr = NewSetting(info); FAILED(hr)) return hr;
-  zc::ComPtr<IDispatch> item = DebugItemOf(given);
+  zc::ComPtr<IDispatch> item = dbgwin::DebuggerObjectOf(given);
   if (!item) return E_NOINTERFACE;
   const LONG kind = ItemLong(item.Get(), "Attribute");
   const bool hasValue = ItemLong(item.Get(), "WatchData") != 0;
-  std::string value = hasValue ? ItemText(item.Get(), "WatchValueString") : std::string();
+  std::string value = hasValue ? dbgwin::ItemText(item.Get(), "WatchValueString") : std::string();
   const std::string* data = hasValue ? &value : nullptr;
-  const std::string module = ItemText(item.Get(), "ModuleName");
+  const std::string module = dbgwin::ItemText(item.Get(), "ModuleName");
   HRESULT hr = S_OK;
   bool made = true;
   if (ItemLong(item.Get(), "TraceData") != 0)
     hr = FillFromTrace(info.Get(), ItemLong(item.Get(), "Address"), ItemLong(item.Get(), "TraceDataValue"),
                        ItemLong(item.Get(), "UdeStatus"), ItemLong(item.Get(), "TraceDataSet"));
   else if (kind == -1 && hasValue)
-    hr = FillFromWatch(info.Get(), ItemLong(item.Get(), "Address"), ItemText(item.Get(), "String"), data);
+    hr = FillFromWatch(info.Get(), ItemLong(item.Get(), "Address"), dbgwin::ItemText(item.Get(), "String"), data);
   else if (kind == 0)
-    hr = FillLocalVariable(info.Get(), module, ItemText(item.Get(), "FunctionName"),
-                           ItemText(item.Get(), "VariableName"), data);
+    hr = FillLocalVariable(info.Get(), module, dbgwin::ItemText(item.Get(), "FunctionName"),
+                           dbgwin::ItemText(item.Get(), "VariableName"), data);
   else if (kind == 3)
-    hr = FillModuleVariable(info.Get(), module, ItemText(item.Get(), "VariableName"), data);
+    hr = FillModuleVariable(info.Get(), module, dbgwin::ItemText(item.Get(), "VariableName"), data);
   else
     made = false;
   if (!made || hr != S_OK) return hr;
@@ -449,7 +435,7 @@ HRESULT CService::CreateEventByPilotAgent(IDispatch* given, IDispatch** out) {
 HRESULT CService::EnableEntryByPilotAgent(IDispatch* given, VARIANT_BOOL* out) {
   if (!out) return E_POINTER;
   *out = VARIANT_FALSE;
-  zc::ComPtr<IDispatch> item = DebugItemOf(given);
+  zc::ComPtr<IDispatch> item = dbgwin::DebuggerObjectOf(given);
   if (!item) return E_NOINTERFACE;
   zc::ComPtr<pilothub::IManager> manager = Manager();
   if (manager && manager->IsStopped() == 0 && !dbgwin::EventsSettableWhileRunning(Addin().app)) return S_OK;

@@ -19,40 +19,7 @@ namespace {
 
 using Ids = CEventDlg::Ids;
 
-LONG KindOf(std::uint32_t ref) {
-  LONG kind = -1;
-  if (Events()) Events()->GetItemKind(ref, &kind);
-  return kind;
-}
-
-SHORT TriggerOf(std::uint32_t ref) {
-  SHORT trigger = -1;
-  if (Events()) Events()->GetEventTrigger(ref, &trigger);
-  return trigger;
-}
-
 bool IsEnabled(std::uint32_t ref) { return Events() && Events()->IsItemSet(ref) == S_OK; }
-
-// A VT_ARRAY|VT_UI4 VARIANT of the references (the caller clears it).
-VARIANT RefArray(const Ids& ids) {
-  VARIANT v;
-  VariantInit(&v);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
-  if (!array) return v;
-  for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) {
-    std::uint32_t id = ids[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(array, &i, &id);
-  }
-  v.vt = VT_ARRAY | VT_UI4;
-  v.parray = array;
-  return v;
-}
-
-Ids MembersOf(std::uint32_t group) {
-  Ids members;
-  dbgwin::TakeIdList([&](VARIANT v) { return Events() ? Events()->GetConnectionMembers(group, v) : E_FAIL; }, members);
-  return members;
-}
 
 }  // namespace
 
@@ -70,7 +37,8 @@ void CEventTree::Refresh(int mode, BOOL showAll) {
   const std::string ini = Addin().eventIni;
   Rebuild(
       [&](std::uint32_t id, LONG kind) {
-        if (!showAll && !IsTriggerShown(events.Get(), ini, mode, TriggerOf(id))) return RowKind::Skip;
+        if (!showAll && !IsTriggerShown(events.Get(), ini, mode, dbgwin::EventTrigger(Events(), id)))
+          return RowKind::Skip;
         if (kind == 2 || kind == 7 || kind == 9) return RowKind::Row;
         if (kind >= 4 && kind <= 6) return RowKind::Group;
         return RowKind::Skip;
@@ -173,7 +141,7 @@ void CEventDlg::UpdateControls() {
   dbgwin::EventSelection s;
   s.rows = static_cast<int>(refs.size()) + (blank ? 1 : 0);
   s.blankSelected = blank;
-  for (std::uint32_t ref : refs) s.kinds.push_back(KindOf(ref));
+  for (std::uint32_t ref : refs) s.kinds.push_back(dbgwin::EventKind(Events(), ref));
   if (s.rows == 1 && refs.size() == 1) {
     s.changeableWhileRunning = IsSetWhileRunning(refs[0]) != FALSE;
     HTREEITEM focus = m_tree.GetSelectedItem();
@@ -220,7 +188,7 @@ void CEventDlg::OnDelete() {
     list.vt = VT_UI4;
     list.ulVal = refs[0];
   } else {
-    list = RefArray(refs);
+    list = dbgwin::MakeIdArray(refs);
   }
   const HRESULT hr = Events()->RemoveEventItems(list);
   VariantClear(&list);
@@ -241,7 +209,7 @@ void CEventDlg::OnToggleEnable() {
   zc::ComPtr<IDispatch> enabler;
   if (dbgwin::LookupObject(Addin().app, "StopView.EventEnable", IID_IDispatch,
                            reinterpret_cast<void**>(enabler.GetAddressOf()))) {
-    VARIANT list = RefArray(refs), flag;
+    VARIANT list = dbgwin::MakeIdArray(refs), flag;
     VariantInit(&flag);
     flag.vt = VT_BOOL;
     flag.boolVal = enable;
@@ -263,9 +231,9 @@ void CEventDlg::OnToggleFilter() {
 void CEventDlg::OpenSequenceDialog(std::uint32_t sequence, const Ids& members, const Ids& clears, SHORT trigger,
                                    SHORT last) {
   if (members.empty() || !Addin().service) return;
-  VARIANT m = RefArray(members), c;
+  VARIANT m = dbgwin::MakeIdArray(members), c;
   VariantInit(&c);
-  if (!clears.empty()) c = RefArray(clears);
+  if (!clears.empty()) c = dbgwin::MakeIdArray(clears);
   Addin().service->OpenSeqSetDialog(static_cast<LONG>(sequence), &m, &c, trigger, last);
   VariantClear(&m);
   VariantClear(&c);
@@ -277,7 +245,7 @@ void CEventDlg::OnSequence() {
   const int rows = static_cast<int>(refs.size()) + (blank ? 1 : 0);
   if (rows == 1) {
     if (refs.empty()) return;
-    const LONG kind = KindOf(refs[0]);
+    const LONG kind = dbgwin::EventKind(Events(), refs[0]);
     if (kind == 4 || kind == 5) return;
     if (kind == 6) return OnEditSequence();
     OpenSequenceDialog(0, refs, {}, -1, 1);
@@ -297,12 +265,12 @@ void CEventDlg::OnAndOrSet(bool orChoice) {
   SHORT trigger = 0, orFlag = orChoice ? 1 : 0;
   if (rows == 1) {
     if (refs.empty()) return;
-    const LONG kind = KindOf(refs[0]);
+    const LONG kind = dbgwin::EventKind(Events(), refs[0]);
     if (kind == 6) return;
     if (kind == 4 || kind == 5) {
       group = refs[0];
-      list = MembersOf(group);
-      trigger = TriggerOf(group);
+      list = dbgwin::ConnectionMembers(Events(), group);
+      trigger = dbgwin::EventTrigger(Events(), group);
       if (kind == 5) orFlag = 1;
     } else {
       list = refs;
@@ -312,7 +280,7 @@ void CEventDlg::OnAndOrSet(bool orChoice) {
     list = refs;
   }
   if (!Addin().service) return;
-  VARIANT events = RefArray(list);
+  VARIANT events = dbgwin::MakeIdArray(list);
   const HRESULT hr = Addin().service->OpenAndOrSetDialog(static_cast<LONG>(group), &events, trigger, orFlag);
   VariantClear(&events);
   if (hr == S_OK) Rebuild();
@@ -325,12 +293,12 @@ void CEventDlg::OnNewSequence() {
 
 void CEventDlg::OnEditSequence() {
   const Ids refs = GetSelectedRefs();
-  if (refs.size() != 1 || KindOf(refs[0]) != 6 || !Events()) return;
+  if (refs.size() != 1 || dbgwin::EventKind(Events(), refs[0]) != 6 || !Events()) return;
   const std::uint32_t sequence = refs[0];
   Ids members, clears;
   std::string text;
   ReadSequence(Events(), sequence, members, clears, text);
-  OpenSequenceDialog(sequence, members, clears, TriggerOf(sequence), 0);
+  OpenSequenceDialog(sequence, members, clears, dbgwin::EventTrigger(Events(), sequence), 0);
   Rebuild();
 }
 
@@ -339,7 +307,7 @@ void CEventDlg::OnReleaseFromGroup(LONG kind) {
   bool failed = false;
   for (std::uint32_t ref : GetSelectedRefs()) {
     ULONG group = 0;
-    if (FAILED(Events()->GetEventOwner(ref, &group)) || KindOf(group) != kind) continue;
+    if (FAILED(Events()->GetEventOwner(ref, &group)) || dbgwin::EventKind(Events(), group) != kind) continue;
     const HRESULT hr = Events()->EnableEvent(ref, 0);
     if (FAILED(hr)) {
       ShowEventError(hr);

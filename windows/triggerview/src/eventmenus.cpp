@@ -21,55 +21,6 @@ using Ids = CEventDlg::Ids;
 
 bool Holds(const Ids& ids, std::uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
-LONG MenuKindOf(std::uint32_t ref) {
-  LONG kind = -1;
-  if (Events()) Events()->GetItemKind(ref, &kind);
-  return kind;
-}
-
-SHORT MenuTriggerOf(std::uint32_t ref) {
-  SHORT trigger = -1;
-  if (Events()) Events()->GetEventTrigger(ref, &trigger);
-  return trigger;
-}
-
-std::uint32_t OwnerOf(std::uint32_t ref) {
-  ULONG owner = 0;
-  return Events() && SUCCEEDED(Events()->GetEventOwner(ref, &owner)) ? owner : 0;
-}
-
-Ids MembersOfGroup(std::uint32_t group) {
-  Ids members;
-  if (Events()) dbgwin::TakeIdList([group](VARIANT v) { return Events()->GetConnectionMembers(group, v); }, members);
-  return members;
-}
-
-VARIANT RefList(const Ids& ids) {
-  VARIANT v;
-  VariantInit(&v);
-  SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(ids.size()));
-  if (!array) return v;
-  for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) {
-    std::uint32_t id = ids[static_cast<std::size_t>(i)];
-    SafeArrayPutElement(array, &i, &id);
-  }
-  v.vt = VT_ARRAY | VT_UI4;
-  v.parray = array;
-  return v;
-}
-
-// A string used as a format with one text argument.
-std::string Formatted(UINT format, const std::string& argument) {
-  std::string text = Text(format);
-  const std::size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, argument);
-  return text;
-}
-
-void SetItem(CMenu& menu, UINT id, const std::string& text) {
-  if (!text.empty()) menu.ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
-}
-
 bool LoadEventMenu(CMenu& menu) {
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
   return menu.LoadMenu(9033) != FALSE;
@@ -137,27 +88,30 @@ bool CEventDlg::BuildContextMenu(CMenu& menu, CMenu*& popup) {
   if (refs.size() <= 1) {
     if (IsInGroupList(0)) {
       popup = menu.GetSubMenu(1);
-      if (popup) SetItem(*popup, 39478, Formatted(m_anyEnabled ? 17257 : 17256, Text(17471)));
+      if (popup)
+        dbgwin::SetMenuItemText(*popup, 39478, dbgwin::FormatWithText(m_anyEnabled ? 17257 : 17256, Text(17471)));
     } else if (IsInGroupList(1)) {
       popup = menu.GetSubMenu(2);
-      if (popup) SetItem(*popup, 39480, Formatted(m_anyEnabled ? 17257 : 17256, Text(17472)));
+      if (popup)
+        dbgwin::SetMenuItemText(*popup, 39480, dbgwin::FormatWithText(m_anyEnabled ? 17257 : 17256, Text(17472)));
     } else if (IsInGroupList(2)) {
       popup = menu.GetSubMenu(3);
-      if (popup) SetItem(*popup, 39481, Formatted(m_anyEnabled ? 17257 : 17256, Text(11159)));
+      if (popup)
+        dbgwin::SetMenuItemText(*popup, 39481, dbgwin::FormatWithText(m_anyEnabled ? 17257 : 17256, Text(11159)));
     } else {
       popup = menu.GetSubMenu(0);
       if (!popup) return false;
-      SetItem(*popup, 39335, Text(refs.empty() ? 11187 : 11188));
+      dbgwin::SetMenuItemText(*popup, 39335, Text(refs.empty() ? 11187 : 11188));
       if (refs.empty()) {
         for (UINT id : {39321u, 39326u, 39327u, 39322u, 39323u}) dbgwin::RemoveMenuCommand(*popup, id);
       } else {
-        SetItem(*popup, 39321, Text(m_anyEnabled ? 11181 : 11180));
-        SetItem(*popup, 39326, Text(11184));
-        const LONG ownerKind = MenuKindOf(OwnerOf(refs[0]));
+        dbgwin::SetMenuItemText(*popup, 39321, Text(m_anyEnabled ? 11181 : 11180));
+        dbgwin::SetMenuItemText(*popup, 39326, Text(11184));
+        const LONG ownerKind = dbgwin::EventKind(Events(), dbgwin::EventOwner(Events(), refs[0]));
         const UINT releaseTexts[3] = {11170, 11174, 11178}, popupTexts[3] = {11168, 11172, 11176};
         for (int which = 0; which < 3; ++which) {
           if (ownerKind == 4 + which)
-            SetItem(*popup, releaseIds[which], Text(releaseTexts[which]));
+            dbgwin::SetMenuItemText(*popup, releaseIds[which], Text(releaseTexts[which]));
           else
             addTo(*popup, which, popupTexts[which]);
         }
@@ -167,24 +121,24 @@ bool CEventDlg::BuildContextMenu(CMenu& menu, CMenu*& popup) {
     popup = menu.GetSubMenu(0);
     if (!popup) return false;
     dbgwin::RemoveMenuCommand(*popup, 39335);
-    SetItem(*popup, 39321, Text(m_anyEnabled ? 11183 : 11182));
+    dbgwin::SetMenuItemText(*popup, 39321, Text(m_anyEnabled ? 11183 : 11182));
     bool groupSelected = false;
     bool inKind[3] = {false, false, false};
     for (std::uint32_t ref : refs) {
-      const LONG kind = MenuKindOf(ref);
+      const LONG kind = dbgwin::EventKind(Events(), ref);
       groupSelected = groupSelected || (kind >= 4 && kind <= 6);
-      const LONG ownerKind = MenuKindOf(OwnerOf(ref));
+      const LONG ownerKind = dbgwin::EventKind(Events(), dbgwin::EventOwner(Events(), ref));
       if (ownerKind >= 4 && ownerKind <= 6) inKind[ownerKind - 4] = true;
     }
     if (groupSelected) {
       for (UINT id : {39327u, 39322u, 39323u}) dbgwin::RemoveMenuCommand(*popup, id);
-      SetItem(*popup, 39326, Text(17677));
+      dbgwin::SetMenuItemText(*popup, 39326, Text(17677));
     } else {
-      SetItem(*popup, 39326, Text(11185));
+      dbgwin::SetMenuItemText(*popup, 39326, Text(11185));
       const UINT releaseTexts[3] = {11171, 11175, 11179}, popupTexts[3] = {11169, 11173, 11177};
       for (int which = 0; which < 3; ++which) {
         if (inKind[which])
-          SetItem(*popup, releaseIds[which], Text(releaseTexts[which]));
+          dbgwin::SetMenuItemText(*popup, releaseIds[which], Text(releaseTexts[which]));
         else
           addTo(*popup, which, popupTexts[which]);
       }
@@ -215,7 +169,8 @@ bool CEventDlg::BuildDropMenu(CMenu& menu, CMenu*& popup) {
   if (!LoadEventMenu(menu) || !(popup = menu.GetSubMenu(7))) return false;
   const std::string event = Text(11163);
   if (!dbgwin::PrepareCombinePopup(*popup, {39339, 39340, 39341}, ConfigInt("Event", "Connect"),
-                                   Formatted(11193, event), Formatted(11194, event), Formatted(11195, event)))
+                                   dbgwin::FormatWithText(11193, event), dbgwin::FormatWithText(11194, event),
+                                   dbgwin::FormatWithText(11195, event)))
     return false;
   if (TargetRuns()) PruneWhileRunning(*popup);
   return popup->GetMenuItemCount() > 0;
@@ -224,9 +179,9 @@ bool CEventDlg::BuildDropMenu(CMenu& menu, CMenu*& popup) {
 Ids CEventDlg::CollectDragged(const Ids& start) {
   Ids collected = start;
   for (std::uint32_t ref : m_tree.m_draggedEvents) {
-    const LONG kind = MenuKindOf(ref);
+    const LONG kind = dbgwin::EventKind(Events(), ref);
     if (kind >= 4 && kind <= 6) {
-      for (std::uint32_t m : MembersOfGroup(ref))
+      for (std::uint32_t m : dbgwin::ConnectionMembers(Events(), ref))
         if (!Holds(collected, m)) collected.push_back(m);
     } else if (Holds(m_tree.m_allEvents, ref) || !Holds(collected, ref)) {
       collected.push_back(ref);
@@ -240,7 +195,7 @@ void CEventDlg::OnDrop(std::uint32_t target) {
   const Ids dragged = m_tree.m_draggedEvents;
   m_dropTarget = target;
   const bool listed = target && Holds(m_tree.m_allEvents, target);
-  const LONG targetKind = MenuKindOf(target);
+  const LONG targetKind = dbgwin::EventKind(Events(), target);
   if (listed && (targetKind == 2 || targetKind == 7)) {
     CMenu menu;
     CMenu* popup = nullptr;
@@ -256,18 +211,18 @@ void CEventDlg::OnDrop(std::uint32_t target) {
     // Members dropped on the blank row leave their groups.
     for (std::uint32_t ref : dragged) {
       if (Holds(m_tree.m_allEvents, ref)) continue;
-      const std::uint32_t group = OwnerOf(ref);
+      const std::uint32_t group = dbgwin::EventOwner(Events(), ref);
       if (!group) break;
-      const LONG kind = MenuKindOf(group);
-      const SHORT trigger = MenuTriggerOf(group);
+      const LONG kind = dbgwin::EventKind(Events(), group);
+      const SHORT trigger = dbgwin::EventTrigger(Events(), group);
       Ids members, clears;
       std::string text;
       if (kind == 6)
         ReadSequence(Events(), group, members, clears, text);
       else
-        members = MembersOfGroup(group);
+        members = dbgwin::ConnectionMembers(Events(), group);
       members.erase(std::remove(members.begin(), members.end(), ref), members.end());
-      VARIANT list = RefList(members), clearList = RefList(clears);
+      VARIANT list = dbgwin::MakeIdArray(members), clearList = dbgwin::MakeIdArray(clears);
       CComBSTR name(kind == 6 ? text.c_str() : "");
       const auto r = RetryGroupChange(dbgwin::ResourceRetry::ReportThenWhile, [&] {
         if (members.size() <= 1) return Events()->EnableEvent(group, 0);
@@ -283,11 +238,11 @@ void CEventDlg::OnDrop(std::uint32_t target) {
     return;
   }
   std::uint32_t group = target;
-  if (!listed) group = OwnerOf(target);
-  const LONG groupKind = MenuKindOf(group);
+  if (!listed) group = dbgwin::EventOwner(Events(), target);
+  const LONG groupKind = dbgwin::EventKind(Events(), group);
   if (groupKind == 4 || groupKind == 5) {
     for (std::uint32_t ref : dragged) {
-      const std::uint32_t own = OwnerOf(ref) ? OwnerOf(ref) : ref;
+      const std::uint32_t own = dbgwin::EventOwner(Events(), ref) ? dbgwin::EventOwner(Events(), ref) : ref;
       if (own == group) continue;
       RetryGroupChange(dbgwin::ResourceRetry::ReportThenWhile,
                        [&] { return Events()->AddEventToConnection(group, ref); });
@@ -298,7 +253,7 @@ void CEventDlg::OnDrop(std::uint32_t target) {
   if (groupKind != 6) return;
   const Ids collected = CollectDragged({});
   bool allMembers = !collected.empty();
-  for (std::uint32_t ref : collected) allMembers = allMembers && OwnerOf(ref) == group;
+  for (std::uint32_t ref : collected) allMembers = allMembers && dbgwin::EventOwner(Events(), ref) == group;
   if (allMembers && target == group) return;
   Ids members, clears;
   std::string text;
@@ -307,7 +262,7 @@ void CEventDlg::OnDrop(std::uint32_t target) {
     ShowEventError(read);
     return;
   }
-  const SHORT trigger = MenuTriggerOf(group);
+  const SHORT trigger = dbgwin::EventTrigger(Events(), group);
   if (allMembers) {
     // The dropped members move in front of the member they were dropped on.
     Ids order;
@@ -319,7 +274,7 @@ void CEventDlg::OnDrop(std::uint32_t target) {
         order.push_back(m);
       }
     }
-    VARIANT list = RefList(order), clearList = RefList(clears);
+    VARIANT list = dbgwin::MakeIdArray(order), clearList = dbgwin::MakeIdArray(clears);
     CComBSTR name(text.c_str());
     const auto r = RetryGroupChange(dbgwin::ResourceRetry::Once, [&] {
       return clears.empty() ? Events()->SetEventConnection(group, list, 2, trigger, name)
@@ -348,7 +303,7 @@ void CEventDlg::DropMakeGroup(SHORT type) {
   const SHORT trigger = static_cast<SHORT>(choice.vt == VT_I2 ? choice.iVal : choice.lVal);
   VariantClear(&choice);
   if (chosen != S_OK || trigger == -1) return;
-  VARIANT members = RefList(list);
+  VARIANT members = dbgwin::MakeIdArray(list);
   const auto r = RetryGroupChange(dbgwin::ResourceRetry::Once,
                                   [&] { return Events()->CreateEventConnection(members, type, trigger, nullptr); });
   VariantClear(&members);
@@ -361,8 +316,8 @@ void CEventDlg::OnDropMakeSequence() {
   const Ids collected = CollectDragged({m_dropTarget});
   if (collected.size() <= 1) return;
   if (collected.size() == 2) {
-    const SHORT trigger = MenuTriggerOf(m_dropTarget);
-    VARIANT members = RefList(collected);
+    const SHORT trigger = dbgwin::EventTrigger(Events(), m_dropTarget);
+    VARIANT members = dbgwin::MakeIdArray(collected);
     const auto r = RetryGroupChange(dbgwin::ResourceRetry::Once,
                                     [&] { return Events()->CreateEventConnection(members, 2, trigger, nullptr); });
     VariantClear(&members);
@@ -392,7 +347,7 @@ void CEventDlg::AddToListedGroup(int which, std::size_t n) {
       return;
     }
     members.insert(members.end(), refs.begin(), refs.end());
-    OpenSequenceDialog(group, members, clears, MenuTriggerOf(group), 0);
+    OpenSequenceDialog(group, members, clears, dbgwin::EventTrigger(Events(), group), 0);
   }
   Rebuild();
 }

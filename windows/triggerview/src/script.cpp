@@ -248,28 +248,6 @@ void AppendMemberTexts(pilothub::IEventCommand* events, std::uint32_t object, st
 
 }  // namespace
 
-HRESULT ReadSequence(pilothub::IEventCommand* events, std::uint32_t sequence, std::vector<std::uint32_t>& members,
-                     std::vector<std::uint32_t>& clears, std::string& text) {
-  SAFEARRAY *memberArray = nullptr, *clearArray = nullptr;
-  VARIANT m, c;
-  VariantInit(&m);
-  VariantInit(&c);
-  m.vt = c.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  m.pparray = &memberArray;
-  c.pparray = &clearArray;
-  BSTR condition = nullptr;
-  const HRESULT hr = events ? events->GetSequenceInfo(sequence, m, c, &condition) : E_FAIL;
-  text = TakeText(condition);
-  members.clear();
-  clears.clear();
-  for (auto [array, out] : {std::pair{memberArray, &members}, std::pair{clearArray, &clears}})
-    if (array) {
-      dbgwin::ReadIdArray(array, *out);
-      SafeArrayDestroy(array);
-    }
-  return hr;
-}
-
 ScriptContext AddinScriptContext() {
   ScriptContext context;
   context.events = Events();

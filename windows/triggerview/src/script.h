@@ -8,6 +8,7 @@
 
 #include "dbgfunc/commands.h"
 #include "dbgfunc/eventinfo.h"
+#include "dbgwin/triggerview.h"
 
 namespace triggerview {
 
@@ -18,10 +19,7 @@ struct ScriptContext {
   bool repeat = false;    // "Event"/"Repeat" is 1
 };
 
-// A sequence's members, clear events and condition text (lists empty when
-// the server gives none); the server's answer.
-HRESULT ReadSequence(pilothub::IEventCommand* events, std::uint32_t sequence, std::vector<std::uint32_t>& members,
-                     std::vector<std::uint32_t>& clears, std::string& text);
+using dbgwin::ReadSequence;
 
 // The context of the connected add-in.
 ScriptContext AddinScriptContext();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dbgwin/arrays.h"
 #include "oleaut/bstr.h"
 
 namespace triggerview {
@@ -13,11 +14,6 @@ inline constexpr const char* kAddressConditionNames[] = {
 inline constexpr const char* kDataConditionNames[] = {
     "--", "S==D", "S!=D", "S<=D", "S>=D", "S<=D<=E", "!(S<=D<=E)", "S<=D<E", "!(S<=D<E)", "S<D<=E", "!(S<D<=E)"};
 
-// The text of a BSTR the callee handed over, which is freed.
-inline std::string TakeText(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
+using dbgwin::TakeText;
 
 }  // namespace triggerview

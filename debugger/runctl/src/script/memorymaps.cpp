@@ -8,6 +8,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/variant.h"
+#include "pilothub/results.h"
 #include "script/scriptargs.h"
 #include "win/text.h"
 
@@ -58,7 +59,7 @@ namespace {
 
 constexpr HRESULT kNameInUse = static_cast<HRESULT>(0x80049000);
 constexpr HRESULT kAreaLocked = static_cast<HRESULT>(0x80049100);
-constexpr HRESULT kMapLocked = static_cast<HRESULT>(0x80049200);
+constexpr HRESULT kMapLocked = pilothub::kRemoveRefused;
 constexpr LONG kFileWriteFailed = static_cast<LONG>(0x410BA081);
 constexpr UINT kFileWriteText = 11362;
 constexpr UINT kMapsTexts[] = {11409, 11410, 11411};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fxcommon/partners.h"
+#include "fxcommon/slots.h"
 
 namespace fxc {
 
@@ -84,6 +85,70 @@ struct CoverageSettings {
   // Loads the profile's "DataFile" through the object while it names no
   // data file yet, then the keys; the kind from "BusCycle" (defaultKind).
   void Load(const Partners& partners, const CoverageObject& object, LONG defaultKind, SHORT& kind);
+};
+
+}  // namespace fxc
+
+namespace fxc {
+
+// What the families' coverage classes share over their own pages: the data
+// file, merge mode, kind, availability and window settings, the profile
+// slots over them, and the view of the object that the operations above
+// take.  Derived makes the base its friend for DoLoadCoverageData,
+// DoGetCoverageData and RangeRefresh.
+template <class Derived>
+class CoverageFunctionBase : public WithoutExtendedFunctions<CCoverageFunction> {
+ public:
+  // Nothing while the target does not measure coverage.
+  HRESULT SaveProfile() override {
+    return Shielded([&]() -> HRESULT {
+      if (!available_) return S_FALSE;
+      settings_.Save(partners_, kind_);
+      return S_OK;
+    });
+  }
+  HRESULT LoadProfile() override {
+    return Shielded([&]() -> HRESULT {
+      if (!available_) return S_FALSE;
+      settings_.Load(partners_, Shared(), defaultKind_, kind_);
+      return S_OK;
+    });
+  }
+
+  // For tests.
+  const std::string& DataFileName() const { return dataFileName_; }
+
+ protected:
+  CoverageFunctionBase(Partners& partners, LONG defaultKind, LONG available)
+      : partners_(partners), defaultKind_(defaultKind), available_(available) {}
+  ~CoverageFunctionBase() = default;
+
+  CoverageObject Shared() {
+    Derived* self = static_cast<Derived*>(this);
+    CoverageObject shared;
+    shared.dataFileName = &dataFileName_;
+    shared.mergeMode = &mergeMode_;
+    shared.load = [self](BSTR file) { return self->DoLoadCoverageData(file); };
+    shared.getData = [self](VARIANT request) { return self->DoGetCoverageData(request); };
+    shared.rangeRefresh = [self](LONG start, LONG size, SHORT* reached) {
+      return self->RangeRefresh(start, size, reached);
+    };
+    return shared;
+  }
+  // The kind slot's answer.
+  HRESULT KindOut(SHORT* kind) const {
+    if (kind) *kind = kind_;
+    return S_OK;
+  }
+
+  Partners& partners_;
+  SHORT kind_ = 0;
+  LONG defaultKind_;
+  std::string dataFileName_;
+  int mergeMode_ = 0;
+  // The target measures coverage (cleared when it refuses to).
+  LONG available_;
+  CoverageSettings settings_;
 };
 
 }  // namespace fxc

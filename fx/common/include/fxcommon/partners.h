@@ -40,6 +40,19 @@ HRESULT Shielded(Body&& body) noexcept {
   }
 }
 
+// Keeps the answer of one query in `held`, releasing what was held before.
+// A null source forgets the held one; a failed query keeps nothing.
+template <class T>
+void KeepQueried(IUnknown* source, REFIID iid, T*& held) {
+  T* answer = nullptr;
+  if (source) {
+    void* raw = nullptr;
+    if (SUCCEEDED(source->QueryInterface(iid, &raw)) && raw) answer = static_cast<T*>(raw);
+  }
+  if (held) held->Release();
+  held = answer;
+}
+
 // (-r) | 0x8004FF00 for a negative target answer r.
 inline HRESULT TargetFailure(int r) { return pilothub::OrCode(pilothub::kNotCarriedOut, r); }
 

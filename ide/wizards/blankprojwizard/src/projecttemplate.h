@@ -64,9 +64,20 @@ class CTemplateDataBrankProject : public CTemplateData {
   bool Create(const HostObjects& host) override;
 };
 
-class CProjectTemplate : public zc::ComClass<CProjectTemplate, zo::DispatchImpl<wizardkit::IProjectTemplate>> {
+class CProjectTemplate : public zc::ComClass<CProjectTemplate, wizardkit::ProjectChoices> {
  public:
-  WIZARDKIT_PROJECT_TEMPLATE_MEMBERS(ZO_LIST_OVERRIDE)
+  HRESULT put_AddToProject(BSTR value) override;
+  HRESULT get_TypeKindCnt(LONG* value) override;
+  HRESULT put_Application(IUnknown* value) override;
+  HRESULT CreateFile(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT GetTypeKind(BSTR* name, LONG* bitmapId, LONG kind) override;
+  HRESULT EnableName(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableFolder(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableCreateWorkspace(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableAddToWorkspace(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableCreateProject(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableDependProject(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableAddToProject(LONG kind, VARIANT_BOOL* result) override;
 
   bool NewWorkspace() const { return newWorkspace_; }
 
@@ -78,9 +89,6 @@ class CProjectTemplate : public zc::ComClass<CProjectTemplate, zo::DispatchImpl<
   bool ValidKind(LONG kind) const { return kind >= 0 && kind < static_cast<LONG>(kinds_.size()); }
   HRESULT Answer(LONG kind, bool value, VARIANT_BOOL* result) const;
 
-  std::string name_, folder_, dependProject_;
-  bool newWorkspace_ = false;
-  LONG createType_ = -1;
   std::vector<std::unique_ptr<CTemplateData>> kinds_;
   wizardkit::HostLink host_;
   zc::ComPtr<IDispatch> workspace_, faultHelp_, fileView_, spacePane_;

@@ -48,9 +48,20 @@ using SheetRunner = std::function<bool(const std::string& profilePath)>;
 bool RunProfileWizard(const std::string& profilePath);
 void SetSheetRunner(SheetRunner runner);
 
-class CProjectTemplate : public zc::ComClass<CProjectTemplate, zo::DispatchImpl<wizardkit::IProjectTemplate>> {
+class CProjectTemplate : public zc::ComClass<CProjectTemplate, wizardkit::ProjectChoices> {
  public:
-  WIZARDKIT_PROJECT_TEMPLATE_MEMBERS(ZO_LIST_OVERRIDE)
+  HRESULT put_AddToProject(BSTR value) override;
+  HRESULT get_TypeKindCnt(LONG* value) override;
+  HRESULT put_Application(IUnknown* value) override;
+  HRESULT CreateFile(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT GetTypeKind(BSTR* name, LONG* bitmapId, LONG kind) override;
+  HRESULT EnableName(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableFolder(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableCreateWorkspace(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableAddToWorkspace(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableCreateProject(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableDependProject(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT EnableAddToProject(LONG kind, VARIANT_BOOL* result) override;
 
  protected:
   CProjectTemplate();
@@ -61,9 +72,7 @@ class CProjectTemplate : public zc::ComClass<CProjectTemplate, zo::DispatchImpl<
   bool ScriptRuns() const;
   bool NewProfile();
 
-  std::string name_, folder_, addToProject_, dependProject_;
-  bool newWorkspace_ = false;
-  LONG createType_ = 2;
+  std::string addToProject_;
   bool projectOpen_ = false;
 };
 

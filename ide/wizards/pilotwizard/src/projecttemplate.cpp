@@ -76,43 +76,12 @@ std::string ProjectPathFor(const std::string& folder, const std::string& project
   return path + project;
 }
 
-CProjectTemplate::CProjectTemplate() = default;
+CProjectTemplate::CProjectTemplate() { createType_ = 2; }
 
 CProjectTemplate::~CProjectTemplate() { TheBindings().Reset(); }
 
-HRESULT CProjectTemplate::put_Name(BSTR value) {
-  name_ = zo::AnsiFromBstr(value);
-  return S_OK;
-}
-
-HRESULT CProjectTemplate::put_Folder(BSTR value) {
-  folder_ = zo::AnsiFromBstr(value);
-  return S_OK;
-}
-
-HRESULT CProjectTemplate::put_NewWorkspace(VARIANT_BOOL value) {
-  newWorkspace_ = value != VARIANT_FALSE;
-  return S_OK;
-}
-
-HRESULT CProjectTemplate::put_CreateType(LONG value) {
-  createType_ = value;
-  return S_OK;
-}
-
-HRESULT CProjectTemplate::put_DependProject(BSTR value) {
-  dependProject_ = zo::AnsiFromBstr(value);
-  return S_OK;
-}
-
 HRESULT CProjectTemplate::put_AddToProject(BSTR value) {
   addToProject_ = zo::AnsiFromBstr(value);
-  return S_OK;
-}
-
-HRESULT CProjectTemplate::get_InstanceHandle(LONG* value) {
-  if (!value) return E_POINTER;
-  *value = wizardkit::ResourceInstanceValue();
   return S_OK;
 }
 

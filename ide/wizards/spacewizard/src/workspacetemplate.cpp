@@ -14,25 +14,9 @@ inline constexpr IID LIBID_SpaceWizard = zc::MakeGuid("{966178DD-DF63-4319-89D7-
 
 }  // namespace
 
-HRESULT CWorkspaceTemplate::put_Name(BSTR value) {
-  name_ = zo::AnsiFromBstr(value);
-  return S_OK;
-}
-
-HRESULT CWorkspaceTemplate::put_Folder(BSTR value) {
-  folder_ = zo::AnsiFromBstr(value);
-  return S_OK;
-}
-
 HRESULT CWorkspaceTemplate::get_TypeKindCnt(LONG* value) {
   if (!value) return E_POINTER;
   *value = 1;
-  return S_OK;
-}
-
-HRESULT CWorkspaceTemplate::get_InstanceHandle(LONG* value) {
-  if (!value) return E_POINTER;
-  *value = wizardkit::ResourceInstanceValue();
   return S_OK;
 }
 

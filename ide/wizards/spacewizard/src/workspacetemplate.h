@@ -13,15 +13,18 @@ namespace spacewizard {
 inline constexpr UINT kKindName = 13396;
 inline constexpr LONG kKindBitmap = 13399;
 
-class CWorkspaceTemplate : public zc::ComClass<CWorkspaceTemplate, zo::DispatchImpl<wizardkit::IWorkspaceTemplate>> {
+class CWorkspaceTemplate
+    : public zc::ComClass<CWorkspaceTemplate, wizardkit::TemplateChoices<wizardkit::IWorkspaceTemplate>> {
  public:
-  WIZARDKIT_WORKSPACE_TEMPLATE_MEMBERS(ZO_LIST_OVERRIDE)
+  HRESULT get_TypeKindCnt(LONG* value) override;
+  HRESULT put_Application(IUnknown* value) override;
+  HRESULT CreateFile(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT GetTypeKind(BSTR* name, LONG* bitmapId, LONG kind) override;
 
   // The workspace path without extension for a folder and a name.
   static std::string WorkspacePath(std::string folder, const std::string& name);
 
  private:
-  std::string name_, folder_;
   wizardkit::HostLink host_;
 };
 

@@ -94,16 +94,6 @@ HRESULT CFileTemplate::FinalConstruct() {
   return S_OK;
 }
 
-HRESULT CFileTemplate::put_Name(BSTR value) {
-  name_ = zo::AnsiFromBstr(value);
-  return S_OK;
-}
-
-HRESULT CFileTemplate::put_Folder(BSTR value) {
-  folder_ = zo::AnsiFromBstr(value);
-  return S_OK;
-}
-
 HRESULT CFileTemplate::put_AddToProject(BSTR value) {
   addToProject_ = zo::AnsiFromBstr(value);
   return S_OK;
@@ -112,12 +102,6 @@ HRESULT CFileTemplate::put_AddToProject(BSTR value) {
 HRESULT CFileTemplate::get_TypeKindCnt(LONG* value) {
   if (!value) return E_POINTER;
   *value = static_cast<LONG>(kinds_.size());
-  return S_OK;
-}
-
-HRESULT CFileTemplate::get_InstanceHandle(LONG* value) {
-  if (!value) return E_POINTER;
-  *value = wizardkit::ResourceInstanceValue();
   return S_OK;
 }
 

@@ -34,9 +34,14 @@ inline constexpr const char* kOsmoCfgFolder = "OsmoCfg Files";
 // The library's flavor (set by its entry point; tests set it too).
 void ConfigureLibrary(Flavor flavor);
 
-class CFileTemplate : public zc::ComClass<CFileTemplate, zo::DispatchImpl<wizardkit::IFileTemplate>> {
+class CFileTemplate : public zc::ComClass<CFileTemplate, wizardkit::TemplateChoices<wizardkit::IFileTemplate>> {
  public:
-  WIZARDKIT_FILE_TEMPLATE_MEMBERS(ZO_LIST_OVERRIDE)
+  HRESULT put_AddToProject(BSTR value) override;
+  HRESULT get_TypeKindCnt(LONG* value) override;
+  HRESULT put_Application(IUnknown* value) override;
+  HRESULT put_CheckAddToProject(VARIANT_BOOL value) override;
+  HRESULT CreateFile(LONG kind, VARIANT_BOOL* result) override;
+  HRESULT GetTypeKind(BSTR* name, LONG* bitmapId, LONG kind) override;
 
   // Takes the library's flavor and kinds (TextWizard's from the
   // installation's families).
@@ -55,7 +60,7 @@ class CFileTemplate : public zc::ComClass<CFileTemplate, zo::DispatchImpl<wizard
   Flavor flavor_ = Flavor::Text;
   std::vector<FileKind> kinds_;
   bool dkavelSA1Only_ = false;
-  std::string name_, folder_, addToProject_;
+  std::string addToProject_;
   bool checkAddToProject_ = false;
   wizardkit::HostLink host_;
   zc::ComPtr<IDispatch> workspace_, faultHelp_;

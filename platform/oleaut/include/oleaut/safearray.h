@@ -22,6 +22,9 @@
 // interface references and VARIANTs; destroying it frees them.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "oleaut/variant.h"
 
 struct SAFEARRAYBOUND {
@@ -93,3 +96,11 @@ HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt);
 // away are freed; new ones start zeroed.  DISP_E_ARRAYISLOCKED while
 // locked.
 HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew);
+
+namespace zo {
+
+// The texts of a one-dimensional BSTR array, in index order (none for a
+// null array; "" for an element that cannot be read).
+std::vector<std::string> BstrArrayTexts(SAFEARRAY* array);
+
+}  // namespace zo

@@ -40,6 +40,9 @@ std::string lower_text(std::string text);
 // Whether two texts are equal but for the case of ASCII letters.
 bool equal_nocase(std::string_view a, std::string_view b);
 
+// Appends text to out with each "\n" written as CR LF (a text-mode file).
+void append_crlf(std::string& out, std::string_view text);
+
 // Copies count bytes from source to destination.
 void copy_bytes(void* destination, const void* source, std::size_t count);
 

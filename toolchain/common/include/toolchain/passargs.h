@@ -4,7 +4,11 @@
 // (a single blank means none), and the arguments proper from entry 7 on.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tc {
@@ -27,5 +31,12 @@ PassArgs ReadPassArgs(int argc, const char* const* argv, const char* const* envp
 // (a blank for an empty one), then the arguments.
 std::vector<std::string> MakePassBlock(const std::string& familyHome, const std::string& home, const std::string& tmp,
                                        const std::vector<std::string>& args);
+
+// The words of a command file: white space separates them, a double quote
+// switches quoting and is dropped, a backslash before a double quote gives
+// the quote, any other backslash stays.  keepEmpty keeps a word of quotes
+// alone (""); a word longer than maxWord gives no words at all (nullopt).
+std::optional<std::vector<std::string>> CommandFileWords(std::string_view text, bool keepEmpty,
+                                                         std::size_t maxWord = SIZE_MAX);
 
 }  // namespace tc

@@ -39,6 +39,12 @@ class PendingShowStates {
   // hidden MDI child; an MDI child whose state differs is shown with the
   // code; a docked bar is left alone.
   void Apply(CAddinBar* bar, int code, bool iconic);
+  // A script or service member's zoomed (iconic: iconic) state: a put
+  // maximises (minimises) when on and restores when off (Apply); a get
+  // answers Zoomed (Iconic), *on untouched without a bar.  S_OK; a get
+  // without on E_POINTER.
+  HRESULT PutShown(CAddinBar* bar, bool iconic, VARIANT_BOOL on);
+  HRESULT GetShown(CAddinBar* bar, bool iconic, VARIANT_BOOL* on) const;
 
  private:
   std::map<CAddinBar*, int> pending_;

@@ -12,6 +12,7 @@
 #include "addin/fontcolor.h"
 #include "addin/interfaces.h"
 #include "cuehost/service.h"
+#include "dbgfunc/commands.h"
 
 namespace dbgwin {
 
@@ -25,6 +26,10 @@ void ReleaseObject(T*& p) {
 // The host's object of that name asked for iid; FALSE (out untouched or
 // null) when the host has none or it lacks the interface.
 bool LookupObject(zaddin::IApplication* app, const char* name, REFIID iid, void** out);
+
+// The debug object's function of that name, called with in, succeeds (its
+// answer dropped); FALSE without the object or the function.
+bool NamedFunctionSucceeds(pilothub::IDebugCommon* common, const char* name, const VARIANT& in);
 
 // The event command's named function "IsEnableEventSetRun" succeeds:
 // events may be set while the target runs.

@@ -35,6 +35,11 @@ HRESULT RunItemCommand(IDispatch* item, LONG id);
 bool ItemValue(IDispatch* item, const char* name, LONG& value);
 // The property as a number, 0 when it cannot be read.
 LONG ItemInt(IDispatch* item, const char* name);
+// The property as text, empty when it cannot be read or is no text.
+std::string ItemText(IDispatch* item, const char* name);
+// The item's debugger-object interface (an item handed to a window by a
+// drop or a service call); null when it has none.
+zc::ComPtr<IDispatch> DebuggerObjectOf(IDispatch* item);
 // An item naming an overloaded function lets the user choose one: true
 // when one was picked.
 bool PickOverload(IDispatch* item);

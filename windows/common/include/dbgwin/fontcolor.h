@@ -16,5 +16,8 @@ void ItemColours(zaddin::IFontColor* fontColor, int item, COLORREF& fore, COLORR
 // Average character width and line height (text height plus external
 // leading) of the font on the window, at least 1 each.
 void FontMetrics(CWnd* wnd, CFont* font, int& charWidth, int& lineHeight);
+// A list view's text colour, and back as its background and the
+// background of its texts.
+void SetListColours(CWnd& list, COLORREF text, COLORREF back);
 
 }  // namespace dbgwin

@@ -3,14 +3,14 @@
 // dialog template is the add-in's own.
 #pragma once
 
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 
-class CMemoryProtectErrDlg : public CDialog {
+class CMemoryProtectErrDlg : public dbgwin::CAddinDialog {
  public:
   enum : UINT { kMessageId = 10346, kIconId = 10347, kWriteText = 11292, kReadText = 11293 };
 
   explicit CMemoryProtectErrDlg(UINT templateId, CWnd* pParent = nullptr);
-  INT_PTR DoModal() override;
 
   CString m_strMessage;
   short m_nKind = 0;

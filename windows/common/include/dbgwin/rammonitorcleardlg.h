@@ -4,14 +4,14 @@
 #pragma once
 
 #include "mfc/ctrl.h"
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 
-class CRamMonitorClearDlg : public CDialog {
+class CRamMonitorClearDlg : public dbgwin::CAddinDialog {
  public:
   enum : UINT { kDoNotAskId = 10399, kIconId = 10429 };
 
   explicit CRamMonitorClearDlg(UINT templateId, CWnd* pParent = nullptr);
-  INT_PTR DoModal() override;
 
   CButton m_btnDoNotAsk;
   // Confirmed with the check box ticked.

@@ -12,25 +12,29 @@
 #include <vector>
 
 #include "com/comptr.h"
-#include "oleaut/safearray.h"
+#include "dbgwin/arrays.h"
 #include "dbgfunc/commands.h"
+#include "mfc/menu.h"
 #include "toolkit/treectrl.h"
 
 namespace dbgwin {
-// The event ids of a one-dimensional SAFEARRAY of VT_UI4; false (out
-// empty) when an element cannot be read.
-bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out);
-// A server list member that hands back a SAFEARRAY of VT_UI4 through a
-// VT_BYREF|VT_ARRAY|VT_UI4 VARIANT: read into out (emptied first) and
-// destroyed.  False when the call failed, gave none or an element could
-// not be read.
-bool TakeIdList(const std::function<HRESULT(VARIANT)>& call, std::vector<std::uint32_t>& out);
-// The same for a list of names (VT_BSTR elements); an element that cannot
-// be read is left out.
-std::vector<std::string> TakeNameList(const std::function<HRESULT(VARIANT)>& call);
-// A VT_ARRAY|VT_UI4 VARIANT of the ids (the caller clears it); VT_EMPTY
-// when the array cannot be made.
-VARIANT MakeIdArray(const std::vector<std::uint32_t>& ids);
+// What the event command tells of one event; without the command the kind
+// and trigger are -1, the owner 0, the caption and the members empty.
+LONG EventKind(pilothub::IEventCommand* events, std::uint32_t id);
+SHORT EventTrigger(pilothub::IEventCommand* events, std::uint32_t id);
+std::uint32_t EventOwner(pilothub::IEventCommand* events, std::uint32_t id);
+std::string EventCaption(pilothub::IEventCommand* events, std::uint32_t id);
+std::vector<std::uint32_t> ConnectionMembers(pilothub::IEventCommand* events, std::uint32_t connection);
+// A sequence's members, its clear list and its condition text (all emptied
+// first); the event command's answer, E_FAIL without one.
+HRESULT ReadSequence(pilothub::IEventCommand* events, std::uint32_t sequence, std::vector<std::uint32_t>& members,
+                     std::vector<std::uint32_t>& clears, std::string& text);
+
+// The event menus' texts: the add-in's string format with one text
+// argument in place of its first "%s", and a menu item's text replaced
+// (not when text is empty).
+std::string FormatWithText(UINT format, const std::string& argument);
+void SetMenuItemText(CMenu& menu, UINT id, const std::string& text);
 }  // namespace dbgwin
 
 class CTriggerView : public SECTreeCtrl {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dbgwin/arrays.h"
 #include "dbgfunc/tuninginfo.h"
 #include "model/texts.h"
 #include "oleaut/bstr.h"
@@ -186,14 +187,7 @@ StructVariable::StructVariable(IUnknown* variable, IUnknown* type, bool viaPoint
   VariantInit(&names);
   if (SUCCEEDED(inUse->GetMemberNames(&names)) && names.vt == (VT_ARRAY | VT_BSTR) && names.parray &&
       SafeArrayGetDim(names.parray) == 1) {
-    LONG low = 0, high = -1;
-    SafeArrayGetLBound(names.parray, 1, &low);
-    SafeArrayGetUBound(names.parray, 1, &high);
-    for (LONG i = low; i <= high; ++i) {
-      BSTR name = nullptr;
-      if (FAILED(SafeArrayGetElement(names.parray, &i, &name))) continue;
-      std::string text = zo::AnsiFromBstr(name);
-      SysFreeString(name);
+    for (const std::string& text : dbgwin::ReadNameArray(names.parray)) {
       if (text.empty()) continue;
       members_.push_back({static_cast<std::uint32_t>(members_.size()), text, false, nullptr});
     }

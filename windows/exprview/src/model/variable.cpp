@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dbgwin/arrays.h"
 #include "com/objbase.h"
 #include "dbgfunc/tuninginfo.h"
 #include "model/composite.h"
@@ -19,12 +20,6 @@ std::string ComErrorText(HRESULT code) {
   char text[32];
   std::snprintf(text, sizeof text, "COM error 0x%08X", static_cast<unsigned>(code));
   return text;
-}
-
-std::string TakeText(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
 }
 
 // The placeholder of a value without an address, made once.
@@ -92,7 +87,7 @@ Variable::~Variable() {
 std::string Variable::ExpressionText() const {
   BSTR text = nullptr;
   variable_->get_Expression(&text);
-  return TakeText(text);
+  return dbgwin::TakeText(text);
 }
 
 void Variable::GetName(std::string& text, bool) { text = ExpressionText(); }
@@ -100,13 +95,13 @@ void Variable::GetName(std::string& text, bool) { text = ExpressionText(); }
 void Variable::GetScope(std::string& text) {
   BSTR scope = nullptr;
   variable_->get_Scope(&scope);
-  text = TakeText(scope);
+  text = dbgwin::TakeText(scope);
 }
 
 void Variable::GetTypeName(std::string& text) {
   BSTR type = nullptr;
   variable_->get_TypeName(&type);
-  text = TakeText(type);
+  text = dbgwin::TakeText(type);
 }
 
 void Variable::GetValueText(std::string& text, bool) { text.clear(); }

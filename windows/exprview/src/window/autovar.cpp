@@ -5,6 +5,7 @@
 #include "addin.h"
 #include "addin/addin.h"
 #include "com/objbase.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/errors.h"
 #include "mfc/ctrl.h"
@@ -45,14 +46,7 @@ std::vector<std::string> NamesOf(const VARIANT& v, bool& ok) {
     ok = false;
     return names;
   }
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(v.parray, 1, &low);
-  SafeArrayGetUBound(v.parray, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    BSTR text = nullptr;
-    if (SUCCEEDED(SafeArrayGetElement(v.parray, &i, &text))) names.push_back(zo::AnsiFromBstr(text));
-    SysFreeString(text);
-  }
+  names = dbgwin::ReadNameArray(v.parray);
   return names;
 }
 

@@ -42,25 +42,19 @@ BOOL CEvalWnd::OnEndEditItem(HTREEITEM hItem, int nCol, const CString& text) {
 
 // --- CEvalDlg ---
 
-BEGIN_MESSAGE_MAP(CEvalDlg, CDialog)
+BEGIN_MESSAGE_MAP(CEvalDlg, dbgwin::CAddinDialog)
 ON_BN_CLICKED(kEvalButton, OnEvaluate)
 ON_BN_CLICKED(kEvalAddWatch, OnAddToWatch)
 ON_CBN_EDITCHANGE(kEvalCombo, OnEditChange)
 ON_CBN_SELCHANGE(kEvalCombo, OnComboSelect)
 ON_NOTIFY(TVN_SELCHANGED, kEvalResult, OnResultSelected)
 ON_WM_SIZE()
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CEvalDlg::CEvalDlg(const std::string& expression, const std::vector<std::string>& history, CWnd* parent)
-    : CDialog(kEvalDialog, parent), expression_(expression), history_(history) {}
+    : CAddinDialog(kEvalDialog, parent, "html\\DBG_DLG_Eval.htm"), expression_(expression), history_(history) {}
 
 CEvalDlg::~CEvalDlg() = default;
-
-INT_PTR CEvalDlg::DoModal() {
-  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
-  return CDialog::DoModal();
-}
 
 CComboBox* CEvalDlg::Combo() { return static_cast<CComboBox*>(GetDlgItem(kEvalCombo)); }
 
@@ -183,11 +177,6 @@ void CEvalDlg::OnResultSelected(NMHDR* pNMHDR, LRESULT* pResult) {
   item->GetName(name, false);
   if (CComboBox* combo = Combo()) combo->SetWindowText(name.c_str());
   EnableButtons(name);
-}
-
-BOOL CEvalDlg::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_DLG_Eval.htm");
-  return TRUE;
 }
 
 void CEvalDlg::OnCancel() {

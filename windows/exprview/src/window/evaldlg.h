@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dbgwin/addindialog.h"
 #include "mfc/dialog.h"
 #include "window/basewnd.h"
 
@@ -35,11 +36,10 @@ class CEvalWnd : public CWatchBaseWnd {
   BOOL OnEndEditItem(HTREEITEM hItem, int nCol, const CString& text) override;
 };
 
-class CEvalDlg : public CDialog {
+class CEvalDlg : public dbgwin::CAddinDialog {
  public:
   CEvalDlg(const std::string& expression, const std::vector<std::string>& history, CWnd* parent = nullptr);
   ~CEvalDlg() override;
-  INT_PTR DoModal() override;
   BOOL OnInitDialog() override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void OnCancel() override;
@@ -58,7 +58,6 @@ class CEvalDlg : public CDialog {
   afx_msg void OnEditChange();
   afx_msg void OnComboSelect();
   afx_msg void OnSize(UINT type, int cx, int cy);
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   afx_msg void OnResultSelected(NMHDR* pNMHDR, LRESULT* pResult);
 
  private:

@@ -15,6 +15,7 @@
 #include "com/comptr.h"
 #include "dbgfunc/dbgfunction.h"
 #include "fxcommon/partners.h"
+#include "fxcommon/slots.h"
 
 class CTetherExecution;
 
@@ -71,12 +72,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
-#define FXEXEC_SHIELDED(slot, name, params, args)        \
-  HRESULT name params override {                         \
-    return fxc::Shielded([&] { return Do##name args; }); \
-  }
-  ZELT_EXECUTION_SLOTS(FXEXEC_SHIELDED)
-#undef FXEXEC_SHIELDED
+  ZELT_EXECUTION_SLOTS(FXC_SHIELDED_SLOT)
 
   // The disconnection of the target: forgets it, frees waiters and waits for
   // the step worker to end.
@@ -90,9 +86,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   std::size_t FrameCount() const { return frames_.size(); }
 
  protected:
-#define FXEXEC_DECLARE(slot, name, params, args) virtual HRESULT Do##name params;
-  ZELT_EXECUTION_SLOTS(FXEXEC_DECLARE)
-#undef FXEXEC_DECLARE
+  ZELT_EXECUTION_SLOTS(FXC_VIRTUAL_DO_SLOT)
 
   // --- hooks of the family objects ---
   // The address the target is given for a program address (the Quor

@@ -6,10 +6,14 @@
 // on the way in (any non-zero value is TRUE).
 #pragma once
 
+#include <string>
+
 #include "com/base.h"
+#include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
 #include "oleaut/memberlist.h"
 #include "win/file.h"
+#include "wizardkit/wizardkit.h"
 
 // The templates' member is CreateFile: the layer's wide/narrow name macro
 // would rename it (files are made with CreateFileA by name).
@@ -82,6 +86,56 @@ struct IWorkspaceTemplate : IDispatch {
 inline constexpr IID IID_IProjectTemplate = zc::MakeGuid("{64139839-529A-4596-A18E-DBE315FA0711}");
 inline constexpr IID IID_IFileTemplate = zc::MakeGuid("{DACD5A44-2429-45B2-B5A1-6CA296F0084B}");
 inline constexpr IID IID_IWorkspaceTemplate = zc::MakeGuid("{17C8DDA3-B532-45E4-B0BE-B4D0C99BBD86}");
+
+// What every template object keeps of the New dialog: the Name and Folder
+// it was given, and the resource library it reports as its instance.
+template <class Iface>
+class TemplateChoices : public zo::DispatchImpl<Iface> {
+ public:
+  HRESULT put_Name(BSTR value) override {
+    name_ = zo::AnsiFromBstr(value);
+    return S_OK;
+  }
+  HRESULT put_Folder(BSTR value) override {
+    folder_ = zo::AnsiFromBstr(value);
+    return S_OK;
+  }
+  HRESULT get_InstanceHandle(LONG* value) override {
+    if (!value) return E_POINTER;
+    *value = ResourceInstanceValue();
+    return S_OK;
+  }
+
+ protected:
+  ~TemplateChoices() = default;
+
+  std::string name_, folder_;
+};
+
+// A project template's further choices: a new workspace or the current
+// one, how the project is made and the project it depends on.
+class ProjectChoices : public TemplateChoices<IProjectTemplate> {
+ public:
+  HRESULT put_NewWorkspace(VARIANT_BOOL value) override {
+    newWorkspace_ = value != VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT put_CreateType(LONG value) override {
+    createType_ = value;
+    return S_OK;
+  }
+  HRESULT put_DependProject(BSTR value) override {
+    dependProject_ = zo::AnsiFromBstr(value);
+    return S_OK;
+  }
+
+ protected:
+  ~ProjectChoices() = default;
+
+  std::string dependProject_;
+  bool newWorkspace_ = false;
+  LONG createType_ = -1;
+};
 
 const zo::DispatchTable& DispatchTableOf(IProjectTemplate*);
 const zo::DispatchTable& DispatchTableOf(IFileTemplate*);

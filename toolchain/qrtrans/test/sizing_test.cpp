@@ -1,0 +1,212 @@
+// The sizing replays after the first replay only the statements that can
+// change and step over runs of fixed ones: the object, listing and
+// messages must be those of replays that walk every statement.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+
+struct Outcome {
+  int rc = 0;
+  std::string err;
+  std::string object;
+  std::string listing;
+};
+
+class QrtransSizing : public QrtransTest {
+ protected:
+  Outcome assemble(const std::string& source, const std::vector<std::string>& options, bool whole) {
+    sandbox().writeFile("p.asm", source);
+    std::vector<const char*> envp;
+    for (const auto& e : env) envp.push_back(e.c_str());
+    envp.push_back(nullptr);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    std::vector<std::string> args = {"qrtrans", "-$"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("p.asm");
+    std::vector<const char*> argv;
+    for (const auto& s : args) argv.push_back(s.c_str());
+    argv.push_back(nullptr);
+    Outcome o;
+    {
+      qrtrans::Assembler a(out, err, envp.data());
+      a.wholeSizingReplays = whole;
+      o.rc = a.main(static_cast<int>(args.size()), argv.data());
+    }
+    std::fflush(err);
+    std::rewind(err);
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, err)) > 0) o.err.append(buf, n);
+    std::fclose(out);
+    std::fclose(err);
+    if (sandbox().exists("p.rel")) o.object = sandbox().readFile("p.rel");
+    if (sandbox().exists("p.lst")) o.listing = sandbox().readFile("p.lst");
+    std::filesystem::remove("p.rel");
+    std::filesystem::remove("p.lst");
+    return o;
+  }
+};
+
+// A small deterministic generator, so that the shapes repeat run to run.
+struct Random {
+  std::uint32_t state;
+  std::uint32_t next(std::uint32_t bound) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % bound;
+  }
+};
+
+std::string nops(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += " NOP\r\n";
+  return s;
+}
+
+// Straight-line blocks of the given byte counts between branches: the
+// shape of a compiler's functions, loops back and jumps forward over blocks
+// near the short form's reach, so that branches grow and shrink each other.
+std::string compilerShape(std::uint32_t seed, int blocks) {
+  Random r{seed};
+  std::string s = "code SECTION CODE LARGE\r\n";
+  for (int b = 0; b < blocks; ++b) {
+    s += "L" + std::to_string(b) + ":\r\n";
+    int body = 30 + static_cast<int>(r.next(40));
+    for (int k = 0; k < body; ++k) {
+      switch (r.next(4)) {
+        case 0:
+          s += " LD XWA,0x12345678\r\n";
+          break;
+        case 1:
+          s += " ADD WA,0x5E\r\n";
+          break;
+        case 2:
+          s += " NOP\r\n";
+          break;
+        default:
+          s += " CP WA,(XSP+0xE)\r\n";
+          break;
+      }
+    }
+    int target = b + 1 + static_cast<int>(r.next(4));
+    if (target > blocks) target = blocks;
+    s += " J " + std::string(r.next(2) ? "EQ," : "") + "L" + std::to_string(target) + "\r\n";
+    if (b > 2 && r.next(3) == 0) s += " J NZ,L" + std::to_string(b - 1 - static_cast<int>(r.next(3))) + "\r\n";
+  }
+  s += "L" + std::to_string(blocks) + ":\r\n RET\r\n END\r\n";
+  return s;
+}
+
+// Each branch's reach rests on the next one's length: the last one is far
+// from its target, and its growth runs back through the chain one replay
+// at a time.
+std::string growingChain(int links, int fill) {
+  std::string s = "code SECTION CODE LARGE\r\n";
+  for (int i = 0; i < links; ++i) {
+    s += " J F" + std::to_string(i) + "\r\n";
+    if (i > 0) s += "F" + std::to_string(i - 1) + ":\r\n";
+    s += nops(fill);
+  }
+  s += nops(200) + "F" + std::to_string(links - 1) + ":\r\n END\r\n";
+  return s;
+}
+
+// A jump over n bytes, forward then backward.
+std::string reach(int n) {
+  return "code SECTION CODE LARGE\r\n J NZ,fwd\r\n" + nops(n) + "fwd:\r\nback:\r\n" + nops(n) + " J back\r\n" +
+         " J C,back\r\n END\r\n";
+}
+
+TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
+  struct Row {
+    std::string name;
+    std::string source;
+  };
+  std::vector<Row> rows;
+  for (int n : {123, 124, 125, 126, 127, 128, 129, 130}) rows.push_back({"reach " + std::to_string(n), reach(n)});
+  for (int fill : {122, 123, 124, 125}) rows.push_back({"chain " + std::to_string(fill), growingChain(14, fill)});
+  rows.push_back({"short chain", growingChain(4, 123)});
+  for (std::uint32_t seed : {1u, 7u, 42u, 1234u})
+    rows.push_back({"compiler " + std::to_string(seed), compilerShape(seed, 60)});
+  // Branches behind a growing chain move a byte a replay, their targets
+  // with them one replay late: J and CAL near the edges of their forms.
+  std::string chain = growingChain(8, 123);
+  chain.resize(chain.size() - std::string(" END\r\n").size());
+  for (int n : {122, 124, 126, 128})
+    rows.push_back({"late target " + std::to_string(n),
+                    chain + "back:\r\n J NZ,near\r\n" + nops(n) + "near:\r\n" + nops(n) + " J back\r\n END\r\n"});
+  for (int n : {32762, 32763, 32764, 32765, 32766, 32767, 32768})
+    rows.push_back({"late call " + std::to_string(n), chain + "back:\r\n CAL far\r\n DS " + std::to_string(n) +
+                                                          "\r\nfar:\r\n NOP\r\n DS " + std::to_string(n) +
+                                                          "\r\n CAL back\r\n END\r\n"});
+  rows.push_back({"aligned section", "code SECTION CODE LARGE ALIGN=,2\r\nst:\r\n NOP\r\n J NZ,far\r\n" + nops(125) +
+                                         " LD XWA,0x1\r\n ALIGN 4\r\n NOP\r\n" + nops(3) +
+                                         "far:\r\n J st\r\n END\r\n"});
+  rows.push_back({"align directive", "code SECTION CODE LARGE\r\nst:\r\n J far\r\n" + nops(60) + " ALIGN 4\r\n" +
+                                         nops(63) + " ALIGN 8\r\n NOP\r\nfar:\r\n J st\r\n END\r\n"});
+  // A label right after an ALIGN waits for the next statement's alignment,
+  // here that of a run of fixed instructions, before that of a section
+  // left at an odd location.
+  for (const char* run : {" NOP\r\n", " NOP\r\n NOP\r\n"})
+    rows.push_back({std::string("label after align ") + run,
+                    "d SECTION CODE LARGE ALIGN=,2\r\n DB 1\r\ncode SECTION CODE LARGE\r\n PUBLIC lab\r\n"
+                    " J NZ,lab\r\n NOP\r\n ALIGN 2\r\nlab:\r\n" +
+                        std::string(run) + "d SECTION CODE LARGE ALIGN=,2\r\n NOP\r\n DL lab\r\n END\r\n"});
+  rows.push_back(
+      {"sections", "a SECTION CODE LARGE\r\nx0:\r\n J x1\r\n" + nops(120) + "b SECTION CODE LARGE\r\ny0:\r\n" +
+                       nops(10) + " J y1\r\n J x0\r\n" + nops(125) + "a SECTION CODE LARGE\r\n" + nops(6) +
+                       "x1:\r\n J y0\r\nb SECTION CODE LARGE\r\ny1:\r\n NOP\r\nd SECTION DATA LARGE ALIGN=2,2\r\n"
+                       " DB 1\r\nv DW 2\r\n END\r\n"});
+  rows.push_back({"values of labels", "code SECTION CODE LARGE\r\nst:\r\n J NZ,en\r\n" + nops(100) +
+                                          "mid:\r\n DS en-mid\r\n LD XWA,en-st\r\nsz EQU en-mid\r\n DB sz\r\n" +
+                                          nops(20) + "en:\r\n J st\r\n END\r\n"});
+  rows.push_back({"out of reach", "code SECTION CODE LARGE\r\nst:\r\n JR fwd\r\n" + nops(126) +
+                                      " J NZ,st\r\nfwd:\r\n NOP\r\n END\r\n"});
+  rows.push_back(
+      {"short section", "code SECTION CODE\r\nst:\r\n J fwd\r\n" + nops(140) + "fwd:\r\n CAL st\r\n J st\r\n END\r\n"});
+
+  bool limitReached = false;
+  for (const auto& row : rows) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"},
+          std::vector<std::string>{"-lx", "-g"}}) {
+      Outcome whole = assemble(row.source, options, true);
+      Outcome planned = assemble(row.source, options, false);
+      std::string what = row.name + " " + options.front() + " " + options.back();
+      EXPECT_EQ(planned.rc, whole.rc) << what;
+      EXPECT_EQ(planned.err, whole.err) << what;
+      EXPECT_EQ(planned.object, whole.object) << what;
+      EXPECT_EQ(planned.listing, whole.listing) << what;
+      EXPECT_EQ(whole.listing.empty(), options.front() == "-g") << what;
+      if (whole.err.find("Warning-503") != std::string::npos) limitReached = true;
+    }
+  }
+  // The table reaches the replays' limit, where the sizes are those of the
+  // last replay and not a settled state.
+  EXPECT_TRUE(limitReached);
+}
+
+// A source whose statements come from two files: runs of fixed statements
+// end where the file changes.
+TEST_F(QrtransSizing, IncludedLinesKeepTheirPlaceInPlannedReplays) {
+  sandbox().writeFile("inner.inc", " J NZ,after\r\n" + nops(124) + " LD XWA,0x2\r\n");
+  std::string source = "code SECTION CODE LARGE\r\nst:\r\n" + nops(2) + "$INCLUDE \"inner.inc\"\r\n" + nops(3) +
+                       "after:\r\n J st\r\n DB 1,2,3\r\n END\r\n";
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"}}) {
+    Outcome whole = assemble(source, options, true);
+    Outcome planned = assemble(source, options, false);
+    EXPECT_EQ(planned.rc, whole.rc);
+    EXPECT_EQ(planned.err, whole.err);
+    EXPECT_EQ(planned.object, whole.object);
+    EXPECT_EQ(planned.listing, whole.listing);
+  }
+}
+
+}  // namespace

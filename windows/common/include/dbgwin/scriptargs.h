@@ -1,0 +1,15 @@
+// How the windows' script objects read integer arguments.
+#pragma once
+
+#include "oleaut/variant.h"
+
+namespace dbgwin {
+
+// An integer type (VT_I1 to VT_UINT, also by reference); VT_BOOL counts
+// too with withBool.
+bool IsIntegerArgument(const VARIANT& v, bool withBool = true);
+// An integer argument (IsIntegerArgument) as 32 bits; false (value
+// untouched) for other types or when it cannot be converted.
+bool IntegerArgument(const VARIANT& v, LONG& value, bool withBool = true);
+
+}  // namespace dbgwin
