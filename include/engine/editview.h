@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "engine/editstyle.h"
 #include "engine/search.h"
 #include "engine/secedit.h"
 #include "mfc/coll.h"

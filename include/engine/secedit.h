@@ -1,7 +1,9 @@
 // SECEdit: the document object of the edit engine.  It owns one file's text
 // as a doubly linked list of EditLine records, the editing settings, the
 // syntax-colouring settings read from the keyword file, the undo log and
-// the tables of colour pairs, line-mark types and keyword groups.
+// the tables of line-mark types and keyword groups.  How the text is drawn
+// (every colour) is the style it holds for its views (engine/editstyle.h);
+// the buffer itself never reads it.
 //
 // Positions: line numbers are 1-based, display columns 0-based, byte
 // offsets are used only where text goes in or out (ColumnToOffset and
@@ -12,6 +14,8 @@
 // or the id of one of the engine's messages (engine/strings.h).
 #pragma once
 
+#include <memory>
+
 #include "gdi/gdi.h"
 #include "mfc/coll.h"
 #include "mfc/cstring.h"
@@ -20,11 +24,11 @@
 
 class CWnd;
 class CImageList;
+class EditStyle;
 
 // Records of the keyword, colouring and mark tables (engine/decor.h).
 struct OEExtraCommentType;
 struct KeywordEntry;
-struct ColorPair;
 struct LineMarkType;
 struct KeywordGroup;
 struct KeywordGroupHash;
@@ -60,17 +64,16 @@ struct EditLine {
   WORD m_selStartCol;  // with LINE_SELSTART
   WORD m_selEndCol;    // with LINE_SELEND
   DWORD m_flags;
-  COLORREF m_highlightBack;
-  COLORREF m_highlightFore;
-  COLORREF m_underlineColor;
-  LONG m_underlineStyle;  // low byte pen width, next byte pen style
-  LONG* m_attrTable;      // [kLineAttrLayers][kLineAttrColumns] image indices, or NULL
-  LONG m_markCount;       // entries allocated in m_marks
-  LONG* m_marks;          // line-mark type ids, free entries -1
-  LONG m_colorPairId;     // background pair of a continuation line
-  void* m_reserved;       // freed with the line
-  LONG m_logicalNumber;   // numbering without continuation lines
-  LONG m_loadNumber;      // number when the file was read or saved, 0 for new lines
+  LONG m_highlightColors;  // style's line colours with LINE_HIGHLIGHT, 0 = the default
+  LONG m_underlineColors;  // style's line colours with LINE_UNDERLINE, 0 = the default
+  LONG m_underlineStyle;   // low byte pen width, next byte pen style
+  LONG* m_attrTable;       // [kLineAttrLayers][kLineAttrColumns] image indices, or NULL
+  LONG m_markCount;        // entries allocated in m_marks
+  LONG* m_marks;           // line-mark type ids, free entries -1
+  LONG m_colorPairId;      // background pair of a continuation line
+  void* m_reserved;        // freed with the line
+  LONG m_logicalNumber;    // numbering without continuation lines
+  LONG m_loadNumber;       // number when the file was read or saved, 0 for new lines
 };
 
 // A position: a line record and a byte offset into its text.
@@ -82,9 +85,8 @@ struct TextPos {
 // Attributes of one line kept by an undo record.
 struct UndoLineAttrs {
   DWORD flags;  // bits 0..4: LINE_BOOKMARK, LINE_BOOKMARK2, LINE_HIGHLIGHT, LINE_UNDERLINE, LINE_CONTINUATION
-  COLORREF highlightBack;
-  COLORREF highlightFore;
-  COLORREF underlineColor;
+  LONG highlightColors;
+  LONG underlineColors;
   LONG underlineStyle;
   LONG* attrTable;  // copy, or NULL when the line had none or only -1 entries
   LONG markCount;
@@ -205,6 +207,8 @@ class SECEdit {
   BOOL GetAuxColors(COLORREF& text, COLORREF& back);
   BOOL SetDefaultColors(COLORREF text, COLORREF back);
   BOOL GetDefaultColors(COLORREF& text, COLORREF& back);
+  // The style the views draw this buffer with.
+  EditStyle& Style() { return *m_pStyle; }
   BOOL EditDone();
   BOOL SetBraceHighlight(BOOL on);
   BOOL GetBraceHighlight();
@@ -220,6 +224,9 @@ class SECEdit {
   BOOL EnableLineHighlight(int first, int last, BOOL on);
   BOOL SetLineHighlight(int first, int last, COLORREF textColor, COLORREF backColor);
   BOOL GetLineHighlight(int line, COLORREF* backColor, COLORREF* textColor);
+  // The same with an id of the style's line colours (EditStyle::LineColors).
+  BOOL SetLineUnderlineId(int line, int width, int style, LONG colors);
+  BOOL SetLineHighlightId(int first, int last, LONG colors);
   BOOL SetLineAttr(int line, int layer, int column, int image);
   int GetLineAttr(int line, int layer, int column);
   BOOL ClearLineAttr(int line, int layer, int column);
@@ -331,13 +338,16 @@ class SECEdit {
   char* FindLastMatch(const char* pattern, const char* text, int n);
   char* GetFirstWord(char* text, int* length);
 
-  // ---- colour pairs, line marks, keyword groups (colour*.cpp)
+  // ---- colour pairs, line marks, keyword groups (colour*.cpp); every
+  // colour is the style's, a mark type's and a group's by the same id
   int AddColorPair(COLORREF fore, COLORREF back);
   BOOL SetColorPair(int id, COLORREF fore, COLORREF back);
   BOOL GetColorPair(int id, COLORREF& fore, COLORREF& back);
   BOOL DeleteColorPair(int id);
   int AddLineMarkType(int layer, int column, int image, BOOL colorsLine, COLORREF lineTextColor, COLORREF lineBackColor,
                       BOOL underlineOn, int underlineWidth, COLORREF underlinePenColor);
+  // The type's record alone, without its colours.
+  int AddLineMarkRecord(int layer, int column, int image, BOOL colorsLine, BOOL underlineOn, int underlineWidth);
   LineMarkType* GetLineMarkType(int id);
   BOOL SetLineMarkLayer(int id, int layer);
   BOOL GetLineMarkLayer(int id, int& layer);
@@ -363,6 +373,9 @@ class SECEdit {
   int GetTopLineMark(EditLine* line);
   int AddKeywordGroup(COLORREF fore, COLORREF back, int attr1, int attr2);
   BOOL SetKeywordGroupColors(int group, COLORREF fore, COLORREF back, int attr1, int attr2);
+  // The group's record alone, without its colours.
+  int AddKeywordGroupRecord(int attr1, int attr2);
+  BOOL SetKeywordGroupAttrs(int group, int attr1, int attr2);
   BOOL SetKeywordGroupWords(int group, const CStringArray& words);
   BOOL SetKeywordGroupWordList(int group, const char* list);
   BOOL DeleteKeywordGroup(int group);
@@ -413,13 +426,6 @@ class SECEdit {
   LONG m_charSet;
   BOOL m_chroma;
   BOOL m_caseSensitive;
-  COLORREF m_tokenColor;
-  COLORREF m_stringColors[2];
-  COLORREF m_stringColor;
-  COLORREF m_commentColor;
-  COLORREF m_commentBack;
-  COLORREF m_textColor;
-  COLORREF m_backColor;
   CString m_profileSection;
   CString m_keywordFile;
   CWnd* m_pActiveView;
@@ -442,11 +448,9 @@ class SECEdit {
   EditLine* m_matchLine;
   LONG m_braceOffset;
   LONG m_matchOffset;
-  COLORREF m_braceColors[2];
   BOOL m_braceHighlight;
   LONG m_tokenAttr1;
   LONG m_tokenAttr2;
-  COLORREF m_marginColor;
   BOOL m_showMargin;
   LONG m_marginWidth;
   LONG m_marginScale;
@@ -456,18 +460,20 @@ class SECEdit {
   CString m_blankNumberText;
   CTypedPtrArray<CPtrArray, LineMarkType*> m_lineMarkTypes;
   BOOL m_keywordGroupsOn;
-  COLORREF m_tokenBack;
   CTypedPtrArray<CPtrArray, KeywordGroup*> m_keywordGroups;
   CTypedPtrArray<CPtrArray, KeywordGroupHash*> m_keywordGroupHashes;
-  CTypedPtrArray<CPtrArray, ColorPair*> m_colorPairs;
   BOOL m_commentColoring;
   CImageList* m_smallMarkImages;  // 8x8, masked
   CImageList* m_largeMarkImages;  // 16x16, masked
   char m_quote1;
   char m_quote2;
-  COLORREF m_numberColors[2];
-  COLORREF m_defaultColors[2];
-  COLORREF m_auxColors[2];
+  // What FindNextKeyword found last: an entry of the keyword table, or the
+  // id of a keyword group (of the buffer, or with m_tokenShared of the
+  // process-wide groups).
+  const KeywordEntry* m_pTokenEntry = nullptr;
+  LONG m_tokenGroup = -1;
+  BOOL m_tokenShared = FALSE;
+  std::unique_ptr<EditStyle> m_pStyle;
 
  private:
   // Deletes the records of m_extraCommentTypes, the keyword groups, the

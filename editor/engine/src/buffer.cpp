@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "app_profile.h"
+#include "engine/editstyle.h"
 #include "engine/secedit.h"
 #include "mfc/ctrl.h"
 #include "win/kobject.h"
-#include "win/syscolor.h"
 
 namespace {
 
@@ -65,13 +65,6 @@ SECEdit::SECEdit()
       m_charSet(1),
       m_chroma(0),
       m_caseSensitive(0),
-      m_tokenColor(RGB(0, 0, 255)),
-      m_stringColors{0xFFFFFFFFu, 0xFFFFFFFFu},
-      m_stringColor(RGB(0, 0, 0)),
-      m_commentColor(RGB(0, 128, 0)),
-      m_commentBack(0xFFFFFFFFu),
-      m_textColor(RGB(0, 0, 0)),
-      m_backColor(RGB(255, 255, 255)),
       m_pActiveView(nullptr),
       m_wordChars{},
       m_terminatorChars{},
@@ -91,11 +84,9 @@ SECEdit::SECEdit()
       m_matchLine(nullptr),
       m_braceOffset(-1),
       m_matchOffset(-1),
-      m_braceColors{RGB(128, 0, 0), 0xFFFFFFFFu},
       m_braceHighlight(0),
       m_tokenAttr1(0),
       m_tokenAttr2(0),
-      m_marginColor(GetSysColor(COLOR_SCROLLBAR)),
       m_showMargin(1),
       m_marginWidth(16),
       m_marginScale(1),
@@ -104,15 +95,12 @@ SECEdit::SECEdit()
       m_continuationNumberText("     :"),
       m_blankNumberText("      "),
       m_keywordGroupsOn(0),
-      m_tokenBack(0xFFFFFFFFu),
       m_commentColoring(0),
       m_smallMarkImages(nullptr),
       m_largeMarkImages(nullptr),
       m_quote1(0),
       m_quote2(0),
-      m_numberColors{0xFFFFFFFFu, 0xFFFFFFFFu},
-      m_defaultColors{0xFFFFFFFFu, 0xFFFFFFFFu},
-      m_auxColors{0xFFFFFFFFu, 0xFFFFFFFFu} {
+      m_pStyle(std::make_unique<EditStyle>()) {
   // The settings read here come from the unnamed profile section: callers
   // set the file type and load the settings again.
   Initialize();
@@ -236,11 +224,6 @@ BOOL SECEdit::SetIndentSize(int size) {
 }
 int SECEdit::GetIndentSize() { return m_indentSize; }
 int SECEdit::GetLineEndLength() { return m_lineEndLength; }
-BOOL SECEdit::SetMarginColor(COLORREF color) {
-  m_marginColor = color;
-  return TRUE;
-}
-COLORREF SECEdit::GetMarginColor() { return m_marginColor; }
 BOOL SECEdit::SetShowMargin(BOOL show) {
   m_showMargin = show;
   return TRUE;
@@ -259,22 +242,6 @@ BOOL SECEdit::SetShowLineNumbers(BOOL show) {
   return TRUE;
 }
 BOOL SECEdit::IsShowLineNumbers() { return m_lineNumberShift != 0; }
-BOOL SECEdit::SetCommentColor(COLORREF color) {
-  m_commentColor = color;
-  return TRUE;
-}
-BOOL SECEdit::SetCommentBack(COLORREF color) {
-  m_commentBack = color;
-  return TRUE;
-}
-BOOL SECEdit::GetCommentColor(COLORREF& color) {
-  color = m_commentColor;
-  return TRUE;
-}
-BOOL SECEdit::GetCommentBack(COLORREF& color) {
-  color = m_commentBack;
-  return TRUE;
-}
 BOOL SECEdit::GetCommentPair1(CString& start, CString& end) {
   start = m_commentStart1;
   end = m_commentEnd1;
@@ -302,34 +269,6 @@ BOOL SECEdit::GetQuote2(CString& quote) {
   return TRUE;
 }
 
-namespace {
-BOOL SetPair(COLORREF* pair, COLORREF text, COLORREF back) {
-  pair[0] = text;
-  pair[1] = back;
-  return TRUE;
-}
-BOOL GetPair(const COLORREF* pair, COLORREF& text, COLORREF& back) {
-  text = pair[0];
-  back = pair[1];
-  return TRUE;
-}
-}  // namespace
-
-BOOL SECEdit::SetStringColors(COLORREF text, COLORREF back) { return SetPair(m_stringColors, text, back); }
-BOOL SECEdit::GetStringColors(COLORREF& text, COLORREF& back) { return GetPair(m_stringColors, text, back); }
-BOOL SECEdit::SetNumberColors(COLORREF text, COLORREF back) { return SetPair(m_numberColors, text, back); }
-BOOL SECEdit::GetNumberColors(COLORREF& text, COLORREF& back) { return GetPair(m_numberColors, text, back); }
-BOOL SECEdit::SetBraceColors(COLORREF text, COLORREF back) { return SetPair(m_braceColors, text, back); }
-BOOL SECEdit::GetBraceColors(COLORREF& text, COLORREF& back) { return GetPair(m_braceColors, text, back); }
-BOOL SECEdit::SetAuxColors(COLORREF text, COLORREF back) { return SetPair(m_auxColors, text, back); }
-BOOL SECEdit::GetAuxColors(COLORREF& text, COLORREF& back) { return GetPair(m_auxColors, text, back); }
-BOOL SECEdit::GetDefaultColors(COLORREF& text, COLORREF& back) { return GetPair(m_defaultColors, text, back); }
-BOOL SECEdit::SetDefaultColors(COLORREF text, COLORREF back) {
-  SetPair(m_defaultColors, text, back);
-  m_textColor = text == 0xFFFFFFFFu ? 0 : text;
-  m_backColor = back == 0xFFFFFFFFu ? RGB(255, 255, 255) : back;
-  return TRUE;
-}
 BOOL SECEdit::EditDone() { return TRUE; }
 BOOL SECEdit::SetBraceHighlight(BOOL on) { return m_braceHighlight = on; }
 BOOL SECEdit::GetBraceHighlight() { return m_braceHighlight; }
@@ -340,11 +279,11 @@ BOOL SECEdit::ReservedC(int, int) { return 1; }
 
 // ---- line attributes
 
-BOOL SECEdit::SetLineUnderline(int line, int width, int style, COLORREF color) {
+BOOL SECEdit::SetLineUnderlineId(int line, int width, int style, LONG colors) {
   EditLine* l = GetLineOrLast(line);
   if (!l) return FALSE;
   l->m_flags |= LINE_UNDERLINE;
-  l->m_underlineColor = color;
+  l->m_underlineColors = colors;
   l->m_underlineStyle = (width & 0xFF) | (style & 0xFF) << 8;
   return TRUE;
 }
@@ -375,7 +314,7 @@ BOOL SECEdit::EnableLineHighlight(int first, int last, BOOL on) {
   return TRUE;
 }
 
-BOOL SECEdit::SetLineHighlight(int first, int last, COLORREF textColor, COLORREF backColor) {
+BOOL SECEdit::SetLineHighlightId(int first, int last, LONG colors) {
   EditLine* l;
   EditLine* end;
   if (first == 0 || last == 0) {
@@ -388,24 +327,10 @@ BOOL SECEdit::SetLineHighlight(int first, int last, COLORREF textColor, COLORREF
   }
   for (; l; l = l->m_pNext) {
     l->m_flags |= LINE_HIGHLIGHT;
-    l->m_highlightFore = textColor;
-    l->m_highlightBack = backColor;
+    l->m_highlightColors = colors;
     if (l == end) break;
   }
   return TRUE;
-}
-
-BOOL SECEdit::GetLineHighlight(int line, COLORREF* backColor, COLORREF* textColor) {
-  if (line == 0) {
-    if (backColor) *backColor = GetSysColor(COLOR_HIGHLIGHT);
-    if (textColor) *textColor = GetSysColor(COLOR_HIGHLIGHTTEXT);
-    return FALSE;
-  }
-  EditLine* l = GetLineOrLast(line);
-  if (!l) return FALSE;
-  if (backColor) *backColor = l->m_highlightBack;
-  if (textColor) *textColor = l->m_highlightFore;
-  return (l->m_flags & LINE_HIGHLIGHT) != 0;
 }
 
 // Layers and columns outside the table are refused rather than written

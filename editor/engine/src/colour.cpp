@@ -1,4 +1,4 @@
-// Colour pairs, line-mark types and a buffer's keyword groups.
+// Line-mark types and a buffer's keyword groups.
 #include <cstdlib>
 #include <cstring>
 
@@ -58,55 +58,17 @@ void SECEdit::FreeDecorations() {
   DeleteAll(m_extraCommentTypes);
   keyword_groups::Remove(m_keywordGroups, m_keywordGroupHashes, -1);
   DeleteAll(m_lineMarkTypes);
-  DeleteAll(m_colorPairs);
-}
-
-// ------------------------------------------------------------ colour pairs
-
-int SECEdit::AddColorPair(COLORREF fore, COLORREF back) {
-  const INT_PTR index = FirstFree(m_colorPairs);
-  m_colorPairs[index] = new ColorPair{fore, back};
-  return static_cast<int>(index);
-}
-
-BOOL SECEdit::SetColorPair(int id, COLORREF fore, COLORREF back) {
-  ColorPair* pair = Item(m_colorPairs, id);
-  if (pair == nullptr) return FALSE;
-  pair->m_fore = fore;
-  pair->m_back = back;
-  return TRUE;
-}
-
-BOOL SECEdit::GetColorPair(int id, COLORREF& fore, COLORREF& back) {
-  ColorPair* pair = Item(m_colorPairs, id);
-  if (pair == nullptr) return FALSE;
-  fore = pair->m_fore;
-  back = pair->m_back;
-  return TRUE;
-}
-
-BOOL SECEdit::DeleteColorPair(int id) {
-  if (id == -1) {
-    DeleteAll(m_colorPairs);
-    return TRUE;
-  }
-  ColorPair* pair = Item(m_colorPairs, id);
-  if (pair == nullptr) return FALSE;
-  delete pair;
-  m_colorPairs[id] = nullptr;
-  return TRUE;
 }
 
 // ---------------------------------------------------------- line-mark types
 
 // The layer and column index the margin tables (8 x 4), so values outside
 // them are refused.
-int SECEdit::AddLineMarkType(int layer, int column, int image, BOOL colorsLine, COLORREF lineTextColor,
-                             COLORREF lineBackColor, BOOL underlineOn, int underlineWidth, COLORREF underlinePenColor) {
+int SECEdit::AddLineMarkRecord(int layer, int column, int image, BOOL colorsLine, BOOL underlineOn,
+                               int underlineWidth) {
   if (layer < 0 || layer >= kLayers || column < 0 || column >= kColumns) return -1;
   const INT_PTR index = FirstFree(m_lineMarkTypes);
-  m_lineMarkTypes[index] = new LineMarkType{layer,         column,      image, colorsLine,     lineTextColor,
-                                            lineBackColor, underlineOn, 0,     underlineWidth, underlinePenColor};
+  m_lineMarkTypes[index] = new LineMarkType{layer, column, image, colorsLine, underlineOn, 0, underlineWidth};
   return static_cast<int>(index);
 }
 
@@ -142,11 +104,8 @@ BOOL SECEdit::GetLineMarkLayer(int id, int& layer) {
 
 SCRIBE_MARK_FIELD(LineMarkImage, int, m_image)
 SCRIBE_MARK_FIELD(LineMarkColorsLine, BOOL, m_colorsLine)
-SCRIBE_MARK_FIELD(LineMarkTextColor, COLORREF, m_lineTextColor)
-SCRIBE_MARK_FIELD(LineMarkBackColor, COLORREF, m_lineBackColor)
 SCRIBE_MARK_FIELD(LineMarkUnderlineOn, BOOL, m_underlineOn)
 SCRIBE_MARK_FIELD(LineMarkUnderlineWidth, int, m_underlineWidth)
-SCRIBE_MARK_FIELD(LineMarkUnderlineColor, COLORREF, m_underlinePenColor)
 #undef SCRIBE_MARK_FIELD
 
 BOOL SECEdit::SetLineMark(int markId, int line) {
@@ -212,33 +171,6 @@ BOOL SECEdit::FindLineMark(int markId, int& lineNumber) {
   return FALSE;
 }
 
-BOOL SECEdit::GetLineMarkColors(EditLine* line, COLORREF& fore, COLORREF& back) {
-  if (line == nullptr) return FALSE;
-  COLORREF text[kLayers];
-  COLORREF backs[kLayers];
-  for (int i = 0; i < kLayers; ++i) text[i] = backs[i] = static_cast<COLORREF>(-1);
-  for (int i = 0; i < line->m_markCount && line->m_marks != nullptr; ++i) {
-    const LineMarkType* t = GetLineMarkType(line->m_marks[i]);
-    if (t == nullptr || !t->m_colorsLine || t->m_layer < 0 || t->m_layer >= kLayers) continue;
-    text[t->m_layer] = t->m_lineTextColor;
-    backs[t->m_layer] = t->m_lineBackColor;
-  }
-  fore = back = static_cast<COLORREF>(-1);
-  for (int i = 0; i < kLayers; ++i) {
-    if (text[i] != static_cast<COLORREF>(-1)) {
-      fore = text[i];
-      break;
-    }
-  }
-  for (int i = 0; i < kLayers; ++i) {
-    if (backs[i] != static_cast<COLORREF>(-1)) {
-      back = backs[i];
-      break;
-    }
-  }
-  return TRUE;
-}
-
 int SECEdit::GetTopLineMark(EditLine* line) {
   if (line == nullptr) return -1;
   int top = -1;
@@ -256,12 +188,12 @@ int SECEdit::GetTopLineMark(EditLine* line) {
 
 // ----------------------------------------------------------- keyword groups
 
-int SECEdit::AddKeywordGroup(COLORREF fore, COLORREF back, int attr1, int attr2) {
-  return keyword_groups::Add(m_keywordGroups, m_keywordGroupHashes, fore, back, attr1, attr2);
+int SECEdit::AddKeywordGroupRecord(int attr1, int attr2) {
+  return keyword_groups::Add(m_keywordGroups, m_keywordGroupHashes, attr1, attr2);
 }
 
-BOOL SECEdit::SetKeywordGroupColors(int group, COLORREF fore, COLORREF back, int attr1, int attr2) {
-  return keyword_groups::SetColors(m_keywordGroups, m_keywordGroupHashes, group, fore, back, attr1, attr2);
+BOOL SECEdit::SetKeywordGroupAttrs(int group, int attr1, int attr2) {
+  return keyword_groups::SetAttrs(m_keywordGroups, m_keywordGroupHashes, group, attr1, attr2);
 }
 
 BOOL SECEdit::SetKeywordGroupWords(int group, const CStringArray& words) {

@@ -29,24 +29,21 @@ void RemoveAll(KeywordGroupArray& groups, KeywordGroupHashArray& hashes) {
 
 }  // namespace
 
-int Add(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, COLORREF fore, COLORREF back, int attr1, int attr2) {
+int Add(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int attr1, int attr2) {
   INT_PTR index = 0;
   while (index < groups.GetSize() && groups[index] != nullptr) ++index;
   if (index == groups.GetSize()) groups.Add(nullptr);
   if (hashes.GetSize() < groups.GetSize()) hashes.SetSize(groups.GetSize());
-  groups[index] = new KeywordGroup{fore, back, attr1, attr2, {}};
+  groups[index] = new KeywordGroup{attr1, attr2, {}};
   delete hashes[index];
-  hashes[index] = new KeywordGroupHash{fore, back, attr1, attr2, new PointerHash};
+  hashes[index] = new KeywordGroupHash{attr1, attr2, new PointerHash};
   return static_cast<int>(index);
 }
 
-BOOL SetColors(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, COLORREF fore, COLORREF back,
-               int attr1, int attr2) {
+BOOL SetAttrs(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, int attr1, int attr2) {
   if (!Exists(groups, hashes, group)) return FALSE;
   KeywordGroup* g = groups[group];
   KeywordGroupHash* h = hashes[group];
-  g->m_fore = h->m_fore = fore;
-  g->m_back = h->m_back = back;
   g->m_attr1 = h->m_attr1 = attr1;
   g->m_attr2 = h->m_attr2 = attr2;
   return TRUE;
@@ -115,12 +112,12 @@ void SplitList(const char* list, CStringArray& words) {
   for (const char* p = list; *p != '\0'; p += std::strlen(p) + 1) words.Add(p);
 }
 
-const KeywordGroupHash* Find(const KeywordGroupHashArray& hashes, const char* word) {
+int Find(const KeywordGroupHashArray& hashes, const char* word) {
   for (INT_PTR i = 0; i < hashes.GetSize(); ++i) {
     const KeywordGroupHash* h = hashes[i];
-    if (h != nullptr && h->m_pHash != nullptr && h->m_pHash->Lookup(word) != 0) return h;
+    if (h != nullptr && h->m_pHash != nullptr && h->m_pHash->Lookup(word) != 0) return static_cast<int>(i);
   }
-  return nullptr;
+  return -1;
 }
 
 }  // namespace keyword_groups
@@ -132,11 +129,26 @@ SECKeyWord::SECKeyWord() : m_reserved1(-1), m_reserved2(-1) {}
 SECKeyWord::~SECKeyWord() { keyword_groups::Remove(m_keywordGroups, m_keywordGroupHashes, -1); }
 
 int SECKeyWord::AddKeywordGroup(COLORREF fore, COLORREF back, int attr1, int attr2) {
-  return keyword_groups::Add(m_keywordGroups, m_keywordGroupHashes, fore, back, attr1, attr2);
+  const int group = keyword_groups::Add(m_keywordGroups, m_keywordGroupHashes, attr1, attr2);
+  if (m_groupColors.size() <= static_cast<size_t>(group))
+    m_groupColors.resize(static_cast<size_t>(group) + 1, ColorPair{0xFFFFFFFFu, 0xFFFFFFFFu});
+  m_groupColors[static_cast<size_t>(group)] = ColorPair{fore, back};
+  return group;
 }
 
 BOOL SECKeyWord::SetKeywordGroupColors(int group, COLORREF fore, COLORREF back, int attr1, int attr2) {
-  return keyword_groups::SetColors(m_keywordGroups, m_keywordGroupHashes, group, fore, back, attr1, attr2);
+  if (!keyword_groups::SetAttrs(m_keywordGroups, m_keywordGroupHashes, group, attr1, attr2)) return FALSE;
+  if (m_groupColors.size() <= static_cast<size_t>(group))
+    m_groupColors.resize(static_cast<size_t>(group) + 1, ColorPair{0xFFFFFFFFu, 0xFFFFFFFFu});
+  m_groupColors[static_cast<size_t>(group)] = ColorPair{fore, back};
+  return TRUE;
+}
+
+BOOL SECKeyWord::GetKeywordGroupColors(int group, COLORREF& fore, COLORREF& back) {
+  if (GetKeywordGroupHash(group) == nullptr || static_cast<size_t>(group) >= m_groupColors.size()) return FALSE;
+  fore = m_groupColors[static_cast<size_t>(group)].m_fore;
+  back = m_groupColors[static_cast<size_t>(group)].m_back;
+  return TRUE;
 }
 
 BOOL SECKeyWord::SetKeywordGroupWords(int group, const CStringArray& words) {

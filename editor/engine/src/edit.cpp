@@ -29,9 +29,8 @@ bool HasLineBreak(const char* text, int length) {
 // The second line of a split takes over the marks and attributes.
 void MoveAttrsToSplit(EditLine* line, EditLine* rec) {
   const DWORD moved = LINE_HIGHLIGHT | LINE_UNDERLINE | LINE_BOOKMARK | LINE_BOOKMARK2;
-  rec->m_highlightBack = line->m_highlightBack;
-  rec->m_highlightFore = line->m_highlightFore;
-  rec->m_underlineColor = line->m_underlineColor;
+  rec->m_highlightColors = line->m_highlightColors;
+  rec->m_underlineColors = line->m_underlineColors;
   rec->m_underlineStyle = line->m_underlineStyle;
   rec->m_flags = (rec->m_flags & ~moved) | (line->m_flags & moved);
   line->m_flags &= ~moved;
@@ -56,8 +55,7 @@ void MergeAttrsOnJoin(EditLine* line, EditLine* next, bool replace) {
   if (replace || !(line->m_flags & LINE_HIGHLIGHT)) {
     if (next->m_flags & LINE_HIGHLIGHT) {
       line->m_flags |= LINE_HIGHLIGHT;
-      line->m_highlightBack = next->m_highlightBack;
-      line->m_highlightFore = next->m_highlightFore;
+      line->m_highlightColors = next->m_highlightColors;
     } else if (replace) {
       line->m_flags &= ~LINE_HIGHLIGHT;
     }
@@ -65,7 +63,7 @@ void MergeAttrsOnJoin(EditLine* line, EditLine* next, bool replace) {
   if (replace || !(line->m_flags & LINE_UNDERLINE)) {
     if (next->m_flags & LINE_UNDERLINE) {
       line->m_flags |= LINE_UNDERLINE;
-      line->m_underlineColor = next->m_underlineColor;
+      line->m_underlineColors = next->m_underlineColors;
       line->m_underlineStyle = next->m_underlineStyle;
     } else if (replace) {
       line->m_flags &= ~LINE_UNDERLINE;

@@ -14,7 +14,6 @@
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
-#include "win/syscolor.h"
 #include "win/text.h"
 #include "win/textfile.h"
 
@@ -239,7 +238,7 @@ class ReadLines {
       first_ = last_ = pending_ = nullptr;
       return 0;
     }
-    edit_.m_pFirstLine = store_.Finish(GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_HIGHLIGHTTEXT), paths_.lazy);
+    edit_.m_pFirstLine = store_.Finish(paths_.lazy);
     if (!edit_.m_pFirstLine && count_ > 0) return IDS_SEC_CANT_READ;
     return 0;
   }

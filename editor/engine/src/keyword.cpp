@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/decor.h"
+#include "engine/editstyle.h"
 #include "engine/secedit.h"
 #include "engine/startup.h"
 #include "win/file.h"
@@ -132,7 +133,7 @@ int KeywordHash(const char* word) {
 
 // ------------------------------------------------------------ colour texts
 
-COLORREF SECEdit::ParseColor(const char* text) {
+COLORREF EditStyle::ParseColor(const char* text) {
   int fields[3] = {0, 0, 0};
   const char* p = text != nullptr ? text : "";
   for (int i = 0; i < 3 && *p != '\0'; ++i) {
@@ -148,7 +149,7 @@ COLORREF SECEdit::ParseColor(const char* text) {
   return RGB(fields[0], fields[1], fields[2]);
 }
 
-void SECEdit::FormatColor(COLORREF color, char* buffer) {
+void EditStyle::FormatColor(COLORREF color, char* buffer) {
   if (buffer == nullptr) return;
   const std::string text = zw::Format("%d,%d,%d", GetRValue(color), GetGValue(color), GetBValue(color));
   std::memcpy(buffer, text.c_str(), text.size() + 1);
@@ -188,12 +189,7 @@ BOOL SECEdit::ReadKeywordFile(const CString& file) {
 
   const std::string& section = m_profileSection.str();
   const std::string& keywordFile = m_keywordFile.str();
-  m_commentColor = ParseColor(ProfileString(section, "Comment", "0,128,0", keywordFile).c_str());
-  m_tokenColor = ParseColor(ProfileString(section, "Keyword", "0,0,255", keywordFile).c_str());
-  m_textColor = ParseColor(ProfileString(section, "Default Text", "0,0,0", keywordFile).c_str());
-  m_backColor = ParseColor(ProfileString(section, "Background", "255,255,255", keywordFile).c_str());
-  // Without a window the text colour of a device context is black.
-  m_stringColor = ParseColor(ProfileString(section, "SQuote", "0,0,0", keywordFile).c_str());
+  m_pStyle->ReadKeywordColors(m_profileSection, m_keywordFile);
   CopyDelimiter(m_commentStart1, ProfileString(section, "Comment Start 1", "", keywordFile).c_str());
   CopyDelimiter(m_commentStart2, ProfileString(section, "Comment Start 2", "", keywordFile).c_str());
   CopyDelimiter(m_commentEnd1, ProfileString(section, "Comment End 1", "", keywordFile).c_str());
@@ -279,11 +275,22 @@ BOOL SECEdit::AddKeywords(const char* list, COLORREF color, int attr1, int attr2
   return AddWordsToTable(*this, m_pKeywordTable, list, color, attr1, attr2);
 }
 
-COLORREF SECEdit::GetKeywordColor(const char* keyword) {
+void EditStyle::ReadKeywordColors(const CString& profileSection, const CString& keywordFileName) {
+  const std::string& section = profileSection.str();
+  const std::string& keywordFile = keywordFileName.str();
+  m_commentColor = ParseColor(ProfileString(section, "Comment", "0,128,0", keywordFile).c_str());
+  m_tokenColor = ParseColor(ProfileString(section, "Keyword", "0,0,255", keywordFile).c_str());
+  m_textColor = ParseColor(ProfileString(section, "Default Text", "0,0,0", keywordFile).c_str());
+  m_backColor = ParseColor(ProfileString(section, "Background", "255,255,255", keywordFile).c_str());
+  // Without a window the text colour of a device context is black.
+  m_stringColor = ParseColor(ProfileString(section, "SQuote", "0,0,0", keywordFile).c_str());
+}
+
+COLORREF EditStyle::KeywordColor(const CString& keywordFile, const char* keyword) const {
   const COLORREF fallback = m_tokenColor;
   if (keyword == nullptr) return fallback;
   // A keyword listed without a colour name ("word" or "word=") takes colour "1".
-  const std::string& file = m_keywordFile.str();
+  const std::string& file = keywordFile.str();
   const std::string stored = ProfileString(kKeywordsKey, keyword, "1", file, kColorName);
   const std::string colorName = stored.empty() ? std::string(1, '1') : stored;
   const std::string colorText = ProfileString(kColorsSection, colorName.c_str(), "", file, kColorName);

@@ -7,7 +7,6 @@
 #include "engine/secedit.h"
 #include "eolscan.h"
 #include "linestore.h"
-#include "win/syscolor.h"
 #include "win/text.h"
 
 namespace {
@@ -64,8 +63,6 @@ EditLine* SECEdit::NewLine(int capacity) {
   line->m_pText = InlineText(line);
   line->m_capacity = capacity + 1;
   line->m_lineNumber = 1;
-  line->m_highlightBack = GetSysColor(COLOR_HIGHLIGHT);
-  line->m_highlightFore = GetSysColor(COLOR_HIGHLIGHTTEXT);
   line->m_underlineStyle = 1;
   line->m_colorPairId = -1;
   return line;

@@ -19,13 +19,10 @@ void FreeBlock(void* block, std::size_t room) {
     std::free(block);
 }
 
-// A record's slot: the word naming its store, the record, room to spare.
 constexpr std::size_t kHeader = sizeof(std::uintptr_t);
-constexpr std::size_t kSlotBytes = 128;
 static_assert(kHeader + sizeof(EditLine) <= kSlotBytes, "a record fits its slot");
 constexpr std::uintptr_t kStoreTag = 1;
-// Records are made a page of slots at a time.
-constexpr std::size_t kPage = 4096;
+constexpr std::size_t kPage = kSlotPage;
 static_assert(kPage % kSlotBytes == 0, "no slot straddles a page");
 
 // The text and start blocks: a large one in large pages where the system
@@ -90,8 +87,6 @@ class LineStore {
       r->m_length = static_cast<LONG>(static_cast<const char*>(std::memchr(text, '\0', room)) - text);
       r->m_capacity = static_cast<LONG>(room);
       r->m_lineNumber = r->m_loadNumber = r->m_logicalNumber = s->firstNumber + static_cast<LONG>(i);
-      r->m_highlightBack = s->back;
-      r->m_highlightFore = s->fore;
       r->m_underlineStyle = 1;
       r->m_colorPairId = -1;
     }
@@ -103,7 +98,6 @@ class LineStore {
   std::size_t startsRoom = 0;  // bytes  // count + 1 entries: the last is the end
   std::size_t count = 0;
   LONG firstNumber = 1;
-  COLORREF back = 0, fore = 0;
   // The neighbours of the first and last records in the stores before and after.
   EditLine* before = nullptr;
   EditLine* after = nullptr;
@@ -138,6 +132,36 @@ std::size_t PassUntouched(const LineStore* store, EditLine*& next, const EditLin
   if (w >= first && w < end) watched = true;
   next = end < store->count ? store->Record(end) : store->after;
   return end - first;
+}
+
+// The texts of records never looked at lie one after another in the block as
+// read, each ended by at least one NUL, so a pattern found in the span of
+// such records lies in one line's text and one not found is in none.
+EditLine* PassUntouchedFrom(const EditLine* line, EditLine* next, std::string_view pattern, const EditLine* stop) {
+  if (!line || !next || pattern.empty()) return next;
+  const LineStore* store = StoreOf(line);
+  if (!store || !store->lazy) return next;
+  const std::size_t first = store->IndexOf(next);
+  if (first >= store->count) return next;
+  const std::size_t perChunk = store->lazy->chunkBytes() / kSlotBytes;
+  const std::size_t s = stop ? store->IndexOf(stop) : store->count;
+  // A chunk at a time, so that a search that finds its pattern soon looks
+  // no further.
+  std::size_t at = first;
+  while (at < store->count && at != s && !store->Touched(at)) {
+    std::size_t end = std::min((at / perChunk + 1) * perChunk, store->count);
+    if (s > at && s < end) end = s;
+    const std::uint32_t from = store->starts[at];
+    const std::string_view texts(store->text + from, store->starts[end] - from);
+    const std::size_t hit = texts.find(pattern);
+    if (hit != std::string_view::npos) {
+      const auto offset = static_cast<std::uint32_t>(from + hit);
+      const std::uint32_t* k = std::upper_bound(store->starts + at, store->starts + end, offset) - 1;
+      return store->Record(static_cast<std::size_t>(k - store->starts));
+    }
+    at = end;
+  }
+  return at < store->count ? store->Record(at) : store->after;
 }
 
 LineStoreBuilder::LineStoreBuilder(std::size_t expectedBytes, std::size_t maxStoreBytes)
@@ -180,7 +204,7 @@ bool LineStoreBuilder::Grow(std::size_t capacity) {
   return true;
 }
 
-EditLine* LineStoreBuilder::Finish(COLORREF highlightBack, COLORREF highlightFore, bool lazy) {
+EditLine* LineStoreBuilder::Finish(bool lazy) {
   std::vector<LineStore*> stores;
   LONG number = 1;
   bool failed = false;
@@ -196,8 +220,6 @@ EditLine* LineStoreBuilder::Finish(COLORREF highlightBack, COLORREF highlightFor
     s->count = p.count;
     s->firstNumber = number;
     number += static_cast<LONG>(p.count);
-    s->back = highlightBack;
-    s->fore = highlightFore;
     s->live.store(p.count, std::memory_order_relaxed);
     p = Part();
     stores.push_back(s);

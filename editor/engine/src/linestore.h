@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "engine/secedit.h"
@@ -35,6 +36,26 @@ void Release(LineStore* store, std::size_t n);
 // number and sets `next` to the record after them; `watched` is set when
 // `watch` is among them.  0 otherwise.
 std::size_t PassUntouched(const LineStore* store, EditLine*& next, const EditLine* watch, bool& watched);
+// A record's slot: the word naming its store, the record, room to spare;
+// records are made a page of slots at a time.
+constexpr std::size_t kSlotBytes = 128;
+constexpr std::size_t kSlotPage = 4096;
+EditLine* PassUntouchedFrom(const EditLine* line, EditLine* next, std::string_view pattern, const EditLine* stop);
+// For a forward search past `line`: when `next` (the record after it) is a
+// record of line's store that was never looked at, the records from it on
+// that were never looked at either are passed as long as none of their
+// texts holds `pattern` (bytes as they are; no NUL in it), without making
+// them.  Answers the record to search next: the first whose text holds the
+// pattern, `stop` when it is among them, or the record after them; `next`
+// when there is nothing to pass.
+inline EditLine* PassUntouchedWithout(const EditLine* line, EditLine* next, std::string_view pattern,
+                                      const EditLine* stop) {
+  // The slot after the line's in the same page was made with it.
+  const auto at = reinterpret_cast<std::uintptr_t>(next);
+  if (at - reinterpret_cast<std::uintptr_t>(line) == kSlotBytes && (at - sizeof(std::uintptr_t)) % kSlotPage != 0)
+    return next;
+  return PassUntouchedFrom(line, next, pattern, stop);
+}
 
 // Gathers a file's lines, then makes their records.
 class LineStoreBuilder {
@@ -80,10 +101,10 @@ class LineStoreBuilder {
   }
   long long lines() const { return lines_; }
 
-  // Makes the records, numbered 1, 2, ... as read, with the highlight
-  // colours given; answers the first (null when no line was added).
+  // Makes the records, numbered 1, 2, ... as read, with the default
+  // attributes; answers the first (null when no line was added).
   // lazy: made when first looked at where the system allows.
-  EditLine* Finish(COLORREF highlightBack, COLORREF highlightFore, bool lazy = true);
+  EditLine* Finish(bool lazy = true);
 
   static constexpr std::size_t kMaxStoreBytes = std::size_t{0xFFFFFFFFu};
 

@@ -211,7 +211,9 @@ BOOL SECEdit::FindNextKeyword(char** text, int* start, int* end) {
           *start = static_cast<int>(word - *text);
           *end = *start + length;
           *text = word;
-          m_tokenColor = e.m_color;
+          m_pTokenEntry = &e;
+          m_tokenGroup = -1;
+          m_tokenShared = FALSE;
           m_tokenAttr1 = e.m_attr1;
           m_tokenAttr2 = e.m_attr2;
           return TRUE;
@@ -221,15 +223,20 @@ BOOL SECEdit::FindNextKeyword(char** text, int* start, int* end) {
     }
 
     const std::string exact(word, static_cast<size_t>(length));
-    const KeywordGroupHash* group = keyword_groups::Find(m_keywordGroupHashes, exact.c_str());
-    if (group == nullptr && shared != nullptr)
-      group = keyword_groups::Find(shared->m_keywordGroupHashes, exact.c_str());
-    if (group != nullptr) {
+    int id = keyword_groups::Find(m_keywordGroupHashes, exact.c_str());
+    BOOL inShared = FALSE;
+    if (id < 0 && shared != nullptr) {
+      id = keyword_groups::Find(shared->m_keywordGroupHashes, exact.c_str());
+      inShared = id >= 0;
+    }
+    if (id >= 0) {
+      const KeywordGroupHash* group = inShared ? shared->m_keywordGroupHashes[id] : m_keywordGroupHashes[id];
       *start = static_cast<int>(word - *text);
       *end = *start + length;
       *text = word;
-      m_tokenColor = group->m_fore == static_cast<COLORREF>(-1) ? m_textColor : group->m_fore;
-      m_tokenBack = group->m_back == static_cast<COLORREF>(-1) ? m_backColor : group->m_back;
+      m_pTokenEntry = nullptr;
+      m_tokenGroup = id;
+      m_tokenShared = inShared;
       m_tokenAttr1 = group->m_attr1;
       m_tokenAttr2 = group->m_attr2;
       return TRUE;

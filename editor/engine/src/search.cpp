@@ -9,6 +9,7 @@
 
 #include "engine/regex.h"
 #include "engine/secedit.h"
+#include "linestore.h"
 #include "search_regex.h"
 #include "win/text.h"
 
@@ -156,8 +157,12 @@ int SECEdit::FindText(TextPos& start, const TextPos& end, SEC_FIND_SPEC& spec) {
   }
   const PlainSearch plain(pattern, wholeWord);
   std::string folded;
+  // A forward search of the bytes as they are passes the lines that were
+  // never looked at and cannot hold them without making their records.
+  const bool passUnread = forward && !isRegex && !fold;
 
-  for (EditLine* line = start.line; line != nullptr; line = forward ? line->m_pNext : line->m_pPrev) {
+  for (EditLine *line = start.line, *next = nullptr; line != nullptr; line = next) {
+    next = forward ? line->m_pNext : line->m_pPrev;
     const bool first = line == start.line;
     const bool isEnd = line == end.line;
     const size_t length = line->m_pText != nullptr ? static_cast<size_t>(line->m_length) : 0;
@@ -210,6 +215,7 @@ int SECEdit::FindText(TextPos& start, const TextPos& end, SEC_FIND_SPEC& spec) {
       return 1;
     }
     if (forward && isEnd) break;
+    if (passUnread) next = scribe_lines::PassUntouchedWithout(line, next, pattern, end.line);
   }
   return 0;
 }

@@ -309,9 +309,8 @@ void SECEdit::SaveLineAttrs(UndoRecord& r, const TextPos& start) {
     UndoLineAttrs& e = entries[n];
     for (int bit = 0; bit < 5; ++bit)
       if (line->m_flags & kSnapshotFlags[bit]) e.flags |= 1u << bit;
-    e.highlightBack = line->m_highlightBack;
-    e.highlightFore = line->m_highlightFore;
-    e.underlineColor = line->m_underlineColor;
+    e.highlightColors = line->m_highlightColors;
+    e.underlineColors = line->m_underlineColors;
     e.underlineStyle = line->m_underlineStyle;
     if (line->m_attrTable) {
       bool any = false;
@@ -346,9 +345,8 @@ void SECEdit::RestoreLineAttrs(const UndoRecord& r, EditLine* first) {
       else
         line->m_flags &= ~kSnapshotFlags[bit];
     }
-    line->m_highlightBack = e.highlightBack;
-    line->m_highlightFore = e.highlightFore;
-    line->m_underlineColor = e.underlineColor;
+    line->m_highlightColors = e.highlightColors;
+    line->m_underlineColors = e.underlineColors;
     line->m_underlineStyle = e.underlineStyle;
     if (e.attrTable) {
       if (!line->m_attrTable) line->m_attrTable = static_cast<LONG*>(std::malloc(kAttrTableBytes));

@@ -222,7 +222,7 @@ BOOL SECEditCoreImpl::SetBraceHighlight(BOOL on) { return GetEdit() ? GetEdit()-
 BOOL SECEditCoreImpl::GetBraceHighlight() { return GetEdit() ? GetEdit()->GetBraceHighlight() : FALSE; }
 BOOL SECEditCoreImpl::GetWrapSearch() { return GetEdit() ? GetEdit()->GetWrapSearch() : FALSE; }
 
-COLORREF SECEditCoreImpl::GetMarginColor(COLORREF) { return GetEdit() ? GetEdit()->m_marginColor : 0; }
+COLORREF SECEditCoreImpl::GetMarginColor(COLORREF) { return GetEdit() ? GetEdit()->Style().m_marginColor : 0; }
 
 // --------------------------------------------------------- window handlers
 

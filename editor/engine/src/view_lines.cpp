@@ -117,19 +117,29 @@ BOOL SECEditCoreImpl::EnableLineColors(int first, int last, BOOL on, BOOL redraw
 }
 
 BOOL SECEditCoreImpl::SetLineColors(int first, int last, COLORREF text, COLORREF back, BOOL redraw) {
+  EditStyle* style = GetEdit() != nullptr ? &GetEdit()->Style() : nullptr;
   return ForLineRange(first, last, true, redraw, [=](EditLine* l) {
     l->m_flags |= LINE_HIGHLIGHT;
-    l->m_highlightFore = text;
-    l->m_highlightBack = back;
+    style->SetHighlightColors(l, text, back);
   });
 }
 
 BOOL SECEditCoreImpl::SetLineBackColor(int first, int last, COLORREF back, BOOL redraw) {
-  return ForLineRange(first, last, true, redraw, [=](EditLine* l) { l->m_highlightBack = back; });
+  EditStyle* style = GetEdit() != nullptr ? &GetEdit()->Style() : nullptr;
+  return ForLineRange(first, last, true, redraw, [=](EditLine* l) {
+    COLORREF fore = 0, old = 0;
+    style->HighlightColors(l, fore, old);
+    style->SetHighlightColors(l, fore, back);
+  });
 }
 
 BOOL SECEditCoreImpl::SetLineTextColor(int first, int last, COLORREF text, BOOL redraw) {
-  return ForLineRange(first, last, true, redraw, [=](EditLine* l) { l->m_highlightFore = text; });
+  EditStyle* style = GetEdit() != nullptr ? &GetEdit()->Style() : nullptr;
+  return ForLineRange(first, last, true, redraw, [=](EditLine* l) {
+    COLORREF old = 0, back = 0;
+    style->HighlightColors(l, old, back);
+    style->SetHighlightColors(l, text, back);
+  });
 }
 
 BOOL SECEditCoreImpl::GetLineColors(int line, COLORREF* back, COLORREF* text) {
@@ -141,8 +151,10 @@ BOOL SECEditCoreImpl::GetLineColors(int line, COLORREF* back, COLORREF* text) {
   }
   EditLine* l = edit->GetLineOrLast(line);
   if (l == nullptr) return FALSE;
-  if (back != nullptr) *back = l->m_highlightBack;
-  if (text != nullptr) *text = l->m_highlightFore;
+  COLORREF fore = 0, background = 0;
+  edit->Style().HighlightColors(l, fore, background);
+  if (back != nullptr) *back = background;
+  if (text != nullptr) *text = fore;
   return (l->m_flags & LINE_HIGHLIGHT) ? TRUE : FALSE;
 }
 
@@ -153,7 +165,8 @@ BOOL SECEditCoreImpl::EnableLineUnderline(int first, int last, BOOL on, BOOL red
 }
 
 BOOL SECEditCoreImpl::SetLineUnderlineColor(int first, int last, COLORREF color, BOOL redraw) {
-  return ForLineRange(first, last, true, redraw, [=](EditLine* l) { l->m_underlineColor = color; });
+  EditStyle* style = GetEdit() != nullptr ? &GetEdit()->Style() : nullptr;
+  return ForLineRange(first, last, true, redraw, [=](EditLine* l) { style->SetUnderlineColor(l, color); });
 }
 
 BOOL SECEditCoreImpl::SetLineUnderlineWidth(int first, int last, int width, BOOL redraw) {
@@ -176,7 +189,7 @@ BOOL SECEditCoreImpl::GetLineUnderline(int line, COLORREF* color, int* width, in
   }
   EditLine* l = edit->GetLineOrLast(line);
   if (l == nullptr) return FALSE;
-  if (color != nullptr) *color = l->m_underlineColor;
+  if (color != nullptr) *color = edit->Style().UnderlineColor(l);
   if (width != nullptr) *width = l->m_underlineStyle & 0xFF;
   if (style != nullptr) *style = l->m_underlineStyle >> 8;
   return (l->m_flags & LINE_UNDERLINE) ? TRUE : FALSE;
@@ -188,9 +201,8 @@ void SECEditCoreImpl::ResetLineAttributes(BOOL redraw, BOOL resetValues) {
   for (EditLine* l = edit->GetFirstLine(edit->m_pFirstLine); l != nullptr; l = l->m_pNext) {
     l->m_flags &= ~static_cast<DWORD>(LINE_HIGHLIGHT | LINE_UNDERLINE | LINE_CONTINUATION);
     if (resetValues) {
-      l->m_highlightBack = GetSysColor(COLOR_HIGHLIGHT);
-      l->m_highlightFore = GetSysColor(COLOR_HIGHLIGHTTEXT);
-      l->m_underlineColor = 0;
+      l->m_highlightColors = 0;
+      l->m_underlineColors = 0;
       l->m_underlineStyle = 1;
     }
   }
@@ -200,7 +212,7 @@ void SECEditCoreImpl::ResetLineAttributes(BOOL redraw, BOOL resetValues) {
 void SECEditCoreImpl::SetMarginColorEx(COLORREF color, BOOL redraw) {
   SECEdit* edit = GetEdit();
   if (edit == nullptr) return;
-  edit->m_marginColor = color;
+  edit->Style().m_marginColor = color;
   if (redraw) RefreshWindow();
 }
 
@@ -218,7 +230,7 @@ void SECEditCoreImpl::SetShowMarginEx(BOOL show, BOOL redraw) {
 BOOL SECEditCoreImpl::GetMarginInfo(int* width, COLORREF* color) {
   SECEdit* edit = GetEdit();
   if (width != nullptr) *width = m_nGutterWidthFull;
-  if (color != nullptr) *color = edit != nullptr ? edit->m_marginColor : 0;
+  if (color != nullptr) *color = edit != nullptr ? edit->Style().m_marginColor : 0;
   return edit != nullptr ? edit->m_showMargin : FALSE;
 }
 
@@ -343,7 +355,9 @@ BOOL SECEditCoreImpl::InsertAnnotationLines(int line, const char* text, COLORREF
         EditLine* rec = edit->TextToLines(lineText.c_str());
         if (rec != nullptr) {
           rec->m_flags |= LINE_CONTINUATION;
-          rec->m_highlightFore = color;
+          COLORREF fore = 0, back = 0;
+          edit->Style().HighlightColors(rec, fore, back);
+          edit->Style().SetHighlightColors(rec, color, back);
           edit->LinkBefore(rec, target);
         }
       }

@@ -37,16 +37,20 @@ char PendingLead(const char* text, int c) {
 
 // The line's own background: marks, its highlight, a continuation pair.
 COLORREF LineBack(SECEdit* edit, EditLine* line) {
+  const EditStyle& style = edit->Style();
   if (line != nullptr) {
     COLORREF fore = kNoColour;
     COLORREF back = kNoColour;
-    if (edit->GetLineMarkColors(line, fore, back) && back != kNoColour) return back;
-    if (line->m_flags & LINE_HIGHLIGHT) return line->m_highlightBack;
+    if (style.GetLineMarkColors(*edit, line, fore, back) && back != kNoColour) return back;
+    if (line->m_flags & LINE_HIGHLIGHT) {
+      style.HighlightColors(line, fore, back);
+      return back;
+    }
     if (line->m_flags & LINE_CONTINUATION) {
-      if (edit->GetColorPair(line->m_colorPairId, fore, back) && back != kNoColour) return back;
+      if (style.GetColorPair(line->m_colorPairId, fore, back) && back != kNoColour) return back;
     }
   }
-  return edit->m_backColor;
+  return style.m_backColor;
 }
 
 int UnderlineY(int y, int height, int width) { return width >= 3 ? y + height - width + 1 : y + height - 1; }
@@ -69,10 +73,11 @@ void SECEditCoreImpl::DoPaint() {
   m_nGutterWidth = margin;
   if (m_pTopLine == nullptr || m_nCharWidth == 0 || m_nLineHeight == 0) return;
   const int numbers = edit->m_lineNumberShift;
+  const EditStyle& style = edit->Style();
 
   CFont* oldFont = dc->SelectObject(&m_font);
-  dc->SetTextColor(edit->m_textColor);
-  dc->SetBkColor(edit->m_backColor);
+  dc->SetTextColor(style.m_textColor);
+  dc->SetBkColor(style.m_backColor);
   CRect client;
   wnd->GetClientRect(&client);
   const RECT update = paint.m_ps.rcPaint;
@@ -113,8 +118,9 @@ void SECEditCoreImpl::DoPaint() {
       // Underline of the row's empty part.
       if (fillX < client.right) {
         if (markType != nullptr && markType->m_underlineOn) {
-          CPen pen(static_cast<int>(markType->m_underlinePenStyle), markType->m_underlineWidth,
-                   markType->m_underlinePenColor);
+          COLORREF penColor = 0;
+          style.GetLineMarkUnderlineColor(*edit, top, penColor);
+          CPen pen(static_cast<int>(markType->m_underlinePenStyle), markType->m_underlineWidth, penColor);
           CPen* old = dc->SelectObject(&pen);
           const int uy = UnderlineY(y, m_nLineHeight, markType->m_underlineWidth);
           dc->MoveTo(fillX, uy);
@@ -145,7 +151,7 @@ void SECEditCoreImpl::DoPaint() {
       }
     } else {
       dc->FillSolidRect(margin, y, std::max(0, static_cast<int>(client.right) - margin), m_nLineHeight,
-                        edit->m_backColor);
+                        style.m_backColor);
     }
     // Line numbers.
     if (numbers != 0) {
@@ -156,8 +162,8 @@ void SECEditCoreImpl::DoPaint() {
         label = edit->m_continuationNumberText;
       else
         label.Format(edit->m_lineNumberFormat, static_cast<int>(rowLine->m_logicalNumber));
-      dc->SetTextColor(edit->m_textColor);
-      dc->SetBkColor(edit->m_backColor);
+      dc->SetTextColor(style.m_textColor);
+      dc->SetBkColor(style.m_backColor);
       dc->ExtTextOut(margin, y, 0, nullptr, label, static_cast<UINT>(std::min(label.GetLength(), kMaxLineColumns)),
                      m_charDx);
     }
@@ -165,11 +171,11 @@ void SECEditCoreImpl::DoPaint() {
     if (edit->m_showMargin && margin > 0) {
       RECT rc{0, y, margin, y + m_nLineHeight};
       const COLORREF oldBk = dc->SetBkColor(RGB(255, 255, 255));
-      const COLORREF oldText = dc->SetTextColor(GetMarginColor(edit->m_backColor));
+      const COLORREF oldText = dc->SetTextColor(GetMarginColor(style.m_backColor));
       if (m_brush.GetSafeHandle())
         dc->FillRect(&rc, &m_brush);
       else
-        dc->FillSolidRect(&rc, GetMarginColor(edit->m_backColor));
+        dc->FillSolidRect(&rc, GetMarginColor(style.m_backColor));
       dc->SetBkColor(oldBk);
       dc->SetTextColor(oldText);
       if (rowLine != nullptr) DrawLineMarks(dc, &rc, rowLine);
@@ -205,10 +211,11 @@ BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* t
   std::vector<BYTE> style(static_cast<size_t>(kMaxLineColumns) + 1, kClassPlain);
   std::string work(text, static_cast<size_t>(columns));
 
-  const COLORREF defaultText = edit->m_textColor;
-  const COLORREF defaultBack = edit->m_backColor;
-  COLORREF lastTokenColor = edit->m_tokenColor;
-  COLORREF lastTokenBack = edit->m_tokenBack;
+  const EditStyle& colors = edit->Style();
+  const COLORREF defaultText = colors.m_textColor;
+  const COLORREF defaultBack = colors.m_backColor;
+  COLORREF lastTokenColor = colors.m_tokenColor;
+  COLORREF lastTokenBack = colors.m_tokenBack;
 
   // Keywords, drawn as they are found.
   char* cur = work.data();
@@ -219,11 +226,10 @@ BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* t
     if (!edit->FindNextKeyword(&p, &s, &e)) break;
     const int start = static_cast<int>(p - work.data());
     const int stop = std::min(columns, start + (e - s));
-    lastTokenColor = edit->m_tokenColor;
-    lastTokenBack = edit->m_tokenBack;
-    dc->SetTextColor(edit->m_tokenColor);
-    const bool back = edit->m_tokenBack != kNoColour;
-    if (back) dc->SetBkColor(edit->m_tokenBack);
+    colors.TokenColors(*edit, lastTokenColor, lastTokenBack);
+    dc->SetTextColor(lastTokenColor);
+    const bool back = lastTokenBack != kNoColour;
+    if (back) dc->SetBkColor(lastTokenBack);
     const int from = std::max(start, left);
     if (stop > from && from - left < visible) {
       CFont* old = SelectStyledFont(dc, edit->m_tokenAttr1, FALSE, edit->m_tokenAttr2);
@@ -258,7 +264,7 @@ BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* t
   }
 
   // Numbers.
-  if (edit->m_numberColors[0] != kNoColour || edit->m_numberColors[1] != kNoColour) {
+  if (colors.m_numberColors[0] != kNoColour || colors.m_numberColors[1] != kNoColour) {
     char* w = work.data();
     while (w < work.data() + columns) {
       int n = 0;
@@ -335,21 +341,21 @@ BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* t
       COLORREF fore = defaultText;
       COLORREF back = defaultBack;
       if (k == kClassComment) {
-        fore = edit->m_commentColor;
-        back = edit->m_commentBack;
+        fore = colors.m_commentColor;
+        back = colors.m_commentBack;
       } else if (k == kClassString) {
-        fore = edit->m_stringColors[0];
-        back = edit->m_stringColors[1];
+        fore = colors.m_stringColors[0];
+        back = colors.m_stringColors[1];
       } else if (k == kClassKeyword) {
         fore = lastTokenColor;
         back = lastTokenBack;
       } else if (k == kClassNumber) {
-        fore = edit->m_numberColors[0];
-        back = edit->m_numberColors[1];
+        fore = colors.m_numberColors[0];
+        back = colors.m_numberColors[1];
       }
       if (st & kStyleBold && k == kClassBrace) {
-        fore = edit->m_braceColors[0];
-        back = edit->m_braceColors[1];
+        fore = colors.m_braceColors[0];
+        back = colors.m_braceColors[1];
       }
       if (fore == kNoColour) fore = defaultText;
       if (back == kNoColour) back = defaultBack;
@@ -383,15 +389,14 @@ BOOL SECEditCoreImpl::DrawLine(CDC* dc, int x, int y, const char* text, int coun
   COLORREF fore = kNoColour;
   COLORREF back = kNoColour;
   if (line != nullptr && edit != nullptr) {
-    edit->GetLineMarkColors(line, fore, back);
+    edit->Style().GetLineMarkColors(*edit, line, fore, back);
     if (fore == kNoColour && back == kNoColour) {
       if (line->m_flags & LINE_HIGHLIGHT) {
-        fore = line->m_highlightFore;
-        back = line->m_highlightBack;
+        edit->Style().HighlightColors(line, fore, back);
       } else if (line->m_flags & LINE_CONTINUATION) {
         COLORREF f = kNoColour;
         COLORREF b = kNoColour;
-        if (edit->GetColorPair(line->m_colorPairId, f, b)) {
+        if (edit->Style().GetColorPair(line->m_colorPairId, f, b)) {
           fore = f;
           back = b;
         }
@@ -406,7 +411,9 @@ BOOL SECEditCoreImpl::DrawLine(CDC* dc, int x, int y, const char* text, int coun
     const int top = edit->GetTopLineMark(line);
     LineMarkType* type = top >= 0 ? edit->GetLineMarkType(top) : nullptr;
     if (type != nullptr && type->m_underlineOn) {
-      CPen pen(static_cast<int>(type->m_underlinePenStyle), type->m_underlineWidth, type->m_underlinePenColor);
+      COLORREF penColor = 0;
+      edit->Style().GetLineMarkUnderlineColor(*edit, top, penColor);
+      CPen pen(static_cast<int>(type->m_underlinePenStyle), type->m_underlineWidth, penColor);
       CPen* old = dc->SelectObject(&pen);
       const int uy = UnderlineY(y, m_nLineHeight, type->m_underlineWidth);
       dc->MoveTo(x, uy);
@@ -431,7 +438,7 @@ BOOL SECEditCoreImpl::DrawDoubleByteChars(CDC* dc, int x, int y, const char* tex
     if (drawn.cx < 2 * m_nCharWidth) {
       SECEdit* edit = GetEdit();
       dc->FillSolidRect(x - m_nCharWidth + drawn.cx, y, 2 * m_nCharWidth - drawn.cx, m_nLineHeight,
-                        edit != nullptr ? edit->m_backColor : RGB(255, 255, 255));
+                        edit != nullptr ? edit->Style().m_backColor : RGB(255, 255, 255));
     }
     x += m_nCharWidth;
     ++text;
@@ -454,7 +461,8 @@ void SECEditCoreImpl::DrawLineUnderline(CDC* dc, int x, int y, EditLine* line) {
   if (line == nullptr) return;
   const int width = line->m_underlineStyle & 0xFF;
   const int penStyle = (line->m_underlineStyle >> 8) & 0xFF;
-  CPen pen(penStyle, width, line->m_underlineColor);
+  SECEdit* edit = GetEdit();
+  CPen pen(penStyle, width, edit != nullptr ? edit->Style().UnderlineColor(line) : 0);
   CPen* old = dc->SelectObject(&pen);
   const int uy = UnderlineY(y, m_nLineHeight, width);
   dc->MoveTo(x, uy);

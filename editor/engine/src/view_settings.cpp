@@ -1,6 +1,7 @@
 // Buffer settings, line marks and line decorations through the edit window:
 // each member forwards to the buffer and brings the window up to date.
 #include "engine/decor.h"
+#include "engine/editstyle.h"
 #include "engine/editview.h"
 
 void SECEditCoreImpl::RefreshIf(BOOL redraw) {
@@ -148,11 +149,7 @@ BOOL SECEditCoreImpl::GetColorPair(int id, COLORREF* text, COLORREF* back) {
   return GetEdit()->GetColorPair(id, *text, *back) ? TRUE : FALSE;
 }
 
-ColorPair* SECEditCoreImpl::GetColorPairRecord(int id) {
-  SECEdit* edit = GetEdit();
-  if (id < 0 || id >= edit->m_colorPairs.GetSize()) return nullptr;
-  return edit->m_colorPairs[id];
-}
+ColorPair* SECEditCoreImpl::GetColorPairRecord(int id) { return GetEdit()->Style().GetColorPairRecord(id); }
 
 // ----------------------------------------------- indent, margins, undo log
 

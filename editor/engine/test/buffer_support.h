@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/editstyle.h"
 #include "engine/secedit.h"
 
 namespace scribe_test {
@@ -45,6 +46,18 @@ inline int CountLines(SECEdit& e) {
 
 // What the views do after every command.
 inline void Refresh(SECEdit& e) { e.m_lineCount = e.RenumberLines(e.m_pFirstLine); }
+
+// The colours the views draw the word the keyword scanner found last in.
+inline COLORREF TokenFore(SECEdit& e) {
+  COLORREF fore = 0, back = 0;
+  e.Style().TokenColors(e, fore, back);
+  return fore;
+}
+inline COLORREF TokenBack(SECEdit& e) {
+  COLORREF fore = 0, back = 0;
+  e.Style().TokenColors(e, fore, back);
+  return back;
+}
 
 inline TextPos At(SECEdit& e, int line, int offset) { return TextPos{e.GetLine(line), offset}; }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "buffer_support.h"
+#include "engine/editstyle.h"
 #include "engine/strings.h"
 #include "mfc/app.h"
 #include "mfc/ctrl.h"
@@ -389,14 +390,14 @@ TEST_F(BufferTest, LineAttributeTableStaysInsideItsBounds) {
 TEST_F(BufferTest, DefaultColorsReplaceAutomaticValues) {
   SECEdit e;
   e.SetDefaultColors(0xFFFFFFFFu, 0xFFFFFFFFu);
-  EXPECT_EQ(e.m_textColor, 0u);
-  EXPECT_EQ(e.m_backColor, RGB(255, 255, 255));
+  EXPECT_EQ(e.Style().m_textColor, 0u);
+  EXPECT_EQ(e.Style().m_backColor, RGB(255, 255, 255));
   COLORREF t = 0, b = 0;
   e.GetDefaultColors(t, b);
   EXPECT_EQ(t, 0xFFFFFFFFu);
   e.SetDefaultColors(RGB(1, 1, 1), RGB(2, 2, 2));
-  EXPECT_EQ(e.m_textColor, RGB(1, 1, 1));
-  EXPECT_EQ(e.m_backColor, RGB(2, 2, 2));
+  EXPECT_EQ(e.Style().m_textColor, RGB(1, 1, 1));
+  EXPECT_EQ(e.Style().m_backColor, RGB(2, 2, 2));
 }
 
 TEST_F(BufferTest, MessagesInEnglishAndJapanese) {

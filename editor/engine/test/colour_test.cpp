@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "buffer_support.h"
+#include "engine/editstyle.h"
 #include "engine/decor.h"
 #include "engine/secedit.h"
+#include "win/syscolor.h"
 
 namespace {
 
+using scribe_test::Refresh;
 using scribe_test::SetText;
 using scribe_test::Words;
 
@@ -167,6 +170,44 @@ TEST_F(LineMarkTest, FieldAccessorsAndRanges) {
   EXPECT_FALSE(edit.GetLineMarkColorsLine(5, on));
 }
 
+// A line carries only the id of its colours; the style resolves it, equal
+// pairs share one id, and the id travels with the line through a split and
+// its undo.
+TEST(LineColours, LinesCarryIdsThatTheStyleResolves) {
+  SECEdit edit;
+  EditStyle& style = edit.Style();
+  SetText(edit, "one\r\ntwo\r\n");
+  COLORREF fore = 1, back = 1;
+  style.HighlightColors(edit.GetLine(1), fore, back);
+  EXPECT_EQ(fore, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  EXPECT_EQ(back, GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(style.UnderlineColor(edit.GetLine(1)), 0u);
+
+  const LONG a = style.LineColors(RGB(1, 1, 1), RGB(2, 2, 2));
+  EXPECT_NE(a, 0);
+  EXPECT_EQ(style.LineColors(RGB(1, 1, 1), RGB(2, 2, 2)), a);
+  EXPECT_NE(style.LineColors(RGB(2, 2, 2), RGB(1, 1, 1)), a);
+
+  EXPECT_TRUE(edit.SetLineHighlight(1, 1, RGB(5, 6, 7), RGB(8, 9, 10)));
+  EXPECT_TRUE(edit.SetLineUnderline(1, 2, 0, RGB(3, 4, 5)));
+  TextPos pos{edit.GetLine(1), 1};
+  ASSERT_EQ(edit.SplitLine(pos, TRUE), 0);
+  Refresh(edit);
+  COLORREF got[2] = {0, 0};
+  EXPECT_TRUE(edit.GetLineHighlight(2, &got[1], &got[0]));
+  EXPECT_EQ(got[0], RGB(5, 6, 7));
+  EXPECT_EQ(got[1], RGB(8, 9, 10));
+  EXPECT_EQ(style.UnderlineColor(edit.GetLine(2)), RGB(3, 4, 5));
+  edit.Undo();
+  Refresh(edit);
+  EXPECT_EQ(scribe_test::Text(edit), "one\r\ntwo\r\n");
+  EXPECT_TRUE(edit.GetLineHighlight(1, &got[1], &got[0]));
+  EXPECT_EQ(got[0], RGB(5, 6, 7));
+  EXPECT_EQ(style.UnderlineColor(edit.GetLine(1)), RGB(3, 4, 5));
+  EXPECT_FALSE(edit.GetLineHighlight(0, &got[1], &got[0]));
+  EXPECT_EQ(got[1], GetSysColor(COLOR_HIGHLIGHT));
+}
+
 TEST(PointerHashTest, KeysHashAsSignedBytes) {
   EXPECT_EQ(PointerHash::HashKey("abc"), 0x6783u);
   EXPECT_EQ(PointerHash::HashKey("\xFF"), 0x0FFFFF0Fu);
@@ -229,11 +270,14 @@ TEST(KeywordGroups, IndexesAreReusedAndWordsFound) {
   ASSERT_TRUE(edit.FindNextKeyword(&p, &start, &end));
   EXPECT_EQ(start, 2);
   EXPECT_EQ(end, 6);
-  EXPECT_EQ(edit.m_tokenColor, RGB(4, 0, 0));
-  EXPECT_EQ(edit.m_tokenBack, RGB(5, 0, 0));
+  COLORREF fore = 0, back = 0;
+  edit.Style().TokenColors(edit, fore, back);
+  EXPECT_EQ(fore, RGB(4, 0, 0));
+  EXPECT_EQ(back, RGB(5, 0, 0));
 
   EXPECT_TRUE(edit.SetKeywordGroupColors(1, RGB(8, 0, 0), kNone, 1, 2));
-  EXPECT_EQ(edit.GetKeywordGroup(1)->m_fore, RGB(8, 0, 0));
+  ASSERT_TRUE(edit.Style().GetKeywordGroupColors(1, fore, back));
+  EXPECT_EQ(fore, RGB(8, 0, 0));
   EXPECT_EQ(edit.GetKeywordGroupHash(1)->m_attr2, 2);
   EXPECT_FALSE(edit.SetKeywordGroupColors(9, 0, 0, 0, 0));
   EXPECT_TRUE(edit.RemoveKeywordGroups(-1));

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "buffer_support.h"
 #include "engine/decor.h"
+#include "engine/editstyle.h"
 #include "engine/secedit.h"
 #include "engine/startup.h"
 #include "testkit/sandbox.h"
 #include "win/filesys.h"
+
+using scribe_test::TokenFore;
 
 namespace {
 
@@ -102,10 +106,10 @@ std::vector<std::string> Keywords(SECEdit& edit, const char* line) {
 
 TEST_F(KeywordFileTest, WithoutIndexFileTheDefaultsApply) {
   auto edit = Buffer("c");
-  EXPECT_EQ(edit->m_commentColor, RGB(0, 128, 0));
-  EXPECT_EQ(edit->m_tokenColor, RGB(0, 0, 255));
-  EXPECT_EQ(edit->m_textColor, RGB(0, 0, 0));
-  EXPECT_EQ(edit->m_backColor, RGB(255, 255, 255));
+  EXPECT_EQ(edit->Style().m_commentColor, RGB(0, 128, 0));
+  EXPECT_EQ(edit->Style().m_tokenColor, RGB(0, 0, 255));
+  EXPECT_EQ(edit->Style().m_textColor, RGB(0, 0, 0));
+  EXPECT_EQ(edit->Style().m_backColor, RGB(255, 255, 255));
   EXPECT_STREQ(edit->m_commentStart1, "");
   EXPECT_STREQ(edit->m_commentEnd1, "");
   EXPECT_STREQ(edit->m_commentStart2, "");
@@ -121,10 +125,10 @@ TEST_F(KeywordFileTest, ReadsSettingsColoursAndClasses) {
   WriteStandardFiles();
   auto edit = Buffer("c");
   EXPECT_EQ(edit->m_keywordFile, Prog() + "\\c.kwd");
-  EXPECT_EQ(edit->m_commentColor, RGB(255, 0, 0));
-  EXPECT_EQ(edit->m_textColor, RGB(1, 2, 3));
-  EXPECT_EQ(edit->m_backColor, RGB(250, 250, 250));
-  EXPECT_EQ(edit->m_stringColor, RGB(9, 9, 9));
+  EXPECT_EQ(edit->Style().m_commentColor, RGB(255, 0, 0));
+  EXPECT_EQ(edit->Style().m_textColor, RGB(1, 2, 3));
+  EXPECT_EQ(edit->Style().m_backColor, RGB(250, 250, 250));
+  EXPECT_EQ(edit->Style().m_stringColor, RGB(9, 9, 9));
   EXPECT_STREQ(edit->m_commentStart1, "/*");
   EXPECT_STREQ(edit->m_commentEnd1, "*/");
   EXPECT_STREQ(edit->m_commentStart2, "//");
@@ -156,7 +160,7 @@ TEST_F(KeywordFileTest, KeywordColoursComeFromTheColorsSection) {
   };
   for (const auto& c : cases) {
     ASSERT_EQ(Keywords(*edit, c.word), std::vector<std::string>{c.word});
-    EXPECT_EQ(edit->m_tokenColor, c.color) << c.word;
+    EXPECT_EQ(TokenFore(*edit), c.color) << c.word;
     EXPECT_EQ(edit->m_tokenAttr1, 0);
   }
 }
@@ -186,7 +190,7 @@ TEST_F(KeywordFileTest, ANameInTheCurrentFolderWinsOverTheProgramFolder) {
   ASSERT_TRUE(SetCurrentDirectoryA(here.c_str()));
   auto edit = Buffer("c");
   EXPECT_EQ(edit->m_keywordFile, here + "\\c.kwd");
-  EXPECT_EQ(edit->m_commentColor, RGB(1, 1, 1));
+  EXPECT_EQ(edit->Style().m_commentColor, RGB(1, 1, 1));
   EXPECT_EQ(Keywords(*edit, "while local"), std::vector<std::string>{"local"});
 }
 
@@ -196,7 +200,7 @@ TEST_F(KeywordFileTest, ExplicitFileAndBaseNameSection) {
   edit.ReadKeywordFile(Prog() + "\\basic.kwd");
   EXPECT_EQ(edit.m_keywordFile, Prog() + "\\basic.kwd");
   EXPECT_EQ(Keywords(edit, "10 print x: goto 10"), (std::vector<std::string>{"print", "goto"}));
-  EXPECT_EQ(edit.m_tokenColor, RGB(5, 5, 5));
+  EXPECT_EQ(TokenFore(edit), RGB(5, 5, 5));
 }
 
 TEST_F(KeywordFileTest, AFileWithoutKeywordsLeavesNoTable) {
@@ -237,7 +241,7 @@ TEST_F(KeywordFileTest, BuffersOnOneFileShareAddedWords) {
   EXPECT_TRUE(Keywords(*second, "printf").empty());
   EXPECT_TRUE(first->AddKeywords("printf\0puts\0", RGB(1, 2, 3), 7, 8));
   EXPECT_EQ(Keywords(*second, "printf(x); puts"), (std::vector<std::string>{"printf", "puts"}));
-  EXPECT_EQ(second->m_tokenColor, RGB(1, 2, 3));
+  EXPECT_EQ(TokenFore(*second), RGB(1, 2, 3));
   EXPECT_EQ(second->m_tokenAttr1, 7);
   EXPECT_EQ(second->m_tokenAttr2, 8);
   EXPECT_FALSE(first->AddKeywords("x\0", KEYWORD_COLOR_FROM_FILE, 0, 0));

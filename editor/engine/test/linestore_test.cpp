@@ -5,6 +5,8 @@
 // another buffer and freed; stores chained into one list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "../src/fileio_paths.h"
 #include "../src/linestore.h"
 #include "buffer_support.h"
+#include "engine/search.h"
 #include "engine/strings.h"
 #include "testkit/sandbox.h"
 
@@ -29,10 +32,10 @@ std::vector<std::string> Records(SECEdit& e) {
       << " length=" << l->m_length << " capacity=" << l->m_capacity
       << " nul=" << (l->m_pText ? static_cast<int>(l->m_pText[l->m_length]) : -1) << " numbers=" << l->m_lineNumber
       << "/" << l->m_logicalNumber << "/" << l->m_loadNumber << " flags=" << l->m_flags << " sel=" << l->m_selStartCol
-      << "," << l->m_selEndCol << " colours=" << l->m_highlightBack << "," << l->m_highlightFore << ","
-      << l->m_underlineColor << " underline=" << l->m_underlineStyle << " attrs=" << (l->m_attrTable != nullptr)
-      << " marks=" << l->m_markCount << "," << (l->m_marks != nullptr) << " pair=" << l->m_colorPairId
-      << " reserved=" << (l->m_reserved != nullptr) << " prev=" << (l->m_pPrev == last);
+      << "," << l->m_selEndCol << " colours=" << l->m_highlightColors << "," << l->m_underlineColors
+      << " underline=" << l->m_underlineStyle << " attrs=" << (l->m_attrTable != nullptr) << " marks=" << l->m_markCount
+      << "," << (l->m_marks != nullptr) << " pair=" << l->m_colorPairId << " reserved=" << (l->m_reserved != nullptr)
+      << " prev=" << (l->m_pPrev == last);
     // The room past the text is zero-filled.
     bool zeros = true;
     for (LONG i = l->m_length; l->m_pText && i < l->m_capacity; ++i) zeros = zeros && l->m_pText[i] == 0;
@@ -203,7 +206,7 @@ TEST_F(LineStoreTest, StoresFollowingOneAnotherMakeOneList) {
     }
     SECEdit e;
     e.FreeLineList(e.m_pFirstLine);
-    e.m_pFirstLine = builder.Finish(RGB(1, 2, 3), RGB(4, 5, 6), lazy);
+    e.m_pFirstLine = builder.Finish(lazy);
     ASSERT_NE(e.m_pFirstLine, nullptr);
     e.ListChanged();
     EXPECT_EQ(Lines(e), lines);
@@ -211,12 +214,132 @@ TEST_F(LineStoreTest, StoresFollowingOneAnotherMakeOneList) {
     for (EditLine* l = e.GetLastLine(e.m_pFirstLine); l; l = l->m_pPrev, --number) {
       EXPECT_EQ(l->m_lineNumber, number);
       EXPECT_EQ(l->m_capacity, l->m_length + 1 + (number - 1) % 3);
-      EXPECT_EQ(l->m_highlightFore, RGB(4, 5, 6));
+      EXPECT_EQ(l->m_highlightColors, 0);
+      EXPECT_EQ(l->m_underlineStyle, 1);
+      EXPECT_EQ(l->m_colorPairId, -1);
     }
     EXPECT_EQ(number, 0);
   }
   scribe_lines::LineStoreBuilder none(100);
-  EXPECT_EQ(none.Finish(0, 0), nullptr);
+  EXPECT_EQ(none.Finish(), nullptr);
+}
+
+// Every match of a forward search from `from` up to `end` (null: the list's
+// end), each search going on after the match before, as a replace of all
+// does: the text of the matched line and the offset and length.
+std::vector<std::string> AllMatches(SECEdit& e, TextPos from, TextPos end, const char* pattern, DWORD flags) {
+  std::vector<std::string> out;
+  SEC_FIND_SPEC spec{flags | SEC_FIND_FORWARD, 0, pattern};
+  for (int guard = 0; guard < 100000 && e.FindText(from, end, spec); ++guard) {
+    out.push_back(std::string(from.line->m_pText, static_cast<size_t>(from.line->m_length)) + "@" +
+                  std::to_string(from.offset) + "+" + std::to_string(spec.matchLength));
+    from.offset += std::max<LONG>(spec.matchLength, 1);
+  }
+  return out;
+}
+
+// The search that passes lines never looked at against the same search of
+// lines made all at once and of lines of their own, over a table of
+// patterns and ends, on a store partly looked at and edited.
+TEST_F(LineStoreTest, SearchPassingUnreadLinesFindsWhatTheGeneralSearchFinds) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 4000; ++i) {
+    std::string line = "line " + std::to_string(i) + ":";
+    if (i % 7 == 0) line += " helper";
+    if (i % 11 == 0) line += " xhelper_y";
+    if (i % 613 == 0) line += " " + std::string(300, 'w') + "helper";
+    if (i == 3999) line += " zz_end";
+    lines.push_back(line + "\r\n");
+  }
+  std::string text;
+  for (const std::string& l : lines) text += l;
+  const auto build = [&](bool lazy) {
+    scribe_lines::LineStoreBuilder builder(lines.size() * 40);
+    for (const std::string& l : lines) EXPECT_TRUE(builder.Add(l.data(), l.size(), l.size() + 1 + l.size() % 3));
+    auto e = std::make_unique<SECEdit>();
+    e->FreeLineList(e->m_pFirstLine);
+    e->m_pFirstLine = builder.Finish(lazy);
+    e->ListChanged();
+    return e;
+  };
+  const auto lineOf = [](SECEdit& e, const char* start) {
+    TextPos at{e.GetFirstLine(e.m_pFirstLine), 0};
+    SEC_FIND_SPEC spec{SEC_FIND_FORWARD | SEC_FIND_MATCHCASE, 0, start};
+    EXPECT_TRUE(e.FindText(at, TextPos{nullptr, 0}, spec)) << start;
+    return at.line;
+  };
+  // Made afresh for each search, so that it meets lines never looked at:
+  // lines made when looked at, made all at once, and of their own, with the
+  // same lines edited in each (one grows out of its room, one is emptied,
+  // one is deleted).
+  const auto buffers = [&] {
+    std::vector<std::unique_ptr<SECEdit>> out;
+    out.push_back(build(true));
+    out.push_back(build(false));
+    out.push_back(std::make_unique<SECEdit>());
+    SetText(*out[2], text);
+    EXPECT_EQ(CountLines(*out[2]), 4000);
+    for (auto& e : out) {
+      TextPos grow{lineOf(*e, "line 800:"), 0};
+      EXPECT_EQ(e->InsertString(grow, ("helper " + std::string(200, 'g') + " ").c_str(), TRUE, TRUE), 0);
+      TextPos empty{lineOf(*e, "line 1201:"), 0};
+      TextPos emptyEnd{empty.line, e->VisibleLength(empty.line)};
+      EXPECT_EQ(e->DeleteRange(empty, emptyEnd, TRUE), 0);
+      TextPos gone{lineOf(*e, "line 2500:"), 0};
+      TextPos after{gone.line->m_pNext, 0};
+      EXPECT_EQ(e->DeleteRange(gone, after, TRUE), 0);
+    }
+    return out;
+  };
+
+  struct Case {
+    const char* pattern;
+    DWORD flags;
+    const char* from;  // the line the search starts on
+    const char* end;   // the line before which it ends, or null
+  } cases[] = {
+      {"helper", SEC_FIND_MATCHCASE, "line 0:", nullptr},
+      {"helper", SEC_FIND_MATCHCASE | SEC_FIND_WHOLEWORD, "line 0:", nullptr},
+      {"zz_end", SEC_FIND_MATCHCASE, "line 0:", nullptr},
+      {"wwwwhelper", SEC_FIND_MATCHCASE, "line 0:", nullptr},
+      {"absent", SEC_FIND_MATCHCASE, "line 0:", nullptr},
+      {":\r\n", SEC_FIND_MATCHCASE, "line 3900:", nullptr},
+      {"3:\r", SEC_FIND_MATCHCASE, "line 0:", nullptr},
+      {"line 1201:", SEC_FIND_MATCHCASE, "line 0:", nullptr},
+      {"line 2500:", SEC_FIND_MATCHCASE, "line 0:", nullptr},
+      {"ggg helper", SEC_FIND_MATCHCASE, "line 0:", nullptr},
+      {"helper", SEC_FIND_MATCHCASE, "line 100:", "line 1536:"},
+      {"helper", SEC_FIND_MATCHCASE, "line 1:", "line 2048:"},
+      {"line 1535:", SEC_FIND_MATCHCASE, "line 1:", "line 1536:"},
+      {"line 1535:", SEC_FIND_MATCHCASE, "line 1:", "line 1535:"},
+      {"line 3100:", SEC_FIND_MATCHCASE, "line 2501:", "line 3072:"},
+      {"helper", SEC_FIND_MATCHCASE, "line 2501:", "line 3072:"},
+      {"HELPER", 0, "line 0:", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " from " + c.from + (c.end ? std::string(" to ") + c.end : ""));
+    std::vector<std::vector<std::string>> found;
+    for (auto& e : buffers()) {
+      const TextPos from{lineOf(*e, c.from), 0};
+      // The end is the line before the named one, reached through its
+      // neighbour so that it need not have been looked at.
+      const TextPos end{c.end ? lineOf(*e, c.end)->m_pPrev : nullptr, 3};
+      found.push_back(AllMatches(*e, from, end, c.pattern, c.flags));
+    }
+    for (size_t b = 0; b < 2; ++b) {
+      EXPECT_EQ(found[b].size(), found[2].size()) << b;
+      const auto differ = std::mismatch(found[b].begin(), found[b].end(), found[2].begin(), found[2].end());
+      if (differ.first != found[b].end() || differ.second != found[2].end())
+        ADD_FAILURE() << "buffer " << b << " first differs at match " << (differ.first - found[b].begin()) << ": "
+                      << (differ.first != found[b].end() ? differ.first->substr(0, 60) : "(none)") << " against "
+                      << (differ.second != found[2].end() ? differ.second->substr(0, 60) : "(none)");
+    }
+  }
+  // Every seventh line, every eleventh, the seven long ones and the grown one.
+  std::unique_ptr<SECEdit> lazy = std::move(buffers()[0]);
+  EXPECT_EQ(
+      AllMatches(*lazy, TextPos{lineOf(*lazy, "line 0:"), 0}, TextPos{nullptr, 0}, "helper", SEC_FIND_MATCHCASE).size(),
+      size_t{572 + 364 + 7 + 1});
 }
 
 }  // namespace

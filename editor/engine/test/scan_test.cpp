@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "buffer_support.h"
+#include "engine/editstyle.h"
 #include "engine/decor.h"
 #include "engine/secedit.h"
 #include "engine/startup.h"
@@ -14,6 +15,8 @@
 namespace {
 
 using scribe_test::SetText;
+using scribe_test::TokenBack;
+using scribe_test::TokenFore;
 using scribe_test::Words;
 
 // A buffer with C-style comments: pair 1 = /* */, pair 2 = // (line).
@@ -198,10 +201,10 @@ TEST_F(ScanTest, BlockCommentTypesOfPairTwoAndExtras) {
 TEST_F(ScanTest, KeywordGroupsAreFoundWithTheirExactCase) {
   const int group = edit.AddKeywordGroup(RGB(1, 1, 1), static_cast<COLORREF>(-1), 5, 6);
   ASSERT_TRUE(edit.SetKeywordGroupWords(group, Words{"main", "exit"}));
-  edit.m_backColor = RGB(9, 9, 9);
+  edit.Style().m_backColor = RGB(9, 9, 9);
   EXPECT_EQ(Keywords("int Main() { main(); exit(0); }"), (std::vector<std::string>{"main", "exit"}));
-  EXPECT_EQ(edit.m_tokenColor, RGB(1, 1, 1));
-  EXPECT_EQ(edit.m_tokenBack, RGB(9, 9, 9));  // -1: the buffer's background
+  EXPECT_EQ(TokenFore(edit), RGB(1, 1, 1));
+  EXPECT_EQ(TokenBack(edit), RGB(9, 9, 9));  // -1: the buffer's background
   EXPECT_EQ(edit.m_tokenAttr1, 5);
   EXPECT_EQ(edit.m_tokenAttr2, 6);
 
@@ -211,9 +214,9 @@ TEST_F(ScanTest, KeywordGroupsAreFoundWithTheirExactCase) {
   const int sharedGroup = shared->AddKeywordGroup(RGB(2, 2, 2), RGB(3, 3, 3), 0, 0);
   shared->SetKeywordGroupWords(sharedGroup, Words{"exit", "abort"});
   EXPECT_EQ(Keywords("exit abort"), (std::vector<std::string>{"exit", "abort"}));
-  EXPECT_EQ(edit.m_tokenColor, RGB(2, 2, 2));
+  EXPECT_EQ(TokenFore(edit), RGB(2, 2, 2));
   Keywords("exit");
-  EXPECT_EQ(edit.m_tokenColor, RGB(1, 1, 1));
+  EXPECT_EQ(TokenFore(edit), RGB(1, 1, 1));
   shared->RemoveKeywordGroups(sharedGroup);
 }
 
@@ -224,7 +227,7 @@ TEST_F(ScanTest, KeywordTableWordsIgnoreCaseUnlessTheFileAsksForIt) {
   table[KeywordHash("WHILE")].m_color = RGB(4, 4, 4);
   edit.m_pKeywordTable = table.data();
   EXPECT_EQ(Keywords("While (x) WHILE; awhile"), (std::vector<std::string>{"While", "WHILE"}));
-  EXPECT_EQ(edit.m_tokenColor, RGB(4, 4, 4));
+  EXPECT_EQ(TokenFore(edit), RGB(4, 4, 4));
   edit.m_caseSensitive = TRUE;
   EXPECT_EQ(Keywords("While (x) WHILE"), (std::vector<std::string>{"WHILE"}));
   edit.m_pKeywordTable = nullptr;

@@ -160,7 +160,7 @@ TEST_F(UndoTest, UndoingAJoinRestoresBothLinesMarks) {
   SetText(e, "one\r\ntwo\r\nthree\r\n");
   e.GetLine(1)->m_flags |= LINE_BOOKMARK;
   e.GetLine(2)->m_flags |= LINE_BOOKMARK | LINE_UNDERLINE;
-  e.GetLine(2)->m_underlineColor = RGB(1, 2, 3);
+  e.GetLine(2)->m_underlineColors = e.Style().LineColors(RGB(1, 2, 3), 0);
   e.SetLineAttr(2, 1, 1, 5);
   TextPos pos = At(e, 1, 3);
   ASSERT_EQ(e.JoinLines(pos, TRUE), 0);
@@ -172,7 +172,7 @@ TEST_F(UndoTest, UndoingAJoinRestoresBothLinesMarks) {
   EXPECT_FALSE(e.GetLine(1)->m_flags & LINE_UNDERLINE);
   EXPECT_TRUE(e.GetLine(2)->m_flags & LINE_BOOKMARK);
   EXPECT_TRUE(e.GetLine(2)->m_flags & LINE_UNDERLINE);
-  EXPECT_EQ(e.GetLine(2)->m_underlineColor, RGB(1, 2, 3));
+  EXPECT_EQ(e.Style().UnderlineColor(e.GetLine(2)), RGB(1, 2, 3));
   EXPECT_EQ(e.GetLineAttr(2, 1, 1), 5);
   EXPECT_FALSE(e.GetLine(3)->m_flags & LINE_BOOKMARK);
   e.Redo();

@@ -158,7 +158,9 @@ TEST_F(EditViewTest, AnnotationLinesGoAboveTheirLineWithItsLogicalNumber) {
   EXPECT_FALSE(view().IsAnnotationLine(12));
   EXPECT_FALSE(view().IsAnnotationLine(0));
   EXPECT_EQ(edit().GetLine(12)->m_logicalNumber, 10);
-  EXPECT_EQ(edit().GetLine(10)->m_highlightFore, RGB(7, 7, 7));
+  COLORREF fore = 0, back = 0;
+  edit().Style().HighlightColors(edit().GetLine(10), fore, back);
+  EXPECT_EQ(fore, RGB(7, 7, 7));
   EXPECT_FALSE(view().InsertAnnotationLines(0, "x", 0, FALSE));
 }
 

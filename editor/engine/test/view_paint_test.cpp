@@ -2,9 +2,11 @@
 // its device contexts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/decor.h"
 #include "gdi/gdi.h"
 #include "view_support.h"
 
@@ -56,10 +58,10 @@ class PaintTest : public EditViewTest {
 
   void Colour() {
     edit().m_chroma = TRUE;
-    edit().m_textColor = RGB(0, 0, 0);
-    edit().m_backColor = RGB(255, 255, 255);
-    edit().m_commentColor = kCommentGreen;
-    edit().m_commentBack = RGB(255, 255, 255);
+    edit().Style().m_textColor = RGB(0, 0, 0);
+    edit().Style().m_backColor = RGB(255, 255, 255);
+    edit().Style().m_commentColor = kCommentGreen;
+    edit().Style().m_commentBack = RGB(255, 255, 255);
     const int group = edit().AddKeywordGroup(kKeywordRed, static_cast<COLORREF>(-1), 0, 0);
     ASSERT_TRUE(edit().SetKeywordGroupWordList(group, "int\0return\0"));
   }
@@ -105,7 +107,7 @@ TEST_F(PaintTest, ABlockCommentOfTheSecondKindCarriesIntoLaterRows) {
 TEST_F(PaintTest, StringsAreTheTextBetweenQuotes) {
   Load("s = \"x\\\"y\";");
   Colour();
-  edit().m_stringColors[0] = RGB(1, 2, 3);
+  edit().Style().m_stringColors[0] = RGB(1, 2, 3);
   const std::vector<zgdi::DrawOp> ops = Paint();
   const zgdi::DrawOp* string = FindText(ops, "x\\\"y");
   ASSERT_NE(string, nullptr);
@@ -166,6 +168,62 @@ TEST_F(PaintTest, OnlyTheViewThatLastHadTheFocusShowsTheSelection) {
   other.DestroyWindow();
 }
 
+// A word of the keyword file has no background of its own: it keeps the
+// plain background whichever group word was found before it, in this row
+// or in an earlier paint.
+TEST_F(PaintTest, AFileKeywordAfterAGroupWordKeepsThePlainBackground) {
+  Load("grp kw\r\nkw");
+  Colour();
+  const int group = edit().AddKeywordGroup(RGB(1, 1, 1), RGB(7, 7, 7), 0, 0);
+  ASSERT_TRUE(edit().SetKeywordGroupWordList(group, "grp\0"));
+  std::vector<KeywordEntry> table(kKeywordSlots);
+  std::strcpy(table[KeywordHash("KW")].m_word, "KW");
+  table[KeywordHash("KW")].m_length = 2;
+  table[KeywordHash("KW")].m_color = RGB(3, 3, 3);
+  edit().m_pKeywordTable = table.data();
+  for (int paint = 0; paint < 2; ++paint) {
+    const std::vector<zgdi::DrawOp> ops = Paint();
+    const zgdi::DrawOp* word = FindText(ops, "grp");
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->textColor, RGB(1, 1, 1));
+    EXPECT_EQ(word->bkColor, RGB(7, 7, 7));
+    const int h = view().m_nLineHeight;
+    for (int row = 0; row < 2; ++row) {
+      const zgdi::DrawOp* keyword = nullptr;
+      for (const zgdi::DrawOp& op : TextsInRow(ops, row * h))
+        if (op.text == "kw") keyword = &op;
+      ASSERT_NE(keyword, nullptr) << row;
+      EXPECT_EQ(keyword->textColor, RGB(3, 3, 3)) << row;
+      EXPECT_EQ(keyword->bkColor, RGB(255, 255, 255)) << row;
+    }
+  }
+  edit().m_pKeywordTable = nullptr;
+}
+
+// Two windows on one buffer draw its lines in the colours of its one style.
+TEST_F(PaintTest, TwoWindowsOnOneBufferDrawItsLineColours) {
+  Load("first\r\nsecond");
+  SharedEditCtrl other(&edit());
+  ASSERT_TRUE(other.Create(nullptr, "SECEdit", WS_CHILD | WS_VISIBLE, CRect(0, 300, 400, 500), parent_.get(), 101));
+  other.ResetView();
+  ASSERT_TRUE(view().SetLineColors(2, 2, RGB(9, 8, 7), RGB(1, 2, 3), FALSE));
+  for (CWnd* w : {static_cast<CWnd*>(ctrl_.get()), static_cast<CWnd*>(&other)}) {
+    const std::vector<zgdi::DrawOp> ops = Paint(*w);
+    const zgdi::DrawOp* plain = FindText(ops, "first");
+    const zgdi::DrawOp* lit = FindText(ops, "second");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(lit, nullptr);
+    EXPECT_EQ(plain->bkColor, RGB(255, 255, 255));
+    EXPECT_EQ(lit->textColor, RGB(9, 8, 7));
+    EXPECT_EQ(lit->bkColor, RGB(1, 2, 3));
+  }
+  COLORREF back = 0, text = 0;
+  EXPECT_TRUE(other.GetLineColors(2, &back, &text));
+  EXPECT_EQ(back, RGB(1, 2, 3));
+  EXPECT_EQ(text, RGB(9, 8, 7));
+  other.DestroyWindow();
+}
+
 TEST_F(PaintTest, UnderlinesSitHigherForWiderPens) {
   Load("under\r\nline");
   struct Case {
@@ -192,7 +250,7 @@ TEST_F(PaintTest, MarginPatternMarksAndRightGuide) {
   Load("a\r\nb");
   edit().m_showMargin = TRUE;
   edit().m_marginScale = 1;
-  edit().m_marginColor = RGB(10, 20, 30);
+  edit().Style().m_marginColor = RGB(10, 20, 30);
   edit().GetLine(1)->m_flags |= LINE_BOOKMARK;
   view().m_bRightMargin = TRUE;
   view().m_nRightMarginCol = 10;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "dbgcall.h"
+#include "engine/editstyle.h"
 #include "engine/secedit.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -235,7 +236,7 @@ void CMixDocument::SetIsaMode(int mode) {
 }
 
 void CMixDocument::CreateLineColours() {
-  for (INT_PTR i = m_edit.m_colorPairs.GetSize(); i-- > 0;) m_edit.DeleteColorPair(static_cast<int>(i));
+  for (INT_PTR i = m_edit.Style().m_colorPairs.GetSize(); i-- > 0;) m_edit.DeleteColorPair(static_cast<int>(i));
   const COLORREF fore = GetSysColor(COLOR_WINDOWTEXT);
   const COLORREF back = GetSysColor(COLOR_WINDOW);
   m_nInstructionPair = m_edit.AddColorPair(fore, back);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/decor.h"
+#include "engine/editstyle.h"
 #include "scripted_object.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/profile.h"
@@ -128,7 +129,9 @@ TEST_F(LanguageTest, ASourceGetsItsGroupsQuotesWordCharactersAndTabKey) {
 
   // The view applies the colour entries' pairs to the groups.
   doc->ApplyKeywordColours();
-  EXPECT_EQ(doc->m_edit.GetKeywordGroup(doc->KeywordGroupOf(8))->m_fore, RGB(255, 0, 0));
+  COLORREF fore = 0, back = 0;
+  ASSERT_TRUE(doc->m_edit.Style().GetKeywordGroupColors(doc->KeywordGroupOf(8), fore, back));
+  EXPECT_EQ(fore, RGB(255, 0, 0));
 
   // Saved as an assembler source it takes that language.
   ASSERT_TRUE(doc->OnSaveDocument("C:\\Work\\copy.asm"));

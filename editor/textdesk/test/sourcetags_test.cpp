@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/decor.h"
+#include "engine/editstyle.h"
 #include "engine/secedit.h"
 #include "scribeconf/scribeconf.h"
 #include "scripted_object.h"
@@ -357,7 +358,9 @@ TEST_F(SourceTagsTest, UnresolvedEventsTakeTheirOwnLook) {
   EXPECT_TRUE(first->colorsLine);
   EXPECT_EQ(first->fore, p.m_aForeColor[20]);
   EXPECT_EQ(first->back, p.m_aBackColor[20]);
-  EXPECT_EQ(Mark(first)->m_lineBackColor, p.m_aBackColor[20]);
+  COLORREF markBack = 0;
+  ASSERT_TRUE(edit.Style().GetLineMarkBackColor(edit, first->handle, markBack));
+  EXPECT_EQ(markBack, p.m_aBackColor[20]);
   EXPECT_EQ(first->image, b + 1);
   EXPECT_EQ(list.GetTagText(*first), "Software Break(Registered)");
   events_[1].enabled = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "addin/addin.h"
+#include "engine/editstyle.h"
 #include "mfc/commdlg.h"
 #include "mfc/ctlbar.h"
 #include "oleaut/bstr.h"
@@ -238,8 +239,7 @@ void SECEditCtrlCustom::ColourLine(EditLine* line, LONG type) {
   COLORREF text = 0, back = 0;
   edit->GetLineMarkTextColor(mark, text);
   edit->GetLineMarkBackColor(mark, back);
-  line->m_highlightFore = text;
-  line->m_highlightBack = back;
+  edit->Style().SetHighlightColors(line, text, back);
 }
 
 // ---------------------------------------------------------------- state

@@ -23,6 +23,13 @@
 
 namespace logpanetest {
 
+// The text colour a pane draws a highlighted line in.
+inline COLORREF HighlightText(logpane::SECEditCtrlCustom* pane, const EditLine* line) {
+  COLORREF text = 0, back = 0;
+  pane->GetEdit()->Style().HighlightColors(line, text, back);
+  return text;
+}
+
 struct Sent {
   LONG id;
   LONG value;        // the VT_I4 of either VARIANT

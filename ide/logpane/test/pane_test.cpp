@@ -181,8 +181,8 @@ TEST_F(PaneTest, ApplyingColoursRecoloursExistingErrorLines) {
   logpane::OutputWindow::Get().settings.items[3].text = RGB(1, 2, 3);
   pane->ApplyFontAndColors();
   logpane::OutputWindow::Get().settings = saved;
-  EXPECT_EQ(pane->Line(1)->m_highlightFore, RGB(1, 2, 3));
-  EXPECT_EQ(pane->Line(2)->m_highlightFore, RGB(0, 0, 128));
+  EXPECT_EQ(HighlightText(pane, pane->Line(1)), RGB(1, 2, 3));
+  EXPECT_EQ(HighlightText(pane, pane->Line(2)), RGB(0, 0, 128));
 }
 
 TEST_F(PaneTest, PastTheLimitTheOldestLinesMakeRoom) {

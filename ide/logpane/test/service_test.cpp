@@ -47,7 +47,7 @@ TEST_F(LogPaneTest, OutputMessageFormsTheLineFromTheCode) {
     EditLine* record = Pane("Build")->Line(line);
     EXPECT_TRUE(record->m_flags & LINE_HIGHLIGHT);
     if (c.type != 0xFFFF) {
-      EXPECT_EQ(record->m_highlightFore, c.fore);
+      EXPECT_EQ(HighlightText(Pane("Build"), record), c.fore);
     }
   }
   EXPECT_EQ(Count("Build"), line + 1);  // the engine keeps an empty last line
@@ -104,7 +104,7 @@ TEST_F(LogPaneTest, OutputLineTagsTheLineAndColoursByType) {
   EXPECT_TRUE(Pane("Build")->Line(2)->m_flags & LINE_HIGHLIGHT);
   EXPECT_FALSE(Pane("Build")->Line(3)->m_flags & LINE_HIGHLIGHT);  // type 2 keeps the normal colours
   EXPECT_TRUE(Pane("Build")->IsJumpable(3));
-  EXPECT_EQ(Pane("Build")->Line(4)->m_highlightFore, RGB(0, 0, 128));
+  EXPECT_EQ(HighlightText(Pane("Build"), Pane("Build")->Line(4)), RGB(0, 0, 128));
   EXPECT_EQ(service_->GetLineTagFile(tab, 9, &file), S_FALSE);
   SysFreeString(tab);
   EXPECT_EQ(Text("Build", 0), "<none>");

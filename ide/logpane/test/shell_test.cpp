@@ -61,7 +61,7 @@ TEST_F(LogShellTest, StoredErrorColourReachesNewPanes) {
     const std::string tab = "Tab" + std::to_string(n++);
     ASSERT_EQ(AddTab(tab), S_OK);
     Line(tab, "a.c", 1, 16, "error");
-    EXPECT_EQ(Pane(tab)->Line(1)->m_highlightFore, row.expected) << row.stored;
+    EXPECT_EQ(HighlightText(Pane(tab), Pane(tab)->Line(1)), row.expected) << row.stored;
   }
 }
 

@@ -123,10 +123,12 @@ std::string Looks(SECEditView* view, int line) {
   for (int i = 0; i < count; ++i) {
     const LineMarkType* type = ids[i] >= 0 ? edit->GetLineMarkType(static_cast<int>(ids[i])) : nullptr;
     if (!type) continue;
+    COLORREF back = 0;
+    edit->GetLineMarkBackColor(static_cast<int>(ids[i]), back);
     char text[64];
     std::snprintf(text, sizeof text, "%ld@%ld/%d:%06lX", static_cast<long>(type->m_image),
                   static_cast<long>(type->m_layer), type->m_colorsLine ? 1 : 0,
-                  static_cast<unsigned long>(type->m_lineBackColor & 0xFFFFFF));
+                  static_cast<unsigned long>(back & 0xFFFFFF));
     out += (out.empty() ? "" : ",") + std::string(text);
   }
   return out;

@@ -1,6 +1,9 @@
-// Records of the keyword table, the extra comment types, the colour pairs,
-// the line-mark types and the keyword groups that SECEdit keeps.
+// Records of the keyword table, the extra comment types, the line-mark
+// types and the keyword groups that SECEdit keeps, and of the colour pairs
+// of its style.
 #pragma once
+
+#include <vector>
 
 #include "mfc/coll.h"
 #include "mfc/templ.h"
@@ -41,16 +44,13 @@ struct ColorPair {
 };
 
 struct LineMarkType {
-  LONG m_layer;              // 0..7: row of the margin image table, colour priority
-  LONG m_column;             // 0..3: margin column
-  LONG m_image;              // index in the mark image lists
-  LONG m_colorsLine;         // non-zero: the mark colours its line
-  COLORREF m_lineTextColor;  // -1 = none
-  COLORREF m_lineBackColor;  // -1 = none
+  LONG m_layer;       // 0..7: row of the margin image table, colour priority
+  LONG m_column;      // 0..3: margin column
+  LONG m_image;       // index in the mark image lists
+  LONG m_colorsLine;  // non-zero: the mark colours its line (style's colours of the type)
   LONG m_underlineOn;
   LONG m_underlinePenStyle;  // 0 (solid); no setter
   LONG m_underlineWidth;
-  COLORREF m_underlinePenColor;
 };
 
 // A string-keyed hash with chaining that grows itself.  Keys compare
@@ -101,19 +101,17 @@ class PointerHash {
   void Insert(PointerHashEntry* entry, PointerHashBucket* bucket);
 };
 
-// A keyword group: extra words drawn in their own colours.  The group and
-// its hash live at the same index of two parallel arrays.
+// A keyword group: extra words drawn in their own colours (kept by id
+// apart from the group: a buffer's in its style, the process-wide ones in
+// SECKeyWord).  The group and its hash live at the same index of two
+// parallel arrays.
 struct KeywordGroup {
-  COLORREF m_fore;  // -1: the buffer's text colour
-  COLORREF m_back;  // -1: the buffer's background
   LONG m_attr1;
   LONG m_attr2;
   CStringArray m_words;
 };
 
 struct KeywordGroupHash {
-  COLORREF m_fore;
-  COLORREF m_back;
   LONG m_attr1;
   LONG m_attr2;
   PointerHash* m_pHash;
@@ -126,17 +124,16 @@ using KeywordGroupHashArray = CTypedPtrArray<CPtrArray, KeywordGroupHash*>;
 // The keyword-group operations on a pair of parallel arrays; SECEdit and
 // SECKeyWord both use them.
 namespace keyword_groups {
-int Add(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, COLORREF fore, COLORREF back, int attr1, int attr2);
-BOOL SetColors(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, COLORREF fore, COLORREF back,
-               int attr1, int attr2);
+int Add(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int attr1, int attr2);
+BOOL SetAttrs(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, int attr1, int attr2);
 BOOL SetWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, const CStringArray& words);
 BOOL DeleteWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group);
 BOOL Remove(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group);
 BOOL RemoveWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, const CStringArray& words);
 // Appends the words of a double-NUL-terminated list.
 void SplitList(const char* list, CStringArray& words);
-// The first group (by index) whose words hold word, or null.
-const KeywordGroupHash* Find(const KeywordGroupHashArray& hashes, const char* word);
+// The first group (by index) whose words hold word, or -1.
+int Find(const KeywordGroupHashArray& hashes, const char* word);
 }  // namespace keyword_groups
 
 // The process-wide keyword groups, consulted after a buffer's own groups.
@@ -157,9 +154,12 @@ class SECKeyWord {
   BOOL RemoveKeywordGroupWordList(int group, const char* list);
   KeywordGroup* GetKeywordGroup(int group);
   KeywordGroupHash* GetKeywordGroupHash(int group);
+  // FALSE for a group that does not exist.
+  BOOL GetKeywordGroupColors(int group, COLORREF& fore, COLORREF& back);
 
   LONG m_reserved1;  // -1, unused
   LONG m_reserved2;  // -1, unused
   KeywordGroupArray m_keywordGroups;
   KeywordGroupHashArray m_keywordGroupHashes;
+  std::vector<ColorPair> m_groupColors;  // by group id; -1: the buffer's text colour, background
 };
