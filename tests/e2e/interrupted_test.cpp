@@ -217,6 +217,53 @@ TEST_P(InterruptedRun, AnEndedDriverLeavesNoTemporary) {
   }
 }
 
+// A pass that is told to end still writes (here: appends to the .ver file, as the parser does when it
+// starts).  The ended driver ends its pass and waits for it before its files go, so none comes back.
+TEST_F(Interrupted, AnEndedDriverOutlivesItsPassSoNoFileComesBack) {
+  const fs::path family = root_ / "family";
+  fs::create_directories(family / "bin");
+  const fs::path ready = root_ / "ready";
+  const fs::path ver = tmp_ / "x.ver";
+  WriteAll(family / "bin" / "qrparse",
+           "#!/bin/sh\n"
+           "trap 'kill $s; echo again >> \"" +
+               ver.string() +
+               "\"; exit 0' TERM\n"
+               "/bin/sleep 100000 & s=$!\n"
+               ": > \"" +
+               ready.string() +
+               "\"\n"
+               "wait $s\n");
+  fs::permissions(family / "bin" / "qrparse", fs::perms::owner_all, fs::perm_options::replace);
+  WriteAll(work_ / "x.c", "int x;\n");
+  std::vector<std::string> env = environment();
+  env.push_back("QRHOMEVorn=" + zw::ToWindows(family.string()));
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    fs::remove(ready);
+    PROCESS_INFORMATION info{};
+    zw::ChildStdio stdio;
+    ASSERT_TRUE(zw::CreateProcessArgv(program("qrdrive"), {"qrdrive", "-c", "x.c"}, &env, zw::ToWindows(work_.string()),
+                                      stdio, &info));
+    ASSERT_TRUE(
+        zt::WaitUntil([&] { return fs::exists(ready) || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0; }));
+    ASSERT_TRUE(fs::exists(ready)) << "the driver ended before its pass was ready";
+    const std::vector<DWORD> passes = zw::ChildProcesses(info.dwProcessId);
+    EXPECT_TRUE(fs::exists(ver));
+    ASSERT_EQ(::kill(static_cast<pid_t>(info.dwProcessId), signal), 0);
+    EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(info.hProcess, &code);
+    EXPECT_EQ(code, signal == SIGINT ? 2u : (0xC0000000u | static_cast<DWORD>(signal)));
+    CloseHandle(info.hProcess);
+    CloseHandle(info.hThread);
+    for (DWORD pass : passes) EXPECT_TRUE(zt::WaitUntil([&] { return !zw::ProcessRunning(pass); }));
+    EXPECT_EQ(leftIn(tmp_, {}), std::vector<std::string>{});
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(tmp_)) fs::remove(e.path(), ec);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Interrupted, InterruptedRun, ::testing::ValuesIn(e2e::kConfigurations));
 
 TEST_F(Interrupted, AFullDiskIsNamedAndKeepsThePreviousOutput) {

@@ -10,7 +10,8 @@
 //
 // Each child gets a small reaper thread: it waits for the end without
 // reaping (WNOWAIT), then reaps under a lock that TerminateProcess also
-// takes, so a signal never reaches a recycled process id.
+// takes, so a signal never reaches a recycled process id.  It blocks every
+// signal, so the program's threads take the ones sent to the process.
 #include "win/process.h"
 
 #include <dirent.h>
@@ -108,8 +109,15 @@ bool startReaper(const std::shared_ptr<ChildState>& st) {
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_attr_setstacksize(&attr, 64 * 1024);
   auto* arg = new std::shared_ptr<ChildState>(st);
+  // The thread starts with every signal blocked: a signal sent to the process is taken by a thread of
+  // the program, where the program's own blocking applies (a handler running here could find a file
+  // the program holds the signal back for, made but not registered yet).
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
   pthread_t t;
   int rc = pthread_create(&t, &attr, reaperMain, arg);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   pthread_attr_destroy(&attr);
   if (rc != 0) delete arg;
   return rc == 0;

@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -95,6 +97,47 @@ TEST_F(Process, ChildEndedBySignalAnswersANonZeroCode) {
     ASSERT_TRUE(r.started) << r.error;
     EXPECT_EQ(r.code, 0xC0000000u | static_cast<DWORD>(sig)) << sig;
   }
+}
+
+std::set<std::string> ThreadIds() {
+  std::set<std::string> out;
+  for (const auto& e : fs::directory_iterator("/proc/self/task")) out.insert(e.path().filename().string());
+  return out;
+}
+
+// The threads the layer starts for a child block every signal, so one sent to the process is taken by a
+// thread of the program, where the program's blocking applies.
+TEST_F(Process, TheLayersThreadsLeaveSignalsToTheProgram) {
+  // Whatever the starting thread blocks.
+  sigset_t none, was;
+  sigemptyset(&none);
+  pthread_sigmask(SIG_SETMASK, &none, &was);
+  const std::set<std::string> before = ThreadIds();
+  HANDLE inR, inW;
+  ASSERT_TRUE(CreatePipe(&inR, &inW, nullptr, 0));
+  zw::ChildStdio io;
+  io.input = inR;
+  PROCESS_INFORMATION pi{};
+  const BOOL created = zw::CreateProcessArgv("proc_child", {"proc_child", "hold"}, nullptr, "", io, &pi);
+  pthread_sigmask(SIG_SETMASK, &was, nullptr);
+  ASSERT_TRUE(created);
+  CloseHandle(inR);
+  int started = 0;
+  for (const std::string& tid : ThreadIds()) {
+    if (before.count(tid)) continue;
+    ++started;
+    std::ifstream status("/proc/self/task/" + tid + "/status");
+    unsigned long long blocked = 0;
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigBlk:", 0) == 0) blocked = std::stoull(line.substr(7), nullptr, 16);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGCHLD})
+      EXPECT_TRUE(blocked & (1ull << (signal - 1))) << "thread " << tid << " takes signal " << signal;
+  }
+  EXPECT_GT(started, 0) << "the child's waiter runs in a thread of its own";
+  CloseHandle(inW);
+  EXPECT_EQ(pt::WaitExitCode(pi.hProcess), 0u);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
 }
 
 TEST_F(Process, RunningChildIsStillActiveUntilItEndsOrIsTerminated) {

@@ -26,6 +26,8 @@ bool g_crashInstalled[kCrashSignalCount];
 int g_crashScopes = 0;
 
 extern "C" void OnFatalSignal(int signal) {
+  // A pass still running could write a file of the run again after the removal.
+  EndInterruptChildNow();
   RemoveCrashFilesNow();
   // The files of the interrupt's list go too: a SIGTERM or SIGHUP ends a run as an interrupt does.
   RemoveInterruptFilesNow();

@@ -3,7 +3,12 @@
 #include "toolchain/crashcleanup.h"
 
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 
 #include <cstring>
 
@@ -19,6 +24,9 @@ char g_paths[kInterruptFileSlots][kPathMax];
 volatile sig_atomic_t g_keep[kInterruptFileSlots];
 volatile sig_atomic_t g_raised = 0;
 volatile sig_atomic_t g_exitStatus = 1;
+// A process descriptor of the child, or -1: it names that process even after it was reaped.
+std::atomic<int> g_childFd{-1};
+constexpr int kWaitByDescriptor = 3;  // waitid's P_PIDFD
 struct sigaction g_previous;
 bool g_installed = false;
 
@@ -26,6 +34,7 @@ extern "C" void OnInterruptSetFlag(int) { g_raised = 1; }
 
 extern "C" void OnInterruptRemoveFiles(int) {
   signal(SIGINT, SIG_IGN);
+  EndInterruptChildNow();
   RemoveInterruptFilesNow();
   // The output temporaries of the atomic writer go as well.
   RemoveCrashFilesNow();
@@ -82,6 +91,36 @@ InterruptHold::~InterruptHold() { sigprocmask(SIG_SETMASK, reinterpret_cast<sigs
 void RemoveInterruptFilesNow() {
   for (int i = 0; i < kInterruptFileSlots; ++i)
     if (!g_keep[i] && g_paths[i][0]) unlink(g_paths[i]);
+}
+
+int WatchInterruptChild(int processId) {
+  if (processId <= 0) return -1;
+  Holding hold;
+  const long fd = syscall(SYS_pidfd_open, processId, 0);
+  if (fd < 0) return -1;
+  int none = -1;
+  if (g_childFd.compare_exchange_strong(none, static_cast<int>(fd))) return static_cast<int>(fd);
+  close(static_cast<int>(fd));
+  return -1;
+}
+
+void ForgetInterruptChild(int token) {
+  if (token < 0) return;
+  Holding hold;
+  int mine = token;
+  if (g_childFd.compare_exchange_strong(mine, -1)) close(token);
+}
+
+void EndInterruptChildNow() {
+  const int fd = g_childFd.load();
+  if (fd < 0) return;
+  const int saved = errno;
+  syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0);
+  // Waits without reaping: the child's status stays for whoever waits for it.
+  siginfo_t info;
+  while (syscall(SYS_waitid, kWaitByDescriptor, fd, &info, WEXITED | WNOWAIT, nullptr) != 0 && errno == EINTR) {
+  }
+  errno = saved;
 }
 
 bool InterruptRaised() { return g_raised != 0; }

@@ -143,10 +143,16 @@ PassResult startPass(Run& run, const std::string& program, const std::vector<std
   zw::ChildStdio stdio{files[0], files[1], files[2]};
   PROCESS_INFORMATION info{};
   // A pass never outlives the driver: one left running could write its output after a new run began.
-  if (!zw::CreateProcessArgv(program, argv, environment, "", stdio, &info, false, true)) {
-    discard();
-    Report(run, kCannotExecute, ProgramText(program));
-    return result;
+  // An ending signal ends it before the run's files go; it is known to the handler from its start.
+  int watch = -1;
+  {
+    tc::InterruptHold hold;
+    if (!zw::CreateProcessArgv(program, argv, environment, "", stdio, &info, false, true)) {
+      discard();
+      Report(run, kCannotExecute, ProgramText(program));
+      return result;
+    }
+    watch = tc::WatchInterruptChild(static_cast<int>(info.dwProcessId));
   }
   result.started = true;
   run.passStarted = true;
@@ -163,6 +169,7 @@ PassResult startPass(Run& run, const std::string& program, const std::vector<std
   // failed pass like any other nonzero code, and reported after what it wrote.
   result.ok = ended;
   result.code = code;
+  tc::ForgetInterruptChild(watch);
   CloseHandle(info.hProcess);
   CloseHandle(info.hThread);
 

@@ -44,6 +44,15 @@ void SetInterruptKeepsFile(int slot, bool keep);
 // for the handler of a fatal signal.
 void RemoveInterruptFilesNow();
 
+// The child the program waits for (a pass), by process id.  Set right after the start and forgotten
+// after the end, each under an InterruptHold.  An ending signal (the interrupt of the kRemoveFilesAndExit
+// form, SIGTERM, SIGHUP) first ends that child with SIGTERM and waits for its end, so that it writes no
+// file of the run again once the registered files are gone.  Answers a token for ForgetInterruptChild,
+// -1 when another child holds the place (one run at a time per process) or the process is gone.
+int WatchInterruptChild(int processId);
+void ForgetInterruptChild(int token);
+void EndInterruptChildNow();
+
 // Holds back the signals that end a run (the interrupt, SIGTERM and SIGHUP)
 // while it lives; they are taken when the hold ends.  So a file can be made
 // and registered (above, or with AddCrashFile) without a gap between.
