@@ -245,6 +245,9 @@ struct QuickPlan {
   // The entry of next when it lies in the same page (a page's entries stay
   // where they are); kNowhere otherwise.
   const CacheEntry* nextEntry = nullptr;
+  // A jump to an entry of its own page (its chain step JumpInPageStep): the
+  // bytes from its entry to the target's, kept in b's unused value.
+  std::ptrdiff_t TargetBytes() const { return static_cast<std::int32_t>(b.value); }
 };
 
 // The flags a quick step left to work out: the arguments of the flag
@@ -790,9 +793,15 @@ class VornStepper final : public IStepper, public StoreObserver {
   }
   // A compare of a register with a register or number (Src) and the jump
   // on condition Cc after it, as one chain step; alone when the jump is
-  // not that one, not runnable or the chain may take one instruction only.
+  // not that one, not runnable, its target in another page, or the chain
+  // may take one instruction only.
   template <int Src, int Size, int Cc>
   __attribute__((flatten)) static void CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t account);
+  // A jump whose next instruction and target lie in its page, on condition
+  // Cc (-1 always): on to either entry without looking either up.
+  template <int Cc>
+  __attribute__((flatten)) static void JumpInPageStep(VornStepper& s, const CacheEntry* e, std::uint64_t account);
+  static ChainStep JumpInPage(int condition);
   using FusionRow = std::array<ChainStep, 17>;  // by the jump's condition; 16 the compare alone
   template <int Src, int Size, int... Cc>
   static constexpr FusionRow CompareJumps(std::integer_sequence<int, Cc...>) {
@@ -1078,6 +1087,11 @@ void VornStepper::Decode(CacheEntry& e, Address pc, bool lookAhead) {
     return (a >> kCachePageBits) == (pc >> kCachePageBits) ? &e + (static_cast<std::ptrdiff_t>(a) - pc) : &kNowhere;
   };
   e.quick.nextEntry = inPage(e.quick.next);
+  if (e.quick.op == QuickOp::kJump && e.quick.nextEntry != &kNowhere && inPage(e.quick.target) != &kNowhere) {
+    e.quick.b.value = static_cast<std::uint32_t>(static_cast<std::int32_t>(
+        (static_cast<std::ptrdiff_t>(e.quick.target) - static_cast<std::ptrdiff_t>(pc)) * sizeof(CacheEntry)));
+    e.quick.chained = JumpInPage(e.quick.condition);
+  }
   if (e.quick.nextEntry == &kNowhere) {
     // A chain goes on from it as from a jump; no compare runs with a jump
     // in another page.
@@ -1982,19 +1996,42 @@ void VornStepper::CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t
   const CacheEntry* j = q.nextEntry;
   // Fewer than two instructions left: the count is at 2^24 - 1 or past it.
   constexpr std::uint64_t kLastOne = ChainAccount(1);
-  if (account >= kLastOne || j->run != j->quick.chained || j->quick.handler != &QuickJump<Cc>)
+  // Its step is that one only while the jump is placed for this chain's
+  // tag, with its target and next instruction in this page.
+  if (account >= kLastOne || j->run != &JumpInPageStep<Cc>)
     return Chained<&QuickTwo<20, QuickOperand::kReg, Src, Size>, false, false>(s, e, account);
   const QuickPlan& jq = j->quick;
   const std::uint32_t a = s.RegN<Size>(q.a.off), b = s.QuickGet<Src, Size>(q.b, nullptr);
-  const Address taken = jq.target, fall = jq.next;
   const std::uint64_t cost = q.cost + jq.cost;
   s.LazyAlu<20, Size>(a, b);  // the flags stay pending as the compare left them
   // The condition of those flags, from the operands shifted up to bit 31.
   constexpr int up = 32 - 8 * Size;
   const std::uint32_t x = a << up, y = b << up, r = x - y;
-  const Address next = Test(Cc, (r >> 31) != 0, r == 0, ((x ^ y) & (x ^ r)) >> 31, x < y) ? taken : fall;
-  s.chainPc_ = next;
-  ChainOn(s, s.ChainEntryAt(next), account, cost, next);
+  const bool taken = Test(Cc, (r >> 31) != 0, r == 0, ((x ^ y) & (x ^ r)) >> 31, x < y);
+  const CacheEntry* then =
+      taken ? reinterpret_cast<const CacheEntry*>(reinterpret_cast<const char*>(j) + jq.TargetBytes()) : jq.nextEntry;
+  if (!__builtin_add_overflow(account, cost, &account)) return then->run(s, then, account);
+  s.LeaveChainBefore(then, account);
+}
+
+template <int Cc>
+void VornStepper::JumpInPageStep(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+  const QuickPlan& q = e->quick;
+  bool taken = true;
+  if constexpr (Cc >= 0) taken = s.HoldsCc<Cc>();
+  const CacheEntry* then =
+      taken ? reinterpret_cast<const CacheEntry*>(reinterpret_cast<const char*>(e) + q.TargetBytes()) : q.nextEntry;
+  if (!__builtin_add_overflow(account, q.cost, &account)) return then->run(s, then, account);
+  s.LeaveChainBefore(then, account);
+}
+
+ChainStep VornStepper::JumpInPage(int condition) {
+  static constexpr ChainStep kSteps[] = {
+      &JumpInPageStep<0>,  &JumpInPageStep<1>,  &JumpInPageStep<2>,  &JumpInPageStep<3>,
+      &JumpInPageStep<4>,  &JumpInPageStep<5>,  &JumpInPageStep<6>,  &JumpInPageStep<7>,
+      &JumpInPageStep<8>,  &JumpInPageStep<9>,  &JumpInPageStep<10>, &JumpInPageStep<11>,
+      &JumpInPageStep<12>, &JumpInPageStep<13>, &JumpInPageStep<14>, &JumpInPageStep<15>};
+  return condition < 0 ? &JumpInPageStep<-1> : kSteps[condition & 15];
 }
 
 template <int Mnemonic, int Dst, int Src>

@@ -259,6 +259,68 @@ TEST_F(VornCore, AStoreReachesAnInstructionTheRunTakesNext) {
   EXPECT_EQ(4u, Mem(number, 1));
 }
 
+// A compare runs with the jump after it as one step; a program store that
+// rewrites the jump (its target, its condition, or into another
+// instruction) in the middle of a loop is seen at the jump's next pass,
+// also a store of its last byte alone, which leaves the long compare
+// before it as it was.  The first run stores elsewhere, so that the second
+// is an unwatched one from its start.  XDE counts the passes from 0x10000,
+// C those the rewritten jump sent to `other`.
+TEST_F(VornCore, AStoreRewritesTheJumpACompareRunsWith) {
+  struct Case {
+    const char* what;
+    const char* line;  // what the store makes of the jump, to `other` or the loop's start
+    bool toOther;
+    bool byte;  // a store of the jump's second byte alone; a word store at the jump
+    std::uint32_t passes, c;
+  };
+  const Case cases[] = {{"another target", "JR NZ,0x%X", true, false, 8, 5},
+                        {"another target, its byte alone", "JR NZ,0x%X", true, true, 8, 5},
+                        {"another condition", "JR Z,0x%X", false, false, 3, 0},
+                        {"no jump", "INC 1,C", false, false, 3, 1}};
+  const iss::Address start = 0x1100;  // in RAM
+  auto where = [&](iss::Address a) {
+    const std::uint8_t b[4] = {std::uint8_t(a), std::uint8_t(a >> 8), std::uint8_t(a >> 16), 0};
+    in_->memoryMap->writeNoRestriction(0x1200, b, 4);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const iss::Address loop = Assemble(start, {"LD XIX,(0x1200)", "LD XDE,0x10000", "LD C,0"});
+    // The program with the store writing `bytes`; answers where the jump
+    // and `other` lie.
+    auto lay = [&](std::uint32_t bytes) {
+      char value[40], over[40], back[40], again[40];
+      std::snprintf(value, sizeof value, k.byte ? "LD A,0x%X" : "LD WA,0x%X", k.byte ? bytes >> 8 : bytes);
+      std::snprintf(back, sizeof back, "JR NZ,0x%X", loop);
+      std::snprintf(again, sizeof again, "JR 0x%X", loop);
+      const iss::Address test = Assemble(loop, {"INC 1,XDE", value, "CP XDE,0x10003"});
+      const iss::Address skip = Assemble(test + 2, {k.byte ? "LD (XIX),A" : "LD (XIX),WA"});
+      std::snprintf(over, sizeof over, "JR NZ,0x%X", skip);  // over the store
+      EXPECT_EQ(test + 2, Assemble(test, {over}));
+      const iss::Address at = Assemble(skip, {"CP XDE,0x10008"});
+      const iss::Address other = Assemble(Assemble(at, {back}), {"HALT"});
+      Assemble(other, {"INC 1,C", again});
+      return std::make_pair(at, other);
+    };
+    // Numbers of the same forms first, then the replacement's bytes.
+    const auto [jump, other] = lay(0x1234);
+    char line[40];
+    std::snprintf(line, sizeof line, k.line, k.toOther ? other : loop);
+    ASSERT_EQ(jump + 2, Assemble(jump, {line}));
+    const std::uint32_t bytes = Mem(jump, 2);
+    ASSERT_EQ(std::make_pair(jump, other), lay(bytes));
+    where(0x1300);
+    Run(start, 1000);
+    EXPECT_EQ(0x10008u, R("XDE"));
+    EXPECT_EQ(0u, R("C"));
+    where(k.byte ? jump + 1 : jump);
+    Run(start, 1000);
+    EXPECT_EQ(0x10000 + k.passes, R("XDE"));
+    EXPECT_EQ(k.c, R("C"));
+    EXPECT_EQ(bytes, Mem(jump, 2)) << "the store";
+  }
+}
+
 // The same for a store that ends its 4 KB page and rewrites the number of
 // an instruction of the next page (far enough for the store to keep its own
 // decoded copy), once in each round of a loop.
