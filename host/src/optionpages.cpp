@@ -33,12 +33,6 @@ struct Rgb {
   COLORREF Color() const { return RGB(red & 0xFF, green & 0xFF, blue & 0xFF); }
 };
 
-std::string Take(BSTR text) {
-  std::string result = zo::AnsiFromBstr(text);
-  if (text) SysFreeString(text);
-  return result;
-}
-
 const int kTrueTypeSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48};
 
 }  // namespace
@@ -159,7 +153,7 @@ void CPageFontColor::CollectWindows() {
     if (!object) continue;
     BSTR window = nullptr;
     object->GetWindowName(&window);
-    std::string windowName = Take(window);
+    std::string windowName = zo::TakeText(window);
     objects_.push_back(object);
     names_.push_back(windowName);
     m_wndWindows.AddString(windowName.c_str());
@@ -212,7 +206,7 @@ void CPageFontColor::BuildRecords(BOOL useDefaults) {
     else
       object->GetFontAndSize(&fixed, &face, &size);
     bool hasFace = face != nullptr;
-    std::string faceName = Take(face);
+    std::string faceName = zo::TakeText(face);
     if (hasFace && size != 0) {
       record->fixedPitchOnly = fixed ? 1 : 0;
       record->face = faceName.c_str();
@@ -265,7 +259,7 @@ void CPageFontColor::OnWindowChange() {
         BSTR name = nullptr;
         object->GetItemName(i, &name);
         // A nameless item keeps its line so that positions stay indices.
-        m_wndItems.AddString(Take(name).c_str());
+        m_wndItems.AddString(zo::TakeText(name).c_str());
       }
     }
   }

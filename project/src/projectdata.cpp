@@ -38,13 +38,6 @@ COneProjectData* FromMap(const std::map<std::string, COneProjectData*>& map, con
   return it == map.end() ? nullptr : it->second;
 }
 
-// A BSTR answer as text, freed.
-std::string TakeAnswer(BSTR answer) {
-  std::string text = zo::AnsiFromBstr(answer);
-  SysFreeString(answer);
-  return text;
-}
-
 // An environment variable of any length; empty when unset.
 std::string ReadEnvironment(const char* name) {
   DWORD n = GetEnvironmentVariableA(name, nullptr, 0);
@@ -171,7 +164,7 @@ BOOL QueryArchiveState(const char* folder, const char* projectPath, std::string&
   BSTR name = zo::BstrFromAnsi(file);
   BSTR answer = nullptr;
   HRESULT hr = vc->GetFileInfo(name, &answer);
-  info = TakeAnswer(answer);
+  info = zo::TakeText(answer);
   if (hr != S_OK) {
     info.clear();
     SysFreeString(name);
@@ -180,7 +173,7 @@ BOOL QueryArchiveState(const char* folder, const char* projectPath, std::string&
   if (!info.empty()) {
     answer = nullptr;
     vc->QueryFileStatus(name, &answer);
-    const std::string lockedBy = TakeAnswer(answer);
+    const std::string lockedBy = zo::TakeText(answer);
     if (state) *state = lockedBy.empty() ? 1 : 2;
   }
   SysFreeString(name);
@@ -220,7 +213,7 @@ BOOL AskArchive(const char* file, std::string& text, bool lockName) {
   BSTR answer = nullptr;
   const HRESULT hr = lockName ? vc->QueryFileStatus(name, &answer) : vc->GetFileInfo(name, &answer);
   SysFreeString(name);
-  text = TakeAnswer(answer);
+  text = zo::TakeText(answer);
   if (hr != S_OK) text.clear();
   return hr == S_OK ? TRUE : FALSE;
 }

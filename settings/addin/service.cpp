@@ -58,13 +58,6 @@ std::string LoadText(UINT id) {
   return text;
 }
 
-CString TakeBstr(BSTR& text) {
-  CString out(zo::AnsiFromBstr(text).c_str());
-  SysFreeString(text);
-  text = nullptr;
-  return out;
-}
-
 // A string-array VARIANT by reference, as the project service fills and
 // takes it.
 class ArraySlot {
@@ -278,7 +271,7 @@ CString ProjHubStore::ProjectData(long command, const CString& project) {
   CComVariant name(project.GetString()), none;
   BSTR result = nullptr;
   m_service->get_ProjectData(command, name, none, &result);
-  CString text = TakeBstr(result);
+  CString text = zo::TakeText(result);
   return text;
 }
 
@@ -287,7 +280,7 @@ CString ProjHubStore::GetProjectKey(const CString& project, const CString& secti
   CComVariant p(project.GetString()), s(section.GetString()), k(key.GetString());
   BSTR value = nullptr;
   const HRESULT hr = m_service->GetProjectKey(p, s, k, &value);
-  CString text = TakeBstr(value);
+  CString text = zo::TakeText(value);
   return hr == S_OK ? text : CString();
 }
 
@@ -311,7 +304,7 @@ bool ProjHubStore::FileData(long command, const CString& configuration, HTREEITE
   token.lVal = static_cast<LONG>(static_cast<uint32_t>(item));
   BSTR text = nullptr;
   const HRESULT hr = m_service->get_FileData(command, token, config, &text);  // the item first
-  result = TakeBstr(text);
+  result = zo::TakeText(text);
   if (hr != S_OK) result.Empty();
   return hr == S_OK;
 }

@@ -14,12 +14,8 @@ namespace pilotagent {
 
 namespace {
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- protected:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication*, bool, LONG) override { return S_OK; }
-  void DisconnectAddin() override { ReleaseHandOverList(); }
-};
+HRESULT ConnectShell(zaddin::IApplication*, bool, LONG) { return S_OK; }
+using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Addin, ConnectShell, ReleaseHandOverList>;
 
 // No commands, no events: the lookup is all.
 class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {

@@ -30,13 +30,6 @@ constexpr long kNotifyProfileList = 0x2008;
 constexpr long kNotifyLayoutSave = 0x200D;
 constexpr long kNotifyLayoutRestored = 0x200F;
 
-// A text the host answered, freed.
-std::string TakeText(BSTR text) {
-  std::string out = TextOf(text);
-  SysFreeString(text);
-  return out;
-}
-
 std::vector<std::string> SplitList(const std::string& list) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -67,7 +60,7 @@ std::string CManager::ProjectName() {
   zc::ComPtr<zelt::IWorkspace> w = HostWorkspace();
   BSTR name = nullptr;
   if (!w || FAILED(w->get_CurrentProjectName(&name))) return {};
-  return TakeText(name);
+  return zo::TakeText(name);
 }
 
 std::string CManager::ResolvePath(const std::string& path) {
@@ -405,9 +398,9 @@ HRESULT CManager::LoadWorkspaceProfilesUnderLock() {
   std::string activeEntry, list;
   if (w) {
     BSTR empty = zo::BstrFromAnsi(""), kind = zo::BstrFromAnsi("zdp"), text = nullptr;
-    if (SUCCEEDED(w->GetActiveProfile(empty, kind, &text))) activeEntry = TakeText(text);
+    if (SUCCEEDED(w->GetActiveProfile(empty, kind, &text))) activeEntry = zo::TakeText(text);
     text = nullptr;
-    if (SUCCEEDED(w->GetProfileList(empty, kind, &text))) list = TakeText(text);
+    if (SUCCEEDED(w->GetProfileList(empty, kind, &text))) list = zo::TakeText(text);
     SysFreeString(empty);
     SysFreeString(kind);
   }
@@ -581,7 +574,7 @@ std::string CManager::CurrentProfileKind() {
   zc::ComPtr<zelt::IWorkspace> w = HostWorkspace();
   BSTR kind = nullptr;
   if (!w || FAILED(w->get_CurrentProfileExt(&kind))) return {};
-  return TakeText(kind);
+  return zo::TakeText(kind);
 }
 
 std::vector<std::string> CManager::ProjectProfilePaths() {
@@ -589,7 +582,7 @@ std::vector<std::string> CManager::ProjectProfilePaths() {
   std::vector<std::string> paths;
   if (!w) return paths;
   BSTR empty = zo::BstrFromAnsi(""), kind = zo::BstrFromAnsi("zdp"), list = nullptr;
-  if (SUCCEEDED(w->GetProfileList(empty, kind, &list))) paths = SplitList(TakeText(list));
+  if (SUCCEEDED(w->GetProfileList(empty, kind, &list))) paths = SplitList(zo::TakeText(list));
   SysFreeString(empty);
   SysFreeString(kind);
   const std::string project = ProjectName();

@@ -58,7 +58,7 @@ bool ValueOf(const VARIANT& v, LONG& value) {
 
 }  // namespace
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   ReleasePartners();
   LONG result = FALSE;
   LONG ids[] = {kFlashCommand};
@@ -104,7 +104,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() { ReleasePartners(); }
+void DisconnectShell() { ReleasePartners(); }
 
 HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
   if (!pVal) return E_POINTER;

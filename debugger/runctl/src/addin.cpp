@@ -89,7 +89,7 @@ void DropComponent() {
 
 }  // namespace
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   Component& c = TheComponent();
   DropComponent();
   c.partners = std::make_unique<HostPartners>(app);
@@ -170,7 +170,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return hr;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   Component& c = TheComponent();
   if (c.shell) c.shell->Disconnect();
   if (c.partners) c.partners->Release();

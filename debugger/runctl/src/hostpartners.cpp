@@ -56,8 +56,6 @@ pilothub::ITargetCommand* AsTarget(IDispatch* d) { return static_cast<pilothub::
 pilothub::ITargetKavelCommand* AsKavel(IDispatch* d) { return static_cast<pilothub::ITargetKavelCommand*>(d); }
 symstore::IOmf* AsOmf(IDispatch* d) { return static_cast<symstore::IOmf*>(d); }
 
-using conn::TakeText;
-
 VARIANT UI4(ULONG value) { return conn::UI4Value(value); }
 
 // Calls f with every element of a one-dimensional array VARIANT of T.
@@ -294,7 +292,7 @@ LONG HostPartners::MaxAddress() {
 std::string HostPartners::FormatAddress(LONG address) {
   BSTR text = nullptr;
   if (manager_) AsManager(manager_)->FormatAddress(address, &text);
-  return TakeText(text);
+  return zo::TakeText(text);
 }
 
 void HostPartners::SetScriptRunningFlag(bool on) {
@@ -338,7 +336,7 @@ std::string HostPartners::ProfileString(const std::string& section, const std::s
   CComBSTR profile(""), s(section), k(key), fallback("");
   BSTR value = nullptr;
   AsManager(manager_)->GetProfileString(profile.m_str, s.m_str, k.m_str, fallback.m_str, &value);
-  return TakeText(value);
+  return zo::TakeText(value);
 }
 
 void HostPartners::WriteProfileInt(const std::string& section, const std::string& key, LONG value) {
@@ -411,7 +409,7 @@ bool HostPartners::ReloadScriptFlag() {
 std::string HostPartners::LoadScriptFile(bool beforeLoad) {
   BSTR file = nullptr;
   if (execution_) AsExecution(execution_)->GetLoadScriptFile(beforeLoad ? 1 : 0, &file);
-  return TakeText(file);
+  return zo::TakeText(file);
 }
 
 void HostPartners::SetExecLoadFile(const std::string& path) {
@@ -459,7 +457,7 @@ std::string HostPartners::BootProgramName() {
     SysFreeString(name);
     return {};
   }
-  return TakeText(name);
+  return zo::TakeText(name);
 }
 
 HRESULT HostPartners::GetBootRomAccess(SHORT& value) {
@@ -581,7 +579,7 @@ HRESULT HostPartners::OmfFileName(std::string& path) {
   if (!omf_) return E_NOINTERFACE;
   BSTR name = nullptr;
   const HRESULT hr = AsOmf(omf_)->GetFileName(&name);
-  path = TakeText(name);
+  path = zo::TakeText(name);
   return hr;
 }
 
@@ -643,7 +641,7 @@ std::vector<std::string> HostPartners::BuildFiles() {
   VariantInit(&list);
   if (SUCCEEDED(static_cast<treedesk::IService*>(object)->GetBuildFiles(empty.m_str, empty.m_str, &list))) {
     if ((list.vt & VT_TYPEMASK) == VT_BSTR) {
-      EachElement<BSTR>(list, [&](BSTR text) { files.push_back(TakeText(text)); });
+      EachElement<BSTR>(list, [&](BSTR text) { files.push_back(zo::TakeText(text)); });
     } else {
       EachElement<VARIANT>(list, [&](VARIANT item) {
         if (item.vt == VT_BSTR) files.push_back(zo::AnsiFromBstr(item.bstrVal));
@@ -663,7 +661,7 @@ std::string HostPartners::BuildOutputFile() {
   BSTR path = nullptr;
   static_cast<treedesk::IService*>(object)->GetTargetFile(empty.m_str, empty.m_str, &path);
   object->Release();
-  return TakeText(path);
+  return zo::TakeText(path);
 }
 
 int HostPartners::FindProjectFile(const std::string& file) {
@@ -757,13 +755,7 @@ void HostPartners::PumpMessages() {
     }
 }
 
-void HostPartners::FireNotify(LONG id) {
-  if (!app_) return;
-  VARIANT empty;
-  VariantInit(&empty);
-  LONG result = 0;
-  app_->CallNotify(id, empty, empty, 0, &result);
-}
+void HostPartners::FireNotify(LONG id) { zaddin::NotifyAddins(app_, id); }
 
 void HostPartners::ShowErrorMessage(LONG code, const std::string& parameter) {
   if (!manager_) return;
@@ -819,7 +811,7 @@ std::string HostPartners::ActiveTab() {
   if (!space_) return {};
   BSTR text = nullptr;
   static_cast<spacepane::IService*>(space_)->GetActiveTabName(&text);
-  return TakeText(text);
+  return zo::TakeText(text);
 }
 
 void HostPartners::ProfileFileType(bool add) {
@@ -854,7 +846,7 @@ std::string HostPartners::CurrentProjectName() {
   BSTR name = nullptr;
   static_cast<zelt::IWorkspace*>(object)->get_CurrentProjectName(&name);
   object->Release();
-  return TakeText(name);
+  return zo::TakeText(name);
 }
 
 void HostPartners::TriggerActions(bool reload) {

@@ -468,15 +468,9 @@ HRESULT Shell::Command(LONG id) {
   for (const auto& c : kServiceCommands)
     if (c.id == id) return (service_.*c.member)();
   switch (id) {
-    case ID_STOP: {
-      if (app_) {
-        VARIANT empty;
-        VariantInit(&empty);
-        LONG result = 0;
-        app_->CallNotify(NOTIFY_STOP_REQUESTED, empty, empty, 0, &result);
-      }
+    case ID_STOP:
+      zaddin::NotifyAddins(app_, NOTIFY_STOP_REQUESTED);
       return Running() ? service_.Stop() : S_OK;
-    }
     case ID_DEBUGMODE:
       return service_.SetDebugMode(!service_.DebugMode());
     case ID_DEBUGOPTION:

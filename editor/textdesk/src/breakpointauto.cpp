@@ -146,7 +146,7 @@ std::vector<DWORD> BreakList() {
 std::string EventText(DWORD event) {
   BSTR text = nullptr;
   Call(Events(), "GetEventText", {Handle(event), Ref(&text)});
-  return static_cast<const char*>(tagcalls::TakeText(text));
+  return zo::TakeText(text);
 }
 
 bool Disabled(DWORD event) { return Call(Events(), "IsItemSet", {Handle(event)}) != S_OK; }
@@ -174,7 +174,7 @@ LONG EventLine(DWORD event) {
 std::string EventFile(DWORD event) {
   BSTR file = nullptr;
   Call(Events(), "GetEventSourceFile", {Handle(event), Ref(&file)});
-  return static_cast<const char*>(tagcalls::TakeText(file));
+  return zo::TakeText(file);
 }
 
 // The event's kind from a copy of its information object; 0 when unknown.
@@ -244,7 +244,7 @@ std::string ObjectName(const CLSID& clsid, const IID& iid, LONG address) {
     SysFreeString(name);
     return std::string();
   }
-  return static_cast<const char*>(tagcalls::TakeText(name));
+  return zo::TakeText(name);
 }
 
 std::string ListingText() {

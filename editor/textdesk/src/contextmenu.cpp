@@ -98,7 +98,7 @@ bool HasEventPointWithTrigger(const std::vector<DWORD>& events, SHORT trigger) {
 CString EventText(DWORD event, bool& ok) {
   BSTR text = nullptr;
   ok = SUCCEEDED(Call(Partners().eventCommand.Get(), "GetEventText", {tagcalls::Handle(event), Ref(&text)}));
-  return tagcalls::TakeText(text);
+  return zo::TakeText(text);
 }
 
 // The hide test of bits 0x04 and 0x08 for a command, with the item: true

@@ -88,7 +88,7 @@ BOOL ResolveDocumentPath(CString& path) {
     SysFreeString(programPath);
     return FALSE;
   }
-  path = tagcalls::TakeText(programPath);
+  path = zo::TakeText(programPath);
   return TRUE;
 }
 

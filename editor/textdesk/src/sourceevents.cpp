@@ -111,13 +111,13 @@ bool MarkedJump(CString& file, LONG& line) {
     SysFreeString(tab);
     return false;
   }
-  const CString tabName = tagcalls::TakeText(tab);
+  const CString tabName = zo::TakeText(tab);
   LONG marked = 0;
   BSTR name = nullptr;
   const bool ok = SUCCEEDED(Call(pane, "GetMarkedLine", {tagcalls::Text(tabName), Ref(&marked)})) &&
                   Call(pane, "GetLineTagFile", {tagcalls::Text(tabName), Long(marked), Ref(&name)}) == S_OK &&
                   Call(pane, "GetLineTagLine", {tagcalls::Text(tabName), Long(marked), Ref(&line)}) == S_OK;
-  file = tagcalls::TakeText(name);
+  file = zo::TakeText(name);
   return ok && !file.IsEmpty();
 }
 
@@ -383,7 +383,7 @@ void CSourceService::ShowCurrentPC(bool) {
     ReportDebuggerError(hr, 0, 0);
     return restore();
   }
-  CString path = tagcalls::TakeText(name);
+  CString path = zo::TakeText(name);
   if (!path.IsEmpty()) path = ResolveSourcePath(path);
   CString text;
   LONG line = 0;
@@ -393,7 +393,7 @@ void CSourceService::ShowCurrentPC(bool) {
     if (mode == 2) {
       BSTR function = nullptr;
       hr = Call(e, "GetCurrentFunctionName", {Ref(&function)});
-      text = tagcalls::TakeText(function);
+      text = zo::TakeText(function);
       if (FAILED(hr)) {
         ReportDebuggerError(hr, 0, 0);
         return restore();

@@ -31,8 +31,6 @@ bool InCache(const CStringArray& cache, const CString& path) {
   return false;
 }
 
-CString TextOut(BSTR& text) { return textdesk::tagcalls::TakeText(text); }
-
 }  // namespace
 
 BOOL CSourceDocument::MatchesPath(const CString& path) {
@@ -122,14 +120,15 @@ void CSourceDocument::RefreshFrameTags() {
     CString file;
     LONG line = 0;
     if (SUCCEEDED(Call(e, "GetCallStackInfoSourceFile", {Handle(frame), Long(1), Ref(&text)}))) {
-      file = TextOut(text);
+      file = zo::TakeText(text);
       if (!file.IsEmpty() && FAILED(Call(e, "GetCallStackInfoLineNumber", {Handle(frame), Ref(&line)}))) {
         if (address == -1) continue;
         file.Empty();
         line = 0;
       }
+    } else {
+      SysFreeString(text);
     }
-    SysFreeString(text);
     // A frame without a source is still shown by address (in a mixed or
     // disassembly window).
     if (!file.IsEmpty()) ResolveDebuggerPath(file);
@@ -151,7 +150,7 @@ BOOL CSourceDocument::MatchesEventFile(DWORD event) {
     SysFreeString(text);
     return FALSE;
   }
-  const CString file = TextOut(text);
+  const CString file = zo::TakeText(text);
   if (InCache(m_aNonMatchingPaths, file)) return FALSE;
   if (InCache(m_aMatchingPaths, file)) return TRUE;
   CString resolved = file;

@@ -10,7 +10,6 @@ using textdesk::dbgcall::Long;
 using textdesk::dbgcall::Ref;
 using textdesk::tagcalls::Handle;
 using textdesk::tagcalls::NumbersOf;
-using textdesk::tagcalls::TakeText;
 using textdesk::tagcalls::Text;
 
 namespace {
@@ -32,7 +31,7 @@ bool ActiveTab(IDispatch* pane, CString& tab) {
     SysFreeString(name);
     return false;
   }
-  tab = TakeText(name);
+  tab = zo::TakeText(name);
   return true;
 }
 
@@ -54,7 +53,7 @@ BOOL CSourceDocument::GetMeasureLines(DWORD item, std::vector<LONG>& startLines,
     SysFreeString(text);
     return FALSE;
   }
-  CString file = TakeText(text);
+  CString file = zo::TakeText(text);
   if (!ResolveDebuggerPath(file) || !MatchesPath(file)) return FALSE;
   LONG start = 0, end = 0;
   if (ReadMeasureRange(perf, item, start, end)) {
@@ -142,7 +141,7 @@ void CSourceDocument::RefreshCurrentMessageTag() {
     SysFreeString(text);
     return;
   }
-  CString file = TakeText(text);
+  CString file = zo::TakeText(text);
   if (file.IsEmpty()) return;
   ResolveDebuggerPath(file);
   if (!ContainsPosition(file)) return;

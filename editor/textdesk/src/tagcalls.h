@@ -27,14 +27,6 @@ inline CComVariant Text(const CString& text) {
   return v;
 }
 
-// The text, and the BSTR freed.
-inline CString TakeText(BSTR& text) {
-  CString out(zo::AnsiFromBstr(text).c_str());
-  SysFreeString(text);
-  text = nullptr;
-  return out;
-}
-
 // The 32-bit values of a VARIANT array (a VARIANT holding one by reference
 // is followed).
 inline std::vector<DWORD> NumbersOf(const VARIANT& value) {
@@ -88,7 +80,7 @@ class HandleListArg {
       return out;
     for (LONG i = low; i <= high; ++i) {
       BSTR text = nullptr;
-      if (SUCCEEDED(SafeArrayGetElement(array_, &i, &text))) out.push_back(TakeText(text));
+      if (SUCCEEDED(SafeArrayGetElement(array_, &i, &text))) out.push_back(zo::TakeText(text));
     }
     return out;
   }

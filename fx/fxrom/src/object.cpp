@@ -37,12 +37,6 @@ std::string LowerText(std::string text) {
   return text;
 }
 
-std::string BstrText(BSTR b) {
-  std::string text = fxc::TextOf(b);
-  SysFreeString(b);
-  return text;
-}
-
 }  // namespace
 
 fxc::Partners& ThePartners() {
@@ -100,7 +94,7 @@ std::string BlockText(pilothub::IFlashBlockInfo* block, int which) {
       block->get_Name(&text);
       break;
   }
-  return BstrText(text);
+  return zo::TakeText(text);
 }
 
 LONG BlockState(pilothub::IFlashBlockInfo* block) {
@@ -258,13 +252,13 @@ bool CMemoryFunctionFlash::ReadMapArea(ULONG entry, MapArea& area) {
   BSTR text = nullptr;
   area.entry = entry;
   info->get_StartAddress(&text);
-  area.start = BstrText(text);
+  area.start = zo::TakeText(text);
   text = nullptr;
   info->get_Size(&text);
-  area.size = BstrText(text);
+  area.size = zo::TakeText(text);
   text = nullptr;
   info->get_Attribute(&text);
-  area.attribute = BstrText(text);
+  area.attribute = zo::TakeText(text);
   area.enable = 1;
   info->get_Enable(&area.enable);
   area.info = info;

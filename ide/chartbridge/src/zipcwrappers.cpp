@@ -22,13 +22,6 @@ namespace chartbridge {
 
 namespace {
 
-std::string ZipcTake(BSTR& b) {
-  std::string s = zo::AnsiFromBstr(b);
-  SysFreeString(b);
-  b = nullptr;
-  return s;
-}
-
 // A VARIANT property's text: its string, or the 32-bit value "0x%08X".
 std::string ZipcValueText(VARIANT& v) {
   std::string out;
@@ -195,7 +188,7 @@ std::string CPilotHubManager::text(int which) {
   const HRESULT hr = which == 0   ? target_->ConvertModelName(&b)
                      : which == 1 ? target_->GetPodName(&b)
                                   : target_->GetProcessorName(&b);
-  std::string s = ZipcTake(b);
+  std::string s = zo::TakeText(b);
   return hr == S_OK ? s : std::string();
 }
 
@@ -316,7 +309,7 @@ int ReadEvent(triggerview::IEvent* e, CZipcBreak& r) {
   auto text = [&](TextGet get, std::string& into) {
     BSTR b = nullptr;
     const HRESULT hr = (e->*get)(&b);
-    into = ZipcTake(b);
+    into = zo::TakeText(b);
     return hr == S_OK;
   };
   using I = triggerview::IEvent;
@@ -368,7 +361,7 @@ int CEvents::EnableEvent(const std::string& name, std::uint32_t enable) {
     if (!event) continue;
     BSTR b = nullptr;
     event->get_Name(&b);
-    const std::string found = ZipcTake(b);
+    const std::string found = zo::TakeText(b);
     int answer = -1;
     if (zw::EqualNoCase(found, name)) answer = event->put_Enable(enable == 1 ? VARIANT_TRUE : VARIANT_FALSE) == S_OK;
     event->Release();
@@ -517,7 +510,7 @@ int CTraceProperty::Save() {
   auto text = [&](HRESULT (histview::ITrace::*get)(BSTR*), std::string& into) {
     BSTR b = nullptr;
     const HRESULT hr = (m_pTrace->*get)(&b);
-    into = ZipcTake(b);
+    into = zo::TakeText(b);
     return hr == S_OK;
   };
   bool ok = text(&histview::ITrace::get_Mode, m_strMode);

@@ -20,13 +20,6 @@ namespace toolbridge {
 
 namespace {
 
-std::string EwTake(BSTR& b) {
-  std::string s = zo::AnsiFromBstr(b);
-  SysFreeString(b);
-  b = nullptr;
-  return s;
-}
-
 // A value property: its text, else "0x%08X" of its number.
 bool ValueText(VARIANT& v, std::string& out) {
   if (v.vt == VT_BSTR) {
@@ -62,7 +55,7 @@ bool GetValue(IEvent* item, HRESULT (IEvent::*get)(VARIANT*), std::string& out) 
 bool GetText(IEvent* item, HRESULT (IEvent::*get)(BSTR*), std::string& out) {
   BSTR b = nullptr;
   const HRESULT hr = (item->*get)(&b);
-  out = EwTake(b);
+  out = zo::TakeText(b);
   return hr == S_OK;
 }
 

@@ -84,13 +84,6 @@ HRESULT CallOut(IDispatch* object, const char* member, std::vector<VARIANT> args
   return hr;
 }
 
-std::string TakeText(BSTR& b) {
-  std::string s = zo::AnsiFromBstr(b);
-  SysFreeString(b);
-  b = nullptr;
-  return s;
-}
-
 }  // namespace
 
 ApplicationHolder::ApplicationHolder(zaddin::IApplication* app) : app_(app) {
@@ -288,7 +281,7 @@ std::string FileView::getCPUName() {
     SysFreeString(name);
     return {};
   }
-  return TakeText(name);
+  return zo::TakeText(name);
 }
 
 int DumpView::bind() {
@@ -411,7 +404,7 @@ void AppendNames(const VARIANT& array, std::vector<std::string>& list) {
     std::string name;
     if (element == VT_BSTR) {
       BSTR b = nullptr;
-      if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &b))) name = TakeText(b);
+      if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &b))) name = zo::TakeText(b);
     } else if (element == VT_VARIANT) {
       VARIANT v;
       VariantInit(&v);
@@ -667,7 +660,7 @@ std::string PilotHubTarget::readIdentityText(int which) {
     SysFreeString(text);
     return {};
   }
-  return TakeText(text);
+  return zo::TakeText(text);
 }
 
 int PilotHubTarget::readMemory(std::uint32_t address, int size, std::uint32_t& value) {

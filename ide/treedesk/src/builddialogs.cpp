@@ -119,7 +119,7 @@ DWORD WINAPI CDlgUpdateDependency::Worker(LPVOID parameter) {
     if (dialog.mode_ <= 1) {
       BSTR text = nullptr;
       f->project->get_ProjectData(dialog.mode_ == 0 ? 125 : 126, CComVariant(""), CComVariant(handle), &text);
-      result = std::atol(TakeBstr(text).c_str());
+      result = std::atol(zo::TakeText(text).c_str());
     } else {
       StringArrayArg names(f->buildProjects);
       StringArrayArg answer;

@@ -179,7 +179,7 @@ bool CPrjSvc::CompileFile(const std::string& projectName, const std::string& con
   if (!project) return false;
   BSTR answer = nullptr;
   project->get_FileData(2, CComVariant(HandleArg(item)), CComVariant(cfg), &answer);
-  target = TakeBstr(answer);
+  target = zo::TakeText(answer);
   if (!CheckServiceError()) return false;
   buildProjects = {name};
   compileTargets = {target};

@@ -67,7 +67,7 @@ void ApplyKeyTexts(HMENU menu, zaddin::IApplication* host) {
     if (id == 0 || id == static_cast<UINT>(-1) || !host) continue;
     BSTR key = nullptr;
     host->GetAccelKeyString(static_cast<LONG>(CFileView::KeyTextCommand(id)), &key);
-    const std::string keyText = TakeBstr(key);
+    const std::string keyText = zo::TakeText(key);
     const std::string caption = MenuText(menu, static_cast<UINT>(i), MF_BYPOSITION);
     const size_t tab = caption.find_last_of('\t');
     std::string changed = (tab == std::string::npos ? caption : caption.substr(0, tab)) + "\t" + keyText;

@@ -239,7 +239,7 @@ bool CPrjSvc::ConvertProject(const std::string& path) {
     ReadServiceError();
     return false;
   }
-  family.preselected = TakeBstr(answered);
+  family.preselected = zo::TakeText(answered);
   sheet.AddPage(&family);
   sheet.AddPage(&finish);
   INT_PTR result;

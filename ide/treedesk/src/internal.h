@@ -25,13 +25,6 @@ inline LONG HandleArg(Handle handle) {
   return static_cast<LONG>(static_cast<std::uint32_t>(handle));
 }
 
-// Takes a BSTR answer as text and frees it.
-inline std::string TakeBstr(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
-
 // Names compare as _stricmp compares them.
 using zw::EqualNoCase;
 using zw::FileNameOf;

@@ -82,7 +82,7 @@ LONG Operate::ShowError() {
   front.project->get_LastErrorCode(&code);
   BSTR text = nullptr;
   front.project->get_LastErrorMessage(&text);
-  return ShowMessageText(front.messageHelp.Get(), HWND(), TakeBstr(text), code, 0, 0x4030);
+  return ShowMessageText(front.messageHelp.Get(), HWND(), zo::TakeText(text), code, 0, 0x4030);
 }
 
 bool OperateProjectCopy::Run() {

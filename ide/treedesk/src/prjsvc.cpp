@@ -89,7 +89,7 @@ void CPrjSvc::ReadServiceError() {
   BSTR text = nullptr;
   project->get_LastErrorMessage(&text);
   lastErrorCode = code;
-  lastErrorText = TakeBstr(text);
+  lastErrorText = zo::TakeText(text);
 }
 
 void CPrjSvc::SetError(LONG code, UINT textId) {
@@ -103,7 +103,7 @@ void CPrjSvc::ShowServiceError() {
   project->get_LastErrorCode(&code);
   BSTR text = nullptr;
   project->get_LastErrorMessage(&text);
-  ShowMessageText(nullptr, TakeBstr(text), code, 0, kMbIconExclamation);
+  ShowMessageText(nullptr, zo::TakeText(text), code, 0, kMbIconExclamation);
 }
 
 void CPrjSvc::PrependErrorList(const std::vector<std::string>& items) {
@@ -135,7 +135,7 @@ bool CPrjSvc::GetProjectData(LONG code, const std::string& first, const std::str
   if (!project) return false;
   BSTR answer = nullptr;
   project->get_ProjectData(code, CComVariant(first), CComVariant(second), &answer);
-  text = TakeBstr(answer);
+  text = zo::TakeText(answer);
   return CheckServiceError();
 }
 
@@ -152,7 +152,7 @@ bool CPrjSvc::GetProjectKey(const std::string& projectName, const std::string& s
   if (!project) return false;
   BSTR answer = nullptr;
   HRESULT hr = project->GetProjectKey(CComVariant(projectName), CComVariant(section), CComVariant(key), &answer);
-  value = TakeBstr(answer);
+  value = zo::TakeText(answer);
   return hr == S_OK;
 }
 
@@ -168,7 +168,7 @@ bool CPrjSvc::GetItemPath(LONG item, std::string& path) {
   if (!project) return false;
   BSTR answer = nullptr;
   project->GetItemPath(CComVariant(item), &answer);
-  path = TakeBstr(answer);
+  path = zo::TakeText(answer);
   return CheckServiceError();
 }
 
@@ -183,7 +183,7 @@ bool CPrjSvc::GetItemPaths(const std::vector<LONG>& items, std::vector<std::stri
   arg.pintVal = handles.data();
   BSTR answer = nullptr;
   project->GetItemPath(arg, &answer);
-  paths = SplitList(TakeBstr(answer));
+  paths = SplitList(zo::TakeText(answer));
   return CheckServiceError();
 }
 
@@ -192,7 +192,7 @@ bool CPrjSvc::GetFileData(LONG code, LONG item, std::string& text) {
   if (!project) return false;
   BSTR answer = nullptr;
   project->get_FileData(code, CComVariant(item), CComVariant(activeTarget), &answer);
-  text = TakeBstr(answer);
+  text = zo::TakeText(answer);
   return CheckServiceError();
 }
 
@@ -201,7 +201,7 @@ bool CPrjSvc::GetFileDataFor(LONG code, LONG item, const std::string& configurat
   if (!project) return false;
   BSTR answer = nullptr;
   project->get_FileData(code, CComVariant(item), CComVariant(configuration), &answer);
-  text = TakeBstr(answer);
+  text = zo::TakeText(answer);
   return CheckServiceError();
 }
 
@@ -223,7 +223,7 @@ bool CPrjSvc::GetBuildCountsOf(const std::vector<LONG>& items, std::vector<LONG>
   BSTR answer = nullptr;
   project->get_FileData(301, list, CComVariant(activeTarget), &answer);
   VariantClear(&list);
-  const std::string text = TakeBstr(answer);
+  const std::string text = zo::TakeText(answer);
   size_t at = 0;
   for (size_t i = 0; i < counts.size() && at <= text.size(); ++i) {
     const size_t end = text.find(';', at);
@@ -345,7 +345,7 @@ LONG CPrjSvc::GetFileImage(LONG item) {
   if (!project) return -1;
   BSTR answer = nullptr;
   HRESULT hr = project->get_FileData(103, CComVariant(item), CComVariant(activeTarget), &answer);
-  std::string text = TakeBstr(answer);
+  std::string text = zo::TakeText(answer);
   if (hr == S_FALSE) return -1;
   return std::strtol(text.c_str(), nullptr, 10);
 }

@@ -290,7 +290,7 @@ bool ConnectSteps(zaddin::IApplication* app, bool first) {
     CComBSTR empty("");
     BSTR captions = nullptr;
     app->GetMenuCaptions(empty.m_str, &captions);
-    std::string text = TakeBstr(captions);
+    std::string text = zo::TakeText(captions);
     for (char& c : text)
       if (c == '\n') c = ';';
     const std::vector<std::string> names = SplitList(text);

@@ -339,7 +339,7 @@ void CPrjSvc::SaveFrameWork() {
   if (!hostWorkspace) return;
   BSTR kind = nullptr;
   hostWorkspace->get_CurrentProfileExt(&kind);
-  if (!EqualNoCase(TakeBstr(kind), kBuildProfileKind)) return;
+  if (!EqualNoCase(zo::TakeText(kind), kBuildProfileKind)) return;
   std::string path;
   GetProjectData(58, "", "", path);
   CComBSTR section(kBuildLayoutSection), file(path);

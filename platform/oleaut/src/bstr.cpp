@@ -40,6 +40,12 @@ static std::string Narrow(const OLECHAR* text, size_t length, UINT codePage) {
 
 std::string AnsiFromBstr(BSTR text, UINT codePage) { return Narrow(text, SysStringLen(text), codePage); }
 
+std::string TakeText(BSTR text) {
+  std::string out = AnsiFromBstr(text);
+  SysFreeString(text);
+  return out;
+}
+
 std::string AnsiFromWide(const OLECHAR* text, UINT codePage) { return Narrow(text, WideLength(text), codePage); }
 
 }  // namespace zo

@@ -21,7 +21,7 @@ zc::ComPtr<IDispatch> HostObject(const char* name) {
   return object;
 }
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool, LONG cookie) {
   IssState& s = Iss();
   s.app = app;
   s.connected = s.projectOpen = s.running = false;
@@ -48,7 +48,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool, LONG cookie) {
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   IssState& s = Iss();
   s.settings.Reset();
   s.logger.Reset();

@@ -372,10 +372,7 @@ int ArrayToList(const VARIANT& v, VARTYPE element, Put put) {
 
 int VariantToStringList(const VARIANT& v, CStringArray& list) {
   list.RemoveAll();
-  return ArrayToList<BSTR>(v, VT_BSTR, [&](BSTR b) {
-    list.Add(CString(zo::AnsiFromBstr(b).c_str()));
-    SysFreeString(b);
-  });
+  return ArrayToList<BSTR>(v, VT_BSTR, [&](BSTR b) { list.Add(CString(zo::TakeText(b))); });
 }
 
 int VariantToDWordList(const VARIANT& v, CDWordArray& list) {

@@ -211,7 +211,7 @@ void SaveFileAsType(const CString& given, const CString& typeText) {
 
 // ---- Connect ----
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   SetHostApplication(app);
   if (!InitModule()) {
     SetHostApplication(nullptr);
@@ -240,7 +240,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   TermModule();
   FreeBlankList();
 }

@@ -48,8 +48,8 @@ bool QualifiedVariable(IDispatch* object, std::string& qualified, bool& isFloat)
     if (SUCCEEDED(zo::Invoke(
             omf.Get(), "GetPositionAt", DISPATCH_METHOD,
             {CComVariant(frame), zo::ByRef(&m), zo::ByRef(&source), zo::ByRef(&f), zo::ByRef(&unusedLine)}))) {
-      currentModule = dbgwin::TakeText(m);
-      currentFunction = dbgwin::TakeText(f);
+      currentModule = zo::TakeText(m);
+      currentFunction = zo::TakeText(f);
     } else {
       SysFreeString(m);
       SysFreeString(f);

@@ -44,9 +44,9 @@ SettingFields FieldsOf(pilothub::ITuningInfo* setting) {
   SettingFields f;
   if (!setting) return f;
   BSTR text = nullptr;
-  if (SUCCEEDED(setting->get_Name(&text))) f.name = dbgwin::TakeText(text);
+  if (SUCCEEDED(setting->get_Name(&text))) f.name = zo::TakeText(text);
   text = nullptr;
-  if (SUCCEEDED(setting->get_Value(&text))) f.value = dbgwin::TakeText(text);
+  if (SUCCEEDED(setting->get_Value(&text))) f.value = zo::TakeText(text);
   setting->get_DataType(&f.size);
   setting->get_Mode(&f.mode);
   setting->get_Address(&f.address);

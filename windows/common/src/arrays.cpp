@@ -4,12 +4,6 @@
 
 namespace dbgwin {
 
-std::string TakeText(BSTR text) {
-  std::string out = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return out;
-}
-
 bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out) {
   out.clear();
   if (!array || SafeArrayGetDim(array) != 1) return false;

@@ -113,8 +113,8 @@ TEST(ScriptArgsTest, NamesAreReadFromTheLowerBoundAndANullNameIsEmpty) {
 }
 
 TEST(ScriptArgsTest, ATakenTextIsFreedAndNullIsEmpty) {
-  EXPECT_EQ("text", dbgwin::TakeText(zo::BstrFromAnsi("text")));
-  EXPECT_EQ("", dbgwin::TakeText(nullptr));
+  EXPECT_EQ("text", zo::TakeText(zo::BstrFromAnsi("text")));
+  EXPECT_EQ("", zo::TakeText(nullptr));
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
 
 // --- CConnect ---
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   state.app = app;
   state.cookie = cookie;
@@ -166,7 +166,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   AddinState& state = Addin();
   for (int n = 0; n < kWindowCount; ++n) DestroyRegisterWindow(n);
   dbgwin::ReleaseObject(state.registerCommand);

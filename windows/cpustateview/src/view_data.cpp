@@ -32,7 +32,7 @@ std::vector<std::string> BstrArray(const VARIANT& v) {
     if ((v.vt & VT_TYPEMASK) == VT_BSTR) {
       BSTR item = nullptr;
       if (FAILED(SafeArrayGetElement(v.parray, &i, &item))) break;
-      out.push_back(dbgwin::TakeText(item));
+      out.push_back(zo::TakeText(item));
     } else {
       CComVariant item;
       if (FAILED(SafeArrayGetElement(v.parray, &i, &item)) || FAILED(VariantChangeType(&item, &item, 0, VT_BSTR)))
@@ -187,7 +187,7 @@ void CCpuStateView::FetchRegisters() {
     const bool pack = m_bTimerRefresh && (g == 0 || m_bAutoRefresh);
     const HRESULT hr = pack ? command->GetRegisterPackText(g, BankOf(g), format, &text)
                             : command->GetRegisterDisplayText(g, BankOf(g), format, &text);
-    const std::string answer = dbgwin::TakeText(text);
+    const std::string answer = zo::TakeText(text);
     if (FAILED(hr)) {
       ReportError(hr);
       continue;
@@ -369,7 +369,7 @@ std::string CCpuStateView::BuildText(BOOL bTableForm, BOOL bUseCurrentBank, int 
       SysFreeString(text);
       continue;
     }
-    const auto regs = ParseRegisterText(dbgwin::TakeText(text));
+    const auto regs = ParseRegisterText(zo::TakeText(text));
     out += bTableForm ? TableText(regs) : ScriptText(regs, bank);
   }
   return out;

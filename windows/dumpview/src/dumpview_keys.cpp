@@ -319,12 +319,6 @@ zc::ComPtr<I> MakeSymbolObject(REFCLSID clsid, REFIID iid) {
   return object;
 }
 
-CString TextOfBstr(BSTR text) {
-  CString out = CString(zo::AnsiFromBstr(text).c_str());
-  if (text) SysFreeString(text);
-  return out;
-}
-
 }  // namespace
 
 CString CDumpView::BuildToolTipText(DWORD address) {
@@ -353,7 +347,7 @@ CString CDumpView::BuildToolTipText(DWORD address) {
       symbol && symbol->AttachByAddress(a) == S_OK) {
     BSTR name = nullptr;
     symbol->GetName(&name);
-    return text + ":<" + TextOfBstr(name) + ">" + before;
+    return text + ":<" + zo::TakeText(name) + ">" + before;
   }
   auto function = MakeSymbolObject<symstore::IOmfFunction>(symstore::CLSID_OmfFunction, symstore::IID_IOmfFunction);
   if (function && function->AttachByAddress(a) == S_OK) {
@@ -370,7 +364,7 @@ CString CDumpView::BuildToolTipText(DWORD address) {
       source->GetLineOfAddress(a, &line, nullptr);
       CString lineText;
       lineText.Format("%d>", static_cast<int>(line));
-      return text + ":<" + TextOfBstr(path) + "-(" + TextOfBstr(name) + ")Line:" + lineText + before;
+      return text + ":<" + zo::TakeText(path) + "-(" + zo::TakeText(name) + ")Line:" + lineText + before;
     }
   }
   return text + before;

@@ -161,13 +161,13 @@ HRESULT CFrameView::Rebuild() {
     auto record = std::make_unique<FrameRecord>();
     BSTR text = nullptr;
     hr = execution->GetCallStackInfoText(frame, m_bArgumentOption ? 1 : 0, m_nValueForm, &text);
-    record->functionText = dbgwin::TakeText(text);
+    record->functionText = zo::TakeText(text);
     if (FAILED(hr)) return hr;
     if (FAILED(execution->GetCallStackInfoLineNumber(frame, &record->line))) record->line = 0;
     if (FAILED(hr = execution->GetCallStackInfoAddress(frame, &record->address))) return hr;
     BSTR file = nullptr;
     hr = execution->GetCallStackInfoSourceFile(frame, 1, &file);
-    record->sourceFile = dbgwin::TakeText(file);
+    record->sourceFile = zo::TakeText(file);
     if (FAILED(hr)) return hr;
     const int row = GetItemCount();
     const std::string function = record->functionText.empty() ? "<Unknown>" : record->functionText;
@@ -179,7 +179,7 @@ HRESULT CFrameView::Rebuild() {
     if (Addin().manager) {
       BSTR formatted = nullptr;
       Addin().manager->FormatAddress(record->address, &formatted);
-      address = dbgwin::TakeText(formatted);
+      address = zo::TakeText(formatted);
     }
     SetItemText(row, 2, address.c_str());
     SetItemText(row, 3, record->sourceFile.empty() ? "<Unknown>" : zw::FileNameOf(record->sourceFile).c_str());
@@ -237,7 +237,7 @@ BOOL CFrameView::FindFrameEvent(const FrameRecord& frame, ULONG& found) const {
     if (frame.line > 0 && events->GetEventSourceLines(event, &line, &lineEnd) == S_OK) {
       BSTR file = nullptr;
       events->GetEventSourceFile(event, &file);
-      const std::string path = dbgwin::TakeText(file);  // freed whatever the line
+      const std::string path = zo::TakeText(file);  // freed whatever the line
       match = line == frame.line && zw::EqualNoCase(path, frame.sourceFile);
     } else {
       LONG start = 0, end = 0;

@@ -151,7 +151,7 @@ HRESULT HandleTraceNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 // --- CConnect ---
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   state.app = app;
   state.cookie = cookie;
@@ -196,7 +196,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   AddinState& state = Addin();
   if (state.traceDoc && state.service) state.service->CloseWindow();
   state.traceDoc = nullptr;

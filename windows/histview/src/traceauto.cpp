@@ -645,7 +645,7 @@ void CTraceAuto::ExportSettings(std::string& text) {
     if (!value.empty()) text += std::string("Trace.") + name + " = " + value + "\n";
   };
   auto quoted = [&line](const char* name, BSTR value) {
-    const std::string v = dbgwin::TakeText(value);
+    const std::string v = zo::TakeText(value);
     if (!v.empty()) line(name, "\"" + v + "\"");
   };
   auto boolean = [&line](const char* name, VARIANT_BOOL value) { line(name, value ? "True" : "False"); };
@@ -656,11 +656,11 @@ void CTraceAuto::ExportSettings(std::string& text) {
   NumberList list;
 
   get_Mode(&b);
-  const std::string mode = dbgwin::TakeText(b);
+  const std::string mode = zo::TakeText(b);
   if (!mode.empty()) line("Mode", "\"" + mode + "\"");
   b = nullptr;
   get_Position(&b);
-  const std::string position = dbgwin::TakeText(b);
+  const std::string position = zo::TakeText(b);
   if (!position.empty()) line("Position", "\"" + position + "\"");
   if (mode == "Sampling") {
     get_SampleLength(&number);

@@ -81,7 +81,7 @@ std::string FormatAddress(LONG address) {
   if (!Addin().manager) return std::string();
   BSTR text = nullptr;
   Addin().manager->FormatAddress(address, &text);
-  return dbgwin::TakeText(text);
+  return zo::TakeText(text);
 }
 
 std::string RegisterName(LONG index) {
@@ -166,7 +166,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
 
 // --- CConnect ---
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   state.app = app;
   state.cookie = cookie;
@@ -190,7 +190,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   AddinState& state = Addin();
   DestroySymbolBar();
   dbgwin::ReleaseObject(state.manager);

@@ -192,8 +192,7 @@ bool CNameView::ReadScope(LONG& address, std::string& name) {
     return false;
   }
   BSTR function = nullptr;
-  name =
-      execution->GetCurrentFunctionName(&function) == S_OK ? dbgwin::TakeText(function) : (SysFreeString(function), "");
+  name = execution->GetCurrentFunctionName(&function) == S_OK ? zo::TakeText(function) : (SysFreeString(function), "");
   return true;
 }
 
@@ -517,7 +516,7 @@ LRESULT CNameView::OnJumpRequest(WPARAM action, LPARAM object) {
   FindRequest request;
   BSTR text = nullptr;
   jump->get_FindString(&text);
-  request.text = dbgwin::TakeText(text);
+  request.text = zo::TakeText(text);
   SHORT flag = 0;
   request.prev = SUCCEEDED(jump->get_Prev(&flag)) && flag != 0;
   flag = 0;

@@ -103,7 +103,7 @@ class SymStoreSource : public SymbolSource {
       SymbolFacts facts = Facts(symbol.Get(), name);
       BSTR function = nullptr;
       symbol->GetFunctionName(&function);
-      facts.function = dbgwin::TakeText(function);
+      facts.function = zo::TakeText(function);
       if (facts.kind == kStack || facts.kind == kRegisterRelative) {
         LONG offset = 0;
         facts.addressKnown = symbol->IsLiveAt(address) == S_OK && symbol->GetFrameOffset(&offset) == S_OK;
@@ -139,13 +139,13 @@ class SymStoreSource : public SymbolSource {
       facts.kind = scope == 0 ? kPublic : kModuleScope;
       BSTR text = nullptr;
       function->GetTypeText(&text);
-      facts.type = dbgwin::TakeText(text);
+      facts.type = zo::TakeText(text);
       function->GetStartAddress(&facts.address);
       function->GetEndAddress(&facts.end);
       function->GetSize(&facts.size);
       text = nullptr;
       function->GetModuleName(&text);
-      facts.module = dbgwin::TakeText(text);
+      facts.module = zo::TakeText(text);
       out.push_back(facts);
     }
     return true;
@@ -218,7 +218,7 @@ class SymStoreSource : public SymbolSource {
       BSTR text = nullptr;
       LONG value = 0;
       if (symbol->GetConstString(&text) == S_OK)
-        facts.value = dbgwin::TakeText(text);
+        facts.value = zo::TakeText(text);
       else if (symbol->GetConstValue(&value) == S_OK)
         facts.value = std::to_string(value);
       out.push_back(facts);
@@ -241,14 +241,14 @@ class SymStoreSource : public SymbolSource {
     facts.name = name;
     BSTR text = nullptr;
     symbol->GetTypeText(&text);
-    facts.type = dbgwin::TakeText(text);
+    facts.type = zo::TakeText(text);
     LONG kind = kPublic;
     if (SUCCEEDED(symbol->GetKind(&kind))) facts.kind = kind;
     symbol->GetAddress(&facts.address);
     symbol->GetTypeSize(&facts.size);
     text = nullptr;
     symbol->GetModuleName(&text);
-    facts.module = dbgwin::TakeText(text);
+    facts.module = zo::TakeText(text);
     return facts;
   }
 

@@ -282,11 +282,11 @@ bool UpdateCommandCheck(LONG id) {
   return visible;
 }
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   return Guarded([&] { return Connect(app, first, cookie); });
 }
 
-void CConnect::DisconnectAddin() { Disconnect(); }
+void DisconnectShell() { Disconnect(); }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
   ShellState& s = Shell();

@@ -96,7 +96,7 @@ zaddin::FontColorConfig FontSettings() {
 
 }  // namespace
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   state.app = app;
   state.cookie = cookie;
@@ -123,7 +123,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   AddinState& state = Addin();
   DestroyEmulatorStatusBar();
   dbgwin::ReleaseObject(state.target);

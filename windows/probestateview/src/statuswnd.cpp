@@ -397,7 +397,7 @@ void CProbeStateView::ReportMessages() {
     BSTR text = nullptr;
     std::string message;
     if (Addin().target && SUCCEEDED(Addin().target->GetEmulatorMessage(v.message, &text)))
-      message = dbgwin::TakeText(text);
+      message = zo::TakeText(text);
     else
       SysFreeString(text);
     if (Addin().manager) {
@@ -428,7 +428,7 @@ void CProbeStateView::Check() {
     BSTR text = nullptr;
     std::string errorText;
     if (Addin().target && SUCCEEDED(Addin().target->GetEmulatorErrorText(v.error, &text)))
-      errorText = dbgwin::TakeText(text);
+      errorText = zo::TakeText(text);
     else
       SysFreeString(text);
     if (errorText.empty()) continue;

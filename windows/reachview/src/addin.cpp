@@ -10,6 +10,7 @@
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "dialogs.h"
+#include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
@@ -63,13 +64,6 @@ bool IntegerKind(const VARIANT& v, SHORT& value) {
   if ((d.vt & VT_BYREF) || !dbgwin::IntegerArgument(d, n) || n < -32768 || n > 32767) return false;
   value = static_cast<SHORT>(n);
   return true;
-}
-
-std::string ExtensionOf(const std::string& path) {
-  const std::size_t dot = path.find_last_of('.');
-  const std::size_t slash = path.find_last_of("\\/");
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-  return path.substr(dot + 1);
 }
 
 }  // namespace
@@ -229,7 +223,7 @@ zaddin::FontColorConfig FontSettings() {
 
 }  // namespace
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   zaddin::IApplication* held = nullptr;
   if (!app || FAILED(app->QueryInterface(kIidApplication, reinterpret_cast<void**>(&held))) || !held) return S_FALSE;
@@ -284,7 +278,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   AddinState& state = Addin();
   DestroyCoverageBar();
   SharedModel().Detach();
@@ -476,7 +470,7 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
   if (!dbgwin::ScriptFilePath(cue, "GetLogFilePath", name, path) &&
       !dbgwin::ScriptFilePath(cue, "GetFullPathName", name, path))
     return Fail(kFileNameError);
-  const std::string ext = ExtensionOf(path);
+  const std::string ext = kbg::ExtensionOf(path);
   int form = -1;
   if (zw::EqualNoCase(ext, "csv"))
     form = 1;

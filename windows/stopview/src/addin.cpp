@@ -45,7 +45,7 @@ LONG Instance() { return static_cast<LONG>(static_cast<std::uint32_t>(zaddin::Ad
 
 // --- CConnect ---
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   state.app = app;
   if (!dbgwin::LookupObject(app, "PilotHubLib.EventCommand", pilothub::IID_IEventCommand,
@@ -103,7 +103,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   AddinState& state = Addin();
   DeleteOptionPages();
   for (SharedCommand& row : state.shared) {

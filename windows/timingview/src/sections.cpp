@@ -27,7 +27,7 @@ std::string ItemText(pilothub::IPerformanceCommand* command, TextMember member, 
     SysFreeString(text);
     return std::string();
   }
-  return dbgwin::TakeText(text);
+  return zo::TakeText(text);
 }
 
 std::string Trim(const std::string& text) {
@@ -55,7 +55,7 @@ std::string PropText(pilothub::IPerformanceInfo* info, HRESULT (pilothub::IPerfo
     SysFreeString(text);
     return std::string();
   }
-  return dbgwin::TakeText(text);
+  return zo::TakeText(text);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ Row CpuRunTimeRow(pilothub::IPerformanceCommand* command) {
   row[1] = "(CPU Run Time)";
   row[2] = "1";
   BSTR text = nullptr;
-  if (command && SUCCEEDED(command->GetTimerValueText(0, &text))) row[3] = dbgwin::TakeText(text);
+  if (command && SUCCEEDED(command->GetTimerValueText(0, &text))) row[3] = zo::TakeText(text);
   row[5] = "100%";
   return row;
 }
@@ -138,7 +138,7 @@ Row EventLapTimeRow(pilothub::IPerformanceCommand* command, pilothub::ITimerComm
   Row row(kColumnCount);
   row[1] = "(Event Lap Time)";
   BSTR text = nullptr;
-  if (command && SUCCEEDED(command->GetTimerValueText(1, &text))) row[3] = dbgwin::TakeText(text);
+  if (command && SUCCEEDED(command->GetTimerValueText(1, &text))) row[3] = zo::TakeText(text);
   double run = 0, lap = 0;
   if (timer && SUCCEEDED(timer->GetTimerValue(0, 1, &run)) && SUCCEEDED(timer->GetTimerValue(1, 1, &lap)))
     row[5] = LapRatioText(run, lap);

@@ -43,7 +43,7 @@ constexpr UINT kCommands[] = {54000, 54002, 39430, 39429, 54003, 39431, 57632,
 std::string FormatAddress(LONG address) {
   zc::ComPtr<pilothub::IManager> manager = Manager();
   BSTR text = nullptr;
-  if (manager && SUCCEEDED(manager->FormatAddress(address, &text))) return dbgwin::TakeText(text);
+  if (manager && SUCCEEDED(manager->FormatAddress(address, &text))) return zo::TakeText(text);
   SysFreeString(text);
   char fallback[16];
   std::snprintf(fallback, sizeof fallback, "0x%lX", static_cast<unsigned long>(static_cast<ULONG>(address)));
@@ -373,9 +373,9 @@ void CTimingView::NewOrEdit() {
       BSTR function = nullptr, file = nullptr;
       command->GetItemFunctionName(handle, &function);
       command->GetItemFileName(handle, &file);
-      const std::string fileText = dbgwin::TakeText(file);
+      const std::string fileText = zo::TakeText(file);
       const std::string module = fileText.empty() ? std::string() : ModuleOfSource(fileText);
-      entry.functionText = module.empty() ? dbgwin::TakeText(function) : module + ":" + dbgwin::TakeText(function);
+      entry.functionText = module.empty() ? zo::TakeText(function) : module + ":" + zo::TakeText(function);
     } else {
       LONG start = 0, end = 0;
       command->GetItemRange(handle, &start, &end);

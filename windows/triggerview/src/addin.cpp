@@ -148,7 +148,7 @@ std::string ModuleEventIni() {
 
 // --- CConnect ---
 
-HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) {
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   state.app = app;
   state.cookie = cookie;
@@ -183,7 +183,7 @@ HRESULT CConnect::ConnectAddin(zaddin::IApplication* app, bool first, LONG cooki
   return S_OK;
 }
 
-void CConnect::DisconnectAddin() {
+void DisconnectShell() {
   AddinState& state = Addin();
   dbgwin::ReleaseObject(state.events);
   dbgwin::ReleaseObject(state.collection);

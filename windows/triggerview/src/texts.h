@@ -14,6 +14,6 @@ inline constexpr const char* kAddressConditionNames[] = {
 inline constexpr const char* kDataConditionNames[] = {
     "--", "S==D", "S!=D", "S<=D", "S>=D", "S<=D<=E", "!(S<=D<=E)", "S<=D<E", "!(S<=D<E)", "S<D<=E", "!(S<D<=E)"};
 
-using dbgwin::TakeText;
+using zo::TakeText;
 
 }  // namespace triggerview

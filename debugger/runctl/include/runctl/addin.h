@@ -14,12 +14,9 @@ inline constexpr CLSID CLSID_Command = zc::MakeGuid("{80F18A44-03EE-11D4-8DA1-00
 inline constexpr CLSID CLSID_Version = zc::MakeGuid("{D6EF2391-63D4-11D4-8DA1-00A0C960D5B5}");
 inline constexpr IID LIBID_RunCtl = zc::MakeGuid("{80F18A40-03EE-11D4-8DA1-00A0C960D5B5}");
 
-class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {
- protected:
-  const char* ServerType() const override { return "ADDIN"; }
-  HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;
-  void DisconnectAddin() override;
-};
+HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
+void DisconnectShell();
+using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Addin, ConnectShell, DisconnectShell>;
 
 class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
  public:

@@ -707,7 +707,7 @@ HRESULT CSelectConnection::TopdownProcessors(std::vector<std::string>& names) {
       CComVariant item;
       if (result.vt == (VT_ARRAY | VT_BSTR)) {
         BSTR text = nullptr;
-        if (SUCCEEDED(SafeArrayGetElement(result.parray, &i, &text))) names.push_back(TakeText(text));
+        if (SUCCEEDED(SafeArrayGetElement(result.parray, &i, &text))) names.push_back(zo::TakeText(text));
       } else if (SUCCEEDED(SafeArrayGetElement(result.parray, &i, &item)) && item.vt == VT_BSTR) {
         names.push_back(zo::AnsiFromBstr(item.bstrVal));
       }

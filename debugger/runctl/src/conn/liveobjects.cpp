@@ -39,12 +39,6 @@ bool ReadTargetMemoryBytes(IDispatch* memory, ULONG address, ULONG count, std::v
   return ok;
 }
 
-std::string TakeText(BSTR text) {
-  std::string value = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return value;
-}
-
 VARIANT UI4Value(ULONG value) {
   VARIANT v;
   VariantInit(&v);

@@ -52,8 +52,6 @@ class TextToken {
   std::uint32_t token_;
 };
 
-// The text of a BSTR answer, which is freed.
-std::string TakeText(BSTR text);
 // The texts of an array VARIANT (BSTR or VARIANT elements, also by reference).
 std::vector<std::string> ArrayTexts(const VARIANT& value);
 // A VT_UI4 VARIANT.

@@ -25,7 +25,7 @@ template <class F>
 HRESULT GetText(std::string& text, F call) {
   BSTR value = nullptr;
   const HRESULT hr = call(&value);
-  text = TakeText(value);
+  text = zo::TakeText(value);
   return hr;
 }
 

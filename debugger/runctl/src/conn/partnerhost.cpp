@@ -41,7 +41,7 @@ std::vector<std::string> ArrayTexts(const VARIANT& value) {
   for (LONG i = low; i <= high; ++i) {
     if (type == VT_BSTR) {
       BSTR text = nullptr;
-      if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) texts.push_back(TakeText(text));
+      if (SUCCEEDED(SafeArrayGetElement(array, &i, &text))) texts.push_back(zo::TakeText(text));
     } else {
       VARIANT element;
       VariantInit(&element);
@@ -96,7 +96,7 @@ std::string PartnersConnHost::GetProfileString(const std::string& profile, const
     SysFreeString(value);
     return fallback;
   }
-  return TakeText(value);
+  return zo::TakeText(value);
 }
 
 HRESULT PartnersConnHost::WriteProfileInt(const std::string& profile, const std::string& section,
@@ -117,7 +117,7 @@ std::string PartnersConnHost::ProfileFileName() {
   if (!manager_) return {};
   BSTR name = nullptr;
   M(manager_)->GetProfileFileName(&name);
-  return TakeText(name);
+  return zo::TakeText(name);
 }
 
 void PartnersConnHost::SetProfileModified(bool modified) {
@@ -154,7 +154,7 @@ std::string PartnersConnHost::FormatAddress(ULONG address) {
     std::snprintf(fallback, sizeof fallback, "0x%lX", static_cast<unsigned long>(address));
     return fallback;
   }
-  return TakeText(text);
+  return zo::TakeText(text);
 }
 
 ULONG PartnersConnHost::MaxAddress() {
@@ -192,7 +192,7 @@ std::string PartnersConnHost::ConfigString(const std::string& section, const std
     SysFreeString(value);
     return fallback;
   }
-  return TakeText(value);
+  return zo::TakeText(value);
 }
 
 std::vector<std::string> PartnersConnHost::ConfigKeyNames(const std::string& section) {
@@ -210,7 +210,7 @@ std::string PartnersConnHost::FirmwareFolder() {
   if (!manager_) return {};
   BSTR folder = nullptr;
   M(manager_)->GetFirmwareFolder(&folder);
-  return TakeText(folder);
+  return zo::TakeText(folder);
 }
 
 HRESULT PartnersConnHost::UsbUniqNames(const std::string& targetType, std::vector<std::string>& names) {
@@ -316,7 +316,7 @@ std::string PartnersConnHost::MapAreaText(ULONG area, AreaText which) {
       memory->GetMapAreaOptions(area, &text);
       break;
   }
-  return TakeText(text);
+  return zo::TakeText(text);
 }
 
 bool PartnersConnHost::MapAreaEnabled(ULONG area) {
@@ -422,7 +422,7 @@ std::string PartnersConnHost::ProjectCpu() {
   if (!files_) return {};
   BSTR cpu = nullptr;
   Files(files_)->GetCPU(&cpu);
-  return TakeText(cpu);
+  return zo::TakeText(cpu);
 }
 
 LONG PartnersConnHost::ProjectEndianType() {
@@ -438,7 +438,7 @@ HRESULT PartnersConnHost::LinkCommandFile(std::string& path) {
   CComBSTR project(""), configuration("");
   BSTR text = nullptr;
   const HRESULT hr = Files(files_)->GetLinkCommandFile(project.m_str, configuration.m_str, &text);
-  path = TakeText(text);
+  path = zo::TakeText(text);
   return hr;
 }
 

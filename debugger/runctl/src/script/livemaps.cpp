@@ -79,8 +79,8 @@ HRESULT LiveMapsHost::ReadProtect(ULONG entry, ProtectRange& range) {
   range.access = 0;
   info->get_Access(&range.access);
   info->Release();
-  range.start = conn::TakeText(start);
-  range.size = conn::TakeText(size);
+  range.start = zo::TakeText(start);
+  range.size = zo::TakeText(size);
   return S_OK;
 }
 

@@ -30,12 +30,6 @@ class TimerRef {
   zc::ComPtr<IDispatch> object_;
 };
 
-std::string TakeBstr(BSTR text) {
-  std::string value = zo::AnsiFromBstr(text);
-  SysFreeString(text);
-  return value;
-}
-
 }  // namespace
 
 IDispatch* LiveTimerHost::Timer() { return script_.Object("PilotHubLib.TimerCommand", pilothub::IID_ITimerCommand); }
@@ -119,7 +113,7 @@ HRESULT LiveTimerHost::GetSimulatorCpuClock(std::string& text) {
   TimerRef timer(Timer());
   BSTR value = nullptr;
   const HRESULT hr = timer ? timer->GetSimulatorCpuClock(&value) : E_NOINTERFACE;
-  text = TakeBstr(value);
+  text = zo::TakeText(value);
   return hr;
 }
 
@@ -175,7 +169,7 @@ class LiveTimerValues : public TimerValues {
   std::string ValueText(LONG kind, LONG index) {
     BSTR text = nullptr;
     timer_->GetTimerValueText(kind, index, &text);
-    return TakeBstr(text);
+    return zo::TakeText(text);
   }
 
   LiveTimerHost& host_;

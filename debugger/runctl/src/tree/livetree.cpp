@@ -28,8 +28,6 @@
 namespace runctl {
 namespace {
 
-using conn::TakeText;
-
 constexpr UINT kTreeMenu = 9004;
 constexpr UINT kTabCaption = 11309;
 constexpr LONG kTabPosition = 2;
@@ -99,7 +97,7 @@ std::string LiveTreePartners::ActiveProfile() {
   CComBSTR project(""), kind("zdp");
   BSTR path = nullptr;
   static_cast<zelt::IWorkspace*>(workspace.get())->GetActiveProfile(project.m_str, kind.m_str, &path);
-  return TakeText(path);
+  return zo::TakeText(path);
 }
 
 std::string LiveTreePartners::ProfileList() {
@@ -108,7 +106,7 @@ std::string LiveTreePartners::ProfileList() {
   CComBSTR project(""), kind("zdp");
   BSTR list = nullptr;
   static_cast<zelt::IWorkspace*>(workspace.get())->GetProfileList(project.m_str, kind.m_str, &list);
-  return TakeText(list);
+  return zo::TakeText(list);
 }
 
 std::string LiveTreePartners::CurrentProjectName() { return partners_.CurrentProjectName(); }
@@ -118,7 +116,7 @@ std::string LiveTreePartners::WorkspaceName() {
   if (!workspace) return {};
   BSTR name = nullptr;
   static_cast<zelt::IWorkspace*>(workspace.get())->get_WorkspaceName(&name);
-  return TakeText(name);
+  return zo::TakeText(name);
 }
 
 std::string LiveTreePartners::ProfileFileString(const std::string& path, const std::string& section,
@@ -178,7 +176,7 @@ std::string LiveTreePartners::ProjectDevice() {
   Ref service(typed);
   BSTR cpu = nullptr;
   static_cast<treedesk::IService*>(typed)->GetCPU(&cpu);
-  return TakeText(cpu);
+  return zo::TakeText(cpu);
 }
 
 bool LiveTreePartners::ScriptRunning() { return partners_.ScriptRunning(); }
@@ -220,7 +218,7 @@ std::string LiveTreePartners::GetEventDisplayText(ULONG event) {
   if (!object) return {};
   BSTR text = nullptr;
   AsEvent(object)->GetEventText(event, &text);
-  return TakeText(text);
+  return zo::TakeText(text);
 }
 
 LONG LiveTreePartners::GetEventImageIndex(ULONG event) {
@@ -273,7 +271,7 @@ std::string LiveTreePartners::GetTimerValueText(LONG unit, LONG index) {
   if (!timer) return {};
   BSTR text = nullptr;
   AsTimer(timer.get())->GetTimerValueText(unit, index, &text);
-  return TakeText(text);
+  return zo::TakeText(text);
 }
 
 LONG LiveTreePartners::GetTimerClock(LONG unit) {
@@ -311,7 +309,7 @@ std::string LiveTreePartners::GetSimulatorCpuClock() {
   if (!timer) return {};
   BSTR text = nullptr;
   AsTimer(timer.get())->GetSimulatorCpuClock(&text);
-  return TakeText(text);
+  return zo::TakeText(text);
 }
 
 HRESULT LiveTreePartners::SetSimulatorCpuClock(const std::string& text) {
@@ -381,7 +379,7 @@ HRESULT LiveTreePartners::GetEventDisplayAddress(ULONG event, std::string& file,
   if (FAILED(hr) || !info) return E_NOINTERFACE;
   BSTR text = nullptr;
   hr = info->GetDisplayAddress(&text, &value);
-  file = TakeText(text);
+  file = zo::TakeText(text);
   if (hr == S_OK) info->get_AddressSValue(&start);
   info->Release();
   return hr;
@@ -565,7 +563,7 @@ HRESULT LiveTreePartners::GetSequenceSettings(ULONG sequence, std::vector<ULONG>
         return inner;
       },
       list1);
-  text = TakeText(name);
+  text = zo::TakeText(name);
   return hr;
 }
 
@@ -637,7 +635,7 @@ std::string LiveTreePartners::AccelKeyString(UINT id) {
     SysFreeString(text);
     return {};
   }
-  return TakeText(text);
+  return zo::TakeText(text);
 }
 
 bool LiveTreePartners::ViewFont(std::string& face, LONG& height) {
@@ -650,7 +648,7 @@ bool LiveTreePartners::ViewFont(std::string& face, LONG& height) {
   Ref service(typed);
   BSTR name = nullptr;
   const HRESULT hr = static_cast<spacepane::IFontColorService*>(typed)->GetFont(&name, &height);
-  face = TakeText(name);
+  face = zo::TakeText(name);
   return SUCCEEDED(hr);
 }
 

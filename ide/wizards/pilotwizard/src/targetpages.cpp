@@ -252,8 +252,7 @@ bool CSelectTargetMask::WizardActivate() {
       SafeArrayGetUBound(result.parray, 1, &high);
       for (LONG i = low; i <= high; ++i) {
         BSTR text = nullptr;
-        if (SUCCEEDED(SafeArrayGetElement(result.parray, &i, &text)))
-          processors_.push_back(runctl::conn::TakeText(text));
+        if (SUCCEEDED(SafeArrayGetElement(result.parray, &i, &text))) processors_.push_back(zo::TakeText(text));
       }
     }
   } else if (topdown) {

@@ -19,7 +19,6 @@ namespace pilotwizard {
 
 using runctl::conn::ArrayTexts;
 using runctl::conn::LiveObjects;
-using runctl::conn::TakeText;
 
 namespace {
 
@@ -59,7 +58,7 @@ std::string Text(const std::function<HRESULT(BSTR*)>& call) {
     SysFreeString(text);
     return std::string();
   }
-  return TakeText(text);
+  return zo::TakeText(text);
 }
 
 }  // namespace
@@ -274,7 +273,7 @@ std::vector<std::vector<std::string>> WizardHost::ProjectMemoryAreas() {
         VariantInit(&item);
         if (areas.vt == (VT_ARRAY | VT_BSTR)) {
           BSTR text = nullptr;
-          if (SUCCEEDED(SafeArrayGetElement(areas.parray, at, &text))) fields.push_back(TakeText(text));
+          if (SUCCEEDED(SafeArrayGetElement(areas.parray, at, &text))) fields.push_back(zo::TakeText(text));
         } else if (SUCCEEDED(SafeArrayGetElement(areas.parray, at, &item))) {
           fields.push_back(item.vt == VT_BSTR ? zo::AnsiFromBstr(item.bstrVal) : std::string());
         }

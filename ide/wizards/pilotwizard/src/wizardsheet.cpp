@@ -38,7 +38,7 @@ std::string BuildOutput(IDispatch* fileView) {
   BSTR empty = zo::BstrFromAnsi(""), path = nullptr;
   static_cast<treedesk::IService*>(fileView)->GetTargetFile(empty, empty, &path);
   SysFreeString(empty);
-  return conn::TakeText(path);
+  return zo::TakeText(path);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ BSTR BstrFromAnsi(std::string_view text, UINT codePage = 0);
 // The BSTR as 8-bit text in the code page; characters the code page lacks
 // become "?".  A NULL BSTR is "".  Embedded NULs are kept.
 std::string AnsiFromBstr(BSTR text, UINT codePage = 0);
+// AnsiFromBstr of a BSTR the callee handed over, which is then freed.
+std::string TakeText(BSTR text);
 // The same for UTF-16 text that is not a BSTR.
 std::string AnsiFromWide(const OLECHAR* text, UINT codePage = 0);
 // Length of a NUL-terminated UTF-16 text.

@@ -12,8 +12,6 @@
 
 namespace dbgwin {
 
-// The text of a BSTR the callee handed over, which is freed ("" for null).
-std::string TakeText(BSTR text);
 // The event ids of a one-dimensional SAFEARRAY of VT_UI4; false (out
 // empty) when an element cannot be read.
 bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out);

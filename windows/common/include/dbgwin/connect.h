@@ -94,19 +94,16 @@ void OfferDispatch(std::string_view name, IUnknown* object);
 bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& out);
 
 // The Connect and Command objects every debugger window add-in declares in
-// its own namespace.  The add-in defines ConnectAddin, DisconnectAddin,
-// Command, CommandUI and HandleNotify, which the Command object's Notify
+// its own namespace.  The add-in defines ConnectShell, DisconnectShell,
+// CCommand::Command, CCommand::CommandUI and HandleNotify, which the Command object's Notify
 // hands every notification to.  With names, get_Object answers the objects
 // offered under those names (OfferedObjectByName):
 //   ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "Tunings");
 #define ZELT_DBGWIN_ADDIN_SHELL_CLASSES(...)                                                                    \
   HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2);                                          \
-  class CConnect : public zc::ComClass<CConnect, zaddin::ConnectBase> {                                         \
-   public:                                                                                                      \
-    const char* ServerType() const override { return "ADDIN"; }                                                 \
-    HRESULT ConnectAddin(zaddin::IApplication* app, bool first, LONG cookie) override;                          \
-    void DisconnectAddin() override;                                                                            \
-  };                                                                                                            \
+  HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);                                     \
+  void DisconnectShell();                                                                                       \
+  using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Addin, ConnectShell, DisconnectShell>;                 \
   class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {                                         \
    public:                                                                                                      \
     __VA_OPT__(HRESULT get_Object(BSTR progId, IDispatch** object)                                              \

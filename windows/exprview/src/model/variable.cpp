@@ -87,7 +87,7 @@ Variable::~Variable() {
 std::string Variable::ExpressionText() const {
   BSTR text = nullptr;
   variable_->get_Expression(&text);
-  return dbgwin::TakeText(text);
+  return zo::TakeText(text);
 }
 
 void Variable::GetName(std::string& text, bool) { text = ExpressionText(); }
@@ -95,13 +95,13 @@ void Variable::GetName(std::string& text, bool) { text = ExpressionText(); }
 void Variable::GetScope(std::string& text) {
   BSTR scope = nullptr;
   variable_->get_Scope(&scope);
-  text = dbgwin::TakeText(scope);
+  text = zo::TakeText(scope);
 }
 
 void Variable::GetTypeName(std::string& text) {
   BSTR type = nullptr;
   variable_->get_TypeName(&type);
-  text = dbgwin::TakeText(type);
+  text = zo::TakeText(type);
 }
 
 void Variable::GetValueText(std::string& text, bool) { text.clear(); }
