@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 #include "internal.h"
 #include "kitbag/settings.h"
@@ -82,14 +84,22 @@ LONG ShowMessageWithCaption(faulthelp::IService* help, HWND owner, UINT textId, 
 
 // ---- errors
 
+namespace {
+
+// The project service's last error code and message.
+std::pair<LONG, std::string> LastServiceError(projhub::IService& project) {
+  LONG code = 0;
+  project.get_LastErrorCode(&code);
+  BSTR text = nullptr;
+  project.get_LastErrorMessage(&text);
+  return {code, TakeBstr(text)};
+}
+
+}  // namespace
+
 void CPrjSvc::ReadServiceError() {
   if (!project) return;
-  LONG code = 0;
-  project->get_LastErrorCode(&code);
-  BSTR text = nullptr;
-  project->get_LastErrorMessage(&text);
-  lastErrorCode = code;
-  lastErrorText = TakeBstr(text);
+  std::tie(lastErrorCode, lastErrorText) = LastServiceError(*project);
 }
 
 void CPrjSvc::SetError(LONG code, UINT textId) {
@@ -99,11 +109,8 @@ void CPrjSvc::SetError(LONG code, UINT textId) {
 
 void CPrjSvc::ShowServiceError() {
   if (!project) return;
-  LONG code = 0;
-  project->get_LastErrorCode(&code);
-  BSTR text = nullptr;
-  project->get_LastErrorMessage(&text);
-  ShowMessageText(nullptr, TakeBstr(text), code, 0, kMbIconExclamation);
+  const auto [code, text] = LastServiceError(*project);
+  ShowMessageText(nullptr, text, code, 0, kMbIconExclamation);
 }
 
 void CPrjSvc::PrependErrorList(const std::vector<std::string>& items) {
