@@ -76,9 +76,9 @@ LRESULT CMyHotKeyCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ------------------------------------------------------------ shortcuts
 
-IMPLEMENT_DYNAMIC(CPageShortcut, CPropertyPage)
+IMPLEMENT_DYNAMIC(CPageShortcut, CHelpPage)
 
-BEGIN_MESSAGE_MAP(CPageShortcut, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageShortcut, CHelpPage)
 ON_CBN_SELCHANGE(kCategoryList, OnCategoryChange)
 ON_CBN_SETFOCUS(kCategoryList, OnListFocus)
 ON_LBN_SELCHANGE(kCommandList, OnCommandChange)
@@ -91,11 +91,10 @@ ON_BN_CLICKED(kRemoveKey, OnRemove)
 ON_BN_CLICKED(kResetAll, OnResetAll)
 ON_BN_CLICKED(kContextSwitch, OnContextSwitch)
 ON_WM_DESTROY()
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CPageShortcut::CPageShortcut(SECCommandList* pCommands, SECShortcutTable* pTable)
-    : CPropertyPage(IDD), commands_(pCommands), table_(pTable) {}
+    : CHelpPage(IDD), commands_(pCommands), table_(pTable) {}
 
 CPageShortcut::~CPageShortcut() {
   if (hostMenu_) ::DestroyMenu(hostMenu_);
@@ -352,11 +351,6 @@ void CPageShortcut::OnResetAll() {
 
 void CPageShortcut::OnContextSwitch() { m_bContextMenuAccel = m_bContextMenuAccel ? 0 : 1; }
 
-BOOL CPageShortcut::OnHelpInfo(HELPINFO* pHelpInfo) {
-  ShowPageHelp("html\\FRM_DLG_ShortCut.htm");
-  return CPropertyPage::OnHelpInfo(pHelpInfo);
-}
-
 // ----------------------------------------------------------- user tools
 
 namespace {
@@ -371,9 +365,9 @@ constexpr int kArgsEdit = 43086;
 constexpr int kFolderEdit = 43087;
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CPageMySECUserTools, CPropertyPage)
+IMPLEMENT_DYNAMIC(CPageMySECUserTools, CHelpPage)
 
-BEGIN_MESSAGE_MAP(CPageMySECUserTools, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageMySECUserTools, CHelpPage)
 ON_LBN_SELCHANGE(kToolList, OnSelChange)
 ON_EN_CHANGE(kMenuTextEdit, OnMenuTextChange)
 ON_BN_CLICKED(kAddTool, OnAdd)
@@ -381,10 +375,9 @@ ON_BN_CLICKED(kRemoveTool, OnRemove)
 ON_BN_CLICKED(kMoveUp, OnMoveUp)
 ON_BN_CLICKED(kMoveDown, OnMoveDown)
 ON_WM_DESTROY()
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CPageMySECUserTools::CPageMySECUserTools(CObArray* pFrameTools) : CPropertyPage(IDD, 13219), frameTools_(pFrameTools) {}
+CPageMySECUserTools::CPageMySECUserTools(CObArray* pFrameTools) : CHelpPage(IDD, 13219), frameTools_(pFrameTools) {}
 
 CPageMySECUserTools::~CPageMySECUserTools() { FreeCopies(); }
 
@@ -566,11 +559,6 @@ void CPageMySECUserTools::OnDestroy() {
 void CPageMySECUserTools::OnCancel() {
   FreeCopies();
   CPropertyPage::OnCancel();
-}
-
-BOOL CPageMySECUserTools::OnHelpInfo(HELPINFO* pHelpInfo) {
-  ShowPageHelp("html\\FRM_DLG_Tool.htm");
-  return CPropertyPage::OnHelpInfo(pHelpInfo);
 }
 
 // ------------------------------------------------------- toolkit pages

@@ -60,12 +60,6 @@ std::string ComboValue(HWND combo) {
   return sel == CB_ERR ? std::string() : ItemText(combo, sel);
 }
 
-void ShowPageTopic(const char* topic) {
-  CZeltApp* app = GetZeltApp();
-  if (app)
-    HtmlHelpA(app->MainWindow(), app->HelpFilePath().c_str(), HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(topic));
-}
-
 // Escape closes the sheet; Enter on a find page presses its default
 // button unless that has the focus.
 BOOL HandleSheetKey(CPropertyPage* page, CEditJumpPropSheet* sheet, MSG* msg, bool enter) {
@@ -93,16 +87,15 @@ BOOL HandleSheetKey(CPropertyPage* page, CEditJumpPropSheet* sheet, MSG* msg, bo
 
 // ------------------------------------------------------------------ find page
 
-BEGIN_MESSAGE_MAP(CEditFindPropPage, CPropertyPage)
+BEGIN_MESSAGE_MAP(CEditFindPropPage, CHelpPage)
 ON_BN_CLICKED(54029, OnFindNext)
 ON_BN_CLICKED(54030, OnFindPrevious)
 ON_CBN_EDITCHANGE(kFindBox, OnFindTextChange)
 ON_CBN_SELCHANGE(kFindBox, OnFindTextChange)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CEditFindPropPage::CEditFindPropPage(CEditJump* editJump, CEditJumpPropSheet* sheet, UINT templateId)
-    : CPropertyPage(templateId), m_pEditJump(editJump), m_pSheet(sheet) {}
+    : CHelpPage(templateId), m_pEditJump(editJump), m_pSheet(sheet) {}
 
 BOOL CEditFindPropPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -181,11 +174,6 @@ void CEditFindPropPage::DoFind(BOOL previous, LONG kind) {
   if (m_hWnd) FillCombo(kFindBox, frame ? frame->FindHistory() : std::vector<std::string>(), m_pEditJump->FindString());
 }
 
-BOOL CEditFindPropPage::OnHelpInfo(HELPINFO* pHelpInfo) {
-  ShowPageTopic(HelpTopic());
-  return CPropertyPage::OnHelpInfo(pHelpInfo);
-}
-
 void CEditFindPropPage::OnFindNext() { DoFind(FALSE, 0); }
 void CEditFindPropPage::OnFindPrevious() { DoFind(TRUE, 0); }
 
@@ -231,19 +219,18 @@ void CEditReplacePropPage::OnReplaceAll() { DoReplace(TRUE); }
 
 // ------------------------------------------------------------------ jump page
 
-BEGIN_MESSAGE_MAP(CEditJumpPropPage, CPropertyPage)
+BEGIN_MESSAGE_MAP(CEditJumpPropPage, CHelpPage)
 ON_LBN_SELCHANGE(kItemList, OnItemChange)
 ON_EN_CHANGE(kValueEdit, OnValueChange)
 ON_CBN_EDITCHANGE(kValueCombo, OnValueChange)
 ON_CBN_SELCHANGE(kValueCombo, OnValueChange)
 ON_BN_CLICKED(kJumpButton, OnJump)
 ON_BN_CLICKED(kPreviousButton, OnPrevious)
-ON_WM_HELPINFO()
 ON_MESSAGE(kFocusValueMessage, OnFocusValue)
 END_MESSAGE_MAP()
 
 CEditJumpPropPage::CEditJumpPropPage(CEditJump* editJump, CEditJumpPropSheet* sheet)
-    : CPropertyPage(13164), m_pEditJump(editJump), m_pSheet(sheet) {}
+    : CHelpPage(13164), m_pEditJump(editJump), m_pSheet(sheet) {}
 
 BOOL CEditJumpPropPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -281,11 +268,6 @@ BOOL CEditJumpPropPage::PreTranslateMessage(MSG* pMsg) {
   // not the sheet's OK.
   if (HandleSheetKey(this, m_pSheet, pMsg, true)) return TRUE;
   return CPropertyPage::PreTranslateMessage(pMsg);
-}
-
-BOOL CEditJumpPropPage::OnHelpInfo(HELPINFO* pHelpInfo) {
-  ShowPageTopic("html\\FRM_DLG_Jump.htm");
-  return CPropertyPage::OnHelpInfo(pHelpInfo);
 }
 
 void CEditJumpPropPage::OnItemChange() { OnSelectItem(); }

@@ -52,18 +52,17 @@ CMySECWorkspaceMgrEx* NewDialogWorkspace() {
 
 // -------------------------------------------------------------- base page
 
-IMPLEMENT_DYNAMIC(CPageNewBase, CPropertyPage)
+IMPLEMENT_DYNAMIC(CPageNewBase, CHelpPage)
 
-BEGIN_MESSAGE_MAP(CPageNewBase, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageNewBase, CHelpPage)
 ON_NOTIFY(NM_CLICK, kNewItems, OnItemClick)
 ON_EN_CHANGE(kNewName, OnNameChange)
 ON_BN_CLICKED(kNewBrowse, OnBrowse)
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 CPageNewBase::CPageNewBase(UINT nIDTemplate, UINT nIDCaption, const char* className, const Members& members,
                            const char* helpTopic)
-    : CPropertyPage(nIDTemplate, nIDCaption), members_(members), className_(className), helpTopic_(helpTopic) {}
+    : CHelpPage(nIDTemplate, nIDCaption), members_(members), className_(className), helpTopic_(helpTopic) {}
 
 CPageNewBase::~CPageNewBase() {
   for (IDispatch* object : templates_) object->Release();
@@ -180,11 +179,6 @@ void CPageNewBase::OnBrowse() {
   UpdateData(TRUE);
   m_strFolder = dialog.GetPath();
   UpdateData(FALSE);
-}
-
-BOOL CPageNewBase::OnHelpInfo(HELPINFO* pHelpInfo) {
-  ShowPageHelp(helpTopic_);
-  return CPropertyPage::OnHelpInfo(pHelpInfo);
 }
 
 void CPageNewBase::OnOK() {

@@ -37,21 +37,11 @@ const int kTrueTypeSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 
 
 }  // namespace
 
-void ShowPageHelp(const char* topic) {
-  CZeltApp* app = GetZeltApp();
-  if (!app) return;
-  HtmlHelpA(app->MainWindow(), app->HelpFilePath().c_str(), HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(topic));
-}
-
 // ------------------------------------------------------------- workspace
 
-IMPLEMENT_DYNAMIC(CPageWorkspace, CPropertyPage)
+IMPLEMENT_DYNAMIC(CPageWorkspace, CHelpPage)
 
-BEGIN_MESSAGE_MAP(CPageWorkspace, CPropertyPage)
-ON_WM_HELPINFO()
-END_MESSAGE_MAP()
-
-CPageWorkspace::CPageWorkspace() : CPropertyPage(IDD) {}
+CPageWorkspace::CPageWorkspace() : CHelpPage(IDD) {}
 
 void CPageWorkspace::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
@@ -62,36 +52,22 @@ void CPageWorkspace::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, 13361, m_bReopenLast);
 }
 
-BOOL CPageWorkspace::OnHelpInfo(HELPINFO* pHelpInfo) {
-  ShowPageHelp("html\\FRM_DLG_WSPOpt.htm");
-  return CPropertyPage::OnHelpInfo(pHelpInfo);
-}
-
 // ---------------------------------------------------------------- search
 
-IMPLEMENT_DYNAMIC(CPageSearch, CPropertyPage)
+IMPLEMENT_DYNAMIC(CPageSearch, CHelpPage)
 
-BEGIN_MESSAGE_MAP(CPageSearch, CPropertyPage)
-ON_WM_HELPINFO()
-END_MESSAGE_MAP()
-
-CPageSearch::CPageSearch() : CPropertyPage(IDD) {}
+CPageSearch::CPageSearch() : CHelpPage(IDD) {}
 
 void CPageSearch::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
   DDX_Check(pDX, 13374, m_bShowNotFound);
 }
 
-BOOL CPageSearch::OnHelpInfo(HELPINFO* pHelpInfo) {
-  ShowPageHelp("html\\FRM_DLG_CommonSearch.htm");
-  return CPropertyPage::OnHelpInfo(pHelpInfo);
-}
-
 // ----------------------------------------------------------- font colour
 
-IMPLEMENT_DYNAMIC(CPageFontColor, CPropertyPage)
+IMPLEMENT_DYNAMIC(CPageFontColor, CHelpPage)
 
-BEGIN_MESSAGE_MAP(CPageFontColor, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPageFontColor, CHelpPage)
 ON_LBN_SELCHANGE(kWindowList, OnWindowChange)
 ON_LBN_SELCHANGE(kItemList, OnItemChange)
 ON_CBN_SELCHANGE(kFaceCombo, OnFaceChange)
@@ -102,7 +78,7 @@ ON_BN_CLICKED(kResetButton, OnReset)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CPageFontColor::CPageFontColor(CServerManager* manager) : CPropertyPage(IDD), manager_(manager) {}
+CPageFontColor::CPageFontColor(CServerManager* manager) : CHelpPage(IDD), manager_(manager) {}
 
 CPageFontColor::~CPageFontColor() {
   records_.clear();
@@ -430,11 +406,6 @@ void CPageFontColor::OnOK() {
     object->Apply();
   }
   CPropertyPage::OnOK();
-}
-
-BOOL CPageFontColor::OnHelpInfo(HELPINFO* pHelpInfo) {
-  ShowPageHelp("html\\FRM_DLG_FontColor.htm");
-  return CPropertyPage::OnHelpInfo(pHelpInfo);
 }
 
 }  // namespace zelt

@@ -12,6 +12,7 @@
 #include "toolkit/lbedit.h"
 #include "toolkit/tbsheet.h"
 #include "toolkit/usertool.h"
+#include "zelt/helppage.h"
 
 namespace zelt {
 
@@ -28,7 +29,7 @@ class CMyHotKeyCtrl : public CHotKeyCtrl {
   BOOL TakeDelete(WPARAM key, LPARAM lParam, bool system);
 };
 
-class CPageShortcut : public CPropertyPage {
+class CPageShortcut : public CHelpPage {
   DECLARE_DYNAMIC(CPageShortcut)
  public:
   enum { IDD = 13152 };
@@ -56,7 +57,7 @@ class CPageShortcut : public CPropertyPage {
   afx_msg void OnResetAll();
   afx_msg void OnContextSwitch();
   afx_msg void OnDestroy();
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  const char* HelpTopic() const override { return "html\\FRM_DLG_ShortCut.htm"; }
 
   int m_bContextMenuAccel = 0;
   CComboBox m_wndCategories;
@@ -81,7 +82,7 @@ class CPageShortcut : public CPropertyPage {
   DECLARE_MESSAGE_MAP()
 };
 
-class CPageMySECUserTools : public CPropertyPage {
+class CPageMySECUserTools : public CHelpPage {
   DECLARE_DYNAMIC(CPageMySECUserTools)
  public:
   enum { IDD = 20512 };
@@ -101,7 +102,7 @@ class CPageMySECUserTools : public CPropertyPage {
   afx_msg void OnMoveUp();
   afx_msg void OnMoveDown();
   afx_msg void OnDestroy();
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  const char* HelpTopic() const override { return "html\\FRM_DLG_Tool.htm"; }
 
   CListBox m_wndTools;
   SECBrowseFileEdit m_wndCommand;

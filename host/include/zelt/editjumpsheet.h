@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "mfc/propsheet.h"
+#include "zelt/helppage.h"
 
 namespace zelt {
 
 class CEditJump;
 class CEditJumpPropSheet;
 
-class CEditFindPropPage : public CPropertyPage {
+class CEditFindPropPage : public CHelpPage {
  public:
   CEditFindPropPage(CEditJump* editJump, CEditJumpPropSheet* sheet, UINT templateId = 13162);
   BOOL OnInitDialog() override;
@@ -30,9 +30,7 @@ class CEditFindPropPage : public CPropertyPage {
   afx_msg void OnFindNext();
   afx_msg void OnFindPrevious();
   afx_msg void OnFindTextChange();
-  // F1: the page's topic of the host's help file.
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
-  virtual const char* HelpTopic() const { return "html\\FRM_DLG_Search.htm"; }
+  const char* HelpTopic() const override { return "html\\FRM_DLG_Search.htm"; }
 
  protected:
   void TakeOptions();
@@ -57,7 +55,7 @@ class CEditReplacePropPage : public CEditFindPropPage {
   DECLARE_MESSAGE_MAP()
 };
 
-class CEditJumpPropPage : public CPropertyPage {
+class CEditJumpPropPage : public CHelpPage {
  public:
   CEditJumpPropPage(CEditJump* editJump, CEditJumpPropSheet* sheet);
   BOOL OnInitDialog() override;
@@ -73,7 +71,7 @@ class CEditJumpPropPage : public CPropertyPage {
   afx_msg void OnValueChange();
   afx_msg void OnJump();
   afx_msg void OnPrevious();
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  const char* HelpTopic() const override { return "html\\FRM_DLG_Jump.htm"; }
   afx_msg LRESULT OnFocusValue(WPARAM, LPARAM);
   enum : UINT { kFocusValueMessage = WM_APP + 0x131 };
 

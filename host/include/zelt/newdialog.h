@@ -8,6 +8,7 @@
 
 #include "mfc/ctrl.h"
 #include "mfc/propsheet.h"
+#include "zelt/helppage.h"
 #include "zelt/propsheet.h"
 
 namespace zelt {
@@ -28,7 +29,7 @@ bool IsValidItemFolder(const std::string& folder);
 // the name and trailing backslashes of the location go.
 std::string JoinFolderAndName(std::string location, std::string name);
 
-class CPageNewBase : public CPropertyPage, public CMyCustomSheetPage {
+class CPageNewBase : public CHelpPage, public CMyCustomSheetPage {
   DECLARE_DYNAMIC(CPageNewBase)
  public:
   // The DISPIDs of the members every template class has.
@@ -57,7 +58,7 @@ class CPageNewBase : public CPropertyPage, public CMyCustomSheetPage {
   afx_msg void OnItemClick(NMHDR* pNMHDR, LRESULT* pResult);
   afx_msg void OnNameChange();
   afx_msg void OnBrowse();
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  const char* HelpTopic() const override { return helpTopic_; }
 
   CString m_strName;
   CString m_strFolder;

@@ -8,43 +8,38 @@
 #include <vector>
 
 #include "addin/interfaces.h"
-#include "mfc/propsheet.h"
+#include "zelt/helppage.h"
 #include "zelt/fontpickers.h"
 
 namespace zelt {
 
 class CServerManager;
 
-// Opens a host page's help topic in the host's help file.
-void ShowPageHelp(const char* topic);
-
-class CPageWorkspace : public CPropertyPage {
+class CPageWorkspace : public CHelpPage {
   DECLARE_DYNAMIC(CPageWorkspace)
  public:
   enum { IDD = 13165 };
   CPageWorkspace();
   void DoDataExchange(CDataExchange* pDX) override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  const char* HelpTopic() const override { return "html\\FRM_DLG_WSPOpt.htm"; }
 
   UINT m_nRecentFiles = 4;
   UINT m_nRecentWorkspaces = 4;
   int m_bReopenLast = 0;
-  DECLARE_MESSAGE_MAP()
 };
 
-class CPageSearch : public CPropertyPage {
+class CPageSearch : public CHelpPage {
   DECLARE_DYNAMIC(CPageSearch)
  public:
   enum { IDD = 13168 };
   CPageSearch();
   void DoDataExchange(CDataExchange* pDX) override;
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  const char* HelpTopic() const override { return "html\\FRM_DLG_CommonSearch.htm"; }
 
   int m_bShowNotFound = 1;
-  DECLARE_MESSAGE_MAP()
 };
 
-class CPageFontColor : public CPropertyPage {
+class CPageFontColor : public CHelpPage {
   DECLARE_DYNAMIC(CPageFontColor)
  public:
   enum { IDD = 13157 };
@@ -78,7 +73,7 @@ class CPageFontColor : public CPropertyPage {
   afx_msg void OnForeChange();
   afx_msg void OnBackChange();
   afx_msg void OnReset();
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+  const char* HelpTopic() const override { return "html\\FRM_DLG_FontColor.htm"; }
 
   CAddinObj* Record(int window) const;
   int WindowCount() const { return static_cast<int>(objects_.size()); }

@@ -15,6 +15,7 @@
 #include "ui/window.h"
 #include "win/filesys.h"
 #include "win/profile.h"
+#include "wizardkit/wizardpages.h"
 
 namespace treedesk {
 
@@ -74,16 +75,7 @@ BOOL CPropertySheetSelectCPU::OnInitDialog() {
   GetCPUInfoFolder(folder);
   templateFolder = folder.GetString();
   const BOOL answer = CPropertySheet::OnInitDialog();
-  // No Help: Cancel takes its place at the lower right corner.
-  HWND help = ::GetDlgItem(m_hWnd, IDHELP), cancel = ::GetDlgItem(m_hWnd, IDCANCEL);
-  if (help) ::ShowWindow(help, SW_HIDE);
-  if (cancel) {
-    RECT r{}, client{};
-    ::GetWindowRect(help ? help : cancel, &r);
-    ::GetClientRect(m_hWnd, &client);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    ::MoveWindow(cancel, client.right - 8 - width, client.bottom - 6 - height, width, height, TRUE);
-  }
+  wizardkit::HideSheetHelp(m_hWnd);
   return answer;
 }
 
@@ -173,15 +165,7 @@ void CPropertyPageFinish::DoDataExchange(CDataExchange* dx) {
 
 BOOL CPropertyPageFinish::OnInitDialog() {
   const BOOL answer = CPropertyPage::OnInitDialog();
-  HWND list = ::GetDlgItem(m_hWnd, kList);
-  RECT client{};
-  ::GetClientRect(list, &client);
-  const std::string title = LoadText(kColumnText);
-  LVCOLUMNA column{};
-  column.mask = LVCF_TEXT | LVCF_WIDTH;
-  column.pszText = const_cast<char*>(title.c_str());
-  column.cx = client.right;
-  ::SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+  wizardkit::AddFileColumn(::GetDlgItem(m_hWnd, kList), LoadText(kColumnText));
   return answer;
 }
 
@@ -198,22 +182,7 @@ BOOL CPropertyPageFinish::OnSetActive() {
   StringArrayArg files;
   CComBSTR path(sheet->oldProjectPath), folder(sheet->familyFolder);
   if (sheet->front->project->GetConvertFileList(path.m_str, folder.m_str, files.arg) == S_FALSE) return answer;
-  RECT client{};
-  ::GetClientRect(list, &client);
-  int widest = 0;
-  int row = 0;
-  for (const std::string& file : files.Items()) {
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row++;
-    item.pszText = const_cast<char*>(file.c_str());
-    ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    widest = std::max(
-        widest, static_cast<int>(::SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(file.c_str()))));
-  }
-  int width = std::max(widest, static_cast<int>(client.right));
-  if (widest > client.right) width += ::GetSystemMetrics(SM_CYVSCROLL);
-  ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
+  wizardkit::ShowFileRows(list, files.Items(), false);
   return answer;
 }
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 #include "internal.h"
 #include "kitbag/settings.h"
@@ -82,14 +84,34 @@ LONG ShowMessageWithCaption(faulthelp::IService* help, HWND owner, UINT textId, 
 
 // ---- errors
 
+namespace {
+
+// The project service's last error code and message.
+std::pair<LONG, std::string> LastServiceError(projhub::IService& project) {
+  LONG code = 0;
+  project.get_LastErrorCode(&code);
+  BSTR text = nullptr;
+  project.get_LastErrorMessage(&text);
+  return {code, zo::TakeText(text)};
+}
+
+// A project service call that answers a text through its last argument:
+// the text (cleared first), false without the service.
+template <class Call>
+bool AskText(projhub::IService* project, std::string& text, Call call) {
+  text.clear();
+  if (!project) return false;
+  BSTR answer = nullptr;
+  call(*project, &answer);
+  text = zo::TakeText(answer);
+  return true;
+}
+
+}  // namespace
+
 void CPrjSvc::ReadServiceError() {
   if (!project) return;
-  LONG code = 0;
-  project->get_LastErrorCode(&code);
-  BSTR text = nullptr;
-  project->get_LastErrorMessage(&text);
-  lastErrorCode = code;
-  lastErrorText = zo::TakeText(text);
+  std::tie(lastErrorCode, lastErrorText) = LastServiceError(*project);
 }
 
 void CPrjSvc::SetError(LONG code, UINT textId) {
@@ -99,11 +121,8 @@ void CPrjSvc::SetError(LONG code, UINT textId) {
 
 void CPrjSvc::ShowServiceError() {
   if (!project) return;
-  LONG code = 0;
-  project->get_LastErrorCode(&code);
-  BSTR text = nullptr;
-  project->get_LastErrorMessage(&text);
-  ShowMessageText(nullptr, zo::TakeText(text), code, 0, kMbIconExclamation);
+  const auto [code, text] = LastServiceError(*project);
+  ShowMessageText(nullptr, text, code, 0, kMbIconExclamation);
 }
 
 void CPrjSvc::PrependErrorList(const std::vector<std::string>& items) {
@@ -131,12 +150,11 @@ bool CPrjSvc::CheckServiceError() {
 // ---- thin calls
 
 bool CPrjSvc::GetProjectData(LONG code, const std::string& first, const std::string& second, std::string& text) {
-  text.clear();
-  if (!project) return false;
-  BSTR answer = nullptr;
-  project->get_ProjectData(code, CComVariant(first), CComVariant(second), &answer);
-  text = zo::TakeText(answer);
-  return CheckServiceError();
+  return AskText(project.Get(), text,
+                 [&](projhub::IService& service, BSTR* answer) {
+                   service.get_ProjectData(code, CComVariant(first), CComVariant(second), answer);
+                 }) &&
+         CheckServiceError();
 }
 
 bool CPrjSvc::PutProjectData(LONG code, const std::string& first, const std::string& second, const std::string& text) {
@@ -148,12 +166,12 @@ bool CPrjSvc::PutProjectData(LONG code, const std::string& first, const std::str
 
 bool CPrjSvc::GetProjectKey(const std::string& projectName, const std::string& section, const std::string& key,
                             std::string& value) {
-  value.clear();
-  if (!project) return false;
-  BSTR answer = nullptr;
-  HRESULT hr = project->GetProjectKey(CComVariant(projectName), CComVariant(section), CComVariant(key), &answer);
-  value = zo::TakeText(answer);
-  return hr == S_OK;
+  HRESULT hr = S_FALSE;
+  return AskText(project.Get(), value,
+                 [&](projhub::IService& service, BSTR* answer) {
+                   hr = service.GetProjectKey(CComVariant(projectName), CComVariant(section), CComVariant(key), answer);
+                 }) &&
+         hr == S_OK;
 }
 
 bool CPrjSvc::SetProjectKey(const std::string& projectName, const std::string& section, const std::string& key,
@@ -164,12 +182,9 @@ bool CPrjSvc::SetProjectKey(const std::string& projectName, const std::string& s
 }
 
 bool CPrjSvc::GetItemPath(LONG item, std::string& path) {
-  path.clear();
-  if (!project) return false;
-  BSTR answer = nullptr;
-  project->GetItemPath(CComVariant(item), &answer);
-  path = zo::TakeText(answer);
-  return CheckServiceError();
+  return AskText(project.Get(), path,
+                 [&](projhub::IService& service, BSTR* answer) { service.GetItemPath(CComVariant(item), answer); }) &&
+         CheckServiceError();
 }
 
 bool CPrjSvc::GetItemPaths(const std::vector<LONG>& items, std::vector<std::string>& paths) {
@@ -188,21 +203,15 @@ bool CPrjSvc::GetItemPaths(const std::vector<LONG>& items, std::vector<std::stri
 }
 
 bool CPrjSvc::GetFileData(LONG code, LONG item, std::string& text) {
-  text.clear();
-  if (!project) return false;
-  BSTR answer = nullptr;
-  project->get_FileData(code, CComVariant(item), CComVariant(activeTarget), &answer);
-  text = zo::TakeText(answer);
-  return CheckServiceError();
+  return GetFileDataFor(code, item, activeTarget, text);
 }
 
 bool CPrjSvc::GetFileDataFor(LONG code, LONG item, const std::string& configuration, std::string& text) {
-  text.clear();
-  if (!project) return false;
-  BSTR answer = nullptr;
-  project->get_FileData(code, CComVariant(item), CComVariant(configuration), &answer);
-  text = zo::TakeText(answer);
-  return CheckServiceError();
+  return AskText(project.Get(), text,
+                 [&](projhub::IService& service, BSTR* answer) {
+                   service.get_FileData(code, CComVariant(item), CComVariant(configuration), answer);
+                 }) &&
+         CheckServiceError();
 }
 
 bool CPrjSvc::GetFileTarget(LONG item, std::string& configuration) { return GetFileData(2, item, configuration); }

@@ -30,6 +30,26 @@ bool BuildCheck(CPrjSvc& f) {
   return false;
 }
 
+// The front with its error cleared (null without one).
+CPrjSvc* ClearedFront() {
+  CPrjSvc* f = Front();
+  if (f) ClearError(*f);
+  return f;
+}
+
+// The same while a workspace is open.
+CPrjSvc* OpenFront() {
+  CPrjSvc* f = ClearedFront();
+  return f && f->IsWorkspaceOpen() ? f : nullptr;
+}
+
+// The same for a change: no build may be running (the error says so when
+// one is), then a workspace must be open.
+CPrjSvc* ChangeFront() {
+  CPrjSvc* f = ClearedFront();
+  return f && BuildCheck(*f) && f->IsWorkspaceOpen() ? f : nullptr;
+}
+
 // Empty names mean the active ones; both must exist (without case).
 bool ResolveNames(CPrjSvc& f, const std::string& project, const std::string& configuration, std::string& outProject,
                   std::string& outConfiguration) {
@@ -127,11 +147,9 @@ bool FileMemberChecks(CPrjSvc& f, BSTR project, std::string& base) {
 // ---- build members
 
 HRESULT CService::CompileFile(BSTR project, BSTR configuration, BSTR file) {
-  CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  ClearError(*f);
+  CPrjSvc* f = OpenFront();
   std::string projectName, name;
-  if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
+  if (!f || !BuildCheck(*f) ||
       !ResolveNames(*f, zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), projectName, name))
     return S_FALSE;
   std::string base;
@@ -144,11 +162,9 @@ namespace {
 
 // Build and Rebuild of the service: the checks, the build order, the build.
 HRESULT ServiceBuild(LONG kind, BSTR project, BSTR configuration, bool saveFirst) {
-  CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  ClearError(*f);
+  CPrjSvc* f = OpenFront();
   std::string projectName, name;
-  if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
+  if (!f || !BuildCheck(*f) ||
       !ResolveNames(*f, zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), projectName, name))
     return S_FALSE;
   std::string order = projectName;
@@ -167,10 +183,8 @@ HRESULT CService::Rebuild(BSTR project, BSTR configuration) {
 }
 
 HRESULT CService::StopBuild() {
-  CPrjSvc* f = Front();
+  CPrjSvc* f = OpenFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->IsWorkspaceOpen()) return S_FALSE;
   if (!f->IsBuilding()) {
     f->SetError(kErrNotBuilding, 4484);
     return S_FALSE;
@@ -182,10 +196,8 @@ HRESULT CService::StopBuild() {
 HRESULT CService::GetBuildFiles(BSTR project, BSTR configuration, VARIANT* files) {
   if (!files) return E_POINTER;
   VariantInit(files);
-  CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->IsWorkspaceOpen() || !BuildCheck(*f)) return S_FALSE;
+  CPrjSvc* f = OpenFront();
+  if (!f || !BuildCheck(*f)) return S_FALSE;
   std::vector<std::string> list;
   if (!f->GetBuildFiles(zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), list)) return S_FALSE;
   PutStrings(files, list);
@@ -195,10 +207,8 @@ HRESULT CService::GetBuildFiles(BSTR project, BSTR configuration, VARIANT* files
 HRESULT CService::get_BuildStatus(BSTR project, BSTR configuration, VARIANT_BOOL* needsBuild) {
   if (!needsBuild) return E_POINTER;
   *needsBuild = VARIANT_FALSE;
-  CPrjSvc* f = Front();
+  CPrjSvc* f = ChangeFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   std::vector<std::string> list;
   if (!f->GetBuildFiles(zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), list)) return S_FALSE;
   *needsBuild = list.empty() ? VARIANT_FALSE : VARIANT_TRUE;
@@ -206,11 +216,9 @@ HRESULT CService::get_BuildStatus(BSTR project, BSTR configuration, VARIANT_BOOL
 }
 
 HRESULT CService::BuildAbsoluteProject(BSTR project, BSTR configuration) {
-  CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  ClearError(*f);
+  CPrjSvc* f = OpenFront();
   std::string projectName, name;
-  if (!f->IsWorkspaceOpen() || !BuildCheck(*f) ||
+  if (!f || !BuildCheck(*f) ||
       !ResolveNames(*f, zo::AnsiFromBstr(project), zo::AnsiFromBstr(configuration), projectName, name))
     return S_FALSE;
   if (!CPrjSvc::IsAbsProject(projectName)) {
@@ -244,10 +252,8 @@ HRESULT CService::FindProjectFile(BSTR file, VARIANT_BOOL* found) {
 // ---- configurations and projects
 
 HRESULT CService::SetActiveConfiguration(BSTR configuration) {
-  CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->IsWorkspaceOpen() || !BuildCheck(*f)) return S_FALSE;
+  CPrjSvc* f = OpenFront();
+  if (!f || !BuildCheck(*f)) return S_FALSE;
   const std::string name = zo::AnsiFromBstr(configuration);
   if (name.empty()) {
     f->SetError(kErrActiveTarget, 5044);
@@ -257,10 +263,8 @@ HRESULT CService::SetActiveConfiguration(BSTR configuration) {
 }
 
 HRESULT CService::AddConfiguration(BSTR project, BSTR configuration, BSTR newConfiguration) {
-  CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->IsWorkspaceOpen() || !BuildCheck(*f)) return S_FALSE;
+  CPrjSvc* f = OpenFront();
+  if (!f || !BuildCheck(*f)) return S_FALSE;
   const std::string projectName = zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project);
   const std::string copyFrom =
       zo::AnsiFromBstr(configuration).empty() ? f->activeTarget : zo::AnsiFromBstr(configuration);
@@ -272,10 +276,8 @@ HRESULT CService::AddConfiguration(BSTR project, BSTR configuration, BSTR newCon
 }
 
 HRESULT CService::RemoveConfiguration(BSTR project, BSTR configuration) {
-  CPrjSvc* f = Front();
+  CPrjSvc* f = ChangeFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   const std::string projectName = zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project);
   const std::string name = zo::AnsiFromBstr(configuration).empty() ? f->activeTarget : zo::AnsiFromBstr(configuration);
   return Answer(f->RemoveTarget(projectName, name));
@@ -284,10 +286,8 @@ HRESULT CService::RemoveConfiguration(BSTR project, BSTR configuration) {
 HRESULT CService::GetConfigurations(BSTR project, VARIANT* names) {
   if (!names) return E_POINTER;
   VariantInit(names);
-  CPrjSvc* f = Front();
+  CPrjSvc* f = OpenFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->IsWorkspaceOpen()) return S_FALSE;
   std::string list;
   if (!f->GetProjectData(6, zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project), "", list))
     return S_FALSE;
@@ -296,10 +296,8 @@ HRESULT CService::GetConfigurations(BSTR project, VARIANT* names) {
 }
 
 HRESULT CService::SetActiveProject(BSTR project) {
-  CPrjSvc* f = Front();
+  CPrjSvc* f = ChangeFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   if (zo::AnsiFromBstr(project).empty()) {
     f->SetError(kErrNoSuchProject, 5036);
     return S_FALSE;
@@ -309,10 +307,8 @@ HRESULT CService::SetActiveProject(BSTR project) {
 }
 
 HRESULT CService::AddProject(BSTR path) {
-  CPrjSvc* f = Front();
+  CPrjSvc* f = ChangeFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   std::string folder;
   f->GetProjectData(53, "", "", folder);
   if (folder.find('\\') == std::string::npos) return S_FALSE;
@@ -326,18 +322,14 @@ HRESULT CService::AddProject(BSTR path) {
 }
 
 HRESULT CService::RemoveProject(BSTR project) {
-  CPrjSvc* f = Front();
+  CPrjSvc* f = ChangeFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   return Answer(f->RemoveProject(zo::AnsiFromBstr(project)));
 }
 
 HRESULT CService::AddLinkProject(BSTR project, BSTR linkProject) {
-  CPrjSvc* f = Front();
+  CPrjSvc* f = ChangeFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   if (f->AddLinkProject(zo::AnsiFromBstr(project), zo::AnsiFromBstr(linkProject))) {
     f->RedrawDependencyView();
     return S_OK;
@@ -347,10 +339,8 @@ HRESULT CService::AddLinkProject(BSTR project, BSTR linkProject) {
 }
 
 HRESULT CService::RemoveLinkProject(BSTR project, BSTR linkProject) {
-  CPrjSvc* f = Front();
+  CPrjSvc* f = ChangeFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   if (f->RemoveLinkProject(zo::AnsiFromBstr(project), zo::AnsiFromBstr(linkProject))) {
     f->RedrawDependencyView();
     return S_OK;
@@ -362,10 +352,8 @@ HRESULT CService::RemoveLinkProject(BSTR project, BSTR linkProject) {
 HRESULT CService::GetProjects(VARIANT* names) {
   if (!names) return E_POINTER;
   VariantInit(names);
-  CPrjSvc* f = Front();
+  CPrjSvc* f = OpenFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->IsWorkspaceOpen()) return S_FALSE;
   PutStrings(names, f->projects);
   return S_OK;
 }
@@ -395,38 +383,30 @@ HRESULT CService::RemoveFile(BSTR project, BSTR file) {
 }
 
 HRESULT CService::AddFolder(BSTR project, BSTR parentFolder, BSTR folder, BSTR filter) {
-  CPrjSvc* f = Front();
+  CPrjSvc* f = ChangeFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   return Answer(f->CreateFolder(zo::AnsiFromBstr(project), zo::AnsiFromBstr(parentFolder), zo::AnsiFromBstr(folder),
                                 zo::AnsiFromBstr(filter)));
 }
 
 HRESULT CService::RenameFolder(BSTR project, BSTR folder, BSTR newName) {
-  CPrjSvc* f = Front();
+  CPrjSvc* f = ChangeFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   const std::string projectName = zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project);
   std::string name = zo::AnsiFromBstr(newName);
   return Answer(f->RenameFolder(projectName, zo::AnsiFromBstr(folder), name));
 }
 
 HRESULT CService::RemoveFolder(BSTR project, BSTR folder) {
-  CPrjSvc* f = Front();
+  CPrjSvc* f = ChangeFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   return Answer(f->RemoveFolder(zo::AnsiFromBstr(project), zo::AnsiFromBstr(folder)));
 }
 
 HRESULT CService::ReloadProject(BSTR project) {
-  CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  ClearError(*f);
+  CPrjSvc* f = OpenFront();
   std::string projectName, name;
-  if (!f->IsWorkspaceOpen() || !ResolveNames(*f, zo::AnsiFromBstr(project), "", projectName, name)) return S_FALSE;
+  if (!f || !ResolveNames(*f, zo::AnsiFromBstr(project), "", projectName, name)) return S_FALSE;
   if (!f->project) return S_FALSE;
   if (f->project->ReloadProject(CComVariant(projectName), CComVariant("")) == S_FALSE) {
     f->ReadServiceError();
@@ -441,10 +421,8 @@ HRESULT CService::ReloadProject(BSTR project) {
 HRESULT CService::IsBuilding(VARIANT_BOOL* building) {
   if (!building) return E_POINTER;
   *building = VARIANT_FALSE;
-  CPrjSvc* f = Front();
+  CPrjSvc* f = OpenFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->IsWorkspaceOpen()) return S_FALSE;
   *building = f->IsBuilding() ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
@@ -452,10 +430,8 @@ HRESULT CService::IsBuilding(VARIANT_BOOL* building) {
 HRESULT CService::GetTargetFile(BSTR project, BSTR configuration, BSTR* path) {
   if (!path) return E_POINTER;
   *path = nullptr;
-  CPrjSvc* f = Front();
+  CPrjSvc* f = ChangeFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!BuildCheck(*f) || !f->IsWorkspaceOpen()) return S_FALSE;
   std::string answer;
   f->GetProjectData(113, zo::AnsiFromBstr(project).empty() ? f->activeProject : zo::AnsiFromBstr(project),
                     zo::AnsiFromBstr(configuration).empty() ? f->activeTarget : zo::AnsiFromBstr(configuration),
@@ -467,10 +443,8 @@ HRESULT CService::GetTargetFile(BSTR project, BSTR configuration, BSTR* path) {
 HRESULT CService::GetMemoryAreas(BSTR linkCommandFile, BSTR project, BSTR configuration, VARIANT* areas) {
   if (!areas) return E_POINTER;
   VariantInit(areas);
-  CPrjSvc* f = Front();
+  CPrjSvc* f = OpenFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->IsWorkspaceOpen()) return S_FALSE;
   std::string table;
   const std::string file = zo::AnsiFromBstr(linkCommandFile);
   if (file.empty()) {
@@ -489,10 +463,8 @@ HRESULT CService::GetMemoryAreas(BSTR linkCommandFile, BSTR project, BSTR config
 }
 
 HRESULT CService::SetMemoryAreas(BSTR project, BSTR configuration, VARIANT areas) {
-  CPrjSvc* f = Front();
+  CPrjSvc* f = OpenFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->IsWorkspaceOpen()) return S_FALSE;
   VARIANT copy;
   VariantInit(&copy);
   if (FAILED(VariantCopy(&copy, &areas))) return S_FALSE;
@@ -510,20 +482,16 @@ HRESULT CService::SetMemoryAreas(BSTR project, BSTR configuration, VARIANT areas
 HRESULT CService::FindInclude(LONG mode, BSTR source, BSTR name, BSTR* path) {
   if (!path) return E_POINTER;
   *path = nullptr;
-  CPrjSvc* f = Front();
-  if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->project) return S_FALSE;
+  CPrjSvc* f = ClearedFront();
+  if (!f || !f->project) return S_FALSE;
   return f->project->FindIncludeFile(mode, source, name, path);
 }
 
 HRESULT CService::get_ActiveConfiguration(BSTR* configuration) {
   if (!configuration) return E_POINTER;
   *configuration = nullptr;
-  CPrjSvc* f = Front();
+  CPrjSvc* f = OpenFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->IsWorkspaceOpen()) return S_FALSE;
   PutText(configuration, f->activeTarget);
   return S_OK;
 }
@@ -531,10 +499,8 @@ HRESULT CService::get_ActiveConfiguration(BSTR* configuration) {
 HRESULT CService::GetActiveCPUFamily(BSTR* family) {
   if (!family) return E_POINTER;
   *family = nullptr;
-  CPrjSvc* f = Front();
+  CPrjSvc* f = OpenFront();
   if (!f) return S_FALSE;
-  ClearError(*f);
-  if (!f->IsWorkspaceOpen()) return S_FALSE;
   std::string answer;
   if (!f->GetProjectData(16, f->activeProject, "", answer)) return S_FALSE;
   PutText(family, answer);

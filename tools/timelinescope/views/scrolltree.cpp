@@ -835,33 +835,16 @@ void CScrollTreeView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     return;
   }
   if (::GetKeyState(VK_CONTROL) < 0) {
-    UINT code = 0;
-    switch (nChar) {
-      case VK_PRIOR:
-        code = MAKEWORD(0xFF, SB_PAGEUP);
-        break;
-      case VK_NEXT:
-        code = MAKEWORD(0xFF, SB_PAGEDOWN);
-        break;
-      case VK_HOME:
-        code = MAKEWORD(0xFF, SB_TOP);
-        break;
-      case VK_END:
-        code = MAKEWORD(0xFF, SB_BOTTOM);
-        break;
-      case VK_UP:
-        code = MAKEWORD(0xFF, SB_LINEUP);
-        break;
-      case VK_DOWN:
-        code = MAKEWORD(0xFF, SB_LINEDOWN);
-        break;
-      case VK_LEFT:
-        code = MAKEWORD(SB_LINEUP, 0xFF);
-        break;
-      default:
-        code = MAKEWORD(SB_LINEDOWN, 0xFF);
-        break;
-    }
+    // Right scrolls right (the range holds no other key).
+    const UINT code = ScrollCodeOfKey(nChar,
+                                      {{VK_PRIOR, MAKEWORD(0xFF, SB_PAGEUP)},
+                                       {VK_NEXT, MAKEWORD(0xFF, SB_PAGEDOWN)},
+                                       {VK_HOME, MAKEWORD(0xFF, SB_TOP)},
+                                       {VK_END, MAKEWORD(0xFF, SB_BOTTOM)},
+                                       {VK_UP, MAKEWORD(0xFF, SB_LINEUP)},
+                                       {VK_DOWN, MAKEWORD(0xFF, SB_LINEDOWN)},
+                                       {VK_LEFT, MAKEWORD(SB_LINEUP, 0xFF)}},
+                                      MAKEWORD(SB_LINEDOWN, 0xFF));
     if (ParentIsSplitter())
       static_cast<CSplitterWnd*>(GetParent())->DoScroll(this, code, TRUE);
     else

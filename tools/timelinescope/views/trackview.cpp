@@ -749,35 +749,16 @@ void CTrackView::CursorKey(UINT key, BOOL shift) {
 
 void CTrackView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (::GetKeyState(VK_CONTROL) < 0) {
-    UINT code = 0xFFFF;
-    switch (nChar) {
-      case VK_PRIOR:
-        code = MAKEWORD(SB_PAGELEFT, 0xFF);
-        break;
-      case VK_NEXT:
-        code = MAKEWORD(SB_PAGERIGHT, 0xFF);
-        break;
-      case VK_HOME:
-        code = MAKEWORD(SB_LEFT, 0xFF);
-        break;
-      case VK_END:
-        code = MAKEWORD(SB_RIGHT, 0xFF);
-        break;
-      case VK_LEFT:
-        code = MAKEWORD(SB_LINELEFT, 0xFF);
-        break;
-      case VK_RIGHT:
-        code = MAKEWORD(SB_LINERIGHT, 0xFF);
-        break;
-      case VK_UP:
-        code = MAKEWORD(0xFF, SB_LINEUP);
-        break;
-      case VK_DOWN:
-        code = MAKEWORD(0xFF, SB_LINEDOWN);
-        break;
-      default:
-        break;
-    }
+    const UINT code = ScrollCodeOfKey(nChar,
+                                      {{VK_PRIOR, MAKEWORD(SB_PAGELEFT, 0xFF)},
+                                       {VK_NEXT, MAKEWORD(SB_PAGERIGHT, 0xFF)},
+                                       {VK_HOME, MAKEWORD(SB_LEFT, 0xFF)},
+                                       {VK_END, MAKEWORD(SB_RIGHT, 0xFF)},
+                                       {VK_LEFT, MAKEWORD(SB_LINELEFT, 0xFF)},
+                                       {VK_RIGHT, MAKEWORD(SB_LINERIGHT, 0xFF)},
+                                       {VK_UP, MAKEWORD(0xFF, SB_LINEUP)},
+                                       {VK_DOWN, MAKEWORD(0xFF, SB_LINEDOWN)}},
+                                      0xFFFF);
     if (code != 0xFFFF) {
       if (auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent()))
         splitter->DoScroll(this, code, TRUE);

@@ -42,4 +42,10 @@ CPoint ContextMenuPoint(CWnd* view, CPoint point) {
   return client.PtInRect(cursor) ? cursor : client.TopLeft();
 }
 
+UINT ScrollCodeOfKey(UINT key, std::initializer_list<KeyScroll> table, UINT otherwise) {
+  for (const KeyScroll& entry : table)
+    if (entry.key == key) return entry.code;
+  return otherwise;
+}
+
 }  // namespace timeline

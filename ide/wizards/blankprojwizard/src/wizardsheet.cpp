@@ -12,6 +12,7 @@
 #include "ui/commctrl.h"
 #include "ui/controls.h"
 #include "ui/window.h"
+#include "wizardkit/wizardpages.h"
 
 namespace blankprojwizard {
 
@@ -43,16 +44,7 @@ BOOL CPropertySheetSelectCPU::OnInitDialog() {
   ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
   templateFolder = wizardkit::TemplateFolder();
   const BOOL answer = CPropertySheet::OnInitDialog();
-  // No Help button: Cancel takes its place at the lower right corner.
-  HWND help = ::GetDlgItem(m_hWnd, IDHELP), cancel = ::GetDlgItem(m_hWnd, IDCANCEL);
-  if (help) ::ShowWindow(help, SW_HIDE);
-  if (cancel) {
-    RECT r{}, client{};
-    ::GetWindowRect(help ? help : cancel, &r);
-    ::GetClientRect(m_hWnd, &client);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    ::MoveWindow(cancel, client.right - 8 - width, client.bottom - 6 - height, width, height, TRUE);
-  }
+  wizardkit::HideSheetHelp(m_hWnd);
   return answer;
 }
 
@@ -169,15 +161,7 @@ void CPropertyPageFinish::DoDataExchange(CDataExchange* dx) {
 
 BOOL CPropertyPageFinish::OnInitDialog() {
   const BOOL answer = CPropertyPage::OnInitDialog();
-  HWND list = ::GetDlgItem(m_hWnd, kList);
-  RECT client{};
-  ::GetClientRect(list, &client);
-  const std::string title = wizardkit::LoadWizardString(kColumnText);
-  LVCOLUMNA column{};
-  column.mask = LVCF_TEXT | LVCF_WIDTH;
-  column.pszText = const_cast<char*>(title.c_str());
-  column.cx = client.right;
-  ::SendMessageA(list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+  wizardkit::AddFileColumn(::GetDlgItem(m_hWnd, kList), wizardkit::LoadWizardString(kColumnText));
   return answer;
 }
 
@@ -198,20 +182,7 @@ BOOL CPropertyPageFinish::OnSetActive() {
   const std::string folder = slash == std::string::npos ? std::string() : sheet->profileFile.substr(0, slash + 1);
   for (const std::string& file : wizardkit::BlankProjectFiles(sheet->templateFolder, sheet->familyFolder))
     rows.push_back(folder + file);
-  RECT client{};
-  ::GetClientRect(list, &client);
-  int widest = 0, row = 0;
-  for (const std::string& file : rows) {
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row++;
-    item.pszText = const_cast<char*>(file.c_str());
-    ::SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    widest = std::max(
-        widest, static_cast<int>(::SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(file.c_str()))));
-  }
-  const int width = std::max(widest, static_cast<int>(client.right)) + ::GetSystemMetrics(SM_CYVSCROLL);
-  ::SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(width, 0));
+  wizardkit::ShowFileRows(list, rows, true);
   return answer;
 }
 

@@ -1,6 +1,8 @@
 // Small helpers the views share.
 #pragma once
 
+#include <initializer_list>
+
 #include "mfc/gdi.h"
 #include "ui/types.h"
 
@@ -20,5 +22,13 @@ LRESULT FontResult(const CFont& font);
 // lies in the client area, else the mouse position when that does, else
 // the client area's top left corner.
 CPoint ContextMenuPoint(CWnd* view, CPoint point);
+
+// A key's scroll code (low byte horizontal, high byte vertical) from a
+// table, otherwise for a key it lacks.
+struct KeyScroll {
+  UINT key;
+  UINT code;
+};
+UINT ScrollCodeOfKey(UINT key, std::initializer_list<KeyScroll> table, UINT otherwise);
 
 }  // namespace timeline
