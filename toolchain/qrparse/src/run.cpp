@@ -111,10 +111,9 @@ class Run {
     if (base.empty()) return;
     std::string native = zw::ToNative(s.tempDir + "\\" + base + ".ver");
     if (native.empty()) return;
-    std::FILE* probe = std::fopen(native.c_str(), "rb");
-    if (!probe) return;  // a missing .ver file is not created
-    std::fclose(probe);
-    std::FILE* ver = std::fopen(native.c_str(), "ab");
+    // Opened for update, so a missing .ver file (the driver's, removed when
+    // its run ends) is never made again.
+    std::FILE* ver = std::fopen(native.c_str(), "r+b");
     if (!ver) return;
     if (std::fseek(ver, 0, SEEK_END) == 0)
       std::fprintf(ver, "; Vorn C Compiler - Parser (32) Version %s\r\n; Option: %s\r\n", kVersion,
