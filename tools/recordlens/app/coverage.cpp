@@ -311,23 +311,13 @@ void CIECodeViewChg::Arrange() {
 
 // ------------------------------------------------------------ tree
 
-IMPLEMENT_DYNCREATE(CIECodeTreeView, CTreeView)
+IMPLEMENT_DYNCREATE(CIECodeTreeView, CLogTreeView)
 
-BEGIN_MESSAGE_MAP(CIECodeTreeView, CTreeView)
+BEGIN_MESSAGE_MAP(CIECodeTreeView, CLogTreeView)
 ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
 END_MESSAGE_MAP()
 
 CIECodeTreeView::CIECodeTreeView() = default;
-
-BOOL CIECodeTreeView::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
-  return CTreeView::PreCreateWindow(cs);
-}
-
-void CIECodeTreeView::PostNcDestroy() {
-  if (CMainFrame* frame = App().mainFrame()) frame->viewList.tree.Forget(this);
-  CTreeView::PostNcDestroy();
-}
 
 void CIECodeTreeView::OnInitialUpdate() {
   if (firstUpdate) {
@@ -348,13 +338,6 @@ void CIECodeTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
 void CIECodeTreeView::Build() {
   modeSet = 0;
   RlBuildSourceTree(GetTreeCtrl());
-}
-
-HTREEITEM CIECodeTreeView::FindItem(const std::string& text, HTREEITEM parent) {
-  CTreeCtrl& tree = GetTreeCtrl();
-  for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
-    if (std::string(static_cast<const char*>(tree.GetItemText(i))) == text) return i;
-  return nullptr;
 }
 
 void CIECodeTreeView::OnSelChanged(NMHDR*, LRESULT* pResult) {

@@ -21,17 +21,6 @@ std::string ProfileRatio(long long part, long long whole) {
   return text;
 }
 
-// Forgets the view in the view list when it goes.
-void ProfileForget(CWnd* view) {
-  if (CMainFrame* frame = App().mainFrame()) frame->viewList.tree.Forget(view);
-}
-
-HTREEITEM ProfileFind(CTreeCtrl& tree, const std::string& text, HTREEITEM parent) {
-  for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
-    if (std::string(static_cast<const char*>(tree.GetItemText(i))) == text) return i;
-  return nullptr;
-}
-
 CProfileTableView* ProfileTableOf(CWnd* tree) {
   auto* frame = dynamic_cast<CProfileFrame*>(tree->GetParentFrame());
   return frame ? frame->tableView() : nullptr;
@@ -199,23 +188,13 @@ void CIEDtlProfileView::OnSaveCalls() {
 
 // ------------------------------------------------------------ function profiler tree
 
-IMPLEMENT_DYNCREATE(CIEProfileTreeView, CTreeView)
+IMPLEMENT_DYNCREATE(CIEProfileTreeView, CLogTreeView)
 
-BEGIN_MESSAGE_MAP(CIEProfileTreeView, CTreeView)
+BEGIN_MESSAGE_MAP(CIEProfileTreeView, CLogTreeView)
 ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
-CIEProfileTreeView::CIEProfileTreeView() = default;
-
-BOOL CIEProfileTreeView::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_CHECKBOXES;
-  return CTreeView::PreCreateWindow(cs);
-}
-
-void CIEProfileTreeView::PostNcDestroy() {
-  ProfileForget(this);
-  CTreeView::PostNcDestroy();
-}
+CIEProfileTreeView::CIEProfileTreeView() : CLogTreeView(true) {}
 
 void CIEProfileTreeView::OnInitialUpdate() {
   if (!firstUpdate) return;
@@ -235,10 +214,6 @@ ProfileItem* CIEProfileTreeView::ItemOf(HTREEITEM item) {
   if (!item) return nullptr;
   const std::size_t at = GetTreeCtrl().GetItemData(item);
   return at < items.size() ? &items[at] : nullptr;
-}
-
-HTREEITEM CIEProfileTreeView::FindItem(const std::string& text, HTREEITEM parent) {
-  return ProfileFind(GetTreeCtrl(), text, parent);
 }
 
 void CIEProfileTreeView::Build() {
@@ -334,28 +309,18 @@ void CIEProfileTreeView::OnLButtonDown(UINT nFlags, CPoint point) {
     Toggle(item);
     return;
   }
-  CTreeView::OnLButtonDown(nFlags, point);
+  CLogTreeView::OnLButtonDown(nFlags, point);
 }
 
 // ------------------------------------------------------------ detail profiler tree
 
-IMPLEMENT_DYNCREATE(CIEDtlProfileTreeView, CTreeView)
+IMPLEMENT_DYNCREATE(CIEDtlProfileTreeView, CLogTreeView)
 
-BEGIN_MESSAGE_MAP(CIEDtlProfileTreeView, CTreeView)
+BEGIN_MESSAGE_MAP(CIEDtlProfileTreeView, CLogTreeView)
 ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
 END_MESSAGE_MAP()
 
 CIEDtlProfileTreeView::CIEDtlProfileTreeView() = default;
-
-BOOL CIEDtlProfileTreeView::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
-  return CTreeView::PreCreateWindow(cs);
-}
-
-void CIEDtlProfileTreeView::PostNcDestroy() {
-  ProfileForget(this);
-  CTreeView::PostNcDestroy();
-}
 
 void CIEDtlProfileTreeView::OnInitialUpdate() {
   if (!firstUpdate) return;
@@ -377,10 +342,6 @@ void CIEDtlProfileTreeView::OnInitialUpdate() {
 void CIEDtlProfileTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
   if (pSender || lHint == kHintTime || lHint == kHintRange) return;
   if (App().db.isNewLog()) Build();
-}
-
-HTREEITEM CIEDtlProfileTreeView::FindItem(const std::string& text, HTREEITEM parent) {
-  return ProfileFind(GetTreeCtrl(), text, parent);
 }
 
 void CIEDtlProfileTreeView::Build() {

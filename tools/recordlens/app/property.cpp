@@ -150,23 +150,13 @@ int PropertyList::Toggle(int row) {
 
 // ------------------------------------------------------------ tree
 
-IMPLEMENT_DYNCREATE(CPPTreeTreeView, CTreeView)
+IMPLEMENT_DYNCREATE(CPPTreeTreeView, CLogTreeView)
 
-BEGIN_MESSAGE_MAP(CPPTreeTreeView, CTreeView)
+BEGIN_MESSAGE_MAP(CPPTreeTreeView, CLogTreeView)
 ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
 END_MESSAGE_MAP()
 
 CPPTreeTreeView::CPPTreeTreeView() = default;
-
-BOOL CPPTreeTreeView::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
-  return CTreeView::PreCreateWindow(cs);
-}
-
-void CPPTreeTreeView::PostNcDestroy() {
-  if (CMainFrame* frame = App().mainFrame()) frame->viewList.tree.Forget(this);
-  CTreeView::PostNcDestroy();
-}
 
 void CPPTreeTreeView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
@@ -176,13 +166,6 @@ void CPPTreeTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
     Build();
     needsRebuild = false;
   }
-}
-
-HTREEITEM CPPTreeTreeView::FindItem(const std::string& text, HTREEITEM parent) {
-  CTreeCtrl& tree = GetTreeCtrl();
-  for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
-    if (std::string(static_cast<const char*>(tree.GetItemText(i))) == text) return i;
-  return nullptr;
 }
 
 bool LoadSymbolImages(CImageList& images) {

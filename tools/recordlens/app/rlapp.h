@@ -391,6 +391,25 @@ class CTimeHint : public CObject {
   DWORD first = 0, last = 0;
 };
 
+// ------------------------------------------------------------ tree views
+
+// A view's tree pane: buttons and lines from the root, the selection always
+// shown (and check boxes where asked); the view list forgets it when it goes.
+class CLogTreeView : public CTreeView {
+  DECLARE_DYNAMIC(CLogTreeView)
+ public:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void PostNcDestroy() override;
+  // The item of that text under the parent (the root when none).
+  HTREEITEM FindItem(const std::string& text, HTREEITEM parent = nullptr);
+
+ protected:
+  explicit CLogTreeView(bool checkBoxes = false) : checkBoxes_(checkBoxes) {}
+
+ private:
+  bool checkBoxes_;
+};
+
 // ------------------------------------------------------------ list views
 
 class CComListView : public CListView {

@@ -108,19 +108,16 @@ class CIECodeViewChg : public CView {
 
 // Tree item values: -1 the program, 0 a source without functions, 1 a
 // source with functions, 2 a function.
-class CIECodeTreeView : public CTreeView {
+class CIECodeTreeView : public CLogTreeView {
   DECLARE_DYNCREATE(CIECodeTreeView)
  public:
   CIECodeTreeView();
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void PostNcDestroy() override;
   void Build();
   // Acts on the selected item.
   void Choose(HTREEITEM item);
   // The item of that text under the parent (the root when none).
-  HTREEITEM FindItem(const std::string& text, HTREEITEM parent = nullptr);
   int modeSet = 0;
   bool firstUpdate = true;
   afx_msg void OnSelChanged(NMHDR* pNotify, LRESULT* pResult);

@@ -72,20 +72,17 @@ struct ProfileItem {
   std::shared_ptr<OmfSectionInfo> section;
 };
 
-class CIEProfileTreeView : public CTreeView {
+class CIEProfileTreeView : public CLogTreeView {
   DECLARE_DYNCREATE(CIEProfileTreeView)
  public:
   CIEProfileTreeView();
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void PostNcDestroy() override;
   void Build();
   // As a click on the item's check box.
   void Toggle(HTREEITEM item);
   void Recompute();
   ProfileItem* ItemOf(HTREEITEM item);
-  HTREEITEM FindItem(const std::string& text, HTREEITEM parent = nullptr);
   std::vector<ProfileItem> items;
   std::unique_ptr<ProfileTable> table;
   std::unique_ptr<ProfileRowList> rows;
@@ -96,17 +93,14 @@ class CIEProfileTreeView : public CTreeView {
   DECLARE_MESSAGE_MAP()
 };
 
-class CIEDtlProfileTreeView : public CTreeView {
+class CIEDtlProfileTreeView : public CLogTreeView {
   DECLARE_DYNCREATE(CIEDtlProfileTreeView)
  public:
   CIEDtlProfileTreeView();
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void PostNcDestroy() override;
   void Build();
   void Choose(HTREEITEM item);
-  HTREEITEM FindItem(const std::string& text, HTREEITEM parent = nullptr);
   std::unique_ptr<ProfileTable> table;
   std::unique_ptr<ProfileRowList> rows;
   bool firstUpdate = true;

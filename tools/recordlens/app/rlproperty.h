@@ -58,16 +58,13 @@ class CPropertyHint : public CObject {
 bool LoadSymbolImages(CImageList& images);
 int SymbolImageOfKind(int kind);
 
-class CPPTreeTreeView : public CTreeView {
+class CPPTreeTreeView : public CLogTreeView {
   DECLARE_DYNCREATE(CPPTreeTreeView)
  public:
   CPPTreeTreeView();
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void PostNcDestroy() override;
   void Build();
-  HTREEITEM FindItem(const std::string& text, HTREEITEM parent = nullptr);
   std::vector<std::unique_ptr<PropertyItem>> items;
   bool needsRebuild = true;
   CImageList images;

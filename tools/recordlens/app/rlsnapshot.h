@@ -36,14 +36,12 @@ class CSnapShotItems : public CObject {
   std::vector<SnapshotItem>* items = nullptr;
 };
 
-class CSnapShotTreeView : public CTreeView {
+class CSnapShotTreeView : public CLogTreeView {
   DECLARE_DYNCREATE(CSnapShotTreeView)
  public:
   CSnapShotTreeView();
-  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void PostNcDestroy() override;
   void Build();
   void Toggle(HTREEITEM item);
   void UpdateValues();

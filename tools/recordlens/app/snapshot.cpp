@@ -12,9 +12,9 @@ namespace recordlens {
 
 // ------------------------------------------------------------ tree
 
-IMPLEMENT_DYNCREATE(CSnapShotTreeView, CTreeView)
+IMPLEMENT_DYNCREATE(CSnapShotTreeView, CLogTreeView)
 
-BEGIN_MESSAGE_MAP(CSnapShotTreeView, CTreeView)
+BEGIN_MESSAGE_MAP(CSnapShotTreeView, CLogTreeView)
 ON_MESSAGE(kMsgSnapshotTime, OnTime)
 ON_WM_LBUTTONDOWN()
 ON_NOTIFY_REFLECT(TVN_BEGINDRAGA, OnBeginDrag)
@@ -22,17 +22,7 @@ ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-CSnapShotTreeView::CSnapShotTreeView() = default;
-
-BOOL CSnapShotTreeView::PreCreateWindow(CREATESTRUCT& cs) {
-  cs.style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_CHECKBOXES;
-  return CTreeView::PreCreateWindow(cs);
-}
-
-void CSnapShotTreeView::PostNcDestroy() {
-  if (CMainFrame* frame = App().mainFrame()) frame->viewList.tree.Forget(this);
-  CTreeView::PostNcDestroy();
-}
+CSnapShotTreeView::CSnapShotTreeView() : CLogTreeView(true) {}
 
 SnapshotItem* CSnapShotTreeView::ItemOf(HTREEITEM item) {
   if (!item) return nullptr;
@@ -168,7 +158,7 @@ void CSnapShotTreeView::OnLButtonDown(UINT nFlags, CPoint point) {
     Toggle(item);
     return;
   }
-  CTreeView::OnLButtonDown(nFlags, point);
+  CLogTreeView::OnLButtonDown(nFlags, point);
 }
 
 void CSnapShotTreeView::BeginDrag(HTREEITEM item) {
@@ -188,7 +178,7 @@ void CSnapShotTreeView::OnMouseMove(UINT nFlags, CPoint point) {
     UINT flags = 0;
     GetTreeCtrl().SelectDropTarget(GetTreeCtrl().HitTest(point, &flags));
   }
-  CTreeView::OnMouseMove(nFlags, point);
+  CLogTreeView::OnMouseMove(nFlags, point);
 }
 
 void CSnapShotTreeView::EndDrag(CPoint screen) {
@@ -212,7 +202,7 @@ void CSnapShotTreeView::OnLButtonUp(UINT nFlags, CPoint point) {
     EndDrag(point);
     return;
   }
-  CTreeView::OnLButtonUp(nFlags, point);
+  CLogTreeView::OnLButtonUp(nFlags, point);
 }
 
 // ------------------------------------------------------------ value pane

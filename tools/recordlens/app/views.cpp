@@ -48,6 +48,28 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
+// ------------------------------------------------------------ tree views
+
+IMPLEMENT_DYNAMIC(CLogTreeView, CTreeView)
+
+BOOL CLogTreeView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+  if (checkBoxes_) cs.style |= TVS_CHECKBOXES;
+  return CTreeView::PreCreateWindow(cs);
+}
+
+void CLogTreeView::PostNcDestroy() {
+  if (CMainFrame* frame = App().mainFrame()) frame->viewList.tree.Forget(this);
+  CTreeView::PostNcDestroy();
+}
+
+HTREEITEM CLogTreeView::FindItem(const std::string& text, HTREEITEM parent) {
+  CTreeCtrl& tree = GetTreeCtrl();
+  for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
+    if (std::string(static_cast<const char*>(tree.GetItemText(i))) == text) return i;
+  return nullptr;
+}
+
 // ------------------------------------------------------------ common view
 
 IMPLEMENT_DYNCREATE(CComListView, CListView)
