@@ -823,12 +823,7 @@ CSTChartFrame::CSTChartFrame() = default;
 
 BOOL CSTChartFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   bar.Create(this, 117, WS_VISIBLE | CBRS_TOP, 118);
-  if (!splitter.CreateStatic(this, 1, 2) ||
-      !splitter.CreateView(0, 0, RUNTIME_CLASS(CSTChartFuncView), CSize(100, 100), pContext) ||
-      !splitter.CreateView(0, 1, RUNTIME_CLASS(CSTChartView), CSize(100, 100), pContext))
-    return FALSE;
-  SetActiveView(chart());
-  return TRUE;
+  return SplitClient(splitter, RUNTIME_CLASS(CSTChartFuncView), 100, RUNTIME_CLASS(CSTChartView), 100, pContext, 1);
 }
 
 CSTChartView* CSTChartFrame::chart() const { return dynamic_cast<CSTChartView*>(splitter.GetPane(0, 1)); }

@@ -389,12 +389,7 @@ CIECodeFrame::CIECodeFrame() = default;
 
 BOOL CIECodeFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   bar.Create(this, 119, WS_VISIBLE | CBRS_TOP, 120);
-  if (!splitter.CreateStatic(this, 1, 2) ||
-      !splitter.CreateView(0, 0, RUNTIME_CLASS(CIECodeTreeView), CSize(150, 100), pContext) ||
-      !splitter.CreateView(0, 1, RUNTIME_CLASS(CIECodeViewChg), CSize(100, 100), pContext))
-    return FALSE;
-  SetActiveView(tree());
-  return TRUE;
+  return SplitClient(splitter, RUNTIME_CLASS(CIECodeTreeView), 150, RUNTIME_CLASS(CIECodeViewChg), 100, pContext, 0);
 }
 
 CIECodeTreeView* CIECodeFrame::tree() const { return dynamic_cast<CIECodeTreeView*>(splitter.GetPane(0, 0)); }

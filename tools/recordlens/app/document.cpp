@@ -201,6 +201,15 @@ BOOL CComListFrame::PreCreateWindow(CREATESTRUCT& cs) {
   return CMDIChildWnd::PreCreateWindow(cs);
 }
 
+BOOL CComListFrame::SplitClient(CSplitterWnd& splitter, CRuntimeClass* left, int leftWidth, CRuntimeClass* right,
+                                int rightWidth, CCreateContext* context, int active) {
+  if (!splitter.CreateStatic(this, 1, 2) || !splitter.CreateView(0, 0, left, CSize(leftWidth, 100), context) ||
+      !splitter.CreateView(0, 1, right, CSize(rightWidth, 100), context))
+    return FALSE;
+  if (auto* view = dynamic_cast<CView*>(splitter.GetPane(0, active))) SetActiveView(view);
+  return TRUE;
+}
+
 void CComListFrame::OnClose() {
   CMDIFrameWnd* main = GetMDIFrame();
   if (main && main->MDIGetActive() == this) main->MDINext();

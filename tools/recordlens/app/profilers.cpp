@@ -382,11 +382,7 @@ IMPLEMENT_DYNCREATE(CIEProfileFrame, CProfileFrame)
 IMPLEMENT_DYNCREATE(CIEDtlProfileFrame, CProfileFrame)
 
 BOOL CProfileFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
-  if (!splitter.CreateStatic(this, 1, 2) || !splitter.CreateView(0, 0, TreeClass(), CSize(150, 100), pContext) ||
-      !splitter.CreateView(0, 1, TableClass(), CSize(325, 100), pContext))
-    return FALSE;
-  if (auto* tree = dynamic_cast<CView*>(splitter.GetPane(0, 0))) SetActiveView(tree);
-  return TRUE;
+  return SplitClient(splitter, TreeClass(), 150, TableClass(), 325, pContext, 0);
 }
 
 CProfileTableView* CProfileFrame::tableView() const { return dynamic_cast<CProfileTableView*>(splitter.GetPane(0, 1)); }

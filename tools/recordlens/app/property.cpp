@@ -308,12 +308,7 @@ void CPPTreeView::OnItemChanged(NMHDR* pNotify, LRESULT* pResult) {
 IMPLEMENT_DYNCREATE(CPPTreeFrame, CComListFrame)
 
 BOOL CPPTreeFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
-  if (!splitter.CreateStatic(this, 1, 2) ||
-      !splitter.CreateView(0, 0, RUNTIME_CLASS(CPPTreeTreeView), CSize(150, 100), pContext) ||
-      !splitter.CreateView(0, 1, RUNTIME_CLASS(CPPTreeView), CSize(325, 100), pContext))
-    return FALSE;
-  SetActiveView(tree());
-  return TRUE;
+  return SplitClient(splitter, RUNTIME_CLASS(CPPTreeTreeView), 150, RUNTIME_CLASS(CPPTreeView), 325, pContext, 0);
 }
 
 CPPTreeTreeView* CPPTreeFrame::tree() const { return dynamic_cast<CPPTreeTreeView*>(splitter.GetPane(0, 0)); }

@@ -16,6 +16,7 @@
 #include "mfc/frame.h"
 #include "mfc/mfc.h"
 #include "mfc/sizecbar.h"
+#include "mfc/splitter.h"
 #include "recordlens/dbserver.h"
 #include "rllogic.h"
 
@@ -382,6 +383,10 @@ class CComListFrame : public CMDIChildWnd {
   afx_msg void OnClose();
 
  protected:
+  // The client split into two views side by side, of those widths; the
+  // one at `active` (0 the left, 1 the right) becomes the active view.
+  BOOL SplitClient(CSplitterWnd& splitter, CRuntimeClass* left, int leftWidth, CRuntimeClass* right, int rightWidth,
+                   CCreateContext* context, int active);
   DECLARE_MESSAGE_MAP()
 };
 

@@ -435,11 +435,8 @@ CSnapShotFrm::CSnapShotFrm() = default;
 
 BOOL CSnapShotFrm::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
   bar.Create(this, 113, WS_VISIBLE | CBRS_TOP, 114);
-  if (!splitter.CreateStatic(this, 1, 2) ||
-      !splitter.CreateView(0, 0, RUNTIME_CLASS(CSnapShotTreeView), CSize(150, 100), pContext) ||
-      !splitter.CreateView(0, 1, RUNTIME_CLASS(CSnapShotView), CSize(325, 100), pContext))
+  if (!SplitClient(splitter, RUNTIME_CLASS(CSnapShotTreeView), 150, RUNTIME_CLASS(CSnapShotView), 325, pContext, 0))
     return FALSE;
-  SetActiveView(tree());
   const ViewOpenRequest& r = App().request;
   if (r.mode == 1 && r.time) {
     time = r.time;
