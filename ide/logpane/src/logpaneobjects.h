@@ -1,7 +1,10 @@
 // LogPane's COM objects.
 #pragma once
 
+#include <optional>
+
 #include "com/server.h"
+#include "idekit/panewindow.h"
 #include "logpane/output.h"
 #include "logpane/service.h"
 #include "oleaut/dispkit.h"
@@ -51,20 +54,26 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
   HRESULT UnregisterCustomEvent(LONG owner) override;
 };
 
+// The output window's bar as the window-control object sees it.
+struct OutputBar {
+  static OutputBar& Get();
+  void Open();
+  void Close();
+  // Within the desktop's size; a floating bar's frame is sized again when
+  // its inside came out other than asked.
+  void Move(LONG x, LONG y, LONG width, LONG height);
+  // None while there is no bar.
+  std::optional<bool> Docked() const;
+  void SetDocked(bool docked);
+  // The bar's parent's parent while it floats.
+  CWnd* FloatingFrame() const;
+};
+
 // The window-control object: places the bar and saves tabs; its errors go
 // to the output window and the script host.
-class COutput : public zc::ComClass<COutput, zo::DispatchImpl<IOutput>> {
+class COutput : public zc::ComClass<COutput, idekit::PaneFrameImpl<zo::DispatchImpl<IOutput>, OutputBar>> {
  public:
-  HRESULT OpenWindow() override;
-  HRESULT CloseWindow() override;
-  HRESULT MoveWindow(LONG x, LONG y, LONG width, LONG height) override;
   HRESULT SaveOutput(BSTR tab, BSTR file) override;
-  HRESULT get_Docking(VARIANT_BOOL* docked) override;
-  HRESULT put_Docking(VARIANT_BOOL docked) override;
-  HRESULT get_Zoomed(VARIANT_BOOL* zoomed) override;
-  HRESULT put_Zoomed(VARIANT_BOOL zoomed) override;
-  HRESULT get_Iconic(VARIANT_BOOL* iconic) override;
-  HRESULT put_Iconic(VARIANT_BOOL iconic) override;
 };
 
 }  // namespace logpane

@@ -14,14 +14,6 @@ namespace logpane {
 
 namespace {
 
-// The floating frame: the bar's parent's parent while it floats.
-CWnd* FloatingFrame() {
-  CControlBar* bar = OutputWindow::Get().Bar();
-  if (!OutputWindow::Get().Ready() || !bar || !bar->IsFloating()) return nullptr;
-  CWnd* parent = bar->GetParent();
-  return parent ? parent->GetParent() : nullptr;
-}
-
 // An error of the object: a coded line in the script tab, and the script
 // host's message list when it is bound.
 void ReportError(UINT number, UINT textId) {
@@ -58,42 +50,32 @@ std::string FirstFolder() {
   return {};
 }
 
-void Place(CWnd* frame, UINT flags, UINT show) {
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  frame->GetWindowPlacement(&placement);
-  placement.flags = flags;
-  placement.showCmd = show;
-  frame->SetWindowPlacement(&placement);
-}
-
 }  // namespace
 
-HRESULT COutput::OpenWindow() {
-  OutputWindow::Get().OpenBar();
-  return S_OK;
+OutputBar& OutputBar::Get() {
+  static OutputBar bar;
+  return bar;
 }
 
-HRESULT COutput::CloseWindow() {
-  OutputWindow::Get().CloseBar();
-  return S_OK;
-}
+void OutputBar::Open() { OutputWindow::Get().OpenBar(); }
 
-HRESULT COutput::MoveWindow(LONG x, LONG y, LONG width, LONG height) {
+void OutputBar::Close() { OutputWindow::Get().CloseBar(); }
+
+void OutputBar::Move(LONG x, LONG y, LONG width, LONG height) {
   CControlBar* bar = OutputWindow::Get().Bar();
-  if (width <= 0 || height < 0 || !OutputWindow::Get().Ready() || !bar) return S_OK;
+  if (width <= 0 || height < 0 || !OutputWindow::Get().Ready() || !bar) return;
   CRect desktop;
   CWnd::GetDesktopWindow()->GetWindowRect(&desktop);
   width = std::min<LONG>(width, desktop.right);
   height = std::min<LONG>(height, desktop.bottom);
   if (CWnd* frame = FloatingFrame()) {
     frame->MoveWindow(x, y, width, height, TRUE);
-    return S_OK;
+    return;
   }
-  if ((bar->GetBarStyle() & 0x0001) == 0) return S_OK;
+  if ((bar->GetBarStyle() & 0x0001) == 0) return;
   CWnd* parent = bar->GetParent();
   CWnd* frame = parent ? parent->GetParent() : nullptr;
-  if (!frame) return S_OK;
+  if (!frame) return;
   bar->m_sizeFloat = CSize(width, height);
   frame->MoveWindow(x, y, width, height, TRUE);
   CRect outer;
@@ -103,7 +85,20 @@ HRESULT COutput::MoveWindow(LONG x, LONG y, LONG width, LONG height) {
     bar->m_sizeFloat = inner;
     frame->MoveWindow(x, y, width, height, TRUE);
   }
-  return S_OK;
+}
+
+std::optional<bool> OutputBar::Docked() const {
+  if (!OutputWindow::Get().Ready() || !OutputWindow::Get().Bar()) return std::nullopt;
+  return OutputWindow::Get().BarDocked();
+}
+
+void OutputBar::SetDocked(bool docked) { OutputWindow::Get().SetBarDocked(docked); }
+
+CWnd* OutputBar::FloatingFrame() const {
+  CControlBar* bar = OutputWindow::Get().Bar();
+  if (!OutputWindow::Get().Ready() || !bar || !bar->IsFloating()) return nullptr;
+  CWnd* parent = bar->GetParent();
+  return parent ? parent->GetParent() : nullptr;
 }
 
 HRESULT COutput::SaveOutput(BSTR tab, BSTR file) {
@@ -133,48 +128,6 @@ HRESULT COutput::SaveOutput(BSTR tab, BSTR file) {
   if (hr != S_OK) {
     ReportError(4383, 4132);
     return E_FAIL;
-  }
-  return S_OK;
-}
-
-HRESULT COutput::get_Docking(VARIANT_BOOL* docked) {
-  if (!docked) return E_POINTER;
-  if (OutputWindow::Get().Ready() && OutputWindow::Get().Bar())
-    *docked = OutputWindow::Get().BarDocked() ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-
-HRESULT COutput::put_Docking(VARIANT_BOOL docked) {
-  OutputWindow::Get().SetBarDocked(docked != VARIANT_FALSE);
-  return S_OK;
-}
-
-HRESULT COutput::get_Zoomed(VARIANT_BOOL* zoomed) {
-  if (!zoomed) return E_POINTER;
-  CWnd* frame = FloatingFrame();
-  *zoomed = frame && frame->IsZoomed() ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-
-HRESULT COutput::put_Zoomed(VARIANT_BOOL zoomed) {
-  if (CWnd* frame = FloatingFrame())
-    Place(frame, WPF_RESTORETOMAXIMIZED, zoomed == VARIANT_TRUE ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-  return S_OK;
-}
-
-HRESULT COutput::get_Iconic(VARIANT_BOOL* iconic) {
-  if (!iconic) return E_POINTER;
-  CWnd* frame = FloatingFrame();
-  *iconic = frame && frame->IsIconic() ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-
-HRESULT COutput::put_Iconic(VARIANT_BOOL iconic) {
-  if (CWnd* frame = FloatingFrame()) {
-    if (iconic == VARIANT_TRUE)
-      Place(frame, WPF_SETMINPOSITION, SW_SHOWMINIMIZED);
-    else
-      Place(frame, WPF_RESTORETOMAXIMIZED, SW_SHOWNORMAL);
   }
   return S_OK;
 }

@@ -37,17 +37,6 @@ HRESULT AddClient(LONG position, LONG window, BSTR label, LONG icon, bool create
   return bar->AddClient(position, client, text, icon, create);
 }
 
-VARIANT_BOOL Bool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-
-void Place(CWnd* frame, UINT flags, UINT show) {
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  frame->GetWindowPlacement(&placement);
-  placement.flags = flags;
-  placement.showCmd = show;
-  frame->SetWindowPlacement(&placement);
-}
-
 // Red, green and blue of a colour; -1 each for automatic.
 HRESULT SplitColor(LONG color, LONG* red, LONG* green, LONG* blue) {
   if (!red || !green || !blue) return E_POINTER;
@@ -87,46 +76,6 @@ HRESULT ReturnText(BSTR* out, const std::string& text) {
 
 // ---- service
 
-HRESULT CService::OpenWindow() {
-  SpaceWindow::Get().Open();
-  return S_OK;
-}
-
-HRESULT CService::CloseWindow() {
-  SpaceWindow::Get().Close();
-  return S_OK;
-}
-
-HRESULT CService::MoveWindow(LONG x, LONG y, LONG width, LONG height) {
-  SpaceWindow::Get().Move(x, y, width, height);
-  return S_OK;
-}
-
-HRESULT CService::get_Docking(VARIANT_BOOL* docked) {
-  if (!docked) return E_POINTER;
-  *docked = Bool(SpaceWindow::Get().Docked());
-  return S_OK;
-}
-
-HRESULT CService::put_Docking(VARIANT_BOOL docked) {
-  SpaceWindow::Get().SetDocked(docked != VARIANT_FALSE);
-  return S_OK;
-}
-
-HRESULT CService::get_Zoomed(VARIANT_BOOL* zoomed) {
-  if (!zoomed) return E_POINTER;
-  CWnd* frame = SpaceWindow::Get().FloatingFrame();
-  *zoomed = Bool(frame && frame->IsZoomed());
-  return S_OK;
-}
-
-HRESULT CService::get_Iconic(VARIANT_BOOL* iconic) {
-  if (!iconic) return E_POINTER;
-  CWnd* frame = SpaceWindow::Get().FloatingFrame();
-  *iconic = Bool(frame && frame->IsIconic());
-  return S_OK;
-}
-
 HRESULT CService::AddTab(LONG position, LONG window, BSTR label, LONG icon) {
   return AddClient(position, window, label, icon, true);
 }
@@ -158,64 +107,6 @@ HRESULT CService::GetActiveTabName(BSTR* label) {
   CWnd* pane = nullptr;
   tabs->GetTabInfo(index, text, pane);
   return ReturnText(label, text);
-}
-
-// ---- window object
-
-HRESULT CWorkspaceWnd::OpenWindow() {
-  SpaceWindow::Get().Open();
-  return S_OK;
-}
-
-HRESULT CWorkspaceWnd::CloseWindow() {
-  SpaceWindow::Get().Close();
-  return S_OK;
-}
-
-HRESULT CWorkspaceWnd::MoveWindow(LONG x, LONG y, LONG width, LONG height) {
-  SpaceWindow::Get().Move(x, y, width, height);
-  return S_OK;
-}
-
-HRESULT CWorkspaceWnd::get_Docking(VARIANT_BOOL* docked) {
-  if (!docked) return E_POINTER;
-  *docked = Bool(SpaceWindow::Get().Docked());
-  return S_OK;
-}
-
-HRESULT CWorkspaceWnd::put_Docking(VARIANT_BOOL docked) {
-  SpaceWindow::Get().SetDocked(docked != VARIANT_FALSE);
-  return S_OK;
-}
-
-HRESULT CWorkspaceWnd::get_Zoomed(VARIANT_BOOL* zoomed) {
-  if (!zoomed) return E_POINTER;
-  CWnd* frame = SpaceWindow::Get().FloatingFrame();
-  *zoomed = Bool(frame && frame->IsZoomed());
-  return S_OK;
-}
-
-HRESULT CWorkspaceWnd::put_Zoomed(VARIANT_BOOL zoomed) {
-  if (CWnd* frame = SpaceWindow::Get().FloatingFrame())
-    Place(frame, WPF_RESTORETOMAXIMIZED, zoomed == VARIANT_TRUE ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-  return S_OK;
-}
-
-HRESULT CWorkspaceWnd::get_Iconic(VARIANT_BOOL* iconic) {
-  if (!iconic) return E_POINTER;
-  CWnd* frame = SpaceWindow::Get().FloatingFrame();
-  *iconic = Bool(frame && frame->IsIconic());
-  return S_OK;
-}
-
-HRESULT CWorkspaceWnd::put_Iconic(VARIANT_BOOL iconic) {
-  if (CWnd* frame = SpaceWindow::Get().FloatingFrame()) {
-    if (iconic == VARIANT_TRUE)
-      Place(frame, WPF_SETMINPOSITION, SW_SHOWMINIMIZED);
-    else
-      Place(frame, WPF_RESTORETOMAXIMIZED, SW_SHOWNORMAL);
-  }
-  return S_OK;
 }
 
 // ---- font-and-colour service

@@ -9,6 +9,7 @@
 #include "addin/addin.h"
 #include "com/server.h"
 #include "gdi/gdi.h"
+#include "idekit/panewindow.h"
 #include "spacepane/service.h"
 #include "toolkit/ctlbar.h"
 #include "toolkit/mdiframe.h"
@@ -187,15 +188,10 @@ class CFontColorData {
 
 // ---- COM objects
 
-class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
+// The window members are SpaceWindow's; put_Zoomed and put_Iconic only on
+// the window object.
+class CService : public zc::ComClass<CService, idekit::PaneWindowImpl<zo::DispatchImpl<IService>, SpaceWindow>> {
  public:
-  HRESULT OpenWindow() override;
-  HRESULT CloseWindow() override;
-  HRESULT MoveWindow(LONG x, LONG y, LONG width, LONG height) override;
-  HRESULT get_Docking(VARIANT_BOOL* docked) override;
-  HRESULT put_Docking(VARIANT_BOOL docked) override;
-  HRESULT get_Zoomed(VARIANT_BOOL* zoomed) override;
-  HRESULT get_Iconic(VARIANT_BOOL* iconic) override;
   HRESULT AddTab(LONG position, LONG window, BSTR label, LONG icon) override;
   HRESULT RemoveTab(BSTR label) override;
   HRESULT ActivateTab(BSTR label) override;
@@ -203,18 +199,8 @@ class CService : public zc::ComClass<CService, zo::DispatchImpl<IService>> {
   HRESULT AddTabWindow(LONG position, LONG window, BSTR label, LONG icon) override;
 };
 
-class CWorkspaceWnd : public zc::ComClass<CWorkspaceWnd, zo::DispatchImpl<IWorkspaceWnd>> {
- public:
-  HRESULT OpenWindow() override;
-  HRESULT CloseWindow() override;
-  HRESULT MoveWindow(LONG x, LONG y, LONG width, LONG height) override;
-  HRESULT get_Docking(VARIANT_BOOL* docked) override;
-  HRESULT put_Docking(VARIANT_BOOL docked) override;
-  HRESULT get_Zoomed(VARIANT_BOOL* zoomed) override;
-  HRESULT put_Zoomed(VARIANT_BOOL zoomed) override;
-  HRESULT get_Iconic(VARIANT_BOOL* iconic) override;
-  HRESULT put_Iconic(VARIANT_BOOL iconic) override;
-};
+class CWorkspaceWnd
+    : public zc::ComClass<CWorkspaceWnd, idekit::PaneFrameImpl<zo::DispatchImpl<IWorkspaceWnd>, SpaceWindow>> {};
 
 class CFontColorService : public zc::ComClass<CFontColorService, zo::DispatchImpl<IFontColorService>> {
  public:
