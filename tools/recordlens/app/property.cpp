@@ -150,9 +150,9 @@ int PropertyList::Toggle(int row) {
 
 // ------------------------------------------------------------ tree
 
-IMPLEMENT_DYNCREATE(CPPTreeTreeView, CLogTreeView)
+IMPLEMENT_DYNCREATE(CPPTreeTreeView, CSymbolTreeView)
 
-BEGIN_MESSAGE_MAP(CPPTreeTreeView, CLogTreeView)
+BEGIN_MESSAGE_MAP(CPPTreeTreeView, CSymbolTreeView)
 ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
 END_MESSAGE_MAP()
 
@@ -168,36 +168,54 @@ void CPPTreeTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
   }
 }
 
-bool LoadSymbolImages(CImageList& images) {
-  if (images.GetSafeHandle()) return true;
-  if (!images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 6, 1)) return false;
-  for (UINT id = 184; id <= 189; ++id) {
-    CBitmap picture;
-    if (picture.LoadBitmap(id)) images.Add(&picture, RGB(255, 255, 255));
-  }
-  return true;
-}
+// ------------------------------------------------------------ symbol trees
 
-int SymbolImageOfKind(int kind) { return kind < 0 ? 0 : kind <= 1 ? 1 : kind; }
+IMPLEMENT_DYNAMIC(CSymbolTreeView, CLogTreeView)
 
-void CPPTreeTreeView::Build() {
+OmfWrapper* CSymbolTreeView::StartBuild() {
   CTreeCtrl& tree = GetTreeCtrl();
   tree.DeleteAllItems();
-  if (LoadSymbolImages(images)) tree.SetImageList(&images, TVSIL_NORMAL);
-  items.clear();
+  bool loaded = images.GetSafeHandle() != nullptr;
+  if (!loaded && images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 6, 1)) {
+    for (UINT id = 184; id <= 189; ++id) {
+      CBitmap picture;
+      if (picture.LoadBitmap(id)) images.Add(&picture, RGB(255, 255, 255));
+    }
+    loaded = true;
+  }
+  if (loaded) tree.SetImageList(&images, TVSIL_NORMAL);
   CDBServer& db = App().db;
-  const std::string& abs = db.objectFilePath();
-  if (abs.empty()) return;
-  OmfWrapper& omf = db.omf();
+  return db.objectFilePath().empty() ? nullptr : &db.omf();
+}
+
+HTREEITEM CSymbolTreeView::InsertSymbol(const std::string& text, HTREEITEM parent, int kind, std::size_t index) {
+  const int image = kind < 0 ? 0 : kind <= 1 ? 1 : kind;
+  CTreeCtrl& tree = GetTreeCtrl();
+  HTREEITEM h = tree.InsertItem(text.c_str(), image, image, parent ? parent : TVI_ROOT);
+  tree.SetItemData(h, index);
+  return h;
+}
+
+void CSymbolTreeView::ShowProgram(HTREEITEM program) {
+  GetTreeCtrl().SelectItem(program);
+  GetTreeCtrl().Expand(program, TVE_EXPAND);
+}
+
+// ------------------------------------------------------------ property tree
+
+void CPPTreeTreeView::Build() {
+  OmfWrapper* symbols = StartBuild();
+  items.clear();
+  if (!symbols) return;
   auto Insert = [&](const std::string& text, HTREEITEM parent, PropertyItem item) {
-    const int image = SymbolImageOfKind(item.kind);
-    HTREEITEM h = tree.InsertItem(text.c_str(), image, image, parent ? parent : TVI_ROOT);
-    tree.SetItemData(h, items.size());
+    HTREEITEM h = InsertSymbol(text, parent, item.kind, items.size());
     items.push_back(std::make_unique<PropertyItem>(std::move(item)));
     return h;
   };
   auto Variable = [](OmfVariableInfo& v) { return std::make_shared<OmfVariableInfo>(std::move(v)); };
-  HTREEITEM program = Insert(abs, nullptr, {});
+  CDBServer& db = App().db;
+  OmfWrapper& omf = *symbols;
+  HTREEITEM program = Insert(db.objectFilePath(), nullptr, {});
   for (OmfVariableInfo& v : omf.GetGlobalVariables()) {
     const std::string name = v.name ? v.name : "";
     Insert(name, program, {v.scopeName ? v.scopeName : "", "", 3, Variable(v)});
@@ -220,8 +238,7 @@ void CPPTreeTreeView::Build() {
       }
     }
   }
-  tree.SelectItem(program);
-  tree.Expand(program, TVE_EXPAND);
+  ShowProgram(program);
 }
 
 void CPPTreeTreeView::OnSelChanged(NMHDR*, LRESULT* pResult) {

@@ -117,7 +117,6 @@ class CIECodeTreeView : public CLogTreeView {
   void Build();
   // Acts on the selected item.
   void Choose(HTREEITEM item);
-  // The item of that text under the parent (the root when none).
   int modeSet = 0;
   bool firstUpdate = true;
   afx_msg void OnSelChanged(NMHDR* pNotify, LRESULT* pResult);

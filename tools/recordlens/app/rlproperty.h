@@ -53,12 +53,24 @@ class CPropertyHint : public CObject {
   const PropertyItem* item = nullptr;
 };
 
-// The symbol trees' item images (bitmaps 184-189, white transparent) and
-// the image of an item kind (-1 the program .. 5 a local variable).
-bool LoadSymbolImages(CImageList& images);
-int SymbolImageOfKind(int kind);
+// A tree of the object file's symbols, its items marked with the image of
+// their kind (bitmaps 184-189, white transparent: -1 the program .. 5 a
+// local variable) and carrying an index into the view's own items.
+class CSymbolTreeView : public CLogTreeView {
+  DECLARE_DYNAMIC(CSymbolTreeView)
 
-class CPPTreeTreeView : public CLogTreeView {
+ protected:
+  using CLogTreeView::CLogTreeView;
+  // Empties the tree for a build; the object file's symbols, none without
+  // an object file.
+  OmfWrapper* StartBuild();
+  HTREEITEM InsertSymbol(const std::string& text, HTREEITEM parent, int kind, std::size_t index);
+  // Selects and opens the program's item when the build is done.
+  void ShowProgram(HTREEITEM program);
+  CImageList images;
+};
+
+class CPPTreeTreeView : public CSymbolTreeView {
   DECLARE_DYNCREATE(CPPTreeTreeView)
  public:
   CPPTreeTreeView();
@@ -67,7 +79,6 @@ class CPPTreeTreeView : public CLogTreeView {
   void Build();
   std::vector<std::unique_ptr<PropertyItem>> items;
   bool needsRebuild = true;
-  CImageList images;
   afx_msg void OnSelChanged(NMHDR* pNotify, LRESULT* pResult);
 
  protected:

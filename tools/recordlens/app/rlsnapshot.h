@@ -36,7 +36,7 @@ class CSnapShotItems : public CObject {
   std::vector<SnapshotItem>* items = nullptr;
 };
 
-class CSnapShotTreeView : public CLogTreeView {
+class CSnapShotTreeView : public CSymbolTreeView {
   DECLARE_DYNCREATE(CSnapShotTreeView)
  public:
   CSnapShotTreeView();
@@ -47,7 +47,6 @@ class CSnapShotTreeView : public CLogTreeView {
   void UpdateValues();
   SnapshotItem* ItemOf(HTREEITEM item);
   std::vector<SnapshotItem> items;
-  CImageList images;
   DWORD time = 0;
   bool needsRebuild = true, toggling = false;
   // Dragging an item to the value pane checks it with its descendants.

@@ -12,9 +12,9 @@ namespace recordlens {
 
 // ------------------------------------------------------------ tree
 
-IMPLEMENT_DYNCREATE(CSnapShotTreeView, CLogTreeView)
+IMPLEMENT_DYNCREATE(CSnapShotTreeView, CSymbolTreeView)
 
-BEGIN_MESSAGE_MAP(CSnapShotTreeView, CLogTreeView)
+BEGIN_MESSAGE_MAP(CSnapShotTreeView, CSymbolTreeView)
 ON_MESSAGE(kMsgSnapshotTime, OnTime)
 ON_WM_LBUTTONDOWN()
 ON_NOTIFY_REFLECT(TVN_BEGINDRAGA, OnBeginDrag)
@@ -22,7 +22,7 @@ ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
-CSnapShotTreeView::CSnapShotTreeView() : CLogTreeView(true) {}
+CSnapShotTreeView::CSnapShotTreeView() : CSymbolTreeView(true) {}
 
 SnapshotItem* CSnapShotTreeView::ItemOf(HTREEITEM item) {
   if (!item) return nullptr;
@@ -31,23 +31,17 @@ SnapshotItem* CSnapShotTreeView::ItemOf(HTREEITEM item) {
 }
 
 void CSnapShotTreeView::Build() {
-  CTreeCtrl& tree = GetTreeCtrl();
-  tree.DeleteAllItems();
-  if (LoadSymbolImages(images)) tree.SetImageList(&images, TVSIL_NORMAL);
+  OmfWrapper* symbols = StartBuild();
   items.clear();
-  CDBServer& db = App().db;
-  const std::string& abs = db.objectFilePath();
-  if (abs.empty()) return;
-  OmfWrapper& omf = db.omf();
+  if (!symbols) return;
   auto Insert = [&](const std::string& text, HTREEITEM parent, SnapshotItem item) {
-    const int image = SymbolImageOfKind(item.kind);
-    HTREEITEM h = tree.InsertItem(text.c_str(), image, image, parent ? parent : TVI_ROOT);
-    tree.SetItemData(h, items.size());
-    item.treeItem = h;
+    item.treeItem = InsertSymbol(text, parent, item.kind, items.size());
     items.push_back(std::move(item));
-    return h;
+    return items.back().treeItem;
   };
-  HTREEITEM program = Insert(abs, nullptr, {-1});
+  CDBServer& db = App().db;
+  OmfWrapper& omf = *symbols;
+  HTREEITEM program = Insert(db.objectFilePath(), nullptr, {-1});
   std::map<std::string, HTREEITEM> sources;
   for (const auto& [id, logged] : db.loggedVariables()) {
     const ProgramVariable* v = logged.symbol;
@@ -70,8 +64,7 @@ void CSnapShotTreeView::Build() {
     item.id = id;
     Insert(v->name, parent, item);
   }
-  tree.SelectItem(program);
-  tree.Expand(program, TVE_EXPAND);
+  ShowProgram(program);
 }
 
 void CSnapShotTreeView::OnInitialUpdate() {
@@ -158,7 +151,7 @@ void CSnapShotTreeView::OnLButtonDown(UINT nFlags, CPoint point) {
     Toggle(item);
     return;
   }
-  CLogTreeView::OnLButtonDown(nFlags, point);
+  CSymbolTreeView::OnLButtonDown(nFlags, point);
 }
 
 void CSnapShotTreeView::BeginDrag(HTREEITEM item) {
@@ -178,7 +171,7 @@ void CSnapShotTreeView::OnMouseMove(UINT nFlags, CPoint point) {
     UINT flags = 0;
     GetTreeCtrl().SelectDropTarget(GetTreeCtrl().HitTest(point, &flags));
   }
-  CLogTreeView::OnMouseMove(nFlags, point);
+  CSymbolTreeView::OnMouseMove(nFlags, point);
 }
 
 void CSnapShotTreeView::EndDrag(CPoint screen) {
@@ -202,7 +195,7 @@ void CSnapShotTreeView::OnLButtonUp(UINT nFlags, CPoint point) {
     EndDrag(point);
     return;
   }
-  CLogTreeView::OnLButtonUp(nFlags, point);
+  CSymbolTreeView::OnLButtonUp(nFlags, point);
 }
 
 // ------------------------------------------------------------ value pane
