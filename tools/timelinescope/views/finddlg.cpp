@@ -25,8 +25,8 @@ ON_CBN_SELCHANGE(kFindList1, OnCallChanged)
 ON_CBN_SELENDOK(kFindList1, OnCallChanged)
 END_MESSAGE_MAP()
 
-CTrackFindPage::CTrackFindPage(FindPageKind kind, UINT templateId, CTrackFindDlg* finder)
-    : m_nTemplate(templateId), m_pFinder(finder) {
+CTrackFindPage::CTrackFindPage(FindPageKind kind, CTrackFindDlg* finder)
+    : m_nTemplate(kFirstTemplate + static_cast<UINT>(kind)), m_pFinder(finder) {
   m_criteria.page = kind;
 }
 
@@ -166,32 +166,30 @@ void FdSelect(CComboBox* box, const std::vector<FindChoice>& choices, Same same)
     }
   box->SetCurSel(box->GetCount() > 0 ? 0 : -1);
 }
+
+// A list's value: on saving, the field of its chosen item (none when no
+// item is chosen); on loading, the item FdSelect keeps or takes.
+template <typename T>
+void FdExchange(CDataExchange* pDX, CComboBox* box, const std::vector<FindChoice>& choices, T& value,
+                T FindChoice::*field, const T& none) {
+  if (pDX->m_bSaveAndValidate) {
+    const int sel = box->GetCurSel();
+    const DWORD_PTR at = sel >= 0 ? box->GetItemData(sel) : choices.size();
+    value = at < choices.size() ? choices[at].*field : none;
+  } else {
+    FdSelect(box, choices, [&](const FindChoice& c) { return c.*field == value; });
+  }
+}
 }  // namespace
 
 void CTrackFindPage::DDX_ObjectCombo(CDataExchange* pDX, int control, FindObject& value) {
-  auto* box = static_cast<CComboBox*>(GetDlgItem(control));
-  if (!box) return;
-  const std::vector<FindChoice>& choices = m_choices[control];
-  if (pDX->m_bSaveAndValidate) {
-    const int sel = box->GetCurSel();
-    const DWORD_PTR at = sel >= 0 ? box->GetItemData(sel) : choices.size();
-    value = at < choices.size() ? choices[at].object : FindObject{};
-  } else {
-    FdSelect(box, choices, [&](const FindChoice& c) { return c.object == value; });
-  }
+  if (auto* box = static_cast<CComboBox*>(GetDlgItem(control)))
+    FdExchange(pDX, box, m_choices[control], value, &FindChoice::object, FindObject{});
 }
 
 void CTrackFindPage::DDX_CodeCombo(CDataExchange* pDX, int control, int& value) {
-  auto* box = static_cast<CComboBox*>(GetDlgItem(control));
-  if (!box) return;
-  const std::vector<FindChoice>& choices = m_choices[control];
-  if (pDX->m_bSaveAndValidate) {
-    const int sel = box->GetCurSel();
-    const DWORD_PTR at = sel >= 0 ? box->GetItemData(sel) : choices.size();
-    value = at < choices.size() ? choices[at].code : -1;
-  } else {
-    FdSelect(box, choices, [&](const FindChoice& c) { return c.code == value; });
-  }
+  if (auto* box = static_cast<CComboBox*>(GetDlgItem(control)))
+    FdExchange(pDX, box, m_choices[control], value, &FindChoice::code, -1);
 }
 
 void CTrackFindPage::DoDataExchange(CDataExchange* pDX) {
@@ -247,37 +245,7 @@ BOOL CTrackFindDlg::CreateFor(CFrameWnd* frame) {
   auto* doc = frame ? dynamic_cast<CTrackDoc*>(frame->GetActiveDocument()) : nullptr;
   m_nRtosKind = doc ? doc->GetRtosKind() : -1;
   m_pRtos = doc ? doc->GetRtos() : nullptr;
-  for (FindPageKind kind : FindPagesFor(m_nRtosKind)) {
-    switch (kind) {
-      case kFindSyscall:
-        m_pages.push_back(new CTrackFindSyscallDlg(this));
-        break;
-      case kFindHandler:
-        m_pages.push_back(new CTrackFindHandlerDlg(this));
-        break;
-      case kFindScheduling:
-        m_pages.push_back(new CTrackFindSchedulingDlg(this));
-        break;
-      case kFindError:
-        m_pages.push_back(new CTrackFindErrorDlg(this));
-        break;
-      case kFindOther:
-        m_pages.push_back(new CTrackFindOtherDlg(this));
-        break;
-      case kFindSysdwn:
-        m_pages.push_back(new CTrackFindSysdwnDlg(this));
-        break;
-      case kFindTimeout:
-        m_pages.push_back(new CTrackFindTimeoutDlg(this));
-        break;
-      case kFindTskExc:
-        m_pages.push_back(new CTrackFindTskExcDlg(this));
-        break;
-      case kFindSrvcall:
-        m_pages.push_back(new CTrackFindSrvcallDlg(this));
-        break;
-    }
-  }
+  for (FindPageKind kind : FindPagesFor(m_nRtosKind)) m_pages.push_back(new CTrackFindPage(kind, this));
   if (m_pRtos) {
     int codes[kFdMaxCalls];
     const int n = m_pRtos->GetServiceCallCodes(codes, kFdMaxCalls);

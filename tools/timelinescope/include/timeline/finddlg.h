@@ -28,9 +28,12 @@ constexpr int kFindActionBegin = 1110;
 constexpr int kFindTab = 1100;
 constexpr int kFindLeft = 1041;
 
+// The page of a category, over its own template (144 for the first
+// category, then one up per category).
 class CTrackFindPage : public CDialog {
  public:
-  CTrackFindPage(FindPageKind kind, UINT templateId, CTrackFindDlg* finder);
+  static constexpr UINT kFirstTemplate = 144;
+  CTrackFindPage(FindPageKind kind, CTrackFindDlg* finder);
   virtual BOOL Match(const TrackEvent* event);
 
   FindPageKind Kind() const { return m_criteria.page; }
@@ -61,44 +64,6 @@ class CTrackFindPage : public CDialog {
   UINT m_nTemplate;
   CTrackFindDlg* m_pFinder;
   std::map<int, std::vector<FindChoice>> m_choices;
-};
-
-// The pages by category, each over its own template.
-class CTrackFindSyscallDlg : public CTrackFindPage {
- public:
-  explicit CTrackFindSyscallDlg(CTrackFindDlg* f) : CTrackFindPage(kFindSyscall, 144, f) {}
-};
-class CTrackFindHandlerDlg : public CTrackFindPage {
- public:
-  explicit CTrackFindHandlerDlg(CTrackFindDlg* f) : CTrackFindPage(kFindHandler, 145, f) {}
-};
-class CTrackFindSchedulingDlg : public CTrackFindPage {
- public:
-  explicit CTrackFindSchedulingDlg(CTrackFindDlg* f) : CTrackFindPage(kFindScheduling, 146, f) {}
-};
-class CTrackFindErrorDlg : public CTrackFindPage {
- public:
-  explicit CTrackFindErrorDlg(CTrackFindDlg* f) : CTrackFindPage(kFindError, 147, f) {}
-};
-class CTrackFindOtherDlg : public CTrackFindPage {
- public:
-  explicit CTrackFindOtherDlg(CTrackFindDlg* f) : CTrackFindPage(kFindOther, 148, f) {}
-};
-class CTrackFindSysdwnDlg : public CTrackFindPage {
- public:
-  explicit CTrackFindSysdwnDlg(CTrackFindDlg* f) : CTrackFindPage(kFindSysdwn, 149, f) {}
-};
-class CTrackFindTimeoutDlg : public CTrackFindPage {
- public:
-  explicit CTrackFindTimeoutDlg(CTrackFindDlg* f) : CTrackFindPage(kFindTimeout, 150, f) {}
-};
-class CTrackFindTskExcDlg : public CTrackFindPage {
- public:
-  explicit CTrackFindTskExcDlg(CTrackFindDlg* f) : CTrackFindPage(kFindTskExc, 151, f) {}
-};
-class CTrackFindSrvcallDlg : public CTrackFindPage {
- public:
-  explicit CTrackFindSrvcallDlg(CTrackFindDlg* f) : CTrackFindPage(kFindSrvcall, 152, f) {}
 };
 
 class CTrackFindDlg : public CDialog, public ITrackFinder {
