@@ -185,11 +185,15 @@ void CCompileSection::InitControls() {
     box->SetCurSel(0);
     box->EnableWindow(FALSE);
   }
-  for (int row = 0; row < 4; ++row)
-    for (int column = 0; column < 3; ++column)
-      SetDlgItemText(Id(kSectionRows[row].boxes[column]), kSectionRows[row].defaults[column]);
+  for (int row = 0; row < 4; ++row) ShowRowDefaults(row, -1, kSectionRows[row].defaults);
   SetDlgItemText(Id(kIoBox), "io");
   if (!c1) SetDlgItemText(Id(7713), "");
+}
+
+void CCompileSection::ShowRowDefaults(int row, int selection, const char* const names[3]) {
+  if (selection >= 0)
+    if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kSectionRows[row].modelBox)))) box->SetCurSel(selection);
+  for (int column = 0; column < 3; ++column) SetDlgItemText(Id(kSectionRows[row].boxes[column]), names[column]);
 }
 
 void CCompileSection::LoadOptions() {
@@ -248,7 +252,13 @@ void CCompileSection::LoadOptions() {
     m_model[3] = 0;
     EnableControls(3, FALSE, TRUE, FALSE);
   }
-  if (list.GetCpuKind() == kCpuQuorA) {
+  LoadIoAndZx(list, true);
+  UpdateData(FALSE);
+}
+
+void CCompileSection::LoadIoAndZx(CProjOPtString& list, bool quorAWithoutIo) {
+  CString value;
+  if (quorAWithoutIo && list.GetCpuKind() == kCpuQuorA) {
     if (CWnd* box = GetDlgItem(Id(kIoBox))) box->EnableWindow(FALSE);
   } else if (list.GetOptionValue("-Zi", value)) {
     m_io = value;
@@ -256,7 +266,22 @@ void CCompileSection::LoadOptions() {
   m_hasZx = list.HasOption("-Zx");
   m_zxIndex = 2;
   if (m_hasZx && list.GetOptionValue("-Zx", value)) m_zxIndex = list.FindChoice("-Zx", value);
-  UpdateData(FALSE);
+}
+
+void CCompileSection::ApplyIoAndZx(CProjOPtString& list) {
+  list.DeleteOption("-Zi");
+  // An empty io name is not an option the driver accepts.
+  if (m_io != "io" && !m_io.IsEmpty()) list.ReplaceOption("-Zi", m_io);
+  list.DeleteOption("-Zx");
+  if (m_hasZx && m_zxIndex >= 0) list.SetOptionChoice("-Zx", m_zxIndex);
+}
+
+bool CCompileSection::ClearCodeOptions(CProjOPtString& list) {
+  list.DeleteOption("-Nr");
+  list.DeleteOption("-ZT");
+  list.DeleteOption("-Zt");
+  CWnd* codeBox = GetDlgItem(Id(7559));
+  return codeBox && codeBox->IsWindowEnabled();
 }
 
 void CCompileSection::OnModelChange(int row) {
@@ -294,10 +319,7 @@ void CCompileSection::InitVornControls() {
     if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kVornSwitches[i].box)))) box->SetCurSel(1);
   const int farIndex[4] = {1, 2, 2, 1};
   for (int row = 0; row < 4; ++row) {
-    if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kSectionRows[row].modelBox))))
-      box->SetCurSel(farIndex[row]);
-    for (int column = 0; column < 3; ++column)
-      SetDlgItemText(Id(kSectionRows[row].boxes[column]), kVornDefaults[row][column]);
+    ShowRowDefaults(row, farIndex[row], kVornDefaults[row]);
     EnableControls(row, FALSE, FALSE, TRUE);
   }
   SetDlgItemText(Id(kIoBox), "io");
@@ -342,10 +364,7 @@ void CCompileSection::LoadVornOptions() {
     m_model[3] = index;
     EnableControls(3, FALSE, index == 0, index == 1);
   }
-  if (list.GetOptionValue("-Zi", value)) m_io = value;
-  m_hasZx = list.HasOption("-Zx");
-  m_zxIndex = 2;
-  if (m_hasZx && list.GetOptionValue("-Zx", value)) m_zxIndex = list.FindChoice("-Zx", value);
+  LoadIoAndZx(list, false);
   UpdateData(FALSE);
 }
 
@@ -386,11 +405,7 @@ void CCompileSection::ApplyVornOptions() {
   }
   for (int i = 0; i < 3; ++i)
     if (m_switches[i] == 0) list.AppendOption(kVornSwitches[i].on, "", 0);
-  list.DeleteOption("-Nr");
-  list.DeleteOption("-ZT");
-  list.DeleteOption("-Zt");
-  CWnd* codeBox = GetDlgItem(Id(7559));
-  if (codeBox && codeBox->IsWindowEnabled() && (m_model[0] == 0 || m_model[0] == 1))
+  if (ClearCodeOptions(list) && (m_model[0] == 0 || m_model[0] == 1))
     append(0, m_model[0] + 1, m_names[m_model[0] + 1]);
   for (int row = 1; row <= 2; ++row) {
     if (m_model[row] < 0 || m_model[row] > 2) continue;
@@ -403,22 +418,14 @@ void CCompileSection::ApplyVornOptions() {
     list.DeleteOption("-Zc");
     append(3, m_model[3] + 1, m_names[3 * 3 + m_model[3] + 1]);
   }
-  list.DeleteOption("-Zi");
-  if (m_io != "io" && !m_io.IsEmpty()) list.ReplaceOption("-Zi", m_io);
-  list.DeleteOption("-Zx");
-  if (m_hasZx && m_zxIndex >= 0) list.SetOptionChoice("-Zx", m_zxIndex);
+  ApplyIoAndZx(list);
   DropDefaultModels(list);
   UpdateData(FALSE);
 }
 
 void CCompileSection::InitQuorControls() {
   const int noOption[4] = {2, 3, 3, 3};
-  for (int row = 0; row < 4; ++row) {
-    if (CComboBox* box = static_cast<CComboBox*>(GetDlgItem(Id(kSectionRows[row].modelBox))))
-      box->SetCurSel(noOption[row]);
-    for (int column = 0; column < 3; ++column)
-      SetDlgItemText(Id(kSectionRows[row].boxes[column]), kQuorDefaults[row][column]);
-  }
+  for (int row = 0; row < 4; ++row) ShowRowDefaults(row, noOption[row], kQuorDefaults[row]);
   SetDlgItemText(Id(kIoBox), "io");
 }
 
@@ -438,14 +445,7 @@ void CCompileSection::LoadQuorOptions() {
     EnableControls(row, index == 0, index == 1, index == 2);
   }
   LoadNamedSections(list, "isa16", 3);
-  if (list.GetCpuKind() == kCpuQuorA) {
-    if (CWnd* box = GetDlgItem(Id(kIoBox))) box->EnableWindow(FALSE);
-  } else if (list.GetOptionValue("-Zi", value)) {
-    m_io = value;
-  }
-  m_hasZx = list.HasOption("-Zx");
-  m_zxIndex = 2;
-  if (m_hasZx && list.GetOptionValue("-Zx", value)) m_zxIndex = list.FindChoice("-Zx", value);
+  LoadIoAndZx(list, true);
   UpdateData(FALSE);
   if (CWnd* choice = GetDlgItem(Id(kQuorZxChoice))) choice->EnableWindow(m_hasZx);
 }
@@ -466,11 +466,7 @@ void CCompileSection::ApplyQuorOptions() {
     else
       list.AppendOption(r.namedOption, name + "," + word, 0);
   };
-  list.DeleteOption("-Nr");
-  list.DeleteOption("-ZT");
-  list.DeleteOption("-Zt");
-  CWnd* codeBox = GetDlgItem(Id(7559));
-  if (codeBox && codeBox->IsWindowEnabled() && (m_model[0] == 0 || m_model[0] == 1)) {
+  if (ClearCodeOptions(list) && (m_model[0] == 0 || m_model[0] == 1)) {
     const int column = m_model[0] + 1;
     const CString& name = m_names[column];
     if (name == kQuorDefaults[0][column])
@@ -491,10 +487,7 @@ void CCompileSection::ApplyQuorOptions() {
     list.DeleteOption(kSectionRows[row].namedOption);
     append(row, m_model[row], m_names[row * 3 + m_model[row]], nullptr, kModelWords[m_model[row]]);
   }
-  list.DeleteOption("-Zi");
-  if (m_io != "io" && !m_io.IsEmpty()) list.ReplaceOption("-Zi", m_io);
-  list.DeleteOption("-Zx");
-  if (m_hasZx && m_zxIndex >= 0) list.SetOptionChoice("-Zx", m_zxIndex);
+  ApplyIoAndZx(list);
   UpdateData(FALSE);
 }
 
@@ -515,12 +508,8 @@ void CCompileSection::ApplyOptions() {
     else
       list.ReplaceOption(row.namedOption, name + "," + kModelWords[column]);
   };
-  list.DeleteOption("-Nr");
-  list.DeleteOption("-ZT");
-  list.DeleteOption("-Zt");
-  CWnd* codeBox = GetDlgItem(Id(7559));
   int codeColumn = -1;
-  if (codeBox && codeBox->IsWindowEnabled())
+  if (ClearCodeOptions(list))
     codeColumn = m_model[0] == 0 ? 1 : m_model[0] == 1 ? 2 : -1;
   else
     codeColumn = FarCodeDefault() ? 2 : 1;
@@ -536,11 +525,7 @@ void CCompileSection::ApplyOptions() {
   list.DeleteOption("-ZC");
   list.DeleteOption("-Zc");
   append(kSectionRows[3], 1, m_names[3 * 3 + 1]);
-  list.DeleteOption("-Zi");
-  // An empty io name is not an option the driver accepts.
-  if (m_io != "io" && !m_io.IsEmpty()) list.ReplaceOption("-Zi", m_io);
-  list.DeleteOption("-Zx");
-  if (m_hasZx && m_zxIndex >= 0) list.SetOptionChoice("-Zx", m_zxIndex);
+  ApplyIoAndZx(list);
   DropDefaultModels(list);
   UpdateData(FALSE);
 }

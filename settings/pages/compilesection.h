@@ -46,6 +46,9 @@ class CCompileSection : public CDialog {
  private:
   int Id(UINT kavel) const;
   void InitControls();
+  // A row's model box at the selection (left as it is for -1) and its name
+  // boxes showing the names.
+  void ShowRowDefaults(int row, int selection, const char* const names[3]);
   void LoadOptions();
   void EnableControls(int row, BOOL tiny, BOOL nearBox, BOOL farBox);
   void OnModelChange(int row);
@@ -62,6 +65,12 @@ class CCompileSection : public CDialog {
   // The sections named in "-Zt" (row 0: firstModel or the other) and the
   // rows' named options up to lastRow.
   void LoadNamedSections(CProjOPtString& list, const char* firstModel, int lastRow);
+  // The io name ("-Zi"; its box disabled for the Quor A where asked) and
+  // the "-Zx" choice, loaded and written back.
+  void LoadIoAndZx(CProjOPtString& list, bool quorAWithoutIo);
+  void ApplyIoAndZx(CProjOPtString& list);
+  // Drops the code row's options; whether its box is there and enabled.
+  bool ClearCodeOptions(CProjOPtString& list);
   void OnZxCheck();
 
   std::unique_ptr<CProjOPtString> m_options;
