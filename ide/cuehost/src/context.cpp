@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cuehostobjects.h"
+#include "idekit/hostobject.h"
 #include "zelt/statusbar.h"
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
@@ -107,14 +108,7 @@ void UpdateStatusPane() {
   zaddin::IApplication* app = Context().partners.app;
   if (!app) return;
   RunOnUiThread([&] {
-    BSTR name = zo::BstrFromAnsi("Zelt.StatusBarEx");
-    IDispatch* object = nullptr;
-    app->get_Object(name, &object);
-    SysFreeString(name);
-    if (!object) return;
-    zelt::IStatusBarEx* bar = nullptr;
-    object->QueryInterface(zelt::IID_IStatusBarEx, reinterpret_cast<void**>(&bar));
-    object->Release();
+    zelt::IStatusBarEx* bar = idekit::HostObject<zelt::IStatusBarEx>(app, "Zelt.StatusBarEx", zelt::IID_IStatusBarEx);
     if (!bar) return;
     const bool running = Context().state.load() == kScriptRunning;
     BSTR pane = zo::BstrFromAnsi("AutoExe");

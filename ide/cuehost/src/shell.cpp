@@ -6,6 +6,7 @@
 
 #include "addin/hostservice.h"
 #include "cuehostobjects.h"
+#include "idekit/hostobject.h"
 #include "logpane/service.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
@@ -32,15 +33,7 @@ LONG CallWithText(const std::string& text, const std::function<HRESULT(BSTR, LON
 }
 
 zelt::IStatusBarEx* StatusBar(zaddin::IApplication* app) {
-  BSTR name = zo::BstrFromAnsi("Zelt.StatusBarEx");
-  IDispatch* object = nullptr;
-  app->get_Object(name, &object);
-  SysFreeString(name);
-  if (!object) return nullptr;
-  zelt::IStatusBarEx* bar = nullptr;
-  if (FAILED(object->QueryInterface(zelt::IID_IStatusBarEx, reinterpret_cast<void**>(&bar)))) bar = nullptr;
-  object->Release();
-  return bar;
+  return idekit::HostObject<zelt::IStatusBarEx>(app, "Zelt.StatusBarEx", zelt::IID_IStatusBarEx);
 }
 
 // The separator and the two commands go after the caption 13723 of the

@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "faulthelp/service.h"
+#include "idekit/hostobject.h"
 #include "kitbag/convert.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
@@ -191,21 +192,13 @@ void OutputWindow::DispatchJump(SECEditCtrlCustom* pane) {
 }
 
 void OutputWindow::ShowHelpTopic(const char* topic) {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return;
-  BSTR name = zo::BstrFromAnsi("FaultHelp.Service");
-  IDispatch* object = nullptr;
-  app->get_Object(name, &object);
-  SysFreeString(name);
-  if (!object) return;
-  faulthelp::IService* help = nullptr;
-  if (SUCCEEDED(object->QueryInterface(faulthelp::IID_IService, reinterpret_cast<void**>(&help))) && help) {
-    BSTR text = zo::BstrFromAnsi(topic);
-    help->ShowHelpTopic(text);
-    SysFreeString(text);
-    help->Release();
-  }
-  object->Release();
+  auto* help =
+      idekit::HostObject<faulthelp::IService>(zaddin::State().app, "FaultHelp.Service", faulthelp::IID_IService);
+  if (!help) return;
+  BSTR text = zo::BstrFromAnsi(topic);
+  help->ShowHelpTopic(text);
+  SysFreeString(text);
+  help->Release();
 }
 
 std::vector<SECEditCtrlCustom*> OutputWindow::Panes() const {

@@ -4,6 +4,7 @@
 
 #include "addin/addin.h"
 #include "addin/menukeys.h"
+#include "idekit/hostobject.h"
 #include "mfc/ctlbar.h"
 #include "oleaut/bstr.h"
 #include "outputwnd.h"
@@ -19,17 +20,7 @@ constexpr UINT kContextMenu = 4101;
 
 // The host's status-bar object, or null.
 zelt::IStatusBarEx* StatusBar() {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return nullptr;
-  BSTR name = zo::BstrFromAnsi("Zelt.StatusBarEx");
-  IDispatch* object = nullptr;
-  app->get_Object(name, &object);
-  SysFreeString(name);
-  if (!object) return nullptr;
-  zelt::IStatusBarEx* bar = nullptr;
-  object->QueryInterface(zelt::IID_IStatusBarEx, reinterpret_cast<void**>(&bar));
-  object->Release();
-  return bar;
+  return idekit::HostObject<zelt::IStatusBarEx>(zaddin::State().app, "Zelt.StatusBarEx", zelt::IID_IStatusBarEx);
 }
 
 void SetActiveDock(HWND wnd) {
