@@ -16,6 +16,41 @@ using scribe_view::IsLeadAt;
 bool CaretIsWordChar(unsigned char c) { return SECEditCoreImpl::IsIdentChar(static_cast<char>(c)) != FALSE; }
 bool CaretIsBlank(unsigned char c) { return SECEditCoreImpl::IsAsciiSpace(c) != FALSE; }
 
+// A move by lines that met the first or last line: the caret goes to that
+// line at its column, the views hear of it and the column aimed at stays.
+int StopAtEdge(SECEditCoreImpl& view, int line, int answer) {
+  const int desired = view.m_nDesiredCol;
+  view.GoToLine(line, view.m_nCaretCol, FALSE);
+  view.OnEditUpdate(&view, kSecHintCaretMoved, nullptr);
+  view.m_nDesiredCol = desired;
+  return answer;
+}
+
+// After a jump to the top or the bottom: with redraw the whole window is
+// painted again and the caret kept in sight.
+int RedrawAfterJump(SECEditCoreImpl& view, BOOL redraw) {
+  if (redraw) {
+    if (view.EditWnd()->GetSafeHwnd()) view.EditWnd()->Invalidate(TRUE);
+    view.EnsureCaretVisible();
+  }
+  return 0;
+}
+
+// The end of a move by lines: the caret's column as near the one aimed at
+// as the line allows; with redraw, repaint runs and the caret is kept in
+// sight; the views hear of it.
+template <class Repaint>
+int EndLineMove(SECEditCoreImpl& view, int desired, BOOL redraw, Repaint repaint) {
+  view.m_nCaretCol = view.SnapCaretCol(desired);
+  if (redraw) {
+    repaint();
+    view.EnsureCaretVisible();
+  }
+  view.OnEditUpdate(&view, kSecHintCaretMoved, nullptr);
+  view.m_nDesiredCol = desired;
+  return 0;
+}
+
 }  // namespace
 
 BOOL SECEditCoreImpl::IsAsciiSpace(unsigned char c) { return c < 0x80 && std::isspace(c) ? TRUE : FALSE; }
@@ -284,13 +319,8 @@ int SECEditCoreImpl::GoToLineNumber(int line, BOOL logical) {
 int SECEditCoreImpl::CaretUp(BOOL redraw) {
   SECEdit* edit = GetEdit();
   if (edit == nullptr || m_pCaretLine == nullptr) return IDS_SEC_NO_TEXT;
+  if (m_pCaretLine->m_pPrev == nullptr) return StopAtEdge(*this, 1, IDS_SEC_TOP_OF_FILE);
   const int desired = m_nDesiredCol;
-  if (m_pCaretLine->m_pPrev == nullptr) {
-    GoToLine(1, m_nCaretCol, FALSE);
-    OnEditUpdate(this, kSecHintCaretMoved, nullptr);
-    m_nDesiredCol = desired;
-    return IDS_SEC_TOP_OF_FILE;
-  }
   const bool onFirstRow = m_pCaretLine == m_pTopLine;
   m_pCaretLine = m_pCaretLine->m_pPrev;
   if (onFirstRow && m_pTopLine->m_pPrev != nullptr) {
@@ -304,25 +334,18 @@ int SECEditCoreImpl::CaretUp(BOOL redraw) {
     }
   }
   --m_nCaretLine;
-  m_nCaretCol = SnapCaretCol(desired);
-  if (redraw) EnsureCaretVisible();
-  OnEditUpdate(this, kSecHintCaretMoved, nullptr);
-  m_nDesiredCol = desired;
-  return 0;
+  return EndLineMove(*this, desired, redraw, [] {});
 }
 
 int SECEditCoreImpl::CaretDown(BOOL redraw) {
   SECEdit* edit = GetEdit();
   if (edit == nullptr || m_pCaretLine == nullptr) return IDS_SEC_NO_TEXT;
-  const int desired = m_nDesiredCol;
   if (m_pCaretLine->m_pNext == nullptr) {
     int n = 0;
     for (EditLine* l = m_pCaretLine; l != nullptr; l = l->m_pPrev) ++n;
-    GoToLine(n, m_nCaretCol, FALSE);
-    OnEditUpdate(this, kSecHintCaretMoved, nullptr);
-    m_nDesiredCol = desired;
-    return IDS_SEC_END_OF_FILE;
+    return StopAtEdge(*this, n, IDS_SEC_END_OF_FILE);
   }
+  const int desired = m_nDesiredCol;
   const int rows = GetVisibleLines();
   const bool onLastRow = m_nCaretLine == m_nTopLine + rows - 1;
   m_pCaretLine = m_pCaretLine->m_pNext;
@@ -337,23 +360,14 @@ int SECEditCoreImpl::CaretDown(BOOL redraw) {
     }
   }
   ++m_nCaretLine;
-  m_nCaretCol = SnapCaretCol(desired);
-  if (redraw) EnsureCaretVisible();
-  OnEditUpdate(this, kSecHintCaretMoved, nullptr);
-  m_nDesiredCol = desired;
-  return 0;
+  return EndLineMove(*this, desired, redraw, [] {});
 }
 
 int SECEditCoreImpl::PageUp(BOOL redraw) {
   SECEdit* edit = GetEdit();
   if (edit == nullptr || m_pCaretLine == nullptr) return IDS_SEC_NO_TEXT;
+  if (m_pCaretLine->m_pPrev == nullptr) return StopAtEdge(*this, 1, IDS_SEC_TOP_OF_FILE);
   const int desired = m_nDesiredCol;
-  if (m_pCaretLine->m_pPrev == nullptr) {
-    GoToLine(1, m_nCaretCol, FALSE);
-    OnEditUpdate(this, kSecHintCaretMoved, nullptr);
-    m_nDesiredCol = desired;
-    return IDS_SEC_TOP_OF_FILE;
-  }
   const int rows = GetVisibleLines();
   const EditLine* oldTop = m_pTopLine;
   for (int i = 0; i < rows; ++i) {
@@ -369,28 +383,16 @@ int SECEditCoreImpl::PageUp(BOOL redraw) {
       --m_nCaretLine;
     }
   }
-  m_nCaretCol = SnapCaretCol(desired);
-  if (redraw) {
-    if (m_pTopLine != oldTop && EditWnd()->GetSafeHwnd()) {
-      RepaintNow(FALSE);
-    }
-    EnsureCaretVisible();
-  }
-  OnEditUpdate(this, kSecHintCaretMoved, nullptr);
-  m_nDesiredCol = desired;
-  return 0;
+  return EndLineMove(*this, desired, redraw, [&] {
+    if (m_pTopLine != oldTop && EditWnd()->GetSafeHwnd()) RepaintNow(FALSE);
+  });
 }
 
 int SECEditCoreImpl::PageDown(BOOL redraw) {
   SECEdit* edit = GetEdit();
   if (edit == nullptr || m_pCaretLine == nullptr) return IDS_SEC_NO_TEXT;
+  if (m_pCaretLine->m_pNext == nullptr) return StopAtEdge(*this, edit->m_lineCount, IDS_SEC_END_OF_FILE);
   const int desired = m_nDesiredCol;
-  if (m_pCaretLine->m_pNext == nullptr) {
-    GoToLine(edit->m_lineCount, m_nCaretCol, FALSE);
-    OnEditUpdate(this, kSecHintCaretMoved, nullptr);
-    m_nDesiredCol = desired;
-    return IDS_SEC_END_OF_FILE;
-  }
   const int rows = GetVisibleLines();
   for (int i = 0; i < rows; ++i) {
     if (m_pCaretLine->m_pNext == nullptr) break;
@@ -401,14 +403,7 @@ int SECEditCoreImpl::PageDown(BOOL redraw) {
       ++m_nTopLine;
     }
   }
-  m_nCaretCol = SnapCaretCol(desired);
-  if (redraw) {
-    RepaintNow(FALSE);
-    EnsureCaretVisible();
-  }
-  OnEditUpdate(this, kSecHintCaretMoved, nullptr);
-  m_nDesiredCol = desired;
-  return 0;
+  return EndLineMove(*this, desired, redraw, [this] { RepaintNow(FALSE); });
 }
 
 int SECEditCoreImpl::GoToTop(BOOL redraw) {
@@ -420,11 +415,7 @@ int SECEditCoreImpl::GoToTop(BOOL redraw) {
   m_nCaretCol = 0;
   m_nTopLine = m_nCaretLine = 1;
   m_nLeftCol = 0;
-  if (redraw) {
-    if (EditWnd()->GetSafeHwnd()) EditWnd()->Invalidate(TRUE);
-    EnsureCaretVisible();
-  }
-  return 0;
+  return RedrawAfterJump(*this, redraw);
 }
 
 int SECEditCoreImpl::GoToBottom(BOOL redraw) {
@@ -441,11 +432,7 @@ int SECEditCoreImpl::GoToBottom(BOOL redraw) {
   m_nCaretCol = 0;
   m_nLeftCol = 0;
   CaretEnd(FALSE);
-  if (redraw) {
-    if (EditWnd()->GetSafeHwnd()) EditWnd()->Invalidate(TRUE);
-    EnsureCaretVisible();
-  }
-  return 0;
+  return RedrawAfterJump(*this, redraw);
 }
 
 int SECEditCoreImpl::WordRight(BOOL redraw) {
@@ -570,21 +557,14 @@ int SECEditCoreImpl::SelectMove(int kind, BOOL redraw, int (SECEditCoreImpl::*mo
   if (m_pCaretLine == nullptr) return 0;
   if (!toBottom) m_nCaretCol = SnapCaretCol(m_nCaretCol);
   if (!m_bSelection) BeginSelection(kind);
-  if (toBottom) {
-    m_pCaretLine->m_flags |= LINE_SELSTART;
-    m_pCaretLine->m_selStartCol = static_cast<WORD>(m_nCaretCol);
-  } else {
-    m_pCaretLine->m_flags |= LINE_SELEND;
-    m_pCaretLine->m_selEndCol = static_cast<WORD>(m_nCaretCol);
-  }
+  // The caret's line marked as where the selection starts or ends.
+  auto mark = [this](bool start) {
+    m_pCaretLine->m_flags |= start ? LINE_SELSTART : LINE_SELEND;
+    (start ? m_pCaretLine->m_selStartCol : m_pCaretLine->m_selEndCol) = static_cast<WORD>(m_nCaretCol);
+  };
+  mark(toBottom);
   (this->*move)(redraw);
-  if (toBottom) {
-    m_pCaretLine->m_flags |= LINE_SELEND;
-    m_pCaretLine->m_selEndCol = static_cast<WORD>(m_nCaretCol);
-  } else {
-    m_pCaretLine->m_flags |= LINE_SELSTART;
-    m_pCaretLine->m_selStartCol = static_cast<WORD>(m_nCaretCol);
-  }
+  mark(!toBottom);
   if (m_bSelection && m_nStickySelect == 2)
     ExtendLineSelection();
   else
