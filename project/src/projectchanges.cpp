@@ -167,14 +167,7 @@ BOOL ModelPutProjectData(int code, const std::string& project, const tagVARIANT&
     return FALSE;
   }
   COneProjectData* p = nullptr;
-  if (!project.empty()) {
-    std::string key;
-    if (!data.GetProjectFileByName(project.c_str(), key)) {
-      data.SetLastError(kErrorNoProject, 5036);
-      return FALSE;
-    }
-    p = FindProjectByKey(key.c_str());
-  }
+  if (!NamedProject(data, project, p)) return FALSE;
   std::string arg;
   VariantTOCString(argument, arg);
   const auto requireProject = [&]() {

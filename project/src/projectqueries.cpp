@@ -129,14 +129,7 @@ BOOL ModelGetProjectData(int code, const std::string& project, const tagVARIANT&
   std::string arg;
   VariantTOCString(argument, arg);
   COneProjectData* p = nullptr;
-  if (!project.empty()) {
-    std::string key;
-    if (!data.GetProjectFileByName(project.c_str(), key)) {
-      data.SetLastError(kErrorNoProject, 5036);
-      return FALSE;
-    }
-    p = FindProjectByKey(key.c_str());
-  }
+  if (!NamedProject(data, project, p)) return FALSE;
   auto requireProject = [&]() {
     if (project.empty()) data.SetLastError(kErrorBadArgument, 5050);
     return p != nullptr;

@@ -6,6 +6,7 @@
 
 #include "kitbag/pathutil.h"
 #include "projhub/oneproject.h"
+#include "projhub/projectdata.h"
 #include "win/crtpath.h"
 #include "win/filesys.h"
 
@@ -144,6 +145,18 @@ std::string FormatResourceText(UINT id, const std::string& argument) {
 std::string ConfigurationOrFirst(const COneProjectData& project, const std::string& configuration) {
   if (project.HasConfiguration(configuration.c_str()) || project.m_configurations.empty()) return configuration;
   return project.m_configurations.front();
+}
+
+BOOL NamedProject(CProjectData& data, const std::string& name, COneProjectData*& project) {
+  project = nullptr;
+  if (name.empty()) return TRUE;
+  std::string key;
+  if (!data.GetProjectFileByName(name.c_str(), key)) {
+    data.SetLastError(kErrorNoProject, 5036);
+    return FALSE;
+  }
+  project = FindProjectByKey(key.c_str());
+  return TRUE;
 }
 
 }  // namespace projhub

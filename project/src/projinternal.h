@@ -13,6 +13,7 @@
 namespace projhub {
 
 class COneProjectData;
+class CProjectData;
 
 inline const char* Str(const char* s) { return s ? s : ""; }
 
@@ -82,6 +83,9 @@ std::string FormatResourceText(UINT id, const std::string& argument);
 // The configuration when the project has it (or has none), else the
 // project's first.
 std::string ConfigurationOrFirst(const COneProjectData& project, const std::string& configuration);
+// The workspace's project of that name into `project` (null for an empty
+// name); FALSE, with the data's error set, for a name it does not know.
+BOOL NamedProject(CProjectData& data, const std::string& name, COneProjectData*& project);
 
 // A file's modification time as the function database stamps it
 // ("%04d%02d%02d%02d%02d%02d", local time); "" when it cannot be read.
