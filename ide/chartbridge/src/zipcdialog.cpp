@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "idekit/debughelp.h"
 #include "oleaut/bstr.h"
-#include "shell/htmlhelp.h"
 #include "ui/window.h"
 #include "zipclink.h"
 
@@ -77,17 +77,8 @@ void CDlgZipcConnect::OnItemChanged(NMHDR*, LRESULT* result) {
 }
 
 BOOL CDlgZipcConnect::OnHelpInfo(HELPINFO*) {
-  std::string path;
-  if (CZipcAddin* addin = ZipcAddin())
-    if (zaddin::IApplication* app = addin->app.application()) {
-      BSTR help = nullptr;
-      if (SUCCEEDED(app->get_HelpFilePath(&help)) && help) path = zo::AnsiFromBstr(help);
-      SysFreeString(help);
-    }
-  const std::size_t at = path.find("Zelt.chm");
-  if (at != std::string::npos) path.replace(at, 8, "Zelt_debug.chm");
-  const std::string topic = path + "::\\html\\ZIPC_DLG_Connect.htm";
-  HtmlHelpA(HWND(), topic.c_str(), HH_DISPLAY_TOPIC, 0);
+  CZipcAddin* addin = ZipcAddin();
+  idekit::ShowDebugHelpPage(addin ? addin->app.application() : nullptr, "ZIPC_DLG_Connect.htm");
   return TRUE;
 }
 

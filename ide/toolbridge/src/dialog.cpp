@@ -5,8 +5,8 @@
 
 #include "errormessage.h"
 #include "instance.h"
+#include "idekit/debughelp.h"
 #include "oleaut/bstr.h"
-#include "shell/htmlhelp.h"
 
 namespace toolbridge {
 
@@ -103,16 +103,7 @@ void CDlgSelectTool::OnItemChanged(NMHDR*, LRESULT* result) {
 }
 
 BOOL CDlgSelectTool::OnHelpInfo(HELPINFO*) {
-  std::string path;
-  if (zaddin::IApplication* app = info_.application().application()) {
-    BSTR help = nullptr;
-    if (SUCCEEDED(app->get_HelpFilePath(&help)) && help) path = zo::AnsiFromBstr(help);
-    SysFreeString(help);
-  }
-  const std::size_t at = path.find("Zelt.chm");
-  if (at != std::string::npos) path.replace(at, 8, "Zelt_debug.chm");
-  const std::string topic = path + "::\\html\\EXTTOOL_DLG_Connect.htm";
-  HtmlHelpA(HWND(), topic.c_str(), HH_DISPLAY_TOPIC, 0);
+  idekit::ShowDebugHelpPage(info_.application().application(), "EXTTOOL_DLG_Connect.htm");
   return TRUE;
 }
 
