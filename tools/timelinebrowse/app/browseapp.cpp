@@ -55,28 +55,10 @@ BOOL CTimelineBrowseApp::InitInstance() {
   } else if (!ProcessShellCommand(info)) {
     return FALSE;
   }
-  if (!m_pMainWnd) return FALSE;
-  m_pMainWnd->ShowWindow(SW_SHOW);
-  m_pMainWnd->UpdateWindow();
-  m_pMainWnd->DragAcceptFiles();
-  char program[MAX_PATH] = {};
-  ::GetModuleFileNameA(HMODULE(), program, sizeof program);
-  m_strHelpPath = HelpFilePath(program);
-  m_pszHelpFilePath = m_strHelpPath;
-  return TRUE;
+  return timeline::ShowStartedWindow(*this, m_strHelpPath);
 }
 
-CString CTimelineBrowseApp::HelpFilePath(const CString& programPath) {
-  const std::string path = static_cast<LPCSTR>(programPath);
-  const std::size_t slash = path.find_last_of("\\/");
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  const std::size_t up = folder.find_last_of("\\/");
-  const std::string above = up == std::string::npos ? std::string() : folder.substr(0, up);
-  return CString((above + "\\Help\\" + name + ".hlp>gui").c_str());
-}
+CString CTimelineBrowseApp::HelpFilePath(const CString& programPath) { return timeline::ProgramHelpFile(programPath); }
 
 CDocument* CTimelineBrowseApp::OpenDocumentFile(LPCSTR lpszFileName) {
   auto* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd);

@@ -94,20 +94,7 @@ void CTimelineScopeApp::OnAppAbout() {
 
 CString CTimelineScopeApp::OpenCommand(LPCSTR path) { return HandOverCommand(path); }
 
-CString CTimelineScopeApp::HelpFilePath(LPCSTR programFile) {
-  std::string path = programFile ? programFile : "";
-  const auto slash = [](const std::string& p) { return p.find_last_of("\\/"); };
-  std::string name = path;
-  if (const auto end = slash(path); end != std::string::npos) {
-    name = path.substr(end + 1);
-    path.erase(end);
-  } else {
-    path.clear();
-  }
-  if (const auto dot = name.find_last_of('.'); dot != std::string::npos) name.erase(dot);
-  if (const auto end = slash(path); end != std::string::npos) path.erase(end);
-  return CString((path + "\\Help\\" + name + ".hlp>gui").c_str());
-}
+CString CTimelineScopeApp::HelpFilePath(LPCSTR programFile) { return ProgramHelpFile(programFile); }
 
 void CTimelineScopeApp::InstallHooks() {
   ViewHooks().viewOptions = [this]() -> const ViewOptions& { return m_viewOptions; };
@@ -169,15 +156,7 @@ BOOL CTimelineScopeApp::InitInstance() {
     m_bOpenFailed = info.m_nShellCommand == CCommandLineInfo::FileOpen;
     return FALSE;
   }
-  if (!m_pMainWnd) return FALSE;
-  m_pMainWnd->ShowWindow(SW_SHOW);
-  m_pMainWnd->UpdateWindow();
-  m_pMainWnd->DragAcceptFiles();
-  char program[MAX_PATH] = {};
-  ::GetModuleFileNameA(HMODULE(), program, sizeof program);
-  m_strHelpPath = HelpFilePath(program);
-  m_pszHelpFilePath = m_strHelpPath;
-  return TRUE;
+  return ShowStartedWindow(*this, m_strHelpPath);
 }
 
 int CTimelineScopeApp::ExitInstance() {

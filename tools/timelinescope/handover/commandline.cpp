@@ -1,10 +1,13 @@
 #include "timeline/commandline.h"
 
 #include <cstring>
+#include <string>
 
+#include "mfc/wnd.h"
 #include "timeline/ddeexec.h"
 #include "ui/input.h"
 #include "win/filesys.h"
+#include "win/module.h"
 #include "zelt/lazydocmgr.h"
 
 namespace timeline {
@@ -19,6 +22,30 @@ void CMyCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast
     return;
   }
   if (bLast) ParseLast(bLast);
+}
+
+CString ProgramHelpFile(LPCSTR program) {
+  const std::string path = program ? program : "";
+  const std::size_t slash = path.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  const std::size_t up = folder.find_last_of("\\/");
+  const std::string above = up == std::string::npos ? std::string() : folder.substr(0, up);
+  return CString((above + "\\Help\\" + name + ".hlp>gui").c_str());
+}
+
+BOOL ShowStartedWindow(CWinApp& app, CString& helpPath) {
+  if (!app.m_pMainWnd) return FALSE;
+  app.m_pMainWnd->ShowWindow(SW_SHOW);
+  app.m_pMainWnd->UpdateWindow();
+  app.m_pMainWnd->DragAcceptFiles();
+  char program[MAX_PATH] = {};
+  ::GetModuleFileNameA(HMODULE(), program, sizeof program);
+  helpPath = ProgramHelpFile(program);
+  app.m_pszHelpFilePath = helpPath;
+  return TRUE;
 }
 
 CDocManager* MakeDocManager(const CMyCommandLineInfo& info) {

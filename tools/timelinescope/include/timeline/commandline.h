@@ -30,4 +30,13 @@ BOOL HandOver(CWinApp& app, BOOL share, LPCSTR path);
 // when it cannot be made absolute; empty stays empty).
 CString HandOverCommand(LPCSTR path);
 
+// The program's help file: "Help\<program name>.hlp>gui" in the folder
+// above the program's.
+CString ProgramHelpFile(LPCSTR program);
+
+// The end of a start: the main window shown and taking dropped files, and
+// the application's help file this program's (kept in helpPath).  FALSE
+// without a main window.
+BOOL ShowStartedWindow(CWinApp& app, CString& helpPath);
+
 }  // namespace timeline
