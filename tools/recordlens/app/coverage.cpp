@@ -7,7 +7,6 @@
 #include "rlcoverage.h"
 #include "rlprofile.h"
 #include "win/syscolor.h"
-#include "win/textfile.h"
 
 namespace recordlens {
 
@@ -183,11 +182,7 @@ bool CIECodeView::ExportStatements(const std::string& path) {
     out += (count < 0 ? std::string() : std::to_string(count)) + "," + std::to_string(db().getLineNumber(line)) + "," +
            CsvQuoted(CutAtLineEnd(db().getLineText(line))) + "\n";
   }
-  if (!zw::WriteTextFile(path, out, true)) {
-    AfxMessageBox("File operation error");
-    return false;
-  }
-  return true;
+  return RlWriteExport(path, out);
 }
 
 void CIECodeView::OnSaveStatements() {

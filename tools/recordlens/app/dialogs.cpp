@@ -10,7 +10,6 @@
 #include "mfc/menu.h"
 #include "rlapp.h"
 #include "win/syscolor.h"
-#include "win/textfile.h"
 #include "win/version.h"
 
 namespace recordlens {
@@ -796,11 +795,7 @@ bool COpeMsgView::SaveTo(const std::string& path) {
   for (int i = 0; i < GetItemCount(); ++i)
     out += std::string(static_cast<const char*>(GetItemText(i, 0))) + "," +
            static_cast<const char*>(GetItemText(i, 1)) + "\n";
-  if (!zw::WriteTextFile(path, out, true)) {
-    AfxMessageBox("File operation error");
-    return false;
-  }
-  return true;
+  return RlWriteExport(path, out);
 }
 
 void COpeMsgView::OnSaveData() {

@@ -6,7 +6,6 @@
 #include "mfc/waitcursor.h"
 #include "rlcoverage.h"
 #include "rlprofile.h"
-#include "win/textfile.h"
 
 namespace recordlens {
 
@@ -175,11 +174,7 @@ bool CIEDtlProfileView::ExportCalls(const std::string& path) {
     }
     out += line + "\n";
   }
-  if (!zw::WriteTextFile(path, out, true)) {
-    AfxMessageBox("File operation error");
-    return false;
-  }
-  return true;
+  return RlWriteExport(path, out);
 }
 
 void CIEDtlProfileView::OnSaveCalls() {

@@ -396,6 +396,10 @@ class CTimeHint : public CObject {
   DWORD first = 0, last = 0;
 };
 
+// Writes an export's text to the file; a failure is told the user and
+// answers false.
+bool RlWriteExport(const std::string& path, const std::string& text);
+
 // ------------------------------------------------------------ tree views
 
 // A view's tree pane: buttons and lines from the root, the selection always

@@ -6,7 +6,6 @@
 #include "mfc/waitcursor.h"
 #include "rlcoverage.h"
 #include "rlsnapshot.h"
-#include "win/textfile.h"
 
 namespace recordlens {
 
@@ -405,11 +404,7 @@ bool CSnapShotView::ExportValues(const std::string& path) {
     out += (expandable ? tree.BracedValues(item.paneItem, 1) : tree.RowText(item.paneItem, 1)) + ",";
     out += (expandable ? tree.BracedValues(item.paneItem, 2) : tree.RowText(item.paneItem, 2)) + "\n";
   }
-  if (!zw::WriteTextFile(path, out, true)) {
-    AfxMessageBox("File operation error");
-    return false;
-  }
-  return true;
+  return RlWriteExport(path, out);
 }
 
 void CSnapShotView::OnOpenView(UINT id) {

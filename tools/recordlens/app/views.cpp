@@ -48,6 +48,12 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
+bool RlWriteExport(const std::string& path, const std::string& text) {
+  if (zw::WriteTextFile(path, text, true)) return true;
+  AfxMessageBox("File operation error");
+  return false;
+}
+
 // ------------------------------------------------------------ tree views
 
 IMPLEMENT_DYNAMIC(CLogTreeView, CTreeView)
@@ -390,11 +396,7 @@ bool CComListView::WriteExport(const std::string& path, const std::string& title
     out += line(r) + "\n";
   }
   if (shown) progress.DestroyWindow();
-  if (!zw::WriteTextFile(path, out, true)) {
-    AfxMessageBox("File operation error");
-    return false;
-  }
-  return true;
+  return RlWriteExport(path, out);
 }
 
 bool CComListView::ExportTo(const std::string& path) {
