@@ -131,6 +131,21 @@ COLORREF JoinColour(LONG red, LONG green, LONG blue) {
   return RGB(red % 256, green % 256, blue % 256);
 }
 
+// An item's colour of the settings, split; E_INVALIDARG for an index
+// outside the items.
+HRESULT ItemColour(const OutputSettings& settings, LONG index, COLORREF ColourItem::*field, LONG* red, LONG* green,
+                   LONG* blue) {
+  if (!ValidItem(index)) return E_INVALIDARG;
+  SplitColour(settings.items[index].*field, red, green, blue);
+  return S_OK;
+}
+
+HRESULT SetItemColour(LONG index, COLORREF ColourItem::*field, LONG red, LONG green, LONG blue) {
+  if (!ValidItem(index)) return E_INVALIDARG;
+  OutputWindow::Get().settings.items[index].*field = JoinColour(red, green, blue);
+  return S_OK;
+}
+
 HRESULT ReturnText(BSTR* out, const std::string& text) {
   if (!out) return E_POINTER;
   *out = zo::BstrFromAnsi(text);
@@ -284,27 +299,19 @@ HRESULT CLogFontColor::SetFontAndSize(BSTR faceName, LONG pointSize) {
 }
 
 HRESULT CLogFontColor::GetForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
-  if (!ValidItem(nIndex)) return E_INVALIDARG;
-  SplitColour(OutputWindow::Get().settings.items[nIndex].text, pRed, pGreen, pBlue);
-  return S_OK;
+  return ItemColour(OutputWindow::Get().settings, nIndex, &ColourItem::text, pRed, pGreen, pBlue);
 }
 
 HRESULT CLogFontColor::GetBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
-  if (!ValidItem(nIndex)) return E_INVALIDARG;
-  SplitColour(OutputWindow::Get().settings.items[nIndex].back, pRed, pGreen, pBlue);
-  return S_OK;
+  return ItemColour(OutputWindow::Get().settings, nIndex, &ColourItem::back, pRed, pGreen, pBlue);
 }
 
 HRESULT CLogFontColor::SetForeColor(LONG red, LONG green, LONG blue, LONG nIndex) {
-  if (!ValidItem(nIndex)) return E_INVALIDARG;
-  OutputWindow::Get().settings.items[nIndex].text = JoinColour(red, green, blue);
-  return S_OK;
+  return SetItemColour(nIndex, &ColourItem::text, red, green, blue);
 }
 
 HRESULT CLogFontColor::SetBackColor(LONG red, LONG green, LONG blue, LONG nIndex) {
-  if (!ValidItem(nIndex)) return E_INVALIDARG;
-  OutputWindow::Get().settings.items[nIndex].back = JoinColour(red, green, blue);
-  return S_OK;
+  return SetItemColour(nIndex, &ColourItem::back, red, green, blue);
 }
 
 HRESULT CLogFontColor::Apply() {
@@ -314,15 +321,11 @@ HRESULT CLogFontColor::Apply() {
 }
 
 HRESULT CLogFontColor::GetAutoForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
-  if (!ValidItem(nIndex)) return E_INVALIDARG;
-  SplitColour(OutputWindow::Get().settings.items[nIndex].autoText, pRed, pGreen, pBlue);
-  return S_OK;
+  return ItemColour(OutputWindow::Get().settings, nIndex, &ColourItem::autoText, pRed, pGreen, pBlue);
 }
 
 HRESULT CLogFontColor::GetAutoBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
-  if (!ValidItem(nIndex)) return E_INVALIDARG;
-  SplitColour(OutputWindow::Get().settings.items[nIndex].autoBack, pRed, pGreen, pBlue);
-  return S_OK;
+  return ItemColour(OutputWindow::Get().settings, nIndex, &ColourItem::autoBack, pRed, pGreen, pBlue);
 }
 
 HRESULT CLogFontColor::GetDefaultFontAndSize(VARIANT_BOOL*, BSTR* pFaceName, LONG* pPointSize) {
@@ -332,15 +335,11 @@ HRESULT CLogFontColor::GetDefaultFontAndSize(VARIANT_BOOL*, BSTR* pFaceName, LON
 }
 
 HRESULT CLogFontColor::GetDefaultForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
-  if (!ValidItem(nIndex)) return E_INVALIDARG;
-  SplitColour(DefaultSettings().items[nIndex].text, pRed, pGreen, pBlue);
-  return S_OK;
+  return ItemColour(DefaultSettings(), nIndex, &ColourItem::text, pRed, pGreen, pBlue);
 }
 
 HRESULT CLogFontColor::GetDefaultBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
-  if (!ValidItem(nIndex)) return E_INVALIDARG;
-  SplitColour(DefaultSettings().items[nIndex].back, pRed, pGreen, pBlue);
-  return S_OK;
+  return ItemColour(DefaultSettings(), nIndex, &ColourItem::back, pRed, pGreen, pBlue);
 }
 
 HRESULT CLogFontColor::GetWindowName(BSTR* pName) { return ReturnText(pName, LogPaneText(4111)); }
