@@ -20,6 +20,25 @@ namespace treedesk {
 
 namespace {
 
+// Items as the service takes a list of them: a zero-ended array of
+// handles, by reference.
+class HandleList {
+ public:
+  explicit HandleList(const std::vector<LONG>& items) : handles_(items.begin(), items.end()) {
+    handles_.push_back(0);
+    VariantInit(&arg_);
+    arg_.vt = VT_BYREF | VT_INT;
+    arg_.pintVal = handles_.data();
+  }
+  HandleList(const HandleList&) = delete;
+  HandleList& operator=(const HandleList&) = delete;
+  const VARIANT& Arg() const { return arg_; }
+
+ private:
+  std::vector<INT> handles_;
+  VARIANT arg_;
+};
+
 HINSTANCE g_resources = nullptr;
 
 }  // namespace
@@ -190,14 +209,9 @@ bool CPrjSvc::GetItemPath(LONG item, std::string& path) {
 bool CPrjSvc::GetItemPaths(const std::vector<LONG>& items, std::vector<std::string>& paths) {
   paths.clear();
   if (!project || items.empty()) return false;
-  std::vector<INT> handles(items.begin(), items.end());
-  handles.push_back(0);
-  VARIANT arg;
-  VariantInit(&arg);
-  arg.vt = VT_BYREF | VT_INT;
-  arg.pintVal = handles.data();
+  const HandleList list(items);
   BSTR answer = nullptr;
-  project->GetItemPath(arg, &answer);
+  project->GetItemPath(list.Arg(), &answer);
   paths = SplitList(zo::TakeText(answer));
   return CheckServiceError();
 }
@@ -243,20 +257,22 @@ bool CPrjSvc::GetBuildCountsOf(const std::vector<LONG>& items, std::vector<LONG>
   return CheckServiceError();
 }
 
-bool CPrjSvc::AddLinkProject(const std::string& projectName, const std::string& linked) {
-  if (!project) return false;
-  project->AddLinkProject(CComVariant(projectName), CComVariant(linked));
+bool CPrjSvc::CheckOrShowServiceError() {
   if (CheckServiceError()) return true;
   ShowServiceError();
   return false;
 }
 
+bool CPrjSvc::AddLinkProject(const std::string& projectName, const std::string& linked) {
+  if (!project) return false;
+  project->AddLinkProject(CComVariant(projectName), CComVariant(linked));
+  return CheckOrShowServiceError();
+}
+
 bool CPrjSvc::RemoveLinkProject(const std::string& projectName, const std::string& linked) {
   if (!project) return false;
   project->RemoveLinkProject(CComVariant(projectName), CComVariant(linked));
-  if (CheckServiceError()) return true;
-  ShowServiceError();
-  return false;
+  return CheckOrShowServiceError();
 }
 
 bool CPrjSvc::DeleteItems(const std::vector<LONG>& items) {
@@ -264,13 +280,8 @@ bool CPrjSvc::DeleteItems(const std::vector<LONG>& items) {
   if (items.size() == 1) {
     project->DeleteItems(CComVariant(items.front()));
   } else {
-    std::vector<INT> handles(items.begin(), items.end());
-    handles.push_back(0);
-    VARIANT arg;
-    VariantInit(&arg);
-    arg.vt = VT_BYREF | VT_INT;
-    arg.pintVal = handles.data();
-    project->DeleteItems(arg);
+    const HandleList list(items);
+    project->DeleteItems(list.Arg());
   }
   return CheckServiceError();
 }

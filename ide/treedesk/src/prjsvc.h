@@ -485,6 +485,8 @@ class CPrjSvc {
                              std::vector<std::string>* answer);
   // Asks the service's code after a call; on failure records it.
   bool CheckServiceError();
+  // The same, a failure also shown.
+  bool CheckOrShowServiceError();
   // The project of an item (code 6 asks need it).
   bool ConfigurationsOfItem(LONG item, std::vector<std::string>& names);
 };
