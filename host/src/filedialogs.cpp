@@ -22,18 +22,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-std::vector<std::string> SplitBars(const std::string& text) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t bar = text.find('|', start);
-    parts.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return parts;
-}
-
 CServerManager* Manager() {
   CZeltApp* app = GetZeltApp();
   return app ? app->GetManager() : nullptr;
@@ -133,7 +121,7 @@ std::vector<std::string> CDlgFileOpenType::TypeDescriptions(const CServerManager
   for (int i = 0; i < manager.GetCount(); ++i) {
     const CServer::FileType* type = manager.GetAt(i)->FindType(ext, open);
     if (!type) continue;
-    std::vector<std::string> parts = SplitBars(type->text);
+    std::vector<std::string> parts = SplitAt(type->text, '|');
     for (size_t k = 1; k < parts.size(); k += 2)
       if (Lower(parts[k]).find(ext) != std::string::npos) out.push_back(parts[k - 1]);
   }

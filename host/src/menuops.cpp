@@ -19,18 +19,6 @@ bool IsSeparator(HMENU menu, int pos) {
   return (state != 0xFFFFFFFF && (state & MF_SEPARATOR)) || GetMenuItemID(menu, pos) == 0;
 }
 
-std::vector<std::string> SplitPath(const std::string& path) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t lf = path.find('\n', start);
-    parts.push_back(path.substr(start, lf == std::string::npos ? std::string::npos : lf - start));
-    if (lf == std::string::npos) break;
-    start = lf + 1;
-  }
-  return parts;
-}
-
 bool EmptyOrSeparatorsOnly(HMENU menu) {
   int count = GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i)
@@ -73,7 +61,7 @@ HMENU ResolveMenuPath(const MenuContext& ctx, const std::string& path, HMENU* pa
   if (parent) *parent = HMENU();
   if (pos) *pos = -1;
   if (path.empty() || !menu) return menu;
-  for (const std::string& caption : SplitPath(path)) {
+  for (const std::string& caption : SplitAt(path, '\n')) {
     int at = -1;
     HMENU sub = FindPopupByCaption(ctx, menu, caption, &at);
     if (!sub) return HMENU();
@@ -113,7 +101,7 @@ BOOL DeletePopupMenu(const MenuContext& ctx, const std::string& path) {
   BOOL result = DeleteMenu(parent, static_cast<UINT>(pos), MF_BYPOSITION);
   // A parent popup left empty goes too (one level only).
   if (result && parent != ctx.bar && EmptyOrSeparatorsOnly(parent)) {
-    std::vector<std::string> parts = SplitPath(path);
+    std::vector<std::string> parts = SplitAt(path, '\n');
     parts.pop_back();
     std::string parentPath;
     for (size_t i = 0; i < parts.size(); ++i) parentPath += (i ? "\n" : "") + parts[i];

@@ -67,14 +67,7 @@ CServer::~CServer() = default;
 
 std::vector<std::string> FilterExtensions(const std::string& text) {
   std::vector<std::string> out;
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    size_t bar = text.find('|', start);
-    fields.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
+  const std::vector<std::string> fields = SplitAt(text, '|');
   for (size_t f = 1; f < fields.size(); f += 2) {
     const std::string& patterns = fields[f];
     size_t p = 0;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "win/base.h"
 #include "win/text.h"
@@ -13,6 +14,9 @@ namespace zelt {
 using zw::EqualNoCase;
 // Without leading and trailing blanks, tabs and line ends.
 std::string Trim(std::string_view text);
+// The pieces of the text between the separators, empty ones kept (one
+// empty piece for an empty text).
+std::vector<std::string> SplitAt(std::string_view text, char separator);
 
 // A path split with the run-time's splitter rules; every piece of an
 // empty path is empty.
