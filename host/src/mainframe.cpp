@@ -499,21 +499,23 @@ void CMainFrame::PlaceFirstTime() {
   SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CMainFrame::OnHelpContents() {
+namespace {
+
+// The host's help file opened at its first topic, then the pane asked for
+// (the contents or the index).
+void ShowHelpPane(UINT command) {
   CZeltApp* app = GetZeltApp();
   std::string file = app ? app->HelpFilePath() : std::string();
   HtmlHelpA(HWND(), file.c_str(), HH_DISPLAY_TOPIC, 0);
   Sleep(500);
-  HtmlHelpA(HWND(), file.c_str(), HH_DISPLAY_TOC, 0);
+  HtmlHelpA(HWND(), file.c_str(), command, 0);
 }
 
-void CMainFrame::OnHelpIndex() {
-  CZeltApp* app = GetZeltApp();
-  std::string file = app ? app->HelpFilePath() : std::string();
-  HtmlHelpA(HWND(), file.c_str(), HH_DISPLAY_TOPIC, 0);
-  Sleep(500);
-  HtmlHelpA(HWND(), file.c_str(), HH_DISPLAY_INDEX, 0);
-}
+}  // namespace
+
+void CMainFrame::OnHelpContents() { ShowHelpPane(HH_DISPLAY_TOC); }
+
+void CMainFrame::OnHelpIndex() { ShowHelpPane(HH_DISPLAY_INDEX); }
 
 void CMainFrame::OnHomePage() {
   CZeltApp* app = GetZeltApp();

@@ -380,26 +380,14 @@ BOOL CZeltApp::PreTranslateMessage(MSG* pMsg) {
 }
 
 IDispatch* CZeltApp::HostObject(const std::string& name) {
-  if (name == "StatusBarEx" && statusBar_) {
-    IDispatch* disp = static_cast<IStatusBarEx*>(statusBar_.Get());
+  const auto handOut = [](IDispatch* disp) {
     disp->AddRef();
     return disp;
-  }
-  if (name == "EditJump" && editJump_) {
-    IDispatch* disp = static_cast<IEditJump*>(editJump_.Get());
-    disp->AddRef();
-    return disp;
-  }
-  if (name == "Workspace" && workspace_) {
-    IDispatch* disp = static_cast<IWorkspace*>(workspace_.Get());
-    disp->AddRef();
-    return disp;
-  }
-  if (name == "ZeltAuto" && zeltAuto_) {
-    IDispatch* disp = static_cast<IZeltAuto*>(zeltAuto_.Get());
-    disp->AddRef();
-    return disp;
-  }
+  };
+  if (name == "StatusBarEx" && statusBar_) return handOut(static_cast<IStatusBarEx*>(statusBar_.Get()));
+  if (name == "EditJump" && editJump_) return handOut(static_cast<IEditJump*>(editJump_.Get()));
+  if (name == "Workspace" && workspace_) return handOut(static_cast<IWorkspace*>(workspace_.Get()));
+  if (name == "ZeltAuto" && zeltAuto_) return handOut(static_cast<IZeltAuto*>(zeltAuto_.Get()));
   return nullptr;
 }
 
