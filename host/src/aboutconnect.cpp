@@ -186,37 +186,21 @@ void CPageConnection::ApplyFolderPage() {
   CPropertyPage::OnOK();
 }
 
-IMPLEMENT_DYNAMIC(CPageConnectionGlobal, CPageConnection)
+IMPLEMENT_DYNAMIC(CPageConnectionFolder, CPageConnection)
 
-BOOL CPageConnectionGlobal::OnInitDialog() {
+BOOL CPageConnectionFolder::OnInitDialog() {
   CPageConnection::OnInitDialog();
-  StartFolderPage(13210);
+  StartFolderPage(folderPiece_);
   return TRUE;
 }
 
-BOOL CPageConnectionGlobal::OnSetActive() {
+BOOL CPageConnectionFolder::OnSetActive() {
   BOOL active = CPageConnection::OnSetActive();
   EnableSheetOk(allowChanges_);
   return active;
 }
 
-void CPageConnectionGlobal::OnOK() { ApplyFolderPage(); }
-
-IMPLEMENT_DYNAMIC(CPageConnectionLocal, CPageConnection)
-
-BOOL CPageConnectionLocal::OnInitDialog() {
-  CPageConnection::OnInitDialog();
-  StartFolderPage(13209);
-  return TRUE;
-}
-
-BOOL CPageConnectionLocal::OnSetActive() {
-  BOOL active = CPageConnection::OnSetActive();
-  EnableSheetOk(allowChanges_);
-  return active;
-}
-
-void CPageConnectionLocal::OnOK() { ApplyFolderPage(); }
+void CPageConnectionFolder::OnOK() { ApplyFolderPage(); }
 
 // User page.
 
@@ -275,8 +259,8 @@ void ShowConnectionSheet() {
   CZeltApp* app = GetZeltApp();
   BOOL allow = app && app->GetProfileInt("Tool", "Disconnect", 0) ? TRUE : FALSE;
   CMyPropertySheet sheet(allow, 13201, app ? app->m_pMainWnd : nullptr);
-  CPageConnectionGlobal global(allow);
-  CPageConnectionLocal local(allow);
+  CPageConnectionFolder global(13204, 0, 13210, allow);
+  CPageConnectionFolder local(13211, 1, 13209, allow);
   CPageConnectionUser user(allow);
   sheet.AddPage(&global);
   sheet.AddPage(&local);

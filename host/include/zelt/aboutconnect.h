@@ -66,22 +66,19 @@ class CPageConnection : public CPropertyPage {
   DECLARE_MESSAGE_MAP()
 };
 
-class CPageConnectionGlobal : public CPageConnection {
-  DECLARE_DYNAMIC(CPageConnectionGlobal)
+// The global and the local page: the type libraries of one folder (the
+// folder piece names it).
+class CPageConnectionFolder : public CPageConnection {
+  DECLARE_DYNAMIC(CPageConnectionFolder)
  public:
-  explicit CPageConnectionGlobal(BOOL allowChanges) : CPageConnection(13204, 0, allowChanges) {}
+  CPageConnectionFolder(UINT nIDCaption, int kind, UINT folderPiece, BOOL allowChanges)
+      : CPageConnection(nIDCaption, kind, allowChanges), folderPiece_(folderPiece) {}
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
   void OnOK() override;
-};
 
-class CPageConnectionLocal : public CPageConnection {
-  DECLARE_DYNAMIC(CPageConnectionLocal)
- public:
-  explicit CPageConnectionLocal(BOOL allowChanges) : CPageConnection(13211, 1, allowChanges) {}
-  BOOL OnInitDialog() override;
-  BOOL OnSetActive() override;
-  void OnOK() override;
+ private:
+  UINT folderPiece_;
 };
 
 class CPageConnectionUser : public CPageConnection {
