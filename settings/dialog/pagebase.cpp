@@ -46,6 +46,29 @@ COneProject* CSettingsPage::SelectedProject(CString& configuration) const {
   return item ? data->FindByTreeItem(*dialog->GetTree(), item) : nullptr;
 }
 
+void CSettingsPage::FindSelectedNode(CString& configuration, COneProject*& project, COneFolder*& folder,
+                                     COneSource*& file) const {
+  project = nullptr;
+  folder = nullptr;
+  file = nullptr;
+  CZeltPrjSetDlg* dialog = Dialog();
+  COneProject* selected = SelectedProject(configuration);
+  if (dialog && selected) selected->FindNode(dialog->GetTree()->GetSelectedItem(), project, folder, file);
+}
+
+bool CSettingsPage::SelectionIsNode(const COneProject* project, const COneFolder* folder, const COneSource* file,
+                                    BOOL& same) const {
+  CZeltPrjSetDlg* dialog = Dialog();
+  CAllProjectData* data = Data();
+  if (!dialog || !data || !dialog->GetTree()) return false;
+  COneProject* p = nullptr;
+  COneFolder* f = nullptr;
+  COneSource* s = nullptr;
+  data->FindNode(dialog->GetTree()->GetSelectedItem(), p, f, s);
+  same = (p && p == project) || (f && f == folder) || (s && s == file);
+  return true;
+}
+
 void CSettingsPage::Enable(UINT kavelNumber, BOOL on) const {
   if (CWnd* control = Item(kavelNumber)) control->EnableWindow(on);
 }

@@ -26,6 +26,12 @@ class CSettingsPage : public COptionPage {
   void CommitIfCommitted();
   // The project of the tree's selected item and the configuration shown.
   COneProject* SelectedProject(CString& configuration) const;
+  // The node of the tree's selected item (project, folder or file, none
+  // without one) and the configuration shown.
+  void FindSelectedNode(CString& configuration, COneProject*& project, COneFolder*& folder, COneSource*& file) const;
+  // With the dialog's tree there (else false): in `same`, whether its
+  // selected item is the given node (the same project, folder or file).
+  bool SelectionIsNode(const COneProject* project, const COneFolder* folder, const COneSource* file, BOOL& same) const;
 
  protected:
   CWnd* Item(UINT kavelNumber) const { return GetDlgItem(Id(kavelNumber)); }

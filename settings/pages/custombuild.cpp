@@ -215,14 +215,7 @@ CValueNode* CpCustomBuild::Node() const {
   return m_file;
 }
 
-void CpCustomBuild::FindNode() {
-  m_project = nullptr;
-  m_folder = nullptr;
-  m_file = nullptr;
-  CZeltPrjSetDlg* dialog = Dialog();
-  COneProject* project = SelectedProject(m_configuration);
-  if (dialog && project) project->FindNode(dialog->GetTree()->GetSelectedItem(), m_project, m_folder, m_file);
-}
+void CpCustomBuild::FindNode() { FindSelectedNode(m_configuration, m_project, m_folder, m_file); }
 
 CString CpCustomBuild::GetNodeCaption() const {
   if (m_folder) return Text(kCbFolderCaption);
@@ -513,18 +506,13 @@ BOOL CpCustomBuild::OnKillActive() {
 
 BOOL CpCustomBuild::PreTranslateMessage(MSG* msg) {
   if (msg->message == kPageReload && msg->hwnd == m_hWnd) {
-    CZeltPrjSetDlg* dialog = Dialog();
-    CAllProjectData* data = Data();
-    if (dialog && data && dialog->GetTree()) {
-      COneProject* project = nullptr;
-      COneFolder* folder = nullptr;
-      COneSource* file = nullptr;
-      data->FindNode(dialog->GetTree()->GetSelectedItem(), project, folder, file);
-      const CString configuration = dialog->GetConfiguration();
+    BOOL same = FALSE;
+    if (SelectionIsNode(m_project, m_folder, m_file, same)) {
+      const CString configuration = Dialog()->GetConfiguration();
       BOOL reload = TRUE;
       if (configuration != m_reloadConfiguration)
         m_reloadConfiguration = configuration;
-      else if ((project && project == m_project) || (folder && folder == m_folder) || (file && file == m_file))
+      else if (same)
         reload = FALSE;
       if (reload) LoadPage();
     }

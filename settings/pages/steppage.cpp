@@ -242,15 +242,7 @@ CBuildStepPage::CBuildStepPage(const BuildStepKind& kind) : m_kind(kind) { Const
 
 CBuildStepPage::~CBuildStepPage() { delete m_editor; }
 
-void CBuildStepPage::TakeNode() {
-  m_project = nullptr;
-  m_folder = nullptr;
-  m_file = nullptr;
-  CZeltPrjSetDlg* dialog = Dialog();
-  COneProject* project = SelectedProject(m_configuration);
-  if (!dialog || !project) return;
-  project->FindNode(dialog->GetTree()->GetSelectedItem(), m_project, m_folder, m_file);
-}
+void CBuildStepPage::TakeNode() { FindSelectedNode(m_configuration, m_project, m_folder, m_file); }
 
 BOOL CBuildStepPage::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -385,16 +377,10 @@ BOOL CBuildStepPage::PreTranslateMessage(MSG* msg) {
     }
   }
   if (msg->message == kPageReload && msg->hwnd == m_hWnd) {
-    CZeltPrjSetDlg* dialog = Dialog();
-    CAllProjectData* data = Data();
-    if (dialog && data && dialog->GetTree()) {
-      COneProject* project = nullptr;
-      COneFolder* folder = nullptr;
-      COneSource* file = nullptr;
-      data->FindNode(dialog->GetTree()->GetSelectedItem(), project, folder, file);
-      const BOOL same = (project && project == m_project) || (folder && folder == m_folder) || (file && file == m_file);
-      if (dialog->GetConfiguration() != m_configuration || !same) LoadStep();
-    }
+    BOOL same = FALSE;
+    if (SelectionIsNode(m_project, m_folder, m_file, same) &&
+        (Dialog()->GetConfiguration() != m_configuration || !same))
+      LoadStep();
   }
   return CPropertyPage::PreTranslateMessage(msg);
 }
