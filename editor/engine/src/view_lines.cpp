@@ -21,6 +21,19 @@ int CountFlagged(SECEdit* edit, DWORD flag) {
     if (l->m_flags & flag) ++n;
   return n;
 }
+
+EditStyle* StyleOf(SECEdit* edit) { return edit != nullptr ? &edit->Style() : nullptr; }
+
+// The work on each line that replaces one of its highlight's colours (the
+// background, or the text) and keeps the other.
+auto ReplaceHighlightColor(EditStyle* style, COLORREF color, bool background) {
+  return [=](EditLine* l) {
+    COLORREF text = 0, back = 0;
+    style->HighlightColors(l, text, back);
+    (background ? back : text) = color;
+    style->SetHighlightColors(l, text, back);
+  };
+}
 }  // namespace
 
 int SECEditCoreImpl::CountBookmarks() { return CountFlagged(GetEdit(), LINE_BOOKMARK); }
@@ -117,7 +130,7 @@ BOOL SECEditCoreImpl::EnableLineColors(int first, int last, BOOL on, BOOL redraw
 }
 
 BOOL SECEditCoreImpl::SetLineColors(int first, int last, COLORREF text, COLORREF back, BOOL redraw) {
-  EditStyle* style = GetEdit() != nullptr ? &GetEdit()->Style() : nullptr;
+  EditStyle* style = StyleOf(GetEdit());
   return ForLineRange(first, last, true, redraw, [=](EditLine* l) {
     l->m_flags |= LINE_HIGHLIGHT;
     style->SetHighlightColors(l, text, back);
@@ -125,21 +138,11 @@ BOOL SECEditCoreImpl::SetLineColors(int first, int last, COLORREF text, COLORREF
 }
 
 BOOL SECEditCoreImpl::SetLineBackColor(int first, int last, COLORREF back, BOOL redraw) {
-  EditStyle* style = GetEdit() != nullptr ? &GetEdit()->Style() : nullptr;
-  return ForLineRange(first, last, true, redraw, [=](EditLine* l) {
-    COLORREF fore = 0, old = 0;
-    style->HighlightColors(l, fore, old);
-    style->SetHighlightColors(l, fore, back);
-  });
+  return ForLineRange(first, last, true, redraw, ReplaceHighlightColor(StyleOf(GetEdit()), back, true));
 }
 
 BOOL SECEditCoreImpl::SetLineTextColor(int first, int last, COLORREF text, BOOL redraw) {
-  EditStyle* style = GetEdit() != nullptr ? &GetEdit()->Style() : nullptr;
-  return ForLineRange(first, last, true, redraw, [=](EditLine* l) {
-    COLORREF old = 0, back = 0;
-    style->HighlightColors(l, old, back);
-    style->SetHighlightColors(l, text, back);
-  });
+  return ForLineRange(first, last, true, redraw, ReplaceHighlightColor(StyleOf(GetEdit()), text, false));
 }
 
 BOOL SECEditCoreImpl::GetLineColors(int line, COLORREF* back, COLORREF* text) {
@@ -165,7 +168,7 @@ BOOL SECEditCoreImpl::EnableLineUnderline(int first, int last, BOOL on, BOOL red
 }
 
 BOOL SECEditCoreImpl::SetLineUnderlineColor(int first, int last, COLORREF color, BOOL redraw) {
-  EditStyle* style = GetEdit() != nullptr ? &GetEdit()->Style() : nullptr;
+  EditStyle* style = StyleOf(GetEdit());
   return ForLineRange(first, last, true, redraw, [=](EditLine* l) { style->SetUnderlineColor(l, color); });
 }
 
