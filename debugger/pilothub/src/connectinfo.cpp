@@ -10,6 +10,7 @@
 #include "eventlinks.h"
 #include "oleaut/safearray.h"
 #include "pilothub/dataobjects.h"
+#include "pilothub/results.h"
 #include "pilothub/session.h"
 #include "tetherif/CTetherEvent.h"
 
@@ -17,8 +18,8 @@ namespace pilothub {
 
 namespace evconnect {
 
-constexpr HRESULT kMembersAttached = static_cast<HRESULT>(0x80049000);
-constexpr HRESULT kTooFewMembers = static_cast<HRESULT>(0x80049100);
+constexpr HRESULT kMembersAttached = pilothub::kRequestRefused;
+constexpr HRESULT kTooFewMembers = pilothub::kSettingRefused;
 
 // The interface pointers of a one-dimensional VT_UNKNOWN array; false for
 // anything else.  empty tells an array without elements.

@@ -44,7 +44,7 @@ using tuning::BaseType;
 using tuning::HostPartner;
 using tuning::ObjectOut;
 
-constexpr HRESULT kDefaultFailure = static_cast<HRESULT>(0x80049100);
+constexpr HRESULT kDefaultFailure = pilothub::kSettingRefused;
 constexpr HRESULT kNotDone = pilothub::kNotCarriedOut;
 constexpr HRESULT kCodeNotReadable = 0x4FF21;
 constexpr HRESULT kCodeNoMemory = 0x4FF28;

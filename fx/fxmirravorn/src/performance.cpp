@@ -22,8 +22,8 @@ namespace fxmirra {
 
 namespace {
 
-constexpr HRESULT kPerfNotResolved = static_cast<HRESULT>(0x80049000);
-constexpr HRESULT kPerfNewNotResolved = static_cast<HRESULT>(0x80049100);
+constexpr HRESULT kPerfNotResolved = pilothub::kRequestRefused;
+constexpr HRESULT kPerfNewNotResolved = pilothub::kSettingRefused;
 constexpr HRESULT kPerfBadRemoval = pilothub::kRemoveRefused;
 constexpr HRESULT kPerfNotListed = pilothub::kNoSuchEntry;
 constexpr HRESULT kPerfSameListed = static_cast<HRESULT>(0x80049500);

@@ -43,7 +43,7 @@ enum ItemKind {
 
 // Result codes of the event operations.
 inline constexpr HRESULT kEventNotAllowed = pilothub::kRequestRefused;
-inline constexpr HRESULT kEventBadList = static_cast<HRESULT>(0x80049100);
+inline constexpr HRESULT kEventBadList = pilothub::kSettingRefused;
 inline constexpr HRESULT kEventTriggerInUse = pilothub::kRemoveRefused;
 inline constexpr HRESULT kEventRemoveAllWhileRunning = static_cast<HRESULT>(0x80049230);
 inline constexpr HRESULT kEventNoItem = pilothub::kNoSuchEntry;

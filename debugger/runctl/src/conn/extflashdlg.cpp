@@ -8,6 +8,7 @@
 #include "mfc/commdlg.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "ui/controls.h"
 #include "ui/menu.h"
 #include "win/textfile.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr UINT IDS_IMPORT_FILTER_INI = 17658;
 constexpr UINT IDS_IMPORT_FAILED = 17662;
 constexpr UINT IDS_DELETE_DEVICE = 17674;
-constexpr HRESULT kFlashListError = static_cast<HRESULT>(0x80049000);
+constexpr HRESULT kFlashListError = pilothub::kRequestRefused;
 
 std::string DeviceText(pilothub::IExternalFlashInfo* device, HRESULT (pilothub::IExternalFlashInfo::*get)(BSTR*)) {
   BSTR text = nullptr;
