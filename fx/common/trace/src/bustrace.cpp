@@ -15,6 +15,17 @@ HRESULT Give(T* out, F value) {
 
 }  // namespace
 
+int TraceModeCode(int mode) { return mode == 1 ? 2 : mode == 2 ? 1 : 0; }
+int TracePointCode(int point) {
+  static const int kCodes[4] = {2, 1, 0, 3};
+  return point >= 0 && point < 4 ? kCodes[point] : 2;
+}
+LONG ProfileTracePoint(int point) {
+  static const LONG kValues[4] = {3, 2, 1, 4};
+  return point >= 0 && point < 4 ? kValues[point] : 2;
+}
+SHORT TracePointOfProfile(LONG value) { return value == 4 ? 3 : value == 3 ? 0 : value == 1 ? 2 : 1; }
+
 CTetherTrace* CBusTraceFunction::Trace() const { return partners_.Get<CTetherTrace>(kTetherTrace); }
 
 HRESULT CBusTraceFunction::GetTraceSensitive(LONG* value) { return Give(value, sensitive); }

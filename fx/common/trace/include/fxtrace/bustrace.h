@@ -15,6 +15,14 @@ class CTetherTrace;
 
 namespace fxtrace {
 
+// The codes the bus-trace commands of the emulators take: the mode (1 and 2
+// trade places) and the trigger point, and the point as the profile keeps it
+// and back.
+int TraceModeCode(int mode);
+int TracePointCode(int point);
+LONG ProfileTracePoint(int point);
+SHORT TracePointOfProfile(LONG value);
+
 class CBusTraceFunction : public CTraceFunction {
  public:
   explicit CBusTraceFunction(fxc::Partners& partners) : partners_(partners) {}
