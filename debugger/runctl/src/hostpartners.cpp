@@ -217,8 +217,7 @@ std::string HostPartners::LoadedFileName() {
   if (!omf_) return {};
   BSTR name = nullptr;
   static_cast<symstore::IOmf*>(omf_)->GetFileName(&name);
-  std::string text = zo::AnsiFromBstr(name);
-  SysFreeString(name);
+  std::string text = zo::TakeText(name);
   return text;
 }
 

@@ -186,8 +186,7 @@ HRESULT Shell::Connect(zaddin::IApplication* app, bool first, LONG cookie) {
     CComBSTR empty("");
     BSTR captions = nullptr;
     app_->GetMenuCaptions(empty.m_str, &captions);
-    const std::string list = zo::AnsiFromBstr(captions);
-    SysFreeString(captions);
+    const std::string list = zo::TakeText(captions);
     const std::string tool = CaptionOf(Text(11257, "Tools"));
     const std::size_t at = list.find(tool);
     const LONG position =

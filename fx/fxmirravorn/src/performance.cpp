@@ -6,6 +6,7 @@
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "fxcommon/omf.h"
+#include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -33,8 +34,7 @@ constexpr CLSID kPerfOmfFunction = zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090
 std::string PerfText(pilothub::IPerformanceInfo* info, HRESULT (pilothub::IPerformanceInfo::*get)(BSTR*)) {
   BSTR text = nullptr;
   (info->*get)(&text);
-  std::string out = fxc::TextOf(text);
-  SysFreeString(text);
+  std::string out = zo::TakeText(text);
   return out;
 }
 

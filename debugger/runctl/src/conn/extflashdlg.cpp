@@ -3,6 +3,7 @@
 #include <cctype>
 #include <iterator>
 
+#include "conn/liveobjects.h"
 #include "conn/pagebase.h"
 #include "mfc/app.h"
 #include "mfc/commdlg.h"
@@ -25,8 +26,7 @@ constexpr HRESULT kFlashListError = pilothub::kRequestRefused;
 std::string DeviceText(pilothub::IExternalFlashInfo* device, HRESULT (pilothub::IExternalFlashInfo::*get)(BSTR*)) {
   BSTR text = nullptr;
   if (device) (device->*get)(&text);
-  std::string value = zo::AnsiFromBstr(text);
-  SysFreeString(text);
+  std::string value = zo::TakeText(text);
   return value;
 }
 
@@ -66,20 +66,10 @@ zc::ComPtr<pilothub::IExternalFlashInfo> CopyOfDevice(PagePartners& partners, pi
   return device;
 }
 
-VARIANT Operand(IUnknown* object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UNKNOWN;
-  v.punkVal = object;
-  return v;
-}
+VARIANT Operand(IUnknown* object) { return VariantOf(VT_UNKNOWN, &VARIANT::punkVal, object); }
 
 HRESULT Operate(PagePartners& partners, LONG operation, const VARIANT& first, const VARIANT& second, VARIANT& result) {
-  VARIANT code;
-  VariantInit(&code);
-  code.vt = VT_I4;
-  code.lVal = operation;
-  return partners.FlashOperation(code, first, second, result);
+  return partners.FlashOperation(VariantOf(VT_I4, &VARIANT::lVal, operation), first, second, result);
 }
 
 HRESULT Operate(PagePartners& partners, LONG operation, IUnknown* first, IUnknown* second = nullptr) {

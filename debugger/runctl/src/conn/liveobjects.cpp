@@ -39,13 +39,7 @@ bool ReadTargetMemoryBytes(IDispatch* memory, ULONG address, ULONG count, std::v
   return ok;
 }
 
-VARIANT UI4Value(ULONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UI4;
-  v.ulVal = value;
-  return v;
-}
+VARIANT UI4Value(ULONG value) { return VariantOf(VT_UI4, &VARIANT::ulVal, value); }
 
 VARIANT UI4ListVariant(const std::vector<ULONG>& values) {
   VARIANT list;

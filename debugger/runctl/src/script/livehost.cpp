@@ -76,8 +76,7 @@ std::string LiveDebuggerHost::ErrorText(LONG code) {
   BSTR text = nullptr;
   static_cast<cuehost::IService*>(script)->GetErrorText(code, &text);
   script->Release();
-  std::string result = zo::AnsiFromBstr(text);
-  SysFreeString(text);
+  std::string result = zo::TakeText(text);
   return result;
 }
 
@@ -132,8 +131,7 @@ HRESULT LiveDebuggerHost::OpenLogFile(const std::string& file, std::string& path
   BSTR full = nullptr;
   const HRESULT hr = static_cast<cuehost::IService*>(script)->GetLogFilePath(name.m_str, &full);
   script->Release();
-  path = zo::AnsiFromBstr(full);
-  SysFreeString(full);
+  path = zo::TakeText(full);
   return hr;
 }
 
@@ -155,8 +153,7 @@ std::string LiveDebuggerHost::ProfileList() {
   BSTR list = nullptr;
   static_cast<zelt::IWorkspace*>(object)->GetProfileList(project.m_str, kind.m_str, &list);
   object->Release();
-  std::string result = zo::AnsiFromBstr(list);
-  SysFreeString(list);
+  std::string result = zo::TakeText(list);
   return result;
 }
 
@@ -166,8 +163,7 @@ std::string ProfileTargetText(pilothub::IManager* manager, const std::string& pa
   CComBSTR file(path), section("Target"), name(key), fallback("");
   BSTR value = nullptr;
   manager->GetProfileString(file.m_str, section.m_str, name.m_str, fallback.m_str, &value);
-  std::string text = zo::AnsiFromBstr(value);
-  SysFreeString(value);
+  std::string text = zo::TakeText(value);
   return text;
 }
 

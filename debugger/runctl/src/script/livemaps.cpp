@@ -33,8 +33,7 @@ HRESULT LiveMapsHost::ResolveFile(const std::string& file, bool script, std::str
   BSTR full = nullptr;
   const HRESULT hr = static_cast<cuehost::IService*>(object)->GetCueFilePath(name.m_str, &full);
   object->Release();
-  path = zo::AnsiFromBstr(full);
-  SysFreeString(full);
+  path = zo::TakeText(full);
   return hr;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "conn/liveobjects.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
@@ -63,13 +64,7 @@ bool AsLong(const VARIANT& value, LONG& number) {
 
 bool ZeroOrOne(const VARIANT& value, LONG& number) { return AsLong(value, number) && (number == 0 || number == 1); }
 
-VARIANT I4(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
+VARIANT I4(LONG value) { return conn::VariantOf(VT_I4, &VARIANT::lVal, value); }
 
 // One element of an array as a VARIANT (copied).
 bool Element(SAFEARRAY* array, LONG index, VARIANT& out) {

@@ -45,8 +45,7 @@ HRESULT CallOn(IDispatch* object, const char* name, std::initializer_list<VARIAN
 std::string NameOf(IDispatch* object, const char* member) {
   BSTR name = nullptr;
   if (!object || FAILED(zo::Invoke(object, member, DISPATCH_METHOD, {zo::ByRef(&name)}))) return {};
-  std::string text = fxc::TextOf(name);
-  SysFreeString(name);
+  std::string text = zo::TakeText(name);
   return text;
 }
 
@@ -390,8 +389,7 @@ HRESULT CExecutionFunctionVorn::DoGetCallStackInfoText(ULONG frame, LONG flag, L
   if (!f) return E_INVALIDARG;
   BSTR name = nullptr;
   AsFrame(f)->get_FunctionName(&name);
-  const std::string functionName = fxc::TextOf(name);
-  SysFreeString(name);
+  const std::string functionName = zo::TakeText(name);
   if (functionName.empty()) {
     if (text) *text = fxc::NewBstr("");
     return S_OK;
