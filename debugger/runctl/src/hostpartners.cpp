@@ -225,14 +225,10 @@ std::string HostPartners::LoadedFileName() {
 // program's defaults).
 HRESULT HostPartners::SetPicPidDefaults() {
   if (!omf_) return E_NOINTERFACE;
-  CComVariant useDefaults;
-  useDefaults.vt = VT_BOOL;
-  useDefaults.boolVal = VARIANT_FALSE;
   VARIANT_BOOL changed = VARIANT_FALSE;
-  VARIANT changedRef;
-  changedRef.vt = VT_BOOL | VT_BYREF;
-  changedRef.pboolVal = &changed;
-  return zo::Invoke(omf_, "AskPicBase", DISPATCH_METHOD, {useDefaults, changedRef});
+  return zo::Invoke(omf_, "AskPicBase", DISPATCH_METHOD,
+                    {conn::VariantOf(VT_BOOL, &VARIANT::boolVal, VARIANT_FALSE),
+                     conn::VariantOf(VT_BOOL | VT_BYREF, &VARIANT::pboolVal, &changed)});
 }
 
 void HostPartners::ShowSystemErrorMessage(HRESULT hr) {
@@ -831,10 +827,7 @@ IDispatch* HostPartners::CreateWizardTemplate() {
           CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&wizard))) ||
       !wizard)
     return nullptr;
-  VARIANT application;
-  VariantInit(&application);
-  application.vt = VT_DISPATCH;
-  application.pdispVal = app_;
+  VARIANT application = conn::VariantOf(VT_DISPATCH, &VARIANT::pdispVal, app_);
   zo::Invoke(wizard, "Application", DISPATCH_PROPERTYPUT, {application});
   return wizard;
 }

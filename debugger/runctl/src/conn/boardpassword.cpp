@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "conn/liveobjects.h"
 #include "conn/pagebase.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -246,10 +247,7 @@ void EraseFlashForPassword(ConnHost& host, PagePartners& partners) {
   partners.GetModelName(model);
   SAFEARRAY* parameters = SafeArrayCreateVector(VT_VARIANT, 0, 2);
   if (!parameters) return;
-  VARIANT item;
-  VariantInit(&item);
-  item.vt = VT_BSTR;
-  item.bstrVal = zo::BstrFromAnsi(model);
+  VARIANT item = VariantOf(VT_BSTR, &VARIANT::bstrVal, zo::BstrFromAnsi(model));
   LONG index = 0;
   SafeArrayPutElement(parameters, &index, &item);
   VariantClear(&item);

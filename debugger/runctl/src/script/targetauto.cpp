@@ -442,10 +442,7 @@ HRESULT CTargetAuto::SetControllerRegisters(VARIANT address, VARIANT values, VAR
     ULONG word = list[static_cast<std::size_t>(i)] & 0xFFFF;
     SafeArrayPutElement(array, &i, &word);
   }
-  VARIANT packed;
-  VariantInit(&packed);
-  packed.vt = VT_ARRAY | VT_UI4;
-  packed.parray = array;
+  VARIANT packed = conn::VariantOf(VT_ARRAY | VT_UI4, &VARIANT::parray, array);
   const HRESULT hr = host_->SetControllerRegisters(start, packed, a, b);
   VariantClear(&packed);
   if (FAILED(hr)) {
