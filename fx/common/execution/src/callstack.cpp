@@ -83,6 +83,21 @@ LONG StackedArgumentBytes(IDispatch* function, IDispatch* type, LONG callerPc) {
 
 }  // namespace
 
+HRESULT CExecutionFunctionVorn::BeginFinish(LONG& pc) {
+  HRESULT hr = DoGetProgramCounter(&pc);
+  if (hr != S_OK) return hr;
+  hr = CheckFinishFunction(pc);
+  if (hr != S_OK) return hr;
+  PrepareTrace();
+  return S_OK;
+}
+
+LONG CExecutionFunctionVorn::CallerReturnAddress() const {
+  LONG address = -1;
+  if (frames_.size() >= 2) static_cast<pilothub::ICallStackInfo*>(frames_[1])->get_Address(&address);
+  return address;
+}
+
 // Whether the program counter lies in frame 0's function: S_OK when it
 // does, S_FALSE for a function Finish leaves alone (attribute 8), refused
 // without symbols there or when frame 0 names another function.
