@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "conn/liveobjects.h"
+#include "conn/ocdspeed.h"
 #include "conn/pagebase.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -19,17 +20,6 @@ namespace {
 constexpr const char* kBoardSection = "Connect";
 constexpr const char* kBoardKey = "jaggy";
 constexpr unsigned kLegacyRotation = 5;
-
-std::vector<std::string> SplitBoardItems(const std::string& value) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = value.find(',', start);
-    items.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return items;
-    start = comma + 1;
-  }
-}
 
 std::string LegacyBoardItemText(const std::string& item) {
   if (item.empty()) return item;
@@ -63,10 +53,10 @@ bool ReadRememberedPassword(ConnHost& host, const std::string& profile, Password
   std::vector<std::string> items;
   if (zw::IsProtectedText(value)) {
     std::string plain;
-    if (zw::UnprotectFromText(value, plain)) items = SplitBoardItems(plain);
+    if (zw::UnprotectFromText(value, plain)) items = SplitAll(plain, ',');
     zw::SecureClear(plain);
   } else {
-    items = SplitBoardItems(value);
+    items = SplitAll(value, ',');
     for (std::string& item : items) {
       std::string text = LegacyBoardItemText(item);
       zw::SecureClear(item);
