@@ -26,17 +26,9 @@ constexpr HRESULT kTooFewMembers = pilothub::kSettingRefused;
 bool ReadObjectArray(const VARIANT& value, std::vector<IUnknown*>& out, bool& empty) {
   out.clear();
   empty = false;
-  const VARIANT* v = &value;
-  if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-  SAFEARRAY* array = nullptr;
-  if (v->vt == (VT_ARRAY | VT_UNKNOWN))
-    array = v->parray;
-  else if (v->vt == (VT_ARRAY | VT_UNKNOWN | VT_BYREF) && v->pparray)
-    array = *v->pparray;
-  if (!array || SafeArrayGetDim(array) != 1) return false;
   LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
+  SAFEARRAY* array = VectorOf(value, VT_UNKNOWN, low, high);
+  if (!array) return false;
   if (high < low) {
     empty = true;
     return true;
