@@ -29,9 +29,7 @@
 #include "zelt/workspace.h"
 
 namespace runctl {
-namespace {
 
-// A partner asked from the host by name and queried for iid; counted.
 IDispatch* BindByName(zaddin::IApplication* app, const char* name, const IID& iid) {
   if (!app) return nullptr;
   CComBSTR text(name);
@@ -42,6 +40,8 @@ IDispatch* BindByName(zaddin::IApplication* app, const char* name, const IID& ii
   object->Release();
   return typed;
 }
+
+namespace {
 
 void Drop(IDispatch*& object) {
   if (object) object->Release();
