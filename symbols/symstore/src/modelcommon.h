@@ -154,16 +154,27 @@ HRESULT NewBoundObject(Record* record, IDispatch** out) {
 // The frame of the model objects' answers, under the reader lock with the
 // record that record() gives (the object's Bound() unless named):
 // E_POINTER without out, out cleared, S_FALSE without a record.
-// A number: out = value(record), S_OK.
-template <class Record, class T, class Value>
-HRESULT RecordValue(Record record, T* out, std::type_identity_t<T> cleared, Value value) {
+// Any answer: what answer(record, *out) answers.
+template <class Record, class T, class Answer>
+HRESULT RecordAnswer(Record record, T* out, std::type_identity_t<T> cleared, Answer answer) {
   if (!out) return E_POINTER;
   *out = cleared;
   ReaderHold hold;
   auto* bound = record();
-  if (!bound) return S_FALSE;
-  *out = value(bound);
-  return S_OK;
+  return bound ? answer(bound, *out) : S_FALSE;
+}
+template <class Self, class T, class Answer>
+HRESULT BoundAnswer(Self& self, T* out, std::type_identity_t<T> cleared, Answer answer) {
+  return RecordAnswer([&self] { return self.Bound(); }, out, cleared, answer);
+}
+
+// A number: out = value(record), S_OK.
+template <class Record, class T, class Value>
+HRESULT RecordValue(Record record, T* out, std::type_identity_t<T> cleared, Value value) {
+  return RecordAnswer(record, out, cleared, [&](auto* bound, T& answer) {
+    answer = value(bound);
+    return S_OK;
+  });
 }
 template <class Self, class T, class Value>
 HRESULT BoundValue(Self& self, T* out, std::type_identity_t<T> cleared, Value value) {

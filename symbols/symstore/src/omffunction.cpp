@@ -141,43 +141,37 @@ HRESULT COmfFunction::GetPrototypeName(BSTR* name) {
 }
 
 HRESULT COmfFunction::GetAttributes(LONG* attributes) {
-  if (!attributes) return E_POINTER;
-  *attributes = -1;
-  ReaderHold hold;
-  OFun* function = Usable();
-  if (!function) return S_FALSE;
-  switch (function->GetAttributes()) {
-    case kModuleFunction:
-      *attributes = 2;
-      break;
-    case kGlobalFunction:
-      *attributes = 1;
-      break;
-    case kNestedBlock:
-      *attributes = 7;
-      break;
-    case kNestedFunction:
-      *attributes = 8;
-      break;
-    default:
-      break;
-  }
-  return S_OK;
+  return RecordAnswer(UsableOf(*this), attributes, -1, [&](OFun* function, auto& answer) -> HRESULT {
+    switch (function->GetAttributes()) {
+      case kModuleFunction:
+        answer = 2;
+        break;
+      case kGlobalFunction:
+        answer = 1;
+        break;
+      case kNestedBlock:
+        answer = 7;
+        break;
+      case kNestedFunction:
+        answer = 8;
+        break;
+      default:
+        break;
+    }
+    return S_OK;
+  });
 }
 
 HRESULT COmfFunction::GetArgumentPlacement(LONG* placement) {
-  if (!placement) return E_POINTER;
-  *placement = 0;
-  ReaderHold hold;
-  OFun* function = Usable();
-  if (!function) return S_FALSE;
-  if (IsNestedKind(function)) {
-    *placement = 1;
-  } else {
-    const DWORD word = function->GetProcedureAttributes();
-    *placement = (word & 0x100) ? 256 : (word & 0x80) ? 128 : 0x8000;
-  }
-  return S_OK;
+  return RecordAnswer(UsableOf(*this), placement, 0, [&](OFun* function, auto& answer) -> HRESULT {
+    if (IsNestedKind(function)) {
+      answer = 1;
+    } else {
+      const DWORD word = function->GetProcedureAttributes();
+      answer = (word & 0x100) ? 256 : (word & 0x80) ? 128 : 0x8000;
+    }
+    return S_OK;
+  });
 }
 
 HRESULT COmfFunction::Number(LONG* out, LONG cleared, LONG (*query)(OFun*)) {
@@ -263,14 +257,11 @@ HRESULT COmfFunction::IsSpFrame() {
 }
 
 HRESULT COmfFunction::GetStackDeltaAt(LONG address, LONG* value) {
-  if (!value) return E_POINTER;
-  *value = -1;
-  ReaderHold hold;
-  OFun* function = Usable();
-  if (!function) return S_FALSE;
-  if (function->IsSpFrame() == 1 && function->ContainsAddress(static_cast<DWORD>(address)))
-    *value = function->GetStackDeltaAt(static_cast<DWORD>(address));
-  return S_OK;
+  return RecordAnswer(UsableOf(*this), value, -1, [&](OFun* function, auto& answer) -> HRESULT {
+    if (function->IsSpFrame() == 1 && function->ContainsAddress(static_cast<DWORD>(address)))
+      answer = function->GetStackDeltaAt(static_cast<DWORD>(address));
+    return S_OK;
+  });
 }
 
 HRESULT COmfFunction::NewType(int which, IDispatch** type) {

@@ -83,14 +83,11 @@ HRESULT COmfSource::GetModule(IDispatch** module) {
 }
 
 HRESULT COmfSource::GetSourceKind(LONG* kind) {
-  if (!kind) return E_POINTER;
-  *kind = -1;
-  ReaderHold hold;
-  OSrc* source = Bound();
-  if (!source) return S_FALSE;
-  const int type = source->GetSourceType();
-  *kind = type == 1 || type == 2 ? type : -1;
-  return S_OK;
+  return BoundAnswer(*this, kind, -1, [&](OSrc* source, auto& answer) -> HRESULT {
+    const int type = source->GetSourceType();
+    answer = type == 1 || type == 2 ? type : -1;
+    return S_OK;
+  });
 }
 
 HRESULT COmfSource::IsMainSource() {
@@ -287,13 +284,10 @@ HRESULT COmfSource::IsValidLine(LONG line) {
 }
 
 HRESULT COmfSource::GetStatementCount(LONG line, LONG* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  ReaderHold hold;
-  OSrc* source = Bound();
-  if (!source) return S_FALSE;
-  *count = source->CountStatementsAtLine(line);
-  return *count > 0 ? S_OK : S_FALSE;
+  return BoundAnswer(*this, count, 0, [&](OSrc* source, auto& answer) -> HRESULT {
+    answer = source->CountStatementsAtLine(line);
+    return answer > 0 ? S_OK : S_FALSE;
+  });
 }
 
 namespace {

@@ -262,23 +262,17 @@ HRESULT COmfSymbol::GetType(IDispatch** type) {
 }
 
 HRESULT COmfSymbol::GetAddress(LONG* address) {
-  if (!address) return E_POINTER;
-  *address = -1;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  if (!symbol) return S_FALSE;
-  *address = static_cast<LONG>(SymbolValueAddress(symbol));
-  return *address == -1 ? S_FALSE : S_OK;
+  return BoundAnswer(*this, address, -1, [&](OSym* symbol, auto& answer) -> HRESULT {
+    answer = static_cast<LONG>(SymbolValueAddress(symbol));
+    return answer == -1 ? S_FALSE : S_OK;
+  });
 }
 
 HRESULT COmfSymbol::GetFrameOffset(LONG* offset) {
-  if (!offset) return E_POINTER;
-  *offset = -1;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  if (!symbol) return S_FALSE;
-  *offset = SymbolFrameOffset(symbol);
-  return *offset < 0 ? S_FALSE : S_OK;
+  return BoundAnswer(*this, offset, -1, [&](OSym* symbol, auto& answer) -> HRESULT {
+    answer = SymbolFrameOffset(symbol);
+    return answer < 0 ? S_FALSE : S_OK;
+  });
 }
 
 HRESULT COmfSymbol::GetRegisterIndexes(VARIANT* indexes) {
@@ -298,25 +292,19 @@ HRESULT COmfSymbol::GetConstString(BSTR* text) {
 }
 
 HRESULT COmfSymbol::GetConstValue(LONG* value) {
-  if (!value) return E_POINTER;
-  *value = 0;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  if (!symbol) return S_FALSE;
-  if (symbol->GetKind() == 17) *value = symbol->GetConstantValue();
-  return S_OK;
+  return BoundAnswer(*this, value, 0, [&](OSym* symbol, auto& answer) -> HRESULT {
+    if (symbol->GetKind() == 17) answer = symbol->GetConstantValue();
+    return S_OK;
+  });
 }
 
 HRESULT COmfSymbol::GetLocationAt(LONG address, LONG* value) {
-  if (!value) return E_POINTER;
-  *value = -1;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  if (!symbol) return S_FALSE;
-  const int kind = symbol->GetKind();
-  if (kind != 2 && kind != 10) return S_FALSE;
-  *value = static_cast<LONG>(symbol->GetLocationAt(static_cast<DWORD>(address)));
-  return *value < 0 ? S_FALSE : S_OK;
+  return BoundAnswer(*this, value, -1, [&](OSym* symbol, auto& answer) -> HRESULT {
+    const int kind = symbol->GetKind();
+    if (kind != 2 && kind != 10) return S_FALSE;
+    answer = static_cast<LONG>(symbol->GetLocationAt(static_cast<DWORD>(address)));
+    return answer < 0 ? S_FALSE : S_OK;
+  });
 }
 
 HRESULT COmfSymbol::GetDefinition(BSTR* text, LONG* line) {
