@@ -412,10 +412,7 @@ void CUniqName::OnOK() {
 }
 
 LRESULT CUniqName::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    host_.ShowHelp("html\\DBG_DLG_ConnectionTargetDetect.htm");
-    return TRUE;
-  }
+  if (AnswersHelp(message, host_, "html\\DBG_DLG_ConnectionTargetDetect.htm")) return TRUE;
   return CDialog::WindowProc(message, wParam, lParam);
 }
 
