@@ -94,6 +94,19 @@ int FormatInteger(std::int32_t value, OTyp* type, OMod* module, int format, CStr
 int FormatFloating(double value, OTyp* type, CString& text);
 
 // Maps the user's radix 2, 8, 10, 16 to the format codes 2 to 5, else 1.
-int FormatCodeOfRadix(int radix);
+constexpr int FormatCodeOfRadix(int radix) {
+  switch (radix) {
+    case 2:
+      return 2;
+    case 8:
+      return 3;
+    case 10:
+      return 4;
+    case 16:
+      return 5;
+    default:
+      return 1;
+  }
+}
 
 }  // namespace symstore

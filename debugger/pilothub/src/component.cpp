@@ -3,6 +3,7 @@
 #include "dbgfunc/commands.h"
 #include "manager.h"
 #include "com/marshal.h"
+#include "oleaut/bstr.h"
 #include "textutil.h"
 #include "win/registry.h"
 #include "win/text.h"
@@ -106,8 +107,7 @@ HRESULT CVersion::get_VersionInfo(BSTR* pVal) {
     if (SUCCEEDED(object->QueryInterface(IID_ITargetCommand, reinterpret_cast<void**>(&target))) && target) {
       BSTR info = nullptr;
       target->GetVersionInfoText(&info);
-      text = TextOf(info);
-      SysFreeString(info);
+      text = zo::TakeText(info);
     }
     object->Release();
   }

@@ -10,6 +10,7 @@
 #include "eventlinks.h"
 #include "oleaut/safearray.h"
 #include "pilothub/dataobjects.h"
+#include "pilothub/results.h"
 #include "pilothub/session.h"
 #include "tetherif/CTetherEvent.h"
 
@@ -17,25 +18,17 @@ namespace pilothub {
 
 namespace evconnect {
 
-constexpr HRESULT kMembersAttached = static_cast<HRESULT>(0x80049000);
-constexpr HRESULT kTooFewMembers = static_cast<HRESULT>(0x80049100);
+constexpr HRESULT kMembersAttached = pilothub::kRequestRefused;
+constexpr HRESULT kTooFewMembers = pilothub::kSettingRefused;
 
 // The interface pointers of a one-dimensional VT_UNKNOWN array; false for
 // anything else.  empty tells an array without elements.
 bool ReadObjectArray(const VARIANT& value, std::vector<IUnknown*>& out, bool& empty) {
   out.clear();
   empty = false;
-  const VARIANT* v = &value;
-  if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-  SAFEARRAY* array = nullptr;
-  if (v->vt == (VT_ARRAY | VT_UNKNOWN))
-    array = v->parray;
-  else if (v->vt == (VT_ARRAY | VT_UNKNOWN | VT_BYREF) && v->pparray)
-    array = *v->pparray;
-  if (!array || SafeArrayGetDim(array) != 1) return false;
   LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
+  SAFEARRAY* array = VectorOf(value, VT_UNKNOWN, low, high);
+  if (!array) return false;
   if (high < low) {
     empty = true;
     return true;

@@ -16,6 +16,7 @@
 #include "mfc/dialog.h"
 #include "mfc/app.h"
 #include "mfc/wnd.h"
+#include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/ccomvariant.h"
@@ -308,8 +309,7 @@ std::string CManager::TargetCommandText(HRESULT (ITargetCommand::*member)(BSTR*)
   if (!Command("TargetCommand", &t)) return {};
   BSTR text = nullptr;
   (t.Get()->*member)(&text);
-  std::string value = TextOf(text);
-  SysFreeString(text);
+  std::string value = zo::TakeText(text);
   return value;
 }
 
@@ -318,8 +318,7 @@ std::string CManager::TargetCommandSideText(HRESULT (ITargetCommand::*member)(LO
   if (!Command("TargetCommand", &t)) return {};
   BSTR text = nullptr;
   (t.Get()->*member)(side, &text);
-  std::string value = TextOf(text);
-  SysFreeString(text);
+  std::string value = zo::TakeText(text);
   return value;
 }
 

@@ -34,6 +34,10 @@ void WithdrawDataObject(IUnknown* identity);
 HRESULT CopyOut(BSTR text, BSTR* out);
 // Replaces a held BSTR by a copy of another (null stays null).
 HRESULT Replace(BSTR& held, BSTR text);
+// The one-dimensional array of the element type that a VARIANT holds, by
+// value or by reference, also inside a VARIANT by reference, with its
+// bounds; null for anything else.
+SAFEARRAY* VectorOf(const VARIANT& value, VARTYPE element, LONG& low, LONG& high);
 
 template <class Self, class Iface, bool kFreeThreaded>
 class DataObject : public zc::ComClass<Self, zo::DispatchImpl<Iface>, zc::SupportErrorInfoImpl<Iface>> {

@@ -10,6 +10,7 @@
 #include "dbgfunc/performanceinfo.h"
 #include "dbgfunc/tuninginfo.h"
 #include "oleaut/invoke.h"
+#include "oleaut/safearray.h"
 #include "pilothub/session.h"
 #include "win/handles.h"
 #include "win/text.h"
@@ -106,6 +107,22 @@ HRESULT CopyOut(BSTR text, BSTR* out) {
   if (!text) return S_OK;
   *out = SysAllocStringLen(text, SysStringLen(text));
   return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+SAFEARRAY* VectorOf(const VARIANT& value, VARTYPE element, LONG& low, LONG& high) {
+  const VARIANT* v = &value;
+  if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
+  SAFEARRAY* array = nullptr;
+  if (v->vt == (VT_ARRAY | element))
+    array = v->parray;
+  else if (v->vt == (VT_ARRAY | element | VT_BYREF) && v->pparray)
+    array = *v->pparray;
+  if (!array || SafeArrayGetDim(array) != 1) return nullptr;
+  low = 0;
+  high = -1;
+  SafeArrayGetLBound(array, 1, &low);
+  SafeArrayGetUBound(array, 1, &high);
+  return array;
 }
 
 HRESULT Replace(BSTR& held, BSTR text) {

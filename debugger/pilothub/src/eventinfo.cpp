@@ -12,6 +12,7 @@
 #include "dbgfunc/eventinfo.h"
 #include "dbgfunc/targetkind.h"
 #include "eventlinks.h"
+#include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "pilothub/commandobjects.h"
@@ -938,20 +939,7 @@ HRESULT CEventInfo::ResolveExpression(BSTR text, LONG& value, bool loaded, IDisp
   if (hr < 0) return hr == kEventGeneralFailure ? hr : evinfo::EvaluationAnswer(hr);
   if (result) {
     BSTR file = nullptr;
-    LONG line = 0;
-    VARIANT args[2];
-    VariantInit(&args[0]);
-    args[0].vt = VT_BSTR | VT_BYREF;
-    args[0].pbstrVal = &file;
-    VariantInit(&args[1]);
-    args[1].vt = VT_I4 | VT_BYREF;
-    args[1].plVal = &line;
-    DISPID id = 0;
-    if (SUCCEEDED(zo::GetDispId(result.Get(), "GetSourcePosition", &id)) &&
-        zo::Invoke(result.Get(), id, DISPATCH_METHOD, args, 2) == S_OK) {
-      Replace(locationText_, file);
-      locationLine_ = line;
-    }
+    if (AskTextAndLine(result.Get(), "GetSourcePosition", file, locationLine_)) Replace(locationText_, file);
     SysFreeString(file);
     if (addressType_ == 0) addressType_ = -1;
   }
@@ -1144,8 +1132,7 @@ HRESULT CEventInfo::IsSameSetting(IUnknown* otherObject, SHORT mode, LONG* resul
   auto getText = [&](HRESULT (IEventInfo::*get)(BSTR*)) {
     BSTR v = nullptr;
     (other.Get()->*get)(&v);
-    std::string s = TextOf(v);
-    SysFreeString(v);
+    std::string s = zo::TakeText(v);
     return s;
   };
   if (resolved_ != 1) {

@@ -103,6 +103,10 @@ ULONG MarkCodeAddress(ULONG address);
 HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, LONG& start, LONG& end,
                       IDispatch** attached = nullptr);
 
+// Asks the object's late-bound method(BSTR*, LONG*) for a text and a line;
+// false when the method is missing or fails, and then line is left alone.
+// The text is the caller's to free either way.
+bool AskTextAndLine(IDispatch* object, const char* method, BSTR& text, LONG& line);
 // The file and line where a function or symbol object is defined; false
 // when the object cannot tell.
 bool DefinitionOf(IDispatch* object, std::string& file, LONG& line);

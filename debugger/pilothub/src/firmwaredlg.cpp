@@ -13,6 +13,7 @@
 #include "mfc/ddx.h"
 #include "mfc/globals.h"
 #include "mfc/msgmap.h"
+#include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "shell/commdlg.h"
 #include "textutil.h"
@@ -152,8 +153,7 @@ std::string& RememberedFolder() {
 HRESULT CManager::CopyFirmwareFile(const std::string& source) {
   BSTR folder = nullptr;
   GetFirmwareFolder(&folder);
-  std::string target = TextOf(folder);
-  SysFreeString(folder);
+  std::string target = zo::TakeText(folder);
   while (!target.empty() && target.back() == '\\') target.pop_back();
   MakeFolders(target);
   target += "\\" + zw::FileNameOf(source);

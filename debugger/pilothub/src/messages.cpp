@@ -1,6 +1,7 @@
 // Debugger messages: codes turned into texts of the resource library and
 // shown on the Debug page of the output window.
 #include "manager.h"
+#include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
 #include "textutil.h"
 #include "ui/input.h"
@@ -163,8 +164,7 @@ std::string CManager::LastPageLine(const ComposedMessage& shown) {
     textOut.vt = VT_BSTR | VT_BYREF;
     textOut.pbstrVal = &text;
     CallOutput("GetLineText", {CComVariant(page.c_str()), CComVariant(count - 1), textOut});
-    std::string line = TextOf(text);
-    SysFreeString(text);
+    std::string line = zo::TakeText(text);
     return line;
   }
   // A page that cannot be read back: the line as the page forms it.

@@ -7,6 +7,7 @@
 #include "dataobject.h"
 #include "eventlinks.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/byref.h"
 #include "oleaut/invoke.h"
 #include "textutil.h"
 
@@ -142,23 +143,21 @@ HRESULT FunctionRange(const std::string& file, BSTR name, bool sourceRequired, L
   return S_OK;
 }
 
+bool AskTextAndLine(IDispatch* object, const char* method, BSTR& text, LONG& line) {
+  text = nullptr;
+  LONG at = 0;
+  VARIANT args[2] = {zo::ByRef(&text), zo::ByRef(&at)};
+  DISPID id = 0;
+  if (FAILED(zo::GetDispId(object, method, &id)) || zo::Invoke(object, id, DISPATCH_METHOD, args, 2) != S_OK)
+    return false;
+  line = at;
+  return true;
+}
+
 bool DefinitionOf(IDispatch* object, std::string& file, LONG& line) {
   BSTR text = nullptr;
-  LONG at = 0;
-  VARIANT args[2];
-  VariantInit(&args[0]);
-  args[0].vt = VT_BSTR | VT_BYREF;
-  args[0].pbstrVal = &text;
-  VariantInit(&args[1]);
-  args[1].vt = VT_I4 | VT_BYREF;
-  args[1].plVal = &at;
-  DISPID id = 0;
-  const bool found = SUCCEEDED(zo::GetDispId(object, "GetDefinition", &id)) &&
-                     zo::Invoke(object, id, DISPATCH_METHOD, args, 2) == S_OK;
-  if (found) {
-    file = zo::AnsiFromBstr(text);
-    line = at;
-  }
+  const bool found = AskTextAndLine(object, "GetDefinition", text, line);
+  if (found) file = zo::AnsiFromBstr(text);
   SysFreeString(text);
   return found;
 }

@@ -251,18 +251,9 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
 
   // A one-dimensional VT_I4 array at lower bound 0; false for anything else.
   static bool ReadValues(const VARIANT& value, std::vector<LONG>& out) {
-    const VARIANT* v = &value;
-    if (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-    SAFEARRAY* array = nullptr;
-    if (v->vt == (VT_ARRAY | VT_I4))
-      array = v->parray;
-    else if (v->vt == (VT_ARRAY | VT_I4 | VT_BYREF) && v->pparray)
-      array = *v->pparray;
-    if (!array || SafeArrayGetDim(array) != 1) return false;
     LONG low = 0, high = -1;
-    SafeArrayGetLBound(array, 1, &low);
-    SafeArrayGetUBound(array, 1, &high);
-    if (low != 0) return false;
+    SAFEARRAY* array = VectorOf(value, VT_I4, low, high);
+    if (!array || low != 0) return false;
     out.clear();
     for (LONG i = low; i <= high; ++i) {
       LONG item = 0;

@@ -16,6 +16,7 @@
 #include "oleaut/safearray.h"
 #include "pilothub/results.h"
 #include "pilothub/services.h"
+#include "symstore/evaluate.h"
 #include "textutil.h"
 #include "tuninglinks.h"
 
@@ -44,7 +45,7 @@ using tuning::BaseType;
 using tuning::HostPartner;
 using tuning::ObjectOut;
 
-constexpr HRESULT kDefaultFailure = static_cast<HRESULT>(0x80049100);
+constexpr HRESULT kDefaultFailure = pilothub::kSettingRefused;
 constexpr HRESULT kNotDone = pilothub::kNotCarriedOut;
 constexpr HRESULT kCodeNotReadable = 0x4FF21;
 constexpr HRESULT kCodeNoMemory = 0x4FF28;
@@ -58,22 +59,6 @@ HRESULT ConvertCode(HRESULT code) {
   if ((static_cast<ULONG>(code) & 0xFFFFFF00u) == 0x4FF00)
     if (const HRESULT failure = AddressFailureOf(static_cast<ULONG>(code) & 0xFF)) return failure;
   return code;
-}
-
-// The evaluator's radix code for a radix.
-LONG RadixCode(SHORT radix) {
-  switch (radix) {
-    case 2:
-      return 2;
-    case 8:
-      return 3;
-    case 10:
-      return 4;
-    case 16:
-      return 5;
-    default:
-      return 1;
-  }
 }
 
 bool LongOf(IDispatch* object, const char* member, LONG& value, std::initializer_list<CComVariant> in = {}) {
@@ -475,7 +460,7 @@ class CVariable : public DataObject<CVariable, IVariable, true> {
   HRESULT BufferText(const ValueBuffer& buffer, SHORT radix, BSTR* text) {
     if (buffer.object) {
       HRESULT hr = S_OK;
-      const std::string value = ObjectText(buffer.object.Get(), RadixCode(radix), &hr);
+      const std::string value = ObjectText(buffer.object.Get(), symstore::FormatCodeOfRadix(radix), &hr);
       if (FAILED(hr)) return hr;
       return ReturnBstr(text, value);
     }

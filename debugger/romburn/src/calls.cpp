@@ -142,41 +142,39 @@ std::string Text(UINT id) { return zaddin::LoadAddinString(id); }
 
 int Ask(const std::string& text, UINT type) { return AfxMessageBox(text.c_str(), type); }
 
-std::string TargetFamily() {
+namespace {
+
+// The text a command object of the application answers through get; empty
+// without the object or the text.
+template <class Command>
+std::string CommandText(const char* progId, const IID& iid, HRESULT (Command::*get)(BSTR*)) {
   zaddin::IApplication* app = zaddin::State().app;
   if (!app) return {};
   IDispatch* object = nullptr;
-  CComBSTR name("PilotHubLib.TargetCommand");
+  CComBSTR name(progId);
   if (FAILED(app->get_Object(name, &object)) || !object) return {};
-  std::string family;
-  pilothub::ITargetCommand* target = nullptr;
-  if (SUCCEEDED(object->QueryInterface(pilothub::IID_ITargetCommand, reinterpret_cast<void**>(&target))) && target) {
+  std::string out;
+  Command* command = nullptr;
+  if (SUCCEEDED(object->QueryInterface(iid, reinterpret_cast<void**>(&command))) && command) {
     BSTR text = nullptr;
-    if (SUCCEEDED(target->GetTargetFamilyString(&text)) && text) family = zo::AnsiFromBstr(text);
+    if (SUCCEEDED((command->*get)(&text)) && text) out = zo::AnsiFromBstr(text);
     SysFreeString(text);
-    target->Release();
+    command->Release();
   }
   object->Release();
-  return family;
+  return out;
+}
+
+}  // namespace
+
+std::string TargetFamily() {
+  return CommandText("PilotHubLib.TargetCommand", pilothub::IID_ITargetCommand,
+                     &pilothub::ITargetCommand::GetTargetFamilyString);
 }
 
 std::string LoadedFile() {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return {};
-  IDispatch* object = nullptr;
-  CComBSTR name("PilotHubLib.ExecutionCommand");
-  if (FAILED(app->get_Object(name, &object)) || !object) return {};
-  std::string file;
-  pilothub::IExecutionCommand* execution = nullptr;
-  if (SUCCEEDED(object->QueryInterface(pilothub::IID_IExecutionCommand, reinterpret_cast<void**>(&execution))) &&
-      execution) {
-    BSTR text = nullptr;
-    if (SUCCEEDED(execution->GetLoadFile(&text)) && text) file = zo::AnsiFromBstr(text);
-    SysFreeString(text);
-    execution->Release();
-  }
-  object->Release();
-  return file;
+  return CommandText("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
+                     &pilothub::IExecutionCommand::GetLoadFile);
 }
 
 std::string Lower(std::string text) {
@@ -278,31 +276,39 @@ std::string BlockText(pilothub::IFlashBlockInfo* b, HRESULT (pilothub::IFlashBlo
 }
 }  // namespace
 
-bool ReadBlocks(const VARIANT& list, std::vector<BlockRow>& rows) {
-  rows.clear();
-  const VARIANT& v = list.vt == (VT_BYREF | VT_VARIANT) && list.pvarVal ? *list.pvarVal : list;
-  if (!(v.vt & VT_ARRAY) || !v.parray) return true;
-  const VARTYPE element = static_cast<VARTYPE>(v.vt & ~VT_ARRAY);
+bool ForEachArrayObject(const VARIANT& array, const std::function<bool(IUnknown*)>& each) {
+  if (!(array.vt & VT_ARRAY) || !array.parray) return true;
+  const VARTYPE element = static_cast<VARTYPE>(array.vt & ~VT_ARRAY);
   LONG low = 0, high = -1;
-  SafeArrayGetLBound(v.parray, 1, &low);
-  SafeArrayGetUBound(v.parray, 1, &high);
+  SafeArrayGetLBound(array.parray, 1, &low);
+  SafeArrayGetUBound(array.parray, 1, &high);
   for (LONG i = low; i <= high; ++i) {
     IUnknown* object = nullptr;
     if (element == VT_DISPATCH || element == VT_UNKNOWN) {
-      SafeArrayGetElement(v.parray, &i, &object);
+      SafeArrayGetElement(array.parray, &i, &object);
     } else if (element == VT_VARIANT) {
       VARIANT e;
       VariantInit(&e);
-      if (SUCCEEDED(SafeArrayGetElement(v.parray, &i, &e)) && (e.vt == VT_DISPATCH || e.vt == VT_UNKNOWN) &&
+      if (SUCCEEDED(SafeArrayGetElement(array.parray, &i, &e)) && (e.vt == VT_DISPATCH || e.vt == VT_UNKNOWN) &&
           e.punkVal) {
         object = e.punkVal;
         object->AddRef();
       }
       VariantClear(&e);
     }
+    const bool more = each(object);
+    if (object) object->Release();
+    if (!more) return false;
+  }
+  return true;
+}
+
+bool ReadBlocks(const VARIANT& list, std::vector<BlockRow>& rows) {
+  rows.clear();
+  const VARIANT& v = list.vt == (VT_BYREF | VT_VARIANT) && list.pvarVal ? *list.pvarVal : list;
+  return ForEachArrayObject(v, [&](IUnknown* object) {
     pilothub::IFlashBlockInfo* block = nullptr;
     if (object) object->QueryInterface(pilothub::IID_IFlashBlockInfo, reinterpret_cast<void**>(&block));
-    if (object) object->Release();
     if (!block) return false;
     BlockRow row;
     block->get_BlockNumber(&row.number);
@@ -314,8 +320,8 @@ bool ReadBlocks(const VARIANT& list, std::vector<BlockRow>& rows) {
     row.attribute = AttributeText(attribute);
     block->Release();
     rows.push_back(row);
-  }
-  return true;
+    return true;
+  });
 }
 
 // ---- the debugger profile

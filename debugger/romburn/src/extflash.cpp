@@ -43,32 +43,15 @@ void LoadDefinitions() {
   auto& list = Burn().definitions;
   if (!list.empty()) return;
   CComVariant answer;
-  if (CallGetExternalFlashInfoList(answer) != S_OK || !(answer.vt & VT_ARRAY) || !answer.parray) return;
-  const VARTYPE element = static_cast<VARTYPE>(answer.vt & ~VT_ARRAY);
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(answer.parray, 1, &low);
-  SafeArrayGetUBound(answer.parray, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    IUnknown* object = nullptr;
-    if (element == VT_DISPATCH || element == VT_UNKNOWN) {
-      SafeArrayGetElement(answer.parray, &i, &object);
-    } else if (element == VT_VARIANT) {
-      VARIANT e;
-      VariantInit(&e);
-      if (SUCCEEDED(SafeArrayGetElement(answer.parray, &i, &e)) && (e.vt == VT_DISPATCH || e.vt == VT_UNKNOWN) &&
-          e.punkVal) {
-        object = e.punkVal;
-        object->AddRef();
-      }
-      VariantClear(&e);
-    }
+  if (CallGetExternalFlashInfoList(answer) != S_OK) return;
+  ForEachArrayObject(answer, [&](IUnknown* object) {
     zc::ComPtr<pilothub::IExternalFlashInfo> device;
     if (object)
       object->QueryInterface(pilothub::IID_IExternalFlashInfo, reinterpret_cast<void**>(device.GetAddressOf()));
-    if (object) object->Release();
-    if (!device) return;  // what was appended stays
+    if (!device) return false;  // what was appended stays
     list.push_back(device);
-  }
+    return true;
+  });
 }
 
 std::string DeviceNameOf(pilothub::IExternalFlashInfo* device) {
@@ -259,29 +242,9 @@ HRESULT CExternalFlashMemoryAuto::Write(VARIANT file, VARIANT compare, VARIANT a
                                         VARIANT area) {
   if (!LeftOut(area)) return InvalidArgument(CLSID_ExternalFlashMemoryAuto, kExternalSource);
   CComBSTR full;
-  if (!LeftOut(file)) {
-    CComVariant text;
-    if (FAILED(VariantChangeType(&text, &file, 0, VT_BSTR)))
-      return InvalidArgument(CLSID_ExternalFlashMemoryAuto, kExternalSource);
-    const std::string name = zo::AnsiFromBstr(text.bstrVal);
-    if (!name.empty()) {
-      cuehost::IService* host = Burn().script.Get();
-      CComBSTR given(name.c_str());
-      BSTR path = nullptr;
-      if (!IsHexFileName(name) || !host || FAILED(ScriptFullPath(host, given, &path)) || !path) {
-        SysFreeString(path);
-        return InvalidArgument(CLSID_ExternalFlashMemoryAuto, kExternalSource);
-      }
-      full.Attach(path);
-    }
-  }
   LONG flag = 0;
-  if (!LeftOut(compare)) {
-    CComVariant number;
-    if (FAILED(VariantChangeType(&number, &compare, 0, VT_I4)))
-      return InvalidArgument(CLSID_ExternalFlashMemoryAuto, kExternalSource);
-    flag = number.lVal;
-  }
+  if (!TakeWriteArguments(file, compare, full, flag))
+    return InvalidArgument(CLSID_ExternalFlashMemoryAuto, kExternalSource);
   Target t;
   if (!CheckDevice(address, device, width, t)) return E_FAIL;
   if (flag == 1) {

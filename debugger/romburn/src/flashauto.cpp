@@ -70,6 +70,32 @@ HRESULT ArgumentMessage(const CLSID& object, const char* source, int index) {
 
 bool LeftOut(const VARIANT& v) { return v.vt == VT_EMPTY || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND); }
 
+bool TakeWriteArguments(const VARIANT& file, const VARIANT& compare, CComBSTR& full, LONG& flag) {
+  std::string name;
+  if (!LeftOut(file)) {
+    CComVariant text;
+    if (FAILED(VariantChangeType(&text, &file, 0, VT_BSTR))) return false;
+    name = zo::AnsiFromBstr(text.bstrVal);
+  }
+  if (!name.empty()) {
+    cuehost::IService* host = ScriptHost();
+    CComBSTR given(name.c_str());
+    BSTR path = nullptr;
+    if (!IsHexFileName(name) || !host || FAILED(ScriptFullPath(host, given, &path)) || !path) {
+      SysFreeString(path);
+      return false;
+    }
+    full.Attach(path);
+  }
+  flag = 0;
+  if (!LeftOut(compare)) {
+    CComVariant number;
+    if (FAILED(VariantChangeType(&number, &compare, 0, VT_I4))) return false;
+    flag = number.lVal;
+  }
+  return true;
+}
+
 bool FlattenBlocks(const VARIANT& v, std::vector<ULONG>& out) {
   if (v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal) {
     const VARIANT& held = *v.pvarVal;
@@ -232,20 +258,27 @@ HRESULT CFlashMemoryAuto::SecurityLock(VARIANT given) {
   return Served(Service()->SecurityLock(area));
 }
 
-HRESULT CFlashMemoryAuto::SecurityLockBlock(VARIANT blocks, VARIANT given) {
+namespace {
+
+// The single-block lock operations: the blocks are required and the area
+// must offer locking.
+template <class Operation>
+HRESULT WithLockBlocks(VARIANT blocks, VARIANT given, Operation operation) {
   CComVariant area, selection;
   if (!TakeArea(given, area)) return E_FAIL;
   if (LeftOut(blocks)) return ArgumentMessage(CLSID_FlashMemoryAuto, kFlashSource, 0);
   if (!LockOffered(area) || !CheckBlocks(Check::Named, area, blocks, selection)) return E_FAIL;
-  return Served(Service()->SecurityLockBlock(selection, area));
+  return Served(operation(selection, area));
+}
+
+}  // namespace
+
+HRESULT CFlashMemoryAuto::SecurityLockBlock(VARIANT blocks, VARIANT given) {
+  return WithLockBlocks(blocks, given, [](VARIANT& b, VARIANT& a) { return Service()->SecurityLockBlock(b, a); });
 }
 
 HRESULT CFlashMemoryAuto::SecurityBlockCommand(VARIANT blocks, VARIANT given) {
-  CComVariant area, selection;
-  if (!TakeArea(given, area)) return E_FAIL;
-  if (LeftOut(blocks)) return ArgumentMessage(CLSID_FlashMemoryAuto, kFlashSource, 0);
-  if (!LockOffered(area) || !CheckBlocks(Check::Named, area, blocks, selection)) return E_FAIL;
-  return Served(Service()->SecurityBlockCommand(selection, area));
+  return WithLockBlocks(blocks, given, [](VARIANT& b, VARIANT& a) { return Service()->SecurityBlockCommand(b, a); });
 }
 
 HRESULT CFlashMemoryAuto::ListBlocks(VARIANT given) {
@@ -272,31 +305,9 @@ HRESULT CFlashMemoryAuto::ListBlocks(VARIANT given) {
 HRESULT CFlashMemoryAuto::Write(VARIANT file, VARIANT compare, VARIANT given) {
   CComVariant area;
   if (!TakeArea(given, area)) return E_FAIL;
-  std::string name;
-  if (!LeftOut(file)) {
-    CComVariant text;
-    if (FAILED(VariantChangeType(&text, &file, 0, VT_BSTR)))
-      return InvalidArgument(CLSID_FlashMemoryAuto, kFlashSource);
-    name = zo::AnsiFromBstr(text.bstrVal);
-  }
   CComBSTR full;
-  if (!name.empty()) {
-    cuehost::IService* host = ScriptHost();
-    CComBSTR given_name(name.c_str());
-    BSTR path = nullptr;
-    if (!IsHexFileName(name) || !host || FAILED(ScriptFullPath(host, given_name, &path)) || !path) {
-      SysFreeString(path);
-      return InvalidArgument(CLSID_FlashMemoryAuto, kFlashSource);
-    }
-    full.Attach(path);
-  }
   LONG flag = 0;
-  if (!LeftOut(compare)) {
-    CComVariant number;
-    if (FAILED(VariantChangeType(&number, &compare, 0, VT_I4)))
-      return InvalidArgument(CLSID_FlashMemoryAuto, kFlashSource);
-    flag = number.lVal;
-  }
+  if (!TakeWriteArguments(file, compare, full, flag)) return InvalidArgument(CLSID_FlashMemoryAuto, kFlashSource);
   return Served(Service()->WriteFile(full, CComVariant(flag), area));
 }
 

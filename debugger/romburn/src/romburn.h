@@ -3,6 +3,7 @@
 // the service, the script objects and the dialog share.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,11 @@ struct BlockRow {
   LONG number = 0;
   std::string name, start, end, attribute;
 };
+// Calls each(object) for the elements of an array of objects (VT_DISPATCH or
+// VT_UNKNOWN elements, or VT_VARIANT elements holding one) in order, with
+// null for an element that holds none, while it answers true; false when it
+// stopped.  The object is lent for the call only.
+bool ForEachArrayObject(const VARIANT& array, const std::function<bool(IUnknown*)>& each);
 // The records of a block-list VARIANT (an array of objects); false when an
 // element is no block record.
 bool ReadBlocks(const VARIANT& list, std::vector<BlockRow>& rows);

@@ -35,6 +35,11 @@ HRESULT FailedCall(const CLSID& object, const char* source, HRESULT hr);
 HRESULT ArgumentMessage(const CLSID& object, const char* source, int index);
 // A left-out argument (VT_ERROR DISP_E_PARAMNOTFOUND, or VT_EMPTY).
 bool LeftOut(const VARIANT& v);
+// A script write's file and compare arguments: the hex file as a full path
+// (empty when left out or empty) and the compare flag (0 when left out);
+// false for a file that does not convert, is no hex file name or cannot be
+// resolved, and for a flag that does not convert.
+bool TakeWriteArguments(const VARIANT& file, const VARIANT& compare, CComBSTR& full, LONG& flag);
 // The numbers of a block argument; false when one does not convert.
 bool FlattenBlocks(const VARIANT& v, std::vector<ULONG>& out);
 CComVariant BlockArray(const std::vector<ULONG>& numbers);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "dbgfunc/targetkind.h"
+#include "conn/liveobjects.h"
 #include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
 #include "runctl/service.h"
@@ -18,10 +19,7 @@ bool IsConnectDialogError(HRESULT hr) { return (hr & 0x40000) && ((hr >> 8) & 0x
 bool IsManagerError(HRESULT hr) { return (hr & 0x7F0000) == 0x40000 && ((hr >> 8) & 0xFF) >= 2; }
 
 HRESULT PutText(IDispatch* object, const char* name, const std::string& text) {
-  VARIANT value;
-  VariantInit(&value);
-  value.vt = VT_BSTR;
-  value.bstrVal = zo::BstrFromAnsi(text);
+  VARIANT value = conn::VariantOf(VT_BSTR, &VARIANT::bstrVal, zo::BstrFromAnsi(text));
   const HRESULT hr = zo::Invoke(object, name, DISPATCH_PROPERTYPUT, {value});
   VariantClear(&value);
   return hr;

@@ -29,9 +29,7 @@
 #include "zelt/workspace.h"
 
 namespace runctl {
-namespace {
 
-// A partner asked from the host by name and queried for iid; counted.
 IDispatch* BindByName(zaddin::IApplication* app, const char* name, const IID& iid) {
   if (!app) return nullptr;
   CComBSTR text(name);
@@ -42,6 +40,8 @@ IDispatch* BindByName(zaddin::IApplication* app, const char* name, const IID& ii
   object->Release();
   return typed;
 }
+
+namespace {
 
 void Drop(IDispatch*& object) {
   if (object) object->Release();
@@ -217,8 +217,7 @@ std::string HostPartners::LoadedFileName() {
   if (!omf_) return {};
   BSTR name = nullptr;
   static_cast<symstore::IOmf*>(omf_)->GetFileName(&name);
-  std::string text = zo::AnsiFromBstr(name);
-  SysFreeString(name);
+  std::string text = zo::TakeText(name);
   return text;
 }
 
@@ -226,14 +225,10 @@ std::string HostPartners::LoadedFileName() {
 // program's defaults).
 HRESULT HostPartners::SetPicPidDefaults() {
   if (!omf_) return E_NOINTERFACE;
-  CComVariant useDefaults;
-  useDefaults.vt = VT_BOOL;
-  useDefaults.boolVal = VARIANT_FALSE;
   VARIANT_BOOL changed = VARIANT_FALSE;
-  VARIANT changedRef;
-  changedRef.vt = VT_BOOL | VT_BYREF;
-  changedRef.pboolVal = &changed;
-  return zo::Invoke(omf_, "AskPicBase", DISPATCH_METHOD, {useDefaults, changedRef});
+  return zo::Invoke(omf_, "AskPicBase", DISPATCH_METHOD,
+                    {conn::VariantOf(VT_BOOL, &VARIANT::boolVal, VARIANT_FALSE),
+                     conn::VariantOf(VT_BOOL | VT_BYREF, &VARIANT::pboolVal, &changed)});
 }
 
 void HostPartners::ShowSystemErrorMessage(HRESULT hr) {
@@ -832,10 +827,7 @@ IDispatch* HostPartners::CreateWizardTemplate() {
           CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&wizard))) ||
       !wizard)
     return nullptr;
-  VARIANT application;
-  VariantInit(&application);
-  application.vt = VT_DISPATCH;
-  application.pdispVal = app_;
+  VARIANT application = conn::VariantOf(VT_DISPATCH, &VARIANT::pdispVal, app_);
   zo::Invoke(wizard, "Application", DISPATCH_PROPERTYPUT, {application});
   return wizard;
 }

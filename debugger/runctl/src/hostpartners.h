@@ -17,6 +17,10 @@
 
 namespace runctl {
 
+// A partner asked from the host by name and queried for iid (counted; null
+// without the host, the object or the interface).
+IDispatch* BindByName(zaddin::IApplication* app, const char* name, const IID& iid);
+
 class HostPartners : public Partners, public ServiceHost {
  public:
   explicit HostPartners(zaddin::IApplication* app);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "addin/addin.h"
+#include "conn/liveobjects.h"
 #include "dbgfunc/targetkind.h"
 #include "oleaut/bstr.h"
 #include "res/res.h"
@@ -186,8 +187,7 @@ HRESULT Shell::Connect(zaddin::IApplication* app, bool first, LONG cookie) {
     CComBSTR empty("");
     BSTR captions = nullptr;
     app_->GetMenuCaptions(empty.m_str, &captions);
-    const std::string list = zo::AnsiFromBstr(captions);
-    SysFreeString(captions);
+    const std::string list = zo::TakeText(captions);
     const std::string tool = CaptionOf(Text(11257, "Tools"));
     const std::size_t at = list.find(tool);
     const LONG position =
@@ -432,10 +432,7 @@ HRESULT Shell::ToggleSetting(bool step) {
 }
 
 HRESULT Shell::ReleaseCpuMode() {
-  VARIANT argument;
-  VariantInit(&argument);
-  argument.vt = VT_I2;
-  argument.iVal = 0;
+  VARIANT argument = conn::VariantOf(VT_I2, &VARIANT::iVal, 0);
   VARIANT value;
   VariantInit(&value);
   const HRESULT hr = partners_.CallTargetFunction("ReleaseCpuMode", argument, &value);

@@ -3,6 +3,7 @@
 #include "fxcommon/memorymap.h"
 #include "fxcommon/omf.h"
 
+#include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -175,8 +176,7 @@ HRESULT SelectProgramSymbols(const Partners& partners, std::vector<ProgramSymbol
   }
   BSTR source = nullptr;
   zo::Invoke(omf.Get(), "GetSourceNameAt", DISPATCH_METHOD, {CComVariant(pc), zo::ByRef(&source)});
-  const std::string sourceName = TextOf(source);
-  SysFreeString(source);
+  const std::string sourceName = zo::TakeText(source);
   const std::size_t dot = sourceName.rfind('.');
   const std::string extension = dot == std::string::npos ? sourceName : sourceName.substr(dot + 1);
   std::vector<std::string> names;
@@ -189,8 +189,7 @@ HRESULT SelectProgramSymbols(const Partners& partners, std::vector<ProgramSymbol
       const LONG address = SymbolValue(symbol.Get(), "GetAddress");
       BSTR section = nullptr;
       zo::Invoke(omf.Get(), "GetSectionNameAt", DISPATCH_METHOD, {CComVariant(address), zo::ByRef(&section)});
-      const std::string sectionName = TextOf(section);
-      SysFreeString(section);
+      const std::string sectionName = zo::TakeText(section);
       for (const std::string& s : sections)
         if (s == sectionName) {
           selected.push_back({name, address, SymbolValue(symbol.Get(), "GetTypeSize")});

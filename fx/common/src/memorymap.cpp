@@ -1,5 +1,6 @@
 #include "fxcommon/memorymap.h"
 
+#include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -37,8 +38,7 @@ bool MapAreaText(IDispatch* memory, const char* member, ULONG entry, std::string
   BSTR value = nullptr;
   const HRESULT hr =
       zo::Invoke(memory, member, DISPATCH_METHOD, {CComVariant(static_cast<LONG>(entry)), zo::ByRef(&value)});
-  text = TextOf(value);
-  SysFreeString(value);
+  text = zo::TakeText(value);
   return SUCCEEDED(hr);
 }
 

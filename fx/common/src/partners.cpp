@@ -148,8 +148,7 @@ LONG Partners::Timeout() const {
 std::string Partners::FirmwareFolder() const {
   BSTR value = nullptr;
   Call("GetFirmwareFolder", {zo::ByRef(&value)});
-  std::string text = TextOf(value);
-  SysFreeString(value);
+  std::string text = zo::TakeText(value);
   return text;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fxcommon/hostobject.h"
+#include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -57,14 +58,12 @@ bool FindSourceOfAddress(const Partners& partners, std::uint32_t pc, std::string
     if (zc::ComPtr<IDispatch> s = SourceInterface(included.Get())) source = s;
   BSTR name = nullptr;
   zo::Invoke(source.Get(), "GetName", DISPATCH_METHOD, {zo::ByRef(&name)});
-  const std::string sourceName = TextOf(name);
-  SysFreeString(name);
+  const std::string sourceName = zo::TakeText(name);
   zc::ComPtr<IDispatch> service = HostObject(partners, "TextDesk.SourceService", kIidSourceService);
   if (!service) return false;
   BSTR full = nullptr;
   zo::Invoke(service.Get(), "SourceFilePathName", DISPATCH_METHOD, {CComVariant(sourceName.c_str()), zo::ByRef(&full)});
-  path = TextOf(full);
-  SysFreeString(full);
+  path = zo::TakeText(full);
   if (path.empty() || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
   line = found;
   return true;

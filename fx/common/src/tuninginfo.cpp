@@ -2,6 +2,7 @@
 
 #include "com/objbase.h"
 #include "fxcommon/partners.h"
+#include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -88,8 +89,7 @@ bool TuningPoint::IsSet() const { return GetLong(point_, "IsSet") != 0; }
 std::string TuningPoint::Serialize() const {
   BSTR text = nullptr;
   if (point_) zo::Invoke(point_, "Serialize", DISPATCH_METHOD, {zo::ByRef(&text)});
-  std::string value = TextOf(text);
-  SysFreeString(text);
+  std::string value = zo::TakeText(text);
   return value;
 }
 

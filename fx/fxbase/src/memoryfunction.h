@@ -27,8 +27,8 @@
 namespace fxbase {
 
 // Result codes of the memory function.
-inline constexpr HRESULT kMapAddFailed = static_cast<HRESULT>(0x80049000);
-inline constexpr HRESULT kMapModifyFailed = static_cast<HRESULT>(0x80049100);
+inline constexpr HRESULT kMapAddFailed = pilothub::kRequestRefused;
+inline constexpr HRESULT kMapModifyFailed = pilothub::kSettingRefused;
 inline constexpr HRESULT kMapDeleteFailed = pilothub::kRemoveRefused;
 inline constexpr HRESULT kNotInList = pilothub::kNoMapEntry;
 inline constexpr HRESULT kNoLineAssembler = static_cast<HRESULT>(0x80042200);

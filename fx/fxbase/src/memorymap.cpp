@@ -25,8 +25,7 @@ std::string InfoText(pilothub::IMappingInfo* info, HRESULT (pilothub::IMappingIn
   if (!info) return std::string();
   BSTR text = nullptr;
   if (FAILED((info->*get)(&text))) return std::string();
-  std::string result = TextOf(text);
-  SysFreeString(text);
+  std::string result = zo::TakeText(text);
   return result;
 }
 

@@ -20,7 +20,7 @@ namespace fxbase {
 namespace {
 
 constexpr char kRamSection[] = "RamTrace";
-constexpr HRESULT kRamRefused = static_cast<HRESULT>(0x80049000);
+constexpr HRESULT kRamRefused = pilothub::kRequestRefused;
 constexpr HRESULT kRamExcluded = static_cast<HRESULT>(0x80043400);
 constexpr HRESULT kRamNotDone = pilothub::kNotCarriedOut;
 

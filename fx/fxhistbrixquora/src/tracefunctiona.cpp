@@ -17,10 +17,6 @@ constexpr const char* kaProperty = "TraceProperty";
 constexpr std::size_t kaFunctionCount = 36;  // "GetSpConvExpectFlag" .. "put_RecordingSize"
 constexpr int kaFrameBytes = 16;
 
-HRESULT RefusedA(int rc, HRESULT base) {
-  return static_cast<HRESULT>(static_cast<ULONG>(-rc) | static_cast<ULONG>(base));
-}
-
 }  // namespace
 
 CTraceFunctionBrixQuora& TheTraceFunctionA() {
@@ -233,7 +229,7 @@ HRESULT CTraceFunctionBrixQuora::set_option_target() {
   pdOnly = 1;
   pd.pdOnly = 1;
   Resume(wasOn);
-  return rc < 0 ? RefusedA(rc, pilothub::kSettingRefused) : 0;
+  return rc < 0 ? pilothub::OrCode(pilothub::kSettingRefused, rc) : 0;
 }
 
 // ---------------------------------------------------------------- extended functions

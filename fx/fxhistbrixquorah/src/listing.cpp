@@ -7,6 +7,7 @@
 #include "com/comptr.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/eventinfo.h"
+#include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -90,8 +91,7 @@ bool CTraceFunctionBrixQuorah::FindEventPoint(int number, int kind, std::uint32_
           SysFreeString(text);
           continue;
         }
-        const std::string name = fxc::TextOf(text);
-        SysFreeString(text);
+        const std::string name = zo::TakeText(text);
         const std::size_t open = name.find('(');
         *out = open == std::string::npos ? 0u : std::uint32_t(std::strtoul(name.c_str() + open + 1, nullptr, 0));
         return true;

@@ -21,10 +21,6 @@ namespace {
 constexpr const char* kTrace = "Trace";
 constexpr const char* kProperty = "TraceProperty";
 
-HRESULT Refused(int rc, HRESULT base) {
-  return static_cast<HRESULT>(static_cast<ULONG>(-rc) | static_cast<ULONG>(base));
-}
-
 // Register 54 bits 2 and 3 of a trace output mode.
 bool TraceModeBits(LONG mode, ULONG* bits) {
   static const ULONG kBits[4] = {0x0, 0xC, 0x4, 0x8};
@@ -114,7 +110,7 @@ HRESULT CTraceFunctionBrixQuorah::WriteRegister(int reg, int bit, int width, ULO
   CTetherTrace* t = Trace();
   if (!t) return 1;
   const int rc = t->TraceReserved2(int(value), reg, bit, width);
-  return rc < 0 ? Refused(rc, pilothub::kSettingRefused) : 0;
+  return rc < 0 ? pilothub::OrCode(pilothub::kSettingRefused, rc) : 0;
 }
 
 HRESULT CTraceFunctionBrixQuorah::WriteTraceModeBits() {
@@ -154,7 +150,7 @@ HRESULT CTraceFunctionBrixQuorah::SendTraceCondition(int kind, int value) {
   if (HRESULT hr = Pause(true, wasOn)) return hr;
   const int rc = t->SetTraceCondition(kind, value);
   Resume(wasOn);
-  return rc < 0 ? Refused(rc, pilothub::kSettingRefused) : 0;
+  return rc < 0 ? pilothub::OrCode(pilothub::kSettingRefused, rc) : 0;
 }
 
 HRESULT CTraceFunctionBrixQuorah::Resume(bool wasOn) { return wasOn ? SetTraceRecording(1) : 0; }
@@ -441,7 +437,7 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceMode(SHORT kindArg) {
   const int rc = Trace()->SetTraceMode(MapTraceKind(kind), ConvertTraceKind(triggerPosition));
   Rearm();
   Resume(wasOn);
-  if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   if ((kind != 1 && kind != 2) || (kind == 2 && triggerPosition == 3)) triggerPosition = 1;
   traceKind = SHORT(kind);
   if (traceMemoryMode == 1) {
@@ -468,7 +464,7 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceModeAndSize(LONG position, LONG) {
   const int rc = Trace()->SetTraceMode(2, ConvertTraceKind(int(position)));
   Rearm();
   Resume(wasOn);
-  if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   triggerPosition = SHORT(position);
   return 0;
 }
@@ -483,7 +479,7 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceTrigger(LONG, LONG count) {
   if (HRESULT hr = Pause(false, wasOn)) return hr;
   const int rc = Trace()->SetTraceCondition(1, int(count));
   Resume(wasOn);
-  if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   triggerCount = count;
   traceKind = 0;
   return 0;
@@ -509,13 +505,13 @@ HRESULT CTraceFunctionBrixQuorah::SetRecordMode(SHORT mode) {
   const int rc = Trace()->SetTraceCondition(2, mode == 2);
   Rearm();
   Resume(wasOn);
-  if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   overwrite = mode == 2;
   if (traceMemoryMode == 2 && triggerCount < 1) {
     if (HRESULT hr = Pause(false, wasOn)) return hr;
     const int fb = Trace()->SetTraceFullBreak(nullptr, mode == 1, mode == 1 ? int(breakPosition) : 0);
     Resume(wasOn);
-    if (fb < 0) return Refused(fb, pilothub::kSettingRefused);
+    if (fb < 0) return pilothub::OrCode(pilothub::kSettingRefused, fb);
     breakOnFull = mode == 1;
   }
   return 0;
@@ -527,7 +523,7 @@ HRESULT CTraceFunctionBrixQuorah::SetTraceRecording(LONG on) {
   if (busy) return 0;
   if (on && ThePartners().ConfigInt("MaskConnect", "TraceControl", 1) != 0 && MaskConnectStatus() == 0x10000) return 0;
   const int rc = t->EnableTrace(on ? 1 : 0);
-  if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   recording = on ? 1 : 0;
   if (on && !ThePartners().IsStopped()) SnapshotStep(true, false, true);
   return 0;
@@ -540,7 +536,7 @@ HRESULT CTraceFunctionBrixQuorah::ClearTraceMemory() {
   const bool wasOn = recording != 0;
   if (wasOn) SetTraceRecording(0);
   const int rc = t->ClearTrace();
-  if (rc < 0) return Refused(rc, pilothub::kClearRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kClearRefused, rc);
   if (traceMemoryMode == 2) t->SetTraceCondition(7, 0);
   return wasOn ? SetTraceRecording(1) : 0;
 }
@@ -574,7 +570,7 @@ HRESULT CTraceFunctionBrixQuorah::put_TraceMCUMode(LONG mode) {
   }
   if (CTetherTrace* t = Trace()) {
     const int rc = t->SetTraceCondition(11, mode != 1);
-    if (rc < 0) return Refused(rc, pilothub::kSettingRefused);
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   }
   traceMemoryMode = mode;
   put_PcPdDistinction(pcPdDistinction);

@@ -6,6 +6,7 @@
 #include "com/comptr.h"
 #include "dbgfunc/commands.h"
 #include "mfc/coll.h"
+#include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -504,8 +505,7 @@ std::string CTraceFunctionBrixQuorah::FormatAddressText(std::uint32_t address) c
     std::snprintf(buf, sizeof buf, "%08X", address);
     return buf;
   }
-  std::string text = fxc::TextOf(formatted);
-  SysFreeString(formatted);
+  std::string text = zo::TakeText(formatted);
   return text;
 }
 

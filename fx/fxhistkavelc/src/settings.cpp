@@ -11,21 +11,6 @@ namespace {
 
 constexpr const char* kKavelProperty = "TraceProperty";
 
-HRESULT KavelRefused(int rc, HRESULT base) {
-  return static_cast<HRESULT>(static_cast<ULONG>(-rc) | static_cast<ULONG>(base));
-}
-
-int KavelModeCode(int mode) { return mode == 1 ? 2 : mode == 2 ? 1 : 0; }
-int KavelPointCode(int point) {
-  static const int kCodes[4] = {2, 1, 0, 3};
-  return point >= 0 && point < 4 ? kCodes[point] : 2;
-}
-LONG KavelProfilePoint(int point) {
-  static const LONG kValues[4] = {3, 2, 1, 4};
-  return point >= 0 && point < 4 ? kValues[point] : 2;
-}
-SHORT KavelPointOfProfile(LONG value) { return value == 4 ? 3 : value == 3 ? 0 : value == 1 ? 2 : 1; }
-
 }  // namespace
 
 HRESULT CTraceFunctionKavelC::RunningCheck() const {
@@ -65,8 +50,8 @@ HRESULT CTraceFunctionKavelC::SetTraceMode(SHORT modeArg) {
     return 1;
   }
   return Paused([&]() -> HRESULT {
-    const int rc = t->SetTraceMode(KavelModeCode(mode), KavelPointCode(triggerPoint));
-    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
+    const int rc = t->SetTraceMode(fxtrace::TraceModeCode(mode), fxtrace::TracePointCode(triggerPoint));
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
     if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
     traceMode = SHORT(mode);
     if (mode == 1 || mode == 2)
@@ -91,13 +76,13 @@ HRESULT CTraceFunctionKavelC::SetTraceModeAndSize(LONG point, LONG delay) {
     return 1;
   }
   return Paused([&]() -> HRESULT {
-    int rc = t->SetTraceMode(2, KavelPointCode(int(point)));
-    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
-    if (KavelPointCode(int(point)) == 3) {
+    int rc = t->SetTraceMode(2, fxtrace::TracePointCode(int(point)));
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    if (fxtrace::TracePointCode(int(point)) == 3) {
       rc = t->SetTraceCondition(0, int(delay));
       if (rc < 0) {
-        t->SetTraceMode(2, KavelPointCode(triggerPoint));
-        return KavelRefused(rc, pilothub::kSettingRefused);
+        t->SetTraceMode(2, fxtrace::TracePointCode(triggerPoint));
+        return pilothub::OrCode(pilothub::kSettingRefused, rc);
       }
       delayCount = delay;
     }
@@ -117,13 +102,13 @@ HRESULT CTraceFunctionKavelC::SetTraceTrigger(LONG point, LONG sample) {
     return 1;
   }
   return Paused([&]() -> HRESULT {
-    int rc = t->SetTraceMode(1, KavelPointCode(int(point)));
-    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
+    int rc = t->SetTraceMode(1, fxtrace::TracePointCode(int(point)));
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
     rc = t->SetTraceCondition(1, int(sample));
     if (rc >= 0) rc = t->SetTraceCondition(2, 1);
     if (rc < 0) {
-      t->SetTraceMode(1, KavelPointCode(triggerPoint));
-      return KavelRefused(rc, pilothub::kSettingRefused);
+      t->SetTraceMode(1, fxtrace::TracePointCode(triggerPoint));
+      return pilothub::OrCode(pilothub::kSettingRefused, rc);
     }
     triggerPoint = SHORT(point);
     sampleCount = sample;
@@ -149,10 +134,10 @@ HRESULT CTraceFunctionKavelC::SetRecordMode(SHORT value) {
   }
   return Paused([&]() -> HRESULT {
     int rc = t->SetTraceCondition(2, value == 2);
-    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
     overwrite = value == 2;
     rc = t->SetTraceFullBreak(allowed.data(), value == 1, int(allowed.size()));
-    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
     fullBreak = value == 1;
     return 0;
   });
@@ -167,7 +152,7 @@ HRESULT CTraceFunctionKavelC::SetTraceSettingA(SHORT value) {
   }
   return Paused([&]() -> HRESULT {
     const int rc = t->SetTraceCondition(3, value);
-    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
     ext = value;
     return 0;
   });
@@ -182,7 +167,7 @@ HRESULT CTraceFunctionKavelC::SetTraceSettingB(SHORT value) {
   }
   return Paused([&]() -> HRESULT {
     const int rc = t->SetTraceCondition(4, value);
-    if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
     tagclk = value;
     if (CTetherTimer* timer = Timer()) timer->SetTimer(2, 1);
     return 0;
@@ -195,7 +180,7 @@ HRESULT CTraceFunctionKavelC::SelectAvailableStatus(SHORT value) {
   if (scopeCount > 1)
     if (CTetherTrace* t = Trace()) {
       const int rc = t->SetTraceCondition(9, value != 0);
-      if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
+      if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
     }
   scope = value;
   availStatus = ConfigInt("AvailStatus" + std::to_string(value), -1);
@@ -209,7 +194,7 @@ HRESULT CTraceFunctionKavelC::SetTraceType(SHORT value) {
   CTetherTrace* t = Trace();
   if (!t) return 1;
   const int rc = t->SetTraceCondition(10, value == 1);
-  if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   recordType = value;
   if (IsBlockTraceTarget() && blockRecorder) blockRecorder->ClearBlocks();
   return 0;
@@ -222,7 +207,7 @@ HRESULT CTraceFunctionKavelC::SetTraceRecording(LONG on) {
   const bool running = !ThePartners().IsStopped();
   if (block && running && blockRecorder) blockRecorder->WaitUpload();
   const int rc = t->EnableTrace(int(on));
-  if (rc < 0) return KavelRefused(rc, pilothub::kSettingRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   recording = on;
   if (block && running) {
     if (on)
@@ -241,7 +226,7 @@ HRESULT CTraceFunctionKavelC::ClearTraceMemory() {
     blockRecorder->WaitUpload();
   }
   const int rc = t->ClearTrace();
-  if (rc < 0) return KavelRefused(rc, pilothub::kClearRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kClearRefused, rc);
   if (CTetherTimer* timer = Timer()) timer->SetTimer(2, 1);
   if (IsPathTarget() && !pausing) {
     ClearPathLists();
@@ -274,7 +259,7 @@ HRESULT CTraceFunctionKavelC::SaveProfile() {
     p.Call("DeleteProfileSection", {CComVariant(), CComVariant(kKavelProperty)});
     auto put = [&](const char* key, LONG value) { p.WriteProfileInt(kKavelProperty, key, value); };
     put("mod", traceMode + 1);
-    if (traceMode == 1 || traceMode == 2) put("point", KavelProfilePoint(triggerPoint));
+    if (traceMode == 1 || traceMode == 2) put("point", fxtrace::ProfileTracePoint(triggerPoint));
     if (traceMode == 1) put("delay", delayCount);
     if (traceMode == 2) put("sample", sampleCount);
     if (traceMode == 0) {
@@ -301,10 +286,10 @@ HRESULT CTraceFunctionKavelC::LoadProfile() {
     HRESULT hr = SetTraceMode(SHORT(mod - 1));
     if (!FAILED(hr)) {
       if (mod == 2) {
-        const SHORT point = KavelPointOfProfile(get("point", 1));
+        const SHORT point = fxtrace::TracePointOfProfile(get("point", 1));
         hr = SetTraceModeAndSize(point, get("delay", 0));
       } else if (mod == 3) {
-        const SHORT point = KavelPointOfProfile(get("point", 1));
+        const SHORT point = fxtrace::TracePointOfProfile(get("point", 1));
         hr = SetTraceTrigger(point, get("sample", 1));
       } else {
         const LONG ovrw = get("ovrw", 1), brk = get("brk", 0);

@@ -93,24 +93,11 @@ bool CTraceFunctionKavelC::SourceLineText(const std::string& path, LONG line, st
   return fxc::SourceLineText(path, line, text);
 }
 
-HRESULT CTraceFunctionKavelC::GetRecordString(LONG index, BSTR* path, LONG* line) {
-  return fxc::Shielded([&]() -> HRESULT {
-    std::string file;
-    LONG number = 0;
-    if (!FindRecordSource(index, file, number)) return pilothub::kNotCarriedOut;
-    if (path) *path = fxc::NewBstr(file);
-    if (line) *line = number;
-    return 0;
-  });
-}
-
 HRESULT CTraceFunctionKavelC::HasRecordSource(LONG index) {
   return fxc::Shielded([&]() -> HRESULT {
     if (IsPathTarget())
       return index >= 0 && std::size_t(index) < pathSource.size() && !pathSource[std::size_t(index)].empty() ? 0 : 1;
-    std::string file, line;
-    LONG number = 0;
-    return FindRecordSource(index, file, number) && SourceLineText(file, number, line) ? 0 : 1;
+    return RecordSourceLineState(index);
   });
 }
 
@@ -123,12 +110,7 @@ HRESULT CTraceFunctionKavelC::GetRecordSourceText(LONG index, BSTR* text) {
       *text = fxc::NewBstr(pathSource[std::size_t(index)]);
       return 0;
     }
-    std::string file, line;
-    LONG number = 0;
-    if (!FindRecordSource(index, file, number)) return pilothub::kNotCarriedOut;
-    if (!SourceLineText(file, number, line)) return pilothub::kFileNotOpened;
-    *text = fxc::NewBstr(line);
-    return 0;
+    return RecordSourceLine(index, text);
   });
 }
 

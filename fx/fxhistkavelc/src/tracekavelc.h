@@ -101,7 +101,7 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
   // --- texts ---
   std::string BuildInstructionText(std::uint32_t address, const std::vector<std::uint8_t>& bytes, bool failed,
                                    bool alwaysCode = false, SHORT* length = nullptr);
-  bool FindRecordSource(LONG index, std::string& path, LONG& line);
+  bool FindRecordSource(LONG index, std::string& path, LONG& line) override;
   bool FindSourceOfPc(std::uint32_t pc, std::string& path, LONG& line) const;
   // "%5d:  " and the line's text, "(not find)" past the end; empty when
   // the file does not open.

@@ -16,20 +16,6 @@ namespace {
 constexpr const char* kVornSection = "Trace";
 constexpr const char* kVornProperty = "TraceProperty";
 
-HRESULT VornRefused(int rc, HRESULT base) {
-  return static_cast<HRESULT>(static_cast<ULONG>(-rc) | static_cast<ULONG>(base));
-}
-int VornModeCode(int mode) { return mode == 1 ? 2 : mode == 2 ? 1 : 0; }
-int VornPointCode(int point) {
-  static const int kCodes[4] = {2, 1, 0, 3};
-  return point >= 0 && point < 4 ? kCodes[point] : 2;
-}
-LONG VornProfilePoint(int point) {
-  static const LONG kValues[4] = {3, 2, 1, 4};
-  return point >= 0 && point < 4 ? kValues[point] : 2;
-}
-SHORT VornPointOfProfile(LONG code) { return code == 1 ? 2 : code == 3 ? 0 : code == 4 ? 3 : 1; }
-
 }  // namespace
 
 fxc::Partners& ThePartners() {
@@ -178,7 +164,8 @@ HRESULT CTraceFunctionVorn::ReadProfile(const ProfileForm& form) {
 }
 
 namespace {
-const CTraceFunctionVorn::ProfileForm kVornForm = {VornProfilePoint, VornPointOfProfile, true, true, true};
+const CTraceFunctionVorn::ProfileForm kVornForm = {fxtrace::ProfileTracePoint, fxtrace::TracePointOfProfile, true, true,
+                                                   true};
 }  // namespace
 
 HRESULT CTraceFunctionVorn::SaveProfile() { return WriteProfile(kVornForm); }
@@ -233,8 +220,8 @@ HRESULT CTraceFunctionVorn::SetTraceMode(SHORT modeArg) {
     if (mode == 1 || mode == 2) fullBreak = 0;
     return 1;
   }
-  const int rc = t->SetTraceMode(VornModeCode(mode), VornPointCode(triggerPoint));
-  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
+  const int rc = t->SetTraceMode(fxtrace::TraceModeCode(mode), fxtrace::TracePointCode(triggerPoint));
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
   traceMode = SHORT(mode);
   if (mode == 1 || mode == 2)
@@ -253,13 +240,13 @@ HRESULT CTraceFunctionVorn::SetTraceModeAndSize(LONG point, LONG delay) {
     delayCount = delay;
     return 1;
   }
-  int rc = t->SetTraceMode(2, VornPointCode(int(point)));
-  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
-  if (VornPointCode(int(point)) == 3) {
+  int rc = t->SetTraceMode(2, fxtrace::TracePointCode(int(point)));
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+  if (fxtrace::TracePointCode(int(point)) == 3) {
     rc = t->SetTraceCondition(0, int(delay));
     if (rc < 0) {
-      t->SetTraceMode(2, VornPointCode(triggerPoint));
-      return VornRefused(rc, pilothub::kSettingRefused);
+      t->SetTraceMode(2, fxtrace::TracePointCode(triggerPoint));
+      return pilothub::OrCode(pilothub::kSettingRefused, rc);
     }
     delayCount = delay;
   }
@@ -278,13 +265,13 @@ HRESULT CTraceFunctionVorn::SetTraceTrigger(LONG point, LONG sample) {
     sampleCount = sample;
     return 1;
   }
-  int rc = t->SetTraceMode(1, VornPointCode(int(point)));
-  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
+  int rc = t->SetTraceMode(1, fxtrace::TracePointCode(int(point)));
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   rc = t->SetTraceCondition(1, int(sample));
   if (rc >= 0) rc = t->SetTraceCondition(2, 1);
   if (rc < 0) {
-    t->SetTraceMode(1, VornPointCode(triggerPoint));
-    return VornRefused(rc, pilothub::kSettingRefused);
+    t->SetTraceMode(1, fxtrace::TracePointCode(triggerPoint));
+    return pilothub::OrCode(pilothub::kSettingRefused, rc);
   }
   sampleCount = sample;
   triggerPoint = SHORT(point);
@@ -308,10 +295,10 @@ HRESULT CTraceFunctionVorn::SetRecordMode(SHORT mode) {
     return 1;
   }
   int rc = t->SetTraceCondition(2, mode == 2);
-  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   recordModeFlag = mode == 2;
   rc = t->SetTraceFullBreak(allowed.data(), mode == 1, int(allowed.size()));
-  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   fullBreak = mode == 1;
   return 0;
 }
@@ -321,7 +308,7 @@ HRESULT CTraceFunctionVorn::SetTraceSettingA(SHORT value) {
   CTetherTrace* t = Trace();
   if (t) {
     const int rc = t->SetTraceCondition(3, value);
-    if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   }
   settingA = value;
   return t ? 0 : 1;
@@ -332,7 +319,7 @@ HRESULT CTraceFunctionVorn::SetTraceSettingB(SHORT value) {
   CTetherTrace* t = Trace();
   if (t) {
     const int rc = t->SetTraceCondition(4, value);
-    if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   }
   settingB = value;
   return t ? 0 : 1;
@@ -344,7 +331,7 @@ HRESULT CTraceFunctionVorn::SelectAvailableStatus(SHORT n) {
   if (scopeCount > 1)
     if (CTetherTrace* t = Trace()) {
       const int rc = t->SetTraceCondition(9, n != 0);
-      if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
+      if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
     }
   scope = n;
   statusMask = ConfigInt("AvailStatus" + std::to_string(n), -1);
@@ -355,7 +342,7 @@ HRESULT CTraceFunctionVorn::SetTraceRecording(LONG on) {
   CTetherTrace* t = Trace();
   if (!t) return 1;
   const int rc = t->EnableTrace(int(on));
-  if (rc < 0) return VornRefused(rc, pilothub::kSettingRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
   recording = on;
   return 0;
 }
@@ -367,7 +354,7 @@ HRESULT CTraceFunctionVorn::ClearTraceMemory() {
   if (wasOn)
     if (HRESULT hr = SetTraceRecording(0)) return hr;
   const int rc = t->ClearTrace();
-  if (rc < 0) return VornRefused(rc, pilothub::kClearRefused);
+  if (rc < 0) return pilothub::OrCode(pilothub::kClearRefused, rc);
   return wasOn ? SetTraceRecording(1) : 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "dbgfunc/commands.h"
 #include "dbgfunc/mapentry.h"
+#include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -51,8 +52,7 @@ int CTraceFunctionVorn::WordBytes(std::uint32_t address, std::uint32_t status) c
       BSTR text = nullptr;
       zo::Invoke(memory.Get(), "GetMapAreaAttribute", DISPATCH_METHOD,
                  {CComVariant(LONG(pilothub::MapEntryToken(found))), zo::ByRef(&text)});
-      const std::string attribute = fxc::TextOf(text);
-      SysFreeString(text);
+      const std::string attribute = zo::TakeText(text);
       for (const char* wide : {"eram", "erom", "eoram", "eorom"})
         if (zw::EqualNoCase(attribute, wide)) return 4;
     }

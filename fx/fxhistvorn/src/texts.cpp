@@ -84,36 +84,14 @@ bool CTraceFunctionVorn::FindRecordSource(LONG frame, std::string& path, LONG& l
   return fxc::FindSourceOfAddress(ThePartners(), std::uint32_t(ExecutedAddress(frame)), path, line);
 }
 
-HRESULT CTraceFunctionVorn::GetRecordString(LONG frame, BSTR* path, LONG* line) {
-  return fxc::Shielded([&]() -> HRESULT {
-    std::string file;
-    LONG number = 0;
-    if (!FindRecordSource(frame, file, number)) return pilothub::kNotCarriedOut;
-    if (path) *path = fxc::NewBstr(file);
-    if (line) *line = number;
-    return 0;
-  });
-}
-
 HRESULT CTraceFunctionVorn::HasRecordSource(LONG frame) {
-  return fxc::Shielded([&]() -> HRESULT {
-    std::string file, text;
-    LONG number = 0;
-    return FindRecordSource(frame, file, number) && fxc::SourceLineText(file, number, text) ? 0 : 1;
-  });
+  return fxc::Shielded([&]() -> HRESULT { return RecordSourceLineState(frame); });
 }
 
 HRESULT CTraceFunctionVorn::GetRecordSourceText(LONG frame, BSTR* text) {
   if (!text) return E_INVALIDARG;
   *text = nullptr;
-  return fxc::Shielded([&]() -> HRESULT {
-    std::string file, line;
-    LONG number = 0;
-    if (!FindRecordSource(frame, file, number)) return pilothub::kNotCarriedOut;
-    if (!fxc::SourceLineText(file, number, line)) return pilothub::kFileNotOpened;
-    *text = fxc::NewBstr(line);
-    return 0;
-  });
+  return fxc::Shielded([&]() -> HRESULT { return RecordSourceLine(frame, text); });
 }
 
 }  // namespace fxhistvorn

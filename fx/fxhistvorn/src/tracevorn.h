@@ -89,7 +89,7 @@ class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
   // The data bus width the target reports (bits).
   LONG BusWidth() const;
   // The source of an executed-instruction frame; false when none.
-  virtual bool FindRecordSource(LONG frame, std::string& path, LONG& line);
+  bool FindRecordSource(LONG frame, std::string& path, LONG& line) override;
 
   // --- fields ---
   LONG frameCount = 0, tag100ns = 0;

@@ -3,6 +3,7 @@
 // definition queries of the debugger.
 #include <cstdio>
 
+#include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "pilothub/results.h"
 #include "targetfunction.h"
@@ -264,8 +265,7 @@ HRESULT CTargetFunctionCommon::DoGetProcessorRomInfo(BSTR processor, SHORT* valu
 HRESULT CTargetFunctionCommon::DoGetBootProgramPath(BSTR* text) {
   BSTR name = nullptr;
   DoGetProcessorName(&name);
-  const std::string processor = fxc::TextOf(name);
-  SysFreeString(name);
+  const std::string processor = zo::TakeText(name);
   if (!definition_) return dbgfunc::kNotCarriedOut;
   CString file;
   if (!definition_->GetBootProgramName(CString(processor.c_str()), static_cast<short>(InfoValue(0)),

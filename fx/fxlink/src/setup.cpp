@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "oleaut/bstr.h"
 #include "pilothub/results.h"
 #include "targetfunction.h"
 #include "tetherif/CTargetProgramDefine.h"
@@ -98,8 +99,7 @@ HRESULT CTargetFunctionCommon::DoSetupTargetAfterConnect() {
   BSTR key = fxc::NewBstr("tracesize");
   DoGetTargetProgramDefineValue(key, &size);
   SysFreeString(key);
-  const std::string sizeText = fxc::TextOf(size);
-  SysFreeString(size);
+  const std::string sizeText = zo::TakeText(size);
   if (!sizeText.empty()) {
     const ULONG v = fxc::ParsePrefixed(sizeText);
     // The four bytes, most significant first, as the request's value word.
@@ -259,8 +259,7 @@ HRESULT CTargetFunctionCommon::DoGetVersionInfoText(BSTR* out) {
   if (!version.empty()) text += version + " ";
   part = nullptr;
   DoConvertModelName(&part);
-  text += fxc::TextOf(part);
-  SysFreeString(part);
+  text += zo::TakeText(part);
   char monitor[48];
   std::snprintf(monitor, sizeof monitor, " Monitor Version %d.%d\n", InfoValue(4), InfoValue(5));
   text += monitor;

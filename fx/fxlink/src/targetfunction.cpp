@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "pilothub/services.h"
@@ -211,8 +212,7 @@ HRESULT CTargetFunctionCommon::DoExecuteExtendedFunction(LONG id, const VARIANT&
     case 1026: {
       BSTR text = nullptr;
       DoGetEnableMapAttribute(&text);
-      const std::string attributes = fxc::TextOf(text);
-      SysFreeString(text);
+      const std::string attributes = zo::TakeText(text);
       SHORT bits = 0;
       if (attributes.find("eram") != std::string::npos) bits |= 1;
       if (attributes.find("uram") != std::string::npos) bits |= 2;

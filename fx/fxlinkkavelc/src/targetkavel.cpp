@@ -1,6 +1,7 @@
 // The target-settings object's life cycle: initialisation from the
 // processor definition and the target, the profile sections "SettingsKavel"
 // and "PodOption", and the notifications it follows.
+#include "oleaut/bstr.h"
 #include "pilothub/results.h"
 #include "targetkavel.h"
 
@@ -71,8 +72,7 @@ std::string CTargetFunctionKavelc::ProcessorName() const {
   if (!target) return {};
   BSTR name = nullptr;
   zo::Invoke(target.Get(), "GetProcessorName", DISPATCH_METHOD, {zo::ByRef(&name)});
-  std::string text = fxc::TextOf(name);
-  SysFreeString(name);
+  std::string text = zo::TakeText(name);
   return text;
 }
 
@@ -90,8 +90,7 @@ bool CTargetFunctionKavelc::MemoryStyle(ULONG* style) const {
   BSTR text = nullptr;
   // A file view without the member has no memory style.
   const HRESULT hr = zo::Invoke(service, "GetMemoryStyle", DISPATCH_METHOD, {zo::ByRef(&text)});
-  const std::string value = fxc::TextOf(text);
-  SysFreeString(text);
+  const std::string value = zo::TakeText(text);
   if (FAILED(hr)) return false;
   *style = fxc::ParsePrefixed(value);
   return true;

@@ -6,6 +6,7 @@
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "fxcommon/omf.h"
+#include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -22,8 +23,8 @@ namespace fxmirra {
 
 namespace {
 
-constexpr HRESULT kPerfNotResolved = static_cast<HRESULT>(0x80049000);
-constexpr HRESULT kPerfNewNotResolved = static_cast<HRESULT>(0x80049100);
+constexpr HRESULT kPerfNotResolved = pilothub::kRequestRefused;
+constexpr HRESULT kPerfNewNotResolved = pilothub::kSettingRefused;
 constexpr HRESULT kPerfBadRemoval = pilothub::kRemoveRefused;
 constexpr HRESULT kPerfNotListed = pilothub::kNoSuchEntry;
 constexpr HRESULT kPerfSameListed = static_cast<HRESULT>(0x80049500);
@@ -33,8 +34,7 @@ constexpr CLSID kPerfOmfFunction = zc::MakeGuid("{4E762AF5-0386-11D4-A13A-080090
 std::string PerfText(pilothub::IPerformanceInfo* info, HRESULT (pilothub::IPerformanceInfo::*get)(BSTR*)) {
   BSTR text = nullptr;
   (info->*get)(&text);
-  std::string out = fxc::TextOf(text);
-  SysFreeString(text);
+  std::string out = zo::TakeText(text);
   return out;
 }
 

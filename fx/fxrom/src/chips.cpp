@@ -24,8 +24,7 @@ std::string CommandText(REFIID iid, const char* member) {
   if (!command) return std::string();
   BSTR text = nullptr;
   zo::Invoke(command.Get(), member, DISPATCH_METHOD, {zo::ByRef(&text)});
-  std::string answer = fxc::TextOf(text);
-  SysFreeString(text);
+  std::string answer = zo::TakeText(text);
   return answer;
 }
 

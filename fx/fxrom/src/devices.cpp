@@ -23,8 +23,7 @@ using DeviceList = std::vector<zc::ComPtr<pilothub::IExternalFlashInfo>>;
 std::string DeviceText(pilothub::IExternalFlashInfo* device, HRESULT (pilothub::IExternalFlashInfo::*get)(BSTR*)) {
   BSTR text = nullptr;
   if (device) (device->*get)(&text);
-  std::string answer = fxc::TextOf(text);
-  SysFreeString(text);
+  std::string answer = zo::TakeText(text);
   return answer;
 }
 

@@ -32,7 +32,7 @@ inline constexpr HRESULT kWouldProtectAll = static_cast<HRESULT>(0x80046D00);
 inline constexpr HRESULT kSectionListFailed = static_cast<HRESULT>(0x80046E00);
 inline constexpr HRESULT kBlockProtected = static_cast<HRESULT>(0x80047100);
 inline constexpr HRESULT kNoSections = static_cast<HRESULT>(0x80043500);
-inline constexpr HRESULT kListAddFailed = static_cast<HRESULT>(0x80049000);
+inline constexpr HRESULT kListAddFailed = pilothub::kRequestRefused;
 inline constexpr HRESULT kListEditFailed = pilothub::kRemoveRefused;
 
 // A module code ORed with the positive value of a negative target answer.

@@ -51,8 +51,7 @@ struct ChunkPart {
 std::string ResourceString(LONG id) {
   BSTR text = nullptr;
   if (ThePartners().Manager()) ThePartners().Call("LoadResourceString", {CComVariant(id), zo::ByRef(&text)});
-  std::string answer = fxc::TextOf(text);
-  SysFreeString(text);
+  std::string answer = zo::TakeText(text);
   return answer;
 }
 
@@ -82,8 +81,7 @@ std::string CMemoryFunctionFlash::GetProgramFileName(const std::string& file) {
     if (zc::ComPtr<IDispatch> execution = ThePartners().Command(pilothub::IID_IExecutionCommand)) {
       BSTR text = nullptr;
       zo::Invoke(execution.Get(), "GetLoadFile", DISPATCH_METHOD, {zo::ByRef(&text)});
-      path = fxc::TextOf(text);
-      SysFreeString(text);
+      path = zo::TakeText(text);
     }
     if (!m_LoadedFile.empty() && m_LoadedFile != path) path = m_LoadedFile;
   }
@@ -99,8 +97,7 @@ std::string CMemoryFunctionFlash::BuildExternalAreaKey(ULONG entry) {
   const ULONG end = fxc::ParsePrefixed(start) + fxc::ParsePrefixed(size) - 1;
   BSTR text = nullptr;
   ThePartners().Call("FormatAddress", {CComVariant(static_cast<LONG>(end)), zo::ByRef(&text)});
-  std::string endText = fxc::TextOf(text);
-  SysFreeString(text);
+  std::string endText = zo::TakeText(text);
   return start + " - " + endText + " - " + attribute;
 }
 

@@ -184,13 +184,9 @@ HRESULT CExecutionFunctionKavelC::DoNexti() {
 HRESULT CExecutionFunctionKavelC::DoFinish() {
   if (!Connected() || DoIsStopped() == 0 || frames_.size() < 2) return kKavelRefused;
   LONG pc = 0;
-  HRESULT hr = DoGetProgramCounter(&pc);
+  HRESULT hr = BeginFinish(pc);
   if (hr != S_OK) return hr;
-  hr = CheckFinishFunction(pc);
-  if (hr != S_OK) return hr;
-  PrepareTrace();
-  LONG returnAddress = -1;
-  static_cast<pilothub::ICallStackInfo*>(frames_[1])->get_Address(&returnAddress);
+  const LONG returnAddress = CallerReturnAddress();
   const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak", {CComVariant(returnAddress)});
   if (FAILED(set)) {
     DoCheckStopped(1);

@@ -122,17 +122,8 @@ HRESULT CEventFunctionCommon::RegisterNewEvent(IUnknown* object, BOOL resolve) {
   if (kind == kEvent) {
     if (!IsAndTriggerUsable(Prop(event.Get(), &pilothub::IEventInfo::get_Trigger, SHORT{-1}), 0))
       return kEventTriggerNotUsable;
-    hr = CheckEventRestriction(event.Get(), toBeSet);
-    if (FAILED(hr)) {
-      if (hr == kEventPassCountRefused || hr == kEventRefused || hr == kFailed) {
-        m_ShortageKind = -1;
-        m_ShortageDetail = -1;
-        return hr == kFailed ? kEventNotAllowed : hr;
-      }
-      m_ShortageKind = kEvent;
-      m_ShortageDetail = 0;
-      return hr;
-    }
+    hr = CheckRestrictionOfChange(event.Get(), toBeSet, kEventNotAllowed);
+    if (FAILED(hr)) return hr;
   }
 
   if (kind == kSoft && !LoadPending() && !ConfirmBreakInPicSection(event.Get())) return S_OK;

@@ -176,13 +176,13 @@ HRESULT CEventFunctionCommon::CleanUpOwner(pilothub::IEventInfo* event) {
 
 // --- changing a stored event ---
 
-HRESULT CEventFunctionCommon::CheckRestrictionOfChange(pilothub::IEventInfo* event, BOOL setNow) {
+HRESULT CEventFunctionCommon::CheckRestrictionOfChange(pilothub::IEventInfo* event, BOOL setNow, HRESULT failedAs) {
   const HRESULT hr = CheckEventRestriction(event, setNow);
   if (SUCCEEDED(hr)) return hr;
   if (hr == kFailed || hr == kEventPassCountRefused || hr == kEventRefused) {
     m_ShortageKind = -1;
     m_ShortageDetail = -1;
-    return hr == kFailed ? kEventBadList : hr;
+    return hr == kFailed ? failedAs : hr;
   }
   m_ShortageKind = kEvent;
   m_ShortageDetail = 0;

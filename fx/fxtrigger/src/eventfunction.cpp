@@ -77,14 +77,19 @@ HRESULT CEventFunctionCommon::Terminate() {
   m_UserTriggers.clear();
   m_pResourceManager->Reset();
 
+  if (HRESULT hr = ClearAllTargetEvents(kEventClearAllFailed); hr != S_OK) return hr;
+  m_Sensitive = TRUE;
+  return S_OK;
+}
+
+HRESULT CEventFunctionCommon::ClearAllTargetEvents(HRESULT failure) {
   if (auto* events = TargetInterface<CTetherEvent>(kTetherEvent)) {
     const int result = events->ClearAllEvents(1);
-    if (result < 0) return static_cast<HRESULT>(static_cast<ULONG>(-result) | static_cast<ULONG>(kEventClearAllFailed));
+    if (result < 0) return pilothub::OrCode(failure, result);
   }
   m_pHeldEvent1 = nullptr;
   m_pHeldEvent2 = nullptr;
   m_pHeldEvent3 = nullptr;
-  m_Sensitive = TRUE;
   return S_OK;
 }
 

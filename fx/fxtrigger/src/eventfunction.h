@@ -43,7 +43,7 @@ enum ItemKind {
 
 // Result codes of the event operations.
 inline constexpr HRESULT kEventNotAllowed = pilothub::kRequestRefused;
-inline constexpr HRESULT kEventBadList = static_cast<HRESULT>(0x80049100);
+inline constexpr HRESULT kEventBadList = pilothub::kSettingRefused;
 inline constexpr HRESULT kEventTriggerInUse = pilothub::kRemoveRefused;
 inline constexpr HRESULT kEventRemoveAllWhileRunning = static_cast<HRESULT>(0x80049230);
 inline constexpr HRESULT kEventNoItem = pilothub::kNoSuchEntry;
@@ -337,9 +337,10 @@ class CEventFunctionCommon : public CEventFunction {
   HRESULT DissolveConnection(pilothub::IEventConnectInfo* connection);
   // Cleared from the target, attachments dropped, out of m_SeqClears.
   HRESULT DropSeqClear(pilothub::ISeqClearInfo* seqClear);
-  // The restriction check of an event point being changed or set: a refusal
-  // clears the shortage fields, any other failure records kind 2.
-  HRESULT CheckRestrictionOfChange(pilothub::IEventInfo* event, BOOL setNow);
+  // The restriction check of an event point being added, changed or set: a
+  // refusal clears the shortage fields (a failed check answers failedAs),
+  // any other failure records kind 2.
+  HRESULT CheckRestrictionOfChange(pilothub::IEventInfo* event, BOOL setNow, HRESULT failedAs = kEventBadList);
   HRESULT SetBreakEnabled(pilothub::IEventInfo* event, LONG kind, BOOL on);
   HRESULT SetEventPointEnabled(pilothub::IEventInfo* event, BOOL on);
   HRESULT SetConnectionEnabled(pilothub::IEventConnectInfo* connection, BOOL on);
@@ -407,6 +408,9 @@ class CEventFunctionCommon : public CEventFunction {
   virtual HRESULT LoadEventsFromProfile(BOOL running);
   // Clears every event of the list that is set from the target.
   void ClearSetEventsFromTarget();
+  // Clears every event the target holds and forgets the held events; a
+  // refusal answers failure with the target's code.
+  HRESULT ClearAllTargetEvents(HRESULT failure);
   // Writes the events, connections and settings to the active profile.
   virtual HRESULT SaveEventsToProfile();
   // Checks the set events again after the target's run lock ended.

@@ -132,6 +132,20 @@ HRESULT AskCommand(REFIID command, const char* member, std::initializer_list<VAR
   return zo::Invoke(object.Get(), member, DISPATCH_METHOD, args, result);
 }
 
+std::vector<ULONG> ItemsOf(SAFEARRAY* array) {
+  std::vector<ULONG> items;
+  if (!array) return items;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array, 1, &low);
+  SafeArrayGetUBound(array, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    ULONG value = 0;
+    SafeArrayGetElement(array, &i, &value);
+    items.push_back(value);
+  }
+  return items;
+}
+
 HRESULT MemoryAreaType(LONG address, SHORT* type) {
   return AskCommand(pilothub::IID_IMemoryCommand, "GetAreaType", {CComVariant(address), zo::ByRef(type)});
 }

@@ -37,6 +37,9 @@ bool LoadRefreshing();
 // Calls a member of one of the debugger server's command objects by name
 // (the object is asked of the manager); E_NOINTERFACE without it.
 HRESULT AskCommand(REFIID command, const char* member, std::initializer_list<VARIANT> args, VARIANT* result = nullptr);
+// The items of a VT_ARRAY | VT_UI4 list such as the command objects' handle
+// lists (none for null).
+std::vector<ULONG> ItemsOf(SAFEARRAY* array);
 // IMemoryCommand::GetAreaType: fails for an address in no user area.
 HRESULT MemoryAreaType(LONG address, SHORT* type);
 // IMemoryCommand::IsFlashArea: S_OK for an address in flash.

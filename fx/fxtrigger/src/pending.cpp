@@ -37,12 +37,7 @@ HRESULT BreakKindAtAddress(ULONG address, LONG* kind) {
   list.pparray = &array;
   if (FAILED(AskCommand(pilothub::IID_IMemoryCommand, "GetMappingInfoList", {list}))) return kFailed;
   if (!array) return S_OK;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    ULONG entry = 0;
-    SafeArrayGetElement(array, &i, &entry);
+  for (ULONG entry : ItemsOf(array)) {
     CComVariant answer;
     VARIANT unknown;
     VariantInit(&unknown);

@@ -84,13 +84,7 @@ HRESULT CEventFunctionCommon::LoadEventsFromProfile(BOOL running) {
   CEventResourceManager& manager = *m_pResourceManager;
   manager.ResetUsed(-1);
 
-  if (auto* events = TargetInterface<CTetherEvent>(kTetherEvent)) {
-    const int result = events->ClearAllEvents(1);
-    if (result < 0) return static_cast<HRESULT>(static_cast<ULONG>(-result) | static_cast<ULONG>(kEventLoadIncomplete));
-  }
-  m_pHeldEvent1 = nullptr;
-  m_pHeldEvent2 = nullptr;
-  m_pHeldEvent3 = nullptr;
+  if (HRESULT hr = ClearAllTargetEvents(kEventLoadIncomplete); hr != S_OK) return hr;
 
   // Break-map areas.
   const bool connected = !TargetNotConnected();

@@ -28,21 +28,6 @@ ULONG TokenOfObject(const ItemList<I>& list, IUnknown* object) {
   return 0;
 }
 
-// The items of a VT_ARRAY | VT_UI4 list.
-std::vector<ULONG> ItemsOf(SAFEARRAY* array) {
-  std::vector<ULONG> items;
-  if (!array) return items;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(array, 1, &low);
-  SafeArrayGetUBound(array, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    ULONG value = 0;
-    SafeArrayGetElement(array, &i, &value);
-    items.push_back(value);
-  }
-  return items;
-}
-
 }  // namespace
 
 // --- checks used by the add and change operations ---

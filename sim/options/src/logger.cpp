@@ -74,8 +74,7 @@ bool SameRegistration(const CVariableInfo& a, const CVariableInfo& b) {
 bool TextOf(IDispatch* from, const char* member, std::string& text) {
   BSTR raw = nullptr;
   const HRESULT hr = from ? zo::Invoke(from, member, DISPATCH_METHOD, {zo::ByRef(&raw)}) : E_POINTER;
-  text = zo::AnsiFromBstr(raw);
-  SysFreeString(raw);
+  text = zo::TakeText(raw);
   return hr == S_OK;
 }
 

@@ -61,13 +61,28 @@ int SmallFamilyKind(int kind, int baseKind) {
   }
 }
 
-class DebuggerInterfaceVorn : public DebuggerInterface {
+// What the two small families share: the instruction factory freed with
+// the session, and the event conditions, trigger action kinds and system
+// actions of the small families.
+template <class Factory>
+class SmallFamilyInterface : public DebuggerInterface {
  public:
-  ~DebuggerInterfaceVorn() override { DebuggerInterfaceVorn::release(); }
   void release() override {
-    iss::FactoryInstructionVorn::deleteInstance();
+    Factory::deleteInstance();
     DebuggerInterface::release();
   }
+
+ protected:
+  bool convertEventCondition(int code, Condition& out) const override { return SmallFamilyCondition(code, out); }
+  int convertTriggerActionKind(int kind, int sub) const override {
+    return SmallFamilyKind(kind, DebuggerInterface::convertTriggerActionKind(kind, sub));
+  }
+  const SystemAction* getSystemTriggerActionTable(int) const override { return kSmallSystemActions; }
+};
+
+class DebuggerInterfaceVorn : public SmallFamilyInterface<iss::FactoryInstructionVorn> {
+ public:
+  ~DebuggerInterfaceVorn() override { DebuggerInterfaceVorn::release(); }
 
  protected:
   const std::vector<RegisterRow>* getRegisterTable(int cpuType) const override {
@@ -79,11 +94,6 @@ class DebuggerInterfaceVorn : public DebuggerInterface {
     return InfoVariant::Vorn;
   }
   RegisterFamily registerFamily() const override { return RegisterFamily::Vorn; }
-  bool convertEventCondition(int code, Condition& out) const override { return SmallFamilyCondition(code, out); }
-  int convertTriggerActionKind(int kind, int sub) const override {
-    return SmallFamilyKind(kind, DebuggerInterface::convertTriggerActionKind(kind, sub));
-  }
-  const SystemAction* getSystemTriggerActionTable(int) const override { return kSmallSystemActions; }
 
   // Like the base run, and a run that starts at a break point starts
   // nothing: the stop is that break point's.
@@ -148,7 +158,7 @@ class DebuggerInterfaceQuorA : public DebuggerInterface {
   }
 };
 
-class DebuggerInterfaceKavel : public DebuggerInterface {
+class DebuggerInterfaceKavel : public SmallFamilyInterface<iss::FactoryInstructionKavel> {
  public:
   DebuggerInterfaceKavel() {
     const auto& rows = RegisterTable(RegisterFamily::Kavel, 6);
@@ -159,10 +169,6 @@ class DebuggerInterfaceKavel : public DebuggerInterface {
       }
   }
   ~DebuggerInterfaceKavel() override { DebuggerInterfaceKavel::release(); }
-  void release() override {
-    iss::FactoryInstructionKavel::deleteInstance();
-    DebuggerInterface::release();
-  }
 
  protected:
   const std::vector<RegisterRow>* getRegisterTable(int cpuType) const override {
@@ -174,11 +180,6 @@ class DebuggerInterfaceKavel : public DebuggerInterface {
     return {};
   }
   RegisterFamily registerFamily() const override { return RegisterFamily::Kavel; }
-  bool convertEventCondition(int code, Condition& out) const override { return SmallFamilyCondition(code, out); }
-  int convertTriggerActionKind(int kind, int sub) const override {
-    return SmallFamilyKind(kind, DebuggerInterface::convertTriggerActionKind(kind, sub));
-  }
-  const SystemAction* getSystemTriggerActionTable(int) const override { return kSmallSystemActions; }
 
   int setRegisters(int bank, const int* ids, const int* values, int count, Status* status) override {
     iss::ErrorStatus::reset();

@@ -422,8 +422,7 @@ LRESULT CCheckSumDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     if (app) {
       BSTR file = nullptr;
       app->get_HelpFilePath(&file);
-      const std::string help = zo::AnsiFromBstr(file);
-      SysFreeString(file);
+      const std::string help = zo::TakeText(file);
       if (!help.empty())
         HtmlHelpA(GetSafeHwnd(), (help + "::/html\\FRM_DLG_CheckSum.htm").c_str(), HH_DISPLAY_TOPIC, 0);
     }

@@ -264,21 +264,6 @@ double ExtendedToDouble(const BYTE* b, bool bigEndian) {
 
 }  // namespace
 
-int FormatCodeOfRadix(int radix) {
-  switch (radix) {
-    case 2:
-      return 2;
-    case 8:
-      return 3;
-    case 10:
-      return 4;
-    case 16:
-      return 5;
-    default:
-      return 1;
-  }
-}
-
 int FormatUnsigned(std::uint32_t v, int code, OTyp* type, CString& text) {
   const int n = TypeSize(type);
   v = CutToSize(v, n);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <type_traits>
 
 #include "com/server.h"
 #include "oleaut/bstr.h"
@@ -78,6 +80,150 @@ HRESULT HandOutAttached(IDispatch** out, Attach attach) {
   auto object = AttachedModelObject<T>(hr, attach);
   if (hr != S_OK) return hr;
   return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+}
+
+// The attaches the look-ups use, for any model object that has them.
+inline auto AttachAt(LONG address) {
+  return [address](auto& object) { return object.AttachByAddress(address); };
+}
+inline auto AttachNamed(BSTR name) {
+  return [name](auto& object) { return object.AttachByName(name); };
+}
+
+inline void ClearAnswer(BSTR* out) { *out = nullptr; }
+inline void ClearAnswer(VARIANT* out) { VariantInit(out); }
+
+// An answer of a new object of class T bound by attach: out cleared
+// (E_POINTER without it), the attach's answer unless that is S_OK, else
+// what ask(object, out) answers.
+template <class T, class Out, class Attach, class Ask>
+HRESULT AskAttached(Out* out, Attach attach, Ask ask) {
+  if (!out) return E_POINTER;
+  ClearAnswer(out);
+  HRESULT hr = S_OK;
+  auto object = AttachedModelObject<T>(hr, attach);
+  return hr == S_OK ? std::invoke(ask, *object, out) : hr;
+}
+
+}  // namespace symstore
+
+namespace symstore {
+
+// What the model objects keep of their record: the record and the stamp of
+// the load it was bound under.  Binding S_FALSE leaves nothing bound (null
+// record or nothing loaded).  Call with the lock held.
+template <class Record>
+HRESULT BindToLoad(Record* record, Record*& handle, std::int32_t& stamp) {
+  handle = nullptr;
+  Omf* reader = LoadedReader();
+  if (!record || !reader) return S_FALSE;
+  handle = record;
+  stamp = reader->GetLoadStamp();
+  return S_OK;
+}
+
+// The bound record while the load it came from is current; null otherwise.
+template <class Record>
+Record* OfCurrentLoad(Record* handle, std::int32_t stamp) {
+  Omf* reader = LoadedReader();
+  return handle && reader && reader->GetLoadStamp() == stamp ? handle : nullptr;
+}
+
+// The same, forgetting the record for good once nothing is loaded.
+template <class Record>
+Record* OfCurrentLoadOrForget(Record*& handle, std::int32_t stamp) {
+  if (!LoadedReader()) handle = nullptr;
+  return OfCurrentLoad(handle, stamp);
+}
+
+// A new object of class T bound to the record (null: an unbound object),
+// handed out as IDispatch.
+template <class T, class Record>
+HRESULT NewBoundObject(Record* record, IDispatch** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  auto object = zc::MakeObject<T>();
+  if (!object) return E_OUTOFMEMORY;
+  {
+    ReaderHold hold;
+    object->Bind(record);
+  }
+  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
+}
+
+// The frame of the model objects' answers, under the reader lock with the
+// record that record() gives (the object's Bound() unless named):
+// E_POINTER without out, out cleared, S_FALSE without a record.
+// Any answer: what answer(record, *out) answers.
+template <class Record, class T, class Answer>
+HRESULT RecordAnswer(Record record, T* out, std::type_identity_t<T> cleared, Answer answer) {
+  if (!out) return E_POINTER;
+  *out = cleared;
+  ReaderHold hold;
+  auto* bound = record();
+  return bound ? answer(bound, *out) : S_FALSE;
+}
+template <class Self, class T, class Answer>
+HRESULT BoundAnswer(Self& self, T* out, std::type_identity_t<T> cleared, Answer answer) {
+  return RecordAnswer([&self] { return self.Bound(); }, out, cleared, answer);
+}
+
+// A number: out = value(record), S_OK.
+template <class Record, class T, class Value>
+HRESULT RecordValue(Record record, T* out, std::type_identity_t<T> cleared, Value value) {
+  return RecordAnswer(record, out, cleared, [&](auto* bound, T& answer) {
+    answer = value(bound);
+    return S_OK;
+  });
+}
+template <class Self, class T, class Value>
+HRESULT BoundValue(Self& self, T* out, std::type_identity_t<T> cleared, Value value) {
+  return RecordValue([&self] { return self.Bound(); }, out, cleared, value);
+}
+
+// A text: the text value(record) answers, S_FALSE for null.
+template <class Record, class Text>
+HRESULT RecordText(Record record, BSTR* out, Text text) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  ReaderHold hold;
+  auto* bound = record();
+  return bound ? ModelTextOut(out, text(bound)) : S_FALSE;
+}
+template <class Self, class Text>
+HRESULT BoundText(Self& self, BSTR* out, Text text) {
+  return RecordText([&self] { return self.Bound(); }, out, text);
+}
+
+// A test: S_OK when there is a record and test(record) holds.
+template <class Record, class Test>
+HRESULT RecordTest(Record record, Test test) {
+  ReaderHold hold;
+  auto* bound = record();
+  return bound && test(bound) ? S_OK : S_FALSE;
+}
+template <class Self, class Test>
+HRESULT BoundTest(Self& self, Test test) {
+  return RecordTest([&self] { return self.Bound(); }, test);
+}
+
+// A list as a VARIANT array: fill(list) under the lock answers false for
+// S_FALSE (no record, or the reader has no list).
+template <class List, class Fill>
+HRESULT ListOut(VARIANT* out, Fill fill) {
+  if (!out) return E_POINTER;
+  VariantInit(out);
+  List list;
+  {
+    ReaderHold hold;
+    if (!fill(list)) return S_FALSE;
+  }
+  int failed = 0;
+  if constexpr (std::is_same_v<List, CStringArray>)
+    failed = StringListToVariant(list, *out);
+  else
+    failed = DWordListToVariant(list, *out);
+  return failed == 0 ? S_OK : S_FALSE;
 }
 
 }  // namespace symstore

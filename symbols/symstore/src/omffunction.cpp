@@ -10,8 +10,6 @@
 namespace symstore {
 namespace {
 
-using FunctionPtr = zc::ComPtr<zc::ComObject<COmfFunction>>;
-
 constexpr int kGlobalFunction = 8;
 constexpr int kModuleFunction = 3;
 constexpr int kNestedBlock = 70;
@@ -60,6 +58,11 @@ OFun* ResolvedFunction(const char* text, LONG scope) {
   return function;
 }
 
+// The record of a function object while it is usable.
+auto UsableOf(COmfFunction& self) {
+  return [&self] { return self.Usable(); };
+}
+
 }  // namespace
 
 HRESULT DefinitionOf(OMod* module, OFun* function, BSTR* text, LONG* line) {
@@ -76,34 +79,15 @@ HRESULT DefinitionOf(OMod* module, OFun* function, BSTR* text, LONG* line) {
   return S_OK;
 }
 
-HRESULT NewFunctionObject(OFun* function, IDispatch** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  FunctionPtr object = zc::MakeObject<COmfFunction>();
-  if (!object) return E_OUTOFMEMORY;
-  {
-    ReaderHold hold;
-    object->Bind(function);
-  }
-  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
-}
+HRESULT NewFunctionObject(OFun* function, IDispatch** out) { return NewBoundObject<COmfFunction>(function, out); }
 
 HRESULT COmfFunction::Bind(OFun* function, bool usable) {
-  m_handle = nullptr;
-  m_usable = false;
-  Omf* reader = LoadedReader();
-  if (!function || !reader) return S_FALSE;
-  m_handle = function;
-  m_stamp = reader->GetLoadStamp();
-  m_usable = usable;
-  return S_OK;
+  const HRESULT hr = BindToLoad(function, m_handle, m_stamp);
+  m_usable = hr == S_OK && usable;
+  return hr;
 }
 
-OFun* COmfFunction::Bound() {
-  Omf* reader = LoadedReader();
-  if (!m_handle || !reader || reader->GetLoadStamp() != m_stamp) return nullptr;
-  return m_handle;
-}
+OFun* COmfFunction::Bound() { return OfCurrentLoad(m_handle, m_stamp); }
 
 OFun* COmfFunction::Usable() { return m_usable ? Bound() : nullptr; }
 
@@ -149,69 +133,49 @@ HRESULT COmfFunction::AttachBySourceLine(LONG line, BSTR source) {
 }
 
 HRESULT COmfFunction::GetName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OFun* function = Bound();
-  return function ? ModelTextOut(name, function->GetNameOfKind(m_usable ? 8 : 1)) : S_FALSE;
+  return BoundText(*this, name, [&](OFun* function) { return function->GetNameOfKind(m_usable ? 8 : 1); });
 }
 
 HRESULT COmfFunction::GetPrototypeName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OFun* function = Bound();
-  return function ? ModelTextOut(name, function->GetNameOfKind(1)) : S_FALSE;
+  return BoundText(*this, name, [](OFun* function) { return function->GetNameOfKind(1); });
 }
 
 HRESULT COmfFunction::GetAttributes(LONG* attributes) {
-  if (!attributes) return E_POINTER;
-  *attributes = -1;
-  ReaderHold hold;
-  OFun* function = Usable();
-  if (!function) return S_FALSE;
-  switch (function->GetAttributes()) {
-    case kModuleFunction:
-      *attributes = 2;
-      break;
-    case kGlobalFunction:
-      *attributes = 1;
-      break;
-    case kNestedBlock:
-      *attributes = 7;
-      break;
-    case kNestedFunction:
-      *attributes = 8;
-      break;
-    default:
-      break;
-  }
-  return S_OK;
+  return RecordAnswer(UsableOf(*this), attributes, -1, [&](OFun* function, auto& answer) -> HRESULT {
+    switch (function->GetAttributes()) {
+      case kModuleFunction:
+        answer = 2;
+        break;
+      case kGlobalFunction:
+        answer = 1;
+        break;
+      case kNestedBlock:
+        answer = 7;
+        break;
+      case kNestedFunction:
+        answer = 8;
+        break;
+      default:
+        break;
+    }
+    return S_OK;
+  });
 }
 
 HRESULT COmfFunction::GetArgumentPlacement(LONG* placement) {
-  if (!placement) return E_POINTER;
-  *placement = 0;
-  ReaderHold hold;
-  OFun* function = Usable();
-  if (!function) return S_FALSE;
-  if (IsNestedKind(function)) {
-    *placement = 1;
-  } else {
-    const DWORD word = function->GetProcedureAttributes();
-    *placement = (word & 0x100) ? 256 : (word & 0x80) ? 128 : 0x8000;
-  }
-  return S_OK;
+  return RecordAnswer(UsableOf(*this), placement, 0, [&](OFun* function, auto& answer) -> HRESULT {
+    if (IsNestedKind(function)) {
+      answer = 1;
+    } else {
+      const DWORD word = function->GetProcedureAttributes();
+      answer = (word & 0x100) ? 256 : (word & 0x80) ? 128 : 0x8000;
+    }
+    return S_OK;
+  });
 }
 
 HRESULT COmfFunction::Number(LONG* out, LONG cleared, LONG (*query)(OFun*)) {
-  if (!out) return E_POINTER;
-  *out = cleared;
-  ReaderHold hold;
-  OFun* function = Usable();
-  if (!function) return S_FALSE;
-  *out = query(function);
-  return S_OK;
+  return RecordValue(UsableOf(*this), out, cleared, query);
 }
 
 HRESULT COmfFunction::GetStartAddress(LONG* address) {
@@ -240,59 +204,39 @@ HRESULT COmfFunction::GetReturnTypeIndex(LONG* index) {
 }
 
 HRESULT COmfFunction::GetModuleName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OFun* function = Usable();
-  return function ? ModelTextOut(name, ModuleNameOf(function)) : S_FALSE;
+  return RecordText(UsableOf(*this), name, [](OFun* function) { return ModuleNameOf(function); });
 }
 
 HRESULT COmfFunction::GetDisplayName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OFun* function = Usable();
-  return function ? ModelTextOut(name, OutermostOf(function)->GetNameOfKind(8)) : S_FALSE;
+  return RecordText(UsableOf(*this), name, [](OFun* function) { return OutermostOf(function)->GetNameOfKind(8); });
 }
 
 HRESULT COmfFunction::GetTypeText(BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = nullptr;
-  CString value;
-  {
-    ReaderHold hold;
-    OFun* function = Usable();
-    if (!function) return S_FALSE;
+  return RecordText(UsableOf(*this), text, [](OFun* function) {
+    CString value;
     function->GetPrototypeText(value);
-  }
-  return ModelTextOut(text, value);
+    return value;
+  });
 }
 
 HRESULT COmfFunction::GetArgumentTypeIndexes(VARIANT* indexes) {
-  if (!indexes) return E_POINTER;
-  VariantInit(indexes);
-  CDWordArray list;
-  {
-    ReaderHold hold;
+  return ListOut<CDWordArray>(indexes, [&](CDWordArray& list) {
     OFun* function = Usable();
-    if (!function || IsNestedKind(function)) return S_FALSE;
+    if (!function || IsNestedKind(function)) return false;
     OTypx* data = FunctionTypeData(function);
-    if (!data) return S_FALSE;
+    if (!data) return false;
     data->GetArgumentTypeIndexes(list);
-  }
-  return DWordListToVariant(list, *indexes) == 0 ? S_OK : S_FALSE;
+    return true;
+  });
 }
 
 HRESULT COmfFunction::ContainsAddress(LONG address) {
-  ReaderHold hold;
-  OFun* function = Usable();
-  return function && function->ContainsAddress(static_cast<DWORD>(address)) ? S_OK : S_FALSE;
+  return RecordTest(UsableOf(*this),
+                    [&](OFun* function) { return function->ContainsAddress(static_cast<DWORD>(address)); });
 }
 
 HRESULT COmfFunction::Attribute(int attribute) {
-  ReaderHold hold;
-  OFun* function = Usable();
-  return function && function->GetAttributes() == attribute ? S_OK : S_FALSE;
+  return RecordTest(UsableOf(*this), [&](OFun* function) { return function->GetAttributes() == attribute; });
 }
 
 HRESULT COmfFunction::IsGlobal() { return Attribute(kGlobalFunction); }
@@ -301,32 +245,23 @@ HRESULT COmfFunction::IsNestedBlock() { return Attribute(kNestedBlock); }
 HRESULT COmfFunction::IsNested() { return Attribute(kNestedFunction); }
 
 HRESULT COmfFunction::HasRegisterArguments() {
-  ReaderHold hold;
-  OFun* function = Usable();
-  return function && function->GetProcedureAttributes() == 256 ? S_OK : S_FALSE;
+  return RecordTest(UsableOf(*this), [](OFun* function) { return function->GetProcedureAttributes() == 256; });
 }
 
 HRESULT COmfFunction::HasMemoryArguments() {
-  ReaderHold hold;
-  OFun* function = Usable();
-  return function && function->GetProcedureAttributes() == 0x8000 ? S_OK : S_FALSE;
+  return RecordTest(UsableOf(*this), [](OFun* function) { return function->GetProcedureAttributes() == 0x8000; });
 }
 
 HRESULT COmfFunction::IsSpFrame() {
-  ReaderHold hold;
-  OFun* function = Usable();
-  return function && function->IsSpFrame() == 1 ? S_OK : S_FALSE;
+  return RecordTest(UsableOf(*this), [](OFun* function) { return function->IsSpFrame() == 1; });
 }
 
 HRESULT COmfFunction::GetStackDeltaAt(LONG address, LONG* value) {
-  if (!value) return E_POINTER;
-  *value = -1;
-  ReaderHold hold;
-  OFun* function = Usable();
-  if (!function) return S_FALSE;
-  if (function->IsSpFrame() == 1 && function->ContainsAddress(static_cast<DWORD>(address)))
-    *value = function->GetStackDeltaAt(static_cast<DWORD>(address));
-  return S_OK;
+  return RecordAnswer(UsableOf(*this), value, -1, [&](OFun* function, auto& answer) -> HRESULT {
+    if (function->IsSpFrame() == 1 && function->ContainsAddress(static_cast<DWORD>(address)))
+      answer = function->GetStackDeltaAt(static_cast<DWORD>(address));
+    return S_OK;
+  });
 }
 
 HRESULT COmfFunction::NewType(int which, IDispatch** type) {
@@ -493,9 +428,7 @@ HRESULT COmfFunction::GetCallText(LONG radix, BSTR* text) {
 }
 
 HRESULT COmfFunction::IsOverloaded() {
-  ReaderHold hold;
-  OFun* function = Bound();
-  return function && function->IsOverloaded() == 1 ? S_OK : S_FALSE;
+  return BoundTest(*this, [](OFun* function) { return function->IsOverloaded() == 1; });
 }
 
 HRESULT COmfFunction::SelectOverload() {

@@ -10,77 +10,31 @@
 namespace symstore {
 namespace {
 
-using ModulePtr = zc::ComPtr<zc::ComObject<COmfModule>>;
-
-// A new module object attached by address; the attach's answer in hr.
-ModulePtr ModuleAt(LONG address, HRESULT& hr) {
-  ModulePtr module = zc::MakeObject<COmfModule>();
-  hr = module ? module->AttachByAddress(address) : E_OUTOFMEMORY;
-  return module;
-}
-
-ModulePtr ModuleNamed(BSTR name, HRESULT& hr) {
-  ModulePtr module = zc::MakeObject<COmfModule>();
-  hr = module ? module->AttachByName(name) : E_OUTOFMEMORY;
-  return module;
-}
-
-template <class Ptr>
-HRESULT HandOut(const Ptr& model, HRESULT attached, IDispatch** object) {
-  if (attached != S_OK) return attached;
-  return model->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(object));
-}
-
 template <class Member>
 HRESULT ModuleListAt(LONG address, VARIANT* value, Member member) {
-  if (!value) return E_POINTER;
-  VariantInit(value);
-  HRESULT hr = S_OK;
-  ModulePtr module = ModuleAt(address, hr);
-  if (hr != S_OK) return hr;
-  return ((*module).*member)(value);
+  return AskAttached<COmfModule>(value, AttachAt(address), member);
 }
 
 }  // namespace
 
 HRESULT COmf::GetModule(LONG address, IDispatch** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  HRESULT hr = S_OK;
-  ModulePtr module = ModuleAt(address, hr);
-  return HandOut(module, hr, object);
+  return HandOutAttached<COmfModule>(object, AttachAt(address));
 }
 
 HRESULT COmf::GetModuleByName(BSTR name, IDispatch** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  HRESULT hr = S_OK;
-  ModulePtr module = ModuleNamed(name, hr);
-  return HandOut(module, hr, object);
+  return HandOutAttached<COmfModule>(object, AttachNamed(name));
 }
 
 HRESULT COmf::GetModuleNameAt(LONG address, BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = nullptr;
-  HRESULT hr = S_OK;
-  ModulePtr module = ModuleAt(address, hr);
-  return hr == S_OK ? module->GetName(text) : hr;
+  return AskAttached<COmfModule>(text, AttachAt(address), &COmfModule::GetName);
 }
 
 HRESULT COmf::GetModuleSourcePath(BSTR name, BSTR* path) {
-  if (!path) return E_POINTER;
-  *path = nullptr;
-  HRESULT hr = S_OK;
-  ModulePtr module = ModuleNamed(name, hr);
-  return hr == S_OK ? module->GetSourcePath(path) : hr;
+  return AskAttached<COmfModule>(path, AttachNamed(name), &COmfModule::GetSourcePath);
 }
 
 HRESULT COmf::GetModuleSectionIndexes(BSTR name, VARIANT* value) {
-  if (!value) return E_POINTER;
-  VariantInit(value);
-  HRESULT hr = S_OK;
-  ModulePtr module = ModuleNamed(name, hr);
-  return hr == S_OK ? module->GetSectionIndexes(value) : hr;
+  return AskAttached<COmfModule>(value, AttachNamed(name), &COmfModule::GetSectionIndexes);
 }
 
 HRESULT COmf::GetModuleVariableNames(LONG address, VARIANT* value) {
@@ -106,11 +60,11 @@ HRESULT COmf::GetModuleFunctionList(LONG address, VARIANT* value) {
 }
 
 HRESULT COmf::GetSymbol(LONG address, IDispatch** object) {
-  return HandOutAttached<COmfSymbol>(object, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
+  return HandOutAttached<COmfSymbol>(object, AttachAt(address));
 }
 
 HRESULT COmf::GetFunction(LONG address, IDispatch** object) {
-  return HandOutAttached<COmfFunction>(object, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return HandOutAttached<COmfFunction>(object, AttachAt(address));
 }
 
 HRESULT COmf::GetSymbolInScope(BSTR name, LONG scope, IDispatch** object) {
@@ -122,28 +76,18 @@ HRESULT COmf::GetFunctionInScope(BSTR name, LONG scope, IDispatch** object) {
 }
 
 HRESULT COmf::GetSymbolNameAt(LONG address, BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = nullptr;
-  HRESULT hr = S_OK;
-  auto symbol = AttachedModelObject<COmfSymbol>(hr, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
-  return hr == S_OK ? symbol->GetName(text) : hr;
+  return AskAttached<COmfSymbol>(text, AttachAt(address), &COmfSymbol::GetName);
 }
 
 HRESULT COmf::GetFunctionNameAt(LONG address, BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = nullptr;
-  HRESULT hr = S_OK;
-  auto function =
-      AttachedModelObject<COmfFunction>(hr, [address](COmfFunction& f) { return f.AttachByAddress(address); });
-  return hr == S_OK ? function->GetName(text) : hr;
+  return AskAttached<COmfFunction>(text, AttachAt(address), &COmfFunction::GetName);
 }
 
 HRESULT COmf::GetFunctionLocalNames(LONG address, VARIANT* value) {
   if (!value) return E_POINTER;
   VariantInit(value);
   HRESULT hr = S_OK;
-  auto function =
-      AttachedModelObject<COmfFunction>(hr, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  auto function = AttachedModelObject<COmfFunction>(hr, AttachAt(address));
   return hr == S_OK ? function->GetLocalNames(value) : hr;
 }
 

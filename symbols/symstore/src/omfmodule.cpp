@@ -68,15 +68,7 @@ void* ModelRecordOfToken(std::uint32_t token, ModelRecordKind kind) {
   return nullptr;
 }
 
-OMod* COmfModule::Bound() {
-  Omf* reader = LoadedReader();
-  if (!reader) {
-    m_handle = nullptr;
-    return nullptr;
-  }
-  if (!m_handle || reader->GetLoadStamp() != m_stamp) return nullptr;
-  return m_handle;
-}
+OMod* COmfModule::Bound() { return OfCurrentLoadOrForget(m_handle, m_stamp); }
 
 HRESULT COmfModule::Bind(OMod* module) {
   Omf* reader = LoadedReader();
@@ -115,48 +107,27 @@ HRESULT COmfModule::SetHandle(LONG handle) {
 }
 
 HRESULT COmfModule::GetName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OMod* module = Bound();
-  return module ? ModelTextOut(name, module->GetName()) : S_FALSE;
+  return BoundText(*this, name, [](OMod* module) { return module->GetName(); });
 }
 
 HRESULT COmfModule::GetToolVersion(LONG* version) {
-  if (!version) return E_POINTER;
-  *version = 0;
-  ReaderHold hold;
-  OMod* module = Bound();
-  if (!module) return S_FALSE;
-  *version = static_cast<LONG>(module->GetToolVersion());
-  return S_OK;
+  return BoundValue(*this, version, 0, [](OMod* module) { return static_cast<LONG>(module->GetToolVersion()); });
 }
 
 HRESULT COmfModule::GetSourcePath(BSTR* path) {
-  if (!path) return E_POINTER;
-  *path = nullptr;
-  ReaderHold hold;
-  OMod* module = Bound();
-  return module ? ModelTextOut(path, module->GetSourcePath()) : S_FALSE;
+  return BoundText(*this, path, [](OMod* module) { return module->GetSourcePath(); });
 }
 
 HRESULT COmfModule::ContainsAddress(LONG address) {
-  ReaderHold hold;
-  OMod* module = Bound();
-  return module && module->ContainsAddress(static_cast<DWORD>(address)) ? S_OK : S_FALSE;
+  return BoundTest(*this, [&](OMod* module) { return module->ContainsAddress(static_cast<DWORD>(address)); });
 }
 
 template <class Query>
 HRESULT COmfModule::NameList(VARIANT* names, Query query) {
-  if (!names) return E_POINTER;
-  VariantInit(names);
-  CStringArray list;
-  {
-    ReaderHold hold;
+  return ListOut<CStringArray>(names, [&](CStringArray& list) {
     OMod* module = Bound();
-    if (!module || !query(*module, list)) return S_FALSE;
-  }
-  return StringListToVariant(list, *names) == 0 ? S_OK : S_FALSE;
+    return module && query(*module, list);
+  });
 }
 
 HRESULT COmfModule::GetVariableNames(VARIANT* names) {
@@ -185,15 +156,10 @@ HRESULT COmfModule::GetMappedStaticNames(VARIANT* names) {
 }
 
 HRESULT COmfModule::GetSectionIndexes(VARIANT* indexes) {
-  if (!indexes) return E_POINTER;
-  VariantInit(indexes);
-  CDWordArray list;
-  {
-    ReaderHold hold;
+  return ListOut<CDWordArray>(indexes, [&](CDWordArray& list) {
     OMod* module = Bound();
-    if (!module || !module->GetSectionIndexes(list)) return S_FALSE;
-  }
-  return DWordListToVariant(list, *indexes) == 0 ? S_OK : S_FALSE;
+    return module && module->GetSectionIndexes(list);
+  });
 }
 
 HRESULT COmfModule::GetStartAddress(LONG* address) {

@@ -13,45 +13,37 @@ namespace symstore {
 namespace {
 
 zc::ComPtr<zc::ComObject<COmfSource>> SourceAt(LONG address, HRESULT& hr) {
-  return AttachedModelObject<COmfSource>(hr, [address](COmfSource& s) { return s.AttachByAddress(address); });
+  return AttachedModelObject<COmfSource>(hr, AttachAt(address));
 }
 
 }  // namespace
 
 HRESULT COmf::GetSource(LONG address, IDispatch** object) {
-  return HandOutAttached<COmfSource>(object, [address](COmfSource& s) { return s.AttachByAddress(address); });
+  return HandOutAttached<COmfSource>(object, AttachAt(address));
 }
 
 HRESULT COmf::GetSourceByName(BSTR name, IDispatch** object) {
-  return HandOutAttached<COmfSource>(object, [name](COmfSource& s) { return s.AttachByName(name); });
+  return HandOutAttached<COmfSource>(object, AttachNamed(name));
 }
 
 HRESULT COmf::GetSection(LONG address, IDispatch** object) {
-  return HandOutAttached<COmfSection>(object, [address](COmfSection& s) { return s.AttachByAddress(address); });
+  return HandOutAttached<COmfSection>(object, AttachAt(address));
 }
 
 HRESULT COmf::GetSectionByName(BSTR name, IDispatch** object) {
-  return HandOutAttached<COmfSection>(object, [name](COmfSection& s) { return s.AttachByName(name); });
+  return HandOutAttached<COmfSection>(object, AttachNamed(name));
 }
 
 HRESULT COmf::GetCurrent(LONG address, IDispatch** object) {
-  return HandOutAttached<COmfCurrent>(object, [address](COmfCurrent& c) { return c.AttachByAddress(address); });
+  return HandOutAttached<COmfCurrent>(object, AttachAt(address));
 }
 
 HRESULT COmf::GetSourceNameAt(LONG address, BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = nullptr;
-  HRESULT hr = S_OK;
-  auto source = SourceAt(address, hr);
-  return hr == S_OK ? source->GetName(text) : hr;
+  return AskAttached<COmfSource>(text, AttachAt(address), &COmfSource::GetName);
 }
 
 HRESULT COmf::GetSectionNameAt(LONG address, BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = nullptr;
-  HRESULT hr = S_OK;
-  auto section = AttachedModelObject<COmfSection>(hr, [address](COmfSection& s) { return s.AttachByAddress(address); });
-  return hr == S_OK ? section->GetName(text) : hr;
+  return AskAttached<COmfSection>(text, AttachAt(address), &COmfSection::GetName);
 }
 
 HRESULT COmf::GetLineAt(LONG address, LONG* line) {
@@ -83,18 +75,14 @@ HRESULT COmf::GetPositionAt(LONG address, BSTR* module, BSTR* source, BSTR* func
 }
 
 HRESULT COmf::GetModuleNameOfSource(BSTR name, BSTR* module) {
-  if (!module) return E_POINTER;
-  *module = nullptr;
-  HRESULT hr = S_OK;
-  auto source = AttachedModelObject<COmfSource>(hr, [name](COmfSource& s) { return s.AttachByName(name); });
-  return hr == S_OK ? source->GetModuleName(module) : hr;
+  return AskAttached<COmfSource>(module, AttachNamed(name), &COmfSource::GetModuleName);
 }
 
 HRESULT COmf::GetSourceLanguage(BSTR name, LONG* language) {
   if (!language) return E_POINTER;
   *language = -1;
   HRESULT hr = S_OK;
-  auto source = AttachedModelObject<COmfSource>(hr, [name](COmfSource& s) { return s.AttachByName(name); });
+  auto source = AttachedModelObject<COmfSource>(hr, AttachNamed(name));
   return hr == S_OK ? source->GetLanguage(language) : S_FALSE;
 }
 

@@ -41,24 +41,12 @@ void COmfSection::MakeImageArea(DWORD start, DWORD length) {
   m_length = length;
 }
 
-OSec* COmfSection::Bound() {
-  Omf* reader = LoadedReader();
-  if (!reader) {
-    m_handle = nullptr;
-    return nullptr;
-  }
-  if (!m_handle || reader->GetLoadStamp() != m_stamp) return nullptr;
-  return m_handle;
-}
+OSec* COmfSection::Bound() { return OfCurrentLoadOrForget(m_handle, m_stamp); }
 
 HRESULT COmfSection::Bind(OSec* section) {
-  m_handle = nullptr;
   m_addressKind = -1;
-  Omf* reader = LoadedReader();
-  if (m_image || !reader || !section) return S_FALSE;
-  m_handle = section;
-  m_stamp = reader->GetLoadStamp();
-  return S_OK;
+  // An image area is never bound to the reader.
+  return BindToLoad(m_image ? nullptr : section, m_handle, m_stamp);
 }
 
 HRESULT COmfSection::BindOrKind(OSec* section, LONG address) {
@@ -106,11 +94,7 @@ HRESULT COmfSection::AttachByIndex(LONG index) {
 }
 
 HRESULT COmfSection::GetName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OSec* section = Bound();
-  return section ? ModelTextOut(name, section->GetName()) : S_FALSE;
+  return BoundText(*this, name, [](OSec* section) { return section->GetName(); });
 }
 
 HRESULT COmfSection::GetStartAddress(LONG* address) {
@@ -156,11 +140,7 @@ HRESULT COmfSection::GetSize(LONG* size) {
 }
 
 HRESULT COmfSection::GetModuleName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OSec* section = Bound();
-  return section ? ModelTextOut(name, ModuleNameOf(section)) : S_FALSE;
+  return BoundText(*this, name, [](OSec* section) { return ModuleNameOf(section); });
 }
 
 HRESULT COmfSection::KindIn(int a, int b) {

@@ -12,8 +12,6 @@
 namespace symstore {
 namespace {
 
-using SourcePtr = zc::ComPtr<zc::ComObject<COmfSource>>;
-
 // The file-name part of a path.
 const char* FileNamePart(const char* path) {
   if (!path) return nullptr;
@@ -40,36 +38,11 @@ LONG StatementKindOf(DWORD flags) {
 
 }  // namespace
 
-HRESULT NewSourceObject(OSrc* source, IDispatch** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  SourcePtr object = zc::MakeObject<COmfSource>();
-  if (!object) return E_OUTOFMEMORY;
-  {
-    ReaderHold hold;
-    object->Bind(source);
-  }
-  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
-}
+HRESULT NewSourceObject(OSrc* source, IDispatch** out) { return NewBoundObject<COmfSource>(source, out); }
 
-HRESULT COmfSource::Bind(OSrc* source) {
-  m_handle = nullptr;
-  Omf* reader = LoadedReader();
-  if (!reader || !source) return S_FALSE;
-  m_handle = source;
-  m_stamp = reader->GetLoadStamp();
-  return S_OK;
-}
+HRESULT COmfSource::Bind(OSrc* source) { return BindToLoad(source, m_handle, m_stamp); }
 
-OSrc* COmfSource::Bound() {
-  Omf* reader = LoadedReader();
-  if (!reader) {
-    m_handle = nullptr;
-    return nullptr;
-  }
-  if (!m_handle || reader->GetLoadStamp() != m_stamp) return nullptr;
-  return m_handle;
-}
+OSrc* COmfSource::Bound() { return OfCurrentLoadOrForget(m_handle, m_stamp); }
 
 HRESULT COmfSource::AttachByName(BSTR name) {
   CString text;
@@ -86,27 +59,15 @@ HRESULT COmfSource::AttachByAddress(LONG address) {
 }
 
 HRESULT COmfSource::GetName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OSrc* source = Bound();
-  return source ? ModelTextOut(name, source->GetName()) : S_FALSE;
+  return BoundText(*this, name, [](OSrc* source) { return source->GetName(); });
 }
 
 HRESULT COmfSource::GetPath(BSTR* path) {
-  if (!path) return E_POINTER;
-  *path = nullptr;
-  ReaderHold hold;
-  OSrc* source = Bound();
-  return source ? ModelTextOut(path, FileNamePart(source->GetName())) : S_FALSE;
+  return BoundText(*this, path, [](OSrc* source) { return FileNamePart(source->GetName()); });
 }
 
 HRESULT COmfSource::GetModuleName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OSrc* source = Bound();
-  return source ? ModelTextOut(name, source->GetModuleName()) : S_FALSE;
+  return BoundText(*this, name, [](OSrc* source) { return source->GetModuleName(); });
 }
 
 HRESULT COmfSource::GetModule(IDispatch** module) {
@@ -122,14 +83,11 @@ HRESULT COmfSource::GetModule(IDispatch** module) {
 }
 
 HRESULT COmfSource::GetSourceKind(LONG* kind) {
-  if (!kind) return E_POINTER;
-  *kind = -1;
-  ReaderHold hold;
-  OSrc* source = Bound();
-  if (!source) return S_FALSE;
-  const int type = source->GetSourceType();
-  *kind = type == 1 || type == 2 ? type : -1;
-  return S_OK;
+  return BoundAnswer(*this, kind, -1, [&](OSrc* source, auto& answer) -> HRESULT {
+    const int type = source->GetSourceType();
+    answer = type == 1 || type == 2 ? type : -1;
+    return S_OK;
+  });
 }
 
 HRESULT COmfSource::IsMainSource() {
@@ -322,19 +280,14 @@ HRESULT COmfSource::HasCodeAtLine(LONG line) {
 HRESULT COmfSource::IsStatementStart(LONG line) { return IsValidLine(line); }
 
 HRESULT COmfSource::IsValidLine(LONG line) {
-  ReaderHold hold;
-  OSrc* source = Bound();
-  return source && StatementAtLine(source, line, 0, 0) ? S_OK : S_FALSE;
+  return BoundTest(*this, [&](OSrc* source) { return StatementAtLine(source, line, 0, 0); });
 }
 
 HRESULT COmfSource::GetStatementCount(LONG line, LONG* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  ReaderHold hold;
-  OSrc* source = Bound();
-  if (!source) return S_FALSE;
-  *count = source->CountStatementsAtLine(line);
-  return *count > 0 ? S_OK : S_FALSE;
+  return BoundAnswer(*this, count, 0, [&](OSrc* source, auto& answer) -> HRESULT {
+    answer = source->CountStatementsAtLine(line);
+    return answer > 0 ? S_OK : S_FALSE;
+  });
 }
 
 namespace {
@@ -401,15 +354,10 @@ HRESULT COmfSource::GetLastCodeAddress(LONG* address) {
 
 template <class Query>
 HRESULT COmfSource::Names(VARIANT* names, Query query) {
-  if (!names) return E_POINTER;
-  VariantInit(names);
-  CStringArray list;
-  {
-    ReaderHold hold;
+  return ListOut<CStringArray>(names, [&](CStringArray& list) {
     OSrc* source = Bound();
-    if (!source || !query(*source, list)) return S_FALSE;
-  }
-  return StringListToVariant(list, *names) == 0 ? S_OK : S_FALSE;
+    return source && query(*source, list);
+  });
 }
 
 HRESULT COmfSource::GetFunctionNames(VARIANT* names) {
@@ -449,13 +397,7 @@ HRESULT COmfSource::IsSameSource(IUnknown* other) {
 }
 
 HRESULT COmfSource::GetLanguage(LONG* language) {
-  if (!language) return E_POINTER;
-  *language = -1;
-  ReaderHold hold;
-  OSrc* source = Bound();
-  if (!source) return S_FALSE;
-  *language = source->GetLanguage();
-  return S_OK;
+  return BoundValue(*this, language, -1, [](OSrc* source) { return source->GetLanguage(); });
 }
 
 const zo::DispatchTable& DispatchTableOf(IOmfSource*) {

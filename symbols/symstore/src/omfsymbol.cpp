@@ -66,32 +66,11 @@ const char* SymbolOuterFunctionName(OSym* symbol) {
 
 }  // namespace
 
-HRESULT NewSymbolObject(OSym* symbol, IDispatch** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  auto object = zc::MakeObject<COmfSymbol>();
-  if (!object) return E_OUTOFMEMORY;
-  {
-    ReaderHold hold;
-    object->Bind(symbol);
-  }
-  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
-}
+HRESULT NewSymbolObject(OSym* symbol, IDispatch** out) { return NewBoundObject<COmfSymbol>(symbol, out); }
 
-HRESULT COmfSymbol::Bind(OSym* symbol) {
-  m_handle = nullptr;
-  Omf* reader = LoadedReader();
-  if (!symbol || !reader) return S_FALSE;
-  m_handle = symbol;
-  m_stamp = reader->GetLoadStamp();
-  return S_OK;
-}
+HRESULT COmfSymbol::Bind(OSym* symbol) { return BindToLoad(symbol, m_handle, m_stamp); }
 
-OSym* COmfSymbol::Bound() {
-  Omf* reader = LoadedReader();
-  if (!m_handle || !reader || reader->GetLoadStamp() != m_stamp) return nullptr;
-  return m_handle;
-}
+OSym* COmfSymbol::Bound() { return OfCurrentLoad(m_handle, m_stamp); }
 
 namespace {
 
@@ -152,70 +131,35 @@ HRESULT COmfSymbol::AttachByAddress(LONG address) {
 }
 
 HRESULT COmfSymbol::GetName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  return symbol ? ModelTextOut(name, symbol->GetName()) : S_FALSE;
+  return BoundText(*this, name, [](OSym* symbol) { return symbol->GetName(); });
 }
 
 HRESULT COmfSymbol::GetKind(LONG* kind) {
-  if (!kind) return E_POINTER;
-  *kind = -1;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  if (!symbol) return S_FALSE;
-  *kind = SymbolKindCode(symbol->GetKind());
-  return S_OK;
+  return BoundValue(*this, kind, -1, [](OSym* symbol) { return SymbolKindCode(symbol->GetKind()); });
 }
 
 HRESULT COmfSymbol::GetTypeSize(LONG* size) {
-  if (!size) return E_POINTER;
-  *size = 0;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  if (!symbol) return S_FALSE;
-  *size = symbol->GetTypeSize();
-  return S_OK;
+  return BoundValue(*this, size, 0, [](OSym* symbol) { return symbol->GetTypeSize(); });
 }
 
 HRESULT COmfSymbol::GetTypeIndex(LONG* index) {
-  if (!index) return E_POINTER;
-  *index = 0;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  if (!symbol) return S_FALSE;
-  *index = symbol->GetTypeIndex();
-  return S_OK;
+  return BoundValue(*this, index, 0, [](OSym* symbol) { return symbol->GetTypeIndex(); });
 }
 
 HRESULT COmfSymbol::GetTypeText(BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = nullptr;
-  CString value;
-  {
-    ReaderHold hold;
-    OSym* symbol = Bound();
-    if (!symbol) return S_FALSE;
+  return BoundText(*this, text, [](OSym* symbol) {
+    CString value;
     symbol->GetTypeText(value);
-  }
-  return ModelTextOut(text, value);
+    return value;
+  });
 }
 
 HRESULT COmfSymbol::GetModuleName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  return symbol ? ModelTextOut(name, SymbolModuleName(symbol)) : S_FALSE;
+  return BoundText(*this, name, [](OSym* symbol) { return SymbolModuleName(symbol); });
 }
 
 HRESULT COmfSymbol::GetFunctionName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  return symbol ? ModelTextOut(name, SymbolOuterFunctionName(symbol)) : S_FALSE;
+  return BoundText(*this, name, [](OSym* symbol) { return SymbolOuterFunctionName(symbol); });
 }
 
 HRESULT COmfSymbol::GetQualifiedName(BSTR* name) {
@@ -295,15 +239,11 @@ HRESULT COmfSymbol::IsConstString() { return KindIs(16); }
 HRESULT COmfSymbol::IsConstValue() { return KindIs(17); }
 
 HRESULT COmfSymbol::IsLiveAt(LONG address) {
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  return symbol && symbol->IsLiveAt(static_cast<DWORD>(address)) == 1 ? S_OK : S_FALSE;
+  return BoundTest(*this, [&](OSym* symbol) { return symbol->IsLiveAt(static_cast<DWORD>(address)) == 1; });
 }
 
 HRESULT COmfSymbol::HasNoType() {
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  return symbol && symbol->GetTypeIndex() == 0 ? S_OK : S_FALSE;
+  return BoundTest(*this, [](OSym* symbol) { return symbol->GetTypeIndex() == 0; });
 }
 
 HRESULT COmfSymbol::GetType(IDispatch** type) {
@@ -322,35 +262,24 @@ HRESULT COmfSymbol::GetType(IDispatch** type) {
 }
 
 HRESULT COmfSymbol::GetAddress(LONG* address) {
-  if (!address) return E_POINTER;
-  *address = -1;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  if (!symbol) return S_FALSE;
-  *address = static_cast<LONG>(SymbolValueAddress(symbol));
-  return *address == -1 ? S_FALSE : S_OK;
+  return BoundAnswer(*this, address, -1, [&](OSym* symbol, auto& answer) -> HRESULT {
+    answer = static_cast<LONG>(SymbolValueAddress(symbol));
+    return answer == -1 ? S_FALSE : S_OK;
+  });
 }
 
 HRESULT COmfSymbol::GetFrameOffset(LONG* offset) {
-  if (!offset) return E_POINTER;
-  *offset = -1;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  if (!symbol) return S_FALSE;
-  *offset = SymbolFrameOffset(symbol);
-  return *offset < 0 ? S_FALSE : S_OK;
+  return BoundAnswer(*this, offset, -1, [&](OSym* symbol, auto& answer) -> HRESULT {
+    answer = SymbolFrameOffset(symbol);
+    return answer < 0 ? S_FALSE : S_OK;
+  });
 }
 
 HRESULT COmfSymbol::GetRegisterIndexes(VARIANT* indexes) {
-  if (!indexes) return E_POINTER;
-  VariantInit(indexes);
-  CDWordArray list;
-  {
-    ReaderHold hold;
+  return ListOut<CDWordArray>(indexes, [&](CDWordArray& list) {
     OSym* symbol = Bound();
-    if (!symbol || !symbol->GetRegisterIndexes(list)) return S_FALSE;
-  }
-  return DWordListToVariant(list, *indexes) == 0 ? S_OK : S_FALSE;
+    return symbol && symbol->GetRegisterIndexes(list);
+  });
 }
 
 HRESULT COmfSymbol::GetConstString(BSTR* text) {
@@ -363,25 +292,19 @@ HRESULT COmfSymbol::GetConstString(BSTR* text) {
 }
 
 HRESULT COmfSymbol::GetConstValue(LONG* value) {
-  if (!value) return E_POINTER;
-  *value = 0;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  if (!symbol) return S_FALSE;
-  if (symbol->GetKind() == 17) *value = symbol->GetConstantValue();
-  return S_OK;
+  return BoundAnswer(*this, value, 0, [&](OSym* symbol, auto& answer) -> HRESULT {
+    if (symbol->GetKind() == 17) answer = symbol->GetConstantValue();
+    return S_OK;
+  });
 }
 
 HRESULT COmfSymbol::GetLocationAt(LONG address, LONG* value) {
-  if (!value) return E_POINTER;
-  *value = -1;
-  ReaderHold hold;
-  OSym* symbol = Bound();
-  if (!symbol) return S_FALSE;
-  const int kind = symbol->GetKind();
-  if (kind != 2 && kind != 10) return S_FALSE;
-  *value = static_cast<LONG>(symbol->GetLocationAt(static_cast<DWORD>(address)));
-  return *value < 0 ? S_FALSE : S_OK;
+  return BoundAnswer(*this, value, -1, [&](OSym* symbol, auto& answer) -> HRESULT {
+    const int kind = symbol->GetKind();
+    if (kind != 2 && kind != 10) return S_FALSE;
+    answer = static_cast<LONG>(symbol->GetLocationAt(static_cast<DWORD>(address)));
+    return answer < 0 ? S_FALSE : S_OK;
+  });
 }
 
 HRESULT COmfSymbol::GetDefinition(BSTR* text, LONG* line) {

@@ -9,8 +9,6 @@
 namespace symstore {
 namespace {
 
-using TypePtr = zc::ComPtr<zc::ComObject<COmfType>>;
-
 // The codes GetKind answers for the type letters.
 int KindCode(int letter) {
   switch (letter) {
@@ -63,23 +61,9 @@ OTyp* ResolvedType(OTyp* type) {
   return real ? real : type;
 }
 
-HRESULT BindTypeOf(OTyp* type, IDispatch** out) {
-  TypePtr object = zc::MakeObject<COmfType>();
-  if (!object) return E_OUTOFMEMORY;
-  {
-    ReaderHold hold;
-    object->Bind(type);
-  }
-  return object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(out));
-}
-
 }  // namespace
 
-HRESULT NewTypeObject(OTyp* type, IDispatch** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  return BindTypeOf(type, out);
-}
+HRESULT NewTypeObject(OTyp* type, IDispatch** out) { return NewBoundObject<COmfType>(type, out); }
 
 HRESULT NewTypeObjectOfIndex(int index, OMod* module, IDispatch** out) {
   if (!out) return E_POINTER;
@@ -89,7 +73,7 @@ HRESULT NewTypeObjectOfIndex(int index, OMod* module, IDispatch** out) {
     ReaderHold hold;
     type = GetTypeByIndex(index, module);
   }
-  return BindTypeOf(type, out);
+  return NewBoundObject<COmfType>(type, out);
 }
 
 HRESULT COmfType::Bind(OTyp* type) {
@@ -143,44 +127,23 @@ HRESULT COmfType::SetHandle(LONG handle) {
 }
 
 HRESULT COmfType::GetTypeText(BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = nullptr;
-  CString value;
-  {
-    ReaderHold hold;
-    OTyp* type = Bound();
-    if (!type) return S_FALSE;
+  return BoundText(*this, text, [](OTyp* type) {
+    CString value;
     TypeText(type, value);
-  }
-  return ModelTextOut(text, value);
+    return value;
+  });
 }
 
 HRESULT COmfType::GetSize(LONG* size) {
-  if (!size) return E_POINTER;
-  *size = 0;
-  ReaderHold hold;
-  OTyp* type = Bound();
-  if (!type) return S_FALSE;
-  *size = TypeSize(type);
-  return S_OK;
+  return BoundValue(*this, size, 0, [](OTyp* type) { return TypeSize(type); });
 }
 
 HRESULT COmfType::GetModuleName(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  ReaderHold hold;
-  OTyp* type = Bound();
-  return type ? ModelTextOut(name, ModuleNameOf(type)) : S_FALSE;
+  return BoundText(*this, name, [](OTyp* type) { return ModuleNameOf(type); });
 }
 
 HRESULT COmfType::GetKind(LONG* kind) {
-  if (!kind) return E_POINTER;
-  *kind = 0;
-  ReaderHold hold;
-  OTyp* type = Bound();
-  if (!type) return S_FALSE;
-  *kind = KindCode(TypeKind(type));
-  return S_OK;
+  return BoundValue(*this, kind, 0, [](OTyp* type) { return KindCode(TypeKind(type)); });
 }
 
 HRESULT COmfType::GetKindLetter(LONG* letter) {
@@ -469,16 +432,12 @@ HRESULT COmfType::GetFunctionArgumentCount(LONG* count) {
 }
 
 HRESULT COmfType::GetFunctionArgumentIndexes(VARIANT* indexes) {
-  if (!indexes) return E_POINTER;
-  VariantInit(indexes);
-  CDWordArray list;
-  {
-    ReaderHold hold;
+  return ListOut<CDWordArray>(indexes, [&](CDWordArray& list) {
     OTypx* data = ProcedureOf(Bound());
-    if (!data) return S_FALSE;
+    if (!data) return false;
     data->GetArgumentTypeIndexes(list);
-  }
-  return DWordListToVariant(list, *indexes) == 0 ? S_OK : S_FALSE;
+    return true;
+  });
 }
 
 HRESULT COmfType::GetFunctionArgumentTypes(VARIANT* texts) {
@@ -579,13 +538,7 @@ HRESULT COmfType::GetFunctionArgumentTypeObjects(VARIANT* types) {
 }
 
 HRESULT COmfType::GetTypeIndex(LONG* index) {
-  if (!index) return E_POINTER;
-  *index = 0;
-  ReaderHold hold;
-  OTyp* type = Bound();
-  if (!type) return S_FALSE;
-  *index = TypeIndex(type);
-  return S_OK;
+  return BoundValue(*this, index, 0, [](OTyp* type) { return TypeIndex(type); });
 }
 
 HRESULT COmfType::GetBaseTypeIndex(LONG* index) {

@@ -65,8 +65,7 @@ static void ShowDialogHelp(const char* topic) {
   if (!app) return;
   BSTR file = nullptr;
   app->get_HelpFilePath(&file);
-  const std::string helpFile = zo::AnsiFromBstr(file);
-  SysFreeString(file);
+  const std::string helpFile = zo::TakeText(file);
   if (helpFile.empty()) return;
   zaddin::ShowCpuHelp(topic);
 }

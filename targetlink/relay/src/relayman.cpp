@@ -209,13 +209,7 @@ int Relay::StepAddress(int flags, unsigned long address) {
 int Relay::stop(int id, unsigned long& address) {
   tether::CardHold c(man_, id, 8);
   if (!c) return -1;
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  std::uint32_t a = 0;
-  c->buf2addr_recv(a);
-  if ((r = c.done()) < 0) return r;
-  address = a;
-  return 0;
+  return c.answer(address, tether::ReplyAddress);
 }
 
 int Relay::Stop(unsigned long& address) { return stop(0x81, address); }
@@ -329,12 +323,7 @@ int Relay::SetBreakInterruptState(int first, int second) {
 int Relay::GetSubMapCount(int& count) {
   tether::CardHold c(man_, 0x28, 8);
   if (!c) return -1;
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  int n = c->word2int_recv();
-  if ((r = c.done()) < 0) return r;
-  count = n;
-  return 0;
+  return c.answer(count, [](Postcard& k) { return k.word2int_recv(); });
 }
 
 int Relay::GetSubMap(int area, unsigned long& start, int& size, int& attribute, int& options) {
@@ -349,12 +338,7 @@ int Relay::SetExecutionFlag(int value) { return sendByte(0xd5, value); }
 int Relay::GetExecutionFlag(int& value) {
   tether::CardHold c(man_, 0xd6, 8);
   if (!c) return -1;
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  int v = c->byte2int_recv();
-  if ((r = c.done()) < 0) return r;
-  value = v;
-  return 0;
+  return c.answer(value, [](Postcard& k) { return k.byte2int_recv(); });
 }
 
 }  // namespace relay

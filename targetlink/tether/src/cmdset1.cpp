@@ -236,13 +236,7 @@ int TetherMan::getTrap(int number, unsigned long& address) {
   CardHold c(this, 0x92, 10);
   if (!c) return -1;
   c->int2word_send(number);
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  std::uint32_t a = 0;
-  c->buf2addr_recv(a);
-  if ((r = c.done()) < 0) return r;
-  address = a;
-  return 0;
+  return c.answer(address, tether::ReplyAddress);
 }
 
 namespace {
@@ -312,12 +306,7 @@ int TetherMan::getAllBreak(int& state) {
   if (dummy_) return 0;
   CardHold c(this, 0x9B, 8);
   if (!c) return -1;
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  int s = c->word2int_recv();
-  if ((r = c.done()) < 0) return r;
-  state = s;
-  return 0;
+  return c.answer(state, [](Postcard& k) { return k.word2int_recv(); });
 }
 
 namespace {

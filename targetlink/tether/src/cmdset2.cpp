@@ -23,12 +23,7 @@ int ReadWord(TetherMan* man, int id, unsigned buffer, std::initializer_list<int>
   CardHold c(man, id, buffer);
   if (!c) return -1;
   for (int w : words) c->int2word_send(w);
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  int v = c->word2int_recv();
-  if ((r = c.done()) < 0) return r;
-  value = v;
-  return 0;
+  return c.answer(value, [](Postcard& k) { return k.word2int_recv(); });
 }
 
 // Reads n W16 items, keeping at most cap of them (the rest are dropped).
@@ -294,12 +289,7 @@ int TetherMan::getVoltage(int number, long& voltage) {
   CardHold c(this, 0x11B, 10);
   if (!c) return -1;
   c->int2word_send(number);
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  long v = c->dword2long_recv();
-  if ((r = c.done()) < 0) return r;
-  voltage = v;
-  return 0;
+  return c.answer(voltage, [](Postcard& k) { return k.dword2long_recv(); });
 }
 
 int TetherMan::setVoltage(int number, long voltage) {

@@ -24,12 +24,7 @@ int SendBytes(TetherMan* man, int id, unsigned buffer, std::initializer_list<int
 int ReadByte(TetherMan* man, int id, int& value) {
   CardHold c(man, id, 8);
   if (!c) return -1;
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  int v = c->byte2int_recv();
-  if ((r = c.done()) < 0) return r;
-  value = v;
-  return 0;
+  return c.answer(value, [](Postcard& k) { return k.byte2int_recv(); });
 }
 
 // Raises time-out 0 to at least floor for one exchange.
@@ -138,12 +133,7 @@ int TetherMan::getFlashStatus(int kind, int value, int& status) {
   if (!c) return -1;
   c->int2byte_send(kind);
   c->int2word_send(value);
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  int s = c->byte2int_recv();
-  if ((r = c.done()) < 0) return r;
-  status = s;
-  return 0;
+  return c.answer(status, [](Postcard& k) { return k.byte2int_recv(); });
 }
 
 int TetherMan::setExtFlashInf(long& first, long second, long& third, long fourth, short fifth) {
@@ -345,12 +335,7 @@ int TetherMan::setStandAloneModeKavelC1(int mode, long value, int& result) {
   if (!c) return -1;
   c->int2byte_send(mode);
   c->long2dword_send(static_cast<std::int32_t>(value));
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  int v = c->byte2int_recv();
-  if ((r = c.done()) < 0) return r;
-  result = v;
-  return 0;
+  return c.answer(result, [](Postcard& k) { return k.byte2int_recv(); });
 }
 
 int TetherMan::ExpandreadTimer(int timer, int value, unsigned long* values) {

@@ -115,6 +115,12 @@ int ReadRamTraceInto(TetherMan& man, bool x2, const CWordArray& addresses, CByte
   return r;
 }
 
+int SetRamMonitorMapOn(TetherMan& man, const CTetherRamMonitorMap* area) {
+  if (!area) return -1;
+  unsigned long start = area->start;
+  return man.setRamtraceMap(area->area, start, area->size);
+}
+
 int ReadRamMonitorInto(TetherMan& man, unsigned long start, int count, CByteArray results[4]) {
   int room = std::max(count, 0);
   std::size_t bits = static_cast<std::size_t>(room / 8 + 1);

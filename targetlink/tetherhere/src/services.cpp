@@ -295,9 +295,7 @@ int CTetherHere::ReadRamTrace(CWordArray& addresses, CByteArray results[4]) {
 }
 
 int CTetherHere::SetRamMonitorMap(CTetherRamMonitorMap* area) {
-  if (!area) return last_ = -1;
-  unsigned long start = area->start;
-  return last_ = man_->setRamtraceMap(area->area, start, area->size);
+  return last_ = tethercommon::SetRamMonitorMapOn(*man_, area);
 }
 
 int CTetherHere::ReadRamMonitor(ULONG* start, int count, CByteArray results[4]) {

@@ -193,9 +193,7 @@ int CTetherMirra::ReadRamTrace(CWordArray& addresses, CByteArray results[4]) {
 }
 
 int CTetherMirra::SetRamMonitorMap(CTetherRamMonitorMap* area) {
-  if (!area) return last_ = -1;
-  unsigned long start = area->start;
-  return last_ = man_->setRamtraceMap(area->area, start, area->size);
+  return last_ = tethercommon::SetRamMonitorMapOn(*man_, area);
 }
 
 int CTetherMirra::ReadRamMonitor(ULONG* start, int count, CByteArray results[4]) {

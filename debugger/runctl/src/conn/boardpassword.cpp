@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "conn/liveobjects.h"
+#include "conn/ocdspeed.h"
 #include "conn/pagebase.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -18,17 +20,6 @@ namespace {
 constexpr const char* kBoardSection = "Connect";
 constexpr const char* kBoardKey = "jaggy";
 constexpr unsigned kLegacyRotation = 5;
-
-std::vector<std::string> SplitBoardItems(const std::string& value) {
-  std::vector<std::string> items;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = value.find(',', start);
-    items.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) return items;
-    start = comma + 1;
-  }
-}
 
 std::string LegacyBoardItemText(const std::string& item) {
   if (item.empty()) return item;
@@ -62,10 +53,10 @@ bool ReadRememberedPassword(ConnHost& host, const std::string& profile, Password
   std::vector<std::string> items;
   if (zw::IsProtectedText(value)) {
     std::string plain;
-    if (zw::UnprotectFromText(value, plain)) items = SplitBoardItems(plain);
+    if (zw::UnprotectFromText(value, plain)) items = SplitAll(plain, ',');
     zw::SecureClear(plain);
   } else {
-    items = SplitBoardItems(value);
+    items = SplitAll(value, ',');
     for (std::string& item : items) {
       std::string text = LegacyBoardItemText(item);
       zw::SecureClear(item);
@@ -246,10 +237,7 @@ void EraseFlashForPassword(ConnHost& host, PagePartners& partners) {
   partners.GetModelName(model);
   SAFEARRAY* parameters = SafeArrayCreateVector(VT_VARIANT, 0, 2);
   if (!parameters) return;
-  VARIANT item;
-  VariantInit(&item);
-  item.vt = VT_BSTR;
-  item.bstrVal = zo::BstrFromAnsi(model);
+  VARIANT item = VariantOf(VT_BSTR, &VARIANT::bstrVal, zo::BstrFromAnsi(model));
   LONG index = 0;
   SafeArrayPutElement(parameters, &index, &item);
   VariantClear(&item);

@@ -27,17 +27,6 @@ constexpr int kKindButtons[] = {IDC_CONN_NETWORK, IDC_CONN_SERIAL, IDC_CONN_LOCA
 constexpr UINT IDS_TIMEOUT_LIVE = 17776;
 constexpr UINT IDS_CONNECT_FAILED_TEXT = 11127;
 
-std::vector<std::string> SplitAll(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t begin = 0;
-  for (;;) {
-    const size_t end = text.find(separator, begin);
-    parts.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-    if (end == std::string::npos) return parts;
-    begin = end + 1;
-  }
-}
-
 std::vector<LONG> NumberList(const std::string& text) {
   std::vector<LONG> numbers;
   for (const std::string& part : SplitNonEmpty(text, ':')) numbers.push_back(ParseCNumberLoose(part));

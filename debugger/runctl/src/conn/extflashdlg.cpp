@@ -3,11 +3,13 @@
 #include <cctype>
 #include <iterator>
 
+#include "conn/liveobjects.h"
 #include "conn/pagebase.h"
 #include "mfc/app.h"
 #include "mfc/commdlg.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
+#include "pilothub/results.h"
 #include "ui/controls.h"
 #include "ui/menu.h"
 #include "win/textfile.h"
@@ -19,13 +21,12 @@ namespace {
 constexpr UINT IDS_IMPORT_FILTER_INI = 17658;
 constexpr UINT IDS_IMPORT_FAILED = 17662;
 constexpr UINT IDS_DELETE_DEVICE = 17674;
-constexpr HRESULT kFlashListError = static_cast<HRESULT>(0x80049000);
+constexpr HRESULT kFlashListError = pilothub::kRequestRefused;
 
 std::string DeviceText(pilothub::IExternalFlashInfo* device, HRESULT (pilothub::IExternalFlashInfo::*get)(BSTR*)) {
   BSTR text = nullptr;
   if (device) (device->*get)(&text);
-  std::string value = zo::AnsiFromBstr(text);
-  SysFreeString(text);
+  std::string value = zo::TakeText(text);
   return value;
 }
 
@@ -65,20 +66,10 @@ zc::ComPtr<pilothub::IExternalFlashInfo> CopyOfDevice(PagePartners& partners, pi
   return device;
 }
 
-VARIANT Operand(IUnknown* object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UNKNOWN;
-  v.punkVal = object;
-  return v;
-}
+VARIANT Operand(IUnknown* object) { return VariantOf(VT_UNKNOWN, &VARIANT::punkVal, object); }
 
 HRESULT Operate(PagePartners& partners, LONG operation, const VARIANT& first, const VARIANT& second, VARIANT& result) {
-  VARIANT code;
-  VariantInit(&code);
-  code.vt = VT_I4;
-  code.lVal = operation;
-  return partners.FlashOperation(code, first, second, result);
+  return partners.FlashOperation(VariantOf(VT_I4, &VARIANT::lVal, operation), first, second, result);
 }
 
 HRESULT Operate(PagePartners& partners, LONG operation, IUnknown* first, IUnknown* second = nullptr) {

@@ -6,6 +6,7 @@
 #include "conn/c1dialogs.h"
 #include "conn/c1live.h"
 #include "conn/comdisorder.h"
+#include "conn/liveobjects.h"
 #include "dbgfunc/commands.h"
 #include "oleaut/safearray.h"
 #include "pilothub/manager.h"
@@ -221,16 +222,10 @@ class LiveDisorderPartners : public conn::DisorderPartners {
   HRESULT SetDebugMode(bool on) override { return service_ ? service_->SetDebugMode(on) : E_FAIL; }
   void NotifyResumed() override {
     if (!app_) return;
-    VARIANT one, first, empty;
-    VariantInit(&one);
-    VariantInit(&first);
+    VARIANT one = conn::VariantOf(VT_I4, &VARIANT::lVal, 1), empty;
     VariantInit(&empty);
-    one.vt = VT_I4;
-    one.lVal = 1;
-    first.vt = VT_BYREF | VT_VARIANT;
-    first.pvarVal = &one;
     LONG result = 0;
-    app_->CallNotify(0x2406, first, empty, 0, &result);
+    app_->CallNotify(0x2406, conn::VariantOf(VT_BYREF | VT_VARIANT, &VARIANT::pvarVal, &one), empty, 0, &result);
   }
 
  private:

@@ -39,13 +39,7 @@ bool ReadTargetMemoryBytes(IDispatch* memory, ULONG address, ULONG count, std::v
   return ok;
 }
 
-VARIANT UI4Value(ULONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UI4;
-  v.ulVal = value;
-  return v;
-}
+VARIANT UI4Value(ULONG value) { return VariantOf(VT_UI4, &VARIANT::ulVal, value); }
 
 VARIANT UI4ListVariant(const std::vector<ULONG>& values) {
   VARIANT list;
@@ -63,10 +57,7 @@ VARIANT UI4ListVariant(const std::vector<ULONG>& values) {
 
 HRESULT AskHandleList(const std::function<HRESULT(VARIANT)>& call, std::vector<ULONG>& handles) {
   SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &array;
+  VARIANT list = VariantOf(VT_BYREF | VT_ARRAY | VT_UI4, &VARIANT::pparray, &array);
   const HRESULT hr = call(list);
   if (SUCCEEDED(hr) && array) {
     LONG low = 0, high = -1;

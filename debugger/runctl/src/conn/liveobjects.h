@@ -54,6 +54,15 @@ class TextToken {
 
 // The texts of an array VARIANT (BSTR or VARIANT elements, also by reference).
 std::vector<std::string> ArrayTexts(const VARIANT& value);
+// A VARIANT of the type that holds value in member.
+template <class Member, class T>
+VARIANT VariantOf(VARTYPE type, Member VARIANT::*member, T value) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = type;
+  v.*member = value;
+  return v;
+}
 // A VT_UI4 VARIANT.
 VARIANT UI4Value(ULONG value);
 // A VT_ARRAY | VT_UI4 list of the values (VT_EMPTY when it cannot be made);

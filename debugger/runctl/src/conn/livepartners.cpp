@@ -2,6 +2,7 @@
 
 #include "com/objbase.h"
 #include "conn/extflash.h"
+#include "conn/liveobjects.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
 #include "oleaut/bstr.h"
@@ -201,10 +202,7 @@ HRESULT LivePagePartners::GetDebugLevel(const std::string& name, LONG& value) {
 HRESULT LivePagePartners::SetDebugLevel(const std::string& name, LONG value) {
   RUNCTL_NEED(target);
   CComBSTR text(name);
-  VARIANT level;
-  VariantInit(&level);
-  level.vt = VT_I4;
-  level.lVal = value;
+  VARIANT level = VariantOf(VT_I4, &VARIANT::lVal, value);
   return Target(objects_.target)->SetTargetParameter(text.m_str, level);
 }
 

@@ -7,6 +7,7 @@
 
 #include "conn/codestart.h"
 #include "conn/maprules.h"
+#include "conn/ocdspeed.h"
 #include "mfc/ddx.h"
 #include "ui/commctrl.h"
 #include "win/text.h"
@@ -28,14 +29,9 @@ std::string ReplaceAll(std::string text, const std::string& what, const std::str
 }  // namespace
 
 std::vector<std::string> SplitTrimmed(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  size_t begin = 0;
-  for (;;) {
-    const size_t end = text.find(separator, begin);
-    parts.push_back(TrimBlanks(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin)));
-    if (end == std::string::npos) return parts;
-    begin = end + 1;
-  }
+  std::vector<std::string> parts = SplitAll(text, separator);
+  for (std::string& part : parts) part = TrimBlanks(part);
+  return parts;
 }
 
 std::string JoinLine(const std::vector<std::string>& fields) {

@@ -9,11 +9,12 @@
 
 #include "conn/connhost.h"
 #include "mfc/dialog.h"
+#include "pilothub/results.h"
 
 namespace runctl::conn {
 
 inline constexpr LONG NOTIFY_MEMORY_MAP_CHANGED = 0x2022;
-inline constexpr HRESULT kInvalidAreaName = static_cast<HRESULT>(0x80049000);
+inline constexpr HRESULT kInvalidAreaName = pilothub::kRequestRefused;
 
 bool IsMemoryMapLocked(ConnHost& host);
 // startOnly (optional) becomes 1 for an attribute whose start alone may

@@ -4,6 +4,17 @@
 
 namespace runctl::conn {
 
+std::vector<std::string> SplitAll(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t begin = 0;
+  for (;;) {
+    const size_t end = text.find(separator, begin);
+    parts.push_back(text.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+    if (end == std::string::npos) return parts;
+    begin = end + 1;
+  }
+}
+
 std::vector<std::string> SplitNonEmpty(const std::string& text, char separator) {
   std::vector<std::string> parts;
   size_t begin = 0;

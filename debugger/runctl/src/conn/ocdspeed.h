@@ -27,6 +27,9 @@ class OcdComSpeedList {
 // The list of the definition's key: the non-empty parts between ":".
 OcdComSpeedList GetOcdComSpeedList(ConnHost& host, const std::string& key);
 
+// Cuts the text at every separator, keeping every part (one for a text
+// without separators, empty ones included).
+std::vector<std::string> SplitAll(const std::string& text, char separator);
 // Cuts the text at every separator, dropping empty parts.
 std::vector<std::string> SplitNonEmpty(const std::string& text, char separator);
 

@@ -32,6 +32,14 @@ std::string ResourceText(UINT id);
 std::string UpperCase(std::string text);
 // The text without blanks at either end.
 std::string TrimBlanks(const std::string& text);
+// F1 on a dialog or page (WM_HELP) shows its help topic through the host;
+// false for any other message.
+template <class Host>
+bool AnswersHelp(UINT message, Host& host, const std::string& topic) {
+  if (message != WM_HELP) return false;
+  host.ShowHelp(topic);
+  return true;
+}
 // 0-15 for a hexadecimal digit, -1 for anything else.
 int HexDigitValue(char c);
 

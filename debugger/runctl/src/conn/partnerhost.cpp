@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "addin/addin.h"
+#include "conn/liveobjects.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
 #include "dbgfunc/mapentry.h"
@@ -336,10 +337,7 @@ bool PartnersConnHost::MapAreaEnabled(ULONG area) {
 std::vector<std::string> PartnersConnHost::AttributeNames() {
   if (!memory_) return {};
   SAFEARRAY* array = nullptr;
-  VARIANT names;
-  VariantInit(&names);
-  names.vt = VT_ARRAY | VT_BYREF | VT_BSTR;
-  names.pparray = &array;
+  VARIANT names = VariantOf(VT_ARRAY | VT_BYREF | VT_BSTR, &VARIANT::pparray, &array);
   std::vector<std::string> texts;
   if (SUCCEEDED(Mem(memory_)->GetAttributeNameList(names))) texts = ArrayTexts(names);
   if (array) SafeArrayDestroy(array);

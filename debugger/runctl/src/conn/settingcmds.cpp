@@ -1,5 +1,6 @@
 #include "conn/settingcmds.h"
 
+#include "conn/liveobjects.h"
 #include "conn/pagebase.h"
 #include "mfc/ddx.h"
 #include "mfc/resscope.h"
@@ -176,10 +177,7 @@ int TargetSettingCommands::RemoveStandAloneCommand() {
 }
 
 bool TargetSettingCommands::NotifyStandAloneState(SHORT state) {
-  VARIANT value;
-  VariantInit(&value);
-  value.vt = VT_I2;
-  value.iVal = state;
+  VARIANT value = VariantOf(VT_I2, &VARIANT::iVal, state);
   return commands_.CallNotify(0x2403, value);
 }
 
@@ -198,13 +196,8 @@ bool TargetSettingCommands::RunStandAloneChange(CWnd* parent) {
 }
 
 bool TargetSettingCommands::ResumeAfterStandAlone() {
-  VARIANT inner, value;
-  VariantInit(&inner);
-  inner.vt = VT_I4;
-  inner.lVal = 7;
-  VariantInit(&value);
-  value.vt = VT_BYREF | VT_VARIANT;
-  value.pvarVal = &inner;
+  VARIANT inner = VariantOf(VT_I4, &VARIANT::lVal, 7);
+  VARIANT value = VariantOf(VT_BYREF | VT_VARIANT, &VARIANT::pvarVal, &inner);
   commands_.CallNotify(0x2400, value);
   if (!standAloneCompleted) return false;
   standAloneCompleted = false;
@@ -419,10 +412,7 @@ void CUniqName::OnOK() {
 }
 
 LRESULT CUniqName::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    host_.ShowHelp("html\\DBG_DLG_ConnectionTargetDetect.htm");
-    return TRUE;
-  }
+  if (AnswersHelp(message, host_, "html\\DBG_DLG_ConnectionTargetDetect.htm")) return TRUE;
   return CDialog::WindowProc(message, wParam, lParam);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "conn/ocdspeed.h"
 #include "conn/pagehelp.h"
 #include "win/filelink.h"
 #include "win/filesys.h"
@@ -20,18 +21,6 @@ constexpr UINT IDS_SOURCE_NO_FOLDER = 17606;
 constexpr UINT IDD_SEARCH_SUBFOLDER = 9246;
 constexpr UINT_PTR kSearchTimer = 1;
 constexpr int kChooserGrowth = 35;
-
-std::vector<std::string> SplitSemicolons(const std::string& text) {
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  for (;;) {
-    const size_t semicolon = text.find(';', start);
-    pieces.push_back(text.substr(start, semicolon == std::string::npos ? std::string::npos : semicolon - start));
-    if (semicolon == std::string::npos) break;
-    start = semicolon + 1;
-  }
-  return pieces;
-}
 
 void UpperDrive(std::string& path) {
   if (path.size() >= 2 && path[1] == ':')
@@ -351,7 +340,7 @@ CSelectSourcePath::~CSelectSourcePath() = default;
 void CSelectSourcePath::InitPage() {
   editor_->Initialize(this, IDC_SOURCE_LIST, LBE_DEFAULT | LBE_BROWSE);
   editor_->SetCaption(ResourceText(IDS_SOURCE_CAPTION).c_str());
-  for (const std::string& folder : SplitSemicolons(host_.GetProfileString(Profile(), "Program", "SourcePath", "")))
+  for (const std::string& folder : SplitAll(host_.GetProfileString(Profile(), "Program", "SourcePath", ""), ';'))
     editor_->AddItem(folder.c_str());
 }
 

@@ -1,5 +1,6 @@
 #include "conn/topicdialog.h"
 
+#include "conn/pagebase.h"
 #include "ui/controls.h"
 #include "ui/dlgids.h"
 
@@ -14,10 +15,7 @@ BOOL CTopicDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CTopicDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    host_.ShowHelp(topic_);
-    return TRUE;
-  }
+  if (AnswersHelp(message, host_, topic_)) return TRUE;
   return CDialog::WindowProc(message, wParam, lParam);
 }
 

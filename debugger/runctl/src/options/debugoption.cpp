@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "addin/addin.h"
+#include "conn/liveobjects.h"
 #include "mfc/resscope.h"
 #include "options/optionpages.h"
 #include "win/handles.h"
@@ -80,11 +81,8 @@ HRESULT CDebugOption::ShowDebugOptionSheet() {
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
   CDebugOptionSheet sheet(IDS_DEBUG_OPTION_SHEET, nullptr, 0);
   list_.Prepare();
-  VARIANT value, empty;
-  VariantInit(&value);
+  VARIANT value = conn::VariantOf(VT_I2, &VARIANT::iVal, 0), empty;
   VariantInit(&empty);
-  value.vt = VT_I2;
-  value.iVal = 0;
   host_->CallNotify(kNotifyOptionPages, value, empty);
   CExecuteOptionPage execute(*host_);
   list_.Insert(&execute, kExecutePagePosition);

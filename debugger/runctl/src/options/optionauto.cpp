@@ -1,5 +1,6 @@
 #include "options/optionauto.h"
 
+#include "conn/liveobjects.h"
 #include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
 #include "win/text.h"
@@ -145,10 +146,7 @@ HRESULT CDebuggerOptionAuto::get_ResetOption(BSTR* text) {
 }
 
 HRESULT CDebuggerOptionAuto::put_Notation(SHORT value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I2;
-  v.iVal = value;
+  VARIANT v = conn::VariantOf(VT_I2, &VARIANT::iVal, value);
   return Put(kWatchService, "Notation", v);
 }
 

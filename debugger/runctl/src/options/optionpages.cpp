@@ -47,10 +47,7 @@ BOOL COptionPage::OnApply() {
 }
 
 LRESULT COptionPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_HELP) {
-    host_.ShowHelp(helpTopic_);
-    return TRUE;
-  }
+  if (conn::AnswersHelp(message, host_, helpTopic_)) return TRUE;
   return CPropertyPage::WindowProc(message, wParam, lParam);
 }
 

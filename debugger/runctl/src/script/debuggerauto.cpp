@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "conn/liveobjects.h"
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
 #include "script/scriptargs.h"
@@ -137,12 +138,9 @@ HRESULT CDebuggerAuto::StepLoop(const VARIANT& argument, HRESULT (IService::*cal
     if (wait == WaitKind::Running) WaitWhileRunning();
     if (wait == WaitKind::StepOver) WaitStepOver();
     if (notify) {
-      VARIANT zero, empty;
-      VariantInit(&zero);
+      VARIANT empty;
       VariantInit(&empty);
-      zero.vt = VT_I4;
-      zero.lVal = 0;
-      host_->CallNotify(kNotifyNextDone, zero, empty);
+      host_->CallNotify(kNotifyNextDone, conn::VariantOf(VT_I4, &VARIANT::lVal, 0), empty);
     }
     if (--count == 0) break;
   }

@@ -49,16 +49,7 @@ HRESULT EvaluateAddressWith(IDispatch* scriptHost, const VARIANT& expression, UL
   return hr;
 }
 
-IDispatch* LiveDebuggerHost::Object(const char* name, const IID& iid) {
-  if (!app_) return nullptr;
-  CComBSTR text(name);
-  IDispatch* object = nullptr;
-  if (FAILED(app_->get_Object(text.m_str, &object)) || !object) return nullptr;
-  IDispatch* typed = nullptr;
-  if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&typed)))) typed = nullptr;
-  object->Release();
-  return typed;
-}
+IDispatch* LiveDebuggerHost::Object(const char* name, const IID& iid) { return BindByName(app_, name, iid); }
 
 void LiveDebuggerHost::AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) {
   IDispatch* script = Object(cuehost::kServiceObjectName, cuehost::IID_IService);
@@ -76,8 +67,7 @@ std::string LiveDebuggerHost::ErrorText(LONG code) {
   BSTR text = nullptr;
   static_cast<cuehost::IService*>(script)->GetErrorText(code, &text);
   script->Release();
-  std::string result = zo::AnsiFromBstr(text);
-  SysFreeString(text);
+  std::string result = zo::TakeText(text);
   return result;
 }
 
@@ -125,16 +115,20 @@ HRESULT LiveDebuggerHost::EvaluateAddress(const VARIANT& expression, ULONG& addr
   return hr;
 }
 
-HRESULT LiveDebuggerHost::OpenLogFile(const std::string& file, std::string& path) {
+HRESULT LiveDebuggerHost::ScriptHostPath(HRESULT (cuehost::IService::*resolve)(BSTR, BSTR*), const std::string& file,
+                                         std::string& path) {
   IDispatch* script = Object(cuehost::kServiceObjectName, cuehost::IID_IService);
   if (!script) return E_NOINTERFACE;
   CComBSTR name(file);
   BSTR full = nullptr;
-  const HRESULT hr = static_cast<cuehost::IService*>(script)->GetLogFilePath(name.m_str, &full);
+  const HRESULT hr = (static_cast<cuehost::IService*>(script)->*resolve)(name.m_str, &full);
   script->Release();
-  path = zo::AnsiFromBstr(full);
-  SysFreeString(full);
+  path = zo::TakeText(full);
   return hr;
+}
+
+HRESULT LiveDebuggerHost::OpenLogFile(const std::string& file, std::string& path) {
+  return ScriptHostPath(&cuehost::IService::GetLogFilePath, file, path);
 }
 
 HRESULT LiveDebuggerHost::SaveDebugOutput(const std::string& path) {
@@ -155,8 +149,7 @@ std::string LiveDebuggerHost::ProfileList() {
   BSTR list = nullptr;
   static_cast<zelt::IWorkspace*>(object)->GetProfileList(project.m_str, kind.m_str, &list);
   object->Release();
-  std::string result = zo::AnsiFromBstr(list);
-  SysFreeString(list);
+  std::string result = zo::TakeText(list);
   return result;
 }
 
@@ -166,8 +159,7 @@ std::string ProfileTargetText(pilothub::IManager* manager, const std::string& pa
   CComBSTR file(path), section("Target"), name(key), fallback("");
   BSTR value = nullptr;
   manager->GetProfileString(file.m_str, section.m_str, name.m_str, fallback.m_str, &value);
-  std::string text = zo::AnsiFromBstr(value);
-  SysFreeString(value);
+  std::string text = zo::TakeText(value);
   return text;
 }
 

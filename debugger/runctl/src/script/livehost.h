@@ -3,6 +3,7 @@
 #pragma once
 
 #include "addin/interfaces.h"
+#include "cuehost/service.h"
 #include "script/debuggerauto.h"
 
 namespace runctl {
@@ -53,6 +54,10 @@ class LiveDebuggerHost : public DebuggerHost {
   void Output(const std::string& text);
   // A host object by name, queried for iid (counted; null when missing).
   IDispatch* Object(const char* name, const IID& iid);
+  // A file name resolved by the script host's resolve (its log or its
+  // script folder); E_NOINTERFACE without the script host.
+  HRESULT ScriptHostPath(HRESULT (cuehost::IService::*resolve)(BSTR, BSTR*), const std::string& file,
+                         std::string& path);
 
  private:
   zaddin::IApplication* app_;

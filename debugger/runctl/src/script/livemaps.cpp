@@ -27,15 +27,7 @@ void LiveMapsHost::Output(const std::string& text) { script_.Output(text); }
 
 HRESULT LiveMapsHost::ResolveFile(const std::string& file, bool script, std::string& path) {
   if (!script) return script_.OpenLogFile(file, path);
-  IDispatch* object = script_.Object(cuehost::kServiceObjectName, cuehost::IID_IService);
-  if (!object) return E_NOINTERFACE;
-  CComBSTR name(file);
-  BSTR full = nullptr;
-  const HRESULT hr = static_cast<cuehost::IService*>(object)->GetCueFilePath(name.m_str, &full);
-  object->Release();
-  path = zo::AnsiFromBstr(full);
-  SysFreeString(full);
-  return hr;
+  return script_.ScriptHostPath(&cuehost::IService::GetCueFilePath, file, path);
 }
 
 bool LiveMapsHost::WriteFile(const std::string& path, const std::string& text) {

@@ -57,8 +57,8 @@ const zo::DispatchTable& DispatchTableOf(IMemoryMap*) {
 
 namespace {
 
-constexpr HRESULT kNameInUse = static_cast<HRESULT>(0x80049000);
-constexpr HRESULT kAreaLocked = static_cast<HRESULT>(0x80049100);
+constexpr HRESULT kNameInUse = pilothub::kRequestRefused;
+constexpr HRESULT kAreaLocked = pilothub::kSettingRefused;
 constexpr HRESULT kMapLocked = pilothub::kRemoveRefused;
 constexpr LONG kFileWriteFailed = static_cast<LONG>(0x410BA081);
 constexpr UINT kFileWriteText = 11362;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "conn/liveobjects.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
@@ -63,13 +64,7 @@ bool AsLong(const VARIANT& value, LONG& number) {
 
 bool ZeroOrOne(const VARIANT& value, LONG& number) { return AsLong(value, number) && (number == 0 || number == 1); }
 
-VARIANT I4(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
+VARIANT I4(LONG value) { return conn::VariantOf(VT_I4, &VARIANT::lVal, value); }
 
 // One element of an array as a VARIANT (copied).
 bool Element(SAFEARRAY* array, LONG index, VARIANT& out) {
@@ -447,10 +442,7 @@ HRESULT CTargetAuto::SetControllerRegisters(VARIANT address, VARIANT values, VAR
     ULONG word = list[static_cast<std::size_t>(i)] & 0xFFFF;
     SafeArrayPutElement(array, &i, &word);
   }
-  VARIANT packed;
-  VariantInit(&packed);
-  packed.vt = VT_ARRAY | VT_UI4;
-  packed.parray = array;
+  VARIANT packed = conn::VariantOf(VT_ARRAY | VT_UI4, &VARIANT::parray, array);
   const HRESULT hr = host_->SetControllerRegisters(start, packed, a, b);
   VariantClear(&packed);
   if (FAILED(hr)) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "conn/liveobjects.h"
 #include "timertext.h"
 #include "tree/connections.h"
 #include "tree/droptarget.h"
@@ -695,10 +696,7 @@ bool CDebugView::CanSetEvents(bool forBreakpoints) {
 }
 
 bool CDebugView::CanChangeEvent(ULONG event) {
-  VARIANT argument;
-  VariantInit(&argument);
-  argument.vt = VT_UI4;
-  argument.ulVal = event;
+  VARIANT argument = conn::VariantOf(VT_UI4, &VARIANT::ulVal, event);
   return partners_.IsEnableEventSetRun(argument) == S_OK;
 }
 

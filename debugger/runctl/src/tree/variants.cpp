@@ -5,45 +5,17 @@
 
 namespace runctl {
 
-VARIANT ShortVariant(SHORT value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I2;
-  v.iVal = value;
-  return v;
-}
+VARIANT ShortVariant(SHORT value) { return conn::VariantOf(VT_I2, &VARIANT::iVal, value); }
 
-VARIANT LongVariant(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
+VARIANT LongVariant(LONG value) { return conn::VariantOf(VT_I4, &VARIANT::lVal, value); }
 
 VARIANT BoolVariant(bool value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
+  return conn::VariantOf(VT_BOOL, &VARIANT::boolVal, value ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
-VARIANT DispatchVariant(IDispatch* object) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_DISPATCH;
-  v.pdispVal = object;
-  return v;
-}
+VARIANT DispatchVariant(IDispatch* object) { return conn::VariantOf(VT_DISPATCH, &VARIANT::pdispVal, object); }
 
-VARIANT ByRefVariant(VARIANT& target) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BYREF | VT_VARIANT;
-  v.pvarVal = &target;
-  return v;
-}
+VARIANT ByRefVariant(VARIANT& target) { return conn::VariantOf(VT_BYREF | VT_VARIANT, &VARIANT::pvarVal, &target); }
 
 VARIANT EventListVariant(const std::vector<ULONG>& events) { return conn::UI4ListVariant(events); }
 

@@ -45,8 +45,7 @@ HRESULT CallOn(IDispatch* object, const char* name, std::initializer_list<VARIAN
 std::string NameOf(IDispatch* object, const char* member) {
   BSTR name = nullptr;
   if (!object || FAILED(zo::Invoke(object, member, DISPATCH_METHOD, {zo::ByRef(&name)}))) return {};
-  std::string text = fxc::TextOf(name);
-  SysFreeString(name);
+  std::string text = zo::TakeText(name);
   return text;
 }
 
@@ -83,6 +82,21 @@ LONG StackedArgumentBytes(IDispatch* function, IDispatch* type, LONG callerPc) {
 }
 
 }  // namespace
+
+HRESULT CExecutionFunctionVorn::BeginFinish(LONG& pc) {
+  HRESULT hr = DoGetProgramCounter(&pc);
+  if (hr != S_OK) return hr;
+  hr = CheckFinishFunction(pc);
+  if (hr != S_OK) return hr;
+  PrepareTrace();
+  return S_OK;
+}
+
+LONG CExecutionFunctionVorn::CallerReturnAddress() const {
+  LONG address = -1;
+  if (frames_.size() >= 2) static_cast<pilothub::ICallStackInfo*>(frames_[1])->get_Address(&address);
+  return address;
+}
 
 // Whether the program counter lies in frame 0's function: S_OK when it
 // does, S_FALSE for a function Finish leaves alone (attribute 8), refused
@@ -390,8 +404,7 @@ HRESULT CExecutionFunctionVorn::DoGetCallStackInfoText(ULONG frame, LONG flag, L
   if (!f) return E_INVALIDARG;
   BSTR name = nullptr;
   AsFrame(f)->get_FunctionName(&name);
-  const std::string functionName = fxc::TextOf(name);
-  SysFreeString(name);
+  const std::string functionName = zo::TakeText(name);
   if (functionName.empty()) {
     if (text) *text = fxc::NewBstr("");
     return S_OK;

@@ -388,16 +388,12 @@ HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
 HRESULT CExecutionFunctionVorn::DoFinish() {
   if (!Connected() || DoIsStopped() == 0 || ResetDisableRefusesRuns() || frames_.size() < 2) return kRunRefused;
   LONG pc = 0;
-  HRESULT hr = DoGetProgramCounter(&pc);
+  HRESULT hr = BeginFinish(pc);
   if (hr != S_OK) return hr;
-  hr = CheckFinishFunction(pc);
-  if (hr != S_OK) return hr;
-  PrepareTrace();
   bool running = false;
   hr = StepOffBreak(pc, &running);
   if (running || hr != S_OK) return hr;
-  LONG returnAddress = -1;
-  static_cast<pilothub::ICallStackInfo*>(frames_[1])->get_Address(&returnAddress);
+  const LONG returnAddress = CallerReturnAddress();
   LONG newPc = 0;
   RefreshPC(&newPc);
   if (newPc == returnAddress || ActiveBreakAt(newPc)) {

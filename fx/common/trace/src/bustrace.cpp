@@ -1,5 +1,7 @@
 #include "fxtrace/bustrace.h"
 
+#include "fxcommon/recordsource.h"
+#include "pilothub/results.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTrace.h"
 
@@ -14,6 +16,43 @@ HRESULT Give(T* out, F value) {
 }
 
 }  // namespace
+
+int TraceModeCode(int mode) { return mode == 1 ? 2 : mode == 2 ? 1 : 0; }
+int TracePointCode(int point) {
+  static const int kCodes[4] = {2, 1, 0, 3};
+  return point >= 0 && point < 4 ? kCodes[point] : 2;
+}
+LONG ProfileTracePoint(int point) {
+  static const LONG kValues[4] = {3, 2, 1, 4};
+  return point >= 0 && point < 4 ? kValues[point] : 2;
+}
+SHORT TracePointOfProfile(LONG value) { return value == 4 ? 3 : value == 3 ? 0 : value == 1 ? 2 : 1; }
+
+HRESULT CBusTraceFunction::GetRecordString(LONG index, BSTR* path, LONG* line) {
+  return fxc::Shielded([&]() -> HRESULT {
+    std::string file;
+    LONG number = 0;
+    if (!FindRecordSource(index, file, number)) return pilothub::kNotCarriedOut;
+    if (path) *path = fxc::NewBstr(file);
+    if (line) *line = number;
+    return 0;
+  });
+}
+
+HRESULT CBusTraceFunction::RecordSourceLineState(LONG index) {
+  std::string file, text;
+  LONG number = 0;
+  return FindRecordSource(index, file, number) && fxc::SourceLineText(file, number, text) ? 0 : 1;
+}
+
+HRESULT CBusTraceFunction::RecordSourceLine(LONG index, BSTR* text) {
+  std::string file, line;
+  LONG number = 0;
+  if (!FindRecordSource(index, file, number)) return pilothub::kNotCarriedOut;
+  if (!fxc::SourceLineText(file, number, line)) return pilothub::kFileNotOpened;
+  *text = fxc::NewBstr(line);
+  return 0;
+}
 
 CTetherTrace* CBusTraceFunction::Trace() const { return partners_.Get<CTetherTrace>(kTetherTrace); }
 

@@ -3,6 +3,7 @@
 #include "dbgfunc/commands.h"
 #include "fxcommon/bytearray.h"
 #include "fxtrace/fetchtext.h"
+#include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -23,8 +24,7 @@ std::string DisassemblyLineInBank(const fxc::Partners& partners, SHORT bank, std
                                   SHORT* lengthOut) {
   BSTR formatted = nullptr;
   partners.Call("FormatAddress", {CComVariant(LONG(address)), zo::ByRef(&formatted)});
-  const std::string addressText = fxc::TextOf(formatted);
-  SysFreeString(formatted);
+  const std::string addressText = zo::TakeText(formatted);
   std::string mnemonic;
   SHORT length = 0;
   if (!failed) {
@@ -38,8 +38,7 @@ std::string DisassemblyLineInBank(const fxc::Partners& partners, SHORT bank, std
                                             zo::ByRef(&length), zo::ByRef(&text)})
                               : E_NOINTERFACE;
     VariantClear(&code);
-    mnemonic = fxc::TextOf(text);
-    SysFreeString(text);
+    mnemonic = zo::TakeText(text);
     if (FAILED(hr) || length < 0 || std::size_t(length) > bytes.size()) failed = true;
   }
   if (lengthOut) *lengthOut = failed ? 0 : length;

@@ -1,4 +1,5 @@
 #include "fxtrace/emuframe.h"
+#include "fxcommon/partners.h"
 #include "win/text.h"
 
 #include <cctype>
@@ -8,13 +9,6 @@
 namespace fxtrace {
 
 namespace {
-
-std::string EmuTrim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return std::string();
-  std::size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
 
 std::uint32_t EmuNumber(const std::string& text) { return std::uint32_t(std::strtoul(text.c_str(), nullptr, 0)); }
 
@@ -54,7 +48,7 @@ std::unique_ptr<EmuHeadDef> EmuHeadDef::Parse(const std::string& text) {
   const std::size_t second = text.find(',', first + 1);
   if (second == std::string::npos) return nullptr;
   auto d = std::make_unique<EmuHeadDef>();
-  d->name = EmuTrim(text.substr(0, first));
+  d->name = fxc::Trimmed(text.substr(0, first));
   d->width = EmuNumber(text.substr(first + 1, second - first - 1));
   std::size_t from = second + 1;
   for (;;) {
@@ -62,7 +56,7 @@ std::unique_ptr<EmuHeadDef> EmuHeadDef::Parse(const std::string& text) {
     const std::string item = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
     const std::size_t colon = item.find(':');
     if (colon == std::string::npos) return nullptr;
-    d->items.push_back(EmuTrim(item.substr(0, colon)));
+    d->items.push_back(fxc::Trimmed(item.substr(0, colon)));
     d->shifts.push_back(EmuNumber(item.substr(colon + 1)));
     if (comma == std::string::npos) break;
     from = comma + 1;
@@ -74,7 +68,7 @@ std::unique_ptr<EmuStatusDef> EmuStatusDef::Parse(const std::string& text) {
   const std::size_t colon = text.find(':');
   if (colon == std::string::npos) return nullptr;
   auto d = std::make_unique<EmuStatusDef>();
-  d->name = EmuTrim(text.substr(0, colon));
+  d->name = fxc::Trimmed(text.substr(0, colon));
   d->text = text.substr(colon + 1);
   return d;
 }

@@ -3,16 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fxcommon/partners.h"
+
 namespace fxtrace {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  std::size_t b = s.find_first_not_of(" \t");
-  if (b == std::string::npos) return std::string();
-  std::size_t e = s.find_last_not_of(" \t");
-  return s.substr(b, e - b + 1);
-}
 
 std::uint32_t Number(const std::string& text) { return std::uint32_t(std::strtoul(text.c_str(), nullptr, 0)); }
 
@@ -27,7 +22,7 @@ std::unique_ptr<CTraceBitData> CTraceBitData::Parse(const std::string& text) {
   std::size_t second = text.find(':', first + 1);
   if (second == std::string::npos) return nullptr;
   auto d = std::make_unique<CTraceBitData>();
-  d->name = Trim(text.substr(0, first));
+  d->name = fxc::Trimmed(text.substr(0, first));
   d->position = Number(text.substr(first + 1));
   d->width = Number(text.substr(second + 1));
   return d;
@@ -44,13 +39,13 @@ std::unique_ptr<CTraceHeadData> CTraceHeadData::Parse(const std::string& text) {
   }
   if (parts.size() < 4) return nullptr;  // fewer than three commas
   auto d = std::make_unique<CTraceHeadData>();
-  d->name = Trim(parts[0]);
+  d->name = fxc::Trimmed(parts[0]);
   d->valueWidth = Number(parts[1]);
   d->columnWidth = Number(parts[2]);
   for (std::size_t i = 3; i < parts.size(); ++i) {
     std::size_t colon = parts[i].find(':');
     if (colon == std::string::npos) return nullptr;
-    d->labels.push_back(Trim(parts[i].substr(0, colon)));
+    d->labels.push_back(fxc::Trimmed(parts[i].substr(0, colon)));
     d->shifts.push_back(Number(parts[i].substr(colon + 1)));
   }
   return d;

@@ -24,11 +24,29 @@ class CardHold {
   int sendrecv() { return man_->sendrecv(card_); }
   // After reading the reply: the card's error (a short reply gives -160).
   int done() const { return card_->readErr() < 0 ? card_->readErr() : 0; }
+  // The exchange with reply data read by read(card): out takes what it read
+  // once the whole reply was there; the error id otherwise, out unchanged.
+  template <class T, class Read>
+  int answer(T& out, Read read) {
+    int r = sendrecv();
+    if (r < 0) return r;
+    const auto value = read(*card_);
+    if ((r = done()) < 0) return r;
+    out = value;
+    return 0;
+  }
 
  private:
   TetherMan* man_;
   Postcard* card_;
 };
+
+// The reply's next field as an address.
+inline std::uint32_t ReplyAddress(Postcard& card) {
+  std::uint32_t address = 0;
+  card.buf2addr_recv(address);
+  return address;
+}
 
 // The largest count a field of this many bytes carries.
 constexpr int kMaxB8Count = 255;

@@ -4,6 +4,7 @@
 
 #include "mfc/coll.h"
 #include "tether/tetherman.h"
+#include "tetherif/records.h"
 
 namespace tethercommon {
 
@@ -21,6 +22,8 @@ int SetClassicTraceCondition(TraceMan& trace, int kind, int value, int product, 
 // RAM trace of the addresses into results (data, bits A, bits C, bits B);
 // x2 reads the three bit arrays.  Nothing is appended after a failure.
 int ReadRamTraceInto(TetherMan& man, bool x2, const CWordArray& addresses, CByteArray results[4]);
+// The RAM monitor's map of the area; -1 without one.
+int SetRamMonitorMapOn(TetherMan& man, const CTetherRamMonitorMap* area);
 // RAM monitor of count bytes from start into results.
 int ReadRamMonitorInto(TetherMan& man, unsigned long start, int count, CByteArray results[4]);
 

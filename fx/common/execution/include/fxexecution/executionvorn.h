@@ -158,6 +158,12 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   HRESULT Walk();
   HRESULT ReadWord(LONG address, LONG width, LONG* value);
   HRESULT CheckFinishFunction(LONG pc);
+  // What a finish does first: the program counter, checked to lie in a
+  // function that can be finished, and the trace prepared.
+  HRESULT BeginFinish(LONG& pc);
+  // The return address of the current function (the caller's frame); -1
+  // when the frame does not tell.
+  LONG CallerReturnAddress() const;
   IUnknown* FrameOfToken(ULONG token) const;
   HRESULT GiveFrames(const std::vector<ULONG>& tokens, VARIANT* out);
   bool OnOwnerThread() const { return std::this_thread::get_id() == owner_; }

@@ -15,6 +15,14 @@ class CTetherTrace;
 
 namespace fxtrace {
 
+// The codes the bus-trace commands of the emulators take: the mode (1 and 2
+// trade places) and the trigger point, and the point as the profile keeps it
+// and back.
+int TraceModeCode(int mode);
+int TracePointCode(int point);
+LONG ProfileTracePoint(int point);
+SHORT TracePointOfProfile(LONG value);
+
 class CBusTraceFunction : public CTraceFunction {
  public:
   explicit CBusTraceFunction(fxc::Partners& partners) : partners_(partners) {}
@@ -34,12 +42,16 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT AbortTraceRead() override;
   // "Frame" and the names of the record's columns, tab-separated.
   HRESULT GetHeaderText(BSTR* text) override;
+  // The source file and line of a record.
+  HRESULT GetRecordString(LONG index, BSTR* path, LONG* line) override;
 
   CTetherTrace* Trace() const;
   bool HasTarget() const { return Trace() != nullptr; }
   // The columns of the record window, and the name one shows in its header.
   virtual std::vector<std::string> FormatColumns() const = 0;
   virtual std::string ColumnName(const std::string& column) const = 0;
+  // The source of a record; false when it has none.
+  virtual bool FindRecordSource(LONG index, std::string& path, LONG& line) = 0;
 
   fxtrace::EmuFrameDescription desc;
   std::vector<std::string> columns;
@@ -49,6 +61,12 @@ class CBusTraceFunction : public CTraceFunction {
   LONG sampleCount = 1, delayCount = 1, fullBreak = 0;
   LONG showCode = 1, radix = 3;
   LONG recording = 0, formatLoaded = 0;
+
+ protected:
+  // Whether the source line of a record can be read (0) or not (1).
+  HRESULT RecordSourceLineState(LONG index);
+  // The text of a record's source line into *text.
+  HRESULT RecordSourceLine(LONG index, BSTR* text);
 
  private:
   fxc::Partners& partners_;
@@ -66,7 +84,6 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;                      \
   HRESULT OnDebugEvent(LONG id, VARIANT first, VARIANT second) override;                            \
   HRESULT GetStatusText(LONG index, SHORT* lane, BSTR* text) override;                              \
-  HRESULT GetRecordString(LONG index, BSTR* path, LONG* line) override;                             \
   HRESULT GetTraceCapability(LONG* value) override;                                                 \
   HRESULT SetTraceOptionB(LONG index) override;                                                     \
   HRESULT SetTraceOptionA(LONG index) override;                                                     \
