@@ -205,6 +205,21 @@ TEST_F(ExecutionTest, GoLiftsTheBreakAtThePcForTheFirstInstruction) {
   EXPECT_EQ(x().IsStopped(), 1);
 }
 
+// A first step that fails leaves no break lifted and the interrupt as it was.
+TEST_F(ExecutionTest, AGoWhoseFirstStepFailsPutsTheLiftedBreakBack) {
+  w.manager->config["Execution/DeleteSoftBreakBeforeStep"] = 1;
+  w.manager->events[0x1000] = 77;
+  w.manager->softBreaks.insert(77);
+  w.Start();
+  w.target->stepAnswer = -5;
+  EXPECT_TRUE(FAILED(x().Go()));
+  EXPECT_EQ(w.manager->Calls("SetEventsEnabled"),
+            (std::vector<std::string>{"SetEventsEnabled 77 0", "SetEventsEnabled 77 1"}));
+  EXPECT_EQ(w.target->log, (std::vector<std::string>{"ControlInterrupt 0", "Step 1 0x1000 0", "ControlInterrupt 1"}));
+  EXPECT_TRUE(w.Sent(fxexec::kNotifyRunStart).empty());
+  EXPECT_EQ(x().IsStopped(), 1);
+}
+
 // A software break where a GoToAddress ran to reads as the address
 // reached; the stops of later steps and runs keep the target's bits.
 TEST_F(ExecutionTest, AGoToAddressStoppedThereReportsTheAddressReached) {

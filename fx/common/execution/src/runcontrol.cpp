@@ -190,16 +190,10 @@ HRESULT CExecutionFunctionVorn::DoGo() {
       return S_OK;
     }
   } else {
-    LiftEventAt(pc);
-    SwitchInterruptForStep();
-    const int r = StepOnce(pc);
-    if (TargetRuns()) {
-      MarkRunStarted(pc);
-      return S_OK;
-    }
-    if (r < 0) return fxc::TargetFailure(r);
-    SwitchInterruptBack();
-    RestoreLiftedEvent();
+    // A failed first step still puts the lifted event and the interrupt back.
+    bool running = false;
+    hr = StepOffBreak(pc, &running);
+    if (running || hr != S_OK) return hr;
     RefreshPC(&newPc);
   }
   hr = RunFrom(newPc);
