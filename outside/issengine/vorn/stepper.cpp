@@ -36,8 +36,9 @@ std::int64_t Signed(std::uint32_t v, int size) {
 bool EvenParity(std::uint32_t v) { return (__builtin_popcount(v) & 1) == 0; }
 
 // A little-endian value of 1, 2 or 4 bytes in memory: a relaxed atomic
-// access of the whole value where it is aligned, else of each byte, as
-// the memory map does.
+// access of the whole value where it is aligned, else of each half where
+// those are, else of each byte; so each byte is read and written whole,
+// as the memory map does.
 static_assert(std::endian::native == std::endian::little, "registers and memory words are little-endian");
 using AliasWord = std::uint32_t __attribute__((may_alias));
 using AliasHalf = std::uint16_t __attribute__((may_alias));
@@ -53,6 +54,9 @@ std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
       return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8;
     case 4:
       if (Aligned(p, 4)) return __atomic_load_n(reinterpret_cast<const AliasWord*>(p), __ATOMIC_RELAXED);
+      if (Aligned(p, 2))
+        return __atomic_load_n(reinterpret_cast<const AliasHalf*>(p), __ATOMIC_RELAXED) |
+               std::uint32_t(__atomic_load_n(reinterpret_cast<const AliasHalf*>(p + 2), __ATOMIC_RELAXED)) << 16;
       return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8 | std::uint32_t(GetByte(p + 2)) << 16 |
              std::uint32_t(GetByte(p + 3)) << 24;
     default: {
@@ -78,6 +82,11 @@ void StoreBytes(std::uint8_t* p, std::uint32_t v, int size) {
     case 4:
       if (Aligned(p, 4)) {
         __atomic_store_n(reinterpret_cast<AliasWord*>(p), v, __ATOMIC_RELAXED);
+        return;
+      }
+      if (Aligned(p, 2)) {
+        __atomic_store_n(reinterpret_cast<AliasHalf*>(p), static_cast<std::uint16_t>(v), __ATOMIC_RELAXED);
+        __atomic_store_n(reinterpret_cast<AliasHalf*>(p + 2), static_cast<std::uint16_t>(v >> 16), __ATOMIC_RELAXED);
         return;
       }
       SetByte(p, static_cast<std::uint8_t>(v));
