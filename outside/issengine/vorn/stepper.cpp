@@ -36,8 +36,9 @@ std::int64_t Signed(std::uint32_t v, int size) {
 bool EvenParity(std::uint32_t v) { return (__builtin_popcount(v) & 1) == 0; }
 
 // A little-endian value of 1, 2 or 4 bytes in memory: a relaxed atomic
-// access of the whole value where it is aligned, else of each byte, as
-// the memory map does.
+// access of the whole value where it is aligned, else of each half where
+// those are, else of each byte; so each byte is read and written whole,
+// as the memory map does.
 static_assert(std::endian::native == std::endian::little, "registers and memory words are little-endian");
 using AliasWord = std::uint32_t __attribute__((may_alias));
 using AliasHalf = std::uint16_t __attribute__((may_alias));
@@ -53,6 +54,9 @@ std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
       return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8;
     case 4:
       if (Aligned(p, 4)) return __atomic_load_n(reinterpret_cast<const AliasWord*>(p), __ATOMIC_RELAXED);
+      if (Aligned(p, 2))
+        return __atomic_load_n(reinterpret_cast<const AliasHalf*>(p), __ATOMIC_RELAXED) |
+               std::uint32_t(__atomic_load_n(reinterpret_cast<const AliasHalf*>(p + 2), __ATOMIC_RELAXED)) << 16;
       return GetByte(p) | std::uint32_t(GetByte(p + 1)) << 8 | std::uint32_t(GetByte(p + 2)) << 16 |
              std::uint32_t(GetByte(p + 3)) << 24;
     default: {
@@ -78,6 +82,11 @@ void StoreBytes(std::uint8_t* p, std::uint32_t v, int size) {
     case 4:
       if (Aligned(p, 4)) {
         __atomic_store_n(reinterpret_cast<AliasWord*>(p), v, __ATOMIC_RELAXED);
+        return;
+      }
+      if (Aligned(p, 2)) {
+        __atomic_store_n(reinterpret_cast<AliasHalf*>(p), static_cast<std::uint16_t>(v), __ATOMIC_RELAXED);
+        __atomic_store_n(reinterpret_cast<AliasHalf*>(p + 2), static_cast<std::uint16_t>(v >> 16), __ATOMIC_RELAXED);
         return;
       }
       SetByte(p, static_cast<std::uint8_t>(v));
@@ -236,8 +245,8 @@ struct QuickPlan {
   std::uint8_t mnemonic = 0;
   std::uint8_t size = 0;  // the instruction's operand size
   std::int8_t bank = -1;  // the bank its registers are placed for
-  // A compare of a register that may run with a conditional jump after
-  // it as one chain step: its row of VornStepper::Fusions (1-6); 0 none.
+  // A compare that may run with a conditional jump after it as one chain
+  // step: its row of VornStepper::Fusions (1-12); 0 none.
   std::uint8_t fusion = 0;
   QuickOperand a, b;   // target and source (LD, ALU), or the one operand
   Address target = 0;  // jumps, calls, DJNZ (kAddressMask + 1: none)
@@ -600,8 +609,9 @@ class VornStepper final : public IStepper, public StoreObserver {
     return generation < (1u << 30) ? generation | static_cast<std::uint32_t>(bank) << 30 : 0;
   }
   // The entry's plan with its registers in bank, placed for the chains of
-  // the present tag (see Unplace).
-  void Place(const CacheEntry& e, int bank) {
+  // the present tag (see Unplace); a compare's jump with it when the jump
+  // is ready in the generation.
+  void Place(const CacheEntry& e, int bank, std::uint32_t generation) {
     QuickPlan& q = e.quick;
     if (q.bank != bank) {
       for (QuickOperand* o : {&q.a, &q.b}) {
@@ -613,6 +623,8 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (q.fusion) {
       const CacheEntry& j = *q.nextEntry;
       const bool jump = j.valid && j.decoded && j.quick.op == QuickOp::kJump && j.quick.condition >= 0;
+      if (jump && j.ready == generation && (j.run != j.quick.chained || j.quick.bank != bank))
+        Place(j, bank, generation);
       q.chained = Fusions()[q.fusion - 1][jump ? j.quick.condition & 15 : 16];
     }
     e.run = q.chained;
@@ -791,11 +803,12 @@ class VornStepper final : public IStepper, public StoreObserver {
       s.LeaveChainBefore(then, account);
     }
   }
-  // A compare of a register with a register or number (Src) and the jump
-  // on condition Cc after it, as one chain step; alone when the jump is
-  // not that one, not runnable, its target in another page, or the chain
-  // may take one instruction only.
-  template <int Src, int Size, int Cc>
+  // A compare of a register with a register, number or memory, or of
+  // memory with a number (Dst, Src), and the jump on condition Cc after
+  // it, as one chain step; alone when the jump is not that one, not
+  // runnable, its target in another page, the chain may take one
+  // instruction only, or the memory is not a plain page's.
+  template <int Dst, int Src, int Size, int Cc>
   __attribute__((flatten)) static void CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t account);
   // A jump whose next instruction and target lie in its page, on condition
   // Cc (-1 always): on to either entry without looking either up.
@@ -803,16 +816,34 @@ class VornStepper final : public IStepper, public StoreObserver {
   __attribute__((flatten)) static void JumpInPageStep(VornStepper& s, const CacheEntry* e, std::uint64_t account);
   static ChainStep JumpInPage(int condition);
   using FusionRow = std::array<ChainStep, 17>;  // by the jump's condition; 16 the compare alone
-  template <int Src, int Size, int... Cc>
-  static constexpr FusionRow CompareJumps(std::integer_sequence<int, Cc...>) {
-    return {&CompareJump<Src, Size, Cc>..., &Chained<&QuickTwo<20, QuickOperand::kReg, Src, Size>, false, false>};
+  // The compare alone: the chain step TwoSized gives it.
+  template <int Dst, int Src, int Size>
+  static constexpr ChainStep CompareAlone() {
+    constexpr bool fails = Dst >= QuickOperand::kAbs || Src >= QuickOperand::kAbs;
+    return &Chained<&QuickTwo<20, Dst, Src, Size>, false, fails>;
   }
-  static const std::array<FusionRow, 6>& Fusions() {
+  template <int Dst, int Src, int Size, int... Cc>
+  static constexpr FusionRow CompareJumps(std::integer_sequence<int, Cc...>) {
+    return {&CompareJump<Dst, Src, Size, Cc>..., CompareAlone<Dst, Src, Size>()};
+  }
+  // The rows by the compare's operands (register and register, register
+  // and number, register and memory, memory and number), each by size.
+  static constexpr int kFusionRows = 12;
+  static int FusionRowOf(int dst, int src, int size) {
+    const int operands = dst == QuickOperand::kReg ? (src == QuickOperand::kReg   ? 0
+                                                      : src == QuickOperand::kImm ? 1
+                                                                                  : 2)
+                                                   : 3;
+    return 1 + 3 * operands + (size == 1 ? 0 : size == 2 ? 1 : 2);
+  }
+  static const std::array<FusionRow, kFusionRows>& Fusions() {
     constexpr auto kCc = std::make_integer_sequence<int, 16>();
-    static constexpr std::array<FusionRow, 6> kRows = {
-        CompareJumps<QuickOperand::kReg, 1>(kCc), CompareJumps<QuickOperand::kReg, 2>(kCc),
-        CompareJumps<QuickOperand::kReg, 4>(kCc), CompareJumps<QuickOperand::kImm, 1>(kCc),
-        CompareJumps<QuickOperand::kImm, 2>(kCc), CompareJumps<QuickOperand::kImm, 4>(kCc)};
+    constexpr int kReg = QuickOperand::kReg, kImm = QuickOperand::kImm, kInd = QuickOperand::kInd;
+    static constexpr std::array<FusionRow, kFusionRows> kRows = {
+        CompareJumps<kReg, kReg, 1>(kCc), CompareJumps<kReg, kReg, 2>(kCc), CompareJumps<kReg, kReg, 4>(kCc),
+        CompareJumps<kReg, kImm, 1>(kCc), CompareJumps<kReg, kImm, 2>(kCc), CompareJumps<kReg, kImm, 4>(kCc),
+        CompareJumps<kReg, kInd, 1>(kCc), CompareJumps<kReg, kInd, 2>(kCc), CompareJumps<kReg, kInd, 4>(kCc),
+        CompareJumps<kInd, kImm, 1>(kCc), CompareJumps<kInd, kImm, 2>(kCc), CompareJumps<kInd, kImm, 4>(kCc)};
     return kRows;
   }
   // A handler's answer with the store it marked told: next is the address.
@@ -1269,7 +1300,7 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     std::uint32_t cycles = 0;
     if constexpr (Quick) {
       if (tag != placedTag_) Unplace(tag);
-      if (e->run != e->quick.chained || e->quick.bank != bank) Place(*e, bank);
+      if (e->run != e->quick.chained || e->quick.bank != bank) Place(*e, bank, generation);
       if (!breaks && !timed && tag) {
         // A chain of quick steps in this page, at most kChain deep (where
         // the compiler makes no tail calls, each step is a call); Step
@@ -1540,13 +1571,12 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
   const QuickForm form = HandlerOf(p);
   p.handler = form.quick;
   p.chained = form.chained;
-  if (p.op == QuickOp::kAlu && p.mnemonic == 20 && p.a.kind == QuickOperand::kReg &&
-      (p.b.kind == QuickOperand::kReg || p.b.kind == QuickOperand::kImm) && p.a.size == p.size && p.b.size == p.size &&
-      form.quick)
-    p.fusion = static_cast<std::uint8_t>(1 + (p.b.kind == QuickOperand::kImm ? 3 : 0) +
-                                         (p.size == 1   ? 0
-                                          : p.size == 2 ? 1
-                                                        : 2));
+  const bool fusable =
+      p.a.kind == QuickOperand::kReg
+          ? p.b.kind == QuickOperand::kReg || p.b.kind == QuickOperand::kImm || p.b.kind == QuickOperand::kInd
+          : p.a.kind == QuickOperand::kInd && p.b.kind == QuickOperand::kImm;
+  if (p.op == QuickOp::kAlu && p.mnemonic == 20 && fusable && p.a.size == p.size && p.b.size == p.size && form.quick)
+    p.fusion = static_cast<std::uint8_t>(FusionRowOf(p.a.kind, p.b.kind, p.size));
   return p;
 }
 
@@ -1990,7 +2020,7 @@ void VornStepper::Chained(VornStepper& s, const CacheEntry* e, std::uint64_t acc
   }
 }
 
-template <int Src, int Size, int Cc>
+template <int Dst, int Src, int Size, int Cc>
 void VornStepper::CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
   const QuickPlan& q = e->quick;
   const CacheEntry* j = q.nextEntry;
@@ -1998,11 +2028,20 @@ void VornStepper::CompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t
   constexpr std::uint64_t kLastOne = ChainAccount(1);
   // Its step is that one only while the jump is placed for this chain's
   // tag, with its target and next instruction in this page.
-  if (account >= kLastOne || j->run != &JumpInPageStep<Cc>)
-    return Chained<&QuickTwo<20, QuickOperand::kReg, Src, Size>, false, false>(s, e, account);
+  if (account >= kLastOne || j->run != &JumpInPageStep<Cc>) return CompareAlone<Dst, Src, Size>()(s, e, account);
+  constexpr bool memDst = Dst >= QuickOperand::kAbs, memSrc = Src >= QuickOperand::kAbs;
+  const std::uint8_t* bytes = nullptr;
+  if constexpr (memDst || memSrc) {
+    Address address = 0;
+    if constexpr (memDst)
+      bytes = s.QuickMemory<Dst, Size, false>(q.a, address);
+    else
+      bytes = s.QuickMemory<Src, Size, false>(q.b, address);
+    if (!bytes) return CompareAlone<Dst, Src, Size>()(s, e, account);  // which hands the compare to Step
+  }
   const QuickPlan& jq = j->quick;
-  const std::uint32_t a = s.RegN<Size>(q.a.off), b = s.QuickGet<Src, Size>(q.b, nullptr);
-  const std::uint64_t cost = q.cost + jq.cost;
+  const std::uint32_t a = s.QuickGet<Dst, Size>(q.a, bytes), b = s.QuickGet<Src, Size>(q.b, bytes);
+  const std::uint64_t cost = q.cost + jq.cost + (memDst || memSrc ? kAccessCycles : 0);
   s.LazyAlu<20, Size>(a, b);  // the flags stay pending as the compare left them
   // The condition of those flags, from the operands shifted up to bit 31.
   constexpr int up = 32 - 8 * Size;

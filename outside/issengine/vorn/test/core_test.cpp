@@ -522,8 +522,9 @@ class VornCoreRuns : public VornCore {
   // A program of random lines from a list of loads, arithmetic, stack,
   // bank, flag and flow instructions on registers and RAM, run four times
   // over and ending in a HALT or a refused store; run in pieces.  The
-  // program starts at origin.
-  RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode) {
+  // program starts at origin.  With memoryCompares, half the compares
+  // before a jump read memory.
+  RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode, bool memoryCompares = false) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -536,6 +537,7 @@ class VornCoreRuns : public VornCore {
     const std::vector<std::string> longs = {"XWA", "XBC", "XDE", "XHL"};
     const std::vector<std::string> memory = {"(XIX)",    "(XIX+6)", "(XIY+)", "(-XIZ)", "(XIX-2)", "(0x1F00)",
                                              "(0x2FF0)", "(XIY)",   "(XIZ+)", "(-XIY)", "(XIX+A)", "(XIY+C)"};
+    const std::vector<std::string> based = {"(XIX)", "(XIX+6)", "(XIX-2)", "(XIY)", "(XIZ+0x21)", "(XSP+2)"};
     const std::vector<std::string> alu = {"ADD", "ADC", "SUB", "SBC", "CP", "AND", "OR", "XOR"};
     const std::vector<std::string> conditions = {"Z",  "NZ", "C",   "NC",  "MI", "PL", "OV",  "NOV",
                                                  "LT", "GE", "ULE", "UGT", "LE", "GT", "ULT", "UGE"};
@@ -601,14 +603,16 @@ class VornCoreRuns : public VornCore {
         origin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00", "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
     Address at = start;
     for (int i = 0; i < 160; ++i) {
-      if (random() % 10 == 0) {
+      if (random() % (memoryCompares ? 5 : 10) == 0) {
         // a conditional jump over the next line, or a short DJNZ loop
         unsigned char code[48] = {};
         int length = 0;
         const std::string next = line();
         EXPECT_EQ(0, vorntest::LineAssembler().assemble(1, next.c_str(), 0, code, &length)) << next;
         char jump[48];
-        switch (random() % 5) {
+        unsigned kind = random() % 5;
+        if (memoryCompares && kind != 4 && random() % 2) kind = 4;  // most of them a compare and a jump
+        switch (kind) {
           case 0:
             std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), at + 2 + length);
             at = Assemble(Assemble(at, {jump}), {next.c_str()});
@@ -616,7 +620,13 @@ class VornCoreRuns : public VornCore {
           case 4: {
             // a compare just before the jump over the next line
             const int size = 1 << (random() % 3);
-            const std::string compare = "CP " + reg(size) + "," + (random() % 2 ? reg(size) : imm(size));
+            std::string compare = "CP " + reg(size) + "," + (random() % 2 ? reg(size) : imm(size));
+            if (memoryCompares && random() % 2) {
+              // mostly a register and a displacement, the other forms alone
+              const std::string m = random() % 3 ? pick(based) : pick(memory);
+              compare = size == 4 || random() % 2 ? "CP " + reg(size) + "," + m
+                                                  : std::string(size == 1 ? "CPB " : "CPW ") + m + "," + imm(size);
+            }
             const Address jumpAt = Assemble(at, {compare.c_str()});
             std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), jumpAt + 2 + length);
             at = Assemble(Assemble(jumpAt, {jump}), {next.c_str()});
@@ -718,6 +728,19 @@ TEST_F(VornCoreRuns, RandomProgramsAcrossAPageEndEndAlike) {
     if (quiet.stops.back().second > 600) ++crossed;
   }
   EXPECT_GT(crossed, 20) << "most programs run past the page's end";
+}
+
+// The same with compares of memory before the jumps.
+TEST_F(VornCoreRuns, RandomProgramsComparingMemoryEndAlike) {
+  int long_runs = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const RunResult quiet = RunRandom(seed, false, kCode, true);
+    const RunResult watched = RunRandom(seed, true, kCode, true);
+    EXPECT_EQ(quiet, watched);
+    if (quiet.stops.back().second > 600) ++long_runs;
+  }
+  EXPECT_GT(long_runs, 20) << "most programs run to their end";
 }
 
 }  // namespace

@@ -387,6 +387,39 @@ TEST_F(VornExecute, AddressingModes) {
   EXPECT_EQ(0x13000001u, R("XDE"));
 }
 
+// Longs and words at each alignment, loaded and stored by the full step
+// and then, with the instructions decoded, by the quick steps (the logger
+// off), or by the full step both times (on); by direct and stack accesses.
+TEST_F(VornExecute, LongsAndWordsAtEveryAlignment) {
+  for (bool logger : {false, true})
+    for (iss::Address offset = 0; offset < 4; ++offset) {
+      in_->configuration->setLogger(logger);
+      const iss::Address at = 0x2100 + offset;
+      char base[40], stack[40];
+      std::snprintf(base, sizeof base, "LD XIX,0x%X", at);
+      std::snprintf(stack, sizeof stack, "LD XSP,0x%X", at + 0x40);
+      Assemble(kCode, {base, stack, "LD XWA,(XIX)", "LD BC,(XIX+1)", "LD XDE,0xA1B2C3D4", "LD (XIX+8),XDE",
+                       "LD (XIX+0x11),DE", "PUSH XDE", "POP XHL"});
+      for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(testing::Message() << "logger " << logger << ", offset " << offset << ", run " << run);
+        Bytes(at, {0x11, 0x22, 0x33, 0x44, 0x55});
+        Bytes(at + 8, {0, 0, 0, 0});
+        Bytes(at + 0x11, {0, 0});
+        Bytes(at + 0x3C, {0, 0, 0, 0});
+        Run(kCode, 9);
+        EXPECT_EQ(0x44332211u, R("XWA"));
+        EXPECT_EQ(0x3322u, R("BC"));
+        EXPECT_EQ(0xA1B2C3D4u, R("XHL"));
+        EXPECT_EQ(at + 0x40, R("XSP"));
+        for (int i = 0; i < 4; ++i) {
+          EXPECT_EQ((0xA1B2C3D4u >> (8 * i)) & 0xFF, Mem(at + 8 + i, 1)) << "byte " << i;
+          EXPECT_EQ((0xA1B2C3D4u >> (8 * i)) & 0xFF, Mem(at + 0x3C + i, 1)) << "pushed byte " << i;
+        }
+        EXPECT_EQ(0xC3D4u, Mem(at + 0x11, 2));
+      }
+    }
+}
+
 TEST_F(VornExecute, RegisterBanks) {
   SetR("XWA0", 0x22222222);
   Assemble(kCode, {"LDF 1", "LD XWA,0x11111111", "LD XBC,XWA'", "INCF", "LD XWA,0x33333333", "DECF", "DECF"});
