@@ -301,11 +301,17 @@ void OIFun::AddLocal(OISym* symbol) {
   symbol->m_module = m_module;
 }
 
+bool OIFun::TakesFrameRecords() const { return !m_locals && Roots().frameNames; }
+
 void OIFun::AddFrameLocal(const char* name, int typeIndex, std::int32_t offset) {
-  if (m_locals || !Roots().frameNames) {
+  if (!TakesFrameRecords()) {
     AddLocal(new OISym(name, 1, typeIndex, offset));
     return;
   }
+  AddFrameRecord(Roots().frameNames->Id(name), typeIndex, offset);
+}
+
+void OIFun::AddFrameRecord(std::uint32_t nameId, int typeIndex, std::int32_t offset) {
   if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) {
     const std::uint32_t room = m_frameLocals ? 2 * m_frameLocals->room : 4;
     auto* block = static_cast<FrameBlock*>(PoolAlloc(FrameBlock::BytesFor(room)));
@@ -318,7 +324,7 @@ void OIFun::AddFrameLocal(const char* name, int typeIndex, std::int32_t offset) 
     }
     m_frameLocals = block;
   }
-  m_frameLocals->items[m_frameLocals->count++] = FrameLocal{Roots().frameNames->Id(name), typeIndex, offset};
+  m_frameLocals->items[m_frameLocals->count++] = FrameLocal{nameId, typeIndex, offset};
 }
 
 OIMSym* OIFun::Locals() const {
@@ -348,21 +354,20 @@ FrameNames::~FrameNames() {
 
 namespace {
 // FNV-1a over a text's bytes.
-constexpr std::uint32_t kKeyBasis = 2166136261u;
-std::uint32_t KeyStep(std::uint32_t key, char c) { return (key ^ static_cast<unsigned char>(c)) * 16777619u; }
 std::uint32_t FrameNameKey(const char* text, std::size_t length) {
-  std::uint32_t key = kKeyBasis;
-  for (std::size_t i = 0; i < length; ++i) key = KeyStep(key, text[i]);
+  std::uint32_t key = 2166136261u;
+  for (std::size_t i = 0; i < length; ++i) key = (key ^ static_cast<unsigned char>(text[i])) * 16777619u;
   return key;
 }
 }  // namespace
 
 std::uint32_t FrameNames::Id(const char* name) {
   if (!name) name = "";
-  // The key and the length in one pass.
-  std::uint32_t key = kKeyBasis;
-  std::size_t length = 0;
-  for (; name[length]; ++length) key = KeyStep(key, name[length]);
+  return Id(name, std::strlen(name));
+}
+
+std::uint32_t FrameNames::Id(const char* name, std::size_t length) {
+  const std::uint32_t key = FrameNameKey(name, length);
   if (m_slots.empty()) m_slots.assign(64, 0);
   std::size_t mask = m_slots.size() - 1;
   std::size_t at = key & mask;
@@ -370,7 +375,9 @@ std::uint32_t FrameNames::Id(const char* name) {
     const std::uint32_t id = m_slots[at] - 1;
     if (m_lengths[id] == length && std::memcmp(texts[id], name, length) == 0) return id;
   }
-  char* text = DupText(name);
+  char* text = AllocTextBytes(static_cast<int>(length + 1));
+  std::memcpy(text, name, length);
+  text[length] = '\0';
   const auto id = static_cast<std::uint32_t>(texts.size());
   texts.push_back(text);
   hashes.push_back(*text ? HashName(text) : 0);

@@ -378,15 +378,6 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
   }
 }
 
-void OmfIEEE695::CommitStatement() {
-  if (!m_openStatementSource) return;
-  if (m_openStatementSource == m_gathering)
-    m_gathered.push_back(m_openStatement);
-  else
-    m_openStatementSource->AddStatement(m_openStatement);
-  m_openStatementSource = nullptr;
-}
-
 void OmfIEEE695::FlushStatements() {
   if (!m_gathering) return;
   if (!m_gathered.empty()) {
@@ -401,42 +392,47 @@ void OmfIEEE695::DropStatements() {
   m_gathering = nullptr;
 }
 
-void OmfIEEE695::DropOpenStatement() { m_openStatementSource = nullptr; }
+template <bool kRoomy>
+std::size_t OmfIEEE695::LineTailAt(const std::uint8_t* p, std::size_t available, std::uint32_t& line,
+                                   std::uint32_t& column, std::uint32_t& address) {
+  auto number = [&](std::size_t at, std::uint32_t& value) -> std::size_t {
+    if constexpr (kRoomy)
+      return RoomyNumber(p + at, value);
+    else
+      return at < available ? PlainNumber(p + at, available - at, value) : 0;
+  };
+  std::uint32_t ignored;
+  std::size_t at = number(0, line);
+  std::size_t n = at ? number(at, column) : 0;
+  if (!n) return 0;
+  at += n;
+  // The two optional numbers: each present when its first byte is below 0xE0.
+  for (int k = 0; k < 2; ++k) {
+    if (!kRoomy && at >= available) return 0;
+    if (p[at] >= 0xE0) continue;
+    if (!(n = number(at, ignored))) return 0;
+    at += n;
+  }
+  if ((!kRoomy && available - at < 2) || p[at] != tc::ieee::kAS || p[at + 1] != tc::ieee::kASN) return 0;
+  at += 2;
+  if (!(n = number(at, ignored))) return 0;
+  at += n;
+  if (!(n = number(at, address))) return 0;
+  return at + n;
+}
 
 bool OmfIEEE695::TakeLineHead(std::uint32_t& line, std::uint32_t& column, std::uint32_t& address) {
   if (!Direct()) return false;
   const std::uint8_t* p = m_source.Next();
   const std::size_t available = m_source.Available();
-  std::uint32_t ignored;
-  std::size_t at = PlainNumber(p, available, line);
-  std::size_t n = at ? PlainNumber(p + at, available - at, column) : 0;
-  if (!n) return false;
-  at += n;
-  // The two optional numbers: each present when its first byte is below 0xE0.
-  for (int k = 0; k < 2; ++k) {
-    if (at >= available) return false;
-    if (p[at] >= 0xE0) continue;
-    if (!(n = PlainNumber(p + at, available - at, ignored))) return false;
-    at += n;
-  }
-  if (available - at < 2 || p[at] != tc::ieee::kAS || p[at + 1] != tc::ieee::kASN) return false;
-  at += 2;
-  if (!(n = PlainNumber(p + at, available - at, ignored))) return false;
-  at += n;
-  if (!(n = PlainNumber(p + at, available - at, address))) return false;
-  Take(at + n);
-  return true;
+  const std::size_t n = m_fastPaths && available >= kLineRoom ? LineTailAt<true>(p, available, line, column, address)
+                                                              : LineTailAt<false>(p, available, line, column, address);
+  if (n) Take(n);
+  return n != 0;
 }
 
-void OmfIEEE695::ReadAttr7() {
-  std::uint32_t line, column, address;
-  if (!TakeLineHead(line, column, address)) {
-    line = Number();
-    column = Number();
-    OptionalNumber();
-    OptionalNumber();
-    address = ReadASN();
-  }
+[[gnu::always_inline]] inline void OmfIEEE695::KeepLine(std::uint32_t line, std::uint32_t column,
+                                                        std::uint32_t address) {
   const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
   auto nextIsBlock = [&] {
     if (static_cast<std::int64_t>(m_in.offset()) >= partEnd) return true;  // the part ends: nothing more comes
@@ -457,11 +453,106 @@ void OmfIEEE695::ReadAttr7() {
       CommitStatement();
     }
   }
-  if (OISec* sec = Roots().sections->FindByAddress(address))
+  if (OISec* sec = LineSection(address))
     if (sec->m_kind != 1 && sec->m_kind != 2) return;
   m_openStatement = StatementRecord{address, static_cast<std::int32_t>(line), -1, static_cast<std::uint16_t>(column)};
   m_openStatementSource = src;
   if (nextIsBlock()) CommitStatement();
+}
+
+void OmfIEEE695::ReadAttr7() {
+  std::uint32_t line, column, address;
+  if (!TakeLineHead(line, column, address)) {
+    line = Number();
+    column = Number();
+    OptionalNumber();
+    OptionalNumber();
+    address = ReadASN();
+  }
+  KeepLine(line, column, address);
+  if (!m_fastPaths) return;
+  // The line records after it, while they lie in the window in the plain
+  // forms: as the record loop would take them, one at a time.
+  const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
+  while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < partEnd) {
+    const std::uint8_t* p = m_source.Next();
+    const std::size_t available = m_source.Available();
+    if (available < 2 * kLineRoom || p[0] != tc::ieee::kAT || p[1] != tc::ieee::kATN) return;
+    std::uint32_t symbolIndex, typeIndex;
+    const std::size_t a = RoomyNumber(p + 2, symbolIndex);
+    const std::size_t b = a ? RoomyNumber(p + 2 + a, typeIndex) : 0;
+    const std::size_t head = 3 + a + b;
+    if (!b || p[head - 1] != 7) return;
+    const std::size_t tail = LineTailAt<true>(p + head, available - head, line, column, address);
+    if (!tail) return;
+    Take(head + tail);
+    KeepLine(line, column, address);
+  }
+}
+
+OISec* OmfIEEE695::LineSection(std::uint32_t address) {
+  if (!m_fastPaths) return Roots().sections->FindByAddress(address);
+  if (OISec* last = m_lineSection; last && last->Contains(address)) return last;
+  const OIMSec& sections = *Roots().sections;
+  OISec* sec = sections.FindByAddress(address);
+  m_lineSection = nullptr;
+  if (!sec || sections.m_sort == kSortByAddress) return sec;
+  std::int32_t at = 0;
+  while (sections.GetAt(at) != sec) ++at;
+  for (std::int32_t i = 0; i < at; ++i) {
+    const OISec* before = sections.GetAt(i);
+    if (before->m_size != 0 && before->m_start < std::uint64_t{sec->m_start} + sec->m_size &&
+        sec->m_start < std::uint64_t{before->m_start} + before->m_size)
+      return sec;
+  }
+  m_lineSection = sec;
+  return sec;
+}
+
+bool OmfIEEE695::TakeFrameLocals() {
+  if (!InFunctionBlock(InnermostBlock())) return false;
+  OIFun* function = m_functionStack.empty() ? nullptr : m_functionStack.back();
+  if (!function || !function->TakesFrameRecords()) return false;
+  FrameNames& names = *Roots().frameNames;
+  const std::uint8_t* lastName = nullptr;
+  std::size_t lastLength = 0;
+  // Each pair: NN index name, ATN symbol type 1, the offset.  Names of 1 to
+  // 127 characters from 0x01 to 0x7E (any other goes the general way).
+  while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < m_partEnd) {
+    const std::uint8_t* p = m_source.Next();
+    const std::size_t available = m_source.Available();
+    std::uint32_t ignored, typeIndex, offset;
+    if (available < 2 || p[0] != tc::ieee::kNN) break;
+    std::size_t at = 1 + PlainNumber(p + 1, available - 1, ignored);
+    if (at == 1 || at >= available) break;
+    const std::size_t length = p[at];
+    if (length == 0 || length >= 0x80 || available - at <= length) break;
+    const std::uint8_t* name = p + at + 1;
+    bool plain = true;
+    for (std::size_t k = 0; k < length; ++k) plain &= name[k] != 0 && name[k] < 0x7F;
+    if (!plain) break;
+    at += 1 + length;
+    // The record loop reads the frame record only when the part goes on.
+    if (static_cast<std::int64_t>(m_in.offset()) + static_cast<std::int64_t>(at) >= m_partEnd) break;
+    if (available - at < 3 || p[at] != tc::ieee::kAT || p[at + 1] != tc::ieee::kATN) break;
+    at += 2;
+    std::size_t n = PlainNumber(p + at, available - at, ignored);
+    if (!n) break;
+    at += n;
+    if (!(n = PlainNumber(p + at, available - at, typeIndex)) || at + n >= available || p[at + n] != 1) break;
+    at += n + 1;
+    if (!(n = PlainNumber(p + at, available - at, offset))) break;
+    at += n;
+    Take(at);
+    if (typeIndex == 15) typeIndex = 0;
+    function->AddFrameRecord(names.Id(reinterpret_cast<const char*>(name), length), static_cast<int>(typeIndex),
+                             static_cast<std::int32_t>(offset));
+    lastName = name;
+    lastLength = length;
+  }
+  if (!lastName) return false;
+  SetName(reinterpret_cast<const char*>(lastName), lastLength);
+  return true;
 }
 
 void OmfIEEE695::ReadAttr9(std::uint32_t symbolIndex) {

@@ -157,6 +157,7 @@ void OmfIEEE695::ResetParseState() {
   m_loadSection = nullptr;
   DropOpenStatement();
   DropStatements();
+  m_lineSection = nullptr;
   m_nameCounter = 0;
   m_sectionCounter = 256;
   m_reported = false;
@@ -326,6 +327,8 @@ void OmfIEEE695::ReadRecordsOfPart(int part) {
   for (const PartRecord& r : kRecords)
     if (r.part == part) handlers[r.code - 0xE0] = r.handler;
   const std::int64_t end = std::int64_t{m_parts[part].offset} + m_parts[part].size;
+  m_partEnd = end;
+  m_lineSection = nullptr;
   while (static_cast<std::int64_t>(m_in.offset()) < end) {
     if ((part == 5 || part == 6) && m_abort) throw LoadStop{};
     const std::uint8_t b = Peek();

@@ -480,6 +480,11 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   // until the locals are asked for (Locals), when the records become
   // symbols, first and in their order.
   void AddFrameLocal(const char* name, int typeIndex, std::int32_t offset);
+  // Whether a frame variable goes in as a record (AddFrameRecord): no
+  // locals' table yet.
+  bool TakesFrameRecords() const;
+  // A frame variable's record, its name an id of Roots().frameNames.
+  void AddFrameRecord(std::uint32_t nameId, int typeIndex, std::int32_t offset);
   // The locals' table with every frame variable in it; null without locals.
   OIMSym* Locals() const;
   struct FrameLocal {
@@ -648,6 +653,8 @@ struct FrameNames {
   std::vector<char*> texts;  // DupText copies
   std::vector<std::uint32_t> hashes;
   std::uint32_t Id(const char* name);
+  // The same for the length bytes at text (not terminated).
+  std::uint32_t Id(const char* text, std::size_t length);
 
  private:
   // Open addressing over the ids (id + 1, 0 free), a power of two in size.
