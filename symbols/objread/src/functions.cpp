@@ -352,22 +352,13 @@ FrameNames::~FrameNames() {
   for (char* text : texts) FreeText(text);
 }
 
-namespace {
-// FNV-1a over a text's bytes.
-std::uint32_t FrameNameKey(const char* text, std::size_t length) {
-  std::uint32_t key = 2166136261u;
-  for (std::size_t i = 0; i < length; ++i) key = (key ^ static_cast<unsigned char>(text[i])) * 16777619u;
-  return key;
-}
-}  // namespace
-
 std::uint32_t FrameNames::Id(const char* name) {
   if (!name) name = "";
   return Id(name, std::strlen(name));
 }
 
 std::uint32_t FrameNames::Id(const char* name, std::size_t length) {
-  const std::uint32_t key = FrameNameKey(name, length);
+  const std::uint32_t key = TextKey(name, length);
   if (m_slots.empty()) m_slots.assign(64, 0);
   std::size_t mask = m_slots.size() - 1;
   std::size_t at = key & mask;
@@ -387,7 +378,7 @@ std::uint32_t FrameNames::Id(const char* name, std::size_t length) {
     std::vector<std::uint32_t> slots(2 * m_slots.size(), 0);
     mask = slots.size() - 1;
     for (std::uint32_t k = 0; k < texts.size(); ++k) {
-      std::size_t free = FrameNameKey(texts[k], m_lengths[k]) & mask;
+      std::size_t free = TextKey(texts[k], m_lengths[k]) & mask;
       while (slots[free] != 0) free = (free + 1) & mask;
       slots[free] = k + 1;
     }

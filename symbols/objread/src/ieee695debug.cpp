@@ -490,9 +490,8 @@ void OmfIEEE695::ReadAttr7() {
   }
 }
 
-OISec* OmfIEEE695::LineSection(std::uint32_t address) {
+OISec* OmfIEEE695::FindLineSection(std::uint32_t address) {
   if (!m_fastPaths) return Roots().sections->FindByAddress(address);
-  if (OISec* last = m_lineSection; last && last->Contains(address)) return last;
   const OIMSec& sections = *Roots().sections;
   OISec* sec = sections.FindByAddress(address);
   m_lineSection = nullptr;
@@ -509,6 +508,26 @@ OISec* OmfIEEE695::LineSection(std::uint32_t address) {
   return sec;
 }
 
+namespace {
+// Whether each of the n bytes at p is from 0x01 to 0x7E, read eight at a
+// time: p has n + 7 bytes of room.
+bool PlainNameBytes(const std::uint8_t* p, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  for (std::size_t k = 0; k < n; k += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p + k, 8);
+    if (n - k < 8) {  // the bytes past the name count as plain ('A')
+      const std::uint64_t keep = (std::uint64_t{1} << (8 * (n - k))) - 1;
+      x = (x & keep) | (0x4141414141414141u & ~keep);
+    }
+    // A zero byte, or one at or above 0x7F (0x7F + 1 sets the high bit;
+    // a carry out of a byte comes only from one already high).
+    if ((((x - kOnes) & ~x) | x | (x + kOnes)) & kHighs) return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool OmfIEEE695::TakeFrameLocals() {
   if (!InFunctionBlock(InnermostBlock())) return false;
   OIFun* function = m_functionStack.empty() ? nullptr : m_functionStack.back();
@@ -520,28 +539,24 @@ bool OmfIEEE695::TakeFrameLocals() {
   // 127 characters from 0x01 to 0x7E (any other goes the general way).
   while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < m_partEnd) {
     const std::uint8_t* p = m_source.Next();
-    const std::size_t available = m_source.Available();
+    if (m_source.Available() < kPairRoom || p[0] != tc::ieee::kNN) break;
     std::uint32_t ignored, typeIndex, offset;
-    if (available < 2 || p[0] != tc::ieee::kNN) break;
-    std::size_t at = 1 + PlainNumber(p + 1, available - 1, ignored);
-    if (at == 1 || at >= available) break;
+    std::size_t at = 1 + RoomyNumber(p + 1, ignored);
     const std::size_t length = p[at];
-    if (length == 0 || length >= 0x80 || available - at <= length) break;
+    if (at == 1 || length == 0 || length >= 0x80) break;
     const std::uint8_t* name = p + at + 1;
-    bool plain = true;
-    for (std::size_t k = 0; k < length; ++k) plain &= name[k] != 0 && name[k] < 0x7F;
-    if (!plain) break;
+    if (!PlainNameBytes(name, length)) break;
     at += 1 + length;
     // The record loop reads the frame record only when the part goes on.
     if (static_cast<std::int64_t>(m_in.offset()) + static_cast<std::int64_t>(at) >= m_partEnd) break;
-    if (available - at < 3 || p[at] != tc::ieee::kAT || p[at + 1] != tc::ieee::kATN) break;
+    if (p[at] != tc::ieee::kAT || p[at + 1] != tc::ieee::kATN) break;
     at += 2;
-    std::size_t n = PlainNumber(p + at, available - at, ignored);
+    std::size_t n = RoomyNumber(p + at, ignored);
     if (!n) break;
     at += n;
-    if (!(n = PlainNumber(p + at, available - at, typeIndex)) || at + n >= available || p[at + n] != 1) break;
+    if (!(n = RoomyNumber(p + at, typeIndex)) || p[at + n] != 1) break;
     at += n + 1;
-    if (!(n = PlainNumber(p + at, available - at, offset))) break;
+    if (!(n = RoomyNumber(p + at, offset))) break;
     at += n;
     Take(at);
     if (typeIndex == 15) typeIndex = 0;

@@ -256,7 +256,9 @@ class OmfIEEE695 : public OmfCore {
   void KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address);
   // Name and frame-variable records in pairs (a function's frame
   // variables), taken at once while they lie in the window in the plain
-  // forms; false when not even one pair is.
+  // forms; false when not even one pair is.  kPairRoom bytes hold any such
+  // pair and the room its numbers and name are read with.
+  static constexpr std::size_t kPairRoom = 168;
   bool TakeFrameLocals();
   void ReadAttr9(std::uint32_t symbolIndex);
   void ReadAttr16();
@@ -269,7 +271,7 @@ class OmfIEEE695 : public OmfCore {
   std::string ReadAttr65();
   void ReadClassContents(int typeIndex);
   void ReadClassTables();
-  void CommitStatement() {
+  [[gnu::always_inline]] void CommitStatement() {
     if (!m_openStatementSource) return;
     if (m_openStatementSource == m_gathering)
       m_gathered.push_back(m_openStatement);
@@ -281,7 +283,11 @@ class OmfIEEE695 : public OmfCore {
   // Roots().sections->FindByAddress(address) for line records: the last
   // section found answers for its addresses while no section before it in
   // the table holds any of them.
-  OISec* LineSection(std::uint32_t address);
+  OISec* LineSection(std::uint32_t address) {
+    if (OISec* last = m_lineSection; last && last->Contains(address)) return last;
+    return FindLineSection(address);
+  }
+  OISec* FindLineSection(std::uint32_t address);
   // The statements of the source block open at the outermost level are
   // gathered in one buffer that keeps its room, and go to the source in
   // one piece when its block ends (or the part does).

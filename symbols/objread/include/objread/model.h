@@ -140,13 +140,30 @@ class OIMFun : public OMgrAH<OIFun> {
   std::int32_t m_sort = kSortNone;
   OMgrH<OIFun>* m_decoded = nullptr;
   OMgrH<OIFun>* m_link = nullptr;
+  // FindByName answers a name no function has (in any of its forms)
+  // without the indexes, from a set of the names' keys; off, every name
+  // goes through the indexes.
+  bool m_quickMisses = true;
 
  protected:
   // The three name indexes take the functions added since they were last
   // looked at, in the order they came, as OIMSym's index does.
   void IndexPending() override;
-  void BeforeReorder() override { IndexPending(); }
+  void BeforeReorder() override {
+    IndexPending();
+    KeyPending();
+  }
   std::int32_t m_indexed = 0;
+
+ private:
+  // The key set takes the names of the functions added since it was last
+  // looked at; false when no name of a function can be this one.
+  void KeyPending();
+  bool MayHold(const char* name);
+  void InsertKey(std::uint32_t key);
+  std::vector<std::uint32_t> m_keys;  // open addressing, a power of two in size; 0 free
+  std::size_t m_keyCount = 0;
+  std::int32_t m_keyed = 0;
 };
 
 class OIMSec : public OMgrA<OISec> {

@@ -86,6 +86,7 @@ std::string ManyRecords(int modules, int functions, bool quirks) {
         if (quirks && f % 3 == 2 && l == 3) local = "x\x7F";  // reported, the general way
         if (quirks && f % 5 == 4 && l == 4) local = "";       // no local
         if (quirks && f % 7 == 3 && l == 1) local = std::string("z\0z", 3);
+        if (quirks && f % 9 == 7 && l == 5) local = "h\x80i";
         debug += NN(l + 1, local);
         if (quirks && f % 4 == 3 && l == 5)
           debug += B({0xF1, 0xCE}) + N(l + 1) + B({0xBE, 0x81, 15, 0xBF, 0x01}) + N(2 * l);  // bracketed type
