@@ -82,7 +82,6 @@ void OmfIEEE695::ReadBB() {
       OIFun* f = nullptr;
       if (m_module && !name.empty()) {
         f = NewBlockFunction(name, typeIndex, 8, frame, start);
-        f->TakeProcedureType();
         r.globalFunctions->Add(f);
       }
       m_functionStack.push_back(f);
@@ -128,10 +127,10 @@ void OmfIEEE695::ReadBB() {
           parent->AddNestedFunction(f);
           f->m_attribute = block ? 70 : 71;
           if (!block) r.localFunctions->Add(f);
+          f->TakeProcedureType();
         } else {
           f = NewBlockFunction(name, typeIndex, 3, frame, start);
         }
-        f->TakeProcedureType();
       }
       m_functionStack.push_back(f);
       break;
@@ -184,9 +183,10 @@ OIFun* OmfIEEE695::NewBlockFunction(const std::string& name, int typeIndex, int 
   if (f) {
     f->m_attribute = attribute;
     f->m_typeIndex = typeIndex;
+    f->TakeProcedureType();
   } else {
     f = new OIFun(name.c_str(), name.c_str(), typeIndex, attribute);
-    m_module->AddFunction(f);
+    m_module->AddFunction(f);  // which takes the procedure type
     RegisterOverload(f);
   }
   f->m_frameSize = static_cast<std::int32_t>(frame);

@@ -283,9 +283,16 @@ void OIMFun::IndexPending() {
 }
 
 namespace {
-// A text's key, never 0 (the free slot).
-std::uint32_t NameKey(const char* text) {
-  const std::uint32_t key = TextKey(text, std::strlen(text));
+// FNV-1a over a text, never 0 (the free slot), in one pass that also
+// tells whether the text holds a '?'.
+std::uint32_t NameKey(const char* text, bool* question = nullptr) {
+  std::uint32_t key = 2166136261u;
+  bool seen = false;
+  for (const char* p = text; *p; ++p) {
+    key = (key ^ static_cast<unsigned char>(*p)) * 16777619u;
+    seen |= *p == '?';
+  }
+  if (question) *question = seen;
   return key ? key : 1;
 }
 }  // namespace
@@ -324,11 +331,12 @@ void OIMFun::KeyPending() {
 }
 
 bool OIMFun::MayHold(const char* name) {
+  bool question = false;
+  const std::uint32_t key = NameKey(name, &question);
   // A name the link form may change is looked up in full.
-  if (EncodedNames() && (name[0] == '_' || name[0] == '?') && std::strchr(name, '?')) return true;
+  if (question && (name[0] == '_' || name[0] == '?') && EncodedNames()) return true;
   KeyPending();
   if (m_keys.empty()) return false;
-  const std::uint32_t key = NameKey(name);
   const std::size_t mask = m_keys.size() - 1;
   for (std::size_t at = key & mask; m_keys[at] != 0; at = (at + 1) & mask)
     if (m_keys[at] == key) return true;

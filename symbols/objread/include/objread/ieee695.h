@@ -294,7 +294,8 @@ class OmfIEEE695 : public OmfCore {
   void FlushStatements();
   void DropStatements();
   // The module's function of that name (made when missing) with the block's
-  // attribute, type, frame size and start.
+  // attribute, type (and the push mask of its procedure type), frame size
+  // and start.
   OIFun* NewBlockFunction(const std::string& name, int typeIndex, int attribute, std::uint32_t frame,
                           std::uint32_t start);
   // The name of the last NN or NI record since the names were cleared;
