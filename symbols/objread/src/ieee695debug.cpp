@@ -508,6 +508,8 @@ OISec* OmfIEEE695::FindLineSection(std::uint32_t address) {
   return sec;
 }
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "name bytes are read eight at a time, the first lowest");
+
 namespace {
 // Whether each of the n bytes at p is from 0x01 to 0x7E, read eight at a
 // time: p has n + 7 bytes of room.
@@ -560,8 +562,23 @@ bool OmfIEEE695::TakeFrameLocals() {
     at += n;
     Take(at);
     if (typeIndex == 15) typeIndex = 0;
-    function->AddFrameRecord(names.Id(reinterpret_cast<const char*>(name), length), static_cast<int>(typeIndex),
-                             static_cast<std::int32_t>(offset));
+    std::uint32_t id;
+    if (length <= 8) {
+      // The name's bytes in one word (the first byte lowest), the rest cleared.
+      std::uint64_t bytes;
+      std::memcpy(&bytes, name, 8);
+      if (length < 8) bytes &= (std::uint64_t{1} << (8 * length)) - 1;
+      ShortName& known = m_shortNames[((bytes ^ length) * 0x9E3779B97F4A7C15u) >> 56];
+      if (known.length == length && known.bytes == bytes) {
+        id = known.id;
+      } else {
+        id = names.Id(reinterpret_cast<const char*>(name), length);
+        known = ShortName{bytes, static_cast<std::uint32_t>(length), id};
+      }
+    } else {
+      id = names.Id(reinterpret_cast<const char*>(name), length);
+    }
+    function->AddFrameRecord(id, static_cast<int>(typeIndex), static_cast<std::int32_t>(offset));
     lastName = name;
     lastLength = length;
   }

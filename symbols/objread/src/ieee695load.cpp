@@ -158,6 +158,7 @@ void OmfIEEE695::ResetParseState() {
   DropOpenStatement();
   DropStatements();
   m_lineSection = nullptr;
+  m_shortNames.fill(ShortName{});
   m_nameCounter = 0;
   m_sectionCounter = 256;
   m_reported = false;

@@ -11,6 +11,7 @@
 // reports once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -351,6 +352,15 @@ class OmfIEEE695 : public OmfCore {
   std::vector<StatementRecord> m_gathered;
   OISrc* m_gathering = nullptr;
   OISec* m_lineSection = nullptr;  // of LineSection, when it answers alone
+  // The frame-name ids of names of up to eight characters taken in runs,
+  // by their bytes and length: a direct-mapped cache over FrameNames::Id
+  // for this load's model.
+  struct ShortName {
+    std::uint64_t bytes = 0;
+    std::uint32_t length = 0;  // 0: a free slot
+    std::uint32_t id = 0;
+  };
+  std::array<ShortName, 256> m_shortNames{};
   std::uint32_t m_nameCounter = 0;
   std::int32_t m_sectionCounter = 256;
   std::int32_t m_memorySaving = 0;

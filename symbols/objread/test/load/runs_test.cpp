@@ -82,6 +82,11 @@ std::string ManyRecords(int modules, int functions, bool quirks) {
       debug += BB(4, S("_f" + std::to_string(m) + "_" + std::to_string(f)) + N(8) + N(0) + N(address));
       for (std::uint32_t l = 0; l < 6; ++l) {
         std::string local = "v" + std::to_string(l % 4);  // names again: the same frame-name ids
+        // Names that share their first characters, up to eight and past.
+        static const char* const kAlike[] = {"v1", "v12", "v1234567", "abcdefgh", "abcdefghi", "abcdefgi", "v"};
+        if (quirks && f % 2 == 1 && l >= 3) local = kAlike[(f / 2 + l) % 7];
+        // Many names of one length: more than the short names a cache may hold apart.
+        if (quirks && f % 2 == 0 && l == 2) local = "w" + std::to_string(100 + (f * 37 + m * 11) % 800);
         if (quirks && f % 3 == 1 && l == 2) local = std::string(127, 'n');
         if (quirks && f % 3 == 2 && l == 3) local = "x\x7F";  // reported, the general way
         if (quirks && f % 5 == 4 && l == 4) local = "";       // no local
