@@ -311,20 +311,17 @@ void OIFun::AddFrameLocal(const char* name, int typeIndex, std::int32_t offset) 
   AddFrameRecord(Roots().frameNames->Id(name), typeIndex, offset);
 }
 
-void OIFun::AddFrameRecord(std::uint32_t nameId, int typeIndex, std::int32_t offset) {
-  if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) {
-    const std::uint32_t room = m_frameLocals ? 2 * m_frameLocals->room : 4;
-    auto* block = static_cast<FrameBlock*>(PoolAlloc(FrameBlock::BytesFor(room)));
-    block->count = 0;
-    block->room = room;
-    if (m_frameLocals) {
-      std::memcpy(block->items, m_frameLocals->items, m_frameLocals->count * sizeof(FrameLocal));
-      block->count = m_frameLocals->count;
-      PoolFree(m_frameLocals, FrameBlock::BytesFor(m_frameLocals->room));
-    }
-    m_frameLocals = block;
+void OIFun::GrowFrameRecords() {
+  const std::uint32_t room = m_frameLocals ? 2 * m_frameLocals->room : 4;
+  auto* block = static_cast<FrameBlock*>(PoolAlloc(FrameBlock::BytesFor(room)));
+  block->count = 0;
+  block->room = room;
+  if (m_frameLocals) {
+    std::memcpy(block->items, m_frameLocals->items, m_frameLocals->count * sizeof(FrameLocal));
+    block->count = m_frameLocals->count;
+    PoolFree(m_frameLocals, FrameBlock::BytesFor(m_frameLocals->room));
   }
-  m_frameLocals->items[m_frameLocals->count++] = FrameLocal{nameId, typeIndex, offset};
+  m_frameLocals = block;
 }
 
 OIMSym* OIFun::Locals() const {

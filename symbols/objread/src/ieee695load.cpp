@@ -102,6 +102,12 @@ void OmfIEEE695::ReadNameInto(std::string& text, bool* present) {
     }
 }
 
+std::uint8_t OmfIEEE695::PeekThroughReader() {
+  const std::uint8_t b = m_in.readByte();
+  m_in.giveBack(b);
+  return b;
+}
+
 void OmfIEEE695::SkipName() {
   const std::uint8_t* p = m_source.Next();
   if (Direct() && m_source.Available() != 0 && p[0] < 0x80 && m_source.Available() > p[0]) {

@@ -119,10 +119,9 @@ class OmfIEEE695 : public OmfCore {
   }
   std::uint8_t Peek() {
     if (Direct() && m_source.Available() != 0) return m_source.PeekNext();
-    const std::uint8_t b = m_in.readByte();
-    m_in.giveBack(b);
-    return b;
+    return PeekThroughReader();
   }
+  std::uint8_t PeekThroughReader();
   // The bytes of a number of the plain forms at p (available bytes there)
   // and its value; 0 when it is of another form or not wholly there.
   [[gnu::always_inline]] static std::size_t PlainNumber(const std::uint8_t* p, std::size_t available,

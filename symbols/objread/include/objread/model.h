@@ -501,7 +501,10 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   // locals' table yet.
   bool TakesFrameRecords() const;
   // A frame variable's record, its name an id of Roots().frameNames.
-  void AddFrameRecord(std::uint32_t nameId, int typeIndex, std::int32_t offset);
+  void AddFrameRecord(std::uint32_t nameId, int typeIndex, std::int32_t offset) {
+    if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) GrowFrameRecords();
+    m_frameLocals->items[m_frameLocals->count++] = FrameLocal{nameId, typeIndex, offset};
+  }
   // The locals' table with every frame variable in it; null without locals.
   OIMSym* Locals() const;
   struct FrameLocal {
@@ -520,6 +523,8 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
     static std::size_t BytesFor(std::uint32_t room) { return offsetof(FrameBlock, items) + room * sizeof(FrameLocal); }
   };
   void AddNestedFunction(OIFun* function);
+  // Room for one more frame record (twice the room, four at first).
+  void GrowFrameRecords();
   void AddStackDelta(OIDlt* delta);
   void AddRegisterEnd(OIDed* end);
   // Sets the procedure-type words (push mask, pushed bytes) once the
