@@ -33,7 +33,7 @@ OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribut
              std::int32_t extra)
     : m_typeIndex(typeIndex), m_attribute(attribute), m_name(name) {
   // The link name is most often the name: one text for both.
-  if (name && linkName && std::strcmp(name, linkName) == 0)
+  if (name && linkName && (name == linkName || std::strcmp(name, linkName) == 0))
     m_linkName.Share(m_name);
   else
     m_linkName.Set(linkName);
