@@ -33,7 +33,7 @@ OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribut
              std::int32_t extra)
     : m_typeIndex(typeIndex), m_attribute(attribute), m_name(name) {
   // The link name is most often the name: one text for both.
-  if (name && linkName && std::strcmp(name, linkName) == 0)
+  if (name && linkName && (name == linkName || std::strcmp(name, linkName) == 0))
     m_linkName.Share(m_name);
   else
     m_linkName.Set(linkName);
@@ -301,24 +301,27 @@ void OIFun::AddLocal(OISym* symbol) {
   symbol->m_module = m_module;
 }
 
+bool OIFun::TakesFrameRecords() const { return !m_locals && Roots().frameNames; }
+
 void OIFun::AddFrameLocal(const char* name, int typeIndex, std::int32_t offset) {
-  if (m_locals || !Roots().frameNames) {
+  if (!TakesFrameRecords()) {
     AddLocal(new OISym(name, 1, typeIndex, offset));
     return;
   }
-  if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) {
-    const std::uint32_t room = m_frameLocals ? 2 * m_frameLocals->room : 4;
-    auto* block = static_cast<FrameBlock*>(PoolAlloc(FrameBlock::BytesFor(room)));
-    block->count = 0;
-    block->room = room;
-    if (m_frameLocals) {
-      std::memcpy(block->items, m_frameLocals->items, m_frameLocals->count * sizeof(FrameLocal));
-      block->count = m_frameLocals->count;
-      PoolFree(m_frameLocals, FrameBlock::BytesFor(m_frameLocals->room));
-    }
-    m_frameLocals = block;
+  AddFrameRecord(Roots().frameNames->Id(name), typeIndex, offset);
+}
+
+void OIFun::GrowFrameRecords() {
+  const std::uint32_t room = m_frameLocals ? 2 * m_frameLocals->room : 4;
+  auto* block = static_cast<FrameBlock*>(PoolAlloc(FrameBlock::BytesFor(room)));
+  block->count = 0;
+  block->room = room;
+  if (m_frameLocals) {
+    std::memcpy(block->items, m_frameLocals->items, m_frameLocals->count * sizeof(FrameLocal));
+    block->count = m_frameLocals->count;
+    PoolFree(m_frameLocals, FrameBlock::BytesFor(m_frameLocals->room));
   }
-  m_frameLocals->items[m_frameLocals->count++] = FrameLocal{Roots().frameNames->Id(name), typeIndex, offset};
+  m_frameLocals = block;
 }
 
 OIMSym* OIFun::Locals() const {
@@ -346,23 +349,13 @@ FrameNames::~FrameNames() {
   for (char* text : texts) FreeText(text);
 }
 
-namespace {
-// FNV-1a over a text's bytes.
-constexpr std::uint32_t kKeyBasis = 2166136261u;
-std::uint32_t KeyStep(std::uint32_t key, char c) { return (key ^ static_cast<unsigned char>(c)) * 16777619u; }
-std::uint32_t FrameNameKey(const char* text, std::size_t length) {
-  std::uint32_t key = kKeyBasis;
-  for (std::size_t i = 0; i < length; ++i) key = KeyStep(key, text[i]);
-  return key;
-}
-}  // namespace
-
 std::uint32_t FrameNames::Id(const char* name) {
   if (!name) name = "";
-  // The key and the length in one pass.
-  std::uint32_t key = kKeyBasis;
-  std::size_t length = 0;
-  for (; name[length]; ++length) key = KeyStep(key, name[length]);
+  return Id(name, std::strlen(name));
+}
+
+std::uint32_t FrameNames::Id(const char* name, std::size_t length) {
+  const std::uint32_t key = TextKey(name, length);
   if (m_slots.empty()) m_slots.assign(64, 0);
   std::size_t mask = m_slots.size() - 1;
   std::size_t at = key & mask;
@@ -370,7 +363,9 @@ std::uint32_t FrameNames::Id(const char* name) {
     const std::uint32_t id = m_slots[at] - 1;
     if (m_lengths[id] == length && std::memcmp(texts[id], name, length) == 0) return id;
   }
-  char* text = DupText(name);
+  char* text = AllocTextBytes(static_cast<int>(length + 1));
+  std::memcpy(text, name, length);
+  text[length] = '\0';
   const auto id = static_cast<std::uint32_t>(texts.size());
   texts.push_back(text);
   hashes.push_back(*text ? HashName(text) : 0);
@@ -380,7 +375,7 @@ std::uint32_t FrameNames::Id(const char* name) {
     std::vector<std::uint32_t> slots(2 * m_slots.size(), 0);
     mask = slots.size() - 1;
     for (std::uint32_t k = 0; k < texts.size(); ++k) {
-      std::size_t free = FrameNameKey(texts[k], m_lengths[k]) & mask;
+      std::size_t free = TextKey(texts[k], m_lengths[k]) & mask;
       while (slots[free] != 0) free = (free + 1) & mask;
       slots[free] = k + 1;
     }

@@ -82,7 +82,6 @@ void OmfIEEE695::ReadBB() {
       OIFun* f = nullptr;
       if (m_module && !name.empty()) {
         f = NewBlockFunction(name, typeIndex, 8, frame, start);
-        f->TakeProcedureType();
         r.globalFunctions->Add(f);
       }
       m_functionStack.push_back(f);
@@ -128,10 +127,10 @@ void OmfIEEE695::ReadBB() {
           parent->AddNestedFunction(f);
           f->m_attribute = block ? 70 : 71;
           if (!block) r.localFunctions->Add(f);
+          f->TakeProcedureType();
         } else {
           f = NewBlockFunction(name, typeIndex, 3, frame, start);
         }
-        f->TakeProcedureType();
       }
       m_functionStack.push_back(f);
       break;
@@ -184,9 +183,10 @@ OIFun* OmfIEEE695::NewBlockFunction(const std::string& name, int typeIndex, int 
   if (f) {
     f->m_attribute = attribute;
     f->m_typeIndex = typeIndex;
+    f->TakeProcedureType();
   } else {
     f = new OIFun(name.c_str(), name.c_str(), typeIndex, attribute);
-    m_module->AddFunction(f);
+    m_module->AddFunction(f);  // which takes the procedure type
     RegisterOverload(f);
   }
   f->m_frameSize = static_cast<std::int32_t>(frame);
@@ -378,15 +378,6 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
   }
 }
 
-void OmfIEEE695::CommitStatement() {
-  if (!m_openStatementSource) return;
-  if (m_openStatementSource == m_gathering)
-    m_gathered.push_back(m_openStatement);
-  else
-    m_openStatementSource->AddStatement(m_openStatement);
-  m_openStatementSource = nullptr;
-}
-
 void OmfIEEE695::FlushStatements() {
   if (!m_gathering) return;
   if (!m_gathered.empty()) {
@@ -401,42 +392,47 @@ void OmfIEEE695::DropStatements() {
   m_gathering = nullptr;
 }
 
-void OmfIEEE695::DropOpenStatement() { m_openStatementSource = nullptr; }
+template <bool kRoomy>
+std::size_t OmfIEEE695::LineTailAt(const std::uint8_t* p, std::size_t available, std::uint32_t& line,
+                                   std::uint32_t& column, std::uint32_t& address) {
+  auto number = [&](std::size_t at, std::uint32_t& value) -> std::size_t {
+    if constexpr (kRoomy)
+      return RoomyNumber(p + at, value);
+    else
+      return at < available ? PlainNumber(p + at, available - at, value) : 0;
+  };
+  std::uint32_t ignored;
+  std::size_t at = number(0, line);
+  std::size_t n = at ? number(at, column) : 0;
+  if (!n) return 0;
+  at += n;
+  // The two optional numbers: each present when its first byte is below 0xE0.
+  for (int k = 0; k < 2; ++k) {
+    if (!kRoomy && at >= available) return 0;
+    if (p[at] >= 0xE0) continue;
+    if (!(n = number(at, ignored))) return 0;
+    at += n;
+  }
+  if ((!kRoomy && available - at < 2) || p[at] != tc::ieee::kAS || p[at + 1] != tc::ieee::kASN) return 0;
+  at += 2;
+  if (!(n = number(at, ignored))) return 0;
+  at += n;
+  if (!(n = number(at, address))) return 0;
+  return at + n;
+}
 
 bool OmfIEEE695::TakeLineHead(std::uint32_t& line, std::uint32_t& column, std::uint32_t& address) {
   if (!Direct()) return false;
   const std::uint8_t* p = m_source.Next();
   const std::size_t available = m_source.Available();
-  std::uint32_t ignored;
-  std::size_t at = PlainNumber(p, available, line);
-  std::size_t n = at ? PlainNumber(p + at, available - at, column) : 0;
-  if (!n) return false;
-  at += n;
-  // The two optional numbers: each present when its first byte is below 0xE0.
-  for (int k = 0; k < 2; ++k) {
-    if (at >= available) return false;
-    if (p[at] >= 0xE0) continue;
-    if (!(n = PlainNumber(p + at, available - at, ignored))) return false;
-    at += n;
-  }
-  if (available - at < 2 || p[at] != tc::ieee::kAS || p[at + 1] != tc::ieee::kASN) return false;
-  at += 2;
-  if (!(n = PlainNumber(p + at, available - at, ignored))) return false;
-  at += n;
-  if (!(n = PlainNumber(p + at, available - at, address))) return false;
-  Take(at + n);
-  return true;
+  const std::size_t n = m_fastPaths && available >= kLineRoom ? LineTailAt<true>(p, available, line, column, address)
+                                                              : LineTailAt<false>(p, available, line, column, address);
+  if (n) Take(n);
+  return n != 0;
 }
 
-void OmfIEEE695::ReadAttr7() {
-  std::uint32_t line, column, address;
-  if (!TakeLineHead(line, column, address)) {
-    line = Number();
-    column = Number();
-    OptionalNumber();
-    OptionalNumber();
-    address = ReadASN();
-  }
+[[gnu::always_inline]] inline void OmfIEEE695::KeepLine(std::uint32_t line, std::uint32_t column,
+                                                        std::uint32_t address) {
   const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
   auto nextIsBlock = [&] {
     if (static_cast<std::int64_t>(m_in.offset()) >= partEnd) return true;  // the part ends: nothing more comes
@@ -457,11 +453,138 @@ void OmfIEEE695::ReadAttr7() {
       CommitStatement();
     }
   }
-  if (OISec* sec = Roots().sections->FindByAddress(address))
+  if (OISec* sec = LineSection(address))
     if (sec->m_kind != 1 && sec->m_kind != 2) return;
   m_openStatement = StatementRecord{address, static_cast<std::int32_t>(line), -1, static_cast<std::uint16_t>(column)};
   m_openStatementSource = src;
   if (nextIsBlock()) CommitStatement();
+}
+
+void OmfIEEE695::ReadAttr7() {
+  std::uint32_t line, column, address;
+  if (!TakeLineHead(line, column, address)) {
+    line = Number();
+    column = Number();
+    OptionalNumber();
+    OptionalNumber();
+    address = ReadASN();
+  }
+  KeepLine(line, column, address);
+  if (!m_fastPaths) return;
+  // The line records after it, while they lie in the window in the plain
+  // forms: as the record loop would take them, one at a time.
+  const std::int64_t partEnd = std::int64_t{m_parts[5].offset} + m_parts[5].size;
+  while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < partEnd) {
+    const std::uint8_t* p = m_source.Next();
+    const std::size_t available = m_source.Available();
+    if (available < 2 * kLineRoom || p[0] != tc::ieee::kAT || p[1] != tc::ieee::kATN) return;
+    std::uint32_t symbolIndex, typeIndex;
+    const std::size_t a = RoomyNumber(p + 2, symbolIndex);
+    const std::size_t b = a ? RoomyNumber(p + 2 + a, typeIndex) : 0;
+    const std::size_t head = 3 + a + b;
+    if (!b || p[head - 1] != 7) return;
+    const std::size_t tail = LineTailAt<true>(p + head, available - head, line, column, address);
+    if (!tail) return;
+    Take(head + tail);
+    KeepLine(line, column, address);
+  }
+}
+
+OISec* OmfIEEE695::FindLineSection(std::uint32_t address) {
+  if (!m_fastPaths) return Roots().sections->FindByAddress(address);
+  const OIMSec& sections = *Roots().sections;
+  OISec* sec = sections.FindByAddress(address);
+  m_lineSection = nullptr;
+  if (!sec || sections.m_sort == kSortByAddress) return sec;
+  std::int32_t at = 0;
+  while (sections.GetAt(at) != sec) ++at;
+  for (std::int32_t i = 0; i < at; ++i) {
+    const OISec* before = sections.GetAt(i);
+    if (before->m_size != 0 && before->m_start < std::uint64_t{sec->m_start} + sec->m_size &&
+        sec->m_start < std::uint64_t{before->m_start} + before->m_size)
+      return sec;
+  }
+  m_lineSection = sec;
+  return sec;
+}
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "name bytes are read eight at a time, the first lowest");
+
+namespace {
+// Whether each of the n bytes at p is from 0x01 to 0x7E, read eight at a
+// time: p has n + 7 bytes of room.
+bool PlainNameBytes(const std::uint8_t* p, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  for (std::size_t k = 0; k < n; k += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p + k, 8);
+    if (n - k < 8) {  // the bytes past the name count as plain ('A')
+      const std::uint64_t keep = (std::uint64_t{1} << (8 * (n - k))) - 1;
+      x = (x & keep) | (0x4141414141414141u & ~keep);
+    }
+    // A zero byte, or one at or above 0x7F (0x7F + 1 sets the high bit;
+    // a carry out of a byte comes only from one already high).
+    if ((((x - kOnes) & ~x) | x | (x + kOnes)) & kHighs) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool OmfIEEE695::TakeFrameLocals() {
+  if (!InFunctionBlock(InnermostBlock())) return false;
+  OIFun* function = m_functionStack.empty() ? nullptr : m_functionStack.back();
+  if (!function || !function->TakesFrameRecords()) return false;
+  FrameNames& names = *Roots().frameNames;
+  const std::uint8_t* lastName = nullptr;
+  std::size_t lastLength = 0;
+  // Each pair: NN index name, ATN symbol type 1, the offset.  Names of 1 to
+  // 127 characters from 0x01 to 0x7E (any other goes the general way).
+  while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < m_partEnd) {
+    const std::uint8_t* p = m_source.Next();
+    if (m_source.Available() < kPairRoom || p[0] != tc::ieee::kNN) break;
+    std::uint32_t ignored, typeIndex, offset;
+    std::size_t at = 1 + RoomyNumber(p + 1, ignored);
+    const std::size_t length = p[at];
+    if (at == 1 || length == 0 || length >= 0x80) break;
+    const std::uint8_t* name = p + at + 1;
+    if (!PlainNameBytes(name, length)) break;
+    at += 1 + length;
+    // The record loop reads the frame record only when the part goes on.
+    if (static_cast<std::int64_t>(m_in.offset()) + static_cast<std::int64_t>(at) >= m_partEnd) break;
+    if (p[at] != tc::ieee::kAT || p[at + 1] != tc::ieee::kATN) break;
+    at += 2;
+    std::size_t n = RoomyNumber(p + at, ignored);
+    if (!n) break;
+    at += n;
+    if (!(n = RoomyNumber(p + at, typeIndex)) || p[at + n] != 1) break;
+    at += n + 1;
+    if (!(n = RoomyNumber(p + at, offset))) break;
+    at += n;
+    Take(at);
+    if (typeIndex == 15) typeIndex = 0;
+    std::uint32_t id;
+    if (length <= 8) {
+      // The name's bytes in one word (the first byte lowest), the rest cleared.
+      std::uint64_t bytes;
+      std::memcpy(&bytes, name, 8);
+      if (length < 8) bytes &= (std::uint64_t{1} << (8 * length)) - 1;
+      ShortName& known = m_shortNames[((bytes ^ length) * 0x9E3779B97F4A7C15u) >> 56];
+      if (known.length == length && known.bytes == bytes) {
+        id = known.id;
+      } else {
+        id = names.Id(reinterpret_cast<const char*>(name), length);
+        known = ShortName{bytes, static_cast<std::uint32_t>(length), id};
+      }
+    } else {
+      id = names.Id(reinterpret_cast<const char*>(name), length);
+    }
+    function->AddFrameRecord(id, static_cast<int>(typeIndex), static_cast<std::int32_t>(offset));
+    lastName = name;
+    lastLength = length;
+  }
+  if (!lastName) return false;
+  SetName(reinterpret_cast<const char*>(lastName), lastLength);
+  return true;
 }
 
 void OmfIEEE695::ReadAttr9(std::uint32_t symbolIndex) {

@@ -102,6 +102,12 @@ void OmfIEEE695::ReadNameInto(std::string& text, bool* present) {
     }
 }
 
+std::uint8_t OmfIEEE695::PeekThroughReader() {
+  const std::uint8_t b = m_in.readByte();
+  m_in.giveBack(b);
+  return b;
+}
+
 void OmfIEEE695::SkipName() {
   const std::uint8_t* p = m_source.Next();
   if (Direct() && m_source.Available() != 0 && p[0] < 0x80 && m_source.Available() > p[0]) {
@@ -157,6 +163,8 @@ void OmfIEEE695::ResetParseState() {
   m_loadSection = nullptr;
   DropOpenStatement();
   DropStatements();
+  m_lineSection = nullptr;
+  m_shortNames.fill(ShortName{});
   m_nameCounter = 0;
   m_sectionCounter = 256;
   m_reported = false;
@@ -326,6 +334,8 @@ void OmfIEEE695::ReadRecordsOfPart(int part) {
   for (const PartRecord& r : kRecords)
     if (r.part == part) handlers[r.code - 0xE0] = r.handler;
   const std::int64_t end = std::int64_t{m_parts[part].offset} + m_parts[part].size;
+  m_partEnd = end;
+  m_lineSection = nullptr;
   while (static_cast<std::int64_t>(m_in.offset()) < end) {
     if ((part == 5 || part == 6) && m_abort) throw LoadStop{};
     const std::uint8_t b = Peek();

@@ -144,6 +144,7 @@ std::uint32_t OmfIEEE695::ReadASN() {
 }
 
 void OmfIEEE695::ReadNN() {
+  if (m_fastPaths && TakeFrameLocals()) return;
   Expect(tc::ieee::kNN);
   Number();
   // A short name wholly in the window, of characters below 0x7F, is taken

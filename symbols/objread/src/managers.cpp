@@ -282,7 +282,69 @@ void OIMFun::IndexPending() {
   }
 }
 
+namespace {
+// FNV-1a over a text, never 0 (the free slot), in one pass that also
+// tells whether the text holds a '?'.
+std::uint32_t NameKey(const char* text, bool* question = nullptr) {
+  std::uint32_t key = 2166136261u;
+  bool seen = false;
+  for (const char* p = text; *p; ++p) {
+    key = (key ^ static_cast<unsigned char>(*p)) * 16777619u;
+    seen |= *p == '?';
+  }
+  if (question) *question = seen;
+  return key ? key : 1;
+}
+}  // namespace
+
+void OIMFun::InsertKey(std::uint32_t key) {
+  if (2 * (m_keyCount + 1) > m_keys.size()) {  // at most half full
+    std::vector<std::uint32_t> keys(std::max<std::size_t>(64, 2 * m_keys.size()), 0);
+    const std::size_t mask = keys.size() - 1;
+    for (const std::uint32_t k : m_keys)
+      if (k) {
+        std::size_t at = k & mask;
+        while (keys[at] != 0) at = (at + 1) & mask;
+        keys[at] = k;
+      }
+    m_keys = std::move(keys);
+  }
+  const std::size_t mask = m_keys.size() - 1;
+  std::size_t at = key & mask;
+  for (; m_keys[at] != 0; at = (at + 1) & mask)
+    if (m_keys[at] == key) return;
+  m_keys[at] = key;
+  ++m_keyCount;
+}
+
+void OIMFun::KeyPending() {
+  for (; m_keyed < m_count; ++m_keyed) {
+    const OIFun* function = m_items[m_keyed];
+    if (!function) continue;
+    const char* name = function->Name();
+    const char* link = function->m_linkName.Get();
+    const char* decoded = function->m_decodedName.Get();
+    if (name && *name) InsertKey(NameKey(name));
+    if (link && *link && link != name) InsertKey(NameKey(link));
+    if (decoded && *decoded) InsertKey(NameKey(decoded));
+  }
+}
+
+bool OIMFun::MayHold(const char* name) {
+  bool question = false;
+  const std::uint32_t key = NameKey(name, &question);
+  // A name the link form may change is looked up in full.
+  if (question && (name[0] == '_' || name[0] == '?') && EncodedNames()) return true;
+  KeyPending();
+  if (m_keys.empty()) return false;
+  const std::size_t mask = m_keys.size() - 1;
+  for (std::size_t at = key & mask; m_keys[at] != 0; at = (at + 1) & mask)
+    if (m_keys[at] == key) return true;
+  return false;
+}
+
 OIFun* OIMFun::FindByName(const char* name) {
+  if (m_quickMisses && name && *name && !MayHold(name)) return nullptr;
   IndexPending();
   if (!name || !*name) return nullptr;
   const std::uint32_t hash = HashName(name);

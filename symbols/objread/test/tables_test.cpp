@@ -262,6 +262,64 @@ TEST_F(ObjReadTables, LateFunctionIndexesFindAsIndexesTakingEachAtOnce) {
       ASSERT_EQ(find(asked), late.FindByName(asked.c_str())) << asked;
 }
 
+// A function table that answers names no function has from its key set
+// against one that asks its indexes every time: over plain, link, typing,
+// decoded and encoded names, names again, prefixes and empty names, asked
+// while functions come and after the table sorts, with and without encoded
+// names, both give the same function.
+TEST_F(ObjReadTables, QuickMissesFindTheFunctionsOfTheIndexes) {
+  for (const int encoded : {0, 1}) {
+    SCOPED_TRACE(encoded);
+    roots().header->encodedNames = encoded;
+    std::mt19937 random(5 + encoded);
+    OIMFun quick, indexed;
+    indexed.m_quickMisses = false;
+    const std::vector<std::string> names = {"main", "_main", "_f",  "f", "f()", "g",  "_g.i", "_g?i",
+                                            "?g?i", "_h?",   "_h.", "x", "",    "ma", "_f.c", "operator=="};
+    auto position = [](OIMFun& table, OIFun* f) {
+      for (std::int32_t i = 0; i < table.GetCount(); ++i)
+        if (table.GetAt(i) == f) return i;
+      return f ? -2 : -1;
+    };
+    auto same = [&](const std::string& asked) {
+      const std::int32_t a = position(indexed, indexed.FindByName(asked.c_str()));
+      const std::int32_t b = position(quick, quick.FindByName(asked.c_str()));
+      ASSERT_EQ(a, b) << asked;
+    };
+    for (int i = 0; i < 400; ++i) {
+      const std::string& name = names[random() % names.size()];
+      const std::string& link = random() % 3 ? name : names[random() % names.size()];
+      const auto start = static_cast<DWORD>(random() % 50);
+      for (OIMFun* table : {&quick, &indexed}) {
+        auto* f = new OIFun(name.c_str(), link.c_str(), 0, 8);
+        f->m_start = start;
+        f->m_size = 4;
+        table->Add(f);
+      }
+      if (random() % 7 == 0)
+        for (const std::string& asked : names) same(asked);
+      if (random() % 60 == 0) {
+        quick.Sort(kSortReset | kSortByAddress);
+        indexed.Sort(kSortReset | kSortByAddress);
+      }
+    }
+    for (const std::string& asked : names) same(asked);
+    for (const std::string& asked : {std::string("main()"), std::string("g.i"), std::string("_x")}) same(asked);
+    // Functions of names of their own that come after the last question,
+    // at addresses below the others: the sort moves them to the front.
+    for (int i = 0; i < 40; ++i)
+      for (OIMFun* table : {&quick, &indexed}) {
+        const std::string name = "u" + std::to_string(i);
+        auto* f = new OIFun(name.c_str(), name.c_str(), 0, 8);
+        f->m_start = 0;
+        table->Add(f);
+      }
+    quick.Sort(kSortReset | kSortByAddress);
+    indexed.Sort(kSortReset | kSortByAddress);
+    for (int i = 0; i < 40; ++i) same("u" + std::to_string(i));
+  }
+}
+
 // Frame variables kept as records until asked for, among other locals
 // added as symbols, answer as the same locals added as symbols at once.
 TEST_F(ObjReadTables, FrameRecordsAnswerAsSymbolsAddedAtOnce) {

@@ -11,6 +11,7 @@
 // reports once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -118,10 +119,9 @@ class OmfIEEE695 : public OmfCore {
   }
   std::uint8_t Peek() {
     if (Direct() && m_source.Available() != 0) return m_source.PeekNext();
-    const std::uint8_t b = m_in.readByte();
-    m_in.giveBack(b);
-    return b;
+    return PeekThroughReader();
   }
+  std::uint8_t PeekThroughReader();
   // The bytes of a number of the plain forms at p (available bytes there)
   // and its value; 0 when it is of another form or not wholly there.
   [[gnu::always_inline]] static std::size_t PlainNumber(const std::uint8_t* p, std::size_t available,
@@ -151,6 +151,22 @@ class OmfIEEE695 : public OmfCore {
       default:
         value = std::uint32_t{p[1]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 8 | p[4];
     }
+    return n + 1;
+  }
+  // The same where at least kRoom bytes are there: no check of the room.
+  static constexpr std::size_t kRoom = 5;
+  [[gnu::always_inline]] static std::size_t RoomyNumber(const std::uint8_t* p, std::uint32_t& value) {
+    const std::uint8_t first = p[0];
+    if (first < 0x80) {
+      value = first;
+      return 1;
+    }
+    if (first > 0x84) return 0;
+    const unsigned n = first - 0x80u;
+    std::uint32_t word;
+    std::memcpy(&word, p + 1, 4);
+    word = __builtin_bswap32(word);
+    value = n == 0 ? 0 : word >> (32 - 8 * n);
     return n + 1;
   }
   std::uint32_t Number() {
@@ -227,6 +243,23 @@ class OmfIEEE695 : public OmfCore {
   // A line record's numbers and address record at once, when they lie in
   // the window in the plain forms; false (nothing taken) otherwise.
   bool TakeLineHead(std::uint32_t& line, std::uint32_t& column, std::uint32_t& address);
+  // The bytes of a line record's numbers and address record at p in the
+  // plain forms, with their values; 0 when any is of another form or not
+  // wholly there.  kLineRoom bytes hold any such record and the room its
+  // numbers are read with.
+  static constexpr std::size_t kLineRoom = 40;
+  template <bool kRoomy>
+  static std::size_t LineTailAt(const std::uint8_t* p, std::size_t available, std::uint32_t& line,
+                                std::uint32_t& column, std::uint32_t& address);
+  // The statement of a line record read, kept or dropped as it follows the
+  // one before.
+  void KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address);
+  // Name and frame-variable records in pairs (a function's frame
+  // variables), taken at once while they lie in the window in the plain
+  // forms; false when not even one pair is.  kPairRoom bytes hold any such
+  // pair and the room its numbers and name are read with.
+  static constexpr std::size_t kPairRoom = 168;
+  bool TakeFrameLocals();
   void ReadAttr9(std::uint32_t symbolIndex);
   void ReadAttr16();
   void ReadAttr19(int typeIndex);
@@ -238,15 +271,31 @@ class OmfIEEE695 : public OmfCore {
   std::string ReadAttr65();
   void ReadClassContents(int typeIndex);
   void ReadClassTables();
-  void CommitStatement();
-  void DropOpenStatement();
+  [[gnu::always_inline]] void CommitStatement() {
+    if (!m_openStatementSource) return;
+    if (m_openStatementSource == m_gathering)
+      m_gathered.push_back(m_openStatement);
+    else
+      m_openStatementSource->AddStatement(m_openStatement);
+    m_openStatementSource = nullptr;
+  }
+  void DropOpenStatement() { m_openStatementSource = nullptr; }
+  // Roots().sections->FindByAddress(address) for line records: the last
+  // section found answers for its addresses while no section before it in
+  // the table holds any of them.
+  OISec* LineSection(std::uint32_t address) {
+    if (OISec* last = m_lineSection; last && last->Contains(address)) return last;
+    return FindLineSection(address);
+  }
+  OISec* FindLineSection(std::uint32_t address);
   // The statements of the source block open at the outermost level are
   // gathered in one buffer that keeps its room, and go to the source in
   // one piece when its block ends (or the part does).
   void FlushStatements();
   void DropStatements();
   // The module's function of that name (made when missing) with the block's
-  // attribute, type, frame size and start.
+  // attribute, type (and the push mask of its procedure type), frame size
+  // and start.
   OIFun* NewBlockFunction(const std::string& name, int typeIndex, int attribute, std::uint32_t frame,
                           std::uint32_t start);
   // The name of the last NN or NI record since the names were cleared;
@@ -262,10 +311,18 @@ class OmfIEEE695 : public OmfCore {
   }
   int InnermostBlock() const { return m_blocks.empty() ? 0 : m_blocks.back(); }
 
+  // Runs of line records and of frame-variable pairs are taken from the
+  // window at once, without going back through the record loop, and line
+  // records find their section through LineSection's last answer; off,
+  // each record goes through the loop and every look-up through the table
+  // (the reading the fast paths must equal).
+  bool m_fastPaths = true;
+
   std::unique_ptr<OMcu> m_mcu;
   FileByteSource m_source;
   RecordReader m_in;
   PartEntry m_parts[kParts];
+  std::int64_t m_partEnd = 0;  // of the part being read
 
   std::vector<int> m_blocks;
   // Only the last name record is ever looked at: one text, in a buffer
@@ -293,6 +350,16 @@ class OmfIEEE695 : public OmfCore {
   OISrc* m_openStatementSource = nullptr;
   std::vector<StatementRecord> m_gathered;
   OISrc* m_gathering = nullptr;
+  OISec* m_lineSection = nullptr;  // of LineSection, when it answers alone
+  // The frame-name ids of names of up to eight characters taken in runs,
+  // by their bytes and length: a direct-mapped cache over FrameNames::Id
+  // for this load's model.
+  struct ShortName {
+    std::uint64_t bytes = 0;
+    std::uint32_t length = 0;  // 0: a free slot
+    std::uint32_t id = 0;
+  };
+  std::array<ShortName, 256> m_shortNames{};
   std::uint32_t m_nameCounter = 0;
   std::int32_t m_sectionCounter = 256;
   std::int32_t m_memorySaving = 0;

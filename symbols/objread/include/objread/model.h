@@ -140,13 +140,30 @@ class OIMFun : public OMgrAH<OIFun> {
   std::int32_t m_sort = kSortNone;
   OMgrH<OIFun>* m_decoded = nullptr;
   OMgrH<OIFun>* m_link = nullptr;
+  // FindByName answers a name no function has (in any of its forms)
+  // without the indexes, from a set of the names' keys; off, every name
+  // goes through the indexes.
+  bool m_quickMisses = true;
 
  protected:
   // The three name indexes take the functions added since they were last
   // looked at, in the order they came, as OIMSym's index does.
   void IndexPending() override;
-  void BeforeReorder() override { IndexPending(); }
+  void BeforeReorder() override {
+    IndexPending();
+    KeyPending();
+  }
   std::int32_t m_indexed = 0;
+
+ private:
+  // The key set takes the names of the functions added since it was last
+  // looked at; false when no name of a function can be this one.
+  void KeyPending();
+  bool MayHold(const char* name);
+  void InsertKey(std::uint32_t key);
+  std::vector<std::uint32_t> m_keys;  // open addressing, a power of two in size; 0 free
+  std::size_t m_keyCount = 0;
+  std::int32_t m_keyed = 0;
 };
 
 class OIMSec : public OMgrA<OISec> {
@@ -480,6 +497,14 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   // until the locals are asked for (Locals), when the records become
   // symbols, first and in their order.
   void AddFrameLocal(const char* name, int typeIndex, std::int32_t offset);
+  // Whether a frame variable goes in as a record (AddFrameRecord): no
+  // locals' table yet.
+  bool TakesFrameRecords() const;
+  // A frame variable's record, its name an id of Roots().frameNames.
+  void AddFrameRecord(std::uint32_t nameId, int typeIndex, std::int32_t offset) {
+    if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) GrowFrameRecords();
+    m_frameLocals->items[m_frameLocals->count++] = FrameLocal{nameId, typeIndex, offset};
+  }
   // The locals' table with every frame variable in it; null without locals.
   OIMSym* Locals() const;
   struct FrameLocal {
@@ -498,6 +523,8 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
     static std::size_t BytesFor(std::uint32_t room) { return offsetof(FrameBlock, items) + room * sizeof(FrameLocal); }
   };
   void AddNestedFunction(OIFun* function);
+  // Room for one more frame record (twice the room, four at first).
+  void GrowFrameRecords();
   void AddStackDelta(OIDlt* delta);
   void AddRegisterEnd(OIDed* end);
   // Sets the procedure-type words (push mask, pushed bytes) once the
@@ -648,6 +675,8 @@ struct FrameNames {
   std::vector<char*> texts;  // DupText copies
   std::vector<std::uint32_t> hashes;
   std::uint32_t Id(const char* name);
+  // The same for the length bytes at text (not terminated).
+  std::uint32_t Id(const char* text, std::size_t length);
 
  private:
   // Open addressing over the ids (id + 1, 0 free), a power of two in size.

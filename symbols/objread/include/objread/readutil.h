@@ -24,6 +24,14 @@ int CountChar(const char* text, char c);
 // is null (result empty).  Fields of any length work.
 int GetField(const char* text, char separator, int field, CString& result);
 
+// FNV-1a over the length bytes at text: the key of the reader's own name
+// sets (not the tables' HashName).
+inline std::uint32_t TextKey(const char* text, std::size_t length) {
+  std::uint32_t key = 2166136261u;
+  for (std::size_t i = 0; i < length; ++i) key = (key ^ static_cast<unsigned char>(text[i])) * 16777619u;
+  return key;
+}
+
 // Blocks of up to 192 bytes come from size classes in steps of 8; larger
 // ones from the heap, recorded so that PoolRelease frees them too.
 void* PoolAlloc(std::size_t size);
