@@ -492,6 +492,95 @@ TEST_F(WalkTest, TheListedWalkWritesWhatTheFoundWalkWrites) {
   EXPECT_EQ(lines(p, 1, WalkRoad::kListed), found);
 }
 
+// Threads list folders and search their files ahead of the walk, which
+// writes them in its own order: over each tree, on several threads, the
+// lines (file, number, kind, text) and a stop given at a hit are those of
+// one thread.  The trees: empty folders, a deep chain, more small files
+// than are searched ahead, one huge file among small ones, names that
+// sort apart by case, and links back, across, to files and to nothing.
+TEST_F(WalkTest, SearchingAheadOfTheWalkWritesWhatOneThreadWrites) {
+  using Tree = std::vector<std::pair<std::string, std::string>>;  // path below the tree, bytes ("/" ends a folder)
+  auto numbered = [](int n, int every) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += (i % every == 3 ? "a hit " : "none ") + std::to_string(i) + "\r\n";
+    return text;
+  };
+  Tree empty, chain, small, huge, cases;
+  for (int i = 0; i < 40; ++i) {
+    empty.push_back({"e" + std::to_string(i) + (i % 3 ? "/" : "/x/y/"), ""});
+    if (i % 7 == 0) empty.push_back({"e" + std::to_string(i) + "/f.c", "hit " + std::to_string(i) + "\n"});
+  }
+  std::string deep;
+  for (int level = 0; level < 60; ++level) {
+    deep += "l" + std::to_string(level) + "/";
+    chain.push_back({deep + "f.c", numbered(level % 9 + 1, 4)});
+    if (level % 10 == 5) chain.push_back({deep + "side/g.c", "hit side\n"});
+  }
+  for (int i = 0; i < 5000; ++i)
+    small.push_back({"s" + std::to_string(i % 37) + "/f" + std::to_string(i) + ".c", numbered(i % 6, 2 + i % 3)});
+  huge.push_back({"a/huge.c", numbered(300000, 997)});
+  for (int i = 0; i < 200; ++i) huge.push_back({(i < 100 ? "a/s" : "b/s") + std::to_string(i) + ".c", numbered(5, 2)});
+  for (const char* name : {"a.c", "A.c", "b.C", "B.c", "_.c", "~x.c", "Ab.c", "aB.c", "SUB.c", "Sub/a.c", "sub/a.c",
+                           "sub/B.c", "SUB/b.c", "sub.c/in.c"})
+    cases.push_back({name, std::string("hit ") + name + "\n"});
+  const struct {
+    const char* what;
+    const Tree& files;
+    std::vector<std::pair<std::string, std::string>> links;  // link, target below the tree
+  } trees[] = {
+      {"empty folders", empty, {}},
+      {"deep chain", chain, {{"l0/l1/l2/back", "l0"}, {"l0/across", "l0/l1/l2/l3/l4"}}},
+      {"many small files", small, {}},
+      {"one huge file", huge, {}},
+      {"case", cases, {}},
+      {"links",
+       cases,
+       {{"sub/loop", ""}, {"Sub/across", "sub"}, {"toA.c", "A.c"}, {"gone.c", "none.c"}, {"gone", "none"}}},
+  };
+  auto lines = [&](CFileSearchParam p, unsigned threads, LONG stopAt) {
+    output.lines.clear();
+    Search().cancel.store(0);
+    output.onLine = [stopAt] {
+      if (Search().hits.load() == stopAt) Search().cancel.store(1);
+    };
+    RunSearch(p, output, threads);
+    Search().cancel.store(0);
+    std::vector<std::string> out;
+    for (const Written& w : output.lines)
+      out.push_back(w.file + "|" + std::to_string(w.line) + "|" + std::to_string(w.type) + "|" + w.text);
+    return out;
+  };
+  for (const auto& tree : trees) {
+    std::filesystem::remove_all(sandbox().native("tree"));
+    std::filesystem::create_directories(sandbox().native("tree"));
+    for (const auto& [path, text] : tree.files) {
+      if (path.back() == '/')
+        std::filesystem::create_directories(sandbox().native("tree/" + path));
+      else
+        sandbox().writeFile("tree/" + path, text);
+    }
+    for (const auto& [link, target] : tree.links)
+      ASSERT_EQ(::symlink(sandbox().native("tree/" + target).c_str(), sandbox().native("tree/" + link).c_str()), 0)
+          << link;
+    for (const char* filter : {"*.c", "*.c;*.C"}) {
+      CFileSearchParam p = Param("hit", filter);
+      p.subFolder = TRUE;
+      p.matchCase = TRUE;
+      const std::vector<std::string> whole = lines(p, 1, -1);
+      const LONG hits = static_cast<LONG>(whole.size()) - 2;
+      ASSERT_GT(hits, 0) << tree.what;
+      for (LONG stopAt : std::vector<LONG>{-1, 1, hits / 2, hits - 1}) {
+        const std::vector<std::string> one = stopAt < 0 ? whole : lines(p, 1, stopAt);
+        for (unsigned threads : {2u, 6u}) {
+          SCOPED_TRACE(testing::Message()
+                       << tree.what << ", " << filter << ", stop at hit " << stopAt << ", threads " << threads);
+          EXPECT_EQ(lines(p, threads, stopAt), one);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(WalkTest, ProjectFilesAreSearchedThroughTheFirstMatchingPattern) {
   sandbox().writeFile("w/a.c", "hit\n");
   sandbox().writeFile("w/b.h", "hit\n");
