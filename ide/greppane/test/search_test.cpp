@@ -134,6 +134,24 @@ class WalkTest : public zt::SandboxTest {
     for (const Written& w : output.lines) out.push_back(w.text);
     return out;
   }
+  // Each line with its file, number and kind.
+  std::vector<std::string> Records() {
+    std::vector<std::string> out;
+    for (const Written& w : output.lines)
+      out.push_back(w.file + "|" + std::to_string(w.line) + "|" + std::to_string(w.type) + "|" + w.text);
+    return out;
+  }
+  // A search on `threads` threads with a stop given at the hit numbered
+  // `stopAt` (none when no hit has that number).
+  void RunStopping(const CFileSearchParam& p, unsigned threads, LONG stopAt) {
+    output.lines.clear();
+    Search().cancel.store(0);
+    output.onLine = [stopAt] {
+      if (Search().hits.load() == stopAt) Search().cancel.store(1);
+    };
+    RunSearch(p, output, threads);
+    Search().cancel.store(0);
+  }
   RecordingOutput output;
 };
 
@@ -343,13 +361,7 @@ TEST_F(WalkTest, ThreadsWriteWhatOneThreadWrites) {
     p.matchCase = way.matchCase;
     p.regExp = way.regExp;
     auto run = [&](unsigned threads, LONG stopAt) {
-      output.lines.clear();
-      Search().cancel.store(0);
-      output.onLine = [stopAt] {
-        if (Search().hits.load() == stopAt) Search().cancel.store(1);
-      };
-      RunSearch(p, output, threads);
-      Search().cancel.store(0);
+      RunStopping(p, threads, stopAt);
       return Texts();
     };
     const std::vector<std::string> whole = run(1, -1);
@@ -454,10 +466,7 @@ TEST_F(WalkTest, TheListedWalkWritesWhatTheFoundWalkWrites) {
   auto lines = [&](CFileSearchParam p, unsigned threads, WalkRoad road) {
     output.lines.clear();
     RunSearch(p, output, threads, road);
-    std::vector<std::string> out;
-    for (const Written& w : output.lines)
-      out.push_back(w.file + "|" + std::to_string(w.line) + "|" + std::to_string(w.type) + "|" + w.text);
-    return out;
+    return Records();
   };
   for (const auto& tree : trees) {
     std::filesystem::remove_all(sandbox().native("tree"));
@@ -537,18 +546,9 @@ TEST_F(WalkTest, SearchingAheadOfTheWalkWritesWhatOneThreadWrites) {
        cases,
        {{"sub/loop", ""}, {"Sub/across", "sub"}, {"toA.c", "A.c"}, {"gone.c", "none.c"}, {"gone", "none"}}},
   };
-  auto lines = [&](CFileSearchParam p, unsigned threads, LONG stopAt) {
-    output.lines.clear();
-    Search().cancel.store(0);
-    output.onLine = [stopAt] {
-      if (Search().hits.load() == stopAt) Search().cancel.store(1);
-    };
-    RunSearch(p, output, threads);
-    Search().cancel.store(0);
-    std::vector<std::string> out;
-    for (const Written& w : output.lines)
-      out.push_back(w.file + "|" + std::to_string(w.line) + "|" + std::to_string(w.type) + "|" + w.text);
-    return out;
+  auto lines = [&](const CFileSearchParam& p, unsigned threads, LONG stopAt) {
+    RunStopping(p, threads, stopAt);
+    return Records();
   };
   for (const auto& tree : trees) {
     std::filesystem::remove_all(sandbox().native("tree"));
