@@ -168,10 +168,11 @@ class FileSearcher {
   }
 
   // The find text looked for across each piece the reader holds; only the
-  // lines it lands in are cut out and tested, the others only counted.
+  // lines it lands in are cut out and tested, the others only counted (up
+  // to the file's last hit).
   bool SearchPieces(LineReader& reader) {
     const std::string_view text = matcher_.PieceText();
-    LONG number = 0;  // lines before the unread bytes
+    LONG number = 0;  // lines before the unread bytes (at the end: one past the last hit when lines follow it)
     auto finish = [&] {
       out_->linesAfter = number > LastHit();
       return false;
@@ -187,7 +188,9 @@ class FileSearcher {
         const size_t hit = FindText(data, text, at);
         if (hit == std::string_view::npos) {
           if (atEnd) {
-            if (CountLines(data, at, data.size(), true, number) < data.size()) ++number;  // a last line without end
+            // Past the last hit only whether a line follows matters, not
+            // how many do: bytes after a line start are a line.
+            if (at < data.size()) ++number;
             return finish();
           }
           at = CountLines(data, at, data.size(), false, number);

@@ -327,6 +327,49 @@ TEST_F(WalkTest, CancelAtTheLastHitStillStopsWhenLinesFollow) {
   Search().cancel.store(0);
 }
 
+// Whether a line follows a file's last hit is told by its line ends alone
+// (pairs, runs, NULs, a last line without end, lines across reads): a stop
+// given at that hit is seen once more exactly when one does, a piece or a
+// line at a time.
+TEST_F(WalkTest, ALineAfterTheLastHitIsToldByTheLineEnds) {
+  const std::string far(100000, 'x');
+  const struct {
+    std::string tail;  // after "hit\nhit"
+    bool lineFollows;
+  } cases[] = {
+      {"", false},
+      {"\n", false},
+      {"\r\n", false},
+      {"\n\r", false},
+      {"\r", false},
+      {"\n\n", true},
+      {"\n\r\n", true},
+      {"\r\r", true},
+      {std::string("\n\0", 2), true},
+      {"\nx", true},
+      {"\n" + far, true},
+      {"\n" + far + "\n", true},
+      {"\n" + far + "\nhit\n", false},
+      {"\n" + far + "\nhit\r\n\r\n", true},
+  };
+  for (BOOL matchCase : {TRUE, FALSE})
+    for (const auto& c : cases) {
+      const std::string text = "hit\nhit" + c.tail;
+      SCOPED_TRACE(testing::Message() << "tail of " << c.tail.size() << " bytes ending "
+                                      << static_cast<int>(c.tail.empty() ? 0 : c.tail.back()) << ", match case "
+                                      << matchCase);
+      sandbox().writeFile("tree/a.c", text);
+      CFileSearchParam p = Param("hit", "*.c");
+      p.matchCase = matchCase;
+      const LONG last = static_cast<LONG>(std::count(c.tail.begin(), c.tail.end(), 'h')) + 2;
+      RunStopping(p, 1, last);
+      ASSERT_EQ(output.lines.size(), static_cast<size_t>(last) + (c.lineFollows ? 2 : 1));
+      if (c.lineFollows) {
+        EXPECT_EQ(output.lines.back().text, "I-003-1200:Cancelled");
+      }
+    }
+}
+
 // Files searched on several threads are written as the calling thread
 // alone writes them: in the walk's order, every hit with its file and
 // line, and a stop given at any hit seen at the same place, whether the
