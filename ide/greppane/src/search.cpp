@@ -109,8 +109,19 @@ std::optional<zw::FileIdentity> IdentityOf(const std::string& folder) {
 // line at a time would look at the stop again).
 struct FileHits {
   std::string path;
-  std::vector<std::pair<LONG, std::string>> hits;
+  std::vector<std::pair<LONG, size_t>> hits;  // the line and where its text ends in texts
+  std::string texts;                          // the hits' texts one after the other
   bool linesAfter = false;
+  // Each hit's line and text, in order.
+  template <class Each>
+  bool ForEach(Each each) const {
+    size_t from = 0;
+    for (const auto& [number, end] : hits) {
+      if (each(number, std::string_view(texts).substr(from, end - from))) return true;
+      from = end;
+    }
+    return false;
+  }
 };
 
 // Searches files into their FileHits; one a thread (the matcher keeps a
@@ -318,7 +329,10 @@ class FileSearcher {
     out_->linesAfter = true;
     return true;
   }
-  void Hit(LONG number, std::string_view line) { out_->hits.emplace_back(number, std::string(line)); }
+  void Hit(LONG number, std::string_view line) {
+    out_->texts.append(line);
+    out_->hits.emplace_back(number, out_->texts.size());
+  }
   LONG LastHit() const { return out_->hits.empty() ? 0 : out_->hits.back().first; }
 
   LineMatcher matcher_;
@@ -784,11 +798,11 @@ class FileWalk {
   // A file's hits as a line at a time writes them, the stop looked at
   // before each hit and once more when lines follow the last.
   bool WriteHits(const FileHits& file) {
-    for (const auto& [number, text] : file.hits) {
+    return file.ForEach([&](LONG number, std::string_view text) {
       if (Cancelled()) return true;
       Hit(file.path, number, text);
-    }
-    return file.linesAfter && Cancelled();
+      return false;
+    }) || (file.linesAfter && Cancelled());
   }
 
   bool Cancelled() {
