@@ -30,6 +30,9 @@ namespace greppane {
 namespace {
 
 constexpr size_t kReadPiece = 64 * 1024;
+// Bytes of lines without a hit a piece search reads ahead before it counts
+// them (the reader's buffer then stays within 2 MiB).
+constexpr size_t kHeldUncounted = 2 * 1024 * 1024 - kReadPiece;
 // Room for the backtracking matcher of patterns with back-references.
 constexpr SIZE_T kWorkerStack = 64 * 1024 * 1024;
 
@@ -188,21 +191,30 @@ class FileSearcher {
       out_->linesAfter = number > LastHit();
       return false;
     };
+    size_t at = 0;    // a line start in the unread bytes, the lines before it counted
+    size_t from = 0;  // where the find text may start, the unread bytes before it looked at
     reader.More();
     for (;;) {
       const std::string_view data = reader.Unread();
       const bool atEnd = reader.AtEnd();
       if (data.empty() && atEnd) return finish();
       if (Stopped()) return true;
-      size_t at = 0;  // a line start in data
+      bool held = false;
       for (;;) {
-        const size_t hit = FindText(data, text, at);
+        const size_t hit = FindText(data, text, std::max(at, from));
         if (hit == std::string_view::npos) {
           if (atEnd) {
             // Past the last hit only whether a line follows matters, not
             // how many do: bytes after a line start are a line.
             if (at < data.size()) ++number;
             return finish();
+          }
+          if (data.size() - at < kHeldUncounted) {
+            // The lines stay unread and uncounted while more is read: a
+            // file without a later hit is never counted.
+            from = data.size() - std::min(data.size(), text.size() - 1);
+            held = true;
+            break;
           }
           at = CountLines(data, at, data.size(), false, number);
           break;
@@ -224,7 +236,11 @@ class FileSearcher {
         at = next;
         if (at >= data.size()) break;
       }
-      reader.Take(at);
+      if (!held) {
+        reader.Take(at);
+        from = from > at ? from - at : 0;
+        at = 0;
+      }
       if (!reader.More() && reader.Unread().empty()) return finish();
     }
   }

@@ -263,6 +263,21 @@ TEST_F(WalkTest, APieceAtATimeFindsWhatALineAtATimeFinds) {
   // end of a long stretch with a lone CR, then lines that only count.
   std::string pairs;
   for (size_t k = 0; k < 64; ++k) pairs += std::string(k, 'a') + (k / 16 % 2 ? "\r\nhit\r\n" : "\n\rhit\n\r");
+  // Lines without a hit over several reads, then hits that straddle the
+  // reads' ends by one and by two bytes; and more such lines than are read
+  // ahead before they are counted, with mixed ends and a hit between.
+  std::string quietAcross;
+  for (const size_t hitAt : {2 * 65536 - 2, 3 * 65536 - 1, 5 * 65536 - 2}) {
+    while (quietAcross.size() + 100 < hitAt) quietAcross += std::string(99, 'q') + "\n";
+    quietAcross += std::string(hitAt - quietAcross.size() - 1, 'r') + "\n";
+    quietAcross += "hit\r\n";
+  }
+  std::string longQuiet;
+  for (int i = 0; longQuiet.size() < 2600000; ++i) {
+    longQuiet += "quiet " + std::to_string(i) + ends[i % 8];
+    if (i == 150000) longQuiet += "a hit\n";
+  }
+  longQuiet += "hit";
   std::string across = "\r" + std::string(4078, 'b') + "\r\n";
   for (int i = 0; i < 300; ++i) across += "x\r\n";
   across += "hit";
@@ -280,6 +295,8 @@ TEST_F(WalkTest, APieceAtATimeFindsWhatALineAtATimeFinds) {
                                              mixed,
                                              pairs,
                                              across,
+                                             quietAcross,
+                                             longQuiet,
                                              "hi\nt\rhit\r\n\n\r\n"};
   for (BOOL wholeWord : {FALSE, TRUE})
     for (size_t c = 0; c < contents.size(); ++c) {
