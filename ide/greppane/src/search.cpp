@@ -30,6 +30,9 @@ namespace greppane {
 namespace {
 
 constexpr size_t kReadPiece = 64 * 1024;
+// Bytes of lines without a hit a piece search reads ahead before it counts
+// them (the reader's buffer then stays within 2 MiB).
+constexpr size_t kHeldUncounted = 2 * 1024 * 1024 - kReadPiece;
 // Room for the backtracking matcher of patterns with back-references.
 constexpr SIZE_T kWorkerStack = 64 * 1024 * 1024;
 
@@ -109,9 +112,19 @@ std::optional<zw::FileIdentity> IdentityOf(const std::string& folder) {
 // line at a time would look at the stop again).
 struct FileHits {
   std::string path;
-  std::vector<std::pair<LONG, std::string>> hits;
+  std::vector<std::pair<LONG, size_t>> hits;  // the line and where its text ends in texts
+  std::string texts;                          // the hits' texts one after the other
   bool linesAfter = false;
-  bool done = false;
+  // Each hit's line and text, in order.
+  template <class Each>
+  bool ForEach(Each each) const {
+    size_t from = 0;
+    for (const auto& [number, end] : hits) {
+      if (each(number, std::string_view(texts).substr(from, end - from))) return true;
+      from = end;
+    }
+    return false;
+  }
 };
 
 // Searches files into their FileHits; one a thread (the matcher keeps a
@@ -169,27 +182,39 @@ class FileSearcher {
   }
 
   // The find text looked for across each piece the reader holds; only the
-  // lines it lands in are cut out and tested, the others only counted.
+  // lines it lands in are cut out and tested, the others only counted (up
+  // to the file's last hit).
   bool SearchPieces(LineReader& reader) {
     const std::string_view text = matcher_.PieceText();
-    LONG number = 0;  // lines before the unread bytes
+    LONG number = 0;  // lines before the unread bytes (at the end: one past the last hit when lines follow it)
     auto finish = [&] {
       out_->linesAfter = number > LastHit();
       return false;
     };
+    size_t at = 0;    // a line start in the unread bytes, the lines before it counted
+    size_t from = 0;  // where the find text may start, the unread bytes before it looked at
     reader.More();
     for (;;) {
       const std::string_view data = reader.Unread();
       const bool atEnd = reader.AtEnd();
       if (data.empty() && atEnd) return finish();
       if (Stopped()) return true;
-      size_t at = 0;  // a line start in data
+      bool held = false;
       for (;;) {
-        const size_t hit = FindText(data, text, at);
+        const size_t hit = FindText(data, text, std::max(at, from));
         if (hit == std::string_view::npos) {
           if (atEnd) {
-            if (CountLines(data, at, data.size(), true, number) < data.size()) ++number;  // a last line without end
+            // Past the last hit only whether a line follows matters, not
+            // how many do: bytes after a line start are a line.
+            if (at < data.size()) ++number;
             return finish();
+          }
+          if (data.size() - at < kHeldUncounted) {
+            // The lines stay unread and uncounted while more is read: a
+            // file without a later hit is never counted.
+            from = data.size() - std::min(data.size(), text.size() - 1);
+            held = true;
+            break;
           }
           at = CountLines(data, at, data.size(), false, number);
           break;
@@ -211,7 +236,11 @@ class FileSearcher {
         at = next;
         if (at >= data.size()) break;
       }
-      reader.Take(at);
+      if (!held) {
+        reader.Take(at);
+        from = from > at ? from - at : 0;
+        at = 0;
+      }
       if (!reader.More() && reader.Unread().empty()) return finish();
     }
   }
@@ -316,7 +345,10 @@ class FileSearcher {
     out_->linesAfter = true;
     return true;
   }
-  void Hit(LONG number, std::string_view line) { out_->hits.emplace_back(number, std::string(line)); }
+  void Hit(LONG number, std::string_view line) {
+    out_->texts.append(line);
+    out_->hits.emplace_back(number, out_->texts.size());
+  }
   LONG LastHit() const { return out_->hits.empty() ? 0 : out_->hits.back().first; }
 
   LineMatcher matcher_;
@@ -344,14 +376,68 @@ FolderListing ListOf(const std::string& folder) {
   return out;
 }
 
-// Files searched and folders listed on the cores while the walk goes on.
-// The walk hands work in under the lock a folder at a time; a free thread
-// takes a folder's listing (the walk waits for those) or the next few
-// files, and marks each file done without the lock, so that a thread that
-// loses its core on a busy machine holds no other thread up.  TakeReady
-// gives the files' hits in the order they were handed in; what no thread
-// has begun is done by the walk's thread where it would wait.  Without
-// threads every piece is done where it is taken.
+// Files in the walk's order with the hits found in them: the files of a
+// listed folder that match the walk's pattern, or those the walk hands in.
+// Each file is searched once, by whoever claims it first: the threads in
+// order through the cursor, the walk the one it writes next.  A file's
+// hits are read only once it is done.
+class FileBatch {
+ public:
+  explicit FileBatch(std::vector<std::string>& paths)
+      : files_(paths.size()), state_(new std::atomic<int>[paths.size()]) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      files_[i].path = std::move(paths[i]);
+      state_[i].store(kOpen, std::memory_order_relaxed);
+    }
+  }
+  size_t Size() const { return files_.size(); }
+  FileHits& File(size_t i) { return files_[i]; }
+  bool Done(size_t i) const { return state_[i].load(std::memory_order_acquire) == kDone; }
+  bool Claim(size_t i) {
+    int open = kOpen;
+    return state_[i].compare_exchange_strong(open, kBegun, std::memory_order_acquire);
+  }
+  // The next file no one has claimed, claimed; npos when none is left.
+  size_t ClaimNext() {
+    for (size_t i; (i = cursor_.fetch_add(1, std::memory_order_relaxed)) < files_.size();)
+      if (Claim(i)) return i;
+    return std::string::npos;
+  }
+  // Whether the cursor has passed every file (the walk may still hold some).
+  bool Passed() const { return cursor_.load(std::memory_order_relaxed) >= files_.size(); }
+  // A claimed file searched; the searcher's last look at it.
+  void Finish(size_t i) {
+    state_[i].store(kDone, std::memory_order_release);
+    state_[i].notify_all();
+  }
+  // Until a claimed file is done.
+  void AwaitDone(size_t i) const {
+    while (state_[i].load(std::memory_order_acquire) != kDone) state_[i].wait(kBegun, std::memory_order_acquire);
+  }
+
+  // Under the pool's lock: whether the walk has it, and how many of its
+  // files were searched before (counted among those ahead of the walk).
+  bool reached = false;
+  size_t searchedAhead = 0;
+
+ private:
+  enum : int { kOpen, kBegun, kDone };
+  std::vector<FileHits> files_;  // never resized
+  std::unique_ptr<std::atomic<int>[]> state_;
+  std::atomic<size_t> cursor_{0};
+};
+
+// Folders listed and files searched on the cores while the walk goes on.
+// A listing also makes the batch of the folder's files that the walk will
+// write, so that the threads search them ahead of the walk (up to a limit
+// of files searched and not yet reached).  A free thread takes a listing,
+// else a few files of the batches the walk has reached, else of those
+// ahead; it claims each file alone and marks it done without the lock, so
+// that a thread that loses its core on a busy machine holds at most the
+// file it is in.  The walk writes the batches in its order and searches a
+// file no thread has begun itself; where it must wait, it first does what
+// no one has begun.  Without threads every piece is done where the walk
+// takes it.
 class SearchPool {
  public:
   // threads: 0 for one a core.
@@ -371,195 +457,241 @@ class SearchPool {
   SearchPool(const SearchPool&) = delete;
   SearchPool& operator=(const SearchPool&) = delete;
 
-  // Hands the files in, in this order.
-  void AddFiles(std::vector<std::string>& paths) {
-    if (paths.empty()) return;
+  // A pattern kept for the pool's life (listings made ahead may outlive
+  // the walk of their pattern).
+  const std::string* Keep(const std::string& pattern) { return &patterns_.emplace_back(pattern); }
+
+  // The files as a batch the walk has reached, in this order; none when
+  // there are none.
+  std::shared_ptr<FileBatch> AddFiles(std::vector<std::string>& paths) {
+    if (paths.empty()) return nullptr;
     StartOnce();
-    bool wake;
+    auto batch = std::make_shared<FileBatch>(paths);
+    size_t wake = 0;
     {
       std::lock_guard<std::mutex> hold(lock_);
-      for (std::string& path : paths) {
-        files_.emplace_back();
-        files_.back().path = std::move(path);
+      batch->reached = true;
+      if (!threads_.empty()) {
+        reached_.push_back(batch);
+        wake = Wakes(Stints(batch->Size()));
       }
-      added_ += paths.size();
-      wake = idle_ == threads_.size();
     }
     Wake(wake);
+    return batch;
   }
-  // Asks for the folders' listings; the answer is the number TakeListing
+  // Asks for the folders' listings, each with the batch of its files that
+  // match `pattern` (none without); the answer is the number TakeListing
   // takes the first by, the others following it.
-  size_t AskListings(std::vector<std::string>& folders) {
+  size_t AskListings(std::vector<std::string>& folders, const std::string* pattern) {
     StartOnce();
-    size_t first;
-    bool wake;
+    size_t first, wake;
     {
       std::lock_guard<std::mutex> hold(lock_);
       first = listings_.size();
-      for (std::string& folder : folders) {
-        listings_.emplace_back();
-        listings_.back().folder = std::move(folder);
-        listings_.back().number = listings_.size() - 1;
-      }
-      wake = !folders.empty() && idle_ == threads_.size();
+      for (std::string& folder : folders) NewListing(std::move(folder), pattern, kNoParent);
+      wake = Wakes(folders.size());
     }
     Wake(wake);
     return first;
   }
-  // The listing asked for (listed here when no thread has begun it).
-  FolderListing TakeListing(size_t number) {
+  // The listing asked for (listed here when no thread has begun it) and
+  // its batch, which the walk has reached from now on.
+  FolderListing TakeListing(size_t number, std::shared_ptr<FileBatch>& batch) {
     std::unique_lock<std::mutex> hold(lock_);
-    ListingJob& job = listings_[number];
+    ListingJob& job = listings_[number];  // stays where it is
     if (!job.started) {
       job.started = true;
       List(hold, job, true);
     } else {
-      Wait(hold, [&] { return IsDone(job.done); });
+      while (job.done.load(std::memory_order_acquire) == 0) {
+        if (DoNext(hold, inline_, true)) continue;
+        hold.unlock();
+        job.done.wait(0, std::memory_order_acquire);
+        hold.lock();
+      }
     }
     ++listingsTaken_;
-    return std::move(job.listing);  // taken once
-  }
-  // Files handed in and not yet taken.
-  size_t Waiting() const { return added_ - base_; }
-  // The hits of the next files that are done, at least one when `wait`
-  // and files wait.
-  void TakeReady(bool wait, std::vector<FileHits>& out) {
-    out.clear();
-    std::unique_lock<std::mutex> hold(lock_);
-    if (wait && !files_.empty() && !IsDone(files_.front().done)) {
-      FileHits& front = files_.front();
-      if (next_ == base_) {
-        ++next_;
-        hold.unlock();
-        inline_.SearchInto(front);
-        hold.lock();
-        SetDone(front.done);
+    batch = std::move(job.batch);
+    size_t wake = 0;
+    if (batch) {
+      batch->reached = true;
+      searchedAhead_ -= batch->searchedAhead;
+      if (!threads_.empty() && !batch->Passed()) reached_.push_back(batch);
+      if (throttled_ && searchedAhead_ < kSearchedAhead) {
+        throttled_ = false;
+        wake = Wakes(threads_.size());
+      } else if (!batch->Passed()) {
+        wake = Wakes(Stints(batch->Size()));
       }
-      Wait(hold, [&] { return IsDone(front.done); });
     }
-    while (!files_.empty() && IsDone(files_.front().done)) {
-      out.push_back(std::move(files_.front()));
-      files_.pop_front();
-      ++base_;
+    FolderListing listing = std::move(job.listing);  // taken once
+    hold.unlock();
+    Wake(wake);
+    return listing;
+  }
+  // Until file `i` of a batch the walk has reached is done: searched here
+  // when no one has begun it, else what no one has begun done meanwhile.
+  void Await(FileBatch& batch, size_t i) {
+    while (!batch.Done(i)) {
+      if (batch.Claim(i)) {
+        inline_.SearchInto(batch.File(i));
+        batch.Finish(i);
+        return;
+      }
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        if (DoNext(hold, inline_, true)) continue;
+      }
+      batch.AwaitDone(i);
     }
   }
 
  private:
   struct ListingJob {
     std::string folder;
+    const std::string* pattern = nullptr;  // the files to search: those that match
     size_t number = 0;                     // its place in listings_
-    size_t parent = kNoParent;             // the listing that asked for it ahead
+    size_t parent = 0;                     // the listing that asked for it ahead
     std::optional<zw::FileIdentity> self;  // kept when the listing is taken
     FolderListing listing;
+    std::shared_ptr<FileBatch> batch;  // none without files
     bool started = false;
-    bool done = false;
+    std::atomic<int> done{0};
   };
   static constexpr size_t kNoParent = static_cast<size_t>(-1);
 
+  void NewListing(std::string folder, const std::string* pattern, size_t parent) {
+    ListingJob& job = listings_.emplace_back();
+    job.folder = std::move(folder);
+    job.pattern = pattern;
+    job.parent = parent;
+    job.number = listings_.size() - 1;
+  }
+
   // Lists a started job, the lock held before and after (not meanwhile),
-  // and asks for its sub-folders' listings ahead of the walk unless the
-  // folder is on its own path (a link back, which the walk does not
-  // enter) or enough listings wait already.  `mine`: the caller takes the
-  // listing itself, so no one is told.
+  // makes the batch of its files and asks for its sub-folders' listings
+  // ahead of the walk, unless the folder is on its own path (a link back,
+  // which the walk does not enter) or enough listings wait already.
+  // `mine`: the caller takes the listing itself, so no one is told.
   void List(std::unique_lock<std::mutex>& hold, ListingJob& job, bool mine) {
     hold.unlock();
     FolderListing listing = ListOf(job.folder);
-    std::vector<std::string> subs;
-    for (const zw::FolderEntry& e : listing.entries)
-      if (e.folder) subs.push_back(job.folder + e.name + "\\");
+    std::vector<std::string> subs, files;
+    for (const zw::FolderEntry& e : listing.entries) {
+      if (e.folder)
+        subs.push_back(job.folder + e.name + "\\");
+      else if (job.pattern && zw::MatchFilePattern(*job.pattern, e.name))
+        files.push_back(job.folder + e.name);
+    }
+    std::shared_ptr<FileBatch> batch = files.empty() ? nullptr : std::make_shared<FileBatch>(files);
     hold.lock();
+    bool back = false;
+    for (size_t up = job.parent; !back && up != kNoParent; up = listings_[up].parent)
+      back = listings_[up].self == listing.self;
+    if (back) batch.reset();
     job.self = listing.self;
-    bool ahead = listing.self && !subs.empty() && listings_.size() - listingsTaken_ + subs.size() <= kListingsAhead;
-    for (size_t up = job.parent; ahead && up != kNoParent; up = listings_[up].parent)
-      if (listings_[up].self == listing.self) ahead = false;
-    if (ahead) {
+    size_t work = 0;
+    if (listing.self && !back && !subs.empty() && listings_.size() - listingsTaken_ + subs.size() <= kListingsAhead) {
       listing.firstChild = listings_.size();
       listing.children = subs.size();
       listing.childrenAsked = true;
-      for (std::string& sub : subs) {
-        listings_.emplace_back();
-        listings_.back().folder = std::move(sub);
-        listings_.back().parent = job.number;
-        listings_.back().number = listings_.size() - 1;
-      }
-      if (!threads_.empty() && idle_ > 0) work_.notify_one();
+      for (std::string& sub : subs) NewListing(std::move(sub), job.pattern, job.number);
+      work += subs.size();
+    }
+    if (batch && !mine && !threads_.empty()) {
+      ahead_.push_back(batch);
+      work += Stints(batch->Size());
     }
     job.listing = std::move(listing);
-    if (mine) {
-      job.done = true;
+    job.batch = std::move(batch);
+    const size_t wake = Wakes(work);
+    hold.unlock();
+    Wake(wake);
+    if (!mine) {
+      job.done.store(1, std::memory_order_release);
+      job.done.notify_all();
     } else {
-      hold.unlock();
-      Finished(job.done);
-      hold.lock();
+      job.done.store(1, std::memory_order_relaxed);
     }
+    hold.lock();
   }
-
-  static bool IsDone(bool& flag) { return std::atomic_ref<bool>(flag).load(); }
-  static void SetDone(bool& flag) { std::atomic_ref<bool>(flag).store(true); }
 
   void StartOnce() {
     if (tried_) return;
     tried_ = true;
     const unsigned cores = std::min(wanted_ ? wanted_ : std::max(std::thread::hardware_concurrency(), 1u), kMaxThreads);
     if (cores < 2) return;
-    planned_ = cores;
+    std::lock_guard<std::mutex> hold(lock_);  // the threads read threads_ under it
     for (unsigned i = 0; i < cores; ++i) {
       HANDLE t = CreateThread(nullptr, kWorkerStack, &SearchPool::Run, this, 0, nullptr);
       if (!t) break;
       threads_.push_back(t);
     }
   }
-  // The walk wakes a thread only when all sleep; a woken thread that
-  // leaves work behind wakes the next, so that the walk's thread pays for
-  // one wake at most.
-  void Wake(bool one) {
-    if (one) work_.notify_one();
+
+  static size_t Stints(size_t files) { return (files + kStint - 1) / kStint; }
+  // How many sleeping threads to wake for `work` pieces (under the lock);
+  // each woken thread takes one wake, so that none is counted twice.
+  size_t Wakes(size_t work) {
+    const size_t give = std::min(work, idle_ - wakes_);
+    wakes_ += give;
+    return give;
   }
-  bool WorkLeft() const { return nextListing_ < listings_.size() || next_ < base_ + files_.size(); }
-  // Waits on the lock until `ready`, meanwhile doing what no thread has
-  // begun; the threads tell of work done only while someone waits.
-  template <class Ready>
-  void Wait(std::unique_lock<std::mutex>& hold, Ready ready) {
-    while (!ready()) {
-      if (DoNext(hold, inline_, 1)) continue;
-      waiting_.fetch_add(1);
-      done_.wait(hold, ready);
-      waiting_.fetch_sub(1);
+  void Wake(size_t count) {
+    for (size_t i = 0; i < count; ++i) work_.notify_one();
+  }
+
+  // Takes a listing no one has begun, else a few files no one has begun,
+  // and does them; the lock is held before and after.  false: nothing to
+  // do.  The walk takes files of the batches it has reached first and
+  // one at a time, and none ahead of it.
+  bool DoNext(std::unique_lock<std::mutex>& hold, FileSearcher& searcher, bool walk) {
+    if (!walk) {
+      if (DoListing(hold)) return true;
     }
-  }
-  // Marks a piece done (without the lock) and wakes a waiter.
-  void Finished(bool& flag) {
-    SetDone(flag);
-    if (waiting_.load() != 0) {
-      std::lock_guard<std::mutex> hold(lock_);
-      done_.notify_all();
+    while (!reached_.empty() && reached_.front()->Passed()) reached_.pop_front();
+    std::shared_ptr<FileBatch> batch;
+    bool ahead = false;
+    if (!reached_.empty()) {
+      batch = reached_.front();
+    } else if (walk) {
+      return DoListing(hold);
+    } else {
+      while (!ahead_.empty() && (ahead_.front()->Passed() || ahead_.front()->reached)) ahead_.pop_front();
+      if (ahead_.empty()) return false;
+      if (searchedAhead_ >= kSearchedAhead) {
+        throttled_ = true;
+        return false;
+      }
+      batch = ahead_.front();
+      ahead = true;
     }
+    hold.unlock();
+    size_t done = 0;
+    for (const size_t stint = walk ? 1 : kStint; done < stint; ++done) {
+      const size_t i = batch->ClaimNext();
+      if (i == std::string::npos) break;
+      searcher.SearchInto(batch->File(i));
+      batch->Finish(i);
+    }
+    hold.lock();
+    if (ahead && !batch->reached) {
+      batch->searchedAhead += done;
+      searchedAhead_ += done;
+    }
+    return true;
   }
-  // Takes a listing, else up to `claim` files no thread has begun, and
-  // does them; the lock is held before and after.  false: nothing to do.
-  bool DoNext(std::unique_lock<std::mutex>& hold, FileSearcher& searcher, size_t claim) {
+  bool DoListing(std::unique_lock<std::mutex>& hold) {
     while (nextListing_ < listings_.size()) {
       ListingJob& job = listings_[nextListing_++];
       if (job.started) continue;
       job.started = true;
-      if (&searcher != &inline_ && idle_ > 0 && WorkLeft()) work_.notify_one();
       List(hold, job, false);
       return true;
     }
-    const size_t open = base_ + files_.size() - next_;
-    if (open == 0) return false;
-    FileHits* mine[kClaim];
-    const size_t count = std::min({open, claim, kClaim});
-    for (size_t i = 0; i < count; ++i) mine[i] = &files_[next_++ - base_];
-    if (&searcher != &inline_ && idle_ > 0 && WorkLeft()) work_.notify_one();
-    hold.unlock();
-    for (size_t i = 0; i < count; ++i) {
-      searcher.SearchInto(*mine[i]);
-      Finished(mine[i]->done);  // the last look at it: the walk may take it away
-    }
-    hold.lock();
-    return true;
+    return false;
   }
+
   static DWORD Run(LPVOID self) {
     static_cast<SearchPool*>(self)->Work();
     return 0;
@@ -567,39 +699,36 @@ class SearchPool {
   void Work() {
     FileSearcher searcher(param_, road_);
     std::unique_lock<std::mutex> hold(lock_);
-    for (;;) {
+    while (!quit_) {
+      if (DoNext(hold, searcher, false)) continue;
       ++idle_;
-      work_.wait(hold, [&] { return quit_ || WorkLeft(); });
+      work_.wait(hold, [&] { return quit_ || wakes_ > 0; });
+      if (wakes_ > 0) --wakes_;
       --idle_;
-      if (quit_) return;
-      // A few files at a time while many wait, so that the threads share
-      // what there is.
-      const size_t open = base_ + files_.size() - next_;
-      DoNext(hold, searcher, std::max<size_t>(1, open / (2 * planned_)));
     }
   }
 
   static constexpr unsigned kMaxThreads = 32;
-  static constexpr size_t kClaim = 8;             // files a thread takes at once, at most
+  static constexpr size_t kStint = 16;            // files a thread takes before it looks again
   static constexpr size_t kListingsAhead = 1024;  // listings made and not yet taken, at most
+  static constexpr size_t kSearchedAhead = 4096;  // files searched before the walk reached them, at most
   const CFileSearchParam& param_;
   const WalkRoad road_;
   FileSearcher inline_;
-  mutable std::mutex lock_;
-  std::condition_variable work_, done_;
-  std::deque<FileHits> files_;        // handed in and not taken; its elements stay where they are
-  std::deque<ListingJob> listings_;   // every listing asked for
-  size_t base_ = 0;                   // files taken, before files_[0]
-  size_t next_ = 0;                   // the next file for a thread, counted from the first
-  size_t nextListing_ = 0;            // the next listing for a thread
-  size_t listingsTaken_ = 0;          // by the walk
-  size_t added_ = 0;                  // files handed in
-  size_t idle_ = 0;                   // threads waiting for work
-  std::atomic<unsigned> waiting_{0};  // callers waiting for work done
+  std::mutex lock_;
+  std::condition_variable work_;
+  std::deque<ListingJob> listings_;  // every listing asked for; its elements stay where they are
+  std::deque<std::string> patterns_;
+  std::deque<std::shared_ptr<FileBatch>> reached_, ahead_;  // batches with files no thread has claimed
+  size_t nextListing_ = 0;                                  // the next listing for a thread
+  size_t listingsTaken_ = 0;                                // by the walk
+  size_t searchedAhead_ = 0;                                // files of batches not reached, searched
+  bool throttled_ = false;                                  // a thread left files ahead for that
+  size_t idle_ = 0;                                         // threads waiting for work
+  size_t wakes_ = 0;                                        // of those, woken and not yet running
   bool quit_ = false;
   bool tried_ = false;
   unsigned wanted_;
-  unsigned planned_ = 0;  // threads started; read by them
   std::vector<HANDLE> threads_;
 };
 
@@ -616,8 +745,8 @@ class FileWalk {
   }
   // The hits of every file handed in.  true: cancelled.
   bool Finish() {
-    while (pool_.Waiting() > 0)
-      if (WriteReady(true)) return true;
+    while (waiting_ > 0)
+      if (WriteNext(true) < 0) return true;
     return false;
   }
 
@@ -631,8 +760,11 @@ class FileWalk {
     // decides (not a single name, not the program form "x.exe").
     if (road_ == WalkRoad::kListed && param_.subFolder && pattern.find_first_of("*?") != std::string::npos &&
         !zw::EndsWithNoCase(pattern, ".exe")) {
+      const std::string* kept = pool_.Keep(pattern);
       std::vector<std::string> top{folder};
-      return SearchListed(folder, pattern, pool_.TakeListing(pool_.AskListings(top)));
+      std::shared_ptr<FileBatch> batch;
+      FolderListing listing = pool_.TakeListing(pool_.AskListings(top, kept), batch);
+      return SearchListed(folder, kept, std::move(listing), std::move(batch));
     }
     const std::optional<zw::FileIdentity> self = IdentityOf(folder.empty() ? "." : folder);
     if (self && OnThePath(*self)) return false;
@@ -648,30 +780,45 @@ class FileWalk {
   }
 
   // The files handed to the pool; the hits of those done are written.
-  bool SearchFiles(std::vector<std::string>& paths) {
-    pool_.AddFiles(paths);
-    return WriteReady(false) || (pool_.Waiting() > kAhead && WriteAhead());
-  }
-  bool WriteAhead() {
-    while (pool_.Waiting() > kAhead)
-      if (WriteReady(true)) return true;
+  bool SearchFiles(std::vector<std::string>& paths) { return Queue(pool_.AddFiles(paths)); }
+  // A batch to write after those before it; the hits of the files done
+  // are written, and more while too many wait.
+  bool Queue(std::shared_ptr<FileBatch> batch) {
+    if (batch) {
+      waiting_ += batch->Size();
+      pending_.push_back(std::move(batch));
+    }
+    for (int written; (written = WriteNext(waiting_ > kAhead)) != 0;)
+      if (written < 0) return true;
     return false;
   }
-  // The hits of the next files done (at least one when `wait`).
-  bool WriteReady(bool wait) {
-    pool_.TakeReady(wait, ready_);
-    for (const FileHits& file : ready_)
-      if (WriteHits(file)) return true;
-    return false;
+  // The next file's hits, once it is done (waited for when `wait`): 1
+  // written, 0 not done or none waiting, -1 cancelled.
+  int WriteNext(bool wait) {
+    if (pending_.empty()) return 0;
+    FileBatch& batch = *pending_.front();
+    if (!batch.Done(next_)) {
+      if (!wait) return 0;
+      pool_.Await(batch, next_);
+    }
+    FileHits& file = batch.File(next_);
+    if (WriteHits(file)) return -1;
+    file = FileHits();
+    --waiting_;
+    if (++next_ == batch.Size()) {
+      pending_.pop_front();
+      next_ = 0;
+    }
+    return 1;
   }
   // A file's hits as a line at a time writes them, the stop looked at
   // before each hit and once more when lines follow the last.
   bool WriteHits(const FileHits& file) {
-    for (const auto& [number, text] : file.hits) {
+    return file.ForEach([&](LONG number, std::string_view text) {
       if (Cancelled()) return true;
       Hit(file.path, number, text);
-    }
-    return file.linesAfter && Cancelled();
+      return false;
+    }) || (file.linesAfter && Cancelled());
   }
 
   bool Cancelled() {
@@ -685,30 +832,29 @@ class FileWalk {
     output_.Line(path, number, 1, SearchHitLine(path, number, line));
   }
 
-  // A listed folder: its files, then its sub-folders, whose listings are
-  // asked for first so that the pool makes them meanwhile.
-  bool SearchListed(const std::string& folder, const std::string& pattern, FolderListing listing) {
+  // A listed folder: its files (the batch its listing made), then its
+  // sub-folders, whose listings are asked for first so that the pool
+  // makes them meanwhile.
+  bool SearchListed(const std::string& folder, const std::string* pattern, FolderListing listing,
+                    std::shared_ptr<FileBatch> batch) {
     if (listing.self && OnThePath(*listing.self)) return false;
     const bool onPath = listing.self.has_value();
     if (onPath) path_.push_back(*listing.self);
-    std::vector<std::string> files, folders;
-    for (const zw::FolderEntry& e : listing.entries) {
-      if (!e.folder) {
-        if (zw::MatchFilePattern(pattern, e.name)) files.push_back(folder + e.name);
-      } else {
-        folders.push_back(folder + e.name + "\\");
-      }
-    }
+    std::vector<std::string> folders;
+    for (const zw::FolderEntry& e : listing.entries)
+      if (e.folder) folders.push_back(folder + e.name + "\\");
     const size_t count = folders.size();
     size_t first = listing.firstChild;
     if (!listing.childrenAsked || listing.children != count) {
       std::vector<std::string> asked = folders;
-      first = pool_.AskListings(asked);
+      first = pool_.AskListings(asked, pattern);
     }
     listing = FolderListing();
-    bool cancelled = SearchFiles(files);
-    for (size_t i = 0; i < count && !cancelled; ++i)
-      cancelled = SearchListed(folders[i], pattern, pool_.TakeListing(first + i));
+    bool cancelled = Queue(std::move(batch));
+    for (size_t i = 0; i < count && !cancelled; ++i) {
+      FolderListing sub = pool_.TakeListing(first + i, batch);
+      cancelled = SearchListed(folders[i], pattern, std::move(sub), std::move(batch));
+    }
     if (onPath) path_.pop_back();
     return cancelled;
   }
@@ -742,14 +888,16 @@ class FileWalk {
     return false;
   }
 
-  // Files searched ahead of the one written next, at most.
+  // Files handed in and not yet written before the walk waits for them.
   static constexpr size_t kAhead = 512;
   const CFileSearchParam& param_;
   SearchOutput& output_;
   const WalkRoad road_;
   SearchPool pool_;
   std::vector<zw::FileIdentity> path_;
-  std::vector<FileHits> ready_;
+  std::deque<std::shared_ptr<FileBatch>> pending_;  // to write, in this order
+  size_t next_ = 0;                                 // the next file of the first
+  size_t waiting_ = 0;                              // files of pending_ not written
 };
 
 struct WorkerJob {

@@ -53,7 +53,8 @@ class SearchOutput {
 struct SearchState {
   std::atomic<DWORD> running{0};  // the worker's thread id while a search runs
   std::atomic<LONG> cancel{0};
-  std::atomic<LONG> hits{0};
+  // Apart from the stop, which the search threads read all along.
+  alignas(64) std::atomic<LONG> hits{0};
   HANDLE thread = nullptr;  // the worker, kept so that it can be waited for
 };
 SearchState& Search();

@@ -134,6 +134,24 @@ class WalkTest : public zt::SandboxTest {
     for (const Written& w : output.lines) out.push_back(w.text);
     return out;
   }
+  // Each line with its file, number and kind.
+  std::vector<std::string> Records() {
+    std::vector<std::string> out;
+    for (const Written& w : output.lines)
+      out.push_back(w.file + "|" + std::to_string(w.line) + "|" + std::to_string(w.type) + "|" + w.text);
+    return out;
+  }
+  // A search on `threads` threads with a stop given at the hit numbered
+  // `stopAt` (none when no hit has that number).
+  void RunStopping(const CFileSearchParam& p, unsigned threads, LONG stopAt) {
+    output.lines.clear();
+    Search().cancel.store(0);
+    output.onLine = [stopAt] {
+      if (Search().hits.load() == stopAt) Search().cancel.store(1);
+    };
+    RunSearch(p, output, threads);
+    Search().cancel.store(0);
+  }
   RecordingOutput output;
 };
 
@@ -245,6 +263,21 @@ TEST_F(WalkTest, APieceAtATimeFindsWhatALineAtATimeFinds) {
   // end of a long stretch with a lone CR, then lines that only count.
   std::string pairs;
   for (size_t k = 0; k < 64; ++k) pairs += std::string(k, 'a') + (k / 16 % 2 ? "\r\nhit\r\n" : "\n\rhit\n\r");
+  // Lines without a hit over several reads, then hits that straddle the
+  // reads' ends by one and by two bytes; and more such lines than are read
+  // ahead before they are counted, with mixed ends and a hit between.
+  std::string quietAcross;
+  for (const size_t hitAt : {2 * 65536 - 2, 3 * 65536 - 1, 5 * 65536 - 2}) {
+    while (quietAcross.size() + 100 < hitAt) quietAcross += std::string(99, 'q') + "\n";
+    quietAcross += std::string(hitAt - quietAcross.size() - 1, 'r') + "\n";
+    quietAcross += "hit\r\n";
+  }
+  std::string longQuiet;
+  for (int i = 0; longQuiet.size() < 2600000; ++i) {
+    longQuiet += "quiet " + std::to_string(i) + ends[i % 8];
+    if (i == 150000) longQuiet += "a hit\n";
+  }
+  longQuiet += "hit";
   std::string across = "\r" + std::string(4078, 'b') + "\r\n";
   for (int i = 0; i < 300; ++i) across += "x\r\n";
   across += "hit";
@@ -262,6 +295,8 @@ TEST_F(WalkTest, APieceAtATimeFindsWhatALineAtATimeFinds) {
                                              mixed,
                                              pairs,
                                              across,
+                                             quietAcross,
+                                             longQuiet,
                                              "hi\nt\rhit\r\n\n\r\n"};
   for (BOOL wholeWord : {FALSE, TRUE})
     for (size_t c = 0; c < contents.size(); ++c) {
@@ -309,6 +344,49 @@ TEST_F(WalkTest, CancelAtTheLastHitStillStopsWhenLinesFollow) {
   Search().cancel.store(0);
 }
 
+// Whether a line follows a file's last hit is told by its line ends alone
+// (pairs, runs, NULs, a last line without end, lines across reads): a stop
+// given at that hit is seen once more exactly when one does, a piece or a
+// line at a time.
+TEST_F(WalkTest, ALineAfterTheLastHitIsToldByTheLineEnds) {
+  const std::string far(100000, 'x');
+  const struct {
+    std::string tail;  // after "hit\nhit"
+    bool lineFollows;
+  } cases[] = {
+      {"", false},
+      {"\n", false},
+      {"\r\n", false},
+      {"\n\r", false},
+      {"\r", false},
+      {"\n\n", true},
+      {"\n\r\n", true},
+      {"\r\r", true},
+      {std::string("\n\0", 2), true},
+      {"\nx", true},
+      {"\n" + far, true},
+      {"\n" + far + "\n", true},
+      {"\n" + far + "\nhit\n", false},
+      {"\n" + far + "\nhit\r\n\r\n", true},
+  };
+  for (BOOL matchCase : {TRUE, FALSE})
+    for (const auto& c : cases) {
+      const std::string text = "hit\nhit" + c.tail;
+      SCOPED_TRACE(testing::Message() << "tail of " << c.tail.size() << " bytes ending "
+                                      << static_cast<int>(c.tail.empty() ? 0 : c.tail.back()) << ", match case "
+                                      << matchCase);
+      sandbox().writeFile("tree/a.c", text);
+      CFileSearchParam p = Param("hit", "*.c");
+      p.matchCase = matchCase;
+      const LONG last = static_cast<LONG>(std::count(c.tail.begin(), c.tail.end(), 'h')) + 2;
+      RunStopping(p, 1, last);
+      ASSERT_EQ(output.lines.size(), static_cast<size_t>(last) + (c.lineFollows ? 2 : 1));
+      if (c.lineFollows) {
+        EXPECT_EQ(output.lines.back().text, "I-003-1200:Cancelled");
+      }
+    }
+}
+
 // Files searched on several threads are written as the calling thread
 // alone writes them: in the walk's order, every hit with its file and
 // line, and a stop given at any hit seen at the same place, whether the
@@ -343,13 +421,7 @@ TEST_F(WalkTest, ThreadsWriteWhatOneThreadWrites) {
     p.matchCase = way.matchCase;
     p.regExp = way.regExp;
     auto run = [&](unsigned threads, LONG stopAt) {
-      output.lines.clear();
-      Search().cancel.store(0);
-      output.onLine = [stopAt] {
-        if (Search().hits.load() == stopAt) Search().cancel.store(1);
-      };
-      RunSearch(p, output, threads);
-      Search().cancel.store(0);
+      RunStopping(p, threads, stopAt);
       return Texts();
     };
     const std::vector<std::string> whole = run(1, -1);
@@ -454,10 +526,7 @@ TEST_F(WalkTest, TheListedWalkWritesWhatTheFoundWalkWrites) {
   auto lines = [&](CFileSearchParam p, unsigned threads, WalkRoad road) {
     output.lines.clear();
     RunSearch(p, output, threads, road);
-    std::vector<std::string> out;
-    for (const Written& w : output.lines)
-      out.push_back(w.file + "|" + std::to_string(w.line) + "|" + std::to_string(w.type) + "|" + w.text);
-    return out;
+    return Records();
   };
   for (const auto& tree : trees) {
     std::filesystem::remove_all(sandbox().native("tree"));
@@ -490,6 +559,86 @@ TEST_F(WalkTest, TheListedWalkWritesWhatTheFoundWalkWrites) {
   EXPECT_EQ(found.size(), kWide + kWide / 50 + 2);
   EXPECT_EQ(lines(p, 6, WalkRoad::kListed), found);
   EXPECT_EQ(lines(p, 1, WalkRoad::kListed), found);
+}
+
+// Threads list folders and search their files ahead of the walk, which
+// writes them in its own order: over each tree, on several threads, the
+// lines (file, number, kind, text) and a stop given at a hit are those of
+// one thread.  The trees: empty folders, a deep chain, more small files
+// than are searched ahead, one huge file among small ones, names that
+// sort apart by case, and links back, across, to files and to nothing.
+TEST_F(WalkTest, SearchingAheadOfTheWalkWritesWhatOneThreadWrites) {
+  using Tree = std::vector<std::pair<std::string, std::string>>;  // path below the tree, bytes ("/" ends a folder)
+  auto numbered = [](int n, int every) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += (i % every == 3 ? "a hit " : "none ") + std::to_string(i) + "\r\n";
+    return text;
+  };
+  Tree empty, chain, small, huge, cases;
+  for (int i = 0; i < 40; ++i) {
+    empty.push_back({"e" + std::to_string(i) + (i % 3 ? "/" : "/x/y/"), ""});
+    if (i % 7 == 0) empty.push_back({"e" + std::to_string(i) + "/f.c", "hit " + std::to_string(i) + "\n"});
+  }
+  std::string deep;
+  for (int level = 0; level < 60; ++level) {
+    deep += "l" + std::to_string(level) + "/";
+    chain.push_back({deep + "f.c", numbered(level % 9 + 1, 4)});
+    if (level % 10 == 5) chain.push_back({deep + "side/g.c", "hit side\n"});
+  }
+  for (int i = 0; i < 5000; ++i)
+    small.push_back({"s" + std::to_string(i % 37) + "/f" + std::to_string(i) + ".c", numbered(i % 6, 2 + i % 3)});
+  huge.push_back({"a/huge.c", numbered(300000, 997)});
+  for (int i = 0; i < 200; ++i) huge.push_back({(i < 100 ? "a/s" : "b/s") + std::to_string(i) + ".c", numbered(5, 2)});
+  for (const char* name : {"a.c", "A.c", "b.C", "B.c", "_.c", "~x.c", "Ab.c", "aB.c", "SUB.c", "Sub/a.c", "sub/a.c",
+                           "sub/B.c", "SUB/b.c", "sub.c/in.c"})
+    cases.push_back({name, std::string("hit ") + name + "\n"});
+  const struct {
+    const char* what;
+    const Tree& files;
+    std::vector<std::pair<std::string, std::string>> links;  // link, target below the tree
+  } trees[] = {
+      {"empty folders", empty, {}},
+      {"deep chain", chain, {{"l0/l1/l2/back", "l0"}, {"l0/across", "l0/l1/l2/l3/l4"}}},
+      {"many small files", small, {}},
+      {"one huge file", huge, {}},
+      {"case", cases, {}},
+      {"links",
+       cases,
+       {{"sub/loop", ""}, {"Sub/across", "sub"}, {"toA.c", "A.c"}, {"gone.c", "none.c"}, {"gone", "none"}}},
+  };
+  auto lines = [&](const CFileSearchParam& p, unsigned threads, LONG stopAt) {
+    RunStopping(p, threads, stopAt);
+    return Records();
+  };
+  for (const auto& tree : trees) {
+    std::filesystem::remove_all(sandbox().native("tree"));
+    std::filesystem::create_directories(sandbox().native("tree"));
+    for (const auto& [path, text] : tree.files) {
+      if (path.back() == '/')
+        std::filesystem::create_directories(sandbox().native("tree/" + path));
+      else
+        sandbox().writeFile("tree/" + path, text);
+    }
+    for (const auto& [link, target] : tree.links)
+      ASSERT_EQ(::symlink(sandbox().native("tree/" + target).c_str(), sandbox().native("tree/" + link).c_str()), 0)
+          << link;
+    for (const char* filter : {"*.c", "*.c;*.C"}) {
+      CFileSearchParam p = Param("hit", filter);
+      p.subFolder = TRUE;
+      p.matchCase = TRUE;
+      const std::vector<std::string> whole = lines(p, 1, -1);
+      const LONG hits = static_cast<LONG>(whole.size()) - 2;
+      ASSERT_GT(hits, 0) << tree.what;
+      for (LONG stopAt : std::vector<LONG>{-1, 1, hits / 2, hits - 1}) {
+        const std::vector<std::string> one = stopAt < 0 ? whole : lines(p, 1, stopAt);
+        for (unsigned threads : {2u, 6u}) {
+          SCOPED_TRACE(testing::Message()
+                       << tree.what << ", " << filter << ", stop at hit " << stopAt << ", threads " << threads);
+          EXPECT_EQ(lines(p, threads, stopAt), one);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(WalkTest, ProjectFilesAreSearchedThroughTheFirstMatchingPattern) {

@@ -1,9 +1,12 @@
 // FindFirstFileA / FindNextFileA / FindClose and the DOS wildcard rules.
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "fileobj.h"
@@ -78,6 +81,7 @@ bool matchTokens(const std::vector<int>& t, const std::string& name) {
 struct Found {
   std::string name;
   FileStat st;
+  std::string key;  // the name in upper case, for the order
 };
 
 class FindObject : public zw::KernelObject {
@@ -100,21 +104,25 @@ void fill(const Found& f, WIN32_FIND_DATAA* d) {
 
 bool hasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-// Name order without case, as the disk's directory index keeps it.
+// Name order without case, as the disk's directory index keeps it: "."
+// and ".." first, then by the upper-cased names (a shorter name before a
+// longer one it starts), then by the names' bytes.
 bool before(const Found& a, const Found& b) {
   auto rank = [](const std::string& s) {
     if (s.empty() || s[0] != '.' || s.size() > 2) return 2;
     return s.size() == 1 ? 0 : s[1] == '.' ? 1 : 2;
   };
   if (rank(a.name) != rank(b.name)) return rank(a.name) < rank(b.name);
-  const std::size_t n = std::min(a.name.size(), b.name.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    int x = std::toupper(static_cast<unsigned char>(a.name[i]));
-    int y = std::toupper(static_cast<unsigned char>(b.name[i]));
-    if (x != y) return x < y;
-  }
-  if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+  if (const int order = a.key.compare(b.key); order != 0) return order < 0;
   return a.name < b.name;
+}
+
+void sortByName(std::vector<Found>& found) {
+  for (Found& f : found) {
+    f.key = f.name;
+    for (char& c : f.key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  std::sort(found.begin(), found.end(), before);
 }
 
 bool statEntry(const std::string& path, FileStat& st) {
@@ -134,39 +142,59 @@ bool ListFolder(const std::string& folder, std::vector<FolderEntry>& entries, Fi
   while (name.size() > 1 && (name.back() == '\\' || name.back() == '/') && !(name.size() == 3 && name[1] == ':'))
     name.pop_back();
   const char* const given = name.empty() ? "." : name.c_str();
-  // The exact name where it is there (one look), else the walk without case.
+  // The exact name opened as a folder where it is one: the open gives the
+  // identity and the listing.  Else the exact name looked at, or the walk
+  // without case.
   std::string dir;
   FileStat dst;
-  const bool exact = ExactName(given, dir) && StatPath(dir, dst);
-  if (!exact && !ResolveName(given, dir)) return false;
-  if ((!exact && !StatPath(dir, dst)) || !IsDir(dst)) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return false;
+  const bool named = ExactName(given, dir);
+  int fd = named ? ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+  if (fd >= 0 && !StatFd(fd, dst)) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    const bool exact = named && StatPath(dir, dst);
+    if (!exact && !ResolveName(given, dir)) return false;
+    if ((!exact && !StatPath(dir, dst)) || !IsDir(dst)) {
+      SetLastError(ERROR_PATH_NOT_FOUND);
+      return false;
+    }
+    fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+      SetErrorForName(dir, errno);
+      return false;
+    }
   }
   if (identity) *identity = IdentityOfKey(dst.key);
-  DIR* d = opendir(dir.c_str());
-  if (!d) {
-    SetErrorForName(dir, errno);
-    return false;
-  }
   const std::string prefix = dir == "/" ? "/" : (dir.back() == '/' ? dir : dir + "/");
   std::vector<Found> found;
-  while (dirent* e = readdir(d)) {
-    Found f;
-    f.name = e->d_name;
-    if (f.name == "." || f.name == ".." || f.name.size() >= MAX_PATH) continue;
-    if (e->d_type == DT_DIR) {
-      f.st.mode = S_IFDIR;
-    } else if (e->d_type == DT_REG || e->d_type == DT_FIFO || e->d_type == DT_SOCK || e->d_type == DT_CHR ||
-               e->d_type == DT_BLK) {
-      f.st.mode = S_IFREG;
-    } else if (!statEntry(prefix + f.name, f.st)) {  // a link or an unknown kind: what it leads to
-      continue;                                      // gone meanwhile
+  constexpr std::size_t kRecords = 32 * 1024;
+  std::unique_ptr<char[]> records(new char[kRecords]);
+  for (;;) {
+    const ssize_t got = ::getdents64(fd, records.get(), kRecords);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the end (a failure ends the listing as the end would)
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const dirent64*>(records.get() + at);
+      at += e->d_reclen;
+      if (e->d_ino == 0) continue;  // a removed entry
+      Found f;
+      f.name = e->d_name;
+      if (f.name == "." || f.name == ".." || f.name.size() >= MAX_PATH) continue;
+      if (e->d_type == DT_DIR) {
+        f.st.mode = S_IFDIR;
+      } else if (e->d_type == DT_REG || e->d_type == DT_FIFO || e->d_type == DT_SOCK || e->d_type == DT_CHR ||
+                 e->d_type == DT_BLK) {
+        f.st.mode = S_IFREG;
+      } else if (!statEntry(prefix + f.name, f.st)) {  // a link or an unknown kind: what it leads to
+        continue;                                      // gone meanwhile
+      }
+      found.push_back(std::move(f));
     }
-    found.push_back(std::move(f));
   }
-  closedir(d);
-  std::sort(found.begin(), found.end(), before);
+  ::close(fd);
+  sortByName(found);
   entries.reserve(found.size());
   for (Found& f : found) entries.push_back({std::move(f.name), IsDir(f.st)});
   SetLastError(ERROR_SUCCESS);
@@ -229,7 +257,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
       obj->entries.push_back(std::move(f));
     }
     closedir(d);
-    std::sort(obj->entries.begin(), obj->entries.end(), before);
+    sortByName(obj->entries);
   }
   if (obj->entries.empty()) return failHandle(ERROR_FILE_NOT_FOUND);
   fill(obj->entries[0], data);
