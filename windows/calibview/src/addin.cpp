@@ -280,10 +280,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  if (!dbgwin::LookupObject(app, "PilotHubLib.TuningCommand", pilothub::IID_ITuningCommand,
-                            reinterpret_cast<void**>(&state.tuning)))
+  if (!state.Attach(app, cookie, {{"PilotHubLib.TuningCommand", pilothub::IID_ITuningCommand, &state.tuning}}))
     return S_FALSE;
   if (!dbgwin::RegisterWindowCommands(
           app, cookie, first, kSmallBitmap, kLargeBitmap, 17563, kWindowCommand, 17561,

@@ -166,13 +166,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
-  if (!lookup("PilotHubLib.Manager", pilothub::IID_IManager, reinterpret_cast<void**>(&state.manager)) ||
-      !lookup("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
-              reinterpret_cast<void**>(&state.execution)) ||
-      !lookup("PilotHubLib.EventCommand", pilothub::IID_IEventCommand, reinterpret_cast<void**>(&state.events)) ||
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.Manager", pilothub::IID_IManager, &state.manager},
+                     {"PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand, &state.execution},
+                     {"PilotHubLib.EventCommand", pilothub::IID_IEventCommand, &state.events}}) ||
       !state.FindCueService())
     return S_FALSE;
   const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));

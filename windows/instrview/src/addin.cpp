@@ -125,10 +125,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  if (!dbgwin::LookupObject(app, "PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand,
-                            reinterpret_cast<void**>(&state.memory)))
+  if (!state.Attach(app, cookie, {{"PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand, &state.memory}}))
     return S_FALSE;
   if (!state.FindCueService()) return S_FALSE;
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8244, 8245, 11295, kShowCommand, 17374,

@@ -168,14 +168,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
-  if (!lookup("PilotHubLib.Manager", pilothub::IID_IManager, reinterpret_cast<void**>(&state.manager)) ||
-      !lookup("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
-              reinterpret_cast<void**>(&state.execution)) ||
-      !lookup("PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand,
-              reinterpret_cast<void**>(&state.registers)) ||
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.Manager", pilothub::IID_IManager, &state.manager},
+                     {"PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand, &state.execution},
+                     {"PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand, &state.registers}}) ||
       !state.FindCueService())
     return S_FALSE;
   if (!dbgwin::RegisterShowCommand(app, cookie, first, 8262, 8263, 11016, kOpenCommand)) return S_FALSE;

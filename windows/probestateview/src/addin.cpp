@@ -98,14 +98,10 @@ zaddin::FontColorConfig FontSettings() {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  if (!dbgwin::LookupObject(app, "PilotHubLib.TargetCommand", pilothub::IID_ITargetCommand,
-                            reinterpret_cast<void**>(&state.target)) ||
-      !dbgwin::LookupObject(app, "PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand,
-                            reinterpret_cast<void**>(&state.kavel)) ||
-      !dbgwin::LookupObject(app, "PilotHubLib.Manager", pilothub::IID_IManager,
-                            reinterpret_cast<void**>(&state.manager)))
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.TargetCommand", pilothub::IID_ITargetCommand, &state.target},
+                     {"PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand, &state.kavel},
+                     {"PilotHubLib.Manager", pilothub::IID_IManager, &state.manager}}))
     return S_FALSE;
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, kSmallBitmap, kLargeBitmap, 11288, kWindowCommand, 17377,
                                       {{39417, 17458}, {39418, 17459}, {39419, 17460}, {39420, 17461}}))

@@ -172,10 +172,8 @@ zaddin::FontColorConfig FontSettings() {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  if (!dbgwin::LookupObject(app, "PilotHubLib.PerformanceCommand", pilothub::IID_IPerformanceCommand,
-                            reinterpret_cast<void**>(&state.performance)))
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.PerformanceCommand", pilothub::IID_IPerformanceCommand, &state.performance}}))
     return S_FALSE;
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, kSmallBitmap, kLargeBitmap, 11298, kWindowCommand, 17373,
                                       {{39184, 17438}, {39430, 17439}, {39432, 17441}})) {
