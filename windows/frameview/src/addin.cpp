@@ -114,16 +114,14 @@ CFrameView* View() {
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   if (id == 0x200D) {
     const bool save = v1.vt == VT_BOOL ? v1.boolVal != VARIANT_FALSE : (v1.vt == VT_I4 && v1.lVal != 0);
-    pilothub::IManager* manager = Addin().manager;
-    const LONG saved = dbgwin::ProfileInt(manager, "CallStack", 0);
-    if (save) {
-      if (CFrameView* view = View()) view->StoreState();
-      if (Addin().bar && !BarVisible()) DestroyCallStackBar();
-      const LONG exists = Addin().bar ? 1 : 0;
-      if (saved != exists && dbgwin::SaveWindowState(manager)) dbgwin::WriteProfileInt(manager, "CallStack", exists);
-    } else if (saved != 0) {
-      GetCallStackBar();
-    }
+    dbgwin::KeepOpenFlag(
+        Addin().manager, {.key = "CallStack", .whenStatesKept = true}, save,
+        [] {
+          if (CFrameView* view = View()) view->StoreState();
+          if (Addin().bar && !BarVisible()) DestroyCallStackBar();
+          return Addin().bar != nullptr;
+        },
+        [] { GetCallStackBar(); });
     return S_OK;
   }
   if (!BarVisible()) return S_OK;

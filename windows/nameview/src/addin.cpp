@@ -126,16 +126,16 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   AddinState& state = Addin();
   switch (id) {
     case 0x200D: {
-      pilothub::IManager* manager = state.manager;
-      const LONG saved = dbgwin::ProfileInt(manager, "Symbol", 0);
-      if (Flag(v1)) {
-        if (CNameView* view = View()) view->SaveState();
-        if (state.bar && !BarVisible()) DestroySymbolBar();
-        const LONG exists = state.bar ? 1 : 0;
-        if (saved != exists && dbgwin::SaveWindowState(manager)) dbgwin::WriteProfileInt(manager, "Symbol", exists);
-      } else if (saved == 1 && state.service) {
-        state.service->OpenWindow();
-      }
+      dbgwin::KeepOpenFlag(
+          state.manager, {.key = "Symbol", .whenStatesKept = true, .reopenOnOne = true}, Flag(v1),
+          [&] {
+            if (CNameView* view = View()) view->SaveState();
+            if (state.bar && !BarVisible()) DestroySymbolBar();
+            return state.bar != nullptr;
+          },
+          [&] {
+            if (state.service) state.service->OpenWindow();
+          });
       return S_OK;
     }
     case 0x2011:

@@ -67,15 +67,14 @@ bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   AddinState& state = Addin();
   if (id == 0x200D) {
-    const LONG stored = dbgwin::ProfileInt(state.manager, "EmulatorStatus", 0);
-    if (dbgwin::NotifyFlag(v1)) {
-      if (CProbeStateView* view = View()) view->SaveLayout();
-      if (state.bar && !BarVisible()) DestroyEmulatorStatusBar();
-      const LONG exists = state.bar ? 1 : 0;
-      if (stored != exists) dbgwin::WriteProfileInt(state.manager, "EmulatorStatus", exists);
-    } else if (stored != 0) {
-      dbgwin::ServiceOpenWindow(EmulatorStatusBar());
-    }
+    dbgwin::KeepOpenFlag(
+        state.manager, {"EmulatorStatus"}, dbgwin::NotifyFlag(v1),
+        [&] {
+          if (CProbeStateView* view = View()) view->SaveLayout();
+          if (state.bar && !BarVisible()) DestroyEmulatorStatusBar();
+          return state.bar != nullptr;
+        },
+        [] { dbgwin::ServiceOpenWindow(EmulatorStatusBar()); });
   } else if (id == 0x2400) {
     // The code comes referred to; a plain VT_I4 is no target status.
     if (v1.vt == VT_I4) return S_OK;

@@ -115,19 +115,16 @@ bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
-    case 0x200D: {
-      zc::ComPtr<pilothub::IManager> manager = Manager();
-      const LONG stored = dbgwin::ProfileInt(manager.Get(), "Performance", 0);
-      if (dbgwin::NotifyFlag(v1)) {
-        if (CTimingView* view = View()) view->SaveColumnWidths();
-        if (state.bar && !BarVisible()) DestroyPerformanceBar();
-        const LONG exists = state.bar ? 1 : 0;
-        if (stored != exists) dbgwin::WriteProfileInt(manager.Get(), "Performance", exists);
-      } else if (stored != 0) {
-        GetPerformanceBar();
-      }
+    case 0x200D:
+      dbgwin::KeepOpenFlag(
+          Manager().Get(), {"Performance"}, dbgwin::NotifyFlag(v1),
+          [&] {
+            if (CTimingView* view = View()) view->SaveColumnWidths();
+            if (state.bar && !BarVisible()) DestroyPerformanceBar();
+            return state.bar != nullptr;
+          },
+          [] { GetPerformanceBar(); });
       break;
-    }
     case 0x2700:
       dbgwin::AnswerPresenceQuery(v1);
       break;
