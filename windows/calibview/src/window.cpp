@@ -4,6 +4,7 @@
 
 #include "addin.h"
 #include "addin/menukeys.h"
+#include "dbgwin/windowservice.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
@@ -167,13 +168,8 @@ void CCalibView::OnDestroy() {
 }
 
 void CCalibView::ApplyFontAndColours() {
-  dbgwin::LoadWindowFont(Addin().fontColor, m_font);
-  dbgwin::ItemColours(Addin().fontColor, 0, m_textColor, m_backColor);
-  if (!m_hWnd) return;
-  dbgwin::FontMetrics(this, &m_font, m_charWidth, m_lineHeight);
-  SetFont(&m_font, FALSE);
-  dbgwin::SetListColours(*this, m_textColor, m_backColor);
-  Invalidate();
+  if (dbgwin::ApplyListFontAndColours(*this, Addin().fontColor, m_font, m_textColor, m_backColor))
+    dbgwin::FontMetrics(this, &m_font, m_charWidth, m_lineHeight);
 }
 
 LRESULT CCalibView::OnSysColorChange(WPARAM, LPARAM) {
@@ -683,17 +679,8 @@ CTuningBar::CTuningBar() : view_(new CCalibView) {
 }
 
 BOOL CTuningBar::CreateBar(CFrameWnd* frame, UINT id) {
-  if (!Create(frame, id)) return FALSE;
-  SetWindowText(zaddin::LoadAddinString(kBarId).c_str());
-  if (!m_pChildToolBar->CreateEx(0x800, this, 0x50002030, kToolBarId) || !m_pChildToolBar->LoadBitmap(kBarId) ||
-      !m_pChildToolBar->SetButtons(kButtons, static_cast<int>(std::size(kButtons))))
-    return FALSE;
-  CRect rect;
-  GetClientRect(&rect);
-  if (!view_->CreateList(rect, this, kListId)) return FALSE;
-  view_->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
-  LayoutChildren();
-  return TRUE;
+  return dbgwin::CreateListBar(*this, frame, id, kBarId,
+                               {kToolBarId, kBarId, kButtons, static_cast<int>(std::size(kButtons))}, *view_, kListId);
 }
 
 BOOL CTuningBar::OnHelpInfo(HELPINFO*) {

@@ -5,6 +5,7 @@
 #include "addin.h"
 #include "addin/menukeys.h"
 #include "alerts.h"
+#include "dbgwin/windowservice.h"
 #include "dbgwin/arrays.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
@@ -105,12 +106,7 @@ BOOL CProbeStateView::CreateList(const RECT& rect, CWnd* parent, UINT id) {
 }
 
 void CProbeStateView::ApplyFontAndColours() {
-  dbgwin::LoadWindowFont(Addin().fontColor, font);
-  dbgwin::ItemColours(Addin().fontColor, 0, textColour, backColour);
-  if (!m_hWnd) return;
-  SetFont(&font, FALSE);
-  dbgwin::SetListColours(*this, textColour, backColour);
-  Invalidate();
+  dbgwin::ApplyListFontAndColours(*this, Addin().fontColor, font, textColour, backColour);
 }
 
 void CProbeStateView::StartRefreshTiming(LONG cycle) {
@@ -567,17 +563,9 @@ CEmulatorStatusBar::CEmulatorStatusBar() : view_(new CProbeStateView) {
 }
 
 BOOL CEmulatorStatusBar::CreateBar(CFrameWnd* frame, UINT id) {
-  if (!Create(frame, id)) return FALSE;
-  SetWindowText(zaddin::LoadAddinString(kBarId).c_str());
-  if (!m_pChildToolBar->CreateEx(0x800, this, 0x50002030, kToolBarId) || !m_pChildToolBar->LoadBitmap(kBarId + 1) ||
-      !m_pChildToolBar->SetButtons(kButtons, static_cast<int>(std::size(kButtons))))
-    return FALSE;
-  CRect rect;
-  GetClientRect(&rect);
-  if (!view_->CreateList(rect, this, kListId)) return FALSE;
-  view_->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
-  LayoutChildren();
-  return TRUE;
+  return dbgwin::CreateListBar(*this, frame, id, kBarId,
+                               {kToolBarId, kBarId + 1, kButtons, static_cast<int>(std::size(kButtons))}, *view_,
+                               kListId);
 }
 
 void CEmulatorStatusBar::OnDestroy() {

@@ -6,6 +6,7 @@
 #include "addin/dbgdialogs.h"
 #include "addin/menukeys.h"
 #include "charts.h"
+#include "dbgwin/windowservice.h"
 #include "dbgwin/arrays.h"
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
@@ -115,12 +116,7 @@ void CTimingView::OnDestroy() {
 }
 
 void CTimingView::ApplyFontAndColours() {
-  dbgwin::LoadWindowFont(Addin().fontColor, font);
-  dbgwin::ItemColours(Addin().fontColor, 0, textColour, backColour);
-  if (!m_hWnd) return;
-  SetFont(&font, FALSE);
-  dbgwin::SetListColours(*this, textColour, backColour);
-  Invalidate();
+  dbgwin::ApplyListFontAndColours(*this, Addin().fontColor, font, textColour, backColour);
 }
 
 LRESULT CTimingView::OnSysColorChange(WPARAM, LPARAM) {
@@ -547,17 +543,8 @@ CPerformanceBar::CPerformanceBar() : view_(new CTimingView) {
 }
 
 BOOL CPerformanceBar::CreateBar(CFrameWnd* frame, UINT id) {
-  if (!Create(frame, id)) return FALSE;
-  SetWindowText(zaddin::LoadAddinString(kBarId).c_str());
-  if (!m_pChildToolBar->CreateEx(0x800, this, 0x50002030, kToolBarId) || !m_pChildToolBar->LoadBitmap(kBarId) ||
-      !m_pChildToolBar->SetButtons(kButtons, static_cast<int>(std::size(kButtons))))
-    return FALSE;
-  CRect rect;
-  GetClientRect(&rect);
-  if (!view_->CreateList(rect, this, kListId)) return FALSE;
-  view_->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
-  LayoutChildren();
-  return TRUE;
+  return dbgwin::CreateListBar(*this, frame, id, kBarId,
+                               {kToolBarId, kBarId, kButtons, static_cast<int>(std::size(kButtons))}, *view_, kListId);
 }
 
 BOOL CPerformanceBar::OnHelpInfo(HELPINFO*) {
