@@ -71,6 +71,28 @@ void SetMenuItemText(CMenu& menu, UINT id, const std::string& text) {
   if (!text.empty()) menu.ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
 }
 
+void LoadEventImages(pilothub::IEventCommand* events, CImageList& images, UINT flags, COLORREF mask) {
+  images.Create(16, 16, flags, 0, 10);
+  LONG strip = 0;
+  if (events && SUCCEEDED(events->GetImageStrip(16, &strip)) && strip)
+    images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), mask);
+}
+
+void TreeInPlaceOf(CWnd& dialog, UINT id, CTriggerView& tree) {
+  CWnd* place = dialog.GetDlgItem(static_cast<int>(id));
+  if (!place) return;
+  CRect rect;
+  place->GetWindowRect(&rect);
+  dialog.ScreenToClient(&rect);
+  place->DestroyWindow();
+  tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, &dialog, id);
+}
+
+void EnableDialogItems(CWnd& dialog, std::initializer_list<ItemEnable> items) {
+  for (const ItemEnable& item : items)
+    if (CWnd* w = dialog.GetDlgItem(static_cast<int>(item.id))) w->EnableWindow(item.on ? TRUE : FALSE);
+}
+
 }  // namespace dbgwin
 
 BEGIN_MESSAGE_MAP(CTriggerView, SECTreeCtrl)

@@ -117,17 +117,8 @@ void CModeEventTree::OnDropEvents(std::uint32_t target) {
 void CTraceModePage::SetUpTree() {
   m_tree.m_page = this;
   zc::ComPtr<pilothub::IEventCommand> events = TraceEventCommand();
-  m_images.Create(16, 16, 0, 0, 10);
-  LONG strip = 0;
-  if (events && SUCCEEDED(events->GetImageStrip(16, &strip)) && strip)
-    m_images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), RGB(0, 0, 0));
-  if (CWnd* place = GetDlgItem(kTree)) {
-    CRect rect;
-    place->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    place->DestroyWindow();
-    m_tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, this, kTree);
-  }
+  dbgwin::LoadEventImages(events.Get(), m_images, 0, RGB(0, 0, 0));
+  dbgwin::TreeInPlaceOf(*this, kTree, m_tree);
   if (m_tree.m_hWnd) m_tree.SetImageList(&m_images, TVSIL_NORMAL);
   const UINT bitmapButtons[] = {kEntry, kDelete, kSequence, kAndOr};
   // A button without its bitmap keeps its caption.
@@ -190,16 +181,11 @@ void CTraceModePage::UpdateTreeButtons() {
   m_enables = dbgwin::EvaluateEventButtons(s, running, IsModeChangeSetRun() != 0, MtConnect());
   if (!m_hWnd) return;
   CheckDlgButton(kToggle, m_toggleState ? BST_UNCHECKED : BST_CHECKED);
-  const struct {
-    UINT id;
-    bool on;
-  } states[] = {{kEntry, m_enables.newEdit},
-                {kDelete, m_enables.remove},
-                {kAndOr, m_enables.andOr},
-                {kSequence, m_enables.sequence},
-                {kToggle, m_enables.toggle}};
-  for (const auto& st : states)
-    if (CWnd* w = GetDlgItem(static_cast<int>(st.id))) w->EnableWindow(st.on ? TRUE : FALSE);
+  dbgwin::EnableDialogItems(*this, {{kEntry, m_enables.newEdit},
+                                    {kDelete, m_enables.remove},
+                                    {kAndOr, m_enables.andOr},
+                                    {kSequence, m_enables.sequence},
+                                    {kToggle, m_enables.toggle}});
 }
 
 void CTraceModePage::OnEntry() {

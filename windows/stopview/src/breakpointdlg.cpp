@@ -84,18 +84,9 @@ BOOL CBreakPointDlg::OnInitDialog() {
   LONG supported = 0;
   if (Events()) Events()->GetSensitive(&supported);
   m_connections = supported != 0;
-  if (CWnd* place = GetDlgItem(kList)) {
-    CRect rect;
-    place->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    place->DestroyWindow();
-    m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, this, kList);
-  }
+  dbgwin::TreeInPlaceOf(*this, kList, m_list);
   // The event pictures of the server's strip for the rows.
-  m_images.Create(16, 16, ILC_COLOR | ILC_MASK, 0, 10);
-  LONG strip = 0;
-  if (Events() && SUCCEEDED(Events()->GetImageStrip(16, &strip)) && strip)
-    m_images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), RGB(255, 255, 255));
+  dbgwin::LoadEventImages(Events(), m_images, ILC_COLOR | ILC_MASK, RGB(255, 255, 255));
   if (m_list.m_hWnd) m_list.SetImageList(&m_images, TVSIL_NORMAL);
   const UINT commands[] = {kNew, kDelete, kSequence, kAndOr, kBreakMap};
   for (std::size_t i = 0; i < 5; ++i) m_commandButtons[i].AutoLoad(commands[i], this);
@@ -167,13 +158,12 @@ void CBreakPointDlg::UpdateButtons() {
 
 void CBreakPointDlg::ApplyButtons() {
   if (!m_hWnd) return;
-  const struct {
-    UINT id;
-    bool on;
-  } states[] = {{kNew, m_buttons.newEdit},       {kDelete, m_buttons.remove}, {kAndOr, m_buttons.andOr},
-                {kSequence, m_buttons.sequence}, {kToggle, m_buttons.toggle}, {kBreakMap, m_buttons.breakMap}};
-  for (const auto& s : states)
-    if (CWnd* w = GetDlgItem(static_cast<int>(s.id))) w->EnableWindow(s.on ? TRUE : FALSE);
+  dbgwin::EnableDialogItems(*this, {{kNew, m_buttons.newEdit},
+                                    {kDelete, m_buttons.remove},
+                                    {kAndOr, m_buttons.andOr},
+                                    {kSequence, m_buttons.sequence},
+                                    {kToggle, m_buttons.toggle},
+                                    {kBreakMap, m_buttons.breakMap}});
 }
 
 void CBreakPointDlg::DeleteSelected() {

@@ -61,18 +61,9 @@ CEventDlg::CEventDlg(CWnd* parent) : CDialog(IDD, parent) { m_tree.m_owner = thi
 
 BOOL CEventDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_images.Create(16, 16, 0, 0, 10);
-  LONG strip = 0;
   // The strip stays the event module's.
-  if (Events() && SUCCEEDED(Events()->GetImageStrip(16, &strip)) && strip)
-    m_images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), RGB(0, 0, 0));
-  if (CWnd* place = GetDlgItem(kTree)) {
-    CRect rect;
-    place->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    place->DestroyWindow();
-    m_tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, this, kTree);
-  }
+  dbgwin::LoadEventImages(Events(), m_images, 0, RGB(0, 0, 0));
+  dbgwin::TreeInPlaceOf(*this, kTree, m_tree);
   if (m_tree.m_hWnd) m_tree.SetImageList(&m_images, TVSIL_NORMAL);
   const UINT buttons[] = {kEntry, kDelete, kSequence, kAndOr};
   for (std::size_t i = 0; i < 4; ++i) m_buttons[i].AutoLoad(buttons[i], this);
@@ -156,15 +147,10 @@ void CEventDlg::UpdateControls() {
   if (m_hWnd) CheckDlgButton(kToggle, m_anyEnabled ? BST_UNCHECKED : BST_CHECKED);
   m_enables = dbgwin::EvaluateEventButtons(s, running, runAllowed, ConfigInt("Event", "Connect"));
   if (!m_hWnd) return;
-  const struct {
-    UINT id;
-    bool on;
-  } states[] = {{kEntry, m_enables.newEdit},
-                {kDelete, m_enables.remove},
-                {kAndOr, m_enables.andOr},
-                {kSequence, m_enables.sequence}};
-  for (const auto& st : states)
-    if (CWnd* w = GetDlgItem(static_cast<int>(st.id))) w->EnableWindow(st.on ? TRUE : FALSE);
+  dbgwin::EnableDialogItems(*this, {{kEntry, m_enables.newEdit},
+                                    {kDelete, m_enables.remove},
+                                    {kAndOr, m_enables.andOr},
+                                    {kSequence, m_enables.sequence}});
   // While the target is stopped the toggle keeps its state.
   if (running)
     if (CWnd* toggle = GetDlgItem(kToggle)) toggle->EnableWindow(m_enables.toggle ? TRUE : FALSE);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,24 @@ HRESULT ReadSequence(pilothub::IEventCommand* events, std::uint32_t sequence, st
 // (not when text is empty).
 std::string FormatWithText(UINT format, const std::string& argument);
 void SetMenuItemText(CMenu& menu, UINT id, const std::string& text);
+}  // namespace dbgwin
+
+class CTriggerView;
+
+namespace dbgwin {
+// The event command's 16-pixel picture strip for the event rows: images
+// made with flags, the strip added with mask keyed out (none without the
+// command or its strip).
+void LoadEventImages(pilothub::IEventCommand* events, CImageList& images, UINT flags, COLORREF mask);
+// The dialog's placeholder control id destroyed and the event tree made in
+// its place under the same id; nothing without the placeholder.
+void TreeInPlaceOf(CWnd& dialog, UINT id, CTriggerView& tree);
+// Each item of the dialog enabled or disabled; a missing one is passed over.
+struct ItemEnable {
+  UINT id;
+  bool on;
+};
+void EnableDialogItems(CWnd& dialog, std::initializer_list<ItemEnable> items);
 }  // namespace dbgwin
 
 class CTriggerView : public SECTreeCtrl {
