@@ -83,6 +83,15 @@ VARIANT MakeIdArray(const std::vector<std::uint32_t>& ids) {
   return v;
 }
 
+VARIANT MakeIdList(const std::vector<std::uint32_t>& ids) {
+  if (ids.size() != 1) return MakeIdArray(ids);
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_UI4;
+  v.ulVal = ids[0];
+  return v;
+}
+
 VARIANT MakeNameArray(const std::vector<std::string>& names) {
   VARIANT v;
   VariantInit(&v);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "addin/addin.h"
 #include "mfc/gdi.h"
@@ -88,9 +89,40 @@ void TreeInPlaceOf(CWnd& dialog, UINT id, CTriggerView& tree) {
   tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, &dialog, id);
 }
 
-void EnableDialogItems(CWnd& dialog, std::initializer_list<ItemEnable> items) {
-  for (const ItemEnable& item : items)
-    if (CWnd* w = dialog.GetDlgItem(static_cast<int>(item.id))) w->EnableWindow(item.on ? TRUE : FALSE);
+void EnableEventButtons(CWnd& dialog, const EventButtons& buttons, const EventButtonIds& ids) {
+  const std::pair<UINT, bool> states[] = {{ids.entry, buttons.newEdit}, {ids.remove, buttons.remove},
+                                          {ids.andOr, buttons.andOr},   {ids.sequence, buttons.sequence},
+                                          {ids.toggle, buttons.toggle}, {ids.breakMap, buttons.breakMap}};
+  for (const auto& [id, on] : states)
+    if (CWnd* w = id ? dialog.GetDlgItem(static_cast<int>(id)) : nullptr) w->EnableWindow(on ? TRUE : FALSE);
+}
+
+void HandleEventTreeNotify(LPARAM lParam, UINT treeId, const EventTreeHandlers& handlers) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (!header || header->idFrom != treeId) return;
+  switch (header->code) {
+    case TVN_SELCHANGED:
+      handlers.selected();
+      break;
+    case TVN_BEGINDRAG:
+      handlers.drag();
+      break;
+    case NM_DBLCLK:
+      handlers.open();
+      break;
+    case TVN_KEYDOWN:
+      if (reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey == VK_DELETE) handlers.remove();
+      break;
+    default:
+      break;
+  }
+}
+
+bool TreeContextMenuAt(const CWnd& tree, UINT message, WPARAM wParam, LPARAM lParam, CPoint& point) {
+  if (message != WM_CONTEXTMENU || !tree.m_hWnd || HWND(static_cast<std::uint32_t>(wParam)) != tree.m_hWnd)
+    return false;
+  point = CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+  return true;
 }
 
 }  // namespace dbgwin

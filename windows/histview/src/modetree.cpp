@@ -181,11 +181,7 @@ void CTraceModePage::UpdateTreeButtons() {
   m_enables = dbgwin::EvaluateEventButtons(s, running, IsModeChangeSetRun() != 0, MtConnect());
   if (!m_hWnd) return;
   CheckDlgButton(kToggle, m_toggleState ? BST_UNCHECKED : BST_CHECKED);
-  dbgwin::EnableDialogItems(*this, {{kEntry, m_enables.newEdit},
-                                    {kDelete, m_enables.remove},
-                                    {kAndOr, m_enables.andOr},
-                                    {kSequence, m_enables.sequence},
-                                    {kToggle, m_enables.toggle}});
+  dbgwin::EnableEventButtons(*this, m_enables, {kEntry, kDelete, kAndOr, kSequence, kToggle});
 }
 
 void CTraceModePage::OnEntry() {
@@ -199,14 +195,7 @@ void CTraceModePage::OnDelete() {
   zc::ComPtr<pilothub::IEventCommand> events = TraceEventCommand();
   const Ids ids = SelectedIds();
   if (ids.empty() || !events) return;
-  VARIANT list;
-  VariantInit(&list);
-  if (ids.size() == 1) {
-    list.vt = VT_UI4;
-    list.ulVal = ids[0];
-  } else {
-    list = dbgwin::MakeIdArray(ids);
-  }
+  VARIANT list = dbgwin::MakeIdList(ids);
   const HRESULT hr = events->RemoveEventItems(list);
   VariantClear(&list);
   if (FAILED(hr)) ReportTraceFailure(hr);
@@ -721,37 +710,25 @@ void CTraceModePage::OnDropSequence() {
 }
 
 BOOL CTraceModePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->idFrom == kTree) {
-    switch (header->code) {
-      case TVN_SELCHANGED:
-        UpdateTreeButtons();
-        break;
-      case NM_DBLCLK:
-        if (!MtRunning()) OnEntry();
-        break;
-      case TVN_BEGINDRAG:
-        if (!MtRunning()) {
-          m_tree.BeginDrag(SelectedIds());
-          m_tree.SetCapture();
-        }
-        break;
-      case TVN_KEYDOWN:
-        if (reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey == VK_DELETE) OnDelete();
-        break;
-      default:
-        break;
-    }
-  }
+  dbgwin::HandleEventTreeNotify(lParam, kTree,
+                                {[this] { UpdateTreeButtons(); },
+                                 [this] {
+                                   if (MtRunning()) return;
+                                   m_tree.BeginDrag(SelectedIds());
+                                   m_tree.SetCapture();
+                                 },
+                                 [this] {
+                                   if (!MtRunning()) OnEntry();
+                                 },
+                                 [this] { OnDelete(); }});
   return CPropertyPage::OnNotify(wParam, lParam, pResult);
 }
 
 LRESULT CTraceModePage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CONTEXTMENU && m_tree.m_hWnd && HWND(static_cast<std::uint32_t>(wParam)) == m_tree.m_hWnd) {
+  if (CPoint at; dbgwin::TreeContextMenuAt(m_tree, message, wParam, lParam, at)) {
     CMenu menu;
     CMenu* popup = nullptr;
-    if (BuildContextMenu(menu, popup))
-      ShowTreeMenu(popup, CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    if (BuildContextMenu(menu, popup)) ShowTreeMenu(popup, at);
     return 0;
   }
   return CPropertyPage::WindowProc(message, wParam, lParam);

@@ -158,12 +158,7 @@ void CBreakPointDlg::UpdateButtons() {
 
 void CBreakPointDlg::ApplyButtons() {
   if (!m_hWnd) return;
-  dbgwin::EnableDialogItems(*this, {{kNew, m_buttons.newEdit},
-                                    {kDelete, m_buttons.remove},
-                                    {kAndOr, m_buttons.andOr},
-                                    {kSequence, m_buttons.sequence},
-                                    {kToggle, m_buttons.toggle},
-                                    {kBreakMap, m_buttons.breakMap}});
+  dbgwin::EnableEventButtons(*this, m_buttons, {kNew, kDelete, kAndOr, kSequence, kToggle, kBreakMap});
 }
 
 void CBreakPointDlg::DeleteSelected() {
@@ -594,32 +589,22 @@ BOOL CBreakPointDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CBreakPointDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->idFrom == kList) {
-    switch (header->code) {
-      case TVN_SELCHANGED:
-        UpdateButtons();
-        break;
-      case TVN_BEGINDRAG:
-        m_list.BeginDrag(m_list.GetSelectedIds());
-        m_list.SetCapture();
-        break;
-      case NM_DBLCLK:
-        if (TargetStopped()) EditFocusedEvent();
-        break;
-      case TVN_KEYDOWN:
-        if (reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey == VK_DELETE) DeleteSelected();
-        break;
-      default:
-        break;
-    }
-  }
+  dbgwin::HandleEventTreeNotify(lParam, kList,
+                                {[this] { UpdateButtons(); },
+                                 [this] {
+                                   m_list.BeginDrag(m_list.GetSelectedIds());
+                                   m_list.SetCapture();
+                                 },
+                                 [this] {
+                                   if (TargetStopped()) EditFocusedEvent();
+                                 },
+                                 [this] { DeleteSelected(); }});
   return CDialog::OnNotify(wParam, lParam, pResult);
 }
 
 LRESULT CBreakPointDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CONTEXTMENU && m_list.m_hWnd && HWND(static_cast<std::uint32_t>(wParam)) == m_list.m_hWnd) {
-    ShowContextMenu(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+  if (CPoint at; dbgwin::TreeContextMenuAt(m_list, message, wParam, lParam, at)) {
+    ShowContextMenu(at);
     return 0;
   }
   if (message == WM_HELP) {

@@ -147,10 +147,7 @@ void CEventDlg::UpdateControls() {
   if (m_hWnd) CheckDlgButton(kToggle, m_anyEnabled ? BST_UNCHECKED : BST_CHECKED);
   m_enables = dbgwin::EvaluateEventButtons(s, running, runAllowed, ConfigInt("Event", "Connect"));
   if (!m_hWnd) return;
-  dbgwin::EnableDialogItems(*this, {{kEntry, m_enables.newEdit},
-                                    {kDelete, m_enables.remove},
-                                    {kAndOr, m_enables.andOr},
-                                    {kSequence, m_enables.sequence}});
+  dbgwin::EnableEventButtons(*this, m_enables, {kEntry, kDelete, kAndOr, kSequence});
   // While the target is stopped the toggle keeps its state.
   if (running)
     if (CWnd* toggle = GetDlgItem(kToggle)) toggle->EnableWindow(m_enables.toggle ? TRUE : FALSE);
@@ -168,14 +165,7 @@ void CEventDlg::OnEntry() {
 void CEventDlg::OnDelete() {
   const Ids refs = GetSelectedRefs();
   if (refs.empty() || !Events()) return;
-  VARIANT list;
-  VariantInit(&list);
-  if (refs.size() == 1) {
-    list.vt = VT_UI4;
-    list.ulVal = refs[0];
-  } else {
-    list = dbgwin::MakeIdArray(refs);
-  }
+  VARIANT list = dbgwin::MakeIdList(refs);
   const HRESULT hr = Events()->RemoveEventItems(list);
   VariantClear(&list);
   if (FAILED(hr)) ShowEventError(hr);
@@ -411,34 +401,23 @@ BOOL CEventDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CEventDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->idFrom == kTree) {
-    switch (header->code) {
-      case TVN_SELCHANGED:
-        UpdateControls();
-        break;
-      case TVN_BEGINDRAG:
-        m_tree.BeginDrag(GetSelectedRefs());
-        m_tree.SetCapture();
-        break;
-      case NM_DBLCLK: {
-        zc::ComPtr<pilothub::IManager> manager = Manager();
-        if (!manager || manager->IsStopped() != 0) OnEntry();
-        break;
-      }
-      case TVN_KEYDOWN:
-        if (reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey == VK_DELETE) OnDelete();
-        break;
-      default:
-        break;
-    }
-  }
+  dbgwin::HandleEventTreeNotify(lParam, kTree,
+                                {[this] { UpdateControls(); },
+                                 [this] {
+                                   m_tree.BeginDrag(GetSelectedRefs());
+                                   m_tree.SetCapture();
+                                 },
+                                 [this] {
+                                   zc::ComPtr<pilothub::IManager> manager = Manager();
+                                   if (!manager || manager->IsStopped() != 0) OnEntry();
+                                 },
+                                 [this] { OnDelete(); }});
   return CDialog::OnNotify(wParam, lParam, pResult);
 }
 
 LRESULT CEventDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CONTEXTMENU && m_tree.m_hWnd && HWND(static_cast<std::uint32_t>(wParam)) == m_tree.m_hWnd) {
-    ShowContextMenu(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+  if (CPoint at; dbgwin::TreeContextMenuAt(m_tree, message, wParam, lParam, at)) {
+    ShowContextMenu(at);
     return 0;
   }
   if (message == WM_HELP) {

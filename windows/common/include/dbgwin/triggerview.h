@@ -8,12 +8,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "com/comptr.h"
 #include "dbgwin/arrays.h"
+#include "dbgwin/eventeditor.h"
 #include "dbgfunc/commands.h"
 #include "mfc/menu.h"
 #include "toolkit/treectrl.h"
@@ -48,12 +48,24 @@ void LoadEventImages(pilothub::IEventCommand* events, CImageList& images, UINT f
 // The dialog's placeholder control id destroyed and the event tree made in
 // its place under the same id; nothing without the placeholder.
 void TreeInPlaceOf(CWnd& dialog, UINT id, CTriggerView& tree);
-// Each item of the dialog enabled or disabled; a missing one is passed over.
-struct ItemEnable {
-  UINT id;
-  bool on;
+// The ids of a window's event buttons (0: the window has none).
+struct EventButtonIds {
+  UINT entry, remove, andOr, sequence, toggle = 0, breakMap = 0;
 };
-void EnableDialogItems(CWnd& dialog, std::initializer_list<ItemEnable> items);
+// The window's event buttons enabled or disabled as the rules say; a
+// button the window lacks is passed over.
+void EnableEventButtons(CWnd& dialog, const EventButtons& buttons, const EventButtonIds& ids);
+// What a window does on the notifications of its event tree: the
+// selection changed, a drag began, a double click, the Delete key.
+struct EventTreeHandlers {
+  std::function<void()> selected, drag, open, remove;
+};
+// A notification (the NMHDR of lParam) of the tree treeId handed to its
+// handler; others are passed over.
+void HandleEventTreeNotify(LPARAM lParam, UINT treeId, const EventTreeHandlers& handlers);
+// A WM_CONTEXTMENU message for the tree: point receives where it asks
+// for the menu (screen coordinates).  FALSE for any other message.
+bool TreeContextMenuAt(const CWnd& tree, UINT message, WPARAM wParam, LPARAM lParam, CPoint& point);
 }  // namespace dbgwin
 
 class CTriggerView : public SECTreeCtrl {
