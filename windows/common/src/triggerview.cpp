@@ -5,8 +5,11 @@
 #include <utility>
 
 #include "addin/addin.h"
+#include "dbgwin/errors.h"
 #include "mfc/gdi.h"
 #include "oleaut/bstr.h"
+#include "oleaut/byref.h"
+#include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 
 namespace dbgwin {
@@ -123,6 +126,20 @@ bool TreeContextMenuAt(const CWnd& tree, UINT message, WPARAM wParam, LPARAM lPa
     return false;
   point = CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
   return true;
+}
+
+HRESULT EnableEventsThrough(IDispatch* enabler, const std::vector<std::uint32_t>& ids, bool on,
+                            HRESULT& exceptionCode) {
+  VARIANT list = MakeIdArray(ids), flag;
+  VariantInit(&flag);
+  flag.vt = VT_BOOL;
+  flag.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
+  EXCEPINFO excep{};
+  const HRESULT hr = zo::Invoke(enabler, "EventEnable", DISPATCH_METHOD, {zo::ByRef(&list), flag}, nullptr, &excep);
+  if (hr == DISP_E_EXCEPTION) exceptionCode = ExceptionCode(excep);
+  zo::ClearExcepInfo(&excep);
+  VariantClear(&list);
+  return hr;
 }
 
 }  // namespace dbgwin

@@ -207,16 +207,9 @@ void CTraceModePage::OnToggleEnable() {
   if (ids.empty()) return;
   m_toggleState = m_toggleState ? 0 : 1;
   if (zc::ComPtr<IDispatch> enabler = MtObject("StopView.EventEnable")) {
-    VARIANT list = dbgwin::MakeIdArray(ids), flag;
-    VariantInit(&flag);
-    flag.vt = VT_BOOL;
-    flag.boolVal = m_toggleState ? VARIANT_TRUE : VARIANT_FALSE;
-    EXCEPINFO excep{};
-    const HRESULT hr =
-        zo::Invoke(enabler.Get(), "EventEnable", DISPATCH_METHOD, {zo::ByRef(&list), flag}, nullptr, &excep);
-    if (hr == DISP_E_EXCEPTION) ReportTraceFailure(dbgwin::ExceptionCode(excep));
-    zo::ClearExcepInfo(&excep);
-    VariantClear(&list);
+    HRESULT code = S_OK;
+    if (dbgwin::EnableEventsThrough(enabler.Get(), ids, m_toggleState != 0, code) == DISP_E_EXCEPTION)
+      ReportTraceFailure(code);
   }
   RefreshTree(false);
 }

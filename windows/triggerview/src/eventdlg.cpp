@@ -181,20 +181,12 @@ void CEventDlg::OnToggleEnable() {
   }
   m_anyEnabled = !m_anyEnabled;
   // Enabling when none of the selection was enabled, else disabling.
-  const VARIANT_BOOL enable = m_anyEnabled ? VARIANT_TRUE : VARIANT_FALSE;
+  const bool enable = m_anyEnabled != 0;
   zc::ComPtr<IDispatch> enabler;
   if (dbgwin::LookupObject(Addin().app, "StopView.EventEnable", IID_IDispatch,
                            reinterpret_cast<void**>(enabler.GetAddressOf()))) {
-    VARIANT list = dbgwin::MakeIdArray(refs), flag;
-    VariantInit(&flag);
-    flag.vt = VT_BOOL;
-    flag.boolVal = enable;
-    EXCEPINFO excep{};
-    const HRESULT hr =
-        zo::Invoke(enabler.Get(), "EventEnable", DISPATCH_METHOD, {zo::ByRef(&list), flag}, nullptr, &excep);
-    if (hr == DISP_E_EXCEPTION) ShowEventError(dbgwin::ExceptionCode(excep));
-    zo::ClearExcepInfo(&excep);
-    VariantClear(&list);
+    HRESULT code = S_OK;
+    if (dbgwin::EnableEventsThrough(enabler.Get(), refs, enable, code) == DISP_E_EXCEPTION) ShowEventError(code);
   }
   Rebuild();
 }

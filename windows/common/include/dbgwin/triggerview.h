@@ -66,6 +66,10 @@ void HandleEventTreeNotify(LPARAM lParam, UINT treeId, const EventTreeHandlers& 
 // A WM_CONTEXTMENU message for the tree: point receives where it asks
 // for the menu (screen coordinates).  FALSE for any other message.
 bool TreeContextMenuAt(const CWnd& tree, UINT message, WPARAM wParam, LPARAM lParam, CPoint& point);
+// EventEnable of the breakpoint window's offered event enabler for the
+// ids (on: enabled); its answer, with the code of the exception it raised
+// in exceptionCode (untouched without one).
+HRESULT EnableEventsThrough(IDispatch* enabler, const std::vector<std::uint32_t>& ids, bool on, HRESULT& exceptionCode);
 }  // namespace dbgwin
 
 class CTriggerView : public SECTreeCtrl {
