@@ -6,6 +6,7 @@
 #include "addin/menukeys.h"
 #include "dbgwin/windowservice.h"
 #include "dbgwin/fontcolor.h"
+#include "dbgwin/owncommands.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "dialogs.h"
@@ -499,18 +500,13 @@ bool CCalibView::Checked(UINT id) const {
 }
 
 BOOL CCalibView::OnCommandRange(UINT id) {
-  if (std::find(std::begin(kCommands), std::end(kCommands), id) == std::end(kCommands)) return FALSE;
-  if (Enabled(id)) Command(id);
-  return TRUE;
+  return dbgwin::RunOwnCommand(
+      kCommands, id, [this](UINT c) { return Enabled(c); }, [this](UINT c) { Command(c); });
 }
 
 void CCalibView::OnUpdateCommandRange(CCmdUI* ui) {
-  if (std::find(std::begin(kCommands), std::end(kCommands), ui->m_nID) == std::end(kCommands)) {
-    ui->ContinueRouting();
-    return;
-  }
-  ui->Enable(Enabled(ui->m_nID));
-  ui->SetCheck(Checked(ui->m_nID) ? 1 : 0);
+  if (dbgwin::UpdateOwnCommand(kCommands, ui, [this](UINT c) { return Enabled(c); }))
+    ui->SetCheck(Checked(ui->m_nID) ? 1 : 0);
 }
 
 void CCalibView::Command(UINT id) {

@@ -8,6 +8,7 @@
 #include "dbgwin/windowservice.h"
 #include "dbgwin/arrays.h"
 #include "dbgwin/fontcolor.h"
+#include "dbgwin/owncommands.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "mfc/cmdtarget.h"
@@ -174,19 +175,14 @@ bool CProbeStateView::Enabled(UINT id) const {
 }
 
 BOOL CProbeStateView::OnCommandRange(UINT id) {
-  if (std::find(std::begin(kCommands), std::end(kCommands), id) == std::end(kCommands)) return FALSE;
-  if (Enabled(id)) Command(id);
-  return TRUE;
+  return dbgwin::RunOwnCommand(
+      kCommands, id, [this](UINT c) { return Enabled(c); }, [this](UINT c) { Command(c); });
 }
 
 void CProbeStateView::OnUpdateCommandRange(CCmdUI* ui) {
   const UINT id = ui->m_nID;
-  if (std::find(std::begin(kCommands), std::end(kCommands), id) == std::end(kCommands)) {
-    ui->ContinueRouting();
-    return;
-  }
-  ui->Enable(Enabled(id));
-  if (id >= 39417 && id <= 39419) ui->SetCheck(filters[id - 39417] ? 1 : 0);
+  if (dbgwin::UpdateOwnCommand(kCommands, ui, [this](UINT c) { return Enabled(c); }) && id >= 39417 && id <= 39419)
+    ui->SetCheck(filters[id - 39417] ? 1 : 0);
 }
 
 void CProbeStateView::Command(UINT id) {

@@ -11,6 +11,7 @@
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
+#include "dbgwin/owncommands.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "dialogs.h"
@@ -251,17 +252,12 @@ bool CTimingView::Enabled(UINT id) const {
 }
 
 BOOL CTimingView::OnCommandRange(UINT id) {
-  if (std::find(std::begin(kCommands), std::end(kCommands), id) == std::end(kCommands)) return FALSE;
-  if (Enabled(id)) Command(id);
-  return TRUE;
+  return dbgwin::RunOwnCommand(
+      kCommands, id, [this](UINT c) { return Enabled(c); }, [this](UINT c) { Command(c); });
 }
 
 void CTimingView::OnUpdateCommandRange(CCmdUI* ui) {
-  if (std::find(std::begin(kCommands), std::end(kCommands), ui->m_nID) == std::end(kCommands)) {
-    ui->ContinueRouting();
-    return;
-  }
-  ui->Enable(Enabled(ui->m_nID));
+  dbgwin::UpdateOwnCommand(kCommands, ui, [this](UINT c) { return Enabled(c); });
 }
 
 void CTimingView::Command(UINT id) {
