@@ -297,8 +297,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroyTuningBar();
-  dbgwin::ReleaseObject(state.tuning);
-  dbgwin::ReleaseObject(state.tunings);
+  dbgwin::ReleaseObjects(state.tuning, state.tunings);
   state.ReleaseCore();
   state.busy = false;
   state.addressErrorDialog = true;

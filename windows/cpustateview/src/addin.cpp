@@ -166,8 +166,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   for (int n = 0; n < kWindowCount; ++n) DestroyRegisterWindow(n);
-  dbgwin::ReleaseObject(state.registerCommand);
-  dbgwin::ReleaseObject(state.registerAuto);
+  dbgwin::ReleaseObjects(state.registerCommand, state.registerAuto);
   state.ReleaseCore();
   state.linkSuspended = false;
 }

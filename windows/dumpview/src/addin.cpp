@@ -410,10 +410,7 @@ void DisconnectShell() {
   DeleteMemoryOptionPage();
   for (int n = 0; n < kWindowCount; ++n) DestroyMemoryBar(n);
   if (WindowFont().GetSafeHandle()) WindowFont().DeleteObject();
-  dbgwin::ReleaseObject(state.memoryCommand);
-  dbgwin::ReleaseObject(state.ramtraceCommand);
-  dbgwin::ReleaseObject(state.service2);
-  dbgwin::ReleaseObject(state.memoryAuto);
+  dbgwin::ReleaseObjects(state.memoryCommand, state.ramtraceCommand, state.service2, state.memoryAuto);
   state.ReleaseCore();
 }
 

@@ -247,13 +247,8 @@ void DisconnectShell() {
   WatchManager::Free();
   RamMonitor::Free();
   WatchErrorState::Instance().SetManager(nullptr);
-  dbgwin::ReleaseObject(state.manager);
-  dbgwin::ReleaseObject(state.execution);
-  dbgwin::ReleaseObject(state.ramtrace);
-  dbgwin::ReleaseObject(state.autoVarService);
-  dbgwin::ReleaseObject(state.evalService);
-  dbgwin::ReleaseObject(state.autoVariableAuto);
-  dbgwin::ReleaseObject(state.watchAuto);
+  dbgwin::ReleaseObjects(state.manager, state.execution, state.ramtrace, state.autoVarService, state.evalService,
+                         state.autoVariableAuto, state.watchAuto);
   state.ReleaseCore();
   state.linkDown = false;
   FreeWatchModel();

@@ -195,10 +195,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroyCallStackBar();
-  dbgwin::ReleaseObject(state.manager);
-  dbgwin::ReleaseObject(state.execution);
-  dbgwin::ReleaseObject(state.events);
-  dbgwin::ReleaseObject(state.callStackAuto);
+  dbgwin::ReleaseObjects(state.manager, state.execution, state.events, state.callStackAuto);
   state.ReleaseCore();
   state.linkSuspended = false;
 }

@@ -212,10 +212,7 @@ void DisconnectShell() {
     state.docTemplate = nullptr;
   }
   FindEnv() = FindEnvironment();
-  dbgwin::ReleaseObject(state.trace);
-  dbgwin::ReleaseObject(state.traceAuto);
-  dbgwin::ReleaseObject(state.addressMaps);
-  dbgwin::ReleaseObject(state.pdPatterns);
+  dbgwin::ReleaseObjects(state.trace, state.traceAuto, state.addressMaps, state.pdPatterns);
   state.ReleaseCore();
   state.traceLockRequest = false;
   if (state.traceEvent) {

@@ -141,8 +141,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroyAssembleBar();
-  dbgwin::ReleaseObject(state.assembleAuto);
-  dbgwin::ReleaseObject(state.memory);
+  dbgwin::ReleaseObjects(state.assembleAuto, state.memory);
   state.ReleaseCore();
   state.blocked = false;
 }

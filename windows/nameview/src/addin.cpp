@@ -189,10 +189,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroySymbolBar();
-  dbgwin::ReleaseObject(state.manager);
-  dbgwin::ReleaseObject(state.execution);
-  dbgwin::ReleaseObject(state.registers);
-  dbgwin::ReleaseObject(state.symbolAuto);
+  dbgwin::ReleaseObjects(state.manager, state.execution, state.registers, state.symbolAuto);
   state.source.reset();
   state.ReleaseCore();
   state.loading = false;

@@ -121,10 +121,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroyEmulatorStatusBar();
-  dbgwin::ReleaseObject(state.target);
-  dbgwin::ReleaseObject(state.kavel);
-  dbgwin::ReleaseObject(state.manager);
-  dbgwin::ReleaseObject(state.automation);
+  dbgwin::ReleaseObjects(state.target, state.kavel, state.manager, state.automation);
   state.ReleaseCore();
   state.hold = false;
 }

@@ -279,9 +279,7 @@ void DisconnectShell() {
   AddinState& state = Addin();
   DestroyCoverageBar();
   SharedModel().Detach();
-  dbgwin::ReleaseObject(state.coverage);
-  dbgwin::ReleaseObject(state.automation);
-  dbgwin::ReleaseObject(state.sourceService);
+  dbgwin::ReleaseObjects(state.coverage, state.automation, state.sourceService);
   state.ReleaseCore();
 }
 

@@ -109,11 +109,7 @@ void DisconnectShell() {
     state.app->RemoveCommand(row.id, state.cookie, &result);
     row.registered = false;
   }
-  dbgwin::ReleaseObject(state.manager);
-  dbgwin::ReleaseObject(state.events);
-  dbgwin::ReleaseObject(state.eventEnable);
-  dbgwin::ReleaseObject(state.eventDialog);
-  dbgwin::ReleaseObject(state.breakMap);
+  dbgwin::ReleaseObjects(state.manager, state.events, state.eventEnable, state.eventDialog, state.breakMap);
   state.ReleaseCore();
   dbgwin::RevokeAddinClasses(state.classCookies);
 }

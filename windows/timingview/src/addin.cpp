@@ -189,8 +189,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroyPerformanceBar();
-  dbgwin::ReleaseObject(state.performance);
-  dbgwin::ReleaseObject(state.performances);
+  dbgwin::ReleaseObjects(state.performance, state.performances);
   state.ReleaseCore();
   state.lastHandleSet = false;
 }

@@ -182,8 +182,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  dbgwin::ReleaseObject(state.events);
-  dbgwin::ReleaseObject(state.collection);
+  dbgwin::ReleaseObjects(state.events, state.collection);
   state.ReleaseCore();
   dbgwin::RevokeAddinClasses(state.classCookies);
 }

@@ -22,6 +22,11 @@ void ReleaseObject(T*& p) {
   if (p) p->Release();
   p = nullptr;
 }
+// The same for each of them, in order.
+template <class... T>
+void ReleaseObjects(T*&... p) {
+  (ReleaseObject(p), ...);
+}
 
 // The host's object of that name asked for iid; FALSE (out untouched or
 // null) when the host has none or it lacks the interface.
@@ -162,10 +167,7 @@ struct AddinCore {
   // Releases the script host's service, the service, the font object and
   // the version, and forgets the application.
   void ReleaseCore() {
-    ReleaseObject(cueService);
-    ReleaseObject(service);
-    ReleaseObject(fontColor);
-    ReleaseObject(version);
+    ReleaseObjects(cueService, service, fontColor, version);
     app = nullptr;
   }
 };
