@@ -4,11 +4,11 @@
 
 #include "addin.h"
 #include "addin/menukeys.h"
-#include "dbgwin/windowservice.h"
 #include "dbgwin/fontcolor.h"
-#include "dbgwin/owncommands.h"
 #include "dbgwin/output.h"
+#include "dbgwin/owncommands.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/windowservice.h"
 #include "dialogs.h"
 #include "drop.h"
 #include "mfc/cmdtarget.h"

@@ -51,14 +51,19 @@ BOOL MakeBar(Bar*& bar, UINT id, PendingShowStates* states) {
   return FALSE;
 }
 
-// The child tool bar of a bar: its id, bitmap and buttons.
+// The child tool bar of a bar: its id, bitmap, buttons and window styles.
 struct ChildTools {
   UINT id;
   UINT bitmap;
   const UINT* buttons;
   int count;
+  DWORD exStyle = 0x800;
+  DWORD style = 0x50002030;
 };
 
+// The bar's child tool bar made with its buttons; FALSE when a part cannot
+// be made.
+bool CreateChildTools(CAddinBar& bar, const ChildTools& tools);
 // A bar made in frame under id with the title of string titleId and its
 // child tool bar; FALSE when either cannot be made.
 bool CreateToolBarOf(CAddinBar& bar, CFrameWnd* frame, UINT id, UINT titleId, const ChildTools& tools);
