@@ -210,19 +210,16 @@ void AddAddressHistory(const std::string& address) {
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
-    case 0x200D: {
-      zc::ComPtr<pilothub::IManager> manager = Manager();
-      const LONG stored = dbgwin::ProfileInt(manager.Get(), "Tuning", 0);
-      if (dbgwin::NotifyFlag(v1)) {
-        if (CCalibView* view = View()) view->SaveWindowState();
-        if (state.bar && !BarVisible()) DestroyTuningBar();
-        const LONG exists = state.bar ? 1 : 0;
-        if (stored != exists) dbgwin::WriteProfileInt(manager.Get(), "Tuning", exists);
-      } else if (stored != 0) {
-        GetTuningBar();
-      }
+    case 0x200D:
+      dbgwin::KeepOpenFlag(
+          Manager().Get(), {"Tuning"}, dbgwin::NotifyFlag(v1),
+          [&] {
+            if (CCalibView* view = View()) view->SaveWindowState();
+            if (state.bar && !BarVisible()) DestroyTuningBar();
+            return state.bar != nullptr;
+          },
+          [] { GetTuningBar(); });
       break;
-    }
     case 0x2060: {
       LONG number = 0;
       dbgwin::ReferredLong(v1, number);
@@ -280,10 +277,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  if (!dbgwin::LookupObject(app, "PilotHubLib.TuningCommand", pilothub::IID_ITuningCommand,
-                            reinterpret_cast<void**>(&state.tuning)))
+  if (!state.Attach(app, cookie, {{"PilotHubLib.TuningCommand", pilothub::IID_ITuningCommand, &state.tuning}}))
     return S_FALSE;
   if (!dbgwin::RegisterWindowCommands(
           app, cookie, first, kSmallBitmap, kLargeBitmap, 17563, kWindowCommand, 17561,
@@ -303,8 +297,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroyTuningBar();
-  dbgwin::ReleaseObject(state.tuning);
-  dbgwin::ReleaseObject(state.tunings);
+  dbgwin::ReleaseObjects(state.tuning, state.tunings);
   state.ReleaseCore();
   state.busy = false;
   state.addressErrorDialog = true;

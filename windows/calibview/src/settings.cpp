@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "dbgwin/arrays.h"
+#include "dbgwin/scripttext.h"
 #include "com/objbase.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -356,15 +357,6 @@ std::string FormattedText(const std::vector<ListRow>& rows) {
   return out;
 }
 
-std::string ScriptQuoted(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out;
-}
-
 std::string CueScript(const Settings& settings) {
   std::string out;
   for (std::size_t i = 0; i < settings.size(); ++i) {
@@ -373,12 +365,12 @@ std::string CueScript(const Settings& settings) {
     out += "Dim " + n + "\n";
     if (i == 0) {
       out += "set " + n + " = Tunings.Add\n";
-      out += n + ".AddressV = \"" + ScriptQuoted(f.name) + "\"\n";
+      out += n + ".AddressV = \"" + dbgwin::ScriptQuoted(f.name) + "\"\n";
     } else {
-      out += "set " + n + " = Tunings.Add(\"" + ScriptQuoted(f.name) + "\")\n";
+      out += "set " + n + " = Tunings.Add(\"" + dbgwin::ScriptQuoted(f.name) + "\")\n";
     }
     out += n + ".Size = \"" + ScriptSizeText(f.size) + "\"\n";
-    out += n + ".Value = \"" + ScriptQuoted(f.value) + "\"\n";
+    out += n + ".Value = \"" + dbgwin::ScriptQuoted(f.value) + "\"\n";
     out += n + ".Enable = " + (f.mode == 1 ? "TRUE" : "FALSE") + "\n";
     out += n + ".Set\n\n";
   }

@@ -112,7 +112,6 @@ std::string FormattedText(const std::vector<ListRow>& rows);
 
 // The Cue script that rebuilds the list (quotes inside texts doubled).
 std::string CueScript(const Settings& settings);
-std::string ScriptQuoted(const std::string& text);
 
 // The value history of a row (10) and the address history (capacity):
 // a text already there (no case) moves to the front, else the last entry

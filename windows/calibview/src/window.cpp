@@ -6,7 +6,9 @@
 #include "addin/menukeys.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
+#include "dbgwin/owncommands.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/windowservice.h"
 #include "dialogs.h"
 #include "drop.h"
 #include "mfc/cmdtarget.h"
@@ -167,13 +169,8 @@ void CCalibView::OnDestroy() {
 }
 
 void CCalibView::ApplyFontAndColours() {
-  dbgwin::LoadWindowFont(Addin().fontColor, m_font);
-  dbgwin::ItemColours(Addin().fontColor, 0, m_textColor, m_backColor);
-  if (!m_hWnd) return;
-  dbgwin::FontMetrics(this, &m_font, m_charWidth, m_lineHeight);
-  SetFont(&m_font, FALSE);
-  dbgwin::SetListColours(*this, m_textColor, m_backColor);
-  Invalidate();
+  if (dbgwin::ApplyListFontAndColours(*this, Addin().fontColor, m_font, m_textColor, m_backColor))
+    dbgwin::FontMetrics(this, &m_font, m_charWidth, m_lineHeight);
 }
 
 LRESULT CCalibView::OnSysColorChange(WPARAM, LPARAM) {
@@ -503,18 +500,13 @@ bool CCalibView::Checked(UINT id) const {
 }
 
 BOOL CCalibView::OnCommandRange(UINT id) {
-  if (std::find(std::begin(kCommands), std::end(kCommands), id) == std::end(kCommands)) return FALSE;
-  if (Enabled(id)) Command(id);
-  return TRUE;
+  return dbgwin::RunOwnCommand(
+      kCommands, id, [this](UINT c) { return Enabled(c); }, [this](UINT c) { Command(c); });
 }
 
 void CCalibView::OnUpdateCommandRange(CCmdUI* ui) {
-  if (std::find(std::begin(kCommands), std::end(kCommands), ui->m_nID) == std::end(kCommands)) {
-    ui->ContinueRouting();
-    return;
-  }
-  ui->Enable(Enabled(ui->m_nID));
-  ui->SetCheck(Checked(ui->m_nID) ? 1 : 0);
+  if (dbgwin::UpdateOwnCommand(kCommands, ui, [this](UINT c) { return Enabled(c); }))
+    ui->SetCheck(Checked(ui->m_nID) ? 1 : 0);
 }
 
 void CCalibView::Command(UINT id) {
@@ -683,17 +675,8 @@ CTuningBar::CTuningBar() : view_(new CCalibView) {
 }
 
 BOOL CTuningBar::CreateBar(CFrameWnd* frame, UINT id) {
-  if (!Create(frame, id)) return FALSE;
-  SetWindowText(zaddin::LoadAddinString(kBarId).c_str());
-  if (!m_pChildToolBar->CreateEx(0x800, this, 0x50002030, kToolBarId) || !m_pChildToolBar->LoadBitmap(kBarId) ||
-      !m_pChildToolBar->SetButtons(kButtons, static_cast<int>(std::size(kButtons))))
-    return FALSE;
-  CRect rect;
-  GetClientRect(&rect);
-  if (!view_->CreateList(rect, this, kListId)) return FALSE;
-  view_->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
-  LayoutChildren();
-  return TRUE;
+  return dbgwin::CreateListBar(*this, frame, id, kBarId,
+                               {kToolBarId, kBarId, kButtons, static_cast<int>(std::size(kButtons))}, *view_, kListId);
 }
 
 BOOL CTuningBar::OnHelpInfo(HELPINFO*) {

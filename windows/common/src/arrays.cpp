@@ -83,4 +83,28 @@ VARIANT MakeIdArray(const std::vector<std::uint32_t>& ids) {
   return v;
 }
 
+VARIANT MakeIdList(const std::vector<std::uint32_t>& ids) {
+  if (ids.size() != 1) return MakeIdArray(ids);
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_UI4;
+  v.ulVal = ids[0];
+  return v;
+}
+
+VARIANT MakeNameArray(const std::vector<std::string>& names) {
+  VARIANT v;
+  VariantInit(&v);
+  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(names.size()));
+  if (!array) return v;
+  for (LONG i = 0; i < static_cast<LONG>(names.size()); ++i) {
+    BSTR name = zo::BstrFromAnsi(names[static_cast<std::size_t>(i)]);
+    SafeArrayPutElement(array, &i, name);
+    SysFreeString(name);
+  }
+  v.vt = VT_ARRAY | VT_BSTR;
+  v.parray = array;
+  return v;
+}
+
 }  // namespace dbgwin

@@ -74,4 +74,14 @@ void SetListColours(CWnd& list, COLORREF text, COLORREF back) {
   list.SendMessage(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(back));
 }
 
+bool ApplyListFontAndColours(CWnd& list, zaddin::IFontColor* fontColor, CFont& font, COLORREF& text, COLORREF& back) {
+  LoadWindowFont(fontColor, font);
+  ItemColours(fontColor, 0, text, back);
+  if (!list.m_hWnd) return false;
+  list.SetFont(&font, FALSE);
+  SetListColours(list, text, back);
+  list.Invalidate();
+  return true;
+}
+
 }  // namespace dbgwin

@@ -87,6 +87,19 @@ std::string ConfigString(pilothub::IManager* manager, const char* section, const
 
 bool SaveWindowState(pilothub::IManager* manager) { return ConfigInt(manager, "Window", "SaveWindowState", 1) != 0; }
 
+void KeepOpenFlag(pilothub::IManager* manager, const OpenFlag& flag, bool save, const std::function<bool()>& keep,
+                  const std::function<void()>& reopen) {
+  const LONG stored = ProfileInt(manager, flag.key, flag.absent);
+  if (!save) {
+    if (flag.reopenOnOne ? stored == 1 : stored != 0) reopen();
+    return;
+  }
+  const LONG exists = keep() ? 1 : 0;
+  if (stored == exists || (flag.whenStatesKept && !SaveWindowState(manager))) return;
+  WriteProfileInt(manager, flag.key, exists);
+  if (flag.markModified) SetProfileModified(manager);
+}
+
 std::string KeyOf(const char* format, int n) {
   char key[64];
   std::snprintf(key, sizeof key, format, n);

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "addin/addin.h"
+#include "dbgwin/errors.h"
 #include "mfc/gdi.h"
 #include "oleaut/bstr.h"
+#include "oleaut/byref.h"
+#include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
 
 namespace dbgwin {
@@ -69,6 +73,73 @@ std::string FormatWithText(UINT format, const std::string& argument) {
 
 void SetMenuItemText(CMenu& menu, UINT id, const std::string& text) {
   if (!text.empty()) menu.ModifyMenu(id, MF_BYCOMMAND | MF_STRING, id, text.c_str());
+}
+
+void LoadEventImages(pilothub::IEventCommand* events, CImageList& images, UINT flags, COLORREF mask) {
+  images.Create(16, 16, flags, 0, 10);
+  LONG strip = 0;
+  if (events && SUCCEEDED(events->GetImageStrip(16, &strip)) && strip)
+    images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), mask);
+}
+
+void TreeInPlaceOf(CWnd& dialog, UINT id, CTriggerView& tree) {
+  CWnd* place = dialog.GetDlgItem(static_cast<int>(id));
+  if (!place) return;
+  CRect rect;
+  place->GetWindowRect(&rect);
+  dialog.ScreenToClient(&rect);
+  place->DestroyWindow();
+  tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, &dialog, id);
+}
+
+void EnableEventButtons(CWnd& dialog, const EventButtons& buttons, const EventButtonIds& ids) {
+  const std::pair<UINT, bool> states[] = {{ids.entry, buttons.newEdit}, {ids.remove, buttons.remove},
+                                          {ids.andOr, buttons.andOr},   {ids.sequence, buttons.sequence},
+                                          {ids.toggle, buttons.toggle}, {ids.breakMap, buttons.breakMap}};
+  for (const auto& [id, on] : states)
+    if (CWnd* w = id ? dialog.GetDlgItem(static_cast<int>(id)) : nullptr) w->EnableWindow(on ? TRUE : FALSE);
+}
+
+void HandleEventTreeNotify(LPARAM lParam, UINT treeId, const EventTreeHandlers& handlers) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (!header || header->idFrom != treeId) return;
+  switch (header->code) {
+    case TVN_SELCHANGED:
+      handlers.selected();
+      break;
+    case TVN_BEGINDRAG:
+      handlers.drag();
+      break;
+    case NM_DBLCLK:
+      handlers.open();
+      break;
+    case TVN_KEYDOWN:
+      if (reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey == VK_DELETE) handlers.remove();
+      break;
+    default:
+      break;
+  }
+}
+
+bool TreeContextMenuAt(const CWnd& tree, UINT message, WPARAM wParam, LPARAM lParam, CPoint& point) {
+  if (message != WM_CONTEXTMENU || !tree.m_hWnd || HWND(static_cast<std::uint32_t>(wParam)) != tree.m_hWnd)
+    return false;
+  point = CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+  return true;
+}
+
+HRESULT EnableEventsThrough(IDispatch* enabler, const std::vector<std::uint32_t>& ids, bool on,
+                            HRESULT& exceptionCode) {
+  VARIANT list = MakeIdArray(ids), flag;
+  VariantInit(&flag);
+  flag.vt = VT_BOOL;
+  flag.boolVal = on ? VARIANT_TRUE : VARIANT_FALSE;
+  EXCEPINFO excep{};
+  const HRESULT hr = zo::Invoke(enabler, "EventEnable", DISPATCH_METHOD, {zo::ByRef(&list), flag}, nullptr, &excep);
+  if (hr == DISP_E_EXCEPTION) exceptionCode = ExceptionCode(excep);
+  zo::ClearExcepInfo(&excep);
+  VariantClear(&list);
+  return hr;
 }
 
 }  // namespace dbgwin

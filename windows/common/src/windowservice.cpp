@@ -13,6 +13,18 @@ CAddinBar* Made(const BarAccess& access) { return access.make && access.make() ?
 
 bool BarShown(CAddinBar* bar) { return bar && bar->m_hWnd && bar->IsWindowVisible(); }
 
+bool CreateChildTools(CAddinBar& bar, const ChildTools& tools) {
+  CChildToolBar* toolBar = bar.GetChildToolBar();
+  return toolBar->CreateEx(tools.exStyle, &bar, tools.style, tools.id) && toolBar->LoadBitmap(tools.bitmap) &&
+         toolBar->SetButtons(tools.buttons, tools.count);
+}
+
+bool CreateToolBarOf(CAddinBar& bar, CFrameWnd* frame, UINT id, UINT titleId, const ChildTools& tools) {
+  if (!bar.Create(frame, id)) return false;
+  bar.SetWindowText(zaddin::LoadAddinString(titleId).c_str());
+  return CreateChildTools(bar, tools);
+}
+
 SECMDIFrameWnd* MainMdiFrame() { return dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd()); }
 
 HRESULT ServiceOpenWindow(const BarAccess& access) {

@@ -85,14 +85,13 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
       if (!dbgwin::LookupObject(state.app, "PilotHubLib.Manager", pilothub::IID_IManager,
                                 reinterpret_cast<void**>(manager.GetAddressOf())))
         break;
-      const LONG stored = dbgwin::ProfileInt(manager.Get(), "ConsoleView", 0);
-      if (Flag(v1)) {
-        if (state.bar && !BarVisible()) DestroyConsoleBar();
-        const LONG exists = state.bar ? 1 : 0;
-        if (stored != exists) dbgwin::WriteProfileInt(manager.Get(), "ConsoleView", exists);
-      } else if (stored != 0) {
-        GetConsoleBar();
-      }
+      dbgwin::KeepOpenFlag(
+          manager.Get(), {"ConsoleView"}, Flag(v1),
+          [&] {
+            if (state.bar && !BarVisible()) DestroyConsoleBar();
+            return state.bar != nullptr;
+          },
+          [] { GetConsoleBar(); });
       break;
     }
     case 0x2003:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "addin/addin.h"
+#include "dbgwin/windowservice.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/frame.h"
 #include "mfc/msgmap.h"
@@ -136,8 +137,8 @@ CConsoleViewBar::~CConsoleViewBar() = default;
 BOOL CConsoleViewBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   if (!Create(pFrame, nID)) return FALSE;
   SetWindowText(zaddin::LoadAddinString(kBarId).c_str());
-  if (!tools_->CreateEx(0, this, 0x50002830, kToolBarId) || !tools_->LoadBitmap(kBarId) ||
-      !tools_->SetButtons(kButtons, static_cast<int>(std::size(kButtons))))
+  if (!dbgwin::CreateChildTools(*this,
+                                {kToolBarId, kBarId, kButtons, static_cast<int>(std::size(kButtons)), 0, 0x50002830}))
     return FALSE;
   m_dwStyle |= 0x34;
   if (tools_->InsertLabel(0, zaddin::LoadAddinString(kLabelTextId).c_str()) < 0) return FALSE;

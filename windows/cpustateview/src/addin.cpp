@@ -143,11 +143,8 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
-  if (!lookup("PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand,
-              reinterpret_cast<void**>(&state.registerCommand)))
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand, &state.registerCommand}}))
     return S_FALSE;
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8260, 8261, 11011, kOpenCommand, 17376, kCategoryCommands))
     return S_FALSE;
@@ -169,8 +166,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   for (int n = 0; n < kWindowCount; ++n) DestroyRegisterWindow(n);
-  dbgwin::ReleaseObject(state.registerCommand);
-  dbgwin::ReleaseObject(state.registerAuto);
+  dbgwin::ReleaseObjects(state.registerCommand, state.registerAuto);
   state.ReleaseCore();
   state.linkSuspended = false;
 }

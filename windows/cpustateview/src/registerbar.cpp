@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "context.h"
+#include "dbgwin/windowservice.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/frame.h"
 #include "ui/controls.h"
@@ -36,8 +37,8 @@ BOOL CRegisterBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   const bool banks = HasRegisterBanks();
   const UINT withBanks[] = {39527, 0, 38935, 0, 39511, 38951};
   const UINT withoutBanks[] = {0, 39527, 38935, 0, 39511, 38951};
-  if (!m_pChildToolBar->CreateEx(0, this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, kToolBarId) ||
-      !m_pChildToolBar->LoadBitmap(kBarBaseId) || !m_pChildToolBar->SetButtons(banks ? withBanks : withoutBanks, 6))
+  if (!dbgwin::CreateChildTools(*this, {kToolBarId, kBarBaseId, banks ? withBanks : withoutBanks, 6, 0,
+                                        WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY}))
     return FALSE;
   const DWORD style = WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL;
   const bool bankList = BankCount(0) >= 1, extList = BankCount(1) >= 1;

@@ -222,17 +222,8 @@ void CCpuStateView::FetchWidths() {
   const bool banks = HasRegisterBanks();
   for (int g = 0; g < (banks ? 2 : 1); ++g) {
     RegisterGroup& group = m_groups[g];
-    SAFEARRAY* names = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(group.names.size()));
-    if (!names) continue;
-    for (LONG i = 0; i < group.Count(); ++i) {
-      BSTR name = zo::BstrFromAnsi(group.names[i]);
-      SafeArrayPutElement(names, &i, name);
-      SysFreeString(name);
-    }
-    VARIANT list;
-    VariantInit(&list);
-    list.vt = VT_ARRAY | VT_BSTR;
-    list.parray = names;
+    VARIANT list = dbgwin::MakeNameArray(group.names);
+    if (list.vt == VT_EMPTY) continue;
     CComVariant answer;
     const HRESULT hr = command->GetRegisterWidths(g, BankOf(g), list, &answer);
     VariantClear(&list);

@@ -364,14 +364,9 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
-  if (!lookup("PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand,
-              reinterpret_cast<void**>(&state.memoryCommand)))
-    return S_FALSE;
-  if (!lookup("PilotHubLib.RamtraceCommand", pilothub::IID_IRamtraceCommand,
-              reinterpret_cast<void**>(&state.ramtraceCommand)))
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand, &state.memoryCommand},
+                     {"PilotHubLib.RamtraceCommand", pilothub::IID_IRamtraceCommand, &state.ramtraceCommand}}))
     return S_FALSE;
   if (!dbgwin::RegisterShowCommand(app, cookie, first, 8256, 8257, 11006, kOpenCommand)) return S_FALSE;
   const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
@@ -415,10 +410,7 @@ void DisconnectShell() {
   DeleteMemoryOptionPage();
   for (int n = 0; n < kWindowCount; ++n) DestroyMemoryBar(n);
   if (WindowFont().GetSafeHandle()) WindowFont().DeleteObject();
-  dbgwin::ReleaseObject(state.memoryCommand);
-  dbgwin::ReleaseObject(state.ramtraceCommand);
-  dbgwin::ReleaseObject(state.service2);
-  dbgwin::ReleaseObject(state.memoryAuto);
+  dbgwin::ReleaseObjects(state.memoryCommand, state.ramtraceCommand, state.service2, state.memoryAuto);
   state.ReleaseCore();
 }
 

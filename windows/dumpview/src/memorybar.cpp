@@ -6,6 +6,7 @@
 #include "addin/addin.h"
 #include "context.h"
 #include "dbgfunc/targetkind.h"
+#include "dbgwin/windowservice.h"
 #include "dumpview.h"
 #include "mfc/app.h"
 #include "mfc/cmdtarget.h"
@@ -45,10 +46,9 @@ BOOL CMemoryBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   char caption[256];
   std::snprintf(caption, sizeof caption, "%s[%d]", zaddin::LoadAddinString(dumpview::kBarBaseId).c_str(), m_nPlace);
   SetWindowText(caption);
-  if (!m_pChildToolBar->CreateEx(0, this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,
-                                 kMemoryToolBarId) ||
-      !m_pChildToolBar->LoadBitmap(dumpview::kBarBaseId) ||
-      !m_pChildToolBar->SetButtons(kMemoryBarButtons, static_cast<int>(std::size(kMemoryBarButtons))))
+  if (!dbgwin::CreateChildTools(*this, {kMemoryToolBarId, dumpview::kBarBaseId, kMemoryBarButtons,
+                                        static_cast<int>(std::size(kMemoryBarButtons)), 0,
+                                        WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY}))
     return FALSE;
   if (m_pChildToolBar->InsertLabel(0, "Address(&A) : ") < 0) return FALSE;
   if (!m_pChildToolBar->InsertComboBox(

@@ -219,16 +219,12 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
   state.linkDown = false;
-  state.app = app;
-  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
-  if (!lookup("PilotHubLib.Manager", pilothub::IID_IManager, reinterpret_cast<void**>(&state.manager)) ||
-      !lookup("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
-              reinterpret_cast<void**>(&state.execution)) ||
-      !lookup("PilotHubLib.RamtraceCommand", pilothub::IID_IRamtraceCommand,
-              reinterpret_cast<void**>(&state.ramtrace)) ||
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.Manager", pilothub::IID_IManager, &state.manager},
+                     {"PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand, &state.execution},
+                     {"PilotHubLib.RamtraceCommand", pilothub::IID_IRamtraceCommand, &state.ramtrace}}) ||
       !state.FindCueService())
     return S_FALSE;
-  state.cookie = cookie;
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8266, 8267, kWindowCommands, 17364, 17370, kItemCommands))
     return S_FALSE;
   WatchErrorState::Instance().SetManager(state.manager);
@@ -251,13 +247,8 @@ void DisconnectShell() {
   WatchManager::Free();
   RamMonitor::Free();
   WatchErrorState::Instance().SetManager(nullptr);
-  dbgwin::ReleaseObject(state.manager);
-  dbgwin::ReleaseObject(state.execution);
-  dbgwin::ReleaseObject(state.ramtrace);
-  dbgwin::ReleaseObject(state.autoVarService);
-  dbgwin::ReleaseObject(state.evalService);
-  dbgwin::ReleaseObject(state.autoVariableAuto);
-  dbgwin::ReleaseObject(state.watchAuto);
+  dbgwin::ReleaseObjects(state.manager, state.execution, state.ramtrace, state.autoVarService, state.evalService,
+                         state.autoVariableAuto, state.watchAuto);
   state.ReleaseCore();
   state.linkDown = false;
   FreeWatchModel();

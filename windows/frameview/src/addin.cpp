@@ -114,16 +114,14 @@ CFrameView* View() {
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   if (id == 0x200D) {
     const bool save = v1.vt == VT_BOOL ? v1.boolVal != VARIANT_FALSE : (v1.vt == VT_I4 && v1.lVal != 0);
-    pilothub::IManager* manager = Addin().manager;
-    const LONG saved = dbgwin::ProfileInt(manager, "CallStack", 0);
-    if (save) {
-      if (CFrameView* view = View()) view->StoreState();
-      if (Addin().bar && !BarVisible()) DestroyCallStackBar();
-      const LONG exists = Addin().bar ? 1 : 0;
-      if (saved != exists && dbgwin::SaveWindowState(manager)) dbgwin::WriteProfileInt(manager, "CallStack", exists);
-    } else if (saved != 0) {
-      GetCallStackBar();
-    }
+    dbgwin::KeepOpenFlag(
+        Addin().manager, {.key = "CallStack", .whenStatesKept = true}, save,
+        [] {
+          if (CFrameView* view = View()) view->StoreState();
+          if (Addin().bar && !BarVisible()) DestroyCallStackBar();
+          return Addin().bar != nullptr;
+        },
+        [] { GetCallStackBar(); });
     return S_OK;
   }
   if (!BarVisible()) return S_OK;
@@ -166,13 +164,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
-  if (!lookup("PilotHubLib.Manager", pilothub::IID_IManager, reinterpret_cast<void**>(&state.manager)) ||
-      !lookup("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
-              reinterpret_cast<void**>(&state.execution)) ||
-      !lookup("PilotHubLib.EventCommand", pilothub::IID_IEventCommand, reinterpret_cast<void**>(&state.events)) ||
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.Manager", pilothub::IID_IManager, &state.manager},
+                     {"PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand, &state.execution},
+                     {"PilotHubLib.EventCommand", pilothub::IID_IEventCommand, &state.events}}) ||
       !state.FindCueService())
     return S_FALSE;
   const LONG instance = static_cast<LONG>(static_cast<std::uint32_t>(zaddin::AddinResourceHandle()));
@@ -200,10 +195,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroyCallStackBar();
-  dbgwin::ReleaseObject(state.manager);
-  dbgwin::ReleaseObject(state.execution);
-  dbgwin::ReleaseObject(state.events);
-  dbgwin::ReleaseObject(state.callStackAuto);
+  dbgwin::ReleaseObjects(state.manager, state.execution, state.events, state.callStackAuto);
   state.ReleaseCore();
   state.linkSuspended = false;
 }

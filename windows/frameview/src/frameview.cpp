@@ -12,6 +12,7 @@
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
+#include "dbgwin/owncommands.h"
 #include "dbgwin/profile.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/commdlg.h"
@@ -708,17 +709,11 @@ void CFrameView::OnContextMenu(CWnd*, CPoint point) {
 
 // A command the window does not know goes on to the frame (Go, Stop, ...).
 BOOL CFrameView::OnCommandRange(UINT nID) {
-  if (std::find(std::begin(kKnownCommands), std::end(kKnownCommands), nID) == std::end(kKnownCommands)) return FALSE;
-  Action(nID);
-  return TRUE;
+  return dbgwin::RunOwnCommand(
+      kKnownCommands, nID, [](UINT) { return true; }, [this](UINT c) { Action(c); });
 }
 
 void CFrameView::OnUpdateCommandRange(CCmdUI* pCmdUI) {
-  const UINT id = pCmdUI->m_nID;
-  if (std::find(std::begin(kKnownCommands), std::end(kKnownCommands), id) == std::end(kKnownCommands)) {
-    pCmdUI->ContinueRouting();
-    return;
-  }
-  pCmdUI->Enable(Enabled(id));
-  if (id == 39405) pCmdUI->SetCheck(m_bArgumentOption ? 1 : 0);
+  if (dbgwin::UpdateOwnCommand(kKnownCommands, pCmdUI, [this](UINT c) { return Enabled(c); }) && pCmdUI->m_nID == 39405)
+    pCmdUI->SetCheck(m_bArgumentOption ? 1 : 0);
 }

@@ -153,14 +153,11 @@ HRESULT HandleTraceNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
   state.traceLockRequest = false;
   state.eventWindowCall = false;
   state.traceAccess = true;
   if (!state.traceEvent) state.traceEvent = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  if (!dbgwin::LookupObject(app, "PilotHubLib.TraceCommand", pilothub::IID_ITraceCommand,
-                            reinterpret_cast<void**>(&state.trace)))
+  if (!state.Attach(app, cookie, {{"PilotHubLib.TraceCommand", pilothub::IID_ITraceCommand, &state.trace}}))
     return S_FALSE;
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8264, 8265, 11196, kTraceCommand, 17375, kItemCommands))
     return S_FALSE;
@@ -215,10 +212,7 @@ void DisconnectShell() {
     state.docTemplate = nullptr;
   }
   FindEnv() = FindEnvironment();
-  dbgwin::ReleaseObject(state.trace);
-  dbgwin::ReleaseObject(state.traceAuto);
-  dbgwin::ReleaseObject(state.addressMaps);
-  dbgwin::ReleaseObject(state.pdPatterns);
+  dbgwin::ReleaseObjects(state.trace, state.traceAuto, state.addressMaps, state.pdPatterns);
   state.ReleaseCore();
   state.traceLockRequest = false;
   if (state.traceEvent) {

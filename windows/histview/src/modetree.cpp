@@ -117,17 +117,8 @@ void CModeEventTree::OnDropEvents(std::uint32_t target) {
 void CTraceModePage::SetUpTree() {
   m_tree.m_page = this;
   zc::ComPtr<pilothub::IEventCommand> events = TraceEventCommand();
-  m_images.Create(16, 16, 0, 0, 10);
-  LONG strip = 0;
-  if (events && SUCCEEDED(events->GetImageStrip(16, &strip)) && strip)
-    m_images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), RGB(0, 0, 0));
-  if (CWnd* place = GetDlgItem(kTree)) {
-    CRect rect;
-    place->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    place->DestroyWindow();
-    m_tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, this, kTree);
-  }
+  dbgwin::LoadEventImages(events.Get(), m_images, 0, RGB(0, 0, 0));
+  dbgwin::TreeInPlaceOf(*this, kTree, m_tree);
   if (m_tree.m_hWnd) m_tree.SetImageList(&m_images, TVSIL_NORMAL);
   const UINT bitmapButtons[] = {kEntry, kDelete, kSequence, kAndOr};
   // A button without its bitmap keeps its caption.
@@ -190,16 +181,7 @@ void CTraceModePage::UpdateTreeButtons() {
   m_enables = dbgwin::EvaluateEventButtons(s, running, IsModeChangeSetRun() != 0, MtConnect());
   if (!m_hWnd) return;
   CheckDlgButton(kToggle, m_toggleState ? BST_UNCHECKED : BST_CHECKED);
-  const struct {
-    UINT id;
-    bool on;
-  } states[] = {{kEntry, m_enables.newEdit},
-                {kDelete, m_enables.remove},
-                {kAndOr, m_enables.andOr},
-                {kSequence, m_enables.sequence},
-                {kToggle, m_enables.toggle}};
-  for (const auto& st : states)
-    if (CWnd* w = GetDlgItem(static_cast<int>(st.id))) w->EnableWindow(st.on ? TRUE : FALSE);
+  dbgwin::EnableEventButtons(*this, m_enables, {kEntry, kDelete, kAndOr, kSequence, kToggle});
 }
 
 void CTraceModePage::OnEntry() {
@@ -213,14 +195,7 @@ void CTraceModePage::OnDelete() {
   zc::ComPtr<pilothub::IEventCommand> events = TraceEventCommand();
   const Ids ids = SelectedIds();
   if (ids.empty() || !events) return;
-  VARIANT list;
-  VariantInit(&list);
-  if (ids.size() == 1) {
-    list.vt = VT_UI4;
-    list.ulVal = ids[0];
-  } else {
-    list = dbgwin::MakeIdArray(ids);
-  }
+  VARIANT list = dbgwin::MakeIdList(ids);
   const HRESULT hr = events->RemoveEventItems(list);
   VariantClear(&list);
   if (FAILED(hr)) ReportTraceFailure(hr);
@@ -232,16 +207,9 @@ void CTraceModePage::OnToggleEnable() {
   if (ids.empty()) return;
   m_toggleState = m_toggleState ? 0 : 1;
   if (zc::ComPtr<IDispatch> enabler = MtObject("StopView.EventEnable")) {
-    VARIANT list = dbgwin::MakeIdArray(ids), flag;
-    VariantInit(&flag);
-    flag.vt = VT_BOOL;
-    flag.boolVal = m_toggleState ? VARIANT_TRUE : VARIANT_FALSE;
-    EXCEPINFO excep{};
-    const HRESULT hr =
-        zo::Invoke(enabler.Get(), "EventEnable", DISPATCH_METHOD, {zo::ByRef(&list), flag}, nullptr, &excep);
-    if (hr == DISP_E_EXCEPTION) ReportTraceFailure(dbgwin::ExceptionCode(excep));
-    zo::ClearExcepInfo(&excep);
-    VariantClear(&list);
+    HRESULT code = S_OK;
+    if (dbgwin::EnableEventsThrough(enabler.Get(), ids, m_toggleState != 0, code) == DISP_E_EXCEPTION)
+      ReportTraceFailure(code);
   }
   RefreshTree(false);
 }
@@ -735,37 +703,25 @@ void CTraceModePage::OnDropSequence() {
 }
 
 BOOL CTraceModePage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->idFrom == kTree) {
-    switch (header->code) {
-      case TVN_SELCHANGED:
-        UpdateTreeButtons();
-        break;
-      case NM_DBLCLK:
-        if (!MtRunning()) OnEntry();
-        break;
-      case TVN_BEGINDRAG:
-        if (!MtRunning()) {
-          m_tree.BeginDrag(SelectedIds());
-          m_tree.SetCapture();
-        }
-        break;
-      case TVN_KEYDOWN:
-        if (reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey == VK_DELETE) OnDelete();
-        break;
-      default:
-        break;
-    }
-  }
+  dbgwin::HandleEventTreeNotify(lParam, kTree,
+                                {[this] { UpdateTreeButtons(); },
+                                 [this] {
+                                   if (MtRunning()) return;
+                                   m_tree.BeginDrag(SelectedIds());
+                                   m_tree.SetCapture();
+                                 },
+                                 [this] {
+                                   if (!MtRunning()) OnEntry();
+                                 },
+                                 [this] { OnDelete(); }});
   return CPropertyPage::OnNotify(wParam, lParam, pResult);
 }
 
 LRESULT CTraceModePage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CONTEXTMENU && m_tree.m_hWnd && HWND(static_cast<std::uint32_t>(wParam)) == m_tree.m_hWnd) {
+  if (CPoint at; dbgwin::TreeContextMenuAt(m_tree, message, wParam, lParam, at)) {
     CMenu menu;
     CMenu* popup = nullptr;
-    if (BuildContextMenu(menu, popup))
-      ShowTreeMenu(popup, CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+    if (BuildContextMenu(menu, popup)) ShowTreeMenu(popup, at);
     return 0;
   }
   return CPropertyPage::WindowProc(message, wParam, lParam);

@@ -74,18 +74,16 @@ bool BarVisible() { return Addin().bar && Addin().bar->m_hWnd && Addin().bar->Is
 
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   if (id == 0x200D) {
-    auto manager = Manager();
-    const LONG saved = dbgwin::ProfileInt(manager.Get(), "Assemble", 0);
-    if (NotifyFlag(v1)) {
-      if (Addin().bar && !BarVisible()) DestroyAssembleBar();
-      const LONG exists = Addin().bar ? 1 : 0;
-      if (saved != exists && dbgwin::SaveWindowState(manager.Get())) {
-        dbgwin::WriteProfileInt(manager.Get(), "Assemble", exists);
-        dbgwin::SetProfileModified(manager.Get());
-      }
-    } else if (saved == 1 && Addin().service) {
-      Addin().service->OpenWindow();
-    }
+    dbgwin::KeepOpenFlag(
+        Manager().Get(), {.key = "Assemble", .whenStatesKept = true, .markModified = true, .reopenOnOne = true},
+        NotifyFlag(v1),
+        [] {
+          if (Addin().bar && !BarVisible()) DestroyAssembleBar();
+          return Addin().bar != nullptr;
+        },
+        [] {
+          if (Addin().service) Addin().service->OpenWindow();
+        });
     return S_OK;
   }
   if (id == 0x2700) {
@@ -125,10 +123,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  if (!dbgwin::LookupObject(app, "PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand,
-                            reinterpret_cast<void**>(&state.memory)))
+  if (!state.Attach(app, cookie, {{"PilotHubLib.MemoryCommand", pilothub::IID_IMemoryCommand, &state.memory}}))
     return S_FALSE;
   if (!state.FindCueService()) return S_FALSE;
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, 8244, 8245, 11295, kShowCommand, 17374,
@@ -146,8 +141,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroyAssembleBar();
-  dbgwin::ReleaseObject(state.assembleAuto);
-  dbgwin::ReleaseObject(state.memory);
+  dbgwin::ReleaseObjects(state.assembleAuto, state.memory);
   state.ReleaseCore();
   state.blocked = false;
 }

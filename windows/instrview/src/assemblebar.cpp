@@ -3,6 +3,7 @@
 #include "addin/addin.h"
 #include "assembleview.h"
 #include "context.h"
+#include "dbgwin/windowservice.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/frame.h"
 
@@ -24,9 +25,8 @@ BOOL CAssembleBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   if (!Create(pFrame, nID)) return FALSE;
   SetWindowText(zaddin::LoadAddinString(instrview::kTitleId).c_str());
   const UINT buttons[] = {38921, 0, 39425, 39434, 0, 39426, 39424, 39433};
-  if (!m_pChildToolBar->CreateEx(0, this, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY, kToolBarId) ||
-      !m_pChildToolBar->LoadBitmap(kToolBarId) ||
-      !m_pChildToolBar->SetButtons(buttons, static_cast<int>(std::size(buttons))))
+  if (!dbgwin::CreateChildTools(*this, {kToolBarId, kToolBarId, buttons, static_cast<int>(std::size(buttons)), 0,
+                                        WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY}))
     return FALSE;
   if (!m_pView->CreateView(this, kViewId)) return FALSE;
   m_pView->ModifyStyleEx(0, WS_EX_CLIENTEDGE);

@@ -24,7 +24,18 @@ inline constexpr HRESULT kBadFileName = pilothub::kFileNotOpened;
 inline constexpr HRESULT kFileFailed = pilothub::kFileNotWritten;
 inline constexpr HRESULT kFileDenied = pilothub::kFileDenied;
 
-class CAssembleDoc {
+// The list as the window shows it: what an undo step keeps.
+struct AssembleList {
+  std::vector<AssembleRow> rows;
+  int topRow = -1;
+  std::uint32_t startAddress = kNoAddress;
+  int maxTextLength = 0;
+  int maxCodeLength = 0;
+  int currentRow = -1;
+  bool operator==(const AssembleList&) const = default;
+};
+
+class CAssembleDoc : public AssembleList {
  public:
   CAssembleDoc() = default;
 
@@ -52,12 +63,6 @@ class CAssembleDoc {
   std::string ListingText() const;
   std::string ScriptText(int isaMode) const;
 
-  std::vector<AssembleRow> rows;
-  int topRow = -1;
-  std::uint32_t startAddress = kNoAddress;
-  int maxTextLength = 0;
-  int maxCodeLength = 0;
-  int currentRow = -1;
   int showMachineCode = 0;
   int autoAppend = 0;
   int errorShown = 0;

@@ -56,13 +56,8 @@ namespace {
 // Trailing untyped rows go, then an untyped current row other than the first.
 CAssembleUndo Snapshot(const CAssembleDoc& doc, int scroll) {
   CAssembleUndo u;
+  static_cast<AssembleList&>(u) = doc;
   u.scrollPosition = scroll;
-  u.rows = doc.rows;
-  u.topRow = doc.topRow;
-  u.startAddress = doc.startAddress;
-  u.maxTextLength = doc.maxTextLength;
-  u.maxCodeLength = doc.maxCodeLength;
-  u.currentRow = doc.currentRow;
   while (!u.rows.empty() && u.rows.back().text.empty()) u.rows.pop_back();
   const int last = static_cast<int>(u.rows.size()) - 1;
   if (u.currentRow > last) u.currentRow = last;
@@ -74,11 +69,6 @@ CAssembleUndo Snapshot(const CAssembleDoc& doc, int scroll) {
 }
 
 }  // namespace
-
-bool CAssembleUndo::SameList(const CAssembleUndo& other) const {
-  return rows == other.rows && topRow == other.topRow && startAddress == other.startAddress &&
-         maxTextLength == other.maxTextLength && maxCodeLength == other.maxCodeLength && currentRow == other.currentRow;
-}
 
 void CAssembleUndoList::Record(CAssembleUndo record, bool listEmpty) {
   if (!listEmpty && position_ >= 0 && records_[static_cast<std::size_t>(position_)]->SameList(record)) return;
@@ -654,12 +644,7 @@ bool CAssembleView::CanRedo() const { return (m_commandMask & 0x200) && !IsTarge
 namespace {
 void Restore(CAssembleDoc& doc, int& scroll, const CAssembleUndo& u) {
   scroll = u.scrollPosition;
-  doc.rows = u.rows;
-  doc.topRow = u.topRow;
-  doc.startAddress = u.startAddress;
-  doc.maxTextLength = u.maxTextLength;
-  doc.maxCodeLength = u.maxCodeLength;
-  doc.currentRow = u.currentRow;
+  static_cast<AssembleList&>(doc) = u;
 }
 }  // namespace
 

@@ -36,15 +36,9 @@ class CAssembleEditBox : public CEdit {
 namespace instrview {
 
 // One undo record: the list as it was (trailing untyped rows dropped).
-struct CAssembleUndo {
+struct CAssembleUndo : AssembleList {
   int scrollPosition = 0;
-  std::vector<AssembleRow> rows;
-  int topRow = -1;
-  std::uint32_t startAddress = kNoAddress;
-  int maxTextLength = 0;
-  int maxCodeLength = 0;
-  int currentRow = -1;
-  bool SameList(const CAssembleUndo& other) const;
+  bool SameList(const CAssembleUndo& other) const { return AssembleList::operator==(other); }
 };
 
 class CAssembleUndoList {

@@ -126,16 +126,16 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   AddinState& state = Addin();
   switch (id) {
     case 0x200D: {
-      pilothub::IManager* manager = state.manager;
-      const LONG saved = dbgwin::ProfileInt(manager, "Symbol", 0);
-      if (Flag(v1)) {
-        if (CNameView* view = View()) view->SaveState();
-        if (state.bar && !BarVisible()) DestroySymbolBar();
-        const LONG exists = state.bar ? 1 : 0;
-        if (saved != exists && dbgwin::SaveWindowState(manager)) dbgwin::WriteProfileInt(manager, "Symbol", exists);
-      } else if (saved == 1 && state.service) {
-        state.service->OpenWindow();
-      }
+      dbgwin::KeepOpenFlag(
+          state.manager, {.key = "Symbol", .whenStatesKept = true, .reopenOnOne = true}, Flag(v1),
+          [&] {
+            if (CNameView* view = View()) view->SaveState();
+            if (state.bar && !BarVisible()) DestroySymbolBar();
+            return state.bar != nullptr;
+          },
+          [&] {
+            if (state.service) state.service->OpenWindow();
+          });
       return S_OK;
     }
     case 0x2011:
@@ -168,14 +168,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  auto lookup = [app](const char* name, REFIID iid, void** out) { return dbgwin::LookupObject(app, name, iid, out); };
-  if (!lookup("PilotHubLib.Manager", pilothub::IID_IManager, reinterpret_cast<void**>(&state.manager)) ||
-      !lookup("PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand,
-              reinterpret_cast<void**>(&state.execution)) ||
-      !lookup("PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand,
-              reinterpret_cast<void**>(&state.registers)) ||
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.Manager", pilothub::IID_IManager, &state.manager},
+                     {"PilotHubLib.ExecutionCommand", pilothub::IID_IExecutionCommand, &state.execution},
+                     {"PilotHubLib.RegisterCommand", pilothub::IID_IRegisterCommand, &state.registers}}) ||
       !state.FindCueService())
     return S_FALSE;
   if (!dbgwin::RegisterShowCommand(app, cookie, first, 8262, 8263, 11016, kOpenCommand)) return S_FALSE;
@@ -193,10 +189,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroySymbolBar();
-  dbgwin::ReleaseObject(state.manager);
-  dbgwin::ReleaseObject(state.execution);
-  dbgwin::ReleaseObject(state.registers);
-  dbgwin::ReleaseObject(state.symbolAuto);
+  dbgwin::ReleaseObjects(state.manager, state.execution, state.registers, state.symbolAuto);
   state.source.reset();
   state.ReleaseCore();
   state.loading = false;

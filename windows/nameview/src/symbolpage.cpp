@@ -8,6 +8,7 @@
 #include "addin/dbgdialogs.h"
 #include "addin/menukeys.h"
 #include "com/stream.h"
+#include "dbgwin/arrays.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/output.h"
 #include "mfc/ole.h"
@@ -263,17 +264,10 @@ void CSymbolPage::RunCommand(UINT id) {
   if (rows.empty()) return;
   if (id == 38940 || id == 39178) {
     // The watch window takes all names in one call.
-    SAFEARRAY* names = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(rows.size()));
-    if (!names) return;
-    for (LONG i = 0; i < static_cast<LONG>(rows.size()); ++i) {
-      BSTR name = zo::BstrFromAnsi(Item(rows[static_cast<std::size_t>(i)])->GetName().c_str());
-      SafeArrayPutElement(names, &i, name);
-      SysFreeString(name);
-    }
-    VARIANT list;
-    VariantInit(&list);
-    list.vt = VT_ARRAY | VT_BSTR;
-    list.parray = names;
+    std::vector<std::string> names;
+    for (int row : rows) names.emplace_back(Item(row)->GetName().c_str());
+    VARIANT list = dbgwin::MakeNameArray(names);
+    if (list.vt == VT_EMPTY) return;
     CallService("ExprView.Service", "AddItems", DISPATCH_METHOD, {list});
     VariantClear(&list);
     return;

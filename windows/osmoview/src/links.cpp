@@ -19,14 +19,6 @@
 namespace osmo {
 namespace {
 
-VARIANT LinkOut(VARIANT* held) {
-  VARIANT ref;
-  VariantInit(&ref);
-  ref.vt = VT_BYREF | VT_VARIANT;
-  ref.pvarVal = held;
-  return ref;
-}
-
 std::vector<std::string> TextArray(const VARIANT& v) {
   std::vector<std::string> out;
   const VARIANT* held = &v;
@@ -112,7 +104,7 @@ BOOL CProjectLink::FindProjectFile(const CString& name, CString& out) const {
   if (!project) return TRUE;
   CComVariant files;
   zo::Invoke(project, "GetProjectFiles", DISPATCH_METHOD,
-             {CComVariant(CComBSTR("")), CComVariant(CComBSTR("")), LinkOut(&files)});
+             {CComVariant(CComBSTR("")), CComVariant(CComBSTR("")), zo::ByRef<VARIANT>(&files)});
   const std::vector<std::string> paths = TextArray(files);
   const std::string wanted(static_cast<const char*>(name));
   for (const std::string& path : paths) {

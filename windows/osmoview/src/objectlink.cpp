@@ -17,14 +17,6 @@ namespace {
 
 const IID kIidOmfSection = zc::MakeGuid("{1D50AB01-00C3-11D4-A138-080090000179}");
 
-VARIANT OutVariant(VARIANT* held) {
-  VARIANT ref;
-  VariantInit(&ref);
-  ref.vt = VT_BYREF | VT_VARIANT;
-  ref.pvarVal = held;
-  return ref;
-}
-
 BSTR TextAnswer(IDispatch* omf, const char* member, DWORD address) {
   BSTR text = nullptr;
   if (omf) zo::Invoke(omf, member, DISPATCH_METHOD, {CComVariant(static_cast<LONG>(address)), zo::ByRef(&text)});
@@ -112,7 +104,7 @@ CString CObjectFileLink::GetSymbolNameAt(DWORD address) const {
   if (!omf_) return CString();
   CComVariant names;
   if (FAILED(zo::Invoke(omf_, "GetSymbolNamesAtAddress", DISPATCH_METHOD,
-                        {CComVariant(static_cast<LONG>(address)), OutVariant(&names)})))
+                        {CComVariant(static_cast<LONG>(address)), zo::ByRef<VARIANT>(&names)})))
     return CString();
   if (names.vt != (VT_ARRAY | VT_BSTR) || !names.parray) return CString();
   LONG lo = 0, hi = -1;
@@ -151,7 +143,7 @@ CString CObjectFileLink::GetProgramFileName() const {
 LONG CObjectFileLink::GetProgramTimeStamp(SYSTEMTIME& time) const {
   if (!omf_) return E_FAIL;
   CComVariant stamp;
-  const HRESULT hr = zo::Invoke(omf_, "GetCreationTime", DISPATCH_METHOD, {OutVariant(&stamp)});
+  const HRESULT hr = zo::Invoke(omf_, "GetCreationTime", DISPATCH_METHOD, {zo::ByRef<VARIANT>(&stamp)});
   if (hr != S_OK) return hr;
   if (!(stamp.vt & VT_ARRAY) || !stamp.parray) return E_FAIL;
   LONG lo = 0, hi = -1;
@@ -191,7 +183,7 @@ int CObjectFileLink::ReadProgramImage(DWORD address, DWORD count, BYTE* buffer) 
   CComVariant sections;
   if (FAILED(zo::Invoke(omf_, "GetImageSections", DISPATCH_METHOD,
                         {CComVariant(LONG{0}), CComVariant(static_cast<LONG>(address)),
-                         CComVariant(static_cast<LONG>(count)), OutVariant(&sections)})))
+                         CComVariant(static_cast<LONG>(count)), zo::ByRef<VARIANT>(&sections)})))
     return 0;
   if (sections.vt != (VT_ARRAY | VT_DISPATCH) || !sections.parray) return 0;
   LONG lo = 0, hi = -1;
@@ -215,7 +207,7 @@ int CObjectFileLink::ReadProgramImage(DWORD address, DWORD count, BYTE* buffer) 
     CComVariant bytes;
     zo::Invoke(omf_, "GetMemoryImageBytes", DISPATCH_METHOD,
                {CComVariant(LONG{0}), CComVariant(static_cast<LONG>(start)), CComVariant(static_cast<LONG>(size)),
-                CComVariant(LONG{0}), zo::ByRef(&gotStart), zo::ByRef(&gotCount), OutVariant(&bytes)});
+                CComVariant(LONG{0}), zo::ByRef(&gotStart), zo::ByRef(&gotCount), zo::ByRef<VARIANT>(&bytes)});
     std::vector<BYTE> data;
     if (!ArrayBytes(bytes, data)) return 0;
     for (BYTE b : data) {

@@ -67,15 +67,14 @@ bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   AddinState& state = Addin();
   if (id == 0x200D) {
-    const LONG stored = dbgwin::ProfileInt(state.manager, "EmulatorStatus", 0);
-    if (dbgwin::NotifyFlag(v1)) {
-      if (CProbeStateView* view = View()) view->SaveLayout();
-      if (state.bar && !BarVisible()) DestroyEmulatorStatusBar();
-      const LONG exists = state.bar ? 1 : 0;
-      if (stored != exists) dbgwin::WriteProfileInt(state.manager, "EmulatorStatus", exists);
-    } else if (stored != 0) {
-      dbgwin::ServiceOpenWindow(EmulatorStatusBar());
-    }
+    dbgwin::KeepOpenFlag(
+        state.manager, {"EmulatorStatus"}, dbgwin::NotifyFlag(v1),
+        [&] {
+          if (CProbeStateView* view = View()) view->SaveLayout();
+          if (state.bar && !BarVisible()) DestroyEmulatorStatusBar();
+          return state.bar != nullptr;
+        },
+        [] { dbgwin::ServiceOpenWindow(EmulatorStatusBar()); });
   } else if (id == 0x2400) {
     // The code comes referred to; a plain VT_I4 is no target status.
     if (v1.vt == VT_I4) return S_OK;
@@ -98,14 +97,10 @@ zaddin::FontColorConfig FontSettings() {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  if (!dbgwin::LookupObject(app, "PilotHubLib.TargetCommand", pilothub::IID_ITargetCommand,
-                            reinterpret_cast<void**>(&state.target)) ||
-      !dbgwin::LookupObject(app, "PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand,
-                            reinterpret_cast<void**>(&state.kavel)) ||
-      !dbgwin::LookupObject(app, "PilotHubLib.Manager", pilothub::IID_IManager,
-                            reinterpret_cast<void**>(&state.manager)))
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.TargetCommand", pilothub::IID_ITargetCommand, &state.target},
+                     {"PilotHubLib.TargetKavelCommand", pilothub::IID_ITargetKavelCommand, &state.kavel},
+                     {"PilotHubLib.Manager", pilothub::IID_IManager, &state.manager}}))
     return S_FALSE;
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, kSmallBitmap, kLargeBitmap, 11288, kWindowCommand, 17377,
                                       {{39417, 17458}, {39418, 17459}, {39419, 17460}, {39420, 17461}}))
@@ -126,10 +121,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroyEmulatorStatusBar();
-  dbgwin::ReleaseObject(state.target);
-  dbgwin::ReleaseObject(state.kavel);
-  dbgwin::ReleaseObject(state.manager);
-  dbgwin::ReleaseObject(state.automation);
+  dbgwin::ReleaseObjects(state.target, state.kavel, state.manager, state.automation);
   state.ReleaseCore();
   state.hold = false;
 }

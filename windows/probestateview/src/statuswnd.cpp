@@ -8,7 +8,9 @@
 #include "dbgwin/arrays.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
+#include "dbgwin/owncommands.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/windowservice.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/commdlg.h"
 #include "mfc/msgmap.h"
@@ -105,12 +107,7 @@ BOOL CProbeStateView::CreateList(const RECT& rect, CWnd* parent, UINT id) {
 }
 
 void CProbeStateView::ApplyFontAndColours() {
-  dbgwin::LoadWindowFont(Addin().fontColor, font);
-  dbgwin::ItemColours(Addin().fontColor, 0, textColour, backColour);
-  if (!m_hWnd) return;
-  SetFont(&font, FALSE);
-  dbgwin::SetListColours(*this, textColour, backColour);
-  Invalidate();
+  dbgwin::ApplyListFontAndColours(*this, Addin().fontColor, font, textColour, backColour);
 }
 
 void CProbeStateView::StartRefreshTiming(LONG cycle) {
@@ -178,19 +175,14 @@ bool CProbeStateView::Enabled(UINT id) const {
 }
 
 BOOL CProbeStateView::OnCommandRange(UINT id) {
-  if (std::find(std::begin(kCommands), std::end(kCommands), id) == std::end(kCommands)) return FALSE;
-  if (Enabled(id)) Command(id);
-  return TRUE;
+  return dbgwin::RunOwnCommand(
+      kCommands, id, [this](UINT c) { return Enabled(c); }, [this](UINT c) { Command(c); });
 }
 
 void CProbeStateView::OnUpdateCommandRange(CCmdUI* ui) {
   const UINT id = ui->m_nID;
-  if (std::find(std::begin(kCommands), std::end(kCommands), id) == std::end(kCommands)) {
-    ui->ContinueRouting();
-    return;
-  }
-  ui->Enable(Enabled(id));
-  if (id >= 39417 && id <= 39419) ui->SetCheck(filters[id - 39417] ? 1 : 0);
+  if (dbgwin::UpdateOwnCommand(kCommands, ui, [this](UINT c) { return Enabled(c); }) && id >= 39417 && id <= 39419)
+    ui->SetCheck(filters[id - 39417] ? 1 : 0);
 }
 
 void CProbeStateView::Command(UINT id) {
@@ -567,17 +559,9 @@ CEmulatorStatusBar::CEmulatorStatusBar() : view_(new CProbeStateView) {
 }
 
 BOOL CEmulatorStatusBar::CreateBar(CFrameWnd* frame, UINT id) {
-  if (!Create(frame, id)) return FALSE;
-  SetWindowText(zaddin::LoadAddinString(kBarId).c_str());
-  if (!m_pChildToolBar->CreateEx(0x800, this, 0x50002030, kToolBarId) || !m_pChildToolBar->LoadBitmap(kBarId + 1) ||
-      !m_pChildToolBar->SetButtons(kButtons, static_cast<int>(std::size(kButtons))))
-    return FALSE;
-  CRect rect;
-  GetClientRect(&rect);
-  if (!view_->CreateList(rect, this, kListId)) return FALSE;
-  view_->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
-  LayoutChildren();
-  return TRUE;
+  return dbgwin::CreateListBar(*this, frame, id, kBarId,
+                               {kToolBarId, kBarId + 1, kButtons, static_cast<int>(std::size(kButtons))}, *view_,
+                               kListId);
 }
 
 void CEmulatorStatusBar::OnDestroy() {

@@ -129,21 +129,18 @@ void OpenResultFile(const std::string& path, CReachView* view) {
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
-    case 0x200D: {
-      pilothub::IManager* manager = SharedModel().Manager();
-      const LONG stored = dbgwin::ProfileInt(manager, "Coverage", 1);
-      if (dbgwin::NotifyFlag(v1)) {
-        if (state.bar && !BarVisible()) DestroyCoverageBar();
-        const LONG exists = state.bar ? 1 : 0;
-        if (stored != exists && dbgwin::SaveWindowState(manager)) {
-          dbgwin::WriteProfileInt(manager, "Coverage", exists);
-          dbgwin::SetProfileModified(manager);
-        }
-      } else if (stored != 0 && state.service) {
-        state.service->OpenWindow();
-      }
+    case 0x200D:
+      dbgwin::KeepOpenFlag(
+          SharedModel().Manager(), {.key = "Coverage", .absent = 1, .whenStatesKept = true, .markModified = true},
+          dbgwin::NotifyFlag(v1),
+          [&] {
+            if (state.bar && !BarVisible()) DestroyCoverageBar();
+            return state.bar != nullptr;
+          },
+          [&] {
+            if (state.service) state.service->OpenWindow();
+          });
       return S_OK;
-    }
     case 0x2700:
       dbgwin::AnswerPresenceQuery(v1);
       return S_OK;
@@ -282,9 +279,7 @@ void DisconnectShell() {
   AddinState& state = Addin();
   DestroyCoverageBar();
   SharedModel().Detach();
-  dbgwin::ReleaseObject(state.coverage);
-  dbgwin::ReleaseObject(state.automation);
-  dbgwin::ReleaseObject(state.sourceService);
+  dbgwin::ReleaseObjects(state.coverage, state.automation, state.sourceService);
   state.ReleaseCore();
 }
 

@@ -206,24 +206,36 @@ bool CoverageModel::LineRange(const std::string& sourceName, const std::string& 
     source->GetFirstLine(&first);
     source->GetLastLine(&last);
   } else {
-    LONG scopeValue = 0;
-    source->GetFirstCodeAddress(&scopeValue);
-    zc::ComPtr<symstore::IOmfFunction> function = NewFunction();
-    CComBSTR f(scope.c_str());
-    if (!function || function->AttachByQualifiedName(f, scopeValue) != S_OK) return false;
-    LONG start = 0, end = 0;
-    function->GetStartAddress(&start);
-    function->GetEndAddress(&end);
-    IDispatch* other = nullptr;
-    source->GetLineOfAddress(start, &first, &other);
-    if (other) other->Release();
-    other = nullptr;
-    source->GetLineOfAddress(end, &last, &other);
-    if (other) other->Release();
+    zc::ComPtr<symstore::IOmfFunction> function = ScopeFunction(source.Get(), scope);
+    if (!function) return false;
+    FunctionLines(source.Get(), function.Get(), first, last);
   }
   if (last < first) std::swap(first, last);
   if (attached) *attached = source;
   return true;
+}
+
+zc::ComPtr<symstore::IOmfFunction> CoverageModel::ScopeFunction(symstore::IOmfSource* source,
+                                                                const std::string& scope) {
+  LONG scopeValue = 0;
+  source->GetFirstCodeAddress(&scopeValue);
+  zc::ComPtr<symstore::IOmfFunction> function = NewFunction();
+  CComBSTR f(scope.c_str());
+  if (!function || function->AttachByQualifiedName(f, scopeValue) != S_OK) return nullptr;
+  return function;
+}
+
+void CoverageModel::FunctionLines(symstore::IOmfSource* source, symstore::IOmfFunction* function, LONG& first,
+                                  LONG& last) {
+  LONG start = 0, end = 0;
+  function->GetStartAddress(&start);
+  function->GetEndAddress(&end);
+  IDispatch* other = nullptr;
+  source->GetLineOfAddress(start, &first, &other);
+  if (other) other->Release();
+  other = nullptr;
+  source->GetLineOfAddress(end, &last, &other);
+  if (other) other->Release();
 }
 
 CoverageModel::LineState CoverageModel::ListingLine(symstore::IOmfSource* source, symstore::IOmfSection* section,
@@ -270,22 +282,10 @@ CoverageRecord CoverageModel::CoverageOfSource(const std::string& sourceName, co
       record.executed += state.executed;
     }
   } else {
-    LONG scopeValue = 0;
-    source->GetFirstCodeAddress(&scopeValue);
-    zc::ComPtr<symstore::IOmfFunction> function = NewFunction();
-    CComBSTR f(scope.c_str());
-    if (!function || function->AttachByQualifiedName(f, scopeValue) != S_OK) return record;
-    LONG start = 0, end = 0, size = 0;
-    function->GetStartAddress(&start);
-    function->GetEndAddress(&end);
-    function->GetSize(&size);
+    zc::ComPtr<symstore::IOmfFunction> function = ScopeFunction(source.Get(), scope);
+    if (!function) return record;
     LONG first = 0, last = 0;
-    IDispatch* other = nullptr;
-    source->GetLineOfAddress(start, &first, &other);
-    if (other) other->Release();
-    other = nullptr;
-    source->GetLineOfAddress(end, &last, &other);
-    if (other) other->Release();
+    FunctionLines(source.Get(), function.Get(), first, last);
     if (first == 0 || last < first) return record;
     for (LONG line = first; line <= last; ++line) {
       LONG address = 0, length = 0;

@@ -101,6 +101,11 @@ class CoverageModel {
 
  private:
   bool InProgramSection(symstore::IOmfSection* section, LONG address) const;
+  // The function of that qualified name at the source's first code
+  // address; null when it cannot be attached.
+  static zc::ComPtr<symstore::IOmfFunction> ScopeFunction(symstore::IOmfSource* source, const std::string& scope);
+  // The source's lines of the function's start and end address.
+  static void FunctionLines(symstore::IOmfSource* source, symstore::IOmfFunction* function, LONG& first, LONG& last);
   zaddin::IApplication* app_ = nullptr;
   zc::ComPtr<pilothub::ICoverageCommand> coverage_;
   zc::ComPtr<pilothub::IManager> manager_;

@@ -942,10 +942,10 @@ BOOL CCoverageBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   if (!Create(pFrame, nID)) return FALSE;
   SetWindowText(AddinText(kBarId).c_str());
   static constexpr UINT kButtons[] = {0, 0, 0, kCmdRefresh, kCmdClear, kCmdRecord, kCmdSettings};
-  CChildToolBar* tools = GetChildToolBar();
-  if (!tools->CreateEx(0, this, 0x50002830, kToolBarId) || !tools->LoadBitmap(kToolBarId) ||
-      !tools->SetButtons(kButtons, static_cast<int>(std::size(kButtons))))
+  if (!dbgwin::CreateChildTools(
+          *this, {kToolBarId, kToolBarId, kButtons, static_cast<int>(std::size(kButtons)), 0, 0x50002830}))
     return FALSE;
+  CChildToolBar* tools = GetChildToolBar();
   tools->InsertLabel(0, AddinText(kTextFilterLabel).c_str());
   auto* combo = static_cast<CComboBox*>(tools->InsertComboBox(
       1, kCmdFilterCombo, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | CBS_DROPDOWNLIST, 20, 5,

@@ -47,11 +47,9 @@ LONG Instance() { return static_cast<LONG>(static_cast<std::uint32_t>(zaddin::Ad
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  if (!dbgwin::LookupObject(app, "PilotHubLib.EventCommand", pilothub::IID_IEventCommand,
-                            reinterpret_cast<void**>(&state.events)) ||
-      !dbgwin::LookupObject(app, "PilotHubLib.Manager", pilothub::IID_IManager,
-                            reinterpret_cast<void**>(&state.manager)))
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.EventCommand", pilothub::IID_IEventCommand, &state.events},
+                     {"PilotHubLib.Manager", pilothub::IID_IManager, &state.manager}}))
     return S_FALSE;
   LONG result = FALSE;
   LONG open[] = {kOpenCommand};
@@ -69,7 +67,6 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   CComBSTR category(Text(17364).c_str());
   app->SetCommandCategory(category, open, 1, cookie, &result);
   app->AddKeyBinding(Instance(), 9032, cookie, &result);
-  state.cookie = cookie;
   std::vector<LONG> ids;
   for (SharedCommand& row : state.shared) {
     if (state.events->IsKindUnusable(row.kind) != S_OK) {
@@ -112,11 +109,7 @@ void DisconnectShell() {
     state.app->RemoveCommand(row.id, state.cookie, &result);
     row.registered = false;
   }
-  dbgwin::ReleaseObject(state.manager);
-  dbgwin::ReleaseObject(state.events);
-  dbgwin::ReleaseObject(state.eventEnable);
-  dbgwin::ReleaseObject(state.eventDialog);
-  dbgwin::ReleaseObject(state.breakMap);
+  dbgwin::ReleaseObjects(state.manager, state.events, state.eventEnable, state.eventDialog, state.breakMap);
   state.ReleaseCore();
   dbgwin::RevokeAddinClasses(state.classCookies);
 }

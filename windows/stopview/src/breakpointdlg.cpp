@@ -84,18 +84,9 @@ BOOL CBreakPointDlg::OnInitDialog() {
   LONG supported = 0;
   if (Events()) Events()->GetSensitive(&supported);
   m_connections = supported != 0;
-  if (CWnd* place = GetDlgItem(kList)) {
-    CRect rect;
-    place->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    place->DestroyWindow();
-    m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, this, kList);
-  }
+  dbgwin::TreeInPlaceOf(*this, kList, m_list);
   // The event pictures of the server's strip for the rows.
-  m_images.Create(16, 16, ILC_COLOR | ILC_MASK, 0, 10);
-  LONG strip = 0;
-  if (Events() && SUCCEEDED(Events()->GetImageStrip(16, &strip)) && strip)
-    m_images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), RGB(255, 255, 255));
+  dbgwin::LoadEventImages(Events(), m_images, ILC_COLOR | ILC_MASK, RGB(255, 255, 255));
   if (m_list.m_hWnd) m_list.SetImageList(&m_images, TVSIL_NORMAL);
   const UINT commands[] = {kNew, kDelete, kSequence, kAndOr, kBreakMap};
   for (std::size_t i = 0; i < 5; ++i) m_commandButtons[i].AutoLoad(commands[i], this);
@@ -167,13 +158,7 @@ void CBreakPointDlg::UpdateButtons() {
 
 void CBreakPointDlg::ApplyButtons() {
   if (!m_hWnd) return;
-  const struct {
-    UINT id;
-    bool on;
-  } states[] = {{kNew, m_buttons.newEdit},       {kDelete, m_buttons.remove}, {kAndOr, m_buttons.andOr},
-                {kSequence, m_buttons.sequence}, {kToggle, m_buttons.toggle}, {kBreakMap, m_buttons.breakMap}};
-  for (const auto& s : states)
-    if (CWnd* w = GetDlgItem(static_cast<int>(s.id))) w->EnableWindow(s.on ? TRUE : FALSE);
+  dbgwin::EnableEventButtons(*this, m_buttons, {kNew, kDelete, kAndOr, kSequence, kToggle, kBreakMap});
 }
 
 void CBreakPointDlg::DeleteSelected() {
@@ -604,32 +589,22 @@ BOOL CBreakPointDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CBreakPointDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->idFrom == kList) {
-    switch (header->code) {
-      case TVN_SELCHANGED:
-        UpdateButtons();
-        break;
-      case TVN_BEGINDRAG:
-        m_list.BeginDrag(m_list.GetSelectedIds());
-        m_list.SetCapture();
-        break;
-      case NM_DBLCLK:
-        if (TargetStopped()) EditFocusedEvent();
-        break;
-      case TVN_KEYDOWN:
-        if (reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey == VK_DELETE) DeleteSelected();
-        break;
-      default:
-        break;
-    }
-  }
+  dbgwin::HandleEventTreeNotify(lParam, kList,
+                                {[this] { UpdateButtons(); },
+                                 [this] {
+                                   m_list.BeginDrag(m_list.GetSelectedIds());
+                                   m_list.SetCapture();
+                                 },
+                                 [this] {
+                                   if (TargetStopped()) EditFocusedEvent();
+                                 },
+                                 [this] { DeleteSelected(); }});
   return CDialog::OnNotify(wParam, lParam, pResult);
 }
 
 LRESULT CBreakPointDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CONTEXTMENU && m_list.m_hWnd && HWND(static_cast<std::uint32_t>(wParam)) == m_list.m_hWnd) {
-    ShowContextMenu(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+  if (CPoint at; dbgwin::TreeContextMenuAt(m_list, message, wParam, lParam, at)) {
+    ShowContextMenu(at);
     return 0;
   }
   if (message == WM_HELP) {

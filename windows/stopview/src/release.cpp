@@ -2,6 +2,7 @@
 
 #include "addin.h"
 #include "breakmap.h"
+#include "dbgwin/triggerview.h"
 #include "mfc/gdi.h"
 #include "options.h"
 
@@ -99,10 +100,7 @@ BOOL CEventRelease::OnInitDialog() {
     place->ShowWindow(SW_HIDE);
     m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, this, 10085 + 1000);
     m_list.SetListCtrlStyle(TVXS_MULTISEL);
-    m_images.Create(16, 16, ILC_COLOR | ILC_MASK, 0, 10);
-    LONG strip = 0;
-    if (Events() && SUCCEEDED(Events()->GetImageStrip(16, &strip)) && strip)
-      m_images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), RGB(255, 255, 255));
+    dbgwin::LoadEventImages(Events(), m_images, ILC_COLOR | ILC_MASK, RGB(255, 255, 255));
     m_list.SetImageList(&m_images, TVSIL_NORMAL);
   }
   if (auto* toggle = static_cast<CButton*>(GetDlgItem(10137)); toggle && m_toggleBitmap.LoadBitmap(8269)) {

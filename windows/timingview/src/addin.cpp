@@ -115,19 +115,16 @@ bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
-    case 0x200D: {
-      zc::ComPtr<pilothub::IManager> manager = Manager();
-      const LONG stored = dbgwin::ProfileInt(manager.Get(), "Performance", 0);
-      if (dbgwin::NotifyFlag(v1)) {
-        if (CTimingView* view = View()) view->SaveColumnWidths();
-        if (state.bar && !BarVisible()) DestroyPerformanceBar();
-        const LONG exists = state.bar ? 1 : 0;
-        if (stored != exists) dbgwin::WriteProfileInt(manager.Get(), "Performance", exists);
-      } else if (stored != 0) {
-        GetPerformanceBar();
-      }
+    case 0x200D:
+      dbgwin::KeepOpenFlag(
+          Manager().Get(), {"Performance"}, dbgwin::NotifyFlag(v1),
+          [&] {
+            if (CTimingView* view = View()) view->SaveColumnWidths();
+            if (state.bar && !BarVisible()) DestroyPerformanceBar();
+            return state.bar != nullptr;
+          },
+          [] { GetPerformanceBar(); });
       break;
-    }
     case 0x2700:
       dbgwin::AnswerPresenceQuery(v1);
       break;
@@ -172,10 +169,8 @@ zaddin::FontColorConfig FontSettings() {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
-  if (!dbgwin::LookupObject(app, "PilotHubLib.PerformanceCommand", pilothub::IID_IPerformanceCommand,
-                            reinterpret_cast<void**>(&state.performance)))
+  if (!state.Attach(app, cookie,
+                    {{"PilotHubLib.PerformanceCommand", pilothub::IID_IPerformanceCommand, &state.performance}}))
     return S_FALSE;
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, kSmallBitmap, kLargeBitmap, 11298, kWindowCommand, 17373,
                                       {{39184, 17438}, {39430, 17439}, {39432, 17441}})) {
@@ -194,8 +189,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 void DisconnectShell() {
   AddinState& state = Addin();
   DestroyPerformanceBar();
-  dbgwin::ReleaseObject(state.performance);
-  dbgwin::ReleaseObject(state.performances);
+  dbgwin::ReleaseObjects(state.performance, state.performances);
   state.ReleaseCore();
   state.lastHandleSet = false;
 }

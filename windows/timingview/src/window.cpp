@@ -11,7 +11,9 @@
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
+#include "dbgwin/owncommands.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/windowservice.h"
 #include "dialogs.h"
 #include "kitbag/pathutil.h"
 #include "mfc/cmdtarget.h"
@@ -115,12 +117,7 @@ void CTimingView::OnDestroy() {
 }
 
 void CTimingView::ApplyFontAndColours() {
-  dbgwin::LoadWindowFont(Addin().fontColor, font);
-  dbgwin::ItemColours(Addin().fontColor, 0, textColour, backColour);
-  if (!m_hWnd) return;
-  SetFont(&font, FALSE);
-  dbgwin::SetListColours(*this, textColour, backColour);
-  Invalidate();
+  dbgwin::ApplyListFontAndColours(*this, Addin().fontColor, font, textColour, backColour);
 }
 
 LRESULT CTimingView::OnSysColorChange(WPARAM, LPARAM) {
@@ -255,17 +252,12 @@ bool CTimingView::Enabled(UINT id) const {
 }
 
 BOOL CTimingView::OnCommandRange(UINT id) {
-  if (std::find(std::begin(kCommands), std::end(kCommands), id) == std::end(kCommands)) return FALSE;
-  if (Enabled(id)) Command(id);
-  return TRUE;
+  return dbgwin::RunOwnCommand(
+      kCommands, id, [this](UINT c) { return Enabled(c); }, [this](UINT c) { Command(c); });
 }
 
 void CTimingView::OnUpdateCommandRange(CCmdUI* ui) {
-  if (std::find(std::begin(kCommands), std::end(kCommands), ui->m_nID) == std::end(kCommands)) {
-    ui->ContinueRouting();
-    return;
-  }
-  ui->Enable(Enabled(ui->m_nID));
+  dbgwin::UpdateOwnCommand(kCommands, ui, [this](UINT c) { return Enabled(c); });
 }
 
 void CTimingView::Command(UINT id) {
@@ -547,17 +539,8 @@ CPerformanceBar::CPerformanceBar() : view_(new CTimingView) {
 }
 
 BOOL CPerformanceBar::CreateBar(CFrameWnd* frame, UINT id) {
-  if (!Create(frame, id)) return FALSE;
-  SetWindowText(zaddin::LoadAddinString(kBarId).c_str());
-  if (!m_pChildToolBar->CreateEx(0x800, this, 0x50002030, kToolBarId) || !m_pChildToolBar->LoadBitmap(kBarId) ||
-      !m_pChildToolBar->SetButtons(kButtons, static_cast<int>(std::size(kButtons))))
-    return FALSE;
-  CRect rect;
-  GetClientRect(&rect);
-  if (!view_->CreateList(rect, this, kListId)) return FALSE;
-  view_->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
-  LayoutChildren();
-  return TRUE;
+  return dbgwin::CreateListBar(*this, frame, id, kBarId,
+                               {kToolBarId, kBarId, kButtons, static_cast<int>(std::size(kButtons))}, *view_, kListId);
 }
 
 BOOL CPerformanceBar::OnHelpInfo(HELPINFO*) {

@@ -150,11 +150,8 @@ std::string ModuleEventIni() {
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   AddinState& state = Addin();
-  state.app = app;
-  state.cookie = cookie;
   if (state.eventIni.empty()) state.eventIni = ModuleEventIni();
-  if (!dbgwin::LookupObject(app, "PilotHubLib.EventCommand", pilothub::IID_IEventCommand,
-                            reinterpret_cast<void**>(&state.events)))
+  if (!state.Attach(app, cookie, {{"PilotHubLib.EventCommand", pilothub::IID_IEventCommand, &state.events}}))
     return S_FALSE;
   // The show command (bitmaps on the first connection, menu, category),
   // then the commands the host's customisation lists under their own.
@@ -185,8 +182,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  dbgwin::ReleaseObject(state.events);
-  dbgwin::ReleaseObject(state.collection);
+  dbgwin::ReleaseObjects(state.events, state.collection);
   state.ReleaseCore();
   dbgwin::RevokeAddinClasses(state.classCookies);
 }

@@ -61,18 +61,9 @@ CEventDlg::CEventDlg(CWnd* parent) : CDialog(IDD, parent) { m_tree.m_owner = thi
 
 BOOL CEventDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  m_images.Create(16, 16, 0, 0, 10);
-  LONG strip = 0;
   // The strip stays the event module's.
-  if (Events() && SUCCEEDED(Events()->GetImageStrip(16, &strip)) && strip)
-    m_images.Add(HBITMAP(static_cast<std::uint32_t>(strip)), RGB(0, 0, 0));
-  if (CWnd* place = GetDlgItem(kTree)) {
-    CRect rect;
-    place->GetWindowRect(&rect);
-    ScreenToClient(&rect);
-    place->DestroyWindow();
-    m_tree.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_SHOWSELALWAYS, rect, this, kTree);
-  }
+  dbgwin::LoadEventImages(Events(), m_images, 0, RGB(0, 0, 0));
+  dbgwin::TreeInPlaceOf(*this, kTree, m_tree);
   if (m_tree.m_hWnd) m_tree.SetImageList(&m_images, TVSIL_NORMAL);
   const UINT buttons[] = {kEntry, kDelete, kSequence, kAndOr};
   for (std::size_t i = 0; i < 4; ++i) m_buttons[i].AutoLoad(buttons[i], this);
@@ -156,15 +147,7 @@ void CEventDlg::UpdateControls() {
   if (m_hWnd) CheckDlgButton(kToggle, m_anyEnabled ? BST_UNCHECKED : BST_CHECKED);
   m_enables = dbgwin::EvaluateEventButtons(s, running, runAllowed, ConfigInt("Event", "Connect"));
   if (!m_hWnd) return;
-  const struct {
-    UINT id;
-    bool on;
-  } states[] = {{kEntry, m_enables.newEdit},
-                {kDelete, m_enables.remove},
-                {kAndOr, m_enables.andOr},
-                {kSequence, m_enables.sequence}};
-  for (const auto& st : states)
-    if (CWnd* w = GetDlgItem(static_cast<int>(st.id))) w->EnableWindow(st.on ? TRUE : FALSE);
+  dbgwin::EnableEventButtons(*this, m_enables, {kEntry, kDelete, kAndOr, kSequence});
   // While the target is stopped the toggle keeps its state.
   if (running)
     if (CWnd* toggle = GetDlgItem(kToggle)) toggle->EnableWindow(m_enables.toggle ? TRUE : FALSE);
@@ -182,14 +165,7 @@ void CEventDlg::OnEntry() {
 void CEventDlg::OnDelete() {
   const Ids refs = GetSelectedRefs();
   if (refs.empty() || !Events()) return;
-  VARIANT list;
-  VariantInit(&list);
-  if (refs.size() == 1) {
-    list.vt = VT_UI4;
-    list.ulVal = refs[0];
-  } else {
-    list = dbgwin::MakeIdArray(refs);
-  }
+  VARIANT list = dbgwin::MakeIdList(refs);
   const HRESULT hr = Events()->RemoveEventItems(list);
   VariantClear(&list);
   if (FAILED(hr)) ShowEventError(hr);
@@ -205,20 +181,12 @@ void CEventDlg::OnToggleEnable() {
   }
   m_anyEnabled = !m_anyEnabled;
   // Enabling when none of the selection was enabled, else disabling.
-  const VARIANT_BOOL enable = m_anyEnabled ? VARIANT_TRUE : VARIANT_FALSE;
+  const bool enable = m_anyEnabled != 0;
   zc::ComPtr<IDispatch> enabler;
   if (dbgwin::LookupObject(Addin().app, "StopView.EventEnable", IID_IDispatch,
                            reinterpret_cast<void**>(enabler.GetAddressOf()))) {
-    VARIANT list = dbgwin::MakeIdArray(refs), flag;
-    VariantInit(&flag);
-    flag.vt = VT_BOOL;
-    flag.boolVal = enable;
-    EXCEPINFO excep{};
-    const HRESULT hr =
-        zo::Invoke(enabler.Get(), "EventEnable", DISPATCH_METHOD, {zo::ByRef(&list), flag}, nullptr, &excep);
-    if (hr == DISP_E_EXCEPTION) ShowEventError(dbgwin::ExceptionCode(excep));
-    zo::ClearExcepInfo(&excep);
-    VariantClear(&list);
+    HRESULT code = S_OK;
+    if (dbgwin::EnableEventsThrough(enabler.Get(), refs, enable, code) == DISP_E_EXCEPTION) ShowEventError(code);
   }
   Rebuild();
 }
@@ -425,34 +393,23 @@ BOOL CEventDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CEventDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->idFrom == kTree) {
-    switch (header->code) {
-      case TVN_SELCHANGED:
-        UpdateControls();
-        break;
-      case TVN_BEGINDRAG:
-        m_tree.BeginDrag(GetSelectedRefs());
-        m_tree.SetCapture();
-        break;
-      case NM_DBLCLK: {
-        zc::ComPtr<pilothub::IManager> manager = Manager();
-        if (!manager || manager->IsStopped() != 0) OnEntry();
-        break;
-      }
-      case TVN_KEYDOWN:
-        if (reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey == VK_DELETE) OnDelete();
-        break;
-      default:
-        break;
-    }
-  }
+  dbgwin::HandleEventTreeNotify(lParam, kTree,
+                                {[this] { UpdateControls(); },
+                                 [this] {
+                                   m_tree.BeginDrag(GetSelectedRefs());
+                                   m_tree.SetCapture();
+                                 },
+                                 [this] {
+                                   zc::ComPtr<pilothub::IManager> manager = Manager();
+                                   if (!manager || manager->IsStopped() != 0) OnEntry();
+                                 },
+                                 [this] { OnDelete(); }});
   return CDialog::OnNotify(wParam, lParam, pResult);
 }
 
 LRESULT CEventDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CONTEXTMENU && m_tree.m_hWnd && HWND(static_cast<std::uint32_t>(wParam)) == m_tree.m_hWnd) {
-    ShowContextMenu(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+  if (CPoint at; dbgwin::TreeContextMenuAt(m_tree, message, wParam, lParam, at)) {
+    ShowContextMenu(at);
     return 0;
   }
   if (message == WM_HELP) {

@@ -103,6 +103,9 @@ class CEventDlg : public CDialog {
   void OpenSequenceDialog(std::uint32_t sequence, const Ids& members, const Ids& clears, SHORT trigger, SHORT last);
   void DropMakeGroup(SHORT type);
   void ShowContextMenu(CPoint point);
+  // Opens popup at point when it lies in the client area (screen
+  // coordinates), else at the client area's centre.
+  void TrackInClient(CMenu& popup, const CPoint* point);
   // The dragged objects in drag order: a group's members, other objects themselves.
   Ids CollectDragged(const Ids& start);
   void PruneWhileRunning(CMenu& menu);

@@ -156,12 +156,15 @@ bool CEventDlg::BuildContextMenu(CMenu& menu, CMenu*& popup) {
 void CEventDlg::ShowContextMenu(CPoint point) {
   CMenu menu;
   CMenu* popup = nullptr;
-  if (!BuildContextMenu(menu, popup)) return;
+  if (BuildContextMenu(menu, popup)) TrackInClient(*popup, &point);
+}
+
+void CEventDlg::TrackInClient(CMenu& popup, const CPoint* point) {
   CRect client;
   GetClientRect(&client);
   ClientToScreen(&client);
-  if (!client.PtInRect(point)) point = client.CenterPoint();
-  popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, this);
+  const CPoint at = point && client.PtInRect(*point) ? *point : client.CenterPoint();
+  popup.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, this);
 }
 
 bool CEventDlg::BuildDropMenu(CMenu& menu, CMenu*& popup) {
@@ -199,11 +202,7 @@ void CEventDlg::OnDrop(std::uint32_t target) {
   if (listed && (targetKind == 2 || targetKind == 7)) {
     CMenu menu;
     CMenu* popup = nullptr;
-    if (!BuildDropMenu(menu, popup)) return;
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, client.CenterPoint().x, client.CenterPoint().y, this);
+    if (BuildDropMenu(menu, popup)) TrackInClient(*popup, nullptr);
     return;
   }
   if (listed && targetKind == 9) return;

@@ -32,5 +32,11 @@ VARIANT IdArrayRef(SAFEARRAY** array);
 // A VT_ARRAY|VT_UI4 VARIANT of the ids (the caller clears it); VT_EMPTY
 // when the array cannot be made.
 VARIANT MakeIdArray(const std::vector<std::uint32_t>& ids);
+// The ids as the event command takes a list of them: one id as a VT_UI4,
+// several as MakeIdArray (the caller clears it).
+VARIANT MakeIdList(const std::vector<std::uint32_t>& ids);
+// A VT_ARRAY|VT_BSTR VARIANT of the names (the caller clears it); VT_EMPTY
+// when the array cannot be made.
+VARIANT MakeNameArray(const std::vector<std::string>& names);
 
 }  // namespace dbgwin

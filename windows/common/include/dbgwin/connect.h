@@ -22,6 +22,11 @@ void ReleaseObject(T*& p) {
   if (p) p->Release();
   p = nullptr;
 }
+// The same for each of them, in order.
+template <class... T>
+void ReleaseObjects(T*&... p) {
+  (ReleaseObject(p), ...);
+}
 
 // The host's object of that name asked for iid; FALSE (out untouched or
 // null) when the host has none or it lacks the interface.
@@ -115,6 +120,17 @@ bool MakeOfferedFontColor(zaddin::FontColorConfig config, zaddin::IFontColor*& o
     void CommandUI(LONG id, LONG& flags, std::string& text) override;                                           \
   }
 
+// A host object an add-in needs when it connects: its name, the interface
+// asked for and the counted pointer that receives it.
+struct HostObject {
+  template <class T>
+  HostObject(const char* objectName, REFIID objectIid, T** target)
+      : name(objectName), iid(&objectIid), out(reinterpret_cast<void**>(target)) {}
+  const char* name;
+  const IID* iid;
+  void** out;
+};
+
 // What every window add-in holds while it is connected: its state derives
 // from it and adds its own.  Cue is the interface the add-in calls the
 // script host's service through.
@@ -126,6 +142,17 @@ struct AddinCore {
   Service* service = nullptr;
   zaddin::IFontColor* fontColor = nullptr;
   IDispatch* version = nullptr;
+
+  // Holds the application and the connection's cookie, then finds the
+  // host's objects in order; FALSE at the first one the host lacks (those
+  // before it stay found).
+  bool Attach(zaddin::IApplication* application, LONG connection, std::initializer_list<HostObject> objects) {
+    app = application;
+    cookie = connection;
+    for (const HostObject& object : objects)
+      if (!LookupObject(app, object.name, *object.iid, object.out)) return false;
+    return true;
+  }
 
   // The "Version" object the framework offers, counted; FALSE without one.
   bool KeepVersion() {
@@ -140,10 +167,7 @@ struct AddinCore {
   // Releases the script host's service, the service, the font object and
   // the version, and forgets the application.
   void ReleaseCore() {
-    ReleaseObject(cueService);
-    ReleaseObject(service);
-    ReleaseObject(fontColor);
-    ReleaseObject(version);
+    ReleaseObjects(cueService, service, fontColor, version);
     app = nullptr;
   }
 };

@@ -19,5 +19,9 @@ void FontMetrics(CWnd* wnd, CFont* font, int& charWidth, int& lineHeight);
 // A list view's text colour, and back as its background and the
 // background of its texts.
 void SetListColours(CWnd& list, COLORREF text, COLORREF back);
+// A list window's font and the colours of item 0 from the object; when
+// the list exists they are applied to it and it is redrawn.  FALSE when it
+// does not exist yet.
+bool ApplyListFontAndColours(CWnd& list, zaddin::IFontColor* fontColor, CFont& font, COLORREF& text, COLORREF& back);
 
 }  // namespace dbgwin

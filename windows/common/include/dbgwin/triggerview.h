@@ -13,6 +13,7 @@
 
 #include "com/comptr.h"
 #include "dbgwin/arrays.h"
+#include "dbgwin/eventeditor.h"
 #include "dbgfunc/commands.h"
 #include "mfc/menu.h"
 #include "toolkit/treectrl.h"
@@ -35,6 +36,40 @@ HRESULT ReadSequence(pilothub::IEventCommand* events, std::uint32_t sequence, st
 // (not when text is empty).
 std::string FormatWithText(UINT format, const std::string& argument);
 void SetMenuItemText(CMenu& menu, UINT id, const std::string& text);
+}  // namespace dbgwin
+
+class CTriggerView;
+
+namespace dbgwin {
+// The event command's 16-pixel picture strip for the event rows: images
+// made with flags, the strip added with mask keyed out (none without the
+// command or its strip).
+void LoadEventImages(pilothub::IEventCommand* events, CImageList& images, UINT flags, COLORREF mask);
+// The dialog's placeholder control id destroyed and the event tree made in
+// its place under the same id; nothing without the placeholder.
+void TreeInPlaceOf(CWnd& dialog, UINT id, CTriggerView& tree);
+// The ids of a window's event buttons (0: the window has none).
+struct EventButtonIds {
+  UINT entry, remove, andOr, sequence, toggle = 0, breakMap = 0;
+};
+// The window's event buttons enabled or disabled as the rules say; a
+// button the window lacks is passed over.
+void EnableEventButtons(CWnd& dialog, const EventButtons& buttons, const EventButtonIds& ids);
+// What a window does on the notifications of its event tree: the
+// selection changed, a drag began, a double click, the Delete key.
+struct EventTreeHandlers {
+  std::function<void()> selected, drag, open, remove;
+};
+// A notification (the NMHDR of lParam) of the tree treeId handed to its
+// handler; others are passed over.
+void HandleEventTreeNotify(LPARAM lParam, UINT treeId, const EventTreeHandlers& handlers);
+// A WM_CONTEXTMENU message for the tree: point receives where it asks
+// for the menu (screen coordinates).  FALSE for any other message.
+bool TreeContextMenuAt(const CWnd& tree, UINT message, WPARAM wParam, LPARAM lParam, CPoint& point);
+// EventEnable of the breakpoint window's offered event enabler for the
+// ids (on: enabled); its answer, with the code of the exception it raised
+// in exceptionCode (untouched without one).
+HRESULT EnableEventsThrough(IDispatch* enabler, const std::vector<std::uint32_t>& ids, bool on, HRESULT& exceptionCode);
 }  // namespace dbgwin
 
 class CTriggerView : public SECTreeCtrl {

@@ -51,6 +51,36 @@ BOOL MakeBar(Bar*& bar, UINT id, PendingShowStates* states) {
   return FALSE;
 }
 
+// The child tool bar of a bar: its id, bitmap, buttons and window styles.
+struct ChildTools {
+  UINT id;
+  UINT bitmap;
+  const UINT* buttons;
+  int count;
+  DWORD exStyle = 0x800;
+  DWORD style = 0x50002030;
+};
+
+// The bar's child tool bar made with its buttons; FALSE when a part cannot
+// be made.
+bool CreateChildTools(CAddinBar& bar, const ChildTools& tools);
+// A bar made in frame under id with the title of string titleId and its
+// child tool bar; FALSE when either cannot be made.
+bool CreateToolBarOf(CAddinBar& bar, CFrameWnd* frame, UINT id, UINT titleId, const ChildTools& tools);
+// The same with the list view below the tool bar (View::CreateList under
+// listId, with a client edge), laid out.
+template <class View>
+BOOL CreateListBar(CAddinBar& bar, CFrameWnd* frame, UINT id, UINT titleId, const ChildTools& tools, View& list,
+                   UINT listId) {
+  if (!CreateToolBarOf(bar, frame, id, titleId, tools)) return FALSE;
+  CRect rect;
+  bar.GetClientRect(&rect);
+  if (!list.CreateList(rect, &bar, listId)) return FALSE;
+  list.ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+  bar.LayoutChildren();
+  return TRUE;
+}
+
 // Every member answers S_OK; the ones that need a bar make it first
 // (not CloseWindow, ShowWindow and MoveWindow).
 HRESULT ServiceOpenWindow(const BarAccess& access);

@@ -261,13 +261,4 @@ std::vector<std::string> AutoVariableCandidates(bool inFunction, std::vector<std
   return candidates;
 }
 
-std::string ScriptQuoted(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out;
-}
-
 }  // namespace exprview

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "dbgwin/scripttext.h"
+
 namespace exprview {
 
 // The entered text without scope qualifiers and enclosing parentheses; a
@@ -72,8 +74,7 @@ std::vector<std::string> AutoVariableCandidates(bool inFunction, std::vector<std
                                                 const std::vector<std::string>& identifiers,
                                                 const std::function<bool(const std::string&)>& exists);
 
-// A Cue script's string literal of the text: embedded double quotes
-// doubled.
-std::string ScriptQuoted(const std::string& text);
+// A Cue script's string literal of the text (quotes doubled).
+using dbgwin::ScriptQuoted;
 
 }  // namespace exprview

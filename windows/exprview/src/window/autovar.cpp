@@ -8,6 +8,7 @@
 #include "dbgwin/arrays.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/errors.h"
+#include "dbgwin/windowservice.h"
 #include "mfc/ctrl.h"
 #include "model/texts.h"
 #include "model/variable.h"
@@ -271,9 +272,8 @@ CAutoVarBar::~CAutoVarBar() = default;
 
 BOOL CAutoVarBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   if (!Create(pFrame, nID)) return FALSE;
-  if (!m_pChildToolBar->CreateEx(0, this, 0x50002030, kAutoVarToolBarId) ||
-      !m_pChildToolBar->LoadBitmap(kAutoVarBarId) ||
-      !m_pChildToolBar->SetButtons(kAutoVarButtons, static_cast<int>(std::size(kAutoVarButtons))))
+  if (!dbgwin::CreateChildTools(
+          *this, {kAutoVarToolBarId, kAutoVarBarId, kAutoVarButtons, static_cast<int>(std::size(kAutoVarButtons)), 0}))
     return FALSE;
   const int slot = m_pChildToolBar->CommandToIndex(kCmdFrameCombo);
   combo_ = static_cast<CComboBox*>(m_pChildToolBar->InsertComboBox(

@@ -5,6 +5,7 @@
 #include "addin.h"
 #include "addin/addin.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/windowservice.h"
 #include "mfc/app.h"
 #include "mfc/frame.h"
 #include "model/texts.h"
@@ -42,8 +43,8 @@ CWatchBar::~CWatchBar() = default;
 
 BOOL CWatchBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   if (!Create(pFrame, nID)) return FALSE;
-  if (!m_pChildToolBar->CreateEx(0, this, 0x50002030, kWatchToolBarId) || !m_pChildToolBar->LoadBitmap(kWatchBarId) ||
-      !m_pChildToolBar->SetButtons(kWatchBarButtons, static_cast<int>(std::size(kWatchBarButtons))))
+  if (!dbgwin::CreateChildTools(
+          *this, {kWatchToolBarId, kWatchBarId, kWatchBarButtons, static_cast<int>(std::size(kWatchBarButtons)), 0}))
     return FALSE;
   RemoveUnusedButtons();
   CRect rc;

@@ -1,0 +1,23 @@
+#include "dbgwin/owncommands.h"
+
+#include <algorithm>
+
+namespace dbgwin {
+
+BOOL RunOwnCommand(std::span<const UINT> own, UINT id, const std::function<bool(UINT)>& enabled,
+                   const std::function<void(UINT)>& run) {
+  if (std::find(own.begin(), own.end(), id) == own.end()) return FALSE;
+  if (enabled(id)) run(id);
+  return TRUE;
+}
+
+bool UpdateOwnCommand(std::span<const UINT> own, CCmdUI* ui, const std::function<bool(UINT)>& enabled) {
+  if (std::find(own.begin(), own.end(), ui->m_nID) == own.end()) {
+    ui->ContinueRouting();
+    return false;
+  }
+  ui->Enable(enabled(ui->m_nID));
+  return true;
+}
+
+}  // namespace dbgwin
