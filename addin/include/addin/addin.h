@@ -104,9 +104,12 @@ class ConnectOf : public zc::ComClass<ConnectOf<Kind, Connect, Disconnect>, Conn
   void DisconnectAddin() override { Disconnect(); }
 };
 
-// The Command object.  get_Object answers the offered object named by the
-// text after the first "." (no case); OnCommand and QueryCmdUI hand the
-// add-in's own ids to the hooks.
+// The offered object named by the text after the first "." of progId (no
+// case), counted, in *object; S_OK, with null when none is offered.
+HRESULT OfferedObject(BSTR progId, IDispatch** object);
+
+// The Command object.  get_Object answers OfferedObject; OnCommand and
+// QueryCmdUI hand the add-in's own ids to the hooks.
 class CommandBase : public zo::DispatchImpl<ICommand> {
  public:
   HRESULT OnNotify(LONG lFunc, VARIANT v1, VARIANT v2) override;
@@ -120,6 +123,30 @@ class CommandBase : public zo::DispatchImpl<ICommand> {
   virtual void Command(LONG id);
   // flags start at 0; text is set only with the 0x20 bit.
   virtual void CommandUI(LONG id, LONG& flags, std::string& text);
+};
+
+// The work of a Command object whose add-in answers get_Object and all
+// three hooks itself, four functions of its own:
+//
+//   extern const zaddin::CommandHooks kCommandHooks;
+//   using CCommand = zaddin::CommandOf<kCommandHooks>;
+//   const zaddin::CommandHooks kCommandHooks = {ObjectNamed, Notify, Command, CommandUI};
+struct CommandHooks {
+  HRESULT (*object)(BSTR name, IDispatch** object);  // get_Object
+  HRESULT (*notify)(LONG id, const VARIANT& v1, const VARIANT& v2);
+  void (*command)(LONG id);
+  void (*commandUI)(LONG id, LONG& flags, std::string& text);
+};
+
+template <const CommandHooks& Hooks>
+class CommandOf : public zc::ComClass<CommandOf<Hooks>, CommandBase> {
+ public:
+  HRESULT get_Object(BSTR name, IDispatch** object) override { return Hooks.object(name, object); }
+
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override { return Hooks.notify(id, v1, v2); }
+  void Command(LONG id) override { Hooks.command(id); }
+  void CommandUI(LONG id, LONG& flags, std::string& text) override { Hooks.commandUI(id, flags, text); }
 };
 
 // Answer bits of QueryCmdUI.
