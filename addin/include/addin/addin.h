@@ -125,28 +125,34 @@ class CommandBase : public zo::DispatchImpl<ICommand> {
   virtual void CommandUI(LONG id, LONG& flags, std::string& text);
 };
 
-// The work of a Command object whose add-in answers get_Object and all
-// three hooks itself, four functions of its own:
+// The work of an add-in's Command object as functions of its own; where
+// one is null, the Command object does its own work:
 //
 //   extern const zaddin::CommandHooks kCommandHooks;
 //   using CCommand = zaddin::CommandOf<kCommandHooks>;
-//   const zaddin::CommandHooks kCommandHooks = {ObjectNamed, Notify, Command, CommandUI};
+//   const zaddin::CommandHooks kCommandHooks = {.notify = Notify, .command = Command};
 struct CommandHooks {
-  HRESULT (*object)(BSTR name, IDispatch** object);  // get_Object
-  HRESULT (*notify)(LONG id, const VARIANT& v1, const VARIANT& v2);
-  void (*command)(LONG id);
-  void (*commandUI)(LONG id, LONG& flags, std::string& text);
+  HRESULT (*object)(BSTR name, IDispatch** object) = nullptr;  // get_Object
+  HRESULT (*notify)(LONG id, const VARIANT& v1, const VARIANT& v2) = nullptr;
+  void (*command)(LONG id) = nullptr;
+  void (*commandUI)(LONG id, LONG& flags, std::string& text) = nullptr;
 };
 
 template <const CommandHooks& Hooks>
 class CommandOf : public zc::ComClass<CommandOf<Hooks>, CommandBase> {
  public:
-  HRESULT get_Object(BSTR name, IDispatch** object) override { return Hooks.object(name, object); }
+  HRESULT get_Object(BSTR name, IDispatch** object) override {
+    return Hooks.object ? Hooks.object(name, object) : CommandBase::get_Object(name, object);
+  }
 
  protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override { return Hooks.notify(id, v1, v2); }
-  void Command(LONG id) override { Hooks.command(id); }
-  void CommandUI(LONG id, LONG& flags, std::string& text) override { Hooks.commandUI(id, flags, text); }
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override {
+    return Hooks.notify ? Hooks.notify(id, v1, v2) : CommandBase::Notify(id, v1, v2);
+  }
+  void Command(LONG id) override { Hooks.command ? Hooks.command(id) : CommandBase::Command(id); }
+  void CommandUI(LONG id, LONG& flags, std::string& text) override {
+    Hooks.commandUI ? Hooks.commandUI(id, flags, text) : CommandBase::CommandUI(id, flags, text);
+  }
 };
 
 // Answer bits of QueryCmdUI.
