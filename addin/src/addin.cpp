@@ -143,7 +143,9 @@ HRESULT ConnectBase::QueryServerType(BSTR* ppServerType) {
 
 HRESULT CommandBase::OnNotify(LONG lFunc, VARIANT v1, VARIANT v2) { return Notify(lFunc, v1, v2); }
 
-HRESULT CommandBase::get_Object(BSTR bstrProgID, IDispatch** pVal) {
+HRESULT CommandBase::get_Object(BSTR bstrProgID, IDispatch** pVal) { return OfferedObject(bstrProgID, pVal); }
+
+HRESULT OfferedObject(BSTR bstrProgID, IDispatch** pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
   std::string name = zo::AnsiFromBstr(bstrProgID);

@@ -1,6 +1,7 @@
 #include "addin/dbgdialogs.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -172,29 +173,28 @@ bool ReadCoverageField(const char* text, long& value) {
   return true;
 }
 
-void CorrectFirstFrom(CoverageRange& r) {
-  long upper = r.hasTo ? r.to - 1 : 0x7FFFFFFE;
-  r.from = std::max(1L, std::min(r.from, upper));
+namespace {
+
+// from at least lowest and below to (at most highest without a to).
+void CorrectFrom(CoverageRange& r, long lowest, long highest) {
+  long upper = r.hasTo ? r.to - 1 : highest;
+  r.from = std::max(lowest, std::min(r.from, upper));
   r.hasFrom = true;
 }
 
-void CorrectFirstTo(CoverageRange& r) {
+// to above from and at most highest.
+void CorrectTo(CoverageRange& r, long highest) {
   long from = r.hasFrom ? r.from : 0;
-  r.to = std::max(r.hasTo ? r.to : 0, from + 1);
+  r.to = std::min(highest, std::max(r.hasTo ? r.to : 0, from + 1));
   r.hasTo = true;
 }
 
-void CorrectSecondFrom(CoverageRange& r) {
-  long upper = r.hasTo ? r.to - 1 : 99;
-  r.from = std::max(0L, std::min(r.from, upper));
-  r.hasFrom = true;
-}
+}  // namespace
 
-void CorrectSecondTo(CoverageRange& r) {
-  long from = r.hasFrom ? r.from : 0;
-  r.to = std::min(100L, std::max(r.hasTo ? r.to : 0, from + 1));
-  r.hasTo = true;
-}
+void CorrectFirstFrom(CoverageRange& r) { CorrectFrom(r, 1, 0x7FFFFFFE); }
+void CorrectFirstTo(CoverageRange& r) { CorrectTo(r, std::numeric_limits<long>::max()); }
+void CorrectSecondFrom(CoverageRange& r) { CorrectFrom(r, 0, 99); }
+void CorrectSecondTo(CoverageRange& r) { CorrectTo(r, 100); }
 
 CoverageRange CCoverageRangeFields::Read(bool first) const {
   CoverageRange r;

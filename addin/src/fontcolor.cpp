@@ -166,24 +166,23 @@ HRESULT CFontColor::SetFontAndSize(BSTR faceName, LONG pointSize) {
   return S_OK;
 }
 
-HRESULT CFontColor::GetForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
+HRESULT CFontColor::AnswerColor(COLORREF ColorItem::*color, COLORREF plain, LONG nIndex, LONG* pRed, LONG* pGreen,
+                                LONG* pBlue) const {
   if (config_.plainColours) {
     if (nIndex != 0) return S_FALSE;
-    SplitColor(0x000000, pRed, pGreen, pBlue);
+    SplitColor(plain, pRed, pGreen, pBlue);
     return S_OK;
   }
-  if (const ColorItem* row = Row(nIndex)) SplitColor(row->foreColor, pRed, pGreen, pBlue);
+  if (const ColorItem* row = Row(nIndex)) SplitColor(row->*color, pRed, pGreen, pBlue);
   return S_OK;
 }
 
+HRESULT CFontColor::GetForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
+  return AnswerColor(&ColorItem::foreColor, 0x000000, nIndex, pRed, pGreen, pBlue);
+}
+
 HRESULT CFontColor::GetBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
-  if (config_.plainColours) {
-    if (nIndex != 0) return S_FALSE;
-    SplitColor(0xFFFFFF, pRed, pGreen, pBlue);
-    return S_OK;
-  }
-  if (const ColorItem* row = Row(nIndex)) SplitColor(row->backColor, pRed, pGreen, pBlue);
-  return S_OK;
+  return AnswerColor(&ColorItem::backColor, 0xFFFFFF, nIndex, pRed, pGreen, pBlue);
 }
 
 void CFontColor::SetColor(LONG red, LONG green, LONG blue, LONG nIndex, bool fore) {
@@ -218,26 +217,26 @@ HRESULT CFontColor::Apply() {
   return S_OK;
 }
 
-HRESULT CFontColor::GetAutoForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
+HRESULT CFontColor::AnswerAutoColor(int ColorItem::*index, int fallback, COLORREF plain, LONG nIndex, LONG* pRed,
+                                    LONG* pGreen, LONG* pBlue) const {
   if (config_.plainColours) {
-    SplitColor(0x000000, pRed, pGreen, pBlue);
+    SplitColor(plain, pRed, pGreen, pBlue);
     return S_OK;
   }
-  // A row outside the table (the page asks with -1 for a window without
-  // rows) answers the framework's default, the window text colour.
   const ColorItem* row = Row(nIndex);
-  SplitColor(GetSysColor(row ? row->autoForeIndex : COLOR_WINDOWTEXT) & 0xFFFFFF, pRed, pGreen, pBlue);
+  SplitColor(GetSysColor(row ? row->*index : fallback) & 0xFFFFFF, pRed, pGreen, pBlue);
   return S_OK;
 }
 
+// A row outside the table (the page asks with -1 for a window without
+// rows) answers the framework's default, the window text (background)
+// colour.
+HRESULT CFontColor::GetAutoForeColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
+  return AnswerAutoColor(&ColorItem::autoForeIndex, COLOR_WINDOWTEXT, 0x000000, nIndex, pRed, pGreen, pBlue);
+}
+
 HRESULT CFontColor::GetAutoBackColor(LONG* pRed, LONG* pGreen, LONG* pBlue, LONG nIndex) {
-  if (config_.plainColours) {
-    SplitColor(0xFFFFFF, pRed, pGreen, pBlue);
-    return S_OK;
-  }
-  const ColorItem* row = Row(nIndex);
-  SplitColor(GetSysColor(row ? row->autoBackIndex : COLOR_WINDOW) & 0xFFFFFF, pRed, pGreen, pBlue);
-  return S_OK;
+  return AnswerAutoColor(&ColorItem::autoBackIndex, COLOR_WINDOW, 0xFFFFFF, nIndex, pRed, pGreen, pBlue);
 }
 
 HRESULT CFontColor::GetDefaultFontAndSize(VARIANT_BOOL* pFixedPitchOnly, BSTR* pFaceName, LONG* pPointSize) {

@@ -57,9 +57,12 @@ kbg::StrVec SplitCells(const std::string& row) {
 }
 
 // The place a writer stores its new array: the reference of a by-reference
-// array VARIANT.
+// array VARIANT; null, with ERROR_INVALID_PARAMETER, for any other VARIANT.
 SAFEARRAY** StoreSlot(VARIANT* v) {
-  if (!v || !(v->vt & VT_BYREF) || !(v->vt & VT_ARRAY) || !v->pparray) return nullptr;
+  if (!v || !(v->vt & VT_BYREF) || !(v->vt & VT_ARRAY) || !v->pparray) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   return v->pparray;
 }
 
@@ -295,10 +298,7 @@ BOOL InitStringSafeArray(VARIANT* variant) {
 
 BOOL StringArrayToSafeArray(VARIANT* variant, const CStringArray& array) {
   SAFEARRAY** slot = StoreSlot(variant);
-  if (!slot) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!slot) return FALSE;
   SAFEARRAY* psa = NewStringVector(kbg::ToVec(array));
   if (!psa) return FALSE;
   *slot = psa;
@@ -307,10 +307,7 @@ BOOL StringArrayToSafeArray(VARIANT* variant, const CStringArray& array) {
 
 BOOL DWordArrayToSafeArray(VARIANT* variant, const CDWordArray& array) {
   SAFEARRAY** slot = StoreSlot(variant);
-  if (!slot) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!slot) return FALSE;
   SAFEARRAY* psa = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(array.GetSize()));
   if (!psa) return FALSE;
   for (LONG i = 0; i < static_cast<LONG>(array.GetSize()); ++i) {
@@ -324,10 +321,7 @@ BOOL DWordArrayToSafeArray(VARIANT* variant, const CDWordArray& array) {
 BOOL DimStringArrayToSafeArray(VARIANT* variant, const CStringArray& rows) {
   if (rows.IsEmpty()) return FALSE;
   SAFEARRAY** slot = StoreSlot(variant);
-  if (!slot) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!slot) return FALSE;
   const std::size_t columns = SplitCells(rows[0].str()).size();
   SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows.GetSize()), 0}, {static_cast<ULONG>(columns), 0}};
   SAFEARRAY* psa = SafeArrayCreate(VT_BSTR, 2, bounds);
@@ -352,10 +346,7 @@ BOOL DimStringArrayToSafeArray(VARIANT* variant, const CStringArray& rows) {
 
 BOOL DimStringArrayToSafeArrayORG(VARIANT* variant, const CStringArray& rows) {
   SAFEARRAY** slot = StoreSlot(variant);
-  if (!slot) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!slot) return FALSE;
   SAFEARRAY* outer = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(rows.GetSize()));
   if (!outer) return FALSE;
   for (LONG i = 0; i < static_cast<LONG>(rows.GetSize()); ++i) {

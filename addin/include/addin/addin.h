@@ -104,9 +104,12 @@ class ConnectOf : public zc::ComClass<ConnectOf<Kind, Connect, Disconnect>, Conn
   void DisconnectAddin() override { Disconnect(); }
 };
 
-// The Command object.  get_Object answers the offered object named by the
-// text after the first "." (no case); OnCommand and QueryCmdUI hand the
-// add-in's own ids to the hooks.
+// The offered object named by the text after the first "." of progId (no
+// case), counted, in *object; S_OK, with null when none is offered.
+HRESULT OfferedObject(BSTR progId, IDispatch** object);
+
+// The Command object.  get_Object answers OfferedObject; OnCommand and
+// QueryCmdUI hand the add-in's own ids to the hooks.
 class CommandBase : public zo::DispatchImpl<ICommand> {
  public:
   HRESULT OnNotify(LONG lFunc, VARIANT v1, VARIANT v2) override;
@@ -120,6 +123,36 @@ class CommandBase : public zo::DispatchImpl<ICommand> {
   virtual void Command(LONG id);
   // flags start at 0; text is set only with the 0x20 bit.
   virtual void CommandUI(LONG id, LONG& flags, std::string& text);
+};
+
+// The work of an add-in's Command object as functions of its own; where
+// one is null, the Command object does its own work:
+//
+//   extern const zaddin::CommandHooks kCommandHooks;
+//   using CCommand = zaddin::CommandOf<kCommandHooks>;
+//   const zaddin::CommandHooks kCommandHooks = {.notify = Notify, .command = Command};
+struct CommandHooks {
+  HRESULT (*object)(BSTR name, IDispatch** object) = nullptr;  // get_Object
+  HRESULT (*notify)(LONG id, const VARIANT& v1, const VARIANT& v2) = nullptr;
+  void (*command)(LONG id) = nullptr;
+  void (*commandUI)(LONG id, LONG& flags, std::string& text) = nullptr;
+};
+
+template <const CommandHooks& Hooks>
+class CommandOf : public zc::ComClass<CommandOf<Hooks>, CommandBase> {
+ public:
+  HRESULT get_Object(BSTR name, IDispatch** object) override {
+    return Hooks.object ? Hooks.object(name, object) : CommandBase::get_Object(name, object);
+  }
+
+ protected:
+  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override {
+    return Hooks.notify ? Hooks.notify(id, v1, v2) : CommandBase::Notify(id, v1, v2);
+  }
+  void Command(LONG id) override { Hooks.command ? Hooks.command(id) : CommandBase::Command(id); }
+  void CommandUI(LONG id, LONG& flags, std::string& text) override {
+    Hooks.commandUI ? Hooks.commandUI(id, flags, text) : CommandBase::CommandUI(id, flags, text);
+  }
 };
 
 // Answer bits of QueryCmdUI.

@@ -67,6 +67,13 @@ class CFontColor : public zc::ComClass<CFontColor, zo::DispatchImpl<IFontColor>>
   bool ReadFont(const char* key);
   void SetColor(LONG red, LONG green, LONG blue, LONG nIndex, bool fore);
   ColorItem* Row(LONG nIndex) const;
+  // A row's colour (the plain window's colour for its one row 0), and a
+  // row's automatic colour, the system colour of its index (fallback for
+  // no row), split into red, green and blue.
+  HRESULT AnswerColor(COLORREF ColorItem::*color, COLORREF plain, LONG nIndex, LONG* pRed, LONG* pGreen,
+                      LONG* pBlue) const;
+  HRESULT AnswerAutoColor(int ColorItem::*index, int fallback, COLORREF plain, LONG nIndex, LONG* pRed, LONG* pGreen,
+                          LONG* pBlue) const;
 
   FontColorConfig config_;
   LOGFONTA font_{};

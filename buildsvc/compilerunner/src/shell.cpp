@@ -353,7 +353,9 @@ void DisconnectShell() {
 
 // ---- Command
 
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+namespace {
+
+HRESULT CommandNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   switch (id) {
     case kNotifyStartupDone:
       BindStartupPartners();
@@ -373,6 +375,10 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   }
   return S_OK;
 }
+
+}  // namespace
+
+const zaddin::CommandHooks kCommandHooks = {.notify = CommandNotify};
 
 // ---- Version
 

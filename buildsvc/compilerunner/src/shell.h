@@ -31,10 +31,8 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
 void DisconnectShell();
 using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Component, ConnectShell, DisconnectShell>;
 
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-};
+extern const zaddin::CommandHooks kCommandHooks;
+using CCommand = zaddin::CommandOf<kCommandHooks>;
 
 // The script object: each member forwards to the file view's service, the
 // project service or the output window; builds run on the caller's thread.

@@ -44,7 +44,9 @@ void DisconnectShell() {
   zaddin::DropHeld(shell.help);
 }
 
-HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
+namespace {
+
+HRESULT CommandNotify(LONG id, const VARIANT&, const VARIANT&) {
   if (id != kNotifyStartupDone) return S_OK;
   VaultShell& shell = VaultShell::Get();
   zaddin::DropHeld(shell.project);
@@ -53,6 +55,10 @@ HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
     shell.help = zaddin::BindHostObject<faulthelp::IService>("FaultHelp.Service", faulthelp::IID_IService);
   return S_OK;
 }
+
+}  // namespace
+
+const zaddin::CommandHooks kCommandHooks = {.notify = CommandNotify};
 
 namespace {
 

@@ -266,10 +266,8 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
 void DisconnectShell();
 using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Addin, ConnectShell, DisconnectShell>;
 
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-};
+extern const zaddin::CommandHooks kCommandHooks;
+using CCommand = zaddin::CommandOf<kCommandHooks>;
 
 extern const zc::ServerInfo kVersionVaultServer;
 

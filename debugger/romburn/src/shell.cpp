@@ -106,18 +106,20 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() { ReleasePartners(); }
 
-HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
+namespace {
+
+HRESULT CommandObject(BSTR bstrProgID, IDispatch** pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
   if (!bstrProgID) return S_FALSE;
-  return zaddin::CommandBase::get_Object(bstrProgID, pVal);
+  return zaddin::OfferedObject(bstrProgID, pVal);
 }
 
-void CCommand::Command(LONG id) {
+void RunCommand(LONG id) {
   if (id == kFlashCommand) RunFlashDialog();
 }
 
-void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+void CommandState(LONG id, LONG& flags, std::string&) {
   if (id != kFlashCommand) {
     flags = zaddin::CMDUI_ENABLE;
     return;
@@ -127,7 +129,7 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
   flags = s.manager && s.manager->IsStopped() != S_OK ? zaddin::CMDUI_ENABLE : 0;
 }
 
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT&) {
+HRESULT CommandNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   BurnState& s = Burn();
   LONG value = 0;
   switch (id) {
@@ -168,6 +170,10 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT&) {
   }
   return S_OK;
 }
+
+}  // namespace
+
+const zaddin::CommandHooks kCommandHooks = {CommandObject, CommandNotify, RunCommand, CommandState};
 
 namespace {
 const zc::ClassEntry kClasses[] = {

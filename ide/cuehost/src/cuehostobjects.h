@@ -245,15 +245,8 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
 void DisconnectShell();
 using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Component, ConnectShell, DisconnectShell>;
 
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- public:
-  HRESULT get_Object(BSTR name, IDispatch** object) override;
-
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
+extern const zaddin::CommandHooks kCommandHooks;
+using CCommand = zaddin::CommandOf<kCommandHooks>;
 
 // Binds the partners of start-up; S_OK when the output window was bound.
 HRESULT BindStartupPartners();

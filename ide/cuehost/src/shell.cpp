@@ -207,14 +207,16 @@ void DisconnectShell() {
 
 // ---- Command
 
-HRESULT CCommand::get_Object(BSTR name, IDispatch** object) {
+namespace {
+
+HRESULT CommandObject(BSTR name, IDispatch** object) {
   if (!object) return E_POINTER;
   *object = nullptr;
   if (!name) return S_FALSE;
-  return zaddin::CommandBase::get_Object(name, object);
+  return zaddin::OfferedObject(name, object);
 }
 
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT&) {
+HRESULT CommandNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   ScriptContext& context = Context();
   switch (id) {
     case kNotifyOpenFileAsType:
@@ -251,7 +253,7 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT&) {
   }
 }
 
-void CCommand::Command(LONG id) {
+void RunCommand(LONG id) {
   if (id == ID_CUE_RUN_SCRIPT) {
     if (Running()) return;
     const std::string file = AskScriptFile();
@@ -261,7 +263,7 @@ void CCommand::Command(LONG id) {
   }
 }
 
-void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+void CommandState(LONG id, LONG& flags, std::string&) {
   if (id == ID_CUE_RUN_SCRIPT)
     flags = Running() ? 0 : zaddin::CMDUI_ENABLE;
   else if (id == ID_CUE_STOP_SCRIPT)
@@ -269,6 +271,10 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
   else
     flags = zaddin::CMDUI_ENABLE;
 }
+
+}  // namespace
+
+const zaddin::CommandHooks kCommandHooks = {CommandObject, CommandNotify, RunCommand, CommandState};
 
 const zc::ClassEntry kCueHostClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect"),

@@ -395,15 +395,18 @@ void DisconnectShell() {
 
 // ---- Command
 
-HRESULT CCommand::get_Object(BSTR name, IDispatch** object) {
+namespace {
+
+// "FontColor" is handed out with the settings read again.
+HRESULT CommandObject(BSTR name, IDispatch** object) {
   std::string text = zo::AnsiFromBstr(name);
   const std::size_t dot = text.find('.');
   if (dot != std::string::npos) text = text.substr(dot + 1);
   if (zw::EqualNoCase(text, "FontColor")) ReadLogPaneSettings();
-  return zaddin::CommandBase::get_Object(name, object);
+  return zaddin::OfferedObject(name, object);
 }
 
-HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
+HRESULT CommandNotify(LONG id, const VARIANT&, const VARIANT&) {
   if (id != kNotifyStartupDone) return S_OK;
   LogPaneShell& shell = PaneShell();
   if (!shell.script) shell.script = HostService<cuehost::IService>("CueHost.Service", cuehost::IID_IService);
@@ -413,7 +416,7 @@ HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
   return S_OK;
 }
 
-void CCommand::Command(LONG id) {
+void RunCommand(LONG id) {
   OutputWindow& window = OutputWindow::Get();
   switch (id) {
     case ID_LOGPANE_OPEN:
@@ -433,7 +436,7 @@ void CCommand::Command(LONG id) {
   }
 }
 
-void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+void CommandState(LONG id, LONG& flags, std::string&) {
   switch (id) {
     case ID_LOGPANE_OPEN:
     case ID_LOGPANE_NEXT_TAB:
@@ -449,6 +452,10 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
       break;
   }
 }
+
+}  // namespace
+
+const zaddin::CommandHooks kCommandHooks = {CommandObject, CommandNotify, RunCommand, CommandState};
 
 const zc::ClassEntry kLogPaneClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect"),          zc::ClassOf<CCommand>(CLSID_Command, "Command"),

@@ -31,16 +31,8 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
 void DisconnectShell();
 using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Addin, ConnectShell, DisconnectShell>;
 
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- public:
-  // "FontColor" is handed out with the settings read again.
-  HRESULT get_Object(BSTR name, IDispatch** object) override;
-
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
+extern const zaddin::CommandHooks kCommandHooks;
+using CCommand = zaddin::CommandOf<kCommandHooks>;
 
 // The font and the six colour items, edited by the host's font page.
 class CLogFontColor : public zc::ComClass<CLogFontColor, zo::DispatchImpl<zaddin::IFontColor>> {

@@ -34,17 +34,7 @@ void Report(const CString& text) {
 }
 
 using zmfc::FullPath;
-
-CString FileNameOf(const CString& path) {
-  int cut = -1;
-  for (int i = 0; i < path.GetLength();) {
-    char c = path[i];
-    if (c == '\\' || c == '/' || c == ':') cut = i;
-    size_t n = zw::CharLengthAt(path.str(), static_cast<size_t>(i));
-    i += n ? static_cast<int>(n) : 1;
-  }
-  return path.Mid(cut + 1);
-}
+using zmfc::NamePart;
 }  // namespace
 
 namespace zmfc {
@@ -79,7 +69,7 @@ void CDocument::SetTitle(LPCSTR lpszTitle) {
 void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU) {
   m_strPathName = FullPath(lpszPathName);
   m_bEmbedded = FALSE;
-  SetTitle(FileNameOf(m_strPathName));
+  SetTitle(NamePart(m_strPathName));
   if (bAddToMRU) {
     if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
   }
@@ -279,7 +269,7 @@ BOOL CDocument::CanCloseFrame(CFrameWnd* pFrameArg) {
 
 BOOL CDocument::SaveModified() {
   if (!IsModified()) return TRUE;
-  CString name = m_strPathName.IsEmpty() ? m_strTitle : FileNameOf(m_strPathName);
+  CString name = m_strPathName.IsEmpty() ? m_strTitle : NamePart(m_strPathName);
   if (name.IsEmpty()) name = "Untitled";
   const int answer = g_prompts.askSaveChanges ? g_prompts.askSaveChanges(this, name) : zmfc::AskSaveChanges(name);
   switch (answer) {

@@ -43,6 +43,17 @@ bool SetRegText(LPCSTR key, LPCSTR value, LPCSTR valueName = nullptr) {
   return r == ERROR_SUCCESS;
 }
 
+// A frame for a document just made, which may not delete itself
+// meanwhile; the document is deleted when no frame could be made.
+CFrameWnd* FrameForNewDocument(CDocTemplate& tmpl, CDocument* pDocument) {
+  BOOL bAutoDelete = pDocument->m_bAutoDelete;
+  pDocument->m_bAutoDelete = FALSE;
+  CFrameWnd* pFrame = tmpl.CreateNewFrame(pDocument, nullptr);
+  pDocument->m_bAutoDelete = bAutoDelete;
+  if (!pFrame) delete pDocument;
+  return pFrame;
+}
+
 }  // namespace
 
 // ----------------------------------------------------------- CDocTemplate
@@ -194,14 +205,8 @@ void CMultiDocTemplate::RemoveDocument(CDocument* pDoc) {
 CDocument* CMultiDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible) {
   CDocument* pDocument = CreateNewDocument();
   if (!pDocument) return nullptr;
-  BOOL bAutoDelete = pDocument->m_bAutoDelete;
-  pDocument->m_bAutoDelete = FALSE;  // not deleted if the frame fails
-  CFrameWnd* pFrame = CreateNewFrame(pDocument, nullptr);
-  pDocument->m_bAutoDelete = bAutoDelete;
-  if (!pFrame) {
-    delete pDocument;
-    return nullptr;
-  }
+  CFrameWnd* pFrame = FrameForNewDocument(*this, pDocument);
+  if (!pFrame) return nullptr;
   if (!lpszPathName) {
     SetDefaultTitle(pDocument);
     if (!bMakeVisible) pDocument->m_bEmbedded = TRUE;
@@ -274,14 +279,8 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeV
     pDocument = CreateNewDocument();
     if (!pDocument) return nullptr;
     created = true;
-    BOOL bAutoDelete = pDocument->m_bAutoDelete;
-    pDocument->m_bAutoDelete = FALSE;
-    pFrame = CreateNewFrame(pDocument, nullptr);
-    pDocument->m_bAutoDelete = bAutoDelete;
-    if (!pFrame) {
-      delete pDocument;
-      return nullptr;
-    }
+    pFrame = FrameForNewDocument(*this, pDocument);
+    if (!pFrame) return nullptr;
   }
   if (!lpszPathName) {
     SetDefaultTitle(pDocument);

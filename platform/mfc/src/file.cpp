@@ -19,22 +19,12 @@ IMPLEMENT_DYNAMIC(CFileFind, CObject)
 
 const HANDLE CFile::hFileNull = HANDLE();
 
+using zmfc::NamePart;
+
 namespace {
 
 // What a CStdioFile reads ahead from its file.
 constexpr size_t kReadBufferBytes = 65536;
-
-// Last component of a Windows or native path.
-CString NamePart(const CString& path) {
-  int cut = -1;
-  for (int i = 0; i < path.GetLength();) {
-    char c = path[i];
-    if (c == '\\' || c == '/' || c == ':') cut = i;
-    size_t n = zw::CharLengthAt(path.str(), static_cast<size_t>(i));
-    i += n ? static_cast<int>(n) : 1;
-  }
-  return path.Mid(cut + 1);
-}
 
 CString TitlePart(const CString& path) {
   CString name = NamePart(path);
@@ -51,6 +41,17 @@ void FillStatus(const WIN32_FILE_ATTRIBUTE_DATA& d, CFileStatus& s) {
 }
 
 }  // namespace
+
+CString zmfc::NamePart(const CString& path) {
+  int cut = -1;
+  for (int i = 0; i < path.GetLength();) {
+    char c = path[i];
+    if (c == '\\' || c == '/' || c == ':') cut = i;
+    size_t n = zw::CharLengthAt(path.str(), static_cast<size_t>(i));
+    i += n ? static_cast<int>(n) : 1;
+  }
+  return path.Mid(cut + 1);
+}
 
 CString zmfc::FullPath(LPCSTR name) {
   char buf[MAX_PATH * 4];

@@ -19,6 +19,8 @@ const zui::DLGDEF* FindDialogTemplate(LPCSTR lpszTemplateName);
 
 // The full path of a name, or the name itself when it has none.
 CString FullPath(LPCSTR name);
+// The last part of a Windows or native path (after its last \, / or :).
+CString NamePart(const CString& path);
 
 // A modal dialog box of the framework: its loop hands each message to the
 // thread's PreTranslateMessage (the dialog's own, IsDialogMessage) first,

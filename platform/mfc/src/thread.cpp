@@ -175,9 +175,12 @@ BOOL CWinThread::OnIdle(LONG lCount) {
   return lCount < 0;
 }
 
-CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
-                           DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs) {
-  auto* pThread = new CWinThread(pfnThreadProc, pParam);
+namespace {
+
+// Starts a thread object made for AfxBeginThread: suspended at first, so
+// that its priority is set before it runs; deleted when it cannot start.
+CWinThread* StartThread(CWinThread* pThread, int nPriority, UINT nStackSize, DWORD dwCreateFlags,
+                        LPSECURITY_ATTRIBUTES lpSecurityAttrs) {
   if (!pThread->CreateThread(dwCreateFlags | CREATE_SUSPENDED, nStackSize, lpSecurityAttrs)) {
     pThread->Delete();
     return nullptr;
@@ -185,6 +188,14 @@ CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPri
   pThread->SetThreadPriority(nPriority);
   if (!(dwCreateFlags & CREATE_SUSPENDED)) pThread->ResumeThread();
   return pThread;
+}
+
+}  // namespace
+
+CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPriority, UINT nStackSize,
+                           DWORD dwCreateFlags, LPSECURITY_ATTRIBUTES lpSecurityAttrs) {
+  auto* pThread = new CWinThread(pfnThreadProc, pParam);
+  return StartThread(pThread, nPriority, nStackSize, dwCreateFlags, lpSecurityAttrs);
 }
 
 CWinThread* AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nStackSize, DWORD dwCreateFlags,
@@ -195,13 +206,7 @@ CWinThread* AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nSta
     return nullptr;
   }
   auto* pThread = static_cast<CWinThread*>(obj);
-  if (!pThread->CreateThread(dwCreateFlags | CREATE_SUSPENDED, nStackSize, lpSecurityAttrs)) {
-    pThread->Delete();
-    return nullptr;
-  }
-  pThread->SetThreadPriority(nPriority);
-  if (!(dwCreateFlags & CREATE_SUSPENDED)) pThread->ResumeThread();
-  return pThread;
+  return StartThread(pThread, nPriority, nStackSize, dwCreateFlags, lpSecurityAttrs);
 }
 
 void AfxEndThread(UINT nExitCode, BOOL bDelete) {

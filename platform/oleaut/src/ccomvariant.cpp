@@ -25,6 +25,22 @@ HRESULT CComVariant::Detach(VARIANT* dest) {
   return S_OK;
 }
 
+namespace {
+
+// v holds copy, the BSTR made of a text; E_OUTOFMEMORY as VT_ERROR when a
+// text was given and no copy could be made.
+void HoldCopy(VARIANT& v, bool hadText, BSTR copy) {
+  if (hadText && !copy) {
+    v.vt = VT_ERROR;
+    v.scode = E_OUTOFMEMORY;
+    return;
+  }
+  v.vt = VT_BSTR;
+  v.bstrVal = copy;
+}
+
+}  // namespace
+
 void CComVariant::SetText(const OLECHAR* text, bool isBstr) {
   BSTR copy = nullptr;
   if (isBstr)
@@ -32,24 +48,12 @@ void CComVariant::SetText(const OLECHAR* text, bool isBstr) {
                 : nullptr;
   else
     copy = SysAllocString(text);
-  if (text && !copy) {
-    vt = VT_ERROR;
-    scode = E_OUTOFMEMORY;
-    return;
-  }
-  vt = VT_BSTR;
-  bstrVal = copy;
+  HoldCopy(*this, text != nullptr, copy);
 }
 
 void CComVariant::SetAnsi(const char* text) {
   BSTR copy = text ? zo::BstrFromAnsi(text) : nullptr;
-  if (text && !copy) {
-    vt = VT_ERROR;
-    scode = E_OUTOFMEMORY;
-    return;
-  }
-  vt = VT_BSTR;
-  bstrVal = copy;
+  HoldCopy(*this, text != nullptr, copy);
 }
 
 void CComVariant::SetDispatch(IDispatch* p) {

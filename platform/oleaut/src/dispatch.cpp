@@ -8,6 +8,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/dispkit.h"
 #include "oleaut/enumvariant.h"
+#include "internal.h"
 
 constinit const IID IID_IDispatch = zc::MakeGuid("{00020400-0000-0000-C000-000000000046}");
 constinit const IID IID_ITypeInfo = zc::MakeGuid("{00020401-0000-0000-C000-000000000046}");
@@ -333,26 +334,9 @@ HRESULT DispatchTable::Invoke(void* self, IUnknown* source, DISPID id, REFIID ri
 namespace {
 
 // ITypeInfo over a dispatch table.  Tables live as long as the program.
-class TableTypeInfo final : public ITypeInfo {
+class TableTypeInfo final : public detail::OneInterface<TableTypeInfo, ITypeInfo> {
  public:
   explicit TableTypeInfo(const DispatchTable& t) : t_(t) {}
-
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ITypeInfo) {
-      *ppv = static_cast<ITypeInfo*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
 
   HRESULT GetTypeAttr(TYPEATTR** out) override {
     if (!out) return E_INVALIDARG;
@@ -452,9 +436,9 @@ class TableTypeInfo final : public ITypeInfo {
   }
 
  private:
+  friend detail::OneInterface<TableTypeInfo, ITypeInfo>;
   ~TableTypeInfo() = default;
   const DispatchTable& t_;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // IEnumVARIANT over a shared list of copied VARIANTs.
 #include "oleaut/enumvariant.h"
+#include "internal.h"
 
 #include <atomic>
 #include <memory>
@@ -15,26 +16,9 @@ struct Items {
   }
 };
 
-class EnumVariant final : public IEnumVARIANT {
+class EnumVariant final : public zo::detail::OneInterface<EnumVariant, IEnumVARIANT> {
  public:
   EnumVariant(std::shared_ptr<const Items> items, size_t position) : items_(std::move(items)), position_(position) {}
-
-  HRESULT QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IEnumVARIANT) {
-      *ppv = static_cast<IEnumVARIANT*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++refs_; }
-  ULONG Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
-  }
 
   HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* fetched) override {
     if (fetched) *fetched = 0;
@@ -73,10 +57,10 @@ class EnumVariant final : public IEnumVARIANT {
   }
 
  private:
+  friend zo::detail::OneInterface<EnumVariant, IEnumVARIANT>;
   ~EnumVariant() = default;
   std::shared_ptr<const Items> items_;
   size_t position_;
-  std::atomic<ULONG> refs_{1};
 };
 
 }  // namespace

@@ -684,13 +684,7 @@ HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID lcid, 
   VARIANT out;
   hr = Convert(value, flags, lcid, vt, &out, 0);
   if (FAILED(hr)) return hr;
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&out);
-    return hr;
-  }
-  *dest = out;
-  return S_OK;
+  return ReplaceValue(dest, out);
 }
 
 HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt) {

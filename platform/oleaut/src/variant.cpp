@@ -122,16 +122,20 @@ HRESULT VariantCopy(VARIANTARG* dest, const VARIANTARG* src) {
   VARIANT copy;
   HRESULT hr = CopyValue(&copy, src);
   if (FAILED(hr)) return hr;
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&copy);
-    return hr;
-  }
-  *dest = copy;
-  return S_OK;
+  return ReplaceValue(dest, copy);
 }
 
 namespace zo::detail {
+HRESULT ReplaceValue(VARIANT* dest, VARIANT& value) {
+  HRESULT hr = VariantClear(dest);
+  if (FAILED(hr)) {
+    VariantClear(&value);
+    return hr;
+  }
+  *dest = value;
+  return S_OK;
+}
+
 // The value a VT_BYREF VARIANT points at, as a VARIANT that owns nothing.
 HRESULT Dereference(const VARIANT* src, VARIANT* out) {
   VARIANT v = *src;
@@ -169,11 +173,5 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
   VARIANT copy;
   hr = CopyValue(&copy, &value);
   if (FAILED(hr)) return hr;
-  hr = VariantClear(dest);
-  if (FAILED(hr)) {
-    VariantClear(&copy);
-    return hr;
-  }
-  *dest = copy;
-  return S_OK;
+  return ReplaceValue(dest, copy);
 }

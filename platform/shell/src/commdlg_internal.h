@@ -54,9 +54,6 @@ FontAnswer RunFontWindow(CHOOSEFONTA* cf);
 PrintAnswer RunPrintWindow(PRINTDLGA* pd, const std::string& title);
 PageSetupAnswer RunPageSetupWindow(PAGESETUPDLGA* psd);
 
-// A control of a dialog template, in dialog units; WS_CHILD | WS_VISIBLE
-// are added.
-zui::DLGITEMDEF Item(const char* cls, WORD id, const char* text, DWORD style, short x, short y, short cx, short cy);
 // A modal frame with caption and system menu, centred over its owner, in
 // the dialogs' font.
 zui::DLGDEF Frame(const std::string& caption, short cx, short cy);

@@ -17,19 +17,6 @@ namespace zsh::dlg {
 
 bool ShowsWindow() { return zui::ModalHookInstalled() || zui::PersonAnswers(); }
 
-zui::DLGITEMDEF Item(const char* cls, WORD id, const char* text, DWORD style, short x, short y, short cx, short cy) {
-  zui::DLGITEMDEF d;
-  d.className = cls;
-  d.id = id;
-  d.text = text;
-  d.style = WS_CHILD | WS_VISIBLE | style;
-  d.x = x;
-  d.y = y;
-  d.cx = cx;
-  d.cy = cy;
-  return d;
-}
-
 zui::DLGDEF Frame(const std::string& caption, short cx, short cy) {
   zui::DLGDEF d;
   d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;

@@ -149,18 +149,18 @@ class FileWindow {
     const DWORD list = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP |
                        ((ofn_->Flags & OFN_ALLOWMULTISELECT) ? 0 : LVS_SINGLESEL);
     t.items = {
-        dlg::Item("Static", stc4, save_ ? "Save &in:" : "Look &in:", SS_LEFT, 7, 8, 40, 8),
-        dlg::Item("ComboBox", cmb2, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 50, 6, 196, 150),
-        dlg::Item("Button", ctl1, "Up", BS_PUSHBUTTON | WS_TABSTOP, 252, 5, 42, 14),
-        dlg::Item(WC_LISTVIEWA, lst1, "", list, 7, 24, 287, 100),
-        dlg::Item("Static", stc3, "File &name:", SS_LEFT, 7, 132, 50, 8),
-        dlg::Item("Edit", edt1, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 62, 130, 170, 12),
-        dlg::Item("Static", stc2, save_ ? "Save as &type:" : "Files of &type:", SS_LEFT, 7, 150, 54, 8),
-        dlg::Item("ComboBox", cmb1, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 62, 148, 170, 100),
-        dlg::Item("Button", chx1, "Open as &read-only", BS_AUTOCHECKBOX | WS_TABSTOP, 62, 166, 100, 10),
-        dlg::Item("Button", IDOK, save_ ? "&Save" : "&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, 240, 129, 54, 14),
-        dlg::Item("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 240, 147, 54, 14),
-        dlg::Item("Button", pshHelp, "&Help", BS_PUSHBUTTON | WS_TABSTOP, 240, 165, 54, 14),
+        zui::ChildItem("Static", stc4, save_ ? "Save &in:" : "Look &in:", SS_LEFT, 7, 8, 40, 8),
+        zui::ChildItem("ComboBox", cmb2, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 50, 6, 196, 150),
+        zui::ChildItem("Button", ctl1, "Up", BS_PUSHBUTTON | WS_TABSTOP, 252, 5, 42, 14),
+        zui::ChildItem(WC_LISTVIEWA, lst1, "", list, 7, 24, 287, 100),
+        zui::ChildItem("Static", stc3, "File &name:", SS_LEFT, 7, 132, 50, 8),
+        zui::ChildItem("Edit", edt1, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 62, 130, 170, 12),
+        zui::ChildItem("Static", stc2, save_ ? "Save as &type:" : "Files of &type:", SS_LEFT, 7, 150, 54, 8),
+        zui::ChildItem("ComboBox", cmb1, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 62, 148, 170, 100),
+        zui::ChildItem("Button", chx1, "Open as &read-only", BS_AUTOCHECKBOX | WS_TABSTOP, 62, 166, 100, 10),
+        zui::ChildItem("Button", IDOK, save_ ? "&Save" : "&Open", BS_DEFPUSHBUTTON | WS_TABSTOP, 240, 129, 54, 14),
+        zui::ChildItem("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 240, 147, 54, 14),
+        zui::ChildItem("Button", pshHelp, "&Help", BS_PUSHBUTTON | WS_TABSTOP, 240, 165, 54, 14),
     };
     if (!readOnly) t.items[8].style &= ~static_cast<DWORD>(WS_VISIBLE);
     if (!help) t.items[11].style &= ~static_cast<DWORD>(WS_VISIBLE);

@@ -40,7 +40,7 @@ void Forget(HWND dialog) {
   g_records.erase(static_cast<std::uint32_t>(dialog));
 }
 
-using zsh::dlg::Item;
+using zui::ChildItem;
 
 const zui::DLGDEF* BuiltInTemplate(bool replace) {
   static const zui::DLGDEF find = [] {
@@ -51,15 +51,16 @@ const zui::DLGDEF* BuiltInTemplate(bool replace) {
     d.caption = "Find";
     d.fontFace = "MS Sans Serif";
     d.fontSize = 8;
-    d.items = {Item("Static", 0xFFFF, "Fi&nd what:", 0, 4, 8, 42, 8),
-               Item("Edit", kFindEdit, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 47, 7, 128, 12),
-               Item("Button", kWholeWordBox, "Match &whole word only", BS_AUTOCHECKBOX | WS_TABSTOP, 4, 26, 100, 12),
-               Item("Button", kMatchCaseBox, "Match &case", BS_AUTOCHECKBOX | WS_TABSTOP, 4, 42, 64, 12),
-               Item("Button", 1072, "Direction", BS_GROUPBOX, 107, 26, 68, 28),
-               Item("Button", kUpRadio, "&Up", BS_AUTORADIOBUTTON | WS_GROUP, 111, 38, 25, 12),
-               Item("Button", kDownRadio, "&Down", BS_AUTORADIOBUTTON, 138, 38, 35, 12),
-               Item("Button", IDOK, "&Find Next", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 182, 5, 50, 14),
-               Item("Button", IDCANCEL, "Cancel", WS_TABSTOP, 182, 23, 50, 14)};
+    d.items = {
+        ChildItem("Static", 0xFFFF, "Fi&nd what:", 0, 4, 8, 42, 8),
+        ChildItem("Edit", kFindEdit, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 47, 7, 128, 12),
+        ChildItem("Button", kWholeWordBox, "Match &whole word only", BS_AUTOCHECKBOX | WS_TABSTOP, 4, 26, 100, 12),
+        ChildItem("Button", kMatchCaseBox, "Match &case", BS_AUTOCHECKBOX | WS_TABSTOP, 4, 42, 64, 12),
+        ChildItem("Button", 1072, "Direction", BS_GROUPBOX, 107, 26, 68, 28),
+        ChildItem("Button", kUpRadio, "&Up", BS_AUTORADIOBUTTON | WS_GROUP, 111, 38, 25, 12),
+        ChildItem("Button", kDownRadio, "&Down", BS_AUTORADIOBUTTON, 138, 38, 35, 12),
+        ChildItem("Button", IDOK, "&Find Next", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 182, 5, 50, 14),
+        ChildItem("Button", IDCANCEL, "Cancel", WS_TABSTOP, 182, 23, 50, 14)};
     return d;
   }();
   static const zui::DLGDEF repl = [] {
@@ -70,16 +71,17 @@ const zui::DLGDEF* BuiltInTemplate(bool replace) {
     d.caption = "Replace";
     d.fontFace = "MS Sans Serif";
     d.fontSize = 8;
-    d.items = {Item("Static", 0xFFFF, "Fi&nd what:", 0, 4, 9, 48, 8),
-               Item("Edit", kFindEdit, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 54, 7, 114, 12),
-               Item("Static", 0xFFFF, "Re&place with:", 0, 4, 26, 48, 8),
-               Item("Edit", kReplaceEdit, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 54, 24, 114, 12),
-               Item("Button", kWholeWordBox, "Match &whole word only", BS_AUTOCHECKBOX | WS_TABSTOP, 5, 46, 104, 12),
-               Item("Button", kMatchCaseBox, "Match &case", BS_AUTOCHECKBOX | WS_TABSTOP, 5, 62, 59, 12),
-               Item("Button", IDOK, "&Find Next", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 174, 4, 50, 14),
-               Item("Button", kReplaceButton, "&Replace", WS_TABSTOP, 174, 21, 50, 14),
-               Item("Button", kReplaceAllButton, "Replace &All", WS_TABSTOP, 174, 38, 50, 14),
-               Item("Button", IDCANCEL, "Cancel", WS_TABSTOP, 174, 55, 50, 14)};
+    d.items = {
+        ChildItem("Static", 0xFFFF, "Fi&nd what:", 0, 4, 9, 48, 8),
+        ChildItem("Edit", kFindEdit, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 54, 7, 114, 12),
+        ChildItem("Static", 0xFFFF, "Re&place with:", 0, 4, 26, 48, 8),
+        ChildItem("Edit", kReplaceEdit, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 54, 24, 114, 12),
+        ChildItem("Button", kWholeWordBox, "Match &whole word only", BS_AUTOCHECKBOX | WS_TABSTOP, 5, 46, 104, 12),
+        ChildItem("Button", kMatchCaseBox, "Match &case", BS_AUTOCHECKBOX | WS_TABSTOP, 5, 62, 59, 12),
+        ChildItem("Button", IDOK, "&Find Next", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 174, 4, 50, 14),
+        ChildItem("Button", kReplaceButton, "&Replace", WS_TABSTOP, 174, 21, 50, 14),
+        ChildItem("Button", kReplaceAllButton, "Replace &All", WS_TABSTOP, 174, 38, 50, 14),
+        ChildItem("Button", IDCANCEL, "Cancel", WS_TABSTOP, 174, 55, 50, 14)};
     return d;
   }();
   return replace ? &repl : &find;

@@ -51,15 +51,15 @@ class FolderWindow {
     const bool edit = (bi_->ulFlags & BIF_EDITBOX) != 0;
     zui::DLGDEF t = dlg::Frame("Browse for Folder", 220, 226);
     t.items = {
-        dlg::Item("Static", IDC_BROWSE_TITLE, title_.c_str(), SS_LEFT, 7, 6, 206, 18),
-        dlg::Item("Static", IDC_BROWSE_STATUS, "", SS_LEFT, 7, 26, 206, 8),
-        dlg::Item(WC_TREEVIEWA, IDC_BROWSE_TREE, "",
-                  TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 36,
-                  206, edit ? 146 : 162),
-        dlg::Item("Static", stc1, "&Folder:", SS_LEFT, 7, 188, 30, 8),
-        dlg::Item("Edit", IDC_BROWSE_EDIT, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 186, 173, 12),
-        dlg::Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 105, 205, 50, 14),
-        dlg::Item("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 163, 205, 50, 14),
+        zui::ChildItem("Static", IDC_BROWSE_TITLE, title_.c_str(), SS_LEFT, 7, 6, 206, 18),
+        zui::ChildItem("Static", IDC_BROWSE_STATUS, "", SS_LEFT, 7, 26, 206, 8),
+        zui::ChildItem(WC_TREEVIEWA, IDC_BROWSE_TREE, "",
+                       TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7,
+                       36, 206, edit ? 146 : 162),
+        zui::ChildItem("Static", stc1, "&Folder:", SS_LEFT, 7, 188, 30, 8),
+        zui::ChildItem("Edit", IDC_BROWSE_EDIT, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 186, 173, 12),
+        zui::ChildItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 105, 205, 50, 14),
+        zui::ChildItem("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 163, 205, 50, 14),
     };
     if (!(bi_->ulFlags & BIF_STATUSTEXT)) t.items[1].style &= ~static_cast<DWORD>(WS_VISIBLE);
     if (!edit) {

@@ -78,18 +78,18 @@ std::string TrimBlanks(const std::string& s) {
 // The printer group both print dialogs start with.
 void AddPrinter(zui::DLGDEF& t, DWORD flags) {
   std::vector<zui::DLGITEMDEF> items = {
-      dlg::Item("Button", grp4, "Printer", BS_GROUPBOX, 7, 4, 266, 62),
-      dlg::Item("Static", stc6, "&Name:", SS_LEFT, 14, 18, 36, 8),
-      dlg::Item("ComboBox", cmb4, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 52, 16, 150, 60),
-      dlg::Item("Button", psh2, "P&roperties", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 208, 15, 58, 14),
-      dlg::Item("Static", stc8, "Status:", SS_LEFT, 14, 33, 36, 8),
-      dlg::Item("Static", stc12, "Ready", SS_LEFT, 52, 33, 150, 8),
-      dlg::Item("Static", stc7, "Type:", SS_LEFT, 14, 43, 36, 8),
-      dlg::Item("Static", stc11, "Writes PDF files", SS_LEFT, 52, 43, 150, 8),
-      dlg::Item("Static", stc10, "&Where:", SS_LEFT, 14, 53, 36, 8),
-      dlg::Item("Edit", edt4, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 52, 51, 150, 12),
-      dlg::Item("Button", psh4, "&Browse...", BS_PUSHBUTTON | WS_TABSTOP, 208, 50, 58, 14),
-      dlg::Item("Button", chx1, "Print to fi&le", BS_AUTOCHECKBOX | WS_TABSTOP, 208, 33, 60, 10),
+      zui::ChildItem("Button", grp4, "Printer", BS_GROUPBOX, 7, 4, 266, 62),
+      zui::ChildItem("Static", stc6, "&Name:", SS_LEFT, 14, 18, 36, 8),
+      zui::ChildItem("ComboBox", cmb4, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 52, 16, 150, 60),
+      zui::ChildItem("Button", psh2, "P&roperties", BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED, 208, 15, 58, 14),
+      zui::ChildItem("Static", stc8, "Status:", SS_LEFT, 14, 33, 36, 8),
+      zui::ChildItem("Static", stc12, "Ready", SS_LEFT, 52, 33, 150, 8),
+      zui::ChildItem("Static", stc7, "Type:", SS_LEFT, 14, 43, 36, 8),
+      zui::ChildItem("Static", stc11, "Writes PDF files", SS_LEFT, 52, 43, 150, 8),
+      zui::ChildItem("Static", stc10, "&Where:", SS_LEFT, 14, 53, 36, 8),
+      zui::ChildItem("Edit", edt4, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 52, 51, 150, 12),
+      zui::ChildItem("Button", psh4, "&Browse...", BS_PUSHBUTTON | WS_TABSTOP, 208, 50, 58, 14),
+      zui::ChildItem("Button", chx1, "Print to fi&le", BS_AUTOCHECKBOX | WS_TABSTOP, 208, 33, 60, 10),
   };
   if (flags & PD_HIDEPRINTTOFILE) items.back().style &= ~static_cast<DWORD>(WS_VISIBLE);
   if (flags & PD_DISABLEPRINTTOFILE) items.back().style |= WS_DISABLED;
@@ -116,34 +116,35 @@ class PrintWindow {
       t.items.insert(
           t.items.end(),
           {
-              dlg::Item("Button", grp2, "Paper", BS_GROUPBOX, 7, 70, 150, 44),
-              dlg::Item("Static", stc2, "Si&ze:", SS_LEFT, 14, 86, 26, 8),
-              dlg::Item("ComboBox", cmb2, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 42, 84, 108, 80),
-              dlg::Item("Button", grp1, "Orientation", BS_GROUPBOX, 163, 70, 110, 44),
-              dlg::Item("Button", rad1, "P&ortrait", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 170, 82, 80, 10),
-              dlg::Item("Button", rad2, "L&andscape", BS_AUTORADIOBUTTON, 170, 96, 80, 10),
-              dlg::Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 163, 120, 52, 14),
-              dlg::Item("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 221, 120, 52, 14),
+              zui::ChildItem("Button", grp2, "Paper", BS_GROUPBOX, 7, 70, 150, 44),
+              zui::ChildItem("Static", stc2, "Si&ze:", SS_LEFT, 14, 86, 26, 8),
+              zui::ChildItem("ComboBox", cmb2, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 42, 84, 108, 80),
+              zui::ChildItem("Button", grp1, "Orientation", BS_GROUPBOX, 163, 70, 110, 44),
+              zui::ChildItem("Button", rad1, "P&ortrait", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 170, 82, 80, 10),
+              zui::ChildItem("Button", rad2, "L&andscape", BS_AUTORADIOBUTTON, 170, 96, 80, 10),
+              zui::ChildItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 163, 120, 52, 14),
+              zui::ChildItem("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 221, 120, 52, 14),
           });
     } else {
-      t.items.insert(t.items.end(),
-                     {
-                         dlg::Item("Button", grp1, "Print range", BS_GROUPBOX, 7, 70, 130, 62),
-                         dlg::Item("Button", rad1, "&All", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 82, 100, 10),
-                         dlg::Item("Button", rad2, "Pa&ges", BS_AUTORADIOBUTTON, 14, 96, 34, 10),
-                         dlg::Item("Button", rad3, "&Selection", BS_AUTORADIOBUTTON, 14, 110, 100, 10),
-                         dlg::Item("Static", stc2, "&from:", SS_LEFT, 50, 97, 18, 8),
-                         dlg::Item("Edit", edt1, "", WS_BORDER | WS_TABSTOP | WS_GROUP | ES_NUMBER, 70, 95, 24, 12),
-                         dlg::Item("Static", stc3, "&to:", SS_LEFT, 98, 97, 12, 8),
-                         dlg::Item("Edit", edt2, "", WS_BORDER | WS_TABSTOP | ES_NUMBER, 110, 95, 24, 12),
-                         dlg::Item("Button", grp2, "Copies", BS_GROUPBOX, 143, 70, 130, 62),
-                         dlg::Item("Static", stc5, "Number of &copies:", SS_LEFT, 150, 84, 72, 8),
-                         dlg::Item("Edit", edt3, "", WS_BORDER | WS_TABSTOP | ES_NUMBER, 224, 82, 32, 12),
-                         dlg::Item("Button", chx2, "C&ollate", BS_AUTOCHECKBOX | WS_TABSTOP, 150, 100, 60, 10),
-                         dlg::Item("Button", pshHelp, "&Help", BS_PUSHBUTTON | WS_TABSTOP, 7, 142, 52, 14),
-                         dlg::Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 163, 142, 52, 14),
-                         dlg::Item("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 221, 142, 52, 14),
-                     });
+      t.items.insert(
+          t.items.end(),
+          {
+              zui::ChildItem("Button", grp1, "Print range", BS_GROUPBOX, 7, 70, 130, 62),
+              zui::ChildItem("Button", rad1, "&All", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 82, 100, 10),
+              zui::ChildItem("Button", rad2, "Pa&ges", BS_AUTORADIOBUTTON, 14, 96, 34, 10),
+              zui::ChildItem("Button", rad3, "&Selection", BS_AUTORADIOBUTTON, 14, 110, 100, 10),
+              zui::ChildItem("Static", stc2, "&from:", SS_LEFT, 50, 97, 18, 8),
+              zui::ChildItem("Edit", edt1, "", WS_BORDER | WS_TABSTOP | WS_GROUP | ES_NUMBER, 70, 95, 24, 12),
+              zui::ChildItem("Static", stc3, "&to:", SS_LEFT, 98, 97, 12, 8),
+              zui::ChildItem("Edit", edt2, "", WS_BORDER | WS_TABSTOP | ES_NUMBER, 110, 95, 24, 12),
+              zui::ChildItem("Button", grp2, "Copies", BS_GROUPBOX, 143, 70, 130, 62),
+              zui::ChildItem("Static", stc5, "Number of &copies:", SS_LEFT, 150, 84, 72, 8),
+              zui::ChildItem("Edit", edt3, "", WS_BORDER | WS_TABSTOP | ES_NUMBER, 224, 82, 32, 12),
+              zui::ChildItem("Button", chx2, "C&ollate", BS_AUTOCHECKBOX | WS_TABSTOP, 150, 100, 60, 10),
+              zui::ChildItem("Button", pshHelp, "&Help", BS_PUSHBUTTON | WS_TABSTOP, 7, 142, 52, 14),
+              zui::ChildItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 163, 142, 52, 14),
+              zui::ChildItem("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 221, 142, 52, 14),
+          });
       for (zui::DLGITEMDEF& item : t.items)
         if (item.id == pshHelp && !(flags & PD_SHOWHELP)) item.style &= ~static_cast<DWORD>(WS_VISIBLE);
     }
@@ -331,24 +332,25 @@ class PageSetupWindow {
   PageSetupAnswer Run() {
     zui::DLGDEF t = dlg::Frame("Page Setup", 240, 178);
     t.items = {
-        dlg::Item(dlg::CanvasClass(), rct1, "", 0, 80, 6, 80, 62),
-        dlg::Item("Button", grp2, "Paper", BS_GROUPBOX, 7, 72, 226, 32),
-        dlg::Item("Static", stc2, "Si&ze:", SS_LEFT, 14, 86, 30, 8),
-        dlg::Item("ComboBox", cmb2, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 48, 84, 178, 80),
-        dlg::Item("Button", grp1, "Orientation", BS_GROUPBOX, 7, 108, 70, 44),
-        dlg::Item("Button", rad1, "P&ortrait", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 120, 56, 10),
-        dlg::Item("Button", rad2, "L&andscape", BS_AUTORADIOBUTTON, 14, 134, 56, 10),
-        dlg::Item("Button", grp4, mm_ ? "Margins (millimeters)" : "Margins (inches)", BS_GROUPBOX, 83, 108, 150, 44),
-        dlg::Item("Static", stc15, "&Left:", SS_LEFT, 89, 122, 26, 8),
-        dlg::Item("Edit", edt4, "", WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 116, 120, 36, 12),
-        dlg::Item("Static", stc16, "&Right:", SS_LEFT, 158, 122, 32, 8),
-        dlg::Item("Edit", edt6, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 192, 120, 34, 12),
-        dlg::Item("Static", stc17, "&Top:", SS_LEFT, 89, 136, 26, 8),
-        dlg::Item("Edit", edt5, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 116, 134, 36, 12),
-        dlg::Item("Static", stc18, "&Bottom:", SS_LEFT, 158, 136, 32, 8),
-        dlg::Item("Edit", edt7, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 192, 134, 34, 12),
-        dlg::Item("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 127, 158, 50, 14),
-        dlg::Item("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 183, 158, 50, 14),
+        zui::ChildItem(dlg::CanvasClass(), rct1, "", 0, 80, 6, 80, 62),
+        zui::ChildItem("Button", grp2, "Paper", BS_GROUPBOX, 7, 72, 226, 32),
+        zui::ChildItem("Static", stc2, "Si&ze:", SS_LEFT, 14, 86, 30, 8),
+        zui::ChildItem("ComboBox", cmb2, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 48, 84, 178, 80),
+        zui::ChildItem("Button", grp1, "Orientation", BS_GROUPBOX, 7, 108, 70, 44),
+        zui::ChildItem("Button", rad1, "P&ortrait", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 120, 56, 10),
+        zui::ChildItem("Button", rad2, "L&andscape", BS_AUTORADIOBUTTON, 14, 134, 56, 10),
+        zui::ChildItem("Button", grp4, mm_ ? "Margins (millimeters)" : "Margins (inches)", BS_GROUPBOX, 83, 108, 150,
+                       44),
+        zui::ChildItem("Static", stc15, "&Left:", SS_LEFT, 89, 122, 26, 8),
+        zui::ChildItem("Edit", edt4, "", WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 116, 120, 36, 12),
+        zui::ChildItem("Static", stc16, "&Right:", SS_LEFT, 158, 122, 32, 8),
+        zui::ChildItem("Edit", edt6, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 192, 120, 34, 12),
+        zui::ChildItem("Static", stc17, "&Top:", SS_LEFT, 89, 136, 26, 8),
+        zui::ChildItem("Edit", edt5, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 116, 134, 36, 12),
+        zui::ChildItem("Static", stc18, "&Bottom:", SS_LEFT, 158, 136, 32, 8),
+        zui::ChildItem("Edit", edt7, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 192, 134, 34, 12),
+        zui::ChildItem("Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 127, 158, 50, 14),
+        zui::ChildItem("Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 183, 158, 50, 14),
     };
     return dlg::AnswerOf(this, t, psd_->hwndOwner, answer_);
   }

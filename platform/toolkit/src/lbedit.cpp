@@ -360,20 +360,6 @@ INT_PTR SECDirSelectDlg::DoModal() {
 namespace {
 
 // The chooser's template, in dialog units.
-zui::DLGITEMDEF DirItem(const char* cls, WORD id, DWORD style, short x, short y, short cx, short cy,
-                        const char* text = "") {
-  zui::DLGITEMDEF d;
-  d.className = cls;
-  d.id = id;
-  d.style = WS_CHILD | WS_VISIBLE | style;
-  d.x = x;
-  d.y = y;
-  d.cx = cx;
-  d.cy = cy;
-  d.text = text;
-  return d;
-}
-
 zui::DLGDEF DirSelectTemplate(const CString& title) {
   zui::DLGDEF t;
   t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
@@ -383,16 +369,16 @@ zui::DLGDEF DirSelectTemplate(const CString& title) {
   t.fontFace = "MS Shell Dlg";
   t.fontSize = 8;
   t.items = {
-      DirItem("Static", 1090, SS_LEFT, 7, 6, 120, 9, "Folder &name:"),
-      DirItem("Edit", 1152, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 16, 120, 12),
-      DirItem("Static", 1088, SS_LEFT, 132, 6, 92, 9),
-      DirItem("ListBox", 1121, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 132, 32, 92, 90),
-      DirItem("Static", 1091, SS_LEFT, 132, 126, 92, 9, "Dri&ves:"),
-      DirItem("ComboBox", 1137, WS_TABSTOP | CBS_DROPDOWNLIST, 132, 136, 92, 60),
-      DirItem("Button", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 230, 6, 44, 14, "OK"),
-      DirItem("Button", IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, 230, 24, 44, 14, "Cancel"),
-      DirItem("Button", 1038, WS_TABSTOP | BS_PUSHBUTTON, 230, 42, 44, 14, "&Help"),
-      DirItem("Button", 1037, WS_TABSTOP | BS_PUSHBUTTON, 230, 136, 44, 14, "Net&work..."),
+      zui::ChildItem("Static", 1090, "Folder &name:", SS_LEFT, 7, 6, 120, 9),
+      zui::ChildItem("Edit", 1152, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 16, 120, 12),
+      zui::ChildItem("Static", 1088, "", SS_LEFT, 132, 6, 92, 9),
+      zui::ChildItem("ListBox", 1121, "", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 132, 32, 92, 90),
+      zui::ChildItem("Static", 1091, "Dri&ves:", SS_LEFT, 132, 126, 92, 9),
+      zui::ChildItem("ComboBox", 1137, "", WS_TABSTOP | CBS_DROPDOWNLIST, 132, 136, 92, 60),
+      zui::ChildItem("Button", IDOK, "OK", WS_TABSTOP | BS_DEFPUSHBUTTON, 230, 6, 44, 14),
+      zui::ChildItem("Button", IDCANCEL, "Cancel", WS_TABSTOP | BS_PUSHBUTTON, 230, 24, 44, 14),
+      zui::ChildItem("Button", 1038, "&Help", WS_TABSTOP | BS_PUSHBUTTON, 230, 42, 44, 14),
+      zui::ChildItem("Button", 1037, "Net&work...", WS_TABSTOP | BS_PUSHBUTTON, 230, 136, 44, 14),
   };
   return t;
 }

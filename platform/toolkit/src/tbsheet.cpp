@@ -11,20 +11,6 @@ IMPLEMENT_DYNAMIC(SECToolBarCmdPage, CPropertyPage)
 
 namespace {
 
-zui::DLGITEMDEF Item(const char* cls, WORD id, DWORD style, short x, short y, short cx, short cy,
-                     const char* text = "") {
-  zui::DLGITEMDEF d;
-  d.className = cls;
-  d.id = id;
-  d.style = WS_CHILD | WS_VISIBLE | style;
-  d.x = x;
-  d.y = y;
-  d.cx = cx;
-  d.cy = cy;
-  d.text = text;
-  return d;
-}
-
 zui::DLGDEF PageTemplate(const char* caption) {
   zui::DLGDEF t;
   t.style = WS_CHILD | DS_SETFONT;
@@ -68,12 +54,12 @@ END_MESSAGE_MAP()
 
 SECToolBarsPage::SECToolBarsPage() : m_template(PageTemplate("Toolbars")) {
   m_template.items = {
-      Item("ListBox", IDC_TBPAGE_LIST, LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 7, 7, 150, 100),
-      Item("Static", IDC_TBPAGE_NAMELABEL, 0, 7, 112, 60, 8, "Toolbar &name:"),
-      Item("Edit", IDC_TBPAGE_NAME, WS_BORDER | ES_AUTOHSCROLL, 70, 110, 87, 12),
-      Item("Button", IDC_TBPAGE_TOOLTIPS, BS_AUTOCHECKBOX, 165, 7, 80, 10, "Show &Tooltips"),
-      Item("Button", IDC_TBPAGE_COOLLOOK, BS_AUTOCHECKBOX, 165, 21, 80, 10, "&Cool Look"),
-      Item("Button", IDC_TBPAGE_LARGEBTNS, BS_AUTOCHECKBOX, 165, 35, 80, 10, "&Large Buttons"),
+      zui::ChildItem("ListBox", IDC_TBPAGE_LIST, "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 7, 7, 150, 100),
+      zui::ChildItem("Static", IDC_TBPAGE_NAMELABEL, "Toolbar &name:", 0, 7, 112, 60, 8),
+      zui::ChildItem("Edit", IDC_TBPAGE_NAME, "", WS_BORDER | ES_AUTOHSCROLL, 70, 110, 87, 12),
+      zui::ChildItem("Button", IDC_TBPAGE_TOOLTIPS, "Show &Tooltips", BS_AUTOCHECKBOX, 165, 7, 80, 10),
+      zui::ChildItem("Button", IDC_TBPAGE_COOLLOOK, "&Cool Look", BS_AUTOCHECKBOX, 165, 21, 80, 10),
+      zui::ChildItem("Button", IDC_TBPAGE_LARGEBTNS, "&Large Buttons", BS_AUTOCHECKBOX, 165, 35, 80, 10),
   };
   m_lpDialogTemplate = &m_template;
 }
@@ -155,8 +141,8 @@ END_MESSAGE_MAP()
 
 SECToolBarCmdPage::SECToolBarCmdPage() : m_template(PageTemplate("Commands")) {
   m_template.items = {
-      Item("ListBox", IDC_CMDPAGE_CATEGORIES, LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 7, 7, 90, 130),
-      Item("ListBox", IDC_CMDPAGE_COMMANDS, WS_BORDER | WS_VSCROLL, 105, 7, 138, 130),
+      zui::ChildItem("ListBox", IDC_CMDPAGE_CATEGORIES, "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 7, 7, 90, 130),
+      zui::ChildItem("ListBox", IDC_CMDPAGE_COMMANDS, "", WS_BORDER | WS_VSCROLL, 105, 7, 138, 130),
   };
   m_lpDialogTemplate = &m_template;
 }

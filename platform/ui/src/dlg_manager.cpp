@@ -223,6 +223,19 @@ bool PressMnemonic(HWND dlg, char ch) {
 
 namespace zui {
 
+DLGITEMDEF ChildItem(const char* cls, WORD id, const char* text, DWORD style, short x, short y, short cx, short cy) {
+  DLGITEMDEF d;
+  d.className = cls;
+  d.id = id;
+  d.text = text;
+  d.style = WS_CHILD | WS_VISIBLE | style;
+  d.x = x;
+  d.y = y;
+  d.cx = cx;
+  d.cy = cy;
+  return d;
+}
+
 void SetDialogTemplateLoader(DialogTemplateLoader loader) { g_loader = loader; }
 DialogTemplateLoader GetDialogTemplateLoader() { return g_loader; }
 

@@ -128,7 +128,22 @@ bool ApplyInfo(MenuItem& it, const MENUITEMINFOA& mi) {
   return true;
 }
 
-bool InfoSizeOk(UINT cbSize) { return cbSize == sizeof(MENUITEMINFOA) || cbSize == offsetof(MENUITEMINFOA, hbmpItem); }
+// A MENUITEMINFOA of a size this layer reads; ERROR_INVALID_PARAMETER
+// otherwise.
+bool InfoOk(const MENUITEMINFOA* info) {
+  if (info && (info->cbSize == sizeof(MENUITEMINFOA) || info->cbSize == offsetof(MENUITEMINFOA, hbmpItem))) return true;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
+}
+
+// The item a Get/SetMenuItemInfoA call names, with the UI lock held; null,
+// with the error set, for an unknown menu or item.
+MenuItem* InfoItem(HMENU menu, UINT item, BOOL byPosition) {
+  if (!MenuOrError(menu)) return nullptr;
+  MenuItem* it = Find(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+  if (!it) SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
+  return it;
+}
 
 }  // namespace
 
@@ -218,10 +233,7 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
 }
 
 BOOL InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA info) {
-  if (!info || !InfoSizeOk(info->cbSize)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!InfoOk(info)) return FALSE;
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
   auto m = MenuOrError(menu);
   if (!m) return FALSE;
@@ -328,17 +340,10 @@ UINT GetMenuState(HMENU menu, UINT id, UINT flags) {
 }
 
 BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOA info) {
-  if (!info || !InfoSizeOk(info->cbSize)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!InfoOk(info)) return FALSE;
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  if (!MenuOrError(menu)) return FALSE;
-  MenuItem* it = Find(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
-  if (!it) {
-    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-    return FALSE;
-  }
+  MenuItem* it = InfoItem(menu, item, byPosition);
+  if (!it) return FALSE;
   bool wantsText = (info->fMask & MIIM_STRING) ||
                    ((info->fMask & MIIM_TYPE) && !(it->type & (MFT_BITMAP | MFT_SEPARATOR | MFT_OWNERDRAW)));
   if (info->fMask & (MIIM_TYPE | MIIM_FTYPE)) info->fType = it->type;
@@ -368,17 +373,10 @@ BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOA in
 }
 
 BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA info) {
-  if (!info || !InfoSizeOk(info->cbSize)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
+  if (!InfoOk(info)) return FALSE;
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  if (!MenuOrError(menu)) return FALSE;
-  MenuItem* it = Find(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
-  if (!it) {
-    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-    return FALSE;
-  }
+  MenuItem* it = InfoItem(menu, item, byPosition);
+  if (!it) return FALSE;
   MenuItem copy = *it;
   if (!ApplyInfo(copy, *info)) return FALSE;
   *it = copy;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -107,17 +108,22 @@ WORD Lookup(const AtomTable& t, const std::string& key) {
   return 0;
 }
 
+// The answer for an integer atom's name: its number, or 0 (and
+// ERROR_INVALID_PARAMETER) when out of range; none for a string name.
+std::optional<ATOM> IntegerAnswer(LPCSTR name) {
+  WORD n = 0;
+  if (!IntegerAtom(name, &n)) return std::nullopt;
+  if (n == 0 || n >= MAXINTATOM) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  return n;
+}
+
 }  // namespace
 
 ATOM GlobalAddAtomA(LPCSTR name) {
-  WORD n = 0;
-  if (IntegerAtom(name, &n)) {
-    if (n == 0 || n >= MAXINTATOM) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-    }
-    return n;
-  }
+  if (const std::optional<ATOM> n = IntegerAnswer(name)) return *n;
   const std::size_t len = std::strlen(name);
   if (len == 0 || len > 255) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -143,14 +149,7 @@ ATOM GlobalAddAtomA(LPCSTR name) {
 }
 
 ATOM GlobalFindAtomA(LPCSTR name) {
-  WORD n = 0;
-  if (IntegerAtom(name, &n)) {
-    if (n == 0 || n >= MAXINTATOM) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-    }
-    return n;
-  }
+  if (const std::optional<ATOM> n = IntegerAnswer(name)) return *n;
   ATOM result = 0;
   const std::string key = LowerAscii(name);
   WithTable([&](AtomTable& t) {

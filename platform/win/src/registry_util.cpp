@@ -139,17 +139,21 @@ bool flockRetry(int fd) {
   }
   return true;
 }
+
+// flockRetry, closing fd (errno kept) when the lock is not taken.
+bool lockOrClose(int fd) {
+  if (flockRetry(fd)) return true;
+  int e = errno;
+  ::close(fd);
+  errno = e;
+  return false;
+}
 }  // namespace
 
 bool FileLock::lockFile(const std::string& lockPath) {
   int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  if (!flockRetry(fd)) {
-    int e = errno;
-    ::close(fd);
-    errno = e;
-    return false;
-  }
+  if (!lockOrClose(fd)) return false;
   fd_ = fd;
   return true;
 }
@@ -164,12 +168,7 @@ bool FileLock::lockTarget(const std::string& path, bool create) {
       made = fd >= 0;
     }
     if (fd < 0) return false;
-    if (!flockRetry(fd)) {
-      int e = errno;
-      ::close(fd);
-      errno = e;
-      return false;
-    }
+    if (!lockOrClose(fd)) return false;
     struct stat held, named;
     if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino) {

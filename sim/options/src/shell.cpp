@@ -58,7 +58,9 @@ void DisconnectShell() {
   s.connected = false;
 }
 
-HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
+namespace {
+
+HRESULT CommandObject(BSTR bstrProgID, IDispatch** pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
   std::string name = zo::AnsiFromBstr(bstrProgID);
@@ -78,7 +80,7 @@ HRESULT CCommand::get_Object(BSTR bstrProgID, IDispatch** pVal) {
   return S_OK;
 }
 
-HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
+HRESULT CommandNotify(LONG id, const VARIANT&, const VARIANT&) {
   IssState& s = Iss();
   auto* logger = static_cast<CSimulatorLogger*>(s.logger.Get());
   switch (id) {
@@ -115,13 +117,17 @@ HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
   return S_OK;
 }
 
-void CCommand::Command(LONG id) {
+void RunCommand(LONG id) {
   if (id == kOptionsCommand) ShowOptionSheet();
 }
 
-void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+void CommandState(LONG id, LONG& flags, std::string&) {
   if (id == kOptionsCommand) flags = Iss().projectOpen && !Iss().running ? zaddin::CMDUI_ENABLE : 0;
 }
+
+}  // namespace
+
+const zaddin::CommandHooks kCommandHooks = {CommandObject, CommandNotify, RunCommand, CommandState};
 
 // ------------------------------------------------------------ dispatch
 

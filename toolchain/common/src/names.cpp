@@ -109,6 +109,13 @@ void copy_bytes(void* destination, const void* source, std::size_t count) {
   if (count) std::memmove(destination, source, count);
 }
 
+int control_escape(int c) {
+  static constexpr std::string_view kLetters = "abfnrtv";
+  static constexpr char kCodes[] = {'\a', '\b', '\f', '\n', '\r', '\t', '\v'};
+  const std::size_t at = c > 0 && c < 0x80 ? kLetters.find(static_cast<char>(c)) : std::string_view::npos;
+  return at == std::string_view::npos ? -1 : kCodes[at];
+}
+
 void append_crlf(std::string& out, std::string_view text) {
   out.reserve(out.size() + text.size() + 16);
   for (char c : text) {

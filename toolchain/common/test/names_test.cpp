@@ -91,4 +91,14 @@ TEST(ToolchainNames, CaseOfStrings) {
   EXPECT_FALSE(tc::equal_nocase("\xE9", "\xC9"));
 }
 
+TEST(ToolchainNames, ControlEscape) {
+  const struct {
+    int c;
+    int code;
+  } cases[] = {{'a', 7},  {'b', 8},  {'f', 12}, {'n', 10},  {'r', 13},        {'t', 9},
+               {'v', 11}, {'A', -1}, {'N', -1}, {'x', -1},  {'0', -1},        {'\\', -1},
+               {'"', -1}, {0, -1},   {-1, -1},  {0xE1, -1}, {'a' + 0x100, -1}};
+  for (const auto& c : cases) EXPECT_EQ(tc::control_escape(c.c), c.code) << c.c;
+}
+
 }  // namespace

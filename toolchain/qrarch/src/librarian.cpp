@@ -13,80 +13,51 @@
 #include "toolchain/wholefile.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
+#include "toolchain/messagetable.h"
 
 namespace qrarch {
 namespace {
 
 const char* fatalText(int n) {
-  switch (n) {
-    case 20:
-      return "Can't open : '%s'";
-    case 22:
-      return "Can't read : '%s'";
-    case 23:
-      return "Can't write : '%s'";
-    case 24:
-      return "Can't seek : '%s'";
-    case 25:
-      return "Can't creat : '%s'";
-    case 26:
-      return "Can't creat temp file";
-    case 27:
-      return "Can't open command file : '%s'";
-    case 28:
-      return "\"%s\" is not reading permited";
-    case 101:
-      return "Illegal file specification";
-    case 110:
-      return "Unrecognized option : '%s'";
-    case 115:
-      return "usage: qrarch -[drtl][vuc] files..";
-    case 116:
-      return "One of [drtl] must be specified";
-    case 117:
-      return "Only one of [drtl] allowed";
-    case 118:
-      return "Cannot use option in commandfile";
-    case 119:
-      return "Target processer is different";
-    case 125:
-      return "Option '-r' is libraryfile or objectfile ";
-    case 126:
-      return "\"%s\" not in library format";
-    case 127:
-      return "\"%s\" internal header generation error";
-    case 135:
-      return "Dynamic storage allocation failure";
-    case 136:
-      return "Time of \"%s\" is broken";
-  }
-  return "";
+  static constexpr tc::MessageEntry kFatalTexts[] = {
+      {20, "Can't open : '%s'"},
+      {22, "Can't read : '%s'"},
+      {23, "Can't write : '%s'"},
+      {24, "Can't seek : '%s'"},
+      {25, "Can't creat : '%s'"},
+      {26, "Can't creat temp file"},
+      {27, "Can't open command file : '%s'"},
+      {28, "\"%s\" is not reading permited"},
+      {101, "Illegal file specification"},
+      {110, "Unrecognized option : '%s'"},
+      {115, "usage: qrarch -[drtl][vuc] files.."},
+      {116, "One of [drtl] must be specified"},
+      {117, "Only one of [drtl] allowed"},
+      {118, "Cannot use option in commandfile"},
+      {119, "Target processer is different"},
+      {125, "Option '-r' is libraryfile or objectfile "},
+      {126, "\"%s\" not in library format"},
+      {127, "\"%s\" internal header generation error"},
+      {135, "Dynamic storage allocation failure"},
+      {136, "Time of \"%s\" is broken"},
+  };
+  return tc::message_text(kFatalTexts, n, "");
 }
 
 const char* errorText(int n) {
-  switch (n) {
-    case 240:
-      return "Cannot open \"%s\"";
-    case 241:
-      return "\"%s\" not found";
-    case 243:
-      return "Status of objectfile is ERROR";
-    case 244:
-      return "Status of objectfile is WARNING";
-    case 245:
-      return "\"%s\" does not exist in library file";
-    case 246:
-      return "\"%s\" is not reading permited";
-    case 247:
-      return "\"%s\" is not writing permited";
-    case 248:
-      return "Cannot make library file without module";
-    case 250:
-      return "\"%s\" is not an object file";
-    case 516:
-      return "Ignored option '%s'";
-  }
-  return "";
+  static constexpr tc::MessageEntry kErrorTexts[] = {
+      {240, "Cannot open \"%s\""},
+      {241, "\"%s\" not found"},
+      {243, "Status of objectfile is ERROR"},
+      {244, "Status of objectfile is WARNING"},
+      {245, "\"%s\" does not exist in library file"},
+      {246, "\"%s\" is not reading permited"},
+      {247, "\"%s\" is not writing permited"},
+      {248, "Cannot make library file without module"},
+      {250, "\"%s\" is not an object file"},
+      {516, "Ignored option '%s'"},
+  };
+  return tc::message_text(kErrorTexts, n, "");
 }
 
 std::string format(const char* prefix, int number, const char* text, const std::string& arg) {

@@ -349,28 +349,8 @@ std::string FormatNumber(std::int32_t value, bool suffixStyle) {
 
 unsigned char DecodeEscape(std::string_view s, std::size_t& pos) {
   unsigned char c = static_cast<unsigned char>(s[pos++]);
-  switch (c) {
-    case 'a':
-      return 7;
-    case 'b':
-      return 8;
-    case 'f':
-      return 12;
-    case 'n':
-      return 10;
-    case 'r':
-      return 13;
-    case 't':
-      return 9;
-    case 'v':
-      return 11;
-    case '8':
-      return 8;
-    case '9':
-      return 9;
-    default:
-      break;
-  }
+  if (const int code = tc::control_escape(c); code >= 0) return static_cast<unsigned char>(code);
+  if (c == '8' || c == '9') return static_cast<unsigned char>(c - '0');
   if (c < '0' || c > '7') return c;
   unsigned v = c - '0';
   for (int k = 0; k < 2 && pos < s.size() && s[pos] >= '0' && s[pos] <= '7'; ++k) {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "run.h"
+#include "toolchain/messagetable.h"
 
 namespace qrexpand {
 
@@ -17,78 +18,43 @@ void put32(unsigned char* p, std::uint32_t v) {
 }  // namespace
 
 const char* Run::messageText(int number) {
-  switch (number) {
-    case 20:
-      return "Can't open";
-    case 21:
-      return "Can't close";
-    case 22:
-      return "Can't read";
-    case 23:
-      return "Can't write";
-    case 100:
-      return "No source file found in invocation";
-    case 101:
-      return "Illegal file specification";
-    case 104:
-      return "files are the same";
-    case 105:
-      return "Bad parameter syntax";
-    case 106:
-      return "Parameter missing";
-    case 111:
-      return "Illigal character";
-    case 112:
-      return "QRHOME not specified";
-    case 113:
-      return "Unrecognized option";
-    case 120:
-      return "Out of memory";
-    case 201:
-      return "Syntax error";
-    case 202:
-      return "Illegal character";
-    case 203:
-      return "Illegal expression";
-    case 204:
-      return "Too complex expression";
-    case 205:
-      return "Undefined symbol";
-    case 206:
-      return "Symbol already defined";
-    case 207:
-      return "Missing list item";
-    case 208:
-      return "Missing balanced string";
-    case 209:
-      return "Illegal IF macro";
-    case 210:
-      return "Illegal MACLIB call";
-    case 211:
-      return "Text too long";
-    case 212:
-      return "Macro nest overflow";
-    case 213:
-      return "Table overflow";
-    case 214:
-      return "Premature EOF";
-    case 215:
-      return "Too many MACLIB files";
-    case 216:
-      return "Illegal INCLUDE";
-    case 500:
-      return "Option already specified";
-    case 501:
-      return "Source file specified more than once";
-    case 502:
-      return "Too many include path";
-    case 503:
-      return "Not allowed in source";
-    case 504:
-      return "Not allowed at this position";
-    default:
-      return "";
-  }
+  static constexpr tc::MessageEntry kTexts[] = {
+      {20, "Can't open"},
+      {21, "Can't close"},
+      {22, "Can't read"},
+      {23, "Can't write"},
+      {100, "No source file found in invocation"},
+      {101, "Illegal file specification"},
+      {104, "files are the same"},
+      {105, "Bad parameter syntax"},
+      {106, "Parameter missing"},
+      {111, "Illigal character"},
+      {112, "QRHOME not specified"},
+      {113, "Unrecognized option"},
+      {120, "Out of memory"},
+      {201, "Syntax error"},
+      {202, "Illegal character"},
+      {203, "Illegal expression"},
+      {204, "Too complex expression"},
+      {205, "Undefined symbol"},
+      {206, "Symbol already defined"},
+      {207, "Missing list item"},
+      {208, "Missing balanced string"},
+      {209, "Illegal IF macro"},
+      {210, "Illegal MACLIB call"},
+      {211, "Text too long"},
+      {212, "Macro nest overflow"},
+      {213, "Table overflow"},
+      {214, "Premature EOF"},
+      {215, "Too many MACLIB files"},
+      {216, "Illegal INCLUDE"},
+      {500, "Option already specified"},
+      {501, "Source file specified more than once"},
+      {502, "Too many include path"},
+      {503, "Not allowed in source"},
+      {504, "Not allowed at this position"},
+  };
+  return tc::message_text(kTexts, number, "");
 }
 
 // Keeps the first message of a line; later ones are dropped uncounted.

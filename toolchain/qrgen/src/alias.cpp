@@ -194,17 +194,7 @@ bool CmpAliasOffset(const AliasRec& a, int aBytes, const AliasRec& b, int bBytes
 
 int TypeCodeBytes(int typeCode) {
   int t = typeCode & 0x0F;
-  if (IsFloatCode(t)) return 8;
-  switch (t & 3) {
-    case 1:
-      return 1;
-    case 2:
-      return 2;
-    case 3:
-      return 4;
-    default:
-      return 0;
-  }
+  return IsFloatCode(t) ? 8 : SizeCodeBytes(t);
 }
 
 }  // namespace qrgen

@@ -22,22 +22,6 @@ void CopyTrace(Gen& g, const char* tag, const Code* c) {
   if (g.opt.traceMode) g.out.write(std::string(tag) + CodeText(g, false, c) + "\n");
 }
 
-// The value of a constant as a use of this type code sees it.
-std::int32_t Narrowed(std::int32_t v, int typeCode) {
-  switch (typeCode) {
-    case 1:
-      return static_cast<std::int8_t>(v & 0xFF);
-    case 5:
-      return v & 0xFF;
-    case 2:
-      return static_cast<std::int16_t>(v & 0xFFFF);
-    case 6:
-      return v & 0xFFFF;
-    default:
-      return v;
-  }
-}
-
 class CopyPropagator {
  public:
   explicit CopyPropagator(Gen& g) : g_(g) {}
@@ -110,7 +94,7 @@ class CopyPropagator {
     Leaf value = d->a1;
     if (tc == 1 || tc == 2 || tc == 3 || tc == 5 || tc == 6 || tc == 7) {
       std::uint16_t kind = IntConstKind(tc);
-      value.value = Narrowed(d->a1.value, tc);
+      value.value = static_cast<std::int32_t>(Narrow(d->a1.value, tc));
       if (kind) value.kind = kind;
       Code* dw = const_cast<Code*>(d);
       dw->a1.value = value.value;

@@ -19,23 +19,6 @@ bool PointerSym(const Sym* s) { return (s->word >> 8) != 0; }
 bool Wide(const Sym* s) { return (TypeCode(s->word) & 3) == 3; }
 bool UnsignedCode(int tc) { return (tc & 4) != 0; }
 
-std::int64_t Narrow(std::int64_t v, int tc) {
-  switch (tc & 7) {
-    case 1:
-      return static_cast<std::int8_t>(v & 0xFF);
-    case 5:
-      return v & 0xFF;
-    case 2:
-      return static_cast<std::int16_t>(v & 0xFFFF);
-    case 6:
-      return v & 0xFFFF;
-    case 3:
-      return static_cast<std::int32_t>(v & 0xFFFFFFFF);
-    default:
-      return v & 0xFFFFFFFF;
-  }
-}
-
 Leaf ConstOf(std::int64_t v, int tc) {
   Leaf l;
   l.kind = IntConstKind(tc & 7);

@@ -304,5 +304,10 @@ struct Sym {
 // Type codes.
 inline int TypeCode(std::uint16_t word) { return word & 0x0F; }
 inline bool IsFloatCode(int code) { return (code & 0x08) != 0; }
+// Bytes of the integer size in a code's low two bits: 1, 2 or 4; 0 for none.
+inline int SizeCodeBytes(int code) {
+  static constexpr int kBytes[] = {0, 1, 2, 4};
+  return kBytes[code & 3];
+}
 
 }  // namespace qrgen

@@ -49,16 +49,8 @@ int GetHighReg(Gen& g, int r) {
 }
 
 int GetTypeSize(Gen& g, int size) {
-  switch (size & 3) {
-    case 1:
-      return 1;
-    case 2:
-      return 2;
-    case 3:
-      return 4;
-    default:
-      MakeError(g, "getTypeSize(Unkown type)");
-  }
+  if (const int bytes = SizeCodeBytes(size)) return bytes;
+  MakeError(g, "getTypeSize(Unkown type)");
 }
 
 int GetSizeReg(Gen& g, int r, int size) {

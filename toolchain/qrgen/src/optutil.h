@@ -1,6 +1,7 @@
 // Variable tests the optimiser passes share.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "flow.h"
@@ -21,6 +22,24 @@ inline std::vector<Code*> OptBlockCodes(const Block* b) {
   Code* c = b->codeStart;
   for (int k = 0; k < b->codeCount && c; ++k, c = c->next) out.push_back(c);
   return out;
+}
+// A constant as a value of type code tc's integer size and signedness
+// sees it (32 bits unsigned for the other codes).
+inline std::int64_t Narrow(std::int64_t v, int tc) {
+  switch (tc & 7) {
+    case 1:
+      return static_cast<std::int8_t>(v & 0xFF);
+    case 5:
+      return v & 0xFF;
+    case 2:
+      return static_cast<std::int16_t>(v & 0xFFFF);
+    case 6:
+      return v & 0xFFFF;
+    case 3:
+      return static_cast<std::int32_t>(v & 0xFFFFFFFF);
+    default:
+      return v & 0xFFFFFFFF;
+  }
 }
 // The comparison that holds with its operands exchanged.
 inline int SwappedCompare(int n) {

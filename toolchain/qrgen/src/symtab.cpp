@@ -873,14 +873,8 @@ int SetArgSize(Gen& g, const Code* c) {
   int code = attr & 0x0F;
   if (code == 0) SyntaxError(g, "setArgSize");
   if (IsFloatCode(code)) return (code & 3) == 0 ? 4 : (code & 3) == 1 ? 8 : 10;
-  switch (code & 3) {
-    case 1:
-      return 1;
-    case 2:
-      return 2;
-    default:
-      return 4;
-  }
+  const int bytes = SizeCodeBytes(code);
+  return bytes ? bytes : 4;
 }
 
 Ty* GetBaseIndex(Gen& g, Ty* t, int pointerClass) {

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "hexrun.h"
+#include "toolchain/messagetable.h"
 
 namespace qrhex {
 
@@ -8,75 +9,42 @@ void fatal(int number) { throw Fatal{number, std::string(), false}; }
 void fatal(int number, const std::string& arg) { throw Fatal{number, arg, true}; }
 
 const char* messageText(int number) {
-  switch (number) {
-    case 20:
-      return "Can't open";
-    case 21:
-      return "Can't close";
-    case 22:
-      return "Can't read";
-    case 23:
-      return "Can't write";
-    case 24:
-      return "Can't seek";
-    case 100:
-      return "No source file found in invocation";
-    case 101:
-      return "Illegal file specification";
-    case 102:
-      return "File must be a disk";
-    case 103:
-      return "files are the same";
-    case 104:
-      return "Duplicated source file name";
-    case 105:
-      return "Bad parameter syntax";
-    case 106:
-      return "Missing parameter";
-    case 107:
-      return "Illegal sub option ";
-    case 108:
-      return "Not parameter allowed";
-    case 109:
-      return "Unrecognized option";
-    case 110:
-      return "Can't nest a command file";
-    case 111:
-      return "Not supported option";
-    case 112:
-      return "Illegal output file";
-    case 113:
-      return "Illegal numeric constant";
-    case 114:
-      return "Ambiguous point in block definition";
-    case 115:
-      return "Can't find section";
-    case 116:
-      return "Can't find object in the area";
-    case 150:
-      return "Not an absolute object format";
-    case 151:
-      return "Bad object format";
-    case 152:
-      return "Too large address";
-    case 153:
-      return "Load address overflow";
-    case 154:
-      return "Out of memory";
-    case 155:
-      return "Address overlap in";
-    case 500:
-      return "Illegal character in Comment";
-    case 501:
-      return "Comment too long";
-    case 502:
-      return "No object";
-    case 515:
-      return "Illegal parameter";
-    case 516:
-      return "Ignored option";
-  }
-  return "";
+  static constexpr tc::MessageEntry kTexts[] = {
+      {20, "Can't open"},
+      {21, "Can't close"},
+      {22, "Can't read"},
+      {23, "Can't write"},
+      {24, "Can't seek"},
+      {100, "No source file found in invocation"},
+      {101, "Illegal file specification"},
+      {102, "File must be a disk"},
+      {103, "files are the same"},
+      {104, "Duplicated source file name"},
+      {105, "Bad parameter syntax"},
+      {106, "Missing parameter"},
+      {107, "Illegal sub option "},
+      {108, "Not parameter allowed"},
+      {109, "Unrecognized option"},
+      {110, "Can't nest a command file"},
+      {111, "Not supported option"},
+      {112, "Illegal output file"},
+      {113, "Illegal numeric constant"},
+      {114, "Ambiguous point in block definition"},
+      {115, "Can't find section"},
+      {116, "Can't find object in the area"},
+      {150, "Not an absolute object format"},
+      {151, "Bad object format"},
+      {152, "Too large address"},
+      {153, "Load address overflow"},
+      {154, "Out of memory"},
+      {155, "Address overlap in"},
+      {500, "Illegal character in Comment"},
+      {501, "Comment too long"},
+      {502, "No object"},
+      {515, "Illegal parameter"},
+      {516, "Ignored option"},
+  };
+  return tc::message_text(kTexts, number, "");
 }
 
 void Messages::banner() {

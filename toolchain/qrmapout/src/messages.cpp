@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "mapout.h"
+#include "toolchain/messagetable.h"
 
 namespace qrmapout {
 
@@ -9,59 +10,34 @@ void fatal(int number, const std::string& arg) { throw Fatal{number, arg}; }
 namespace {
 
 const char* messageText(int number) {
-  switch (number) {
-    case 1:
-      return "Bad parameter syntax";
-    case 2:
-      return "Unrecognized option \"%s\"";
-    case 3:
-      return "Missing parameter \"%s\"";
-    case 4:
-      return "Illegal sub option in \"-l\"";
-    case 5:
-      return "Can't nest command file \"%s\"";
-    case 6:
-      return "No object file found in invocation";
-    case 7:
-      return "Illegal file specification";
-    case 10:
-      return "Can't open command file \"%s\"";
-    case 12:
-      return "Bad object format in \"%s\"";
-    case 13:
-      return "Out of memory";
-    case 14:
-      return "Illegal processor name in \"%s\"";
-    case 16:
-      return "Can't create temp file";
-    case 17:
-      return "\"%s\" is linked without \"-GF\" option";
-    case 19:
-      return "\"%s\" is not linked";
-    case 20:
-      return "Can't open \"%s\"";
-    case 21:
-      return "Can't close \"%s\"";
-    case 22:
-      return "Can't read \"%s\"";
-    case 23:
-      return "Can't write \"%s\"";
-    case 24:
-      return "Can't seek \"%s\"";
-    case 200:
-      return "\"%s\" does not exist in \"%s\"";
-    case 500:
-      return "Line number is out of range";
-    case 501:
-      return "Column number is out of range";
-    case 502:
-      return "Multiply defined option \"%s\"";
-    case 503:
-      return "'-l' option type mismatch";
-    case 700:
-      return "Can't recognize hexadecimal";
-  }
-  return "";
+  static constexpr tc::MessageEntry kTexts[] = {
+      {1, "Bad parameter syntax"},
+      {2, "Unrecognized option \"%s\""},
+      {3, "Missing parameter \"%s\""},
+      {4, "Illegal sub option in \"-l\""},
+      {5, "Can't nest command file \"%s\""},
+      {6, "No object file found in invocation"},
+      {7, "Illegal file specification"},
+      {10, "Can't open command file \"%s\""},
+      {12, "Bad object format in \"%s\""},
+      {13, "Out of memory"},
+      {14, "Illegal processor name in \"%s\""},
+      {16, "Can't create temp file"},
+      {17, "\"%s\" is linked without \"-GF\" option"},
+      {19, "\"%s\" is not linked"},
+      {20, "Can't open \"%s\""},
+      {21, "Can't close \"%s\""},
+      {22, "Can't read \"%s\""},
+      {23, "Can't write \"%s\""},
+      {24, "Can't seek \"%s\""},
+      {200, "\"%s\" does not exist in \"%s\""},
+      {500, "Line number is out of range"},
+      {501, "Column number is out of range"},
+      {502, "Multiply defined option \"%s\""},
+      {503, "'-l' option type mismatch"},
+      {700, "Can't recognize hexadecimal"},
+  };
+  return tc::message_text(kTexts, number, "");
 }
 
 const char* prefix(int number) {

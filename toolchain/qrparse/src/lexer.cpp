@@ -12,6 +12,7 @@
 #include "sections.h"
 #include "source.h"
 #include "tree.h"
+#include "toolchain/names.h"
 
 namespace qrparse {
 
@@ -534,29 +535,10 @@ int Lexer::LexEscape(std::string* out, std::uint32_t& value) {
       significant = 8;
     }
     bytes = significant < 2 ? 1 : (significant + 1) / 2;
+  } else if (const int code = tc::control_escape(c); code >= 0) {
+    value = static_cast<std::uint32_t>(code);
   } else {
     switch (c) {
-      case 'a':
-        value = 7;
-        break;
-      case 'b':
-        value = 8;
-        break;
-      case 'f':
-        value = 12;
-        break;
-      case 'n':
-        value = 10;
-        break;
-      case 'r':
-        value = 13;
-        break;
-      case 't':
-        value = 9;
-        break;
-      case 'v':
-        value = 11;
-        break;
       case '"':
       case '\'':
       case '?':

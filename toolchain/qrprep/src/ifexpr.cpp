@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lexer.h"
+#include "toolchain/names.h"
 
 namespace qrprep {
 
@@ -263,42 +264,18 @@ class Evaluator {
       if (c == '\\' && step == 1) {
         if (++p >= s_.size()) fail(219);
         char e = s_[p++];
-        switch (e) {
-          case 'n':
-            byte = '\n';
-            break;
-          case 't':
-            byte = '\t';
-            break;
-          case 'v':
-            byte = '\v';
-            break;
-          case 'b':
-            byte = '\b';
-            break;
-          case 'r':
-            byte = '\r';
-            break;
-          case 'f':
-            byte = '\f';
-            break;
-          case 'a':
-            byte = '\a';
-            break;
-          case 'x': {
-            byte = 0;
-            for (int n = 0; n < 2 && p < s_.size() && hexDigit(s_[p]) >= 0; ++n)
-              byte = byte * 16 + static_cast<std::uint32_t>(hexDigit(s_[p++]));
-            break;
-          }
-          default:
-            if (e >= '0' && e <= '7') {
-              byte = static_cast<std::uint32_t>(e - '0');
-              for (int n = 1; n < 3 && p < s_.size() && s_[p] >= '0' && s_[p] <= '7'; ++n)
-                byte = byte * 8 + static_cast<std::uint32_t>(s_[p++] - '0');
-            } else {
-              byte = static_cast<unsigned char>(e);
-            }
+        if (const int code = tc::control_escape(e); code >= 0) {
+          byte = static_cast<std::uint32_t>(code);
+        } else if (e == 'x') {
+          byte = 0;
+          for (int n = 0; n < 2 && p < s_.size() && hexDigit(s_[p]) >= 0; ++n)
+            byte = byte * 16 + static_cast<std::uint32_t>(hexDigit(s_[p++]));
+        } else if (e >= '0' && e <= '7') {
+          byte = static_cast<std::uint32_t>(e - '0');
+          for (int n = 1; n < 3 && p < s_.size() && s_[p] >= '0' && s_[p] <= '7'; ++n)
+            byte = byte * 8 + static_cast<std::uint32_t>(s_[p++] - '0');
+        } else {
+          byte = static_cast<unsigned char>(e);
         }
         v = v * 256 + (byte & 0xFFu);
         continue;

@@ -19,6 +19,9 @@ struct DLGITEMDEF {
   std::string text;
 };
 
+// The entry of a visible child control: WS_CHILD | WS_VISIBLE and style.
+DLGITEMDEF ChildItem(const char* cls, WORD id, const char* text, DWORD style, short x, short y, short cx, short cy);
+
 struct DLGDEF {
   DWORD style = 0;
   DWORD exStyle = 0;

@@ -11,12 +11,12 @@ struct MessageEntry {
   const char* text;
 };
 
-// The text of number in table, or null when the table has none.
+// The text of number in table, or none when the table has none.
 template <std::size_t N>
-const char* message_text(const MessageEntry (&table)[N], int number) {
+const char* message_text(const MessageEntry (&table)[N], int number, const char* none = nullptr) {
   for (const MessageEntry& e : table)
     if (e.number == number) return e.text;
-  return nullptr;
+  return none;
 }
 
 // "Fatal" below 200, "Error" below 500, "Warning" below 700, and

@@ -40,6 +40,10 @@ std::string lower_text(std::string text);
 // Whether two texts are equal but for the case of ASCII letters.
 bool equal_nocase(std::string_view a, std::string_view b);
 
+// The code a one-letter control escape stands for after a backslash: a b f
+// n r t v give 7 8 12 10 13 9 11; -1 for any other character.
+int control_escape(int c);
+
 // Appends text to out with each "\n" written as CR LF (a text-mode file).
 void append_crlf(std::string& out, std::string_view text);
 
