@@ -310,6 +310,18 @@ class Assembler {
   // found at: the general path, which tests compare with the fast one.
   bool wholeSizingReplays = false;
 
+  // The last pass encodes every instruction again, also those whose bytes
+  // a sizing replay kept: the general path, which tests compare with the
+  // fast one.
+  bool lastPassEncodesAll = false;
+  // Set while a sizing replay encodes an instruction whose bytes it may
+  // keep: what only the last pass reports (range checks, relocations)
+  // sets lastPassCheckFails instead.
+  bool probeLastPassChecks = false;
+  bool lastPassCheckFails = false;
+  // Calls of the message routines, whether or not they show anything.
+  long messageCalls = 0;
+
   // Called before each line of pass 1 (tests drive the interrupt with it).
   void (*beforeLine)(Assembler&) = nullptr;
 
@@ -422,6 +434,7 @@ class Assembler {
     bool multiplyDefined;
     bool placed;
   };
+  static constexpr std::size_t kKeptCode = 12;
   struct SizingMemo {
     bool valid = false;
     // A branch: labels of its own section count by their distance from
@@ -439,6 +452,12 @@ class Assembler {
     // capacity of them.
     std::uint32_t first = 0;
     std::uint16_t count = 0, capacity = 0;
+    // The bytes the encoding gave, which the last pass writes as they are
+    // while the memo holds: kept only for an encoding that reads no
+    // symbol and no location, reported nothing and has nothing only the
+    // last pass checks.
+    bool kept = false;
+    std::uint8_t code[kKeptCode] = {};
   };
   std::vector<SizingMemo> sizingMemo_;
   std::vector<SymbolInputs> memoSymbols_;
@@ -467,6 +486,10 @@ class Assembler {
   std::uint32_t sizeInstruction(std::size_t index, Statement& st);
   // Whether memo gives the length of a statement with these flags now.
   bool sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const;
+  // The last pass's encoding of an instruction from the bytes a sizing
+  // replay kept; false when there are none that hold.
+  bool replayKeptEncoding(std::size_t index, Statement& st, std::uint32_t& length);
+  std::vector<std::uint8_t> keptScratch_;
 };
 
 }  // namespace qrtrans

@@ -310,7 +310,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   } else if (st.instruction && pass == 2) {
     length = sizeInstruction(index, st);
   } else if (st.instruction) {
-    length = encodeInstruction(*this, st, &statementBytes, labelMoved);
+    if (!replayKeptEncoding(index, st, length)) length = encodeInstruction(*this, st, &statementBytes, labelMoved);
   } else {
     dispatchDirective(st);
     length = lineErrorFlag ? 0 : statementLength;
@@ -507,6 +507,12 @@ bool qrtOperandSymbols(const ExprNode* n, std::vector<const SymbolEntry*>& out) 
   }
 }
 
+// Constants alone.
+bool qrtNamesNothing(const ExprNode* n) {
+  if (!n || n->tag == ExprNode::kConstant) return true;
+  return n->tag == ExprNode::kOperator && qrtNamesNothing(n->left) && qrtNamesNothing(n->right);
+}
+
 // Branches and relative forms read the location.
 bool qrtLocationBound(const Statement& st) {
   return (st.mnemonic >= kMnemonicLdar && st.mnemonic <= 1097) ||
@@ -576,6 +582,19 @@ bool Assembler::sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) cons
   return true;
 }
 
+bool Assembler::replayKeptEncoding(std::size_t index, Statement& st, std::uint32_t& length) {
+  if (lastPassEncodesAll || lineErrorFlag || index >= sizingMemo_.size()) return false;
+  const SizingMemo& memo = sizingMemo_[index];
+  if (!memo.kept || !sizingMemoHolds(memo, st.flags)) return false;
+  // What encodeInstruction does with these bytes.
+  st.backwardReference = true;
+  alignToSection();
+  statementBytes.assign(memo.code, memo.code + memo.length);
+  if (object && memo.length) object->writeConstantBytes(memo.code, memo.length);
+  length = memo.length;
+  return true;
+}
+
 std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   if (sizingMemo_.size() < statements.size()) sizingMemo_.resize(statements.size());
   SizingMemo& memo = sizingMemo_[index];
@@ -584,11 +603,20 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
     return memo.length;
   }
   memo.valid = false;
+  memo.kept = false;
   const QrtShape before(st);
   const bool errorBefore = lineErrorFlag, warningBefore = lineWarningFlag, markBefore = labelMessageMark;
   const std::size_t parkedBefore = parked_[0].size() + parked_[1].size();
   const std::uint8_t flagsBefore = st.flags;
-  std::uint32_t length = encodeInstruction(*this, st, nullptr, labelMoved);
+  const long messagesBefore = messageCalls;
+  // Bytes are kept only of an instruction that names no symbol and reads
+  // no location.
+  bool probe = !lastPassEncodesAll && !qrtLocationBound(st);
+  for (std::size_t k = 0; probe && k < st.operands.size(); ++k) probe = qrtNamesNothing(st.operands[k].expr);
+  probeLastPassChecks = probe;
+  lastPassCheckFails = false;
+  std::uint32_t length = encodeInstruction(*this, st, probe ? &keptScratch_ : nullptr, labelMoved);
+  probeLastPassChecks = false;
   if (errorBefore || lineErrorFlag || warningBefore != lineWarningFlag || markBefore != labelMessageMark ||
       parkedBefore != parked_[0].size() + parked_[1].size() || !currentSection || st.operands.size() > 3 ||
       !(QrtShape(st) == before) || qrtReadsEarlierMoves(before))
@@ -622,6 +650,9 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   memo.systemMode = systemMode;
   memo.flags = flagsBefore;
   memo.length = length;
+  memo.kept = probe && !distances && named.empty() && !lastPassCheckFails && messageCalls == messagesBefore &&
+              keptScratch_.size() == length && length <= kKeptCode;
+  if (memo.kept) std::memcpy(memo.code, keptScratch_.data(), length);
   return length;
 }
 

@@ -20,7 +20,8 @@ struct Outcome {
 
 class QrtransSizing : public QrtransTest {
  protected:
-  Outcome assemble(const std::string& source, const std::vector<std::string>& options, bool whole) {
+  Outcome assemble(const std::string& source, const std::vector<std::string>& options, bool whole,
+                   bool encodeAll = false) {
     sandbox().writeFile("p.asm", source);
     std::vector<const char*> envp;
     for (const auto& e : env) envp.push_back(e.c_str());
@@ -37,6 +38,7 @@ class QrtransSizing : public QrtransTest {
     {
       qrtrans::Assembler a(out, err, envp.data());
       a.wholeSizingReplays = whole;
+      a.lastPassEncodesAll = encodeAll;
       o.rc = a.main(static_cast<int>(args.size()), argv.data());
     }
     std::fflush(err);
@@ -190,6 +192,59 @@ TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
   // The table reaches the replays' limit, where the sizes are those of the
   // last replay and not a settled state.
   EXPECT_TRUE(limitReached);
+}
+
+// Instructions of constants alone at the edges of their ranges, where only
+// the last pass reports, amid others: the last pass writes the bytes a
+// sizing replay kept of an instruction that names nothing, and must give
+// what its own encoding gives.
+std::string constants(const std::string& head) {
+  return head +
+         " LD A,0xFF\r\n LD A,0x100\r\n LD A,-128\r\n LD A,-129\r\n LD WA,0xFFFF\r\n LD WA,0x10000\r\n"
+         " LD XWA,0x12345678\r\n ADD WA,0x5E\r\n LD A,1<<3\r\n CP WA,(XSP+0xE)\r\n LD A,(XHL+5)\r\n"
+         " LD A,(XHL+300)\r\n LD A,(XHL+0x8000)\r\n LD A,(0x1234)\r\n LD A,(0xFFFFFF)\r\n"
+         " LD A,(0x1000000)\r\n LD A,(XHL+:2)\r\n LD A,(XHL+:3)\r\n LD A,(-XHL:4)\r\n INC 8,WA\r\n"
+         " INC 9,WA\r\n DEC 7,XBC\r\n RLC 15,A\r\n RLC 16,A\r\n NOP\r\n LD WA,QIZ\r\n"
+         "lab:\r\n PUSH XIZ\r\n LDW (XSP+0x4),0x1234\r\n LD (0x100),A\r\n J lab\r\n END\r\n";
+}
+
+TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
+  struct Row {
+    std::string name;
+    std::string source;
+  };
+  std::vector<Row> rows = {
+      {"relocatable", constants("code SECTION CODE LARGE\r\n")},
+      {"absolute", constants("code SECTION CODE ABS=0x100\r\n")},
+      {"short section", constants("code SECTION CODE\r\n")},
+      {"aligned", constants("code SECTION CODE LARGE ALIGN=,2\r\n NOP\r\n ALIGN 4\r\n")},
+      {"minimum", constants("$MINIMUM\r\ncode SECTION CODE LARGE\r\n")},
+      {"normal", constants("code SECTION CODE LARGE\r\n $NORMAL\r\n")},
+      {"two sections",
+       "a SECTION CODE LARGE\r\n LD A,0x100\r\nb SECTION CODE ABS=0x200\r\n LD A,0x100\r\n"
+       " LD A,0x12\r\na SECTION CODE LARGE\r\n LD A,0x12\r\n END\r\n"},
+      {"an error", constants("code SECTION CODE LARGE\r\n MUL A,B\r\n")},
+      {"chain", growingChain(14, 123)},
+  };
+  for (std::uint32_t seed : {1u, 42u}) rows.push_back({"compiler " + std::to_string(seed), compilerShape(seed, 60)});
+  for (const auto& row : rows) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"},
+          std::vector<std::string>{"-w", "-l"}, std::vector<std::string>{"-zc", "-l"},
+          std::vector<std::string>{"-Xt", "-l"}}) {
+      Outcome all = assemble(row.source, options, false, true);
+      Outcome kept = assemble(row.source, options, false, false);
+      std::string what = row.name + " " + options.front() + " " + options.back();
+      EXPECT_EQ(kept.rc, all.rc) << what;
+      EXPECT_EQ(kept.err, all.err) << what;
+      EXPECT_EQ(kept.object, all.object) << what;
+      EXPECT_EQ(kept.listing, all.listing) << what;
+    }
+  }
+  // The table has what only the last pass reports, in an object written.
+  Outcome ranges = assemble(rows[0].source, {"-l"}, false, true);
+  EXPECT_NE(ranges.err.find("Warning-501"), std::string::npos);
+  EXPECT_FALSE(ranges.object.empty());
 }
 
 // A source whose statements come from two files: runs of fixed statements
