@@ -306,8 +306,9 @@ class Assembler {
   bool ejectPending = false;
 
   // Every sizing replay walks all statements (the plan of fixed runs is
-  // not made) and a J's remembered length needs the exact distance it was
-  // found at: the general path, which tests compare with the fast one.
+  // not made), a J's remembered length needs the exact distance it was
+  // found at, and a J or CAL whose encoding changed its form is encoded
+  // again: the general path, which tests compare with the fast one.
   bool wholeSizingReplays = false;
 
   // The last pass encodes every instruction again, also those whose bytes

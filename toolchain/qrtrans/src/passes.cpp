@@ -619,8 +619,14 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   probeLastPassChecks = false;
   if (errorBefore || lineErrorFlag || warningBefore != lineWarningFlag || markBefore != labelMessageMark ||
       parkedBefore != parked_[0].size() + parked_[1].size() || !currentSection || st.operands.size() > 3 ||
-      !(QrtShape(st) == before) || qrtReadsEarlierMoves(before))
+      qrtReadsEarlierMoves(before))
     return length;
+  // J and CAL choose their form and template anew from their target each
+  // time: what one encoding chose, the next one with the same inputs
+  // chooses again.  Any other instruction is remembered only when its
+  // encoding changed nothing of it.
+  const bool chosenAnew = !wholeSizingReplays && (st.sourceMnemonic == kMnemonicJ || st.sourceMnemonic == kMnemonicCal);
+  if (!chosenAnew && !(QrtShape(st) == before)) return length;
   const bool distances = qrtLocationBound(st);
   if (distances && currentSection->absolute()) return length;
   std::vector<const SymbolEntry*>& named = memoNamed_;
