@@ -270,6 +270,7 @@ class Assembler {
     std::vector<std::uint8_t> bytes;
   } encodingScratch;
   std::vector<Token> lineTokens;  // pass 1's tokens of a line, kept for their capacity
+  std::string lexerRoom;          // the copy of the line pass 1's lexer reads
   SymbolEntry* waitingLabel = nullptr;
   int nameIndexCounter = 0x22;
   int externIndexCounter = 0x0C;

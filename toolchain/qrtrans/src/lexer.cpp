@@ -1,6 +1,7 @@
 #include "lexer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "assembler.h"
 #include "toolchain/names.h"
@@ -90,7 +91,16 @@ constexpr std::size_t kMaxIncludeName = 260;
 }  // namespace
 
 Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string line)
-    : a_(a), keywords_(keywords), line_(std::move(line)) {}
+    : a_(a), keywords_(keywords), own_(std::move(line)), line_(own_) {}
+
+Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string_view line, std::string& room)
+    : a_(a), keywords_(keywords), line_(room) {
+  room.assign(line);
+}
+
+inline bool Lexer::holds(char c) const {
+  return std::memchr(line_.data() + pos_ - 1, c, line_.size() - (pos_ - 1)) != nullptr;
+}
 
 inline int Lexer::get() {
   if (pos_ >= line_.size()) {
@@ -215,7 +225,10 @@ void Lexer::next(Token& t) {
     t.code = kTokLineEnd;
     return;
   }
-  if (position_ == 0 || position_ == 2) {
+  // The scans find nothing on a line without parentheses: only they can
+  // be unbalanced or start an operand to bracket.
+  if ((position_ == 0 && (scanEveryLine || holds('(') || holds(')'))) ||
+      (position_ == 2 && (scanEveryLine || holds('(')))) {
     unget();
     scanOperands(position_ == 2);
     c = get();

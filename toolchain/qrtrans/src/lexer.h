@@ -34,6 +34,11 @@ class Lexer {
  public:
   // line: one source line without its line end.
   Lexer(Assembler& a, const KeywordIndex& keywords, std::string line);
+  // The same with the line copied into room, whose capacity a caller keeps
+  // from line to line.
+  Lexer(Assembler& a, const KeywordIndex& keywords, std::string_view line, std::string& room);
+  Lexer(const Lexer&) = delete;
+  Lexer& operator=(const Lexer&) = delete;
   Token next();
   // The same into t, a token as made by default.
   void next(Token& t);
@@ -46,6 +51,9 @@ class Lexer {
   // Set once END has been handled: later text gives warning 507.
   bool afterEnd = false;
   int floatPrecisionContext = 0;
+  // Every line goes through the operand scans, also one without
+  // parentheses: the general path, which tests compare with the fast one.
+  bool scanEveryLine = false;
 
  private:
   void scanOperands(bool beforeOperands);
@@ -55,11 +63,14 @@ class Lexer {
   // Characters up to close; a line end inside gives 209.
   void readDelimited(int close, bool escapes, std::size_t max, std::string& out);
   int get();
+  // Whether c is at the last character read or after it.
+  bool holds(char c) const;
   void unget() { --pos_; }
 
   Assembler& a_;
   const KeywordIndex& keywords_;
-  std::string line_;
+  std::string own_;
+  std::string& line_;
   std::size_t pos_ = 0;
   int position_ = 0;  // token position in the statement
   bool moduleMode_ = false;

@@ -114,7 +114,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
   statementLength = 0;
   lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
 
-  Lexer lexer(*this, keywords, line);
+  Lexer lexer(*this, keywords, line, lexerRoom);
   lexer.afterEnd = endSeen;
   // The tokens of earlier lines are reused, each as made by default.
   std::vector<Token>& kept = lineTokens;
