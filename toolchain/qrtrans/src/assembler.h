@@ -2,6 +2,7 @@
 // Assembler object is one invocation of the program.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -462,6 +463,23 @@ class Assembler {
     std::uint8_t code[kKeptCode] = {};
   };
   std::vector<SizingMemo> sizingMemo_;
+  // What the first sizing replay's encoding of an instruction that names
+  // nothing gave, by all it reads (its shape, constants, mode, section and
+  // flags), for the next instruction that reads the same: its shape after,
+  // length and bytes.  Only encodings that reported nothing are entered.
+  struct ConstantEncoding {
+    std::array<std::uint32_t, 32> key{};
+    std::uint64_t hash = 0;
+    bool used = false;
+    bool lastPassCheckFails = false;
+    std::uint32_t length = 0;
+    std::array<int, 6> fields{};  // mnemonic, size variant, branch form, source mnemonic, size, variant
+    std::array<std::array<int, 4>, 2> operands{};  // mode, size class, registers
+    std::uint8_t code[kKeptCode] = {};
+  };
+  std::vector<ConstantEncoding> constantEncodings_;
+  std::size_t constantEncodingCount_ = 0;
+  ConstantEncoding* findConstantEncoding(const std::array<std::uint32_t, 32>& key, std::uint64_t hash);
   std::vector<SymbolInputs> memoSymbols_;
   std::vector<const SymbolEntry*> memoNamed_;
   std::string recordBuffer_;

@@ -187,6 +187,8 @@ void Assembler::runPass1() {
   static const KeywordIndex keywords;
   statements.clear();
   sizingMemo_.clear();
+  constantEncodings_.clear();
+  constantEncodingCount_ = 0;
   memoSymbols_.clear();
   debug = std::make_unique<DebugInfo>(*this);
   resetPassState();
@@ -513,6 +515,41 @@ bool qrtNamesNothing(const ExprNode* n) {
   return n->tag == ExprNode::kOperator && qrtNamesNothing(n->left) && qrtNamesNothing(n->right);
 }
 
+// The key of an instruction whose operands are constants or none, with
+// what else its encoding reads; false for any other.
+bool qrtConstantKey(const QrtShape& shape, const Statement& st, const SectionEntry* section, int cpuMode,
+                    bool systemMode, std::uint8_t flags, std::array<std::uint32_t, 32>& key, std::uint64_t& hash) {
+  std::size_t n = 0;
+  auto put = [&](std::uint64_t v) {
+    key[n++] = static_cast<std::uint32_t>(v);
+    key[n++] = static_cast<std::uint32_t>(v >> 32);
+  };
+  if (st.operands.size() > 2) return false;
+  put(static_cast<std::uint32_t>(shape.mnemonic) | std::uint64_t{static_cast<std::uint32_t>(shape.sizeVariant)} << 32);
+  put(static_cast<std::uint32_t>(shape.branchForm) | std::uint64_t{static_cast<std::uint32_t>(shape.sourceMnemonic)}
+                                                         << 32);
+  put(static_cast<std::uint32_t>(shape.opSize) | std::uint64_t{static_cast<std::uint32_t>(shape.variant)} << 32);
+  put(shape.operandCount);
+  for (std::size_t k = 0; k < st.operands.size(); ++k) {
+    const Operand& o = st.operands[k];
+    const ExprNode* e = o.expr;
+    if (e && (e->tag != ExprNode::kConstant || e->floating)) return false;
+    put(static_cast<std::uint32_t>(o.mode) | std::uint64_t{static_cast<std::uint32_t>(o.sizeClass)} << 32);
+    put(static_cast<std::uint32_t>(o.reg1) | std::uint64_t{static_cast<std::uint32_t>(o.reg2)} << 32);
+    put((e ? 1u : 0u) | std::uint64_t{static_cast<std::uint32_t>(e ? e->value : 0)} << 32);
+  }
+  put(reinterpret_cast<std::uintptr_t>(section));
+  put(static_cast<std::uint32_t>(cpuMode) | std::uint64_t{systemMode ? 1u : 0u} << 32 | std::uint64_t{flags} << 40);
+  std::uint64_t h = 0x9E3779B97F4A7C15u;
+  for (std::size_t i = 0; i < n; i += 2) {
+    h ^= key[i] | std::uint64_t{key[i + 1]} << 32;
+    h *= 0xBF58476D1CE4E5B9u;
+    h ^= h >> 31;
+  }
+  hash = h;
+  return true;
+}
+
 // Branches and relative forms read the location.
 bool qrtLocationBound(const Statement& st) {
   return (st.mnemonic >= kMnemonicLdar && st.mnemonic <= 1097) ||
@@ -582,6 +619,26 @@ bool Assembler::sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) cons
   return true;
 }
 
+Assembler::ConstantEncoding* Assembler::findConstantEncoding(const std::array<std::uint32_t, 32>& key,
+                                                             std::uint64_t hash) {
+  if (constantEncodings_.empty() || 2 * (constantEncodingCount_ + 1) > constantEncodings_.size()) {
+    // Twice the room, the entries placed again.
+    std::vector<ConstantEncoding> old = std::move(constantEncodings_);
+    constantEncodings_.assign(old.empty() ? 1024 : 2 * old.size(), ConstantEncoding{});
+    for (const ConstantEncoding& e : old) {
+      if (!e.used) continue;
+      std::size_t slot = e.hash & (constantEncodings_.size() - 1);
+      while (constantEncodings_[slot].used) slot = (slot + 1) & (constantEncodings_.size() - 1);
+      constantEncodings_[slot] = e;
+    }
+  }
+  const std::size_t mask = constantEncodings_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    ConstantEncoding& e = constantEncodings_[slot];
+    if (!e.used || (e.hash == hash && e.key == key)) return &e;
+  }
+}
+
 bool Assembler::replayKeptEncoding(std::size_t index, Statement& st, std::uint32_t& length) {
   if (lastPassEncodesAll || lineErrorFlag || index >= sizingMemo_.size()) return false;
   const SizingMemo& memo = sizingMemo_[index];
@@ -613,10 +670,56 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   // no location.
   bool probe = !lastPassEncodesAll && !qrtLocationBound(st);
   for (std::size_t k = 0; probe && k < st.operands.size(); ++k) probe = qrtNamesNothing(st.operands[k].expr);
-  probeLastPassChecks = probe;
-  lastPassCheckFails = false;
-  std::uint32_t length = encodeInstruction(*this, st, probe ? &keptScratch_ : nullptr, labelMoved);
-  probeLastPassChecks = false;
+  // The first replay takes the encoding of an earlier instruction that
+  // read the same.
+  std::array<std::uint32_t, 32> key{};
+  std::uint64_t hash = 0;
+  ConstantEncoding* same = nullptr;
+  const bool shared = probe && sizingIteration == 0 && !wholeSizingReplays && !errorBefore && currentSection &&
+                      qrtConstantKey(before, st, currentSection, cpuMode, systemMode, flagsBefore, key, hash);
+  if (shared) same = findConstantEncoding(key, hash);
+  std::uint32_t length;
+  if (same && same->used) {
+    // What encodeInstruction does for this statement.
+    st.mnemonic = same->fields[0];
+    st.sizeVariant = same->fields[1];
+    st.branchForm = same->fields[2];
+    st.sourceMnemonic = same->fields[3];
+    st.opSize = same->fields[4];
+    st.variant = same->fields[5];
+    for (std::size_t k = 0; k < st.operands.size(); ++k) {
+      Operand& o = st.operands[k];
+      o.mode = same->operands[k][0];
+      o.sizeClass = same->operands[k][1];
+      o.reg1 = same->operands[k][2];
+      o.reg2 = same->operands[k][3];
+    }
+    st.backwardReference = true;
+    alignToSection();
+    length = same->length;
+    keptScratch_.assign(same->code, same->code + length);
+    lastPassCheckFails = same->lastPassCheckFails;
+  } else {
+    probeLastPassChecks = probe;
+    lastPassCheckFails = false;
+    length = encodeInstruction(*this, st, probe ? &keptScratch_ : nullptr, labelMoved);
+    probeLastPassChecks = false;
+    if (same && messageCalls == messagesBefore && !lineErrorFlag && warningBefore == lineWarningFlag &&
+        keptScratch_.size() == length && length <= kKeptCode) {
+      same->used = true;
+      same->key = key;
+      same->hash = hash;
+      ++constantEncodingCount_;
+      same->fields = {st.mnemonic, st.sizeVariant, st.branchForm, st.sourceMnemonic, st.opSize, st.variant};
+      for (std::size_t k = 0; k < st.operands.size(); ++k) {
+        const Operand& o = st.operands[k];
+        same->operands[k] = {o.mode, o.sizeClass, o.reg1, o.reg2};
+      }
+      same->length = length;
+      std::memcpy(same->code, keptScratch_.data(), length);
+      same->lastPassCheckFails = lastPassCheckFails;
+    }
+  }
   if (errorBefore || lineErrorFlag || warningBefore != lineWarningFlag || markBefore != labelMessageMark ||
       parkedBefore != parked_[0].size() + parked_[1].size() || !currentSection || st.operands.size() > 3 ||
       qrtReadsEarlierMoves(before))

@@ -196,17 +196,19 @@ TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
 
 // Instructions of constants alone at the edges of their ranges, where only
 // the last pass reports, amid others: the last pass writes the bytes a
-// sizing replay kept of an instruction that names nothing, and must give
-// what its own encoding gives.
-std::string constants(const std::string& head) {
-  return head +
-         " LD A,0xFF\r\n LD A,0x100\r\n LD A,-128\r\n LD A,-129\r\n LD WA,0xFFFF\r\n LD WA,0x10000\r\n"
+// sizing replay kept of an instruction that names nothing, and the first
+// replay takes the encoding of an earlier one that reads the same; both
+// must give what their own encoding gives.
+std::string constantBody() {
+  return " LD A,0xFF\r\n LD A,0x100\r\n LD A,-128\r\n LD A,-129\r\n LD WA,0xFFFF\r\n LD WA,0x10000\r\n"
          " LD XWA,0x12345678\r\n ADD WA,0x5E\r\n LD A,1<<3\r\n CP WA,(XSP+0xE)\r\n LD A,(XHL+5)\r\n"
          " LD A,(XHL+300)\r\n LD A,(XHL+0x8000)\r\n LD A,(0x1234)\r\n LD A,(0xFFFFFF)\r\n"
          " LD A,(0x1000000)\r\n LD A,(XHL+:2)\r\n LD A,(XHL+:3)\r\n LD A,(-XHL:4)\r\n INC 8,WA\r\n"
          " INC 9,WA\r\n DEC 7,XBC\r\n RLC 15,A\r\n RLC 16,A\r\n NOP\r\n LD WA,QIZ\r\n"
-         "lab:\r\n PUSH XIZ\r\n LDW (XSP+0x4),0x1234\r\n LD (0x100),A\r\n J lab\r\n END\r\n";
+         "lab:\r\n PUSH XIZ\r\n LDW (XSP+0x4),0x1234\r\n LD (0x100),A\r\n J lab\r\n";
 }
+
+std::string constants(const std::string& head) { return head + constantBody() + " END\r\n"; }
 
 TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
   struct Row {
@@ -224,6 +226,11 @@ TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
        "a SECTION CODE LARGE\r\n LD A,0x100\r\nb SECTION CODE ABS=0x200\r\n LD A,0x100\r\n"
        " LD A,0x12\r\na SECTION CODE LARGE\r\n LD A,0x12\r\n END\r\n"},
       {"an error", constants("code SECTION CODE LARGE\r\n MUL A,B\r\n")},
+      // The same instructions again in other sections, after other modes
+      // and flags.
+      {"repeated", "a SECTION CODE LARGE\r\n" + constantBody() + "b SECTION CODE ABS=0x400\r\n" + constantBody() +
+                       "c SECTION CODE\r\n" + constantBody() + " $NORMAL\r\n" + constantBody() + " $SYSTEM\r\n" +
+                       "a SECTION CODE LARGE\r\n" + constantBody() + " END\r\n"},
       {"chain", growingChain(14, 123)},
   };
   for (std::uint32_t seed : {1u, 42u}) rows.push_back({"compiler " + std::to_string(seed), compilerShape(seed, 60)});
@@ -232,13 +239,16 @@ TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
          {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"},
           std::vector<std::string>{"-w", "-l"}, std::vector<std::string>{"-zc", "-l"},
           std::vector<std::string>{"-Xt", "-l"}}) {
+      Outcome general = assemble(row.source, options, true, true);
       Outcome all = assemble(row.source, options, false, true);
       Outcome kept = assemble(row.source, options, false, false);
       std::string what = row.name + " " + options.front() + " " + options.back();
-      EXPECT_EQ(kept.rc, all.rc) << what;
-      EXPECT_EQ(kept.err, all.err) << what;
-      EXPECT_EQ(kept.object, all.object) << what;
-      EXPECT_EQ(kept.listing, all.listing) << what;
+      for (const Outcome* fast : {&all, &kept}) {
+        EXPECT_EQ(fast->rc, general.rc) << what;
+        EXPECT_EQ(fast->err, general.err) << what;
+        EXPECT_EQ(fast->object, general.object) << what;
+        EXPECT_EQ(fast->listing, general.listing) << what;
+      }
     }
   }
   // The table has what only the last pass reports, in an object written.
