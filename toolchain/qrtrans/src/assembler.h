@@ -312,6 +312,9 @@ class Assembler {
   // found at, and a J or CAL whose encoding changed its form is encoded
   // again: the general path, which tests compare with the fast one.
   bool wholeSizingReplays = false;
+  // Pass 1 checks every instruction itself, also one that an earlier one
+  // with the same inputs was checked for: the general path.
+  bool checkEveryInstruction = false;
 
   // The last pass encodes every instruction again, also those whose bytes
   // a sizing replay kept: the general path, which tests compare with the
@@ -352,6 +355,7 @@ class Assembler {
   void runPasses();
   void runPass1();
   void pass1Line(const KeywordIndex& keywords, const std::string& line);
+  void checkPass1Instruction(Statement& st);
   // The token record of a statement and its source text.
   void writeRecord(const Statement& st, const std::string& text, std::size_t index);
   // Writes the records that writeRecord gathered.
@@ -463,12 +467,13 @@ class Assembler {
     std::uint8_t code[kKeptCode] = {};
   };
   std::vector<SizingMemo> sizingMemo_;
-  // What the first sizing replay's encoding of an instruction that names
-  // nothing gave, by all it reads (its shape, constants, mode, section and
-  // flags), for the next instruction that reads the same: its shape after,
-  // length and bytes.  Only encodings that reported nothing are entered.
+  // What pass 1's check or the first sizing replay's encoding of an
+  // instruction that names nothing gave, by all it reads (its shape,
+  // constants, mode, section and flags), for the next instruction that
+  // reads the same: its shape after, length and bytes.  Only those that
+  // reported nothing are entered.
   struct ConstantEncoding {
-    std::array<std::uint32_t, 32> key{};
+    std::array<std::uint64_t, 16> key{};
     std::uint64_t hash = 0;
     bool used = false;
     bool lastPassCheckFails = false;
@@ -476,10 +481,27 @@ class Assembler {
     std::array<int, 6> fields{};  // mnemonic, size variant, branch form, source mnemonic, size, variant
     std::array<std::array<int, 4>, 2> operands{};  // mode, size class, registers
     std::uint8_t code[kKeptCode] = {};
+    // The shape the statement was left with, into it and from it.
+    void restore(Statement& st) const;
+    void record(const Statement& st);
   };
-  std::vector<ConstantEncoding> constantEncodings_;
-  std::size_t constantEncodingCount_ = 0;
-  ConstantEncoding* findConstantEncoding(const std::array<std::uint32_t, 32>& key, std::uint64_t hash);
+  class ConstantEncodings {
+   public:
+    // The entry of key, or the free one where it goes.
+    ConstantEncoding* find(const std::array<std::uint64_t, 16>& key, std::uint64_t hash);
+    // Marks a free entry that find gave as used.
+    void enter(ConstantEncoding* e, const std::array<std::uint64_t, 16>& key, std::uint64_t hash);
+    void clear() {
+      entries_.clear();
+      count_ = 0;
+    }
+
+   private:
+    std::vector<ConstantEncoding> entries_;
+    std::size_t count_ = 0;
+  };
+  ConstantEncodings checkedConstants_;  // pass 1
+  ConstantEncodings sizedConstants_;    // the first sizing replay
   std::vector<SymbolInputs> memoSymbols_;
   std::vector<const SymbolEntry*> memoNamed_;
   std::string recordBuffer_;

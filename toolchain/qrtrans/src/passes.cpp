@@ -157,7 +157,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
     if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
     statementCode = st.code;
     if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
-    if (st.instruction && !lineErrorFlag) checkInstruction(*this, st);
+    if (st.instruction && !lineErrorFlag) checkPass1Instruction(st);
     if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st, line);
   } else {
     if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
@@ -187,8 +187,8 @@ void Assembler::runPass1() {
   static const KeywordIndex keywords;
   statements.clear();
   sizingMemo_.clear();
-  constantEncodings_.clear();
-  constantEncodingCount_ = 0;
+  checkedConstants_.clear();
+  sizedConstants_.clear();
   memoSymbols_.clear();
   debug = std::make_unique<DebugInfo>(*this);
   resetPassState();
@@ -518,35 +518,29 @@ bool qrtNamesNothing(const ExprNode* n) {
 // The key of an instruction whose operands are constants or none, with
 // what else its encoding reads; false for any other.
 bool qrtConstantKey(const QrtShape& shape, const Statement& st, const SectionEntry* section, int cpuMode,
-                    bool systemMode, std::uint8_t flags, std::array<std::uint32_t, 32>& key, std::uint64_t& hash) {
-  std::size_t n = 0;
-  auto put = [&](std::uint64_t v) {
-    key[n++] = static_cast<std::uint32_t>(v);
-    key[n++] = static_cast<std::uint32_t>(v >> 32);
-  };
+                    bool systemMode, std::uint8_t flags, std::array<std::uint64_t, 16>& key, std::uint64_t& hash) {
   if (st.operands.size() > 2) return false;
-  put(static_cast<std::uint32_t>(shape.mnemonic) | std::uint64_t{static_cast<std::uint32_t>(shape.sizeVariant)} << 32);
-  put(static_cast<std::uint32_t>(shape.branchForm) | std::uint64_t{static_cast<std::uint32_t>(shape.sourceMnemonic)}
-                                                         << 32);
-  put(static_cast<std::uint32_t>(shape.opSize) | std::uint64_t{static_cast<std::uint32_t>(shape.variant)} << 32);
-  put(shape.operandCount);
+  auto pair = [](int low, int high) {
+    return static_cast<std::uint32_t>(low) | std::uint64_t{static_cast<std::uint32_t>(high)} << 32;
+  };
+  std::size_t n = 0;
+  key[n++] = pair(shape.mnemonic, shape.sizeVariant);
+  key[n++] = pair(shape.branchForm, shape.sourceMnemonic);
+  key[n++] = pair(shape.opSize, shape.variant);
+  key[n++] = pair(static_cast<int>(shape.operandCount), cpuMode) | std::uint64_t{systemMode} << 24 |
+             std::uint64_t{flags} << 16;
+  key[n++] = reinterpret_cast<std::uintptr_t>(section);
   for (std::size_t k = 0; k < st.operands.size(); ++k) {
     const Operand& o = st.operands[k];
     const ExprNode* e = o.expr;
     if (e && (e->tag != ExprNode::kConstant || e->floating)) return false;
-    put(static_cast<std::uint32_t>(o.mode) | std::uint64_t{static_cast<std::uint32_t>(o.sizeClass)} << 32);
-    put(static_cast<std::uint32_t>(o.reg1) | std::uint64_t{static_cast<std::uint32_t>(o.reg2)} << 32);
-    put((e ? 1u : 0u) | std::uint64_t{static_cast<std::uint32_t>(e ? e->value : 0)} << 32);
+    key[n++] = pair(o.mode, o.sizeClass);
+    key[n++] = pair(o.reg1, o.reg2);
+    key[n++] = pair(e ? 1 : 0, e ? e->value : 0);
   }
-  put(reinterpret_cast<std::uintptr_t>(section));
-  put(static_cast<std::uint32_t>(cpuMode) | std::uint64_t{systemMode ? 1u : 0u} << 32 | std::uint64_t{flags} << 40);
-  std::uint64_t h = 0x9E3779B97F4A7C15u;
-  for (std::size_t i = 0; i < n; i += 2) {
-    h ^= key[i] | std::uint64_t{key[i + 1]} << 32;
-    h *= 0xBF58476D1CE4E5B9u;
-    h ^= h >> 31;
-  }
-  hash = h;
+  std::uint64_t h = 0;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ key[i]) * 0x9E3779B97F4A7C15u;
+  hash = h ^ (h >> 29);
   return true;
 }
 
@@ -578,6 +572,29 @@ std::uint32_t qrtMagnitude(std::int32_t value) {
 }
 
 }  // namespace
+
+// Pass 1's check of an instruction, or the shape it gave an earlier one
+// that read the same and reported nothing.
+void Assembler::checkPass1Instruction(Statement& st) {
+  std::array<std::uint64_t, 16> key{};
+  std::uint64_t hash = 0;
+  ConstantEncoding* same = nullptr;
+  if (!checkEveryInstruction && currentSection && !qrtLocationBound(st) &&
+      qrtConstantKey(QrtShape(st), st, currentSection, cpuMode, systemMode, lineWarningFlag ? kRecWarning : 0, key,
+                     hash))
+    same = checkedConstants_.find(key, hash);
+  if (same && same->used) {
+    same->restore(st);
+    return;
+  }
+  const long messagesBefore = messageCalls;
+  const bool warningBefore = lineWarningFlag;
+  checkInstruction(*this, st);
+  if (same && messageCalls == messagesBefore && !lineErrorFlag && lineWarningFlag == warningBefore) {
+    checkedConstants_.enter(same, key, hash);
+    same->record(st);
+  }
+}
 
 bool Assembler::sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const {
   if (!memo.valid || memo.section != currentSection || memo.cpuMode != cpuMode || memo.systemMode != systemMode ||
@@ -619,23 +636,55 @@ bool Assembler::sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) cons
   return true;
 }
 
-Assembler::ConstantEncoding* Assembler::findConstantEncoding(const std::array<std::uint32_t, 32>& key,
-                                                             std::uint64_t hash) {
-  if (constantEncodings_.empty() || 2 * (constantEncodingCount_ + 1) > constantEncodings_.size()) {
+Assembler::ConstantEncoding* Assembler::ConstantEncodings::find(const std::array<std::uint64_t, 16>& key,
+                                                                std::uint64_t hash) {
+  if (entries_.empty() || 2 * (count_ + 1) > entries_.size()) {
     // Twice the room, the entries placed again.
-    std::vector<ConstantEncoding> old = std::move(constantEncodings_);
-    constantEncodings_.assign(old.empty() ? 1024 : 2 * old.size(), ConstantEncoding{});
+    std::vector<ConstantEncoding> old = std::move(entries_);
+    entries_.assign(old.empty() ? 1024 : 2 * old.size(), ConstantEncoding{});
     for (const ConstantEncoding& e : old) {
       if (!e.used) continue;
-      std::size_t slot = e.hash & (constantEncodings_.size() - 1);
-      while (constantEncodings_[slot].used) slot = (slot + 1) & (constantEncodings_.size() - 1);
-      constantEncodings_[slot] = e;
+      std::size_t slot = e.hash & (entries_.size() - 1);
+      while (entries_[slot].used) slot = (slot + 1) & (entries_.size() - 1);
+      entries_[slot] = e;
     }
   }
-  const std::size_t mask = constantEncodings_.size() - 1;
+  const std::size_t mask = entries_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    ConstantEncoding& e = constantEncodings_[slot];
+    ConstantEncoding& e = entries_[slot];
     if (!e.used || (e.hash == hash && e.key == key)) return &e;
+  }
+}
+
+void Assembler::ConstantEncodings::enter(ConstantEncoding* e, const std::array<std::uint64_t, 16>& key,
+                                         std::uint64_t hash) {
+  e->used = true;
+  e->key = key;
+  e->hash = hash;
+  ++count_;
+}
+
+void Assembler::ConstantEncoding::restore(Statement& st) const {
+  st.mnemonic = fields[0];
+  st.sizeVariant = fields[1];
+  st.branchForm = fields[2];
+  st.sourceMnemonic = fields[3];
+  st.opSize = fields[4];
+  st.variant = fields[5];
+  for (std::size_t k = 0; k < st.operands.size(); ++k) {
+    Operand& o = st.operands[k];
+    o.mode = operands[k][0];
+    o.sizeClass = operands[k][1];
+    o.reg1 = operands[k][2];
+    o.reg2 = operands[k][3];
+  }
+}
+
+void Assembler::ConstantEncoding::record(const Statement& st) {
+  fields = {st.mnemonic, st.sizeVariant, st.branchForm, st.sourceMnemonic, st.opSize, st.variant};
+  for (std::size_t k = 0; k < st.operands.size(); ++k) {
+    const Operand& o = st.operands[k];
+    operands[k] = {o.mode, o.sizeClass, o.reg1, o.reg2};
   }
 }
 
@@ -672,28 +721,16 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   for (std::size_t k = 0; probe && k < st.operands.size(); ++k) probe = qrtNamesNothing(st.operands[k].expr);
   // The first replay takes the encoding of an earlier instruction that
   // read the same.
-  std::array<std::uint32_t, 32> key{};
+  std::array<std::uint64_t, 16> key{};
   std::uint64_t hash = 0;
   ConstantEncoding* same = nullptr;
   const bool shared = probe && sizingIteration == 0 && !wholeSizingReplays && !errorBefore && currentSection &&
                       qrtConstantKey(before, st, currentSection, cpuMode, systemMode, flagsBefore, key, hash);
-  if (shared) same = findConstantEncoding(key, hash);
+  if (shared) same = sizedConstants_.find(key, hash);
   std::uint32_t length;
   if (same && same->used) {
     // What encodeInstruction does for this statement.
-    st.mnemonic = same->fields[0];
-    st.sizeVariant = same->fields[1];
-    st.branchForm = same->fields[2];
-    st.sourceMnemonic = same->fields[3];
-    st.opSize = same->fields[4];
-    st.variant = same->fields[5];
-    for (std::size_t k = 0; k < st.operands.size(); ++k) {
-      Operand& o = st.operands[k];
-      o.mode = same->operands[k][0];
-      o.sizeClass = same->operands[k][1];
-      o.reg1 = same->operands[k][2];
-      o.reg2 = same->operands[k][3];
-    }
+    same->restore(st);
     st.backwardReference = true;
     alignToSection();
     length = same->length;
@@ -706,15 +743,8 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
     probeLastPassChecks = false;
     if (same && messageCalls == messagesBefore && !lineErrorFlag && warningBefore == lineWarningFlag &&
         keptScratch_.size() == length && length <= kKeptCode) {
-      same->used = true;
-      same->key = key;
-      same->hash = hash;
-      ++constantEncodingCount_;
-      same->fields = {st.mnemonic, st.sizeVariant, st.branchForm, st.sourceMnemonic, st.opSize, st.variant};
-      for (std::size_t k = 0; k < st.operands.size(); ++k) {
-        const Operand& o = st.operands[k];
-        same->operands[k] = {o.mode, o.sizeClass, o.reg1, o.reg2};
-      }
+      sizedConstants_.enter(same, key, hash);
+      same->record(st);
       same->length = length;
       std::memcpy(same->code, keptScratch_.data(), length);
       same->lastPassCheckFails = lastPassCheckFails;

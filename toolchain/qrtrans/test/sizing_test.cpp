@@ -21,7 +21,7 @@ struct Outcome {
 class QrtransSizing : public QrtransTest {
  protected:
   Outcome assemble(const std::string& source, const std::vector<std::string>& options, bool whole,
-                   bool encodeAll = false) {
+                   bool encodeAll = false, bool checkAll = false) {
     sandbox().writeFile("p.asm", source);
     std::vector<const char*> envp;
     for (const auto& e : env) envp.push_back(e.c_str());
@@ -39,6 +39,7 @@ class QrtransSizing : public QrtransTest {
       qrtrans::Assembler a(out, err, envp.data());
       a.wholeSizingReplays = whole;
       a.lastPassEncodesAll = encodeAll;
+      a.checkEveryInstruction = checkAll;
       o.rc = a.main(static_cast<int>(args.size()), argv.data());
     }
     std::fflush(err);
@@ -196,9 +197,9 @@ TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
 
 // Instructions of constants alone at the edges of their ranges, where only
 // the last pass reports, amid others: the last pass writes the bytes a
-// sizing replay kept of an instruction that names nothing, and the first
-// replay takes the encoding of an earlier one that reads the same; both
-// must give what their own encoding gives.
+// sizing replay kept of an instruction that names nothing, and pass 1 and
+// the first replay take the check and encoding of an earlier one that
+// reads the same; all must give what their own encoding gives.
 std::string constantBody() {
   return " LD A,0xFF\r\n LD A,0x100\r\n LD A,-128\r\n LD A,-129\r\n LD WA,0xFFFF\r\n LD WA,0x10000\r\n"
          " LD XWA,0x12345678\r\n ADD WA,0x5E\r\n LD A,1<<3\r\n CP WA,(XSP+0xE)\r\n LD A,(XHL+5)\r\n"
@@ -231,6 +232,8 @@ TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
       {"repeated", "a SECTION CODE LARGE\r\n" + constantBody() + "b SECTION CODE ABS=0x400\r\n" + constantBody() +
                        "c SECTION CODE\r\n" + constantBody() + " $NORMAL\r\n" + constantBody() + " $SYSTEM\r\n" +
                        "a SECTION CODE LARGE\r\n" + constantBody() + " END\r\n"},
+      // Instructions outside code, each warned of in pass 1.
+      {"data section", "vars SECTION DATA LARGE\r\n" + constantBody() + constantBody() + " END\r\n"},
       {"chain", growingChain(14, 123)},
   };
   for (std::uint32_t seed : {1u, 42u}) rows.push_back({"compiler " + std::to_string(seed), compilerShape(seed, 60)});
@@ -239,7 +242,7 @@ TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
          {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"},
           std::vector<std::string>{"-w", "-l"}, std::vector<std::string>{"-zc", "-l"},
           std::vector<std::string>{"-Xt", "-l"}}) {
-      Outcome general = assemble(row.source, options, true, true);
+      Outcome general = assemble(row.source, options, true, true, true);
       Outcome all = assemble(row.source, options, false, true);
       Outcome kept = assemble(row.source, options, false, false);
       std::string what = row.name + " " + options.front() + " " + options.back();
