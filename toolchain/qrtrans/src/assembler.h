@@ -519,9 +519,11 @@ class Assembler {
     bool lineEntries;           // some have line records
     bool held;                  // one instruction without label
     int lineEntry;              // its line record
+    bool labelAlone;            // one line of a label alone
   };
   std::vector<PlanStep> sizingPlan_;
   bool replayHeldInstruction(const PlanStep& step);
+  bool replayLabelAlone(const PlanStep& step);
   bool sizingPlanReady_ = false;
   // Encodes an instruction in a sizing replay, or takes the length it had
   // when nothing it reads has changed since.

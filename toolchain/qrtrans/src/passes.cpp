@@ -42,6 +42,11 @@ std::uint32_t getLe32(const unsigned char* p) {
   return p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
+// A line of a label alone, without messages and length.
+bool qrtLabelAlone(const Statement& st) {
+  return st.label && st.code == 0 && !st.instruction && !(st.flags & kRecError) && st.length == 0;
+}
+
 bool nameStartsPlainly(const std::string& name) {
   if (name.empty()) return false;
   char c = name[0];
@@ -373,13 +378,13 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
   if (!fixed) {
     // An instruction without label may take its remembered length.
     const bool held = st.instruction && !st.label && !(st.flags & (kRecError | kRecNothing));
-    sizingPlan_.push_back(PlanStep{index, 1, nullptr, 0, 0, 0, false, held, st.lineEntry});
+    sizingPlan_.push_back(PlanStep{index, 1, nullptr, 0, 0, 0, false, held, st.lineEntry, qrtLabelAlone(st)});
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
   if (!last || !last->section || last->section != sec || last->first + last->count != index ||
       statements[last->first].file != st.file) {
-    sizingPlan_.push_back(PlanStep{index, 0, sec, sec->location, 0, 0, false, false, -1});
+    sizingPlan_.push_back(PlanStep{index, 0, sec, sec->location, 0, 0, false, false, -1, false});
     last = &sizingPlan_.back();
   }
   ++last->count;
@@ -403,6 +408,19 @@ bool Assembler::replayHeldInstruction(const PlanStep& step) {
   return true;
 }
 
+// What replayStatement does in a sizing replay after the first for a line
+// of a label alone, but for the state every statement starts with: it
+// places the label.
+bool Assembler::replayLabelAlone(const PlanStep& step) {
+  if (!step.labelAlone || sizingIteration == 0) return false;
+  Statement& st = statements[step.first];
+  if (!qrtLabelAlone(st)) return false;
+  lineErrorFlag = false;
+  defineLabelReplay(st.label, st.labelColon);
+  if (st.lineEntry >= 0) debug->settle(st, 0);
+  return true;
+}
+
 // A sizing replay after the first: the statements that can change are
 // replayed, each run of fixed ones moves the location by its length.
 void Assembler::replayPlanned() {
@@ -423,7 +441,7 @@ void Assembler::replayPlanned() {
     checkInterrupt();
     lastReplayed = true;
     if (!step.section) {
-      if (replayHeldInstruction(step))
+      if (replayHeldInstruction(step) || replayLabelAlone(step))
         lastReplayed = false;
       else
         replayStatement(step.first, 2, false);
