@@ -271,7 +271,6 @@ class Assembler {
     std::vector<std::uint8_t> bytes;
   } encodingScratch;
   std::vector<Token> lineTokens;  // pass 1's tokens of a line, kept for their capacity
-  std::string lexerRoom;          // the copy of the line pass 1's lexer reads
   SymbolEntry* waitingLabel = nullptr;
   int nameIndexCounter = 0x22;
   int externIndexCounter = 0x0C;
@@ -354,7 +353,8 @@ class Assembler {
   void openSourceAndTokenFile();
   void runPasses();
   void runPass1();
-  void pass1Line(const KeywordIndex& keywords, const std::string& line);
+  // line is lexed in place and given back as it was.
+  void pass1Line(const KeywordIndex& keywords, std::string& line);
   void checkPass1Instruction(Statement& st);
   // The token record of a statement and its source text.
   void writeRecord(const Statement& st, const std::string& text, std::size_t index);

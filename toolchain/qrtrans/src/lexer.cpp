@@ -93,9 +93,20 @@ constexpr std::size_t kMaxIncludeName = 260;
 Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string line)
     : a_(a), keywords_(keywords), own_(std::move(line)), line_(own_) {}
 
-Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string_view line, std::string& room)
-    : a_(a), keywords_(keywords), line_(room) {
-  room.assign(line);
+Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string* line)
+    : a_(a), keywords_(keywords), line_(*line) {}
+
+void Lexer::restoreLine() {
+  for (std::size_t i = 0; i < placedCount_; i += 2) {
+    line_[placed_[i]] = '(';
+    line_[placed_[i + 1]] = ')';
+  }
+  for (std::size_t i = 0; i < placedMore_.size(); i += 2) {
+    line_[placedMore_[i]] = '(';
+    line_[placedMore_[i + 1]] = ')';
+  }
+  placedCount_ = 0;
+  placedMore_.clear();
 }
 
 inline bool Lexer::holds(char c) const {
@@ -147,6 +158,13 @@ void Lexer::scanOperands(bool beforeOperands) {
     }
     line_[b] = '[';
     line_[e - 1] = ']';
+    if (placedCount_ < 2 * kPlacedPairs) {
+      placed_[placedCount_++] = b;
+      placed_[placedCount_++] = e - 1;
+    } else {
+      placedMore_.push_back(b);
+      placedMore_.push_back(e - 1);
+    }
   };
   std::size_t i = pos_;
   const std::size_t n = line_.size();

@@ -34,9 +34,8 @@ class Lexer {
  public:
   // line: one source line without its line end.
   Lexer(Assembler& a, const KeywordIndex& keywords, std::string line);
-  // The same with the line copied into room, whose capacity a caller keeps
-  // from line to line.
-  Lexer(Assembler& a, const KeywordIndex& keywords, std::string_view line, std::string& room);
+  // The same on *line itself, which restoreLine gives back as it was.
+  Lexer(Assembler& a, const KeywordIndex& keywords, std::string* line);
   Lexer(const Lexer&) = delete;
   Lexer& operator=(const Lexer&) = delete;
   Token next();
@@ -48,6 +47,8 @@ class Lexer {
   bool refusedCharacter() const { return refused_; }
   // The line as the look-ahead left it (memory operands bracketed).
   const std::string& line() const { return line_; }
+  // Puts back the parentheses the look-ahead turned into brackets.
+  void restoreLine();
   // Set once END has been handled: later text gives warning 507.
   bool afterEnd = false;
   int floatPrecisionContext = 0;
@@ -80,6 +81,11 @@ class Lexer {
   bool operatorLast_ = false;
   int operatorRun_ = 0;
   bool refused_ = false;
+  // Where brackets were put: the first pairs in place, the rest after.
+  static constexpr std::size_t kPlacedPairs = 4;
+  std::size_t placed_[2 * kPlacedPairs] = {};
+  std::size_t placedCount_ = 0;
+  std::vector<std::size_t> placedMore_;
 };
 
 }  // namespace qrtrans

@@ -105,7 +105,7 @@ void Assembler::flushRecords() {
   rec.clear();
 }
 
-void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line) {
+void Assembler::pass1Line(const KeywordIndex& keywords, std::string& line) {
   statements.emplace_back();
   Statement& st = statements.back();
   st.file = currentFile;
@@ -119,7 +119,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
   statementLength = 0;
   lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
 
-  Lexer lexer(*this, keywords, line, lexerRoom);
+  Lexer lexer(*this, keywords, &line);
   lexer.afterEnd = endSeen;
   // The tokens of earlier lines are reused, each as made by default.
   std::vector<Token>& kept = lineTokens;
@@ -132,6 +132,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
     lexer.next(kept[count]);
     if (kept[count].code == kTokLineEnd) break;
   }
+  lexer.restoreLine();
   const std::span<const Token> tokens(kept.data(), count);
 
   bool parsed = parseStatement(*this, exprPool, tokens, st);

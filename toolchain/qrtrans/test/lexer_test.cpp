@@ -16,14 +16,19 @@ struct Lexed {
   std::string err;
 };
 
-Lexed Lex(const std::string& line, bool noEscapes = false, bool scanEveryLine = false) {
+// inPlace: the lexer reads the caller's line, which must be as it was
+// after restoreLine.
+Lexed Lex(const std::string& line, bool noEscapes = false, bool scanEveryLine = false, bool inPlace = false) {
   static const qrtrans::KeywordIndex keywords;
   Parts p;
   p.a.files = {{"t.asm", 0}};
   p.a.passNumber = 1;
   p.a.files[0].line = 1;
   p.a.settings.noEscapes = noEscapes;
-  qrtrans::Lexer lexer(p.a, keywords, line);
+  std::string text = line;
+  qrtrans::Lexer own(p.a, keywords, line);
+  qrtrans::Lexer borrowing(p.a, keywords, &text);
+  qrtrans::Lexer& lexer = inPlace ? borrowing : own;
   lexer.scanEveryLine = scanEveryLine;
   Lexed r;
   for (int i = 0; i < 100; ++i) {
@@ -32,6 +37,8 @@ Lexed Lex(const std::string& line, bool noEscapes = false, bool scanEveryLine = 
     r.tokens.push_back(t);
   }
   r.line = lexer.line();
+  borrowing.restoreLine();
+  EXPECT_EQ(text, line);
   r.doubleOperator = lexer.doubleOperator();
   p.a.flushAllMessages();
   r.err = p.err();
@@ -46,7 +53,8 @@ std::vector<int> Codes(const Lexed& l) {
 
 // The operand scans skip a line without parentheses: lines with them
 // anywhere, balanced or not, in strings, character constants and comments,
-// lex as when every line is scanned.
+// lex as when every line is scanned, also when the lexer reads the
+// caller's line in place.
 TEST(QrtransLexer, LinesWithoutParenthesesSkipTheScans) {
   const char* lines[] = {
       " LD WA,QIZ",
@@ -73,15 +81,18 @@ TEST(QrtransLexer, LinesWithoutParenthesesSkipTheScans) {
       " LD A,(",
       " LD A,)",
       " NOP",
+      " LD (1),(2),(3),(4),(5),(6)",
       "",
   };
   for (const char* line : lines) {
     for (bool noEscapes : {false, true}) {
       Lexed every = Lex(line, noEscapes, true);
-      Lexed skipping = Lex(line, noEscapes, false);
-      EXPECT_EQ(Codes(skipping), Codes(every)) << line;
-      EXPECT_EQ(skipping.line, every.line) << line;
-      EXPECT_EQ(skipping.err, every.err) << line;
+      for (bool inPlace : {false, true}) {
+        Lexed skipping = Lex(line, noEscapes, false, inPlace);
+        EXPECT_EQ(Codes(skipping), Codes(every)) << line;
+        EXPECT_EQ(skipping.line, every.line) << line;
+        EXPECT_EQ(skipping.err, every.err) << line;
+      }
     }
   }
   // The table has lines the scans bracket and lines they refuse.
