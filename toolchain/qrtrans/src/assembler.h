@@ -449,6 +449,11 @@ class Assembler {
     bool distances = false;
     // J to one label: the distance counts by the form that reaches it.
     bool reachClass = false;
+    // The bytes the encoding gave, keptBytes_[keptAt, keptAt + length),
+    // which the last pass writes as they are while the memo holds: kept
+    // only for an encoding that reads no symbol and no location, reported
+    // nothing and has nothing only the last pass checks.
+    bool kept = false;
     std::uint32_t location = 0;
     const SectionEntry* section = nullptr;
     int cpuMode = 0;
@@ -459,14 +464,10 @@ class Assembler {
     // capacity of them.
     std::uint32_t first = 0;
     std::uint16_t count = 0, capacity = 0;
-    // The bytes the encoding gave, which the last pass writes as they are
-    // while the memo holds: kept only for an encoding that reads no
-    // symbol and no location, reported nothing and has nothing only the
-    // last pass checks.
-    bool kept = false;
-    std::uint8_t code[kKeptCode] = {};
+    std::uint32_t keptAt = 0;
   };
   std::vector<SizingMemo> sizingMemo_;
+  std::vector<std::uint8_t> keptBytes_;
   // What pass 1's check or the first sizing replay's encoding of an
   // instruction that names nothing gave, by all it reads (its shape,
   // constants, mode, section and flags), for the next instruction that
@@ -475,7 +476,6 @@ class Assembler {
   struct ConstantEncoding {
     std::array<std::uint64_t, 16> key{};
     std::uint64_t hash = 0;
-    bool used = false;
     bool lastPassCheckFails = false;
     std::uint32_t length = 0;
     std::array<int, 6> fields{};  // mnemonic, size variant, branch form, source mnemonic, size, variant
@@ -487,18 +487,18 @@ class Assembler {
   };
   class ConstantEncodings {
    public:
-    // The entry of key, or the free one where it goes.
-    ConstantEncoding* find(const std::array<std::uint64_t, 16>& key, std::uint64_t hash);
-    // Marks a free entry that find gave as used.
-    void enter(ConstantEncoding* e, const std::array<std::uint64_t, 16>& key, std::uint64_t hash);
+    // The entry of key, or null.
+    const ConstantEncoding* find(const std::array<std::uint64_t, 16>& key, std::uint64_t hash) const;
+    // A new entry for key, which find does not hold.
+    ConstantEncoding& enter(const std::array<std::uint64_t, 16>& key, std::uint64_t hash);
     void clear() {
       entries_.clear();
-      count_ = 0;
+      slots_.clear();
     }
 
    private:
     std::vector<ConstantEncoding> entries_;
-    std::size_t count_ = 0;
+    std::vector<std::uint32_t> slots_;  // an entry's index + 1, 0 for none
   };
   ConstantEncodings checkedConstants_;  // pass 1
   ConstantEncodings sizedConstants_;    // the first sizing replay

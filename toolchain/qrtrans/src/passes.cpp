@@ -196,6 +196,7 @@ void Assembler::runPass1() {
   checkedConstants_.clear();
   sizedConstants_.clear();
   memoSymbols_.clear();
+  keptBytes_.clear();
   debug = std::make_unique<DebugInfo>(*this);
   resetPassState();
   readStack_.clear();
@@ -597,22 +598,18 @@ std::uint32_t qrtMagnitude(std::int32_t value) {
 void Assembler::checkPass1Instruction(Statement& st) {
   std::array<std::uint64_t, 16> key{};
   std::uint64_t hash = 0;
-  ConstantEncoding* same = nullptr;
-  if (!checkEveryInstruction && currentSection && !qrtLocationBound(st) &&
-      qrtConstantKey(QrtShape(st), st, currentSection, cpuMode, systemMode, lineWarningFlag ? kRecWarning : 0, key,
-                     hash))
-    same = checkedConstants_.find(key, hash);
-  if (same && same->used) {
+  const bool shared = !checkEveryInstruction && currentSection && !qrtLocationBound(st) &&
+                      qrtConstantKey(QrtShape(st), st, currentSection, cpuMode, systemMode,
+                                     lineWarningFlag ? kRecWarning : 0, key, hash);
+  if (const ConstantEncoding* same = shared ? checkedConstants_.find(key, hash) : nullptr) {
     same->restore(st);
     return;
   }
   const long messagesBefore = messageCalls;
   const bool warningBefore = lineWarningFlag;
   checkInstruction(*this, st);
-  if (same && messageCalls == messagesBefore && !lineErrorFlag && lineWarningFlag == warningBefore) {
-    checkedConstants_.enter(same, key, hash);
-    same->record(st);
-  }
+  if (shared && messageCalls == messagesBefore && !lineErrorFlag && lineWarningFlag == warningBefore)
+    checkedConstants_.enter(key, hash).record(st);
 }
 
 bool Assembler::sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const {
@@ -655,32 +652,38 @@ bool Assembler::sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) cons
   return true;
 }
 
-Assembler::ConstantEncoding* Assembler::ConstantEncodings::find(const std::array<std::uint64_t, 16>& key,
-                                                                std::uint64_t hash) {
-  if (entries_.empty() || 2 * (count_ + 1) > entries_.size()) {
-    // Twice the room, the entries placed again.
-    std::vector<ConstantEncoding> old = std::move(entries_);
-    entries_.assign(old.empty() ? 1024 : 2 * old.size(), ConstantEncoding{});
-    for (const ConstantEncoding& e : old) {
-      if (!e.used) continue;
-      std::size_t slot = e.hash & (entries_.size() - 1);
-      while (entries_[slot].used) slot = (slot + 1) & (entries_.size() - 1);
-      entries_[slot] = e;
-    }
-  }
-  const std::size_t mask = entries_.size() - 1;
+const Assembler::ConstantEncoding* Assembler::ConstantEncodings::find(const std::array<std::uint64_t, 16>& key,
+                                                                      std::uint64_t hash) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    ConstantEncoding& e = entries_[slot];
-    if (!e.used || (e.hash == hash && e.key == key)) return &e;
+    if (!slots_[slot]) return nullptr;
+    const ConstantEncoding& e = entries_[slots_[slot] - 1];
+    if (e.hash == hash && e.key == key) return &e;
   }
 }
 
-void Assembler::ConstantEncodings::enter(ConstantEncoding* e, const std::array<std::uint64_t, 16>& key,
-                                         std::uint64_t hash) {
-  e->used = true;
-  e->key = key;
-  e->hash = hash;
-  ++count_;
+Assembler::ConstantEncoding& Assembler::ConstantEncodings::enter(const std::array<std::uint64_t, 16>& key,
+                                                                 std::uint64_t hash) {
+  if (2 * (entries_.size() + 1) > slots_.size()) {
+    // Twice the slots, the entries placed again.
+    slots_.assign(slots_.empty() ? 1024 : 2 * slots_.size(), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      std::size_t slot = entries_[i].hash & mask;
+      while (slots_[slot]) slot = (slot + 1) & mask;
+      slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  while (slots_[slot]) slot = (slot + 1) & mask;
+  entries_.emplace_back();
+  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+  ConstantEncoding& e = entries_.back();
+  e.key = key;
+  e.hash = hash;
+  return e;
 }
 
 void Assembler::ConstantEncoding::restore(Statement& st) const {
@@ -714,8 +717,9 @@ bool Assembler::replayKeptEncoding(std::size_t index, Statement& st, std::uint32
   // What encodeInstruction does with these bytes.
   st.backwardReference = true;
   alignToSection();
-  statementBytes.assign(memo.code, memo.code + memo.length);
-  if (object && memo.length) object->writeConstantBytes(memo.code, memo.length);
+  const std::uint8_t* code = keptBytes_.data() + memo.keptAt;
+  statementBytes.assign(code, code + memo.length);
+  if (object && memo.length) object->writeConstantBytes(code, memo.length);
   length = memo.length;
   return true;
 }
@@ -742,12 +746,11 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   // read the same.
   std::array<std::uint64_t, 16> key{};
   std::uint64_t hash = 0;
-  ConstantEncoding* same = nullptr;
   const bool shared = probe && sizingIteration == 0 && !wholeSizingReplays && !errorBefore && currentSection &&
                       qrtConstantKey(before, st, currentSection, cpuMode, systemMode, flagsBefore, key, hash);
-  if (shared) same = sizedConstants_.find(key, hash);
+  const ConstantEncoding* same = shared ? sizedConstants_.find(key, hash) : nullptr;
   std::uint32_t length;
-  if (same && same->used) {
+  if (same) {
     // What encodeInstruction does for this statement.
     same->restore(st);
     st.backwardReference = true;
@@ -760,13 +763,13 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
     lastPassCheckFails = false;
     length = encodeInstruction(*this, st, probe ? &keptScratch_ : nullptr, labelMoved);
     probeLastPassChecks = false;
-    if (same && messageCalls == messagesBefore && !lineErrorFlag && warningBefore == lineWarningFlag &&
+    if (shared && messageCalls == messagesBefore && !lineErrorFlag && warningBefore == lineWarningFlag &&
         keptScratch_.size() == length && length <= kKeptCode) {
-      sizedConstants_.enter(same, key, hash);
-      same->record(st);
-      same->length = length;
-      std::memcpy(same->code, keptScratch_.data(), length);
-      same->lastPassCheckFails = lastPassCheckFails;
+      ConstantEncoding& e = sizedConstants_.enter(key, hash);
+      e.record(st);
+      e.length = length;
+      std::memcpy(e.code, keptScratch_.data(), length);
+      e.lastPassCheckFails = lastPassCheckFails;
     }
   }
   if (errorBefore || lineErrorFlag || warningBefore != lineWarningFlag || markBefore != labelMessageMark ||
@@ -809,8 +812,11 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   memo.flags = flagsBefore;
   memo.length = length;
   memo.kept = probe && !distances && named.empty() && !lastPassCheckFails && messageCalls == messagesBefore &&
-              keptScratch_.size() == length && length <= kKeptCode;
-  if (memo.kept) std::memcpy(memo.code, keptScratch_.data(), length);
+              keptScratch_.size() == length && length <= kKeptCode && keptBytes_.size() < 0xFFFF0000u;
+  if (memo.kept) {
+    memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
+    keptBytes_.insert(keptBytes_.end(), keptScratch_.begin(), keptScratch_.end());
+  }
   return length;
 }
 
