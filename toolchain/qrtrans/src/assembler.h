@@ -2,6 +2,7 @@
 // Assembler object is one invocation of the program.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -306,9 +307,25 @@ class Assembler {
   bool ejectPending = false;
 
   // Every sizing replay walks all statements (the plan of fixed runs is
-  // not made) and a J's remembered length needs the exact distance it was
-  // found at: the general path, which tests compare with the fast one.
+  // not made), a J's remembered length needs the exact distance it was
+  // found at, and a J or CAL whose encoding changed its form is encoded
+  // again: the general path, which tests compare with the fast one.
   bool wholeSizingReplays = false;
+  // Pass 1 checks every instruction itself, also one that an earlier one
+  // with the same inputs was checked for: the general path.
+  bool checkEveryInstruction = false;
+
+  // The last pass encodes every instruction again, also those whose bytes
+  // a sizing replay kept: the general path, which tests compare with the
+  // fast one.
+  bool lastPassEncodesAll = false;
+  // Set while a sizing replay encodes an instruction whose bytes it may
+  // keep: what only the last pass reports (range checks, relocations)
+  // sets lastPassCheckFails instead.
+  bool probeLastPassChecks = false;
+  bool lastPassCheckFails = false;
+  // Calls of the message routines, whether or not they show anything.
+  long messageCalls = 0;
 
   // Called before each line of pass 1 (tests drive the interrupt with it).
   void (*beforeLine)(Assembler&) = nullptr;
@@ -336,7 +353,9 @@ class Assembler {
   void openSourceAndTokenFile();
   void runPasses();
   void runPass1();
-  void pass1Line(const KeywordIndex& keywords, const std::string& line);
+  // line is lexed in place and given back as it was.
+  void pass1Line(const KeywordIndex& keywords, std::string& line);
+  void checkPass1Instruction(Statement& st);
   // The token record of a statement and its source text.
   void writeRecord(const Statement& st, const std::string& text, std::size_t index);
   // Writes the records that writeRecord gathered.
@@ -422,6 +441,7 @@ class Assembler {
     bool multiplyDefined;
     bool placed;
   };
+  static constexpr std::size_t kKeptCode = 12;
   struct SizingMemo {
     bool valid = false;
     // A branch: labels of its own section count by their distance from
@@ -429,6 +449,11 @@ class Assembler {
     bool distances = false;
     // J to one label: the distance counts by the form that reaches it.
     bool reachClass = false;
+    // The bytes the encoding gave, keptBytes_[keptAt, keptAt + length),
+    // which the last pass writes as they are while the memo holds: kept
+    // only for an encoding that reads no symbol and no location, reported
+    // nothing and has nothing only the last pass checks.
+    bool kept = false;
     std::uint32_t location = 0;
     const SectionEntry* section = nullptr;
     int cpuMode = 0;
@@ -439,8 +464,44 @@ class Assembler {
     // capacity of them.
     std::uint32_t first = 0;
     std::uint16_t count = 0, capacity = 0;
+    std::uint32_t keptAt = 0;
   };
   std::vector<SizingMemo> sizingMemo_;
+  std::vector<std::uint8_t> keptBytes_;
+  // What pass 1's check or the first sizing replay's encoding of an
+  // instruction that names nothing gave, by all it reads (its shape,
+  // constants, mode, section and flags), for the next instruction that
+  // reads the same: its shape after, length and bytes.  Only those that
+  // reported nothing are entered.
+  struct ConstantEncoding {
+    std::array<std::uint64_t, 16> key{};
+    std::uint64_t hash = 0;
+    bool lastPassCheckFails = false;
+    std::uint32_t length = 0;
+    std::array<int, 6> fields{};  // mnemonic, size variant, branch form, source mnemonic, size, variant
+    std::array<std::array<int, 4>, 2> operands{};  // mode, size class, registers
+    std::uint8_t code[kKeptCode] = {};
+    // The shape the statement was left with, into it and from it.
+    void restore(Statement& st) const;
+    void record(const Statement& st);
+  };
+  class ConstantEncodings {
+   public:
+    // The entry of key, or null.
+    const ConstantEncoding* find(const std::array<std::uint64_t, 16>& key, std::uint64_t hash) const;
+    // A new entry for key, which find does not hold.
+    ConstantEncoding& enter(const std::array<std::uint64_t, 16>& key, std::uint64_t hash);
+    void clear() {
+      entries_.clear();
+      slots_.clear();
+    }
+
+   private:
+    std::vector<ConstantEncoding> entries_;
+    std::vector<std::uint32_t> slots_;  // an entry's index + 1, 0 for none
+  };
+  ConstantEncodings checkedConstants_;  // pass 1
+  ConstantEncodings sizedConstants_;    // the first sizing replay
   std::vector<SymbolInputs> memoSymbols_;
   std::vector<const SymbolEntry*> memoNamed_;
   std::string recordBuffer_;
@@ -458,15 +519,21 @@ class Assembler {
     bool lineEntries;           // some have line records
     bool held;                  // one instruction without label
     int lineEntry;              // its line record
+    bool labelAlone;            // one line of a label alone
   };
   std::vector<PlanStep> sizingPlan_;
   bool replayHeldInstruction(const PlanStep& step);
+  bool replayLabelAlone(const PlanStep& step);
   bool sizingPlanReady_ = false;
   // Encodes an instruction in a sizing replay, or takes the length it had
   // when nothing it reads has changed since.
   std::uint32_t sizeInstruction(std::size_t index, Statement& st);
   // Whether memo gives the length of a statement with these flags now.
   bool sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const;
+  // The last pass's encoding of an instruction from the bytes a sizing
+  // replay kept; false when there are none that hold.
+  bool replayKeptEncoding(std::size_t index, Statement& st, std::uint32_t& length);
+  std::vector<std::uint8_t> keptScratch_;
 };
 
 }  // namespace qrtrans

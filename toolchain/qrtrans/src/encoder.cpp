@@ -234,6 +234,20 @@ bool OperandEncoder::checkValueRange(int n, int width, int signMode, bool report
   return ok;
 }
 
+void OperandEncoder::lastPassRangeCheck(int n, int width, int signMode) {
+  if (a_.passNumber == 3)
+    checkValueRange(n, width, signMode, true);
+  else if (a_.probeLastPassChecks && !checkValueRange(n, width, signMode, false))
+    a_.lastPassCheckFails = true;
+}
+
+void OperandEncoder::markRelocation() {
+  if (a_.passNumber == 3)
+    a_.relocationMark = true;
+  else if (a_.probeLastPassChecks)
+    a_.lastPassCheckFails = true;
+}
+
 bool OperandEncoder::isShortAddress(int n, int width, bool force) {
   if (op(n).mode != kModeAddress) return false;
   if (force && a_.passNumber == 1) {
@@ -436,9 +450,9 @@ void OperandEncoder::encodeImmediate(int n, int width) {
   int size = operandSize_ == 8 ? 1 : operandSize_ == 16 ? 2 : 4;
   int bytes = width == 1 ? size : width <= 8 ? 1 : width == 16 ? 2 : 3;
   if (relocatable(n)) {
-    if (a_.passNumber == 3) a_.relocationMark = true;
+    markRelocation();
     relocationFlags |= 1;
-    if (a_.passNumber == 3) checkValueRange(n, width == 1 ? operandSize_ : width, inParens ? 1 : 2, true);
+    lastPassRangeCheck(n, width == 1 ? operandSize_ : width, inParens ? 1 : 2);
     if (inParens) bytes = width == 24 ? 3 : width == 16 ? 2 : width == 8 ? 1 : 0;
     if (width != 3 && width != 4) relocationWidth = bytes;
     if (width == 3 || width == 4) {
@@ -449,7 +463,7 @@ void OperandEncoder::encodeImmediate(int n, int width) {
     return;
   }
   std::int32_t value = v.value;
-  if (a_.passNumber == 3) {
+  if (a_.passNumber == 3 || a_.probeLastPassChecks) {
     bool addressOperand = isAddressMnemonic(st_.mnemonic) ||
                           (st_.mnemonic == kMnemonicJ && (st_.branchForm == 1 || st_.branchForm == 3 ||
                                                           st_.branchForm == 6 || st_.branchForm == 7)) ||
@@ -457,7 +471,7 @@ void OperandEncoder::encodeImmediate(int n, int width) {
     int signMode = inParens || width == 3 || width == 4 || addressOperand ? 1 : 2;
     // INC and DEC write a step of 8 as 0.
     bool stepOfEight = width == 3 && (st_.mnemonic == 1045 || st_.mnemonic == 1046) && value == 8;
-    if (!stepOfEight) checkValueRange(n, width == 1 ? operandSize_ : width, signMode, true);
+    if (!stepOfEight) lastPassRangeCheck(n, width == 1 ? operandSize_ : width, signMode);
   }
   if (width == 3 && (st_.mnemonic == 1045 || st_.mnemonic == 1046) && value == 8) value = 0;  // INC, DEC
   if (width == 3) {
@@ -548,7 +562,7 @@ void OperandEncoder::encodeMemoryOperand(int n, bool addressContext) {
       }
       codeBytes.push_back(0x43);
       codeBytes.push_back(static_cast<std::uint8_t>(fullRegisterCode(r) + 1));
-      if (a_.passNumber == 3) checkValueRange(n, 16, 0, true);
+      lastPassRangeCheck(n, 16, 0);
       if (relocatable(n)) {
         relocationFlags |= 1 | 4;
         relocationWidth = 2;
@@ -559,7 +573,7 @@ void OperandEncoder::encodeMemoryOperand(int n, bool addressContext) {
       return;
     }
     case kModeAddress: {
-      if (a_.passNumber == 3) checkValueRange(n, 24, 1, true);
+      lastPassRangeCheck(n, 24, 1);
       if (relocatable(n)) {
         relocationFlags |= 1 | 2;
         int w = operandWidth(n, 1);
@@ -598,6 +612,7 @@ void OperandEncoder::encodeMemoryOperand(int n, bool addressContext) {
           step = v.value == 1 ? 0 : v.value == 2 ? 1 : 2;
         } else {
           if (!warned501 && a_.passNumber == 3) a_.reportWarning(501);
+          if (a_.probeLastPassChecks) a_.lastPassCheckFails = true;
           warned501 = true;
           step = 0;
         }
@@ -650,13 +665,13 @@ void OperandEncoder::encodeAddress(int n, int width) {
                   (!relative && (v.kind & (KIND_LOC | KIND_LOCAL)));
   int bytes = width == 8 ? 1 : 2;
   if (relocate) {
-    if (a_.passNumber == 3) a_.relocationMark = true;
+    markRelocation();
     relocationFlags |= 0x1 | 0x20;
     relocationWidth = bytes;
     putValue(0, bytes);
     return;
   }
-  if (a_.passNumber == 3) checkValueRange(n, width, 0, true);
+  lastPassRangeCheck(n, width, 0);
   if (a_.lineErrorFlag) return;
   putValue(static_cast<std::uint32_t>(v.value), bytes);
 }

@@ -79,6 +79,11 @@ class OperandEncoder {
  private:
   const Operand& op(int n) const;
   bool relativeContext() const;
+  // A range check the last pass reports; a probing sizing replay notes
+  // that it fails.
+  void lastPassRangeCheck(int n, int width, int signMode);
+  // A value the linker supplies: the last pass marks the statement.
+  void markRelocation();
   bool collecting_ = false;
   int symbolBits(const ExprNode* node, int mode);
   void registerField(int n, bool plain);

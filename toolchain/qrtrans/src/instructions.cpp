@@ -1008,6 +1008,7 @@ std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::ui
   }
   Emitter em(a, st, enc);
   em.emit();
+  if (a.probeLastPassChecks && (em.fixups[0].position >= 0 || em.fixups[1].position >= 0)) a.lastPassCheckFails = true;
   if (a.passNumber == 3 && a.lineErrorFlag) {
     // An error of the final pass keeps the length the sizing gave.
     em.bytes.resize(st.length, 0);

@@ -1,6 +1,7 @@
 #include "lexer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "assembler.h"
 #include "toolchain/names.h"
@@ -90,7 +91,27 @@ constexpr std::size_t kMaxIncludeName = 260;
 }  // namespace
 
 Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string line)
-    : a_(a), keywords_(keywords), line_(std::move(line)) {}
+    : a_(a), keywords_(keywords), own_(std::move(line)), line_(own_) {}
+
+Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string* line)
+    : a_(a), keywords_(keywords), line_(*line) {}
+
+void Lexer::restoreLine() {
+  for (std::size_t i = 0; i < placedCount_; i += 2) {
+    line_[placed_[i]] = '(';
+    line_[placed_[i + 1]] = ')';
+  }
+  for (std::size_t i = 0; i < placedMore_.size(); i += 2) {
+    line_[placedMore_[i]] = '(';
+    line_[placedMore_[i + 1]] = ')';
+  }
+  placedCount_ = 0;
+  placedMore_.clear();
+}
+
+inline bool Lexer::holds(char c) const {
+  return std::memchr(line_.data() + pos_ - 1, c, line_.size() - (pos_ - 1)) != nullptr;
+}
 
 inline int Lexer::get() {
   if (pos_ >= line_.size()) {
@@ -137,6 +158,13 @@ void Lexer::scanOperands(bool beforeOperands) {
     }
     line_[b] = '[';
     line_[e - 1] = ']';
+    if (placedCount_ < 2 * kPlacedPairs) {
+      placed_[placedCount_++] = b;
+      placed_[placedCount_++] = e - 1;
+    } else {
+      placedMore_.push_back(b);
+      placedMore_.push_back(e - 1);
+    }
   };
   std::size_t i = pos_;
   const std::size_t n = line_.size();
@@ -215,7 +243,10 @@ void Lexer::next(Token& t) {
     t.code = kTokLineEnd;
     return;
   }
-  if (position_ == 0 || position_ == 2) {
+  // The scans find nothing on a line without parentheses: only they can
+  // be unbalanced or start an operand to bracket.
+  if ((position_ == 0 && (scanEveryLine || holds('(') || holds(')'))) ||
+      (position_ == 2 && (scanEveryLine || holds('(')))) {
     unget();
     scanOperands(position_ == 2);
     c = get();

@@ -34,6 +34,10 @@ class Lexer {
  public:
   // line: one source line without its line end.
   Lexer(Assembler& a, const KeywordIndex& keywords, std::string line);
+  // The same on *line itself, which restoreLine gives back as it was.
+  Lexer(Assembler& a, const KeywordIndex& keywords, std::string* line);
+  Lexer(const Lexer&) = delete;
+  Lexer& operator=(const Lexer&) = delete;
   Token next();
   // The same into t, a token as made by default.
   void next(Token& t);
@@ -43,9 +47,14 @@ class Lexer {
   bool refusedCharacter() const { return refused_; }
   // The line as the look-ahead left it (memory operands bracketed).
   const std::string& line() const { return line_; }
+  // Puts back the parentheses the look-ahead turned into brackets.
+  void restoreLine();
   // Set once END has been handled: later text gives warning 507.
   bool afterEnd = false;
   int floatPrecisionContext = 0;
+  // Every line goes through the operand scans, also one without
+  // parentheses: the general path, which tests compare with the fast one.
+  bool scanEveryLine = false;
 
  private:
   void scanOperands(bool beforeOperands);
@@ -55,11 +64,14 @@ class Lexer {
   // Characters up to close; a line end inside gives 209.
   void readDelimited(int close, bool escapes, std::size_t max, std::string& out);
   int get();
+  // Whether c is at the last character read or after it.
+  bool holds(char c) const;
   void unget() { --pos_; }
 
   Assembler& a_;
   const KeywordIndex& keywords_;
-  std::string line_;
+  std::string own_;
+  std::string& line_;
   std::size_t pos_ = 0;
   int position_ = 0;  // token position in the statement
   bool moduleMode_ = false;
@@ -69,6 +81,11 @@ class Lexer {
   bool operatorLast_ = false;
   int operatorRun_ = 0;
   bool refused_ = false;
+  // Where brackets were put: the first pairs in place, the rest after.
+  static constexpr std::size_t kPlacedPairs = 4;
+  std::size_t placed_[2 * kPlacedPairs] = {};
+  std::size_t placedCount_ = 0;
+  std::vector<std::size_t> placedMore_;
 };
 
 }  // namespace qrtrans

@@ -142,6 +142,7 @@ void Assembler::park(int n, const std::string& arg) {
 }
 
 void Assembler::reportError(int n, const std::string& arg) {
+  ++messageCalls;
   if (passNumber == 3) {
     lineQueue_.push_back({currentFile, currentLine(), n, messageText(n, arg), overallLine});
     lineErrorFlag = true;
@@ -157,6 +158,7 @@ void Assembler::reportError(int n, const std::string& arg) {
 }
 
 void Assembler::reportWarning(int n, const std::string& arg) {
+  ++messageCalls;
   if (settings.quietWarnings && quietWarning(n)) return;
   if (passNumber == 2 && sizingIteration != 0) return;
   lineWarningFlag = true;
@@ -168,6 +170,7 @@ void Assembler::reportWarning(int n, const std::string& arg) {
 }
 
 void Assembler::queueMessage(int n, const std::string& arg) {
+  ++messageCalls;
   if (passNumber == 3)
     lineQueue_.push_back({currentFile, currentLine(), n, messageText(n, arg), overallLine});
   else
@@ -175,6 +178,7 @@ void Assembler::queueMessage(int n, const std::string& arg) {
 }
 
 void Assembler::reportDeferred(int n, const std::string& arg) {
+  ++messageCalls;
   park(n, arg);
   labelMessageMark = true;
 }

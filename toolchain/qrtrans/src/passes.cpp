@@ -42,6 +42,11 @@ std::uint32_t getLe32(const unsigned char* p) {
   return p[0] | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
+// A line of a label alone, without messages and length.
+bool qrtLabelAlone(const Statement& st) {
+  return st.label && st.code == 0 && !st.instruction && !(st.flags & kRecError) && st.length == 0;
+}
+
 bool nameStartsPlainly(const std::string& name) {
   if (name.empty()) return false;
   char c = name[0];
@@ -100,7 +105,7 @@ void Assembler::flushRecords() {
   rec.clear();
 }
 
-void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line) {
+void Assembler::pass1Line(const KeywordIndex& keywords, std::string& line) {
   statements.emplace_back();
   Statement& st = statements.back();
   st.file = currentFile;
@@ -114,7 +119,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
   statementLength = 0;
   lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
 
-  Lexer lexer(*this, keywords, line);
+  Lexer lexer(*this, keywords, &line);
   lexer.afterEnd = endSeen;
   // The tokens of earlier lines are reused, each as made by default.
   std::vector<Token>& kept = lineTokens;
@@ -127,6 +132,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
     lexer.next(kept[count]);
     if (kept[count].code == kTokLineEnd) break;
   }
+  lexer.restoreLine();
   const std::span<const Token> tokens(kept.data(), count);
 
   bool parsed = parseStatement(*this, exprPool, tokens, st);
@@ -157,7 +163,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, const std::string& line)
     if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
     statementCode = st.code;
     if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
-    if (st.instruction && !lineErrorFlag) checkInstruction(*this, st);
+    if (st.instruction && !lineErrorFlag) checkPass1Instruction(st);
     if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st, line);
   } else {
     if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
@@ -187,7 +193,10 @@ void Assembler::runPass1() {
   static const KeywordIndex keywords;
   statements.clear();
   sizingMemo_.clear();
+  checkedConstants_.clear();
+  sizedConstants_.clear();
   memoSymbols_.clear();
+  keptBytes_.clear();
   debug = std::make_unique<DebugInfo>(*this);
   resetPassState();
   readStack_.clear();
@@ -310,7 +319,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   } else if (st.instruction && pass == 2) {
     length = sizeInstruction(index, st);
   } else if (st.instruction) {
-    length = encodeInstruction(*this, st, &statementBytes, labelMoved);
+    if (!replayKeptEncoding(index, st, length)) length = encodeInstruction(*this, st, &statementBytes, labelMoved);
   } else {
     dispatchDirective(st);
     length = lineErrorFlag ? 0 : statementLength;
@@ -371,13 +380,13 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
   if (!fixed) {
     // An instruction without label may take its remembered length.
     const bool held = st.instruction && !st.label && !(st.flags & (kRecError | kRecNothing));
-    sizingPlan_.push_back(PlanStep{index, 1, nullptr, 0, 0, 0, false, held, st.lineEntry});
+    sizingPlan_.push_back(PlanStep{index, 1, nullptr, 0, 0, 0, false, held, st.lineEntry, qrtLabelAlone(st)});
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
   if (!last || !last->section || last->section != sec || last->first + last->count != index ||
       statements[last->first].file != st.file) {
-    sizingPlan_.push_back(PlanStep{index, 0, sec, sec->location, 0, 0, false, false, -1});
+    sizingPlan_.push_back(PlanStep{index, 0, sec, sec->location, 0, 0, false, false, -1, false});
     last = &sizingPlan_.back();
   }
   ++last->count;
@@ -401,6 +410,19 @@ bool Assembler::replayHeldInstruction(const PlanStep& step) {
   return true;
 }
 
+// What replayStatement does in a sizing replay after the first for a line
+// of a label alone, but for the state every statement starts with: it
+// places the label.
+bool Assembler::replayLabelAlone(const PlanStep& step) {
+  if (!step.labelAlone || sizingIteration == 0) return false;
+  Statement& st = statements[step.first];
+  if (!qrtLabelAlone(st)) return false;
+  lineErrorFlag = false;
+  defineLabelReplay(st.label, st.labelColon);
+  if (st.lineEntry >= 0) debug->settle(st, 0);
+  return true;
+}
+
 // A sizing replay after the first: the statements that can change are
 // replayed, each run of fixed ones moves the location by its length.
 void Assembler::replayPlanned() {
@@ -421,7 +443,7 @@ void Assembler::replayPlanned() {
     checkInterrupt();
     lastReplayed = true;
     if (!step.section) {
-      if (replayHeldInstruction(step))
+      if (replayHeldInstruction(step) || replayLabelAlone(step))
         lastReplayed = false;
       else
         replayStatement(step.first, 2, false);
@@ -507,6 +529,41 @@ bool qrtOperandSymbols(const ExprNode* n, std::vector<const SymbolEntry*>& out) 
   }
 }
 
+// Constants alone.
+bool qrtNamesNothing(const ExprNode* n) {
+  if (!n || n->tag == ExprNode::kConstant) return true;
+  return n->tag == ExprNode::kOperator && qrtNamesNothing(n->left) && qrtNamesNothing(n->right);
+}
+
+// The key of an instruction whose operands are constants or none, with
+// what else its encoding reads; false for any other.
+bool qrtConstantKey(const QrtShape& shape, const Statement& st, const SectionEntry* section, int cpuMode,
+                    bool systemMode, std::uint8_t flags, std::array<std::uint64_t, 16>& key, std::uint64_t& hash) {
+  if (st.operands.size() > 2) return false;
+  auto pair = [](int low, int high) {
+    return static_cast<std::uint32_t>(low) | std::uint64_t{static_cast<std::uint32_t>(high)} << 32;
+  };
+  std::size_t n = 0;
+  key[n++] = pair(shape.mnemonic, shape.sizeVariant);
+  key[n++] = pair(shape.branchForm, shape.sourceMnemonic);
+  key[n++] = pair(shape.opSize, shape.variant);
+  key[n++] = pair(static_cast<int>(shape.operandCount), cpuMode) | std::uint64_t{systemMode} << 24 |
+             std::uint64_t{flags} << 16;
+  key[n++] = reinterpret_cast<std::uintptr_t>(section);
+  for (std::size_t k = 0; k < st.operands.size(); ++k) {
+    const Operand& o = st.operands[k];
+    const ExprNode* e = o.expr;
+    if (e && (e->tag != ExprNode::kConstant || e->floating)) return false;
+    key[n++] = pair(o.mode, o.sizeClass);
+    key[n++] = pair(o.reg1, o.reg2);
+    key[n++] = pair(e ? 1 : 0, e ? e->value : 0);
+  }
+  std::uint64_t h = 0;
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ key[i]) * 0x9E3779B97F4A7C15u;
+  hash = h ^ (h >> 29);
+  return true;
+}
+
 // Branches and relative forms read the location.
 bool qrtLocationBound(const Statement& st) {
   return (st.mnemonic >= kMnemonicLdar && st.mnemonic <= 1097) ||
@@ -535,6 +592,25 @@ std::uint32_t qrtMagnitude(std::int32_t value) {
 }
 
 }  // namespace
+
+// Pass 1's check of an instruction, or the shape it gave an earlier one
+// that read the same and reported nothing.
+void Assembler::checkPass1Instruction(Statement& st) {
+  std::array<std::uint64_t, 16> key{};
+  std::uint64_t hash = 0;
+  const bool shared = !checkEveryInstruction && currentSection && !qrtLocationBound(st) &&
+                      qrtConstantKey(QrtShape(st), st, currentSection, cpuMode, systemMode,
+                                     lineWarningFlag ? kRecWarning : 0, key, hash);
+  if (const ConstantEncoding* same = shared ? checkedConstants_.find(key, hash) : nullptr) {
+    same->restore(st);
+    return;
+  }
+  const long messagesBefore = messageCalls;
+  const bool warningBefore = lineWarningFlag;
+  checkInstruction(*this, st);
+  if (shared && messageCalls == messagesBefore && !lineErrorFlag && lineWarningFlag == warningBefore)
+    checkedConstants_.enter(key, hash).record(st);
+}
 
 bool Assembler::sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const {
   if (!memo.valid || memo.section != currentSection || memo.cpuMode != cpuMode || memo.systemMode != systemMode ||
@@ -576,6 +652,78 @@ bool Assembler::sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) cons
   return true;
 }
 
+const Assembler::ConstantEncoding* Assembler::ConstantEncodings::find(const std::array<std::uint64_t, 16>& key,
+                                                                      std::uint64_t hash) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    if (!slots_[slot]) return nullptr;
+    const ConstantEncoding& e = entries_[slots_[slot] - 1];
+    if (e.hash == hash && e.key == key) return &e;
+  }
+}
+
+Assembler::ConstantEncoding& Assembler::ConstantEncodings::enter(const std::array<std::uint64_t, 16>& key,
+                                                                 std::uint64_t hash) {
+  if (2 * (entries_.size() + 1) > slots_.size()) {
+    // Twice the slots, the entries placed again.
+    slots_.assign(slots_.empty() ? 1024 : 2 * slots_.size(), 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      std::size_t slot = entries_[i].hash & mask;
+      while (slots_[slot]) slot = (slot + 1) & mask;
+      slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = hash & mask;
+  while (slots_[slot]) slot = (slot + 1) & mask;
+  entries_.emplace_back();
+  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+  ConstantEncoding& e = entries_.back();
+  e.key = key;
+  e.hash = hash;
+  return e;
+}
+
+void Assembler::ConstantEncoding::restore(Statement& st) const {
+  st.mnemonic = fields[0];
+  st.sizeVariant = fields[1];
+  st.branchForm = fields[2];
+  st.sourceMnemonic = fields[3];
+  st.opSize = fields[4];
+  st.variant = fields[5];
+  for (std::size_t k = 0; k < st.operands.size(); ++k) {
+    Operand& o = st.operands[k];
+    o.mode = operands[k][0];
+    o.sizeClass = operands[k][1];
+    o.reg1 = operands[k][2];
+    o.reg2 = operands[k][3];
+  }
+}
+
+void Assembler::ConstantEncoding::record(const Statement& st) {
+  fields = {st.mnemonic, st.sizeVariant, st.branchForm, st.sourceMnemonic, st.opSize, st.variant};
+  for (std::size_t k = 0; k < st.operands.size(); ++k) {
+    const Operand& o = st.operands[k];
+    operands[k] = {o.mode, o.sizeClass, o.reg1, o.reg2};
+  }
+}
+
+bool Assembler::replayKeptEncoding(std::size_t index, Statement& st, std::uint32_t& length) {
+  if (lastPassEncodesAll || lineErrorFlag || index >= sizingMemo_.size()) return false;
+  const SizingMemo& memo = sizingMemo_[index];
+  if (!memo.kept || !sizingMemoHolds(memo, st.flags)) return false;
+  // What encodeInstruction does with these bytes.
+  st.backwardReference = true;
+  alignToSection();
+  const std::uint8_t* code = keptBytes_.data() + memo.keptAt;
+  statementBytes.assign(code, code + memo.length);
+  if (object && memo.length) object->writeConstantBytes(code, memo.length);
+  length = memo.length;
+  return true;
+}
+
 std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   if (sizingMemo_.size() < statements.size()) sizingMemo_.resize(statements.size());
   SizingMemo& memo = sizingMemo_[index];
@@ -584,15 +732,56 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
     return memo.length;
   }
   memo.valid = false;
+  memo.kept = false;
   const QrtShape before(st);
   const bool errorBefore = lineErrorFlag, warningBefore = lineWarningFlag, markBefore = labelMessageMark;
   const std::size_t parkedBefore = parked_[0].size() + parked_[1].size();
   const std::uint8_t flagsBefore = st.flags;
-  std::uint32_t length = encodeInstruction(*this, st, nullptr, labelMoved);
+  const long messagesBefore = messageCalls;
+  // Bytes are kept only of an instruction that names no symbol and reads
+  // no location.
+  bool probe = !lastPassEncodesAll && !qrtLocationBound(st);
+  for (std::size_t k = 0; probe && k < st.operands.size(); ++k) probe = qrtNamesNothing(st.operands[k].expr);
+  // The first replay takes the encoding of an earlier instruction that
+  // read the same.
+  std::array<std::uint64_t, 16> key{};
+  std::uint64_t hash = 0;
+  const bool shared = probe && sizingIteration == 0 && !wholeSizingReplays && !errorBefore && currentSection &&
+                      qrtConstantKey(before, st, currentSection, cpuMode, systemMode, flagsBefore, key, hash);
+  const ConstantEncoding* same = shared ? sizedConstants_.find(key, hash) : nullptr;
+  std::uint32_t length;
+  if (same) {
+    // What encodeInstruction does for this statement.
+    same->restore(st);
+    st.backwardReference = true;
+    alignToSection();
+    length = same->length;
+    keptScratch_.assign(same->code, same->code + length);
+    lastPassCheckFails = same->lastPassCheckFails;
+  } else {
+    probeLastPassChecks = probe;
+    lastPassCheckFails = false;
+    length = encodeInstruction(*this, st, probe ? &keptScratch_ : nullptr, labelMoved);
+    probeLastPassChecks = false;
+    if (shared && messageCalls == messagesBefore && !lineErrorFlag && warningBefore == lineWarningFlag &&
+        keptScratch_.size() == length && length <= kKeptCode) {
+      ConstantEncoding& e = sizedConstants_.enter(key, hash);
+      e.record(st);
+      e.length = length;
+      std::memcpy(e.code, keptScratch_.data(), length);
+      e.lastPassCheckFails = lastPassCheckFails;
+    }
+  }
   if (errorBefore || lineErrorFlag || warningBefore != lineWarningFlag || markBefore != labelMessageMark ||
       parkedBefore != parked_[0].size() + parked_[1].size() || !currentSection || st.operands.size() > 3 ||
-      !(QrtShape(st) == before) || qrtReadsEarlierMoves(before))
+      qrtReadsEarlierMoves(before))
     return length;
+  // J and CAL choose their form and template anew from their target each
+  // time: what one encoding chose, the next one with the same inputs
+  // chooses again.  Any other instruction is remembered only when its
+  // encoding changed nothing of it.
+  const bool chosenAnew = !wholeSizingReplays && (st.sourceMnemonic == kMnemonicJ || st.sourceMnemonic == kMnemonicCal);
+  if (!chosenAnew && !(QrtShape(st) == before)) return length;
   const bool distances = qrtLocationBound(st);
   if (distances && currentSection->absolute()) return length;
   std::vector<const SymbolEntry*>& named = memoNamed_;
@@ -622,6 +811,12 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   memo.systemMode = systemMode;
   memo.flags = flagsBefore;
   memo.length = length;
+  memo.kept = probe && !distances && named.empty() && !lastPassCheckFails && messageCalls == messagesBefore &&
+              keptScratch_.size() == length && length <= kKeptCode && keptBytes_.size() < 0xFFFF0000u;
+  if (memo.kept) {
+    memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
+    keptBytes_.insert(keptBytes_.end(), keptScratch_.begin(), keptScratch_.end());
+  }
   return length;
 }
 

@@ -16,14 +16,20 @@ struct Lexed {
   std::string err;
 };
 
-Lexed Lex(const std::string& line, bool noEscapes = false) {
+// inPlace: the lexer reads the caller's line, which must be as it was
+// after restoreLine.
+Lexed Lex(const std::string& line, bool noEscapes = false, bool scanEveryLine = false, bool inPlace = false) {
   static const qrtrans::KeywordIndex keywords;
   Parts p;
   p.a.files = {{"t.asm", 0}};
   p.a.passNumber = 1;
   p.a.files[0].line = 1;
   p.a.settings.noEscapes = noEscapes;
-  qrtrans::Lexer lexer(p.a, keywords, line);
+  std::string text = line;
+  qrtrans::Lexer own(p.a, keywords, line);
+  qrtrans::Lexer borrowing(p.a, keywords, &text);
+  qrtrans::Lexer& lexer = inPlace ? borrowing : own;
+  lexer.scanEveryLine = scanEveryLine;
   Lexed r;
   for (int i = 0; i < 100; ++i) {
     qrtrans::Token t = lexer.next();
@@ -31,6 +37,8 @@ Lexed Lex(const std::string& line, bool noEscapes = false) {
     r.tokens.push_back(t);
   }
   r.line = lexer.line();
+  borrowing.restoreLine();
+  EXPECT_EQ(text, line);
   r.doubleOperator = lexer.doubleOperator();
   p.a.flushAllMessages();
   r.err = p.err();
@@ -41,6 +49,55 @@ std::vector<int> Codes(const Lexed& l) {
   std::vector<int> codes;
   for (const auto& t : l.tokens) codes.push_back(t.code);
   return codes;
+}
+
+// The operand scans skip a line without parentheses: lines with them
+// anywhere, balanced or not, in strings, character constants and comments,
+// lex as when every line is scanned, also when the lexer reads the
+// caller's line in place.
+TEST(QrtransLexer, LinesWithoutParenthesesSkipTheScans) {
+  const char* lines[] = {
+      " LD WA,QIZ",
+      " LD A,(XHL+5)",
+      " LD (XSP+0x4),XWA",
+      " LD A,B)",
+      " LD A,(B",
+      " LD A,(XHL+:3),B",
+      " LD A,(1,2)",
+      "lab: CP WA,(XSP+0xE) ; (comment",
+      " LD A,B ; comment)",
+      " DB \"(\",(1)",
+      " DB \")\",2",
+      " LD A,'('",
+      " LD A,')'",
+      " LD XWA',(XIX)",
+      " LD XWA,(XIX')",
+      "( LD A,B",
+      ") LD A,B",
+      "lab)",
+      " J NZ,(XIX+2)",
+      " LD A,((1)+2)",
+      " LD A,(1)+(2)",
+      " LD A,(",
+      " LD A,)",
+      " NOP",
+      " LD (1),(2),(3),(4),(5),(6)",
+      "",
+  };
+  for (const char* line : lines) {
+    for (bool noEscapes : {false, true}) {
+      Lexed every = Lex(line, noEscapes, true);
+      for (bool inPlace : {false, true}) {
+        Lexed skipping = Lex(line, noEscapes, false, inPlace);
+        EXPECT_EQ(Codes(skipping), Codes(every)) << line;
+        EXPECT_EQ(skipping.line, every.line) << line;
+        EXPECT_EQ(skipping.err, every.err) << line;
+      }
+    }
+  }
+  // The table has lines the scans bracket and lines they refuse.
+  EXPECT_EQ(Lex(" LD A,(XHL+5)").line, " LD A,[XHL+5]");
+  EXPECT_NE(Lex(" LD A,B)").err.find("205"), std::string::npos);
 }
 
 TEST(QrtransLexer, KeywordTable) {

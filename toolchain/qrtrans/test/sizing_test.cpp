@@ -20,7 +20,8 @@ struct Outcome {
 
 class QrtransSizing : public QrtransTest {
  protected:
-  Outcome assemble(const std::string& source, const std::vector<std::string>& options, bool whole) {
+  Outcome assemble(const std::string& source, const std::vector<std::string>& options, bool whole,
+                   bool encodeAll = false, bool checkAll = false) {
     sandbox().writeFile("p.asm", source);
     std::vector<const char*> envp;
     for (const auto& e : env) envp.push_back(e.c_str());
@@ -37,6 +38,8 @@ class QrtransSizing : public QrtransTest {
     {
       qrtrans::Assembler a(out, err, envp.data());
       a.wholeSizingReplays = whole;
+      a.lastPassEncodesAll = encodeAll;
+      a.checkEveryInstruction = checkAll;
       o.rc = a.main(static_cast<int>(args.size()), argv.data());
     }
     std::fflush(err);
@@ -142,8 +145,8 @@ TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
     rows.push_back({"late target " + std::to_string(n),
                     chain + "back:\r\n J NZ,near\r\n" + nops(n) + "near:\r\n" + nops(n) + " J back\r\n END\r\n"});
   for (int n : {32762, 32763, 32764, 32765, 32766, 32767, 32768})
-    rows.push_back({"late call " + std::to_string(n), chain + "back:\r\n CAL far\r\n DS " + std::to_string(n) +
-                                                          "\r\nfar:\r\n NOP\r\n DS " + std::to_string(n) +
+    rows.push_back({"late call " + std::to_string(n), chain + "back:\r\n CAL far\r\n DSB " + std::to_string(n) +
+                                                          "\r\nfar:\r\n NOP\r\n DSB " + std::to_string(n) +
                                                           "\r\n CAL back\r\n END\r\n"});
   rows.push_back({"aligned section", "code SECTION CODE LARGE ALIGN=,2\r\nst:\r\n NOP\r\n J NZ,far\r\n" + nops(125) +
                                          " LD XWA,0x1\r\n ALIGN 4\r\n NOP\r\n" + nops(3) +
@@ -155,16 +158,16 @@ TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
   // left at an odd location.
   for (const char* run : {" NOP\r\n", " NOP\r\n NOP\r\n"})
     rows.push_back({std::string("label after align ") + run,
-                    "d SECTION CODE LARGE ALIGN=,2\r\n DB 1\r\ncode SECTION CODE LARGE\r\n PUBLIC lab\r\n"
+                    "odd SECTION CODE LARGE ALIGN=,2\r\n DB 1\r\ncode SECTION CODE LARGE\r\n PUBLIC lab\r\n"
                     " J NZ,lab\r\n NOP\r\n ALIGN 2\r\nlab:\r\n" +
-                        std::string(run) + "d SECTION CODE LARGE ALIGN=,2\r\n NOP\r\n DL lab\r\n END\r\n"});
+                        std::string(run) + "odd SECTION CODE LARGE ALIGN=,2\r\n NOP\r\n DL lab\r\n END\r\n"});
   rows.push_back(
-      {"sections", "a SECTION CODE LARGE\r\nx0:\r\n J x1\r\n" + nops(120) + "b SECTION CODE LARGE\r\ny0:\r\n" +
-                       nops(10) + " J y1\r\n J x0\r\n" + nops(125) + "a SECTION CODE LARGE\r\n" + nops(6) +
-                       "x1:\r\n J y0\r\nb SECTION CODE LARGE\r\ny1:\r\n NOP\r\nd SECTION DATA LARGE ALIGN=2,2\r\n"
+      {"sections", "sec1 SECTION CODE LARGE\r\nx0:\r\n J x1\r\n" + nops(120) + "sec2 SECTION CODE LARGE\r\ny0:\r\n" +
+                       nops(10) + " J y1\r\n J x0\r\n" + nops(125) + "sec1 SECTION CODE LARGE\r\n" + nops(6) +
+                       "x1:\r\n J y0\r\nsec2 SECTION CODE LARGE\r\ny1:\r\n NOP\r\nvars SECTION DATA LARGE ALIGN=2,2\r\n"
                        " DB 1\r\nv DW 2\r\n END\r\n"});
   rows.push_back({"values of labels", "code SECTION CODE LARGE\r\nst:\r\n J NZ,en\r\n" + nops(100) +
-                                          "mid:\r\n DS en-mid\r\n LD XWA,en-st\r\nsz EQU en-mid\r\n DB sz\r\n" +
+                                          "mid:\r\n DSB en-mid\r\n LD XWA,en-st\r\nsz EQU en-mid\r\n DB sz\r\n" +
                                           nops(20) + "en:\r\n J st\r\n END\r\n"});
   rows.push_back({"out of reach", "code SECTION CODE LARGE\r\nst:\r\n JR fwd\r\n" + nops(126) +
                                       " J NZ,st\r\nfwd:\r\n NOP\r\n END\r\n"});
@@ -184,12 +187,82 @@ TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
       EXPECT_EQ(planned.object, whole.object) << what;
       EXPECT_EQ(planned.listing, whole.listing) << what;
       EXPECT_EQ(whole.listing.empty(), options.front() == "-g") << what;
+      // Each source is read as written: no name taken for a reserved word.
+      for (const char* refused : {"Error-200", "Error-208", "Error-215"})
+        EXPECT_EQ(whole.err.find(refused), std::string::npos) << what << ": " << whole.err;
       if (whole.err.find("Warning-503") != std::string::npos) limitReached = true;
     }
   }
   // The table reaches the replays' limit, where the sizes are those of the
   // last replay and not a settled state.
   EXPECT_TRUE(limitReached);
+}
+
+// Instructions of constants alone at the edges of their ranges, where only
+// the last pass reports, amid others: the last pass writes the bytes a
+// sizing replay kept of an instruction that names nothing, and pass 1 and
+// the first replay take the check and encoding of an earlier one that
+// reads the same; all must give what their own encoding gives.
+std::string constantBody() {
+  return " LD A,0xFF\r\n LD A,0x100\r\n LD A,-128\r\n LD A,-129\r\n LD WA,0xFFFF\r\n LD WA,0x10000\r\n"
+         " LD XWA,0x12345678\r\n ADD WA,0x5E\r\n LD A,1<<3\r\n CP WA,(XSP+0xE)\r\n LD A,(XHL+5)\r\n"
+         " LD A,(XHL+300)\r\n LD A,(XHL+0x8000)\r\n LD A,(0x1234)\r\n LD A,(0xFFFFFF)\r\n"
+         " LD A,(0x1000000)\r\n LD A,(XHL+:2)\r\n LD A,(XHL+:3)\r\n LD A,(-XHL:4)\r\n INC 8,WA\r\n"
+         " INC 9,WA\r\n DEC 7,XBC\r\n RLC 15,A\r\n RLC 16,A\r\n NOP\r\n LD WA,QIZ\r\n"
+         "lab:\r\n PUSH XIZ\r\n LDW (XSP+0x4),0x1234\r\n LD (0x100),A\r\n J lab\r\n";
+}
+
+std::string constants(const std::string& head) { return head + constantBody() + " END\r\n"; }
+
+TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
+  struct Row {
+    std::string name;
+    std::string source;
+  };
+  std::vector<Row> rows = {
+      {"relocatable", constants("code SECTION CODE LARGE\r\n")},
+      {"absolute", constants("code SECTION CODE ABS=0x100\r\n")},
+      {"short section", constants("code SECTION CODE\r\n")},
+      {"aligned", constants("code SECTION CODE LARGE ALIGN=,2\r\n NOP\r\n ALIGN 4\r\n")},
+      {"minimum", constants("$MINIMUM\r\ncode SECTION CODE LARGE\r\n")},
+      {"normal", constants("code SECTION CODE LARGE\r\n $NORMAL\r\n")},
+      {"two sections",
+       "sec1 SECTION CODE LARGE\r\n LD A,0x100\r\nsec2 SECTION CODE ABS=0x200\r\n LD A,0x100\r\n"
+       " LD A,0x12\r\nsec1 SECTION CODE LARGE\r\n LD A,0x12\r\n END\r\n"},
+      {"an error", constants("code SECTION CODE LARGE\r\n MUL A,B\r\n")},
+      // The same instructions again in other sections, after other modes
+      // and flags.
+      {"repeated", "sec1 SECTION CODE LARGE\r\n" + constantBody() + "sec2 SECTION CODE ABS=0x400\r\n" + constantBody() +
+                       "sec3 SECTION CODE\r\n" + constantBody() + " $NORMAL\r\n" + constantBody() + " $SYSTEM\r\n" +
+                       "sec1 SECTION CODE LARGE\r\n" + constantBody() + " END\r\n"},
+      // Instructions outside code, each warned of in pass 1.
+      {"data section", "vars SECTION DATA LARGE\r\n" + constantBody() + constantBody() + " END\r\n"},
+      {"chain", growingChain(14, 123)},
+  };
+  for (std::uint32_t seed : {1u, 42u}) rows.push_back({"compiler " + std::to_string(seed), compilerShape(seed, 60)});
+  for (const auto& row : rows) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"},
+          std::vector<std::string>{"-w", "-l"}, std::vector<std::string>{"-zc", "-l"},
+          std::vector<std::string>{"-Xt", "-l"}}) {
+      Outcome general = assemble(row.source, options, true, true, true);
+      Outcome all = assemble(row.source, options, false, true);
+      Outcome kept = assemble(row.source, options, false, false);
+      std::string what = row.name + " " + options.front() + " " + options.back();
+      for (const char* refused : {"Error-200", "Error-208", "Error-215"})
+        EXPECT_EQ(general.err.find(refused), std::string::npos) << what << ": " << general.err;
+      for (const Outcome* fast : {&all, &kept}) {
+        EXPECT_EQ(fast->rc, general.rc) << what;
+        EXPECT_EQ(fast->err, general.err) << what;
+        EXPECT_EQ(fast->object, general.object) << what;
+        EXPECT_EQ(fast->listing, general.listing) << what;
+      }
+    }
+  }
+  // The table has what only the last pass reports, in an object written.
+  Outcome ranges = assemble(rows[0].source, {"-l"}, false, true);
+  EXPECT_NE(ranges.err.find("Warning-501"), std::string::npos);
+  EXPECT_FALSE(ranges.object.empty());
 }
 
 // A source whose statements come from two files: runs of fixed statements
