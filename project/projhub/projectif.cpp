@@ -79,6 +79,14 @@ bool ConfigurationArgument(const COneProjectData& p, BSTR configuration, std::st
   return false;
 }
 
+// Begin, then the project and the configuration named; NULL after
+// reporting what failed.
+COneProjectData* ConfiguredProject(BSTR project, BSTR configuration, std::string& cfg) {
+  if (!Begin()) return nullptr;
+  COneProjectData* p = ProjectArgument(project);
+  return p && ConfigurationArgument(*p, configuration, cfg) ? p : nullptr;
+}
+
 // A file of the project by its path (absolute or below the project's
 // folder), by the name it is listed under, or by its name and extension.
 COneSourceFile* FileArgument(COneProjectData& p, const std::string& file) {
@@ -150,20 +158,18 @@ HRESULT GetConfigurationOption(BSTR project, BSTR configuration, BSTR* options,
                                BOOL (COneProjectData::*get)(const char*, std::string&) const) {
   if (!options) return E_POINTER;
   *options = nullptr;
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
   std::string cfg, value;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  COneProjectData* p = ConfiguredProject(project, configuration, cfg);
+  if (!p) return E_FAIL;
   (p->*get)(cfg.c_str(), value);
   return Answer(options, value);
 }
 
 HRESULT SetConfigurationOption(BSTR project, BSTR configuration, BSTR options,
                                BOOL (COneProjectData::*set)(const char*, const char*)) {
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
   std::string cfg;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  COneProjectData* p = ConfiguredProject(project, configuration, cfg);
+  if (!p) return E_FAIL;
   return (p->*set)(cfg.c_str(), TextOf(options).c_str()) ? S_OK : FailFromModel();
 }
 
@@ -240,10 +246,9 @@ HRESULT CProject::SetActiveProject(BSTR project) {
 HRESULT CProject::GetFileTempDir(BSTR project, BSTR configuration, BSTR file, BSTR* folder) {
   if (!folder) return E_POINTER;
   *folder = nullptr;
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
   std::string cfg;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  COneProjectData* p = ConfiguredProject(project, configuration, cfg);
+  if (!p) return E_FAIL;
   std::string projectFolder, own;
   p->GetTempDir(cfg.c_str(), projectFolder);
   const std::string name = TextOf(file);
@@ -255,10 +260,9 @@ HRESULT CProject::GetFileTempDir(BSTR project, BSTR configuration, BSTR file, BS
 }
 
 HRESULT CProject::SetFileTempDir(BSTR project, BSTR configuration, BSTR file, BSTR folder) {
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
   std::string cfg;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  COneProjectData* p = ConfiguredProject(project, configuration, cfg);
+  if (!p) return E_FAIL;
   const std::string name = TextOf(file), value = TextOf(folder);
   COneSourceFile* source = nullptr;
   if (!name.empty() && !(source = FileArgument(*p, name))) return E_FAIL;
@@ -271,19 +275,17 @@ HRESULT CProject::SetFileTempDir(BSTR project, BSTR configuration, BSTR file, BS
 HRESULT CProject::GetOutputDir(BSTR project, BSTR configuration, BSTR* folder) {
   if (!folder) return E_POINTER;
   *folder = nullptr;
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
   std::string cfg, value;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  COneProjectData* p = ConfiguredProject(project, configuration, cfg);
+  if (!p) return E_FAIL;
   p->GetOutputDir(cfg.c_str(), value);
   return Answer(folder, value);
 }
 
 HRESULT CProject::SetOutputDir(BSTR project, BSTR configuration, BSTR folder) {
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
   std::string cfg;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  COneProjectData* p = ConfiguredProject(project, configuration, cfg);
+  if (!p) return E_FAIL;
   const std::string value = TextOf(folder);
   if (!IsValidFolderName(value.c_str())) return Fail(kScriptBadFolder, 5055);
   return p->SetProjectOutputFolder(cfg.c_str(), value.c_str()) ? S_OK : FailFromModel();
@@ -292,10 +294,9 @@ HRESULT CProject::SetOutputDir(BSTR project, BSTR configuration, BSTR folder) {
 HRESULT CProject::GetFileBuild(BSTR project, BSTR configuration, BSTR file, LONG* build) {
   if (!build) return E_POINTER;
   *build = 0;
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
   std::string cfg;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  COneProjectData* p = ConfiguredProject(project, configuration, cfg);
+  if (!p) return E_FAIL;
   COneSourceFile* source = FileArgument(*p, TextOf(file));
   if (!source) return E_FAIL;
   *build = source->IsBuilt(cfg.c_str()) ? 1 : 0;
@@ -303,10 +304,9 @@ HRESULT CProject::GetFileBuild(BSTR project, BSTR configuration, BSTR file, LONG
 }
 
 HRESULT CProject::SetFileBuild(BSTR project, BSTR configuration, BSTR file, LONG build) {
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
   std::string cfg;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  COneProjectData* p = ConfiguredProject(project, configuration, cfg);
+  if (!p) return E_FAIL;
   COneSourceFile* source = FileArgument(*p, TextOf(file));
   if (!source) return E_FAIL;
   if (build != 0 && build != 1) return Fail(kScriptBadBuildFlag, 5056);
@@ -321,10 +321,9 @@ HRESULT CProject::SetFileBuild(BSTR project, BSTR configuration, BSTR file, LONG
 HRESULT CProject::GetCompileOption(BSTR project, BSTR configuration, BSTR file, BSTR* options) {
   if (!options) return E_POINTER;
   *options = nullptr;
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
   std::string cfg, value;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  COneProjectData* p = ConfiguredProject(project, configuration, cfg);
+  if (!p) return E_FAIL;
   const std::string name = TextOf(file);
   if (name.empty()) {
     p->GetCompileOption(cfg.c_str(), value);
@@ -339,10 +338,9 @@ HRESULT CProject::GetCompileOption(BSTR project, BSTR configuration, BSTR file, 
 }
 
 HRESULT CProject::SetCompileOption(BSTR project, BSTR configuration, BSTR file, BSTR options) {
-  if (!Begin()) return E_FAIL;
-  COneProjectData* p = ProjectArgument(project);
   std::string cfg;
-  if (!p || !ConfigurationArgument(*p, configuration, cfg)) return E_FAIL;
+  COneProjectData* p = ConfiguredProject(project, configuration, cfg);
+  if (!p) return E_FAIL;
   const std::string value = TextOf(options);
   if (!value.empty()) {
     std::string checked = value;

@@ -8,6 +8,7 @@
 #include "buildoptions.h"
 #include "faulthelp/service.h"
 #include "finddialog.h"
+#include "idekit/hostcommands.h"
 #include "kitbag/convert.h"
 #include "logpane/service.h"
 #include "mfc/app.h"
@@ -270,28 +271,11 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     SysFreeString(name);
     if (FAILED(hr) || !result) return S_FALSE;
   }
-  {
-    BSTR menu = zo::BstrFromAnsi(GrepText(4212));
-    app->InsertMenu(menu, 8, 0x400, ID_FIND_IN_FILES, TRUE, cookie, &result);
-    LONG ids[] = {ID_FIND_IN_FILES};
-    app->SetCommandCategory(menu, ids, 1, cookie, &result);
-    SysFreeString(menu);
-  }
-  {
-    const std::string text = GrepText(4213);
-    BSTR menu = zo::BstrFromAnsi(text);
-    app->InsertMenu(menu, 4, 0x400, ID_BUILD_OPTIONS, FALSE, cookie, &result);
-    SysFreeString(menu);
-    BSTR category = zo::BstrFromAnsi(text.substr(0, text.find('\n')));
-    LONG ids[] = {ID_BUILD_OPTIONS};
-    app->SetCommandCategory(category, ids, 1, cookie, &result);
-    SysFreeString(category);
-  }
-  BSTR standard = zo::BstrFromAnsi("Standard");
-  app->EntrySystemToolButton(0xE800, standard, 12, 0, ID_FIND_IN_FILES, cookie, &result);
-  app->EntrySystemToolButton(0xE800, standard, 12, 0, 0, cookie, &result);
-  SysFreeString(standard);
-  app->CreateSystemToolButton(-1, &result);
+  idekit::InsertMenuWithCategory(app, GrepText(4212), 8, 0x400, ID_FIND_IN_FILES, TRUE, {ID_FIND_IN_FILES}, cookie);
+  const std::string options = GrepText(4213);
+  idekit::InsertMenuItem(app, options, 4, 0x400, ID_BUILD_OPTIONS, FALSE, cookie);
+  idekit::SetCommandCategory(app, options.substr(0, options.find('\n')), {ID_BUILD_OPTIONS}, cookie);
+  idekit::AddStandardButtons(app, {ID_FIND_IN_FILES, 0}, cookie);
   ReleaseHeld(shell.editJump);
   if (FAILED(CFFEditJump::CreateComObject(nullptr, IID_IFFEditJump, reinterpret_cast<void**>(&shell.editJump))) ||
       !shell.editJump) {

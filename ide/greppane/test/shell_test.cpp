@@ -49,6 +49,24 @@ TEST_F(GrepShellTest, ConnectionRegistersCommandsAndOffersOnlyTheVersion) {
   }
 }
 
+// Find in Files goes in its menu after a separator, the options item
+// without one, its category named by its text up to a line break; the
+// standard bar gets the Find in Files button and a gap after it.
+TEST_F(GrepShellTest, ConnectionEntersTheMenusCategoriesAndStandardBarButtons) {
+  host_->acceptRegistrations = true;
+  ASSERT_EQ(Connect(), S_OK);
+  const std::string find = greppane::GrepText(4212), options = greppane::GrepText(4213);
+  const std::vector<std::string> want = {
+      "InsertMenu " + find + " 8 1024 36096 1 7",
+      "SetCommandCategory " + find + " 36096 1 7",
+      "InsertMenu " + options + " 4 1024 36097 0 7",
+      "SetCommandCategory " + options.substr(0, options.find('\n')) + " 36097 1 7",
+      "EntrySystemToolButton 59392 Standard 12 0 36096 7",
+      "EntrySystemToolButton 59392 Standard 12 0 0 7",
+  };
+  EXPECT_EQ(host_->registrations, want);
+}
+
 TEST_F(GrepShellTest, StartupBindsOnceAndAddsTheTabOnce) {
   ConnectWithPartners();
   EXPECT_EQ(Notify(4108), S_OK);

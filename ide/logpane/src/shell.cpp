@@ -6,6 +6,7 @@
 #include "cuehost/service.h"
 #include "faulthelp/service.h"
 #include "hostservice.h"
+#include "idekit/hostcommands.h"
 #include "kitbag/convert.h"
 #include "kitbag/cpufamily.h"
 #include "kitbag/program.h"
@@ -185,19 +186,10 @@ HRESULT RegisterCommands(zaddin::IApplication* app, bool first, LONG cookie) {
     SysFreeString(name);
     if (FAILED(hr)) return S_FALSE;
   }
-  BSTR menu = zo::BstrFromAnsi(LogPaneText(4114));
-  app->InsertMenu(menu, 0, 1024, ID_LOGPANE_TOGGLE, FALSE, cookie, &result);
-  LONG windowIds[] = {ID_LOGPANE_TOGGLE, ID_LOGPANE_NEXT_TAB};
-  app->SetCommandCategory(menu, windowIds, 2, cookie, &result);
-  SysFreeString(menu);
-  BSTR output = zo::BstrFromAnsi(LogPaneText(4111));
-  LONG messageIds[] = {ID_LOGPANE_NEXT_MESSAGE, ID_LOGPANE_PREVIOUS_MESSAGE};
-  app->SetCommandCategory(output, messageIds, 2, cookie, &result);
-  SysFreeString(output);
-  BSTR standard = zo::BstrFromAnsi("Standard");
-  app->EntrySystemToolButton(0xE800, standard, 12, 0, ID_LOGPANE_TOGGLE, cookie, &result);
-  SysFreeString(standard);
-  app->CreateSystemToolButton(-1, &result);
+  idekit::InsertMenuWithCategory(app, LogPaneText(4114), 0, 1024, ID_LOGPANE_TOGGLE, FALSE,
+                                 {ID_LOGPANE_TOGGLE, ID_LOGPANE_NEXT_TAB}, cookie);
+  idekit::SetCommandCategory(app, LogPaneText(4111), {ID_LOGPANE_NEXT_MESSAGE, ID_LOGPANE_PREVIOUS_MESSAGE}, cookie);
+  idekit::AddStandardButtons(app, {ID_LOGPANE_TOGGLE}, cookie);
   app->AddKeyBinding(instance, 4104, cookie, &result);
   return S_OK;
 }

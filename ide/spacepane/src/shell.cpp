@@ -2,6 +2,7 @@
 #include <strings.h>
 
 #include "addin/hostservice.h"
+#include "idekit/hostcommands.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "spacepane.h"
@@ -50,15 +51,9 @@ HRESULT RegisterWithHost(zaddin::IApplication* app, bool first, LONG cookie) {
     SysFreeString(name);
     if (!HostSaidYes(hr, result)) return S_FALSE;
   }
-  BSTR menu = zo::BstrFromAnsi(SpaceText(IDS_SPACEPANE_MENU));
-  app->InsertMenu(menu, 0, 0x400, ID_SPACEPANE_TOGGLE, FALSE, cookie, &result);
-  LONG category[] = {ID_SPACEPANE_TOGGLE, ID_SPACEPANE_NEXT_TAB};
-  app->SetCommandCategory(menu, category, 2, cookie, &result);
-  SysFreeString(menu);
-  BSTR standard = zo::BstrFromAnsi("Standard");
-  app->EntrySystemToolButton(0xE800, standard, 12, 0, ID_SPACEPANE_TOGGLE, cookie, &result);
-  SysFreeString(standard);
-  app->CreateSystemToolButton(-1, &result);
+  idekit::InsertMenuWithCategory(app, SpaceText(IDS_SPACEPANE_MENU), 0, 0x400, ID_SPACEPANE_TOGGLE, FALSE,
+                                 {ID_SPACEPANE_TOGGLE, ID_SPACEPANE_NEXT_TAB}, cookie);
+  idekit::AddStandardButtons(app, {ID_SPACEPANE_TOGGLE}, cookie);
   app->AddKeyBinding(instance, IDR_SPACEPANE_KEYS, cookie, &result);
   return S_OK;
 }

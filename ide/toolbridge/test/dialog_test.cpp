@@ -5,12 +5,16 @@
 #include "dialog.h"
 #include "fixture.h"
 #include "gdi/raster.h"
+#include "addin/appstub.h"
+#include "idekit/debughelp.h"
+#include "shell/htmlhelp.h"
 #include "testkit/dialogs.h"
 #include "testkit/golden.h"
 #include "ui/commctrl.h"
 #include "ui/queue.h"
 #include "ui/snapshot.h"
 #include "ui/zui.h"
+#include "ui/messages.h"
 
 namespace tbtest {
 namespace {
@@ -83,6 +87,65 @@ TEST_F(ToolBridgeDialog, ListsFoundAndConnectedToolsAndConnectsTheSelectedOne) {
   EXPECT_TRUE(Info().server().findClient(chart.hwnd));
   ASSERT_EQ(chart.received.size(), 2u) << "then the version request";
   EXPECT_EQ(Word(chart.received[1], 8), 0x204u);
+}
+
+// A host that answers its help file's path, or fails the question.
+class HelpHost : public zc::ComClass<HelpHost, zaddin::ApplicationStub> {
+ public:
+  HRESULT get_HelpFilePath(BSTR* path) override {
+    if (!answers) return E_FAIL;
+    *path = zo::BstrFromAnsi(file);
+    return S_OK;
+  }
+  bool answers = true;
+  std::string file;
+};
+
+// A debugger page is shown from the file beside the host's help file; a
+// host without a path still gets the page asked for.
+TEST(DebugHelpPage, OpensThePageOfTheDebuggersHelpFileBesideTheHostsOne) {
+  struct Case {
+    bool host, answers;
+    const char* file;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {true, true, "C:\\Zelt\\Help\\Zelt.chm", "C:\\Zelt\\Help\\Zelt_debug.chm::\\html\\Page.htm"},
+      {true, true, "D:\\Other.chm", "D:\\Other.chm::\\html\\Page.htm"},
+      {true, true, "", "::\\html\\Page.htm"},
+      {true, false, "C:\\Zelt\\Help\\Zelt.chm", "::\\html\\Page.htm"},
+      {false, false, "", "::\\html\\Page.htm"},
+  };
+  for (const Case& c : cases) {
+    auto host = zc::MakeObject<HelpHost>();
+    host->answers = c.answers;
+    host->file = c.file;
+    zsh::ClearHtmlHelpLog();
+    idekit::ShowDebugHelpPage(c.host ? static_cast<zaddin::IApplication*>(host.Get()) : nullptr, "Page.htm");
+    const auto log = zsh::HtmlHelpLog();
+    ASSERT_EQ(log.size(), 1u) << c.file;
+    EXPECT_EQ(log[0].file, c.shown);
+    EXPECT_EQ(log[0].command, UINT{HH_DISPLAY_TOPIC});
+  }
+}
+
+TEST_F(ToolBridgeDialog, F1ShowsTheDialogsPage) {
+  Connect();
+  StartSession();
+  zsh::ClearHtmlHelpLog();
+  bool shown = false;
+  zt::ModalHookScope hook([&](HWND dialog) {
+    shown = true;
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    SendMessageA(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    EndDialog(dialog, IDCANCEL);
+  });
+  ASSERT_EQ(command_->OnCommand(0x9800), S_OK);
+  ASSERT_TRUE(shown);
+  const auto log = zsh::HtmlHelpLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].file, "::\\html\\EXTTOOL_DLG_Connect.htm") << "the test host's help path is empty";
 }
 
 }  // namespace

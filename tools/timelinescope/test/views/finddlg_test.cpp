@@ -206,6 +206,48 @@ TEST_F(FindDialog, AnI4TrackStartsWithServiceCallsAndItsTargetsFollowTheCall) {
   EXPECT_EQ(Texts(List(page, kFindList3)), (std::vector<std::string>{"(All)"}));
 }
 
+// The lists hand values, not places: loading picks the item of the value
+// wherever the sorted list put it (the first item for a value it lacks),
+// saving reads the chosen item's value, and no chosen item reads as none.
+TEST_F(FindDialog, TheListsLoadTheItemOfAValueAndSaveTheChosenItemsValue) {
+  Open(kRtosQuorI4);
+  Command(kCmdFind);
+  ASSERT_NE(Finder(), nullptr);
+  CTrackFindPage* page = Finder()->GetActivePage();
+  ASSERT_EQ(page->Kind(), kFindSrvcall);
+  const std::vector<FindChoice> errors = page->Choices(kFindList4);
+  ASSERT_GT(errors.size(), 2u);
+  CComboBox* codes = List(page, kFindList4);
+  CComboBox* objects = List(page, kFindList2);
+  auto shown = [](CComboBox* box) {
+    CString text;
+    if (box->GetCurSel() >= 0) box->GetLBText(box->GetCurSel(), text);
+    return std::string(static_cast<LPCSTR>(text));
+  };
+
+  page->m_criteria.errorCode = errors.back().code;
+  page->m_criteria.object = FindObject{4, 40000};
+  page->UpdateData(FALSE);
+  EXPECT_EQ(shown(codes), static_cast<LPCSTR>(errors.back().text));
+  EXPECT_EQ(shown(objects), "Int");
+  page->m_criteria.errorCode = 0x7fffffff;
+  page->m_criteria.object = FindObject{9, 9};
+  page->UpdateData(FALSE);
+  EXPECT_EQ(codes->GetCurSel(), 0);
+  EXPECT_EQ(objects->GetCurSel(), 0);
+
+  Pick(page, kFindList4, static_cast<LPCSTR>(errors[1].text));
+  Pick(page, kFindList2, "Main");
+  page->UpdateData(TRUE);
+  EXPECT_EQ(page->m_criteria.errorCode, errors[1].code);
+  EXPECT_EQ(page->m_criteria.object, (FindObject{0, 1}));
+  codes->SetCurSel(-1);
+  objects->SetCurSel(-1);
+  page->UpdateData(TRUE);
+  EXPECT_EQ(page->m_criteria.errorCode, -1);
+  EXPECT_EQ(page->m_criteria.object, FindObject{});
+}
+
 TEST_F(FindDialog, APictureOfTheFinderOnItsHandlerPage) {
   zgdi::SetRasterEnabled(true);
   Open(kRtosQuor);
