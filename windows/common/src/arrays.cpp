@@ -4,22 +4,31 @@
 
 namespace dbgwin {
 
-bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out) {
+namespace {
+
+template <class T>
+bool ReadArray(SAFEARRAY* array, std::vector<T>& out) {
   out.clear();
   if (!array || SafeArrayGetDim(array) != 1) return false;
   LONG low = 0, high = -1;
   SafeArrayGetLBound(array, 1, &low);
   SafeArrayGetUBound(array, 1, &high);
   for (LONG i = low; i <= high; ++i) {
-    std::uint32_t id = 0;
-    if (FAILED(SafeArrayGetElement(array, &i, &id))) {
+    T element = 0;
+    if (FAILED(SafeArrayGetElement(array, &i, &element))) {
       out.clear();
       return false;
     }
-    out.push_back(id);
+    out.push_back(element);
   }
   return true;
 }
+
+}  // namespace
+
+bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out) { return ReadArray(array, out); }
+
+bool ReadByteArray(SAFEARRAY* array, std::vector<std::uint8_t>& out) { return ReadArray(array, out); }
 
 VARIANT IdArrayRef(SAFEARRAY** array) {
   *array = nullptr;

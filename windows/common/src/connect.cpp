@@ -1,6 +1,7 @@
 #include "dbgwin/connect.h"
 
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "addin/addin.h"
@@ -104,6 +105,41 @@ void RegisterAddinClasses(const zc::ServerInfo& server, std::initializer_list<co
       cookies.push_back(cookie);
     factory->Release();
   }
+}
+
+std::string ProgIdScript(const std::string& progId) {
+  // "$" stands for the ProgID.
+  static const char kTemplate[] =
+      "[HKCR\\$.%VERSION%]\n"
+      "@=\"%DESCRIPTION%\"\n"
+      "[HKCR\\$.%VERSION%\\CLSID]\n"
+      "@=\"%CLSID%\"\n"
+      "[HKCR\\$]\n"
+      "@=\"%DESCRIPTION%\"\n"
+      "[HKCR\\$\\CLSID]\n"
+      "@=\"%CLSID%\"\n"
+      "[HKCR\\$\\CurVer]\n"
+      "@=\"$.%VERSION%\"\n"
+      "[HKCR\\CLSID\\%CLSID%]\n"
+      "@=\"%DESCRIPTION%\"\n"
+      "[HKCR\\CLSID\\%CLSID%\\ProgID]\n"
+      "@=\"$.%VERSION%\"\n"
+      "[HKCR\\CLSID\\%CLSID%\\VersionIndependentProgID]\n"
+      "@=\"$\"\n"
+      "[HKCR\\CLSID\\%CLSID%\\Programmable]\n"
+      "[HKCR\\CLSID\\%CLSID%\\InprocServer32]\n"
+      "@=\"%MODULE%\"\n"
+      "\"ThreadingModel\"=\"%THREADINGMODEL%\"\n"
+      "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"
+      "@=\"%LIBID%\"\n";
+  std::string script;
+  for (const char* c = kTemplate; *c; ++c) {
+    if (*c == '$')
+      script += progId;
+    else
+      script += *c;
+  }
+  return script;
 }
 
 void RevokeAddinClasses(std::vector<DWORD>& cookies) {

@@ -376,29 +376,7 @@ ZO_LIST_DISPATCH_TABLE(IWatch, ZELT_EXPRVIEW_WATCH_MEMBERS)
 namespace {
 
 // The two window services are registered as "Watch.<class>".
-const char* const kWatchProgIdScript =
-    "[HKCR\\Watch.%CLASS%.%VERSION%]\n"
-    "@=\"%DESCRIPTION%\"\n"
-    "[HKCR\\Watch.%CLASS%.%VERSION%\\CLSID]\n"
-    "@=\"%CLSID%\"\n"
-    "[HKCR\\Watch.%CLASS%]\n"
-    "@=\"%DESCRIPTION%\"\n"
-    "[HKCR\\Watch.%CLASS%\\CLSID]\n"
-    "@=\"%CLSID%\"\n"
-    "[HKCR\\Watch.%CLASS%\\CurVer]\n"
-    "@=\"Watch.%CLASS%.%VERSION%\"\n"
-    "[HKCR\\CLSID\\%CLSID%]\n"
-    "@=\"%DESCRIPTION%\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\ProgID]\n"
-    "@=\"Watch.%CLASS%.%VERSION%\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\VersionIndependentProgID]\n"
-    "@=\"Watch.%CLASS%\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\Programmable]\n"
-    "[HKCR\\CLSID\\%CLSID%\\InprocServer32]\n"
-    "@=\"%MODULE%\"\n"
-    "\"ThreadingModel\"=\"%THREADINGMODEL%\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"
-    "@=\"%LIBID%\"\n";
+const std::string kWatchProgIdScript = dbgwin::ProgIdScript("Watch.%CLASS%");
 
 const zc::ClassEntry kExprViewClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
@@ -408,8 +386,10 @@ const zc::ClassEntry kExprViewClasses[] = {
     zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
     zc::ClassOf<CAutoVarService>(CLSID_AutoVarService, "AutoVarService")
         .Threading("Apartment")
-        .Script(kWatchProgIdScript),
-    zc::ClassOf<CEvalService>(CLSID_EvalService, "EvalService").Threading("Apartment").Script(kWatchProgIdScript),
+        .Script(kWatchProgIdScript.c_str()),
+    zc::ClassOf<CEvalService>(CLSID_EvalService, "EvalService")
+        .Threading("Apartment")
+        .Script(kWatchProgIdScript.c_str()),
     zc::ClassOf<CAutoVariableAuto>(CLSID_AutoVariable, "AutoVariable").Threading("Both"),
     zc::ClassOf<CWatchAuto>(CLSID_Watches, "Watches").Threading("Both"),
     zc::ClassOf<CWatchItemAuto>(CLSID_Watch, "Watch").Threading("Both"),

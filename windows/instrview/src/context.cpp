@@ -1,5 +1,6 @@
 #include "context.h"
 
+#include "dbgwin/arrays.h"
 #include "com/objbase.h"
 #include "dbgfunc/targetkind.h"
 #include "dbgwin/errors.h"
@@ -207,15 +208,7 @@ std::vector<std::uint8_t> ArrayBytes(const VARIANT& value) {
   const VARIANT& v = value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal ? *value.pvarVal : value;
   if (v.vt == VT_UI1) return {v.bVal};
   SAFEARRAY* array = (v.vt & VT_BYREF) ? (v.pparray ? *v.pparray : nullptr) : v.parray;
-  if (!(v.vt & VT_ARRAY) || !array) return bytes;
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(array, 1, &lower);
-  SafeArrayGetUBound(array, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    BYTE b = 0;
-    SafeArrayGetElement(array, &i, &b);
-    bytes.push_back(b);
-  }
+  if (v.vt & VT_ARRAY) dbgwin::ReadByteArray(array, bytes);
   return bytes;
 }
 

@@ -8,10 +8,14 @@
 #include "stateviews.h"
 #include "pages.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
+#include <vector>
 
 #include "addin/fontcolor.h"
 #include "com/comptr.h"
+#include "dbgwin/arrays.h"
 #include "dbgfunc/commands.h"
 #include "framework.h"
 #include "kernelcodes.h"
@@ -200,16 +204,9 @@ bool CookieListed(const VARIANT& list, LONG cookie) {
   while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
   if ((v->vt & ~VT_BYREF) != (VT_ARRAY | VT_UI4)) return false;
   SAFEARRAY* array = v->vt & VT_BYREF ? (v->pparray ? *v->pparray : nullptr) : v->parray;
-  if (!array) return false;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(array, 1, &lo);
-  SafeArrayGetUBound(array, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    ULONG value = 0;
-    SafeArrayGetElement(array, &i, &value);
-    if (static_cast<LONG>(value) == cookie) return true;
-  }
-  return false;
+  std::vector<std::uint32_t> cookies;
+  if (!dbgwin::ReadIdArray(array, cookies)) return false;
+  return std::find(cookies.begin(), cookies.end(), static_cast<std::uint32_t>(cookie)) != cookies.end();
 }
 
 bool IsShortZero(const VARIANT& v) {

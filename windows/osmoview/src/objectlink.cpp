@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "dbgwin/arrays.h"
 #include "com/comptr.h"
 #include "com/objbase.h"
 #include "oleaut/bstr.h"
@@ -31,17 +32,7 @@ LONG LongMember(IDispatch* object, const char* member) {
 
 // The elements of a one-dimensional byte array; false for any other answer.
 bool ArrayBytes(const VARIANT& v, std::vector<BYTE>& out) {
-  if (v.vt != (VT_ARRAY | VT_UI1) || !v.parray || SafeArrayGetDim(v.parray) != 1) return false;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(v.parray, 1, &lo);
-  SafeArrayGetUBound(v.parray, 1, &hi);
-  out.clear();
-  for (LONG i = lo; i <= hi; ++i) {
-    BYTE b = 0;
-    SafeArrayGetElement(v.parray, &i, &b);
-    out.push_back(b);
-  }
-  return true;
+  return v.vt == (VT_ARRAY | VT_UI1) && dbgwin::ReadByteArray(v.parray, out);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "dbgwin/arrays.h"
 #include "addin/addin.h"
 #include "dbgwin/errors.h"
 #include "oleaut/bstr.h"
@@ -102,15 +103,7 @@ bool TakeItemSet(const VARIANT& names, const VARIANT& values, const VARIANT& fla
   out = StatusItemSet();
   if (!TextArray(names, out.names) || !TextArray(values, out.values) || !TextArray(explanations, out.explanations))
     return false;
-  if (flags.vt != (VT_ARRAY | VT_UI1) || !flags.parray) return false;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(flags.parray, 1, &lo);
-  SafeArrayGetUBound(flags.parray, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    BYTE b = 0;
-    SafeArrayGetElement(flags.parray, &i, &b);
-    out.whileRunning.push_back(b);
-  }
+  if (flags.vt != (VT_ARRAY | VT_UI1) || !dbgwin::ReadByteArray(flags.parray, out.whileRunning)) return false;
   const std::size_t n = out.names.size();
   return n > 0 && out.values.size() == n && out.explanations.size() == n && out.whileRunning.size() == n;
 }

@@ -135,29 +135,7 @@ namespace {
 
 // The event dialog service keeps the ProgID the breakpoint window had
 // before it was named StopView.
-const char* const kEventDialogScript =
-    "[HKCR\\BreakPoint.EventDialogService.%VERSION%]\n"
-    "@=\"%DESCRIPTION%\"\n"
-    "[HKCR\\BreakPoint.EventDialogService.%VERSION%\\CLSID]\n"
-    "@=\"%CLSID%\"\n"
-    "[HKCR\\BreakPoint.EventDialogService]\n"
-    "@=\"%DESCRIPTION%\"\n"
-    "[HKCR\\BreakPoint.EventDialogService\\CLSID]\n"
-    "@=\"%CLSID%\"\n"
-    "[HKCR\\BreakPoint.EventDialogService\\CurVer]\n"
-    "@=\"BreakPoint.EventDialogService.%VERSION%\"\n"
-    "[HKCR\\CLSID\\%CLSID%]\n"
-    "@=\"%DESCRIPTION%\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\ProgID]\n"
-    "@=\"BreakPoint.EventDialogService.%VERSION%\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\VersionIndependentProgID]\n"
-    "@=\"BreakPoint.EventDialogService\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\Programmable]\n"
-    "[HKCR\\CLSID\\%CLSID%\\InprocServer32]\n"
-    "@=\"%MODULE%\"\n"
-    "\"ThreadingModel\"=\"%THREADINGMODEL%\"\n"
-    "[HKCR\\CLSID\\%CLSID%\\TypeLib]\n"
-    "@=\"%LIBID%\"\n";
+const std::string kEventDialogScript = dbgwin::ProgIdScript("BreakPoint.EventDialogService");
 
 const zc::ClassEntry kStopViewClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
@@ -168,7 +146,7 @@ const zc::ClassEntry kStopViewClasses[] = {
     zc::ClassOf<CEventEnable>(CLSID_EventEnable, "EventEnable").Threading("Both"),
     zc::ClassOf<CEventDialogService>(CLSID_EventDialogService, "EventDialogService")
         .Threading("Both")
-        .Script(kEventDialogScript),
+        .Script(kEventDialogScript.c_str()),
 };
 
 }  // namespace

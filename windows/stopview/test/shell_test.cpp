@@ -8,6 +8,7 @@
 #include "stopview_support.h"
 #include "ui/zui.h"
 #include "win/handles.h"
+#include "win/registry.h"
 
 namespace svtest {
 namespace {
@@ -63,6 +64,37 @@ TEST_F(StopViewTest, TheObjectsComeByNameFromTheirClassFactories) {
   zc::ComPtr<stopview::IBreakMap> made;
   EXPECT_EQ(S_OK, CoCreateInstance(stopview::CLSID_BreakMap, nullptr, CLSCTX_INPROC_SERVER, stopview::IID_IBreakMap,
                                    reinterpret_cast<void**>(made.GetAddressOf())));
+}
+
+// The value of a key under HKCR (empty when there is none).
+std::string ClassKey(const std::string& path, const char* value = nullptr) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return std::string();
+  char text[512] = {};
+  DWORD size = sizeof text - 1;
+  const LONG rc = RegQueryValueExA(key, value, nullptr, nullptr, reinterpret_cast<LPBYTE>(text), &size);
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS ? std::string(text) : std::string();
+}
+
+// The event dialog service keeps its old ProgID; the others take the library's.
+TEST_F(StopViewTest, RegistrationKeepsTheEventDialogServicesOwnProgId) {
+  ASSERT_EQ(S_OK, zc::ServerRegister(stopview::kStopViewServer, &stopview::kStopViewServer));
+  const std::string id = zc::FormatGuid(stopview::CLSID_EventDialogService);
+  const std::string progId = "BreakPoint.EventDialogService";
+  EXPECT_EQ(id, ClassKey(progId + "\\CLSID"));
+  EXPECT_EQ(id, ClassKey(progId + ".1\\CLSID"));
+  EXPECT_EQ(progId + ".1", ClassKey(progId + "\\CurVer"));
+  EXPECT_FALSE(ClassKey(progId).empty());
+  EXPECT_EQ(ClassKey(progId), ClassKey(progId + ".1"));
+  EXPECT_EQ(ClassKey(progId), ClassKey("CLSID\\" + id));
+  EXPECT_EQ(progId + ".1", ClassKey("CLSID\\" + id + "\\ProgID"));
+  EXPECT_EQ(progId, ClassKey("CLSID\\" + id + "\\VersionIndependentProgID"));
+  EXPECT_EQ("Both", ClassKey("CLSID\\" + id + "\\InprocServer32", "ThreadingModel"));
+  EXPECT_FALSE(ClassKey("CLSID\\" + id + "\\InprocServer32").empty());
+  EXPECT_EQ(zc::FormatGuid(stopview::LIBID_StopView), ClassKey("CLSID\\" + id + "\\TypeLib"));
+  EXPECT_EQ("", ClassKey("StopView.EventDialogService\\CLSID"));
+  EXPECT_EQ(zc::FormatGuid(stopview::CLSID_BreakMap), ClassKey("StopView.BreakMap\\CLSID"));
 }
 
 // The presence query, in the two forms other windows send it.

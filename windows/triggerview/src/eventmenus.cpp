@@ -1,6 +1,7 @@
 // The event window's context menu, its group pop-ups, the drop menu and
 // what a drop onto the event tree does.
 #include <algorithm>
+#include <string>
 
 #include "addin.h"
 #include "dbgwin/errors.h"
@@ -20,6 +21,14 @@ namespace {
 using Ids = CEventDlg::Ids;
 
 bool Holds(const Ids& ids, std::uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// A sequence group's members, clear events and name; a refused read is
+// shown and answers false.
+bool ReadSequenceShown(std::uint32_t group, Ids& members, Ids& clears, std::string& text) {
+  const HRESULT read = ReadSequence(Events(), group, members, clears, text);
+  if (FAILED(read)) ShowEventError(read);
+  return SUCCEEDED(read);
+}
 
 bool LoadEventMenu(CMenu& menu) {
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
@@ -256,11 +265,7 @@ void CEventDlg::OnDrop(std::uint32_t target) {
   if (allMembers && target == group) return;
   Ids members, clears;
   std::string text;
-  const HRESULT read = ReadSequence(Events(), group, members, clears, text);
-  if (FAILED(read)) {
-    ShowEventError(read);
-    return;
-  }
+  if (!ReadSequenceShown(group, members, clears, text)) return;
   const SHORT trigger = dbgwin::EventTrigger(Events(), group);
   if (allMembers) {
     // The dropped members move in front of the member they were dropped on.
@@ -340,11 +345,7 @@ void CEventDlg::AddToListedGroup(int which, std::size_t n) {
   } else {
     Ids members, clears;
     std::string text;
-    const HRESULT read = ReadSequence(Events(), group, members, clears, text);
-    if (FAILED(read)) {
-      ShowEventError(read);
-      return;
-    }
+    if (!ReadSequenceShown(group, members, clears, text)) return;
     members.insert(members.end(), refs.begin(), refs.end());
     OpenSequenceDialog(group, members, clears, dbgwin::EventTrigger(Events(), group), 0);
   }

@@ -15,6 +15,8 @@ namespace dbgwin {
 // The event ids of a one-dimensional SAFEARRAY of VT_UI4; false (out
 // empty) when an element cannot be read.
 bool ReadIdArray(SAFEARRAY* array, std::vector<std::uint32_t>& out);
+// The same for the bytes of a SAFEARRAY of VT_UI1.
+bool ReadByteArray(SAFEARRAY* array, std::vector<std::uint8_t>& out);
 // A server list member that hands back a SAFEARRAY of VT_UI4 through a
 // VT_BYREF|VT_ARRAY|VT_UI4 VARIANT: read into out (emptied first) and
 // destroyed.  False when the call failed, gave none or an element could

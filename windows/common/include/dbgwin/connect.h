@@ -203,6 +203,11 @@ zc::ClassEntry FontColorClassEntry(const CLSID& clsid) {
   return e;
 }
 
+// The registry script of a class registered under a ProgID of its own:
+// progId (which may use the script's variables, "Watch.%CLASS%") and
+// progId.<version>, with the keys the standard script writes.
+std::string ProgIdScript(const std::string& progId);
+
 // ICommand::get_Object of a window add-in: the text after the first "."
 // of progId compared without case with the offered names; the object
 // offered under the matching name as IDispatch, or S_OK with null.

@@ -1,6 +1,8 @@
 #include "window/autovar.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "addin.h"
 #include "addin/addin.h"
@@ -316,15 +318,11 @@ void CAutoVarBar::RefreshAutoVariables() {
   pilothub::IExecutionCommand* execution = Addin().execution;
   if (!execution || !combo_) return;
   CComVariant levels;
-  if (execution->GetCallStackInfoArray(&levels) != S_OK || levels.vt != (VT_ARRAY | VT_UI4) || !levels.parray ||
-      SafeArrayGetDim(levels.parray) != 1)
+  std::vector<std::uint32_t> frames;
+  if (execution->GetCallStackInfoArray(&levels) != S_OK || levels.vt != (VT_ARRAY | VT_UI4) ||
+      !dbgwin::ReadIdArray(levels.parray, frames))
     return;
-  LONG low = 0, high = -1;
-  SafeArrayGetLBound(levels.parray, 1, &low);
-  SafeArrayGetUBound(levels.parray, 1, &high);
-  for (LONG i = low; i <= high; ++i) {
-    ULONG frame = 0;
-    SafeArrayGetElement(levels.parray, &i, &frame);
+  for (const std::uint32_t frame : frames) {
     BSTR text = nullptr;
     execution->GetCallStackInfoText(frame, 1, 2, &text);
     combo_->AddString(FrameText(zo::AnsiFromBstr(text)).c_str());
