@@ -22,8 +22,6 @@ namespace fxhistkc {
 
 namespace {
 
-constexpr const char* kTraceSection = "Trace";
-
 const fxtrace::NamedId kKavelExtended[] = {{"put_PCTraceMessage", 1001}, {"get_TriggerPosition", 1002},
                                            {"get_RecordingSize", 4014},  {"put_RecordingSize", 4015},
                                            {"SetBlockPC", 4028},         {"GetAvailTrgStatus", 4029}};
@@ -60,19 +58,6 @@ CTraceFunctionKavelC::~CTraceFunctionKavelC() = default;
 
 CTetherInfo* CTraceFunctionKavelC::Info() const { return ThePartners().Get<CTetherInfo>(kTetherInfo); }
 CTetherTimer* CTraceFunctionKavelC::Timer() const { return ThePartners().Get<CTetherTimer>(kTetherTimer); }
-
-std::string CTraceFunctionKavelC::Config(const std::string& key, const char* fallback) const {
-  return ThePartners().ConfigString(kTraceSection, key, fallback);
-}
-LONG CTraceFunctionKavelC::ConfigInt(const std::string& key, LONG fallback) const {
-  return ThePartners().ConfigInt(kTraceSection, key, fallback);
-}
-
-SHORT CTraceFunctionKavelC::ManagerWord(const char* member) const {
-  SHORT value = 0;
-  if (FAILED(ThePartners().Call(member, {zo::ByRef(&value)}))) return 0;
-  return value;
-}
 
 CTraceFunctionKavelC::Identity CTraceFunctionKavelC::ReadIdentity() const {
   if (holding_) return held_;

@@ -29,148 +29,52 @@ HRESULT CTraceFunctionKavelC::Pause() {
 
 // Runs a setter's target requests between a pause and a resume; a failure
 // to resume is answered instead of the requests' result.
-template <class Body>
-HRESULT CTraceFunctionKavelC::Paused(Body&& body) {
+HRESULT CTraceFunctionKavelC::RunRequests(const std::function<HRESULT()>& requests) {
   const bool wasOn = recording != 0;
   if (HRESULT hr = Pause()) return hr;
-  const HRESULT result = body();
+  const HRESULT result = requests();
   if (wasOn)
     if (HRESULT hr = SetTraceRecording(1)) return hr;
   return result;
 }
 
-HRESULT CTraceFunctionKavelC::SetTraceMode(SHORT modeArg) {
-  int mode = modeArg;
-  if (HRESULT hr = RunningCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    if (mode < 0 || mode > 2) mode = 0;
-    traceMode = SHORT(mode);
-    if (mode != 0) fullBreak = 0;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    const int rc = t->SetTraceMode(fxtrace::TraceModeCode(mode), fxtrace::TracePointCode(triggerPoint));
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
-    traceMode = SHORT(mode);
-    if (mode == 1 || mode == 2)
-      if (t->SetTraceFullBreak(nullptr, 0, 0) >= 0) fullBreak = 0;
-    SendPodOptions();
-    return 0;
-  });
-}
-
-void CTraceFunctionKavelC::SendPodOptions() {
+void CTraceFunctionKavelC::ResendPodSettings() {
   SetTraceSettingA(ext);
   SetTraceSettingB(tagclk);
+}
+
+HRESULT CTraceFunctionKavelC::SetTraceMode(SHORT mode) {
+  if (HRESULT hr = RunningCheck()) return hr;
+  return ChangeTraceMode(mode);
 }
 
 HRESULT CTraceFunctionKavelC::SetTraceModeAndSize(LONG point, LONG delay) {
   if (traceMode != 1) return 1;
   if (HRESULT hr = RunningCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    triggerPoint = SHORT(point);
-    delayCount = delay;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    int rc = t->SetTraceMode(2, fxtrace::TracePointCode(int(point)));
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    if (fxtrace::TracePointCode(int(point)) == 3) {
-      rc = t->SetTraceCondition(0, int(delay));
-      if (rc < 0) {
-        t->SetTraceMode(2, fxtrace::TracePointCode(triggerPoint));
-        return pilothub::OrCode(pilothub::kSettingRefused, rc);
-      }
-      delayCount = delay;
-    }
-    triggerPoint = SHORT(point);
-    SendPodOptions();
-    return 0;
-  });
+  return ChangeDelayedTrigger(point, delay);
 }
 
 HRESULT CTraceFunctionKavelC::SetTraceTrigger(LONG point, LONG sample) {
   if (traceMode != 2) return 1;
   if (HRESULT hr = RunningCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    triggerPoint = SHORT(point);
-    sampleCount = sample;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    int rc = t->SetTraceMode(1, fxtrace::TracePointCode(int(point)));
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    rc = t->SetTraceCondition(1, int(sample));
-    if (rc >= 0) rc = t->SetTraceCondition(2, 1);
-    if (rc < 0) {
-      t->SetTraceMode(1, fxtrace::TracePointCode(triggerPoint));
-      return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    }
-    triggerPoint = SHORT(point);
-    sampleCount = sample;
-    return 0;
-  });
+  return ChangeSampledTrigger(point, sample);
 }
 
 HRESULT CTraceFunctionKavelC::SetRecordMode(SHORT value) {
   if (HRESULT hr = RunningCheck()) return hr;
   if (traceMode != 0) return 1;
-  const std::string text = Config("RecordMode", "0,1,2,3,4,5,6");
-  std::vector<DWORD> allowed;
-  if (!text.empty())
-    for (const std::string& item : fxc::SplitText(text, ',')) allowed.push_back(fxc::ParsePrefixed(item));
-  bool listed = false;
-  for (DWORD v : allowed) listed = listed || LONG(v) == value;
-  if (!listed) return 1;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    fullBreak = value == 1;
-    overwrite = value == 2;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    int rc = t->SetTraceCondition(2, value == 2);
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    overwrite = value == 2;
-    rc = t->SetTraceFullBreak(allowed.data(), value == 1, int(allowed.size()));
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    fullBreak = value == 1;
-    return 0;
-  });
+  return ChangeRecordMode(value, overwrite);
 }
 
 HRESULT CTraceFunctionKavelC::SetTraceSettingA(SHORT value) {
   if (HRESULT hr = RunningCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    ext = value;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    const int rc = t->SetTraceCondition(3, value);
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    ext = value;
-    return 0;
-  });
+  return ChangePodSetting(3, value, ext);
 }
 
 HRESULT CTraceFunctionKavelC::SetTraceSettingB(SHORT value) {
   if (HRESULT hr = RunningCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    tagclk = value;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    const int rc = t->SetTraceCondition(4, value);
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    tagclk = value;
+  return ChangePodSetting(4, value, tagclk, [this] {
     if (CTetherTimer* timer = Timer()) timer->SetTimer(2, 1);
-    return 0;
   });
 }
 

@@ -150,9 +150,6 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
 
   CTetherInfo* Info() const;
   CTetherTimer* Timer() const;
-  std::string Config(const std::string& key, const char* fallback) const;
-  LONG ConfigInt(const std::string& key, LONG fallback) const;
-  SHORT ManagerWord(const char* member) const;
   // The identity words, read from the manager, or the ones an operation
   // holds while it runs (one reading for all the cells of a record).
   struct Identity {
@@ -176,9 +173,8 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
  private:
   HRESULT RunningCheck() const;
   HRESULT Pause();
-  template <class Body>
-  HRESULT Paused(Body&& body);
-  void SendPodOptions();
+  HRESULT RunRequests(const std::function<HRESULT()>& requests) override;
+  void ResendPodSettings() override;
   void TakeTraceMemory();
   std::string CellText(LONG index, const std::uint8_t* frame, const std::string& column, bool& drop);
   std::string StatusCell(LONG index, std::uint64_t value, const fxtrace::EmuHeadDef& head);

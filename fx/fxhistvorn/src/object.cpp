@@ -13,7 +13,6 @@ namespace fxhistvorn {
 
 namespace {
 
-constexpr const char* kVornSection = "Trace";
 constexpr const char* kVornProperty = "TraceProperty";
 
 }  // namespace
@@ -30,18 +29,6 @@ CTraceFunctionVorn& TheTraceFunction() {
 
 CTraceFunctionVorn::CTraceFunctionVorn() : CBusTraceFunction(ThePartners()) {}
 CTraceFunctionVorn::~CTraceFunctionVorn() = default;
-
-std::string CTraceFunctionVorn::Config(const std::string& key, const char* fallback) const {
-  return ThePartners().ConfigString(kVornSection, key, fallback);
-}
-LONG CTraceFunctionVorn::ConfigInt(const std::string& key, LONG fallback) const {
-  return ThePartners().ConfigInt(kVornSection, key, fallback);
-}
-SHORT CTraceFunctionVorn::ManagerWord(const char* member) const {
-  SHORT value = 0;
-  if (FAILED(ThePartners().Call(member, {zo::ByRef(&value)}))) return 0;
-  return value;
-}
 
 HRESULT CTraceFunctionVorn::StoppedCheck() const {
   return ThePartners().IsStopped() ? 0 : pilothub::kRefusedWhileRunning;
@@ -210,119 +197,42 @@ HRESULT CTraceFunctionVorn::OnDebugEvent(LONG id, VARIANT, VARIANT) {
 
 // ---------------------------------------------------------------- settings
 
-HRESULT CTraceFunctionVorn::SetTraceMode(SHORT modeArg) {
-  int mode = modeArg;
+HRESULT CTraceFunctionVorn::SetTraceMode(SHORT mode) {
   if (HRESULT hr = StoppedCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    if (mode < 0 || mode > 2) mode = 0;
-    traceMode = SHORT(mode);
-    if (mode == 1 || mode == 2) fullBreak = 0;
-    return 1;
-  }
-  const int rc = t->SetTraceMode(fxtrace::TraceModeCode(mode), fxtrace::TracePointCode(triggerPoint));
-  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
-  traceMode = SHORT(mode);
-  if (mode == 1 || mode == 2)
-    if (t->SetTraceFullBreak(nullptr, 0, 0) >= 0) fullBreak = 0;
+  return ChangeTraceMode(mode);
+}
+
+void CTraceFunctionVorn::ResendPodSettings() {
   SetTraceSettingA(settingA);
   SetTraceSettingB(settingB);
-  return 0;
 }
 
 HRESULT CTraceFunctionVorn::SetTraceModeAndSize(LONG point, LONG delay) {
   if (HRESULT hr = StoppedCheck()) return hr;
   if (traceMode != 1) return 1;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    triggerPoint = SHORT(point);
-    delayCount = delay;
-    return 1;
-  }
-  int rc = t->SetTraceMode(2, fxtrace::TracePointCode(int(point)));
-  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  if (fxtrace::TracePointCode(int(point)) == 3) {
-    rc = t->SetTraceCondition(0, int(delay));
-    if (rc < 0) {
-      t->SetTraceMode(2, fxtrace::TracePointCode(triggerPoint));
-      return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    }
-    delayCount = delay;
-  }
-  triggerPoint = SHORT(point);
-  SetTraceSettingA(settingA);
-  SetTraceSettingB(settingB);
-  return 0;
+  return ChangeDelayedTrigger(point, delay);
 }
 
 HRESULT CTraceFunctionVorn::SetTraceTrigger(LONG point, LONG sample) {
   if (HRESULT hr = StoppedCheck()) return hr;
   if (traceMode != 2) return 1;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    triggerPoint = SHORT(point);
-    sampleCount = sample;
-    return 1;
-  }
-  int rc = t->SetTraceMode(1, fxtrace::TracePointCode(int(point)));
-  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  rc = t->SetTraceCondition(1, int(sample));
-  if (rc >= 0) rc = t->SetTraceCondition(2, 1);
-  if (rc < 0) {
-    t->SetTraceMode(1, fxtrace::TracePointCode(triggerPoint));
-    return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  }
-  sampleCount = sample;
-  triggerPoint = SHORT(point);
-  return 0;
+  return ChangeSampledTrigger(point, sample);
 }
 
 HRESULT CTraceFunctionVorn::SetRecordMode(SHORT mode) {
   if (HRESULT hr = StoppedCheck()) return hr;
   if (traceMode == 1 || traceMode == 2) return 1;
-  const std::string text = Config("RecordMode", "0,1,2,3,4,5,6");
-  std::vector<DWORD> allowed;
-  if (!text.empty())
-    for (const std::string& item : fxc::SplitText(text, ',')) allowed.push_back(fxc::ParsePrefixed(item));
-  bool listed = false;
-  for (DWORD v : allowed) listed = listed || LONG(v) == mode;
-  if (!listed) return 1;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    fullBreak = mode == 1;
-    recordModeFlag = mode == 2;
-    return 1;
-  }
-  int rc = t->SetTraceCondition(2, mode == 2);
-  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  recordModeFlag = mode == 2;
-  rc = t->SetTraceFullBreak(allowed.data(), mode == 1, int(allowed.size()));
-  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  fullBreak = mode == 1;
-  return 0;
+  return ChangeRecordMode(mode, recordModeFlag);
 }
 
 HRESULT CTraceFunctionVorn::SetTraceSettingA(SHORT value) {
   if (HRESULT hr = StoppedCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (t) {
-    const int rc = t->SetTraceCondition(3, value);
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  }
-  settingA = value;
-  return t ? 0 : 1;
+  return ChangePodSetting(3, value, settingA);
 }
 
 HRESULT CTraceFunctionVorn::SetTraceSettingB(SHORT value) {
   if (HRESULT hr = StoppedCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (t) {
-    const int rc = t->SetTraceCondition(4, value);
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  }
-  settingB = value;
-  return t ? 0 : 1;
+  return ChangePodSetting(4, value, settingB);
 }
 
 HRESULT CTraceFunctionVorn::SelectAvailableStatus(SHORT n) {

@@ -83,9 +83,6 @@ class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
   int WordBytes(std::uint32_t address, std::uint32_t status) const;
   // The data text of a frame and its first character; false when none.
   bool DataText(LONG frame, bool wantStart, std::string& text, int& start);
-  std::string Config(const std::string& key, const char* fallback) const;
-  LONG ConfigInt(const std::string& key, LONG fallback) const;
-  SHORT ManagerWord(const char* member) const;
   // The data bus width the target reports (bits).
   LONG BusWidth() const;
   // The source of an executed-instruction frame; false when none.
@@ -114,6 +111,7 @@ class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
   HRESULT ReadProfile(const ProfileForm& form);
 
  private:
+  void ResendPodSettings() override;
   HRESULT StoppedCheck() const;
   std::string CellText(LONG frame, const std::uint8_t* bytes, const std::string& column);
   std::uint32_t TriggerFrame() const;

@@ -1,6 +1,7 @@
 #include "fxtrace/bustrace.h"
 
 #include "fxcommon/recordsource.h"
+#include "oleaut/byref.h"
 #include "pilothub/results.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTrace.h"
@@ -8,6 +9,8 @@
 namespace fxtrace {
 
 namespace {
+
+constexpr const char* kTraceSection = "Trace";
 
 template <class T, class F>
 HRESULT Give(T* out, F value) {
@@ -27,6 +30,124 @@ LONG ProfileTracePoint(int point) {
   return point >= 0 && point < 4 ? kValues[point] : 2;
 }
 SHORT TracePointOfProfile(LONG value) { return value == 4 ? 3 : value == 3 ? 0 : value == 1 ? 2 : 1; }
+
+std::string CBusTraceFunction::Config(const std::string& key, const char* fallback) const {
+  return partners_.ConfigString(kTraceSection, key, fallback);
+}
+LONG CBusTraceFunction::ConfigInt(const std::string& key, LONG fallback) const {
+  return partners_.ConfigInt(kTraceSection, key, fallback);
+}
+SHORT CBusTraceFunction::ManagerWord(const char* member) const {
+  SHORT value = 0;
+  if (FAILED(partners_.Call(member, {zo::ByRef(&value)}))) return 0;
+  return value;
+}
+
+HRESULT CBusTraceFunction::ChangeTraceMode(int mode) {
+  CTetherTrace* t = Trace();
+  if (!t) {
+    if (mode < 0 || mode > 2) mode = 0;
+    traceMode = SHORT(mode);
+    if (mode != 0) fullBreak = 0;
+    return 1;
+  }
+  return RunRequests([&]() -> HRESULT {
+    const int rc = t->SetTraceMode(TraceModeCode(mode), TracePointCode(triggerPoint));
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
+    traceMode = SHORT(mode);
+    if (mode == 1 || mode == 2)
+      if (t->SetTraceFullBreak(nullptr, 0, 0) >= 0) fullBreak = 0;
+    ResendPodSettings();
+    return 0;
+  });
+}
+
+HRESULT CBusTraceFunction::ChangeDelayedTrigger(LONG point, LONG delay) {
+  CTetherTrace* t = Trace();
+  if (!t) {
+    triggerPoint = SHORT(point);
+    delayCount = delay;
+    return 1;
+  }
+  return RunRequests([&]() -> HRESULT {
+    int rc = t->SetTraceMode(2, TracePointCode(int(point)));
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    if (TracePointCode(int(point)) == 3) {
+      rc = t->SetTraceCondition(0, int(delay));
+      if (rc < 0) {
+        t->SetTraceMode(2, TracePointCode(triggerPoint));
+        return pilothub::OrCode(pilothub::kSettingRefused, rc);
+      }
+      delayCount = delay;
+    }
+    triggerPoint = SHORT(point);
+    ResendPodSettings();
+    return 0;
+  });
+}
+
+HRESULT CBusTraceFunction::ChangeSampledTrigger(LONG point, LONG sample) {
+  CTetherTrace* t = Trace();
+  if (!t) {
+    triggerPoint = SHORT(point);
+    sampleCount = sample;
+    return 1;
+  }
+  return RunRequests([&]() -> HRESULT {
+    int rc = t->SetTraceMode(1, TracePointCode(int(point)));
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    rc = t->SetTraceCondition(1, int(sample));
+    if (rc >= 0) rc = t->SetTraceCondition(2, 1);
+    if (rc < 0) {
+      t->SetTraceMode(1, TracePointCode(triggerPoint));
+      return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    }
+    triggerPoint = SHORT(point);
+    sampleCount = sample;
+    return 0;
+  });
+}
+
+HRESULT CBusTraceFunction::ChangeRecordMode(SHORT mode, LONG& overwrite) {
+  const std::string text = Config("RecordMode", "0,1,2,3,4,5,6");
+  std::vector<DWORD> allowed;
+  if (!text.empty())
+    for (const std::string& item : fxc::SplitText(text, ',')) allowed.push_back(fxc::ParsePrefixed(item));
+  bool listed = false;
+  for (DWORD v : allowed) listed = listed || LONG(v) == mode;
+  if (!listed) return 1;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    fullBreak = mode == 1;
+    overwrite = mode == 2;
+    return 1;
+  }
+  return RunRequests([&]() -> HRESULT {
+    int rc = t->SetTraceCondition(2, mode == 2);
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    overwrite = mode == 2;
+    rc = t->SetTraceFullBreak(allowed.data(), mode == 1, int(allowed.size()));
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    fullBreak = mode == 1;
+    return 0;
+  });
+}
+
+HRESULT CBusTraceFunction::ChangePodSetting(int code, SHORT value, SHORT& field, const std::function<void()>& done) {
+  CTetherTrace* t = Trace();
+  if (!t) {
+    field = value;
+    return 1;
+  }
+  return RunRequests([&]() -> HRESULT {
+    const int rc = t->SetTraceCondition(code, value);
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    field = value;
+    if (done) done();
+    return 0;
+  });
+}
 
 HRESULT CBusTraceFunction::GetRecordString(LONG index, BSTR* path, LONG* line) {
   return fxc::Shielded([&]() -> HRESULT {

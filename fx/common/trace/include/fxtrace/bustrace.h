@@ -4,6 +4,7 @@
 // answers itself (FXTRACE_BUS_TRACE_OVERRIDES, in the family's class).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ class CBusTraceFunction : public CTraceFunction {
 
   CTetherTrace* Trace() const;
   bool HasTarget() const { return Trace() != nullptr; }
+  // A key of the processor definition's trace section.
+  std::string Config(const std::string& key, const char* fallback) const;
+  LONG ConfigInt(const std::string& key, LONG fallback) const;
+  // A word the debugger server answers for a member call; 0 when it fails.
+  SHORT ManagerWord(const char* member) const;
   // The columns of the record window, and the name one shows in its header.
   virtual std::vector<std::string> FormatColumns() const = 0;
   virtual std::string ColumnName(const std::string& column) const = 0;
@@ -63,6 +69,21 @@ class CBusTraceFunction : public CTraceFunction {
   LONG recording = 0, formatLoaded = 0;
 
  protected:
+  // The recording settings' target requests, after the family's own checks.
+  // Each stores what it sets, also without a target (answering 1); the
+  // requests run through RunRequests, and a mode or delayed-trigger change
+  // sends the pod settings again (ResendPodSettings).
+  HRESULT ChangeTraceMode(int mode);
+  HRESULT ChangeDelayedTrigger(LONG point, LONG delay);
+  HRESULT ChangeSampledTrigger(LONG point, LONG sample);
+  // A record mode the definition lists: 2 overwrites, 1 breaks when full.
+  HRESULT ChangeRecordMode(SHORT mode, LONG& overwrite);
+  // A pod setting sent as trace condition `code`; `done` follows a change
+  // the target took.
+  HRESULT ChangePodSetting(int code, SHORT value, SHORT& field, const std::function<void()>& done = {});
+  virtual HRESULT RunRequests(const std::function<HRESULT()>& requests) { return requests(); }
+  virtual void ResendPodSettings() = 0;
+
   // Whether the source line of a record can be read (0) or not (1).
   HRESULT RecordSourceLineState(LONG index);
   // The text of a record's source line into *text.
