@@ -41,35 +41,11 @@ HRESULT CTraceFunctionVorn::Initialize() {
     fxc::Partners& p = ThePartners();
     if (!p.Manager()) throw fxc::MissingPartner{};
     if (!fxc::HostObject(p, "TextDesk.SourceService", fxc::kIidSourceService)) return 1;
-    sensitive = ConfigInt("Sensitive", 1) != 0;
-    frameCount = 0;
-    if (CTetherTrace* t = Trace()) {
-      frameCount = t->GetTraceValue(0);
-      t->SetTraceCondition(8, int(ConfigInt("FrameSize", 28)));
-      t->SetTraceCondition(6, int(ConfigInt("TraceBits", -1)));
-    }
-    scopeCount = ConfigInt("ScopeCount", 1);
-    scope = scopeCount > 1 ? 1 : 0;
-    desc.Read({[this](const std::string& key, const std::string& fallback) { return Config(key, fallback.c_str()); },
-               [this](const std::string& key, std::int32_t fallback) { return ConfigInt(key, fallback); }});
-    getFetch = ConfigInt("GetFetch", 0);
-    getPC = ConfigInt("GetPC", 0);
-    updateRun = ConfigInt("UpdateRun", 1);
-    addressVaild = ConfigInt("AddressVaild", 0);
+    frameCount = ReadTraceDefinition();
     const fxtrace::EmuStatusDef* e = desc.Status("Execute");
     executeLetter = e ? e->letter() : 0;
-    showCode = 1;
     uploadToken = -1;
-    formatLoaded = 0;
-    SetTraceRecording(1);
-    delayCount = 1;
-    sampleCount = 1;
-    triggerPoint = 0;
-    SetTraceMode(0);
-    SetRecordMode(2);
-    SetTraceSettingA(0);
-    SetTraceSettingB(0);
-    SelectAvailableStatus(scope);
+    StartSettings(1, scope);
     radix = 3;
     vornL1.reset();
     tag100ns = ConfigInt("Tag100nsMeasure", 0);
@@ -78,22 +54,12 @@ HRESULT CTraceFunctionVorn::Initialize() {
 }
 
 HRESULT CTraceFunctionVorn::Terminate() {
-  desc.Clear();
-  columns.clear();
+  ResetSettings();
   vornL1.reset();
   uploadToken = -1;
-  recording = 0;
-  formatLoaded = 0;
   frameCount = 0;
-  scopeCount = 1;
-  scope = 0;
-  traceMode = 0;
   recordModeFlag = 1;
-  fullBreak = 0;
-  sampleCount = 1;
   settingA = settingB = 0;
-  showCode = 1;
-  sensitive = 1;
   return 0;
 }
 

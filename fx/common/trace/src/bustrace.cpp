@@ -43,6 +43,57 @@ SHORT CBusTraceFunction::ManagerWord(const char* member) const {
   return value;
 }
 
+void CBusTraceFunction::ReadFrameDescription() {
+  desc.Read({[this](const std::string& key, const std::string& fallback) { return Config(key, fallback.c_str()); },
+             [this](const std::string& key, std::int32_t fallback) { return ConfigInt(key, fallback); }});
+}
+
+LONG CBusTraceFunction::ReadTraceDefinition() {
+  sensitive = ConfigInt("Sensitive", 1) != 0;
+  LONG frames = 0;
+  if (CTetherTrace* t = Trace()) {
+    frames = t->GetTraceValue(0);
+    t->SetTraceCondition(8, int(ConfigInt("FrameSize", 28)));
+    t->SetTraceCondition(6, int(ConfigInt("TraceBits", -1)));
+  }
+  scopeCount = ConfigInt("ScopeCount", 1);
+  scope = scopeCount > 1 ? 1 : 0;
+  ReadFrameDescription();
+  getFetch = ConfigInt("GetFetch", 0);
+  getPC = ConfigInt("GetPC", 0);
+  updateRun = ConfigInt("UpdateRun", 1);
+  addressVaild = ConfigInt("AddressVaild", 0);
+  return frames;
+}
+
+void CBusTraceFunction::StartSettings(LONG samples, SHORT status) {
+  showCode = 1;
+  formatLoaded = 0;
+  SetTraceRecording(1);
+  delayCount = 1;
+  sampleCount = samples;
+  triggerPoint = 0;
+  SetTraceMode(0);
+  SetRecordMode(2);
+  SetTraceSettingA(0);
+  SetTraceSettingB(0);
+  SelectAvailableStatus(status);
+}
+
+void CBusTraceFunction::ResetSettings() {
+  desc.Clear();
+  columns.clear();
+  recording = 0;
+  formatLoaded = 0;
+  scopeCount = 1;
+  scope = 0;
+  traceMode = 0;
+  fullBreak = 0;
+  sampleCount = 1;
+  showCode = 1;
+  sensitive = 1;
+}
+
 HRESULT CBusTraceFunction::ChangeTraceMode(int mode) {
   CTetherTrace* t = Trace();
   if (!t) {

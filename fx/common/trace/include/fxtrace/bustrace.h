@@ -69,6 +69,16 @@ class CBusTraceFunction : public CTraceFunction {
   LONG recording = 0, formatLoaded = 0;
 
  protected:
+  // The definition's frame fields.
+  void ReadFrameDescription();
+  // The definition's trace keys, with the frame conditions sent to the
+  // target; the frames the target's memory holds (0 without a target).
+  LONG ReadTraceDefinition();
+  // The settings a started object begins with, sent to the target.
+  void StartSettings(LONG samples, SHORT status);
+  // The settings of an object not started.
+  void ResetSettings();
+
   // The recording settings' target requests, after the family's own checks.
   // Each stores what it sets, also without a target (answering 1); the
   // requests run through RunRequests, and a mode or delayed-trigger change
