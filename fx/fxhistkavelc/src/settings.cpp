@@ -80,13 +80,7 @@ HRESULT CTraceFunctionKavelC::SetTraceSettingB(SHORT value) {
 
 HRESULT CTraceFunctionKavelC::SelectAvailableStatus(SHORT value) {
   if (scopeCount == 0) return 0;
-  if (value < 0 || value >= scopeCount) return 1;
-  if (scopeCount > 1)
-    if (CTetherTrace* t = Trace()) {
-      const int rc = t->SetTraceCondition(9, value != 0);
-      if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    }
-  scope = value;
+  if (HRESULT hr = ChangeScope(value)) return hr;
   availStatus = ConfigInt("AvailStatus" + std::to_string(value), -1);
   availTrgStatus = ConfigInt("AvailTrgStatus" + std::to_string(value), 254);
   return 0;

@@ -203,13 +203,7 @@ HRESULT CTraceFunctionVorn::SetTraceSettingB(SHORT value) {
 
 HRESULT CTraceFunctionVorn::SelectAvailableStatus(SHORT n) {
   if (scopeCount == 0) return 0;
-  if (n < 0 || n >= scopeCount) return 1;
-  if (scopeCount > 1)
-    if (CTetherTrace* t = Trace()) {
-      const int rc = t->SetTraceCondition(9, n != 0);
-      if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    }
-  scope = n;
+  if (HRESULT hr = ChangeScope(n)) return hr;
   statusMask = ConfigInt("AvailStatus" + std::to_string(n), -1);
   return 0;
 }

@@ -185,6 +185,17 @@ HRESULT CBusTraceFunction::ChangeRecordMode(SHORT mode, LONG& overwrite) {
   });
 }
 
+HRESULT CBusTraceFunction::ChangeScope(SHORT n) {
+  if (n < 0 || n >= scopeCount) return 1;
+  if (scopeCount > 1)
+    if (CTetherTrace* t = Trace()) {
+      const int rc = t->SetTraceCondition(9, n != 0);
+      if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    }
+  scope = n;
+  return 0;
+}
+
 HRESULT CBusTraceFunction::ChangePodSetting(int code, SHORT value, SHORT& field, const std::function<void()>& done) {
   CTetherTrace* t = Trace();
   if (!t) {
