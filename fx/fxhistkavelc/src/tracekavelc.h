@@ -87,8 +87,7 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
   bool IsBlockTraceTarget() const;
 
   // --- frame decoding ---
-  const std::uint8_t* Frame(LONG index) const;
-  bool InWindow(LONG index) const { return index >= firstFrame && index < lastFrame; }
+  bool InRange(LONG index) const override { return index >= firstFrame && index < lastFrame; }
   bool TestFrameBit(const std::uint8_t* frame, std::uint32_t position) const { return desc.Bit(frame, position); }
   std::uint64_t HeaderValue(const std::uint8_t* frame, int index) const { return desc.HeadValue(frame, index); }
   std::uint32_t MaskTraceAddress(std::uint32_t value) const;

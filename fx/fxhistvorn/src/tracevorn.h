@@ -72,8 +72,7 @@ class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
   // --- frames ---
   // The target's status block; false without a target.
   bool Buffer(CTetherTraceProgress& status) const;
-  bool InRange(LONG frame) const;
-  const std::uint8_t* Frame(LONG frame) const;
+  bool InRange(LONG frame) const override;
   std::uint32_t Head(const std::uint8_t* frame, int index) const { return std::uint32_t(desc.HeadValue(frame, index)); }
   bool Bit(const std::uint8_t* frame, std::uint32_t position) const { return desc.Bit(frame, position); }
   bool HasValidAddress(const std::uint8_t* frame) const;

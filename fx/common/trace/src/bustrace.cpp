@@ -43,6 +43,17 @@ SHORT CBusTraceFunction::ManagerWord(const char* member) const {
   return value;
 }
 
+const std::uint8_t* CBusTraceFunction::Frame(LONG index) const {
+  CTetherTrace* t = Trace();
+  return t ? static_cast<const std::uint8_t*>(t->GetFrameValue(int(index))) : nullptr;
+}
+
+HRESULT CBusTraceFunction::FrameBitState(LONG index, std::uint32_t bit) const {
+  if (!HasTarget()) return 1;
+  if (!InRange(index)) return E_INVALIDARG;
+  return desc.Bit(Frame(index), bit) ? 0 : 1;
+}
+
 void CBusTraceFunction::ReadFrameDescription() {
   desc.Read({[this](const std::string& key, const std::string& fallback) { return Config(key, fallback.c_str()); },
              [this](const std::string& key, std::int32_t fallback) { return ConfigInt(key, fallback); }});

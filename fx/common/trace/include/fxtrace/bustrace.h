@@ -4,6 +4,7 @@
 // answers itself (FXTRACE_BUS_TRACE_OVERRIDES, in the family's class).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +49,13 @@ class CBusTraceFunction : public CTraceFunction {
 
   CTetherTrace* Trace() const;
   bool HasTarget() const { return Trace() != nullptr; }
+  // A frame's bytes as the target keeps them; null without a target.
+  const std::uint8_t* Frame(LONG index) const;
+  // Whether a frame lies in the uploaded window.
+  virtual bool InRange(LONG index) const = 0;
+  // Written and read cycles: 0 when the frame's bit is set.
+  HRESULT SetTraceOptionA(LONG index) override { return FrameBitState(index, desc.writeBit); }
+  HRESULT SetTraceOptionB(LONG index) override { return FrameBitState(index, desc.readBit); }
   // A key of the processor definition's trace section.
   std::string Config(const std::string& key, const char* fallback) const;
   LONG ConfigInt(const std::string& key, LONG fallback) const;
@@ -69,6 +77,9 @@ class CBusTraceFunction : public CTraceFunction {
   LONG recording = 0, formatLoaded = 0;
 
  protected:
+  // 0 when a frame's bit is set, 1 when not or without a target,
+  // E_INVALIDARG for a frame outside the window.
+  HRESULT FrameBitState(LONG index, std::uint32_t bit) const;
   // The definition's frame fields.
   void ReadFrameDescription();
   // The definition's trace keys, with the frame conditions sent to the
@@ -119,8 +130,6 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT OnDebugEvent(LONG id, VARIANT first, VARIANT second) override;                            \
   HRESULT GetStatusText(LONG index, SHORT* lane, BSTR* text) override;                              \
   HRESULT GetTraceCapability(LONG* value) override;                                                 \
-  HRESULT SetTraceOptionB(LONG index) override;                                                     \
-  HRESULT SetTraceOptionA(LONG index) override;                                                     \
   HRESULT ReadTraceStatus() override;                                                               \
   HRESULT GetTraceData(LONG index, LONG* address, LONG* data, LONG* status, SHORT* flags) override; \
   HRESULT SelectAvailableStatus(SHORT scope) override;                                              \
