@@ -99,11 +99,11 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT ChangeSampledTrigger(LONG point, LONG sample);
   // A record mode the definition lists: 2 overwrites, 1 breaks when full.
   HRESULT ChangeRecordMode(SHORT mode, LONG& overwrite);
-  // A pod setting sent as trace condition `code`; `done` follows a change
-  // the target took.
   // The scope of the status lines, sent to a target when there is more
   // than one; 1 for a scope out of range.
   HRESULT ChangeScope(SHORT n);
+  // A pod setting sent as trace condition `code`; `done` follows a change
+  // the target took.
   HRESULT ChangePodSetting(int code, SHORT value, SHORT& field, const std::function<void()>& done = {});
   virtual HRESULT RunRequests(const std::function<HRESULT()>& requests) { return requests(); }
   virtual void ResendPodSettings() = 0;
