@@ -140,7 +140,7 @@ HRESULT CTraceFunctionKavelC::Terminate() {
   formatIndex = -1;
   memoryFrames = 0;
   overwrite = 1;
-  ext = tagclk = 0;
+  settingA = settingB = 0;
   return 0;
 }
 

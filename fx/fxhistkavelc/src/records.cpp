@@ -295,7 +295,7 @@ std::vector<std::string> CTraceFunctionKavelC::FormatColumns() const {
 std::string CTraceFunctionKavelC::ColumnName(const std::string& column) const {
   const std::size_t slash = column.find('/');
   if (slash == std::string::npos) return column;
-  return fxc::Trimmed(ext ? column.substr(0, slash) : column.substr(slash + 1));
+  return fxc::Trimmed(settingA ? column.substr(0, slash) : column.substr(slash + 1));
 }
 
 std::string CTraceFunctionKavelC::StatusCell(LONG index, std::uint64_t value, const fxtrace::EmuHeadDef& head) {

@@ -13,7 +13,7 @@ constexpr const char* kKavelProperty = "TraceProperty";
 
 }  // namespace
 
-HRESULT CTraceFunctionKavelC::RunningCheck() const {
+HRESULT CTraceFunctionKavelC::SettingsCheck() const {
   if (!ThePartners().IsStopped() && ConfigInt("ModeChangeSetRun", 0) == 0) return pilothub::kRefusedWhileRunning;
   return 0;
 }
@@ -38,42 +38,27 @@ HRESULT CTraceFunctionKavelC::RunRequests(const std::function<HRESULT()>& reques
   return result;
 }
 
-void CTraceFunctionKavelC::ResendPodSettings() {
-  SetTraceSettingA(ext);
-  SetTraceSettingB(tagclk);
-}
-
-HRESULT CTraceFunctionKavelC::SetTraceMode(SHORT mode) {
-  if (HRESULT hr = RunningCheck()) return hr;
-  return ChangeTraceMode(mode);
-}
-
 HRESULT CTraceFunctionKavelC::SetTraceModeAndSize(LONG point, LONG delay) {
   if (traceMode != 1) return 1;
-  if (HRESULT hr = RunningCheck()) return hr;
+  if (HRESULT hr = SettingsCheck()) return hr;
   return ChangeDelayedTrigger(point, delay);
 }
 
 HRESULT CTraceFunctionKavelC::SetTraceTrigger(LONG point, LONG sample) {
   if (traceMode != 2) return 1;
-  if (HRESULT hr = RunningCheck()) return hr;
+  if (HRESULT hr = SettingsCheck()) return hr;
   return ChangeSampledTrigger(point, sample);
 }
 
 HRESULT CTraceFunctionKavelC::SetRecordMode(SHORT value) {
-  if (HRESULT hr = RunningCheck()) return hr;
+  if (HRESULT hr = SettingsCheck()) return hr;
   if (traceMode != 0) return 1;
-  return ChangeRecordMode(value, overwrite);
-}
-
-HRESULT CTraceFunctionKavelC::SetTraceSettingA(SHORT value) {
-  if (HRESULT hr = RunningCheck()) return hr;
-  return ChangePodSetting(3, value, ext);
+  return ChangeRecordMode(value);
 }
 
 HRESULT CTraceFunctionKavelC::SetTraceSettingB(SHORT value) {
-  if (HRESULT hr = RunningCheck()) return hr;
-  return ChangePodSetting(4, value, tagclk, [this] {
+  if (HRESULT hr = SettingsCheck()) return hr;
+  return ChangePodSetting(4, value, settingB, [this] {
     if (CTetherTimer* timer = Timer()) timer->SetTimer(2, 1);
   });
 }
@@ -138,11 +123,11 @@ HRESULT CTraceFunctionKavelC::GetRecordMode(SHORT* mode) {
   return HasTarget() && traceMode == 0 ? 0 : 1;
 }
 HRESULT CTraceFunctionKavelC::GetTraceSettingA(SHORT* value) {
-  if (value) *value = ext;
+  if (value) *value = settingA;
   return 0;
 }
 HRESULT CTraceFunctionKavelC::GetTraceSettingB(SHORT* value) {
-  if (value) *value = tagclk;
+  if (value) *value = settingB;
   return 0;
 }
 HRESULT CTraceFunctionKavelC::GetTraceType(SHORT* value) {
@@ -164,8 +149,8 @@ HRESULT CTraceFunctionKavelC::SaveProfile() {
       put("ovrw", overwrite);
       put("brk", fullBreak);
     }
-    put("ext", ext);
-    put("tagclk", tagclk);
+    put("ext", settingA);
+    put("tagclk", settingB);
     put("scope", scope);
     put("code", showCode);
     put("type", recordType);

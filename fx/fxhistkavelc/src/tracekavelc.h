@@ -129,8 +129,6 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
   LONG checkFetch = 1;
   char executeLetter = ' ';
   LONG formatIndex = -1;
-  LONG overwrite = 1;
-  SHORT ext = 0, tagclk = 0;
   LONG recordType = -1;
   LONG memoryFrames = 0;
   LONG pausing = 0;
@@ -170,10 +168,9 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
   std::uint32_t TriggerPosition() const;
 
  private:
-  HRESULT RunningCheck() const;
+  HRESULT SettingsCheck() const override;
   HRESULT Pause();
   HRESULT RunRequests(const std::function<HRESULT()>& requests) override;
-  void ResendPodSettings() override;
   void TakeTraceMemory();
   std::string CellText(LONG index, const std::uint8_t* frame, const std::string& column, bool& drop);
   std::string StatusCell(LONG index, std::uint64_t value, const fxtrace::EmuHeadDef& head);

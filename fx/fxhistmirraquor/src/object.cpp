@@ -295,19 +295,19 @@ HRESULT CTraceFunctionMirraQuor::SetRecordMode(SHORT mode) {
   if (!listed) return 1;
   CTetherTrace* t = Trace();
   if (!t) {
-    recordModeFlag = mode == 2;
+    overwrite = mode == 2;
     return 1;
   }
   return Paused([&]() -> HRESULT {
     const int rc = t->SetTraceCondition(2, mode == 2);
     if (rc < 0) return MqRefused(rc);
-    recordModeFlag = mode == 2;
+    overwrite = mode == 2;
     return 0;
   });
 }
 
 HRESULT CTraceFunctionMirraQuor::GetRecordMode(SHORT* mode) {
-  if (mode) *mode = recordModeFlag ? 2 : 0;
+  if (mode) *mode = overwrite ? 2 : 0;
   return HasTarget() && traceMode == 0 ? 0 : 1;
 }
 

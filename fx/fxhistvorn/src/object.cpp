@@ -30,7 +30,7 @@ CTraceFunctionVorn& TheTraceFunction() {
 CTraceFunctionVorn::CTraceFunctionVorn() : CBusTraceFunction(ThePartners()) {}
 CTraceFunctionVorn::~CTraceFunctionVorn() = default;
 
-HRESULT CTraceFunctionVorn::StoppedCheck() const {
+HRESULT CTraceFunctionVorn::SettingsCheck() const {
   return ThePartners().IsStopped() ? 0 : pilothub::kRefusedWhileRunning;
 }
 
@@ -58,7 +58,7 @@ HRESULT CTraceFunctionVorn::Terminate() {
   vornL1.reset();
   uploadToken = -1;
   frameCount = 0;
-  recordModeFlag = 1;
+  overwrite = 1;
   settingA = settingB = 0;
   return 0;
 }
@@ -76,7 +76,7 @@ HRESULT CTraceFunctionVorn::WriteProfile(const ProfileForm& form) {
       put("point", form.pointToProfile(triggerPoint));
       put("sample", sampleCount);
     } else {
-      put("ovrw", recordModeFlag);
+      put("ovrw", overwrite);
       if (form.fullBreakKey) put("brk", fullBreak);
     }
     put("ext", settingA);
@@ -163,41 +163,26 @@ HRESULT CTraceFunctionVorn::OnDebugEvent(LONG id, VARIANT, VARIANT) {
 
 // ---------------------------------------------------------------- settings
 
-HRESULT CTraceFunctionVorn::SetTraceMode(SHORT mode) {
-  if (HRESULT hr = StoppedCheck()) return hr;
-  return ChangeTraceMode(mode);
-}
-
-void CTraceFunctionVorn::ResendPodSettings() {
-  SetTraceSettingA(settingA);
-  SetTraceSettingB(settingB);
-}
-
 HRESULT CTraceFunctionVorn::SetTraceModeAndSize(LONG point, LONG delay) {
-  if (HRESULT hr = StoppedCheck()) return hr;
+  if (HRESULT hr = SettingsCheck()) return hr;
   if (traceMode != 1) return 1;
   return ChangeDelayedTrigger(point, delay);
 }
 
 HRESULT CTraceFunctionVorn::SetTraceTrigger(LONG point, LONG sample) {
-  if (HRESULT hr = StoppedCheck()) return hr;
+  if (HRESULT hr = SettingsCheck()) return hr;
   if (traceMode != 2) return 1;
   return ChangeSampledTrigger(point, sample);
 }
 
 HRESULT CTraceFunctionVorn::SetRecordMode(SHORT mode) {
-  if (HRESULT hr = StoppedCheck()) return hr;
+  if (HRESULT hr = SettingsCheck()) return hr;
   if (traceMode == 1 || traceMode == 2) return 1;
-  return ChangeRecordMode(mode, recordModeFlag);
-}
-
-HRESULT CTraceFunctionVorn::SetTraceSettingA(SHORT value) {
-  if (HRESULT hr = StoppedCheck()) return hr;
-  return ChangePodSetting(3, value, settingA);
+  return ChangeRecordMode(mode);
 }
 
 HRESULT CTraceFunctionVorn::SetTraceSettingB(SHORT value) {
-  if (HRESULT hr = StoppedCheck()) return hr;
+  if (HRESULT hr = SettingsCheck()) return hr;
   return ChangePodSetting(4, value, settingB);
 }
 
@@ -244,7 +229,7 @@ HRESULT CTraceFunctionVorn::GetTraceType(SHORT* value) {
 }
 
 HRESULT CTraceFunctionVorn::GetRecordMode(SHORT* mode) {
-  if (mode) *mode = recordModeFlag ? 2 : fullBreak ? 1 : 0;
+  if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
   return HasTarget() && traceMode == 0 ? 0 : 1;
 }
 

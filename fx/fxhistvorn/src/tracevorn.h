@@ -90,8 +90,6 @@ class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
   // --- fields ---
   LONG frameCount = 0, tag100ns = 0;
   char executeLetter = 0;
-  LONG recordModeFlag = 1;
-  SHORT settingA = 0, settingB = 0;
   LONG statusMask = -1, uploadRadix = 3;
   LONG uploadToken = -1;
   CTraceExecutePC executed;
@@ -110,8 +108,7 @@ class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
   HRESULT ReadProfile(const ProfileForm& form);
 
  private:
-  void ResendPodSettings() override;
-  HRESULT StoppedCheck() const;
+  HRESULT SettingsCheck() const override;
   std::string CellText(LONG frame, const std::uint8_t* bytes, const std::string& column);
   std::uint32_t TriggerFrame() const;
 };

@@ -105,6 +105,21 @@ void CBusTraceFunction::ResetSettings() {
   sensitive = 1;
 }
 
+HRESULT CBusTraceFunction::SetTraceMode(SHORT mode) {
+  if (HRESULT hr = SettingsCheck()) return hr;
+  return ChangeTraceMode(mode);
+}
+
+HRESULT CBusTraceFunction::SetTraceSettingA(SHORT value) {
+  if (HRESULT hr = SettingsCheck()) return hr;
+  return ChangePodSetting(3, value, settingA);
+}
+
+void CBusTraceFunction::ResendPodSettings() {
+  SetTraceSettingA(settingA);
+  SetTraceSettingB(settingB);
+}
+
 HRESULT CBusTraceFunction::ChangeTraceMode(int mode) {
   CTetherTrace* t = Trace();
   if (!t) {
@@ -171,7 +186,7 @@ HRESULT CBusTraceFunction::ChangeSampledTrigger(LONG point, LONG sample) {
   });
 }
 
-HRESULT CBusTraceFunction::ChangeRecordMode(SHORT mode, LONG& overwrite) {
+HRESULT CBusTraceFunction::ChangeRecordMode(SHORT mode) {
   const std::string text = Config("RecordMode", "0,1,2,3,4,5,6");
   std::vector<DWORD> allowed;
   if (!text.empty())

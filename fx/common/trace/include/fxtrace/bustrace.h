@@ -56,6 +56,8 @@ class CBusTraceFunction : public CTraceFunction {
   // Written and read cycles: 0 when the frame's bit is set.
   HRESULT SetTraceOptionA(LONG index) override { return FrameBitState(index, desc.writeBit); }
   HRESULT SetTraceOptionB(LONG index) override { return FrameBitState(index, desc.readBit); }
+  HRESULT SetTraceMode(SHORT mode) override;
+  HRESULT SetTraceSettingA(SHORT value) override;
   // A key of the processor definition's trace section.
   std::string Config(const std::string& key, const char* fallback) const;
   LONG ConfigInt(const std::string& key, LONG fallback) const;
@@ -75,6 +77,9 @@ class CBusTraceFunction : public CTraceFunction {
   LONG sampleCount = 1, delayCount = 1, fullBreak = 0;
   LONG showCode = 1, radix = 3;
   LONG recording = 0, formatLoaded = 0;
+  // Record mode 2 (overwrite), and the two pod settings.
+  LONG overwrite = 1;
+  SHORT settingA = 0, settingB = 0;
 
  protected:
   // 0 when a frame's bit is set, 1 when not or without a target,
@@ -98,7 +103,7 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT ChangeDelayedTrigger(LONG point, LONG delay);
   HRESULT ChangeSampledTrigger(LONG point, LONG sample);
   // A record mode the definition lists: 2 overwrites, 1 breaks when full.
-  HRESULT ChangeRecordMode(SHORT mode, LONG& overwrite);
+  HRESULT ChangeRecordMode(SHORT mode);
   // The scope of the status lines, sent to a target when there is more
   // than one; 1 for a scope out of range.
   HRESULT ChangeScope(SHORT n);
@@ -106,7 +111,9 @@ class CBusTraceFunction : public CTraceFunction {
   // the target took.
   HRESULT ChangePodSetting(int code, SHORT value, SHORT& field, const std::function<void()>& done = {});
   virtual HRESULT RunRequests(const std::function<HRESULT()>& requests) { return requests(); }
-  virtual void ResendPodSettings() = 0;
+  void ResendPodSettings();
+  // 0 when the settings may change now, else the refusal.
+  virtual HRESULT SettingsCheck() const = 0;
 
   // Whether the source line of a record can be read (0) or not (1).
   HRESULT RecordSourceLineState(LONG index);
@@ -135,7 +142,6 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT SelectAvailableStatus(SHORT scope) override;                                              \
   HRESULT SetTraceSettingB(SHORT value) override;                                                   \
   HRESULT GetTraceSettingB(SHORT* value) override;                                                  \
-  HRESULT SetTraceSettingA(SHORT value) override;                                                   \
   HRESULT GetTraceSettingA(SHORT* value) override;                                                  \
   HRESULT UploadTrace() override;                                                                   \
   HRESULT GetTraceRange(LONG* total, LONG* state, LONG* first, LONG* last) override;                \
@@ -148,7 +154,6 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT GetRecordMode(SHORT* mode) override;                                                      \
   HRESULT SetTraceTrigger(LONG point, LONG sample) override;                                        \
   HRESULT SetTraceModeAndSize(LONG point, LONG delay) override;                                     \
-  HRESULT SetTraceMode(SHORT mode) override;                                                        \
   HRESULT ClearTraceMemory() override;                                                              \
   HRESULT LoadTraceFormat(LONG index) override;                                                     \
   HRESULT GetTraceFrameCount(LONG* value) override;                                                 \
