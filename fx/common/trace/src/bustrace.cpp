@@ -140,49 +140,41 @@ HRESULT CBusTraceFunction::ChangeTraceMode(int mode) {
   });
 }
 
-HRESULT CBusTraceFunction::ChangeDelayedTrigger(LONG point, LONG delay) {
+HRESULT CBusTraceFunction::ChangeTrigger(int modeCode, LONG point, LONG value, LONG& count, bool resend,
+                                         const std::function<int(CTetherTrace&)>& sendCount) {
   CTetherTrace* t = Trace();
   if (!t) {
     triggerPoint = SHORT(point);
-    delayCount = delay;
+    count = value;
     return 1;
   }
   return RunRequests([&]() -> HRESULT {
-    int rc = t->SetTraceMode(2, TracePointCode(int(point)));
+    int rc = t->SetTraceMode(modeCode, TracePointCode(int(point)));
     if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    if (TracePointCode(int(point)) == 3) {
-      rc = t->SetTraceCondition(0, int(delay));
+    if (sendCount) {
+      rc = sendCount(*t);
       if (rc < 0) {
-        t->SetTraceMode(2, TracePointCode(triggerPoint));
+        t->SetTraceMode(modeCode, TracePointCode(triggerPoint));
         return pilothub::OrCode(pilothub::kSettingRefused, rc);
       }
-      delayCount = delay;
+      count = value;
     }
     triggerPoint = SHORT(point);
-    ResendPodSettings();
+    if (resend) ResendPodSettings();
     return 0;
   });
 }
 
+HRESULT CBusTraceFunction::ChangeDelayedTrigger(LONG point, LONG delay) {
+  std::function<int(CTetherTrace&)> sendDelay;
+  if (TracePointCode(int(point)) == 3) sendDelay = [&](CTetherTrace& t) { return t.SetTraceCondition(0, int(delay)); };
+  return ChangeTrigger(2, point, delay, delayCount, true, sendDelay);
+}
+
 HRESULT CBusTraceFunction::ChangeSampledTrigger(LONG point, LONG sample) {
-  CTetherTrace* t = Trace();
-  if (!t) {
-    triggerPoint = SHORT(point);
-    sampleCount = sample;
-    return 1;
-  }
-  return RunRequests([&]() -> HRESULT {
-    int rc = t->SetTraceMode(1, TracePointCode(int(point)));
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    rc = t->SetTraceCondition(1, int(sample));
-    if (rc >= 0) rc = t->SetTraceCondition(2, 1);
-    if (rc < 0) {
-      t->SetTraceMode(1, TracePointCode(triggerPoint));
-      return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    }
-    triggerPoint = SHORT(point);
-    sampleCount = sample;
-    return 0;
+  return ChangeTrigger(1, point, sample, sampleCount, false, [&](CTetherTrace& t) {
+    const int rc = t.SetTraceCondition(1, int(sample));
+    return rc < 0 ? rc : t.SetTraceCondition(2, 1);
   });
 }
 

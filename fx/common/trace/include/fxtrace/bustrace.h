@@ -102,6 +102,11 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT ChangeTraceMode(int mode);
   HRESULT ChangeDelayedTrigger(LONG point, LONG delay);
   HRESULT ChangeSampledTrigger(LONG point, LONG sample);
+  // A trigger mode (modeCode) at a point; sendCount, when given, sends the
+  // count (a negative answer restores the former point) and value is kept
+  // in count then.
+  HRESULT ChangeTrigger(int modeCode, LONG point, LONG value, LONG& count, bool resend,
+                        const std::function<int(CTetherTrace&)>& sendCount);
   // A record mode the definition lists: 2 overwrites, 1 breaks when full.
   HRESULT ChangeRecordMode(SHORT mode);
   // The scope of the status lines, sent to a target when there is more
