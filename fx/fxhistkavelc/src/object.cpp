@@ -22,8 +22,6 @@ namespace fxhistkc {
 
 namespace {
 
-constexpr const char* kTraceSection = "Trace";
-
 const fxtrace::NamedId kKavelExtended[] = {{"put_PCTraceMessage", 1001}, {"get_TriggerPosition", 1002},
                                            {"get_RecordingSize", 4014},  {"put_RecordingSize", 4015},
                                            {"SetBlockPC", 4028},         {"GetAvailTrgStatus", 4029}};
@@ -60,19 +58,6 @@ CTraceFunctionKavelC::~CTraceFunctionKavelC() = default;
 
 CTetherInfo* CTraceFunctionKavelC::Info() const { return ThePartners().Get<CTetherInfo>(kTetherInfo); }
 CTetherTimer* CTraceFunctionKavelC::Timer() const { return ThePartners().Get<CTetherTimer>(kTetherTimer); }
-
-std::string CTraceFunctionKavelC::Config(const std::string& key, const char* fallback) const {
-  return ThePartners().ConfigString(kTraceSection, key, fallback);
-}
-LONG CTraceFunctionKavelC::ConfigInt(const std::string& key, LONG fallback) const {
-  return ThePartners().ConfigInt(kTraceSection, key, fallback);
-}
-
-SHORT CTraceFunctionKavelC::ManagerWord(const char* member) const {
-  SHORT value = 0;
-  if (FAILED(ThePartners().Call(member, {zo::ByRef(&value)}))) return 0;
-  return value;
-}
 
 CTraceFunctionKavelC::Identity CTraceFunctionKavelC::ReadIdentity() const {
   if (holding_) return held_;
@@ -128,35 +113,11 @@ HRESULT CTraceFunctionKavelC::Initialize() {
         return 0;
     }
     if (!fxc::HostObject(p, "TextDesk.SourceService", fxc::kIidSourceService)) return 1;
-    sensitive = ConfigInt("Sensitive", 1) != 0;
-    memoryFrames = 0;
-    if (CTetherTrace* t = Trace()) {
-      memoryFrames = t->GetTraceValue(0);
-      t->SetTraceCondition(8, int(ConfigInt("FrameSize", 28)));
-      t->SetTraceCondition(6, int(ConfigInt("TraceBits", -1)));
-    }
-    scopeCount = ConfigInt("ScopeCount", 1);
-    scope = scopeCount > 1 ? 1 : 0;
-    desc.Read({[this](const std::string& key, const std::string& fallback) { return Config(key, fallback.c_str()); },
-               [this](const std::string& key, std::int32_t fallback) { return ConfigInt(key, fallback); }});
-    getFetch = ConfigInt("GetFetch", 0);
+    memoryFrames = ReadTraceDefinition();
     checkFetch = ConfigInt("CheckFetch", 1);
-    getPC = ConfigInt("GetPC", 0);
-    updateRun = ConfigInt("UpdateRun", 1);
-    addressVaild = ConfigInt("AddressVaild", 0);
     if (const fxtrace::EmuStatusDef* e = desc.Status("Execute")) executeLetter = e->letter();
-    showCode = 1;
     formatIndex = -1;
-    formatLoaded = 0;
-    SetTraceRecording(1);
-    delayCount = 1;
-    sampleCount = IsSizedRecordingTarget() ? 16 : 1;
-    triggerPoint = 0;
-    SetTraceMode(0);
-    SetRecordMode(2);
-    SetTraceSettingA(0);
-    SetTraceSettingB(0);
-    SelectAvailableStatus(scope);
+    StartSettings(IsSizedRecordingTarget() ? 16 : 1, scope);
     SetTraceType(0);
     recordingSize = IsSizedRecordingTarget() ? 64 : memoryFrames / 1024;
     triggerFrame = -1;
@@ -174,22 +135,12 @@ HRESULT CTraceFunctionKavelC::Initialize() {
 }
 
 HRESULT CTraceFunctionKavelC::Terminate() {
-  desc.Clear();
-  columns.clear();
+  ResetSettings();
   blockRecorder.reset();
   formatIndex = -1;
-  recording = 0;
-  formatLoaded = 0;
   memoryFrames = 0;
-  scopeCount = 1;
-  scope = 0;
-  traceMode = 0;
   overwrite = 1;
-  fullBreak = 0;
-  sampleCount = 1;
-  ext = tagclk = 0;
-  showCode = 1;
-  sensitive = 1;
+  settingA = settingB = 0;
   return 0;
 }
 

@@ -38,11 +38,6 @@ std::vector<std::string> KavelColumnsOf(const std::string& format) {
 
 // ---------------------------------------------------------------- decoding
 
-const std::uint8_t* CTraceFunctionKavelC::Frame(LONG index) const {
-  CTetherTrace* t = Trace();
-  return t ? static_cast<const std::uint8_t*>(t->GetFrameValue(int(index))) : nullptr;
-}
-
 std::uint32_t CTraceFunctionKavelC::MaskTraceAddress(std::uint32_t value) const {
   fxc::Partners& p = ThePartners();
   value = p.MaskAddress(value);
@@ -58,7 +53,7 @@ std::uint32_t CTraceFunctionKavelC::MaskTraceAddress(std::uint32_t value) const 
 }
 
 LONG CTraceFunctionKavelC::GetFramePC(LONG index) const {
-  if (!HasTarget() || !InWindow(index)) return -1;
+  if (!HasTarget() || !InRange(index)) return -1;
   return LONG(MaskTraceAddress(std::uint32_t(HeaderValue(Frame(index), desc.pcHeader))));
 }
 
@@ -74,7 +69,7 @@ bool CTraceFunctionKavelC::IsAddressValid(const std::uint8_t* frame) const {
 }
 
 std::uint64_t CTraceFunctionKavelC::GetNamedField(LONG index, const std::string& name) const {
-  if (!InWindow(index)) return 0;
+  if (!InRange(index)) return 0;
   return desc.NamedField(Frame(index), name);
 }
 
@@ -86,21 +81,7 @@ HRESULT CTraceFunctionKavelC::CheckRecordIndex(LONG index) {
   if (IsPathTarget()) return 0;
   if (getPC == 1) return 1;
   if (getPC == 2) return GetRecordPC(index) == -1 ? 1 : 0;
-  if (!HasTarget()) return 1;
-  if (!InWindow(index)) return E_INVALIDARG;
-  return TestFrameBit(Frame(index), desc.executeBit) ? 0 : 1;
-}
-
-HRESULT CTraceFunctionKavelC::SetTraceOptionA(LONG index) {
-  if (!HasTarget()) return 1;
-  if (!InWindow(index)) return E_INVALIDARG;
-  return TestFrameBit(Frame(index), desc.writeBit) ? 0 : 1;
-}
-
-HRESULT CTraceFunctionKavelC::SetTraceOptionB(LONG index) {
-  if (!HasTarget()) return 1;
-  if (!InWindow(index)) return E_INVALIDARG;
-  return TestFrameBit(Frame(index), desc.readBit) ? 0 : 1;
+  return FrameBitState(index, desc.executeBit);
 }
 
 HRESULT CTraceFunctionKavelC::GetTraceData(LONG index, LONG* address, LONG* data, LONG* status, SHORT* flags) {
@@ -117,7 +98,7 @@ HRESULT CTraceFunctionKavelC::GetTraceData(LONG index, LONG* address, LONG* data
     return 0;
   }
   if (!HasTarget()) return 1;
-  if (!InWindow(index)) return E_INVALIDARG;
+  if (!InRange(index)) return E_INVALIDARG;
   const std::uint8_t* frame = Frame(index);
   const SHORT in = *flags;
   *flags = 0;
@@ -314,7 +295,7 @@ std::vector<std::string> CTraceFunctionKavelC::FormatColumns() const {
 std::string CTraceFunctionKavelC::ColumnName(const std::string& column) const {
   const std::size_t slash = column.find('/');
   if (slash == std::string::npos) return column;
-  return fxc::Trimmed(ext ? column.substr(0, slash) : column.substr(slash + 1));
+  return fxc::Trimmed(settingA ? column.substr(0, slash) : column.substr(slash + 1));
 }
 
 std::string CTraceFunctionKavelC::StatusCell(LONG index, std::uint64_t value, const fxtrace::EmuHeadDef& head) {
@@ -410,7 +391,7 @@ HRESULT CTraceFunctionKavelC::GetRecordText(LONG index, BSTR* text) {
       return 0;
     }
     if (!HasTarget()) return 1;
-    if (!InWindow(index)) return E_INVALIDARG;
+    if (!InRange(index)) return E_INVALIDARG;
     const std::uint8_t* frame = Frame(index);
     if (!IsRecordFrame(frame)) return 0;
     char number[24];

@@ -13,7 +13,7 @@ constexpr const char* kKavelProperty = "TraceProperty";
 
 }  // namespace
 
-HRESULT CTraceFunctionKavelC::RunningCheck() const {
+HRESULT CTraceFunctionKavelC::SettingsCheck() const {
   if (!ThePartners().IsStopped() && ConfigInt("ModeChangeSetRun", 0) == 0) return pilothub::kRefusedWhileRunning;
   return 0;
 }
@@ -29,160 +29,43 @@ HRESULT CTraceFunctionKavelC::Pause() {
 
 // Runs a setter's target requests between a pause and a resume; a failure
 // to resume is answered instead of the requests' result.
-template <class Body>
-HRESULT CTraceFunctionKavelC::Paused(Body&& body) {
+HRESULT CTraceFunctionKavelC::RunRequests(const std::function<HRESULT()>& requests) {
   const bool wasOn = recording != 0;
   if (HRESULT hr = Pause()) return hr;
-  const HRESULT result = body();
+  const HRESULT result = requests();
   if (wasOn)
     if (HRESULT hr = SetTraceRecording(1)) return hr;
   return result;
 }
 
-HRESULT CTraceFunctionKavelC::SetTraceMode(SHORT modeArg) {
-  int mode = modeArg;
-  if (HRESULT hr = RunningCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    if (mode < 0 || mode > 2) mode = 0;
-    traceMode = SHORT(mode);
-    if (mode != 0) fullBreak = 0;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    const int rc = t->SetTraceMode(fxtrace::TraceModeCode(mode), fxtrace::TracePointCode(triggerPoint));
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
-    traceMode = SHORT(mode);
-    if (mode == 1 || mode == 2)
-      if (t->SetTraceFullBreak(nullptr, 0, 0) >= 0) fullBreak = 0;
-    SendPodOptions();
-    return 0;
-  });
-}
-
-void CTraceFunctionKavelC::SendPodOptions() {
-  SetTraceSettingA(ext);
-  SetTraceSettingB(tagclk);
-}
-
 HRESULT CTraceFunctionKavelC::SetTraceModeAndSize(LONG point, LONG delay) {
   if (traceMode != 1) return 1;
-  if (HRESULT hr = RunningCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    triggerPoint = SHORT(point);
-    delayCount = delay;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    int rc = t->SetTraceMode(2, fxtrace::TracePointCode(int(point)));
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    if (fxtrace::TracePointCode(int(point)) == 3) {
-      rc = t->SetTraceCondition(0, int(delay));
-      if (rc < 0) {
-        t->SetTraceMode(2, fxtrace::TracePointCode(triggerPoint));
-        return pilothub::OrCode(pilothub::kSettingRefused, rc);
-      }
-      delayCount = delay;
-    }
-    triggerPoint = SHORT(point);
-    SendPodOptions();
-    return 0;
-  });
+  if (HRESULT hr = SettingsCheck()) return hr;
+  return ChangeDelayedTrigger(point, delay);
 }
 
 HRESULT CTraceFunctionKavelC::SetTraceTrigger(LONG point, LONG sample) {
   if (traceMode != 2) return 1;
-  if (HRESULT hr = RunningCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    triggerPoint = SHORT(point);
-    sampleCount = sample;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    int rc = t->SetTraceMode(1, fxtrace::TracePointCode(int(point)));
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    rc = t->SetTraceCondition(1, int(sample));
-    if (rc >= 0) rc = t->SetTraceCondition(2, 1);
-    if (rc < 0) {
-      t->SetTraceMode(1, fxtrace::TracePointCode(triggerPoint));
-      return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    }
-    triggerPoint = SHORT(point);
-    sampleCount = sample;
-    return 0;
-  });
+  if (HRESULT hr = SettingsCheck()) return hr;
+  return ChangeSampledTrigger(point, sample);
 }
 
 HRESULT CTraceFunctionKavelC::SetRecordMode(SHORT value) {
-  if (HRESULT hr = RunningCheck()) return hr;
+  if (HRESULT hr = SettingsCheck()) return hr;
   if (traceMode != 0) return 1;
-  const std::string text = Config("RecordMode", "0,1,2,3,4,5,6");
-  std::vector<DWORD> allowed;
-  if (!text.empty())
-    for (const std::string& item : fxc::SplitText(text, ',')) allowed.push_back(fxc::ParsePrefixed(item));
-  bool listed = false;
-  for (DWORD v : allowed) listed = listed || LONG(v) == value;
-  if (!listed) return 1;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    fullBreak = value == 1;
-    overwrite = value == 2;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    int rc = t->SetTraceCondition(2, value == 2);
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    overwrite = value == 2;
-    rc = t->SetTraceFullBreak(allowed.data(), value == 1, int(allowed.size()));
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    fullBreak = value == 1;
-    return 0;
-  });
-}
-
-HRESULT CTraceFunctionKavelC::SetTraceSettingA(SHORT value) {
-  if (HRESULT hr = RunningCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    ext = value;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    const int rc = t->SetTraceCondition(3, value);
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    ext = value;
-    return 0;
-  });
+  return ChangeRecordMode(value);
 }
 
 HRESULT CTraceFunctionKavelC::SetTraceSettingB(SHORT value) {
-  if (HRESULT hr = RunningCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    tagclk = value;
-    return 1;
-  }
-  return Paused([&]() -> HRESULT {
-    const int rc = t->SetTraceCondition(4, value);
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    tagclk = value;
+  if (HRESULT hr = SettingsCheck()) return hr;
+  return ChangePodSetting(4, value, settingB, [this] {
     if (CTetherTimer* timer = Timer()) timer->SetTimer(2, 1);
-    return 0;
   });
 }
 
 HRESULT CTraceFunctionKavelC::SelectAvailableStatus(SHORT value) {
   if (scopeCount == 0) return 0;
-  if (value < 0 || value >= scopeCount) return 1;
-  if (scopeCount > 1)
-    if (CTetherTrace* t = Trace()) {
-      const int rc = t->SetTraceCondition(9, value != 0);
-      if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    }
-  scope = value;
+  if (HRESULT hr = ChangeScope(value)) return hr;
   availStatus = ConfigInt("AvailStatus" + std::to_string(value), -1);
   availTrgStatus = ConfigInt("AvailTrgStatus" + std::to_string(value), 254);
   return 0;
@@ -240,11 +123,11 @@ HRESULT CTraceFunctionKavelC::GetRecordMode(SHORT* mode) {
   return HasTarget() && traceMode == 0 ? 0 : 1;
 }
 HRESULT CTraceFunctionKavelC::GetTraceSettingA(SHORT* value) {
-  if (value) *value = ext;
+  if (value) *value = settingA;
   return 0;
 }
 HRESULT CTraceFunctionKavelC::GetTraceSettingB(SHORT* value) {
-  if (value) *value = tagclk;
+  if (value) *value = settingB;
   return 0;
 }
 HRESULT CTraceFunctionKavelC::GetTraceType(SHORT* value) {
@@ -266,8 +149,8 @@ HRESULT CTraceFunctionKavelC::SaveProfile() {
       put("ovrw", overwrite);
       put("brk", fullBreak);
     }
-    put("ext", ext);
-    put("tagclk", tagclk);
+    put("ext", settingA);
+    put("tagclk", settingB);
     put("scope", scope);
     put("code", showCode);
     put("type", recordType);

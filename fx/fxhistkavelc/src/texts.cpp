@@ -55,7 +55,7 @@ HRESULT CTraceFunctionKavelC::GetRecordBusText(LONG index, BSTR* text) {
       return 0;
     }
     if (!HasTarget()) return 1;
-    if (!InWindow(index)) return E_INVALIDARG;
+    if (!InRange(index)) return E_INVALIDARG;
     if (desc.pcHeader < 0 || desc.addressHeader < 0 || desc.dataHeader < 0) return pilothub::kNotCarriedOut;
     std::string line;
     if (HRESULT hr = CollectAndBuild(index, line)) return hr;

@@ -87,8 +87,7 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
   bool IsBlockTraceTarget() const;
 
   // --- frame decoding ---
-  const std::uint8_t* Frame(LONG index) const;
-  bool InWindow(LONG index) const { return index >= firstFrame && index < lastFrame; }
+  bool InRange(LONG index) const override { return index >= firstFrame && index < lastFrame; }
   bool TestFrameBit(const std::uint8_t* frame, std::uint32_t position) const { return desc.Bit(frame, position); }
   std::uint64_t HeaderValue(const std::uint8_t* frame, int index) const { return desc.HeadValue(frame, index); }
   std::uint32_t MaskTraceAddress(std::uint32_t value) const;
@@ -130,8 +129,6 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
   LONG checkFetch = 1;
   char executeLetter = ' ';
   LONG formatIndex = -1;
-  LONG overwrite = 1;
-  SHORT ext = 0, tagclk = 0;
   LONG recordType = -1;
   LONG memoryFrames = 0;
   LONG pausing = 0;
@@ -150,9 +147,6 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
 
   CTetherInfo* Info() const;
   CTetherTimer* Timer() const;
-  std::string Config(const std::string& key, const char* fallback) const;
-  LONG ConfigInt(const std::string& key, LONG fallback) const;
-  SHORT ManagerWord(const char* member) const;
   // The identity words, read from the manager, or the ones an operation
   // holds while it runs (one reading for all the cells of a record).
   struct Identity {
@@ -174,11 +168,9 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
   std::uint32_t TriggerPosition() const;
 
  private:
-  HRESULT RunningCheck() const;
+  HRESULT SettingsCheck() const override;
   HRESULT Pause();
-  template <class Body>
-  HRESULT Paused(Body&& body);
-  void SendPodOptions();
+  HRESULT RunRequests(const std::function<HRESULT()>& requests) override;
   void TakeTraceMemory();
   std::string CellText(LONG index, const std::uint8_t* frame, const std::string& column, bool& drop);
   std::string StatusCell(LONG index, std::uint64_t value, const fxtrace::EmuHeadDef& head);

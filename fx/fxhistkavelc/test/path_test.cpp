@@ -68,7 +68,7 @@ class Path : public KavelWorld {
 TEST_F(Path, FramesAreRebuiltIntoTheirInstructions) {
   Variant(4, 0x690);
   ASSERT_EQ(fn().Initialize(), 0);
-  fn().ext = 0;
+  fn().settingA = 0;
   target_.cpuInfo[10] = 16;
   PathFrames({{1, 0x100}, {1, 0x104}, {1, 0x106}});
   Upload();

@@ -98,7 +98,7 @@ TEST_F(Records, HeaderAndTheExtChoice) {
   ASSERT_EQ(fn().GetHeaderText(&text), 0);
   EXPECT_EQ(fxc::TextOf(text), "Frame\tPC\tData\tstatus\tStamp\tTrg");
   SysFreeString(text);
-  fn().ext = 1;
+  fn().settingA = 1;
   ASSERT_EQ(fn().GetHeaderText(&text), 0);
   EXPECT_EQ(fxc::TextOf(text).rfind("Frame\tAddress\t", 0), 0u);
   SysFreeString(text);
@@ -115,7 +115,7 @@ TEST_F(Records, HeaderAndTheExtChoice) {
   SetFrames({f});
   Upload();
   EXPECT_EQ(RecordText(0), "(1)\t00abcd\t");
-  fn().ext = 0;
+  fn().settingA = 0;
   EXPECT_EQ(RecordText(0), "(1)\t\t");
 }
 

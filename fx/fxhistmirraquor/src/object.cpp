@@ -71,26 +71,15 @@ HRESULT CTraceFunctionMirraQuor::Initialize() {
     frameCount = t ? ConfigInt("FrameCount", t->GetTraceValue(0)) : 0;
     scopeCount = ConfigInt("ScopeCount", 1);
     scope = 0;
-    desc.Read({[this](const std::string& key, const std::string& fallback) { return Config(key, fallback.c_str()); },
-               [this](const std::string& key, std::int32_t fallback) { return ConfigInt(key, fallback); }});
+    ReadFrameDescription();
     scopeValidBit = std::uint32_t(ConfigInt("ScopeValidBit", 0));
     instructionBusValidBit = std::uint32_t(ConfigInt("InstructionBusValidBit", 0));
     isaValidBit = std::uint32_t(ConfigInt("IsaValidBit", 0));
     addDataHeader = Config("AddDataHeader", "");
     scopeBusHeader = Config("ScopeBusHeader", "");
     gpcCheckHeader = Config("GpcCheckHeader", "");
-    showCode = 1;
     uploadToken = -1;
-    formatLoaded = 0;
-    SetTraceRecording(1);
-    delayCount = 1;
-    sampleCount = 64;
-    triggerPoint = 0;
-    SetTraceMode(0);
-    SetRecordMode(2);
-    SetTraceSettingA(0);
-    SetTraceSettingB(0);
-    SelectAvailableStatus(0);
+    StartSettings(64, 0);
     groups = std::make_unique<CAddressGroup>(*this);
     return 0;
   });
@@ -306,19 +295,19 @@ HRESULT CTraceFunctionMirraQuor::SetRecordMode(SHORT mode) {
   if (!listed) return 1;
   CTetherTrace* t = Trace();
   if (!t) {
-    recordModeFlag = mode == 2;
+    overwrite = mode == 2;
     return 1;
   }
   return Paused([&]() -> HRESULT {
     const int rc = t->SetTraceCondition(2, mode == 2);
     if (rc < 0) return MqRefused(rc);
-    recordModeFlag = mode == 2;
+    overwrite = mode == 2;
     return 0;
   });
 }
 
 HRESULT CTraceFunctionMirraQuor::GetRecordMode(SHORT* mode) {
-  if (mode) *mode = recordModeFlag ? 2 : 0;
+  if (mode) *mode = overwrite ? 2 : 0;
   return HasTarget() && traceMode == 0 ? 0 : 1;
 }
 

@@ -13,7 +13,6 @@ namespace fxhistvorn {
 
 namespace {
 
-constexpr const char* kVornSection = "Trace";
 constexpr const char* kVornProperty = "TraceProperty";
 
 }  // namespace
@@ -31,19 +30,7 @@ CTraceFunctionVorn& TheTraceFunction() {
 CTraceFunctionVorn::CTraceFunctionVorn() : CBusTraceFunction(ThePartners()) {}
 CTraceFunctionVorn::~CTraceFunctionVorn() = default;
 
-std::string CTraceFunctionVorn::Config(const std::string& key, const char* fallback) const {
-  return ThePartners().ConfigString(kVornSection, key, fallback);
-}
-LONG CTraceFunctionVorn::ConfigInt(const std::string& key, LONG fallback) const {
-  return ThePartners().ConfigInt(kVornSection, key, fallback);
-}
-SHORT CTraceFunctionVorn::ManagerWord(const char* member) const {
-  SHORT value = 0;
-  if (FAILED(ThePartners().Call(member, {zo::ByRef(&value)}))) return 0;
-  return value;
-}
-
-HRESULT CTraceFunctionVorn::StoppedCheck() const {
+HRESULT CTraceFunctionVorn::SettingsCheck() const {
   return ThePartners().IsStopped() ? 0 : pilothub::kRefusedWhileRunning;
 }
 
@@ -54,35 +41,11 @@ HRESULT CTraceFunctionVorn::Initialize() {
     fxc::Partners& p = ThePartners();
     if (!p.Manager()) throw fxc::MissingPartner{};
     if (!fxc::HostObject(p, "TextDesk.SourceService", fxc::kIidSourceService)) return 1;
-    sensitive = ConfigInt("Sensitive", 1) != 0;
-    frameCount = 0;
-    if (CTetherTrace* t = Trace()) {
-      frameCount = t->GetTraceValue(0);
-      t->SetTraceCondition(8, int(ConfigInt("FrameSize", 28)));
-      t->SetTraceCondition(6, int(ConfigInt("TraceBits", -1)));
-    }
-    scopeCount = ConfigInt("ScopeCount", 1);
-    scope = scopeCount > 1 ? 1 : 0;
-    desc.Read({[this](const std::string& key, const std::string& fallback) { return Config(key, fallback.c_str()); },
-               [this](const std::string& key, std::int32_t fallback) { return ConfigInt(key, fallback); }});
-    getFetch = ConfigInt("GetFetch", 0);
-    getPC = ConfigInt("GetPC", 0);
-    updateRun = ConfigInt("UpdateRun", 1);
-    addressVaild = ConfigInt("AddressVaild", 0);
+    frameCount = ReadTraceDefinition();
     const fxtrace::EmuStatusDef* e = desc.Status("Execute");
     executeLetter = e ? e->letter() : 0;
-    showCode = 1;
     uploadToken = -1;
-    formatLoaded = 0;
-    SetTraceRecording(1);
-    delayCount = 1;
-    sampleCount = 1;
-    triggerPoint = 0;
-    SetTraceMode(0);
-    SetRecordMode(2);
-    SetTraceSettingA(0);
-    SetTraceSettingB(0);
-    SelectAvailableStatus(scope);
+    StartSettings(1, scope);
     radix = 3;
     vornL1.reset();
     tag100ns = ConfigInt("Tag100nsMeasure", 0);
@@ -91,22 +54,12 @@ HRESULT CTraceFunctionVorn::Initialize() {
 }
 
 HRESULT CTraceFunctionVorn::Terminate() {
-  desc.Clear();
-  columns.clear();
+  ResetSettings();
   vornL1.reset();
   uploadToken = -1;
-  recording = 0;
-  formatLoaded = 0;
   frameCount = 0;
-  scopeCount = 1;
-  scope = 0;
-  traceMode = 0;
-  recordModeFlag = 1;
-  fullBreak = 0;
-  sampleCount = 1;
+  overwrite = 1;
   settingA = settingB = 0;
-  showCode = 1;
-  sensitive = 1;
   return 0;
 }
 
@@ -123,7 +76,7 @@ HRESULT CTraceFunctionVorn::WriteProfile(const ProfileForm& form) {
       put("point", form.pointToProfile(triggerPoint));
       put("sample", sampleCount);
     } else {
-      put("ovrw", recordModeFlag);
+      put("ovrw", overwrite);
       if (form.fullBreakKey) put("brk", fullBreak);
     }
     put("ext", settingA);
@@ -210,130 +163,32 @@ HRESULT CTraceFunctionVorn::OnDebugEvent(LONG id, VARIANT, VARIANT) {
 
 // ---------------------------------------------------------------- settings
 
-HRESULT CTraceFunctionVorn::SetTraceMode(SHORT modeArg) {
-  int mode = modeArg;
-  if (HRESULT hr = StoppedCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    if (mode < 0 || mode > 2) mode = 0;
-    traceMode = SHORT(mode);
-    if (mode == 1 || mode == 2) fullBreak = 0;
-    return 1;
-  }
-  const int rc = t->SetTraceMode(fxtrace::TraceModeCode(mode), fxtrace::TracePointCode(triggerPoint));
-  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
-  traceMode = SHORT(mode);
-  if (mode == 1 || mode == 2)
-    if (t->SetTraceFullBreak(nullptr, 0, 0) >= 0) fullBreak = 0;
-  SetTraceSettingA(settingA);
-  SetTraceSettingB(settingB);
-  return 0;
-}
-
 HRESULT CTraceFunctionVorn::SetTraceModeAndSize(LONG point, LONG delay) {
-  if (HRESULT hr = StoppedCheck()) return hr;
+  if (HRESULT hr = SettingsCheck()) return hr;
   if (traceMode != 1) return 1;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    triggerPoint = SHORT(point);
-    delayCount = delay;
-    return 1;
-  }
-  int rc = t->SetTraceMode(2, fxtrace::TracePointCode(int(point)));
-  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  if (fxtrace::TracePointCode(int(point)) == 3) {
-    rc = t->SetTraceCondition(0, int(delay));
-    if (rc < 0) {
-      t->SetTraceMode(2, fxtrace::TracePointCode(triggerPoint));
-      return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    }
-    delayCount = delay;
-  }
-  triggerPoint = SHORT(point);
-  SetTraceSettingA(settingA);
-  SetTraceSettingB(settingB);
-  return 0;
+  return ChangeDelayedTrigger(point, delay);
 }
 
 HRESULT CTraceFunctionVorn::SetTraceTrigger(LONG point, LONG sample) {
-  if (HRESULT hr = StoppedCheck()) return hr;
+  if (HRESULT hr = SettingsCheck()) return hr;
   if (traceMode != 2) return 1;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    triggerPoint = SHORT(point);
-    sampleCount = sample;
-    return 1;
-  }
-  int rc = t->SetTraceMode(1, fxtrace::TracePointCode(int(point)));
-  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  rc = t->SetTraceCondition(1, int(sample));
-  if (rc >= 0) rc = t->SetTraceCondition(2, 1);
-  if (rc < 0) {
-    t->SetTraceMode(1, fxtrace::TracePointCode(triggerPoint));
-    return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  }
-  sampleCount = sample;
-  triggerPoint = SHORT(point);
-  return 0;
+  return ChangeSampledTrigger(point, sample);
 }
 
 HRESULT CTraceFunctionVorn::SetRecordMode(SHORT mode) {
-  if (HRESULT hr = StoppedCheck()) return hr;
+  if (HRESULT hr = SettingsCheck()) return hr;
   if (traceMode == 1 || traceMode == 2) return 1;
-  const std::string text = Config("RecordMode", "0,1,2,3,4,5,6");
-  std::vector<DWORD> allowed;
-  if (!text.empty())
-    for (const std::string& item : fxc::SplitText(text, ',')) allowed.push_back(fxc::ParsePrefixed(item));
-  bool listed = false;
-  for (DWORD v : allowed) listed = listed || LONG(v) == mode;
-  if (!listed) return 1;
-  CTetherTrace* t = Trace();
-  if (!t) {
-    fullBreak = mode == 1;
-    recordModeFlag = mode == 2;
-    return 1;
-  }
-  int rc = t->SetTraceCondition(2, mode == 2);
-  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  recordModeFlag = mode == 2;
-  rc = t->SetTraceFullBreak(allowed.data(), mode == 1, int(allowed.size()));
-  if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  fullBreak = mode == 1;
-  return 0;
-}
-
-HRESULT CTraceFunctionVorn::SetTraceSettingA(SHORT value) {
-  if (HRESULT hr = StoppedCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (t) {
-    const int rc = t->SetTraceCondition(3, value);
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  }
-  settingA = value;
-  return t ? 0 : 1;
+  return ChangeRecordMode(mode);
 }
 
 HRESULT CTraceFunctionVorn::SetTraceSettingB(SHORT value) {
-  if (HRESULT hr = StoppedCheck()) return hr;
-  CTetherTrace* t = Trace();
-  if (t) {
-    const int rc = t->SetTraceCondition(4, value);
-    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-  }
-  settingB = value;
-  return t ? 0 : 1;
+  if (HRESULT hr = SettingsCheck()) return hr;
+  return ChangePodSetting(4, value, settingB);
 }
 
 HRESULT CTraceFunctionVorn::SelectAvailableStatus(SHORT n) {
   if (scopeCount == 0) return 0;
-  if (n < 0 || n >= scopeCount) return 1;
-  if (scopeCount > 1)
-    if (CTetherTrace* t = Trace()) {
-      const int rc = t->SetTraceCondition(9, n != 0);
-      if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
-    }
-  scope = n;
+  if (HRESULT hr = ChangeScope(n)) return hr;
   statusMask = ConfigInt("AvailStatus" + std::to_string(n), -1);
   return 0;
 }
@@ -374,7 +229,7 @@ HRESULT CTraceFunctionVorn::GetTraceType(SHORT* value) {
 }
 
 HRESULT CTraceFunctionVorn::GetRecordMode(SHORT* mode) {
-  if (mode) *mode = recordModeFlag ? 2 : fullBreak ? 1 : 0;
+  if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
   return HasTarget() && traceMode == 0 ? 0 : 1;
 }
 

@@ -30,11 +30,6 @@ bool CTraceFunctionVorn::InRange(LONG frame) const {
   return Buffer(b) && frame >= b.from && frame <= b.to;
 }
 
-const std::uint8_t* CTraceFunctionVorn::Frame(LONG frame) const {
-  CTetherTrace* t = Trace();
-  return t ? static_cast<const std::uint8_t*>(t->GetFrameValue(int(frame))) : nullptr;
-}
-
 bool CTraceFunctionVorn::HasValidAddress(const std::uint8_t* frame) const {
   return Bit(frame, desc.addressValidBit) || (addressVaild == 1 && Bit(frame, desc.dataValidBit));
 }
@@ -58,18 +53,6 @@ int CTraceFunctionVorn::WordBytes(std::uint32_t address, std::uint32_t status) c
     }
   }
   return VornBusBytes(status);
-}
-
-HRESULT CTraceFunctionVorn::SetTraceOptionA(LONG frame) {
-  if (!HasTarget()) return 1;
-  if (!InRange(frame)) return E_INVALIDARG;
-  return Bit(Frame(frame), desc.writeBit) ? 0 : 1;
-}
-
-HRESULT CTraceFunctionVorn::SetTraceOptionB(LONG frame) {
-  if (!HasTarget()) return 1;
-  if (!InRange(frame)) return E_INVALIDARG;
-  return Bit(Frame(frame), desc.readBit) ? 0 : 1;
 }
 
 HRESULT CTraceFunctionVorn::GetTraceData(LONG frame, LONG* address, LONG* data, LONG* status, SHORT* flags) {

@@ -72,8 +72,7 @@ class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
   // --- frames ---
   // The target's status block; false without a target.
   bool Buffer(CTetherTraceProgress& status) const;
-  bool InRange(LONG frame) const;
-  const std::uint8_t* Frame(LONG frame) const;
+  bool InRange(LONG frame) const override;
   std::uint32_t Head(const std::uint8_t* frame, int index) const { return std::uint32_t(desc.HeadValue(frame, index)); }
   bool Bit(const std::uint8_t* frame, std::uint32_t position) const { return desc.Bit(frame, position); }
   bool HasValidAddress(const std::uint8_t* frame) const;
@@ -83,9 +82,6 @@ class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
   int WordBytes(std::uint32_t address, std::uint32_t status) const;
   // The data text of a frame and its first character; false when none.
   bool DataText(LONG frame, bool wantStart, std::string& text, int& start);
-  std::string Config(const std::string& key, const char* fallback) const;
-  LONG ConfigInt(const std::string& key, LONG fallback) const;
-  SHORT ManagerWord(const char* member) const;
   // The data bus width the target reports (bits).
   LONG BusWidth() const;
   // The source of an executed-instruction frame; false when none.
@@ -94,8 +90,6 @@ class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
   // --- fields ---
   LONG frameCount = 0, tag100ns = 0;
   char executeLetter = 0;
-  LONG recordModeFlag = 1;
-  SHORT settingA = 0, settingB = 0;
   LONG statusMask = -1, uploadRadix = 3;
   LONG uploadToken = -1;
   CTraceExecutePC executed;
@@ -114,7 +108,7 @@ class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
   HRESULT ReadProfile(const ProfileForm& form);
 
  private:
-  HRESULT StoppedCheck() const;
+  HRESULT SettingsCheck() const override;
   std::string CellText(LONG frame, const std::uint8_t* bytes, const std::string& column);
   std::uint32_t TriggerFrame() const;
 };

@@ -6,6 +6,7 @@
 
 #include "here.h"
 #include "tethercommon/objectforms.h"
+#include "tethercommon/runrequests.h"
 #include "tethercommon/traceforms.h"
 #include "tetherif/objectsettings.h"
 #include "mfc/app.h"
@@ -158,22 +159,11 @@ int CTetherHere::Stop() {
 
 int CTetherHere::Reset(int) { return last_ = tab_.relay ? tab_.relay->Reset(1) : -1; }
 
-int CTetherHere::Step(int flags, ULONG* address, int) {
-  if (!tab_.relay) return last_ = -1;
-  return last_ = tab_.relay->StepAddress(flags, address ? *address : 0);
-}
+int CTetherHere::Step(int flags, ULONG* address, int) { return last_ = tethercommon::StepFrom(tab_, flags, address); }
 
-int CTetherHere::GetStatus(ULONG* status) {
-  unsigned long a = 0, b = 0;
-  int c = 0;
-  last_ = man_->check(&a, &b, &c);
-  if (status) *status = static_cast<ULONG>(a);
-  return last_;
-}
+int CTetherHere::GetStatus(ULONG* status) { return last_ = tethercommon::ReadRunStatus(*man_, status); }
 
-int CTetherHere::ControlInterrupt(int enable) {
-  return last_ = tab_.relay ? tab_.relay->ControlInterrupt(enable == 0 ? 1 : 0) : 0;
-}
+int CTetherHere::ControlInterrupt(int enable) { return last_ = tethercommon::ControlStopInterrupt(tab_, enable); }
 
 // ---- break map
 

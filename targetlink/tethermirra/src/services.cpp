@@ -10,6 +10,7 @@
 
 #include "mirra.h"
 #include "tethercommon/objectforms.h"
+#include "tethercommon/runrequests.h"
 #include "tetherif/objectsettings.h"
 
 namespace {
@@ -260,22 +261,11 @@ int CTetherMirra::ResetIfPending() {
   return last_;
 }
 
-int CTetherMirra::Step(int flags, ULONG* address, int) {
-  if (!tab_.relay) return last_ = -1;
-  return last_ = tab_.relay->StepAddress(flags, address ? *address : 0);
-}
+int CTetherMirra::Step(int flags, ULONG* address, int) { return last_ = tethercommon::StepFrom(tab_, flags, address); }
 
-int CTetherMirra::GetStatus(ULONG* status) {
-  unsigned long a = 0, b = 0;
-  int c = 0;
-  last_ = man_->check(&a, &b, &c);
-  if (status) *status = static_cast<ULONG>(a);
-  return last_;
-}
+int CTetherMirra::GetStatus(ULONG* status) { return last_ = tethercommon::ReadRunStatus(*man_, status); }
 
-int CTetherMirra::ControlInterrupt(int enable) {
-  return last_ = tab_.relay ? tab_.relay->ControlInterrupt(enable == 0 ? 1 : 0) : 0;
-}
+int CTetherMirra::ControlInterrupt(int enable) { return last_ = tethercommon::ControlStopInterrupt(tab_, enable); }
 
 int CTetherMirra::GetBreakInterruptState(int* first, int* second) {
   int a = 0, b = 0;

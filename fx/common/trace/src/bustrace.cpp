@@ -1,6 +1,7 @@
 #include "fxtrace/bustrace.h"
 
 #include "fxcommon/recordsource.h"
+#include "oleaut/byref.h"
 #include "pilothub/results.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTrace.h"
@@ -8,6 +9,8 @@
 namespace fxtrace {
 
 namespace {
+
+constexpr const char* kTraceSection = "Trace";
 
 template <class T, class F>
 HRESULT Give(T* out, F value) {
@@ -27,6 +30,204 @@ LONG ProfileTracePoint(int point) {
   return point >= 0 && point < 4 ? kValues[point] : 2;
 }
 SHORT TracePointOfProfile(LONG value) { return value == 4 ? 3 : value == 3 ? 0 : value == 1 ? 2 : 1; }
+
+std::string CBusTraceFunction::Config(const std::string& key, const char* fallback) const {
+  return partners_.ConfigString(kTraceSection, key, fallback);
+}
+LONG CBusTraceFunction::ConfigInt(const std::string& key, LONG fallback) const {
+  return partners_.ConfigInt(kTraceSection, key, fallback);
+}
+SHORT CBusTraceFunction::ManagerWord(const char* member) const {
+  SHORT value = 0;
+  if (FAILED(partners_.Call(member, {zo::ByRef(&value)}))) return 0;
+  return value;
+}
+
+const std::uint8_t* CBusTraceFunction::Frame(LONG index) const {
+  CTetherTrace* t = Trace();
+  return t ? static_cast<const std::uint8_t*>(t->GetFrameValue(int(index))) : nullptr;
+}
+
+HRESULT CBusTraceFunction::FrameBitState(LONG index, std::uint32_t bit) const {
+  if (!HasTarget()) return 1;
+  if (!InRange(index)) return E_INVALIDARG;
+  return desc.Bit(Frame(index), bit) ? 0 : 1;
+}
+
+void CBusTraceFunction::ReadFrameDescription() {
+  desc.Read({[this](const std::string& key, const std::string& fallback) { return Config(key, fallback.c_str()); },
+             [this](const std::string& key, std::int32_t fallback) { return ConfigInt(key, fallback); }});
+}
+
+LONG CBusTraceFunction::ReadTraceDefinition() {
+  sensitive = ConfigInt("Sensitive", 1) != 0;
+  LONG frames = 0;
+  if (CTetherTrace* t = Trace()) {
+    frames = t->GetTraceValue(0);
+    t->SetTraceCondition(8, int(ConfigInt("FrameSize", 28)));
+    t->SetTraceCondition(6, int(ConfigInt("TraceBits", -1)));
+  }
+  scopeCount = ConfigInt("ScopeCount", 1);
+  scope = scopeCount > 1 ? 1 : 0;
+  ReadFrameDescription();
+  getFetch = ConfigInt("GetFetch", 0);
+  getPC = ConfigInt("GetPC", 0);
+  updateRun = ConfigInt("UpdateRun", 1);
+  addressVaild = ConfigInt("AddressVaild", 0);
+  return frames;
+}
+
+void CBusTraceFunction::StartSettings(LONG samples, SHORT status) {
+  showCode = 1;
+  formatLoaded = 0;
+  SetTraceRecording(1);
+  delayCount = 1;
+  sampleCount = samples;
+  triggerPoint = 0;
+  SetTraceMode(0);
+  SetRecordMode(2);
+  SetTraceSettingA(0);
+  SetTraceSettingB(0);
+  SelectAvailableStatus(status);
+}
+
+void CBusTraceFunction::ResetSettings() {
+  desc.Clear();
+  columns.clear();
+  recording = 0;
+  formatLoaded = 0;
+  scopeCount = 1;
+  scope = 0;
+  traceMode = 0;
+  fullBreak = 0;
+  sampleCount = 1;
+  showCode = 1;
+  sensitive = 1;
+}
+
+HRESULT CBusTraceFunction::SetTraceMode(SHORT mode) {
+  if (HRESULT hr = SettingsCheck()) return hr;
+  return ChangeTraceMode(mode);
+}
+
+HRESULT CBusTraceFunction::SetTraceSettingA(SHORT value) {
+  if (HRESULT hr = SettingsCheck()) return hr;
+  return ChangePodSetting(3, value, settingA);
+}
+
+void CBusTraceFunction::ResendPodSettings() {
+  SetTraceSettingA(settingA);
+  SetTraceSettingB(settingB);
+}
+
+HRESULT CBusTraceFunction::ChangeTraceMode(int mode) {
+  CTetherTrace* t = Trace();
+  if (!t) {
+    if (mode < 0 || mode > 2) mode = 0;
+    traceMode = SHORT(mode);
+    if (mode != 0) fullBreak = 0;
+    return 1;
+  }
+  return RunRequests([&]() -> HRESULT {
+    const int rc = t->SetTraceMode(TraceModeCode(mode), TracePointCode(triggerPoint));
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    if ((mode != 1 && mode != 2) || (mode == 2 && triggerPoint == 3)) triggerPoint = 1;
+    traceMode = SHORT(mode);
+    if (mode == 1 || mode == 2)
+      if (t->SetTraceFullBreak(nullptr, 0, 0) >= 0) fullBreak = 0;
+    ResendPodSettings();
+    return 0;
+  });
+}
+
+HRESULT CBusTraceFunction::ChangeTrigger(int modeCode, LONG point, LONG value, LONG& count, bool resend,
+                                         const std::function<int(CTetherTrace&)>& sendCount) {
+  CTetherTrace* t = Trace();
+  if (!t) {
+    triggerPoint = SHORT(point);
+    count = value;
+    return 1;
+  }
+  return RunRequests([&]() -> HRESULT {
+    int rc = t->SetTraceMode(modeCode, TracePointCode(int(point)));
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    if (sendCount) {
+      rc = sendCount(*t);
+      if (rc < 0) {
+        t->SetTraceMode(modeCode, TracePointCode(triggerPoint));
+        return pilothub::OrCode(pilothub::kSettingRefused, rc);
+      }
+      count = value;
+    }
+    triggerPoint = SHORT(point);
+    if (resend) ResendPodSettings();
+    return 0;
+  });
+}
+
+HRESULT CBusTraceFunction::ChangeDelayedTrigger(LONG point, LONG delay) {
+  std::function<int(CTetherTrace&)> sendDelay;
+  if (TracePointCode(int(point)) == 3) sendDelay = [&](CTetherTrace& t) { return t.SetTraceCondition(0, int(delay)); };
+  return ChangeTrigger(2, point, delay, delayCount, true, sendDelay);
+}
+
+HRESULT CBusTraceFunction::ChangeSampledTrigger(LONG point, LONG sample) {
+  return ChangeTrigger(1, point, sample, sampleCount, false, [&](CTetherTrace& t) {
+    const int rc = t.SetTraceCondition(1, int(sample));
+    return rc < 0 ? rc : t.SetTraceCondition(2, 1);
+  });
+}
+
+HRESULT CBusTraceFunction::ChangeRecordMode(SHORT mode) {
+  const std::string text = Config("RecordMode", "0,1,2,3,4,5,6");
+  std::vector<DWORD> allowed;
+  if (!text.empty())
+    for (const std::string& item : fxc::SplitText(text, ',')) allowed.push_back(fxc::ParsePrefixed(item));
+  bool listed = false;
+  for (DWORD v : allowed) listed = listed || LONG(v) == mode;
+  if (!listed) return 1;
+  CTetherTrace* t = Trace();
+  if (!t) {
+    fullBreak = mode == 1;
+    overwrite = mode == 2;
+    return 1;
+  }
+  return RunRequests([&]() -> HRESULT {
+    int rc = t->SetTraceCondition(2, mode == 2);
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    overwrite = mode == 2;
+    rc = t->SetTraceFullBreak(allowed.data(), mode == 1, int(allowed.size()));
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    fullBreak = mode == 1;
+    return 0;
+  });
+}
+
+HRESULT CBusTraceFunction::ChangeScope(SHORT n) {
+  if (n < 0 || n >= scopeCount) return 1;
+  if (scopeCount > 1)
+    if (CTetherTrace* t = Trace()) {
+      const int rc = t->SetTraceCondition(9, n != 0);
+      if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    }
+  scope = n;
+  return 0;
+}
+
+HRESULT CBusTraceFunction::ChangePodSetting(int code, SHORT value, SHORT& field, const std::function<void()>& done) {
+  CTetherTrace* t = Trace();
+  if (!t) {
+    field = value;
+    return 1;
+  }
+  return RunRequests([&]() -> HRESULT {
+    const int rc = t->SetTraceCondition(code, value);
+    if (rc < 0) return pilothub::OrCode(pilothub::kSettingRefused, rc);
+    field = value;
+    if (done) done();
+    return 0;
+  });
+}
 
 HRESULT CBusTraceFunction::GetRecordString(LONG index, BSTR* path, LONG* line) {
   return fxc::Shielded([&]() -> HRESULT {

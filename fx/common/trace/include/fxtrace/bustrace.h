@@ -4,6 +4,8 @@
 // answers itself (FXTRACE_BUS_TRACE_OVERRIDES, in the family's class).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,20 @@ class CBusTraceFunction : public CTraceFunction {
 
   CTetherTrace* Trace() const;
   bool HasTarget() const { return Trace() != nullptr; }
+  // A frame's bytes as the target keeps them; null without a target.
+  const std::uint8_t* Frame(LONG index) const;
+  // Whether a frame lies in the uploaded window.
+  virtual bool InRange(LONG index) const = 0;
+  // Written and read cycles: 0 when the frame's bit is set.
+  HRESULT SetTraceOptionA(LONG index) override { return FrameBitState(index, desc.writeBit); }
+  HRESULT SetTraceOptionB(LONG index) override { return FrameBitState(index, desc.readBit); }
+  HRESULT SetTraceMode(SHORT mode) override;
+  HRESULT SetTraceSettingA(SHORT value) override;
+  // A key of the processor definition's trace section.
+  std::string Config(const std::string& key, const char* fallback) const;
+  LONG ConfigInt(const std::string& key, LONG fallback) const;
+  // A word the debugger server answers for a member call; 0 when it fails.
+  SHORT ManagerWord(const char* member) const;
   // The columns of the record window, and the name one shows in its header.
   virtual std::vector<std::string> FormatColumns() const = 0;
   virtual std::string ColumnName(const std::string& column) const = 0;
@@ -61,8 +77,49 @@ class CBusTraceFunction : public CTraceFunction {
   LONG sampleCount = 1, delayCount = 1, fullBreak = 0;
   LONG showCode = 1, radix = 3;
   LONG recording = 0, formatLoaded = 0;
+  // Record mode 2 (overwrite), and the two pod settings.
+  LONG overwrite = 1;
+  SHORT settingA = 0, settingB = 0;
 
  protected:
+  // 0 when a frame's bit is set, 1 when not or without a target,
+  // E_INVALIDARG for a frame outside the window.
+  HRESULT FrameBitState(LONG index, std::uint32_t bit) const;
+  // The definition's frame fields.
+  void ReadFrameDescription();
+  // The definition's trace keys, with the frame conditions sent to the
+  // target; the frames the target's memory holds (0 without a target).
+  LONG ReadTraceDefinition();
+  // The settings a started object begins with, sent to the target.
+  void StartSettings(LONG samples, SHORT status);
+  // The settings of an object not started.
+  void ResetSettings();
+
+  // The recording settings' target requests, after the family's own checks.
+  // Each stores what it sets, also without a target (answering 1); the
+  // requests run through RunRequests, and a mode or delayed-trigger change
+  // sends the pod settings again (ResendPodSettings).
+  HRESULT ChangeTraceMode(int mode);
+  HRESULT ChangeDelayedTrigger(LONG point, LONG delay);
+  HRESULT ChangeSampledTrigger(LONG point, LONG sample);
+  // A trigger mode (modeCode) at a point; sendCount, when given, sends the
+  // count (a negative answer restores the former point) and value is kept
+  // in count then.
+  HRESULT ChangeTrigger(int modeCode, LONG point, LONG value, LONG& count, bool resend,
+                        const std::function<int(CTetherTrace&)>& sendCount);
+  // A record mode the definition lists: 2 overwrites, 1 breaks when full.
+  HRESULT ChangeRecordMode(SHORT mode);
+  // The scope of the status lines, sent to a target when there is more
+  // than one; 1 for a scope out of range.
+  HRESULT ChangeScope(SHORT n);
+  // A pod setting sent as trace condition `code`; `done` follows a change
+  // the target took.
+  HRESULT ChangePodSetting(int code, SHORT value, SHORT& field, const std::function<void()>& done = {});
+  virtual HRESULT RunRequests(const std::function<HRESULT()>& requests) { return requests(); }
+  void ResendPodSettings();
+  // 0 when the settings may change now, else the refusal.
+  virtual HRESULT SettingsCheck() const = 0;
+
   // Whether the source line of a record can be read (0) or not (1).
   HRESULT RecordSourceLineState(LONG index);
   // The text of a record's source line into *text.
@@ -85,14 +142,11 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT OnDebugEvent(LONG id, VARIANT first, VARIANT second) override;                            \
   HRESULT GetStatusText(LONG index, SHORT* lane, BSTR* text) override;                              \
   HRESULT GetTraceCapability(LONG* value) override;                                                 \
-  HRESULT SetTraceOptionB(LONG index) override;                                                     \
-  HRESULT SetTraceOptionA(LONG index) override;                                                     \
   HRESULT ReadTraceStatus() override;                                                               \
   HRESULT GetTraceData(LONG index, LONG* address, LONG* data, LONG* status, SHORT* flags) override; \
   HRESULT SelectAvailableStatus(SHORT scope) override;                                              \
   HRESULT SetTraceSettingB(SHORT value) override;                                                   \
   HRESULT GetTraceSettingB(SHORT* value) override;                                                  \
-  HRESULT SetTraceSettingA(SHORT value) override;                                                   \
   HRESULT GetTraceSettingA(SHORT* value) override;                                                  \
   HRESULT UploadTrace() override;                                                                   \
   HRESULT GetTraceRange(LONG* total, LONG* state, LONG* first, LONG* last) override;                \
@@ -105,7 +159,6 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT GetRecordMode(SHORT* mode) override;                                                      \
   HRESULT SetTraceTrigger(LONG point, LONG sample) override;                                        \
   HRESULT SetTraceModeAndSize(LONG point, LONG delay) override;                                     \
-  HRESULT SetTraceMode(SHORT mode) override;                                                        \
   HRESULT ClearTraceMemory() override;                                                              \
   HRESULT LoadTraceFormat(LONG index) override;                                                     \
   HRESULT GetTraceFrameCount(LONG* value) override;                                                 \
