@@ -145,6 +145,26 @@ MenuItem* InfoItem(HMENU menu, UINT item, BOOL byPosition) {
   return it;
 }
 
+// Puts `it` into menu `m` before the item at `position` (past the end
+// appends), or before the item with that command id in `m` or one of its
+// submenus; ERROR_MENU_ITEM_NOT_FOUND for an unknown id. UI lock held.
+bool InsertItem(Menu& m, HMENU menu, UINT position, bool byPosition, const MenuItem& it) {
+  if (byPosition) {
+    std::size_t at = position >= m.items.size() ? m.items.size() : position;
+    m.items.insert(m.items.begin() + static_cast<std::ptrdiff_t>(at), it);
+    return true;
+  }
+  HMENU holder;
+  int index = 0;
+  if (!Find(menu, position, MF_BYCOMMAND, &holder, &index)) {
+    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
+    return false;
+  }
+  auto h = GetMenuObj(holder);
+  h->items.insert(h->items.begin() + index, it);
+  return true;
+}
+
 }  // namespace
 
 void DestroyMenuTree(HMENU menu) {
@@ -212,20 +232,7 @@ BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCS
   if (!m) return FALSE;
   MenuItem it;
   if (!FromLegacy(flags, idNewItem, newItem, it)) return FALSE;
-  if (flags & MF_BYPOSITION) {
-    std::size_t at = position >= m->items.size() ? m->items.size() : position;
-    m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), it);
-    return TRUE;
-  }
-  HMENU holder;
-  int index = 0;
-  if (!Find(menu, position, MF_BYCOMMAND, &holder, &index)) {
-    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-    return FALSE;
-  }
-  auto h = GetMenuObj(holder);
-  h->items.insert(h->items.begin() + index, it);
-  return TRUE;
+  return InsertItem(*m, menu, position, (flags & MF_BYPOSITION) != 0, it) ? TRUE : FALSE;
 }
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
@@ -239,20 +246,7 @@ BOOL InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA in
   if (!m) return FALSE;
   MenuItem it;
   if (!ApplyInfo(it, *info)) return FALSE;
-  if (byPosition) {
-    std::size_t at = item >= m->items.size() ? m->items.size() : item;
-    m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), it);
-    return TRUE;
-  }
-  HMENU holder;
-  int index = 0;
-  if (!Find(menu, item, MF_BYCOMMAND, &holder, &index)) {
-    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-    return FALSE;
-  }
-  auto h = GetMenuObj(holder);
-  h->items.insert(h->items.begin() + index, it);
-  return TRUE;
+  return InsertItem(*m, menu, item, byPosition != FALSE, it) ? TRUE : FALSE;
 }
 
 BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
