@@ -137,9 +137,9 @@ bool InfoOk(const MENUITEMINFOA* info) {
 }
 
 // The item a Get/SetMenuItemInfoA call names, with the UI lock held; null,
-// with the error set, for an unknown menu or item.
-MenuItem* InfoItem(HMENU menu, UINT item, BOOL byPosition) {
-  if (!MenuOrError(menu)) return nullptr;
+// with the error set, for an info of a size not read, an unknown menu or item.
+MenuItem* InfoItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info) {
+  if (!InfoOk(info) || !MenuOrError(menu)) return nullptr;
   MenuItem* it = Find(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
   if (!it) SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
   return it;
@@ -334,9 +334,8 @@ UINT GetMenuState(HMENU menu, UINT id, UINT flags) {
 }
 
 BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOA info) {
-  if (!InfoOk(info)) return FALSE;
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  MenuItem* it = InfoItem(menu, item, byPosition);
+  MenuItem* it = InfoItem(menu, item, byPosition, info);
   if (!it) return FALSE;
   bool wantsText = (info->fMask & MIIM_STRING) ||
                    ((info->fMask & MIIM_TYPE) && !(it->type & (MFT_BITMAP | MFT_SEPARATOR | MFT_OWNERDRAW)));
@@ -367,9 +366,8 @@ BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOA in
 }
 
 BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA info) {
-  if (!InfoOk(info)) return FALSE;
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  MenuItem* it = InfoItem(menu, item, byPosition);
+  MenuItem* it = InfoItem(menu, item, byPosition, info);
   if (!it) return FALSE;
   MenuItem copy = *it;
   if (!ApplyInfo(copy, *info)) return FALSE;
