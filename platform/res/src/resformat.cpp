@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <map>
 
+#include "win/cquote.h"
+
 namespace zres::fmt {
 namespace {
 
@@ -775,36 +777,9 @@ class Parser {
 };
 
 std::string Quote(const std::string& s) {
-  std::string o = "\"";
-  for (char c : s) {
-    unsigned char u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\n':
-        o += "\\n";
-        break;
-      case '\t':
-        o += "\\t";
-        break;
-      case '\r':
-        o += "\\r";
-        break;
-      case '\\':
-        o += "\\\\";
-        break;
-      case '"':
-        o += "\\\"";
-        break;
-      default:
-        if (u < 0x20 || u == 0x7F) {
-          char b[8];
-          std::snprintf(b, sizeof b, "\\x%02X", u);
-          o += b;
-        } else {
-          o += c;
-        }
-    }
-  }
-  return o + "\"";
+  std::string o;
+  zw::AppendCQuoted(o, s);
+  return o;
 }
 
 std::string NameText(const Name& n) { return n.isId ? std::to_string(n.id) : Quote(n.text); }

@@ -54,9 +54,10 @@ FontAnswer RunFontWindow(CHOOSEFONTA* cf);
 PrintAnswer RunPrintWindow(PRINTDLGA* pd, const std::string& title);
 PageSetupAnswer RunPageSetupWindow(PAGESETUPDLGA* psd);
 
-// A modal frame with caption and system menu, centred over its owner, in
-// the dialogs' font.
-zui::DLGDEF Frame(const std::string& caption, short cx, short cy);
+// A modal frame with caption and system menu, by default centred over its
+// owner, in the dialogs' font.
+constexpr DWORD kFrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+zui::DLGDEF Frame(const std::string& caption, short cx, short cy, DWORD style = kFrameStyle);
 // Runs a dialog modal over owner's top-level window; the EndDialog value,
 // -1 when it cannot be made or nobody ended it.  state reaches proc's
 // WM_INITDIALOG.  Group boxes are made after the other controls.

@@ -17,9 +17,9 @@ namespace zsh::dlg {
 
 bool ShowsWindow() { return zui::ModalHookInstalled() || zui::PersonAnswers(); }
 
-zui::DLGDEF Frame(const std::string& caption, short cx, short cy) {
+zui::DLGDEF Frame(const std::string& caption, short cx, short cy, DWORD style) {
   zui::DLGDEF d;
-  d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+  d.style = style;
   d.cx = cx;
   d.cy = cy;
   d.caption = caption;

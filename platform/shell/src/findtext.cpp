@@ -42,15 +42,12 @@ void Forget(HWND dialog) {
 
 using zui::ChildItem;
 
+// The Find and Replace frames are not centred over their owner.
+constexpr DWORD kFindFrameStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
 const zui::DLGDEF* BuiltInTemplate(bool replace) {
   static const zui::DLGDEF find = [] {
-    zui::DLGDEF d;
-    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    d.cx = 236;
-    d.cy = 62;
-    d.caption = "Find";
-    d.fontFace = "MS Sans Serif";
-    d.fontSize = 8;
+    zui::DLGDEF d = zsh::dlg::Frame("Find", 236, 62, kFindFrameStyle);
     d.items = {
         ChildItem("Static", 0xFFFF, "Fi&nd what:", 0, 4, 8, 42, 8),
         ChildItem("Edit", kFindEdit, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 47, 7, 128, 12),
@@ -64,13 +61,7 @@ const zui::DLGDEF* BuiltInTemplate(bool replace) {
     return d;
   }();
   static const zui::DLGDEF repl = [] {
-    zui::DLGDEF d;
-    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    d.cx = 230;
-    d.cy = 94;
-    d.caption = "Replace";
-    d.fontFace = "MS Sans Serif";
-    d.fontSize = 8;
+    zui::DLGDEF d = zsh::dlg::Frame("Replace", 230, 94, kFindFrameStyle);
     d.items = {
         ChildItem("Static", 0xFFFF, "Fi&nd what:", 0, 4, 9, 48, 8),
         ChildItem("Edit", kFindEdit, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 54, 7, 114, 12),

@@ -334,68 +334,57 @@ bool SetClassValue(WndClass& c, int index, ULONG_PTR v, ULONG_PTR* old) {
   }
 }
 
-}  // namespace
-
-ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto c = ClassOfWindow(hwnd);
-  if (!c) return 0;
-  ULONG_PTR v = 0;
-  if (!ClassValue(*c, index, &v)) SetLastError(ERROR_INVALID_INDEX);
-  return v;
-}
-
-DWORD GetClassLongA(HWND hwnd, int index) {
-  if (index == GCLP_WNDPROC || index == GCLP_MENUNAME) {
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
-  }
-  if (index >= 0) {
-    std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto c = ClassOfWindow(hwnd);
-    if (!c) return 0;
-    if (index + 4 > c->clsExtra) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
-    DWORD v;
-    std::memcpy(&v, c->extra.data() + index, 4);
-    return v;
-  }
-  return static_cast<DWORD>(GetClassLongPtrA(hwnd, index));
-}
-
-ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+// Reads the class value at `index` of hwnd's class, and with `value` sets
+// it; the value it had, 0 with ERROR_INVALID_INDEX for one it does not have
+// (or cannot set).
+ULONG_PTR AccessClassValue(HWND hwnd, int index, const ULONG_PTR* value) {
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
   auto c = ClassOfWindow(hwnd);
   if (!c) return 0;
   ULONG_PTR old = 0;
-  if (!SetClassValue(*c, index, static_cast<ULONG_PTR>(value), &old)) {
+  if (!(value ? SetClassValue(*c, index, *value, &old) : ClassValue(*c, index, &old))) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
   }
   return old;
 }
 
-DWORD SetClassLongA(HWND hwnd, int index, LONG value) {
+// The 32-bit form: extra bytes four at a time; the other values through the
+// pointer-sized access, cut to 32 bits, but for the window procedure and
+// menu name, which do not fit and are refused.
+DWORD AccessClassLong(HWND hwnd, int index, const LONG* value) {
   if (index == GCLP_WNDPROC || index == GCLP_MENUNAME) {
     SetLastError(ERROR_INVALID_INDEX);
     return 0;
   }
-  if (index >= 0) {
-    std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto c = ClassOfWindow(hwnd);
-    if (!c) return 0;
-    if (index + 4 > c->clsExtra) {
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
-    DWORD old;
-    std::memcpy(&old, c->extra.data() + index, 4);
-    std::memcpy(c->extra.data() + index, &value, 4);
-    return old;
+  if (index < 0) {
+    ULONG_PTR wide = value ? static_cast<DWORD>(*value) : 0;
+    return static_cast<DWORD>(AccessClassValue(hwnd, index, value ? &wide : nullptr));
   }
-  return static_cast<DWORD>(SetClassLongPtrA(hwnd, index, static_cast<LONG_PTR>(static_cast<DWORD>(value))));
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto c = ClassOfWindow(hwnd);
+  if (!c) return 0;
+  if (index + 4 > c->clsExtra) {
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+  }
+  DWORD old;
+  std::memcpy(&old, c->extra.data() + index, 4);
+  if (value) std::memcpy(c->extra.data() + index, value, 4);
+  return old;
 }
+
+}  // namespace
+
+ULONG_PTR GetClassLongPtrA(HWND hwnd, int index) { return AccessClassValue(hwnd, index, nullptr); }
+
+DWORD GetClassLongA(HWND hwnd, int index) { return AccessClassLong(hwnd, index, nullptr); }
+
+ULONG_PTR SetClassLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+  auto v = static_cast<ULONG_PTR>(value);
+  return AccessClassValue(hwnd, index, &v);
+}
+
+DWORD SetClassLongA(HWND hwnd, int index, LONG value) { return AccessClassLong(hwnd, index, &value); }
 
 WORD GetClassWord(HWND hwnd, int index) { return static_cast<WORD>(GetClassLongPtrA(hwnd, index)); }

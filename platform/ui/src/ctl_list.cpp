@@ -59,17 +59,14 @@ int VisibleRows(HWND h, const ListModel& l) {
   return std::max(1, static_cast<int>(client.bottom - client.top) / std::max(1, l.itemHeight));
 }
 
-// The arrow, Home, End and page keys move the selection (the caret of a
-// box with several selections) as a user's click would: the row is
-// scrolled into view and LBN_SELCHANGE goes out when the selection moved.
-// False for any other key.
-bool MoveByKey(HWND h, ListModel& l, UINT key) {
-  if (key != VK_UP && key != VK_DOWN && key != VK_HOME && key != VK_END && key != VK_PRIOR && key != VK_NEXT)
-    return false;
-  if (l.count() == 0) return true;
-  const int page = VisibleRows(h, l);
-  const int from = l.valid(l.cur) ? l.cur : -1;
-  int to = from;
+bool IsRowKey(WPARAM key) {
+  return key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT;
+}
+
+// The row an arrow, Home, End or page key moves to from row `from` (-1:
+// none) of `count` > 0 rows, a page being `step` rows; -1 for other keys.
+int RowForKey(WPARAM key, int from, int count, int step) {
+  int to;
   switch (key) {
     case VK_UP:
       to = from < 0 ? 0 : from - 1;
@@ -81,18 +78,30 @@ bool MoveByKey(HWND h, ListModel& l, UINT key) {
       to = 0;
       break;
     case VK_END:
-      to = l.count() - 1;
+      to = count - 1;
       break;
     case VK_PRIOR:
-      to = from < 0 ? 0 : from - (page > 1 ? page - 1 : 1);
+      to = from - step;
       break;
     case VK_NEXT:
-      to = (from < 0 ? 0 : from) + (page > 1 ? page - 1 : 1);
+      to = (from < 0 ? 0 : from) + step;
       break;
     default:
-      break;
+      return -1;
   }
-  to = std::clamp(to, 0, l.count() - 1);
+  return std::clamp(to, 0, count - 1);
+}
+
+// The arrow, Home, End and page keys move the selection (the caret of a
+// box with several selections) as a user's click would: the row is
+// scrolled into view and LBN_SELCHANGE goes out when the selection moved.
+// False for any other key.
+bool MoveByKey(HWND h, ListModel& l, UINT key) {
+  if (!IsRowKey(key)) return false;
+  if (l.count() == 0) return true;
+  const int page = VisibleRows(h, l);
+  const int from = l.valid(l.cur) ? l.cur : -1;
+  const int to = RowForKey(key, from, l.count(), std::max(1, page - 1));
   if (to == from) return true;
   const DWORD style = StyleOf(h);
   if (style & LBS_EXTENDEDSEL) {
@@ -562,33 +571,10 @@ RECT DropButtonRect(HWND h, const ComboState* s) {
 // field shows the new item and the parent hears CBN_SELCHANGE.
 bool MoveSelection(HWND h, ComboState* s, WPARAM key) {
   const int n = s->list.count();
-  if (n == 0)
-    return key == VK_UP || key == VK_DOWN || key == VK_HOME || key == VK_END || key == VK_PRIOR || key == VK_NEXT;
+  if (n == 0) return IsRowKey(key);
   const int from = s->dropped ? s->hot : s->list.cur, page = std::max(1, ListRows(h, s) - 1);
-  int to;
-  switch (key) {
-    case VK_UP:
-      to = from < 0 ? 0 : from - 1;
-      break;
-    case VK_DOWN:
-      to = from + 1;
-      break;
-    case VK_HOME:
-      to = 0;
-      break;
-    case VK_END:
-      to = n - 1;
-      break;
-    case VK_PRIOR:
-      to = from - page;
-      break;
-    case VK_NEXT:
-      to = (from < 0 ? 0 : from) + page;
-      break;
-    default:
-      return false;
-  }
-  to = std::clamp(to, 0, n - 1);
+  const int to = RowForKey(key, from, n, page);
+  if (to < 0) return false;
   if (s->dropped) {
     s->hot = to;
     KeepHotInView(h, s);

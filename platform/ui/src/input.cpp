@@ -90,11 +90,20 @@ HWND SetActiveWindow(HWND hwnd) {
   return old;
 }
 
-HWND GetActiveWindow() {
+namespace {
+
+// One of this thread's windows (active, focus, capture), null when it is
+// gone.
+HWND QueueWindow(HWND Queue::*which) {
   auto q = CurrentQueue();
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  return GetWnd(q->active) ? q->active : HWND();
+  HWND h = (*q).*which;
+  return GetWnd(h) ? h : HWND();
 }
+
+}  // namespace
+
+HWND GetActiveWindow() { return QueueWindow(&Queue::active); }
 
 HWND GetForegroundWindow() {
   HWND h(g_foreground.load());
@@ -157,20 +166,15 @@ HWND SetFocus(HWND hwnd) {
   return old;
 }
 
-HWND GetFocus() {
-  auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  return GetWnd(q->focus) ? q->focus : HWND();
-}
+HWND GetFocus() { return QueueWindow(&Queue::focus); }
 
 // ---- capture ----
 
-HWND SetCapture(HWND hwnd) {
-  auto q = CurrentQueue();
-  if (!IsWindow(hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return HWND();
-  }
+namespace {
+
+// Gives this thread's capture to hwnd (null: to none); the window that had
+// it hears WM_CAPTURECHANGED.  The window that had it.
+HWND ChangeCapture(const std::shared_ptr<Queue>& q, HWND hwnd) {
   HWND old;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
@@ -180,6 +184,17 @@ HWND SetCapture(HWND hwnd) {
   if (old && old != hwnd && IsWindow(old))
     SendMessageA(old, WM_CAPTURECHANGED, 0, static_cast<LPARAM>(static_cast<std::uint32_t>(hwnd)));
   return old;
+}
+
+}  // namespace
+
+HWND SetCapture(HWND hwnd) {
+  auto q = CurrentQueue();
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return HWND();
+  }
+  return ChangeCapture(q, hwnd);
 }
 
 BOOL DragDetect(HWND hwnd, POINT pt) {
@@ -208,22 +223,11 @@ BOOL DragDetect(HWND hwnd, POINT pt) {
 }
 
 BOOL ReleaseCapture() {
-  auto q = CurrentQueue();
-  HWND old;
-  {
-    std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    old = q->capture;
-    q->capture = HWND();
-  }
-  if (old && IsWindow(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
+  ChangeCapture(CurrentQueue(), HWND());
   return TRUE;
 }
 
-HWND GetCapture() {
-  auto q = CurrentQueue();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  return GetWnd(q->capture) ? q->capture : HWND();
-}
+HWND GetCapture() { return QueueWindow(&Queue::capture); }
 
 // ---- caret ----
 
@@ -338,6 +342,15 @@ ScrollState* Bar(Wnd& w, int bar) {
   }
 }
 
+// The scroll bar `bar` of window w, with the UI lock held; null, with the
+// error set, for no window or no such bar.
+ScrollState* BarOrError(const std::shared_ptr<Wnd>& w, int bar) {
+  if (!w) return nullptr;
+  ScrollState* s = Bar(*w, bar);
+  if (!s) SetLastError(ERROR_INVALID_PARAMETER);
+  return s;
+}
+
 DWORD BarStyle(int bar) { return bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL; }
 
 void Clamp(ScrollState& s) {
@@ -358,12 +371,8 @@ int SetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL) {
   }
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
   auto w = GetWndOrError(hwnd);
-  if (!w) return 0;
-  ScrollState* s = Bar(*w, bar);
-  if (!s) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  ScrollState* s = BarOrError(w, bar);
+  if (!s) return 0;
   if (info->fMask & SIF_RANGE) {
     s->min = info->nMin;
     s->max = info->nMax;
@@ -413,12 +422,8 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     auto w = GetWndOrError(hwnd);
-    if (!w) return 0;
-    ScrollState* s = Bar(*w, bar);
-    if (!s) {
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return 0;
-    }
+    ScrollState* s = BarOrError(w, bar);
+    if (!s) return 0;
     old = s->pos;
   }
   SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, pos, 0};
@@ -669,17 +674,25 @@ std::atomic<int> g_cursorCount{0};
 POINT g_cursorPos{0, 0};
 std::atomic<unsigned> g_beeps{0};
 
+// A standard cursor or icon by its number (no instance), or the one the
+// installed loader finds in a module; ERROR_RESOURCE_NAME_NOT_FOUND for none.
+template <class H, class GetLoader>
+H LoadPicture(HINSTANCE instance, LPCSTR name, bool icon, GetLoader getLoader) {
+  const auto id = reinterpret_cast<ULONG_PTR>(name);
+  if (!instance && IS_INTRESOURCE(name) && (icon ? IsStandardIcon(id) : IsStandardCursor(id)))
+    return H(Standard(id, icon));
+  if (instance && name) {
+    if (auto loader = getLoader())
+      if (H h = loader(instance, name)) return h;
+  }
+  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return H();
+}
+
 }  // namespace
 
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) {
-  if (!instance && IS_INTRESOURCE(name) && IsStandardCursor(reinterpret_cast<ULONG_PTR>(name)))
-    return HCURSOR(Standard(reinterpret_cast<ULONG_PTR>(name), false));
-  if (instance && name) {
-    if (zui::CursorLoader loader = zui::GetCursorLoader())
-      if (HCURSOR cursor = loader(instance, name)) return cursor;
-  }
-  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-  return HCURSOR();
+  return LoadPicture<HCURSOR>(instance, name, false, &zui::GetCursorLoader);
 }
 
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT) {
@@ -690,14 +703,7 @@ HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int, int, UINT) {
 }
 
 HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
-  if (!instance && IS_INTRESOURCE(name) && IsStandardIcon(reinterpret_cast<ULONG_PTR>(name)))
-    return HICON(Standard(reinterpret_cast<ULONG_PTR>(name), true));
-  if (instance && name) {
-    if (zui::IconLoader loader = zui::GetIconLoader())
-      if (HICON icon = loader(instance, name)) return icon;
-  }
-  SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-  return HICON();
+  return LoadPicture<HICON>(instance, name, true, &zui::GetIconLoader);
 }
 
 namespace zui {

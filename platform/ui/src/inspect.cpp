@@ -18,6 +18,7 @@
 #include "menu_track.h"
 #include "nonclient.h"
 #include "ui/display.h"
+#include "win/cquote.h"
 #include "ui/zui.h"
 #include "ui_internal.h"
 
@@ -35,38 +36,6 @@ std::mutex& ProvidersMutex() {
 std::vector<InspectItemsProvider>& Providers() {
   static auto* p = new std::vector<InspectItemsProvider>;
   return *p;
-}
-
-void Quoted(std::string& out, const std::string& s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02X", c);
-          out += hex;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
 }
 
 std::string Hex(std::uint64_t v) {
@@ -162,9 +131,9 @@ std::string DescribeWindows(DWORD uiThread) {
   std::vector<InspectItem> items;
   for (const WindowFacts& f : windows) {
     out += "window hwnd=" + Handle(f.hwnd) + " parent=" + Handle(f.parent) + " owner=" + Handle(f.owner) + " class=";
-    Quoted(out, f.cls);
+    zw::AppendCQuoted(out, f.cls);
     out += " text=";
-    Quoted(out, f.text);
+    zw::AppendCQuoted(out, f.text);
     out += " id=" + std::to_string(f.id) + " style=" + Hex(f.style) + " exstyle=" + Hex(f.exStyle) +
            " rect=" + Rect(f.rect) + " client=" + Rect(f.client) + " visible=" + (f.visible ? "1" : "0") +
            " enabled=" + (f.enabled ? "1" : "0") + " focused=" + (f.hwnd == focus ? "1" : "0") +
@@ -178,11 +147,11 @@ std::string DescribeWindows(DWORD uiThread) {
     }
     for (const InspectItem& item : items) {
       out += "item window=" + Handle(f.hwnd) + " kind=";
-      Quoted(out, item.kind);
+      zw::AppendCQuoted(out, item.kind);
       out += " index=" + std::to_string(item.index) + " id=" + std::to_string(item.id) + " text=";
-      Quoted(out, item.text);
+      zw::AppendCQuoted(out, item.text);
       out += " accel=";
-      Quoted(out, item.accel);
+      zw::AppendCQuoted(out, item.accel);
       out += " rect=" + Rect(item.rect) + " state=" + Hex(item.state) + " hot=" + (item.hot ? "1" : "0") + "\n";
     }
   }

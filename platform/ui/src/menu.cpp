@@ -137,12 +137,32 @@ bool InfoOk(const MENUITEMINFOA* info) {
 }
 
 // The item a Get/SetMenuItemInfoA call names, with the UI lock held; null,
-// with the error set, for an unknown menu or item.
-MenuItem* InfoItem(HMENU menu, UINT item, BOOL byPosition) {
-  if (!MenuOrError(menu)) return nullptr;
+// with the error set, for an info of a size not read, an unknown menu or item.
+MenuItem* InfoItem(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFOA* info) {
+  if (!InfoOk(info) || !MenuOrError(menu)) return nullptr;
   MenuItem* it = Find(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
   if (!it) SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
   return it;
+}
+
+// Puts `it` into menu `m` before the item at `position` (past the end
+// appends), or before the item with that command id in `m` or one of its
+// submenus; ERROR_MENU_ITEM_NOT_FOUND for an unknown id. UI lock held.
+bool InsertItem(Menu& m, HMENU menu, UINT position, bool byPosition, const MenuItem& it) {
+  if (byPosition) {
+    std::size_t at = position >= m.items.size() ? m.items.size() : position;
+    m.items.insert(m.items.begin() + static_cast<std::ptrdiff_t>(at), it);
+    return true;
+  }
+  HMENU holder;
+  int index = 0;
+  if (!Find(menu, position, MF_BYCOMMAND, &holder, &index)) {
+    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
+    return false;
+  }
+  auto h = GetMenuObj(holder);
+  h->items.insert(h->items.begin() + index, it);
+  return true;
 }
 
 }  // namespace
@@ -212,20 +232,7 @@ BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCS
   if (!m) return FALSE;
   MenuItem it;
   if (!FromLegacy(flags, idNewItem, newItem, it)) return FALSE;
-  if (flags & MF_BYPOSITION) {
-    std::size_t at = position >= m->items.size() ? m->items.size() : position;
-    m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), it);
-    return TRUE;
-  }
-  HMENU holder;
-  int index = 0;
-  if (!Find(menu, position, MF_BYCOMMAND, &holder, &index)) {
-    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-    return FALSE;
-  }
-  auto h = GetMenuObj(holder);
-  h->items.insert(h->items.begin() + index, it);
-  return TRUE;
+  return InsertItem(*m, menu, position, (flags & MF_BYPOSITION) != 0, it) ? TRUE : FALSE;
 }
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
@@ -239,20 +246,7 @@ BOOL InsertMenuItemA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA in
   if (!m) return FALSE;
   MenuItem it;
   if (!ApplyInfo(it, *info)) return FALSE;
-  if (byPosition) {
-    std::size_t at = item >= m->items.size() ? m->items.size() : item;
-    m->items.insert(m->items.begin() + static_cast<std::ptrdiff_t>(at), it);
-    return TRUE;
-  }
-  HMENU holder;
-  int index = 0;
-  if (!Find(menu, item, MF_BYCOMMAND, &holder, &index)) {
-    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-    return FALSE;
-  }
-  auto h = GetMenuObj(holder);
-  h->items.insert(h->items.begin() + index, it);
-  return TRUE;
+  return InsertItem(*m, menu, item, byPosition != FALSE, it) ? TRUE : FALSE;
 }
 
 BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
@@ -340,9 +334,8 @@ UINT GetMenuState(HMENU menu, UINT id, UINT flags) {
 }
 
 BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOA info) {
-  if (!InfoOk(info)) return FALSE;
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  MenuItem* it = InfoItem(menu, item, byPosition);
+  MenuItem* it = InfoItem(menu, item, byPosition, info);
   if (!it) return FALSE;
   bool wantsText = (info->fMask & MIIM_STRING) ||
                    ((info->fMask & MIIM_TYPE) && !(it->type & (MFT_BITMAP | MFT_SEPARATOR | MFT_OWNERDRAW)));
@@ -373,9 +366,8 @@ BOOL GetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFOA in
 }
 
 BOOL SetMenuItemInfoA(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOA info) {
-  if (!InfoOk(info)) return FALSE;
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  MenuItem* it = InfoItem(menu, item, byPosition);
+  MenuItem* it = InfoItem(menu, item, byPosition, info);
   if (!it) return FALSE;
   MenuItem copy = *it;
   if (!ApplyInfo(copy, *info)) return FALSE;

@@ -156,11 +156,51 @@ Reply WaitReply(const std::shared_ptr<SentItem>& item, const std::shared_ptr<Que
   }
 }
 
+// What a wait for a reply comes to: true when answered (*result, when
+// asked for, the answer); false with ERROR_TIMEOUT, ERROR_ACCESS_DENIED for
+// a message the other process refused, or `gone` when the receiver went.
+// A task that threw throws here.
+bool Answered(Reply reply, const SentItem& item, LRESULT* result, DWORD gone) {
+  switch (reply) {
+    case Reply::Done:
+      if (item.error) std::rethrow_exception(item.error);
+      if (item.foreignStatus == 4) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+      }
+      if (result) *result = item.result;
+      return true;
+    case Reply::TimedOut:
+      SetLastError(ERROR_TIMEOUT);
+      return false;
+    default:
+      SetLastError(gone);
+      return false;
+  }
+}
+
 std::shared_ptr<SentItem> Enqueue(const std::shared_ptr<Queue>& target, std::shared_ptr<SentItem> item) {
   std::lock_guard<std::mutex> lk(zw::WaitMutex());
   if (!target->alive) return nullptr;
   target->sent.push_back(item);
   zw::WakeWaiters();
+  return item;
+}
+
+// Queues a message sent to hwnd for target's thread; null, with
+// ERROR_INVALID_WINDOW_HANDLE, when there is no such thread (any more).
+std::shared_ptr<SentItem> EnqueueSent(const std::shared_ptr<Queue>& target, HWND hwnd, UINT msg, WPARAM wParam,
+                                      LPARAM lParam, bool notify) {
+  auto item = std::make_shared<SentItem>();
+  item->hwnd = hwnd;
+  item->msg = msg;
+  item->wParam = wParam;
+  item->lParam = lParam;
+  item->notify = notify;
+  if (!target || !Enqueue(target, item)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
   return item;
 }
 
@@ -173,21 +213,8 @@ bool SendForeign(const broker::ForeignWnd& to, UINT msg, WPARAM wParam, LPARAM l
   }
   auto item = broker::StartSend(to, msg, wParam, lParam);
   if (!item) return false;
-  switch (WaitReply(item, nullptr, (flags & SMTO_BLOCK) != 0, timeout, false)) {
-    case Reply::Done:
-      if (item->foreignStatus == 4) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-      }
-      *result = item->result;
-      return true;
-    case Reply::TimedOut:
-      SetLastError(ERROR_TIMEOUT);
-      return false;
-    default:
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return false;
-  }
+  return Answered(WaitReply(item, nullptr, (flags & SMTO_BLOCK) != 0, timeout, false), *item, result,
+                  ERROR_INVALID_WINDOW_HANDLE);
 }
 
 // Another process's window named by a value no window of ours has.
@@ -220,26 +247,10 @@ bool SendCross(HWND hwnd, DWORD thread, UINT msg, WPARAM wParam, LPARAM lParam, 
       return false;
     }
   }
-  auto item = std::make_shared<SentItem>();
-  item->hwnd = hwnd;
-  item->msg = msg;
-  item->wParam = wParam;
-  item->lParam = lParam;
-  if (!Enqueue(target, item)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
-  switch (WaitReply(item, target, (flags & SMTO_BLOCK) != 0, timeout, false)) {
-    case Reply::Done:
-      *result = item->result;
-      return true;
-    case Reply::TimedOut:
-      SetLastError(ERROR_TIMEOUT);
-      return false;
-    default:
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return false;
-  }
+  auto item = EnqueueSent(target, hwnd, msg, wParam, lParam, false);
+  if (!item) return false;
+  return Answered(WaitReply(item, target, (flags & SMTO_BLOCK) != 0, timeout, false), *item, result,
+                  ERROR_INVALID_WINDOW_HANDLE);
 }
 
 void ReadHappened(Queue& q) { q.lastRead = RealMs(); }
@@ -509,23 +520,26 @@ DWORD QsOf(UINT msg) {
   return QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
 }
 
-void ForgetWindow(HWND hwnd, DWORD thread) {
+namespace {
+
+// Drops hwnd's timers, and with `posted` its posted messages, from the
+// queue of its thread.
+void DropWindowItems(HWND hwnd, DWORD thread, bool posted) {
   auto q = QueueOf(thread);
   if (!q) return;
   std::lock_guard<std::mutex> lk(zw::WaitMutex());
   auto& t = q->timers;
   t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
+  if (!posted) return;
   auto& p = q->posted;
   p.erase(std::remove_if(p.begin(), p.end(), [&](const MSG& m) { return m.hwnd == hwnd; }), p.end());
 }
 
-void KillWindowTimers(HWND hwnd, DWORD thread) {
-  auto q = QueueOf(thread);
-  if (!q) return;
-  std::lock_guard<std::mutex> lk(zw::WaitMutex());
-  auto& t = q->timers;
-  t.erase(std::remove_if(t.begin(), t.end(), [&](const Timer& x) { return x.hwnd == hwnd; }), t.end());
-}
+}  // namespace
+
+void ForgetWindow(HWND hwnd, DWORD thread) { DropWindowItems(hwnd, thread, true); }
+
+void KillWindowTimers(HWND hwnd, DWORD thread) { DropWindowItems(hwnd, thread, false); }
 
 bool ProcessSent(Queue& q) {
   bool any = false;
@@ -626,6 +640,37 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 using namespace zui::detail;
 
+namespace {
+
+std::vector<HWND> TopLevels() {
+  std::vector<HWND> tops;
+  EnumWindows(
+      [](HWND h, LPARAM p) {
+        reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tops));
+  return tops;
+}
+
+// Whether hwnd is a window of this process; *thread its thread (0 for the
+// desktop's).
+bool OwnWindow(HWND hwnd, DWORD* thread) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  auto w = GetWnd(hwnd);
+  *thread = w ? w->thread : 0;
+  return w != nullptr;
+}
+
+// Another process's window; ERROR_INVALID_WINDOW_HANDLE for none.
+bool ForeignOrError(HWND hwnd, broker::ForeignWnd* f) {
+  if (ForeignOf(hwnd, f)) return true;
+  SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return false;
+}
+
+}  // namespace
+
 // ---- posting ----
 
 BOOL PostThreadMessageA(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -650,30 +695,13 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return FALSE;
   }
   if (hwnd == HWND_BROADCAST) {
-    std::vector<HWND> tops;
-    EnumWindows(
-        [](HWND h, LPARAM p) {
-          reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&tops));
-    for (HWND h : tops) PostMessageA(h, msg, wParam, lParam);
+    for (HWND h : TopLevels()) PostMessageA(h, msg, wParam, lParam);
     return TRUE;
   }
   DWORD thread = 0;
-  bool own;
-  {
-    std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto w = GetWnd(hwnd);
-    own = w != nullptr;
-    if (w) thread = w->thread;
-  }
-  if (!own) {
+  if (!OwnWindow(hwnd, &thread)) {
     broker::ForeignWnd f;
-    if (!ForeignOf(hwnd, &f)) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
+    if (!ForeignOrError(hwnd, &f)) return FALSE;
     if (!broker::Crosses(msg, false)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
@@ -699,17 +727,6 @@ void PostQuitMessage(int exitCode) {
 // ---- sending ----
 
 namespace {
-
-std::vector<HWND> TopLevels() {
-  std::vector<HWND> tops;
-  EnumWindows(
-      [](HWND h, LPARAM p) {
-        reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&tops));
-  return tops;
-}
 
 // How long a broadcast waits for one window of another process: a hung
 // program does not hold the others (the DDE hand-over's own limit).
@@ -742,6 +759,21 @@ void BroadcastSend(UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, DWORD tim
   }
 }
 
+// Sends to one window of this or another process; false when it could not
+// be sent or answered in time.  *r is the answer.
+bool SendOne(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, DWORD timeout, LRESULT* r) {
+  DWORD thread = 0;
+  if (!OwnWindow(hwnd, &thread)) {
+    broker::ForeignWnd f;
+    return ForeignOrError(hwnd, &f) && SendForeign(f, msg, wParam, lParam, flags, timeout, r);
+  }
+  if (!thread || thread == GetCurrentThreadId()) {
+    *r = CallProc(hwnd, msg, wParam, lParam);
+    return true;
+  }
+  return SendCross(hwnd, thread, msg, wParam, lParam, flags, timeout, r);
+}
+
 }  // namespace
 
 LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -749,27 +781,8 @@ LRESULT SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     BroadcastSend(msg, wParam, lParam, SMTO_NORMAL, INFINITE);
     return 0;
   }
-  DWORD thread = 0;
-  bool own;
-  {
-    std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto w = GetWnd(hwnd);
-    own = w != nullptr;
-    if (w) thread = w->thread;
-  }
-  if (!own) {
-    broker::ForeignWnd f;
-    LRESULT r = 0;
-    if (!ForeignOf(hwnd, &f)) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    return SendForeign(f, msg, wParam, lParam, SMTO_NORMAL, INFINITE, &r) ? r : 0;
-  }
-  if (!thread || thread == GetCurrentThreadId()) return CallProc(hwnd, msg, wParam, lParam);
   LRESULT r = 0;
-  if (!SendCross(hwnd, thread, msg, wParam, lParam, SMTO_NORMAL, INFINITE, &r)) return 0;
-  return r;
+  return SendOne(hwnd, msg, wParam, lParam, SMTO_NORMAL, INFINITE, &r) ? r : 0;
 }
 
 LRESULT SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
@@ -779,31 +792,8 @@ LRESULT SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
     BroadcastSend(msg, wParam, lParam, flags, timeout);
     return TRUE;
   }
-  DWORD thread = 0;
-  bool own;
-  {
-    std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto w = GetWnd(hwnd);
-    own = w != nullptr;
-    if (w) thread = w->thread;
-  }
-  if (!own) {
-    broker::ForeignWnd f;
-    LRESULT r = 0;
-    if (!ForeignOf(hwnd, &f)) {
-      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-      return 0;
-    }
-    if (!SendForeign(f, msg, wParam, lParam, flags, timeout, &r)) return 0;
-    if (result) *result = static_cast<DWORD_PTR>(r);
-    return TRUE;
-  }
   LRESULT r = 0;
-  if (!thread || thread == GetCurrentThreadId()) {
-    r = CallProc(hwnd, msg, wParam, lParam);
-  } else if (!SendCross(hwnd, thread, msg, wParam, lParam, flags, timeout, &r)) {
-    return 0;
-  }
+  if (!SendOne(hwnd, msg, wParam, lParam, flags, timeout, &r)) return 0;
   if (result) *result = static_cast<DWORD_PTR>(r);
   return TRUE;
 }
@@ -814,14 +804,7 @@ BOOL SendNotifyMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   DWORD thread = 0;
-  bool own;
-  {
-    std::lock_guard<std::recursive_mutex> lk(UiMutex());
-    auto w = GetWnd(hwnd);
-    own = w != nullptr;
-    if (w) thread = w->thread;
-  }
-  if (!own) {
+  if (!OwnWindow(hwnd, &thread)) {
     SetLastError(ForeignOf(hwnd, nullptr) ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
@@ -833,18 +816,7 @@ BOOL SendNotifyMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_MESSAGE_SYNC_ONLY);
     return FALSE;
   }
-  auto target = QueueOf(thread);
-  auto item = std::make_shared<SentItem>();
-  item->hwnd = hwnd;
-  item->msg = msg;
-  item->wParam = wParam;
-  item->lParam = lParam;
-  item->notify = true;
-  if (!target || !Enqueue(target, item)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  return TRUE;
+  return EnqueueSent(QueueOf(thread), hwnd, msg, wParam, lParam, true) ? TRUE : FALSE;
 }
 
 BOOL InSendMessage() {
@@ -1408,17 +1380,7 @@ bool CallOnThread(DWORD threadId, const std::function<void()>& fn, DWORD timeout
     SetLastError(ERROR_INVALID_THREAD_ID);
     return false;
   }
-  switch (WaitReply(item, target, false, timeoutMs, true)) {
-    case Reply::Done:
-      if (item->error) std::rethrow_exception(item->error);
-      return true;
-    case Reply::TimedOut:
-      SetLastError(ERROR_TIMEOUT);
-      return false;
-    default:
-      SetLastError(ERROR_INVALID_THREAD_ID);
-      return false;
-  }
+  return Answered(WaitReply(item, target, false, timeoutMs, true), *item, nullptr, ERROR_INVALID_THREAD_ID);
 }
 
 }  // namespace zui

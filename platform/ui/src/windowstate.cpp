@@ -204,13 +204,10 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
 }
 
 BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto w = GetWndOrError(hwnd);
-  if (!w || !point) return FALSE;
-  RECT r = ScreenRect(*w);
-  const RECT client = ClientInWindow(*w);
-  point->x -= r.left + client.left;
-  point->y -= r.top + client.top;
+  POINT origin{0, 0};
+  if (!ClientToScreen(hwnd, &origin) || !point) return FALSE;
+  point->x -= origin.x;
+  point->y -= origin.y;
   return TRUE;
 }
 
@@ -447,23 +444,24 @@ BOOL ShowWindowAsync(HWND hwnd, int cmd) {
   return PostTask(thread, [=] { ShowWindow(hwnd, cmd); }) ? TRUE : FALSE;
 }
 
-BOOL CloseWindow(HWND hwnd) {
+namespace {
+
+// Shows a window that exists as `cmd` says; ERROR_INVALID_WINDOW_HANDLE for
+// one that does not.
+BOOL ShowExisting(HWND hwnd, int cmd) {
   if (!IsWindow(hwnd)) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  ShowWindow(hwnd, SW_MINIMIZE);
+  ShowWindow(hwnd, cmd);
   return TRUE;
 }
 
-BOOL OpenIcon(HWND hwnd) {
-  if (!IsWindow(hwnd)) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
-  }
-  ShowWindow(hwnd, SW_SHOWNORMAL);
-  return TRUE;
-}
+}  // namespace
+
+BOOL CloseWindow(HWND hwnd) { return ShowExisting(hwnd, SW_MINIMIZE); }
+
+BOOL OpenIcon(HWND hwnd) { return ShowExisting(hwnd, SW_SHOWNORMAL); }
 
 BOOL FlashWindow(HWND hwnd, BOOL) { return IsWindow(hwnd) ? TRUE : FALSE; }
 
@@ -565,18 +563,11 @@ BOOL SetPropA(HWND hwnd, LPCSTR name, HANDLE data) {
   return TRUE;
 }
 
-HANDLE GetPropA(HWND hwnd, LPCSTR name) {
-  if (!name) return HANDLE();
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto w = GetWnd(hwnd);
-  if (!w) return HANDLE();
-  std::string key = PropKey(name);
-  for (auto& p : w->props)
-    if (p.first == key) return p.second;
-  return HANDLE();
-}
+namespace {
 
-HANDLE RemovePropA(HWND hwnd, LPCSTR name) {
+// The data of property `name` of hwnd, null for none; with `remove` the
+// property is taken off the window.
+HANDLE PropOf(HWND hwnd, LPCSTR name, bool remove) {
   if (!name) return HANDLE();
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
   auto w = GetWnd(hwnd);
@@ -585,11 +576,17 @@ HANDLE RemovePropA(HWND hwnd, LPCSTR name) {
   for (auto it = w->props.begin(); it != w->props.end(); ++it)
     if (it->first == key) {
       HANDLE h = it->second;
-      w->props.erase(it);
+      if (remove) w->props.erase(it);
       return h;
     }
   return HANDLE();
 }
+
+}  // namespace
+
+HANDLE GetPropA(HWND hwnd, LPCSTR name) { return PropOf(hwnd, name, false); }
+
+HANDLE RemovePropA(HWND hwnd, LPCSTR name) { return PropOf(hwnd, name, true); }
 
 // ---- window procedures ----
 

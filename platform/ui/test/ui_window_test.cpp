@@ -148,6 +148,58 @@ TEST_F(UiWindow, ClassesAreFoundWithoutCaseAndProtectedWhileInUse) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLASS_DOES_NOT_EXIST));
 }
 
+TEST_F(UiWindow, ClassValuesAreReadAndSetInBothWidths) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = &DefWindowProcA;
+  wc.lpszClassName = "UiTestClassValues";
+  wc.style = CS_HREDRAW;
+  wc.cbClsExtra = 12;
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND h = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, HWND(), HMENU(), HINSTANCE(),
+                           nullptr);
+  ASSERT_TRUE(h);
+
+  // Extra bytes: four at a time in the 32-bit form, eight in the other.
+  EXPECT_EQ(SetClassLongPtrA(h, 0, 0x0102030405060708), 0u);
+  EXPECT_EQ(GetClassLongPtrA(h, 0), static_cast<ULONG_PTR>(0x0102030405060708));
+  EXPECT_EQ(GetClassLongA(h, 4), 0x01020304u);
+  EXPECT_EQ(SetClassLongA(h, 8, 0x11223344), 0u);
+  EXPECT_EQ(SetClassLongA(h, 8, 0x55667788), 0x11223344u);
+  EXPECT_EQ(GetClassLongA(h, 8), 0x55667788u);
+  EXPECT_EQ(GetClassLongPtrA(h, 0), static_cast<ULONG_PTR>(0x0102030405060708));
+
+  // The style, through both forms; the old value comes back.
+  EXPECT_EQ(SetClassLongA(h, GCL_STYLE, CS_VREDRAW), static_cast<DWORD>(CS_HREDRAW));
+  EXPECT_EQ(GetClassLongPtrA(h, GCL_STYLE), static_cast<ULONG_PTR>(CS_VREDRAW));
+  EXPECT_EQ(SetClassLongPtrA(h, GCL_STYLE, CS_DBLCLKS), static_cast<ULONG_PTR>(CS_VREDRAW));
+  EXPECT_EQ(GetClassLongA(h, GCL_STYLE), static_cast<DWORD>(CS_DBLCLKS));
+  EXPECT_EQ(GetClassLongPtrA(h, GCLP_WNDPROC), reinterpret_cast<ULONG_PTR>(&DefWindowProcA));
+
+  // Refused: past the extra bytes, read-only values, and what 32 bits cannot hold.
+  struct Refused {
+    const char* what;
+    ULONG_PTR answer;
+  };
+  const Refused refused[] = {
+      {"32-bit read past the extra bytes", GetClassLongA(h, 10)},
+      {"32-bit write past the extra bytes", SetClassLongA(h, 9, 1)},
+      {"read past the extra bytes", GetClassLongPtrA(h, 5)},
+      {"write of a read-only value", SetClassLongPtrA(h, GCL_CBWNDEXTRA, 4)},
+      {"32-bit read of the window procedure", GetClassLongA(h, GCLP_WNDPROC)},
+      {"32-bit write of the menu name", SetClassLongA(h, GCLP_MENUNAME, 0)},
+  };
+  for (const Refused& r : refused) EXPECT_EQ(r.answer, 0u) << r.what;
+  SetLastError(0);
+  EXPECT_EQ(SetClassLongA(h, 9, 1), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+  SetLastError(0);
+  EXPECT_EQ(GetClassLongA(h, GCLP_WNDPROC), 0u);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_INDEX));
+  EXPECT_EQ(GetClassLongA(h, 8), 0x55667788u);  // nothing written by the refusals
+  DestroyWindow(h);
+  EXPECT_TRUE(UnregisterClassA(wc.lpszClassName, HINSTANCE()));
+}
+
 BOOL CollectProc(HWND h, LPARAM p) {
   reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
   return TRUE;

@@ -151,6 +151,87 @@ void fileTime(const KeyRef& ref, PFILETIME ft) {
   if (ft) *ft = zw::FileTimeFromUnixMs(ref.store->fileTimeMs());
 }
 
+// Keys have no class: an empty one.
+void noClass(LPSTR keyClass, LPDWORD classSize) {
+  if (!classSize) return;
+  if (keyClass && *classSize) keyClass[0] = '\0';
+  *classSize = 0;
+}
+
+// The reference of an open key and the components of a subkey below it.
+LONG refAndNames(HKEY key, LPCSTR subKey, KeyRef& ref, std::vector<std::string>& names) {
+  if (LONG rc = refOf(key, ref)) return rc;
+  return splitSubKey(subKey, names);
+}
+
+// Reads ref and the subkey names of key and subKey, then runs f(node) on
+// the key of ref, with the store mutex held and the tree refreshed.
+template <class F>
+LONG readBelow(HKEY key, LPCSTR subKey, KeyRef& ref, std::vector<std::string>& names, F&& f) {
+  if (LONG rc = refAndNames(key, subKey, ref, names)) return rc;
+  std::lock_guard<std::mutex> lock(ref.store->mu);
+  ref.store->refresh();
+  Node* n = keyNode(ref);
+  if (!n) return ERROR_KEY_DELETED;
+  return f(*n);
+}
+
+// Runs f(ref, node) on an open key granted `access`, with the store mutex
+// held and the tree refreshed.
+template <class F>
+LONG readKey(HKEY key, DWORD access, F&& f) {
+  KeyRef ref;
+  if (LONG rc = refOf(key, ref)) return rc;
+  if (!(ref.access & access)) return ERROR_ACCESS_DENIED;
+  std::lock_guard<std::mutex> lock(ref.store->mu);
+  ref.store->refresh();
+  Node* n = keyNode(ref);
+  if (!n) return ERROR_KEY_DELETED;
+  return f(ref, *n);
+}
+
+// Changes the key of ref in the store (store mutex held): f(node, changed).
+template <class F>
+LONG modifyKey(const KeyRef& ref, F&& f) {
+  return ref.store->modify([&](Tree& t, bool& changed) -> LONG {
+    Node* n = zw::reg::Find(t, ref.root, ref.path);
+    if (!n) return ERROR_KEY_DELETED;
+    return f(*n, changed);
+  });
+}
+
+// Copies `bytes` into a caller's buffer of *size bytes; ERROR_MORE_DATA when
+// it is too small.  *size (when given) becomes the bytes' length.
+template <class Size>
+LONG copyData(const std::string& bytes, void* data, Size* size) {
+  auto need = static_cast<Size>(bytes.size());
+  if (data) {
+    if (*size < need) {
+      *size = need;
+      return ERROR_MORE_DATA;
+    }
+    std::memcpy(data, bytes.data(), bytes.size());
+  }
+  if (size) *size = need;
+  return ERROR_SUCCESS;
+}
+
+// Short forms with no subkey answer the key itself.
+LONG sameKey(HKEY key, PHKEY result) {
+  KeyRef ref;
+  if (LONG rc = refOf(key, ref)) return rc;
+  *result = key;
+  return ERROR_SUCCESS;
+}
+
+LONG deleteSubKey(HKEY key, LPCSTR subKey, bool tree) {
+  if (!subKey) return ERROR_INVALID_PARAMETER;
+  KeyRef ref;
+  std::vector<std::string> names;
+  if (LONG rc = refAndNames(key, subKey, ref, names)) return rc;
+  return deleteKey(ref, names, tree);
+}
+
 }  // namespace
 
 LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access, const SECURITY_ATTRIBUTES*,
@@ -158,18 +239,12 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access
   if (!result) return ERROR_INVALID_PARAMETER;
   KeyRef ref;
   std::vector<std::string> names;
-  if (LONG rc = refOf(key, ref)) return rc;
-  if (LONG rc = splitSubKey(subKey, names)) return rc;
-  std::lock_guard<std::mutex> lock(ref.store->mu);
-  ref.store->refresh();
-  Node* parent = keyNode(ref);
-  if (!parent) return ERROR_KEY_DELETED;
   bool createdLast = false;
-  if (!childPath(parent, names)) {
+  LONG rc = readBelow(key, subKey, ref, names, [&](Node& parent) -> LONG {
+    if (childPath(&parent, names)) return ERROR_SUCCESS;
     if (!(ref.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
-    LONG rc = ref.store->modify([&](Tree& t, bool& changed) -> LONG {
-      Node* n = zw::reg::Find(t, ref.root, ref.path);
-      if (!n) return ERROR_KEY_DELETED;
+    return modifyKey(ref, [&](Node& top, bool& changed) -> LONG {
+      Node* n = &top;
       for (const auto& name : names) {
         bool made = false;
         n = n->ensureChild(name, &made);
@@ -178,8 +253,8 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access
       }
       return ERROR_SUCCESS;
     });
-    if (rc) return rc;
-  }
+  });
+  if (rc) return rc;
   *result = newHandle(ref, names, access);
   if (disposition) *disposition = createdLast ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   return ERROR_SUCCESS;
@@ -187,12 +262,7 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM access
 
 LONG RegCreateKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
   if (!result) return ERROR_INVALID_PARAMETER;
-  if (!subKey || !*subKey) {
-    KeyRef ref;
-    if (LONG rc = refOf(key, ref)) return rc;
-    *result = key;
-    return ERROR_SUCCESS;
-  }
+  if (!subKey || !*subKey) return sameKey(key, result);
   return RegCreateKeyExA(key, subKey, 0, nullptr, 0, kMaximumAllowed, nullptr, result, nullptr);
 }
 
@@ -200,27 +270,17 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) 
   if (!result) return ERROR_INVALID_PARAMETER;
   KeyRef ref;
   std::vector<std::string> names;
-  if (LONG rc = refOf(key, ref)) return rc;
-  if (LONG rc = splitSubKey(subKey, names)) return rc;
-  {
-    std::lock_guard<std::mutex> lock(ref.store->mu);
-    ref.store->refresh();
-    Node* parent = keyNode(ref);
-    if (!parent) return ERROR_KEY_DELETED;
-    if (!childPath(parent, names)) return ERROR_FILE_NOT_FOUND;
-  }
+  LONG rc = readBelow(key, subKey, ref, names, [&](Node& parent) -> LONG {
+    return childPath(&parent, names) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+  });
+  if (rc) return rc;
   *result = newHandle(ref, names, access);
   return ERROR_SUCCESS;
 }
 
 LONG RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
   if (!result) return ERROR_INVALID_PARAMETER;
-  if (!subKey || !*subKey) {
-    KeyRef ref;
-    if (LONG rc = refOf(key, ref)) return rc;
-    *result = key;
-    return ERROR_SUCCESS;
-  }
+  if (!subKey || !*subKey) return sameKey(key, result);
   return RegOpenKeyExA(key, subKey, 0, kMaximumAllowed, result);
 }
 
@@ -239,46 +299,25 @@ LONG RegFlushKey(HKEY key) {
 
 LONG RegQueryValueExA(HKEY key, LPCSTR name, LPDWORD, LPDWORD type, LPBYTE data, LPDWORD size) {
   if (data && !size) return ERROR_INVALID_PARAMETER;
-  KeyRef ref;
-  if (LONG rc = refOf(key, ref)) return rc;
-  if (!(ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  std::lock_guard<std::mutex> lock(ref.store->mu);
-  ref.store->refresh();
-  Node* n = keyNode(ref);
-  if (!n) return ERROR_KEY_DELETED;
-  const zw::reg::Value* v = n->findValue(name ? name : "");
-  if (!v) return ERROR_FILE_NOT_FOUND;
-  if (type) *type = v->type;
-  auto need = static_cast<DWORD>(v->data.size());
-  if (data) {
-    if (*size < need) {
-      *size = need;
-      return ERROR_MORE_DATA;
-    }
-    std::memcpy(data, v->data.data(), need);
-  }
-  if (size) *size = need;
-  return ERROR_SUCCESS;
+  return readKey(key, KEY_QUERY_VALUE, [&](const KeyRef&, Node& n) -> LONG {
+    const zw::reg::Value* v = n.findValue(name ? name : "");
+    if (!v) return ERROR_FILE_NOT_FOUND;
+    if (type) *type = v->type;
+    return copyData(v->data, data, size);
+  });
 }
 
 LONG RegSetValueExA(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, DWORD size) {
   if (!data && size) return ERROR_NOACCESS;
-  KeyRef ref;
-  if (LONG rc = refOf(key, ref)) return rc;
-  if (!(ref.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::string valueName = name ? name : "";
   std::string bytes = normalised(type, data, size);
-  std::lock_guard<std::mutex> lock(ref.store->mu);
-  ref.store->refresh();
-  Node* n = keyNode(ref);
-  if (!n) return ERROR_KEY_DELETED;
-  if (const zw::reg::Value* v = n->findValue(valueName); v && v->type == type && v->data == bytes)
-    return ERROR_SUCCESS;  // nothing to write
-  return ref.store->modify([&](Tree& t, bool& changed) -> LONG {
-    Node* node = zw::reg::Find(t, ref.root, ref.path);
-    if (!node) return ERROR_KEY_DELETED;
-    changed = node->setValue(valueName, type, std::move(bytes));
-    return ERROR_SUCCESS;
+  return readKey(key, KEY_SET_VALUE, [&](const KeyRef& ref, Node& n) -> LONG {
+    if (const zw::reg::Value* v = n.findValue(valueName); v && v->type == type && v->data == bytes)
+      return ERROR_SUCCESS;  // nothing to write
+    return modifyKey(ref, [&](Node& node, bool& changed) -> LONG {
+      changed = node.setValue(valueName, type, std::move(bytes));
+      return ERROR_SUCCESS;
+    });
   });
 }
 
@@ -286,32 +325,19 @@ LONG RegQueryValueA(HKEY key, LPCSTR subKey, LPSTR data, PLONG size) {
   if (data && !size) return ERROR_INVALID_PARAMETER;
   KeyRef ref;
   std::vector<std::string> names;
-  if (LONG rc = refOf(key, ref)) return rc;
-  if (LONG rc = splitSubKey(subKey, names)) return rc;
   std::string value(1, '\0');
-  {
-    std::lock_guard<std::mutex> lock(ref.store->mu);
-    ref.store->refresh();
-    Node* parent = keyNode(ref);
-    if (!parent) return ERROR_KEY_DELETED;
+  LONG rc = readBelow(key, subKey, ref, names, [&](Node& parent) -> LONG {
     if (names.empty() && !(ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-    Node* n = childPath(parent, names);
+    Node* n = childPath(&parent, names);
     if (!n) return ERROR_FILE_NOT_FOUND;
     if (const zw::reg::Value* v = n->findValue("")) {
       if (!isStringType(v->type)) return ERROR_INVALID_DATA;
       value = v->data;
     }
-  }
-  auto need = static_cast<LONG>(value.size());
-  if (data) {
-    if (*size < need) {
-      *size = need;
-      return ERROR_MORE_DATA;
-    }
-    std::memcpy(data, value.data(), value.size());
-  }
-  if (size) *size = need;
-  return ERROR_SUCCESS;
+    return ERROR_SUCCESS;
+  });
+  if (rc) return rc;
+  return copyData(value, data, size);
 }
 
 LONG RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD) {
@@ -331,21 +357,13 @@ LONG RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data, DWORD) {
 LONG RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPSTR keyClass, LPDWORD classSize,
                    PFILETIME lastWrite) {
   if (!name || !nameSize) return ERROR_INVALID_PARAMETER;
-  KeyRef ref;
-  if (LONG rc = refOf(key, ref)) return rc;
-  if (!(ref.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-  std::lock_guard<std::mutex> lock(ref.store->mu);
-  ref.store->refresh();
-  Node* n = keyNode(ref);
-  if (!n) return ERROR_KEY_DELETED;
-  if (index >= n->kids.size()) return ERROR_NO_MORE_ITEMS;
-  if (LONG rc = copyString(n->kids[index]->name, name, nameSize)) return rc;
-  if (classSize) {
-    if (keyClass && *classSize) keyClass[0] = '\0';
-    *classSize = 0;
-  }
-  fileTime(ref, lastWrite);
-  return ERROR_SUCCESS;
+  return readKey(key, KEY_ENUMERATE_SUB_KEYS, [&](const KeyRef& ref, Node& n) -> LONG {
+    if (index >= n.kids.size()) return ERROR_NO_MORE_ITEMS;
+    if (LONG rc = copyString(n.kids[index]->name, name, nameSize)) return rc;
+    noClass(keyClass, classSize);
+    fileTime(ref, lastWrite);
+    return ERROR_SUCCESS;
+  });
 }
 
 LONG RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
@@ -355,77 +373,41 @@ LONG RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
 LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD, LPDWORD type, LPBYTE data,
                    LPDWORD dataSize) {
   if (!name || !nameSize || (data && !dataSize)) return ERROR_INVALID_PARAMETER;
-  KeyRef ref;
-  if (LONG rc = refOf(key, ref)) return rc;
-  if (!(ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  std::lock_guard<std::mutex> lock(ref.store->mu);
-  ref.store->refresh();
-  Node* n = keyNode(ref);
-  if (!n) return ERROR_KEY_DELETED;
-  if (index >= n->values.size()) return ERROR_NO_MORE_ITEMS;
-  const zw::reg::Value& v = n->values[index];
-  if (LONG rc = copyString(v.name, name, nameSize)) return rc;
-  if (type) *type = v.type;
-  auto need = static_cast<DWORD>(v.data.size());
-  if (data) {
-    if (*dataSize < need) {
-      *dataSize = need;
-      return ERROR_MORE_DATA;
-    }
-    std::memcpy(data, v.data.data(), need);
-  }
-  if (dataSize) *dataSize = need;
-  return ERROR_SUCCESS;
+  return readKey(key, KEY_QUERY_VALUE, [&](const KeyRef&, Node& n) -> LONG {
+    if (index >= n.values.size()) return ERROR_NO_MORE_ITEMS;
+    const zw::reg::Value& v = n.values[index];
+    if (LONG rc = copyString(v.name, name, nameSize)) return rc;
+    if (type) *type = v.type;
+    return copyData(v.data, data, dataSize);
+  });
 }
 
 LONG RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPDWORD subKeys, LPDWORD maxSubKeyLen,
                       LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen, LPDWORD maxValueLen,
                       LPDWORD securityDescriptor, PFILETIME lastWrite) {
-  KeyRef ref;
-  if (LONG rc = refOf(key, ref)) return rc;
-  if (!(ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-  std::lock_guard<std::mutex> lock(ref.store->mu);
-  ref.store->refresh();
-  Node* n = keyNode(ref);
-  if (!n) return ERROR_KEY_DELETED;
-  DWORD maxKey = 0, maxName = 0, maxData = 0;
-  for (const auto& k : n->kids) maxKey = std::max(maxKey, static_cast<DWORD>(k->name.size()));
-  for (const auto& v : n->values) {
-    maxName = std::max(maxName, static_cast<DWORD>(v.name.size()));
-    maxData = std::max(maxData, static_cast<DWORD>(v.data.size()));
-  }
-  if (classSize) {
-    if (keyClass && *classSize) keyClass[0] = '\0';
-    *classSize = 0;
-  }
-  if (subKeys) *subKeys = static_cast<DWORD>(n->kids.size());
-  if (maxSubKeyLen) *maxSubKeyLen = maxKey;
-  if (maxClassLen) *maxClassLen = 0;
-  if (values) *values = static_cast<DWORD>(n->values.size());
-  if (maxValueNameLen) *maxValueNameLen = maxName;
-  if (maxValueLen) *maxValueLen = maxData;
-  if (securityDescriptor) *securityDescriptor = 0;
-  fileTime(ref, lastWrite);
-  return ERROR_SUCCESS;
+  return readKey(key, KEY_QUERY_VALUE, [&](const KeyRef& ref, Node& n) -> LONG {
+    DWORD maxKey = 0, maxName = 0, maxData = 0;
+    for (const auto& k : n.kids) maxKey = std::max(maxKey, static_cast<DWORD>(k->name.size()));
+    for (const auto& v : n.values) {
+      maxName = std::max(maxName, static_cast<DWORD>(v.name.size()));
+      maxData = std::max(maxData, static_cast<DWORD>(v.data.size()));
+    }
+    noClass(keyClass, classSize);
+    if (subKeys) *subKeys = static_cast<DWORD>(n.kids.size());
+    if (maxSubKeyLen) *maxSubKeyLen = maxKey;
+    if (maxClassLen) *maxClassLen = 0;
+    if (values) *values = static_cast<DWORD>(n.values.size());
+    if (maxValueNameLen) *maxValueNameLen = maxName;
+    if (maxValueLen) *maxValueLen = maxData;
+    if (securityDescriptor) *securityDescriptor = 0;
+    fileTime(ref, lastWrite);
+    return ERROR_SUCCESS;
+  });
 }
 
-LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) {
-  if (!subKey) return ERROR_INVALID_PARAMETER;
-  KeyRef ref;
-  std::vector<std::string> names;
-  if (LONG rc = refOf(key, ref)) return rc;
-  if (LONG rc = splitSubKey(subKey, names)) return rc;
-  return deleteKey(ref, names, false);
-}
+LONG RegDeleteKeyA(HKEY key, LPCSTR subKey) { return deleteSubKey(key, subKey, false); }
 
-DWORD SHDeleteKeyA(HKEY key, LPCSTR subKey) {
-  if (!subKey) return ERROR_INVALID_PARAMETER;
-  KeyRef ref;
-  std::vector<std::string> names;
-  if (LONG rc = refOf(key, ref)) return static_cast<DWORD>(rc);
-  if (LONG rc = splitSubKey(subKey, names)) return static_cast<DWORD>(rc);
-  return static_cast<DWORD>(deleteKey(ref, names, true));
-}
+DWORD SHDeleteKeyA(HKEY key, LPCSTR subKey) { return static_cast<DWORD>(deleteSubKey(key, subKey, true)); }
 
 LONG RegDeleteTreeA(HKEY key, LPCSTR subKey) {
   KeyRef ref;
@@ -437,11 +419,9 @@ LONG RegDeleteTreeA(HKEY key, LPCSTR subKey) {
   }
   if (!(ref.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::lock_guard<std::mutex> lock(ref.store->mu);
-  return ref.store->modify([&](Tree& t, bool& changed) -> LONG {
-    Node* n = zw::reg::Find(t, ref.root, ref.path);
-    if (!n) return ERROR_KEY_DELETED;
-    changed = !n->kids.empty() || !n->values.empty();
-    n->clear();
+  return modifyKey(ref, [&](Node& n, bool& changed) -> LONG {
+    changed = !n.kids.empty() || !n.values.empty();
+    n.clear();
     return ERROR_SUCCESS;
   });
 }
@@ -452,10 +432,8 @@ LONG RegDeleteValueA(HKEY key, LPCSTR name) {
   if (!(ref.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
   std::string valueName = name ? name : "";
   std::lock_guard<std::mutex> lock(ref.store->mu);
-  return ref.store->modify([&](Tree& t, bool& changed) -> LONG {
-    Node* n = zw::reg::Find(t, ref.root, ref.path);
-    if (!n) return ERROR_KEY_DELETED;
-    changed = n->eraseValue(valueName);
+  return modifyKey(ref, [&](Node& n, bool& changed) -> LONG {
+    changed = n.eraseValue(valueName);
     return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
   });
 }

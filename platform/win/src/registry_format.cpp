@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "registry_store.h"
+#include "win/cquote.h"
 #include "win/registry.h"
 
 namespace zw::reg {
@@ -16,39 +17,8 @@ void appendHexByte(std::string& out, unsigned char c) {
   out += kHex[c & 15];
 }
 
-void appendQuoted(std::string& out, std::string_view s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case 0:
-        out += "\\0";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          out += "\\x";
-          appendHexByte(out, c);
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
+// Names and string data in the file's quoted form.
+constexpr CQuoteForm kQuoted{/*nulAsZero=*/true, /*lowerHex=*/true};
 
 // A key name read from "%5C" holds a backslash; it is written escaped again,
 // like "%" and control characters, so that it never splits the path.
@@ -76,12 +46,12 @@ void appendValue(std::string& out, const Value& v) {
   if (v.name.empty())
     out += '@';
   else
-    appendQuoted(out, v.name);
+    AppendCQuoted(out, v.name, kQuoted);
   out += '=';
   const std::string& d = v.data;
   if (isStringType(v.type) && !d.empty() && d.back() == '\0') {
     out += v.type == REG_SZ ? "sz:" : v.type == REG_EXPAND_SZ ? "expand_sz:" : "multi_sz:";
-    appendQuoted(out, std::string_view(d).substr(0, d.size() - 1));
+    AppendCQuoted(out, std::string_view(d).substr(0, d.size() - 1), kQuoted);
   } else if ((v.type == REG_DWORD && d.size() == 4) || (v.type == REG_QWORD && d.size() == 8)) {
     out += v.type == REG_DWORD ? "dword:" : "qword:";
     for (std::size_t i = d.size(); i-- > 0;) appendHexByte(out, static_cast<unsigned char>(d[i]));
