@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "assembler.h"
+#include "toolchain/names.h"
 
 namespace qrtrans {
 
@@ -119,21 +120,8 @@ bool checkLiteralRange(NumLiteral& lit) {
 
 int readEscape(Assembler& a, CharCursor& in) {
   int c = in.get();
+  if (const int control = tc::control_escape(c); control >= 0) return control;
   switch (c) {
-    case 'a':
-      return 7;
-    case 'b':
-      return 8;
-    case 'f':
-      return 12;
-    case 'n':
-      return 10;
-    case 'r':
-      return 13;
-    case 't':
-      return 9;
-    case 'v':
-      return 11;
     case '"':
     case '\'':
     case '?':

@@ -5,17 +5,13 @@
 
 #include "assembler.h"
 #include "listing.h"
+#include "toolchain/messagetable.h"
 
 namespace qrtrans {
 
 namespace {
 
-struct MessageEntry {
-  int number;
-  const char* text;
-};
-
-const MessageEntry kMessageTable[] = {
+constexpr tc::MessageEntry kMessageTable[] = {
     {20, "Can't open"},
     {21, "Can't close"},
     {22, "Can't read"},
@@ -108,11 +104,7 @@ const MessageEntry kMessageTable[] = {
     {601, "Invalid instruction or register reference in MAXIMUM mode"},
 };
 
-const char* tableText(int n) {
-  for (const auto& e : kMessageTable)
-    if (e.number == n) return e.text;
-  return "";
-}
+const char* tableText(int n) { return tc::message_text(kMessageTable, n, ""); }
 
 bool quietWarning(int n) { return n == 501 || n == 505 || n == 513 || n == 517 || n == 518; }
 
