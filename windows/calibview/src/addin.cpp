@@ -75,7 +75,7 @@ const dbgwin::BarAccess& TuningBar() {
 }
 
 CCalibView* View() {
-  CCalibView* view = Addin().bar ? Addin().bar->View() : nullptr;
+  CCalibView* view = Addin().bar ? Addin().bar->GetView() : nullptr;
   return view && view->m_hWnd ? view : nullptr;
 }
 

@@ -664,25 +664,13 @@ int CCalibView::Drop(IDispatch* item) {
 
 IMPLEMENT_DYNAMIC(CTuningBar, CAddinBar)
 
-BEGIN_MESSAGE_MAP(CTuningBar, CAddinBar)
-ON_WM_HELPINFO()
+BEGIN_MESSAGE_MAP(CTuningBar, dbgwin::ListViewBar<CCalibView>)
 ON_NOTIFY(LVN_ITEMCHANGED, kListId, OnListItemChanged)
 END_MESSAGE_MAP()
 
-CTuningBar::CTuningBar() : view_(new CCalibView) {
-  m_pChildWnd = view_;
-  m_pChildToolBar = new CChildToolBar;
-}
-
-BOOL CTuningBar::CreateBar(CFrameWnd* frame, UINT id) {
-  return dbgwin::CreateListBar(*this, frame, id, kBarId,
-                               {kToolBarId, kBarId, kButtons, static_cast<int>(std::size(kButtons))}, *view_, kListId);
-}
-
-BOOL CTuningBar::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_WIN_Tuning.htm");
-  return TRUE;
-}
+CTuningBar::CTuningBar()
+    : ListViewBar("html\\DBG_WIN_Tuning.htm", kBarId,
+                  {kToolBarId, kBarId, kButtons, static_cast<int>(std::size(kButtons))}, kListId) {}
 
 void CTuningBar::OnListItemChanged(NMHDR* header, LRESULT* result) {
   if (header && view_) view_->OnItemChanged(*reinterpret_cast<NMLISTVIEW*>(header));

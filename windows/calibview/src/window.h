@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/addinbar.h"
+#include "dbgwin/windowbar.h"
 #include "addin/dbgdialogs.h"
 #include "mfc/ctrl.h"
 #include "mfc/gdi.h"
@@ -132,20 +132,14 @@ class CCalibView : public CListCtrl {
   bool registeredDrop_ = false;
 };
 
-class CTuningBar : public CAddinBar {
+class CTuningBar : public dbgwin::ListViewBar<CCalibView> {
   DECLARE_DYNAMIC(CTuningBar)
  public:
   CTuningBar();
-  BOOL CreateBar(CFrameWnd* frame, UINT id);
-  CCalibView* View() const { return view_; }
 
  protected:
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   afx_msg void OnListItemChanged(NMHDR* header, LRESULT* result);
   DECLARE_MESSAGE_MAP()
-
- private:
-  CCalibView* view_;
 };
 
 }  // namespace calibview

@@ -116,7 +116,7 @@ BOOL CConsoleToolBar::InsertInputBox(int nIndex, CDbgComboBoxEx* box, UINT nID, 
 
 IMPLEMENT_DYNAMIC(CConsoleViewBar, CAddinBar)
 
-BEGIN_MESSAGE_MAP(CConsoleViewBar, CAddinBar)
+BEGIN_MESSAGE_MAP(CConsoleViewBar, dbgwin::WindowBar)
 ON_MESSAGE(kLineDone, OnLineDone)
 ON_MESSAGE(kClearText, OnClearText)
 ON_MESSAGE(kShowOutput, OnShowOutput)
@@ -124,10 +124,10 @@ ON_MESSAGE(CConsoleViewWnd::kSizingDone, OnSizingDone)
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_WM_DESTROY()
-ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-CConsoleViewBar::CConsoleViewBar() : text_(new CConsoleViewWnd), tools_(new CConsoleToolBar) {
+CConsoleViewBar::CConsoleViewBar()
+    : WindowBar("html\\DBG_WIN_ConsoleView.htm"), text_(new CConsoleViewWnd), tools_(new CConsoleToolBar) {
   m_pChildWnd = text_;
   m_pChildToolBar = tools_;
 }
@@ -285,11 +285,6 @@ void CConsoleViewBar::OnDestroy() {
   SetActiveDock(FALSE);
   CAddinBar::OnDestroy();
   busy_ = false;
-}
-
-BOOL CConsoleViewBar::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_WIN_ConsoleView.htm");
-  return TRUE;
 }
 
 BOOL CConsoleViewBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {

@@ -7,7 +7,7 @@
 #include <deque>
 #include <string>
 
-#include "addin/addinbar.h"
+#include "dbgwin/windowbar.h"
 #include "mfc/ctrl.h"
 #include "textwnd.h"
 
@@ -35,7 +35,7 @@ class CConsoleToolBar : public CChildToolBar {
   BOOL InsertInputBox(int nIndex, CDbgComboBoxEx* box, UINT nID, DWORD dwStyle, int widthChars, int dropItems);
 };
 
-class CConsoleViewBar : public CAddinBar {
+class CConsoleViewBar : public dbgwin::WindowBar {
   DECLARE_DYNAMIC(CConsoleViewBar)
  public:
   CConsoleViewBar();
@@ -64,7 +64,6 @@ class CConsoleViewBar : public CAddinBar {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg void OnDestroy();
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -16,15 +16,12 @@ using namespace cpustateview;
 
 IMPLEMENT_DYNAMIC(CRegisterBar, CAddinBar)
 
-BEGIN_MESSAGE_MAP(CRegisterBar, CAddinBar)
-ON_WM_HELPINFO()
+BEGIN_MESSAGE_MAP(CRegisterBar, dbgwin::ViewBar<CCpuStateView>)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CRegisterBar::CRegisterBar(int number) : m_nNumber(number), m_pView(new CCpuStateView) {
-  m_pChildToolBar = new CChildToolBar;
-  m_pChildWnd = m_pView;
-  m_pView->m_pBar = this;
+CRegisterBar::CRegisterBar(int number) : ViewBar("html\\DBG_WIN_Reg.htm", true), m_nNumber(number) {
+  view_->m_pBar = this;
 }
 
 CRegisterBar::~CRegisterBar() = default;
@@ -54,8 +51,8 @@ BOOL CRegisterBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   PlaceCombo(m_pExtCombo, kExtCombo);
   CRect rc;
   GetClientRect(&rc);
-  if (!m_pView->CreateView(rc, this, kViewId, m_nNumber)) return FALSE;
-  m_pView->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+  if (!view_->CreateView(rc, this, kViewId, m_nNumber)) return FALSE;
+  view_->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
   LayoutChildren();
   return TRUE;
 }
@@ -70,11 +67,6 @@ void CRegisterBar::OnSize(UINT nType, int cx, int cy) {
     return;
   if (HICON icon = ::LoadIconA(zaddin::AddinResourceHandle(), MAKEINTRESOURCEA(kBarBaseId)))
     frame->SendMessage(WM_SETICON, ICON_SMALL, static_cast<LPARAM>(icon.v));
-}
-
-BOOL CRegisterBar::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_WIN_Reg.htm");
-  return TRUE;
 }
 
 BOOL CRegisterBar::PreTranslateMessage(MSG* pMsg) {
@@ -116,7 +108,7 @@ void CRegisterBar::FillBankCombos() {
     CWnd* combo = GetBankCombo(g);
     if (!combo || !combo->m_hWnd) continue;
     combo->SendMessage(CB_RESETCONTENT);
-    const std::vector<std::string>& names = m_pView->m_banks[g];
+    const std::vector<std::string>& names = view_->m_banks[g];
     if (g == 0 && names.size() == 1) {
       combo->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("current"));
       continue;
@@ -130,7 +122,7 @@ void CRegisterBar::SelectBankPositions() {
   for (int g = 0; g < 2; ++g) {
     CWnd* combo = GetBankCombo(g);
     if (!combo || !combo->m_hWnd) continue;
-    const int position = m_pView->BankOf(g) + (m_pView->m_hasCurrent[g] ? 1 : 0);
+    const int position = view_->BankOf(g) + (view_->m_hasCurrent[g] ? 1 : 0);
     combo->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(position));
   }
 }
@@ -145,13 +137,13 @@ void CRegisterBar::EnableCombos(bool bankAllowed, bool extAllowed) {
   for (int g = 0; g < 2; ++g) {
     CWnd* combo = GetBankCombo(g);
     if (!combo || !combo->m_hWnd) continue;
-    const bool shown = g == 0 ? m_pView->m_prop.showRegisters != 0 : m_pView->m_prop.showExtension != 0;
+    const bool shown = g == 0 ? view_->m_prop.showRegisters != 0 : view_->m_prop.showExtension != 0;
     const bool allowed = g == 0 ? bankAllowed : extAllowed;
-    combo->EnableWindow(shown && allowed && m_pView->m_banks[g].size() > 1);
+    combo->EnableWindow(shown && allowed && view_->m_banks[g].size() > 1);
   }
 }
 
-void CRegisterBar::EnableCombos() { EnableCombos(m_pView->CanSelectBank(0), m_pView->CanSelectBank(1)); }
+void CRegisterBar::EnableCombos() { EnableCombos(view_->CanSelectBank(0), view_->CanSelectBank(1)); }
 
 // --- the view's bank selection from the combos ---
 

@@ -4,18 +4,17 @@
 // "<string 9078>[n]".
 #pragma once
 
-#include "addin/addinbar.h"
+#include "dbgwin/windowbar.h"
 
 class CCpuStateView;
 
-class CRegisterBar : public CAddinBar {
+class CRegisterBar : public dbgwin::ViewBar<CCpuStateView> {
   DECLARE_DYNAMIC(CRegisterBar)
  public:
   explicit CRegisterBar(int number);
   ~CRegisterBar() override;
 
   BOOL CreateBar(CFrameWnd* pFrame, UINT nID);
-  CCpuStateView* GetView() const { return m_pView; }
   int GetNumber() const { return m_nNumber; }
 
   // The combo boxes (null when the list was empty).
@@ -39,7 +38,6 @@ class CRegisterBar : public CAddinBar {
   enum : UINT { kBankCombo = 11012, kExtCombo = 11013, kViewId = 0xE900, kToolBarId = 39170 };
 
  protected:
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg void OnSize(UINT nType, int cx, int cy);
   DECLARE_MESSAGE_MAP()
 
@@ -48,7 +46,6 @@ class CRegisterBar : public CAddinBar {
   void PlaceCombo(CWnd* combo, UINT nID);
 
   int m_nNumber;
-  CCpuStateView* m_pView;
   CWnd* m_pBankCombo = nullptr;
   CWnd* m_pExtCombo = nullptr;
 };

@@ -18,9 +18,8 @@
 
 IMPLEMENT_DYNAMIC(CMemoryBar, CAddinBar)
 
-BEGIN_MESSAGE_MAP(CMemoryBar, CAddinBar)
+BEGIN_MESSAGE_MAP(CMemoryBar, dbgwin::ViewBar<CDumpView>)
 ON_WM_SIZE()
-ON_WM_HELPINFO()
 ON_MESSAGE(0x1C01, OnJumpRequest)
 END_MESSAGE_MAP()
 
@@ -33,11 +32,7 @@ constexpr UINT kMemoryToolBarId = 39170;
 
 }  // namespace
 
-CMemoryBar::CMemoryBar(int place) : m_nPlace(place), m_pView(new CDumpView) {
-  m_pChildToolBar = new CChildToolBar;
-  m_pChildWnd = m_pView;
-  m_pView->m_pBar = this;
-}
+CMemoryBar::CMemoryBar(int place) : ViewBar("html\\DBG_WIN_Memory.htm", true), m_nPlace(place) { view_->m_pBar = this; }
 
 CMemoryBar::~CMemoryBar() = default;
 
@@ -57,8 +52,8 @@ BOOL CMemoryBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   CRect rc;
   GetClientRect(&rc);
   RemoveUnusedButtons();
-  if (!m_pView->CreateView(rc, this, kViewId)) return FALSE;
-  m_pView->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+  if (!view_->CreateView(rc, this, kViewId)) return FALSE;
+  view_->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
   LayoutChildren();
   return TRUE;
 }
@@ -105,7 +100,7 @@ void CMemoryBar::RemoveUnusedButtons() {
     DeleteButton(CDumpView::kTriggerModeCommand);
   }
   if (dumpview::ConfigInt("Memory", "AccessRun", 0) != 2) DeleteButton(CDumpView::kReadNowCommand);
-  if (m_pView->m_nTriggerMode != 0 && m_pView->m_nTriggerMode != 1) DeleteButton(CDumpView::kTriggerModeCommand);
+  if (view_->m_nTriggerMode != 0 && view_->m_nTriggerMode != 1) DeleteButton(CDumpView::kTriggerModeCommand);
 }
 
 void CMemoryBar::SetFreezeImage(BOOL bFrozen) {
@@ -151,18 +146,13 @@ BOOL CMemoryBar::GetAddressFromBox(CString& text, DWORD& address) const {
 
 void CMemoryBar::OnSize(UINT nType, int cx, int cy) {
   // The view lays itself out once, after the bar's children have moved.
-  if (m_pView && m_pView->m_hWnd) m_pView->SendMessage(WM_COMMAND, CDumpView::kLockCommand, 0);
+  if (view_ && view_->m_hWnd) view_->SendMessage(WM_COMMAND, CDumpView::kLockCommand, 0);
   CAddinBar::OnSize(nType, cx, cy);
-  if (m_pView && m_pView->m_hWnd) m_pView->PostMessage(WM_COMMAND, CDumpView::kUnlockCommand, 0);
-}
-
-BOOL CMemoryBar::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_WIN_Memory.htm");
-  return TRUE;
+  if (view_ && view_->m_hWnd) view_->PostMessage(WM_COMMAND, CDumpView::kUnlockCommand, 0);
 }
 
 LRESULT CMemoryBar::OnJumpRequest(WPARAM wParam, LPARAM lParam) {
-  if (m_pView && m_pView->m_hWnd) m_pView->SendMessage(CDumpView::kJumpMessage, wParam, lParam);
+  if (view_ && view_->m_hWnd) view_->SendMessage(CDumpView::kJumpMessage, wParam, lParam);
   return 0;
 }
 
@@ -221,7 +211,7 @@ BOOL CMemoryBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     if (CAddinComboBox::OnEditCommand(boxWnd, focus, nID, nCode, pExtra)) return TRUE;
     if (box->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   }
-  if (m_pView && m_pView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (view_ && view_->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return SECControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -3,7 +3,7 @@
 // caption "<string 9088>[n]".
 #pragma once
 
-#include "addin/addinbar.h"
+#include "dbgwin/windowbar.h"
 
 class CDumpView;
 
@@ -13,7 +13,7 @@ struct CAddinComboBox {
   static BOOL OnEditCommand(HWND combo, HWND focus, UINT nID, int nCode, void* pExtra);
 };
 
-class CMemoryBar : public CAddinBar {
+class CMemoryBar : public dbgwin::ViewBar<CDumpView> {
   DECLARE_DYNAMIC(CMemoryBar)
  public:
   explicit CMemoryBar(int place);
@@ -22,7 +22,6 @@ class CMemoryBar : public CAddinBar {
   // The bar's window, its tool bar (label, address box) and the view.
   BOOL CreateBar(CFrameWnd* pFrame, UINT nID);
 
-  CDumpView* GetView() const { return m_pView; }
   int GetPlace() const { return m_nPlace; }
   // The address box shows the address in the debugger's format.
   void ShowAddress(DWORD address);
@@ -56,11 +55,9 @@ class CMemoryBar : public CAddinBar {
 
  protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg LRESULT OnJumpRequest(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
  private:
   int m_nPlace;
-  CDumpView* m_pView;  // owned through m_pChildWnd
 };

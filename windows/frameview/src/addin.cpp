@@ -46,25 +46,16 @@ bool CountArgument(const VARIANT& arg, LONG& count) {
 
 IMPLEMENT_DYNAMIC(CCallStackBar, CAddinBar)
 
-BEGIN_MESSAGE_MAP(CCallStackBar, CAddinBar)
-ON_WM_HELPINFO()
-END_MESSAGE_MAP()
-
-CCallStackBar::CCallStackBar() : m_pView(new CFrameView) { m_pChildWnd = m_pView; }
+CCallStackBar::CCallStackBar() : ViewBar("html\\DBG_WIN_CallStk.htm") {}
 
 BOOL CCallStackBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   if (!Create(pFrame, nID)) return FALSE;
   SetWindowText(zaddin::LoadAddinString(9001).c_str());
   CRect rc;
   GetClientRect(&rc);
-  if (!m_pView->CreateView(rc, this, 0xE900)) return FALSE;
-  m_pView->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+  if (!view_->CreateView(rc, this, 0xE900)) return FALSE;
+  view_->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
   LayoutChildren();
-  return TRUE;
-}
-
-BOOL CCallStackBar::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_WIN_CallStk.htm");
   return TRUE;
 }
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "addin/addin.h"
-#include "addin/addinbar.h"
 #include "addin/fontcolor.h"
 #include "dbgfunc/commands.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowbar.h"
 #include "dbgwin/windowservice.h"
 #include "frameview/service.h"
 #include "pilothub/manager.h"
@@ -22,19 +22,11 @@ namespace frameview {
 inline constexpr UINT kBarId = 9001;
 inline constexpr DWORD kErrorBase = 0xE1070000;
 
-class CCallStackBar : public CAddinBar {
+class CCallStackBar : public dbgwin::ViewBar<CFrameView> {
   DECLARE_DYNAMIC(CCallStackBar)
  public:
   CCallStackBar();
   BOOL CreateBar(CFrameWnd* pFrame, UINT nID);
-  CFrameView* GetView() const { return m_pView; }
-
- protected:
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
-  DECLARE_MESSAGE_MAP()
-
- private:
-  CFrameView* m_pView;
 };
 
 struct AddinState : dbgwin::AddinCore<IService> {

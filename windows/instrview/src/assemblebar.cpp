@@ -9,15 +9,11 @@
 
 IMPLEMENT_DYNAMIC(CAssembleBar, CAddinBar)
 
-BEGIN_MESSAGE_MAP(CAssembleBar, CAddinBar)
-ON_WM_HELPINFO()
+BEGIN_MESSAGE_MAP(CAssembleBar, dbgwin::ViewBar<CAssembleView>)
 ON_MESSAGE(0x1C01, OnJump)
 END_MESSAGE_MAP()
 
-CAssembleBar::CAssembleBar() : m_pView(new CAssembleView) {
-  m_pChildToolBar = new CChildToolBar;
-  m_pChildWnd = m_pView;
-}
+CAssembleBar::CAssembleBar() : ViewBar("html\\DBG_WIN_Assemble.htm", true) {}
 
 CAssembleBar::~CAssembleBar() = default;
 
@@ -28,15 +24,10 @@ BOOL CAssembleBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   if (!dbgwin::CreateChildTools(*this, {kToolBarId, kToolBarId, buttons, static_cast<int>(std::size(buttons)), 0,
                                         WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY}))
     return FALSE;
-  if (!m_pView->CreateView(this, kViewId)) return FALSE;
-  m_pView->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+  if (!view_->CreateView(this, kViewId)) return FALSE;
+  view_->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
   LayoutChildren();
   return TRUE;
 }
 
-BOOL CAssembleBar::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_WIN_Assemble.htm");
-  return TRUE;
-}
-
-LRESULT CAssembleBar::OnJump(WPARAM wParam, LPARAM lParam) { return m_pView->OnJump(wParam, lParam); }
+LRESULT CAssembleBar::OnJump(WPARAM wParam, LPARAM lParam) { return view_->OnJump(wParam, lParam); }

@@ -3,26 +3,21 @@
 // Jump message to the view and answers F1 with the window's help topic.
 #pragma once
 
-#include "addin/addinbar.h"
+#include "dbgwin/windowbar.h"
 
 class CAssembleView;
 
-class CAssembleBar : public CAddinBar {
+class CAssembleBar : public dbgwin::ViewBar<CAssembleView> {
   DECLARE_DYNAMIC(CAssembleBar)
  public:
   CAssembleBar();
   ~CAssembleBar() override;
 
   BOOL CreateBar(CFrameWnd* pFrame, UINT nID);
-  CAssembleView* GetView() const { return m_pView; }
 
   enum : UINT { kViewId = 59648, kToolBarId = 39171, kBarId = 9041 };
 
  protected:
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg LRESULT OnJump(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
-
- private:
-  CAssembleView* m_pView;
 };

@@ -34,27 +34,21 @@ bool Flag(const VARIANT& v) {
 
 IMPLEMENT_DYNAMIC(CSymbolBar, CAddinBar)
 
-BEGIN_MESSAGE_MAP(CSymbolBar, CAddinBar)
-ON_WM_HELPINFO()
+BEGIN_MESSAGE_MAP(CSymbolBar, dbgwin::ViewBar<CNameView>)
 ON_WM_SHOWWINDOW()
 ON_MESSAGE(0x1C01, OnJumpRequest)
 END_MESSAGE_MAP()
 
-CSymbolBar::CSymbolBar() : m_pView(new CNameView) { m_pChildWnd = m_pView; }
+CSymbolBar::CSymbolBar() : ViewBar("html\\DBG_WIN_Symbol.htm") {}
 
 BOOL CSymbolBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   if (!Create(pFrame, nID)) return FALSE;
   SetWindowText(zaddin::LoadAddinString(9003).c_str());
   CRect rc;
   GetClientRect(&rc);
-  if (!m_pView->CreateView(rc, this, 0xE900)) return FALSE;
+  if (!view_->CreateView(rc, this, 0xE900)) return FALSE;
   LayoutChildren();
-  if (IsWindowVisible()) m_pView->PostMessage(WM_COMMAND, 39520, 0);
-  return TRUE;
-}
-
-BOOL CSymbolBar::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_WIN_Symbol.htm");
+  if (IsWindowVisible()) view_->PostMessage(WM_COMMAND, 39520, 0);
   return TRUE;
 }
 
@@ -62,11 +56,11 @@ BOOL CSymbolBar::OnHelpInfo(HELPINFO*) {
 void CSymbolBar::OnShowWindow(BOOL bShow, UINT nStatus) {
   const BOOL wasVisible = IsWindowVisible();
   CAddinBar::OnShowWindow(bShow, nStatus);
-  if (bShow && !wasVisible && m_pView && m_pView->m_hWnd) m_pView->PostMessage(WM_COMMAND, 39520, 0);
+  if (bShow && !wasVisible && view_ && view_->m_hWnd) view_->PostMessage(WM_COMMAND, 39520, 0);
 }
 
 LRESULT CSymbolBar::OnJumpRequest(WPARAM wParam, LPARAM lParam) {
-  if (m_pView && m_pView->m_hWnd) return m_pView->OnJumpRequest(wParam, lParam);
+  if (view_ && view_->m_hWnd) return view_->OnJumpRequest(wParam, lParam);
   return 0;
 }
 

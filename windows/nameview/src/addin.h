@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "addin/addin.h"
-#include "addin/addinbar.h"
+#include "dbgwin/windowbar.h"
 #include "addin/fontcolor.h"
 #include "com/comptr.h"
 #include "dbgfunc/commands.h"
@@ -27,21 +27,16 @@ inline constexpr UINT kBarId = 9003;
 inline constexpr DWORD kErrorBase = 0xE1100000;
 inline constexpr LONG kOpenCommand = 38939;
 
-class CSymbolBar : public CAddinBar {
+class CSymbolBar : public dbgwin::ViewBar<CNameView> {
   DECLARE_DYNAMIC(CSymbolBar)
  public:
   CSymbolBar();
   BOOL CreateBar(CFrameWnd* pFrame, UINT nID);
-  CNameView* GetView() const { return m_pView; }
 
  protected:
-  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg LRESULT OnJumpRequest(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
-
- private:
-  CNameView* m_pView;
 };
 
 struct AddinState : dbgwin::AddinCore<IService> {

@@ -58,7 +58,7 @@ const dbgwin::BarAccess& EmulatorStatusBar() {
 }
 
 CProbeStateView* View() {
-  CProbeStateView* view = Addin().bar ? Addin().bar->View() : nullptr;
+  CProbeStateView* view = Addin().bar ? Addin().bar->GetView() : nullptr;
   return view && view->m_hWnd ? view : nullptr;
 }
 

@@ -547,22 +547,14 @@ void CProbeStateView::RemovePanes() {
 
 IMPLEMENT_DYNAMIC(CEmulatorStatusBar, CAddinBar)
 
-BEGIN_MESSAGE_MAP(CEmulatorStatusBar, CAddinBar)
-ON_WM_HELPINFO()
+BEGIN_MESSAGE_MAP(CEmulatorStatusBar, dbgwin::ListViewBar<CProbeStateView>)
 ON_WM_DESTROY()
 ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
-CEmulatorStatusBar::CEmulatorStatusBar() : view_(new CProbeStateView) {
-  m_pChildWnd = view_;
-  m_pChildToolBar = new CChildToolBar;
-}
-
-BOOL CEmulatorStatusBar::CreateBar(CFrameWnd* frame, UINT id) {
-  return dbgwin::CreateListBar(*this, frame, id, kBarId,
-                               {kToolBarId, kBarId + 1, kButtons, static_cast<int>(std::size(kButtons))}, *view_,
-                               kListId);
-}
+CEmulatorStatusBar::CEmulatorStatusBar()
+    : ListViewBar("html\\DBG_WIN_EmuSts.htm", kBarId,
+                  {kToolBarId, kBarId + 1, kButtons, static_cast<int>(std::size(kButtons))}, kListId) {}
 
 void CEmulatorStatusBar::OnDestroy() {
   if (view_ && view_->m_hWnd) {
@@ -577,11 +569,6 @@ void CEmulatorStatusBar::OnDestroy() {
 
 void CEmulatorStatusBar::OnSetFocus(CWnd*) {
   if (view_ && view_->m_hWnd) view_->SetFocus();
-}
-
-BOOL CEmulatorStatusBar::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_WIN_EmuSts.htm");
-  return TRUE;
 }
 
 }  // namespace probestateview

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/addinbar.h"
+#include "dbgwin/windowbar.h"
 #include "mfc/ctrl.h"
 #include "mfc/gdi.h"
 #include "statusdata.h"
@@ -101,21 +101,15 @@ class CProbeStateView : public CListCtrl {
   void Print(const char* member);
 };
 
-class CEmulatorStatusBar : public CAddinBar {
+class CEmulatorStatusBar : public dbgwin::ListViewBar<CProbeStateView> {
   DECLARE_DYNAMIC(CEmulatorStatusBar)
  public:
   CEmulatorStatusBar();
-  BOOL CreateBar(CFrameWnd* frame, UINT id);
-  CProbeStateView* View() const { return view_; }
 
  protected:
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
   afx_msg void OnDestroy();
   afx_msg void OnSetFocus(CWnd* old);
   DECLARE_MESSAGE_MAP()
-
- private:
-  CProbeStateView* view_;
 };
 
 }  // namespace probestateview

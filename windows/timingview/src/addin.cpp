@@ -106,7 +106,7 @@ const dbgwin::BarAccess& PerformanceBar() {
 }
 
 CTimingView* View() {
-  CTimingView* view = Addin().bar ? Addin().bar->View() : nullptr;
+  CTimingView* view = Addin().bar ? Addin().bar->GetView() : nullptr;
   return view && view->m_hWnd ? view : nullptr;
 }
 

@@ -529,23 +529,8 @@ void CTimingView::Print(const char* member) {
 
 IMPLEMENT_DYNAMIC(CPerformanceBar, CAddinBar)
 
-BEGIN_MESSAGE_MAP(CPerformanceBar, CAddinBar)
-ON_WM_HELPINFO()
-END_MESSAGE_MAP()
-
-CPerformanceBar::CPerformanceBar() : view_(new CTimingView) {
-  m_pChildWnd = view_;
-  m_pChildToolBar = new CChildToolBar;
-}
-
-BOOL CPerformanceBar::CreateBar(CFrameWnd* frame, UINT id) {
-  return dbgwin::CreateListBar(*this, frame, id, kBarId,
-                               {kToolBarId, kBarId, kButtons, static_cast<int>(std::size(kButtons))}, *view_, kListId);
-}
-
-BOOL CPerformanceBar::OnHelpInfo(HELPINFO*) {
-  zaddin::ShowCpuHelp("html\\DBG_WIN_Pfm.htm");
-  return TRUE;
-}
+CPerformanceBar::CPerformanceBar()
+    : ListViewBar("html\\DBG_WIN_Pfm.htm", kBarId,
+                  {kToolBarId, kBarId, kButtons, static_cast<int>(std::size(kButtons))}, kListId) {}
 
 }  // namespace timingview

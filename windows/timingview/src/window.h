@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "addin/addinbar.h"
+#include "dbgwin/windowbar.h"
 #include "mfc/ctrl.h"
 #include "mfc/gdi.h"
 #include "mfc/ole.h"
@@ -86,19 +86,10 @@ class CTimingView : public CListCtrl {
   std::unique_ptr<COleDropTarget> dropTarget_;
 };
 
-class CPerformanceBar : public CAddinBar {
+class CPerformanceBar : public dbgwin::ListViewBar<CTimingView> {
   DECLARE_DYNAMIC(CPerformanceBar)
  public:
   CPerformanceBar();
-  BOOL CreateBar(CFrameWnd* frame, UINT id);
-  CTimingView* View() const { return view_; }
-
- protected:
-  afx_msg BOOL OnHelpInfo(HELPINFO* info);
-  DECLARE_MESSAGE_MAP()
-
- private:
-  CTimingView* view_;
 };
 
 }  // namespace timingview
