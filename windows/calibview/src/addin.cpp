@@ -74,10 +74,7 @@ const dbgwin::BarAccess& TuningBar() {
   return access;
 }
 
-CCalibView* View() {
-  CCalibView* view = Addin().bar ? Addin().bar->GetView() : nullptr;
-  return view && view->m_hWnd ? view : nullptr;
-}
+CCalibView* View() { return dbgwin::LiveView(Addin().bar); }
 
 bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 
@@ -259,14 +256,9 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     case 0x2071:
       state.addressErrorDialog = true;
       break;
-    case 0x2400: {
-      LONG code = 0;
-      if (dbgwin::ReferredLong(v1, code)) {
-        if (code == 6) state.busy = true;
-        if (code == 7) state.busy = false;
-      }
+    case 0x2400:
+      if (const auto down = dbgwin::LinkSuspended(v1)) state.busy = *down;
       break;
-    }
     default:
       break;
   }

@@ -42,6 +42,21 @@ bool ReferredLong(const VARIANT& v, LONG& value) {
   }
 }
 
+std::optional<bool> LinkSuspended(const VARIANT& v) {
+  LONG code = 0;
+  if (!ReferredLong(v, code)) {
+    const VARIANT* held = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
+    if (held->vt & VT_BYREF) return std::nullopt;
+    VARIANT number;
+    VariantInit(&number);
+    if (FAILED(VariantChangeType(&number, const_cast<VARIANT*>(held), 0, VT_I4))) return std::nullopt;
+    code = number.lVal;
+  }
+  if (code == 6) return true;
+  if (code == 7) return false;
+  return std::nullopt;
+}
+
 bool AnswerPresenceQuery(const VARIANT& v1) {
   const VARIANT* v = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
   if ((v->vt & ~VT_BYREF) != (VT_ARRAY | VT_VARIANT)) return false;

@@ -28,7 +28,6 @@ constexpr UINT kSmallBitmap = 13761, kLargeBitmap = 13760, kCommandTextId = 1376
 constexpr const char* kFontKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\ConsoleView\\Font";
 constexpr IID kConsoleFontColorIid = zc::MakeGuid("{D149AB63-1B65-11D4-B712-0040264E7AF5}");
 
-using dbgwin::ReferredLong;
 bool Flag(const VARIANT& v) { return dbgwin::NotifyFlag(v); }
 
 LONG PixelsPerInch() {
@@ -101,14 +100,9 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
     case 0x2011:
       if (BarVisible() && console && console->goPending.exchange(false)) state.bar->FocusInput();
       break;
-    case 0x2400: {
-      LONG status = 0;
-      if (BarVisible() && console && ReferredLong(v1, status)) {
-        if (status == 6) console->suspend = true;
-        if (status == 7) console->suspend = false;
-      }
+    case 0x2400:
+      if (const auto down = dbgwin::LinkSuspended(v1); down && BarVisible() && console) console->suspend = *down;
       break;
-    }
     default:
       break;
   }

@@ -4,6 +4,7 @@
 
 #include "cuehost/service.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/notifyargs.h"
 #include "dbgwin/profile.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
@@ -105,15 +106,8 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
     }
     return S_OK;
   }
-  if (id == 0x2400) {
-    const VARIANT* v = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
-    VARIANT code;
-    VariantInit(&code);
-    if (SUCCEEDED(VariantChangeType(&code, const_cast<VARIANT*>(v), 0, VT_I4))) {
-      if (code.lVal == 6) Addin().linkSuspended = true;
-      if (code.lVal == 7) Addin().linkSuspended = false;
-    }
-  }
+  if (id == 0x2400)
+    if (const auto down = dbgwin::LinkSuspended(v1)) Addin().linkSuspended = *down;
   for (int n = 0; n < kWindowCount; ++n) {
     CCpuStateView* view = ViewAt(n);
     if (!view) continue;

@@ -10,10 +10,7 @@
 namespace cpustateview {
 namespace {
 
-CCpuStateView* ViewOfBar(CRegisterBar* bar) {
-  CCpuStateView* view = bar ? bar->GetView() : nullptr;
-  return view && view->m_hWnd ? view : nullptr;
-}
+CCpuStateView* ViewOfBar(CRegisterBar* bar) { return dbgwin::LiveView(bar); }
 
 CCpuStateView* AnyView(const VARIANT& index) { return ViewOfBar(GetRegisterWindow(WindowIndex(index), false)); }
 

@@ -59,20 +59,6 @@ bool ShortOf(const VARIANT& v, SHORT& out) {
   return false;
 }
 
-bool LongOf(const VARIANT& v, LONG& out) {
-  const VARIANT* p = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
-  CComVariant copy;
-  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(p), 0, VT_I4))) {
-    if ((p->vt & VT_BYREF) && (p->vt & VT_TYPEMASK) == VT_I4 && p->plVal) {
-      out = *p->plVal;
-      return true;
-    }
-    return false;
-  }
-  out = copy.lVal;
-  return true;
-}
-
 // Marks the boot-ROM area of a Kavel target in every memory window.
 void MarkBootRom(bool stopped, const VARIANT& value1) {
   zaddin::IApplication* app = Addin().app;
@@ -287,13 +273,8 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     if (v1.iVal == 0) InsertMemoryOptionPage();
     if (v1.iVal == 1) DeleteMemoryOptionPage();
   }
-  if (id == 0x2400) {
-    LONG code = 0;
-    if (LongOf(v1, code)) {
-      if (code == 6) Addin().targetBusy = true;
-      if (code == 7) Addin().targetBusy = false;
-    }
-  }
+  if (id == 0x2400)
+    if (const auto down = dbgwin::LinkSuspended(v1)) Addin().targetBusy = *down;
 
   // Step 3: the windows.  First the visible windows whose RAM monitor runs.
   for (int n = 0; n < kWindowCount; ++n) {

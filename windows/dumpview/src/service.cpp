@@ -20,10 +20,7 @@ namespace dumpview {
 
 namespace {
 
-CDumpView* ViewOf(CMemoryBar* bar) {
-  CDumpView* view = bar ? bar->GetView() : nullptr;
-  return view && view->m_hWnd ? view : nullptr;
-}
+CDumpView* ViewOf(CMemoryBar* bar) { return dbgwin::LiveView(bar); }
 
 // The view of the any lookup, looked up twice for the members that retry.
 CDumpView* AnyView(SHORT index, bool retry) {

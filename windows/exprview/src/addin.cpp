@@ -45,7 +45,6 @@ const std::vector<dbgwin::WindowCommand> kItemCommands = {
     {38961, 17401}, {38962, 17402}, {38957, 17403}, {38959, 17404}, {38931, 17405}, {38946, 17406}, {39521, 17513},
     {38958, 17407}, {38960, 17408}, {38947, 17409}, {38948, 17410}, {38949, 17411}, {38950, 17412}, {39178, 17413}};
 
-using dbgwin::ReferredLong;
 bool Flag(const VARIANT& v) { return dbgwin::NotifyFlag(v); }
 
 // A 16-bit integer VARIANT (VT_I2, or VT_I4 within range) equal to n.
@@ -184,18 +183,12 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     case 0x2802:
       if (state.watchBar) state.watchBar->GetView()->ReloadPages();
       break;
-    case 0x2400: {
-      LONG status = 0;
-      if (ReferredLong(v1, status)) {
-        if (status == 6) {
-          state.linkDown = true;
-          Redraw();
-        } else if (status == 7) {
-          state.linkDown = false;
-        }
+    case 0x2400:
+      if (const auto down = dbgwin::LinkSuspended(v1)) {
+        state.linkDown = *down;
+        if (*down) Redraw();
       }
       break;
-    }
     case 0x2100:
       if (IsShort(v1, 0)) InsertNotationPage();
       if (IsShort(v1, 1)) ReleaseNotationPage();

@@ -5,6 +5,7 @@
 #include "cuehost/service.h"
 #include "dbgwin/scriptargs.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/notifyargs.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "dbgwin/windowservice.h"
@@ -73,34 +74,23 @@ std::vector<zaddin::ColorItem>& ColorItems() {
   return items;
 }
 
-BOOL GetCallStackBar() {
-  if (Addin().bar) return TRUE;
-  auto* frame = dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd());
-  if (!frame) return FALSE;
-  Addin().bar = new CCallStackBar;
-  if (!Addin().bar->CreateBar(frame, kBarId)) {
-    DestroyCallStackBar();
-    return FALSE;
-  }
-  return TRUE;
+namespace {
+
+// What the script object keeps for hidden bars (null before it exists).
+dbgwin::PendingShowStates* ShowStates() {
+  auto* automation = static_cast<CCallStackAuto*>(static_cast<ICallStack*>(Addin().callStackAuto));
+  return automation ? &automation->showStates() : nullptr;
 }
 
-void DestroyCallStackBar() {
-  CCallStackBar* bar = Addin().bar;
-  if (!bar) return;
-  Addin().bar = nullptr;
-  if (auto* automation = static_cast<CCallStackAuto*>(static_cast<ICallStack*>(Addin().callStackAuto)))
-    automation->showStates().Forget(bar);
-  if (bar->m_hWnd) bar->DestroyWindow();
-  delete bar;
-}
+}  // namespace
 
-bool BarVisible() { return Addin().bar && Addin().bar->m_hWnd && Addin().bar->IsWindowVisible(); }
+BOOL GetCallStackBar() { return dbgwin::MakeBar(Addin().bar, kBarId, ShowStates()); }
 
-CFrameView* View() {
-  CFrameView* view = Addin().bar ? Addin().bar->GetView() : nullptr;
-  return view && view->m_hWnd ? view : nullptr;
-}
+void DestroyCallStackBar() { dbgwin::DestroyBar(Addin().bar, ShowStates()); }
+
+bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
+
+CFrameView* View() { return dbgwin::LiveView(Addin().bar); }
 
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   if (id == 0x200D) {
@@ -134,17 +124,10 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     case 0x2030:
       view->UpdateMarkers();
       break;
-    case 0x2400: {
-      const VARIANT* v = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
-      VARIANT code;
-      VariantInit(&code);
-      if (SUCCEEDED(VariantChangeType(&code, const_cast<VARIANT*>(v), 0, VT_I4))) {
-        if (code.lVal == 6) Addin().linkSuspended = true;
-        if (code.lVal == 7) Addin().linkSuspended = false;
-      }
+    case 0x2400:
+      if (const auto down = dbgwin::LinkSuspended(v1)) Addin().linkSuspended = *down;
       view->UpdateMarkers();
       break;
-    }
     default:
       break;
   }

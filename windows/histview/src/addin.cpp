@@ -129,17 +129,12 @@ HRESULT HandleTraceNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
           doc->OnTraceChanged();
         }
       break;
-    case 0x2400: {
-      LONG code = 0;
-      if (dbgwin::ReferredLong(v1, code)) {
-        if (code == 6) {
-          state.traceLockRequest = true;
-          std::atomic_ref<LONG>(state.linkDownCount).fetch_add(1);
-        }
-        if (code == 7) state.traceLockRequest = false;
+    case 0x2400:
+      if (const auto down = dbgwin::LinkSuspended(v1)) {
+        state.traceLockRequest = *down;
+        if (*down) std::atomic_ref<LONG>(state.linkDownCount).fetch_add(1);
       }
       break;
-    }
     case 0x2902:
       std::atomic_ref<LONG>(state.scriptStopCount).fetch_add(1);
       break;

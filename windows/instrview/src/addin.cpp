@@ -23,14 +23,6 @@ bool NotifyFlag(const VARIANT& v) {
   return copy.lVal != 0;
 }
 
-LONG NotifyNumber(const VARIANT& v, LONG fallback) {
-  const VARIANT* p = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
-  VARIANT copy;
-  VariantInit(&copy);
-  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(p), 0, VT_I4))) return fallback;
-  return copy.lVal;
-}
-
 }  // namespace
 
 std::vector<zaddin::ColorItem>& ColorItems() {
@@ -41,36 +33,25 @@ std::vector<zaddin::ColorItem>& ColorItems() {
   return items;
 }
 
+namespace {
+
+// What the service keeps for hidden bars (null before it exists).
+dbgwin::PendingShowStates* ShowStates() {
+  auto* service = static_cast<CService*>(Addin().service);
+  return service ? &service->showStates() : nullptr;
+}
+
+}  // namespace
+
 CAssembleBar* GetAssembleBar() {
-  AddinState& state = Addin();
-  if (state.bar) return state.bar;
-  auto* frame = dynamic_cast<SECMDIFrameWnd*>(AfxGetMainWnd());
-  if (!frame) return nullptr;
-  auto* bar = new CAssembleBar;
-  state.bar = bar;
-  if (!bar->CreateBar(frame, CAssembleBar::kBarId)) {
-    DestroyAssembleBar();
-    return nullptr;
-  }
-  return bar;
+  return dbgwin::MakeBar(Addin().bar, CAssembleBar::kBarId, ShowStates()) ? Addin().bar : nullptr;
 }
 
-void DestroyAssembleBar() {
-  CAssembleBar* bar = Addin().bar;
-  if (!bar) return;
-  Addin().bar = nullptr;
-  if (auto* service = static_cast<CService*>(Addin().service)) service->showStates().Forget(bar);
-  if (bar->m_hWnd) bar->DestroyWindow();
-  delete bar;
-}
+void DestroyAssembleBar() { dbgwin::DestroyBar(Addin().bar, ShowStates()); }
 
-CAssembleView* View() {
-  CAssembleBar* bar = Addin().bar;
-  CAssembleView* view = bar ? bar->GetView() : nullptr;
-  return view && view->m_hWnd ? view : nullptr;
-}
+CAssembleView* View() { return dbgwin::LiveView(Addin().bar); }
 
-bool BarVisible() { return Addin().bar && Addin().bar->m_hWnd && Addin().bar->IsWindowVisible(); }
+bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   if (id == 0x200D) {
@@ -91,9 +72,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
     return S_OK;
   }
   if (id == 0x2400) {
-    const LONG code = NotifyNumber(v1, 0);
-    if (code == 6) Addin().blocked = true;
-    if (code == 7) Addin().blocked = false;
+    if (const auto down = dbgwin::LinkSuspended(v1)) Addin().blocked = *down;
     return S_OK;
   }
   CAssembleView* view = View();

@@ -111,10 +111,7 @@ void DestroySymbolBar() { dbgwin::DestroyBar(Addin().bar, ShowStates()); }
 
 bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 
-CNameView* View() {
-  CNameView* view = Addin().bar ? Addin().bar->GetView() : nullptr;
-  return view && view->m_hWnd ? view : nullptr;
-}
+CNameView* View() { return dbgwin::LiveView(Addin().bar); }
 
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   AddinState& state = Addin();

@@ -57,10 +57,7 @@ const dbgwin::BarAccess& EmulatorStatusBar() {
   return access;
 }
 
-CProbeStateView* View() {
-  CProbeStateView* view = Addin().bar ? Addin().bar->GetView() : nullptr;
-  return view && view->m_hWnd ? view : nullptr;
-}
+CProbeStateView* View() { return dbgwin::LiveView(Addin().bar); }
 
 bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 

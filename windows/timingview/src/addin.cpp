@@ -105,10 +105,7 @@ const dbgwin::BarAccess& PerformanceBar() {
   return access;
 }
 
-CTimingView* View() {
-  CTimingView* view = Addin().bar ? Addin().bar->GetView() : nullptr;
-  return view && view->m_hWnd ? view : nullptr;
-}
+CTimingView* View() { return dbgwin::LiveView(Addin().bar); }
 
 bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
 

@@ -98,14 +98,9 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       if (dbgwin::ReferredLong(v2, handle)) state.latestEvent = static_cast<std::uint32_t>(handle);
       break;
     }
-    case 0x2400: {
-      LONG code = 0;
-      if (dbgwin::ReferredLong(v1, code)) {
-        if (code == 6) state.suspended = 1;
-        if (code == 7) state.suspended = 0;
-      }
+    case 0x2400:
+      if (const auto down = dbgwin::LinkSuspended(v1)) state.suspended = *down ? 1 : 0;
       break;
-    }
     case 0x2601: {
       const VARIANT* held = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
       LONG value = 0;

@@ -52,4 +52,12 @@ class ListViewBar : public ViewBar<View> {
   UINT listId_;
 };
 
+// The view of a bar while its window exists (null without the bar or
+// the window).
+template <class Bar>
+auto* LiveView(Bar* bar) {
+  auto* view = bar ? bar->GetView() : nullptr;
+  return view && view->m_hWnd ? view : nullptr;
+}
+
 }  // namespace dbgwin
