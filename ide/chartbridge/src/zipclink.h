@@ -148,6 +148,12 @@ class CZipcLink {
   // A failure answered as "request failed" and reported with its own code
   // and the symbol as detail.
   std::uint32_t SymbolFailure(const ZipcPacket& p, std::uint32_t code, const std::string& symbol);
+  // Logs a handler's end with what its answer's sending gave; answers that.
+  std::uint32_t LogEnd(const char* handler, std::uint32_t result);
+  // A new break point the debugger took as an event (added) kept under a
+  // number that the chart tool gets in a command answer; refused otherwise.
+  std::uint32_t KeepBreak(const char* handler, std::unique_ptr<CZipcBreak> record, bool added, std::uint16_t command,
+                          const ZipcPacket& p);
   void RefreshTargetIdentity();
 
   CZipcAddin& addin_;

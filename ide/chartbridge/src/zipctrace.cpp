@@ -29,9 +29,7 @@ std::uint32_t CZipcLink::ZipcRecieveTrcSet(HWND src, const ZipcPacket& p) {
   m_traces.Add(std::move(record));
   WriteLog("ulTraceNo (%d)\n", static_cast<int>(number));
   m_traceCopies.SetAt(std::move(copy), number);
-  const std::uint32_t result = SendToChart(ZipcNumberAnswer(0x200F, p.request(), number, false));
-  WriteLog("ZipcRecieveTrcSet End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveTrcSet", SendToChart(ZipcNumberAnswer(0x200F, p.request(), number, false)));
 }
 
 std::uint32_t CZipcLink::ZipcRecieveTrcChg(HWND src, const ZipcPacket& p) {
@@ -47,9 +45,7 @@ std::uint32_t CZipcLink::ZipcRecieveTrcChg(HWND src, const ZipcPacket& p) {
   if (addin_.profile.IsPDTrace("")) property.m_strPcPdDistinction = "PD";
   addin_.histView.SetRequestedProperty(property);
   if (!addin_.histView.SetTrace(p.u16(8) != 0)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
-  const std::uint32_t result = SendStatusAnswer(0x2010, p.request(), 0);
-  WriteLog("ZipcRecieveTrcChg End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveTrcChg", SendStatusAnswer(0x2010, p.request(), 0));
 }
 
 std::uint32_t CZipcLink::ZipcRecieveTrcDel(HWND src, const ZipcPacket& p) {
@@ -65,8 +61,7 @@ std::uint32_t CZipcLink::ZipcRecieveTrcDel(HWND src, const ZipcPacket& p) {
   // The record stays while its event does.
   if (!addin_.events.RemoveEvent(record->m_strBreakName)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
   m_traces.RemoveAt(number);
-  const std::uint32_t result = SendStatusAnswer(0x2011, p.request(), 0);
-  WriteLog("ZipcRecieveTrcDel End(0x%X)\n", result);
+  const std::uint32_t result = LogEnd("ZipcRecieveTrcDel", SendStatusAnswer(0x2011, p.request(), 0));
   return result == ZIPC_ERR_NOT_CONNECTED ? 0 : result;
 }
 
@@ -108,9 +103,7 @@ std::uint32_t CZipcLink::ZipcRecieveTrcGet(HWND src, const ZipcPacket& p) {
   m_traceCopies.DeleteAll();
   // A file that could not be written is no answer with a count.
   if (!written) return Refuse(p, ZIPC_ERR_FILE);
-  const std::uint32_t result = SendToChart(ZipcNumberAnswer(0x2012, p.request(), count, true));
-  WriteLog("ZipcRecieveTrcGet End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveTrcGet", SendToChart(ZipcNumberAnswer(0x2012, p.request(), count, true)));
 }
 
 int TraceAnalize(bool, const CZipcTraceArray& copies, const std::vector<std::uint32_t>& addresses,
