@@ -24,11 +24,6 @@ constexpr int kConnectList = 13300;
 constexpr int kConnectAdd = 13301;
 constexpr int kConnectDescription = 13306;
 
-std::string HostText(UINT id) {
-  CZeltApp* app = GetZeltApp();
-  return app ? app->LoadString(id) : std::string();
-}
-
 CServerManager* Servers() {
   CZeltApp* app = GetZeltApp();
   return app ? app->GetManager() : nullptr;
@@ -77,7 +72,7 @@ CPageConnection::CPageConnection(UINT nIDCaption, int kind, BOOL allowChanges)
 std::string CPageConnection::Folder(UINT pieceId) const {
   CZeltApp* app = GetZeltApp();
   std::string root = app ? app->RootFolder() : std::string();
-  return root + HostText(13218) + (pieceId ? HostText(pieceId) : std::string("\\User"));
+  return root + HostString(13218) + (pieceId ? HostString(pieceId) : std::string("\\User"));
 }
 
 void CPageConnection::EnableSheetOk(BOOL enable) {
@@ -229,7 +224,7 @@ BOOL CPageConnectionUser::OnSetActive() {
 }
 
 void CPageConnectionUser::OnAdd() {
-  std::string filter = HostText(13259);
+  std::string filter = HostString(13259);
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter.c_str(), this);
   if (dialog.DoModal() != IDOK) return;
   AddTypeLibRow(static_cast<LPCSTR>(dialog.GetPathName()));

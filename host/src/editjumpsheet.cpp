@@ -272,11 +272,15 @@ BOOL CEditJumpPropPage::PreTranslateMessage(MSG* pMsg) {
 
 void CEditJumpPropPage::OnItemChange() { OnSelectItem(); }
 
+int CEditJumpPropPage::SelectedJumpItem() const {
+  const LRESULT sel = ::SendMessageA(::GetDlgItem(m_hWnd, kItemList), LB_GETCURSEL, 0, 0);
+  return sel == LB_ERR || static_cast<size_t>(sel) >= m_pEditJump->JumpItems().size() ? -1 : static_cast<int>(sel);
+}
+
 void CEditJumpPropPage::OnSelectItem() {
   if (!m_hWnd) return;
-  HWND list = ::GetDlgItem(m_hWnd, kItemList);
-  LRESULT sel = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
-  if (sel == LB_ERR || static_cast<size_t>(sel) >= m_pEditJump->JumpItems().size()) return;
+  const int sel = SelectedJumpItem();
+  if (sel < 0) return;
   const CEditJump::JumpItemRow row = m_pEditJump->JumpItems()[static_cast<size_t>(sel)];
   m_pEditJump->SetJumpItem(row.name);
   m_pEditJump->ClearJumpData();
@@ -380,8 +384,8 @@ void CEditJumpPropPage::UpdateJumpButtons() {
     ::EnableWindow(previous, FALSE);
   } else {
     m_pEditJump->SetJumpNextPrevEnabled(FALSE);
-    LRESULT sel = ::SendMessageA(::GetDlgItem(m_hWnd, kItemList), LB_GETCURSEL, 0, 0);
-    if (sel != LB_ERR && static_cast<size_t>(sel) < m_pEditJump->JumpItems().size()) {
+    const int sel = SelectedJumpItem();
+    if (sel >= 0) {
       m_pEditJump->SetJumpType(2);
       m_pSheet->SendJumpRequest(m_pEditJump->JumpItems()[static_cast<size_t>(sel)].owner, EDITJUMP_QUERY_NEXT_PREV);
     }
@@ -394,9 +398,8 @@ void CEditJumpPropPage::UpdateJumpButtons() {
 }
 
 void CEditJumpPropPage::OnJump() {
-  HWND list = ::GetDlgItem(m_hWnd, kItemList);
-  LRESULT sel = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
-  if (sel == LB_ERR || static_cast<size_t>(sel) >= m_pEditJump->JumpItems().size()) return;
+  const int sel = SelectedJumpItem();
+  if (sel < 0) return;
   m_pEditJump->SetJumpType(2);
   m_pEditJump->SetPrev(FALSE);
   std::string value;
@@ -428,9 +431,8 @@ void CEditJumpPropPage::OnJump() {
 }
 
 void CEditJumpPropPage::OnPrevious() {
-  HWND list = ::GetDlgItem(m_hWnd, kItemList);
-  LRESULT sel = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
-  if (sel == LB_ERR || static_cast<size_t>(sel) >= m_pEditJump->JumpItems().size()) return;
+  const int sel = SelectedJumpItem();
+  if (sel < 0) return;
   m_pEditJump->SetJumpType(2);
   m_pEditJump->SetPrev(TRUE);
   m_pEditJump->SetFindString("");

@@ -883,8 +883,7 @@ void CMainFrame::OnUpdateBarCheck(CCmdUI* pCmdUI) {
 }
 
 bool CMainFrame::ToolTipText(UINT id, std::string& text) const {
-  CZeltApp* app = GetZeltApp();
-  std::string tip = app ? app->LoadString(id) : std::string();
+  std::string tip = HostString(id);
   INT_PTR tool = static_cast<INT_PTR>(id) - kFirstUserTool;
   if (id >= kFirstUserTool && id <= kLastUserTool && tool < userTools_.GetSize()) {
     auto* userTool = dynamic_cast<SECUserTool*>(userTools_[tool]);

@@ -159,6 +159,8 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
 };
 
 CZeltApp* GetZeltApp();
+// A string of the host's resources; "" without the application.
+std::string HostString(UINT id);
 
 // Shows the resource string id with a line feed and text appended when
 // text is given.
