@@ -44,8 +44,7 @@ std::uint32_t CZipcLink::ZipcRecieveDataBreak(HWND src, const ZipcPacket& p) {
 }
 
 std::uint32_t CZipcLink::ZipcRecieveFuncBreak(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveFuncBreak start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveFuncBreak", src, p, true)) return refused;
   RefreshTargetIdentity();
   const std::string status = addin_.profile.GetFuncBreakStatus("");
   WriteLog("strStatus(%s)\n", status.c_str());
@@ -60,23 +59,26 @@ std::uint32_t CZipcLink::ZipcRecieveBrkDel(HWND src, const ZipcPacket& p) {
   WriteLog("m_hZipcWnd = 0x%X\n", static_cast<unsigned>(m_hZipcWnd));
   if (p.size() < ZipcFixedPayload(p.command())) return Refuse(p, ZIPC_ERR_PAYLOAD_LENGTH);
   if (m_hZipcWnd && src != m_hZipcWnd) return Refuse(p, ZIPC_ERR_DEST_WND);
-  const std::uint32_t number = p.u32(8);
-  CZipcBreak* record = m_breaks.GetAt(number);
+  return DropRecord("ZipcRecieveBrkDel", m_breaks, p.u32(8), "ulBrkNo error\n", 0x2007, p);
+}
+
+std::uint32_t CZipcLink::DropRecord(const char* handler, CZipcBreakArray& records, std::uint32_t number,
+                                    const char* missing, std::uint16_t command, const ZipcPacket& p) {
+  CZipcBreak* record = records.GetAt(number);
   if (!record) {
-    WriteLog("ulBrkNo error\n");
+    WriteLog("%s", missing);
     return Refuse(p, ZIPC_ERR_ITEM_NUMBER);
   }
-  // A point whose event the debugger kept stays, so that it can be deleted
-  // again and its name is not handed out twice.
+  // A record whose event the debugger kept stays, so that it can be
+  // deleted again and its name is not handed out twice.
   if (!addin_.events.RemoveEvent(record->m_strBreakName)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
-  m_breaks.RemoveAt(number);
-  const std::uint32_t result = LogEnd("ZipcRecieveBrkDel", SendStatusAnswer(0x2007, p.request(), 0));
+  records.RemoveAt(number);
+  const std::uint32_t result = LogEnd(handler, SendStatusAnswer(command, p.request(), 0));
   return result == ZIPC_ERR_NOT_CONNECTED ? 0 : result;
 }
 
 std::uint32_t CZipcLink::ZipcRecieveBrkChg(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveBrkChg start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, false)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveBrkChg", src, p, false)) return refused;
   CZipcBreak* record = m_breaks.GetAt(p.u32(8));
   if (!record) {
     WriteLog("ulBrkNo error\n");

@@ -407,6 +407,11 @@ std::uint32_t CZipcLink::CheckRequest(HWND src, const ZipcPacket& p, bool emptyR
   return 0;
 }
 
+std::uint32_t CZipcLink::StartRequest(const char* handler, HWND src, const ZipcPacket& p, bool emptyRefused) {
+  WriteLog("%s start\n", handler);
+  return CheckRequest(src, p, emptyRefused);
+}
+
 std::uint32_t CZipcLink::SymbolFailure(const ZipcPacket& p, std::uint32_t code, const std::string& symbol) {
   SendErrorAnswer(ZipcAnswerCode(p.command()), p.request(), ZIPC_ERR_REQUEST_FAILED);
   addin_.detail = symbol;

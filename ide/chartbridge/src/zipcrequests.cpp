@@ -8,8 +8,7 @@
 namespace chartbridge {
 
 std::uint32_t CZipcLink::ZipcRecieveS2A(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveS2A start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveS2A", src, p, true)) return refused;
   const std::string text = p.text(8);
   const std::string symbol = text.substr(0, text.find('['));
   std::uint32_t address = 0;
@@ -18,8 +17,7 @@ std::uint32_t CZipcLink::ZipcRecieveS2A(HWND src, const ZipcPacket& p) {
 }
 
 std::uint32_t CZipcLink::ZipcRecieveS2S(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveS2S start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveS2S", src, p, true)) return refused;
   const std::string symbol = p.text(8);
   std::uint16_t size = 0;
   if (!addin_.symStore.GetElementSize(symbol, size)) return SymbolFailure(p, ZIPC_ERR_SYMBOL_SIZE, symbol);
@@ -27,8 +25,7 @@ std::uint32_t CZipcLink::ZipcRecieveS2S(HWND src, const ZipcPacket& p) {
 }
 
 std::uint32_t CZipcLink::ZipcRecieveS2D(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveS2D start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveS2D", src, p, true)) return refused;
   const std::string symbol = p.text(8);
   std::uint32_t value = 0;
   if (m_nDbgStatus == ZIPC_DBG_RUN) {
@@ -112,8 +109,7 @@ std::uint32_t CZipcLink::ZipcRecieveSupport(HWND src, const ZipcPacket& p) {
 }
 
 std::uint32_t CZipcLink::ZipcRecieveFunctionList(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveFunctionList start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveFunctionList", src, p, true)) return refused;
   std::vector<std::string> lines;
   if (!addin_.symStore.GetFunctionList(lines)) {
     SendErrorAnswer(0x2009, p.request(), ZIPC_ERR_REQUEST_FAILED);

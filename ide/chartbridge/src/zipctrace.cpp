@@ -8,8 +8,7 @@
 namespace chartbridge {
 
 std::uint32_t CZipcLink::ZipcRecieveTrcSet(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveTrcSet start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveTrcSet", src, p, true)) return refused;
   const std::string symbol = p.text(16);
   std::uint32_t address = 0;
   if (!addin_.symStore.GetSymbolAddress(symbol, address)) return SymbolFailure(p, ZIPC_ERR_SYMBOL_ADDRESS, symbol);
@@ -33,8 +32,7 @@ std::uint32_t CZipcLink::ZipcRecieveTrcSet(HWND src, const ZipcPacket& p) {
 }
 
 std::uint32_t CZipcLink::ZipcRecieveTrcChg(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveTrcChg start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveTrcChg", src, p, true)) return refused;
   CTraceProperty property;
   if (addin_.profile.GetTraceSetMode("") == 0) {
     property.m_strMode = "Sampling";
@@ -53,21 +51,11 @@ std::uint32_t CZipcLink::ZipcRecieveTrcDel(HWND src, const ZipcPacket& p) {
   WriteLog("ZipcRecieveTrcDel start(%d,0x%X)\n", static_cast<int>(number), number);
   if (p.size() == 0 || p.size() < ZipcFixedPayload(p.command())) return Refuse(p, ZIPC_ERR_PAYLOAD_LENGTH);
   if (m_hZipcWnd && src != m_hZipcWnd) return Refuse(p, ZIPC_ERR_DEST_WND);
-  CZipcBreak* record = m_traces.GetAt(number);
-  if (!record) {
-    WriteLog("ulTrcNo error\n");
-    return Refuse(p, ZIPC_ERR_ITEM_NUMBER);
-  }
-  // The record stays while its event does.
-  if (!addin_.events.RemoveEvent(record->m_strBreakName)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
-  m_traces.RemoveAt(number);
-  const std::uint32_t result = LogEnd("ZipcRecieveTrcDel", SendStatusAnswer(0x2011, p.request(), 0));
-  return result == ZIPC_ERR_NOT_CONNECTED ? 0 : result;
+  return DropRecord("ZipcRecieveTrcDel", m_traces, number, "ulTrcNo error\n", 0x2011, p);
 }
 
 std::uint32_t CZipcLink::ZipcRecieveTrcGet(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveTrcGet start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveTrcGet", src, p, true)) return refused;
   CHistView& trace = addin_.histView;
   const bool opened = trace.WindowOpen();
   if (!opened) WriteLog("WindowOpen error\n");
