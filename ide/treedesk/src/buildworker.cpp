@@ -87,17 +87,10 @@ bool CPrjSvc::StartBuildWorker(LONG kind, const std::string& configuration) {
   buildKind = kind;
   buildConfiguration = configuration;
   requestLines.clear();
-  WaitForBuildWorker();
-  worker_ = CreateThread(nullptr, 0, &CPrjSvc::BuildWorker, this, 0, nullptr);
-  return worker_ != nullptr;
+  return worker_.Start(&CPrjSvc::BuildWorker, this);
 }
 
-void CPrjSvc::WaitForBuildWorker() {
-  if (!worker_) return;
-  WaitForSingleObject(worker_, INFINITE);
-  CloseHandle(worker_);
-  worker_ = nullptr;
-}
+void CPrjSvc::WaitForBuildWorker() { worker_.Join(); }
 
 bool CPrjSvc::BuildProject(LONG kind, const std::string& projectName, const std::string& configuration,
                            bool saveFirst) {

@@ -245,25 +245,17 @@ bool IProgress::IsCancelled() const { return dialog->cancelled.load() != 0; }
 
 CDlgProgress::~CDlgProgress() { WaitForWorker(); }
 
-void CDlgProgress::WaitForWorker() {
-  if (!worker_) return;
-  WaitForSingleObject(worker_, INFINITE);
-  CloseHandle(worker_);
-  worker_ = nullptr;
-}
+void CDlgProgress::WaitForWorker() { worker_.Join(); }
 
 BOOL CDlgProgress::OnInitDialog() {
   const BOOL answer = CDialog::OnInitDialog();
-  worker_ = CreateThread(nullptr, 0, &CDlgProgress::Worker, this, 0, nullptr);
-  if (!worker_) EndDialog(IDCANCEL);
+  if (!worker_.Start(&CDlgProgress::Worker, this)) EndDialog(IDCANCEL);
   return answer;
 }
 
 DWORD WINAPI CDlgProgress::Worker(LPVOID parameter) {
   auto& dialog = *static_cast<CDlgProgress*>(parameter);
-  const HWND window = dialog.m_hWnd;
-  while (::IsWindow(window) && !::IsWindowVisible(window)) Sleep(10);
-  if (::IsWindow(window)) dialog.owner_->Work();
+  if (WaitUntilShown(dialog.m_hWnd)) dialog.owner_->Work();
   return 0;
 }
 
