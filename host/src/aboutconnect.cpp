@@ -24,11 +24,6 @@ constexpr int kConnectList = 13300;
 constexpr int kConnectAdd = 13301;
 constexpr int kConnectDescription = 13306;
 
-CServerManager* Servers() {
-  CZeltApp* app = GetZeltApp();
-  return app ? app->GetManager() : nullptr;
-}
-
 }  // namespace
 
 // ----------------------------------------------------------------- rows
@@ -126,7 +121,7 @@ void CPageConnection::AddTypeLibRow(const std::string& path) {
 }
 
 void CPageConnection::CheckConnectedRows() {
-  CServerManager* manager = Servers();
+  CServerManager* manager = AppManager();
   for (int i = 0; i < m_wndList.GetItemCount(); ++i)
     if (manager && manager->FindServer(m_wndList.Text(i, 0))) m_wndList.SetCheck(i, TRUE);
 }
@@ -140,7 +135,7 @@ void CPageConnection::OnItemChanged(NMHDR*, LRESULT* pResult) {
 }
 
 int CPageConnection::ApplyChecks(int kind) {
-  CServerManager* manager = Servers();
+  CServerManager* manager = AppManager();
   if (!manager) return 0;
   int result = 0;
   int rows = m_wndList.GetItemCount();
@@ -208,7 +203,7 @@ END_MESSAGE_MAP()
 BOOL CPageConnectionUser::OnInitDialog() {
   CPageConnection::OnInitDialog();
   AddFolderRows(Folder(0));
-  if (CServerManager* manager = Servers())
+  if (CServerManager* manager = AppManager())
     for (int i = 0; i < manager->GetCount(); ++i)
       if (manager->GetAt(i)->listKind == 3) AddTypeLibRow(manager->GetAt(i)->path);
   CheckConnectedRows();
@@ -239,7 +234,7 @@ void CPageConnectionUser::OnOK() {
     // the workspace.
     CMainFrame* frame = app->GetMainFrame();
     CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr;
-    CServerManager* manager = Servers();
+    CServerManager* manager = AppManager();
     if (workspace && manager && !workspace->ActiveProject().empty()) {
       std::string project = workspace->ActiveProject();
       manager->WriteConnectList(3, [&](const char* section, const char* key, const char* value) {

@@ -157,10 +157,7 @@ CMainFrame::~CMainFrame() {
   if (boldFont_) DeleteObject(boldFont_);
 }
 
-CServerManager* CMainFrame::Manager() const {
-  CZeltApp* app = GetZeltApp();
-  return app ? app->GetManager() : nullptr;
-}
+CServerManager* CMainFrame::Manager() const { return AppManager(); }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   if (!SECMDIFrameWnd::PreCreateWindow(cs)) return FALSE;

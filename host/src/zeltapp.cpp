@@ -64,6 +64,10 @@ CZeltApp* GetZeltApp() { return g_zeltApp; }
 
 std::string HostString(UINT id) { return g_zeltApp ? g_zeltApp->LoadString(id) : std::string(); }
 
+CServerManager* AppManager() { return g_zeltApp ? g_zeltApp->GetManager() : nullptr; }
+
+CMainFrame* AppFrame() { return g_zeltApp ? g_zeltApp->GetMainFrame() : nullptr; }
+
 CMyRecentFileList::CMyRecentFileList(UINT nStart, LPCSTR section, LPCSTR format, int nSize, int nMaxDispLen)
     : CRecentFileList(nStart, section, format, nSize, nMaxDispLen) {}
 
