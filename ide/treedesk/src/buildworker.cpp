@@ -39,15 +39,10 @@ HRESULT CPrjSvc::ProjectCommandList(LONG code, const std::vector<std::string>& n
   VariantInit(&list);
   list.vt = VT_ARRAY | VT_BSTR;
   list.parray = MakeStringArray(names);
-  SAFEARRAY* out = nullptr;
-  VARIANT result;
-  VariantInit(&result);
-  result.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
-  result.pparray = &out;
-  const HRESULT hr = project->ProjectCommand(code, list, CComVariant(argument), result);
+  StringArrayArg result;
+  const HRESULT hr = project->ProjectCommand(code, list, CComVariant(argument), result.arg);
   VariantClear(&list);
-  if (answer) *answer = zo::BstrArrayTexts(out);
-  if (out) SafeArrayDestroy(out);
+  if (answer) *answer = result.Items();
   return hr;
 }
 
