@@ -106,7 +106,9 @@ void DisconnectShell() {
   window.icon = HICON();
 }
 
-void CCommand::Command(LONG id) {
+namespace {
+
+void RunCommand(LONG id) {
   SpaceWindow& window = SpaceWindow::Get();
   switch (id) {
     case ID_SPACEPANE_OPEN:
@@ -126,7 +128,7 @@ void CCommand::Command(LONG id) {
   }
 }
 
-void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+void CommandState(LONG id, LONG& flags, std::string&) {
   switch (id) {
     case ID_SPACEPANE_OPEN:
     case ID_SPACEPANE_NEXT_TAB:
@@ -141,6 +143,10 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
       break;
   }
 }
+
+}  // namespace
+
+const zaddin::CommandHooks kCommandHooks = {.command = RunCommand, .commandUI = CommandState};
 
 namespace {
 

@@ -226,11 +226,8 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
 void DisconnectShell();
 using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Addin, ConnectShell, DisconnectShell>;
 
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- protected:
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
+extern const zaddin::CommandHooks kCommandHooks;
+using CCommand = zaddin::CommandOf<kCommandHooks>;
 
 extern const zc::ServerInfo kSpacePaneServer;
 
