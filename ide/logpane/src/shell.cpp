@@ -394,42 +394,11 @@ HRESULT CommandNotify(LONG id, const VARIANT&, const VARIANT&) {
   return S_OK;
 }
 
-void RunCommand(LONG id) {
-  OutputWindow& window = OutputWindow::Get();
-  switch (id) {
-    case ID_LOGPANE_OPEN:
-      window.OpenBar();
-      break;
-    case ID_LOGPANE_TOGGLE:
-      if (window.Bar() && window.Bar()->IsWindowVisible())
-        window.CloseBar();
-      else
-        window.OpenBar();
-      break;
-    case ID_LOGPANE_NEXT_TAB:
-      if (auto* tabs = dynamic_cast<SEC2DTabWndXXX*>(window.Tabs())) tabs->ActivateNextTab();
-      break;
-    default:
-      break;
-  }
-}
+constexpr idekit::PaneCommandIds kPaneCommands = {ID_LOGPANE_OPEN, ID_LOGPANE_TOGGLE, ID_LOGPANE_NEXT_TAB};
 
-void CommandState(LONG id, LONG& flags, std::string&) {
-  switch (id) {
-    case ID_LOGPANE_OPEN:
-    case ID_LOGPANE_NEXT_TAB:
-      flags = zaddin::CMDUI_ENABLE;
-      break;
-    case ID_LOGPANE_TOGGLE: {
-      CControlBar* bar = OutputWindow::Get().Bar();
-      const bool shown = bar && bar->IsWindowVisible();
-      flags = zaddin::CMDUI_ENABLE | (shown ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK);
-      break;
-    }
-    default:
-      break;
-  }
-}
+void RunCommand(LONG id) { idekit::RunPaneCommand<OutputBar>(kPaneCommands, id); }
+
+void CommandState(LONG id, LONG& flags, std::string&) { idekit::PaneCommandState<OutputBar>(kPaneCommands, id, flags); }
 
 }  // namespace
 

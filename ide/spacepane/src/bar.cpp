@@ -184,6 +184,15 @@ SpaceWindow& SpaceWindow::Get() {
 
 bool SpaceWindow::Visible() const { return bar && barIsDocking && bar->IsWindowVisible(); }
 
+std::optional<bool> SpaceWindow::Shown() const {
+  if (!bar) return std::nullopt;
+  return Visible();
+}
+
+void SpaceWindow::NextTab() {
+  if (SEC2DTabWndExtend* tabs = Tabs()) tabs->ActivateNextTab();
+}
+
 void SpaceWindow::Open() {
   if (!bar || !barIsDocking || bar->IsWindowVisible()) return;
   if (CFrameWnd* frame = bar->m_pDockSite) frame->ShowControlBar(bar, TRUE, TRUE);

@@ -137,6 +137,9 @@ struct SpaceWindow {
   bool Docked() const;
   void SetDocked(bool docked);
   CWnd* FloatingFrame() const;
+  // Visible(), none without a bar.
+  std::optional<bool> Shown() const;
+  void NextTab();
 };
 
 // ---- font and colours
