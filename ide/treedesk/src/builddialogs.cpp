@@ -145,6 +145,7 @@ void CDlgUpdateDependency::OnCancel() {
 }
 
 LRESULT CDlgUpdateDependency::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (FinishOnTimer(*this, message, wParam, kMsgStartFinishTimer, kFinishTimer, 50, [this] { Finish(); })) return 0;
   switch (message) {
     case WM_USER: {
       // Also the dialog manager's DM_GETDEFID: answered as usual.
@@ -173,16 +174,6 @@ LRESULT CDlgUpdateDependency::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
       ::SetDlgItemTextA(m_hWnd, kProjectText, line.c_str());
       return 0;
     }
-    case kMsgStartFinishTimer:
-      SetTimer(kFinishTimer, 50, nullptr);
-      return 0;
-    case WM_TIMER:
-      if (wParam == kFinishTimer) {
-        KillTimer(kFinishTimer);
-        Finish();
-        return 0;
-      }
-      break;
     default:
       break;
   }

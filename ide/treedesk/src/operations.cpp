@@ -271,6 +271,8 @@ BOOL CDlgProgress::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CDlgProgress::OnCancel() { cancelled = 1; }
 
 LRESULT CDlgProgress::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (FinishOnTimer(*this, message, wParam, kMsgFinishProgress, kProgressFinishTimer, 100, [this] { EndDialog(IDOK); }))
+    return 0;
   switch (message) {
     case kMsgRunOnDialogThread:
       (*reinterpret_cast<std::function<void()>*>(lParam))();
@@ -280,16 +282,6 @@ LRESULT CDlgProgress::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SendDlgItemMessage(kProgress, PBM_SETPOS, static_cast<WPARAM>(at + 1), 0);
       return 0;
     }
-    case kMsgFinishProgress:
-      SetTimer(kProgressFinishTimer, 100, nullptr);
-      return 0;
-    case WM_TIMER:
-      if (wParam == kProgressFinishTimer) {
-        KillTimer(kProgressFinishTimer);
-        EndDialog(IDOK);
-        return 0;
-      }
-      break;
     default:
       break;
   }

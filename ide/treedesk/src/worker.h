@@ -1,6 +1,7 @@
 // The worker threads of the front and of its progress dialogs.
 #pragma once
 
+#include "mfc/wnd.h"
 #include "ui/window.h"
 #include "win/base.h"
 #include "win/kernel.h"
@@ -42,6 +43,21 @@ class WorkerThread {
 inline bool WaitUntilShown(HWND window) {
   while (::IsWindow(window) && !::IsWindowVisible(window)) Sleep(10);
   return ::IsWindow(window) != FALSE;
+}
+
+// A dialog's end a little after its worker asks for it (timers belong to
+// the window's thread): the asking message starts the timer, its tick
+// kills it and runs finish.  True when the message was one of the two.
+template <class Finish>
+bool FinishOnTimer(CWnd& dialog, UINT message, WPARAM wParam, UINT asking, UINT_PTR timer, UINT delay, Finish finish) {
+  if (message == asking) {
+    dialog.SetTimer(timer, delay, nullptr);
+    return true;
+  }
+  if (message != WM_TIMER || wParam != timer) return false;
+  dialog.KillTimer(timer);
+  finish();
+  return true;
 }
 
 }  // namespace treedesk
