@@ -30,11 +30,6 @@ constexpr int kProductInfo = 13366;
 constexpr int kPackageList = 13367;
 constexpr int kAboutTabs = 13373;
 
-std::string AboutText(UINT id) {
-  CZeltApp* app = GetZeltApp();
-  return app ? app->LoadString(id) : std::string();
-}
-
 std::string FourPart(DWORD ms, DWORD ls) {
   char text[64];
   std::snprintf(text, sizeof text, "%d.%d.%d.%d", static_cast<int>(HIWORD(ms)), static_cast<int>(LOWORD(ms)),
@@ -104,7 +99,7 @@ BOOL CAboutDlg::OnInitDialog() {
   SetDlgItemText(kVersionLabel, (std::string(static_cast<LPCSTR>(label)) + GetProgramVersion(program)).c_str());
   SetDlgItemText(kLegalText, BlockString(resources, "LegalCopyright").c_str());
   int row = AddConnectedAddins(0);
-  AddFolderTypeLibs((app ? app->RootFolder() : std::string()) + AboutText(13218), row);
+  AddFolderTypeLibs((app ? app->RootFolder() : std::string()) + HostString(13218), row);
   BuildInfoText();
   return TRUE;
 }
@@ -220,8 +215,8 @@ int CAboutDlg::AddFolderTypeLibs(const std::string& folder, int row) {
   WIN32_FIND_DATAA data{};
   HANDLE find = ::FindFirstFileA((folder + "\\*.*").c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return row;
-  const std::string skipped[] = {WithoutLeadingBackslashes(AboutText(13210)),
-                                 WithoutLeadingBackslashes(AboutText(13209)), "User"};
+  const std::string skipped[] = {WithoutLeadingBackslashes(HostString(13210)),
+                                 WithoutLeadingBackslashes(HostString(13209)), "User"};
   do {
     std::string entry = data.cFileName;
     std::string path = folder + "\\" + entry;

@@ -24,16 +24,6 @@ constexpr int kConnectList = 13300;
 constexpr int kConnectAdd = 13301;
 constexpr int kConnectDescription = 13306;
 
-std::string HostText(UINT id) {
-  CZeltApp* app = GetZeltApp();
-  return app ? app->LoadString(id) : std::string();
-}
-
-CServerManager* Servers() {
-  CZeltApp* app = GetZeltApp();
-  return app ? app->GetManager() : nullptr;
-}
-
 }  // namespace
 
 // ----------------------------------------------------------------- rows
@@ -77,7 +67,7 @@ CPageConnection::CPageConnection(UINT nIDCaption, int kind, BOOL allowChanges)
 std::string CPageConnection::Folder(UINT pieceId) const {
   CZeltApp* app = GetZeltApp();
   std::string root = app ? app->RootFolder() : std::string();
-  return root + HostText(13218) + (pieceId ? HostText(pieceId) : std::string("\\User"));
+  return root + HostString(13218) + (pieceId ? HostString(pieceId) : std::string("\\User"));
 }
 
 void CPageConnection::EnableSheetOk(BOOL enable) {
@@ -131,7 +121,7 @@ void CPageConnection::AddTypeLibRow(const std::string& path) {
 }
 
 void CPageConnection::CheckConnectedRows() {
-  CServerManager* manager = Servers();
+  CServerManager* manager = AppManager();
   for (int i = 0; i < m_wndList.GetItemCount(); ++i)
     if (manager && manager->FindServer(m_wndList.Text(i, 0))) m_wndList.SetCheck(i, TRUE);
 }
@@ -145,7 +135,7 @@ void CPageConnection::OnItemChanged(NMHDR*, LRESULT* pResult) {
 }
 
 int CPageConnection::ApplyChecks(int kind) {
-  CServerManager* manager = Servers();
+  CServerManager* manager = AppManager();
   if (!manager) return 0;
   int result = 0;
   int rows = m_wndList.GetItemCount();
@@ -213,7 +203,7 @@ END_MESSAGE_MAP()
 BOOL CPageConnectionUser::OnInitDialog() {
   CPageConnection::OnInitDialog();
   AddFolderRows(Folder(0));
-  if (CServerManager* manager = Servers())
+  if (CServerManager* manager = AppManager())
     for (int i = 0; i < manager->GetCount(); ++i)
       if (manager->GetAt(i)->listKind == 3) AddTypeLibRow(manager->GetAt(i)->path);
   CheckConnectedRows();
@@ -229,7 +219,7 @@ BOOL CPageConnectionUser::OnSetActive() {
 }
 
 void CPageConnectionUser::OnAdd() {
-  std::string filter = HostText(13259);
+  std::string filter = HostString(13259);
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter.c_str(), this);
   if (dialog.DoModal() != IDOK) return;
   AddTypeLibRow(static_cast<LPCSTR>(dialog.GetPathName()));
@@ -244,7 +234,7 @@ void CPageConnectionUser::OnOK() {
     // the workspace.
     CMainFrame* frame = app->GetMainFrame();
     CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr;
-    CServerManager* manager = Servers();
+    CServerManager* manager = AppManager();
     if (workspace && manager && !workspace->ActiveProject().empty()) {
       std::string project = workspace->ActiveProject();
       manager->WriteConnectList(3, [&](const char* section, const char* key, const char* value) {

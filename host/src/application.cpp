@@ -19,6 +19,14 @@ HRESULT Answer(LONG* result, BOOL value) {
   return S_OK;
 }
 
+// The server of the add-in with the cookie, for a file type text that is
+// not empty; null otherwise.
+CServer* TypeServer(HostServices& host, const std::string& text, LONG cookie) {
+  if (text.empty()) return nullptr;
+  CServerManager* manager = host.Manager();
+  return manager ? manager->FindByCookie(cookie) : nullptr;
+}
+
 HRESULT AnswerText(BSTR* out, const std::string& text) {
   if (!out) return E_POINTER;
   *out = zo::BstrFromAnsi(text);
@@ -85,11 +93,9 @@ HRESULT CApplication::CallNotify(LONG id, VARIANT v1, VARIANT v2, LONG mode, LON
 
 HRESULT CApplication::AddOpenFileType(BSTR text, LONG hasOptions, LONG typeId, LONG isDefault, LONG cookie,
                                       LONG* result) {
-  std::string t = zo::AnsiFromBstr(text);
-  if (t.empty()) return Answer(result, FALSE);
-  if (CServerManager* manager = host_.Manager())
-    if (CServer* server = manager->FindByCookie(cookie)) server->AddFileType(t, hasOptions, typeId, isDefault, TRUE);
-  return Answer(result, TRUE);
+  const std::string t = zo::AnsiFromBstr(text);
+  if (CServer* server = TypeServer(host_, t, cookie)) server->AddFileType(t, hasOptions, typeId, isDefault, TRUE);
+  return Answer(result, t.empty() ? FALSE : TRUE);
 }
 
 HRESULT CApplication::InsertMenu(BSTR menuPath, LONG position, LONG flags, LONG commandId, LONG, LONG cookie,
@@ -184,10 +190,8 @@ HRESULT CApplication::RemovePopupMenu(BSTR menuPath, LONG* result) {
 }
 
 HRESULT CApplication::AddSaveDataFileType(BSTR text, LONG hasOptions, LONG cookie) {
-  std::string t = zo::AnsiFromBstr(text);
-  if (t.empty()) return S_OK;
-  if (CServerManager* manager = host_.Manager())
-    if (CServer* server = manager->FindByCookie(cookie)) server->AddFileType(t, hasOptions, -1, FALSE, FALSE);
+  const std::string t = zo::AnsiFromBstr(text);
+  if (CServer* server = TypeServer(host_, t, cookie)) server->AddFileType(t, hasOptions, -1, FALSE, FALSE);
   return S_OK;
 }
 
@@ -197,18 +201,14 @@ HRESULT CApplication::SetRecentPathName(BSTR path) {
 }
 
 HRESULT CApplication::RemoveOpenFileType(BSTR text, LONG cookie) {
-  std::string t = zo::AnsiFromBstr(text);
-  if (t.empty()) return S_OK;
-  if (CServerManager* manager = host_.Manager())
-    if (CServer* server = manager->FindByCookie(cookie)) server->RemoveFileType(t, TRUE);
+  const std::string t = zo::AnsiFromBstr(text);
+  if (CServer* server = TypeServer(host_, t, cookie)) server->RemoveFileType(t, TRUE);
   return S_OK;
 }
 
 HRESULT CApplication::RemoveSaveDataFileType(BSTR text, LONG cookie) {
-  std::string t = zo::AnsiFromBstr(text);
-  if (t.empty()) return S_OK;
-  if (CServerManager* manager = host_.Manager())
-    if (CServer* server = manager->FindByCookie(cookie)) server->RemoveFileType(t, FALSE);
+  const std::string t = zo::AnsiFromBstr(text);
+  if (CServer* server = TypeServer(host_, t, cookie)) server->RemoveFileType(t, FALSE);
   return S_OK;
 }
 

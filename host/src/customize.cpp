@@ -109,11 +109,6 @@ void CPageShortcut::DoDataExchange(CDataExchange* pDX) {
   DDX_Check(pDX, kContextSwitch, m_bContextMenuAccel);
 }
 
-std::string CPageShortcut::StringOf(UINT id) const {
-  CZeltApp* app = GetZeltApp();
-  return app ? app->LoadString(id) : std::string();
-}
-
 BOOL CPageShortcut::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   CZeltApp* app = GetZeltApp();
@@ -131,7 +126,7 @@ BOOL CPageShortcut::OnInitDialog() {
   for (int i = 0; i < addinCount_; ++i) {
     const CServer* server = manager_->GetAt(i);
     for (const CServer::Cmd& cmd : server->commands) {
-      std::string category = cmd.category.empty() ? StringOf(13228) : cmd.category;
+      std::string category = cmd.category.empty() ? HostString(13228) : cmd.category;
       int at = m_wndCategories.FindStringExact(-1, category.c_str());
       CString existing;
       if (at >= 0) m_wndCategories.GetLBText(at, existing);
@@ -184,11 +179,11 @@ void CPageShortcut::AddMenuItems(HMENU menu, const std::string& prefix, const st
                           {13265, 0, 0, {43041, 43042}},
                           {13220, CMainFrame::kFirstUserTool, CMainFrame::kLastUserTool, {}}};
   for (const Group& group : groups) {
-    if (StringOf(group.category) != *category) continue;
+    if (HostString(group.category) != *category) continue;
     std::vector<UINT> ids = group.ids;
     for (UINT id = group.first; group.first && id <= group.last; ++id) ids.push_back(id);
     for (UINT id : ids) {
-      int at = m_wndCommands.AddString(AfterLastLineFeed(StringOf(id)).c_str());
+      int at = m_wndCommands.AddString(AfterLastLineFeed(HostString(id)).c_str());
       m_wndCommands.SetItemData(at, id);
     }
   }
@@ -239,7 +234,7 @@ void CPageShortcut::OnCommandChange() {
   if (commands_->Find(id) >= 0) {
     description = static_cast<const char*>(commands_->GetDescription(id));
   } else {
-    description = StringOf(id);
+    description = HostString(id);
     description = description.substr(0, description.find('\n'));
   }
   SetDlgItemText(kDescription, description.c_str());
@@ -285,11 +280,11 @@ void CPageShortcut::OnNewKey() {
   if (entry >= 0) {
     UINT id = table_->GetAt(entry).cmd;
     if (IsUserToolId(id))
-      bound = AfterLastLineFeed(StringOf(id));
+      bound = AfterLastLineFeed(HostString(id));
     else if (commands_->Find(id) >= 0)
       bound = static_cast<const char*>(commands_->GetName(id));
     else
-      bound = StringOf(13229);
+      bound = HostString(13229);
   }
   SetDlgItemText(kBoundTo, bound.c_str());
 }
@@ -312,7 +307,7 @@ void CPageShortcut::OnAssign() {
   if (sel < 0) return;
   UINT id = static_cast<UINT>(m_wndCommands.GetItemData(sel));
   if (id == kSubmenu) {
-    Warn(StringOf(13230));
+    Warn(HostString(13230));
     return;
   }
   // The key leaves the command it was bound to.

@@ -29,11 +29,6 @@ constexpr int kLabel2 = 13360;
 constexpr int kJumpButton = 54028;
 constexpr int kPreviousButton = 54027;
 
-CMainFrame* Frame() {
-  CZeltApp* app = GetZeltApp();
-  return app ? app->GetMainFrame() : nullptr;
-}
-
 std::string TextOf(HWND wnd) {
   int n = ::GetWindowTextLengthA(wnd);
   std::string text(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
@@ -103,7 +98,7 @@ BOOL CEditFindPropPage::OnInitDialog() {
   const BOOL values[5] = {o.wordOnly, o.matchCase, o.regularExpr, o.documentAll, o.setBookmark};
   for (int i = 0; i < 5; ++i) m_pSheet->m_options[i] = values[i] ? 1 : 0;
   ShowOptions();
-  CMainFrame* frame = Frame();
+  CMainFrame* frame = AppFrame();
   FillCombo(kFindBox, frame ? frame->FindHistory() : std::vector<std::string>(), m_pEditJump->FindString());
   UpdateButtons();
   return TRUE;
@@ -130,7 +125,7 @@ void CEditFindPropPage::FillCombo(int id, const std::vector<std::string>& items,
 void CEditFindPropPage::Refresh() {
   if (!m_hWnd) return;
   std::string typed = TextOf(::GetDlgItem(m_hWnd, kFindBox));
-  CMainFrame* frame = Frame();
+  CMainFrame* frame = AppFrame();
   FillCombo(kFindBox, frame ? frame->FindHistory() : std::vector<std::string>(),
             typed.empty() ? m_pEditJump->FindString() : typed);
   UpdateButtons();
@@ -168,7 +163,7 @@ void CEditFindPropPage::DoFind(BOOL previous, LONG kind) {
   m_pEditJump->SetOptions(o);
   std::string text = FindText();
   m_pEditJump->SetFindString(text);
-  CMainFrame* frame = Frame();
+  CMainFrame* frame = AppFrame();
   if (frame && !text.empty()) frame->AddFindHistory(text);
   if (frame) frame->SendFindRequest(kind, EDITJUMP_EXECUTE);
   if (m_hWnd) FillCombo(kFindBox, frame ? frame->FindHistory() : std::vector<std::string>(), m_pEditJump->FindString());
@@ -192,7 +187,7 @@ void CEditReplacePropPage::Refresh() {
   CEditFindPropPage::Refresh();
   std::string typed = TextOf(::GetDlgItem(m_hWnd, kReplaceBox));
   TakeOptions();
-  CMainFrame* frame = Frame();
+  CMainFrame* frame = AppFrame();
   FillCombo(kReplaceBox, frame ? frame->ReplaceHistory() : std::vector<std::string>(), "");
   ShowOptions();
   if (!typed.empty()) ::SetWindowTextA(::GetDlgItem(m_hWnd, kReplaceBox), typed.c_str());
@@ -210,7 +205,7 @@ void CEditReplacePropPage::DoReplace(BOOL all) {
   m_pEditJump->SetReplaceAll(all);
   std::string with = ComboValue(::GetDlgItem(m_hWnd, kReplaceBox));
   m_pEditJump->SetReplaceString(with);
-  if (CMainFrame* frame = Frame(); frame && !with.empty()) frame->AddReplaceHistory(with);
+  if (CMainFrame* frame = AppFrame(); frame && !with.empty()) frame->AddReplaceHistory(with);
   DoFind(FALSE, 1);
 }
 
@@ -272,11 +267,15 @@ BOOL CEditJumpPropPage::PreTranslateMessage(MSG* pMsg) {
 
 void CEditJumpPropPage::OnItemChange() { OnSelectItem(); }
 
+int CEditJumpPropPage::SelectedJumpItem() const {
+  const LRESULT sel = ::SendMessageA(::GetDlgItem(m_hWnd, kItemList), LB_GETCURSEL, 0, 0);
+  return sel == LB_ERR || static_cast<size_t>(sel) >= m_pEditJump->JumpItems().size() ? -1 : static_cast<int>(sel);
+}
+
 void CEditJumpPropPage::OnSelectItem() {
   if (!m_hWnd) return;
-  HWND list = ::GetDlgItem(m_hWnd, kItemList);
-  LRESULT sel = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
-  if (sel == LB_ERR || static_cast<size_t>(sel) >= m_pEditJump->JumpItems().size()) return;
+  const int sel = SelectedJumpItem();
+  if (sel < 0) return;
   const CEditJump::JumpItemRow row = m_pEditJump->JumpItems()[static_cast<size_t>(sel)];
   m_pEditJump->SetJumpItem(row.name);
   m_pEditJump->ClearJumpData();
@@ -380,8 +379,8 @@ void CEditJumpPropPage::UpdateJumpButtons() {
     ::EnableWindow(previous, FALSE);
   } else {
     m_pEditJump->SetJumpNextPrevEnabled(FALSE);
-    LRESULT sel = ::SendMessageA(::GetDlgItem(m_hWnd, kItemList), LB_GETCURSEL, 0, 0);
-    if (sel != LB_ERR && static_cast<size_t>(sel) < m_pEditJump->JumpItems().size()) {
+    const int sel = SelectedJumpItem();
+    if (sel >= 0) {
       m_pEditJump->SetJumpType(2);
       m_pSheet->SendJumpRequest(m_pEditJump->JumpItems()[static_cast<size_t>(sel)].owner, EDITJUMP_QUERY_NEXT_PREV);
     }
@@ -394,9 +393,8 @@ void CEditJumpPropPage::UpdateJumpButtons() {
 }
 
 void CEditJumpPropPage::OnJump() {
-  HWND list = ::GetDlgItem(m_hWnd, kItemList);
-  LRESULT sel = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
-  if (sel == LB_ERR || static_cast<size_t>(sel) >= m_pEditJump->JumpItems().size()) return;
+  const int sel = SelectedJumpItem();
+  if (sel < 0) return;
   m_pEditJump->SetJumpType(2);
   m_pEditJump->SetPrev(FALSE);
   std::string value;
@@ -428,9 +426,8 @@ void CEditJumpPropPage::OnJump() {
 }
 
 void CEditJumpPropPage::OnPrevious() {
-  HWND list = ::GetDlgItem(m_hWnd, kItemList);
-  LRESULT sel = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
-  if (sel == LB_ERR || static_cast<size_t>(sel) >= m_pEditJump->JumpItems().size()) return;
+  const int sel = SelectedJumpItem();
+  if (sel < 0) return;
   m_pEditJump->SetJumpType(2);
   m_pEditJump->SetPrev(TRUE);
   m_pEditJump->SetFindString("");
@@ -441,7 +438,7 @@ void CEditJumpPropPage::OnPrevious() {
 
 // ------------------------------------------------------------------ sheet
 
-CEditJumpPropSheet::CEditJumpPropSheet(CEditJump* editJump) : CPropertySheet(13253, Frame()), m_pEditJump(editJump) {
+CEditJumpPropSheet::CEditJumpPropSheet(CEditJump* editJump) : CPropertySheet(13253, AppFrame()), m_pEditJump(editJump) {
   m_pFind = new CEditFindPropPage(editJump, this);
   m_pReplace = new CEditReplacePropPage(editJump, this);
   m_pJump = new CEditJumpPropPage(editJump, this);
@@ -484,7 +481,7 @@ BOOL CEditJumpPropSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CEditJumpPropSheet::SendToTarget(LONG kind, WPARAM request) {
-  CMainFrame* frame = Frame();
+  CMainFrame* frame = AppFrame();
   HWND target = frame ? frame->GetEditTarget() : HWND();
   if (!target) return 0;
   m_pEditJump->SetJumpType(kind);
@@ -495,7 +492,7 @@ LRESULT CEditJumpPropSheet::SendToTarget(LONG kind, WPARAM request) {
 
 LRESULT CEditJumpPropSheet::SendJumpRequest(const std::string& owner, WPARAM request) {
   if (owner.empty()) return SendToTarget(2, request);
-  CMainFrame* frame = Frame();
+  CMainFrame* frame = AppFrame();
   if (!frame) return 0;
   SAFEARRAY* names = SafeArrayCreateVector(VT_VARIANT, 0, 2);
   SAFEARRAY* args = SafeArrayCreateVector(VT_VARIANT, 0, 2);
@@ -537,7 +534,7 @@ HRESULT CEditJump::OpenDialog(SHORT page, SHORT* result) {
   int index = page == 1 ? 1 : page == 2 ? 2 : 0;
   if (index < 2) {
     findString_.clear();
-    if (CMainFrame* frame = Frame(); frame && frame->GetEditTarget()) {
+    if (CMainFrame* frame = AppFrame(); frame && frame->GetEditTarget()) {
       jumpType_ = 0;
       zc::ComPtr<CEditJump> hold(this);
       ::SendMessageA(frame->GetEditTarget(), WM_EDITJUMP_REQUEST, EDITJUMP_PREPARE,
@@ -551,7 +548,7 @@ HRESULT CEditJump::OpenDialog(SHORT page, SHORT* result) {
   } else {
     sheet_ = new CEditJumpPropSheet(this);
     sheet_->SetActivePage(index);
-    if (!sheet_->Create(Frame(), static_cast<DWORD>(-1), WS_EX_CONTEXTHELP)) {
+    if (!sheet_->Create(AppFrame(), static_cast<DWORD>(-1), WS_EX_CONTEXTHELP)) {
       delete sheet_;
       sheet_ = nullptr;
       if (result) *result = VARIANT_FALSE;

@@ -22,11 +22,6 @@ std::string Lower(std::string text) {
   return text;
 }
 
-CServerManager* Manager() {
-  CZeltApp* app = GetZeltApp();
-  return app ? app->GetManager() : nullptr;
-}
-
 }  // namespace
 
 std::string GetSelectedFilterText(const OPENFILENAMEA& ofn) {
@@ -51,7 +46,7 @@ CDlgFileOpen::CDlgFileOpen(BOOL bOpen, LPCSTR lpszDefExt, LPCSTR lpszFileName, D
 }
 
 BOOL CDlgFileOpen::OptionsEnabled() const {
-  CServerManager* manager = Manager();
+  CServerManager* manager = AppManager();
   std::string selected = GetSelectedFilterText();
   if (!manager || selected.empty()) return FALSE;
   CServer* owner = manager->FindTypeOwnerByFilter(selected, m_bOpenFileDialog);
@@ -94,7 +89,7 @@ void CDlgFileOpen::OnInitDone() {
 }
 
 void CDlgFileOpen::OnOptions() {
-  CServerManager* manager = Manager();
+  CServerManager* manager = AppManager();
   std::string selected = GetSelectedFilterText();
   CServer* owner = manager && !selected.empty() ? manager->FindTypeOwnerByFilter(selected, m_bOpenFileDialog) : nullptr;
   if (!owner || !owner->command) return;
@@ -131,7 +126,7 @@ std::vector<std::string> CDlgFileOpenType::TypeDescriptions(const CServerManager
 BOOL CDlgFileOpenType::OnInitDialog() {
   CDialog::OnInitDialog();
   HWND list = ::GetDlgItem(m_hWnd, 13348);
-  if (CServerManager* manager = Manager())
+  if (CServerManager* manager = AppManager())
     for (const std::string& d : TypeDescriptions(*manager, m_strPath, m_bOpen))
       ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(d.c_str()));
   if (::SendMessageA(list, LB_GETCOUNT, 0, 0) > 0) ::SendMessageA(list, LB_SETCURSEL, 0, 0);

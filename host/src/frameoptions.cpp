@@ -42,10 +42,9 @@ void CMainFrame::OnCustomize() {
   CZeltApp* app = GetZeltApp();
   CServerManager* manager = Manager();
   CMySECWorkspaceMgrEx* workspace = WorkspaceManager();
-  auto text = [app](UINT id) { return app ? app->LoadString(id) : std::string(); };
 
   CMySECCommandList commands;
-  if (manager) commands.Build(::GetMenu(m_hWnd), *manager, text);
+  if (manager) commands.Build(::GetMenu(m_hWnd), *manager, HostString);
   SECShortcutTable table;
   if (app) app->LoadShortcuts(table);
 
@@ -74,14 +73,14 @@ void CMainFrame::OnCustomize() {
     };
     std::map<std::string, std::vector<UINT>> groups;
     for (const Fixed& f : fixed) {
-      std::string name = text(f.title);
+      std::string name = HostString(f.title);
       auto& ids = groups[name];
       ids.insert(ids.end(), f.ids.begin(), f.ids.end());
     }
     for (int i = 0; manager && i < manager->GetCount(); ++i)
       for (const CServer::Cmd& cmd : manager->GetAt(i)->commands) {
         if (!cmd.hasImage && !cmd.combo) continue;
-        std::string name = cmd.category.empty() ? text(13228) : cmd.category;
+        std::string name = cmd.category.empty() ? HostString(13228) : cmd.category;
         groups[name].push_back(static_cast<UINT>(cmd.id));
       }
     for (const auto& [name, ids] : groups)

@@ -157,10 +157,7 @@ CMainFrame::~CMainFrame() {
   if (boldFont_) DeleteObject(boldFont_);
 }
 
-CServerManager* CMainFrame::Manager() const {
-  CZeltApp* app = GetZeltApp();
-  return app ? app->GetManager() : nullptr;
-}
+CServerManager* CMainFrame::Manager() const { return AppManager(); }
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   if (!SECMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
@@ -883,8 +880,7 @@ void CMainFrame::OnUpdateBarCheck(CCmdUI* pCmdUI) {
 }
 
 bool CMainFrame::ToolTipText(UINT id, std::string& text) const {
-  CZeltApp* app = GetZeltApp();
-  std::string tip = app ? app->LoadString(id) : std::string();
+  std::string tip = HostString(id);
   INT_PTR tool = static_cast<INT_PTR>(id) - kFirstUserTool;
   if (id >= kFirstUserTool && id <= kLastUserTool && tool < userTools_.GetSize()) {
     auto* userTool = dynamic_cast<SECUserTool*>(userTools_[tool]);

@@ -358,15 +358,20 @@ void CPageNewFile::OnAddToProject() {
   m_wndProjects.EnableWindow(m_bAddToProject != 0);
 }
 
-void CPageNewFile::OnProjectChange() {
-  int sel = m_wndProjects.GetCurSel();
+bool CPageNewFile::TakeProjectFolder() {
+  const int sel = m_wndProjects.GetCurSel();
   CMySECWorkspaceMgrEx* workspace = NewDialogWorkspace();
-  if (sel < 0 || !workspace) return;
+  if (sel < 0 || !workspace) return false;
   CString name;
   m_wndProjects.GetLBText(sel, name);
+  m_strFolder = workspace->GetProjectFolder(static_cast<LPCSTR>(name)).c_str();
+  return true;
+}
+
+void CPageNewFile::OnProjectChange() {
   CString typed;
   GetDlgItemText(kNewName, typed);
-  m_strFolder = workspace->GetProjectFolder(static_cast<LPCSTR>(name)).c_str();
+  if (!TakeProjectFolder()) return;
   m_strName = typed;
   m_bAddToProject = 1;
   UpdateData(FALSE);
@@ -422,13 +427,7 @@ END_MESSAGE_MAP()
 CPageNewOther::CPageNewOther() : CPageNewFile(13214, "OtherTemplate", "html\\FRM_DLG_NewOtherDoc.htm") {}
 
 void CPageNewOther::OnOtherProjectChange() {
-  int sel = m_wndProjects.GetCurSel();
-  CMySECWorkspaceMgrEx* workspace = NewDialogWorkspace();
-  if (sel < 0 || !workspace) return;
-  CString name;
-  m_wndProjects.GetLBText(sel, name);
-  m_strFolder = workspace->GetProjectFolder(static_cast<LPCSTR>(name)).c_str();
-  UpdateData(FALSE);
+  if (TakeProjectFolder()) UpdateData(FALSE);
 }
 
 // ------------------------------------------------------------- the dialog

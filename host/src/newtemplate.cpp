@@ -107,8 +107,7 @@ bool TrueAnswer(const VARIANT& v) {
 }
 
 std::string Format(UINT id, const std::string& argument) {
-  CZeltApp* app = GetZeltApp();
-  std::string format = app ? app->LoadString(id) : std::string();
+  std::string format = HostString(id);
   std::vector<char> text(format.size() + argument.size() + 16, '\0');
   std::snprintf(text.data(), text.size(), format.c_str(), argument.c_str());
   return text.data();

@@ -36,11 +36,6 @@ bool Exists(const std::string& path) {
   return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string Str(UINT id) {
-  CZeltApp* app = GetZeltApp();
-  return app ? app->LoadString(id) : std::string();
-}
-
 std::string NameOf(const std::string& path) { return CSplitpath(path).GetName(); }
 
 std::string StateFileOf(const std::string& path, const char* ext) {
@@ -251,11 +246,11 @@ BOOL CMySECWorkspaceMgrEx::OpenMostRecentWorkspace() {
 void CMySECWorkspaceMgrEx::OnUpdateRecentWorkspaces(CCmdUI* pCmdUI) {
   std::vector<std::string> entries;
   for (const CString& path : m_recentList) entries.push_back(static_cast<LPCSTR>(path));
-  FillRecentMenu(pCmdUI, ID_WORKSPACE_MRU_FIRST, ID_WORKSPACE_MRU_LAST, entries, Str(ID_WORKSPACE_MRU_FIRST));
+  FillRecentMenu(pCmdUI, ID_WORKSPACE_MRU_FIRST, ID_WORKSPACE_MRU_LAST, entries, HostString(ID_WORKSPACE_MRU_FIRST));
 }
 
 BOOL CMySECWorkspaceMgrEx::PromptWorkspaceFile(BOOL bSave, CString& strPath) {
-  std::string filter = Str(13208) + Str(13206);
+  std::string filter = HostString(13208) + HostString(13206);
   DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | (bSave ? 0 : OFN_FILEMUSTEXIST);
   CFileDialog dlg(bSave ? FALSE : TRUE, "zws", strPath.IsEmpty() ? nullptr : static_cast<LPCSTR>(strPath), flags,
                   filter.c_str(), m_pFrame);
@@ -300,13 +295,13 @@ BOOL CMySECWorkspaceMgrEx::Notify(LONG id, const std::string& v1, const VARIANT*
 }
 
 int CMySECWorkspaceMgrEx::ShowHelpBox(UINT id, const std::string& text, UINT style, const char* topic) {
-  std::string message = Str(id);
+  std::string message = HostString(id);
   if (!text.empty()) message += "\n" + text;
   return ShowHelpText(message, style, topic);
 }
 
 int CMySECWorkspaceMgrEx::ShowFileListBox(UINT id, const std::vector<std::string>& files, UINT style) {
-  return ShowHelpText(BuildFileListMessage(files, Str(id)), style, kReadOnlyTopic);
+  return ShowHelpText(BuildFileListMessage(files, HostString(id)), style, kReadOnlyTopic);
 }
 
 int CMySECWorkspaceMgrEx::ShowHelpText(const std::string& message, UINT style, const char* topic) {
@@ -503,8 +498,9 @@ BOOL CMySECWorkspaceMgrEx::OpenWorkspace(LPCSTR lpszPath) {
     const std::string quoted = "\"" + key + ".zpr\"";
     for (;;) {
       std::string file = key + ".zpr";
-      CFileDialog dlg(TRUE, nullptr, file.c_str(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, Str(13260).c_str(), m_pFrame);
-      std::string title = Str(13261);
+      CFileDialog dlg(TRUE, nullptr, file.c_str(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, HostString(13260).c_str(),
+                      m_pFrame);
+      std::string title = HostString(13261);
       dlg.m_ofn.lpstrTitle = title.c_str();
       if (dlg.DoModal() != IDOK) {
         ShowMessageWithText(13262, MB_OK, quoted);
@@ -536,7 +532,7 @@ BOOL CMySECWorkspaceMgrEx::OpenWorkspace(LPCSTR lpszPath) {
     DeleteLockFiles();
   }
   CreateLockFiles();
-  SetTitle(NameOf(path) + " - " + Str(13100));
+  SetTitle(NameOf(path) + " - " + HostString(13100));
   AddToRecentList(path.c_str());
   SetCurrentFolder(zhost::FolderOf(path));
   Notify(NOTIFY_WORKSPACE_OPENED, path);
@@ -593,7 +589,7 @@ BOOL CMySECWorkspaceMgrEx::FinishClose(BOOL save) {
   readOnly_ = FALSE;
   if (CMainFrame* frame = Frame(m_pFrame)) frame->RemoveComboString(ID_PROJECT_COMBO, nullptr);
   if (CZeltApp* app = GetZeltApp()) SetCurrentFolder(app->GetProgramFolder());
-  SetTitle(Str(13100));
+  SetTitle(HostString(13100));
   return TRUE;
 }
 
@@ -798,7 +794,7 @@ BOOL CMySECWorkspaceMgrEx::CreateSignedFile(const std::string& path, UINT exists
 }
 
 BOOL CMySECWorkspaceMgrEx::WriteSignature(const std::string& path, UINT version, const char* type, BOOL mark) {
-  return copies_.WriteString("SIGNATURE", "VERSION", Str(version).c_str(), path.c_str(), mark) &&
+  return copies_.WriteString("SIGNATURE", "VERSION", HostString(version).c_str(), path.c_str(), mark) &&
                  copies_.WriteString("SIGNATURE", "TYPE", type, path.c_str(), mark)
              ? TRUE
              : FALSE;

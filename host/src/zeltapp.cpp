@@ -62,6 +62,12 @@ void CZeltCommandLineInfo::ParseParam(const char* pszParam, BOOL bFlag, BOOL bLa
 
 CZeltApp* GetZeltApp() { return g_zeltApp; }
 
+std::string HostString(UINT id) { return g_zeltApp ? g_zeltApp->LoadString(id) : std::string(); }
+
+CServerManager* AppManager() { return g_zeltApp ? g_zeltApp->GetManager() : nullptr; }
+
+CMainFrame* AppFrame() { return g_zeltApp ? g_zeltApp->GetMainFrame() : nullptr; }
+
 CMyRecentFileList::CMyRecentFileList(UINT nStart, LPCSTR section, LPCSTR format, int nSize, int nMaxDispLen)
     : CRecentFileList(nStart, section, format, nSize, nMaxDispLen) {}
 
@@ -118,7 +124,7 @@ void CZeltApp::OnUpdateSaveDataAs(CCmdUI* pCmdUI) { pCmdUI->Enable(manager_ && !
 
 int ShowMessageWithText(UINT id, UINT type, const std::string& text) {
   CZeltApp* app = GetZeltApp();
-  std::string message = app ? app->LoadString(id) : std::string();
+  std::string message = HostString(id);
   if (!text.empty()) message += "\n" + text;
   return app ? app->ShowMessage(message, type) : MessageBoxA(HWND(), message.c_str(), "Zelt", type);
 }

@@ -70,7 +70,6 @@ class CPageShortcut : public CHelpPage {
   void FillKeys(UINT id);
   void ShowBinding(BOOL show);
   void SaveTable();
-  std::string StringOf(UINT id) const;
   UINT SelectedCommand() const;
 
   SECCommandList* commands_;

@@ -78,6 +78,8 @@ class CEditJumpPropPage : public CHelpPage {
  private:
   // The value the controls show ("" when none).
   std::string ValueText() const;
+  // The index of the jump item the list selects; -1 for none.
+  int SelectedJumpItem() const;
   CEditJump* m_pEditJump;
   CEditJumpPropSheet* m_pSheet;
   BOOL m_bListMode = FALSE;

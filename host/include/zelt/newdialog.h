@@ -128,6 +128,9 @@ class CPageNewFile : public CPageNewBase {
  protected:
   CPageNewFile(UINT nIDCaption, const char* className, const char* helpTopic);
   void FillProjects();
+  // The folder of the project the combo box selects; false without a
+  // selection or a workspace.
+  bool TakeProjectFolder();
   DECLARE_MESSAGE_MAP()
 };
 

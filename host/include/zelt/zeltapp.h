@@ -159,6 +159,11 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
 };
 
 CZeltApp* GetZeltApp();
+// A string of the host's resources; "" without the application.
+std::string HostString(UINT id);
+// The add-in manager and the main frame; null without the application.
+CServerManager* AppManager();
+CMainFrame* AppFrame();
 
 // Shows the resource string id with a line feed and text appended when
 // text is given.

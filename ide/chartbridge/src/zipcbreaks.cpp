@@ -17,6 +17,19 @@ void CZipcLink::RefreshTargetIdentity() {
   profile.m_strTargetProcessor = addin_.hub.GetTargetProcessorString();
 }
 
+std::uint32_t CZipcLink::LogEnd(const char* handler, std::uint32_t result) {
+  WriteLog("%s End(0x%X)\n", handler, result);
+  return result;
+}
+
+std::uint32_t CZipcLink::KeepBreak(const char* handler, std::unique_ptr<CZipcBreak> record, bool added,
+                                   std::uint16_t command, const ZipcPacket& p) {
+  if (!added) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
+  const std::uint32_t number = m_breaks.Add(std::move(record));
+  WriteLog("uBreakNo (%d)\n", static_cast<int>(number));
+  return LogEnd(handler, SendToChart(ZipcNumberAnswer(command, p.request(), number, true)));
+}
+
 std::uint32_t CZipcLink::ZipcRecieveDataBreak(HWND src, const ZipcPacket& p) {
   WriteLog("ZipcRecieveDataBreak start\n");
   const std::string symbol = p.text(20);
@@ -26,27 +39,18 @@ std::uint32_t CZipcLink::ZipcRecieveDataBreak(HWND src, const ZipcPacket& p) {
   if (!addin_.symStore.GetElementSize(symbol, size)) return SymbolFailure(p, ZIPC_ERR_SYMBOL_SIZE, symbol);
   auto record = std::make_unique<CZipcDataBreak>(m_breaks.FindFree(), symbol, p.u16(8), p.u16(10), p.u8(13), p.u32(16),
                                                  "", "", size);
-  if (!addin_.events.AddDataBreakEvent(*record)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
-  const std::uint32_t number = m_breaks.Add(std::move(record));
-  WriteLog("uBreakNo (%d)\n", static_cast<int>(number));
-  const std::uint32_t result = SendToChart(ZipcNumberAnswer(0x2006, p.request(), number, true));
-  WriteLog("ZipcRecieveDataBreak End(0x%X)\n", result);
-  return result;
+  const bool added = addin_.events.AddDataBreakEvent(*record);
+  return KeepBreak("ZipcRecieveDataBreak", std::move(record), added, 0x2006, p);
 }
 
 std::uint32_t CZipcLink::ZipcRecieveFuncBreak(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveFuncBreak start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveFuncBreak", src, p, true)) return refused;
   RefreshTargetIdentity();
   const std::string status = addin_.profile.GetFuncBreakStatus("");
   WriteLog("strStatus(%s)\n", status.c_str());
   auto record = std::make_unique<CZipcFunctionBreak>(m_breaks.FindFree(), p.text(12), p.u16(8), "", status);
-  if (!addin_.events.AddFunctionBreakEvent(*record)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
-  const std::uint32_t number = m_breaks.Add(std::move(record));
-  WriteLog("uBreakNo (%d)\n", static_cast<int>(number));
-  const std::uint32_t result = SendToChart(ZipcNumberAnswer(0x200A, p.request(), number, true));
-  WriteLog("ZipcRecieveFuncBreak End(0x%X)\n", result);
-  return result;
+  const bool added = addin_.events.AddFunctionBreakEvent(*record);
+  return KeepBreak("ZipcRecieveFuncBreak", std::move(record), added, 0x200A, p);
 }
 
 std::uint32_t CZipcLink::ZipcRecieveBrkDel(HWND src, const ZipcPacket& p) {
@@ -55,24 +59,26 @@ std::uint32_t CZipcLink::ZipcRecieveBrkDel(HWND src, const ZipcPacket& p) {
   WriteLog("m_hZipcWnd = 0x%X\n", static_cast<unsigned>(m_hZipcWnd));
   if (p.size() < ZipcFixedPayload(p.command())) return Refuse(p, ZIPC_ERR_PAYLOAD_LENGTH);
   if (m_hZipcWnd && src != m_hZipcWnd) return Refuse(p, ZIPC_ERR_DEST_WND);
-  const std::uint32_t number = p.u32(8);
-  CZipcBreak* record = m_breaks.GetAt(number);
+  return DropRecord("ZipcRecieveBrkDel", m_breaks, p.u32(8), "ulBrkNo error\n", 0x2007, p);
+}
+
+std::uint32_t CZipcLink::DropRecord(const char* handler, CZipcBreakArray& records, std::uint32_t number,
+                                    const char* missing, std::uint16_t command, const ZipcPacket& p) {
+  CZipcBreak* record = records.GetAt(number);
   if (!record) {
-    WriteLog("ulBrkNo error\n");
+    WriteLog("%s", missing);
     return Refuse(p, ZIPC_ERR_ITEM_NUMBER);
   }
-  // A point whose event the debugger kept stays, so that it can be deleted
-  // again and its name is not handed out twice.
+  // A record whose event the debugger kept stays, so that it can be
+  // deleted again and its name is not handed out twice.
   if (!addin_.events.RemoveEvent(record->m_strBreakName)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
-  m_breaks.RemoveAt(number);
-  const std::uint32_t result = SendStatusAnswer(0x2007, p.request(), 0);
-  WriteLog("ZipcRecieveBrkDel End(0x%X)\n", result);
+  records.RemoveAt(number);
+  const std::uint32_t result = LogEnd(handler, SendStatusAnswer(command, p.request(), 0));
   return result == ZIPC_ERR_NOT_CONNECTED ? 0 : result;
 }
 
 std::uint32_t CZipcLink::ZipcRecieveBrkChg(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveBrkChg start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, false)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveBrkChg", src, p, false)) return refused;
   CZipcBreak* record = m_breaks.GetAt(p.u32(8));
   if (!record) {
     WriteLog("ulBrkNo error\n");
@@ -81,9 +87,7 @@ std::uint32_t CZipcLink::ZipcRecieveBrkChg(HWND src, const ZipcPacket& p) {
   const std::uint16_t enable = p.u16(12);
   if (!addin_.events.EnableEvent(record->m_strBreakName, enable)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
   record->Enable = enable;
-  const std::uint32_t result = SendStatusAnswer(0x2008, p.request(), 0);
-  WriteLog("ZipcRecieveBrkChg End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveBrkChg", SendStatusAnswer(0x2008, p.request(), 0));
 }
 
 std::uint32_t CZipcLink::ZipcSndNFEvtBreakModify(std::uint16_t command, CZipcPtrArray& array, bool notify) {

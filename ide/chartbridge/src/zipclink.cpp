@@ -238,6 +238,21 @@ CZipcLink::CZipcLink(CZipcAddin& addin, HWND ownWindow) : addin_(addin), m_hOwnW
 
 CZipcLink::~CZipcLink() = default;
 
+namespace {
+
+// A packet in the log between the way's start and end lines: its first
+// length bytes, then its header's fields.
+void LogPacket(const char* way, const ZipcPacket& p, std::size_t length) {
+  WriteLog("%s Start ---------------\n", way);
+  DumpLog(p.data(), length);
+  WriteLog("Command = 0x%04X\n", p.command());
+  WriteLog("Size    = 0x%04X\n", p.size());
+  WriteLog("Request = 0x%04X\n", p.request());
+  WriteLog("%s End   ---------------\n", way);
+}
+
+}  // namespace
+
 void CZipcLink::SetSendTimeoutForTests(UINT ms) { g_zipcTimeoutForTests = ms; }
 
 bool CZipcLink::SetZipcStatus(std::uint32_t state) {
@@ -249,12 +264,7 @@ bool CZipcLink::SetZipcStatus(std::uint32_t state) {
 std::uint32_t CZipcLink::SendPacket(HWND hWnd, const ZipcBytes& packet, bool reportLostWindow) {
   const ZipcPacket view(packet.data(), packet.size());
   WriteLog("SendMessageTimeout start\n");
-  WriteLog("Send Start ---------------\n");
-  DumpLog(packet.data(), packet.size());
-  WriteLog("Command = 0x%04X\n", view.command());
-  WriteLog("Size    = 0x%04X\n", view.size());
-  WriteLog("Request = 0x%04X\n", view.request());
-  WriteLog("Send End   ---------------\n");
+  LogPacket("Send", view, packet.size());
   if (!hWnd) return ZIPC_ERR_DEST_WND;
   ZipcBytes copy(packet);
   COPYDATASTRUCT cds{kZipcDataKind, static_cast<DWORD>(copy.size()), copy.data()};
@@ -306,12 +316,7 @@ std::uint32_t CZipcLink::Refuse(const ZipcPacket& p, std::uint32_t code) {
 
 std::uint32_t CZipcLink::ZipcAnalizePacket(HWND hSrcWnd, const ZipcPacket& p) {
   WriteLog("ZipcAnalizePacket start\n");
-  WriteLog("Recv Start ---------------\n");
-  DumpLog(p.data(), p.end());
-  WriteLog("Command = 0x%04X\n", p.command());
-  WriteLog("Size    = 0x%04X\n", p.size());
-  WriteLog("Request = 0x%04X\n", p.request());
-  WriteLog("Recv End   ---------------\n");
+  LogPacket("Recv", p, p.end());
   std::uint32_t result = 0;
   if (!p.hasHeader()) {
     // Not even a header: nothing to answer to.
@@ -400,6 +405,11 @@ std::uint32_t CZipcLink::CheckRequest(HWND src, const ZipcPacket& p, bool emptyR
     return Refuse(p, ZIPC_ERR_DEST_WND);
   }
   return 0;
+}
+
+std::uint32_t CZipcLink::StartRequest(const char* handler, HWND src, const ZipcPacket& p, bool emptyRefused) {
+  WriteLog("%s start\n", handler);
+  return CheckRequest(src, p, emptyRefused);
 }
 
 std::uint32_t CZipcLink::SymbolFailure(const ZipcPacket& p, std::uint32_t code, const std::string& symbol) {

@@ -145,9 +145,22 @@ class CZipcLink {
   // fixed fields, or empty where emptyRefused) and its window; 0 or the
   // code already answered.
   std::uint32_t CheckRequest(HWND src, const ZipcPacket& p, bool emptyRefused);
+  // The handler's start line in the log, then those checks.
+  std::uint32_t StartRequest(const char* handler, HWND src, const ZipcPacket& p, bool emptyRefused);
+  // Removes the numbered record (missing: the log line for no such
+  // record) with its event and answers the command; a record whose event
+  // the debugger kept stays.  Not being connected counts as answered.
+  std::uint32_t DropRecord(const char* handler, CZipcBreakArray& records, std::uint32_t number, const char* missing,
+                           std::uint16_t command, const ZipcPacket& p);
   // A failure answered as "request failed" and reported with its own code
   // and the symbol as detail.
   std::uint32_t SymbolFailure(const ZipcPacket& p, std::uint32_t code, const std::string& symbol);
+  // Logs a handler's end with what its answer's sending gave; answers that.
+  std::uint32_t LogEnd(const char* handler, std::uint32_t result);
+  // A new break point the debugger took as an event (added) kept under a
+  // number that the chart tool gets in a command answer; refused otherwise.
+  std::uint32_t KeepBreak(const char* handler, std::unique_ptr<CZipcBreak> record, bool added, std::uint16_t command,
+                          const ZipcPacket& p);
   void RefreshTargetIdentity();
 
   CZipcAddin& addin_;

@@ -8,31 +8,24 @@
 namespace chartbridge {
 
 std::uint32_t CZipcLink::ZipcRecieveS2A(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveS2A start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveS2A", src, p, true)) return refused;
   const std::string text = p.text(8);
   const std::string symbol = text.substr(0, text.find('['));
   std::uint32_t address = 0;
   if (!addin_.symStore.GetSymbolAddress(symbol, address)) return SymbolFailure(p, ZIPC_ERR_SYMBOL_ADDRESS, symbol);
-  const std::uint32_t result = SendToChart(ZipcNumberAnswer(0x200D, p.request(), address, true));
-  WriteLog("ZipcRecieveS2A End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveS2A", SendToChart(ZipcNumberAnswer(0x200D, p.request(), address, true)));
 }
 
 std::uint32_t CZipcLink::ZipcRecieveS2S(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveS2S start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveS2S", src, p, true)) return refused;
   const std::string symbol = p.text(8);
   std::uint16_t size = 0;
   if (!addin_.symStore.GetElementSize(symbol, size)) return SymbolFailure(p, ZIPC_ERR_SYMBOL_SIZE, symbol);
-  const std::uint32_t result = SendToChart(ZipcSizeAnswer(0x200E, p.request(), size));
-  WriteLog("ZipcRecieveS2S End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveS2S", SendToChart(ZipcSizeAnswer(0x200E, p.request(), size)));
 }
 
 std::uint32_t CZipcLink::ZipcRecieveS2D(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveS2D start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveS2D", src, p, true)) return refused;
   const std::string symbol = p.text(8);
   std::uint32_t value = 0;
   if (m_nDbgStatus == ZIPC_DBG_RUN) {
@@ -41,9 +34,7 @@ std::uint32_t CZipcLink::ZipcRecieveS2D(HWND src, const ZipcPacket& p) {
     return SymbolFailure(p, ZIPC_ERR_SYMBOL_VALUE, symbol);
   }
   WriteLog("nValue %d,(0x%X)\n", static_cast<int>(value), value);
-  const std::uint32_t result = SendToChart(ZipcNumberAnswer(0x2005, p.request(), value, false));
-  WriteLog("ZipcRecieveS2D End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveS2D", SendToChart(ZipcNumberAnswer(0x2005, p.request(), value, false)));
 }
 
 std::uint32_t CZipcLink::ZipcRecieveRun(HWND src, const ZipcPacket& p) {
@@ -114,14 +105,11 @@ std::uint32_t CZipcLink::ZipcRecieveSupport(HWND src, const ZipcPacket& p) {
     answer[16 + 2 * i] = static_cast<std::uint8_t>(values[i]);
     answer[17 + 2 * i] = static_cast<std::uint8_t>(values[i] >> 8);
   }
-  const std::uint32_t result = SendToChart(answer);
-  WriteLog("ZipcRecieveSupport End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveSupport", SendToChart(answer));
 }
 
 std::uint32_t CZipcLink::ZipcRecieveFunctionList(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveFunctionList start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveFunctionList", src, p, true)) return refused;
   std::vector<std::string> lines;
   if (!addin_.symStore.GetFunctionList(lines)) {
     SendErrorAnswer(0x2009, p.request(), ZIPC_ERR_REQUEST_FAILED);
@@ -131,10 +119,8 @@ std::uint32_t CZipcLink::ZipcRecieveFunctionList(HWND src, const ZipcPacket& p) 
   for (const std::string& line : lines) text += line;
   // Text mode: the lines end with CR LF.
   if (!zw::WriteTextFile(p.text(8), text, true)) return Refuse(p, ZIPC_ERR_FILE);
-  const std::uint32_t result =
-      SendToChart(ZipcNumberAnswer(0x2009, p.request(), static_cast<std::uint32_t>(lines.size()), true));
-  WriteLog("ZipcRecieveFunctionList End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveFunctionList",
+                SendToChart(ZipcNumberAnswer(0x2009, p.request(), static_cast<std::uint32_t>(lines.size()), true)));
 }
 
 std::uint32_t CZipcLink::ZipcServiceRcvTxSymRtmaList(HWND, const ZipcPacket& p) {

@@ -92,7 +92,9 @@ void DisconnectShell() {
   }
 }
 
-HRESULT CChartBridgeCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+namespace {
+
+HRESULT CommandNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   CZipcAddin* addin = ZipcAddin();
   if (!addin) return S_OK;
   CZipcLink& link = addin->link;
@@ -165,7 +167,7 @@ HRESULT CChartBridgeCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v
   return S_OK;
 }
 
-void CChartBridgeCommand::Command(LONG id) {
+void RunCommand(LONG id) {
   CZipcAddin* addin = ZipcAddin();
   if (!addin) return;
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
@@ -179,7 +181,7 @@ void CChartBridgeCommand::Command(LONG id) {
   }
 }
 
-void CChartBridgeCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+void CommandState(LONG id, LONG& flags, std::string&) {
   CZipcAddin* addin = ZipcAddin();
   if (id != ID_ZIPC_CONNECT && id != ID_ZIPC_DISCONNECT) return;
   const std::uint32_t wanted = id == ID_ZIPC_CONNECT ? ZIPC_IDEL : ZIPC_CONNECTTED;
@@ -188,7 +190,9 @@ void CChartBridgeCommand::CommandUI(LONG id, LONG& flags, std::string&) {
               : 0;
 }
 
-HRESULT CChartBridgeVersion::GetFileVersion(LONG* ms, LONG* ls) { return zaddin::AddinVersion(ms, ls, false); }
+}  // namespace
+
+const zaddin::CommandHooks kCommandHooks = {.notify = CommandNotify, .command = RunCommand, .commandUI = CommandState};
 
 std::string ZipcVersionInfoText() {
   CZipcAddin* addin = ZipcAddin();
@@ -198,12 +202,6 @@ std::string ZipcVersionInfoText() {
   std::snprintf(text, sizeof text, ZipcText(8009).c_str(), v.ProductName.c_str(), v.CompanyName.c_str(),
                 v.LegalCopyright.c_str(), v.ProductVersion.c_str(), v.FileVersion.c_str());
   return text;
-}
-
-HRESULT CChartBridgeVersion::get_VersionInfo(BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = zo::BstrFromAnsi(ZipcVersionInfoText());
-  return S_OK;
 }
 
 const zc::ClassEntry kChartBridgeClasses[] = {

@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "com/server.h"
+#include "idekit/version.h"
 
 namespace chartbridge {
 
@@ -39,21 +40,13 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
 void DisconnectShell();
 using CChartBridgeConnect = zaddin::ConnectOf<zaddin::ServerKind::Component, ConnectShell, DisconnectShell>;
 
-class CChartBridgeCommand : public zc::ComClass<CChartBridgeCommand, zaddin::CommandBase> {
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
-
-class CChartBridgeVersion : public zc::ComClass<CChartBridgeVersion, zo::DispatchImpl<zaddin::IVersion>> {
- public:
-  HRESULT GetFileVersion(LONG* ms, LONG* ls) override;
-  HRESULT get_VersionInfo(BSTR* text) override;
-};
+extern const zaddin::CommandHooks kCommandHooks;
+using CChartBridgeCommand = zaddin::CommandOf<kCommandHooks>;
 
 // The chart tool's version information while a link exists, else "".
 std::string ZipcVersionInfoText();
+// The Version object: the add-in's file version and that text.
+using CChartBridgeVersion = idekit::VersionOf<false, ZipcVersionInfoText>;
 
 // The main frame the link sends from (tests set their own).
 void SetZipcMainWindowForTests(HWND window);

@@ -8,8 +8,7 @@
 namespace chartbridge {
 
 std::uint32_t CZipcLink::ZipcRecieveTrcSet(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveTrcSet start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveTrcSet", src, p, true)) return refused;
   const std::string symbol = p.text(16);
   std::uint32_t address = 0;
   if (!addin_.symStore.GetSymbolAddress(symbol, address)) return SymbolFailure(p, ZIPC_ERR_SYMBOL_ADDRESS, symbol);
@@ -29,14 +28,11 @@ std::uint32_t CZipcLink::ZipcRecieveTrcSet(HWND src, const ZipcPacket& p) {
   m_traces.Add(std::move(record));
   WriteLog("ulTraceNo (%d)\n", static_cast<int>(number));
   m_traceCopies.SetAt(std::move(copy), number);
-  const std::uint32_t result = SendToChart(ZipcNumberAnswer(0x200F, p.request(), number, false));
-  WriteLog("ZipcRecieveTrcSet End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveTrcSet", SendToChart(ZipcNumberAnswer(0x200F, p.request(), number, false)));
 }
 
 std::uint32_t CZipcLink::ZipcRecieveTrcChg(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveTrcChg start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveTrcChg", src, p, true)) return refused;
   CTraceProperty property;
   if (addin_.profile.GetTraceSetMode("") == 0) {
     property.m_strMode = "Sampling";
@@ -47,9 +43,7 @@ std::uint32_t CZipcLink::ZipcRecieveTrcChg(HWND src, const ZipcPacket& p) {
   if (addin_.profile.IsPDTrace("")) property.m_strPcPdDistinction = "PD";
   addin_.histView.SetRequestedProperty(property);
   if (!addin_.histView.SetTrace(p.u16(8) != 0)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
-  const std::uint32_t result = SendStatusAnswer(0x2010, p.request(), 0);
-  WriteLog("ZipcRecieveTrcChg End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveTrcChg", SendStatusAnswer(0x2010, p.request(), 0));
 }
 
 std::uint32_t CZipcLink::ZipcRecieveTrcDel(HWND src, const ZipcPacket& p) {
@@ -57,22 +51,11 @@ std::uint32_t CZipcLink::ZipcRecieveTrcDel(HWND src, const ZipcPacket& p) {
   WriteLog("ZipcRecieveTrcDel start(%d,0x%X)\n", static_cast<int>(number), number);
   if (p.size() == 0 || p.size() < ZipcFixedPayload(p.command())) return Refuse(p, ZIPC_ERR_PAYLOAD_LENGTH);
   if (m_hZipcWnd && src != m_hZipcWnd) return Refuse(p, ZIPC_ERR_DEST_WND);
-  CZipcBreak* record = m_traces.GetAt(number);
-  if (!record) {
-    WriteLog("ulTrcNo error\n");
-    return Refuse(p, ZIPC_ERR_ITEM_NUMBER);
-  }
-  // The record stays while its event does.
-  if (!addin_.events.RemoveEvent(record->m_strBreakName)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
-  m_traces.RemoveAt(number);
-  const std::uint32_t result = SendStatusAnswer(0x2011, p.request(), 0);
-  WriteLog("ZipcRecieveTrcDel End(0x%X)\n", result);
-  return result == ZIPC_ERR_NOT_CONNECTED ? 0 : result;
+  return DropRecord("ZipcRecieveTrcDel", m_traces, number, "ulTrcNo error\n", 0x2011, p);
 }
 
 std::uint32_t CZipcLink::ZipcRecieveTrcGet(HWND src, const ZipcPacket& p) {
-  WriteLog("ZipcRecieveTrcGet start\n");
-  if (const std::uint32_t refused = CheckRequest(src, p, true)) return refused;
+  if (const std::uint32_t refused = StartRequest("ZipcRecieveTrcGet", src, p, true)) return refused;
   CHistView& trace = addin_.histView;
   const bool opened = trace.WindowOpen();
   if (!opened) WriteLog("WindowOpen error\n");
@@ -108,9 +91,7 @@ std::uint32_t CZipcLink::ZipcRecieveTrcGet(HWND src, const ZipcPacket& p) {
   m_traceCopies.DeleteAll();
   // A file that could not be written is no answer with a count.
   if (!written) return Refuse(p, ZIPC_ERR_FILE);
-  const std::uint32_t result = SendToChart(ZipcNumberAnswer(0x2012, p.request(), count, true));
-  WriteLog("ZipcRecieveTrcGet End(0x%X)\n", result);
-  return result;
+  return LogEnd("ZipcRecieveTrcGet", SendToChart(ZipcNumberAnswer(0x2012, p.request(), count, true)));
 }
 
 int TraceAnalize(bool, const CZipcTraceArray& copies, const std::vector<std::uint32_t>& addresses,

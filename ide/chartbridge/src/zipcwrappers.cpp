@@ -430,14 +430,22 @@ int CWatches::unbind() {
   return 1;
 }
 
+exprview::IWatch* CWatches::WatchOf(const std::string& name, bool add) {
+  CComBSTR text(name);
+  IDispatch* item = nullptr;
+  if (add)
+    watches_->Add(text.m_str, zo::Short(9), &item);
+  else
+    watches_->Item(text.m_str, zo::Short(9), &item);
+  auto* watch = ZipcQuery<exprview::IWatch>(item, exprview::IID_IWatch);
+  if (item) item->Release();
+  return watch;
+}
+
 int CWatches::AddWatch(const std::string& name) {
   if (!watches_) return 0;
   Bracket bracket(*this);
-  CComBSTR text(name);
-  IDispatch* item = nullptr;
-  watches_->Add(text.m_str, zo::Short(9), &item);
-  auto* watch = ZipcQuery<exprview::IWatch>(item, exprview::IID_IWatch);
-  if (item) item->Release();
+  exprview::IWatch* watch = WatchOf(name, true);
   if (!watch) return 0;
   int ok = 1;
   if (profile_->GetGenFnc(0) & 1) {
@@ -454,11 +462,7 @@ int CWatches::AddWatch(const std::string& name) {
 int CWatches::GetWatchValue(const std::string& name, std::uint32_t& value) {
   if (!watches_) return 0;
   Bracket bracket(*this);
-  CComBSTR text(name);
-  IDispatch* item = nullptr;
-  watches_->Item(text.m_str, zo::Short(9), &item);
-  auto* watch = ZipcQuery<exprview::IWatch>(item, exprview::IID_IWatch);
-  if (item) item->Release();
+  exprview::IWatch* watch = WatchOf(name, false);
   if (!watch) return 0;
   int ok = 0;
   if (watches_->Update() == S_OK) {

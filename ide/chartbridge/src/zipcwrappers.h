@@ -12,6 +12,7 @@
 #include "wrappers.h"
 
 namespace exprview {
+struct IWatch;
 struct IWatches;
 }
 namespace histview {
@@ -152,6 +153,9 @@ class CWatches : public toolbridge::Wrapper {
   const std::vector<std::string>& AddedNames() const { return added_; }
 
  private:
+  // The watch of a name, added first or only looked up; counted, null
+  // without one.
+  exprview::IWatch* WatchOf(const std::string& name, bool add);
   exprview::IWatches* watches_ = nullptr;
   const CZipcProfile* profile_;
   std::vector<std::string> added_;

@@ -19,6 +19,16 @@ IService* Service() { return Context().partners.service; }
 
 HRESULT Forwarded(HRESULT hr) { return hr == S_OK ? S_OK : E_FAIL; }
 
+// The service's full path of a script's file name through member (the
+// caller frees it); false when the service refuses the name.
+bool FullPath(IService* service, HRESULT (IService::*member)(BSTR, BSTR*), BSTR file, BSTR& full) {
+  full = nullptr;
+  if ((service->*member)(file, &full) == S_OK) return true;
+  SysFreeString(full);
+  full = nullptr;
+  return false;
+}
+
 bool FileExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -51,10 +61,7 @@ HRESULT CCue::SaveLog(BSTR file) {
   IService* service = Service();
   if (!service) return E_FAIL;
   BSTR full = nullptr;
-  if (service->GetLogFilePath(file, &full) != S_OK) {
-    SysFreeString(full);
-    return Raise(kCodeBadFileName, {});
-  }
+  if (!FullPath(service, &IService::GetLogFilePath, file, full)) return Raise(kCodeBadFileName, {});
   const HRESULT hr = service->SaveOutput(full);
   SysFreeString(full);
   if (hr == S_OK) return S_OK;
@@ -93,10 +100,7 @@ HRESULT CCue::ScriptFile(BSTR file) {
   IService* service = Service();
   if (!service) return E_FAIL;
   BSTR full = nullptr;
-  if (service->GetCueFilePath(file, &full) != S_OK) {
-    SysFreeString(full);
-    return Raise(kCodeBadFileName, {});
-  }
+  if (!FullPath(service, &IService::GetCueFilePath, file, full)) return Raise(kCodeBadFileName, {});
   const std::string path = zo::AnsiFromBstr(full);
   SysFreeString(full);
   if (!FileExists(path)) return E_FAIL;

@@ -57,10 +57,17 @@ void PlaceMenuCommands(zaddin::IApplication* app, LONG cookie) {
   SysFreeString(path);
 }
 
+// The named host object as Interface in held (null when nothing answers
+// the name); false when the object is there but lacks the interface.
 template <class Interface>
-void Drop(Interface*& pointer) {
-  if (pointer) pointer->Release();
-  pointer = nullptr;
+bool BindIfOffered(const char* name, REFIID iid, Interface*& held) {
+  IDispatch* found = zaddin::BindHostObject<IDispatch>(name, IID_IDispatch);
+  if (!found) return true;
+  const HRESULT hr = found->QueryInterface(iid, reinterpret_cast<void**>(&held));
+  found->Release();
+  if (SUCCEEDED(hr)) return true;
+  held = nullptr;
+  return false;
 }
 
 bool Running() { return Context().state.load() == kScriptRunning; }
@@ -105,24 +112,9 @@ std::string AskScriptFile() {
 HRESULT BindStartupPartners() {
   Partners& partners = Context().partners;
   if (!partners.evaluator) {
-    IDispatch* found = zaddin::BindHostObject<IDispatch>("SymStore.Evaluate", IID_IDispatch);
-    if (found) {
-      const HRESULT hr = found->QueryInterface(symstore::IID_IEvaluate, reinterpret_cast<void**>(&partners.evaluator));
-      found->Release();
-      if (FAILED(hr)) {
-        partners.evaluator = nullptr;
-        return S_FALSE;
-      }
-      IDispatch* manager = zaddin::BindHostObject<IDispatch>("PilotHubLib.Manager", IID_IDispatch);
-      if (manager) {
-        const HRESULT mr = manager->QueryInterface(pilothub::IID_IManager, reinterpret_cast<void**>(&partners.manager));
-        manager->Release();
-        if (FAILED(mr)) {
-          partners.manager = nullptr;
-          return S_FALSE;
-        }
-      }
-    }
+    if (!BindIfOffered("SymStore.Evaluate", symstore::IID_IEvaluate, partners.evaluator)) return S_FALSE;
+    if (partners.evaluator && !BindIfOffered("PilotHubLib.Manager", pilothub::IID_IManager, partners.manager))
+      return S_FALSE;
   }
   if (!partners.files)
     partners.files = zaddin::BindHostObject<treedesk::IService>("TreeDesk.Service", treedesk::IID_IService);
@@ -159,14 +151,14 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   if (!CallWithText(CueText(13701),
                     [&](BSTR name, LONG* r) { return app->SetCommandCategory(name, category, 2, cookie, r); }))
     return S_FALSE;
-  Drop(partners.appDispatch);
+  zaddin::DropHeld(partners.appDispatch);
   if (FAILED(app->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&partners.appDispatch))))
     partners.appDispatch = nullptr;
   app->AddRef();
-  Drop(partners.app);
+  zaddin::DropHeld(partners.app);
   partners.app = app;
-  Drop(partners.service);
-  Drop(partners.cue);
+  zaddin::DropHeld(partners.service);
+  zaddin::DropHeld(partners.cue);
   partners.service = zaddin::MakeOffered<CService, IService>("Service");
   partners.cue = zaddin::MakeOffered<CCue, ICue>("Cue");
   if (!partners.service || !partners.cue || !partners.appDispatch) return S_FALSE;
@@ -193,14 +185,14 @@ void DisconnectShell() {
       bar->Release();
     }
   }
-  Drop(partners.service);
-  Drop(partners.cue);
-  Drop(partners.output);
-  Drop(partners.files);
-  Drop(partners.evaluator);
-  Drop(partners.manager);
-  Drop(partners.appDispatch);
-  Drop(partners.app);
+  zaddin::DropHeld(partners.service);
+  zaddin::DropHeld(partners.cue);
+  zaddin::DropHeld(partners.output);
+  zaddin::DropHeld(partners.files);
+  zaddin::DropHeld(partners.evaluator);
+  zaddin::DropHeld(partners.manager);
+  zaddin::DropHeld(partners.appDispatch);
+  zaddin::DropHeld(partners.app);
   if (context.stopEvent) CloseHandle(context.stopEvent);
   context.stopEvent = nullptr;
 }

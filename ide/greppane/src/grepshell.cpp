@@ -299,7 +299,9 @@ void DisconnectShell() {
 
 // ---- Command
 
-HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
+namespace {
+
+HRESULT CommandNotify(LONG id, const VARIANT&, const VARIANT&) {
   if (id == kNotifyStartupDone) {
     BindStartupServices();
     return S_OK;
@@ -311,12 +313,12 @@ HRESULT CCommand::Notify(LONG id, const VARIANT&, const VARIANT&) {
   return S_OK;
 }
 
-void CCommand::Command(LONG id) {
+void RunCommand(LONG id) {
   if (id == ID_FIND_IN_FILES) FindInFilesCommand();
   if (id == ID_BUILD_OPTIONS) BuildOptionsCommand();
 }
 
-void CCommand::CommandUI(LONG id, LONG& flags, std::string& text) {
+void CommandState(LONG id, LONG& flags, std::string& text) {
   if (id == ID_FIND_IN_FILES) {
     flags = zaddin::CMDUI_ENABLE | zaddin::CMDUI_TEXT;
     text = Search().running.load() != 0 ? GrepText(4207) : GrepText(4205);
@@ -324,6 +326,10 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string& text) {
   }
   if (id == ID_BUILD_OPTIONS || id == ID_GREPPANE_RESERVED) flags = zaddin::CMDUI_ENABLE;
 }
+
+}  // namespace
+
+const zaddin::CommandHooks kCommandHooks = {.notify = CommandNotify, .command = RunCommand, .commandUI = CommandState};
 
 const zc::ClassEntry kGrepPaneClasses[] = {
     zc::ClassOf<CConnect>(CLSID_Connect, "Connect"),

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "idekit/dockbar.h"
 #include "outputwnd.h"
 #include "pane.h"
 
@@ -72,13 +73,7 @@ void COutputDocking::SetTabFonts(const char* face, bool japanese) {
 }
 
 void COutputDocking::OnSize(UINT type, int cx, int cy) {
-  if (m_pTabs->GetSafeHwnd()) {
-    CRect inside;
-    GetClientRect(&inside);
-    CalcInsideRect(inside, TRUE);
-    m_pTabs->SetWindowPos(nullptr, inside.left, inside.top, inside.Width(), inside.Height(),
-                          SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
-  }
+  if (m_pTabs->GetSafeHwnd()) idekit::FitBarInside(*this, *m_pTabs);
   CWnd::OnSize(type, cx, cy);
 }
 
@@ -91,10 +86,7 @@ void COutputDocking::OnSetFocus(CWnd*) { FocusSelectedPane(); }
 BOOL COutputDocking::OnHelpInfo(HELPINFO*) { return TRUE; }
 
 BOOL COutputDocking::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (nID < 43000 || nID > 43107) {
-    CWnd* pane = m_pTabs->GetActiveView();
-    if (pane && CWnd::GetFocus() == pane) return pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-  }
+  if (CWnd* pane = idekit::FocusedTabView(*m_pTabs, nID)) return pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
   return SECControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -67,6 +67,9 @@ struct OutputBar {
   void SetDocked(bool docked);
   // The bar's parent's parent while it floats.
   CWnd* FloatingFrame() const;
+  // False without a bar.
+  std::optional<bool> Shown() const;
+  void NextTab();
 };
 
 // The window-control object: places the bar and saves tabs; its errors go

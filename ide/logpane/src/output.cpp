@@ -94,6 +94,15 @@ std::optional<bool> OutputBar::Docked() const {
 
 void OutputBar::SetDocked(bool docked) { OutputWindow::Get().SetBarDocked(docked); }
 
+std::optional<bool> OutputBar::Shown() const {
+  CControlBar* bar = OutputWindow::Get().Bar();
+  return bar && bar->IsWindowVisible();
+}
+
+void OutputBar::NextTab() {
+  if (auto* tabs = dynamic_cast<SEC2DTabWndXXX*>(OutputWindow::Get().Tabs())) tabs->ActivateNextTab();
+}
+
 CWnd* OutputBar::FloatingFrame() const {
   CControlBar* bar = OutputWindow::Get().Bar();
   if (!OutputWindow::Get().Ready() || !bar || !bar->IsFloating()) return nullptr;

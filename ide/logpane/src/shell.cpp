@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "addin/hostservice.h"
 #include "bar.h"
 #include "cuehost/service.h"
 #include "faulthelp/service.h"
@@ -42,21 +43,6 @@ struct LogPaneShell {
 LogPaneShell& PaneShell() {
   static LogPaneShell shell;
   return shell;
-}
-
-template <class T>
-void DropHeld(T*& pointer) {
-  if (pointer) pointer->Release();
-  pointer = nullptr;
-}
-
-template <class Class, class Interface>
-Interface* MakeOffered(const char* name) {
-  Interface* object = nullptr;
-  if (FAILED(Class::CreateComObject(nullptr, zc::IidOf<Interface>(), reinterpret_cast<void**>(&object))) || !object)
-    return nullptr;
-  zaddin::OfferObject(name, object);
-  return object;
 }
 
 // The built-in items, for the defaults.
@@ -344,12 +330,12 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   ReadLogPaneSettings();
   ReadHelpSettings();
   if (RegisterCommands(app, first, cookie) != S_OK) return S_FALSE;
-  DropHeld(shell.service);
-  DropHeld(shell.output);
-  DropHeld(shell.fontColor);
-  shell.service = MakeOffered<CService, IService>("Service");
-  shell.fontColor = MakeOffered<CLogFontColor, zaddin::IFontColor>("FontColor");
-  shell.output = MakeOffered<COutput, IOutput>("Output");
+  zaddin::DropHeld(shell.service);
+  zaddin::DropHeld(shell.output);
+  zaddin::DropHeld(shell.fontColor);
+  shell.service = zaddin::MakeOffered<CService, IService>("Service");
+  shell.fontColor = zaddin::MakeOffered<CLogFontColor, zaddin::IFontColor>("FontColor");
+  shell.output = zaddin::MakeOffered<COutput, IOutput>("Output");
   if (!shell.service || !shell.fontColor || !shell.output) return S_FALSE;
   // The bar goes on the host's docking frame; a host without one (no
   // user interface) gets the service without a window.
@@ -377,12 +363,12 @@ void DisconnectShell() {
     delete shell.bar;
     shell.bar = nullptr;
   }
-  DropHeld(shell.service);
-  DropHeld(shell.fontColor);
-  DropHeld(shell.output);
-  DropHeld(shell.script);
-  DropHeld(shell.project);
-  DropHeld(shell.help);
+  zaddin::DropHeld(shell.service);
+  zaddin::DropHeld(shell.fontColor);
+  zaddin::DropHeld(shell.output);
+  zaddin::DropHeld(shell.script);
+  zaddin::DropHeld(shell.project);
+  zaddin::DropHeld(shell.help);
 }
 
 // ---- Command
@@ -408,42 +394,11 @@ HRESULT CommandNotify(LONG id, const VARIANT&, const VARIANT&) {
   return S_OK;
 }
 
-void RunCommand(LONG id) {
-  OutputWindow& window = OutputWindow::Get();
-  switch (id) {
-    case ID_LOGPANE_OPEN:
-      window.OpenBar();
-      break;
-    case ID_LOGPANE_TOGGLE:
-      if (window.Bar() && window.Bar()->IsWindowVisible())
-        window.CloseBar();
-      else
-        window.OpenBar();
-      break;
-    case ID_LOGPANE_NEXT_TAB:
-      if (auto* tabs = dynamic_cast<SEC2DTabWndXXX*>(window.Tabs())) tabs->ActivateNextTab();
-      break;
-    default:
-      break;
-  }
-}
+constexpr idekit::PaneCommandIds kPaneCommands = {ID_LOGPANE_OPEN, ID_LOGPANE_TOGGLE, ID_LOGPANE_NEXT_TAB};
 
-void CommandState(LONG id, LONG& flags, std::string&) {
-  switch (id) {
-    case ID_LOGPANE_OPEN:
-    case ID_LOGPANE_NEXT_TAB:
-      flags = zaddin::CMDUI_ENABLE;
-      break;
-    case ID_LOGPANE_TOGGLE: {
-      CControlBar* bar = OutputWindow::Get().Bar();
-      const bool shown = bar && bar->IsWindowVisible();
-      flags = zaddin::CMDUI_ENABLE | (shown ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK);
-      break;
-    }
-    default:
-      break;
-  }
-}
+void RunCommand(LONG id) { idekit::RunPaneCommand<OutputBar>(kPaneCommands, id); }
+
+void CommandState(LONG id, LONG& flags, std::string&) { idekit::PaneCommandState<OutputBar>(kPaneCommands, id, flags); }
 
 }  // namespace
 

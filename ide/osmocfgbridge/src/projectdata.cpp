@@ -1,6 +1,7 @@
 #include "projectdata.h"
 
 #include "addin/addin.h"
+#include "idekit/stringarray.h"
 #include "kitbag/pathutil.h"
 #include "ocgprofile.h"
 #include "oleaut/bstr.h"
@@ -117,18 +118,11 @@ bool CZBPProfile::GetMacros() {
   names_.clear();
   values_.clear();
   if (!partners_.project) return false;
-  SAFEARRAY* names = nullptr;
-  SAFEARRAY* values = nullptr;
-  VARIANT namesArg, valuesArg;
-  namesArg.vt = valuesArg.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
-  namesArg.pparray = &names;
-  valuesArg.pparray = &values;
+  idekit::StringArrayArg names, values;
   const HRESULT hr = zo::Invoke(partners_.project, "CreateCustomBuildMacroFile", DISPATCH_METHOD,
-                                {CComVariant(project_.c_str()), CComVariant(), namesArg, valuesArg});
-  names_ = zo::BstrArrayTexts(names);
-  values_ = zo::BstrArrayTexts(values);
-  if (names) SafeArrayDestroy(names);
-  if (values) SafeArrayDestroy(values);
+                                {CComVariant(project_.c_str()), CComVariant(), names.arg, values.arg});
+  names_ = names.Items();
+  values_ = values.Items();
   return hr == S_OK;
 }
 

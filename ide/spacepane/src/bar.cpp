@@ -1,6 +1,7 @@
 // The workspace window: slot table, tab window and docking bar.
 #include <algorithm>
 
+#include "idekit/dockbar.h"
 #include "mfc/gdi.h"
 #include "win/syscolor.h"
 #include "mfc/frame.h"
@@ -129,13 +130,7 @@ int CWorkspaceDocking::OnCreate(LPCREATESTRUCT cs) {
 }
 
 void CWorkspaceDocking::OnSize(UINT type, int cx, int cy) {
-  if (tabs_->GetSafeHwnd() && tabs_->GetParent() == this) {
-    CRect inside;
-    GetClientRect(&inside);
-    CalcInsideRect(inside, TRUE);
-    tabs_->SetWindowPos(nullptr, inside.left, inside.top, inside.Width(), inside.Height(),
-                        SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOZORDER);
-  }
+  if (tabs_->GetSafeHwnd() && tabs_->GetParent() == this) idekit::FitBarInside(*this, *tabs_);
   CWnd::OnSize(type, cx, cy);
 }
 
@@ -148,10 +143,8 @@ void CWorkspaceDocking::OnSetFocus(CWnd*) { FocusActiveView(); }
 void CWorkspaceDocking::OnLButtonDown(UINT, CPoint) { FocusActiveView(); }
 
 BOOL CWorkspaceDocking::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (nID < 43000 || nID > 43107) {
-    CWnd* view = tabs_->GetActiveView();
-    if (view && CWnd::GetFocus() == view && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-  }
+  CWnd* view = idekit::FocusedTabView(*tabs_, nID);
+  if (view && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   return SECControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -190,6 +183,15 @@ SpaceWindow& SpaceWindow::Get() {
 }
 
 bool SpaceWindow::Visible() const { return bar && barIsDocking && bar->IsWindowVisible(); }
+
+std::optional<bool> SpaceWindow::Shown() const {
+  if (!bar) return std::nullopt;
+  return Visible();
+}
+
+void SpaceWindow::NextTab() {
+  if (SEC2DTabWndExtend* tabs = Tabs()) tabs->ActivateNextTab();
+}
 
 void SpaceWindow::Open() {
   if (!bar || !barIsDocking || bar->IsWindowVisible()) return;

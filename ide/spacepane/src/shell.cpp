@@ -106,41 +106,19 @@ void DisconnectShell() {
   window.icon = HICON();
 }
 
-void CCommand::Command(LONG id) {
-  SpaceWindow& window = SpaceWindow::Get();
-  switch (id) {
-    case ID_SPACEPANE_OPEN:
-      window.Open();
-      break;
-    case ID_SPACEPANE_TOGGLE:
-      if (window.Visible())
-        window.Close();
-      else
-        window.Open();
-      break;
-    case ID_SPACEPANE_NEXT_TAB:
-      if (SEC2DTabWndExtend* tabs = window.Tabs()) tabs->ActivateNextTab();
-      break;
-    default:
-      break;
-  }
+namespace {
+
+constexpr idekit::PaneCommandIds kPaneCommands = {ID_SPACEPANE_OPEN, ID_SPACEPANE_TOGGLE, ID_SPACEPANE_NEXT_TAB};
+
+void RunCommand(LONG id) { idekit::RunPaneCommand<SpaceWindow>(kPaneCommands, id); }
+
+void CommandState(LONG id, LONG& flags, std::string&) {
+  idekit::PaneCommandState<SpaceWindow>(kPaneCommands, id, flags);
 }
 
-void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
-  switch (id) {
-    case ID_SPACEPANE_OPEN:
-    case ID_SPACEPANE_NEXT_TAB:
-      flags = zaddin::CMDUI_ENABLE;
-      break;
-    case ID_SPACEPANE_TOGGLE:
-      if (SpaceWindow::Get().bar)
-        flags = SpaceWindow::Get().Visible() ? zaddin::CMDUI_ENABLE | zaddin::CMDUI_CHECK
-                                             : zaddin::CMDUI_ENABLE | zaddin::CMDUI_UNCHECK;
-      break;
-    default:
-      break;
-  }
-}
+}  // namespace
+
+const zaddin::CommandHooks kCommandHooks = {.command = RunCommand, .commandUI = CommandState};
 
 namespace {
 

@@ -137,6 +137,9 @@ struct SpaceWindow {
   bool Docked() const;
   void SetDocked(bool docked);
   CWnd* FloatingFrame() const;
+  // Visible(), none without a bar.
+  std::optional<bool> Shown() const;
+  void NextTab();
 };
 
 // ---- font and colours
@@ -226,11 +229,8 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
 void DisconnectShell();
 using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Addin, ConnectShell, DisconnectShell>;
 
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- protected:
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
+extern const zaddin::CommandHooks kCommandHooks;
+using CCommand = zaddin::CommandOf<kCommandHooks>;
 
 extern const zc::ServerInfo kSpacePaneServer;
 

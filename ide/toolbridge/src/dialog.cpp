@@ -74,27 +74,22 @@ LRESULT CDlgSelectTool::OnRefresh(WPARAM, LPARAM) {
   return 0;
 }
 
-void CDlgSelectTool::OnConnect() {
-  Client* client = firstSelected(foundList_);
+bool CDlgSelectTool::sendToSelected(CListCtrl& list, std::uint32_t command) {
+  Client* client = firstSelected(list);
   if (!client) {
     info_.logger().write("not found item\n");
-    return;
+    return false;
   }
-  info_.logger().write("m_pClient->send 0x%X\n", CMD_SEND_CONNECT);
+  info_.logger().write("m_pClient->send 0x%X\n", command);
   info_.logger().write("send to 0x%X\n", static_cast<unsigned>(client->toolWindow()));
-  info_.manager().sendCommand(*client, CMD_SEND_CONNECT);
+  info_.manager().sendCommand(*client, command);
+  return true;
 }
 
+void CDlgSelectTool::OnConnect() { sendToSelected(foundList_, CMD_SEND_CONNECT); }
+
 void CDlgSelectTool::OnDisconnect() {
-  Client* client = firstSelected(connectedList_);
-  if (!client) {
-    info_.logger().write("not found item\n");
-    return;
-  }
-  info_.logger().write("m_pClient->send 0x%X\n", CMD_SEND_DISCONNECT);
-  info_.logger().write("send to 0x%X\n", static_cast<unsigned>(client->toolWindow()));
-  info_.manager().sendCommand(*client, CMD_SEND_DISCONNECT);
-  refresh();
+  if (sendToSelected(connectedList_, CMD_SEND_DISCONNECT)) refresh();
 }
 
 void CDlgSelectTool::OnItemChanged(NMHDR*, LRESULT* result) {

@@ -35,6 +35,9 @@ class CDlgSelectTool : public CDialog {
   void fill(CListCtrl& list, const ClientList& clients);
   void updateButtons();
   Client* firstSelected(CListCtrl& list);
+  // Sends the command to the list's first selected client (logged);
+  // false without one.
+  bool sendToSelected(CListCtrl& list, std::uint32_t command);
   InstanceInfo& info_;
   ClientList found_;
   CListCtrl foundList_, connectedList_;

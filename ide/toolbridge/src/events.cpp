@@ -381,11 +381,7 @@ void EventTriggerManager::trace(const char* format, ...) {
 }
 
 void EventTriggerManager::report(std::uint32_t code, const std::string& detail) {
-  if (!output_) return;
-  if (detail.empty())
-    output_->report(code);
-  else
-    output_->report(code, detail);
+  Output::reportTo(output_, code, detail);
 }
 
 std::uint32_t EventTriggerManager::deleteEventTriggerInstance(int index) {

@@ -70,7 +70,9 @@ void DisconnectShell() {
   SetInstance(nullptr);
 }
 
-HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
+namespace {
+
+HRESULT CommandNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   InstanceInfo* info = Instance();
   if (!info) return S_OK;
   DebuggerStatus& status = info->status();
@@ -136,20 +138,22 @@ HRESULT CCommand::Notify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   return S_OK;
 }
 
-void CCommand::Command(LONG id) {
+void RunCommand(LONG id) {
   InstanceInfo* info = Instance();
   if (id != ID_TOOLBRIDGE_SELECT || !info) return;
   zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
   info->dialog().DoModal();
 }
 
-void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
+void CommandState(LONG id, LONG& flags, std::string&) {
   if (id != ID_TOOLBRIDGE_SELECT) return;
   InstanceInfo* info = Instance();
   flags = info && info->status().isStopped() ? zaddin::CMDUI_ENABLE : 0;
 }
 
-HRESULT CToolBridgeVersion::GetFileVersion(LONG* ms, LONG* ls) { return zaddin::AddinVersion(ms, ls, true); }
+}  // namespace
+
+const zaddin::CommandHooks kCommandHooks = {.notify = CommandNotify, .command = RunCommand, .commandUI = CommandState};
 
 std::string VersionInfoText() {
   InstanceInfo* info = Instance();
@@ -174,12 +178,6 @@ std::string VersionInfoText() {
     out += "\n";
   }
   return out;
-}
-
-HRESULT CToolBridgeVersion::get_VersionInfo(BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = zo::BstrFromAnsi(VersionInfoText());
-  return S_OK;
 }
 
 const zc::ClassEntry kToolBridgeClasses[] = {

@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "com/server.h"
+#include "idekit/version.h"
 
 namespace toolbridge {
 
@@ -36,22 +37,14 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie);
 void DisconnectShell();
 using CConnect = zaddin::ConnectOf<zaddin::ServerKind::Component, ConnectShell, DisconnectShell>;
 
-class CCommand : public zc::ComClass<CCommand, zaddin::CommandBase> {
- protected:
-  HRESULT Notify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
-  void Command(LONG id) override;
-  void CommandUI(LONG id, LONG& flags, std::string& text) override;
-};
-
-// The Version object: the add-in's version and the connected tools' texts.
-class CToolBridgeVersion : public zc::ComClass<CToolBridgeVersion, zo::DispatchImpl<zaddin::IVersion>> {
- public:
-  HRESULT GetFileVersion(LONG* ms, LONG* ls) override;
-  HRESULT get_VersionInfo(BSTR* text) override;
-};
+extern const zaddin::CommandHooks kCommandHooks;
+using CCommand = zaddin::CommandOf<kCommandHooks>;
 
 // One line per distinct version text (five items through text 8115).
 std::string VersionInfoText();
+// The Version object: the add-in's product version and the connected
+// tools' texts.
+using CToolBridgeVersion = idekit::VersionOf<true, VersionInfoText>;
 
 extern const zc::ServerInfo kToolBridgeServer;
 

@@ -17,16 +17,15 @@ void TransactionCheckImple::setRelation(InstanceInfo& info) {
   status_ = &info.status();
 }
 
-bool TransactionCheckImple::windowMatches(const char* cls) {
+std::uint32_t TransactionCheckImple::checkWindow(const char* cls) {
   if (logger_) logger_->write("%s::checkTransaction() start\n", cls);
-  return client_ && packet_.window() == static_cast<std::uint32_t>(client_->toolWindow());
+  if (client_ && packet_.window() == static_cast<std::uint32_t>(client_->toolWindow())) return 0;
+  if (logger_) logger_->write("EXTTOOL_ERR_HANDLER error\n");
+  return EXTTOOL_ERR_HANDLER;
 }
 
 std::uint32_t TransactionCheckClientCommandConnectImple::checkTransaction() {
-  if (!windowMatches("TransactionCheckClientCommandConnectImple")) {
-    logger_->write("EXTTOOL_ERR_HANDLER error\n");
-    return EXTTOOL_ERR_HANDLER;
-  }
+  if (const std::uint32_t refused = checkWindow("TransactionCheckClientCommandConnectImple")) return refused;
   if (!status_->isDebugMode()) {
     logger_->write("error not debugger mode!!\n");
     return EXTTOOL_ERR_NOT_DEBUG_MODE;
@@ -43,10 +42,7 @@ std::uint32_t TransactionCheckClientCommandConnectImple::checkTransaction() {
 }
 
 std::uint32_t TransactionCheckClientCommandDisconnectImple::checkTransaction() {
-  if (!windowMatches("TransactionCheckClientCommandDisconnectImple")) {
-    logger_->write("EXTTOOL_ERR_HANDLER error\n");
-    return EXTTOOL_ERR_HANDLER;
-  }
+  if (const std::uint32_t refused = checkWindow("TransactionCheckClientCommandDisconnectImple")) return refused;
   if (!status_->isDebugMode()) return EXTTOOL_ERR_DISCONNECT_NOT_DEBUG;
   if (status_->isRunning()) return EXTTOOL_ERR_DISCONNECT_RUNNING;
   if (!server_->findClient(client_->toolWindow())) {
@@ -57,10 +53,7 @@ std::uint32_t TransactionCheckClientCommandDisconnectImple::checkTransaction() {
 }
 
 std::uint32_t TransactionCheckClientCommandImple::checkTransaction() {
-  if (!windowMatches("TransactionCheckClientCommandImple")) {
-    logger_->write("EXTTOOL_ERR_HANDLER error\n");
-    return EXTTOOL_ERR_HANDLER;
-  }
+  if (const std::uint32_t refused = checkWindow("TransactionCheckClientCommandImple")) return refused;
   if (!server_->findClient(client_->toolWindow())) {
     logger_->write("EXTTOOL_ERR_NO_CONNECT error\n");
     return EXTTOOL_ERR_NO_CONNECT;
@@ -132,13 +125,7 @@ int Transaction::sendError(std::uint32_t code) {
   return send(b.finish());
 }
 
-void Transaction::printError(std::uint32_t code, const std::string& detail) {
-  if (!output_) return;
-  if (detail.empty())
-    output_->report(code);
-  else
-    output_->report(code, detail);
-}
+void Transaction::printError(std::uint32_t code, const std::string& detail) { Output::reportTo(output_, code, detail); }
 
 int Transaction::answer(std::uint32_t value, bool withValue, bool useStored) {
   const std::uint32_t request = useStored && client_ ? client_->request() : packet_.request();

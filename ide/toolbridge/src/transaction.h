@@ -30,8 +30,9 @@ class TransactionCheckImple {
   void setPacket(PacketView packet) { packet_ = packet; }
 
  protected:
-  // "<class>::checkTransaction() start\n" and the first test: the window.
-  bool windowMatches(const char* cls);
+  // "<class>::checkTransaction() start\n" and the first test: the window;
+  // 0 when it is the client's, else EXTTOOL_ERR_HANDLER (logged).
+  std::uint32_t checkWindow(const char* cls);
   Server* server_ = nullptr;
   Client* client_ = nullptr;
   ExtToolLogger* logger_ = nullptr;

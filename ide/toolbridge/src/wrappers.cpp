@@ -170,6 +170,14 @@ int Output::report(std::uint32_t code) {
   return print(messages_->format(code, true), kind);
 }
 
+void Output::reportTo(Output* output, std::uint32_t code, const std::string& detail) {
+  if (!output) return;
+  if (detail.empty())
+    output->report(code);
+  else
+    output->report(code, detail);
+}
+
 int Output::report(std::uint32_t code, const std::string& detail) {
   if (!service_) return 1;
   const LONG kind = static_cast<LONG>(messages_->getKind(code));

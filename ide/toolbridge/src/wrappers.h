@@ -116,6 +116,9 @@ class Output : public Wrapper {
   int print(const std::string& text, LONG kind);
   int report(std::uint32_t code);
   int report(std::uint32_t code, const std::string& detail);
+  // The code's message, with the detail where there is one; nothing
+  // without an output.
+  static void reportTo(Output* output, std::uint32_t code, const std::string& detail);
 
  private:
   logpane::IService* service_ = nullptr;

@@ -66,12 +66,7 @@ constexpr UINT_PTR kFinishTimer = 1;
 
 CDlgUpdateDependency::~CDlgUpdateDependency() { WaitForWorker(); }
 
-void CDlgUpdateDependency::WaitForWorker() {
-  if (!worker_) return;
-  WaitForSingleObject(worker_, INFINITE);
-  CloseHandle(worker_);
-  worker_ = nullptr;
-}
+void CDlgUpdateDependency::WaitForWorker() { worker_.Join(); }
 
 BOOL CDlgUpdateDependency::OnInitDialog() {
   const BOOL answer = CDialog::OnInitDialog();
@@ -102,16 +97,14 @@ BOOL CDlgUpdateDependency::OnInitDialog() {
   ::SetWindowTextA(m_hWnd, (std::string(caption) + " - " + fields[2]).c_str());
   mode_ = static_cast<int>(mode);
   if (front_) front_->ClearWatchFiles();
-  worker_ = CreateThread(nullptr, 0, &CDlgUpdateDependency::Worker, this, 0, nullptr);
-  if (!worker_) EndDialog(IDCANCEL);
+  if (!worker_.Start(&CDlgUpdateDependency::Worker, this)) EndDialog(IDCANCEL);
   return answer;
 }
 
 DWORD WINAPI CDlgUpdateDependency::Worker(LPVOID parameter) {
   auto& dialog = *static_cast<CDlgUpdateDependency*>(parameter);
   const HWND window = dialog.m_hWnd;
-  while (::IsWindow(window) && !::IsWindowVisible(window)) Sleep(10);
-  if (!::IsWindow(window)) return 0;
+  if (!WaitUntilShown(window)) return 0;
   CPrjSvc* f = dialog.front_;
   const LONG handle = HandleArg(window);
   LONG result = 0;
@@ -152,6 +145,7 @@ void CDlgUpdateDependency::OnCancel() {
 }
 
 LRESULT CDlgUpdateDependency::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (FinishOnTimer(*this, message, wParam, kMsgStartFinishTimer, kFinishTimer, 50, [this] { Finish(); })) return 0;
   switch (message) {
     case WM_USER: {
       // Also the dialog manager's DM_GETDEFID: answered as usual.
@@ -180,16 +174,6 @@ LRESULT CDlgUpdateDependency::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
       ::SetDlgItemTextA(m_hWnd, kProjectText, line.c_str());
       return 0;
     }
-    case kMsgStartFinishTimer:
-      SetTimer(kFinishTimer, 50, nullptr);
-      return 0;
-    case WM_TIMER:
-      if (wParam == kFinishTimer) {
-        KillTimer(kFinishTimer);
-        Finish();
-        return 0;
-      }
-      break;
     default:
       break;
   }

@@ -7,6 +7,7 @@
 
 #include "mfc/dialog.h"
 #include "win/base.h"
+#include "worker.h"
 
 namespace treedesk {
 
@@ -77,7 +78,7 @@ class CDlgUpdateDependency : public CDialog {
   void Finish();
   CPrjSvc* front_;
   int mode_ = -1;
-  HANDLE worker_ = nullptr;
+  WorkerThread worker_;
 };
 
 }  // namespace treedesk

@@ -162,15 +162,10 @@ bool CPrjSvc::CollectBuildCommands(const std::string& projectName, const std::st
   const std::string folder = DriveAndFolder(makefile);
   if (!folder.empty()) SetCurrentDirectoryA(folder.c_str());
   if (!build) return false;
-  SAFEARRAY* answer = nullptr;
-  VARIANT lines;
-  VariantInit(&lines);
-  lines.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
-  lines.pparray = &answer;
+  StringArrayArg lines;
   const HRESULT hr = build->ExecuteMakeCollect(CComVariant(projectName), CComVariant(cfg), CComVariant(arguments),
-                                               CComVariant(ids), &lines);
-  collectedLines = zo::BstrArrayTexts(answer);
-  if (answer) SafeArrayDestroy(answer);
+                                               CComVariant(ids), &lines.arg);
+  collectedLines = lines.Items();
   return hr == S_OK;
 }
 

@@ -39,15 +39,10 @@ HRESULT CPrjSvc::ProjectCommandList(LONG code, const std::vector<std::string>& n
   VariantInit(&list);
   list.vt = VT_ARRAY | VT_BSTR;
   list.parray = MakeStringArray(names);
-  SAFEARRAY* out = nullptr;
-  VARIANT result;
-  VariantInit(&result);
-  result.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
-  result.pparray = &out;
-  const HRESULT hr = project->ProjectCommand(code, list, CComVariant(argument), result);
+  StringArrayArg result;
+  const HRESULT hr = project->ProjectCommand(code, list, CComVariant(argument), result.arg);
   VariantClear(&list);
-  if (answer) *answer = zo::BstrArrayTexts(out);
-  if (out) SafeArrayDestroy(out);
+  if (answer) *answer = result.Items();
   return hr;
 }
 
@@ -87,17 +82,10 @@ bool CPrjSvc::StartBuildWorker(LONG kind, const std::string& configuration) {
   buildKind = kind;
   buildConfiguration = configuration;
   requestLines.clear();
-  WaitForBuildWorker();
-  worker_ = CreateThread(nullptr, 0, &CPrjSvc::BuildWorker, this, 0, nullptr);
-  return worker_ != nullptr;
+  return worker_.Start(&CPrjSvc::BuildWorker, this);
 }
 
-void CPrjSvc::WaitForBuildWorker() {
-  if (!worker_) return;
-  WaitForSingleObject(worker_, INFINITE);
-  CloseHandle(worker_);
-  worker_ = nullptr;
-}
+void CPrjSvc::WaitForBuildWorker() { worker_.Join(); }
 
 bool CPrjSvc::BuildProject(LONG kind, const std::string& projectName, const std::string& configuration,
                            bool saveFirst) {

@@ -101,6 +101,49 @@ std::vector<std::string> SelectedPaths(const char* buffer, size_t size, WORD off
   return paths;
 }
 
+// ---- the hooked file dialog
+
+template <class Dialog>
+OPENFILENAMEA HookedFileDialog<Dialog>::HookedOpenFileName(HWND owner, const std::string& initialFolder,
+                                                           const char* title, DWORD flags) {
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = owner;
+  ofn.hInstance = ResourceModule();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
+  ofn.lpstrTitle = title;
+  ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
+  ofn.lCustData = reinterpret_cast<LPARAM>(static_cast<Dialog*>(this));
+  ofn.lpfnHook = &HookedFileDialog::Hook;
+  ofn.lpTemplateName = MAKEINTRESOURCEA(Dialog::kTemplate);
+  return ofn;
+}
+
+template <class Dialog>
+UINT_PTR HookedFileDialog<Dialog>::Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    const auto* ofn = reinterpret_cast<const OPENFILENAMEA*>(lParam);
+    ::SetWindowLongPtrA(dialog, DWLP_USER, ofn->lCustData);
+    reinterpret_cast<Dialog*>(ofn->lCustData)->OnInit(dialog);
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<Dialog*>(::GetWindowLongPtrA(dialog, DWLP_USER));
+  if (!self) return FALSE;
+  if (message == WM_NOTIFY) {
+    const auto* notice = reinterpret_cast<const OFNOTIFYA*>(lParam);
+    if (notice->hdr.code != CDN_FILEOK) return FALSE;
+    const bool accepted = self->OnFileOk(dialog, *notice->lpOFN);
+    ::SetWindowLongPtrA(dialog, DWLP_MSGRESULT, accepted ? 0 : 1);
+    return TRUE;
+  }
+  if (message == WM_HELP) {
+    ContextHelp(self->front_, dialog, lParam, Dialog::kHelpId);
+    return TRUE;
+  }
+  return self->OnHookMessage(dialog, message, wParam, lParam);
+}
+
 // ---- CFileInsertDialog
 
 CFileInsertDialog::CFileInsertDialog(CPrjSvc* front, bool open, const std::string& defExt, DWORD flags,
@@ -124,23 +167,13 @@ INT_PTR CFileInsertDialog::DoModal() {
   const size_t first = strnlen(buffer_.data(), buffer_.size());
   std::fill(buffer_.begin() + static_cast<std::ptrdiff_t>(first), buffer_.end(), '\0');
   char fileTitle[MAX_PATH] = {};
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_;
-  ofn.hInstance = ResourceModule();
+  OPENFILENAMEA ofn = HookedOpenFileName(owner_, initialFolder, title_, flags_ | OFN_ALLOWMULTISELECT);
   ofn.lpstrFilter = filter_.c_str();
-  ofn.nFilterIndex = 1;
   ofn.lpstrFile = buffer_.data();
   ofn.nMaxFile = static_cast<DWORD>(buffer_.size());
   ofn.lpstrFileTitle = fileTitle;
   ofn.nMaxFileTitle = sizeof fileTitle;
-  ofn.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
-  ofn.lpstrTitle = title_;
-  ofn.Flags = flags_ | OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   ofn.lpstrDefExt = defExt_.empty() ? nullptr : defExt_.c_str();
-  ofn.lCustData = reinterpret_cast<LPARAM>(this);
-  ofn.lpfnHook = &CFileInsertDialog::Hook;
-  ofn.lpTemplateName = MAKEINTRESOURCEA(kTemplate);
   folderCleared_ = false;
   paths.clear();
   if (!RunFileDialog(ofn, open_, owner_)) return IDCANCEL;
@@ -149,29 +182,6 @@ INT_PTR CFileInsertDialog::DoModal() {
   if (open_ && !fileTitle[0]) offset = static_cast<WORD>(strnlen(buffer_.data(), buffer_.size()) + 1);
   paths = SelectedPaths(buffer_.data(), buffer_.size(), offset);
   return paths.empty() ? IDCANCEL : IDOK;
-}
-
-UINT_PTR CFileInsertDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    const auto* ofn = reinterpret_cast<const OPENFILENAMEA*>(lParam);
-    ::SetWindowLongPtrA(dialog, DWLP_USER, ofn->lCustData);
-    reinterpret_cast<CFileInsertDialog*>(ofn->lCustData)->OnInit(dialog);
-    return TRUE;
-  }
-  auto* self = reinterpret_cast<CFileInsertDialog*>(::GetWindowLongPtrA(dialog, DWLP_USER));
-  if (!self) return FALSE;
-  if (message == WM_NOTIFY) {
-    const auto* notice = reinterpret_cast<const OFNOTIFYA*>(lParam);
-    if (notice->hdr.code != CDN_FILEOK) return FALSE;
-    const bool accepted = self->OnFileOk(dialog, *notice->lpOFN);
-    ::SetWindowLongPtrA(dialog, DWLP_MSGRESULT, accepted ? 0 : 1);
-    return TRUE;
-  }
-  if (message == WM_HELP) {
-    ContextHelp(self->front_, dialog, lParam, kHelpId);
-    return TRUE;
-  }
-  return FALSE;
 }
 
 void CFileInsertDialog::OnInit(HWND dialog) {
@@ -219,62 +229,33 @@ CDlgInsertProject::CDlgInsertProject(CPrjSvc* front, std::vector<std::string> pr
 INT_PTR CDlgInsertProject::DoModal() {
   const std::string filter = DialogFilter(LoadText(4420));
   const std::string defExt = LoadText(4471);
-  OPENFILENAMEA ofn{};
-  ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = owner_;
-  ofn.hInstance = ResourceModule();
+  OPENFILENAMEA ofn = HookedOpenFileName(owner_, initialFolder, title_, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY);
   ofn.lpstrFilter = filter.c_str();
-  ofn.nFilterIndex = 1;
   ofn.lpstrFile = name_;
   ofn.nMaxFile = sizeof name_;
-  ofn.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
-  ofn.lpstrTitle = title_;
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE;
   ofn.lpstrDefExt = defExt.c_str();
-  ofn.lCustData = reinterpret_cast<LPARAM>(this);
-  ofn.lpfnHook = &CDlgInsertProject::Hook;
-  ofn.lpTemplateName = MAKEINTRESOURCEA(kTemplate);
   if (!RunFileDialog(ofn, true, owner_)) return IDCANCEL;
   path = name_;
   return IDOK;
 }
 
-UINT_PTR CDlgInsertProject::Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    const auto* ofn = reinterpret_cast<const OPENFILENAMEA*>(lParam);
-    ::SetWindowLongPtrA(dialog, DWLP_USER, ofn->lCustData);
-    reinterpret_cast<CDlgInsertProject*>(ofn->lCustData)->OnInit(dialog);
+bool CDlgInsertProject::OnFileOk(HWND dialog, const OPENFILENAMEA& ofn) {
+  const std::string chosen = ofn.lpstrFile ? ofn.lpstrFile : "";
+  const bool exists = PathExists(chosen);
+  if (!exists && front_) front_->ShowMessageText(dialog, FormatText(kMissingText, chosen), 0, 0, kMbInformation);
+  return exists;
+}
+
+UINT_PTR CDlgInsertProject::OnHookMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kLinkCheck && HIWORD(wParam) == BN_CLICKED && !projects_.empty()) {
+    ::EnableWindow(::GetDlgItem(dialog, kProjectCombo), ::IsDlgButtonChecked(dialog, kLinkCheck) == BST_CHECKED);
     return TRUE;
   }
-  auto* self = reinterpret_cast<CDlgInsertProject*>(::GetWindowLongPtrA(dialog, DWLP_USER));
-  if (!self) return FALSE;
-  switch (message) {
-    case WM_COMMAND:
-      if (LOWORD(wParam) == kLinkCheck && HIWORD(wParam) == BN_CLICKED && !self->projects_.empty()) {
-        ::EnableWindow(::GetDlgItem(dialog, kProjectCombo), ::IsDlgButtonChecked(dialog, kLinkCheck) == BST_CHECKED);
-        return TRUE;
-      }
-      return FALSE;
-    case WM_NOTIFY: {
-      const auto* notice = reinterpret_cast<const OFNOTIFYA*>(lParam);
-      if (notice->hdr.code != CDN_FILEOK) return FALSE;
-      const std::string chosen = notice->lpOFN->lpstrFile ? notice->lpOFN->lpstrFile : "";
-      const bool exists = PathExists(chosen);
-      if (!exists && self->front_)
-        self->front_->ShowMessageText(dialog, FormatText(kMissingText, chosen), 0, 0, kMbInformation);
-      ::SetWindowLongPtrA(dialog, DWLP_MSGRESULT, exists ? 0 : 1);
-      return TRUE;
-    }
-    case WM_HELP:
-      ContextHelp(self->front_, dialog, lParam, kHelpId);
-      return TRUE;
-    case WM_DESTROY:
-      self->link = ::IsDlgButtonChecked(dialog, kLinkCheck) == BST_CHECKED;
-      self->linkProject = ComboText(::GetDlgItem(dialog, kProjectCombo));
-      return FALSE;
-    default:
-      return FALSE;
+  if (message == WM_DESTROY) {
+    link = ::IsDlgButtonChecked(dialog, kLinkCheck) == BST_CHECKED;
+    linkProject = ComboText(::GetDlgItem(dialog, kProjectCombo));
   }
+  return FALSE;
 }
 
 void CDlgInsertProject::OnInit(HWND dialog) {

@@ -16,7 +16,24 @@ namespace treedesk {
 // multiple selection (offset past the folder's end), else the one path.
 std::vector<std::string> SelectedPaths(const char* buffer, size_t size, WORD offset);
 
-class CFileInsertDialog {
+// A file dialog with Dialog's child template (Dialog::kTemplate), whose
+// hook serves the Dialog object: OnInit when it opens, OnFileOk at OK
+// (false keeps it open), the context help of Dialog::kHelpId and
+// OnHookMessage for the other messages.
+template <class Dialog>
+class HookedFileDialog {
+ protected:
+  ~HookedFileDialog() = default;
+  // The dialog's owner, start folder, title and flags (with the explorer
+  // style, the hook and the template), the rest left to the caller.
+  OPENFILENAMEA HookedOpenFileName(HWND owner, const std::string& initialFolder, const char* title, DWORD flags);
+  UINT_PTR OnHookMessage(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+ private:
+  static UINT_PTR Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+class CFileInsertDialog : public HookedFileDialog<CFileInsertDialog> {
  public:
   static constexpr UINT kTemplate = 4419;
   static constexpr int kFolderCombo = 4451;
@@ -45,9 +62,8 @@ class CFileInsertDialog {
   std::string folder;
 
  private:
-  static UINT_PTR Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class HookedFileDialog<CFileInsertDialog>;
   void OnInit(HWND dialog);
-  // False keeps the dialog open.
   bool OnFileOk(HWND dialog, const OPENFILENAMEA& ofn);
 
   CPrjSvc* front_;
@@ -63,7 +79,7 @@ class CFileInsertDialog {
   bool folderCleared_ = false;
 };
 
-class CDlgInsertProject {
+class CDlgInsertProject : public HookedFileDialog<CDlgInsertProject> {
  public:
   static constexpr UINT kTemplate = 4405;
   static constexpr int kLinkCheck = 4403;
@@ -84,8 +100,10 @@ class CDlgInsertProject {
   std::string linkProject;
 
  private:
-  static UINT_PTR Hook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class HookedFileDialog<CDlgInsertProject>;
   void OnInit(HWND dialog);
+  bool OnFileOk(HWND dialog, const OPENFILENAMEA& ofn);
+  UINT_PTR OnHookMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
   CPrjSvc* front_;
   std::vector<std::string> projects_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "idekit/stringarray.h"
 #include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -36,39 +37,8 @@ inline std::string LowerText(std::string text) {
   return text;
 }
 
-// A one-dimensional BSTR array of the texts (the caller owns it).
-inline SAFEARRAY* MakeStringArray(const std::vector<std::string>& items) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(items.size()));
-  for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
-    BSTR text = zo::BstrFromAnsi(items[static_cast<size_t>(i)]);
-    SafeArrayPutElement(array, &i, text);
-    SysFreeString(text);
-  }
-  return array;
-}
-
-// A by-reference BSTR array, as the project service takes and answers
-// lists: filled with the texts given, or for an answer none until the
-// service puts its own there (it replaces what it finds without freeing it).
-class StringArrayArg {
- public:
-  StringArrayArg() : StringArrayArg(nullptr) {}
-  explicit StringArrayArg(const std::vector<std::string>& items) : StringArrayArg(MakeStringArray(items)) {}
-  ~StringArrayArg() {
-    if (array) SafeArrayDestroy(array);
-  }
-  StringArrayArg(const StringArrayArg&) = delete;
-  StringArrayArg& operator=(const StringArrayArg&) = delete;
-  std::vector<std::string> Items() const { return zo::BstrArrayTexts(array); }
-  SAFEARRAY* array = nullptr;
-  VARIANT arg;
-
- private:
-  explicit StringArrayArg(SAFEARRAY* given) : array(given) {
-    VariantInit(&arg);
-    arg.vt = VT_ARRAY | VT_BSTR | VT_BYREF;
-    arg.pparray = &array;
-  }
-};
+// Lists of texts for the project service.
+using idekit::MakeStringArray;
+using idekit::StringArrayArg;
 
 }  // namespace treedesk

@@ -245,25 +245,17 @@ bool IProgress::IsCancelled() const { return dialog->cancelled.load() != 0; }
 
 CDlgProgress::~CDlgProgress() { WaitForWorker(); }
 
-void CDlgProgress::WaitForWorker() {
-  if (!worker_) return;
-  WaitForSingleObject(worker_, INFINITE);
-  CloseHandle(worker_);
-  worker_ = nullptr;
-}
+void CDlgProgress::WaitForWorker() { worker_.Join(); }
 
 BOOL CDlgProgress::OnInitDialog() {
   const BOOL answer = CDialog::OnInitDialog();
-  worker_ = CreateThread(nullptr, 0, &CDlgProgress::Worker, this, 0, nullptr);
-  if (!worker_) EndDialog(IDCANCEL);
+  if (!worker_.Start(&CDlgProgress::Worker, this)) EndDialog(IDCANCEL);
   return answer;
 }
 
 DWORD WINAPI CDlgProgress::Worker(LPVOID parameter) {
   auto& dialog = *static_cast<CDlgProgress*>(parameter);
-  const HWND window = dialog.m_hWnd;
-  while (::IsWindow(window) && !::IsWindowVisible(window)) Sleep(10);
-  if (::IsWindow(window)) dialog.owner_->Work();
+  if (WaitUntilShown(dialog.m_hWnd)) dialog.owner_->Work();
   return 0;
 }
 
@@ -279,6 +271,8 @@ BOOL CDlgProgress::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CDlgProgress::OnCancel() { cancelled = 1; }
 
 LRESULT CDlgProgress::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (FinishOnTimer(*this, message, wParam, kMsgFinishProgress, kProgressFinishTimer, 100, [this] { EndDialog(IDOK); }))
+    return 0;
   switch (message) {
     case kMsgRunOnDialogThread:
       (*reinterpret_cast<std::function<void()>*>(lParam))();
@@ -288,16 +282,6 @@ LRESULT CDlgProgress::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SendDlgItemMessage(kProgress, PBM_SETPOS, static_cast<WPARAM>(at + 1), 0);
       return 0;
     }
-    case kMsgFinishProgress:
-      SetTimer(kProgressFinishTimer, 100, nullptr);
-      return 0;
-    case WM_TIMER:
-      if (wParam == kProgressFinishTimer) {
-        KillTimer(kProgressFinishTimer);
-        EndDialog(IDOK);
-        return 0;
-      }
-      break;
     default:
       break;
   }

@@ -10,6 +10,7 @@
 #include "mfc/dialog.h"
 #include "ui/commctrl.h"
 #include "win/base.h"
+#include "worker.h"
 
 namespace treedesk {
 
@@ -166,7 +167,7 @@ class CDlgProgress : public CDialog {
  private:
   static DWORD WINAPI Worker(LPVOID dialog);
   IProgress* owner_;
-  HANDLE worker_ = nullptr;
+  WorkerThread worker_;
 };
 
 // A dropped directory added as a project folder with its subfolders and

@@ -17,6 +17,7 @@
 #include "compilerunner/service.h"
 #include "faulthelp/service.h"
 #include "filechange.h"
+#include "worker.h"
 #include "projhub/iservice.h"
 #include "textdesk/isourceservice.h"
 #include "win/base.h"
@@ -474,7 +475,7 @@ class CPrjSvc {
   // the worker.
   std::mutex buildLock_;
   bool sending_ = false;
-  HANDLE worker_ = nullptr;
+  WorkerThread worker_;
   bool StartBuildWorker(LONG kind, const std::string& configuration);
   void EndRefusedBuild();
   bool ProjectsChanged(const std::string& configuration);

@@ -22,8 +22,6 @@ std::string ItemText(HWND dialog, int id) {
   return text;
 }
 
-namespace {
-
 std::string ListText(HWND list, UINT lengthMessage, UINT textMessage, int index) {
   const LRESULT length = ::SendMessageA(list, lengthMessage, static_cast<WPARAM>(index), 0);
   if (length < 0) return std::string();
@@ -32,6 +30,15 @@ std::string ListText(HWND list, UINT lengthMessage, UINT textMessage, int index)
   text.resize(text.find('\0'));
   return text;
 }
+
+std::vector<std::string> ListEntries(HWND list) {
+  std::vector<std::string> out;
+  const LRESULT count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) out.push_back(ListText(list, LB_GETTEXTLEN, LB_GETTEXT, static_cast<int>(i)));
+  return out;
+}
+
+namespace {
 
 void FocusAndSelectAll(CDialog& dialog, int id) {
   HWND item = ::GetDlgItem(dialog.GetSafeHwnd(), id);
@@ -340,13 +347,7 @@ void CDlgDependence::FillList() {
   }
 }
 
-std::vector<std::string> CDlgDependence::Offered() const {
-  std::vector<std::string> out;
-  HWND list = ::GetDlgItem(m_hWnd, kList);
-  const LRESULT count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) out.push_back(ListText(list, LB_GETTEXTLEN, LB_GETTEXT, static_cast<int>(i)));
-  return out;
-}
+std::vector<std::string> CDlgDependence::Offered() const { return ListEntries(::GetDlgItem(m_hWnd, kList)); }
 
 std::vector<bool> CDlgDependence::Checked() const {
   std::vector<bool> out;

@@ -16,6 +16,11 @@ class CPrjSvc;
 
 // The text of dialog item `id`.
 std::string ItemText(HWND dialog, int id);
+// The text of entry `index` of a list or combo box, read with its length
+// and text messages; "" for no such entry.
+std::string ListText(HWND list, UINT lengthMessage, UINT textMessage, int index);
+// The entries of a list box.
+std::vector<std::string> ListEntries(HWND list);
 
 class CDlgProjectRename : public CDialog {
  public:

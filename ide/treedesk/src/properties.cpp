@@ -11,6 +11,7 @@
 #include "mfc/resscope.h"
 #include "prjsvc.h"
 #include "projectdialogs.h"
+#include "projectdialogs.h"
 #include "projhub/fileitem.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
@@ -65,22 +66,6 @@ std::string Normalized(const std::string& family) {
   for (const char* quor : {"QuorG0", "QuorG1", "QuorG2", "QuorH2"})
     if (family == quor) return "Quor";
   return family;
-}
-
-std::string ListEntry(HWND list, int index) {
-  const LRESULT length = ::SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length < 0) return std::string();
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  ::SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(text.find('\0'));
-  return text;
-}
-
-std::vector<std::string> ListEntries(HWND list) {
-  std::vector<std::string> out;
-  const LRESULT count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) out.push_back(ListEntry(list, static_cast<int>(i)));
-  return out;
 }
 
 LRESULT HelpTopic(const std::string& topic) {
@@ -292,7 +277,9 @@ LRESULT CPPFileList::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND list = ::GetDlgItem(m_hWnd, kFiles);
     const LRESULT at = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
     if (at >= 0)
-      ::SetDlgItemTextA(m_hWnd, kTime, TimeOf(ListEntry(list, static_cast<int>(at)), projectFolder_).c_str());
+      ::SetDlgItemTextA(
+          m_hWnd, kTime,
+          TimeOf(ListText(list, LB_GETTEXTLEN, LB_GETTEXT, static_cast<int>(at)), projectFolder_).c_str());
     return 0;
   }
   return CPropertyPage::WindowProc(message, wParam, lParam);

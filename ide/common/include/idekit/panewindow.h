@@ -8,10 +8,16 @@
 //               is to be left as the caller set it;
 //   void SetDocked(bool docked);
 //   CWnd* FloatingFrame() const;  // the frame while the pane floats, else null
+// and, for the pane's commands,
+//   Shown() -> std::optional<bool>, whether the bar shows; empty while
+//              there is no bar to show or hide;
+//   void NextTab();  // the tab after the active one
 #pragma once
 
 #include <optional>
+#include <string>
 
+#include "addin/addin.h"
 #include "mfc/wnd.h"
 #include "oleaut/variant.h"
 
@@ -84,5 +90,37 @@ class PaneFrameImpl : public PaneWindowImpl<Base, Window> {
     return S_OK;
   }
 };
+
+// The commands every pane has: open it, show or hide it, the next tab.
+struct PaneCommandIds {
+  LONG open, toggle, nextTab;
+};
+
+template <class Window>
+void RunPaneCommand(const PaneCommandIds& ids, LONG id) {
+  Window& window = Window::Get();
+  if (id == ids.open) {
+    window.Open();
+  } else if (id == ids.toggle) {
+    if (window.Shown().value_or(false))
+      window.Close();
+    else
+      window.Open();
+  } else if (id == ids.nextTab) {
+    window.NextTab();
+  }
+}
+
+// Open and the next tab are always enabled; show or hide is checked while
+// the bar shows.
+template <class Window>
+void PaneCommandState(const PaneCommandIds& ids, LONG id, LONG& flags) {
+  if (id == ids.open || id == ids.nextTab) {
+    flags = zaddin::CMDUI_ENABLE;
+  } else if (id == ids.toggle) {
+    if (const std::optional<bool> shown = Window::Get().Shown())
+      flags = zaddin::CMDUI_ENABLE | (*shown ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK);
+  }
+}
 
 }  // namespace idekit

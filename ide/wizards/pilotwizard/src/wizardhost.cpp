@@ -4,6 +4,7 @@
 
 #include "conn/liveobjects.h"
 #include "dbgfunc/commands.h"
+#include "idekit/stringarray.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -149,13 +150,8 @@ std::string WizardHost::ProcessorNameText() {
 std::vector<std::string> WizardHost::ProcessorArray() {
   std::vector<std::string> names;
   if (!target_) return names;
-  SAFEARRAY* array = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_BSTR;
-  list.pparray = &array;
-  if (SUCCEEDED(T(target_)->GetProcessorArray(list))) names = ArrayTexts(list);
-  if (array) SafeArrayDestroy(array);
+  idekit::StringArrayArg list;
+  if (SUCCEEDED(T(target_)->GetProcessorArray(list.arg))) names = ArrayTexts(list.arg);
   return names;
 }
 
