@@ -411,9 +411,25 @@ class CLogTreeView : public CTreeView {
   void PostNcDestroy() override;
   // The item of that text under the parent (the root when none).
   HTREEITEM FindItem(const std::string& text, HTREEITEM parent = nullptr);
+  // Builds the tree unless it was built.
+  void OnInitialUpdate() override;
+  // Past the time hints and the views' own updates: a tree not built yet or
+  // a reloaded or replaced log builds the tree again, else Revise runs.
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  virtual void Build() = 0;
 
  protected:
   explicit CLogTreeView(bool checkBoxes = false) : checkBoxes_(checkBoxes) {}
+  // What any other update of the document changes in the built tree.
+  virtual void Revise() {}
+  // The element of a view's items that a tree item's data indexes; null for none.
+  template <class T>
+  T* ElementOf(std::vector<T>& items, HTREEITEM item) {
+    if (!item) return nullptr;
+    const std::size_t at = GetTreeCtrl().GetItemData(item);
+    return at < items.size() ? &items[at] : nullptr;
+  }
+  bool needsBuild = true;
 
  private:
   bool checkBoxes_;
@@ -427,7 +443,7 @@ class CComListView : public CListView {
   CComListView();
   ~CComListView() override;
 
-  virtual void BindTables();
+  void BindTables();
   virtual bool RebuildRows();
   virtual int FindRowByTime(DWORD time, const ItemList& rows);
   virtual void BuildColumns();
@@ -503,9 +519,14 @@ class CComListView : public CListView {
   afx_msg void OnItemChanged(NMHDR* pNotify, LRESULT* pResult);
 
  protected:
+  // A list of one kind with its context menu and default columns.
+  CComListView(int kind, UINT contextMenu, const ColumnTable& columns);
+  // The rows BindTables starts from: the document's list of the view's kind.
+  virtual const ItemList* DocumentRows() const;
   CDBServer& db() const;
   CComDoc* doc() const;
   UINT contextMenu_ = 177;
+  const ColumnTable* kindColumns_ = nullptr;
   DECLARE_MESSAGE_MAP()
 };
 
@@ -516,7 +537,6 @@ class CIEListView : public CComListView {
   CIEListView();
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   static const ColumnTable& StaticColumns();
-  void BindTables() override;
   bool RebuildRows() override;
   int FindRowByTime(DWORD time, const ItemList& rows) override;
   void BuildColumns() override;
@@ -551,7 +571,6 @@ class CDTListView : public CComListView {
     std::string symbol, function, source, prevDecimal, prevHex, nextDecimal, nextHex;
   };
   static const ColumnTable& StaticColumns();
-  void BindTables() override;
   int FindRowByTime(DWORD time, const ItemList& rows) override;
   void FillRows() override;
   std::string CellText(int row, int column) override;
@@ -572,7 +591,6 @@ class CEMListView : public CComListView {
  public:
   CEMListView();
   static const ColumnTable& StaticColumns();
-  void BindTables() override;
   int FindRowByTime(DWORD time, const ItemList& rows) override;
   std::string CellText(int row, int column) override;
   DWORD RowTime(int row) override;

@@ -69,6 +69,22 @@ void CLogTreeView::PostNcDestroy() {
   CTreeView::PostNcDestroy();
 }
 
+void CLogTreeView::OnInitialUpdate() {
+  if (!needsBuild) return;
+  needsBuild = false;
+  Build();
+}
+
+void CLogTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
+  if (pSender || lHint == kHintTime || lHint == kHintRange) return;
+  if (needsBuild || App().db.isNewLog()) {
+    needsBuild = false;
+    Build();
+  } else {
+    Revise();
+  }
+}
+
 HTREEITEM CLogTreeView::FindItem(const std::string& text, HTREEITEM parent) {
   CTreeCtrl& tree = GetTreeCtrl();
   for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i))
@@ -101,7 +117,9 @@ ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDispInfo)
 ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
 END_MESSAGE_MAP()
 
-CComListView::CComListView() = default;
+CComListView::CComListView() : CComListView(kViewMessages, 177, CEMListView::StaticColumns()) {}
+CComListView::CComListView(int kind, UINT contextMenu, const ColumnTable& columns)
+    : viewKind(kind), contextMenu_(contextMenu), kindColumns_(&columns) {}
 CComListView::~CComListView() = default;
 
 CDBServer& CComListView::db() const { return App().db; }
@@ -118,9 +136,11 @@ void CComListView::PostNcDestroy() {
 }
 
 void CComListView::BindTables() {
-  defaultColumns = &CEMListView::StaticColumns();
-  documentRows = doc() ? doc()->baseList(156) : nullptr;
+  defaultColumns = kindColumns_;
+  documentRows = DocumentRows();
 }
+
+const ItemList* CComListView::DocumentRows() const { return doc() ? doc()->baseList(viewKind) : nullptr; }
 
 bool CComListView::RebuildRows() {
   columnCopy = std::make_unique<ColumnTable>(defaultColumns ? *defaultColumns : ColumnTable{});
@@ -564,10 +584,7 @@ ON_COMMAND(32833, OnDetail)
 ON_UPDATE_COMMAND_UI(32833, OnUpdateDetail)
 END_MESSAGE_MAP()
 
-CIEListView::CIEListView() {
-  viewKind = 150;
-  contextMenu_ = 173;
-}
+CIEListView::CIEListView() : CComListView(kViewExecution, 173, StaticColumns()) {}
 
 // The list asks for the texts of the rows it shows; it stores no items.
 BOOL CIEListView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -580,11 +597,6 @@ const ColumnTable& CIEListView::StaticColumns() {
                                   MakeColumn(2, 110, 0, 1, "Source/Function"), MakeColumn(3, 60, 1, 1, "Line"),
                                   MakeColumn(4, 50, 1, 1, "Count"), MakeColumn(5, 600, 0, 1, "Statement")}};
   return table;
-}
-
-void CIEListView::BindTables() {
-  defaultColumns = &StaticColumns();
-  documentRows = doc() ? doc()->baseList(150) : nullptr;
 }
 
 bool CIEListView::RebuildRows() {
@@ -791,10 +803,7 @@ ON_COMMAND(32863, OnHex)
 ON_UPDATE_COMMAND_UI(32863, OnUpdateHex)
 END_MESSAGE_MAP()
 
-CDTListView::CDTListView() {
-  viewKind = 154;
-  contextMenu_ = 166;
-}
+CDTListView::CDTListView() : CComListView(kViewData, 166, StaticColumns()) {}
 
 const ColumnTable& CDTListView::StaticColumns() {
   static const ColumnTable table{{MakeColumn(0, 90, 0, 1, "Time"), MakeColumn(1, 80, 0, 1, "PC"),
@@ -802,11 +811,6 @@ const ColumnTable& CDTListView::StaticColumns() {
                                   MakeColumn(4, 110, 0, 1, "Symbol"), MakeColumn(5, 70, 0, 0, "Prev"),
                                   MakeColumn(6, 70, 0, 0, "Next")}};
   return table;
-}
-
-void CDTListView::BindTables() {
-  defaultColumns = &StaticColumns();
-  documentRows = doc() ? doc()->baseList(154) : nullptr;
 }
 
 void CDTListView::FillRows() {
@@ -902,20 +906,12 @@ void CDTListView::OnUpdateHex(CCmdUI* pCmdUI) { pCmdUI->SetCheck(hex ? 1 : 0); }
 
 IMPLEMENT_DYNCREATE(CEMListView, CComListView)
 
-CEMListView::CEMListView() {
-  viewKind = 156;
-  contextMenu_ = 177;
-}
+CEMListView::CEMListView() : CComListView(kViewMessages, 177, StaticColumns()) {}
 
 const ColumnTable& CEMListView::StaticColumns() {
   static const ColumnTable table{{MakeColumn(0, 90, 0, 1, "Time"), MakeColumn(1, 90, 0, 1, "PC"),
                                   MakeColumn(2, 120, 0, 1, "Function"), MakeColumn(3, 600, 0, 0, "Message")}};
   return table;
-}
-
-void CEMListView::BindTables() {
-  defaultColumns = &StaticColumns();
-  documentRows = doc() ? doc()->baseList(156) : nullptr;
 }
 
 DWORD CEMListView::RowTime(int row) { return db().getTime(RecordOfRow(row), LOG_MESSAGE); }
