@@ -22,6 +22,36 @@ UndoRecord Rec(WORD kind, const EditLine* line, LONG offset) {
   return u;
 }
 
+// The undo record of a deletion and the text it takes, made before the text
+// goes when the deletion is recorded.
+struct DeletionUndo {
+  DeletionUndo(SECEdit& edit, BOOL record, const TextPos& from, const TextPos& to, LONG endLine)
+      : edit_(edit), on_(record) {
+    if (!on_) return;
+    record_ = Rec(UNDO_DELETE_TEXT, from.line, from.offset);
+    record_.endLine = endLine;
+    record_.endOffset = to.offset;
+    removed_ = edit.GetStreamText(from, to);
+    edit.SaveLineAttrs(record_, from);
+  }
+  // Files the record when the deletion took text, else drops it.
+  void Finish(bool tookText) {
+    if (!on_) return;
+    if (tookText)
+      edit_.AddUndo(record_, removed_);
+    else
+      std::free(record_.lineAttrs);
+    std::free(removed_);
+  }
+  const char* removed() const { return removed_; }
+
+ private:
+  SECEdit& edit_;
+  BOOL on_;
+  UndoRecord record_{};
+  char* removed_ = nullptr;
+};
+
 bool HasLineBreak(const char* text, int length) {
   return std::memchr(text, '\r', static_cast<size_t>(length)) || std::memchr(text, '\n', static_cast<size_t>(length));
 }
@@ -360,23 +390,10 @@ int SECEdit::DeleteRange(TextPos& start, TextPos& end, BOOL recordUndo) {
     TextPos from{line, std::max<LONG>(0, std::min(start.offset, end.offset))};
     const int to = std::min<int>(std::max(start.offset, end.offset), VisibleLength(line));
     if (to <= from.offset) return 0;
-    UndoRecord u{};
-    char* removed = nullptr;
-    if (recordUndo) {
-      u = Rec(UNDO_DELETE_TEXT, line, from.offset);
-      u.endOffset = to;
-      removed = GetStreamText(from, TextPos{line, to});
-      SaveLineAttrs(u, from);
-    }
+    DeletionUndo undo(*this, recordUndo, from, TextPos{line, to}, line->m_lineNumber);
     int r = DeleteChars(from, to - from.offset, FALSE);
     if (r == IDS_SEC_JOIN_LINE) r = 0;
-    if (recordUndo) {
-      if (r == 0 && removed && *removed)
-        AddUndo(u, removed);
-      else
-        std::free(u.lineAttrs);
-      std::free(removed);
-    }
+    undo.Finish(r == 0 && undo.removed() && *undo.removed());
     if (r) return r;
     SetModified(TRUE);
     return 0;
@@ -407,15 +424,8 @@ int SECEdit::DeleteRange(TextPos& start, TextPos& end, BOOL recordUndo) {
     if (column > kMaxLineColumns) return IDS_SEC_LINE_TOO_LONG;
   }
 
-  UndoRecord u{};
-  char* removed = nullptr;
-  if (recordUndo) {
-    u = Rec(UNDO_DELETE_TEXT, first, startOffset);
-    u.endLine = first->m_lineNumber + lines - 1;
-    u.endOffset = endOffset;
-    removed = GetStreamText(TextPos{first, startOffset}, TextPos{last, endOffset});
-    SaveLineAttrs(u, TextPos{first, startOffset});
-  }
+  DeletionUndo undo(*this, recordUndo, TextPos{first, startOffset}, TextPos{last, endOffset},
+                    first->m_lineNumber + lines - 1);
 
   if (startOffset < firstVisible) {
     first->m_length = startOffset;
@@ -433,13 +443,7 @@ int SECEdit::DeleteRange(TextPos& start, TextPos& end, BOOL recordUndo) {
   TextPos join{first, startOffset};
   int r = JoinLines(join, FALSE);
   if (r == IDS_SEC_END_OF_FILE) r = 0;
-  if (recordUndo) {
-    if (r == 0)
-      AddUndo(u, removed);
-    else
-      std::free(u.lineAttrs);
-    std::free(removed);
-  }
+  undo.Finish(r == 0);
   if (r) return r;
   SetModified(TRUE);
   return 0;
