@@ -22,6 +22,13 @@ UndoRecord Rec(WORD kind, const EditLine* line, LONG offset) {
   return u;
 }
 
+// Files the undo record of text inserted into one line from..to.
+void RecordInsertion(SECEdit& edit, const EditLine* line, LONG from, LONG to, const char* text) {
+  UndoRecord u = Rec(UNDO_INSERT_TEXT, line, from);
+  u.endOffset = to;
+  edit.AddUndo(u, text);
+}
+
 // The undo record of a deletion and the text it takes, made before the text
 // goes when the deletion is recorded.
 struct DeletionUndo {
@@ -164,11 +171,7 @@ int SECEdit::PadToOffset(TextPos& pos, BOOL recordUndo) {
     line->m_length += m_lineEndLength;
   }
   text[line->m_length] = '\0';
-  if (recordUndo) {
-    UndoRecord u = Rec(UNDO_INSERT_TEXT, line, visible);
-    u.endOffset = visible + padLength;
-    AddUndo(u, pad);
-  }
+  if (recordUndo) RecordInsertion(*this, line, visible, visible + padLength, pad);
   std::free(pad);
   pos.offset = visible + padLength;
   return 0;
@@ -221,11 +224,7 @@ int SECEdit::InsertString(TextPos& pos, const char* s, BOOL insert, BOOL recordU
     if (int r = InsertChar(at, *p, insert, FALSE)) return r;
     ++at.offset;
   }
-  if (recordUndo) {
-    UndoRecord u = Rec(UNDO_INSERT_TEXT, at.line, start);
-    u.endOffset = at.offset;
-    AddUndo(u, s);
-  }
+  if (recordUndo) RecordInsertion(*this, at.line, start, at.offset, s);
   return 0;
 }
 
@@ -492,11 +491,7 @@ int SECEdit::InsertStreamOneLine(TextPos& pos, const char* text, int length, BOO
   std::memcpy(t + off, text, static_cast<size_t>(length));
   line->m_length += length;
   t[line->m_length] = '\0';
-  if (recordUndo) {
-    UndoRecord u = Rec(UNDO_INSERT_TEXT, line, off);
-    u.endOffset = off + length;
-    AddUndo(u, text);
-  }
+  if (recordUndo) RecordInsertion(*this, line, off, off + length, text);
   SetModified(TRUE);
   return 0;
 }
