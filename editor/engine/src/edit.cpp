@@ -29,6 +29,18 @@ void RecordInsertion(SECEdit& edit, const EditLine* line, LONG from, LONG to, co
   edit.AddUndo(u, text);
 }
 
+// A NUL-terminated copy of length bytes of text in the document's line ends
+// (length becomes the copy's); null when memory runs out.
+char* CopyInLineEnds(SECEdit& edit, const char* text, int& length) {
+  char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+  if (!copy) return nullptr;
+  std::memcpy(copy, text, static_cast<size_t>(length));
+  copy[length] = '\0';
+  const int type = edit.DetectLineEnd(copy, length);
+  if (type >= 0 && type != edit.m_lineEndType) length = edit.ConvertLineEnds(&copy, length, edit.m_lineEndType);
+  return copy;
+}
+
 // The undo record of a deletion and the text it takes, made before the text
 // goes when the deletion is recorded.
 struct DeletionUndo {
@@ -503,12 +515,8 @@ int SECEdit::InsertStream(TextPos& pos, const char* text, int length, BOOL recor
   if (!text || length <= 0) return 0;
   length = static_cast<int>(strnlen(text, static_cast<size_t>(length)));
   if (length == 0) return 0;
-  char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+  char* copy = CopyInLineEnds(*this, text, length);
   if (!copy) return IDS_SEC_NO_MEMORY;
-  std::memcpy(copy, text, static_cast<size_t>(length));
-  copy[length] = '\0';
-  const int type = DetectLineEnd(copy, length);
-  if (type >= 0 && type != m_lineEndType) length = ConvertLineEnds(&copy, length, m_lineEndType);
   if (outLength) *outLength = length;
 
   // Text within one line goes straight into the line; the numbering
@@ -611,12 +619,8 @@ int SECEdit::InsertBlock(TextPos& pos, const char* text, int length, BOOL record
   SetModified(TRUE);
   if (!text || length <= 0) return 0;
   length = static_cast<int>(strnlen(text, static_cast<size_t>(length)));
-  char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+  char* copy = CopyInLineEnds(*this, text, length);
   if (!copy) return IDS_SEC_NO_MEMORY;
-  std::memcpy(copy, text, static_cast<size_t>(length));
-  copy[length] = '\0';
-  const int type = DetectLineEnd(copy, length);
-  if (type >= 0 && type != m_lineEndType) length = ConvertLineEnds(&copy, length, m_lineEndType);
   EditLine* records = TextToLines(copy);
   std::free(copy);
 
