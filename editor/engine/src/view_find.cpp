@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app_profile.h"
 #include "engine/editview.h"
@@ -220,28 +221,30 @@ OEFindDlg* SECEditCoreImpl::OpenFindDialog(bool replace) {
   return dlg;
 }
 
+namespace {
+
+// Focuses the open find or replace dialog (with both open, the other kind
+// than the one asked for); false when neither is open.
+bool FocusOpenFindDialog(SECEditCoreImpl& core, bool replace) {
+  OEFindDlg* open[] = {core.m_bReplaceOpen ? core.m_pReplaceDlg : nullptr,
+                       core.m_bFindOpen ? core.m_pFindDlg : nullptr};
+  if (replace) std::swap(open[0], open[1]);
+  for (OEFindDlg* dlg : open)
+    if (dlg != nullptr) {
+      dlg->SetFocus();
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
 void SECEditCoreImpl::OnEditFind() {
-  if (m_bReplaceOpen && m_pReplaceDlg != nullptr) {
-    m_pReplaceDlg->SetFocus();
-    return;
-  }
-  if (m_bFindOpen && m_pFindDlg != nullptr) {
-    m_pFindDlg->SetFocus();
-    return;
-  }
-  OpenFindDialog(false);
+  if (!FocusOpenFindDialog(*this, false)) OpenFindDialog(false);
 }
 
 void SECEditCoreImpl::OnEditReplace() {
-  if (m_bFindOpen && m_pFindDlg != nullptr) {
-    m_pFindDlg->SetFocus();
-    return;
-  }
-  if (m_bReplaceOpen && m_pReplaceDlg != nullptr) {
-    m_pReplaceDlg->SetFocus();
-    return;
-  }
-  OpenFindDialog(true);
+  if (!FocusOpenFindDialog(*this, true)) OpenFindDialog(true);
 }
 
 void SECEditCoreImpl::LoadFindSettings(OEFindDlg* dlg) {
