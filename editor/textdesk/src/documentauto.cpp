@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "dbgcall.h"
+#include "internal.h"
 #include "dbgwin/output.h"
 #include "engine/editview.h"
 #include "mfc/app.h"
@@ -71,16 +72,11 @@ CMDIFrameWnd* MainFrame() { return dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
 BOOL ResolveDocumentPath(CString& path) {
   if (!IsTargetConnected()) return FindInProject(path);
   CString full = path;
-  if (IsRelativeWithFolder(path))
-    if (zaddin::IApplication* app = zaddin::State().app) {
-      BSTR project = nullptr;
-      if (SUCCEEDED(app->get_ProjectPath(&project)) && project) {
-        CString folder(zo::AnsiFromBstr(project).c_str());
-        if (!folder.IsEmpty() && folder.Right(1) != "\\") folder += "\\";
-        full = folder + path;
-      }
-      SysFreeString(project);
-    }
+  if (IsRelativeWithFolder(path)) {
+    CString folder(HostFolder(&zaddin::IApplication::get_ProjectPath).c_str());
+    if (!folder.IsEmpty() && folder.Right(1) != "\\") folder += "\\";
+    full = folder + path;
+  }
   zc::ComPtr<IDispatch> source = GetSourceObjectFor(full, false);
   if (!source) return FALSE;
   BSTR programPath = nullptr;
