@@ -16,18 +16,6 @@ int FindNeverExecuted(int rows, int from, int direction, const std::function<int
   return -1;
 }
 
-std::optional<std::string> RlChooseCsvPath(CWnd* owner) {
-  CRecordLensApp& app = App();
-  if (!app.settings.dataSavePath.empty()) SetCurrentDirectoryA(app.settings.dataSavePath.c_str());
-  CFileDialog dialog(FALSE, "csv", "*.csv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", owner);
-  if (dialog.DoModal() != IDOK) return std::nullopt;
-  const std::string path = static_cast<const char*>(dialog.GetPathName());
-  const std::size_t slash = path.rfind('\\');
-  if (slash != std::string::npos) app.settings.dataSavePath = path.substr(0, slash);
-  return path;
-}
-
 namespace {
 
 void CoverageOpenView(UINT id, const ViewOpenRequest& request) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -399,6 +400,10 @@ class CTimeHint : public CObject {
 // Writes an export's text to the file; a failure is told the user and
 // answers false.
 bool RlWriteExport(const std::string& path, const std::string& text);
+
+// The save dialog of the CSV exports, in the folder last saved to, which
+// it remembers; none when cancelled.
+std::optional<std::string> RlChooseCsvPath(CWnd* owner);
 
 // ------------------------------------------------------------ tree views
 

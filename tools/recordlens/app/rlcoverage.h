@@ -25,10 +25,6 @@ inline constexpr LPARAM kHintCoverageTable = 2;
 // passed over.
 int FindNeverExecuted(int rows, int from, int direction, const std::function<int(int row)>& countOf);
 
-// The save dialog of the CSV exports, in the folder last saved to, which
-// it remembers; none when cancelled.
-std::optional<std::string> RlChooseCsvPath(CWnd* owner);
-
 // "Open View" item id (150 .. 156): the view of that kind at a time (view
 // open request mode 1) or with a name (mode 2).
 void RlOpenViewAt(UINT id, DWORD time);

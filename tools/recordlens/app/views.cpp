@@ -12,20 +12,15 @@
 #include "mfc/waitcursor.h"
 #include "rlapp.h"
 #include "win/syscolor.h"
+#include "win/text.h"
 #include "win/textfile.h"
 
 namespace recordlens {
 
 namespace {
 
-std::string Format(const char* format, unsigned value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 // "%#.8x": "0x" and eight digits, as the lists show addresses.
-std::string Address(DWORD value) { return value ? Format("%#.8x", value) : std::string("00000000"); }
+std::string Address(DWORD value) { return value ? zw::Format("%#.8x", value) : std::string("00000000"); }
 
 std::string ExpandTabs(const std::string& text, int tab) {
   std::string out;
@@ -47,6 +42,18 @@ std::string Lower(std::string s) {
 }
 
 }  // namespace
+
+std::optional<std::string> RlChooseCsvPath(CWnd* owner) {
+  CRecordLensApp& app = App();
+  if (!app.settings.dataSavePath.empty()) SetCurrentDirectoryA(app.settings.dataSavePath.c_str());
+  CFileDialog dialog(FALSE, "csv", "*.csv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", owner);
+  if (dialog.DoModal() != IDOK) return std::nullopt;
+  const std::string path = static_cast<const char*>(dialog.GetPathName());
+  const std::size_t slash = path.rfind('\\');
+  if (slash != std::string::npos) app.settings.dataSavePath = path.substr(0, slash);
+  return path;
+}
 
 bool RlWriteExport(const std::string& path, const std::string& text) {
   if (zw::WriteTextFile(path, text, true)) return true;
@@ -436,18 +443,12 @@ bool CComListView::ExportTo(const std::string& path) {
 }
 
 void CComListView::OnSaveData() {
-  CRecordLensApp& app = App();
-  if (!app.settings.dataSavePath.empty()) SetCurrentDirectoryA(app.settings.dataSavePath.c_str());
-  CFileDialog dialog(FALSE, "csv", "*.csv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", this);
-  if (dialog.DoModal() != IDOK) return;
-  const std::string path = static_cast<const char*>(dialog.GetPathName());
-  const std::size_t slash = path.rfind('\\');
-  if (slash != std::string::npos) app.settings.dataSavePath = path.substr(0, slash);
+  const std::optional<std::string> path = RlChooseCsvPath(this);
+  if (!path) return;
   if (auto* flow = dynamic_cast<CIEListView*>(this))
-    flow->ExportFlow(path);
+    flow->ExportFlow(*path);
   else
-    ExportTo(path);
+    ExportTo(*path);
 }
 
 void CComListView::OnKeyword() {
@@ -672,7 +673,7 @@ std::string CIEListView::CellText(int row, int column) {
   if (n < 0) return std::string();
   switch (ColumnKind(column)) {
     case 0:
-      return Format("%u", db().getTime(n, LOG_EXEC));
+      return zw::Format("%u", db().getTime(n, LOG_EXEC));
     case 1:
       return Address(detail ? db().getExecAddress(n) : db().getLineGroupLowAddress(n));
     case 2: {
@@ -681,10 +682,10 @@ std::string CIEListView::CellText(int row, int column) {
     }
     case 3: {
       const int line = db().getExecLineNumber(n);
-      return line ? Format("%u", static_cast<unsigned>(line)) : std::string();
+      return line ? zw::Format("%u", static_cast<unsigned>(line)) : std::string();
     }
     case 4:
-      return Format("%u", detail ? 1u : static_cast<unsigned>(std::max(0, db().getLineGroupLength(n))));
+      return zw::Format("%u", detail ? 1u : static_cast<unsigned>(std::max(0, db().getLineGroupLength(n))));
     case 5: {
       if (!db().getExecLineNumber(n)) return std::string();
       const char* text = db().getExecSourceText(n);
@@ -862,7 +863,7 @@ std::string CDTListView::CellText(int row, int column) {
   const rllink::DataRecord& r = db().dataRecord(o.record);
   switch (kind) {
     case 0:
-      return Format("%u", r.stamp);
+      return zw::Format("%u", r.stamp);
     case 1:
       return Address(r.pc);
     case 2:
@@ -888,7 +889,7 @@ bool CDTListView::MatchRow(int row, const std::string& keyword, bool ignoreCase)
   char pc[16];
   std::snprintf(pc, sizeof pc, "%x", static_cast<unsigned>(r.pc));
   const std::string texts[] = {
-      Format("%u", r.stamp),          pc, o.function, o.source, o.symbol, hex ? o.prevHex : o.prevDecimal,
+      zw::Format("%u", r.stamp),      pc, o.function, o.source, o.symbol, hex ? o.prevHex : o.prevDecimal,
       hex ? o.nextHex : o.nextDecimal};
   const std::string want = ignoreCase ? Lower(keyword) : keyword;
   for (const std::string& t : texts)
@@ -926,7 +927,7 @@ std::string CEMListView::CellText(int row, int column) {
   if (n < 0) return std::string();
   switch (ColumnKind(column)) {
     case 0:
-      return Format("%u", db().getTime(n, LOG_MESSAGE));
+      return zw::Format("%u", db().getTime(n, LOG_MESSAGE));
     case 1:
       return Address(db().getMessageAddress(n));
     case 2: {
