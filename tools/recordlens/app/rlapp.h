@@ -113,13 +113,20 @@ void ApplySort(CDBServer& db, int viewKind, ItemList& rows, const std::vector<st
 // The compare key type of a view kind's key index; -1 none.
 int SortKeyType(int viewKind, int keyIndex);
 
-class CDialogCondition : public CDialog {
+// A dialog over a list view's rows: the view's kind and columns, the rows it
+// starts from and the rows it leaves on OK.
+class CRowsDialog : public CDialog {
  public:
-  CDialogCondition();
+  explicit CRowsDialog(UINT templateId) : CDialog(templateId) {}
   int viewKind = 0;
   const ColumnTable* columns = nullptr;
   const ItemList* source = nullptr;
   ItemList* result = nullptr;
+};
+
+class CDialogCondition : public CRowsDialog {
+ public:
+  CDialogCondition();
   std::vector<ConditionRow> rows = std::vector<ConditionRow>(5);
   // A view's own filter (none: the log database's fields of viewKind).
   RowFilter rowFilter;
@@ -132,13 +139,9 @@ class CDialogCondition : public CDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CDialogSortOption : public CDialog {
+class CDialogSortOption : public CRowsDialog {
  public:
   CDialogSortOption();
-  int viewKind = 0;
-  const ColumnTable* columns = nullptr;
-  const ItemList* source = nullptr;
-  ItemList* result = nullptr;
   int key[5] = {}, descending[5] = {};
   // A view's own sort by (key index, descending) keys, the first most significant.
   std::function<void(ItemList& rows, const std::vector<std::pair<int, bool>>& keys)> rowSorter;
