@@ -186,6 +186,17 @@ void SECEdit::SetFileType(const char* name) { m_fileType = name ? name : ""; }
 
 // ---- virtual operations
 
+namespace {
+
+// Stores a size of 1..most; FALSE, the size kept, outside that.
+BOOL StoreSize(LONG& field, int size, int most) {
+  if (size < 1 || size > most) return FALSE;
+  field = size;
+  return TRUE;
+}
+
+}  // namespace
+
 BOOL SECEdit::IsModified() { return m_modified; }
 BOOL SECEdit::SetModified(BOOL modified) { return m_modified = modified; }
 BOOL SECEdit::SetLockFiles(BOOL lock) {
@@ -208,20 +219,12 @@ BOOL SECEdit::SetInsertMode(BOOL insert) {
   return TRUE;
 }
 BOOL SECEdit::GetInsertMode() { return m_insertMode; }
-BOOL SECEdit::SetTabSize(int size) {
-  if (size < 1 || size > 64) return FALSE;
-  m_tabSize = size;
-  return TRUE;
-}
+BOOL SECEdit::SetTabSize(int size) { return StoreSize(m_tabSize, size, 64); }
 int SECEdit::GetTabSize() { return m_tabSize; }
 
 // ---- accessors
 
-BOOL SECEdit::SetIndentSize(int size) {
-  if (size < 1 || size > 64) return FALSE;
-  m_indentSize = size;
-  return TRUE;
-}
+BOOL SECEdit::SetIndentSize(int size) { return StoreSize(m_indentSize, size, 64); }
 int SECEdit::GetIndentSize() { return m_indentSize; }
 int SECEdit::GetLineEndLength() { return m_lineEndLength; }
 BOOL SECEdit::SetShowMargin(BOOL show) {
@@ -230,8 +233,7 @@ BOOL SECEdit::SetShowMargin(BOOL show) {
 }
 BOOL SECEdit::GetShowMargin() { return m_showMargin; }
 BOOL SECEdit::SetMarginScale(int scale) {
-  if (scale < 1 || scale > 4) return FALSE;
-  m_marginScale = scale;
+  if (!StoreSize(m_marginScale, scale, 4)) return FALSE;
   m_marginWidth = 0;
   return TRUE;
 }

@@ -201,9 +201,7 @@ BOOL SECEdit::SetKeywordGroupWords(int group, const CStringArray& words) {
 }
 
 BOOL SECEdit::SetKeywordGroupWordList(int group, const char* list) {
-  CStringArray words;
-  keyword_groups::SplitList(list, words);
-  return keyword_groups::SetWords(m_keywordGroups, m_keywordGroupHashes, group, words);
+  return keyword_groups::ApplyWordList(m_keywordGroups, m_keywordGroupHashes, group, list, false);
 }
 
 BOOL SECEdit::DeleteKeywordGroup(int group) {
@@ -219,9 +217,7 @@ BOOL SECEdit::RemoveKeywordGroupWords(int group, const CStringArray& words) {
 }
 
 BOOL SECEdit::RemoveKeywordGroupWordList(int group, const char* list) {
-  CStringArray words;
-  keyword_groups::SplitList(list, words);
-  return keyword_groups::RemoveWords(m_keywordGroups, m_keywordGroupHashes, group, words);
+  return keyword_groups::ApplyWordList(m_keywordGroups, m_keywordGroupHashes, group, list, true);
 }
 
 KeywordGroup* SECEdit::GetKeywordGroup(int group) { return Item(m_keywordGroups, group); }

@@ -107,9 +107,10 @@ BOOL RemoveWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int g
   return TRUE;
 }
 
-void SplitList(const char* list, CStringArray& words) {
-  if (list == nullptr) return;
-  for (const char* p = list; *p != '\0'; p += std::strlen(p) + 1) words.Add(p);
+BOOL ApplyWordList(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, const char* list, bool remove) {
+  CStringArray words;
+  for (const char* p = list; p != nullptr && *p != '\0'; p += std::strlen(p) + 1) words.Add(p);
+  return remove ? RemoveWords(groups, hashes, group, words) : SetWords(groups, hashes, group, words);
 }
 
 int Find(const KeywordGroupHashArray& hashes, const char* word) {
@@ -156,9 +157,7 @@ BOOL SECKeyWord::SetKeywordGroupWords(int group, const CStringArray& words) {
 }
 
 BOOL SECKeyWord::SetKeywordGroupWordList(int group, const char* list) {
-  CStringArray words;
-  keyword_groups::SplitList(list, words);
-  return keyword_groups::SetWords(m_keywordGroups, m_keywordGroupHashes, group, words);
+  return keyword_groups::ApplyWordList(m_keywordGroups, m_keywordGroupHashes, group, list, false);
 }
 
 BOOL SECKeyWord::DeleteKeywordGroup(int group) {
@@ -174,9 +173,7 @@ BOOL SECKeyWord::RemoveKeywordGroupWords(int group, const CStringArray& words) {
 }
 
 BOOL SECKeyWord::RemoveKeywordGroupWordList(int group, const char* list) {
-  CStringArray words;
-  keyword_groups::SplitList(list, words);
-  return keyword_groups::RemoveWords(m_keywordGroups, m_keywordGroupHashes, group, words);
+  return keyword_groups::ApplyWordList(m_keywordGroups, m_keywordGroupHashes, group, list, true);
 }
 
 KeywordGroup* SECKeyWord::GetKeywordGroup(int group) {

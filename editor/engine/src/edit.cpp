@@ -22,6 +22,55 @@ UndoRecord Rec(WORD kind, const EditLine* line, LONG offset) {
   return u;
 }
 
+// Files the undo record of text inserted into one line from..to.
+void RecordInsertion(SECEdit& edit, const EditLine* line, LONG from, LONG to, const char* text) {
+  UndoRecord u = Rec(UNDO_INSERT_TEXT, line, from);
+  u.endOffset = to;
+  edit.AddUndo(u, text);
+}
+
+// A NUL-terminated copy of length bytes of text in the document's line ends
+// (length becomes the copy's); null when memory runs out.
+char* CopyInLineEnds(SECEdit& edit, const char* text, int& length) {
+  char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+  if (!copy) return nullptr;
+  std::memcpy(copy, text, static_cast<size_t>(length));
+  copy[length] = '\0';
+  const int type = edit.DetectLineEnd(copy, length);
+  if (type >= 0 && type != edit.m_lineEndType) length = edit.ConvertLineEnds(&copy, length, edit.m_lineEndType);
+  return copy;
+}
+
+// The undo record of a deletion and the text it takes, made before the text
+// goes when the deletion is recorded.
+struct DeletionUndo {
+  DeletionUndo(SECEdit& edit, BOOL record, const TextPos& from, const TextPos& to, LONG endLine)
+      : edit_(edit), on_(record) {
+    if (!on_) return;
+    record_ = Rec(UNDO_DELETE_TEXT, from.line, from.offset);
+    record_.endLine = endLine;
+    record_.endOffset = to.offset;
+    removed_ = edit.GetStreamText(from, to);
+    edit.SaveLineAttrs(record_, from);
+  }
+  // Files the record when the deletion took text, else drops it.
+  void Finish(bool tookText) {
+    if (!on_) return;
+    if (tookText)
+      edit_.AddUndo(record_, removed_);
+    else
+      std::free(record_.lineAttrs);
+    std::free(removed_);
+  }
+  const char* removed() const { return removed_; }
+
+ private:
+  SECEdit& edit_;
+  BOOL on_;
+  UndoRecord record_{};
+  char* removed_ = nullptr;
+};
+
 bool HasLineBreak(const char* text, int length) {
   return std::memchr(text, '\r', static_cast<size_t>(length)) || std::memchr(text, '\n', static_cast<size_t>(length));
 }
@@ -134,11 +183,7 @@ int SECEdit::PadToOffset(TextPos& pos, BOOL recordUndo) {
     line->m_length += m_lineEndLength;
   }
   text[line->m_length] = '\0';
-  if (recordUndo) {
-    UndoRecord u = Rec(UNDO_INSERT_TEXT, line, visible);
-    u.endOffset = visible + padLength;
-    AddUndo(u, pad);
-  }
+  if (recordUndo) RecordInsertion(*this, line, visible, visible + padLength, pad);
   std::free(pad);
   pos.offset = visible + padLength;
   return 0;
@@ -191,11 +236,7 @@ int SECEdit::InsertString(TextPos& pos, const char* s, BOOL insert, BOOL recordU
     if (int r = InsertChar(at, *p, insert, FALSE)) return r;
     ++at.offset;
   }
-  if (recordUndo) {
-    UndoRecord u = Rec(UNDO_INSERT_TEXT, at.line, start);
-    u.endOffset = at.offset;
-    AddUndo(u, s);
-  }
+  if (recordUndo) RecordInsertion(*this, at.line, start, at.offset, s);
   return 0;
 }
 
@@ -360,23 +401,10 @@ int SECEdit::DeleteRange(TextPos& start, TextPos& end, BOOL recordUndo) {
     TextPos from{line, std::max<LONG>(0, std::min(start.offset, end.offset))};
     const int to = std::min<int>(std::max(start.offset, end.offset), VisibleLength(line));
     if (to <= from.offset) return 0;
-    UndoRecord u{};
-    char* removed = nullptr;
-    if (recordUndo) {
-      u = Rec(UNDO_DELETE_TEXT, line, from.offset);
-      u.endOffset = to;
-      removed = GetStreamText(from, TextPos{line, to});
-      SaveLineAttrs(u, from);
-    }
+    DeletionUndo undo(*this, recordUndo, from, TextPos{line, to}, line->m_lineNumber);
     int r = DeleteChars(from, to - from.offset, FALSE);
     if (r == IDS_SEC_JOIN_LINE) r = 0;
-    if (recordUndo) {
-      if (r == 0 && removed && *removed)
-        AddUndo(u, removed);
-      else
-        std::free(u.lineAttrs);
-      std::free(removed);
-    }
+    undo.Finish(r == 0 && undo.removed() && *undo.removed());
     if (r) return r;
     SetModified(TRUE);
     return 0;
@@ -407,15 +435,8 @@ int SECEdit::DeleteRange(TextPos& start, TextPos& end, BOOL recordUndo) {
     if (column > kMaxLineColumns) return IDS_SEC_LINE_TOO_LONG;
   }
 
-  UndoRecord u{};
-  char* removed = nullptr;
-  if (recordUndo) {
-    u = Rec(UNDO_DELETE_TEXT, first, startOffset);
-    u.endLine = first->m_lineNumber + lines - 1;
-    u.endOffset = endOffset;
-    removed = GetStreamText(TextPos{first, startOffset}, TextPos{last, endOffset});
-    SaveLineAttrs(u, TextPos{first, startOffset});
-  }
+  DeletionUndo undo(*this, recordUndo, TextPos{first, startOffset}, TextPos{last, endOffset},
+                    first->m_lineNumber + lines - 1);
 
   if (startOffset < firstVisible) {
     first->m_length = startOffset;
@@ -433,13 +454,7 @@ int SECEdit::DeleteRange(TextPos& start, TextPos& end, BOOL recordUndo) {
   TextPos join{first, startOffset};
   int r = JoinLines(join, FALSE);
   if (r == IDS_SEC_END_OF_FILE) r = 0;
-  if (recordUndo) {
-    if (r == 0)
-      AddUndo(u, removed);
-    else
-      std::free(u.lineAttrs);
-    std::free(removed);
-  }
+  undo.Finish(r == 0);
   if (r) return r;
   SetModified(TRUE);
   return 0;
@@ -488,11 +503,7 @@ int SECEdit::InsertStreamOneLine(TextPos& pos, const char* text, int length, BOO
   std::memcpy(t + off, text, static_cast<size_t>(length));
   line->m_length += length;
   t[line->m_length] = '\0';
-  if (recordUndo) {
-    UndoRecord u = Rec(UNDO_INSERT_TEXT, line, off);
-    u.endOffset = off + length;
-    AddUndo(u, text);
-  }
+  if (recordUndo) RecordInsertion(*this, line, off, off + length, text);
   SetModified(TRUE);
   return 0;
 }
@@ -504,12 +515,8 @@ int SECEdit::InsertStream(TextPos& pos, const char* text, int length, BOOL recor
   if (!text || length <= 0) return 0;
   length = static_cast<int>(strnlen(text, static_cast<size_t>(length)));
   if (length == 0) return 0;
-  char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+  char* copy = CopyInLineEnds(*this, text, length);
   if (!copy) return IDS_SEC_NO_MEMORY;
-  std::memcpy(copy, text, static_cast<size_t>(length));
-  copy[length] = '\0';
-  const int type = DetectLineEnd(copy, length);
-  if (type >= 0 && type != m_lineEndType) length = ConvertLineEnds(&copy, length, m_lineEndType);
   if (outLength) *outLength = length;
 
   // Text within one line goes straight into the line; the numbering
@@ -612,12 +619,8 @@ int SECEdit::InsertBlock(TextPos& pos, const char* text, int length, BOOL record
   SetModified(TRUE);
   if (!text || length <= 0) return 0;
   length = static_cast<int>(strnlen(text, static_cast<size_t>(length)));
-  char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+  char* copy = CopyInLineEnds(*this, text, length);
   if (!copy) return IDS_SEC_NO_MEMORY;
-  std::memcpy(copy, text, static_cast<size_t>(length));
-  copy[length] = '\0';
-  const int type = DetectLineEnd(copy, length);
-  if (type >= 0 && type != m_lineEndType) length = ConvertLineEnds(&copy, length, m_lineEndType);
   EditLine* records = TextToLines(copy);
   std::free(copy);
 

@@ -326,12 +326,7 @@ int SECEditCoreImpl::CaretUp(BOOL redraw) {
   if (onFirstRow && m_pTopLine->m_pPrev != nullptr) {
     m_pTopLine = m_pTopLine->m_pPrev;
     --m_nTopLine;
-    if (redraw && EditWnd()->GetSafeHwnd()) {
-      ::ScrollWindow(EditWnd()->GetSafeHwnd(), 0, m_nLineHeight, nullptr, nullptr);
-      RECT strip{m_rcText.left, m_rcText.top, m_rcText.right, m_rcText.top + m_nLineHeight};
-      EditWnd()->InvalidateRect(&strip, FALSE);
-      EditWnd()->UpdateWindow();
-    }
+    if (redraw && EditWnd()->GetSafeHwnd()) scribe_view::ShowLineScrolled(*this, false, 0, false);
   }
   --m_nCaretLine;
   return EndLineMove(*this, desired, redraw, [] {});
@@ -352,12 +347,7 @@ int SECEditCoreImpl::CaretDown(BOOL redraw) {
   if (onLastRow && m_pTopLine->m_pNext != nullptr) {
     m_pTopLine = m_pTopLine->m_pNext;
     ++m_nTopLine;
-    if (redraw && EditWnd()->GetSafeHwnd()) {
-      ::ScrollWindow(EditWnd()->GetSafeHwnd(), 0, -m_nLineHeight, nullptr, nullptr);
-      RECT band{m_rcText.left, (rows - 1) * m_nLineHeight, m_rcText.right, m_rcText.bottom};
-      EditWnd()->InvalidateRect(&band, FALSE);
-      EditWnd()->UpdateWindow();
-    }
+    if (redraw && EditWnd()->GetSafeHwnd()) scribe_view::ShowLineScrolled(*this, true, rows, false);
   }
   ++m_nCaretLine;
   return EndLineMove(*this, desired, redraw, [] {});

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "engine/editview.h"
@@ -47,6 +48,18 @@ bool ReadClipboardText(HWND owner, std::string& out) {
   }
   CloseClipboard();
   return p != nullptr;
+}
+
+// The start of a paste at the caret: the clipboard's text, then the selection
+// deleted in the paste's undo group, which lasts while group does.  0, or
+// why nothing is pasted.
+int StartPaste(SECEditCoreImpl& core, BOOL undo, std::string& text, std::optional<UndoGroupScope>& group) {
+  SECEdit* edit = core.GetEdit();
+  if (edit == nullptr || core.m_pCaretLine == nullptr) return IDS_SEC_NO_TEXT;
+  if (!ReadClipboardText(core.EditWnd()->GetSafeHwnd(), text)) return IDS_SEC_CLIPBOARD_EMPTY;
+  group.emplace(edit);
+  core.DeleteSelection(FALSE, undo);
+  return 0;
 }
 
 }  // namespace
@@ -339,29 +352,25 @@ void SECEditCoreImpl::OnLineCut() {
 }
 
 int SECEditCoreImpl::PasteText(BOOL redraw, BOOL undo) {
-  SECEdit* edit = GetEdit();
-  if (edit == nullptr || m_pCaretLine == nullptr) return IDS_SEC_NO_TEXT;
   std::string text;
-  if (!ReadClipboardText(EditWnd()->GetSafeHwnd(), text)) return IDS_SEC_CLIPBOARD_EMPTY;
-  UndoGroupScope group(edit);
-  DeleteSelection(FALSE, undo);
+  std::optional<UndoGroupScope> group;
+  if (const int error = StartPaste(*this, undo, text, group)) return error;
   if (!TextHasLineBreak(text.c_str())) return InsertStringAtCaret(text.c_str(), redraw, undo);
   TextPos pos{m_pCaretLine, CaretOffset()};
-  const int result = edit->InsertBlock(pos, text.c_str(), static_cast<int>(text.size()), undo);
+  const int result = GetEdit()->InsertBlock(pos, text.c_str(), static_cast<int>(text.size()), undo);
   if (result != 0) return result;
   if (redraw) RepaintAfterInsert();
   return 0;
 }
 
 int SECEditCoreImpl::PasteClipboard(BOOL redraw, BOOL undo) {
-  SECEdit* edit = GetEdit();
-  if (edit == nullptr || m_pCaretLine == nullptr) return IDS_SEC_NO_TEXT;
-  std::string text;
-  if (!ReadClipboardText(EditWnd()->GetSafeHwnd(), text)) return IDS_SEC_CLIPBOARD_EMPTY;
-  UndoGroupScope group(edit);
-  DeleteSelection(FALSE, undo);
+  // A column clipboard pastes its text as a block.
   if (GetColumnClipboardFlag()) return PasteText(redraw, undo);
+  std::string text;
+  std::optional<UndoGroupScope> group;
+  if (const int error = StartPaste(*this, undo, text, group)) return error;
   if (!TextHasLineBreak(text.c_str())) return InsertStringAtCaret(text.c_str(), redraw, undo);
+  SECEdit* edit = GetEdit();
   const int startOffset = CaretOffset();
   TextPos pos{m_pCaretLine, startOffset};
   int inserted = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "app_profile.h"
 #include "engine/editview.h"
@@ -67,9 +68,9 @@ void EnableItem(CDialog* dlg, int id, BOOL enable) {
 }
 
 // Fills a history combo box from "<format>1".."<format>10", up to the first
-// empty entry; the marker of an empty replacement is listed as empty.
-// Answers the first entry.
-CString FillHistory(CDialog* dlg, int comboId, UINT formatId) {
+// empty entry; the marker of an empty replacement is listed as empty.  An
+// empty value takes the first entry, and the box shows the value.
+void FillHistory(CDialog* dlg, int comboId, UINT formatId, CString& value) {
   const CString section = FindSettingsSection();
   CString first;
   for (int n = 1; n <= kHistoryEntries; ++n) {
@@ -80,7 +81,11 @@ CString FillHistory(CDialog* dlg, int comboId, UINT formatId) {
     dlg->SendDlgItemMessage(comboId, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.GetString()));
   }
   dlg->SendDlgItemMessage(comboId, CB_LIMITTEXT, kMaxFindPattern, 0);
-  return first;
+  if (value.IsEmpty() && !first.IsEmpty()) {
+    value = first;
+    dlg->SendDlgItemMessage(comboId, CB_SETCURSEL, 0, 0);
+  }
+  if (!value.IsEmpty()) dlg->SetDlgItemText(comboId, value);
 }
 
 }  // namespace
@@ -139,22 +144,12 @@ BOOL OEFindDlg::OnInitDialog() {
   }
 
   EnableItem(this, IDOK, TRUE);
-  const CString firstFind = FillHistory(this, IDC_SEC_FIND_COMBO, kFindKeyString);
-  if (m_strFind.IsEmpty() && !firstFind.IsEmpty()) {
-    m_strFind = firstFind;
-    SendDlgItemMessage(IDC_SEC_FIND_COMBO, CB_SETCURSEL, 0, 0);
-  }
-  if (!m_strFind.IsEmpty()) SetDlgItemText(IDC_SEC_FIND_COMBO, m_strFind);
+  FillHistory(this, IDC_SEC_FIND_COMBO, kFindKeyString, m_strFind);
 
   if (m_nMode != 0) {
     EnableItem(this, IDC_SEC_REPLACE, TRUE);
     EnableItem(this, IDC_SEC_REPLACE_ALL, TRUE);
-    const CString firstReplace = FillHistory(this, IDC_SEC_REPLACE_COMBO, kReplaceKeyString);
-    if (m_strReplace.IsEmpty() && !firstReplace.IsEmpty()) {
-      m_strReplace = firstReplace;
-      SendDlgItemMessage(IDC_SEC_REPLACE_COMBO, CB_SETCURSEL, 0, 0);
-    }
-    if (!m_strReplace.IsEmpty()) SetDlgItemText(IDC_SEC_REPLACE_COMBO, m_strReplace);
+    FillHistory(this, IDC_SEC_REPLACE_COMBO, kReplaceKeyString, m_strReplace);
     const bool overSelection = view != nullptr ? view->m_bSelection != FALSE : m_nMode == 2;
     if (view == nullptr && m_nMode == 2) m_nMode = 1;
     if (overSelection) {
@@ -220,28 +215,30 @@ OEFindDlg* SECEditCoreImpl::OpenFindDialog(bool replace) {
   return dlg;
 }
 
+namespace {
+
+// Focuses the open find or replace dialog (with both open, the other kind
+// than the one asked for); false when neither is open.
+bool FocusOpenFindDialog(SECEditCoreImpl& core, bool replace) {
+  OEFindDlg* open[] = {core.m_bReplaceOpen ? core.m_pReplaceDlg : nullptr,
+                       core.m_bFindOpen ? core.m_pFindDlg : nullptr};
+  if (replace) std::swap(open[0], open[1]);
+  for (OEFindDlg* dlg : open)
+    if (dlg != nullptr) {
+      dlg->SetFocus();
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
 void SECEditCoreImpl::OnEditFind() {
-  if (m_bReplaceOpen && m_pReplaceDlg != nullptr) {
-    m_pReplaceDlg->SetFocus();
-    return;
-  }
-  if (m_bFindOpen && m_pFindDlg != nullptr) {
-    m_pFindDlg->SetFocus();
-    return;
-  }
-  OpenFindDialog(false);
+  if (!FocusOpenFindDialog(*this, false)) OpenFindDialog(false);
 }
 
 void SECEditCoreImpl::OnEditReplace() {
-  if (m_bFindOpen && m_pFindDlg != nullptr) {
-    m_pFindDlg->SetFocus();
-    return;
-  }
-  if (m_bReplaceOpen && m_pReplaceDlg != nullptr) {
-    m_pReplaceDlg->SetFocus();
-    return;
-  }
-  OpenFindDialog(true);
+  if (!FocusOpenFindDialog(*this, true)) OpenFindDialog(true);
 }
 
 void SECEditCoreImpl::LoadFindSettings(OEFindDlg* dlg) {

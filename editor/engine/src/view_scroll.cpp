@@ -6,6 +6,7 @@
 #include "engine/strings.h"
 #include "mfc/ctrl.h"
 #include "ui/input.h"
+#include "view_util.h"
 
 int SECEditCoreImpl::GetVisibleLines() const { return m_nLineHeight ? m_rcText.bottom / m_nLineHeight : 0; }
 int SECEditCoreImpl::GetLastVisibleLine() const { return GetVisibleLines() + m_nTopLine - 1; }
@@ -98,18 +99,23 @@ void SECEditCoreImpl::OnVScroll(UINT code, UINT pos, CScrollBar*) {
   m_bScrolling = FALSE;
 }
 
+void scribe_view::ShowLineScrolled(SECEditCoreImpl& core, bool down, int rows, bool scrollBar) {
+  const RECT& text = core.m_rcText;
+  const int height = core.m_nLineHeight;
+  CWnd* wnd = core.EditWnd();
+  ::ScrollWindow(wnd->GetSafeHwnd(), 0, down ? -height : height, nullptr, nullptr);
+  RECT strip = down ? RECT{text.left, (rows - 1) * height, text.right, text.bottom}
+                    : RECT{text.left, text.top, text.right, text.top + height};
+  wnd->InvalidateRect(&strip, FALSE);
+  wnd->UpdateWindow();
+  if (scrollBar) core.SetScrollPosEx(SB_VERT, core.m_nTopLine - 1, TRUE);
+}
+
 int SECEditCoreImpl::ScrollLineUp(BOOL redraw) {
   if (m_pTopLine == nullptr || m_pTopLine->m_pPrev == nullptr) return IDS_SEC_TOP_OF_FILE;
   m_pTopLine = m_pTopLine->m_pPrev;
   --m_nTopLine;
-  if (redraw) {
-    CWnd* wnd = EditWnd();
-    ::ScrollWindow(wnd->GetSafeHwnd(), 0, m_nLineHeight, nullptr, nullptr);
-    RECT strip{m_rcText.left, m_rcText.top, m_rcText.right, m_rcText.top + m_nLineHeight};
-    wnd->InvalidateRect(&strip, FALSE);
-    wnd->UpdateWindow();
-    SetScrollPosEx(SB_VERT, m_nTopLine - 1, TRUE);
-  }
+  if (redraw) scribe_view::ShowLineScrolled(*this, false, 0, true);
   return 0;
 }
 
@@ -117,15 +123,7 @@ int SECEditCoreImpl::ScrollLineDown(BOOL redraw) {
   if (m_pTopLine == nullptr || m_pTopLine->m_pNext == nullptr) return IDS_SEC_END_OF_FILE;
   m_pTopLine = m_pTopLine->m_pNext;
   ++m_nTopLine;
-  if (redraw) {
-    CWnd* wnd = EditWnd();
-    ::ScrollWindow(wnd->GetSafeHwnd(), 0, -m_nLineHeight, nullptr, nullptr);
-    const int rows = m_nLineHeight ? m_rcText.bottom / m_nLineHeight : 0;
-    RECT strip{m_rcText.left, (rows - 1) * m_nLineHeight, m_rcText.right, m_rcText.bottom};
-    wnd->InvalidateRect(&strip, FALSE);
-    wnd->UpdateWindow();
-    SetScrollPosEx(SB_VERT, m_nTopLine - 1, TRUE);
-  }
+  if (redraw) scribe_view::ShowLineScrolled(*this, true, m_nLineHeight ? m_rcText.bottom / m_nLineHeight : 0, true);
   return 0;
 }
 

@@ -235,31 +235,27 @@ bool PutClipboardText(HWND owner, const char* text, size_t extra) {
   return true;
 }
 
-}  // namespace
-
-int SECEditCoreImpl::CopyBlockToClipboard(BOOL, int) {
-  SECEdit* edit = GetEdit();
-  if (edit == nullptr || m_pSelStartLine == nullptr || m_pSelEndLine == nullptr) return IDS_SEC_NO_MEMORY;
-  const TextPos a{m_pSelStartLine, edit->ColumnToOffset(m_pSelStartLine, m_nSelStartCol)};
-  const TextPos b{m_pSelEndLine, edit->ColumnToOffset(m_pSelEndLine, m_nSelEndCol)};
-  char* text = edit->GetColumnText(a, b);
+// Puts the selection on the clipboard, as a column block or as a stream of
+// lines, and notes which it is.
+int CopySelectionText(SECEditCoreImpl& core, bool column) {
+  SECEdit* edit = core.GetEdit();
+  if (edit == nullptr || core.m_pSelStartLine == nullptr || core.m_pSelEndLine == nullptr) return IDS_SEC_NO_MEMORY;
+  const TextPos a{core.m_pSelStartLine, edit->ColumnToOffset(core.m_pSelStartLine, core.m_nSelStartCol)};
+  const TextPos b{core.m_pSelEndLine, edit->ColumnToOffset(core.m_pSelEndLine, core.m_nSelEndCol)};
+  char* text = column ? edit->GetColumnText(a, b) : edit->GetStreamText(a, b);
   if (text == nullptr) return IDS_SEC_NO_MEMORY;
-  if (PutClipboardText(EditWnd()->GetSafeHwnd(), text, 32)) SetColumnClipboardFlag(TRUE);
+  if (PutClipboardText(core.EditWnd()->GetSafeHwnd(), text, column ? 32 : 1)) SetColumnClipboardFlag(column);
   std::free(text);
   return 0;
 }
 
+}  // namespace
+
+int SECEditCoreImpl::CopyBlockToClipboard(BOOL, int) { return CopySelectionText(*this, true); }
+
 int SECEditCoreImpl::CopySelection(BOOL redraw, BOOL flag) {
   if (m_nSelMode == 2) return CopyBlockToClipboard(redraw, flag);
-  SECEdit* edit = GetEdit();
-  if (edit == nullptr || m_pSelStartLine == nullptr || m_pSelEndLine == nullptr) return IDS_SEC_NO_MEMORY;
-  const TextPos a{m_pSelStartLine, edit->ColumnToOffset(m_pSelStartLine, m_nSelStartCol)};
-  const TextPos b{m_pSelEndLine, edit->ColumnToOffset(m_pSelEndLine, m_nSelEndCol)};
-  char* text = edit->GetStreamText(a, b);
-  if (text == nullptr) return IDS_SEC_NO_MEMORY;
-  if (PutClipboardText(EditWnd()->GetSafeHwnd(), text, 1)) SetColumnClipboardFlag(FALSE);
-  std::free(text);
-  return 0;
+  return CopySelectionText(*this, false);
 }
 
 int SECEditCoreImpl::GetContentLength() {

@@ -4,6 +4,8 @@
 #include "engine/search.h"
 #include "engine/secedit.h"
 
+class SECEditCoreImpl;
+
 namespace scribe_view {
 
 // True when a double-byte character starts at the line's byte offset.
@@ -35,5 +37,10 @@ class UndoGroupScope {
  private:
   SECEdit* edit_;
 };
+
+// After the top line moved by one line (down: to the next one): the text
+// scrolled and the row that came into view painted (when down, the last of
+// rows); the vertical scroll bar follows when asked.
+void ShowLineScrolled(SECEditCoreImpl& core, bool down, int rows, bool scrollBar);
 
 }  // namespace scribe_view

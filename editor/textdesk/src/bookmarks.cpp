@@ -7,6 +7,7 @@
 #include "addin/addin.h"
 #include "addin/interfaces.h"
 #include "dbgcall.h"
+#include "internal.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "textdesk/sourcedoc.h"
@@ -52,11 +53,7 @@ void WriteProject(IDispatch* workspace, const CString& name, const std::string& 
 }
 
 std::string WorkspaceFolder() {
-  zaddin::IApplication* app = zaddin::State().app;
-  BSTR path = nullptr;
-  if (!app || FAILED(app->get_WorkspacePath(&path))) return std::string();
-  std::string folder = zo::AnsiFromBstr(path);
-  SysFreeString(path);
+  std::string folder = HostFolder(&zaddin::IApplication::get_WorkspacePath);
   if (!folder.empty() && folder.back() != '\\' && folder.back() != '/') folder += '\\';
   return folder;
 }

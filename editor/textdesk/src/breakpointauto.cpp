@@ -8,6 +8,7 @@
 
 #include "addin/addin.h"
 #include "dbgcall.h"
+#include "internal.h"
 #include "dbgwin/output.h"
 #include "mfc/app.h"
 #include "mfc/frame.h"
@@ -224,16 +225,6 @@ std::string Format(const char* format, ...) {
   return big;
 }
 
-// A file name or address inside a script string: a quote is doubled.
-std::string Quoted(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out;
-}
-
 std::string ObjectName(const CLSID& clsid, const IID& iid, LONG address) {
   zc::ComPtr<IDispatch> object;
   if (FAILED(CreateOmfObject(clsid, iid, reinterpret_cast<void**>(object.GetAddressOf()))) || !object ||
@@ -291,18 +282,18 @@ std::string ScriptOf(DWORD event, std::size_t index) {
     CString file(EventFile(event).c_str());
     StripDirectory(file);
     out = Format("Dim Break%d\nset Break%d = BreakPoints.AddAtLine(%ld,\"%s\",%ld)\n", i, i,
-                 static_cast<long>(EventLine(event)), Quoted(static_cast<const char*>(file)).c_str(), kind);
+                 static_cast<long>(EventLine(event)), ScriptQuoted(static_cast<const char*>(file)).c_str(), kind);
   } else {
     LONG address = 0;
     if (!EventAddress(event, address)) return std::string();
     if (IsDualIsaDevice()) {
       const CString text = FormatTargetAddress(static_cast<DWORD>(address) & ~1u);
       out = Format("Dim Break%d\nset Break%d = BreakPoints.AddAtAddress(\"%s\",%ld,\"%s\")\n", i, i,
-                   Quoted(static_cast<const char*>(text)).c_str(), kind, (address & 1) ? "ISA16" : "ISA32");
+                   ScriptQuoted(static_cast<const char*>(text)).c_str(), kind, (address & 1) ? "ISA16" : "ISA32");
     } else {
       const CString text = FormatTargetAddress(static_cast<DWORD>(address));
       out = Format("Dim Break%d\nset Break%d = BreakPoints.AddAtAddress(\"%s\",%ld)\n", i, i,
-                   Quoted(static_cast<const char*>(text)).c_str(), kind);
+                   ScriptQuoted(static_cast<const char*>(text)).c_str(), kind);
     }
   }
   if (Disabled(event)) out += Format("Break%d.Enable = false\n", i);

@@ -40,10 +40,7 @@ std::vector<CString> CompletionFolders() {
   using Getter = HRESULT (zaddin::IApplication::*)(BSTR*);
   for (Getter get : {&zaddin::IApplication::get_ProjectPath, &zaddin::IApplication::get_WorkspacePath,
                      &zaddin::IApplication::get_WorkfolderPath}) {
-    BSTR text = nullptr;
-    CString folder;
-    if (SUCCEEDED((app->*get)(&text)) && text) folder = CString(zo::AnsiFromBstr(text).c_str());
-    SysFreeString(text);
+    CString folder(HostFolder(get).c_str());
     // A project or workspace path names its file; its folder is meant.
     const char* p = folder;
     const char* slash = nullptr;

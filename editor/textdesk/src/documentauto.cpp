@@ -5,6 +5,7 @@
 
 #include "addin/addin.h"
 #include "dbgcall.h"
+#include "internal.h"
 #include "dbgwin/output.h"
 #include "engine/editview.h"
 #include "mfc/app.h"
@@ -71,16 +72,11 @@ CMDIFrameWnd* MainFrame() { return dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
 BOOL ResolveDocumentPath(CString& path) {
   if (!IsTargetConnected()) return FindInProject(path);
   CString full = path;
-  if (IsRelativeWithFolder(path))
-    if (zaddin::IApplication* app = zaddin::State().app) {
-      BSTR project = nullptr;
-      if (SUCCEEDED(app->get_ProjectPath(&project)) && project) {
-        CString folder(zo::AnsiFromBstr(project).c_str());
-        if (!folder.IsEmpty() && folder.Right(1) != "\\") folder += "\\";
-        full = folder + path;
-      }
-      SysFreeString(project);
-    }
+  if (IsRelativeWithFolder(path)) {
+    CString folder(HostFolder(&zaddin::IApplication::get_ProjectPath).c_str());
+    if (!folder.IsEmpty() && folder.Right(1) != "\\") folder += "\\";
+    full = folder + path;
+  }
   zc::ComPtr<IDispatch> source = GetSourceObjectFor(full, false);
   if (!source) return FALSE;
   BSTR programPath = nullptr;
@@ -244,7 +240,7 @@ const zo::DispatchTable& DispatchTableOf(CTextDocumentAuto*) {
   return table;
 }
 
-// --- MixDocument ---
+// --- the window objects of a connected target ---
 
 namespace {
 
@@ -253,10 +249,59 @@ HRESULT PcFail(DWORD code, UINT id = 0) { return Fail(CLSID_CurrentPCDocumentAut
 
 }  // namespace
 
-CMixDocument* CMixDocumentAuto::Bound() {
+template <class Self, class Doc>
+Doc* CTargetWindowAuto<Self, Doc>::Bound() {
   if (document_ && !IsOpen(document_)) document_ = nullptr;
   return document_;
 }
+
+template <class Self, class Doc>
+HRESULT CTargetWindowAuto<Self, Doc>::Move(LONG x, LONG y, LONG width, LONG height) {
+  if (!IsTargetConnected()) return Fail(Self::kClsid, Self::kName, kNotConnectedFile, 0);
+  return MoveWindowOf(Bound(), x, y, width, height);
+}
+
+template <class Self, class Doc>
+HRESULT CTargetWindowAuto<Self, Doc>::SaveData(BSTR file) {
+  if (!IsTargetConnected()) return Fail(Self::kClsid, Self::kName, kNotConnectedFile, 0);
+  return SaveMixedTo(Bound(), "GetOutputFilePath", file, Self::kClsid, Self::kName);
+}
+
+template <class Self, class Doc>
+HRESULT CTargetWindowAuto<Self, Doc>::SaveScript(BSTR file) {
+  if (!IsTargetConnected()) return Fail(Self::kClsid, Self::kName, kNotConnectedFile, 0);
+  return SaveMixedTo(Bound(), "GetCueFilePath", file, Self::kClsid, Self::kName);
+}
+
+template <class Self, class Doc>
+HRESULT CTargetWindowAuto<Self, Doc>::Activate(VARIANT_BOOL on) {
+  if (!IsTargetConnected()) return Fail(Self::kClsid, Self::kName, kNotConnected, 0);
+  return ActivateWindowOf(Bound(), on);
+}
+
+template <class Self, class Doc>
+HRESULT CTargetWindowAuto<Self, Doc>::get_Active(VARIANT_BOOL* active) {
+  if (!IsTargetConnected()) return Fail(Self::kClsid, Self::kName, kNotConnected, 0);
+  return IsActiveWindowOf(Bound(), active);
+}
+
+template <class Self, class Doc>
+HRESULT CTargetWindowAuto<Self, Doc>::put_InstructionSet(BSTR word) {
+  if (!IsTargetConnected()) return Fail(Self::kClsid, Self::kName, kNotConnected, 0);
+  return PutIsaWord(Bound(), word);
+}
+
+template <class Self, class Doc>
+HRESULT CTargetWindowAuto<Self, Doc>::get_InstructionSet(BSTR* word) {
+  if (word) *word = nullptr;
+  if (!IsTargetConnected()) return Fail(Self::kClsid, Self::kName, kNotConnected, 0);
+  return GetIsaWord(Bound(), word);
+}
+
+template class CTargetWindowAuto<CMixDocumentAuto, CMixDocument>;
+template class CTargetWindowAuto<CCurrentPCDocumentAuto, CCurrentPCDocument>;
+
+// --- MixDocument ---
 
 HRESULT CMixDocumentAuto::Open() {
   if (!IsTargetConnected()) return MixFail(kNotConnectedFile);
@@ -269,31 +314,6 @@ HRESULT CMixDocumentAuto::Close() {
   if (CMixDocument* doc = Bound()) doc->OnCloseDocument();
   document_ = nullptr;
   return S_OK;
-}
-
-HRESULT CMixDocumentAuto::Move(LONG x, LONG y, LONG width, LONG height) {
-  if (!IsTargetConnected()) return MixFail(kNotConnectedFile);
-  return MoveWindowOf(Bound(), x, y, width, height);
-}
-
-HRESULT CMixDocumentAuto::SaveData(BSTR file) {
-  if (!IsTargetConnected()) return MixFail(kNotConnectedFile);
-  return SaveMixedTo(Bound(), "GetOutputFilePath", file, CLSID_MixDocumentAuto, "MixDocument");
-}
-
-HRESULT CMixDocumentAuto::SaveScript(BSTR file) {
-  if (!IsTargetConnected()) return MixFail(kNotConnectedFile);
-  return SaveMixedTo(Bound(), "GetCueFilePath", file, CLSID_MixDocumentAuto, "MixDocument");
-}
-
-HRESULT CMixDocumentAuto::Activate(VARIANT_BOOL on) {
-  if (!IsTargetConnected()) return MixFail(kNotConnected);
-  return ActivateWindowOf(Bound(), on);
-}
-
-HRESULT CMixDocumentAuto::get_Active(VARIANT_BOOL* active) {
-  if (!IsTargetConnected()) return MixFail(kNotConnected);
-  return IsActiveWindowOf(Bound(), active);
 }
 
 HRESULT CMixDocumentAuto::put_Address(VARIANT address) {
@@ -347,17 +367,6 @@ HRESULT CMixDocumentAuto::get_Mixed(VARIANT_BOOL* mixed) {
   return S_OK;
 }
 
-HRESULT CMixDocumentAuto::put_InstructionSet(BSTR word) {
-  if (!IsTargetConnected()) return MixFail(kNotConnected);
-  return PutIsaWord(Bound(), word);
-}
-
-HRESULT CMixDocumentAuto::get_InstructionSet(BSTR* word) {
-  if (word) *word = nullptr;
-  if (!IsTargetConnected()) return MixFail(kNotConnected);
-  return GetIsaWord(Bound(), word);
-}
-
 const zo::DispatchTable& DispatchTableOf(CMixDocumentAuto*) {
   using C = CMixDocumentAuto;
   static const zo::DispatchTable table(
@@ -393,12 +402,7 @@ CCurrentPCDocument* FirstCurrentPcDocument() {
 
 }  // namespace
 
-CCurrentPCDocumentAuto::CCurrentPCDocumentAuto() : document_(FirstCurrentPcDocument()) {}
-
-CCurrentPCDocument* CCurrentPCDocumentAuto::Bound() {
-  if (document_ && !IsOpen(document_)) document_ = nullptr;
-  return document_;
-}
+CCurrentPCDocumentAuto::CCurrentPCDocumentAuto() { document_ = FirstCurrentPcDocument(); }
 
 HRESULT CCurrentPCDocumentAuto::Open() {
   if (!IsTargetConnected()) return PcFail(kNotConnectedFile);
@@ -417,31 +421,6 @@ HRESULT CCurrentPCDocumentAuto::Close() {
   if (Bound() && templ && templ->IsCurrentPCWindowVisible()) templ->ToggleWindow();
   document_ = nullptr;
   return S_OK;
-}
-
-HRESULT CCurrentPCDocumentAuto::Move(LONG x, LONG y, LONG width, LONG height) {
-  if (!IsTargetConnected()) return PcFail(kNotConnectedFile);
-  return MoveWindowOf(Bound(), x, y, width, height);
-}
-
-HRESULT CCurrentPCDocumentAuto::SaveData(BSTR file) {
-  if (!IsTargetConnected()) return PcFail(kNotConnectedFile);
-  return SaveMixedTo(Bound(), "GetOutputFilePath", file, CLSID_CurrentPCDocumentAuto, "CurrentPCDocument");
-}
-
-HRESULT CCurrentPCDocumentAuto::SaveScript(BSTR file) {
-  if (!IsTargetConnected()) return PcFail(kNotConnectedFile);
-  return SaveMixedTo(Bound(), "GetCueFilePath", file, CLSID_CurrentPCDocumentAuto, "CurrentPCDocument");
-}
-
-HRESULT CCurrentPCDocumentAuto::Activate(VARIANT_BOOL on) {
-  if (!IsTargetConnected()) return PcFail(kNotConnected);
-  return ActivateWindowOf(Bound(), on);
-}
-
-HRESULT CCurrentPCDocumentAuto::get_Active(VARIANT_BOOL* active) {
-  if (!IsTargetConnected()) return PcFail(kNotConnected);
-  return IsActiveWindowOf(Bound(), active);
 }
 
 HRESULT CCurrentPCDocumentAuto::SetBookmark(VARIANT lineOrText) {
@@ -467,17 +446,6 @@ HRESULT CCurrentPCDocumentAuto::get_ViewKind(BSTR* word) {
   const int item = doc->GetDisplayItem();
   *word = zo::BstrFromAnsi(item == 2 ? "Assembler" : item == 1 ? "Mix" : "Source");
   return S_OK;
-}
-
-HRESULT CCurrentPCDocumentAuto::put_InstructionSet(BSTR word) {
-  if (!IsTargetConnected()) return PcFail(kNotConnected);
-  return PutIsaWord(Bound(), word);
-}
-
-HRESULT CCurrentPCDocumentAuto::get_InstructionSet(BSTR* word) {
-  if (word) *word = nullptr;
-  if (!IsTargetConnected()) return PcFail(kNotConnected);
-  return GetIsaWord(Bound(), word);
 }
 
 const zo::DispatchTable& DispatchTableOf(CCurrentPCDocumentAuto*) {

@@ -1,6 +1,7 @@
 // Helpers shared by TextDesk's sources.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "com/comptr.h"
@@ -12,6 +13,9 @@ class CDocument;
 class CMixChildWndMDI;
 class SECEditView;
 struct IDispatch;
+namespace zaddin {
+struct IApplication;
+}
 
 namespace textdesk {
 
@@ -52,5 +56,12 @@ CString PropertyText(IDispatch* object, const char* name);
 // The debugger server's Kavel target command, asked of the host each time;
 // null when there is none.
 zc::ComPtr<IDispatch> TargetKavelCommand();
+
+// A path the host gives (its project or workspace file, its work folder);
+// empty when there is none.
+std::string HostFolder(HRESULT (zaddin::IApplication::*property)(BSTR*));
+
+// A text inside a string of a script: a quote is doubled.
+std::string ScriptQuoted(const std::string& text);
 
 }  // namespace textdesk

@@ -71,18 +71,9 @@ BOOL CMixDocument::RefreshEventTags() {
   BOOL changed = FALSE;
   for (std::size_t i = 0; i < m_tags.GetCount(); ++i) changed |= m_tags.At(i)->kind == kTagEvent;
   m_tags.RemoveByKind(kTagEvent, TRUE);
-  textdesk::tagcalls::HandleListArg list;
-  if (FAILED(Call(ev, "GetEventItems", {list.arg()}))) return changed;
-  for (DWORD event : list.Numbers()) {
-    SHORT condition = 0;
-    std::vector<LONG> starts, ends;
-    if (!GetEventLines(event, condition, starts, ends)) continue;
-    auto place = [&](const std::vector<LONG>& lines, LONG state) {
-      for (LONG line : lines)
-        if (line > 0 && m_tags.Add(line, kTagEvent, event, state)) changed = TRUE;
-    };
-    place(starts, condition == 5 ? 1 : 0);
-    if (condition == 5) place(ends, 2);
-  }
+  PlaceEventLines(ev, [&](DWORD event, const std::vector<LONG>& lines, LONG state) {
+    for (LONG line : lines)
+      if (line > 0 && m_tags.Add(line, kTagEvent, event, state)) changed = TRUE;
+  });
   return changed;
 }

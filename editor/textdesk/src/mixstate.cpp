@@ -33,11 +33,7 @@ constexpr const char* kStateSection = "MixWindowProperty";
 constexpr unsigned kIdsIsaLabels = 17514;
 
 std::string ProjectFolder() {
-  zaddin::IApplication* app = zaddin::State().app;
-  BSTR text = nullptr;
-  if (!app || FAILED(app->get_ProjectPath(&text))) return std::string();
-  std::string folder = zo::AnsiFromBstr(text);
-  SysFreeString(text);
+  std::string folder = textdesk::HostFolder(&zaddin::IApplication::get_ProjectPath);
   while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   return folder;
 }
@@ -84,16 +80,6 @@ std::vector<std::string> SplitFields(const std::string& text) {
       fields.back() += c;
   }
   return fields;
-}
-
-// The script's quoted text: a quote is doubled.
-std::string ScriptQuoted(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out;
 }
 
 }  // namespace
@@ -274,7 +260,7 @@ std::string CMixDocument::AssemblerScript() {
     if (text == "???") continue;
     char address[16];
     std::snprintf(address, sizeof address, "%lx", static_cast<unsigned long>(item->m_address));
-    out += "Assemble.Write &H" + std::string(address) + "&,\"" + ScriptQuoted(text) + "\"";
+    out += "Assemble.Write &H" + std::string(address) + "&,\"" + textdesk::ScriptQuoted(text) + "\"";
     const WORD mode = textdesk::GetProgramIsaMode(item->m_address, m_nIsaMode);
     if (mode != textdesk::kIsaUnknown) out += mode == 1 ? ",\"ISA16\"" : ",\"ISA32\"";
     out += "\n";

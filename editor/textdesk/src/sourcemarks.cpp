@@ -222,32 +222,32 @@ BOOL CSourceDocument::RefreshEventTags() {
            GetEventLines(tag.data, condition, starts, ends) &&
            SUCCEEDED(Call(ev, "GetEventSourceLines", {Handle(tag.data), Ref(&start), Ref(&end)}));
   });
+  PlaceEventLines(ev, [&](DWORD event, const std::vector<LONG>& lines, LONG state) {
+    for (LONG line : lines) {
+      const int at = m_tags.FindEvent(event, state);
+      if (at >= 0) {
+        m_tags.Refresh(m_tags.At(static_cast<std::size_t>(at)));
+        continue;
+      }
+      LONG editorLine = 0;
+      MapToEditorLine(line, editorLine);
+      if (editorLine > 0 && m_tags.Add(editorLine, kTagEvent, event, state)) changed = TRUE;
+    }
+  });
+  return changed;
+}
+
+void CSourceDocument::PlaceEventLines(
+    IDispatch* ev, const std::function<void(DWORD event, const std::vector<LONG>& lines, LONG state)>& place) {
   textdesk::tagcalls::HandleListArg list;
-  if (FAILED(Call(ev, "GetEventItems", {list.arg()}))) return changed;
+  if (FAILED(Call(ev, "GetEventItems", {list.arg()}))) return;
   for (DWORD event : list.Numbers()) {
     SHORT condition = 0;
     std::vector<LONG> starts, ends;
     if (!GetEventLines(event, condition, starts, ends)) continue;
-    auto place = [&](const std::vector<LONG>& lines, LONG state) {
-      for (LONG line : lines) {
-        const int at = m_tags.FindEvent(event, state);
-        if (at >= 0) {
-          m_tags.Refresh(m_tags.At(static_cast<std::size_t>(at)));
-          continue;
-        }
-        LONG editorLine = 0;
-        MapToEditorLine(line, editorLine);
-        if (editorLine > 0 && m_tags.Add(editorLine, kTagEvent, event, state)) changed = TRUE;
-      }
-    };
-    if (condition == 5) {
-      place(starts, 1);
-      place(ends, 2);
-    } else {
-      place(starts, 0);
-    }
+    place(event, starts, condition == 5 ? 1 : 0);
+    if (condition == 5) place(event, ends, 2);
   }
-  return changed;
 }
 
 void CSourceDocument::CommitItemTags(WORD kind, const std::function<bool(const SourceTag&)>& applies,

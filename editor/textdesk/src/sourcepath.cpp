@@ -8,6 +8,7 @@
 #include "addin/addin.h"
 #include "addin/interfaces.h"
 #include "dbgcall.h"
+#include "internal.h"
 #include "oleaut/bstr.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/sourcedoc.h"
@@ -16,7 +17,6 @@
 #include "win/filesys.h"
 
 namespace textdesk {
-namespace {
 
 std::string HostFolder(HRESULT (zaddin::IApplication::*property)(BSTR*)) {
   zaddin::IApplication* app = zaddin::State().app;
@@ -26,6 +26,8 @@ std::string HostFolder(HRESULT (zaddin::IApplication::*property)(BSTR*)) {
   SysFreeString(text);
   return out;
 }
+
+namespace {
 
 // The default folder of an empty source-path entry.
 std::string DefaultFolder() {

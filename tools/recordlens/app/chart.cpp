@@ -105,20 +105,12 @@ int STChartModel::MarkAt(DWORD time) const {
 
 IMPLEMENT_DYNCREATE(CSTListView, CComListView)
 
-CSTListView::CSTListView() {
-  viewKind = kViewFunctionChanges;
-  contextMenu_ = 176;
-}
+CSTListView::CSTListView() : CComListView(kViewFunctionChanges, 176, StaticColumns()) {}
 
 const ColumnTable& CSTListView::StaticColumns() {
   static const ColumnTable table{{MakeColumn(0, 90, 0, 1, "Time"), MakeColumn(1, 90, 0, 1, "PC"),
                                   MakeColumn(2, 150, 0, 1, "From"), MakeColumn(3, 150, 0, 1, "To")}};
   return table;
-}
-
-void CSTListView::BindTables() {
-  defaultColumns = &StaticColumns();
-  documentRows = doc() ? doc()->baseList(kViewFunctionChanges) : nullptr;
 }
 
 std::string CSTListView::CellText(int row, int column) {
@@ -500,59 +492,48 @@ LRESULT CSTChartView::OnPreviousScale(WPARAM, LPARAM) {
   return 0;
 }
 
+namespace {
+
+// Moves a scroll position for a scroll-bar code (the horizontal codes are the
+// vertical ones): by a line, by a page, or to the thumb in whole units; false
+// for a code that does not move it.
+bool ScrollTo(UINT code, UINT thumb, int line, int page, int unit, int& position) {
+  switch (code) {
+    case SB_LINEUP:
+      position -= line;
+      return true;
+    case SB_LINEDOWN:
+      position += line;
+      return true;
+    case SB_PAGEUP:
+      position -= page;
+      return true;
+    case SB_PAGEDOWN:
+      position += page;
+      return true;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      position = static_cast<int>(thumb) / unit * unit;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void CSTChartView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   CRect client;
   GetClientRect(&client);
   const int u = model.unit(), line = model.timeMode ? 4 * u : u;
-  int& x = model.horizontal;
-  switch (nSBCode) {
-    case SB_LINELEFT:
-      x -= line;
-      break;
-    case SB_LINERIGHT:
-      x += line;
-      break;
-    case SB_PAGELEFT:
-      x -= client.Width();
-      break;
-    case SB_PAGERIGHT:
-      x += client.Width();
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      x = static_cast<int>(nPos) / u * u;
-      break;
-    default:
-      return;
-  }
-  Layout();
+  if (ScrollTo(nSBCode, nPos, line, client.Width(), u, model.horizontal)) Layout();
 }
 
 void CSTChartView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   CRect client;
   GetClientRect(&client);
   const int page = std::max(rowHeight, (client.Height() - 2 * rowHeight) / rowHeight * rowHeight);
-  switch (nSBCode) {
-    case SB_LINEUP:
-      vertical -= rowHeight;
-      break;
-    case SB_LINEDOWN:
-      vertical += rowHeight;
-      break;
-    case SB_PAGEUP:
-      vertical -= page;
-      break;
-    case SB_PAGEDOWN:
-      vertical += page;
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-      vertical = static_cast<int>(nPos) / rowHeight * rowHeight;
-      break;
-    default:
-      return;
-  }
-  Layout();
+  if (ScrollTo(nSBCode, nPos, rowHeight, page, rowHeight, vertical)) Layout();
 }
 
 void CSTChartView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {

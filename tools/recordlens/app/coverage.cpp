@@ -16,18 +16,6 @@ int FindNeverExecuted(int rows, int from, int direction, const std::function<int
   return -1;
 }
 
-std::optional<std::string> RlChooseCsvPath(CWnd* owner) {
-  CRecordLensApp& app = App();
-  if (!app.settings.dataSavePath.empty()) SetCurrentDirectoryA(app.settings.dataSavePath.c_str());
-  CFileDialog dialog(FALSE, "csv", "*.csv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", owner);
-  if (dialog.DoModal() != IDOK) return std::nullopt;
-  const std::string path = static_cast<const char*>(dialog.GetPathName());
-  const std::size_t slash = path.rfind('\\');
-  if (slash != std::string::npos) app.settings.dataSavePath = path.substr(0, slash);
-  return path;
-}
-
 namespace {
 
 void CoverageOpenView(UINT id, const ViewOpenRequest& request) {
@@ -75,10 +63,7 @@ ON_MESSAGE(kMsgNextNeverExecuted, OnNext)
 ON_COMMAND(32826, OnSaveStatements)
 END_MESSAGE_MAP()
 
-CIECodeView::CIECodeView() {
-  viewKind = kViewSourceCoverage;
-  contextMenu_ = 185;
-}
+CIECodeView::CIECodeView() : CComListView(kViewSourceCoverage, 185, StaticColumns()) {}
 
 const ColumnTable& CIECodeView::StaticColumns() {
   static const ColumnTable table{{MakeColumn(0, 20, 0, 0, ""), MakeColumn(1, 70, 0, 0, "Count"),
@@ -86,10 +71,7 @@ const ColumnTable& CIECodeView::StaticColumns() {
   return table;
 }
 
-void CIECodeView::BindTables() {
-  defaultColumns = &StaticColumns();
-  documentRows = doc() ? doc()->statementRows.get() : nullptr;
-}
+const ItemList* CIECodeView::DocumentRows() const { return doc() ? doc()->statementRows.get() : nullptr; }
 
 bool CIECodeView::RebuildRows() {
   CComListView::RebuildRows();
@@ -193,10 +175,7 @@ void CIECodeView::OnSaveStatements() {
 
 IMPLEMENT_DYNCREATE(CIECodeList, CComListView)
 
-CIECodeList::CIECodeList() {
-  viewKind = kViewFunctionCoverage;
-  contextMenu_ = 185;
-}
+CIECodeList::CIECodeList() : CComListView(kViewFunctionCoverage, 185, StaticColumns()) {}
 
 const ColumnTable& CIECodeList::StaticColumns() {
   static const ColumnTable table{{MakeColumn(0, 100, 0, 0, "Source"), MakeColumn(1, 100, 0, 0, "Function"),
@@ -205,10 +184,7 @@ const ColumnTable& CIECodeList::StaticColumns() {
   return table;
 }
 
-void CIECodeList::BindTables() {
-  defaultColumns = &StaticColumns();
-  documentRows = doc() ? doc()->coverageTableRows.get() : nullptr;
-}
+const ItemList* CIECodeList::DocumentRows() const { return doc() ? doc()->coverageTableRows.get() : nullptr; }
 
 bool CIECodeList::RebuildRows() {
   CComListView::RebuildRows();
@@ -314,21 +290,7 @@ END_MESSAGE_MAP()
 
 CIECodeTreeView::CIECodeTreeView() = default;
 
-void CIECodeTreeView::OnInitialUpdate() {
-  if (firstUpdate) {
-    firstUpdate = false;
-    Build();
-  }
-}
-
-void CIECodeTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
-  if (pSender || lHint == kHintTime || lHint == kHintRange) return;
-  // A reloaded or replaced log builds the tree again; other updates run the selection again.
-  if (App().db.isNewLog())
-    Build();
-  else
-    Choose(GetTreeCtrl().GetSelectedItem());
-}
+void CIECodeTreeView::Revise() { Choose(GetTreeCtrl().GetSelectedItem()); }
 
 void CIECodeTreeView::Build() {
   modeSet = 0;

@@ -283,7 +283,7 @@ std::unique_ptr<ItemList> ApplyConditionsBy(const RowFilter& filter, const ItemL
   return working;
 }
 
-CDialogCondition::CDialogCondition() : CDialog(147) {}
+CDialogCondition::CDialogCondition() : CRowsDialog(147) {}
 
 namespace {
 const int kFieldBoxes[] = {1034, 1029, 1031, 1033, 1035};
@@ -428,7 +428,7 @@ void ApplySort(CDBServer& db, int viewKind, ItemList& rows, const std::vector<st
   }
 }
 
-CDialogSortOption::CDialogSortOption() : CDialog(146) {}
+CDialogSortOption::CDialogSortOption() : CRowsDialog(146) {}
 
 bool CDialogSortOption::Apply() {
   if (key[0] == 0 || !source || !result) return false;

@@ -110,7 +110,7 @@ LRESULT CLocalityFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 IMPLEMENT_DYNCREATE(CLOISptView, CComListView)
 IMPLEMENT_DYNCREATE(CLODSptView, CLOISptView)
 
-CLODSptView::CLODSptView() { viewKind = kViewDataLocality; }
+CLODSptView::CLODSptView() : CLOISptView(kViewDataLocality) {}
 
 BEGIN_MESSAGE_MAP(CLOISptView, CComListView)
 ON_COMMAND_RANGE(32835, 32841, OnZoom)
@@ -120,10 +120,8 @@ ON_COMMAND(32813, OnKeywordBuckets)
 ON_COMMAND(32826, OnSaveBuckets)
 END_MESSAGE_MAP()
 
-CLOISptView::CLOISptView() {
-  viewKind = kViewInstructionLocality;
-  contextMenu_ = 179;
-}
+CLOISptView::CLOISptView() : CLOISptView(kViewInstructionLocality) {}
+CLOISptView::CLOISptView(int kind) : CComListView(kind, 179, StaticColumns()) {}
 
 const ColumnTable& CLOISptView::StaticColumns() {
   static const ColumnTable table{{MakeColumn(0, 90, 0, 1, "Address"), MakeColumn(1, 100, 0, 1, "Symbol"),
@@ -132,10 +130,7 @@ const ColumnTable& CLOISptView::StaticColumns() {
   return table;
 }
 
-void CLOISptView::BindTables() {
-  defaultColumns = &StaticColumns();
-  documentRows = buckets.get();
-}
+const ItemList* CLOISptView::DocumentRows() const { return buckets.get(); }
 
 void CLOISptView::OnInitialUpdate() {
   if (!counters) counters = std::make_unique<SpatialCounters>(App().db);

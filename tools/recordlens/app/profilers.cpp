@@ -51,11 +51,6 @@ HTREEITEM RlBuildSourceTree(CTreeCtrl& tree) {
 
 IMPLEMENT_DYNAMIC(CProfileTableView, CComListView)
 
-void CProfileTableView::BindTables() {
-  defaultColumns = &Columns();
-  documentRows = &ownRows;
-}
-
 void CProfileTableView::SetRows(const ProfileTable* table, const ProfileRowList* rows) {
   model = table;
   list_ = rows;
@@ -80,10 +75,7 @@ END_MESSAGE_MAP()
 
 void CIEProfileView::OnOpenNamed(UINT id) { RlOpenViewNamed(id, CellText(currentIndex, 0)); }
 
-CIEProfileView::CIEProfileView() {
-  viewKind = 170;
-  contextMenu_ = 186;
-}
+CIEProfileView::CIEProfileView() : CProfileTableView(170, 186, StaticColumns()) {}
 
 const ColumnTable& CIEProfileView::StaticColumns() {
   static const ColumnTable table{{MakeColumn(0, 130, 0, 0, "Function Name"), MakeColumn(1, 120, 2, 0, "Count"),
@@ -115,10 +107,7 @@ BEGIN_MESSAGE_MAP(CIEDtlProfileView, CProfileTableView)
 ON_COMMAND(32826, OnSaveCalls)
 END_MESSAGE_MAP()
 
-CIEDtlProfileView::CIEDtlProfileView() {
-  viewKind = 151;
-  contextMenu_ = 187;
-}
+CIEDtlProfileView::CIEDtlProfileView() : CProfileTableView(151, 187, StaticColumns()) {}
 
 const ColumnTable& CIEDtlProfileView::StaticColumns() {
   static const ColumnTable table{{MakeColumn(0, 60, 0, 0, "No"), MakeColumn(1, 90, 0, 0, "Time"),
@@ -190,26 +179,6 @@ ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
 CIEProfileTreeView::CIEProfileTreeView() : CLogTreeView(true) {}
-
-void CIEProfileTreeView::OnInitialUpdate() {
-  if (!firstUpdate) return;
-  firstUpdate = false;
-  Build();
-}
-
-void CIEProfileTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
-  if (pSender || lHint == kHintTime || lHint == kHintRange) return;
-  if (App().db.isNewLog())
-    Build();
-  else
-    Recompute();
-}
-
-ProfileItem* CIEProfileTreeView::ItemOf(HTREEITEM item) {
-  if (!item) return nullptr;
-  const std::size_t at = GetTreeCtrl().GetItemData(item);
-  return at < items.size() ? &items[at] : nullptr;
-}
 
 void CIEProfileTreeView::Build() {
   CTreeCtrl& tree = GetTreeCtrl();
@@ -318,9 +287,8 @@ END_MESSAGE_MAP()
 CIEDtlProfileTreeView::CIEDtlProfileTreeView() = default;
 
 void CIEDtlProfileTreeView::OnInitialUpdate() {
-  if (!firstUpdate) return;
-  firstUpdate = false;
-  Build();
+  if (!needsBuild) return;
+  CLogTreeView::OnInitialUpdate();
   // Opened with a name: the first item of that text, children before their parent.
   const ViewOpenRequest& r = App().request;
   if (r.mode != 2 || r.name.empty()) return;
@@ -332,11 +300,6 @@ void CIEDtlProfileTreeView::OnInitialUpdate() {
   };
   if (HTREEITEM root = tree.GetRootItem())
     if (HTREEITEM found = Find(root)) tree.SelectItem(found);
-}
-
-void CIEDtlProfileTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
-  if (pSender || lHint == kHintTime || lHint == kHintRange) return;
-  if (App().db.isNewLog()) Build();
 }
 
 void CIEDtlProfileTreeView::Build() {

@@ -158,16 +158,6 @@ END_MESSAGE_MAP()
 
 CPPTreeTreeView::CPPTreeTreeView() = default;
 
-void CPPTreeTreeView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
-
-void CPPTreeTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
-  if (pSender || lHint == kHintTime || lHint == kHintRange) return;
-  if (needsRebuild || App().db.isNewLog()) {
-    Build();
-    needsRebuild = false;
-  }
-}
-
 // ------------------------------------------------------------ symbol trees
 
 IMPLEMENT_DYNAMIC(CSymbolTreeView, CLogTreeView)

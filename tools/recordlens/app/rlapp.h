@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,13 +113,20 @@ void ApplySort(CDBServer& db, int viewKind, ItemList& rows, const std::vector<st
 // The compare key type of a view kind's key index; -1 none.
 int SortKeyType(int viewKind, int keyIndex);
 
-class CDialogCondition : public CDialog {
+// A dialog over a list view's rows: the view's kind and columns, the rows it
+// starts from and the rows it leaves on OK.
+class CRowsDialog : public CDialog {
  public:
-  CDialogCondition();
+  explicit CRowsDialog(UINT templateId) : CDialog(templateId) {}
   int viewKind = 0;
   const ColumnTable* columns = nullptr;
   const ItemList* source = nullptr;
   ItemList* result = nullptr;
+};
+
+class CDialogCondition : public CRowsDialog {
+ public:
+  CDialogCondition();
   std::vector<ConditionRow> rows = std::vector<ConditionRow>(5);
   // A view's own filter (none: the log database's fields of viewKind).
   RowFilter rowFilter;
@@ -131,13 +139,9 @@ class CDialogCondition : public CDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
-class CDialogSortOption : public CDialog {
+class CDialogSortOption : public CRowsDialog {
  public:
   CDialogSortOption();
-  int viewKind = 0;
-  const ColumnTable* columns = nullptr;
-  const ItemList* source = nullptr;
-  ItemList* result = nullptr;
   int key[5] = {}, descending[5] = {};
   // A view's own sort by (key index, descending) keys, the first most significant.
   std::function<void(ItemList& rows, const std::vector<std::pair<int, bool>>& keys)> rowSorter;
@@ -400,6 +404,10 @@ class CTimeHint : public CObject {
 // answers false.
 bool RlWriteExport(const std::string& path, const std::string& text);
 
+// The save dialog of the CSV exports, in the folder last saved to, which
+// it remembers; none when cancelled.
+std::optional<std::string> RlChooseCsvPath(CWnd* owner);
+
 // ------------------------------------------------------------ tree views
 
 // A view's tree pane: buttons and lines from the root, the selection always
@@ -411,9 +419,25 @@ class CLogTreeView : public CTreeView {
   void PostNcDestroy() override;
   // The item of that text under the parent (the root when none).
   HTREEITEM FindItem(const std::string& text, HTREEITEM parent = nullptr);
+  // Builds the tree unless it was built.
+  void OnInitialUpdate() override;
+  // Past the time hints and the views' own updates: a tree not built yet or
+  // a reloaded or replaced log builds the tree again, else Revise runs.
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  virtual void Build() = 0;
 
  protected:
   explicit CLogTreeView(bool checkBoxes = false) : checkBoxes_(checkBoxes) {}
+  // What any other update of the document changes in the built tree.
+  virtual void Revise() {}
+  // The element of a view's items that a tree item's data indexes; null for none.
+  template <class T>
+  T* ElementOf(std::vector<T>& items, HTREEITEM item) {
+    if (!item) return nullptr;
+    const std::size_t at = GetTreeCtrl().GetItemData(item);
+    return at < items.size() ? &items[at] : nullptr;
+  }
+  bool needsBuild = true;
 
  private:
   bool checkBoxes_;
@@ -427,7 +451,7 @@ class CComListView : public CListView {
   CComListView();
   ~CComListView() override;
 
-  virtual void BindTables();
+  void BindTables();
   virtual bool RebuildRows();
   virtual int FindRowByTime(DWORD time, const ItemList& rows);
   virtual void BuildColumns();
@@ -503,9 +527,14 @@ class CComListView : public CListView {
   afx_msg void OnItemChanged(NMHDR* pNotify, LRESULT* pResult);
 
  protected:
+  // A list of one kind with its context menu and default columns.
+  CComListView(int kind, UINT contextMenu, const ColumnTable& columns);
+  // The rows BindTables starts from: the document's list of the view's kind.
+  virtual const ItemList* DocumentRows() const;
   CDBServer& db() const;
   CComDoc* doc() const;
   UINT contextMenu_ = 177;
+  const ColumnTable* kindColumns_ = nullptr;
   DECLARE_MESSAGE_MAP()
 };
 
@@ -516,7 +545,6 @@ class CIEListView : public CComListView {
   CIEListView();
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   static const ColumnTable& StaticColumns();
-  void BindTables() override;
   bool RebuildRows() override;
   int FindRowByTime(DWORD time, const ItemList& rows) override;
   void BuildColumns() override;
@@ -551,7 +579,6 @@ class CDTListView : public CComListView {
     std::string symbol, function, source, prevDecimal, prevHex, nextDecimal, nextHex;
   };
   static const ColumnTable& StaticColumns();
-  void BindTables() override;
   int FindRowByTime(DWORD time, const ItemList& rows) override;
   void FillRows() override;
   std::string CellText(int row, int column) override;
@@ -572,7 +599,6 @@ class CEMListView : public CComListView {
  public:
   CEMListView();
   static const ColumnTable& StaticColumns();
-  void BindTables() override;
   int FindRowByTime(DWORD time, const ItemList& rows) override;
   std::string CellText(int row, int column) override;
   DWORD RowTime(int row) override;

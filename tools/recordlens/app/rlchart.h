@@ -81,7 +81,6 @@ class CSTListView : public CComListView {
  public:
   CSTListView();
   static const ColumnTable& StaticColumns();
-  void BindTables() override;
   std::string CellText(int row, int column) override;
   int FindRowByTime(DWORD time, const ItemList& rows) override;
 };

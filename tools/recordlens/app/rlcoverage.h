@@ -25,10 +25,6 @@ inline constexpr LPARAM kHintCoverageTable = 2;
 // passed over.
 int FindNeverExecuted(int rows, int from, int direction, const std::function<int(int row)>& countOf);
 
-// The save dialog of the CSV exports, in the folder last saved to, which
-// it remembers; none when cancelled.
-std::optional<std::string> RlChooseCsvPath(CWnd* owner);
-
 // "Open View" item id (150 .. 156): the view of that kind at a time (view
 // open request mode 1) or with a name (mode 2).
 void RlOpenViewAt(UINT id, DWORD time);
@@ -51,7 +47,6 @@ class CIECodeView : public CComListView {
  public:
   CIECodeView();
   static const ColumnTable& StaticColumns();
-  void BindTables() override;
   bool RebuildRows() override;
   std::string CellText(int row, int column) override;
   void RowColours(int row, bool selected, COLORREF& back, COLORREF& fore) override;
@@ -70,6 +65,7 @@ class CIECodeView : public CComListView {
   afx_msg void OnSaveStatements();
 
  protected:
+  const ItemList* DocumentRows() const override;
   int LineOfRow(int row) const { return RecordOfRow(row); }
   DECLARE_MESSAGE_MAP()
 };
@@ -80,10 +76,12 @@ class CIECodeList : public CComListView {
  public:
   CIECodeList();
   static const ColumnTable& StaticColumns();
-  void BindTables() override;
   bool RebuildRows() override;
   std::string CellText(int row, int column) override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+
+ protected:
+  const ItemList* DocumentRows() const override;
 };
 
 // Shows the statement list (mode 1) or the function table (mode 2).
@@ -112,16 +110,15 @@ class CIECodeTreeView : public CLogTreeView {
   DECLARE_DYNCREATE(CIECodeTreeView)
  public:
   CIECodeTreeView();
-  void OnInitialUpdate() override;
-  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void Build();
+  void Build() override;
   // Acts on the selected item.
   void Choose(HTREEITEM item);
   int modeSet = 0;
-  bool firstUpdate = true;
   afx_msg void OnSelChanged(NMHDR* pNotify, LRESULT* pResult);
 
  protected:
+  // Runs the selection again.
+  void Revise() override;
   DECLARE_MESSAGE_MAP()
 };
 

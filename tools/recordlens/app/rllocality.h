@@ -38,7 +38,6 @@ class CLOISptView : public CComListView {
   static const ColumnTable& StaticColumns();
   void OnInitialUpdate() override;
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void BindTables() override;
   std::string CellText(int row, int column) override;
   DWORD RowTime(int) override { return 0; }
   void Recount();
@@ -61,6 +60,8 @@ class CLOISptView : public CComListView {
   afx_msg void OnSaveBuckets();
 
  protected:
+  explicit CLOISptView(int kind);
+  const ItemList* DocumentRows() const override;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -21,7 +21,6 @@ HTREEITEM RlBuildSourceTree(CTreeCtrl& tree);
 class CProfileTableView : public CComListView {
   DECLARE_DYNAMIC(CProfileTableView)
  public:
-  void BindTables() override;
   // The rows of a build (none: no rows) of that model.
   void SetRows(const ProfileTable* table, const ProfileRowList* rows);
   const ProfileRow* RowAt(int row) const;
@@ -29,7 +28,8 @@ class CProfileTableView : public CComListView {
   ItemList ownRows;
 
  protected:
-  virtual const ColumnTable& Columns() const = 0;
+  using CComListView::CComListView;
+  const ItemList* DocumentRows() const override { return &ownRows; }
   const ProfileRowList* list_ = nullptr;
 };
 
@@ -43,7 +43,6 @@ class CIEProfileView : public CProfileTableView {
   afx_msg void OnOpenNamed(UINT id);
 
  protected:
-  const ColumnTable& Columns() const override { return StaticColumns(); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -59,7 +58,6 @@ class CIEDtlProfileView : public CProfileTableView {
   afx_msg void OnSaveCalls();
 
  protected:
-  const ColumnTable& Columns() const override { return StaticColumns(); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -76,20 +74,19 @@ class CIEProfileTreeView : public CLogTreeView {
   DECLARE_DYNCREATE(CIEProfileTreeView)
  public:
   CIEProfileTreeView();
-  void OnInitialUpdate() override;
-  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void Build();
+  void Build() override;
   // As a click on the item's check box.
   void Toggle(HTREEITEM item);
   void Recompute();
-  ProfileItem* ItemOf(HTREEITEM item);
+  ProfileItem* ItemOf(HTREEITEM item) { return ElementOf(items, item); }
   std::vector<ProfileItem> items;
   std::unique_ptr<ProfileTable> table;
   std::unique_ptr<ProfileRowList> rows;
-  bool firstUpdate = true, toggling = false;
+  bool toggling = false;
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
 
  protected:
+  void Revise() override { Recompute(); }
   DECLARE_MESSAGE_MAP()
 };
 
@@ -97,13 +94,12 @@ class CIEDtlProfileTreeView : public CLogTreeView {
   DECLARE_DYNCREATE(CIEDtlProfileTreeView)
  public:
   CIEDtlProfileTreeView();
+  // The build; opened with a name, the first item of that text selected.
   void OnInitialUpdate() override;
-  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void Build();
+  void Build() override;
   void Choose(HTREEITEM item);
   std::unique_ptr<ProfileTable> table;
   std::unique_ptr<ProfileRowList> rows;
-  bool firstUpdate = true;
   afx_msg void OnSelChanged(NMHDR* pNotify, LRESULT* pResult);
 
  protected:

@@ -74,11 +74,8 @@ class CPPTreeTreeView : public CSymbolTreeView {
   DECLARE_DYNCREATE(CPPTreeTreeView)
  public:
   CPPTreeTreeView();
-  void OnInitialUpdate() override;
-  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void Build();
+  void Build() override;
   std::vector<std::unique_ptr<PropertyItem>> items;
-  bool needsRebuild = true;
   afx_msg void OnSelChanged(NMHDR* pNotify, LRESULT* pResult);
 
  protected:

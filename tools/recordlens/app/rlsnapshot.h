@@ -40,15 +40,16 @@ class CSnapShotTreeView : public CSymbolTreeView {
   DECLARE_DYNCREATE(CSnapShotTreeView)
  public:
   CSnapShotTreeView();
-  void OnInitialUpdate() override;
+  // The time hints of a synchronous frame move the snapshot's time; other
+  // updates build the tree as every tree does and show the values.
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
-  void Build();
+  void Build() override;
   void Toggle(HTREEITEM item);
   void UpdateValues();
-  SnapshotItem* ItemOf(HTREEITEM item);
+  SnapshotItem* ItemOf(HTREEITEM item) { return ElementOf(items, item); }
   std::vector<SnapshotItem> items;
   DWORD time = 0;
-  bool needsRebuild = true, toggling = false;
+  bool toggling = false;
   // Dragging an item to the value pane checks it with its descendants.
   void BeginDrag(HTREEITEM item);
   void EndDrag(CPoint screen);

@@ -23,12 +23,6 @@ END_MESSAGE_MAP()
 
 CSnapShotTreeView::CSnapShotTreeView() : CSymbolTreeView(true) {}
 
-SnapshotItem* CSnapShotTreeView::ItemOf(HTREEITEM item) {
-  if (!item) return nullptr;
-  const std::size_t at = GetTreeCtrl().GetItemData(item);
-  return at < items.size() ? &items[at] : nullptr;
-}
-
 void CSnapShotTreeView::Build() {
   OmfWrapper* symbols = StartBuild();
   items.clear();
@@ -66,13 +60,6 @@ void CSnapShotTreeView::Build() {
   ShowProgram(program);
 }
 
-void CSnapShotTreeView::OnInitialUpdate() {
-  if (needsRebuild) {
-    Build();
-    needsRebuild = false;
-  }
-}
-
 void CSnapShotTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
   if (pSender) return;
   auto* frame = dynamic_cast<CSnapShotFrm*>(GetParentFrame());
@@ -88,10 +75,7 @@ void CSnapShotTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
     SendMessage(kMsgSnapshotTime, h->first, 2);
     return;
   }
-  if (needsRebuild || App().db.isNewLog()) {
-    Build();
-    needsRebuild = false;
-  }
+  CLogTreeView::OnUpdate(nullptr, lHint, pHint);
   UpdateValues();
 }
 

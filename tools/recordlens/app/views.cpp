@@ -12,20 +12,15 @@
 #include "mfc/waitcursor.h"
 #include "rlapp.h"
 #include "win/syscolor.h"
+#include "win/text.h"
 #include "win/textfile.h"
 
 namespace recordlens {
 
 namespace {
 
-std::string Format(const char* format, unsigned value) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-
 // "%#.8x": "0x" and eight digits, as the lists show addresses.
-std::string Address(DWORD value) { return value ? Format("%#.8x", value) : std::string("00000000"); }
+std::string Address(DWORD value) { return value ? zw::Format("%#.8x", value) : std::string("00000000"); }
 
 std::string ExpandTabs(const std::string& text, int tab) {
   std::string out;
@@ -48,6 +43,18 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
+std::optional<std::string> RlChooseCsvPath(CWnd* owner) {
+  CRecordLensApp& app = App();
+  if (!app.settings.dataSavePath.empty()) SetCurrentDirectoryA(app.settings.dataSavePath.c_str());
+  CFileDialog dialog(FALSE, "csv", "*.csv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", owner);
+  if (dialog.DoModal() != IDOK) return std::nullopt;
+  const std::string path = static_cast<const char*>(dialog.GetPathName());
+  const std::size_t slash = path.rfind('\\');
+  if (slash != std::string::npos) app.settings.dataSavePath = path.substr(0, slash);
+  return path;
+}
+
 bool RlWriteExport(const std::string& path, const std::string& text) {
   if (zw::WriteTextFile(path, text, true)) return true;
   AfxMessageBox("File operation error");
@@ -67,6 +74,22 @@ BOOL CLogTreeView::PreCreateWindow(CREATESTRUCT& cs) {
 void CLogTreeView::PostNcDestroy() {
   if (CMainFrame* frame = App().mainFrame()) frame->viewList.tree.Forget(this);
   CTreeView::PostNcDestroy();
+}
+
+void CLogTreeView::OnInitialUpdate() {
+  if (!needsBuild) return;
+  needsBuild = false;
+  Build();
+}
+
+void CLogTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
+  if (pSender || lHint == kHintTime || lHint == kHintRange) return;
+  if (needsBuild || App().db.isNewLog()) {
+    needsBuild = false;
+    Build();
+  } else {
+    Revise();
+  }
 }
 
 HTREEITEM CLogTreeView::FindItem(const std::string& text, HTREEITEM parent) {
@@ -101,7 +124,9 @@ ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDispInfo)
 ON_NOTIFY_REFLECT(LVN_ITEMCHANGED, OnItemChanged)
 END_MESSAGE_MAP()
 
-CComListView::CComListView() = default;
+CComListView::CComListView() : CComListView(kViewMessages, 177, CEMListView::StaticColumns()) {}
+CComListView::CComListView(int kind, UINT contextMenu, const ColumnTable& columns)
+    : viewKind(kind), contextMenu_(contextMenu), kindColumns_(&columns) {}
 CComListView::~CComListView() = default;
 
 CDBServer& CComListView::db() const { return App().db; }
@@ -118,9 +143,11 @@ void CComListView::PostNcDestroy() {
 }
 
 void CComListView::BindTables() {
-  defaultColumns = &CEMListView::StaticColumns();
-  documentRows = doc() ? doc()->baseList(156) : nullptr;
+  defaultColumns = kindColumns_;
+  documentRows = DocumentRows();
 }
+
+const ItemList* CComListView::DocumentRows() const { return doc() ? doc()->baseList(viewKind) : nullptr; }
 
 bool CComListView::RebuildRows() {
   columnCopy = std::make_unique<ColumnTable>(defaultColumns ? *defaultColumns : ColumnTable{});
@@ -416,18 +443,12 @@ bool CComListView::ExportTo(const std::string& path) {
 }
 
 void CComListView::OnSaveData() {
-  CRecordLensApp& app = App();
-  if (!app.settings.dataSavePath.empty()) SetCurrentDirectoryA(app.settings.dataSavePath.c_str());
-  CFileDialog dialog(FALSE, "csv", "*.csv", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||", this);
-  if (dialog.DoModal() != IDOK) return;
-  const std::string path = static_cast<const char*>(dialog.GetPathName());
-  const std::size_t slash = path.rfind('\\');
-  if (slash != std::string::npos) app.settings.dataSavePath = path.substr(0, slash);
+  const std::optional<std::string> path = RlChooseCsvPath(this);
+  if (!path) return;
   if (auto* flow = dynamic_cast<CIEListView*>(this))
-    flow->ExportFlow(path);
+    flow->ExportFlow(*path);
   else
-    ExportTo(path);
+    ExportTo(*path);
 }
 
 void CComListView::OnKeyword() {
@@ -564,10 +585,7 @@ ON_COMMAND(32833, OnDetail)
 ON_UPDATE_COMMAND_UI(32833, OnUpdateDetail)
 END_MESSAGE_MAP()
 
-CIEListView::CIEListView() {
-  viewKind = 150;
-  contextMenu_ = 173;
-}
+CIEListView::CIEListView() : CComListView(kViewExecution, 173, StaticColumns()) {}
 
 // The list asks for the texts of the rows it shows; it stores no items.
 BOOL CIEListView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -580,11 +598,6 @@ const ColumnTable& CIEListView::StaticColumns() {
                                   MakeColumn(2, 110, 0, 1, "Source/Function"), MakeColumn(3, 60, 1, 1, "Line"),
                                   MakeColumn(4, 50, 1, 1, "Count"), MakeColumn(5, 600, 0, 1, "Statement")}};
   return table;
-}
-
-void CIEListView::BindTables() {
-  defaultColumns = &StaticColumns();
-  documentRows = doc() ? doc()->baseList(150) : nullptr;
 }
 
 bool CIEListView::RebuildRows() {
@@ -660,7 +673,7 @@ std::string CIEListView::CellText(int row, int column) {
   if (n < 0) return std::string();
   switch (ColumnKind(column)) {
     case 0:
-      return Format("%u", db().getTime(n, LOG_EXEC));
+      return zw::Format("%u", db().getTime(n, LOG_EXEC));
     case 1:
       return Address(detail ? db().getExecAddress(n) : db().getLineGroupLowAddress(n));
     case 2: {
@@ -669,10 +682,10 @@ std::string CIEListView::CellText(int row, int column) {
     }
     case 3: {
       const int line = db().getExecLineNumber(n);
-      return line ? Format("%u", static_cast<unsigned>(line)) : std::string();
+      return line ? zw::Format("%u", static_cast<unsigned>(line)) : std::string();
     }
     case 4:
-      return Format("%u", detail ? 1u : static_cast<unsigned>(std::max(0, db().getLineGroupLength(n))));
+      return zw::Format("%u", detail ? 1u : static_cast<unsigned>(std::max(0, db().getLineGroupLength(n))));
     case 5: {
       if (!db().getExecLineNumber(n)) return std::string();
       const char* text = db().getExecSourceText(n);
@@ -791,10 +804,7 @@ ON_COMMAND(32863, OnHex)
 ON_UPDATE_COMMAND_UI(32863, OnUpdateHex)
 END_MESSAGE_MAP()
 
-CDTListView::CDTListView() {
-  viewKind = 154;
-  contextMenu_ = 166;
-}
+CDTListView::CDTListView() : CComListView(kViewData, 166, StaticColumns()) {}
 
 const ColumnTable& CDTListView::StaticColumns() {
   static const ColumnTable table{{MakeColumn(0, 90, 0, 1, "Time"), MakeColumn(1, 80, 0, 1, "PC"),
@@ -802,11 +812,6 @@ const ColumnTable& CDTListView::StaticColumns() {
                                   MakeColumn(4, 110, 0, 1, "Symbol"), MakeColumn(5, 70, 0, 0, "Prev"),
                                   MakeColumn(6, 70, 0, 0, "Next")}};
   return table;
-}
-
-void CDTListView::BindTables() {
-  defaultColumns = &StaticColumns();
-  documentRows = doc() ? doc()->baseList(154) : nullptr;
 }
 
 void CDTListView::FillRows() {
@@ -858,7 +863,7 @@ std::string CDTListView::CellText(int row, int column) {
   const rllink::DataRecord& r = db().dataRecord(o.record);
   switch (kind) {
     case 0:
-      return Format("%u", r.stamp);
+      return zw::Format("%u", r.stamp);
     case 1:
       return Address(r.pc);
     case 2:
@@ -884,7 +889,7 @@ bool CDTListView::MatchRow(int row, const std::string& keyword, bool ignoreCase)
   char pc[16];
   std::snprintf(pc, sizeof pc, "%x", static_cast<unsigned>(r.pc));
   const std::string texts[] = {
-      Format("%u", r.stamp),          pc, o.function, o.source, o.symbol, hex ? o.prevHex : o.prevDecimal,
+      zw::Format("%u", r.stamp),      pc, o.function, o.source, o.symbol, hex ? o.prevHex : o.prevDecimal,
       hex ? o.nextHex : o.nextDecimal};
   const std::string want = ignoreCase ? Lower(keyword) : keyword;
   for (const std::string& t : texts)
@@ -902,20 +907,12 @@ void CDTListView::OnUpdateHex(CCmdUI* pCmdUI) { pCmdUI->SetCheck(hex ? 1 : 0); }
 
 IMPLEMENT_DYNCREATE(CEMListView, CComListView)
 
-CEMListView::CEMListView() {
-  viewKind = 156;
-  contextMenu_ = 177;
-}
+CEMListView::CEMListView() : CComListView(kViewMessages, 177, StaticColumns()) {}
 
 const ColumnTable& CEMListView::StaticColumns() {
   static const ColumnTable table{{MakeColumn(0, 90, 0, 1, "Time"), MakeColumn(1, 90, 0, 1, "PC"),
                                   MakeColumn(2, 120, 0, 1, "Function"), MakeColumn(3, 600, 0, 0, "Message")}};
   return table;
-}
-
-void CEMListView::BindTables() {
-  defaultColumns = &StaticColumns();
-  documentRows = doc() ? doc()->baseList(156) : nullptr;
 }
 
 DWORD CEMListView::RowTime(int row) { return db().getTime(RecordOfRow(row), LOG_MESSAGE); }
@@ -930,7 +927,7 @@ std::string CEMListView::CellText(int row, int column) {
   if (n < 0) return std::string();
   switch (ColumnKind(column)) {
     case 0:
-      return Format("%u", db().getTime(n, LOG_MESSAGE));
+      return zw::Format("%u", db().getTime(n, LOG_MESSAGE));
     case 1:
       return Address(db().getMessageAddress(n));
     case 2: {

@@ -134,14 +134,18 @@ BOOL CTimelineBrowseDoc::DeleteItemFile(const CString& name) {
   }
 }
 
-BOOL CTimelineBrowseDoc::GetItemComment(const CString& name, CString& text) {
+BOOL CTimelineBrowseDoc::GetItemText(const CString& name, CString& text, ProfileReader profile, ListReader list,
+                                     DataReader data) {
   const std::string f = TbStr(m_strFolder), p = TbStr(m_strProfile), l = TbStr(m_strList), n = TbStr(name);
-  std::optional<std::string> got = m_nLevel == 0   ? trackstore::GetProfileComment(f, n)
-                                   : m_nLevel == 1 ? trackstore::GetListComment(f, p, n)
-                                                   : trackstore::GetDataFileComment(f, p, l, n);
+  std::optional<std::string> got = m_nLevel == 0 ? profile(f, n) : m_nLevel == 1 ? list(f, p, n) : data(f, p, l, n);
   if (!got) return FALSE;
   text = got->c_str();
   return TRUE;
+}
+
+BOOL CTimelineBrowseDoc::GetItemComment(const CString& name, CString& text) {
+  return GetItemText(name, text, &trackstore::GetProfileComment, &trackstore::GetListComment,
+                     &trackstore::GetDataFileComment);
 }
 
 BOOL CTimelineBrowseDoc::SetItemComment(const CString& name, const CString& text) {
@@ -158,13 +162,8 @@ BOOL CTimelineBrowseDoc::SetItemComment(const CString& name, const CString& text
 }
 
 BOOL CTimelineBrowseDoc::GetItemObjectName(const CString& name, CString& text) {
-  const std::string f = TbStr(m_strFolder), p = TbStr(m_strProfile), l = TbStr(m_strList), n = TbStr(name);
-  std::optional<std::string> got = m_nLevel == 0   ? trackstore::GetProfileObjectName(f, n)
-                                   : m_nLevel == 1 ? trackstore::GetListObjectName(f, p, n)
-                                                   : trackstore::GetDataFileObjectName(f, p, l, n);
-  if (!got) return FALSE;
-  text = got->c_str();
-  return TRUE;
+  return GetItemText(name, text, &trackstore::GetProfileObjectName, &trackstore::GetListObjectName,
+                     &trackstore::GetDataFileObjectName);
 }
 
 CString CTimelineBrowseDoc::GetItemPath(const CString& name) {

@@ -3,6 +3,7 @@
 // file list at that level, through the set store.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,12 @@ class CTimelineBrowseDoc : public CDocument {
   int m_nLevel = 0;
 
  protected:
+  // The text of an item at this level through the store's reader of its level.
+  using ProfileReader = std::optional<std::string> (*)(const std::string&, const std::string&);
+  using ListReader = std::optional<std::string> (*)(const std::string&, const std::string&, const std::string&);
+  using DataReader = std::optional<std::string> (*)(const std::string&, const std::string&, const std::string&,
+                                                    const std::string&);
+  BOOL GetItemText(const CString& name, CString& text, ProfileReader profile, ListReader list, DataReader data);
   afx_msg void OnUpFolder();
   afx_msg void OnUpdateView();
   DECLARE_MESSAGE_MAP()

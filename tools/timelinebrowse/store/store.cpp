@@ -381,17 +381,34 @@ std::optional<DataFileInfoList> ListDataFiles(const std::string& setFolder, cons
 
 // ---------------------------------------------------------------- comments and names
 
-std::optional<std::string> GetProfileComment(const std::string& setFolder, const std::string& profileName) {
+namespace {
+
+// A text of a profile, cut to 259 characters; none when the profile cannot be read.
+std::optional<std::string> ProfileText(const std::string& setFolder, const std::string& profileName,
+                                       std::string ProfileInfo::*field) {
   std::optional<Profile> p = LoadProfile(setFolder, profileName);
-  return p ? std::optional<std::string>(Cut259(p->info.comment)) : std::nullopt;
+  return p ? std::optional<std::string>(Cut259(p->info.*field)) : std::nullopt;
+}
+
+// A text of an object list of a profile, cut to 259 characters; none when
+// the profile or the list cannot be read.
+std::optional<std::string> ListText(const std::string& setFolder, const std::string& profileName,
+                                    const std::string& listName, std::string ObjectListInfo::*field) {
+  std::optional<Profile> p = LoadProfile(setFolder, profileName);
+  if (!p) return std::nullopt;
+  std::optional<ObjectListInfo> list = LoadList(p->dataFolder, listName);
+  return list ? std::optional<std::string>(Cut259((*list).*field)) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> GetProfileComment(const std::string& setFolder, const std::string& profileName) {
+  return ProfileText(setFolder, profileName, &ProfileInfo::comment);
 }
 
 std::optional<std::string> GetListComment(const std::string& setFolder, const std::string& profileName,
                                           const std::string& listName) {
-  std::optional<Profile> p = LoadProfile(setFolder, profileName);
-  if (!p) return std::nullopt;
-  std::optional<ObjectListInfo> list = LoadList(p->dataFolder, listName);
-  return list ? std::optional<std::string>(Cut259(list->comment)) : std::nullopt;
+  return ListText(setFolder, profileName, listName, &ObjectListInfo::comment);
 }
 
 std::optional<std::string> GetDataFileComment(const std::string& setFolder, const std::string& profileName,
@@ -420,16 +437,12 @@ bool SetDataFileComment(const std::string& setFolder, const std::string& profile
 }
 
 std::optional<std::string> GetProfileObjectName(const std::string& setFolder, const std::string& profileName) {
-  std::optional<Profile> p = LoadProfile(setFolder, profileName);
-  return p ? std::optional<std::string>(Cut259(p->info.objectFileName)) : std::nullopt;
+  return ProfileText(setFolder, profileName, &ProfileInfo::objectFileName);
 }
 
 std::optional<std::string> GetListObjectName(const std::string& setFolder, const std::string& profileName,
                                              const std::string& listName) {
-  std::optional<Profile> p = LoadProfile(setFolder, profileName);
-  if (!p) return std::nullopt;
-  std::optional<ObjectListInfo> list = LoadList(p->dataFolder, listName);
-  return list ? std::optional<std::string>(Cut259(list->objectFileName)) : std::nullopt;
+  return ListText(setFolder, profileName, listName, &ObjectListInfo::objectFileName);
 }
 
 std::optional<std::string> GetDataFileObjectName(const std::string& setFolder, const std::string& profileName,

@@ -130,8 +130,8 @@ BOOL SetWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int grou
 BOOL DeleteWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group);
 BOOL Remove(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group);
 BOOL RemoveWords(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, const CStringArray& words);
-// Appends the words of a double-NUL-terminated list.
-void SplitList(const char* list, CStringArray& words);
+// SetWords (RemoveWords when remove) with the words of a double-NUL-terminated list.
+BOOL ApplyWordList(KeywordGroupArray& groups, KeywordGroupHashArray& hashes, int group, const char* list, bool remove);
 // The first group (by index) whose words hold word, or -1.
 int Find(const KeywordGroupHashArray& hashes, const char* word);
 }  // namespace keyword_groups

@@ -43,53 +43,55 @@ class CTextDocumentAuto : public zc::ComClass<CTextDocumentAuto, zo::DispatchImp
 };
 const zo::DispatchTable& DispatchTableOf(CTextDocumentAuto*);
 
-// The mixed window's object; every member needs a connected target.
-class CMixDocumentAuto : public zc::ComClass<CMixDocumentAuto, zo::DispatchImpl<IDispatch, CMixDocumentAuto>> {
+// What the mixed and the current-PC window objects share: every member needs
+// a connected target, and a failure is told as the object's (Self::kClsid,
+// Self::kName).  Self derives from this class alone, so the dispatch table
+// reaches these members through a pointer to Self.
+template <class Self, class Doc>
+class CTargetWindowAuto : public zc::ComClass<Self, zo::DispatchImpl<IDispatch, Self>> {
  public:
-  HRESULT Open();
-  HRESULT Close();
   HRESULT Move(LONG x, LONG y, LONG width, LONG height);
   HRESULT SaveData(BSTR file);
+  HRESULT SaveScript(BSTR file);
   HRESULT Activate(VARIANT_BOOL on);
   HRESULT get_Active(VARIANT_BOOL* active);
+  HRESULT put_InstructionSet(BSTR word);
+  HRESULT get_InstructionSet(BSTR* word);
+
+  // The bound document, or null once it was closed by any means.
+  Doc* Bound();
+
+ protected:
+  Doc* document_ = nullptr;
+};
+
+// The mixed window's object.
+class CMixDocumentAuto : public CTargetWindowAuto<CMixDocumentAuto, CMixDocument> {
+ public:
+  static constexpr const CLSID& kClsid = CLSID_MixDocumentAuto;
+  static constexpr const char* kName = "MixDocument";
+  HRESULT Open();
+  HRESULT Close();
   HRESULT put_Address(VARIANT address);
   HRESULT get_Address(VARIANT* address);
   HRESULT put_Mixed(VARIANT_BOOL mixed);
   HRESULT get_Mixed(VARIANT_BOOL* mixed);
-  HRESULT SaveScript(BSTR file);
-  HRESULT put_InstructionSet(BSTR word);
-  HRESULT get_InstructionSet(BSTR* word);
 
   CString m_strPath;
-  CMixDocument* Bound();
-
- private:
-  CMixDocument* document_ = nullptr;
 };
 const zo::DispatchTable& DispatchTableOf(CMixDocumentAuto*);
 
-// The current-PC window's object; every member needs a connected target.
-class CCurrentPCDocumentAuto
-    : public zc::ComClass<CCurrentPCDocumentAuto, zo::DispatchImpl<IDispatch, CCurrentPCDocumentAuto>> {
+// The current-PC window's object.
+class CCurrentPCDocumentAuto : public CTargetWindowAuto<CCurrentPCDocumentAuto, CCurrentPCDocument> {
  public:
+  static constexpr const CLSID& kClsid = CLSID_CurrentPCDocumentAuto;
+  static constexpr const char* kName = "CurrentPCDocument";
   CCurrentPCDocumentAuto();
   HRESULT Open();
   HRESULT Close();
-  HRESULT Move(LONG x, LONG y, LONG width, LONG height);
-  HRESULT SaveData(BSTR file);
-  HRESULT Activate(VARIANT_BOOL on);
-  HRESULT get_Active(VARIANT_BOOL* active);
   HRESULT SetBookmark(VARIANT lineOrText);
   HRESULT put_ViewKind(BSTR word);
   HRESULT get_ViewKind(BSTR* word);
-  HRESULT SaveScript(BSTR file);
-  HRESULT put_InstructionSet(BSTR word);
-  HRESULT get_InstructionSet(BSTR* word);
-
-  CCurrentPCDocument* Bound();
-
- private:
-  CCurrentPCDocument* document_ = nullptr;
 };
 const zo::DispatchTable& DispatchTableOf(CCurrentPCDocumentAuto*);
 

@@ -133,6 +133,12 @@ class CSourceDocument : public CTextDocument {
   // re-styled.  TRUE when a tag went.
   BOOL RecheckItemTags(WORD kind, const std::function<bool(const SourceTag&, LONG& start, LONG& end)>& readLines);
 
+  // The lines of every event item of the event command, by GetEventLines:
+  // its starting lines in state 0, or for a range (condition 5) its starting
+  // lines in state 1 and its ending lines in state 2.
+  void PlaceEventLines(IDispatch* ev,
+                       const std::function<void(DWORD event, const std::vector<LONG>& lines, LONG state)>& place);
+
   // A print job of the source service: mark 0 none, 1 print, 2 preview;
   // the file, its title and the host's docking-window value before it.
   struct PrintJob {
