@@ -14,7 +14,7 @@
 namespace exprview {
 struct IWatch;
 struct IWatches;
-}
+}  // namespace exprview
 namespace histview {
 struct ITrace;
 }
