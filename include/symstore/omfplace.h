@@ -14,6 +14,7 @@ class OSrc;
 class OStm;
 class OMod;
 class OFun;
+class Omf;
 
 // X(kind, name, parameters, dispatch types)
 #define ZELT_SYMSTORE_OMFSECTION_MEMBERS(X)                                  \
@@ -185,7 +186,13 @@ class COmfCurrent
 
  private:
   bool Current();
+  // Forgets the position for a new one at address; the loaded reader (its
+  // load stamped), null when nothing is loaded.
+  Omf* Restart(LONG address);
   HRESULT Place(DWORD address);
+  // A new object of class T attached at the position's address.
+  template <class T>
+  HRESULT HandOutAtAddress(IDispatch** out);
   HRESULT NameOut(BSTR* out, const char* (*query)(COmfCurrent&));
 
   LONG m_address = -1;
