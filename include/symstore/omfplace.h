@@ -190,9 +190,6 @@ class COmfCurrent
   // load stamped), null when nothing is loaded.
   Omf* Restart(LONG address);
   HRESULT Place(DWORD address);
-  // A new object of class T attached at the position's address.
-  template <class T>
-  HRESULT HandOutAtAddress(IDispatch** out);
   HRESULT NameOut(BSTR* out, const char* (*query)(COmfCurrent&));
 
   LONG m_address = -1;

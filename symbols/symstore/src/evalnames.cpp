@@ -370,21 +370,10 @@ int IsPointerKind(OTyp* type) {
 
 int IsBooleanKind(OTyp* type) { return RealKind(type) == 231 ? 1 : 0; }
 
+// The unsigned kinds but 232 and enumerations.
 int IsUnsignedForArithmetic(OTyp* type) {
-  switch (RealKind(type)) {
-    case 177:
-    case 180:
-    case 195:
-    case 201:
-    case 205:
-    case 225:
-    case 226:
-    case 227:
-    case 228:
-      return 1;
-    default:
-      return 0;
-  }
+  const int k = RealKind(type);
+  return k != 232 && k != 78 && IsUnsignedKind(type) ? 1 : 0;
 }
 
 int IsBitField(OTyp* type) { return RealKind(type) == 103 ? 1 : 0; }

@@ -184,25 +184,13 @@ HRESULT COmfModule::GetMainSource(IDispatch** source) {
 }
 
 HRESULT COmfModule::GetSymbol(LONG address, IDispatch** symbol) {
-  {
-    ReaderHold hold;
-    if (!Bound()) {
-      if (symbol) *symbol = nullptr;
-      return S_FALSE;
-    }
-  }
-  return HandOutAttached<COmfSymbol>(symbol, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
+  return HandOutAttachedAt<COmfSymbol>(
+      symbol, [this] { return Bound(); }, address);
 }
 
 HRESULT COmfModule::GetFunction(LONG address, IDispatch** function) {
-  {
-    ReaderHold hold;
-    if (!Bound()) {
-      if (function) *function = nullptr;
-      return S_FALSE;
-    }
-  }
-  return HandOutAttached<COmfFunction>(function, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return HandOutAttachedAt<COmfFunction>(
+      function, [this] { return Bound(); }, address);
 }
 
 HRESULT COmfModule::GetSymbolByName(BSTR name, IDispatch** symbol) {

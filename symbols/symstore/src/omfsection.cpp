@@ -260,21 +260,18 @@ HRESULT COmfCurrent::GetLine(LONG* line) {
   return S_OK;
 }
 
-template <class T>
-HRESULT COmfCurrent::HandOutAtAddress(IDispatch** out) {
-  {
-    ReaderHold hold;
-    if (!Current()) {
-      if (out) *out = nullptr;
-      return S_FALSE;
-    }
-  }
-  return HandOutAttached<T>(out, AttachAt(m_address));
+HRESULT COmfCurrent::GetModule(IDispatch** module) {
+  return HandOutAttachedAt<COmfModule>(
+      module, [this] { return Current(); }, m_address);
 }
-
-HRESULT COmfCurrent::GetModule(IDispatch** module) { return HandOutAtAddress<COmfModule>(module); }
-HRESULT COmfCurrent::GetFunction(IDispatch** function) { return HandOutAtAddress<COmfFunction>(function); }
-HRESULT COmfCurrent::GetSource(IDispatch** source) { return HandOutAtAddress<COmfSource>(source); }
+HRESULT COmfCurrent::GetFunction(IDispatch** function) {
+  return HandOutAttachedAt<COmfFunction>(
+      function, [this] { return Current(); }, m_address);
+}
+HRESULT COmfCurrent::GetSource(IDispatch** source) {
+  return HandOutAttachedAt<COmfSource>(
+      source, [this] { return Current(); }, m_address);
+}
 
 const zo::DispatchTable& DispatchTableOf(IOmfCurrent*) {
   using I = IOmfCurrent;
