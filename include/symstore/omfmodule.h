@@ -66,8 +66,6 @@ class COmfModule : public zc::ComClass<COmfModule, zo::DispatchImpl<IOmfModule>,
 
  private:
   HRESULT Bind(OMod* module);
-  template <class Query>
-  HRESULT NameList(VARIANT* names, Query query);
 
   OMod* m_handle = nullptr;
   std::int32_t m_stamp = 0;

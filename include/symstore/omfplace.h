@@ -172,8 +172,6 @@ class COmfSource : public zc::ComClass<COmfSource, zo::DispatchImpl<IOmfSource>,
  private:
   HRESULT LineAddressOf(LONG line, LONG n, int nearest, LONG* address);
   HRESULT Position(LONG address, bool exact, LONG* line, LONG* column, LONG* length, IDispatch** other);
-  template <class Query>
-  HRESULT Names(VARIANT* names, Query query);
 
   OSrc* m_handle = nullptr;
   std::int32_t m_stamp = 0;

@@ -240,4 +240,14 @@ HRESULT ListOut(VARIANT* out, Fill fill) {
   return failed == 0 ? S_OK : S_FALSE;
 }
 
+// A list of the bound record: fill(record, list) under the lock; S_FALSE
+// without a record or when fill answers false.
+template <class List, class Self, class Fill>
+HRESULT BoundList(Self& self, VARIANT* out, Fill fill) {
+  return ListOut<List>(out, [&](List& list) {
+    auto* bound = self.Bound();
+    return bound && fill(*bound, list);
+  });
+}
+
 }  // namespace symstore
