@@ -32,26 +32,20 @@ class ListGuard {
   bool writing_ = false;
 };
 
-class SharedHold {
+// The guard held for a scope, shared or exclusive.
+template <void (ListGuard::*Take)(), void (ListGuard::*Give)()>
+class GuardHold {
  public:
-  explicit SharedHold(ListGuard& guard) : guard_(guard) { guard_.LockShared(); }
-  ~SharedHold() { guard_.UnlockShared(); }
-  SharedHold(const SharedHold&) = delete;
-  SharedHold& operator=(const SharedHold&) = delete;
+  explicit GuardHold(ListGuard& guard) : guard_(guard) { (guard_.*Take)(); }
+  ~GuardHold() { (guard_.*Give)(); }
+  GuardHold(const GuardHold&) = delete;
+  GuardHold& operator=(const GuardHold&) = delete;
 
  private:
   ListGuard& guard_;
 };
 
-class ExclusiveHold {
- public:
-  explicit ExclusiveHold(ListGuard& guard) : guard_(guard) { guard_.Lock(); }
-  ~ExclusiveHold() { guard_.Unlock(); }
-  ExclusiveHold(const ExclusiveHold&) = delete;
-  ExclusiveHold& operator=(const ExclusiveHold&) = delete;
-
- private:
-  ListGuard& guard_;
-};
+using SharedHold = GuardHold<&ListGuard::LockShared, &ListGuard::UnlockShared>;
+using ExclusiveHold = GuardHold<&ListGuard::Lock, &ListGuard::Unlock>;
 
 }  // namespace pilothub

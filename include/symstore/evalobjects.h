@@ -9,41 +9,78 @@
 
 #include "com/server.h"
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
 #include "symstore/evaluate.h"
+
+// X(kind, name, parameters, dispatch types)
+#define ZELT_SYMSTORE_EVALRESULT_MEMBERS(X)                                                        \
+  X(Method, GetValue, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                  \
+  X(Method, GetValueText, (LONG format, BSTR * text), (VT_I4, VT_BSTR | VT_BYREF))                 \
+  X(Method, GetKind, (LONG * kind), (VT_I4 | VT_BYREF))                                            \
+  X(Method, GetLocation, (LONG * location), (VT_I4 | VT_BYREF))                                    \
+  X(Method, GetType, (IDispatch * *type), (VT_DISPATCH | VT_BYREF))                                \
+  X(Method, GetModule, (IDispatch * *module), (VT_DISPATCH | VT_BYREF))                            \
+  X(Method, GetSymbol, (IDispatch * *symbol), (VT_DISPATCH | VT_BYREF))                            \
+  X(Method, GetOutermostFunction, (IDispatch * *function), (VT_DISPATCH | VT_BYREF))               \
+  X(Method, GetDeclaringFunction, (IDispatch * *function), (VT_DISPATCH | VT_BYREF))               \
+  X(Method, GetSymbolAddress, (LONG * address), (VT_I4 | VT_BYREF))                                \
+  X(Method, GetInteger, (LONG * value), (VT_I4 | VT_BYREF))                                        \
+  X(Method, GetBoolean, (VARIANT_BOOL * value), (VT_BOOL | VT_BYREF))                              \
+  X(Method, GetDouble, (DOUBLE * value), (VT_R8 | VT_BYREF))                                       \
+  X(Method, GetString, (BSTR * value), (VT_BSTR | VT_BYREF))                                       \
+  X(Method, GetAddress, (LONG * value), (VT_I4 | VT_BYREF))                                        \
+  X(Method, Assign, (BSTR target, BSTR value), (VT_BSTR, VT_BSTR))                                 \
+  X(Method, ClassifyAtLine, (BSTR expression, BSTR source, LONG line, LONG * kind),                \
+    (VT_BSTR, VT_BSTR, VT_I4, VT_I4 | VT_BYREF))                                                   \
+  X(Method, FromBytes, (VARIANT bytes, IDispatch * type), (VT_VARIANT, VT_DISPATCH))               \
+  X(Method, EvaluateValue, (BSTR text), (VT_BSTR))                                                 \
+  X(Method, EvaluateRaw, (BSTR text), (VT_BSTR))                                                   \
+  X(Method, GetErrorText, (BSTR * text), (VT_BSTR | VT_BYREF))                                     \
+  X(Method, GetErrorCode, (LONG * code), (VT_I4 | VT_BYREF))                                       \
+  X(Method, EvaluateOverloaded, (BSTR text), (VT_BSTR))                                            \
+  X(Method, EvaluateOverloadedRaw, (BSTR text), (VT_BSTR))                                         \
+  X(Method, GetName, (BSTR * name), (VT_BSTR | VT_BYREF))                                          \
+  X(Method, GetSourcePosition, (BSTR * file, LONG * line), (VT_BSTR | VT_BYREF, VT_I4 | VT_BYREF)) \
+  X(Method, EvaluateNoRead, (BSTR text), (VT_BSTR))                                                \
+  X(Method, EvaluateOverloadedNoRead, (BSTR text), (VT_BSTR))                                      \
+  X(Method, GetDeclaredType, (IDispatch * *type), (VT_DISPATCH | VT_BYREF))                        \
+  X(Method, GetSize, (LONG * size), (VT_I4 | VT_BYREF))
+
+#define ZELT_SYMSTORE_EVALUATE_MEMBERS(X)                                                                       \
+  X(Method, GetValue, (BSTR text, VARIANT * value), (VT_BSTR, VT_VARIANT | VT_BYREF))                           \
+  X(Method, EvaluateValue, (BSTR text, IDispatch * *result), (VT_BSTR, VT_DISPATCH | VT_BYREF))                 \
+  X(Method, EvaluateRaw, (BSTR text, IDispatch * *result), (VT_BSTR, VT_DISPATCH | VT_BYREF))                   \
+  X(Method, GetValueText, (BSTR text, LONG format, BSTR * value), (VT_BSTR, VT_I4, VT_BSTR | VT_BYREF))         \
+  X(Method, GetValueTextRaw, (BSTR text, LONG format, BSTR * value), (VT_BSTR, VT_I4, VT_BSTR | VT_BYREF))      \
+  X(Method, FromBytes, (VARIANT bytes, IDispatch * type, IDispatch * *result),                                  \
+    (VT_VARIANT, VT_DISPATCH, VT_DISPATCH | VT_BYREF))                                                          \
+  X(Method, ClassifyAtLine, (BSTR text, BSTR source, LONG line, LONG * kind),                                   \
+    (VT_BSTR, VT_BSTR, VT_I4, VT_I4 | VT_BYREF))                                                                \
+  X(Method, Assign, (BSTR target, BSTR value), (VT_BSTR, VT_BSTR))                                              \
+  X(Method, EvaluateOverloaded, (BSTR text, IDispatch * *result), (VT_BSTR, VT_DISPATCH | VT_BYREF))            \
+  X(Method, EvaluateOverloadedRaw, (BSTR text, IDispatch * *result), (VT_BSTR, VT_DISPATCH | VT_BYREF))         \
+  X(Method, GetOverloadedText, (BSTR text, LONG format, BSTR * value), (VT_BSTR, VT_I4, VT_BSTR | VT_BYREF))    \
+  X(Method, GetOverloadedTextRaw, (BSTR text, LONG format, BSTR * value), (VT_BSTR, VT_I4, VT_BSTR | VT_BYREF)) \
+  X(Method, EvaluateNoRead, (BSTR text, IDispatch * *result), (VT_BSTR, VT_DISPATCH | VT_BYREF))                \
+  X(Method, EvaluateOverloadedNoRead, (BSTR text, IDispatch * *result), (VT_BSTR, VT_DISPATCH | VT_BYREF))      \
+  X(Method, FloatFromBits, (VARIANT bits, IDispatch * *result), (VT_VARIANT, VT_DISPATCH | VT_BYREF))           \
+  X(Method, FloatBitsText, (VARIANT bits, BSTR * text), (VT_VARIANT, VT_BSTR | VT_BYREF))                       \
+  X(Method, GetFloatFormat, (LONG * format), (VT_I4 | VT_BYREF))                                                \
+  X(Method, SetFloatFormat, (LONG format), (VT_I4))                                                             \
+  X(Method, ReservedEvaluate25, (LONG a, LONG b, LONG c), (VT_I4, VT_I4, VT_I4))                                \
+  X(Method, ReservedEvaluate26, (LONG a, LONG b, LONG c), (VT_I4, VT_I4, VT_I4))
+
+#define ZELT_SYMSTORE_EVALUATION_MEMBERS(X)                                                 \
+  X(Method, Evaluate, (BSTR expression, VARIANT * value), (VT_BSTR, VT_VARIANT | VT_BYREF)) \
+  X(Method, Assign, (BSTR target, VARIANT value), (VT_BSTR, VT_VARIANT))                    \
+  X(Method, Show, (BSTR expression, VARIANT radix), (VT_BSTR, VT_VARIANT))                  \
+  X(Method, ShowArray, (BSTR expression, VARIANT first, VARIANT last, VARIANT radix),       \
+    (VT_BSTR, VT_VARIANT, VT_VARIANT, VT_VARIANT))
 
 namespace symstore {
 
 struct IEvalResult : public IDispatch {
-  virtual HRESULT GetValue(VARIANT* value) = 0;
-  virtual HRESULT GetValueText(LONG format, BSTR* text) = 0;
-  virtual HRESULT GetKind(LONG* kind) = 0;
-  virtual HRESULT GetLocation(LONG* location) = 0;
-  virtual HRESULT GetType(IDispatch** type) = 0;
-  virtual HRESULT GetModule(IDispatch** module) = 0;
-  virtual HRESULT GetSymbol(IDispatch** symbol) = 0;
-  virtual HRESULT GetOutermostFunction(IDispatch** function) = 0;
-  virtual HRESULT GetDeclaringFunction(IDispatch** function) = 0;
-  virtual HRESULT GetSymbolAddress(LONG* address) = 0;
-  virtual HRESULT GetInteger(LONG* value) = 0;
-  virtual HRESULT GetBoolean(VARIANT_BOOL* value) = 0;
-  virtual HRESULT GetDouble(DOUBLE* value) = 0;
-  virtual HRESULT GetString(BSTR* value) = 0;
-  virtual HRESULT GetAddress(LONG* value) = 0;
-  virtual HRESULT Assign(BSTR target, BSTR value) = 0;
-  virtual HRESULT ClassifyAtLine(BSTR expression, BSTR source, LONG line, LONG* kind) = 0;
-  virtual HRESULT FromBytes(VARIANT bytes, IDispatch* type) = 0;
-  virtual HRESULT EvaluateValue(BSTR text) = 0;
-  virtual HRESULT EvaluateRaw(BSTR text) = 0;
-  virtual HRESULT GetErrorText(BSTR* text) = 0;
-  virtual HRESULT GetErrorCode(LONG* code) = 0;
-  virtual HRESULT EvaluateOverloaded(BSTR text) = 0;
-  virtual HRESULT EvaluateOverloadedRaw(BSTR text) = 0;
-  virtual HRESULT GetName(BSTR* name) = 0;
-  virtual HRESULT GetSourcePosition(BSTR* file, LONG* line) = 0;
-  virtual HRESULT EvaluateNoRead(BSTR text) = 0;
-  virtual HRESULT EvaluateOverloadedNoRead(BSTR text) = 0;
-  virtual HRESULT GetDeclaredType(IDispatch** type) = 0;
-  virtual HRESULT GetSize(LONG* size) = 0;
+  ZELT_SYMSTORE_EVALRESULT_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IEvalResult() = default;
@@ -51,26 +88,7 @@ struct IEvalResult : public IDispatch {
 
 // IEvaluate2 extends IEvaluate; the one interface holds all members.
 struct IEvaluate : public IDispatch {
-  virtual HRESULT GetValue(BSTR text, VARIANT* value) = 0;
-  virtual HRESULT EvaluateValue(BSTR text, IDispatch** result) = 0;
-  virtual HRESULT EvaluateRaw(BSTR text, IDispatch** result) = 0;
-  virtual HRESULT GetValueText(BSTR text, LONG format, BSTR* value) = 0;
-  virtual HRESULT GetValueTextRaw(BSTR text, LONG format, BSTR* value) = 0;
-  virtual HRESULT FromBytes(VARIANT bytes, IDispatch* type, IDispatch** result) = 0;
-  virtual HRESULT ClassifyAtLine(BSTR text, BSTR source, LONG line, LONG* kind) = 0;
-  virtual HRESULT Assign(BSTR target, BSTR value) = 0;
-  virtual HRESULT EvaluateOverloaded(BSTR text, IDispatch** result) = 0;
-  virtual HRESULT EvaluateOverloadedRaw(BSTR text, IDispatch** result) = 0;
-  virtual HRESULT GetOverloadedText(BSTR text, LONG format, BSTR* value) = 0;
-  virtual HRESULT GetOverloadedTextRaw(BSTR text, LONG format, BSTR* value) = 0;
-  virtual HRESULT EvaluateNoRead(BSTR text, IDispatch** result) = 0;
-  virtual HRESULT EvaluateOverloadedNoRead(BSTR text, IDispatch** result) = 0;
-  virtual HRESULT FloatFromBits(VARIANT bits, IDispatch** result) = 0;
-  virtual HRESULT FloatBitsText(VARIANT bits, BSTR* text) = 0;
-  virtual HRESULT GetFloatFormat(LONG* format) = 0;
-  virtual HRESULT SetFloatFormat(LONG format) = 0;
-  virtual HRESULT ReservedEvaluate25(LONG a, LONG b, LONG c) = 0;
-  virtual HRESULT ReservedEvaluate26(LONG a, LONG b, LONG c) = 0;
+  ZELT_SYMSTORE_EVALUATE_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IEvaluate() = default;
@@ -78,10 +96,7 @@ struct IEvaluate : public IDispatch {
 using IEvaluate2 = IEvaluate;
 
 struct IEvaluation : public IDispatch {
-  virtual HRESULT Evaluate(BSTR expression, VARIANT* value) = 0;
-  virtual HRESULT Assign(BSTR target, VARIANT value) = 0;
-  virtual HRESULT Show(BSTR expression, VARIANT radix) = 0;
-  virtual HRESULT ShowArray(BSTR expression, VARIANT first, VARIANT last, VARIANT radix) = 0;
+  ZELT_SYMSTORE_EVALUATION_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IEvaluation() = default;
@@ -115,36 +130,7 @@ class CEvalResult
   CEvalResult();
   ~CEvalResult();
 
-  HRESULT GetValue(VARIANT* value) override;
-  HRESULT GetValueText(LONG format, BSTR* text) override;
-  HRESULT GetKind(LONG* kind) override;
-  HRESULT GetLocation(LONG* location) override;
-  HRESULT GetType(IDispatch** type) override;
-  HRESULT GetModule(IDispatch** module) override;
-  HRESULT GetSymbol(IDispatch** symbol) override;
-  HRESULT GetOutermostFunction(IDispatch** function) override;
-  HRESULT GetDeclaringFunction(IDispatch** function) override;
-  HRESULT GetSymbolAddress(LONG* address) override;
-  HRESULT GetInteger(LONG* value) override;
-  HRESULT GetBoolean(VARIANT_BOOL* value) override;
-  HRESULT GetDouble(DOUBLE* value) override;
-  HRESULT GetString(BSTR* value) override;
-  HRESULT GetAddress(LONG* value) override;
-  HRESULT Assign(BSTR target, BSTR value) override;
-  HRESULT ClassifyAtLine(BSTR expression, BSTR source, LONG line, LONG* kind) override;
-  HRESULT FromBytes(VARIANT bytes, IDispatch* type) override;
-  HRESULT EvaluateValue(BSTR text) override;
-  HRESULT EvaluateRaw(BSTR text) override;
-  HRESULT GetErrorText(BSTR* text) override;
-  HRESULT GetErrorCode(LONG* code) override;
-  HRESULT EvaluateOverloaded(BSTR text) override;
-  HRESULT EvaluateOverloadedRaw(BSTR text) override;
-  HRESULT GetName(BSTR* name) override;
-  HRESULT GetSourcePosition(BSTR* file, LONG* line) override;
-  HRESULT EvaluateNoRead(BSTR text) override;
-  HRESULT EvaluateOverloadedNoRead(BSTR text) override;
-  HRESULT GetDeclaredType(IDispatch** type) override;
-  HRESULT GetSize(LONG* size) override;
+  ZELT_SYMSTORE_EVALRESULT_MEMBERS(ZO_LIST_OVERRIDE)
 
   // Evaluation with an option set (the members above use these).
   HRESULT EvaluateWith(BSTR text, const EvalOptions& options);
@@ -167,26 +153,7 @@ class CEvalResult
 
 class CEvaluate : public zc::ComClass<CEvaluate, zo::DispatchImpl<IEvaluate>, zc::SupportErrorInfoImpl<IEvaluate>> {
  public:
-  HRESULT GetValue(BSTR text, VARIANT* value) override;
-  HRESULT EvaluateValue(BSTR text, IDispatch** result) override;
-  HRESULT EvaluateRaw(BSTR text, IDispatch** result) override;
-  HRESULT GetValueText(BSTR text, LONG format, BSTR* value) override;
-  HRESULT GetValueTextRaw(BSTR text, LONG format, BSTR* value) override;
-  HRESULT FromBytes(VARIANT bytes, IDispatch* type, IDispatch** result) override;
-  HRESULT ClassifyAtLine(BSTR text, BSTR source, LONG line, LONG* kind) override;
-  HRESULT Assign(BSTR target, BSTR value) override;
-  HRESULT EvaluateOverloaded(BSTR text, IDispatch** result) override;
-  HRESULT EvaluateOverloadedRaw(BSTR text, IDispatch** result) override;
-  HRESULT GetOverloadedText(BSTR text, LONG format, BSTR* value) override;
-  HRESULT GetOverloadedTextRaw(BSTR text, LONG format, BSTR* value) override;
-  HRESULT EvaluateNoRead(BSTR text, IDispatch** result) override;
-  HRESULT EvaluateOverloadedNoRead(BSTR text, IDispatch** result) override;
-  HRESULT FloatFromBits(VARIANT bits, IDispatch** result) override;
-  HRESULT FloatBitsText(VARIANT bits, BSTR* text) override;
-  HRESULT GetFloatFormat(LONG* format) override;
-  HRESULT SetFloatFormat(LONG format) override;
-  HRESULT ReservedEvaluate25(LONG, LONG, LONG) override { return S_OK; }
-  HRESULT ReservedEvaluate26(LONG, LONG, LONG) override { return S_OK; }
+  ZELT_SYMSTORE_EVALUATE_MEMBERS(ZO_LIST_OVERRIDE)
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
  private:
@@ -197,10 +164,7 @@ class CEvaluate : public zc::ComClass<CEvaluate, zo::DispatchImpl<IEvaluate>, zc
 class CEvaluation
     : public zc::ComClass<CEvaluation, zo::DispatchImpl<IEvaluation>, zc::SupportErrorInfoImpl<IEvaluation>> {
  public:
-  HRESULT Evaluate(BSTR expression, VARIANT* value) override;
-  HRESULT Assign(BSTR target, VARIANT value) override;
-  HRESULT Show(BSTR expression, VARIANT radix) override;
-  HRESULT ShowArray(BSTR expression, VARIANT first, VARIANT last, VARIANT radix) override;
+  ZELT_SYMSTORE_EVALUATION_MEMBERS(ZO_LIST_OVERRIDE)
 
  private:
   HRESULT Fail(DWORD code, const char* text);

@@ -5,102 +5,112 @@
 #pragma once
 
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
+
+// X(kind, name, parameters, dispatch types)
+#define ZELT_SYMSTORE_OMF_MEMBERS(X)                                                                                  \
+  X(Method, PutObjectUpperAddress, (VARIANT value), (VT_VARIANT))                                                     \
+  X(Method, GetObjectUpperAddress, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                        \
+  X(Method, PutObjectLowerAddress, (VARIANT value), (VT_VARIANT))                                                     \
+  X(Method, GetObjectLowerAddress, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                        \
+  X(Method, PutObjectLoadMode, (LONG address), (VT_I4))                                                               \
+  X(Method, GetObjectLoadMode, (LONG * value), (VT_I4 | VT_BYREF))                                                    \
+  X(Method, PutObjectLoadFlag, (VARIANT_BOOL flag), (VT_BOOL))                                                        \
+  X(Method, GetObjectLoadFlag, (VARIANT_BOOL * flag), (VT_BOOL | VT_BYREF))                                           \
+  X(Method, PutFileName, (BSTR name), (VT_BSTR))                                                                      \
+  X(Method, GetFileName, (BSTR * text), (VT_BSTR | VT_BYREF))                                                         \
+  X(Method, PutMemoryEndAddress, (VARIANT value), (VT_VARIANT))                                                       \
+  X(Method, GetMemoryEndAddress, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                          \
+  X(Method, PutMemoryStartAddress, (VARIANT value), (VT_VARIANT))                                                     \
+  X(Method, GetMemoryStartAddress, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                        \
+  X(Method, PutMemoryOffset, (VARIANT value), (VT_VARIANT))                                                           \
+  X(Method, GetMemoryOffset, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                              \
+  X(Method, PutSaveStartAddress, (VARIANT value), (VT_VARIANT))                                                       \
+  X(Method, GetSaveStartAddress, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                          \
+  X(Method, PutSaveSize, (VARIANT value), (VT_VARIANT))                                                               \
+  X(Method, GetSaveSize, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                                  \
+  X(Method, PutSaveOutputAddress, (VARIANT value), (VT_VARIANT))                                                      \
+  X(Method, GetSaveOutputAddress, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                         \
+  X(Method, LoadFile, (BSTR path, LONG a, LONG b, LONG c, LONG d), (VT_BSTR, VT_I4, VT_I4, VT_I4, VT_I4))             \
+  X(Method, Load, (BSTR path), (VT_BSTR))                                                                             \
+  X(Method, SaveMemoryFile, (BSTR path, LONG start, LONG size, LONG outputAddress), (VT_BSTR, VT_I4, VT_I4, VT_I4))   \
+  X(Method, Save, (BSTR path), (VT_BSTR))                                                                             \
+  X(Method, ShowOptionsDialog, (VARIANT_BOOL forLoad, BSTR fileType), (VT_BOOL, VT_BSTR))                             \
+  X(Method, GetModuleNameAt, (LONG address, BSTR * text), (VT_I4, VT_BSTR | VT_BYREF))                                \
+  X(Method, GetSourceNameAt, (LONG address, BSTR * text), (VT_I4, VT_BSTR | VT_BYREF))                                \
+  X(Method, GetSymbolNameAt, (LONG address, BSTR * text), (VT_I4, VT_BSTR | VT_BYREF))                                \
+  X(Method, GetFunctionNameAt, (LONG address, BSTR * text), (VT_I4, VT_BSTR | VT_BYREF))                              \
+  X(Method, GetSectionNameAt, (LONG address, BSTR * text), (VT_I4, VT_BSTR | VT_BYREF))                               \
+  X(Method, GetLineAt, (LONG address, LONG * line), (VT_I4, VT_I4 | VT_BYREF))                                        \
+  X(Method, GetPositionAt, (LONG address, BSTR * module, BSTR * source, BSTR * function, LONG * line),                \
+    (VT_I4, VT_BSTR | VT_BYREF, VT_BSTR | VT_BYREF, VT_BSTR | VT_BYREF, VT_I4 | VT_BYREF))                            \
+  X(Method, GetModuleNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                               \
+  X(Method, GetSourceNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                               \
+  X(Method, GetIncludeSourceNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                        \
+  X(Method, GetGlobalVariableNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                       \
+  X(Method, GetModuleVariableNames, (LONG address, VARIANT * value), (VT_I4, VT_VARIANT | VT_BYREF))                  \
+  X(Method, GetFunctionLocalNames, (LONG address, VARIANT * value), (VT_I4, VT_VARIANT | VT_BYREF))                   \
+  X(Method, GetModuleConstantNames, (LONG address, VARIANT * value), (VT_I4, VT_VARIANT | VT_BYREF))                  \
+  X(Method, GetStaticVariableNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                       \
+  X(Method, GetModuleStaticNames, (LONG address, VARIANT * value), (VT_I4, VT_VARIANT | VT_BYREF))                    \
+  X(Method, GetGlobalFunctionNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                       \
+  X(Method, GetModuleFunctionNames, (LONG address, VARIANT * value), (VT_I4, VT_VARIANT | VT_BYREF))                  \
+  X(Method, GetModuleFunctionList, (LONG address, VARIANT * value), (VT_I4, VT_VARIANT | VT_BYREF))                   \
+  X(Method, GetSectionNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                              \
+  X(Method, GetCode16SectionNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                        \
+  X(Method, GetCode32SectionNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                        \
+  X(Method, GetProgramSectionNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                       \
+  X(Method, GetRomDataSectionNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                       \
+  X(Method, GetOtherSectionNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                         \
+  X(Method, GetSectionIndexes, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                            \
+  X(Method, GetModuleSectionIndexes, (BSTR module, VARIANT * value), (VT_BSTR, VT_VARIANT | VT_BYREF))                \
+  X(Method, GetModule, (LONG address, IDispatch * *object), (VT_I4, VT_DISPATCH | VT_BYREF))                          \
+  X(Method, GetSource, (LONG address, IDispatch * *object), (VT_I4, VT_DISPATCH | VT_BYREF))                          \
+  X(Method, GetSymbol, (LONG address, IDispatch * *object), (VT_I4, VT_DISPATCH | VT_BYREF))                          \
+  X(Method, GetFunction, (LONG address, IDispatch * *object), (VT_I4, VT_DISPATCH | VT_BYREF))                        \
+  X(Method, GetSection, (LONG address, IDispatch * *object), (VT_I4, VT_DISPATCH | VT_BYREF))                         \
+  X(Method, GetCurrent, (LONG address, IDispatch * *object), (VT_I4, VT_DISPATCH | VT_BYREF))                         \
+  X(Method, GetModuleByName, (BSTR name, IDispatch * *object), (VT_BSTR, VT_DISPATCH | VT_BYREF))                     \
+  X(Method, GetSourceByName, (BSTR name, IDispatch * *object), (VT_BSTR, VT_DISPATCH | VT_BYREF))                     \
+  X(Method, GetSymbolInScope, (BSTR name, LONG scope, IDispatch * *object), (VT_BSTR, VT_I4, VT_DISPATCH | VT_BYREF)) \
+  X(Method, GetFunctionInScope, (BSTR name, LONG scope, IDispatch * *object),                                         \
+    (VT_BSTR, VT_I4, VT_DISPATCH | VT_BYREF))                                                                         \
+  X(Method, GetSectionByName, (BSTR name, IDispatch * *object), (VT_BSTR, VT_DISPATCH | VT_BYREF))                    \
+  X(Method, GetPublicSymbolNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                         \
+  X(Method, GetModuleAllVariableNames, (LONG address, VARIANT * value), (VT_I4, VT_VARIANT | VT_BYREF))               \
+  X(Method, GetLocalNamesAt, (LONG address, VARIANT * value), (VT_I4, VT_VARIANT | VT_BYREF))                         \
+  X(Method, GetSymbolAddress, (BSTR name, LONG * address), (VT_BSTR, VT_I4 | VT_BYREF))                               \
+  X(Method, GetModuleNameOfSource, (BSTR source, BSTR * module), (VT_BSTR, VT_BSTR | VT_BYREF))                       \
+  X(Method, GetModuleSourcePath, (BSTR module, BSTR * path), (VT_BSTR, VT_BSTR | VT_BYREF))                           \
+  X(Method, GetNameAddress, (BSTR name, LONG scope, LONG * address), (VT_BSTR, VT_I4, VT_I4 | VT_BYREF))              \
+  X(Method, GetSymbolNamesAtAddress, (LONG address, VARIANT * value), (VT_I4, VT_VARIANT | VT_BYREF))                 \
+  X(Method, GetSourceLanguage, (BSTR source, LONG * language), (VT_BSTR, VT_I4 | VT_BYREF))                           \
+  X(Method, GetCreationTime, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                              \
+  X(Method, Reserved1, (), ())                                                                                        \
+  X(Method, GetLineAndColumnAt, (LONG address, LONG * line, LONG * column),                                           \
+    (VT_I4, VT_I4 | VT_BYREF, VT_I4 | VT_BYREF))                                                                      \
+  X(Method, AskPicBase, (VARIANT_BOOL useDefaults, VARIANT_BOOL * changed), (VT_BOOL, VT_BOOL | VT_BYREF))            \
+  X(Method, GetImageSections, (LONG image, LONG start, LONG length, VARIANT * value),                                 \
+    (VT_I4, VT_I4, VT_I4, VT_VARIANT | VT_BYREF))                                                                     \
+  X(Method, LoadMemoryImage, (BSTR path, LONG * image), (VT_BSTR, VT_I4 | VT_BYREF))                                  \
+  X(Method, ReleaseMemoryImage, (LONG image), (VT_I4))                                                                \
+  X(Method, GetMemoryImageBytes,                                                                                      \
+    (LONG image, LONG address, LONG length, LONG unused, LONG * start, LONG * count, VARIANT * bytes),                \
+    (VT_I4, VT_I4, VT_I4, VT_I4, VT_I4 | VT_BYREF, VT_I4 | VT_BYREF, VT_VARIANT | VT_BYREF))                          \
+  X(Method, GetSectionKindAt, (LONG address, LONG * kind), (VT_I4, VT_I4 | VT_BYREF))                                 \
+  X(Method, IsPicSectionAddress, (LONG address), (VT_I4))                                                             \
+  X(Method, ShowLoadOptionsDialog, (BSTR path), (VT_BSTR))                                                            \
+  X(Method, PrepareSave, (BSTR path), (VT_BSTR))                                                                      \
+  X(Method, ChooseOverload, (BSTR name, BSTR * choice), (VT_BSTR, VT_BSTR | VT_BYREF))                                \
+  X(Method, GetMappedVariableNames, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                       \
+  X(Method, GetModuleMappedStaticNames, (LONG address, VARIANT * value), (VT_I4, VT_VARIANT | VT_BYREF))              \
+  X(Method, PutAccessWidth, (LONG address), (VT_I4))                                                                  \
+  X(Method, GetAccessWidth, (LONG * value), (VT_I4 | VT_BYREF))
 
 namespace symstore {
 
 struct IOmf : public IDispatch {
-  virtual HRESULT PutObjectUpperAddress(VARIANT value) = 0;
-  virtual HRESULT GetObjectUpperAddress(VARIANT* value) = 0;
-  virtual HRESULT PutObjectLowerAddress(VARIANT value) = 0;
-  virtual HRESULT GetObjectLowerAddress(VARIANT* value) = 0;
-  virtual HRESULT PutObjectLoadMode(LONG address) = 0;
-  virtual HRESULT GetObjectLoadMode(LONG* value) = 0;
-  virtual HRESULT PutObjectLoadFlag(VARIANT_BOOL flag) = 0;
-  virtual HRESULT GetObjectLoadFlag(VARIANT_BOOL* flag) = 0;
-  virtual HRESULT PutFileName(BSTR name) = 0;
-  virtual HRESULT GetFileName(BSTR* text) = 0;
-  virtual HRESULT PutMemoryEndAddress(VARIANT value) = 0;
-  virtual HRESULT GetMemoryEndAddress(VARIANT* value) = 0;
-  virtual HRESULT PutMemoryStartAddress(VARIANT value) = 0;
-  virtual HRESULT GetMemoryStartAddress(VARIANT* value) = 0;
-  virtual HRESULT PutMemoryOffset(VARIANT value) = 0;
-  virtual HRESULT GetMemoryOffset(VARIANT* value) = 0;
-  virtual HRESULT PutSaveStartAddress(VARIANT value) = 0;
-  virtual HRESULT GetSaveStartAddress(VARIANT* value) = 0;
-  virtual HRESULT PutSaveSize(VARIANT value) = 0;
-  virtual HRESULT GetSaveSize(VARIANT* value) = 0;
-  virtual HRESULT PutSaveOutputAddress(VARIANT value) = 0;
-  virtual HRESULT GetSaveOutputAddress(VARIANT* value) = 0;
-  virtual HRESULT LoadFile(BSTR path, LONG a, LONG b, LONG c, LONG d) = 0;
-  virtual HRESULT Load(BSTR path) = 0;
-  virtual HRESULT SaveMemoryFile(BSTR path, LONG start, LONG size, LONG outputAddress) = 0;
-  virtual HRESULT Save(BSTR path) = 0;
-  virtual HRESULT ShowOptionsDialog(VARIANT_BOOL forLoad, BSTR fileType) = 0;
-  virtual HRESULT GetModuleNameAt(LONG address, BSTR* text) = 0;
-  virtual HRESULT GetSourceNameAt(LONG address, BSTR* text) = 0;
-  virtual HRESULT GetSymbolNameAt(LONG address, BSTR* text) = 0;
-  virtual HRESULT GetFunctionNameAt(LONG address, BSTR* text) = 0;
-  virtual HRESULT GetSectionNameAt(LONG address, BSTR* text) = 0;
-  virtual HRESULT GetLineAt(LONG address, LONG* line) = 0;
-  virtual HRESULT GetPositionAt(LONG address, BSTR* module, BSTR* source, BSTR* function, LONG* line) = 0;
-  virtual HRESULT GetModuleNames(VARIANT* value) = 0;
-  virtual HRESULT GetSourceNames(VARIANT* value) = 0;
-  virtual HRESULT GetIncludeSourceNames(VARIANT* value) = 0;
-  virtual HRESULT GetGlobalVariableNames(VARIANT* value) = 0;
-  virtual HRESULT GetModuleVariableNames(LONG address, VARIANT* value) = 0;
-  virtual HRESULT GetFunctionLocalNames(LONG address, VARIANT* value) = 0;
-  virtual HRESULT GetModuleConstantNames(LONG address, VARIANT* value) = 0;
-  virtual HRESULT GetStaticVariableNames(VARIANT* value) = 0;
-  virtual HRESULT GetModuleStaticNames(LONG address, VARIANT* value) = 0;
-  virtual HRESULT GetGlobalFunctionNames(VARIANT* value) = 0;
-  virtual HRESULT GetModuleFunctionNames(LONG address, VARIANT* value) = 0;
-  virtual HRESULT GetModuleFunctionList(LONG address, VARIANT* value) = 0;
-  virtual HRESULT GetSectionNames(VARIANT* value) = 0;
-  virtual HRESULT GetCode16SectionNames(VARIANT* value) = 0;
-  virtual HRESULT GetCode32SectionNames(VARIANT* value) = 0;
-  virtual HRESULT GetProgramSectionNames(VARIANT* value) = 0;
-  virtual HRESULT GetRomDataSectionNames(VARIANT* value) = 0;
-  virtual HRESULT GetOtherSectionNames(VARIANT* value) = 0;
-  virtual HRESULT GetSectionIndexes(VARIANT* value) = 0;
-  virtual HRESULT GetModuleSectionIndexes(BSTR module, VARIANT* value) = 0;
-  virtual HRESULT GetModule(LONG address, IDispatch** object) = 0;
-  virtual HRESULT GetSource(LONG address, IDispatch** object) = 0;
-  virtual HRESULT GetSymbol(LONG address, IDispatch** object) = 0;
-  virtual HRESULT GetFunction(LONG address, IDispatch** object) = 0;
-  virtual HRESULT GetSection(LONG address, IDispatch** object) = 0;
-  virtual HRESULT GetCurrent(LONG address, IDispatch** object) = 0;
-  virtual HRESULT GetModuleByName(BSTR name, IDispatch** object) = 0;
-  virtual HRESULT GetSourceByName(BSTR name, IDispatch** object) = 0;
-  virtual HRESULT GetSymbolInScope(BSTR name, LONG scope, IDispatch** object) = 0;
-  virtual HRESULT GetFunctionInScope(BSTR name, LONG scope, IDispatch** object) = 0;
-  virtual HRESULT GetSectionByName(BSTR name, IDispatch** object) = 0;
-  virtual HRESULT GetPublicSymbolNames(VARIANT* value) = 0;
-  virtual HRESULT GetModuleAllVariableNames(LONG address, VARIANT* value) = 0;
-  virtual HRESULT GetLocalNamesAt(LONG address, VARIANT* value) = 0;
-  virtual HRESULT GetSymbolAddress(BSTR name, LONG* address) = 0;
-  virtual HRESULT GetModuleNameOfSource(BSTR source, BSTR* module) = 0;
-  virtual HRESULT GetModuleSourcePath(BSTR module, BSTR* path) = 0;
-  virtual HRESULT GetNameAddress(BSTR name, LONG scope, LONG* address) = 0;
-  virtual HRESULT GetSymbolNamesAtAddress(LONG address, VARIANT* value) = 0;
-  virtual HRESULT GetSourceLanguage(BSTR source, LONG* language) = 0;
-  virtual HRESULT GetCreationTime(VARIANT* value) = 0;
-  virtual HRESULT Reserved1() = 0;
-  virtual HRESULT GetLineAndColumnAt(LONG address, LONG* line, LONG* column) = 0;
-  virtual HRESULT AskPicBase(VARIANT_BOOL useDefaults, VARIANT_BOOL* changed) = 0;
-  virtual HRESULT GetImageSections(LONG image, LONG start, LONG length, VARIANT* value) = 0;
-  virtual HRESULT LoadMemoryImage(BSTR path, LONG* image) = 0;
-  virtual HRESULT ReleaseMemoryImage(LONG image) = 0;
-  virtual HRESULT GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG unused, LONG* start, LONG* count,
-                                      VARIANT* bytes) = 0;
-  virtual HRESULT GetSectionKindAt(LONG address, LONG* kind) = 0;
-  virtual HRESULT IsPicSectionAddress(LONG address) = 0;
-  virtual HRESULT ShowLoadOptionsDialog(BSTR path) = 0;
-  virtual HRESULT PrepareSave(BSTR path) = 0;
-  virtual HRESULT ChooseOverload(BSTR name, BSTR* choice) = 0;
-  virtual HRESULT GetMappedVariableNames(VARIANT* value) = 0;
-  virtual HRESULT GetModuleMappedStaticNames(LONG address, VARIANT* value) = 0;
-  virtual HRESULT PutAccessWidth(LONG address) = 0;
-  virtual HRESULT GetAccessWidth(LONG* value) = 0;
+  ZELT_SYMSTORE_OMF_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IOmf() = default;

@@ -7,34 +7,39 @@
 
 #include "com/server.h"
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
 
 class OMod;
+
+// X(kind, name, parameters, dispatch types)
+#define ZELT_SYMSTORE_OMFMODULE_MEMBERS(X)                                                              \
+  X(Method, AttachByName, (BSTR name), (VT_BSTR))                                                       \
+  X(Method, AttachByAddress, (LONG address), (VT_I4))                                                   \
+  X(Method, GetName, (BSTR * name), (VT_BSTR | VT_BYREF))                                               \
+  X(Method, GetToolVersion, (LONG * version), (VT_I4 | VT_BYREF))                                       \
+  X(Method, GetSourcePath, (BSTR * path), (VT_BSTR | VT_BYREF))                                         \
+  X(Method, GetMainSource, (IDispatch * *source), (VT_DISPATCH | VT_BYREF))                             \
+  X(Method, ContainsAddress, (LONG address), (VT_I4))                                                   \
+  X(Method, GetVariableNames, (VARIANT * names), (VT_VARIANT | VT_BYREF))                               \
+  X(Method, GetStaticNames, (VARIANT * names), (VT_VARIANT | VT_BYREF))                                 \
+  X(Method, GetAllVariableNames, (VARIANT * names), (VT_VARIANT | VT_BYREF))                            \
+  X(Method, GetConstantNames, (VARIANT * names), (VT_VARIANT | VT_BYREF))                               \
+  X(Method, GetFunctionNames, (VARIANT * names), (VT_VARIANT | VT_BYREF))                               \
+  X(Method, GetFunctionNamesFiltered, (VARIANT * names), (VT_VARIANT | VT_BYREF))                       \
+  X(Method, GetFunctionList, (VARIANT * names), (VT_VARIANT | VT_BYREF))                                \
+  X(Method, GetSymbol, (LONG address, IDispatch * *symbol), (VT_I4, VT_DISPATCH | VT_BYREF))            \
+  X(Method, GetFunction, (LONG address, IDispatch * *function), (VT_I4, VT_DISPATCH | VT_BYREF))        \
+  X(Method, GetSymbolByName, (BSTR name, IDispatch * *symbol), (VT_BSTR, VT_DISPATCH | VT_BYREF))       \
+  X(Method, GetFunctionInModule, (BSTR name, IDispatch * *function), (VT_BSTR, VT_DISPATCH | VT_BYREF)) \
+  X(Method, SetHandle, (LONG handle), (VT_I4))                                                          \
+  X(Method, GetSectionIndexes, (VARIANT * indexes), (VT_VARIANT | VT_BYREF))                            \
+  X(Method, GetStartAddress, (LONG * address), (VT_I4 | VT_BYREF))                                      \
+  X(Method, GetMappedStaticNames, (VARIANT * names), (VT_VARIANT | VT_BYREF))
 
 namespace symstore {
 
 struct IOmfModule : public IDispatch {
-  virtual HRESULT AttachByName(BSTR name) = 0;
-  virtual HRESULT AttachByAddress(LONG address) = 0;
-  virtual HRESULT GetName(BSTR* name) = 0;
-  virtual HRESULT GetToolVersion(LONG* version) = 0;
-  virtual HRESULT GetSourcePath(BSTR* path) = 0;
-  virtual HRESULT GetMainSource(IDispatch** source) = 0;
-  virtual HRESULT ContainsAddress(LONG address) = 0;
-  virtual HRESULT GetVariableNames(VARIANT* names) = 0;
-  virtual HRESULT GetStaticNames(VARIANT* names) = 0;
-  virtual HRESULT GetAllVariableNames(VARIANT* names) = 0;
-  virtual HRESULT GetConstantNames(VARIANT* names) = 0;
-  virtual HRESULT GetFunctionNames(VARIANT* names) = 0;
-  virtual HRESULT GetFunctionNamesFiltered(VARIANT* names) = 0;
-  virtual HRESULT GetFunctionList(VARIANT* names) = 0;
-  virtual HRESULT GetSymbol(LONG address, IDispatch** symbol) = 0;
-  virtual HRESULT GetFunction(LONG address, IDispatch** function) = 0;
-  virtual HRESULT GetSymbolByName(BSTR name, IDispatch** symbol) = 0;
-  virtual HRESULT GetFunctionInModule(BSTR name, IDispatch** function) = 0;
-  virtual HRESULT SetHandle(LONG handle) = 0;
-  virtual HRESULT GetSectionIndexes(VARIANT* indexes) = 0;
-  virtual HRESULT GetStartAddress(LONG* address) = 0;
-  virtual HRESULT GetMappedStaticNames(VARIANT* names) = 0;
+  ZELT_SYMSTORE_OMFMODULE_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IOmfModule() = default;
@@ -53,28 +58,7 @@ const zo::DispatchTable& DispatchTableOf(IOmfModule*);
 
 class COmfModule : public zc::ComClass<COmfModule, zo::DispatchImpl<IOmfModule>, zc::SupportErrorInfoImpl<IOmfModule>> {
  public:
-  HRESULT AttachByName(BSTR name) override;
-  HRESULT AttachByAddress(LONG address) override;
-  HRESULT GetName(BSTR* name) override;
-  HRESULT GetToolVersion(LONG* version) override;
-  HRESULT GetSourcePath(BSTR* path) override;
-  HRESULT GetMainSource(IDispatch** source) override;
-  HRESULT ContainsAddress(LONG address) override;
-  HRESULT GetVariableNames(VARIANT* names) override;
-  HRESULT GetStaticNames(VARIANT* names) override;
-  HRESULT GetAllVariableNames(VARIANT* names) override;
-  HRESULT GetConstantNames(VARIANT* names) override;
-  HRESULT GetFunctionNames(VARIANT* names) override;
-  HRESULT GetFunctionNamesFiltered(VARIANT* names) override;
-  HRESULT GetFunctionList(VARIANT* names) override;
-  HRESULT GetSymbol(LONG address, IDispatch** symbol) override;
-  HRESULT GetFunction(LONG address, IDispatch** function) override;
-  HRESULT GetSymbolByName(BSTR name, IDispatch** symbol) override;
-  HRESULT GetFunctionInModule(BSTR name, IDispatch** function) override;
-  HRESULT SetHandle(LONG handle) override;
-  HRESULT GetSectionIndexes(VARIANT* indexes) override;
-  HRESULT GetStartAddress(LONG* address) override;
-  HRESULT GetMappedStaticNames(VARIANT* names) override;
+  ZELT_SYMSTORE_OMFMODULE_MEMBERS(ZO_LIST_OVERRIDE)
 
   // The bound record while the program it came from is loaded (call with
   // the reader lock held); null otherwise.
@@ -82,8 +66,6 @@ class COmfModule : public zc::ComClass<COmfModule, zo::DispatchImpl<IOmfModule>,
 
  private:
   HRESULT Bind(OMod* module);
-  template <class Query>
-  HRESULT NameList(VARIANT* names, Query query);
 
   OMod* m_handle = nullptr;
   std::int32_t m_stamp = 0;

@@ -7,93 +7,109 @@
 
 #include "com/server.h"
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
 
 class OSec;
 class OSrc;
 class OStm;
 class OMod;
 class OFun;
+class Omf;
+
+// X(kind, name, parameters, dispatch types)
+#define ZELT_SYMSTORE_OMFSECTION_MEMBERS(X)                                  \
+  X(Method, AttachByModuleName, (BSTR module, LONG index), (VT_BSTR, VT_I4)) \
+  X(Method, AttachByName, (BSTR name), (VT_BSTR))                            \
+  X(Method, AttachByAddress, (LONG address), (VT_I4))                        \
+  X(Method, AttachByModuleAddress, (LONG address), (VT_I4))                  \
+  X(Method, AttachByIndex, (LONG index), (VT_I4))                            \
+  X(Method, GetName, (BSTR * name), (VT_BSTR | VT_BYREF))                    \
+  X(Method, GetStartAddress, (LONG * address), (VT_I4 | VT_BYREF))           \
+  X(Method, GetEndAddress, (LONG * address), (VT_I4 | VT_BYREF))             \
+  X(Method, GetSize, (LONG * size), (VT_I4 | VT_BYREF))                      \
+  X(Method, GetModuleName, (BSTR * name), (VT_BSTR | VT_BYREF))              \
+  X(Method, IsCode16, (), ())                                                \
+  X(Method, IsCode32, (), ())                                                \
+  X(Method, IsProgram, (), ())                                               \
+  X(Method, IsRomData, (), ())                                               \
+  X(Method, IsOther, (), ())                                                 \
+  X(Method, GetKind, (LONG * kind), (VT_I4 | VT_BYREF))
+
+#define ZELT_SYMSTORE_OMFSOURCE_MEMBERS(X)                                                                \
+  X(Method, AttachByName, (BSTR name), (VT_BSTR))                                                         \
+  X(Method, AttachByAddress, (LONG address), (VT_I4))                                                     \
+  X(Method, GetName, (BSTR * name), (VT_BSTR | VT_BYREF))                                                 \
+  X(Method, GetPath, (BSTR * path), (VT_BSTR | VT_BYREF))                                                 \
+  X(Method, GetModuleName, (BSTR * name), (VT_BSTR | VT_BYREF))                                           \
+  X(Method, GetModule, (IDispatch * *module), (VT_DISPATCH | VT_BYREF))                                   \
+  X(Method, GetSourceKind, (LONG * kind), (VT_I4 | VT_BYREF))                                             \
+  X(Method, IsMainSource, (), ())                                                                         \
+  X(Method, IsIncludeSource, (), ())                                                                      \
+  X(Method, GetLineAddress, (LONG line, LONG n, LONG * address), (VT_I4, VT_I4, VT_I4 | VT_BYREF))        \
+  X(Method, GetStatementLength, (LONG line, LONG n, LONG * length), (VT_I4, VT_I4, VT_I4 | VT_BYREF))     \
+  X(Method, GetNextLine, (LONG line, LONG * next), (VT_I4, VT_I4 | VT_BYREF))                             \
+  X(Method, GetPreviousLine, (LONG line, LONG * previous), (VT_I4, VT_I4 | VT_BYREF))                     \
+  X(Method, GetFunctionNameAtLine, (LONG line, BSTR * name), (VT_I4, VT_BSTR | VT_BYREF))                 \
+  X(Method, GetFunctionAtLine, (LONG line, IDispatch * *function), (VT_I4, VT_DISPATCH | VT_BYREF))       \
+  X(Method, GetLineOfAddress, (LONG address, LONG * line, IDispatch * *other),                            \
+    (VT_I4, VT_I4 | VT_BYREF, VT_DISPATCH | VT_BYREF))                                                    \
+  X(Method, GetStatementLengthAt, (LONG address, LONG * length, IDispatch * *other),                      \
+    (VT_I4, VT_I4 | VT_BYREF, VT_DISPATCH | VT_BYREF))                                                    \
+  X(Method, GetNextStatementAddress, (LONG address, LONG * next), (VT_I4, VT_I4 | VT_BYREF))              \
+  X(Method, GetPreviousStatementAddress, (LONG address, LONG * previous), (VT_I4, VT_I4 | VT_BYREF))      \
+  X(Method, GetFunctionNameOfAddress, (LONG address, BSTR * name), (VT_I4, VT_BSTR | VT_BYREF))           \
+  X(Method, GetFunctionOfAddress, (LONG address, IDispatch * *function), (VT_I4, VT_DISPATCH | VT_BYREF)) \
+  X(Method, GetStatementKind, (LONG line, LONG * kind), (VT_I4, VT_I4 | VT_BYREF))                        \
+  X(Method, GetFirstLine, (LONG * line), (VT_I4 | VT_BYREF))                                              \
+  X(Method, GetLastLine, (LONG * line), (VT_I4 | VT_BYREF))                                               \
+  X(Method, GetFirstCodeAddress, (LONG * address), (VT_I4 | VT_BYREF))                                    \
+  X(Method, GetLastCodeAddress, (LONG * address), (VT_I4 | VT_BYREF))                                     \
+  X(Method, GetFunctionNames, (VARIANT * names), (VT_VARIANT | VT_BYREF))                                 \
+  X(Method, GetVisibleVariableNames, (VARIANT * names), (VT_VARIANT | VT_BYREF))                          \
+  X(Method, GetVisibleUntypedNames, (VARIANT * names), (VT_VARIANT | VT_BYREF))                           \
+  X(Method, HasCodeAtLine, (LONG line), (VT_I4))                                                          \
+  X(Method, IsSameSource, (IUnknown * other), (VT_UNKNOWN))                                               \
+  X(Method, IsValidLine, (LONG line), (VT_I4))                                                            \
+  X(Method, GetStatementCount, (LONG line, LONG * count), (VT_I4, VT_I4 | VT_BYREF))                      \
+  X(Method, IsStatementStart, (LONG line), (VT_I4))                                                       \
+  X(Method, GetLanguage, (LONG * language), (VT_I4 | VT_BYREF))                                           \
+  X(Method, GetLineAndColumn, (LONG address, LONG * line, LONG * column, IDispatch * *other),             \
+    (VT_I4, VT_I4 | VT_BYREF, VT_I4 | VT_BYREF, VT_DISPATCH | VT_BYREF))                                  \
+  X(Method, GetLineAddressEx, (LONG line, LONG n, LONG * address), (VT_I4, VT_I4, VT_I4 | VT_BYREF))      \
+  X(Method, GetLineAndColumnEx, (LONG address, LONG * line, LONG * column, IDispatch * *other),           \
+    (VT_I4, VT_I4 | VT_BYREF, VT_I4 | VT_BYREF, VT_DISPATCH | VT_BYREF))
+
+#define ZELT_SYMSTORE_OMFCURRENT_MEMBERS(X)                                 \
+  X(Method, AttachByAddress, (LONG address), (VT_I4))                       \
+  X(Method, GetAddress, (LONG * address), (VT_I4 | VT_BYREF))               \
+  X(Method, GetModuleName, (BSTR * name), (VT_BSTR | VT_BYREF))             \
+  X(Method, GetFunctionName, (BSTR * name), (VT_BSTR | VT_BYREF))           \
+  X(Method, GetSourceName, (BSTR * name), (VT_BSTR | VT_BYREF))             \
+  X(Method, GetLine, (LONG * line), (VT_I4 | VT_BYREF))                     \
+  X(Method, GetModule, (IDispatch * *module), (VT_DISPATCH | VT_BYREF))     \
+  X(Method, GetFunction, (IDispatch * *function), (VT_DISPATCH | VT_BYREF)) \
+  X(Method, GetSource, (IDispatch * *source), (VT_DISPATCH | VT_BYREF))     \
+  X(Method, AttachBySourceLine, (BSTR source, LONG line), (VT_BSTR, VT_I4)) \
+  X(Method, GetFunctionDisplayName, (BSTR * name), (VT_BSTR | VT_BYREF))
 
 namespace symstore {
 
 struct IOmfSection : public IDispatch {
-  virtual HRESULT AttachByModuleName(BSTR module, LONG index) = 0;
-  virtual HRESULT AttachByName(BSTR name) = 0;
-  virtual HRESULT AttachByAddress(LONG address) = 0;
-  virtual HRESULT AttachByModuleAddress(LONG address) = 0;
-  virtual HRESULT AttachByIndex(LONG index) = 0;
-  virtual HRESULT GetName(BSTR* name) = 0;
-  virtual HRESULT GetStartAddress(LONG* address) = 0;
-  virtual HRESULT GetEndAddress(LONG* address) = 0;
-  virtual HRESULT GetSize(LONG* size) = 0;
-  virtual HRESULT GetModuleName(BSTR* name) = 0;
-  virtual HRESULT IsCode16() = 0;
-  virtual HRESULT IsCode32() = 0;
-  virtual HRESULT IsProgram() = 0;
-  virtual HRESULT IsRomData() = 0;
-  virtual HRESULT IsOther() = 0;
-  virtual HRESULT GetKind(LONG* kind) = 0;
+  ZELT_SYMSTORE_OMFSECTION_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IOmfSection() = default;
 };
 
 struct IOmfSource : public IDispatch {
-  virtual HRESULT AttachByName(BSTR name) = 0;
-  virtual HRESULT AttachByAddress(LONG address) = 0;
-  virtual HRESULT GetName(BSTR* name) = 0;
-  virtual HRESULT GetPath(BSTR* path) = 0;
-  virtual HRESULT GetModuleName(BSTR* name) = 0;
-  virtual HRESULT GetModule(IDispatch** module) = 0;
-  virtual HRESULT GetSourceKind(LONG* kind) = 0;
-  virtual HRESULT IsMainSource() = 0;
-  virtual HRESULT IsIncludeSource() = 0;
-  virtual HRESULT GetLineAddress(LONG line, LONG n, LONG* address) = 0;
-  virtual HRESULT GetStatementLength(LONG line, LONG n, LONG* length) = 0;
-  virtual HRESULT GetNextLine(LONG line, LONG* next) = 0;
-  virtual HRESULT GetPreviousLine(LONG line, LONG* previous) = 0;
-  virtual HRESULT GetFunctionNameAtLine(LONG line, BSTR* name) = 0;
-  virtual HRESULT GetFunctionAtLine(LONG line, IDispatch** function) = 0;
-  virtual HRESULT GetLineOfAddress(LONG address, LONG* line, IDispatch** other) = 0;
-  virtual HRESULT GetStatementLengthAt(LONG address, LONG* length, IDispatch** other) = 0;
-  virtual HRESULT GetNextStatementAddress(LONG address, LONG* next) = 0;
-  virtual HRESULT GetPreviousStatementAddress(LONG address, LONG* previous) = 0;
-  virtual HRESULT GetFunctionNameOfAddress(LONG address, BSTR* name) = 0;
-  virtual HRESULT GetFunctionOfAddress(LONG address, IDispatch** function) = 0;
-  virtual HRESULT GetStatementKind(LONG line, LONG* kind) = 0;
-  virtual HRESULT GetFirstLine(LONG* line) = 0;
-  virtual HRESULT GetLastLine(LONG* line) = 0;
-  virtual HRESULT GetFirstCodeAddress(LONG* address) = 0;
-  virtual HRESULT GetLastCodeAddress(LONG* address) = 0;
-  virtual HRESULT GetFunctionNames(VARIANT* names) = 0;
-  virtual HRESULT GetVisibleVariableNames(VARIANT* names) = 0;
-  virtual HRESULT GetVisibleUntypedNames(VARIANT* names) = 0;
-  virtual HRESULT HasCodeAtLine(LONG line) = 0;
-  virtual HRESULT IsSameSource(IUnknown* other) = 0;
-  virtual HRESULT IsValidLine(LONG line) = 0;
-  virtual HRESULT GetStatementCount(LONG line, LONG* count) = 0;
-  virtual HRESULT IsStatementStart(LONG line) = 0;
-  virtual HRESULT GetLanguage(LONG* language) = 0;
-  virtual HRESULT GetLineAndColumn(LONG address, LONG* line, LONG* column, IDispatch** other) = 0;
-  virtual HRESULT GetLineAddressEx(LONG line, LONG n, LONG* address) = 0;
-  virtual HRESULT GetLineAndColumnEx(LONG address, LONG* line, LONG* column, IDispatch** other) = 0;
+  ZELT_SYMSTORE_OMFSOURCE_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IOmfSource() = default;
 };
 
 struct IOmfCurrent : public IDispatch {
-  virtual HRESULT AttachByAddress(LONG address) = 0;
-  virtual HRESULT GetAddress(LONG* address) = 0;
-  virtual HRESULT GetModuleName(BSTR* name) = 0;
-  virtual HRESULT GetFunctionName(BSTR* name) = 0;
-  virtual HRESULT GetSourceName(BSTR* name) = 0;
-  virtual HRESULT GetLine(LONG* line) = 0;
-  virtual HRESULT GetModule(IDispatch** module) = 0;
-  virtual HRESULT GetFunction(IDispatch** function) = 0;
-  virtual HRESULT GetSource(IDispatch** source) = 0;
-  virtual HRESULT AttachBySourceLine(BSTR source, LONG line) = 0;
-  virtual HRESULT GetFunctionDisplayName(BSTR* name) = 0;
+  ZELT_SYMSTORE_OMFCURRENT_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IOmfCurrent() = default;
@@ -128,22 +144,7 @@ HRESULT NewImageSection(DWORD start, DWORD length, IDispatch** out);
 class COmfSection
     : public zc::ComClass<COmfSection, zo::DispatchImpl<IOmfSection>, zc::SupportErrorInfoImpl<IOmfSection>> {
  public:
-  HRESULT AttachByModuleName(BSTR module, LONG index) override;
-  HRESULT AttachByName(BSTR name) override;
-  HRESULT AttachByAddress(LONG address) override;
-  HRESULT AttachByModuleAddress(LONG address) override;
-  HRESULT AttachByIndex(LONG index) override;
-  HRESULT GetName(BSTR* name) override;
-  HRESULT GetStartAddress(LONG* address) override;
-  HRESULT GetEndAddress(LONG* address) override;
-  HRESULT GetSize(LONG* size) override;
-  HRESULT GetModuleName(BSTR* name) override;
-  HRESULT IsCode16() override;
-  HRESULT IsCode32() override;
-  HRESULT IsProgram() override;
-  HRESULT IsRomData() override;
-  HRESULT IsOther() override;
-  HRESULT GetKind(LONG* kind) override;
+  ZELT_SYMSTORE_OMFSECTION_MEMBERS(ZO_LIST_OVERRIDE)
 
   void MakeImageArea(DWORD start, DWORD length);
   OSec* Bound();
@@ -163,44 +164,7 @@ class COmfSection
 
 class COmfSource : public zc::ComClass<COmfSource, zo::DispatchImpl<IOmfSource>, zc::SupportErrorInfoImpl<IOmfSource>> {
  public:
-  HRESULT AttachByName(BSTR name) override;
-  HRESULT AttachByAddress(LONG address) override;
-  HRESULT GetName(BSTR* name) override;
-  HRESULT GetPath(BSTR* path) override;
-  HRESULT GetModuleName(BSTR* name) override;
-  HRESULT GetModule(IDispatch** module) override;
-  HRESULT GetSourceKind(LONG* kind) override;
-  HRESULT IsMainSource() override;
-  HRESULT IsIncludeSource() override;
-  HRESULT GetLineAddress(LONG line, LONG n, LONG* address) override;
-  HRESULT GetStatementLength(LONG line, LONG n, LONG* length) override;
-  HRESULT GetNextLine(LONG line, LONG* next) override;
-  HRESULT GetPreviousLine(LONG line, LONG* previous) override;
-  HRESULT GetFunctionNameAtLine(LONG line, BSTR* name) override;
-  HRESULT GetFunctionAtLine(LONG line, IDispatch** function) override;
-  HRESULT GetLineOfAddress(LONG address, LONG* line, IDispatch** other) override;
-  HRESULT GetStatementLengthAt(LONG address, LONG* length, IDispatch** other) override;
-  HRESULT GetNextStatementAddress(LONG address, LONG* next) override;
-  HRESULT GetPreviousStatementAddress(LONG address, LONG* previous) override;
-  HRESULT GetFunctionNameOfAddress(LONG address, BSTR* name) override;
-  HRESULT GetFunctionOfAddress(LONG address, IDispatch** function) override;
-  HRESULT GetStatementKind(LONG line, LONG* kind) override;
-  HRESULT GetFirstLine(LONG* line) override;
-  HRESULT GetLastLine(LONG* line) override;
-  HRESULT GetFirstCodeAddress(LONG* address) override;
-  HRESULT GetLastCodeAddress(LONG* address) override;
-  HRESULT GetFunctionNames(VARIANT* names) override;
-  HRESULT GetVisibleVariableNames(VARIANT* names) override;
-  HRESULT GetVisibleUntypedNames(VARIANT* names) override;
-  HRESULT HasCodeAtLine(LONG line) override;
-  HRESULT IsSameSource(IUnknown* other) override;
-  HRESULT IsValidLine(LONG line) override;
-  HRESULT GetStatementCount(LONG line, LONG* count) override;
-  HRESULT IsStatementStart(LONG line) override;
-  HRESULT GetLanguage(LONG* language) override;
-  HRESULT GetLineAndColumn(LONG address, LONG* line, LONG* column, IDispatch** other) override;
-  HRESULT GetLineAddressEx(LONG line, LONG n, LONG* address) override;
-  HRESULT GetLineAndColumnEx(LONG address, LONG* line, LONG* column, IDispatch** other) override;
+  ZELT_SYMSTORE_OMFSOURCE_MEMBERS(ZO_LIST_OVERRIDE)
 
   HRESULT Bind(OSrc* source);
   OSrc* Bound();
@@ -208,8 +172,6 @@ class COmfSource : public zc::ComClass<COmfSource, zo::DispatchImpl<IOmfSource>,
  private:
   HRESULT LineAddressOf(LONG line, LONG n, int nearest, LONG* address);
   HRESULT Position(LONG address, bool exact, LONG* line, LONG* column, LONG* length, IDispatch** other);
-  template <class Query>
-  HRESULT Names(VARIANT* names, Query query);
 
   OSrc* m_handle = nullptr;
   std::int32_t m_stamp = 0;
@@ -218,20 +180,13 @@ class COmfSource : public zc::ComClass<COmfSource, zo::DispatchImpl<IOmfSource>,
 class COmfCurrent
     : public zc::ComClass<COmfCurrent, zo::DispatchImpl<IOmfCurrent>, zc::SupportErrorInfoImpl<IOmfCurrent>> {
  public:
-  HRESULT AttachByAddress(LONG address) override;
-  HRESULT GetAddress(LONG* address) override;
-  HRESULT GetModuleName(BSTR* name) override;
-  HRESULT GetFunctionName(BSTR* name) override;
-  HRESULT GetSourceName(BSTR* name) override;
-  HRESULT GetLine(LONG* line) override;
-  HRESULT GetModule(IDispatch** module) override;
-  HRESULT GetFunction(IDispatch** function) override;
-  HRESULT GetSource(IDispatch** source) override;
-  HRESULT AttachBySourceLine(BSTR source, LONG line) override;
-  HRESULT GetFunctionDisplayName(BSTR* name) override;
+  ZELT_SYMSTORE_OMFCURRENT_MEMBERS(ZO_LIST_OVERRIDE)
 
  private:
   bool Current();
+  // Forgets the position for a new one at address; the loaded reader (its
+  // load stamped), null when nothing is loaded.
+  Omf* Restart(LONG address);
   HRESULT Place(DWORD address);
   HRESULT NameOut(BSTR* out, const char* (*query)(COmfCurrent&));
 

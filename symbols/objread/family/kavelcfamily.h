@@ -3,23 +3,18 @@
 #pragma once
 
 #include "mcutable.h"
-#include "objread/ieee695.h"
 
 namespace objread {
 
-class OMcuTKavelC : public OMcuTable {
+class OMcuTKavelC : public OMcuTSmallCore {
  public:
   OMcuTKavelC();
-  int GetPushUnit() override { return 1; }
-  int GetArgumentPlace(int argumentNumber, OTyp* type, int placementMode) override;
-  int FormatRegisterArgument(int argumentNumber, OTyp* type, void* valueContext, CString& text) override;
-  int GetStackAlignment() override { return 1; }
+  static constexpr const char* kVersionKeys[] = {"_CKavelC_VERSION"};
 };
 
-class OmfIEEE695TKavelC : public OmfIEEE695 {
+class OmfIEEE695TKavelC : public OmfIEEE695Family<OMcuTKavelC> {
  public:
-  explicit OmfIEEE695TKavelC(int posting) : OmfIEEE695(posting, new OMcuTKavelC) {}
-  int IsVersionKey(const char* name) override;
+  using OmfIEEE695Family::OmfIEEE695Family;
   bool GuardsStatements() const override { return true; }
 };
 

@@ -1,9 +1,13 @@
-// The table-driven part of a family's processor description: built-in
-// types and register names from constant tables.
+// What the family parts of the reader share: the table-driven part of a
+// processor description (built-in types and register names from constant
+// tables), the description of the 8/16-bit families, and the closing
+// reader class.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
+#include "objread/ieee695.h"
 #include "symbols/omf.h"
 
 namespace objread {
@@ -51,5 +55,41 @@ extern const std::size_t kSmallCoreBuiltinCount;
 // 1 to 3 of at most 4 bytes go in registers, shown as "register".
 int SmallCoreArgumentPlace(int argumentNumber, OTyp* type, int placementMode);
 int SmallCoreRegisterArgument(int argumentNumber, CString& text);
+
+// The processor description of an 8/16-bit family: the shared built-in
+// types, placement and register texts, byte pushes, the family's
+// registers and stack alignment.
+class OMcuTSmallCore : public OMcuTable {
+ public:
+  template <std::size_t N>
+  OMcuTSmallCore(const char* const (&registers)[N], int stackAlignment)
+      : OMcuTable(kSmallCoreBuiltins, kSmallCoreBuiltinCount, registers, N), m_stackAlignment(stackAlignment) {}
+  int GetPushUnit() override { return 1; }
+  int GetArgumentPlace(int argumentNumber, OTyp* type, int placementMode) override {
+    return SmallCoreArgumentPlace(argumentNumber, type, placementMode);
+  }
+  int FormatRegisterArgument(int argumentNumber, OTyp*, void*, CString& text) override {
+    return SmallCoreRegisterArgument(argumentNumber, text);
+  }
+  int GetStackAlignment() override { return m_stackAlignment; }
+
+ private:
+  int m_stackAlignment;
+};
+
+// A family's reader: the core reader over the processor description Description,
+// taking the version-key names of the family's compilers
+// (Description::kVersionKeys) as version keys.
+template <class Description>
+class OmfIEEE695Family : public OmfIEEE695 {
+ public:
+  explicit OmfIEEE695Family(int posting) : OmfIEEE695(posting, new Description) {}
+  int IsVersionKey(const char* name) override {
+    if (!name) return 0;
+    for (const char* key : Description::kVersionKeys)
+      if (std::strcmp(name, key) == 0) return 1;
+    return 0;
+  }
+};
 
 }  // namespace objread

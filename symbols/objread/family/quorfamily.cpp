@@ -46,8 +46,4 @@ int OMcuTQuor::FormatRegisterArgument(int argumentNumber, OTyp*, void*, CString&
   return 1;
 }
 
-int OmfIEEE695TQuor::IsVersionKey(const char* name) {
-  return name && (std::strcmp(name, "_CQuor_VERSION") == 0 || std::strcmp(name, "_CPPQuor_VERSION") == 0);
-}
-
 }  // namespace objread

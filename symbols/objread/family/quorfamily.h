@@ -4,7 +4,6 @@
 #pragma once
 
 #include "mcutable.h"
-#include "objread/ieee695.h"
 
 namespace objread {
 
@@ -15,12 +14,12 @@ class OMcuTQuor : public OMcuTable {
   int GetArgumentPlace(int argumentNumber, OTyp* type, int placementMode) override;
   int FormatRegisterArgument(int argumentNumber, OTyp* type, void* valueContext, CString& text) override;
   int GetStackAlignment() override { return 4; }
+  static constexpr const char* kVersionKeys[] = {"_CQuor_VERSION", "_CPPQuor_VERSION"};
 };
 
-class OmfIEEE695TQuor : public OmfIEEE695 {
+class OmfIEEE695TQuor : public OmfIEEE695Family<OMcuTQuor> {
  public:
-  explicit OmfIEEE695TQuor(int posting) : OmfIEEE695(posting, new OMcuTQuor) {}
-  int IsVersionKey(const char* name) override;
+  using OmfIEEE695Family::OmfIEEE695Family;
 };
 
 }  // namespace objread

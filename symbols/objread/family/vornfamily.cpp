@@ -1,7 +1,5 @@
 #include "vornfamily.h"
 
-#include <cstring>
-
 namespace objread {
 
 namespace {
@@ -13,18 +11,6 @@ constexpr const char* kVornRegisters[] = {
 };
 }  // namespace
 
-OMcuTVorn::OMcuTVorn()
-    : OMcuTable(kSmallCoreBuiltins, kSmallCoreBuiltinCount, kVornRegisters,
-                sizeof kVornRegisters / sizeof kVornRegisters[0]) {}
-
-int OMcuTVorn::GetArgumentPlace(int argumentNumber, OTyp* type, int placementMode) {
-  return SmallCoreArgumentPlace(argumentNumber, type, placementMode);
-}
-
-int OMcuTVorn::FormatRegisterArgument(int argumentNumber, OTyp*, void*, CString& text) {
-  return SmallCoreRegisterArgument(argumentNumber, text);
-}
-
-int OmfIEEE695TVorn::IsVersionKey(const char* name) { return name && std::strcmp(name, "_CVorn_VERSION") == 0; }
+OMcuTVorn::OMcuTVorn() : OMcuTSmallCore(kVornRegisters, 2) {}
 
 }  // namespace objread

@@ -3,23 +3,18 @@
 #pragma once
 
 #include "mcutable.h"
-#include "objread/ieee695.h"
 
 namespace objread {
 
-class OMcuTVorn : public OMcuTable {
+class OMcuTVorn : public OMcuTSmallCore {
  public:
   OMcuTVorn();
-  int GetPushUnit() override { return 1; }
-  int GetArgumentPlace(int argumentNumber, OTyp* type, int placementMode) override;
-  int FormatRegisterArgument(int argumentNumber, OTyp* type, void* valueContext, CString& text) override;
-  int GetStackAlignment() override { return 2; }
+  static constexpr const char* kVersionKeys[] = {"_CVorn_VERSION"};
 };
 
-class OmfIEEE695TVorn : public OmfIEEE695 {
+class OmfIEEE695TVorn : public OmfIEEE695Family<OMcuTVorn> {
  public:
-  explicit OmfIEEE695TVorn(int posting) : OmfIEEE695(posting, new OMcuTVorn) {}
-  int IsVersionKey(const char* name) override;
+  using OmfIEEE695Family::OmfIEEE695Family;
 };
 
 }  // namespace objread

@@ -162,6 +162,15 @@ int AssignToSymbol(const EvalValue& target, const EvalValue& v, const char* targ
   return StoreValue(address, target.Type, target.Module, v, valueText);
 }
 
+// A fresh evaluation of one side of an assignment, reading the target;
+// load 1 for the value side (its value read), 0 for the target side.
+void StartAssignEvaluation(EvalContext& c, int load) {
+  ResetEvalContext(c);
+  c.keepErrors = 0;
+  c.LoadValue = load;
+  c.ReadTarget = 1;
+}
+
 }  // namespace
 
 int AssignTexts(const char* targetText, const char* valueText) {
@@ -171,19 +180,13 @@ int AssignTexts(const char* targetText, const char* valueText) {
   if (!valueText || !*valueText) return SetEvalError(151, "");
   EvalValue target;
   EvalValue value;
-  ResetEvalContext(*c);
-  c->keepErrors = 0;
-  c->LoadValue = 0;
-  c->ReadTarget = 1;
+  StartAssignEvaluation(*c, 0);
   if (!EvaluateToValue(targetText, target) || target.Kind == kEvalNone) {
     FreeText(target);
     ClearEvalError();
     return SetEvalError(152, targetText);
   }
-  ResetEvalContext(*c);
-  c->keepErrors = 0;
-  c->LoadValue = 1;
-  c->ReadTarget = 1;
+  StartAssignEvaluation(*c, 1);
   if (!EvaluateToValue(valueText, value) || value.Kind == kEvalNone) {
     FreeText(target);
     FreeText(value);

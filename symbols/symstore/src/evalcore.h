@@ -95,6 +95,11 @@ int IsArrayOrRecord(OTyp* type);
 // Loading (values, symbols, registers).
 std::int32_t ExtendToType(std::int32_t value, OTyp* type);
 double RoundToType(double value, OTyp* type);
+// New values: an integer or floating value fitted to its type, and a text
+// value (a string, name or register name) of a built-in type.
+EvalValue Integer(std::int32_t value, OTyp* type);
+EvalValue Floating(double value, OTyp* type);
+EvalValue TextValue(int kind, int builtin, const char* text);
 void ToRValue(EvalValue& value);
 EvalValue LoadFromMemory(DWORD address, OTyp* type, OMod* module);
 EvalValue LoadBitField(DWORD address, OTyp* type);

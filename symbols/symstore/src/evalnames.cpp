@@ -370,21 +370,10 @@ int IsPointerKind(OTyp* type) {
 
 int IsBooleanKind(OTyp* type) { return RealKind(type) == 231 ? 1 : 0; }
 
+// The unsigned kinds but 232 and enumerations.
 int IsUnsignedForArithmetic(OTyp* type) {
-  switch (RealKind(type)) {
-    case 177:
-    case 180:
-    case 195:
-    case 201:
-    case 205:
-    case 225:
-    case 226:
-    case 227:
-    case 228:
-      return 1;
-    default:
-      return 0;
-  }
+  const int k = RealKind(type);
+  return k != 232 && k != 78 && IsUnsignedKind(type) ? 1 : 0;
 }
 
 int IsBitField(OTyp* type) { return RealKind(type) == 103 ? 1 : 0; }
@@ -478,6 +467,30 @@ std::int32_t ExtendToType(std::int32_t value, OTyp* type) {
 
 double RoundToType(double value, OTyp* type) {
   return RealKind(type) == 198 ? static_cast<double>(static_cast<float>(value)) : value;
+}
+
+EvalValue Integer(std::int32_t value, OTyp* type) {
+  EvalValue v;
+  v.Kind = kEvalInteger;
+  v.Type = type;
+  v.Data.i = ExtendToType(value, type);
+  return v;
+}
+
+EvalValue Floating(double value, OTyp* type) {
+  EvalValue v;
+  v.Kind = kEvalFloating;
+  v.Type = type;
+  v.Data.d = RoundToType(value, type);
+  return v;
+}
+
+EvalValue TextValue(int kind, int builtin, const char* text) {
+  EvalValue v;
+  v.Kind = kind;
+  v.Type = Builtin(builtin);
+  v.Data.text = text;
+  return v;
 }
 
 EvalValue LoadFromMemory(DWORD address, OTyp* type, OMod* module) {
@@ -643,55 +656,32 @@ void ToRValue(EvalValue& v) {
 
 void PushNone() { PushValue(EvalValue{}); }
 
+// A number's operands: its built-in type's index, then the value (for a
+// floating one the address of a double).
 void PushInteger() {
-  EvalValue v;
-  v.Kind = kEvalInteger;
-  v.Type = Builtin(static_cast<int>(NextOperand()));
-  v.Data.i = ExtendToType(static_cast<std::int32_t>(static_cast<std::uint32_t>(NextOperand())), v.Type);
-  PushValue(v);
+  OTyp* type = Builtin(static_cast<int>(NextOperand()));
+  PushValue(Integer(static_cast<std::int32_t>(static_cast<std::uint32_t>(NextOperand())), type));
 }
 
 void PushFloating() {
-  EvalValue v;
-  v.Kind = kEvalFloating;
-  v.Type = Builtin(static_cast<int>(NextOperand()));
+  OTyp* type = Builtin(static_cast<int>(NextOperand()));
   const auto* d = reinterpret_cast<const double*>(NextOperand());
-  v.Data.d = RoundToType(d ? *d : 0.0, v.Type);
-  PushValue(v);
+  PushValue(Floating(d ? *d : 0.0, type));
 }
 
-void PushString() {
-  EvalValue v;
-  v.Kind = kEvalString;
-  v.Type = Builtin(77);
-  v.Data.text = reinterpret_cast<const char*>(NextOperand());
-  PushValue(v);
-}
+namespace {
+const char* TextOperand() { return reinterpret_cast<const char*>(NextOperand()); }
+}  // namespace
 
-void PushName() {
-  EvalValue v;
-  v.Kind = kEvalName;
-  v.Type = Builtin(0);
-  v.Data.text = reinterpret_cast<const char*>(NextOperand());
-  PushValue(v);
-}
+void PushString() { PushValue(TextValue(kEvalString, 77, TextOperand())); }
+
+void PushName() { PushValue(TextValue(kEvalName, 0, TextOperand())); }
 
 void PushDotName() {
-  EvalValue v;
-  v.Kind = kEvalName;
-  v.Type = Builtin(0);
-  v.Data.text =
-      TextPoolConcat(Ctx().pool, ".", reinterpret_cast<const char*>(NextOperand()), static_cast<const char*>(nullptr));
-  PushValue(v);
+  PushValue(TextValue(kEvalName, 0, TextPoolConcat(Ctx().pool, ".", TextOperand(), static_cast<const char*>(nullptr))));
 }
 
-void PushRegisterName() {
-  EvalValue v;
-  v.Kind = kEvalRegister;
-  v.Type = Builtin(0);
-  v.Data.text = reinterpret_cast<const char*>(NextOperand());
-  PushValue(v);
-}
+void PushRegisterName() { PushValue(TextValue(kEvalRegister, 0, TextOperand())); }
 
 void PushType() {
   EvalValue v;

@@ -584,6 +584,9 @@ HRESULT CEvaluate::SetFloatFormat(LONG format) {
   return S_OK;
 }
 
+HRESULT CEvaluate::ReservedEvaluate25(LONG, LONG, LONG) { return S_OK; }
+HRESULT CEvaluate::ReservedEvaluate26(LONG, LONG, LONG) { return S_OK; }
+
 // ---- Evaluation ----
 
 HRESULT CEvaluation::Fail(DWORD code, const char* text) {

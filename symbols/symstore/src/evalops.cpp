@@ -55,22 +55,6 @@ Operands Pop2(bool promoteFloating, bool booleanToInteger) {
   return o;
 }
 
-EvalValue Integer(std::int32_t value, OTyp* type) {
-  EvalValue v;
-  v.Kind = kEvalInteger;
-  v.Type = type;
-  v.Data.i = ExtendToType(value, type);
-  return v;
-}
-
-EvalValue Floating(double value, OTyp* type) {
-  EvalValue v;
-  v.Kind = kEvalFloating;
-  v.Type = type;
-  v.Data.d = RoundToType(value, type);
-  return v;
-}
-
 EvalValue Truth(bool value, int kind) {
   EvalValue v;
   v.Kind = kind;
@@ -270,6 +254,20 @@ bool IntegralOrBoolean(const EvalValue& v) {
          (IsIntegerKind(v.Type) || IsBooleanKind(v.Type) || v.Kind == kEvalBoolean);
 }
 
+// Pops the operand and pushes it as a plain value once op has applied the
+// operator to it (op answers false for an operand the operator refuses).
+template <class Op>
+void Unary(Op op) {
+  EvalValue v;
+  if (!PopUnary(v)) return;
+  if (!op(v)) {
+    SetEvalError(125, nullptr);
+    return;
+  }
+  v.Location = -1;
+  PushValue(v);
+}
+
 }  // namespace
 
 void OpMultiply() {
@@ -423,41 +421,28 @@ void OpLogicalOr() {
 }
 
 void OpUnaryPlus() {
-  EvalValue v;
-  if (!PopUnary(v)) return;
-  if (!IntegralOrBoolean(v) && !(IsFloat(v) && IsFloatingKind(v.Type))) {
-    SetEvalError(125, nullptr);
-    return;
-  }
-  v.Location = -1;
-  PushValue(v);
+  Unary([](EvalValue& v) { return IntegralOrBoolean(v) || (IsFloat(v) && IsFloatingKind(v.Type)); });
 }
 
 void OpNegate() {
-  EvalValue v;
-  if (!PopUnary(v)) return;
-  if (IntegralOrBoolean(v)) {
-    v.Data.i = ExtendToType(S(0u - U(v)), v.Type);
-  } else if (IsFloat(v) && IsFloatingKind(v.Type)) {
-    v.Data.d = -v.Data.d;
-  } else {
-    SetEvalError(125, nullptr);
-    return;
-  }
-  v.Location = -1;
-  PushValue(v);
+  Unary([](EvalValue& v) {
+    if (IntegralOrBoolean(v)) {
+      v.Data.i = ExtendToType(S(0u - U(v)), v.Type);
+    } else if (IsFloat(v) && IsFloatingKind(v.Type)) {
+      v.Data.d = -v.Data.d;
+    } else {
+      return false;
+    }
+    return true;
+  });
 }
 
 void OpComplement() {
-  EvalValue v;
-  if (!PopUnary(v)) return;
-  if (!IntegralOrBoolean(v)) {
-    SetEvalError(125, nullptr);
-    return;
-  }
-  v.Data.i = ExtendToType(S(~U(v)), v.Type);
-  v.Location = -1;
-  PushValue(v);
+  Unary([](EvalValue& v) {
+    if (!IntegralOrBoolean(v)) return false;
+    v.Data.i = ExtendToType(S(~U(v)), v.Type);
+    return true;
+  });
 }
 
 void OpLogicalNot() {
@@ -584,11 +569,7 @@ void OpFormatMemory() {
     pair.Format("%02lx", static_cast<DWORD>(bytes[k]));
     text += pair;
   }
-  EvalValue v;
-  v.Kind = kEvalString;
-  v.Type = Builtin(77);
-  v.Data.text = PoolText(text);
-  PushValue(v);
+  PushValue(TextValue(kEvalString, 77, PoolText(text)));
 }
 
 void OpFormatRadix() {
@@ -607,11 +588,7 @@ void OpFormatRadix() {
   }
   CString text;
   if (!FormatEvalValue(value, FormatCodeOfRadix(r), text)) return;
-  EvalValue v;
-  v.Kind = kEvalString;
-  v.Type = Builtin(77);
-  v.Data.text = PoolText(text);
-  PushValue(v);
+  PushValue(TextValue(kEvalString, 77, PoolText(text)));
 }
 
 }  // namespace symstore

@@ -288,34 +288,27 @@ class Parser {
     auto offer = [&best](int length, int token, int radix, int at, int digits) {
       if (length > best.length) best = Candidate{length, token, radix, at, digits};
     };
+    // Digits after a prefix of at characters, with an unsigned or a long
+    // suffix.
+    auto prefixed = [&](int at, bool (*digit)(char), int unsignedToken, int longToken, int radix) {
+      const int d = CountWhile(s + at, digit);
+      if (!d) return;
+      const int u = UnsignedSuffix(s + at + d);
+      if (u) offer(at + d + u, unsignedToken, radix, at, d);
+      offer(at + d + OptionalL(s + at + d), longToken, radix, at, d);
+    };
+    // Digits followed by one of the radix letters.
+    auto lettered = [&](bool (*digit)(char), const char* letters, int token, int radix) {
+      const int d = CountWhile(s, digit);
+      if (!d) return;
+      for (const char* l = letters; *l; ++l)
+        if (Is(s[d], *l)) return offer(d + 1, token, radix, 0, d);
+    };
     // Candidates in pattern order: an earlier one keeps a tie.
-    if (s[0] == '0' && Is(s[1], 'y')) {
-      const int d = CountWhile(s + 2, Binary);
-      if (d) {
-        const int u = UnsignedSuffix(s + 2 + d);
-        if (u) offer(2 + d + u, kUBin, 2, 2, d);
-      }
-    }
-    if (s[0] == '0' && Is(s[1], 'y')) {
-      const int d = CountWhile(s + 2, Binary);
-      if (d) offer(2 + d + OptionalL(s + 2 + d), kLBin, 2, 2, d);
-    }
-    {
-      const int d = CountWhile(s, Binary);
-      if (d && Is(s[d], 'b')) offer(d + 1, kLBin, 2, 0, d);
-    }
-    if (s[0] == '0') {
-      const int d = CountWhile(s + 1, Octal);
-      if (d) {
-        const int u = UnsignedSuffix(s + 1 + d);
-        if (u) offer(1 + d + u, kUOct, 8, 1, d);
-        offer(1 + d + OptionalL(s + 1 + d), kLOct, 8, 1, d);
-      }
-    }
-    {
-      const int d = CountWhile(s, Octal);
-      if (d && (Is(s[d], 'o') || Is(s[d], 'q'))) offer(d + 1, kLOct, 8, 0, d);
-    }
+    if (s[0] == '0' && Is(s[1], 'y')) prefixed(2, Binary, kUBin, kLBin, 2);
+    lettered(Binary, "b", kLBin, 2);
+    if (s[0] == '0') prefixed(1, Octal, kUOct, kLOct, 8);
+    lettered(Octal, "oq", kLOct, 8);
     const int dec = CountWhile(s, Digit);
     {
       const int u = UnsignedSuffix(s + dec);
@@ -323,18 +316,8 @@ class Parser {
       offer(dec + OptionalL(s + dec), kLDec, 10, 0, dec);
       if (Is(s[dec], 'd')) offer(dec + 1, kLDec, 10, 0, dec);
     }
-    if (s[0] == '0' && Is(s[1], 'x')) {
-      const int d = CountWhile(s + 2, Hex);
-      if (d) {
-        const int u = UnsignedSuffix(s + 2 + d);
-        if (u) offer(2 + d + u, kUHex, 16, 2, d);
-        offer(2 + d + OptionalL(s + 2 + d), kLHex, 16, 2, d);
-      }
-    }
-    {
-      const int d = CountWhile(s, Hex);
-      if (d && Is(s[d], 'h')) offer(d + 1, kLHex, 16, 0, d);
-    }
+    if (s[0] == '0' && Is(s[1], 'x')) prefixed(2, Hex, kUHex, kLHex, 16);
+    lettered(Hex, "h", kLHex, 16);
     // Floating: digits "." digits [exponent], or digits exponent.
     int floating = 0;
     {

@@ -86,6 +86,20 @@ HRESULT HandOutAttached(IDispatch** out, Attach attach) {
 inline auto AttachAt(LONG address) {
   return [address](auto& object) { return object.AttachByAddress(address); };
 }
+
+// A new object of class T attached at address, handed out while holds()
+// (asked under the reader lock); S_FALSE and no object otherwise.
+template <class T, class Holds>
+HRESULT HandOutAttachedAt(IDispatch** out, Holds holds, LONG address) {
+  {
+    ReaderHold hold;
+    if (!holds()) {
+      if (out) *out = nullptr;
+      return S_FALSE;
+    }
+  }
+  return HandOutAttached<T>(out, AttachAt(address));
+}
 inline auto AttachNamed(BSTR name) {
   return [name](auto& object) { return object.AttachByName(name); };
 }
@@ -224,6 +238,16 @@ HRESULT ListOut(VARIANT* out, Fill fill) {
   else
     failed = DWordListToVariant(list, *out);
   return failed == 0 ? S_OK : S_FALSE;
+}
+
+// A list of the bound record: fill(record, list) under the lock; S_FALSE
+// without a record or when fill answers false.
+template <class List, class Self, class Fill>
+HRESULT BoundList(Self& self, VARIANT* out, Fill fill) {
+  return ListOut<List>(out, [&](List& list) {
+    auto* bound = self.Bound();
+    return bound && fill(*bound, list);
+  });
 }
 
 }  // namespace symstore

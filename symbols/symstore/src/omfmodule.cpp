@@ -122,44 +122,34 @@ HRESULT COmfModule::ContainsAddress(LONG address) {
   return BoundTest(*this, [&](OMod* module) { return module->ContainsAddress(static_cast<DWORD>(address)); });
 }
 
-template <class Query>
-HRESULT COmfModule::NameList(VARIANT* names, Query query) {
-  return ListOut<CStringArray>(names, [&](CStringArray& list) {
-    OMod* module = Bound();
-    return module && query(*module, list);
-  });
-}
-
 HRESULT COmfModule::GetVariableNames(VARIANT* names) {
-  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetVariableNames(l); });
+  return BoundList<CStringArray>(*this, names, [](OMod& m, CStringArray& l) { return m.GetVariableNames(l); });
 }
 HRESULT COmfModule::GetStaticNames(VARIANT* names) {
-  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetStaticNames(l); });
+  return BoundList<CStringArray>(*this, names, [](OMod& m, CStringArray& l) { return m.GetStaticNames(l); });
 }
 HRESULT COmfModule::GetAllVariableNames(VARIANT* names) {
-  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetAllVariableNames(l); });
+  return BoundList<CStringArray>(*this, names, [](OMod& m, CStringArray& l) { return m.GetAllVariableNames(l); });
 }
 HRESULT COmfModule::GetConstantNames(VARIANT* names) {
-  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetConstantNames(l); });
+  return BoundList<CStringArray>(*this, names, [](OMod& m, CStringArray& l) { return m.GetConstantNames(l); });
 }
 HRESULT COmfModule::GetFunctionNames(VARIANT* names) {
-  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetFunctionNames(l, 0); });
+  return BoundList<CStringArray>(*this, names, [](OMod& m, CStringArray& l) { return m.GetFunctionNames(l, 0); });
 }
 HRESULT COmfModule::GetFunctionNamesFiltered(VARIANT* names) {
-  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetFunctionNamesFiltered(l, 0); });
+  return BoundList<CStringArray>(*this, names,
+                                 [](OMod& m, CStringArray& l) { return m.GetFunctionNamesFiltered(l, 0); });
 }
 HRESULT COmfModule::GetFunctionList(VARIANT* names) {
-  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetFunctionList(l); });
+  return BoundList<CStringArray>(*this, names, [](OMod& m, CStringArray& l) { return m.GetFunctionList(l); });
 }
 HRESULT COmfModule::GetMappedStaticNames(VARIANT* names) {
-  return NameList(names, [](OMod& m, CStringArray& l) { return m.GetMappedStaticNames(l); });
+  return BoundList<CStringArray>(*this, names, [](OMod& m, CStringArray& l) { return m.GetMappedStaticNames(l); });
 }
 
 HRESULT COmfModule::GetSectionIndexes(VARIANT* indexes) {
-  return ListOut<CDWordArray>(indexes, [&](CDWordArray& list) {
-    OMod* module = Bound();
-    return module && module->GetSectionIndexes(list);
-  });
+  return BoundList<CDWordArray>(*this, indexes, [](OMod& m, CDWordArray& l) { return m.GetSectionIndexes(l); });
 }
 
 HRESULT COmfModule::GetStartAddress(LONG* address) {
@@ -184,25 +174,13 @@ HRESULT COmfModule::GetMainSource(IDispatch** source) {
 }
 
 HRESULT COmfModule::GetSymbol(LONG address, IDispatch** symbol) {
-  {
-    ReaderHold hold;
-    if (!Bound()) {
-      if (symbol) *symbol = nullptr;
-      return S_FALSE;
-    }
-  }
-  return HandOutAttached<COmfSymbol>(symbol, [address](COmfSymbol& s) { return s.AttachByAddress(address); });
+  return HandOutAttachedAt<COmfSymbol>(
+      symbol, [this] { return Bound(); }, address);
 }
 
 HRESULT COmfModule::GetFunction(LONG address, IDispatch** function) {
-  {
-    ReaderHold hold;
-    if (!Bound()) {
-      if (function) *function = nullptr;
-      return S_FALSE;
-    }
-  }
-  return HandOutAttached<COmfFunction>(function, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return HandOutAttachedAt<COmfFunction>(
+      function, [this] { return Bound(); }, address);
 }
 
 HRESULT COmfModule::GetSymbolByName(BSTR name, IDispatch** symbol) {

@@ -564,37 +564,33 @@ HRESULT COmf::GetMemoryImageBytes(LONG image, LONG address, LONG length, LONG, L
 // code come with the model objects and the add-in's dialogs.
 namespace {
 
-// The load dialog of a file kind, its values copied back on OK.
-INT_PTR RunObjectLoadDialog(COmf& omf) {
-  CLoadObjectFileConfigDialog dialog;
-  dialog.m_upper = omf.m_objectUpper;
-  dialog.m_lower = omf.m_objectLower;
-  dialog.m_mode = omf.m_loadMode;
-  dialog.m_width = omf.m_accessWidth;
+// The load dialog of a file kind: fields(dialog, omf, pass) pairs each
+// dialog value with its option; the options go in, and come back on OK.
+template <class Dialog, class Fields>
+INT_PTR RunLoadDialog(COmf& omf, Fields fields) {
+  Dialog dialog;
+  fields(dialog, omf, [](auto& shown, const auto& option) { shown = option; });
   const INT_PTR answer = dialog.DoModal();
-  if (answer == IDOK) {
-    omf.m_objectUpper = dialog.m_upper;
-    omf.m_objectLower = dialog.m_lower;
-    omf.m_loadMode = dialog.m_mode;
-    omf.m_accessWidth = dialog.m_width;
-  }
+  if (answer == IDOK) fields(dialog, omf, [](const auto& shown, auto& option) { option = shown; });
   return answer;
 }
 
+INT_PTR RunObjectLoadDialog(COmf& omf) {
+  return RunLoadDialog<CLoadObjectFileConfigDialog>(omf, [](auto& dialog, COmf& o, auto pass) {
+    pass(dialog.m_upper, o.m_objectUpper);
+    pass(dialog.m_lower, o.m_objectLower);
+    pass(dialog.m_mode, o.m_loadMode);
+    pass(dialog.m_width, o.m_accessWidth);
+  });
+}
+
 INT_PTR RunMemoryLoadDialog(COmf& omf) {
-  CLoadMemoryFileConfigDialog dialog;
-  dialog.m_end = omf.m_memoryEnd;
-  dialog.m_start = omf.m_memoryStart;
-  dialog.m_offset = omf.m_memoryOffset;
-  dialog.m_width = omf.m_accessWidth;
-  const INT_PTR answer = dialog.DoModal();
-  if (answer == IDOK) {
-    omf.m_memoryEnd = dialog.m_end;
-    omf.m_memoryStart = dialog.m_start;
-    omf.m_memoryOffset = dialog.m_offset;
-    omf.m_accessWidth = dialog.m_width;
-  }
-  return answer;
+  return RunLoadDialog<CLoadMemoryFileConfigDialog>(omf, [](auto& dialog, COmf& o, auto pass) {
+    pass(dialog.m_end, o.m_memoryEnd);
+    pass(dialog.m_start, o.m_memoryStart);
+    pass(dialog.m_offset, o.m_memoryOffset);
+    pass(dialog.m_width, o.m_accessWidth);
+  });
 }
 
 // The save options dialog, filled from the stored options when they are

@@ -23,6 +23,13 @@ int AddressKindOf(Omf& reader, DWORD address) {
   return name[0] == '.' ? 1 : 2;
 }
 
+// A number of an image area, which has no record to ask.
+HRESULT ImageValue(LONG* out, DWORD value) {
+  if (!out) return E_POINTER;
+  *out = static_cast<LONG>(value);
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT NewImageSection(DWORD start, DWORD length, IDispatch** out) {
@@ -98,45 +105,20 @@ HRESULT COmfSection::GetName(BSTR* name) {
 }
 
 HRESULT COmfSection::GetStartAddress(LONG* address) {
-  if (!address) return E_POINTER;
-  *address = -1;
-  if (m_image) {
-    *address = static_cast<LONG>(m_start);
-    return S_OK;
-  }
-  ReaderHold hold;
-  OSec* section = Bound();
-  if (!section) return S_FALSE;
-  *address = static_cast<LONG>(section->GetStartAddress());
-  return S_OK;
+  if (m_image) return ImageValue(address, m_start);
+  return BoundValue(*this, address, -1, [](OSec* section) { return static_cast<LONG>(section->GetStartAddress()); });
 }
 
 HRESULT COmfSection::GetEndAddress(LONG* address) {
-  if (!address) return E_POINTER;
-  *address = -1;
-  if (m_image) {
-    *address = static_cast<LONG>(m_start + m_length - 1);
-    return S_OK;
-  }
-  ReaderHold hold;
-  OSec* section = Bound();
-  if (!section) return S_FALSE;
-  *address = static_cast<LONG>(section->GetStartAddress() + section->GetSize() - 1);
-  return S_OK;
+  if (m_image) return ImageValue(address, m_start + m_length - 1);
+  return BoundValue(*this, address, -1, [](OSec* section) {
+    return static_cast<LONG>(section->GetStartAddress() + section->GetSize() - 1);
+  });
 }
 
 HRESULT COmfSection::GetSize(LONG* size) {
-  if (!size) return E_POINTER;
-  *size = 0;
-  if (m_image) {
-    *size = static_cast<LONG>(m_length);
-    return S_OK;
-  }
-  ReaderHold hold;
-  OSec* section = Bound();
-  if (!section) return S_FALSE;
-  *size = static_cast<LONG>(section->GetSize());
-  return S_OK;
+  if (m_image) return ImageValue(size, m_length);
+  return BoundValue(*this, size, 0, [](OSec* section) { return static_cast<LONG>(section->GetSize()); });
 }
 
 HRESULT COmfSection::GetModuleName(BSTR* name) {
@@ -212,16 +194,20 @@ HRESULT COmfCurrent::Place(DWORD address) {
   return S_OK;
 }
 
-HRESULT COmfCurrent::AttachByAddress(LONG address) {
-  ReaderHold hold;
+Omf* COmfCurrent::Restart(LONG address) {
   m_address = address;
   m_module = nullptr;
   m_function = nullptr;
   m_source = nullptr;
   m_statement = nullptr;
   Omf* reader = LoadedReader();
-  if (!reader) return S_FALSE;
-  m_stamp = reader->GetLoadStamp();
+  if (reader) m_stamp = reader->GetLoadStamp();
+  return reader;
+}
+
+HRESULT COmfCurrent::AttachByAddress(LONG address) {
+  ReaderHold hold;
+  if (!Restart(address)) return S_FALSE;
   return Place(static_cast<DWORD>(address));
 }
 
@@ -229,14 +215,8 @@ HRESULT COmfCurrent::AttachBySourceLine(BSTR source, LONG line) {
   CString name;
   BstrToText(source, name);
   ReaderHold hold;
-  m_address = -1;
-  m_module = nullptr;
-  m_function = nullptr;
-  m_source = nullptr;
-  m_statement = nullptr;
-  Omf* reader = LoadedReader();
+  Omf* reader = Restart(-1);
   if (!reader) return S_FALSE;
-  m_stamp = reader->GetLoadStamp();
   OSrc* found = name.IsEmpty() ? nullptr : reader->FindSourceByPath(name);
   OStm* statement = found && line > 0 ? found->FindStatementByLine(line, 0, 0) : nullptr;
   if (!statement) return S_FALSE;
@@ -281,39 +261,16 @@ HRESULT COmfCurrent::GetLine(LONG* line) {
 }
 
 HRESULT COmfCurrent::GetModule(IDispatch** module) {
-  {
-    ReaderHold hold;
-    if (!Current()) {
-      if (module) *module = nullptr;
-      return S_FALSE;
-    }
-  }
-  const LONG address = m_address;
-  return HandOutAttached<COmfModule>(module, [address](COmfModule& m) { return m.AttachByAddress(address); });
+  return HandOutAttachedAt<COmfModule>(
+      module, [this] { return Current(); }, m_address);
 }
-
 HRESULT COmfCurrent::GetFunction(IDispatch** function) {
-  {
-    ReaderHold hold;
-    if (!Current()) {
-      if (function) *function = nullptr;
-      return S_FALSE;
-    }
-  }
-  const LONG address = m_address;
-  return HandOutAttached<COmfFunction>(function, [address](COmfFunction& f) { return f.AttachByAddress(address); });
+  return HandOutAttachedAt<COmfFunction>(
+      function, [this] { return Current(); }, m_address);
 }
-
 HRESULT COmfCurrent::GetSource(IDispatch** source) {
-  {
-    ReaderHold hold;
-    if (!Current()) {
-      if (source) *source = nullptr;
-      return S_FALSE;
-    }
-  }
-  const LONG address = m_address;
-  return HandOutAttached<COmfSource>(source, [address](COmfSource& s) { return s.AttachByAddress(address); });
+  return HandOutAttachedAt<COmfSource>(
+      source, [this] { return Current(); }, m_address);
 }
 
 const zo::DispatchTable& DispatchTableOf(IOmfCurrent*) {

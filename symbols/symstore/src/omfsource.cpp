@@ -352,16 +352,8 @@ HRESULT COmfSource::GetLastCodeAddress(LONG* address) {
   return S_OK;
 }
 
-template <class Query>
-HRESULT COmfSource::Names(VARIANT* names, Query query) {
-  return ListOut<CStringArray>(names, [&](CStringArray& list) {
-    OSrc* source = Bound();
-    return source && query(*source, list);
-  });
-}
-
 HRESULT COmfSource::GetFunctionNames(VARIANT* names) {
-  return Names(names, [](OSrc& s, CStringArray& list) {
+  return BoundList<CStringArray>(*this, names, [](OSrc& s, CStringArray& list) {
     const int own = s.GetFunctionNames(list, 1);
     CStringArray all;
     const int more = s.GetAllFunctionNames(all);
@@ -371,11 +363,13 @@ HRESULT COmfSource::GetFunctionNames(VARIANT* names) {
 }
 
 HRESULT COmfSource::GetVisibleVariableNames(VARIANT* names) {
-  return Names(names, [](OSrc& s, CStringArray& list) { return s.GetVisibleVariableNames(list) != 0; });
+  return BoundList<CStringArray>(*this, names,
+                                 [](OSrc& s, CStringArray& list) { return s.GetVisibleVariableNames(list) != 0; });
 }
 
 HRESULT COmfSource::GetVisibleUntypedNames(VARIANT* names) {
-  return Names(names, [](OSrc& s, CStringArray& list) { return s.GetVisibleUntypedNames(list) != 0; });
+  return BoundList<CStringArray>(*this, names,
+                                 [](OSrc& s, CStringArray& list) { return s.GetVisibleUntypedNames(list) != 0; });
 }
 
 HRESULT COmfSource::IsSameSource(IUnknown* other) {

@@ -276,10 +276,7 @@ HRESULT COmfSymbol::GetFrameOffset(LONG* offset) {
 }
 
 HRESULT COmfSymbol::GetRegisterIndexes(VARIANT* indexes) {
-  return ListOut<CDWordArray>(indexes, [&](CDWordArray& list) {
-    OSym* symbol = Bound();
-    return symbol && symbol->GetRegisterIndexes(list);
-  });
+  return BoundList<CDWordArray>(*this, indexes, [](OSym& s, CDWordArray& l) { return s.GetRegisterIndexes(l); });
 }
 
 HRESULT COmfSymbol::GetConstString(BSTR* text) {

@@ -19,6 +19,11 @@ HRESULT CPicPid::HasPicSection(VARIANT_BOOL* has) {
   return S_OK;
 }
 
+HRESULT CPicPid::Reserved1(LONG) { return S_FALSE; }
+HRESULT CPicPid::Reserved2(LONG) { return S_FALSE; }
+HRESULT CPicPid::Reserved3(LONG, LONG, LONG, LONG, LONG) { return S_FALSE; }
+HRESULT CPicPid::Reserved4(LONG, LONG, LONG, LONG, LONG) { return S_FALSE; }
+
 HRESULT CPicPid::GetPicSectionOffset(LONG, LONG, LONG, LONG, LONG* offset) {
   if (!offset) return S_FALSE;
   ReaderHold hold;

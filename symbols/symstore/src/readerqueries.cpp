@@ -1,256 +1,144 @@
 // The reader's queries, each guarded: 0, null or an empty list while no
 // program is loaded.
+#include <utility>
+
 #include "symstore/evalview.h"
 #include "symstore/module.h"
 
 namespace symstore {
 Omf* LiveReader() { return IsLive() ? CurrentReader() : nullptr; }
 
-OMod* FindModuleByName(const char* name) {
+namespace {
+
+// What the live reader's member answers, zero or null while no program is
+// loaded.
+template <auto Member, class... Args>
+auto Ask(Args&&... args) {
+  using Result = decltype((std::declval<Omf&>().*Member)(std::forward<Args>(args)...));
   Omf* r = LiveReader();
-  return r && name ? r->FindModuleByName(name) : nullptr;
+  return r ? (r->*Member)(std::forward<Args>(args)...) : Result{};
 }
 
-OMod* FindModuleByAddress(DWORD address) {
-  Omf* r = LiveReader();
-  return r ? r->FindModuleByAddress(address) : nullptr;
+// A list the reader fills, emptied first.
+template <auto Member, class List>
+int FilledList(List& list) {
+  list.RemoveAll();
+  return Ask<Member>(list);
 }
 
-OFun* FindFunctionByAddress(DWORD address) {
-  Omf* r = LiveReader();
-  return r ? r->FindFunctionByAddress(address) : nullptr;
-}
+}  // namespace
 
-OSym* FindPublicSymbol(const char* name) {
-  Omf* r = LiveReader();
-  return r && name ? r->FindPublicSymbol(name) : nullptr;
-}
+OMod* FindModuleByName(const char* name) { return name ? Ask<&Omf::FindModuleByName>(name) : nullptr; }
 
-OFun* FindGlobalFunction(const char* name) {
-  Omf* r = LiveReader();
-  return r && name ? r->FindGlobalFunction(name) : nullptr;
-}
+OMod* FindModuleByAddress(DWORD address) { return Ask<&Omf::FindModuleByAddress>(address); }
+
+OFun* FindFunctionByAddress(DWORD address) { return Ask<&Omf::FindFunctionByAddress>(address); }
+
+OSym* FindPublicSymbol(const char* name) { return name ? Ask<&Omf::FindPublicSymbol>(name) : nullptr; }
+
+OFun* FindGlobalFunction(const char* name) { return name ? Ask<&Omf::FindGlobalFunction>(name) : nullptr; }
 
 OSym* FindSymbolInScope(const char* name, DWORD address) {
-  Omf* r = LiveReader();
-  return r && name ? r->FindSymbolInScope(name, address) : nullptr;
+  return name ? Ask<&Omf::FindSymbolInScope>(name, address) : nullptr;
 }
 
 OTyp* FindTypeByName(const char* name, OMod* module, int kind) {
-  Omf* r = LiveReader();
-  return r && name ? r->FindType(name, module, kind) : nullptr;
+  return name ? Ask<&Omf::FindType>(name, module, kind) : nullptr;
 }
 
-int GetModuleNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetModuleNames(names) : 0;
-}
+int GetModuleNames(CStringArray& names) { return FilledList<&Omf::GetModuleNames>(names); }
 
-int ReaderGetSourceNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetSourceNames(names) : 0;
-}
+int ReaderGetSourceNames(CStringArray& names) { return FilledList<&Omf::GetSourceNames>(names); }
 
-int ReaderGetIncludeSourceNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetIncludeSourceNames(names) : 0;
-}
+int ReaderGetIncludeSourceNames(CStringArray& names) { return FilledList<&Omf::GetIncludeSourceNames>(names); }
 
-int ReaderGetGlobalVariableNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetGlobalVariableNames(names) : 0;
-}
+int ReaderGetGlobalVariableNames(CStringArray& names) { return FilledList<&Omf::GetGlobalVariableNames>(names); }
 
-int ReaderGetStaticVariableNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetStaticVariableNames(names) : 0;
-}
+int ReaderGetStaticVariableNames(CStringArray& names) { return FilledList<&Omf::GetStaticVariableNames>(names); }
 
-int ReaderGetMappedVariableNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetMappedVariableNames(names) : 0;
-}
+int ReaderGetMappedVariableNames(CStringArray& names) { return FilledList<&Omf::GetMappedVariableNames>(names); }
 
-int ReaderGetPublicSymbolNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetPublicSymbolNames(names) : 0;
-}
+int ReaderGetPublicSymbolNames(CStringArray& names) { return FilledList<&Omf::GetPublicSymbolNames>(names); }
 
-int ReaderGetSectionNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetSectionNames(names) : 0;
-}
+int ReaderGetSectionNames(CStringArray& names) { return FilledList<&Omf::GetSectionNames>(names); }
 
-int ReaderGetCode16SectionNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetCode16SectionNames(names) : 0;
-}
+int ReaderGetCode16SectionNames(CStringArray& names) { return FilledList<&Omf::GetCode16SectionNames>(names); }
 
-int ReaderGetCode32SectionNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetCode32SectionNames(names) : 0;
-}
+int ReaderGetCode32SectionNames(CStringArray& names) { return FilledList<&Omf::GetCode32SectionNames>(names); }
 
-int ReaderGetProgramSectionNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetProgramSectionNames(names) : 0;
-}
+int ReaderGetProgramSectionNames(CStringArray& names) { return FilledList<&Omf::GetProgramSectionNames>(names); }
 
-int ReaderGetRomDataSectionNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetRomDataSectionNames(names) : 0;
-}
+int ReaderGetRomDataSectionNames(CStringArray& names) { return FilledList<&Omf::GetRomDataSectionNames>(names); }
 
-int ReaderGetOtherSectionNames(CStringArray& names) {
-  names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetOtherSectionNames(names) : 0;
-}
+int ReaderGetOtherSectionNames(CStringArray& names) { return FilledList<&Omf::GetOtherSectionNames>(names); }
 
-int ReaderGetSectionIndexes(CDWordArray& indexes) {
-  indexes.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetSectionIndexes(indexes) : 0;
-}
+int ReaderGetSectionIndexes(CDWordArray& indexes) { return FilledList<&Omf::GetSectionIndexes>(indexes); }
 
 int ReaderGetGlobalFunctionNames(CStringArray& names, int plain) {
   names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetGlobalFunctionNames(names, plain) : 0;
+  return Ask<&Omf::GetGlobalFunctionNames>(names, plain);
 }
 
 int ReaderGetSymbolNamesAtAddress(DWORD address, CStringArray& names) {
   names.RemoveAll();
-  Omf* r = LiveReader();
-  return r ? r->GetSymbolNamesAtAddress(address, names) : 0;
+  return Ask<&Omf::GetSymbolNamesAtAddress>(address, names);
 }
 
-int ReaderGetCreationTime(SYSTEMTIME* time) {
-  Omf* r = LiveReader();
-  return r ? r->GetCreationTime(time) : 0;
-}
+int ReaderGetCreationTime(SYSTEMTIME* time) { return Ask<&Omf::GetCreationTime>(time); }
 
-int ReaderHasPicSection() {
-  Omf* r = LiveReader();
-  return r ? r->HasPicSection() : 0;
-}
+int ReaderHasPicSection() { return Ask<&Omf::HasPicSection>(); }
 
-int ReaderReserved1() {
-  Omf* r = LiveReader();
-  return r ? r->Reserved1() : 0;
-}
+int ReaderReserved1() { return Ask<&Omf::Reserved1>(); }
 
-int ReaderGetPicSectionOffset(int index, DWORD* offset) {
-  Omf* r = LiveReader();
-  return r ? r->GetPicSectionOffset(index, offset) : 0;
-}
+int ReaderGetPicSectionOffset(int index, DWORD* offset) { return Ask<&Omf::GetPicSectionOffset>(index, offset); }
 
-OSec* ReaderGetPicSection(int index) {
-  Omf* r = LiveReader();
-  return r ? r->GetPicSection(index) : nullptr;
-}
+OSec* ReaderGetPicSection(int index) { return Ask<&Omf::GetPicSection>(index); }
 
-int ReaderReserved2(DWORD a, DWORD b) {
-  Omf* r = LiveReader();
-  return r ? r->Reserved2(a, b) : 0;
-}
+int ReaderReserved2(DWORD a, DWORD b) { return Ask<&Omf::Reserved2>(a, b); }
 
-OSec* ReaderGetSectionByIndex(int index) {
-  Omf* r = LiveReader();
-  return r ? r->GetSectionByIndex(index) : nullptr;
-}
+OSec* ReaderGetSectionByIndex(int index) { return Ask<&Omf::GetSectionByIndex>(index); }
 
-OSrc* ReaderFindSourceByAddress(DWORD address) {
-  Omf* r = LiveReader();
-  return r ? r->FindSourceByAddress(address) : nullptr;
-}
+OSrc* ReaderFindSourceByAddress(DWORD address) { return Ask<&Omf::FindSourceByAddress>(address); }
 
-OSec* ReaderFindSectionByAddress(DWORD address) {
-  Omf* r = LiveReader();
-  return r ? r->FindSectionByAddress(address) : nullptr;
-}
+OSec* ReaderFindSectionByAddress(DWORD address) { return Ask<&Omf::FindSectionByAddress>(address); }
 
-OSym* ReaderFindSymbolByAddress(DWORD address) {
-  Omf* r = LiveReader();
-  return r ? r->FindSymbolByAddress(address) : nullptr;
-}
+OSym* ReaderFindSymbolByAddress(DWORD address) { return Ask<&Omf::FindSymbolByAddress>(address); }
 
-OSec* ReaderFindSectionByName(const char* name) {
-  Omf* r = LiveReader();
-  return r ? r->FindSectionByName(name) : nullptr;
-}
+OSec* ReaderFindSectionByName(const char* name) { return Ask<&Omf::FindSectionByName>(name); }
 
-OFun* ReaderFindLocalFunction(const char* name) {
-  Omf* r = LiveReader();
-  return r ? r->FindLocalFunction(name) : nullptr;
-}
+OFun* ReaderFindLocalFunction(const char* name) { return Ask<&Omf::FindLocalFunction>(name); }
 
-OSym* ReaderFindSymbolInAllSymbols(const char* name) {
-  Omf* r = LiveReader();
-  return r ? r->FindSymbolInAllSymbols(name) : nullptr;
-}
+OSym* ReaderFindSymbolInAllSymbols(const char* name) { return Ask<&Omf::FindSymbolInAllSymbols>(name); }
 
-OSym* ReaderFindVariableInModules(const char* name) {
-  Omf* r = LiveReader();
-  return r ? r->FindVariableInModules(name) : nullptr;
-}
+OSym* ReaderFindVariableInModules(const char* name) { return Ask<&Omf::FindVariableInModules>(name); }
 
 OSym* ReaderFindEnumerationConstant(const char* name, int value) {
-  Omf* r = LiveReader();
-  return r ? r->FindEnumerationConstant(name, value) : nullptr;
+  return Ask<&Omf::FindEnumerationConstant>(name, value);
 }
 
-OSym* ReaderFindNamedValue(const char* name, const char* text) {
-  Omf* r = LiveReader();
-  return r ? r->FindNamedValue(name, text) : nullptr;
-}
+OSym* ReaderFindNamedValue(const char* name, const char* text) { return Ask<&Omf::FindNamedValue>(name, text); }
 
-OSym* ReaderFindConstantInModules(const char* name) {
-  Omf* r = LiveReader();
-  return r ? r->FindConstantInModules(name) : nullptr;
-}
+OSym* ReaderFindConstantInModules(const char* name) { return Ask<&Omf::FindConstantInModules>(name); }
 
-OSrc* ReaderFindSourceByPath(const char* path) {
-  Omf* r = LiveReader();
-  return r ? r->FindSourceByPath(path) : nullptr;
-}
+OSrc* ReaderFindSourceByPath(const char* path) { return Ask<&Omf::FindSourceByPath>(path); }
 
 int ReaderRelocatePicRegister(std::int32_t difference, int keep) {
-  Omf* r = LiveReader();
-  return r ? r->RelocatePicRegister(difference, keep) : 0;
+  return Ask<&Omf::RelocatePicRegister>(difference, keep);
 }
 
 int ReaderGetOverloadSignatures(const char* moduleName, CStringArray& scopes, const char* functionName,
                                 CStringArray& signatures) {
-  Omf* r = LiveReader();
-  return r ? r->GetOverloadSignatures(moduleName, scopes, functionName, signatures) : 0;
+  return Ask<&Omf::GetOverloadSignatures>(moduleName, scopes, functionName, signatures);
 }
 
 int ReaderGetOverloadFunctions(const char* moduleName, CStringArray& scopes, const char* functionName) {
-  Omf* r = LiveReader();
-  return r ? r->GetOverloadFunctions(moduleName, scopes, functionName) : 0;
+  return Ask<&Omf::GetOverloadFunctions>(moduleName, scopes, functionName);
 }
 
 OFun* ReaderFindOverloadFunction(const char* name, const char* signature) {
-  Omf* r = LiveReader();
-  return r ? r->FindOverloadFunction(name, signature) : nullptr;
+  return Ask<&Omf::FindOverloadFunction>(name, signature);
 }
 
-int ReaderGetTypeSize(int index) {
-  Omf* r = LiveReader();
-  return r ? r->GetTypeSize(index, nullptr) : 0;
-}
+int ReaderGetTypeSize(int index) { return Ask<&Omf::GetTypeSize>(index, nullptr); }
 
 }  // namespace symstore

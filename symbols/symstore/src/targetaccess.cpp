@@ -44,48 +44,47 @@ SAFEARRAY* ByteArray(const BYTE* bytes, int count) {
   return a;
 }
 
+// One value of size bytes at address through the memory command's member
+// (Raw: LONG for an integer, double for a floating value); *value is 0
+// unless the read answers one.
+template <class Raw, class T>
+DWORD ReadValue(const char* member, DWORD address, int size, T* value) {
+  Command m(GetMemoryCommand);
+  if (!m) return kReadDefault;
+  Raw v = 0;
+  *value = 0;
+  const HRESULT hr = Call(
+      m.get(), member,
+      {CComVariant(static_cast<LONG>(address)), CComVariant(LONG{0}), CComVariant(static_cast<LONG>(size)), Ref(&v)});
+  *value = v;
+  return Number(hr, kReadDefault);
+}
+
+DWORD WriteValue(const char* member, DWORD address, int size, const CComVariant& value) {
+  Command m(GetMemoryCommand);
+  if (!m) return kWriteDefault;
+  return Number(Call(m.get(), member,
+                     {CComVariant(static_cast<LONG>(address)), CComVariant(LONG{0}),
+                      CComVariant(static_cast<LONG>(size)), value}),
+                kWriteDefault);
+}
+
 }  // namespace
 
 DWORD TargetReadInteger(DWORD address, int size, std::int32_t* value) {
-  Command m(GetMemoryCommand);
-  if (!m) return kReadDefault;
-  LONG v = 0;
-  *value = 0;
-  const HRESULT hr = Call(
-      m.get(), "ReadMemoryBlock",
-      {CComVariant(static_cast<LONG>(address)), CComVariant(LONG{0}), CComVariant(static_cast<LONG>(size)), Ref(&v)});
-  *value = v;
-  return Number(hr, kReadDefault);
+  return ReadValue<LONG>("ReadMemoryBlock", address, size, value);
 }
 
 DWORD TargetReadFloat(DWORD address, int size, double* value) {
-  Command m(GetMemoryCommand);
-  if (!m) return kReadDefault;
-  double v = 0;
-  *value = 0;
-  const HRESULT hr = Call(
-      m.get(), "ReadMemoryValue",
-      {CComVariant(static_cast<LONG>(address)), CComVariant(LONG{0}), CComVariant(static_cast<LONG>(size)), Ref(&v)});
-  *value = v;
-  return Number(hr, kReadDefault);
+  return ReadValue<double>("ReadMemoryValue", address, size, value);
 }
 
 DWORD TargetWriteInteger(DWORD address, int size, std::int32_t value) {
-  Command m(GetMemoryCommand);
-  if (!m) return kWriteDefault;
-  return Number(Call(m.get(), "WriteMemoryBlock",
-                     {CComVariant(static_cast<LONG>(address)), CComVariant(LONG{0}),
-                      CComVariant(static_cast<LONG>(size)), CComVariant(static_cast<LONG>(value))}),
-                kWriteDefault);
+  return WriteValue("WriteMemoryBlock", address, size, CComVariant(static_cast<LONG>(value)));
 }
 
 DWORD TargetWriteFloat(DWORD address, int size, double value) {
-  Command m(GetMemoryCommand);
-  if (!m) return kWriteDefault;
-  return Number(Call(m.get(), "WriteMemoryValue",
-                     {CComVariant(static_cast<LONG>(address)), CComVariant(LONG{0}),
-                      CComVariant(static_cast<LONG>(size)), CComVariant(value)}),
-                kWriteDefault);
+  return WriteValue("WriteMemoryValue", address, size, CComVariant(value));
 }
 
 DWORD TargetWrite(DWORD address, int length, const BYTE* data, int width) {

@@ -194,31 +194,25 @@ bool Assembler::Parse(char* text, Parsed& op) {
   while (len && (text[len - 1] == ' ' || text[len - 1] == '\t')) text[--len] = 0;
   if (!len) return false;
   int i;
-  if ((i = FindName(text, kRegs, 8)) >= 0) {
-    op.kind = kPReg;
+  // The named operands, in the order their names are tried.
+  static const struct {
+    const char* const* names;
+    int count;
+    ParsedKind kind;
+  } kNamed[] = {{kRegs, 8, kPReg},
+                {kPairs, 7, kPPair},
+                {kConds, 12, kPCond},
+                {kExtConds, 8, kPExtCond},
+                {kSpecialNames, 3, kPSpecial}};
+  for (const auto& named : kNamed) {
+    if ((i = FindName(text, named.names, named.count)) < 0) continue;
+    op.kind = named.kind;
     op.code = std::uint8_t(i);
-    return true;
-  }
-  if ((i = FindName(text, kPairs, 7)) >= 0) {
-    op.kind = kPPair;
-    op.code = std::uint8_t(i);
-    return true;
-  }
-  if ((i = FindName(text, kConds, 12)) >= 0) {
-    static const std::uint8_t kCodes[12] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3};
-    op.kind = kPCond;
-    op.code = kCodes[i];
-    op.cs = i == 10;
-    return true;
-  }
-  if ((i = FindName(text, kExtConds, 8)) >= 0) {
-    op.kind = kPExtCond;
-    op.code = std::uint8_t(i);
-    return true;
-  }
-  if ((i = FindName(text, kSpecialNames, 3)) >= 0) {
-    op.kind = kPSpecial;
-    op.code = std::uint8_t(i);
+    if (named.kind == kPCond) {
+      static const std::uint8_t kCodes[12] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3};
+      op.code = kCodes[i];
+      op.cs = i == 10;
+    }
     return true;
   }
   std::uint32_t v = 0;

@@ -377,15 +377,15 @@ bool Encode16(const Parsed& o, std::uint32_t code, std::uint32_t address, std::u
         }
         case 0x401:
           if (!InRange(v, -16384, 16383)) return false;
-          *bits |= fields::PutLayoutA(u & 0x7FFF);
+          *bits |= fields::LayoutA::Put(u & 0x7FFF);
           return true;
         case 0x402:
           if (!InRange(v, -32768, 32767)) return false;
-          *bits |= fields::PutLayoutB(u & 0xFFFF);
+          *bits |= fields::LayoutB::Put(u & 0xFFFF);
           return true;
         case 0x403:
           if (!InRange(v, 0, 65535)) return false;
-          *bits |= fields::PutLayoutB(u);
+          *bits |= fields::LayoutB::Put(u);
           return true;
         case 0x408:
           if (!InRange(v, 0, 31)) return false;
@@ -404,7 +404,7 @@ bool Encode16(const Parsed& o, std::uint32_t code, std::uint32_t address, std::u
         case 0x602: {
           const std::int64_t off = v - std::int64_t(address) - 4;
           if (off % 2 || !InRange(off / 2, -32768, 32767)) return false;
-          *bits |= fields::PutLayoutB(std::uint32_t(off / 2) & 0xFFFF);
+          *bits |= fields::LayoutB::Put(std::uint32_t(off / 2) & 0xFFFF);
           return true;
         }
         default:
@@ -450,7 +450,7 @@ bool Encode16(const Parsed& o, std::uint32_t code, std::uint32_t address, std::u
           return true;
         case 0x401:
           if (!InRange(v, -32768, 32767)) return false;
-          *bits |= fields::PutLayoutB(u & 0xFFFF);
+          *bits |= fields::LayoutB::Put(u & 0xFFFF);
           return CompressedBits(base, 8, bits);
         case 0x402:
         case 0x403: {
@@ -463,19 +463,19 @@ bool Encode16(const Parsed& o, std::uint32_t code, std::uint32_t address, std::u
           const std::int64_t hi = b == 0 ? (words ? 32764 : 8191) : (words ? 65532 : 16383);
           if (!InRange(v, lo, hi, words ? 4 : 1)) return false;
           const std::uint32_t f = std::uint32_t(words ? v / 4 : v) & 0x3FFF;
-          *bits |= fields::PutLayoutC(f) | std::uint32_t(b) << 19;
+          *bits |= fields::LayoutC::Put(f) | std::uint32_t(b) << 19;
           return true;
         }
         case 0x482:
         case 0x483:
         case 0x485:
           if (!InRange(v, -32768, 32767)) return false;
-          *bits |= fields::PutLayoutB(u & 0xFFFF);
+          *bits |= fields::LayoutB::Put(u & 0xFFFF);
           return true;
         case 0x492:
         case 0x493:  // every even value the 16 bits hold, as shown
           if (!InRange(v, -32768, 32766, 2)) return false;
-          *bits |= fields::PutLayoutB(u & 0xFFFF);
+          *bits |= fields::LayoutB::Put(u & 0xFFFF);
           return true;
         default:
           return false;

@@ -442,13 +442,13 @@ Operand Extract16(const TableSet& set, std::uint32_t code, std::uint32_t w, std:
           o.value = std::int32_t(address + 2 + 2 * std::uint32_t(SignExtend(Bits(w, 7, 0), 8)));
           break;
         case 0x401:
-          o.value = SignExtend(fields::GetLayoutA(w), 15);
+          o.value = SignExtend(fields::LayoutA::Get(w), 15);
           break;
         case 0x402:
-          o.value = SignExtend(fields::GetLayoutB(w), 16);
+          o.value = SignExtend(fields::LayoutB::Get(w), 16);
           break;
         case 0x403:
-          o.value = std::int32_t(fields::GetLayoutB(w));
+          o.value = std::int32_t(fields::LayoutB::Get(w));
           break;
         case 0x408:
           o.value = std::int32_t(Bits(w, 26, 22));
@@ -461,7 +461,7 @@ Operand Extract16(const TableSet& set, std::uint32_t code, std::uint32_t w, std:
           break;
         case 0x601:
         case 0x602:
-          o.value = std::int32_t(address + 4 + 2 * std::uint32_t(SignExtend(fields::GetLayoutB(w), 16)));
+          o.value = std::int32_t(address + 4 + 2 * std::uint32_t(SignExtend(fields::LayoutB::Get(w), 16)));
           break;
         default:
           break;
@@ -517,40 +517,40 @@ Operand Extract16(const TableSet& set, std::uint32_t code, std::uint32_t w, std:
           break;
         case 0x401:
           o.base = base3;
-          o.value = SignExtend(fields::GetLayoutB(w), 16);
+          o.value = SignExtend(fields::LayoutB::Get(w), 16);
           break;
         case 0x402: {
           const std::uint32_t b = Bits(w, 20, 19);
           o.base = fields::kAddmiuBaseNumbers[b];
-          const std::uint32_t f = fields::GetLayoutC(w) * 4;
+          const std::uint32_t f = fields::LayoutC::Get(w) * 4;
           o.value = b == 0 ? SignExtend(f, 16) : std::int32_t(f);
           break;
         }
         case 0x403: {
           const std::uint32_t b = Bits(w, 20, 19);
           o.base = fields::kAddmiuBaseNumbers[b];
-          o.value = b == 0 ? SignExtend(fields::GetLayoutC(w), 14) : std::int32_t(fields::GetLayoutC(w));
+          o.value = b == 0 ? SignExtend(fields::LayoutC::Get(w), 14) : std::int32_t(fields::LayoutC::Get(w));
           break;
         }
         case 0x482:
           o.base = fields::kSp;
-          o.value = SignExtend(fields::GetLayoutB(w), 16);
+          o.value = SignExtend(fields::LayoutB::Get(w), 16);
           break;
         case 0x483:
           o.base = fields::kFp;
-          o.value = SignExtend(fields::GetLayoutB(w), 16);
+          o.value = SignExtend(fields::LayoutB::Get(w), 16);
           break;
         case 0x485:
           o.base = fields::kPc;
-          o.value = SignExtend(fields::GetLayoutB(w), 16);
+          o.value = SignExtend(fields::LayoutB::Get(w), 16);
           break;
         case 0x492:
           o.base = fields::kSp;
-          o.value = SignExtend(fields::GetLayoutB(w) & ~1u, 16);
+          o.value = SignExtend(fields::LayoutB::Get(w) & ~1u, 16);
           break;
         case 0x493:
           o.base = fields::kFp;
-          o.value = SignExtend(fields::GetLayoutB(w) & ~1u, 16);
+          o.value = SignExtend(fields::LayoutB::Get(w) & ~1u, 16);
           break;
         default:
           break;

@@ -22,25 +22,22 @@ inline int CompressedCode(int reg) {
   return -1;
 }
 
+// An EXTEND layout of a value of top + 1 bits: its bits 10..low at word
+// bits 26 down, its bits top..11 at word bits 16 up, its low bits in place.
+template <int Top, int Low>
+struct ExtendLayout {
+  static std::uint32_t Put(std::uint32_t v) {
+    return (Bits(v, 10, Low) << (16 + Low)) | (Bits(v, Top, 11) << 16) | Bits(v, Low - 1, 0);
+  }
+  static std::uint32_t Get(std::uint32_t w) {
+    return (Bits(w, 26, 16 + Low) << Low) | (Bits(w, Top + 5, 16) << 11) | Bits(w, Low - 1, 0);
+  }
+};
+
 // EXTEND layouts: B a 16-bit value, A a 15-bit value, C a 14-bit value.
-inline std::uint32_t PutLayoutB(std::uint32_t v) {
-  return (Bits(v, 10, 5) << 21) | (Bits(v, 15, 11) << 16) | Bits(v, 4, 0);
-}
-inline std::uint32_t GetLayoutB(std::uint32_t w) {
-  return (Bits(w, 26, 21) << 5) | (Bits(w, 20, 16) << 11) | Bits(w, 4, 0);
-}
-inline std::uint32_t PutLayoutA(std::uint32_t v) {
-  return (Bits(v, 10, 4) << 20) | (Bits(v, 14, 11) << 16) | Bits(v, 3, 0);
-}
-inline std::uint32_t GetLayoutA(std::uint32_t w) {
-  return (Bits(w, 26, 20) << 4) | (Bits(w, 19, 16) << 11) | Bits(w, 3, 0);
-}
-inline std::uint32_t PutLayoutC(std::uint32_t v) {
-  return (Bits(v, 10, 5) << 21) | (Bits(v, 13, 11) << 16) | Bits(v, 4, 0);
-}
-inline std::uint32_t GetLayoutC(std::uint32_t w) {
-  return (Bits(w, 26, 21) << 5) | (Bits(w, 18, 16) << 11) | Bits(w, 4, 0);
-}
+using LayoutB = ExtendLayout<15, 5>;
+using LayoutA = ExtendLayout<14, 4>;
+using LayoutC = ExtendLayout<13, 5>;
 
 // Argument-list masks by index (bits 0-7: r4, r5, r6, r7, a0, a1, a2, a3).
 constexpr int kArgMasks[16] = {0x00, 0x08, 0x0C, 0x0E, 0x10, 0x18, 0x1C, 0x1E,

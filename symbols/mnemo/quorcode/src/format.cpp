@@ -99,17 +99,13 @@ void PutOperand16(const TableSet& set, mnemo::TextBuffer& out, const Instruction
     case 0x1000:
       switch (v) {
         case 0x082:
-          out.Put("sp");
-          return;
         case 0x083:
-          out.Put("fp");
-          return;
         case 0x084:
-          out.Put("ra");
+        case 0x085: {
+          static const char* const kImplied[] = {"sp", "fp", "ra", "pc"};
+          out.Put("%s", kImplied[v - 0x082]);
           return;
-        case 0x085:
-          out.Put("pc");
-          return;
+        }
         case 0x086:
           PutReturnList(out, o.value);
           return;

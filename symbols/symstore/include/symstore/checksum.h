@@ -10,7 +10,27 @@
 #include "com/server.h"
 #include "mfc/cstring.h"
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
 #include "symbols/fclass.h"
+
+// X(kind, name, parameters, dispatch types)
+#define ZELT_SYMSTORE_CHECKSUM_MEMBERS(X)                                                                  \
+  X(Method, PutArea, (SHORT area), (VT_I2))                                                                \
+  X(Method, GetArea, (SHORT * area), (VT_I2 | VT_BYREF))                                                   \
+  X(Method, PutFileName, (BSTR name), (VT_BSTR))                                                           \
+  X(Method, PutBlankValue, (VARIANT value), (VT_VARIANT))                                                  \
+  X(Method, PutStartAddress, (VARIANT value), (VT_VARIANT))                                                \
+  X(Method, GetStartAddress, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                   \
+  X(Method, PutEndAddress, (VARIANT value), (VT_VARIANT))                                                  \
+  X(Method, GetEndAddress, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                     \
+  X(Method, PutWholeImage, (SHORT flag), (VT_I2))                                                          \
+  X(Method, PutMethod, (SHORT method), (VT_I2))                                                            \
+  X(Method, GetMethod, (SHORT * method), (VT_I2 | VT_BYREF))                                               \
+  X(Method, Calculate, (), ())                                                                             \
+  X(Method, IsBusy, (SHORT * busy), (VT_I2 | VT_BYREF))                                                    \
+  X(Method, GetResult, (VARIANT * value, VARIANT * valid), (VT_VARIANT | VT_BYREF, VT_VARIANT | VT_BYREF)) \
+  X(Method, GetBlankValue, (VARIANT * value), (VT_VARIANT | VT_BYREF))                                     \
+  X(Method, GetWholeImage, (VARIANT * value), (VT_VARIANT | VT_BYREF))
 
 namespace symstore {
 
@@ -52,22 +72,7 @@ class CCheckSumCalculator : public FCLASS {
 };
 
 struct ICheckSum : public IDispatch {
-  virtual HRESULT PutArea(SHORT area) = 0;
-  virtual HRESULT GetArea(SHORT* area) = 0;
-  virtual HRESULT PutFileName(BSTR name) = 0;
-  virtual HRESULT PutBlankValue(VARIANT value) = 0;
-  virtual HRESULT PutStartAddress(VARIANT value) = 0;
-  virtual HRESULT GetStartAddress(VARIANT* value) = 0;
-  virtual HRESULT PutEndAddress(VARIANT value) = 0;
-  virtual HRESULT GetEndAddress(VARIANT* value) = 0;
-  virtual HRESULT PutWholeImage(SHORT flag) = 0;
-  virtual HRESULT PutMethod(SHORT method) = 0;
-  virtual HRESULT GetMethod(SHORT* method) = 0;
-  virtual HRESULT Calculate() = 0;
-  virtual HRESULT IsBusy(SHORT* busy) = 0;
-  virtual HRESULT GetResult(VARIANT* value, VARIANT* valid) = 0;
-  virtual HRESULT GetBlankValue(VARIANT* value) = 0;
-  virtual HRESULT GetWholeImage(VARIANT* value) = 0;
+  ZELT_SYMSTORE_CHECKSUM_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~ICheckSum() = default;
@@ -97,22 +102,7 @@ struct CheckSumSettings {
 
 class CCheckSum : public zc::ComClass<CCheckSum, zo::DispatchImpl<ICheckSum>, zc::SupportErrorInfoImpl<ICheckSum>> {
  public:
-  HRESULT PutArea(SHORT area) override;
-  HRESULT GetArea(SHORT* area) override;
-  HRESULT PutFileName(BSTR name) override;
-  HRESULT PutBlankValue(VARIANT value) override;
-  HRESULT PutStartAddress(VARIANT value) override;
-  HRESULT GetStartAddress(VARIANT* value) override;
-  HRESULT PutEndAddress(VARIANT value) override;
-  HRESULT GetEndAddress(VARIANT* value) override;
-  HRESULT PutWholeImage(SHORT flag) override;
-  HRESULT PutMethod(SHORT method) override;
-  HRESULT GetMethod(SHORT* method) override;
-  HRESULT Calculate() override;
-  HRESULT IsBusy(SHORT* busy) override;
-  HRESULT GetResult(VARIANT* value, VARIANT* valid) override;
-  HRESULT GetBlankValue(VARIANT* value) override;
-  HRESULT GetWholeImage(VARIANT* value) override;
+  ZELT_SYMSTORE_CHECKSUM_MEMBERS(ZO_LIST_OVERRIDE)
 
  private:
   static void Work(CCheckSum* self);

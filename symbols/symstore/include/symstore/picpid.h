@@ -4,17 +4,23 @@
 
 #include "com/server.h"
 #include "oleaut/dispkit.h"
+#include "oleaut/memberlist.h"
+
+// X(kind, name, parameters, dispatch types)
+#define ZELT_SYMSTORE_PICPID_MEMBERS(X)                                                                    \
+  X(Method, HasPicSection, (VARIANT_BOOL * has), (VT_BOOL | VT_BYREF))                                     \
+  X(Method, Reserved1, (LONG unused), (VT_I4))                                                             \
+  X(Method, Reserved2, (LONG unused), (VT_I4))                                                             \
+  X(Method, GetPicSectionOffset, (LONG a, LONG b, LONG c, LONG d, LONG * offset),                          \
+    (VT_I4, VT_I4, VT_I4, VT_I4, VT_I4 | VT_BYREF))                                                        \
+  X(Method, RelocatePic, (LONG a, LONG b, LONG c, LONG d, LONG base), (VT_I4, VT_I4, VT_I4, VT_I4, VT_I4)) \
+  X(Method, Reserved3, (LONG a, LONG b, LONG c, LONG d, LONG e), (VT_I4, VT_I4, VT_I4, VT_I4, VT_I4))      \
+  X(Method, Reserved4, (LONG a, LONG b, LONG c, LONG d, LONG e), (VT_I4, VT_I4, VT_I4, VT_I4, VT_I4))
 
 namespace symstore {
 
 struct IPicPid : public IDispatch {
-  virtual HRESULT HasPicSection(VARIANT_BOOL* has) = 0;
-  virtual HRESULT Reserved1(LONG unused) = 0;
-  virtual HRESULT Reserved2(LONG unused) = 0;
-  virtual HRESULT GetPicSectionOffset(LONG a, LONG b, LONG c, LONG d, LONG* offset) = 0;
-  virtual HRESULT RelocatePic(LONG a, LONG b, LONG c, LONG d, LONG base) = 0;
-  virtual HRESULT Reserved3(LONG a, LONG b, LONG c, LONG d, LONG e) = 0;
-  virtual HRESULT Reserved4(LONG a, LONG b, LONG c, LONG d, LONG e) = 0;
+  ZELT_SYMSTORE_PICPID_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IPicPid() = default;
@@ -33,13 +39,7 @@ const zo::DispatchTable& DispatchTableOf(IPicPid*);
 
 class CPicPid : public zc::ComClass<CPicPid, zo::DispatchImpl<IPicPid>, zc::SupportErrorInfoImpl<IPicPid>> {
  public:
-  HRESULT HasPicSection(VARIANT_BOOL* has) override;
-  HRESULT Reserved1(LONG) override { return S_FALSE; }
-  HRESULT Reserved2(LONG) override { return S_FALSE; }
-  HRESULT GetPicSectionOffset(LONG a, LONG b, LONG c, LONG d, LONG* offset) override;
-  HRESULT RelocatePic(LONG a, LONG b, LONG c, LONG d, LONG base) override;
-  HRESULT Reserved3(LONG, LONG, LONG, LONG, LONG) override { return S_FALSE; }
-  HRESULT Reserved4(LONG, LONG, LONG, LONG, LONG) override { return S_FALSE; }
+  ZELT_SYMSTORE_PICPID_MEMBERS(ZO_LIST_OVERRIDE)
 };
 
 }  // namespace symstore
