@@ -172,6 +172,14 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
     IUnknown* inner = CommandUnknown(name);
     return inner && SUCCEEDED(inner->QueryInterface(zc::IidOf<I>(), reinterpret_cast<void**>(out))) && *out;
   }
+  // The command object's method called with args; E_NOINTERFACE when the
+  // object or its interface is missing.
+  template <class I, class Method, typename... Args>
+  HRESULT CallCommand(const char* name, Method I::*method, Args... args) const {
+    zc::ComPtr<I> command;
+    if (!Command(name, &command)) return E_NOINTERFACE;
+    return (command.Get()->*method)(args...);
+  }
   std::vector<std::string> ModuleNames();
   void MergeFile(const std::string& path);
   void MergeUserFiles(const std::string& family);

@@ -329,6 +329,9 @@ class Service : public RunService {
 
  private:
   HRESULT Execute(ExecCommand command, LONG address = -1);
+  // The host's execution of the command; a failure is shown and answers
+  // S_FALSE.
+  HRESULT HostExecute(ExecCommand command, LONG address);
   // TRUE while the trace's one-step update still runs after 500 ms.
   bool TraceStillUpdating();
   bool CursorProjectFile(bool testOnly);

@@ -7,6 +7,7 @@
 
 #include "conn/liveobjects.h"
 #include "conn/ocdspeed.h"
+#include "conn/pagehelp.h"
 #include "mfc/ddx.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/ccomvariant.h"
@@ -541,15 +542,12 @@ BOOL CTimeoutSettingDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CTimeoutSettingDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->idFrom == IDC_TIMEOUT_SPIN && header->code == UDN_DELTAPOS) {
-    const NMUPDOWN* change = reinterpret_cast<const NMUPDOWN*>(lParam);
+  const auto spin = [this](int step) {
     UpdateData(TRUE);
-    m_timeout = std::clamp(m_timeout - change->iDelta, 1, 100);
+    m_timeout = std::clamp(m_timeout - step, 1, 100);
     UpdateData(FALSE);
-    *pResult = 0;
-    return TRUE;
-  }
+  };
+  if (OnSpinStep(lParam, pResult, IDC_TIMEOUT_SPIN, spin)) return TRUE;
   return CDialog::OnNotify(wParam, lParam, pResult);
 }
 

@@ -1,6 +1,7 @@
 #include "conn/pagehelp.h"
 
 #include "mfc/propsheet.h"
+#include "ui/commctrl.h"
 
 namespace runctl::conn {
 
@@ -26,6 +27,14 @@ HRESULT WriteKavelSetting(ConnHost& host, PagePartners& partners, bool live, con
   const HRESULT hr = partners.SetKavelSetting(which, on ? 1 : 0);
   if (FAILED(hr)) ShowCommandFailure(host, hr);
   return hr;
+}
+
+bool OnSpinStep(LPARAM lParam, LRESULT* result, UINT_PTR id, const std::function<void(int)>& spin) {
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (!header || header->idFrom != id || header->code != UDN_DELTAPOS) return false;
+  spin(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
+  if (result) *result = 0;
+  return true;
 }
 
 }  // namespace runctl::conn

@@ -1,8 +1,9 @@
 // Small routines the program file, moving-control, interrupt, pod option
 // and source path pages share: child rectangles, showing a page in its
-// sheet, and writing one Kavel setting.
+// sheet, writing one Kavel setting, and the step of a spin control.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "conn/pagebase.h"
@@ -19,5 +20,8 @@ void ShowPageInSheet(CPropertyPage& page);
 // profile).
 HRESULT WriteKavelSetting(ConnHost& host, PagePartners& partners, bool live, const std::string& profile,
                           KavelSetting which, const char* key, bool on);
+// A notification that is the up-down control id's UDN_DELTAPOS: its step
+// goes to spin and the notification's result is 0.  False for any other.
+bool OnSpinStep(LPARAM lParam, LRESULT* result, UINT_PTR id, const std::function<void(int)>& spin);
 
 }  // namespace runctl::conn
