@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 
 #include "addin/addin.h"
 #include "conn/liveobjects.h"
@@ -53,6 +55,21 @@ std::vector<std::string> ArrayTexts(const VARIANT& value) {
   }
   return texts;
 }
+
+namespace {
+
+// The texts of a list the call answers as a VARIANT array; left as they
+// are when the call fails.
+HRESULT AskTextList(const std::function<HRESULT(VARIANT*)>& ask, std::vector<std::string>& texts) {
+  VARIANT list;
+  VariantInit(&list);
+  const HRESULT hr = ask(&list);
+  if (SUCCEEDED(hr)) texts = ArrayTexts(list);
+  VariantClear(&list);
+  return hr;
+}
+
+}  // namespace
 
 PartnersConnHost::PartnersConnHost(zaddin::IApplication* app, const Partners& partners, std::function<bool()> debugMode,
                                    std::function<bool()> mapLocked)
@@ -199,11 +216,8 @@ std::string PartnersConnHost::ConfigString(const std::string& section, const std
 std::vector<std::string> PartnersConnHost::ConfigKeyNames(const std::string& section) {
   if (!manager_) return {};
   CComBSTR s(section);
-  VARIANT names;
-  VariantInit(&names);
   std::vector<std::string> keys;
-  if (SUCCEEDED(M(manager_)->GetConfigKeyNames(s.m_str, &names))) keys = ArrayTexts(names);
-  VariantClear(&names);
+  AskTextList([&](VARIANT* names) { return M(manager_)->GetConfigKeyNames(s.m_str, names); }, keys);
   return keys;
 }
 
@@ -217,12 +231,7 @@ std::string PartnersConnHost::FirmwareFolder() {
 HRESULT PartnersConnHost::UsbUniqNames(const std::string& targetType, std::vector<std::string>& names) {
   if (!manager_) return E_FAIL;
   CComBSTR type(targetType);
-  VARIANT list;
-  VariantInit(&list);
-  const HRESULT hr = M(manager_)->GetUsbUniqNameArray(type.m_str, &list);
-  if (SUCCEEDED(hr)) names = ArrayTexts(list);
-  VariantClear(&list);
-  return hr;
+  return AskTextList([&](VARIANT* list) { return M(manager_)->GetUsbUniqNameArray(type.m_str, list); }, names);
 }
 
 bool PartnersConnHost::EnableConnection(LONG id) {
@@ -260,22 +269,12 @@ HRESULT PartnersConnHost::KavelTargetSetting(int n, SHORT& value) {
 HRESULT PartnersConnHost::ConfigFileList(const std::string& folder, std::vector<std::string>& files) {
   if (!target_) return E_NOINTERFACE;
   CComBSTR text(folder);
-  VARIANT list;
-  VariantInit(&list);
-  const HRESULT hr = T(target_)->GetConfigFileList(text.m_str, &list);
-  if (SUCCEEDED(hr)) files = ArrayTexts(list);
-  VariantClear(&list);
-  return hr;
+  return AskTextList([&](VARIANT* list) { return T(target_)->GetConfigFileList(text.m_str, list); }, files);
 }
 
 HRESULT PartnersConnHost::TargetTypeList(std::vector<std::string>& types) {
   if (!target_) return E_NOINTERFACE;
-  VARIANT list;
-  VariantInit(&list);
-  const HRESULT hr = T(target_)->GetTargetTypeList(&list);
-  if (SUCCEEDED(hr)) types = ArrayTexts(list);
-  VariantClear(&list);
-  return hr;
+  return AskTextList([&](VARIANT* list) { return T(target_)->GetTargetTypeList(list); }, types);
 }
 
 HRESULT PartnersConnHost::CallTargetFunction(const std::string& name, LONG& value) {
@@ -294,29 +293,15 @@ std::vector<ULONG> PartnersConnHost::MapAreas() {
 }
 
 std::string PartnersConnHost::MapAreaText(ULONG area, AreaText which) {
-  if (!memory_) return {};
+  using pilothub::IMemoryCommand;
+  // The memory command's member of each text, in AreaText's order.
+  static constexpr HRESULT (IMemoryCommand::*kTexts[])(ULONG, BSTR*) = {
+      &IMemoryCommand::GetMapAreaNumberText, &IMemoryCommand::GetMapAreaName,      &IMemoryCommand::GetMapAreaStart,
+      &IMemoryCommand::GetMapAreaSize,       &IMemoryCommand::GetMapAreaAttribute, &IMemoryCommand::GetMapAreaOptions};
+  const auto index = static_cast<size_t>(which);
+  if (!memory_ || index >= std::size(kTexts)) return {};
   BSTR text = nullptr;
-  auto* memory = Mem(memory_);
-  switch (which) {
-    case AreaText::Number:
-      memory->GetMapAreaNumberText(area, &text);
-      break;
-    case AreaText::Name:
-      memory->GetMapAreaName(area, &text);
-      break;
-    case AreaText::Start:
-      memory->GetMapAreaStart(area, &text);
-      break;
-    case AreaText::Size:
-      memory->GetMapAreaSize(area, &text);
-      break;
-    case AreaText::Attribute:
-      memory->GetMapAreaAttribute(area, &text);
-      break;
-    case AreaText::Options:
-      memory->GetMapAreaOptions(area, &text);
-      break;
-  }
+  (Mem(memory_)->*kTexts[index])(area, &text);
   return zo::TakeText(text);
 }
 
