@@ -342,6 +342,10 @@ class Service : public RunService {
   void ReadLoadFileFromProfile();
   // Waits for scriptRunning to clear (or the script host to end).
   void WaitForScript();
+  // Runs the script file and waits for its end (busy meanwhile when
+  // markBusy); false, the message shown, while another script runs or
+  // when it does not start.
+  bool RunScriptAndWait(const std::string& file, bool markBusy);
   HRESULT LeaveDebugMode();
   HRESULT OpenProfileFile(const VARIANT& path, const VARIANT& type);
 

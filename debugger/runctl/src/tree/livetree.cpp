@@ -54,6 +54,17 @@ class Ref {
   IDispatch* d_;
 };
 
+// A text the workspace (counted, or null) answers of the profiles of the
+// current project.
+std::string WorkspaceProfileText(IDispatch* object, HRESULT (zelt::IWorkspace::*member)(BSTR, BSTR, BSTR*)) {
+  Ref workspace(object);
+  if (!workspace) return {};
+  CComBSTR project(""), kind("zdp");
+  BSTR text = nullptr;
+  (static_cast<zelt::IWorkspace*>(workspace.get())->*member)(project.m_str, kind.m_str, &text);
+  return zo::TakeText(text);
+}
+
 // A VT_ARRAY | VT_UI4 list, cleared at the end of the call.
 class UI4List {
  public:
@@ -92,21 +103,11 @@ std::string LiveTreePartners::String(UINT id) { return partners_.Text(id); }
 HINSTANCE LiveTreePartners::Resources() { return zaddin::AddinResourceHandle(); }
 
 std::string LiveTreePartners::ActiveProfile() {
-  Ref workspace(Object("Zelt.Workspace"));
-  if (!workspace) return {};
-  CComBSTR project(""), kind("zdp");
-  BSTR path = nullptr;
-  static_cast<zelt::IWorkspace*>(workspace.get())->GetActiveProfile(project.m_str, kind.m_str, &path);
-  return zo::TakeText(path);
+  return WorkspaceProfileText(Object("Zelt.Workspace"), &zelt::IWorkspace::GetActiveProfile);
 }
 
 std::string LiveTreePartners::ProfileList() {
-  Ref workspace(Object("Zelt.Workspace"));
-  if (!workspace) return {};
-  CComBSTR project(""), kind("zdp");
-  BSTR list = nullptr;
-  static_cast<zelt::IWorkspace*>(workspace.get())->GetProfileList(project.m_str, kind.m_str, &list);
-  return zo::TakeText(list);
+  return WorkspaceProfileText(Object("Zelt.Workspace"), &zelt::IWorkspace::GetProfileList);
 }
 
 std::string LiveTreePartners::CurrentProjectName() { return partners_.CurrentProjectName(); }
