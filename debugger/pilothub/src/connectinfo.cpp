@@ -2,6 +2,7 @@
 // that resets connections when its events occur.  The lists hold their
 // members without references; a destroyed list detaches its members.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,33 @@ HRESULT ObjectOfToken(LONG token, IUnknown** object) {
   *object = nullptr;
   if (token == 0) return S_OK;
   return DataObjectFromToken(static_cast<ULONG>(token), IID_IUnknown, reinterpret_cast<void**>(object));
+}
+
+// The copy source as the interface I; null for anything else.
+template <class I>
+zc::ComPtr<I> SourceAs(IUnknown* source) {
+  zc::ComPtr<I> from;
+  if (source && FAILED(source->QueryInterface(zc::IidOf<I>(), reinterpret_cast<void**>(&from)))) from = nullptr;
+  return from;
+}
+
+// The members 0 .. count-1 the getter answers, those it fails left out.
+std::vector<IUnknown*> MembersOf(SHORT count, const std::function<HRESULT(SHORT, IUnknown**)>& get) {
+  std::vector<IUnknown*> members;
+  for (SHORT i = 0; i < count; ++i) {
+    IUnknown* member = nullptr;
+    if (SUCCEEDED(get(i, &member))) members.push_back(member);
+  }
+  return members;
+}
+
+// The list's owner of the token (null for 0) handed to tell.
+HRESULT TellOwner(LONG token, const std::function<void(IUnknown*)>& tell) {
+  zc::ComPtr<IUnknown> owner;
+  const HRESULT hr = ObjectOfToken(token, &owner);
+  if (FAILED(hr)) return hr;
+  tell(owner.Get());
+  return S_OK;
 }
 
 }  // namespace evconnect
@@ -254,29 +282,22 @@ class CEventConnectInfo : public DataObject<CEventConnectInfo, IEventConnectInfo
   }
 
   HRESULT CopyFrom(IUnknown* source) override {
-    zc::ComPtr<IEventConnectInfo> from;
-    if (!source || FAILED(source->QueryInterface(IID_IEventConnectInfo, reinterpret_cast<void**>(&from))) || !from)
-      return E_INVALIDARG;
+    zc::ComPtr<IEventConnectInfo> from = evconnect::SourceAs<IEventConnectInfo>(source);
+    if (!from) return E_INVALIDARG;
     from->get_Id(&id_);
     from->get_Number(&number_);
     from->get_Trigger(&trigger_);
     from->get_Registered(&registered_);
     SHORT count = 0;
     from->get_EventCount(&count);
-    events_.clear();
-    for (SHORT i = 0; i < count; ++i) {
-      IUnknown* event = nullptr;
-      if (SUCCEEDED(from->GetEvent(i, &event))) events_.push_back(event);
-    }
+    events_ = evconnect::MembersOf(count, [&](SHORT i, IUnknown** event) { return from->GetEvent(i, event); });
     return S_OK;
   }
 
   HRESULT AttachEvents(LONG token) override {
-    zc::ComPtr<IUnknown> owner;
-    HRESULT hr = evconnect::ObjectOfToken(token, &owner);
-    if (FAILED(hr)) return hr;
-    for (IUnknown* e : events_) evconnect::TellEvent(e, owner.Get());
-    return S_OK;
+    return evconnect::TellOwner(token, [this](IUnknown* owner) {
+      for (IUnknown* e : events_) evconnect::TellEvent(e, owner);
+    });
   }
 
   HRESULT get_Name(BSTR* text) override { return CopyOut(name_, text); }
@@ -496,32 +517,24 @@ class CSeqClearInfo : public DataObject<CSeqClearInfo, ISeqClearInfo, true> {
   }
 
   HRESULT CopyFrom(IUnknown* source) override {
-    zc::ComPtr<ISeqClearInfo> from;
-    if (!source || FAILED(source->QueryInterface(IID_ISeqClearInfo, reinterpret_cast<void**>(&from))) || !from)
-      return E_INVALIDARG;
+    zc::ComPtr<ISeqClearInfo> from = evconnect::SourceAs<ISeqClearInfo>(source);
+    if (!from) return E_INVALIDARG;
     from->get_Id(&id_);
     from->get_Number(&number_);
     from->get_Registered(&registered_);
     for (LONG side : {1L, 0L}) {
-      auto& list = List(side);
-      list.clear();
       SHORT count = 0;
       from->GetItemCount(side, &count);
-      for (SHORT i = 0; i < count; ++i) {
-        IUnknown* item = nullptr;
-        if (SUCCEEDED(from->GetItem(side, i, &item))) list.push_back(item);
-      }
+      List(side) = evconnect::MembersOf(count, [&](SHORT i, IUnknown** item) { return from->GetItem(side, i, item); });
     }
     return S_OK;
   }
 
   HRESULT AttachEvents(LONG token) override {
-    zc::ComPtr<IUnknown> owner;
-    HRESULT hr = evconnect::ObjectOfToken(token, &owner);
-    if (FAILED(hr)) return hr;
-    for (IUnknown* e : clearEvents_) evconnect::TellEvent(e, owner.Get());
-    for (IUnknown* c : connections_) TellConnection(c, owner.Get());
-    return S_OK;
+    return evconnect::TellOwner(token, [this](IUnknown* owner) {
+      for (IUnknown* e : clearEvents_) evconnect::TellEvent(e, owner);
+      for (IUnknown* c : connections_) TellConnection(c, owner);
+    });
   }
 
   HRESULT Reserved1(LONG, LONG) override { return S_OK; }

@@ -118,6 +118,9 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   bool NotifyHost(long id, const VARIANT& first, const VARIANT& second);
   bool NotifyEmpty(long id);
   void RestoreLayoutOfCurrent();
+  // The host's layout notification id with the flag of a save (true) or a
+  // restore (false).
+  void NotifyLayout(long id, bool save);
   // The host's current profile kind ("zdp", "zbp", ...).
   std::string CurrentProfileKind();
   // The active project's profile files, relative ones taken from the
