@@ -16,11 +16,6 @@
 
 namespace runctl::script {
 
-void LiveMapsHost::AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) {
-  script_.AddMessage(source, object, text, code);
-}
-std::string LiveMapsHost::ErrorText(LONG code) { return script_.ErrorText(code); }
-std::string LiveMapsHost::Text(UINT id) { return script_.Text(id); }
 conn::ConnHost& LiveMapsHost::Conn() { return partners_.ConnectionHost(); }
 HRESULT LiveMapsHost::Evaluate(const VARIANT& value, LONG& number) { return script_.ConvertValue(value, number); }
 void LiveMapsHost::Output(const std::string& text) { script_.Output(text); }

@@ -48,11 +48,6 @@ const KavelSetting* KavelSettingOf(TargetSetting setting) {
 
 }  // namespace
 
-void LiveTargetHost::AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) {
-  script_.AddMessage(source, object, text, code);
-}
-std::string LiveTargetHost::ErrorText(LONG code) { return script_.ErrorText(code); }
-std::string LiveTargetHost::Text(UINT id) { return script_.Text(id); }
 bool LiveTargetHost::TargetBusy() { return shell_.State().targetBusy; }
 bool LiveTargetHost::DebugMode() { return service_.DebugMode(); }
 

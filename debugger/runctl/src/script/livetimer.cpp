@@ -34,11 +34,6 @@ class TimerRef {
 
 IDispatch* LiveTimerHost::Timer() { return script_.Object("PilotHubLib.TimerCommand", pilothub::IID_ITimerCommand); }
 
-void LiveTimerHost::AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) {
-  script_.AddMessage(source, object, text, code);
-}
-std::string LiveTimerHost::ErrorText(LONG code) { return script_.ErrorText(code); }
-std::string LiveTimerHost::Text(UINT id) { return script_.Text(id); }
 bool LiveTimerHost::TargetBusy() { return shell_.State().targetBusy; }
 bool LiveTimerHost::DebugMode() { return service_.DebugMode(); }
 LONG LiveTimerHost::TargetInfoWord0() { return partners_.TargetInfoWord0(); }
