@@ -7,6 +7,7 @@
 #include "addin/addin.h"
 #include "com/objbase.h"
 #include "conn/liveobjects.h"
+#include "conn/objectcasts.h"
 #include "cuehost/service.h"
 #include "dialogs.h"
 #include "mfc/app.h"
@@ -49,12 +50,6 @@ void Drop(IDispatch*& object) {
   object = nullptr;
 }
 
-pilothub::IManager* AsManager(IDispatch* d) { return static_cast<pilothub::IManager*>(d); }
-pilothub::IExecutionCommand* AsExecution(IDispatch* d) { return static_cast<pilothub::IExecutionCommand*>(d); }
-pilothub::IEventCommand* AsEvent(IDispatch* d) { return static_cast<pilothub::IEventCommand*>(d); }
-pilothub::IMemoryCommand* AsMemory(IDispatch* d) { return static_cast<pilothub::IMemoryCommand*>(d); }
-pilothub::ITargetCommand* AsTarget(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
-pilothub::ITargetKavelCommand* AsKavel(IDispatch* d) { return static_cast<pilothub::ITargetKavelCommand*>(d); }
 symstore::IOmf* AsOmf(IDispatch* d) { return static_cast<symstore::IOmf*>(d); }
 
 VARIANT UI4(ULONG value) { return conn::UI4Value(value); }

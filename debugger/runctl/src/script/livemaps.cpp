@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "conn/liveobjects.h"
+#include "conn/objectcasts.h"
 #include "cuehost/service.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
@@ -36,12 +37,6 @@ LONG LiveMapsHost::NewEntry() {
     if (std::find(before_.begin(), before_.end(), area) == before_.end()) return static_cast<LONG>(area);
   return 0;
 }
-
-namespace {
-
-pilothub::IMemoryCommand* AsMemory(IDispatch* d) { return static_cast<pilothub::IMemoryCommand*>(d); }
-
-}  // namespace
 
 std::vector<ULONG> LiveMapsHost::ProtectEntries() {
   std::vector<ULONG> entries;

@@ -1,5 +1,6 @@
 #include "script/livetarget.h"
 
+#include "conn/objectcasts.h"
 #include "dbgfunc/commands.h"
 #include "hostpartners.h"
 #include "oleaut/ccomvariant.h"
@@ -10,11 +11,6 @@
 
 namespace runctl::script {
 namespace {
-
-pilothub::ITargetCommand* AsTarget(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
-pilothub::ITargetKavelCommand* AsKavel(IDispatch* d) { return static_cast<pilothub::ITargetKavelCommand*>(d); }
-pilothub::IExecutionCommand* AsExecution(IDispatch* d) { return static_cast<pilothub::IExecutionCommand*>(d); }
-pilothub::IEventCommand* AsEvent(IDispatch* d) { return static_cast<pilothub::IEventCommand*>(d); }
 
 template <class T>
 HRESULT Read(HRESULT hr, T value, LONG& out) {

@@ -1,6 +1,7 @@
 #include "script/livetimer.h"
 
 #include "conn/liveobjects.h"
+#include "conn/objectcasts.h"
 #include "dbgfunc/commands.h"
 #include "hostpartners.h"
 #include "oleaut/bstr.h"
@@ -15,8 +16,6 @@
 
 namespace runctl::script {
 namespace {
-
-pilothub::ITimerCommand* AsTimer(IDispatch* d) { return static_cast<pilothub::ITimerCommand*>(d); }
 
 // The timer command object of one call, released at its end.
 class TimerRef {

@@ -5,6 +5,7 @@
 #include "addin/addin.h"
 #include "com/objbase.h"
 #include "conn/liveobjects.h"
+#include "conn/objectcasts.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/eventinfo.h"
 #include "hostpartners.h"
@@ -33,10 +34,6 @@ constexpr UINT kTabCaption = 11309;
 constexpr LONG kTabPosition = 2;
 constexpr LONG kTabImage = 9004;
 constexpr UINT kViewId = 0xE900;
-
-pilothub::IManager* AsManager(IDispatch* d) { return static_cast<pilothub::IManager*>(d); }
-pilothub::IEventCommand* AsEvent(IDispatch* d) { return static_cast<pilothub::IEventCommand*>(d); }
-pilothub::ITimerCommand* AsTimer(IDispatch* d) { return static_cast<pilothub::ITimerCommand*>(d); }
 
 // An object of one call, released at its end.
 class Ref {
