@@ -25,6 +25,13 @@ HRESULT GiveValue(T value, T* out) {
   return S_OK;
 }
 
+// Stores a plain property.
+template <class T>
+HRESULT StoreValue(T& field, T value) {
+  field = value;
+  return S_OK;
+}
+
 // Registers a live data object under a new token; Withdraw ends it.
 ULONG RegisterDataObject(IUnknown* identity);
 void WithdrawDataObject(IUnknown* identity);
