@@ -3,6 +3,9 @@
 // optionally the free-threaded marshaler.
 #pragma once
 
+#include <initializer_list>
+#include <string>
+
 #include "com/comptr.h"
 #include "com/marshal.h"
 #include "com/server.h"
@@ -41,6 +44,11 @@ void WithdrawDataObject(IUnknown* identity);
 HRESULT CopyOut(BSTR text, BSTR* out);
 // Replaces a held BSTR by a copy of another (null stays null).
 HRESULT Replace(BSTR& held, BSTR text);
+// Replaces a held BSTR by the text; E_OUTOFMEMORY (the held one kept) when
+// the copy cannot be made.
+HRESULT SetAnsi(BSTR& held, const std::string& text);
+// Frees the held texts and leaves them null.
+void FreeTexts(std::initializer_list<BSTR*> texts);
 // The one-dimensional array of the element type that a VARIANT holds, by
 // value or by reference, also inside a VARIANT by reference, with its
 // bounds; null for anything else.

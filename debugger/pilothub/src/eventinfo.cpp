@@ -733,22 +733,12 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
   HRESULT ReleaseResource(LONG kind) override;
 
  private:
-  static HRESULT SetAnsi(BSTR& held, const std::string& text) {
-    BSTR value = zo::BstrFromAnsi(text);
-    if (!value) return E_OUTOFMEMORY;
-    SysFreeString(held);
-    held = value;
-    return S_OK;
-  }
   static std::string Text(BSTR t) { return TextOf(t); }
 
   void FreeTexts() {
-    for (BSTR* t :
-         {&symbol_, &sourceFile_, &functionName_, &addressS_, &addressE_, &addressMask_, &dataS_, &dataE_, &dataMask_,
-          &external_, &externalMask_, &passCountText_, &status_, &name_, &delayText_, &registerName_, &locationText_}) {
-      SysFreeString(*t);
-      *t = nullptr;
-    }
+    pilothub::FreeTexts({&symbol_, &sourceFile_, &functionName_, &addressS_, &addressE_, &addressMask_, &dataS_,
+                         &dataE_, &dataMask_, &external_, &externalMask_, &passCountText_, &status_, &name_,
+                         &delayText_, &registerName_, &locationText_});
   }
 
   LONG TargetKind() const {

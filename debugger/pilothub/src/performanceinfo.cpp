@@ -236,12 +236,7 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
   HRESULT get_Result12(LONG* v) override { return GiveValue(results_[11], v); }
 
  private:
-  void FreeTexts() {
-    for (BSTR* t : {&fileName_, &functionName_, &startText_, &endText_}) {
-      SysFreeString(*t);
-      *t = nullptr;
-    }
-  }
+  void FreeTexts() { pilothub::FreeTexts({&fileName_, &functionName_, &startText_, &endText_}); }
 
   // A one-dimensional VT_I4 array at lower bound 0; false for anything else.
   static bool ReadValues(const VARIANT& value, std::vector<LONG>& out) {
