@@ -163,29 +163,17 @@ bool HostPartners::TargetConnected() { return manager_ && AsManager(manager_)->I
 bool HostPartners::TargetRunning() { return execution_ && AsExecution(execution_)->IsStopped() == S_OK; }
 
 LONG HostPartners::ConfigInt(const std::string& section, const std::string& key, LONG fallback) {
-  if (!manager_) return fallback;
-  CComBSTR s(section), k(key);
-  LONG value = fallback;
-  if (FAILED(AsManager(manager_)->GetConfigInt(s.m_str, k.m_str, fallback, &value))) return fallback;
-  return value;
+  return conn::ManagerConfigInt(manager_, section, key, fallback);
 }
 
-LONG HostPartners::TargetInfoWord0() {
-  SHORT value = 0;
-  if (manager_) AsManager(manager_)->GetTargetInfoWord0(&value);
-  return value;
-}
+LONG HostPartners::TargetInfoWord0() { return AnswerOf(AsManager(manager_), &pilothub::IManager::GetTargetInfoWord0); }
 
 bool HostPartners::LoadedProgramFlag() {
-  SHORT value = 0;
-  if (manager_) AsManager(manager_)->get_LoadedProgramFlag(&value);
-  return value != 0;
+  return AnswerOf(AsManager(manager_), &pilothub::IManager::get_LoadedProgramFlag) != 0;
 }
 
 LONG HostPartners::LoadState() {
-  LONG value = 0;
-  if (execution_) AsExecution(execution_)->CanSetInterrupt(&value);
-  return value;
+  return AnswerOf(AsExecution(execution_), &pilothub::IExecutionCommand::CanSetInterrupt);
 }
 
 HRESULT HostPartners::GetInterrupt(LONG& value) {
@@ -274,11 +262,7 @@ LONG HostPartners::TargetInfoItem1() {
   return static_cast<USHORT>(value);
 }
 
-LONG HostPartners::MaxAddress() {
-  LONG value = 0;
-  if (manager_) AsManager(manager_)->GetMaxAddress(&value);
-  return value;
-}
+LONG HostPartners::MaxAddress() { return AnswerOf(AsManager(manager_), &pilothub::IManager::GetMaxAddress); }
 
 std::string HostPartners::FormatAddress(LONG address) {
   BSTR text = nullptr;
@@ -291,9 +275,7 @@ void HostPartners::SetScriptRunningFlag(bool on) {
 }
 
 bool HostPartners::LoadPending() {
-  VARIANT_BOOL value = VARIANT_FALSE;
-  if (manager_) AsManager(manager_)->get_LoadPending(&value);
-  return value != VARIANT_FALSE;
+  return AnswerOf(AsManager(manager_), &pilothub::IManager::get_LoadPending) != VARIANT_FALSE;
 }
 
 void HostPartners::SetLoadPending(bool on) {

@@ -1,5 +1,5 @@
 // The debugger server's bound objects (IDispatch pointers) as the command
-// interfaces they were bound by.
+// interfaces they were bound by, and the answer of one of their getters.
 #pragma once
 
 #include "dbgfunc/commands.h"
@@ -15,5 +15,14 @@ inline pilothub::IEventCommand* AsEvent(IDispatch* d) { return static_cast<pilot
 inline pilothub::IMemoryCommand* AsMemory(IDispatch* d) { return static_cast<pilothub::IMemoryCommand*>(d); }
 inline pilothub::IRegisterCommand* AsRegisters(IDispatch* d) { return static_cast<pilothub::IRegisterCommand*>(d); }
 inline pilothub::ITimerCommand* AsTimer(IDispatch* d) { return static_cast<pilothub::ITimerCommand*>(d); }
+
+// What a getter of a bound object answers: fallback without the object
+// (a failing getter leaves it as well).
+template <class Object, class I, class T>
+T AnswerOf(Object* object, HRESULT (I::*get)(T*), T fallback = T()) {
+  T value = fallback;
+  if (object) (object->*get)(&value);
+  return value;
+}
 
 }  // namespace runctl

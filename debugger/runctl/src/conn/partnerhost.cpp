@@ -180,9 +180,7 @@ ULONG PartnersConnHost::MaxAddress() {
 }
 
 bool PartnersConnHost::LoadPending() {
-  VARIANT_BOOL value = VARIANT_FALSE;
-  if (manager_) AsManager(manager_)->get_LoadPending(&value);
-  return value != VARIANT_FALSE;
+  return AnswerOf(AsManager(manager_), &pilothub::IManager::get_LoadPending) != VARIANT_FALSE;
 }
 
 void PartnersConnHost::SetLoadPending(bool on) {
@@ -191,12 +189,16 @@ void PartnersConnHost::SetLoadPending(bool on) {
 
 // ---- processor definition
 
-LONG PartnersConnHost::ConfigInt(const std::string& section, const std::string& key, LONG fallback) {
-  if (!manager_) return fallback;
+LONG ManagerConfigInt(IDispatch* manager, const std::string& section, const std::string& key, LONG fallback) {
+  if (!manager) return fallback;
   CComBSTR s(section), k(key);
   LONG value = fallback;
-  if (FAILED(AsManager(manager_)->GetConfigInt(s.m_str, k.m_str, fallback, &value))) return fallback;
+  if (FAILED(AsManager(manager)->GetConfigInt(s.m_str, k.m_str, fallback, &value))) return fallback;
   return value;
+}
+
+LONG PartnersConnHost::ConfigInt(const std::string& section, const std::string& key, LONG fallback) {
+  return ManagerConfigInt(manager_, section, key, fallback);
 }
 
 std::string PartnersConnHost::ConfigString(const std::string& section, const std::string& key,
@@ -245,15 +247,11 @@ bool PartnersConnHost::TargetStopped() {
 }
 
 SHORT PartnersConnHost::TargetInfoItem1() {
-  SHORT value = 0;
-  if (target_) AsTarget(target_)->GetTargetInfoItem1(&value);
-  return value;
+  return AnswerOf(AsTarget(target_), &pilothub::ITargetCommand::GetTargetInfoItem1);
 }
 
 SHORT PartnersConnHost::TargetInfoWord0() {
-  SHORT value = 0;
-  if (manager_) AsManager(manager_)->GetTargetInfoWord0(&value);
-  return value;
+  return AnswerOf(AsManager(manager_), &pilothub::IManager::GetTargetInfoWord0);
 }
 
 HRESULT PartnersConnHost::KavelTargetSetting(int n, SHORT& value) {
