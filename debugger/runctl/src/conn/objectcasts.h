@@ -1,7 +1,9 @@
 // The debugger server's bound objects (IDispatch pointers) as the command
-// interfaces they were bound by, and the answer of one of their getters.
+// interfaces they were bound by, the answer of one of their getters, and
+// the objects they hand out.
 #pragma once
 
+#include "com/comptr.h"
 #include "dbgfunc/commands.h"
 #include "pilothub/manager.h"
 
@@ -23,6 +25,20 @@ T AnswerOf(Object* object, HRESULT (I::*get)(T*), T fallback = T()) {
   T value = fallback;
   if (object) (object->*get)(&value);
   return value;
+}
+
+// An object a command hands out (ask fills it, counted) as interface I: the
+// command's failure, missing when it handed none, E_NOINTERFACE when the
+// object is not one.  The handed-out reference is released.
+template <class I, class Ask>
+HRESULT HandedAs(Ask ask, HRESULT missing, zc::ComPtr<I>& out) {
+  out = nullptr;
+  IUnknown* handed = nullptr;
+  const HRESULT hr = ask(&handed);
+  if (FAILED(hr) || !handed) return FAILED(hr) ? hr : missing;
+  const HRESULT found = handed->QueryInterface(zc::IidOf<I>(), reinterpret_cast<void**>(&out));
+  handed->Release();
+  return SUCCEEDED(found) && out ? S_OK : E_NOINTERFACE;
 }
 
 }  // namespace runctl

@@ -303,15 +303,11 @@ std::string PartnersConnHost::MapAreaText(ULONG area, AreaText which) {
 
 bool PartnersConnHost::MapAreaEnabled(ULONG area) {
   if (!memory_) return false;
-  IUnknown* unknown = nullptr;
-  if (FAILED(AsMemory(memory_)->GetMappingInfoInterface(area, &unknown)) || !unknown) return false;
-  pilothub::IMappingInfo* info = nullptr;
+  zc::ComPtr<pilothub::IMappingInfo> info;
   LONG enable = 0;
-  if (SUCCEEDED(unknown->QueryInterface(pilothub::IID_IMappingInfo, reinterpret_cast<void**>(&info))) && info) {
+  if (SUCCEEDED(HandedAs([&](IUnknown** handed) { return AsMemory(memory_)->GetMappingInfoInterface(area, handed); },
+                         E_POINTER, info)))
     info->get_Enable(&enable);
-    info->Release();
-  }
-  unknown->Release();
   return enable != 0;
 }
 

@@ -48,19 +48,15 @@ std::vector<ULONG> LiveMapsHost::ProtectEntries() {
 HRESULT LiveMapsHost::ReadProtect(ULONG entry, ProtectRange& range) {
   IDispatch* memory = partners_.Memory();
   if (!memory) return E_NOINTERFACE;
-  IUnknown* unknown = nullptr;
-  HRESULT hr = AsMemory(memory)->GetProtectInfoInterface(entry, &unknown);
-  if (FAILED(hr) || !unknown) return FAILED(hr) ? hr : E_POINTER;
-  pilothub::IMemoryProtectInfo* info = nullptr;
-  hr = unknown->QueryInterface(pilothub::IID_IMemoryProtectInfo, reinterpret_cast<void**>(&info));
-  unknown->Release();
-  if (FAILED(hr) || !info) return FAILED(hr) ? hr : E_NOINTERFACE;
+  zc::ComPtr<pilothub::IMemoryProtectInfo> info;
+  const HRESULT hr = HandedAs(
+      [&](IUnknown** handed) { return AsMemory(memory)->GetProtectInfoInterface(entry, handed); }, E_POINTER, info);
+  if (FAILED(hr)) return hr;
   BSTR start = nullptr, size = nullptr;
   info->get_StartAddress(&start);
   info->get_EndAddress(&size);  // the range's size text
   range.access = 0;
   info->get_Access(&range.access);
-  info->Release();
   range.start = zo::TakeText(start);
   range.size = zo::TakeText(size);
   return S_OK;

@@ -368,18 +368,13 @@ HRESULT LiveTreePartners::RemoveEvents(const VARIANT& list) {
 HRESULT LiveTreePartners::GetEventDisplayAddress(ULONG event, std::string& file, LONG& value, LONG& start) {
   IDispatch* object = partners_.Event();
   if (!object) return E_NOINTERFACE;
-  IUnknown* copy = nullptr;
-  HRESULT hr = AsEvent(object)->CopyItem(event, &copy);
-  if (FAILED(hr) || !copy) return FAILED(hr) ? hr : E_FAIL;
-  pilothub::IEventInfo* info = nullptr;
-  hr = copy->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(&info));
-  copy->Release();
-  if (FAILED(hr) || !info) return E_NOINTERFACE;
+  zc::ComPtr<pilothub::IEventInfo> info;
+  HRESULT hr = HandedAs([&](IUnknown** copy) { return AsEvent(object)->CopyItem(event, copy); }, E_FAIL, info);
+  if (FAILED(hr)) return hr;
   BSTR text = nullptr;
   hr = info->GetDisplayAddress(&text, &value);
   file = zo::TakeText(text);
   if (hr == S_OK) info->get_AddressSValue(&start);
-  info->Release();
   return hr;
 }
 
