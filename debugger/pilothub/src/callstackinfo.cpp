@@ -25,15 +25,9 @@ BSTR FileNameOnly(BSTR path) {
 class CCallStackInfo : public DataObject<CCallStackInfo, ICallStackInfo, false> {
  public:
   HRESULT get_Address(LONG* address) override { return GiveValue(address_, address); }
-  HRESULT put_Address(LONG address) override {
-    address_ = address;
-    return S_OK;
-  }
+  HRESULT put_Address(LONG address) override { return StoreValue(address_, address); }
   HRESULT get_FrameAddress(LONG* address) override { return GiveValue(frameAddress_, address); }
-  HRESULT put_FrameAddress(LONG address) override {
-    frameAddress_ = address;
-    return S_OK;
-  }
+  HRESULT put_FrameAddress(LONG address) override { return StoreValue(frameAddress_, address); }
   HRESULT get_ModuleName(BSTR* name) override { return LookUpText("GetModuleName", name); }
   HRESULT get_FunctionName(BSTR* name) override { return LookUpText("GetFunctionDisplayName", name); }
   HRESULT get_SourceFile(LONG fullPath, BSTR* file) override {

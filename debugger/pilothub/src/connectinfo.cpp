@@ -2,6 +2,7 @@
 // that resets connections when its events occur.  The lists hold their
 // members without references; a destroyed list detaches its members.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,81 @@ HRESULT ObjectOfToken(LONG token, IUnknown** object) {
   return DataObjectFromToken(static_cast<ULONG>(token), IID_IUnknown, reinterpret_cast<void**>(object));
 }
 
+// Members that still point to the owner (its token) point nowhere; the
+// members already gone are passed over.
+void DetachEvents(const std::vector<IUnknown*>& members, ULONG owner) {
+  for (IUnknown* e : members) {
+    if (!IsLiveDataObject(e)) continue;
+    auto event = EventOf(e);
+    LONG token = 0;
+    if (event && SUCCEEDED(event->get_Connection(&token)) && token && static_cast<ULONG>(token) == owner)
+      event->put_Connection(nullptr);
+  }
+}
+
+// The list's member at index (not counted).
+HRESULT MemberAt(const std::vector<IUnknown*>& list, SHORT index, IUnknown** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (index < 0 || index >= static_cast<SHORT>(list.size())) return E_INVALIDARG;
+  *object = list[static_cast<size_t>(index)];
+  return S_OK;
+}
+
+void FreeRecordLists(CTetherEventConnect& record) { FreeRecords(record.events); }
+void FreeRecordLists(CTetherEventGroup& record) {
+  FreeRecords(record.listA);
+  FreeRecords(record.listB);
+}
+
+// A record that fill makes, handed to the target's event service by send
+// and freed after it; the target's refusal as the answer.
+template <class Record, class Fill, class Send>
+HRESULT SendRecord(Fill fill, Send send) {
+  CTetherEvent* service = TargetEventService();
+  if (!service) return kEventGeneralFailure;
+  Record record;
+  fill(record);
+  const int answer = send(*service, record);
+  FreeRecordLists(record);
+  return answer < 0 ? TargetFailure(answer) : S_OK;
+}
+
+// The copy source as the interface I; null for anything else.
+template <class I>
+zc::ComPtr<I> SourceAs(IUnknown* source) {
+  zc::ComPtr<I> from;
+  if (source && FAILED(source->QueryInterface(zc::IidOf<I>(), reinterpret_cast<void**>(&from)))) from = nullptr;
+  return from;
+}
+
+// What a list copies of its source first: its id, number and registration.
+template <class I>
+void CopyIdentity(I& from, SHORT& id, SHORT& number, LONG& registered) {
+  from.get_Id(&id);
+  from.get_Number(&number);
+  from.get_Registered(&registered);
+}
+
+// The members 0 .. count-1 the getter answers, those it fails left out.
+std::vector<IUnknown*> MembersOf(SHORT count, const std::function<HRESULT(SHORT, IUnknown**)>& get) {
+  std::vector<IUnknown*> members;
+  for (SHORT i = 0; i < count; ++i) {
+    IUnknown* member = nullptr;
+    if (SUCCEEDED(get(i, &member))) members.push_back(member);
+  }
+  return members;
+}
+
+// The list's owner of the token (null for 0) handed to tell.
+HRESULT TellOwner(LONG token, const std::function<void(IUnknown*)>& tell) {
+  zc::ComPtr<IUnknown> owner;
+  const HRESULT hr = ObjectOfToken(token, &owner);
+  if (FAILED(hr)) return hr;
+  tell(owner.Get());
+  return S_OK;
+}
+
 }  // namespace evconnect
 
 class CEventConnectInfo : public DataObject<CEventConnectInfo, IEventConnectInfo, true> {
@@ -96,14 +172,7 @@ class CEventConnectInfo : public DataObject<CEventConnectInfo, IEventConnectInfo
 
   // Members keep no pointer to a connection that is gone.
   void FinalRelease() {
-    for (IUnknown* e : events_) {
-      if (!IsLiveDataObject(e)) continue;  // a member may go first
-      auto event = evconnect::EventOf(e);
-      LONG token = 0;
-      if (event && SUCCEEDED(event->get_Connection(&token)) && token &&
-          static_cast<ULONG>(token) == TokenOfDataObject(Self()))
-        event->put_Connection(nullptr);
-    }
+    evconnect::DetachEvents(events_, TokenOfDataObject(Self()));
     DataObject::FinalRelease();
   }
 
@@ -179,13 +248,9 @@ class CEventConnectInfo : public DataObject<CEventConnectInfo, IEventConnectInfo
       if (!evconnect::Enabled(e)) return kEventGeneralFailure;
     for (IUnknown* e : events_)
       if (!evconnect::Resolved(e)) return S_OK;
-    CTetherEvent* service = TargetEventService();
-    if (!service) return kEventGeneralFailure;
-    CTetherEventConnect record;
-    FillRecord(record);
-    const int answer = service->SetSequence(&record);
-    evconnect::FreeRecords(record.events);
-    return answer < 0 ? TargetFailure(answer) : S_OK;
+    return evconnect::SendRecord<CTetherEventConnect>(
+        [this](auto& record) { FillRecord(record); },
+        [](CTetherEvent& service, auto& record) { return service.SetSequence(&record); });
   }
 
   HRESULT Unregister() override {
@@ -193,13 +258,9 @@ class CEventConnectInfo : public DataObject<CEventConnectInfo, IEventConnectInfo
     for (IUnknown* e : events_)
       if (!evconnect::Resolved(e)) return S_OK;
     if (!registered_) return S_OK;
-    CTetherEvent* service = TargetEventService();
-    if (!service) return kEventGeneralFailure;
-    CTetherEventConnect record;
-    FillRecord(record);
-    const int answer = service->ClearEvent(&record);
-    evconnect::FreeRecords(record.events);
-    return answer < 0 ? TargetFailure(answer) : S_OK;
+    return evconnect::SendRecord<CTetherEventConnect>(
+        [this](auto& record) { FillRecord(record); },
+        [](CTetherEvent& service, auto& record) { return service.ClearEvent(&record); });
   }
 
   HRESULT get_Registered(LONG* value) override { return GiveValue(registered_, value); }
@@ -226,13 +287,7 @@ class CEventConnectInfo : public DataObject<CEventConnectInfo, IEventConnectInfo
   HRESULT get_Id(SHORT* value) override { return GiveValue(id_, value); }
   HRESULT get_ConnectType(LONG* value) override { return GiveValue(connectType_, value); }
 
-  HRESULT GetEvent(SHORT index, IUnknown** event) override {
-    if (!event) return E_POINTER;
-    *event = nullptr;
-    if (index < 0 || index >= static_cast<SHORT>(events_.size())) return E_INVALIDARG;
-    *event = events_[static_cast<size_t>(index)];
-    return S_OK;
-  }
+  HRESULT GetEvent(SHORT index, IUnknown** event) override { return evconnect::MemberAt(events_, index, event); }
 
   HRESULT get_Trigger(SHORT* value) override { return GiveValue(trigger_, value); }
 
@@ -254,29 +309,20 @@ class CEventConnectInfo : public DataObject<CEventConnectInfo, IEventConnectInfo
   }
 
   HRESULT CopyFrom(IUnknown* source) override {
-    zc::ComPtr<IEventConnectInfo> from;
-    if (!source || FAILED(source->QueryInterface(IID_IEventConnectInfo, reinterpret_cast<void**>(&from))) || !from)
-      return E_INVALIDARG;
-    from->get_Id(&id_);
-    from->get_Number(&number_);
+    zc::ComPtr<IEventConnectInfo> from = evconnect::SourceAs<IEventConnectInfo>(source);
+    if (!from) return E_INVALIDARG;
+    evconnect::CopyIdentity(*from.Get(), id_, number_, registered_);
     from->get_Trigger(&trigger_);
-    from->get_Registered(&registered_);
     SHORT count = 0;
     from->get_EventCount(&count);
-    events_.clear();
-    for (SHORT i = 0; i < count; ++i) {
-      IUnknown* event = nullptr;
-      if (SUCCEEDED(from->GetEvent(i, &event))) events_.push_back(event);
-    }
+    events_ = evconnect::MembersOf(count, [&](SHORT i, IUnknown** event) { return from->GetEvent(i, event); });
     return S_OK;
   }
 
   HRESULT AttachEvents(LONG token) override {
-    zc::ComPtr<IUnknown> owner;
-    HRESULT hr = evconnect::ObjectOfToken(token, &owner);
-    if (FAILED(hr)) return hr;
-    for (IUnknown* e : events_) evconnect::TellEvent(e, owner.Get());
-    return S_OK;
+    return evconnect::TellOwner(token, [this](IUnknown* owner) {
+      for (IUnknown* e : events_) evconnect::TellEvent(e, owner);
+    });
   }
 
   HRESULT get_Name(BSTR* text) override { return CopyOut(name_, text); }
@@ -361,13 +407,7 @@ class CSeqClearInfo : public DataObject<CSeqClearInfo, ISeqClearInfo, true> {
   CSeqClearInfo() { Clear(); }
   void FinalRelease() {
     const ULONG self = TokenOfDataObject(Self());
-    for (IUnknown* e : clearEvents_) {
-      if (!IsLiveDataObject(e)) continue;
-      auto event = evconnect::EventOf(e);
-      LONG token = 0;
-      if (event && SUCCEEDED(event->get_Connection(&token)) && token && static_cast<ULONG>(token) == self)
-        event->put_Connection(nullptr);
-    }
+    evconnect::DetachEvents(clearEvents_, self);
     for (IUnknown* c : connections_) {
       zc::ComPtr<IEventConnectInfo> connection;
       LONG token = 0;
@@ -437,14 +477,9 @@ class CSeqClearInfo : public DataObject<CSeqClearInfo, ISeqClearInfo, true> {
     bool resolved = true;
     if (!Gather(resolved, true)) return kEventGeneralFailure;
     if (!resolved || !registered_) return S_OK;
-    CTetherEvent* service = TargetEventService();
-    if (!service) return kEventGeneralFailure;
-    CTetherEventGroup record;
-    FillRecord(record);
-    const int answer = service->SetTriggerGroup(&record);
-    evconnect::FreeRecords(record.listA);
-    evconnect::FreeRecords(record.listB);
-    return answer < 0 ? TargetFailure(answer) : S_OK;
+    return evconnect::SendRecord<CTetherEventGroup>(
+        [this](auto& record) { FillRecord(record); },
+        [](CTetherEvent& service, auto& record) { return service.SetTriggerGroup(&record); });
   }
 
   HRESULT Unregister() override {
@@ -452,14 +487,9 @@ class CSeqClearInfo : public DataObject<CSeqClearInfo, ISeqClearInfo, true> {
     bool resolved = true;
     Gather(resolved, false);
     if (!resolved || !registered_ || clearEvents_.empty()) return S_OK;
-    CTetherEvent* service = TargetEventService();
-    if (!service) return kEventGeneralFailure;
-    CTetherEventGroup record;
-    FillRecord(record);
-    const int answer = service->ClearEvent(&record);
-    evconnect::FreeRecords(record.listA);
-    evconnect::FreeRecords(record.listB);
-    return answer < 0 ? TargetFailure(answer) : S_OK;
+    return evconnect::SendRecord<CTetherEventGroup>(
+        [this](auto& record) { FillRecord(record); },
+        [](CTetherEvent& service, auto& record) { return service.ClearEvent(&record); });
   }
 
   HRESULT get_Registered(LONG* value) override { return GiveValue(registered_, value); }
@@ -487,41 +517,26 @@ class CSeqClearInfo : public DataObject<CSeqClearInfo, ISeqClearInfo, true> {
   HRESULT get_Id(SHORT* value) override { return GiveValue(id_, value); }
 
   HRESULT GetItem(LONG side, SHORT index, IUnknown** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    const auto& list = List(side);
-    if (index < 0 || index >= static_cast<SHORT>(list.size())) return E_INVALIDARG;
-    *object = list[static_cast<size_t>(index)];
-    return S_OK;
+    return evconnect::MemberAt(List(side), index, object);
   }
 
   HRESULT CopyFrom(IUnknown* source) override {
-    zc::ComPtr<ISeqClearInfo> from;
-    if (!source || FAILED(source->QueryInterface(IID_ISeqClearInfo, reinterpret_cast<void**>(&from))) || !from)
-      return E_INVALIDARG;
-    from->get_Id(&id_);
-    from->get_Number(&number_);
-    from->get_Registered(&registered_);
+    zc::ComPtr<ISeqClearInfo> from = evconnect::SourceAs<ISeqClearInfo>(source);
+    if (!from) return E_INVALIDARG;
+    evconnect::CopyIdentity(*from.Get(), id_, number_, registered_);
     for (LONG side : {1L, 0L}) {
-      auto& list = List(side);
-      list.clear();
       SHORT count = 0;
       from->GetItemCount(side, &count);
-      for (SHORT i = 0; i < count; ++i) {
-        IUnknown* item = nullptr;
-        if (SUCCEEDED(from->GetItem(side, i, &item))) list.push_back(item);
-      }
+      List(side) = evconnect::MembersOf(count, [&](SHORT i, IUnknown** item) { return from->GetItem(side, i, item); });
     }
     return S_OK;
   }
 
   HRESULT AttachEvents(LONG token) override {
-    zc::ComPtr<IUnknown> owner;
-    HRESULT hr = evconnect::ObjectOfToken(token, &owner);
-    if (FAILED(hr)) return hr;
-    for (IUnknown* e : clearEvents_) evconnect::TellEvent(e, owner.Get());
-    for (IUnknown* c : connections_) TellConnection(c, owner.Get());
-    return S_OK;
+    return evconnect::TellOwner(token, [this](IUnknown* owner) {
+      for (IUnknown* e : clearEvents_) evconnect::TellEvent(e, owner);
+      for (IUnknown* c : connections_) TellConnection(c, owner);
+    });
   }
 
   HRESULT Reserved1(LONG, LONG) override { return S_OK; }

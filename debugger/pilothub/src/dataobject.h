@@ -3,6 +3,9 @@
 // optionally the free-threaded marshaler.
 #pragma once
 
+#include <initializer_list>
+#include <string>
+
 #include "com/comptr.h"
 #include "com/marshal.h"
 #include "com/server.h"
@@ -25,6 +28,13 @@ HRESULT GiveValue(T value, T* out) {
   return S_OK;
 }
 
+// Stores a plain property.
+template <class T>
+HRESULT StoreValue(T& field, T value) {
+  field = value;
+  return S_OK;
+}
+
 // Registers a live data object under a new token; Withdraw ends it.
 ULONG RegisterDataObject(IUnknown* identity);
 void WithdrawDataObject(IUnknown* identity);
@@ -34,6 +44,11 @@ void WithdrawDataObject(IUnknown* identity);
 HRESULT CopyOut(BSTR text, BSTR* out);
 // Replaces a held BSTR by a copy of another (null stays null).
 HRESULT Replace(BSTR& held, BSTR text);
+// Replaces a held BSTR by the text; E_OUTOFMEMORY (the held one kept) when
+// the copy cannot be made.
+HRESULT SetAnsi(BSTR& held, const std::string& text);
+// Frees the held texts and leaves them null.
+void FreeTexts(std::initializer_list<BSTR*> texts);
 // The one-dimensional array of the element type that a VARIANT holds, by
 // value or by reference, also inside a VARIANT by reference, with its
 // bounds; null for anything else.

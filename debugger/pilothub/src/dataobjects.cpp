@@ -136,6 +136,21 @@ HRESULT Replace(BSTR& held, BSTR text) {
   return S_OK;
 }
 
+HRESULT SetAnsi(BSTR& held, const std::string& text) {
+  BSTR value = zo::BstrFromAnsi(text);
+  if (!value) return E_OUTOFMEMORY;
+  SysFreeString(held);
+  held = value;
+  return S_OK;
+}
+
+void FreeTexts(std::initializer_list<BSTR*> texts) {
+  for (BSTR* t : texts) {
+    SysFreeString(*t);
+    *t = nullptr;
+  }
+}
+
 CTetherObject* SessionTarget() {
   std::lock_guard<std::mutex> hold(g_sessionMutex);
   return g_sessionTarget;

@@ -335,11 +335,11 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
     return S_OK;
   }
   HRESULT get_AddressType(SHORT* v) override { return GiveValue(addressType_, v); }
-  HRESULT put_AddressType(SHORT v) override { return Store(addressType_, v); }
+  HRESULT put_AddressType(SHORT v) override { return StoreValue(addressType_, v); }
   HRESULT get_Symbol(BSTR* t) override { return CopyOut(symbol_, t); }
   HRESULT put_Symbol(BSTR t) override { return Replace(symbol_, t); }
   HRESULT get_Kind(LONG* v) override { return GiveValue(kind_, v); }
-  HRESULT put_Kind(LONG v) override { return Store(kind_, v); }
+  HRESULT put_Kind(LONG v) override { return StoreValue(kind_, v); }
   HRESULT get_EventType(LONG* v) override { return GiveValue(eventType_, v); }
   HRESULT put_EventType(LONG v) override {
     eventType_ = v;
@@ -355,35 +355,35 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
   HRESULT get_AddressE(BSTR* t) override { return CopyOut(addressE_, t); }
   HRESULT put_AddressE(BSTR t) override { return Replace(addressE_, t); }
   HRESULT get_LineS(LONG* v) override { return GiveValue(lineS_, v); }
-  HRESULT put_LineS(LONG v) override { return Store(lineS_, v); }
+  HRESULT put_LineS(LONG v) override { return StoreValue(lineS_, v); }
   HRESULT get_LineE(LONG* v) override { return GiveValue(lineE_, v); }
-  HRESULT put_LineE(LONG v) override { return Store(lineE_, v); }
+  HRESULT put_LineE(LONG v) override { return StoreValue(lineE_, v); }
   HRESULT get_AddressSValue(LONG* v) override { return GiveValue(addressSValue_, v); }
-  HRESULT put_AddressSValue(LONG v) override { return Store(addressSValue_, v); }
+  HRESULT put_AddressSValue(LONG v) override { return StoreValue(addressSValue_, v); }
   HRESULT get_AddressEValue(LONG* v) override { return GiveValue(addressEValue_, v); }
-  HRESULT put_AddressEValue(LONG v) override { return Store(addressEValue_, v); }
+  HRESULT put_AddressEValue(LONG v) override { return StoreValue(addressEValue_, v); }
   HRESULT get_AddressMask(BSTR* t) override { return CopyOut(addressMask_, t); }
   HRESULT put_AddressMask(BSTR t) override {
     HRESULT hr = Replace(addressMask_, t);
-    if (SUCCEEDED(hr) && Empty(addressMask_)) addressMaskValue_ = 0;
+    if (SUCCEEDED(hr) && EmptyText(addressMask_)) addressMaskValue_ = 0;
     return hr;
   }
   HRESULT get_AddressMaskValue(LONG* v) override { return GiveValue(addressMaskValue_, v); }
-  HRESULT put_AddressMaskValue(LONG v) override { return Store(addressMaskValue_, v); }
+  HRESULT put_AddressMaskValue(LONG v) override { return StoreValue(addressMaskValue_, v); }
   HRESULT get_AddressCondition(SHORT* v) override { return GiveValue(addressCondition_, v); }
-  HRESULT put_AddressCondition(SHORT v) override { return Store(addressCondition_, v); }
+  HRESULT put_AddressCondition(SHORT v) override { return StoreValue(addressCondition_, v); }
   HRESULT get_DataS(BSTR* t) override { return CopyOut(dataS_, t); }
   HRESULT put_DataS(BSTR t) override { return Replace(dataS_, t); }
   HRESULT get_DataE(BSTR* t) override { return CopyOut(dataE_, t); }
   HRESULT put_DataE(BSTR t) override { return Replace(dataE_, t); }
   HRESULT get_DataSValue(LONG* v) override { return GiveValue(dataSValue_, v); }
-  HRESULT put_DataSValue(LONG v) override { return Store(dataSValue_, v); }
+  HRESULT put_DataSValue(LONG v) override { return StoreValue(dataSValue_, v); }
   HRESULT get_DataEValue(LONG* v) override { return GiveValue(dataEValue_, v); }
-  HRESULT put_DataEValue(LONG v) override { return Store(dataEValue_, v); }
+  HRESULT put_DataEValue(LONG v) override { return StoreValue(dataEValue_, v); }
   HRESULT get_DataMask(BSTR* t) override { return CopyOut(dataMask_, t); }
   HRESULT put_DataMask(BSTR t) override {
     HRESULT hr = Replace(dataMask_, t);
-    if (SUCCEEDED(hr) && Empty(dataMask_)) dataMaskValue_ = 0;
+    if (SUCCEEDED(hr) && EmptyText(dataMask_)) dataMaskValue_ = 0;
     return hr;
   }
   HRESULT get_DataMaskValue(LONG* v) override { return GiveValue(dataMaskValue_, v); }
@@ -392,23 +392,23 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
     return Replace(dataMask_, nullptr);
   }
   HRESULT get_DataCondition(SHORT* v) override { return GiveValue(dataCondition_, v); }
-  HRESULT put_DataCondition(SHORT v) override { return Store(dataCondition_, v); }
+  HRESULT put_DataCondition(SHORT v) override { return StoreValue(dataCondition_, v); }
   HRESULT get_External(BSTR* t) override { return CopyOut(external_, t); }
   HRESULT put_External(BSTR t) override {
     HRESULT hr = Replace(external_, t);
-    if (SUCCEEDED(hr) && Empty(external_)) externalMaskValue_ = -1;
+    if (SUCCEEDED(hr) && EmptyText(external_)) externalMaskValue_ = -1;
     return hr;
   }
   HRESULT get_ExternalValue(LONG* v) override { return GiveValue(externalValue_, v); }
-  HRESULT put_ExternalValue(LONG v) override { return Store(externalValue_, v); }
+  HRESULT put_ExternalValue(LONG v) override { return StoreValue(externalValue_, v); }
   HRESULT get_ExternalMask(BSTR* t) override { return CopyOut(externalMask_, t); }
   HRESULT put_ExternalMask(BSTR t) override { return Replace(externalMask_, t); }
   HRESULT get_ExternalMaskValue(LONG* v) override { return GiveValue(externalMaskValue_, v); }
-  HRESULT put_ExternalMaskValue(LONG v) override { return Store(externalMaskValue_, v); }
+  HRESULT put_ExternalMaskValue(LONG v) override { return StoreValue(externalMaskValue_, v); }
   HRESULT get_PassCountText(BSTR* t) override { return CopyOut(passCountText_, t); }
   HRESULT put_PassCountText(BSTR t) override { return Replace(passCountText_, t); }
   HRESULT get_PassCount(LONG* v) override { return GiveValue(passCount_, v); }
-  HRESULT put_PassCount(LONG v) override { return Store(passCount_, v); }
+  HRESULT put_PassCount(LONG v) override { return StoreValue(passCount_, v); }
   HRESULT get_Status(BSTR* t) override { return CopyOut(status_, t); }
   HRESULT put_Status(BSTR t) override { return Replace(status_, t); }
   HRESULT get_StatusValue(LONG* v) override { return GiveValue(statusValue_, v); }
@@ -419,7 +419,7 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
   HRESULT get_DelayText(BSTR* t) override { return CopyOut(delayText_, t); }
   HRESULT put_DelayText(BSTR t) override { return Replace(delayText_, t); }
   HRESULT get_Delay(LONG* v) override { return GiveValue(delay_, v); }
-  HRESULT put_Delay(LONG v) override { return Store(delay_, v); }
+  HRESULT put_Delay(LONG v) override { return StoreValue(delay_, v); }
   HRESULT get_Trigger(SHORT* v) override { return GiveValue(trigger_, v); }
   HRESULT put_Trigger(SHORT v) override {
     trigger_ = StoredTrigger(v);
@@ -604,7 +604,7 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
   HRESULT Serialize(BSTR* text) override;
   HRESULT Deserialize(BSTR text) override;
   HRESULT get_Resolved(SHORT* v) override { return GiveValue(resolved_, v); }
-  HRESULT put_Resolved(SHORT v) override { return Store(resolved_, v); }
+  HRESULT put_Resolved(SHORT v) override { return StoreValue(resolved_, v); }
   HRESULT IsSameSetting(IUnknown* other, SHORT mode, LONG* result) override;
   HRESULT get_Name(BSTR* t) override { return CopyOut(name_, t); }
   HRESULT put_Name(BSTR t) override { return Replace(name_, t); }
@@ -661,7 +661,7 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
   HRESULT get_Register(BSTR* name) override {
     if (!name) return E_POINTER;
     *name = nullptr;
-    if (Empty(registerName_) && registerIndex_ != -1) {
+    if (EmptyText(registerName_) && registerIndex_ != -1) {
       ManagerLink manager;
       if (!manager.Connected()) return ReturnBstr(name, "r" + std::to_string(registerIndex_));
       if (IDispatch* object = HostObject("PilotHubLib.RegisterCommand")) {
@@ -701,7 +701,7 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
     return Replace(registerName_, nullptr);
   }
   HRESULT get_DataType(SHORT* v) override { return GiveValue(dataType_, v); }
-  HRESULT put_DataType(SHORT v) override { return Store(dataType_, v); }
+  HRESULT put_DataType(SHORT v) override { return StoreValue(dataType_, v); }
   HRESULT Reserved96(LONG, LONG) override { return S_OK; }
   HRESULT Reserved97(LONG, LONG, LONG, LONG, LONG) override { return S_OK; }
 
@@ -713,12 +713,12 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
       HRESULT hr = CopyOut(sourceFile_, text);
       if (FAILED(hr)) return hr;
       *value = lineS_;
-      return Empty(sourceFile_) ? S_FALSE : S_OK;
+      return EmptyText(sourceFile_) ? S_FALSE : S_OK;
     }
     HRESULT hr = CopyOut(locationText_, text);
     if (FAILED(hr)) return hr;
     *value = locationLine_;
-    if (!Empty(locationText_)) return S_OK;
+    if (!EmptyText(locationText_)) return S_OK;
     if ((statusValue_ == 0 || statusValue_ == 0x40 || statusValue_ == 0x80) && ManagerLink().Connected()) {
       *value = addressSValue_;
       return S_OK;
@@ -727,33 +727,18 @@ class CEventInfo : public DataObject<CEventInfo, IEventInfo, true> {
   }
 
   HRESULT get_Repeat(SHORT* v) override { return GiveValue(repeat_, v); }
-  HRESULT put_Repeat(SHORT v) override { return Store(repeat_, v); }
+  HRESULT put_Repeat(SHORT v) override { return StoreValue(repeat_, v); }
   HRESULT get_Active(LONG* v) override { return GiveValue(active_, v); }
-  HRESULT put_Active(LONG v) override { return Store(active_, v); }
+  HRESULT put_Active(LONG v) override { return StoreValue(active_, v); }
   HRESULT ReleaseResource(LONG kind) override;
 
  private:
-  template <class T>
-  static HRESULT Store(T& field, T value) {
-    return StoreValue(field, value);
-  }
-  static bool Empty(BSTR t) { return EmptyText(t); }
-  static HRESULT SetAnsi(BSTR& held, const std::string& text) {
-    BSTR value = zo::BstrFromAnsi(text);
-    if (!value) return E_OUTOFMEMORY;
-    SysFreeString(held);
-    held = value;
-    return S_OK;
-  }
   static std::string Text(BSTR t) { return TextOf(t); }
 
   void FreeTexts() {
-    for (BSTR* t :
-         {&symbol_, &sourceFile_, &functionName_, &addressS_, &addressE_, &addressMask_, &dataS_, &dataE_, &dataMask_,
-          &external_, &externalMask_, &passCountText_, &status_, &name_, &delayText_, &registerName_, &locationText_}) {
-      SysFreeString(*t);
-      *t = nullptr;
-    }
+    pilothub::FreeTexts({&symbol_, &sourceFile_, &functionName_, &addressS_, &addressE_, &addressMask_, &dataS_,
+                         &dataE_, &dataMask_, &external_, &externalMask_, &passCountText_, &status_, &name_,
+                         &delayText_, &registerName_, &locationText_});
   }
 
   LONG TargetKind() const {
@@ -947,11 +932,11 @@ HRESULT CEventInfo::ResolveExpression(BSTR text, LONG& value, bool loaded, IDisp
 }
 
 HRESULT CEventInfo::ResolveAddressTexts(bool loaded, IDispatch* evaluate) {
-  if (!Empty(addressS_)) {
+  if (!EmptyText(addressS_)) {
     HRESULT hr = ResolveExpression(addressS_, addressSValue_, loaded, evaluate, true);
     if (FAILED(hr)) return hr;
   }
-  if (!Empty(addressE_)) {
+  if (!EmptyText(addressE_)) {
     HRESULT hr = ResolveExpression(addressE_, addressEValue_, loaded, evaluate, false);
     if (FAILED(hr)) return hr;
   }
@@ -968,13 +953,13 @@ void CEventInfo::TakeDefinition(IDispatch* object) {
 
 HRESULT CEventInfo::ResolveAddress(LONG flag) {
   resolved_ = 0;
-  if (!Empty(status_)) {
+  if (!EmptyText(status_)) {
     statusValue_ = evinfo::CodeOfStatus(Text(status_));
   } else {
     HRESULT hr = SetAnsi(status_, evinfo::StatusOfCode(statusValue_));
     if (FAILED(hr)) return hr;
   }
-  if (!Empty(passCountText_)) {
+  if (!EmptyText(passCountText_)) {
     auto number = ReadEnteredNumber(Text(passCountText_));
     if (!number) return kEventGeneralFailure;
     passCount_ = static_cast<LONG>(*number);
@@ -1067,18 +1052,18 @@ HRESULT CEventInfo::ResolveAddress(LONG flag) {
   }
 
   auto strictNumber = [this](BSTR text, LONG& value) -> bool {
-    if (Empty(text)) return true;
+    if (EmptyText(text)) return true;
     auto number = ReadEnteredNumber(Text(text));
     if (!number) return false;
     value = static_cast<LONG>(*number);
     return true;
   };
   if (!strictNumber(addressMask_, addressMaskValue_)) return kEventGeneralFailure;
-  if (!Empty(dataS_)) {
+  if (!EmptyText(dataS_)) {
     hr = ResolveExpression(dataS_, dataSValue_, loaded, evaluate.Get(), false);
     if (FAILED(hr)) return hr;
   }
-  if (!Empty(dataE_)) {
+  if (!EmptyText(dataE_)) {
     hr = ResolveExpression(dataE_, dataEValue_, loaded, evaluate.Get(), false);
     if (FAILED(hr)) return hr;
   }
@@ -1086,15 +1071,15 @@ HRESULT CEventInfo::ResolveAddress(LONG flag) {
   ManagerLink manager;
   if (!strictNumber(external_, externalValue_)) return kEventGeneralFailure;
   const LONG externalMode = manager.ConfigInt("Event", "External", 0);
-  if (!Empty(external_) && externalMode == 1 && externalValue_ != 0) {
+  if (!EmptyText(external_) && externalMode == 1 && externalValue_ != 0) {
     externalValue_ = 1;
     SetAnsi(external_, "1");
   }
   if (!strictNumber(externalMask_, externalMaskValue_)) return kEventGeneralFailure;
-  if (!Empty(externalMask_) && externalMode == 2)
+  if (!EmptyText(externalMask_) && externalMode == 2)
     externalMaskValue_ = static_cast<LONG>(static_cast<ULONG>(externalMaskValue_) | 0xFFFF0000u);
 
-  if (statusValue_ == 0x200 && !Empty(registerName_)) {
+  if (statusValue_ == 0x200 && !EmptyText(registerName_)) {
     LONG index = -1;
     bool found = false;
     if (IDispatch* object = HostObject("PilotHubLib.RegisterCommand")) {
@@ -1196,7 +1181,7 @@ HRESULT CEventInfo::Serialize(BSTR* text) {
   using evinfo::AppendField;
   using evinfo::Decimal;
   using evinfo::Signed;
-  auto textOr = [](BSTR t, LONG value) { return Empty(t) ? Decimal(static_cast<ULONG>(value)) : TextOf(t); };
+  auto textOr = [](BSTR t, LONG value) { return EmptyText(t) ? Decimal(static_cast<ULONG>(value)) : TextOf(t); };
   std::string line;
   AppendField(line, Signed(addressType_), true);
   AppendField(line, Text(symbol_));
@@ -1224,7 +1209,7 @@ HRESULT CEventInfo::Serialize(BSTR* text) {
   AppendField(line, Text(delayText_));
   AppendField(line, Signed(trigger_));
   AppendField(line, Text(name_));
-  AppendField(line, Empty(registerName_) ? Signed(registerIndex_) : Text(registerName_));
+  AppendField(line, EmptyText(registerName_) ? Signed(registerIndex_) : Text(registerName_));
   AppendField(line, Signed(repeat_ != 0 ? repeat_ : dataType_));
   return ReturnBstr(text, line);
 }

@@ -67,13 +67,6 @@ HRESULT ObjectForText(IDispatch* object, const char* member, BSTR text, zc::ComP
 // InvokeWithOut).
 HRESULT CallByName(IDispatch* object, const char* name, std::initializer_list<CComVariant> in, VARIANT* out);
 
-// Stores a plain property.
-template <class T>
-HRESULT StoreValue(T& field, T value) {
-  field = value;
-  return S_OK;
-}
-
 inline bool EmptyText(BSTR text) { return !text || SysStringLen(text) == 0; }
 
 // The text after the last "\" or "/" of a path.

@@ -166,45 +166,29 @@ HRESULT CManager::GetCommandObjectUnderLock(BSTR name, IDispatch** object) {
 // --- the target command's identity queries ---
 
 HRESULT CManager::GetTargetInfoItem8UnderLock(SHORT* value) {
-  zc::ComPtr<ITargetCommand> t;
-  if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
-  return t->GetTargetInfoItem8(value);
+  return CallCommand("TargetCommand", &ITargetCommand::GetTargetInfoItem8, value);
 }
 
 HRESULT CManager::IsSimulatorTargetUnderLock(LONG value) {
-  zc::ComPtr<ITargetCommand> t;
-  if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
-  return t->IsNotConnected(value);
+  return CallCommand("TargetCommand", &ITargetCommand::IsNotConnected, value);
 }
 
 HRESULT CManager::GetTargetInfoWord0UnderLock(SHORT* value) {
-  zc::ComPtr<ITargetCommand> t;
-  if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
-  return t->GetTargetType(value);
+  return CallCommand("TargetCommand", &ITargetCommand::GetTargetType, value);
 }
 
 HRESULT CManager::GetTargetInfoWord2UnderLock(SHORT* value) {
-  zc::ComPtr<ITargetCommand> t;
-  if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
-  return t->GetTargetModel(value);
+  return CallCommand("TargetCommand", &ITargetCommand::GetTargetModel, value);
 }
 
 HRESULT CManager::GetTargetInfoItem1UnderLock(SHORT* value) {
-  zc::ComPtr<ITargetCommand> t;
-  if (!Command("TargetCommand", &t)) return E_NOINTERFACE;
-  return t->GetTargetInfoItem1(value);
+  return CallCommand("TargetCommand", &ITargetCommand::GetTargetInfoItem1, value);
 }
 
-HRESULT CManager::IsStoppedUnderLock() {
-  zc::ComPtr<IExecutionCommand> e;
-  if (!Command("ExecutionCommand", &e)) return E_NOINTERFACE;
-  return e->IsStopped();
-}
+HRESULT CManager::IsStoppedUnderLock() { return CallCommand("ExecutionCommand", &IExecutionCommand::IsStopped); }
 
 HRESULT CManager::GetStopCountUnderLock(LONG* count) {
-  zc::ComPtr<IExecutionCommand> e;
-  if (!Command("ExecutionCommand", &e)) return E_NOINTERFACE;
-  return e->GetStopCount(count);
+  return CallCommand("ExecutionCommand", &IExecutionCommand::GetStopCount, count);
 }
 
 HRESULT CManager::IsNotConnectedUnderLock() { return SessionTarget() ? S_OK : S_FALSE; }

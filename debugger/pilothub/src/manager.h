@@ -118,6 +118,9 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
   bool NotifyHost(long id, const VARIANT& first, const VARIANT& second);
   bool NotifyEmpty(long id);
   void RestoreLayoutOfCurrent();
+  // The host's layout notification id with the flag of a save (true) or a
+  // restore (false).
+  void NotifyLayout(long id, bool save);
   // The host's current profile kind ("zdp", "zbp", ...).
   std::string CurrentProfileKind();
   // The active project's profile files, relative ones taken from the
@@ -171,6 +174,14 @@ class CManager : public zc::ComClass<CManager, zo::DispatchImpl<IManager>, ISupp
     *out = nullptr;
     IUnknown* inner = CommandUnknown(name);
     return inner && SUCCEEDED(inner->QueryInterface(zc::IidOf<I>(), reinterpret_cast<void**>(out))) && *out;
+  }
+  // The command object's method called with args; E_NOINTERFACE when the
+  // object or its interface is missing.
+  template <class I, class Method, typename... Args>
+  HRESULT CallCommand(const char* name, Method I::*method, Args... args) const {
+    zc::ComPtr<I> command;
+    if (!Command(name, &command)) return E_NOINTERFACE;
+    return (command.Get()->*method)(args...);
   }
   std::vector<std::string> ModuleNames();
   void MergeFile(const std::string& path);

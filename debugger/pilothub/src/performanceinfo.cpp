@@ -60,9 +60,9 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
   HRESULT ResolveArea(LONG flag) override;
 
   HRESULT get_Number(LONG* v) override { return GiveValue(number_, v); }
-  HRESULT put_Number(LONG v) override { return Store(number_, v); }
+  HRESULT put_Number(LONG v) override { return StoreValue(number_, v); }
   HRESULT get_AreaType(SHORT* v) override { return GiveValue(areaType_, v); }
-  HRESULT put_AreaType(SHORT v) override { return Store(areaType_, v); }
+  HRESULT put_AreaType(SHORT v) override { return StoreValue(areaType_, v); }
   HRESULT get_FileName(BSTR* t) override { return CopyOut(fileName_, t); }
   HRESULT put_FileName(BSTR t) override { return Replace(fileName_, t); }
   HRESULT get_FunctionName(BSTR* t) override { return CopyOut(functionName_, t); }
@@ -70,27 +70,27 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
   HRESULT get_StartAddressText(BSTR* t) override { return CopyOut(startText_, t); }
   HRESULT put_StartAddressText(BSTR t) override { return Replace(startText_, t); }
   HRESULT get_StartAddress(LONG* v) override { return GiveValue(start_, v); }
-  HRESULT put_StartAddress(LONG v) override { return Store(start_, v); }
+  HRESULT put_StartAddress(LONG v) override { return StoreValue(start_, v); }
   HRESULT get_EndAddressText(BSTR* t) override { return CopyOut(endText_, t); }
   HRESULT put_EndAddressText(BSTR t) override { return Replace(endText_, t); }
   HRESULT get_EndAddress(LONG* v) override { return GiveValue(end_, v); }
-  HRESULT put_EndAddress(LONG v) override { return Store(end_, v); }
+  HRESULT put_EndAddress(LONG v) override { return StoreValue(end_, v); }
   HRESULT get_SubModule(LONG* v) override { return GiveValue(subModule_, v); }
-  HRESULT put_SubModule(LONG v) override { return Store(subModule_, v); }
+  HRESULT put_SubModule(LONG v) override { return StoreValue(subModule_, v); }
   HRESULT get_Count(LONG* v) override { return GiveValue(count_, v); }
-  HRESULT put_Count(LONG v) override { return Store(count_, v); }
+  HRESULT put_Count(LONG v) override { return StoreValue(count_, v); }
   HRESULT get_TotalTime(LONG* v) override { return GiveValue(totalTime_, v); }
-  HRESULT put_TotalTime(LONG v) override { return Store(totalTime_, v); }
+  HRESULT put_TotalTime(LONG v) override { return StoreValue(totalTime_, v); }
   HRESULT get_MaxTime(LONG* v) override { return GiveValue(maxTime_, v); }
-  HRESULT put_MaxTime(LONG v) override { return Store(maxTime_, v); }
+  HRESULT put_MaxTime(LONG v) override { return StoreValue(maxTime_, v); }
   HRESULT get_MinTime(LONG* v) override { return GiveValue(minTime_, v); }
-  HRESULT put_MinTime(LONG v) override { return Store(minTime_, v); }
+  HRESULT put_MinTime(LONG v) override { return StoreValue(minTime_, v); }
   HRESULT get_Value1(LONG* v) override { return GiveValue(value1_, v); }
-  HRESULT put_Value1(LONG v) override { return Store(value1_, v); }
+  HRESULT put_Value1(LONG v) override { return StoreValue(value1_, v); }
   HRESULT get_Value2(LONG* v) override { return GiveValue(value2_, v); }
-  HRESULT put_Value2(LONG v) override { return Store(value2_, v); }
+  HRESULT put_Value2(LONG v) override { return StoreValue(value2_, v); }
   HRESULT get_Enable(SHORT* v) override { return GiveValue(enable_, v); }
-  HRESULT put_Enable(SHORT v) override { return Store(enable_, v); }
+  HRESULT put_Enable(SHORT v) override { return StoreValue(enable_, v); }
 
   HRESULT WriteSetting() override {
     CTetherObject* target = SessionTarget();
@@ -137,13 +137,13 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
   }
 
   HRESULT get_Id(SHORT* v) override { return GiveValue(id_, v); }
-  HRESULT put_Id(SHORT v) override { return Store(id_, v); }
+  HRESULT put_Id(SHORT v) override { return StoreValue(id_, v); }
   HRESULT get_LineS(LONG* v) override { return GiveValue(lineS_, v); }
-  HRESULT put_LineS(LONG v) override { return Store(lineS_, v); }
+  HRESULT put_LineS(LONG v) override { return StoreValue(lineS_, v); }
   HRESULT get_LineE(LONG* v) override { return GiveValue(lineE_, v); }
-  HRESULT put_LineE(LONG v) override { return Store(lineE_, v); }
+  HRESULT put_LineE(LONG v) override { return StoreValue(lineE_, v); }
   HRESULT get_Mode(SHORT* v) override { return GiveValue(mode_, v); }
-  HRESULT put_Mode(SHORT v) override { return Store(mode_, v); }
+  HRESULT put_Mode(SHORT v) override { return StoreValue(mode_, v); }
 
   HRESULT GetResultValue(VARIANT* values) override {
     if (!values) return E_POINTER;
@@ -236,18 +236,7 @@ class CPerformanceInfo : public DataObject<CPerformanceInfo, IPerformanceInfo, t
   HRESULT get_Result12(LONG* v) override { return GiveValue(results_[11], v); }
 
  private:
-  template <class T>
-  static HRESULT Store(T& field, T value) {
-    return StoreValue(field, value);
-  }
-  static bool Empty(BSTR t) { return EmptyText(t); }
-
-  void FreeTexts() {
-    for (BSTR* t : {&fileName_, &functionName_, &startText_, &endText_}) {
-      SysFreeString(*t);
-      *t = nullptr;
-    }
-  }
+  void FreeTexts() { pilothub::FreeTexts({&fileName_, &functionName_, &startText_, &endText_}); }
 
   // A one-dimensional VT_I4 array at lower bound 0; false for anything else.
   static bool ReadValues(const VARIANT& value, std::vector<LONG>& out) {
@@ -323,7 +312,7 @@ HRESULT CPerformanceInfo::ResolveArea(LONG flag) {
     }
   } else {
     for (auto [text, address] : {std::pair{startText_, &start_}, std::pair{endText_, &end_}}) {
-      if (Empty(text)) continue;
+      if (EmptyText(text)) continue;
       HRESULT hr = ResolveText(text, *address, loaded, evaluate.Get());
       if (FAILED(hr)) return hr;
     }

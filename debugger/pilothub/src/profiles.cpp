@@ -530,13 +530,17 @@ HRESULT CManager::SaveAllProfiles() {
 
 // --- window layout ---
 
+void CManager::NotifyLayout(long id, bool save) {
+  CComVariant flag(save);
+  VARIANT empty;
+  VariantInit(&empty);
+  NotifyHost(id, flag, empty);
+}
+
 void CManager::SaveWindowLayout() {
   CProfileTable* t = CurrentTable();
   if (!t || t->FileName().empty()) return;
-  CComVariant yes(true);
-  VARIANT empty;
-  VariantInit(&empty);
-  NotifyHost(kNotifyLayoutSave, yes, empty);
+  NotifyLayout(kNotifyLayoutSave, true);
   // The host writes its frame state to the working copy first, so the
   // companion beside the profile receives the layout just saved (also the
   // first one, when the working copy was still empty).
@@ -557,14 +561,11 @@ HRESULT CManager::RestoreWindowLayoutUnderLock() {
 void CManager::RestoreLayoutOfCurrent() {
   CProfileTable* t = CurrentTable();
   if (!t || t->FileName().empty()) return;
-  CComVariant no(false);
-  VARIANT empty;
-  VariantInit(&empty);
-  NotifyHost(kNotifyLayoutSave, no, empty);
+  NotifyLayout(kNotifyLayoutSave, false);
   zc::ComPtr<zelt::IWorkspace> w = HostWorkspace();
   SHORT result = 0;
   if (w) w->LoadFrameState(CComBSTR(""), CComBSTR(t->TemporaryLayoutFile()), &result);
-  NotifyHost(kNotifyLayoutRestored, no, empty);
+  NotifyLayout(kNotifyLayoutRestored, false);
   if (w) w->put_CurrentProfileExt(CComBSTR("zdp"));
 }
 

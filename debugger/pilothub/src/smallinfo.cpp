@@ -59,15 +59,9 @@ class CMemoryProtectInfo : public DataObject<CMemoryProtectInfo, IMemoryProtectI
 class CRamtraceResult : public DataObject<CRamtraceResult, IRamtraceResult, true> {
  public:
   HRESULT get_Data(BYTE* data) override { return GiveValue(data_, data); }
-  HRESULT put_Data(BYTE data) override {
-    data_ = data;
-    return S_OK;
-  }
+  HRESULT put_Data(BYTE data) override { return StoreValue(data_, data); }
   HRESULT get_Status(SHORT* status) override { return GiveValue(status_, status); }
-  HRESULT put_Status(SHORT status) override {
-    status_ = status;
-    return S_OK;
-  }
+  HRESULT put_Status(SHORT status) override { return StoreValue(status_, status); }
   HRESULT Reserved1(LONG, LONG) override { return S_OK; }
   HRESULT Reserved2(LONG, LONG, LONG, LONG, LONG) override { return S_OK; }
 
@@ -88,10 +82,7 @@ class CFlashBlockInfo : public DataObject<CFlashBlockInfo, IFlashBlockInfo, fals
   HRESULT get_EndAddress(BSTR* text) override { return CopyOut(end_, text); }
   HRESULT put_EndAddress(BSTR text) override { return Replace(end_, text); }
   HRESULT get_Size(LONG* size) override { return GiveValue(size_, size); }
-  HRESULT put_Size(LONG size) override {
-    size_ = size;
-    return S_OK;
-  }
+  HRESULT put_Size(LONG size) override { return StoreValue(size_, size); }
   HRESULT GetBlockText(SHORT index, BSTR* text) override {
     if (static_cast<USHORT>(index) > 1) return E_INVALIDARG;
     return CopyOut(text_[index], text);
@@ -101,10 +92,7 @@ class CFlashBlockInfo : public DataObject<CFlashBlockInfo, IFlashBlockInfo, fals
     return Replace(text_[index], text);
   }
   HRESULT get_BlockNumber(LONG* number) override { return GiveValue(number_, number); }
-  HRESULT put_BlockNumber(LONG number) override {
-    number_ = number;
-    return S_OK;
-  }
+  HRESULT put_BlockNumber(LONG number) override { return StoreValue(number_, number); }
   HRESULT SetBlock(BSTR start, BSTR end, SHORT number, BSTR text0, BSTR text1, LONG, LONG, LONG, LONG) override {
     HRESULT hr = Replace(start_, start);
     if (SUCCEEDED(hr)) hr = Replace(end_, end);
@@ -150,15 +138,9 @@ class CExternalFlashInfo : public DataObject<CExternalFlashInfo, IExternalFlashI
   HRESULT get_ManufacturerId(BSTR* id) override { return CopyOut(makerId_, id); }
   HRESULT put_ManufacturerId(BSTR id) override { return Replace(makerId_, id); }
   HRESULT get_BusWidth(LONG* width) override { return GiveValue(busWidth_, width); }
-  HRESULT put_BusWidth(LONG width) override {
-    busWidth_ = width;
-    return S_OK;
-  }
+  HRESULT put_BusWidth(LONG width) override { return StoreValue(busWidth_, width); }
   HRESULT get_Kind(LONG* kind) override { return GiveValue(kind_, kind); }
-  HRESULT put_Kind(LONG kind) override {
-    kind_ = kind;
-    return S_OK;
-  }
+  HRESULT put_Kind(LONG kind) override { return StoreValue(kind_, kind); }
   HRESULT get_Algorithm(BSTR* name) override { return CopyOut(algorithm_, name); }
   HRESULT put_Algorithm(BSTR name) override { return Replace(algorithm_, name); }
   HRESULT SetDevice(BSTR name, BSTR size, BSTR deviceId, BSTR manufacturerId, BSTR algorithm, LONG busWidth,

@@ -326,11 +326,6 @@ class CTuningInfo : public DataObject<CTuningInfo, ITuningInfo, true> {
   }
 
  private:
-  static void SetAnsi(BSTR& held, const std::string& text) {
-    SysFreeString(held);
-    held = zo::BstrFromAnsi(text);
-  }
-
   // Name to Address: State -2 when found, 0 when not.  The evaluator's raw
   // form gives a variable as its address (a pointer to its type), which is
   // what a point tunes.

@@ -261,31 +261,32 @@ void CFlashOperationDialog::ApplyScope(int scope) {
   }
 }
 
-void CFlashOperationDialog::UpdateSelectedButtons(bool checkDevice) {
+CFlashOperationDialog::BlockChoice CFlashOperationDialog::ChoiceIn(CListCtrl& list, bool checkDevice) {
   const Area* area = CurrentArea();
-  const bool external = area && area->external;
-  const bool chosen = !checkDevice || DeviceChosen();
-  const std::vector<int> chosenItems = Selected(blocks_);
-  const int first = chosenItems.empty() ? -1 : chosenItems.front();
-  const bool onChipPlain = external || !hasSecondary_;
-  Enable(kErase, first >= 0 && (flags_ & 0x8) && chosen);
-  Enable(kProtect, first >= 0 && !IsP(blocks_, first) && (flags_ & 0x20) && chosen && onChipPlain);
-  Enable(kUnprotect,
-         first >= 0 && IsP(blocks_, first) && (flags_ & ~0x7FL) && chosen && onChipPlain && (external || !quorAH_));
+  const std::vector<int> chosenItems = Selected(list);
+  BlockChoice choice;
+  choice.external = area && area->external;
+  choice.chosen = !checkDevice || DeviceChosen();
+  choice.first = chosenItems.empty() ? -1 : chosenItems.front();
+  choice.protectedFirst = choice.first >= 0 && IsP(list, choice.first);
+  return choice;
+}
+
+void CFlashOperationDialog::UpdateSelectedButtons(bool checkDevice) {
+  const BlockChoice c = ChoiceIn(blocks_, checkDevice);
+  const bool onChipPlain = c.external || !hasSecondary_;
+  Enable(kErase, c.first >= 0 && (flags_ & 0x8) && c.chosen);
+  Enable(kProtect, c.first >= 0 && !c.protectedFirst && (flags_ & 0x20) && c.chosen && onChipPlain);
+  Enable(kUnprotect, c.protectedFirst && (flags_ & ~0x7FL) && c.chosen && onChipPlain && (c.external || !quorAH_));
   Enable(kWrite, false);
   Enable(kVerify, false);
 }
 
 void CFlashOperationDialog::UpdateSecondaryButtons(bool checkDevice) {
-  const Area* area = CurrentArea();
-  const bool external = area && area->external;
-  const bool chosen = !checkDevice || DeviceChosen();
-  const std::vector<int> chosenItems = Selected(secondary_);
-  const int first = chosenItems.empty() ? -1 : chosenItems.front();
-  const bool listed = external || hasSecondary_;
+  const BlockChoice c = ChoiceIn(secondary_, checkDevice);
   Enable(kErase, false);
-  Enable(kProtect, first >= 0 && !IsP(secondary_, first) && (flags_ & 0x20) && chosen && listed);
-  Enable(kUnprotect, first >= 0 && IsP(secondary_, first) && (flags_ & ~0x7FL) && chosen && hasSecondary_ && !quorAH_);
+  Enable(kProtect, c.first >= 0 && !c.protectedFirst && (flags_ & 0x20) && c.chosen && (c.external || hasSecondary_));
+  Enable(kUnprotect, c.protectedFirst && (flags_ & ~0x7FL) && c.chosen && hasSecondary_ && !quorAH_);
   Enable(kWrite, false);
   Enable(kVerify, false);
 }

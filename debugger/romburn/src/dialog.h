@@ -71,6 +71,14 @@ class CFlashOperationDialog : public CDialog {
   std::vector<int> Selected(CListCtrl& list) const;
   bool IsP(CListCtrl& list, int item) const;
   void ApplyScope(int scope);
+  // The chosen blocks of a list as the block buttons see them.
+  struct BlockChoice {
+    bool external = false;  // the current area is an external flash
+    bool chosen = false;    // a device is chosen, or it is not asked
+    int first = -1;         // the first chosen row
+    bool protectedFirst = false;
+  };
+  BlockChoice ChoiceIn(CListCtrl& list, bool checkDevice);
   void UpdateSelectedButtons(bool checkDevice);
   void UpdateSecondaryButtons(bool checkDevice);
   void SelectArea();

@@ -87,6 +87,16 @@ void DropComponent() {
   c.partners.reset();
 }
 
+// Attaches the made object to its hosts and offers it by name; false when
+// it could not be made.
+template <class Object, class... Hosts>
+bool Offered(const char* name, Object& object, Hosts*... hosts) {
+  if (!object) return false;
+  object->Attach(hosts...);
+  zaddin::OfferObject(name, object.Get());
+  return true;
+}
+
 }  // namespace
 
 HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
@@ -115,31 +125,19 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     script::LiveDebuggerHost* scriptHost = c.scriptHost.get();
     SetProfileFinder([scriptHost](const std::string& name) { return scriptHost->FindProfile(name); });
     c.debugger = zc::MakeObject<script::CDebuggerAuto>();
-    if (service && c.debugger) {
-      c.debugger->Attach(c.scriptHost.get(), service.Get());
-      zaddin::OfferObject("Debugger", c.debugger.Get());
-    } else {
-      hr = S_FALSE;
-    }
+    if (!service || !Offered("Debugger", c.debugger, c.scriptHost.get(), service.Get())) hr = S_FALSE;
     c.mapsHost = std::make_unique<script::LiveMapsHost>(*c.partners, *c.scriptHost);
     c.maps = zc::MakeObject<script::CMemoryMapAuto>();
     c.protect = zc::MakeObject<script::CProtectMemoryMapAuto>();
-    if (c.maps && c.protect) {
-      c.maps->Attach(c.mapsHost.get());
-      c.protect->Attach(c.mapsHost.get());
-      zaddin::OfferObject("MemoryMaps", c.maps.Get());
-    } else {
-      hr = S_FALSE;
-    }
+    // The protected ranges are reached through the debugger option object.
+    if (!c.protect || !Offered("MemoryMaps", c.maps, c.mapsHost.get())) hr = S_FALSE;
+    if (c.protect) c.protect->Attach(c.mapsHost.get());
     c.optionHost = std::make_unique<options::LiveOptionHost>(app, *c.partners, *c.service, *c.scriptHost);
     c.optionHost->SetProtectMemoryMaps(c.protect.Get());
     c.debugOption = zc::MakeObject<options::CDebugOption>();
     c.optionAuto = zc::MakeObject<options::CDebuggerOptionAuto>();
-    if (c.debugOption && c.optionAuto) {
-      c.debugOption->Attach(c.optionHost.get());
-      c.optionAuto->Attach(c.optionHost.get());
-      zaddin::OfferObject("DebugOption", c.debugOption.Get());
-      zaddin::OfferObject("DebuggerOptionAuto", c.optionAuto.Get());
+    if (c.debugOption && c.optionAuto && Offered("DebugOption", c.debugOption, c.optionHost.get()) &&
+        Offered("DebuggerOptionAuto", c.optionAuto, c.optionHost.get())) {
       options::CDebugOption* option = c.debugOption.Get();
       c.partners->SetOptionSheet([option] { option->ShowDebugOptionSheet(); });
     } else {
@@ -148,20 +146,10 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     c.targetHost = std::make_unique<script::LiveTargetHost>(*c.partners, *c.service, *c.shell, *c.scriptHost);
     c.targetHost->SetMemoryMaps(c.maps.Get());
     c.target = zc::MakeObject<script::CTargetAuto>();
-    if (c.target) {
-      c.target->Attach(c.targetHost.get());
-      zaddin::OfferObject("Target", c.target.Get());
-    } else {
-      hr = S_FALSE;
-    }
+    if (!Offered("Target", c.target, c.targetHost.get())) hr = S_FALSE;
     c.timerHost = std::make_unique<script::LiveTimerHost>(app, *c.partners, *c.service, *c.shell, *c.scriptHost);
     c.timer = zc::MakeObject<script::CTimerAuto>();
-    if (c.timer) {
-      c.timer->Attach(c.timerHost.get());
-      zaddin::OfferObject("Timer", c.timer.Get());
-    } else {
-      hr = S_FALSE;
-    }
+    if (!Offered("Timer", c.timer, c.timerHost.get())) hr = S_FALSE;
   }
   if (hr != S_OK) {
     if (c.shell) c.shell->Disconnect();

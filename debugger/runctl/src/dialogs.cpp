@@ -37,6 +37,13 @@ void PutIcon(HWND dialog, int control, LPCSTR icon) {
 
 void Keep(HWND dialog, LPARAM param) { SetWindowLongPtrA(dialog, DWLP_USER, param); }
 
+// The dialog's Help button (a WM_COMMAND of kHelp) shows its topic.
+bool ShowsHelp(UINT msg, WPARAM wParam, const char* topic) {
+  if (msg != WM_COMMAND || LOWORD(wParam) != kHelp) return false;
+  zaddin::ShowCpuHelp(topic);
+  return true;
+}
+
 INT_PTR CALLBACK LoadConfirmProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
     Keep(dialog, lParam);
@@ -59,6 +66,7 @@ INT_PTR CALLBACK BuildConfirmProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
     CheckDlgButton(dialog, kBuildRemember, data->box ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
   }
+  if (ShowsHelp(msg, wParam, "html\\FRM_BLD_NoDependencyFile.htm")) return TRUE;
   if (msg != WM_COMMAND) return FALSE;
   switch (LOWORD(wParam)) {
     case IDYES:
@@ -70,9 +78,6 @@ INT_PTR CALLBACK BuildConfirmProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
       CheckDlgButton(dialog, kBuildRemember, BST_UNCHECKED);
       DataOf(dialog)->box = false;
       EndDialog(dialog, IDCANCEL);
-      return TRUE;
-    case kHelp:
-      zaddin::ShowCpuHelp("html\\FRM_BLD_NoDependencyFile.htm");
       return TRUE;
     default:
       return FALSE;
@@ -88,11 +93,7 @@ INT_PTR CALLBACK DebugMonitorProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) 
     EndDialog(dialog, LOWORD(wParam));
     return TRUE;
   }
-  if (msg == WM_COMMAND && LOWORD(wParam) == kHelp) {
-    zaddin::ShowCpuHelp("html\\DBG_DLG_ConnectionTargetDebugMonitor.htm");
-    return TRUE;
-  }
-  return FALSE;
+  return ShowsHelp(msg, wParam, "html\\DBG_DLG_ConnectionTargetDebugMonitor.htm") ? TRUE : FALSE;
 }
 
 INT_PTR CALLBACK PasswordConfirmProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
@@ -100,18 +101,12 @@ INT_PTR CALLBACK PasswordConfirmProc(HWND dialog, UINT msg, WPARAM wParam, LPARA
     PutIcon(dialog, kPasswordIcon, IDI_WARNING);
     return TRUE;
   }
-  if (msg != WM_COMMAND) return FALSE;
-  switch (LOWORD(wParam)) {
-    case IDYES:
-    case IDNO:
-      EndDialog(dialog, LOWORD(wParam));
-      return TRUE;
-    case kHelp:
-      zaddin::ShowCpuHelp("html\\Gui_PasswordC1.htm#passwordC1_erase");
-      return TRUE;
-    default:
-      return FALSE;
+  if (ShowsHelp(msg, wParam, "html\\Gui_PasswordC1.htm#passwordC1_erase")) return TRUE;
+  if (msg == WM_COMMAND && (LOWORD(wParam) == IDYES || LOWORD(wParam) == IDNO)) {
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
   }
+  return FALSE;
 }
 
 INT_PTR CALLBACK SecurityWaitProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -133,11 +128,7 @@ INT_PTR CALLBACK SecurityWaitProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
         EndDialog(dialog, IDCANCEL);
         return TRUE;
       }
-      if (LOWORD(wParam) == kHelp) {
-        zaddin::ShowCpuHelp("html\\DBG_DLG_BrixSecurityRelease.htm");
-        return TRUE;
-      }
-      return FALSE;
+      return ShowsHelp(msg, wParam, "html\\DBG_DLG_BrixSecurityRelease.htm") ? TRUE : FALSE;
     default:
       return FALSE;
   }
@@ -149,6 +140,7 @@ INT_PTR CALLBACK SecurityOnceProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
     PutIcon(dialog, kSecurityIcon, IDI_INFORMATION);
     return TRUE;
   }
+  if (ShowsHelp(msg, wParam, "html\\DBG_DLG_BrixSecurityRelease.htm")) return TRUE;
   if (msg != WM_COMMAND) return FALSE;
   switch (LOWORD(wParam)) {
     case kSecurityCheck:
@@ -157,9 +149,6 @@ INT_PTR CALLBACK SecurityOnceProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
       return TRUE;
     case IDCANCEL:
       EndDialog(dialog, IDCANCEL);
-      return TRUE;
-    case kHelp:
-      zaddin::ShowCpuHelp("html\\DBG_DLG_BrixSecurityRelease.htm");
       return TRUE;
     default:
       return FALSE;

@@ -2,10 +2,12 @@
 
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 
 #include "addin/addin.h"
 #include "com/objbase.h"
 #include "conn/liveobjects.h"
+#include "conn/objectcasts.h"
 #include "cuehost/service.h"
 #include "dialogs.h"
 #include "mfc/app.h"
@@ -48,12 +50,6 @@ void Drop(IDispatch*& object) {
   object = nullptr;
 }
 
-pilothub::IManager* AsManager(IDispatch* d) { return static_cast<pilothub::IManager*>(d); }
-pilothub::IExecutionCommand* AsExecution(IDispatch* d) { return static_cast<pilothub::IExecutionCommand*>(d); }
-pilothub::IEventCommand* AsEvent(IDispatch* d) { return static_cast<pilothub::IEventCommand*>(d); }
-pilothub::IMemoryCommand* AsMemory(IDispatch* d) { return static_cast<pilothub::IMemoryCommand*>(d); }
-pilothub::ITargetCommand* AsTarget(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
-pilothub::ITargetKavelCommand* AsKavel(IDispatch* d) { return static_cast<pilothub::ITargetKavelCommand*>(d); }
 symstore::IOmf* AsOmf(IDispatch* d) { return static_cast<symstore::IOmf*>(d); }
 
 VARIANT UI4(ULONG value) { return conn::UI4Value(value); }
@@ -167,29 +163,17 @@ bool HostPartners::TargetConnected() { return manager_ && AsManager(manager_)->I
 bool HostPartners::TargetRunning() { return execution_ && AsExecution(execution_)->IsStopped() == S_OK; }
 
 LONG HostPartners::ConfigInt(const std::string& section, const std::string& key, LONG fallback) {
-  if (!manager_) return fallback;
-  CComBSTR s(section), k(key);
-  LONG value = fallback;
-  if (FAILED(AsManager(manager_)->GetConfigInt(s.m_str, k.m_str, fallback, &value))) return fallback;
-  return value;
+  return conn::ManagerConfigInt(manager_, section, key, fallback);
 }
 
-LONG HostPartners::TargetInfoWord0() {
-  SHORT value = 0;
-  if (manager_) AsManager(manager_)->GetTargetInfoWord0(&value);
-  return value;
-}
+LONG HostPartners::TargetInfoWord0() { return AnswerOf(AsManager(manager_), &pilothub::IManager::GetTargetInfoWord0); }
 
 bool HostPartners::LoadedProgramFlag() {
-  SHORT value = 0;
-  if (manager_) AsManager(manager_)->get_LoadedProgramFlag(&value);
-  return value != 0;
+  return AnswerOf(AsManager(manager_), &pilothub::IManager::get_LoadedProgramFlag) != 0;
 }
 
 LONG HostPartners::LoadState() {
-  LONG value = 0;
-  if (execution_) AsExecution(execution_)->CanSetInterrupt(&value);
-  return value;
+  return AnswerOf(AsExecution(execution_), &pilothub::IExecutionCommand::CanSetInterrupt);
 }
 
 HRESULT HostPartners::GetInterrupt(LONG& value) {
@@ -278,11 +262,7 @@ LONG HostPartners::TargetInfoItem1() {
   return static_cast<USHORT>(value);
 }
 
-LONG HostPartners::MaxAddress() {
-  LONG value = 0;
-  if (manager_) AsManager(manager_)->GetMaxAddress(&value);
-  return value;
-}
+LONG HostPartners::MaxAddress() { return AnswerOf(AsManager(manager_), &pilothub::IManager::GetMaxAddress); }
 
 std::string HostPartners::FormatAddress(LONG address) {
   BSTR text = nullptr;
@@ -295,9 +275,7 @@ void HostPartners::SetScriptRunningFlag(bool on) {
 }
 
 bool HostPartners::LoadPending() {
-  VARIANT_BOOL value = VARIANT_FALSE;
-  if (manager_) AsManager(manager_)->get_LoadPending(&value);
-  return value != VARIANT_FALSE;
+  return AnswerOf(AsManager(manager_), &pilothub::IManager::get_LoadPending) != VARIANT_FALSE;
 }
 
 void HostPartners::SetLoadPending(bool on) {
@@ -497,61 +475,59 @@ HRESULT HostPartners::SetStealClock(bool on) {
 
 // ---- object-file manager
 
+namespace {
+
+// The object-file manager's members of each value, in OmfValue's order:
+// an address (a VARIANT of VT_UI4) or a number.
+struct OmfMembers {
+  HRESULT (symstore::IOmf::*putAddress)(VARIANT);
+  HRESULT (symstore::IOmf::*getAddress)(VARIANT*);
+  HRESULT (symstore::IOmf::*putNumber)(LONG);
+  HRESULT (symstore::IOmf::*getNumber)(LONG*);
+};
+
+using symstore::IOmf;
+constexpr OmfMembers kOmfMembers[] = {
+    {&IOmf::PutObjectUpperAddress, &IOmf::GetObjectUpperAddress, nullptr, nullptr},
+    {&IOmf::PutObjectLowerAddress, &IOmf::GetObjectLowerAddress, nullptr, nullptr},
+    {nullptr, nullptr, &IOmf::PutObjectLoadMode, &IOmf::GetObjectLoadMode},
+    {&IOmf::PutMemoryStartAddress, &IOmf::GetMemoryStartAddress, nullptr, nullptr},
+    {&IOmf::PutMemoryEndAddress, &IOmf::GetMemoryEndAddress, nullptr, nullptr},
+    {&IOmf::PutMemoryOffset, &IOmf::GetMemoryOffset, nullptr, nullptr},
+    // The load write size is the object-file manager's access width.
+    {nullptr, nullptr, &IOmf::PutAccessWidth, &IOmf::GetAccessWidth},
+};
+
+const OmfMembers* MembersOf(OmfValue which) {
+  const auto index = static_cast<size_t>(which);
+  return index < std::size(kOmfMembers) ? &kOmfMembers[index] : nullptr;
+}
+
+}  // namespace
+
 HRESULT HostPartners::OmfPut(OmfValue which, ULONG value) {
   if (!omf_) return E_NOINTERFACE;
-  symstore::IOmf* omf = AsOmf(omf_);
-  switch (which) {
-    case OmfValue::ObjectUpper:
-      return omf->PutObjectUpperAddress(UI4(value));
-    case OmfValue::ObjectLower:
-      return omf->PutObjectLowerAddress(UI4(value));
-    case OmfValue::ObjectLoadMode:
-      return omf->PutObjectLoadMode(static_cast<LONG>(value));
-    case OmfValue::MemoryStart:
-      return omf->PutMemoryStartAddress(UI4(value));
-    case OmfValue::MemoryEnd:
-      return omf->PutMemoryEndAddress(UI4(value));
-    case OmfValue::MemoryOffset:
-      return omf->PutMemoryOffset(UI4(value));
-    case OmfValue::LoadStatus:
-      // The load write size is the object-file manager's access width.
-      return omf->PutAccessWidth(static_cast<LONG>(value));
-  }
-  return E_INVALIDARG;
+  IOmf* omf = AsOmf(omf_);
+  const OmfMembers* members = MembersOf(which);
+  if (!members) return E_INVALIDARG;
+  return members->putAddress ? (omf->*members->putAddress)(UI4(value))
+                             : (omf->*members->putNumber)(static_cast<LONG>(value));
 }
 
 HRESULT HostPartners::OmfGet(OmfValue which, ULONG& value) {
   if (!omf_) return E_NOINTERFACE;
-  symstore::IOmf* omf = AsOmf(omf_);
+  IOmf* omf = AsOmf(omf_);
+  const OmfMembers* members = MembersOf(which);
+  if (!members) return E_INVALIDARG;
+  if (!members->getAddress) {
+    LONG number = 0;
+    const HRESULT hr = (omf->*members->getNumber)(&number);
+    if (SUCCEEDED(hr)) value = static_cast<ULONG>(number);
+    return hr;
+  }
   VARIANT v;
   VariantInit(&v);
-  LONG number = 0;
-  HRESULT hr = E_INVALIDARG;
-  switch (which) {
-    case OmfValue::ObjectUpper:
-      hr = omf->GetObjectUpperAddress(&v);
-      break;
-    case OmfValue::ObjectLower:
-      hr = omf->GetObjectLowerAddress(&v);
-      break;
-    case OmfValue::MemoryStart:
-      hr = omf->GetMemoryStartAddress(&v);
-      break;
-    case OmfValue::MemoryEnd:
-      hr = omf->GetMemoryEndAddress(&v);
-      break;
-    case OmfValue::MemoryOffset:
-      hr = omf->GetMemoryOffset(&v);
-      break;
-    case OmfValue::ObjectLoadMode:
-      hr = omf->GetObjectLoadMode(&number);
-      if (SUCCEEDED(hr)) value = static_cast<ULONG>(number);
-      return hr;
-    case OmfValue::LoadStatus:
-      hr = omf->GetAccessWidth(&number);
-      if (SUCCEEDED(hr)) value = static_cast<ULONG>(number);
-      return hr;
-  }
+  const HRESULT hr = (omf->*members->getAddress)(&v);
   if (SUCCEEDED(hr) && SUCCEEDED(VariantChangeType(&v, &v, 0, VT_UI4))) value = v.ulVal;
   VariantClear(&v);
   return hr;
@@ -848,44 +824,46 @@ void HostPartners::TriggerActions(bool reload) {
   trigger->Release();
 }
 
-bool HostPartners::AddRunPanes() {
-  IDispatch* object = BindByName(app_, "Zelt.StatusBarEx", zelt::IID_IStatusBarEx);
+namespace {
+
+// A change of the status bar's two run panes ("Stop_Factor" and
+// "CPU_Status"); false without the bar.
+template <class Change>
+bool ChangeRunPanes(zaddin::IApplication* app, Change change) {
+  IDispatch* object = BindByName(app, "Zelt.StatusBarEx", zelt::IID_IStatusBarEx);
   if (!object) return false;
-  auto* bar = static_cast<zelt::IStatusBarEx*>(object);
   CComBSTR stop("Stop_Factor"), cpu("CPU_Status");
   LONG result = 0;
-  bar->AddPaneShare(stop.m_str, 90, &result);
-  bar->AddPaneShare(cpu.m_str, 20, &result);
+  change(*static_cast<zelt::IStatusBarEx*>(object), stop.m_str, cpu.m_str, &result);
   object->Release();
   return true;
 }
 
+}  // namespace
+
+bool HostPartners::AddRunPanes() {
+  return ChangeRunPanes(app_, [](zelt::IStatusBarEx& bar, BSTR stop, BSTR cpu, LONG* result) {
+    bar.AddPaneShare(stop, 90, result);
+    bar.AddPaneShare(cpu, 20, result);
+  });
+}
+
 bool HostPartners::RemoveRunPanes() {
-  IDispatch* object = BindByName(app_, "Zelt.StatusBarEx", zelt::IID_IStatusBarEx);
-  if (!object) return false;
-  auto* bar = static_cast<zelt::IStatusBarEx*>(object);
-  CComBSTR stop("Stop_Factor"), cpu("CPU_Status");
-  LONG result = 0;
-  bar->DelPaneShare(stop.m_str, &result);
-  bar->DelPaneShare(cpu.m_str, &result);
-  object->Release();
-  return true;
+  return ChangeRunPanes(app_, [](zelt::IStatusBarEx& bar, BSTR stop, BSTR cpu, LONG* result) {
+    bar.DelPaneShare(stop, result);
+    bar.DelPaneShare(cpu, result);
+  });
 }
 
 bool HostPartners::SetRunPanes(const std::string& cpuText, const std::string& cpuTip, const std::string& stopText,
                                const std::string& stopTip) {
-  IDispatch* object = BindByName(app_, "Zelt.StatusBarEx", zelt::IID_IStatusBarEx);
-  if (!object) return false;
-  auto* bar = static_cast<zelt::IStatusBarEx*>(object);
-  CComBSTR stop("Stop_Factor"), cpu("CPU_Status");
   CComBSTR st(stopText), sp(stopTip), ct(cpuText), cp(cpuTip);
-  LONG result = 0;
-  bar->SetPaneTextShare(stop.m_str, st.m_str, &result);
-  bar->SetTipTextShare(stop.m_str, sp.m_str, &result);
-  bar->SetPaneTextShare(cpu.m_str, ct.m_str, &result);
-  bar->SetTipTextShare(cpu.m_str, cp.m_str, &result);
-  object->Release();
-  return true;
+  return ChangeRunPanes(app_, [&](zelt::IStatusBarEx& bar, BSTR stop, BSTR cpu, LONG* result) {
+    bar.SetPaneTextShare(stop, st.m_str, result);
+    bar.SetTipTextShare(stop, sp.m_str, result);
+    bar.SetPaneTextShare(cpu, ct.m_str, result);
+    bar.SetTipTextShare(cpu, cp.m_str, result);
+  });
 }
 
 void HostPartners::ShowConnectFailure(LONG low, LONG high) {

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "runctl/programload.h"
 #include "runctl/service.h"
@@ -14,6 +15,24 @@ namespace {
 ULONG AddressValue(const std::string& text, ULONG fallback) {
   if (text.find_first_not_of(" \t") == std::string::npos) return fallback;
   return static_cast<ULONG>(std::strtoul(text.c_str(), nullptr, 0));
+}
+
+// The load settings' address limits as the profile keeps them.
+struct LoadLimits {
+  ULONG upper, lower, offset;
+};
+
+LoadLimits ProfileLimits(ProgramKeys& keys, LONG maxAddress) {
+  return {AddressValue(keys.String("UpperLimit"), static_cast<ULONG>(maxAddress)),
+          AddressValue(keys.String("LowerLimit"), 0), AddressValue(keys.String("Offset"), 0)};
+}
+
+// Where the object-file manager keeps the first and the second limit: a
+// memory image (kind 1) has a start and an end, an object file an upper
+// and a lower limit.  Stored profiles keep the first limit as the start.
+std::pair<OmfValue, OmfValue> LimitValues(int kind) {
+  if (kind == 1) return {OmfValue::MemoryStart, OmfValue::MemoryEnd};
+  return {OmfValue::ObjectUpper, OmfValue::ObjectLower};
 }
 
 }  // namespace
@@ -68,22 +87,18 @@ bool Service::ApplyLoadSettings(const std::string& path, int& kind) {
 }
 
 void Service::PutLoadSettings(int kind, ProgramKeys& keys) {
-  const ULONG upper = AddressValue(keys.String("UpperLimit"), static_cast<ULONG>(host_.MaxAddress()));
-  const ULONG lower = AddressValue(keys.String("LowerLimit"), 0);
-  const ULONG offset = AddressValue(keys.String("Offset"), 0);
+  const LoadLimits limits = ProfileLimits(keys, host_.MaxAddress());
   ULONG current = 0;
   host_.OmfGet(OmfValue::ObjectLoadMode, current);
   LONG item = keys.Int("LoadItem", static_cast<LONG>(current));
   if (item == 0) item = static_cast<LONG>(current);
   const LONG writeSize = keys.Int("LoadWriteSize", 1);
+  const auto [first, second] = LimitValues(kind);
+  host_.OmfPut(first, limits.upper);
+  host_.OmfPut(second, limits.lower);
   if (kind == 1) {
-    // Stored profiles keep the first limit as the start, the second as the end.
-    host_.OmfPut(OmfValue::MemoryStart, upper);
-    host_.OmfPut(OmfValue::MemoryEnd, lower);
-    host_.OmfPut(OmfValue::MemoryOffset, offset);
+    host_.OmfPut(OmfValue::MemoryOffset, limits.offset);
   } else {
-    host_.OmfPut(OmfValue::ObjectUpper, upper);
-    host_.OmfPut(OmfValue::ObjectLower, lower);
     LONG mode = item;
     if (partners_.TargetRunning())
       mode = 1;
@@ -100,24 +115,20 @@ void Service::EditLoadSettings(int kind) {
 }
 
 void Service::TakeLoadSettings(int kind, ProgramKeys& keys) {
-  ULONG upper = AddressValue(keys.String("UpperLimit"), static_cast<ULONG>(host_.MaxAddress()));
-  ULONG lower = AddressValue(keys.String("LowerLimit"), 0);
-  ULONG offset = AddressValue(keys.String("Offset"), 0);
+  LoadLimits limits = ProfileLimits(keys, host_.MaxAddress());
   ULONG item = static_cast<ULONG>(keys.Int("LoadItem", 0));
   ULONG status = static_cast<ULONG>(keys.Int("LoadWriteSize", 1));
-  if (kind == 1) {
-    host_.OmfGet(OmfValue::MemoryStart, upper);
-    host_.OmfGet(OmfValue::MemoryEnd, lower);
-    host_.OmfGet(OmfValue::MemoryOffset, offset);
-  } else {
-    host_.OmfGet(OmfValue::ObjectUpper, upper);
-    host_.OmfGet(OmfValue::ObjectLower, lower);
+  const auto [first, second] = LimitValues(kind);
+  host_.OmfGet(first, limits.upper);
+  host_.OmfGet(second, limits.lower);
+  if (kind == 1)
+    host_.OmfGet(OmfValue::MemoryOffset, limits.offset);
+  else
     host_.OmfGet(OmfValue::ObjectLoadMode, item);
-  }
   host_.OmfGet(OmfValue::LoadStatus, status);
-  keys.WriteString("UpperLimit", host_.FormatAddress(static_cast<LONG>(upper)));
-  keys.WriteString("LowerLimit", host_.FormatAddress(static_cast<LONG>(lower)));
-  keys.WriteString("Offset", host_.FormatAddress(static_cast<LONG>(offset)));
+  keys.WriteString("UpperLimit", host_.FormatAddress(static_cast<LONG>(limits.upper)));
+  keys.WriteString("LowerLimit", host_.FormatAddress(static_cast<LONG>(limits.lower)));
+  keys.WriteString("Offset", host_.FormatAddress(static_cast<LONG>(limits.offset)));
   keys.WriteInt("LoadItem", item == 0 ? 3 : static_cast<LONG>(item));
   keys.WriteInt("LoadWriteSize", static_cast<LONG>(status));
 }
@@ -134,38 +145,32 @@ bool Service::RunLoadScript(bool beforeLoad) {
   const std::string file = host_.LoadScriptFile(beforeLoad);
   if (file.empty()) return true;
   if (beforeLoad) host_.SetScriptRunningFlag(true);
-  bool ok = false;
-  if (scriptRunning) {
-    host_.ShowErrorMessage(kScriptBusyMessage, file);
-  } else {
-    scriptRunning = true;
-    if (FAILED(host_.RunScriptFile(file))) {
-      host_.ShowErrorMessage(kScriptFailedMessage, file);
-      scriptRunning = false;
-    } else {
-      WaitForScript();
-      ok = true;
-    }
-  }
+  const bool ok = RunScriptAndWait(file, false);
   if (beforeLoad) host_.SetScriptRunningFlag(false);
   return ok;
 }
 
 void Service::RunStopScript() {
   if (stopScriptFile.empty() || !host_.HasScriptHost()) return;
+  RunScriptAndWait(stopScriptFile, true);
+}
+
+bool Service::RunScriptAndWait(const std::string& file, bool markBusy) {
   if (scriptRunning) {
-    host_.ShowErrorMessage(kScriptBusyMessage, stopScriptFile);
-    return;
+    host_.ShowErrorMessage(kScriptBusyMessage, file);
+    return false;
   }
   scriptRunning = true;
-  busy = true;
-  if (FAILED(host_.RunScriptFile(stopScriptFile))) {
-    host_.ShowErrorMessage(kScriptFailedMessage, stopScriptFile);
-    scriptRunning = false;
-  } else {
+  if (markBusy) busy = true;
+  const bool started = SUCCEEDED(host_.RunScriptFile(file));
+  if (started) {
     WaitForScript();
+  } else {
+    host_.ShowErrorMessage(kScriptFailedMessage, file);
+    scriptRunning = false;
   }
-  busy = false;
+  if (markBusy) busy = false;
+  return started;
 }
 
 bool Service::LoadProgram(bool initial) {

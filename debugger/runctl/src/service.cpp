@@ -116,6 +116,10 @@ HRESULT Service::Execute(ExecCommand command, LONG address) {
     if (address == -1) return S_FALSE;
   }
   if (row.announce) host_.FireNotify(kNotifyExecuteRequested);
+  return HostExecute(command, address);
+}
+
+HRESULT Service::HostExecute(ExecCommand command, LONG address) {
   const HRESULT hr = host_.Execute(command, address);
   if (FAILED(hr)) {
     ShowError(hr);
@@ -127,22 +131,12 @@ HRESULT Service::Execute(ExecCommand command, LONG address) {
 HRESULT Service::Reset() {
   if (busy) return kServiceBusy;
   RearmSoftBreaks();
-  const HRESULT hr = host_.Execute(ExecCommand::Reset, -1);
-  if (FAILED(hr)) {
-    ShowError(hr);
-    return S_FALSE;
-  }
-  return S_OK;
+  return HostExecute(ExecCommand::Reset, -1);
 }
 
 HRESULT Service::Stop() {
   if (busy) return kServiceBusy;
-  const HRESULT hr = host_.Execute(ExecCommand::Stop, -1);
-  if (FAILED(hr)) {
-    ShowError(hr);
-    return S_FALSE;
-  }
-  return S_OK;
+  return HostExecute(ExecCommand::Stop, -1);
 }
 
 bool Service::IsMaskConnected() {

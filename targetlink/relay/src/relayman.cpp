@@ -12,6 +12,21 @@ namespace {
 constexpr int kMaxWord = 0xFFFF;
 constexpr int kListCap = 32767;
 
+// A pattern the fill and search requests can carry (W16 long, bytes when
+// not empty).
+bool PatternFits(int patternLength, const unsigned char* pattern) {
+  return patternLength >= 0 && patternLength <= kMaxWord && (patternLength == 0 || pattern);
+}
+
+// The fill and search requests' fields: the address, a D32 length, the
+// pattern's W16 length and its bytes.
+void SendPattern(Postcard* c, unsigned long address, long length, int patternLength, const unsigned char* pattern) {
+  c->addr2buf_send(static_cast<std::uint32_t>(address));
+  c->long2dword_send(static_cast<std::int32_t>(length));
+  c->int2word_send(patternLength);
+  c->data2buf_send(pattern, patternLength);
+}
+
 }  // namespace
 
 bool Relay::SetStartMode(short mode) { return sendByte(0x0b, mode) >= 0; }
@@ -122,13 +137,10 @@ int Relay::SetMem(unsigned long address, int length, const unsigned char* data, 
 }
 
 int Relay::FillMem(unsigned long address, long length, int patternLength, const unsigned char* pattern) {
-  if (patternLength < 0 || patternLength > kMaxWord || (patternLength > 0 && !pattern)) return -1;
+  if (!PatternFits(patternLength, pattern)) return -1;
   tether::CardHold c(man_, 0x42, addr() + static_cast<unsigned>(patternLength) + 14);
   if (!c) return -1;
-  c->addr2buf_send(static_cast<std::uint32_t>(address));
-  c->long2dword_send(static_cast<std::int32_t>(length));
-  c->int2word_send(patternLength);
-  c->data2buf_send(pattern, patternLength);
+  SendPattern(c.get(), address, length, patternLength, pattern);
   return c.send();
 }
 
@@ -159,13 +171,10 @@ int Relay::VerifyMem(int on) { return sendByte(0x46, on); }
 
 int Relay::SearchMem(unsigned long address, long range, int patternLength, const unsigned char* pattern,
                      unsigned long& foundAddress, int& found) {
-  if (patternLength < 0 || patternLength > kMaxWord || (patternLength > 0 && !pattern)) return -1;
+  if (!PatternFits(patternLength, pattern)) return -1;
   tether::CardHold c(man_, 0x48, addr() + static_cast<unsigned>(patternLength) + 14);
   if (!c) return -1;
-  c->addr2buf_send(static_cast<std::uint32_t>(address));
-  c->long2dword_send(static_cast<std::int32_t>(range));
-  c->int2word_send(patternLength);
-  c->data2buf_send(pattern, patternLength);
+  SendPattern(c.get(), address, range, patternLength, pattern);
   int r = c.sendrecv();
   if (r < 0) return r;
   int f = c->byte2int_recv();

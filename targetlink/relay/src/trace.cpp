@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "tether/packers.h"
@@ -98,16 +99,21 @@ int Exchange(TetherMan* man, Postcard* c, bool withReply) {
   return r < 0 ? r : 0;
 }
 
+// A request of W16 fields and no reply data: its answer.
+int SendWords(TetherMan* man, int id, std::initializer_list<int> words) {
+  Postcard* c = man->get(id, 8 + 2 * static_cast<unsigned>(words.size()));
+  if (!c) return -1;
+  for (int word : words) c->int2word_send(word);
+  const int r = Exchange(man, c, false);
+  man->release(c);
+  return r;
+}
+
 }  // namespace
 
 int Trace::SetTraceMode(int flags, int mode) {
   clientRule(false);
-  Postcard* c = man_->get(0x65, 12);
-  if (!c) return -1;
-  c->int2word_send(flags);
-  c->int2word_send(mode);
-  int r = Exchange(man_, c, false);
-  man_->release(c);
+  const int r = SendWords(man_, 0x65, {flags, mode});
   if (r == 0 && client_) client_->settings[0] = mode / 256;
   return r;
 }
@@ -130,13 +136,7 @@ int Trace::GetTraceMode(int flags, int& mode) {
 
 int Trace::ControlTrace(int flags, int action) {
   clientRule(false);
-  Postcard* c = man_->get(0x16, 12);
-  if (!c) return -1;
-  c->int2word_send(flags);
-  c->int2word_send(action);
-  int r = Exchange(man_, c, false);
-  man_->release(c);
-  return r;
+  return SendWords(man_, 0x16, {flags, action});
 }
 
 int Trace::SetTraceCollectionMode(int flags, const int* cond, int& answer) {
@@ -376,6 +376,13 @@ void Trace::Dispatch(WPARAM event, LPARAM data) {
 
 int Trace::receive(const unsigned char* p) {
   const int B = block_;
+  // The end of a read, whole or broken off: nothing remains, the waiting
+  // side is told.
+  auto finished = [&] {
+    progress_.remaining = 0;
+    report();
+    return kIdle;
+  };
   auto nextBlock = [&](int state) {
     if (blocks_++ % 10 == 0) report();
     return state;
@@ -389,15 +396,9 @@ int Trace::receive(const unsigned char* p) {
       requestStatus();
       return kReadStatus;
     case kCancel:
-      progress_.remaining = 0;
-      report();
-      return kIdle;
+      return finished();
     case kReadDown:
-      if (!p) {
-        progress_.remaining = 0;
-        report();
-        return kIdle;
-      }
+      if (!p) return finished();
       StoreTraceData(p, progress_.to + 1, count_, packetLength_);
       progress_.remaining -= B;
       if (progress_.remaining > 0) {
@@ -408,15 +409,9 @@ int Trace::receive(const unsigned char* p) {
         return nextBlock(kReadDown);
       }
       progress_.to = progress_.total - 1;
-      progress_.remaining = 0;
-      report();
-      return kIdle;
+      return finished();
     case kReadUp:
-      if (!p) {
-        progress_.remaining = 0;
-        report();
-        return kIdle;
-      }
+      if (!p) return finished();
       StoreTraceData(p, progress_.from - count_, count_, packetLength_);
       progress_.remaining -= B;
       if (progress_.remaining > 0) {
@@ -427,9 +422,7 @@ int Trace::receive(const unsigned char* p) {
         return nextBlock(kReadUp);
       }
       progress_.from = 0;
-      progress_.remaining = 0;
-      report();
-      return kIdle;
+      return finished();
     case kReadUpDown:
       if (!p) {
         report();

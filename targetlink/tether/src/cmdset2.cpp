@@ -333,6 +333,35 @@ bool ReadCounts(Postcard* c, std::vector<T>& counts) {
   return c->readErr() >= 0;
 }
 
+// The ranges read aside handed out: their count, and the starts and ends
+// where the caller gives room for them.
+void GiveRanges(const std::vector<unsigned long>& s, const std::vector<unsigned long>& e, int& n, unsigned long* starts,
+                unsigned long* ends) {
+  n = static_cast<int>(s.size());
+  if (starts) std::copy(s.begin(), s.end(), starts);
+  if (ends) std::copy(e.begin(), e.end(), ends);
+}
+
+template <typename T>
+void GiveCounts(const std::vector<T>& got, int& n, T* counts) {
+  n = static_cast<int>(got.size());
+  if (counts) std::copy(got.begin(), got.end(), counts);
+}
+
+// The request id's reply of one D32 value and its counts.
+int ReadValueAndCounts(TetherMan* man, int id, long& value, int& n, long* counts) {
+  CardHold c(man, id, 8);
+  if (!c) return -1;
+  int r = c.sendrecv();
+  if (r < 0) return r;
+  long v = c->dword2long_recv();
+  std::vector<long> got;
+  if (!ReadCounts(c.get(), got)) return c.done();
+  value = v;
+  GiveCounts(got, n, counts);
+  return 0;
+}
+
 }  // namespace
 
 int TetherMan::setPama(long value, int n, unsigned long* starts, unsigned long* ends) {
@@ -356,25 +385,13 @@ int TetherMan::getPama(long& value, int& n, unsigned long* starts, unsigned long
   std::vector<unsigned long> s, e;
   if (!ReadRanges(c.get(), s, e)) return c.done();
   value = v;
-  n = static_cast<int>(s.size());
-  if (starts) std::copy(s.begin(), s.end(), starts);
-  if (ends) std::copy(e.begin(), e.end(), ends);
+  GiveRanges(s, e, n, starts, ends);
   return 0;
 }
 
 int TetherMan::readPama(long& value, int& n, long* counts) {
   if (dummy_) return 0;
-  CardHold c(this, 0x103, 8);
-  if (!c) return -1;
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  long v = c->dword2long_recv();
-  std::vector<long> got;
-  if (!ReadCounts(c.get(), got)) return c.done();
-  value = v;
-  n = static_cast<int>(got.size());
-  if (counts) std::copy(got.begin(), got.end(), counts);
-  return 0;
+  return ReadValueAndCounts(this, 0x103, value, n, counts);
 }
 
 int TetherMan::setPatt(long value1, long value2, int value3, long value4, unsigned long address5,
@@ -425,8 +442,7 @@ int TetherMan::readPatt(unsigned long& first, unsigned long& second, unsigned lo
   first = a;
   second = b;
   third = d;
-  n = static_cast<int>(got.size());
-  if (counts) std::copy(got.begin(), got.end(), counts);
+  GiveCounts(got, n, counts);
   return 0;
 }
 
@@ -452,25 +468,13 @@ int TetherMan::getPara(long& value1, long& value2, int& n, unsigned long* starts
   if (!ReadRanges(c.get(), s, e)) return c.done();
   value1 = a;
   value2 = b;
-  n = static_cast<int>(s.size());
-  if (starts) std::copy(s.begin(), s.end(), starts);
-  if (ends) std::copy(e.begin(), e.end(), ends);
+  GiveRanges(s, e, n, starts, ends);
   return 0;
 }
 
 int TetherMan::readPara(long& value, int& n, long* counts) {
   if (dummy_) return 0;
-  CardHold c(this, 0x109, 8);
-  if (!c) return -1;
-  int r = c.sendrecv();
-  if (r < 0) return r;
-  long v = c->dword2long_recv();
-  std::vector<long> got;
-  if (!ReadCounts(c.get(), got)) return c.done();
-  value = v;
-  n = static_cast<int>(got.size());
-  if (counts) std::copy(got.begin(), got.end(), counts);
-  return 0;
+  return ReadValueAndCounts(this, 0x109, value, n, counts);
 }
 
 int TetherMan::setPall(int number, int value, PRpfmset& setting) {

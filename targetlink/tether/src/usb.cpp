@@ -5,6 +5,7 @@
 
 #include "channels_impl.h"
 #include "frames.h"
+#include "tether/loadedlibrary.h"
 #include "tether/packers.h"
 #include "ui/queue.h"
 #include "ui/window.h"
@@ -24,20 +25,13 @@ using FtSetTimeouts = FtStatus (*)(void*, std::uint32_t, std::uint32_t);
 
 class CFTDIUsbDevice {
  public:
-  CFTDIUsbDevice() {
-    module_ = LoadLibraryA("Podlink.dll");
-    if (!module_) return;
-    open_ = reinterpret_cast<FtOpen>(GetProcAddress(module_, "FT_Open"));
-    close_ = reinterpret_cast<FtClose>(GetProcAddress(module_, "FT_Close"));
-    write_ = reinterpret_cast<FtWrite>(GetProcAddress(module_, "FT_Write"));
-    read_ = reinterpret_cast<FtRead>(GetProcAddress(module_, "FT_Read"));
-    timeouts_ = reinterpret_cast<FtSetTimeouts>(GetProcAddress(module_, "FT_SetTimeouts"));
-  }
-  ~CFTDIUsbDevice() {
-    if (module_) FreeLibrary(module_);
-  }
-  CFTDIUsbDevice(const CFTDIUsbDevice&) = delete;
-  CFTDIUsbDevice& operator=(const CFTDIUsbDevice&) = delete;
+  CFTDIUsbDevice()
+      : library_("Podlink.dll"),
+        open_(library_.Function<FtOpen>("FT_Open")),
+        close_(library_.Function<FtClose>("FT_Close")),
+        write_(library_.Function<FtWrite>("FT_Write")),
+        read_(library_.Function<FtRead>("FT_Read")),
+        timeouts_(library_.Function<FtSetTimeouts>("FT_SetTimeouts")) {}
 
   bool usable() const { return open_ && close_ && write_ && read_ && timeouts_; }
   bool open(int number) { return usable() && open_(number, &handle_) == 0; }
@@ -54,13 +48,13 @@ class CFTDIUsbDevice {
   bool setTimeouts(std::uint32_t r, std::uint32_t w) { return timeouts_(handle_, r, w) == 0; }
 
  private:
-  HMODULE module_{};
+  LoadedLibrary library_;
   void* handle_ = nullptr;
-  FtOpen open_ = nullptr;
-  FtClose close_ = nullptr;
-  FtWrite write_ = nullptr;
-  FtRead read_ = nullptr;
-  FtSetTimeouts timeouts_ = nullptr;
+  FtOpen open_;
+  FtClose close_;
+  FtWrite write_;
+  FtRead read_;
+  FtSetTimeouts timeouts_;
 };
 
 class CUsbThread;

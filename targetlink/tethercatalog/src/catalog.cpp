@@ -7,6 +7,18 @@
 #include "tethercatalog.h"
 #include "win/textfile.h"
 
+namespace {
+
+// The selected entry of a list of owned entries; null for none.
+template <class List>
+auto SelectedOf(const List& list) -> decltype(list.front().get()) {
+  for (const auto& entry : list)
+    if (entry->selected) return entry.get();
+  return nullptr;
+}
+
+}  // namespace
+
 CTargetProgramDefine::CTargetProgramDefine() = default;
 
 void CTargetProgramDefine::RemoveInfo() {
@@ -59,32 +71,18 @@ CDefaultMapInfo* CTargetProgramDefine::FindDefMapInfo(const CString& processor) 
   return nullptr;
 }
 
-CPodInfo* CTargetProgramDefine::FindSyncPodInfo() const {
-  for (const auto& pod : pods_)
-    if (pod->selected) return pod.get();
-  return nullptr;
-}
+CPodInfo* CTargetProgramDefine::FindSyncPodInfo() const { return SelectedOf(pods_); }
 
-CControllerInfo* CTargetProgramDefine::FindSyncControllerInfo() const {
-  for (const auto& controller : controllers_)
-    if (controller->selected) return controller.get();
-  return nullptr;
-}
+CControllerInfo* CTargetProgramDefine::FindSyncControllerInfo() const { return SelectedOf(controllers_); }
 
 CFirmwareInfo* CTargetProgramDefine::FindSyncFirmwareInfo() const {
   CPodInfo* pod = FindSyncPodInfo();
-  if (!pod) return nullptr;
-  for (const auto& image : pod->firmware)
-    if (image->selected) return image.get();
-  return nullptr;
+  return pod ? SelectedOf(pod->firmware) : nullptr;
 }
 
 CFPGAInfo* CTargetProgramDefine::FindSyncFPGAInfo() const {
   CPodInfo* pod = FindSyncPodInfo();
-  if (!pod) return nullptr;
-  for (const auto& image : pod->fpga)
-    if (image->selected) return image.get();
-  return nullptr;
+  return pod ? SelectedOf(pod->fpga) : nullptr;
 }
 
 bool tcat::Lists(const CPodInfo& pod, const CString& processor) {

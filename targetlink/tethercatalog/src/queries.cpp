@@ -141,11 +141,20 @@ int CTargetProgramDefine::DoGetFirmwareDownloadAddress(ULONG& address) {
   return 1;
 }
 
+namespace {
+
+// The first 256 bytes of the image file named (with its folder) when
+// named; false without a name or a readable file.
+bool ReadImageHead(bool named, const CString& name, std::vector<unsigned char>& bytes) {
+  return named && tcat::ReadBytes(name.str(), 0, 256, bytes);
+}
+
+}  // namespace
+
 int CTargetProgramDefine::DoGetFirmwareVersion(unsigned& version) {
   CString name;
-  if (!GetFirmwareName(name, 1)) return 0;
   std::vector<unsigned char> bytes;
-  if (!tcat::ReadBytes(name.str(), 0, 256, bytes)) return 0;
+  if (!ReadImageHead(GetFirmwareName(name, 1), name, bytes)) return 0;
   if (common_) {
     if (bytes.size() < 65) return 0;
     version = bytes[64];
@@ -181,9 +190,8 @@ int CTargetProgramDefine::DoGetFPGAName(CString& name, int withFolder) {
 
 int CTargetProgramDefine::DoGetFPGAVersion(unsigned& version) {
   CString name;
-  if (!GetFPGAName(name, 1)) return 0;
   std::vector<unsigned char> bytes;
-  if (!tcat::ReadBytes(name.str(), 0, 256, bytes)) return 0;
+  if (!ReadImageHead(GetFPGAName(name, 1), name, bytes)) return 0;
   bool blank = bytes.size() >= 256;
   for (std::size_t i = 240; blank && i < 256; ++i) blank = bytes[i] == 0xFF;
   if (!(blank && common_) && !tcat::ReadBytes(name.str(), -256, 256, bytes)) return 0;

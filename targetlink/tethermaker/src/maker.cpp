@@ -4,8 +4,31 @@
 
 namespace {
 
-using CreateFn = CTetherObject* (*)(TargetConnectInfo*);
-using DefineFn = CTargetProgramDefine* (*)();
+// The object the library's factory makes, owning the library from then
+// on; null (the library let go) when the library, its factory or the
+// object is missing.
+template <class T, class... Args>
+T* MadeByLibrary(const char* name, const char* factory, Args... args) {
+  HMODULE library = LoadLibraryA(name);
+  if (!library) return nullptr;
+  auto make = reinterpret_cast<T* (*)(Args...)>(GetProcAddress(library, factory));
+  T* object = make ? make(args...) : nullptr;
+  if (!object) {
+    FreeLibrary(library);
+    return nullptr;
+  }
+  object->SetLibraryHandle(library);
+  return object;
+}
+
+// Deletes an object MadeByLibrary made and lets its library go.
+template <class T>
+int DeleteWithLibrary(T* object) {
+  if (!object) return 0;
+  HMODULE library = object->GetLibraryHandle();
+  delete object;
+  return library ? FreeLibrary(library) : 0;
+}
 
 }  // namespace
 
@@ -20,41 +43,13 @@ CTetherObject* GetTetherObject(TargetConnectInfo* info) {
     name = "TetherMirra.dll";
   else
     return nullptr;
-  HMODULE library = LoadLibraryA(name);
-  if (!library) return nullptr;
-  auto create = reinterpret_cast<CreateFn>(GetProcAddress(library, "CreateTetherObject"));
-  CTetherObject* object = create ? create(info) : nullptr;
-  if (!object) {
-    FreeLibrary(library);
-    return nullptr;
-  }
-  object->SetLibraryHandle(library);
-  return object;
+  return MadeByLibrary<CTetherObject>(name, "CreateTetherObject", info);
 }
 
-int DeleteTetherObject(CTetherObject* object) {
-  if (!object) return 0;
-  HMODULE library = object->GetLibraryHandle();
-  delete object;
-  return library ? FreeLibrary(library) : 0;
-}
+int DeleteTetherObject(CTetherObject* object) { return DeleteWithLibrary(object); }
 
 CTargetProgramDefine* GetTargetProgramDefine(const void*) {
-  HMODULE library = LoadLibraryA("TetherCatalog.dll");
-  if (!library) return nullptr;
-  auto make = reinterpret_cast<DefineFn>(GetProcAddress(library, "GetTargetProgramDefine"));
-  CTargetProgramDefine* definition = make ? make() : nullptr;
-  if (!definition) {
-    FreeLibrary(library);
-    return nullptr;
-  }
-  definition->SetLibraryHandle(library);
-  return definition;
+  return MadeByLibrary<CTargetProgramDefine>("TetherCatalog.dll", "GetTargetProgramDefine");
 }
 
-int DeleteTargetProgramDefine(CTargetProgramDefine* definition) {
-  if (!definition) return 0;
-  HMODULE library = definition->GetLibraryHandle();
-  delete definition;
-  return library ? FreeLibrary(library) : 0;
-}
+int DeleteTargetProgramDefine(CTargetProgramDefine* definition) { return DeleteWithLibrary(definition); }

@@ -5,6 +5,7 @@
 
 #include "cydevices.h"
 #include "ftprogram.h"
+#include "tether/loadedlibrary.h"
 #include "tethermaker.h"
 #include "win/module.h"
 
@@ -15,21 +16,14 @@ using FtStatus = std::uint32_t;
 // Podlink's functions for the length of one call.
 class Podlink {
  public:
-  Podlink() {
-    module_ = LoadLibraryA("Podlink.dll");
-    if (!module_) return;
-    open_ = reinterpret_cast<OpenFn>(GetProcAddress(module_, "FT_Open"));
-    close_ = reinterpret_cast<CloseFn>(GetProcAddress(module_, "FT_Close"));
-    read_ = reinterpret_cast<ReadFn>(GetProcAddress(module_, "FT_EE_Read"));
-    list_ = reinterpret_cast<ListFn>(GetProcAddress(module_, "FT_ListDevices"));
-  }
-  ~Podlink() {
-    if (module_) FreeLibrary(module_);
-  }
-  Podlink(const Podlink&) = delete;
-  Podlink& operator=(const Podlink&) = delete;
+  Podlink()
+      : library_("Podlink.dll"),
+        open_(library_.Function<OpenFn>("FT_Open")),
+        close_(library_.Function<CloseFn>("FT_Close")),
+        read_(library_.Function<ReadFn>("FT_EE_Read")),
+        list_(library_.Function<ListFn>("FT_ListDevices")) {}
 
-  bool usable() const { return module_ && open_ && close_ && read_ && list_; }
+  bool usable() const { return library_ && open_ && close_ && read_ && list_; }
 
   // The number of devices; -1 when they cannot be listed.
   int count() {
@@ -65,11 +59,11 @@ class Podlink {
   using CloseFn = FtStatus (*)(void*);
   using ReadFn = FtStatus (*)(void*, FT_PROGRAM_DATA*);
   using ListFn = FtStatus (*)(void*, void*, std::uint32_t);
-  HMODULE module_{};
-  OpenFn open_ = nullptr;
-  CloseFn close_ = nullptr;
-  ReadFn read_ = nullptr;
-  ListFn list_ = nullptr;
+  tether::LoadedLibrary library_;
+  OpenFn open_;
+  CloseFn close_;
+  ReadFn read_;
+  ListFn list_;
 };
 
 int PodlinkSearch(Podlink& link, int vendorId, int productId, CStringArray& names) {

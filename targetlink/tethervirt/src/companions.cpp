@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,20 @@ void ConvertUnits(unsigned char* data, int length, int accessSize) {
   for (int at = 0; at + unit <= length; at += unit) std::reverse(data + at, data + at + unit);
 }
 
+// One call of the current broker with a status the manager takes over
+// after it, under the simulator lock when locked; -1 without a broker.
+template <class Call>
+int BrokerCall(TetherManSim* man, bool locked, Call call) {
+  virt::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  std::unique_lock<std::recursive_mutex> hold;
+  if (locked) hold = std::unique_lock<std::recursive_mutex>(man->SimLock());
+  Status status = simfront::kStopped;
+  const int r = call(*b, &status);
+  man->HandOver(status);
+  return r;
+}
+
 }  // namespace
 
 // ---- RelayMan
@@ -45,23 +60,17 @@ int RelayMan::DoGetVersion(CStringArray& list) {
 }
 
 int RelayMan::DoGetReg(int& bank, const int* ids, unsigned long* values, int& count) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  Status status = simfront::kStopped;
-  std::vector<int> read(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
-  int r = b->GetReg(bank, ids, read.data(), count, &status);
-  man_->HandOver(status);
-  for (int i = 0; values && i < count; ++i) values[i] = static_cast<std::uint32_t>(read[static_cast<std::size_t>(i)]);
-  return r;
+  return BrokerCall(man_, false, [&](virt::Broker& b, Status* status) {
+    std::vector<int> read(static_cast<std::size_t>(std::max(count, 0)) + 1, 0);
+    const int r = b.GetReg(bank, ids, read.data(), count, status);
+    for (int i = 0; values && i < count; ++i) values[i] = static_cast<std::uint32_t>(read[static_cast<std::size_t>(i)]);
+    return r;
+  });
 }
 
 int RelayMan::DoSetReg(int& bank, const int* ids, const int* values, int count) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  Status status = simfront::kStopped;
-  int r = b->SetReg(bank, ids, values, count, &status);
-  man_->HandOver(status);
-  return r;
+  return BrokerCall(man_, false,
+                    [&](virt::Broker& b, Status* status) { return b.SetReg(bank, ids, values, count, status); });
 }
 
 int RelayMan::DoGetMem(unsigned long address, int length, unsigned char* buffer, int accessSize) {
@@ -85,32 +94,23 @@ int RelayMan::DoGetMem(unsigned long address, int length, unsigned char* buffer,
 }
 
 int RelayMan::DoSetMem(unsigned long address, int length, const unsigned char* data, int accessSize) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  std::vector<unsigned char> copy(data, data + (data && length > 0 ? length : 0));
-  ConvertUnits(copy.data(), static_cast<int>(copy.size()), accessSize);
-  Status status = simfront::kStopped;
-  int r = b->SetMem(static_cast<Word>(address), length, copy.empty() ? nullptr : copy.data(), accessSize, &status);
-  man_->HandOver(status);
-  return r;
+  return BrokerCall(man_, false, [&](virt::Broker& b, Status* status) {
+    std::vector<unsigned char> copy(data, data + (data && length > 0 ? length : 0));
+    ConvertUnits(copy.data(), static_cast<int>(copy.size()), accessSize);
+    return b.SetMem(static_cast<Word>(address), length, copy.empty() ? nullptr : copy.data(), accessSize, status);
+  });
 }
 
 int RelayMan::DoFillMem(unsigned long address, long length, int patternLength, const unsigned char* pattern) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  Status status = simfront::kStopped;
-  int r = b->FillMem(static_cast<Word>(address), static_cast<int>(length), patternLength, pattern, &status);
-  man_->HandOver(status);
-  return r;
+  return BrokerCall(man_, false, [&](virt::Broker& b, Status* status) {
+    return b.FillMem(static_cast<Word>(address), static_cast<int>(length), patternLength, pattern, status);
+  });
 }
 
 int RelayMan::DoCopyMem(unsigned long source, int length, unsigned long destination) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  Status status = simfront::kStopped;
-  int r = b->CopyMem(static_cast<Word>(source), length, static_cast<Word>(destination), &status);
-  man_->HandOver(status);
-  return r;
+  return BrokerCall(man_, false, [&](virt::Broker& b, Status* status) {
+    return b.CopyMem(static_cast<Word>(source), length, static_cast<Word>(destination), status);
+  });
 }
 
 int RelayMan::DoVerifyMem(int on) {
@@ -120,33 +120,19 @@ int RelayMan::DoVerifyMem(int on) {
 }
 
 int RelayMan::DoRun(int mode) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
-  Status status = simfront::kStopped;
-  int r = b->Run(mode, &status);
-  man_->HandOver(status);
-  return r;
+  return BrokerCall(man_, true, [&](virt::Broker& b, Status* status) { return b.Run(mode, status); });
 }
 
 int RelayMan::DoRunAddress(int mode, unsigned long address) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
-  Status status = simfront::kStopped;
-  int r = b->RunAddress(static_cast<Word>(address), mode, &status);
-  man_->HandOver(status);
-  return r;
+  return BrokerCall(man_, true, [&](virt::Broker& b, Status* status) {
+    return b.RunAddress(static_cast<Word>(address), mode, status);
+  });
 }
 
 int RelayMan::DoStepAddress(int flags, unsigned long address) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  std::lock_guard<std::recursive_mutex> hold(man_->SimLock());
-  Status status = simfront::kStopped;
-  int r = b->StepAddress(flags, static_cast<Word>(address), &status);
-  man_->HandOver(status);
-  return r;
+  return BrokerCall(man_, true, [&](virt::Broker& b, Status* status) {
+    return b.StepAddress(flags, static_cast<Word>(address), status);
+  });
 }
 
 int RelayMan::DoStop(unsigned long& address) {

@@ -21,6 +21,17 @@ using simfront::Word;
 
 int Mapped221(int r) { return r != 0 ? 221 : 0; }
 
+// A request of the event table as SIM_REQUEST makes it, 221 when the
+// broker refuses.
+template <class Call>
+int EventRequest(TetherManSim& man, Call call) {
+  virt::Broker* b = CurrentBroker();
+  if (!b) return -1;
+  const int r = call(*b, &man.StatusWord());
+  man.HandOver(man.StatusWord());
+  return Mapped221(r);
+}
+
 std::vector<std::int32_t> Narrow(const long* values, long n) {
   std::vector<std::int32_t> out(static_cast<std::size_t>(n > 0 ? n : 0) + 1, 0);
   for (long i = 0; values && i < n; ++i) out[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(values[i]);
@@ -65,11 +76,8 @@ int TetherManSim::DosetEvent(int number, PRevent& ev, int mode) {
   for (int i = 0; i < 3; ++i) record[6 + i] = static_cast<std::int32_t>(ev.data[i]);
   for (int i = 0; i < 2; ++i) record[9 + i] = static_cast<std::int32_t>(ev.status[i]);
   for (int i = 0; i < 2; ++i) record[11 + i] = static_cast<std::int32_t>(ev.extbus[i]);
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  int r = b->AddEvent(number, record, mode, &StatusWord());
-  HandOver(StatusWord());
-  return Mapped221(r);
+  return EventRequest(
+      *this, [&](virt::Broker& b, simfront::Status* status) { return b.AddEvent(number, record, mode, status); });
 }
 
 int TetherManSim::DogetEvent(int number, PRevent& ev, int& mode) {
@@ -186,51 +194,34 @@ int TetherManSim::DoreadRamtraceX2(long n, const long* list, long& count, long* 
 }
 
 int TetherManSim::DoclearEventTX(int number) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  int r = b->DeleteEventTX(number, &StatusWord());
-  HandOver(StatusWord());
-  return Mapped221(r);
+  return EventRequest(*this,
+                      [&](virt::Broker& b, simfront::Status* status) { return b.DeleteEventTX(number, status); });
 }
 
 int TetherManSim::DosetSequenceTX(int number, int n, int* events) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  int r = b->SetSeqTX(number, n, events, &StatusWord());
-  HandOver(StatusWord());
-  return Mapped221(r);
+  return EventRequest(*this,
+                      [&](virt::Broker& b, simfront::Status* status) { return b.SetSeqTX(number, n, events, status); });
 }
 
 int TetherManSim::DoclearSequenceTX(int number) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  int r = b->ClearSeqTX(number, &StatusWord());
-  HandOver(StatusWord());
-  return Mapped221(r);
+  return EventRequest(*this, [&](virt::Broker& b, simfront::Status* status) { return b.ClearSeqTX(number, status); });
 }
 
 int TetherManSim::DosetTriggerTX(int number, int value1, int flag, int value2) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  int r = b->SetTriggerTX(number, value1, flag, value2, &StatusWord());
-  HandOver(StatusWord());
-  return Mapped221(r);
+  return EventRequest(*this, [&](virt::Broker& b, simfront::Status* status) {
+    return b.SetTriggerTX(number, value1, flag, value2, status);
+  });
 }
 
 int TetherManSim::DogetTriggerTX(int number, int* value1, int* flag, int* value2) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  int r = b->GetTriggerTX(number, value1, flag, value2, &StatusWord());
-  HandOver(StatusWord());
-  return Mapped221(r);
+  return EventRequest(*this, [&](virt::Broker& b, simfront::Status* status) {
+    return b.GetTriggerTX(number, value1, flag, value2, status);
+  });
 }
 
 int TetherManSim::DoclearTriggerTX(int number) {
-  virt::Broker* b = CurrentBroker();
-  if (!b) return -1;
-  int r = b->ClearTriggerTX(number, &StatusWord());
-  HandOver(StatusWord());
-  return Mapped221(r);
+  return EventRequest(*this,
+                      [&](virt::Broker& b, simfront::Status* status) { return b.ClearTriggerTX(number, status); });
 }
 
 int TetherManSim::DosetEventTX2(int number, PReventtx_t* ev, int extra, int flag) {

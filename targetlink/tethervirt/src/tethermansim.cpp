@@ -75,6 +75,21 @@ void Print(void* context, char* text, int number) {
 
 void Emergency(void* context) { static_cast<TetherManSim*>(context)->RecvEmergency(); }
 
+// The information block the broker's getter answers, the status handed to
+// the manager when handOver; the getter's failure, or -1 without a broker
+// or a block.
+int AskInfoBlock(TetherManSim& man, int (virt::Broker::*get)(void**, virt::Status*), bool handOver,
+                 const unsigned char*& bytes) {
+  if (!g_broker) return -1;
+  void* block = nullptr;
+  const int r = (g_broker->*get)(&block, &man.StatusWord());
+  if (handOver) man.HandOver(man.StatusWord());
+  if (r != 0) return r;
+  if (!block) return -1;
+  bytes = static_cast<const unsigned char*>(block);
+  return 0;
+}
+
 }  // namespace
 
 virt::Broker* CurrentBroker() { return g_broker; }
@@ -244,12 +259,8 @@ void TetherManSim::HandOver(simfront::Status status) {
 }
 
 int TetherManSim::DogetCpuInf(PRCpuinf* info) {
-  if (!g_broker) return -1;
-  void* block = nullptr;
-  int r = g_broker->GetCpuInfo(&block, &status_);
-  if (r != 0) return r;
-  if (!block) return -1;
-  const auto* b = static_cast<const unsigned char*>(block);
+  const unsigned char* b = nullptr;
+  if (const int r = AskInfoBlock(*this, &virt::Broker::GetCpuInfo, false, b)) return r;
   PRCpuinf v{};
   for (int i = 0; i <= 6; ++i) v[i] = b[i];
   std::uint16_t half = 0;
@@ -269,13 +280,8 @@ int TetherManSim::DogetCpuInf(PRCpuinf* info) {
 }
 
 int TetherManSim::DogetEmuInf(PREmuinf* info) {
-  if (!g_broker) return -1;
-  void* block = nullptr;
-  int r = g_broker->GetEmuInfo(&block, &status_);
-  HandOver(status_);
-  if (r != 0) return r;
-  if (!block) return -1;
-  const auto* b = static_cast<const unsigned char*>(block);
+  const unsigned char* b = nullptr;
+  if (const int r = AskInfoBlock(*this, &virt::Broker::GetEmuInfo, true, b)) return r;
   PREmuinf v{};
   v[0] = static_cast<std::int32_t>(Le(b, 4));
   v[1] = b[4];
@@ -292,13 +298,8 @@ int TetherManSim::DogetEmuInf(PREmuinf* info) {
 }
 
 int TetherManSim::DogetRegInf(PRReginf* info) {
-  if (!g_broker) return -1;
-  void* block = nullptr;
-  int r = g_broker->GetRegInfo(&block, &status_);
-  HandOver(status_);
-  if (r != 0) return r;
-  if (!block) return -1;
-  const auto* b = static_cast<const unsigned char*>(block);
+  const unsigned char* b = nullptr;
+  if (const int r = AskInfoBlock(*this, &virt::Broker::GetRegInfo, true, b)) return r;
   int n = static_cast<int>(Be(b, 2));
   auto* entries = new PRRegEntry[static_cast<std::size_t>(n > 0 ? n : 0)]();
   for (int i = 0; i < n; ++i) {

@@ -329,6 +329,9 @@ class Service : public RunService {
 
  private:
   HRESULT Execute(ExecCommand command, LONG address = -1);
+  // The host's execution of the command; a failure is shown and answers
+  // S_FALSE.
+  HRESULT HostExecute(ExecCommand command, LONG address);
   // TRUE while the trace's one-step update still runs after 500 ms.
   bool TraceStillUpdating();
   bool CursorProjectFile(bool testOnly);
@@ -339,6 +342,10 @@ class Service : public RunService {
   void ReadLoadFileFromProfile();
   // Waits for scriptRunning to clear (or the script host to end).
   void WaitForScript();
+  // Runs the script file and waits for its end (busy meanwhile when
+  // markBusy); false, the message shown, while another script runs or
+  // when it does not start.
+  bool RunScriptAndWait(const std::string& file, bool markBusy);
   HRESULT LeaveDebugMode();
   HRESULT OpenProfileFile(const VARIANT& path, const VARIANT& type);
 

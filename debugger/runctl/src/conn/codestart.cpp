@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "conn/pagebase.h"
+#include "conn/pagehelp.h"
 #include "ui/msgbox.h"
 #include "win/registry.h"
 #include "win/text.h"
@@ -38,41 +39,10 @@ bool CodeStartNoticeAnswered() { return g_noticeAnswered; }
 // ---------------------------------------------------------------------------
 // CodeStartHistory
 
-void CodeStartHistory::Load() {
-  entries.clear();
-  maximum = 20;
-  HKEY key{};
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kCodeStartHistoryKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-  DWORD value = 20, type = 0, size = sizeof value;
-  if (RegQueryValueExA(key, "MaxHistory", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
-      type == REG_DWORD)
-    maximum = static_cast<LONG>(value);
-  for (LONG n = 0; n < maximum; ++n) {
-    char text[260] = {};
-    DWORD length = sizeof text;
-    if (RegQueryValueExA(key, ("History" + std::to_string(n)).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text),
-                         &length) != ERROR_SUCCESS)
-      break;
-    std::string entry(text, length);
-    const size_t zero = entry.find('\0');
-    if (zero != std::string::npos) entry.resize(zero);
-    if (entry.empty()) break;
-    entries.push_back(entry);
-  }
-  RegCloseKey(key);
-}
+void CodeStartHistory::Load() { maximum = LoadRegistryList(kCodeStartHistoryKey, "MaxHistory", "History", entries); }
 
 void CodeStartHistory::Save() const {
-  HKEY key{};
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kCodeStartHistoryKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
-    return;
-  const DWORD max = static_cast<DWORD>(maximum);
-  RegSetValueExA(key, "MaxHistory", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&max), sizeof max);
-  for (size_t n = 0; n < entries.size() && !entries[n].empty(); ++n)
-    RegSetValueExA(key, ("History" + std::to_string(n)).c_str(), 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(entries[n].c_str()), static_cast<DWORD>(entries[n].size() + 1));
-  RegCloseKey(key);
+  SaveRegistryList(kCodeStartHistoryKey, "MaxHistory", "History", entries, maximum);
 }
 
 void CodeStartHistory::Add(const std::string& text) {

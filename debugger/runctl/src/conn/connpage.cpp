@@ -7,6 +7,7 @@
 
 #include "conn/liveobjects.h"
 #include "conn/ocdspeed.h"
+#include "conn/pagehelp.h"
 #include "mfc/ddx.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/ccomvariant.h"
@@ -55,22 +56,6 @@ int AddComboText(HWND dialog, int id, const std::string& text) {
 int FindComboExact(HWND dialog, int id, const std::string& text) {
   return static_cast<int>(SendDlgItemMessageA(dialog, id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                               reinterpret_cast<LPARAM>(text.c_str())));
-}
-
-bool ReadRegistryText(HKEY key, const std::string& name, std::string& text) {
-  char buffer[261] = {};
-  DWORD type = 0, size = 260;
-  if (RegQueryValueExA(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
-    return false;
-  text.assign(buffer, std::min<size_t>(size, 260));
-  const size_t zero = text.find('\0');
-  if (zero != std::string::npos) text.resize(zero);
-  return true;
-}
-
-void WriteRegistryText(HKEY key, const std::string& name, const std::string& text) {
-  RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                 static_cast<DWORD>(text.size() + 1));
 }
 
 }  // namespace
@@ -136,34 +121,10 @@ void SortByNumber(std::vector<std::string>& texts) {
   }
 }
 
-LONG LoadLanIpList(std::vector<std::string>& list) {
-  list.clear();
-  HKEY key{};
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kLanIpListKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return 20;
-  DWORD maximum = 20, type = 0, size = sizeof maximum;
-  if (RegQueryValueExA(key, "List", nullptr, &type, reinterpret_cast<BYTE*>(&maximum), &size) != ERROR_SUCCESS ||
-      type != REG_DWORD)
-    maximum = 20;
-  const LONG max = static_cast<LONG>(maximum);
-  for (LONG n = 0; n < max; ++n) {
-    std::string text;
-    if (!ReadRegistryText(key, "Address" + std::to_string(n), text) || text.empty()) break;
-    list.push_back(text);
-  }
-  RegCloseKey(key);
-  return max;
-}
+LONG LoadLanIpList(std::vector<std::string>& list) { return LoadRegistryList(kLanIpListKey, "List", "Address", list); }
 
 void SaveLanIpList(const std::vector<std::string>& list, LONG maximum) {
-  HKEY key{};
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, kLanIpListKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
-    return;
-  const DWORD max = static_cast<DWORD>(maximum);
-  RegSetValueExA(key, "List", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&max), sizeof max);
-  for (size_t n = 0; n < list.size() && !list[n].empty(); ++n)
-    WriteRegistryText(key, "Address" + std::to_string(n), list[n]);
-  RegCloseKey(key);
+  SaveRegistryList(kLanIpListKey, "List", "Address", list, maximum);
 }
 
 void PushRecentHost(std::vector<std::string>& list, const std::string& host, LONG maximum) {
@@ -541,15 +502,12 @@ BOOL CTimeoutSettingDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CTimeoutSettingDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->idFrom == IDC_TIMEOUT_SPIN && header->code == UDN_DELTAPOS) {
-    const NMUPDOWN* change = reinterpret_cast<const NMUPDOWN*>(lParam);
+  const auto spin = [this](int step) {
     UpdateData(TRUE);
-    m_timeout = std::clamp(m_timeout - change->iDelta, 1, 100);
+    m_timeout = std::clamp(m_timeout - step, 1, 100);
     UpdateData(FALSE);
-    *pResult = 0;
-    return TRUE;
-  }
+  };
+  if (OnSpinStep(lParam, pResult, IDC_TIMEOUT_SPIN, spin)) return TRUE;
   return CDialog::OnNotify(wParam, lParam, pResult);
 }
 

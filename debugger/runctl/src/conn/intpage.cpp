@@ -367,12 +367,7 @@ BOOL CSelectInterrupt::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CSelectInterrupt::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->idFrom == IDC_INT_LEVELSPIN && header->code == UDN_DELTAPOS) {
-    OnLevelSpin(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
-    if (pResult) *pResult = 0;
-    return TRUE;
-  }
+  if (OnSpinStep(lParam, pResult, IDC_INT_LEVELSPIN, [this](int step) { OnLevelSpin(step); })) return TRUE;
   return CConnectionPage::OnNotify(wParam, lParam, pResult);
 }
 

@@ -52,6 +52,9 @@ class TextToken {
   std::uint32_t token_;
 };
 
+// The processor definition's number of the manager (null: none); fallback
+// when it has none.
+LONG ManagerConfigInt(IDispatch* manager, const std::string& section, const std::string& key, LONG fallback);
 // The texts of an array VARIANT (BSTR or VARIANT elements, also by reference).
 std::vector<std::string> ArrayTexts(const VARIANT& value);
 // A VARIANT of the type that holds value in member.

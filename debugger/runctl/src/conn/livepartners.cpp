@@ -3,6 +3,7 @@
 #include "com/objbase.h"
 #include "conn/extflash.h"
 #include "conn/liveobjects.h"
+#include "conn/objectcasts.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
 #include "oleaut/bstr.h"
@@ -14,12 +15,6 @@
 namespace runctl::conn {
 
 namespace {
-
-pilothub::IExecutionCommand* Exec(IDispatch* d) { return static_cast<pilothub::IExecutionCommand*>(d); }
-pilothub::ITargetCommand* Target(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
-pilothub::ITargetKavelCommand* Kavel(IDispatch* d) { return static_cast<pilothub::ITargetKavelCommand*>(d); }
-pilothub::IEventCommand* Events(IDispatch* d) { return static_cast<pilothub::IEventCommand*>(d); }
-pilothub::IRegisterCommand* Registers(IDispatch* d) { return static_cast<pilothub::IRegisterCommand*>(d); }
 
 // A text getter of a command object: the text, or the failure.
 template <class F>
@@ -50,116 +45,116 @@ LivePagePartners::LivePagePartners(const LiveObjects& objects, Service service)
 
 HRESULT LivePagePartners::GetLoadFile(std::string& path) {
   RUNCTL_NEED(execution);
-  return GetText(path, [&](BSTR* v) { return Exec(objects_.execution)->GetLoadFile(v); });
+  return GetText(path, [&](BSTR* v) { return AsExecution(objects_.execution)->GetLoadFile(v); });
 }
 
 HRESULT LivePagePartners::SetLoadFile(const std::string& path) {
   RUNCTL_NEED(execution);
   CComBSTR text(path);
-  return Exec(objects_.execution)->SetLoadFile(text.m_str);
+  return AsExecution(objects_.execution)->SetLoadFile(text.m_str);
 }
 
 HRESULT LivePagePartners::GetLoadFileSyncBuilder(LONG& on) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->GetLoadFileSyncBuilder(&on);
+  return AsExecution(objects_.execution)->GetLoadFileSyncBuilder(&on);
 }
 
 HRESULT LivePagePartners::SetLoadFileSyncBuilder(LONG on) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->SetLoadFileSyncBuilder(on);
+  return AsExecution(objects_.execution)->SetLoadFileSyncBuilder(on);
 }
 
 HRESULT LivePagePartners::GetLoadScriptFile(LONG selector, std::string& path) {
   RUNCTL_NEED(execution);
-  return GetText(path, [&](BSTR* v) { return Exec(objects_.execution)->GetLoadScriptFile(selector, v); });
+  return GetText(path, [&](BSTR* v) { return AsExecution(objects_.execution)->GetLoadScriptFile(selector, v); });
 }
 
 HRESULT LivePagePartners::SetLoadScriptFile(LONG selector, const std::string& path) {
   RUNCTL_NEED(execution);
   CComBSTR text(path);
-  return Exec(objects_.execution)->SetLoadScriptFile(selector, text.m_str);
+  return AsExecution(objects_.execution)->SetLoadScriptFile(selector, text.m_str);
 }
 
 HRESULT LivePagePartners::GetReloadScript(LONG selector, LONG& on) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->GetReloadScript(selector, &on);
+  return AsExecution(objects_.execution)->GetReloadScript(selector, &on);
 }
 
 HRESULT LivePagePartners::SetReloadScript(LONG selector, LONG on) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->SetReloadScript(selector, on);
+  return AsExecution(objects_.execution)->SetReloadScript(selector, on);
 }
 
 HRESULT LivePagePartners::GetStartupLabel(std::string& label) {
   RUNCTL_NEED(execution);
-  return GetText(label, [&](BSTR* v) { return Exec(objects_.execution)->GetStartupLabel(v); });
+  return GetText(label, [&](BSTR* v) { return AsExecution(objects_.execution)->GetStartupLabel(v); });
 }
 
 HRESULT LivePagePartners::SetStartupLabel(const std::string& label) {
   RUNCTL_NEED(execution);
   CComBSTR text(label);
-  return Exec(objects_.execution)->SetStartupLabel(text.m_str);
+  return AsExecution(objects_.execution)->SetStartupLabel(text.m_str);
 }
 
 HRESULT LivePagePartners::SetSourcePath(const std::string& path) {
   RUNCTL_NEED(execution);
   CComBSTR text(path);
-  return Exec(objects_.execution)->SetSourcePath(text.m_str);
+  return AsExecution(objects_.execution)->SetSourcePath(text.m_str);
 }
 
 HRESULT LivePagePartners::GetEnableSetInterruptLevel(LONG& on) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->CanSetInterruptLevel(&on);
+  return AsExecution(objects_.execution)->CanSetInterruptLevel(&on);
 }
 
 HRESULT LivePagePartners::GetEnableSetInterrupt(LONG& on) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->CanSetInterrupt(&on);
+  return AsExecution(objects_.execution)->CanSetInterrupt(&on);
 }
 
 HRESULT LivePagePartners::GetInterrupt(LONG& on) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->GetInterrupt(&on);
+  return AsExecution(objects_.execution)->GetInterrupt(&on);
 }
 
 HRESULT LivePagePartners::SetInterrupt(LONG on) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->SetInterrupt(on);
+  return AsExecution(objects_.execution)->SetInterrupt(on);
 }
 
 HRESULT LivePagePartners::GetStepInterrupt(LONG& on) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->GetStepInterrupt(&on);
+  return AsExecution(objects_.execution)->GetStepInterrupt(&on);
 }
 
 HRESULT LivePagePartners::SetStepInterrupt(LONG on) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->SetStepInterrupt(on);
+  return AsExecution(objects_.execution)->SetStepInterrupt(on);
 }
 
 HRESULT LivePagePartners::GetInterruptBreak(LONG& on, SHORT& level) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->GetBreakInterrupt(&on, &level);
+  return AsExecution(objects_.execution)->GetBreakInterrupt(&on, &level);
 }
 
 HRESULT LivePagePartners::SetInterruptBreak(LONG on, SHORT level) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->SetBreakInterrupt(on, level);
+  return AsExecution(objects_.execution)->SetBreakInterrupt(on, level);
 }
 
 HRESULT LivePagePartners::GetTargetResetDisable(LONG& disable) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->GetResetDisable(&disable);
+  return AsExecution(objects_.execution)->GetResetDisable(&disable);
 }
 
 HRESULT LivePagePartners::SetResetDisable(LONG disable) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->SetResetDisable(disable);
+  return AsExecution(objects_.execution)->SetResetDisable(disable);
 }
 
 HRESULT LivePagePartners::GetResetControl(SHORT& flags) {
   RUNCTL_NEED(execution);
-  return Exec(objects_.execution)->GetResetControl(&flags);
+  return AsExecution(objects_.execution)->GetResetControl(&flags);
 }
 
 void LivePagePartners::ServiceSetLoadFile(const std::string& path, bool follow) {
@@ -190,7 +185,7 @@ HRESULT LivePagePartners::GetDebugLevel(const std::string& name, LONG& value) {
   VARIANT level, number;
   VariantInit(&level);
   VariantInit(&number);
-  HRESULT hr = Target(objects_.target)->GetTargetParameter(text.m_str, &level);
+  HRESULT hr = AsTarget(objects_.target)->GetTargetParameter(text.m_str, &level);
   if (SUCCEEDED(hr)) {
     hr = VariantChangeType(&number, &level, 0, VT_I4);
     if (SUCCEEDED(hr)) value = number.lVal;
@@ -203,27 +198,27 @@ HRESULT LivePagePartners::SetDebugLevel(const std::string& name, LONG value) {
   RUNCTL_NEED(target);
   CComBSTR text(name);
   VARIANT level = VariantOf(VT_I4, &VARIANT::lVal, value);
-  return Target(objects_.target)->SetTargetParameter(text.m_str, level);
+  return AsTarget(objects_.target)->SetTargetParameter(text.m_str, level);
 }
 
 HRESULT LivePagePartners::GetMemoryVerify(SHORT& value) {
   RUNCTL_NEED(target);
-  return Target(objects_.target)->GetMemoryVerify(&value);
+  return AsTarget(objects_.target)->GetMemoryVerify(&value);
 }
 
 HRESULT LivePagePartners::SetMemoryVerify(SHORT value) {
   RUNCTL_NEED(target);
-  return Target(objects_.target)->SetMemoryVerify(value);
+  return AsTarget(objects_.target)->SetMemoryVerify(value);
 }
 
 HRESULT LivePagePartners::GetConnectionType(LONG selector, LONG& value) {
   RUNCTL_NEED(target);
-  return Target(objects_.target)->GetConnectionType(selector, &value);
+  return AsTarget(objects_.target)->GetConnectionType(selector, &value);
 }
 
 HRESULT LivePagePartners::IsCalderDevice(SHORT& flag) {
   RUNCTL_NEED(target);
-  return Target(objects_.target)->IsBootModeTarget(&flag);
+  return AsTarget(objects_.target)->IsBootModeTarget(&flag);
 }
 
 bool LivePagePartners::IsNotConnected() {
@@ -235,7 +230,7 @@ HRESULT LivePagePartners::GetRegisterValue(const std::string& name, ULONG& value
   RUNCTL_NEED(registers);
   CComBSTR text(name);
   LONG number = 0;
-  const HRESULT hr = Registers(objects_.registers)->GetRegisterValue(0, -1, text.m_str, &number);
+  const HRESULT hr = AsRegisters(objects_.registers)->GetRegisterValue(0, -1, text.m_str, &number);
   if (SUCCEEDED(hr)) value = static_cast<ULONG>(number);
   return hr;
 }
@@ -252,7 +247,7 @@ HRESULT LivePagePartners::GetRegisterWidth(const std::string& name, LONG& bits) 
   VariantInit(&widths);
   names.vt = VT_ARRAY | VT_BSTR;
   names.parray = list;
-  HRESULT hr = Registers(objects_.registers)->GetRegisterWidths(1, -1, names, &widths);
+  HRESULT hr = AsRegisters(objects_.registers)->GetRegisterWidths(1, -1, names, &widths);
   if (SUCCEEDED(hr)) {
     ULONG width = 0;
     hr = (widths.vt & VT_ARRAY) && widths.parray ? SafeArrayGetElement(widths.parray, &at, &width) : E_FAIL;
@@ -265,22 +260,22 @@ HRESULT LivePagePartners::GetRegisterWidth(const std::string& name, LONG& bits) 
 
 HRESULT LivePagePartners::GetEventList(std::vector<ULONG>& handles) {
   RUNCTL_NEED(event);
-  return AskHandleList([&](VARIANT list) { return Events(objects_.event)->GetEventItems(list); }, handles);
+  return AskHandleList([&](VARIANT list) { return AsEvent(objects_.event)->GetEventItems(list); }, handles);
 }
 
 HRESULT LivePagePartners::IsEventEnabled(ULONG handle) {
   RUNCTL_NEED(event);
-  return Events(objects_.event)->IsItemSet(handle);
+  return AsEvent(objects_.event)->IsItemSet(handle);
 }
 
 HRESULT LivePagePartners::EnableEvents(ULONG handle, LONG enable) {
   RUNCTL_NEED(event);
-  return Events(objects_.event)->SetEventsEnabled(UI4Value(handle), enable);
+  return AsEvent(objects_.event)->SetEventsEnabled(UI4Value(handle), enable);
 }
 
 HRESULT LivePagePartners::EnableAllEvents(LONG enable) {
   RUNCTL_NEED(event);
-  return Events(objects_.event)->SetAllItemsEnabled(enable);
+  return AsEvent(objects_.event)->SetAllItemsEnabled(enable);
 }
 
 HRESULT LivePagePartners::LoadEventProfile() {
@@ -311,7 +306,7 @@ HRESULT LivePagePartners::CallMemoryFunction(const std::string& name, const LONG
 
 HRESULT LivePagePartners::GetKavelSetting(KavelSetting which, SHORT& value) {
   RUNCTL_NEED(kavel);
-  auto* kavel = Kavel(objects_.kavel);
+  auto* kavel = AsKavel(objects_.kavel);
   switch (which) {
     case KavelSetting::RomCorrection:
       return kavel->GetRomCorrection(&value);
@@ -329,7 +324,7 @@ HRESULT LivePagePartners::GetKavelSetting(KavelSetting which, SHORT& value) {
 
 HRESULT LivePagePartners::SetKavelSetting(KavelSetting which, SHORT value) {
   RUNCTL_NEED(kavel);
-  auto* kavel = Kavel(objects_.kavel);
+  auto* kavel = AsKavel(objects_.kavel);
   switch (which) {
     case KavelSetting::RomCorrection:
       return kavel->SetRomCorrection(value);
@@ -347,7 +342,7 @@ HRESULT LivePagePartners::SetKavelSetting(KavelSetting which, SHORT value) {
 
 HRESULT LivePagePartners::GetKavelTargetSetting(int n, LONG& value) {
   RUNCTL_NEED(kavel);
-  auto* kavel = Kavel(objects_.kavel);
+  auto* kavel = AsKavel(objects_.kavel);
   SHORT setting = 0;
   HRESULT hr = E_INVALIDARG;
   switch (n) {
@@ -374,7 +369,7 @@ HRESULT LivePagePartners::GetKavelTargetSetting(int n, LONG& value) {
 
 HRESULT LivePagePartners::SetKavelTargetSetting(int n, LONG value) {
   RUNCTL_NEED(kavel);
-  auto* kavel = Kavel(objects_.kavel);
+  auto* kavel = AsKavel(objects_.kavel);
   switch (n) {
     case 8:
       return kavel->SetClock(value);
@@ -393,17 +388,17 @@ HRESULT LivePagePartners::SetKavelTargetSetting(int n, LONG value) {
 
 HRESULT LivePagePartners::GetIoRegister(SHORT& flag, std::string& name) {
   RUNCTL_NEED(kavel);
-  return GetText(name, [&](BSTR* v) { return Kavel(objects_.kavel)->GetIoRegister(&flag, v); });
+  return GetText(name, [&](BSTR* v) { return AsKavel(objects_.kavel)->GetIoRegister(&flag, v); });
 }
 
 HRESULT LivePagePartners::SetIoData(SHORT value) {
   RUNCTL_NEED(kavel);
-  return Kavel(objects_.kavel)->SetIoData(value);
+  return AsKavel(objects_.kavel)->SetIoData(value);
 }
 
 HRESULT LivePagePartners::RunTargetOperation(LONG operation, LONG argument, LONG& answer) {
   RUNCTL_NEED(kavel);
-  const HRESULT hr = Kavel(objects_.kavel)->ResetTarget(static_cast<SHORT>(operation), static_cast<SHORT>(argument));
+  const HRESULT hr = AsKavel(objects_.kavel)->ResetTarget(static_cast<SHORT>(operation), static_cast<SHORT>(argument));
   // A non-zero answer of the target is its failure.
   answer = hr == S_OK ? 0 : 1;
   return FAILED(hr) ? hr : S_OK;
@@ -442,7 +437,7 @@ HRESULT LivePagePartners::EraseFlashBlocks(const VARIANT& area, const VARIANT& w
 
 HRESULT LivePagePartners::GetModelName(std::string& name) {
   RUNCTL_NEED(target);
-  return GetText(name, [&](BSTR* v) { return Target(objects_.target)->GetProcessorName(v); });
+  return GetText(name, [&](BSTR* v) { return AsTarget(objects_.target)->GetProcessorName(v); });
 }
 
 // ---- commands at the host
@@ -525,17 +520,17 @@ bool LiveCommandHost::CallNotify(LONG event, VARIANT& value) {
 
 HRESULT LiveCommandHost::HasRomCorrection(SHORT& value) {
   RUNCTL_NEED(kavel);
-  return Kavel(objects_.kavel)->HasRomCorrection(&value);
+  return AsKavel(objects_.kavel)->HasRomCorrection(&value);
 }
 
 HRESULT LiveCommandHost::IsStandAloneMode(SHORT& value) {
   RUNCTL_NEED(target);
-  return Target(objects_.target)->IsStandAloneMode(&value);
+  return AsTarget(objects_.target)->IsStandAloneMode(&value);
 }
 
 HRESULT LiveCommandHost::SetStealClockType(LONG type) {
   RUNCTL_NEED(target);
-  return Target(objects_.target)->SetStandAloneMode(static_cast<SHORT>(type));
+  return AsTarget(objects_.target)->SetStandAloneMode(static_cast<SHORT>(type));
 }
 
 HRESULT LiveCommandHost::SwitchDebugModeOff() { return debugMode_ ? debugMode_(false) : E_FAIL; }

@@ -137,51 +137,53 @@ void CConnectionPage::SetWizardButtons(DWORD flags) {
   if (sheet && sheet->IsWizard()) sheet->SetWizardButtons(flags);
 }
 
+namespace {
+
+// A wizard step of a page: outside the wizard (or before the page is set
+// up) the property page's own answer; a failed allocation answers failed.
+template <typename Result, typename Own, typename Step>
+Result WizardStep(bool inWizard, Own own, Step step, Result failed) {
+  if (!inWizard) return own();
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    return failed;
+  }
+}
+
+}  // namespace
+
 BOOL CConnectionPage::OnSetActive() {
   if (!CPropertyPage::OnSetActive()) return FALSE;
-  if (!wizard_ || !initialised_) return TRUE;
-  try {
-    return WizardActivate() ? TRUE : FALSE;
-  } catch (const std::bad_alloc&) {
-    return FALSE;
-  }
+  return WizardStep<BOOL>(
+      wizard_ && initialised_, [] { return TRUE; }, [this] { return WizardActivate() ? TRUE : FALSE; }, FALSE);
 }
 
 LRESULT CConnectionPage::OnWizardNext() {
-  if (!wizard_ || !initialised_) return CPropertyPage::OnWizardNext();
-  try {
-    return WizardNext();
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
+  return WizardStep<LRESULT>(
+      wizard_ && initialised_, [this] { return CPropertyPage::OnWizardNext(); }, [this] { return WizardNext(); }, -1);
 }
 
 LRESULT CConnectionPage::OnWizardBack() {
-  if (!wizard_ || !initialised_) return CPropertyPage::OnWizardBack();
-  try {
-    return WizardBack();
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
+  return WizardStep<LRESULT>(
+      wizard_ && initialised_, [this] { return CPropertyPage::OnWizardBack(); }, [this] { return WizardBack(); }, -1);
 }
 
 BOOL CConnectionPage::OnWizardFinish() {
-  if (!wizard_ || !initialised_) return CPropertyPage::OnWizardFinish();
-  try {
-    return WizardFinish() ? TRUE : FALSE;
-  } catch (const std::bad_alloc&) {
-    return FALSE;
-  }
+  return WizardStep<BOOL>(
+      wizard_ && initialised_, [this] { return CPropertyPage::OnWizardFinish(); },
+      [this] { return WizardFinish() ? TRUE : FALSE; }, FALSE);
 }
 
 BOOL CConnectionPage::OnQueryCancel() {
-  if (wizard_ && initialised_) {
-    try {
-      WizardCancel();
-    } catch (const std::bad_alloc&) {
-      // Cancel goes on.
-    }
-  }
+  // Cancel goes on, whatever the page's work did.
+  WizardStep<bool>(
+      wizard_ && initialised_, [] { return true; },
+      [this] {
+        WizardCancel();
+        return true;
+      },
+      true);
   return CPropertyPage::OnQueryCancel();
 }
 

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 
 #include "addin/addin.h"
 #include "conn/liveobjects.h"
+#include "conn/objectcasts.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
 #include "dbgfunc/mapentry.h"
@@ -23,9 +26,6 @@ IDispatch* Counted(IDispatch* object) {
   return object;
 }
 
-pilothub::IManager* M(IDispatch* d) { return static_cast<pilothub::IManager*>(d); }
-pilothub::IMemoryCommand* Mem(IDispatch* d) { return static_cast<pilothub::IMemoryCommand*>(d); }
-pilothub::ITargetCommand* T(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
 treedesk::IService* Files(IDispatch* d) { return static_cast<treedesk::IService*>(d); }
 
 }  // namespace
@@ -53,6 +53,21 @@ std::vector<std::string> ArrayTexts(const VARIANT& value) {
   }
   return texts;
 }
+
+namespace {
+
+// The texts of a list the call answers as a VARIANT array; left as they
+// are when the call fails.
+HRESULT AskTextList(const std::function<HRESULT(VARIANT*)>& ask, std::vector<std::string>& texts) {
+  VARIANT list;
+  VariantInit(&list);
+  const HRESULT hr = ask(&list);
+  if (SUCCEEDED(hr)) texts = ArrayTexts(list);
+  VariantClear(&list);
+  return hr;
+}
+
+}  // namespace
 
 PartnersConnHost::PartnersConnHost(zaddin::IApplication* app, const Partners& partners, std::function<bool()> debugMode,
                                    std::function<bool()> mapLocked)
@@ -84,7 +99,7 @@ LONG PartnersConnHost::GetProfileInt(const std::string& profile, const std::stri
   if (!manager_) return fallback;
   CComBSTR p(profile), s(section), k(key);
   LONG value = fallback;
-  if (FAILED(M(manager_)->GetProfileInt(p.m_str, s.m_str, k.m_str, fallback, &value))) return fallback;
+  if (FAILED(AsManager(manager_)->GetProfileInt(p.m_str, s.m_str, k.m_str, fallback, &value))) return fallback;
   return value;
 }
 
@@ -93,7 +108,7 @@ std::string PartnersConnHost::GetProfileString(const std::string& profile, const
   if (!manager_) return fallback;
   CComBSTR p(profile), s(section), k(key), f(fallback);
   BSTR value = nullptr;
-  if (FAILED(M(manager_)->GetProfileString(p.m_str, s.m_str, k.m_str, f.m_str, &value))) {
+  if (FAILED(AsManager(manager_)->GetProfileString(p.m_str, s.m_str, k.m_str, f.m_str, &value))) {
     SysFreeString(value);
     return fallback;
   }
@@ -104,52 +119,52 @@ HRESULT PartnersConnHost::WriteProfileInt(const std::string& profile, const std:
                                           const std::string& key, LONG value) {
   if (!manager_) return E_FAIL;
   CComBSTR p(profile), s(section), k(key);
-  return M(manager_)->WriteProfileInt(p.m_str, s.m_str, k.m_str, value);
+  return AsManager(manager_)->WriteProfileInt(p.m_str, s.m_str, k.m_str, value);
 }
 
 HRESULT PartnersConnHost::WriteProfileString(const std::string& profile, const std::string& section,
                                              const std::string& key, const std::string& value) {
   if (!manager_) return E_FAIL;
   CComBSTR p(profile), s(section), k(key), v(value);
-  return M(manager_)->WriteProfileString(p.m_str, s.m_str, k.m_str, v.m_str);
+  return AsManager(manager_)->WriteProfileString(p.m_str, s.m_str, k.m_str, v.m_str);
 }
 
 std::string PartnersConnHost::ProfileFileName() {
   if (!manager_) return {};
   BSTR name = nullptr;
-  M(manager_)->GetProfileFileName(&name);
+  AsManager(manager_)->GetProfileFileName(&name);
   return zo::TakeText(name);
 }
 
 void PartnersConnHost::SetProfileModified(bool modified) {
-  if (manager_) M(manager_)->SetProfileModified(modified ? 1 : 0);
+  if (manager_) AsManager(manager_)->SetProfileModified(modified ? 1 : 0);
 }
 
 void PartnersConnHost::DeleteProfileSection(const std::string& profile, const std::string& section) {
   if (!manager_) return;
   CComBSTR p(profile), s(section);
-  M(manager_)->DeleteProfileSection(p.m_str, s.m_str);
+  AsManager(manager_)->DeleteProfileSection(p.m_str, s.m_str);
 }
 
 LONG PartnersConnHost::Timeout() {
   LONG seconds = 20;
-  if (manager_) M(manager_)->get_Timeout(&seconds);
+  if (manager_) AsManager(manager_)->get_Timeout(&seconds);
   return seconds;
 }
 
 void PartnersConnHost::SetTimeout(LONG seconds) {
-  if (manager_) M(manager_)->put_Timeout(seconds);
+  if (manager_) AsManager(manager_)->put_Timeout(seconds);
 }
 
 void PartnersConnHost::ShowErrorMessage(LONG code, const std::string& parameter) {
   if (!manager_) return;
   CComBSTR text(parameter);
-  M(manager_)->ShowErrorMessage(code, text.m_str);
+  AsManager(manager_)->ShowErrorMessage(code, text.m_str);
 }
 
 std::string PartnersConnHost::FormatAddress(ULONG address) {
   BSTR text = nullptr;
-  if (!manager_ || FAILED(M(manager_)->FormatAddress(static_cast<LONG>(address), &text))) {
+  if (!manager_ || FAILED(AsManager(manager_)->FormatAddress(static_cast<LONG>(address), &text))) {
     SysFreeString(text);
     char fallback[16];
     std::snprintf(fallback, sizeof fallback, "0x%lX", static_cast<unsigned long>(address));
@@ -160,28 +175,30 @@ std::string PartnersConnHost::FormatAddress(ULONG address) {
 
 ULONG PartnersConnHost::MaxAddress() {
   LONG address = -1;
-  if (manager_) M(manager_)->GetMaxAddress(&address);
+  if (manager_) AsManager(manager_)->GetMaxAddress(&address);
   return static_cast<ULONG>(address);
 }
 
 bool PartnersConnHost::LoadPending() {
-  VARIANT_BOOL value = VARIANT_FALSE;
-  if (manager_) M(manager_)->get_LoadPending(&value);
-  return value != VARIANT_FALSE;
+  return AnswerOf(AsManager(manager_), &pilothub::IManager::get_LoadPending) != VARIANT_FALSE;
 }
 
 void PartnersConnHost::SetLoadPending(bool on) {
-  if (manager_) M(manager_)->put_LoadPending(on ? VARIANT_TRUE : VARIANT_FALSE);
+  if (manager_) AsManager(manager_)->put_LoadPending(on ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 // ---- processor definition
 
-LONG PartnersConnHost::ConfigInt(const std::string& section, const std::string& key, LONG fallback) {
-  if (!manager_) return fallback;
+LONG ManagerConfigInt(IDispatch* manager, const std::string& section, const std::string& key, LONG fallback) {
+  if (!manager) return fallback;
   CComBSTR s(section), k(key);
   LONG value = fallback;
-  if (FAILED(M(manager_)->GetConfigInt(s.m_str, k.m_str, fallback, &value))) return fallback;
+  if (FAILED(AsManager(manager)->GetConfigInt(s.m_str, k.m_str, fallback, &value))) return fallback;
   return value;
+}
+
+LONG PartnersConnHost::ConfigInt(const std::string& section, const std::string& key, LONG fallback) {
+  return ManagerConfigInt(manager_, section, key, fallback);
 }
 
 std::string PartnersConnHost::ConfigString(const std::string& section, const std::string& key,
@@ -189,7 +206,7 @@ std::string PartnersConnHost::ConfigString(const std::string& section, const std
   if (!manager_) return fallback;
   CComBSTR s(section), k(key), f(fallback);
   BSTR value = nullptr;
-  if (FAILED(M(manager_)->GetConfigString(s.m_str, k.m_str, f.m_str, &value))) {
+  if (FAILED(AsManager(manager_)->GetConfigString(s.m_str, k.m_str, f.m_str, &value))) {
     SysFreeString(value);
     return fallback;
   }
@@ -199,35 +216,27 @@ std::string PartnersConnHost::ConfigString(const std::string& section, const std
 std::vector<std::string> PartnersConnHost::ConfigKeyNames(const std::string& section) {
   if (!manager_) return {};
   CComBSTR s(section);
-  VARIANT names;
-  VariantInit(&names);
   std::vector<std::string> keys;
-  if (SUCCEEDED(M(manager_)->GetConfigKeyNames(s.m_str, &names))) keys = ArrayTexts(names);
-  VariantClear(&names);
+  AskTextList([&](VARIANT* names) { return AsManager(manager_)->GetConfigKeyNames(s.m_str, names); }, keys);
   return keys;
 }
 
 std::string PartnersConnHost::FirmwareFolder() {
   if (!manager_) return {};
   BSTR folder = nullptr;
-  M(manager_)->GetFirmwareFolder(&folder);
+  AsManager(manager_)->GetFirmwareFolder(&folder);
   return zo::TakeText(folder);
 }
 
 HRESULT PartnersConnHost::UsbUniqNames(const std::string& targetType, std::vector<std::string>& names) {
   if (!manager_) return E_FAIL;
   CComBSTR type(targetType);
-  VARIANT list;
-  VariantInit(&list);
-  const HRESULT hr = M(manager_)->GetUsbUniqNameArray(type.m_str, &list);
-  if (SUCCEEDED(hr)) names = ArrayTexts(list);
-  VariantClear(&list);
-  return hr;
+  return AskTextList([&](VARIANT* list) { return AsManager(manager_)->GetUsbUniqNameArray(type.m_str, list); }, names);
 }
 
 bool PartnersConnHost::EnableConnection(LONG id) {
   LONG enabled = 0;
-  return manager_ && SUCCEEDED(M(manager_)->EnableConnection(static_cast<SHORT>(id), &enabled)) && enabled != 0;
+  return manager_ && SUCCEEDED(AsManager(manager_)->EnableConnection(static_cast<SHORT>(id), &enabled)) && enabled != 0;
 }
 
 // ---- target
@@ -238,15 +247,11 @@ bool PartnersConnHost::TargetStopped() {
 }
 
 SHORT PartnersConnHost::TargetInfoItem1() {
-  SHORT value = 0;
-  if (target_) T(target_)->GetTargetInfoItem1(&value);
-  return value;
+  return AnswerOf(AsTarget(target_), &pilothub::ITargetCommand::GetTargetInfoItem1);
 }
 
 SHORT PartnersConnHost::TargetInfoWord0() {
-  SHORT value = 0;
-  if (manager_) M(manager_)->GetTargetInfoWord0(&value);
-  return value;
+  return AnswerOf(AsManager(manager_), &pilothub::IManager::GetTargetInfoWord0);
 }
 
 HRESULT PartnersConnHost::KavelTargetSetting(int n, SHORT& value) {
@@ -260,22 +265,12 @@ HRESULT PartnersConnHost::KavelTargetSetting(int n, SHORT& value) {
 HRESULT PartnersConnHost::ConfigFileList(const std::string& folder, std::vector<std::string>& files) {
   if (!target_) return E_NOINTERFACE;
   CComBSTR text(folder);
-  VARIANT list;
-  VariantInit(&list);
-  const HRESULT hr = T(target_)->GetConfigFileList(text.m_str, &list);
-  if (SUCCEEDED(hr)) files = ArrayTexts(list);
-  VariantClear(&list);
-  return hr;
+  return AskTextList([&](VARIANT* list) { return AsTarget(target_)->GetConfigFileList(text.m_str, list); }, files);
 }
 
 HRESULT PartnersConnHost::TargetTypeList(std::vector<std::string>& types) {
   if (!target_) return E_NOINTERFACE;
-  VARIANT list;
-  VariantInit(&list);
-  const HRESULT hr = T(target_)->GetTargetTypeList(&list);
-  if (SUCCEEDED(hr)) types = ArrayTexts(list);
-  VariantClear(&list);
-  return hr;
+  return AskTextList([&](VARIANT* list) { return AsTarget(target_)->GetTargetTypeList(list); }, types);
 }
 
 HRESULT PartnersConnHost::CallTargetFunction(const std::string& name, LONG& value) {
@@ -289,48 +284,30 @@ HRESULT PartnersConnHost::CallTargetFunction(const std::string& name, LONG& valu
 
 std::vector<ULONG> PartnersConnHost::MapAreas() {
   std::vector<ULONG> areas;
-  if (memory_) AskHandleList([&](VARIANT list) { return Mem(memory_)->GetMappingInfoList(list); }, areas);
+  if (memory_) AskHandleList([&](VARIANT list) { return AsMemory(memory_)->GetMappingInfoList(list); }, areas);
   return areas;
 }
 
 std::string PartnersConnHost::MapAreaText(ULONG area, AreaText which) {
-  if (!memory_) return {};
+  using pilothub::IMemoryCommand;
+  // The memory command's member of each text, in AreaText's order.
+  static constexpr HRESULT (IMemoryCommand::*kTexts[])(ULONG, BSTR*) = {
+      &IMemoryCommand::GetMapAreaNumberText, &IMemoryCommand::GetMapAreaName,      &IMemoryCommand::GetMapAreaStart,
+      &IMemoryCommand::GetMapAreaSize,       &IMemoryCommand::GetMapAreaAttribute, &IMemoryCommand::GetMapAreaOptions};
+  const auto index = static_cast<size_t>(which);
+  if (!memory_ || index >= std::size(kTexts)) return {};
   BSTR text = nullptr;
-  auto* memory = Mem(memory_);
-  switch (which) {
-    case AreaText::Number:
-      memory->GetMapAreaNumberText(area, &text);
-      break;
-    case AreaText::Name:
-      memory->GetMapAreaName(area, &text);
-      break;
-    case AreaText::Start:
-      memory->GetMapAreaStart(area, &text);
-      break;
-    case AreaText::Size:
-      memory->GetMapAreaSize(area, &text);
-      break;
-    case AreaText::Attribute:
-      memory->GetMapAreaAttribute(area, &text);
-      break;
-    case AreaText::Options:
-      memory->GetMapAreaOptions(area, &text);
-      break;
-  }
+  (AsMemory(memory_)->*kTexts[index])(area, &text);
   return zo::TakeText(text);
 }
 
 bool PartnersConnHost::MapAreaEnabled(ULONG area) {
   if (!memory_) return false;
-  IUnknown* unknown = nullptr;
-  if (FAILED(Mem(memory_)->GetMappingInfoInterface(area, &unknown)) || !unknown) return false;
-  pilothub::IMappingInfo* info = nullptr;
+  zc::ComPtr<pilothub::IMappingInfo> info;
   LONG enable = 0;
-  if (SUCCEEDED(unknown->QueryInterface(pilothub::IID_IMappingInfo, reinterpret_cast<void**>(&info))) && info) {
+  if (SUCCEEDED(HandedAs([&](IUnknown** handed) { return AsMemory(memory_)->GetMappingInfoInterface(area, handed); },
+                         E_POINTER, info)))
     info->get_Enable(&enable);
-    info->Release();
-  }
-  unknown->Release();
   return enable != 0;
 }
 
@@ -339,21 +316,21 @@ std::vector<std::string> PartnersConnHost::AttributeNames() {
   SAFEARRAY* array = nullptr;
   VARIANT names = VariantOf(VT_ARRAY | VT_BYREF | VT_BSTR, &VARIANT::pparray, &array);
   std::vector<std::string> texts;
-  if (SUCCEEDED(Mem(memory_)->GetAttributeNameList(names))) texts = ArrayTexts(names);
+  if (SUCCEEDED(AsMemory(memory_)->GetAttributeNameList(names))) texts = ArrayTexts(names);
   if (array) SafeArrayDestroy(array);
   return texts;
 }
 
 LONG PartnersConnHost::IsAddressInRange(ULONG start, ULONG size) {
   if (!memory_) return 0;
-  return Mem(memory_)->IsAddressInRange(static_cast<LONG>(start), static_cast<LONG>(size)) == 1 ? 1 : 0;
+  return AsMemory(memory_)->IsAddressInRange(static_cast<LONG>(start), static_cast<LONG>(size)) == 1 ? 1 : 0;
 }
 
 HRESULT PartnersConnHost::AddMapArea(const std::string& name, const std::string& start, const std::string& size,
                                      const std::string& attribute, const std::string& options) {
   if (!memory_) return E_NOINTERFACE;
   TextToken n(name), s(start), z(size), a(attribute), o(options);
-  return Mem(memory_)->AddMapArea(n.value(), s.value(), z.value(), a.value(), o.value());
+  return AsMemory(memory_)->AddMapArea(n.value(), s.value(), z.value(), a.value(), o.value());
 }
 
 HRESULT PartnersConnHost::ModifyMapArea(ULONG area, const std::string& name, const std::string& start,
@@ -361,42 +338,42 @@ HRESULT PartnersConnHost::ModifyMapArea(ULONG area, const std::string& name, con
                                         const std::string& options) {
   if (!memory_) return E_NOINTERFACE;
   TextToken n(name), s(start), z(size), a(attribute), o(options);
-  return Mem(memory_)->ModifyMapArea(area, n.value(), s.value(), z.value(), a.value(), o.value());
+  return AsMemory(memory_)->ModifyMapArea(area, n.value(), s.value(), z.value(), a.value(), o.value());
 }
 
 HRESULT PartnersConnHost::DeleteMapAreas(const std::vector<ULONG>& areas) {
   if (!memory_) return E_NOINTERFACE;
   VARIANT list = UI4ListVariant(areas);
   if (list.vt == VT_EMPTY) return E_OUTOFMEMORY;
-  const HRESULT hr = Mem(memory_)->DeleteMapArea(list);
+  const HRESULT hr = AsMemory(memory_)->DeleteMapArea(list);
   VariantClear(&list);
   return hr;
 }
 
-HRESULT PartnersConnHost::ClearMemoryMap() { return memory_ ? Mem(memory_)->ClearMemoryMap() : E_NOINTERFACE; }
+HRESULT PartnersConnHost::ClearMemoryMap() { return memory_ ? AsMemory(memory_)->ClearMemoryMap() : E_NOINTERFACE; }
 
 HRESULT PartnersConnHost::CheckAddressRange(ULONG& start, ULONG& size) {
   if (!memory_) return E_NOINTERFACE;
   LONG address = static_cast<LONG>(start), length = static_cast<LONG>(size);
-  const HRESULT hr = Mem(memory_)->CheckAddressRange(&address, &length);
+  const HRESULT hr = AsMemory(memory_)->CheckAddressRange(&address, &length);
   start = static_cast<ULONG>(address);
   size = static_cast<ULONG>(length);
   return hr;
 }
 
 HRESULT PartnersConnHost::InitializeMemoryMap() {
-  return memory_ ? Mem(memory_)->InitializeMemoryMap() : E_NOINTERFACE;
+  return memory_ ? AsMemory(memory_)->InitializeMemoryMap() : E_NOINTERFACE;
 }
 
 bool PartnersConnHost::IsCalderDevice() {
   SHORT flag = 0;
-  return target_ && SUCCEEDED(T(target_)->IsBootModeTarget(&flag)) && flag != 0;
+  return target_ && SUCCEEDED(AsTarget(target_)->IsBootModeTarget(&flag)) && flag != 0;
 }
 
 HRESULT PartnersConnHost::FindMappingInfo(ULONG start, ULONG size, ULONG& area) {
   if (!memory_) return E_NOINTERFACE;
   IUnknown* found = nullptr;
-  const HRESULT hr = Mem(memory_)->FindMappingInfo(static_cast<LONG>(start), static_cast<LONG>(size), &found);
+  const HRESULT hr = AsMemory(memory_)->FindMappingInfo(static_cast<LONG>(start), static_cast<LONG>(size), &found);
   if (FAILED(hr) || !found) return FAILED(hr) ? hr : E_FAIL;
   area = pilothub::MapEntryToken(found);
   return S_OK;

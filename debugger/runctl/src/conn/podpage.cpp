@@ -319,12 +319,7 @@ BOOL CSelectPodOption::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CSelectPodOption::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-  if (header && header->idFrom == IDC_POD_VOLTAGESPIN && header->code == UDN_DELTAPOS) {
-    OnVoltageSpin(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
-    if (pResult) *pResult = 0;
-    return TRUE;
-  }
+  if (OnSpinStep(lParam, pResult, IDC_POD_VOLTAGESPIN, [this](int step) { OnVoltageSpin(step); })) return TRUE;
   return CConnectionPage::OnNotify(wParam, lParam, pResult);
 }
 

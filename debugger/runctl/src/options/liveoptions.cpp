@@ -96,13 +96,6 @@ bool LiveOptionHost::FileExists(const std::string& path) {
 
 void LiveOptionHost::ShowHelp(const std::string& topic) { zaddin::ShowCpuHelp(topic); }
 
-void LiveOptionHost::AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) {
-  script_.AddMessage(source, object, text, code);
-}
-
-std::string LiveOptionHost::ErrorText(LONG code) { return script_.ErrorText(code); }
-std::string LiveOptionHost::Text(UINT id) { return script_.Text(id); }
-
 IDispatch* LiveOptionHost::Partner(const char* name) {
   if (!app_) return nullptr;
   CComBSTR text(name);

@@ -4,22 +4,14 @@
 
 #include "addin/interfaces.h"
 #include "options/optionauto.h"
-
-namespace runctl {
-class HostPartners;
-class Service;
-}  // namespace runctl
-
-namespace runctl::script {
-class LiveDebuggerHost;
-}
+#include "script/livesink.h"
 
 namespace runctl::options {
 
-class LiveOptionHost : public OptionAutoHost {
+class LiveOptionHost : public script::ScriptHostSink<OptionAutoHost> {
  public:
   LiveOptionHost(zaddin::IApplication* app, HostPartners& partners, Service& service, script::LiveDebuggerHost& script)
-      : app_(app), partners_(partners), service_(service), script_(script) {}
+      : ScriptHostSink(script), app_(app), partners_(partners), service_(service) {}
 
   void CallNotify(LONG id, const VARIANT& v1, const VARIANT& v2) override;
   bool DebugMode() override;
@@ -41,9 +33,6 @@ class LiveOptionHost : public OptionAutoHost {
   void ShowFailure(HRESULT hr) override;
   bool FileExists(const std::string& path) override;
   void ShowHelp(const std::string& topic) override;
-  void AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) override;
-  std::string ErrorText(LONG code) override;
-  std::string Text(UINT id) override;
   IDispatch* Partner(const char* name) override;
   IDispatch* ProtectMemoryMaps() override {
     if (protect_) protect_->AddRef();
@@ -56,7 +45,6 @@ class LiveOptionHost : public OptionAutoHost {
   zaddin::IApplication* app_;
   HostPartners& partners_;
   Service& service_;
-  script::LiveDebuggerHost& script_;
   IDispatch* protect_ = nullptr;
 };
 

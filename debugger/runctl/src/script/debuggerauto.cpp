@@ -116,14 +116,16 @@ HRESULT CDebuggerAuto::GoTo(VARIANT expression) {
   return S_OK;
 }
 
-HRESULT CDebuggerAuto::Stop() {
+HRESULT CDebuggerAuto::InDebugModeAndWait(HRESULT (IService::*call)()) {
   if (!Ready()) return E_FAIL;
   if (host_->TargetBusy()) return S_OK;
   if (!InDebugMode()) return Messages().Refuse(kNeedsDebugMode);
-  if (Messages().Check(service_->Stop()) != S_OK) return E_FAIL;
+  if (call && Messages().Check((service_->*call)()) != S_OK) return E_FAIL;
   WaitWhileRunning();
   return S_OK;
 }
+
+HRESULT CDebuggerAuto::Stop() { return InDebugModeAndWait(&IService::Stop); }
 
 HRESULT CDebuggerAuto::StepLoop(const VARIANT& argument, HRESULT (IService::*call)(), WaitKind wait, bool debugOnly,
                                 bool notify) {
@@ -158,50 +160,27 @@ HRESULT CDebuggerAuto::Nexti(VARIANT count) {
 HRESULT CDebuggerAuto::Skip(VARIANT count) { return StepLoop(count, &IService::Skip, WaitKind::None, true, false); }
 HRESULT CDebuggerAuto::Skipi(VARIANT count) { return StepLoop(count, &IService::Skipi, WaitKind::None, true, false); }
 
-HRESULT CDebuggerAuto::Finish() {
+HRESULT CDebuggerAuto::Finish() { return InDebugModeAndWait(&IService::Finish); }
+HRESULT CDebuggerAuto::Wait() { return InDebugModeAndWait(nullptr); }
+
+HRESULT CDebuggerAuto::PutSwitch(HRESULT (DebuggerHost::*set)(LONG), VARIANT_BOOL on) {
   if (!Ready()) return E_FAIL;
-  if (host_->TargetBusy()) return S_OK;
-  if (!InDebugMode()) return Messages().Refuse(kNeedsDebugMode);
-  if (Messages().Check(service_->Finish()) != S_OK) return E_FAIL;
-  WaitWhileRunning();
-  return S_OK;
+  return Messages().Check((host_->*set)(on ? 1 : 0));
 }
 
-HRESULT CDebuggerAuto::Wait() {
-  if (!Ready()) return E_FAIL;
-  if (host_->TargetBusy()) return S_OK;
-  if (!InDebugMode()) return Messages().Refuse(kNeedsDebugMode);
-  WaitWhileRunning();
-  return S_OK;
-}
-
-HRESULT CDebuggerAuto::put_Interrupt(VARIANT_BOOL on) {
-  if (!Ready()) return E_FAIL;
-  return Messages().Check(host_->SetInterrupt(on ? 1 : 0));
-}
-
-HRESULT CDebuggerAuto::get_Interrupt(VARIANT_BOOL* on) {
+HRESULT CDebuggerAuto::GetSwitch(HRESULT (DebuggerHost::*get)(LONG&), VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
   if (!Ready()) return E_FAIL;
   LONG value = 0;
-  const HRESULT hr = host_->GetInterrupt(value);
+  const HRESULT hr = (host_->*get)(value);
   *on = AsScriptBool(value);
   return Messages().Check(hr);
 }
 
-HRESULT CDebuggerAuto::put_StepInterrupt(VARIANT_BOOL on) {
-  if (!Ready()) return E_FAIL;
-  return Messages().Check(host_->SetStepInterrupt(on ? 1 : 0));
-}
-
-HRESULT CDebuggerAuto::get_StepInterrupt(VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (!Ready()) return E_FAIL;
-  LONG value = 0;
-  const HRESULT hr = host_->GetStepInterrupt(value);
-  *on = AsScriptBool(value);
-  return Messages().Check(hr);
-}
+HRESULT CDebuggerAuto::put_Interrupt(VARIANT_BOOL on) { return PutSwitch(&DebuggerHost::SetInterrupt, on); }
+HRESULT CDebuggerAuto::get_Interrupt(VARIANT_BOOL* on) { return GetSwitch(&DebuggerHost::GetInterrupt, on); }
+HRESULT CDebuggerAuto::put_StepInterrupt(VARIANT_BOOL on) { return PutSwitch(&DebuggerHost::SetStepInterrupt, on); }
+HRESULT CDebuggerAuto::get_StepInterrupt(VARIANT_BOOL* on) { return GetSwitch(&DebuggerHost::GetStepInterrupt, on); }
 
 HRESULT CDebuggerAuto::SaveLog(BSTR file) {
   if (!Ready()) return E_FAIL;

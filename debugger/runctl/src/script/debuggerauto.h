@@ -101,8 +101,15 @@ class CDebuggerAuto : public zc::ComClass<CDebuggerAuto, zo::DispatchImpl<IDebug
   HRESULT StepLoop(const VARIANT& count, HRESULT (IService::*call)(), WaitKind wait, bool debugOnly, bool notify);
   void WaitLoop(bool stepOver);
   bool InDebugMode();
+  // In debug mode only: the service's call (none: nothing), then the wait
+  // while the target runs.  A busy target answers S_OK at once.
+  HRESULT InDebugModeAndWait(HRESULT (IService::*call)());
   ScriptMessages Messages();
   bool Ready() const { return host_ && service_; }
+  // A switch of the host as a script property: set from, or read into, a
+  // script boolean; a failure is reported.
+  HRESULT PutSwitch(HRESULT (DebuggerHost::*set)(LONG), VARIANT_BOOL on);
+  HRESULT GetSwitch(HRESULT (DebuggerHost::*get)(LONG&), VARIANT_BOOL* on);
 
   DebuggerHost* host_ = nullptr;
   IService* service_ = nullptr;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "conn/liveobjects.h"
+#include "conn/objectcasts.h"
 #include "cuehost/service.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
@@ -16,11 +17,6 @@
 
 namespace runctl::script {
 
-void LiveMapsHost::AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) {
-  script_.AddMessage(source, object, text, code);
-}
-std::string LiveMapsHost::ErrorText(LONG code) { return script_.ErrorText(code); }
-std::string LiveMapsHost::Text(UINT id) { return script_.Text(id); }
 conn::ConnHost& LiveMapsHost::Conn() { return partners_.ConnectionHost(); }
 HRESULT LiveMapsHost::Evaluate(const VARIANT& value, LONG& number) { return script_.ConvertValue(value, number); }
 void LiveMapsHost::Output(const std::string& text) { script_.Output(text); }
@@ -42,12 +38,6 @@ LONG LiveMapsHost::NewEntry() {
   return 0;
 }
 
-namespace {
-
-pilothub::IMemoryCommand* AsMemory(IDispatch* d) { return static_cast<pilothub::IMemoryCommand*>(d); }
-
-}  // namespace
-
 std::vector<ULONG> LiveMapsHost::ProtectEntries() {
   std::vector<ULONG> entries;
   if (IDispatch* memory = partners_.Memory())
@@ -58,19 +48,15 @@ std::vector<ULONG> LiveMapsHost::ProtectEntries() {
 HRESULT LiveMapsHost::ReadProtect(ULONG entry, ProtectRange& range) {
   IDispatch* memory = partners_.Memory();
   if (!memory) return E_NOINTERFACE;
-  IUnknown* unknown = nullptr;
-  HRESULT hr = AsMemory(memory)->GetProtectInfoInterface(entry, &unknown);
-  if (FAILED(hr) || !unknown) return FAILED(hr) ? hr : E_POINTER;
-  pilothub::IMemoryProtectInfo* info = nullptr;
-  hr = unknown->QueryInterface(pilothub::IID_IMemoryProtectInfo, reinterpret_cast<void**>(&info));
-  unknown->Release();
-  if (FAILED(hr) || !info) return FAILED(hr) ? hr : E_NOINTERFACE;
+  zc::ComPtr<pilothub::IMemoryProtectInfo> info;
+  const HRESULT hr = HandedAs(
+      [&](IUnknown** handed) { return AsMemory(memory)->GetProtectInfoInterface(entry, handed); }, E_POINTER, info);
+  if (FAILED(hr)) return hr;
   BSTR start = nullptr, size = nullptr;
   info->get_StartAddress(&start);
   info->get_EndAddress(&size);  // the range's size text
   range.access = 0;
   info->get_Access(&range.access);
-  info->Release();
   range.start = zo::TakeText(start);
   range.size = zo::TakeText(size);
   return S_OK;

@@ -4,23 +4,15 @@
 
 #include <vector>
 
+#include "script/livesink.h"
 #include "script/protectmaps.h"
-
-namespace runctl {
-class HostPartners;
-}  // namespace runctl
 
 namespace runctl::script {
 
-class LiveDebuggerHost;
-
-class LiveMapsHost : public ProtectHost {
+class LiveMapsHost : public ScriptHostSink<ProtectHost> {
  public:
-  LiveMapsHost(HostPartners& partners, LiveDebuggerHost& script) : partners_(partners), script_(script) {}
+  LiveMapsHost(HostPartners& partners, LiveDebuggerHost& script) : ScriptHostSink(script), partners_(partners) {}
 
-  void AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) override;
-  std::string ErrorText(LONG code) override;
-  std::string Text(UINT id) override;
   conn::ConnHost& Conn() override;
   HRESULT Evaluate(const VARIANT& value, LONG& number) override;
   void Output(const std::string& text) override;
@@ -39,7 +31,6 @@ class LiveMapsHost : public ProtectHost {
 
  private:
   HostPartners& partners_;
-  LiveDebuggerHost& script_;
   std::vector<ULONG> before_;
 };
 

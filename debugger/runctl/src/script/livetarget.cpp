@@ -1,5 +1,6 @@
 #include "script/livetarget.h"
 
+#include "conn/objectcasts.h"
 #include "dbgfunc/commands.h"
 #include "hostpartners.h"
 #include "oleaut/ccomvariant.h"
@@ -11,24 +12,38 @@
 namespace runctl::script {
 namespace {
 
-pilothub::ITargetCommand* AsTarget(IDispatch* d) { return static_cast<pilothub::ITargetCommand*>(d); }
-pilothub::ITargetKavelCommand* AsKavel(IDispatch* d) { return static_cast<pilothub::ITargetKavelCommand*>(d); }
-pilothub::IExecutionCommand* AsExecution(IDispatch* d) { return static_cast<pilothub::IExecutionCommand*>(d); }
-pilothub::IEventCommand* AsEvent(IDispatch* d) { return static_cast<pilothub::IEventCommand*>(d); }
-
 template <class T>
 HRESULT Read(HRESULT hr, T value, LONG& out) {
   out = static_cast<LONG>(value);
   return hr;
 }
 
+// The settings the Kavel command reads as a SHORT and sets from a LONG.
+struct KavelSetting {
+  TargetSetting setting;
+  HRESULT (pilothub::ITargetKavelCommand::*get)(SHORT*);
+  HRESULT (pilothub::ITargetKavelCommand::*set)(LONG);
+};
+
+using pilothub::ITargetKavelCommand;
+constexpr KavelSetting kKavelSettings[] = {
+    {TargetSetting::RomCorrection, &ITargetKavelCommand::HasRomCorrection, &ITargetKavelCommand::SetRomCorrection},
+    {TargetSetting::PeripheralCircuits, &ITargetKavelCommand::GetPeripheralCircuits,
+     &ITargetKavelCommand::SetPeripheralCircuits},
+    {TargetSetting::SecurityProgram, &ITargetKavelCommand::GetSecurityProgram,
+     &ITargetKavelCommand::SetSecurityProgram},
+    {TargetSetting::BootRomAccess, &ITargetKavelCommand::GetBootRomAccess, &ITargetKavelCommand::SetBootRomAccess},
+    {TargetSetting::PoweronReset, &ITargetKavelCommand::GetPoweronReset, &ITargetKavelCommand::SetPoweronReset},
+};
+
+const KavelSetting* KavelSettingOf(TargetSetting setting) {
+  for (const KavelSetting& row : kKavelSettings)
+    if (row.setting == setting) return &row;
+  return nullptr;
+}
+
 }  // namespace
 
-void LiveTargetHost::AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) {
-  script_.AddMessage(source, object, text, code);
-}
-std::string LiveTargetHost::ErrorText(LONG code) { return script_.ErrorText(code); }
-std::string LiveTargetHost::Text(UINT id) { return script_.Text(id); }
 bool LiveTargetHost::TargetBusy() { return shell_.State().targetBusy; }
 bool LiveTargetHost::DebugMode() { return service_.DebugMode(); }
 
@@ -51,6 +66,8 @@ HRESULT LiveTargetHost::GetSetting(TargetSetting setting, LONG& value) {
   IDispatch* kavel = partners_.Kavel();
   value = -1;
   SHORT s = -1;
+  if (const KavelSetting* row = KavelSettingOf(setting))
+    return kavel ? Read((AsKavel(kavel)->*row->get)(&s), s, value) : E_NOINTERFACE;
   switch (setting) {
     case TargetSetting::ResetDisable:
       return execution ? AsExecution(execution)->GetResetDisable(&value) : E_NOINTERFACE;
@@ -60,16 +77,6 @@ HRESULT LiveTargetHost::GetSetting(TargetSetting setting, LONG& value) {
       return execution ? AsExecution(execution)->GetBreakOnReset(&value) : E_NOINTERFACE;
     case TargetSetting::ResetPinOutput:
       return execution ? AsExecution(execution)->GetResetPinControl(&value) : E_NOINTERFACE;
-    case TargetSetting::RomCorrection:
-      return kavel ? Read(AsKavel(kavel)->HasRomCorrection(&s), s, value) : E_NOINTERFACE;
-    case TargetSetting::PeripheralCircuits:
-      return kavel ? Read(AsKavel(kavel)->GetPeripheralCircuits(&s), s, value) : E_NOINTERFACE;
-    case TargetSetting::SecurityProgram:
-      return kavel ? Read(AsKavel(kavel)->GetSecurityProgram(&s), s, value) : E_NOINTERFACE;
-    case TargetSetting::BootRomAccess:
-      return kavel ? Read(AsKavel(kavel)->GetBootRomAccess(&s), s, value) : E_NOINTERFACE;
-    case TargetSetting::PoweronReset:
-      return kavel ? Read(AsKavel(kavel)->GetPoweronReset(&s), s, value) : E_NOINTERFACE;
     default:
       return E_NOTIMPL;
   }
@@ -81,6 +88,8 @@ HRESULT LiveTargetHost::SetSetting(TargetSetting setting, LONG value) {
   IDispatch* target = partners_.Target();
   IDispatch* event = partners_.Event();
   const SHORT flag = value ? VARIANT_TRUE : VARIANT_FALSE;
+  if (const KavelSetting* row = KavelSettingOf(setting))
+    return kavel ? (AsKavel(kavel)->*row->set)(value) : E_NOINTERFACE;
   switch (setting) {
     case TargetSetting::ResetDisable:
       return execution ? AsExecution(execution)->SetResetDisable(value) : E_NOINTERFACE;
@@ -96,16 +105,6 @@ HRESULT LiveTargetHost::SetSetting(TargetSetting setting, LONG value) {
       return kavel ? AsKavel(kavel)->SetResetDisable(2, flag) : E_NOINTERFACE;
     case TargetSetting::DisableFlagBusRelease:
       return kavel ? AsKavel(kavel)->SetResetDisable(4, flag) : E_NOINTERFACE;
-    case TargetSetting::RomCorrection:
-      return kavel ? AsKavel(kavel)->SetRomCorrection(value) : E_NOINTERFACE;
-    case TargetSetting::PeripheralCircuits:
-      return kavel ? AsKavel(kavel)->SetPeripheralCircuits(value) : E_NOINTERFACE;
-    case TargetSetting::SecurityProgram:
-      return kavel ? AsKavel(kavel)->SetSecurityProgram(value) : E_NOINTERFACE;
-    case TargetSetting::BootRomAccess:
-      return kavel ? AsKavel(kavel)->SetBootRomAccess(value) : E_NOINTERFACE;
-    case TargetSetting::PoweronReset:
-      return kavel ? AsKavel(kavel)->SetPoweronReset(value) : E_NOINTERFACE;
     default:
       return E_NOTIMPL;
   }

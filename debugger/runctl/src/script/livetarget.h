@@ -1,26 +1,16 @@
 // The target script object's partners in the running add-in.
 #pragma once
 
+#include "script/livesink.h"
 #include "script/targetauto.h"
-
-namespace runctl {
-class HostPartners;
-class Service;
-class Shell;
-}  // namespace runctl
 
 namespace runctl::script {
 
-class LiveDebuggerHost;
-
-class LiveTargetHost : public TargetHost {
+class LiveTargetHost : public ScriptHostSink<TargetHost> {
  public:
   LiveTargetHost(HostPartners& partners, Service& service, Shell& shell, LiveDebuggerHost& script)
-      : partners_(partners), service_(service), shell_(shell), script_(script) {}
+      : ScriptHostSink(script), partners_(partners), service_(service), shell_(shell) {}
 
-  void AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) override;
-  std::string ErrorText(LONG code) override;
-  std::string Text(UINT id) override;
   bool TargetBusy() override;
   bool DebugMode() override;
   HRESULT GetDebugLevel(const std::string& name, VARIANT& value) override;
@@ -54,7 +44,6 @@ class LiveTargetHost : public TargetHost {
   HostPartners& partners_;
   Service& service_;
   Shell& shell_;
-  LiveDebuggerHost& script_;
   IDispatch* maps_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "script/livetimer.h"
 
 #include "conn/liveobjects.h"
+#include "conn/objectcasts.h"
 #include "dbgfunc/commands.h"
 #include "hostpartners.h"
 #include "oleaut/bstr.h"
@@ -15,8 +16,6 @@
 
 namespace runctl::script {
 namespace {
-
-pilothub::ITimerCommand* AsTimer(IDispatch* d) { return static_cast<pilothub::ITimerCommand*>(d); }
 
 // The timer command object of one call, released at its end.
 class TimerRef {
@@ -34,11 +33,6 @@ class TimerRef {
 
 IDispatch* LiveTimerHost::Timer() { return script_.Object("PilotHubLib.TimerCommand", pilothub::IID_ITimerCommand); }
 
-void LiveTimerHost::AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) {
-  script_.AddMessage(source, object, text, code);
-}
-std::string LiveTimerHost::ErrorText(LONG code) { return script_.ErrorText(code); }
-std::string LiveTimerHost::Text(UINT id) { return script_.Text(id); }
 bool LiveTimerHost::TargetBusy() { return shell_.State().targetBusy; }
 bool LiveTimerHost::DebugMode() { return service_.DebugMode(); }
 LONG LiveTimerHost::TargetInfoWord0() { return partners_.TargetInfoWord0(); }

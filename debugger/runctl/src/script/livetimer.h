@@ -2,27 +2,17 @@
 #pragma once
 
 #include "addin/interfaces.h"
+#include "script/livesink.h"
 #include "script/timerauto.h"
-
-namespace runctl {
-class HostPartners;
-class Service;
-class Shell;
-}  // namespace runctl
 
 namespace runctl::script {
 
-class LiveDebuggerHost;
-
-class LiveTimerHost : public TimerHost {
+class LiveTimerHost : public ScriptHostSink<TimerHost> {
  public:
   LiveTimerHost(zaddin::IApplication* app, HostPartners& partners, Service& service, Shell& shell,
                 LiveDebuggerHost& script)
-      : app_(app), partners_(partners), service_(service), shell_(shell), script_(script) {}
+      : ScriptHostSink(script), app_(app), partners_(partners), service_(service), shell_(shell) {}
 
-  void AddMessage(const GUID& source, const std::string& object, const std::string* text, LONG code) override;
-  std::string ErrorText(LONG code) override;
-  std::string Text(UINT id) override;
   bool TargetBusy() override;
   bool DebugMode() override;
   LONG TargetInfoWord0() override;
@@ -54,7 +44,6 @@ class LiveTimerHost : public TimerHost {
   HostPartners& partners_;
   Service& service_;
   Shell& shell_;
-  LiveDebuggerHost& script_;
 };
 
 }  // namespace runctl::script

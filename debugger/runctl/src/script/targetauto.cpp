@@ -72,28 +72,20 @@ bool Element(SAFEARRAY* array, LONG index, VARIANT& out) {
   if (FAILED(SafeArrayGetVartype(array, &vt))) return false;
   VariantInit(&out);
   if (vt == VT_VARIANT) return SUCCEEDED(SafeArrayGetElement(array, &index, &out));
-  switch (vt) {
-    case VT_I2:
-    case VT_BOOL:
-    case VT_UI2:
-      out.vt = vt;
-      return SUCCEEDED(SafeArrayGetElement(array, &index, &out.iVal));
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-      out.vt = vt;
-      return SUCCEEDED(SafeArrayGetElement(array, &index, &out.lVal));
-    case VT_I1:
-    case VT_UI1:
-      out.vt = vt;
-      return SUCCEEDED(SafeArrayGetElement(array, &index, &out.bVal));
-    case VT_R8:
-      out.vt = vt;
-      return SUCCEEDED(SafeArrayGetElement(array, &index, &out.dblVal));
-    default:
-      return false;
-  }
+  // The member of the VARIANT that holds an element of the type.
+  void* member = nullptr;
+  if (vt == VT_I2 || vt == VT_BOOL || vt == VT_UI2)
+    member = &out.iVal;
+  else if (vt == VT_I4 || vt == VT_UI4 || vt == VT_INT || vt == VT_UINT)
+    member = &out.lVal;
+  else if (vt == VT_I1 || vt == VT_UI1)
+    member = &out.bVal;
+  else if (vt == VT_R8)
+    member = &out.dblVal;
+  else
+    return false;
+  out.vt = vt;
+  return SUCCEEDED(SafeArrayGetElement(array, &index, member));
 }
 
 bool Bounds(SAFEARRAY* array, LONG& low, LONG& high) {

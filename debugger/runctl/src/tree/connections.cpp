@@ -225,6 +225,16 @@ void EventConnections::ReleaseSelectedConnection() {
   commands_.CallWindow("TriggerView.Service", "OpenEventWarningDialog", {ShortVariant(static_cast<SHORT>(kind))});
 }
 
+void EventConnections::AddSteps(ULONG event, std::vector<ULONG>& steps) {
+  const LONG kind = partners_.GetEventKind(event);
+  if (kind >= 4 && kind <= 6) {
+    bool ok = false;
+    for (ULONG member : Members(event, ok)) steps.push_back(member);
+  } else {
+    steps.push_back(event);
+  }
+}
+
 void EventConnections::ConnectByDrop(SHORT kind) {
   HTREEITEM targetItem = view_.dropTargetItem;
   const ULONG target = targetItem ? static_cast<ULONG>(view_.GetItemData(targetItem)) : 0;
@@ -249,17 +259,10 @@ void EventConnections::ConnectByDrop(SHORT kind) {
     std::vector<ULONG> steps;
     for (ULONG event : view_.draggedEvents) {
       ULONG connection = 0;
-      if (!Connection(event, connection)) {
-        const LONG eventKind = partners_.GetEventKind(event);
-        if (eventKind >= 4 && eventKind <= 6) {
-          bool ok = false;
-          for (ULONG member : Members(event, ok)) steps.push_back(member);
-        } else {
-          steps.push_back(event);
-        }
-      } else if (!Holds(steps, event)) {
+      if (!Connection(event, connection))
+        AddSteps(event, steps);
+      else if (!Holds(steps, event))
         steps.push_back(event);
-      }
     }
     if (!steps.empty()) {
       std::vector<ULONG> list{target};
@@ -329,13 +332,7 @@ void EventConnections::DropOnSequence(ULONG target) {
     if (!Connection(event, connection)) {
       if (!Holds(steps, event)) steps.push_back(event);
     } else {
-      const LONG kind = partners_.GetEventKind(event);
-      if (kind >= 4 && kind <= 6) {
-        bool ok = false;
-        for (ULONG member : Members(event, ok)) steps.push_back(member);
-      } else {
-        steps.push_back(event);
-      }
+      AddSteps(event, steps);
     }
   }
   const LONG targetKind = partners_.GetEventKind(target);

@@ -42,6 +42,9 @@ class EventConnections {
   HRESULT WithSimpleRetry(Call call);
   bool Connection(ULONG event, ULONG& connection);
   std::vector<ULONG> Members(ULONG connection, bool& ok);
+  // The steps the event adds to a sequence: the members of an and, or or
+  // sequence event (kinds 4 to 6), else the event itself.
+  void AddSteps(ULONG event, std::vector<ULONG>& steps);
   void TakeOutOfConnections();
   void AddToAndOr(ULONG connection);
   void DropOnSequence(ULONG target);

@@ -5,6 +5,7 @@
 #include "addin/addin.h"
 #include "com/objbase.h"
 #include "conn/liveobjects.h"
+#include "conn/objectcasts.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/eventinfo.h"
 #include "hostpartners.h"
@@ -34,10 +35,6 @@ constexpr LONG kTabPosition = 2;
 constexpr LONG kTabImage = 9004;
 constexpr UINT kViewId = 0xE900;
 
-pilothub::IManager* AsManager(IDispatch* d) { return static_cast<pilothub::IManager*>(d); }
-pilothub::IEventCommand* AsEvent(IDispatch* d) { return static_cast<pilothub::IEventCommand*>(d); }
-pilothub::ITimerCommand* AsTimer(IDispatch* d) { return static_cast<pilothub::ITimerCommand*>(d); }
-
 // An object of one call, released at its end.
 class Ref {
  public:
@@ -53,6 +50,17 @@ class Ref {
  private:
   IDispatch* d_;
 };
+
+// A text the workspace (counted, or null) answers of the profiles of the
+// current project.
+std::string WorkspaceProfileText(IDispatch* object, HRESULT (zelt::IWorkspace::*member)(BSTR, BSTR, BSTR*)) {
+  Ref workspace(object);
+  if (!workspace) return {};
+  CComBSTR project(""), kind("zdp");
+  BSTR text = nullptr;
+  (static_cast<zelt::IWorkspace*>(workspace.get())->*member)(project.m_str, kind.m_str, &text);
+  return zo::TakeText(text);
+}
 
 // A VT_ARRAY | VT_UI4 list, cleared at the end of the call.
 class UI4List {
@@ -92,21 +100,11 @@ std::string LiveTreePartners::String(UINT id) { return partners_.Text(id); }
 HINSTANCE LiveTreePartners::Resources() { return zaddin::AddinResourceHandle(); }
 
 std::string LiveTreePartners::ActiveProfile() {
-  Ref workspace(Object("Zelt.Workspace"));
-  if (!workspace) return {};
-  CComBSTR project(""), kind("zdp");
-  BSTR path = nullptr;
-  static_cast<zelt::IWorkspace*>(workspace.get())->GetActiveProfile(project.m_str, kind.m_str, &path);
-  return zo::TakeText(path);
+  return WorkspaceProfileText(Object("Zelt.Workspace"), &zelt::IWorkspace::GetActiveProfile);
 }
 
 std::string LiveTreePartners::ProfileList() {
-  Ref workspace(Object("Zelt.Workspace"));
-  if (!workspace) return {};
-  CComBSTR project(""), kind("zdp");
-  BSTR list = nullptr;
-  static_cast<zelt::IWorkspace*>(workspace.get())->GetProfileList(project.m_str, kind.m_str, &list);
-  return zo::TakeText(list);
+  return WorkspaceProfileText(Object("Zelt.Workspace"), &zelt::IWorkspace::GetProfileList);
 }
 
 std::string LiveTreePartners::CurrentProjectName() { return partners_.CurrentProjectName(); }
@@ -370,18 +368,13 @@ HRESULT LiveTreePartners::RemoveEvents(const VARIANT& list) {
 HRESULT LiveTreePartners::GetEventDisplayAddress(ULONG event, std::string& file, LONG& value, LONG& start) {
   IDispatch* object = partners_.Event();
   if (!object) return E_NOINTERFACE;
-  IUnknown* copy = nullptr;
-  HRESULT hr = AsEvent(object)->CopyItem(event, &copy);
-  if (FAILED(hr) || !copy) return FAILED(hr) ? hr : E_FAIL;
-  pilothub::IEventInfo* info = nullptr;
-  hr = copy->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(&info));
-  copy->Release();
-  if (FAILED(hr) || !info) return E_NOINTERFACE;
+  zc::ComPtr<pilothub::IEventInfo> info;
+  HRESULT hr = HandedAs([&](IUnknown** copy) { return AsEvent(object)->CopyItem(event, copy); }, E_FAIL, info);
+  if (FAILED(hr)) return hr;
   BSTR text = nullptr;
   hr = info->GetDisplayAddress(&text, &value);
   file = zo::TakeText(text);
   if (hr == S_OK) info->get_AddressSValue(&start);
-  info->Release();
   return hr;
 }
 
