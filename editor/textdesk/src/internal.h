@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "com/comptr.h"
+#include "dbgwin/scripttext.h"
 #include "mfc/cstring.h"
 #include "mfc/resscope.h"
 #include "oleaut/bstr.h"
@@ -62,6 +63,6 @@ zc::ComPtr<IDispatch> TargetKavelCommand();
 std::string HostFolder(HRESULT (zaddin::IApplication::*property)(BSTR*));
 
 // A text inside a string of a script: a quote is doubled.
-std::string ScriptQuoted(const std::string& text);
+using dbgwin::ScriptQuoted;
 
 }  // namespace textdesk

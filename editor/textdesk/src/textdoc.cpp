@@ -30,15 +30,6 @@ ResourceScope::ResourceScope() : zmfc::ResourceHandleScope(zaddin::AddinResource
 
 CString AnsiText(BSTR text) { return CString(zo::AnsiFromBstr(text).c_str()); }
 
-std::string ScriptQuoted(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out;
-}
-
 LONG PropertyLong(IDispatch* object, const char* name, LONG fallback) {
   CComVariant value;
   if (!object || FAILED(zo::Invoke(object, name, DISPATCH_PROPERTYGET, {}, &value)) ||
