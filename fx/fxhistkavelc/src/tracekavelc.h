@@ -77,6 +77,8 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
 
   FXTRACE_BUS_TRACE_OVERRIDES;
   HRESULT SetTraceType(SHORT value) override;
+  void WriteOwnProfileKeys(const std::function<void(const char*, LONG)>& put) override;
+  void ReadOwnProfileKeys(const std::function<LONG(const char*, LONG)>& get) override;
 
   // --- target variants, read anew at each test ---
   bool IsByteLaneTarget() const;

@@ -2,6 +2,7 @@
 
 #include "fxcommon/recordsource.h"
 #include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
 #include "pilothub/results.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTrace.h"
@@ -11,6 +12,7 @@ namespace fxtrace {
 namespace {
 
 constexpr const char* kTraceSection = "Trace";
+constexpr const char* kProfileSection = "TraceProperty";
 
 template <class T, class F>
 HRESULT Give(T* out, F value) {
@@ -304,6 +306,59 @@ HRESULT CBusTraceFunction::GetHeaderText(BSTR* text) {
       if (i + 1 < names.size()) line += "\t";
     }
     *text = fxc::NewBstr(line);
+    return 0;
+  });
+}
+
+HRESULT CBusTraceFunction::WriteProfile(const ProfileForm& form) {
+  return fxc::Shielded([&]() -> HRESULT {
+    partners_.Call("DeleteProfileSection", {CComVariant(), CComVariant(kProfileSection)});
+    auto put = [&](const char* key, LONG value) { partners_.WriteProfileInt(kProfileSection, key, value); };
+    put("mod", traceMode + 1);
+    if (traceMode == 1) {
+      put("point", form.pointToProfile(triggerPoint));
+      put("delay", delayCount);
+    } else if (traceMode == 2) {
+      put("point", form.pointToProfile(triggerPoint));
+      put("sample", sampleCount);
+    } else {
+      put("ovrw", overwrite);
+      if (form.fullBreakKey) put("brk", fullBreak);
+    }
+    put("ext", settingA);
+    put("tagclk", settingB);
+    put("scope", scope);
+    put("code", showCode);
+    WriteOwnProfileKeys(put);
+    if (form.radixKey) put("DataRadix", radix);
+    return 0;
+  });
+}
+
+HRESULT CBusTraceFunction::ReadProfile(const ProfileForm& form) {
+  return fxc::Shielded([&]() -> HRESULT {
+    if (!sensitive) return 1;
+    auto get = [&](const char* key, LONG fallback) { return partners_.ProfileInt(kProfileSection, key, fallback); };
+    const LONG mod = get("mod", 1);
+    HRESULT hr = SetTraceMode(SHORT(mod - 1));
+    if (!FAILED(hr)) {
+      if (mod == 2)
+        hr = SetTraceModeAndSize(form.pointOfProfile(get("point", 1)), get("delay", 0));
+      else if (mod == 3)
+        hr = SetTraceTrigger(form.pointOfProfile(get("point", 1)), get("sample", 1));
+      else
+        hr = SetRecordMode(get("ovrw", 1) ? 2 : form.fullBreakKey && get("brk", 0) ? 1 : 0);
+    }
+    if (FAILED(hr)) {
+      Initialize();
+      return pilothub::kSettingsNotApplied;
+    }
+    SetTraceSettingA(SHORT(get("ext", 0)));
+    SetTraceSettingB(SHORT(get("tagclk", 0)));
+    SelectAvailableStatus(SHORT(get("scope", form.scopeKept ? scope : 0)));
+    SetShowCodeBytes(get("code", 0));
+    ReadOwnProfileKeys(get);
+    if (form.radixKey) SetDisplayRadix(SHORT(get("DataRadix", radix)));
     return 0;
   });
 }

@@ -81,6 +81,23 @@ class CBusTraceFunction : public CTraceFunction {
   LONG overwrite = 1;
   SHORT settingA = 0, settingB = 0;
 
+  // The trace section of the profile as a family's object keeps it: its
+  // trigger-point codes, and the keys it has beside the common ones.
+  struct ProfileForm {
+    LONG (*pointToProfile)(int point);
+    SHORT (*pointOfProfile)(LONG code);
+    bool fullBreakKey;  // "brk" in record mode
+    bool radixKey;      // "DataRadix"
+    bool scopeKept;     // a missing "scope" keeps the current one, else 0
+  };
+  // The section written anew, or read back and applied (1 when the object
+  // is not sensitive, kSettingsNotApplied when the mode did not take).
+  HRESULT WriteProfile(const ProfileForm& form);
+  HRESULT ReadProfile(const ProfileForm& form);
+  // A family's keys of its own, after "code" and before "DataRadix".
+  virtual void WriteOwnProfileKeys(const std::function<void(const char*, LONG)>&) {}
+  virtual void ReadOwnProfileKeys(const std::function<LONG(const char*, LONG)>&) {}
+
  protected:
   // 0 when a frame's bit is set, 1 when not or without a target,
   // E_INVALIDARG for a frame outside the window.
