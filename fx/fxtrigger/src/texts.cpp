@@ -34,6 +34,18 @@ std::string LowerText(std::string text) {
   return text;
 }
 
+// The range conditions 5 to 10 of a value x between S and E: the
+// bounds inclusive or not, and negated.
+std::string RangeText(int condition, const std::string& S, const std::string& x, const std::string& E) {
+  static const struct {
+    const char* low;
+    const char* high;
+  } kRanges[] = {{"<=", "<="}, {"<=", "<"}, {"<", "<="}};
+  const auto& r = kRanges[(condition - 5) / 2];
+  const std::string range = S + r.low + x + r.high + E;
+  return condition % 2 == 0 ? "!(" + range + ")" : range;
+}
+
 using Ev = pilothub::IEventInfo;
 
 }  // namespace
@@ -55,42 +67,8 @@ std::string CEventFunctionCommon::DataPart(pilothub::IEventInfo* e, std::string 
   }
   if (parenthesise && d != 0 && !x.empty()) x = "(" + x + ")";
   const std::string S = TextOf(e, &Ev::get_DataS) + m, E = TextOf(e, &Ev::get_DataE) + m;
-  std::string t;
-  switch (d) {
-    case 1:
-      t = x + "==" + S;
-      break;
-    case 2:
-      t = x + "!=" + S;
-      break;
-    case 3:
-      t = x + ">=" + S;
-      break;
-    case 4:
-      t = x + "<=" + S;
-      break;
-    case 5:
-      t = S + "<=" + x + "<=" + E;
-      break;
-    case 6:
-      t = "!(" + S + "<=" + x + "<=" + E + ")";
-      break;
-    case 7:
-      t = S + "<=" + x + "<" + E;
-      break;
-    case 8:
-      t = "!(" + S + "<=" + x + "<" + E + ")";
-      break;
-    case 9:
-      t = S + "<" + x + "<=" + E;
-      break;
-    case 10:
-      t = "!(" + S + "<" + x + "<=" + E + ")";
-      break;
-    default:
-      t = x;
-      break;
-  }
+  static const char* const kCompare[] = {"==", "!=", ">=", "<="};
+  std::string t = d >= 1 && d <= 4 ? x + kCompare[d - 1] + S : d >= 5 && d <= 10 ? RangeText(d, S, x, E) : x;
   if (d != 0 && s != 0x200 && ConfigInt("Event", "DataMaskType", 0) != 0) {
     const SHORT width = Prop(e, &Ev::get_DataType, SHORT{-1});
     if (width == 0) t += "{All}";
@@ -142,42 +120,12 @@ std::string CEventFunctionCommon::EventPointText(pilothub::IEventInfo* e, int id
     }
   } else {
     const std::string S = TextOf(e, &Ev::get_AddressS), E = TextOf(e, &Ev::get_AddressE);
-    std::string a;
-    switch (condition) {
-      case 1:
-        a = S;
-        break;
-      case 2:
-        a = "!(" + S + ")";
-        break;
-      case 3:
-        a = S + "<=A";
-        break;
-      case 4:
-        a = S + ">=A";
-        break;
-      case 5:
-        a = S + "<=A<=" + E;
-        break;
-      case 6:
-        a = "!(" + S + "<=A<=" + E + ")";
-        break;
-      case 7:
-        a = S + "<=A<" + E;
-        break;
-      case 8:
-        a = "!(" + S + "<=A<" + E + ")";
-        break;
-      case 9:
-        a = S + "<A<=" + E;
-        break;
-      case 10:
-        a = "!(" + S + "<A<=" + E + ")";
-        break;
-      default:
-        a = "address don't care";
-        break;
-    }
+    std::string a = condition == 1                      ? S
+                    : condition == 2                    ? "!(" + S + ")"
+                    : condition == 3                    ? S + "<=A"
+                    : condition == 4                    ? S + ">=A"
+                    : condition >= 5 && condition <= 10 ? RangeText(condition, S, "A", E)
+                                                        : "address don't care";
     a += amask;
     if (s == 0x800000 || s == 0x200) a.clear();
     t += s == 0x40 ? a : DataPart(e, a, true);
