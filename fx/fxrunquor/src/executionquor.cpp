@@ -178,10 +178,9 @@ HRESULT CExecutionFunctionQuor::DoCanSetInterruptLevel(LONG* running) {
 
 HRESULT CExecutionFunctionQuor::DoGetProgramCounter(LONG* value) {
   if (value) *value = -1;
-  LONG v = -1, width = 0;
-  const HRESULT hr = Command(pilothub::IID_IRegisterCommand, "GetPCRegister", {zo::ByRef(&v), zo::ByRef(&width)});
+  LONG v = -1;
+  const HRESULT hr = ReadRegister("GetPCRegister", &v, pcWidth_);
   if (SUCCEEDED(hr)) {
-    pcWidth_ = width;
     modeBit_ = static_cast<SHORT>(v & 1);
     if (value) *value = v & ~1;
   }
@@ -304,7 +303,7 @@ HRESULT CExecutionFunctionQuor::DoSkipi() {
   hr = ReadCode(even, &code);
   if (hr != S_OK) return hr;
   SHORT length = 0;
-  hr = Command(pilothub::IID_IMemoryCommand, "GetInstructionLength", {CComVariant(mode), code, zo::ByRef(&length)});
+  hr = InstructionLength(mode, code, &length);
   if (hr != S_OK) return hr;
   stepFlag_ = 1;
   return CExecutionFunctionVorn::DoSetProgramCounter(even + length);
