@@ -213,45 +213,34 @@ HRESULT CEventFunctionCommon::GetEventImageIndex(ULONG item, LONG* index) {
     *index = 75;
     return S_OK;
   }
-  auto pick = [&](LONG on, LONG off) { *index = set ? on : off; };
+  // The images, set and not, of the connections by item kind and of the
+  // breaks by break kind (-1 for one of no kind yet).
+  struct Images {
+    LONG kind, on, off;
+  };
+  static const Images kConnections[] = {{kItemAnd, 23, 27}, {kItemOr, 24, 28}, {kItemSequence, 25, 29}};
+  static const Images kBreaks[] = {{-1, 71, 72}, {kSoft, 69, 70}, {kHard, 67, 68}, {kRSoft, 78, 79}};
+  auto pick = [&](const auto& table, LONG of) {
+    for (const Images& row : table)
+      if (row.kind == of) *index = set ? row.on : row.off;
+  };
   pilothub::IEventInfo* e = FindEvent(item);
   switch (kind) {
     case kItemSoft:
     case kItemHard:
     case kItemRSoft:
-      if (IsOutsideBreakMap(item) == S_OK) {
-        if (kind == kItemSoft) pick(69, 70);
-        if (kind == kItemRSoft) pick(78, 79);
-      } else {
+      if (IsOutsideBreakMap(item) != S_OK)
         *index = Prop(e, &Ev::get_ImageIndex, LONG{-1});
-      }
+      else if (kind != kItemHard)
+        pick(kBreaks, kind == kItemSoft ? kSoft : kRSoft);
       break;
     case kItemAnd:
-      pick(23, 27);
-      break;
     case kItemOr:
-      pick(24, 28);
-      break;
     case kItemSequence:
-      pick(25, 29);
+      pick(kConnections, kind);
       break;
     case kItemUngroupedBreak:
-      switch (Prop(e, &Ev::get_Kind, LONG{-1})) {
-        case -1:
-          pick(71, 72);
-          break;
-        case kSoft:
-          pick(69, 70);
-          break;
-        case kHard:
-          pick(67, 68);
-          break;
-        case kRSoft:
-          pick(78, 79);
-          break;
-        default:
-          break;
-      }
+      pick(kBreaks, Prop(e, &Ev::get_Kind, LONG{-1}));
       break;
     case kItemEvent:
     case kItemUngroupedEvent:
