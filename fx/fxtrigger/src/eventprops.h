@@ -12,6 +12,7 @@
 #include "dbgfunc/eventinfo.h"
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
+#include "win/handles.h"
 
 namespace fxtrigger {
 
@@ -29,6 +30,10 @@ T Read(Getter getter, T fallback) {
   if (FAILED(getter(&value))) return fallback;
   return value;
 }
+
+// The object a token of the handle table stands for; null for 0 or a
+// token it does not hold.
+inline IUnknown* ObjectOfToken(ULONG token) { return static_cast<IUnknown*>(zw::PointerFromToken(token)); }
 
 // The group an event was resolved in: -1 not grouped, 1 grouped.
 inline SHORT GroupOf(pilothub::IEventInfo* event) { return Prop(event, &pilothub::IEventInfo::get_Resolved, SHORT{0}); }

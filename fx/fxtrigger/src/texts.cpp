@@ -140,7 +140,7 @@ std::string CEventFunctionCommon::EventPointText(pilothub::IEventInfo* e, int id
   if (owner && Prop(e, &Ev::get_ConnectionKind, SHORT{0}) == 2) {
     t += "{S_clear:";
     zc::ComPtr<pilothub::ISeqClearInfo> seqClear;
-    auto* object = static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(owner)));
+    auto* object = ObjectOfToken(owner);
     if (object && SUCCEEDED(object->QueryInterface(pilothub::IID_ISeqClearInfo, reinterpret_cast<void**>(&seqClear)))) {
       SHORT count = 0;
       seqClear->GetItemCount(0, &count);
