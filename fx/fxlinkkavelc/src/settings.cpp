@@ -86,22 +86,27 @@ SAFEARRAY* KavelVector(VARTYPE type, std::size_t count) {
 
 }  // namespace
 
+HRESULT CTargetFunctionKavelc::SendKavelCSetting(LONG value, SHORT& field, int target,
+                                                 int (CTetherKavelCCommand::*send)(int)) {
+  if (!Connected()) {
+    field = static_cast<SHORT>(value);
+    return S_OK;
+  }
+  CTetherKavelCCommand* kc = KavelC();
+  if (!kc) return kNoCommandSet;
+  const int r = (kc->*send)(target);
+  if (r < 0) return KavelSetFailed(r);
+  field = static_cast<SHORT>(value);
+  return S_OK;
+}
+
 HRESULT CTargetFunctionKavelc::DoGetClock(SHORT* value) {
   KavelPut(value, clock_);
   return S_OK;
 }
 
 HRESULT CTargetFunctionKavelc::DoSetClock(LONG value) {
-  if (!Connected()) {
-    clock_ = static_cast<SHORT>(value);
-    return S_OK;
-  }
-  CTetherKavelCCommand* kc = KavelC();
-  if (!kc) return kNoCommandSet;
-  const int r = kc->SetSystemClock(KavelToTarget(kClockTable, value));
-  if (r < 0) return KavelSetFailed(r);
-  clock_ = static_cast<SHORT>(value);
-  return S_OK;
+  return SendKavelCSetting(value, clock_, KavelToTarget(kClockTable, value), &CTetherKavelCCommand::SetSystemClock);
 }
 
 HRESULT CTargetFunctionKavelc::DoGetPortSetting(SHORT* value) {
@@ -110,16 +115,8 @@ HRESULT CTargetFunctionKavelc::DoGetPortSetting(SHORT* value) {
 }
 
 HRESULT CTargetFunctionKavelc::DoSetPortSetting(LONG value) {
-  if (!Connected()) {
-    portSetting_ = static_cast<SHORT>(value);
-    return S_OK;
-  }
-  CTetherKavelCCommand* kc = KavelC();
-  if (!kc) return kNoCommandSet;
-  const int r = kc->SetPortSetting(KavelToTarget(kPortTable, value));
-  if (r < 0) return KavelSetFailed(r);
-  portSetting_ = static_cast<SHORT>(value);
-  return S_OK;
+  return SendKavelCSetting(value, portSetting_, KavelToTarget(kPortTable, value),
+                           &CTetherKavelCCommand::SetPortSetting);
 }
 
 HRESULT CTargetFunctionKavelc::DoGetOperationMode(SHORT* value) {
@@ -128,16 +125,8 @@ HRESULT CTargetFunctionKavelc::DoGetOperationMode(SHORT* value) {
 }
 
 HRESULT CTargetFunctionKavelc::DoSetOperationMode(LONG value) {
-  if (!Connected()) {
-    operationMode_ = static_cast<SHORT>(value);
-    return S_OK;
-  }
-  CTetherKavelCCommand* kc = KavelC();
-  if (!kc) return kNoCommandSet;
-  const int r = kc->SetOpeMode(KavelToTarget(kOperationTable, value));
-  if (r < 0) return KavelSetFailed(r);
-  operationMode_ = static_cast<SHORT>(value);
-  return S_OK;
+  return SendKavelCSetting(value, operationMode_, KavelToTarget(kOperationTable, value),
+                           &CTetherKavelCCommand::SetOpeMode);
 }
 
 HRESULT CTargetFunctionKavelc::DoGetVoltage(LONG* value) {
