@@ -18,18 +18,21 @@ BOOL Answer(zelt::IWorkspace* host, const std::function<HRESULT(SHORT*)>& call) 
   return result != 0 ? TRUE : FALSE;
 }
 
+// The text a host call gives back; empty without a host or when it fails.
+std::string HostText(zelt::IWorkspace* host, const std::function<HRESULT(BSTR*)>& call) {
+  if (!host) return std::string();
+  CComBSTR text;
+  if (FAILED(call(&text))) return std::string();
+  return zo::AnsiFromBstr(text);
+}
+
 // A string the host reads from one of its files; empty when it fails.
 using StringRead = HRESULT (zelt::IWorkspace::*)(BSTR, BSTR, BSTR, BSTR*, LONG, BSTR, SHORT*);
 std::string HostString(zelt::IWorkspace* host, StringRead read, const std::string& section, const std::string& key,
                        LONG size, const std::string& file) {
-  if (!host) return std::string();
   CComBSTR s(section), k(key), d(""), f(file);
-  BSTR value = nullptr;
   SHORT result = 0;
-  if (FAILED((host->*read)(s, k, d, &value, size, f, &result))) return std::string();
-  std::string text = zo::AnsiFromBstr(value);
-  SysFreeString(value);
-  return text;
+  return HostText(host, [&](BSTR* value) { return (host->*read)(s, k, d, value, size, f, &result); });
 }
 
 }  // namespace
@@ -81,21 +84,11 @@ BOOL HostRenameProject(zelt::IWorkspace* host, const std::string& oldProject, co
 }
 
 std::string HostWorkspaceName(zelt::IWorkspace* host) {
-  if (!host) return std::string();
-  BSTR name = nullptr;
-  if (FAILED(host->get_WorkspaceName(&name))) return std::string();
-  std::string text = zo::AnsiFromBstr(name);
-  SysFreeString(name);
-  return text;
+  return HostText(host, [&](BSTR* name) { return host->get_WorkspaceName(name); });
 }
 
 std::string HostCurrentProjectName(zelt::IWorkspace* host) {
-  if (!host) return std::string();
-  BSTR name = nullptr;
-  if (FAILED(host->get_CurrentProjectName(&name))) return std::string();
-  std::string text = zo::AnsiFromBstr(name);
-  SysFreeString(name);
-  return text;
+  return HostText(host, [&](BSTR* name) { return host->get_CurrentProjectName(name); });
 }
 
 std::vector<std::string> HostProjectNames(zelt::IWorkspace* host) {
