@@ -56,4 +56,9 @@ class CSettingsPage : public COptionPage {
 // A variant's control number back to the Kavel number the pages switch on.
 UINT KavelNumber(UINT variantNumber);
 
+// The settings dialog a page sits in (the parent of its sheet), and its
+// projects; null outside it.
+CZeltPrjSetDlg* DialogOfPage(const CWnd& page);
+CAllProjectData* ProjectDataOfPage(const CWnd& page);
+
 }  // namespace settings
