@@ -123,22 +123,11 @@ HRESULT CEventFunctionCommon::DropSeqClear(pilothub::ISeqClearInfo* object) {
     const HRESULT hr = seqClear->put_Registered(0);
     if (FAILED(hr)) return hr;
   }
-  SHORT count = 0;
-  seqClear->GetItemCount(1, &count);
-  for (SHORT i = 0; i < count; ++i) {
-    IUnknown* entry = nullptr;
-    if (SUCCEEDED(seqClear->GetItem(1, i, &entry)))
-      if (auto event = AsInterface<pilothub::IEventInfo>(entry, pilothub::IID_IEventInfo))
-        event->put_Connection(nullptr);
-  }
-  count = 0;
-  seqClear->GetItemCount(0, &count);
-  for (SHORT i = 0; i < count; ++i) {
-    IUnknown* entry = nullptr;
-    if (SUCCEEDED(seqClear->GetItem(0, i, &entry)))
-      if (auto connection = AsInterface<pilothub::IEventConnectInfo>(entry, pilothub::IID_IEventConnectInfo))
-        connection->put_SeqClearInfo(nullptr);
-  }
+  for (IUnknown* entry : SeqClearEntries(seqClear.Get(), 1))
+    if (auto event = AsInterface<pilothub::IEventInfo>(entry, pilothub::IID_IEventInfo)) event->put_Connection(nullptr);
+  for (IUnknown* entry : SeqClearEntries(seqClear.Get(), 0))
+    if (auto connection = AsInterface<pilothub::IEventConnectInfo>(entry, pilothub::IID_IEventConnectInfo))
+      connection->put_SeqClearInfo(nullptr);
   EraseObject(m_SeqClears, seqClear.Get());
   return S_OK;
 }

@@ -35,6 +35,20 @@ T Read(Getter getter, T fallback) {
 // token it does not hold.
 inline IUnknown* ObjectOfToken(ULONG token) { return static_cast<IUnknown*>(zw::PointerFromToken(token)); }
 
+// The entries of one side of a sequence clear (1: its clearing events,
+// 0: the sequences it clears) in order; one it does not give is null.
+inline std::vector<IUnknown*> SeqClearEntries(pilothub::ISeqClearInfo* seqClear, LONG side) {
+  std::vector<IUnknown*> entries;
+  SHORT count = 0;
+  seqClear->GetItemCount(side, &count);
+  for (SHORT i = 0; i < count; ++i) {
+    IUnknown* entry = nullptr;
+    if (FAILED(seqClear->GetItem(side, i, &entry))) entry = nullptr;
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
 // The group an event was resolved in: -1 not grouped, 1 grouped.
 inline SHORT GroupOf(pilothub::IEventInfo* event) { return Prop(event, &pilothub::IEventInfo::get_Resolved, SHORT{0}); }
 inline LONG TypeOf(pilothub::IEventInfo* event) { return Prop(event, &pilothub::IEventInfo::get_EventType, LONG{-1}); }

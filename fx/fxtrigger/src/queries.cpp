@@ -345,13 +345,7 @@ HRESULT CEventFunctionCommon::GetSequenceInfo(ULONG item, VARIANT events, VARIAN
   if (object && SUCCEEDED(object->QueryInterface(pilothub::IID_ISeqClearInfo, reinterpret_cast<void**>(&seqClear))) &&
       seqClear) {
     std::vector<ULONG> clearers;
-    SHORT n = 0;
-    seqClear->GetItemCount(1, &n);
-    for (SHORT i = 0; i < n; ++i) {
-      IUnknown* clearer = nullptr;
-      seqClear->GetItem(1, i, &clearer);
-      clearers.push_back(TokenOfObject(m_Events, clearer));
-    }
+    for (IUnknown* clearer : SeqClearEntries(seqClear.Get(), 1)) clearers.push_back(TokenOfObject(m_Events, clearer));
     hr = GiveList(clearers, clearing);
   }
   return hr;

@@ -142,12 +142,9 @@ std::string CEventFunctionCommon::EventPointText(pilothub::IEventInfo* e, int id
     zc::ComPtr<pilothub::ISeqClearInfo> seqClear;
     auto* object = ObjectOfToken(owner);
     if (object && SUCCEEDED(object->QueryInterface(pilothub::IID_ISeqClearInfo, reinterpret_cast<void**>(&seqClear)))) {
-      SHORT count = 0;
-      seqClear->GetItemCount(0, &count);
-      for (SHORT i = 0; i < count; ++i) {
-        IUnknown* entry = nullptr;
+      for (IUnknown* entry : SeqClearEntries(seqClear.Get(), 0)) {
         zc::ComPtr<pilothub::IEventConnectInfo> sequence;
-        if (FAILED(seqClear->GetItem(0, i, &entry)) || !entry ||
+        if (!entry ||
             FAILED(entry->QueryInterface(pilothub::IID_IEventConnectInfo, reinterpret_cast<void**>(&sequence))))
           continue;
         t += " Sequence" + std::to_string(Prop(sequence.Get(), &pilothub::IEventConnectInfo::get_Id, SHORT{0}) - 256);
