@@ -118,17 +118,11 @@ HRESULT CTuningFunctionBase::SaveProfile() {
   return Shielded([&] { return SaveTuningPoints(partners_, data_); });
 }
 
-HRESULT CTuningFunctionBase::DoGetTriggerMode(LONG* mode) {
-  if (mode) *mode = data_.interval;
-  return S_OK;
-}
+HRESULT CTuningFunctionBase::DoGetTriggerMode(LONG* mode) { return fxc::Give(mode, data_.interval); }
 
 HRESULT CTuningFunctionBase::DoGetTriggerText(BSTR* text) { return fxc::GetTriggerText(data_, text); }
 
-HRESULT CTuningFunctionBase::DoGetTriggerOption(SHORT* option) {
-  if (option) *option = data_.option;
-  return S_OK;
-}
+HRESULT CTuningFunctionBase::DoGetTriggerOption(SHORT* option) { return fxc::Give(option, data_.option); }
 
 HRESULT CTuningFunctionBase::DoGetTuningInfoList(VARIANT* list) { return fxc::GetTuningInfoList(data_, list); }
 
@@ -182,23 +176,14 @@ HRESULT CTuningFunctionBase::DoStartStopTuning(LONG type, SHORT* error) {
       [this] { StopStream(true); });
 }
 
-HRESULT CTuningFunctionBase::DoGetTuningStatus(SHORT* status) {
-  if (status) *status = data_.state;
-  return S_OK;
-}
+HRESULT CTuningFunctionBase::DoGetTuningStatus(SHORT* status) { return fxc::Give(status, data_.state); }
 
 HRESULT CTuningFunctionBase::DoSetTrigger(LONG interval, BSTR text, LONG option, SHORT* error) {
   return fxc::SetTrigger(partners_, data_, interval, TextOf(text), option, error);
 }
 
-HRESULT CTuningFunctionBase::DoGetTuningOption(SHORT* option) {
-  if (option) *option = data_.directMode;
-  return S_OK;
-}
+HRESULT CTuningFunctionBase::DoGetTuningOption(SHORT* option) { return fxc::Give(option, data_.directMode); }
 
-HRESULT CTuningFunctionBase::DoGetTuningPointLimit(SHORT* limit) {
-  if (limit) *limit = pointLimit_;
-  return S_OK;
-}
+HRESULT CTuningFunctionBase::DoGetTuningPointLimit(SHORT* limit) { return fxc::Give(limit, pointLimit_); }
 
 }  // namespace fxc

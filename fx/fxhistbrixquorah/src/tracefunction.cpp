@@ -350,10 +350,7 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
 
 // ---------------------------------------------------------------- simple operations
 
-HRESULT CTraceFunctionBrixQuorah::GetTraceSensitive(LONG* value) {
-  if (value) *value = sensitive;
-  return 0;
-}
+HRESULT CTraceFunctionBrixQuorah::GetTraceSensitive(LONG* value) { return fxc::Give(value, sensitive); }
 
 HRESULT CTraceFunctionBrixQuorah::GetTraceCapability(LONG* value) {
   LONG cap = 0;
@@ -367,38 +364,17 @@ HRESULT CTraceFunctionBrixQuorah::SetShowCodeBytes(LONG value) {
   showCodeBytes = value;
   return 0;
 }
-HRESULT CTraceFunctionBrixQuorah::GetShowCodeBytes(LONG* value) {
-  if (value) *value = showCodeBytes;
-  return 0;
-}
-HRESULT CTraceFunctionBrixQuorah::GetTraceFrameCount(LONG* value) {
-  if (value) *value = frameCount;
-  return 0;
-}
-HRESULT CTraceFunctionBrixQuorah::GetTraceRecording(LONG* value) {
-  if (value) *value = recording;
-  return 0;
-}
-HRESULT CTraceFunctionBrixQuorah::IsTraceAvailable(LONG* value) {
-  if (value) *value = uploadPending;
-  return 0;
-}
-HRESULT CTraceFunctionBrixQuorah::GetTraceType(SHORT* value) {
-  if (value) *value = SHORT(traceModeValue);
-  return 0;
-}
-HRESULT CTraceFunctionBrixQuorah::GetDisplayRadix(SHORT* radix) {
-  if (radix) *radix = SHORT(displayRadix);
-  return 0;
-}
+HRESULT CTraceFunctionBrixQuorah::GetShowCodeBytes(LONG* value) { return fxc::Give(value, showCodeBytes); }
+HRESULT CTraceFunctionBrixQuorah::GetTraceFrameCount(LONG* value) { return fxc::Give(value, frameCount); }
+HRESULT CTraceFunctionBrixQuorah::GetTraceRecording(LONG* value) { return fxc::Give(value, recording); }
+HRESULT CTraceFunctionBrixQuorah::IsTraceAvailable(LONG* value) { return fxc::Give(value, uploadPending); }
+HRESULT CTraceFunctionBrixQuorah::GetTraceType(SHORT* value) { return fxc::Give(value, SHORT(traceModeValue)); }
+HRESULT CTraceFunctionBrixQuorah::GetDisplayRadix(SHORT* radix) { return fxc::Give(radix, SHORT(displayRadix)); }
 HRESULT CTraceFunctionBrixQuorah::SetDisplayRadix(SHORT radix) {
   displayRadix = radix;
   return 0;
 }
-HRESULT CTraceFunctionBrixQuorah::GetTraceKind(SHORT* kind) {
-  if (kind) *kind = traceKind;
-  return 0;
-}
+HRESULT CTraceFunctionBrixQuorah::GetTraceKind(SHORT* kind) { return fxc::Give(kind, traceKind); }
 HRESULT CTraceFunctionBrixQuorah::GetTraceModeAndSize(SHORT* position, LONG* count) {
   if (position) *position = triggerPosition;
   if (count) *count = triggerCount;

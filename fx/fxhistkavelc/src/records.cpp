@@ -271,10 +271,7 @@ HRESULT CTraceFunctionKavelC::ReadTraceStatus() {
   return traceState != 0 ? 1 : 0;
 }
 
-HRESULT CTraceFunctionKavelC::GetTraceFrameCount(LONG* value) {
-  if (value) *value = memoryFrames;
-  return 0;
-}
+HRESULT CTraceFunctionKavelC::GetTraceFrameCount(LONG* value) { return fxc::Give(value, memoryFrames); }
 
 HRESULT CTraceFunctionKavelC::GetTraceCapability(LONG* value) {
   LONG mask = availStatus;

@@ -115,18 +115,9 @@ HRESULT CTraceFunctionKavelC::GetRecordMode(SHORT* mode) {
   if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
   return HasTarget() && traceMode == 0 ? 0 : 1;
 }
-HRESULT CTraceFunctionKavelC::GetTraceSettingA(SHORT* value) {
-  if (value) *value = settingA;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::GetTraceSettingB(SHORT* value) {
-  if (value) *value = settingB;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::GetTraceType(SHORT* value) {
-  if (value) *value = SHORT(recordType);
-  return 0;
-}
+HRESULT CTraceFunctionKavelC::GetTraceSettingA(SHORT* value) { return fxc::Give(value, settingA); }
+HRESULT CTraceFunctionKavelC::GetTraceSettingB(SHORT* value) { return fxc::Give(value, settingB); }
+HRESULT CTraceFunctionKavelC::GetTraceType(SHORT* value) { return fxc::Give(value, SHORT(recordType)); }
 // ---------------------------------------------------------------- profile
 
 namespace {

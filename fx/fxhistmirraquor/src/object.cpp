@@ -341,10 +341,7 @@ HRESULT CTraceFunctionMirraQuor::ClearTraceMemory() {
   return hr;
 }
 
-HRESULT CTraceFunctionMirraQuor::GetTraceCapability(LONG* value) {
-  if (value) *value = 0x6400077;
-  return 0;
-}
+HRESULT CTraceFunctionMirraQuor::GetTraceCapability(LONG* value) { return fxc::Give(value, 0x6400077); }
 
 HRESULT CTraceFunctionMirraQuor::LoadTraceFormat(LONG token) {
   return fxc::Shielded([&]() -> HRESULT {

@@ -138,10 +138,7 @@ HRESULT CTargetFunctionCommon::DoSetCommTimeout(LONG seconds) {
   return S_OK;
 }
 
-HRESULT CTargetFunctionCommon::DoGetMemoryVerify(SHORT* value) {
-  if (value) *value = memoryVerify_;
-  return S_OK;
-}
+HRESULT CTargetFunctionCommon::DoGetMemoryVerify(SHORT* value) { return fxc::Give(value, memoryVerify_); }
 
 HRESULT CTargetFunctionCommon::DoSetMemoryVerify(SHORT value) {
   memoryVerify_ = value;
@@ -260,10 +257,7 @@ HRESULT CTargetFunctionCommon::DoSuspendControl(SHORT on) {
   return r < 0 ? fxc::TargetFailure(r) : S_OK;
 }
 
-HRESULT CTargetFunctionCommon::DoIsStandAloneMode(SHORT* flag) {
-  if (flag) *flag = standAlone_ == 1 ? -1 : 0;
-  return S_OK;
-}
+HRESULT CTargetFunctionCommon::DoIsStandAloneMode(SHORT* flag) { return fxc::Give(flag, standAlone_ == 1 ? -1 : 0); }
 
 HRESULT CTargetFunctionCommon::DoSetStandAloneMode(SHORT mode) {
   auto* usb = ThePartners().Get<CTetherUsbCommand>(kTetherUsbCommand);

@@ -320,10 +320,7 @@ HRESULT CCoverageFunctionVorn::DoGetCoverageRange(LONG start, LONG size, SHORT* 
   return fxc::GetCoverageRange(Shared(), start, size, reached);
 }
 
-HRESULT CCoverageFunctionVorn::DoGetCoverageMode(SHORT* mode) {
-  if (mode) *mode = 1;
-  return S_OK;
-}
+HRESULT CCoverageFunctionVorn::DoGetCoverageMode(SHORT* mode) { return fxc::Give(mode, 1); }
 HRESULT CCoverageFunctionVorn::DoSetCoverageMode(SHORT) { return S_OK; }
 
 }  // namespace fxmirra

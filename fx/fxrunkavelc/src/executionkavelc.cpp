@@ -65,10 +65,7 @@ HRESULT CExecutionFunctionKavelC::OnDebugEvent(LONG eventId, VARIANT value1, VAR
   return CExecutionFunctionVorn::OnDebugEvent(eventId, value1, value2);
 }
 
-HRESULT CExecutionFunctionKavelC::DoGetBreakOnReset(LONG* value) {
-  if (value) *value = breakOnReset_;
-  return S_OK;
-}
+HRESULT CExecutionFunctionKavelC::DoGetBreakOnReset(LONG* value) { return fxc::Give(value, breakOnReset_); }
 
 HRESULT CExecutionFunctionKavelC::DoSetBreakOnReset(LONG value) {
   if (CTetherExecution* execution = Connected() ? Execution() : nullptr) {

@@ -162,8 +162,7 @@ HRESULT CExecutionFunctionQuor::SetOption(int kind, LONG value) {
 }
 
 HRESULT CExecutionFunctionQuor::DoGetLoadFlashWrite(VARIANT, LONG* value) {
-  if (value) *value = partners_.ProfileInt("Program", "LoadFlashWrite", 0);
-  return S_OK;
+  return fxc::Give(value, partners_.ProfileInt("Program", "LoadFlashWrite", 0));
 }
 
 HRESULT CExecutionFunctionQuor::DoSetLoadFlashWrite(VARIANT, LONG value) {
@@ -171,10 +170,7 @@ HRESULT CExecutionFunctionQuor::DoSetLoadFlashWrite(VARIANT, LONG value) {
   return S_OK;
 }
 
-HRESULT CExecutionFunctionQuor::DoCanSetInterruptLevel(LONG* running) {
-  if (running) *running = 0;
-  return S_OK;
-}
+HRESULT CExecutionFunctionQuor::DoCanSetInterruptLevel(LONG* running) { return fxc::Give(running, 0); }
 
 HRESULT CExecutionFunctionQuor::DoGetProgramCounter(LONG* value) {
   if (value) *value = -1;
@@ -187,10 +183,7 @@ HRESULT CExecutionFunctionQuor::DoGetProgramCounter(LONG* value) {
   return hr;
 }
 
-HRESULT CExecutionFunctionQuor::DoGetBreakOnReset(LONG* value) {
-  if (value) *value = breakOnReset_;
-  return S_OK;
-}
+HRESULT CExecutionFunctionQuor::DoGetBreakOnReset(LONG* value) { return fxc::Give(value, breakOnReset_); }
 
 HRESULT CExecutionFunctionQuor::DoSetBreakOnReset(LONG value) {
   const HRESULT hr = SetOption(kOptionBreakOnReset, value);
@@ -199,20 +192,11 @@ HRESULT CExecutionFunctionQuor::DoSetBreakOnReset(LONG value) {
   return S_OK;
 }
 
-HRESULT CExecutionFunctionQuor::DoGetResetDisable(LONG* value) {
-  if (value) *value = -1;
-  return S_OK;
-}
+HRESULT CExecutionFunctionQuor::DoGetResetDisable(LONG* value) { return fxc::Give(value, -1); }
 
-HRESULT CExecutionFunctionQuor::DoGetResetControl(SHORT* available) {
-  if (available) *available = 0;
-  return S_OK;
-}
+HRESULT CExecutionFunctionQuor::DoGetResetControl(SHORT* available) { return fxc::Give(available, 0); }
 
-HRESULT CExecutionFunctionQuor::DoGetResetPinControl(LONG* value) {
-  if (value) *value = resetPin_;
-  return S_OK;
-}
+HRESULT CExecutionFunctionQuor::DoGetResetPinControl(LONG* value) { return fxc::Give(value, resetPin_); }
 
 HRESULT CExecutionFunctionQuor::DoSetResetPinControl(LONG value) {
   if (value != -1) {

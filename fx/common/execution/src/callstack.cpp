@@ -307,10 +307,7 @@ HRESULT CExecutionFunctionVorn::DoRefreshCallStack() {
   return hr;
 }
 
-HRESULT CExecutionFunctionVorn::DoGetCurrentFrame(LONG* index) {
-  if (index) *index = selectedFrame_;
-  return S_OK;
-}
+HRESULT CExecutionFunctionVorn::DoGetCurrentFrame(LONG* index) { return fxc::Give(index, selectedFrame_); }
 
 HRESULT CExecutionFunctionVorn::DoSelectFrame(LONG index) {
   if (index < 0 || index >= static_cast<LONG>(frames_.size())) return E_INVALIDARG;

@@ -24,6 +24,13 @@ struct IApplication;
 
 namespace fxc {
 
+// A value written through an out pointer when it is not null; S_OK.
+template <class T, class V>
+HRESULT Give(T* out, V value) {
+  if (out) *out = T(value);
+  return S_OK;
+}
+
 // Thrown by a call that needs the manager while none is kept.
 struct MissingPartner {};
 

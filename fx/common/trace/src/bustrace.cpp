@@ -14,12 +14,6 @@ namespace {
 constexpr const char* kTraceSection = "Trace";
 constexpr const char* kProfileSection = "TraceProperty";
 
-template <class T, class F>
-HRESULT Give(T* out, F value) {
-  if (out) *out = T(value);
-  return 0;
-}
-
 }  // namespace
 
 int TraceModeCode(int mode) { return mode == 1 ? 2 : mode == 2 ? 1 : 0; }
@@ -259,13 +253,13 @@ HRESULT CBusTraceFunction::RecordSourceLine(LONG index, BSTR* text) {
 
 CTetherTrace* CBusTraceFunction::Trace() const { return partners_.Get<CTetherTrace>(kTetherTrace); }
 
-HRESULT CBusTraceFunction::GetTraceSensitive(LONG* value) { return Give(value, sensitive); }
-HRESULT CBusTraceFunction::GetTraceSettingC(SHORT* value) { return Give(value, scope); }
-HRESULT CBusTraceFunction::GetShowCodeBytes(LONG* value) { return Give(value, showCode); }
-HRESULT CBusTraceFunction::GetTraceKind(SHORT* mode) { return Give(mode, traceMode); }
-HRESULT CBusTraceFunction::GetTraceRecording(LONG* value) { return Give(value, recording); }
-HRESULT CBusTraceFunction::IsTraceAvailable(LONG* value) { return Give(value, formatLoaded); }
-HRESULT CBusTraceFunction::GetDisplayRadix(SHORT* value) { return Give(value, radix); }
+HRESULT CBusTraceFunction::GetTraceSensitive(LONG* value) { return fxc::Give(value, sensitive); }
+HRESULT CBusTraceFunction::GetTraceSettingC(SHORT* value) { return fxc::Give(value, scope); }
+HRESULT CBusTraceFunction::GetShowCodeBytes(LONG* value) { return fxc::Give(value, showCode); }
+HRESULT CBusTraceFunction::GetTraceKind(SHORT* mode) { return fxc::Give(mode, traceMode); }
+HRESULT CBusTraceFunction::GetTraceRecording(LONG* value) { return fxc::Give(value, recording); }
+HRESULT CBusTraceFunction::IsTraceAvailable(LONG* value) { return fxc::Give(value, formatLoaded); }
+HRESULT CBusTraceFunction::GetDisplayRadix(SHORT* value) { return fxc::Give(value, radix); }
 
 HRESULT CBusTraceFunction::SetShowCodeBytes(LONG value) {
   showCode = value;
