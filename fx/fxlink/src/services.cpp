@@ -28,7 +28,7 @@ namespace {
 
 // The 32-bit values of a debug-data VARIANT; false when one does not convert.
 bool DebugDataValues(const VARIANT& values, CDWordArray& list) {
-  const VARIANT& v = (values.vt == (VT_BYREF | VT_VARIANT) && values.pvarVal) ? *values.pvarVal : values;
+  const VARIANT& v = fxc::Referenced(values);
   if (v.vt & VT_ARRAY) {
     SAFEARRAY* array = (v.vt & VT_BYREF) ? (v.pparray ? *v.pparray : nullptr) : v.parray;
     if (!array) return false;

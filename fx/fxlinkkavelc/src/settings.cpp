@@ -70,6 +70,15 @@ namespace {
 // A connected target that lacks the command set the request needs.
 constexpr HRESULT kNoCommandSet = dbgfunc::kNotCarriedOut;
 
+// The bounds of the one-dimensional array a VARIANT holds; false when it
+// holds none.
+bool ArrayBounds(const VARIANT& v, LONG& lo, LONG& hi) {
+  if (!(v.vt & VT_ARRAY) || !v.parray) return false;
+  SafeArrayGetLBound(v.parray, 1, &lo);
+  SafeArrayGetUBound(v.parray, 1, &hi);
+  return true;
+}
+
 // A setting sent, when `send` holds, through a command set of the target:
 // kNoCommandSet when the target lacks the set, else what the target answers.
 template <class Commands, class Request>
@@ -254,12 +263,10 @@ HRESULT CTargetFunctionKavelc::DoHasRomCorrection(SHORT* result) {
 HRESULT CTargetFunctionKavelc::DoSetFlashPassword(LONG a, LONG b, VARIANT bytes) {
   CTetherKavelC1BrixCommand* brix = Brix();
   if (!brix) return Connected() ? kNoCommandSet : S_FALSE;
-  const VARIANT& v = (bytes.vt == (VT_BYREF | VT_VARIANT) && bytes.pvarVal) ? *bytes.pvarVal : bytes;
+  const VARIANT& v = fxc::Referenced(bytes);
   CByteArray password;
-  if ((v.vt & VT_ARRAY) && v.parray) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(v.parray, 1, &lo);
-    SafeArrayGetUBound(v.parray, 1, &hi);
+  LONG lo = 0, hi = -1;
+  if (ArrayBounds(v, lo, hi)) {
     for (LONG i = lo; i <= hi; ++i) {
       VARIANT element;
       VariantInit(&element);
@@ -630,12 +637,10 @@ HRESULT CTargetFunctionKavelc::DoSetControllerRegisters(LONG a, VARIANT values, 
   if (!Connected()) return S_FALSE;
   CTetherKavelCommand* kavel = Kavel();
   if (!kavel) return kNoCommandSet;
-  const VARIANT& v = (values.vt == (VT_BYREF | VT_VARIANT) && values.pvarVal) ? *values.pvarVal : values;
+  const VARIANT& v = fxc::Referenced(values);
   CDWordArray list;
-  if ((v.vt & VT_ARRAY) && v.parray) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(v.parray, 1, &lo);
-    SafeArrayGetUBound(v.parray, 1, &hi);
+  LONG lo = 0, hi = -1;
+  if (ArrayBounds(v, lo, hi)) {
     const VARTYPE type = static_cast<VARTYPE>(v.vt & VT_TYPEMASK);
     for (LONG i = lo; i <= hi; ++i) {
       ULONG value = 0;

@@ -254,7 +254,7 @@ bool CCoverageFunctionVorn::RangeRefresh(LONG start, LONG size, SHORT* reached) 
 HRESULT CCoverageFunctionVorn::DoGetCoverageData(VARIANT request) {
   if (FAILED(refused_)) return refused_;
   if (!EnsurePages()) return pilothub::kNoMemory;
-  const VARIANT& r = (request.vt == (VT_BYREF | VT_VARIANT) && request.pvarVal) ? *request.pvarVal : request;
+  const VARIANT& r = fxc::Referenced(request);
   std::vector<fxc::CoverageArea> ranges;
   if (r.vt == VT_I2 && r.iVal == -1) {
     ResetCoverageStamps();

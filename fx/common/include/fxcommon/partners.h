@@ -139,6 +139,11 @@ HRESULT LookUpExtendedFunction(const ExtendedFunctionEntry* rows, LONG count, BS
 // case); a null kind is none.
 bool IsKind(const char* kind, const char* name);
 
+// The VARIANT a by-reference VARIANT points to, else the value itself.
+inline const VARIANT& Referenced(const VARIANT& value) {
+  return value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal ? *value.pvarVal : value;
+}
+
 // Texts and numbers shared by the modules.
 std::string TextOf(BSTR text);
 // A new BSTR of the text; throws std::bad_alloc when it cannot be had.
