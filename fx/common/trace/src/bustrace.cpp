@@ -304,6 +304,38 @@ HRESULT CBusTraceFunction::GetHeaderText(BSTR* text) {
   });
 }
 
+HRESULT CBusTraceFunction::GiveTraceData(LONG index, SHORT in, std::uint32_t status, std::uint32_t address,
+                                         std::uint32_t value, int laneWord, LONG* data, SHORT* flags) {
+  int width;
+  std::uint32_t cut;
+  if (laneWord >= 0) {
+    const LaneAccess lane = ByteLaneAccess(status, address, value, laneWord);
+    width = lane.width;
+    cut = lane.value;
+  } else {
+    const SizedData sized = GeneralAccess(status, value);
+    width = sized.width;
+    cut = sized.value;
+  }
+  std::uint32_t d = (in & 4) ? cut : value;
+  if ((in & 2) && width == 1 && (address & 1) == 0 && !(in & 8)) {
+    for (LONG next = index + 1;; ++next) {
+      LONG a2 = 0, d2 = 0, s2 = 0;
+      SHORT f2 = SHORT(in | 8);
+      if (GetTraceData(next, &a2, &d2, &s2, &f2) != 0) break;
+      if ((f2 & 3) != 3) continue;
+      if (std::uint32_t(a2) == address + 1 && ((f2 >> 4) & 0xF) == 1) {
+        d += std::uint32_t(d2) << 8;
+        width = 2;
+      }
+      break;
+    }
+  }
+  *data = LONG(d);
+  *flags = SHORT(*flags | (width << 4) | 1);
+  return 0;
+}
+
 HRESULT CBusTraceFunction::WriteProfile(const ProfileForm& form) {
   return fxc::Shielded([&]() -> HRESULT {
     partners_.Call("DeleteProfileSection", {CComVariant(), CComVariant(kProfileSection)});

@@ -137,6 +137,15 @@ class CBusTraceFunction : public CTraceFunction {
   // 0 when the settings may change now, else the refusal.
   virtual HRESULT SettingsCheck() const = 0;
 
+  // The data part of GetTraceData for the request flags `in`: the frame's
+  // value (with 4, cut to its access: by byte lanes when laneWord is not
+  // negative, laneWord then the word bytes) into *data, its access width
+  // into bits 4-7 of *flags and bit 0 set; with 2, a byte at an even
+  // address takes the next frame's byte at the odd address as its high
+  // byte.  Answers 0.
+  HRESULT GiveTraceData(LONG index, SHORT in, std::uint32_t status, std::uint32_t address, std::uint32_t value,
+                        int laneWord, LONG* data, SHORT* flags);
+
   // Whether the source line of a record can be read (0) or not (1).
   HRESULT RecordSourceLineState(LONG index);
   // The text of a record's source line into *text.
