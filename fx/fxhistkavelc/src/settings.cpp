@@ -111,12 +111,6 @@ HRESULT CTraceFunctionKavelC::ClearTraceMemory() {
   return 0;
 }
 
-HRESULT CTraceFunctionKavelC::GetRecordMode(SHORT* mode) {
-  if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
-  return HasTarget() && traceMode == 0 ? 0 : 1;
-}
-HRESULT CTraceFunctionKavelC::GetTraceSettingA(SHORT* value) { return fxc::Give(value, settingA); }
-HRESULT CTraceFunctionKavelC::GetTraceSettingB(SHORT* value) { return fxc::Give(value, settingB); }
 HRESULT CTraceFunctionKavelC::GetTraceType(SHORT* value) { return fxc::Give(value, SHORT(recordType)); }
 // ---------------------------------------------------------------- profile
 

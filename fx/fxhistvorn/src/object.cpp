@@ -154,24 +154,11 @@ HRESULT CTraceFunctionVorn::ClearTraceMemory() {
   return wasOn ? SetTraceRecording(1) : 0;
 }
 
-#define FXHISTVORN_GETTER(Name, Type, field)      \
-  HRESULT CTraceFunctionVorn::Name(Type* value) { \
-    if (value) *value = Type(field);              \
-    return 0;                                     \
-  }
-FXHISTVORN_GETTER(GetTraceSettingB, SHORT, settingB)
-FXHISTVORN_GETTER(GetTraceSettingA, SHORT, settingA)
-FXHISTVORN_GETTER(GetTraceFrameCount, LONG, frameCount)
-#undef FXHISTVORN_GETTER
+HRESULT CTraceFunctionVorn::GetTraceFrameCount(LONG* value) { return fxc::Give(value, frameCount); }
 
 HRESULT CTraceFunctionVorn::GetTraceType(SHORT* value) {
   if (value) *value = -1;
   return pilothub::kNotCarriedOut;
-}
-
-HRESULT CTraceFunctionVorn::GetRecordMode(SHORT* mode) {
-  if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
-  return HasTarget() && traceMode == 0 ? 0 : 1;
 }
 
 HRESULT CTraceFunctionVorn::GetTraceCapability(LONG* value) {

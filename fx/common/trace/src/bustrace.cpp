@@ -304,6 +304,11 @@ HRESULT CBusTraceFunction::GetHeaderText(BSTR* text) {
   });
 }
 
+HRESULT CBusTraceFunction::GetRecordMode(SHORT* mode) {
+  if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
+  return HasTarget() && traceMode == 0 ? 0 : 1;
+}
+
 HRESULT CBusTraceFunction::GiveTraceData(LONG index, SHORT in, std::uint32_t status, std::uint32_t address,
                                          std::uint32_t value, int laneWord, LONG* data, SHORT* flags) {
   int width;

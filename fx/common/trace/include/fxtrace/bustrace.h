@@ -58,6 +58,10 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT SetTraceOptionB(LONG index) override { return FrameBitState(index, desc.readBit); }
   HRESULT SetTraceMode(SHORT mode) override;
   HRESULT SetTraceSettingA(SHORT value) override;
+  HRESULT GetTraceSettingA(SHORT* value) override { return fxc::Give(value, settingA); }
+  HRESULT GetTraceSettingB(SHORT* value) override { return fxc::Give(value, settingB); }
+  // 2 overwrites, 1 breaks when full; 0 answered in record mode with a target.
+  HRESULT GetRecordMode(SHORT* mode) override;
   // A key of the processor definition's trace section.
   std::string Config(const std::string& key, const char* fallback) const;
   LONG ConfigInt(const std::string& key, LONG fallback) const;
@@ -172,8 +176,6 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT GetTraceData(LONG index, LONG* address, LONG* data, LONG* status, SHORT* flags) override; \
   HRESULT SelectAvailableStatus(SHORT scope) override;                                              \
   HRESULT SetTraceSettingB(SHORT value) override;                                                   \
-  HRESULT GetTraceSettingB(SHORT* value) override;                                                  \
-  HRESULT GetTraceSettingA(SHORT* value) override;                                                  \
   HRESULT UploadTrace() override;                                                                   \
   HRESULT GetTraceRange(LONG* total, LONG* state, LONG* first, LONG* last) override;                \
   HRESULT HasRecordSource(LONG index) override;                                                     \
@@ -182,7 +184,6 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT GetRecordBusText(LONG index, BSTR* text) override;                                        \
   HRESULT GetRecordText(LONG index, BSTR* text) override;                                           \
   HRESULT SetRecordMode(SHORT mode) override;                                                       \
-  HRESULT GetRecordMode(SHORT* mode) override;                                                      \
   HRESULT SetTraceTrigger(LONG point, LONG sample) override;                                        \
   HRESULT SetTraceModeAndSize(LONG point, LONG delay) override;                                     \
   HRESULT ClearTraceMemory() override;                                                              \
