@@ -246,15 +246,7 @@ HRESULT CTraceFunctionKavelC::ReadTraceStatus() {
 
 HRESULT CTraceFunctionKavelC::GetTraceFrameCount(LONG* value) { return fxc::Give(value, memoryFrames); }
 
-HRESULT CTraceFunctionKavelC::GetTraceCapability(LONG* value) {
-  LONG mask = availStatus;
-  if (mask == -1) {
-    CTetherTrace* t = Trace();
-    mask = t ? t->GetTraceValue(1) : -1;
-  }
-  if (value) *value = mask;
-  return 0;
-}
+HRESULT CTraceFunctionKavelC::GetTraceCapability(LONG* value) { return fxc::Give(value, StatusMask(availStatus)); }
 
 // ---------------------------------------------------------------- texts
 

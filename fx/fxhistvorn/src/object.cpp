@@ -161,15 +161,7 @@ HRESULT CTraceFunctionVorn::GetTraceType(SHORT* value) {
   return pilothub::kNotCarriedOut;
 }
 
-HRESULT CTraceFunctionVorn::GetTraceCapability(LONG* value) {
-  LONG mask = statusMask;
-  if (mask == -1) {
-    CTetherTrace* t = Trace();
-    mask = t ? t->GetTraceValue(1) : -1;
-  }
-  if (value) *value = mask;
-  return 0;
-}
+HRESULT CTraceFunctionVorn::GetTraceCapability(LONG* value) { return fxc::Give(value, StatusMask(statusMask)); }
 
 // ---------------------------------------------------------------- upload
 

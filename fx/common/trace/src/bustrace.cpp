@@ -304,6 +304,12 @@ HRESULT CBusTraceFunction::GetHeaderText(BSTR* text) {
   });
 }
 
+LONG CBusTraceFunction::StatusMask(LONG kept) const {
+  if (kept != -1) return kept;
+  CTetherTrace* t = Trace();
+  return t ? t->GetTraceValue(1) : -1;
+}
+
 HRESULT CBusTraceFunction::GetRecordMode(SHORT* mode) {
   if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
   return HasTarget() && traceMode == 0 ? 0 : 1;

@@ -150,6 +150,10 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT GiveTraceData(LONG index, SHORT in, std::uint32_t status, std::uint32_t address, std::uint32_t value,
                         int laneWord, LONG* data, SHORT* flags);
 
+  // The status lines a trace offers: the mask kept, or while none is kept
+  // (-1) the target's (-1 without a target).
+  LONG StatusMask(LONG kept) const;
+
   // Whether the source line of a record can be read (0) or not (1).
   HRESULT RecordSourceLineState(LONG index);
   // The text of a record's source line into *text.
