@@ -226,22 +226,19 @@ void CTraceFunctionBrixQuorah::ReadFieldDescriptions() {
   ClearFieldCaches();  // they point into the descriptions
   bitData.clear();
   headData.clear();
-  for (const char* key : {"PodData%d", "CntData%d"})
-    for (int i = 0;; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, key, i);
-      const std::string text = Config(name, "");
-      if (text.empty()) break;
-      if (auto d = fxtrace::CTraceBitData::Parse(text)) bitData.push_back(std::move(d));
-    }
-  for (const char* key : {"PodHeadData%d", "CntHeadData%d"})
-    for (int i = 0;; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, key, i);
-      const std::string text = Config(name, "");
-      if (text.empty()) break;
-      if (auto d = fxtrace::CTraceHeadData::Parse(text)) headData.push_back(std::move(d));
-    }
+  // The numbered keys of the pod and then the counter, each up to the first one missing.
+  auto read = [&](std::initializer_list<const char*> keys, auto parse, auto& into) {
+    for (const char* key : keys)
+      for (int i = 0;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, key, i);
+        const std::string text = Config(name, "");
+        if (text.empty()) break;
+        if (auto d = parse(text)) into.push_back(std::move(d));
+      }
+  };
+  read({"PodData%d", "CntData%d"}, &fxtrace::CTraceBitData::Parse, bitData);
+  read({"PodHeadData%d", "CntHeadData%d"}, &fxtrace::CTraceHeadData::Parse, headData);
 }
 
 HRESULT CTraceFunctionBrixQuorah::Terminate() {
