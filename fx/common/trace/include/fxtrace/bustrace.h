@@ -1,7 +1,8 @@
 // What the emulators' bus-cycle trace objects share: the settings every
-// family keeps alike, the overrides that only read or set them, the record
-// window's header line, and the declarations of the overrides each family
-// answers itself (FXTRACE_BUS_TRACE_OVERRIDES, in the family's class).
+// family keeps alike, the overrides that only read or set them, their
+// profile section, the record window's header line, and the declarations of
+// the overrides each family answers itself (FXTRACE_BUS_TRACE_OVERRIDES, in
+// the family's class).
 #pragma once
 
 #include <cstdint>
@@ -94,13 +95,6 @@ class CBusTraceFunction : public CTraceFunction {
     bool radixKey;      // "DataRadix"
     bool scopeKept;     // a missing "scope" keeps the current one, else 0
   };
-  // The section written anew, or read back and applied (1 when the object
-  // is not sensitive, kSettingsNotApplied when the mode did not take).
-  HRESULT WriteProfile(const ProfileForm& form);
-  HRESULT ReadProfile(const ProfileForm& form);
-  // A family's keys of its own, after "code" and before "DataRadix".
-  virtual void WriteOwnProfileKeys(const std::function<void(const char*, LONG)>&) {}
-  virtual void ReadOwnProfileKeys(const std::function<LONG(const char*, LONG)>&) {}
 
  protected:
   // 0 when a frame's bit is set, 1 when not or without a target,
@@ -140,6 +134,14 @@ class CBusTraceFunction : public CTraceFunction {
   void ResendPodSettings();
   // 0 when the settings may change now, else the refusal.
   virtual HRESULT SettingsCheck() const = 0;
+
+  // The section written anew, or read back and applied (1 when the object
+  // is not sensitive, kSettingsNotApplied when the mode did not take).
+  HRESULT WriteProfile(const ProfileForm& form);
+  HRESULT ReadProfile(const ProfileForm& form);
+  // A family's keys of its own, after "code" and before "DataRadix".
+  virtual void WriteOwnProfileKeys(const std::function<void(const char*, LONG)>&) {}
+  virtual void ReadOwnProfileKeys(const std::function<LONG(const char*, LONG)>&) {}
 
   // The data part of GetTraceData for the request flags `in`: the frame's
   // value (with 4, cut to its access: by byte lanes when laneWord is not
