@@ -147,26 +147,20 @@ BOOL CCPUInfo::ReadList(const char* section, const char* valueName, StringArray&
   return TRUE;
 }
 
+std::string CCPUInfo::FirstHomeWithCompiler(const char* section) const {
+  for (const std::string& candidate : NumberedValues(section, "FILE", m_templatePath))
+    if (HasCompiler(candidate)) return candidate;
+  return std::string();
+}
+
 BOOL CCPUInfo::FindHomeFolder(std::string& folder) {
-  folder.clear();
-  for (const std::string& candidate : NumberedValues("QRHOME", "FILE", m_templatePath)) {
-    if (HasCompiler(candidate)) {
-      folder = candidate;
-      break;
-    }
-  }
+  folder = FirstHomeWithCompiler("QRHOME");
   return TRUE;
 }
 
 BOOL CCPUInfo::GetSecondHome(std::string& name, std::string& folder) {
   name = IniValue("QRHOMExx", "NAME", m_templatePath);
-  folder.clear();
-  for (const std::string& candidate : NumberedValues("QRHOMExx", "FILE", m_templatePath)) {
-    if (HasCompiler(candidate)) {
-      folder = candidate;
-      break;
-    }
-  }
+  folder = FirstHomeWithCompiler("QRHOMExx");
   return TRUE;
 }
 

@@ -11,19 +11,6 @@ namespace projhub {
 
 namespace {
 
-// A BSTR made from text, freed at the end of the call.
-class Text {
- public:
-  explicit Text(const std::string& text) : m_bstr(zo::BstrFromAnsi(text)) {}
-  ~Text() { SysFreeString(m_bstr); }
-  Text(const Text&) = delete;
-  Text& operator=(const Text&) = delete;
-  operator BSTR() const { return m_bstr; }
-
- private:
-  BSTR m_bstr;
-};
-
 BOOL Answer(zelt::IWorkspace* host, const std::function<HRESULT(SHORT*)>& call) {
   if (!host) return FALSE;
   SHORT result = 0;
@@ -31,70 +18,77 @@ BOOL Answer(zelt::IWorkspace* host, const std::function<HRESULT(SHORT*)>& call) 
   return result != 0 ? TRUE : FALSE;
 }
 
+// The text a host call gives back; empty without a host or when it fails.
+std::string HostText(zelt::IWorkspace* host, const std::function<HRESULT(BSTR*)>& call) {
+  if (!host) return std::string();
+  CComBSTR text;
+  if (FAILED(call(&text))) return std::string();
+  return zo::AnsiFromBstr(text);
+}
+
+// A string the host reads from one of its files; empty when it fails.
+using StringRead = HRESULT (zelt::IWorkspace::*)(BSTR, BSTR, BSTR, BSTR*, LONG, BSTR, SHORT*);
+std::string HostString(zelt::IWorkspace* host, StringRead read, const std::string& section, const std::string& key,
+                       LONG size, const std::string& file) {
+  CComBSTR s(section), k(key), d(""), f(file);
+  SHORT result = 0;
+  return HostText(host, [&](BSTR* value) { return (host->*read)(s, k, d, value, size, f, &result); });
+}
+
 }  // namespace
 
 BOOL HostCreateWorkspaceFile(zelt::IWorkspace* host, const std::string& path) {
-  Text p(path);
+  CComBSTR p(path);
   return Answer(host, [&](SHORT* r) { return host->CreateWorkspaceFile(p, r); });
 }
 
 BOOL HostOpenWorkspace(zelt::IWorkspace* host, const std::string& path) {
-  Text p(path);
+  CComBSTR p(path);
   return Answer(host, [&](SHORT* r) { return host->OpenWorkspace(p, r); });
 }
 
 BOOL HostAddProject(zelt::IWorkspace* host, const std::string& workspace, const std::string& project) {
-  Text w(workspace), p(project);
+  CComBSTR w(workspace), p(project);
   return Answer(host, [&](SHORT* r) { return host->AddProject(w, p, r); });
 }
 
 BOOL HostRemoveProject(zelt::IWorkspace* host, const std::string& workspace, const std::string& project) {
-  Text w(workspace), p(project);
+  CComBSTR w(workspace), p(project);
   return Answer(host, [&](SHORT* r) { return host->RemoveProject(w, p, r); });
 }
 
 BOOL HostOpenProject(zelt::IWorkspace* host, const std::string& project) {
-  Text p(project);
+  CComBSTR p(project);
   return Answer(host, [&](SHORT* r) { return host->OpenProject(p, r); });
 }
 
 BOOL HostAddProfile(zelt::IWorkspace* host, const std::string& project, const std::string& profile) {
-  Text p(project), f(profile);
+  CComBSTR p(project), f(profile);
   return Answer(host, [&](SHORT* r) { return host->AddProfile(p, f, 0, r); });
 }
 
 BOOL HostSaveWorkspace(zelt::IWorkspace* host, const std::string& path) {
-  Text p(path);
+  CComBSTR p(path);
   return Answer(host, [&](SHORT* r) { return host->SaveWorkspace(p, r); });
 }
 
 BOOL HostWriteWorkspaceString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
                               const std::string& value) {
-  Text s(section), k(key), v(value), f("");
+  CComBSTR s(section), k(key), v(value), f("");
   return Answer(host, [&](SHORT* r) { return host->WriteWorkspaceString(s, k, v, f, r); });
 }
 
 BOOL HostRenameProject(zelt::IWorkspace* host, const std::string& oldProject, const std::string& newProject) {
-  Text o(oldProject), n(newProject);
+  CComBSTR o(oldProject), n(newProject);
   return Answer(host, [&](SHORT* r) { return host->RenameProject(o, n, r); });
 }
 
 std::string HostWorkspaceName(zelt::IWorkspace* host) {
-  if (!host) return std::string();
-  BSTR name = nullptr;
-  if (FAILED(host->get_WorkspaceName(&name))) return std::string();
-  std::string text = zo::AnsiFromBstr(name);
-  SysFreeString(name);
-  return text;
+  return HostText(host, [&](BSTR* name) { return host->get_WorkspaceName(name); });
 }
 
 std::string HostCurrentProjectName(zelt::IWorkspace* host) {
-  if (!host) return std::string();
-  BSTR name = nullptr;
-  if (FAILED(host->get_CurrentProjectName(&name))) return std::string();
-  std::string text = zo::AnsiFromBstr(name);
-  SysFreeString(name);
-  return text;
+  return HostText(host, [&](BSTR* name) { return host->get_CurrentProjectName(name); });
 }
 
 std::vector<std::string> HostProjectNames(zelt::IWorkspace* host) {
@@ -122,37 +116,23 @@ std::vector<std::string> HostProjectNames(zelt::IWorkspace* host) {
 
 std::string HostGetWorkspaceString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
                                    LONG size, const std::string& file) {
-  if (!host) return std::string();
-  Text s(section), k(key), d(""), f(file);
-  BSTR value = nullptr;
-  SHORT result = 0;
-  if (FAILED(host->GetWorkspaceString(s, k, d, &value, size, f, &result))) return std::string();
-  std::string text = zo::AnsiFromBstr(value);
-  SysFreeString(value);
-  return text;
+  return HostString(host, &zelt::IWorkspace::GetWorkspaceString, section, key, size, file);
 }
 
 BOOL HostWriteWorkspaceStringTo(zelt::IWorkspace* host, const std::string& section, const std::string& key,
                                 const std::string& value, const std::string& file) {
-  Text s(section), k(key), v(value), f(file);
+  CComBSTR s(section), k(key), v(value), f(file);
   return Answer(host, [&](SHORT* r) { return host->WriteWorkspaceString(s, k, v, f, r); });
 }
 
 std::string HostGetProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key, LONG size,
                                  const std::string& file) {
-  if (!host) return std::string();
-  Text s(section), k(key), d(""), f(file);
-  BSTR value = nullptr;
-  SHORT result = 0;
-  if (FAILED(host->GetProjectString(s, k, d, &value, size, f, &result))) return std::string();
-  std::string text = zo::AnsiFromBstr(value);
-  SysFreeString(value);
-  return text;
+  return HostString(host, &zelt::IWorkspace::GetProjectString, section, key, size, file);
 }
 
 BOOL HostWriteProjectString(zelt::IWorkspace* host, const std::string& section, const std::string& key,
                             const std::string& value, const std::string& file) {
-  Text s(section), k(key), v(value), f(file);
+  CComBSTR s(section), k(key), v(value), f(file);
   return Answer(host, [&](SHORT* r) { return host->WriteProjectString(s, k, v, f, r); });
 }
 

@@ -1,5 +1,7 @@
 #include "projhub/langtools.h"
 
+#include "projinternal.h"
+
 #include "win/text.h"
 
 namespace projhub {
@@ -20,15 +22,7 @@ const Row kToolRows[] = {
 }  // namespace
 
 CLanguage::CLanguage(const char* name, const char* extensions, int kind)
-    : m_name(name), m_extensions(extensions), m_kind(kind) {
-  std::size_t i = 0;
-  while (i <= m_extensions.size()) {
-    std::size_t j = m_extensions.find(';', i);
-    if (j == std::string::npos) j = m_extensions.size();
-    if (j > i) m_extensionList.push_back(m_extensions.substr(i, j - i));
-    i = j + 1;
-  }
-}
+    : m_name(name), m_extensions(extensions), m_extensionList(SplitNonEmpty(m_extensions)), m_kind(kind) {}
 
 BOOL CLanguage::HasExt(const char* extension) const {
   for (const std::string& e : m_extensionList)

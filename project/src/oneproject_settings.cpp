@@ -583,14 +583,8 @@ BOOL COneProjectData::GetMemoryModel(std::string& model) const {
   std::string keyText;
   ReadProfileStringEx("MemoryModelInfo", ".~ALL", keyText, path);
   StringArray keys;
-  std::size_t start = 0;
-  while (start < keyText.size()) {
-    std::size_t end = keyText.find(';', start);
-    if (end == std::string::npos) end = keyText.size();
-    std::string key = keyText.substr(start, end - start);
-    if (!key.empty() && !zw::EqualNoCase(key, "DefaultModel")) keys.push_back(key);
-    start = end + 1;
-  }
+  for (const std::string& key : SplitNonEmpty(keyText))
+    if (!zw::EqualNoCase(key, "DefaultModel")) keys.push_back(key);
   for (const OptionItem& item : ParseOptionItems(options)) {
     const std::string joined = item.name + item.value;
     for (const std::string& key : keys) {

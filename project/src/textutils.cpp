@@ -16,18 +16,6 @@ namespace {
 logpane::IService* g_output = nullptr;
 int g_lastPercent = 0;
 
-class TextArg {
- public:
-  explicit TextArg(const std::string& text) : m_bstr(zo::BstrFromAnsi(text)) {}
-  ~TextArg() { SysFreeString(m_bstr); }
-  TextArg(const TextArg&) = delete;
-  TextArg& operator=(const TextArg&) = delete;
-  operator BSTR() const { return m_bstr; }
-
- private:
-  BSTR m_bstr;
-};
-
 std::string TabName() { return LoadResourceText(5072); }
 
 bool FileExistsByPattern(const std::string& pattern) {
@@ -44,24 +32,24 @@ void SetOutputService(logpane::IService* output) { g_output = output; }
 logpane::IService* OutputService() { return g_output; }
 
 int WriteOutputLine(const char* text, LONG type) {
-  if (g_output) g_output->OutputLine(TextArg(TabName()), nullptr, 0, type, TextArg(Str(text)), 0);
+  if (g_output) g_output->OutputLine(CComBSTR(TabName()), nullptr, 0, type, CComBSTR(Str(text)), 0);
   return 1;
 }
 
 int WriteOutputMessage(const char* file, LONG line, const char* message, const char* prefix, LONG type) {
   if (!g_output) return 1;
   const std::string text = std::string(Str(prefix)) + Str(file) + "(" + std::to_string(line) + "):" + Str(message);
-  g_output->OutputLine(TextArg(TabName()), TextArg(Str(file)), line, type, TextArg(text), 0);
+  g_output->OutputLine(CComBSTR(TabName()), CComBSTR(Str(file)), line, type, CComBSTR(text), 0);
   return 1;
 }
 
 int ShowOutputTab() {
-  if (g_output) g_output->ActivateTab(TextArg(TabName()));
+  if (g_output) g_output->ActivateTab(CComBSTR(TabName()));
   return 1;
 }
 
 int ClearOutputTab() {
-  if (g_output) g_output->BeginOutput(TextArg(TabName()), FALSE, FALSE);
+  if (g_output) g_output->BeginOutput(CComBSTR(TabName()), FALSE, FALSE);
   return 1;
 }
 
@@ -79,7 +67,7 @@ int ReportScanProgress(const char* value, long done, long total) {
   const std::size_t d = line.find("%d");
   if (d != std::string::npos) line.replace(d, 2, std::to_string(percent));
   for (std::size_t p = line.find("%%"); p != std::string::npos; p = line.find("%%", p + 1)) line.erase(p, 1);
-  if (g_output) g_output->OutputLine(TextArg(TabName()), TextArg(""), 0, 0, TextArg(line), 0);
+  if (g_output) g_output->OutputLine(CComBSTR(TabName()), CComBSTR(""), 0, 0, CComBSTR(line), 0);
   return 0;
 }
 

@@ -74,15 +74,24 @@ BOOL RangesOverlap(std::uint32_t rangeStart, std::uint32_t rangeEnd, std::uint32
   return !(areaStart > rangeEnd || areaEnd < rangeStart);
 }
 
+namespace {
+
+// The fields of a range or fill argument, with its start and its size
+// (up to a limit) read where given; false when one of them is no number.
+bool ReadStartAndSize(const char* argument, bool suffix, std::uint64_t limit, std::vector<std::string>& fields,
+                      std::uint32_t& start, std::uint64_t& size) {
+  SplitFields(argument ? argument : "", fields, ",");
+  if (fields.size() > 0 && !fields[0].empty() && !Read32(fields[0], suffix, start)) return false;
+  return fields.size() < 2 || fields[1].empty() || tc::read_size(fields[1], suffix, limit, size);
+}
+
+}  // namespace
+
 BOOL CRA::Parse(const char* argument, bool suffix) {
   std::vector<std::string> fields;
-  SplitFields(argument ? argument : "", fields, ",");
-  if (fields.size() > 0 && !fields[0].empty() && !Read32(fields[0], suffix, m_start)) return FALSE;
-  if (fields.size() > 1 && !fields[1].empty()) {
-    std::uint64_t size = 0;
-    if (!tc::read_size(fields[1], suffix, ~std::uint64_t(0), size)) return FALSE;
-    m_size = size;
-  }
+  std::uint64_t size = m_size;
+  if (!ReadStartAndSize(argument, suffix, ~std::uint64_t(0), fields, m_start, size)) return FALSE;
+  m_size = size;
   if (fields.size() > 2) {
     std::string output = fields[2];
     if (output.empty()) {
@@ -103,13 +112,9 @@ BOOL CRA::Parse(const char* argument, bool suffix) {
 
 BOOL CP::Parse(const char* argument, bool suffix) {
   std::vector<std::string> fields;
-  SplitFields(argument ? argument : "", fields, ",");
-  if (fields.size() > 0 && !fields[0].empty() && !Read32(fields[0], suffix, m_start)) return FALSE;
-  if (fields.size() > 1 && !fields[1].empty()) {
-    std::uint64_t size = 0;
-    if (!tc::read_size(fields[1], suffix, 0xFFFFFFFFu, size)) return FALSE;
-    m_size = static_cast<std::uint32_t>(size);
-  }
+  std::uint64_t size = m_size;
+  if (!ReadStartAndSize(argument, suffix, 0xFFFFFFFFu, fields, m_start, size)) return FALSE;
+  m_size = static_cast<std::uint32_t>(size);
   if (fields.size() > 2) {
     if (fields[2].empty()) {
       m_fill = -1;

@@ -418,6 +418,18 @@ int CProjOPtString::AcceptRow(const OptionRow& row, const std::string& rest, boo
   return static_cast<int>(length) + consumed;
 }
 
+CProjOPtString::RowMatch CProjOPtString::MatchRow(const std::string& rest, bool kindFiveDefault) const {
+  RowMatch m;
+  for (const OptionRow* row = m_table; row && row->group != -1; ++row) {
+    if (!RowTakesKind(*row, m_cpuKind)) continue;
+    m.taken = AcceptRow(*row, rest, kindFiveDefault, m.value, m.quotes, m.blank, m.refusedChoice);
+    if (m.taken < 0) continue;
+    m.row = row;
+    break;
+  }
+  return m;
+}
+
 BOOL CProjOPtString::ParseEx(const char* text, BOOL append) {
   if (!append) ClearLists();
   std::string copy = std::string(text ? text : "") + " ";
@@ -425,29 +437,22 @@ BOOL CProjOPtString::ParseEx(const char* text, BOOL append) {
   BOOL result = TRUE;
   while (!copy.empty()) {
     const size_t before = copy.size();
-    for (const OptionRow* row = m_table; row && row->group != -1; ++row) {
-      if (!RowTakesKind(*row, m_cpuKind)) continue;
-      std::string value;
-      int quotes = 0;
-      DWORD blank = 0;
-      bool refused = false;
-      const int taken = AcceptRow(*row, copy, true, value, quotes, blank, refused);
-      if (taken < 0) continue;
+    const RowMatch m = MatchRow(copy, true);
+    if (const OptionRow* row = m.row) {
       const char* option = row->option ? row->option : "";
       const bool full = row->maxCount == 1 && HasOption(option);
       if (!full) {
         if (row->kind == kKindSwitch) {
           AppendOption(option, "", 0);
-        } else if (!refused) {
-          AppendOption(option, value.c_str(), blank);
-          if (quotes) result = FALSE;
+        } else if (!m.refusedChoice) {
+          AppendOption(option, m.value.c_str(), m.blank);
+          if (m.quotes) result = FALSE;
         } else if (row->defValue) {
-          AppendOption(option, row->defValue, blank);
-          if (quotes) result = FALSE;
+          AppendOption(option, row->defValue, m.blank);
+          if (m.quotes) result = FALSE;
         }
       }
-      copy.erase(0, static_cast<size_t>(taken));
-      break;
+      copy.erase(0, static_cast<size_t>(m.taken));
     }
     // A table without a row for this token: drop the token.
     if (copy.size() == before) {
@@ -496,18 +501,9 @@ BOOL CProjOPtString::ReplaceInString(CString& text, const char* option, const ch
   TrimLeftStr(rest);
   bool found = false;
   while (!rest.empty() && !found) {
-    int taken = -1;
-    for (const OptionRow* row = m_table; row && row->group != -1; ++row) {
-      if (!RowTakesKind(*row, m_cpuKind)) continue;
-      std::string scanned;
-      int quotes = 0;
-      DWORD blank = 0;
-      bool refused = false;
-      taken = AcceptRow(*row, rest, false, scanned, quotes, blank, refused);
-      if (taken < 0) continue;
-      if (wanted == (row->option ? row->option : "")) found = true;
-      break;
-    }
+    const RowMatch m = MatchRow(rest, false);
+    int taken = m.taken;
+    if (m.row && wanted == (m.row->option ? m.row->option : "")) found = true;
     if (taken <= 0) {
       const size_t end = rest.find(' ');
       taken = static_cast<int>(end == std::string::npos ? rest.size() : std::max<size_t>(end, 1));

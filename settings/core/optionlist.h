@@ -66,6 +66,17 @@ class CProjOPtString {
   // outside its choice list.
   int AcceptRow(const OptionRow& row, const std::string& rest, bool kindFiveDefault, std::string& value, int& quotes,
                 DWORD& blank, bool& refusedChoice) const;
+  // What a row of the table took at the start of a text.
+  struct RowMatch {
+    const OptionRow* row = nullptr;  // none took it
+    int taken = -1;
+    std::string value;
+    int quotes = 0;
+    DWORD blank = 0;
+    bool refusedChoice = false;
+  };
+  // The first row for the CPU kind that takes the token at the start of `rest`.
+  RowMatch MatchRow(const std::string& rest, bool kindFiveDefault) const;
 
   OptionRow* m_table;
   int m_cpuKind = -1;

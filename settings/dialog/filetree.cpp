@@ -50,9 +50,12 @@ TreeItemLook CFileTreeCtrl::LookOf(const SECTreePaintContext& pc, bool focused) 
       break;
     case 6:
     case 22:
+    case 16:
+    case 18:
       if (dimmed) {
+        const int image = pc.iImage == 16 || pc.iImage == 18 ? 26 : 25;
         dim();
-        pair(25, 25);
+        pair(image, image);
       }
       break;
     case 8:
@@ -61,13 +64,6 @@ TreeItemLook CFileTreeCtrl::LookOf(const SECTreePaintContext& pc, bool focused) 
       } else if (dimmed) {
         dim();
         pair(altered ? 25 : 27, altered ? 25 : 27);
-      }
-      break;
-    case 16:
-    case 18:
-      if (dimmed) {
-        dim();
-        pair(26, 26);
       }
       break;
     default:

@@ -11,15 +11,19 @@ UINT KavelNumber(UINT variantNumber) {
   return variantNumber + (kKavelVariant.dialogTemplate - CurrentVariant().dialogTemplate);
 }
 
-CZeltPrjSetDlg* CSettingsPage::Dialog() const {
-  CWnd* sheet = GetParent();
+CZeltPrjSetDlg* DialogOfPage(const CWnd& page) {
+  CWnd* sheet = page.GetParent();
   return sheet ? dynamic_cast<CZeltPrjSetDlg*>(sheet->GetParent()) : nullptr;
 }
 
-CAllProjectData* CSettingsPage::Data() const {
-  CZeltPrjSetDlg* dialog = Dialog();
+CAllProjectData* ProjectDataOfPage(const CWnd& page) {
+  CZeltPrjSetDlg* dialog = DialogOfPage(page);
   return dialog ? dialog->GetProjectData() : nullptr;
 }
+
+CZeltPrjSetDlg* CSettingsPage::Dialog() const { return DialogOfPage(*this); }
+
+CAllProjectData* CSettingsPage::Data() const { return ProjectDataOfPage(*this); }
 
 UINT CSettingsPage::Number(UINT kavelNumber) { return VariantResource(CurrentVariant(), kavelNumber); }
 

@@ -3,6 +3,8 @@
 // deferred warning.
 #pragma once
 
+#include <cstddef>
+
 #include "compilepage.h"
 
 namespace settings {
@@ -55,5 +57,31 @@ class CSettingsPage : public COptionPage {
 
 // A variant's control number back to the Kavel number the pages switch on.
 UINT KavelNumber(UINT variantNumber);
+
+// A command a page or dialog answers: the notification code, the Kavel
+// number of the control and the handler.
+template <class Window>
+struct CommandRoute {
+  UINT code;
+  UINT id;
+  void (Window::*handler)();
+};
+
+// Runs the handler of the route a WM_COMMAND takes; false when none takes it.
+template <class Window, std::size_t N>
+bool RouteCommand(Window& window, const CommandRoute<Window> (&routes)[N], WPARAM wParam) {
+  const UINT code = HIWORD(wParam), id = KavelNumber(LOWORD(wParam));
+  for (const CommandRoute<Window>& route : routes)
+    if (route.code == code && route.id == id) {
+      (window.*route.handler)();
+      return true;
+    }
+  return false;
+}
+
+// The settings dialog a page sits in (the parent of its sheet), and its
+// projects; null outside it.
+CZeltPrjSetDlg* DialogOfPage(const CWnd& page);
+CAllProjectData* ProjectDataOfPage(const CWnd& page);
 
 }  // namespace settings

@@ -10,6 +10,7 @@
 #include "kitbag/cpufamily.h"
 #include "oleaut/bstr.h"
 #include "optdeck.h"
+#include "pagebase.h"
 #include "prjsetdlg.h"
 #include "res/res.h"
 
@@ -105,17 +106,11 @@ CpCompile::CpCompile() : m_options(CurrentVariant().compilerTable()) {
 
 CpCompile::~CpCompile() = default;
 
-UINT CpCompile::Number(UINT kavelNumber) const { return VariantResource(CurrentVariant(), kavelNumber); }
+UINT CpCompile::Number(UINT kavelNumber) const { return CSettingsPage::Number(kavelNumber); }
 
-CZeltPrjSetDlg* CpCompile::Dialog() const {
-  CWnd* sheet = GetParent();
-  return sheet ? dynamic_cast<CZeltPrjSetDlg*>(sheet->GetParent()) : nullptr;
-}
+CZeltPrjSetDlg* CpCompile::Dialog() const { return DialogOfPage(*this); }
 
-CAllProjectData* CpCompile::Data() const {
-  CZeltPrjSetDlg* dialog = Dialog();
-  return dialog ? dialog->GetProjectData() : nullptr;
-}
+CAllProjectData* CpCompile::Data() const { return ProjectDataOfPage(*this); }
 
 COneProject* CpCompile::OwnerProject() const { return m_owner; }
 

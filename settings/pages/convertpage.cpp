@@ -314,42 +314,18 @@ void CpCombart::OnOptionTextKillFocus() {
 }
 
 BOOL CpCombart::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT code = HIWORD(wParam);
-  const UINT id = KavelNumber(LOWORD(wParam));
-  if (code == BN_CLICKED) {
-    switch (id) {
-      case kConvertBrowse:
-        OnBrowse();
-        return TRUE;
-      case kConvertRanges:
-        OnHexSettings();
-        return TRUE;
-      case kConvertDefault:
-        OnDefault();
-        return TRUE;
-      case kConvertPathCheck:
-        OnPathCheck();
-        return TRUE;
-      case kConvertRangeCheck:
-        OnRangeCheck();
-        return TRUE;
-      case kConvertCheck:
-        OnConvertCheck();
-        return TRUE;
-      default:
-        break;
-    }
-  } else if (code == CBN_SELCHANGE && id == kConvertFormat) {
-    OnFormatChange();
-    return TRUE;
-  } else if (code == EN_KILLFOCUS && id == kConvertPath) {
-    OnPathKillFocus();
-    return TRUE;
-  } else if (code == EN_KILLFOCUS && id == kConvertText) {
-    OnOptionTextKillFocus();
-    return TRUE;
-  }
-  return COptionPage::OnCommand(wParam, lParam);
+  static const CommandRoute<CpCombart> kRoutes[] = {
+      {BN_CLICKED, kConvertBrowse, &CpCombart::OnBrowse},
+      {BN_CLICKED, kConvertRanges, &CpCombart::OnHexSettings},
+      {BN_CLICKED, kConvertDefault, &CpCombart::OnDefault},
+      {BN_CLICKED, kConvertPathCheck, &CpCombart::OnPathCheck},
+      {BN_CLICKED, kConvertRangeCheck, &CpCombart::OnRangeCheck},
+      {BN_CLICKED, kConvertCheck, &CpCombart::OnConvertCheck},
+      {CBN_SELCHANGE, kConvertFormat, &CpCombart::OnFormatChange},
+      {EN_KILLFOCUS, kConvertPath, &CpCombart::OnPathKillFocus},
+      {EN_KILLFOCUS, kConvertText, &CpCombart::OnOptionTextKillFocus},
+  };
+  return RouteCommand(*this, kRoutes, wParam) ? TRUE : COptionPage::OnCommand(wParam, lParam);
 }
 
 }  // namespace settings

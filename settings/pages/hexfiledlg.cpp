@@ -11,6 +11,7 @@
 #include "convertanalyze.h"
 #include "dlgpsheet.h"
 #include "hexparse.h"
+#include "pagebase.h"
 #include "kitbag/cpufamily.h"
 #include "optdeck.h"
 #include "prjsetdlg.h"
@@ -590,42 +591,18 @@ LRESULT CHexFileDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CHexFileDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT code = HIWORD(wParam);
-  const UINT id = KavelNumber(LOWORD(wParam));
-  if (code == BN_CLICKED) {
-    switch (id) {
-      case kHexFillCheck:
-        OnFillCheck();
-        return TRUE;
-      case kHexOutputCheck:
-        OnOutputAddressCheck();
-        return TRUE;
-      case kHexFileCheck:
-        OnFileCheck();
-        return TRUE;
-      case kHexAbsoluteRadio:
-        OnAbsoluteRadio();
-        return TRUE;
-      case kHexOffsetRadio:
-        OnOffsetRadio();
-        return TRUE;
-      case kHexBrowse:
-        OnBrowse();
-        return TRUE;
-      default:
-        break;
-    }
-  } else if (code == CBN_SELCHANGE && id == kHexSign) {
-    OnSignChange();
-    return TRUE;
-  } else if (code == EN_CHANGE && id == kHexFile) {
-    OnFileChange();
-    return TRUE;
-  } else if (code == EN_KILLFOCUS && id == kHexFile) {
-    OnFileKillFocus();
-    return TRUE;
-  }
-  return CDialog::OnCommand(wParam, lParam);
+  static const CommandRoute<CHexFileDlg> kRoutes[] = {
+      {BN_CLICKED, kHexFillCheck, &CHexFileDlg::OnFillCheck},
+      {BN_CLICKED, kHexOutputCheck, &CHexFileDlg::OnOutputAddressCheck},
+      {BN_CLICKED, kHexFileCheck, &CHexFileDlg::OnFileCheck},
+      {BN_CLICKED, kHexAbsoluteRadio, &CHexFileDlg::OnAbsoluteRadio},
+      {BN_CLICKED, kHexOffsetRadio, &CHexFileDlg::OnOffsetRadio},
+      {BN_CLICKED, kHexBrowse, &CHexFileDlg::OnBrowse},
+      {CBN_SELCHANGE, kHexSign, &CHexFileDlg::OnSignChange},
+      {EN_CHANGE, kHexFile, &CHexFileDlg::OnFileChange},
+      {EN_KILLFOCUS, kHexFile, &CHexFileDlg::OnFileKillFocus},
+  };
+  return RouteCommand(*this, kRoutes, wParam) ? TRUE : CDialog::OnCommand(wParam, lParam);
 }
 
 BOOL CHexFileDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -544,72 +544,28 @@ BOOL CpLink::OnHelpInfo(HELPINFO*) {
 }
 
 BOOL CpLink::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT code = HIWORD(wParam);
-  const UINT id = KavelNumber(LOWORD(wParam));
-  bool handled = true;
-  if (code == CBN_SELCHANGE && id == kLinkCategory) {
-    OnSelchangeCategory();
-  } else if (code == CBN_SELCHANGE && id == kLinkW) {
-    OnSelchangeW();
-  } else if (code == BN_CLICKED) {
-    switch (id) {
-      case kLinkDefault:
-        OnDefault();
-        break;
-      case kLinkLaGeneral:
-        OnLaGeneral();
-        break;
-      case kLinkLaMapping:
-        OnLaMapping();
-        break;
-      case kLinkNoT:
-        OnNoTCheck();
-        break;
-      case kLinkFCheck:
-        OnFCheck();
-        break;
-      case kLinkK:
-        if (QuorLink())
-          OnKCheck();
-        else
-          handled = false;
-        break;
-      case kLinkIms:
-        if (QuorLink())
-          OnImsCheck();
-        else
-          handled = false;
-        break;
-      default:
-        handled = false;
-    }
-  } else if (code == EN_KILLFOCUS) {
-    switch (id) {
-      case kLinkOutput:
-        OnKillfocusOutputFile();
-        break;
-      case kLinkInputs:
-        OnKillfocusInputFiles();
-        break;
-      case kLinkU:
-        OnKillfocusU();
-        break;
-      case kLinkL:
-        OnKillfocusL();
-        break;
-      case kLinkFValue:
-        OnKillfocusFValue();
-        break;
-      case kLinkText:
-        OnKillfocusOptionText();
-        break;
-      default:
-        handled = false;
-    }
-  } else {
-    handled = false;
-  }
-  return handled ? TRUE : COptionPage::OnCommand(wParam, lParam);
+  static const CommandRoute<CpLink> kRoutes[] = {
+      {CBN_SELCHANGE, kLinkCategory, &CpLink::OnSelchangeCategory},
+      {CBN_SELCHANGE, kLinkW, &CpLink::OnSelchangeW},
+      {BN_CLICKED, kLinkDefault, &CpLink::OnDefault},
+      {BN_CLICKED, kLinkLaGeneral, &CpLink::OnLaGeneral},
+      {BN_CLICKED, kLinkLaMapping, &CpLink::OnLaMapping},
+      {BN_CLICKED, kLinkNoT, &CpLink::OnNoTCheck},
+      {BN_CLICKED, kLinkFCheck, &CpLink::OnFCheck},
+      {EN_KILLFOCUS, kLinkOutput, &CpLink::OnKillfocusOutputFile},
+      {EN_KILLFOCUS, kLinkInputs, &CpLink::OnKillfocusInputFiles},
+      {EN_KILLFOCUS, kLinkU, &CpLink::OnKillfocusU},
+      {EN_KILLFOCUS, kLinkL, &CpLink::OnKillfocusL},
+      {EN_KILLFOCUS, kLinkFValue, &CpLink::OnKillfocusFValue},
+      {EN_KILLFOCUS, kLinkText, &CpLink::OnKillfocusOptionText},
+  };
+  // The Quor linker's own switches.
+  static const CommandRoute<CpLink> kQuorRoutes[] = {
+      {BN_CLICKED, kLinkK, &CpLink::OnKCheck},
+      {BN_CLICKED, kLinkIms, &CpLink::OnImsCheck},
+  };
+  if (RouteCommand(*this, kRoutes, wParam) || (QuorLink() && RouteCommand(*this, kQuorRoutes, wParam))) return TRUE;
+  return COptionPage::OnCommand(wParam, lParam);
 }
 
 BOOL CpLink::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {

@@ -648,36 +648,19 @@ void CpPathInfo::OnShownPathKillFocus() {
 }
 
 BOOL CpPathInfo::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT code = HIWORD(wParam);
-  const UINT id = KavelNumber(LOWORD(wParam));
-  if (code == BN_CLICKED && id == kPathExclude) {
-    OnExcludeClicked();
-    return TRUE;
-  }
-  if (code == BN_CLICKED && id == kPathCustom) {
-    OnCustomBuildClicked();
-    return TRUE;
-  }
-  if (code == BN_CLICKED && id == kPathDefault) {
-    OnReset();
-    return TRUE;
-  }
-  if (code == EN_KILLFOCUS && m_owner) {
-    switch (id) {
-      case kPathTemp:
-        OnTempKillFocus();
-        return TRUE;
-      case kPathOutput:
-        OnOutputKillFocus();
-        return TRUE;
-      case kPathDebug:
-      case kPathWork:
-        OnShownPathKillFocus();
-        return TRUE;
-      default:
-        break;
-    }
-  }
+  static const CommandRoute<CpPathInfo> kRoutes[] = {
+      {BN_CLICKED, kPathExclude, &CpPathInfo::OnExcludeClicked},
+      {BN_CLICKED, kPathCustom, &CpPathInfo::OnCustomBuildClicked},
+      {BN_CLICKED, kPathDefault, &CpPathInfo::OnReset},
+  };
+  // The path boxes, while the page shows a node.
+  static const CommandRoute<CpPathInfo> kPathRoutes[] = {
+      {EN_KILLFOCUS, kPathTemp, &CpPathInfo::OnTempKillFocus},
+      {EN_KILLFOCUS, kPathOutput, &CpPathInfo::OnOutputKillFocus},
+      {EN_KILLFOCUS, kPathDebug, &CpPathInfo::OnShownPathKillFocus},
+      {EN_KILLFOCUS, kPathWork, &CpPathInfo::OnShownPathKillFocus},
+  };
+  if (RouteCommand(*this, kRoutes, wParam) || (m_owner && RouteCommand(*this, kPathRoutes, wParam))) return TRUE;
   return COptionPage::OnCommand(wParam, lParam);
 }
 

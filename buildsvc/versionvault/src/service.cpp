@@ -43,6 +43,18 @@ void StoreList(VARIANT* target, const StringList& list) {
 
 namespace {
 
+// The text a query of the archive tool answers for one file; S_FALSE when
+// the query fails.
+HRESULT AnswerOf(bool (CCmdArc::*query)(const std::string&, std::string&), BSTR file, BSTR* answer) {
+  if (!answer) return E_POINTER;
+  *answer = nullptr;
+  CCmdArc arc;
+  std::string text;
+  if (!(arc.*query)(AnsiOf(file), text)) return S_FALSE;
+  *answer = zo::BstrFromAnsi(text);
+  return S_OK;
+}
+
 enum class Flow { kCheckOut, kCheckIn, kCancel };
 
 // Check-out takes the files nobody has locked, the others those locked.
@@ -117,25 +129,9 @@ HRESULT CService::GetLockSummary(BSTR project, VARIANT files, LONG* state) {
   return S_OK;
 }
 
-HRESULT CService::GetFileInfo(BSTR file, BSTR* answer) {
-  if (!answer) return E_POINTER;
-  *answer = nullptr;
-  CCmdArc arc;
-  std::string path;
-  if (!arc.QueryArchivePath(AnsiOf(file), path)) return S_FALSE;
-  *answer = zo::BstrFromAnsi(path);
-  return S_OK;
-}
+HRESULT CService::GetFileInfo(BSTR file, BSTR* answer) { return AnswerOf(&CCmdArc::QueryArchivePath, file, answer); }
 
-HRESULT CService::QueryFileStatus(BSTR file, BSTR* answer) {
-  if (!answer) return E_POINTER;
-  *answer = nullptr;
-  CCmdArc arc;
-  std::string lock;
-  if (!arc.QueryLockName(AnsiOf(file), lock)) return S_FALSE;
-  *answer = zo::BstrFromAnsi(lock);
-  return S_OK;
-}
+HRESULT CService::QueryFileStatus(BSTR file, BSTR* answer) { return AnswerOf(&CCmdArc::QueryLockName, file, answer); }
 
 HRESULT CService::GetFilesInfo(VARIANT files, VARIANT* lines) {
   CCmdArc arc;

@@ -56,7 +56,7 @@ void AddressGroupAreas(BSTR name, std::vector<CoverageArea>& areas) {
 }  // namespace
 
 void CoverageRequestAreas(const Partners& partners, const VARIANT& request, std::vector<CoverageArea>& areas) {
-  const VARIANT& r = (request.vt == (VT_BYREF | VT_VARIANT) && request.pvarVal) ? *request.pvarVal : request;
+  const VARIANT& r = Referenced(request);
   if (r.vt == VT_BSTR) {
     if (r.bstrVal && *r.bstrVal) AddressGroupAreas(r.bstrVal, areas);
     return;

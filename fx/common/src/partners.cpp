@@ -19,6 +19,17 @@
 
 namespace fxc {
 
+namespace {
+
+// A property of an object changed to a type; false when it cannot be read
+// or changed.
+bool PropertyAs(IDispatch* object, const char* name, VARTYPE type, CComVariant& value) {
+  return SUCCEEDED(zo::Invoke(object, name, DISPATCH_PROPERTYGET, {}, &value)) &&
+         SUCCEEDED(VariantChangeType(&value, &value, 0, type));
+}
+
+}  // namespace
+
 void Partners::Connect(IDispatch* application, IDispatch* manager) {
   KeepQueried(application, zaddin::IID_IApplication, application_);
   // A manager that does not answer IManager is still the manager: keep it.
@@ -139,10 +150,7 @@ ULONG Partners::MaskAddress(ULONG address) const {
 
 LONG Partners::Timeout() const {
   CComVariant value;
-  if (FAILED(zo::Invoke(RequireManager(), "Timeout", DISPATCH_PROPERTYGET, {}, &value)) ||
-      FAILED(VariantChangeType(&value, &value, 0, VT_I4)))
-    return 0;
-  return value.lVal;
+  return PropertyAs(RequireManager(), "Timeout", VT_I4, value) ? value.lVal : 0;
 }
 
 std::string Partners::FirmwareFolder() const {
@@ -165,10 +173,7 @@ void Partners::ShowErrorMessage(ULONG code, const char* text) const {
 
 SHORT Partners::LoadPending() const {
   CComVariant value;
-  if (FAILED(zo::Invoke(RequireManager(), "LoadPending", DISPATCH_PROPERTYGET, {}, &value)) ||
-      FAILED(VariantChangeType(&value, &value, 0, VT_I2)))
-    return 0;
-  return value.iVal;
+  return PropertyAs(RequireManager(), "LoadPending", VT_I2, value) ? value.iVal : SHORT{0};
 }
 
 void Partners::PutLoadPending(SHORT value) const {

@@ -451,7 +451,7 @@ void ReadStreamText(const std::string& text, LONG* interval, SHORT* repeat) {
 
 std::vector<ULONG> EventNumbersOf(const VARIANT& value) {
   std::vector<ULONG> numbers;
-  const VARIANT& v = (value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal) ? *value.pvarVal : value;
+  const VARIANT& v = Referenced(value);
   if ((v.vt & VT_ARRAY) && v.parray) {
     LONG lo = 0, hi = -1;
     SafeArrayGetLBound(v.parray, 1, &lo);

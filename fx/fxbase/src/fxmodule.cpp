@@ -209,26 +209,27 @@ bool IsStopped() {
   return SUCCEEDED(VariantChangeType(&result, &result, 0, VT_I4)) && result.lVal != 0;
 }
 
-zc::ComPtr<IUnknown> ManagerUnknown(REFIID iid) {
-  zc::ComPtr<IUnknown> answer;
+namespace {
+
+// The manager's interface of an id, held; null without the manager or the interface.
+template <class I>
+zc::ComPtr<I> ManagerInterface(REFIID iid) {
+  zc::ComPtr<I> answer;
   if (g_manager) {
     void* raw = nullptr;
-    if (SUCCEEDED(g_manager->QueryInterface(iid, &raw)) && raw) answer.Attach(static_cast<IUnknown*>(raw));
+    if (SUCCEEDED(g_manager->QueryInterface(iid, &raw)) && raw) answer.Attach(static_cast<I*>(raw));
   }
   return answer;
 }
 
+}  // namespace
+
+zc::ComPtr<IUnknown> ManagerUnknown(REFIID iid) { return ManagerInterface<IUnknown>(iid); }
+
 // The command interfaces are dual, so the interface is its own dispatch;
 // asked for IID_IDispatch, a command object the manager aggregates would
 // give the manager's.
-zc::ComPtr<IDispatch> ManagerDispatch(REFIID iid) {
-  zc::ComPtr<IDispatch> answer;
-  if (g_manager) {
-    void* raw = nullptr;
-    if (SUCCEEDED(g_manager->QueryInterface(iid, &raw)) && raw) answer.Attach(static_cast<IDispatch*>(raw));
-  }
-  return answer;
-}
+zc::ComPtr<IDispatch> ManagerDispatch(REFIID iid) { return ManagerInterface<IDispatch>(iid); }
 
 void Notify(LONG id, const VARIANT& value1, const VARIANT& value2) {
   if (!g_application) return;

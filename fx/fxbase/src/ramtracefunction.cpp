@@ -129,8 +129,7 @@ HRESULT CRamtraceFunctionCommon::OnDebugEvent(LONG eventId, VARIANT value1, VARI
 }
 
 HRESULT CRamtraceFunctionCommon::GetRamMonitorType(SHORT* kind) {
-  if (kind) *kind = static_cast<SHORT>(monitorKind_);
-  return S_OK;
+  return fxc::Give(kind, static_cast<SHORT>(monitorKind_));
 }
 
 HRESULT CRamtraceFunctionCommon::GetFreeRamtraceSize(LONG* size) {
@@ -143,18 +142,15 @@ HRESULT CRamtraceFunctionCommon::GetFreeRamtraceSize(LONG* size) {
 }
 
 HRESULT CRamtraceFunctionCommon::GetRamMonitorMinSize(SHORT* size) {
-  if (size) *size = static_cast<SHORT>(MonitorKindHasPages() ? minPageSize_ : -1);
-  return S_OK;
+  return fxc::Give(size, static_cast<SHORT>(MonitorKindHasPages() ? minPageSize_ : -1));
 }
 
 HRESULT CRamtraceFunctionCommon::GetRamMonitorSize(SHORT* size) {
-  if (size) *size = static_cast<SHORT>(MonitorKindHasPages() ? monitorSize_ : -1);
-  return S_OK;
+  return fxc::Give(size, static_cast<SHORT>(MonitorKindHasPages() ? monitorSize_ : -1));
 }
 
 HRESULT CRamtraceFunctionCommon::GetRamMonitorPageSize(SHORT* size) {
-  if (size) *size = static_cast<SHORT>(MonitorKindHasPages() ? pageSize_ : -1);
-  return S_OK;
+  return fxc::Give(size, static_cast<SHORT>(MonitorKindHasPages() ? pageSize_ : -1));
 }
 
 HRESULT CRamtraceFunctionCommon::SetRamMonitorPageSize(SHORT size) {
@@ -174,8 +170,7 @@ HRESULT CRamtraceFunctionCommon::SetRamMonitorPageSize(SHORT size) {
 }
 
 HRESULT CRamtraceFunctionCommon::GetRamMonitorPageCount(SHORT* count) {
-  if (count) *count = static_cast<SHORT>(MonitorKindHasPages() ? pageCount_ : -1);
-  return S_OK;
+  return fxc::Give(count, static_cast<SHORT>(MonitorKindHasPages() ? pageCount_ : -1));
 }
 
 HRESULT CRamtraceFunctionCommon::SetRamMonitorPageCount(SHORT count) {
@@ -324,8 +319,7 @@ HRESULT CRamtraceFunctionCommon::ClearRamMonitorPageStatus(LONG address, LONG) {
 HRESULT CRamtraceFunctionCommon::IsRamtraceEmpty() { return !main_ || main_->ActiveCount() == 0 ? S_FALSE : S_OK; }
 
 HRESULT CRamtraceFunctionCommon::GetEnableAutoSetting(SHORT* flag) {
-  if (flag) *flag = static_cast<SHORT>(autoSetting_);
-  return S_OK;
+  return fxc::Give(flag, static_cast<SHORT>(autoSetting_));
 }
 
 }  // namespace fxbase

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dbgfunc/extended.h"
+#include "fxcommon/partners.h"
 #include "fxmodule.h"
 #include "mfc/cstring.h"
 #include "oleaut/bstr.h"
@@ -327,10 +328,7 @@ HRESULT CRegisterFunctionCommon::HasExtendedSet(VARIANT* isFpu) {
   return sets_[1].modes != 0 ? S_OK : S_FALSE;
 }
 
-HRESULT CRegisterFunctionCommon::GetCurrentMode(SHORT* value) {
-  if (value) *value = sets_[0].currentMode;
-  return S_OK;
-}
+HRESULT CRegisterFunctionCommon::GetCurrentMode(SHORT* value) { return fxc::Give(value, sets_[0].currentMode); }
 
 HRESULT CRegisterFunctionCommon::IsBankNameEmpty(LONG set) {
   return sets_[set ? 1 : 0].bankRegister.empty() ? S_FALSE : S_OK;

@@ -1,3 +1,4 @@
+#include "fxcommon/partners.h"
 #include "pilothub/results.h"
 #include "timerfunction.h"
 
@@ -159,10 +160,7 @@ HRESULT CTimerFunctionCommon::SetSimulatorCpuClock(BSTR text) {
   return ApplyCpuClockText(zo::AnsiFromBstr(text)) ? S_OK : kTimerFailed;
 }
 
-HRESULT CTimerFunctionCommon::IsTimerEnabled(LONG* flag) {
-  if (flag) *flag = enabled_ ? 1 : 0;
-  return S_OK;
-}
+HRESULT CTimerFunctionCommon::IsTimerEnabled(LONG* flag) { return fxc::Give(flag, enabled_ ? 1 : 0); }
 
 HRESULT CTimerFunctionCommon::GetTimerValue(LONG kind, LONG index, DOUBLE* value) {
   if (value) *value = 0;
@@ -310,13 +308,11 @@ HRESULT CTimerFunctionCommon::GetLapExpandValueText(LONG lapIndex, LONG, BSTR* t
 }
 
 HRESULT CTimerFunctionCommon::HasReferenceClock(SHORT* flag) {
-  if (flag) *flag = ConfigInt(kTimerSection, "ReferenceClock", 1) != 0 ? VARIANT_TRUE : 0;
-  return S_OK;
+  return fxc::Give(flag, ConfigInt(kTimerSection, "ReferenceClock", 1) != 0 ? VARIANT_TRUE : 0);
 }
 
 HRESULT CTimerFunctionCommon::GetEnableUnit(LONG which, SHORT* mask) {
-  if (mask) *mask = static_cast<SHORT>(ConfigInt(kTimerSection, which != 0 ? "EnableUnit" : "EnableLapUnit", 3));
-  return S_OK;
+  return fxc::Give(mask, static_cast<SHORT>(ConfigInt(kTimerSection, which != 0 ? "EnableUnit" : "EnableLapUnit", 3)));
 }
 
 bool CTimerFunctionCommon::ApplyCpuClockText(const std::string& text) {

@@ -3,51 +3,31 @@
 // stream of values paced by a thread timer.
 #pragma once
 
-#include "dbgfunc/dbgfunction.h"
-#include "fxcommon/partners.h"
-#include "fxcommon/slots.h"
-#include "fxcommon/tuning.h"
+#include "fxcommon/tuningfunction.h"
 
 namespace fxcalib {
 
 fxc::Partners& ThePartners();
 
-class CTuningFunctionCmn : public CTuningFunction {
+class CTuningFunctionCmn : public fxc::CTuningFunctionBase {
  public:
-  CTuningFunctionCmn() = default;
-  ~CTuningFunctionCmn();
+  CTuningFunctionCmn() : CTuningFunctionBase(ThePartners(), 3) {}
 
   HRESULT Initialize() override;
-  HRESULT Terminate() override;
-  HRESULT SaveProfile() override;
   HRESULT LoadProfile() override;
-  HRESULT GetExtendedFunctionID(BSTR, LONG*) override { return dbgfunc::kNotHandled; }
-  HRESULT ReservedFunction(LONG, VARIANT*) override { return dbgfunc::kNotHandled; }
-  HRESULT ExecuteExtendedFunction(LONG, VARIANT, VARIANT*) override { return dbgfunc::kNotHandled; }
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
-  ZELT_TUNING_SLOTS(FXC_SHIELDED_SLOT)
-
-  const fxc::TuningData& Data() const { return data_; }
-  // One tick of the stream timer.
-  void StreamTick(UINT_PTR timer);
-  UINT_PTR Timer() const { return timer_; }
-
  private:
-  ZELT_TUNING_SLOTS(FXC_DO_SLOT)
+  HRESULT DoAddTuningInfo(ULONG info, SHORT* error) override;
+  HRESULT DoCanStartTuning(LONG type) override;
+  HRESULT StartStopOnce(SHORT* error) override { return StartRun(1, error); }
+  HRESULT StartRun(LONG type, SHORT* error) override;
+  bool StreamHeld() const override { return suspended_ != 0; }
 
-  LONG PointCheck(IDispatch* point, LONG mode, bool recheck);
-  fxc::TuningPointCheck Check();
-  HRESULT StartWrite(LONG type, SHORT* error);
-  void StopStream(bool notify);
-
-  fxc::TuningData data_;
-  LONG defaultTrigger_ = 0;
   LONG profileLoaded_ = 0;
   SHORT eventAllowed_ = 1;
   SHORT streamAllowed_ = 1;
   LONG suspended_ = 0;
-  UINT_PTR timer_ = 0;
 };
 
 }  // namespace fxcalib

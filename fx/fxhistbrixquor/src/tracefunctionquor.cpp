@@ -213,10 +213,7 @@ HRESULT CTraceFunctionBrixQuor::LoadTraceFormat(LONG index) {
 
 // ---------------------------------------------------------------- records
 
-HRESULT CTraceFunctionBrixQuor::GetTraceCapability(LONG* value) {
-  if (value) *value = 0x08000040;
-  return 0;
-}
+HRESULT CTraceFunctionBrixQuor::GetTraceCapability(LONG* value) { return fxc::Give(value, 0x08000040); }
 
 HRESULT CTraceFunctionBrixQuor::ReadTraceStatus() {
   CTetherTrace* t = Trace();

@@ -226,22 +226,19 @@ void CTraceFunctionBrixQuorah::ReadFieldDescriptions() {
   ClearFieldCaches();  // they point into the descriptions
   bitData.clear();
   headData.clear();
-  for (const char* key : {"PodData%d", "CntData%d"})
-    for (int i = 0;; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, key, i);
-      const std::string text = Config(name, "");
-      if (text.empty()) break;
-      if (auto d = fxtrace::CTraceBitData::Parse(text)) bitData.push_back(std::move(d));
-    }
-  for (const char* key : {"PodHeadData%d", "CntHeadData%d"})
-    for (int i = 0;; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, key, i);
-      const std::string text = Config(name, "");
-      if (text.empty()) break;
-      if (auto d = fxtrace::CTraceHeadData::Parse(text)) headData.push_back(std::move(d));
-    }
+  // The numbered keys of the pod and then the counter, each up to the first one missing.
+  auto read = [&](std::initializer_list<const char*> keys, auto parse, auto& into) {
+    for (const char* key : keys)
+      for (int i = 0;; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, key, i);
+        const std::string text = Config(name, "");
+        if (text.empty()) break;
+        if (auto d = parse(text)) into.push_back(std::move(d));
+      }
+  };
+  read({"PodData%d", "CntData%d"}, &fxtrace::CTraceBitData::Parse, bitData);
+  read({"PodHeadData%d", "CntHeadData%d"}, &fxtrace::CTraceHeadData::Parse, headData);
 }
 
 HRESULT CTraceFunctionBrixQuorah::Terminate() {
@@ -350,10 +347,7 @@ HRESULT CTraceFunctionBrixQuorah::OnDebugEvent(LONG id, VARIANT value1, VARIANT)
 
 // ---------------------------------------------------------------- simple operations
 
-HRESULT CTraceFunctionBrixQuorah::GetTraceSensitive(LONG* value) {
-  if (value) *value = sensitive;
-  return 0;
-}
+HRESULT CTraceFunctionBrixQuorah::GetTraceSensitive(LONG* value) { return fxc::Give(value, sensitive); }
 
 HRESULT CTraceFunctionBrixQuorah::GetTraceCapability(LONG* value) {
   LONG cap = 0;
@@ -367,38 +361,17 @@ HRESULT CTraceFunctionBrixQuorah::SetShowCodeBytes(LONG value) {
   showCodeBytes = value;
   return 0;
 }
-HRESULT CTraceFunctionBrixQuorah::GetShowCodeBytes(LONG* value) {
-  if (value) *value = showCodeBytes;
-  return 0;
-}
-HRESULT CTraceFunctionBrixQuorah::GetTraceFrameCount(LONG* value) {
-  if (value) *value = frameCount;
-  return 0;
-}
-HRESULT CTraceFunctionBrixQuorah::GetTraceRecording(LONG* value) {
-  if (value) *value = recording;
-  return 0;
-}
-HRESULT CTraceFunctionBrixQuorah::IsTraceAvailable(LONG* value) {
-  if (value) *value = uploadPending;
-  return 0;
-}
-HRESULT CTraceFunctionBrixQuorah::GetTraceType(SHORT* value) {
-  if (value) *value = SHORT(traceModeValue);
-  return 0;
-}
-HRESULT CTraceFunctionBrixQuorah::GetDisplayRadix(SHORT* radix) {
-  if (radix) *radix = SHORT(displayRadix);
-  return 0;
-}
+HRESULT CTraceFunctionBrixQuorah::GetShowCodeBytes(LONG* value) { return fxc::Give(value, showCodeBytes); }
+HRESULT CTraceFunctionBrixQuorah::GetTraceFrameCount(LONG* value) { return fxc::Give(value, frameCount); }
+HRESULT CTraceFunctionBrixQuorah::GetTraceRecording(LONG* value) { return fxc::Give(value, recording); }
+HRESULT CTraceFunctionBrixQuorah::IsTraceAvailable(LONG* value) { return fxc::Give(value, uploadPending); }
+HRESULT CTraceFunctionBrixQuorah::GetTraceType(SHORT* value) { return fxc::Give(value, SHORT(traceModeValue)); }
+HRESULT CTraceFunctionBrixQuorah::GetDisplayRadix(SHORT* radix) { return fxc::Give(radix, SHORT(displayRadix)); }
 HRESULT CTraceFunctionBrixQuorah::SetDisplayRadix(SHORT radix) {
   displayRadix = radix;
   return 0;
 }
-HRESULT CTraceFunctionBrixQuorah::GetTraceKind(SHORT* kind) {
-  if (kind) *kind = traceKind;
-  return 0;
-}
+HRESULT CTraceFunctionBrixQuorah::GetTraceKind(SHORT* kind) { return fxc::Give(kind, traceKind); }
 HRESULT CTraceFunctionBrixQuorah::GetTraceModeAndSize(SHORT* position, LONG* count) {
   if (position) *position = triggerPosition;
   if (count) *count = triggerCount;

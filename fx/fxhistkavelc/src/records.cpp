@@ -119,35 +119,8 @@ HRESULT CTraceFunctionKavelC::GetTraceData(LONG index, LONG* address, LONG* data
   if (desc.dataHeader < 0 || (!IsSizedRecordingTarget() && !TestFrameBit(frame, desc.dataValidBit)) || !data)
     return *flags ? 0 : 1;
   const std::uint32_t value = std::uint32_t(HeaderValue(frame, desc.dataHeader));
-  int width;
-  std::uint32_t cut;
-  if (IsByteLaneTarget()) {
-    const int word = (st & 0x80) && checkFetch ? 4 : 0;
-    const fxtrace::LaneAccess lane = fxtrace::ByteLaneAccess(st, raw, value, word);
-    width = lane.width;
-    cut = lane.value;
-  } else {
-    const fxtrace::SizedData sized = fxtrace::GeneralAccess(st, value);
-    width = sized.width;
-    cut = sized.value;
-  }
-  std::uint32_t d = (in & 4) ? cut : value;
-  if ((in & 2) && width == 1 && (raw & 1) == 0 && !(in & 8)) {
-    for (LONG next = index + 1;; ++next) {
-      LONG a2 = 0, d2 = 0, s2 = 0;
-      SHORT f2 = SHORT(in | 8);
-      if (GetTraceData(next, &a2, &d2, &s2, &f2) != 0) break;
-      if ((f2 & 3) != 3) continue;
-      if (std::uint32_t(a2) == raw + 1 && ((f2 >> 4) & 0xF) == 1) {
-        d = d + (std::uint32_t(d2) << 8);
-        width = 2;
-      }
-      break;
-    }
-  }
-  *data = LONG(d);
-  *flags = SHORT(*flags | (width << 4) | 1);
-  return *flags ? 0 : 1;
+  const int laneWord = IsByteLaneTarget() ? ((st & 0x80) && checkFetch ? 4 : 0) : -1;
+  return GiveTraceData(index, in, st, raw, value, laneWord, data, flags);
 }
 
 HRESULT CTraceFunctionKavelC::GetStatusText(LONG index, SHORT* lane, BSTR* text) {
@@ -271,20 +244,9 @@ HRESULT CTraceFunctionKavelC::ReadTraceStatus() {
   return traceState != 0 ? 1 : 0;
 }
 
-HRESULT CTraceFunctionKavelC::GetTraceFrameCount(LONG* value) {
-  if (value) *value = memoryFrames;
-  return 0;
-}
+HRESULT CTraceFunctionKavelC::GetTraceFrameCount(LONG* value) { return fxc::Give(value, memoryFrames); }
 
-HRESULT CTraceFunctionKavelC::GetTraceCapability(LONG* value) {
-  LONG mask = availStatus;
-  if (mask == -1) {
-    CTetherTrace* t = Trace();
-    mask = t ? t->GetTraceValue(1) : -1;
-  }
-  if (value) *value = mask;
-  return 0;
-}
+HRESULT CTraceFunctionKavelC::GetTraceCapability(LONG* value) { return fxc::Give(value, StatusMask(availStatus)); }
 
 // ---------------------------------------------------------------- texts
 
@@ -330,7 +292,6 @@ std::string CTraceFunctionKavelC::CellText(LONG index, const std::uint8_t* frame
     value = MaskTraceAddress(std::uint32_t(value));
   if (zw::EqualNoCase(column, "PC") && getPC > 0) value = std::uint32_t(GetRecordPC(index));
   const std::uint32_t v32 = std::uint32_t(value);
-  char cell[40];
   if (zw::EqualNoCase(column, "status")) {
     std::string s = StatusCell(index, value, head);
     if (fxc::Trimmed(s).empty() && !IsWord0Is2Target()) drop = true;
@@ -348,20 +309,7 @@ std::string CTraceFunctionKavelC::CellText(LONG index, const std::uint8_t* frame
       }
     return s;
   }
-  if (zw::EqualNoCase(column, "event out")) {
-    std::string s;
-    for (int b = int(head.width) - 1; b >= 0; --b) s += ((value >> b) & 1) ? '1' : '0';
-    return s;
-  }
-  if (zw::EqualNoCase(column, "bus size")) {
-    std::snprintf(cell, sizeof cell, "%2d", 8 << (v32 & 31));
-    return cell;
-  }
-  if (zw::EqualNoCase(column, "access size")) {
-    std::snprintf(cell, sizeof cell, "%2d", int(v32 + 1));
-    return cell;
-  }
-  if (zw::EqualNoCase(column, "Ei") || zw::EqualNoCase(column, "Eo")) return value ? "1" : "0";
+  if (std::string shared; fxtrace::SharedColumnText(column, value, head.width, shared)) return shared;
   if (zw::EqualNoCase(column, "Data")) {
     if (IsWord0Is2Target()) {
       const LONG w = BusWidth();

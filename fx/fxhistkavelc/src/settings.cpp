@@ -1,17 +1,10 @@
-// The recording settings, the target requests they make and the
-// "TraceProperty" profile section.
-#include "oleaut/ccomvariant.h"
+// The recording settings, the target requests they make and the keys of
+// the profile section only this family keeps.
 #include "tetherif/CTetherTimer.h"
 #include "tetherif/CTetherTrace.h"
 #include "tracekavelc.h"
 
 namespace fxhistkc {
-
-namespace {
-
-constexpr const char* kKavelProperty = "TraceProperty";
-
-}  // namespace
 
 HRESULT CTraceFunctionKavelC::SettingsCheck() const {
   if (!ThePartners().IsStopped() && ConfigInt("ModeChangeSetRun", 0) == 0) return pilothub::kRefusedWhileRunning;
@@ -118,80 +111,26 @@ HRESULT CTraceFunctionKavelC::ClearTraceMemory() {
   return 0;
 }
 
-HRESULT CTraceFunctionKavelC::GetRecordMode(SHORT* mode) {
-  if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
-  return HasTarget() && traceMode == 0 ? 0 : 1;
-}
-HRESULT CTraceFunctionKavelC::GetTraceSettingA(SHORT* value) {
-  if (value) *value = settingA;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::GetTraceSettingB(SHORT* value) {
-  if (value) *value = settingB;
-  return 0;
-}
-HRESULT CTraceFunctionKavelC::GetTraceType(SHORT* value) {
-  if (value) *value = SHORT(recordType);
-  return 0;
-}
+HRESULT CTraceFunctionKavelC::GetTraceType(SHORT* value) { return fxc::Give(value, SHORT(recordType)); }
 // ---------------------------------------------------------------- profile
 
-HRESULT CTraceFunctionKavelC::SaveProfile() {
-  return fxc::Shielded([&]() -> HRESULT {
-    fxc::Partners& p = ThePartners();
-    p.Call("DeleteProfileSection", {CComVariant(), CComVariant(kKavelProperty)});
-    auto put = [&](const char* key, LONG value) { p.WriteProfileInt(kKavelProperty, key, value); };
-    put("mod", traceMode + 1);
-    if (traceMode == 1 || traceMode == 2) put("point", fxtrace::ProfileTracePoint(triggerPoint));
-    if (traceMode == 1) put("delay", delayCount);
-    if (traceMode == 2) put("sample", sampleCount);
-    if (traceMode == 0) {
-      put("ovrw", overwrite);
-      put("brk", fullBreak);
-    }
-    put("ext", settingA);
-    put("tagclk", settingB);
-    put("scope", scope);
-    put("code", showCode);
-    put("type", recordType);
-    if (IsSizedRecordingTarget()) put("RecordingSize", recordingSize);
-    put("DataRadix", radix);
-    return 0;
-  });
+namespace {
+const fxtrace::CBusTraceFunction::ProfileForm kKavelForm = {fxtrace::ProfileTracePoint, fxtrace::TracePointOfProfile,
+                                                            true, true, true};
+}  // namespace
+
+HRESULT CTraceFunctionKavelC::SaveProfile() { return WriteProfile(kKavelForm); }
+
+HRESULT CTraceFunctionKavelC::LoadProfile() { return ReadProfile(kKavelForm); }
+
+void CTraceFunctionKavelC::WriteOwnProfileKeys(const std::function<void(const char*, LONG)>& put) {
+  put("type", recordType);
+  if (IsSizedRecordingTarget()) put("RecordingSize", recordingSize);
 }
 
-HRESULT CTraceFunctionKavelC::LoadProfile() {
-  return fxc::Shielded([&]() -> HRESULT {
-    if (!sensitive) return 1;
-    fxc::Partners& p = ThePartners();
-    auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kKavelProperty, key, fallback); };
-    const LONG mod = get("mod", 1);
-    HRESULT hr = SetTraceMode(SHORT(mod - 1));
-    if (!FAILED(hr)) {
-      if (mod == 2) {
-        const SHORT point = fxtrace::TracePointOfProfile(get("point", 1));
-        hr = SetTraceModeAndSize(point, get("delay", 0));
-      } else if (mod == 3) {
-        const SHORT point = fxtrace::TracePointOfProfile(get("point", 1));
-        hr = SetTraceTrigger(point, get("sample", 1));
-      } else {
-        const LONG ovrw = get("ovrw", 1), brk = get("brk", 0);
-        hr = SetRecordMode(ovrw ? 2 : brk ? 1 : 0);
-      }
-    }
-    if (FAILED(hr)) {
-      Initialize();
-      return pilothub::kSettingsNotApplied;
-    }
-    SetTraceSettingA(SHORT(get("ext", 0)));
-    SetTraceSettingB(SHORT(get("tagclk", 0)));
-    SelectAvailableStatus(SHORT(get("scope", scope)));
-    showCode = get("code", 0);
-    SetTraceType(SHORT(get("type", 0)));
-    if (IsSizedRecordingTarget()) recordingSize = get("RecordingSize", recordingSize);
-    radix = get("DataRadix", radix);
-    return 0;
-  });
+void CTraceFunctionKavelC::ReadOwnProfileKeys(const std::function<LONG(const char*, LONG)>& get) {
+  SetTraceType(SHORT(get("type", 0)));
+  if (IsSizedRecordingTarget()) recordingSize = get("RecordingSize", recordingSize);
 }
 
 }  // namespace fxhistkc

@@ -169,6 +169,8 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
 
  private:
   HRESULT SettingsCheck() const override;
+  void WriteOwnProfileKeys(const std::function<void(const char*, LONG)>& put) override;
+  void ReadOwnProfileKeys(const std::function<LONG(const char*, LONG)>& get) override;
   HRESULT Pause();
   HRESULT RunRequests(const std::function<HRESULT()>& requests) override;
   void TakeTraceMemory();

@@ -32,11 +32,11 @@ const fxc::ExtendedFunctionEntry kMqFunctions[] = {
 };
 
 std::string MqText(const VARIANT& in) {
-  const VARIANT& v = (in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal) ? *in.pvarVal : in;
+  const VARIANT& v = fxc::Referenced(in);
   return v.vt == VT_BSTR ? fxc::TextOf(v.bstrVal) : std::string();
 }
 LONG MqNumber(const VARIANT& in) {
-  const VARIANT& v = (in.vt == (VT_BYREF | VT_VARIANT) && in.pvarVal) ? *in.pvarVal : in;
+  const VARIANT& v = fxc::Referenced(in);
   return v.vt == VT_I2 ? v.iVal : v.vt == VT_BOOL ? v.boolVal : fxc::Payload(v);
 }
 
@@ -341,10 +341,7 @@ HRESULT CTraceFunctionMirraQuor::ClearTraceMemory() {
   return hr;
 }
 
-HRESULT CTraceFunctionMirraQuor::GetTraceCapability(LONG* value) {
-  if (value) *value = 0x6400077;
-  return 0;
-}
+HRESULT CTraceFunctionMirraQuor::GetTraceCapability(LONG* value) { return fxc::Give(value, 0x6400077); }
 
 HRESULT CTraceFunctionMirraQuor::LoadTraceFormat(LONG token) {
   return fxc::Shielded([&]() -> HRESULT {

@@ -11,12 +11,6 @@
 
 namespace fxhistvorn {
 
-namespace {
-
-constexpr const char* kVornProperty = "TraceProperty";
-
-}  // namespace
-
 fxc::Partners& ThePartners() {
   static fxc::Partners partners;
   return partners;
@@ -61,59 +55,6 @@ HRESULT CTraceFunctionVorn::Terminate() {
   overwrite = 1;
   settingA = settingB = 0;
   return 0;
-}
-
-HRESULT CTraceFunctionVorn::WriteProfile(const ProfileForm& form) {
-  return fxc::Shielded([&]() -> HRESULT {
-    fxc::Partners& p = ThePartners();
-    p.Call("DeleteProfileSection", {CComVariant(), CComVariant(kVornProperty)});
-    auto put = [&](const char* key, LONG value) { p.WriteProfileInt(kVornProperty, key, value); };
-    put("mod", traceMode + 1);
-    if (traceMode == 1) {
-      put("point", form.pointToProfile(triggerPoint));
-      put("delay", delayCount);
-    } else if (traceMode == 2) {
-      put("point", form.pointToProfile(triggerPoint));
-      put("sample", sampleCount);
-    } else {
-      put("ovrw", overwrite);
-      if (form.fullBreakKey) put("brk", fullBreak);
-    }
-    put("ext", settingA);
-    put("tagclk", settingB);
-    put("scope", scope);
-    put("code", showCode);
-    if (form.radixKey) put("DataRadix", radix);
-    return 0;
-  });
-}
-
-HRESULT CTraceFunctionVorn::ReadProfile(const ProfileForm& form) {
-  return fxc::Shielded([&]() -> HRESULT {
-    if (!sensitive) return 1;
-    fxc::Partners& p = ThePartners();
-    auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kVornProperty, key, fallback); };
-    const LONG mod = get("mod", 1);
-    HRESULT hr = SetTraceMode(SHORT(mod - 1));
-    if (!FAILED(hr)) {
-      if (mod == 2)
-        hr = SetTraceModeAndSize(form.pointOfProfile(get("point", 1)), get("delay", 0));
-      else if (mod == 3)
-        hr = SetTraceTrigger(form.pointOfProfile(get("point", 1)), get("sample", 1));
-      else
-        hr = SetRecordMode(get("ovrw", 1) ? 2 : form.fullBreakKey && get("brk", 0) ? 1 : 0);
-    }
-    if (FAILED(hr)) {
-      Initialize();
-      return pilothub::kSettingsNotApplied;
-    }
-    SetTraceSettingA(SHORT(get("ext", 0)));
-    SetTraceSettingB(SHORT(get("tagclk", 0)));
-    SelectAvailableStatus(SHORT(get("scope", form.scopeKept ? scope : 0)));
-    SetShowCodeBytes(get("code", 0));
-    if (form.radixKey) SetDisplayRadix(SHORT(get("DataRadix", radix)));
-    return 0;
-  });
 }
 
 namespace {
@@ -213,35 +154,14 @@ HRESULT CTraceFunctionVorn::ClearTraceMemory() {
   return wasOn ? SetTraceRecording(1) : 0;
 }
 
-#define FXHISTVORN_GETTER(Name, Type, field)      \
-  HRESULT CTraceFunctionVorn::Name(Type* value) { \
-    if (value) *value = Type(field);              \
-    return 0;                                     \
-  }
-FXHISTVORN_GETTER(GetTraceSettingB, SHORT, settingB)
-FXHISTVORN_GETTER(GetTraceSettingA, SHORT, settingA)
-FXHISTVORN_GETTER(GetTraceFrameCount, LONG, frameCount)
-#undef FXHISTVORN_GETTER
+HRESULT CTraceFunctionVorn::GetTraceFrameCount(LONG* value) { return fxc::Give(value, frameCount); }
 
 HRESULT CTraceFunctionVorn::GetTraceType(SHORT* value) {
   if (value) *value = -1;
   return pilothub::kNotCarriedOut;
 }
 
-HRESULT CTraceFunctionVorn::GetRecordMode(SHORT* mode) {
-  if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
-  return HasTarget() && traceMode == 0 ? 0 : 1;
-}
-
-HRESULT CTraceFunctionVorn::GetTraceCapability(LONG* value) {
-  LONG mask = statusMask;
-  if (mask == -1) {
-    CTetherTrace* t = Trace();
-    mask = t ? t->GetTraceValue(1) : -1;
-  }
-  if (value) *value = mask;
-  return 0;
-}
+HRESULT CTraceFunctionVorn::GetTraceCapability(LONG* value) { return fxc::Give(value, StatusMask(statusMask)); }
 
 // ---------------------------------------------------------------- upload
 

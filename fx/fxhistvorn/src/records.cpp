@@ -76,34 +76,7 @@ HRESULT CTraceFunctionVorn::GetTraceData(LONG frame, LONG* address, LONG* data, 
   }
   if (!Bit(bytes, desc.dataValidBit) || !data) return *flags ? 0 : 1;
   const std::uint32_t raw = Head(bytes, desc.dataHeader);
-  int size;
-  std::uint32_t cut;
-  if (IsByteLaneTarget()) {
-    const fxtrace::LaneAccess lane = fxtrace::ByteLaneAccess(st, a, raw, WordBytes(a, st));
-    size = lane.width;
-    cut = lane.value;
-  } else {
-    const fxtrace::SizedData sized = fxtrace::GeneralAccess(st, raw);
-    size = sized.width;
-    cut = sized.value;
-  }
-  std::uint32_t d = (in & 4) ? cut : raw;
-  if ((in & 2) && size == 1 && (a & 1) == 0 && !(in & 8)) {
-    for (LONG next = frame + 1;; ++next) {
-      LONG a2 = 0, d2 = 0, s2 = 0;
-      SHORT f2 = SHORT(0x2 | 0x8 | in);
-      if (GetTraceData(next, &a2, &d2, &s2, &f2) != 0) break;
-      if ((f2 & 3) != 3) continue;
-      if (std::uint32_t(a2) == a + 1 && ((f2 >> 4) & 0xF) == 1) {
-        d += std::uint32_t(d2) << 8;
-        size = 2;
-      }
-      break;
-    }
-  }
-  *data = LONG(d);
-  *flags = SHORT(*flags | 0x1 | (16 * size));
-  return 0;
+  return GiveTraceData(frame, in, st, a, raw, IsByteLaneTarget() ? WordBytes(a, st) : -1, data, flags);
 }
 
 bool CTraceFunctionVorn::DataText(LONG frame, bool wantStart, std::string& text, int& start) {
@@ -175,7 +148,6 @@ std::string CTraceFunctionVorn::CellText(LONG frame, const std::uint8_t* bytes, 
   if (zw::EqualNoCase(column, "PC") && getPC != 0) u = std::uint32_t(ExecutedAddress(frame));
   if (tag && getPC == 3) u = vornL1 ? vornL1->Tag(frame) : 0;
   if (tag && settingB == 2 && tag100ns) u /= 10;
-  char cell[40];
   if (zw::EqualNoCase(column, "status")) {
     std::string s;
     if (getPC != 0) s += CheckRecordIndex(frame) == 0 ? executeLetter : ' ';
@@ -189,20 +161,7 @@ std::string CTraceFunctionVorn::CellText(LONG frame, const std::uint8_t* bytes, 
       }
     return s;
   }
-  if (zw::EqualNoCase(column, "event out")) {
-    std::string s;
-    for (int b = int(head->width) - 1; b >= 0; --b) s += (b < 32 && ((u >> b) & 1)) ? '1' : '0';
-    return s;
-  }
-  if (zw::EqualNoCase(column, "bus size")) {
-    std::snprintf(cell, sizeof cell, "%2d", 8 << (u & 31));
-    return cell;
-  }
-  if (zw::EqualNoCase(column, "access size")) {
-    std::snprintf(cell, sizeof cell, "%2d", int(u + 1));
-    return cell;
-  }
-  if (zw::EqualNoCase(column, "Ei") || zw::EqualNoCase(column, "Eo")) return u ? "1" : "0";
+  if (std::string shared; fxtrace::SharedColumnText(column, u, head->width, shared)) return shared;
   if (zw::EqualNoCase(column, "Data")) {
     const int k = VornBusBytes(Head(bytes, desc.HeadIndex("status")));
     if (ManagerWord("GetTargetInfoWord0") == 2) return VornRadix(u, uploadRadix, k);

@@ -95,18 +95,6 @@ class CTraceFunctionVorn : public fxtrace::CBusTraceFunction {
   CTraceExecutePC executed;
   std::unique_ptr<CTraceICEVornL1> vornL1;
 
-  // The trace section of the profile as a family's object keeps it: its
-  // trigger-point codes, and the keys it has beside the common ones.
-  struct ProfileForm {
-    LONG (*pointToProfile)(int point);
-    SHORT (*pointOfProfile)(LONG code);
-    bool fullBreakKey;  // "brk" in record mode
-    bool radixKey;      // "DataRadix"
-    bool scopeKept;     // a missing "scope" keeps the current one, else 0
-  };
-  HRESULT WriteProfile(const ProfileForm& form);
-  HRESULT ReadProfile(const ProfileForm& form);
-
  private:
   HRESULT SettingsCheck() const override;
   std::string CellText(LONG frame, const std::uint8_t* bytes, const std::string& column);

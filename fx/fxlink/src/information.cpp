@@ -53,10 +53,7 @@ bool CTargetFunctionCommon::IsBootMode() {
   return (CpuInfo(12) & 8) != 0;
 }
 
-HRESULT CTargetFunctionCommon::DoIsBootModeTarget(SHORT* value) {
-  if (value) *value = IsBootMode() ? -1 : 0;
-  return S_OK;
-}
+HRESULT CTargetFunctionCommon::DoIsBootModeTarget(SHORT* value) { return fxc::Give(value, IsBootMode() ? -1 : 0); }
 
 HRESULT CTargetFunctionCommon::DoSetTargetProcessorName(BSTR processor) {
   const std::string name = fxc::TextOf(processor);

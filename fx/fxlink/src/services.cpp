@@ -28,7 +28,7 @@ namespace {
 
 // The 32-bit values of a debug-data VARIANT; false when one does not convert.
 bool DebugDataValues(const VARIANT& values, CDWordArray& list) {
-  const VARIANT& v = (values.vt == (VT_BYREF | VT_VARIANT) && values.pvarVal) ? *values.pvarVal : values;
+  const VARIANT& v = fxc::Referenced(values);
   if (v.vt & VT_ARRAY) {
     SAFEARRAY* array = (v.vt & VT_BYREF) ? (v.pparray ? *v.pparray : nullptr) : v.parray;
     if (!array) return false;
@@ -138,10 +138,7 @@ HRESULT CTargetFunctionCommon::DoSetCommTimeout(LONG seconds) {
   return S_OK;
 }
 
-HRESULT CTargetFunctionCommon::DoGetMemoryVerify(SHORT* value) {
-  if (value) *value = memoryVerify_;
-  return S_OK;
-}
+HRESULT CTargetFunctionCommon::DoGetMemoryVerify(SHORT* value) { return fxc::Give(value, memoryVerify_); }
 
 HRESULT CTargetFunctionCommon::DoSetMemoryVerify(SHORT value) {
   memoryVerify_ = value;
@@ -260,10 +257,7 @@ HRESULT CTargetFunctionCommon::DoSuspendControl(SHORT on) {
   return r < 0 ? fxc::TargetFailure(r) : S_OK;
 }
 
-HRESULT CTargetFunctionCommon::DoIsStandAloneMode(SHORT* flag) {
-  if (flag) *flag = standAlone_ == 1 ? -1 : 0;
-  return S_OK;
-}
+HRESULT CTargetFunctionCommon::DoIsStandAloneMode(SHORT* flag) { return fxc::Give(flag, standAlone_ == 1 ? -1 : 0); }
 
 HRESULT CTargetFunctionCommon::DoSetStandAloneMode(SHORT mode) {
   auto* usb = ThePartners().Get<CTetherUsbCommand>(kTetherUsbCommand);

@@ -155,7 +155,7 @@ HRESULT CTargetFunctionCommon::DoExecuteExtendedFunction(LONG id, const VARIANT&
     out->lVal = value;
   };
   auto textOf = [](const VARIANT& v) {
-    const VARIANT& inner = (v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal) ? *v.pvarVal : v;
+    const VARIANT& inner = fxc::Referenced(v);
     if (inner.vt == VT_BSTR) return fxc::TextOf(inner.bstrVal);
     if (inner.vt == (VT_BSTR | VT_BYREF) && inner.pbstrVal) return fxc::TextOf(*inner.pbstrVal);
     return std::string();

@@ -70,14 +70,29 @@ namespace {
 // A connected target that lacks the command set the request needs.
 constexpr HRESULT kNoCommandSet = dbgfunc::kNotCarriedOut;
 
+// The bounds of the one-dimensional array a VARIANT holds; false when it
+// holds none.
+bool ArrayBounds(const VARIANT& v, LONG& lo, LONG& hi) {
+  if (!(v.vt & VT_ARRAY) || !v.parray) return false;
+  SafeArrayGetLBound(v.parray, 1, &lo);
+  SafeArrayGetUBound(v.parray, 1, &hi);
+  return true;
+}
+
+// A setting sent, when `send` holds, through a command set of the target:
+// kNoCommandSet when the target lacks the set, else what the target answers.
+template <class Commands, class Request>
+HRESULT SendThrough(bool send, Commands* commands, Request&& request) {
+  if (!send) return S_OK;
+  if (!commands) return kNoCommandSet;
+  const int r = request(*commands);
+  return r < 0 ? KavelSetFailed(r) : S_OK;
+}
+
 HRESULT KavelCommandCall(REFIID iid, const char* name, std::initializer_list<VARIANT> args, VARIANT* result = nullptr) {
   zc::ComPtr<IDispatch> command = ThePartners().Command(iid);
   if (!command) return E_NOINTERFACE;
   return zo::Invoke(command.Get(), name, DISPATCH_METHOD, args, result);
-}
-
-void KavelPut(SHORT* out, LONG value) {
-  if (out) *out = static_cast<SHORT>(value);
 }
 
 SAFEARRAY* KavelVector(VARTYPE type, std::size_t count) {
@@ -86,58 +101,38 @@ SAFEARRAY* KavelVector(VARTYPE type, std::size_t count) {
 
 }  // namespace
 
-HRESULT CTargetFunctionKavelc::DoGetClock(SHORT* value) {
-  KavelPut(value, clock_);
+HRESULT CTargetFunctionKavelc::SendKavelCSetting(LONG value, SHORT& field, int target,
+                                                 int (CTetherKavelCCommand::*send)(int)) {
+  if (!Connected()) {
+    field = static_cast<SHORT>(value);
+    return S_OK;
+  }
+  CTetherKavelCCommand* kc = KavelC();
+  if (!kc) return kNoCommandSet;
+  const int r = (kc->*send)(target);
+  if (r < 0) return KavelSetFailed(r);
+  field = static_cast<SHORT>(value);
   return S_OK;
 }
+
+HRESULT CTargetFunctionKavelc::DoGetClock(SHORT* value) { return fxc::Give(value, clock_); }
 
 HRESULT CTargetFunctionKavelc::DoSetClock(LONG value) {
-  if (!Connected()) {
-    clock_ = static_cast<SHORT>(value);
-    return S_OK;
-  }
-  CTetherKavelCCommand* kc = KavelC();
-  if (!kc) return kNoCommandSet;
-  const int r = kc->SetSystemClock(KavelToTarget(kClockTable, value));
-  if (r < 0) return KavelSetFailed(r);
-  clock_ = static_cast<SHORT>(value);
-  return S_OK;
+  return SendKavelCSetting(value, clock_, KavelToTarget(kClockTable, value), &CTetherKavelCCommand::SetSystemClock);
 }
 
-HRESULT CTargetFunctionKavelc::DoGetPortSetting(SHORT* value) {
-  KavelPut(value, portSetting_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetPortSetting(SHORT* value) { return fxc::Give(value, portSetting_); }
 
 HRESULT CTargetFunctionKavelc::DoSetPortSetting(LONG value) {
-  if (!Connected()) {
-    portSetting_ = static_cast<SHORT>(value);
-    return S_OK;
-  }
-  CTetherKavelCCommand* kc = KavelC();
-  if (!kc) return kNoCommandSet;
-  const int r = kc->SetPortSetting(KavelToTarget(kPortTable, value));
-  if (r < 0) return KavelSetFailed(r);
-  portSetting_ = static_cast<SHORT>(value);
-  return S_OK;
+  return SendKavelCSetting(value, portSetting_, KavelToTarget(kPortTable, value),
+                           &CTetherKavelCCommand::SetPortSetting);
 }
 
-HRESULT CTargetFunctionKavelc::DoGetOperationMode(SHORT* value) {
-  KavelPut(value, operationMode_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetOperationMode(SHORT* value) { return fxc::Give(value, operationMode_); }
 
 HRESULT CTargetFunctionKavelc::DoSetOperationMode(LONG value) {
-  if (!Connected()) {
-    operationMode_ = static_cast<SHORT>(value);
-    return S_OK;
-  }
-  CTetherKavelCCommand* kc = KavelC();
-  if (!kc) return kNoCommandSet;
-  const int r = kc->SetOpeMode(KavelToTarget(kOperationTable, value));
-  if (r < 0) return KavelSetFailed(r);
-  operationMode_ = static_cast<SHORT>(value);
-  return S_OK;
+  return SendKavelCSetting(value, operationMode_, KavelToTarget(kOperationTable, value),
+                           &CTetherKavelCCommand::SetOpeMode);
 }
 
 HRESULT CTargetFunctionKavelc::DoGetVoltage(LONG* value) {
@@ -174,41 +169,30 @@ HRESULT CTargetFunctionKavelc::DoSetVoltage(LONG value) {
   return S_OK;
 }
 
-HRESULT CTargetFunctionKavelc::DoGetBreakDivider(SHORT* value) {
-  KavelPut(value, breakDivider_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetBreakDivider(SHORT* value) { return fxc::Give(value, breakDivider_); }
 
 HRESULT CTargetFunctionKavelc::DoSetBreakDivider(LONG value) {
   breakDivider_ = static_cast<SHORT>(value);
-  if (!Connected()) return S_OK;
-  CTetherKavelC1Command* c1 = KavelC1();
-  if (!c1) return kNoCommandSet;
-  const int r = c1->SetBreakDivider(KavelToTarget(kDividerTable, value));
-  return r < 0 ? KavelSetFailed(r) : S_OK;
+  return SendThrough(Connected(), KavelC1(), [&](CTetherKavelC1Command& c1) {
+    return c1.SetBreakDivider(KavelToTarget(kDividerTable, value));
+  });
 }
 
-HRESULT CTargetFunctionKavelc::DoGetFlashSize(SHORT* value) {
-  KavelPut(value, flashSize_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetFlashSize(SHORT* value) { return fxc::Give(value, flashSize_); }
 
 HRESULT CTargetFunctionKavelc::DoGetFlashStatus(SHORT* value) {
-  KavelPut(value, -1);
+  fxc::Give(value, -1);
   if (!Connected()) return S_FALSE;
   CTetherKavelC1BrixCommand* brix = Brix();
   if (!brix) return kNoCommandSet;
   unsigned char status = 0;
   const int r = brix->GetFlashStatus(&status);
   if (r < 0) return KavelReadFailed(r);
-  KavelPut(value, status);
+  fxc::Give(value, status);
   return S_OK;
 }
 
-HRESULT CTargetFunctionKavelc::DoGetFlashMode(SHORT* value) {
-  KavelPut(value, flashMode_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetFlashMode(SHORT* value) { return fxc::Give(value, flashMode_); }
 
 HRESULT CTargetFunctionKavelc::DoSetFlashMode(LONG value) {
   CTetherKavelC1BrixCommand* brix = Brix();
@@ -273,19 +257,16 @@ HRESULT CTargetFunctionKavelc::DownloadCbusFileData() {
 }
 
 HRESULT CTargetFunctionKavelc::DoHasRomCorrection(SHORT* result) {
-  KavelPut(result, romCorrection_ != -1 ? 1 : 0);
-  return S_OK;
+  return fxc::Give(result, romCorrection_ != -1 ? 1 : 0);
 }
 
 HRESULT CTargetFunctionKavelc::DoSetFlashPassword(LONG a, LONG b, VARIANT bytes) {
   CTetherKavelC1BrixCommand* brix = Brix();
   if (!brix) return Connected() ? kNoCommandSet : S_FALSE;
-  const VARIANT& v = (bytes.vt == (VT_BYREF | VT_VARIANT) && bytes.pvarVal) ? *bytes.pvarVal : bytes;
+  const VARIANT& v = fxc::Referenced(bytes);
   CByteArray password;
-  if ((v.vt & VT_ARRAY) && v.parray) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(v.parray, 1, &lo);
-    SafeArrayGetUBound(v.parray, 1, &hi);
+  LONG lo = 0, hi = -1;
+  if (ArrayBounds(v, lo, hi)) {
     for (LONG i = lo; i <= hi; ++i) {
       VARIANT element;
       VariantInit(&element);
@@ -324,10 +305,7 @@ HRESULT CTargetFunctionKavelc::DoGetRomInfo(SHORT* kind, LONG* size) {
   return hr == S_OK && k != 2 ? S_OK : dbgfunc::kNotCarriedOut;
 }
 
-HRESULT CTargetFunctionKavelc::DoGetIoData(SHORT* value) {
-  KavelPut(value, ioData_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetIoData(SHORT* value) { return fxc::Give(value, ioData_); }
 
 HRESULT CTargetFunctionKavelc::DoSetIoData(LONG value) {
   ioData_ = static_cast<USHORT>(value);
@@ -351,27 +329,20 @@ HRESULT CTargetFunctionKavelc::DoSetIoData(LONG value) {
 }
 
 HRESULT CTargetFunctionKavelc::DoGetPasswordCheck(SHORT* value) {
-  KavelPut(value, passwordCheck_ ? VARIANT_TRUE : VARIANT_FALSE);
-  return S_OK;
+  return fxc::Give(value, passwordCheck_ ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
-HRESULT CTargetFunctionKavelc::DoGetPodOptionMode(SHORT* value) {
-  KavelPut(value, podOptionMode_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetPodOptionMode(SHORT* value) { return fxc::Give(value, podOptionMode_); }
 
 HRESULT CTargetFunctionKavelc::DoApplyIoData() { return ioRegister_.empty() ? S_OK : DoSetIoData(ioData_); }
 
 HRESULT CTargetFunctionKavelc::DoGetIoRegister(SHORT* present, BSTR* text) {
-  KavelPut(present, ioRegister_.empty() ? VARIANT_FALSE : VARIANT_TRUE);
+  fxc::Give(present, ioRegister_.empty() ? VARIANT_FALSE : VARIANT_TRUE);
   if (text) *text = fxc::NewBstr(ioRegister_);
   return S_OK;
 }
 
-HRESULT CTargetFunctionKavelc::DoGetTargetKavelType(SHORT* value) {
-  KavelPut(value, targetType_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetTargetKavelType(SHORT* value) { return fxc::Give(value, targetType_); }
 
 HRESULT CTargetFunctionKavelc::DoGetFlashAreaList(VARIANT* result) {
   if (flashSize_ == 0) return dbgfunc::kNotCarriedOut;
@@ -401,55 +372,36 @@ HRESULT CTargetFunctionKavelc::DoGetFlashAreaList(VARIANT* result) {
   return S_OK;
 }
 
-HRESULT CTargetFunctionKavelc::DoGetPoweronReset(SHORT* value) {
-  KavelPut(value, poweronReset_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetPoweronReset(SHORT* value) { return fxc::Give(value, poweronReset_); }
 
 HRESULT CTargetFunctionKavelc::DoSetPoweronReset(LONG value) {
   poweronReset_ = static_cast<SHORT>(value);
-  if (value == -1 || !Connected()) return S_OK;
-  CTetherKavelC1ICECommand* ice = Ice();
-  if (!ice) return kNoCommandSet;
   // The power-on reset goes out as the pod's reset-mask bit.
-  const int r = ice->SetInterruptMask(KavelToTarget(kPoweronTable, value));
-  return r < 0 ? KavelSetFailed(r) : S_OK;
+  return SendThrough(value != -1 && Connected(), Ice(), [&](CTetherKavelC1ICECommand& ice) {
+    return ice.SetInterruptMask(KavelToTarget(kPoweronTable, value));
+  });
 }
 
-HRESULT CTargetFunctionKavelc::DoGetPeripheralCircuits(SHORT* value) {
-  KavelPut(value, peripheralCircuits_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetPeripheralCircuits(SHORT* value) { return fxc::Give(value, peripheralCircuits_); }
 
 HRESULT CTargetFunctionKavelc::DoSetPeripheralCircuits(LONG value) {
   if (value != peripheralCircuits_) MarkModified();
   peripheralCircuits_ = static_cast<SHORT>(value);
-  if (value == -1 || !Connected()) return S_OK;
-  CTetherKavelC1Command* c1 = KavelC1();
-  if (!c1) return kNoCommandSet;
-  const int r = c1->SetBreakDivider(KavelToTarget(kDividerTable, value));
-  return r < 0 ? KavelSetFailed(r) : S_OK;
+  return SendThrough(value != -1 && Connected(), KavelC1(), [&](CTetherKavelC1Command& c1) {
+    return c1.SetBreakDivider(KavelToTarget(kDividerTable, value));
+  });
 }
 
-HRESULT CTargetFunctionKavelc::DoGetRomCorrection(SHORT* value) {
-  KavelPut(value, romCorrection_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetRomCorrection(SHORT* value) { return fxc::Give(value, romCorrection_); }
 
 HRESULT CTargetFunctionKavelc::DoSetRomCorrection(LONG value) {
   romCorrection_ = static_cast<SHORT>(value);
-  if (value == -1 || !Connected()) return S_OK;
-  CTetherKavelCCommand* kc = KavelC();
-  if (!kc) return kNoCommandSet;
   // Switching the evaluation mapping is how the pod corrects the ROM.
-  const int r = kc->Reconnect(value == 1 ? 1 : 0);
-  return r < 0 ? KavelSetFailed(r) : S_OK;
+  return SendThrough(value != -1 && Connected(), KavelC(),
+                     [&](CTetherKavelCCommand& kc) { return kc.Reconnect(value == 1 ? 1 : 0); });
 }
 
-HRESULT CTargetFunctionKavelc::DoGetBootRomAccess(SHORT* value) {
-  KavelPut(value, bootRomAccess_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetBootRomAccess(SHORT* value) { return fxc::Give(value, bootRomAccess_); }
 
 HRESULT CTargetFunctionKavelc::DoSetBootRomAccess(LONG value) {
   bootRomAccess_ = static_cast<SHORT>(value);
@@ -474,20 +426,16 @@ HRESULT CTargetFunctionKavelc::DoSetBootRomAccess(LONG value) {
   return S_OK;
 }
 
-HRESULT CTargetFunctionKavelc::DoGetSecurityProgram(SHORT* value) {
-  KavelPut(value, securityProgram_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetSecurityProgram(SHORT* value) { return fxc::Give(value, securityProgram_); }
 
 HRESULT CTargetFunctionKavelc::SendSecurityProgram(LONG value, bool resetCheck) {
   securityProgram_ = static_cast<SHORT>(value);
   if (value == -1 || !Connected()) return S_OK;
-  CTetherKavelC1ICECommand* ice = Ice();
-  if (!ice) return kNoCommandSet;
   // Target option 0x402 carries the security program.
-  const int r = ice->GetEmulationInfo2(KavelToTarget(kSecurityTable, value));
-  if (r < 0) return KavelSetFailed(r);
-  return resetCheck ? SecurityResetCheck() : S_OK;
+  const HRESULT hr = SendThrough(true, Ice(), [&](CTetherKavelC1ICECommand& ice) {
+    return ice.GetEmulationInfo2(KavelToTarget(kSecurityTable, value));
+  });
+  return hr != S_OK || !resetCheck ? hr : SecurityResetCheck();
 }
 
 HRESULT CTargetFunctionKavelc::DoSetSecurityProgram(LONG value) { return SendSecurityProgram(value, true); }
@@ -538,8 +486,7 @@ HRESULT CTargetFunctionKavelc::DoUpdateEmulatorStatus(LONG interval) {
 }
 
 HRESULT CTargetFunctionKavelc::DoGetResetDisable(SHORT mask, SHORT* value) {
-  KavelPut(value, (mask & resetDisable_) != 0 ? VARIANT_TRUE : VARIANT_FALSE);
-  return S_OK;
+  return fxc::Give(value, (mask & resetDisable_) != 0 ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 HRESULT CTargetFunctionKavelc::DoSetResetDisable(SHORT mask, SHORT on) {
@@ -600,19 +547,14 @@ HRESULT CTargetFunctionKavelc::DoGetBootRomArea(LONG* start, LONG* end) {
   return FindBootRomRange(start, end) ? S_OK : S_FALSE;
 }
 
-HRESULT CTargetFunctionKavelc::DoGetMapErrorAction(SHORT* action) {
-  KavelPut(action, mapErrorAction_);
-  return S_OK;
-}
+HRESULT CTargetFunctionKavelc::DoGetMapErrorAction(SHORT* action) { return fxc::Give(action, mapErrorAction_); }
 
 HRESULT CTargetFunctionKavelc::DoSetMapErrorAction(LONG value) {
   mapErrorAction_ = static_cast<SHORT>(value);
-  if (value == -1 || !Connected()) return S_OK;
-  CTetherKavelC1ICECommand* ice = Ice();
-  if (!ice) return kNoCommandSet;
   // The map error action is the pod's emulation-control bit pair.
-  const int r = ice->ReadControllerInfo(KavelToTarget(kMapErrorTable, value));
-  return r < 0 ? KavelSetFailed(r) : S_OK;
+  return SendThrough(value != -1 && Connected(), Ice(), [&](CTetherKavelC1ICECommand& ice) {
+    return ice.ReadControllerInfo(KavelToTarget(kMapErrorTable, value));
+  });
 }
 
 HRESULT CTargetFunctionKavelc::DoSetRomEmulationMode() {
@@ -695,12 +637,10 @@ HRESULT CTargetFunctionKavelc::DoSetControllerRegisters(LONG a, VARIANT values, 
   if (!Connected()) return S_FALSE;
   CTetherKavelCommand* kavel = Kavel();
   if (!kavel) return kNoCommandSet;
-  const VARIANT& v = (values.vt == (VT_BYREF | VT_VARIANT) && values.pvarVal) ? *values.pvarVal : values;
+  const VARIANT& v = fxc::Referenced(values);
   CDWordArray list;
-  if ((v.vt & VT_ARRAY) && v.parray) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(v.parray, 1, &lo);
-    SafeArrayGetUBound(v.parray, 1, &hi);
+  LONG lo = 0, hi = -1;
+  if (ArrayBounds(v, lo, hi)) {
     const VARTYPE type = static_cast<VARTYPE>(v.vt & VT_TYPEMASK);
     for (LONG i = lo; i <= hi; ++i) {
       ULONG value = 0;

@@ -362,7 +362,7 @@ HRESULT CTargetFunctionKavelc::DoOnDebugEvent(LONG eventId, const VARIANT& first
       }
       return S_OK;
     case 0x2406: {
-      const VARIANT& v = (first.vt == (VT_BYREF | VT_VARIANT) && first.pvarVal) ? *first.pvarVal : first;
+      const VARIANT& v = fxc::Referenced(first);
       // The record travels as a pointer or as its handle-table token.
       const LONG* record = v.vt == (VT_BYREF | VT_I4)          ? v.plVal
                            : (v.vt == VT_I4 || v.vt == VT_UI4) ? static_cast<const LONG*>(zw::PointerFromToken(v.ulVal))

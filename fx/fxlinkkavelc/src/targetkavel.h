@@ -56,6 +56,9 @@ class CTargetFunctionKavelc : public CTargetKavelFunction {
   // The command sets of the connected target (null when absent).
   CTetherKavelCommand* Kavel() const;
   CTetherKavelCCommand* KavelC() const;
+  // A setting of the Kavel/C command set: kept as it is without a target,
+  // else sent as its target value and kept once the target took it.
+  HRESULT SendKavelCSetting(LONG value, SHORT& field, int target, int (CTetherKavelCCommand::*send)(int));
   CTetherKavelC1Command* KavelC1() const;
   CTetherKavelC1BrixCommand* Brix() const;
   CTetherKavelC1ICECommand* Ice() const;

@@ -254,7 +254,7 @@ bool CCoverageFunctionVorn::RangeRefresh(LONG start, LONG size, SHORT* reached) 
 HRESULT CCoverageFunctionVorn::DoGetCoverageData(VARIANT request) {
   if (FAILED(refused_)) return refused_;
   if (!EnsurePages()) return pilothub::kNoMemory;
-  const VARIANT& r = (request.vt == (VT_BYREF | VT_VARIANT) && request.pvarVal) ? *request.pvarVal : request;
+  const VARIANT& r = fxc::Referenced(request);
   std::vector<fxc::CoverageArea> ranges;
   if (r.vt == VT_I2 && r.iVal == -1) {
     ResetCoverageStamps();
@@ -320,10 +320,7 @@ HRESULT CCoverageFunctionVorn::DoGetCoverageRange(LONG start, LONG size, SHORT* 
   return fxc::GetCoverageRange(Shared(), start, size, reached);
 }
 
-HRESULT CCoverageFunctionVorn::DoGetCoverageMode(SHORT* mode) {
-  if (mode) *mode = 1;
-  return S_OK;
-}
+HRESULT CCoverageFunctionVorn::DoGetCoverageMode(SHORT* mode) { return fxc::Give(mode, 1); }
 HRESULT CCoverageFunctionVorn::DoSetCoverageMode(SHORT) { return S_OK; }
 
 }  // namespace fxmirra

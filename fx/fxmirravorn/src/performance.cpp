@@ -398,10 +398,7 @@ HRESULT CPerformanceFunctionVorn::DoSetMeasureMode(SHORT mode) {
   return S_OK;
 }
 
-HRESULT CPerformanceFunctionVorn::DoGetMeasureMode(SHORT* value) {
-  if (value) *value = clockBase_ != 4 ? 1 : 0;
-  return S_OK;
-}
+HRESULT CPerformanceFunctionVorn::DoGetMeasureMode(SHORT* value) { return fxc::Give(value, clockBase_ != 4 ? 1 : 0); }
 
 HRESULT CPerformanceFunctionVorn::DoGetItemText(ULONG item, BSTR* text) {
   using I = pilothub::IPerformanceInfo;

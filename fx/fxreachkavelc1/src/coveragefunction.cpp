@@ -312,10 +312,7 @@ HRESULT CCoverageFunctionKavelc1::DoGetCoverageRange(LONG start, LONG size, SHOR
   return fxc::GetCoverageRange(Shared(), start, size, reached);
 }
 
-HRESULT CCoverageFunctionKavelc1::DoGetCoverageMode(SHORT* mode) {
-  if (mode) *mode = mode_;
-  return S_OK;
-}
+HRESULT CCoverageFunctionKavelc1::DoGetCoverageMode(SHORT* mode) { return fxc::Give(mode, mode_); }
 
 HRESULT CCoverageFunctionKavelc1::DoSetCoverageMode(SHORT on) {
   CTetherCoverage* coverage = CoverageService();

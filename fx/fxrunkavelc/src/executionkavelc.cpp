@@ -65,10 +65,7 @@ HRESULT CExecutionFunctionKavelC::OnDebugEvent(LONG eventId, VARIANT value1, VAR
   return CExecutionFunctionVorn::OnDebugEvent(eventId, value1, value2);
 }
 
-HRESULT CExecutionFunctionKavelC::DoGetBreakOnReset(LONG* value) {
-  if (value) *value = breakOnReset_;
-  return S_OK;
-}
+HRESULT CExecutionFunctionKavelC::DoGetBreakOnReset(LONG* value) { return fxc::Give(value, breakOnReset_); }
 
 HRESULT CExecutionFunctionKavelC::DoSetBreakOnReset(LONG value) {
   if (CTetherExecution* execution = Connected() ? Execution() : nullptr) {
@@ -203,21 +200,22 @@ bool CExecutionFunctionKavelC::OperationModeIsTwo() {
   return Command(pilothub::IID_ITargetKavelCommand, "GetOperationMode", {zo::ByRef(&mode)}) == S_OK && mode == 2;
 }
 
-bool CExecutionFunctionKavelC::HasIoRegister() {
-  SHORT present = 0;
+HRESULT CExecutionFunctionKavelC::ReadIoRegister(SHORT* present) {
   BSTR text = nullptr;
   const HRESULT hr =
-      Command(pilothub::IID_ITargetKavelCommand, "GetIoRegister", {zo::ByRef(&present), zo::ByRef(&text)});
+      Command(pilothub::IID_ITargetKavelCommand, "GetIoRegister", {zo::ByRef(present), zo::ByRef(&text)});
   SysFreeString(text);
-  return hr == S_OK && present != 0;
+  return hr;
+}
+
+bool CExecutionFunctionKavelC::HasIoRegister() {
+  SHORT present = 0;
+  return ReadIoRegister(&present) == S_OK && present != 0;
 }
 
 HRESULT CExecutionFunctionKavelC::IoStep() {
   SHORT present = 0;
-  BSTR text = nullptr;
-  const HRESULT hr =
-      Command(pilothub::IID_ITargetKavelCommand, "GetIoRegister", {zo::ByRef(&present), zo::ByRef(&text)});
-  SysFreeString(text);
+  const HRESULT hr = ReadIoRegister(&present);
   // A server without the Kavel target command, or without the member, knows
   // no I/O register.
   if (hr == E_NOINTERFACE || hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND) return S_OK;

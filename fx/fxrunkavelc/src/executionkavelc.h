@@ -52,6 +52,8 @@ class CExecutionFunctionKavelC : public fxexec::CExecutionFunctionVorn {
   // The program counter after a step, reported with the event reset.
   void UpdateBlock();
   bool OperationModeIsTwo();
+  // The target command's I/O register query; `present` out.
+  HRESULT ReadIoRegister(SHORT* present);
   bool HasIoRegister();
   // The I/O register written again after a reset; its answer.
   HRESULT IoStep();

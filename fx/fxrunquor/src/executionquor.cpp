@@ -162,8 +162,7 @@ HRESULT CExecutionFunctionQuor::SetOption(int kind, LONG value) {
 }
 
 HRESULT CExecutionFunctionQuor::DoGetLoadFlashWrite(VARIANT, LONG* value) {
-  if (value) *value = partners_.ProfileInt("Program", "LoadFlashWrite", 0);
-  return S_OK;
+  return fxc::Give(value, partners_.ProfileInt("Program", "LoadFlashWrite", 0));
 }
 
 HRESULT CExecutionFunctionQuor::DoSetLoadFlashWrite(VARIANT, LONG value) {
@@ -171,27 +170,20 @@ HRESULT CExecutionFunctionQuor::DoSetLoadFlashWrite(VARIANT, LONG value) {
   return S_OK;
 }
 
-HRESULT CExecutionFunctionQuor::DoCanSetInterruptLevel(LONG* running) {
-  if (running) *running = 0;
-  return S_OK;
-}
+HRESULT CExecutionFunctionQuor::DoCanSetInterruptLevel(LONG* running) { return fxc::Give(running, 0); }
 
 HRESULT CExecutionFunctionQuor::DoGetProgramCounter(LONG* value) {
   if (value) *value = -1;
-  LONG v = -1, width = 0;
-  const HRESULT hr = Command(pilothub::IID_IRegisterCommand, "GetPCRegister", {zo::ByRef(&v), zo::ByRef(&width)});
+  LONG v = -1;
+  const HRESULT hr = ReadRegister("GetPCRegister", &v, pcWidth_);
   if (SUCCEEDED(hr)) {
-    pcWidth_ = width;
     modeBit_ = static_cast<SHORT>(v & 1);
     if (value) *value = v & ~1;
   }
   return hr;
 }
 
-HRESULT CExecutionFunctionQuor::DoGetBreakOnReset(LONG* value) {
-  if (value) *value = breakOnReset_;
-  return S_OK;
-}
+HRESULT CExecutionFunctionQuor::DoGetBreakOnReset(LONG* value) { return fxc::Give(value, breakOnReset_); }
 
 HRESULT CExecutionFunctionQuor::DoSetBreakOnReset(LONG value) {
   const HRESULT hr = SetOption(kOptionBreakOnReset, value);
@@ -200,20 +192,11 @@ HRESULT CExecutionFunctionQuor::DoSetBreakOnReset(LONG value) {
   return S_OK;
 }
 
-HRESULT CExecutionFunctionQuor::DoGetResetDisable(LONG* value) {
-  if (value) *value = -1;
-  return S_OK;
-}
+HRESULT CExecutionFunctionQuor::DoGetResetDisable(LONG* value) { return fxc::Give(value, -1); }
 
-HRESULT CExecutionFunctionQuor::DoGetResetControl(SHORT* available) {
-  if (available) *available = 0;
-  return S_OK;
-}
+HRESULT CExecutionFunctionQuor::DoGetResetControl(SHORT* available) { return fxc::Give(available, 0); }
 
-HRESULT CExecutionFunctionQuor::DoGetResetPinControl(LONG* value) {
-  if (value) *value = resetPin_;
-  return S_OK;
-}
+HRESULT CExecutionFunctionQuor::DoGetResetPinControl(LONG* value) { return fxc::Give(value, resetPin_); }
 
 HRESULT CExecutionFunctionQuor::DoSetResetPinControl(LONG value) {
   if (value != -1) {
@@ -304,7 +287,7 @@ HRESULT CExecutionFunctionQuor::DoSkipi() {
   hr = ReadCode(even, &code);
   if (hr != S_OK) return hr;
   SHORT length = 0;
-  hr = Command(pilothub::IID_IMemoryCommand, "GetInstructionLength", {CComVariant(mode), code, zo::ByRef(&length)});
+  hr = InstructionLength(mode, code, &length);
   if (hr != S_OK) return hr;
   stepFlag_ = 1;
   return CExecutionFunctionVorn::DoSetProgramCounter(even + length);

@@ -162,7 +162,7 @@ HRESULT CEventFunctionCommon::RegisterNewEvent(IUnknown* object, BOOL resolve) {
 
 HRESULT CEventFunctionCommon::AddEventInfo(ULONG info) {
   if (info == 0 || info == 0xFFFFFFFF) return E_INVALIDARG;
-  auto* object = static_cast<IUnknown*>(zw::PointerFromToken(info));
+  auto* object = ObjectOfToken(info);
   if (!object) return E_INVALIDARG;
   return RegisterNewEvent(object, LoadRefreshing() ? TRUE : FALSE);
 }

@@ -41,12 +41,33 @@ int PositionOfObject(const ItemList<I>& list, IUnknown* object) {
   return -1;
 }
 
+template <class I>
+void EraseObject(ItemList<I>& list, IUnknown* object) {
+  const int position = PositionOfObject(list, object);
+  if (position >= 0) list.Erase(static_cast<std::size_t>(position));
+}
+
 VARIANT ArrayVariant(SAFEARRAY* array) {
   VARIANT value;
   VariantInit(&value);
   value.vt = VT_ARRAY | VT_UI4;
   value.parray = array;
   return value;
+}
+
+// An operation on the list of the break items, when there are any.
+template <class Operation>
+HRESULT OnBreakItems(CEventFunctionCommon& fn, Operation&& operation) {
+  SAFEARRAY* array = nullptr;
+  VARIANT wanted;
+  VariantInit(&wanted);
+  wanted.vt = kItemListType;
+  wanted.pparray = &array;
+  const HRESULT hr = fn.GetBreakItems(wanted);
+  if (FAILED(hr) || !array) return hr;
+  const HRESULT result = operation(ArrayVariant(array));
+  SafeArrayDestroy(array);
+  return result;
 }
 
 }  // namespace
@@ -102,32 +123,19 @@ HRESULT CEventFunctionCommon::DropSeqClear(pilothub::ISeqClearInfo* object) {
     const HRESULT hr = seqClear->put_Registered(0);
     if (FAILED(hr)) return hr;
   }
-  SHORT count = 0;
-  seqClear->GetItemCount(1, &count);
-  for (SHORT i = 0; i < count; ++i) {
-    IUnknown* entry = nullptr;
-    if (SUCCEEDED(seqClear->GetItem(1, i, &entry)))
-      if (auto event = AsInterface<pilothub::IEventInfo>(entry, pilothub::IID_IEventInfo))
-        event->put_Connection(nullptr);
-  }
-  count = 0;
-  seqClear->GetItemCount(0, &count);
-  for (SHORT i = 0; i < count; ++i) {
-    IUnknown* entry = nullptr;
-    if (SUCCEEDED(seqClear->GetItem(0, i, &entry)))
-      if (auto connection = AsInterface<pilothub::IEventConnectInfo>(entry, pilothub::IID_IEventConnectInfo))
-        connection->put_SeqClearInfo(nullptr);
-  }
-  const int position = PositionOfObject(m_SeqClears, seqClear.Get());
-  if (position >= 0) m_SeqClears.Erase(static_cast<std::size_t>(position));
+  for (IUnknown* entry : SeqClearEntries(seqClear.Get(), 1))
+    if (auto event = AsInterface<pilothub::IEventInfo>(entry, pilothub::IID_IEventInfo)) event->put_Connection(nullptr);
+  for (IUnknown* entry : SeqClearEntries(seqClear.Get(), 0))
+    if (auto connection = AsInterface<pilothub::IEventConnectInfo>(entry, pilothub::IID_IEventConnectInfo))
+      connection->put_SeqClearInfo(nullptr);
+  EraseObject(m_SeqClears, seqClear.Get());
   return S_OK;
 }
 
 HRESULT CEventFunctionCommon::LeaveSeqClear(pilothub::IEventConnectInfo* connection) {
   const LONG token = Prop(connection, &pilothub::IEventConnectInfo::get_SeqClearInfo, LONG{0});
   if (!token) return S_OK;
-  auto seqClear = AsInterface<pilothub::ISeqClearInfo>(
-      static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(token))), pilothub::IID_ISeqClearInfo);
+  auto seqClear = AsInterface<pilothub::ISeqClearInfo>(ObjectOfToken(token), pilothub::IID_ISeqClearInfo);
   if (!seqClear) return S_OK;
   const HRESULT hr = LeaveSeqClearList(seqClear.Get(), 0, connection);
   if (SUCCEEDED(hr)) connection->put_SeqClearInfo(nullptr);
@@ -148,15 +156,14 @@ HRESULT CEventFunctionCommon::DissolveConnection(pilothub::IEventConnectInfo* ob
     if (FAILED(hr)) return hr;
   }
   for (auto& member : MembersOf(connection.Get())) member->put_Connection(nullptr);
-  const int position = PositionOfObject(m_Connections, connection.Get());
-  if (position >= 0) m_Connections.Erase(static_cast<std::size_t>(position));
+  EraseObject(m_Connections, connection.Get());
   return S_OK;
 }
 
 HRESULT CEventFunctionCommon::CleanUpOwner(pilothub::IEventInfo* event) {
   const LONG token = Prop(event, &pilothub::IEventInfo::get_Connection, LONG{0});
   if (!token) return S_OK;
-  auto* owner = static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(token)));
+  auto* owner = ObjectOfToken(token);
   if (auto connection = AsInterface<pilothub::IEventConnectInfo>(owner, pilothub::IID_IEventConnectInfo)) {
     HRESULT hr = LeaveSeqClear(connection.Get());
     if (FAILED(hr)) return hr;
@@ -195,8 +202,7 @@ HRESULT CEventFunctionCommon::ApplyEventSetting(ULONG item, ULONG settings) {
   if (TargetRunning()) return pilothub::kRefusedWhileRunning;
   zc::ComPtr<pilothub::IEventInfo> stored(FindEvent(item));
   if (!stored || settings == 0 || settings == 0xFFFFFFFF) return E_INVALIDARG;
-  auto setting = AsInterface<pilothub::IEventInfo>(static_cast<IUnknown*>(zw::PointerFromToken(settings)),
-                                                   pilothub::IID_IEventInfo);
+  auto setting = AsInterface<pilothub::IEventInfo>(ObjectOfToken(settings), pilothub::IID_IEventInfo);
   if (!setting) return E_INVALIDARG;
   if (!IsEventNameFree(NameOf(setting.Get()), stored.Get())) return kEventDuplicate;
 
@@ -365,9 +371,7 @@ HRESULT CEventFunctionCommon::SetEventPointEnabled(pilothub::IEventInfo* event, 
   const int subKind = manager.GetEventSubKind(event);
   const LONG ownerToken = Prop(event, &pilothub::IEventInfo::get_Connection, LONG{0});
   const bool clearing = ownerToken && Prop(event, &pilothub::IEventInfo::get_ConnectionKind, SHORT{0}) == 2;
-  const ULONG ownerItem =
-      clearing ? TokenOfSeqClearObject(static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(ownerToken))))
-               : 0;
+  const ULONG ownerItem = clearing ? TokenOfSeqClearObject(ObjectOfToken(ownerToken)) : 0;
   HRESULT hr = S_OK;
   if (on) {
     if (!manager.IsFree(kEvent, subKind)) {
@@ -414,8 +418,7 @@ HRESULT CEventFunctionCommon::SetConnectionEnabled(pilothub::IEventConnectInfo* 
   const SHORT trigger = Prop(connection, &pilothub::IEventConnectInfo::get_Trigger, SHORT{-1});
   const auto members = MembersOf(connection);
   const LONG seqToken = Prop(connection, &pilothub::IEventConnectInfo::get_SeqClearInfo, LONG{0});
-  const ULONG seqItem =
-      seqToken ? TokenOfSeqClearObject(static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(seqToken)))) : 0;
+  const ULONG seqItem = seqToken ? TokenOfSeqClearObject(ObjectOfToken(seqToken)) : 0;
   if (on) {
     std::size_t done = 0;
     HRESULT hr = S_OK;
@@ -485,8 +488,7 @@ HRESULT CEventFunctionCommon::SetEventsEnabled(VARIANT list, LONG enable) {
       zc::ComPtr<pilothub::IEventInfo> keep(event);
       const LONG ownerToken = Prop(event, &pilothub::IEventInfo::get_Connection, LONG{0});
       if (kind == kItemEvent && ownerToken && Prop(event, &pilothub::IEventInfo::get_ConnectionKind, SHORT{0}) == 1) {
-        const ULONG owner =
-            TokenOfConnectionObject(static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(ownerToken))));
+        const ULONG owner = TokenOfConnectionObject(ObjectOfToken(ownerToken));
         if (owner) {
           NotifyLock lock;
           hr = SetEventsEnabled(CComVariant(owner), on);
@@ -549,8 +551,7 @@ HRESULT CEventFunctionCommon::RemoveConnection(pilothub::IEventConnectInfo* obje
     hr = connection->put_Registered(0);
     if (FAILED(hr)) return hr;
   }
-  const int position = PositionOfObject(m_Connections, connection.Get());
-  if (position >= 0) m_Connections.Erase(static_cast<std::size_t>(position));
+  EraseObject(m_Connections, connection.Get());
   for (const auto& member : members) {
     const int at = m_Events.FindObject(member.Get());
     if (at < 0) continue;
@@ -594,29 +595,11 @@ HRESULT CEventFunctionCommon::RemoveEventItems(VARIANT list) {
 // --- the batch forms ---
 
 HRESULT CEventFunctionCommon::SetBreakItemsEnabled(LONG enable) {
-  SAFEARRAY* array = nullptr;
-  VARIANT wanted;
-  VariantInit(&wanted);
-  wanted.vt = kItemListType;
-  wanted.pparray = &array;
-  const HRESULT hr = GetBreakItems(wanted);
-  if (FAILED(hr) || !array) return hr;
-  const HRESULT result = SetEventsEnabled(ArrayVariant(array), enable);
-  SafeArrayDestroy(array);
-  return result;
+  return OnBreakItems(*this, [&](VARIANT items) { return SetEventsEnabled(items, enable); });
 }
 
 HRESULT CEventFunctionCommon::RemoveBreakItems() {
-  SAFEARRAY* array = nullptr;
-  VARIANT wanted;
-  VariantInit(&wanted);
-  wanted.vt = kItemListType;
-  wanted.pparray = &array;
-  const HRESULT hr = GetBreakItems(wanted);
-  if (FAILED(hr) || !array) return hr;
-  const HRESULT result = RemoveEventItems(ArrayVariant(array));
-  SafeArrayDestroy(array);
-  return result;
+  return OnBreakItems(*this, [&](VARIANT items) { return RemoveEventItems(items); });
 }
 
 HRESULT CEventFunctionCommon::SetAllItemsEnabled(LONG enable) {

@@ -264,7 +264,7 @@ HRESULT CEventFunctionCommon::GiveList(const std::vector<ULONG>& items, VARIANT 
 
 HRESULT CEventFunctionCommon::IsPlainExecutionEventInfo(ULONG info) {
   IUnknown* object = ClassifyItem(info, nullptr);
-  if (!object && info != 0 && info != 0xFFFFFFFF) object = static_cast<IUnknown*>(zw::PointerFromToken(info));
+  if (!object && info != 0 && info != 0xFFFFFFFF) object = ObjectOfToken(info);
   if (!object) return S_FALSE;
   zc::ComPtr<pilothub::IEventInfo> event;
   if (FAILED(object->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event))) || !event)

@@ -12,6 +12,7 @@
 #include "dbgfunc/eventinfo.h"
 #include "oleaut/bstr.h"
 #include "oleaut/variant.h"
+#include "win/handles.h"
 
 namespace fxtrigger {
 
@@ -28,6 +29,24 @@ T Read(Getter getter, T fallback) {
   T value = fallback;
   if (FAILED(getter(&value))) return fallback;
   return value;
+}
+
+// The object a token of the handle table stands for; null for 0 or a
+// token it does not hold.
+inline IUnknown* ObjectOfToken(ULONG token) { return static_cast<IUnknown*>(zw::PointerFromToken(token)); }
+
+// The entries of one side of a sequence clear (1: its clearing events,
+// 0: the sequences it clears) in order; one it does not give is null.
+inline std::vector<IUnknown*> SeqClearEntries(pilothub::ISeqClearInfo* seqClear, LONG side) {
+  std::vector<IUnknown*> entries;
+  SHORT count = 0;
+  seqClear->GetItemCount(side, &count);
+  for (SHORT i = 0; i < count; ++i) {
+    IUnknown* entry = nullptr;
+    if (FAILED(seqClear->GetItem(side, i, &entry))) entry = nullptr;
+    entries.push_back(entry);
+  }
+  return entries;
 }
 
 // The group an event was resolved in: -1 not grouped, 1 grouped.

@@ -45,7 +45,7 @@ int CEventFunctionCommon::HeldPositionOf(BSTR name) {
 
 HRESULT CEventFunctionCommon::SetHeldEvent(ULONG info) {
   if (m_pResourceManager->GetExtraEvents() == 0) return kFailed;
-  auto* object = (info == 0 || info == 0xFFFFFFFF) ? nullptr : static_cast<IUnknown*>(zw::PointerFromToken(info));
+  auto* object = (info == 0 || info == 0xFFFFFFFF) ? nullptr : ObjectOfToken(info);
   zc::ComPtr<pilothub::IEventInfo> event;
   if (!object || FAILED(object->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(&event))) || !event)
     return E_INVALIDARG;
@@ -177,7 +177,7 @@ HRESULT CEventFunctionCommon::EnableEvent(ULONG item, LONG enable) {
   if (kind == kItemEvent) {
     zc::ComPtr<pilothub::IEventInfo> event(FindEvent(item));
     const LONG ownerToken = Prop(event.Get(), &pilothub::IEventInfo::get_Connection, LONG{0});
-    auto* owner = ownerToken ? static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(ownerToken))) : nullptr;
+    auto* owner = ObjectOfToken(ownerToken);
     zc::ComPtr<pilothub::IEventConnectInfo> connection;
     if (owner) owner->QueryInterface(pilothub::IID_IEventConnectInfo, reinterpret_cast<void**>(&connection));
     if (connection) {

@@ -16,7 +16,7 @@ namespace {
 // The event's owner (connection or sequence clear) as an object, or null.
 IUnknown* OwnerOf(pilothub::IEventInfo* event) {
   const LONG token = Prop(event, &pilothub::IEventInfo::get_Connection, LONG{0});
-  return token ? static_cast<IUnknown*>(zw::PointerFromToken(static_cast<std::uint32_t>(token))) : nullptr;
+  return ObjectOfToken(token);
 }
 
 template <class I>
@@ -340,19 +340,12 @@ HRESULT CEventFunctionCommon::GetSequenceInfo(ULONG item, VARIANT events, VARIAN
   HRESULT hr = GiveList(members, events);
   if (FAILED(hr)) return hr;
   const LONG clearToken = Prop(sequence, &pilothub::IEventConnectInfo::get_SeqClearInfo, LONG{0});
-  auto* object =
-      clearToken ? static_cast<IUnknown*>(zw::PointerFromToken(static_cast<std::uint32_t>(clearToken))) : nullptr;
+  auto* object = ObjectOfToken(clearToken);
   zc::ComPtr<pilothub::ISeqClearInfo> seqClear;
   if (object && SUCCEEDED(object->QueryInterface(pilothub::IID_ISeqClearInfo, reinterpret_cast<void**>(&seqClear))) &&
       seqClear) {
     std::vector<ULONG> clearers;
-    SHORT n = 0;
-    seqClear->GetItemCount(1, &n);
-    for (SHORT i = 0; i < n; ++i) {
-      IUnknown* clearer = nullptr;
-      seqClear->GetItem(1, i, &clearer);
-      clearers.push_back(TokenOfObject(m_Events, clearer));
-    }
+    for (IUnknown* clearer : SeqClearEntries(seqClear.Get(), 1)) clearers.push_back(TokenOfObject(m_Events, clearer));
     hr = GiveList(clearers, clearing);
   }
   return hr;

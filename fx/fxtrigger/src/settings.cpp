@@ -221,22 +221,11 @@ HRESULT CEventFunctionCommon::WriteEventProfile() {
   for (std::size_t i = 0; i < m_SeqClears.Size(); ++i) {
     pilothub::ISeqClearInfo* seqClear = m_SeqClears.At(i);
     if (!seqClear) continue;
-    auto listOf = [&](LONG side) {
-      std::vector<IUnknown*> items;
-      SHORT n = 0;
-      seqClear->GetItemCount(side, &n);
-      for (SHORT k = 0; k < n; ++k) {
-        IUnknown* item = nullptr;
-        seqClear->GetItem(side, k, &item);
-        items.push_back(item);
-      }
-      return items;
-    };
     // The clearing events' place always ends with its comma, so a clear
     // without clearing events reads back as one.
     std::string text = std::to_string(IsSet(seqClear) ? 1 : 0) + ",";
-    text += KeyNumbers(writtenEvents, listOf(1)) + ",";
-    text += KeyNumbers(writtenConnections, listOf(0));
+    text += KeyNumbers(writtenEvents, SeqClearEntries(seqClear, 1)) + ",";
+    text += KeyNumbers(writtenConnections, SeqClearEntries(seqClear, 0));
     WriteProfileString("SeqClearEvent", Numbered("%ld", written++).c_str(), text);
   }
 

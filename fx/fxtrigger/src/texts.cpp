@@ -34,6 +34,18 @@ std::string LowerText(std::string text) {
   return text;
 }
 
+// The range conditions 5 to 10 of a value x between S and E: the
+// bounds inclusive or not, and negated.
+std::string RangeText(int condition, const std::string& S, const std::string& x, const std::string& E) {
+  static const struct {
+    const char* low;
+    const char* high;
+  } kRanges[] = {{"<=", "<="}, {"<=", "<"}, {"<", "<="}};
+  const auto& r = kRanges[(condition - 5) / 2];
+  const std::string range = S + r.low + x + r.high + E;
+  return condition % 2 == 0 ? "!(" + range + ")" : range;
+}
+
 using Ev = pilothub::IEventInfo;
 
 }  // namespace
@@ -55,42 +67,8 @@ std::string CEventFunctionCommon::DataPart(pilothub::IEventInfo* e, std::string 
   }
   if (parenthesise && d != 0 && !x.empty()) x = "(" + x + ")";
   const std::string S = TextOf(e, &Ev::get_DataS) + m, E = TextOf(e, &Ev::get_DataE) + m;
-  std::string t;
-  switch (d) {
-    case 1:
-      t = x + "==" + S;
-      break;
-    case 2:
-      t = x + "!=" + S;
-      break;
-    case 3:
-      t = x + ">=" + S;
-      break;
-    case 4:
-      t = x + "<=" + S;
-      break;
-    case 5:
-      t = S + "<=" + x + "<=" + E;
-      break;
-    case 6:
-      t = "!(" + S + "<=" + x + "<=" + E + ")";
-      break;
-    case 7:
-      t = S + "<=" + x + "<" + E;
-      break;
-    case 8:
-      t = "!(" + S + "<=" + x + "<" + E + ")";
-      break;
-    case 9:
-      t = S + "<" + x + "<=" + E;
-      break;
-    case 10:
-      t = "!(" + S + "<" + x + "<=" + E + ")";
-      break;
-    default:
-      t = x;
-      break;
-  }
+  static const char* const kCompare[] = {"==", "!=", ">=", "<="};
+  std::string t = d >= 1 && d <= 4 ? x + kCompare[d - 1] + S : d >= 5 && d <= 10 ? RangeText(d, S, x, E) : x;
   if (d != 0 && s != 0x200 && ConfigInt("Event", "DataMaskType", 0) != 0) {
     const SHORT width = Prop(e, &Ev::get_DataType, SHORT{-1});
     if (width == 0) t += "{All}";
@@ -142,42 +120,12 @@ std::string CEventFunctionCommon::EventPointText(pilothub::IEventInfo* e, int id
     }
   } else {
     const std::string S = TextOf(e, &Ev::get_AddressS), E = TextOf(e, &Ev::get_AddressE);
-    std::string a;
-    switch (condition) {
-      case 1:
-        a = S;
-        break;
-      case 2:
-        a = "!(" + S + ")";
-        break;
-      case 3:
-        a = S + "<=A";
-        break;
-      case 4:
-        a = S + ">=A";
-        break;
-      case 5:
-        a = S + "<=A<=" + E;
-        break;
-      case 6:
-        a = "!(" + S + "<=A<=" + E + ")";
-        break;
-      case 7:
-        a = S + "<=A<" + E;
-        break;
-      case 8:
-        a = "!(" + S + "<=A<" + E + ")";
-        break;
-      case 9:
-        a = S + "<A<=" + E;
-        break;
-      case 10:
-        a = "!(" + S + "<A<=" + E + ")";
-        break;
-      default:
-        a = "address don't care";
-        break;
-    }
+    std::string a = condition == 1                      ? S
+                    : condition == 2                    ? "!(" + S + ")"
+                    : condition == 3                    ? S + "<=A"
+                    : condition == 4                    ? S + ">=A"
+                    : condition >= 5 && condition <= 10 ? RangeText(condition, S, "A", E)
+                                                        : "address don't care";
     a += amask;
     if (s == 0x800000 || s == 0x200) a.clear();
     t += s == 0x40 ? a : DataPart(e, a, true);
@@ -192,14 +140,11 @@ std::string CEventFunctionCommon::EventPointText(pilothub::IEventInfo* e, int id
   if (owner && Prop(e, &Ev::get_ConnectionKind, SHORT{0}) == 2) {
     t += "{S_clear:";
     zc::ComPtr<pilothub::ISeqClearInfo> seqClear;
-    auto* object = static_cast<IUnknown*>(zw::PointerFromToken(static_cast<ULONG>(owner)));
+    auto* object = ObjectOfToken(owner);
     if (object && SUCCEEDED(object->QueryInterface(pilothub::IID_ISeqClearInfo, reinterpret_cast<void**>(&seqClear)))) {
-      SHORT count = 0;
-      seqClear->GetItemCount(0, &count);
-      for (SHORT i = 0; i < count; ++i) {
-        IUnknown* entry = nullptr;
+      for (IUnknown* entry : SeqClearEntries(seqClear.Get(), 0)) {
         zc::ComPtr<pilothub::IEventConnectInfo> sequence;
-        if (FAILED(seqClear->GetItem(0, i, &entry)) || !entry ||
+        if (!entry ||
             FAILED(entry->QueryInterface(pilothub::IID_IEventConnectInfo, reinterpret_cast<void**>(&sequence))))
           continue;
         t += " Sequence" + std::to_string(Prop(sequence.Get(), &pilothub::IEventConnectInfo::get_Id, SHORT{0}) - 256);
@@ -265,45 +210,34 @@ HRESULT CEventFunctionCommon::GetEventImageIndex(ULONG item, LONG* index) {
     *index = 75;
     return S_OK;
   }
-  auto pick = [&](LONG on, LONG off) { *index = set ? on : off; };
+  // The images, set and not, of the connections by item kind and of the
+  // breaks by break kind (-1 for one of no kind yet).
+  struct Images {
+    LONG kind, on, off;
+  };
+  static const Images kConnections[] = {{kItemAnd, 23, 27}, {kItemOr, 24, 28}, {kItemSequence, 25, 29}};
+  static const Images kBreaks[] = {{-1, 71, 72}, {kSoft, 69, 70}, {kHard, 67, 68}, {kRSoft, 78, 79}};
+  auto pick = [&](const auto& table, LONG of) {
+    for (const Images& row : table)
+      if (row.kind == of) *index = set ? row.on : row.off;
+  };
   pilothub::IEventInfo* e = FindEvent(item);
   switch (kind) {
     case kItemSoft:
     case kItemHard:
     case kItemRSoft:
-      if (IsOutsideBreakMap(item) == S_OK) {
-        if (kind == kItemSoft) pick(69, 70);
-        if (kind == kItemRSoft) pick(78, 79);
-      } else {
+      if (IsOutsideBreakMap(item) != S_OK)
         *index = Prop(e, &Ev::get_ImageIndex, LONG{-1});
-      }
+      else if (kind != kItemHard)
+        pick(kBreaks, kind == kItemSoft ? kSoft : kRSoft);
       break;
     case kItemAnd:
-      pick(23, 27);
-      break;
     case kItemOr:
-      pick(24, 28);
-      break;
     case kItemSequence:
-      pick(25, 29);
+      pick(kConnections, kind);
       break;
     case kItemUngroupedBreak:
-      switch (Prop(e, &Ev::get_Kind, LONG{-1})) {
-        case -1:
-          pick(71, 72);
-          break;
-        case kSoft:
-          pick(69, 70);
-          break;
-        case kHard:
-          pick(67, 68);
-          break;
-        case kRSoft:
-          pick(78, 79);
-          break;
-        default:
-          break;
-      }
+      pick(kBreaks, Prop(e, &Ev::get_Kind, LONG{-1}));
       break;
     case kItemEvent:
     case kItemUngroupedEvent:

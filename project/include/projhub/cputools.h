@@ -42,6 +42,8 @@ class CCPUInfo {
 
  protected:
   bool HasCompiler(const std::string& folder) const;
+  // The first of a section's "FILE<n>" folders that holds the compiler; empty when none does.
+  std::string FirstHomeWithCompiler(const char* section) const;
 
   std::string m_name;
   std::string m_templatePath;

@@ -267,28 +267,35 @@ HRESULT CExecutionFunctionVorn::Walk() {
 
 // --- registers ---
 
-HRESULT CExecutionFunctionVorn::DoGetProgramCounter(LONG* value) {
-  LONG v = -1, width = 0;
-  const HRESULT hr = Command(pilothub::IID_IRegisterCommand, "GetPCRegister", {zo::ByRef(&v), zo::ByRef(&width)});
-  if (SUCCEEDED(hr)) pcWidth_ = width;
+HRESULT CExecutionFunctionVorn::ReadRegister(const char* member, LONG* value, LONG& width) const {
+  LONG v = -1, w = 0;
+  const HRESULT hr = Command(pilothub::IID_IRegisterCommand, member, {zo::ByRef(&v), zo::ByRef(&w)});
+  if (SUCCEEDED(hr)) width = w;
   if (value) *value = v;
   return hr;
+}
+
+HRESULT CExecutionFunctionVorn::ReadPcAndBank(LONG* pc, SHORT* bank) const {
+  LONG bytes = 0;
+  const HRESULT hr = Command(pilothub::IID_IRegisterCommand, "GetPCRegister", {zo::ByRef(pc), zo::ByRef(&bytes)});
+  if (hr != S_OK) return hr;
+  return Command(pilothub::IID_IRegisterCommand, "GetCurrentMode", {zo::ByRef(bank)});
+}
+
+HRESULT CExecutionFunctionVorn::InstructionLength(SHORT bank, const VARIANT& code, SHORT* length) const {
+  return Command(pilothub::IID_IMemoryCommand, "GetInstructionLength", {CComVariant(bank), code, zo::ByRef(length)});
+}
+
+HRESULT CExecutionFunctionVorn::DoGetProgramCounter(LONG* value) {
+  return ReadRegister("GetPCRegister", value, pcWidth_);
 }
 
 HRESULT CExecutionFunctionVorn::DoGetStackPointer(LONG* value) {
-  LONG v = -1, width = 0;
-  const HRESULT hr = Command(pilothub::IID_IRegisterCommand, "GetSPRegister", {zo::ByRef(&v), zo::ByRef(&width)});
-  if (SUCCEEDED(hr)) spWidth_ = width;
-  if (value) *value = v;
-  return hr;
+  return ReadRegister("GetSPRegister", value, spWidth_);
 }
 
 HRESULT CExecutionFunctionVorn::DoGetFramePointer(LONG* value) {
-  LONG v = -1, width = 0;
-  const HRESULT hr = Command(pilothub::IID_IRegisterCommand, "GetFPRegister", {zo::ByRef(&v), zo::ByRef(&width)});
-  if (SUCCEEDED(hr)) fpWidth_ = width;
-  if (value) *value = v;
-  return hr;
+  return ReadRegister("GetFPRegister", value, fpWidth_);
 }
 
 // --- the frame list ---
@@ -300,10 +307,7 @@ HRESULT CExecutionFunctionVorn::DoRefreshCallStack() {
   return hr;
 }
 
-HRESULT CExecutionFunctionVorn::DoGetCurrentFrame(LONG* index) {
-  if (index) *index = selectedFrame_;
-  return S_OK;
-}
+HRESULT CExecutionFunctionVorn::DoGetCurrentFrame(LONG* index) { return fxc::Give(index, selectedFrame_); }
 
 HRESULT CExecutionFunctionVorn::DoSelectFrame(LONG index) {
   if (index < 0 || index >= static_cast<LONG>(frames_.size())) return E_INVALIDARG;

@@ -25,6 +25,20 @@ void GiveText(BSTR* out, const std::string& text) {
   if (out) *out = fxc::NewBstr(text);
 }
 
+// The program section's keys read out and written; S_OK.
+HRESULT GiveProgramText(const fxc::Partners& p, const char* key, BSTR* out) {
+  GiveText(out, p.ProfileString(kProgram, key, ""));
+  return S_OK;
+}
+HRESULT StoreProgramText(const fxc::Partners& p, const char* key, BSTR text) {
+  p.WriteProfileString(kProgram, key, fxc::TextOf(text));
+  return S_OK;
+}
+HRESULT StoreProgramInt(const fxc::Partners& p, const char* key, LONG value) {
+  p.WriteProfileInt(kProgram, key, value);
+  return S_OK;
+}
+
 }  // namespace
 
 zc::ComPtr<IDispatch> CExecutionFunctionVorn::ObjectFileManager() const {
@@ -37,25 +51,13 @@ zc::ComPtr<IDispatch> CExecutionFunctionVorn::ObjectFileManager() const {
   return omf;
 }
 
-HRESULT CExecutionFunctionVorn::DoGetLoadFile(BSTR* path) {
-  GiveText(path, partners_.ProfileString(kProgram, "LoadFile", ""));
-  return S_OK;
-}
+HRESULT CExecutionFunctionVorn::DoGetLoadFile(BSTR* path) { return GiveProgramText(partners_, "LoadFile", path); }
 
-HRESULT CExecutionFunctionVorn::DoSetLoadFile(BSTR path) {
-  partners_.WriteProfileString(kProgram, "LoadFile", fxc::TextOf(path));
-  return S_OK;
-}
+HRESULT CExecutionFunctionVorn::DoSetLoadFile(BSTR path) { return StoreProgramText(partners_, "LoadFile", path); }
 
-HRESULT CExecutionFunctionVorn::DoGetSourcePath(BSTR* path) {
-  GiveText(path, partners_.ProfileString(kProgram, "SourcePath", ""));
-  return S_OK;
-}
+HRESULT CExecutionFunctionVorn::DoGetSourcePath(BSTR* path) { return GiveProgramText(partners_, "SourcePath", path); }
 
-HRESULT CExecutionFunctionVorn::DoSetSourcePath(BSTR path) {
-  partners_.WriteProfileString(kProgram, "SourcePath", fxc::TextOf(path));
-  return S_OK;
-}
+HRESULT CExecutionFunctionVorn::DoSetSourcePath(BSTR path) { return StoreProgramText(partners_, "SourcePath", path); }
 
 HRESULT CExecutionFunctionVorn::DoGetLoadFileSyncBuilder(LONG* flag) {
   HRESULT answer = S_OK;
@@ -65,8 +67,7 @@ HRESULT CExecutionFunctionVorn::DoGetLoadFileSyncBuilder(LONG* flag) {
 }
 
 HRESULT CExecutionFunctionVorn::DoSetLoadFileSyncBuilder(LONG flag) {
-  partners_.WriteProfileInt(kProgram, "LoadFileSyncBuilder", flag);
-  return S_OK;
+  return StoreProgramInt(partners_, "LoadFileSyncBuilder", flag);
 }
 
 std::string CExecutionFunctionVorn::StartupLabel() const {
@@ -79,18 +80,15 @@ HRESULT CExecutionFunctionVorn::DoGetStartupLabel(BSTR* label) {
 }
 
 HRESULT CExecutionFunctionVorn::DoSetStartupLabel(BSTR label) {
-  partners_.WriteProfileString(kProgram, "StartupLabel", fxc::TextOf(label));
-  return S_OK;
+  return StoreProgramText(partners_, "StartupLabel", label);
 }
 
 HRESULT CExecutionFunctionVorn::DoGetLoadScriptFile(LONG afterLoad, BSTR* file) {
-  GiveText(file, partners_.ProfileString(kProgram, afterLoad ? "PreloadScriptFile" : "PostloadScriptFile", ""));
-  return S_OK;
+  return GiveProgramText(partners_, afterLoad ? "PreloadScriptFile" : "PostloadScriptFile", file);
 }
 
 HRESULT CExecutionFunctionVorn::DoSetLoadScriptFile(LONG afterLoad, BSTR file) {
-  partners_.WriteProfileString(kProgram, afterLoad ? "PreloadScriptFile" : "PostloadScriptFile", fxc::TextOf(file));
-  return S_OK;
+  return StoreProgramText(partners_, afterLoad ? "PreloadScriptFile" : "PostloadScriptFile", file);
 }
 
 HRESULT CExecutionFunctionVorn::DoGetReloadScript(LONG, LONG* flag) {
@@ -100,8 +98,7 @@ HRESULT CExecutionFunctionVorn::DoGetReloadScript(LONG, LONG* flag) {
 }
 
 HRESULT CExecutionFunctionVorn::DoSetReloadScript(LONG, LONG flag) {
-  partners_.WriteProfileInt(kProgram, "ReloadScript", flag);
-  return S_OK;
+  return StoreProgramInt(partners_, "ReloadScript", flag);
 }
 
 HRESULT CExecutionFunctionVorn::DoSaveLoadSettings() {

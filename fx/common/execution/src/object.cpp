@@ -291,10 +291,7 @@ HRESULT CExecutionFunctionVorn::DoGetLoadFlashWrite(VARIANT, LONG*) { return kNo
 HRESULT CExecutionFunctionVorn::DoSetLoadFlashWrite(VARIANT, LONG) { return kNotMine; }
 HRESULT CExecutionFunctionVorn::DoSetBreakOnReset(LONG) { return kRefused; }
 HRESULT CExecutionFunctionVorn::DoSetResetPinControl(LONG) { return kRefused; }
-HRESULT CExecutionFunctionVorn::DoGetBreakOnReset(LONG* value) {
-  if (value) *value = -1;
-  return S_OK;
-}
+HRESULT CExecutionFunctionVorn::DoGetBreakOnReset(LONG* value) { return fxc::Give(value, -1); }
 HRESULT CExecutionFunctionVorn::DoGetResetPinControl(LONG* value) { return DoGetBreakOnReset(value); }
 
 // --- interrupts ---
@@ -357,8 +354,7 @@ HRESULT CExecutionFunctionVorn::DoCanSetInterrupt(LONG* state) {
 }
 
 HRESULT CExecutionFunctionVorn::DoCanSetInterruptLevel(LONG* running) {
-  if (running) *running = capability_ == 2 ? 1 : 0;
-  return S_OK;
+  return fxc::Give(running, capability_ == 2 ? 1 : 0);
 }
 
 HRESULT CExecutionFunctionVorn::DoSetBreakInterrupt(LONG value, SHORT level) {
@@ -400,10 +396,7 @@ HRESULT CExecutionFunctionVorn::DoGetBreakInterrupt(LONG* state, SHORT* cause) {
 // the mode the user chose.
 SHORT CExecutionFunctionVorn::StepModeInEffect() const { return TraceMemorySize() == 0 ? SHORT{2} : stepMode_; }
 
-HRESULT CExecutionFunctionVorn::DoGetStepMode(SHORT* mode) {
-  if (mode) *mode = StepModeInEffect();
-  return S_OK;
-}
+HRESULT CExecutionFunctionVorn::DoGetStepMode(SHORT* mode) { return fxc::Give(mode, StepModeInEffect()); }
 
 HRESULT CExecutionFunctionVorn::DoSetStepMode(LONG mode) {
   stepMode_ = static_cast<SHORT>(mode);
@@ -426,14 +419,8 @@ HRESULT CExecutionFunctionVorn::DoSetResetDisable(LONG value) {
   return S_OK;
 }
 
-HRESULT CExecutionFunctionVorn::DoGetResetDisable(LONG* value) {
-  if (value) *value = resetDisable_;
-  return S_OK;
-}
+HRESULT CExecutionFunctionVorn::DoGetResetDisable(LONG* value) { return fxc::Give(value, resetDisable_); }
 
-HRESULT CExecutionFunctionVorn::DoGetResetControl(SHORT* available) {
-  if (available) *available = resetControl_;
-  return S_OK;
-}
+HRESULT CExecutionFunctionVorn::DoGetResetControl(SHORT* available) { return fxc::Give(available, resetControl_); }
 
 }  // namespace fxexec

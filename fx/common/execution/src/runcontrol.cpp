@@ -268,17 +268,15 @@ HRESULT CExecutionFunctionVorn::DoSetProgramCounter(LONG address) {
 
 HRESULT CExecutionFunctionVorn::DoSkipi() {
   if (!Connected() || DoIsStopped() == 0) return kRunRefused;
-  LONG pc = 0, bytes = 0;
-  HRESULT hr = Command(pilothub::IID_IRegisterCommand, "GetPCRegister", {zo::ByRef(&pc), zo::ByRef(&bytes)});
-  if (hr != S_OK) return hr;
+  LONG pc = 0;
   SHORT bank = 0;
-  hr = Command(pilothub::IID_IRegisterCommand, "GetCurrentMode", {zo::ByRef(&bank)});
+  HRESULT hr = ReadPcAndBank(&pc, &bank);
   if (hr != S_OK) return hr;
   CComVariant code;
   hr = ReadCodeAt(pc, &code);
   if (hr != S_OK) return hr;
   SHORT length = 0;
-  hr = Command(pilothub::IID_IMemoryCommand, "GetInstructionLength", {CComVariant(bank), code, zo::ByRef(&length)});
+  hr = InstructionLength(bank, code, &length);
   if (hr != S_OK) return hr;
   stepFlag_ = 1;
   return DoSetProgramCounter(pc + length);
@@ -331,11 +329,9 @@ HRESULT CExecutionFunctionVorn::DoNexti() {
   if (!Connected() || DoIsStopped() == 0 || TraceStillUpdating() || ResetDisableRefusesRuns()) return kRunRefused;
   if (TargetRuns()) return kRunRefused;
   PrepareTrace();
-  LONG pc = 0, bytes = 0;
-  HRESULT hr = Command(pilothub::IID_IRegisterCommand, "GetPCRegister", {zo::ByRef(&pc), zo::ByRef(&bytes)});
-  if (hr != S_OK) return hr;
+  LONG pc = 0;
   SHORT bank = 0;
-  hr = Command(pilothub::IID_IRegisterCommand, "GetCurrentMode", {zo::ByRef(&bank)});
+  HRESULT hr = ReadPcAndBank(&pc, &bank);
   if (hr != S_OK) return hr;
   return NextiFrom(pc, bank);
 }
@@ -365,7 +361,7 @@ HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
     return S_OK;
   }
   SHORT length = 0;
-  Command(pilothub::IID_IMemoryCommand, "GetInstructionLength", {CComVariant(bank), code, zo::ByRef(&length)});
+  InstructionLength(bank, code, &length);
   const HRESULT set = Command(pilothub::IID_IEventCommand, "SetTemporaryBreak",
                               {CComVariant(TargetAddress(CallReturnAddress(pc, length)))});
   if (FAILED(set)) {

@@ -170,10 +170,7 @@ HRESULT CExecutionFunctionVorn::LineStepLoop(LineStep& step) {
     if (kind == kPlain) {
       ++step.pending;
       SHORT length = 0;
-      if (Command(pilothub::IID_IMemoryCommand, "GetInstructionLength",
-                  {CComVariant(step.bank), code, zo::ByRef(&length)}) != S_OK ||
-          length <= 0)
-        return EndLineStep(step, true);
+      if (InstructionLength(step.bank, code, &length) != S_OK || length <= 0) return EndLineStep(step, true);
       const LONG next = step.address + length;
       if (!step.over && !step.transferDone && next == step.nextLine) return EndLineStep(step, true);
       if (!AddressContinues(step, next)) return EndLineStep(step, true);
@@ -208,7 +205,7 @@ HRESULT CExecutionFunctionVorn::LineStepLoop(LineStep& step) {
         return S_OK;
       }
       SHORT length = 0;
-      Command(pilothub::IID_IMemoryCommand, "GetInstructionLength", {CComVariant(step.bank), code, zo::ByRef(&length)});
+      InstructionLength(step.bank, code, &length);
       const LONG returnAddress = CallReturnAddress(step.address, length);
       const HRESULT set =
           Command(pilothub::IID_IEventCommand, "SetTemporaryBreak", {CComVariant(TargetAddress(returnAddress))});

@@ -78,10 +78,7 @@ HRESULT CExecutionFunctionVorn::DoCheckStopped(LONG force) {
 
 HRESULT CExecutionFunctionVorn::DoIsStopped() { return !TargetRuns() && !runPending_ && !backgroundStep_ ? 1 : 0; }
 
-HRESULT CExecutionFunctionVorn::DoGetStopCount(LONG* count) {
-  if (count) *count = stopCount_;
-  return S_OK;
-}
+HRESULT CExecutionFunctionVorn::DoGetStopCount(LONG* count) { return fxc::Give(count, stopCount_); }
 
 // The target's bits; a software break at the address a GoToAddress ran to
 // is reported as that address reached (0x20 for 0x8).

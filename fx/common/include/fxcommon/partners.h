@@ -24,6 +24,13 @@ struct IApplication;
 
 namespace fxc {
 
+// A value written through an out pointer when it is not null; S_OK.
+template <class T, class V>
+HRESULT Give(T* out, V value) {
+  if (out) *out = T(value);
+  return S_OK;
+}
+
 // Thrown by a call that needs the manager while none is kept.
 struct MissingPartner {};
 
@@ -131,6 +138,11 @@ HRESULT LookUpExtendedFunction(const ExtendedFunctionEntry* rows, LONG count, BS
 // Whether the server asks for the kind of function object named (without
 // case); a null kind is none.
 bool IsKind(const char* kind, const char* name);
+
+// The VARIANT a by-reference VARIANT points to, else the value itself.
+inline const VARIANT& Referenced(const VARIANT& value) {
+  return value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal ? *value.pvarVal : value;
+}
 
 // Texts and numbers shared by the modules.
 std::string TextOf(BSTR text);

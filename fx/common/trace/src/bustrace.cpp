@@ -2,6 +2,7 @@
 
 #include "fxcommon/recordsource.h"
 #include "oleaut/byref.h"
+#include "oleaut/ccomvariant.h"
 #include "pilothub/results.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTrace.h"
@@ -11,12 +12,7 @@ namespace fxtrace {
 namespace {
 
 constexpr const char* kTraceSection = "Trace";
-
-template <class T, class F>
-HRESULT Give(T* out, F value) {
-  if (out) *out = T(value);
-  return 0;
-}
+constexpr const char* kProfileSection = "TraceProperty";
 
 }  // namespace
 
@@ -257,13 +253,13 @@ HRESULT CBusTraceFunction::RecordSourceLine(LONG index, BSTR* text) {
 
 CTetherTrace* CBusTraceFunction::Trace() const { return partners_.Get<CTetherTrace>(kTetherTrace); }
 
-HRESULT CBusTraceFunction::GetTraceSensitive(LONG* value) { return Give(value, sensitive); }
-HRESULT CBusTraceFunction::GetTraceSettingC(SHORT* value) { return Give(value, scope); }
-HRESULT CBusTraceFunction::GetShowCodeBytes(LONG* value) { return Give(value, showCode); }
-HRESULT CBusTraceFunction::GetTraceKind(SHORT* mode) { return Give(mode, traceMode); }
-HRESULT CBusTraceFunction::GetTraceRecording(LONG* value) { return Give(value, recording); }
-HRESULT CBusTraceFunction::IsTraceAvailable(LONG* value) { return Give(value, formatLoaded); }
-HRESULT CBusTraceFunction::GetDisplayRadix(SHORT* value) { return Give(value, radix); }
+HRESULT CBusTraceFunction::GetTraceSensitive(LONG* value) { return fxc::Give(value, sensitive); }
+HRESULT CBusTraceFunction::GetTraceSettingC(SHORT* value) { return fxc::Give(value, scope); }
+HRESULT CBusTraceFunction::GetShowCodeBytes(LONG* value) { return fxc::Give(value, showCode); }
+HRESULT CBusTraceFunction::GetTraceKind(SHORT* mode) { return fxc::Give(mode, traceMode); }
+HRESULT CBusTraceFunction::GetTraceRecording(LONG* value) { return fxc::Give(value, recording); }
+HRESULT CBusTraceFunction::IsTraceAvailable(LONG* value) { return fxc::Give(value, formatLoaded); }
+HRESULT CBusTraceFunction::GetDisplayRadix(SHORT* value) { return fxc::Give(value, radix); }
 
 HRESULT CBusTraceFunction::SetShowCodeBytes(LONG value) {
   showCode = value;
@@ -304,6 +300,102 @@ HRESULT CBusTraceFunction::GetHeaderText(BSTR* text) {
       if (i + 1 < names.size()) line += "\t";
     }
     *text = fxc::NewBstr(line);
+    return 0;
+  });
+}
+
+LONG CBusTraceFunction::StatusMask(LONG kept) const {
+  if (kept != -1) return kept;
+  CTetherTrace* t = Trace();
+  return t ? t->GetTraceValue(1) : -1;
+}
+
+HRESULT CBusTraceFunction::GetRecordMode(SHORT* mode) {
+  if (mode) *mode = overwrite ? 2 : fullBreak ? 1 : 0;
+  return HasTarget() && traceMode == 0 ? 0 : 1;
+}
+
+HRESULT CBusTraceFunction::GiveTraceData(LONG index, SHORT in, std::uint32_t status, std::uint32_t address,
+                                         std::uint32_t value, int laneWord, LONG* data, SHORT* flags) {
+  int width;
+  std::uint32_t cut;
+  if (laneWord >= 0) {
+    const LaneAccess lane = ByteLaneAccess(status, address, value, laneWord);
+    width = lane.width;
+    cut = lane.value;
+  } else {
+    const SizedData sized = GeneralAccess(status, value);
+    width = sized.width;
+    cut = sized.value;
+  }
+  std::uint32_t d = (in & 4) ? cut : value;
+  if ((in & 2) && width == 1 && (address & 1) == 0 && !(in & 8)) {
+    for (LONG next = index + 1;; ++next) {
+      LONG a2 = 0, d2 = 0, s2 = 0;
+      SHORT f2 = SHORT(in | 8);
+      if (GetTraceData(next, &a2, &d2, &s2, &f2) != 0) break;
+      if ((f2 & 3) != 3) continue;
+      if (std::uint32_t(a2) == address + 1 && ((f2 >> 4) & 0xF) == 1) {
+        d += std::uint32_t(d2) << 8;
+        width = 2;
+      }
+      break;
+    }
+  }
+  *data = LONG(d);
+  *flags = SHORT(*flags | (width << 4) | 1);
+  return 0;
+}
+
+HRESULT CBusTraceFunction::WriteProfile(const ProfileForm& form) {
+  return fxc::Shielded([&]() -> HRESULT {
+    partners_.Call("DeleteProfileSection", {CComVariant(), CComVariant(kProfileSection)});
+    auto put = [&](const char* key, LONG value) { partners_.WriteProfileInt(kProfileSection, key, value); };
+    put("mod", traceMode + 1);
+    if (traceMode == 1) {
+      put("point", form.pointToProfile(triggerPoint));
+      put("delay", delayCount);
+    } else if (traceMode == 2) {
+      put("point", form.pointToProfile(triggerPoint));
+      put("sample", sampleCount);
+    } else {
+      put("ovrw", overwrite);
+      if (form.fullBreakKey) put("brk", fullBreak);
+    }
+    put("ext", settingA);
+    put("tagclk", settingB);
+    put("scope", scope);
+    put("code", showCode);
+    WriteOwnProfileKeys(put);
+    if (form.radixKey) put("DataRadix", radix);
+    return 0;
+  });
+}
+
+HRESULT CBusTraceFunction::ReadProfile(const ProfileForm& form) {
+  return fxc::Shielded([&]() -> HRESULT {
+    if (!sensitive) return 1;
+    auto get = [&](const char* key, LONG fallback) { return partners_.ProfileInt(kProfileSection, key, fallback); };
+    const LONG mod = get("mod", 1);
+    HRESULT hr = SetTraceMode(SHORT(mod - 1));
+    if (!FAILED(hr)) {
+      if (mod == 2)
+        hr = SetTraceModeAndSize(form.pointOfProfile(get("point", 1)), get("delay", 0));
+      else if (mod == 3)
+        hr = SetTraceTrigger(form.pointOfProfile(get("point", 1)), get("sample", 1));
+      else
+        hr = SetRecordMode(get("ovrw", 1) ? 2 : form.fullBreakKey && get("brk", 0) ? 1 : 0);
+    }
+    if (FAILED(hr)) {
+      Initialize();
+      return pilothub::kSettingsNotApplied;
+    }
+    SetTraceSettingA(SHORT(get("ext", 0)));
+    SetTraceSettingB(SHORT(get("tagclk", 0)));
+    SelectAvailableStatus(SHORT(get("scope", form.scopeKept ? scope : 0)));
+    SetShowCodeBytes(get("code", 0));
+    ReadOwnProfileKeys(get);
+    if (form.radixKey) SetDisplayRadix(SHORT(get("DataRadix", radix)));
     return 0;
   });
 }

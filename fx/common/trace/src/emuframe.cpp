@@ -172,6 +172,26 @@ std::string HexPadded(std::uint64_t value, int digits) {
   return out;
 }
 
+bool SharedColumnText(const std::string& column, std::uint64_t value, std::uint32_t widthBits, std::string& text) {
+  const std::uint32_t v32 = std::uint32_t(value);
+  char cell[16];
+  if (zw::EqualNoCase(column, "event out")) {
+    text.clear();
+    for (int b = int(widthBits) - 1; b >= 0; --b) text += b < 64 && ((value >> b) & 1) ? '1' : '0';
+  } else if (zw::EqualNoCase(column, "bus size")) {
+    std::snprintf(cell, sizeof cell, "%2d", 8 << (v32 & 31));
+    text = cell;
+  } else if (zw::EqualNoCase(column, "access size")) {
+    std::snprintf(cell, sizeof cell, "%2d", int(v32 + 1));
+    text = cell;
+  } else if (zw::EqualNoCase(column, "Ei") || zw::EqualNoCase(column, "Eo")) {
+    text = value ? "1" : "0";
+  } else {
+    return false;
+  }
+  return true;
+}
+
 std::string EmuHexText(std::uint64_t value, std::uint32_t widthBits) {
   std::uint32_t index = widthBits == 0 ? 0 : (widthBits - 1) / 8;
   if (index > 7) index = 7;

@@ -136,6 +136,13 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   virtual void LoadFamilyKeys();
   // A member of one of the manager's command objects, by name.
   HRESULT Command(REFIID iid, const char* name, std::initializer_list<VARIANT> args, VARIANT* result = nullptr) const;
+  // A register the register command reads with its width (-1 and the width
+  // left as it was when the read fails).
+  HRESULT ReadRegister(const char* member, LONG* value, LONG& width) const;
+  // The program counter and the current bank (mode) the register command reads.
+  HRESULT ReadPcAndBank(LONG* pc, SHORT* bank) const;
+  // The length of the instruction of the code bytes read, in a bank.
+  HRESULT InstructionLength(SHORT bank, const VARIANT& code, SHORT* length) const;
   LONG TraceMemorySize() const;
   // The event command's break at an address (S_OK when there is one).
   HRESULT FindBreakAt(LONG address, ULONG* event) const;

@@ -1,7 +1,8 @@
 // What the emulators' bus-cycle trace objects share: the settings every
-// family keeps alike, the overrides that only read or set them, the record
-// window's header line, and the declarations of the overrides each family
-// answers itself (FXTRACE_BUS_TRACE_OVERRIDES, in the family's class).
+// family keeps alike, the overrides that only read or set them, their
+// profile section, the record window's header line, and the declarations of
+// the overrides each family answers itself (FXTRACE_BUS_TRACE_OVERRIDES, in
+// the family's class).
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,10 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT SetTraceOptionB(LONG index) override { return FrameBitState(index, desc.readBit); }
   HRESULT SetTraceMode(SHORT mode) override;
   HRESULT SetTraceSettingA(SHORT value) override;
+  HRESULT GetTraceSettingA(SHORT* value) override { return fxc::Give(value, settingA); }
+  HRESULT GetTraceSettingB(SHORT* value) override { return fxc::Give(value, settingB); }
+  // 2 overwrites, 1 breaks when full; 0 answered in record mode with a target.
+  HRESULT GetRecordMode(SHORT* mode) override;
   // A key of the processor definition's trace section.
   std::string Config(const std::string& key, const char* fallback) const;
   LONG ConfigInt(const std::string& key, LONG fallback) const;
@@ -80,6 +85,16 @@ class CBusTraceFunction : public CTraceFunction {
   // Record mode 2 (overwrite), and the two pod settings.
   LONG overwrite = 1;
   SHORT settingA = 0, settingB = 0;
+
+  // The trace section of the profile as a family's object keeps it: its
+  // trigger-point codes, and the keys it has beside the common ones.
+  struct ProfileForm {
+    LONG (*pointToProfile)(int point);
+    SHORT (*pointOfProfile)(LONG code);
+    bool fullBreakKey;  // "brk" in record mode
+    bool radixKey;      // "DataRadix"
+    bool scopeKept;     // a missing "scope" keeps the current one, else 0
+  };
 
  protected:
   // 0 when a frame's bit is set, 1 when not or without a target,
@@ -120,6 +135,27 @@ class CBusTraceFunction : public CTraceFunction {
   // 0 when the settings may change now, else the refusal.
   virtual HRESULT SettingsCheck() const = 0;
 
+  // The section written anew, or read back and applied (1 when the object
+  // is not sensitive, kSettingsNotApplied when the mode did not take).
+  HRESULT WriteProfile(const ProfileForm& form);
+  HRESULT ReadProfile(const ProfileForm& form);
+  // A family's keys of its own, after "code" and before "DataRadix".
+  virtual void WriteOwnProfileKeys(const std::function<void(const char*, LONG)>&) {}
+  virtual void ReadOwnProfileKeys(const std::function<LONG(const char*, LONG)>&) {}
+
+  // The data part of GetTraceData for the request flags `in`: the frame's
+  // value (with 4, cut to its access: by byte lanes when laneWord is not
+  // negative, laneWord then the word bytes) into *data, its access width
+  // into bits 4-7 of *flags and bit 0 set; with 2, a byte at an even
+  // address takes the next frame's byte at the odd address as its high
+  // byte.  Answers 0.
+  HRESULT GiveTraceData(LONG index, SHORT in, std::uint32_t status, std::uint32_t address, std::uint32_t value,
+                        int laneWord, LONG* data, SHORT* flags);
+
+  // The status lines a trace offers: the mask kept, or while none is kept
+  // (-1) the target's (-1 without a target).
+  LONG StatusMask(LONG kept) const;
+
   // Whether the source line of a record can be read (0) or not (1).
   HRESULT RecordSourceLineState(LONG index);
   // The text of a record's source line into *text.
@@ -146,8 +182,6 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT GetTraceData(LONG index, LONG* address, LONG* data, LONG* status, SHORT* flags) override; \
   HRESULT SelectAvailableStatus(SHORT scope) override;                                              \
   HRESULT SetTraceSettingB(SHORT value) override;                                                   \
-  HRESULT GetTraceSettingB(SHORT* value) override;                                                  \
-  HRESULT GetTraceSettingA(SHORT* value) override;                                                  \
   HRESULT UploadTrace() override;                                                                   \
   HRESULT GetTraceRange(LONG* total, LONG* state, LONG* first, LONG* last) override;                \
   HRESULT HasRecordSource(LONG index) override;                                                     \
@@ -156,7 +190,6 @@ class CBusTraceFunction : public CTraceFunction {
   HRESULT GetRecordBusText(LONG index, BSTR* text) override;                                        \
   HRESULT GetRecordText(LONG index, BSTR* text) override;                                           \
   HRESULT SetRecordMode(SHORT mode) override;                                                       \
-  HRESULT GetRecordMode(SHORT* mode) override;                                                      \
   HRESULT SetTraceTrigger(LONG point, LONG sample) override;                                        \
   HRESULT SetTraceModeAndSize(LONG point, LONG delay) override;                                     \
   HRESULT ClearTraceMemory() override;                                                              \

@@ -88,6 +88,12 @@ class EmuFrameDescription {
   std::uint64_t HeadValue(const std::uint8_t* frame, int index) const;
 };
 
+// The text of a record column the families show alike, from its field's
+// value and width: "event out" (the bits, most significant first), "bus
+// size" and "access size" (two digits), "Ei" and "Eo"; false for another
+// column.
+bool SharedColumnText(const std::string& column, std::uint64_t value, std::uint32_t widthBits, std::string& text);
+
 // The value format of a width in bits: index (w - 1) / 8 of "%02lx" ...
 // "%016I64x", as digits; the value printed in hexadecimal with at least
 // that many digits.
