@@ -95,7 +95,61 @@ SymbolEntry* listedSymbol(Assembler& a, NameItem& item, int kind, bool& made) {
   return s;
 }
 
+// The names of a PUBLIC or EXTERN statement.  Pass 1 hands first each
+// name's symbol (made with kind when new); pass 2 hands second the symbol
+// of each name not marked, in the first sizing round.  A section's name is
+// clash's to report; pass 1 marks it too, and stops there when
+// stopAtSection is set.
+template <class Clash, class First, class Second>
+void forListedNames(Assembler& a, Statement& st, int kind, bool stopAtSection, Clash clash, First first,
+                    Second second) {
+  for (NameItem& item : st.parts().names) {
+    if (a.passNumber == 1) {
+      if (definedSection(a, item.name)) {
+        item.marked = true;
+        clash(item);
+        if (stopAtSection) return;
+        continue;
+      }
+      bool made = false;
+      if (SymbolEntry* s = listedSymbol(a, item, kind, made)) first(item, s, made);
+      continue;
+    }
+    if (a.passNumber != 2 || item.marked || a.sizingIteration != 0) continue;
+    if (definedSection(a, item.name)) {
+      clash(item);
+      continue;
+    }
+    if (SymbolEntry* s = a.symbols.lookupSymbol(item.name)) second(item, s);
+  }
+}
+
 unsigned flagOfUnit(int unit) { return unit == 1 ? 0x10 : unit == 2 ? 0x20 : 0x40; }
+
+// Pass 1 sets the statement's length, capped with a warning.
+void setDataLength(Assembler& a, std::uint32_t length) {
+  if (length > kMaxStatementBytes) {
+    length = kMaxStatementBytes;
+    a.reportWarning(501);
+  }
+  a.statementLength = length;
+}
+
+// Pass 3 checks a data value of unit bytes: error when it has none, a
+// warning when a relocatable one needs more than maxWidth bits (0: not
+// checked) or a plain one is out of range.  A relocatable value marks the
+// record when markRecord is set.
+void checkDataValue(Assembler& a, const ExprValue& v, const ExprNode* e, int error, int unit, int maxWidth,
+                    bool markRecord) {
+  if (v.kind == KIND_ERROR) {
+    if (!a.lineErrorFlag) a.reportError(error);
+  } else if (v.kind & kRelocKinds) {
+    if (markRecord) a.stmt->flags |= kRecRelocation;
+    if (maxWidth != 0 && expressionWidth(a, e) > maxWidth && !a.lineWarningFlag) a.reportWarning(501);
+  } else if (!inRange(v.value, unit) && !a.lineWarningFlag) {
+    a.reportWarning(501);
+  }
+}
 
 }  // namespace
 
@@ -440,54 +494,39 @@ void Assembler::moduleDirective(Statement& st) {
 }
 
 void Assembler::publicDirective(Statement& st) {
-  for (NameItem& item : st.parts().names) {
-    if (passNumber == 1) {
-      if (definedSection(*this, item.name)) {
+  auto clash = [this](NameItem&) { reportError(210); };
+  auto first = [this](NameItem& item, SymbolEntry* s, bool made) {
+    if (made) {
+      recordReference(s);
+      return;
+    }
+    switch (s->kind) {
+      case kSymPublicDeclared:
+      case kSymPublicLabelColon:
+      case kSymPublicLabel:
+      case kSymPublicEqu:
+      case kSymPublicAfter:
+        break;
+      case kSymLabel:
+        s->kind = kSymPublicAfter;
+        recordReference(s);
+        break;
+      case kSymReferenced:
+      case kSymExtern:
+        s->kind = kSymPublicDeclared;
+        recordReference(s);
+        setPosition(*this, s);
+        break;
+      case kSymEqu:
+        s->kind = kSymPublicEqu;
+        recordReference(s);
+        break;
+      default:
         item.marked = true;
         reportError(210);
-        continue;
-      }
-      bool made = false;
-      SymbolEntry* s = listedSymbol(*this, item, kSymPublicDeclared, made);
-      if (!s) continue;
-      if (made) {
-        recordReference(s);
-        continue;
-      }
-      switch (s->kind) {
-        case kSymPublicDeclared:
-        case kSymPublicLabelColon:
-        case kSymPublicLabel:
-        case kSymPublicEqu:
-        case kSymPublicAfter:
-          break;
-        case kSymLabel:
-          s->kind = kSymPublicAfter;
-          recordReference(s);
-          break;
-        case kSymReferenced:
-        case kSymExtern:
-          s->kind = kSymPublicDeclared;
-          recordReference(s);
-          setPosition(*this, s);
-          break;
-        case kSymEqu:
-          s->kind = kSymPublicEqu;
-          recordReference(s);
-          break;
-        default:
-          item.marked = true;
-          reportError(210);
-      }
-      continue;
     }
-    if (passNumber != 2 || item.marked || sizingIteration != 0) continue;
-    if (definedSection(*this, item.name)) {
-      reportError(210);
-      continue;
-    }
-    SymbolEntry* s = symbols.lookupSymbol(item.name);
-    if (!s) continue;
+  };
+  auto second = [this](NameItem& item, SymbolEntry* s) {
     switch (s->kind) {
       case kSymLabel:
         s->kind = kSymPublicAfter;
@@ -508,55 +547,41 @@ void Assembler::publicDirective(Statement& st) {
       default:
         reportError(203, item.name);
     }
-  }
+  };
+  forListedNames(*this, st, kSymPublicDeclared, false, clash, first, second);
 }
 
 void Assembler::externDirective(Statement& st) {
   int sizeClass = st.parts().model == 0 ? 24 : st.parts().model;
-  for (NameItem& item : st.parts().names) {
-    if (passNumber == 1) {
-      if (definedSection(*this, item.name)) {
-        item.marked = true;
-        reportError(203, item.name);
-        return;
+  auto clash = [this](NameItem& item) { reportError(203, item.name); };
+  auto first = [this, sizeClass](NameItem& item, SymbolEntry* s, bool made) {
+    if (!made) {
+      switch (s->kind) {
+        case kSymPublicDeclared:
+        case kSymLabel:
+        case kSymPublicLabelColon:
+        case kSymPublicLabel:
+        case kSymPublicEqu:
+        case kSymEqu:
+        case kSymPublicAfter:
+          break;
+        case kSymReferenced:
+          s->kind = kSymExtern;
+          setPosition(*this, s);
+          break;
+        case kSymExtern:
+          recordReference(s);
+          break;
+        default:
+          item.marked = true;
+          reportError(203, item.name);
+          return;
       }
-      bool made = false;
-      SymbolEntry* s = listedSymbol(*this, item, kSymExtern, made);
-      if (!s) continue;
-      if (!made) {
-        switch (s->kind) {
-          case kSymPublicDeclared:
-          case kSymLabel:
-          case kSymPublicLabelColon:
-          case kSymPublicLabel:
-          case kSymPublicEqu:
-          case kSymEqu:
-          case kSymPublicAfter:
-            break;
-          case kSymReferenced:
-            s->kind = kSymExtern;
-            setPosition(*this, s);
-            break;
-          case kSymExtern:
-            recordReference(s);
-            break;
-          default:
-            item.marked = true;
-            reportError(203, item.name);
-            continue;
-        }
-      }
-      item.sizeClass = sizeClass;
-      s->sizeClass = sizeClass;
-      continue;
     }
-    if (passNumber != 2 || item.marked || sizingIteration != 0) continue;
-    if (definedSection(*this, item.name)) {
-      reportError(203, item.name);
-      continue;
-    }
-    SymbolEntry* s = symbols.lookupSymbol(item.name);
-    if (!s) continue;
+    item.sizeClass = sizeClass;
+    s->sizeClass = sizeClass;
+  };
+  auto second = [this](NameItem& item, SymbolEntry* s) {
     switch (s->kind) {
       case kSymPublicDeclared:
       case kSymReferenced:
@@ -572,7 +597,8 @@ void Assembler::externDirective(Statement& st) {
       default:
         reportError(203, item.name);
     }
-  }
+  };
+  forListedNames(*this, st, kSymExtern, true, clash, first, second);
 }
 
 void Assembler::equDirective(Statement& st) {
@@ -696,12 +722,8 @@ void Assembler::dataBytesDirective(Statement& st) {
       else if (v.kind == KIND_ABS && !inRange(v.value, 1) && !lineWarningFlag)
         reportWarning(501);
     }
-    if (length > kMaxStatementBytes) {
-      length = kMaxStatementBytes;
-      reportWarning(501);
-    }
-    statementLength = length;
-    labelUpdate(st, 0x10, static_cast<int>(length));
+    setDataLength(*this, length);
+    labelUpdate(st, 0x10, static_cast<int>(statementLength));
     return;
   }
   statementLength = st.length;
@@ -716,13 +738,7 @@ void Assembler::dataBytesDirective(Statement& st) {
   for (const DataItem& item : st.parts().items) {
     if (item.isString) continue;
     ExprValue v = integerValue(*this, item.expr);
-    if (v.kind == KIND_ERROR) {
-      if (!lineErrorFlag) reportError(206);
-    } else if (v.kind & kRelocKinds) {
-      if (expressionWidth(*this, item.expr) > 8 && !lineWarningFlag) reportWarning(501);
-    } else if (!inRange(v.value, 1) && !lineWarningFlag) {
-      reportWarning(501);
-    }
+    checkDataValue(*this, v, item.expr, 206, 1, 8, false);
     values.push_back(v);
   }
   alignToSection();
@@ -774,12 +790,7 @@ void Assembler::dataWordsDirective(Statement& st) {
     suppressWarnings = saved;
     if (lineErrorFlag) return;
     labelUpdate(st, flagOfUnit(unit), count);
-    std::uint32_t length = static_cast<std::uint32_t>(unit) * static_cast<std::uint32_t>(st.parts().items.size());
-    if (length > kMaxStatementBytes) {
-      length = kMaxStatementBytes;
-      reportWarning(501);
-    }
-    statementLength = length;
+    setDataLength(*this, static_cast<std::uint32_t>(unit) * static_cast<std::uint32_t>(st.parts().items.size()));
     return;
   }
   statementLength = st.length;
@@ -791,14 +802,7 @@ void Assembler::dataWordsDirective(Statement& st) {
   std::vector<ExprValue> values;
   for (const DataItem& item : st.parts().items) {
     ExprValue v = integerValue(*this, item.expr);
-    if (v.kind == KIND_ERROR) {
-      if (!lineErrorFlag) reportError(222);
-    } else if (v.kind & kRelocKinds) {
-      stmt->flags |= kRecRelocation;
-      if (unit == 2 && expressionWidth(*this, item.expr) > 16 && !lineWarningFlag) reportWarning(501);
-    } else if (unit < 4 && !inRange(v.value, unit) && !lineWarningFlag) {
-      reportWarning(501);
-    }
+    checkDataValue(*this, v, item.expr, 222, unit, unit == 2 ? 16 : 0, true);
     values.push_back(v);
   }
   if (lineErrorFlag) return;
@@ -879,14 +883,7 @@ void Assembler::fillDirective(Statement& st) {
   }
   const ExprNode* valueExpr = bytes ? item->expr : st.parts().expr;
   ExprValue v = integerValue(*this, valueExpr);
-  if (v.kind == KIND_ERROR) {
-    if (!lineErrorFlag) reportError(204);
-  } else if (v.kind & kRelocKinds) {
-    stmt->flags |= kRecRelocation;
-    if (expressionWidth(*this, valueExpr) > unit * 8 && !lineWarningFlag) reportWarning(501);
-  } else if (!inRange(v.value, unit) && !lineWarningFlag) {
-    reportWarning(501);
-  }
+  checkDataValue(*this, v, valueExpr, 204, unit, unit * 8, true);
   if (st.length == 0) return;
   alignToSection();
   bool reloc = (v.kind & (KIND_RELOC | KIND_LOC)) != 0;
@@ -935,12 +932,7 @@ void Assembler::floatDataDirective(Statement& st) {
     for (const ExprNode* e : st.parts().floatItems) evalExpr(*this, e);
     if (lineErrorFlag) return;
     labelUpdate(st, flag, static_cast<int>(st.parts().floatItems.size()));
-    std::uint32_t length = size * static_cast<std::uint32_t>(st.parts().floatItems.size());
-    if (length > kMaxStatementBytes) {
-      length = kMaxStatementBytes;
-      reportWarning(501);
-    }
-    statementLength = length;
+    setDataLength(*this, size * static_cast<std::uint32_t>(st.parts().floatItems.size()));
     return;
   }
   statementLength = st.length;
