@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "qrbind/numbers.h"
 #include "qrbind/run.h"
@@ -417,36 +418,27 @@ Token CommandScanner::number(int c) {
   return t;
 }
 
+// Characters that are a token alone, whatever follows them.
+constexpr std::pair<char, Tok> kOneCharTokens[] = {{'%', Tok::Mod}, {'(', Tok::LParen}, {')', Tok::RParen},
+                                                   {'*', Tok::Mul}, {',', Tok::Comma},  {'-', Tok::Minus},
+                                                   {'/', Tok::Div}, {':', Tok::Colon},  {'~', Tok::Tilde}};
+
 Token CommandScanner::op(int c) {
+  for (const auto& [ch, token] : kOneCharTokens)
+    if (c == ch) return simple(token);
   switch (c) {
     case -1:
       return simple(Tok::End);
     case '!':
       return simple(followedBy('=') ? Tok::Ne : Tok::Not);
-    case '%':
-      return simple(Tok::Mod);
     case '&':
       return simple(followedBy('&') ? Tok::AndAnd : Tok::And);
-    case '(':
-      return simple(Tok::LParen);
-    case ')':
-      return simple(Tok::RParen);
-    case '*':
-      return simple(Tok::Mul);
     case '+':
       if (followedBy('=')) {
         assignment = true;
         return simple(Tok::PlusAssign);
       }
       return simple(Tok::Plus);
-    case ',':
-      return simple(Tok::Comma);
-    case '-':
-      return simple(Tok::Minus);
-    case '/':
-      return simple(Tok::Div);
-    case ':':
-      return simple(Tok::Colon);
     case ';':
       assignment = false;
       return simple(Tok::Semicolon);
@@ -470,8 +462,6 @@ Token CommandScanner::op(int c) {
       return simple(Tok::RBrace);
     case '|':
       return simple(followedBy('|') ? Tok::OrOr : Tok::Or);
-    case '~':
-      return simple(Tok::Tilde);
     default: {
       Token t;
       t.type = Tok::Bad;

@@ -80,12 +80,8 @@ bool Run::pushFrame(Line& line, int kind) {
 // its body on the following lines.
 void Run::stmtDefine(Line& line, std::size_t& pos) {
   const std::string& s = line.raw;
-  pos = skipBlanks(s, pos + 1);
-  std::string name = readWord(s, pos);
-  if (name.empty()) {
-    report(line, 201);
-    return;
-  }
+  std::string name = nameOperand(line, pos);
+  if (name.empty()) return;
   // A definition with an error is parsed to its end all the same, so that
   // its body is not taken for ordinary lines; it defines nothing.
   bool bad = false;

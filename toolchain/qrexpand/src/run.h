@@ -234,6 +234,9 @@ class Run {
   void stmtInclude(Line& line, std::size_t& pos);
   void stmtWhileRepeat(Line& line, std::size_t& pos, bool isWhile);
   void stmtIf(Line& line, std::size_t& pos);
+  // The name after a statement's "(" at pos; empty, reported, when there
+  // is none.
+  std::string nameOperand(Line& line, std::size_t& pos);
   bool readFileOperand(Line& line, std::size_t& pos, std::string& name, bool& quoted);
   bool parseQuoted(const std::string& s, std::size_t& pos, std::string& out, int& error) const;
   bool branch(bool active, Line& closing);

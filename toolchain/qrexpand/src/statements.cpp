@@ -457,14 +457,17 @@ void Run::stmtMaclib(Line& line, std::size_t& pos) {
   maclibs_.push_back(findInclude(name, quoted));
 }
 
+std::string Run::nameOperand(Line& line, std::size_t& pos) {
+  pos = skipBlanks(line.raw, pos + 1);
+  std::string name = readWord(line.raw, pos);
+  if (name.empty()) report(line, 201);
+  return name;
+}
+
 void Run::stmtSet(Line& line, std::size_t& pos) {
   const std::string& s = line.raw;
-  pos = skipBlanks(s, pos + 1);
-  std::string name = readWord(s, pos);
-  if (name.empty()) {
-    report(line, 201);
-    return;
-  }
+  std::string name = nameOperand(line, pos);
+  if (name.empty()) return;
   pos = skipBlanks(s, pos);
   if (pos >= s.size() || s[pos] != ',') {
     report(line, 207);

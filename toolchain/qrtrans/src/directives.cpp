@@ -95,11 +95,49 @@ SymbolEntry* listedSymbol(Assembler& a, NameItem& item, int kind, bool& made) {
   return s;
 }
 
+// Pass 1 of ORG and ALIGN: the operand's value, reported when relocatable.
+// False, reported, before any section.
+bool locationOperand(Assembler& a, const ExprNode* e, ExprValue& v) {
+  if (!a.sectionSeen) {
+    a.reportError(215);
+    return false;
+  }
+  v = integerValue(a, e);
+  if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ABSREL)) a.reportError(206);
+  return true;
+}
+
+// ORG in passes 2 and 3: the absolute address; false, reported, when the
+// value is not absolute.
+bool absoluteAddress(Assembler& a, const ExprNode* e, std::uint32_t& to) {
+  ExprValue v = integerValue(a, e);
+  if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR)) {
+    a.reportError(206);
+    return false;
+  }
+  to = static_cast<std::uint32_t>(v.value);
+  return true;
+}
+
+// "$", the location counter, which SECTION and EQU cannot define
+// (reported).
+bool locationCounterName(Assembler& a, const std::string& name) {
+  if (name != "$") return false;
+  a.reportError(226);
+  return true;
+}
+
+// Kinds a symbol has once a PUBLIC has settled it.
+bool isPublicKind(int kind) {
+  return kind == kSymPublicLabelColon || kind == kSymPublicLabel || kind == kSymPublicEqu || kind == kSymPublicAfter;
+}
+
 // The names of a PUBLIC or EXTERN statement.  Pass 1 hands first each
 // name's symbol (made with kind when new); pass 2 hands second the symbol
-// of each name not marked, in the first sizing round.  A section's name is
-// clash's to report; pass 1 marks it too, and stops there when
-// stopAtSection is set.
+// of each name not marked, in the first sizing round: a symbol second
+// leaves (answering false) must be public already, or it is defined
+// twice.  A section's name is clash's to report; pass 1 marks it too, and
+// stops there when stopAtSection is set.
 template <class Clash, class First, class Second>
 void forListedNames(Assembler& a, Statement& st, int kind, bool stopAtSection, Clash clash, First first,
                     Second second) {
@@ -120,7 +158,8 @@ void forListedNames(Assembler& a, Statement& st, int kind, bool stopAtSection, C
       clash(item);
       continue;
     }
-    if (SymbolEntry* s = a.symbols.lookupSymbol(item.name)) second(item, s);
+    SymbolEntry* s = a.symbols.lookupSymbol(item.name);
+    if (s && !second(item, s) && !isPublicKind(s->kind)) a.reportError(203, item.name);
   }
 }
 
@@ -250,10 +289,7 @@ std::uint32_t Assembler::padToAlignment(std::uint32_t alignment) {
 void Assembler::sectionDirective(Statement& st) {
   const std::string& name = st.parts().str;
   if (passNumber == 1) {
-    if (name == "$") {
-      reportError(226);
-      return;
-    }
+    if (locationCounterName(*this, name)) return;
     if (SymbolEntry* sym = symbols.lookupSymbol(name)) {
       switch (sym->kind) {
         case kSymPublicDeclared:
@@ -403,34 +439,21 @@ void Assembler::sectionDirective(Statement& st) {
 
 void Assembler::orgDirective(Statement& st) {
   if (passNumber == 1) {
-    if (!sectionSeen) {
-      reportError(215);
-      return;
-    }
-    ExprValue v = integerValue(*this, st.parts().expr);
-    if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ABSREL)) reportError(206);
+    ExprValue v;
+    if (!locationOperand(*this, st.parts().expr, v)) return;
     if (!lineErrorFlag && !lineWarningFlag && currentSection)
       currentSection->location = static_cast<std::uint32_t>(v.value) & 0xFFFFFF;
     return;
   }
   if (lineErrorFlag || !currentSection) return;
+  std::uint32_t to;
   if (passNumber == 2) {
-    ExprValue v = integerValue(*this, st.parts().expr);
-    if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR)) {
-      reportError(206);
-      return;
-    }
-    std::uint32_t to = static_cast<std::uint32_t>(v.value) & 0xFFFFFF;
+    if (!absoluteAddress(*this, st.parts().expr, to)) return;
+    to &= 0xFFFFFF;
     if (to != 0 && to >= currentSection->location) currentSection->location = to;
     return;
   }
-  if (lineWarningFlag) return;
-  ExprValue v = integerValue(*this, st.parts().expr);
-  if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR)) {
-    reportError(206);
-    return;
-  }
-  std::uint32_t to = static_cast<std::uint32_t>(v.value);
+  if (lineWarningFlag || !absoluteAddress(*this, st.parts().expr, to)) return;
   if (to < currentSection->location) {
     reportError(229);
     return;
@@ -448,13 +471,8 @@ void Assembler::orgDirective(Statement& st) {
 
 void Assembler::alignDirective(Statement& st) {
   if (passNumber == 1) {
-    if (!sectionSeen) {
-      reportError(215);
-      return;
-    }
-    ExprValue v = integerValue(*this, st.parts().expr);
-    if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ABSREL)) reportError(206);
-    if (lineErrorFlag) return;
+    ExprValue v;
+    if (!locationOperand(*this, st.parts().expr, v) || lineErrorFlag) return;
     std::uint32_t value = static_cast<std::uint32_t>(v.value);
     if (value == 0 || value > 0x80000000u) {
       value = 1;
@@ -526,26 +544,21 @@ void Assembler::publicDirective(Statement& st) {
         reportError(210);
     }
   };
-  auto second = [this](NameItem& item, SymbolEntry* s) {
+  auto second = [this](NameItem&, SymbolEntry* s) {
     switch (s->kind) {
       case kSymLabel:
         s->kind = kSymPublicAfter;
-        break;
+        return true;
       case kSymEqu:
         s->kind = kSymPublicEqu;
-        break;
+        return true;
       case kSymPublicDeclared:
       case kSymReferenced:
       case kSymExtern:
         if (!lineErrorFlag) reportError(221);
-        break;
-      case kSymPublicLabelColon:
-      case kSymPublicLabel:
-      case kSymPublicEqu:
-      case kSymPublicAfter:
-        break;
+        return true;
       default:
-        reportError(203, item.name);
+        return false;
     }
   };
   forListedNames(*this, st, kSymPublicDeclared, false, clash, first, second);
@@ -581,22 +594,12 @@ void Assembler::externDirective(Statement& st) {
     item.sizeClass = sizeClass;
     s->sizeClass = sizeClass;
   };
-  auto second = [this](NameItem& item, SymbolEntry* s) {
-    switch (s->kind) {
-      case kSymPublicDeclared:
-      case kSymReferenced:
-        s->kind = kSymExtern;
-        s->sizeClass = item.sizeClass;
-        break;
-      case kSymPublicLabelColon:
-      case kSymPublicLabel:
-      case kSymPublicEqu:
-      case kSymPublicAfter:
-      case kSymExtern:
-        break;
-      default:
-        reportError(203, item.name);
+  auto second = [](NameItem& item, SymbolEntry* s) {
+    if (s->kind == kSymPublicDeclared || s->kind == kSymReferenced) {
+      s->kind = kSymExtern;
+      s->sizeClass = item.sizeClass;
     }
+    return s->kind == kSymExtern;
   };
   forListedNames(*this, st, kSymExtern, true, clash, first, second);
 }
@@ -604,10 +607,7 @@ void Assembler::externDirective(Statement& st) {
 void Assembler::equDirective(Statement& st) {
   const std::string& name = st.parts().str;
   if (passNumber == 1) {
-    if (name == "$") {
-      reportError(226);
-      return;
-    }
+    if (locationCounterName(*this, name)) return;
     if (st.parts().expr && st.parts().expr->tag == ExprNode::kSymbol && st.parts().expr->symbol &&
         st.parts().expr->attribute == kAttrNone) {
       SymbolEntry* used = st.parts().expr->symbol;
@@ -957,10 +957,8 @@ void Assembler::floatDataDirective(Statement& st) {
 void Assembler::controlDirective(Statement& st) {
   switch (st.code) {
     case kStmtSystem:
-      if (passNumber == 1) systemMode = true;
-      break;
     case kStmtNormal:
-      if (passNumber == 1) systemMode = false;
+      if (passNumber == 1) systemMode = st.code == kStmtSystem;
       break;
     case kStmtMaximum:
     case kStmtMinimum:
@@ -988,10 +986,8 @@ void Assembler::controlDirective(Statement& st) {
       }
       break;
     case kStmtList:
-      if (passNumber == 3) listingOn = true;
-      break;
     case kStmtNolist:
-      if (passNumber == 3) listingOn = false;
+      if (passNumber == 3) listingOn = st.code == kStmtList;
       break;
     case kStmtSave:
       if (passNumber == 3) {

@@ -196,11 +196,8 @@ class Grammar {
     Depth d(*this);
     switch (code()) {
       case kTokBaseoff:
-        take();
-        return baseoff(false);
       case kTokBaseoff16:
-        take();
-        return baseoff(true);
+        return baseoff(take().code == kTokBaseoff16);
       case kTokFim: {
         int which = take().value;
         expect('(');
@@ -226,11 +223,8 @@ class Grammar {
         return n;
       }
       case kTokStartof:
-        take();
-        return attr(kAttrStartof);
       case kTokSizeof:
-        take();
-        return attr(kAttrSizeof);
+        return attr(take().code == kTokStartof ? kAttrStartof : kAttrSizeof);
       case kTokIdentifier:
         return makeSymbolNode(a_, pool_, take().text);
       case kTInteger:
