@@ -180,6 +180,7 @@ class Run {
   void parseOptions(const std::string& text, OptionScan& scan, Line* line, int fileDepth = 0);
   void optionWarning(int number, const std::string& optionText, Line* line);
   bool headOnly(int warning, const std::string& optionText, Line* line);
+  bool givenBefore(bool given, const std::string& optionText, Line* line);
 
   // files.cpp: names and paths
   std::string currentDirectory() const;
