@@ -193,9 +193,7 @@ class CommandParser {
         optionStatement(take().text);
         return;
       case Tok::Dot:
-        take();
-        expectWhere(isAssignOp);
-        assignment(std::nullopt, false);
+        dotAssignment(false);
         return;
       case Tok::Memory:
         memoryBlock();
@@ -247,43 +245,69 @@ class CommandParser {
     act_.addAssignmentStatement(act_.newAssignment(target, plus, e), insideBlock);
   }
 
-  // MEMORY blocks.
-  void memoryBlock() {
+  // "." and the assignment operator that follows it.
+  void dotAssignment(bool insideBlock) {
     take();
-    scan_.wordMode = false;
-    scan_.kind = KindState::Expected;
+    expectWhere(isAssignOp);
+    assignment(std::nullopt, insideBlock);
+  }
+
+  // The items of a block up to its "}", which must follow one item at
+  // least: quick reads an item at once when it can, starts tells the
+  // tokens that open one, item reads it, and error reports and recovers
+  // from a failed item or a token that cannot start one.
+  template <class Quick, class Starts, class Item, class Error>
+  void blockItems(Quick quick, Starts starts, Item item, Error error) {
+    Push p(*this, 2);
+    bool any = false;
+    for (;;) {
+      if (quick()) {
+        any = true;
+        continue;
+      }
+      Token& t = peek();
+      if (t.type == Tok::RBrace && any) break;
+      if (starts(t.type)) {
+        try {
+          item();
+        } catch (const SyntaxError&) {
+          error();
+        }
+        any = true;
+        continue;
+      }
+      if (dropWhileRecovering()) continue;
+      error();
+      any = true;
+    }
+    take();  // "}"
+  }
+
+  // A block after its keyword: "{", the items and "}".  False when the "{"
+  // is missing (reported, the line skipped).
+  template <class Quick, class Starts, class Item, class Error>
+  bool braceBlock(Quick quick, Starts starts, Item item, Error error) {
     Push p(*this, 1);
     try {
       expect(Tok::LBrace);
     } catch (const SyntaxError&) {
       errorAt(150);
       skipRestOfLine();
-      endMemoryModes();
-      return;
+      return false;
     }
-    Push entries(*this, 2);
-    bool any = false;
-    for (;;) {
-      if (!have_ && !run_.commandScan.tokensOnly && quickEntry()) {
-        any = true;
-        continue;
-      }
-      Token& t = peek();
-      if (t.type == Tok::RBrace && any) break;
-      if (t.type == Tok::Name || t.type == Tok::Kind) {
-        try {
-          memoryEntry();
-        } catch (const SyntaxError&) {
-          entryError();
-        }
-        any = true;
-        continue;
-      }
-      if (dropWhileRecovering()) continue;
-      entryError();
-      any = true;
-    }
+    blockItems(quick, starts, item, error);
+    return true;
+  }
+  static bool noQuickItem() { return false; }
+
+  // MEMORY blocks.
+  void memoryBlock() {
     take();
+    scan_.wordMode = false;
+    scan_.kind = KindState::Expected;
+    braceBlock([this] { return !have_ && !run_.commandScan.tokensOnly && quickEntry(); },
+               [](Tok k) { return k == Tok::Name || k == Tok::Kind; }, [this] { memoryEntry(); },
+               [this] { entryError(); });
     endMemoryModes();
   }
 
@@ -361,34 +385,12 @@ class CommandParser {
     take();
     scan_.wordMode = false;
     scan_.startSections();
-    Push p(*this, 1);
-    try {
-      expect(Tok::LBrace);
-    } catch (const SyntaxError&) {
-      errorAt(150);
-      skipRestOfLine();
+    if (!braceBlock(
+            noQuickItem, [](Tok k) { return k == Tok::Name || k == Tok::Dot; }, [this] { sectionItem(); },
+            [this] { sectionError(); })) {
       scan_.endSections();
       return;
     }
-    Push items(*this, 2);
-    bool any = false;
-    for (;;) {
-      Token& t = peek();
-      if (t.type == Tok::RBrace && any) break;
-      if (t.type == Tok::Name || t.type == Tok::Dot) {
-        try {
-          sectionItem();
-        } catch (const SyntaxError&) {
-          sectionError();
-        }
-        any = true;
-        continue;
-      }
-      if (dropWhileRecovering()) continue;
-      sectionError();
-      any = true;
-    }
-    take();
     if (scan_.inSections()) scan_.endSections();  // braces out of step after an error
   }
 
@@ -402,9 +404,7 @@ class CommandParser {
 
   void sectionItem() {
     if (peek().type == Tok::Dot) {
-      take();
-      expectWhere(isAssignOp);
-      assignment(std::nullopt, false);
+      dotAssignment(false);
       return;
     }
     Token name = take();
@@ -504,25 +504,9 @@ class CommandParser {
   }
 
   void inputBlock() {
-    Push p(*this, 2);
-    bool any = false;
-    for (;;) {
-      Token& t = peek();
-      if (t.type == Tok::RBrace && any) break;
-      if (t.type == Tok::Mul || t.type == Tok::Name || t.type == Tok::File || t.type == Tok::Dot) {
-        try {
-          inputItem();
-        } catch (const SyntaxError&) {
-          itemError();
-        }
-        any = true;
-        continue;
-      }
-      if (dropWhileRecovering()) continue;
-      itemError();
-      any = true;
-    }
-    take();  // "}"
+    blockItems(
+        noQuickItem, [](Tok k) { return k == Tok::Mul || k == Tok::Name || k == Tok::File || k == Tok::Dot; },
+        [this] { inputItem(); }, [this] { itemError(); });
   }
 
   void itemError() {
@@ -537,9 +521,7 @@ class CommandParser {
   void inputItem() {
     Push p(*this, 4);
     if (peek().type == Tok::Dot) {
-      take();
-      expectWhere(isAssignOp);
-      assignment(std::nullopt, true);
+      dotAssignment(true);
       return;
     }
     Token spec = take();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "qrbind/numbers.h"
 #include "qrbind/run.h"
@@ -72,24 +73,28 @@ bool scanMayBe(const std::array<std::uint32_t, 26>& lengths, std::string_view wo
   if (first < 'A' || first > 'Z') return false;
   return (lengths[static_cast<std::size_t>(first - 'A')] >> word.size()) & 1u;
 }
+
+// The entry of table that word spells in any case, or null.
+template <class Entry, std::size_t N>
+const Entry* findWord(const Entry (&table)[N], const std::array<std::uint32_t, 26>& lengths, std::string_view word) {
+  if (!scanMayBe(lengths, word)) return nullptr;
+  const char first = tc::upper_char(word[0]);
+  for (const Entry& k : table)
+    if (word.size() == k.text.size() && first == k.text[0] && tc::equal_nocase(word, k.text)) return &k;
+  return nullptr;
+}
 }  // namespace
 
 const std::array<std::uint32_t, 26> kWordLengthsByLetter = bothLengths();
 
 Tok keywordToken(std::string_view word) {
-  if (!scanMayBe(kKeywordLengths, word)) return Tok::Name;
-  const char first = tc::upper_char(word[0]);
-  for (const Keyword& k : kKeywords)
-    if (word.size() == k.text.size() && first == k.text[0] && tc::equal_nocase(word, k.text)) return k.token;
-  return Tok::Name;
+  const Keyword* k = findWord(kKeywords, kKeywordLengths, word);
+  return k ? k->token : Tok::Name;
 }
 
 std::uint16_t areaKindCode(std::string_view word) {
-  if (!scanMayBe(kAreaKindLengths, word)) return 0;
-  const char first = tc::upper_char(word[0]);
-  for (const AreaKind& k : kAreaKinds)
-    if (word.size() == k.text.size() && first == k.text[0] && tc::equal_nocase(word, k.text)) return k.code;
-  return 0;
+  const AreaKind* k = findWord(kAreaKinds, kAreaKindLengths, word);
+  return k ? k->code : 0;
 }
 
 CommandScanner::CommandScanner(LinkRun& run, std::FILE* f, const std::string& name)
@@ -182,21 +187,12 @@ int CommandScanner::get() {
       return b;
     }
   }
-  int c;
-  if (pushed_) {
-    c = pushed_;
-    pushed_ = 0;
-  } else {
-    c = fileByte();
-    if (c < 0) return -1;
-    ++position_;
-    if ((c < 0x20 && c != '\t' && c != '\n') || c >= 0x80) badCharacter();
-  }
-  if (c == '\n') line(+1);
-  return c;
+  return nextByte(true);
 }
 
-int CommandScanner::getInComment() {
+int CommandScanner::getInComment() { return nextByte(false); }
+
+int CommandScanner::nextByte(bool checked) {
   int c;
   if (pushed_) {
     c = pushed_;
@@ -204,6 +200,10 @@ int CommandScanner::getInComment() {
   } else {
     c = fileByte();
     if (c < 0) return -1;
+    if (checked) {
+      ++position_;
+      if ((c < 0x20 && c != '\t' && c != '\n') || c >= 0x80) badCharacter();
+    }
   }
   if (c == '\n') line(+1);
   return c;
@@ -230,37 +230,32 @@ void CommandScanner::skipComment() {
   }
 }
 
-void CommandScanner::skipLine() {
-  for (;;) {
-    int c = get();
-    if (c < 0 || c == '\n') return;
-    if (c == '/') {
-      int d = get();
-      if (d == '*') {
-        skipComment();
-        continue;
-      }
-      unget(d);
-    }
-  }
+bool CommandScanner::followedBy(int second) {
+  int d = get();
+  if (d == second) return true;
+  unget(d);
+  return false;
 }
 
-void CommandScanner::skipToBrace() {
+bool CommandScanner::skippedComment(int c) {
+  if (c != '/' || !followedBy('*')) return false;
+  skipComment();
+  return true;
+}
+
+void CommandScanner::skipLine() { skipTo('\n', false); }
+
+void CommandScanner::skipToBrace() { skipTo('}', true); }
+
+void CommandScanner::skipTo(int stop, bool keepStop) {
   for (;;) {
     int c = get();
     if (c < 0) return;
-    if (c == '}') {
-      unget(c);
+    if (c == stop) {
+      if (keepStop) unget(c);
       return;
     }
-    if (c == '/') {
-      int d = get();
-      if (d == '*') {
-        skipComment();
-        continue;
-      }
-      unget(d);
-    }
+    skippedComment(c);
   }
 }
 
@@ -288,14 +283,7 @@ Token CommandScanner::next() {
       takeRun(nullptr, 0, [](int b) { return b == ' ' || b == '\t'; });
       c = get();
     }
-    if (c == '/') {
-      int d = get();
-      if (d == '*') {
-        skipComment();
-        continue;
-      }
-      unget(d);
-    }
+    if (skippedComment(c)) continue;
     if (wordMode && !assignment) {
       Token t = word(c);
       if (t.type == Tok::End && c >= 0) continue;  // the word was only a comment
@@ -315,24 +303,15 @@ Token CommandScanner::word(int c) {
 
   std::string w;
   for (;;) {
-    if (c == '+') {
-      int d = get();
-      if (d == '=') {
-        assignment = true;
-        if (w.empty()) return simple(Tok::PlusAssign);
-        saved_ = simple(Tok::PlusAssign);
-        haveSaved_ = true;
-        break;
-      }
-      unget(d);
-    } else if (c == '/') {
-      int d = get();
-      if (d == '*') {
-        skipComment();
-        if (w.empty()) return simple(Tok::End);  // nothing but a comment: scan again
-        break;
-      }
-      unget(d);
+    if (c == '+' && followedBy('=')) {
+      assignment = true;
+      if (w.empty()) return simple(Tok::PlusAssign);
+      saved_ = simple(Tok::PlusAssign);
+      haveSaved_ = true;
+      break;
+    } else if (skippedComment(c)) {
+      if (w.empty()) return simple(Tok::End);  // nothing but a comment: scan again
+      break;
     }
     if (w.size() < kWordMax) w.push_back(static_cast<char>(c));
     if (tc::equal_nocase(w, "MEMORY") || tc::equal_nocase(w, "SECTIONS")) {
@@ -439,42 +418,27 @@ Token CommandScanner::number(int c) {
   return t;
 }
 
+// Characters that are a token alone, whatever follows them.
+constexpr std::pair<char, Tok> kOneCharTokens[] = {{'%', Tok::Mod}, {'(', Tok::LParen}, {')', Tok::RParen},
+                                                   {'*', Tok::Mul}, {',', Tok::Comma},  {'-', Tok::Minus},
+                                                   {'/', Tok::Div}, {':', Tok::Colon},  {'~', Tok::Tilde}};
+
 Token CommandScanner::op(int c) {
-  auto followedBy = [&](int second) {
-    int d = get();
-    if (d == second) return true;
-    unget(d);
-    return false;
-  };
+  for (const auto& [ch, token] : kOneCharTokens)
+    if (c == ch) return simple(token);
   switch (c) {
     case -1:
       return simple(Tok::End);
     case '!':
       return simple(followedBy('=') ? Tok::Ne : Tok::Not);
-    case '%':
-      return simple(Tok::Mod);
     case '&':
       return simple(followedBy('&') ? Tok::AndAnd : Tok::And);
-    case '(':
-      return simple(Tok::LParen);
-    case ')':
-      return simple(Tok::RParen);
-    case '*':
-      return simple(Tok::Mul);
     case '+':
       if (followedBy('=')) {
         assignment = true;
         return simple(Tok::PlusAssign);
       }
       return simple(Tok::Plus);
-    case ',':
-      return simple(Tok::Comma);
-    case '-':
-      return simple(Tok::Minus);
-    case '/':
-      return simple(Tok::Div);
-    case ':':
-      return simple(Tok::Colon);
     case ';':
       assignment = false;
       return simple(Tok::Semicolon);
@@ -498,8 +462,6 @@ Token CommandScanner::op(int c) {
       return simple(Tok::RBrace);
     case '|':
       return simple(followedBy('|') ? Tok::OrOr : Tok::Or);
-    case '~':
-      return simple(Tok::Tilde);
     default: {
       Token t;
       t.type = Tok::Bad;

@@ -130,6 +130,10 @@ class CommandScanner {
   bool takeRun(std::string* w, std::size_t room, Keep keep);
   int get();           // outside comments: checked and counted
   int getInComment();  // any byte
+  int nextByte(bool checked);
+  bool followedBy(int second);  // takes the next byte only when it is second
+  bool skippedComment(int c);   // c and the next byte open a comment: skipped
+  void skipTo(int stop, bool keepStop);
   void unget(int c);
   void skipComment();  // after "/*"
   void line(int delta);

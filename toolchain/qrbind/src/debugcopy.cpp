@@ -349,13 +349,9 @@ class DebugCopy {
   // Numbers and single bytes up to the next record.
   void copyItems() {
     for (;;) {
-      const std::uint8_t b = r_.readByte();
-      if (b >= 0xE0) {
-        r_.giveBack(b);
-        return;
-      }
-      if (b <= 0x84) {
-        r_.giveBack(b);
+      std::uint8_t b;
+      if (!r_.recordByte(0xE0, b)) return;
+      if (r_.opensNumber(b)) {
         copyNumber();
       } else {
         putByte(run_, b);

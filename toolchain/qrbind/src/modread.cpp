@@ -593,21 +593,16 @@ class ModuleReader {
 
   void loadWithRelocation() {
     for (;;) {
-      const std::uint8_t b = r_.readByte();
-      if (b >= 0xC0) {
-        r_.giveBack(b);
-        break;
-      }
-      if (b <= 0x84) {  // a literal run
-        r_.giveBack(b);
+      std::uint8_t b;
+      if (!r_.recordByte(0xC0, b)) break;
+      if (r_.opensNumber(b)) {  // a literal run
         skipBytes(r_.readNumber());
         continue;
       }
       if (b < 0xBA) bad();
       skipExpression(run_);
       std::uint8_t close = r_.readByte();
-      if (close <= 0x84) {  // the field size
-        r_.giveBack(close);
+      if (r_.opensNumber(close)) {  // the field size
         r_.readNumber();
         close = r_.readByte();
       }

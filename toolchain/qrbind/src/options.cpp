@@ -177,13 +177,11 @@ void OptionParser::option(const std::string& arg, InputSource source, bool first
     set.suffixNumbers = true;
   } else if (arg == "-k") {
     if (set.debugModules || set.noDebug || set.debugAll || set.fixedAddress) return refused("-k");
-    if (set.noDebugPart) return repeated("-k", source);
-    set.noDebugPart = true;
+    setOnce(set.noDebugPart, "-k", source);
   } else if (startsWith(arg, "-L")) {
     valueOption(ArgState::LibraryFolder, false, true);
   } else if (arg == "-Mm") {
-    if (set.multipleDefinitions) return repeated("-Mm", source);
-    set.multipleDefinitions = true;
+    setOnce(set.multipleDefinitions, "-Mm", source);
   } else if (startsWith(arg, "-l")) {
     mapOption(arg, source);
   } else if (startsWith(arg, "-o")) {
@@ -194,36 +192,28 @@ void OptionParser::option(const std::string& arg, InputSource source, bool first
     set.outputGiven = true;
     valueOption(ArgState::Output, false, true);
   } else if (arg == "-r") {
-    if (set.relocatable) return repeated("-r", source);
-    set.relocatable = true;
+    setOnce(set.relocatable, "-r", source);
   } else if (arg == "-ng") {
     if (set.debugModules || set.noDebugPart || set.debugAll || set.fixedAddress) return refused("-ng");
-    if (set.noDebug) return repeated("-ng", source);
-    set.noDebug = true;
+    setOnce(set.noDebug, "-ng", source);
   } else if (startsWith(arg, "-u")) {
     valueOption(ArgState::Undefined, false, false);
   } else if (arg == "-V") {
-    if (set.bannerForced) return repeated("-V", source);
-    set.bannerForced = true;
+    setOnce(set.bannerForced, "-V", source);
   } else if (arg == "-$") {
-    if (set.bannerSuppressed) return repeated("-$", source);
-    set.bannerSuppressed = true;
+    setOnce(set.bannerSuppressed, "-$", source);
   } else if (arg == "-T") {
-    if (set.mapWithoutFileName) return repeated("-T", source);
-    set.mapWithoutFileName = true;
+    setOnce(set.mapWithoutFileName, "-T", source);
   } else if (int row = matchProcessorOption(arg); row >= 0) {
     if (set.processorOption >= 0) return repeated("-Txx", source);
     set.processorOption = row;
     if (auto home = run_.lookupEnv(kProcessorOptions[row].homeVariable))
       addLibraryFolder(run_, withSeparator(*home) + "LIB\\", kFolderTool, fk);
   } else if (arg == "-zr") {
-    if (set.keepOutput) return repeated("-zr", source);
-    set.keepOutput = true;
-    tc::SetInterruptKeepsFile(kSlotOutput, true);
+    if (setOnce(set.keepOutput, "-zr", source)) tc::SetInterruptKeepsFile(kSlotOutput, true);
   } else if (arg == "-GF") {
     if (set.debugModules || set.noDebugPart || set.noDebug) return refused("-GF");
-    if (set.fixedAddress) return repeated("-GF", source);
-    set.fixedAddress = true;
+    setOnce(set.fixedAddress, "-GF", source);
   } else if (startsWith(arg, "-w")) {
     if (set.warningOptionGiven) return repeated("-w", source);
     std::string rest = arg.substr(2);
@@ -232,8 +222,7 @@ void OptionParser::option(const std::string& arg, InputSource source, bool first
     run_.reporter.warningsShown = !(rest.empty() || rest[0] == '0');
   } else if (arg == "-ga") {
     if (set.debugModules || set.noDebugPart || set.noDebug) return refused("-ga");
-    if (set.debugAll) return repeated("-ga", source);
-    set.debugAll = true;
+    setOnce(set.debugAll, "-ga", source);
   } else if (arg == "-gm") {
     if (set.debugAll || set.noDebugPart || set.noDebug || set.fixedAddress) {
       refused("-gm");
@@ -271,15 +260,21 @@ void OptionParser::mapLetter(char letter, InputSource source) {
       flag = &map.blocks, name = "-lb";
       break;
     case 'x':
-      if (map.crossReferenceGiven) return repeated("-lx", source);
-      map.crossReferenceGiven = true;
-      map.crossReference = true;
+      if (setOnce(map.crossReferenceGiven, "-lx", source)) map.crossReference = true;
       return;
     default:
       return;
   }
-  if (*flag) return repeated(name, source);
-  *flag = true;
+  setOnce(*flag, name, source);
+}
+
+bool OptionParser::setOnce(bool& flag, const char* what, InputSource source) {
+  if (flag) {
+    repeated(what, source);
+    return false;
+  }
+  flag = true;
+  return true;
 }
 
 void OptionParser::mapOption(const std::string& arg, InputSource source) {

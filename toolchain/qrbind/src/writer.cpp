@@ -587,13 +587,9 @@ class ModuleWriter {
     const char* file = inputFileName(in.module);
     std::uint32_t t = 0;
     for (;;) {
-      const std::uint8_t b = r_.readByte();
-      if (b >= 0xC0) {
-        r_.giveBack(b);
-        break;
-      }
-      if (b <= 0x84) {
-        r_.giveBack(b);
+      std::uint8_t b;
+      if (!r_.recordByte(0xC0, b)) break;
+      if (r_.opensNumber(b)) {
         const std::uint32_t n = r_.readNumber();
         for (std::uint32_t i = 0; i < n; ++i) addByte(r_.readByte());
         t += n;
@@ -605,8 +601,7 @@ class ModuleWriter {
       TokenList tokens = run_.reading.tokens;
       std::uint8_t close = r_.readByte();
       std::uint32_t size = 0;
-      if (close < 0x85) {
-        r_.giveBack(close);
+      if (r_.opensNumber(close)) {
         size = r_.readNumber();
         close = r_.readByte();
       } else if (tokens.count && tokens.tokens[tokens.count - 1].code == kTokenFieldSize) {

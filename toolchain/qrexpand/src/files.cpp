@@ -3,6 +3,7 @@
 
 #include "run.h"
 #include "toolchain/names.h"
+#include "toolchain/uniquefile.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 
@@ -94,12 +95,7 @@ std::string Run::findInclude(const std::string& name, bool quoted) const {
 // "<dir>\TPxxxxxx", created exclusively and open for writing and reading.
 std::FILE* Run::createTemp(const std::string& dir, std::string& windowsName, std::string& nativeName) {
   std::string made;
-  std::FILE* fp = nullptr;
-  if (!native(dir).empty() && zw::CreateUniqueFile(dir, "TP", "", &made)) {
-    nativeName = native(made);
-    fp = nativeName.empty() ? nullptr : std::fopen(nativeName.c_str(), "w+b");
-    if (!fp) DeleteFileA(made.c_str());
-  }
+  std::FILE* fp = native(dir).empty() ? nullptr : tc::open_unique_file(dir, "TP", made, nativeName);
   if (!fp) throw FatalError{20, dir + "\\TPXXXXXX"};
   windowsName = dir + "\\" + made.substr(made.size() - 8);
   return fp;

@@ -48,11 +48,15 @@ void Run::defineValue(const std::string& name, std::int32_t value, bool xref) {
   if (!xref) xrefOn_ = false;
   Symbol& sym = lookupDef(name, listNo_);
   xrefOn_ = on;
-  sym.kind = kValue;
-  sym.undefined = false;
   sym.value = value;
-  sym.file = inputs_.empty() ? std::string() : currentFileName();
-  sym.text.clear();
+  setDefinition(sym, kValue, std::string(), inputs_.empty() ? std::string() : currentFileName());
+}
+
+void Run::setDefinition(Symbol& sym, SymbolKind kind, std::string text, std::string file) {
+  sym.kind = kind;
+  sym.undefined = false;
+  sym.text = std::move(text);
+  sym.file = std::move(file);
   sym.params.clear();
   sym.locals.clear();
   sym.body.clear();
@@ -76,12 +80,8 @@ bool Run::pushFrame(Line& line, int kind) {
 // its body on the following lines.
 void Run::stmtDefine(Line& line, std::size_t& pos) {
   const std::string& s = line.raw;
-  pos = skipBlanks(s, pos + 1);
-  std::string name = readWord(s, pos);
-  if (name.empty()) {
-    report(line, 201);
-    return;
-  }
+  std::string name = nameOperand(line, pos);
+  if (name.empty()) return;
   // A definition with an error is parsed to its end all the same, so that
   // its body is not taken for ordinary lines; it defines nothing.
   bool bad = false;
@@ -138,14 +138,7 @@ void Run::stmtDefine(Line& line, std::size_t& pos) {
       return;
     }
     if (bad) return;
-    Symbol& sym = lookupDef(name, defineListNo);
-    sym.kind = kDefinedString;
-    sym.undefined = false;
-    sym.text = s.substr(pos + 1, close - pos - 1);
-    sym.file = file;
-    sym.params.clear();
-    sym.locals.clear();
-    sym.body.clear();
+    setDefinition(lookupDef(name, defineListNo), kDefinedString, s.substr(pos + 1, close - pos - 1), file);
     pos = close + 1;
     return;
   }
@@ -153,24 +146,12 @@ void Run::stmtDefine(Line& line, std::size_t& pos) {
     // "local" here or at the start of the next line.
     std::size_t q = pos;
     if (restIsBlank(s, pos)) {
-      if (!readLine(localLine)) {
-        prematureEof();
-        return;
-      }
-      q = firstNonBlank(localLine.raw);
-      std::size_t r = q;
-      if (tc::lower_text(readWord(localLine.raw, r)) != "local") {
-        report(line, 201);
-        emit(line);
-        pushBack(std::move(localLine));
-        return;
-      }
-      emit(line);
-      localLine.statement = true;
+      const NextLineWord found = wordOnNextLine(line, localLine, "local", 201, q);
+      if (found == NextLineWord::End) prematureEof();
+      if (found != NextLineWord::Found) return;
       holder = &localLine;
-    }
-    if (tc::lower_text(readWord(holder->raw, q)) != "local") {
-      report(*holder, 201);
+    } else if (tc::lower_text(readWord(s, q)) != "local") {
+      report(line, 201);
       return;
     }
     for (;;) {

@@ -66,6 +66,12 @@ bool Run::headOnly(int warning, const std::string& optionText, Line* line) {
   return true;
 }
 
+// A file option given before: warned and not applied.
+bool Run::givenBefore(bool given, const std::string& optionText, Line* line) {
+  if (given) optionWarning(500, optionText, line);
+  return given;
+}
+
 void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, int fileDepth) {
   std::size_t i = 0;
   auto nameArg = [&](std::size_t& p, const std::string& option) {
@@ -121,9 +127,7 @@ void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, in
       case 'e': {
         i = start + 2;
         std::string name = nameArg(i, option);
-        if (opt_.errorFile) {
-          optionWarning(500, option, line);
-        } else {
+        if (!givenBefore(opt_.errorFile, option, line)) {
           opt_.errorName = storeName(name, false);
           opt_.errorFile = true;
         }
@@ -244,9 +248,7 @@ void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, in
               ++p;
               if (p >= text.size() || !isBlank(text[p])) throw FatalError{113, option};
               std::string name = nameArg(p, option);
-              if (opt_.listingNamed) {
-                optionWarning(500, option, line);
-              } else {
+              if (!givenBefore(opt_.listingNamed, option, line)) {
                 opt_.listingName = storeName(name, false);
                 opt_.listingNamed = true;
               }
@@ -283,9 +285,7 @@ void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, in
       case 'o': {
         i = start + 2;
         std::string name = nameArg(i, option);
-        if (opt_.outputNamed || opt_.xtGiven) {
-          optionWarning(500, option, line);
-        } else {
+        if (!givenBefore(opt_.outputNamed || opt_.xtGiven, option, line)) {
           opt_.output = storeName(name, false);
           opt_.outputNamed = true;
         }

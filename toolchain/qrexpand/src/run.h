@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -179,6 +180,7 @@ class Run {
   void parseOptions(const std::string& text, OptionScan& scan, Line* line, int fileDepth = 0);
   void optionWarning(int number, const std::string& optionText, Line* line);
   bool headOnly(int warning, const std::string& optionText, Line* line);
+  bool givenBefore(bool given, const std::string& optionText, Line* line);
 
   // files.cpp: names and paths
   std::string currentDirectory() const;
@@ -233,9 +235,18 @@ class Run {
   void stmtInclude(Line& line, std::size_t& pos);
   void stmtWhileRepeat(Line& line, std::size_t& pos, bool isWhile);
   void stmtIf(Line& line, std::size_t& pos);
+  // The name after a statement's "(" at pos; empty, reported, when there
+  // is none.
+  std::string nameOperand(Line& line, std::size_t& pos);
   bool readFileOperand(Line& line, std::size_t& pos, std::string& name, bool& quoted);
   bool parseQuoted(const std::string& s, std::size_t& pos, std::string& out, int& error) const;
   bool branch(bool active, Line& closing);
+  // A keyword left for the start of the next line: that line is read into
+  // next and, when it starts with word, line is shown and after is set
+  // past the word; when it does not, error is reported at line, line is
+  // shown and next put back.
+  enum class NextLineWord { Found, Missing, End };
+  NextLineWord wordOnNextLine(Line& line, Line& next, std::string_view word, int error, std::size_t& after);
   Line* clauseAfter(Line& closing, Line& next, std::size_t& pos, std::string& word, bool elseAllowed);
 
   // macros.cpp: symbols, definitions, calls and replay
@@ -246,6 +257,9 @@ class Run {
   // cross reference on, listed with mark at line listNo.
   Symbol& lookupMarked(const std::string& name, char mark, std::uint32_t listNo);
   void defineValue(const std::string& name, std::int32_t value, bool xref);
+  // sym becomes a defined symbol of kind holding text, read in file; what
+  // a macro held before is dropped.
+  static void setDefinition(Symbol& sym, SymbolKind kind, std::string text, std::string file);
   void stmtDefine(Line& line, std::size_t& pos);
   bool recordBody(std::vector<std::string>& body);
   void replay(const std::vector<std::string>& body);

@@ -149,6 +149,21 @@ std::size_t Run::macroCommentAt(const std::string& s) const {
   return std::string::npos;
 }
 
+Run::NextLineWord Run::wordOnNextLine(Line& line, Line& next, std::string_view word, int error, std::size_t& after) {
+  if (!readLine(next)) return NextLineWord::End;
+  std::size_t r = firstNonBlank(next.raw);
+  if (tc::lower_text(readWord(next.raw, r)) != word) {
+    report(line, error);
+    emit(line);
+    pushBack(std::move(next));
+    return NextLineWord::Missing;
+  }
+  emit(line);
+  next.statement = true;
+  after = r;
+  return NextLineWord::Found;
+}
+
 Scan Run::runLine(Line& line) {
   const std::string& s = line.raw;
   std::size_t pos = 0;
@@ -442,14 +457,17 @@ void Run::stmtMaclib(Line& line, std::size_t& pos) {
   maclibs_.push_back(findInclude(name, quoted));
 }
 
+std::string Run::nameOperand(Line& line, std::size_t& pos) {
+  pos = skipBlanks(line.raw, pos + 1);
+  std::string name = readWord(line.raw, pos);
+  if (name.empty()) report(line, 201);
+  return name;
+}
+
 void Run::stmtSet(Line& line, std::size_t& pos) {
   const std::string& s = line.raw;
-  pos = skipBlanks(s, pos + 1);
-  std::string name = readWord(s, pos);
-  if (name.empty()) {
-    report(line, 201);
-    return;
-  }
+  std::string name = nameOperand(line, pos);
+  if (name.empty()) return;
   pos = skipBlanks(s, pos);
   if (pos >= s.size() || s[pos] != ',') {
     report(line, 207);
@@ -514,16 +532,8 @@ void Run::stmtAssign(Line& line, std::size_t& pos) {
   std::string parts[2] = {comma == std::string::npos ? text : text.substr(0, comma),
                           comma == std::string::npos ? std::string() : text.substr(comma + 1)};
   const std::string* names[2] = {&first, &second};
-  for (int k = 0; k < 2; ++k) {
-    Symbol& sym = lookupDef(*names[k], line.listNo);
-    sym.kind = kAssignedString;
-    sym.undefined = false;
-    sym.text = parts[k];
-    sym.file = currentFileName();
-    sym.params.clear();
-    sym.locals.clear();
-    sym.body.clear();
-  }
+  for (int k = 0; k < 2; ++k)
+    setDefinition(lookupDef(*names[k], line.listNo), kAssignedString, parts[k], currentFileName());
   requireEnd(line, s, pos);
 }
 
@@ -721,21 +731,10 @@ void Run::stmtIf(Line& line, std::size_t& pos) {
   Line* holder = &line;
   std::size_t q = skipBlanks(s, pos);
   if (restIsBlank(s, q)) {
-    if (!readLine(thenLine)) {
-      report(line, 209);
-      return;
-    }
-    std::size_t r = firstNonBlank(thenLine.raw);
-    if (tc::lower_text(readWord(thenLine.raw, r)) != "then") {
-      report(line, 209);
-      emit(line);
-      pushBack(std::move(thenLine));
-      return;
-    }
-    emit(line);
-    thenLine.statement = true;
+    const NextLineWord found = wordOnNextLine(line, thenLine, "then", 209, q);
+    if (found == NextLineWord::End) report(line, 209);
+    if (found != NextLineWord::Found) return;
     holder = &thenLine;
-    q = r;
   } else if (tc::lower_text(readWord(s, q)) != "then") {
     report(line, 209);
     return;

@@ -562,31 +562,26 @@ int OptSameOperand(Gen& g, Code* c) {
 
 int CalcSameCmp(Gen& g, Code* c) {
   if (!EqualLeaf(c->a1, c->a2) || !(c->a1.kind & kVariable)) return -1;
-  int op = OpNum(c->op);
-  switch (op) {
-    case kLe:
-    case kGe:
-    case kEq:
+  // What comparing a value with itself gives; a compare (not a branch)
+  // becomes that constant.
+  struct SelfCompare {
+    int op;
+    int truth;
+    bool compare;
+  };
+  static constexpr SelfCompare kSelf[] = {{kLe, 1, true},   {kGe, 1, true},   {kEq, 1, true},   {kLt, 0, true},
+                                          {kGt, 0, true},   {kNe, 0, true},   {kBle, 1, false}, {kBge, 1, false},
+                                          {kBeq, 1, false}, {kBlt, 0, false}, {kBgt, 0, false}, {kBne, 0, false}};
+  const int op = OpNum(c->op);
+  for (const SelfCompare& e : kSelf) {
+    if (e.op != op) continue;
+    if (e.compare) {
       DropA2(c);
-      BecomeConst(g, c, 1);
-      return 1;
-    case kLt:
-    case kGt:
-    case kNe:
-      DropA2(c);
-      BecomeConst(g, c, 0);
-      return 0;
-    case kBle:
-    case kBge:
-    case kBeq:
-      return 1;
-    case kBlt:
-    case kBgt:
-    case kBne:
-      return 0;
-    default:
-      return -1;
+      BecomeConst(g, c, e.truth);
+    }
+    return e.truth;
   }
+  return -1;
 }
 
 int MakeAssOp(Gen& g, Code* c) {

@@ -38,17 +38,11 @@ class Run {
  public:
   Run(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp) : g_(in, out, err, envp) {}
 
-  int main(int argc, const char* const* argv) {
-    argc_ = argc;
-    argv_ = argv;
-    return tc::RunPass<RunStop>(*this);
-  }
+  int main(int argc, const char* const* argv) { return tc::RunPass<RunStop>(*this, argc, argv); }
 
   // The steps of tc::RunPass.
   void outOfMemory() { g_.msg.put(140); }
-  void start() {
-    const int argc = argc_;
-    const char* const* argv = argv_;
+  void start(int argc, const char* const* argv) {
     // A name with a character outside the toolchain's file-name set is
     // refused as the other passes refuse it, as a file that cannot be opened.
     auto legal = [](const std::string& name) { return !tc::has_illegal_file_chars(name.c_str()); };
@@ -153,8 +147,6 @@ class Run {
   }
 
   Gen g_;
-  int argc_ = 0;
-  const char* const* argv_ = nullptr;
   std::FILE* copy_ = nullptr;
   std::FILE* ownInput_ = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "mapout.h"
 #include "toolchain/interrupt.h"
+#include "toolchain/uniquefile.h"
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
@@ -43,28 +44,14 @@ void splitKey(const char* key, std::uint32_t& section, std::uint32_t& offset) {
 PageFile::~PageFile() { closeAndRemove(); }
 
 bool PageFile::create(const std::string& folder, bool disk) {
-  std::string dir = folder;
   if (!disk) {
-    name_ = dir + "TPXXXXXX";
+    name_ = folder + "TPXXXXXX";
     handle_ = layer_.open(name_);
     return handle_ >= 0;
   }
-  if (dir.empty()) {
-    char buf[1024];
-    const DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
-    dir = n > 0 && n < sizeof buf ? std::string(buf, n) : std::string(".");
-  }
   tc::InterruptHold hold;
-  std::string made;
-  if (!zw::CreateUniqueFile(dir, "TP", "", &made)) return false;
-  name_ = made;
-  native_ = zw::ToNative(made);
-  fp_ = native_.empty() ? nullptr : std::fopen(native_.c_str(), "w+b");
-  if (!fp_) {
-    DeleteFileA(made.c_str());
-    native_.clear();
-    return false;
-  }
+  fp_ = tc::open_unique_file(folder, "TP", name_, native_);
+  if (!fp_) return false;
   tc::SetInterruptFile(kTempSlot, native_.c_str());
   return true;
 }

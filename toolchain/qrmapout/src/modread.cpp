@@ -664,6 +664,13 @@ const std::vector<Module::LoadRun>* Module::loadData(std::uint32_t index) {
     }
     repeat = 1;
   };
+  // A run of literal bytes: its count, then the bytes.
+  auto addLiteral = [&] {
+    const std::uint64_t n = c.number();
+    if (n > bytes_.size() - c.pos) c.bad();
+    add(bytes_.substr(c.pos, static_cast<std::size_t>(n)), std::string(static_cast<std::size_t>(n), '0'));
+    c.pos += static_cast<std::size_t>(n);
+  };
   while (!c.atEnd()) {
     const std::uint8_t code = c.peek();
     if (code == kAS && c.pos + 1 < bytes_.size() && static_cast<std::uint8_t>(bytes_[c.pos + 1]) == kASP) {
@@ -677,10 +684,7 @@ const std::vector<Module::LoadRun>* Module::loadData(std::uint32_t index) {
     first = false;
     if (code == kLD) {
       c.byte();
-      const std::uint64_t n = c.number();
-      if (n > bytes_.size() - c.pos) c.bad();
-      add(bytes_.substr(c.pos, static_cast<std::size_t>(n)), std::string(static_cast<std::size_t>(n), '0'));
-      c.pos += static_cast<std::size_t>(n);
+      addLiteral();
     } else if (code == kLR) {
       c.byte();
       const std::uint8_t b = c.peek();
@@ -692,10 +696,7 @@ const std::vector<Module::LoadRun>* Module::loadData(std::uint32_t index) {
         n = std::min<std::uint64_t>(n, 16);
         add(std::string(static_cast<std::size_t>(n), '\0'), std::string(static_cast<std::size_t>(n), '1'));
       } else {
-        const std::uint64_t n = c.number();
-        if (n > bytes_.size() - c.pos) c.bad();
-        add(bytes_.substr(c.pos, static_cast<std::size_t>(n)), std::string(static_cast<std::size_t>(n), '0'));
-        c.pos += static_cast<std::size_t>(n);
+        addLiteral();
       }
     } else if (code == kRE) {
       c.byte();

@@ -118,25 +118,21 @@ Type* Declarations::findTag(Scope& s, std::uint16_t hash, const char* name) {
 Symbol* Declarations::findTypedef(std::uint16_t hash, const char* name) {
   int top = dec_.blockDepth();
   if (top == 0 && dec_.paramDepth == 1) top = 1;
+  return nearestName(hash, name, top, true);
+}
+
+const Symbol* Declarations::findEnumerator(std::uint16_t hash, const char* name) {
+  return nearestName(hash, name, dec_.blockDepth(), false);
+}
+
+Symbol* Declarations::nearestName(std::uint16_t hash, const char* name, int top, bool typedefWanted) {
   for (int d = top; d >= 0; --d) {
     Scope& s = *scopeOf(d, hash);
     if (findObject(s, hash, name)) return nullptr;
     for (Symbol* t = s.typedefs; t; t = t->next)
-      if (SameName(t, hash, name)) return t;
+      if (SameName(t, hash, name)) return typedefWanted ? t : nullptr;
     for (Symbol* e = s.enumerators; e; e = e->next)
-      if (SameName(e, hash, name)) return nullptr;
-  }
-  return nullptr;
-}
-
-const Symbol* Declarations::findEnumerator(std::uint16_t hash, const char* name) {
-  for (int d = dec_.blockDepth(); d >= 0; --d) {
-    Scope& s = *scopeOf(d, hash);
-    if (findObject(s, hash, name)) return nullptr;
-    for (Symbol* t = s.typedefs; t; t = t->next)
-      if (SameName(t, hash, name)) return nullptr;
-    for (Symbol* e = s.enumerators; e; e = e->next)
-      if (SameName(e, hash, name)) return e;
+      if (SameName(e, hash, name)) return typedefWanted ? nullptr : e;
   }
   return nullptr;
 }

@@ -235,6 +235,10 @@ class Declarations {
   bool sawDefinition = false;
 
  private:
+  // The typedef (typedefWanted) or else the enumerator of that name in the
+  // nearest scope from depth top that declares the name; null when that
+  // scope declares it as something else.
+  Symbol* nearestName(std::uint16_t hash, const char* name, int top, bool typedefWanted);
   Scope& current(std::uint16_t hash);
   Scope* scopeOf(int depth, std::uint16_t hash);
   Symbol* findObject(Scope& s, std::uint16_t hash, const char* name);
@@ -294,6 +298,9 @@ class Declarations {
   // A parameter's type as function types hold it.
   Type* adjustParameter(Type* t);
   TypeParam* parameterList(const std::vector<ParamItem>& items, int& count, bool definition);
+  // The prototype of a function declared with the parameters items: none
+  // for "()" or old-style parameters.
+  void setPrototype(Dec* function, const std::vector<ParamItem>& items);
 };
 
 }  // namespace qrparse

@@ -140,12 +140,14 @@ TypeParam* Declarations::parameterList(const std::vector<ParamItem>& items, int&
   return first;
 }
 
-void Declarations::prototypeOf(Dec* function) {
-  if (params_.empty()) return;  // "()": no prototype
-  for (const ParamItem& p : params_)
+void Declarations::prototypeOf(Dec* function) { setPrototype(function, params_); }
+
+void Declarations::setPrototype(Dec* function, const std::vector<ParamItem>& items) {
+  if (items.empty()) return;  // "()": no prototype
+  for (const ParamItem& p : items)
     if (p.oldStyle) return;
   int count = 0;
-  function->params = parameterList(params_, count, false);
+  function->params = parameterList(items, count, false);
   function->value = count;
 }
 
@@ -153,12 +155,7 @@ void Declarations::nestedPrototypeOf(Dec* function, int depth) {
   if (depth < 2 || nestedParams_.size() <= static_cast<std::size_t>(depth)) return;
   std::vector<ParamItem> items;
   items.swap(nestedParams_[static_cast<std::size_t>(depth)]);
-  if (items.empty()) return;  // "()": no prototype
-  for (const ParamItem& p : items)
-    if (p.oldStyle) return;
-  int count = 0;
-  function->params = parameterList(items, count, false);
-  function->value = count;
+  setPrototype(function, items);
 }
 
 void Declarations::compareFunctionTypes(const Type* old, const Type* now, int mode) {

@@ -226,16 +226,10 @@ void GrammarActions::buildNode(Expr* e, int op, std::uint32_t assignOp) {
   }
   switch (op) {
     case PLUS:
-      e->node = code_.unaryOp(l, 33);
-      break;
     case MINUS:
-      e->node = code_.unaryOp(l, 34);
-      break;
     case TILDE:
-      e->node = code_.unaryOp(l, 35);
-      break;
     case NOT:
-      e->node = code_.unaryOp(l, 36);
+      e->node = code_.unaryOp(l, op == PLUS ? 33 : op == MINUS ? 34 : op == TILDE ? 35 : 36);
       break;
     case AMP:
       e->node = code_.addr(l);

@@ -148,24 +148,45 @@ std::string Macros::predefinedText(const Macro& m) {
   }
 }
 
+int Macros::nextNonBlank() {
+  int c;
+  do c = f_.source.GetChar();
+  while (IsBlankOrTab(c));
+  return c;
+}
+
+void Macros::putBody(std::string& body, char c) {
+  if (body.size() >= kBodyMax) f_.reporter.report(150);
+  body.push_back(c);
+}
+
+bool Macros::bodyWhite(int& c, std::string& body) {
+  if (!IsWhite(c)) return false;
+  if (!body.empty() && body.back() != ' ') putBody(body, ' ');
+  c = f_.source.GetChar();
+  return true;
+}
+
+void Macros::pasteLeft(std::string& body) {
+  trimTrailingBlank(body);
+  if (body.empty()) f_.reporter.report(596);
+}
+
+int Macros::pasteRight() {
+  int c = nextNonBlank();
+  if (c < 0 || c == '\n') f_.reporter.report(597);
+  return c;
+}
+
 // The rest of a #define line after an object-like name: white space runs
 // as one blank, literals whole, "##" joining its neighbours.
 std::string Macros::readObjectBody() {
   Source& src = f_.source;
   std::string body;
-  auto put = [&](char c) {
-    if (body.size() >= kBodyMax) f_.reporter.report(150);
-    body.push_back(c);
-  };
-  int c;
-  do c = src.GetChar();
-  while (IsBlankOrTab(c));
+  auto put = [&](char c) { putBody(body, c); };
+  int c = nextNonBlank();
   while (c >= 0 && c != '\n') {
-    if (IsWhite(c)) {
-      if (!body.empty() && body.back() != ' ') put(' ');
-      c = src.GetChar();
-      continue;
-    }
+    if (bodyWhite(c, body)) continue;
     if (c == '"' || c == '\'') {
       src.ReadQuoted(c, body);
       if (body.size() > kBodyMax) f_.reporter.report(150);
@@ -179,11 +200,8 @@ std::string Macros::readObjectBody() {
         c = next;
         continue;
       }
-      trimTrailingBlank(body);
-      if (body.empty()) f_.reporter.report(596);
-      do c = src.GetChar();
-      while (IsBlankOrTab(c));
-      if (c < 0 || c == '\n') f_.reporter.report(597);
+      pasteLeft(body);
+      c = pasteRight();
       continue;
     }
     put(static_cast<char>(c));
@@ -204,9 +222,7 @@ bool Macros::readParameters(std::vector<std::string>& params) {
     }
     params.push_back(name);
   };
-  int c;
-  do c = src.GetChar();
-  while (IsBlankOrTab(c));
+  int c = nextNonBlank();
   if (c == ')') return true;
   for (;;) {
     while (IsBlankOrTab(c)) c = src.GetChar();
@@ -248,24 +264,15 @@ bool Macros::readParameters(std::vector<std::string>& params) {
 std::string Macros::readFunctionBody(const std::vector<std::string>& params) {
   Source& src = f_.source;
   std::string body;
-  auto put = [&](unsigned char b) {
-    if (body.size() >= kBodyMax) f_.reporter.report(150);
-    body.push_back(static_cast<char>(b));
-  };
+  auto put = [&](unsigned char b) { putBody(body, static_cast<char>(b)); };
   auto paramIndex = [&](const std::string& word) -> int {
     auto it = std::find(params.begin(), params.end(), word);
     return it == params.end() ? -1 : static_cast<int>(it - params.begin());
   };
   bool expectParam = false;  // after "#"
-  int c;
-  do c = src.GetChar();
-  while (IsBlankOrTab(c));
+  int c = nextNonBlank();
   while (c >= 0 && c != '\n') {
-    if (IsWhite(c)) {
-      if (!body.empty() && body.back() != ' ') put(' ');
-      c = src.GetChar();
-      continue;
-    }
+    if (bodyWhite(c, body)) continue;
     bool wasExpecting = expectParam;
     expectParam = false;
     if (IsIdentOrDigit(c)) {
@@ -305,12 +312,9 @@ std::string Macros::readFunctionBody(const std::vector<std::string>& params) {
     if (c == '#') {
       int next = src.GetChar();
       if (next == '#') {
-        trimTrailingBlank(body);
-        if (body.empty()) f_.reporter.report(596);
+        pasteLeft(body);
         put(kPaste);
-        do c = src.GetChar();
-        while (IsBlankOrTab(c));
-        if (c < 0 || c == '\n') f_.reporter.report(597);
+        c = pasteRight();
         continue;
       }
       put(kStringize);

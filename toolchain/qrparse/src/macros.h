@@ -90,6 +90,15 @@ class Macros {
   Macro* findMutable(std::string_view name, std::uint16_t hash);
   Macro& enter(const std::string& name, int kind);
   std::string predefinedText(const Macro& m);
+  // Pieces of reading a body: the first character after blanks; a byte
+  // appended (a body past its limit is reported); a run of white space
+  // as one blank (false, c kept, when c is not white); the two sides of
+  // "##", the right one answering the character after it.
+  int nextNonBlank();
+  void putBody(std::string& body, char c);
+  bool bodyWhite(int& c, std::string& body);
+  void pasteLeft(std::string& body);
+  int pasteRight();
   std::string readObjectBody();
   bool readParameters(std::vector<std::string>& params);
   std::string readFunctionBody(const std::vector<std::string>& params);

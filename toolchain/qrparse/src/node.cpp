@@ -269,13 +269,15 @@ void Trees::indent(int depth) {
   for (int i = 0; i <= depth; ++i) f_.ir.write("  ");
 }
 
-void Trees::dumpNode(const Node* node, int depth) {
+bool Trees::dumpStart(const void* item, int& depth, const char* none) {
   depth = std::clamp(depth, 0, 80);
   indent(depth);
-  if (!node) {
-    f_.ir.write("NULL Operator\n");
-    return;
-  }
+  if (!item) f_.ir.write(none);
+  return item != nullptr;
+}
+
+void Trees::dumpNode(const Node* node, int depth) {
+  if (!dumpStart(node, depth, "NULL Operator\n")) return;
   const Leaf* re = node->reop;
   if (re && (re->kind & kFlagMem)) f_.ir.write("MEM : ");
   f_.ir.writeRecord("Op \"%s\" (%d Operands + ReOp)", Operator(OpOf(node)).spelling, Slots(node->code) - 1);
@@ -408,12 +410,7 @@ void Trees::dumpLeaf(const Leaf* leaf, int depth) {
 }
 
 void Trees::dumpDec(const Dec* d, int depth) {
-  depth = std::clamp(depth, 0, 80);
-  indent(depth);
-  if (!d) {
-    f_.ir.write("NULL Operand\n");
-    return;
-  }
+  if (!dumpStart(d, depth, "NULL Operand\n")) return;
   static const char* const kSizes[] = {"", "tiny", "near", "far", "compact", "bank", "local", "bsec", "lsec"};
   auto sizeName = [](int n) -> const char* {
     if (n >= 1 && n <= 8) return kSizes[n];

@@ -145,6 +145,9 @@ class Trees {
   Node* newNode(std::uint16_t code);
   Leaf* newTemporary(Node* producer);
   void indent(int depth);
+  // Starts an item's dump at depth (at most 80); false, with none written,
+  // for a null item.
+  bool dumpStart(const void* item, int& depth, const char* none);
   Node* copyNode(const Node* node);
   // One copy of a temporary that no Node produces (a call's hidden
   // object), however often the tree names it.

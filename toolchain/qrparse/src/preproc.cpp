@@ -101,17 +101,25 @@ bool Preprocessor::tryInclude(const std::string& path) {
   return true;
 }
 
-void Preprocessor::doInclude() {
+bool Preprocessor::readDirectiveLine(LineText how) {
   Source& src = f_.source;
   if (!active_) {
     src.SkipLine();
-    return;
+    return false;
   }
-  src.PeekNonBlank();
+  const bool name = how == LineText::IncludeName;
+  if (name) src.PeekNonBlank();
   directive_.clear();
-  src.setAngleMode(true);
+  if (name) src.setAngleMode(true);
   src.ReadLineText(directive_, kDirectiveBuffer);
-  src.setAngleMode(false);
+  if (name) src.setAngleMode(false);
+  if (how == LineText::Expanded) f_.macros.ExpandMacros(directive_, 0, kDirectiveBuffer, false);
+  return true;
+}
+
+void Preprocessor::doInclude() {
+  Source& src = f_.source;
+  if (!readDirectiveLine(LineText::IncludeName)) return;
   std::size_t p = 0;
   if (directive_.empty() || directive_[0] != '<') {
     f_.macros.ExpandMacros(directive_, 0, kDirectiveBuffer, false);
@@ -146,12 +154,7 @@ void Preprocessor::doInclude() {
 
 void Preprocessor::doLine() {
   Source& src = f_.source;
-  if (!active_) {
-    src.SkipLine();
-    return;
-  }
-  directive_.clear();
-  src.ReadLineText(directive_, kDirectiveBuffer);
+  if (!readDirectiveLine(LineText::Plain)) return;
   std::string& text = directive_;
   std::size_t p = src.SkipBlanks(text, 0);
   unsigned long number = 0;
@@ -211,27 +214,13 @@ void Preprocessor::doLine() {
 }
 
 void Preprocessor::doError() {
-  Source& src = f_.source;
-  if (!active_) {
-    src.SkipLine();
-    return;
-  }
-  directive_.clear();
-  src.ReadLineText(directive_, kDirectiveBuffer);
-  f_.macros.ExpandMacros(directive_, 0, kDirectiveBuffer, false);
-  std::size_t p = src.SkipBlanks(directive_, 0);
+  if (!readDirectiveLine(LineText::Expanded)) return;
+  std::size_t p = f_.source.SkipBlanks(directive_, 0);
   f_.reporter.report(331, directive_.c_str() + p);
 }
 
 void Preprocessor::doPragma() {
-  Source& src = f_.source;
-  if (!active_) {
-    src.SkipLine();
-    return;
-  }
-  directive_.clear();
-  src.ReadLineText(directive_, kDirectiveBuffer);
-  f_.macros.ExpandMacros(directive_, 0, kDirectiveBuffer, false);
+  if (!readDirectiveLine(LineText::Expanded)) return;
   if (f_.settings.preprocessOnly()) {
     // The directive's own newline ends the line, which keeps the count.
     f_.ir.writeRecord("#pragma%s", directive_.c_str());

@@ -60,6 +60,11 @@ class Preprocessor {
   void evaluate(int which);
   bool restOfLineEmpty();
   bool tryInclude(const std::string& path);
+  // The rest of the directive's line into directive_: as written, as an
+  // include's file name ("<...>" read whole), or with its macros expanded.
+  // False, the line skipped, in a group #if leaves out.
+  enum class LineText { Plain, IncludeName, Expanded };
+  bool readDirectiveLine(LineText how);
 
   Front& f_;
   std::vector<std::string> includeDirs_;

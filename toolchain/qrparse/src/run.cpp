@@ -41,17 +41,11 @@ class Run {
  public:
   Run(std::FILE* in, std::FILE* out, std::FILE* err, const char* const* envp) : f_(in, out, err, envp) {}
 
-  int main(int argc, const char* const* argv) {
-    argc_ = argc;
-    argv_ = argv;
-    return tc::RunPass<RunStop>(*this);
-  }
+  int main(int argc, const char* const* argv) { return tc::RunPass<RunStop>(*this, argc, argv); }
 
   // The steps of tc::RunPass.
   void outOfMemory() { f_.reporter.report(140); }
-  void start() {
-    const int argc = argc_;
-    const char* const* argv = argv_;
+  void start(int argc, const char* const* argv) {
     Settings& s = f_.settings;
     f_.ir.setStream(&f_.stdOut);
     f_.macros.EnterFirstGroup();
@@ -151,8 +145,6 @@ class Run {
   }
 
   Front f_;
-  int argc_ = 0;
-  const char* const* argv_ = nullptr;
 };
 
 }  // namespace

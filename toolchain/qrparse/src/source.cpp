@@ -135,6 +135,13 @@ void Source::ungetChar(int c) {
   pushback_[pushCount_++] = c;
 }
 
+bool Source::splicesLine() {
+  int next = ReadRawChar();
+  if (next == '\n') return true;
+  ungetChar(next);
+  return false;
+}
+
 int Source::rawPastSplices(unsigned& spliced) {
   int next = ReadRawChar();
   while (next == '\\') {
@@ -217,13 +224,9 @@ int Source::GetChar() {
     if (IsIdentOrDigit(c)) return lineStartChar(c);
     if (c == '?') c = trigraph();
     if (c == '\\') {
-      int next = ReadRawChar();
-      if (next == '\n') {
-        ++pendingCount_;
-        continue;
-      }
-      ungetChar(next);
-      return lineStartChar('\\');
+      if (!splicesLine()) return lineStartChar('\\');
+      ++pendingCount_;
+      continue;
     }
     if (!commentProcessing_) {
       lineStart_ = c == '\n';
@@ -293,12 +296,7 @@ int Source::SkipComment(int opener) {
         continue;
       }
       if (c == '\\') {
-        int next = ReadRawChar();
-        if (next == '\n') {
-          ++newlines;
-          continue;
-        }
-        ungetChar(next);
+        if (splicesLine()) ++newlines;
         continue;
       }
       if (c == '\n') {

@@ -107,6 +107,8 @@ class Source {
   };
 
   void enterFile(const std::string& name, std::string text);
+  // After a backslash: whether a line feed follows, which is then taken.
+  bool splicesLine();
   void switchToPending();
   int lineStartChar(int c);
   void makeDue() {

@@ -474,27 +474,28 @@ Statements::Context* Statements::innermost(bool loopsOnly) {
   return nullptr;
 }
 
-void Statements::breakStatement() {
-  Context* c = innermost(false);
+Statements::Context* Statements::jumpContext(bool loopsOnly, int error) {
+  Context* c = innermost(loopsOnly);
   if (!c) {
-    f_.reporter.report(211);
-    return;
+    f_.reporter.report(error);
+    return nullptr;
   }
   if (unreachable()) f_.reporter.report(538);
   unreachable() = true;
+  return c;
+}
+
+void Statements::breakStatement() {
+  Context* c = jumpContext(false, 211);
+  if (!c) return;
   if (!c->breakLabel) c->breakLabel = label();
   lineRecord();
   jump(c->breakLabel);
 }
 
 void Statements::continueStatement() {
-  Context* c = innermost(true);
-  if (!c) {
-    f_.reporter.report(212);
-    return;
-  }
-  if (unreachable()) f_.reporter.report(538);
-  unreachable() = true;
+  Context* c = jumpContext(true, 212);
+  if (!c) return;
   lineRecord();
   if ((c->kind == 4 && !c->condition && !c->step) || (c->kind == 2 && !c->condition)) {
     jump(c->bodyLabel);

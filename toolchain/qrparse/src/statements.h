@@ -85,6 +85,9 @@ class Statements {
   bool truthOf(const Node* n) const;
   int countCondNodes(const Node* n) const;
   Context* innermost(bool loopsOnly);
+  // The statement a break or continue leaves, the code after it marked
+  // unreachable; null, error reported, outside any.
+  Context* jumpContext(bool loopsOnly, int error);
 
   Front& f_;
   ExprCode& code_;

@@ -363,9 +363,7 @@ class Parser {
           arg = rest;
           return true;
         }
-        if (!peek() || (*peek())[0] == '-') return result = Report(run_, kMissingParam, word), false;
-        arg = take();
-        return true;
+        return nextWordArgument(word, arg, result);
       case '(':
         if (!rest.empty()) {
           if (rest[0] == '-') return result = Report(run_, kBadArgument, word), false;
@@ -375,24 +373,15 @@ class Parser {
         return fileArgument(word, arg, result);
       case ')':
       case '+':
-        if (!rest.empty()) {
-          if (rest[0] == '-') return result = Report(run_, kMissingParam, word), false;
-          arg = rest;
-        } else {
-          if (!peek() || (*peek())[0] == '-') return result = Report(run_, kMissingParam, word), false;
-          arg = take();
-        }
+        if (!attachedArgument(word, rest, arg, result)) return false;
+        if (rest.empty() && !nextWordArgument(word, arg, result)) return false;
         if (row.mark == ')' && !numberValue(run_, *arg))
           return result = Report(run_, kBadCharacter, std::string("-") + row.letters + *arg), false;
         if (row.mark == '+' && !oneOf(*arg, {"tiny", "near", "far", "bank", "local"}))
           return result = Report(run_, kBadArgument, *arg), false;
         return true;
       case '-':
-        if (!rest.empty()) {
-          if (rest[0] == '-') return result = Report(run_, kMissingParam, word), false;
-          arg = rest;
-        }
-        return true;
+        return attachedArgument(word, rest, arg, result);
       case '{':
         if (!rest.empty()) {
           arg = rest;
@@ -402,6 +391,24 @@ class Parser {
         }
         return true;
     }
+    return true;
+  }
+
+  // The argument written on to the option, when there is one; refused when
+  // it starts with "-".
+  bool attachedArgument(const std::string& word, const std::string& rest, std::optional<std::string>& arg,
+                        int& result) {
+    if (rest.empty()) return true;
+    if (rest[0] == '-') return result = Report(run_, kMissingParam, word), false;
+    arg = rest;
+    return true;
+  }
+
+  // The next word as the argument; missing when there is none or it is an
+  // option.
+  bool nextWordArgument(const std::string& word, std::optional<std::string>& arg, int& result) {
+    if (!peek() || (*peek())[0] == '-') return result = Report(run_, kMissingParam, word), false;
+    arg = take();
     return true;
   }
 

@@ -130,7 +130,7 @@ class OptionReader {
         family(t, rest);
         return;
       case 'e':
-        errorFile(value("-e", rest, true));
+        fileOnce(s_.errorFile, "-e", value("-e", rest, true));
         return;
       case 'f':
         commandFile(value("-f", rest, false));
@@ -139,7 +139,7 @@ class OptionReader {
         listing(t, rest);
         return;
       case 'o':
-        output(value("-o", rest, false));
+        fileOnce(s_.output, "-o", value("-o", rest, false));
         return;
       default:
         rep_.fatal(109, t);
@@ -203,22 +203,15 @@ class OptionReader {
     if (home && !home->empty()) addDir(*home, false);
   }
 
-  void errorFile(const std::string& name) {
+  // A file option that counts once: a later one is warned of (500) and
+  // dropped.
+  void fileOnce(std::optional<std::string>& setting, const char* option, const std::string& name) {
     CheckFileName(name, false, rep_);
-    if (s_.errorFile) {
-      rep_.warning(500, "-e");
+    if (setting) {
+      rep_.warning(500, option);
       return;
     }
-    s_.errorFile = name;
-  }
-
-  void output(const std::string& name) {
-    CheckFileName(name, false, rep_);
-    if (s_.output) {
-      rep_.warning(500, "-o");
-      return;
-    }
-    s_.output = name;
+    setting = name;
   }
 
   void commandFile(const std::string& name) {

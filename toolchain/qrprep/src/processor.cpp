@@ -332,13 +332,19 @@ void Processor::trailing(const std::string& rest) {
   if (!onlyBlanks(rest, 0)) reporter_.warning(510);
 }
 
-void Processor::define(const std::string& rest) {
-  std::size_t p = skipBlanks(rest, 0);
+bool Processor::macroName(const std::string& rest, std::size_t& p, std::size_t& end) {
+  p = skipBlanks(rest, 0);
   if (!IsIdentStart(rest, p)) {
     reporter_.error(205);
-    return;
+    return false;
   }
-  std::size_t end = ScanIdentifier(rest, p);
+  end = ScanIdentifier(rest, p);
+  return true;
+}
+
+void Processor::define(const std::string& rest) {
+  std::size_t p, end;
+  if (!macroName(rest, p, end)) return;
   std::string name = rest.substr(p, end - p);
   bool function = end < rest.size() && rest[end] == '(';
   std::vector<std::string> params;
@@ -418,12 +424,8 @@ void Processor::define(const std::string& rest) {
 }
 
 void Processor::undef(const std::string& rest) {
-  std::size_t p = skipBlanks(rest, 0);
-  if (!IsIdentStart(rest, p)) {
-    reporter_.error(205);
-    return;
-  }
-  std::size_t end = ScanIdentifier(rest, p);
+  std::size_t p, end;
+  if (!macroName(rest, p, end)) return;
   trailing(rest.substr(end));
   macros_.undefine(std::string_view(rest).substr(p, end - p), static_cast<int>(files_.size()) - 1);
 }

@@ -46,6 +46,9 @@ class Processor {
   void ordinary(const std::string& line);
   void directive(const std::string& line);
   void skippedDirective(const std::string& keyword, const std::string& rest);
+  // The macro name a #define or #undef starts with: from p to end; false,
+  // reported, when none is there.
+  bool macroName(const std::string& rest, std::size_t& p, std::size_t& end);
   void define(const std::string& rest);
   void undef(const std::string& rest);
   void include(const std::string& rest);

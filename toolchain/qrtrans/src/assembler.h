@@ -395,6 +395,8 @@ class Assembler {
   void fatalCleanup();
   void checkInterrupt() const;
   void park(int n, const std::string& arg);
+  // Pass 3 shows n with its line; the passes before park it.
+  void post(int n, const std::string& arg);
   void emitMessage(int n, const std::string& text, int file, long line);
   void writeMessageLine(const std::string& line);
   long currentLine() const;

@@ -1,6 +1,7 @@
 #include "debuginfo.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "assembler.h"
 #include "toolchain/ieee695.h"
@@ -418,12 +419,32 @@ void DebugInfo::symbolBDirective(Statement& st) {
   currentScope_ = openScopes_.empty() ? -1 : openScopes_.back();
 }
 
-void DebugInfo::symbolNDirective(Statement& st) {
+namespace {
+
+// The arguments of a name and three numbers that the N and A forms of a
+// symbol directive take.
+struct NamedArgs {
+  std::string name;
+  int number;
+  std::int32_t first, second;
+};
+
+// Null, syntax error reported, when fewer than four were given.
+std::optional<NamedArgs> namedArgs(Assembler& a, const Statement& st) {
   const auto& args = st.parts().debugArgs;
-  if (args.size() < 4) return a_.reportError(200);
-  const std::string& name = args[0].text;
-  int type = args[1].number;
-  std::int32_t v1 = args[2].number, v2 = args[3].number;
+  if (args.size() < 4) {
+    a.reportError(200);
+    return std::nullopt;
+  }
+  return NamedArgs{args[0].text, args[1].number, args[2].number, args[3].number};
+}
+
+}  // namespace
+
+void DebugInfo::symbolNDirective(Statement& st) {
+  std::optional<NamedArgs> args = namedArgs(a_, st);
+  if (!args) return;
+  const auto& [name, type, v1, v2] = *args;
   typeIndexOf(type);
   int found = -1;
   if (v1 <= 3) found = findChild(name, v2, true);
@@ -443,11 +464,9 @@ void DebugInfo::symbolNDirective(Statement& st) {
 }
 
 void DebugInfo::symbolADirective(Statement& st) {
-  const auto& args = st.parts().debugArgs;
-  if (args.size() < 4) return a_.reportError(200);
-  const std::string& name = args[0].text;
-  int kind = args[1].number;
-  std::int32_t va = args[2].number, vb = args[3].number;
+  std::optional<NamedArgs> args = namedArgs(a_, st);
+  if (!args) return;
+  const auto& [name, kind, va, vb] = *args;
   scopeInfoPresent = true;
   auto set = [&](int i, int cls) {
     DebugItem& it = items[static_cast<std::size_t>(i)];

@@ -95,7 +95,100 @@ SymbolEntry* listedSymbol(Assembler& a, NameItem& item, int kind, bool& made) {
   return s;
 }
 
+// Pass 1 of ORG and ALIGN: the operand's value, reported when relocatable.
+// False, reported, before any section.
+bool locationOperand(Assembler& a, const ExprNode* e, ExprValue& v) {
+  if (!a.sectionSeen) {
+    a.reportError(215);
+    return false;
+  }
+  v = integerValue(a, e);
+  if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ABSREL)) a.reportError(206);
+  return true;
+}
+
+// ORG in passes 2 and 3: the absolute address; false, reported, when the
+// value is not absolute.
+bool absoluteAddress(Assembler& a, const ExprNode* e, std::uint32_t& to) {
+  ExprValue v = integerValue(a, e);
+  if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR)) {
+    a.reportError(206);
+    return false;
+  }
+  to = static_cast<std::uint32_t>(v.value);
+  return true;
+}
+
+// "$", the location counter, which SECTION and EQU cannot define
+// (reported).
+bool locationCounterName(Assembler& a, const std::string& name) {
+  if (name != "$") return false;
+  a.reportError(226);
+  return true;
+}
+
+// Kinds a symbol has once a PUBLIC has settled it.
+bool isPublicKind(int kind) {
+  return kind == kSymPublicLabelColon || kind == kSymPublicLabel || kind == kSymPublicEqu || kind == kSymPublicAfter;
+}
+
+// The names of a PUBLIC or EXTERN statement.  Pass 1 hands first each
+// name's symbol (made with kind when new); pass 2 hands second the symbol
+// of each name not marked, in the first sizing round: a symbol second
+// leaves (answering false) must be public already, or it is defined
+// twice.  A section's name is clash's to report; pass 1 marks it too, and
+// stops there when stopAtSection is set.
+template <class Clash, class First, class Second>
+void forListedNames(Assembler& a, Statement& st, int kind, bool stopAtSection, Clash clash, First first,
+                    Second second) {
+  for (NameItem& item : st.parts().names) {
+    if (a.passNumber == 1) {
+      if (definedSection(a, item.name)) {
+        item.marked = true;
+        clash(item);
+        if (stopAtSection) return;
+        continue;
+      }
+      bool made = false;
+      if (SymbolEntry* s = listedSymbol(a, item, kind, made)) first(item, s, made);
+      continue;
+    }
+    if (a.passNumber != 2 || item.marked || a.sizingIteration != 0) continue;
+    if (definedSection(a, item.name)) {
+      clash(item);
+      continue;
+    }
+    SymbolEntry* s = a.symbols.lookupSymbol(item.name);
+    if (s && !second(item, s) && !isPublicKind(s->kind)) a.reportError(203, item.name);
+  }
+}
+
 unsigned flagOfUnit(int unit) { return unit == 1 ? 0x10 : unit == 2 ? 0x20 : 0x40; }
+
+// Pass 1 sets the statement's length, capped with a warning.
+void setDataLength(Assembler& a, std::uint32_t length) {
+  if (length > kMaxStatementBytes) {
+    length = kMaxStatementBytes;
+    a.reportWarning(501);
+  }
+  a.statementLength = length;
+}
+
+// Pass 3 checks a data value of unit bytes: error when it has none, a
+// warning when a relocatable one needs more than maxWidth bits (0: not
+// checked) or a plain one is out of range.  A relocatable value marks the
+// record when markRecord is set.
+void checkDataValue(Assembler& a, const ExprValue& v, const ExprNode* e, int error, int unit, int maxWidth,
+                    bool markRecord) {
+  if (v.kind == KIND_ERROR) {
+    if (!a.lineErrorFlag) a.reportError(error);
+  } else if (v.kind & kRelocKinds) {
+    if (markRecord) a.stmt->flags |= kRecRelocation;
+    if (maxWidth != 0 && expressionWidth(a, e) > maxWidth && !a.lineWarningFlag) a.reportWarning(501);
+  } else if (!inRange(v.value, unit) && !a.lineWarningFlag) {
+    a.reportWarning(501);
+  }
+}
 
 }  // namespace
 
@@ -196,10 +289,7 @@ std::uint32_t Assembler::padToAlignment(std::uint32_t alignment) {
 void Assembler::sectionDirective(Statement& st) {
   const std::string& name = st.parts().str;
   if (passNumber == 1) {
-    if (name == "$") {
-      reportError(226);
-      return;
-    }
+    if (locationCounterName(*this, name)) return;
     if (SymbolEntry* sym = symbols.lookupSymbol(name)) {
       switch (sym->kind) {
         case kSymPublicDeclared:
@@ -349,34 +439,21 @@ void Assembler::sectionDirective(Statement& st) {
 
 void Assembler::orgDirective(Statement& st) {
   if (passNumber == 1) {
-    if (!sectionSeen) {
-      reportError(215);
-      return;
-    }
-    ExprValue v = integerValue(*this, st.parts().expr);
-    if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ABSREL)) reportError(206);
+    ExprValue v;
+    if (!locationOperand(*this, st.parts().expr, v)) return;
     if (!lineErrorFlag && !lineWarningFlag && currentSection)
       currentSection->location = static_cast<std::uint32_t>(v.value) & 0xFFFFFF;
     return;
   }
   if (lineErrorFlag || !currentSection) return;
+  std::uint32_t to;
   if (passNumber == 2) {
-    ExprValue v = integerValue(*this, st.parts().expr);
-    if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR)) {
-      reportError(206);
-      return;
-    }
-    std::uint32_t to = static_cast<std::uint32_t>(v.value) & 0xFFFFFF;
+    if (!absoluteAddress(*this, st.parts().expr, to)) return;
+    to &= 0xFFFFFF;
     if (to != 0 && to >= currentSection->location) currentSection->location = to;
     return;
   }
-  if (lineWarningFlag) return;
-  ExprValue v = integerValue(*this, st.parts().expr);
-  if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ERROR)) {
-    reportError(206);
-    return;
-  }
-  std::uint32_t to = static_cast<std::uint32_t>(v.value);
+  if (lineWarningFlag || !absoluteAddress(*this, st.parts().expr, to)) return;
   if (to < currentSection->location) {
     reportError(229);
     return;
@@ -394,13 +471,8 @@ void Assembler::orgDirective(Statement& st) {
 
 void Assembler::alignDirective(Statement& st) {
   if (passNumber == 1) {
-    if (!sectionSeen) {
-      reportError(215);
-      return;
-    }
-    ExprValue v = integerValue(*this, st.parts().expr);
-    if (v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL | KIND_ABSREL)) reportError(206);
-    if (lineErrorFlag) return;
+    ExprValue v;
+    if (!locationOperand(*this, st.parts().expr, v) || lineErrorFlag) return;
     std::uint32_t value = static_cast<std::uint32_t>(v.value);
     if (value == 0 || value > 0x80000000u) {
       value = 1;
@@ -440,148 +512,102 @@ void Assembler::moduleDirective(Statement& st) {
 }
 
 void Assembler::publicDirective(Statement& st) {
-  for (NameItem& item : st.parts().names) {
-    if (passNumber == 1) {
-      if (definedSection(*this, item.name)) {
-        item.marked = true;
-        reportError(210);
-        continue;
-      }
-      bool made = false;
-      SymbolEntry* s = listedSymbol(*this, item, kSymPublicDeclared, made);
-      if (!s) continue;
-      if (made) {
-        recordReference(s);
-        continue;
-      }
-      switch (s->kind) {
-        case kSymPublicDeclared:
-        case kSymPublicLabelColon:
-        case kSymPublicLabel:
-        case kSymPublicEqu:
-        case kSymPublicAfter:
-          break;
-        case kSymLabel:
-          s->kind = kSymPublicAfter;
-          recordReference(s);
-          break;
-        case kSymReferenced:
-        case kSymExtern:
-          s->kind = kSymPublicDeclared;
-          recordReference(s);
-          setPosition(*this, s);
-          break;
-        case kSymEqu:
-          s->kind = kSymPublicEqu;
-          recordReference(s);
-          break;
-        default:
-          item.marked = true;
-          reportError(210);
-      }
-      continue;
+  auto clash = [this](NameItem&) { reportError(210); };
+  auto first = [this](NameItem& item, SymbolEntry* s, bool made) {
+    if (made) {
+      recordReference(s);
+      return;
     }
-    if (passNumber != 2 || item.marked || sizingIteration != 0) continue;
-    if (definedSection(*this, item.name)) {
-      reportError(210);
-      continue;
-    }
-    SymbolEntry* s = symbols.lookupSymbol(item.name);
-    if (!s) continue;
     switch (s->kind) {
+      case kSymPublicDeclared:
+      case kSymPublicLabelColon:
+      case kSymPublicLabel:
+      case kSymPublicEqu:
+      case kSymPublicAfter:
+        break;
       case kSymLabel:
         s->kind = kSymPublicAfter;
+        recordReference(s);
+        break;
+      case kSymReferenced:
+      case kSymExtern:
+        s->kind = kSymPublicDeclared;
+        recordReference(s);
+        setPosition(*this, s);
         break;
       case kSymEqu:
         s->kind = kSymPublicEqu;
+        recordReference(s);
         break;
+      default:
+        item.marked = true;
+        reportError(210);
+    }
+  };
+  auto second = [this](NameItem&, SymbolEntry* s) {
+    switch (s->kind) {
+      case kSymLabel:
+        s->kind = kSymPublicAfter;
+        return true;
+      case kSymEqu:
+        s->kind = kSymPublicEqu;
+        return true;
       case kSymPublicDeclared:
       case kSymReferenced:
       case kSymExtern:
         if (!lineErrorFlag) reportError(221);
-        break;
-      case kSymPublicLabelColon:
-      case kSymPublicLabel:
-      case kSymPublicEqu:
-      case kSymPublicAfter:
-        break;
+        return true;
       default:
-        reportError(203, item.name);
+        return false;
     }
-  }
+  };
+  forListedNames(*this, st, kSymPublicDeclared, false, clash, first, second);
 }
 
 void Assembler::externDirective(Statement& st) {
   int sizeClass = st.parts().model == 0 ? 24 : st.parts().model;
-  for (NameItem& item : st.parts().names) {
-    if (passNumber == 1) {
-      if (definedSection(*this, item.name)) {
-        item.marked = true;
-        reportError(203, item.name);
-        return;
+  auto clash = [this](NameItem& item) { reportError(203, item.name); };
+  auto first = [this, sizeClass](NameItem& item, SymbolEntry* s, bool made) {
+    if (!made) {
+      switch (s->kind) {
+        case kSymPublicDeclared:
+        case kSymLabel:
+        case kSymPublicLabelColon:
+        case kSymPublicLabel:
+        case kSymPublicEqu:
+        case kSymEqu:
+        case kSymPublicAfter:
+          break;
+        case kSymReferenced:
+          s->kind = kSymExtern;
+          setPosition(*this, s);
+          break;
+        case kSymExtern:
+          recordReference(s);
+          break;
+        default:
+          item.marked = true;
+          reportError(203, item.name);
+          return;
       }
-      bool made = false;
-      SymbolEntry* s = listedSymbol(*this, item, kSymExtern, made);
-      if (!s) continue;
-      if (!made) {
-        switch (s->kind) {
-          case kSymPublicDeclared:
-          case kSymLabel:
-          case kSymPublicLabelColon:
-          case kSymPublicLabel:
-          case kSymPublicEqu:
-          case kSymEqu:
-          case kSymPublicAfter:
-            break;
-          case kSymReferenced:
-            s->kind = kSymExtern;
-            setPosition(*this, s);
-            break;
-          case kSymExtern:
-            recordReference(s);
-            break;
-          default:
-            item.marked = true;
-            reportError(203, item.name);
-            continue;
-        }
-      }
-      item.sizeClass = sizeClass;
-      s->sizeClass = sizeClass;
-      continue;
     }
-    if (passNumber != 2 || item.marked || sizingIteration != 0) continue;
-    if (definedSection(*this, item.name)) {
-      reportError(203, item.name);
-      continue;
+    item.sizeClass = sizeClass;
+    s->sizeClass = sizeClass;
+  };
+  auto second = [](NameItem& item, SymbolEntry* s) {
+    if (s->kind == kSymPublicDeclared || s->kind == kSymReferenced) {
+      s->kind = kSymExtern;
+      s->sizeClass = item.sizeClass;
     }
-    SymbolEntry* s = symbols.lookupSymbol(item.name);
-    if (!s) continue;
-    switch (s->kind) {
-      case kSymPublicDeclared:
-      case kSymReferenced:
-        s->kind = kSymExtern;
-        s->sizeClass = item.sizeClass;
-        break;
-      case kSymPublicLabelColon:
-      case kSymPublicLabel:
-      case kSymPublicEqu:
-      case kSymPublicAfter:
-      case kSymExtern:
-        break;
-      default:
-        reportError(203, item.name);
-    }
-  }
+    return s->kind == kSymExtern;
+  };
+  forListedNames(*this, st, kSymExtern, true, clash, first, second);
 }
 
 void Assembler::equDirective(Statement& st) {
   const std::string& name = st.parts().str;
   if (passNumber == 1) {
-    if (name == "$") {
-      reportError(226);
-      return;
-    }
+    if (locationCounterName(*this, name)) return;
     if (st.parts().expr && st.parts().expr->tag == ExprNode::kSymbol && st.parts().expr->symbol &&
         st.parts().expr->attribute == kAttrNone) {
       SymbolEntry* used = st.parts().expr->symbol;
@@ -696,12 +722,8 @@ void Assembler::dataBytesDirective(Statement& st) {
       else if (v.kind == KIND_ABS && !inRange(v.value, 1) && !lineWarningFlag)
         reportWarning(501);
     }
-    if (length > kMaxStatementBytes) {
-      length = kMaxStatementBytes;
-      reportWarning(501);
-    }
-    statementLength = length;
-    labelUpdate(st, 0x10, static_cast<int>(length));
+    setDataLength(*this, length);
+    labelUpdate(st, 0x10, static_cast<int>(statementLength));
     return;
   }
   statementLength = st.length;
@@ -716,13 +738,7 @@ void Assembler::dataBytesDirective(Statement& st) {
   for (const DataItem& item : st.parts().items) {
     if (item.isString) continue;
     ExprValue v = integerValue(*this, item.expr);
-    if (v.kind == KIND_ERROR) {
-      if (!lineErrorFlag) reportError(206);
-    } else if (v.kind & kRelocKinds) {
-      if (expressionWidth(*this, item.expr) > 8 && !lineWarningFlag) reportWarning(501);
-    } else if (!inRange(v.value, 1) && !lineWarningFlag) {
-      reportWarning(501);
-    }
+    checkDataValue(*this, v, item.expr, 206, 1, 8, false);
     values.push_back(v);
   }
   alignToSection();
@@ -774,12 +790,7 @@ void Assembler::dataWordsDirective(Statement& st) {
     suppressWarnings = saved;
     if (lineErrorFlag) return;
     labelUpdate(st, flagOfUnit(unit), count);
-    std::uint32_t length = static_cast<std::uint32_t>(unit) * static_cast<std::uint32_t>(st.parts().items.size());
-    if (length > kMaxStatementBytes) {
-      length = kMaxStatementBytes;
-      reportWarning(501);
-    }
-    statementLength = length;
+    setDataLength(*this, static_cast<std::uint32_t>(unit) * static_cast<std::uint32_t>(st.parts().items.size()));
     return;
   }
   statementLength = st.length;
@@ -791,14 +802,7 @@ void Assembler::dataWordsDirective(Statement& st) {
   std::vector<ExprValue> values;
   for (const DataItem& item : st.parts().items) {
     ExprValue v = integerValue(*this, item.expr);
-    if (v.kind == KIND_ERROR) {
-      if (!lineErrorFlag) reportError(222);
-    } else if (v.kind & kRelocKinds) {
-      stmt->flags |= kRecRelocation;
-      if (unit == 2 && expressionWidth(*this, item.expr) > 16 && !lineWarningFlag) reportWarning(501);
-    } else if (unit < 4 && !inRange(v.value, unit) && !lineWarningFlag) {
-      reportWarning(501);
-    }
+    checkDataValue(*this, v, item.expr, 222, unit, unit == 2 ? 16 : 0, true);
     values.push_back(v);
   }
   if (lineErrorFlag) return;
@@ -879,14 +883,7 @@ void Assembler::fillDirective(Statement& st) {
   }
   const ExprNode* valueExpr = bytes ? item->expr : st.parts().expr;
   ExprValue v = integerValue(*this, valueExpr);
-  if (v.kind == KIND_ERROR) {
-    if (!lineErrorFlag) reportError(204);
-  } else if (v.kind & kRelocKinds) {
-    stmt->flags |= kRecRelocation;
-    if (expressionWidth(*this, valueExpr) > unit * 8 && !lineWarningFlag) reportWarning(501);
-  } else if (!inRange(v.value, unit) && !lineWarningFlag) {
-    reportWarning(501);
-  }
+  checkDataValue(*this, v, valueExpr, 204, unit, unit * 8, true);
   if (st.length == 0) return;
   alignToSection();
   bool reloc = (v.kind & (KIND_RELOC | KIND_LOC)) != 0;
@@ -935,12 +932,7 @@ void Assembler::floatDataDirective(Statement& st) {
     for (const ExprNode* e : st.parts().floatItems) evalExpr(*this, e);
     if (lineErrorFlag) return;
     labelUpdate(st, flag, static_cast<int>(st.parts().floatItems.size()));
-    std::uint32_t length = size * static_cast<std::uint32_t>(st.parts().floatItems.size());
-    if (length > kMaxStatementBytes) {
-      length = kMaxStatementBytes;
-      reportWarning(501);
-    }
-    statementLength = length;
+    setDataLength(*this, size * static_cast<std::uint32_t>(st.parts().floatItems.size()));
     return;
   }
   statementLength = st.length;
@@ -965,10 +957,8 @@ void Assembler::floatDataDirective(Statement& st) {
 void Assembler::controlDirective(Statement& st) {
   switch (st.code) {
     case kStmtSystem:
-      if (passNumber == 1) systemMode = true;
-      break;
     case kStmtNormal:
-      if (passNumber == 1) systemMode = false;
+      if (passNumber == 1) systemMode = st.code == kStmtSystem;
       break;
     case kStmtMaximum:
     case kStmtMinimum:
@@ -996,10 +986,8 @@ void Assembler::controlDirective(Statement& st) {
       }
       break;
     case kStmtList:
-      if (passNumber == 3) listingOn = true;
-      break;
     case kStmtNolist:
-      if (passNumber == 3) listingOn = false;
+      if (passNumber == 3) listingOn = st.code == kStmtList;
       break;
     case kStmtSave:
       if (passNumber == 3) {

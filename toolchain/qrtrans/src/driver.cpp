@@ -17,6 +17,7 @@
 #include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "toolchain/passargs.h"
+#include "toolchain/uniquefile.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 
@@ -53,23 +54,8 @@ bool TempFile::create(const std::string& folder, const std::string& prefix, bool
     handle_ = layer_->open(name_);
     return handle_ >= 0;
   }
-  std::string dir = folder;
-  if (dir.empty()) {
-    char buf[1024];
-    DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
-    dir = n > 0 && n < sizeof buf ? std::string(buf, n) : std::string(".");
-  }
-  std::string made;
-  if (!zw::CreateUniqueFile(dir, prefix, "", &made)) return false;
-  name_ = made;
-  nativeName_ = zw::ToNative(made);
-  fp_ = nativeName_.empty() ? nullptr : std::fopen(nativeName_.c_str(), "w+b");
-  if (!fp_) {
-    DeleteFileA(made.c_str());
-    nativeName_.clear();
-    return false;
-  }
-  return true;
+  fp_ = tc::open_unique_file(folder, prefix, name_, nativeName_);
+  return fp_ != nullptr;
 }
 
 bool TempFile::write(const void* data, std::size_t n) {

@@ -62,6 +62,13 @@ void relativeBranchValue(Assembler& a, Statement& st, const SymbolEntry* s, Expr
     v.value = static_cast<std::int32_t>(static_cast<std::uint32_t>(s->value) - a.currentSection->location);
 }
 
+// A count or size must not use a symbol defined after it: 226 for one
+// without a definition, 223 for one defined further on, else 0.
+int laterDefinition(const Assembler& a, const SymbolEntry* s) {
+  if (s->overallLine == 0) return 226;
+  return s->overallLine > a.overallLine ? 223 : 0;
+}
+
 ExprValue evalSymbol(Assembler& a, const ExprNode* n) {
   ExprValue v;
   if (n->attribute == kAttrBaseoff) {
@@ -87,12 +94,8 @@ ExprValue evalSymbol(Assembler& a, const ExprNode* n) {
   }
   if (s->kind != kSymLocation) {
     if (a.passNumber >= 2 && isStorageStatement(a.statementCode)) {
-      if (s->overallLine == 0) {
-        exprError(a, 226);
-        return v;
-      }
-      if (s->overallLine > a.overallLine) {
-        exprError(a, 223);
+      if (int error = laterDefinition(a, s)) {
+        exprError(a, error);
         return v;
       }
     }
@@ -436,12 +439,8 @@ int evalAbsolute(Assembler& a, const ExprNode* n, std::int32_t& value) {
       return KIND_ERROR;
     }
     if (a.passNumber >= 2 && isDefineStatement(a.statementCode)) {
-      if (s->overallLine == 0) {
-        exprError(a, 226);
-        return KIND_ERROR;
-      }
-      if (s->overallLine > a.overallLine) {
-        exprError(a, 223);
+      if (int error = laterDefinition(a, s)) {
+        exprError(a, error);
         return KIND_ERROR;
       }
     }

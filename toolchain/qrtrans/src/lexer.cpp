@@ -126,7 +126,7 @@ inline int Lexer::get() {
 void Lexer::scanOperands(bool beforeOperands) {
   if (a_.lineErrorFlag) return;
   int depth = 0;
-  bool inString = false, inChar = false;
+  char quote = 0;  // the quote of the string or character constant the scan is in
   std::size_t operandStart = pos_;
   auto finishOperand = [&](std::size_t end) {
     if (!beforeOperands) return;
@@ -173,27 +173,20 @@ void Lexer::scanOperands(bool beforeOperands) {
     while (i < n && !(classOf(text[i]) & kScanStop)) ++i;
     if (i == n) break;
     char c = text[i];
-    if (inString) {
+    if (quote) {
       if (c == '\\' && !a_.settings.noEscapes && i + 1 < line_.size())
         ++i;
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    if (inChar) {
-      if (c == '\\' && !a_.settings.noEscapes && i + 1 < line_.size())
-        ++i;
-      else if (c == '\'')
-        inChar = false;
+      else if (c == quote)
+        quote = 0;
       continue;
     }
     if (c == ';') break;
     if (c == '"') {
-      inString = true;
+      quote = '"';
     } else if (c == '\'') {
       // A quote right after a name belongs to a primed register (XWA').
       bool primed = i > 0 && nameChar(static_cast<unsigned char>(line_[i - 1])) && line_[i - 1] != '\'';
-      if (!primed) inChar = true;
+      if (!primed) quote = '\'';
     } else if (c == '(') {
       ++depth;
     } else if (c == ')') {

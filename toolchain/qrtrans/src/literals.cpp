@@ -674,7 +674,6 @@ std::uint32_t fimValue(Assembler& a, FloatPair pair, FimCode code) {
   };
   switch (code) {
     case FimCode::S:
-      return take(0, 4);
     case FimCode::DH:
       return take(0, 4);
     case FimCode::DL:

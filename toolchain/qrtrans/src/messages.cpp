@@ -155,14 +155,15 @@ void Assembler::reportWarning(int n, const std::string& arg) {
   if (passNumber == 2 && sizingIteration != 0) return;
   lineWarningFlag = true;
   if (suppressWarnings || settings.warningsOff) return;
-  if (passNumber == 3)
-    lineQueue_.push_back({currentFile, currentLine(), n, messageText(n, arg), overallLine});
-  else
-    park(n, arg);
+  post(n, arg);
 }
 
 void Assembler::queueMessage(int n, const std::string& arg) {
   ++messageCalls;
+  post(n, arg);
+}
+
+void Assembler::post(int n, const std::string& arg) {
   if (passNumber == 3)
     lineQueue_.push_back({currentFile, currentLine(), n, messageText(n, arg), overallLine});
   else

@@ -247,13 +247,7 @@ bool ObjectWriter::writePublics() {
     bool label = isPublicLabel(s->kind);
     if (!label && s->kind != kSymPublicEqu) continue;
     any = true;
-    std::uint32_t index = static_cast<std::uint32_t>(s->index);
-    out_.byte(ieee::kNI);
-    out_.number(index);
-    out_.name(s->name);
-    out_.flushRecord();
-    out_.bytes({ieee::kAT, ieee::kATI});
-    out_.number(index);
+    putSymbolHead(s, ieee::kNI, ieee::kATI);
     if (label) {
       out_.number(static_cast<std::uint32_t>(publicTypeCode(s->dataFlags)));
       out_.byte(0x13);
@@ -263,7 +257,7 @@ bool ObjectWriter::writePublics() {
     }
     out_.flushRecord();
     out_.bytes({ieee::kAS, ieee::kASI});
-    out_.number(index);
+    out_.number(static_cast<std::uint32_t>(s->index));
     if (label && s->section)
       putAddress(s->section, static_cast<std::uint32_t>(s->value));
     else
@@ -273,18 +267,22 @@ bool ObjectWriter::writePublics() {
   return any;
 }
 
+void ObjectWriter::putSymbolHead(const SymbolEntry* s, std::uint8_t nameCode, std::uint8_t attributeCode) {
+  const std::uint32_t index = static_cast<std::uint32_t>(s->index);
+  out_.byte(nameCode);
+  out_.number(index);
+  out_.name(s->name);
+  out_.flushRecord();
+  out_.bytes({ieee::kAT, attributeCode});
+  out_.number(index);
+}
+
 bool ObjectWriter::writeExternals() {
   bool any = false;
   for (SymbolEntry* s : a_.symbols.chainOrder()) {
     if (s->kind != kSymExtern || !s->referenced) continue;
     any = true;
-    std::uint32_t index = static_cast<std::uint32_t>(s->index);
-    out_.byte(ieee::kNX);
-    out_.number(index);
-    out_.name(s->name);
-    out_.flushRecord();
-    out_.bytes({ieee::kAT, ieee::kATX});
-    out_.number(index);
+    putSymbolHead(s, ieee::kNX, ieee::kATX);
     out_.bytes({0x0F, 0x80});
     out_.number(s->sizeClass == 16 ? 1 : s->sizeClass == 8 ? 2 : 0);
     out_.flushRecord();

@@ -101,6 +101,9 @@ class ObjectWriter {
   void putDate();
   void putToolIdentification();
   bool writeSectionPart();
+  // A symbol's name record (nameCode) and the start of its attribute
+  // record (attributeCode), both with its index.
+  void putSymbolHead(const SymbolEntry* s, std::uint8_t nameCode, std::uint8_t attributeCode);
   bool writePublics();
   bool writeExternals();
   void writeDebugPart();

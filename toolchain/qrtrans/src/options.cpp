@@ -68,52 +68,52 @@ int limitedNumber(const std::string& digits, std::size_t keep, int low, int high
   return static_cast<int>(v);
 }
 
+// A listing option: refused (-1) when it conflicts with one given
+// before; otherwise set, with the listing on.
+template <class Set>
+int listingOption(AsmSettings& settings, bool refused, Set set) {
+  if (refused) return -1;
+  set();
+  settings.listing = true;
+  return 0;
+}
+
 }  // namespace
 
 int Assembler::setListingPlain() {
-  if (settings.nosymSet || settings.pageLengthSet) return -1;
-  settings.listing = true;
-  settings.plainListing = true;
-  return 0;
+  return listingOption(settings, settings.nosymSet || settings.pageLengthSet, [this] { settings.plainListing = true; });
 }
 
 int Assembler::setListingXref() {
-  if (settings.nosymSet) return -1;
-  settings.xref = true;
-  settings.listing = true;
-  return 0;
+  return listingOption(settings, settings.nosymSet, [this] { settings.xref = true; });
 }
 
 int Assembler::setListingNosym() {
-  if (settings.xref || settings.plainListing) return -1;
-  settings.symbolTable = false;
-  settings.nosymSet = true;
-  settings.listing = true;
-  return 0;
+  return listingOption(settings, settings.xref || settings.plainListing, [this] {
+    settings.symbolTable = false;
+    settings.nosymSet = true;
+  });
 }
 
 int Assembler::setPageLength(const std::string& digits) {
-  if (settings.pageLengthSet || settings.plainListing) return -1;
-  settings.pageLength = digits.empty() ? 33 : limitedNumber(digits, 6, 33, 65535);
-  settings.pageLengthSet = true;
-  settings.listing = true;
-  return 0;
+  return listingOption(settings, settings.pageLengthSet || settings.plainListing, [&] {
+    settings.pageLength = digits.empty() ? 33 : limitedNumber(digits, 6, 33, 65535);
+    settings.pageLengthSet = true;
+  });
 }
 
 int Assembler::setPageWidth(const std::string& digits) {
-  if (settings.pageWidthSet) return -1;
-  settings.pageWidth = digits.empty() ? 72 : limitedNumber(digits, 4, 72, 256);
-  settings.pageWidthSet = true;
-  settings.listing = true;
-  return 0;
+  return listingOption(settings, settings.pageWidthSet, [&] {
+    settings.pageWidth = digits.empty() ? 72 : limitedNumber(digits, 4, 72, 256);
+    settings.pageWidthSet = true;
+  });
 }
 
 int Assembler::setListingName(const std::string& name) {
-  if (settings.listingNameGiven) return -1;
-  settings.listingName = name;
-  settings.listingNameGiven = true;
-  settings.listing = true;
-  return 0;
+  return listingOption(settings, settings.listingNameGiven, [&] {
+    settings.listingName = name;
+    settings.listingNameGiven = true;
+  });
 }
 
 std::uint32_t Assembler::parseOptionNumber(const std::string& text) const {

@@ -159,22 +159,16 @@ class Grammar {
     }
   }
 
-  ExprNode* unary() {
+  // A field operand (after ':') takes no field of its own.
+  ExprNode* unary(bool fieldOperand = false) {
     Depth d(*this);
-    if (accept('+')) return makeOpNode(pool_, unary(), nullptr, kOpPlus);
-    if (accept('-')) return makeOpNode(pool_, unary(), nullptr, kOpNeg);
-    if (accept('~')) return makeOpNode(pool_, unary(), nullptr, kOpNot);
+    if (accept('+')) return makeOpNode(pool_, unary(fieldOperand), nullptr, kOpPlus);
+    if (accept('-')) return makeOpNode(pool_, unary(fieldOperand), nullptr, kOpNeg);
+    if (accept('~')) return makeOpNode(pool_, unary(fieldOperand), nullptr, kOpNot);
     ExprNode* left = primary();
-    while (accept(':')) left = makeOpNode(pool_, left, fieldOperand(), kOpField);
+    if (!fieldOperand)
+      while (accept(':')) left = makeOpNode(pool_, left, unary(true), kOpField);
     return left;
-  }
-
-  ExprNode* fieldOperand() {
-    Depth d(*this);
-    if (accept('+')) return makeOpNode(pool_, fieldOperand(), nullptr, kOpPlus);
-    if (accept('-')) return makeOpNode(pool_, fieldOperand(), nullptr, kOpNeg);
-    if (accept('~')) return makeOpNode(pool_, fieldOperand(), nullptr, kOpNot);
-    return primary();
   }
 
   std::string attrName() {
@@ -201,18 +195,9 @@ class Grammar {
   ExprNode* primary() {
     Depth d(*this);
     switch (code()) {
-      case '(': {
-        take();
-        ExprNode* n = expr();
-        expect(')');
-        return n;
-      }
       case kTokBaseoff:
-        take();
-        return baseoff(false);
       case kTokBaseoff16:
-        take();
-        return baseoff(true);
+        return baseoff(take().code == kTokBaseoff16);
       case kTokFim: {
         int which = take().value;
         expect('(');
@@ -222,17 +207,29 @@ class Grammar {
         FloatPair pair = v.floating ? v.pair : integerPair(a_, v.value);
         return makeIntConstNode(pool_, static_cast<std::int32_t>(fimValue(a_, pair, static_cast<FimCode>(which))));
       }
+      default:
+        return term(false);
+    }
+  }
+
+  // What an integer and a floating expression share: a parenthesised
+  // expression, an attribute, a name, a literal.
+  ExprNode* term(bool floating) {
+    switch (code()) {
+      case '(': {
+        take();
+        ExprNode* n = floating ? floatExpr() : expr();
+        expect(')');
+        return n;
+      }
       case kTokStartof:
-        take();
-        return attr(kAttrStartof);
       case kTokSizeof:
-        take();
-        return attr(kAttrSizeof);
+        return attr(take().code == kTokStartof ? kAttrStartof : kAttrSizeof);
       case kTokIdentifier:
         return makeSymbolNode(a_, pool_, take().text);
       case kTInteger:
       case kTFloat:
-        return makeConstNode(a_, pool_, take().literal);
+        return floating ? makeFloatConstNode(a_, pool_, take().literal) : makeConstNode(a_, pool_, take().literal);
       default:
         throw SyntaxError{};
     }
@@ -259,101 +256,82 @@ class Grammar {
     Depth d(*this);
     if (accept('+')) return makeOpNode(pool_, floatUnary(), nullptr, kOpPlus);
     if (accept('-')) return makeOpNode(pool_, floatUnary(), nullptr, kOpNeg);
-    switch (code()) {
-      case '(': {
-        take();
-        ExprNode* n = floatExpr();
-        expect(')');
-        return n;
-      }
-      case kTokStartof:
-        take();
-        return attr(kAttrStartof);
-      case kTokSizeof:
-        take();
-        return attr(kAttrSizeof);
-      case kTokIdentifier:
-        return makeSymbolNode(a_, pool_, take().text);
-      case kTInteger:
-      case kTFloat:
-        return makeFloatConstNode(a_, pool_, take().literal);
-      default:
-        throw SyntaxError{};
-    }
+    return term(true);
   }
 
   ExprNode* stepNode() { return makeIntConstNode(pool_, static_cast<std::int32_t>(literalValue(a_, take().literal))); }
+
+  // The modes of a register operand, plain or in brackets, by what follows
+  // the register.
+  struct RegisterModes {
+    int pair;     // + register
+    int postInc;  // + at the end, or + : step
+    int offset;   // + expression, - expression
+    int postDec;  // - at the end; 0: none
+    int plain;    // nothing
+  };
+  static constexpr RegisterModes kPlainRegister{kModeRegPlusReg, kModePostInc, kModeRegDisp, 0, kModeRegister};
+  static constexpr RegisterModes kBracketRegister{kModeRegPair, kModePostIncMem, kModeIndexed, kModePostDecMem,
+                                                  kModeIndirect};
+
+  // At the end of the operand: the end of the statement or ',', or the
+  // closing ']' in brackets.
+  bool operandEnds(bool bracket) const { return bracket ? at(']') : end() || at(','); }
+
+  void registerOperand(Operand& op, const RegisterModes& modes, bool bracket) {
+    op.reg1 = take().value;
+    if (accept('+')) {
+      if (at(kTokRegister)) {
+        op.mode = modes.pair;
+        op.reg2 = take().value;
+      } else if (operandEnds(bracket)) {
+        op.mode = modes.postInc;
+      } else if (accept(':')) {
+        op.mode = modes.postInc;
+        if (at(kTInteger)) op.expr = stepNode();
+      } else {
+        op.mode = modes.offset;
+        op.expr = expr();
+      }
+    } else if (accept('-')) {
+      if (modes.postDec && operandEnds(bracket)) {
+        op.mode = modes.postDec;
+      } else {
+        op.mode = modes.offset;
+        op.expr = makeOpNode(pool_, expr(), nullptr, kOpNeg);
+      }
+    } else {
+      op.mode = modes.plain;
+    }
+  }
+
+  // - register, with an optional : step.
+  bool preDecrement(Operand& op, int mode) {
+    if (!at('-') || code(1) != kTokRegister) return false;
+    take();
+    op.mode = mode;
+    op.reg1 = take().value;
+    if (accept(':') && at(kTInteger)) op.expr = stepNode();
+    return true;
+  }
 
   Operand operand() {
     Depth d(*this);
     Operand op;
     if (at(kTokRegister)) {
-      op.reg1 = take().value;
-      if (accept('+')) {
-        if (at(kTokRegister)) {
-          op.mode = kModeRegPlusReg;
-          op.reg2 = take().value;
-        } else if (end() || at(',')) {
-          op.mode = kModePostInc;
-        } else if (accept(':')) {
-          op.mode = kModePostInc;
-          if (at(kTInteger)) op.expr = stepNode();
-        } else {
-          op.mode = kModeRegDisp;
-          op.expr = expr();
-        }
-      } else if (accept('-')) {
-        op.mode = kModeRegDisp;
-        op.expr = makeOpNode(pool_, expr(), nullptr, kOpNeg);
-      } else {
-        op.mode = kModeRegister;
-      }
+      registerOperand(op, kPlainRegister, false);
       return op;
     }
-    if (at('-') && code(1) == kTokRegister) {
-      take();
-      op.mode = kModePreDec;
-      op.reg1 = take().value;
-      if (accept(':') && at(kTInteger)) op.expr = stepNode();
-      return op;
-    }
+    if (preDecrement(op, kModePreDec)) return op;
     if (at(kTokCondition)) {
       op.mode = kModeCondition;
       op.reg1 = take().value;
       return op;
     }
     if (accept('[')) {
-      if (at('-') && code(1) == kTokRegister) {
-        take();
-        op.mode = kModePreDecMem;
-        op.reg1 = take().value;
-        if (accept(':') && at(kTInteger)) op.expr = stepNode();
-      } else if (at(kTokRegister)) {
-        op.reg1 = take().value;
-        if (accept('+')) {
-          if (at(kTokRegister)) {
-            op.mode = kModeRegPair;
-            op.reg2 = take().value;
-          } else if (at(']')) {
-            op.mode = kModePostIncMem;
-          } else if (accept(':')) {
-            op.mode = kModePostIncMem;
-            if (at(kTInteger)) op.expr = stepNode();
-          } else {
-            op.mode = kModeIndexed;
-            op.expr = expr();
-          }
-        } else if (accept('-')) {
-          if (at(']')) {
-            op.mode = kModePostDecMem;
-          } else {
-            op.mode = kModeIndexed;
-            op.expr = makeOpNode(pool_, expr(), nullptr, kOpNeg);
-          }
-        } else {
-          op.mode = kModeIndirect;
-        }
-      } else {
+      if (at(kTokRegister)) {
+        registerOperand(op, kBracketRegister, true);
+      } else if (!preDecrement(op, kModePreDecMem)) {
         op.mode = kModeAddress;
         op.expr = expr();
       }

@@ -14,14 +14,15 @@ namespace tc {
 // the process environment when envp is null; nothing when it is absent.
 std::optional<std::string> EnvironmentValue(const char* const* envp, std::string_view name);
 
-// pass.start(), pass.body() and the status of pass.finish().  An allocation
-// failure calls pass.outOfMemory() (which reports and may stop); a Stop
-// thrown on the way calls pass.abandon() and ends with its status; else 1.
+// pass.start(argc, argv), pass.body() and the status of pass.finish().  An
+// allocation failure calls pass.outOfMemory() (which reports and may
+// stop); a Stop thrown on the way calls pass.abandon() and ends with its
+// status; else 1.
 template <class Stop, class Pass>
-int RunPass(Pass& pass) {
+int RunPass(Pass& pass, int argc, const char* const* argv) {
   try {
     try {
-      pass.start();
+      pass.start(argc, argv);
       pass.body();
       return pass.finish();
     } catch (const std::bad_alloc&) {

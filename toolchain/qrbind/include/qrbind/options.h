@@ -53,6 +53,9 @@ class OptionParser {
     ignoreValue_ = ignore;
   }
   void repeated(const char* what, InputSource source);
+  // Sets an option that may be given once; false, with repeated reported,
+  // when it was set before.
+  bool setOnce(bool& flag, const char* what, InputSource source);
   void refused(const char* what);
 
   LinkRun& run_;

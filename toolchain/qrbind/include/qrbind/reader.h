@@ -39,6 +39,22 @@ class LinkReader : public tc::ieee::ByteReader {
   // goes to the carry file first (fatal 23 when it cannot be written).
   void beginCopy(std::uint8_t code);
 
+  // The next byte of the record being read in b; false, the byte given
+  // back, when it is a record code from first on.
+  bool recordByte(std::uint8_t first, std::uint8_t& b) {
+    b = readByte();
+    if (b < first) return true;
+    giveBack(b);
+    return false;
+  }
+  // Whether b, just read, opens a number: it is then given back for
+  // readNumber.
+  bool opensNumber(std::uint8_t b) {
+    if (b > 0x84) return false;
+    giveBack(b);
+    return true;
+  }
+
   // The carry file with every byte copied so far.
   CarrySink& carry() {
     flushCopy();
