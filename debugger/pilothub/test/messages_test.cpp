@@ -8,6 +8,7 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "pilothub/results.h"
 
 namespace phtest {
 namespace {
@@ -56,6 +57,30 @@ TEST_F(Messages, CodesBecomeKindsNumbersAndTexts) {
     EXPECT_EQ(m.code, c.shown);
     EXPECT_EQ(m.text, c.text);
     EXPECT_EQ(m.module, "PilotHubLib");
+  }
+}
+
+// Each failure the server and its modules raise by name shows words on the
+// Debug page, not its number alone.
+TEST_F(Messages, EveryNamedFailureShowsAText) {
+  using namespace pilothub;
+  const HRESULT named[] = {kNotHandled,          kNotCarriedOut,       kSettingsNotApplied, kNoMemory,
+                           kFileNotOpened,       kFileNotRenamed,      kFileNotRead,        kFileNotWritten,
+                           kFileDenied,          kNotReadable,         kNotWritable,        kPartlyUnreadable,
+                           kPartlyUnwritable,    kDataWiderThanAccess, kConnectFailed,      kAddressNotResolved,
+                           kReadFailed,          kTargetRunning,       kWriteFailed,        kNoSuchRegister,
+                           kRegisterNotWritten,  kNoStartupAddress,    kRequestRefused,     kSettingRefused,
+                           kRefusedWhileRunning, kRemoveRefused,       kNoSuchEntry,        kNoEventResource,
+                           kClearRefused,        kEventNotSet,         kFormatWhileRunning};
+  for (HRESULT code : named) {
+    // As a module raises it (its component in bits 16 to 27) and as the server does.
+    for (ULONG raised : {static_cast<ULONG>(code), (static_cast<ULONG>(code) & 0xF000FFFFu) | 0x01100000u}) {
+      SCOPED_TRACE(std::to_string(raised));
+      output_->calls.clear();
+      ASSERT_EQ(imanager()->ShowErrorMessage(static_cast<LONG>(raised), CComBSTR("")), S_OK);
+      ASSERT_EQ(output_->calls.size(), 2u);
+      EXPECT_FALSE(output_->calls[1].text.empty());
+    }
   }
 }
 
