@@ -53,7 +53,7 @@ bool WriteScriptFile(const std::string& path, bool showErrors) {
   const bool written = zw::WriteTextFile(path, text, true);
   zsh::EndWaitCursor();
   if (!written && showErrors) {
-    CWnd* owner = View();
+    CWnd* owner = Window::View();
     dbgwin::ShowFileNotWritten(owner ? owner->GetSafeHwnd() : HWND(), path, MB_ICONSTOP);
   }
   return written;
@@ -62,8 +62,8 @@ bool WriteScriptFile(const std::string& path, bool showErrors) {
 // --- CTuningAuto ---
 
 bool CTuningAuto::Hidden() {
-  GetTuningBar();
-  return MdiChild() && !BarVisible();
+  Window::Make();
+  return MdiChild() && !Window::Visible();
 }
 
 HRESULT CTuningAuto::Add(VARIANT address, IDispatch** item) {
@@ -151,11 +151,12 @@ HRESULT CTuningAuto::OpenWindow() {
 }
 
 HRESULT CTuningAuto::SaveData(BSTR file) {
-  if (!GetTuningBar() || !View()) return S_OK;
+  if (!Window::Make() || !Window::View()) return S_OK;
   std::string full;
   if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), full))
     return ScriptError(kBadArgument);
-  if (FAILED(View()->SaveToFile(full, false))) return ScriptError(kFileNotWritten, zaddin::LoadAddinString(11362));
+  if (FAILED(Window::View()->SaveToFile(full, false)))
+    return ScriptError(kFileNotWritten, zaddin::LoadAddinString(11362));
   return S_OK;
 }
 
@@ -228,20 +229,20 @@ HRESULT CTuningAuto::Start(BSTR mode) {
 }
 
 HRESULT CTuningAuto::OutputList() {
-  if (!GetTuningBar() || !View()) return S_OK;
-  const std::string text = View()->Formatted();
+  if (!Window::Make() || !Window::View()) return S_OK;
+  const std::string text = Window::View()->Formatted();
   if (!text.empty()) dbgwin::ScriptOutput(Addin().cueService, text);
   return S_OK;
 }
 
 HRESULT CTuningAuto::put_AddressDisplay(VARIANT_BOOL on) {
-  if (GetTuningBar() && View()) View()->SetAddressDisplay(on ? TRUE : FALSE);
+  if (Window::Make() && Window::View()) Window::View()->SetAddressDisplay(on ? TRUE : FALSE);
   return S_OK;
 }
 
 HRESULT CTuningAuto::get_AddressDisplay(VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
-  *on = GetTuningBar() && View() ? dbgwin::Vb(View()->AddressDisplay() != FALSE) : VARIANT_FALSE;
+  *on = Window::Make() && Window::View() ? dbgwin::Vb(Window::View()->AddressDisplay() != FALSE) : VARIANT_FALSE;
   return S_OK;
 }
 
