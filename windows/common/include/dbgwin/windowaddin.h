@@ -33,8 +33,9 @@ std::vector<zaddin::ColorItem>& TextColorItems() {
 }
 
 // StateOf answers the add-in's state, whose member bar holds the bar (null
-// until made); BarId is the bar's id; ShowStatesOf (nullptr: none) answers
-// what the add-in keeps for hidden bars, forgotten with the bar.
+// until made); BarId is the bar's id; ShowStatesOf (nullptr: none) is what
+// the add-in keeps for hidden bars, forgotten with the bar: a function that
+// answers it or a member of the state.
 template <auto StateOf, UINT BarId, auto ShowStatesOf = nullptr>
 class WindowAddin {
  public:
@@ -92,6 +93,8 @@ class WindowAddin {
   static PendingShowStates* States() {
     if constexpr (std::is_null_pointer_v<decltype(ShowStatesOf)>)
       return nullptr;
+    else if constexpr (std::is_member_object_pointer_v<decltype(ShowStatesOf)>)
+      return &(StateOf().*ShowStatesOf);
     else
       return ShowStatesOf();
   }
