@@ -80,7 +80,7 @@ HRESULT SaveThrough(const char* member, BSTR file, int form) {
   std::string path;
   if (!dbgwin::ScriptFilePath(Addin().cueService, member, zo::AnsiFromBstr(file), path))
     return Message(kMsgBadArgument);
-  CAssembleView* view = View();
+  CAssembleView* view = Window::View();
   if (!view) return S_OK;
   if (FAILED(view->SaveList(path, form))) return Message(kMsgSaveFailed, 11362);
   return S_OK;
@@ -117,26 +117,26 @@ HRESULT CAssembleAuto::put_Visible(VARIANT_BOOL on) { return Service() ? Service
 HRESULT CAssembleAuto::get_Zoomed(VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
   if (!Service()) return S_OK;
-  *on = dbgwin::Vb(static_cast<CService*>(Service())->showStates().Zoomed(GetAssembleBar()));
+  *on = dbgwin::Vb(static_cast<CService*>(Service())->showStates().Zoomed(Window::Made()));
   return S_OK;
 }
 
 HRESULT CAssembleAuto::put_Zoomed(VARIANT_BOOL on) {
   if (Service())
-    static_cast<CService*>(Service())->showStates().Apply(GetAssembleBar(), on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
+    static_cast<CService*>(Service())->showStates().Apply(Window::Made(), on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
   return S_OK;
 }
 
 HRESULT CAssembleAuto::get_Iconic(VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
   if (!Service()) return S_OK;
-  *on = dbgwin::Vb(static_cast<CService*>(Service())->showStates().Iconic(GetAssembleBar()));
+  *on = dbgwin::Vb(static_cast<CService*>(Service())->showStates().Iconic(Window::Made()));
   return S_OK;
 }
 
 HRESULT CAssembleAuto::put_Iconic(VARIANT_BOOL on) {
   if (Service())
-    static_cast<CService*>(Service())->showStates().Apply(GetAssembleBar(), on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
+    static_cast<CService*>(Service())->showStates().Apply(Window::Made(), on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
   return S_OK;
 }
 
