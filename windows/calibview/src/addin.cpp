@@ -251,12 +251,11 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     dbgwin::ReleaseObject(state.tuning);
     return S_FALSE;
   }
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
-      !dbgwin::MakeOfferedObject<CTuningAuto>("Tunings", IID_ITunings, state.tunings))
+  if (!state.OfferWindowObjects<CService>(
+          CalibFontSettings(),
+          [&] { return dbgwin::MakeOfferedObject<CTuningAuto>("Tunings", IID_ITunings, state.tunings); }) ||
+      !state.FindCueService())
     return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(CalibFontSettings(), state.fontColor)) return S_FALSE;
-  state.KeepVersion();
-  if (!state.FindCueService()) return S_FALSE;
   return S_OK;
 }
 

@@ -129,11 +129,11 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   app->AddCommand(other, 17437, FALSE, cookie, &result);
   LONG otherIds[] = {17437};
   app->SetCommandCategory(windowCategory, otherIds, 1, cookie, &result);
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(Window::FontSettings("FrameView", 17372), state.fontColor)) return S_FALSE;
-  state.KeepVersion();
   ICallStack* callStack = nullptr;
-  if (!dbgwin::MakeOfferedObject<CCallStackAuto>("CallStack", IID_ICallStack, callStack)) return S_FALSE;
+  if (!state.OfferWindowObjects<CService>(Window::FontSettings("FrameView", 17372), nullptr, [&] {
+        return dbgwin::MakeOfferedObject<CCallStackAuto>("CallStack", IID_ICallStack, callStack);
+      }))
+    return S_FALSE;
   state.callStackAuto = callStack;
   return S_OK;
 }

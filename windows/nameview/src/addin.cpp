@@ -144,11 +144,11 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     return S_FALSE;
   if (!dbgwin::RegisterShowCommand(app, cookie, first, 8262, 8263, 11016, kOpenCommand)) return S_FALSE;
   if (!state.source) state.source = MakeSymStoreSource(app);
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(Window::FontSettings("NameView", 17608), state.fontColor)) return S_FALSE;
-  state.KeepVersion();
   ISymbol* symbol = nullptr;
-  if (!dbgwin::MakeOfferedObject<CSymbolAuto>("Symbol", IID_ISymbol, symbol)) return S_FALSE;
+  if (!state.OfferWindowObjects<CService>(Window::FontSettings("NameView", 17608), nullptr, [&] {
+        return dbgwin::MakeOfferedObject<CSymbolAuto>("Symbol", IID_ISymbol, symbol);
+      }))
+    return S_FALSE;
   state.symbolAuto = symbol;
   return S_OK;
 }

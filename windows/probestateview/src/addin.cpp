@@ -68,12 +68,13 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, kSmallBitmap, kLargeBitmap, 11288, kWindowCommand, 17377,
                                       {{39417, 17458}, {39418, 17459}, {39419, 17460}, {39420, 17461}}))
     return S_FALSE;
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
-      !dbgwin::MakeOfferedObject<CEmulatorStatusAuto>("EmulatorStatus", IID_IEmulatorStatus, state.automation))
+  if (!state.OfferWindowObjects<CService>(FontSettings(),
+                                          [&] {
+                                            return dbgwin::MakeOfferedObject<CEmulatorStatusAuto>(
+                                                "EmulatorStatus", IID_IEmulatorStatus, state.automation);
+                                          }) ||
+      !state.FindCueService())
     return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(FontSettings(), state.fontColor)) return S_FALSE;
-  state.KeepVersion();
-  if (!state.FindCueService()) return S_FALSE;
   // Made now so that its panes and checks run, but shown only when asked
   // for: a window nobody opened takes no room from the others.
   if (!Window::Make()) return S_FALSE;

@@ -265,10 +265,10 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     CComBSTR commands(AddinText(kTextCommandCategory).c_str());
     app->SetCommandCategory(commands, others, 5, cookie, &ok);
   }
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(FontSettings(), state.fontColor)) return S_FALSE;
-  state.KeepVersion();
-  if (!dbgwin::MakeOfferedObject<CCoverageAuto>("Coverage", IID_ICoverage, state.automation)) return S_FALSE;
+  if (!state.OfferWindowObjects<CService>(FontSettings(), nullptr, [&] {
+        return dbgwin::MakeOfferedObject<CCoverageAuto>("Coverage", IID_ICoverage, state.automation);
+      }))
+    return S_FALSE;
   if (!state.FindCueService() || !dbgwin::LookupObject(app, "TextDesk.SourceService", kIidSourceService,
                                                        reinterpret_cast<void**>(&state.sourceService)))
     return S_FALSE;

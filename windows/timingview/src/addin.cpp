@@ -148,12 +148,13 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     dbgwin::ReleaseObject(state.performance);
     return S_FALSE;
   }
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
-      !dbgwin::MakeOfferedObject<CPerformanceAuto>("Performances", IID_IPerformances, state.performances))
+  if (!state.OfferWindowObjects<CService>(FontSettings(),
+                                          [&] {
+                                            return dbgwin::MakeOfferedObject<CPerformanceAuto>(
+                                                "Performances", IID_IPerformances, state.performances);
+                                          }) ||
+      !state.FindCueService())
     return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(FontSettings(), state.fontColor)) return S_FALSE;
-  state.KeepVersion();
-  if (!state.FindCueService()) return S_FALSE;
   return S_OK;
 }
 
