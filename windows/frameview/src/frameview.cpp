@@ -9,6 +9,7 @@
 #include "addin.h"
 #include "dbgwin/triggerview.h"
 #include "dbgwin/debugobject.h"
+#include "dbgwin/itemkeys.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
@@ -650,26 +651,18 @@ HMENU CFrameView::LoadContextMenu(HMENU& popup) const {
   ::DeleteMenu(popup, enabled ? 38929 : 38928, MF_BYCOMMAND);
   zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) -> UINT {
     switch (id) {
-      case 38924:
-        return 39181;
       case 38926:
       case 38927:
         return 39173;
       case 38928:
       case 38929:
         return 39174;
-      case 38932:
-        return 39179;
       case 38930:
         return 39175;
-      case 38933:
-        return 39182;
-      case 38944:
-        return 39180;
       case 39516:
         return 39171;
       default:
-        return id;
+        return dbgwin::ItemKeyCommand(id);
     }
   });
   return menu;
