@@ -23,6 +23,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "oleaut/values.h"
 #include "properties.h"
 #include "res/res.h"
 #include "addin/menukeys.h"
@@ -71,14 +72,6 @@ std::string LineOf(const std::vector<std::string>& texts) {
   std::snprintf(line, sizeof line, "%-40s%-10s%-14s%s", texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
                 texts[3].c_str());
   return line;
-}
-
-VARIANT EventVariant(ULONG event) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UI4;
-  v.ulVal = event;
-  return v;
 }
 
 }  // namespace
@@ -592,14 +585,14 @@ void CFrameView::Action(UINT id) {
       break;
     case 38927:
       if (events && FindFrameEvent(*record, event)) {
-        const HRESULT hr = events->RemoveEventItems(EventVariant(event));
+        const HRESULT hr = events->RemoveEventItems(zo::ULong(event));
         if (FAILED(hr)) ShowFailure(hr);
       }
       break;
     case 38928:
     case 38929:
       if (events && FindFrameEvent(*record, event)) {
-        const HRESULT hr = events->SetEventsEnabled(EventVariant(event), id == 38929 ? 1 : 0);
+        const HRESULT hr = events->SetEventsEnabled(zo::ULong(event), id == 38929 ? 1 : 0);
         if (FAILED(hr)) ShowFailure(hr);
       }
       break;

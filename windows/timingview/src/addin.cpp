@@ -16,6 +16,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "oleaut/values.h"
 #include "oleaut/variant.h"
 #include "omflinks.h"
 #include "toolkit/mdiframe.h"
@@ -56,14 +57,6 @@ HRESULT Add(SHORT kind, const std::string& a, const std::string& b) {
   }
   info->put_SubModule(1);
   return Addin().performance->AddMeasureItem(info.Get());
-}
-
-VARIANT Handle(std::uint32_t h) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UI4;
-  v.ulVal = h;
-  return v;
 }
 
 bool Floating() {
@@ -389,7 +382,7 @@ HRESULT CPerformanceAuto::Delete(VARIANT section) {
     return ArgumentError(4);
   LONG handle = 0;
   item->get_Handle(&handle);
-  const HRESULT hr = Addin().performance->RemoveMeasureItems(Handle(static_cast<std::uint32_t>(handle)));
+  const HRESULT hr = Addin().performance->RemoveMeasureItems(zo::ULong(static_cast<std::uint32_t>(handle)));
   return FAILED(hr) ? ScriptServerError(hr) : S_OK;
 }
 
@@ -482,7 +475,7 @@ HRESULT CPerformanceAuto::SaveScript(BSTR path) {
 
 HRESULT CPerformanceItemAuto::Clear() {
   pilothub::IPerformanceCommand* command = Addin().performance;
-  const HRESULT hr = command ? command->ClearMeasureResults(Handle(handle)) : E_FAIL;
+  const HRESULT hr = command ? command->ClearMeasureResults(zo::ULong(handle)) : E_FAIL;
   return FAILED(hr) ? ScriptServerError(hr) : S_OK;
 }
 
