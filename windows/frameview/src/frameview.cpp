@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "dbgwin/split.h"
 #include "dbgwin/triggerview.h"
 #include "dbgwin/debugobject.h"
 #include "dbgwin/itemkeys.h"
@@ -87,14 +88,7 @@ BOOL CFrameView::CreateView(const RECT& rect, CWnd* pParent, UINT nID) {
       WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS;
   if (!Create(style, rect, pParent, nID)) return FALSE;
   ApplyFontAndColours();
-  std::string titles = zaddin::LoadAddinString(11009);
-  m_columnTitles.clear();
-  for (std::size_t from = 0;;) {
-    const std::size_t at = titles.find('\n', from);
-    m_columnTitles.push_back(titles.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) break;
-    from = at + 1;
-  }
+  m_columnTitles = dbgwin::SplitAt(zaddin::LoadAddinString(11009), '\n');
   while (m_columnTitles.size() < 4) m_columnTitles.emplace_back();
   for (int c = 0; c < 4; ++c) InsertColumn(c, m_columnTitles[static_cast<std::size_t>(c)].c_str(), LVCFMT_LEFT, 100);
   SetColumnWidth(0, 200);

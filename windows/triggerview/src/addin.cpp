@@ -3,6 +3,7 @@
 #include "com/objbase.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/notifyargs.h"
+#include "dbgwin/profile.h"
 #include "dbgwin/triggerview.h"
 #include "eventitem.h"
 #include "mfc/dialog.h"
@@ -21,11 +22,7 @@ AddinState& Addin() {
 
 pilothub::IEventCommand* Events() { return Addin().events; }
 
-zc::ComPtr<pilothub::IManager> Manager() {
-  zc::ComPtr<pilothub::IManager> manager;
-  if (Events()) Events()->QueryInterface(pilothub::IID_IManager, reinterpret_cast<void**>(manager.GetAddressOf()));
-  return manager;
-}
+zc::ComPtr<pilothub::IManager> Manager() { return dbgwin::ManagerOf(Events()); }
 
 LONG ConfigInt(const char* section, const char* key, LONG fallback) {
   zc::ComPtr<pilothub::IManager> manager = Manager();
