@@ -10,6 +10,7 @@
 #include "dbgwin/notifyargs.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "dialogs.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
@@ -194,7 +195,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
     case 0x2060: {
       LONG number = 0;
       dbgwin::ReferredLong(v1, number);
-      const VARIANT* second = v2.vt == (VT_BYREF | VT_VARIANT) && v2.pvarVal ? v2.pvarVal : &v2;
+      const VARIANT* second = &dbgwin::Referred(v2);
       if (number == 512) {
         SHORT scriptState = 0;
         zc::ComPtr<IDispatch> cue;

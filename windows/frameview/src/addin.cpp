@@ -32,7 +32,7 @@ HRESULT ScriptMessage(std::uint32_t code, const std::string& text = std::string(
 
 // A script count: missing 1; integers above 0.
 bool CountArgument(const VARIANT& arg, LONG& count) {
-  const VARIANT& v = arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal ? *arg.pvarVal : arg;
+  const VARIANT& v = dbgwin::Referred(arg);
   if (v.vt == VT_ERROR || v.vt == VT_EMPTY) {
     count = 1;
     return true;

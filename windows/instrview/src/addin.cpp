@@ -6,6 +6,7 @@
 #include "dbgwin/connect.h"
 #include "dbgwin/notifyargs.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "toolkit/mdiframe.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr LONG kShowCommand = 39427;
 
 bool NotifyFlag(const VARIANT& v) {
-  const VARIANT* p = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
+  const VARIANT* p = &dbgwin::Referred(v);
   VARIANT copy;
   VariantInit(&copy);
   if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(p), 0, VT_I4))) return false;

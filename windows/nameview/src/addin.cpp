@@ -6,6 +6,7 @@
 #include "dbgwin/errors.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "dbgwin/windowservice.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/frame.h"
@@ -198,7 +199,7 @@ HRESULT CSymbolAuto::Save(BSTR file) {
 }
 
 HRESULT CSymbolAuto::Select(VARIANT kind) {
-  const VARIANT& v = kind.vt == (VT_BYREF | VT_VARIANT) && kind.pvarVal ? *kind.pvarVal : kind;
+  const VARIANT& v = dbgwin::Referred(kind);
   int page = -1;
   if (v.vt == VT_ERROR || v.vt == VT_EMPTY) {
     page = kVariablePage;

@@ -9,6 +9,7 @@
 #include "dbgwin/notifyargs.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -93,7 +94,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       dbgwin::AnswerPresenceQuery(v1);
       break;
     case 0x2011: {
-      const VARIANT* v = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
+      const VARIANT* v = &dbgwin::Referred(v1);
       if (v->vt == VT_I4 && (v->lVal & 1)) break;
       CTimingView* view = Window::View();
       if (view && !view->pendingTitle.empty())
@@ -361,7 +362,7 @@ HRESULT CPerformanceAuto::DeleteAll() {
 }
 
 HRESULT CPerformanceAuto::Delete(VARIANT section) {
-  const VARIANT* v = section.vt == (VT_BYREF | VT_VARIANT) && section.pvarVal ? section.pvarVal : &section;
+  const VARIANT* v = &dbgwin::Referred(section);
   zc::ComPtr<IDispatch> object;
   if (v->vt == VT_DISPATCH || v->vt == (VT_DISPATCH | VT_BYREF)) {
     IDispatch* d = v->vt == VT_DISPATCH ? v->pdispVal : (v->ppdispVal ? *v->ppdispVal : nullptr);
