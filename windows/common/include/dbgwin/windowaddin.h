@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
