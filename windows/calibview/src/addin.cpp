@@ -10,6 +10,7 @@
 #include "dbgwin/notifyargs.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "dialogs.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
@@ -58,26 +59,6 @@ AddinState& Addin() {
 
 zc::ComPtr<pilothub::IManager> Manager() { return dbgwin::ManagerOf(Addin().tuning); }
 
-std::vector<zaddin::ColorItem>& ColorItems() {
-  static std::vector<zaddin::ColorItem> items = {
-      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
-  };
-  return items;
-}
-
-BOOL GetTuningBar() { return dbgwin::MakeBar(Addin().bar, kBarId, nullptr); }
-
-void DestroyTuningBar() { dbgwin::DestroyBar(Addin().bar, nullptr); }
-
-const dbgwin::BarAccess& TuningBar() {
-  static const dbgwin::BarAccess access{[] { return GetTuningBar(); }, []() -> CAddinBar* { return Addin().bar; }};
-  return access;
-}
-
-CCalibView* View() { return dbgwin::LiveView(Addin().bar); }
-
-bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
-
 std::string FormattedAddress(LONG address) {
   zc::ComPtr<pilothub::IManager> manager = Manager();
   BSTR text = nullptr;
@@ -107,7 +88,7 @@ void ShowTuningError(LONG error, const MessageContext& context) {
   const std::string message = BuildTuningMessage(error, context);
   if (error == 268) {
     if (Addin().addressErrorDialog) {
-      CTuningAddressErrorDialog dialog(View());
+      CTuningAddressErrorDialog dialog(Window::View());
       dialog.m_message = message;
       if (dialog.DoModal() == IDOK && dialog.m_noMore) Addin().addressErrorDialog = false;
     }
@@ -208,19 +189,13 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
     case 0x200D:
-      dbgwin::KeepOpenFlag(
-          Manager().Get(), {"Tuning"}, dbgwin::NotifyFlag(v1),
-          [&] {
-            if (CCalibView* view = View()) view->SaveWindowState();
-            if (state.bar && !BarVisible()) DestroyTuningBar();
-            return state.bar != nullptr;
-          },
-          [] { GetTuningBar(); });
+      Window::KeepOpen(Manager().Get(), {"Tuning"}, dbgwin::NotifyFlag(v1),
+                       [](CCalibView& view) { view.SaveWindowState(); });
       break;
     case 0x2060: {
       LONG number = 0;
       dbgwin::ReferredLong(v1, number);
-      const VARIANT* second = v2.vt == (VT_BYREF | VT_VARIANT) && v2.pvarVal ? v2.pvarVal : &v2;
+      const VARIANT* second = &dbgwin::Referred(v2);
       if (number == 512) {
         SHORT scriptState = 0;
         zc::ComPtr<IDispatch> cue;
@@ -247,7 +222,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
         ShowTuningError(number, setting ? MessageContext::Of(setting.Get()) : MessageContext());
         break;
       }
-      if (CCalibView* view = View()) {
+      if (CCalibView* view = Window::View()) {
         if (number == 1 && second->vt == VT_DISPATCH) view->DropEditorOf(second->pdispVal);
         view->Refresh();
       }
@@ -277,18 +252,17 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     dbgwin::ReleaseObject(state.tuning);
     return S_FALSE;
   }
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
-      !dbgwin::MakeOfferedObject<CTuningAuto>("Tunings", IID_ITunings, state.tunings))
+  if (!state.OfferWindowObjects<CService>(
+          CalibFontSettings(),
+          [&] { return dbgwin::MakeOfferedObject<CTuningAuto>("Tunings", IID_ITunings, state.tunings); }) ||
+      !state.FindCueService())
     return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(CalibFontSettings(), state.fontColor)) return S_FALSE;
-  state.KeepVersion();
-  if (!state.FindCueService()) return S_FALSE;
   return S_OK;
 }
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  DestroyTuningBar();
+  Window::Destroy();
   dbgwin::ReleaseObjects(state.tuning, state.tunings);
   state.ReleaseCore();
   state.busy = false;
@@ -298,11 +272,11 @@ void DisconnectShell() {
 // --- CCommand ---
 
 void CCommand::Command(LONG id) {
-  if (id == kWindowCommand) dbgwin::ToggleThroughService(Addin().service, BarVisible());
+  if (id == kWindowCommand) Window::Toggle();
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
-  flags = id == kWindowCommand ? dbgwin::WindowCommandFlags(Addin().bar) : 0;
+  flags = id == kWindowCommand ? Window::CommandFlags() : 0;
 }
 
 // --- CService ---
@@ -340,9 +314,7 @@ ZO_LIST_DISPATCH_TABLE(IService, ZELT_CALIBVIEW_SERVICE_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(ITunings, ZELT_CALIBVIEW_TUNINGS_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(ITuning, ZELT_CALIBVIEW_TUNING_MEMBERS)
 
-zaddin::FontColorConfig CalibFontSettings() {
-  return dbgwin::ViewFontSettings<&View>("CalibView", 17561, &ColorItems());
-}
+zaddin::FontColorConfig CalibFontSettings() { return Window::FontSettings("CalibView", 17561); }
 
 namespace {
 

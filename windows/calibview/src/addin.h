@@ -14,14 +14,13 @@
 #include "dbgfunc/commands.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowaddin.h"
 #include "dbgwin/windowservice.h"
 #include "pilothub/manager.h"
 #include "settings.h"
+#include "window.h"
 
 namespace calibview {
-
-class CTuningBar;
-class CCalibView;
 
 inline constexpr LONG kWindowCommand = 39550;
 
@@ -40,11 +39,8 @@ AddinState& Addin();
 
 // The manager, asked of the tuning command object.
 zc::ComPtr<pilothub::IManager> Manager();
-BOOL GetTuningBar();
-void DestroyTuningBar();
-const dbgwin::BarAccess& TuningBar();
-CCalibView* View();
-bool BarVisible();
+// The tuning bar.
+using Window = dbgwin::WindowAddin<&Addin, kBarId>;
 
 // What goes with an error number into its message.
 struct MessageContext {
@@ -83,8 +79,8 @@ zaddin::FontColorConfig CalibFontSettings();
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "Tunings");
 
 class CService
-    : public zc::ComClass<CService,
-                          dbgwin::WindowService<IService, &TuningBar, dbgwin::kMoveMember | dbgwin::kVisibleToolBar>> {
+    : public zc::ComClass<
+          CService, dbgwin::WindowService<IService, &Window::Access, dbgwin::kMoveMember | dbgwin::kVisibleToolBar>> {
  public:
   ZELT_CALIBVIEW_SERVICE_OWN_MEMBERS(ZO_LIST_OVERRIDE)
 };
@@ -108,8 +104,6 @@ class CTuningItemAuto : public zc::ComClass<CTuningItemAuto, zo::DispatchImpl<IT
   std::string value;
   Setting setting;
 };
-
-std::vector<zaddin::ColorItem>& ColorItems();
 
 extern const zc::ServerInfo kCalibViewServer;
 

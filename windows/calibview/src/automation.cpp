@@ -4,6 +4,7 @@
 #include "addin.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "dialogs.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -17,8 +18,6 @@
 namespace calibview {
 
 namespace {
-
-const VARIANT& Dereferenced(const VARIANT& v) { return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v; }
 
 std::string TextOfValue(const VARIANT& v) {
   VARIANT text;
@@ -53,7 +52,7 @@ bool WriteScriptFile(const std::string& path, bool showErrors) {
   const bool written = zw::WriteTextFile(path, text, true);
   zsh::EndWaitCursor();
   if (!written && showErrors) {
-    CWnd* owner = View();
+    CWnd* owner = Window::View();
     dbgwin::ShowFileNotWritten(owner ? owner->GetSafeHwnd() : HWND(), path, MB_ICONSTOP);
   }
   return written;
@@ -62,8 +61,8 @@ bool WriteScriptFile(const std::string& path, bool showErrors) {
 // --- CTuningAuto ---
 
 bool CTuningAuto::Hidden() {
-  GetTuningBar();
-  return MdiChild() && !BarVisible();
+  Window::Make();
+  return MdiChild() && !Window::Visible();
 }
 
 HRESULT CTuningAuto::Add(VARIANT address, IDispatch** item) {
@@ -71,7 +70,7 @@ HRESULT CTuningAuto::Add(VARIANT address, IDispatch** item) {
   CTuningItemAuto* made = nullptr;
   const HRESULT hr = NewTuningItem(&made, item);
   if (FAILED(hr)) return hr;
-  if (Missing(Dereferenced(address))) return S_OK;
+  if (Missing(dbgwin::Referred(address))) return S_OK;
   const HRESULT put = made->put_AddressV(address);
   if (FAILED(put)) {
     (*item)->Release();
@@ -84,7 +83,7 @@ HRESULT CTuningAuto::Add(VARIANT address, IDispatch** item) {
 HRESULT CTuningAuto::CloseWindow() { return Addin().service ? Addin().service->CloseWindow() : S_OK; }
 
 HRESULT CTuningAuto::Remove(VARIANT item) {
-  const VARIANT& v = Dereferenced(item);
+  const VARIANT& v = dbgwin::Referred(item);
   zc::ComPtr<ITuning> tuning;
   if (v.vt == VT_DISPATCH || v.vt == (VT_DISPATCH | VT_BYREF)) {
     IDispatch* d = v.vt == VT_DISPATCH ? v.pdispVal : (v.ppdispVal ? *v.ppdispVal : nullptr);
@@ -117,7 +116,7 @@ HRESULT CTuningAuto::RemoveAll() {
 HRESULT CTuningAuto::Item(VARIANT address, IDispatch** item) {
   if (!item) return E_POINTER;
   *item = nullptr;
-  const VARIANT& v = Dereferenced(address);
+  const VARIANT& v = dbgwin::Referred(address);
   LONG number = 0;
   if (!ScriptNumber(v, number)) return ScriptCollectionError(268, MessageContext::Text(TextOfValue(v)));
   for (const Setting& s : ReadSettings(Addin().tuning)) {
@@ -151,11 +150,12 @@ HRESULT CTuningAuto::OpenWindow() {
 }
 
 HRESULT CTuningAuto::SaveData(BSTR file) {
-  if (!GetTuningBar() || !View()) return S_OK;
+  if (!Window::Make() || !Window::View()) return S_OK;
   std::string full;
   if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), full))
     return ScriptError(kBadArgument);
-  if (FAILED(View()->SaveToFile(full, false))) return ScriptError(kFileNotWritten, zaddin::LoadAddinString(11362));
+  if (FAILED(Window::View()->SaveToFile(full, false)))
+    return ScriptError(kFileNotWritten, zaddin::LoadAddinString(11362));
   return S_OK;
 }
 
@@ -172,7 +172,7 @@ HRESULT CTuningAuto::SetStream(BSTR valueFile, VARIANT interval, VARIANT repetit
   if (!ReadValueFile(zo::AnsiFromBstr(valueFile), values))
     return ScriptError(kFileNotWritten, zaddin::LoadAddinString(11362));
   float seconds = 1.0f;
-  const VARIANT& given = Dereferenced(interval);
+  const VARIANT& given = dbgwin::Referred(interval);
   if (!Missing(given)) {
     VARIANT number;
     VariantInit(&number);
@@ -181,7 +181,7 @@ HRESULT CTuningAuto::SetStream(BSTR valueFile, VARIANT interval, VARIANT repetit
   }
   const LONG n = IntervalTenths(seconds);
   if (n < 1 || n > 300) return ScriptError(kBadArgument);
-  const VARIANT& word = Dereferenced(repetition);
+  const VARIANT& word = dbgwin::Referred(repetition);
   const BSTR text =
       word.vt == VT_BSTR ? word.bstrVal : (word.vt == (VT_BSTR | VT_BYREF) && word.pbstrVal ? *word.pbstrVal : nullptr);
   if (!text) return ScriptError(kBadArgument);
@@ -228,20 +228,20 @@ HRESULT CTuningAuto::Start(BSTR mode) {
 }
 
 HRESULT CTuningAuto::OutputList() {
-  if (!GetTuningBar() || !View()) return S_OK;
-  const std::string text = View()->Formatted();
+  if (!Window::Make() || !Window::View()) return S_OK;
+  const std::string text = Window::View()->Formatted();
   if (!text.empty()) dbgwin::ScriptOutput(Addin().cueService, text);
   return S_OK;
 }
 
 HRESULT CTuningAuto::put_AddressDisplay(VARIANT_BOOL on) {
-  if (GetTuningBar() && View()) View()->SetAddressDisplay(on ? TRUE : FALSE);
+  if (Window::Make() && Window::View()) Window::View()->SetAddressDisplay(on ? TRUE : FALSE);
   return S_OK;
 }
 
 HRESULT CTuningAuto::get_AddressDisplay(VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
-  *on = GetTuningBar() && View() ? dbgwin::Vb(View()->AddressDisplay() != FALSE) : VARIANT_FALSE;
+  *on = Window::Make() && Window::View() ? dbgwin::Vb(Window::View()->AddressDisplay() != FALSE) : VARIANT_FALSE;
   return S_OK;
 }
 
@@ -323,7 +323,7 @@ HRESULT CTuningItemAuto::Set() {
 }
 
 HRESULT CTuningItemAuto::put_AddressV(VARIANT given) {
-  const VARIANT& v = Dereferenced(given);
+  const VARIANT& v = dbgwin::Referred(given);
   LONG number = 0;
   if (!ScriptNumber(v, number)) return ScriptItemError(268, MessageContext::Text(TextOfValue(v)));
   if (v.vt == VT_BSTR)
@@ -378,7 +378,7 @@ HRESULT CTuningItemAuto::get_Size(BSTR* text) {
 }
 
 HRESULT CTuningItemAuto::put_Value(VARIANT given) {
-  const VARIANT& v = Dereferenced(given);
+  const VARIANT& v = dbgwin::Referred(given);
   VARIANT converted;
   VariantInit(&converted);
   if (FAILED(VariantChangeType(&converted, const_cast<VARIANT*>(&v), 0, VT_BSTR))) return E_FAIL;

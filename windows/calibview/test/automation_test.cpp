@@ -281,7 +281,7 @@ TEST_F(CalibScriptTest, ListsAndScriptsAreWrittenWhereTheScriptHostSays) {
   EXPECT_EQ(S_OK, Tunings()->get_AddressDisplay(&display));
   EXPECT_EQ(VARIANT_TRUE, display);
   EXPECT_EQ(S_OK, Tunings()->put_AddressDisplay(VARIANT_FALSE));
-  EXPECT_EQ("&a", Cell(calibview::View(), 0, 1));
+  EXPECT_EQ("&a", Cell(calibview::Window::View(), 0, 1));
   BSTR mode = nullptr;
   tuning_->status = 3;
   Tunings()->get_Mode(&mode);
@@ -294,7 +294,7 @@ TEST_F(CalibScriptTest, AHiddenMdiWindowKeepsItsRequestedShowState) {
   Tunings()->put_Docking(VARIANT_FALSE);
   Tunings()->CloseWindow();
   ASSERT_TRUE(Addin().bar->IsMDIChild());
-  EXPECT_FALSE(calibview::BarVisible());
+  EXPECT_FALSE(calibview::Window::Visible());
   EXPECT_EQ(S_OK, Tunings()->put_Iconic(VARIANT_TRUE));
   VARIANT_BOOL iconic = VARIANT_FALSE, zoomed = VARIANT_TRUE;
   Tunings()->get_Iconic(&iconic);
@@ -302,7 +302,7 @@ TEST_F(CalibScriptTest, AHiddenMdiWindowKeepsItsRequestedShowState) {
   EXPECT_EQ(VARIANT_TRUE, iconic);
   EXPECT_EQ(VARIANT_FALSE, zoomed);
   EXPECT_EQ(S_OK, Tunings()->OpenWindow());
-  EXPECT_TRUE(calibview::BarVisible());
+  EXPECT_TRUE(calibview::Window::Visible());
   EXPECT_TRUE(Addin().bar->GetParentFrame()->IsIconic());
 }
 

@@ -70,7 +70,7 @@ class CalibViewTest : public zt::SandboxTest {
   }
   calibview::CCalibView* Open() {
     calibview::Addin().service->OpenWindow();
-    return calibview::View();
+    return calibview::Window::View();
   }
   calibview::ITunings* Tunings() { return calibview::Addin().tunings; }
   HRESULT Notify(LONG id, VARIANT v1 = VARIANT{}, VARIANT v2 = VARIANT{}) { return command_->OnNotify(id, v1, v2); }

@@ -707,7 +707,7 @@ TEST_F(CalibViewTest, TheServiceAnswersForItsBarAndRefusesPilotAgentEntries) {
   EXPECT_EQ(VARIANT_TRUE, visible);
   service->put_Visible(VARIANT_FALSE);
   service->OpenWindow();
-  EXPECT_TRUE(calibview::BarVisible());
+  EXPECT_TRUE(calibview::Window::Visible());
   ASSERT_EQ(S_OK, service->get_Visible(&visible));
   EXPECT_EQ(VARIANT_FALSE, visible);
   CRect before;
@@ -751,7 +751,7 @@ TEST_F(CalibViewTest, ObjectsByNameAndTheWindowCommand) {
   }
   EXPECT_EQ(1 | 4, flags);
   command_->OnCommand(calibview::kWindowCommand);
-  EXPECT_TRUE(calibview::BarVisible());
+  EXPECT_TRUE(calibview::Window::Visible());
   {
     BSTR cmdText = nullptr;
     command_->QueryCmdUI(calibview::kWindowCommand, &flags, &cmdText);
@@ -759,7 +759,7 @@ TEST_F(CalibViewTest, ObjectsByNameAndTheWindowCommand) {
   }
   EXPECT_EQ(1 | 2, flags);
   command_->OnCommand(calibview::kWindowCommand);
-  EXPECT_FALSE(calibview::BarVisible());
+  EXPECT_FALSE(calibview::Window::Visible());
 }
 
 TEST_F(CalibViewTest, WithoutTheScriptHostTheAddInDoesNotConnect) {
@@ -801,11 +801,11 @@ TEST_F(CalibViewTest, TheProfileKeepsTheWindowItsWidthsAndTheAddressDisplay) {
   EXPECT_EQ(0, manager_->profileInts["DebuggerFrames/TuningWindowProperty"]);
   EXPECT_NE(0, manager_->profileModified);
   // Saved while shown and loaded again, the window comes back as it was.
-  calibview::DestroyTuningBar();
+  calibview::Window::Destroy();
   Notify(0x200D, loading);
-  ASSERT_NE(nullptr, calibview::View());
-  EXPECT_EQ(90, calibview::View()->GetColumnWidth(2));
-  EXPECT_FALSE(calibview::View()->AddressDisplay());
+  ASSERT_NE(nullptr, calibview::Window::View());
+  EXPECT_EQ(90, calibview::Window::View()->GetColumnWidth(2));
+  EXPECT_FALSE(calibview::Window::View()->AddressDisplay());
   // Saved hidden: the bar goes and the profile remembers no window.
   Addin().service->CloseWindow();
   Notify(0x200D, saving);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "dbgwin/scriptargs.h"
 #include "oleaut/safearray.h"
 #include "win/handles.h"
 
@@ -45,7 +46,7 @@ bool ReferredLong(const VARIANT& v, LONG& value) {
 std::optional<bool> LinkSuspended(const VARIANT& v) {
   LONG code = 0;
   if (!ReferredLong(v, code)) {
-    const VARIANT* held = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
+    const VARIANT* held = &dbgwin::Referred(v);
     if (held->vt & VT_BYREF) return std::nullopt;
     VARIANT number;
     VariantInit(&number);
@@ -58,7 +59,7 @@ std::optional<bool> LinkSuspended(const VARIANT& v) {
 }
 
 bool AnswerPresenceQuery(const VARIANT& v1) {
-  const VARIANT* v = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
+  const VARIANT* v = &dbgwin::Referred(v1);
   if ((v->vt & ~VT_BYREF) != (VT_ARRAY | VT_VARIANT)) return false;
   SAFEARRAY* array = (v->vt & VT_BYREF) ? (v->pparray ? *v->pparray : nullptr) : v->parray;
   if (!array) return false;

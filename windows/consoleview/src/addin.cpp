@@ -37,10 +37,6 @@ LONG PixelsPerInch() {
   return ppi > 0 ? ppi : 96;
 }
 
-CAddinBar* Made() { return ConsoleBar().make() ? ConsoleBar().bar() : nullptr; }
-
-bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
-
 SHORT Clamp16(LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)); }
 
 }  // namespace
@@ -48,15 +44,6 @@ SHORT Clamp16(LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32
 AddinState& Addin() {
   static AddinState state;
   return state;
-}
-
-BOOL GetConsoleBar() { return dbgwin::MakeBar(Addin().bar, kBarId, &Addin().pending); }
-
-void DestroyConsoleBar() { dbgwin::DestroyBar(Addin().bar, &Addin().pending); }
-
-const dbgwin::BarAccess& ConsoleBar() {
-  static const dbgwin::BarAccess access{[] { return GetConsoleBar(); }, []() -> CAddinBar* { return Addin().bar; }};
-  return access;
 }
 
 std::string ConsoleTitle() {
@@ -84,24 +71,18 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
       if (!dbgwin::LookupObject(state.app, "PilotHubLib.Manager", pilothub::IID_IManager,
                                 reinterpret_cast<void**>(manager.GetAddressOf())))
         break;
-      dbgwin::KeepOpenFlag(
-          manager.Get(), {"ConsoleView"}, Flag(v1),
-          [&] {
-            if (state.bar && !BarVisible()) DestroyConsoleBar();
-            return state.bar != nullptr;
-          },
-          [] { GetConsoleBar(); });
+      Window::KeepOpen(manager.Get(), {"ConsoleView"}, Flag(v1));
       break;
     }
     case 0x2003:
     case 0x2500:
-      if (BarVisible() && console) console->interrupt = true;
+      if (Window::Visible() && console) console->interrupt = true;
       break;
     case 0x2011:
-      if (BarVisible() && console && console->goPending.exchange(false)) state.bar->FocusInput();
+      if (Window::Visible() && console && console->goPending.exchange(false)) state.bar->FocusInput();
       break;
     case 0x2400:
-      if (const auto down = dbgwin::LinkSuspended(v1); down && BarVisible() && console) console->suspend = *down;
+      if (const auto down = dbgwin::LinkSuspended(v1); down && Window::Visible() && console) console->suspend = *down;
       break;
     default:
       break;
@@ -157,7 +138,7 @@ void DisconnectShell() {
   // UI thread shows nothing while it waits for the worker to end.
   if (Link()) Link()->SetBar(HWND());
   StopConsoleWorker();
-  DestroyConsoleBar();
+  Window::Destroy();
   Link().reset();
   dbgwin::ReleaseObject(state.automation);
   state.ReleaseCore();
@@ -166,22 +147,22 @@ void DisconnectShell() {
 // --- CCommand ---
 
 void CCommand::Command(LONG id) {
-  if (id == kWindowCommand) dbgwin::ToggleThroughService(Addin().service, BarVisible());
+  if (id == kWindowCommand) Window::Toggle();
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
-  flags = id == kWindowCommand ? dbgwin::WindowCommandFlags(Addin().bar) : 0;
+  flags = id == kWindowCommand ? Window::CommandFlags() : 0;
 }
 
 // --- CConsoleViewAuto ---
 
-HRESULT CConsoleViewAuto::OpenWindow() { return dbgwin::ScriptOpen(ConsoleBar(), Addin().pending); }
-HRESULT CConsoleViewAuto::CloseWindow() { return dbgwin::ServiceCloseWindow(ConsoleBar()); }
+HRESULT CConsoleViewAuto::OpenWindow() { return dbgwin::ScriptOpen(Window::Access(), Addin().pending); }
+HRESULT CConsoleViewAuto::CloseWindow() { return dbgwin::ServiceCloseWindow(Window::Access()); }
 HRESULT CConsoleViewAuto::MoveWindow(LONG x, LONG y, LONG width, LONG height) {
-  return dbgwin::ServiceMoveWindow(ConsoleBar(), Clamp16(x), Clamp16(y), Clamp16(width), Clamp16(height));
+  return dbgwin::ServiceMoveWindow(Window::Access(), Clamp16(x), Clamp16(y), Clamp16(width), Clamp16(height));
 }
 HRESULT CConsoleViewAuto::SaveLog(BSTR file) {
-  if (!Made()) return S_OK;
+  if (!Window::Made()) return S_OK;
   zc::ComPtr<IUnknown> cue;
   if (!dbgwin::LookupObject(Addin().app, cuehost::kServiceObjectName, cuehost::IID_IService,
                             reinterpret_cast<void**>(cue.GetAddressOf())))
@@ -191,21 +172,25 @@ HRESULT CConsoleViewAuto::SaveLog(BSTR file) {
     return dbgwin::ScriptFailure(cue.Get(), IID_IConsoleView, "ConsoleView", 0x4100A001u);
   return Addin().bar->TextWindow()->SaveToFile(path) ? S_OK : E_FAIL;
 }
-HRESULT CConsoleViewAuto::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(ConsoleBar(), docked); }
-HRESULT CConsoleViewAuto::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(ConsoleBar(), docked); }
+HRESULT CConsoleViewAuto::get_Docking(VARIANT_BOOL* docked) {
+  return dbgwin::ServiceGetDocking(Window::Access(), docked);
+}
+HRESULT CConsoleViewAuto::put_Docking(VARIANT_BOOL docked) {
+  return dbgwin::ServicePutDocking(Window::Access(), docked);
+}
 HRESULT CConsoleViewAuto::get_Visible(VARIANT_BOOL* visible) { return Addin().service->get_Visible(visible); }
 HRESULT CConsoleViewAuto::put_Visible(VARIANT_BOOL visible) { return Addin().service->put_Visible(visible); }
 HRESULT CConsoleViewAuto::get_Zoomed(VARIANT_BOOL* zoomed) {
-  return dbgwin::ScriptGetZoomed(ConsoleBar(), Addin().pending, zoomed);
+  return dbgwin::ScriptGetZoomed(Window::Access(), Addin().pending, zoomed);
 }
 HRESULT CConsoleViewAuto::put_Zoomed(VARIANT_BOOL zoomed) {
-  return dbgwin::ScriptPutZoomed(ConsoleBar(), Addin().pending, zoomed);
+  return dbgwin::ScriptPutZoomed(Window::Access(), Addin().pending, zoomed);
 }
 HRESULT CConsoleViewAuto::get_Iconic(VARIANT_BOOL* iconic) {
-  return dbgwin::ScriptGetIconic(ConsoleBar(), Addin().pending, iconic);
+  return dbgwin::ScriptGetIconic(Window::Access(), Addin().pending, iconic);
 }
 HRESULT CConsoleViewAuto::put_Iconic(VARIANT_BOOL iconic) {
-  return dbgwin::ScriptPutIconic(ConsoleBar(), Addin().pending, iconic);
+  return dbgwin::ScriptPutIconic(Window::Access(), Addin().pending, iconic);
 }
 
 // --- CConsoleFontColor ---

@@ -11,6 +11,7 @@
 #include "consoleview/service.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowaddin.h"
 #include "dbgwin/windowservice.h"
 
 namespace consoleview {
@@ -26,14 +27,12 @@ struct AddinState : dbgwin::AddinCore<IService> {
 AddinState& Addin();
 
 // The bar, made on first use in the toolkit's MDI frame.
-BOOL GetConsoleBar();
-void DestroyConsoleBar();
-const dbgwin::BarAccess& ConsoleBar();
+using Window = dbgwin::WindowAddin<&Addin, kBarId, &AddinState::pending>;
 
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "ConsoleView", "FontColor", "Version");
 
-class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &ConsoleBar, dbgwin::kVisibleToolBar>> {
-};
+class CService
+    : public zc::ComClass<CService, dbgwin::WindowService<IService, &Window::Access, dbgwin::kVisibleToolBar>> {};
 
 class CConsoleViewAuto : public zc::ComClass<CConsoleViewAuto, zo::DispatchImpl<IConsoleView>> {
  public:

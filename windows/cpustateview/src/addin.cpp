@@ -6,6 +6,7 @@
 #include "dbgwin/connect.h"
 #include "dbgwin/notifyargs.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "registerbar.h"
@@ -31,7 +32,7 @@ std::vector<zaddin::ColorItem>& ColorItems() {
 }
 
 SHORT WindowIndex(const VARIANT& index) {
-  const VARIANT* v = index.vt == (VT_BYREF | VT_VARIANT) && index.pvarVal ? index.pvarVal : &index;
+  const VARIANT* v = &dbgwin::Referred(index);
   if (v->vt == VT_ERROR || v->vt == VT_EMPTY) return 0;
   VARIANT copy;
   VariantInit(&copy);

@@ -2,6 +2,7 @@
 
 #include "dbgfunc/targetkind.h"
 #include "dbgwin/errors.h"
+#include "dbgwin/profile.h"
 #include "oleaut/ccomvariant.h"
 
 namespace cpustateview {
@@ -11,12 +12,7 @@ AddinState& Addin() {
   return state;
 }
 
-zc::ComPtr<pilothub::IManager> Manager() {
-  zc::ComPtr<pilothub::IManager> manager;
-  if (Addin().registerCommand)
-    Addin().registerCommand->QueryInterface(pilothub::IID_IManager, reinterpret_cast<void**>(manager.GetAddressOf()));
-  return manager;
-}
+zc::ComPtr<pilothub::IManager> Manager() { return dbgwin::ManagerOf(Addin().registerCommand); }
 
 bool TargetRunning() {
   auto manager = Manager();

@@ -6,6 +6,7 @@
 
 #include "addin.h"
 #include "dbgwin/output.h"
+#include "dbgwin/scriptargs.h"
 #include "oleaut/bstr.h"
 #include "pilothub/results.h"
 #include "view.h"
@@ -37,9 +38,7 @@ HRESULT ServerMessage(HRESULT hr) {
   return Message(kServerMessageBase | (static_cast<std::uint32_t>(hr) & 0xFFFFu), text);
 }
 
-const VARIANT& Deref(const VARIANT& v) { return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v; }
-
-bool Missing(const VARIANT& v) { return Deref(v).vt == VT_ERROR || Deref(v).vt == VT_EMPTY; }
+bool Missing(const VARIANT& v) { return dbgwin::Referred(v).vt == VT_ERROR || dbgwin::Referred(v).vt == VT_EMPTY; }
 
 // A script's bank: missing -1; -1 and 0 .. count-1 are accepted.
 bool BankArgument(const VARIANT& arg, SHORT& bank) {
@@ -47,7 +46,7 @@ bool BankArgument(const VARIANT& arg, SHORT& bank) {
   if (Missing(arg)) return true;
   VARIANT copy;
   VariantInit(&copy);
-  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(&Deref(arg)), 0, VT_I4))) return false;
+  if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(&dbgwin::Referred(arg)), 0, VT_I4))) return false;
   if (copy.lVal == -1) return true;
   if (copy.lVal < 0 || copy.lVal >= BankCount(0)) return false;
   bank = static_cast<SHORT>(copy.lVal);
@@ -237,7 +236,7 @@ HRESULT CRegisterAuto::put_Value(BSTR nameText, VARIANT bankArg, VARIANT valueAr
   SHORT bank = -1;
   std::string name;
   if (const HRESULT refused = RegisterArgument(nameText, bankArg, name, bank); refused != S_OK) return refused;
-  const VARIANT& value = Deref(valueArg);
+  const VARIANT& value = dbgwin::Referred(valueArg);
   std::uint32_t bits = 0;
   if (IsFloat(name) && (value.vt == VT_R4 || value.vt == VT_R8)) {
     const float f = value.vt == VT_R4 ? value.fltVal : static_cast<float>(value.dblVal);

@@ -7,6 +7,7 @@
 #include "dbgwin/connect.h"
 #include "dbgwin/notifyargs.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/split.h"
 #include "dumpview.h"
 #include "memorybar.h"
 #include "memoryoption.h"
@@ -123,7 +124,7 @@ void ParseWindowProperties(const std::string& text, bool takeAddress, DumpViewPr
   out.keepMarks = fields[2];
   out.displayFormat = fields[3];
   out.manualRefresh = fields[4];
-  const std::vector<std::string> pieces = SplitText(text, ',');
+  const std::vector<std::string> pieces = dbgwin::SplitAt(text, ',');
   auto piece = [&](std::size_t i) -> const std::string* {
     return i < pieces.size() && !pieces[i].empty() ? &pieces[i] : nullptr;
   };

@@ -30,12 +30,7 @@ AddinState& Addin() {
   return state;
 }
 
-zc::ComPtr<pilothub::IManager> Manager() {
-  zc::ComPtr<pilothub::IManager> manager;
-  if (Addin().memoryCommand)
-    Addin().memoryCommand->QueryInterface(pilothub::IID_IManager, reinterpret_cast<void**>(manager.GetAddressOf()));
-  return manager;
-}
+zc::ComPtr<pilothub::IManager> Manager() { return dbgwin::ManagerOf(Addin().memoryCommand); }
 
 CFont& WindowFont() {
   static CFont font;
@@ -70,18 +65,6 @@ DWORD& MinDataSize() {
 DWORD& DivisionSize() {
   static DWORD size = 256;
   return size;
-}
-
-std::vector<std::string> SplitText(const std::string& text, char separator) {
-  std::vector<std::string> pieces;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = text.find(separator, from);
-    pieces.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) break;
-    from = at + 1;
-  }
-  return pieces;
 }
 
 std::string SettingsKey(const char* sub) { return std::string(kZeltKey) + sub; }

@@ -59,9 +59,6 @@ void SaveHistory();
 // Fill limits are read from HKLM and never written there.
 void LoadFillLimits();
 
-// The pieces of a text between separators (one piece for a text without any).
-std::vector<std::string> SplitText(const std::string& text, char separator);
-
 // Small helpers over the manager (defaults when it is missing or fails).
 LONG ConfigInt(const char* section, const char* key, LONG fallback);
 std::string ConfigString(const char* section, const char* key, const char* fallback);

@@ -36,8 +36,6 @@ std::string ScriptMessageText(std::uint32_t code, HRESULT hr) {
   return zaddin::LoadAddinString(11363);
 }
 
-const VARIANT& Deref(const VARIANT& v) { return v.vt == (VT_VARIANT | VT_BYREF) && v.pvarVal ? *v.pvarVal : v; }
-
 }  // namespace
 
 HRESULT ScriptError(std::uint32_t code, HRESULT hr) {
@@ -53,10 +51,10 @@ HRESULT ServerError(HRESULT hr) { return ScriptError(0x410C0000u + (static_cast<
 
 bool MissingArg(const VARIANT& v) { return v.vt == VT_ERROR || v.vt == VT_EMPTY; }
 
-bool IsIntegerArg(const VARIANT& arg) { return dbgwin::IsIntegerArgument(Deref(arg)); }
+bool IsIntegerArg(const VARIANT& arg) { return dbgwin::IsIntegerArgument(dbgwin::Referred(arg)); }
 
 bool ScriptNumber(const VARIANT& arg, std::uint32_t& out) {
-  const VARIANT& v = Deref(arg);
+  const VARIANT& v = dbgwin::Referred(arg);
   if (IsIntegerArg(v)) {
     out = static_cast<std::uint32_t>(static_cast<LONG>(ScriptWindowIndex(v)));
     VARIANT wide;
@@ -80,7 +78,7 @@ bool ScriptNumber(const VARIANT& arg, std::uint32_t& out) {
 }
 
 bool ValueList(const VARIANT& arg, std::vector<std::uint32_t>& out) {
-  const VARIANT& v = Deref(arg);
+  const VARIANT& v = dbgwin::Referred(arg);
   if (v.vt & VT_ARRAY) {
     SAFEARRAY* array = (v.vt & VT_BYREF) ? (v.pparray ? *v.pparray : nullptr) : v.parray;
     if (!array) return false;

@@ -12,6 +12,7 @@
 #include "dbgfunc/datainfo.h"
 #include "dbgwin/arrays.h"
 #include "dbgwin/errors.h"
+#include "dbgwin/split.h"
 #include "mfc/commdlg.h"
 #include "mfc/ddx.h"
 #include "mfc/resscope.h"
@@ -248,7 +249,7 @@ BOOL CMemoryOption::OnInitDialog() {
   CPropertyPage::OnInitDialog();
   m_wndList.SetExtendedStyle(m_wndList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
   m_aColumns.clear();
-  for (const std::string& title : SplitText(zaddin::LoadAddinString(kColumnTitles), ';'))
+  for (const std::string& title : dbgwin::SplitAt(zaddin::LoadAddinString(kColumnTitles), ';'))
     m_aColumns.emplace_back(title.c_str());
   CRect client;
   m_wndList.GetClientRect(&client);

@@ -6,6 +6,7 @@
 
 #include "addin/addin.h"
 #include "context.h"
+#include "dbgwin/split.h"
 #include "dumpview.h"
 #include "mfc/ddx.h"
 #include "mfc/resscope.h"
@@ -86,7 +87,7 @@ void CMemoryDisplayUpdatePage::DoDataExchange(CDataExchange* pDX) {
 BOOL CMemoryDisplayUpdatePage::OnInitDialog() {
   // The format list: unsigned decimal, signed decimal, hexadecimal.
   if (HWND list = Item(this, kFormat); list && ::SendMessageA(list, CB_GETCOUNT, 0, 0) == 0) {
-    for (const std::string& name : SplitText(zaddin::LoadAddinString(kFormatNames), ';'))
+    for (const std::string& name : dbgwin::SplitAt(zaddin::LoadAddinString(kFormatNames), ';'))
       if (!name.empty()) ::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   }
   CPropertyPage::OnInitDialog();
@@ -203,7 +204,7 @@ BOOL CMemoryRammonitorPage::OnInitDialog() {
   const HWND list = Item(this, kStepList);
   ::SendMessageA(list, CB_RESETCONTENT, 0, 0);
   m_nStepIndex = 0;
-  for (const std::string& text : SplitText(ConfigString("RamTrace", "UserSelectPage", "1"), ',')) {
+  for (const std::string& text : dbgwin::SplitAt(ConfigString("RamTrace", "UserSelectPage", "1"), ',')) {
     const int index = static_cast<int>(::SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
     const int step = std::atoi(text.c_str());
     ::SendMessageA(list, CB_SETITEMDATA, static_cast<WPARAM>(index), step);

@@ -32,7 +32,7 @@ HRESULT ScriptMessage(std::uint32_t code, const std::string& text = std::string(
 
 // A script count: missing 1; integers above 0.
 bool CountArgument(const VARIANT& arg, LONG& count) {
-  const VARIANT& v = arg.vt == (VT_BYREF | VT_VARIANT) && arg.pvarVal ? *arg.pvarVal : arg;
+  const VARIANT& v = dbgwin::Referred(arg);
   if (v.vt == VT_ERROR || v.vt == VT_EMPTY) {
     count = 1;
     return true;
@@ -67,46 +67,20 @@ AddinState& Addin() {
 
 bool TargetRunning() { return Addin().execution && Addin().execution->IsStopped() == S_OK; }
 
-std::vector<zaddin::ColorItem>& ColorItems() {
-  static std::vector<zaddin::ColorItem> items = {
-      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
-  };
-  return items;
-}
-
-namespace {
-
-// What the script object keeps for hidden bars (null before it exists).
 dbgwin::PendingShowStates* ShowStates() {
   auto* automation = static_cast<CCallStackAuto*>(static_cast<ICallStack*>(Addin().callStackAuto));
   return automation ? &automation->showStates() : nullptr;
 }
 
-}  // namespace
-
-BOOL GetCallStackBar() { return dbgwin::MakeBar(Addin().bar, kBarId, ShowStates()); }
-
-void DestroyCallStackBar() { dbgwin::DestroyBar(Addin().bar, ShowStates()); }
-
-bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
-
-CFrameView* View() { return dbgwin::LiveView(Addin().bar); }
-
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   if (id == 0x200D) {
     const bool save = v1.vt == VT_BOOL ? v1.boolVal != VARIANT_FALSE : (v1.vt == VT_I4 && v1.lVal != 0);
-    dbgwin::KeepOpenFlag(
-        Addin().manager, {.key = "CallStack", .whenStatesKept = true}, save,
-        [] {
-          if (CFrameView* view = View()) view->StoreState();
-          if (Addin().bar && !BarVisible()) DestroyCallStackBar();
-          return Addin().bar != nullptr;
-        },
-        [] { GetCallStackBar(); });
+    Window::KeepOpen(Addin().manager, {.key = "CallStack", .whenStatesKept = true}, save,
+                     [](CFrameView& view) { view.StoreState(); });
     return S_OK;
   }
-  if (!BarVisible()) return S_OK;
-  CFrameView* view = View();
+  if (!Window::Visible()) return S_OK;
+  CFrameView* view = Window::View();
   if (!view) return S_OK;
   switch (id) {
     case 0x2010:
@@ -155,20 +129,18 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   app->AddCommand(other, 17437, FALSE, cookie, &result);
   LONG otherIds[] = {17437};
   app->SetCommandCategory(windowCategory, otherIds, 1, cookie, &result);
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(dbgwin::ViewFontSettings<&View>("FrameView", 17372, &ColorItems()),
-                                    state.fontColor))
-    return S_FALSE;
-  state.KeepVersion();
   ICallStack* callStack = nullptr;
-  if (!dbgwin::MakeOfferedObject<CCallStackAuto>("CallStack", IID_ICallStack, callStack)) return S_FALSE;
+  if (!state.OfferWindowObjects<CService>(Window::FontSettings("FrameView", 17372), nullptr, [&] {
+        return dbgwin::MakeOfferedObject<CCallStackAuto>("CallStack", IID_ICallStack, callStack);
+      }))
+    return S_FALSE;
   state.callStackAuto = callStack;
   return S_OK;
 }
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  DestroyCallStackBar();
+  Window::Destroy();
   dbgwin::ReleaseObjects(state.manager, state.execution, state.events, state.callStackAuto);
   state.ReleaseCore();
   state.linkSuspended = false;
@@ -177,32 +149,23 @@ void DisconnectShell() {
 // --- CCommand ---
 
 void CCommand::Command(LONG id) {
-  if (id == kOpenCommand) dbgwin::ToggleThroughService(Addin().service, BarVisible());
+  if (id == kOpenCommand) Window::Toggle();
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
-  if (id != kOpenCommand) {
-    flags = 0;
-    return;
-  }
-  flags = zaddin::CMDUI_ENABLE | (BarVisible() ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK);
+  flags = id == kOpenCommand ? Window::CommandFlags() : 0;
 }
 
 // --- CService ---
 
-const dbgwin::BarAccess& CallStackBar() {
-  static const dbgwin::BarAccess access{[] { return GetCallStackBar(); }, []() -> CAddinBar* { return Addin().bar; }};
-  return access;
-}
-
 HRESULT CService::get_ToolBar(VARIANT_BOOL* shown) {
   if (!shown) return E_POINTER;
-  if (GetCallStackBar()) *shown = dbgwin::Vb(dbgwin::BarToolBarShown(Addin().bar));
+  if (Window::Make()) *shown = dbgwin::Vb(dbgwin::BarToolBarShown(Addin().bar));
   return S_OK;
 }
 
 HRESULT CService::put_ToolBar(VARIANT_BOOL shown) {
-  if (GetCallStackBar()) dbgwin::SetBarToolBar(Addin().bar, shown != VARIANT_FALSE);
+  if (Window::Make()) dbgwin::SetBarToolBar(Addin().bar, shown != VARIANT_FALSE);
   return S_OK;
 }
 
@@ -224,17 +187,17 @@ HRESULT CCallStackAuto::Move(LONG x, LONG y, LONG width, LONG height) {
 }
 
 HRESULT CCallStackAuto::SaveText(BSTR file) {
-  if (!GetCallStackBar() || !View()) return S_OK;
+  if (!Window::Make() || !Window::View()) return S_OK;
   std::string path;
   if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), path))
     return ScriptMessage(kMsgFileRefused);
-  const HRESULT hr = View()->SaveText(path);
+  const HRESULT hr = Window::View()->SaveText(path);
   if (FAILED(hr)) ScriptMessage(kMsgSaveFailed, zaddin::LoadAddinString(11362));
   return hr;
 }
 
 HRESULT CCallStackAuto::Log() {
-  if (GetCallStackBar() && View()) View()->LogToScript();
+  if (Window::Make() && Window::View()) Window::View()->LogToScript();
   return S_OK;
 }
 
@@ -278,27 +241,31 @@ HRESULT CCallStackAuto::get_ToolBar(VARIANT_BOOL* on) {
   return Addin().service ? Addin().service->get_ToolBar(on) : S_OK;
 }
 
-HRESULT CCallStackAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(CallStackBar(), showStates_, on); }
-
-HRESULT CCallStackAuto::get_Zoomed(VARIANT_BOOL* on) {
-  return dbgwin::ScriptGetZoomed(CallStackBar(), showStates_, on);
+HRESULT CCallStackAuto::put_Zoomed(VARIANT_BOOL on) {
+  return dbgwin::ScriptPutZoomed(Window::Access(), showStates_, on);
 }
 
-HRESULT CCallStackAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(CallStackBar(), showStates_, on); }
+HRESULT CCallStackAuto::get_Zoomed(VARIANT_BOOL* on) {
+  return dbgwin::ScriptGetZoomed(Window::Access(), showStates_, on);
+}
+
+HRESULT CCallStackAuto::put_Iconic(VARIANT_BOOL on) {
+  return dbgwin::ScriptPutIconic(Window::Access(), showStates_, on);
+}
 
 HRESULT CCallStackAuto::get_Iconic(VARIANT_BOOL* on) {
-  return dbgwin::ScriptGetIconic(CallStackBar(), showStates_, on);
+  return dbgwin::ScriptGetIconic(Window::Access(), showStates_, on);
 }
 
 HRESULT CCallStackAuto::put_ValueForm(SHORT form) {
-  if (GetCallStackBar() && View()) View()->SetValueForm(form == 1 ? 1 : form == 2 ? 3 : 2);
+  if (Window::Make() && Window::View()) Window::View()->SetValueForm(form == 1 ? 1 : form == 2 ? 3 : 2);
   return S_OK;
 }
 
 HRESULT CCallStackAuto::get_ValueForm(SHORT* form) {
   if (!form) return E_POINTER;
-  if (GetCallStackBar() && View()) {
-    const int value = View()->m_nValueForm;
+  if (Window::Make() && Window::View()) {
+    const int value = Window::View()->m_nValueForm;
     *form = static_cast<SHORT>(value == 1 ? 1 : value == 3 ? 2 : 3);
   }
   return S_OK;

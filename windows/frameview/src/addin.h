@@ -11,6 +11,7 @@
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/windowbar.h"
+#include "dbgwin/windowaddin.h"
 #include "dbgwin/windowservice.h"
 #include "frameview/service.h"
 #include "pilothub/manager.h"
@@ -41,16 +42,14 @@ AddinState& Addin();
 
 // The manager's run state: S_OK of IsStopped means running.
 bool TargetRunning();
+// What the script object keeps for hidden bars (null before it exists).
+dbgwin::PendingShowStates* ShowStates();
 // The bar, made on first use (only in the toolkit's MDI frame).
-BOOL GetCallStackBar();
-void DestroyCallStackBar();
-const dbgwin::BarAccess& CallStackBar();
-bool BarVisible();
-CFrameView* View();
+using Window = dbgwin::WindowAddin<&Addin, kBarId, &ShowStates>;
 
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
-class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &CallStackBar, dbgwin::kMoveMember>> {
+class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &Window::Access, dbgwin::kMoveMember>> {
  public:
   HRESULT get_ToolBar(VARIANT_BOOL* shown) override;
   HRESULT put_ToolBar(VARIANT_BOOL shown) override;
@@ -64,8 +63,6 @@ class CCallStackAuto : public zc::ComClass<CCallStackAuto, zo::DispatchImpl<ICal
  private:
   dbgwin::PendingShowStates showStates_;
 };
-
-std::vector<zaddin::ColorItem>& ColorItems();
 
 extern const zc::ServerInfo kFrameViewServer;
 

@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "dbgwin/split.h"
 #include "dbgwin/triggerview.h"
 #include "dbgwin/debugobject.h"
+#include "dbgwin/itemkeys.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
@@ -22,6 +24,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "oleaut/values.h"
 #include "properties.h"
 #include "res/res.h"
 #include "addin/menukeys.h"
@@ -72,14 +75,6 @@ std::string LineOf(const std::vector<std::string>& texts) {
   return line;
 }
 
-VARIANT EventVariant(ULONG event) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UI4;
-  v.ulVal = event;
-  return v;
-}
-
 }  // namespace
 
 CFrameView::CFrameView() = default;
@@ -93,14 +88,7 @@ BOOL CFrameView::CreateView(const RECT& rect, CWnd* pParent, UINT nID) {
       WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | LVS_SHAREIMAGELISTS;
   if (!Create(style, rect, pParent, nID)) return FALSE;
   ApplyFontAndColours();
-  std::string titles = zaddin::LoadAddinString(11009);
-  m_columnTitles.clear();
-  for (std::size_t from = 0;;) {
-    const std::size_t at = titles.find('\n', from);
-    m_columnTitles.push_back(titles.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) break;
-    from = at + 1;
-  }
+  m_columnTitles = dbgwin::SplitAt(zaddin::LoadAddinString(11009), '\n');
   while (m_columnTitles.size() < 4) m_columnTitles.emplace_back();
   for (int c = 0; c < 4; ++c) InsertColumn(c, m_columnTitles[static_cast<std::size_t>(c)].c_str(), LVCFMT_LEFT, 100);
   SetColumnWidth(0, 200);
@@ -591,14 +579,14 @@ void CFrameView::Action(UINT id) {
       break;
     case 38927:
       if (events && FindFrameEvent(*record, event)) {
-        const HRESULT hr = events->RemoveEventItems(EventVariant(event));
+        const HRESULT hr = events->RemoveEventItems(zo::ULong(event));
         if (FAILED(hr)) ShowFailure(hr);
       }
       break;
     case 38928:
     case 38929:
       if (events && FindFrameEvent(*record, event)) {
-        const HRESULT hr = events->SetEventsEnabled(EventVariant(event), id == 38929 ? 1 : 0);
+        const HRESULT hr = events->SetEventsEnabled(zo::ULong(event), id == 38929 ? 1 : 0);
         if (FAILED(hr)) ShowFailure(hr);
       }
       break;
@@ -650,26 +638,18 @@ HMENU CFrameView::LoadContextMenu(HMENU& popup) const {
   ::DeleteMenu(popup, enabled ? 38929 : 38928, MF_BYCOMMAND);
   zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) -> UINT {
     switch (id) {
-      case 38924:
-        return 39181;
       case 38926:
       case 38927:
         return 39173;
       case 38928:
       case 38929:
         return 39174;
-      case 38932:
-        return 39179;
       case 38930:
         return 39175;
-      case 38933:
-        return 39182;
-      case 38944:
-        return 39180;
       case 39516:
         return 39171;
       default:
-        return id;
+        return dbgwin::ItemKeyCommand(id);
     }
   });
   return menu;

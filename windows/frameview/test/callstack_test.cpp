@@ -69,7 +69,7 @@ class CallStackTest : public zt::SandboxTest {
   }
   CFrameView* Open() {
     frameview::Addin().service->OpenWindow();
-    return frameview::View();
+    return frameview::Window::View();
   }
   frameview::ICallStack* Script() { return static_cast<frameview::ICallStack*>(frameview::Addin().callStackAuto); }
   HRESULT Notify(LONG id, VARIANT v1 = VARIANT{}, VARIANT v2 = VARIANT{}) { return command_->OnNotify(id, v1, v2); }
@@ -189,7 +189,7 @@ TEST_F(CallStackTest, ScriptFramesMoveAsFarAsTheyCan) {
   Script()->put_ValueForm(2);
   Script()->get_ValueForm(&form);
   EXPECT_EQ(2, form);
-  EXPECT_EQ(3, frameview::View()->m_nValueForm);
+  EXPECT_EQ(3, frameview::Window::View()->m_nValueForm);
   // The properties dialog shows that form at position 0.
   LRESULT position = -1;
   zt::ModalHookScope hook([&](HWND dialog) {
@@ -198,9 +198,9 @@ TEST_F(CallStackTest, ScriptFramesMoveAsFarAsTheyCan) {
     ::SendMessageA(box, CB_SETCURSEL, 1, 0);
     ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
   });
-  frameview::View()->SendMessage(WM_COMMAND, 54002, 0);
+  frameview::Window::View()->SendMessage(WM_COMMAND, 54002, 0);
   EXPECT_EQ(0, position);
-  EXPECT_EQ(1, frameview::View()->m_nValueForm);
+  EXPECT_EQ(1, frameview::Window::View()->m_nValueForm);
 }
 
 TEST_F(CallStackTest, TheContextMenuOffersWhatTheFramesEventAllows) {
@@ -234,7 +234,7 @@ TEST_F(CallStackTest, TheViewCommandTogglesTheWindowAndItsCheck) {
   command_->QueryCmdUI(38923, &flags, &text);
   EXPECT_EQ(zaddin::CMDUI_ENABLE | zaddin::CMDUI_CHECK, flags);
   command_->OnCommand(38923);
-  EXPECT_FALSE(frameview::BarVisible());
+  EXPECT_FALSE(frameview::Window::Visible());
   // Saving drops the hidden window and notes it closed.
   target_->profileInts["DebuggerFrames/CallStack"] = 1;
   CComVariant save(true);

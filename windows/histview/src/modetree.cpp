@@ -14,6 +14,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/byref.h"
 #include "oleaut/invoke.h"
+#include "oleaut/values.h"
 #include "pilothub/manager.h"
 #include "tracesettings.h"
 
@@ -48,25 +49,9 @@ HRESULT MtEventWindow(const char* member, std::initializer_list<VARIANT> args, b
   return hr;
 }
 
-VARIANT MtLong(LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return v;
-}
-
-VARIANT MtShort(SHORT value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I2;
-  v.iVal = value;
-  return v;
-}
-
 // A dialog that hands back a value in a VARIANT given as VT_I4 0.
 HRESULT MtAsk(const char* member, LONG& value) {
-  VARIANT answer = MtLong(0);
+  VARIANT answer = zo::Long(0);
   const HRESULT hr = MtEventWindow(member, {zo::ByRef(&answer)});
   VARIANT copy;
   VariantInit(&copy);
@@ -188,7 +173,7 @@ void CTraceModePage::OnEntry() {
   const Ids ids = SelectedIds();
   if (ids.size() > 1) return;
   const std::uint32_t id = m_tree.EventOfItem(m_tree.GetSelectedItem());
-  if (MtEventWindow("OpenEntryDialog", {MtLong(static_cast<LONG>(id))}, true) == S_OK) RefreshTree(true);
+  if (MtEventWindow("OpenEntryDialog", {zo::Long(static_cast<LONG>(id))}, true) == S_OK) RefreshTree(true);
 }
 
 void CTraceModePage::OnDelete() {
@@ -222,7 +207,8 @@ bool CTraceModePage::OpenSequenceDialog(std::uint32_t sequence, const Ids& membe
   if (!levels.empty()) l = dbgwin::MakeIdArray(levels);
   const HRESULT hr = MtEventWindow(
       "OpenSeqSetDialog",
-      {MtLong(static_cast<LONG>(sequence)), zo::ByRef(&m), zo::ByRef(&l), MtShort(classValue), MtShort(created)}, true);
+      {zo::Long(static_cast<LONG>(sequence)), zo::ByRef(&m), zo::ByRef(&l), zo::Short(classValue), zo::Short(created)},
+      true);
   VariantClear(&m);
   VariantClear(&l);
   return hr == S_OK;
@@ -254,7 +240,7 @@ void CTraceModePage::OnAndOrSet(LONG value) {
   VARIANT v = dbgwin::MakeIdArray(list);
   const HRESULT hr = MtEventWindow(
       "OpenAndOrSetDialog",
-      {MtLong(static_cast<LONG>(connection)), zo::ByRef(&v), MtShort(classValue), MtShort(value ? 0 : 1)}, true);
+      {zo::Long(static_cast<LONG>(connection)), zo::ByRef(&v), zo::Short(classValue), zo::Short(value ? 0 : 1)}, true);
   VariantClear(&v);
   if (hr == S_OK) RefreshTree(true);
 }
@@ -293,7 +279,7 @@ void CTraceModePage::OnTakeOut(LONG kind) {
       break;
     }
   }
-  if (!failed) MtEventWindow("OpenEventWarningDialog", {MtShort(static_cast<SHORT>(kind - 4))});
+  if (!failed) MtEventWindow("OpenEventWarningDialog", {zo::Short(static_cast<SHORT>(kind - 4))});
   RefreshTree(true);
 }
 
@@ -310,7 +296,7 @@ void CTraceModePage::OnDissolve(int group) {
     }
     dissolved = true;
   }
-  if (dissolved) MtEventWindow("OpenEventWarningDialog", {MtShort(static_cast<SHORT>(group))});
+  if (dissolved) MtEventWindow("OpenEventWarningDialog", {zo::Short(static_cast<SHORT>(group))});
   RefreshTree(false);
 }
 

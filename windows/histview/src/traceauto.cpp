@@ -11,6 +11,7 @@
 #include "mfc/frame.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/values.h"
 #include "pdmodel.h"
 #include "scripting.h"
 #include "traceframe.h"
@@ -59,14 +60,6 @@ SHORT TraceMode() {
 }
 
 bool Contains(const NumberList& list, DWORD v) { return std::find(list.begin(), list.end(), v) != list.end(); }
-
-VARIANT Ulong(DWORD value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UI4;
-  v.ulVal = value;
-  return v;
-}
 
 // A named call with a 32-bit answer.
 bool NamedLong(const char* name, DWORD& value) {
@@ -503,7 +496,7 @@ namespace {
 // A named setting then "set_option_target"; the first failure.
 HRESULT PutOption(const char* name, DWORD value) {
   DWORD detail = 0;
-  const HRESULT hr = PdCall(name, Ulong(value), nullptr, &detail);
+  const HRESULT hr = PdCall(name, zo::ULong(value), nullptr, &detail);
   if (hr != S_OK) return hr;
   return ApplyPdOptions();
 }
@@ -540,7 +533,7 @@ HRESULT CTraceAuto::get_PdCpuAccess(VARIANT_BOOL* value) {
 
 HRESULT CTraceAuto::put_BreakPosition(LONG value) {
   if (Locked()) return S_OK;
-  if (PdCall("put_BreakPosition", Ulong(static_cast<DWORD>(value))) != S_OK) return ScriptBadArgument(kTraceSource);
+  if (PdCall("put_BreakPosition", zo::ULong(static_cast<DWORD>(value))) != S_OK) return ScriptBadArgument(kTraceSource);
   return S_OK;
 }
 
@@ -565,7 +558,7 @@ HRESULT CTraceAuto::put_Function(BSTR value) {
   NumberList levels;
   if (!GetTraceLevels(levels)) return S_OK;
   if (!Contains(levels, static_cast<DWORD>(function))) return ScriptBadArgument(kTraceSource);
-  const HRESULT hr = PdCall("put_PcPdDistinction", Ulong(static_cast<DWORD>(function)));
+  const HRESULT hr = PdCall("put_PcPdDistinction", zo::ULong(static_cast<DWORD>(function)));
   if (hr != S_OK) return Failure(hr);
   return Clear();
 }

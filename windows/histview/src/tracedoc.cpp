@@ -6,6 +6,7 @@
 #include "addin.h"
 #include "addin/dbgdialogs.h"
 #include "caps.h"
+#include "dbgwin/split.h"
 #include "filterline.h"
 #include "modepage.h"
 #include "dbgwin/errors.h"
@@ -37,7 +38,7 @@ std::vector<std::string> TrimmedHeader(pilothub::ITraceCommand* trace) {
   const std::string header = Trim(zo::AnsiFromBstr(text));
   SysFreeString(text);
   if (header.empty()) return names;
-  for (const std::string& piece : SplitTabs(header)) names.push_back(Trim(piece));
+  for (const std::string& piece : dbgwin::SplitAt(header, '\t')) names.push_back(Trim(piece));
   return names;
 }
 
@@ -67,18 +68,6 @@ constexpr Alias kAliases[] = {
 };
 
 }  // namespace
-
-std::vector<std::string> SplitTabs(const std::string& s) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t tab = s.find('\t', at);
-    out.push_back(s.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-    if (tab == std::string::npos) break;
-    at = tab + 1;
-  }
-  return out;
-}
 
 LONG FindFilterColumn(const std::vector<std::string>& headers, const std::string& name, int& part) {
   std::string mapped = name;
@@ -499,7 +488,7 @@ int CTraceDoc::GetColumnWidth(int column, CDC* dc) {
   for (LONG r = std::min(m_last, m_capacity - 1); r >= std::max<LONG>(m_first, 0); --r) {
     std::string text;
     if (!CachedRowText(r, 0, text) || text.empty()) continue;
-    const std::vector<std::string> fields = SplitTabs(text);
+    const std::vector<std::string> fields = dbgwin::SplitAt(text, '\t');
     bool all = true;
     for (std::size_t c = 0; c + 1 < fields.size() && c < widths.size(); ++c) {
       const CSize extent = dc->GetTextExtent(fields[c].c_str(), static_cast<int>(fields[c].size()));

@@ -194,8 +194,6 @@ class CTraceDoc : public CDocument {
   BOOL m_busy = FALSE;
 };
 
-// The fields of a record text: the pieces between tab characters.
-std::vector<std::string> SplitTabs(const std::string& s);
 // The column alias table's lookup: the header column of a field name and
 // the part of the field (0 all, 1 before ":", 2 after it); -1 when none.
 LONG FindFilterColumn(const std::vector<std::string>& headers, const std::string& name, int& part);

@@ -4,6 +4,7 @@
 
 #include "addin.h"
 #include "caps.h"
+#include "dbgwin/split.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -20,18 +21,6 @@ std::size_t CharCount(const std::string& text) {
   std::size_t count = 0;
   for (const char* p = text.c_str(); *p; p = CharNextA(p)) ++count;
   return count;
-}
-
-std::vector<std::string> ExportSplit(const std::string& text, char sep) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t end = text.find(sep, at);
-    out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  return out;
 }
 
 // The event window's script lines ("" when it gives none).
@@ -81,7 +70,7 @@ ColumnFormats BuildColumnFormats(CTraceDoc& doc) {
   ColumnFormats formats;
   char given[4096] = {};
   if (GetHeaderColumnSize(given, sizeof given)) {
-    formats = ExportSplit(given, ',');
+    formats = dbgwin::SplitAt(given, ',');
     bool usable = !formats.empty();
     for (const std::string& f : formats) usable = usable && IsColumnFormat(f);
     if (usable) return formats;
@@ -93,7 +82,7 @@ ColumnFormats BuildColumnFormats(CTraceDoc& doc) {
     if (doc.GetRowInfo(row, &record) != 0) continue;
     std::string text;
     doc.GetRecordText(record, text);
-    const std::vector<std::string> fields = ExportSplit(text, '\t');
+    const std::vector<std::string> fields = dbgwin::SplitAt(text, '\t');
     if (widths.size() < fields.size()) widths.resize(fields.size(), 0);
     for (std::size_t j = 0; j < fields.size(); ++j) widths[j] = std::max(widths[j], CharCount(fields[j]));
   }
@@ -103,7 +92,7 @@ ColumnFormats BuildColumnFormats(CTraceDoc& doc) {
 
 std::string FormatRecordText(const ColumnFormats& formats, const std::string& record) {
   std::string line;
-  const std::vector<std::string> fields = ExportSplit(record, '\t');
+  const std::vector<std::string> fields = dbgwin::SplitAt(record, '\t');
   for (std::size_t j = 0; j < fields.size(); ++j)
     line += j < formats.size() ? FormatField(formats[j], fields[j]) : fields[j];
   return line;

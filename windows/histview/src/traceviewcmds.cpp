@@ -23,6 +23,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "oleaut/values.h"
 #include "pilothub/manager.h"
 #include "traceframe.h"
 #include "tracedoc.h"
@@ -72,22 +73,6 @@ LONG TcProperty(IDispatch* jump, DISPID id) {
   return SUCCEEDED(VariantChangeType(&number, &value, 0, VT_I4)) ? number.lVal : 0;
 }
 
-VARIANT TcShort(SHORT v) {
-  VARIANT r;
-  VariantInit(&r);
-  r.vt = VT_I2;
-  r.iVal = v;
-  return r;
-}
-
-VARIANT TcLong(LONG v) {
-  VARIANT r;
-  VariantInit(&r);
-  r.vt = VT_I4;
-  r.lVal = v;
-  return r;
-}
-
 // The record's four values with D preset to 4 (and A as given).
 HRESULT TcTraceData(LONG record, LONG& a, LONG& b, LONG& c, SHORT& d) {
   d = 4;
@@ -100,7 +85,7 @@ zc::ComPtr<IDispatch> TcRecordItem(LONG a, LONG b, LONG c, SHORT d) {
   zc::ComPtr<IDispatch> item = dbgwin::NewDebugItem();
   if (!item) return item;
   if (FAILED(dbgwin::CallItem(item.Get(), "SetTraceData",
-                              {TcLong(a), TcLong(b), TcLong(c), TcShort(d), TcLong(Addin().cookie)})))
+                              {zo::Long(a), zo::Long(b), zo::Long(c), zo::Short(d), zo::Long(Addin().cookie)})))
     return zc::ComPtr<IDispatch>();
   return item;
 }
@@ -226,7 +211,7 @@ void CTraceView::JumpToSource() {
   TcTraceData(record, a, b, c, d);
   CComVariant pathArg(file.c_str()), empty("");
   if (const HRESULT hr =
-          TcCall("TextDesk.SourceService", "OpenSource", {TcShort(5), pathArg, empty, TcLong(line), TcLong(a)});
+          TcCall("TextDesk.SourceService", "OpenSource", {zo::Short(5), pathArg, empty, zo::Long(line), zo::Long(a)});
       FAILED(hr))
     ReportDispatchError(hr);
 }

@@ -6,6 +6,7 @@
 #include "dbgwin/connect.h"
 #include "dbgwin/notifyargs.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "toolkit/mdiframe.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr LONG kShowCommand = 39427;
 
 bool NotifyFlag(const VARIANT& v) {
-  const VARIANT* p = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
+  const VARIANT* p = &dbgwin::Referred(v);
   VARIANT copy;
   VariantInit(&copy);
   if (FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(p), 0, VT_I4))) return false;
@@ -33,38 +34,18 @@ std::vector<zaddin::ColorItem>& ColorItems() {
   return items;
 }
 
-namespace {
-
-// What the service keeps for hidden bars (null before it exists).
 dbgwin::PendingShowStates* ShowStates() {
   auto* service = static_cast<CService*>(Addin().service);
   return service ? &service->showStates() : nullptr;
 }
 
-}  // namespace
-
-CAssembleBar* GetAssembleBar() {
-  return dbgwin::MakeBar(Addin().bar, CAssembleBar::kBarId, ShowStates()) ? Addin().bar : nullptr;
-}
-
-void DestroyAssembleBar() { dbgwin::DestroyBar(Addin().bar, ShowStates()); }
-
-CAssembleView* View() { return dbgwin::LiveView(Addin().bar); }
-
-bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
-
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   if (id == 0x200D) {
-    dbgwin::KeepOpenFlag(
-        Manager().Get(), {.key = "Assemble", .whenStatesKept = true, .markModified = true, .reopenOnOne = true},
-        NotifyFlag(v1),
-        [] {
-          if (Addin().bar && !BarVisible()) DestroyAssembleBar();
-          return Addin().bar != nullptr;
-        },
-        [] {
-          if (Addin().service) Addin().service->OpenWindow();
-        });
+    Window::KeepOpen(Manager().Get(),
+                     {.key = "Assemble", .whenStatesKept = true, .markModified = true, .reopenOnOne = true},
+                     NotifyFlag(v1), nullptr, [] {
+                       if (Addin().service) Addin().service->OpenWindow();
+                     });
     return S_OK;
   }
   if (id == 0x2700) {
@@ -75,8 +56,8 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
     if (const auto down = dbgwin::LinkSuspended(v1)) Addin().blocked = *down;
     return S_OK;
   }
-  CAssembleView* view = View();
-  if (!view || !BarVisible()) return S_OK;
+  CAssembleView* view = Window::View();
+  if (!view || !Window::Visible()) return S_OK;
   switch (id) {
     case 0x2010:
       if (view->Editing()) view->OnEditFocusLost();
@@ -109,8 +90,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
                                       {{39180, 17442}, {39426, 17443}, {39424, 17444}, {39425, 17445}}))
     return S_FALSE;
   if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(dbgwin::ViewFontSettings<&View>("InstrView", 17374, &ColorItems()),
-                                    state.fontColor))
+  if (!dbgwin::MakeOfferedFontColor(Window::FontSettings("InstrView", 17374, &ColorItems()), state.fontColor))
     return S_FALSE;
   if (!dbgwin::MakeOfferedObject<CAssembleAuto>("Assemble", IID_IDispatch, state.assembleAuto)) return S_FALSE;
   state.KeepVersion();
@@ -119,7 +99,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  DestroyAssembleBar();
+  Window::Destroy();
   dbgwin::ReleaseObjects(state.assembleAuto, state.memory);
   state.ReleaseCore();
   state.blocked = false;
@@ -131,25 +111,25 @@ void CCommand::Command(LONG id) {
   if (id == kShowCommand) {
     // A bar made here is taken as a hidden one.
     const bool existed = Addin().bar != nullptr;
-    if (!GetAssembleBar() || !Addin().service) return;
-    if (existed && BarVisible())
+    if (!Window::Made() || !Addin().service) return;
+    if (existed && Window::Visible())
       Addin().service->CloseWindow();
     else
       Addin().service->OpenWindow();
     return;
   }
-  if ((id == 57634 || id == 57635 || id == 57637) && BarVisible())
-    if (CAssembleView* view = View()) view->RunCommand(static_cast<UINT>(id));
+  if ((id == 57634 || id == 57635 || id == 57637) && Window::Visible())
+    if (CAssembleView* view = Window::View()) view->RunCommand(static_cast<UINT>(id));
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
   if (id == kShowCommand) {
-    flags = zaddin::CMDUI_ENABLE | (BarVisible() ? zaddin::CMDUI_CHECK : zaddin::CMDUI_UNCHECK);
+    flags = Window::CommandFlags();
     return;
   }
   if (id == 57634 || id == 57635 || id == 57637) {
-    CAssembleView* view = View();
-    flags = view && BarVisible() && view->CommandEnabled(static_cast<UINT>(id)) ? zaddin::CMDUI_ENABLE : 0;
+    CAssembleView* view = Window::View();
+    flags = view && Window::Visible() && view->CommandEnabled(static_cast<UINT>(id)) ? zaddin::CMDUI_ENABLE : 0;
   }
 }
 

@@ -7,25 +7,25 @@
 
 #include "addin/addin.h"
 #include "addin/fontcolor.h"
+#include "assemblebar.h"
 #include "context.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowaddin.h"
 #include "dbgwin/windowservice.h"
 
 class CAssembleView;
 
 namespace instrview {
 
+// What the service keeps for hidden bars (null before it exists).
+dbgwin::PendingShowStates* ShowStates();
 // The bar, made in the main frame on first need (null without a frame).
-CAssembleBar* GetAssembleBar();
-void DestroyAssembleBar();
-const dbgwin::BarAccess& AssembleBar();
-CAssembleView* View();
-bool BarVisible();
+using Window = dbgwin::WindowAddin<&Addin, CAssembleBar::kBarId, &ShowStates>;
 
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
-class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &AssembleBar, dbgwin::kMoveMember>> {
+class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &Window::Access, dbgwin::kMoveMember>> {
  public:
   HRESULT OpenWindow() override;
   HRESULT put_Docking(VARIANT_BOOL docked) override;

@@ -39,9 +39,7 @@ HRESULT ServerMessage(HRESULT hr) {
   return hr;
 }
 
-const VARIANT& Deref(const VARIANT& v) { return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v; }
-
-bool Missing(const VARIANT& v) { return Deref(v).vt == VT_ERROR || Deref(v).vt == VT_EMPTY; }
+bool Missing(const VARIANT& v) { return dbgwin::Referred(v).vt == VT_ERROR || dbgwin::Referred(v).vt == VT_EMPTY; }
 
 // The script host's conversion of a VARIANT into an address.
 bool ScriptAddress(const VARIANT& value, std::uint32_t& address) {
@@ -50,7 +48,7 @@ bool ScriptAddress(const VARIANT& value, std::uint32_t& address) {
   LONG result = 0;
   HRESULT hr = E_FAIL;
   if (host) {
-    hr = zo::Invoke(host, "PutScriptValue", DISPATCH_METHOD, {Deref(value), zo::ByRef(&result)});
+    hr = zo::Invoke(host, "PutScriptValue", DISPATCH_METHOD, {dbgwin::Referred(value), zo::ByRef(&result)});
     host->Release();
   }
   if (hr == S_OK) {
@@ -60,7 +58,8 @@ bool ScriptAddress(const VARIANT& value, std::uint32_t& address) {
   // Numbers convert without the host.
   VARIANT copy;
   VariantInit(&copy);
-  if (Deref(value).vt == VT_BSTR || FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(&Deref(value)), 0, VT_UI4)))
+  if (dbgwin::Referred(value).vt == VT_BSTR ||
+      FAILED(VariantChangeType(&copy, const_cast<VARIANT*>(&dbgwin::Referred(value)), 0, VT_UI4)))
     return false;
   address = copy.ulVal;
   return true;
@@ -69,18 +68,18 @@ bool ScriptAddress(const VARIANT& value, std::uint32_t& address) {
 // The ISA argument: missing 0, a string "ISA16"/"ISA32"/""; -1 refused.
 int IsaArgument(const VARIANT& isa) {
   if (Missing(isa)) return 0;
-  const VARIANT& v = Deref(isa);
+  const VARIANT& v = dbgwin::Referred(isa);
   if (v.vt != VT_BSTR) return -1;
   return ParseIsaText(zo::AnsiFromBstr(v.bstrVal));
 }
 
-bool IntegerCount(const VARIANT& value, LONG& count) { return dbgwin::IntegerArgument(Deref(value), count); }
+bool IntegerCount(const VARIANT& value, LONG& count) { return dbgwin::IntegerArgument(dbgwin::Referred(value), count); }
 
 HRESULT SaveThrough(const char* member, BSTR file, int form) {
   std::string path;
   if (!dbgwin::ScriptFilePath(Addin().cueService, member, zo::AnsiFromBstr(file), path))
     return Message(kMsgBadArgument);
-  CAssembleView* view = View();
+  CAssembleView* view = Window::View();
   if (!view) return S_OK;
   if (FAILED(view->SaveList(path, form))) return Message(kMsgSaveFailed, 11362);
   return S_OK;
@@ -117,26 +116,26 @@ HRESULT CAssembleAuto::put_Visible(VARIANT_BOOL on) { return Service() ? Service
 HRESULT CAssembleAuto::get_Zoomed(VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
   if (!Service()) return S_OK;
-  *on = dbgwin::Vb(static_cast<CService*>(Service())->showStates().Zoomed(GetAssembleBar()));
+  *on = dbgwin::Vb(static_cast<CService*>(Service())->showStates().Zoomed(Window::Made()));
   return S_OK;
 }
 
 HRESULT CAssembleAuto::put_Zoomed(VARIANT_BOOL on) {
   if (Service())
-    static_cast<CService*>(Service())->showStates().Apply(GetAssembleBar(), on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
+    static_cast<CService*>(Service())->showStates().Apply(Window::Made(), on ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
   return S_OK;
 }
 
 HRESULT CAssembleAuto::get_Iconic(VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
   if (!Service()) return S_OK;
-  *on = dbgwin::Vb(static_cast<CService*>(Service())->showStates().Iconic(GetAssembleBar()));
+  *on = dbgwin::Vb(static_cast<CService*>(Service())->showStates().Iconic(Window::Made()));
   return S_OK;
 }
 
 HRESULT CAssembleAuto::put_Iconic(VARIANT_BOOL on) {
   if (Service())
-    static_cast<CService*>(Service())->showStates().Apply(GetAssembleBar(), on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
+    static_cast<CService*>(Service())->showStates().Apply(Window::Made(), on ? SW_SHOWMINIMIZED : SW_RESTORE, true);
   return S_OK;
 }
 

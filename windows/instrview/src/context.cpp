@@ -5,6 +5,7 @@
 #include "dbgfunc/targetkind.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
@@ -205,7 +206,7 @@ VARIANT ByteArray(const std::vector<std::uint8_t>& bytes) {
 
 std::vector<std::uint8_t> ArrayBytes(const VARIANT& value) {
   std::vector<std::uint8_t> bytes;
-  const VARIANT& v = value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal ? *value.pvarVal : value;
+  const VARIANT& v = dbgwin::Referred(value);
   if (v.vt == VT_UI1) return {v.bVal};
   SAFEARRAY* array = (v.vt & VT_BYREF) ? (v.pparray ? *v.pparray : nullptr) : v.parray;
   if (v.vt & VT_ARRAY) dbgwin::ReadByteArray(array, bytes);

@@ -6,17 +6,11 @@
 
 namespace instrview {
 
-const dbgwin::BarAccess& AssembleBar() {
-  static const dbgwin::BarAccess access{[] { return GetAssembleBar() != nullptr; },
-                                        []() -> CAddinBar* { return Addin().bar; }};
-  return access;
-}
-
 HRESULT CService::OpenWindow() {
-  CAssembleBar* bar = GetAssembleBar();
+  CAssembleBar* bar = Window::Made();
   if (!bar) return S_OK;
   bar->ActivateBar();
-  CAssembleView* view = View();
+  CAssembleView* view = Window::View();
   if (!view) return S_OK;
   // An empty window opened while the target stands starts at the PC.
   auto manager = Manager();
@@ -32,37 +26,37 @@ HRESULT CService::OpenWindow() {
 }
 
 HRESULT CService::put_Docking(VARIANT_BOOL docked) {
-  dbgwin::SetBarDocked(GetAssembleBar(), docked == VARIANT_TRUE);
+  dbgwin::SetBarDocked(Window::Made(), docked == VARIANT_TRUE);
   return S_OK;
 }
 
 HRESULT CService::get_Visible(VARIANT_BOOL* visible) {
   if (!visible) return E_POINTER;
-  GetAssembleBar();
-  *visible = dbgwin::Vb(BarVisible());
+  Window::Make();
+  *visible = dbgwin::Vb(Window::Visible());
   return S_OK;
 }
 
 HRESULT CService::put_Visible(VARIANT_BOOL visible) {
-  CAssembleBar* bar = GetAssembleBar();
+  CAssembleBar* bar = Window::Made();
   if (!bar) return S_OK;
-  if (visible == VARIANT_TRUE && !BarVisible())
+  if (visible == VARIANT_TRUE && !Window::Visible())
     OpenWindow();
-  else if (visible != VARIANT_TRUE && BarVisible())
+  else if (visible != VARIANT_TRUE && Window::Visible())
     CloseWindow();
   return S_OK;
 }
 
 HRESULT CService::get_DisplayAddress(LONG* address) {
   if (!address) return E_POINTER;
-  GetAssembleBar();
-  if (CAssembleView* view = View()) *address = static_cast<LONG>(view->m_displayAddress);
+  Window::Make();
+  if (CAssembleView* view = Window::View()) *address = static_cast<LONG>(view->m_displayAddress);
   return S_OK;
 }
 
 HRESULT CService::put_DisplayAddress(LONG address) {
-  GetAssembleBar();
-  CAssembleView* view = View();
+  Window::Make();
+  CAssembleView* view = Window::View();
   if (!view) return S_OK;
   auto a = static_cast<std::uint32_t>(address);
   if (TwoInstructionSets() && view->GetIsaModeAtAddress(a, 2) == 1) a |= 1u;
@@ -72,13 +66,13 @@ HRESULT CService::put_DisplayAddress(LONG address) {
 
 HRESULT CService::get_ViewOption(VARIANT_BOOL* option) {
   if (!option) return E_POINTER;
-  GetAssembleBar();
+  Window::Make();
   *option = dbgwin::Vb(viewOption_ != FALSE);
   return S_OK;
 }
 
 HRESULT CService::put_ViewOption(VARIANT_BOOL option) {
-  GetAssembleBar();
+  Window::Make();
   viewOption_ = option == VARIANT_TRUE;
   return S_OK;
 }

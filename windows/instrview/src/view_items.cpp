@@ -9,6 +9,7 @@
 #include "context.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/debugobject.h"
+#include "dbgwin/itemkeys.h"
 #include "dbgwin/addindialog.h"
 #include "dbgwin/output.h"
 #include "mfc/dialog.h"
@@ -44,16 +45,6 @@ UINT SharedIdOf(UINT id) {
   switch (id) {
     case 38921:
       return 39176;
-    case 38932:
-      return 39179;
-    case 38933:
-      return 39182;
-    case 38942:
-      return 39175;
-    case 38943:
-      return 39183;
-    case 38944:
-      return 39180;
     case 39311:
       return 39173;
     case 39433:
@@ -61,7 +52,7 @@ UINT SharedIdOf(UINT id) {
     case 39434:
       return 54003;
     default:
-      return id;
+      return dbgwin::ItemKeyCommand(id);
   }
 }
 

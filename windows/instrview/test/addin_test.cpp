@@ -40,21 +40,21 @@ TEST_F(AssembleWindowAddin, TheShowCommandTogglesTheWindowAndTheProfileKeepsIt) 
   command_->QueryCmdUI(39427, &flags, &text);
   EXPECT_EQ(zaddin::CMDUI_ENABLE | zaddin::CMDUI_UNCHECK, flags);
   command_->OnCommand(39427);
-  ASSERT_TRUE(instrview::BarVisible());
+  ASSERT_TRUE(instrview::Window::Visible());
   command_->QueryCmdUI(39427, &flags, &text);
   EXPECT_EQ(zaddin::CMDUI_ENABLE | zaddin::CMDUI_CHECK, flags);
   SysFreeString(text);
   Notify(0x200D, CComVariant(true));
   EXPECT_EQ(1, target_->profileInts["DebuggerFrames/Assemble"]);
   command_->OnCommand(39427);
-  EXPECT_FALSE(instrview::BarVisible());
+  EXPECT_FALSE(instrview::Window::Visible());
   // Saving drops a hidden window; restoring a stored 1 opens it.
   Notify(0x200D, CComVariant(true));
   EXPECT_EQ(nullptr, instrview::Addin().bar);
   EXPECT_EQ(0, target_->profileInts["DebuggerFrames/Assemble"]);
   target_->profileInts["DebuggerFrames/Assemble"] = 1;
   Notify(0x200D, CComVariant(false));
-  EXPECT_TRUE(instrview::BarVisible());
+  EXPECT_TRUE(instrview::Window::Visible());
 }
 
 TEST_F(AssembleWindowAddin, TheServiceStartsListsAndKeepsItsOption) {
@@ -63,7 +63,7 @@ TEST_F(AssembleWindowAddin, TheServiceStartsListsAndKeepsItsOption) {
   LONG address = 0;
   Service()->get_DisplayAddress(&address);
   EXPECT_EQ(0x2000, address);
-  CAssembleView* view = instrview::View();
+  CAssembleView* view = instrview::Window::View();
   ASSERT_NE(nullptr, view);
   EXPECT_EQ(0x2000u, view->m_doc.startAddress);
   EXPECT_EQ("0x00002000", view->m_history.front());
@@ -140,7 +140,7 @@ TEST_F(AssembleWindowScript, SavesNeedTheHostsNameAndAWindow) {
   EXPECT_EQ(E_FAIL, Script()->SaveText(CComBSTR("out.zis")));
   EXPECT_EQ(0x4100A001u, cue_->messages.back().code);
   Service()->put_DisplayAddress(0x1000);
-  view_ = instrview::View();
+  view_ = instrview::Window::View();
   Type("NOP", true);
   EXPECT_EQ(S_OK, Script()->SaveScript(CComBSTR("run.zis")));
   EXPECT_EQ("Assemble.Write &H1000&,\"NOP\"\r\n", sandbox().readFile("run.zis"));

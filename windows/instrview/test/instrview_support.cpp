@@ -81,7 +81,7 @@ HRESULT AssembleWindowTest::Notify(LONG id, VARIANT v1, VARIANT v2) { return com
 CAssembleView* AssembleWindowTest::Open() {
   if (Connect() != S_OK) return nullptr;
   Service()->OpenWindow();
-  view_ = instrview::View();
+  view_ = instrview::Window::View();
   return view_;
 }
 

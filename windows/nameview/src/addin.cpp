@@ -6,6 +6,7 @@
 #include "dbgwin/errors.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "dbgwin/windowservice.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/frame.h"
@@ -89,41 +90,18 @@ std::string RegisterName(LONG index) {
 
 void ReportFailure(HRESULT hr) { dbgwin::ReportServerError(Addin().manager, hr, kErrorBase); }
 
-std::vector<zaddin::ColorItem>& ColorItems() {
-  static std::vector<zaddin::ColorItem> items = {
-      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
-  };
-  return items;
-}
-
-namespace {
-
 dbgwin::PendingShowStates* ShowStates() {
   auto* automation = static_cast<CSymbolAuto*>(static_cast<ISymbol*>(Addin().symbolAuto));
   return automation ? &automation->showStates() : nullptr;
 }
 
-}  // namespace
-
-BOOL GetSymbolBar() { return dbgwin::MakeBar(Addin().bar, kBarId, ShowStates()); }
-
-void DestroySymbolBar() { dbgwin::DestroyBar(Addin().bar, ShowStates()); }
-
-bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
-
-CNameView* View() { return dbgwin::LiveView(Addin().bar); }
-
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   AddinState& state = Addin();
   switch (id) {
     case 0x200D: {
-      dbgwin::KeepOpenFlag(
+      Window::KeepOpen(
           state.manager, {.key = "Symbol", .whenStatesKept = true, .reopenOnOne = true}, Flag(v1),
-          [&] {
-            if (CNameView* view = View()) view->SaveState();
-            if (state.bar && !BarVisible()) DestroySymbolBar();
-            return state.bar != nullptr;
-          },
+          [](CNameView& view) { view.SaveState(); },
           [&] {
             if (state.service) state.service->OpenWindow();
           });
@@ -131,23 +109,23 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
     }
     case 0x2011:
     case 0x2012:
-      if (BarVisible() && !state.loading)
-        if (CNameView* view = View()) view->RefreshScope();
+      if (Window::Visible() && !state.loading)
+        if (CNameView* view = Window::View()) view->RefreshScope();
       return S_OK;
     case 0x2800:
     case 0x2802:
-      if (CNameView* view = View()) view->ClearAll();
+      if (CNameView* view = Window::View()) view->ClearAll();
       state.loading = id == 0x2800;
       return S_OK;
     case 0x2801:
       state.loading = false;
-      if (BarVisible())
-        if (CNameView* view = View()) view->RefreshPage();
+      if (Window::Visible())
+        if (CNameView* view = Window::View()) view->RefreshPage();
       return S_OK;
     case 0x2823:
-      if (CNameView* view = View()) {
+      if (CNameView* view = Window::View()) {
         view->ClearAll();
-        if (BarVisible()) view->RefreshPage();
+        if (Window::Visible()) view->RefreshPage();
       }
       return S_OK;
     default:
@@ -167,67 +145,61 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     return S_FALSE;
   if (!dbgwin::RegisterShowCommand(app, cookie, first, 8262, 8263, 11016, kOpenCommand)) return S_FALSE;
   if (!state.source) state.source = MakeSymStoreSource(app);
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(dbgwin::ViewFontSettings<&View>("NameView", 17608, &ColorItems()), state.fontColor))
-    return S_FALSE;
-  state.KeepVersion();
   ISymbol* symbol = nullptr;
-  if (!dbgwin::MakeOfferedObject<CSymbolAuto>("Symbol", IID_ISymbol, symbol)) return S_FALSE;
+  if (!state.OfferWindowObjects<CService>(Window::FontSettings("NameView", 17608), nullptr, [&] {
+        return dbgwin::MakeOfferedObject<CSymbolAuto>("Symbol", IID_ISymbol, symbol);
+      }))
+    return S_FALSE;
   state.symbolAuto = symbol;
   return S_OK;
 }
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  DestroySymbolBar();
+  Window::Destroy();
   dbgwin::ReleaseObjects(state.manager, state.execution, state.registers, state.symbolAuto);
   state.source.reset();
   state.ReleaseCore();
   state.loading = false;
 }
 
-const dbgwin::BarAccess& SymbolBar() {
-  static const dbgwin::BarAccess access{[] { return GetSymbolBar(); }, []() -> CAddinBar* { return Addin().bar; }};
-  return access;
-}
-
 // --- CCommand ---
 
 void CCommand::Command(LONG id) {
-  if (id == kOpenCommand) dbgwin::ToggleWindow(SymbolBar());
+  if (id == kOpenCommand) dbgwin::ToggleWindow(Window::Access());
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
-  flags = id == kOpenCommand ? dbgwin::WindowCommandFlags(Addin().bar) : 0;
+  flags = id == kOpenCommand ? Window::CommandFlags() : 0;
 }
 
 // --- CSymbolAuto ---
 
-HRESULT CSymbolAuto::Open() { return dbgwin::ScriptOpen(SymbolBar(), showStates_); }
-HRESULT CSymbolAuto::Close() { return dbgwin::ServiceCloseWindow(SymbolBar()); }
+HRESULT CSymbolAuto::Open() { return dbgwin::ScriptOpen(Window::Access(), showStates_); }
+HRESULT CSymbolAuto::Close() { return dbgwin::ServiceCloseWindow(Window::Access()); }
 HRESULT CSymbolAuto::Move(LONG x, LONG y, LONG width, LONG height) {
-  return dbgwin::ServiceMoveWindow(SymbolBar(), static_cast<SHORT>(x), static_cast<SHORT>(y), static_cast<SHORT>(width),
-                                   static_cast<SHORT>(height));
+  return dbgwin::ServiceMoveWindow(Window::Access(), static_cast<SHORT>(x), static_cast<SHORT>(y),
+                                   static_cast<SHORT>(width), static_cast<SHORT>(height));
 }
-HRESULT CSymbolAuto::put_Docking(VARIANT_BOOL on) { return dbgwin::ServicePutDocking(SymbolBar(), on); }
-HRESULT CSymbolAuto::get_Docking(VARIANT_BOOL* on) { return dbgwin::ServiceGetDocking(SymbolBar(), on); }
-HRESULT CSymbolAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(SymbolBar(), showStates_, on); }
-HRESULT CSymbolAuto::get_Zoomed(VARIANT_BOOL* on) { return dbgwin::ScriptGetZoomed(SymbolBar(), showStates_, on); }
-HRESULT CSymbolAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(SymbolBar(), showStates_, on); }
-HRESULT CSymbolAuto::get_Iconic(VARIANT_BOOL* on) { return dbgwin::ScriptGetIconic(SymbolBar(), showStates_, on); }
+HRESULT CSymbolAuto::put_Docking(VARIANT_BOOL on) { return dbgwin::ServicePutDocking(Window::Access(), on); }
+HRESULT CSymbolAuto::get_Docking(VARIANT_BOOL* on) { return dbgwin::ServiceGetDocking(Window::Access(), on); }
+HRESULT CSymbolAuto::put_Zoomed(VARIANT_BOOL on) { return dbgwin::ScriptPutZoomed(Window::Access(), showStates_, on); }
+HRESULT CSymbolAuto::get_Zoomed(VARIANT_BOOL* on) { return dbgwin::ScriptGetZoomed(Window::Access(), showStates_, on); }
+HRESULT CSymbolAuto::put_Iconic(VARIANT_BOOL on) { return dbgwin::ScriptPutIconic(Window::Access(), showStates_, on); }
+HRESULT CSymbolAuto::get_Iconic(VARIANT_BOOL* on) { return dbgwin::ScriptGetIconic(Window::Access(), showStates_, on); }
 
 HRESULT CSymbolAuto::Save(BSTR file) {
-  if (!GetSymbolBar() || !View()) return S_OK;
+  if (!Window::Make() || !Window::View()) return S_OK;
   std::string path;
   if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), path))
     return ScriptMessage(kMsgBadArgument);
   // Scripts get the separated forms only: a txt file is tab-separated.
-  const HRESULT hr = View()->SaveText(path, FormOfPath(path, false));
+  const HRESULT hr = Window::View()->SaveText(path, FormOfPath(path, false));
   return FAILED(hr) ? E_FAIL : S_OK;
 }
 
 HRESULT CSymbolAuto::Select(VARIANT kind) {
-  const VARIANT& v = kind.vt == (VT_BYREF | VT_VARIANT) && kind.pvarVal ? *kind.pvarVal : kind;
+  const VARIANT& v = dbgwin::Referred(kind);
   int page = -1;
   if (v.vt == VT_ERROR || v.vt == VT_EMPTY) {
     page = kVariablePage;
@@ -239,9 +211,9 @@ HRESULT CSymbolAuto::Select(VARIANT kind) {
       if (zw::EqualNoCase(name, kKinds[i])) page = i;
   }
   if (page < 0) return ScriptMessage(kMsgBadArgument);
-  if (!GetSymbolBar() || !View()) return S_OK;
-  if (View()->GetCurSel() != page) View()->SelectPage(page);
-  if (CSymbolPage* selected = View()->SelectedPage()) selected->SetFocus();
+  if (!Window::Make() || !Window::View()) return S_OK;
+  if (Window::View()->GetCurSel() != page) Window::View()->SelectPage(page);
+  if (CSymbolPage* selected = Window::View()->SelectedPage()) selected->SetFocus();
   return S_OK;
 }
 

@@ -14,6 +14,7 @@
 #include "dbgfunc/commands.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowaddin.h"
 #include "dbgwin/windowservice.h"
 #include "nameview/service.h"
 #include "pilothub/manager.h"
@@ -63,18 +64,17 @@ void ReportFailure(HRESULT hr);
 // A new debug item ("PilotAgent.DebuggerObject"); none when it cannot be made.
 zc::ComPtr<IDispatch> NewDebugItem();
 
+// What the script object keeps for hidden bars (null before it exists).
+dbgwin::PendingShowStates* ShowStates();
 // The bar, made on first use (only in the toolkit's MDI frame).
-BOOL GetSymbolBar();
-void DestroySymbolBar();
-const dbgwin::BarAccess& SymbolBar();
-bool BarVisible();
-CNameView* View();
+using Window = dbgwin::WindowAddin<&Addin, kBarId, &ShowStates>;
 
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
 class CService
     : public zc::ComClass<CService,
-                          dbgwin::WindowService<IService, &SymbolBar, dbgwin::kMoveMember | dbgwin::kVisibleBar>> {};
+                          dbgwin::WindowService<IService, &Window::Access, dbgwin::kMoveMember | dbgwin::kVisibleBar>> {
+};
 
 class CSymbolAuto : public zc::ComClass<CSymbolAuto, zo::DispatchImpl<ISymbol>> {
  public:
@@ -84,8 +84,6 @@ class CSymbolAuto : public zc::ComClass<CSymbolAuto, zo::DispatchImpl<ISymbol>> 
  private:
   dbgwin::PendingShowStates showStates_;
 };
-
-std::vector<zaddin::ColorItem>& ColorItems();
 
 extern const zc::ServerInfo kNameViewServer;
 

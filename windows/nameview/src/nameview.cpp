@@ -9,6 +9,7 @@
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/split.h"
 #include "kitbag/pathutil.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/commdlg.h"
@@ -58,17 +59,6 @@ const PageSpec kPages[kPageCount] = {
     {"Macro", 11015, {"name:", "value:"}},
 };
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> parts;
-  for (std::size_t from = 0;;) {
-    const std::size_t at = text.find('\n', from);
-    parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) break;
-    from = at + 1;
-  }
-  return parts;
-}
-
 template <class Item>
 void AddRows(CSymbolPage* page, const std::vector<SymbolFacts>& rows) {
   if (!page) return;
@@ -94,12 +84,12 @@ CNameView::~CNameView() {
 
 BOOL CNameView::CreateView(const RECT& rect, CWnd* parent, UINT id) {
   if (!Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, parent, id)) return FALSE;
-  const std::vector<std::string> tabs = SplitLines(zaddin::LoadAddinString(11014));
+  const std::vector<std::string> tabs = dbgwin::SplitAt(zaddin::LoadAddinString(11014), '\n');
   for (int i = 0; i < kPageCount; ++i) {
     const PageSpec& spec = kPages[i];
     pages_[static_cast<std::size_t>(i)] = std::make_unique<CSymbolPage>(i, spec.key, spec.columns);
     if (!pages_[static_cast<std::size_t>(i)]->CreatePage(this, static_cast<UINT>(100 + i),
-                                                         SplitLines(zaddin::LoadAddinString(spec.titles))))
+                                                         dbgwin::SplitAt(zaddin::LoadAddinString(spec.titles), '\n')))
       return FALSE;
     InsertItem(i, static_cast<std::size_t>(i) < tabs.size() ? tabs[static_cast<std::size_t>(i)].c_str() : spec.key);
   }

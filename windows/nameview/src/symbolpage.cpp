@@ -10,6 +10,7 @@
 #include "com/stream.h"
 #include "dbgwin/arrays.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/itemkeys.h"
 #include "dbgwin/output.h"
 #include "mfc/ole.h"
 #include "nameview.h"
@@ -331,30 +332,8 @@ void CSymbolPage::OnContextMenu(CWnd*, CPoint point) {
   HMENU popup;
   HMENU menu = dbgwin::LoadContextMenu(9003, popup);
   if (!menu) return;
-  zaddin::SetMenuKeyTexts(popup, Addin().app, [](UINT id) -> UINT {
-    switch (id) {
-      case 38924:
-        return 39181;
-      case 38932:
-        return 39179;
-      case 38933:
-        return 39182;
-      case 38940:
-        return 39178;
-      case 38941:
-        return 39184;
-      case 38942:
-        return 39175;
-      case 38943:
-        return 39183;
-      case 38944:
-        return 39180;
-      case 39559:
-        return 39173;
-      default:
-        return id;
-    }
-  });
+  zaddin::SetMenuKeyTexts(popup, Addin().app,
+                          [](UINT id) -> UINT { return id == 39559 ? 39173 : dbgwin::ItemKeyCommand(id); });
   dbgwin::TrackContextMenu(this, point, menu, popup);
 }
 

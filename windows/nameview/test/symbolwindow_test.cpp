@@ -292,7 +292,7 @@ class SymbolWindowTest : public zt::SandboxTest {
   }
   nameview::CNameView* Open() {
     nameview::Addin().service->OpenWindow();
-    nameview::CNameView* view = nameview::View();
+    nameview::CNameView* view = nameview::Window::View();
     if (view) view->RefreshPage();
     return view;
   }
@@ -358,7 +358,7 @@ TEST_F(SymbolWindowTest, VariablePageShowsGlobalsModuleRowsAndLocals) {
 
 TEST_F(SymbolWindowTest, AWindowOpenedWhileStoppedFillsItsPageWhenShown) {
   nameview::Addin().service->OpenWindow();
-  nameview::CNameView* view = nameview::View();
+  nameview::CNameView* view = nameview::Window::View();
   ASSERT_NE(nullptr, view);
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
@@ -536,7 +536,7 @@ TEST_F(SymbolWindowTest, PageAndWidthsAreSavedWhenChangedAndRestored) {
   nameview::CNameView::ParseWidths(" xxxxx42,ab7x, type:", {"name:", "type:", "size:"}, widths);
   EXPECT_EQ((std::vector<int>{42, 0, 0}), widths);
   // A new window restores the page and the widths.
-  nameview::DestroySymbolBar();
+  nameview::Window::Destroy();
   target_->profileStrings["DebuggerFrames/SymbolColumnWidthFunction"] = "name:60,type:70";
   view = Open();
   ASSERT_NE(nullptr, view);
@@ -735,8 +735,8 @@ TEST_F(SymbolWindowTest, SelectTakesPageNamesAndSaveNamesTheScriptHostChecks) {
   macro.bstrVal = zo::BstrFromAnsi("macro");
   EXPECT_EQ(S_OK, Script()->Select(macro));
   VariantClear(&macro);
-  ASSERT_NE(nullptr, nameview::View());
-  EXPECT_EQ(nameview::kMacroPage, nameview::View()->GetCurSel());
+  ASSERT_NE(nullptr, nameview::Window::View());
+  EXPECT_EQ(nameview::kMacroPage, nameview::Window::View()->GetCurSel());
   VARIANT three;
   VariantInit(&three);
   three.vt = VT_I4;
@@ -749,7 +749,7 @@ TEST_F(SymbolWindowTest, SelectTakesPageNamesAndSaveNamesTheScriptHostChecks) {
   VariantInit(&missing);
   missing.vt = VT_ERROR;
   EXPECT_EQ(S_OK, Script()->Select(missing));
-  EXPECT_EQ(nameview::kVariablePage, nameview::View()->GetCurSel());
+  EXPECT_EQ(nameview::kVariablePage, nameview::Window::View()->GetCurSel());
   cue_->scriptFolder = sandbox().tempDir() + "/";
   CComBSTR doc("out.doc");
   EXPECT_EQ(E_FAIL, Script()->Save(doc));
@@ -767,9 +767,9 @@ TEST_F(SymbolWindowTest, ServiceAndScriptMembersMoveDockAndShowTheBar) {
   EXPECT_EQ(S_OK, service->get_Visible(&flag));  // makes the bar
   ASSERT_NE(nullptr, nameview::Addin().bar);
   service->put_Visible(VARIANT_FALSE);
-  EXPECT_FALSE(nameview::BarVisible());
+  EXPECT_FALSE(nameview::Window::Visible());
   service->put_Visible(VARIANT_TRUE);
-  EXPECT_TRUE(nameview::BarVisible());
+  EXPECT_TRUE(nameview::Window::Visible());
   service->get_Docking(&flag);
   EXPECT_EQ(VARIANT_TRUE, flag);
   service->put_Docking(VARIANT_FALSE);
@@ -777,14 +777,14 @@ TEST_F(SymbolWindowTest, ServiceAndScriptMembersMoveDockAndShowTheBar) {
   EXPECT_EQ(VARIANT_FALSE, flag);
   // A hidden MDI-child bar keeps a maximise for the next Open.
   Script()->Close();
-  EXPECT_FALSE(nameview::BarVisible());
+  EXPECT_FALSE(nameview::Window::Visible());
   Script()->put_Zoomed(VARIANT_TRUE);
   Script()->get_Zoomed(&flag);
   EXPECT_EQ(VARIANT_TRUE, flag);
   service->get_Zoomed(&flag);
   EXPECT_EQ(VARIANT_FALSE, flag);
   Script()->Open();
-  EXPECT_TRUE(nameview::BarVisible());
+  EXPECT_TRUE(nameview::Window::Visible());
   service->get_Zoomed(&flag);
   EXPECT_EQ(VARIANT_TRUE, flag);
   // Moving with no width does nothing.
@@ -804,7 +804,7 @@ TEST_F(SymbolWindowTest, TheViewCommandTogglesTheWindowAndNotificationsRefreshIt
   command_->QueryCmdUI(38939, &flags, &text);
   EXPECT_EQ(zaddin::CMDUI_ENABLE | zaddin::CMDUI_CHECK, flags);
   SysFreeString(text);
-  nameview::CNameView* view = nameview::View();
+  nameview::CNameView* view = nameview::Window::View();
   ASSERT_NE(nullptr, view);
   view->RefreshPage();
   EXPECT_EQ(7, view->SelectedPage()->GetItemCount());
@@ -813,7 +813,7 @@ TEST_F(SymbolWindowTest, TheViewCommandTogglesTheWindowAndNotificationsRefreshIt
   Notify(0x2801);
   EXPECT_EQ(7, view->SelectedPage()->GetItemCount());
   command_->OnCommand(38939);
-  EXPECT_FALSE(nameview::BarVisible());
+  EXPECT_FALSE(nameview::Window::Visible());
   CComVariant save(true);
   Notify(0x200D, save);
   EXPECT_EQ(nullptr, nameview::Addin().bar);

@@ -20,8 +20,6 @@ namespace {
 
 constexpr UINT kSmallBitmap = 8252, kLargeBitmap = 8253;
 
-CAddinBar* Made() { return EmulatorStatusBar().make() ? EmulatorStatusBar().bar() : nullptr; }
-
 SHORT Clamp16(LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)); }
 
 }  // namespace
@@ -31,52 +29,22 @@ AddinState& Addin() {
   return state;
 }
 
-std::vector<zaddin::ColorItem>& ColorItems() {
-  static std::vector<zaddin::ColorItem> items = {
-      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
-  };
-  return items;
-}
-
-namespace {
-
 dbgwin::PendingShowStates* Pending() {
   auto* automation = static_cast<CEmulatorStatusAuto*>(Addin().automation);
   return automation ? &automation->pending : nullptr;
 }
 
-}  // namespace
-
-BOOL GetEmulatorStatusBar() { return dbgwin::MakeBar(Addin().bar, kBarId, Pending()); }
-
-void DestroyEmulatorStatusBar() { dbgwin::DestroyBar(Addin().bar, Pending()); }
-
-const dbgwin::BarAccess& EmulatorStatusBar() {
-  static const dbgwin::BarAccess access{[] { return GetEmulatorStatusBar(); },
-                                        []() -> CAddinBar* { return Addin().bar; }};
-  return access;
-}
-
-CProbeStateView* View() { return dbgwin::LiveView(Addin().bar); }
-
-bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
-
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
   AddinState& state = Addin();
   if (id == 0x200D) {
-    dbgwin::KeepOpenFlag(
-        state.manager, {"EmulatorStatus"}, dbgwin::NotifyFlag(v1),
-        [&] {
-          if (CProbeStateView* view = View()) view->SaveLayout();
-          if (state.bar && !BarVisible()) DestroyEmulatorStatusBar();
-          return state.bar != nullptr;
-        },
-        [] { dbgwin::ServiceOpenWindow(EmulatorStatusBar()); });
+    Window::KeepOpen(
+        state.manager, {"EmulatorStatus"}, dbgwin::NotifyFlag(v1), [](CProbeStateView& view) { view.SaveLayout(); },
+        [] { dbgwin::ServiceOpenWindow(Window::Access()); });
   } else if (id == 0x2400) {
     // The code comes referred to; a plain VT_I4 is no target status.
     if (v1.vt == VT_I4) return S_OK;
     LONG code = 0;
-    CProbeStateView* view = View();
+    CProbeStateView* view = Window::View();
     if (view && dbgwin::ReferredLong(v1, code)) view->TargetStatus(code);
   }
   return S_OK;
@@ -86,9 +54,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT&) {
 
 namespace {
 
-zaddin::FontColorConfig FontSettings() {
-  return dbgwin::ViewFontSettings<&View>("ProbeStateView", 17377, &ColorItems());
-}
+zaddin::FontColorConfig FontSettings() { return Window::FontSettings("ProbeStateView", 17377); }
 
 }  // namespace
 
@@ -102,22 +68,23 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
   if (!dbgwin::RegisterWindowCommands(app, cookie, first, kSmallBitmap, kLargeBitmap, 11288, kWindowCommand, 17377,
                                       {{39417, 17458}, {39418, 17459}, {39419, 17460}, {39420, 17461}}))
     return S_FALSE;
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
-      !dbgwin::MakeOfferedObject<CEmulatorStatusAuto>("EmulatorStatus", IID_IEmulatorStatus, state.automation))
+  if (!state.OfferWindowObjects<CService>(FontSettings(),
+                                          [&] {
+                                            return dbgwin::MakeOfferedObject<CEmulatorStatusAuto>(
+                                                "EmulatorStatus", IID_IEmulatorStatus, state.automation);
+                                          }) ||
+      !state.FindCueService())
     return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(FontSettings(), state.fontColor)) return S_FALSE;
-  state.KeepVersion();
-  if (!state.FindCueService()) return S_FALSE;
   // Made now so that its panes and checks run, but shown only when asked
   // for: a window nobody opened takes no room from the others.
-  if (!GetEmulatorStatusBar()) return S_FALSE;
+  if (!Window::Make()) return S_FALSE;
   dbgwin::HideBar(Addin().bar);
   return S_OK;
 }
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  DestroyEmulatorStatusBar();
+  Window::Destroy();
   dbgwin::ReleaseObjects(state.target, state.kavel, state.manager, state.automation);
   state.ReleaseCore();
   state.hold = false;
@@ -126,33 +93,33 @@ void DisconnectShell() {
 // --- CCommand ---
 
 void CCommand::Command(LONG id) {
-  if (id == kWindowCommand) dbgwin::ToggleThroughService(Addin().service, BarVisible());
+  if (id == kWindowCommand) Window::Toggle();
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
-  flags = id == kWindowCommand ? dbgwin::WindowCommandFlags(Addin().bar) : 0;
+  flags = id == kWindowCommand ? Window::CommandFlags() : 0;
 }
 
 // --- CService ---
 
 HRESULT CService::ShowWindow(SHORT nCmdShow) {
-  if (CAddinBar* bar = Made(); bar && bar->IsMDIChild()) bar->ShowMDIChildFrame(nCmdShow);
+  if (CAddinBar* bar = Window::Made(); bar && bar->IsMDIChild()) bar->ShowMDIChildFrame(nCmdShow);
   return S_OK;
 }
 
 // --- CEmulatorStatusAuto ---
 
-HRESULT CEmulatorStatusAuto::Open() { return dbgwin::ScriptOpen(EmulatorStatusBar(), pending); }
-HRESULT CEmulatorStatusAuto::Close() { return dbgwin::ServiceCloseWindow(EmulatorStatusBar()); }
+HRESULT CEmulatorStatusAuto::Open() { return dbgwin::ScriptOpen(Window::Access(), pending); }
+HRESULT CEmulatorStatusAuto::Close() { return dbgwin::ServiceCloseWindow(Window::Access()); }
 HRESULT CEmulatorStatusAuto::Move(LONG x, LONG y, LONG width, LONG height) {
-  return dbgwin::ServiceMoveWindow(EmulatorStatusBar(), Clamp16(x), Clamp16(y), Clamp16(width), Clamp16(height));
+  return dbgwin::ServiceMoveWindow(Window::Access(), Clamp16(x), Clamp16(y), Clamp16(width), Clamp16(height));
 }
 HRESULT CEmulatorStatusAuto::Save(BSTR file) {
-  if (!Made() || !View()) return S_OK;
+  if (!Window::Made() || !Window::View()) return S_OK;
   std::string path;
   if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(file), path))
     return dbgwin::ScriptFailure(Addin().cueService, CLSID_EmulatorStatus, "EmulatorStatus", 0x4100A001u);
-  if (!View()->ExportTo(path))
+  if (!Window::View()->ExportTo(path))
     return dbgwin::ScriptFailure(Addin().cueService, CLSID_EmulatorStatus, "EmulatorStatus", 0x4109A081u,
                                  zaddin::LoadAddinString(11362));
   return S_OK;
@@ -162,16 +129,16 @@ HRESULT CEmulatorStatusAuto::get_Docking(VARIANT_BOOL* on) { return Addin().serv
 HRESULT CEmulatorStatusAuto::put_Visible(VARIANT_BOOL on) { return Addin().service->put_Visible(on); }
 HRESULT CEmulatorStatusAuto::get_Visible(VARIANT_BOOL* on) { return Addin().service->get_Visible(on); }
 HRESULT CEmulatorStatusAuto::put_Maximized(VARIANT_BOOL on) {
-  return dbgwin::ScriptPutZoomed(EmulatorStatusBar(), pending, on);
+  return dbgwin::ScriptPutZoomed(Window::Access(), pending, on);
 }
 HRESULT CEmulatorStatusAuto::get_Maximized(VARIANT_BOOL* on) {
-  return dbgwin::ScriptGetZoomed(EmulatorStatusBar(), pending, on);
+  return dbgwin::ScriptGetZoomed(Window::Access(), pending, on);
 }
 HRESULT CEmulatorStatusAuto::put_Minimized(VARIANT_BOOL on) {
-  return dbgwin::ScriptPutIconic(EmulatorStatusBar(), pending, on);
+  return dbgwin::ScriptPutIconic(Window::Access(), pending, on);
 }
 HRESULT CEmulatorStatusAuto::get_Minimized(VARIANT_BOOL* on) {
-  return dbgwin::ScriptGetIconic(EmulatorStatusBar(), pending, on);
+  return dbgwin::ScriptGetIconic(Window::Access(), pending, on);
 }
 
 // --- tables ---

@@ -11,6 +11,7 @@
 #include "dbgfunc/commands.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowaddin.h"
 #include "dbgwin/windowservice.h"
 #include "pilothub/manager.h"
 #include "probestateview/service.h"
@@ -31,16 +32,14 @@ struct AddinState : dbgwin::AddinCore<IService> {
 };
 AddinState& Addin();
 
-BOOL GetEmulatorStatusBar();
-void DestroyEmulatorStatusBar();
-const dbgwin::BarAccess& EmulatorStatusBar();
-CProbeStateView* View();
-bool BarVisible();
+// What the script object keeps for a hidden bar (null before it exists).
+dbgwin::PendingShowStates* Pending();
+using Window = dbgwin::WindowAddin<&Addin, kBarId, &Pending>;
 
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "EmulatorStatus");
 
 class CService
-    : public zc::ComClass<CService, dbgwin::WindowService<IService, &EmulatorStatusBar, dbgwin::kVisibleToolBar>> {
+    : public zc::ComClass<CService, dbgwin::WindowService<IService, &Window::Access, dbgwin::kVisibleToolBar>> {
  public:
   // Shows an MDI-child window only.
   HRESULT ShowWindow(SHORT nCmdShow) override;
@@ -52,8 +51,6 @@ class CEmulatorStatusAuto : public zc::ComClass<CEmulatorStatusAuto, zo::Dispatc
   // What a hidden MDI-child window waits for (3 maximise, 2 minimise, 9 restore).
   dbgwin::PendingShowStates pending;
 };
-
-std::vector<zaddin::ColorItem>& ColorItems();
 
 extern const zc::ServerInfo kProbeStateViewServer;
 

@@ -128,7 +128,7 @@ class StatusTest : public zt::SandboxTest {
     IUnknown* unknown = static_cast<zaddin::IApplication*>(host_.Get());
     unknown->AddRef();
     if (connect_->OnConnection(unknown, VARIANT_TRUE, 3) != S_OK) return nullptr;
-    probestateview::CProbeStateView* view = probestateview::View();
+    probestateview::CProbeStateView* view = probestateview::Window::View();
     if (!view) return nullptr;
     view->explanationPath = sandbox().native("Explan.ini");
     view->iconNamesRead = false;
@@ -303,7 +303,7 @@ TEST_F(StatusTest, FramesStoredWithTheWindowHiddenDestroyItAndStoreZero) {
   ASSERT_NE(nullptr, Connect(false));
   // Made at the connection, but not shown.
   EXPECT_NE(nullptr, Addin().bar);
-  EXPECT_FALSE(probestateview::BarVisible());
+  EXPECT_FALSE(probestateview::Window::Visible());
   manager_->profileInts["DebuggerFrames/EmulatorStatus"] = 1;
   Notify(0x200D, CComVariant(VARIANT_TRUE, VT_BOOL));
   EXPECT_EQ(nullptr, Addin().bar);
@@ -313,7 +313,7 @@ TEST_F(StatusTest, FramesStoredWithTheWindowHiddenDestroyItAndStoreZero) {
   // Frames that list it show it again.
   manager_->profileInts["DebuggerFrames/EmulatorStatus"] = 1;
   Notify(0x200D, CComVariant(VARIANT_FALSE, VT_BOOL));
-  EXPECT_TRUE(probestateview::BarVisible());
+  EXPECT_TRUE(probestateview::Window::Visible());
 }
 
 TEST_F(StatusTest, WithoutTheScriptHostTheAddinDoesNotConnect) {
@@ -537,7 +537,7 @@ TEST_F(StatusTest, MoveIsLimitedToTheDesktopAndVisibleIsTheToolBar) {
   Addin().automation->put_Visible(VARIANT_FALSE);
   Addin().automation->get_Visible(&visible);
   EXPECT_EQ(VARIANT_FALSE, visible);
-  EXPECT_TRUE(probestateview::BarVisible());
+  EXPECT_TRUE(probestateview::Window::Visible());
 }
 
 TEST_F(StatusTest, TheListShowsTheThreeLevelIcons) {

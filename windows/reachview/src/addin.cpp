@@ -50,16 +50,13 @@ HRESULT Fail(std::uint32_t code, const std::string& text = std::string()) {
   return dbgwin::ScriptFailure(Addin().cueService, IID_ICoverage, kScriptName, code, text);
 }
 
-// A VARIANT that refers to another is judged by the one it refers to.
-const VARIANT& Deref(const VARIANT& v) { return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v; }
-
 bool Missing(const VARIANT& v) {
-  const VARIANT& d = Deref(v);
+  const VARIANT& d = dbgwin::Referred(v);
   return d.vt == VT_EMPTY || (d.vt == VT_ERROR && d.scode == DISP_E_PARAMNOTFOUND);
 }
 
 bool IntegerKind(const VARIANT& v, SHORT& value) {
-  const VARIANT& d = Deref(v);
+  const VARIANT& d = dbgwin::Referred(v);
   LONG n = 0;
   if ((d.vt & VT_BYREF) || !dbgwin::IntegerArgument(d, n) || n < -32768 || n > 32767) return false;
   value = static_cast<SHORT>(n);
@@ -265,10 +262,10 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     CComBSTR commands(AddinText(kTextCommandCategory).c_str());
     app->SetCommandCategory(commands, others, 5, cookie, &ok);
   }
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service)) return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(FontSettings(), state.fontColor)) return S_FALSE;
-  state.KeepVersion();
-  if (!dbgwin::MakeOfferedObject<CCoverageAuto>("Coverage", IID_ICoverage, state.automation)) return S_FALSE;
+  if (!state.OfferWindowObjects<CService>(FontSettings(), nullptr, [&] {
+        return dbgwin::MakeOfferedObject<CCoverageAuto>("Coverage", IID_ICoverage, state.automation);
+      }))
+    return S_FALSE;
   if (!state.FindCueService() || !dbgwin::LookupObject(app, "TextDesk.SourceService", kIidSourceService,
                                                        reinterpret_cast<void**>(&state.sourceService)))
     return S_FALSE;
@@ -486,7 +483,7 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
   if (kind == 2 && (!coverage || coverage->HasBusCycle() != S_OK)) return Fail(kKindError, AddinText(kTextKindError));
   std::string argument1, argument2;
   if (kind == 1) {
-    const VARIANT& s = Deref(first);
+    const VARIANT& s = dbgwin::Referred(first);
     if (s.vt != VT_BSTR) return Fail(0x4108A002u, AddinText(kTextSourceError));
     argument1 = zo::AnsiFromBstr(s.bstrVal);
     zc::ComPtr<symstore::IOmfSource> source = CoverageModel::NewSource();
@@ -498,7 +495,7 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
                           module->AttachByName(moduleName) == S_OK;
     SysFreeString(moduleName);
     if (!attached) return Fail(0x4108A002u, AddinText(kTextSourceError));
-    const VARIANT& f = Deref(second);
+    const VARIANT& f = dbgwin::Referred(second);
     if (f.vt == VT_BSTR) {
       IDispatch* found = nullptr;
       const HRESULT in = module->GetFunctionInModule(f.bstrVal, &found);
@@ -511,7 +508,7 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
   }
   if (kind == 4) {
     LONG address = 0;
-    VARIANT value = Deref(first);
+    VARIANT value = dbgwin::Referred(first);
     if (!cue || zo::Invoke(cue, "PutScriptValue", DISPATCH_METHOD, {value, zo::ByRef(&address)}) != S_OK)
       return Fail(0x4108A004u, AddinText(kTextAddressError));
     argument1 = model.FormatAddressText(static_cast<DWORD>(address));

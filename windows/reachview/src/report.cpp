@@ -7,6 +7,7 @@
 
 #include "datarows.h"
 #include "dbgwin/arrays.h"
+#include "dbgwin/split.h"
 #include "kitbag/pathutil.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -20,18 +21,6 @@
 namespace reachview {
 
 namespace {
-
-std::vector<std::string> SplitFields(const std::string& row) {
-  std::vector<std::string> fields;
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t lf = row.find('\n', at);
-    fields.push_back(row.substr(at, lf == std::string::npos ? std::string::npos : lf - at));
-    if (lf == std::string::npos) break;
-    at = lf + 1;
-  }
-  return fields;
-}
 
 std::string Number(const char* format, unsigned long value) {
   char buf[32];
@@ -58,7 +47,7 @@ std::vector<std::string> FormatSummary(const std::vector<std::string>& rows, int
   std::vector<std::vector<std::string>> split;
   std::vector<std::size_t> widths;
   for (const std::string& row : rows) {
-    split.push_back(SplitFields(row));
+    split.push_back(dbgwin::SplitAt(row, '\n'));
     if (widths.size() < split.back().size()) widths.resize(split.back().size(), 0);
     for (std::size_t i = 0; i < split.back().size(); ++i) widths[i] = std::max(widths[i], split.back()[i].size());
   }

@@ -4,6 +4,7 @@
 #include "dbgwin/connect.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "dbgwin/triggerview.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
@@ -15,7 +16,7 @@ pilothub::IManager* Manager() { return Addin().manager; }
 
 bool ReadHandles(const VARIANT& v, HandleList& out) {
   out.clear();
-  const VARIANT* held = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? v.pvarVal : &v;
+  const VARIANT* held = &dbgwin::Referred(v);
   switch (held->vt) {
     case VT_UI4:
       out.push_back(held->ulVal);

@@ -9,6 +9,7 @@
 #include "dbgwin/notifyargs.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "mfc/app.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
@@ -16,6 +17,7 @@
 #include "oleaut/byref.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
+#include "oleaut/values.h"
 #include "oleaut/variant.h"
 #include "omflinks.h"
 #include "toolkit/mdiframe.h"
@@ -58,14 +60,6 @@ HRESULT Add(SHORT kind, const std::string& a, const std::string& b) {
   return Addin().performance->AddMeasureItem(info.Get());
 }
 
-VARIANT Handle(std::uint32_t h) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_UI4;
-  v.ulVal = h;
-  return v;
-}
-
 bool Floating() {
   CAddinBar* bar = Addin().bar;
   return bar && bar->m_hWnd && !bar->IsMDIChild() && bar->IsFloating();
@@ -89,46 +83,20 @@ zc::ComPtr<pilothub::ITimerCommand> TimerCommand() {
 
 void ShowError(HRESULT hr) { ShowPerformanceError(Manager().Get(), hr); }
 
-std::vector<zaddin::ColorItem>& ColorItems() {
-  static std::vector<zaddin::ColorItem> items = {
-      {11296, "Text", zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor, zaddin::kAutoColor},
-  };
-  return items;
-}
-
-BOOL GetPerformanceBar() { return dbgwin::MakeBar(Addin().bar, kBarId, nullptr); }
-
-void DestroyPerformanceBar() { dbgwin::DestroyBar(Addin().bar, nullptr); }
-
-const dbgwin::BarAccess& PerformanceBar() {
-  static const dbgwin::BarAccess access{[] { return GetPerformanceBar(); }, []() -> CAddinBar* { return Addin().bar; }};
-  return access;
-}
-
-CTimingView* View() { return dbgwin::LiveView(Addin().bar); }
-
-bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
-
 HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
     case 0x200D:
-      dbgwin::KeepOpenFlag(
-          Manager().Get(), {"Performance"}, dbgwin::NotifyFlag(v1),
-          [&] {
-            if (CTimingView* view = View()) view->SaveColumnWidths();
-            if (state.bar && !BarVisible()) DestroyPerformanceBar();
-            return state.bar != nullptr;
-          },
-          [] { GetPerformanceBar(); });
+      Window::KeepOpen(Manager().Get(), {"Performance"}, dbgwin::NotifyFlag(v1),
+                       [](CTimingView& view) { view.SaveColumnWidths(); });
       break;
     case 0x2700:
       dbgwin::AnswerPresenceQuery(v1);
       break;
     case 0x2011: {
-      const VARIANT* v = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
+      const VARIANT* v = &dbgwin::Referred(v1);
       if (v->vt == VT_I4 && (v->lVal & 1)) break;
-      CTimingView* view = View();
+      CTimingView* view = Window::View();
       if (view && !view->pendingTitle.empty())
         view->ShowDistribution();
       else if (state.performance)
@@ -143,7 +111,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
         state.lastHandle = static_cast<std::uint32_t>(handle);
         state.lastHandleSet = true;
       }
-      if (CTimingView* view = View()) view->Refresh(0);
+      if (CTimingView* view = Window::View()) view->Refresh(0);
       break;
     }
     default:
@@ -157,8 +125,8 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 namespace {
 
 zaddin::FontColorConfig FontSettings() {
-  return zaddin::FontColorConfig{"TimingView", 17610, &ColorItems(), [] {
-                                   if (CTimingView* view = View()) view->Refresh(-1);
+  return zaddin::FontColorConfig{"TimingView", 17610, &Window::ColorItems(), [] {
+                                   if (CTimingView* view = Window::View()) view->Refresh(-1);
                                  }};
 }
 
@@ -174,18 +142,19 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     dbgwin::ReleaseObject(state.performance);
     return S_FALSE;
   }
-  if (!dbgwin::MakeOfferedObject<CService>("Service", IID_IService, state.service) ||
-      !dbgwin::MakeOfferedObject<CPerformanceAuto>("Performances", IID_IPerformances, state.performances))
+  if (!state.OfferWindowObjects<CService>(FontSettings(),
+                                          [&] {
+                                            return dbgwin::MakeOfferedObject<CPerformanceAuto>(
+                                                "Performances", IID_IPerformances, state.performances);
+                                          }) ||
+      !state.FindCueService())
     return S_FALSE;
-  if (!dbgwin::MakeOfferedFontColor(FontSettings(), state.fontColor)) return S_FALSE;
-  state.KeepVersion();
-  if (!state.FindCueService()) return S_FALSE;
   return S_OK;
 }
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  DestroyPerformanceBar();
+  Window::Destroy();
   dbgwin::ReleaseObjects(state.performance, state.performances);
   state.ReleaseCore();
   state.lastHandleSet = false;
@@ -194,11 +163,11 @@ void DisconnectShell() {
 // --- CCommand ---
 
 void CCommand::Command(LONG id) {
-  if (id == kWindowCommand) dbgwin::ToggleThroughService(Addin().service, BarVisible());
+  if (id == kWindowCommand) Window::Toggle();
 }
 
 void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
-  flags = id == kWindowCommand ? dbgwin::WindowCommandFlags(Addin().bar) : 0;
+  flags = id == kWindowCommand ? Window::CommandFlags() : 0;
 }
 
 // --- CService ---
@@ -303,23 +272,23 @@ HRESULT CPerformanceAuto::Move(SHORT x, SHORT y, SHORT width, SHORT height) {
 }
 
 HRESULT CPerformanceAuto::Refresh() {
-  if (CTimingView* view = View()) view->Refresh(0);
+  if (CTimingView* view = Window::View()) view->Refresh(0);
   return S_OK;
 }
 
 HRESULT CPerformanceAuto::SaveList(BSTR path) {
-  if (!GetPerformanceBar() || !View()) return S_OK;
+  if (!Window::Make() || !Window::View()) return S_OK;
   std::string full;
   if (!dbgwin::ScriptFilePath(Addin().cueService, "GetOutputFilePath", zo::AnsiFromBstr(path), full))
     return ScriptError(kPathRefused);
-  if (FAILED(View()->SaveListToFile(full, false)))
+  if (FAILED(Window::View()->SaveListToFile(full, false)))
     return ScriptError(kScriptBase + 0x4000A081u, zaddin::LoadAddinString(11362));
   return S_OK;
 }
 
 HRESULT CPerformanceAuto::OutputList() {
-  if (!GetPerformanceBar() || !View()) return S_OK;
-  const std::string text = View()->ListAsText(true);
+  if (!Window::Make() || !Window::View()) return S_OK;
+  const std::string text = Window::View()->ListAsText(true);
   if (!text.empty()) dbgwin::ScriptOutput(Addin().cueService, text);
   return S_OK;
 }
@@ -393,7 +362,7 @@ HRESULT CPerformanceAuto::DeleteAll() {
 }
 
 HRESULT CPerformanceAuto::Delete(VARIANT section) {
-  const VARIANT* v = section.vt == (VT_BYREF | VT_VARIANT) && section.pvarVal ? section.pvarVal : &section;
+  const VARIANT* v = &dbgwin::Referred(section);
   zc::ComPtr<IDispatch> object;
   if (v->vt == VT_DISPATCH || v->vt == (VT_DISPATCH | VT_BYREF)) {
     IDispatch* d = v->vt == VT_DISPATCH ? v->pdispVal : (v->ppdispVal ? *v->ppdispVal : nullptr);
@@ -414,7 +383,7 @@ HRESULT CPerformanceAuto::Delete(VARIANT section) {
     return ArgumentError(4);
   LONG handle = 0;
   item->get_Handle(&handle);
-  const HRESULT hr = Addin().performance->RemoveMeasureItems(Handle(static_cast<std::uint32_t>(handle)));
+  const HRESULT hr = Addin().performance->RemoveMeasureItems(zo::ULong(static_cast<std::uint32_t>(handle)));
   return FAILED(hr) ? ScriptServerError(hr) : S_OK;
 }
 
@@ -424,8 +393,8 @@ HRESULT CPerformanceAuto::put_Visible(VARIANT_BOOL on) { return Addin().service-
 HRESULT CPerformanceAuto::get_Visible(VARIANT_BOOL* on) { return Addin().service->get_Visible(on); }
 
 HRESULT CPerformanceAuto::put_Zoomed(VARIANT_BOOL on) {
-  GetPerformanceBar();
-  if (Floating() && !BarVisible()) {
+  Window::Make();
+  if (Floating() && !Window::Visible()) {
     showRequest_ = on ? 3 : 9;
     return S_OK;
   }
@@ -438,8 +407,8 @@ HRESULT CPerformanceAuto::put_Zoomed(VARIANT_BOOL on) {
 
 HRESULT CPerformanceAuto::get_Zoomed(VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
-  GetPerformanceBar();
-  if (Floating() && !BarVisible()) {
+  Window::Make();
+  if (Floating() && !Window::Visible()) {
     *on = dbgwin::Vb(showRequest_ == 3);
     return S_OK;
   }
@@ -447,8 +416,8 @@ HRESULT CPerformanceAuto::get_Zoomed(VARIANT_BOOL* on) {
 }
 
 HRESULT CPerformanceAuto::put_Iconic(VARIANT_BOOL on) {
-  GetPerformanceBar();
-  if (Floating() && !BarVisible()) {
+  Window::Make();
+  if (Floating() && !Window::Visible()) {
     showRequest_ = on ? 2 : 9;
     return S_OK;
   }
@@ -461,8 +430,8 @@ HRESULT CPerformanceAuto::put_Iconic(VARIANT_BOOL on) {
 
 HRESULT CPerformanceAuto::get_Iconic(VARIANT_BOOL* on) {
   if (!on) return E_POINTER;
-  GetPerformanceBar();
-  if (Floating() && !BarVisible()) {
+  Window::Make();
+  if (Floating() && !Window::Visible()) {
     *on = dbgwin::Vb(showRequest_ == 2);
     return S_OK;
   }
@@ -493,7 +462,7 @@ HRESULT CPerformanceAuto::get_Count(LONG* count) {
 }
 
 HRESULT CPerformanceAuto::SaveScript(BSTR path) {
-  if (!GetPerformanceBar() || !View()) return S_OK;
+  if (!Window::Make() || !Window::View()) return S_OK;
   std::string full;
   if (!dbgwin::ScriptFilePath(Addin().cueService, "GetCueFilePath", zo::AnsiFromBstr(path), full))
     return ScriptError(kPathRefused);
@@ -507,7 +476,7 @@ HRESULT CPerformanceAuto::SaveScript(BSTR path) {
 
 HRESULT CPerformanceItemAuto::Clear() {
   pilothub::IPerformanceCommand* command = Addin().performance;
-  const HRESULT hr = command ? command->ClearMeasureResults(Handle(handle)) : E_FAIL;
+  const HRESULT hr = command ? command->ClearMeasureResults(zo::ULong(handle)) : E_FAIL;
   return FAILED(hr) ? ScriptServerError(hr) : S_OK;
 }
 

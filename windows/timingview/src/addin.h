@@ -12,6 +12,7 @@
 #include "dbgfunc/commands.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowaddin.h"
 #include "dbgwin/windowservice.h"
 #include "pilothub/manager.h"
 #include "timingview/service.h"
@@ -37,18 +38,14 @@ AddinState& Addin();
 zc::ComPtr<pilothub::IManager> Manager();
 // The timer command object (null when the host has none).
 zc::ComPtr<pilothub::ITimerCommand> TimerCommand();
-BOOL GetPerformanceBar();
-void DestroyPerformanceBar();
-const dbgwin::BarAccess& PerformanceBar();
-CTimingView* View();
-bool BarVisible();
+using Window = dbgwin::WindowAddin<&Addin, kBarId>;
 void ShowError(HRESULT hr);
 
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "Version", "FontColor", "Performances");
 
 class CService
     : public zc::ComClass<CService,
-                          dbgwin::WindowService<IService, &PerformanceBar, dbgwin::kMoveMember | dbgwin::kVisibleBar>> {
+                          dbgwin::WindowService<IService, &Window::Access, dbgwin::kMoveMember | dbgwin::kVisibleBar>> {
  public:
   ZELT_TIMINGVIEW_SERVICE_OWN_MEMBERS(ZO_LIST_OVERRIDE)
 };
@@ -67,8 +64,6 @@ class CPerformanceItemAuto : public zc::ComClass<CPerformanceItemAuto, zo::Dispa
   ZELT_TIMINGVIEW_PERFORMANCE_MEMBERS(ZO_LIST_OVERRIDE)
   std::uint32_t handle = 0;
 };
-
-std::vector<zaddin::ColorItem>& ColorItems();
 
 // A script object's failure report (E_FAIL); the server failure of hr.
 HRESULT ScriptError(std::uint32_t code, const std::string& text = std::string());

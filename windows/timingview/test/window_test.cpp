@@ -120,7 +120,7 @@ class TimingViewTest : public zt::SandboxTest {
   void Manage() { perf_->manager = static_cast<pilothub::IManager*>(manager_.Get()); }
   timingview::CTimingView* Open() {
     Addin().service->OpenWindow();
-    return timingview::View();
+    return timingview::Window::View();
   }
   timingview::IPerformances* Script() { return Addin().performances; }
   HRESULT Notify(LONG id, VARIANT v1 = VARIANT{}, VARIANT v2 = VARIANT{}) { return command_->OnNotify(id, v1, v2); }

@@ -3,6 +3,8 @@
 #include "com/objbase.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/notifyargs.h"
+#include "dbgwin/profile.h"
+#include "dbgwin/scriptargs.h"
 #include "dbgwin/triggerview.h"
 #include "eventitem.h"
 #include "mfc/dialog.h"
@@ -21,11 +23,7 @@ AddinState& Addin() {
 
 pilothub::IEventCommand* Events() { return Addin().events; }
 
-zc::ComPtr<pilothub::IManager> Manager() {
-  zc::ComPtr<pilothub::IManager> manager;
-  if (Events()) Events()->QueryInterface(pilothub::IID_IManager, reinterpret_cast<void**>(manager.GetAddressOf()));
-  return manager;
-}
+zc::ComPtr<pilothub::IManager> Manager() { return dbgwin::ManagerOf(Events()); }
 
 LONG ConfigInt(const char* section, const char* key, LONG fallback) {
   zc::ComPtr<pilothub::IManager> manager = Manager();
@@ -102,7 +100,7 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       if (const auto down = dbgwin::LinkSuspended(v1)) state.suspended = *down ? 1 : 0;
       break;
     case 0x2601: {
-      const VARIANT* held = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? v1.pvarVal : &v1;
+      const VARIANT* held = &dbgwin::Referred(v1);
       LONG value = 0;
       if (held->vt == VT_I2)
         value = held->iVal;

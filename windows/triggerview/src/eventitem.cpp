@@ -9,6 +9,7 @@
 #include "com/objbase.h"
 #include "dbglock/debuggerlock.h"
 #include "dbgwin/output.h"
+#include "dbgwin/scriptargs.h"
 #include "dbgwin/triggerview.h"
 #include "eventini.h"
 #include "oleaut/bstr.h"
@@ -102,7 +103,7 @@ HRESULT CEventItemAuto::GenericFailure() {
 HRESULT CEventItemAuto::PutField(Field field, VARIANT value) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   if (Inactive()) return S_OK;
-  const VARIANT* given = value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal ? value.pvarVal : &value;
+  const VARIANT* given = &dbgwin::Referred(value);
   CComVariant plain;
   if (given->vt & VT_BYREF) {
     if (FAILED(VariantCopyInd(&plain, given))) return FieldFailure(field);

@@ -2,6 +2,7 @@
 // server objects by name and registering its show-window command.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -159,6 +160,19 @@ struct AddinCore {
     version = zaddin::FindObject("Version");
     if (version) version->AddRef();
     return version != nullptr;
+  }
+  // What a window add-in offers when it connects, in this order: its
+  // service (ServiceClass) as "Service", what before offers, the font
+  // object made of font, the version kept, then what after offers.  FALSE
+  // at the first that fails (what was made before it stays).
+  template <class ServiceClass>
+  bool OfferWindowObjects(zaddin::FontColorConfig font, const std::function<bool()>& before = nullptr,
+                          const std::function<bool()>& after = nullptr) {
+    if (!MakeOfferedObject<ServiceClass>("Service", zc::IidOf<Service>(), service) || (before && !before()))
+      return false;
+    if (!MakeOfferedFontColor(std::move(font), fontColor)) return false;
+    KeepVersion();
+    return !after || after();
   }
   // The script host's service asked of the host; FALSE when it has none.
   bool FindCueService() {

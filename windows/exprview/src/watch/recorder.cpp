@@ -6,6 +6,7 @@
 #include "addin.h"
 #include "addin/addin.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/split.h"
 #include "mfc/waitcursor.h"
 #include "model/composite.h"
 #include "model/variable.h"
@@ -33,19 +34,6 @@ std::string RowName(VariableDecorator* item) {
   std::string address = item->AddressText();
   while (!address.empty() && address.back() == ' ') address.pop_back();
   return name + address;
-}
-
-std::vector<std::string> Parts(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t lf = text.find('\n', start);
-    parts.push_back(text.substr(start, lf == std::string::npos ? std::string::npos : lf - start));
-    if (lf == std::string::npos) break;
-    start = lf + 1;
-  }
-  while (parts.size() < 4) parts.emplace_back();
-  return parts;
 }
 
 std::string CTimeLine() {
@@ -148,7 +136,8 @@ char ValueRecorder::SeparatorOf(const std::string& file) {
 }
 
 std::string ValueRecorder::Text(const std::string& timeLine, LONG unit, char separator) const {
-  const std::vector<std::string> parts = Parts(zaddin::LoadAddinString(11041));
+  std::vector<std::string> parts = dbgwin::SplitAt(zaddin::LoadAddinString(11041), '\n');
+  if (parts.size() < 4) parts.resize(4);
   std::string profile, program;
   if (pilothub::IManager* manager = Addin().manager) {
     BSTR path = nullptr;

@@ -12,6 +12,7 @@
 #include "dbgfunc/commands.h"
 #include "dbgwin/connect.h"
 #include "dbgwin/debugobject.h"
+#include "dbgwin/itemkeys.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
 #include "model/variable.h"
@@ -30,20 +31,12 @@ constexpr UINT kEvaluationMenu = 9028;
 
 UINT ContextKeyCommand(UINT id) {
   switch (id) {
-    case 38932:
-      return 39179;
-    case 38933:
-      return 39182;
-    case 38940:
-      return 39178;
-    case 38942:
-      return 39175;
     case 38951:
       return 39177;
     case 38956:
       return 57632;
     default:
-      return id;
+      return dbgwin::ItemKeyCommand(id);
   }
 }
 

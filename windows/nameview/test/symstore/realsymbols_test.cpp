@@ -79,7 +79,7 @@ class SymbolWindowRealProgram : public symstoretest::World {
   }
   nameview::CNameView* Open() {
     nameview::Addin().service->OpenWindow();
-    nameview::CNameView* view = nameview::View();
+    nameview::CNameView* view = nameview::Window::View();
     if (view) view->RefreshPage();
     return view;
   }
