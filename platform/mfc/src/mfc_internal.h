@@ -1,6 +1,9 @@
 // Helpers shared by the framework's sources.
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+
 #include "mfc/cstring.h"
 #include "ui/dialog.h"
 #include "ui/inspect.h"
@@ -26,6 +29,19 @@ CString NamePart(const CString& path);
 // thread's PreTranslateMessage (the dialog's own, IsDialogMessage) first,
 // as the framework's message pump does.
 INT_PTR RunModalDialog(const zui::DLGDEF* tmpl, HWND parent, DLGPROC proc);
+
+// Temporary wrappers made by FromHandle, by handle key: per thread, not
+// owning their handles, detached and gone at the thread's idle time
+// (DeleteTempMap) or its end.
+template <class Key, class Wrapper>
+struct TempWrappers {
+  std::unordered_map<Key, std::unique_ptr<Wrapper>> items;
+  ~TempWrappers() { Clear(); }
+  void Clear() {
+    for (auto& [key, wrapper] : items) wrapper->Detach();
+    items.clear();
+  }
+};
 
 // An inspection item of a bar's part: its client rectangle goes on the screen.
 zui::InspectItem BarPartItem(CWnd* bar, const char* kind, int index, UINT_PTR id, std::string text, UINT state,
