@@ -30,6 +30,11 @@ CString NamePart(const CString& path);
 // as the framework's message pump does.
 INT_PTR RunModalDialog(const zui::DLGDEF* tmpl, HWND parent, DLGPROC proc);
 
+// Makes wnd's window, a child dialog of parent (a dialog bar, a form view)
+// from its template with the style the caller settled, without caption or
+// menu, and gives it the id nID; false when it cannot be made.
+BOOL CreateChildDialog(CWnd* wnd, zui::DLGDEF t, CWnd* parent, UINT nID);
+
 // Temporary wrappers made by FromHandle, by handle key: per thread, not
 // owning their handles, detached and gone at the thread's idle time
 // (DeleteTempMap) or its end.
