@@ -66,6 +66,18 @@ SAFEARRAY** StoreSlot(VARIANT* v) {
   return v->pparray;
 }
 
+// Stores the array make answers in the variant's slot: FALSE, storing
+// nothing, without a slot or when make answers none.
+template <class Make>
+BOOL StoreNewArray(VARIANT* v, Make make) {
+  SAFEARRAY** slot = StoreSlot(v);
+  if (!slot) return FALSE;
+  SAFEARRAY* psa = make();
+  if (!psa) return FALSE;
+  *slot = psa;
+  return TRUE;
+}
+
 // The place a reader takes its array from.
 SAFEARRAY** TakeSlot(VARIANT* v) {
   if (!v || !(v->vt & VT_ARRAY)) return nullptr;
@@ -117,6 +129,16 @@ std::string ElementText(SAFEARRAY* psa, VARTYPE vt, LONG* index) {
 bool ReadableArray(SAFEARRAY* psa, UINT dims, VARTYPE* vt) {
   if (SafeArrayGetDim(psa) != dims || FAILED(SafeArrayGetVartype(psa, vt))) return false;
   return *vt == VT_BSTR || *vt == VT_VARIANT;
+}
+
+// ReadTakenArray for an array of texts (BSTR or VARIANT) of dims dimensions;
+// read gets the element type. FALSE for any other array.
+template <class Read>
+BOOL ReadTextArray(VARIANT* v, UINT dims, Read read) {
+  return ReadTakenArray(v, [&](SAFEARRAY* psa) -> BOOL {
+    VARTYPE vt;
+    return ReadableArray(psa, dims, &vt) && read(psa, vt);
+  });
 }
 
 // Bounds of a dimension; an empty range when they cannot be read.
@@ -297,75 +319,65 @@ BOOL InitStringSafeArray(VARIANT* variant) {
 }
 
 BOOL StringArrayToSafeArray(VARIANT* variant, const CStringArray& array) {
-  SAFEARRAY** slot = StoreSlot(variant);
-  if (!slot) return FALSE;
-  SAFEARRAY* psa = NewStringVector(kbg::ToVec(array));
-  if (!psa) return FALSE;
-  *slot = psa;
-  return TRUE;
+  return StoreNewArray(variant, [&] { return NewStringVector(kbg::ToVec(array)); });
 }
 
 BOOL DWordArrayToSafeArray(VARIANT* variant, const CDWordArray& array) {
-  SAFEARRAY** slot = StoreSlot(variant);
-  if (!slot) return FALSE;
-  SAFEARRAY* psa = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(array.GetSize()));
-  if (!psa) return FALSE;
-  for (LONG i = 0; i < static_cast<LONG>(array.GetSize()); ++i) {
-    DWORD v = array[i];
-    SafeArrayPutElement(psa, &i, &v);
-  }
-  *slot = psa;
-  return TRUE;
+  return StoreNewArray(variant, [&] {
+    SAFEARRAY* psa = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(array.GetSize()));
+    if (!psa) return psa;
+    for (LONG i = 0; i < static_cast<LONG>(array.GetSize()); ++i) {
+      DWORD v = array[i];
+      SafeArrayPutElement(psa, &i, &v);
+    }
+    return psa;
+  });
 }
 
 BOOL DimStringArrayToSafeArray(VARIANT* variant, const CStringArray& rows) {
   if (rows.IsEmpty()) return FALSE;
-  SAFEARRAY** slot = StoreSlot(variant);
-  if (!slot) return FALSE;
-  const std::size_t columns = SplitCells(rows[0].str()).size();
-  SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows.GetSize()), 0}, {static_cast<ULONG>(columns), 0}};
-  SAFEARRAY* psa = SafeArrayCreate(VT_BSTR, 2, bounds);
-  if (!psa) return FALSE;
-  for (INT_PTR i = 0; i < rows.GetSize(); ++i) {
-    kbg::StrVec cells = SplitCells(rows[i].str());
-    if (cells.size() < columns) {
-      SafeArrayDestroy(psa);
-      SetLastError(ERROR_INVALID_PARAMETER);
-      return FALSE;
+  return StoreNewArray(variant, [&]() -> SAFEARRAY* {
+    const std::size_t columns = SplitCells(rows[0].str()).size();
+    SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(rows.GetSize()), 0}, {static_cast<ULONG>(columns), 0}};
+    SAFEARRAY* psa = SafeArrayCreate(VT_BSTR, 2, bounds);
+    if (!psa) return nullptr;
+    for (INT_PTR i = 0; i < rows.GetSize(); ++i) {
+      kbg::StrVec cells = SplitCells(rows[i].str());
+      if (cells.size() < columns) {
+        SafeArrayDestroy(psa);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+      }
+      for (std::size_t j = 0; j < columns; ++j) {
+        LONG index[2] = {static_cast<LONG>(i), static_cast<LONG>(j)};
+        BSTR b = NewBstr(cells[j]);
+        SafeArrayPutElement(psa, index, b);
+        SysFreeString(b);
+      }
     }
-    for (std::size_t j = 0; j < columns; ++j) {
-      LONG index[2] = {static_cast<LONG>(i), static_cast<LONG>(j)};
-      BSTR b = NewBstr(cells[j]);
-      SafeArrayPutElement(psa, index, b);
-      SysFreeString(b);
-    }
-  }
-  *slot = psa;
-  return TRUE;
+    return psa;
+  });
 }
 
 BOOL DimStringArrayToSafeArrayORG(VARIANT* variant, const CStringArray& rows) {
-  SAFEARRAY** slot = StoreSlot(variant);
-  if (!slot) return FALSE;
-  SAFEARRAY* outer = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(rows.GetSize()));
-  if (!outer) return FALSE;
-  for (LONG i = 0; i < static_cast<LONG>(rows.GetSize()); ++i) {
-    VARIANT row;
-    VariantInit(&row);
-    row.parray = NewStringVector(SplitCells(rows[i].str()));
-    if (row.parray) row.vt = VT_ARRAY | VT_BSTR;
-    SafeArrayPutElement(outer, &i, &row);
-    VariantClear(&row);
-  }
-  *slot = outer;
-  return TRUE;
+  return StoreNewArray(variant, [&] {
+    SAFEARRAY* outer = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(rows.GetSize()));
+    if (!outer) return outer;
+    for (LONG i = 0; i < static_cast<LONG>(rows.GetSize()); ++i) {
+      VARIANT row;
+      VariantInit(&row);
+      row.parray = NewStringVector(SplitCells(rows[i].str()));
+      if (row.parray) row.vt = VT_ARRAY | VT_BSTR;
+      SafeArrayPutElement(outer, &i, &row);
+      VariantClear(&row);
+    }
+    return outer;
+  });
 }
 
 BOOL SafeArrayToStringArray(VARIANT* variant, CStringArray& array) {
   array.RemoveAll();
-  return ReadTakenArray(variant, [&](SAFEARRAY* psa) -> BOOL {
-    VARTYPE vt;
-    if (!ReadableArray(psa, 1, &vt)) return FALSE;
+  return ReadTextArray(variant, 1, [&](SAFEARRAY* psa, VARTYPE vt) -> BOOL {
     LONG lo, hi;
     Bounds(psa, 1, &lo, &hi);
     for (LONG i = lo; i <= hi; ++i) array.Add(CString(ElementText(psa, vt, &i)));
@@ -375,9 +387,7 @@ BOOL SafeArrayToStringArray(VARIANT* variant, CStringArray& array) {
 
 BOOL SafeArrayToDimStringArray(VARIANT* variant, CStringArray& rows) {
   rows.RemoveAll();
-  return ReadTakenArray(variant, [&](SAFEARRAY* psa) -> BOOL {
-    VARTYPE vt;
-    if (!ReadableArray(psa, 2, &vt)) return FALSE;
+  return ReadTextArray(variant, 2, [&](SAFEARRAY* psa, VARTYPE vt) -> BOOL {
     LONG lo1, hi1, lo2, hi2;
     Bounds(psa, 1, &lo1, &hi1);
     Bounds(psa, 2, &lo2, &hi2);

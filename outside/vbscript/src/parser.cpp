@@ -1,4 +1,5 @@
 // Tokens and the recursive-descent parser of the script language.
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -644,8 +645,14 @@ class Parser {
     return s;
   }
 
+  // Fails when the script ends while the block opener opened waits for closer.
+  void NeedCloser(const Token& opener, const std::string& closer, const std::string& opened) {
+    if (Peek().type == TokType::Eof)
+      Fail(opener.pos, "Expected '" + closer + "' for '" + opened + "' started" + At(opener.pos));
+  }
+
   void ParseNext(const Token& opener) {
-    if (Peek().type == TokType::Eof) Fail(opener.pos, "Expected 'Next' for 'For' started" + At(opener.pos));
+    NeedCloser(opener, "Next", "For");
     ExpectWord(u"next", "'Next'");
     if (Peek().type == TokType::Ident) Next();
     EndOfStatement();
@@ -655,23 +662,13 @@ class Parser {
     const Token& opener = Next();
     if (IsWord(u"each")) {
       Next();
-      auto s = std::make_unique<Stmt>(StmtKind::ForEach, opener.pos);
-      auto v = std::make_unique<Expr>(ExprKind::Name, Peek().pos);
-      v->name = Name("loop variable");
-      s->target = std::move(v);
+      auto s = ForHead(StmtKind::ForEach, opener);
       ExpectWord(u"in", "'In'");
       s->value = ParseExpr();
-      EndOfStatement();
-      ++loopFor_;
-      s->body = ParseBlock({u"next"});
-      --loopFor_;
-      ParseNext(opener);
+      ForBody(*s, opener);
       return s;
     }
-    auto s = std::make_unique<Stmt>(StmtKind::For, opener.pos);
-    auto v = std::make_unique<Expr>(ExprKind::Name, Peek().pos);
-    v->name = Name("loop variable");
-    s->target = std::move(v);
+    auto s = ForHead(StmtKind::For, opener);
     ExpectOp(u"=");
     s->value = ParseExpr();
     ExpectWord(u"to", "'To'");
@@ -680,12 +677,32 @@ class Parser {
       Next();
       s->step = ParseExpr();
     }
-    EndOfStatement();
-    ++loopFor_;
-    s->body = ParseBlock({u"next"});
-    --loopFor_;
-    ParseNext(opener);
+    ForBody(*s, opener);
     return s;
+  }
+
+  // A For loop up to its variable.
+  StmtPtr ForHead(StmtKind kind, const Token& opener) {
+    auto s = std::make_unique<Stmt>(kind, opener.pos);
+    auto v = std::make_unique<Expr>(ExprKind::Name, Peek().pos);
+    v->name = Name("loop variable");
+    s->target = std::move(v);
+    return s;
+  }
+
+  // A For loop after its header: the body and the Next that ends it.
+  void ForBody(Stmt& s, const Token& opener) {
+    EndOfStatement();
+    s.body = Nested(loopFor_, {u"next"});
+    ParseNext(opener);
+  }
+
+  // A block read inside a loop or a With, counted by depth meanwhile.
+  Block Nested(int& depth, const std::vector<const char16_t*>& ends) {
+    ++depth;
+    Block block = ParseBlock(ends);
+    --depth;
+    return block;
   }
 
   StmtPtr ParseDo() {
@@ -697,10 +714,8 @@ class Parser {
       s->value = ParseExpr();
     }
     EndOfStatement();
-    ++loopDo_;
-    s->body = ParseBlock({u"loop"});
-    --loopDo_;
-    if (Peek().type == TokType::Eof) Fail(opener.pos, "Expected 'Loop' for 'Do' started" + At(opener.pos));
+    s->body = Nested(loopDo_, {u"loop"});
+    NeedCloser(opener, "Loop", "Do");
     Next();
     if (IsWord(u"while") || IsWord(u"until")) {
       if (s->value)
@@ -714,13 +729,20 @@ class Parser {
     return s;
   }
 
+  // A block statement up to its body: the keyword opener, the expression
+  // that goes into head and the end of the line.
+  StmtPtr BlockHead(StmtKind kind, const Token& opener, ExprPtr Stmt::*head) {
+    auto s = std::make_unique<Stmt>(kind, opener.pos);
+    (*s).*head = ParseExpr();
+    EndOfStatement();
+    return s;
+  }
+
   StmtPtr ParseWhile() {
     const Token& opener = Next();
-    auto s = std::make_unique<Stmt>(StmtKind::While, opener.pos);
-    s->value = ParseExpr();
-    EndOfStatement();
+    auto s = BlockHead(StmtKind::While, opener, &Stmt::value);
     s->body = ParseBlock({u"wend"});
-    if (Peek().type == TokType::Eof) Fail(opener.pos, "Expected 'Wend' for 'While' started" + At(opener.pos));
+    NeedCloser(opener, "Wend", "While");
     Next();
     EndOfStatement();
     return s;
@@ -728,12 +750,8 @@ class Parser {
 
   StmtPtr ParseWith() {
     const Token& opener = Next();
-    auto s = std::make_unique<Stmt>(StmtKind::With, opener.pos);
-    s->target = ParseExpr();
-    EndOfStatement();
-    ++withDepth_;
-    s->body = ParseBlock({u"end"});
-    --withDepth_;
+    auto s = BlockHead(StmtKind::With, opener, &Stmt::target);
+    s->body = Nested(withDepth_, {u"end"});
     ExpectEnd(u"With", opener);
     return s;
   }
@@ -830,7 +848,25 @@ class Parser {
     return ParseLevel(0);
   }
 
+  // The binary operators of a level: a keyword (any case) and operator signs.
+  struct OperatorLevel {
+    const char16_t* word;
+    std::array<const char16_t*, 6> signs;
+  };
   // Levels: 0 Imp, 1 Eqv, 2 Xor, 3 Or, 4 And, 5 Not, 6 comparison, 7 &, 8 + -, 9 Mod, 10 \, 11 * /.
+  static constexpr OperatorLevel kOperatorLevels[12] = {{u"imp", {}},
+                                                        {u"eqv", {}},
+                                                        {u"xor", {}},
+                                                        {u"or", {}},
+                                                        {u"and", {}},
+                                                        {nullptr, {}},
+                                                        {u"is", {u"=", u"<>", u"<", u">", u"<=", u">="}},
+                                                        {nullptr, {u"&"}},
+                                                        {nullptr, {u"+", u"-"}},
+                                                        {u"mod", {}},
+                                                        {nullptr, {u"\\"}},
+                                                        {nullptr, {u"*", u"/"}}};
+
   ExprPtr ParseLevel(int level) {
     if (level == 5) {
       if (IsWord(u"not")) {
@@ -850,46 +886,12 @@ class Parser {
       Text op;
       const Token& tok = Peek();
       Text w = tok.type == TokType::Ident ? Fold(tok.text) : Text();
-      switch (level) {
-        case 0:
-          if (w == u"imp") op = w;
-          break;
-        case 1:
-          if (w == u"eqv") op = w;
-          break;
-        case 2:
-          if (w == u"xor") op = w;
-          break;
-        case 3:
-          if (w == u"or") op = w;
-          break;
-        case 4:
-          if (w == u"and") op = w;
-          break;
-        case 6:
-          if (tok.type == TokType::Op && (tok.text == u"=" || tok.text == u"<>" || tok.text == u"<" ||
-                                          tok.text == u">" || tok.text == u"<=" || tok.text == u">="))
-            op = tok.text;
-          else if (w == u"is")
-            op = w;
-          break;
-        case 7:
-          if (tok.type == TokType::Op && tok.text == u"&") op = tok.text;
-          break;
-        case 8:
-          if (tok.type == TokType::Op && (tok.text == u"+" || tok.text == u"-")) op = tok.text;
-          break;
-        case 9:
-          if (w == u"mod") op = w;
-          break;
-        case 10:
-          if (tok.type == TokType::Op && tok.text == u"\\") op = tok.text;
-          break;
-        case 11:
-          if (tok.type == TokType::Op && (tok.text == u"*" || tok.text == u"/")) op = tok.text;
-          break;
-        default:
-          break;
+      const OperatorLevel& ops = kOperatorLevels[level];
+      if (ops.word && w == ops.word) {
+        op = w;
+      } else if (tok.type == TokType::Op) {
+        for (const char16_t* o : ops.signs)
+          if (o && tok.text == o) op = tok.text;
       }
       if (op.empty()) return left;
       Next();

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "mfc/app.h"
 #include "ui/msgbox.h"
@@ -46,6 +47,34 @@ CString EncodeBinary(const BYTE* p, UINT n) {
     s += static_cast<char>('A' + ((p[i] >> 4) & 0x0F));
   }
   return s;
+}
+
+// The bytes of a value of type type under the key, which is closed;
+// false when there is none of that type.
+bool QueryValue(HKEY key, LPCSTR entry, DWORD type, std::string& bytes) {
+  DWORD found = 0, size = 0;
+  LONG r = RegQueryValueExA(key, entry, nullptr, &found, nullptr, &size);
+  // A text may have been stored as an expandable one.
+  bool ok = r == ERROR_SUCCESS && (found == type || (type == REG_SZ && found == REG_EXPAND_SZ));
+  if (ok) {
+    bytes.assign(size, '\0');
+    ok = RegQueryValueExA(key, entry, nullptr, &found, reinterpret_cast<LPBYTE>(bytes.data()), &size) == ERROR_SUCCESS;
+    bytes.resize(size);
+  }
+  RegCloseKey(key);
+  return ok;
+}
+
+// Runs f(app, entry name, index) for each entry of a recent file list.
+template <class F>
+void ForEachEntry(const CString& format, int count, F f) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return;
+  for (int i = 0; i < count; ++i) {
+    CString entry;
+    entry.Format(format, i + 1);
+    f(*app, entry, static_cast<size_t>(i));
+  }
 }
 }  // namespace
 
@@ -213,20 +242,9 @@ CString CWinApp::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR l
   if (m_pszRegistryKey && *m_pszRegistryKey) {
     HKEY key = GetSectionKey(lpszSection);
     if (!key) return def;
-    DWORD type = 0, size = 0;
-    LONG r = RegQueryValueExA(key, lpszEntry, nullptr, &type, nullptr, &size);
-    CString value;
-    if (r == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ)) {
-      std::string buf(size, '\0');
-      r = RegQueryValueExA(key, lpszEntry, nullptr, &type, reinterpret_cast<LPBYTE>(buf.data()), &size);
-      if (r == ERROR_SUCCESS) {
-        value = CString(buf.c_str());  // up to the terminating NUL
-        RegCloseKey(key);
-        return value;
-      }
-    }
-    RegCloseKey(key);
-    return def;
+    std::string buf;
+    if (!QueryValue(key, lpszEntry, REG_SZ, buf)) return def;
+    return CString(buf.c_str());  // up to the terminating NUL
   }
   for (DWORD size = 256;; size *= 2) {
     std::string buf(size, '\0');
@@ -268,18 +286,12 @@ BOOL CWinApp::GetProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE* ppD
   if (m_pszRegistryKey && *m_pszRegistryKey) {
     HKEY key = GetSectionKey(lpszSection);
     if (!key) return FALSE;
-    DWORD type = 0, size = 0;
-    LONG r = RegQueryValueExA(key, lpszEntry, nullptr, &type, nullptr, &size);
-    if (r != ERROR_SUCCESS || type != REG_BINARY) {
-      RegCloseKey(key);
-      return FALSE;
-    }
-    std::unique_ptr<BYTE[]> data(new BYTE[size ? size : 1]);
-    r = RegQueryValueExA(key, lpszEntry, nullptr, &type, data.get(), &size);
-    RegCloseKey(key);
-    if (r != ERROR_SUCCESS) return FALSE;
+    std::string bytes;
+    if (!QueryValue(key, lpszEntry, REG_BINARY, bytes)) return FALSE;
+    std::unique_ptr<BYTE[]> data(new BYTE[bytes.empty() ? 1 : bytes.size()]);
+    std::memcpy(data.get(), bytes.data(), bytes.size());
     *ppData = data.release();
-    *pBytes = size;
+    *pBytes = static_cast<UINT>(bytes.size());
     return TRUE;
   }
   CString text = GetProfileString(lpszSection, lpszEntry, nullptr);
@@ -606,23 +618,15 @@ void CRecentFileList::UpdateMenu(CCmdUI* pCmdUI) {
 }
 
 void CRecentFileList::ReadList() {
-  CWinApp* app = AfxGetApp();
-  if (!app) return;
-  for (int i = 0; i < m_nSize; ++i) {
-    CString entry;
-    entry.Format(m_strEntryFormat, i + 1);
-    m_arrNames[static_cast<size_t>(i)] = app->GetProfileString(m_strSectionName, entry, "");
-  }
+  ForEachEntry(m_strEntryFormat, m_nSize, [this](CWinApp& app, const CString& entry, size_t i) {
+    m_arrNames[i] = app.GetProfileString(m_strSectionName, entry, "");
+  });
 }
 
 void CRecentFileList::WriteList() {
-  CWinApp* app = AfxGetApp();
-  if (!app) return;
   // Entries of the section that are not set any more go.
-  for (int i = 0; i < m_nSize; ++i) {
-    CString entry;
-    entry.Format(m_strEntryFormat, i + 1);
-    const CString& name = m_arrNames[static_cast<size_t>(i)];
-    app->WriteProfileString(m_strSectionName, entry, name.IsEmpty() ? nullptr : name.GetString());
-  }
+  ForEachEntry(m_strEntryFormat, m_nSize, [this](CWinApp& app, const CString& entry, size_t i) {
+    const CString& name = m_arrNames[i];
+    app.WriteProfileString(m_strSectionName, entry, name.IsEmpty() ? nullptr : name.GetString());
+  });
 }

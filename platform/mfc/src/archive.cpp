@@ -16,6 +16,17 @@ constexpr WORD kBigObjectTag = 0x7FFF;
 constexpr DWORD kBigClassTag = 0x80000000u;
 constexpr DWORD kMaxMapCount = 0x3FFFFFFE;
 
+// A reference to a class or object stored before, by its index: a word
+// with tag, or past the word's range kBigObjectTag and a double word with
+// bigTag.
+void WriteReference(CArchive& ar, DWORD index, WORD tag, DWORD bigTag) {
+  if (index < kBigObjectTag) {
+    ar << static_cast<WORD>(tag | index);
+  } else {
+    ar << kBigObjectTag << static_cast<UINT>(bigTag | index);
+  }
+}
+
 }  // namespace
 
 namespace zmfc {
@@ -247,12 +258,7 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
   if (pClassRef->m_wSchema == 0xFFFF) Throw(CArchiveException::badClass);  // not serialisable
   auto it = m_storeMap.find(pClassRef);
   if (it != m_storeMap.end()) {
-    DWORD index = it->second;
-    if (index < kBigObjectTag) {
-      *this << static_cast<WORD>(kClassTag | index);
-    } else {
-      *this << kBigObjectTag << static_cast<UINT>(kBigClassTag | index);
-    }
+    WriteReference(*this, it->second, kClassTag, kBigClassTag);
     return;
   }
   *this << kNewClassTag;
@@ -313,12 +319,7 @@ void CArchive::WriteObject(const CObject* pOb) {
   }
   auto it = m_storeMap.find(pOb);
   if (it != m_storeMap.end()) {
-    DWORD index = it->second;
-    if (index < kBigObjectTag) {
-      *this << static_cast<WORD>(index);
-    } else {
-      *this << kBigObjectTag << static_cast<UINT>(index);
-    }
+    WriteReference(*this, it->second, 0, 0);
     return;
   }
   WriteClass(pOb->GetRuntimeClass());

@@ -37,6 +37,55 @@ void SerializeRaw(A& a, CArchive& ar) {
   }
 }
 
+// Arrays of objects or strings: the count, then each element.
+template <class A>
+void SerializeElements(A& a, CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteCount(static_cast<DWORD_PTR>(a.GetSize()));
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) ar << a.ElementAt(i);
+  } else {
+    a.SetSize(static_cast<INT_PTR>(ar.ReadCount()));
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) ar >> a.ElementAt(i);
+  }
+}
+
+// Lists of objects or strings: the count, then each element from the head.
+template <class L>
+void SerializeList(L& l, CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteCount(static_cast<DWORD_PTR>(l.GetCount()));
+    for (POSITION pos = l.GetHeadPosition(); pos;) ar << l.GetNext(pos);
+  } else {
+    for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
+      typename L::BASE_TYPE e{};
+      ar >> e;
+      l.AddTail(e);
+    }
+  }
+}
+
+// Maps of objects or strings: the count, then each key and value in the
+// order they were added.
+template <class M>
+void SerializeMap(M& m, CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar.WriteCount(static_cast<DWORD_PTR>(m.GetCount()));
+    for (POSITION pos = m.GetStartPosition(); pos;) {
+      typename M::BASE_KEY key{};
+      typename M::BASE_VALUE value{};
+      m.GetNextAssoc(pos, key, value);
+      ar << key << value;
+    }
+  } else {
+    for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
+      typename M::BASE_KEY key{};
+      typename M::BASE_VALUE value{};
+      ar >> key >> value;
+      m.SetAt(key, value);
+    }
+  }
+}
+
 }  // namespace
 
 #define ZMFC_DTOR(name) name::~name() = default;
@@ -70,89 +119,10 @@ void CMapPtrToWord::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
 void CMapPtrToPtr::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
 void CMapStringToPtr::Serialize(CArchive&) { AfxThrowNotSupportedException(); }
 
-void CObArray::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<DWORD_PTR>(GetSize()));
-    for (CObject* p : m_data) ar << p;
-  } else {
-    SetSize(static_cast<INT_PTR>(ar.ReadCount()));
-    for (CObject*& p : m_data) ar >> p;
-  }
-}
-
-void CStringArray::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<DWORD_PTR>(GetSize()));
-    for (const CString& s : m_data) ar << s;
-  } else {
-    SetSize(static_cast<INT_PTR>(ar.ReadCount()));
-    for (CString& s : m_data) ar >> s;
-  }
-}
-
-void CObList::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<DWORD_PTR>(GetCount()));
-    for (POSITION pos = GetHeadPosition(); pos;) ar << GetNext(pos);
-  } else {
-    for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
-      CObject* p = nullptr;
-      ar >> p;
-      AddTail(p);
-    }
-  }
-}
-
-void CStringList::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<DWORD_PTR>(GetCount()));
-    for (POSITION pos = GetHeadPosition(); pos;) ar << GetNext(pos);
-  } else {
-    for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
-      CString s;
-      ar >> s;
-      AddTail(s);
-    }
-  }
-}
-
-void CMapWordToOb::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<DWORD_PTR>(GetCount()));
-    for (Node* n = m_pHead; n; n = n->next) ar << n->key << n->value;
-  } else {
-    for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
-      WORD key = 0;
-      CObject* value = nullptr;
-      ar >> key >> value;
-      SetAt(key, value);
-    }
-  }
-}
-
-void CMapStringToOb::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<DWORD_PTR>(GetCount()));
-    for (Node* n = m_pHead; n; n = n->next) ar << n->key << n->value;
-  } else {
-    for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
-      CString key;
-      CObject* value = nullptr;
-      ar >> key >> value;
-      SetAt(key, value);
-    }
-  }
-}
-
-void CMapStringToString::Serialize(CArchive& ar) {
-  if (ar.IsStoring()) {
-    ar.WriteCount(static_cast<DWORD_PTR>(GetCount()));
-    for (Node* n = m_pHead; n; n = n->next) ar << n->key << n->value;
-  } else {
-    for (DWORD_PTR n = ar.ReadCount(); n > 0; --n) {
-      CString key, value;
-      ar >> key >> value;
-      SetAt(key, value);
-    }
-  }
-}
+void CObArray::Serialize(CArchive& ar) { SerializeElements(*this, ar); }
+void CStringArray::Serialize(CArchive& ar) { SerializeElements(*this, ar); }
+void CObList::Serialize(CArchive& ar) { SerializeList(*this, ar); }
+void CStringList::Serialize(CArchive& ar) { SerializeList(*this, ar); }
+void CMapWordToOb::Serialize(CArchive& ar) { SerializeMap(*this, ar); }
+void CMapStringToOb::Serialize(CArchive& ar) { SerializeMap(*this, ar); }
+void CMapStringToString::Serialize(CArchive& ar) { SerializeMap(*this, ar); }

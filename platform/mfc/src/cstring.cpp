@@ -36,6 +36,17 @@ bool InSet(std::string_view ch, LPCSTR set) {
   return false;
 }
 
+// What the trims take away: white space, one character, or any of a set.
+auto Blanks() {
+  return [](std::string_view c) { return c.size() == 1 && IsBlank(c[0]); };
+}
+auto Char(char target) {
+  return [target](std::string_view c) { return c.size() == 1 && c[0] == target; };
+}
+auto AnyOf(LPCSTR targets) {
+  return [targets](std::string_view c) { return InSet(c, targets); };
+}
+
 template <class Pred>
 void TrimLeftIf(std::string& s, Pred pred) {
   size_t i = 0;
@@ -384,24 +395,12 @@ void CString::FormatMessageArgs(LPCSTR lpszFormat, ...) {
   m_str.swap(out);
 }
 
-void CString::TrimLeft() {
-  TrimLeftIf(m_str, [](std::string_view c) { return c.size() == 1 && IsBlank(c[0]); });
-}
-void CString::TrimLeft(char chTarget) {
-  TrimLeftIf(m_str, [chTarget](std::string_view c) { return c.size() == 1 && c[0] == chTarget; });
-}
-void CString::TrimLeft(LPCSTR lpszTargets) {
-  TrimLeftIf(m_str, [lpszTargets](std::string_view c) { return InSet(c, lpszTargets); });
-}
-void CString::TrimRight() {
-  TrimRightIf(m_str, [](std::string_view c) { return c.size() == 1 && IsBlank(c[0]); });
-}
-void CString::TrimRight(char chTarget) {
-  TrimRightIf(m_str, [chTarget](std::string_view c) { return c.size() == 1 && c[0] == chTarget; });
-}
-void CString::TrimRight(LPCSTR lpszTargets) {
-  TrimRightIf(m_str, [lpszTargets](std::string_view c) { return InSet(c, lpszTargets); });
-}
+void CString::TrimLeft() { TrimLeftIf(m_str, Blanks()); }
+void CString::TrimLeft(char chTarget) { TrimLeftIf(m_str, Char(chTarget)); }
+void CString::TrimLeft(LPCSTR lpszTargets) { TrimLeftIf(m_str, AnyOf(lpszTargets)); }
+void CString::TrimRight() { TrimRightIf(m_str, Blanks()); }
+void CString::TrimRight(char chTarget) { TrimRightIf(m_str, Char(chTarget)); }
+void CString::TrimRight(LPCSTR lpszTargets) { TrimRightIf(m_str, AnyOf(lpszTargets)); }
 
 int CString::Find(char ch, int nStart) const {
   if (nStart < 0 || nStart >= GetLength()) return -1;

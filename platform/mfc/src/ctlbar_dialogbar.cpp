@@ -27,13 +27,7 @@ BOOL CDialogBar::CreateIndirect(CWnd* pParentWnd, const zui::DLGDEF& dialog, UIN
   zui::DLGDEF bar = dialog;
   bar.style = (bar.style & 0xFFFF & ~static_cast<DWORD>(DS_MODALFRAME)) | WS_CHILD | (nStyle & WS_VISIBLE) | DS_CONTROL;
   bar.style &= ~static_cast<DWORD>(WS_POPUP | WS_CAPTION);
-  bar.caption.clear();
-  bar.menu.clear();
-  zmfc::HookWindowCreate(this);
-  HWND h = CreateDialogIndirectParamA(AfxGetResourceHandle(), &bar, pParentWnd->GetSafeHwnd(), &AfxDlgProc, 0);
-  zmfc::UnhookWindowCreate();
-  if (!h) return FALSE;
-  SetDlgCtrlID(static_cast<int>(nID));
+  if (!zmfc::CreateChildDialog(this, bar, pParentWnd, nID)) return FALSE;
   CRect rect;
   GetWindowRect(&rect);
   m_sizeDefault = m_sizeDefaultDialog = rect.Size();

@@ -49,12 +49,7 @@ void CStatusCmdUI::SetText(LPCSTR lpszText) {
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 
-CStatusBar::CStatusBar() {
-  m_cxLeftBorder = 0;
-  m_cxRightBorder = 0;
-  m_cyTopBorder = 2;
-  m_cyBottomBorder = 0;
-}
+CStatusBar::CStatusBar() { SetBorders(0, 2, 0, 0); }
 
 CStatusBar::~CStatusBar() = default;
 
@@ -92,16 +87,9 @@ BOOL CStatusBar::SetIndicators(const UINT* lpIDArray, int nIDCount) {
   return ok;
 }
 
-int CStatusBar::CommandToIndex(UINT nIDFind) const {
-  for (size_t i = 0; i < m_panes.size(); ++i)
-    if (m_panes[i].nID == nIDFind) return static_cast<int>(i);
-  return -1;
-}
+int CStatusBar::CommandToIndex(UINT nIDFind) const { return zmfc::IndexOfId(m_panes, nIDFind); }
 
-UINT CStatusBar::GetItemID(int nIndex) const {
-  if (nIndex < 0 || nIndex >= GetCount()) return 0;
-  return m_panes[static_cast<size_t>(nIndex)].nID;
-}
+UINT CStatusBar::GetItemID(int nIndex) const { return zmfc::IdAt(m_panes, GetCount(), nIndex); }
 
 void CStatusBar::GetItemRect(int nIndex, LPRECT lpRect) const {
   *lpRect = CRect(0, 0, 0, 0);
@@ -129,24 +117,11 @@ BOOL CStatusBar::SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate) {
 }
 
 void CStatusBar::GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const {
-  if (nIndex < 0 || nIndex >= GetCount()) {
-    nID = 0;
-    nStyle = 0;
-    cxWidth = 0;
-    return;
-  }
-  const Pane& p = m_panes[static_cast<size_t>(nIndex)];
-  nID = p.nID;
-  nStyle = p.nStyle;
-  cxWidth = p.cxText;
+  zmfc::InfoAt(m_panes, GetCount(), nIndex, &Pane::cxText, nID, nStyle, cxWidth);
 }
 
 void CStatusBar::SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth) {
-  if (nIndex < 0 || nIndex >= GetCount()) return;
-  Pane& p = m_panes[static_cast<size_t>(nIndex)];
-  p.nID = nID;
-  p.nStyle = nStyle;
-  p.cxText = cxWidth;
+  if (!zmfc::SetInfoAt(m_panes, GetCount(), nIndex, &Pane::cxText, nID, nStyle, cxWidth)) return;
   UpdateAllPanes(TRUE, FALSE);
 }
 
@@ -312,9 +287,8 @@ namespace {
 // text less the padding, its rectangle on the screen, and state 1 while its
 // text is drawn grey.
 void StatusInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
-  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
-  if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CStatusBar))) return;
-  auto* bar = static_cast<CStatusBar*>(wnd);
+  auto* bar = DYNAMIC_DOWNCAST(CStatusBar, CWnd::FromHandlePermanent(hwnd));
+  if (!bar) return;
   for (int i = 0; i < bar->GetCount(); ++i) {
     std::string text = static_cast<LPCSTR>(bar->GetPaneText(i));
     text.erase(text.find_last_not_of(' ') + 1);

@@ -40,12 +40,7 @@ class CToolCmdUI : public CCmdUI {
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
-CToolBar::CToolBar() {
-  m_cxLeftBorder = 4;
-  m_cxRightBorder = 4;
-  m_cyTopBorder = 3;
-  m_cyBottomBorder = 3;
-}
+CToolBar::CToolBar() { SetBorders(4, 3, 4, 3); }
 
 CToolBar::~CToolBar() {
   if (m_hImageWell) ImageList_Destroy(m_hImageWell);
@@ -142,16 +137,9 @@ int CToolBar::GetButtonImage(int nIndex) const {
   return (b.nStyle & TBBS_SEPARATOR) ? -1 : b.iImage;
 }
 
-int CToolBar::CommandToIndex(UINT nIDFind) const {
-  for (size_t i = 0; i < m_buttons.size(); ++i)
-    if (m_buttons[i].nID == nIDFind) return static_cast<int>(i);
-  return -1;
-}
+int CToolBar::CommandToIndex(UINT nIDFind) const { return zmfc::IndexOfId(m_buttons, nIDFind); }
 
-UINT CToolBar::GetItemID(int nIndex) const {
-  if (nIndex < 0 || nIndex >= GetCount()) return 0;
-  return m_buttons[static_cast<size_t>(nIndex)].nID;
-}
+UINT CToolBar::GetItemID(int nIndex) const { return zmfc::IdAt(m_buttons, GetCount(), nIndex); }
 
 void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
   if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_rects.size()) {
@@ -176,24 +164,11 @@ void CToolBar::SetButtonStyle(int nIndex, UINT nStyle) {
 }
 
 void CToolBar::GetButtonInfo(int nIndex, UINT& nID, UINT& nStyle, int& iImage) const {
-  if (nIndex < 0 || nIndex >= GetCount()) {
-    nID = 0;
-    nStyle = 0;
-    iImage = 0;
-    return;
-  }
-  const Button& b = m_buttons[static_cast<size_t>(nIndex)];
-  nID = b.nID;
-  nStyle = b.nStyle;
-  iImage = b.iImage;
+  zmfc::InfoAt(m_buttons, GetCount(), nIndex, &Button::iImage, nID, nStyle, iImage);
 }
 
 void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage) {
-  if (nIndex < 0 || nIndex >= GetCount()) return;
-  Button& b = m_buttons[static_cast<size_t>(nIndex)];
-  b.nID = nID;
-  b.nStyle = nStyle;
-  b.iImage = iImage;
+  if (!zmfc::SetInfoAt(m_buttons, GetCount(), nIndex, &Button::iImage, nID, nStyle, iImage)) return;
   LayoutButtons();
 }
 
@@ -282,9 +257,8 @@ namespace {
 // The inspection's view of a tool bar: its buttons ("toolbutton", state:
 // the TBBS_ style, hot: held down).
 void ToolBarInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
-  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
-  if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(CToolBar))) return;
-  auto* bar = static_cast<CToolBar*>(wnd);
+  auto* bar = DYNAMIC_DOWNCAST(CToolBar, CWnd::FromHandlePermanent(hwnd));
+  if (!bar) return;
   for (int i = 0; i < bar->GetCount(); ++i) {
     const CToolBar::Button& b = bar->m_buttons[static_cast<size_t>(i)];
     if (b.nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)) continue;

@@ -191,6 +191,43 @@ BOOL CImageList::DeleteImageList() {
 
 // ------------------------------------------------------------- CListCtrl
 
+namespace {
+// The data of the item that `it` names (with its LVIF_PARAM or TVIF_PARAM
+// mask); 0 when the control has no such item.
+template <class Ctrl, class Item>
+DWORD_PTR itemData(const Ctrl& ctrl, Item it) {
+  return ctrl.GetItem(&it) ? static_cast<DWORD_PTR>(it.lParam) : 0;
+}
+
+// A list or tree view item of the fields both kinds have.
+template <class Item>
+Item viewItem(UINT mask, LPCSTR text, int image, UINT state, UINT stateMask, LPARAM lParam) {
+  Item it{};
+  it.mask = mask;
+  it.pszText = const_cast<LPSTR>(text);
+  it.iImage = image;
+  it.state = state;
+  it.stateMask = stateMask;
+  it.lParam = lParam;
+  return it;
+}
+
+LVITEM listItem(UINT mask, int item, int subItem, LPCSTR text, int image, UINT state, UINT stateMask, LPARAM lParam) {
+  LVITEM it = viewItem<LVITEM>(mask, text, image, state, stateMask, lParam);
+  it.iItem = item;
+  it.iSubItem = subItem;
+  return it;
+}
+
+TVITEM treeItem(HTREEITEM item, UINT mask, LPCSTR text, int image, int selectedImage, UINT state, UINT stateMask,
+                LPARAM lParam) {
+  TVITEM it = viewItem<TVITEM>(mask, text, image, state, stateMask, lParam);
+  it.hItem = item;
+  it.iSelectedImage = selectedImage;
+  return it;
+}
+}  // namespace
+
 int CListCtrl::InsertColumn(int nCol, LPCSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem) {
   LVCOLUMN c{};
   c.mask = LVCF_TEXT | LVCF_FMT;
@@ -223,28 +260,13 @@ int CListCtrl::InsertItem(int nItem, LPCSTR lpszItem, int nImage) {
 
 int CListCtrl::InsertItem(UINT nMask, int nItem, LPCSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
                           LPARAM lParam) {
-  LVITEM it{};
-  it.mask = nMask;
-  it.iItem = nItem;
-  it.pszText = const_cast<LPSTR>(lpszItem);
-  it.state = nState;
-  it.stateMask = nStateMask;
-  it.iImage = nImage;
-  it.lParam = lParam;
+  LVITEM it = listItem(nMask, nItem, 0, lpszItem, nImage, nState, nStateMask, lParam);
   return InsertItem(&it);
 }
 
 BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCSTR lpszItem, int nImage, UINT nState, UINT nStateMask,
                         LPARAM lParam) {
-  LVITEM it{};
-  it.mask = nMask;
-  it.iItem = nItem;
-  it.iSubItem = nSubItem;
-  it.pszText = const_cast<LPSTR>(lpszItem);
-  it.iImage = nImage;
-  it.state = nState;
-  it.stateMask = nStateMask;
-  it.lParam = lParam;
+  LVITEM it = listItem(nMask, nItem, nSubItem, lpszItem, nImage, nState, nStateMask, lParam);
   return SetItem(&it);
 }
 
@@ -277,10 +299,7 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCSTR lpszText) {
 }
 
 DWORD_PTR CListCtrl::GetItemData(int nItem) const {
-  LVITEM it{};
-  it.mask = LVIF_PARAM;
-  it.iItem = nItem;
-  return GetItem(&it) ? static_cast<DWORD_PTR>(it.lParam) : 0;
+  return itemData(*this, listItem(LVIF_PARAM, nItem, 0, nullptr, 0, 0, 0, 0));
 }
 
 BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData) {
@@ -342,16 +361,8 @@ CEdit* CListCtrl::GetEditControl() const {
 
 HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
                                 UINT nStateMask, LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter) {
-  TVINSERTSTRUCT ins{};
-  ins.hParent = hParent;
-  ins.hInsertAfter = hInsertAfter;
-  ins.item.mask = nMask;
-  ins.item.pszText = const_cast<LPSTR>(lpszItem);
-  ins.item.iImage = nImage;
-  ins.item.iSelectedImage = nSelectedImage;
-  ins.item.state = nState;
-  ins.item.stateMask = nStateMask;
-  ins.item.lParam = lParam;
+  TVINSERTSTRUCT ins{hParent, hInsertAfter,
+                     treeItem(HTREEITEM(), nMask, lpszItem, nImage, nSelectedImage, nState, nStateMask, lParam)};
   return InsertItem(&ins);
 }
 
@@ -367,15 +378,7 @@ HTREEITEM CTreeCtrl::InsertItem(LPCSTR lpszItem, int nImage, int nSelectedImage,
 
 BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
                         UINT nStateMask, LPARAM lParam) {
-  TVITEM it{};
-  it.hItem = hItem;
-  it.mask = nMask;
-  it.pszText = const_cast<LPSTR>(lpszItem);
-  it.iImage = nImage;
-  it.iSelectedImage = nSelectedImage;
-  it.state = nState;
-  it.stateMask = nStateMask;
-  it.lParam = lParam;
+  TVITEM it = treeItem(hItem, nMask, lpszItem, nImage, nSelectedImage, nState, nStateMask, lParam);
   return SetItem(&it);
 }
 
@@ -397,10 +400,7 @@ BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCSTR lpszItem) {
 }
 
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const {
-  TVITEM it{};
-  it.hItem = hItem;
-  it.mask = TVIF_PARAM;
-  return GetItem(&it) ? static_cast<DWORD_PTR>(it.lParam) : 0;
+  return itemData(*this, treeItem(hItem, TVIF_PARAM, nullptr, 0, 0, 0, 0, 0));
 }
 
 BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData) {

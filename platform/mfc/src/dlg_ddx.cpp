@@ -222,12 +222,19 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value) {
   }
 }
 
-void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
+namespace {
+// The selection of a list or combo box (its get and set messages) and index.
+void ExchangeSelection(CDataExchange* pDX, int nIDC, int& index, UINT get, UINT set) {
   HWND h = pDX->PrepareCtrl(nIDC);
   if (pDX->m_bSaveAndValidate)
-    index = static_cast<int>(::SendMessageA(h, CB_GETCURSEL, 0, 0));
+    index = static_cast<int>(::SendMessageA(h, get, 0, 0));
   else
-    ::SendMessageA(h, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessageA(h, set, static_cast<WPARAM>(index), 0);
+}
+}  // namespace
+
+void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
+  ExchangeSelection(pDX, nIDC, index, CB_GETCURSEL, CB_SETCURSEL);
 }
 
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
@@ -254,11 +261,7 @@ void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
 }
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
-  HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate)
-    index = static_cast<int>(::SendMessageA(h, LB_GETCURSEL, 0, 0));
-  else
-    ::SendMessageA(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ExchangeSelection(pDX, nIDC, index, LB_GETCURSEL, LB_SETCURSEL);
 }
 
 void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) {

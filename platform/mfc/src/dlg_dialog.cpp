@@ -102,6 +102,19 @@ BOOL CDialog::CreateIndirect(const zui::DLGDEF* lpDialogTemplate, CWnd* pParentW
   return h ? TRUE : FALSE;
 }
 
+namespace zmfc {
+BOOL CreateChildDialog(CWnd* wnd, zui::DLGDEF t, CWnd* parent, UINT nID) {
+  t.caption.clear();
+  t.menu.clear();
+  HookWindowCreate(wnd);
+  HWND h = CreateDialogIndirectParamA(AfxGetResourceHandle(), &t, parent->GetSafeHwnd(), &AfxDlgProc, 0);
+  UnhookWindowCreate();
+  if (!h) return FALSE;
+  wnd->SetDlgCtrlID(static_cast<int>(nID));
+  return TRUE;
+}
+}  // namespace zmfc
+
 void CDialog::EndDialog(int nResult) {
   if (m_hWnd) ::EndDialog(m_hWnd, nResult);
 }

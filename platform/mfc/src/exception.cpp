@@ -27,6 +27,13 @@ BOOL CopyMessage(const std::string& text, LPSTR out, UINT nMax) {
   return TRUE;
 }
 
+// A file exception's message: format with %1 the file's name.
+BOOL FileMessage(const char* format, const CString& fileName, LPSTR out, UINT nMax) {
+  CString text;
+  text.FormatMessage(format, fileName.IsEmpty() ? "an unnamed file" : fileName.GetString());
+  return CopyMessage(text.str(), out, nMax);
+}
+
 }  // namespace
 
 CException::~CException() = default;
@@ -159,10 +166,8 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHe
       "Disk full while accessing %1.",
       "An attempt was made to access %1 past its end.",
   };
-  int cause = (m_cause >= none && m_cause <= endOfFile) ? m_cause : genericException;
-  CString text;
-  text.FormatMessage(kTexts[cause], m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.GetString());
-  return CopyMessage(text.str(), lpszError, nMaxError);
+  const int cause = (m_cause >= none && m_cause <= endOfFile) ? m_cause : genericException;
+  return FileMessage(kTexts[cause], m_strFileName, lpszError, nMaxError);
 }
 
 BOOL CArchiveException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
@@ -177,10 +182,8 @@ BOOL CArchiveException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* p
       "%1 contained an unexpected object.",
       "%1 contains an incorrect schema.",
   };
-  int cause = (m_cause >= none && m_cause <= badSchema) ? m_cause : genericException;
-  CString text;
-  text.FormatMessage(kTexts[cause], m_strFileName.IsEmpty() ? "an unnamed file" : m_strFileName.GetString());
-  return CopyMessage(text.str(), lpszError, nMaxError);
+  const int cause = (m_cause >= none && m_cause <= badSchema) ? m_cause : genericException;
+  return FileMessage(kTexts[cause], m_strFileName, lpszError, nMaxError);
 }
 
 void AfxThrowMemoryException() {

@@ -217,13 +217,7 @@ BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT& rect, CWnd* pP
   zui::DLGDEF form = *found;
   form.style = (form.style & 0xFFFF) | WS_CHILD | (dwStyle & (WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_VSCROLL));
   form.style &= ~static_cast<DWORD>(DS_MODALFRAME);
-  form.caption.clear();
-  form.menu.clear();
-  zmfc::HookWindowCreate(this);
-  HWND h = CreateDialogIndirectParamA(AfxGetResourceHandle(), &form, pParentWnd->GetSafeHwnd(), &AfxDlgProc, 0);
-  zmfc::UnhookWindowCreate();
-  if (!h) return FALSE;
-  SetDlgCtrlID(static_cast<int>(nID));
+  if (!zmfc::CreateChildDialog(this, form, pParentWnd, nID)) return FALSE;
   CRect client;
   GetClientRect(&client);
   const CSize size = client.Size();

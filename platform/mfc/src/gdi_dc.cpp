@@ -6,6 +6,7 @@
 
 #include "mfc/gdi.h"
 #include "mfc/wnd.h"
+#include "mfc_internal.h"
 #include "win/syscolor.h"
 
 IMPLEMENT_DYNCREATE(CDC, CObject)
@@ -15,16 +16,8 @@ IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 
 namespace {
 
-// Temporary CDCs made by FromHandle (see gdi_objects.cpp).
-struct TempDcs {
-  std::unordered_map<std::uint32_t, std::unique_ptr<CDC>> dcs;
-  ~TempDcs() { Clear(); }
-  void Clear() {
-    for (auto& [h, dc] : dcs) dc->Detach();
-    dcs.clear();
-  }
-};
-thread_local TempDcs t_dcs;
+// Temporary CDCs made by FromHandle.
+thread_local zmfc::TempWrappers<std::uint32_t, CDC> t_dcs;
 
 }  // namespace
 
@@ -36,7 +29,7 @@ CDC::~CDC() {
 
 CDC* CDC::FromHandle(HDC hDC) {
   if (!hDC) return nullptr;
-  auto& slot = t_dcs.dcs[static_cast<std::uint32_t>(hDC)];
+  auto& slot = t_dcs.items[static_cast<std::uint32_t>(hDC)];
   if (!slot) {
     slot = std::make_unique<CDC>();
     slot->m_hDC = slot->m_hAttribDC = hDC;
@@ -107,56 +100,31 @@ int CDC::SetMapMode(int m) { return ::SetMapMode(m_hDC, m); }
 int CDC::GetMapMode() const { return ::GetMapMode(m_hDC); }
 int CDC::SetROP2(int m) { return ::SetROP2(m_hDC, m); }
 
-CPoint CDC::SetViewportOrg(int x, int y) {
-  POINT old{0, 0};
-  ::SetViewportOrgEx(m_hDC, x, y, &old);
-  return old;
+namespace {
+// What a call answers through its last parameter (the old or the current
+// value), zero when it fails.
+template <class T, class F, class... A>
+T Answer(F f, HDC dc, A... a) {
+  T v{};
+  f(dc, a..., &v);
+  return v;
 }
+}  // namespace
+
+CPoint CDC::SetViewportOrg(int x, int y) { return Answer<POINT>(::SetViewportOrgEx, m_hDC, x, y); }
 CPoint CDC::OffsetViewportOrg(int nWidth, int nHeight) {
-  POINT old{0, 0};
-  ::OffsetViewportOrgEx(m_hDC, nWidth, nHeight, &old);
-  return old;
+  return Answer<POINT>(::OffsetViewportOrgEx, m_hDC, nWidth, nHeight);
 }
-CPoint CDC::GetViewportOrg() const {
-  POINT p{0, 0};
-  ::GetViewportOrgEx(m_hDC, &p);
-  return p;
-}
-CPoint CDC::SetWindowOrg(int x, int y) {
-  POINT old{0, 0};
-  ::SetWindowOrgEx(m_hDC, x, y, &old);
-  return old;
-}
+CPoint CDC::GetViewportOrg() const { return Answer<POINT>(::GetViewportOrgEx, m_hDC); }
+CPoint CDC::SetWindowOrg(int x, int y) { return Answer<POINT>(::SetWindowOrgEx, m_hDC, x, y); }
 CPoint CDC::OffsetWindowOrg(int nWidth, int nHeight) {
-  POINT old{0, 0};
-  ::OffsetWindowOrgEx(m_hDC, nWidth, nHeight, &old);
-  return old;
+  return Answer<POINT>(::OffsetWindowOrgEx, m_hDC, nWidth, nHeight);
 }
-CPoint CDC::GetWindowOrg() const {
-  POINT p{0, 0};
-  ::GetWindowOrgEx(m_hDC, &p);
-  return p;
-}
-CSize CDC::SetViewportExt(int cx, int cy) {
-  SIZE old{0, 0};
-  ::SetViewportExtEx(m_hDC, cx, cy, &old);
-  return old;
-}
-CSize CDC::GetViewportExt() const {
-  SIZE s{0, 0};
-  ::GetViewportExtEx(m_hDC, &s);
-  return s;
-}
-CSize CDC::SetWindowExt(int cx, int cy) {
-  SIZE old{0, 0};
-  ::SetWindowExtEx(m_hDC, cx, cy, &old);
-  return old;
-}
-CSize CDC::GetWindowExt() const {
-  SIZE s{0, 0};
-  ::GetWindowExtEx(m_hDC, &s);
-  return s;
-}
+CPoint CDC::GetWindowOrg() const { return Answer<POINT>(::GetWindowOrgEx, m_hDC); }
+CSize CDC::SetViewportExt(int cx, int cy) { return Answer<SIZE>(::SetViewportExtEx, m_hDC, cx, cy); }
+CSize CDC::GetViewportExt() const { return Answer<SIZE>(::GetViewportExtEx, m_hDC); }
+CSize CDC::SetWindowExt(int cx, int cy) { return Answer<SIZE>(::SetWindowExtEx, m_hDC, cx, cy); }
+CSize CDC::GetWindowExt() const { return Answer<SIZE>(::GetWindowExtEx, m_hDC); }
 
 void CDC::LPtoDP(LPPOINT lpPoints, int nCount) const { ::LPtoDP(m_hDC, lpPoints, nCount); }
 namespace {

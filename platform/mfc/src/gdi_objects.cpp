@@ -5,6 +5,7 @@
 
 #include "mfc/gdi.h"
 #include "mfc/globals.h"
+#include "mfc_internal.h"
 #include "res/res.h"
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
@@ -16,23 +17,14 @@ IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
 
 namespace {
 
-// Temporary wrappers made by FromHandle: per thread, not owning their
-// handles, gone at the thread's idle time (DeleteTempMap) or its end.
-struct TempGdiObjects {
-  std::unordered_map<std::uint64_t, std::unique_ptr<CGdiObject>> objects;
-  ~TempGdiObjects() { Clear(); }
-  void Clear() {
-    for (auto& [key, obj] : objects) obj->Detach();
-    objects.clear();
-  }
-};
-thread_local TempGdiObjects t_temps;
+// Temporary wrappers made by FromHandle, by kind and handle.
+thread_local zmfc::TempWrappers<std::uint64_t, CGdiObject> t_temps;
 
 template <class T>
 T* Temporary(HGDIOBJ h, int kind) {
   if (!h) return nullptr;
   std::uint64_t key = (static_cast<std::uint64_t>(kind) << 32) | static_cast<std::uint32_t>(h);
-  auto& slot = t_temps.objects[key];
+  auto& slot = t_temps.items[key];
   if (!slot) {
     auto obj = std::make_unique<T>();
     obj->m_hObject = h;

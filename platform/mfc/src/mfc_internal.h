@@ -1,6 +1,10 @@
 // Helpers shared by the framework's sources.
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "mfc/cstring.h"
 #include "ui/dialog.h"
 #include "ui/inspect.h"
@@ -26,6 +30,62 @@ CString NamePart(const CString& path);
 // thread's PreTranslateMessage (the dialog's own, IsDialogMessage) first,
 // as the framework's message pump does.
 INT_PTR RunModalDialog(const zui::DLGDEF* tmpl, HWND parent, DLGPROC proc);
+
+// Makes wnd's window, a child dialog of parent (a dialog bar, a form view)
+// from its template with the style the caller settled, without caption or
+// menu, and gives it the id nID; false when it cannot be made.
+BOOL CreateChildDialog(CWnd* wnd, zui::DLGDEF t, CWnd* parent, UINT nID);
+
+// The items of a bar (status panes, tool buttons): their id, style and a
+// third field, by index below count.
+template <class Item>
+int IndexOfId(const std::vector<Item>& items, UINT id) {
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].nID == id) return static_cast<int>(i);
+  return -1;
+}
+template <class Item>
+UINT IdAt(const std::vector<Item>& items, int count, int index) {
+  if (index < 0 || index >= count) return 0;
+  return items[static_cast<size_t>(index)].nID;
+}
+// All 0 for an index out of range.
+template <class Item, class T>
+void InfoAt(const std::vector<Item>& items, int count, int index, T Item::*third, UINT& id, UINT& style, T& value) {
+  if (index < 0 || index >= count) {
+    id = 0;
+    style = 0;
+    value = 0;
+    return;
+  }
+  const Item& item = items[static_cast<size_t>(index)];
+  id = item.nID;
+  style = item.nStyle;
+  value = item.*third;
+}
+// False, changing nothing, for an index out of range.
+template <class Item, class T>
+bool SetInfoAt(std::vector<Item>& items, int count, int index, T Item::*third, UINT id, UINT style, T value) {
+  if (index < 0 || index >= count) return false;
+  Item& item = items[static_cast<size_t>(index)];
+  item.nID = id;
+  item.nStyle = style;
+  item.*third = value;
+  return true;
+}
+
+// Temporary wrappers made by FromHandle, by handle key: per thread, not
+// owning their handles, detached and gone at the thread's idle time
+// (DeleteTempMap) or its end.
+template <class Key, class Wrapper>
+struct TempWrappers {
+  std::unordered_map<Key, std::unique_ptr<Wrapper>> items;
+  ~TempWrappers() { Clear(); }
+  void Clear() {
+    for (auto& [key, wrapper] : items) wrapper->Detach();
+    items.clear();
+  }
+};
 
 // An inspection item of a bar's part: its client rectangle goes on the screen.
 zui::InspectItem BarPartItem(CWnd* bar, const char* kind, int index, UINT_PTR id, std::string text, UINT state,

@@ -1,5 +1,7 @@
 #include "mfc/splitter.h"
 
+#include <utility>
+
 #include "mfc/doc.h"
 #include "mfc/exception.h"
 #include "mfc/formview.h"
@@ -185,40 +187,37 @@ void CSplitterWnd::SetActivePane(int row, int col, CWnd* pWnd) {
     pane->SetFocus();
 }
 
-BOOL CSplitterWnd::SplitRow(int cyBefore) {
-  if (m_nRows >= m_nMaxRows || !m_pDynamicViewClass) return FALSE;
-  int row = m_nRows;
-  m_rows[static_cast<size_t>(row - 1)].nIdealSize = cyBefore;
-  for (int c = 0; c < m_nCols; ++c) {
-    if (!CreateView(row, c, m_pDynamicViewClass, CSize(0, 0), nullptr)) {
-      for (int k = 0; k < c; ++k) DeleteView(row, k);
+BOOL CSplitterWnd::AddLine(bool rows, int before) {
+  int& lines = rows ? m_nRows : m_nCols;
+  const int across = rows ? m_nCols : m_nRows;
+  if (lines >= (rows ? m_nMaxRows : m_nMaxCols) || !m_pDynamicViewClass) return FALSE;
+  const int line = lines;
+  (rows ? m_rows : m_cols)[static_cast<size_t>(line - 1)].nIdealSize = before;
+  // The pane of the new line at i across it.
+  auto pane = [&](int i) { return rows ? std::pair{line, i} : std::pair{i, line}; };
+  for (int i = 0; i < across; ++i) {
+    auto [r, c] = pane(i);
+    if (!CreateView(r, c, m_pDynamicViewClass, CSize(0, 0), nullptr)) {
+      for (int k = 0; k < i; ++k) {
+        auto [kr, kc] = pane(k);
+        DeleteView(kr, kc);
+      }
       return FALSE;
     }
   }
-  ++m_nRows;
+  ++lines;
   RecalcLayout();
   // The new views are made after their frame's first update: they get theirs now.
-  for (int c = 0; c < m_nCols; ++c)
-    if (CWnd* pane = GetPane(row, c)) pane->SendMessage(WM_INITIALUPDATE);
+  for (int i = 0; i < across; ++i) {
+    auto [r, c] = pane(i);
+    if (CWnd* view = GetPane(r, c)) view->SendMessage(WM_INITIALUPDATE);
+  }
   return TRUE;
 }
 
-BOOL CSplitterWnd::SplitColumn(int cxBefore) {
-  if (m_nCols >= m_nMaxCols || !m_pDynamicViewClass) return FALSE;
-  int col = m_nCols;
-  m_cols[static_cast<size_t>(col - 1)].nIdealSize = cxBefore;
-  for (int r = 0; r < m_nRows; ++r) {
-    if (!CreateView(r, col, m_pDynamicViewClass, CSize(0, 0), nullptr)) {
-      for (int k = 0; k < r; ++k) DeleteView(k, col);
-      return FALSE;
-    }
-  }
-  ++m_nCols;
-  RecalcLayout();
-  for (int r = 0; r < m_nRows; ++r)
-    if (CWnd* pane = GetPane(r, col)) pane->SendMessage(WM_INITIALUPDATE);
-  return TRUE;
-}
+BOOL CSplitterWnd::SplitRow(int cyBefore) { return AddLine(true, cyBefore); }
+
+BOOL CSplitterWnd::SplitColumn(int cxBefore) { return AddLine(false, cxBefore); }
 
 void CSplitterWnd::DeleteView(int row, int col) {
   CWnd* pane = GetPane(row, col);

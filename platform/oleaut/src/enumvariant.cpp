@@ -1,5 +1,6 @@
 // IEnumVARIANT over a shared list of copied VARIANTs.
 #include "oleaut/enumvariant.h"
+#include "com/enumcursor.h"
 #include "internal.h"
 
 #include <atomic>
@@ -18,41 +19,30 @@ struct Items {
 
 class EnumVariant final : public zo::detail::OneInterface<EnumVariant, IEnumVARIANT> {
  public:
-  EnumVariant(std::shared_ptr<const Items> items, size_t position) : items_(std::move(items)), position_(position) {}
+  EnumVariant(std::shared_ptr<const Items> items, size_t position) : items_(std::move(items)), at_{position} {}
 
   HRESULT Next(ULONG celt, VARIANT* rgVar, ULONG* fetched) override {
     if (fetched) *fetched = 0;
     if (celt && !rgVar) return E_INVALIDARG;
     if (celt > 1 && !fetched) return E_INVALIDARG;
     ULONG done = 0;
-    for (; done < celt && position_ < items_->values.size(); ++done, ++position_) {
+    for (; done < celt && at_.pos < items_->values.size(); ++done, ++at_.pos) {
       VariantInit(&rgVar[done]);
-      HRESULT hr = VariantCopy(&rgVar[done], &items_->values[position_]);
+      HRESULT hr = VariantCopy(&rgVar[done], &items_->values[at_.pos]);
       if (FAILED(hr)) {
         for (ULONG i = 0; i < done; ++i) VariantClear(&rgVar[i]);
-        position_ -= done;
+        at_.pos -= done;
         return hr;
       }
     }
     if (fetched) *fetched = done;
     return done == celt ? S_OK : S_FALSE;
   }
-  HRESULT Skip(ULONG celt) override {
-    size_t left = items_->values.size() - position_;
-    if (celt > left) {
-      position_ = items_->values.size();
-      return S_FALSE;
-    }
-    position_ += celt;
-    return S_OK;
-  }
-  HRESULT Reset() override {
-    position_ = 0;
-    return S_OK;
-  }
+  HRESULT Skip(ULONG celt) override { return at_.Skip(celt, items_->values.size()); }
+  HRESULT Reset() override { return at_.Reset(); }
   HRESULT Clone(IEnumVARIANT** out) override {
     if (!out) return E_POINTER;
-    *out = new (std::nothrow) EnumVariant(items_, position_);
+    *out = new (std::nothrow) EnumVariant(items_, at_.pos);
     return *out ? S_OK : E_OUTOFMEMORY;
   }
 
@@ -60,7 +50,7 @@ class EnumVariant final : public zo::detail::OneInterface<EnumVariant, IEnumVARI
   friend zo::detail::OneInterface<EnumVariant, IEnumVARIANT>;
   ~EnumVariant() = default;
   std::shared_ptr<const Items> items_;
-  size_t position_;
+  zc::EnumCursor at_;
 };
 
 }  // namespace

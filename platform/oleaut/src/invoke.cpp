@@ -61,20 +61,26 @@ HRESULT Invoke(IDispatch* object, DISPID id, WORD flags, std::initializer_list<V
   return Invoke(object, id, flags, args.begin(), args.size(), result, excep, argErr);
 }
 
-HRESULT Invoke(IDispatch* object, const char* name, WORD flags, std::initializer_list<VARIANT> args, VARIANT* result,
-               EXCEPINFO* excep, UINT* argErr) {
+namespace {
+// Invokes the member of that name (8-bit or wide).
+template <class Char>
+HRESULT invokeNamed(IDispatch* object, const Char* name, WORD flags, std::initializer_list<VARIANT> args,
+                    VARIANT* result, EXCEPINFO* excep, UINT* argErr) {
   DISPID id;
   HRESULT hr = GetDispId(object, name, &id);
   if (FAILED(hr)) return hr;
   return Invoke(object, id, flags, args.begin(), args.size(), result, excep, argErr);
 }
+}  // namespace
+
+HRESULT Invoke(IDispatch* object, const char* name, WORD flags, std::initializer_list<VARIANT> args, VARIANT* result,
+               EXCEPINFO* excep, UINT* argErr) {
+  return invokeNamed(object, name, flags, args, result, excep, argErr);
+}
 
 HRESULT Invoke(IDispatch* object, const OLECHAR* name, WORD flags, std::initializer_list<VARIANT> args, VARIANT* result,
                EXCEPINFO* excep, UINT* argErr) {
-  DISPID id;
-  HRESULT hr = GetDispId(object, name, &id);
-  if (FAILED(hr)) return hr;
-  return Invoke(object, id, flags, args.begin(), args.size(), result, excep, argErr);
+  return invokeNamed(object, name, flags, args, result, excep, argErr);
 }
 
 }  // namespace zo

@@ -244,63 +244,67 @@ HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, LONG* rgIndices, void** ppvData) {
   return ElementAddress(psa, rgIndices, ppvData);
 }
 
-HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
-  if (!psa || !rgIndices) return E_INVALIDARG;
+namespace {
+// Runs op on the address of the element at the indices, the array locked
+// meanwhile; its answer, or why there is no such element.
+template <class Op>
+HRESULT onElement(SAFEARRAY* psa, LONG* rgIndices, Op op) {
   void* e;
   HRESULT hr = ElementAddress(psa, rgIndices, &e);
   if (FAILED(hr)) return hr;
   Lock(psa);
-  if (psa->fFeatures & FADF_BSTR) {
-    bool ok;
-    BSTR copy = DuplicateBstr(static_cast<BSTR>(pv), ok);
-    if (!ok) {
-      hr = E_OUTOFMEMORY;
-    } else {
-      SysFreeString(*static_cast<BSTR*>(e));
-      *static_cast<BSTR*>(e) = copy;
-    }
-  } else if (psa->fFeatures & (FADF_UNKNOWN | FADF_DISPATCH)) {
-    IUnknown* p = static_cast<IUnknown*>(pv);
-    if (p) p->AddRef();
-    IUnknown* old = *static_cast<IUnknown**>(e);
-    *static_cast<IUnknown**>(e) = p;
-    if (old) old->Release();
-  } else if (psa->fFeatures & FADF_VARIANT) {
-    hr = pv ? VariantCopy(static_cast<VARIANT*>(e), static_cast<VARIANT*>(pv)) : E_INVALIDARG;
-  } else if (!pv) {
-    hr = E_INVALIDARG;
-  } else {
-    std::memcpy(e, pv, psa->cbElements);
-  }
+  hr = op(e);
   Unlock(psa);
   return hr;
+}
+}  // namespace
+
+HRESULT SafeArrayPutElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
+  if (!psa || !rgIndices) return E_INVALIDARG;
+  return onElement(psa, rgIndices, [&](void* e) -> HRESULT {
+    if (psa->fFeatures & FADF_BSTR) {
+      bool ok;
+      BSTR copy = DuplicateBstr(static_cast<BSTR>(pv), ok);
+      if (!ok) return E_OUTOFMEMORY;
+      SysFreeString(*static_cast<BSTR*>(e));
+      *static_cast<BSTR*>(e) = copy;
+    } else if (psa->fFeatures & (FADF_UNKNOWN | FADF_DISPATCH)) {
+      IUnknown* p = static_cast<IUnknown*>(pv);
+      if (p) p->AddRef();
+      IUnknown* old = *static_cast<IUnknown**>(e);
+      *static_cast<IUnknown**>(e) = p;
+      if (old) old->Release();
+    } else if (psa->fFeatures & FADF_VARIANT) {
+      return pv ? VariantCopy(static_cast<VARIANT*>(e), static_cast<VARIANT*>(pv)) : E_INVALIDARG;
+    } else if (!pv) {
+      return E_INVALIDARG;
+    } else {
+      std::memcpy(e, pv, psa->cbElements);
+    }
+    return S_OK;
+  });
 }
 
 HRESULT SafeArrayGetElement(SAFEARRAY* psa, LONG* rgIndices, void* pv) {
   if (!psa || !rgIndices || !pv) return E_INVALIDARG;
-  void* e;
-  HRESULT hr = ElementAddress(psa, rgIndices, &e);
-  if (FAILED(hr)) return hr;
-  Lock(psa);
-  if (psa->fFeatures & FADF_BSTR) {
-    bool ok;
-    BSTR copy = DuplicateBstr(*static_cast<BSTR*>(e), ok);
-    if (ok)
+  return onElement(psa, rgIndices, [&](void* e) -> HRESULT {
+    if (psa->fFeatures & FADF_BSTR) {
+      bool ok;
+      BSTR copy = DuplicateBstr(*static_cast<BSTR*>(e), ok);
+      if (!ok) return E_OUTOFMEMORY;
       *static_cast<BSTR*>(pv) = copy;
-    else
-      hr = E_OUTOFMEMORY;
-  } else if (psa->fFeatures & (FADF_UNKNOWN | FADF_DISPATCH)) {
-    IUnknown* p = *static_cast<IUnknown**>(e);
-    if (p) p->AddRef();
-    *static_cast<IUnknown**>(pv) = p;
-  } else if (psa->fFeatures & FADF_VARIANT) {
-    VariantInit(static_cast<VARIANT*>(pv));
-    hr = VariantCopy(static_cast<VARIANT*>(pv), static_cast<VARIANT*>(e));
-  } else {
-    std::memcpy(pv, e, psa->cbElements);
-  }
-  Unlock(psa);
-  return hr;
+    } else if (psa->fFeatures & (FADF_UNKNOWN | FADF_DISPATCH)) {
+      IUnknown* p = *static_cast<IUnknown**>(e);
+      if (p) p->AddRef();
+      *static_cast<IUnknown**>(pv) = p;
+    } else if (psa->fFeatures & FADF_VARIANT) {
+      VariantInit(static_cast<VARIANT*>(pv));
+      return VariantCopy(static_cast<VARIANT*>(pv), static_cast<VARIANT*>(e));
+    } else {
+      std::memcpy(pv, e, psa->cbElements);
+    }
+    return S_OK;
+  });
 }
 
 HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT nDim, LONG* plLbound) {

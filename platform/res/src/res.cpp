@@ -175,6 +175,15 @@ struct AutoInstall {
   AutoInstall() { InstallLoaders(); }
 } g_autoInstall;
 
+// The resource of that kind and name in the module, in the resource
+// language; null for no name, a module that is not loaded, or no such one.
+const Resource* FindNamed(HINSTANCE module, Kind kind, LPCSTR name) {
+  if (!name) return nullptr;
+  auto l = ModuleOf(module);
+  if (!l) return nullptr;
+  return Find(*l, kind, NameFrom(name), ResourceLanguage());
+}
+
 }  // namespace
 
 std::string ResourceModuleName(HINSTANCE component) {
@@ -230,10 +239,7 @@ const zui::DLGDEF* FindDialog(HINSTANCE module, LPCSTR name) {
 
 bool BitmapSize(HINSTANCE module, LPCSTR name, SIZE& size) {
   size = SIZE{0, 0};
-  if (!name) return false;
-  auto l = ModuleOf(module);
-  if (!l) return false;
-  const Resource* r = Find(*l, Kind::Bitmap, NameFrom(name), ResourceLanguage());
+  const Resource* r = FindNamed(module, Kind::Bitmap, name);
   if (!r) return false;
   size = SIZE{r->width, r->height};
   return true;
@@ -244,10 +250,7 @@ namespace {
 // An icon or cursor resource and its size; null when missing.
 const void* FindPicture(HINSTANCE module, Kind kind, LPCSTR name, SIZE& size) {
   size = SIZE{0, 0};
-  if (!name) return nullptr;
-  auto l = ModuleOf(module);
-  if (!l) return nullptr;
-  const Resource* r = Find(*l, kind, NameFrom(name), ResourceLanguage());
+  const Resource* r = FindNamed(module, kind, name);
   if (!r) return nullptr;
   size = SIZE{r->width, r->height};
   return r;
@@ -260,10 +263,7 @@ const void* FindIcon(HINSTANCE module, LPCSTR name, SIZE& size) { return FindPic
 bool IconSize(HINSTANCE module, LPCSTR name, SIZE& size) { return FindIcon(module, name, size) != nullptr; }
 
 bool ToolBarButtons(HINSTANCE module, LPCSTR name, std::vector<UINT>& ids, SIZE& imageSize) {
-  if (!name) return false;
-  auto l = ModuleOf(module);
-  if (!l) return false;
-  const Resource* r = Find(*l, Kind::ToolBar, NameFrom(name), ResourceLanguage());
+  const Resource* r = FindNamed(module, Kind::ToolBar, name);
   if (!r) return false;
   ids.assign(r->buttons.begin(), r->buttons.end());
   imageSize = SIZE{r->width, r->height};
@@ -304,10 +304,7 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size) {
 }
 
 HMENU LoadMenuA(HINSTANCE module, LPCSTR name) {
-  if (!name) return HMENU();
-  auto l = zres::ModuleOf(module);
-  if (!l) return HMENU();
-  const zres::fmt::Resource* r = zres::Find(*l, zres::fmt::Kind::Menu, zres::NameFrom(name), zres::ResourceLanguage());
+  const zres::fmt::Resource* r = zres::FindNamed(module, zres::fmt::Kind::Menu, name);
   if (!r) return HMENU();
   HMENU menu = CreateMenu();
   zres::AddMenuItems(menu, r->menu);
@@ -315,11 +312,7 @@ HMENU LoadMenuA(HINSTANCE module, LPCSTR name) {
 }
 
 HACCEL LoadAcceleratorsA(HINSTANCE module, LPCSTR name) {
-  if (!name) return HACCEL();
-  auto l = zres::ModuleOf(module);
-  if (!l) return HACCEL();
-  const zres::fmt::Resource* r =
-      zres::Find(*l, zres::fmt::Kind::Accelerators, zres::NameFrom(name), zres::ResourceLanguage());
+  const zres::fmt::Resource* r = zres::FindNamed(module, zres::fmt::Kind::Accelerators, name);
   if (!r || r->accels.empty()) return HACCEL();
   std::vector<ACCEL> table;
   for (const zres::fmt::Accel& a : r->accels) table.push_back(ACCEL{a.fVirt, a.key, a.cmd});
@@ -327,11 +320,7 @@ HACCEL LoadAcceleratorsA(HINSTANCE module, LPCSTR name) {
 }
 
 HBITMAP LoadBitmapA(HINSTANCE module, LPCSTR name) {
-  if (!name) return HBITMAP();
-  auto l = zres::ModuleOf(module);
-  if (!l) return HBITMAP();
-  const zres::fmt::Resource* r =
-      zres::Find(*l, zres::fmt::Kind::Bitmap, zres::NameFrom(name), zres::ResourceLanguage());
+  const zres::fmt::Resource* r = zres::FindNamed(module, zres::fmt::Kind::Bitmap, name);
   if (!r) return HBITMAP();
   if (!r->pixels.empty()) {
     zgdi::Image image;

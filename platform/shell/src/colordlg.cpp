@@ -92,7 +92,9 @@ constexpr int kMixIds[] = {COLOR_CURRENT, stc5,      stc6,      stc7,      stc8,
                            COLOR_HUE,     COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE, COLOR_ADD};
 constexpr int kEditIds[] = {COLOR_HUE, COLOR_SAT, COLOR_LUM, COLOR_RED, COLOR_GREEN, COLOR_BLUE};
 
-class ColorWindow {
+class ColorWindow : public dlg::DialogObject<ColorWindow> {
+  friend class dlg::DialogObject<ColorWindow>;
+
  public:
   explicit ColorWindow(CHOOSECOLORA* cc) : cc_(cc) {
     color_ = (cc->Flags & CC_RGBINIT) ? (cc->rgbResult & 0xFFFFFFu) : RGB(0, 0, 0);
@@ -134,27 +136,15 @@ class ColorWindow {
     return color_;
   }
 
-  INT_PTR Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-      case WM_INITDIALOG:
-        Init();
-        return TRUE;
-      case WM_COMMAND:
-        return Command(LOWORD(wParam), HIWORD(wParam));
-      case WM_DRAWITEM:
-        Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-      case dlg::kCanvasInput:
-        Input(LOWORD(wParam), HIWORD(wParam), lParam);
-        return TRUE;
-      default:
-        return FALSE;
-    }
+ private:
+  INT_PTR Other(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != dlg::kCanvasInput) return FALSE;
+    Input(LOWORD(wParam), HIWORD(wParam), lParam);
+    return TRUE;
   }
 
-  HWND hwnd;
+  void Ok() { EndDialog(hwnd, IDOK); }
 
- private:
   static constexpr short kHalfWidth = 152;
   static constexpr short kFullWidth = 282;
 
@@ -183,9 +173,6 @@ class ColorWindow {
 
   INT_PTR Command(int id, int code) {
     switch (id) {
-      case IDOK:
-        EndDialog(hwnd, IDOK);
-        return TRUE;
       case COLOR_MIX:
         Fold(false);
         dlg::EnableItem(hwnd, COLOR_MIX, false);

@@ -5,10 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "shell/commdlg.h"
+#include "ui/controls.h"
 #include "ui/dialog.h"
 #include "ui/dlgtemplate.h"
 #include "ui/messages.h"
@@ -64,12 +66,62 @@ zui::DLGDEF Frame(const std::string& caption, short cx, short cy, DWORD style = 
 INT_PTR RunModal(const zui::DLGDEF& t, HWND owner, DLGPROC proc, void* state);
 
 std::string ItemText(HWND dialog, int id);
+// The entry drop-down list id has chosen, when it is one of the first count.
+std::optional<size_t> Chosen(HWND dialog, int id, size_t count);
 // The person's own folder ($HOME) in Windows form; "" without one.
 std::string HomeFolder();
 void ShowItem(HWND dialog, int id, bool show);
 void EnableItem(HWND dialog, int id, bool enable);
 // A question to the person (or the test's queue) over the dialog.
 int Ask(HWND dialog, const std::string& text, const std::string& caption, UINT type);
+
+// A dialog object's window: ObjectProc hands it each message, and it hands
+// them on to the handlers of the dialog class D: Init (WM_INITDIALOG; a void
+// one lets the system set the focus), Ok (the OK button), and where D has
+// them Command (another control's id and notification code), Notify
+// (WM_NOTIFY), Draw (WM_DRAWITEM) and Other (any other message). D names this
+// base a friend, its handlers being private.
+template <class D>
+class DialogObject {
+ public:
+  HWND hwnd = nullptr;
+
+  INT_PTR Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+    D& d = static_cast<D&>(*this);
+    switch (msg) {
+      case WM_INITDIALOG:
+        if constexpr (std::is_void_v<decltype(d.Init())>) {
+          d.Init();
+          return TRUE;
+        } else {
+          return d.Init();
+        }
+      case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+          d.Ok();
+          return TRUE;
+        }
+        return d.Command(LOWORD(wParam), HIWORD(wParam));
+      case WM_NOTIFY:
+        return d.Notify(reinterpret_cast<const NMHDR*>(lParam));
+      case WM_DRAWITEM:
+        if constexpr (std::is_same_v<decltype(&D::Draw), decltype(&DialogObject::Draw)>) {
+          return FALSE;
+        } else {
+          d.Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+          return TRUE;
+        }
+      default:
+        return d.Other(msg, wParam, lParam);
+    }
+  }
+
+ protected:
+  INT_PTR Command(int, int) { return FALSE; }
+  INT_PTR Notify(const NMHDR*) { return FALSE; }
+  void Draw(const DRAWITEMSTRUCT&) {}
+  INT_PTR Other(UINT, WPARAM, LPARAM) { return FALSE; }
+};
 
 // The dialog procedure of a dialog object T: WM_INITDIALOG keeps the object
 // (its lParam) in DWLP_USER and sets its `hwnd`; Cancel ends the dialog;

@@ -54,6 +54,12 @@ std::string ItemText(HWND dialog, int id) {
   return text;
 }
 
+std::optional<size_t> Chosen(HWND dialog, int id, size_t count) {
+  const LRESULT at = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+  if (at < 0 || static_cast<size_t>(at) >= count) return std::nullopt;
+  return static_cast<size_t>(at);
+}
+
 std::string HomeFolder() {
   const char* home = std::getenv("HOME");
   return home && *home ? zw::ToWindows(home) : std::string();

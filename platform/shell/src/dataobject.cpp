@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "com/comptr.h"
+#include "com/enumcursor.h"
 #include "com/objbase.h"
 #include "com/server.h"
 #include "shell/oledd.h"
@@ -77,29 +78,19 @@ namespace {
 
 class FormatEnum : public zc::ComClass<FormatEnum, IEnumFORMATETC> {
  public:
-  FormatEnum(std::vector<FORMATETC> formats, size_t pos) : formats_(std::move(formats)), pos_(pos) {}
+  FormatEnum(std::vector<FORMATETC> formats, size_t pos) : formats_(std::move(formats)), at_{pos} {}
   HRESULT Next(ULONG count, FORMATETC* out, ULONG* fetched) override {
     if (!out) return E_POINTER;
     ULONG n = 0;
-    while (n < count && pos_ < formats_.size()) out[n++] = formats_[pos_++];
+    while (n < count && at_.pos < formats_.size()) out[n++] = formats_[at_.pos++];
     if (fetched) *fetched = n;
     return n == count ? S_OK : S_FALSE;
   }
-  HRESULT Skip(ULONG count) override {
-    pos_ += count;
-    if (pos_ > formats_.size()) {
-      pos_ = formats_.size();
-      return S_FALSE;
-    }
-    return S_OK;
-  }
-  HRESULT Reset() override {
-    pos_ = 0;
-    return S_OK;
-  }
+  HRESULT Skip(ULONG count) override { return at_.Skip(count, formats_.size()); }
+  HRESULT Reset() override { return at_.Reset(); }
   HRESULT Clone(IEnumFORMATETC** clone) override {
     if (!clone) return E_POINTER;
-    auto e = zc::MakeObject<FormatEnum>(formats_, pos_);
+    auto e = zc::MakeObject<FormatEnum>(formats_, at_.pos);
     if (!e) return E_OUTOFMEMORY;
     *clone = e.Detach();
     return S_OK;
@@ -107,7 +98,7 @@ class FormatEnum : public zc::ComClass<FormatEnum, IEnumFORMATETC> {
 
  private:
   std::vector<FORMATETC> formats_;
-  size_t pos_;
+  zc::EnumCursor at_;
 };
 
 class DataObject : public zc::ComClass<DataObject, IDataObject> {

@@ -131,7 +131,9 @@ bool ValidName(const std::string& name) {
 
 constexpr short kWidth = 300;
 
-class FileWindow {
+class FileWindow : public dlg::DialogObject<FileWindow> {
+  friend class dlg::DialogObject<FileWindow>;
+
  public:
   FileWindow(OPENFILENAMEA* ofn, bool save, std::string title) : ofn_(ofn), save_(save), title_(std::move(title)) {
     filters_ = dlg::Filters(ofn->lpstrFilter);
@@ -172,21 +174,6 @@ class FileWindow {
     const INT_PTR r = dlg::RunModal(t, ofn_->hwndOwner, &dlg::ObjectProc<FileWindow>, this);
     return r == IDOK && result_;
   }
-
-  INT_PTR Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-      case WM_INITDIALOG:
-        return Init();
-      case WM_COMMAND:
-        return Command(LOWORD(wParam), HIWORD(wParam));
-      case WM_NOTIFY:
-        return Notify(reinterpret_cast<const NMHDR*>(lParam));
-      default:
-        return FALSE;
-    }
-  }
-
-  HWND hwnd;
 
  private:
   INT_PTR Init() {
@@ -291,9 +278,6 @@ class FileWindow {
 
   INT_PTR Command(int id, int code) {
     switch (id) {
-      case IDOK:
-        Ok();
-        return TRUE;
       case ctl1:
         if (!IsRoot(folder_)) Navigate(Parent(folder_));
         return TRUE;
@@ -302,16 +286,14 @@ class FileWindow {
         return TRUE;
       case cmb2:
         if (code == CBN_SELCHANGE) {
-          const LRESULT at = SendDlgItemMessageA(hwnd, cmb2, CB_GETCURSEL, 0, 0);
-          if (at >= 0 && static_cast<size_t>(at) < lookIn_.size()) Navigate(lookIn_[static_cast<size_t>(at)]);
+          if (auto at = dlg::Chosen(hwnd, cmb2, lookIn_.size())) Navigate(lookIn_[*at]);
         }
         return TRUE;
       case cmb1:
         if (code == CBN_SELCHANGE) {
-          const LRESULT at = SendDlgItemMessageA(hwnd, cmb1, CB_GETCURSEL, 0, 0);
-          if (at >= 0 && static_cast<size_t>(at) < filters_.size()) {
-            filterIndex_ = static_cast<DWORD>(at) + 1;
-            pattern_ = filters_[static_cast<size_t>(at)].second;
+          if (auto at = dlg::Chosen(hwnd, cmb1, filters_.size())) {
+            filterIndex_ = static_cast<DWORD>(*at) + 1;
+            pattern_ = filters_[*at].second;
             ofn_->nFilterIndex = filterIndex_;
             FillList();
             Notice(CDN_TYPECHANGE);

@@ -43,7 +43,9 @@ bool IsUnder(const std::string& path, const std::string& folder) {
   return path.size() == folder.size() || folder.back() == '\\' || path[folder.size()] == '\\';
 }
 
-class FolderWindow {
+class FolderWindow : public dlg::DialogObject<FolderWindow> {
+  friend class dlg::DialogObject<FolderWindow>;
+
  public:
   FolderWindow(BROWSEINFOA* bi, std::string title) : bi_(bi), title_(std::move(title)) {}
 
@@ -70,19 +72,10 @@ class FolderWindow {
     return chosen_;
   }
 
-  INT_PTR Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
+ private:
+  // The messages a caller's callback sends the dialog.
+  INT_PTR Other(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-      case WM_INITDIALOG:
-        Init();
-        return TRUE;
-      case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK) {
-          Ok();
-          return TRUE;
-        }
-        return FALSE;
-      case WM_NOTIFY:
-        return Notify(reinterpret_cast<const NMHDR*>(lParam));
       case BFFM_SETSELECTIONA:
         if (wParam) {
           Select(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
@@ -102,9 +95,6 @@ class FolderWindow {
     }
   }
 
-  HWND hwnd;
-
- private:
   HWND Tree() const { return GetDlgItem(hwnd, IDC_BROWSE_TREE); }
 
   void Init() {

@@ -65,7 +65,9 @@ std::vector<Face> Faces(DWORD flags) {
   return out;
 }
 
-class FontWindow {
+class FontWindow : public dlg::DialogObject<FontWindow> {
+  friend class dlg::DialogObject<FontWindow>;
+
  public:
   explicit FontWindow(CHOOSEFONTA* cf) : cf_(cf), faces_(Faces(cf->Flags)) {
     answer_.face = faces_.empty() ? std::string() : faces_[0].name;
@@ -112,27 +114,8 @@ class FontWindow {
     return dlg::AnswerOf(this, t, cf_->hwndOwner, answer_);
   }
 
-  INT_PTR Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-      case WM_INITDIALOG:
-        Init();
-        return FALSE;
-      case WM_COMMAND:
-        return Command(LOWORD(wParam), HIWORD(wParam));
-      case WM_NOTIFY:
-        return Notify(reinterpret_cast<const NMHDR*>(lParam));
-      case WM_DRAWITEM:
-        DrawSample(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-      default:
-        return FALSE;
-    }
-  }
-
-  HWND hwnd;
-
  private:
-  void Init() {
+  INT_PTR Init() {
     for (int id : {lst1, lst2, lst3}) {
       HWND list = GetDlgItem(hwnd, id);
       RECT r;
@@ -163,6 +146,7 @@ class FontWindow {
     HWND name = GetDlgItem(hwnd, edt1);
     SetFocus(name);
     SendMessageA(name, EM_SETSEL, 0, -1);
+    return FALSE;  // the focus is set
   }
 
   const Face* FaceNamed(const std::string& name) const {
@@ -229,9 +213,6 @@ class FontWindow {
 
   INT_PTR Command(int id, int code) {
     switch (id) {
-      case IDOK:
-        Ok();
-        return TRUE;
       case edt1:
         if (code == EN_CHANGE && !quiet_) {
           const std::string typed = dlg::ItemText(hwnd, edt1);
@@ -255,8 +236,7 @@ class FontWindow {
         return TRUE;
       case cmb4:
         if (code == CBN_SELCHANGE) {
-          const LRESULT at = SendDlgItemMessageA(hwnd, cmb4, CB_GETCURSEL, 0, 0);
-          if (at >= 0 && static_cast<size_t>(at) < std::size(kColors)) answer_.color = kColors[at].color;
+          if (auto at = dlg::Chosen(hwnd, cmb4, std::size(kColors))) answer_.color = kColors[*at].color;
           Resample();
         }
         return TRUE;
@@ -298,7 +278,7 @@ class FontWindow {
     return lf;
   }
 
-  void DrawSample(const DRAWITEMSTRUCT& d) {
+  void Draw(const DRAWITEMSTRUCT& d) {
     HDC dc = d.hDC;
     RECT r = d.rcItem;
     FillRect(dc, &r, GetSysColorBrush(COLOR_3DFACE));

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "shell/shellapi.h"
+#include "shell_internal.h"
 #include "win/calllog.h"
 #include "win/filesys.h"
 
@@ -41,11 +42,7 @@ std::string HelpPage(std::string file, std::string topic, bool contents) {
 }  // namespace
 
 HWND HtmlHelpA(HWND owner, LPCSTR file, UINT command, DWORD_PTR data) {
-  zsh::HtmlHelpCall call;
-  call.owner = owner;
-  call.file = file ? file : "";
-  call.command = command;
-  call.data = data;
+  auto call = zsh::HelpCallOf<zsh::HtmlHelpCall>(owner, file, command, data);
   bool textData = command == HH_DISPLAY_TOPIC || command == HH_DISPLAY_TOC || command == HH_DISPLAY_INDEX;
   if (textData && data) call.topic = reinterpret_cast<const char*>(data);
   if (command == HH_DISPLAY_TEXT_POPUP && data) call.popup = *reinterpret_cast<const HH_POPUP*>(data);

@@ -96,7 +96,9 @@ void AddPrinter(zui::DLGDEF& t, DWORD flags) {
   t.items.insert(t.items.end(), items.begin(), items.end());
 }
 
-class PrintWindow {
+class PrintWindow : public dlg::DialogObject<PrintWindow> {
+  friend class dlg::DialogObject<PrintWindow>;
+
  public:
   PrintWindow(PRINTDLGA* pd, std::string title) : pd_(pd), title_(std::move(title)) {
     setup_ = (pd->Flags & PD_PRINTSETUP) != 0;
@@ -151,23 +153,8 @@ class PrintWindow {
     return dlg::AnswerOf(this, t, pd_->hwndOwner, answer_);
   }
 
-  INT_PTR Handle(UINT msg, WPARAM wParam, LPARAM) {
-    switch (msg) {
-      case WM_INITDIALOG:
-        Init();
-        SetFocus(GetDlgItem(hwnd, IDOK));
-        return FALSE;
-      case WM_COMMAND:
-        return Command(LOWORD(wParam), HIWORD(wParam));
-      default:
-        return FALSE;
-    }
-  }
-
-  HWND hwnd;
-
  private:
-  void Init() {
+  INT_PTR Init() {
     const DWORD flags = pd_->Flags;
     quiet_ = true;
     SendDlgItemMessageA(hwnd, cmb4, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kPrinterName));
@@ -189,13 +176,12 @@ class PrintWindow {
       CheckDlgButton(hwnd, chx2, (flags & PD_COLLATE) ? BST_CHECKED : BST_UNCHECKED);
     }
     quiet_ = false;
+    SetFocus(GetDlgItem(hwnd, IDOK));
+    return FALSE;
   }
 
   INT_PTR Command(int id, int code) {
     switch (id) {
-      case IDOK:
-        Ok();
-        return TRUE;
       case psh4:
         Browse();
         return TRUE;
@@ -265,8 +251,7 @@ class PrintWindow {
     if (!setup_ && !ReadRange()) return;
     if (setup_) {
       answer_.flags = 0;
-      const LRESULT paper = SendDlgItemMessageA(hwnd, cmb2, CB_GETCURSEL, 0, 0);
-      if (paper >= 0 && static_cast<size_t>(paper) < std::size(kPapers)) answer_.paper = kPapers[paper].id;
+      if (auto paper = dlg::Chosen(hwnd, cmb2, std::size(kPapers))) answer_.paper = kPapers[*paper].id;
       answer_.orientation = IsDlgButtonChecked(hwnd, rad2) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     }
     if (IsDlgButtonChecked(hwnd, chx1) == BST_CHECKED) answer_.flags |= PD_PRINTTOFILE;
@@ -320,7 +305,9 @@ bool ReadNumber(const std::string& text, bool mm, LONG* value) {
   return true;
 }
 
-class PageSetupWindow {
+class PageSetupWindow : public dlg::DialogObject<PageSetupWindow> {
+  friend class dlg::DialogObject<PageSetupWindow>;
+
  public:
   explicit PageSetupWindow(PAGESETUPDLGA* psd) : psd_(psd) {
     mm_ = (psd->Flags & PSD_INHUNDREDTHSOFMILLIMETERS) != 0;
@@ -355,23 +342,6 @@ class PageSetupWindow {
     return dlg::AnswerOf(this, t, psd_->hwndOwner, answer_);
   }
 
-  INT_PTR Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-      case WM_INITDIALOG:
-        Init();
-        return TRUE;
-      case WM_COMMAND:
-        return Command(LOWORD(wParam), HIWORD(wParam));
-      case WM_DRAWITEM:
-        DrawPage(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-      default:
-        return FALSE;
-    }
-  }
-
-  HWND hwnd;
-
  private:
   void Init() {
     for (const Paper& p : kPapers) SendDlgItemMessageA(hwnd, cmb2, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.name));
@@ -386,9 +356,6 @@ class PageSetupWindow {
 
   INT_PTR Command(int id, int code) {
     switch (id) {
-      case IDOK:
-        Ok();
-        return TRUE;
       case rad1:
       case rad2:
         answer_.orientation = IsDlgButtonChecked(hwnd, rad2) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
@@ -396,8 +363,7 @@ class PageSetupWindow {
         return TRUE;
       case cmb2:
         if (code == CBN_SELCHANGE) {
-          const LRESULT at = SendDlgItemMessageA(hwnd, cmb2, CB_GETCURSEL, 0, 0);
-          if (at >= 0 && static_cast<size_t>(at) < std::size(kPapers)) answer_.paper = kPapers[at].id;
+          if (auto at = dlg::Chosen(hwnd, cmb2, std::size(kPapers))) answer_.paper = kPapers[*at].id;
           Redraw();
         }
         return TRUE;
@@ -427,7 +393,7 @@ class PageSetupWindow {
     return true;
   }
 
-  void DrawPage(const DRAWITEMSTRUCT& d) {
+  void Draw(const DRAWITEMSTRUCT& d) {
     HDC dc = d.hDC;
     const RECT area = d.rcItem;
     FillRect(dc, &area, GetSysColorBrush(COLOR_3DFACE));

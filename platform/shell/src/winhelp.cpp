@@ -1,6 +1,7 @@
 // WinHelp recorder.
 #include "shell/winhelp.h"
 
+#include "shell_internal.h"
 #include "win/calllog.h"
 
 namespace {
@@ -10,11 +11,7 @@ zw::CallLog<zsh::WinHelpCall> g_winHelpLog;
 }  // namespace
 
 BOOL WinHelpA(HWND owner, LPCSTR file, UINT command, ULONG_PTR data) {
-  zsh::WinHelpCall call;
-  call.owner = owner;
-  call.file = file ? file : "";
-  call.command = command;
-  call.data = data;
+  auto call = zsh::HelpCallOf<zsh::WinHelpCall>(owner, file, command, data);
   if (command == HELP_KEY && data) call.keyword = reinterpret_cast<const char*>(data);
   g_winHelpLog.Add(call);
   return TRUE;

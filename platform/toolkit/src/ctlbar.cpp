@@ -377,9 +377,8 @@ namespace {
 // The inspection's view of a docking bar's caption: "barcaption" (the
 // title) and "barclose" (its close box), screen rectangles.
 void CaptionInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
-  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
-  if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(SECControlBar))) return;
-  auto* bar = static_cast<SECControlBar*>(wnd);
+  auto* bar = DYNAMIC_DOWNCAST(SECControlBar, CWnd::FromHandlePermanent(hwnd));
+  if (!bar) return;
   const CRect cap = bar->GetCaptionRect();
   if (cap.IsRectEmpty()) return;
   auto add = [&](const char* kind, const CRect& client) {

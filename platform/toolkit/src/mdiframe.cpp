@@ -70,13 +70,9 @@ void SECMDIFrameWnd::OnClose() {
   CMDIFrameWnd::OnClose();
 }
 
-void SECMDIFrameWnd::RecalcLayout(BOOL) {
-  ++m_nRecalcLayoutCount;
-  CRect rest;
-  RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &rest);
-  m_rectClientLayout = rest;
-  RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
-}
+// The bars take their sides and the client the rest, as in any frame (not
+// the MDI frame's whole-client layout).
+void SECMDIFrameWnd::RecalcLayout(BOOL bNotify) { CFrameWnd::RecalcLayout(bNotify); }
 
 BOOL SECMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (CMDIFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;

@@ -305,9 +305,8 @@ namespace {
 // The inspection's view of a tab window: each label shown ("tab") with its
 // rectangle on the screen; the active one is hot.
 void TabInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
-  CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
-  if (!wnd || !wnd->IsKindOf(RUNTIME_CLASS(SEC2DTabWnd))) return;
-  auto* tabs = static_cast<SEC2DTabWnd*>(wnd);
+  auto* tabs = DYNAMIC_DOWNCAST(SEC2DTabWnd, CWnd::FromHandlePermanent(hwnd));
+  if (!tabs) return;
   int active = -1;
   tabs->GetActiveTab(active);
   for (int i = tabs->GetFirstVisibleTab(); i < tabs->GetTabCount(); ++i) {

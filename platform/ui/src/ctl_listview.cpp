@@ -6,6 +6,7 @@
 
 #include "ctl_internal.h"
 #include "ctl_paint.h"
+#include "ctl_view.h"
 #include "gdi/gdi.h"
 #include "ui/imagelist.h"
 #include "ui/inspect.h"
@@ -827,6 +828,7 @@ bool RightRelease(HWND h, ListState* s, POINT pt) {
 LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListState* s = StateFor<ListState>(h, msg);
   if (!s) return DefWindowProcA(h, msg, wParam, lParam);
+  if (auto answer = ViewMessage(h, s, msg, wParam, PaintList)) return *answer;
   const int i = static_cast<int>(static_cast<INT_PTR>(wParam));
   switch (msg) {
     case WM_CREATE: {
@@ -841,25 +843,6 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       MeasureRows(h, s);
       return result;
     }
-    case WM_SIZE:
-      UpdateScroll(h, s);
-      break;
-    case WM_VSCROLL:
-      VertScroll(h, s, wParam);
-      return 0;
-    case WM_HSCROLL:
-      HorzScroll(h, s, wParam);
-      return 0;
-    case WM_MOUSEWHEEL:
-      Wheel(h, s, wParam);
-      return 0;
-    case WM_PAINT:
-      UpdateScroll(h, s);
-      if (Painting()) {
-        PaintList(h, s);
-        return 0;
-      }
-      break;
     case WM_DESTROY:
       while (!s->rows.empty()) DeleteRow(h, s, Count(s) - 1, true);
       if (s->checks) {
@@ -1167,14 +1150,6 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case LVM_GETEDITCONTROL:
       return LpOf(s->edit);
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN:
-      KeyDown(h, s, wParam);
-      return 0;
-    case WM_CHAR:
-      TypeChar(h, s, wParam);
-      return 0;
     case WM_TIMER:
       if (wParam != kListSearchTimer) break;
       s->typeAhead.reset(h, kListSearchTimer);

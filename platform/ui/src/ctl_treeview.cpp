@@ -12,6 +12,7 @@
 
 #include "ctl_internal.h"
 #include "ctl_paint.h"
+#include "ctl_view.h"
 #include "gdi/gdi.h"
 #include "ui/imagelist.h"
 #include "ui/inspect.h"
@@ -915,6 +916,7 @@ void TypeChar(HWND h, TreeState* s, WPARAM ch) {
 LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   TreeState* s = StateFor<TreeState>(h, msg);
   if (!s) return DefWindowProcA(h, msg, wParam, lParam);
+  if (auto answer = ViewMessage(h, s, msg, wParam, PaintTree)) return *answer;
   switch (msg) {
     case WM_CREATE: {
       // The bars show while the rows do not fit, unless scrolling is off.
@@ -924,13 +926,6 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
                        static_cast<LONG>(style | WS_VSCROLL | ((style & TVS_NOHSCROLL) ? 0 : WS_HSCROLL)));
       break;
     }
-    case WM_PAINT:
-      UpdateScroll(h, s);
-      if (Painting()) {
-        PaintTree(h, s);
-        return 0;
-      }
-      break;
     case WM_DESTROY:
       while (!s->root.children.empty()) Delete(h, s, s->root.children.back());
       break;
@@ -1220,26 +1215,6 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (HTREEITEM item = std::exchange(s->editPending, HTREEITEM()); item && item == s->caret)
         SendMessageA(h, TVM_EDITLABELA, 0, static_cast<LPARAM>(item.v));
       return 0;
-    case WM_HSCROLL:
-      HorzScroll(h, s, wParam);
-      return 0;
-    case WM_SIZE:
-      UpdateScroll(h, s);
-      break;
-    case WM_VSCROLL:
-      VertScroll(h, s, wParam);
-      return 0;
-    case WM_MOUSEWHEEL:
-      Wheel(h, s, wParam);
-      return 0;
-    case WM_KEYDOWN:
-      KeyDown(h, s, wParam);
-      return 0;
-    case WM_CHAR:
-      TypeChar(h, s, wParam);
-      return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS: {
       NMHDR nm{};
       NotifyParent(h, &nm, NM_SETFOCUS);

@@ -337,10 +337,7 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Activate(client, hwnd);
       return 0;
     case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
-        case SC_CLOSE:
-          SendMessageA(hwnd, WM_CLOSE, 0, 0);
-          return 0;
+      switch (wParam & 0xFFF0) {  // SC_CLOSE and the rest as in any window
         case SC_NEXTWINDOW:
           if (client) SendMessageA(client, WM_MDINEXT, 0, 0);
           return 0;

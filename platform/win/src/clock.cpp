@@ -148,23 +148,27 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* st, FILETIME* ft) {
   return TRUE;
 }
 
-BOOL FileTimeToLocalFileTime(const FILETIME* ft, FILETIME* local) {
-  if (!ft || !local) return FALSE;
-  std::int64_t ms = zw::UnixMsFromFileTime(*ft);
+namespace {
+// The local zone's distance from UTC, in milliseconds, at the instant ms.
+std::int64_t zoneOffsetMs(std::int64_t ms) {
   std::time_t secs = static_cast<std::time_t>(floorDiv(ms, 1000));
   std::tm tm{};
   localtime_r(&secs, &tm);
-  *local = zw::FileTimeFromUnixMs(ms + static_cast<std::int64_t>(tm.tm_gmtoff) * 1000);
+  return static_cast<std::int64_t>(tm.tm_gmtoff) * 1000;
+}
+}  // namespace
+
+BOOL FileTimeToLocalFileTime(const FILETIME* ft, FILETIME* local) {
+  if (!ft || !local) return FALSE;
+  std::int64_t ms = zw::UnixMsFromFileTime(*ft);
+  *local = zw::FileTimeFromUnixMs(ms + zoneOffsetMs(ms));
   return TRUE;
 }
 
 BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* ft) {
   if (!ft || !local) return FALSE;
   std::int64_t ms = zw::UnixMsFromFileTime(*local);
-  std::time_t secs = static_cast<std::time_t>(floorDiv(ms, 1000));
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  *ft = zw::FileTimeFromUnixMs(ms - static_cast<std::int64_t>(tm.tm_gmtoff) * 1000);
+  *ft = zw::FileTimeFromUnixMs(ms - zoneOffsetMs(ms));
   return TRUE;
 }
 

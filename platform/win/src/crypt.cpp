@@ -81,6 +81,13 @@ bool UserKey(unsigned char* key) {
   return true;
 }
 
+// UserKey with its failure told as the last error.
+bool KeyOrError(unsigned char* key) {
+  if (UserKey(key)) return true;
+  SetLastError(ErrorOfErrno(errno));
+  return false;
+}
+
 struct CipherFree {
   void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
@@ -127,10 +134,7 @@ BOOL CryptProtectData(DATA_BLOB* in, LPCWSTR description, DATA_BLOB* entropy, vo
     return FALSE;
   }
   unsigned char key[kKeySize];
-  if (!UserKey(key)) {
-    SetLastError(ErrorOfErrno(errno));
-    return FALSE;
-  }
+  if (!KeyOrError(key)) return FALSE;
   const std::size_t descBytes = DescriptionBytes(description);
   std::vector<unsigned char> blob(kMarker, kMarker + sizeof kMarker);
   const uint32_t n = static_cast<uint32_t>(descBytes);
@@ -185,10 +189,7 @@ BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy, 
     return FALSE;
   }
   unsigned char key[kKeySize];
-  if (!UserKey(key)) {
-    SetLastError(ErrorOfErrno(errno));
-    return FALSE;
-  }
+  if (!KeyOrError(key)) return FALSE;
   const std::vector<unsigned char> aad = Associated(p, headerSize, entropy);
   const unsigned char* nonce = p + headerSize;
   const unsigned char* cipher = nonce + kNonceSize;

@@ -48,40 +48,42 @@ bool isDriveSpec(std::string_view s) {
 
 bool IsPathVariable(std::string_view name) { return zw::EqualNoCase(name, "PATH"); }
 
-std::string PathListToWindows(std::string_view nativeList) {
+namespace {
+// A path list rewritten entry by entry: each entry between from separators
+// goes through each(entry, out), the entries joined by to.
+template <class Each>
+std::string rewriteList(std::string_view list, char from, char to, Each each) {
   std::string out;
   std::size_t pos = 0;
   bool first = true;
-  while (pos <= nativeList.size()) {
-    std::size_t end = nativeList.find(':', pos);
-    if (end == std::string_view::npos) end = nativeList.size();
-    std::string_view entry = nativeList.substr(pos, end - pos);
-    if (!first) out += ';';
+  while (pos <= list.size()) {
+    std::size_t end = list.find(from, pos);
+    if (end == std::string_view::npos) end = list.size();
+    if (!first) out += to;
     first = false;
+    each(list.substr(pos, end - pos), out);
+    pos = end + 1;
+  }
+  return out;
+}
+}  // namespace
+
+std::string PathListToWindows(std::string_view nativeList) {
+  return rewriteList(nativeList, ':', ';', [](std::string_view entry, std::string& out) {
     if (!entry.empty() && entry[0] == '/') {
       out += ToWindows(entry);
     } else {
       for (char c : entry) out += (c == '/' ? '\\' : c);
     }
-    pos = end + 1;
-  }
-  return out;
+  });
 }
 
 std::string PathListToNative(std::string_view windowsList) {
   bool windowsForm = windowsList.find(';') != std::string_view::npos ||
                      windowsList.find('\\') != std::string_view::npos || isDriveSpec(windowsList);
   if (!windowsForm) return std::string(windowsList);
-  std::string out;
-  std::size_t pos = 0;
-  bool first = true;
-  while (pos <= windowsList.size()) {
-    std::size_t end = windowsList.find(';', pos);
-    if (end == std::string_view::npos) end = windowsList.size();
-    std::string_view entry = windowsList.substr(pos, end - pos);
+  return rewriteList(windowsList, ';', ':', [](std::string_view entry, std::string& out) {
     if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"') entry = entry.substr(1, entry.size() - 2);
-    if (!first) out += ':';
-    first = false;
     if (!entry.empty() && (entry[0] == '/' || entry[0] == '\\' || isDriveSpec(entry))) {
       std::string native = ToNative(entry);
       while (native.size() > 1 && native.back() == '/') native.pop_back();
@@ -89,9 +91,7 @@ std::string PathListToNative(std::string_view windowsList) {
     } else {
       for (char c : entry) out += (c == '\\' ? '/' : c);
     }
-    pos = end + 1;
-  }
-  return out;
+  });
 }
 
 std::optional<std::string> GetEnv(std::string_view name) {

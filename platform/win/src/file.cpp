@@ -137,6 +137,17 @@ bool fdWritable(int fd) {
   return fl >= 0 && (fl & O_ACCMODE) != O_RDONLY;
 }
 
+// The descriptor of a handle opened for writing; -1 with the error set.
+int writableFdOf(HANDLE h) {
+  auto obj = fdOf(h);
+  if (!obj) return -1;
+  if (!fdWritable(obj->fd())) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return -1;
+  }
+  return obj->fd();
+}
+
 void setIoError(int err) {
   if (err == EBADF)
     SetLastError(ERROR_ACCESS_DENIED);  // the handle lacks the access
@@ -148,6 +159,28 @@ void setIoError(int err) {
     SetLastError(ERROR_INVALID_FUNCTION);
   else
     SetLastError(zw::ErrorFromErrno(err));
+}
+
+// Reads up to want bytes into p; after each piece more(n) says whether to read
+// on (a disk file fills the buffer, a pipe answers what is there). A failure
+// after some bytes came answers those; false with the error set when the first
+// read fails.
+template <class More>
+bool readPieces(int fd, char* p, size_t want, size_t* got, More more) {
+  *got = 0;
+  while (*got < want) {
+    const ssize_t n = ::read(fd, p + *got, want - *got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (*got > 0) break;
+      setIoError(errno);
+      return false;
+    }
+    if (n == 0) break;
+    *got += static_cast<size_t>(n);
+    if (!more(n)) break;
+  }
+  return true;
 }
 
 // Blocks SIGPIPE on this thread for a scope; a SIGPIPE raised meanwhile is
@@ -181,6 +214,50 @@ class NoSigPipe {
 };
 
 ULONGLONG offsetOf(const OVERLAPPED* ov) { return (static_cast<ULONGLONG>(ov->OffsetHigh) << 32) | ov->Offset; }
+
+// What one read or write needs to know of its descriptor.
+struct Transfer {
+  int fd;
+  unsigned type;  // the descriptor's file type, asked once
+  bool stream;    // a pipe, fifo or socket: no position to move at
+};
+
+// Checks the caller's buffer and tells the descriptor's kind; false with the
+// error set when a count comes without a buffer.
+bool transferOf(zw::FdObject& obj, const void* buffer, DWORD count, Transfer* t) {
+  if (!buffer && count) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  t->fd = obj.fd();
+  t->type = fileTypeOf(obj);
+  t->stream = obj.isPipe || t->type == S_IFIFO || t->type == S_IFSOCK;
+  return true;
+}
+
+// Moves count bytes at the overlapped offset, op(done, position) moving what is
+// left (a pread or pwrite), stopping early at the end of the file; leaves the
+// file pointer after them and fills the overlapped answer. False with the error
+// set; *done holds what moved either way.
+template <class Op>
+bool transferAt(int fd, LPOVERLAPPED ov, DWORD count, DWORD* done, Op op) {
+  ULONGLONG off = offsetOf(ov);
+  *done = 0;
+  while (*done < count) {
+    ssize_t n = op(*done, static_cast<off_t>(off + *done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      setIoError(errno);
+      return false;
+    }
+    if (n == 0) break;
+    *done += static_cast<DWORD>(n);
+  }
+  ::lseek(fd, static_cast<off_t>(off + *done), SEEK_SET);
+  ov->Internal = 0;
+  ov->InternalHigh = *done;
+  return true;
+}
 
 }  // namespace
 
@@ -386,20 +463,16 @@ size_t FileScan::Read(char* buffer, size_t size) {
   // As ReadFile fills a disk file's reads; once the size it had when
   // opened is reached no read is made only to find its end (a file that
   // told no size, as those of /proc, is read to its end).
+  auto more = [this] { return offset_ < size_ || size_ == 0; };
   size_t got = 0;
-  while (got < size && (offset_ < size_ || size_ == 0)) {
-    const ssize_t n = ::read(fd_, buffer + got, size - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (got > 0) break;
-      setIoError(errno);
-      return 0;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-    offset_ += static_cast<unsigned long long>(n);
-  }
-  return got;
+  if (!more()) return 0;
+  return readPieces(fd_, buffer, size, &got,
+                    [&](ssize_t n) {
+                      offset_ += static_cast<unsigned long long>(n);
+                      return more();
+                    })
+             ? got
+             : 0;
 }
 
 void FileScan::Close() {
@@ -427,49 +500,23 @@ BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED 
     if (ov) ov->InternalHigh = got;
     return ok;
   }
-  if (!buffer && toRead) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  int fd = obj->fd();
+  Transfer t;
+  if (!transferOf(*obj, buffer, toRead, &t)) return FALSE;
+  const int fd = t.fd;
+  const bool stream = t.stream;
   char* p = static_cast<char*>(buffer);
-  // One look at the descriptor's kind serves both questions.
-  const unsigned type = fileTypeOf(*obj);
-  bool stream = obj->isPipe || type == S_IFIFO || type == S_IFSOCK;
   if (ov && !stream) {
-    ULONGLONG off = offsetOf(ov);
     DWORD got = 0;
-    while (got < toRead) {
-      ssize_t n = ::pread(fd, p + got, toRead - got, static_cast<off_t>(off + got));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        setIoError(errno);
-        return FALSE;
-      }
-      if (n == 0) break;
-      got += static_cast<DWORD>(n);
-    }
-    ::lseek(fd, static_cast<off_t>(off + got), SEEK_SET);
-    ov->Internal = 0;
-    ov->InternalHigh = got;
+    if (!transferAt(fd, ov, toRead, &got, [&](DWORD at, off_t pos) { return ::pread(fd, p + at, toRead - at, pos); }))
+      return FALSE;
     if (read) *read = got;
     return TRUE;
   }
   if (toRead == 0) return TRUE;
-  bool regular = !stream && type == S_IFREG;
-  DWORD got = 0;
-  while (got < toRead) {
-    ssize_t n = ::read(fd, p + got, toRead - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (got > 0) break;
-      setIoError(errno);
-      return FALSE;
-    }
-    if (n == 0) break;
-    got += static_cast<DWORD>(n);
-    if (!regular) break;  // pipes and devices answer what is there
-  }
+  const bool regular = !stream && t.type == S_IFREG;  // pipes and devices answer what is there
+  size_t piece = 0;
+  if (!readPieces(fd, p, toRead, &piece, [regular](ssize_t) { return regular; })) return FALSE;
+  const DWORD got = static_cast<DWORD>(piece);
   if (read) *read = got;
   if (ov) ov->InternalHigh = got;
   if (got == 0 && stream) {
@@ -483,39 +530,24 @@ BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERL
   if (written) *written = 0;
   auto obj = fdOf(h);
   if (!obj) return FALSE;
-  if (!buffer && toWrite) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  int fd = obj->fd();
+  Transfer t;
+  if (!transferOf(*obj, buffer, toWrite, &t)) return FALSE;
+  const int fd = t.fd;
+  const bool stream = t.stream;
   const char* p = static_cast<const char*>(buffer);
-  const unsigned type = fileTypeOf(*obj);
-  bool stream = obj->isPipe || type == S_IFIFO || type == S_IFSOCK;
   if (ov && !stream) {
-    ULONGLONG off = offsetOf(ov);
     DWORD done = 0;
-    while (done < toWrite) {
-      ssize_t n = ::pwrite(fd, p + done, toWrite - done, static_cast<off_t>(off + done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        setIoError(errno);
-        if (written) *written = done;
-        return FALSE;
-      }
-      done += static_cast<DWORD>(n);
-    }
-    ::lseek(fd, static_cast<off_t>(off + done), SEEK_SET);
-    ov->Internal = 0;
-    ov->InternalHigh = done;
+    const bool ok = transferAt(fd, ov, toWrite, &done,
+                               [&](DWORD at, off_t pos) { return ::pwrite(fd, p + at, toWrite - at, pos); });
     if (written) *written = done;
-    return TRUE;
+    return ok ? TRUE : FALSE;
   }
   if (toWrite == 0) return TRUE;
   DWORD done = 0;
   int err = 0;
   {
     std::optional<NoSigPipe> guard;
-    if (stream || type != S_IFREG) guard.emplace();
+    if (stream || t.type != S_IFREG) guard.emplace();
     while (done < toWrite) {
       ssize_t n = ::write(fd, p + done, toWrite - done);
       if (n < 0) {
@@ -609,14 +641,27 @@ BOOL SetFilePointerEx(HANDLE h, LARGE_INTEGER distance, LARGE_INTEGER* newPositi
   return TRUE;
 }
 
-BOOL SetEndOfFile(HANDLE h) {
+namespace {
+// The status of a handle's file, once the handle is known and the caller's
+// answer place given; false with the error set.
+bool statOf(HANDLE h, FileStat& st, bool answerGiven = true) {
   auto obj = fdOf(h);
-  if (!obj) return FALSE;
-  int fd = obj->fd();
-  if (!fdWritable(fd)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
+  if (!obj) return false;
+  if (!answerGiven) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
   }
+  if (!StatFd(obj->fd(), st)) {
+    setIoError(errno);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+BOOL SetEndOfFile(HANDLE h) {
+  const int fd = writableFdOf(h);
+  if (fd < 0) return FALSE;
   off_t pos = ::lseek(fd, 0, SEEK_CUR);
   if (pos < 0 || ::ftruncate(fd, pos) != 0) {
     setIoError(errno);
@@ -626,13 +671,8 @@ BOOL SetEndOfFile(HANDLE h) {
 }
 
 DWORD GetFileSize(HANDLE h, LPDWORD sizeHigh) {
-  auto obj = fdOf(h);
-  if (!obj) return INVALID_FILE_SIZE;
   FileStat st;
-  if (!StatFd(obj->fd(), st)) {
-    setIoError(errno);
-    return INVALID_FILE_SIZE;
-  }
+  if (!statOf(h, st)) return INVALID_FILE_SIZE;
   if (sizeHigh) *sizeHigh = static_cast<DWORD>(st.size >> 32);
   DWORD low = static_cast<DWORD>(st.size & 0xFFFFFFFFu);
   if (low == INVALID_FILE_SIZE) SetLastError(NO_ERROR);
@@ -640,29 +680,16 @@ DWORD GetFileSize(HANDLE h, LPDWORD sizeHigh) {
 }
 
 BOOL GetFileSizeEx(HANDLE h, LARGE_INTEGER* size) {
-  auto obj = fdOf(h);
-  if (!obj) return FALSE;
-  if (!size) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
   FileStat st;
-  if (!StatFd(obj->fd(), st)) {
-    setIoError(errno);
-    return FALSE;
-  }
+  if (!statOf(h, st, size != nullptr)) return FALSE;
   size->QuadPart = static_cast<LONGLONG>(st.size);
   return TRUE;
 }
 
 BOOL FlushFileBuffers(HANDLE h) {
-  auto obj = fdOf(h);
-  if (!obj) return FALSE;
-  if (!fdWritable(obj->fd())) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
-  }
-  if (::fsync(obj->fd()) != 0 && errno != EINVAL && errno != EROFS) {
+  const int fd = writableFdOf(h);
+  if (fd < 0) return FALSE;
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
     setIoError(errno);
     return FALSE;
   }
@@ -685,13 +712,8 @@ DWORD GetFileType(HANDLE h) {
 }
 
 BOOL GetFileTime(HANDLE h, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite) {
-  auto obj = fdOf(h);
-  if (!obj) return FALSE;
   FileStat st;
-  if (!StatFd(obj->fd(), st)) {
-    setIoError(errno);
-    return FALSE;
-  }
+  if (!statOf(h, st)) return FALSE;
   if (creation) *creation = CreationTimeOf(st);
   if (lastAccess) *lastAccess = FileTimeOf(st.atime);
   if (lastWrite) *lastWrite = FileTimeOf(st.mtime);
@@ -725,17 +747,8 @@ BOOL SetFileTime(HANDLE h, const FILETIME* creation, const FILETIME* lastAccess,
 }
 
 BOOL GetFileInformationByHandle(HANDLE h, LPBY_HANDLE_FILE_INFORMATION info) {
-  auto obj = fdOf(h);
-  if (!obj) return FALSE;
-  if (!info) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
   FileStat st;
-  if (!StatFd(obj->fd(), st)) {
-    setIoError(errno);
-    return FALSE;
-  }
+  if (!statOf(h, st, info != nullptr)) return FALSE;
   info->dwFileAttributes = AttributesOf(st);
   info->ftCreationTime = CreationTimeOf(st);
   info->ftLastAccessTime = FileTimeOf(st.atime);
@@ -757,26 +770,25 @@ std::shared_ptr<FileObject> fileOf(HANDLE h) {
   return obj;
 }
 ULONGLONG join(DWORD low, DWORD high) { return (static_cast<ULONGLONG>(high) << 32) | low; }
-}  // namespace
 
-BOOL LockFile(HANDLE h, DWORD offsetLow, DWORD offsetHigh, DWORD bytesLow, DWORD bytesHigh) {
+// Locks or unlocks (op) a byte range of a handle's file for the handle.
+BOOL rangeOp(DWORD (*op)(const FileKey&, const void*, ULONGLONG, ULONGLONG), HANDLE h, DWORD offsetLow,
+             DWORD offsetHigh, DWORD bytesLow, DWORD bytesHigh) {
   auto obj = fileOf(h);
   if (!obj) return FALSE;
-  DWORD err = LockRange(obj->key, obj.get(), join(offsetLow, offsetHigh), join(bytesLow, bytesHigh));
+  DWORD err = op(obj->key, obj.get(), join(offsetLow, offsetHigh), join(bytesLow, bytesHigh));
   if (err) {
     SetLastError(err);
     return FALSE;
   }
   return TRUE;
 }
+}  // namespace
+
+BOOL LockFile(HANDLE h, DWORD offsetLow, DWORD offsetHigh, DWORD bytesLow, DWORD bytesHigh) {
+  return rangeOp(LockRange, h, offsetLow, offsetHigh, bytesLow, bytesHigh);
+}
 
 BOOL UnlockFile(HANDLE h, DWORD offsetLow, DWORD offsetHigh, DWORD bytesLow, DWORD bytesHigh) {
-  auto obj = fileOf(h);
-  if (!obj) return FALSE;
-  DWORD err = UnlockRange(obj->key, obj.get(), join(offsetLow, offsetHigh), join(bytesLow, bytesHigh));
-  if (err) {
-    SetLastError(err);
-    return FALSE;
-  }
-  return TRUE;
+  return rangeOp(UnlockRange, h, offsetLow, offsetHigh, bytesLow, bytesHigh);
 }

@@ -26,6 +26,7 @@
 #include <mutex>
 
 #include "kernel_internal.h"
+#include "objname.h"
 #include "process_internal.h"
 #include "win/error.h"
 #include "win/objnamespace.h"
@@ -229,27 +230,15 @@ namespace {
 std::string SegmentName(const std::string& key) {
   char prefix[48];
   std::snprintf(prefix, sizeof prefix, "/zelt.%u.k.", static_cast<unsigned>(::getuid()));
-  std::string esc;
-  for (unsigned char c : key) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.') {
-      esc += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      esc += hex;
-    }
-  }
+  std::string esc = EscapedName(key);
   if (esc.size() > 180) {  // keep under NAME_MAX: a prefix and a hash
     char hash[24];
     std::snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(Fnv1a(key)));
     esc.resize(150);
     esc += hash;
   }
-  // Processes of another namespace never meet this one's objects; the
-  // separator cannot stand in an escaped name.
-  const std::string& space = ObjectNamespace();
-  return space.empty() ? prefix + esc : prefix + space + "+" + esc;
+  // Processes of another namespace never meet this one's objects.
+  return prefix + InObjectNamespace(esc);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <mutex>
 #include <string>
 
+#include "objname.h"
 #include "process_internal.h"
 #include "win/error.h"
 #include "win/kobject.h"
@@ -103,18 +104,7 @@ std::string segmentPath(std::string_view name) {
       break;
     }
   }
-  std::string escaped;
-  for (unsigned char c : name) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-        c == '.') {
-      escaped += static_cast<char>(c);
-    } else {
-      static const char* hex = "0123456789ABCDEF";
-      escaped += '%';
-      escaped += hex[c >> 4];
-      escaped += hex[c & 15];
-    }
-  }
+  std::string escaped = EscapedName(name);
   if (escaped.size() > 180) {
     // Too long for a file name: a hash stands for the whole name.
     std::uint64_t h = 1469598103934665603ull;
@@ -123,8 +113,7 @@ std::string segmentPath(std::string_view name) {
     snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
     escaped = escaped.substr(0, 150) + "#" + buf;
   }
-  const std::string& space = ObjectNamespace();
-  return std::string(kShmDir) + "/" + userPrefix() + "m." + (space.empty() ? escaped : space + "+" + escaped);
+  return std::string(kShmDir) + "/" + userPrefix() + "m." + InObjectNamespace(escaped);
 }
 
 bool lockShared(int fd) {

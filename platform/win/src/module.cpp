@@ -70,6 +70,13 @@ std::shared_ptr<Module> moduleOf(HMODULE h) {
   return zw::HandleTable::instance().getAs<Module>(static_cast<std::uint32_t>(h), zw::Kind::Module);
 }
 
+// A module a caller names, ERROR_MOD_NOT_FOUND when there is none.
+std::shared_ptr<Module> knownModule(HMODULE h) {
+  auto m = moduleOf(h);
+  if (!m) SetLastError(ERROR_MOD_NOT_FOUND);
+  return m;
+}
+
 HMODULE handleOf(const std::shared_ptr<Module>& m) { return m ? HMODULE(m->token) : HMODULE(); }
 
 std::shared_ptr<Module> addModule(const std::string& path) {
@@ -428,11 +435,8 @@ __attribute__((noinline)) HMODULE LoadLibraryExA(LPCSTR name, HANDLE hFile, DWOR
 BOOL FreeLibrary(HMODULE module) {
   Registry& r = reg();
   std::lock_guard<std::recursive_mutex> lock(r.mu);
-  auto m = moduleOf(module);
-  if (!m) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return FALSE;
-  }
+  auto m = knownModule(module);
+  if (!m) return FALSE;
   if (m->program || m->refs == 0) return TRUE;  // not ours to release
   if (--m->refs > 0) return TRUE;
   if (m->entry) {
@@ -451,11 +455,8 @@ BOOL FreeLibrary(HMODULE module) {
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
   Registry& r = reg();
   std::lock_guard<std::recursive_mutex> lock(r.mu);
-  auto m = moduleOf(module);
-  if (!m) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
-  }
+  auto m = knownModule(module);
+  if (!m) return nullptr;
   if (!procName || reinterpret_cast<std::uintptr_t>(procName) < 0x10000 || m->data) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;

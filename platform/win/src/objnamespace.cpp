@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "objname.h"
+
 namespace zw {
 
 const std::string& ObjectNamespace() {
@@ -17,14 +19,31 @@ const std::string& ObjectNamespace() {
       return kept;
     }
     for (const char* p = value; p && *p && kept.size() < 40; ++p) {
-      const char c = *p;
-      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-          c == '.')
-        kept += c;
+      if (IsPlainNameByte(static_cast<unsigned char>(*p))) kept += *p;
     }
     return kept;
   }();
   return name;
+}
+
+std::string EscapedName(std::string_view name) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string escaped;
+  for (unsigned char c : name) {
+    if (IsPlainNameByte(c)) {
+      escaped += static_cast<char>(c);
+    } else {
+      escaped += '%';
+      escaped += hex[c >> 4];
+      escaped += hex[c & 15];
+    }
+  }
+  return escaped;
+}
+
+std::string InObjectNamespace(const std::string& escaped) {
+  const std::string& space = ObjectNamespace();
+  return space.empty() ? escaped : space + "+" + escaped;
 }
 
 namespace {

@@ -71,28 +71,32 @@ std::shared_ptr<FdObject> StdObject(int index) {
 
 }  // namespace zw
 
-HANDLE GetStdHandle(DWORD which) {
+namespace {
+// Runs f on the standard handles, locked, and the slot of which; invalid
+// with ERROR_INVALID_HANDLE for a which that names none.
+template <class R, class F>
+R onStdSlot(DWORD which, R invalid, F f) {
   int i = zw::stdIndex(which);
   if (i < 0) {
     SetLastError(ERROR_INVALID_HANDLE);
-    return INVALID_HANDLE_VALUE;
+    return invalid;
   }
   auto& s = zw::stdHandles();
   std::lock_guard<std::mutex> lock(s.mu);
-  return zw::stdHandleLocked(s, i);
+  return f(s, i);
+}
+}  // namespace
+
+HANDLE GetStdHandle(DWORD which) {
+  return onStdSlot(which, INVALID_HANDLE_VALUE, [](auto& s, int i) { return zw::stdHandleLocked(s, i); });
 }
 
 BOOL SetStdHandle(DWORD which, HANDLE h) {
-  int i = zw::stdIndex(which);
-  if (i < 0) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  auto& s = zw::stdHandles();
-  std::lock_guard<std::mutex> lock(s.mu);
-  s.handle[i] = h;
-  s.set[i] = true;
-  return TRUE;
+  return onStdSlot(which, FALSE, [h](auto& s, int i) {
+    s.handle[i] = h;
+    s.set[i] = true;
+    return TRUE;
+  });
 }
 
 BOOL CreatePipe(PHANDLE readEnd, PHANDLE writeEnd, LPSECURITY_ATTRIBUTES attributes, DWORD size) {

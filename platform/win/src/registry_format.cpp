@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "linereader.h"
 #include "registry_store.h"
 #include "win/cquote.h"
 #include "win/registry.h"
@@ -273,13 +274,8 @@ std::string Serialize(const Tree& tree) {
 
 void Parse(std::string_view text, Tree& tree) {
   Node* current = nullptr;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  LineReader lines(text);
+  for (std::string_view line; lines.Next(line);) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {

@@ -11,40 +11,47 @@ using namespace file;
 
 namespace {
 
-bool readBytes(const std::string& path, std::string& bytes) {
+// Runs io on the native name of path once may(st) allows it (st: the
+// status of a file that is there); false with the error set.
+template <class May, class Io>
+bool onFile(const std::string& path, May may, Io io) {
   std::string native;
   if (!ResolveName(path.c_str(), native)) return false;
   FileStat st;
-  if (StatPath(native, st) && IsDir(st)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  if (!ReadWholeFile(native, bytes)) {
+  if (StatPath(native, st) && !may(st)) return false;
+  if (!io(native)) {
     SetErrorForName(native, errno);
     return false;
   }
   return true;
 }
 
+bool readBytes(const std::string& path, std::string& bytes) {
+  return onFile(
+      path,
+      [](const FileStat& st) {
+        if (!IsDir(st)) return true;
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+      },
+      [&](const std::string& native) { return ReadWholeFile(native, bytes); });
+}
+
 bool writeBytes(const std::string& path, std::string_view bytes) {
-  std::string native;
-  if (!ResolveName(path.c_str(), native)) return false;
-  FileStat st;
-  if (StatPath(native, st)) {
-    if (IsDir(st) || IsReadOnly(st)) {
-      SetLastError(ERROR_ACCESS_DENIED);
-      return false;
-    }
-    if (DWORD e = ShareCheck(st.key, kWrite, FILE_SHARE_READ | FILE_SHARE_WRITE)) {
-      SetLastError(e);
-      return false;
-    }
-  }
-  if (!WriteFileAtomic(native, bytes)) {
-    SetErrorForName(native, errno);
-    return false;
-  }
-  return true;
+  return onFile(
+      path,
+      [](const FileStat& st) {
+        if (IsDir(st) || IsReadOnly(st)) {
+          SetLastError(ERROR_ACCESS_DENIED);
+          return false;
+        }
+        if (DWORD e = ShareCheck(st.key, kWrite, FILE_SHARE_READ | FILE_SHARE_WRITE)) {
+          SetLastError(e);
+          return false;
+        }
+        return true;
+      },
+      [&](const std::string& native) { return WriteFileAtomic(native, bytes); });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "linereader.h"
 #include "win/error.h"
 #include "win/version.h"
 
@@ -161,13 +162,8 @@ std::optional<VersionRecord> ParseVersionRecord(std::string_view text) {
   if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
   VersionRecord rec;
   bool first = true;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t j = text.find('\n', i);
-    if (j == std::string_view::npos) j = text.size();
-    std::string_view line = text.substr(i, j - i);
-    i = j + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  LineReader lines(text);
+  for (std::string_view line; lines.Next(line);) {
     if (first) {
       if (line != kRecordMagic) return std::nullopt;
       first = false;

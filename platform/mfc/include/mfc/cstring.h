@@ -198,31 +198,20 @@ void CString::FormatMessage(LPCSTR lpszFormat, const Args&... args) {
   FormatMessageArgs(lpszFormat, zmfc::VarArg(args)...);
 }
 
-inline CString operator+(const CString& a, const CString& b) {
-  CString r(a);
-  r += b;
-  return r;
+namespace zmfc {
+// A copy of a with b appended: every concatenation of a CString.
+template <class B>
+CString Joined(CString a, const B& b) {
+  a += b;
+  return a;
 }
-inline CString operator+(const CString& a, LPCSTR b) {
-  CString r(a);
-  r += b;
-  return r;
-}
-inline CString operator+(LPCSTR a, const CString& b) {
-  CString r(a);
-  r += b;
-  return r;
-}
-inline CString operator+(const CString& a, char b) {
-  CString r(a);
-  r += b;
-  return r;
-}
-inline CString operator+(char a, const CString& b) {
-  CString r(a);
-  r += b;
-  return r;
-}
+}  // namespace zmfc
+
+inline CString operator+(const CString& a, const CString& b) { return zmfc::Joined(a, b); }
+inline CString operator+(const CString& a, LPCSTR b) { return zmfc::Joined(a, b); }
+inline CString operator+(LPCSTR a, const CString& b) { return zmfc::Joined(CString(a), b); }
+inline CString operator+(const CString& a, char b) { return zmfc::Joined(a, b); }
+inline CString operator+(char a, const CString& b) { return zmfc::Joined(CString(a), b); }
 
 inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
 inline bool operator==(const CString& a, LPCSTR b) { return a.Compare(b) == 0; }

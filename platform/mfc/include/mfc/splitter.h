@@ -83,4 +83,9 @@ class CSplitterWnd : public CWnd {
   CRuntimeClass* m_pDynamicViewClass = nullptr;
   CSize m_sizeMin;
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // A row (rows) or a column of views after the last ones, the one before
+  // it sized before; FALSE, adding nothing, when a view cannot be made.
+  BOOL AddLine(bool rows, int before);
 };

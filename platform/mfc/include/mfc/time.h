@@ -3,6 +3,7 @@
 // clock, which tests replace.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 
 #include "mfc/cstring.h"
@@ -36,11 +37,8 @@ class CTimeSpan {
     m_timeSpan -= o.m_timeSpan;
     return *this;
   }
-  friend bool operator==(CTimeSpan a, CTimeSpan b) { return a.m_timeSpan == b.m_timeSpan; }
-  friend bool operator<(CTimeSpan a, CTimeSpan b) { return a.m_timeSpan < b.m_timeSpan; }
-  friend bool operator>(CTimeSpan a, CTimeSpan b) { return a.m_timeSpan > b.m_timeSpan; }
-  friend bool operator<=(CTimeSpan a, CTimeSpan b) { return a.m_timeSpan <= b.m_timeSpan; }
-  friend bool operator>=(CTimeSpan a, CTimeSpan b) { return a.m_timeSpan >= b.m_timeSpan; }
+  friend bool operator==(const CTimeSpan&, const CTimeSpan&) = default;
+  friend auto operator<=>(const CTimeSpan&, const CTimeSpan&) = default;
 
  private:
   std::int64_t m_timeSpan = 0;
@@ -82,11 +80,8 @@ class CTime {
     m_time -= s.GetTimeSpan();
     return *this;
   }
-  friend bool operator==(CTime a, CTime b) { return a.m_time == b.m_time; }
-  friend bool operator<(CTime a, CTime b) { return a.m_time < b.m_time; }
-  friend bool operator>(CTime a, CTime b) { return a.m_time > b.m_time; }
-  friend bool operator<=(CTime a, CTime b) { return a.m_time <= b.m_time; }
-  friend bool operator>=(CTime a, CTime b) { return a.m_time >= b.m_time; }
+  friend bool operator==(const CTime&, const CTime&) = default;
+  friend auto operator<=>(const CTime&, const CTime&) = default;
 
  private:
   std::int64_t m_time = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "oleaut/bstr.h"
 #include "oleaut/dispatch.h"
@@ -21,43 +22,24 @@ class CComVariant : public tagVARIANT {
   CComVariant(CComVariant&& src) noexcept : tagVARIANT(src) { src.vt = VT_EMPTY; }
 
   CComVariant(bool b) : CComVariant() { SetBool(b); }
-  CComVariant(char c) : CComVariant() {
-    vt = VT_I1;
-    cVal = c;
-  }
-  CComVariant(BYTE b) : CComVariant() {
-    vt = VT_UI1;
-    bVal = b;
-  }
+  CComVariant(char c) : CComVariant() { Hold(VT_I1, &tagVARIANT::cVal, c); }
+  CComVariant(BYTE b) : CComVariant() { Hold(VT_UI1, &tagVARIANT::bVal, b); }
   CComVariant(SHORT i, VARTYPE type = VT_I2) : CComVariant() {
-    vt = type == VT_BOOL ? VARTYPE(VT_BOOL) : VARTYPE(VT_I2);
-    iVal = i;
+    Hold(type == VT_BOOL ? VARTYPE(VT_BOOL) : VARTYPE(VT_I2), &tagVARIANT::iVal, i);
   }
-  CComVariant(USHORT u) : CComVariant() {
-    vt = VT_UI2;
-    uiVal = u;
-  }
+  CComVariant(USHORT u) : CComVariant() { Hold(VT_UI2, &tagVARIANT::uiVal, u); }
   // VT_I4 by default; VT_INT or VT_ERROR when asked.
   CComVariant(LONG l, VARTYPE type = VT_I4) : CComVariant() {
-    vt = (type == VT_ERROR || type == VT_INT) ? type : VARTYPE(VT_I4);
-    lVal = l;
+    Hold((type == VT_ERROR || type == VT_INT) ? type : VARTYPE(VT_I4), &tagVARIANT::lVal, l);
   }
   CComVariant(ULONG u, VARTYPE type = VT_UI4) : CComVariant() {
-    vt = type == VT_UINT ? VARTYPE(VT_UINT) : VARTYPE(VT_UI4);
-    ulVal = u;
+    Hold(type == VT_UINT ? VARTYPE(VT_UINT) : VARTYPE(VT_UI4), &tagVARIANT::ulVal, u);
   }
-  CComVariant(float f) : CComVariant() {
-    vt = VT_R4;
-    fltVal = f;
-  }
+  CComVariant(float f) : CComVariant() { Hold(VT_R4, &tagVARIANT::fltVal, f); }
   CComVariant(double d, VARTYPE type = VT_R8) : CComVariant() {
-    vt = type == VT_DATE ? VARTYPE(VT_DATE) : VARTYPE(VT_R8);
-    dblVal = d;
+    Hold(type == VT_DATE ? VARTYPE(VT_DATE) : VARTYPE(VT_R8), &tagVARIANT::dblVal, d);
   }
-  CComVariant(CY cy) : CComVariant() {
-    vt = VT_CY;
-    cyVal = cy;
-  }
+  CComVariant(CY cy) : CComVariant() { Hold(VT_CY, &tagVARIANT::cyVal, cy); }
   // Text: a copy (UTF-16, or 8-bit text in the active ANSI code page).
   CComVariant(const OLECHAR* text) : CComVariant() { SetText(text); }
   CComVariant(const char* text) : CComVariant() { SetAnsi(text); }
@@ -111,10 +93,13 @@ class CComVariant : public tagVARIANT {
   bool operator==(const VARIANT& o) const;
 
  private:
-  void SetBool(bool b) {
-    vt = VT_BOOL;
-    boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
+  // Holds value in the member m, typed t.
+  template <class T>
+  void Hold(VARTYPE t, T tagVARIANT::*m, std::type_identity_t<T> value) {
+    vt = t;
+    this->*m = value;
   }
+  void SetBool(bool b) { Hold(VT_BOOL, &tagVARIANT::boolVal, VARIANT_BOOL(b ? VARIANT_TRUE : VARIANT_FALSE)); }
   void SetText(const OLECHAR* text, bool isBstr = false);
   void SetAnsi(const char* text);
   void SetDispatch(IDispatch* p);

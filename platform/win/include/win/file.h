@@ -11,17 +11,9 @@
 // filedev.h; other device names answer ERROR_FILE_NOT_FOUND.
 #pragma once
 
+#include "win/access.h"
 #include "win/base.h"
 
-#ifndef DELETE
-#define DELETE 0x00010000u
-#endif
-#ifndef SYNCHRONIZE
-#define SYNCHRONIZE 0x00100000u
-#endif
-#ifndef STANDARD_RIGHTS_REQUIRED
-#define STANDARD_RIGHTS_REQUIRED 0x000F0000u
-#endif
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
 #define GENERIC_EXECUTE 0x20000000u

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "win/access.h"
 #include "win/base.h"
 #include "win/kobject.h"
 
@@ -30,12 +31,6 @@
 #define STILL_ACTIVE STATUS_PENDING
 
 // Access rights (accepted and ignored: every handle has full access).
-#ifndef SYNCHRONIZE
-#define SYNCHRONIZE 0x00100000u
-#endif
-#ifndef STANDARD_RIGHTS_REQUIRED
-#define STANDARD_RIGHTS_REQUIRED 0x000F0000u
-#endif
 #define EVENT_MODIFY_STATE 0x0002u
 #define EVENT_ALL_ACCESS 0x001F0003u
 #define MUTEX_MODIFY_STATE 0x0001u
