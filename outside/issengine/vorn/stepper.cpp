@@ -266,7 +266,9 @@ struct QuickPlan {
 // is written and read whole.
 struct PendingFlags {
   enum Kind : std::uint8_t { kNone, kAdd, kSub, kLogic };
-  std::uint64_t head = 0;  // kind, size << 8, keepCarry << 16, carry << 32 (kLogic: the half flag)
+  // kind, size << 8, keepCarry << 16, carry << 32 (kLogic: the half flag
+  // in bit 0 and C in bit 1 of it)
+  std::uint64_t head = 0;
   // The operands (kLogic: the result first), apart so that the compiler
   // does not pack their two stores into one through a vector register.
   std::uint32_t first = 0, unused = 0, second = 0;
@@ -556,6 +558,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   // RLC RRC RL RR SLA SRA SLL SRL: the value shifted count times; F takes
   // all six flags (RL and RR first read C).
   std::uint32_t ShiftResult(int mnemonic, std::uint32_t v, int size, int count);
+  // SLA SRA SLL SRL (70-73) by count at once: the value (of size) and the
+  // last bit out in c.
+  static std::uint32_t StraightShift(int mnemonic, std::uint32_t v, int size, int count, bool& c);
   bool ConditionOf(const Instruction& ins) const {
     for (int i = 0; i < ins.operandCount; ++i)
       if (ins.operands[i].form == 54) return Condition(static_cast<int>(ins.operands[i].value));
@@ -706,6 +711,7 @@ class VornStepper final : public IStepper, public StoreObserver {
       c = p.keepCarry() ? Flag(kFlagC) : std::uint64_t(a) < std::uint64_t(b) + carry;
     } else {
       v = EvenParity(r);
+      c = (carry & 2) != 0;
     }
     return {(r >> 31) != 0, r == 0, v, c};
   }
@@ -1775,7 +1781,8 @@ void VornStepper::SettleNow() {
       SubFlags(p.a() >> down, p.b() >> down, p.carry() >> down, size, p.keepCarry());
       break;
     case PendingFlags::kLogic:
-      LogicFlags(p.a() >> down, size, p.carry() != 0);
+      LogicFlags(p.a() >> down, size, (p.carry() & 1) != 0);
+      if (p.carry() & 2) F() |= kFlagC;
       break;
     case PendingFlags::kNone:
       break;
@@ -1935,9 +1942,17 @@ QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
 template <int Mnemonic, int Size>
 QuickResult VornStepper::QuickShift(VornStepper& s, const QuickPlan& q) {
   const int off = s.QuickOffset(q.a);
-  if constexpr (Mnemonic == 68 || Mnemonic == 69) s.Settle();  // RL, RR take C
-  s.pending_.head = 0;                                         // all six flags are the shift's
-  s.SetRegN<Size>(off, s.ShiftResult(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value)));
+  if constexpr (Mnemonic >= 70) {
+    // SLA SRA SLL SRL: the flags are a logic result's with C, left pending.
+    bool c = false;
+    const std::uint32_t v = StraightShift(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value), c);
+    s.Pend<Size>(PendingFlags::kLogic, false, v, 0, c ? 2 : 0);
+    s.SetRegN<Size>(off, v);
+  } else {
+    if constexpr (Mnemonic == 68 || Mnemonic == 69) s.Settle();  // RL, RR take C
+    s.pending_.head = 0;                                         // all six flags are the shift's
+    s.SetRegN<Size>(off, s.ShiftResult(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value)));
+  }
   return {q.next, q.cost};
 }
 
@@ -2648,34 +2663,32 @@ void VornStepper::Shift(const Instruction& ins) {
   Write(target, ShiftResult(ins.mnemonic, Read(target), size, count));
 }
 
+std::uint32_t VornStepper::StraightShift(int mnemonic, std::uint32_t v, int size, int count, bool& c) {
+  const int width = 8 * size;
+  const std::uint64_t wide = v & SizeMask(size);
+  switch (mnemonic) {
+    case 71: {  // SRA
+      const std::int64_t extended = static_cast<std::int64_t>(Signed(v, size));
+      c = ((extended >> (count - 1)) & 1) != 0;
+      return static_cast<std::uint32_t>(extended >> count) & SizeMask(size);
+    }
+    case 73:  // SRL
+      c = ((wide >> (count - 1)) & 1) != 0;
+      return static_cast<std::uint32_t>(wide >> count);
+    default:  // SLA, SLL
+      c = count <= width && ((wide >> (width - count)) & 1) != 0;
+      return static_cast<std::uint32_t>(wide << count) & SizeMask(size);
+  }
+}
+
 std::uint32_t VornStepper::ShiftResult(int mnemonic, std::uint32_t v, int size, int count) {
   const std::uint32_t m = SizeMask(size), sign = SignBit(size);
   bool c = Flag(kFlagC);
   // The shifts at once (count is 1-16; past the width everything is gone,
   // or the sign for SRA); the rotations one place at a time.
-  const int width = 8 * size;
-  const std::uint64_t wide = v & m;
-  switch (mnemonic) {
-    case 70:  // SLA, SLL
-    case 72:
-      c = count <= width && ((wide >> (width - count)) & 1) != 0;
-      v = static_cast<std::uint32_t>(wide << count);
-      count = 0;
-      break;
-    case 71: {  // SRA
-      const std::int64_t extended = static_cast<std::int64_t>(Signed(v, size));
-      c = ((extended >> (count - 1)) & 1) != 0;
-      v = static_cast<std::uint32_t>(extended >> count);
-      count = 0;
-      break;
-    }
-    case 73:  // SRL
-      c = ((wide >> (count - 1)) & 1) != 0;
-      v = static_cast<std::uint32_t>(wide >> count);
-      count = 0;
-      break;
-    default:
-      break;
+  if (mnemonic >= 70 && mnemonic <= 73) {
+    v = StraightShift(mnemonic, v, size, count, c);
+    count = 0;
   }
   v &= m;
   for (int i = 0; i < count; ++i) {
