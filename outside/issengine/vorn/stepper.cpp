@@ -254,8 +254,9 @@ struct QuickPlan {
   // The entry of next when it lies in the same page (a page's entries stay
   // where they are); kNowhere otherwise.
   const CacheEntry* nextEntry = nullptr;
-  // A jump to an entry of its own page (its chain step JumpInPageStep): the
-  // bytes from its entry to the target's, kept in b's unused value.
+  // A jump or call to an entry of its own page (its chain step
+  // JumpInPageStep or CallInPageStep): the bytes from its entry to the
+  // target's, kept in b's unused value.
   std::ptrdiff_t TargetBytes() const { return static_cast<std::int32_t>(b.value); }
 };
 
@@ -821,6 +822,17 @@ class VornStepper final : public IStepper, public StoreObserver {
   template <int Cc>
   __attribute__((flatten)) static void JumpInPageStep(VornStepper& s, const CacheEntry* e, std::uint64_t account);
   static ChainStep JumpInPage(int condition);
+  // A call without a condition whose next instruction and target lie in
+  // its page: the push, then on to the target's entry without looking it
+  // up; Step takes it where the stack is not a plain page's.
+  __attribute__((flatten)) static void CallInPageStep(VornStepper& s, const CacheEntry* e, std::uint64_t account);
+  // CallInPageStep's way on after a push near code: onStore first.
+  __attribute__((noinline)) static void CallNearCode(VornStepper& s, const CacheEntry* then, std::uint64_t account,
+                                                     std::uint64_t cost, Address pushed) {
+    s.onStore(pushed, 4);
+    if (!__builtin_add_overflow(account, cost, &account)) return then->run(s, then, account);
+    s.LeaveChainBefore(then, account);
+  }
   using FusionRow = std::array<ChainStep, 17>;  // by the jump's condition; 16 the compare alone
   // The compare alone: the chain step TwoSized gives it.
   template <int Dst, int Src, int Size>
@@ -1124,10 +1136,12 @@ void VornStepper::Decode(CacheEntry& e, Address pc, bool lookAhead) {
     return (a >> kCachePageBits) == (pc >> kCachePageBits) ? &e + (static_cast<std::ptrdiff_t>(a) - pc) : &kNowhere;
   };
   e.quick.nextEntry = inPage(e.quick.next);
-  if (e.quick.op == QuickOp::kJump && e.quick.nextEntry != &kNowhere && inPage(e.quick.target) != &kNowhere) {
+  // (The calls with a condition take memory operands, and so Step.)
+  const bool call = e.quick.op == QuickOp::kCall && e.quick.condition < 0;
+  if ((e.quick.op == QuickOp::kJump || call) && e.quick.nextEntry != &kNowhere && inPage(e.quick.target) != &kNowhere) {
     e.quick.b.value = static_cast<std::uint32_t>(static_cast<std::int32_t>(
         (static_cast<std::ptrdiff_t>(e.quick.target) - static_cast<std::ptrdiff_t>(pc)) * sizeof(CacheEntry)));
-    e.quick.chained = JumpInPage(e.quick.condition);
+    e.quick.chained = call ? &CallInPageStep : JumpInPage(e.quick.condition);
   }
   if (e.quick.nextEntry == &kNowhere) {
     // A chain goes on from it as from a jump; no compare runs with a jump
@@ -2076,6 +2090,21 @@ void VornStepper::JumpInPageStep(VornStepper& s, const CacheEntry* e, std::uint6
   const CacheEntry* then =
       taken ? reinterpret_cast<const CacheEntry*>(reinterpret_cast<const char*>(e) + q.TargetBytes()) : q.nextEntry;
   if (!__builtin_add_overflow(account, q.cost, &account)) return then->run(s, then, account);
+  s.LeaveChainBefore(then, account);
+}
+
+void VornStepper::CallInPageStep(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+  const QuickPlan& q = e->quick;
+  const std::uint32_t sp = s.RegN<4>(kOffXSP) - 4;
+  const Address a = sp & kAddressMask;
+  std::uint8_t* p = s.Plain<4, true>(a);
+  if (!p) return s.LeaveChain(s.PcOf(e), account, true);
+  s.SetRegN<4>(kOffXSP, sp);
+  StoreBytes(p, q.next, 4);
+  const CacheEntry* then = reinterpret_cast<const CacheEntry*>(reinterpret_cast<const char*>(e) + q.TargetBytes());
+  const std::uint64_t cost = q.cost + kAccessCycles;
+  if (s.codeNear_[a >> kCachePageBits]) return CallNearCode(s, then, account, cost, a);
+  if (!__builtin_add_overflow(account, cost, &account)) return then->run(s, then, account);
   s.LeaveChainBefore(then, account);
 }
 
