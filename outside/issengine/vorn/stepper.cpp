@@ -254,8 +254,9 @@ struct QuickPlan {
   // The entry of next when it lies in the same page (a page's entries stay
   // where they are); kNowhere otherwise.
   const CacheEntry* nextEntry = nullptr;
-  // A jump to an entry of its own page (its chain step JumpInPageStep): the
-  // bytes from its entry to the target's, kept in b's unused value.
+  // A jump or call to an entry of its own page (its chain step
+  // JumpInPageStep or CallInPageStep): the bytes from its entry to the
+  // target's, kept in b's unused value.
   std::ptrdiff_t TargetBytes() const { return static_cast<std::int32_t>(b.value); }
 };
 
@@ -266,7 +267,9 @@ struct QuickPlan {
 // is written and read whole.
 struct PendingFlags {
   enum Kind : std::uint8_t { kNone, kAdd, kSub, kLogic };
-  std::uint64_t head = 0;  // kind, size << 8, keepCarry << 16, carry << 32 (kLogic: the half flag)
+  // kind, size << 8, keepCarry << 16, carry << 32 (kLogic: the half flag
+  // in bit 0 and C in bit 1 of it)
+  std::uint64_t head = 0;
   // The operands (kLogic: the result first), apart so that the compiler
   // does not pack their two stores into one through a vector register.
   std::uint32_t first = 0, unused = 0, second = 0;
@@ -556,6 +559,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   // RLC RRC RL RR SLA SRA SLL SRL: the value shifted count times; F takes
   // all six flags (RL and RR first read C).
   std::uint32_t ShiftResult(int mnemonic, std::uint32_t v, int size, int count);
+  // SLA SRA SLL SRL (70-73) by count at once: the value (of size) and the
+  // last bit out in c.
+  static std::uint32_t StraightShift(int mnemonic, std::uint32_t v, int size, int count, bool& c);
   bool ConditionOf(const Instruction& ins) const {
     for (int i = 0; i < ins.operandCount; ++i)
       if (ins.operands[i].form == 54) return Condition(static_cast<int>(ins.operands[i].value));
@@ -706,6 +712,7 @@ class VornStepper final : public IStepper, public StoreObserver {
       c = p.keepCarry() ? Flag(kFlagC) : std::uint64_t(a) < std::uint64_t(b) + carry;
     } else {
       v = EvenParity(r);
+      c = (carry & 2) != 0;
     }
     return {(r >> 31) != 0, r == 0, v, c};
   }
@@ -815,6 +822,17 @@ class VornStepper final : public IStepper, public StoreObserver {
   template <int Cc>
   __attribute__((flatten)) static void JumpInPageStep(VornStepper& s, const CacheEntry* e, std::uint64_t account);
   static ChainStep JumpInPage(int condition);
+  // A call without a condition whose next instruction and target lie in
+  // its page: the push, then on to the target's entry without looking it
+  // up; Step takes it where the stack is not a plain page's.
+  __attribute__((flatten)) static void CallInPageStep(VornStepper& s, const CacheEntry* e, std::uint64_t account);
+  // CallInPageStep's way on after a push near code: onStore first.
+  __attribute__((noinline)) static void CallNearCode(VornStepper& s, const CacheEntry* then, std::uint64_t account,
+                                                     std::uint64_t cost, Address pushed) {
+    s.onStore(pushed, 4);
+    if (!__builtin_add_overflow(account, cost, &account)) return then->run(s, then, account);
+    s.LeaveChainBefore(then, account);
+  }
   using FusionRow = std::array<ChainStep, 17>;  // by the jump's condition; 16 the compare alone
   // The compare alone: the chain step TwoSized gives it.
   template <int Dst, int Src, int Size>
@@ -1118,10 +1136,12 @@ void VornStepper::Decode(CacheEntry& e, Address pc, bool lookAhead) {
     return (a >> kCachePageBits) == (pc >> kCachePageBits) ? &e + (static_cast<std::ptrdiff_t>(a) - pc) : &kNowhere;
   };
   e.quick.nextEntry = inPage(e.quick.next);
-  if (e.quick.op == QuickOp::kJump && e.quick.nextEntry != &kNowhere && inPage(e.quick.target) != &kNowhere) {
+  // (The calls with a condition take memory operands, and so Step.)
+  const bool call = e.quick.op == QuickOp::kCall && e.quick.condition < 0;
+  if ((e.quick.op == QuickOp::kJump || call) && e.quick.nextEntry != &kNowhere && inPage(e.quick.target) != &kNowhere) {
     e.quick.b.value = static_cast<std::uint32_t>(static_cast<std::int32_t>(
         (static_cast<std::ptrdiff_t>(e.quick.target) - static_cast<std::ptrdiff_t>(pc)) * sizeof(CacheEntry)));
-    e.quick.chained = JumpInPage(e.quick.condition);
+    e.quick.chained = call ? &CallInPageStep : JumpInPage(e.quick.condition);
   }
   if (e.quick.nextEntry == &kNowhere) {
     // A chain goes on from it as from a jump; no compare runs with a jump
@@ -1775,7 +1795,8 @@ void VornStepper::SettleNow() {
       SubFlags(p.a() >> down, p.b() >> down, p.carry() >> down, size, p.keepCarry());
       break;
     case PendingFlags::kLogic:
-      LogicFlags(p.a() >> down, size, p.carry() != 0);
+      LogicFlags(p.a() >> down, size, (p.carry() & 1) != 0);
+      if (p.carry() & 2) F() |= kFlagC;
       break;
     case PendingFlags::kNone:
       break;
@@ -1935,9 +1956,17 @@ QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
 template <int Mnemonic, int Size>
 QuickResult VornStepper::QuickShift(VornStepper& s, const QuickPlan& q) {
   const int off = s.QuickOffset(q.a);
-  if constexpr (Mnemonic == 68 || Mnemonic == 69) s.Settle();  // RL, RR take C
-  s.pending_.head = 0;                                         // all six flags are the shift's
-  s.SetRegN<Size>(off, s.ShiftResult(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value)));
+  if constexpr (Mnemonic >= 70) {
+    // SLA SRA SLL SRL: the flags are a logic result's with C, left pending.
+    bool c = false;
+    const std::uint32_t v = StraightShift(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value), c);
+    s.Pend<Size>(PendingFlags::kLogic, false, v, 0, c ? 2 : 0);
+    s.SetRegN<Size>(off, v);
+  } else {
+    if constexpr (Mnemonic == 68 || Mnemonic == 69) s.Settle();  // RL, RR take C
+    s.pending_.head = 0;                                         // all six flags are the shift's
+    s.SetRegN<Size>(off, s.ShiftResult(Mnemonic, s.RegN<Size>(off), Size, static_cast<int>(q.b.value)));
+  }
   return {q.next, q.cost};
 }
 
@@ -2061,6 +2090,21 @@ void VornStepper::JumpInPageStep(VornStepper& s, const CacheEntry* e, std::uint6
   const CacheEntry* then =
       taken ? reinterpret_cast<const CacheEntry*>(reinterpret_cast<const char*>(e) + q.TargetBytes()) : q.nextEntry;
   if (!__builtin_add_overflow(account, q.cost, &account)) return then->run(s, then, account);
+  s.LeaveChainBefore(then, account);
+}
+
+void VornStepper::CallInPageStep(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+  const QuickPlan& q = e->quick;
+  const std::uint32_t sp = s.RegN<4>(kOffXSP) - 4;
+  const Address a = sp & kAddressMask;
+  std::uint8_t* p = s.Plain<4, true>(a);
+  if (!p) return s.LeaveChain(s.PcOf(e), account, true);
+  s.SetRegN<4>(kOffXSP, sp);
+  StoreBytes(p, q.next, 4);
+  const CacheEntry* then = reinterpret_cast<const CacheEntry*>(reinterpret_cast<const char*>(e) + q.TargetBytes());
+  const std::uint64_t cost = q.cost + kAccessCycles;
+  if (s.codeNear_[a >> kCachePageBits]) return CallNearCode(s, then, account, cost, a);
+  if (!__builtin_add_overflow(account, cost, &account)) return then->run(s, then, account);
   s.LeaveChainBefore(then, account);
 }
 
@@ -2648,34 +2692,32 @@ void VornStepper::Shift(const Instruction& ins) {
   Write(target, ShiftResult(ins.mnemonic, Read(target), size, count));
 }
 
+std::uint32_t VornStepper::StraightShift(int mnemonic, std::uint32_t v, int size, int count, bool& c) {
+  const int width = 8 * size;
+  const std::uint64_t wide = v & SizeMask(size);
+  switch (mnemonic) {
+    case 71: {  // SRA
+      const std::int64_t extended = static_cast<std::int64_t>(Signed(v, size));
+      c = ((extended >> (count - 1)) & 1) != 0;
+      return static_cast<std::uint32_t>(extended >> count) & SizeMask(size);
+    }
+    case 73:  // SRL
+      c = ((wide >> (count - 1)) & 1) != 0;
+      return static_cast<std::uint32_t>(wide >> count);
+    default:  // SLA, SLL
+      c = count <= width && ((wide >> (width - count)) & 1) != 0;
+      return static_cast<std::uint32_t>(wide << count) & SizeMask(size);
+  }
+}
+
 std::uint32_t VornStepper::ShiftResult(int mnemonic, std::uint32_t v, int size, int count) {
   const std::uint32_t m = SizeMask(size), sign = SignBit(size);
   bool c = Flag(kFlagC);
   // The shifts at once (count is 1-16; past the width everything is gone,
   // or the sign for SRA); the rotations one place at a time.
-  const int width = 8 * size;
-  const std::uint64_t wide = v & m;
-  switch (mnemonic) {
-    case 70:  // SLA, SLL
-    case 72:
-      c = count <= width && ((wide >> (width - count)) & 1) != 0;
-      v = static_cast<std::uint32_t>(wide << count);
-      count = 0;
-      break;
-    case 71: {  // SRA
-      const std::int64_t extended = static_cast<std::int64_t>(Signed(v, size));
-      c = ((extended >> (count - 1)) & 1) != 0;
-      v = static_cast<std::uint32_t>(extended >> count);
-      count = 0;
-      break;
-    }
-    case 73:  // SRL
-      c = ((wide >> (count - 1)) & 1) != 0;
-      v = static_cast<std::uint32_t>(wide >> count);
-      count = 0;
-      break;
-    default:
-      break;
+  if (mnemonic >= 70 && mnemonic <= 73) {
+    v = StraightShift(mnemonic, v, size, count, c);
+    count = 0;
   }
   v &= m;
   for (int i = 0; i < count; ++i) {

@@ -523,8 +523,10 @@ class VornCoreRuns : public VornCore {
   // bank, flag and flow instructions on registers and RAM, run four times
   // over and ending in a HALT or a refused store; run in pieces.  The
   // program starts at origin.  With memoryCompares, half the compares
-  // before a jump read memory.
-  RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode, bool memoryCompares = false) {
+  // before a jump read memory.  The programs call two subroutines, at
+  // called and calledToo.
+  RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode, bool memoryCompares = false,
+                      Address called = 0xFE8000, Address calledToo = 0xFE7000) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -551,6 +553,9 @@ class VornCoreRuns : public VornCore {
                                                                   : 0x7FFFFFFF)));
       return std::string(text);
     };
+    char first[16], second[16];
+    std::snprintf(first, sizeof first, "0x%X", called);
+    std::snprintf(second, sizeof second, "0x%X", calledToo);
     auto line = [&]() -> std::string {
       const int size = 1 << (random() % 3);
       switch (random() % 23) {
@@ -578,13 +583,13 @@ class VornCoreRuns : public VornCore {
         case 11:
           return "LD (0x0FF0)," + pick(bytes);
         case 12:
-          return "CALL " + std::string(random() % 2 ? "" : pick(conditions) + ",") + "0xFE8000";
+          return "CALL " + std::string(random() % 2 ? "" : pick(conditions) + ",") + first;
         case 13:
           return random() % 2 ? "LD " + pick(memory) + "," + imm(1) : "LDW " + pick(memory) + "," + imm(2);
         case 14:
           return "SCC " + pick(conditions) + "," + reg(size == 4 ? 2 : size);  // byte or word
         case 15:
-          return "CALL " + std::string(random() % 2 ? "" : pick(conditions) + ",") + "0xFE7000";
+          return "CALL " + std::string(random() % 2 ? "" : pick(conditions) + ",") + second;
         case 16:
           return random() % 2 ? "PUSH F" : "POP F";
         case 17:
@@ -596,9 +601,9 @@ class VornCoreRuns : public VornCore {
       }
     };
     // The subroutines: a conditional return, then a plain one.
-    Assemble(0xFE8000, {"ADD WA,BC", "RET Z", "INC 2,XWA", "PUSH XBC", "POP XDE", "RET"});
+    Assemble(called, {"ADD WA,BC", "RET Z", "INC 2,XWA", "PUSH XBC", "POP XDE", "RET"});
     const std::string subReturn = "RET " + pick(conditions);
-    Assemble(0xFE7000, {"SUB A,B", subReturn.c_str(), "INC 1,A", "RET"});
+    Assemble(calledToo, {"SUB A,B", subReturn.c_str(), "INC 1,A", "RET"});
     const Address start = Assemble(
         origin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00", "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
     Address at = start;
@@ -655,7 +660,7 @@ class VornCoreRuns : public VornCore {
             break;
           }
           default:
-            at = Assemble(at, {"CALR 0xFE7000"});
+            at = Assemble(at, {(std::string("CALR ") + second).c_str()});
             break;
         }
         continue;
@@ -666,7 +671,8 @@ class VornCoreRuns : public VornCore {
     // Four passes: the later ones run decoded instructions.
     char again[40];
     std::snprintf(again, sizeof again, "JP NZ,0x%X", start);
-    Assemble(at, {"LD A,(0x1010)", "DEC 1,A", "LD (0x1010),A", again, random() % 2 ? "HALT" : "LD (0xFE0010),A"});
+    at = Assemble(at, {"LD A,(0x1010)", "DEC 1,A", "LD (0x1010),A", again, random() % 2 ? "HALT" : "LD (0xFE0010),A"});
+    for (Address sub : {called, calledToo}) EXPECT_TRUE(sub >= at || sub < origin) << "a subroutine amid the program";
     std::vector<std::uint8_t> data(0x2000);
     for (auto& b : data) b = static_cast<std::uint8_t>(random());
     in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
@@ -728,6 +734,19 @@ TEST_F(VornCoreRuns, RandomProgramsAcrossAPageEndEndAlike) {
     if (quiet.stops.back().second > 600) ++crossed;
   }
   EXPECT_GT(crossed, 20) << "most programs run past the page's end";
+}
+
+// The same with the subroutines in the page of the calls.
+TEST_F(VornCoreRuns, RandomProgramsCallingInTheirPageEndAlike) {
+  int long_runs = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const RunResult quiet = RunRandom(seed, false, kCode, false, kCode + 0xF00, kCode + 0xE00);
+    const RunResult watched = RunRandom(seed, true, kCode, false, kCode + 0xF00, kCode + 0xE00);
+    EXPECT_EQ(quiet, watched);
+    if (quiet.stops.back().second > 600) ++long_runs;
+  }
+  EXPECT_GT(long_runs, 20) << "most programs run to their end";
 }
 
 // The same with compares of memory before the jumps.

@@ -2,6 +2,8 @@
 // the core on a VornD2 (code at 0xFE0000, RAM 0x1000-0x2FFF).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,48 @@ TEST_F(VornExecute, ShiftsByEveryCountMatchOnePlaceAtATime) {
           Run(kCode, 2);
           EXPECT_EQ(v, R(size.reg)) << op << " of " << load;
           EXPECT_EQ(c, FlagSet(kFlagC)) << op << " of " << load;
+        }
+}
+
+// The same shifts with jumps on C and on V (the parity) after them, which
+// the quick steps answer from the flags they left to work out: D and E
+// take the conditions, and F at the end is the full step's (logger on).
+TEST_F(VornExecute, FlagsOfShiftsReadByTheJumpsAfterThem) {
+  const char* const shifts[] = {"SLA", "SLL", "SRA", "SRL"};
+  const struct {
+    int size;
+    const char* reg;
+  } sizes[] = {{1, "B"}, {2, "BC"}, {4, "XBC"}};
+  for (const char* shift : shifts)
+    for (const auto& size : sizes)
+      for (std::uint32_t value : {0x80000001u, 0x5AC3A55Au, 0x7FFF7F7Fu, 0x00000100u})
+        for (int count = 1; count <= 16; ++count) {
+          const std::uint32_t mask = size.size == 4 ? 0xFFFFFFFFu : (1u << (8 * size.size)) - 1;
+          char load[40], op[40], onCarry[40], onParity[40];
+          std::snprintf(load, sizeof load, "LD %s,0x%X", size.reg, value & mask);
+          std::snprintf(op, sizeof op, "%s %d,%s", shift, count % 16, size.reg);
+          // JR NC over LD D,1; JR NOV over LD E,1; HALT
+          const Address jumps = Assemble(kCode, {"LD D,0", "LD E,0", load, op});
+          const Address overD = Assemble(jumps + 2, {"LD D,1"});
+          const Address halt = Assemble(overD + 2, {"LD E,1"});
+          std::snprintf(onCarry, sizeof onCarry, "JR NC,0x%X", overD);
+          std::snprintf(onParity, sizeof onParity, "JR NOV,0x%X", halt);
+          Assemble(jumps, {onCarry});
+          Assemble(overD, {onParity});
+          Assemble(halt, {"HALT"});
+          std::uint32_t full[3] = {};
+          for (bool logger : {true, false}) {
+            SCOPED_TRACE(testing::Message() << op << " of " << load << ", logger " << logger);
+            in_->configuration->setLogger(logger);
+            for (int run = 0; run < 2; ++run) {  // the second with the instructions decoded
+              Run(kCode, 0);
+              const std::uint32_t now[3] = {R("F"), R("D"), R("E")};
+              if (logger && run == 0) std::copy(now, now + 3, full);
+              EXPECT_EQ(full[0], now[0]) << "F, run " << run;
+              EXPECT_EQ((full[0] & kFlagC) != 0, now[1] == 1) << "the jump on C, run " << run;
+              EXPECT_EQ((full[0] & kFlagV) != 0, now[2] == 1) << "the jump on V, run " << run;
+            }
+          }
         }
 }
 
