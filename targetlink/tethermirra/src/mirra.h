@@ -338,7 +338,6 @@ class CTetherMirra : public CTetherObject,
   // Largest piece of one memory exchange.
   int PieceSize() const;
   bool Unaligned(ULONG address, int access) const;
-  CString AttributeName(int code) const;
   int SetArea(const CMapObject& map, int code, int extra);
   int DownloadFromSettings(int id, int podCode);
   void Disconnect();
