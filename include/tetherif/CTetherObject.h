@@ -1,7 +1,10 @@
 // The abstract target object and the kind numbers of its service interfaces.
 #pragma once
 
+#include <string>
+
 #include "tetherif/CTetherCommand.h"
+#include "tetherif/objectsettings.h"
 #include "mfc/cstring.h"
 #include "win/handles.h"
 
@@ -48,7 +51,18 @@ class ZELT_TETHERIF_API CTetherObject {
   virtual HMODULE GetLibraryHandle() { return library_; }
   virtual void SetLibraryHandle(HMODULE library) { library_ = library; }
 
+  // The result the settings file's "ErrorCode" section reports for r.
+  int RemapError(int r) const { return tetherif::RemapError(settingsFile_, r); }
+
  protected:
+  // A value of the settings file, as a number and as a text.
+  int ProfileInt(const char* section, const char* key, int fallback) const {
+    return tetherif::SettingInt(settingsFile_, section, key, fallback);
+  }
+  std::string ProfileString(const char* section, const char* key) const {
+    return tetherif::SettingText(settingsFile_, section, key);
+  }
+
   HMODULE library_{};
   // The object's settings file: the settings folder and its file name.
   CString settingsFile_;

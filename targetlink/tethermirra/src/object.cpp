@@ -46,16 +46,6 @@ CTetherMirra::~CTetherMirra() {
 
 CTetherCommand* CTetherMirra::GetInterface(int kind) { return tetherif::ServiceOfKind(this, kind); }
 
-int CTetherMirra::ProfileInt(const char* section, const char* key, int fallback) const {
-  return tetherif::SettingInt(settingsFile_, section, key, fallback);
-}
-
-std::string CTetherMirra::ProfileString(const char* section, const char* key) const {
-  return tetherif::SettingText(settingsFile_, section, key);
-}
-
-int CTetherMirra::RemapError(int r) const { return tetherif::RemapError(settingsFile_, r); }
-
 void CTetherMirra::Notify(unsigned code, unsigned value, const std::string& text) const {
   if (callback_) callback_(code, value, reinterpret_cast<long>(text.c_str()));
 }
