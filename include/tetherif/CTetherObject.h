@@ -1,8 +1,6 @@
 // The abstract target object and the kind numbers of its service interfaces.
 #pragma once
 
-#include <string>
-
 #include "tetherif/CTetherCommand.h"
 #include "tetherif/objectsettings.h"
 #include "mfc/cstring.h"
@@ -55,12 +53,9 @@ class ZELT_TETHERIF_API CTetherObject {
   int RemapError(int r) const { return tetherif::RemapError(settingsFile_, r); }
 
  protected:
-  // A value of the settings file, as a number and as a text.
+  // A value of the settings file read as a number.
   int ProfileInt(const char* section, const char* key, int fallback) const {
     return tetherif::SettingInt(settingsFile_, section, key, fallback);
-  }
-  std::string ProfileString(const char* section, const char* key) const {
-    return tetherif::SettingText(settingsFile_, section, key);
   }
 
   HMODULE library_{};

@@ -96,21 +96,10 @@ void CTetherBrix::ReadOptions(const CString& text) {
 }
 
 void CTetherBrix::DownloadRecovery() {
-  char key[32];
-  std::snprintf(key, sizeof key, "0x%lx", static_cast<unsigned long>(processorCode_));
-  std::string name = ProfileString("Firmware", key);
-  if (name.empty()) {
-    std::snprintf(key, sizeof key, "Pod0x%04lx", static_cast<unsigned long>(podCode_ & 0xF00));
-    name = ProfileString("Firmware", key);
-  }
-  std::string file = settingsFile_.str();
-  std::size_t slash = file.find_last_of('\\');
-  std::string path = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + name;
-  if (notify_) notify_(0x2304, 0x1020300, reinterpret_cast<long>(path.c_str()));
-  std::snprintf(key, sizeof key, "DownloadAddress%lx", static_cast<unsigned long>(processorCode_));
-  std::string address = ProfileString("Firmware", key);
-  manager_->DownloadFile(path.c_str(),
-                         address.empty() ? 0x80000000u : static_cast<std::uint32_t>(ParseUnsigned(address)), 1);
+  tetherif::FirmwareDownload firmware =
+      tetherif::FirmwareDownloadOf(settingsFile_, static_cast<unsigned long>(processorCode_), 0, podCode_);
+  if (notify_) notify_(0x2304, 0x1020300, reinterpret_cast<long>(firmware.path.c_str()));
+  manager_->DownloadFile(firmware.path.c_str(), static_cast<std::uint32_t>(firmware.address), 1);
 }
 
 int CTetherBrix::Connect(TargetConnectInfo* info) {
