@@ -7,6 +7,7 @@
 #include "com/base.h"
 #include "oleaut/dispatch.h"
 #include "pilothub/services.h"
+#include "symstore/omfplace.h"
 
 namespace zo {
 class DispatchTable;
@@ -142,8 +143,8 @@ inline constexpr CLSID CLSID_FlashBlockInfo = zc::MakeGuid("{BC6B9979-1C6E-4C40-
 inline constexpr IID IID_IExternalFlashInfo = zc::MakeGuid("{DEDFDE7B-1357-4F95-8086-6687365B2B36}");
 inline constexpr CLSID CLSID_ExternalFlashInfo = zc::MakeGuid("{6C5B7348-7041-4A2C-B9EC-E5D7AAB40104}");
 // The object-file manager's current-position object, which a frame asks.
-inline constexpr CLSID CLSID_OmfCurrent = zc::MakeGuid("{8AB094A7-06B0-11D4-A13F-080090000179}");
-inline constexpr IID IID_IOmfCurrent = zc::MakeGuid("{8AB094A6-06B0-11D4-A13F-080090000179}");
+using symstore::CLSID_OmfCurrent;
+using symstore::IID_IOmfCurrent;
 
 }  // namespace pilothub
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tetherif/CTetherCommand.h"
+#include "tetherif/objectsettings.h"
 #include "mfc/cstring.h"
 #include "win/handles.h"
 
@@ -48,7 +49,15 @@ class ZELT_TETHERIF_API CTetherObject {
   virtual HMODULE GetLibraryHandle() { return library_; }
   virtual void SetLibraryHandle(HMODULE library) { library_ = library; }
 
+  // The result the settings file's "ErrorCode" section reports for r.
+  int RemapError(int r) const { return tetherif::RemapError(settingsFile_, r); }
+
  protected:
+  // A value of the settings file read as a number.
+  int ProfileInt(const char* section, const char* key, int fallback) const {
+    return tetherif::SettingInt(settingsFile_, section, key, fallback);
+  }
+
   HMODULE library_{};
   // The object's settings file: the settings folder and its file name.
   CString settingsFile_;

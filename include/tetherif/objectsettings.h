@@ -50,6 +50,30 @@ inline int RemapError(const CString& file, int r) {
   return SettingInt(file, "ErrorCode", key, r);
 }
 
+// The firmware download the section "Firmware" names for a code: the file
+// of key "0x<code>" (at least `digits` hexadecimal digits), else of key
+// "Pod0x<podCode & 0xF00>", in the settings file's folder, at the address
+// of key "DownloadAddress<code>" (0x80000000 when it is missing).
+struct FirmwareDownload {
+  std::string path;
+  unsigned long address;
+};
+inline FirmwareDownload FirmwareDownloadOf(const CString& file, unsigned long code, int digits, int podCode) {
+  char key[32];
+  std::snprintf(key, sizeof key, "0x%0*lx", digits, code);
+  std::string name = SettingText(file, "Firmware", key);
+  if (name.empty()) {
+    std::snprintf(key, sizeof key, "Pod0x%04lx", static_cast<unsigned long>(podCode & 0xF00));
+    name = SettingText(file, "Firmware", key);
+  }
+  std::string folder = file.str();
+  std::size_t slash = folder.find_last_of('\\');
+  folder.resize(slash == std::string::npos ? 0 : slash + 1);
+  std::snprintf(key, sizeof key, "DownloadAddress%0*lx", digits, code);
+  std::string address = SettingText(file, "Firmware", key);
+  return {folder + name, address.empty() ? 0x80000000ul : std::strtoul(address.c_str(), nullptr, 0)};
+}
+
 // A 32-bit value under the debugger server's key; 0 when there is none.
 inline DWORD ForcedDownload(const char* value) {
   HKEY key{};

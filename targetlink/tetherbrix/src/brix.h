@@ -81,8 +81,8 @@ class CTetherBrix : public CTetherObject,
   int GetCpuInfo(int kind, ULONG* value) override;
   void GetInfoValue(int kind, int* value) override;
   void SetProcessorName(const char* name) override;
-  int SetTargetProcessorName(CString) override { return Remap(-2); }
-  int GetTargetProcessorNames(CStringArray&) override { return Remap(-2); }
+  int SetTargetProcessorName(CString) override { return RemapError(-2); }
+  int GetTargetProcessorNames(CStringArray&) override { return RemapError(-2); }
   int GetTargetType() override { return 2; }
 
   // CTetherStatus
@@ -90,7 +90,7 @@ class CTetherBrix : public CTetherObject,
   int GetCpuStatus() override;
   int GetStatus(int kind) override;
   int SetStatusRequest(CTetherStatusRequest* request) override;
-  int ReadStatusData(char**) override { return Remap(-2); }
+  int ReadStatusData(char**) override { return RemapError(-2); }
   int GetVersionList(CStringArray& list) override;
 
   // CTetherMapping
@@ -224,16 +224,11 @@ class CTetherBrix : public CTetherObject,
   int SetCoverage(int kind) override;
   int ReadCoverage(ULONG* address, unsigned* size, unsigned char* buffer) override;
 
-  // The settings file's "ErrorCode" answer for r.
-  int Remap(int r) const;
-
  private:
   bool SecondGeneration() const { return mcuId_ == 0x0700 || mcuId_ == 0x02A0; }
   bool Running() { return GetRunFlag() == 1; }
   int Resource(int word) const { return manager_ && manager_->resources ? manager_->resources->w[word] : 0; }
   int FeatureBits() const;
-  int ProfileInt(const char* section, const char* key, int fallback) const;
-  std::string ProfileString(const char* section, const char* key) const;
   DWORD Forced(const char* value) const;
   void ReadOptions(const CString& text);
   void Close();

@@ -66,17 +66,7 @@ void CTetherBrix::Close() {
 
 CTetherCommand* CTetherBrix::GetInterface(int kind) { return tetherif::ServiceOfKind(this, kind); }
 
-int CTetherBrix::ProfileInt(const char* section, const char* key, int fallback) const {
-  return tetherif::SettingInt(settingsFile_, section, key, fallback);
-}
-
-std::string CTetherBrix::ProfileString(const char* section, const char* key) const {
-  return tetherif::SettingText(settingsFile_, section, key);
-}
-
 DWORD CTetherBrix::Forced(const char* value) const { return tetherif::ForcedDownload(value); }
-
-int CTetherBrix::Remap(int r) const { return tetherif::RemapError(settingsFile_, r); }
 
 void CTetherBrix::ReadOptions(const CString& text) {
   std::string all = text.str();
@@ -106,21 +96,10 @@ void CTetherBrix::ReadOptions(const CString& text) {
 }
 
 void CTetherBrix::DownloadRecovery() {
-  char key[32];
-  std::snprintf(key, sizeof key, "0x%lx", static_cast<unsigned long>(processorCode_));
-  std::string name = ProfileString("Firmware", key);
-  if (name.empty()) {
-    std::snprintf(key, sizeof key, "Pod0x%04lx", static_cast<unsigned long>(podCode_ & 0xF00));
-    name = ProfileString("Firmware", key);
-  }
-  std::string file = settingsFile_.str();
-  std::size_t slash = file.find_last_of('\\');
-  std::string path = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + name;
-  if (notify_) notify_(0x2304, 0x1020300, reinterpret_cast<long>(path.c_str()));
-  std::snprintf(key, sizeof key, "DownloadAddress%lx", static_cast<unsigned long>(processorCode_));
-  std::string address = ProfileString("Firmware", key);
-  manager_->DownloadFile(path.c_str(),
-                         address.empty() ? 0x80000000u : static_cast<std::uint32_t>(ParseUnsigned(address)), 1);
+  tetherif::FirmwareDownload firmware =
+      tetherif::FirmwareDownloadOf(settingsFile_, static_cast<unsigned long>(processorCode_), 0, podCode_);
+  if (notify_) notify_(0x2304, 0x1020300, reinterpret_cast<long>(firmware.path.c_str()));
+  manager_->DownloadFile(firmware.path.c_str(), static_cast<std::uint32_t>(firmware.address), 1);
 }
 
 int CTetherBrix::Connect(TargetConnectInfo* info) {
@@ -225,7 +204,7 @@ int CTetherBrix::Connect(TargetConnectInfo* info) {
   if (Forced("forcedownloadFirm") && manager_->AcceptFailedOpen(r)) {
     if (target.w[1] == 0) target.w[1] = ProfileInt("Connect", "DefaultType", 0x1000);
   } else if (r < 0) {
-    int reported = r == -3 ? r : Remap(r);
+    int reported = r == -3 ? r : RemapError(r);
     Close();
     return reported;
   }
@@ -404,7 +383,7 @@ int CTetherBrix::ExtendedCommand(const char* name, int value, void* pointer, voi
     return 0;
   }
   if (n == "ReleaseCpuMode") {
-    if (!pointer) return Remap(-1);
+    if (!pointer) return RemapError(-1);
     auto* words = static_cast<const std::int32_t*>(pointer);
     int r = manager_->ReleaseCpuMode(static_cast<short>(words[2]));
     if (r == 0) {
@@ -419,19 +398,19 @@ int CTetherBrix::ExtendedCommand(const char* name, int value, void* pointer, voi
     return r;
   }
   if (n == "GetDebugLevel") {
-    if (!out) return Remap(-1);
+    if (!out) return RemapError(-1);
     if (mode_ == 1) {
       *static_cast<int*>(out) = debugLevel_;
       return 0;
     }
     CDWordArray values;
     int r = GetOption(0x1002, values);
-    if (r == Remap(-2)) {
+    if (r == RemapError(-2)) {
       *static_cast<int*>(out) = debugLevel_;
       return 0;
     }
     if (r >= 0) {
-      if (values.GetSize() < 1) return Remap(-1);
+      if (values.GetSize() < 1) return RemapError(-1);
       *static_cast<int*>(out) = static_cast<int>(values[0]);
     }
     return r;
@@ -455,14 +434,14 @@ int CTetherBrix::ExtendedCommand(const char* name, int value, void* pointer, voi
   }
   if (n == "SetTargetClock") return manager_->SetTargetClock(value, static_cast<int*>(pointer));
   if (n == "SetResetDisable") {
-    if (!pointer || !pair_.control) return Remap(-1);
+    if (!pointer || !pair_.control) return RemapError(-1);
     std::uint32_t word = 0;
     int r = pair_.control->GetInterruptControl(&word);
     if (r >= 0) {
       word = *static_cast<int*>(pointer) != 0 ? (word | 1) : (word & ~1u);
       r = pair_.control->SetInterruptControl(word);
     }
-    return Remap(last_ = r);
+    return RemapError(last_ = r);
   }
   return 0;
 }
@@ -531,7 +510,7 @@ int CTetherBrix::Boot(short) {
 }
 
 int CTetherBrix::DownloadFirmware(int fpga, int tag) {
-  if (!definition_) return Remap(last_ = -1);
+  if (!definition_) return RemapError(last_ = -1);
   CString name;
   ULONG address = 0;
   unsigned version = 0;
@@ -561,7 +540,7 @@ int CTetherBrix::DownloadFirmware(int fpga, int tag) {
     }
   }
   last_ = r;
-  return Remap(r);
+  return RemapError(r);
 }
 
 // ---- information
@@ -698,10 +677,10 @@ int CTetherBrix::GetStatus(int kind) {
 
 int CTetherBrix::SetStatusRequest(CTetherStatusRequest* request) {
   if (processorCode_) return 0;
-  if (!request) return Remap(-1);
+  if (!request) return RemapError(-1);
   int interval = request->interval == -1 ? -1 : request->interval / 1000;
   last_ = StatusRequest(request->userStatus, request->cpuStatus, request->emulatorStatus, interval);
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::GetVersionList(CStringArray& list) {

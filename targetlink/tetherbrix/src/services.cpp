@@ -69,7 +69,7 @@ int CTetherBrix::GetMapAll(CPtrArray& maps) {
 }
 
 int CTetherBrix::GetMap(CMapObject* map) {
-  if (!map || !pair_.control) return Remap(last_ = kNoCompanion);
+  if (!map || !pair_.control) return RemapError(last_ = kNoCompanion);
   std::uint32_t start = 0, size = 0;
   int attribute = 0;
   last_ = pair_.control->GetMap(map->area, &start, &size, &attribute);
@@ -79,18 +79,18 @@ int CTetherBrix::GetMap(CMapObject* map) {
     map->attribute.value_ = -1;
     map->attribute.setName(MapName(attribute));
   }
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::SetMap(CMapObject* map) {
-  if (!map || !pair_.control) return Remap(last_ = kNoCompanion);
+  if (!map || !pair_.control) return RemapError(last_ = kNoCompanion);
   last_ = pair_.control->SetMap(map->area, map->start, map->size, MapNumber(*map));
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::ClearMap(CMapObject* map) {
-  if (!map || !pair_.control) return Remap(last_ = kNoCompanion);
-  return Remap(last_ = pair_.control->ClearMap(map->area));
+  if (!map || !pair_.control) return RemapError(last_ = kNoCompanion);
+  return RemapError(last_ = pair_.control->ClearMap(map->area));
 }
 
 int CTetherBrix::CanUseMapAttribute(CString* name) {
@@ -102,7 +102,7 @@ int CTetherBrix::CanUseMapAttribute(CString* name) {
 // ---- memory
 
 int CTetherBrix::ReadMemory(ULONG* address, int* length, int access, unsigned char* buffer, int* received) {
-  if (!address || !length || !received || !pair_.control || (*length > 0 && !buffer)) return Remap(last_ = -1);
+  if (!address || !length || !received || !pair_.control || (*length > 0 && !buffer)) return RemapError(last_ = -1);
   *received = 0;
   int unit = access == 1 ? 2 : access == 2 ? 4 : 1;
   bool unaligned = mcuId_ >= 0x1000 && ((access == 1 && (*address & 1)) || (access == 2 && (*address & 3)));
@@ -114,18 +114,18 @@ int CTetherBrix::ReadMemory(ULONG* address, int* length, int access, unsigned ch
       if (info_[1]) std::reverse(buffer + at, buffer + at + unit);
       *received += std::min(n, unit);
     }
-    return Remap(last_);
+    return RemapError(last_);
   }
   // Whole units only, so the unit never writes past the buffer.
   int units = *length >> (access == 1 ? 1 : access == 2 ? 2 : 0);
   int done = 0;
   last_ = pair_.control->ReadMemory(*address, units, access, buffer, 0, &done);
   *received = std::min(done, *length);
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::WriteMemory(ULONG* address, int* length, int access, const unsigned char* data) {
-  if (!address || !length || !pair_.control || (*length > 0 && !data)) return Remap(last_ = -1);
+  if (!address || !length || !pair_.control || (*length > 0 && !data)) return RemapError(last_ = -1);
   if (SecondGeneration() && Running()) return -48;
   int unit = access == 1 ? 2 : access == 2 ? 4 : 1;
   bool unaligned = mcuId_ >= 0x1000 && ((access == 1 && (*address & 1)) || (access == 2 && (*address & 3)));
@@ -137,10 +137,10 @@ int CTetherBrix::WriteMemory(ULONG* address, int* length, int access, const unsi
       last_ = pair_.control->WriteMemory(*address + static_cast<ULONG>(at), unit, 1, 0, copy);
       if (last_ < 0) break;
     }
-    return Remap(last_);
+    return RemapError(last_);
   }
   last_ = pair_.control->WriteMemory(*address, *length >> (access == 1 ? 1 : access == 2 ? 2 : 0), 1, access, data);
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::FillMemory(ULONG* address, int* length, int patternLength, const unsigned char* pattern) {
@@ -152,23 +152,23 @@ int CTetherBrix::FillMemory(ULONG* address, int* length, int patternLength, cons
   // The part of the pattern that fills the rest.
   if (last_ >= 0 && tail > 0)
     last_ = pair_.control->WriteMemory(*address + static_cast<ULONG>(repeats * patternLength), tail, 1, 0, pattern);
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::CopyMemory(ULONG* source, int* length, ULONG* destination) {
-  if (!source || !length || !destination || *length < 0 || !pair_.control) return Remap(last_ = -1);
+  if (!source || !length || !destination || *length < 0 || !pair_.control) return RemapError(last_ = -1);
   std::vector<unsigned char> buffer(static_cast<std::size_t>(*length > 0 ? *length : 1));
   int n = 0;
   last_ = pair_.control->ReadMemory(*source, *length, 0, buffer.data(), 0, &n);
   if (last_ >= 0) last_ = pair_.control->WriteMemory(*destination, *length, 1, 0, buffer.data());
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::GetVerifySetting() { return ProfileInt("Memory", "Verify", 0); }
 
 int CTetherBrix::SetVerify(int on) {
-  if (!pair_.control) return Remap(last_ = kNoCompanion);
-  return Remap(last_ = pair_.control->SetVerify(on));
+  if (!pair_.control) return RemapError(last_ = kNoCompanion);
+  return RemapError(last_ = pair_.control->SetVerify(on));
 }
 
 // ---- registers
@@ -176,7 +176,7 @@ int CTetherBrix::SetVerify(int on) {
 int CTetherBrix::GetRegisterInfo(CTetherRegInfo* info) {
   BrixRegisterTable table{};
   last_ = manager_->GetRegisterInfo(&table);
-  if (last_ < 0) return Remap(last_);
+  if (last_ < 0) return RemapError(last_);
   if (info) {
     info->count = table.count;
     info->second = table.second;
@@ -197,21 +197,21 @@ int CTetherBrix::GetRegisterInfo(CTetherRegInfo* info) {
 }
 
 int CTetherBrix::ReadRegisters(int, int count, const int* ids, CPtrArray& values) {
-  if (!pair_.control || count < 0 || (count > 0 && !ids)) return Remap(last_ = -1);
+  if (!pair_.control || count < 0 || (count > 0 && !ids)) return RemapError(last_ = -1);
   std::vector<std::uint32_t> read(static_cast<std::size_t>(count > 0 ? count : 1));
   last_ = pair_.control->ReadRegisters(count, ids, read.data());
   for (int i = 0; last_ >= 0 && i < count; ++i) values.Add(new CTetherRegisterValue{static_cast<LONG>(read[i])});
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::WriteRegisters(int, int count, const int* ids, CPtrArray& values) {
-  if (!pair_.control || count < 0 || count > values.GetSize() || (count > 0 && !ids)) return Remap(last_ = -1);
+  if (!pair_.control || count < 0 || count > values.GetSize() || (count > 0 && !ids)) return RemapError(last_ = -1);
   std::vector<std::uint32_t> data(static_cast<std::size_t>(count > 0 ? count : 1));
   for (int i = 0; i < count; ++i) {
     auto* v = static_cast<CTetherRegisterValue*>(values[i]);
     data[static_cast<std::size_t>(i)] = v ? static_cast<std::uint32_t>(v->value) : 0;
   }
-  return Remap(last_ = pair_.control->WriteRegisters(count, ids, data.data()));
+  return RemapError(last_ = pair_.control->WriteRegisters(count, ids, data.data()));
 }
 
 // ---- execution
@@ -230,11 +230,11 @@ void CTetherBrix::RestoreTimeout(int saved) {
   if (saved >= 0) manager_->SetCommTimeout(saved);
 }
 
-int CTetherBrix::RunResult(int r) { return r == -3 ? -48 : Remap(r); }
+int CTetherBrix::RunResult(int r) { return r == -3 ? -48 : RemapError(r); }
 
 int CTetherBrix::Go(int mode, int address) {
-  if (!pair_.control) return Remap(last_ = kNoCompanion);
-  if (Running()) return Remap(-3);
+  if (!pair_.control) return RemapError(last_ = kNoCompanion);
+  if (Running()) return RemapError(-3);
   int code = mode == 1 ? 128 : mode == 2 ? 2 : 0;
   int flags = (mode == 1 ? 0x100 : 0) | FeatureBits();
   {
@@ -254,14 +254,14 @@ int CTetherBrix::Go(int mode, int address) {
 
 int CTetherBrix::Stop() {
   if (suspended_) return 0;
-  if (!pair_.control) return Remap(last_ = kNoCompanion);
+  if (!pair_.control) return RemapError(last_ = kNoCompanion);
   last_ = pair_.control->Stop();
   if (last_ >= 0) RefreshStatus();
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::Reset(int) {
-  if (!pair_.control) return Remap(last_ = kNoCompanion);
+  if (!pair_.control) return RemapError(last_ = kNoCompanion);
   int saved;
   GuardTimeout(saved);
   last_ = pair_.control->Run(mask_ ? 130 : 129, 0, 1, 0xBFC00000u, runTimeout_);
@@ -275,13 +275,13 @@ int CTetherBrix::ResetIfPending() {
   CDWordArray values;
   int r = GetOption(0x202, values);
   if (r >= 0 && values.GetSize() == 1 && values[0] == 1 && pair_.control)
-    return Remap(last_ = pair_.control->Run(129, 0, 1, 0, runTimeout_));
+    return RemapError(last_ = pair_.control->Run(129, 0, 1, 0, runTimeout_));
   return r;
 }
 
 int CTetherBrix::Step(int count, ULONG* address, int flag) {
-  if (!pair_.control) return Remap(last_ = kNoCompanion);
-  if (Running()) return Remap(-3);
+  if (!pair_.control) return RemapError(last_ = kNoCompanion);
+  if (Running()) return RemapError(-3);
   int flags = (flag ? 0x100 : 0) | FeatureBits() | 0x200;
   last_ = pair_.control->Run(1, flags, count, address ? *address : 0, runTimeout_);
   RefreshStatus();
@@ -289,7 +289,7 @@ int CTetherBrix::Step(int count, ULONG* address, int flag) {
 }
 
 int CTetherBrix::ControlInterrupt(int enable) {
-  if (!pair_.control) return Remap(last_ = kNoCompanion);
+  if (!pair_.control) return RemapError(last_ = kNoCompanion);
   std::uint32_t w = 0;
   if (SecondGeneration()) {
     pair_.control->GetInterruptControl(&w);
@@ -303,17 +303,17 @@ int CTetherBrix::ControlInterrupt(int enable) {
     interruptControl_ = w;
     interruptEnabled_ = enable;
   }
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::GetBreakInterruptState(int* first, int* second) {
   if (mcuId_ != 0x0700 || !pair_.control || !first || !second) return last_ = 0;
-  return Remap(last_ = pair_.control->GetBreakInterrupt(first, second));
+  return RemapError(last_ = pair_.control->GetBreakInterrupt(first, second));
 }
 
 int CTetherBrix::SetBreakInterruptState(int first, int second) {
   if (mcuId_ != 0x0700 || !pair_.control) return last_ = 0;
-  return Remap(last_ = pair_.control->SetBreakInterrupt(first, second));
+  return RemapError(last_ = pair_.control->SetBreakInterrupt(first, second));
 }
 
 int CTetherBrix::ExecutionReserved1(int flags) {
@@ -325,7 +325,7 @@ int CTetherBrix::ExecutionReserved1(int flags) {
       interruptControl_ = w;
       maskBits_ = w & 0xFF;
     }
-    return Remap(last_);
+    return RemapError(last_);
   }
   maskBits_ = static_cast<std::uint32_t>(flags) & 0x61;
   return last_ = 0;
@@ -398,17 +398,17 @@ int BreakKind(const CTetherEventObject& e) { return e.kind >= 1 && e.kind <= 3 ?
 }  // namespace
 
 int CTetherBrix::SetEvent(CTetherEventObject* event) {
-  if (!event) return Remap(-1);
+  if (!event) return RemapError(-1);
   int simple = SimpleCode(event->kind);
   if (simple > 0) {
     int number = event->number;
     std::uint32_t address = event->address;
-    return Remap(last_ = manager_->SetSimpleEvent(simple, 1, &number, &address));
+    return RemapError(last_ = manager_->SetSimpleEvent(simple, 1, &number, &address));
   }
-  if (event->kind != 2) return Remap(last_);
+  if (event->kind != 2) return RemapError(last_);
   int ac = event->addressCondition, dc = event->dataCondition;
   auto allowed = [&](int c) { return (c >= 0 && c <= 6) || (c >= 7 && c <= 10 && SecondGeneration()); };
-  if (!allowed(ac) || !allowed(dc)) return Remap(-2);
+  if (!allowed(ac) || !allowed(dc)) return RemapError(-2);
   BrixEventRecord r{};
   r.w[1] = ac;
   r.w[2] = ac == 0 ? 0 : static_cast<std::int32_t>(event->address);
@@ -424,7 +424,7 @@ int CTetherBrix::SetEvent(CTetherEventObject* event) {
   }
   int f = EventFlags(event->status, "Event.Status", 0);
   if (f & 0x200) {
-    if (event->registers.IsEmpty()) return Remap(-2);
+    if (event->registers.IsEmpty()) return RemapError(-2);
     r.w[0] = 4;
     r.w[1] = 1;
     r.w[2] = event->registers.GetHead()->value;
@@ -452,7 +452,7 @@ int CTetherBrix::SetEvent(CTetherEventObject* event) {
   } else if (f == 128) {
     r.w[0] = 9;
   } else {
-    return Remap(-2);
+    return RemapError(-2);
   }
   if (f & 0x200)
     r.w[6] = 0;
@@ -467,38 +467,38 @@ int CTetherBrix::SetEvent(CTetherEventObject* event) {
   if (last_ == -1) last_ = manager_->SetEventAlternate(event->number, &r, channel, 0, 0);
   if (last_ < 0) {
     manager_->ClearEvent(event->number);
-    return Remap(last_);
+    return RemapError(last_);
   }
   int code = 0, detail = 0;
   if (EventAction(event->trigger, code, detail, BreakKind(*event)) != -1) {
     last_ = manager_->SetEventAction(event->number, event->number, code, detail);
     if (last_ < 0) manager_->ClearEvent(event->number);
   }
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::ClearEvent(CTetherEventRequest* request) {
-  if (!request) return Remap(-1);
+  if (!request) return RemapError(-1);
   int code = 0, detail = 0;
   if (request->type == 0) {
     auto* e = static_cast<CTetherEventObject*>(request);
     int simple = SimpleCode(e->kind);
     if (simple > 0) {
       int number = e->number;
-      return Remap(last_ = manager_->ClearSimpleEvent(simple, 1, &number));
+      return RemapError(last_ = manager_->ClearSimpleEvent(simple, 1, &number));
     }
     if (e->kind == 2) {
       if (EventAction(e->trigger, code, detail, 0) != -1 && (last_ = manager_->ClearEventAction(e->number)) < 0)
-        return Remap(last_);
-      return Remap(last_ = manager_->ClearEvent(e->number));
+        return RemapError(last_);
+      return RemapError(last_ = manager_->ClearEvent(e->number));
     }
-    return Remap(last_);
+    return RemapError(last_);
   }
   if (request->type == 1) {
     auto* c = static_cast<CTetherEventConnect*>(request);
     int id = c->kind == 0 ? c->number + 768 : c->kind == 1 ? c->number + 512 : c->number;
     if (EventAction(c->trigger, code, detail, 0) != -1) manager_->ClearEventAction(id);
-    return Remap(last_ = manager_->ClearSequence(id));
+    return RemapError(last_ = manager_->ClearSequence(id));
   }
   if (request->type == 2) {
     auto* g = static_cast<CTetherEventGroup*>(request);
@@ -506,13 +506,13 @@ int CTetherBrix::ClearEvent(CTetherEventRequest* request) {
     int members = static_cast<int>(g->listA.GetCount());
     for (int gi = 0; gi < groups; ++gi)
       for (int m = 0; m < members; ++m) last_ = manager_->ClearEventAction(g->number * 4096 + m * 256 + gi);
-    return Remap(last_);
+    return RemapError(last_);
   }
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::SetSequence(CTetherEventConnect* c) {
-  if (!c || c->events.GetCount() < 2) return Remap(-2);
+  if (!c || c->events.GetCount() < 2) return RemapError(-2);
   int code = c->kind == 0 ? 1 : c->kind == 1 ? 0 : c->kind == 2 ? 2 : 255;
   int id = c->kind == 0 ? c->number + 768 : c->kind == 1 ? c->number + 512 : c->number;
   std::vector<int> members;
@@ -521,11 +521,11 @@ int CTetherBrix::SetSequence(CTetherEventConnect* c) {
   int ac = 0, detail = 0;
   if (last_ >= 0 && EventAction(c->trigger, ac, detail, BreakKind(*c->events.GetHead())) != -1)
     last_ = manager_->SetEventAction(id, id, ac, detail);
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::SetTriggerGroup(CTetherEventGroup* group) {
-  if (!group) return Remap(-1);
+  if (!group) return RemapError(-1);
   std::vector<int> set;
   int gi = 0;
   for (POSITION gp = group->listB.GetHeadPosition(); gp; ++gi) {
@@ -538,18 +538,18 @@ int CTetherBrix::SetTriggerGroup(CTetherEventGroup* group) {
       if (last_ < 0) {
         int failure = last_;
         for (auto it = set.rbegin(); it != set.rend(); ++it) manager_->ClearEventAction(*it);
-        return Remap(last_ = failure);
+        return RemapError(last_ = failure);
       }
       set.push_back(id);
     }
   }
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::SetTrigger(CTetherEventRequest* request) {
-  if (!request) return Remap(-1);
+  if (!request) return RemapError(-1);
   ClearTrigger(request);
-  if (last_ < 0) return Remap(last_);
+  if (last_ < 0) return RemapError(last_);
   const CTetherEventTrigger* trigger = nullptr;
   int breakKind = 0;
   if (request->type == 0) {
@@ -563,16 +563,16 @@ int CTetherBrix::SetTrigger(CTetherEventRequest* request) {
   }
   int code = 0, detail = 0;
   if (!trigger || EventAction(*trigger, code, detail, breakKind) == -1) return 0;
-  return Remap(last_ = manager_->SetEventAction(request->number, request->number, code, detail));
+  return RemapError(last_ = manager_->SetEventAction(request->number, request->number, code, detail));
 }
 
 int CTetherBrix::ClearTrigger(CTetherEventRequest* request) {
-  if (!request) return Remap(-1);
+  if (!request) return RemapError(-1);
   int code = 0, detail = 0;
   if (request->type == 0) {
     auto* e = static_cast<CTetherEventObject*>(request);
     if (EventAction(e->trigger, code, detail, 0) == -1) return last_ = 0;
-    return Remap(last_ = manager_->ClearEventAction(e->number));
+    return RemapError(last_ = manager_->ClearEventAction(e->number));
   }
   if (request->type == 1) {
     auto* c = static_cast<CTetherEventConnect*>(request);
@@ -580,9 +580,9 @@ int CTetherBrix::ClearTrigger(CTetherEventRequest* request) {
     if (c->kind == 1) {
       for (int i = 0; i < static_cast<int>(c->events.GetCount()); ++i)
         last_ = manager_->ClearEventAction(c->number * 256 + i);
-      return Remap(last_);
+      return RemapError(last_);
     }
-    if (c->kind == 2) return Remap(last_ = manager_->ClearEventAction(c->number));
+    if (c->kind == 2) return RemapError(last_ = manager_->ClearEventAction(c->number));
   }
   return last_ = 0;
 }
@@ -597,7 +597,7 @@ int CTetherBrix::ReadTrace(int start) {
 void* CTetherBrix::GetFrameValue(int frame) { return pair_.trace ? pair_.trace->GetFrameValue(frame) : nullptr; }
 
 int CTetherBrix::GetTraceBuffer(CTetherTraceProgress* progress) {
-  if (!pair_.trace || !progress) return Remap(last_ = kNoCompanion);
+  if (!pair_.trace || !progress) return RemapError(last_ = kNoCompanion);
   std::int32_t q[4] = {};
   std::int32_t p = 0;
   last_ = pair_.trace->GetBufferInfo(q);
@@ -607,13 +607,13 @@ int CTetherBrix::GetTraceBuffer(CTetherTraceProgress* progress) {
   progress->from = q[2];
   progress->to = q[3];
   progress->mark = p;
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::SendTraceSetting(BrixTraceSetting& setting) {
-  if (!pair_.trace) return Remap(last_ = kNoCompanion);
+  if (!pair_.trace) return RemapError(last_ = kNoCompanion);
   setting.w[1] = 0;
-  return Remap(last_ = pair_.trace->SetTraceSetting(&setting));
+  return RemapError(last_ = pair_.trace->SetTraceSetting(&setting));
 }
 
 int CTetherBrix::SetTraceMode(int type, int kind) {
@@ -670,7 +670,7 @@ int CTetherBrix::SetTraceCondition(int type, int value) {
       return 0;
     case 4:
       if (processorCode_ == 0x654C) return 0;
-      return Remap(last_ = manager_->ControlTimer(2, 1, value == 0 ? 0x10 : value == 1 ? 0x14 : 0x12));
+      return RemapError(last_ = manager_->ControlTimer(2, 1, value == 0 ? 0x10 : value == 1 ? 0x14 : 0x12));
     case 5: {
       static const int kWord4[] = {0x10, 0x11, 0x22, 0x23, 0x20, 0x21};
       s.w[0] = 8;
@@ -692,7 +692,7 @@ int CTetherBrix::SetTraceCondition(int type, int value) {
       s.w[7] = value;
       break;
     case 12:
-      return Remap(last_ = manager_->SetOption(0x108, 0, nullptr));
+      return RemapError(last_ = manager_->SetOption(0x108, 0, nullptr));
     default:
       break;
   }
@@ -701,13 +701,13 @@ int CTetherBrix::SetTraceCondition(int type, int value) {
 }
 
 int CTetherBrix::EnableTrace(int on) {
-  if (!pair_.trace) return Remap(last_ = kNoCompanion);
-  return Remap(last_ = pair_.trace->EnableTrace(on ? 1 : 0));
+  if (!pair_.trace) return RemapError(last_ = kNoCompanion);
+  return RemapError(last_ = pair_.trace->EnableTrace(on ? 1 : 0));
 }
 
 int CTetherBrix::ClearTrace() {
-  if (!pair_.trace) return Remap(last_ = kNoCompanion);
-  return Remap(last_ = pair_.trace->EnableTrace(2));
+  if (!pair_.trace) return RemapError(last_ = kNoCompanion);
+  return RemapError(last_ = pair_.trace->EnableTrace(2));
 }
 
 int CTetherBrix::SetTraceFullBreak(void*, int stop, int value) {
@@ -720,7 +720,7 @@ int CTetherBrix::SetTraceFullBreak(void*, int stop, int value) {
 }
 
 int CTetherBrix::SetTraceAddressTable(int flag, CPtrArray& addresses) {
-  if (!pair_.trace) return Remap(last_ = kNoCompanion);
+  if (!pair_.trace) return RemapError(last_ = kNoCompanion);
   // The table has 16 entries; a shorter list cannot fill it.
   if (addresses.GetSize() < 16) return last_ = -1;
   std::uint32_t values[16];
@@ -728,7 +728,7 @@ int CTetherBrix::SetTraceAddressTable(int flag, CPtrArray& addresses) {
     auto* a = static_cast<CTetherAddress*>(addresses[i]);
     values[i] = a ? a->value : 0;
   }
-  return Remap(last_ = pair_.trace->SetAddressTable(flag ? 6 : 9, 16, values));
+  return RemapError(last_ = pair_.trace->SetAddressTable(flag ? 6 : 9, 16, values));
 }
 
 int CTetherBrix::NotifyTraceFrames(int a, int b) {
@@ -742,7 +742,7 @@ int CTetherBrix::BitFieldRead(ULONG address, int shift, int width, ULONG& out) {
   CDWordArray values;
   int r = ReadValues(&at, &count, 4, 3, values);
   if (r < 0) return r;
-  if (values.GetSize() < 1) return Remap(-1);
+  if (values.GetSize() < 1) return RemapError(-1);
   unsigned long long mask = width >= 32 ? 0xFFFFFFFFull : ((1ull << width) - 1);
   out = static_cast<ULONG>((values[0] >> (shift & 31)) & mask);
   return r;
@@ -776,11 +776,11 @@ int CTetherBrix::TraceReserved2(int value, int address, int shift, int width) {
 
 int CTetherBrix::SetTimer(int timer, int mode) {
   if (timer == 2) return 0;
-  return Remap(last_ = manager_->ControlTimer(timer, mode, 0));
+  return RemapError(last_ = manager_->ControlTimer(timer, mode, 0));
 }
 
 int CTetherBrix::ClearTimer(int timer, int mode, int kind) {
-  return Remap(last_ = manager_->ControlTimer(timer, mode, kind == 1 ? 17 : kind == 3 ? 19 : 16));
+  return RemapError(last_ = manager_->ControlTimer(timer, mode, kind == 1 ? 17 : kind == 3 ? 19 : 16));
 }
 
 int CTetherBrix::ReadTimer(int timer, int mode, ULONG values[2]) {
@@ -790,7 +790,7 @@ int CTetherBrix::ReadTimer(int timer, int mode, ULONG values[2]) {
     values[0] = first;
     values[1] = second;
   }
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::GetTimerProperty(int kind) { return kind == 0 ? Resource(17) : kind == 1 ? Resource(18) : 1; }
@@ -806,7 +806,7 @@ int CTetherBrix::ReadTimerEx(int timer, int mode, ULONG* single, ULONG pair1[2],
       pairs[i][0] = w[1 + 2 * i];
       pairs[i][1] = w[2 + 2 * i];
     }
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 // ---- RAM trace
@@ -821,7 +821,7 @@ int CTetherBrix::SetRamTrace(CWordArray& addresses, CPtrArray& values, int) {
     targets[i] = t ? t->value : 0;
     ramTraceMap_[list[i]] = targets[i];
   }
-  return Remap(last_ = manager_->SetRamTrace(n, list.data(), targets.data()));
+  return RemapError(last_ = manager_->SetRamTrace(n, list.data(), targets.data()));
 }
 
 int CTetherBrix::ReadRamTrace(CWordArray& addresses, CByteArray results[4]) {
@@ -855,11 +855,11 @@ int CTetherBrix::ReadRamTrace(CWordArray& addresses, CByteArray results[4]) {
   }
   RefreshStatus();
   tuneCache_.clear();
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::SetRamMonitorMap(CTetherRamMonitorMap* area) {
-  if (!area) return Remap(-1);
+  if (!area) return RemapError(-1);
   // Never more entries than both lists hold.
   int n =
       static_cast<int>(std::min({static_cast<INT_PTR>(area->count), area->starts.GetSize(), area->lengths.GetSize()}));
@@ -869,18 +869,18 @@ int CTetherBrix::SetRamMonitorMap(CTetherRamMonitorMap* area) {
     starts[i] = area->starts[i];
     lengths[i] = area->lengths[i];
   }
-  return Remap(last_ = manager_->SetRamMonitorMap(area->area, n, starts.data(), lengths.data()));
+  return RemapError(last_ = manager_->SetRamMonitorMap(area->area, n, starts.data(), lengths.data()));
 }
 
 int CTetherBrix::ReadRamMonitor(ULONG* start, int count, CByteArray results[4]) {
-  if (count < 0) return Remap(-1);
+  if (count < 0) return RemapError(-1);
   std::vector<unsigned char> buffer(static_cast<std::size_t>(count > 0 ? count : 1));
   int a = 0, b = 0, got = 0;
   last_ = manager_->ReadRamMonitor(start ? static_cast<int>(*start) : 0, &a, &b, &got, buffer.data(), count);
   if (last_ >= 0 && results)
     for (int i = 0; i < std::min(got, count); ++i) results[0].Add(buffer[i]);
   if (usb_) RefreshStatus();
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::GetRamTraceRatio() {
@@ -899,7 +899,7 @@ int CTetherBrix::SetRamTraceStop(int kind, void* out) {
     last_ = manager_->ControlRamTrace(16);
   }
   RefreshStatus();
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 // ---- flash
@@ -914,30 +914,30 @@ int CTetherBrix::SetFlashInfo(int kind, int, int n, CPtrArray& starts, CPtrArray
     s[i] = a ? a->value : 0;
     z[i] = b ? b->value : 0;
   }
-  return Remap(last_ = manager_->SetFlashInfo(kind, count, s.data(), z.data(), result));
+  return RemapError(last_ = manager_->SetFlashInfo(kind, count, s.data(), z.data(), result));
 }
 
 int CTetherBrix::ReadFlash(int a, int b, unsigned char* buffer) {
   unsigned char* where = buffer;
-  return Remap(last_ = manager_->ReadFlash(a, b, &where, buffer));
+  return RemapError(last_ = manager_->ReadFlash(a, b, &where, buffer));
 }
 
 int CTetherBrix::WriteFlash(int a, int b, const unsigned char* data) {
-  return Remap(last_ = manager_->WriteFlash(a, b, data));
+  return RemapError(last_ = manager_->WriteFlash(a, b, data));
 }
 
 int CTetherBrix::GetFlashStatus(int a, int* status) {
   int s = 0;
   last_ = manager_->GetFlashStatus(1, a, &s);
   if (status) *status = s;
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::GetFlashStatusEx(int a, int which, int* done) {
   int f = which;
   last_ = manager_->GetFlashStatus(which ? 130 : 2, a, &f);
   if (done) *done = f == 0 ? 1 : 0;
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::ControlFlash(int operation, ULONG ids, CString area, TetherFlashProgress progress, void* argument) {
@@ -946,17 +946,19 @@ int CTetherBrix::ControlFlash(int operation, ULONG ids, CString area, TetherFlas
   if (area == "External") code |= 0x80;
   int low = static_cast<int>(ids & 0xFF), high = static_cast<int>((ids >> 16) & 0xFF);
   last_ = manager_->ControlFlash(code, low, high, 0, progress, argument);
-  if (Remap(last_) == -32) last_ = manager_->ControlFlashShort(code, (high << 8) | low, progress, argument);
-  return Remap(last_);
+  if (RemapError(last_) == -32) last_ = manager_->ControlFlashShort(code, (high << 8) | low, progress, argument);
+  return RemapError(last_);
 }
 
 int CTetherBrix::SetExtFlashInfo(LONG* a, LONG b, LONG* c, LONG d, short e) {
-  return Remap(last_ = manager_->SetExtFlashInfo(a, b, c, d, e));
+  return RemapError(last_ = manager_->SetExtFlashInfo(a, b, c, d, e));
 }
 
 // ---- others
 
-int CTetherBrix::SystemCheck(int a, int b, int c, int d) { return Remap(last_ = manager_->SystemCheck(a, b, c, d)); }
+int CTetherBrix::SystemCheck(int a, int b, int c, int d) {
+  return RemapError(last_ = manager_->SystemCheck(a, b, c, d));
+}
 
 int CTetherBrix::SetStealClock(int kind, int v) {
   if (SecondGeneration()) return 0;
@@ -987,7 +989,7 @@ int CTetherBrix::SetOption(int kind, CDWordArray& values) {
   int n = static_cast<int>(values.GetSize());
   std::vector<std::uint32_t> data(static_cast<std::size_t>(n > 0 ? n : 1));
   for (int i = 0; i < n; ++i) data[i] = values[i];
-  return Remap(last_ = manager_->SetOption(kind, n, data.data()));
+  return RemapError(last_ = manager_->SetOption(kind, n, data.data()));
 }
 
 int CTetherBrix::GetOption(int kind, CDWordArray& values) {
@@ -1000,7 +1002,7 @@ int CTetherBrix::GetOption(int kind, CDWordArray& values) {
     for (int i = 0; i < count && buffer; ++i) values.Add(buffer[i]);
   }
   delete[] buffer;
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::SetTuneData(int a, ULONG* address, CByteArray& data, int) {
@@ -1053,7 +1055,7 @@ int CTetherBrix::SuspendControl(int mode) {
     manager_->SetSuspendState(0, 1);
     suspended_ = 0;
   }
-  return r == -9 ? r : Remap(r);
+  return r == -9 ? r : RemapError(r);
 }
 
 int CTetherBrix::SetStandAloneMode(int mode) {
@@ -1067,7 +1069,7 @@ int CTetherBrix::SetStandAloneMode(int mode) {
     manager_->SetStandAloneFlag(mode == 1 ? 1 : 0);
     writeLock_ = mode != 1 ? 1 : 0;
   }
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::SetStealClockInfo(const char* processor) {
@@ -1097,7 +1099,7 @@ int CTetherBrix::SetStealClockInfo(const char* processor) {
     if (info_[1] == 0) r.address = (r.address & ~3u) | (3u - (r.address & 3u));
     records.push_back(r);
   }
-  return Remap(last_ = manager_->SetStealClockInfo(static_cast<int>(records.size()), records.data()));
+  return RemapError(last_ = manager_->SetStealClockInfo(static_cast<int>(records.size()), records.data()));
 }
 
 int CTetherBrix::SetCommonParameter(int kind, const LONG* request) {
@@ -1105,18 +1107,18 @@ int CTetherBrix::SetCommonParameter(int kind, const LONG* request) {
     common_ = 1;
     return last_ = 0;
   }
-  if (!request) return Remap(-1);
+  if (!request) return RemapError(-1);
   last_ = manager_->SetCommonParameter(kind, request[2], request[1]);
   if (last_ == 0 && kind == 1) {
     std::int32_t block[8] = {};
     if (manager_->GetTargetInfo(block, 8) >= 0) info_[5] = block[5];
   }
-  return Remap(last_);
+  return RemapError(last_);
 }
 
 int CTetherBrix::ReadValues(ULONG* address, int* count, int width, int space, CDWordArray& values) {
   if (width != 1 && width != 2 && width != 4) return -1;
-  if (!address || !count || *count < 0 || !pair_.control) return Remap(last_ = -1);
+  if (!address || !count || *count < 0 || !pair_.control) return RemapError(last_ = -1);
   unsigned char* buffer = nullptr;
   last_ = pair_.control->ReadBlock(*address, *count, WidthCode(width), space, &buffer);
   if (last_ >= 0 && buffer) {
@@ -1127,18 +1129,18 @@ int CTetherBrix::ReadValues(ULONG* address, int* count, int width, int space, CD
     }
   }
   delete[] buffer;
-  return last_ >= 0 ? 0 : Remap(last_);
+  return last_ >= 0 ? 0 : RemapError(last_);
 }
 
 int CTetherBrix::WriteValues(ULONG* address, CDWordArray& values, int width, int space) {
   if (width != 1 && width != 2 && width != 4) return -1;
-  if (!address || !pair_.control) return Remap(last_ = -1);
+  if (!address || !pair_.control) return RemapError(last_ = -1);
   int count = static_cast<int>(values.GetSize());
   std::vector<unsigned char> data(static_cast<std::size_t>(count * width > 0 ? count * width : 1));
   for (int i = 0; i < count; ++i)
     for (int k = 0; k < width; ++k)
       data[i * width + k] = static_cast<unsigned char>(values[i] >> (8 * (width - 1 - k)));
-  return Remap(last_ = pair_.control->WriteBlock(*address, count, WidthCode(width), space, data.data()));
+  return RemapError(last_ = pair_.control->WriteBlock(*address, count, WidthCode(width), space, data.data()));
 }
 
 int CTetherBrix::SetCoverage(int kind) {

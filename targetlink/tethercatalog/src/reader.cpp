@@ -99,7 +99,14 @@ class CatalogReader {
   void RomPass();
   void RawPass();
 
+  // Calls each(fields, rest) for every line that begins with keyword and
+  // splits into count fields and a rest (SplitFields).
+  template <class Each>
+  void Records(std::string_view keyword, std::size_t count, Each each) const;
+
   bool PodWanted(DWORD podId) const { return podFilter_ == kNoFilter || d_.PODID_EQ(podFilter_, podId); }
+  // The catalogue's pod of that id when the filter takes it, else null.
+  CPodInfo* WantedPod(DWORD podId) const { return PodWanted(podId) ? d_.FindPodInfo(podId) : nullptr; }
   bool ControllerWanted(DWORD controllerId) const {
     return controllerFilter_ == kNoFilter || controllerFilter_ == controllerId;
   }
@@ -111,6 +118,14 @@ class CatalogReader {
   bool merge_;
   bool stopped_ = false;
 };
+
+template <class Each>
+void CatalogReader::Records(std::string_view keyword, std::size_t count, Each each) const {
+  std::vector<std::string_view> fields;
+  std::string_view rest;
+  for (const std::string& line : lines_)
+    if (Begins(line, keyword) && SplitFields(line, count, fields, rest)) each(fields, rest);
+}
 
 DWORD CatalogReader::Version() const {
   for (const std::string& line : lines_) {
@@ -157,25 +172,22 @@ void CatalogReader::Run() {
 // defmcu and defattribute: "<kw>,<number>,<name>;".  The MCU table stops
 // (stopped_) at MCU id 0x690 in a file older than version 4.
 void CatalogReader::TablePass(CIdNameTable& table, std::string_view keyword, bool stopAt0x690) {
-  for (const std::string& line : lines_) {
-    if (!Begins(line, keyword)) continue;
-    std::vector<std::string_view> fields;
-    std::string_view rest;
-    if (!SplitFields(line, 1, fields, rest)) continue;
+  Records(keyword, 1, [&](const std::vector<std::string_view>& fields, std::string_view rest) {
+    if (stopped_) return;
     std::uint32_t id = 0;
-    if (!Numeric(fields[0], id)) continue;
+    if (!Numeric(fields[0], id)) return;
     std::string name = tcat::TrimLeft(rest);
     std::size_t semi = name.find(';');
-    if (semi == std::string::npos) continue;
+    if (semi == std::string::npos) return;
     name.resize(semi);
     if (stopAt0x690 && id == 0x690 && d_.version_ < 4) {
       stopped_ = true;
       return;
     }
-    if (InTable(table, name)) continue;
+    if (InTable(table, name)) return;
     table.ids.Add(id);
     table.names.Add(CString(name));
-  }
+  });
 }
 
 bool CatalogReader::McuPass() {
@@ -190,15 +202,11 @@ bool CatalogReader::McuPass() {
 
 void CatalogReader::ControllerPass() {
   if (!merge_) d_.controllers_.clear();
-  for (const std::string& line : lines_) {
-    if (!Begins(line, "controller")) continue;
-    std::vector<std::string_view> fields;
-    std::string_view rest;
-    if (!SplitFields(line, 2, fields, rest)) continue;
+  Records("controller", 2, [&](const std::vector<std::string_view>& fields, std::string_view rest) {
     std::uint32_t key = 0;
-    if (!Numeric(rest, key)) continue;
+    if (!Numeric(rest, key)) return;
     DWORD id = (key >> 8) & 0xFFFF;
-    if (!ControllerWanted(id) || d_.FindControllerInfo(id)) continue;
+    if (!ControllerWanted(id) || d_.FindControllerInfo(id)) return;
     auto controller = std::make_unique<CControllerInfo>();
     controller->name = Trim(fields[0]);
     controller->keyName = Trim(fields[1]);
@@ -206,18 +214,14 @@ void CatalogReader::ControllerPass() {
     std::size_t semi = rest.find(';');
     controller->downloadAddress = semi == std::string_view::npos ? 0 : Number(rest.substr(0, semi));
     d_.controllers_.push_back(std::move(controller));
-  }
+  });
 }
 
 void CatalogReader::PodPass() {
-  for (const std::string& line : lines_) {
-    if (!Begins(line, "pod")) continue;
-    std::vector<std::string_view> fields;
-    std::string_view rest;
-    if (!SplitFields(line, 4, fields, rest)) continue;
+  Records("pod", 4, [&](const std::vector<std::string_view>& fields, std::string_view rest) {
     std::uint32_t id = 0, reset = 0, status = 0;
-    if (!Numeric(fields[1], id) || !Numeric(fields[3], reset) || !Numeric(rest, status)) continue;
-    if (!PodWanted(id) || d_.FindPodInfo(id)) continue;
+    if (!Numeric(fields[1], id) || !Numeric(fields[3], reset) || !Numeric(rest, status)) return;
+    if (!PodWanted(id) || d_.FindPodInfo(id)) return;
     auto pod = std::make_unique<CPodInfo>();
     pod->name = Trim(fields[0]);
     pod->podId = id;
@@ -231,23 +235,19 @@ void CatalogReader::PodPass() {
       }
     }
     d_.pods_.push_back(std::move(pod));
-  }
+  });
 }
 
 void CatalogReader::FirmwarePass() {
-  for (const std::string& line : lines_) {
-    if (!Begins(line, "firmware")) continue;
-    std::vector<std::string_view> fields;
-    std::string_view rest;
-    if (!SplitFields(line, 2, fields, rest)) continue;
+  Records("firmware", 2, [&](const std::vector<std::string_view>& fields, std::string_view rest) {
     std::uint32_t key = 0, podId = 0;
-    if (!Numeric(fields[0], key) || !Numeric(fields[1], podId)) continue;
+    if (!Numeric(fields[0], key) || !Numeric(fields[1], podId)) return;
     std::size_t end = rest.find_first_of(",;");
-    if (end == std::string_view::npos) continue;
+    if (end == std::string_view::npos) return;
     DWORD controllerId = (key >> 8) & 0xFFFF;
-    if (!PodWanted(podId) || !ControllerWanted(controllerId)) continue;
-    CPodInfo* pod = d_.FindPodInfo(podId);
-    if (!pod) continue;
+    if (!ControllerWanted(controllerId)) return;
+    CPodInfo* pod = WantedPod(podId);
+    if (!pod) return;
     auto image = std::make_unique<CFirmwareInfo>();
     image->fileName = Trim(rest.substr(0, end));
     image->controllerId = controllerId;
@@ -262,40 +262,32 @@ void CatalogReader::FirmwarePass() {
       }
     }
     pod->firmware.push_back(std::move(image));
-  }
+  });
 }
 
 void CatalogReader::FpgaPass() {
-  for (const std::string& line : lines_) {
-    if (!Begins(line, "fpga")) continue;
-    std::vector<std::string_view> fields;
-    std::string_view rest;
-    if (!SplitFields(line, 4, fields, rest)) continue;
+  Records("fpga", 4, [&](const std::vector<std::string_view>& fields, std::string_view rest) {
     std::uint32_t key = 0, podId = 0, fpgaId = 0, address = 0;
     if (!Numeric(fields[0], key) || !Numeric(fields[1], podId) || !Numeric(fields[3], fpgaId) ||
         !Numeric(rest, address))
-      continue;
+      return;
     DWORD controllerId = (key >> 8) & 0xFFFF;
-    if (!PodWanted(podId) || !ControllerWanted(controllerId)) continue;
-    CPodInfo* pod = d_.FindPodInfo(podId);
-    if (!pod) continue;
+    if (!ControllerWanted(controllerId)) return;
+    CPodInfo* pod = WantedPod(podId);
+    if (!pod) return;
     auto image = std::make_unique<CFPGAInfo>();
     image->fileName = Trim(fields[2]);
     image->controllerId = controllerId;
     image->fpgaId = fpgaId;
     image->downloadAddress = address;
     pod->fpga.push_back(std::move(image));
-  }
+  });
 }
 
 void CatalogReader::ProcessorPass() {
-  for (const std::string& line : lines_) {
-    if (!Begins(line, "processor")) continue;
-    std::vector<std::string_view> fields;
-    std::string_view rest;
-    if (!SplitFields(line, 1, fields, rest)) continue;
+  Records("processor", 1, [&](const std::vector<std::string_view>& fields, std::string_view rest) {
     std::uint32_t podId = 0;
-    if (!Numeric(fields[0], podId)) continue;
+    if (!Numeric(fields[0], podId)) return;
     std::string name;
     std::string comment;
     DWORD sp = 0;
@@ -316,31 +308,25 @@ void CatalogReader::ProcessorPass() {
       }
     } else {
       std::size_t semi = rest.find(';');
-      if (semi == std::string_view::npos) continue;
+      if (semi == std::string_view::npos) return;
       name = Trim(rest.substr(0, semi));
     }
-    if (!PodWanted(podId)) continue;
-    CPodInfo* pod = d_.FindPodInfo(podId);
-    if (!pod || ListsNoCase(pod->processors, name)) continue;
+    CPodInfo* pod = WantedPod(podId);
+    if (!pod || ListsNoCase(pod->processors, name)) return;
     pod->processors.Add(CString(name));
     pod->comments.Add(CString(comment));
     pod->stackPointers.Add(sp);
-  }
+  });
 }
 
 void CatalogReader::MaskProcessorPass() {
-  for (const std::string& line : lines_) {
-    if (!Begins(line, "BrixSecurityProcessor")) continue;
-    std::vector<std::string_view> fields;
-    std::string_view rest;
-    if (!SplitFields(line, 5, fields, rest)) continue;
+  Records("BrixSecurityProcessor", 5, [&](const std::vector<std::string_view>& fields, std::string_view rest) {
     std::uint32_t podId = 0, a = 0, b = 0, c = 0, dd = 0;
     if (!Numeric(fields[0], podId) || !Numeric(fields[1], a) || !Numeric(fields[2], b) || !Numeric(fields[4], c) ||
         !Numeric(rest, dd))
-      continue;
-    if (!PodWanted(podId)) continue;
-    CPodInfo* pod = d_.FindPodInfo(podId);
-    if (!pod) continue;
+      return;
+    CPodInfo* pod = WantedPod(podId);
+    if (!pod) return;
     auto mask = std::make_unique<CMaskProcInfo>();
     mask->name = Trim(fields[3]);
     mask->b = b;
@@ -348,48 +334,39 @@ void CatalogReader::MaskProcessorPass() {
     mask->c = c;
     mask->d = dd;
     pod->maskProcessors.push_back(std::move(mask));
-  }
+  });
 }
 
 void CatalogReader::AttributePass(bool priority) {
   std::string_view keyword = priority ? "priority" : "attribute";
-  for (const std::string& line : lines_) {
-    if (!Begins(line, keyword)) continue;
-    std::vector<std::string_view> fields;
-    std::string_view rest;
-    if (!SplitFields(line, 1, fields, rest)) continue;
+  Records(keyword, 1, [&](const std::vector<std::string_view>& fields, std::string_view rest) {
     std::uint32_t podId = 0;
-    if (!Numeric(fields[0], podId)) continue;
+    if (!Numeric(fields[0], podId)) return;
     std::size_t semi = rest.rfind(';');
-    if (semi == std::string_view::npos) continue;
-    if (!PodWanted(podId)) continue;
-    CPodInfo* pod = d_.FindPodInfo(podId);
-    if (!pod) continue;
+    if (semi == std::string_view::npos) return;
+    CPodInfo* pod = WantedPod(podId);
+    if (!pod) return;
     CString text(Trim(rest.substr(0, semi)));
     if (priority) {
       pod->priority = text;
     } else if (pod->attributes.IsEmpty()) {
       pod->attributes = text;
     }
-  }
+  });
 }
 
 void CatalogReader::MapPass() {
   if (!merge_) d_.maps_.clear();
   CPodInfo* filterPod = d_.FindPodInfo(podFilter_);
-  for (const std::string& line : lines_) {
-    if (!Begins(line, "map")) continue;
-    std::vector<std::string_view> fields;
-    std::string_view rest;
-    if (!SplitFields(line, 3, fields, rest)) continue;
+  Records("map", 3, [&](const std::vector<std::string_view>& fields, std::string_view rest) {
     std::uint32_t start = 0, size = 0;
-    if (!Numeric(fields[1], start) || !Numeric(fields[2], size)) continue;
+    if (!Numeric(fields[1], start) || !Numeric(fields[2], size)) return;
     std::string attribute = tcat::TrimRight(rest);
     std::size_t semi = attribute.find(';');
-    if (semi == std::string::npos) continue;
+    if (semi == std::string::npos) return;
     attribute = tcat::TrimLeft(std::string_view(attribute).substr(0, semi));
     std::string processor = Trim(fields[0]);
-    if (filterPod && !ListsNoCase(filterPod->processors, processor)) continue;
+    if (filterPod && !ListsNoCase(filterPod->processors, processor)) return;
     CDefaultMapInfo* map = d_.FindDefMapInfo(CString(processor));
     if (!map) {
       d_.maps_.push_back(std::make_unique<CDefaultMapInfo>());
@@ -399,11 +376,11 @@ void CatalogReader::MapPass() {
     bool duplicate = false;
     for (INT_PTR i = 0; i < map->starts.GetSize() && !duplicate; ++i)
       duplicate = map->starts[i] == start && tcat::EqualNoCase(map->attributes[i], attribute);
-    if (duplicate) continue;
+    if (duplicate) return;
     map->starts.Add(start);
     map->sizes.Add(size);
     map->attributes.Add(CString(attribute));
-  }
+  });
 }
 
 void CatalogReader::TokenPass() {

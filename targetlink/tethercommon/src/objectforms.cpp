@@ -87,6 +87,14 @@ CString MapAttributeName(const CString& settings, int code) {
   return tetherif::SettingKeyOf(settings, "MapAttribute", code & ~0x80, 32768);
 }
 
+int MapInto(RelayMan& relay, CMapObject& map, const CString& settings) {
+  unsigned long start = 0;
+  int size = 0, code = 0, options = 0;
+  int r = relay.GetMap(map.area, start, size, code, options);
+  FillMapObject(map, start, size, options, MapAttributeName(settings, code));
+  return r;
+}
+
 int MapAllInto(RelayMan& relay, CPtrArray& maps, const CString& settings) {
   unsigned count = 0;
   int* areas = nullptr;

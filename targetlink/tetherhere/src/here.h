@@ -180,8 +180,6 @@ class CTetherHere : public CTetherObject,
   // trace full, 0x800 fault, 0x10000 sequence; 0 for a step or a halt.
   int StopBits();
 
-  // The result the settings file's "ErrorCode" section reports for r.
-  int RemapError(int r) const;
   int LastResult() const { return last_; }
   const CString& SettingsFile() const { return settingsFile_; }
 
@@ -191,7 +189,6 @@ class CTetherHere : public CTetherObject,
   int productCode() const { return fminf_[4]; }
   // The product codes whose trace the trace manager's forms serve.
   bool TraceCodes() const;
-  int ProfileInt(const char* section, const char* key, int fallback) const;
   virt::RelayMan* relay() { return static_cast<virt::RelayMan*>(tab_.relay); }
   virt::TraceMan* trace() { return static_cast<virt::TraceMan*>(tab_.trace); }
   bool Unaligned(ULONG address, int access) const;

@@ -124,12 +124,6 @@ int CTetherHere::ExtendedCommand(const char* name, int count, void* data, void* 
   return r;
 }
 
-int CTetherHere::ProfileInt(const char* section, const char* key, int fallback) const {
-  return tetherif::SettingInt(settingsFile_, section, key, fallback);
-}
-
-int CTetherHere::RemapError(int r) const { return tetherif::RemapError(settingsFile_, r); }
-
 // ---- program
 
 int CTetherHere::Boot(short startMode) {

@@ -28,11 +28,7 @@ int CTetherHere::GetMapAll(CPtrArray& maps) {
 
 int CTetherHere::GetMap(CMapObject* map) {
   if (!map || !tab_.relay) return last_ = -1;
-  unsigned long start = 0;
-  int size = 0, code = 0, options = 0;
-  last_ = tab_.relay->GetMap(map->area, start, size, code, options);
-  tethercommon::FillMapObject(*map, start, size, options, tethercommon::MapAttributeName(settingsFile_, code));
-  return last_;
+  return last_ = tethercommon::MapInto(*tab_.relay, *map, settingsFile_);
 }
 
 int CTetherHere::SetMap(CMapObject* map) {

@@ -322,8 +322,6 @@ class CTetherMirra : public CTetherObject,
   // service uses.
   int GetStatusField(int key, long& value);
   int EvaluationMappingAvailable();
-  // The result the settings file's "ErrorCode" section reports for r.
-  int RemapError(int r) const;
 
  protected:
   int productCode() const { return fminf_[4]; }
@@ -333,12 +331,9 @@ class CTetherMirra : public CTetherObject,
   // Firmware generation 3.7 or later.
   bool GenerationAtLeast37() const { return fminf_[12] > 3 || (fminf_[12] == 3 && fminf_[13] >= 7); }
   bool ProgramApplies() const { return !serverStarted_ && (controllerKind() == 3 || controllerKind() == 4); }
-  int ProfileInt(const char* section, const char* key, int fallback) const;
-  std::string ProfileString(const char* section, const char* key) const;
   // Largest piece of one memory exchange.
   int PieceSize() const;
   bool Unaligned(ULONG address, int access) const;
-  CString AttributeName(int code) const;
   int SetArea(const CMapObject& map, int code, int extra);
   int DownloadFromSettings(int id, int podCode);
   void Disconnect();

@@ -46,16 +46,6 @@ CTetherMirra::~CTetherMirra() {
 
 CTetherCommand* CTetherMirra::GetInterface(int kind) { return tetherif::ServiceOfKind(this, kind); }
 
-int CTetherMirra::ProfileInt(const char* section, const char* key, int fallback) const {
-  return tetherif::SettingInt(settingsFile_, section, key, fallback);
-}
-
-std::string CTetherMirra::ProfileString(const char* section, const char* key) const {
-  return tetherif::SettingText(settingsFile_, section, key);
-}
-
-int CTetherMirra::RemapError(int r) const { return tetherif::RemapError(settingsFile_, r); }
-
 void CTetherMirra::Notify(unsigned code, unsigned value, const std::string& text) const {
   if (callback_) callback_(code, value, reinterpret_cast<long>(text.c_str()));
 }
@@ -178,21 +168,10 @@ int CTetherMirra::Connect(TargetConnectInfo* info) {
 }
 
 int CTetherMirra::DownloadFromSettings(int id, int podCode) {
-  char key[32];
-  std::snprintf(key, sizeof key, "0x%04lx", static_cast<unsigned long>(id));
-  std::string name = ProfileString("Firmware", key);
-  if (name.empty()) {
-    std::snprintf(key, sizeof key, "Pod0x%04lx", static_cast<unsigned long>(podCode & 0xF00));
-    name = ProfileString("Firmware", key);
-  }
-  std::string file = settingsFile_.str();
-  std::size_t slash = file.find_last_of('\\');
-  std::string path = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + name;
-  Notify(0x2304, 0x1020300, path);
-  std::snprintf(key, sizeof key, "DownloadAddress%04lx", static_cast<unsigned long>(id));
-  std::string address = ProfileString("Firmware", key);
-  unsigned long at = address.empty() ? 0x80000000ul : std::strtoul(address.c_str(), nullptr, 0);
-  return man_->firmDownload(path.c_str(), at, 1);
+  tetherif::FirmwareDownload firmware =
+      tetherif::FirmwareDownloadOf(settingsFile_, static_cast<unsigned long>(id), 4, podCode);
+  Notify(0x2304, 0x1020300, firmware.path);
+  return man_->firmDownload(firmware.path.c_str(), firmware.address, 1);
 }
 
 void CTetherMirra::Disconnect() {

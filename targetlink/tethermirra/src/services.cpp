@@ -318,8 +318,6 @@ int CTetherMirra::SetBreakMap(int area, ULONG* start, LONG* size, int restore) {
 
 int CTetherMirra::HasMapping() { return mirra::IsQuor(productCode()) ? 1 : 0; }
 
-CString CTetherMirra::AttributeName(int code) const { return tethercommon::MapAttributeName(settingsFile_, code); }
-
 int CTetherMirra::GetMapAll(CPtrArray& maps) {
   if (!tab_.relay) return last_ = -1;
   return last_ = tethercommon::MapAllInto(*tab_.relay, maps, settingsFile_);
@@ -327,11 +325,7 @@ int CTetherMirra::GetMapAll(CPtrArray& maps) {
 
 int CTetherMirra::GetMap(CMapObject* map) {
   if (!map || !tab_.relay) return last_ = -1;
-  unsigned long start = 0;
-  int size = 0, code = 0, options = 0;
-  last_ = tab_.relay->GetMap(map->area, start, size, code, options);
-  tethercommon::FillMapObject(*map, start, size, options, AttributeName(code));
-  return last_;
+  return last_ = tethercommon::MapInto(*tab_.relay, *map, settingsFile_);
 }
 
 int CTetherMirra::SetArea(const CMapObject& map, int code, int extra) {

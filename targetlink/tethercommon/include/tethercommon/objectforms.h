@@ -28,6 +28,8 @@ void FillMapObject(CMapObject& map, unsigned long start, int size, int options, 
 CString MapAttributeName(const CString& settings, int code);
 // Appends one new map object per area the companion reports.
 int MapAllInto(RelayMan& relay, CPtrArray& maps, const CString& settings);
+// The values of map.area as the companion reports them into map.
+int MapInto(RelayMan& relay, CMapObject& map, const CString& settings);
 
 // A fill or copy cut into pieces of at most piece bytes; a fill goes on
 // with the pattern where the previous piece stopped.  Stops at the first
