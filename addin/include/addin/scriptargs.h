@@ -1,6 +1,10 @@
 // Script arguments as automation objects take them.
 #pragma once
 
+#include <initializer_list>
+
+#include "oleaut/ccomvariant.h"
+#include "oleaut/safearray.h"
 #include "oleaut/variant.h"
 
 namespace zaddin {
@@ -28,6 +32,22 @@ inline bool IsIntegerType(VARTYPE vt) {
     default:
       return false;
   }
+}
+
+// A VT_ARRAY | VT_VARIANT holding copies of the values, the first at
+// index 0; empty when the array cannot be made.
+inline CComVariant VariantArray(std::initializer_list<CComVariant> values) {
+  CComVariant array;
+  SAFEARRAY* items = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(values.size()));
+  if (!items) return array;
+  LONG index = 0;
+  for (const CComVariant& value : values) {
+    SafeArrayPutElement(items, &index, const_cast<CComVariant*>(&value));
+    ++index;
+  }
+  array.vt = VT_ARRAY | VT_VARIANT;
+  array.parray = items;
+  return array;
 }
 
 }  // namespace zaddin

@@ -3,6 +3,7 @@
 // the script object "ExternalFlashMemory".
 #include <cstdio>
 
+#include "addin/scriptargs.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "service.h"
@@ -84,16 +85,7 @@ pilothub::IExternalFlashInfo* FindDefinition(const std::string& name) {
 }
 
 CComVariant DeviceSelection(const std::string& name, LONG kind) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, 2);
-  CComVariant n(name.c_str()), k(kind);
-  LONG i = 0;
-  SafeArrayPutElement(array, &i, &n);
-  i = 1;
-  SafeArrayPutElement(array, &i, &k);
-  CComVariant v;
-  v.vt = VT_ARRAY | VT_VARIANT;
-  v.parray = array;
-  return v;
+  return zaddin::VariantArray({CComVariant(name.c_str()), CComVariant(kind)});
 }
 
 // ---- profile entries
