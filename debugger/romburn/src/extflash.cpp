@@ -161,8 +161,6 @@ namespace {
 
 HRESULT Message(int index) { return ArgumentMessage(CLSID_ExternalFlashMemoryAuto, kExternalSource, index); }
 
-const VARIANT& Held(const VARIANT& v) { return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v; }
-
 struct Target {
   CComVariant area;
   CComVariant device;
@@ -187,7 +185,7 @@ bool CheckDevice(const VARIANT& address, const VARIANT& device, const VARIANT& w
     }
   }
   if (!found) return Message(2), false;
-  const VARIANT& name = Held(device);
+  const VARIANT& name = zaddin::Deref(device);
   if (name.vt != VT_BSTR) return Message(4), false;
   CComVariant bits;
   LONG kind = 0;
