@@ -1,4 +1,5 @@
-// Script arguments as automation objects take them.
+// Script arguments: read as automation objects take them, and an array
+// of values built to pass as one.
 #pragma once
 
 #include <initializer_list>
