@@ -14,12 +14,11 @@ void FreeHeap(VARIANT* v) {
   delete v;
 }
 
-// The two heap VARIANTs of a notification; false (nothing allocated) when
-// the array cannot be made.
-bool NewNamedNotify(LONG id, const std::vector<std::string>& names, const VARIANT* v1, VARIANT*& arrayVar,
-                    VARIANT*& value) {
+}  // namespace
+
+BOOL NewNamedNotify(LONG id, const std::vector<std::string>& names, const VARIANT* v1, WPARAM& wParam, LPARAM& lParam) {
   SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(names.size() + 1));
-  if (!array) return false;
+  if (!array) return FALSE;
   VARIANT* elements = nullptr;
   SafeArrayAccessData(array, reinterpret_cast<void**>(&elements));
   elements[0].vt = VT_I4;
@@ -29,44 +28,43 @@ bool NewNamedNotify(LONG id, const std::vector<std::string>& names, const VARIAN
     elements[i + 1].bstrVal = zo::BstrFromAnsi(names[i]);
   }
   SafeArrayUnaccessData(array);
-  arrayVar = new VARIANT;
+  auto* arrayVar = new VARIANT;
   VariantInit(arrayVar);
   arrayVar->vt = VT_ARRAY | VT_VARIANT;
   arrayVar->parray = array;
-  value = nullptr;
+  VARIANT* value = nullptr;
   if (v1) {
     value = new VARIANT;
     VariantInit(value);
     VariantCopy(value, v1);
   }
-  return true;
+  wParam = reinterpret_cast<WPARAM>(arrayVar);
+  lParam = reinterpret_cast<LPARAM>(value);
+  return TRUE;
 }
 
-}  // namespace
-
 BOOL PostNamedNotify(HWND target, DWORD threadId, LONG id, const std::vector<std::string>& names, const VARIANT* v1) {
-  VARIANT *arrayVar = nullptr, *value = nullptr;
-  if (!NewNamedNotify(id, names, v1, arrayVar, value)) return FALSE;
-  const WPARAM w = reinterpret_cast<WPARAM>(arrayVar);
-  const LPARAM l = reinterpret_cast<LPARAM>(value);
+  WPARAM w = 0;
+  LPARAM l = 0;
+  if (!NewNamedNotify(id, names, v1, w, l)) return FALSE;
   const BOOL posted = target ? PostMessageA(target, kNamedNotifyMessage, w, l)
                              : PostThreadMessageA(threadId, kNamedNotifyMessage, w, l);
   if (!posted) {
-    FreeHeap(arrayVar);
-    FreeHeap(value);
+    FreeHeap(reinterpret_cast<VARIANT*>(w));
+    FreeHeap(reinterpret_cast<VARIANT*>(l));
   }
   return posted;
 }
 
 BOOL SendNamedNotify(HWND target, LONG id, const std::vector<std::string>& names, const VARIANT* v1) {
   if (!target || !IsWindow(target)) return FALSE;
-  VARIANT *arrayVar = nullptr, *value = nullptr;
-  if (!NewNamedNotify(id, names, v1, arrayVar, value)) return FALSE;
-  const LRESULT taken =
-      SendMessageA(target, kNamedNotifyMessage, reinterpret_cast<WPARAM>(arrayVar), reinterpret_cast<LPARAM>(value));
+  WPARAM w = 0;
+  LPARAM l = 0;
+  if (!NewNamedNotify(id, names, v1, w, l)) return FALSE;
+  const LRESULT taken = SendMessageA(target, kNamedNotifyMessage, w, l);
   if (!taken) {
-    FreeHeap(arrayVar);
-    FreeHeap(value);
+    FreeHeap(reinterpret_cast<VARIANT*>(w));
+    FreeHeap(reinterpret_cast<VARIANT*>(l));
   }
   return taken ? TRUE : FALSE;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "addin/notifysend.h"
+#include "addin/scriptargs.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
@@ -494,37 +496,14 @@ LRESULT CEditJumpPropSheet::SendJumpRequest(const std::string& owner, WPARAM req
   if (owner.empty()) return SendToTarget(2, request);
   CMainFrame* frame = AppFrame();
   if (!frame) return 0;
-  SAFEARRAY* names = SafeArrayCreateVector(VT_VARIANT, 0, 2);
-  SAFEARRAY* args = SafeArrayCreateVector(VT_VARIANT, 0, 2);
-  if (!names || !args) {
-    if (names) SafeArrayDestroy(names);
-    if (args) SafeArrayDestroy(args);
-    return 0;
-  }
-  VARIANT* e = nullptr;
-  SafeArrayAccessData(names, reinterpret_cast<void**>(&e));
-  e[0].vt = VT_I4;
-  e[0].lVal = NOTIFY_JUMP_TARGET;
-  e[1].vt = VT_BSTR;
-  e[1].bstrVal = zo::BstrFromAnsi(owner);
-  SafeArrayUnaccessData(names);
-  SafeArrayAccessData(args, reinterpret_cast<void**>(&e));
-  e[0].vt = VT_I4;
-  e[0].lVal = static_cast<LONG>(request);
-  e[1].vt = VT_DISPATCH;
-  e[1].pdispVal = static_cast<IEditJump*>(m_pEditJump);
-  e[1].pdispVal->AddRef();
-  SafeArrayUnaccessData(args);
-  auto* first = new VARIANT;
-  VariantInit(first);
-  first->vt = VT_ARRAY | VT_VARIANT;
-  first->parray = names;
-  auto* second = new VARIANT;
-  VariantInit(second);
-  second->vt = VT_ARRAY | VT_VARIANT;
-  second->parray = args;
-  ::SendMessageA(frame->GetSafeHwnd(), WM_HOST_NOTIFY_NAMED, reinterpret_cast<WPARAM>(first),
-                 reinterpret_cast<LPARAM>(second));
+  const CComVariant value =
+      zaddin::VariantArray({CComVariant(static_cast<LONG>(request)),
+                            CComVariant(static_cast<IDispatch*>(static_cast<IEditJump*>(m_pEditJump)))});
+  if (value.vt == VT_EMPTY) return 0;
+  WPARAM first = 0;
+  LPARAM second = 0;
+  if (zaddin::NewNamedNotify(NOTIFY_JUMP_TARGET, {owner}, &value, first, second))
+    ::SendMessageA(frame->GetSafeHwnd(), WM_HOST_NOTIFY_NAMED, first, second);
   return 0;
 }
 

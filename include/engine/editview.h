@@ -649,6 +649,10 @@ class SECEditCoreImpl {
   void InvalidateCaretRow(BOOL whole);
   BOOL RepaintsWholeWindow(char ch);
   EditLine* PrepareAddedLine(const char* text);
+  // Links the line of text before the last line of the buffer; null
+  // (nothing changed) without text or memory.  last: that last line;
+  // caretOnLast: whether the caret was on it.
+  EditLine* LinkAddedLine(const char* text, EditLine*& last, bool& caretOnLast);
   template <class F>
   BOOL ForLineRange(int first, int last, bool zeroMeansAll, BOOL redraw, F f);
   void RefreshWindow();

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "engine/keywordgroups.h"
 #include "gdi/gdi.h"
 #include "mfc/coll.h"
 #include "mfc/cstring.h"
@@ -140,7 +141,7 @@ struct UndoState {
   LONG savedPosition;  // position at the last successful save
 };
 
-class SECEdit {
+class SECEdit : public KeywordGroupTable {
  public:
   SECEdit();
   virtual ~SECEdit();
@@ -376,14 +377,6 @@ class SECEdit {
   // The group's record alone, without its colours.
   int AddKeywordGroupRecord(int attr1, int attr2);
   BOOL SetKeywordGroupAttrs(int group, int attr1, int attr2);
-  BOOL SetKeywordGroupWords(int group, const CStringArray& words);
-  BOOL SetKeywordGroupWordList(int group, const char* list);
-  BOOL DeleteKeywordGroup(int group);
-  BOOL RemoveKeywordGroups(int group);
-  BOOL RemoveKeywordGroupWords(int group, const CStringArray& words);
-  BOOL RemoveKeywordGroupWordList(int group, const char* list);
-  KeywordGroup* GetKeywordGroup(int group);
-  KeywordGroupHash* GetKeywordGroupHash(int group);
   SECKeyWord* GetSharedKeywords();
 
   // ---- text search and bracket scanning (search*.cpp)
@@ -460,8 +453,6 @@ class SECEdit {
   CString m_blankNumberText;
   CTypedPtrArray<CPtrArray, LineMarkType*> m_lineMarkTypes;
   BOOL m_keywordGroupsOn;
-  CTypedPtrArray<CPtrArray, KeywordGroup*> m_keywordGroups;
-  CTypedPtrArray<CPtrArray, KeywordGroupHash*> m_keywordGroupHashes;
   BOOL m_commentColoring;
   CImageList* m_smallMarkImages;  // 8x8, masked
   CImageList* m_largeMarkImages;  // 16x16, masked

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "addin/scriptargs.h"
 #include "hostcalls.h"
 #include "kitbag/convert.h"
 #include "projhub/pathhelpers.h"
@@ -105,30 +106,11 @@ AnalizeVariant::AnalizeVariant(const VARIANT& value) {
 
 AnalizeVariant::~AnalizeVariant() { VariantClear(&m_value); }
 
-const VARIANT& AnalizeVariant::Target() const {
-  if (m_value.vt == (VT_BYREF | VT_VARIANT) && m_value.pvarVal) return *m_value.pvarVal;
-  return m_value;
-}
+const VARIANT& AnalizeVariant::Target() const { return zaddin::Deref(m_value); }
 
 BOOL AnalizeVariant::IsMissing() const { return Target().vt == VT_ERROR; }
 
-BOOL AnalizeVariant::IsNumber() const {
-  const VARTYPE vt = Target().vt & ~VT_BYREF;
-  switch (vt) {
-    case VT_I2:
-    case VT_I4:
-    case VT_BOOL:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
+BOOL AnalizeVariant::IsNumber() const { return zaddin::IsIntegerType(Target().vt) ? TRUE : FALSE; }
 
 BOOL AnalizeVariant::IsString() const { return (Target().vt & ~VT_BYREF) == VT_BSTR; }
 

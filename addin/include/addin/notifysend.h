@@ -29,6 +29,12 @@ BOOL PostNamedNotify(HWND target, DWORD threadId, LONG id, const std::vector<std
 // unless the receiver took them.
 BOOL SendNamedNotify(HWND target, LONG id, const std::vector<std::string>& names, const VARIANT* v1);
 
+// The message's wParam and lParam for a sender that delivers it itself:
+// two heap VARIANTs (the id with the names, and a copy of the value or
+// null) that the receiver owns.  FALSE (nothing allocated) when the
+// array cannot be made.
+BOOL NewNamedNotify(LONG id, const std::vector<std::string>& names, const VARIANT* v1, WPARAM& wParam, LPARAM& lParam);
+
 // What a receiver of the message does with its parameters: the id and the
 // names, and the value (empty when none); frees both.
 struct NamedNotify {

@@ -14,6 +14,7 @@
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "addin/notifysend.h"
+#include "addin/scriptargs.h"
 #include "mfc/app.h"
 #include "oleaut/safearray.h"
 #include "win/filesys.h"
@@ -674,24 +675,13 @@ int IsOwnerReady(CDebuggerObject& item, LONG id) {
   if (!main) return 0;
   VARIANT_BOOL answer = VARIANT_FALSE;
   const std::uint32_t token = zw::TokenFromPointer(&answer);
-  SAFEARRAY* args = SafeArrayCreateVector(VT_VARIANT, 0, 2);
-  if (!args) {
+  const CComVariant second =
+      zaddin::VariantArray({CComVariant(static_cast<LONG>(0)), CComVariant(static_cast<LONG>(token))});
+  if (second.vt == VT_EMPTY) {
     zw::ReleasePointerToken(token);
     return 0;
   }
-  VARIANT* e = nullptr;
-  SafeArrayAccessData(args, reinterpret_cast<void**>(&e));
-  e[0].vt = VT_I4;
-  e[0].lVal = 0;
-  e[1].vt = VT_I4;
-  e[1].lVal = static_cast<LONG>(token);
-  SafeArrayUnaccessData(args);
-  VARIANT second;
-  VariantInit(&second);
-  second.vt = VT_ARRAY | VT_VARIANT;
-  second.parray = args;
   zaddin::SendNamedNotify(main->GetSafeHwnd(), 0x2700, {library}, &second);
-  VariantClear(&second);
   zw::ReleasePointerToken(token);
   return answer == VARIANT_TRUE ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 
 #include "addin/interfaces.h"
 #include "addin/notifysend.h"
+#include "addin/scriptargs.h"
 #include "com/comptr.h"
 #include "connectlog.h"
 #include "dbgfunc/commands.h"
@@ -121,15 +122,7 @@ void PostToAddins(LONG id, const std::vector<std::string>& names, const VARIANT*
 // Hands a message of the target side to the manager on the user-interface
 // thread: an array {code, text} for the manager's own add-in.
 void PostMessageToManager(LONG id, unsigned value, const char* text) {
-  CComVariant pair;
-  pair.vt = VT_ARRAY | VT_VARIANT;
-  pair.parray = SafeArrayCreateVector(VT_VARIANT, 0, 2);
-  LONG index = 0;
-  CComVariant code(static_cast<LONG>(value));
-  SafeArrayPutElement(pair.parray, &index, &code);
-  index = 1;
-  CComVariant words(text ? text : "");
-  SafeArrayPutElement(pair.parray, &index, &words);
+  CComVariant pair = zaddin::VariantArray({CComVariant(static_cast<LONG>(value)), CComVariant(text ? text : "")});
   PostToAddins(id, {"PilotHubLib"}, &pair);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "addin/addin.h"
+#include "addin/scriptargs.h"
 #include "mfc/dialog.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
@@ -305,7 +306,7 @@ bool ForEachArrayObject(const VARIANT& array, const std::function<bool(IUnknown*
 
 bool ReadBlocks(const VARIANT& list, std::vector<BlockRow>& rows) {
   rows.clear();
-  const VARIANT& v = list.vt == (VT_BYREF | VT_VARIANT) && list.pvarVal ? *list.pvarVal : list;
+  const VARIANT& v = zaddin::Deref(list);
   return ForEachArrayObject(v, [&](IUnknown* object) {
     pilothub::IFlashBlockInfo* block = nullptr;
     if (object) object->QueryInterface(pilothub::IID_IFlashBlockInfo, reinterpret_cast<void**>(&block));

@@ -3,6 +3,7 @@
 // the script object "ExternalFlashMemory".
 #include <cstdio>
 
+#include "addin/scriptargs.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
 #include "service.h"
@@ -84,16 +85,7 @@ pilothub::IExternalFlashInfo* FindDefinition(const std::string& name) {
 }
 
 CComVariant DeviceSelection(const std::string& name, LONG kind) {
-  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, 2);
-  CComVariant n(name.c_str()), k(kind);
-  LONG i = 0;
-  SafeArrayPutElement(array, &i, &n);
-  i = 1;
-  SafeArrayPutElement(array, &i, &k);
-  CComVariant v;
-  v.vt = VT_ARRAY | VT_VARIANT;
-  v.parray = array;
-  return v;
+  return zaddin::VariantArray({CComVariant(name.c_str()), CComVariant(kind)});
 }
 
 // ---- profile entries
@@ -169,8 +161,6 @@ namespace {
 
 HRESULT Message(int index) { return ArgumentMessage(CLSID_ExternalFlashMemoryAuto, kExternalSource, index); }
 
-const VARIANT& Held(const VARIANT& v) { return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v; }
-
 struct Target {
   CComVariant area;
   CComVariant device;
@@ -195,7 +185,7 @@ bool CheckDevice(const VARIANT& address, const VARIANT& device, const VARIANT& w
     }
   }
   if (!found) return Message(2), false;
-  const VARIANT& name = Held(device);
+  const VARIANT& name = zaddin::Deref(device);
   if (name.vt != VT_BSTR) return Message(4), false;
   CComVariant bits;
   LONG kind = 0;

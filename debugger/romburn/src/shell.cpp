@@ -4,6 +4,7 @@
 
 #include "addin/addin.h"
 #include "addin/menupos.h"
+#include "addin/scriptargs.h"
 #include "oleaut/bstr.h"
 #include "service.h"
 #include "shell.h"
@@ -37,7 +38,7 @@ void ReleasePartners() {
 
 // The 32-bit value a VARIANT holds or refers to.
 bool ValueOf(const VARIANT& v, LONG& value) {
-  const VARIANT& held = v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v;
+  const VARIANT& held = zaddin::Deref(v);
   switch (held.vt) {
     case VT_I2:
       value = held.iVal;
@@ -155,7 +156,7 @@ HRESULT CommandNotify(LONG id, const VARIANT& v1, const VARIANT&) {
       }
       break;
     case 0x2750: {
-      const VARIANT& held = v1.vt == (VT_BYREF | VT_VARIANT) && v1.pvarVal ? *v1.pvarVal : v1;
+      const VARIANT& held = zaddin::Deref(v1);
       s.lastFlashText = held.vt == VT_BSTR ? zo::AnsiFromBstr(held.bstrVal) : std::string();
       break;
     }

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "addin/scriptargs.h"
 #include "oleaut/bstr.h"
 #include "runctl/service.h"
 
@@ -46,8 +47,7 @@ enum : LONG {
   kBuildFailed = 0x3103,
 };
 
-// A VARIANT's value: by reference to a VARIANT too.
-const VARIANT& Deref(const VARIANT& v) { return v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal ? *v.pvarVal : v; }
+using zaddin::Deref;
 
 LONG LongOf(const VARIANT& value) {
   const VARIANT& v = Deref(value);

@@ -196,32 +196,4 @@ BOOL SECEdit::SetKeywordGroupAttrs(int group, int attr1, int attr2) {
   return keyword_groups::SetAttrs(m_keywordGroups, m_keywordGroupHashes, group, attr1, attr2);
 }
 
-BOOL SECEdit::SetKeywordGroupWords(int group, const CStringArray& words) {
-  return keyword_groups::SetWords(m_keywordGroups, m_keywordGroupHashes, group, words);
-}
-
-BOOL SECEdit::SetKeywordGroupWordList(int group, const char* list) {
-  return keyword_groups::ApplyWordList(m_keywordGroups, m_keywordGroupHashes, group, list, false);
-}
-
-BOOL SECEdit::DeleteKeywordGroup(int group) {
-  return keyword_groups::DeleteWords(m_keywordGroups, m_keywordGroupHashes, group);
-}
-
-BOOL SECEdit::RemoveKeywordGroups(int group) {
-  return keyword_groups::Remove(m_keywordGroups, m_keywordGroupHashes, group);
-}
-
-BOOL SECEdit::RemoveKeywordGroupWords(int group, const CStringArray& words) {
-  return keyword_groups::RemoveWords(m_keywordGroups, m_keywordGroupHashes, group, words);
-}
-
-BOOL SECEdit::RemoveKeywordGroupWordList(int group, const char* list) {
-  return keyword_groups::ApplyWordList(m_keywordGroups, m_keywordGroupHashes, group, list, true);
-}
-
-KeywordGroup* SECEdit::GetKeywordGroup(int group) { return Item(m_keywordGroups, group); }
-
-KeywordGroupHash* SECEdit::GetKeywordGroupHash(int group) { return Item(m_keywordGroupHashes, group); }
-
 SECKeyWord* SECEdit::GetSharedKeywords() { return ScribeSharedKeywords(); }

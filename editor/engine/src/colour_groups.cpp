@@ -152,36 +152,38 @@ BOOL SECKeyWord::GetKeywordGroupColors(int group, COLORREF& fore, COLORREF& back
   return TRUE;
 }
 
-BOOL SECKeyWord::SetKeywordGroupWords(int group, const CStringArray& words) {
+// ------------------------------------------------------ KeywordGroupTable
+
+BOOL KeywordGroupTable::SetKeywordGroupWords(int group, const CStringArray& words) {
   return keyword_groups::SetWords(m_keywordGroups, m_keywordGroupHashes, group, words);
 }
 
-BOOL SECKeyWord::SetKeywordGroupWordList(int group, const char* list) {
+BOOL KeywordGroupTable::SetKeywordGroupWordList(int group, const char* list) {
   return keyword_groups::ApplyWordList(m_keywordGroups, m_keywordGroupHashes, group, list, false);
 }
 
-BOOL SECKeyWord::DeleteKeywordGroup(int group) {
+BOOL KeywordGroupTable::DeleteKeywordGroup(int group) {
   return keyword_groups::DeleteWords(m_keywordGroups, m_keywordGroupHashes, group);
 }
 
-BOOL SECKeyWord::RemoveKeywordGroups(int group) {
+BOOL KeywordGroupTable::RemoveKeywordGroups(int group) {
   return keyword_groups::Remove(m_keywordGroups, m_keywordGroupHashes, group);
 }
 
-BOOL SECKeyWord::RemoveKeywordGroupWords(int group, const CStringArray& words) {
+BOOL KeywordGroupTable::RemoveKeywordGroupWords(int group, const CStringArray& words) {
   return keyword_groups::RemoveWords(m_keywordGroups, m_keywordGroupHashes, group, words);
 }
 
-BOOL SECKeyWord::RemoveKeywordGroupWordList(int group, const char* list) {
+BOOL KeywordGroupTable::RemoveKeywordGroupWordList(int group, const char* list) {
   return keyword_groups::ApplyWordList(m_keywordGroups, m_keywordGroupHashes, group, list, true);
 }
 
-KeywordGroup* SECKeyWord::GetKeywordGroup(int group) {
+KeywordGroup* KeywordGroupTable::GetKeywordGroup(int group) {
   if (group < 0 || group >= m_keywordGroups.GetSize()) return nullptr;
   return m_keywordGroups[group];
 }
 
-KeywordGroupHash* SECKeyWord::GetKeywordGroupHash(int group) {
+KeywordGroupHash* KeywordGroupTable::GetKeywordGroupHash(int group) {
   if (group < 0 || group >= m_keywordGroupHashes.GetSize()) return nullptr;
   return m_keywordGroupHashes[group];
 }

@@ -252,14 +252,22 @@ EditLine* SECEditCoreImpl::PrepareAddedLine(const char* text) {
   return line;
 }
 
-BOOL SECEditCoreImpl::AppendLine(const char* text, EditLine** added) {
+EditLine* SECEditCoreImpl::LinkAddedLine(const char* text, EditLine*& last, bool& caretOnLast) {
   SECEdit* edit = GetEdit();
-  if (edit == nullptr || m_pTopLine == nullptr) return FALSE;
-  EditLine* last = edit->GetLastLine(m_pTopLine);
-  const bool caretOnLast = m_pCaretLine == last;
+  if (edit == nullptr || m_pTopLine == nullptr) return nullptr;
+  last = edit->GetLastLine(m_pTopLine);
+  caretOnLast = m_pCaretLine == last;
   EditLine* line = PrepareAddedLine(text);
+  if (line != nullptr) edit->LinkBefore(line, last);
+  return line;
+}
+
+BOOL SECEditCoreImpl::AppendLine(const char* text, EditLine** added) {
+  EditLine* last = nullptr;
+  bool caretOnLast = false;
+  EditLine* line = LinkAddedLine(text, last, caretOnLast);
   if (line == nullptr) return FALSE;
-  edit->LinkBefore(line, last);
+  SECEdit* edit = GetEdit();
   if (last->m_lineNumber != m_nLineCount) m_nLineCount = last->m_lineNumber;
   ++m_nLineCount;
   edit->m_lineCount = m_nLineCount;
@@ -280,13 +288,10 @@ BOOL SECEditCoreImpl::AppendLine(const char* text, EditLine** added) {
 }
 
 BOOL SECEditCoreImpl::AppendText(const char* text, int, int, int, int, BOOL redraw) {
+  EditLine* last = nullptr;
+  bool caretOnLast = false;
+  if (LinkAddedLine(text, last, caretOnLast) == nullptr) return FALSE;
   SECEdit* edit = GetEdit();
-  if (edit == nullptr || m_pTopLine == nullptr) return FALSE;
-  EditLine* last = edit->GetLastLine(m_pTopLine);
-  const bool caretOnLast = m_pCaretLine == last;
-  EditLine* line = PrepareAddedLine(text);
-  if (line == nullptr) return FALSE;
-  edit->LinkBefore(line, last);
   const int count = RenumberView();
   if (caretOnLast) {
     m_nCaretLine = count;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "addin/addin.h"
+#include "addin/scriptargs.h"
 #include "dbgcall.h"
 #include "internal.h"
 #include "dbgwin/output.h"
@@ -82,7 +83,7 @@ bool ServerFailed(HRESULT hr, const CLSID& source, const char* name) {
   return true;
 }
 
-const VARIANT& Deref(const VARIANT& v) { return v.vt == (VT_VARIANT | VT_BYREF) && v.pvarVal ? *v.pvarVal : v; }
+using zaddin::Deref;
 bool Missing(const VARIANT& v) { return v.vt == VT_EMPTY || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND); }
 
 // A text argument: missing gives ""; false when it is not text.

@@ -1,12 +1,13 @@
 #include "fxcommon/bytearray.h"
 
+#include "addin/scriptargs.h"
 #include "oleaut/safearray.h"
 
 namespace fxc {
 
 std::vector<std::uint8_t> BytesOfVariant(const VARIANT& value) {
   std::vector<std::uint8_t> out;
-  const VARIANT& v = (value.vt == (VT_VARIANT | VT_BYREF) && value.pvarVal) ? *value.pvarVal : value;
+  const VARIANT& v = zaddin::Deref(value);
   if (!(v.vt & VT_ARRAY) || !v.parray) return out;
   LONG lo = 0, hi = -1;
   SafeArrayGetLBound(v.parray, 1, &lo);

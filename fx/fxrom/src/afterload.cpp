@@ -1,5 +1,6 @@
 // The flash writing after a program load.
 #include "flashfunction.h"
+#include "addin/scriptargs.h"
 #include "fxcommon/flashareas.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
@@ -51,16 +52,8 @@ HRESULT CMemoryFunctionFlash::FlashAfterLoad(const VARIANT& v1, const VARIANT&) 
       LONG parameter = 0, write = 0, compare = 0, erase = 0;
       ReadExternalAreaSetting(BuildExternalAreaKey(entry), name, parameter, write, compare, erase);
       if (name.empty() || parameter == 0 || !write) continue;
-      SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, 2);
-      if (!array) return pilothub::kNoMemory;
-      CComVariant nameValue(name), parameterValue(parameter);
-      LONG index = 0;
-      SafeArrayPutElement(array, &index, &nameValue);
-      index = 1;
-      SafeArrayPutElement(array, &index, &parameterValue);
-      CComVariant device;
-      device.vt = VT_ARRAY | VT_VARIANT;
-      device.parray = array;
+      CComVariant device = zaddin::VariantArray({CComVariant(name), CComVariant(parameter)});
+      if (device.vt == VT_EMPTY) return pilothub::kNoMemory;
       compareThenWrite(CComVariant(static_cast<LONG>(entry)), device, compare != 0);
       if (FAILED(last)) return last;
     }

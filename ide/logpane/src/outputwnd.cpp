@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "addin/addin.h"
+#include "addin/notifysend.h"
 #include "faulthelp/service.h"
 #include "idekit/hostobject.h"
 #include "kitbag/convert.h"
@@ -139,26 +140,14 @@ void OutputWindow::BroadcastChanged() {
 void OutputWindow::NotifyNamed(LONG id, const std::string& module, LONG line) {
   CWnd* main = AfxGetMainWnd();
   if (!main || !main->GetSafeHwnd()) return;
-  SAFEARRAYBOUND bound{2, 0};
-  SAFEARRAY* names = SafeArrayCreate(VT_VARIANT, 1, &bound);
-  if (!names) return;
-  VARIANT* e = nullptr;
-  SafeArrayAccessData(names, reinterpret_cast<void**>(&e));
-  e[0].vt = VT_I4;
-  e[0].lVal = id;
-  e[1].vt = VT_BSTR;
-  e[1].bstrVal = zo::BstrFromAnsi(module);
-  SafeArrayUnaccessData(names);
-  auto* first = new VARIANT;
-  VariantInit(first);
-  first->vt = VT_ARRAY | VT_VARIANT;
-  first->parray = names;
-  auto* second = new VARIANT;
-  VariantInit(second);
-  second->vt = VT_I4;
-  second->lVal = line;
-  ::SendMessageA(main->GetSafeHwnd(), kNotifyNamedAddins, reinterpret_cast<WPARAM>(first),
-                 reinterpret_cast<LPARAM>(second));
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = VT_I4;
+  value.lVal = line;
+  WPARAM first = 0;
+  LPARAM second = 0;
+  if (!zaddin::NewNamedNotify(id, {module}, &value, first, second)) return;
+  ::SendMessageA(main->GetSafeHwnd(), kNotifyNamedAddins, first, second);
 }
 
 void OutputWindow::DispatchJump(SECEditCtrlCustom* pane) {

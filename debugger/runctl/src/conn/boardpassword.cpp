@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "addin/scriptargs.h"
 #include "conn/liveobjects.h"
 #include "conn/ocdspeed.h"
 #include "conn/pagebase.h"
@@ -235,18 +236,9 @@ void EraseFlashForPassword(ConnHost& host, PagePartners& partners) {
   which.lVal = -1;
   std::string model;
   partners.GetModelName(model);
-  SAFEARRAY* parameters = SafeArrayCreateVector(VT_VARIANT, 0, 2);
-  if (!parameters) return;
-  VARIANT item = VariantOf(VT_BSTR, &VARIANT::bstrVal, zo::BstrFromAnsi(model));
-  LONG index = 0;
-  SafeArrayPutElement(parameters, &index, &item);
-  VariantClear(&item);
-  item.vt = VT_I4;
-  item.lVal = 2;
-  index = 1;
-  SafeArrayPutElement(parameters, &index, &item);
-  device.vt = VT_ARRAY | VT_VARIANT;
-  device.parray = parameters;
+  CComVariant parameters = zaddin::VariantArray({CComVariant(model), CComVariant(static_cast<LONG>(2))});
+  if (parameters.vt == VT_EMPTY) return;
+  parameters.Detach(&device);
   HRESULT hr = partners.GetExternalFlashList(list);
   VariantClear(&list);
   if (SUCCEEDED(hr)) hr = partners.EraseFlashBlocks(area, which, device);

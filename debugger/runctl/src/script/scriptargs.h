@@ -1,33 +1,11 @@
 // Script arguments as the script objects take them.
 #pragma once
 
-#include "oleaut/variant.h"
+#include "addin/scriptargs.h"
 
 namespace runctl::script {
 
-// The referenced VARIANT of a VT_BYREF | VT_VARIANT argument, else the
-// argument itself.
-inline const VARIANT& Deref(const VARIANT& v) {
-  return (v.vt == (VT_BYREF | VT_VARIANT) && v.pvarVal) ? *v.pvarVal : v;
-}
-
-// The integer and Boolean types a count or flag argument may have (by
-// value or by reference).
-inline bool IsIntegerType(VARTYPE vt) {
-  switch (vt & ~VT_BYREF) {
-    case VT_I2:
-    case VT_I4:
-    case VT_BOOL:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-      return true;
-    default:
-      return false;
-  }
-}
+using zaddin::Deref;
+using zaddin::IsIntegerType;
 
 }  // namespace runctl::script

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/keywordgroups.h"
 #include "mfc/coll.h"
 #include "mfc/templ.h"
 #include "win/base.h"
@@ -137,7 +138,7 @@ int Find(const KeywordGroupHashArray& hashes, const char* word);
 }  // namespace keyword_groups
 
 // The process-wide keyword groups, consulted after a buffer's own groups.
-class SECKeyWord {
+class SECKeyWord : public KeywordGroupTable {
  public:
   SECKeyWord();
   virtual ~SECKeyWord();
@@ -146,20 +147,10 @@ class SECKeyWord {
 
   int AddKeywordGroup(COLORREF fore, COLORREF back, int attr1, int attr2);
   BOOL SetKeywordGroupColors(int group, COLORREF fore, COLORREF back, int attr1, int attr2);
-  BOOL SetKeywordGroupWords(int group, const CStringArray& words);
-  BOOL SetKeywordGroupWordList(int group, const char* list);
-  BOOL DeleteKeywordGroup(int group);
-  BOOL RemoveKeywordGroups(int group);
-  BOOL RemoveKeywordGroupWords(int group, const CStringArray& words);
-  BOOL RemoveKeywordGroupWordList(int group, const char* list);
-  KeywordGroup* GetKeywordGroup(int group);
-  KeywordGroupHash* GetKeywordGroupHash(int group);
   // FALSE for a group that does not exist.
   BOOL GetKeywordGroupColors(int group, COLORREF& fore, COLORREF& back);
 
-  LONG m_reserved1;  // -1, unused
-  LONG m_reserved2;  // -1, unused
-  KeywordGroupArray m_keywordGroups;
-  KeywordGroupHashArray m_keywordGroupHashes;
+  LONG m_reserved1;                      // -1, unused
+  LONG m_reserved2;                      // -1, unused
   std::vector<ColorPair> m_groupColors;  // by group id; -1: the buffer's text colour, background
 };
