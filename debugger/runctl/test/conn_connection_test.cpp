@@ -3,6 +3,9 @@
 // and communication speed, live mode.
 #include "conn/connpage.h"
 
+#include "conn/codestart.h"
+#include "conn/intpage.h"
+#include "conn/maprules.h"
 #include "conn/ocdspeed.h"
 #include "conn_fixture.h"
 #include "win/comm.h"
@@ -304,6 +307,33 @@ TEST_F(ConnectionPageTest, QuorStandAloneMarksTheProfileModifiedWhenItChanges) {
   CSelectConnection kavel(host, kOther);
   RunSheet({&kavel}, [&](HWND) { EXPECT_FALSE(IsWindowVisible(GetDlgItem(kavel.GetSafeHwnd(), 10681))); });
   for (const std::string& key : host.writes) EXPECT_NE(key, "Connection/StandAloneConnect");
+}
+
+// The Help button of each dialog shows that dialog's topic, once, and
+// leaves the dialog open (Cancel still ends it).
+TEST_F(ConnectionPageTest, HelpButtonsOfTheConnectionDialogsShowTheirTopics) {
+  runctl::conn::CConnectErrDlg failed(host);
+  runctl::conn::CBreakpointAllDisableConfirmDialog confirm(host);
+  runctl::conn::CDialogKavelC1CodeStartAddress codeStart(host);
+  runctl::conn::CMappingEntry entry(host);
+  const std::pair<CDialog*, const char*> cases[] = {
+      {&failed, "html\\Guide_Trouble_ConnectionFail.htm"},
+      {&confirm, "html\\DBG_DLG_ConnectionDisableAllBreak.htm"},
+      {&codeStart, "html\\DBG_DLG_StrAddress_Codearea.htm"},
+      {&entry, "html\\DBG_DLG_EntryMapping.htm"},
+  };
+  for (const auto& [dialog, topic] : cases) {
+    host.helpTopics.clear();
+    bool open = false;
+    zt::ModalHookScope hook([&](HWND window) {
+      zui::PressDialogButton(window, IDHELP);
+      open = IsWindow(window) != FALSE;
+      zui::PressDialogButton(window, IDCANCEL);
+    });
+    EXPECT_EQ(dialog->DoModal(), IDCANCEL) << topic;
+    EXPECT_TRUE(open) << topic;
+    EXPECT_EQ(host.helpTopics, std::vector<std::string>{topic});
+  }
 }
 
 }  // namespace

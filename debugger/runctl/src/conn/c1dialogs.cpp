@@ -71,10 +71,7 @@ BOOL CPasswordErrDlg::OnInitDialog() {
 }
 
 BOOL CPasswordErrDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
-    host_.ShowHelp(PasswordErrorTopic(text_));
-    return TRUE;
-  }
+  if (AnswersHelpButton(wParam, host_, PasswordErrorTopic(text_))) return TRUE;
   if (LOWORD(wParam) == IDCANCEL && !cancel_) return TRUE;
   return CDialog::OnCommand(wParam, lParam);
 }

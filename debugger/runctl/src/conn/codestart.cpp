@@ -187,10 +187,7 @@ void CDialogKavelC1CodeStartAddress::OnOK() {
 }
 
 BOOL CDialogKavelC1CodeStartAddress::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
-    host_.ShowHelp("html\\DBG_DLG_StrAddress_Codearea.htm");
-    return TRUE;
-  }
+  if (AnswersHelpButton(wParam, host_, "html\\DBG_DLG_StrAddress_Codearea.htm")) return TRUE;
   return CDialog::OnCommand(wParam, lParam);
 }
 

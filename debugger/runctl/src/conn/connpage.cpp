@@ -571,10 +571,7 @@ BOOL CConnectErrDlg::OnInitDialog() {
 }
 
 BOOL CConnectErrDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
-    host_.ShowHelp("html\\Guide_Trouble_ConnectionFail.htm");
-    return TRUE;
-  }
+  if (AnswersHelpButton(wParam, host_, "html\\Guide_Trouble_ConnectionFail.htm")) return TRUE;
   return CDialog::OnCommand(wParam, lParam);
 }
 

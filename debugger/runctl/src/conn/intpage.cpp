@@ -80,10 +80,7 @@ BOOL CBreakpointAllDisableConfirmDialog::OnInitDialog() {
 }
 
 BOOL CBreakpointAllDisableConfirmDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
-    host_.ShowHelp("html\\DBG_DLG_ConnectionDisableAllBreak.htm");
-    return TRUE;
-  }
+  if (AnswersHelpButton(wParam, host_, "html\\DBG_DLG_ConnectionDisableAllBreak.htm")) return TRUE;
   return CDialog::OnCommand(wParam, lParam);
 }
 

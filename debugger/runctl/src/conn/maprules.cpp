@@ -334,10 +334,7 @@ BOOL CMappingEntry::OnCommand(WPARAM wParam, LPARAM lParam) {
     SendDlgItemMessageA(m_hWnd, id, EM_SCROLLCARET, 0, 0);
     return TRUE;
   }
-  if (id == IDHELP && code == BN_CLICKED) {
-    host_.ShowHelp("html\\DBG_DLG_EntryMapping.htm");
-    return TRUE;
-  }
+  if (AnswersHelpButton(wParam, host_, "html\\DBG_DLG_EntryMapping.htm")) return TRUE;
   return CDialog::OnCommand(wParam, lParam);
 }
 

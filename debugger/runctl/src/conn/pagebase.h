@@ -10,6 +10,8 @@
 #include "conn/connhost.h"
 #include "conn/wizardcalls.h"
 #include "mfc/propsheet.h"
+#include "ui/controls.h"
+#include "ui/dlgids.h"
 
 namespace runctl::conn {
 
@@ -37,6 +39,14 @@ std::string TrimBlanks(const std::string& text);
 template <class Host>
 bool AnswersHelp(UINT message, Host& host, const std::string& topic) {
   if (message != WM_HELP) return false;
+  host.ShowHelp(topic);
+  return true;
+}
+// The Help button (IDHELP clicked) of a dialog or page shows its help
+// topic through the host; false for any other command.
+template <class Host>
+bool AnswersHelpButton(WPARAM wParam, Host& host, const std::string& topic) {
+  if (LOWORD(wParam) != IDHELP || HIWORD(wParam) != BN_CLICKED) return false;
   host.ShowHelp(topic);
   return true;
 }

@@ -7,10 +7,7 @@
 namespace runctl::conn {
 
 BOOL CTopicDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == IDHELP && HIWORD(wParam) == BN_CLICKED) {
-    host_.ShowHelp(topic_);
-    return TRUE;
-  }
+  if (AnswersHelpButton(wParam, host_, topic_)) return TRUE;
   return CDialog::OnCommand(wParam, lParam);
 }
 
