@@ -5,6 +5,7 @@
 #include "addin.h"
 #include "addin/menukeys.h"
 #include "dbgwin/fontcolor.h"
+#include "dbgwin/listrows.h"
 #include "dbgwin/output.h"
 #include "dbgwin/owncommands.h"
 #include "dbgwin/profile.h"
@@ -185,20 +186,9 @@ std::array<int, kColumnCount> CCalibView::ColumnWidths() const {
   return widths;
 }
 
-std::vector<int> CCalibView::SelectedRows() const {
-  std::vector<int> rows;
-  for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED)) rows.push_back(i);
-  return rows;
-}
+std::vector<int> CCalibView::SelectedRows() const { return dbgwin::SelectedRows(*this); }
 
-void CCalibView::SelectRows(const std::vector<int>& rows) {
-  const int count = GetItemCount();
-  for (int i = 0; i < count; ++i) SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  for (int row : rows) {
-    const int target = row >= count ? count - 1 : row;
-    if (target >= 0) SetItemState(target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  }
-}
+void CCalibView::SelectRows(const std::vector<int>& rows) { dbgwin::SelectRows(*this, rows); }
 
 pilothub::ITuningInfo* CCalibView::SettingAt(int row) const {
   return row >= 0 && row < static_cast<int>(rowSettings_.size()) ? rowSettings_[static_cast<std::size_t>(row)].Get()

@@ -42,8 +42,6 @@ std::vector<zaddin::ColorItem>& ColorItems() {
   return items;
 }
 
-bool BarVisible() { return dbgwin::BarShown(Addin().bar); }
-
 LONG ItemLong(IDispatch* item, const char* name) { return dbgwin::ItemInt(item, name); }
 
 HRESULT Fail(std::uint32_t code, const std::string& text = std::string()) {
@@ -74,23 +72,6 @@ zaddin::IApplication* HostApp() { return Addin().app; }
 IDispatch* SourceService() { return Addin().sourceService; }
 IService* ServiceObject() { return Addin().service; }
 zaddin::IFontColor* FontColorObject() { return Addin().fontColor; }
-
-BOOL GetCoverageBar() { return dbgwin::MakeBar(Addin().bar, kBarId, &Addin().pending); }
-
-void DestroyCoverageBar() {
-  if (CReachView* view = View()) view->AskSaveOnClose();
-  dbgwin::DestroyBar(Addin().bar, &Addin().pending);
-}
-
-const dbgwin::BarAccess& CoverageBar() {
-  static const dbgwin::BarAccess access{[] { return GetCoverageBar(); }, []() -> CAddinBar* { return Addin().bar; }};
-  return access;
-}
-
-CReachView* View() {
-  CCoverageBar* bar = Addin().bar;
-  return bar && bar->m_hWnd && bar->View() && bar->View()->m_hWnd ? bar->View() : nullptr;
-}
 
 // The open operation of a coverage result file.
 void OpenResultFile(const std::string& path, CReachView* view) {
@@ -127,16 +108,11 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
     case 0x200D:
-      dbgwin::KeepOpenFlag(
-          SharedModel().Manager(), {.key = "Coverage", .absent = 1, .whenStatesKept = true, .markModified = true},
-          dbgwin::NotifyFlag(v1),
-          [&] {
-            if (state.bar && !BarVisible()) DestroyCoverageBar();
-            return state.bar != nullptr;
-          },
-          [&] {
-            if (state.service) state.service->OpenWindow();
-          });
+      Window::KeepOpen(SharedModel().Manager(),
+                       {.key = "Coverage", .absent = 1, .whenStatesKept = true, .markModified = true},
+                       dbgwin::NotifyFlag(v1), nullptr, [&] {
+                         if (state.service) state.service->OpenWindow();
+                       });
       return S_OK;
     case 0x2700:
       dbgwin::AnswerPresenceQuery(v1);
@@ -147,17 +123,17 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       if (v1.vt == VT_I2) window = v1.iVal;
       if (window != kOwnWindowNumber) return S_OK;
       const bool ask = v2.vt == VT_I2 ? v2.iVal != 0 : dbgwin::NotifyFlag(v2);
-      return StopRecordingRequest(SharedModel(), View(), ask);
+      return StopRecordingRequest(SharedModel(), Window::View(), ask);
     }
     case 4101:
       if (v1.vt == VT_BSTR) {
-        OpenResultFile(zo::AnsiFromBstr(v1.bstrVal), View());
-        if (CReachView* view = View()) view->ShowSelectedNode(false);
+        OpenResultFile(zo::AnsiFromBstr(v1.bstrVal), Window::View());
+        if (CReachView* view = Window::View()) view->ShowSelectedNode(false);
       }
       return S_OK;
     case 4103:
       if (v1.vt == VT_BSTR) {
-        if (CReachView* view = View())
+        if (CReachView* view = Window::View())
           view->SaveCoverage(zo::AnsiFromBstr(v1.bstrVal), 0);
         else if (SharedModel().Coverage()) {
           CComBSTR file(zo::AnsiFromBstr(v1.bstrVal).c_str());
@@ -170,15 +146,15 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
       LONG automatic = 0;
       pilothub::ICoverageCommand* coverage = SharedModel().Coverage();
       const bool quiet = v1.vt == VT_I4 && (v1.lVal & 1);
-      if (coverage && SUCCEEDED(coverage->GetAutoUpdate(&automatic)) && automatic && !quiet && BarVisible())
-        if (CReachView* view = View()) {
+      if (coverage && SUCCEEDED(coverage->GetAutoUpdate(&automatic)) && automatic && !quiet && Window::Visible())
+        if (CReachView* view = Window::View()) {
           view->UpdateCoverage(true, false);
           view->ShowSelectedNode(false);
         }
       return S_OK;
     }
     case 0x2022:
-      if (CReachView* view = View())
+      if (CReachView* view = Window::View())
         if (view->list.mode == kViewData) view->ShowSelectedNode(true);
       return S_OK;
     case 0x2801: {
@@ -189,9 +165,9 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
         all.iVal = -1;
         coverage->GetCoverageData(all);
       }
-      if (CReachView* view = View()) {
+      if (CReachView* view = Window::View()) {
         if (view->filterCombo) view->filterCombo->SetCurSel(0);
-        if (BarVisible()) {
+        if (Window::Visible()) {
           view->UpdateCoverage(false, false);
           view->Model().LoadSourceList();
           view->RebuildTree();
@@ -211,7 +187,7 @@ namespace {
 
 zaddin::FontColorConfig FontSettings() {
   return zaddin::FontColorConfig{"ReachView", kBarId, &ColorItems(), [] {
-                                   if (CReachView* view = View()) view->ApplyFontAndColors(-1);
+                                   if (CReachView* view = Window::View()) view->ApplyFontAndColors(-1);
                                  }};
 }
 
@@ -274,7 +250,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  DestroyCoverageBar();
+  Window::Destroy();
   SharedModel().Detach();
   dbgwin::ReleaseObjects(state.coverage, state.automation, state.sourceService);
   state.ReleaseCore();
@@ -283,19 +259,17 @@ void DisconnectShell() {
 // --- CCommand ---
 
 void CCommand::Command(LONG id) {
-  if (id == kCmdWindow) dbgwin::ToggleThroughService(Addin().service, BarVisible());
+  if (id == kCmdWindow) Window::Toggle();
 }
 
-void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
-  flags = id == kCmdWindow ? (BarVisible() ? 1 | 2 : 1 | 4) : 0;
-}
+void CCommand::CommandUI(LONG id, LONG& flags, std::string&) { flags = id == kCmdWindow ? Window::CommandFlags() : 0; }
 
 // --- CService ---
 
 HRESULT CService::OpenWindow() {
-  dbgwin::ServiceOpenWindow(CoverageBar());
+  dbgwin::ServiceOpenWindow(Window::Access());
   LONG automatic = 0;
-  if (CReachView* view = View())
+  if (CReachView* view = Window::View())
     if (SharedModel().Coverage() && SUCCEEDED(SharedModel().Coverage()->GetAutoUpdate(&automatic)) && automatic)
       view->RefreshView(true);
   return S_OK;
@@ -304,9 +278,9 @@ HRESULT CService::OpenWindow() {
 namespace {
 // Members 16 to 19: the window made and shown.
 CReachView* ShownView() {
-  if (!GetCoverageBar()) return nullptr;
-  if (!BarVisible()) Addin().bar->ActivateBar();
-  return View();
+  if (!Window::Make()) return nullptr;
+  if (!Window::Visible()) Addin().bar->ActivateBar();
+  return Window::View();
 }
 }  // namespace
 
@@ -366,7 +340,7 @@ HRESULT CService::EnableOpenByPilotAgent(IDispatch* item, VARIANT_BOOL* enable) 
   bool ok = ItemLong(object.Get(), "DataOk") != 0;
   const LONG attribute = ItemLong(object.Get(), "Attribute");
   if (attribute == 2) {
-    CReachView* view = GetCoverageBar() ? View() : nullptr;
+    CReachView* view = Window::Make() ? Window::View() : nullptr;
     ok = ok && view &&
          view->SelectLine(dbgwin::ItemText(object.Get(), "SourceFile"), ItemLong(object.Get(), "SourceLineNumber"),
                           true);
@@ -408,36 +382,36 @@ HRESULT CCoverageAuto::Open() {
   Addin().pending.Take(Addin().bar);
   return S_OK;
 }
-HRESULT CCoverageAuto::Close() { return dbgwin::ServiceCloseWindow(CoverageBar()); }
+HRESULT CCoverageAuto::Close() { return dbgwin::ServiceCloseWindow(Window::Access()); }
 HRESULT CCoverageAuto::Move(LONG x, LONG y, LONG width, LONG height) {
   auto clamp = [](LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)); };
-  return dbgwin::ServiceMoveWindow(CoverageBar(), clamp(x), clamp(y), clamp(width), clamp(height));
+  return dbgwin::ServiceMoveWindow(Window::Access(), clamp(x), clamp(y), clamp(width), clamp(height));
 }
-HRESULT CCoverageAuto::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(CoverageBar(), docked); }
-HRESULT CCoverageAuto::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(CoverageBar(), docked); }
+HRESULT CCoverageAuto::put_Docking(VARIANT_BOOL docked) { return dbgwin::ServicePutDocking(Window::Access(), docked); }
+HRESULT CCoverageAuto::get_Docking(VARIANT_BOOL* docked) { return dbgwin::ServiceGetDocking(Window::Access(), docked); }
 HRESULT CCoverageAuto::put_Visible(VARIANT_BOOL visible) { return Addin().service->put_Visible(visible); }
 HRESULT CCoverageAuto::get_Visible(VARIANT_BOOL* visible) { return Addin().service->get_Visible(visible); }
 HRESULT CCoverageAuto::put_Maximized(VARIANT_BOOL on) {
-  return dbgwin::ScriptPutZoomed(CoverageBar(), Addin().pending, on);
+  return dbgwin::ScriptPutZoomed(Window::Access(), Addin().pending, on);
 }
 HRESULT CCoverageAuto::get_Maximized(VARIANT_BOOL* on) {
-  return dbgwin::ScriptGetZoomed(CoverageBar(), Addin().pending, on);
+  return dbgwin::ScriptGetZoomed(Window::Access(), Addin().pending, on);
 }
 HRESULT CCoverageAuto::put_Minimized(VARIANT_BOOL on) {
-  return dbgwin::ScriptPutIconic(CoverageBar(), Addin().pending, on);
+  return dbgwin::ScriptPutIconic(Window::Access(), Addin().pending, on);
 }
 HRESULT CCoverageAuto::get_Minimized(VARIANT_BOOL* on) {
-  return dbgwin::ScriptGetIconic(CoverageBar(), Addin().pending, on);
+  return dbgwin::ScriptGetIconic(Window::Access(), Addin().pending, on);
 }
 HRESULT CCoverageAuto::Clear() {
-  if (CReachView* view = View()) view->ClearCoverage(false);
+  if (CReachView* view = Window::View()) view->ClearCoverage(false);
   return S_OK;
 }
 HRESULT CCoverageAuto::put_Record(VARIANT_BOOL on) {
   pilothub::ICoverageCommand* coverage = SharedModel().Coverage();
   SHORT switchable = 0;
   if (!coverage || FAILED(coverage->IsRecordEnabled(&switchable)) || !switchable) return S_OK;
-  if (!GetCoverageBar()) return E_FAIL;
+  if (!Window::Make()) return E_FAIL;
   if (on && !SharedModel().NotifyOtherWindows(0)) return E_FAIL;
   return SUCCEEDED(coverage->SetCoverageMode(on ? 1 : 0)) ? S_OK : E_FAIL;
 }
@@ -453,8 +427,8 @@ HRESULT CCoverageAuto::get_Record(VARIANT_BOOL* on) {
 }
 
 HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT second) {
-  if (!GetCoverageBar() || !View()) return S_OK;
-  CReachView* view = View();
+  if (!Window::Make() || !Window::View()) return S_OK;
+  CReachView* view = Window::View();
   CoverageModel& model = SharedModel();
   IDispatch* cue = Addin().cueService;
   const std::string name = zo::AnsiFromBstr(file);

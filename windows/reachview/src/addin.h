@@ -9,8 +9,10 @@
 #include "addin/interfaces.h"
 #include "dbgwin/barservice.h"
 #include "dbgwin/connect.h"
+#include "dbgwin/windowaddin.h"
 #include "dbgwin/windowservice.h"
 #include "reachview/service.h"
+#include "resources.h"
 #include "window.h"
 
 namespace reachview {
@@ -24,15 +26,14 @@ struct AddinState : dbgwin::AddinCore<IService, IDispatch> {
 };
 AddinState& Addin();
 
-BOOL GetCoverageBar();
-void DestroyCoverageBar();
-const dbgwin::BarAccess& CoverageBar();
-// The window object of the bar (null without one).
-CReachView* View();
+// The bar, made on first use; an unsaved measurement is offered for saving
+// before the bar goes.
+using Window = dbgwin::WindowAddin<&Addin, kBarId, &AddinState::pending, &CReachView::AskSaveOnClose>;
 
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES("Service", "FontColor", "Version", "Coverage");
 
-class CService : public zc::ComClass<CService, dbgwin::WindowService<IService, &CoverageBar, dbgwin::kVisibleToolBar>> {
+class CService
+    : public zc::ComClass<CService, dbgwin::WindowService<IService, &Window::Access, dbgwin::kVisibleToolBar>> {
  public:
   // Opens the bar and refreshes the view while its data updates itself.
   HRESULT OpenWindow() override;

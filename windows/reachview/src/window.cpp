@@ -8,6 +8,7 @@
 #include "dbgwin/connect.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
+#include "dbgwin/listrows.h"
 #include "dbgwin/output.h"
 #include "dbgwin/windowservice.h"
 #include "dialogs.h"
@@ -422,9 +423,7 @@ void CReachView::UpdateCoverage(bool refreshData, bool keepTree) {
 }
 
 void CReachView::RefreshView(bool refreshData) {
-  std::vector<int> selected;
-  for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED))
-    selected.push_back(i);
+  const std::vector<int> selected = dbgwin::SelectedRows(list);
   const int top = list.GetTopIndex();
   HTREEITEM treeSelection = tree.GetSelectedItem();
   list.SetRedraw(FALSE);

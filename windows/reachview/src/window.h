@@ -126,7 +126,7 @@ class CCoverageBar : public CAddinBar {
   CCoverageBar();
   ~CCoverageBar() override;
   BOOL CreateBar(CFrameWnd* pFrame, UINT nID);
-  CReachView* View() const { return view_; }
+  CReachView* GetView() const { return view_; }
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

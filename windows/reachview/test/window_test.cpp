@@ -61,15 +61,15 @@ class ReachWindowTest : public reachtest::CoverageWorld {
     EXPECT_EQ(S_OK, Connect());
     Addin().service->OpenWindow();
     zt::PumpUntilIdle();
-    return reachview::View();
+    return reachview::Window::View();
   }
   HTREEITEM Child(HTREEITEM parent, const std::string& text) {
-    CReachView* v = reachview::View();
+    CReachView* v = reachview::Window::View();
     for (HTREEITEM h = v->tree.GetChildItem(parent); h; h = v->tree.GetNextSiblingItem(h))
       if (std::string(static_cast<LPCSTR>(v->tree.GetItemText(h))) == text) return h;
     return HTREEITEM();
   }
-  HTREEITEM Root() { return reachview::View()->tree.GetRootItem(); }
+  HTREEITEM Root() { return reachview::Window::View()->tree.GetRootItem(); }
   HRESULT Notify(LONG id, VARIANT v1 = VARIANT{}, VARIANT v2 = VARIANT{}) { return command_->OnNotify(id, v1, v2); }
   static VARIANT Short(short s) {
     VARIANT v;
@@ -332,7 +332,7 @@ TEST_F(ReachWindowTest, ClosingAsksToSaveAnUnsavedMeasurement) {
   zsh::FileDialogAnswer answer;
   answer.files = {"C:\\work\\end"};
   zsh::QueueFileDialogAnswer(answer);
-  reachview::DestroyCoverageBar();
+  reachview::Window::Destroy();
   EXPECT_EQ(AddinText(11239), zui::MessageBoxLog().at(0).text);
   EXPECT_EQ(1, coverage_->Count("SaveCoverageData C:\\work\\end.cvg 1"));
 }
@@ -466,7 +466,7 @@ TEST_F(ReachWindowTest, ServiceOpensFunctionsLinesAndRefusesMultiSelection) {
   CComBSTR empty(""), nope("nope"), main("main");
   EXPECT_EQ(S_FALSE, Addin().service->CoverageOpenWithFunction(empty, nope));
   EXPECT_EQ(S_OK, Addin().service->CoverageOpenWithFunction(empty, main));
-  CReachView* view = reachview::View();
+  CReachView* view = reachview::Window::View();
   ASSERT_NE(nullptr, view);
   EXPECT_EQ(reachview::kViewSource, view->list.mode);
   EXPECT_EQ("main", std::string(static_cast<LPCSTR>(view->tree.GetItemText(view->tree.GetSelectedItem()))));
@@ -514,7 +514,7 @@ TEST_F(ReachWindowTest, WindowStateInTheProfile) {
   off.boolVal = VARIANT_FALSE;
   target_->profileInts["DebuggerFrames/Coverage"] = 1;
   EXPECT_EQ(S_OK, Notify(0x200D, off));
-  EXPECT_NE(nullptr, reachview::View());
+  EXPECT_NE(nullptr, reachview::Window::View());
 }
 
 TEST_F(ReachWindowTest, Snapshot) {

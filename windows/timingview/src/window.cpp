@@ -10,6 +10,7 @@
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
+#include "dbgwin/listrows.h"
 #include "dbgwin/output.h"
 #include "dbgwin/owncommands.h"
 #include "dbgwin/profile.h"
@@ -125,20 +126,9 @@ LRESULT CTimingView::OnSysColorChange(WPARAM, LPARAM) {
   return Default();
 }
 
-std::vector<int> CTimingView::SelectedRows() const {
-  std::vector<int> rows;
-  for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED)) rows.push_back(i);
-  return rows;
-}
+std::vector<int> CTimingView::SelectedRows() const { return dbgwin::SelectedRows(*this); }
 
-void CTimingView::SelectRows(const std::vector<int>& rows) {
-  for (int i = 0; i < GetItemCount(); ++i) SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
-  const int count = GetItemCount();
-  for (int row : rows) {
-    const int target = row >= count ? count - 1 : row;
-    if (target >= 0) SetItemState(target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  }
-}
+void CTimingView::SelectRows(const std::vector<int>& rows) { dbgwin::SelectRows(*this, rows); }
 
 void CTimingView::Refresh(int mode) {
   if (mode == -1) {

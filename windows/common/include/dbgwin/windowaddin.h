@@ -6,6 +6,7 @@
 //   AddinState& Addin();                 // the state, with a member bar
 //   PendingShowStates* ShowStates();     // optional: what a hidden bar waits for
 //   using Window = dbgwin::WindowAddin<&Addin, kBarId, &ShowStates>;
+//   using Window = dbgwin::WindowAddin<&Addin, kBarId, &AddinState::pending, &View::AskSave>;
 #pragma once
 
 #include <cstddef>
@@ -37,8 +38,9 @@ std::vector<zaddin::ColorItem>& TextColorItems() {
 // StateOf answers the add-in's state, whose member bar holds the bar (null
 // until made); BarId is the bar's id; ShowStatesOf (nullptr: none) is what
 // the add-in keeps for hidden bars, forgotten with the bar: a function that
-// answers it or a member of the state.
-template <auto StateOf, UINT BarId, auto ShowStatesOf = nullptr>
+// answers it or a member of the state; BeforeDestroy (nullptr: none) is
+// what the live view does before its bar goes (a member of the view).
+template <auto StateOf, UINT BarId, auto ShowStatesOf = nullptr, auto BeforeDestroy = nullptr>
 class WindowAddin {
  public:
   static auto*& Slot() { return StateOf().bar; }
@@ -50,7 +52,11 @@ class WindowAddin {
   static BOOL Make() { return MakeBar(Slot(), BarId, States()); }
   // The bar after Make, null when there is none.
   static Bar* Made() { return Make() ? Slot() : nullptr; }
-  static void Destroy() { DestroyBar(Slot(), States()); }
+  static void Destroy() {
+    if constexpr (!std::is_null_pointer_v<decltype(BeforeDestroy)>)
+      if (auto* view = View()) (view->*BeforeDestroy)();
+    DestroyBar(Slot(), States());
+  }
   // How the window service reaches the bar.
   static const BarAccess& Access() {
     static const BarAccess access{[] { return Make(); }, []() -> CAddinBar* { return Slot(); }};
