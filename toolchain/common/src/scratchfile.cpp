@@ -35,9 +35,9 @@ bool ScratchFile::write(const void* data, std::size_t n) {
   return layer_->write(handle_, data, n) == static_cast<long>(n);
 }
 
-bool ScratchFile::seek(long offset, int origin) {
-  if (fp_) return std::fflush(fp_) == 0 && std::fseek(fp_, offset, origin == 2 ? SEEK_END : SEEK_SET) == 0;
-  return layer_->seek(handle_, offset, origin) >= 0;
+bool ScratchFile::seek(long pos) {
+  if (fp_) return std::fflush(fp_) == 0 && std::fseek(fp_, pos, SEEK_SET) == 0;
+  return layer_->seek(handle_, pos, 0) >= 0;
 }
 
 bool ScratchFile::closeAndRemove() {

@@ -45,12 +45,12 @@ bool PageFile::create(const std::string& folder, bool disk) { return file_.creat
 
 bool PageFile::readAt(long pos, void* data, std::size_t n) {
   if (pos < 0 || pos + static_cast<long>(n) > size_) return false;
-  return file_.seek(pos, 0) && file_.read(data, n) == static_cast<long>(n);
+  return file_.seek(pos) && file_.read(data, n) == static_cast<long>(n);
 }
 
 bool PageFile::writeAt(long pos, const void* data, std::size_t n) {
   if (pos < 0 || pos > size_) return false;
-  bool ok = file_.seek(pos, 0) && file_.write(data, n);
+  bool ok = file_.seek(pos) && file_.write(data, n);
   if (ok && pos + static_cast<long>(n) > size_) size_ = pos + static_cast<long>(n);
   return ok;
 }

@@ -29,9 +29,9 @@ class ScratchFile {
   // At the position: bytes read (0 at the end) or -1; whether all were written.
   long read(void* data, std::size_t n);
   bool write(const void* data, std::size_t n);
-  // Positions at offset from the start (origin 0) or the end (origin 2).
-  bool seek(long offset, int origin);
-  bool rewind() { return seek(0, 0); }
+  // Positions at pos bytes from the start.
+  bool seek(long pos);
+  bool rewind() { return seek(0); }
   // Closes and removes; false when the close failed.
   bool closeAndRemove();
 
