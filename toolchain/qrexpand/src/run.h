@@ -235,6 +235,12 @@ class Run {
   void stmtInclude(Line& line, std::size_t& pos);
   void stmtWhileRepeat(Line& line, std::size_t& pos, bool isWhile);
   void stmtIf(Line& line, std::size_t& pos);
+  // The "(condition)" of while, repeat and if at pos, with room for one
+  // more frame: its value, pos past the ")"; false once the error is
+  // reported.
+  bool openCondition(Line& line, std::size_t& pos, std::int32_t& value);
+  // Whether the text from pos, blanks aside, is a "(" that ends the line.
+  bool opensAtEnd(const std::string& s, std::size_t pos) const;
   // The name after a statement's "(" at pos; empty, reported, when there
   // is none.
   std::string nameOperand(Line& line, std::size_t& pos);
