@@ -245,6 +245,9 @@ class Run {
   // is none.
   std::string nameOperand(Line& line, std::size_t& pos);
   bool readFileOperand(Line& line, std::size_t& pos, std::string& name, bool& quoted);
+  // The file an include or maclib statement names, as found, when the
+  // operand ends the line; false once the error is reported.
+  bool fileOperand(Line& line, std::size_t& pos, std::string& file);
   bool parseQuoted(const std::string& s, std::size_t& pos, std::string& out, int& error) const;
   bool branch(bool active, Line& closing);
   // A keyword left for the start of the next line: that line is read into

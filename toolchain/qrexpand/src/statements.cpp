@@ -414,6 +414,17 @@ bool Run::readFileOperand(Line& line, std::size_t& pos, std::string& name, bool&
   return true;
 }
 
+bool Run::fileOperand(Line& line, std::size_t& pos, std::string& file) {
+  std::string name;
+  bool quoted = false;
+  if (!readFileOperand(line, pos, name, quoted) || !restIsBlank(line.raw, pos)) {
+    report(line, 201);
+    return false;
+  }
+  file = findInclude(name, quoted);
+  return true;
+}
+
 void Run::stmtInclude(Line& line, std::size_t& pos) {
   int depth = 0;
   for (const auto& in : inputs_) {
@@ -427,13 +438,8 @@ void Run::stmtInclude(Line& line, std::size_t& pos) {
     report(line, 216);
     return;
   }
-  std::string name;
-  bool quoted = false;
-  if (!readFileOperand(line, pos, name, quoted) || !restIsBlank(line.raw, pos)) {
-    report(line, 201);
-    return;
-  }
-  pushFile(kEntryInclude + depth, findInclude(name, quoted));
+  std::string file;
+  if (fileOperand(line, pos, file)) pushFile(kEntryInclude + depth, file);
 }
 
 void Run::stmtMaclib(Line& line, std::size_t& pos) {
@@ -448,13 +454,8 @@ void Run::stmtMaclib(Line& line, std::size_t& pos) {
     report(line, 215);
     return;
   }
-  std::string name;
-  bool quoted = false;
-  if (!readFileOperand(line, pos, name, quoted) || !restIsBlank(line.raw, pos)) {
-    report(line, 201);
-    return;
-  }
-  maclibs_.push_back(findInclude(name, quoted));
+  std::string file;
+  if (fileOperand(line, pos, file)) maclibs_.push_back(file);
 }
 
 std::string Run::nameOperand(Line& line, std::size_t& pos) {
