@@ -1,5 +1,6 @@
 #include "debugread.h"
 
+#include "qrbind/chain.h"
 #include "qrbind/modread.h"
 #include "qrbind/run.h"
 
@@ -34,14 +35,6 @@ BaseRef baseOf(const ExprToken& t) {
 // Date numbers: the year is not checked; a value with its top bit set
 // fails like any other value above its limit.
 constexpr std::uint32_t kDateLimits[6] = {0xFFFFFFFFu, 12, 31, 24, 60, 60};
-
-void appendLocal(LocalName*& head, LocalName*& last, LocalName* n) {
-  if (last)
-    last->next = n;
-  else
-    head = n;
-  last = n;
-}
 
 }  // namespace
 
@@ -210,20 +203,20 @@ void readDebugName(LinkRun& run) {
     case 10:
     case 11: {
       LocalName* n = make(lb ? b->type : 0);
-      appendLocal(m.module->localNames, m.lastLocal, n);
+      AppendToChain(m.module->localNames, m.lastLocal, n);
       LocalName*& head = run.reading.localsByIndex[indexChain(m.module, n->index)];
       n->indexChain = head;
       head = n;
       break;
     }
     case 3:
-      if (lb) appendLocal(m.module->moduleScopeNames, m.lastModuleScope, make(3));
+      if (lb) AppendToChain(m.module->moduleScopeNames, m.lastModuleScope, make(3));
       break;
     case 4:
       if (lb) {
         LocalName* n = make(4);
         n->blockName = b->name;
-        appendLocal(m.module->functionNames, m.lastFunction, n);
+        AppendToChain(m.module->functionNames, m.lastFunction, n);
       }
       break;
     default:

@@ -17,7 +17,7 @@
 #include "qrbind/run.h"
 #include "toolchain/interrupt.h"
 #include "qrbind/writer.h"
-#include "win/clock.h"
+#include "toolchain/programtime.h"
 #include "win/filesys.h"
 
 namespace qrbind {
@@ -88,10 +88,8 @@ bool startUp(LinkRun& run) {
   run.temps.makeNames(run.lookupEnv("TMP").value_or(run.currentFolder));
 
   // 6. Start time.
-  time_t now = static_cast<time_t>(zw::ProgramTimeSeconds());
-  struct tm local {};
   tzset();  // TZ as the environment has it now
-  localtime_r(&now, &local);
+  const std::tm local = tc::program_local_time();
   run.startTime =
       StartTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "qrbind/chain.h"
 #include "qrbind/files.h"
 #include "qrbind/run.h"
 #include "toolchain/names.h"
@@ -18,11 +19,7 @@ InputFile* InputList::find(const std::string& key) const {
 InputFile* InputList::append(std::unique_ptr<InputFile> f) {
   InputFile* p = f.get();
   store_.push_back(std::move(f));
-  if (last_)
-    last_->next = p;
-  else
-    first_ = p;
-  last_ = p;
+  AppendToChain(first_, last_, p);
   return p;
 }
 

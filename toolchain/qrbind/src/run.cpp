@@ -4,19 +4,13 @@
 
 #include <string>
 
+#include "qrbind/chain.h"
 #include "toolchain/names.h"
 #include "win/env.h"
 
 namespace qrbind {
 
-void ModuleList::append(LinkModule* m) {
-  m->next = nullptr;
-  if (last)
-    last->next = m;
-  else
-    first = m;
-  last = m;
-}
+void ModuleList::append(LinkModule* m) { AppendToChain(first, last, m); }
 
 LinkRun::LinkRun(const LinkIo& ioIn)
     : io(ioIn), pools([this](std::size_t bytes) { reporter.fatal(131, std::to_string(bytes).c_str()); }) {}

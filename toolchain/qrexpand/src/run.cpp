@@ -10,9 +10,9 @@
 #include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "toolchain/passargs.h"
+#include "toolchain/programtime.h"
 #include "toolchain/samefile.h"
 #include "win/atomicfile.h"
-#include "win/clock.h"
 #include "win/filesys.h"
 
 namespace qrexpand {
@@ -22,13 +22,10 @@ const char kVersion[] = "V1.0o";
 
 namespace {
 
-std::string ctimeText(std::int64_t seconds) {
+std::string ctimeText(const std::tm& tm) {
   static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[tm.tm_wday % 7], kMonths[tm.tm_mon % 12],
                 tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, tm.tm_year + 1900);
@@ -135,7 +132,7 @@ void Run::defineGc() {
 }
 
 int Run::phases(const std::vector<std::string>& args) {
-  dateText_ = ctimeText(zw::ProgramTimeSeconds());
+  dateText_ = ctimeText(tc::program_local_time());
   cwd_ = currentDirectory();
   drive_ = cwd_.size() >= 2 && cwd_[1] == ':' ? cwd_.substr(0, 2) : std::string();
   if (auto home = lookupEnv("QRHOME")) toolHome_ = folderName(*home);

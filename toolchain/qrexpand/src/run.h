@@ -235,10 +235,19 @@ class Run {
   void stmtInclude(Line& line, std::size_t& pos);
   void stmtWhileRepeat(Line& line, std::size_t& pos, bool isWhile);
   void stmtIf(Line& line, std::size_t& pos);
+  // The "(condition)" of while, repeat and if at pos, with room for one
+  // more frame: its value, pos past the ")"; false once the error is
+  // reported.
+  bool openCondition(Line& line, std::size_t& pos, std::int32_t& value);
+  // Whether the text from pos, blanks aside, is a "(" that ends the line.
+  bool opensAtEnd(const std::string& s, std::size_t pos) const;
   // The name after a statement's "(" at pos; empty, reported, when there
   // is none.
   std::string nameOperand(Line& line, std::size_t& pos);
   bool readFileOperand(Line& line, std::size_t& pos, std::string& name, bool& quoted);
+  // The file an include or maclib statement names, as found, when the
+  // operand ends the line; false once the error is reported.
+  bool fileOperand(Line& line, std::size_t& pos, std::string& file);
   bool parseQuoted(const std::string& s, std::size_t& pos, std::string& out, int& error) const;
   bool branch(bool active, Line& closing);
   // A keyword left for the start of the next line: that line is read into

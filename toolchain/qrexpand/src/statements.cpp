@@ -414,6 +414,17 @@ bool Run::readFileOperand(Line& line, std::size_t& pos, std::string& name, bool&
   return true;
 }
 
+bool Run::fileOperand(Line& line, std::size_t& pos, std::string& file) {
+  std::string name;
+  bool quoted = false;
+  if (!readFileOperand(line, pos, name, quoted) || !restIsBlank(line.raw, pos)) {
+    report(line, 201);
+    return false;
+  }
+  file = findInclude(name, quoted);
+  return true;
+}
+
 void Run::stmtInclude(Line& line, std::size_t& pos) {
   int depth = 0;
   for (const auto& in : inputs_) {
@@ -427,13 +438,8 @@ void Run::stmtInclude(Line& line, std::size_t& pos) {
     report(line, 216);
     return;
   }
-  std::string name;
-  bool quoted = false;
-  if (!readFileOperand(line, pos, name, quoted) || !restIsBlank(line.raw, pos)) {
-    report(line, 201);
-    return;
-  }
-  pushFile(kEntryInclude + depth, findInclude(name, quoted));
+  std::string file;
+  if (fileOperand(line, pos, file)) pushFile(kEntryInclude + depth, file);
 }
 
 void Run::stmtMaclib(Line& line, std::size_t& pos) {
@@ -448,13 +454,8 @@ void Run::stmtMaclib(Line& line, std::size_t& pos) {
     report(line, 215);
     return;
   }
-  std::string name;
-  bool quoted = false;
-  if (!readFileOperand(line, pos, name, quoted) || !restIsBlank(line.raw, pos)) {
-    report(line, 201);
-    return;
-  }
-  maclibs_.push_back(findInclude(name, quoted));
+  std::string file;
+  if (fileOperand(line, pos, file)) maclibs_.push_back(file);
 }
 
 std::string Run::nameOperand(Line& line, std::size_t& pos) {
@@ -592,24 +593,34 @@ void Run::stmtOut(Line& line, std::size_t& pos) {
   std::fprintf(out_, "%s\n", text.c_str());
 }
 
-void Run::stmtWhileRepeat(Line& line, std::size_t& pos, bool isWhile) {
-  const std::string& s = line.raw;
+bool Run::openCondition(Line& line, std::size_t& pos, std::int32_t& value) {
   if (frames_.size() >= static_cast<std::size_t>(kMaxFrames)) {
     report(line, 212);
-    return;
+    return false;
   }
   ++pos;
-  std::size_t condStart = pos;
   std::string e;
-  char t = readArg(line, s, pos, e);
+  char t = readArg(line, line.raw, pos, e);
   if (t != ')') {
     report(line, t == ',' ? 201 : 207);
-    return;
+    return false;
   }
+  value = evaluate(line, e);
+  return true;
+}
+
+bool Run::opensAtEnd(const std::string& s, std::size_t pos) const {
+  pos = skipBlanks(s, pos);
+  return pos < s.size() && s[pos] == '(' && restIsBlank(s, pos + 1);
+}
+
+void Run::stmtWhileRepeat(Line& line, std::size_t& pos, bool isWhile) {
+  const std::string& s = line.raw;
+  const std::size_t condStart = pos + 1;
+  std::int32_t v = 0;
+  if (!openCondition(line, pos, v)) return;
   std::string condition = s.substr(condStart, pos - 1 - condStart);
-  std::int32_t v = evaluate(line, e);
-  std::size_t q = skipBlanks(s, pos);
-  if (q >= s.size() || s[q] != '(' || !restIsBlank(s, q + 1)) {
+  if (!opensAtEnd(s, pos)) {
     report(line, 201);
     return;
   }
@@ -713,18 +724,8 @@ Line* Run::clauseAfter(Line& closing, Line& next, std::size_t& pos, std::string&
 
 void Run::stmtIf(Line& line, std::size_t& pos) {
   const std::string& s = line.raw;
-  if (frames_.size() >= static_cast<std::size_t>(kMaxFrames)) {
-    report(line, 212);
-    return;
-  }
-  ++pos;
-  std::string e;
-  char t = readArg(line, s, pos, e);
-  if (t != ')') {
-    report(line, t == ',' ? 201 : 207);
-    return;
-  }
-  std::int32_t v = evaluate(line, e);
+  std::int32_t v = 0;
+  if (!openCondition(line, pos, v)) return;
 
   // "then" and "(" at the end of its line, here or on the next line.
   Line thenLine;
@@ -739,8 +740,7 @@ void Run::stmtIf(Line& line, std::size_t& pos) {
     report(line, 209);
     return;
   }
-  q = skipBlanks(holder->raw, q);
-  if (q >= holder->raw.size() || holder->raw[q] != '(' || !restIsBlank(holder->raw, q + 1)) {
+  if (!opensAtEnd(holder->raw, q)) {
     report(*holder, 209);
     emit(*holder);
     return;
@@ -762,8 +762,7 @@ void Run::stmtIf(Line& line, std::size_t& pos) {
   }
   Line closing2, next2;
   if (word == "else") {
-    cp = skipBlanks(k->raw, cp);
-    if (cp >= k->raw.size() || k->raw[cp] != '(' || !restIsBlank(k->raw, cp + 1)) {
+    if (!opensAtEnd(k->raw, cp)) {
       report(*k, 209);
       emit(*k);
       popFrame();

@@ -375,6 +375,17 @@ TEST_F(QrexpandLanguage, IncludeLimits) {
   EXPECT_NE(last.err.find("QREXPAND-Error-201:"), std::string::npos) << "a directive comes first on its line";
 }
 
+// A file operand is "name" or <name>, not empty, and ends its line; the
+// run ends with no output.
+TEST_F(QrexpandLanguage, BadFileOperands) {
+  sandbox().writeFile("f.inc", " db 1\n");
+  for (const char* src : {"?include f.inc\n", "?include \"\"\n", "?include \"f.inc\n", "?include <f.inc> x\n",
+                          "?maclib f.inc\n", "?maclib <>\n", "?maclib \"f.inc\" x\n"}) {
+    EXPECT_EQ(expand(src), "<no output>") << src;
+    EXPECT_NE(last.err.find("prog.mac 1 : QREXPAND-Error-201:"), std::string::npos) << src << last.err;
+  }
+}
+
 TEST_F(QrexpandLanguage, MacroLibraries) {
   sandbox().writeFile("macs.lib",
                       "; a library\n?define(OTHER) (\n bad\n)\n"

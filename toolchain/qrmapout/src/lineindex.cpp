@@ -2,8 +2,6 @@
 #include <cstring>
 
 #include "mapout.h"
-#include "toolchain/interrupt.h"
-#include "toolchain/uniquefile.h"
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
@@ -41,53 +39,24 @@ void splitKey(const char* key, std::uint32_t& section, std::uint32_t& offset) {
 }
 }  // namespace
 
-PageFile::~PageFile() { closeAndRemove(); }
+PageFile::PageFile() : file_(&layer_, kTempSlot) {}
 
-bool PageFile::create(const std::string& folder, bool disk) {
-  if (!disk) {
-    name_ = folder + "TPXXXXXX";
-    handle_ = layer_.open(name_);
-    return handle_ >= 0;
-  }
-  tc::InterruptHold hold;
-  fp_ = tc::open_unique_file(folder, "TP", name_, native_);
-  if (!fp_) return false;
-  tc::SetInterruptFile(kTempSlot, native_.c_str());
-  return true;
-}
+bool PageFile::create(const std::string& folder, bool disk) { return file_.create(folder, "TP", disk); }
 
 bool PageFile::readAt(long pos, void* data, std::size_t n) {
   if (pos < 0 || pos + static_cast<long>(n) > size_) return false;
-  if (fp_) return std::fseek(fp_, pos, SEEK_SET) == 0 && std::fread(data, 1, n, fp_) == n;
-  return handle_ >= 0 && layer_.seek(handle_, pos, 0) == pos && layer_.read(handle_, data, n) == static_cast<long>(n);
+  return file_.seek(pos) && file_.read(data, n) == static_cast<long>(n);
 }
 
 bool PageFile::writeAt(long pos, const void* data, std::size_t n) {
   if (pos < 0 || pos > size_) return false;
-  bool ok;
-  if (fp_)
-    ok = std::fseek(fp_, pos, SEEK_SET) == 0 && std::fwrite(data, 1, n, fp_) == n;
-  else
-    ok = handle_ >= 0 && layer_.seek(handle_, pos, 0) == pos && layer_.write(handle_, data, n) == static_cast<long>(n);
+  bool ok = file_.seek(pos) && file_.write(data, n);
   if (ok && pos + static_cast<long>(n) > size_) size_ = pos + static_cast<long>(n);
   return ok;
 }
 
 void PageFile::closeAndRemove() {
-  if (fp_) {
-    std::fclose(fp_);
-    fp_ = nullptr;
-  }
-  if (!native_.empty()) {
-    std::remove(native_.c_str());
-    tc::SetInterruptFile(kTempSlot, nullptr);
-    native_.clear();
-  }
-  if (handle_ >= 0) {
-    layer_.close(handle_);
-    layer_.remove(name_);
-    handle_ = -1;
-  }
+  file_.closeAndRemove();
   size_ = 0;
 }
 

@@ -5,7 +5,7 @@
 
 #include "mapout.h"
 #include "toolchain/names.h"
-#include "win/clock.h"
+#include "toolchain/programtime.h"
 #include "win/text.h"
 
 namespace qrmapout {
@@ -104,9 +104,7 @@ class Lister {
  public:
   Lister(const Settings& s, Module& m, Messages& msg, FileAccess& files, const std::vector<std::string>& check)
       : s_(s), m_(m), msg_(msg), files_(files), check_(check) {
-    std::time_t t = static_cast<std::time_t>(zw::ProgramTimeSeconds());
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    const std::tm tm = tc::program_local_time();
     char buf[64];
     std::strftime(buf, sizeof buf, "%a %b %e %H:%M:%S %Y", &tm);
     date_ = buf;

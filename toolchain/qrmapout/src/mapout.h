@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolchain/memfiles.h"
+#include "toolchain/scratchfile.h"
 
 namespace qrmapout {
 
@@ -89,8 +90,7 @@ bool sameSource(const std::string& named, const std::string& recorded, FileAcces
 // The temporary file that holds the index: in the memory layer, or on disk.
 class PageFile {
  public:
-  PageFile() = default;
-  ~PageFile();
+  PageFile();
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
   // "TPXXXXXX" in folder (empty: the current folder).
@@ -102,9 +102,7 @@ class PageFile {
 
  private:
   tc::MemFiles layer_;
-  std::string name_, native_;
-  int handle_ = -1;
-  std::FILE* fp_ = nullptr;
+  tc::ScratchFile file_;
   long size_ = 0;
 };
 

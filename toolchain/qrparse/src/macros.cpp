@@ -9,7 +9,7 @@
 #include "irtext.h"
 #include "preproc.h"
 #include "source.h"
-#include "win/clock.h"
+#include "toolchain/programtime.h"
 
 namespace qrparse {
 
@@ -132,9 +132,7 @@ std::string Macros::predefinedText(const Macro& m) {
     case kMacroDate:
     case kMacroTime: {
       if (!date_) {
-        std::time_t now = static_cast<std::time_t>(zw::ProgramTimeSeconds());
-        std::tm local{};
-        localtime_r(&now, &local);
+        const std::tm local = tc::program_local_time();
         char text[64];
         std::strftime(text, sizeof text, "\"%b %d %Y\"", &local);
         date_ = text;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "qrbind/chain.h"
 #include "qrbind/records.h"
 
 namespace qrbind {
@@ -108,14 +109,7 @@ struct SectionStatement {
 struct StatementList {
   SectionStatement* first;
   SectionStatement* last;
-  void append(SectionStatement* s) {
-    s->next = nullptr;
-    if (last)
-      last->next = s;
-    else
-      first = s;
-    last = s;
-  }
+  void append(SectionStatement* s) { AppendToChain(first, last, s); }
 };
 
 struct BoundSection {
