@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "mfc/exception.h"
 #include "mfc_internal.h"
@@ -38,6 +40,13 @@ void FillStatus(const WIN32_FILE_ATTRIBUTE_DATA& d, CFileStatus& s) {
   s.m_atime = CTime(d.ftLastAccessTime);
   s.m_size = (static_cast<ULONGLONG>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
   s.m_attribute = static_cast<BYTE>(d.dwFileAttributes & 0xFF);
+}
+
+// What one field of the open flags maps to; fallback for a value the map lacks.
+DWORD FlagValue(UINT field, std::initializer_list<std::pair<UINT, DWORD>> map, DWORD fallback) {
+  for (const auto& [flag, value] : map)
+    if (flag == field) return value;
+  return fallback;
 }
 
 }  // namespace
@@ -91,36 +100,16 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
   }
   m_strFileName = FullPath(lpszFileName);
 
-  DWORD access = 0;
-  switch (nOpenFlags & 3) {
-    case modeRead:
-      access = GENERIC_READ;
-      break;
-    case modeWrite:
-      access = GENERIC_WRITE;
-      break;
-    case modeReadWrite:
-      access = GENERIC_READ | GENERIC_WRITE;
-      break;
-    default:
-      access = GENERIC_READ;
-      break;
-  }
-  DWORD share = 0;
-  switch (nOpenFlags & 0x70) {
-    case shareDenyWrite:
-      share = FILE_SHARE_READ;
-      break;
-    case shareDenyRead:
-      share = FILE_SHARE_WRITE;
-      break;
-    case shareDenyNone:
-      share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-      break;
-    default:
-      share = 0;
-      break;  // shareExclusive, shareCompat
-  }
+  DWORD access =
+      FlagValue(nOpenFlags & 3,
+                {{modeRead, GENERIC_READ}, {modeWrite, GENERIC_WRITE}, {modeReadWrite, GENERIC_READ | GENERIC_WRITE}},
+                GENERIC_READ);
+  // shareExclusive and shareCompat share nothing.
+  DWORD share = FlagValue(nOpenFlags & 0x70,
+                          {{shareDenyWrite, FILE_SHARE_READ},
+                           {shareDenyRead, FILE_SHARE_WRITE},
+                           {shareDenyNone, FILE_SHARE_READ | FILE_SHARE_WRITE}},
+                          0);
   SECURITY_ATTRIBUTES sa{sizeof(SECURITY_ATTRIBUTES), nullptr, (nOpenFlags & modeNoInherit) ? FALSE : TRUE};
   DWORD disposition = OPEN_EXISTING;
   if (nOpenFlags & modeCreate) disposition = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;

@@ -63,44 +63,48 @@ UINT CSizingControlBar::GetInnerEdge() const {
   }
 }
 
+namespace {
+
+// Cuts the band `width` wide along the inner edge off *client and answers
+// it (no inner edge: an empty band, *client whole).
+CRect CutInnerEdge(CRect* client, UINT innerEdge, int width) {
+  CRect band = *client;
+  switch (innerEdge) {
+    case HTBOTTOM:
+      client->bottom -= width;
+      band.top = client->bottom;
+      return band;
+    case HTTOP:
+      client->top += width;
+      band.bottom = client->top;
+      return band;
+    case HTRIGHT:
+      client->right -= width;
+      band.left = client->right;
+      return band;
+    case HTLEFT:
+      client->left += width;
+      band.right = client->left;
+      return band;
+    default:
+      return CRect(0, 0, 0, 0);
+  }
+}
+
+}  // namespace
+
 CRect CSizingControlBar::GetEdgeRect() const {
   CRect client;
   if (!m_hWnd) return CRect(0, 0, 0, 0);
   GetClientRect(&client);
-  switch (GetInnerEdge()) {
-    case HTBOTTOM:
-      return CRect(client.left, client.bottom - m_cxEdge, client.right, client.bottom);
-    case HTTOP:
-      return CRect(client.left, client.top, client.right, client.top + m_cxEdge);
-    case HTRIGHT:
-      return CRect(client.right - m_cxEdge, client.top, client.right, client.bottom);
-    case HTLEFT:
-      return CRect(client.left, client.top, client.left + m_cxEdge, client.bottom);
-    default:
-      return CRect(0, 0, 0, 0);
-  }
+  return CutInnerEdge(&client, GetInnerEdge(), m_cxEdge);
 }
 
 CRect CSizingControlBar::GetInsideRect() const {
   CRect client;
   if (!m_hWnd) return CRect(0, 0, 0, 0);
   GetClientRect(&client);
-  switch (GetInnerEdge()) {
-    case HTBOTTOM:
-      client.bottom -= m_cxEdge;
-      break;
-    case HTTOP:
-      client.top += m_cxEdge;
-      break;
-    case HTRIGHT:
-      client.right -= m_cxEdge;
-      break;
-    case HTLEFT:
-      client.left += m_cxEdge;
-      break;
-    default:
-      break;
-  }
+  CutInnerEdge(&client, GetInnerEdge(), m_cxEdge);
   return client;
 }
 

@@ -222,8 +222,7 @@ BOOL SECStatusBar::DelPaneShare(LPCSTR lpszName) {
   if (def < 0) return FALSE;
   for (auto& entry : m_sets) {
     PaneSet& set = *entry.second;
-    int pos = static_cast<int>(set.panes.size()) - GetShareCount() + def;
-    DeletePaneAt(set, entry.first, pos);
+    DeletePaneAt(set, entry.first, SharePaneIndex(set, def));
   }
   m_shares.erase(m_shares.begin() + def);
   return TRUE;
@@ -240,15 +239,14 @@ BOOL SECStatusBar::SetPaneTextShare(LPCSTR lpszName, LPCSTR lpszText) {
     share.info.width += grow;
     for (auto& entry : m_sets) {
       PaneSet& set = *entry.second;
-      const int pos = static_cast<int>(set.panes.size()) - GetShareCount() + def;
+      const int pos = SharePaneIndex(set, def);
       if (pos < 0 || pos >= static_cast<int>(set.panes.size())) continue;
       for (int i = 0; i < pos; ++i) set.panes[static_cast<size_t>(i)].right -= grow;
       set.panes[static_cast<size_t>(pos)].width += grow;
     }
     if (m_sets.count(m_nCurrentSet)) ShowSet(m_nCurrentSet);
   }
-  for (auto& entry : m_sets)
-    SetPaneText(entry.first, static_cast<int>(entry.second->panes.size()) - GetShareCount() + def, lpszText);
+  SetShareInEverySet<LPCSTR>(def, &SECStatusBar::SetPaneText, lpszText);
   return TRUE;
 }
 
@@ -256,8 +254,7 @@ BOOL SECStatusBar::SetTipTextShare(LPCSTR lpszName, LPCSTR lpszText) {
   int def = FindShare(lpszName);
   if (def < 0) return FALSE;
   m_shares[static_cast<size_t>(def)].info.tip = lpszText ? lpszText : "";
-  for (auto& entry : m_sets)
-    SetTipText(entry.first, static_cast<int>(entry.second->panes.size()) - GetShareCount() + def, lpszText);
+  SetShareInEverySet<LPCSTR>(def, &SECStatusBar::SetTipText, lpszText);
   return TRUE;
 }
 
@@ -267,8 +264,7 @@ BOOL SECStatusBar::SetIconShare(LPCSTR lpszName, HICON hIcon) {
   PaneInfo& info = m_shares[static_cast<size_t>(def)].info;
   info.hIcon = hIcon;
   info.bIcon = hIcon ? TRUE : FALSE;
-  for (auto& entry : m_sets)
-    SetIcon(entry.first, static_cast<int>(entry.second->panes.size()) - GetShareCount() + def, hIcon);
+  SetShareInEverySet<HICON>(def, &SECStatusBar::SetIcon, hIcon);
   return TRUE;
 }
 
@@ -276,7 +272,6 @@ BOOL SECStatusBar::SetPaneStyleShare(LPCSTR lpszName, UINT nStyle) {
   int def = FindShare(lpszName);
   if (def < 0) return FALSE;
   m_shares[static_cast<size_t>(def)].info.nStyle = nStyle;
-  for (auto& entry : m_sets)
-    SetPaneStyle(entry.first, static_cast<int>(entry.second->panes.size()) - GetShareCount() + def, nStyle);
+  SetShareInEverySet<UINT>(def, &SECStatusBar::SetPaneStyle, nStyle);
   return TRUE;
 }

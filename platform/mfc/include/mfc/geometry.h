@@ -27,22 +27,10 @@ class CPoint : public POINT {
   }
   BOOL operator==(POINT point) const { return x == point.x && y == point.y; }
   BOOL operator!=(POINT point) const { return !(*this == point); }
-  void operator+=(SIZE size) {
-    x += size.cx;
-    y += size.cy;
-  }
-  void operator-=(SIZE size) {
-    x -= size.cx;
-    y -= size.cy;
-  }
-  void operator+=(POINT point) {
-    x += point.x;
-    y += point.y;
-  }
-  void operator-=(POINT point) {
-    x -= point.x;
-    y -= point.y;
-  }
+  void operator+=(SIZE size) { Offset(size); }
+  void operator-=(SIZE size) { Offset(-size.cx, -size.cy); }
+  void operator+=(POINT point) { Offset(point); }
+  void operator-=(POINT point) { Offset(-point.x, -point.y); }
   inline CPoint operator+(SIZE size) const;
   inline CPoint operator-(SIZE size) const;
   CPoint operator-() const { return CPoint(-x, -y); }
@@ -203,44 +191,21 @@ class CRect : public RECT {
   void operator-=(LPCRECT lpRect) { DeflateRect(lpRect); }
   void operator&=(const RECT& rect) { IntersectRect(this, &rect); }
   void operator|=(const RECT& rect) { UnionRect(this, &rect); }
-  CRect operator+(POINT pt) const {
+  CRect operator+(POINT pt) const { return With<POINT>(&CRect::operator+=, pt); }
+  CRect operator-(POINT pt) const { return With<POINT>(&CRect::operator-=, pt); }
+  CRect operator+(SIZE size) const { return With<SIZE>(&CRect::operator+=, size); }
+  CRect operator-(SIZE size) const { return With<SIZE>(&CRect::operator-=, size); }
+  CRect operator+(LPCRECT lpRect) const { return With<LPCRECT>(&CRect::operator+=, lpRect); }
+  CRect operator-(LPCRECT lpRect) const { return With<LPCRECT>(&CRect::operator-=, lpRect); }
+  CRect operator&(const RECT& rect2) const { return With<const RECT&>(&CRect::operator&=, rect2); }
+  CRect operator|(const RECT& rect2) const { return With<const RECT&>(&CRect::operator|=, rect2); }
+
+ private:
+  // A copy of this rectangle changed by one of the compound operators.
+  template <typename T>
+  CRect With(void (CRect::*op)(T), T arg) const {
     CRect r(*this);
-    r.OffsetRect(pt);
-    return r;
-  }
-  CRect operator-(POINT pt) const {
-    CRect r(*this);
-    r.OffsetRect(-pt.x, -pt.y);
-    return r;
-  }
-  CRect operator+(SIZE size) const {
-    CRect r(*this);
-    r.OffsetRect(size);
-    return r;
-  }
-  CRect operator-(SIZE size) const {
-    CRect r(*this);
-    r.OffsetRect(-size.cx, -size.cy);
-    return r;
-  }
-  CRect operator+(LPCRECT lpRect) const {
-    CRect r(*this);
-    r.InflateRect(lpRect);
-    return r;
-  }
-  CRect operator-(LPCRECT lpRect) const {
-    CRect r(*this);
-    r.DeflateRect(lpRect);
-    return r;
-  }
-  CRect operator&(const RECT& rect2) const {
-    CRect r;
-    r.IntersectRect(this, &rect2);
-    return r;
-  }
-  CRect operator|(const RECT& rect2) const {
-    CRect r;
-    r.UnionRect(this, &rect2);
+    (r.*op)(arg);
     return r;
   }
 };
@@ -250,16 +215,8 @@ inline void CPoint::Offset(SIZE size) { Offset(size.cx, size.cy); }
 inline CPoint CPoint::operator+(SIZE size) const { return CPoint(x + size.cx, y + size.cy); }
 inline CPoint CPoint::operator-(SIZE size) const { return CPoint(x - size.cx, y - size.cy); }
 inline CSize CPoint::operator-(POINT point) const { return CSize(x - point.x, y - point.y); }
-inline CRect CPoint::operator+(const RECT* lpRect) const {
-  CRect r(lpRect);
-  r.OffsetRect(x, y);
-  return r;
-}
-inline CRect CPoint::operator-(const RECT* lpRect) const {
-  CRect r(lpRect);
-  r.OffsetRect(-x, -y);
-  return r;
-}
+inline CRect CPoint::operator+(const RECT* lpRect) const { return CRect(lpRect) + *this; }
+inline CRect CPoint::operator-(const RECT* lpRect) const { return CRect(lpRect) - *this; }
 
 inline BOOL CRect::IntersectRect(LPCRECT a, LPCRECT b) {
   RECT r{a->left > b->left ? a->left : b->left, a->top > b->top ? a->top : b->top,

@@ -84,6 +84,15 @@ class SECStatusBar : public CStatusBar {
   void ShowSet(int nSet);
   BOOL DeletePaneAt(PaneSet& set, int nSet, int nIndex);
   void ShowPaneText(int nIndex, const std::string& text);
+  // Where shared pane `share` stands in a set: the shared panes come last.
+  int SharePaneIndex(const PaneSet& set, int share) const {
+    return static_cast<int>(set.panes.size()) - GetShareCount() + share;
+  }
+  // Calls a per-set setter on shared pane `share` in every set.
+  template <typename T>
+  void SetShareInEverySet(int share, BOOL (SECStatusBar::*setter)(int, int, T), T value) {
+    for (auto& entry : m_sets) (this->*setter)(entry.first, SharePaneIndex(*entry.second, share), value);
+  }
 
   std::map<int, std::unique_ptr<PaneSet>> m_sets;
   std::vector<SharePane> m_shares;
