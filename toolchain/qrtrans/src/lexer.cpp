@@ -221,9 +221,13 @@ Token Lexer::next() {
 }
 
 void Lexer::next(Token& t) {
-  int c;
-  do c = get();
-  while (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r');
+  // Blanks are never refused bytes: they are stepped over without get.
+  const char* text = line_.data();
+  const std::size_t n = line_.size();
+  while (pos_ < n &&
+         (text[pos_] == ' ' || text[pos_] == '\t' || text[pos_] == '\f' || text[pos_] == '\v' || text[pos_] == '\r'))
+    ++pos_;
+  int c = get();
   if (c < 0 || c == '\n') {
     t.code = kTokLineEnd;
     return;

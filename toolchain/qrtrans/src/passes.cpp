@@ -442,7 +442,7 @@ void Assembler::replayPlanned() {
       if (ahead < sizingMemo_.size()) __builtin_prefetch(&sizingMemo_[ahead]);
     }
     PlanStep& step = sizingPlan_[i];
-    checkInterrupt();
+    if (i % 64 == 0) checkInterrupt();  // a step is short
     lastReplayed = true;
     if (!step.section) {
       if (replayHeldInstruction(step) || replayLabelAlone(step))
