@@ -270,6 +270,7 @@ class Assembler {
   struct EncodingScratch {
     std::vector<std::uint8_t> codeBytes;
     std::vector<std::uint8_t> bytes;
+    std::vector<RelocationDescription> relocations;
   } encodingScratch;
   std::vector<Token> lineTokens;  // pass 1's tokens of a line, kept for their capacity
   SymbolEntry* waitingLabel = nullptr;
