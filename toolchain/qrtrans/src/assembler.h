@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -269,6 +270,7 @@ class Assembler {
   struct EncodingScratch {
     std::vector<std::uint8_t> codeBytes;
     std::vector<std::uint8_t> bytes;
+    std::vector<RelocationDescription> relocations;
   } encodingScratch;
   std::vector<Token> lineTokens;  // pass 1's tokens of a line, kept for their capacity
   SymbolEntry* waitingLabel = nullptr;
@@ -354,10 +356,10 @@ class Assembler {
   void runPasses();
   void runPass1();
   // line is lexed in place and given back as it was.
-  void pass1Line(const KeywordIndex& keywords, std::string& line);
+  void pass1Line(const KeywordIndex& keywords, std::span<char> line);
   void checkPass1Instruction(Statement& st);
   // The token record of a statement and its source text.
-  void writeRecord(const Statement& st, const std::string& text, std::size_t index);
+  void writeRecord(const Statement& st, std::string_view text, std::size_t index);
   // Writes the records that writeRecord gathered.
   void flushRecords();
   void replayPass(int pass);
@@ -382,14 +384,14 @@ class Assembler {
   void storageDirective(Statement& st);
   void floatDataDirective(Statement& st);
   void controlDirective(Statement& st);
-  void includeDirective(Statement& st, const std::string& text);
+  void includeDirective(Statement& st, std::string_view text);
   bool sectionCheck(Statement& st, bool storage);
   void applyFillOption(const std::string& option, const std::string& value, long optionLine);
   void switchTokenFileToDisk();
   void openMessageFile();
   // The next line of the file on top of the include stack, leaving files
   // that end; false at the end of the main source.
-  bool readSourceLine(std::string& line);
+  bool readSourceLine(std::span<char>& line);
   void includeFile(const std::string& name, bool angleForm);
   int finish();
   void fatalCleanup();

@@ -1012,8 +1012,8 @@ void Assembler::controlDirective(Statement& st) {
   }
 }
 
-void Assembler::includeDirective(Statement& st, const std::string& text) {
-  std::size_t at = text.find_first_not_of(" \t", tc::upper_text(text).find("$INCLUDE") + 8);
+void Assembler::includeDirective(Statement& st, std::string_view text) {
+  std::size_t at = text.find_first_not_of(" \t", tc::upper_text(std::string(text)).find("$INCLUDE") + 8);
   char open = at == std::string::npos ? 0 : text[at];
   if (open != '"' && open != '<') {
     reportError(218);

@@ -255,7 +255,7 @@ void Assembler::setOutputNames() {
   }
 }
 
-bool Assembler::readSourceLine(std::string& line) {
+bool Assembler::readSourceLine(std::span<char>& line) {
   for (;;) {
     if (readStack_.empty()) return false;
     ReadFrame& f = readStack_.back();
@@ -269,8 +269,9 @@ bool Assembler::readSourceLine(std::string& line) {
     }
     std::size_t end = f.text.find('\n', f.pos);
     if (end == std::string::npos) end = f.text.size();
-    line.assign(f.text, f.pos, end - f.pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF and bare LF alike
+    std::size_t length = end - f.pos;
+    if (length > 0 && f.text[end - 1] == '\r') --length;  // CR LF and bare LF alike
+    line = std::span<char>(f.text.data() + f.pos, length);
     f.pos = end + 1;
     currentFile = f.file;
     ++files[f.file].line;

@@ -155,6 +155,8 @@ OperandEncoder::OperandEncoder(Assembler& a, Statement& st, int operandSize)
   codeBytes = std::move(a_.encodingScratch.codeBytes);
   codeBytes.clear();
   codeBytes.reserve(16);
+  relocationList = std::move(a_.encodingScratch.relocations);
+  relocationList.clear();
   for (const Operand& o : st_.operands) {
     ExprValue v;
     v.kind = KIND_ABS;
@@ -166,7 +168,10 @@ OperandEncoder::OperandEncoder(Assembler& a, Statement& st, int operandSize)
   }
 }
 
-OperandEncoder::~OperandEncoder() { a_.encodingScratch.codeBytes = std::move(codeBytes); }
+OperandEncoder::~OperandEncoder() {
+  a_.encodingScratch.codeBytes = std::move(codeBytes);
+  a_.encodingScratch.relocations = std::move(relocationList);
+}
 
 const Operand& OperandEncoder::op(int n) const { return st_.operands.at(static_cast<std::size_t>(n)); }
 

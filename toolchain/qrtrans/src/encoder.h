@@ -15,13 +15,6 @@ namespace qrtrans {
 class Assembler;
 struct Statement;
 
-// A value the linker must supply, as the width checks collect them.
-struct RelocationDescription {
-  int kind = 0;  // 0 relocatable, 1 absolute, 2 external
-  std::int32_t sectionOrValue = 0;
-  int width = 0;
-};
-
 struct RelocationField {
   int offset = 0;
   int width = 0;

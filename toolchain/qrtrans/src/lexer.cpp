@@ -91,10 +91,13 @@ constexpr std::size_t kMaxIncludeName = 260;
 }  // namespace
 
 Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string line)
-    : a_(a), keywords_(keywords), own_(std::move(line)), line_(own_) {}
+    : a_(a), keywords_(keywords), own_(std::move(line)), line_(own_.data(), own_.size()) {}
 
 Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string* line)
-    : a_(a), keywords_(keywords), line_(*line) {}
+    : a_(a), keywords_(keywords), line_(line->data(), line->size()) {}
+
+Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::span<char> line)
+    : a_(a), keywords_(keywords), line_(line) {}
 
 void Lexer::restoreLine() {
   for (std::size_t i = 0; i < placedCount_; i += 2) {
@@ -218,9 +221,13 @@ Token Lexer::next() {
 }
 
 void Lexer::next(Token& t) {
-  int c;
-  do c = get();
-  while (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r');
+  // Blanks are never refused bytes: they are stepped over without get.
+  const char* text = line_.data();
+  const std::size_t n = line_.size();
+  while (pos_ < n &&
+         (text[pos_] == ' ' || text[pos_] == '\t' || text[pos_] == '\f' || text[pos_] == '\v' || text[pos_] == '\r'))
+    ++pos_;
+  int c = get();
   if (c < 0 || c == '\n') {
     t.code = kTokLineEnd;
     return;
@@ -257,7 +264,7 @@ void Lexer::next(Token& t) {
     else if (first && t.code >= 256 && t.code != kTokIdentifier && t.code != kTokModuleName)
       position_ = 3;
   } else if ((c >= '0' && c <= '9') || c == '\'') {
-    CharCursor in(std::string_view(line_).substr(pos_));
+    CharCursor in(line().substr(pos_));
     t.literal = scanNumber(a_, in, c, floatPrecisionContext);
     pos_ += in.position();
     t.code = t.literal.token;
@@ -294,7 +301,7 @@ void Lexer::identifier(int first, Token& t) {
   if (end < n && (classOf(text[end]) & kRefused) && !a_.settings.eightBit) refused_ = true;
   pos_ = end;
   const std::size_t length = std::min(end - start, kMaxName);
-  const std::string_view name = std::string_view(line_).substr(start, length);
+  const std::string_view name = line().substr(start, length);
   if (name == "$") {
     t.code = kTokIdentifier;
     t.text = name;
@@ -342,7 +349,7 @@ void Lexer::readDelimited(int close, bool escapes, std::size_t max, std::string&
     }
     if (c == close) return;
     if (c == '\\' && escapes) {
-      CharCursor in(std::string_view(line_).substr(pos_));
+      CharCursor in(line().substr(pos_));
       int e = readEscape(a_, in);
       pos_ += in.position();
       if (e < 0) continue;

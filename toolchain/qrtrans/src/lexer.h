@@ -1,7 +1,9 @@
 // Tokens of one source line for the statement grammar.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "keywords.h"
@@ -36,6 +38,7 @@ class Lexer {
   Lexer(Assembler& a, const KeywordIndex& keywords, std::string line);
   // The same on *line itself, which restoreLine gives back as it was.
   Lexer(Assembler& a, const KeywordIndex& keywords, std::string* line);
+  Lexer(Assembler& a, const KeywordIndex& keywords, std::span<char> line);
   Lexer(const Lexer&) = delete;
   Lexer& operator=(const Lexer&) = delete;
   Token next();
@@ -46,7 +49,7 @@ class Lexer {
   // A byte that only -J admits was read (error 200 at the end of the statement).
   bool refusedCharacter() const { return refused_; }
   // The line as the look-ahead left it (memory operands bracketed).
-  const std::string& line() const { return line_; }
+  std::string_view line() const { return {line_.data(), line_.size()}; }
   // Puts back the parentheses the look-ahead turned into brackets.
   void restoreLine();
   // Set once END has been handled: later text gives warning 507.
@@ -71,7 +74,7 @@ class Lexer {
   Assembler& a_;
   const KeywordIndex& keywords_;
   std::string own_;
-  std::string& line_;
+  std::span<char> line_;
   std::size_t pos_ = 0;
   int position_ = 0;  // token position in the statement
   bool moduleMode_ = false;

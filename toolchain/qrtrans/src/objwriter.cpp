@@ -1,5 +1,6 @@
 #include "objwriter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 #include <unordered_map>
@@ -84,6 +85,16 @@ void RecordBuffer::flushRecord() {
   if (!discard_) output_ += record_;
   offset_ += static_cast<std::uint32_t>(record_.size());
   record_.clear();
+}
+
+void RecordBuffer::putRecord(std::initializer_list<std::uint8_t> head, const std::uint8_t* bytes, std::size_t n) {
+  const std::size_t size = head.size() + n;
+  if (output_.size() + size > kOutputSize) flushOutput();
+  if (!discard_) {
+    output_.append(reinterpret_cast<const char*>(head.begin()), head.size());
+    output_.append(reinterpret_cast<const char*>(bytes), n);
+  }
+  offset_ += static_cast<std::uint32_t>(size);
 }
 
 void RecordBuffer::flushOutput() {
@@ -905,16 +916,12 @@ void ObjectWriter::writeConstantBytes(const std::uint8_t* bytes, std::size_t n) 
   if (out_.holdsRecord()) out_.flushRecord();
   bool abs = a_.currentSection && a_.currentSection->absolute();
   std::uint8_t type = abs ? ieee::kLD : ieee::kLR;
-  while (n > 127) {
-    out_.bytes({type, 127});
-    out_.record().append(reinterpret_cast<const char*>(bytes), 127);
-    out_.flushRecord();
-    bytes += 127;
-    n -= 127;
+  while (n > 0) {
+    const std::size_t part = std::min<std::size_t>(n, 127);
+    out_.putRecord({type, static_cast<std::uint8_t>(part)}, bytes, part);
+    bytes += part;
+    n -= part;
   }
-  if (n == 0) return;
-  out_.bytes({type, static_cast<std::uint8_t>(n)});
-  out_.record().append(reinterpret_cast<const char*>(bytes), n);
 }
 
 void ObjectWriter::writeDataItem(const ExprNode* expr, const ExprValue& v, int size) {

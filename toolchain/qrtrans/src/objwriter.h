@@ -35,6 +35,9 @@ class RecordBuffer {
   // Moves the record into the output buffer (writing that out first when
   // the record would not fit).
   void flushRecord();
+  // The same for a whole record of head and n bytes, put straight into the
+  // output buffer; no record may be held.
+  void putRecord(std::initializer_list<std::uint8_t> head, const std::uint8_t* bytes, std::size_t n);
   // Writes the output buffer to the file.
   void flushOutput();
   // Overwrites bytes of the file (after flushOutput).

@@ -70,7 +70,7 @@ void Assembler::resetPassState() {
   overallLine = 0;
 }
 
-void Assembler::writeRecord(const Statement& st, const std::string& text, std::size_t index) {
+void Assembler::writeRecord(const Statement& st, std::string_view text, std::size_t index) {
   const std::size_t padded = (text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
   if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
@@ -105,21 +105,21 @@ void Assembler::flushRecords() {
   rec.clear();
 }
 
-void Assembler::pass1Line(const KeywordIndex& keywords, std::string& line) {
+void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   statements.emplace_back();
   Statement& st = statements.back();
   st.file = currentFile;
   st.line = files[currentFile].line;
   st.overallLine = overallLine;
   // Only the listing shows the text after this pass.
-  if (settings.listing) st.text = line;
+  if (settings.listing) st.text.assign(line.data(), line.size());
   st.includeDepth = static_cast<int>(readStack_.size()) - 1;
   stmt = &st;
   statementCode = 0;
   statementLength = 0;
   lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
 
-  Lexer lexer(*this, keywords, &line);
+  Lexer lexer(*this, keywords, line);
   lexer.afterEnd = endSeen;
   // The tokens of earlier lines are reused, each as made by default.
   std::vector<Token>& kept = lineTokens;
@@ -164,7 +164,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::string& line) {
     statementCode = st.code;
     if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
     if (st.instruction && !lineErrorFlag) checkPass1Instruction(st);
-    if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st, line);
+    if (st.code == kStmtInclude && !lineErrorFlag) includeDirective(st, std::string_view(line.data(), line.size()));
   } else {
     if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
   }
@@ -182,7 +182,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::string& line) {
                   st.code == kStmtFdatax;
   if (settings.debug == 1 && !debugDirectivesSeen && !endSeen && !lineErrorFlag && (instruction || dataLine))
     debug->statementLine(st);
-  writeRecord(st, line, statements.size() - 1);
+  writeRecord(st, std::string_view(line.data(), line.size()), statements.size() - 1);
   if (!lineErrorFlag && currentSection) currentSection->location += st.length;
   if (st.code == kStmtEnd && !lineErrorFlag) endSeen = true;
   stmt = nullptr;
@@ -200,12 +200,14 @@ void Assembler::runPass1() {
   debug = std::make_unique<DebugInfo>(*this);
   resetPassState();
   readStack_.clear();
+  // The lines are read in place: an include never moves the frames' texts.
+  readStack_.reserve(kMaxIncludeDepth + 2);
   readStack_.push_back(ReadFrame{0, std::move(sourceText_), sourcePos_});  // read once
   files[0].active = true;
   files[0].line = leadingLines_;
   overallLine = leadingLines_;
   recordBuffer_.reserve(kRecordBatch + 16384);
-  std::string line;
+  std::span<char> line;
   while (readSourceLine(line)) {
     if (beforeLine) beforeLine(*this);
     checkInterrupt();
@@ -440,7 +442,7 @@ void Assembler::replayPlanned() {
       if (ahead < sizingMemo_.size()) __builtin_prefetch(&sizingMemo_[ahead]);
     }
     PlanStep& step = sizingPlan_[i];
-    checkInterrupt();
+    if (i % 64 == 0) checkInterrupt();  // a step is short
     lastReplayed = true;
     if (!step.section) {
       if (replayHeldInstruction(step) || replayLabelAlone(step))

@@ -35,6 +35,13 @@ constexpr int kModeRegister = 1, kModeIndirect = 2, kModeIndexed = 4, kModeRegPa
               kModePreDecMem = 64, kModeAddress = 128, kModeRegDisp = 256, kModeRegPlusReg = 512, kModePostInc = 1024,
               kModePreDec = 2048, kModePostDecMem = 4096, kModeCondition = 8192, kModeValue = 16;
 
+// A value the linker must supply, as the width checks collect them.
+struct RelocationDescription {
+  int kind = 0;  // 0 relocatable, 1 absolute, 2 external
+  std::int32_t sectionOrValue = 0;
+  int width = 0;
+};
+
 struct Operand {
   ExprNode* expr = nullptr;
   int mode = 0;
