@@ -35,7 +35,7 @@ TEST_F(TcScratchFile, ReadsAndWritesAtThePositionInMemoryAndOnDisk) {
     EXPECT_EQ(std::string(mid, 3), "cde");
     ASSERT_TRUE(f.seek(2));
     ASSERT_TRUE(f.write("XY", 2));  // overwrites in place
-    ASSERT_TRUE(f.seek(6));  // at the end
+    ASSERT_TRUE(f.seek(6));         // at the end
     ASSERT_TRUE(f.write("gh", 2));
     ASSERT_TRUE(f.rewind());
     EXPECT_EQ(readAll(f), "abXYefgh");
