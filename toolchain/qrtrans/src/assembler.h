@@ -18,6 +18,7 @@
 #include "statement.h"
 #include "symbols.h"
 #include "toolchain/memfiles.h"
+#include "toolchain/scratchfile.h"
 
 namespace qrtrans {
 
@@ -139,35 +140,6 @@ struct ParkedMessage {
   int number = 0;
   std::string text;  // with its argument substituted
   long order = 0;    // running line over all files; 0 for the command line
-};
-
-// The token file and its siblings: in the memory layer, or with -zd real
-// files created exclusively in the temporary folder.
-class TempFile {
- public:
-  TempFile(tc::MemFiles* layer, std::string messageName) : layer_(layer), messageName_(std::move(messageName)) {}
-  ~TempFile();
-  bool isOpen() const { return handle_ >= 0 || fp_ != nullptr; }
-  // Creates the file "<folder><prefix>XXXXXX"; with disk false in the layer.
-  bool create(const std::string& folder, const std::string& prefix, bool disk);
-  bool write(const void* data, std::size_t n);
-  long read(void* data, std::size_t n);
-  bool rewind();
-  // Positions at offset from the start (origin 0) or the end (origin 2).
-  bool seek(long offset, int origin);
-  // Closes and removes; false when the close failed.
-  bool closeAndRemove();
-  const std::string& name() const { return name_; }
-  const std::string& messageName() const { return messageName_; }
-  bool onDisk() const { return fp_ != nullptr || !nativeName_.empty(); }
-
- private:
-  tc::MemFiles* layer_;
-  std::string messageName_;
-  std::string name_;
-  std::string nativeName_;
-  int handle_ = -1;
-  std::FILE* fp_ = nullptr;
 };
 
 class Assembler {
@@ -415,8 +387,10 @@ class Assembler {
 
   tc::MemFiles layer_;
   std::string tempFolder_;
-  TempFile tokenFile_;
-  TempFile referenceFile_;
+  // The token file and the reference file: in the memory layer, or with -zd
+  // real files created exclusively in the temporary folder.
+  tc::ScratchFile tokenFile_;
+  tc::ScratchFile referenceFile_;
   std::uint32_t referenceFileSize_ = 0;
   void addReference(ReferenceList& list);
   bool messageFileOpen_ = false;

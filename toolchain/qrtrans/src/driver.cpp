@@ -17,7 +17,6 @@
 #include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "toolchain/passargs.h"
-#include "toolchain/uniquefile.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 
@@ -46,65 +45,8 @@ std::string withoutLastExtension(const std::string& name) {
 
 }  // namespace
 
-TempFile::~TempFile() { closeAndRemove(); }
-
-bool TempFile::create(const std::string& folder, const std::string& prefix, bool disk) {
-  if (!disk) {
-    name_ = folder + prefix + "XXXXXX";
-    handle_ = layer_->open(name_);
-    return handle_ >= 0;
-  }
-  fp_ = tc::open_unique_file(folder, prefix, name_, nativeName_);
-  return fp_ != nullptr;
-}
-
-bool TempFile::write(const void* data, std::size_t n) {
-  if (fp_) return std::fwrite(data, 1, n, fp_) == n;
-  return layer_->write(handle_, data, n) == static_cast<long>(n);
-}
-
-long TempFile::read(void* data, std::size_t n) {
-  if (fp_) {
-    std::size_t got = std::fread(data, 1, n, fp_);
-    return std::ferror(fp_) ? -1 : static_cast<long>(got);
-  }
-  return layer_->read(handle_, data, n);
-}
-
-bool TempFile::rewind() {
-  if (fp_) return std::fflush(fp_) == 0 && std::fseek(fp_, 0, SEEK_SET) == 0;
-  return layer_->seek(handle_, 0, 0) == 0;
-}
-
-bool TempFile::seek(long offset, int origin) {
-  if (fp_) return std::fflush(fp_) == 0 && std::fseek(fp_, offset, origin == 2 ? SEEK_END : SEEK_SET) == 0;
-  return layer_->seek(handle_, offset, origin) >= 0;
-}
-
-bool TempFile::closeAndRemove() {
-  bool ok = true;
-  if (fp_) {
-    ok = std::fclose(fp_) == 0;
-    fp_ = nullptr;
-  }
-  if (!nativeName_.empty()) {
-    std::remove(nativeName_.c_str());
-    nativeName_.clear();
-  }
-  if (handle_ >= 0) {
-    ok = layer_->close(handle_) == 0 && ok;
-    layer_->remove(name_);
-    handle_ = -1;
-  }
-  return ok;
-}
-
 Assembler::Assembler(std::FILE* out, std::FILE* err, const char* const* envp)
-    : out_(out),
-      err_(err),
-      envp_(envp),
-      tokenFile_(&layer_, "tokenfile"),
-      referenceFile_(&layer_, "temporary file(refsym)") {}
+    : out_(out), err_(err), envp_(envp), tokenFile_(&layer_), referenceFile_(&layer_) {}
 
 Assembler::~Assembler() = default;
 

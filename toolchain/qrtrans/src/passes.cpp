@@ -884,13 +884,13 @@ void Assembler::addReference(ReferenceList& list) {
     // A new block at the end, linked from the symbol's latest one.
     std::uint32_t at = referenceFileSize_;
     std::string zero(kReferenceBlock, '\0');
-    if (!referenceFile_.seek(at, 0)) throw failed(false);
+    if (!referenceFile_.seek(at)) throw failed(false);
     if (!referenceFile_.write(zero.data(), zero.size())) throw failed(true);
     referenceFileSize_ += kReferenceBlock;
     if (list.any) {
       std::string link;
       putLe(link, at, 4);
-      if (!referenceFile_.seek(list.last, 0)) throw failed(false);
+      if (!referenceFile_.seek(list.last)) throw failed(false);
       if (!referenceFile_.write(link.data(), link.size())) throw failed(true);
     } else {
       list.first = at;
@@ -904,7 +904,7 @@ void Assembler::addReference(ReferenceList& list) {
   putLe(entry, 0, 2);
   putLe(entry, static_cast<std::uint32_t>(files[currentFile].line), 4);
   putLe(entry, static_cast<std::uint32_t>(overallLine), 4);
-  if (!referenceFile_.seek(list.next, 0)) throw failed(false);
+  if (!referenceFile_.seek(list.next)) throw failed(false);
   if (!referenceFile_.write(entry.data(), entry.size())) throw failed(true);
   list.next += 12;
   ++list.count;
@@ -920,7 +920,7 @@ std::vector<long> Assembler::readReferences(const ReferenceList& list) {
   std::uint32_t block = list.first;
   for (;;) {
     unsigned char buf[kReferenceBlock];
-    if (!referenceFile_.seek(block, 0)) throw failed(false);
+    if (!referenceFile_.seek(block)) throw failed(false);
     if (referenceFile_.read(buf, sizeof buf) != static_cast<long>(sizeof buf)) throw failed(true);
     for (std::uint32_t i = 0; i < kReferencesPerBlock && static_cast<long>(lines.size()) < list.count; ++i)
       lines.push_back(static_cast<long>(getLe32(buf + 4 + 12 * i + 8)));
