@@ -315,21 +315,30 @@ void CDebuggerObject::FillFromAddressRange(LONG cookie, LONG start, LONG end) {
   }
 }
 
-bool CDebuggerObject::FillFromSymbol(IDispatch* symbol, LONG kind) {
-  if (!symbol) return false;
-  Attribute = kind;
+LONG CDebuggerObject::TakeSymbolPlace(IDispatch* symbol, bool& addressed) {
   NameOf(symbol, String);
   bool sized = false;
   const LONG size = AskLong(symbol, omf::kModuleIndex, {}, 0, &sized);
   if (sized) Size = size;
-  bool addressed = false;
   Address = AskLong(symbol, "GetAddress", {}, -1, &addressed);
+  return size;
+}
+
+bool CDebuggerObject::TakeSymbolNames(IDispatch* symbol) {
+  if (Call(symbol, "IsAutomatic") != S_FALSE) return false;
+  AskText(symbol, "GetModuleName", {}, ModuleName);
+  AskText(symbol, "GetFunctionName", {}, FunctionName);
+  return true;
+}
+
+bool CDebuggerObject::FillFromSymbol(IDispatch* symbol, LONG kind) {
+  if (!symbol) return false;
+  Attribute = kind;
+  bool addressed = false;
+  const LONG size = TakeSymbolPlace(symbol, addressed);
   DataOk = addressed ? 1 : 0;
   EndAddress = Address + size - 1;
-  if (Call(symbol, "IsAutomatic") == S_FALSE) {
-    AskText(symbol, "GetModuleName", {}, ModuleName);
-    AskText(symbol, "GetFunctionName", {}, FunctionName);
-  }
+  TakeSymbolNames(symbol);
   return true;
 }
 
@@ -601,24 +610,16 @@ bool CDebuggerObject::FillFromSymbolAt(const std::string& name, LONG scope) {
   if (Call(symbol.get(), "AttachByQualifiedName", {Text(bare), Long(scope)}) != S_OK) return false;
   IDispatch* s = symbol.get();
   Attribute = Call(s, "HasNoType") == S_OK ? KindLabel : KindVariable;
-  NameOf(s, String);
-  bool sized = false;
-  const LONG size = AskLong(s, omf::kModuleIndex, {}, 0, &sized);
-  if (sized) Size = size;
   bool addressed = false;
-  Address = AskLong(s, "GetAddress", {}, -1, &addressed);
+  TakeSymbolPlace(s, addressed);
   if (addressed) DataOk = 1;
   ModuleName.clear();
   FunctionName.clear();
-  if (Call(s, "IsAutomatic") == S_FALSE) {
-    AskText(s, "GetModuleName", {}, ModuleName);
-    AskText(s, "GetFunctionName", {}, FunctionName);
-    if (!ModuleName.empty()) {
-      Replace(ModuleObject, CreateModuleByName(ModuleName).release());
-      if (ModuleObject && !FunctionName.empty()) {
-        Replace(FunctionObject, AskObject(ModuleObject, "GetFunctionInModule", {Text(FunctionName)}).release());
-        if (FunctionObject && IsInterruptFunction(FunctionObject)) ModuleName.clear();
-      }
+  if (TakeSymbolNames(s) && !ModuleName.empty()) {
+    Replace(ModuleObject, CreateModuleByName(ModuleName).release());
+    if (ModuleObject && !FunctionName.empty()) {
+      Replace(FunctionObject, AskObject(ModuleObject, "GetFunctionInModule", {Text(FunctionName)}).release());
+      if (FunctionObject && IsInterruptFunction(FunctionObject)) ModuleName.clear();
     }
   }
   return true;

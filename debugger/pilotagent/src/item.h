@@ -102,6 +102,12 @@ class CDebuggerObject : public zc::ComClass<CDebuggerObject, zo::DispatchImpl<ID
   void FillFromAddressRange(LONG cookie, LONG start, LONG end);
   void ResolveVariable();
   void NamesFromObjects();
+  // The symbol's name, its size where it has one and its address (addressed
+  // tells whether it has one); answers the size.
+  LONG TakeSymbolPlace(IDispatch* symbol, bool& addressed);
+  // The module and function names of a symbol that is not automatic; false
+  // for an automatic one.
+  bool TakeSymbolNames(IDispatch* symbol);
   bool FillFromSymbol(IDispatch* symbol, LONG kind);
   bool FillFromFunction(const std::string& module, const std::string& function);
   HRESULT RepeatWhileReleased(const std::function<HRESULT()>& request);
