@@ -361,10 +361,7 @@ HRESULT CMemoryMapAuto::Add(IDispatch** item) {
     Messages().Failure(kNameInUse);
     return E_FAIL;
   }
-  zc::ComPtr<zc::ComObject<CMemoryMapItemAuto>> object = Load(-1);
-  if (!object) return E_OUTOFMEMORY;
-  *item = object.Detach();
-  return S_OK;
+  return HandOut(Load(-1), item);
 }
 
 HRESULT CMemoryMapAuto::Item(VARIANT key, IDispatch** item) {
@@ -405,7 +402,7 @@ HRESULT CMemoryMapAuto::Delete(VARIANT item) {
   return FAILED(hr) ? E_FAIL : S_OK;
 }
 
-std::string CMemoryMapAuto::BuildMapText(bool script) {
+std::string CMemoryMapAuto::BuildText(bool script) {
   std::string text;
   if (!host_) return text;
   int position = 0;
@@ -417,27 +414,7 @@ std::string CMemoryMapAuto::BuildMapText(bool script) {
   return text;
 }
 
-HRESULT CMemoryMapAuto::SaveData(BSTR file) {
-  if (!host_) return E_FAIL;
-  return SaveTextFile(*host_, Messages(), file, false, [this] { return BuildMapText(false); });
-}
-
-HRESULT CMemoryMapAuto::SaveScript(BSTR file) {
-  if (!host_) return E_FAIL;
-  return SaveTextFile(*host_, Messages(), file, true, [this] { return "MemoryMaps.DeleteAll\n" + BuildMapText(true); });
-}
-
-HRESULT CMemoryMapAuto::Show() {
-  if (!host_) return E_FAIL;
-  host_->Output(BuildMapText(false));
-  return S_OK;
-}
-
-HRESULT CMemoryMapAuto::get_Count(LONG* count) {
-  if (!count) return E_POINTER;
-  *count = host_ ? static_cast<LONG>(host_->Conn().MapAreas().size()) : 0;
-  return host_ ? S_OK : E_FAIL;
-}
+size_t CMemoryMapAuto::Size() { return host_->Conn().MapAreas().size(); }
 
 HRESULT CMemoryMapAuto::DeleteAll() {
   if (!host_) return E_FAIL;

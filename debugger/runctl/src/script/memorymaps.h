@@ -100,6 +100,48 @@ std::string ScriptBlockOf(const std::string& variable, const std::string& collec
 HRESULT ObjectOfKey(const VARIANT& key, const std::function<HRESULT(const VARIANT&, IDispatch**)>& item, const IID& iid,
                     void** object);
 
+// The members a collection of map objects answers from its listing: the
+// listing saved or shown, the script that rebuilds the collection (the head
+// line, then the objects' blocks) and the count.  Self gives Messages(),
+// BuildText(script), ScriptHead() and Size().
+template <class Self, class Interface, class Host>
+class MapCollection : public zc::ComClass<Self, zo::DispatchImpl<Interface>> {
+ public:
+  void Attach(Host* host) { host_ = host; }
+
+  HRESULT SaveData(BSTR file) override {
+    if (!host_) return E_FAIL;
+    return SaveTextFile(*host_, Me().Messages(), file, false, [this] { return Me().BuildText(false); });
+  }
+  HRESULT SaveScript(BSTR file) override {
+    if (!host_) return E_FAIL;
+    return SaveTextFile(*host_, Me().Messages(), file, true,
+                        [this] { return Me().ScriptHead() + Me().BuildText(true); });
+  }
+  HRESULT Show() override {
+    if (!host_) return E_FAIL;
+    host_->Output(Me().BuildText(false));
+    return S_OK;
+  }
+  HRESULT get_Count(LONG* count) override {
+    if (!count) return E_POINTER;
+    *count = host_ ? static_cast<LONG>(Me().Size()) : 0;
+    return host_ ? S_OK : E_FAIL;
+  }
+
+ protected:
+  Self& Me() { return static_cast<Self&>(*this); }
+  // A new object of the collection handed out as item.
+  template <class Object>
+  static HRESULT HandOut(zc::ComPtr<zc::ComObject<Object>> object, IDispatch** item) {
+    if (!object) return E_OUTOFMEMORY;
+    *item = object.Detach();
+    return S_OK;
+  }
+
+  Host* host_ = nullptr;
+};
+
 // The texts of one area, as the area object keeps them.
 struct AreaTexts {
   LONG handle = -1;
@@ -139,27 +181,22 @@ class CMemoryMapItemAuto : public zc::ComClass<CMemoryMapItemAuto, zo::DispatchI
   AreaTexts texts_;
 };
 
-class CMemoryMapAuto : public zc::ComClass<CMemoryMapAuto, zo::DispatchImpl<IMemoryMaps>> {
+class CMemoryMapAuto : public MapCollection<CMemoryMapAuto, IMemoryMaps, MapsHost> {
  public:
-  void Attach(MapsHost* host) { host_ = host; }
   // The listing (script false) or the script blocks of every area.
-  std::string BuildMapText(bool script);
+  std::string BuildText(bool script);
+  static std::string ScriptHead() { return "MemoryMaps.DeleteAll\n"; }
+  size_t Size();
+  ScriptMessages Messages();
 
   HRESULT Add(IDispatch** item) override;
   HRESULT Item(VARIANT key, IDispatch** item) override;
   HRESULT Delete(VARIANT item) override;
-  HRESULT SaveData(BSTR file) override;
-  HRESULT Show() override;
-  HRESULT SaveScript(BSTR file) override;
-  HRESULT get_Count(LONG* count) override;
   HRESULT DeleteAll() override;
 
  private:
-  ScriptMessages Messages();
   HRESULT Indexed(int index);
   zc::ComPtr<zc::ComObject<CMemoryMapItemAuto>> Load(LONG handle);
-
-  MapsHost* host_ = nullptr;
 };
 
 }  // namespace runctl::script

@@ -290,10 +290,7 @@ HRESULT CProtectMemoryMapAuto::Add(IDispatch** item) {
   if (!item) return E_POINTER;
   *item = nullptr;
   if (!host_) return E_FAIL;
-  zc::ComPtr<zc::ComObject<CProtectMemoryMapItemAuto>> object = Make();
-  if (!object) return E_OUTOFMEMORY;
-  *item = object.Detach();
-  return S_OK;
+  return HandOut(Make(), item);
 }
 
 HRESULT CProtectMemoryMapAuto::Item(VARIANT position, IDispatch** item) {
@@ -351,28 +348,9 @@ std::string CProtectMemoryMapAuto::BuildText(bool script) {
   return text;
 }
 
-HRESULT CProtectMemoryMapAuto::SaveData(BSTR file) {
-  if (!host_) return E_FAIL;
-  return SaveTextFile(*host_, Messages(), file, false, [this] { return BuildText(false); });
-}
+std::string CProtectMemoryMapAuto::ScriptHead() { return std::string(kCollectionName) + ".DeleteAll\n"; }
 
-HRESULT CProtectMemoryMapAuto::SaveScript(BSTR file) {
-  if (!host_) return E_FAIL;
-  return SaveTextFile(*host_, Messages(), file, true,
-                      [this] { return std::string(kCollectionName) + ".DeleteAll\n" + BuildText(true); });
-}
-
-HRESULT CProtectMemoryMapAuto::Show() {
-  if (!host_) return E_FAIL;
-  host_->Output(BuildText(false));
-  return S_OK;
-}
-
-HRESULT CProtectMemoryMapAuto::get_Count(LONG* count) {
-  if (!count) return E_POINTER;
-  *count = host_ ? static_cast<LONG>(host_->ProtectEntries().size()) : 0;
-  return host_ ? S_OK : E_FAIL;
-}
+size_t CProtectMemoryMapAuto::Size() { return host_->ProtectEntries().size(); }
 
 HRESULT CProtectMemoryMapAuto::Load(BSTR file) {
   if (!host_) return E_FAIL;

@@ -115,28 +115,22 @@ class CProtectMemoryMapItemAuto : public zc::ComClass<CProtectMemoryMapItemAuto,
   bool fixed_ = false;
 };
 
-class CProtectMemoryMapAuto : public zc::ComClass<CProtectMemoryMapAuto, zo::DispatchImpl<IProtectMemoryMaps>> {
+class CProtectMemoryMapAuto : public MapCollection<CProtectMemoryMapAuto, IProtectMemoryMaps, ProtectHost> {
  public:
-  void Attach(ProtectHost* host) { host_ = host; }
   std::string BuildText(bool script);
+  static std::string ScriptHead();
+  size_t Size();
+  ScriptMessages Messages();
 
   HRESULT Add(IDispatch** item) override;
   HRESULT Item(VARIANT position, IDispatch** item) override;
   HRESULT Delete(VARIANT item) override;
-  HRESULT SaveData(BSTR file) override;
-  HRESULT Show() override;
-  HRESULT SaveScript(BSTR file) override;
-  HRESULT get_Count(LONG* count) override;
   HRESULT DeleteAll() override;
   HRESULT Load(BSTR file) override;
 
  private:
-  ScriptMessages Messages();
   HRESULT Indexed(int index);
   zc::ComPtr<zc::ComObject<CProtectMemoryMapItemAuto>> Make();
-  HRESULT WriteText(BSTR file, bool script);
-
-  ProtectHost* host_ = nullptr;
 };
 
 }  // namespace runctl::script
