@@ -320,7 +320,7 @@ HRESULT CProtectMemoryMapAuto::Delete(VARIANT item) {
   if (FAILED(found)) return Indexed(2);
   const HRESULT hr = range->Delete();
   range->Release();
-  return Messages().Check(FAILED(hr) ? hr : S_OK);
+  return Messages().Succeeded(hr);
 }
 
 HRESULT CProtectMemoryMapAuto::DeleteAll() {

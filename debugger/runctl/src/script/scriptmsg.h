@@ -44,6 +44,8 @@ class ScriptMessages {
   void Failure(HRESULT hr);
   // S_OK passes; anything else is E_FAIL, a failure reported first.
   HRESULT Check(HRESULT hr);
+  // Any success is S_OK; a failure is reported and answered as by Check.
+  HRESULT Succeeded(HRESULT hr) { return FAILED(hr) ? Check(hr) : S_OK; }
   // The message and E_FAIL.
   HRESULT Refuse(LONG code) {
     Own(code);

@@ -35,6 +35,23 @@ namespace {
 
 bool Is(const std::string& a, const char* b) { return zw::EqualNoCase(a, b); }
 
+struct NamedNumber {
+  const char* name;
+  LONG number;
+};
+
+// The lap timers' names and the fields of an expanded lap's value.
+constexpr NamedNumber kLapNames[] = {{"Lap", 1}, {"Lap1", 1}, {"Lap2", 2}, {"Lap3", 3}, {"Lap4", 4}};
+constexpr NamedNumber kLapFields[] = {{"Count", 1}, {"Maximum", 4}, {"Minimum", 5}, {"Average", 6}};
+
+// The number the table gives the name (case ignored); -1 for a name not in it.
+template <std::size_t N>
+LONG NumberOfName(const std::string& name, const NamedNumber (&table)[N]) {
+  for (const NamedNumber& entry : table)
+    if (Is(name, entry.name)) return entry.number;
+  return -1;
+}
+
 }  // namespace
 
 bool TimerByName(const std::string& name, bool runTimer, LONG laps, LONG& kind, LONG& number) {
@@ -44,16 +61,9 @@ bool TimerByName(const std::string& name, bool runTimer, LONG laps, LONG& kind, 
     return runTimer;
   }
   kind = 1;
-  if (Is(name, "Lap") || Is(name, "Lap1"))
-    number = 1;
-  else if (Is(name, "Lap2"))
-    number = 2;
-  else if (Is(name, "Lap3"))
-    number = 3;
-  else if (Is(name, "Lap4"))
-    number = 4;
-  else
-    return false;
+  const LONG lap = NumberOfName(name, kLapNames);
+  if (lap < 0) return false;
+  number = lap;
   return laps != 0;
 }
 
@@ -140,8 +150,7 @@ HRESULT CTimerAuto::Clear(VARIANT argument) {
     if (kind == 1 && laps == 1 && number != 1) return S_OK;
     hr = host_->ClearTimer(kind, kind == 1 && laps == 1 ? 1 : number);
   }
-  if (FAILED(hr)) return Messages().Check(hr);
-  return S_OK;
+  return Messages().Succeeded(hr);
 }
 
 HRESULT CTimerAuto::put_Unit(BSTR text) {
@@ -170,8 +179,7 @@ HRESULT CTimerAuto::put_Unit(BSTR text) {
   }
   HRESULT hr = host_->SetTimerClock(unit, clock);
   if (SUCCEEDED(hr) && cpuClock) hr = host_->SetSimulatorCpuClock(value);
-  if (FAILED(hr)) return Messages().Check(hr);
-  return S_OK;
+  return Messages().Succeeded(hr);
 }
 
 HRESULT CTimerAuto::get_Unit(BSTR* text) {
@@ -193,8 +201,7 @@ HRESULT CTimerAuto::get_Unit(BSTR* text) {
     value = "50ns";
   }
   *text = zo::BstrFromAnsi(value);
-  if (FAILED(hr)) return Messages().Check(hr);
-  return S_OK;
+  return Messages().Succeeded(hr);
 }
 
 HRESULT CTimerAuto::GetValue(VARIANT argument, double* value) {
@@ -228,17 +235,8 @@ HRESULT CTimerAuto::GetValue(VARIANT argument, double* value) {
     if (name.size() > 4) {
       const std::size_t underscore = name.find('_');
       if (underscore == std::string::npos) return BadName();
-      const std::string item = name.substr(underscore + 1);
-      if (Is(item, "Count"))
-        field = 1;
-      else if (Is(item, "Maximum"))
-        field = 4;
-      else if (Is(item, "Minimum"))
-        field = 5;
-      else if (Is(item, "Average"))
-        field = 6;
-      else
-        return BadName();
+      field = static_cast<int>(NumberOfName(name.substr(underscore + 1), kLapFields));
+      if (field < 0) return BadName();
     }
     std::string text;
     hr = host_->LapExpandValue(lap, text);
@@ -256,8 +254,7 @@ HRESULT CTimerAuto::GetValue(VARIANT argument, double* value) {
     if (kind == 1 && laps == 1 && number != 1) return S_OK;
     hr = host_->GetTimerValue(kind, kind == 1 && laps == 1 ? 1 : number, *value);
   }
-  if (FAILED(hr)) return Messages().Check(hr);
-  return S_OK;
+  return Messages().Succeeded(hr);
 }
 
 HRESULT CTimerAuto::put_Clock(BSTR clock) {
@@ -266,8 +263,7 @@ HRESULT CTimerAuto::put_Clock(BSTR clock) {
   host_->GetTimerClock(Unit(), current);
   if (current != 1) return E_FAIL;
   const HRESULT hr = host_->SetSimulatorCpuClock(zo::AnsiFromBstr(clock));
-  if (FAILED(hr)) return Messages().Check(hr);
-  return S_OK;
+  return Messages().Succeeded(hr);
 }
 
 HRESULT CTimerAuto::get_Clock(BSTR* clock) {
@@ -278,8 +274,7 @@ HRESULT CTimerAuto::get_Clock(BSTR* clock) {
   std::string text;
   if (current == 1) hr = host_->GetSimulatorCpuClock(text);
   *clock = zo::BstrFromAnsi(text);
-  if (FAILED(hr)) return Messages().Check(hr);
-  return S_OK;
+  return Messages().Succeeded(hr);
 }
 
 HRESULT CTimerAuto::put_Mode(BSTR mode) {
