@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "pilothub/results.h"
+#include "tethercommon/objectforms.h"
 #include "tetherif/objectsettings.h"
 
 namespace tethercommon {
@@ -180,8 +181,7 @@ int EventService::SetEvent(CTetherEventObject* event) {
   if (!event || event->number == 0) return -1;
   int code = v_.product();
   if (v_.local) return Classic() ? ClassicSet(*event) : QuorSet(*event, false);
-  bool classic = code == 0x200 || code == 0x280 || code == 0x2A0 || code == 0x2C0 || code == 0x700 ||
-                 (code == 0x690 && v_.controller() == 4);
+  bool classic = IsVorn(code) || (code == 0x690 && v_.controller() == 4);
   if (classic) return ClassicSet(*event);
   if (code == 0x680 || code == 0x690) return KavelCSet(*event);
   return QuorSet(*event, v_.controller() == 1);

@@ -11,6 +11,10 @@
 
 namespace tethercommon {
 
+bool IsVorn(int code) { return code == 0x200 || code == 0x280 || code == 0x2A0 || code == 0x2C0 || code == 0x700; }
+
+bool IsQuor(int code) { return code == 0x1000 || code == 0x4000 || code == 0x40E0; }
+
 int CpuInfoValue(TetherMan& man, PRCpuinf& cpu, int product, int kind, ULONG* value) {
   switch (kind) {
     case 0:

@@ -6,19 +6,17 @@
 #include <string>
 
 #include "tethercommon/events.h"
+#include "tethercommon/relayforms.h"
 #include "tetherif/CTetherBreakMap.h"
 #include "tetherif/CTetherCoverage.h"
 #include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherInfo.h"
-#include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherPerformance.h"
 #include "tetherif/CTetherProgram.h"
 #include "tetherif/CTetherRamTrace.h"
-#include "tetherif/CTetherRegister.h"
-#include "tetherif/CTetherStatus.h"
 #include "tetherif/CTetherTimer.h"
 #include "tetherif/CTetherTrace.h"
 #include "tetherif/TargetConnectInfo.h"
@@ -30,10 +28,10 @@ namespace here {
 class CTetherHere : public CTetherObject,
                     public CTetherProgram,
                     public CTetherInfo,
-                    public CTetherStatus,
-                    public CTetherMapping,
+                    public tethercommon::RelayStatus<CTetherHere>,
+                    public tethercommon::RelayMapping<CTetherHere>,
                     public CTetherMemory,
-                    public CTetherRegister,
+                    public tethercommon::RelayRegister<CTetherHere>,
                     public CTetherExecution,
                     public CTetherBreakMap,
                     public CTetherEvent,
@@ -69,19 +67,13 @@ class CTetherHere : public CTetherObject,
   int GetTargetType() override { return 3; }
 
   // CTetherStatus
-  int GetRunFlag() override;
   int GetCpuStatus() override;
-  int GetStatus(int kind) override;
   int SetStatusRequest(CTetherStatusRequest* request) override;
   int ReadStatusData(char**) override { return -1; }
   int GetVersionList(CStringArray& list) override;
 
   // CTetherMapping
   int HasMapping() override;
-  void MappingReserved1(int) override {}
-  void MappingReserved2(int) override {}
-  int GetMapAll(CPtrArray& maps) override;
-  int GetMap(CMapObject* map) override;
   int SetMap(CMapObject* map) override;
   int ClearMap(CMapObject* map) override;
   int GetMapAlignment() override;
@@ -97,8 +89,6 @@ class CTetherHere : public CTetherObject,
 
   // CTetherRegister
   int GetRegisterInfo(CTetherRegInfo* info) override;
-  int ReadRegisters(int bank, int count, const int* ids, CPtrArray& values) override;
-  int WriteRegisters(int bank, int count, const int* ids, CPtrArray& values) override;
 
   // CTetherExecution
   int Go(int mode, int otherMode) override;
@@ -184,6 +174,10 @@ class CTetherHere : public CTetherObject,
   const CString& SettingsFile() const { return settingsFile_; }
 
  private:
+  friend class tethercommon::RelayMapping<CTetherHere>;
+  friend class tethercommon::RelayRegister<CTetherHere>;
+  friend class tethercommon::RelayStatus<CTetherHere>;
+
   // The simulator's answer to a request it does not serve.
   static constexpr int kNotMeasured = -32;
   int productCode() const { return fminf_[4]; }

@@ -155,8 +155,6 @@ int CTetherHere::GetTargetProcessorNames(CStringArray& names) {
 
 // ---- status
 
-int CTetherHere::GetRunFlag() { return tab_.status ? static_cast<int>(tab_.status->GetCpuStatus() & 1) : 0; }
-
 int CTetherHere::GetCpuStatus() {
   if (!tab_.status) return 0;
   const int status = static_cast<int>(tab_.status->GetCpuStatus());
@@ -207,24 +205,6 @@ int CTetherHere::ClearEvent(CTetherEventRequest* request) {
 int CTetherHere::ClearAllEvents(int all) {
   hardBreaks_.clear();
   return events_.ClearAllEvents(all);
-}
-
-int CTetherHere::GetStatus(int kind) {
-  if (!tab_.status) return 0;
-  switch (kind) {
-    case 0:
-    case 2:
-      return GetCpuStatus();
-    case 1: {
-      int code = productCode();
-      bool vorn = code == 0x200 || code == 0x280 || code == 0x2A0 || code == 0x2C0 || code == 0x700;
-      return vorn ? 0 : static_cast<int>(tab_.status->GetStandby());
-    }
-    case 3:
-      return static_cast<int>(tab_.status->GetEmuStatus());
-    default:
-      return 0;
-  }
 }
 
 int CTetherHere::SetStatusRequest(CTetherStatusRequest* request) {

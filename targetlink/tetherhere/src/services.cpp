@@ -16,20 +16,7 @@ namespace here {
 
 // ---- mapping
 
-int CTetherHere::HasMapping() {
-  int code = productCode();
-  return code == 0x1000 || code == 0x4000 || code == 0x40E0 ? 1 : 0;
-}
-
-int CTetherHere::GetMapAll(CPtrArray& maps) {
-  if (!tab_.relay) return last_ = -1;
-  return last_ = tethercommon::MapAllInto(*tab_.relay, maps, settingsFile_);
-}
-
-int CTetherHere::GetMap(CMapObject* map) {
-  if (!map || !tab_.relay) return last_ = -1;
-  return last_ = tethercommon::MapInto(*tab_.relay, *map, settingsFile_);
-}
+int CTetherHere::HasMapping() { return tethercommon::IsQuor(productCode()) ? 1 : 0; }
 
 int CTetherHere::SetMap(CMapObject* map) {
   if (!map || !tab_.relay) return last_ = -1;
@@ -126,16 +113,6 @@ int CTetherHere::CopyMemory(ULONG* source, int* length, ULONG* destination) {
 
 int CTetherHere::GetRegisterInfo(CTetherRegInfo* info) {
   return last_ = tethercommon::RegisterInfoInto(*man_, info, false);
-}
-
-int CTetherHere::ReadRegisters(int bank, int count, const int* ids, CPtrArray& values) {
-  if (!tab_.relay) return last_ = -1;
-  return last_ = tethercommon::ReadRegistersInto(*tab_.relay, bank, count, ids, values);
-}
-
-int CTetherHere::WriteRegisters(int bank, int count, const int* ids, CPtrArray& values) {
-  if (!tab_.relay) return last_ = -1;
-  return last_ = tethercommon::WriteRegistersFrom(*tab_.relay, bank, count, ids, values);
 }
 
 // ---- execution

@@ -7,6 +7,7 @@
 
 #include "tether/tetherman.h"
 #include "tethercommon/events.h"
+#include "tethercommon/relayforms.h"
 #include "tetherif/CTargetProgramDefine.h"
 #include "tetherif/CTetherBreakMap.h"
 #include "tetherif/CTetherComDisorder.h"
@@ -21,16 +22,13 @@
 #include "tetherif/CTetherKavelC1ICECommand.h"
 #include "tetherif/CTetherKavelCCommand.h"
 #include "tetherif/CTetherKavelCommand.h"
-#include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherMemory.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherPerformance.h"
 #include "tetherif/CTetherProgram.h"
 #include "tetherif/CTetherRamTrace.h"
-#include "tetherif/CTetherRegister.h"
 #include "tetherif/CTetherSecurity.h"
-#include "tetherif/CTetherStatus.h"
 #include "tetherif/CTetherStealClock.h"
 #include "tetherif/CTetherTimer.h"
 #include "tetherif/CTetherTrace.h"
@@ -41,11 +39,11 @@
 namespace mirra {
 
 // Product-code groups.
-bool IsVorn(int code);
+using tethercommon::IsQuor;
+using tethercommon::IsVorn;
 inline bool IsKavelC(int code) { return code == 0x680; }
 inline bool IsKavelC1(int code) { return code == 0x690; }
 inline bool IsKavel(int code) { return IsKavelC(code) || IsKavelC1(code); }
-bool IsQuor(int code);
 inline bool IsVornOrKavel(int code) { return IsVorn(code) || IsKavel(code); }
 
 // The Kavel/C and Kavel/C1 debug-unit command sets both name a GetFlashMode
@@ -67,10 +65,10 @@ class BrixFlashMode : public CTetherKavelC1BrixCommand {
 class CTetherMirra : public CTetherObject,
                      public CTetherProgram,
                      public CTetherInfo,
-                     public CTetherStatus,
-                     public CTetherMapping,
+                     public tethercommon::RelayStatus<CTetherMirra>,
+                     public tethercommon::RelayMapping<CTetherMirra>,
                      public CTetherMemory,
-                     public CTetherRegister,
+                     public tethercommon::RelayRegister<CTetherMirra>,
                      public CTetherExecution,
                      public CTetherBreakMap,
                      public CTetherEvent,
@@ -124,19 +122,13 @@ class CTetherMirra : public CTetherObject,
   int GetTargetType() override { return 1; }
 
   // CTetherStatus
-  int GetRunFlag() override;
   int GetCpuStatus() override;
-  int GetStatus(int kind) override;
   int SetStatusRequest(CTetherStatusRequest* request) override;
   int ReadStatusData(char** buffer) override;
   int GetVersionList(CStringArray& list) override;
 
   // CTetherMapping
   int HasMapping() override;
-  void MappingReserved1(int) override {}
-  void MappingReserved2(int) override {}
-  int GetMapAll(CPtrArray& maps) override;
-  int GetMap(CMapObject* map) override;
   int SetMap(CMapObject* map) override;
   int ClearMap(CMapObject* map) override;
   int GetMapAlignment() override;
@@ -152,8 +144,6 @@ class CTetherMirra : public CTetherObject,
 
   // CTetherRegister
   int GetRegisterInfo(CTetherRegInfo* info) override;
-  int ReadRegisters(int bank, int count, const int* ids, CPtrArray& values) override;
-  int WriteRegisters(int bank, int count, const int* ids, CPtrArray& values) override;
 
   // CTetherExecution
   int Go(int mode, int otherMode) override;
@@ -324,6 +314,10 @@ class CTetherMirra : public CTetherObject,
   int EvaluationMappingAvailable();
 
  protected:
+  friend class tethercommon::RelayMapping<CTetherMirra>;
+  friend class tethercommon::RelayRegister<CTetherMirra>;
+  friend class tethercommon::RelayStatus<CTetherMirra>;
+
   int productCode() const { return fminf_[4]; }
   int controllerKind() const { return fminf_[1]; }
   int controllerNumber() const { return fminf_[2]; }

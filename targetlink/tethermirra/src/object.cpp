@@ -16,14 +16,6 @@
 #include "win/module.h"
 #include "win/process.h"
 
-namespace mirra {
-
-bool IsVorn(int code) { return code == 0x200 || code == 0x280 || code == 0x2A0 || code == 0x2C0 || code == 0x700; }
-
-bool IsQuor(int code) { return code == 0x1000 || code == 0x4000 || code == 0x40E0; }
-
-}  // namespace mirra
-
 namespace {
 
 // A C integer literal (0x hexadecimal, leading 0 octal, else decimal).

@@ -71,24 +71,7 @@ void CTetherMirra::SetProcessorName(const char* name) {
 
 // ---- status
 
-int CTetherMirra::GetRunFlag() { return tab_.status ? static_cast<int>(tab_.status->GetCpuStatus() & 1) : 0; }
-
 int CTetherMirra::GetCpuStatus() { return tab_.status ? static_cast<int>(tab_.status->GetCpuStatus()) : 0; }
-
-int CTetherMirra::GetStatus(int kind) {
-  if (!tab_.status) return 0;
-  switch (kind) {
-    case 0:
-    case 2:
-      return GetCpuStatus();
-    case 1:
-      return mirra::IsVorn(productCode()) ? 0 : static_cast<int>(tab_.status->GetStandby());
-    case 3:
-      return static_cast<int>(tab_.status->GetEmuStatus());
-    default:
-      return 0;
-  }
-}
 
 int CTetherMirra::SetStatusRequest(CTetherStatusRequest* request) {
   if (!request || !tab_.status) return last_ = -1;
@@ -227,16 +210,6 @@ int CTetherMirra::GetRegisterInfo(CTetherRegInfo* info) {
   return last_ = tethercommon::RegisterInfoInto(*man_, info, productCode() == 0x1000);
 }
 
-int CTetherMirra::ReadRegisters(int bank, int count, const int* ids, CPtrArray& values) {
-  if (!tab_.relay) return last_ = -1;
-  return last_ = tethercommon::ReadRegistersInto(*tab_.relay, bank, count, ids, values);
-}
-
-int CTetherMirra::WriteRegisters(int bank, int count, const int* ids, CPtrArray& values) {
-  if (!tab_.relay) return last_ = -1;
-  return last_ = tethercommon::WriteRegistersFrom(*tab_.relay, bank, count, ids, values);
-}
-
 // ---- execution
 
 int CTetherMirra::Go(int mode, int otherMode) {
@@ -317,16 +290,6 @@ int CTetherMirra::SetBreakMap(int area, ULONG* start, LONG* size, int restore) {
 // ---- mapping
 
 int CTetherMirra::HasMapping() { return mirra::IsQuor(productCode()) ? 1 : 0; }
-
-int CTetherMirra::GetMapAll(CPtrArray& maps) {
-  if (!tab_.relay) return last_ = -1;
-  return last_ = tethercommon::MapAllInto(*tab_.relay, maps, settingsFile_);
-}
-
-int CTetherMirra::GetMap(CMapObject* map) {
-  if (!map || !tab_.relay) return last_ = -1;
-  return last_ = tethercommon::MapInto(*tab_.relay, *map, settingsFile_);
-}
 
 int CTetherMirra::SetArea(const CMapObject& map, int code, int extra) {
   if (extra == -1 || !GenerationAtLeast37())

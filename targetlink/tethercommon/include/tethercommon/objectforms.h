@@ -9,6 +9,10 @@
 
 namespace tethercommon {
 
+// Product-code groups: the Vorn controllers and the Quor ones.
+bool IsVorn(int code);
+bool IsQuor(int code);
+
 // CTetherInfo::GetCpuInfo: kind 0 reads the CPU information into cpu; 1
 // gives the product code; 8, 9, 10 CPU items 0, 4, 6; others nothing.
 int CpuInfoValue(TetherMan& man, PRCpuinf& cpu, int product, int kind, ULONG* value);
