@@ -26,14 +26,7 @@ std::string C1AddressText(ULONG value) {
 FlashPasswordEntry& FlashPasswordEntry::operator=(const FlashPasswordEntry& other) {
   if (this == &other) return *this;
   ClearCode();
-  form = other.form;
-  firstText = other.firstText;
-  secondText = other.secondText;
-  codeText = other.codeText;
-  remember = other.remember;
-  first = other.first;
-  second = other.second;
-  code = other.code;
+  FlashPasswordValues::operator=(other);
   return *this;
 }
 

@@ -18,13 +18,19 @@ namespace runctl::conn {
 // Address ranges (start, end inclusive) both addresses must lie in.
 using AddressRanges = std::vector<std::pair<ULONG, ULONG>>;
 
-struct FlashPasswordEntry {
+// A flash password as typed or remembered: the code's form and texts, the
+// remember choice, the two addresses and the code bytes.
+struct FlashPasswordValues {
   int form = 0;  // 0 characters, 1 hexadecimal (two digits a byte)
   std::string firstText, secondText, codeText;
   int remember = 0;
   ULONG first = 0, second = 0;
   std::vector<BYTE> code;  // at most 255 bytes
+};
 
+// The values, whose code is wiped before it is replaced and when the entry
+// goes.
+struct FlashPasswordEntry : FlashPasswordValues {
   FlashPasswordEntry() = default;
   FlashPasswordEntry(const FlashPasswordEntry& other) = default;
   FlashPasswordEntry& operator=(const FlashPasswordEntry& other);
