@@ -9,7 +9,6 @@
 #include "tethercommon/relayforms.h"
 #include "tetherif/CTetherBreakMap.h"
 #include "tetherif/CTetherCoverage.h"
-#include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherMemory.h"
@@ -34,7 +33,7 @@ class CTetherHere : public CTetherObject,
                     public tethercommon::RelayRegister<CTetherHere>,
                     public CTetherExecution,
                     public CTetherBreakMap,
-                    public CTetherEvent,
+                    public tethercommon::RelayEvent<CTetherHere>,
                     public CTetherTrace,
                     public CTetherTimer,
                     public CTetherRamTrace,
@@ -112,11 +111,6 @@ class CTetherHere : public CTetherObject,
   // CTetherEvent (the numbers of hardware breaks are kept for the stop bits)
   int SetEvent(CTetherEventObject* event) override;
   int ClearEvent(CTetherEventRequest* request) override;
-  int SetSequence(CTetherEventConnect* connection) override { return events_.SetSequence(connection); }
-  int SetTriggerGroup(CTetherEventGroup* group) override { return events_.SetTriggerGroup(group); }
-  int SetTrigger(CTetherEventRequest* request) override { return events_.SetTrigger(request); }
-  int ClearTrigger(CTetherEventRequest* request) override { return events_.ClearTrigger(request); }
-  int GetEventCount(int kind) override { return events_.GetEventCount(kind); }
   int ClearAllEvents(int all) override;
 
   // CTetherTrace
@@ -177,6 +171,7 @@ class CTetherHere : public CTetherObject,
   friend class tethercommon::RelayMapping<CTetherHere>;
   friend class tethercommon::RelayRegister<CTetherHere>;
   friend class tethercommon::RelayStatus<CTetherHere>;
+  friend class tethercommon::RelayEvent<CTetherHere>;
 
   // The simulator's answer to a request it does not serve.
   static constexpr int kNotMeasured = -32;

@@ -13,7 +13,6 @@
 #include "tetherif/CTetherComDisorder.h"
 #include "tetherif/CTetherCoverage.h"
 #include "tetherif/CTetherDebugComm.h"
-#include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherExecution.h"
 #include "tetherif/CTetherFlashROM.h"
 #include "tetherif/CTetherInfo.h"
@@ -71,7 +70,7 @@ class CTetherMirra : public CTetherObject,
                      public tethercommon::RelayRegister<CTetherMirra>,
                      public CTetherExecution,
                      public CTetherBreakMap,
-                     public CTetherEvent,
+                     public tethercommon::RelayEvent<CTetherMirra>,
                      public CTetherTrace,
                      public CTetherTimer,
                      public CTetherRamTrace,
@@ -163,16 +162,6 @@ class CTetherMirra : public CTetherObject,
   // CTetherBreakMap
   int SetBreakMap(int area, ULONG* start, LONG* size, int restore) override;
   int GetBreakMapResult() override { return emuinf_[19]; }
-
-  // CTetherEvent
-  int SetEvent(CTetherEventObject* event) override { return events_.SetEvent(event); }
-  int ClearEvent(CTetherEventRequest* request) override { return events_.ClearEvent(request); }
-  int SetSequence(CTetherEventConnect* connection) override { return events_.SetSequence(connection); }
-  int SetTriggerGroup(CTetherEventGroup* group) override { return events_.SetTriggerGroup(group); }
-  int SetTrigger(CTetherEventRequest* request) override { return events_.SetTrigger(request); }
-  int ClearTrigger(CTetherEventRequest* request) override { return events_.ClearTrigger(request); }
-  int GetEventCount(int kind) override { return events_.GetEventCount(kind); }
-  int ClearAllEvents(int all) override { return events_.ClearAllEvents(all); }
 
   // CTetherTrace
   int ReadTrace(int start) override;
@@ -317,6 +306,7 @@ class CTetherMirra : public CTetherObject,
   friend class tethercommon::RelayMapping<CTetherMirra>;
   friend class tethercommon::RelayRegister<CTetherMirra>;
   friend class tethercommon::RelayStatus<CTetherMirra>;
+  friend class tethercommon::RelayEvent<CTetherMirra>;
 
   int productCode() const { return fminf_[4]; }
   int controllerKind() const { return fminf_[1]; }

@@ -1,12 +1,15 @@
-// The mapping, register and status members that the emulator and local
-// target objects answer alike over their companions.  An object Self
-// derives from RelayMapping<Self>, RelayRegister<Self> and RelayStatus<Self>
-// in place of CTetherMapping, CTetherRegister and CTetherStatus, and lets
-// them reach its tab_ (ManTab), last_, settingsFile_ and productCode()
-// (friends).  None adds a virtual member: the interfaces keep their layout.
+// The mapping, register, status and event members that the emulator and
+// local target objects answer alike over their companions.  An object Self
+// derives from RelayMapping<Self>, RelayRegister<Self>, RelayStatus<Self>
+// and RelayEvent<Self> in place of CTetherMapping, CTetherRegister,
+// CTetherStatus and CTetherEvent, and lets them reach its tab_ (ManTab),
+// last_, settingsFile_, productCode() and events_ (friends).  None adds a
+// virtual member: the interfaces keep their layout.
 #pragma once
 
+#include "tethercommon/events.h"
 #include "tethercommon/objectforms.h"
+#include "tetherif/CTetherEvent.h"
 #include "tetherif/CTetherMapping.h"
 #include "tetherif/CTetherRegister.h"
 #include "tetherif/CTetherStatus.h"
@@ -71,6 +74,23 @@ class RelayStatus : public CTetherStatus {
         return 0;
     }
   }
+};
+
+// The event members, answered by the object's event service.
+template <class Self>
+class RelayEvent : public CTetherEvent {
+ public:
+  int SetEvent(CTetherEventObject* event) override { return Events().SetEvent(event); }
+  int ClearEvent(CTetherEventRequest* request) override { return Events().ClearEvent(request); }
+  int SetSequence(CTetherEventConnect* connection) override { return Events().SetSequence(connection); }
+  int SetTriggerGroup(CTetherEventGroup* group) override { return Events().SetTriggerGroup(group); }
+  int SetTrigger(CTetherEventRequest* request) override { return Events().SetTrigger(request); }
+  int ClearTrigger(CTetherEventRequest* request) override { return Events().ClearTrigger(request); }
+  int GetEventCount(int kind) override { return Events().GetEventCount(kind); }
+  int ClearAllEvents(int all) override { return Events().ClearAllEvents(all); }
+
+ private:
+  EventService& Events() { return static_cast<Self&>(*this).events_; }
 };
 
 }  // namespace tethercommon
