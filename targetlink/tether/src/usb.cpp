@@ -15,9 +15,7 @@
 namespace tether {
 
 namespace {
-using FtStatus = std::uint32_t;
-using FtOpen = FtStatus (*)(int, void**);
-using FtClose = FtStatus (*)(void*);
+using FtStatus = PodLink::Status;
 using FtWrite = FtStatus (*)(void*, const void*, std::uint32_t, std::uint32_t*);
 using FtRead = FtStatus (*)(void*, void*, std::uint32_t, std::uint32_t*);
 using FtSetTimeouts = FtStatus (*)(void*, std::uint32_t, std::uint32_t);
@@ -26,17 +24,14 @@ using FtSetTimeouts = FtStatus (*)(void*, std::uint32_t, std::uint32_t);
 class CFTDIUsbDevice {
  public:
   CFTDIUsbDevice()
-      : library_("Podlink.dll"),
-        open_(library_.Function<FtOpen>("FT_Open")),
-        close_(library_.Function<FtClose>("FT_Close")),
-        write_(library_.Function<FtWrite>("FT_Write")),
+      : write_(library_.Function<FtWrite>("FT_Write")),
         read_(library_.Function<FtRead>("FT_Read")),
         timeouts_(library_.Function<FtSetTimeouts>("FT_SetTimeouts")) {}
 
-  bool usable() const { return open_ && close_ && write_ && read_ && timeouts_; }
-  bool open(int number) { return usable() && open_(number, &handle_) == 0; }
+  bool usable() const { return library_.open && library_.close && write_ && read_ && timeouts_; }
+  bool open(int number) { return usable() && library_.open(number, &handle_) == 0; }
   bool close() {
-    bool ok = handle_ && close_(handle_) == 0;
+    bool ok = handle_ && library_.close(handle_) == 0;
     handle_ = nullptr;
     return ok;
   }
@@ -48,10 +43,8 @@ class CFTDIUsbDevice {
   bool setTimeouts(std::uint32_t r, std::uint32_t w) { return timeouts_(handle_, r, w) == 0; }
 
  private:
-  LoadedLibrary library_;
+  PodLink library_;
   void* handle_ = nullptr;
-  FtOpen open_;
-  FtClose close_;
   FtWrite write_;
   FtRead read_;
   FtSetTimeouts timeouts_;

@@ -11,19 +11,14 @@
 
 namespace {
 
-using FtStatus = std::uint32_t;
+using FtStatus = tether::PodLink::Status;
 
 // Podlink's functions for the length of one call.
 class Podlink {
  public:
-  Podlink()
-      : library_("Podlink.dll"),
-        open_(library_.Function<OpenFn>("FT_Open")),
-        close_(library_.Function<CloseFn>("FT_Close")),
-        read_(library_.Function<ReadFn>("FT_EE_Read")),
-        list_(library_.Function<ListFn>("FT_ListDevices")) {}
+  Podlink() : read_(library_.Function<ReadFn>("FT_EE_Read")), list_(library_.Function<ListFn>("FT_ListDevices")) {}
 
-  bool usable() const { return library_ && open_ && close_ && read_ && list_; }
+  bool usable() const { return library_ && library_.open && library_.close && read_ && list_; }
 
   // The number of devices; -1 when they cannot be listed.
   int count() {
@@ -34,7 +29,7 @@ class Podlink {
   // Vendor id, product id and serial of device index.
   bool identity(int index, int& vendor, int& product, CString& serial) {
     void* handle = nullptr;
-    if (open_(index, &handle) != 0) return false;
+    if (library_.open(index, &handle) != 0) return false;
     char manufacturer[64] = {}, manufacturerId[16] = {}, description[64] = {}, number[64] = {};
     FT_PROGRAM_DATA data{};
     data.Signature1 = 0;
@@ -51,17 +46,13 @@ class Podlink {
       vendor = data.VendorId;
       product = data.ProductId;
     }
-    return close_(handle) == 0 && read;
+    return library_.close(handle) == 0 && read;
   }
 
  private:
-  using OpenFn = FtStatus (*)(int, void**);
-  using CloseFn = FtStatus (*)(void*);
   using ReadFn = FtStatus (*)(void*, FT_PROGRAM_DATA*);
   using ListFn = FtStatus (*)(void*, void*, std::uint32_t);
-  tether::LoadedLibrary library_;
-  OpenFn open_;
-  CloseFn close_;
+  tether::PodLink library_;
   ReadFn read_;
   ListFn list_;
 };

@@ -1,5 +1,8 @@
-// A library loaded for the life of an object, and its functions by name.
+// A library loaded for the life of an object, and its functions by name;
+// the pod access library.
 #pragma once
+
+#include <cstdint>
 
 #include "win/module.h"
 
@@ -23,6 +26,20 @@ class LoadedLibrary {
 
  private:
   HMODULE module_;
+};
+
+// The pod access library with the functions that open and close a device;
+// its other functions are looked up by name.
+class PodLink : public LoadedLibrary {
+ public:
+  using Status = std::uint32_t;
+  using OpenFn = Status (*)(int, void**);
+  using CloseFn = Status (*)(void*);
+
+  PodLink() : LoadedLibrary("Podlink.dll"), open(Function<OpenFn>("FT_Open")), close(Function<CloseFn>("FT_Close")) {}
+
+  const OpenFn open;
+  const CloseFn close;
 };
 
 }  // namespace tether
