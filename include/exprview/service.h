@@ -32,17 +32,6 @@ class DispatchTable;
 
 #define ZELT_EXPRVIEW_OPTIONAL (VT_VARIANT | zo::kOptional)
 
-// The window members the two script objects share, in their order.
-#define ZELT_EXPRVIEW_SCRIPT_BAR_MEMBERS(X)                              \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))              \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF)) \
-  X(PropPut, put_ToolBar, (VARIANT_BOOL shown), (VT_BOOL))               \
-  X(PropGet, get_ToolBar, (VARIANT_BOOL * shown), (VT_BOOL | VT_BYREF))  \
-  X(PropPut, put_Zoomed, (VARIANT_BOOL zoomed), (VT_BOOL))               \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))  \
-  X(PropPut, put_Iconic, (VARIANT_BOOL iconic), (VT_BOOL))               \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
-
 #define ZELT_EXPRVIEW_WATCHES_MEMBERS(X)                                                                   \
   X(Method, Show, (), ())                                                                                  \
   X(Method, Close, (), ())                                                                                 \
@@ -62,7 +51,7 @@ class DispatchTable;
   X(Method, Delete, (VARIANT item, VARIANT page), (VT_VARIANT, ZELT_EXPRVIEW_OPTIONAL))                    \
   X(Method, DeleteRamTraceAll, (), ())                                                                     \
   X(PropPut, put_LogFile, (BSTR file, VARIANT page), (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL))                    \
-  ZELT_EXPRVIEW_SCRIPT_BAR_MEMBERS(X)                                                                      \
+  ZELT_DBGWIN_SCRIPT_BAR_MEMBERS(X)                                                                        \
   X(Method, Count, (VARIANT page, LONG * count), (ZELT_EXPRVIEW_OPTIONAL, VT_I4 | VT_BYREF | zo::kRetval)) \
   X(PropGet, get_BlockCount, (SHORT * count), (VT_I2 | VT_BYREF))                                          \
   X(PropPut, put_RefreshCycle, (FLOAT seconds), (VT_R4))                                                   \
@@ -87,7 +76,7 @@ class DispatchTable;
   X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4)) \
   X(Method, SaveData, (BSTR file), (VT_BSTR))                                              \
   X(Method, OutputLog, (), ())                                                             \
-  ZELT_EXPRVIEW_SCRIPT_BAR_MEMBERS(X)                                                      \
+  ZELT_DBGWIN_SCRIPT_BAR_MEMBERS(X)                                                        \
   X(PropPut, put_ShowType, (VARIANT_BOOL on), (VT_BOOL))                                   \
   X(PropGet, get_ShowType, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                      \
   X(PropPut, put_ShowAddress, (VARIANT_BOOL on), (VT_BOOL))                                \
