@@ -13,8 +13,6 @@ namespace zo {
 class DispatchTable;
 }
 
-#define ZELT_CALIBVIEW_OPTIONAL (VT_VARIANT | zo::kOptional)
-
 // X(kind, name, parameters, dispatch types)
 #define ZELT_CALIBVIEW_SERVICE_MEMBERS(X) \
   ZELT_DBGWIN_WINDOW_MEMBERS(X)           \
@@ -27,32 +25,31 @@ class DispatchTable;
   X(Method, EnableEntryByPilotAgent, (IDispatch * item, VARIANT_BOOL * enable), (VT_DISPATCH, VT_BOOL | VT_BYREF)) \
   X(Method, EntryByPilotAgent, (IDispatch * item), (VT_DISPATCH))
 
-#define ZELT_CALIBVIEW_TUNINGS_MEMBERS(X)                                                                   \
-  X(Method, Add, (VARIANT address, IDispatch * *item),                                                      \
-    (ZELT_CALIBVIEW_OPTIONAL, VT_DISPATCH | VT_BYREF | zo::kRetval))                                        \
-  X(Method, CloseWindow, (), ())                                                                            \
-  X(Method, Remove, (VARIANT item), (VT_VARIANT))                                                           \
-  X(Method, RemoveAll, (), ())                                                                              \
-  X(Method, Item, (VARIANT address, IDispatch * *item), (VT_VARIANT, VT_DISPATCH | VT_BYREF | zo::kRetval)) \
-  X(Method, MoveWindow, (SHORT x, SHORT y, SHORT width, SHORT height), (VT_I2, VT_I2, VT_I2, VT_I2))        \
-  X(Method, OpenWindow, (), ())                                                                             \
-  X(Method, SaveData, (BSTR file), (VT_BSTR))                                                               \
-  X(Method, SaveScript, (BSTR file), (VT_BSTR))                                                             \
-  X(Method, SetStream, (BSTR valueFile, VARIANT interval, VARIANT repetition),                              \
-    (VT_BSTR, ZELT_CALIBVIEW_OPTIONAL, ZELT_CALIBVIEW_OPTIONAL))                                            \
-  X(Method, Start, (BSTR mode), (VT_BSTR))                                                                  \
-  X(Method, OutputList, (), ())                                                                             \
-  X(PropPut, put_AddressDisplay, (VARIANT_BOOL on), (VT_BOOL))                                              \
-  X(PropGet, get_AddressDisplay, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                   \
-  X(PropGet, get_Count, (LONG * count), (VT_I4 | VT_BYREF | zo::kRetval))                                   \
-  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                                     \
-  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                          \
-  X(PropPut, put_Iconic, (VARIANT_BOOL on), (VT_BOOL))                                                      \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                           \
-  X(PropPut, put_Visible, (VARIANT_BOOL on), (VT_BOOL))                                                     \
-  X(PropGet, get_Visible, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                          \
-  X(PropGet, get_Mode, (BSTR * mode), (VT_BSTR | VT_BYREF | zo::kRetval))                                   \
-  X(PropPut, put_Zoomed, (VARIANT_BOOL on), (VT_BOOL))                                                      \
+#define ZELT_CALIBVIEW_TUNINGS_MEMBERS(X)                                                                            \
+  X(Method, Add, (VARIANT address, IDispatch * *item), (ZELT_DBGWIN_OPTIONAL, VT_DISPATCH | VT_BYREF | zo::kRetval)) \
+  X(Method, CloseWindow, (), ())                                                                                     \
+  X(Method, Remove, (VARIANT item), (VT_VARIANT))                                                                    \
+  X(Method, RemoveAll, (), ())                                                                                       \
+  X(Method, Item, (VARIANT address, IDispatch * *item), (VT_VARIANT, VT_DISPATCH | VT_BYREF | zo::kRetval))          \
+  X(Method, MoveWindow, (SHORT x, SHORT y, SHORT width, SHORT height), (VT_I2, VT_I2, VT_I2, VT_I2))                 \
+  X(Method, OpenWindow, (), ())                                                                                      \
+  X(Method, SaveData, (BSTR file), (VT_BSTR))                                                                        \
+  X(Method, SaveScript, (BSTR file), (VT_BSTR))                                                                      \
+  X(Method, SetStream, (BSTR valueFile, VARIANT interval, VARIANT repetition),                                       \
+    (VT_BSTR, ZELT_DBGWIN_OPTIONAL, ZELT_DBGWIN_OPTIONAL))                                                           \
+  X(Method, Start, (BSTR mode), (VT_BSTR))                                                                           \
+  X(Method, OutputList, (), ())                                                                                      \
+  X(PropPut, put_AddressDisplay, (VARIANT_BOOL on), (VT_BOOL))                                                       \
+  X(PropGet, get_AddressDisplay, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                            \
+  X(PropGet, get_Count, (LONG * count), (VT_I4 | VT_BYREF | zo::kRetval))                                            \
+  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                                              \
+  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                                   \
+  X(PropPut, put_Iconic, (VARIANT_BOOL on), (VT_BOOL))                                                               \
+  X(PropGet, get_Iconic, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                                    \
+  X(PropPut, put_Visible, (VARIANT_BOOL on), (VT_BOOL))                                                              \
+  X(PropGet, get_Visible, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))                                   \
+  X(PropGet, get_Mode, (BSTR * mode), (VT_BSTR | VT_BYREF | zo::kRetval))                                            \
+  X(PropPut, put_Zoomed, (VARIANT_BOOL on), (VT_BOOL))                                                               \
   X(PropGet, get_Zoomed, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF | zo::kRetval))
 
 #define ZELT_CALIBVIEW_TUNING_MEMBERS(X)                                               \

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "com/base.h"
+#include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
 #include "oleaut/memberlist.h"
 
@@ -13,30 +14,20 @@ class DispatchTable;
 }
 
 // X(kind, name, parameters, dispatch types)
-#define ZELT_CONSOLEVIEW_SERVICE_MEMBERS(X)                               \
-  X(Method, OpenWindow, (), ())                                           \
-  X(Method, CloseWindow, (), ())                                          \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))  \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))               \
-  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF)) \
-  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))              \
-  X(Method, ShowWindow, (SHORT nCmdShow), (VT_I2))                        \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))   \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
+#define ZELT_CONSOLEVIEW_SERVICE_MEMBERS(X)        \
+  X(Method, OpenWindow, (), ())                    \
+  X(Method, CloseWindow, (), ())                   \
+  ZELT_DBGWIN_DOCKING_MEMBERS(X)                   \
+  ZELT_DBGWIN_VISIBLE_MEMBERS(X)                   \
+  X(Method, ShowWindow, (SHORT nCmdShow), (VT_I2)) \
+  ZELT_DBGWIN_STATE_MEMBERS(X)
 
-#define ZELT_CONSOLEVIEW_AUTO_MEMBERS(X)                                                         \
-  X(Method, OpenWindow, (), ())                                                                  \
-  X(Method, CloseWindow, (), ())                                                                 \
-  X(Method, MoveWindow, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4)) \
-  X(Method, SaveLog, (BSTR file), (VT_BSTR))                                                     \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF))                         \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))                                      \
-  X(PropGet, get_Visible, (VARIANT_BOOL * visible), (VT_BOOL | VT_BYREF))                        \
-  X(PropPut, put_Visible, (VARIANT_BOOL visible), (VT_BOOL))                                     \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))                          \
-  X(PropPut, put_Zoomed, (VARIANT_BOOL zoomed), (VT_BOOL))                                       \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))                          \
-  X(PropPut, put_Iconic, (VARIANT_BOOL iconic), (VT_BOOL))
+#define ZELT_CONSOLEVIEW_AUTO_MEMBERS(X)     \
+  ZELT_DBGWIN_PLACE_MEMBERS(X, LONG, VT_I4)  \
+  X(Method, SaveLog, (BSTR file), (VT_BSTR)) \
+  ZELT_DBGWIN_DOCKING_MEMBERS(X)             \
+  ZELT_DBGWIN_VISIBLE_MEMBERS(X)             \
+  ZELT_DBGWIN_SETTABLE_STATE_MEMBERS(X)
 
 namespace consoleview {
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "com/base.h"
+#include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
 #include "oleaut/memberlist.h"
 #include "pilothub/results.h"
@@ -24,14 +25,7 @@ class DispatchTable;
   X(Method, RedrawWindow, (SHORT index), (VT_I2))                                                     \
   X(Method, SaveToFile, (SHORT index, SHORT tableForm, BSTR path), (VT_I2, VT_I2, VT_BSTR))           \
   X(Method, GetText, (SHORT index, SHORT bank, BSTR * text), (VT_I2, VT_I2, VT_BSTR | VT_BYREF))      \
-  X(PropGet, get_Docking, (SHORT index, VARIANT_BOOL * docked), (VT_I2, VT_BOOL | VT_BYREF))          \
-  X(PropPut, put_Docking, (SHORT index, VARIANT_BOOL docked), (VT_I2, VT_BOOL))                       \
-  X(PropGet, get_ToolBar, (SHORT index, VARIANT_BOOL * shown), (VT_I2, VT_BOOL | VT_BYREF))           \
-  X(PropPut, put_ToolBar, (SHORT index, VARIANT_BOOL shown), (VT_I2, VT_BOOL))                        \
-  X(PropGet, get_Zoomed, (SHORT index, VARIANT_BOOL * zoomed), (VT_I2, VT_BOOL | VT_BYREF))           \
-  X(PropPut, put_Zoomed, (SHORT index, VARIANT_BOOL zoomed), (VT_I2, VT_BOOL))                        \
-  X(PropGet, get_Iconic, (SHORT index, VARIANT_BOOL * iconic), (VT_I2, VT_BOOL | VT_BYREF))           \
-  X(PropPut, put_Iconic, (SHORT index, VARIANT_BOOL iconic), (VT_I2, VT_BOOL))                        \
+  ZELT_DBGWIN_INDEXED_BAR_MEMBERS(X)                                                                  \
   X(PropPut, put_Format, (VARIANT index, SHORT format), (VT_VARIANT, VT_I2))                          \
   X(PropGet, get_Format, (VARIANT index, SHORT * format), (VT_VARIANT, VT_I2 | VT_BYREF))             \
   X(PropPut, put_ShowExtension, (VARIANT index, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))              \
@@ -44,40 +38,29 @@ class DispatchTable;
   X(PropGet, get_ShowRegisters, (VARIANT index, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF)) \
   X(PropGet, get_FloatDisplay, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))
 
-// A [bank] or [index] argument of the script object, which a script may
-// leave out (it arrives as VT_ERROR DISP_E_PARAMNOTFOUND).
-#define ZELT_CPUSTATE_OPTIONAL (VT_VARIANT | zo::kOptional)
-
-#define ZELT_CPUSTATE_REGISTER_MEMBERS(X)                                                                         \
-  X(Method, Open, (VARIANT bank, VARIANT index), (ZELT_CPUSTATE_OPTIONAL, ZELT_CPUSTATE_OPTIONAL))                \
-  X(Method, Close, (VARIANT index), (ZELT_CPUSTATE_OPTIONAL))                                                     \
-  X(Method, Move, (LONG x, LONG y, LONG width, LONG height, VARIANT index),                                       \
-    (VT_I4, VT_I4, VT_I4, VT_I4, ZELT_CPUSTATE_OPTIONAL))                                                         \
-  X(Method, Refresh, (VARIANT index), (ZELT_CPUSTATE_OPTIONAL))                                                   \
-  X(Method, SaveText, (BSTR file, VARIANT index), (VT_BSTR, ZELT_CPUSTATE_OPTIONAL))                              \
-  X(Method, Dump, (VARIANT bank, VARIANT index), (ZELT_CPUSTATE_OPTIONAL, ZELT_CPUSTATE_OPTIONAL))                \
-  X(PropPut, put_Docking, (VARIANT index, VARIANT_BOOL on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL))                    \
-  X(PropGet, get_Docking, (VARIANT index, VARIANT_BOOL * on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL | VT_BYREF))       \
-  X(PropPut, put_ToolBar, (VARIANT index, VARIANT_BOOL on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL))                    \
-  X(PropGet, get_ToolBar, (VARIANT index, VARIANT_BOOL * on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL | VT_BYREF))       \
-  X(PropPut, put_Zoomed, (VARIANT index, VARIANT_BOOL on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL))                     \
-  X(PropGet, get_Zoomed, (VARIANT index, VARIANT_BOOL * on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL | VT_BYREF))        \
-  X(PropPut, put_Iconic, (VARIANT index, VARIANT_BOOL on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL))                     \
-  X(PropGet, get_Iconic, (VARIANT index, VARIANT_BOOL * on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL | VT_BYREF))        \
-  X(PropPut, put_Format, (VARIANT index, SHORT format), (ZELT_CPUSTATE_OPTIONAL, VT_I2))                          \
-  X(PropGet, get_Format, (VARIANT index, SHORT * format), (ZELT_CPUSTATE_OPTIONAL, VT_I2 | VT_BYREF))             \
-  X(PropPut, put_ShowExtension, (VARIANT index, VARIANT_BOOL on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL))              \
-  X(PropGet, get_ShowExtension, (VARIANT index, VARIANT_BOOL * on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL | VT_BYREF)) \
-  X(PropPut, put_AutoRefresh, (VARIANT index, VARIANT_BOOL on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL))                \
-  X(PropGet, get_AutoRefresh, (VARIANT index, VARIANT_BOOL * on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL | VT_BYREF))   \
-  X(PropPut, put_RefreshCycle, (VARIANT index, FLOAT seconds), (ZELT_CPUSTATE_OPTIONAL, VT_R4))                   \
-  X(PropGet, get_RefreshCycle, (VARIANT index, FLOAT * seconds), (ZELT_CPUSTATE_OPTIONAL, VT_R4 | VT_BYREF))      \
-  X(PropPut, put_Value, (BSTR name, VARIANT bank, VARIANT value), (VT_BSTR, ZELT_CPUSTATE_OPTIONAL, VT_VARIANT))  \
-  X(PropGet, get_Value, (BSTR name, VARIANT bank, VARIANT * value),                                               \
-    (VT_BSTR, ZELT_CPUSTATE_OPTIONAL, VT_VARIANT | VT_BYREF))                                                     \
-  X(PropPut, put_ShowRegisters, (VARIANT index, VARIANT_BOOL on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL))              \
-  X(PropGet, get_ShowRegisters, (VARIANT index, VARIANT_BOOL * on), (ZELT_CPUSTATE_OPTIONAL, VT_BOOL | VT_BYREF)) \
-  X(Method, SaveScript, (BSTR file, VARIANT index), (VT_BSTR, ZELT_CPUSTATE_OPTIONAL))
+#define ZELT_CPUSTATE_REGISTER_MEMBERS(X)                                                                       \
+  X(Method, Open, (VARIANT bank, VARIANT index), (ZELT_DBGWIN_OPTIONAL, ZELT_DBGWIN_OPTIONAL))                  \
+  X(Method, Close, (VARIANT index), (ZELT_DBGWIN_OPTIONAL))                                                     \
+  X(Method, Move, (LONG x, LONG y, LONG width, LONG height, VARIANT index),                                     \
+    (VT_I4, VT_I4, VT_I4, VT_I4, ZELT_DBGWIN_OPTIONAL))                                                         \
+  X(Method, Refresh, (VARIANT index), (ZELT_DBGWIN_OPTIONAL))                                                   \
+  X(Method, SaveText, (BSTR file, VARIANT index), (VT_BSTR, ZELT_DBGWIN_OPTIONAL))                              \
+  X(Method, Dump, (VARIANT bank, VARIANT index), (ZELT_DBGWIN_OPTIONAL, ZELT_DBGWIN_OPTIONAL))                  \
+  ZELT_DBGWIN_SCRIPT_INDEXED_BAR_MEMBERS(X)                                                                     \
+  X(PropPut, put_Format, (VARIANT index, SHORT format), (ZELT_DBGWIN_OPTIONAL, VT_I2))                          \
+  X(PropGet, get_Format, (VARIANT index, SHORT * format), (ZELT_DBGWIN_OPTIONAL, VT_I2 | VT_BYREF))             \
+  X(PropPut, put_ShowExtension, (VARIANT index, VARIANT_BOOL on), (ZELT_DBGWIN_OPTIONAL, VT_BOOL))              \
+  X(PropGet, get_ShowExtension, (VARIANT index, VARIANT_BOOL * on), (ZELT_DBGWIN_OPTIONAL, VT_BOOL | VT_BYREF)) \
+  X(PropPut, put_AutoRefresh, (VARIANT index, VARIANT_BOOL on), (ZELT_DBGWIN_OPTIONAL, VT_BOOL))                \
+  X(PropGet, get_AutoRefresh, (VARIANT index, VARIANT_BOOL * on), (ZELT_DBGWIN_OPTIONAL, VT_BOOL | VT_BYREF))   \
+  X(PropPut, put_RefreshCycle, (VARIANT index, FLOAT seconds), (ZELT_DBGWIN_OPTIONAL, VT_R4))                   \
+  X(PropGet, get_RefreshCycle, (VARIANT index, FLOAT * seconds), (ZELT_DBGWIN_OPTIONAL, VT_R4 | VT_BYREF))      \
+  X(PropPut, put_Value, (BSTR name, VARIANT bank, VARIANT value), (VT_BSTR, ZELT_DBGWIN_OPTIONAL, VT_VARIANT))  \
+  X(PropGet, get_Value, (BSTR name, VARIANT bank, VARIANT * value),                                             \
+    (VT_BSTR, ZELT_DBGWIN_OPTIONAL, VT_VARIANT | VT_BYREF))                                                     \
+  X(PropPut, put_ShowRegisters, (VARIANT index, VARIANT_BOOL on), (ZELT_DBGWIN_OPTIONAL, VT_BOOL))              \
+  X(PropGet, get_ShowRegisters, (VARIANT index, VARIANT_BOOL * on), (ZELT_DBGWIN_OPTIONAL, VT_BOOL | VT_BYREF)) \
+  X(Method, SaveScript, (BSTR file, VARIANT index), (VT_BSTR, ZELT_DBGWIN_OPTIONAL))
 
 namespace cpustateview {
 

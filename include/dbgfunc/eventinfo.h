@@ -7,6 +7,18 @@
 
 #include "com/base.h"
 #include "oleaut/dispatch.h"
+#include "oleaut/memberlist.h"
+
+// The registration members a connection and a sequence clear share, in
+// their order: registering with the event list and its state, the number
+// the list gave and the id.
+#define ZELT_DBGFUNC_REGISTRATION_MEMBERS(X)                     \
+  X(Method, Register, (), ())                                    \
+  X(Method, Unregister, (), ())                                  \
+  X(PropGet, get_Registered, (LONG * value), (VT_I4 | VT_BYREF)) \
+  X(PropPut, put_Registered, (LONG value), (VT_I4))              \
+  X(PropGet, get_Number, (SHORT * value), (VT_I2 | VT_BYREF))    \
+  X(PropGet, get_Id, (SHORT * value), (VT_I2 | VT_BYREF))
 
 namespace zo {
 class DispatchTable;
@@ -135,12 +147,7 @@ struct IEventConnectInfo : public IDispatch {
   virtual HRESULT InsertEvent(SHORT index, IUnknown* event) = 0;
   virtual HRESULT RemoveEvent(IUnknown* event) = 0;
   virtual HRESULT get_EventCount(SHORT* count) = 0;
-  virtual HRESULT Register() = 0;
-  virtual HRESULT Unregister() = 0;
-  virtual HRESULT get_Registered(LONG* value) = 0;
-  virtual HRESULT put_Registered(LONG value) = 0;
-  virtual HRESULT get_Number(SHORT* value) = 0;
-  virtual HRESULT get_Id(SHORT* value) = 0;
+  ZELT_DBGFUNC_REGISTRATION_MEMBERS(ZO_LIST_DECLARE)
   virtual HRESULT get_ConnectType(LONG* value) = 0;
   // The member at a position, as stored: no reference is added.
   virtual HRESULT GetEvent(SHORT index, IUnknown** event) = 0;
@@ -165,12 +172,7 @@ struct ISeqClearInfo : public IDispatch {
   virtual HRESULT AddItem(LONG side, IUnknown* object) = 0;
   virtual HRESULT RemoveItem(LONG side, IUnknown* object) = 0;
   virtual HRESULT GetItemCount(LONG side, SHORT* count) = 0;
-  virtual HRESULT Register() = 0;
-  virtual HRESULT Unregister() = 0;
-  virtual HRESULT get_Registered(LONG* value) = 0;
-  virtual HRESULT put_Registered(LONG value) = 0;
-  virtual HRESULT get_Number(SHORT* value) = 0;
-  virtual HRESULT get_Id(SHORT* value) = 0;
+  ZELT_DBGFUNC_REGISTRATION_MEMBERS(ZO_LIST_DECLARE)
   // The entry at a position, as stored: no reference is added.
   virtual HRESULT GetItem(LONG side, SHORT index, IUnknown** object) = 0;
   virtual HRESULT CopyFrom(IUnknown* source) = 0;

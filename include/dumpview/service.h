@@ -5,6 +5,7 @@
 #pragma once
 
 #include "com/base.h"
+#include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
 #include "oleaut/memberlist.h"
 #include "pilothub/results.h"
@@ -23,14 +24,7 @@ class DispatchTable;
     (VT_I2, VT_I2, VT_I2, VT_I2, VT_I2))                                                        \
   X(Method, RedrawWindow, (SHORT index), (VT_I2))                                               \
   X(Method, SaveData, (SHORT index, BSTR path), (VT_I2, VT_BSTR))                               \
-  X(PropGet, get_Docking, (SHORT index, VARIANT_BOOL * docked), (VT_I2, VT_BOOL | VT_BYREF))    \
-  X(PropPut, put_Docking, (SHORT index, VARIANT_BOOL docked), (VT_I2, VT_BOOL))                 \
-  X(PropGet, get_ToolBar, (SHORT index, VARIANT_BOOL * shown), (VT_I2, VT_BOOL | VT_BYREF))     \
-  X(PropPut, put_ToolBar, (SHORT index, VARIANT_BOOL shown), (VT_I2, VT_BOOL))                  \
-  X(PropGet, get_Zoomed, (SHORT index, VARIANT_BOOL * zoomed), (VT_I2, VT_BOOL | VT_BYREF))     \
-  X(PropPut, put_Zoomed, (SHORT index, VARIANT_BOOL zoomed), (VT_I2, VT_BOOL))                  \
-  X(PropGet, get_Iconic, (SHORT index, VARIANT_BOOL * iconic), (VT_I2, VT_BOOL | VT_BYREF))     \
-  X(PropPut, put_Iconic, (SHORT index, VARIANT_BOOL iconic), (VT_I2, VT_BOOL))                  \
+  ZELT_DBGWIN_INDEXED_BAR_MEMBERS(X)                                                            \
   X(PropGet, get_NumberFormat, (SHORT index, SHORT * format), (VT_I2, VT_I2 | VT_BYREF))        \
   X(PropPut, put_NumberFormat, (SHORT index, SHORT format), (VT_I2, VT_I2))                     \
   X(PropGet, get_UnitWidth, (SHORT index, SHORT * unit), (VT_I2, VT_I2 | VT_BYREF))             \

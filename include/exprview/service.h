@@ -30,55 +30,41 @@ class DispatchTable;
   X(PropPut, put_Notation, (SHORT notation), (VT_I2))            \
   X(PropGet, get_Notation, (SHORT * notation), (VT_I2 | VT_BYREF))
 
-#define ZELT_EXPRVIEW_OPTIONAL (VT_VARIANT | zo::kOptional)
-
-// The window members the two script objects share, in their order.
-#define ZELT_EXPRVIEW_SCRIPT_BAR_MEMBERS(X)                              \
-  X(PropPut, put_Docking, (VARIANT_BOOL docked), (VT_BOOL))              \
-  X(PropGet, get_Docking, (VARIANT_BOOL * docked), (VT_BOOL | VT_BYREF)) \
-  X(PropPut, put_ToolBar, (VARIANT_BOOL shown), (VT_BOOL))               \
-  X(PropGet, get_ToolBar, (VARIANT_BOOL * shown), (VT_BOOL | VT_BYREF))  \
-  X(PropPut, put_Zoomed, (VARIANT_BOOL zoomed), (VT_BOOL))               \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * zoomed), (VT_BOOL | VT_BYREF))  \
-  X(PropPut, put_Iconic, (VARIANT_BOOL iconic), (VT_BOOL))               \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * iconic), (VT_BOOL | VT_BYREF))
-
-#define ZELT_EXPRVIEW_WATCHES_MEMBERS(X)                                                                   \
-  X(Method, Show, (), ())                                                                                  \
-  X(Method, Close, (), ())                                                                                 \
-  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4))                 \
-  X(Method, Update, (), ())                                                                                \
-  X(Method, SaveData, (BSTR file, VARIANT page), (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL))                        \
-  X(Method, OutputLog, (VARIANT page), (ZELT_EXPRVIEW_OPTIONAL))                                           \
-  X(Method, Add, (BSTR expression, VARIANT page, IDispatch * *item),                                       \
-    (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL, VT_DISPATCH | VT_BYREF | zo::kRetval))                               \
-  X(Method, AddAtArray, (BSTR expression, VARIANT first, VARIANT last, VARIANT page, IDispatch * *item),   \
-    (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL, ZELT_EXPRVIEW_OPTIONAL, ZELT_EXPRVIEW_OPTIONAL,                      \
-     VT_DISPATCH | VT_BYREF | zo::kRetval))                                                                \
-  X(Method, Item, (BSTR expression, VARIANT page, IDispatch * *item),                                      \
-    (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL, VT_DISPATCH | VT_BYREF | zo::kRetval))                               \
-  X(Method, ClearChange, (), ())                                                                           \
-  X(Method, DeleteAll, (), ())                                                                             \
-  X(Method, Delete, (VARIANT item, VARIANT page), (VT_VARIANT, ZELT_EXPRVIEW_OPTIONAL))                    \
-  X(Method, DeleteRamTraceAll, (), ())                                                                     \
-  X(PropPut, put_LogFile, (BSTR file, VARIANT page), (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL))                    \
-  ZELT_EXPRVIEW_SCRIPT_BAR_MEMBERS(X)                                                                      \
-  X(Method, Count, (VARIANT page, LONG * count), (ZELT_EXPRVIEW_OPTIONAL, VT_I4 | VT_BYREF | zo::kRetval)) \
-  X(PropGet, get_BlockCount, (SHORT * count), (VT_I2 | VT_BYREF))                                          \
-  X(PropPut, put_RefreshCycle, (FLOAT seconds), (VT_R4))                                                   \
-  X(PropGet, get_RefreshCycle, (FLOAT * seconds), (VT_R4 | VT_BYREF))                                      \
-  X(Method, SaveScript, (BSTR file, VARIANT page), (VT_BSTR, ZELT_EXPRVIEW_OPTIONAL))                      \
-  X(PropPut, put_Logging, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                          \
-  X(PropGet, get_Logging, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))             \
-  X(PropPut, put_ShowAddress, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                      \
-  X(PropGet, get_ShowAddress, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))         \
-  X(PropPut, put_ShowScope, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                        \
-  X(PropGet, get_ShowScope, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))           \
-  X(PropPut, put_ShowType, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                         \
-  X(PropGet, get_ShowType, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))            \
-  X(PropPut, put_DefaultRadix, (SHORT radix), (VT_I2))                                                     \
-  X(PropGet, get_DefaultRadix, (SHORT * radix), (VT_I2 | VT_BYREF))                                        \
-  X(PropPut, put_TriggerMode, (VARIANT_BOOL on), (VT_BOOL))                                                \
+#define ZELT_EXPRVIEW_WATCHES_MEMBERS(X)                                                                               \
+  X(Method, Show, (), ())                                                                                              \
+  X(Method, Close, (), ())                                                                                             \
+  X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4))                             \
+  X(Method, Update, (), ())                                                                                            \
+  X(Method, SaveData, (BSTR file, VARIANT page), (VT_BSTR, ZELT_DBGWIN_OPTIONAL))                                      \
+  X(Method, OutputLog, (VARIANT page), (ZELT_DBGWIN_OPTIONAL))                                                         \
+  X(Method, Add, (BSTR expression, VARIANT page, IDispatch * *item),                                                   \
+    (VT_BSTR, ZELT_DBGWIN_OPTIONAL, VT_DISPATCH | VT_BYREF | zo::kRetval))                                             \
+  X(Method, AddAtArray, (BSTR expression, VARIANT first, VARIANT last, VARIANT page, IDispatch * *item),               \
+    (VT_BSTR, ZELT_DBGWIN_OPTIONAL, ZELT_DBGWIN_OPTIONAL, ZELT_DBGWIN_OPTIONAL, VT_DISPATCH | VT_BYREF | zo::kRetval)) \
+  X(Method, Item, (BSTR expression, VARIANT page, IDispatch * *item),                                                  \
+    (VT_BSTR, ZELT_DBGWIN_OPTIONAL, VT_DISPATCH | VT_BYREF | zo::kRetval))                                             \
+  X(Method, ClearChange, (), ())                                                                                       \
+  X(Method, DeleteAll, (), ())                                                                                         \
+  X(Method, Delete, (VARIANT item, VARIANT page), (VT_VARIANT, ZELT_DBGWIN_OPTIONAL))                                  \
+  X(Method, DeleteRamTraceAll, (), ())                                                                                 \
+  X(PropPut, put_LogFile, (BSTR file, VARIANT page), (VT_BSTR, ZELT_DBGWIN_OPTIONAL))                                  \
+  ZELT_DBGWIN_SCRIPT_BAR_MEMBERS(X)                                                                                    \
+  X(Method, Count, (VARIANT page, LONG * count), (ZELT_DBGWIN_OPTIONAL, VT_I4 | VT_BYREF | zo::kRetval))               \
+  X(PropGet, get_BlockCount, (SHORT * count), (VT_I2 | VT_BYREF))                                                      \
+  X(PropPut, put_RefreshCycle, (FLOAT seconds), (VT_R4))                                                               \
+  X(PropGet, get_RefreshCycle, (FLOAT * seconds), (VT_R4 | VT_BYREF))                                                  \
+  X(Method, SaveScript, (BSTR file, VARIANT page), (VT_BSTR, ZELT_DBGWIN_OPTIONAL))                                    \
+  X(PropPut, put_Logging, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                                      \
+  X(PropGet, get_Logging, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                         \
+  X(PropPut, put_ShowAddress, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                                  \
+  X(PropGet, get_ShowAddress, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                     \
+  X(PropPut, put_ShowScope, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                                    \
+  X(PropGet, get_ShowScope, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                       \
+  X(PropPut, put_ShowType, (VARIANT page, VARIANT_BOOL on), (VT_VARIANT, VT_BOOL))                                     \
+  X(PropGet, get_ShowType, (VARIANT page, VARIANT_BOOL * on), (VT_VARIANT, VT_BOOL | VT_BYREF))                        \
+  X(PropPut, put_DefaultRadix, (SHORT radix), (VT_I2))                                                                 \
+  X(PropGet, get_DefaultRadix, (SHORT * radix), (VT_I2 | VT_BYREF))                                                    \
+  X(PropPut, put_TriggerMode, (VARIANT_BOOL on), (VT_BOOL))                                                            \
   X(PropGet, get_TriggerMode, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))
 
 #define ZELT_EXPRVIEW_AUTOVARIABLE_MEMBERS(X)                                              \
@@ -87,7 +73,7 @@ class DispatchTable;
   X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4)) \
   X(Method, SaveData, (BSTR file), (VT_BSTR))                                              \
   X(Method, OutputLog, (), ())                                                             \
-  ZELT_EXPRVIEW_SCRIPT_BAR_MEMBERS(X)                                                      \
+  ZELT_DBGWIN_SCRIPT_BAR_MEMBERS(X)                                                        \
   X(PropPut, put_ShowType, (VARIANT_BOOL on), (VT_BOOL))                                   \
   X(PropGet, get_ShowType, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                      \
   X(PropPut, put_ShowAddress, (VARIANT_BOOL on), (VT_BOOL))                                \

@@ -29,14 +29,7 @@ class DispatchTable;
   X(Method, Down, (VARIANT count), (VT_VARIANT))                                           \
   X(Method, Bottom, (), ())                                                                \
   X(Method, Current, (), ())                                                               \
-  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                    \
-  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                       \
-  X(PropPut, put_ToolBar, (VARIANT_BOOL on), (VT_BOOL))                                    \
-  X(PropGet, get_ToolBar, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                       \
-  X(PropPut, put_Zoomed, (VARIANT_BOOL on), (VT_BOOL))                                     \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                        \
-  X(PropPut, put_Iconic, (VARIANT_BOOL on), (VT_BOOL))                                     \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                        \
+  ZELT_DBGWIN_SCRIPT_BAR_MEMBERS(X)                                                        \
   X(PropPut, put_ValueForm, (SHORT form), (VT_I2))                                         \
   X(PropGet, get_ValueForm, (SHORT * form), (VT_I2 | VT_BYREF))
 

@@ -26,7 +26,6 @@ class DispatchTable;
   X(Method, EnableEntryByPilotAgent, (IDispatch * item, VARIANT_BOOL * result), (VT_DISPATCH, VT_BOOL | VT_BYREF)) \
   X(Method, EntryByPilotAgent, (IDispatch * item), (VT_DISPATCH))
 
-#define ZO_HV_OPT (VT_VARIANT | zo::kOptional)
 #define ZO_HV_BOOL_OUT (VT_BOOL | VT_BYREF | zo::kRetval)
 #define ZO_HV_BSTR_OUT (VT_BSTR | VT_BYREF | zo::kRetval)
 #define ZO_HV_LONG_OUT (VT_I4 | VT_BYREF | zo::kRetval)
@@ -97,27 +96,28 @@ class DispatchTable;
   X(PropGet, get_Radix, (SHORT * value), (ZO_HV_SHORT_OUT))
 
 // Trace.AddressMaps (slots 7-13).
-#define ZELT_HISTVIEW_ADDRESSMAPS_MEMBERS(X)                                                    \
-  X(Method, Delete, (VARIANT index), (VT_VARIANT))                                              \
-  X(Method, DeleteAll, (), ())                                                                  \
-  X(Method, SaveText, (BSTR file), (VT_BSTR))                                                   \
-  X(Method, SaveScript, (BSTR file), (VT_BSTR))                                                 \
-  X(Method, Set, (VARIANT address, BSTR kind, VARIANT index), (VT_VARIANT, VT_BSTR, ZO_HV_OPT)) \
-  X(Method, SetAuto, (), ())                                                                    \
+#define ZELT_HISTVIEW_ADDRESSMAPS_MEMBERS(X)                                                               \
+  X(Method, Delete, (VARIANT index), (VT_VARIANT))                                                         \
+  X(Method, DeleteAll, (), ())                                                                             \
+  X(Method, SaveText, (BSTR file), (VT_BSTR))                                                              \
+  X(Method, SaveScript, (BSTR file), (VT_BSTR))                                                            \
+  X(Method, Set, (VARIANT address, BSTR kind, VARIANT index), (VT_VARIANT, VT_BSTR, ZELT_DBGWIN_OPTIONAL)) \
+  X(Method, SetAuto, (), ())                                                                               \
   X(Method, ShowStatus, (), ())
 
 // Trace.PdPatterns (slots 7-14).
-#define ZELT_HISTVIEW_PDPATTERNS_MEMBERS(X)                                                                  \
-  X(Method, Delete, (BSTR kind, SHORT index), (VT_BSTR, VT_I2))                                              \
-  X(Method, DeleteAll, (VARIANT kind), (ZO_HV_OPT))                                                          \
-  X(Method, SaveText, (BSTR file), (VT_BSTR))                                                                \
-  X(Method, SaveScript, (BSTR file), (VT_BSTR))                                                              \
-  X(Method, SetAddress, (VARIANT address, VARIANT mask, VARIANT index), (VT_VARIANT, VT_VARIANT, ZO_HV_OPT)) \
-  X(Method, SetData, (VARIANT value, SHORT size, VARIANT mask, VARIANT index),                               \
-    (VT_VARIANT, VT_I2, VT_VARIANT, ZO_HV_OPT))                                                              \
-  X(Method, ShowText, (), ())                                                                                \
-  X(Method, SetFilter, (VARIANT address, VARIANT size, VARIANT enabled, VARIANT index),                      \
-    (ZO_HV_OPT, ZO_HV_OPT, ZO_HV_OPT, ZO_HV_OPT))
+#define ZELT_HISTVIEW_PDPATTERNS_MEMBERS(X)                                             \
+  X(Method, Delete, (BSTR kind, SHORT index), (VT_BSTR, VT_I2))                         \
+  X(Method, DeleteAll, (VARIANT kind), (ZELT_DBGWIN_OPTIONAL))                          \
+  X(Method, SaveText, (BSTR file), (VT_BSTR))                                           \
+  X(Method, SaveScript, (BSTR file), (VT_BSTR))                                         \
+  X(Method, SetAddress, (VARIANT address, VARIANT mask, VARIANT index),                 \
+    (VT_VARIANT, VT_VARIANT, ZELT_DBGWIN_OPTIONAL))                                     \
+  X(Method, SetData, (VARIANT value, SHORT size, VARIANT mask, VARIANT index),          \
+    (VT_VARIANT, VT_I2, VT_VARIANT, ZELT_DBGWIN_OPTIONAL))                              \
+  X(Method, ShowText, (), ())                                                           \
+  X(Method, SetFilter, (VARIANT address, VARIANT size, VARIANT enabled, VARIANT index), \
+    (ZELT_DBGWIN_OPTIONAL, ZELT_DBGWIN_OPTIONAL, ZELT_DBGWIN_OPTIONAL, ZELT_DBGWIN_OPTIONAL))
 
 namespace histview {
 

@@ -4,21 +4,17 @@
 #pragma once
 
 #include "com/base.h"
+#include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
+#include "oleaut/memberlist.h"
 
 namespace logpane {
 
 struct IOutput : public IDispatch {
-  virtual HRESULT OpenWindow() = 0;                                         // 7
-  virtual HRESULT CloseWindow() = 0;                                        // 8
-  virtual HRESULT MoveWindow(LONG x, LONG y, LONG width, LONG height) = 0;  // 9
-  virtual HRESULT SaveOutput(BSTR tab, BSTR file) = 0;                      // 10
-  virtual HRESULT get_Docking(VARIANT_BOOL* docked) = 0;                    // 11
-  virtual HRESULT put_Docking(VARIANT_BOOL docked) = 0;                     // 12
-  virtual HRESULT get_Zoomed(VARIANT_BOOL* zoomed) = 0;                     // 13
-  virtual HRESULT put_Zoomed(VARIANT_BOOL zoomed) = 0;                      // 14
-  virtual HRESULT get_Iconic(VARIANT_BOOL* iconic) = 0;                     // 15
-  virtual HRESULT put_Iconic(VARIANT_BOOL iconic) = 0;                      // 16
+  ZELT_DBGWIN_PLACE_MEMBERS(ZO_LIST_DECLARE, LONG, VT_I4)  // 7 to 9
+  virtual HRESULT SaveOutput(BSTR tab, BSTR file) = 0;     // 10
+  ZELT_DBGWIN_DOCKING_MEMBERS(ZO_LIST_DECLARE)             // 11, 12
+  ZELT_DBGWIN_SETTABLE_STATE_MEMBERS(ZO_LIST_DECLARE)      // 13 to 16
 
  protected:
   ~IOutput() = default;

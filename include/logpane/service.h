@@ -5,18 +5,17 @@
 #pragma once
 
 #include "com/base.h"
+#include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
+#include "oleaut/memberlist.h"
 
 namespace logpane {
 
 struct IService : public IDispatch {
-  virtual HRESULT OpenWindow() = 0;                                                                      // 7
-  virtual HRESULT CloseWindow() = 0;                                                                     // 8
-  virtual HRESULT MoveWindow(SHORT x, SHORT y, SHORT width, SHORT height) = 0;                           // 9
-  virtual HRESULT get_Docking(VARIANT_BOOL* docked) = 0;                                                 // 10
-  virtual HRESULT put_Docking(VARIANT_BOOL docked) = 0;                                                  // 11
-  virtual HRESULT get_Zoomed(VARIANT_BOOL* zoomed) = 0;                                                  // 12
-  virtual HRESULT get_Iconic(VARIANT_BOOL* iconic) = 0;                                                  // 13
+  // 7 to 13
+  ZELT_DBGWIN_PLACE_MEMBERS(ZO_LIST_DECLARE, SHORT, VT_I2)
+  ZELT_DBGWIN_DOCKING_MEMBERS(ZO_LIST_DECLARE)
+  ZELT_DBGWIN_STATE_MEMBERS(ZO_LIST_DECLARE)
   virtual HRESULT AddTab(LONG position, BSTR name, LONG owner) = 0;                                      // 14
   virtual HRESULT RemoveTab(BSTR name, LONG owner) = 0;                                                  // 15
   virtual HRESULT ActivateTab(BSTR name) = 0;                                                            // 16

@@ -22,12 +22,8 @@ class DispatchTable;
   X(Method, Open, (), ())                                                                  \
   X(Method, Close, (), ())                                                                 \
   X(Method, Move, (LONG x, LONG y, LONG width, LONG height), (VT_I4, VT_I4, VT_I4, VT_I4)) \
-  X(PropPut, put_Docking, (VARIANT_BOOL on), (VT_BOOL))                                    \
-  X(PropGet, get_Docking, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                       \
-  X(PropPut, put_Zoomed, (VARIANT_BOOL on), (VT_BOOL))                                     \
-  X(PropGet, get_Zoomed, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                        \
-  X(PropPut, put_Iconic, (VARIANT_BOOL on), (VT_BOOL))                                     \
-  X(PropGet, get_Iconic, (VARIANT_BOOL * on), (VT_BOOL | VT_BYREF))                        \
+  ZELT_DBGWIN_SCRIPT_DOCKING_MEMBERS(X)                                                    \
+  ZELT_DBGWIN_SCRIPT_STATE_MEMBERS(X)                                                      \
   X(Method, Save, (BSTR file), (VT_BSTR))                                                  \
   X(Method, Select, (VARIANT kind), (VT_VARIANT))
 

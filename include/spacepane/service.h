@@ -6,18 +6,17 @@
 #pragma once
 
 #include "com/base.h"
+#include "dbgwin/servicemembers.h"
 #include "oleaut/dispatch.h"
+#include "oleaut/memberlist.h"
 
 namespace spacepane {
 
 struct IService : public IDispatch {
-  virtual HRESULT OpenWindow() = 0;                                         // 7
-  virtual HRESULT CloseWindow() = 0;                                        // 8
-  virtual HRESULT MoveWindow(LONG x, LONG y, LONG width, LONG height) = 0;  // 9
-  virtual HRESULT get_Docking(VARIANT_BOOL* docked) = 0;                    // 10
-  virtual HRESULT put_Docking(VARIANT_BOOL docked) = 0;                     // 11
-  virtual HRESULT get_Zoomed(VARIANT_BOOL* zoomed) = 0;                     // 12
-  virtual HRESULT get_Iconic(VARIANT_BOOL* iconic) = 0;                     // 13
+  // 7 to 13
+  ZELT_DBGWIN_PLACE_MEMBERS(ZO_LIST_DECLARE, LONG, VT_I4)
+  ZELT_DBGWIN_DOCKING_MEMBERS(ZO_LIST_DECLARE)
+  ZELT_DBGWIN_STATE_MEMBERS(ZO_LIST_DECLARE)
   // window: a handle-table token of the client's CWnd object (created here)
   // or of an existing window.
   virtual HRESULT AddTab(LONG position, LONG window, BSTR label, LONG icon) = 0;        // 14
@@ -31,15 +30,10 @@ struct IService : public IDispatch {
 };
 
 struct IWorkspaceWnd : public IDispatch {
-  virtual HRESULT OpenWindow() = 0;                                         // 7
-  virtual HRESULT CloseWindow() = 0;                                        // 8
-  virtual HRESULT MoveWindow(LONG x, LONG y, LONG width, LONG height) = 0;  // 9
-  virtual HRESULT get_Docking(VARIANT_BOOL* docked) = 0;                    // 10
-  virtual HRESULT put_Docking(VARIANT_BOOL docked) = 0;                     // 11
-  virtual HRESULT get_Zoomed(VARIANT_BOOL* zoomed) = 0;                     // 12
-  virtual HRESULT put_Zoomed(VARIANT_BOOL zoomed) = 0;                      // 13
-  virtual HRESULT get_Iconic(VARIANT_BOOL* iconic) = 0;                     // 14
-  virtual HRESULT put_Iconic(VARIANT_BOOL iconic) = 0;                      // 15
+  // 7 to 15
+  ZELT_DBGWIN_PLACE_MEMBERS(ZO_LIST_DECLARE, LONG, VT_I4)
+  ZELT_DBGWIN_DOCKING_MEMBERS(ZO_LIST_DECLARE)
+  ZELT_DBGWIN_SETTABLE_STATE_MEMBERS(ZO_LIST_DECLARE)
 
  protected:
   ~IWorkspaceWnd() = default;

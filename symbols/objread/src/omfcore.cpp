@@ -18,6 +18,14 @@ int Emptied(T& array) {
   return 0;
 }
 
+// The names a list of the model holds, the array emptied first; 0 without
+// the list.
+template <class List, class... Args>
+int ListedNames(CStringArray& names, List* list, Args... args) {
+  Emptied(names);
+  return list ? list->Names(names, args...) : 0;
+}
+
 bool CppSupport() { return R().header && R().header->cppSupport; }
 
 }  // namespace
@@ -36,25 +44,15 @@ int OmfCore::Load(const LoadParameters&) {
   return 0;
 }
 
-int OmfCore::GetModuleNames(CStringArray& names) {
-  Emptied(names);
-  return R().modules ? R().modules->Names(names) : 0;
-}
+int OmfCore::GetModuleNames(CStringArray& names) { return ListedNames(names, R().modules); }
 
 int OmfCore::GetGlobalFunctionNames(CStringArray& names, int plain) {
-  Emptied(names);
-  return R().globalFunctions ? R().globalFunctions->Names(names, plain, 8) : 0;
+  return ListedNames(names, R().globalFunctions, plain, 8);
 }
 
-int OmfCore::GetGlobalVariableNames(CStringArray& names) {
-  Emptied(names);
-  return R().globalVariables ? R().globalVariables->Names(names) : 0;
-}
+int OmfCore::GetGlobalVariableNames(CStringArray& names) { return ListedNames(names, R().globalVariables); }
 
-int OmfCore::GetStaticVariableNames(CStringArray& names) {
-  Emptied(names);
-  return R().staticVariables ? R().staticVariables->Names(names) : 0;
-}
+int OmfCore::GetStaticVariableNames(CStringArray& names) { return ListedNames(names, R().staticVariables); }
 
 int OmfCore::GetMappedVariableNames(CStringArray& names) {
   Emptied(names);
@@ -68,10 +66,7 @@ int OmfCore::GetMappedVariableNames(CStringArray& names) {
   return names.GetSize() > 0;
 }
 
-int OmfCore::GetPublicSymbolNames(CStringArray& names) {
-  Emptied(names);
-  return R().publics ? R().publics->Names(names) : 0;
-}
+int OmfCore::GetPublicSymbolNames(CStringArray& names) { return ListedNames(names, R().publics); }
 
 #define OBJREAD_SECTION_NAMES(Name, Code)                             \
   int OmfCore::Name(CStringArray& names) {                            \
@@ -86,15 +81,9 @@ OBJREAD_SECTION_NAMES(GetRomDataSectionNames, 'v')
 OBJREAD_SECTION_NAMES(GetOtherSectionNames, 'w')
 #undef OBJREAD_SECTION_NAMES
 
-int OmfCore::GetSourceNames(CStringArray& names) {
-  Emptied(names);
-  return R().primarySources ? R().primarySources->Names(names) : 0;
-}
+int OmfCore::GetSourceNames(CStringArray& names) { return ListedNames(names, R().primarySources); }
 
-int OmfCore::GetIncludeSourceNames(CStringArray& names) {
-  Emptied(names);
-  return R().includedSources ? R().includedSources->Names(names) : 0;
-}
+int OmfCore::GetIncludeSourceNames(CStringArray& names) { return ListedNames(names, R().includedSources); }
 
 int OmfCore::GetSectionIndexes(CDWordArray& indexes) {
   Emptied(indexes);

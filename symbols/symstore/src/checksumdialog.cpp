@@ -8,7 +8,6 @@
 #include "mfc/commdlg.h"
 #include "oleaut/bstr.h"
 #include "oleaut/safearray.h"
-#include "res/res.h"
 #include "shell/htmlhelp.h"
 #include "symstore/checksum.h"
 #include "symstore/module.h"
@@ -70,13 +69,7 @@ CCheckSumDialog& CheckSumDialog() {
   return dialog;
 }
 
-CCheckSumDialog::CCheckSumDialog() = default;
-
-INT_PTR CCheckSumDialog::DoModal() {
-  const zui::DLGDEF* form = zres::FindDialog(ResourceModule(), MAKEINTRESOURCEA(kTemplate));
-  if (!form || !InitModalIndirect(form)) return -1;
-  return CDialog::DoModal();
-}
+CCheckSumDialog::CCheckSumDialog() : CLibraryDialog(kTemplate, "html\\FRM_DLG_CheckSum.htm") {}
 
 void CCheckSumDialog::Enable(int id, bool enable) {
   if (CWnd* item = GetDlgItem(id)) item->EnableWindow(enable ? TRUE : FALSE);
@@ -423,8 +416,7 @@ LRESULT CCheckSumDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
       BSTR file = nullptr;
       app->get_HelpFilePath(&file);
       const std::string help = zo::TakeText(file);
-      if (!help.empty())
-        HtmlHelpA(GetSafeHwnd(), (help + "::/html\\FRM_DLG_CheckSum.htm").c_str(), HH_DISPLAY_TOPIC, 0);
+      if (!help.empty()) HtmlHelpA(GetSafeHwnd(), (help + "::/" + HelpTopic()).c_str(), HH_DISPLAY_TOPIC, 0);
     }
     return TRUE;
   }

@@ -3,13 +3,8 @@
 
 #include <cstdlib>
 
-#include "addin/addin.h"
-#include "oleaut/bstr.h"
-#include "res/res.h"
 #include "symstore/module.h"
 #include "symstore/services.h"
-
-#include "dialogcommon.h"
 
 namespace symstore {
 namespace {
@@ -59,32 +54,8 @@ std::int32_t CheckedWidth(CDialog& dialog, std::int32_t current) {
 
 }  // namespace
 
-// F1: the topic in the family's help file, when the host has a help file.
-static void ShowDialogHelp(const char* topic) {
-  zaddin::IApplication* app = zaddin::State().app;
-  if (!app) return;
-  BSTR file = nullptr;
-  app->get_HelpFilePath(&file);
-  const std::string helpFile = zo::TakeText(file);
-  if (helpFile.empty()) return;
-  zaddin::ShowCpuHelp(topic);
-}
-
-bool HandledAsDialogHelp(UINT message, const char* topic) {
-  if (message != WM_HELP) return false;
-  ShowDialogHelp(topic);
-  return true;
-}
-
-INT_PTR RunDialogFromResources(CDialog& dialog, UINT id) {
-  const zui::DLGDEF* form = zres::FindDialog(ResourceModule(), MAKEINTRESOURCEA(id));
-  if (!form || !dialog.InitModalIndirect(form)) return -1;
-  return dialog.CDialog::DoModal();
-}
-
-CLoadMemoryFileConfigDialog::CLoadMemoryFileConfigDialog() : m_end(GetTargetMaxAddress()) {}
-
-INT_PTR CLoadMemoryFileConfigDialog::DoModal() { return RunDialogFromResources(*this, 13400); }
+CLoadMemoryFileConfigDialog::CLoadMemoryFileConfigDialog()
+    : CLibraryDialog(13400, "html\\DBG_OPNDLG_MemoryFileSet.htm"), m_end(GetTargetMaxAddress()) {}
 
 BOOL CLoadMemoryFileConfigDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -112,14 +83,8 @@ void CLoadMemoryFileConfigDialog::OnOK() {
   CDialog::OnOK();
 }
 
-LRESULT CLoadMemoryFileConfigDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (HandledAsDialogHelp(message, "html\\DBG_OPNDLG_MemoryFileSet.htm")) return TRUE;
-  return CDialog::WindowProc(message, wParam, lParam);
-}
-
-CLoadObjectFileConfigDialog::CLoadObjectFileConfigDialog() : m_upper(GetTargetMaxAddress()) {}
-
-INT_PTR CLoadObjectFileConfigDialog::DoModal() { return RunDialogFromResources(*this, 13401); }
+CLoadObjectFileConfigDialog::CLoadObjectFileConfigDialog()
+    : CLibraryDialog(13401, "html\\DBG_OPNDLG_AbsSet.htm"), m_upper(GetTargetMaxAddress()) {}
 
 void CLoadObjectFileConfigDialog::EnableAddresses(bool enable) {
   for (int id : {kEndOrUpper, kStartOrLower})
@@ -152,11 +117,6 @@ void CLoadObjectFileConfigDialog::OnOK() {
     if (checked == kModeButtons[mode - 1]) m_mode = mode;
   m_width = CheckedWidth(*this, m_width);
   CDialog::OnOK();
-}
-
-LRESULT CLoadObjectFileConfigDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (HandledAsDialogHelp(message, "html\\DBG_OPNDLG_AbsSet.htm")) return TRUE;
-  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 }  // namespace symstore

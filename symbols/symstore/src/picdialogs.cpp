@@ -8,7 +8,6 @@
 #include "ui/controls.h"
 #include "ui/msgbox.h"
 
-#include "dialogcommon.h"
 #include "modelcommon.h"
 
 namespace symstore {
@@ -30,7 +29,8 @@ bool ReadWholeAddress(const CString& text, std::uint32_t& value) {
 
 }  // namespace
 
-INT_PTR CPICPIDAddressSettingsDialog::DoModal() { return RunDialogFromResources(*this, 13404); }
+CPICPIDAddressSettingsDialog::CPICPIDAddressSettingsDialog()
+    : CLibraryDialog(13404, "html\\DBG_DLG_PicPidAdrSetting.htm") {}
 
 BOOL CPICPIDAddressSettingsDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -73,12 +73,7 @@ void CPICPIDAddressSettingsDialog::OnOK() {
   CDialog::OnOK();
 }
 
-LRESULT CPICPIDAddressSettingsDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (HandledAsDialogHelp(message, "html\\DBG_DLG_PicPidAdrSetting.htm")) return TRUE;
-  return CDialog::WindowProc(message, wParam, lParam);
-}
-
-INT_PTR CSelectFunctionDialog::DoModal() { return RunDialogFromResources(*this, 13405); }
+CSelectFunctionDialog::CSelectFunctionDialog() : CLibraryDialog(13405, "html\\DBG_DLG_SymbolSolution.htm") {}
 
 BOOL CSelectFunctionDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -111,11 +106,6 @@ void CSelectFunctionDialog::OnOK() {
   SendDlgItemMessage(kSignatureList, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
   m_chosen = text;
   CDialog::OnOK();
-}
-
-LRESULT CSelectFunctionDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (HandledAsDialogHelp(message, "html\\DBG_DLG_SymbolSolution.htm")) return TRUE;
-  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 bool ChooseOverloadInDialog(const char* moduleName, const CStringArray& scopes, const char* name, const CStringArray&,

@@ -11,8 +11,6 @@
 #include "ui/msgbox.h"
 #include "ui/winuser.h"
 
-#include "dialogcommon.h"
-
 namespace symstore {
 namespace {
 
@@ -51,9 +49,9 @@ CString SaveSizeText(std::uint64_t size) {
 }  // namespace
 
 CSaveMemoryFileConfigDialog::CSaveMemoryFileConfigDialog()
-    : m_end(GetTargetMaxAddress()), m_size(m_end - m_start + 1) {}
-
-INT_PTR CSaveMemoryFileConfigDialog::DoModal() { return RunDialogFromResources(*this, 13403); }
+    : CLibraryDialog(13403, "html\\DBG_SAVDLG_MemoryFile.htm"),
+      m_end(GetTargetMaxAddress()),
+      m_size(m_end - m_start + 1) {}
 
 BOOL CSaveMemoryFileConfigDialog::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -204,11 +202,6 @@ void CSaveMemoryFileConfigDialog::OnOK() {
 void CSaveMemoryFileConfigDialog::OnCancel() {
   m_closing = true;
   CDialog::OnCancel();
-}
-
-LRESULT CSaveMemoryFileConfigDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (HandledAsDialogHelp(message, "html\\DBG_SAVDLG_MemoryFile.htm")) return TRUE;
-  return CDialog::WindowProc(message, wParam, lParam);
 }
 
 }  // namespace symstore

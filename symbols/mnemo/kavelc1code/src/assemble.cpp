@@ -114,18 +114,7 @@ bool Assembler::Number(const char* t, std::uint32_t* v) const {
       r = minus ? r - term : r + term;
     }
   } else if (t[0] == '\'') {
-    const char* p = t + 1;
-    int n = 0;
-    for (;;) {
-      if (!*p) return false;
-      if (*p == '\'') {
-        if (p[1] != '\'') break;
-        ++p;
-      }
-      if (++n > 4) return false;
-      r = (r << 8) | std::uint8_t(*p++);
-    }
-    ok = p[1] == 0 && n > 0;
+    ok = mnemo::ParseCharConstant(t + 1, 4, &r);
   } else if (t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
     ok = mnemo::ParseDigits(t + 2, 16, 8, &r);
   } else if (t[0] == '0' && (t[1] == 'y' || t[1] == 'Y')) {

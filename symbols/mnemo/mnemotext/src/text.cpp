@@ -26,6 +26,23 @@ bool ParseDigits(const char* p, int base, int maxDigits, std::uint32_t* value) {
   return true;
 }
 
+bool ParseCharConstant(const char* p, int maxChars, std::uint32_t* value) {
+  std::uint32_t r = 0;
+  int n = 0;
+  for (;;) {
+    if (!*p) return false;
+    if (*p == '\'') {
+      if (p[1] != '\'') break;
+      ++p;
+    }
+    if (++n > maxChars) return false;
+    r = (r << 8) | std::uint8_t(*p++);
+  }
+  if (p[1] || n == 0) return false;
+  *value = r;
+  return true;
+}
+
 int Tokenize(const char* s, const char* delimiters, char quote, Token* tokens) {
   int n = 0;
   std::size_t len = 0;

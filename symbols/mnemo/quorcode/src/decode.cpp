@@ -110,26 +110,29 @@ int ThreeRegisterGroupA(std::uint32_t h) {
   }
 }
 
+// The row of a major's entry; with EXTEND, the entry must allow it and the
+// word's bits that must then be zero must be.
+int EntryRow(const Major& m, std::uint32_t w, bool ext) {
+  if (ext && (!m.extendable || (w & m.zero))) return -1;
+  return m.row;
+}
+
+// A compressed word's row from its major's entry, {-1, false, 0} for a major
+// without rows and for one the tree works out from further bits.
 int TreeQuorA(std::uint32_t w, bool ext) {
-  const std::uint32_t h = w & 0xFFFF;
+  static constexpr Major kMajors[32] = {
+      {97, true, kZero75}, {98, true, kZero75},  {0, true, kZero105}, {-1, false, 0},     {56, true, kZero75},
+      {55, true, kZero75}, {-1, false, 0},       {-1, false, 0},      {-1, false, 0},     {-1, false, 0},
+      {67, true, kZero75}, {105, true, kZero75}, {-1, false, 0},      {5, true, kZero75}, {57, true, kZero75},
+      {-1, false, 0},      {3, true, 0},         {4, true, 0},        {6, true, kZero75}, {7, true, 0},
+      {27, true, 0},       {28, true, 0},        {8, true, kZero75},  {-1, false, 0},     {10, true, 0},
+      {11, true, 0},       {13, true, kZero75},  {14, true, 0},       {-1, false, 0},     {-1, false, 0},
+      {-1, false, 0},      {-1, false, 0},
+  };
+  const std::uint32_t h = w & 0xFFFF, major = Bits(h, 15, 11);
   const bool b7 = Bits(h, 7, 7), b0 = Bits(h, 0, 0);
-  Major m{-1, false, 0};
-  switch (Bits(h, 15, 11)) {
-    case 0:
-      m = {97, true, kZero75};
-      break;
-    case 1:
-      m = {98, true, kZero75};
-      break;
-    case 2:
-      m = {0, true, kZero105};
-      break;
-    case 4:
-      m = {56, true, kZero75};
-      break;
-    case 5:
-      m = {55, true, kZero75};
-      break;
+  Major m = kMajors[major];
+  switch (major) {
     case 6: {
       static constexpr int kShift[4] = {31, 0, 34, 33};
       const int r = Bits(h, 1, 0) == 1 ? (Bits(h, 2, 2) ? 84 : 82) : kShift[Bits(h, 1, 0)];
@@ -148,12 +151,6 @@ int TreeQuorA(std::uint32_t w, bool ext) {
         static constexpr int kImm[8] = {95, -1, 114, -1, 72, 46, 94, 43};
         return kImm[Bits(h, 7, 5)];
       }
-    case 10:
-      m = {67, true, kZero75};
-      break;
-    case 11:
-      m = {105, true, kZero75};
-      break;
     case 12: {
       static constexpr int kI8[8] = {101, 102, 12, 96, -1, 63, 107, 64};
       int r = kI8[Bits(h, 10, 8)];
@@ -161,50 +158,11 @@ int TreeQuorA(std::uint32_t w, bool ext) {
       m = {r, true, 0};
       break;
     }
-    case 13:
-      m = {5, true, kZero75};
-      break;
-    case 14:
-      m = {57, true, kZero75};
-      break;
     case 15:
       m = {b7 ? 19 : 40, true, kZero65};
       break;
-    case 16:
-      m = {3, true, 0};
-      break;
-    case 17:
-      m = {4, true, 0};
-      break;
-    case 18:
-      m = {6, true, kZero75};
-      break;
-    case 19:
-      m = {7, true, 0};
-      break;
-    case 20:
-      m = {27, true, 0};
-      break;
-    case 21:
-      m = {28, true, 0};
-      break;
-    case 22:
-      m = {8, true, kZero75};
-      break;
     case 23:
       m = {b7 ? (b0 ? 20 : 21) : (b0 ? 42 : 41), true, kZero65};
-      break;
-    case 24:
-      m = {10, true, 0};
-      break;
-    case 25:
-      m = {11, true, 0};
-      break;
-    case 26:
-      m = {13, true, kZero75};
-      break;
-    case 27:
-      m = {14, true, 0};
       break;
     case 28:
       m = {ThreeRegisterGroupA(h), false, 0};
@@ -218,31 +176,24 @@ int TreeQuorA(std::uint32_t w, bool ext) {
       break;
     }
     default:
-      return -1;
+      break;
   }
-  if (ext && (!m.extendable || (w & m.zero))) return -1;
-  return m.row;
+  return EntryRow(m, w, ext);
 }
 
 int TreeQuor(std::uint32_t w, bool ext) {
-  const std::uint32_t h = w & 0xFFFF;
-  Major m{-1, false, 0};
-  switch (Bits(h, 15, 11)) {
-    case 0:
-      m = {48, true, kZero75};
-      break;
-    case 1:
-      m = {49, true, kZero75};
-      break;
-    case 2:
-      m = {0, true, kZero105};
-      break;
-    case 4:
-      m = {30, true, kZero75};
-      break;
-    case 5:
-      m = {29, true, kZero75};
-      break;
+  static constexpr Major kMajors[32] = {
+      {48, true, kZero75}, {49, true, kZero75}, {0, true, kZero105}, {-1, false, 0},     {30, true, kZero75},
+      {29, true, kZero75}, {-1, false, 0},      {-1, false, 0},      {-1, false, 0},     {46, true, kZero75},
+      {41, true, kZero75}, {56, true, kZero75}, {-1, false, 0},      {5, true, kZero75}, {31, true, kZero75},
+      {-1, false, 0},      {3, true, 0},        {4, true, 0},        {6, true, kZero75}, {7, true, 0},
+      {19, true, 0},       {20, true, 0},       {8, true, kZero75},  {-1, false, 0},     {10, true, 0},
+      {11, true, 0},       {13, true, kZero75}, {14, true, 0},       {-1, false, 0},     {-1, false, 0},
+      {-1, false, 0},      {-1, false, 0},
+  };
+  const std::uint32_t h = w & 0xFFFF, major = Bits(h, 15, 11);
+  Major m = kMajors[major];
+  switch (major) {
     case 6: {
       static constexpr int kShift[4] = {23, -1, 26, 25};
       m = {kShift[Bits(h, 1, 0)], true, kZeroShift};
@@ -251,59 +202,11 @@ int TreeQuor(std::uint32_t w, bool ext) {
     case 8:
       m = {Bits(h, 4, 4) ? -1 : 50, true, 0};
       break;
-    case 9:
-      m = {46, true, kZero75};
-      break;
-    case 10:
-      m = {41, true, kZero75};
-      break;
-    case 11:
-      m = {56, true, kZero75};
-      break;
     case 12: {
       static constexpr int kI8[8] = {52, 53, 12, 47, -1, 37, -1, 38};
       m = {kI8[Bits(h, 10, 8)], true, kZero75};
       break;
     }
-    case 13:
-      m = {5, true, kZero75};
-      break;
-    case 14:
-      m = {31, true, kZero75};
-      break;
-    case 16:
-      m = {3, true, 0};
-      break;
-    case 17:
-      m = {4, true, 0};
-      break;
-    case 18:
-      m = {6, true, kZero75};
-      break;
-    case 19:
-      m = {7, true, 0};
-      break;
-    case 20:
-      m = {19, true, 0};
-      break;
-    case 21:
-      m = {20, true, 0};
-      break;
-    case 22:
-      m = {8, true, kZero75};
-      break;
-    case 24:
-      m = {10, true, 0};
-      break;
-    case 25:
-      m = {11, true, 0};
-      break;
-    case 26:
-      m = {13, true, kZero75};
-      break;
-    case 27:
-      m = {14, true, 0};
-      break;
     case 28:
       m = {Bits(h, 1, 0) == 1 ? 28 : Bits(h, 1, 0) == 3 ? 45 : -1, false, 0};
       break;
@@ -330,10 +233,9 @@ int TreeQuor(std::uint32_t w, bool ext) {
       break;
     }
     default:
-      return -1;
+      break;
   }
-  if (ext && (!m.extendable || (w & m.zero))) return -1;
-  return m.row;
+  return EntryRow(m, w, ext);
 }
 
 // The value of one compressed operand of word w.

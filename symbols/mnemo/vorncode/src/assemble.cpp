@@ -164,20 +164,8 @@ bool Assembler::CharConstant(const char* t, std::uint32_t* v) const {
   bool neg = false;
   if (*t == '+' || *t == '-') neg = *t++ == '-';
   if (*t != '\'') return false;
-  ++t;
   std::uint32_t r = 0;
-  int n = 0;
-  for (;;) {
-    if (!*t) return false;
-    if (*t == '\'') {
-      if (t[1] != '\'') break;
-      ++t;
-    }
-    if (++n > 2) return false;
-    r = (r << 8) | std::uint8_t(*t);
-    ++t;
-  }
-  if (t[1] || n == 0) return false;
+  if (!mnemo::ParseCharConstant(t + 1, 2, &r)) return false;
   *v = neg ? 0u - r : r;
   return true;
 }

@@ -1,6 +1,8 @@
 // The Vorn tables as constant data.
 #include "vorncode/tables.h"
 
+#include <array>
+#include <cstddef>
 #include <cstring>
 
 namespace vorn {
@@ -410,7 +412,9 @@ constexpr DecodeRecord kDestOps[256] = {
     {{54, 0, 0}, 0xF0, 82}, {{54, 0, 0}, 0xF0, 82}, {{54, 0, 0}, 0xF0, 82}, {{54, 0, 0}, 0xF0, 82},   // FC
 };
 
-constexpr ExtRegister kExtMin[188] = {
+// The extended registers both modes name, first in either; then what each
+// mode names besides.
+constexpr ExtRegister kExtShared[100] = {
     {"RA0", 1, 0x00},  {"RW0", 1, 0x01},  {"RC0", 1, 0x04},  {"RB0", 1, 0x05},  {"RE0", 1, 0x08},  {"RD0", 1, 0x09},
     {"RL0", 1, 0x0C},  {"RH0", 1, 0x0D},  {"RA1", 1, 0x10},  {"RW1", 1, 0x11},  {"RC1", 1, 0x14},  {"RB1", 1, 0x15},
     {"RE1", 1, 0x18},  {"RD1", 1, 0x19},  {"RL1", 1, 0x1C},  {"RH1", 1, 0x1D},  {"RA2", 1, 0x20},  {"RW2", 1, 0x21},
@@ -427,58 +431,54 @@ constexpr ExtRegister kExtMin[188] = {
     {"RDE3", 2, 0x38}, {"RHL3", 2, 0x3C}, {"WA'", 2, 0xD0},  {"BC'", 2, 0xD4},  {"DE'", 2, 0xD8},  {"HL'", 2, 0xDC},
     {"WA", 2, 0xE0},   {"BC", 2, 0xE4},   {"DE", 2, 0xE8},   {"HL", 2, 0xEC},   {"IX", 2, 0xF0},   {"QIX", 2, 0xF2},
     {"IY", 2, 0xF4},   {"QIY", 2, 0xF6},  {"IZ", 2, 0xF8},   {"QIZ", 2, 0xFA},  {"SP", 2, 0xFC},   {"QSP", 2, 0xFE},
-    {"XIX", 4, 0xF0},  {"XIY", 4, 0xF4},  {"XIZ", 4, 0xF8},  {"XSP", 4, 0xFC},  {"RA4", 1, 0x40},  {"RW4", 1, 0x41},
-    {"RC4", 1, 0x44},  {"RB4", 1, 0x45},  {"RE4", 1, 0x48},  {"RD4", 1, 0x49},  {"RL4", 1, 0x4C},  {"RH4", 1, 0x4D},
-    {"RA5", 1, 0x50},  {"RW5", 1, 0x51},  {"RC5", 1, 0x54},  {"RB5", 1, 0x55},  {"RE5", 1, 0x58},  {"RD5", 1, 0x59},
-    {"RL5", 1, 0x5C},  {"RH5", 1, 0x5D},  {"RA6", 1, 0x60},  {"RW6", 1, 0x61},  {"RC6", 1, 0x64},  {"RB6", 1, 0x65},
-    {"RE6", 1, 0x68},  {"RD6", 1, 0x69},  {"RL6", 1, 0x6C},  {"RH6", 1, 0x6D},  {"RA7", 1, 0x70},  {"RW7", 1, 0x71},
-    {"RC7", 1, 0x74},  {"RB7", 1, 0x75},  {"RE7", 1, 0x78},  {"RD7", 1, 0x79},  {"RL7", 1, 0x7C},  {"RH7", 1, 0x7D},
-    {"RWA4", 2, 0x40}, {"RBC4", 2, 0x44}, {"RDE4", 2, 0x48}, {"RHL4", 2, 0x4C}, {"RWA5", 2, 0x50}, {"RBC5", 2, 0x54},
-    {"RDE5", 2, 0x58}, {"RHL5", 2, 0x5C}, {"RWA6", 2, 0x60}, {"RBC6", 2, 0x64}, {"RDE6", 2, 0x68}, {"RHL6", 2, 0x6C},
-    {"RWA7", 2, 0x70}, {"RBC7", 2, 0x74}, {"RDE7", 2, 0x78}, {"RHL7", 2, 0x7C}, {"RWA0", 4, 0x00}, {"RBC0", 4, 0x04},
-    {"RDE0", 4, 0x08}, {"RHL0", 4, 0x0C}, {"RWA1", 4, 0x10}, {"RBC1", 4, 0x14}, {"RDE1", 4, 0x18}, {"RHL1", 4, 0x1C},
-    {"RWA2", 4, 0x20}, {"RBC2", 4, 0x24}, {"RDE2", 4, 0x28}, {"RHL2", 4, 0x2C}, {"RWA3", 4, 0x30}, {"RBC3", 4, 0x34},
-    {"RDE3", 4, 0x38}, {"RHL3", 4, 0x3C}, {"RWA4", 4, 0x40}, {"RBC4", 4, 0x44}, {"RDE4", 4, 0x48}, {"RHL4", 4, 0x4C},
-    {"RWA5", 4, 0x50}, {"RBC5", 4, 0x54}, {"RDE5", 4, 0x58}, {"RHL5", 4, 0x5C}, {"RWA6", 4, 0x60}, {"RBC6", 4, 0x64},
-    {"RDE6", 4, 0x68}, {"RHL6", 4, 0x6C}, {"RWA7", 4, 0x70}, {"RBC7", 4, 0x74}, {"RDE7", 4, 0x78}, {"RHL7", 4, 0x7C},
-    {"WA'", 4, 0xD0},  {"BC'", 4, 0xD4},  {"DE'", 4, 0xD8},  {"HL'", 4, 0xDC},  {"WA", 4, 0xE0},   {"BC", 4, 0xE4},
-    {"DE", 4, 0xE8},   {"HL", 4, 0xEC},
+    {"XIX", 4, 0xF0},  {"XIY", 4, 0xF4},  {"XIZ", 4, 0xF8},  {"XSP", 4, 0xFC},
 };
-constexpr ExtRegister kExtMax[196] = {
-    {"RA0", 1, 0x00},  {"RW0", 1, 0x01},  {"RC0", 1, 0x04},  {"RB0", 1, 0x05},  {"RE0", 1, 0x08},  {"RD0", 1, 0x09},
-    {"RL0", 1, 0x0C},  {"RH0", 1, 0x0D},  {"RA1", 1, 0x10},  {"RW1", 1, 0x11},  {"RC1", 1, 0x14},  {"RB1", 1, 0x15},
-    {"RE1", 1, 0x18},  {"RD1", 1, 0x19},  {"RL1", 1, 0x1C},  {"RH1", 1, 0x1D},  {"RA2", 1, 0x20},  {"RW2", 1, 0x21},
-    {"RC2", 1, 0x24},  {"RB2", 1, 0x25},  {"RE2", 1, 0x28},  {"RD2", 1, 0x29},  {"RL2", 1, 0x2C},  {"RH2", 1, 0x2D},
-    {"RA3", 1, 0x30},  {"RW3", 1, 0x31},  {"RC3", 1, 0x34},  {"RB3", 1, 0x35},  {"RE3", 1, 0x38},  {"RD3", 1, 0x39},
-    {"RL3", 1, 0x3C},  {"RH3", 1, 0x3D},  {"A'", 1, 0xD0},   {"W'", 1, 0xD1},   {"C'", 1, 0xD4},   {"B'", 1, 0xD5},
-    {"E'", 1, 0xD8},   {"D'", 1, 0xD9},   {"L'", 1, 0xDC},   {"H'", 1, 0xDD},   {"A", 1, 0xE0},    {"W", 1, 0xE1},
-    {"C", 1, 0xE4},    {"B", 1, 0xE5},    {"E", 1, 0xE8},    {"D", 1, 0xE9},    {"L", 1, 0xEC},    {"H", 1, 0xED},
-    {"IXL", 1, 0xF0},  {"IXH", 1, 0xF1},  {"QIXL", 1, 0xF2}, {"QIXH", 1, 0xF3}, {"IYL", 1, 0xF4},  {"IYH", 1, 0xF5},
-    {"QIYL", 1, 0xF6}, {"QIYH", 1, 0xF7}, {"IZL", 1, 0xF8},  {"IZH", 1, 0xF9},  {"QIZL", 1, 0xFA}, {"QIZH", 1, 0xFB},
-    {"SPL", 1, 0xFC},  {"SPH", 1, 0xFD},  {"QSPL", 1, 0xFE}, {"QSPH", 1, 0xFF}, {"RWA0", 2, 0x00}, {"RBC0", 2, 0x04},
-    {"RDE0", 2, 0x08}, {"RHL0", 2, 0x0C}, {"RWA1", 2, 0x10}, {"RBC1", 2, 0x14}, {"RDE1", 2, 0x18}, {"RHL1", 2, 0x1C},
-    {"RWA2", 2, 0x20}, {"RBC2", 2, 0x24}, {"RDE2", 2, 0x28}, {"RHL2", 2, 0x2C}, {"RWA3", 2, 0x30}, {"RBC3", 2, 0x34},
-    {"RDE3", 2, 0x38}, {"RHL3", 2, 0x3C}, {"WA'", 2, 0xD0},  {"BC'", 2, 0xD4},  {"DE'", 2, 0xD8},  {"HL'", 2, 0xDC},
-    {"WA", 2, 0xE0},   {"BC", 2, 0xE4},   {"DE", 2, 0xE8},   {"HL", 2, 0xEC},   {"IX", 2, 0xF0},   {"QIX", 2, 0xF2},
-    {"IY", 2, 0xF4},   {"QIY", 2, 0xF6},  {"IZ", 2, 0xF8},   {"QIZ", 2, 0xFA},  {"SP", 2, 0xFC},   {"QSP", 2, 0xFE},
-    {"XIX", 4, 0xF0},  {"XIY", 4, 0xF4},  {"XIZ", 4, 0xF8},  {"XSP", 4, 0xFC},  {"QA0", 1, 0x02},  {"QW0", 1, 0x03},
-    {"QC0", 1, 0x06},  {"QB0", 1, 0x07},  {"QE0", 1, 0x0A},  {"QD0", 1, 0x0B},  {"QL0", 1, 0x0E},  {"QH0", 1, 0x0F},
-    {"QA1", 1, 0x12},  {"QW1", 1, 0x13},  {"QC1", 1, 0x16},  {"QB1", 1, 0x17},  {"QE1", 1, 0x1A},  {"QD1", 1, 0x1B},
-    {"QL1", 1, 0x1E},  {"QH1", 1, 0x1F},  {"QA2", 1, 0x22},  {"QW2", 1, 0x23},  {"QC2", 1, 0x26},  {"QB2", 1, 0x27},
-    {"QE2", 1, 0x2A},  {"QD2", 1, 0x2B},  {"QL2", 1, 0x2E},  {"QH2", 1, 0x2F},  {"QA3", 1, 0x32},  {"QW3", 1, 0x33},
-    {"QC3", 1, 0x36},  {"QB3", 1, 0x37},  {"QE3", 1, 0x3A},  {"QD3", 1, 0x3B},  {"QL3", 1, 0x3E},  {"QH3", 1, 0x3F},
-    {"QA'", 1, 0xD2},  {"QW'", 1, 0xD3},  {"QC'", 1, 0xD6},  {"QB'", 1, 0xD7},  {"QE'", 1, 0xDA},  {"QD'", 1, 0xDB},
-    {"QL'", 1, 0xDE},  {"QH'", 1, 0xDF},  {"QA", 1, 0xE2},   {"QW", 1, 0xE3},   {"QC", 1, 0xE6},   {"QB", 1, 0xE7},
-    {"QE", 1, 0xEA},   {"QD", 1, 0xEB},   {"QL", 1, 0xEE},   {"QH", 1, 0xEF},   {"QWA0", 2, 0x02}, {"QBC0", 2, 0x06},
-    {"QDE0", 2, 0x0A}, {"QHL0", 2, 0x0E}, {"QWA1", 2, 0x12}, {"QBC1", 2, 0x16}, {"QDE1", 2, 0x1A}, {"QHL1", 2, 0x1E},
-    {"QWA2", 2, 0x22}, {"QBC2", 2, 0x26}, {"QDE2", 2, 0x2A}, {"QHL2", 2, 0x2E}, {"QWA3", 2, 0x32}, {"QBC3", 2, 0x36},
-    {"QDE3", 2, 0x3A}, {"QHL3", 2, 0x3E}, {"QWA'", 2, 0xD2}, {"QBC'", 2, 0xD6}, {"QDE'", 2, 0xDA}, {"QHL'", 2, 0xDE},
-    {"QWA", 2, 0xE2},  {"QBC", 2, 0xE6},  {"QDE", 2, 0xEA},  {"QHL", 2, 0xEE},  {"XWA0", 4, 0x00}, {"XBC0", 4, 0x04},
-    {"XDE0", 4, 0x08}, {"XHL0", 4, 0x0C}, {"XWA1", 4, 0x10}, {"XBC1", 4, 0x14}, {"XDE1", 4, 0x18}, {"XHL1", 4, 0x1C},
-    {"XWA2", 4, 0x20}, {"XBC2", 4, 0x24}, {"XDE2", 4, 0x28}, {"XHL2", 4, 0x2C}, {"XWA3", 4, 0x30}, {"XBC3", 4, 0x34},
-    {"XDE3", 4, 0x38}, {"XHL3", 4, 0x3C}, {"XWA'", 4, 0xD0}, {"XBC'", 4, 0xD4}, {"XDE'", 4, 0xD8}, {"XHL'", 4, 0xDC},
-    {"XWA", 4, 0xE0},  {"XBC", 4, 0xE4},  {"XDE", 4, 0xE8},  {"XHL", 4, 0xEC},
+constexpr ExtRegister kExtMinOwn[88] = {
+    {"RA4", 1, 0x40},  {"RW4", 1, 0x41},  {"RC4", 1, 0x44},  {"RB4", 1, 0x45},  {"RE4", 1, 0x48},  {"RD4", 1, 0x49},
+    {"RL4", 1, 0x4C},  {"RH4", 1, 0x4D},  {"RA5", 1, 0x50},  {"RW5", 1, 0x51},  {"RC5", 1, 0x54},  {"RB5", 1, 0x55},
+    {"RE5", 1, 0x58},  {"RD5", 1, 0x59},  {"RL5", 1, 0x5C},  {"RH5", 1, 0x5D},  {"RA6", 1, 0x60},  {"RW6", 1, 0x61},
+    {"RC6", 1, 0x64},  {"RB6", 1, 0x65},  {"RE6", 1, 0x68},  {"RD6", 1, 0x69},  {"RL6", 1, 0x6C},  {"RH6", 1, 0x6D},
+    {"RA7", 1, 0x70},  {"RW7", 1, 0x71},  {"RC7", 1, 0x74},  {"RB7", 1, 0x75},  {"RE7", 1, 0x78},  {"RD7", 1, 0x79},
+    {"RL7", 1, 0x7C},  {"RH7", 1, 0x7D},  {"RWA4", 2, 0x40}, {"RBC4", 2, 0x44}, {"RDE4", 2, 0x48}, {"RHL4", 2, 0x4C},
+    {"RWA5", 2, 0x50}, {"RBC5", 2, 0x54}, {"RDE5", 2, 0x58}, {"RHL5", 2, 0x5C}, {"RWA6", 2, 0x60}, {"RBC6", 2, 0x64},
+    {"RDE6", 2, 0x68}, {"RHL6", 2, 0x6C}, {"RWA7", 2, 0x70}, {"RBC7", 2, 0x74}, {"RDE7", 2, 0x78}, {"RHL7", 2, 0x7C},
+    {"RWA0", 4, 0x00}, {"RBC0", 4, 0x04}, {"RDE0", 4, 0x08}, {"RHL0", 4, 0x0C}, {"RWA1", 4, 0x10}, {"RBC1", 4, 0x14},
+    {"RDE1", 4, 0x18}, {"RHL1", 4, 0x1C}, {"RWA2", 4, 0x20}, {"RBC2", 4, 0x24}, {"RDE2", 4, 0x28}, {"RHL2", 4, 0x2C},
+    {"RWA3", 4, 0x30}, {"RBC3", 4, 0x34}, {"RDE3", 4, 0x38}, {"RHL3", 4, 0x3C}, {"RWA4", 4, 0x40}, {"RBC4", 4, 0x44},
+    {"RDE4", 4, 0x48}, {"RHL4", 4, 0x4C}, {"RWA5", 4, 0x50}, {"RBC5", 4, 0x54}, {"RDE5", 4, 0x58}, {"RHL5", 4, 0x5C},
+    {"RWA6", 4, 0x60}, {"RBC6", 4, 0x64}, {"RDE6", 4, 0x68}, {"RHL6", 4, 0x6C}, {"RWA7", 4, 0x70}, {"RBC7", 4, 0x74},
+    {"RDE7", 4, 0x78}, {"RHL7", 4, 0x7C}, {"WA'", 4, 0xD0},  {"BC'", 4, 0xD4},  {"DE'", 4, 0xD8},  {"HL'", 4, 0xDC},
+    {"WA", 4, 0xE0},   {"BC", 4, 0xE4},   {"DE", 4, 0xE8},   {"HL", 4, 0xEC},
 };
+constexpr ExtRegister kExtMaxOwn[96] = {
+    {"QA0", 1, 0x02},  {"QW0", 1, 0x03},  {"QC0", 1, 0x06},  {"QB0", 1, 0x07},  {"QE0", 1, 0x0A},  {"QD0", 1, 0x0B},
+    {"QL0", 1, 0x0E},  {"QH0", 1, 0x0F},  {"QA1", 1, 0x12},  {"QW1", 1, 0x13},  {"QC1", 1, 0x16},  {"QB1", 1, 0x17},
+    {"QE1", 1, 0x1A},  {"QD1", 1, 0x1B},  {"QL1", 1, 0x1E},  {"QH1", 1, 0x1F},  {"QA2", 1, 0x22},  {"QW2", 1, 0x23},
+    {"QC2", 1, 0x26},  {"QB2", 1, 0x27},  {"QE2", 1, 0x2A},  {"QD2", 1, 0x2B},  {"QL2", 1, 0x2E},  {"QH2", 1, 0x2F},
+    {"QA3", 1, 0x32},  {"QW3", 1, 0x33},  {"QC3", 1, 0x36},  {"QB3", 1, 0x37},  {"QE3", 1, 0x3A},  {"QD3", 1, 0x3B},
+    {"QL3", 1, 0x3E},  {"QH3", 1, 0x3F},  {"QA'", 1, 0xD2},  {"QW'", 1, 0xD3},  {"QC'", 1, 0xD6},  {"QB'", 1, 0xD7},
+    {"QE'", 1, 0xDA},  {"QD'", 1, 0xDB},  {"QL'", 1, 0xDE},  {"QH'", 1, 0xDF},  {"QA", 1, 0xE2},   {"QW", 1, 0xE3},
+    {"QC", 1, 0xE6},   {"QB", 1, 0xE7},   {"QE", 1, 0xEA},   {"QD", 1, 0xEB},   {"QL", 1, 0xEE},   {"QH", 1, 0xEF},
+    {"QWA0", 2, 0x02}, {"QBC0", 2, 0x06}, {"QDE0", 2, 0x0A}, {"QHL0", 2, 0x0E}, {"QWA1", 2, 0x12}, {"QBC1", 2, 0x16},
+    {"QDE1", 2, 0x1A}, {"QHL1", 2, 0x1E}, {"QWA2", 2, 0x22}, {"QBC2", 2, 0x26}, {"QDE2", 2, 0x2A}, {"QHL2", 2, 0x2E},
+    {"QWA3", 2, 0x32}, {"QBC3", 2, 0x36}, {"QDE3", 2, 0x3A}, {"QHL3", 2, 0x3E}, {"QWA'", 2, 0xD2}, {"QBC'", 2, 0xD6},
+    {"QDE'", 2, 0xDA}, {"QHL'", 2, 0xDE}, {"QWA", 2, 0xE2},  {"QBC", 2, 0xE6},  {"QDE", 2, 0xEA},  {"QHL", 2, 0xEE},
+    {"XWA0", 4, 0x00}, {"XBC0", 4, 0x04}, {"XDE0", 4, 0x08}, {"XHL0", 4, 0x0C}, {"XWA1", 4, 0x10}, {"XBC1", 4, 0x14},
+    {"XDE1", 4, 0x18}, {"XHL1", 4, 0x1C}, {"XWA2", 4, 0x20}, {"XBC2", 4, 0x24}, {"XDE2", 4, 0x28}, {"XHL2", 4, 0x2C},
+    {"XWA3", 4, 0x30}, {"XBC3", 4, 0x34}, {"XDE3", 4, 0x38}, {"XHL3", 4, 0x3C}, {"XWA'", 4, 0xD0}, {"XBC'", 4, 0xD4},
+    {"XDE'", 4, 0xD8}, {"XHL'", 4, 0xDC}, {"XWA", 4, 0xE0},  {"XBC", 4, 0xE4},  {"XDE", 4, 0xE8},  {"XHL", 4, 0xEC},
+};
+
+template <std::size_t A, std::size_t B>
+constexpr std::array<ExtRegister, A + B> Joined(const ExtRegister (&first)[A], const ExtRegister (&then)[B]) {
+  std::array<ExtRegister, A + B> all{};
+  for (std::size_t i = 0; i < A; ++i) all[i] = first[i];
+  for (std::size_t i = 0; i < B; ++i) all[A + i] = then[i];
+  return all;
+}
+
+constexpr auto kExtMin = Joined(kExtShared, kExtMinOwn);
+constexpr auto kExtMax = Joined(kExtShared, kExtMaxOwn);
 
 // Rows a device type puts in place of rows 53, 54 and 85.
 constexpr MnemonicRow kRowNop = {"NOP", {{50, {{0x00, 0x00, 0, 0}}}}};
@@ -575,11 +575,11 @@ const char* ShortRegisterName(int mode, int size, int code) {
 
 const ExtRegister* ExtRegisters(int mode, int* count) {
   if (mode) {
-    *count = 196;
-    return kExtMax;
+    *count = int(kExtMax.size());
+    return kExtMax.data();
   }
-  *count = 188;
-  return kExtMin;
+  *count = int(kExtMin.size());
+  return kExtMin.data();
 }
 
 const char* ExtRegisterName(int mode, int size, int code) {

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "mfc/dialog.h"
+#include "symstore/librarydialog.h"
 
 namespace symstore {
 
-class CCheckSumDialog : public CDialog {
+class CCheckSumDialog : public CLibraryDialog {
  public:
   enum : int {
     kMemoryFile = 13418,
@@ -28,8 +28,6 @@ class CCheckSumDialog : public CDialog {
   };
 
   CCheckSumDialog();
-  // Finds its template in the resource library; -1 without it.
-  INT_PTR DoModal() override;
 
   // 1 done, 0 a text that is no number, -1 a range error (m_errorField
   // names the edit at fault).
@@ -56,6 +54,7 @@ class CCheckSumDialog : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // F1 opens the topic in the host's help file itself.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:

@@ -4,15 +4,13 @@
 
 #include <cstdint>
 
-#include "mfc/dialog.h"
+#include "symstore/librarydialog.h"
 
 namespace symstore {
 
-class CLoadMemoryFileConfigDialog : public CDialog {
+class CLoadMemoryFileConfigDialog : public CLibraryDialog {
  public:
   CLoadMemoryFileConfigDialog();
-  // Finds its template in the resource library; -1 without it.
-  INT_PTR DoModal() override;
 
   std::uint32_t m_start = 0;
   std::uint32_t m_end;
@@ -22,13 +20,11 @@ class CLoadMemoryFileConfigDialog : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-class CLoadObjectFileConfigDialog : public CDialog {
+class CLoadObjectFileConfigDialog : public CLibraryDialog {
  public:
   CLoadObjectFileConfigDialog();
-  INT_PTR DoModal() override;
 
   std::int32_t m_mode = 3;
   std::uint32_t m_lower = 0;
@@ -39,7 +35,6 @@ class CLoadObjectFileConfigDialog : public CDialog {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void EnableAddresses(bool enable);

@@ -6,13 +6,13 @@
 
 #include "mfc/coll.h"
 #include "mfc/cstring.h"
-#include "mfc/dialog.h"
+#include "symstore/librarydialog.h"
 
 namespace symstore {
 
-class CPICPIDAddressSettingsDialog : public CDialog {
+class CPICPIDAddressSettingsDialog : public CLibraryDialog {
  public:
-  INT_PTR DoModal() override;
+  CPICPIDAddressSettingsDialog();
 
   bool m_picEnabled = false;
   bool m_pidEnabled = false;
@@ -22,12 +22,11 @@ class CPICPIDAddressSettingsDialog : public CDialog {
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-class CSelectFunctionDialog : public CDialog {
+class CSelectFunctionDialog : public CLibraryDialog {
  public:
-  INT_PTR DoModal() override;
+  CSelectFunctionDialog();
 
   CString m_module;
   CStringArray m_scopes;
@@ -38,7 +37,6 @@ class CSelectFunctionDialog : public CDialog {
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 // The overload choice through the dialog (bound as the evaluator's chooser).

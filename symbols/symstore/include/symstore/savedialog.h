@@ -5,14 +5,13 @@
 
 #include <cstdint>
 
-#include "mfc/dialog.h"
+#include "symstore/librarydialog.h"
 
 namespace symstore {
 
-class CSaveMemoryFileConfigDialog : public CDialog {
+class CSaveMemoryFileConfigDialog : public CLibraryDialog {
  public:
   CSaveMemoryFileConfigDialog();
-  INT_PTR DoModal() override;
 
   std::uint32_t m_start = 0;
   std::uint32_t m_end;
@@ -30,7 +29,6 @@ class CSaveMemoryFileConfigDialog : public CDialog {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
   void OnCancel() override;
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
   void UpdateOk();

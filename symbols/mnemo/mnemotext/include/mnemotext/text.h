@@ -11,6 +11,12 @@ namespace mnemo {
 // character, on none, or on a value beyond 32 bits.
 bool ParseDigits(const char* p, int base, int maxDigits, std::uint32_t* value);
 
+// Reads the characters of a quoted constant, p just after its opening
+// quote: at most maxChars of them, a doubled quote standing for one, the
+// first in the highest byte.  False when the closing quote is missing or
+// followed by more text, on no character, or on too many.
+bool ParseCharConstant(const char* p, int maxChars, std::uint32_t* value);
+
 constexpr int kMaxTokens = 12;
 constexpr int kTokenSize = 96;
 using Token = char[kTokenSize];
