@@ -286,18 +286,7 @@ HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable)
   if (enable) *enable = VARIANT_FALSE;
   if (!object) return E_NOINTERFACE;
   if (!enable) return E_POINTER;
-  IDispatch* o = object.Get();
-  bool answer = false;
-  if (dbgwin::ItemInt(o, "Address") != -1 && dbgwin::ItemInt(o, "DataOk") != 0) {
-    const LONG attribute = dbgwin::ItemInt(o, "Attribute");
-    if (attribute == 1)
-      answer = true;
-    else if (attribute == 2)
-      answer = dbgwin::ItemInt(o, "SourceLineNumber") != dbgwin::ItemInt(o, "EndSourceLineNumber");
-    else if (attribute > 3)
-      answer = dbgwin::ItemInt(o, "Address") != dbgwin::ItemInt(o, "EndAddress");
-  }
-  *enable = dbgwin::Vb(answer);
+  *enable = dbgwin::Vb(dbgwin::ItemSpansRange(object.Get()));
   return S_OK;
 }
 

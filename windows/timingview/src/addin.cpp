@@ -189,19 +189,7 @@ HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable)
   if (!object) return E_NOINTERFACE;
   if (!enable) return E_POINTER;
   IDispatch* o = object.Get();
-  bool answer = false;
-  if (Prop(o, "OverloadFunction") == -1) {
-    answer = true;
-  } else if (Prop(o, "Address") != -1 && Prop(o, "DataOk") != 0) {
-    const LONG attribute = Prop(o, "Attribute");
-    if (attribute == 1)
-      answer = true;
-    else if (attribute == 2)
-      answer = Prop(o, "SourceLineNumber") != Prop(o, "EndSourceLineNumber");
-    else if (attribute > 3)
-      answer = Prop(o, "Address") != Prop(o, "EndAddress");
-  }
-  *enable = dbgwin::Vb(answer);
+  *enable = dbgwin::Vb(Prop(o, "OverloadFunction") == -1 || dbgwin::ItemSpansRange(o));
   return S_OK;
 }
 
