@@ -262,9 +262,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  Window::Destroy();
-  dbgwin::ReleaseObjects(state.tuning, state.tunings);
-  state.ReleaseCore();
+  Window::Disconnect(state.tuning, state.tunings);
   state.busy = false;
   state.addressErrorDialog = true;
 }

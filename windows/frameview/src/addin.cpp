@@ -140,9 +140,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  Window::Destroy();
-  dbgwin::ReleaseObjects(state.manager, state.execution, state.events, state.callStackAuto);
-  state.ReleaseCore();
+  Window::Disconnect(state.manager, state.execution, state.events, state.callStackAuto);
   state.linkSuspended = false;
 }
 

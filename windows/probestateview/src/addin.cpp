@@ -84,9 +84,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  Window::Destroy();
-  dbgwin::ReleaseObjects(state.target, state.kavel, state.manager, state.automation);
-  state.ReleaseCore();
+  Window::Disconnect(state.target, state.kavel, state.manager, state.automation);
   state.hold = false;
 }
 

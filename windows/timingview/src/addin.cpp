@@ -154,9 +154,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  Window::Destroy();
-  dbgwin::ReleaseObjects(state.performance, state.performances);
-  state.ReleaseCore();
+  Window::Disconnect(state.performance, state.performances);
   state.lastHandleSet = false;
 }
 
