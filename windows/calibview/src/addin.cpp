@@ -303,20 +303,9 @@ ZO_LIST_DISPATCH_TABLE(ITuning, ZELT_CALIBVIEW_TUNING_MEMBERS)
 
 zaddin::FontColorConfig CalibFontSettings() { return Window::FontSettings("CalibView", 17561); }
 
-namespace {
-
-const zc::ClassEntry kCalibViewClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
-    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    dbgwin::FontColorClassEntry<&CalibFontSettings>(CLSID_FontColor),
-    zc::ClassOf<CTuningAuto>(CLSID_Tunings, "Tunings").Threading("Both"),
-    zc::ClassOf<CTuningItemAuto>(CLSID_Tuning, "Tuning").Threading("Both"),
-};
-
-}  // namespace
-
-const zc::ServerInfo kCalibViewServer = zc::MakeServerInfo("CalibView", LIBID_CalibView, kCalibViewClasses);
+const zc::ServerInfo kCalibViewServer = dbgwin::WindowServer<CConnect, CCommand, CService, &CalibFontSettings>(
+    "CalibView", LIBID_CalibView, {CLSID_Connect, CLSID_Command, CLSID_Service, CLSID_Version, CLSID_FontColor},
+    {zc::ClassOf<CTuningAuto>(CLSID_Tunings, "Tunings").Threading("Both"),
+     zc::ClassOf<CTuningItemAuto>(CLSID_Tuning, "Tuning").Threading("Both")});
 
 }  // namespace calibview

@@ -554,20 +554,9 @@ ZO_LIST_DISPATCH_TABLE(IService, ZELT_TIMINGVIEW_SERVICE_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(IPerformances, ZELT_TIMINGVIEW_PERFORMANCES_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(IPerformance, ZELT_TIMINGVIEW_PERFORMANCE_MEMBERS)
 
-namespace {
-
-const zc::ClassEntry kTimingViewClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
-    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    dbgwin::FontColorClassEntry<&FontSettings>(CLSID_FontColor),
-    zc::ClassOf<CPerformanceAuto>(CLSID_Performances, "Performances").Threading("Both"),
-    zc::ClassOf<CPerformanceItemAuto>(CLSID_Performance, "Performance").Threading("Both"),
-};
-
-}  // namespace
-
-const zc::ServerInfo kTimingViewServer = zc::MakeServerInfo("TimingView", LIBID_TimingView, kTimingViewClasses);
+const zc::ServerInfo kTimingViewServer = dbgwin::WindowServer<CConnect, CCommand, CService, &FontSettings>(
+    "TimingView", LIBID_TimingView, {CLSID_Connect, CLSID_Command, CLSID_Service, CLSID_Version, CLSID_FontColor},
+    {zc::ClassOf<CPerformanceAuto>(CLSID_Performances, "Performances").Threading("Both"),
+     zc::ClassOf<CPerformanceItemAuto>(CLSID_Performance, "Performance").Threading("Both")});
 
 }  // namespace timingview
