@@ -104,9 +104,8 @@ HRESULT CService::SaveScript(BSTR path, SHORT index) {
 }
 
 HRESULT CService::get_Docking(SHORT index, VARIANT_BOOL* docked) {
-  if (!docked) return E_POINTER;
-  if (CMemoryBar* bar = AnyBar(index)) *docked = Vb(dbgwin::BarDocked(bar));
-  return S_OK;
+  return dbgwin::GetBarFlag(
+      docked, [&] { return AnyBar(index); }, dbgwin::BarDocked);
 }
 
 HRESULT CService::put_Docking(SHORT index, VARIANT_BOOL docked) {
@@ -115,9 +114,8 @@ HRESULT CService::put_Docking(SHORT index, VARIANT_BOOL docked) {
 }
 
 HRESULT CService::get_ToolBar(SHORT index, VARIANT_BOOL* shown) {
-  if (!shown) return E_POINTER;
-  if (CMemoryBar* bar = AnyBar(index)) *shown = Vb(dbgwin::BarToolBarShown(bar));
-  return S_OK;
+  return dbgwin::GetBarFlag(
+      shown, [&] { return AnyBar(index); }, dbgwin::BarToolBarShown);
 }
 
 HRESULT CService::put_ToolBar(SHORT index, VARIANT_BOOL shown) {

@@ -53,9 +53,8 @@ bool IsShort(const VARIANT& v, SHORT n) { return (v.vt == VT_I2 && v.iVal == n) 
 CAddinBar* Made(const dbgwin::BarAccess& access) { return access.make() ? access.bar() : nullptr; }
 
 HRESULT GetToolBarShown(const dbgwin::BarAccess& access, VARIANT_BOOL* visible) {
-  if (!visible) return E_POINTER;
-  if (CAddinBar* bar = Made(access)) *visible = dbgwin::Vb(dbgwin::BarToolBarShown(bar));
-  return S_OK;
+  return dbgwin::GetBarFlag(
+      visible, [&] { return Made(access); }, dbgwin::BarToolBarShown);
 }
 
 HRESULT PutToolBarShown(const dbgwin::BarAccess& access, VARIANT_BOOL visible) {
