@@ -57,13 +57,6 @@ HRESULT GetToolBarShown(const dbgwin::BarAccess& access, VARIANT_BOOL* visible) 
       visible, [&] { return Made(access); }, dbgwin::BarToolBarShown);
 }
 
-HRESULT PutToolBarShown(const dbgwin::BarAccess& access, VARIANT_BOOL visible) {
-  CAddinBar* bar = Made(access);
-  if (bar && dbgwin::BarToolBarShown(bar) != (visible != VARIANT_FALSE))
-    dbgwin::SetBarToolBar(bar, visible != VARIANT_FALSE);
-  return S_OK;
-}
-
 // The evaluator's extended interface ("SymStore.Evaluate"); null when missing.
 zc::ComPtr<symstore::IEvaluate> Evaluator() {
   zc::ComPtr<symstore::IEvaluate> evaluate;
@@ -294,7 +287,7 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 // --- CService ---
 
 HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return GetToolBarShown(WatchBar(), visible); }
-HRESULT CService::put_Visible(VARIANT_BOOL visible) { return PutToolBarShown(WatchBar(), visible); }
+HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutToolBarVisible(WatchBar(), visible); }
 
 HRESULT CService::AddItem(BSTR expression) {
   if (Addin().watches) Addin().watches->AddItems(-1, {zo::AnsiFromBstr(expression)});
@@ -345,7 +338,9 @@ HRESULT CService::get_Notation(SHORT* notation) {
 // --- CAutoVarService ---
 
 HRESULT CAutoVarService::get_Visible(VARIANT_BOOL* visible) { return GetToolBarShown(AutoVarBar(), visible); }
-HRESULT CAutoVarService::put_Visible(VARIANT_BOOL visible) { return PutToolBarShown(AutoVarBar(), visible); }
+HRESULT CAutoVarService::put_Visible(VARIANT_BOOL visible) {
+  return dbgwin::ServicePutToolBarVisible(AutoVarBar(), visible);
+}
 
 // --- CEvalService ---
 
