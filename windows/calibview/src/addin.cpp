@@ -262,9 +262,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  Window::Destroy();
-  dbgwin::ReleaseObjects(state.tuning, state.tunings);
-  state.ReleaseCore();
+  Window::Disconnect(state.tuning, state.tunings);
   state.busy = false;
   state.addressErrorDialog = true;
 }
@@ -286,18 +284,7 @@ HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable)
   if (enable) *enable = VARIANT_FALSE;
   if (!object) return E_NOINTERFACE;
   if (!enable) return E_POINTER;
-  IDispatch* o = object.Get();
-  bool answer = false;
-  if (dbgwin::ItemInt(o, "Address") != -1 && dbgwin::ItemInt(o, "DataOk") != 0) {
-    const LONG attribute = dbgwin::ItemInt(o, "Attribute");
-    if (attribute == 1)
-      answer = true;
-    else if (attribute == 2)
-      answer = dbgwin::ItemInt(o, "SourceLineNumber") != dbgwin::ItemInt(o, "EndSourceLineNumber");
-    else if (attribute > 3)
-      answer = dbgwin::ItemInt(o, "Address") != dbgwin::ItemInt(o, "EndAddress");
-  }
-  *enable = dbgwin::Vb(answer);
+  *enable = dbgwin::Vb(dbgwin::ItemSpansRange(object.Get()));
   return S_OK;
 }
 
@@ -316,20 +303,9 @@ ZO_LIST_DISPATCH_TABLE(ITuning, ZELT_CALIBVIEW_TUNING_MEMBERS)
 
 zaddin::FontColorConfig CalibFontSettings() { return Window::FontSettings("CalibView", 17561); }
 
-namespace {
-
-const zc::ClassEntry kCalibViewClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
-    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    dbgwin::FontColorClassEntry<&CalibFontSettings>(CLSID_FontColor),
-    zc::ClassOf<CTuningAuto>(CLSID_Tunings, "Tunings").Threading("Both"),
-    zc::ClassOf<CTuningItemAuto>(CLSID_Tuning, "Tuning").Threading("Both"),
-};
-
-}  // namespace
-
-const zc::ServerInfo kCalibViewServer = zc::MakeServerInfo("CalibView", LIBID_CalibView, kCalibViewClasses);
+const zc::ServerInfo kCalibViewServer = dbgwin::WindowServer<CConnect, CCommand, CService, &CalibFontSettings>(
+    "CalibView", LIBID_CalibView, {CLSID_Connect, CLSID_Command, CLSID_Service, CLSID_Version, CLSID_FontColor},
+    {zc::ClassOf<CTuningAuto>(CLSID_Tunings, "Tunings").Threading("Both"),
+     zc::ClassOf<CTuningItemAuto>(CLSID_Tuning, "Tuning").Threading("Both")});
 
 }  // namespace calibview

@@ -9,6 +9,7 @@
 #include "dbgwin/output.h"
 #include "dbgwin/owncommands.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/savedialog.h"
 #include "dbgwin/windowservice.h"
 #include "dialogs.h"
 #include "drop.h"
@@ -500,6 +501,9 @@ void CCalibView::OnUpdateCommandRange(CCmdUI* ui) {
 }
 
 void CCalibView::Command(UINT id) {
+  if (dbgwin::RunFileCommand(
+          id, [this] { SaveAs(); }, [this](const char* member) { Print(member); }))
+    return;
   switch (id) {
     case 39552:
       EditOrAdd();
@@ -525,15 +529,6 @@ void CCalibView::Command(UINT id) {
       break;
     case 54002:
       StreamProperties();
-      break;
-    case 57604:
-      SaveAs();
-      break;
-    case 57607:
-      Print("FilePrint");
-      break;
-    case 57609:
-      Print("FilePrintPreView");
       break;
     default:
       break;
@@ -614,19 +609,16 @@ void CCalibView::OnContextMenu(CWnd*, CPoint point) {
 }
 
 void CCalibView::SaveAs() {
-  CString title;
-  if (GetParent()) GetParent()->GetWindowText(title);
-  CFileDialog dialog(FALSE, "txt", title, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                     zaddin::LoadAddinString(17559).c_str(), this);
-  if (dialog.DoModal() != IDOK) return;
-  std::string path = static_cast<LPCSTR>(dialog.GetPathName());
+  const auto choice = dbgwin::AskSavePath(this, dbgwin::WindowCaption(GetParent()), "txt", 17559);
+  if (!choice) return;
+  std::string path = choice->path;
   if (!path.empty() && path.back() == '.') path += "zis";
   const std::size_t dot = path.rfind('.');
   if (dot != std::string::npos && zw::EqualNoCase(path.c_str() + dot, ".zis")) {
     WriteScriptFile(path, true);
     return;
   }
-  SaveToFile(path, dialog.GetOFN().nFilterIndex == 4);
+  SaveToFile(path, choice->filter == 4);
 }
 
 void CCalibView::Print(const char* member) {

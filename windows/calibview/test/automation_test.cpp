@@ -306,5 +306,24 @@ TEST_F(CalibScriptTest, AHiddenMdiWindowKeepsItsRequestedShowState) {
   EXPECT_TRUE(Addin().bar->GetParentFrame()->IsIconic());
 }
 
+// The server's classes in their registration order, each under its id:
+// the font-and-colour object follows the service.
+TEST(CalibViewServerTest, TheClassTableListsTheShellClassesTheFontObjectAndTheTunings) {
+  const zc::ServerInfo& server = calibview::kCalibViewServer;
+  const std::pair<const char*, CLSID> expected[] = {
+      {"Connect", calibview::CLSID_Connect},     {"Command", calibview::CLSID_Command},
+      {"Version", calibview::CLSID_Version},     {"Service", calibview::CLSID_Service},
+      {"FontColor", calibview::CLSID_FontColor}, {"Tunings", calibview::CLSID_Tunings},
+      {"Tuning", calibview::CLSID_Tuning},
+  };
+  ASSERT_EQ(std::size(expected), server.classCount);
+  for (std::size_t i = 0; i < server.classCount; ++i) {
+    EXPECT_STREQ(expected[i].first, server.classes[i].name) << i;
+    EXPECT_TRUE(server.classes[i].clsid == expected[i].second) << i;
+    EXPECT_NE(nullptr, server.classes[i].create) << i;
+  }
+  EXPECT_TRUE(server.libid == calibview::LIBID_CalibView);
+}
+
 }  // namespace
 }  // namespace calibtest

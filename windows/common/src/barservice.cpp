@@ -127,4 +127,10 @@ void PendingShowStates::Apply(CAddinBar* bar, int code, bool iconic) {
   if ((code != SW_RESTORE && !state) || (code == SW_RESTORE && state)) bar->ShowMDIChildFrame(code);
 }
 
+HRESULT GetBarFlag(VARIANT_BOOL* out, const std::function<CAddinBar*()>& find, bool (*flag)(CAddinBar*)) {
+  if (!out) return E_POINTER;
+  if (CAddinBar* bar = find()) *out = Vb(flag(bar));
+  return S_OK;
+}
+
 }  // namespace dbgwin

@@ -76,6 +76,15 @@ LONG ItemInt(IDispatch* item, const char* name) {
   return ItemValue(item, name, value) ? value : 0;
 }
 
+bool ItemSpansRange(IDispatch* item) {
+  if (ItemInt(item, "Address") == -1 || ItemInt(item, "DataOk") == 0) return false;
+  const LONG attribute = ItemInt(item, "Attribute");
+  if (attribute == 1) return true;
+  if (attribute == 2) return ItemInt(item, "SourceLineNumber") != ItemInt(item, "EndSourceLineNumber");
+  if (attribute > 3) return ItemInt(item, "Address") != ItemInt(item, "EndAddress");
+  return false;
+}
+
 std::string ItemText(IDispatch* item, const char* name) {
   CComVariant value;
   if (!item || FAILED(zo::Invoke(item, name, DISPATCH_PROPERTYGET, {}, &value)) || value.vt != VT_BSTR ||

@@ -20,4 +20,20 @@ bool UpdateOwnCommand(std::span<const UINT> own, CCmdUI* ui, const std::function
   return true;
 }
 
+bool RunFileCommand(UINT id, const std::function<void()>& saveAs, const std::function<void(const char*)>& print) {
+  switch (id) {
+    case 57604:
+      saveAs();
+      return true;
+    case 57607:
+      print("FilePrint");
+      return true;
+    case 57609:
+      print("FilePrintPreView");
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace dbgwin

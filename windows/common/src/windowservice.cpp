@@ -48,9 +48,8 @@ HRESULT ServiceMoveWindow(const BarAccess& access, SHORT x, SHORT y, SHORT width
 }
 
 HRESULT ServiceGetDocking(const BarAccess& access, VARIANT_BOOL* docked) {
-  if (!docked) return E_POINTER;
-  if (CAddinBar* bar = Made(access)) *docked = Vb(BarDocked(bar));
-  return S_OK;
+  return GetBarFlag(
+      docked, [&] { return Made(access); }, BarDocked);
 }
 
 HRESULT ServicePutDocking(const BarAccess& access, VARIANT_BOOL docked) {
@@ -59,9 +58,8 @@ HRESULT ServicePutDocking(const BarAccess& access, VARIANT_BOOL docked) {
 }
 
 HRESULT ServiceGetVisible(const BarAccess& access, VARIANT_BOOL* visible) {
-  if (!visible) return E_POINTER;
-  if (CAddinBar* bar = Made(access)) *visible = Vb(BarShown(bar));
-  return S_OK;
+  return GetBarFlag(
+      visible, [&] { return Made(access); }, BarShown);
 }
 
 HRESULT ServicePutVisible(const BarAccess& access, VARIANT_BOOL visible) {
@@ -76,10 +74,9 @@ HRESULT ServicePutVisible(const BarAccess& access, VARIANT_BOOL visible) {
 }
 
 HRESULT ServiceGetToolBarVisible(const BarAccess& access, VARIANT_BOOL* visible) {
-  if (!visible) return E_POINTER;
-  *visible = VARIANT_FALSE;
-  if (CAddinBar* bar = Made(access)) *visible = Vb(BarToolBarShown(bar));
-  return S_OK;
+  if (visible) *visible = VARIANT_FALSE;
+  return GetBarFlag(
+      visible, [&] { return Made(access); }, BarToolBarShown);
 }
 
 HRESULT ServicePutToolBarVisible(const BarAccess& access, VARIANT_BOOL visible) {
@@ -89,15 +86,15 @@ HRESULT ServicePutToolBarVisible(const BarAccess& access, VARIANT_BOOL visible) 
 }
 
 HRESULT ServiceGetZoomed(const BarAccess& access, VARIANT_BOOL* zoomed) {
-  if (!zoomed) return E_POINTER;
-  if (CAddinBar* bar = Made(access)) *zoomed = Vb(bar->IsMDIChild() && bar->IsMDIChildMaximized());
-  return S_OK;
+  return GetBarFlag(
+      zoomed, [&] { return Made(access); },
+      [](CAddinBar* bar) { return bar->IsMDIChild() && bar->IsMDIChildMaximized(); });
 }
 
 HRESULT ServiceGetIconic(const BarAccess& access, VARIANT_BOOL* iconic) {
-  if (!iconic) return E_POINTER;
-  if (CAddinBar* bar = Made(access)) *iconic = Vb(bar->IsMDIChild() && bar->IsMDIChildIconic());
-  return S_OK;
+  return GetBarFlag(
+      iconic, [&] { return Made(access); },
+      [](CAddinBar* bar) { return bar->IsMDIChild() && bar->IsMDIChildIconic(); });
 }
 
 void ToggleWindow(const BarAccess& access) {

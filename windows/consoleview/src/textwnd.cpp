@@ -9,6 +9,7 @@
 #include "dbgwin/barservice.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/output.h"
+#include "dbgwin/savedialog.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/commdlg.h"
 #include "mfc/dialog.h"
@@ -249,11 +250,9 @@ bool CConsoleViewWnd::SaveToFile(const std::string& path) const {
 }
 
 void CConsoleViewWnd::SaveAs() {
-  const std::string filter = zaddin::LoadAddinString(kFilterId);
-  CFileDialog dialog(FALSE, "txt", ConsoleTitle().c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(),
-                     this);
-  if (dialog.DoModal() != IDOK) return;
-  const std::string path = static_cast<LPCSTR>(dialog.GetPathName());
+  const auto choice = dbgwin::AskSavePath(this, ConsoleTitle(), "txt", kFilterId);
+  if (!choice) return;
+  const std::string& path = choice->path;
   if (!SaveToFile(path)) {
     // The framework's write-failure text, naming the file.
     const std::string text = "Cannot write the file " + path + ".";

@@ -96,9 +96,8 @@ HRESULT CService::GetText(SHORT index, SHORT bank, BSTR* text) {
 }
 
 HRESULT CService::get_Docking(SHORT index, VARIANT_BOOL* docked) {
-  if (!docked) return E_POINTER;
-  if (CRegisterBar* bar = GetRegisterWindow(index, false)) *docked = dbgwin::Vb(dbgwin::BarDocked(bar));
-  return S_OK;
+  return dbgwin::GetBarFlag(
+      docked, [&] { return GetRegisterWindow(index, false); }, dbgwin::BarDocked);
 }
 
 HRESULT CService::put_Docking(SHORT index, VARIANT_BOOL docked) {
@@ -107,9 +106,8 @@ HRESULT CService::put_Docking(SHORT index, VARIANT_BOOL docked) {
 }
 
 HRESULT CService::get_ToolBar(SHORT index, VARIANT_BOOL* shown) {
-  if (!shown) return E_POINTER;
-  if (CRegisterBar* bar = GetRegisterWindow(index, false)) *shown = dbgwin::Vb(dbgwin::BarToolBarShown(bar));
-  return S_OK;
+  return dbgwin::GetBarFlag(
+      shown, [&] { return GetRegisterWindow(index, false); }, dbgwin::BarToolBarShown);
 }
 
 HRESULT CService::put_ToolBar(SHORT index, VARIANT_BOOL shown) {

@@ -10,6 +10,7 @@
 #include "dbgwin/errors.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/savedialog.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/dialog.h"
 #include "mfc/waitcursor.h"
@@ -393,12 +394,8 @@ void CCpuStateView::OnPrint() { Print("FilePrint"); }
 void CCpuStateView::OnPreview() { Print("FilePrintPreView"); }
 
 void CCpuStateView::OnSaveAs() {
-  CString caption;
-  if (m_pBar) m_pBar->GetWindowText(caption);
-  const std::string filter = zaddin::LoadAddinString(11342);
-  CFileDialog dialog(FALSE, "txt", caption, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), this);
-  if (dialog.DoModal() != IDOK) return;
-  SaveToFile(static_cast<LPCSTR>(dialog.GetPathName()), TRUE, TRUE, 0);
+  if (const auto choice = dbgwin::AskSavePath(this, dbgwin::WindowCaption(m_pBar), "txt", 11342))
+    SaveToFile(choice->path, TRUE, TRUE, 0);
 }
 
 void CCpuStateView::OnRedraw() {

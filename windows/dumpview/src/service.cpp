@@ -31,6 +31,21 @@ CDumpView* AnyView(SHORT index, bool retry) {
 
 using dbgwin::Vb;
 
+// A setting read from the view of the any lookup: E_POINTER without out;
+// out is left as it is without a view.
+template <class T, class Read>
+HRESULT ViewValue(SHORT index, bool retry, T* out, Read read) {
+  if (!out) return E_POINTER;
+  if (CDumpView* view = AnyView(index, retry)) *out = read(view);
+  return S_OK;
+}
+// A setting given to the view of the any lookup, when there is one.
+template <class Write>
+HRESULT WithView(SHORT index, bool retry, Write write) {
+  if (CDumpView* view = AnyView(index, retry)) write(view);
+  return S_OK;
+}
+
 }  // namespace
 
 CMemoryBar* VisibleBar(SHORT index) {
@@ -89,9 +104,8 @@ HRESULT CService::SaveScript(BSTR path, SHORT index) {
 }
 
 HRESULT CService::get_Docking(SHORT index, VARIANT_BOOL* docked) {
-  if (!docked) return E_POINTER;
-  if (CMemoryBar* bar = AnyBar(index)) *docked = Vb(dbgwin::BarDocked(bar));
-  return S_OK;
+  return dbgwin::GetBarFlag(
+      docked, [&] { return AnyBar(index); }, dbgwin::BarDocked);
 }
 
 HRESULT CService::put_Docking(SHORT index, VARIANT_BOOL docked) {
@@ -100,9 +114,8 @@ HRESULT CService::put_Docking(SHORT index, VARIANT_BOOL docked) {
 }
 
 HRESULT CService::get_ToolBar(SHORT index, VARIANT_BOOL* shown) {
-  if (!shown) return E_POINTER;
-  if (CMemoryBar* bar = AnyBar(index)) *shown = Vb(dbgwin::BarToolBarShown(bar));
-  return S_OK;
+  return dbgwin::GetBarFlag(
+      shown, [&] { return AnyBar(index); }, dbgwin::BarToolBarShown);
 }
 
 HRESULT CService::put_ToolBar(SHORT index, VARIANT_BOOL shown) {
@@ -127,89 +140,73 @@ HRESULT CService::put_Iconic(SHORT index, VARIANT_BOOL iconic) {
 }
 
 HRESULT CService::get_NumberFormat(SHORT index, SHORT* format) {
-  if (!format) return E_POINTER;
-  if (CDumpView* view = AnyView(index, false)) *format = static_cast<SHORT>(view->m_nDisplayFormat);
-  return S_OK;
+  return ViewValue(index, false, format, [](CDumpView* view) { return static_cast<SHORT>(view->m_nDisplayFormat); });
 }
 
 HRESULT CService::put_NumberFormat(SHORT index, SHORT format) {
-  if (CDumpView* view = AnyView(index, false)) {
+  return WithView(index, false, [&](CDumpView* view) {
     // Any value is kept; a format without cells of its own is laid out
     // and edited as hexadecimal.
     view->m_nDisplayFormat = format;
     view->SetUnitWidth(view->m_nUnitSize);
     view->ClearUndo();
-  }
-  return S_OK;
+  });
 }
 
 HRESULT CService::get_UnitWidth(SHORT index, SHORT* unit) {
-  if (!unit) return E_POINTER;
-  if (CDumpView* view = AnyView(index, false)) *unit = static_cast<SHORT>(view->m_nUnitSize);
-  return S_OK;
+  return ViewValue(index, false, unit, [](CDumpView* view) { return static_cast<SHORT>(view->m_nUnitSize); });
 }
 
 HRESULT CService::put_UnitWidth(SHORT index, SHORT unit) {
-  if (CDumpView* view = AnyView(index, false)) {
+  return WithView(index, false, [&](CDumpView* view) {
     view->SetUnitWidth(unit);
     view->ClearUndo();
-  }
-  return S_OK;
+  });
 }
 
 HRESULT CService::get_AsciiColumn(SHORT index, VARIANT_BOOL* shown) {
-  if (!shown) return E_POINTER;
-  if (CDumpView* view = AnyView(index, false)) *shown = Vb(view->m_bShowAscii);
-  return S_OK;
+  return ViewValue(index, false, shown, [](CDumpView* view) { return Vb(view->m_bShowAscii); });
 }
 
 HRESULT CService::put_AsciiColumn(SHORT index, VARIANT_BOOL shown) {
-  if (CDumpView* view = AnyView(index, false)) view->SetAsciiColumn(shown != 0);
-  return S_OK;
+  return WithView(index, false, [&](CDumpView* view) { view->SetAsciiColumn(shown != 0); });
 }
 
 HRESULT CService::get_Address(SHORT index, LONG* address) {
-  if (!address) return E_POINTER;
-  if (CDumpView* view = AnyView(index, false)) *address = static_cast<LONG>(view->m_nTopAddress);
-  return S_OK;
+  return ViewValue(index, false, address, [](CDumpView* view) { return static_cast<LONG>(view->m_nTopAddress); });
 }
 
 HRESULT CService::put_Address(SHORT index, LONG address) {
-  if (CDumpView* view = AnyView(index, false)) view->SetTopAddress(static_cast<DWORD>(address), TRUE);
-  return S_OK;
+  return WithView(index, false, [&](CDumpView* view) { view->SetTopAddress(static_cast<DWORD>(address), TRUE); });
 }
 
 HRESULT CService::put_AutoUpdate(SHORT index, VARIANT_BOOL on) {
-  if (CDumpView* view = AnyView(index, true)) {
+  return WithView(index, true, [&](CDumpView* view) {
     if (view->m_nTriggerMode == 1) view->SetTriggerMode(0, TRUE);
     view->SetRunTimeDisplay(on != 0);
     if (ConfigInt("RamTrace", "Rammonitor", 0) > 0) view->SetRamMonitor(on != 0);
-  }
-  return S_OK;
+  });
 }
 
 HRESULT CService::get_AutoUpdate(SHORT index, VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (CDumpView* view = AnyView(index, true)) *on = Vb(view->m_nTriggerMode != 1 && view->m_bRunTimeDisplay);
-  return S_OK;
+  return ViewValue(index, true, on,
+                   [](CDumpView* view) { return Vb(view->m_nTriggerMode != 1 && view->m_bRunTimeDisplay); });
 }
 
 HRESULT CService::put_RefreshCycle(SHORT index, FLOAT seconds) {
-  if (CDumpView* view = AnyView(index, true)) {
+  return WithView(index, true, [&](CDumpView* view) {
     // A NaN is no interval: it counts as the shortest.
     const double value = seconds >= 0.1f ? std::min(20.0, static_cast<double>(seconds)) : 0.1;
     char text[16];
     std::snprintf(text, sizeof text, "%1.1f", value);
     view->m_strRefreshCycle = text;
-  }
-  return S_OK;
+  });
 }
 
 HRESULT CService::get_RefreshCycle(SHORT index, FLOAT* seconds) {
-  if (!seconds) return E_POINTER;
-  if (CDumpView* view = AnyView(index, true))
-    *seconds = static_cast<FLOAT>(std::strtod(static_cast<LPCSTR>(view->m_strRefreshCycle), nullptr));
-  return S_OK;
+  return ViewValue(index, true, seconds, [](CDumpView* view) {
+    return static_cast<FLOAT>(std::strtod(static_cast<LPCSTR>(view->m_strRefreshCycle), nullptr));
+  });
 }
 
 HRESULT CService::get_WindowCount(SHORT* count) {
@@ -232,60 +229,48 @@ HRESULT CService::put_TriggerMode(SHORT index, VARIANT_BOOL on) {
 }
 
 HRESULT CService::get_TriggerMode(SHORT index, VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (CDumpView* view = AnyView(index, true)) *on = Vb(view->IsTriggerMode());
-  return S_OK;
+  return ViewValue(index, true, on, [](CDumpView* view) { return Vb(view->IsTriggerMode()); });
 }
 
 HRESULT CService::get_KeepMarks(SHORT index, VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (CDumpView* view = AnyView(index, true)) *on = Vb(view->m_bKeepMarks);
-  return S_OK;
+  return ViewValue(index, true, on, [](CDumpView* view) { return Vb(view->m_bKeepMarks); });
 }
 
 HRESULT CService::put_KeepMarks(SHORT index, VARIANT_BOOL on) {
-  if (CDumpView* view = AnyView(index, true)) {
+  return WithView(index, true, [&](CDumpView* view) {
     if (view->SetKeepMarks(on != 0)) {
       view->Redraw(FALSE);
       view->m_bKeepMarks = on != 0;
     }
-  }
-  return S_OK;
+  });
 }
 
 HRESULT CService::get_FixedWidth(SHORT index, VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (CDumpView* view = AnyView(index, true)) *on = Vb(view->m_bFixedWidth);
-  return S_OK;
+  return ViewValue(index, true, on, [](CDumpView* view) { return Vb(view->m_bFixedWidth); });
 }
 
 HRESULT CService::put_FixedWidth(SHORT index, VARIANT_BOOL on) {
-  if (CDumpView* view = AnyView(index, true))
+  return WithView(index, true, [&](CDumpView* view) {
     if (view->SetFixedWidth(view->m_nFixedBytesPerLine, on != 0)) view->Redraw(TRUE);
-  return S_OK;
+  });
 }
 
 HRESULT CService::get_FixedBytesPerLine(SHORT index, SHORT* count) {
-  if (!count) return E_POINTER;
-  if (CDumpView* view = AnyView(index, true)) *count = static_cast<SHORT>(view->m_nFixedBytesPerLine);
-  return S_OK;
+  return ViewValue(index, true, count, [](CDumpView* view) { return static_cast<SHORT>(view->m_nFixedBytesPerLine); });
 }
 
 HRESULT CService::put_FixedBytesPerLine(SHORT index, SHORT count) {
-  if (CDumpView* view = AnyView(index, true))
+  return WithView(index, true, [&](CDumpView* view) {
     if (view->SetFixedWidth(count, view->m_bFixedWidth)) view->Redraw(TRUE);
-  return S_OK;
+  });
 }
 
 HRESULT CService::get_ManualRefresh(SHORT index, VARIANT_BOOL* on) {
-  if (!on) return E_POINTER;
-  if (CDumpView* view = AnyView(index, true)) *on = Vb(view->m_bManualRefresh);
-  return S_OK;
+  return ViewValue(index, true, on, [](CDumpView* view) { return Vb(view->m_bManualRefresh); });
 }
 
 HRESULT CService::put_ManualRefresh(SHORT index, VARIANT_BOOL on) {
-  if (CDumpView* view = AnyView(index, true)) view->m_bManualRefresh = on != 0;
-  return S_OK;
+  return WithView(index, true, [&](CDumpView* view) { view->m_bManualRefresh = on != 0; });
 }
 
 }  // namespace dumpview

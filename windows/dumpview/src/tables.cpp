@@ -1,6 +1,7 @@
 // Dispatch tables of DumpView's interfaces (DISPIDs 1, 2, ... in table
 // order; a property's get and put share one) and the add-in's class table.
 #include "addin.h"
+#include "dbgwin/connect.h"
 #include "oleaut/dispkit.h"
 #include "oleaut/memberlist.h"
 
@@ -18,16 +19,8 @@ const zo::DispatchTable& DispatchTableOf(IService2*) {
 
 ZO_LIST_DISPATCH_TABLE(IMemory, ZELT_DUMPVIEW_MEMORY_MEMBERS)
 
-namespace {
-const zc::ClassEntry kDumpViewClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
-    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
-    zc::ClassOf<CMemoryAuto>(CLSID_MemoryAuto, "Memory").Threading("Both"),
-};
-}  // namespace
-
-const zc::ServerInfo kDumpViewServer = zc::MakeServerInfo("DumpView", LIBID_DumpView, kDumpViewClasses);
+const zc::ServerInfo kDumpViewServer = dbgwin::WindowServer<CConnect, CCommand, CService>(
+    "DumpView", LIBID_DumpView, {CLSID_Connect, CLSID_Command, CLSID_Service, CLSID_Version},
+    {zc::ClassOf<CMemoryAuto>(CLSID_MemoryAuto, "Memory").Threading("Both")});
 
 }  // namespace dumpview

@@ -53,16 +53,8 @@ bool IsShort(const VARIANT& v, SHORT n) { return (v.vt == VT_I2 && v.iVal == n) 
 CAddinBar* Made(const dbgwin::BarAccess& access) { return access.make() ? access.bar() : nullptr; }
 
 HRESULT GetToolBarShown(const dbgwin::BarAccess& access, VARIANT_BOOL* visible) {
-  if (!visible) return E_POINTER;
-  if (CAddinBar* bar = Made(access)) *visible = dbgwin::Vb(dbgwin::BarToolBarShown(bar));
-  return S_OK;
-}
-
-HRESULT PutToolBarShown(const dbgwin::BarAccess& access, VARIANT_BOOL visible) {
-  CAddinBar* bar = Made(access);
-  if (bar && dbgwin::BarToolBarShown(bar) != (visible != VARIANT_FALSE))
-    dbgwin::SetBarToolBar(bar, visible != VARIANT_FALSE);
-  return S_OK;
+  return dbgwin::GetBarFlag(
+      visible, [&] { return Made(access); }, dbgwin::BarToolBarShown);
 }
 
 // The evaluator's extended interface ("SymStore.Evaluate"); null when missing.
@@ -295,7 +287,7 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
 // --- CService ---
 
 HRESULT CService::get_Visible(VARIANT_BOOL* visible) { return GetToolBarShown(WatchBar(), visible); }
-HRESULT CService::put_Visible(VARIANT_BOOL visible) { return PutToolBarShown(WatchBar(), visible); }
+HRESULT CService::put_Visible(VARIANT_BOOL visible) { return dbgwin::ServicePutToolBarVisible(WatchBar(), visible); }
 
 HRESULT CService::AddItem(BSTR expression) {
   if (Addin().watches) Addin().watches->AddItems(-1, {zo::AnsiFromBstr(expression)});
@@ -346,7 +338,9 @@ HRESULT CService::get_Notation(SHORT* notation) {
 // --- CAutoVarService ---
 
 HRESULT CAutoVarService::get_Visible(VARIANT_BOOL* visible) { return GetToolBarShown(AutoVarBar(), visible); }
-HRESULT CAutoVarService::put_Visible(VARIANT_BOOL visible) { return PutToolBarShown(AutoVarBar(), visible); }
+HRESULT CAutoVarService::put_Visible(VARIANT_BOOL visible) {
+  return dbgwin::ServicePutToolBarVisible(AutoVarBar(), visible);
+}
 
 // --- CEvalService ---
 

@@ -140,9 +140,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  Window::Destroy();
-  dbgwin::ReleaseObjects(state.manager, state.execution, state.events, state.callStackAuto);
-  state.ReleaseCore();
+  Window::Disconnect(state.manager, state.execution, state.events, state.callStackAuto);
   state.linkSuspended = false;
 }
 
@@ -276,16 +274,8 @@ HRESULT CCallStackAuto::get_ValueForm(SHORT* form) {
 ZO_LIST_DISPATCH_TABLE(IService, ZELT_FRAMEVIEW_SERVICE_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(ICallStack, ZELT_FRAMEVIEW_CALLSTACK_MEMBERS)
 
-namespace {
-const zc::ClassEntry kFrameViewClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
-    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
-    zc::ClassOf<CCallStackAuto>(CLSID_CallStackAuto, "CallStack").Threading("Both"),
-};
-}  // namespace
-
-const zc::ServerInfo kFrameViewServer = zc::MakeServerInfo("FrameView", LIBID_FrameView, kFrameViewClasses);
+const zc::ServerInfo kFrameViewServer = dbgwin::WindowServer<CConnect, CCommand, CService>(
+    "FrameView", LIBID_FrameView, {CLSID_Connect, CLSID_Command, CLSID_Service, CLSID_Version},
+    {zc::ClassOf<CCallStackAuto>(CLSID_CallStackAuto, "CallStack").Threading("Both")});
 
 }  // namespace frameview

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "addin.h"
+#include "dbgwin/savedialog.h"
 #include "dbgwin/split.h"
 #include "dbgwin/triggerview.h"
 #include "dbgwin/debugobject.h"
@@ -512,11 +513,8 @@ void CFrameView::Action(UINT id) {
       return;
     }
     case 57604: {
-      CString caption;
-      if (CWnd* bar = GetParent()) bar->GetWindowText(caption);
-      const std::string filter = zaddin::LoadAddinString(11339);
-      CFileDialog dialog(FALSE, "txt", caption, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), this);
-      if (dialog.DoModal() == IDOK) SaveText(static_cast<LPCSTR>(dialog.GetPathName()));
+      if (const auto choice = dbgwin::AskSavePath(this, dbgwin::WindowCaption(GetParent()), "txt", 11339))
+        SaveText(choice->path);
       return;
     }
     case 57607:

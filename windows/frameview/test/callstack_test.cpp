@@ -422,5 +422,24 @@ TEST_F(CallStackTest, LargeTargetInfoComparesAddressesThroughTheCodeSection) {
   CoUninitialize();
 }
 
+// The server's classes in their registration order, each under its id.
+TEST(FrameViewServerTest, TheClassTableListsTheShellClassesThenTheCallStack) {
+  const zc::ServerInfo& server = frameview::kFrameViewServer;
+  const std::pair<const char*, CLSID> expected[] = {
+      {"Connect", frameview::CLSID_Connect},         {"Command", frameview::CLSID_Command},
+      {"Service", frameview::CLSID_Service},         {"Version", frameview::CLSID_Version},
+      {"CallStack", frameview::CLSID_CallStackAuto},
+  };
+  ASSERT_EQ(std::size(expected), server.classCount);
+  for (std::size_t i = 0; i < server.classCount; ++i) {
+    EXPECT_STREQ(expected[i].first, server.classes[i].name) << i;
+    EXPECT_TRUE(server.classes[i].clsid == expected[i].second) << i;
+    EXPECT_STREQ("Both", server.classes[i].threadingModel) << i;
+    EXPECT_NE(nullptr, server.classes[i].create) << i;
+  }
+  EXPECT_STREQ("FrameView", server.library);
+  EXPECT_TRUE(server.libid == frameview::LIBID_FrameView);
+}
+
 }  // namespace
 }  // namespace fvtest

@@ -9,6 +9,7 @@
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/savedialog.h"
 #include "find.h"
 #include "kitbag/pathutil.h"
 #include "mfc/commdlg.h"
@@ -257,14 +258,11 @@ bool CTraceView::OfferLine(bool drag) {
 void CTraceView::Export() {
   CTraceDoc* doc = TraceDocument();
   if (!doc) return;
-  CString title;
-  if (CWnd* frame = GetParentFrame()) frame->GetWindowText(title);
-  const std::string filter = zaddin::LoadAddinString(11345);
-  CFileDialog dialog(FALSE, "csv", title, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), this);
-  if (dialog.DoModal() != IDOK) return;
-  const std::string path(dialog.GetPathName());
+  const auto choice = dbgwin::AskSavePath(this, dbgwin::WindowCaption(GetParentFrame()), "csv", 11345);
+  if (!choice) return;
+  const std::string& path = choice->path;
   ::SetLastError(0);
-  if (!doc->SaveText(path.c_str(), dialog.GetOFN().nFilterIndex == 4 ? TRUE : FALSE)) {
+  if (!doc->SaveText(path.c_str(), choice->filter == 4 ? TRUE : FALSE)) {
     // The document writes nothing for an unknown extension or a failed file: say so.
     const DWORD code = ::GetLastError();
     char text[512] = {};

@@ -99,9 +99,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  Window::Destroy();
-  dbgwin::ReleaseObjects(state.assembleAuto, state.memory);
-  state.ReleaseCore();
+  Window::Disconnect(state.assembleAuto, state.memory);
   state.blocked = false;
 }
 

@@ -222,16 +222,8 @@ HRESULT CSymbolAuto::Select(VARIANT kind) {
 ZO_LIST_DISPATCH_TABLE(IService, ZELT_NAMEVIEW_SERVICE_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(ISymbol, ZELT_NAMEVIEW_SYMBOL_MEMBERS)
 
-namespace {
-const zc::ClassEntry kNameViewClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
-    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
-    zc::ClassOf<CSymbolAuto>(CLSID_SymbolAuto, "Symbol").Threading("Both"),
-};
-}  // namespace
-
-const zc::ServerInfo kNameViewServer = zc::MakeServerInfo("NameView", LIBID_NameView, kNameViewClasses);
+const zc::ServerInfo kNameViewServer = dbgwin::WindowServer<CConnect, CCommand, CService>(
+    "NameView", LIBID_NameView, {CLSID_Connect, CLSID_Command, CLSID_Service, CLSID_Version},
+    {zc::ClassOf<CSymbolAuto>(CLSID_SymbolAuto, "Symbol").Threading("Both")});
 
 }  // namespace nameview

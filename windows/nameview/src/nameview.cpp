@@ -9,6 +9,7 @@
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/savedialog.h"
 #include "dbgwin/split.h"
 #include "kitbag/pathutil.h"
 #include "mfc/cmdtarget.h"
@@ -463,13 +464,8 @@ void CNameView::Action(UINT id) {
       return;
     }
     case 57604: {
-      CString caption;
-      if (CWnd* bar = GetParent()) bar->GetWindowText(caption);
-      const std::string filter = zaddin::LoadAddinString(11344);
-      CFileDialog dialog(FALSE, "csv", caption, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), this);
-      if (dialog.DoModal() != IDOK) return;
-      const std::string path = static_cast<LPCSTR>(dialog.GetPathName());
-      SaveText(path, FormOfPath(path, dialog.GetOFN().nFilterIndex == 4));
+      const auto choice = dbgwin::AskSavePath(this, dbgwin::WindowCaption(GetParent()), "csv", 11344);
+      if (choice) SaveText(choice->path, FormOfPath(choice->path, choice->filter == 4));
       return;
     }
     case 57607:

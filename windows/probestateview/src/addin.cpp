@@ -84,9 +84,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  Window::Destroy();
-  dbgwin::ReleaseObjects(state.target, state.kavel, state.manager, state.automation);
-  state.ReleaseCore();
+  Window::Disconnect(state.target, state.kavel, state.manager, state.automation);
   state.hold = false;
 }
 
@@ -146,20 +144,9 @@ HRESULT CEmulatorStatusAuto::get_Minimized(VARIANT_BOOL* on) {
 ZO_LIST_DISPATCH_TABLE(IService, ZELT_PROBESTATEVIEW_SERVICE_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(IEmulatorStatus, ZELT_PROBESTATEVIEW_AUTO_MEMBERS)
 
-namespace {
-
-const zc::ClassEntry kProbeStateViewClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
-    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    dbgwin::FontColorClassEntry<&FontSettings>(CLSID_FontColor),
-    zc::ClassOf<CEmulatorStatusAuto>(CLSID_EmulatorStatus, "EmulatorStatus").Threading("Both"),
-};
-
-}  // namespace
-
-const zc::ServerInfo kProbeStateViewServer =
-    zc::MakeServerInfo("ProbeStateView", LIBID_ProbeStateView, kProbeStateViewClasses);
+const zc::ServerInfo kProbeStateViewServer = dbgwin::WindowServer<CConnect, CCommand, CService, &FontSettings>(
+    "ProbeStateView", LIBID_ProbeStateView,
+    {CLSID_Connect, CLSID_Command, CLSID_Service, CLSID_Version, CLSID_FontColor},
+    {zc::ClassOf<CEmulatorStatusAuto>(CLSID_EmulatorStatus, "EmulatorStatus").Threading("Both")});
 
 }  // namespace probestateview

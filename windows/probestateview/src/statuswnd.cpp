@@ -10,6 +10,7 @@
 #include "dbgwin/output.h"
 #include "dbgwin/owncommands.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/savedialog.h"
 #include "dbgwin/windowservice.h"
 #include "mfc/cmdtarget.h"
 #include "mfc/commdlg.h"
@@ -186,6 +187,9 @@ void CProbeStateView::OnUpdateCommandRange(CCmdUI* ui) {
 }
 
 void CProbeStateView::Command(UINT id) {
+  if (dbgwin::RunFileCommand(
+          id, [this] { SaveAs(); }, [this](const char* member) { Print(member); }))
+    return;
   switch (id) {
     case 54002:
       Properties();
@@ -198,15 +202,6 @@ void CProbeStateView::Command(UINT id) {
       break;
     case 39420:
       Detail();
-      break;
-    case 57604:
-      SaveAs();
-      break;
-    case 57607:
-      Print("FilePrint");
-      break;
-    case 57609:
-      Print("FilePrintPreView");
       break;
     default:
       break;
@@ -292,11 +287,8 @@ bool CProbeStateView::ExportTo(const std::string& path) {
 }
 
 void CProbeStateView::SaveAs() {
-  CString title;
-  if (GetParent()) GetParent()->GetWindowText(title);
-  CFileDialog dialog(FALSE, "txt", title, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                     zaddin::LoadAddinString(11340).c_str(), this);
-  if (dialog.DoModal() == IDOK) ExportTo(static_cast<LPCSTR>(dialog.GetPathName()));
+  if (const auto choice = dbgwin::AskSavePath(this, dbgwin::WindowCaption(GetParent()), "txt", 11340))
+    ExportTo(choice->path);
 }
 
 void CProbeStateView::Print(const char* member) {

@@ -504,19 +504,8 @@ HRESULT CCoverageAuto::Save(BSTR file, VARIANT kindArg, VARIANT first, VARIANT s
 ZO_LIST_DISPATCH_TABLE(IService, ZELT_REACHVIEW_SERVICE_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(ICoverage, ZELT_REACHVIEW_COVERAGE_MEMBERS)
 
-namespace {
-
-const zc::ClassEntry kReachViewClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
-    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    dbgwin::FontColorClassEntry<&FontSettings>(CLSID_FontColor),
-    zc::ClassOf<CCoverageAuto>(CLSID_Coverage, "Coverage").Threading("Both"),
-};
-
-}  // namespace
-
-const zc::ServerInfo kReachViewServer = zc::MakeServerInfo("ReachView", LIBID_ReachView, kReachViewClasses);
+const zc::ServerInfo kReachViewServer = dbgwin::WindowServer<CConnect, CCommand, CService, &FontSettings>(
+    "ReachView", LIBID_ReachView, {CLSID_Connect, CLSID_Command, CLSID_Service, CLSID_Version, CLSID_FontColor},
+    {zc::ClassOf<CCoverageAuto>(CLSID_Coverage, "Coverage").Threading("Both")});
 
 }  // namespace reachview

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "com/objbase.h"
+#include "dbgwin/connect.h"
 #include "dbgwin/notifyargs.h"
 #include "events.h"
 #include "oleaut/bstr.h"
@@ -137,20 +138,14 @@ namespace {
 // before it was named StopView.
 const std::string kEventDialogScript = dbgwin::ProgIdScript("BreakPoint.EventDialogService");
 
-const zc::ClassEntry kStopViewClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
-    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
-    zc::ClassOf<CBreakMapAuto>(CLSID_BreakMap, "BreakMap").Threading("Both"),
-    zc::ClassOf<CEventEnable>(CLSID_EventEnable, "EventEnable").Threading("Both"),
-    zc::ClassOf<CEventDialogService>(CLSID_EventDialogService, "EventDialogService")
-        .Threading("Both")
-        .Script(kEventDialogScript.c_str()),
-};
-
 }  // namespace
 
-const zc::ServerInfo kStopViewServer = zc::MakeServerInfo("StopView", LIBID_StopView, kStopViewClasses);
+const zc::ServerInfo kStopViewServer = dbgwin::WindowServer<CConnect, CCommand, CService>(
+    "StopView", LIBID_StopView, {CLSID_Connect, CLSID_Command, CLSID_Service, CLSID_Version},
+    {zc::ClassOf<CBreakMapAuto>(CLSID_BreakMap, "BreakMap").Threading("Both"),
+     zc::ClassOf<CEventEnable>(CLSID_EventEnable, "EventEnable").Threading("Both"),
+     zc::ClassOf<CEventDialogService>(CLSID_EventDialogService, "EventDialogService")
+         .Threading("Both")
+         .Script(kEventDialogScript.c_str())});
 
 }  // namespace stopview

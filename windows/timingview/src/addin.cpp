@@ -154,9 +154,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
 
 void DisconnectShell() {
   AddinState& state = Addin();
-  Window::Destroy();
-  dbgwin::ReleaseObjects(state.performance, state.performances);
-  state.ReleaseCore();
+  Window::Disconnect(state.performance, state.performances);
   state.lastHandleSet = false;
 }
 
@@ -189,19 +187,7 @@ HRESULT CService::EnableEntryByPilotAgent(IDispatch* item, VARIANT_BOOL* enable)
   if (!object) return E_NOINTERFACE;
   if (!enable) return E_POINTER;
   IDispatch* o = object.Get();
-  bool answer = false;
-  if (Prop(o, "OverloadFunction") == -1) {
-    answer = true;
-  } else if (Prop(o, "Address") != -1 && Prop(o, "DataOk") != 0) {
-    const LONG attribute = Prop(o, "Attribute");
-    if (attribute == 1)
-      answer = true;
-    else if (attribute == 2)
-      answer = Prop(o, "SourceLineNumber") != Prop(o, "EndSourceLineNumber");
-    else if (attribute > 3)
-      answer = Prop(o, "Address") != Prop(o, "EndAddress");
-  }
-  *enable = dbgwin::Vb(answer);
+  *enable = dbgwin::Vb(Prop(o, "OverloadFunction") == -1 || dbgwin::ItemSpansRange(o));
   return S_OK;
 }
 
@@ -568,20 +554,9 @@ ZO_LIST_DISPATCH_TABLE(IService, ZELT_TIMINGVIEW_SERVICE_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(IPerformances, ZELT_TIMINGVIEW_PERFORMANCES_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(IPerformance, ZELT_TIMINGVIEW_PERFORMANCE_MEMBERS)
 
-namespace {
-
-const zc::ClassEntry kTimingViewClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
-    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    dbgwin::FontColorClassEntry<&FontSettings>(CLSID_FontColor),
-    zc::ClassOf<CPerformanceAuto>(CLSID_Performances, "Performances").Threading("Both"),
-    zc::ClassOf<CPerformanceItemAuto>(CLSID_Performance, "Performance").Threading("Both"),
-};
-
-}  // namespace
-
-const zc::ServerInfo kTimingViewServer = zc::MakeServerInfo("TimingView", LIBID_TimingView, kTimingViewClasses);
+const zc::ServerInfo kTimingViewServer = dbgwin::WindowServer<CConnect, CCommand, CService, &FontSettings>(
+    "TimingView", LIBID_TimingView, {CLSID_Connect, CLSID_Command, CLSID_Service, CLSID_Version, CLSID_FontColor},
+    {zc::ClassOf<CPerformanceAuto>(CLSID_Performances, "Performances").Threading("Both"),
+     zc::ClassOf<CPerformanceItemAuto>(CLSID_Performance, "Performance").Threading("Both")});
 
 }  // namespace timingview

@@ -14,6 +14,7 @@
 #include "dbgwin/output.h"
 #include "dbgwin/owncommands.h"
 #include "dbgwin/profile.h"
+#include "dbgwin/savedialog.h"
 #include "dbgwin/windowservice.h"
 #include "dialogs.h"
 #include "kitbag/pathutil.h"
@@ -251,6 +252,9 @@ void CTimingView::OnUpdateCommandRange(CCmdUI* ui) {
 }
 
 void CTimingView::Command(UINT id) {
+  if (dbgwin::RunFileCommand(
+          id, [this] { SaveAs(); }, [this](const char* member) { Print(member); }))
+    return;
   switch (id) {
     case 54000:
       Refresh(0);
@@ -271,15 +275,6 @@ void CTimingView::Command(UINT id) {
       break;
     case 39432:
       SetUpDistribution();
-      break;
-    case 57604:
-      SaveAs();
-      break;
-    case 57607:
-      Print("FilePrint");
-      break;
-    case 57609:
-      Print("FilePrintPreView");
       break;
     case 57634:
       Copy();
@@ -495,19 +490,16 @@ void CTimingView::Paste() {
 }
 
 void CTimingView::SaveAs() {
-  CString title;
-  if (GetParent()) GetParent()->GetWindowText(title);
-  CFileDialog dialog(FALSE, "csv", title, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                     zaddin::LoadAddinString(11343).c_str(), this);
-  if (dialog.DoModal() != IDOK) return;
-  const std::string path = static_cast<LPCSTR>(dialog.GetPathName());
+  const auto choice = dbgwin::AskSavePath(this, dbgwin::WindowCaption(GetParent()), "csv", 11343);
+  if (!choice) return;
+  const std::string& path = choice->path;
   if (zw::EqualNoCase(kbg::ExtensionOf(path), "zis")) {
     if (WriteCueScript(Addin().performance, path) == WriteResult::Failed) {
       dbgwin::ShowFileNotWritten(GetSafeHwnd(), path, MB_ICONEXCLAMATION);
     }
     return;
   }
-  SaveListToFile(path, dialog.GetOFN().nFilterIndex == 4);
+  SaveListToFile(path, choice->filter == 4);
 }
 
 void CTimingView::Print(const char* member) {

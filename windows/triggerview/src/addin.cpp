@@ -1,6 +1,7 @@
 #include "addin.h"
 
 #include "com/objbase.h"
+#include "dbgwin/connect.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/notifyargs.h"
 #include "dbgwin/profile.h"
@@ -196,19 +197,9 @@ ZO_LIST_DISPATCH_TABLE(IService, ZELT_TRIGGERVIEW_SERVICE_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(IEvent, ZELT_TRIGGERVIEW_EVENT_MEMBERS)
 ZO_LIST_DISPATCH_TABLE(IEvents, ZELT_TRIGGERVIEW_EVENTS_MEMBERS)
 
-namespace {
-
-const zc::ClassEntry kTriggerViewClasses[] = {
-    zc::ClassOf<CConnect>(CLSID_Connect, "Connect").Threading("Both"),
-    zc::ClassOf<CCommand>(CLSID_Command, "Command").Threading("Both"),
-    zc::ClassOf<CService>(CLSID_Service, "Service").Threading("Both"),
-    zc::ClassOf<zaddin::CVersion>(CLSID_Version, "Version").Threading("Both"),
-    zc::ClassOf<CEventsAuto>(CLSID_Events, "Events").Threading("Both"),
-    zc::ClassOf<CEventItemAuto>(CLSID_Event, "Event").Threading("Both"),
-};
-
-}  // namespace
-
-const zc::ServerInfo kTriggerViewServer = zc::MakeServerInfo("TriggerView", LIBID_TriggerView, kTriggerViewClasses);
+const zc::ServerInfo kTriggerViewServer = dbgwin::WindowServer<CConnect, CCommand, CService>(
+    "TriggerView", LIBID_TriggerView, {CLSID_Connect, CLSID_Command, CLSID_Service, CLSID_Version},
+    {zc::ClassOf<CEventsAuto>(CLSID_Events, "Events").Threading("Both"),
+     zc::ClassOf<CEventItemAuto>(CLSID_Event, "Event").Threading("Both")});
 
 }  // namespace triggerview

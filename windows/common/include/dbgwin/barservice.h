@@ -3,6 +3,7 @@
 // MDI-child bar waits for (3 maximise, 2 minimise, 9 restore; 5 none).
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "addin/addinbar.h"
@@ -24,6 +25,9 @@ bool BarToolBarShown(CAddinBar* bar);
 void SetBarToolBar(CAddinBar* bar, bool shown);
 // Hides the bar through its dock site.
 void HideBar(CAddinBar* bar);
+// A service member's flag of a bar: E_POINTER without out (find is then
+// not asked); flag of the bar find answers, out untouched without one.
+HRESULT GetBarFlag(VARIANT_BOOL* out, const std::function<CAddinBar*()>& find, bool (*flag)(CAddinBar*));
 
 class PendingShowStates {
  public:

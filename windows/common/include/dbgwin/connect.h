@@ -12,6 +12,7 @@
 #include "addin/addin.h"
 #include "addin/fontcolor.h"
 #include "addin/interfaces.h"
+#include "com/server.h"
 #include "cuehost/service.h"
 #include "dbgfunc/commands.h"
 
@@ -215,6 +216,47 @@ zc::ClassEntry FontColorClassEntry(const CLSID& clsid) {
   e.defaultInterface = &zaddin::IID_IFontColor;
   e.defaultInterfaceName = "IFontColor";
   return e;
+}
+
+// The ids of a window add-in's Connect, Command, Service and Version
+// classes, and of its font-and-colour object when it has one.
+struct AddinClassIds {
+  CLSID connect;
+  CLSID command;
+  CLSID service;
+  CLSID version;
+  CLSID fontColor{};
+};
+
+// The server of a window add-in whose class table opens with its Connect,
+// Command, Service and Version classes (free-threaded), followed by own.
+// An add-in with a font-and-colour object made from FontSettings lists
+// Connect, Command, Version, Service and that object. One table for each
+// add-in (Connect is its own class), kept from the first call.
+template <class Connect, class Command, class Service, zaddin::FontColorConfig (*FontSettings)() = nullptr>
+ZC_HIDDEN zc::ServerInfo WindowServer(const char* library, const GUID& libid, const AddinClassIds& ids,
+                                      std::initializer_list<zc::ClassEntry> own) {
+  static const std::vector<zc::ClassEntry> classes = [&] {
+    const zc::ClassEntry service = zc::ClassOf<Service>(ids.service, "Service").Threading("Both");
+    const zc::ClassEntry version = zc::ClassOf<zaddin::CVersion>(ids.version, "Version").Threading("Both");
+    std::vector<zc::ClassEntry> all{
+        zc::ClassOf<Connect>(ids.connect, "Connect").Threading("Both"),
+        zc::ClassOf<Command>(ids.command, "Command").Threading("Both"),
+    };
+    if constexpr (FontSettings == nullptr)
+      all.insert(all.end(), {service, version});
+    else
+      all.insert(all.end(), {version, service, FontColorClassEntry<FontSettings>(ids.fontColor)});
+    all.insert(all.end(), own.begin(), own.end());
+    return all;
+  }();
+  zc::ServerInfo server;
+  server.library = library;
+  server.libid = libid;
+  server.classes = classes.data();
+  server.classCount = classes.size();
+  server.counts = &zc::ThisModuleCounts();
+  return server;
 }
 
 // The registry script of a class registered under a ProgID of its own:

@@ -37,6 +37,10 @@ bool ItemValue(IDispatch* item, const char* name, LONG& value);
 LONG ItemInt(IDispatch* item, const char* name);
 // The property as text, empty when it cannot be read or is no text.
 std::string ItemText(IDispatch* item, const char* name);
+// The item has an address, valid data and a range to take: a function
+// (Attribute 1), a line range over more than one line (2) or an address
+// range over more than one address (4 and above).
+bool ItemSpansRange(IDispatch* item);
 // The item's debugger-object interface (an item handed to a window by a
 // drop or a service call); null when it has none.
 zc::ComPtr<IDispatch> DebuggerObjectOf(IDispatch* item);

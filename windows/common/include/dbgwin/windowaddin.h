@@ -1,7 +1,7 @@
 // What a debugger window add-in with one bar holds once: the bar in its
 // state, how the service and the view reach it, its show command, the
-// workspace's keep-open flag and the font-and-colour items of a window
-// whose text has one colour.
+// workspace's keep-open flag, the font-and-colour items of a window
+// whose text has one colour and the add-in's disconnection.
 //
 //   AddinState& Addin();                 // the state, with a member bar
 //   PendingShowStates* ShowStates();     // optional: what a hidden bar waits for
@@ -56,6 +56,14 @@ class WindowAddin {
     if constexpr (!std::is_null_pointer_v<decltype(BeforeDestroy)>)
       if (auto* view = View()) (view->*BeforeDestroy)();
     DestroyBar(Slot(), States());
+  }
+  // The add-in's disconnection: the bar destroyed, then objects and the
+  // state's core objects released.
+  template <class... T>
+  static void Disconnect(T*&... objects) {
+    Destroy();
+    ReleaseObjects(objects...);
+    StateOf().ReleaseCore();
   }
   // How the window service reaches the bar.
   static const BarAccess& Access() {
