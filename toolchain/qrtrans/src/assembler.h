@@ -482,7 +482,8 @@ class Assembler {
   ConstantEncodings sizedConstants_;    // the first sizing replay
   std::vector<SymbolInputs> memoSymbols_;
   std::vector<const SymbolEntry*> memoNamed_;
-  std::string recordBuffer_;
+  std::string recordBuffer_;  // pass 1's token records, recordUsed_ bytes of it
+  std::size_t recordUsed_ = 0;
   // The plan of the sizing replays after the first: one statement to
   // replay (section null), or a run of fixed statements of one section and
   // file, from first, with their length and the location the last replay

@@ -29,26 +29,43 @@ struct Keyword {
 constexpr int kKeywordCount = 637;
 extern const Keyword kKeywordTable[kKeywordCount];
 
-// An open-addressed table of the upper-cased names; a name entered twice
-// is found as its later entry.
+// A name of at most 15 characters, upper-cased, as two words: its first
+// eight bytes, then the next seven with the length in the top byte.
+struct PackedName {
+  std::uint64_t lo = 0;
+  std::uint64_t hi = 0;
+  bool operator==(const PackedName&) const = default;
+};
+
+// An open-addressed table of the packed upper-cased names; a name entered
+// twice is found as its later entry.
 class KeywordIndex {
  public:
+  // Longer names are no reserved words.
+  static constexpr std::size_t kMaxLength = 15;
   KeywordIndex();
   // The keyword of a name in any case, or null.
   const Keyword* find(std::string_view name) const;
-  // The same for a name whose hash (keywordHash) the caller made.
-  const Keyword* find(std::string_view name, std::uint32_t hash) const;
-  // The length of a keyword's name.
-  std::size_t nameLength(const Keyword* k) const { return lengths_[static_cast<std::size_t>(k - kKeywordTable)]; }
+  // The same for a name packed by pack.
+  const Keyword* find(const PackedName& key) const {
+    for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (kSlots - 1)) {
+      const Slot& s = slots_[slot];
+      if (!s.keyword || (s.key.lo == key.lo && s.key.hi == key.hi)) return s.keyword;
+    }
+  }
+  // Packs a name of at most kMaxLength characters in any case.
+  static PackedName pack(std::string_view name);
 
  private:
   static constexpr std::size_t kSlots = 2048;
-  std::array<const Keyword*, kSlots> slots_{};
-  std::array<std::uint8_t, kKeywordCount> lengths_{};
+  static std::size_t slotOf(const PackedName& key) {
+    return static_cast<std::size_t>(((key.lo ^ (key.hi * 0x9E3779B97F4A7C15u)) * 0xC2B2AE3D27D4EB4Fu) >> 53);
+  }
+  struct Slot {
+    PackedName key;
+    const Keyword* keyword = nullptr;
+  };
+  std::array<Slot, kSlots> slots_{};
 };
-
-// Steps of the hash KeywordIndex uses, over the upper-cased characters.
-constexpr std::uint32_t keywordHashStep(std::uint32_t h, unsigned char upper) { return (h ^ upper) * 16777619u; }
-constexpr std::uint32_t kKeywordHashStart = 2166136261u;
 
 }  // namespace qrtrans

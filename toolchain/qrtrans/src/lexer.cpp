@@ -1,6 +1,7 @@
 #include "lexer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "assembler.h"
@@ -8,53 +9,42 @@
 
 namespace qrtrans {
 
-namespace {
-
-std::uint32_t keywordHash(std::string_view name) {
-  std::uint32_t h = kKeywordHashStart;
-  for (char c : name) h = keywordHashStep(h, static_cast<unsigned char>(tc::upper_char(c)));
-  return h;
+PackedName KeywordIndex::pack(std::string_view name) {
+  PackedName key;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const std::uint64_t c = static_cast<unsigned char>(tc::upper_char(name[i]));
+    if (i < 8)
+      key.lo |= c << (8 * i);
+    else
+      key.hi |= c << (8 * (i - 8));
+  }
+  key.hi |= static_cast<std::uint64_t>(name.size()) << 56;
+  return key;
 }
-
-}  // namespace
 
 KeywordIndex::KeywordIndex() {
-  for (std::size_t i = 0; i < kKeywordCount; ++i) {
-    const Keyword& k = kKeywordTable[i];
-    const std::string_view name(k.name);
-    lengths_[i] = static_cast<std::uint8_t>(name.size());
-    for (std::size_t slot = keywordHash(name) % kSlots;; slot = (slot + 1) % kSlots) {
-      if (!slots_[slot]) {
-        slots_[slot] = &k;
-        break;
-      }
-      if (name == slots_[slot]->name) {
-        slots_[slot] = &k;  // the later entry
+  for (const Keyword& k : kKeywordTable) {
+    const PackedName key = pack(k.name);
+    for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (kSlots - 1)) {
+      Slot& s = slots_[slot];
+      if (!s.keyword || s.key == key) {
+        s.key = key;
+        s.keyword = &k;  // the later entry of a name entered twice
         break;
       }
     }
   }
 }
 
-const Keyword* KeywordIndex::find(std::string_view name) const { return find(name, keywordHash(name)); }
-
-const Keyword* KeywordIndex::find(std::string_view name, std::uint32_t hash) const {
-  for (std::size_t slot = hash % kSlots;; slot = (slot + 1) % kSlots) {
-    const Keyword* k = slots_[slot];
-    if (!k) return nullptr;
-    if (nameLength(k) == name.size()) {
-      std::size_t i = 0;
-      while (i < name.size() && tc::upper_char(name[i]) == k->name[i]) ++i;
-      if (i == name.size()) return k;
-    }
-  }
+const Keyword* KeywordIndex::find(std::string_view name) const {
+  return name.size() <= kMaxLength ? find(pack(name)) : nullptr;
 }
 
 namespace {
 
 // Character classes, one table lookup a character.
 constexpr std::uint8_t kNameStart = 0x01, kNameChar = 0x02, kPlainStart = 0x04, kOperator = 0x08, kRefused = 0x10,
-                       kScanStop = 0x20;
+                       kScanStop = 0x20, kBlank = 0x40;
 
 struct CharClasses {
   std::uint8_t bits[256] = {};
@@ -70,6 +60,7 @@ struct CharClasses {
         b |= kOperator;
       // Bytes that only -J admits.
       if (c <= 0x08 || (c >= 0x0E && c <= 0x1F) || c >= 0x80) b |= kRefused;
+      if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r') b |= kBlank;
       // What the operand scan looks at.
       if (c == '\\' || c == '"' || c == '\'' || c == '(' || c == ')' || c == ',' || c == ';') b |= kScanStop;
       bits[c] = b;
@@ -224,9 +215,7 @@ void Lexer::next(Token& t) {
   // Blanks are never refused bytes: they are stepped over without get.
   const char* text = line_.data();
   const std::size_t n = line_.size();
-  while (pos_ < n &&
-         (text[pos_] == ' ' || text[pos_] == '\t' || text[pos_] == '\f' || text[pos_] == '\v' || text[pos_] == '\r'))
-    ++pos_;
+  while (pos_ < n && (classOf(text[pos_]) & kBlank)) ++pos_;
   int c = get();
   if (c < 0 || c == '\n') {
     t.code = kTokLineEnd;
@@ -263,6 +252,7 @@ void Lexer::next(Token& t) {
       position_ = 2;
     else if (first && t.code >= 256 && t.code != kTokIdentifier && t.code != kTokModuleName)
       position_ = 3;
+  } else if (c >= '0' && c <= '9' && plainInteger(c, t)) {
   } else if ((c >= '0' && c <= '9') || c == '\'') {
     CharCursor in(line().substr(pos_));
     t.literal = scanNumber(a_, in, c, floatPrecisionContext);
@@ -285,24 +275,112 @@ void Lexer::next(Token& t) {
   operatorLast_ = isOperator;
 }
 
+namespace {
+
+inline bool isDecimal(int c) { return c >= '0' && c <= '9'; }
+inline bool isHex(int c) { return isDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+// What may follow the digits of a decimal or hexadecimal number and make
+// it another kind, or wrong.
+inline bool continuesDecimal(int c) { return c > 0 && std::strchr(".eEBDHOQbdhoqFfLl", c); }
+inline bool continuesHex(int c) { return c > 0 && std::strchr(".HhOoQqLl", c); }
+
+}  // namespace
+
+bool Lexer::plainInteger(int first, Token& t) {
+  if (a_.settings.suffixNumbers || floatPrecisionContext != 0) return false;
+  const char* text = line_.data();
+  const std::size_t n = line_.size();
+  std::size_t from = pos_ - 1, end = pos_;
+  if (first == '0') {
+    const int second = end < n ? static_cast<unsigned char>(text[end]) : -1;
+    if (second == 'x' || second == 'X') {
+      from = end + 1;
+      end = from;
+      while (end < n && isHex(static_cast<unsigned char>(text[end]))) ++end;
+      if (end == from || (end < n && continuesHex(static_cast<unsigned char>(text[end])))) return false;
+      t.literal.radix = 16;
+    } else {
+      if (isDecimal(second) || second == 'y' || second == 'Y' || continuesDecimal(second)) return false;
+      t.literal.radix = 10;
+    }
+  } else {
+    while (end < n && isDecimal(static_cast<unsigned char>(text[end]))) ++end;
+    if (end < n && continuesDecimal(static_cast<unsigned char>(text[end]))) return false;
+    t.literal.radix = 10;
+  }
+  // Longer ones are refused through the general path.
+  if (end - from >= 98) return false;
+  t.literal.text.assign(1, '+');
+  t.literal.text.append(text + from, end - from);
+  t.literal.token = kTokenInteger;
+  t.literal.malformed = false;
+  t.code = kTokenInteger;
+  pos_ = end;
+  return true;
+}
+
+namespace {
+
+// The bytes of a word upper-cased; every byte is below 0x80.
+inline std::uint64_t upperWord(std::uint64_t x) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  const std::uint64_t fromA = x + ones * (0x80 - 'a');
+  const std::uint64_t pastZ = x + ones * (0x80 - 'z' - 1);
+  return x ^ ((fromA & ~pastZ & ones * 0x80) >> 2);
+}
+
+inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
+  return count < 8 ? x & ((std::uint64_t{1} << (8 * count)) - 1) : x;
+}
+
+// The name of length bytes (ASCII, at most KeywordIndex::kMaxLength) at
+// start in the n bytes of line, packed; whole words are read where the
+// line holds them, before the name or after it.
+inline PackedName packName(const char* line, std::size_t start, std::size_t length, std::size_t n) {
+  const char* p = line + start;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t lo, hi = 0;
+    if (length <= 8 && n - start >= 8) {
+      std::memcpy(&lo, p, 8);
+      lo = lowBytes(lo, length);
+    } else if (length <= 8 && start + length >= 8) {
+      std::memcpy(&lo, p + length - 8, 8);
+      lo >>= 8 * (8 - length);
+    } else if (length > 8) {
+      std::memcpy(&lo, p, 8);
+      if (n - start >= 16) {
+        std::memcpy(&hi, p + 8, 8);
+        hi = lowBytes(hi, length - 8);
+      } else {
+        std::memcpy(&hi, p + length - 8, 8);
+        hi >>= 8 * (16 - length);
+      }
+    } else {
+      return KeywordIndex::pack(std::string_view(p, length));
+    }
+    return PackedName{upperWord(lo), upperWord(hi) | static_cast<std::uint64_t>(length) << 56};
+  }
+  return KeywordIndex::pack(std::string_view(p, length));
+}
+
+}  // namespace
+
 void Lexer::identifier(int first, Token& t) {
   // The name is the run's first kMaxName characters.
   const std::size_t start = pos_ - 1;
   const std::size_t n = line_.size();
   const char* text = line_.data();
   std::size_t end = pos_;
-  // The reserved-word hash of the name, made as it is read.
-  std::uint32_t hash = keywordHashStep(kKeywordHashStart, static_cast<unsigned char>(tc::upper_char(text[start])));
-  while (end < n && ((classOf(text[end]) & kNameChar) || (moduleMode_ && text[end] == '-'))) {
-    if (end - start < kMaxName) hash = keywordHashStep(hash, static_cast<unsigned char>(tc::upper_char(text[end])));
-    ++end;
-  }
+  if (moduleMode_)
+    while (end < n && ((classOf(text[end]) & kNameChar) || text[end] == '-')) ++end;
+  else
+    while (end < n && (classOf(text[end]) & kNameChar)) ++end;
   // The character that ends the name was read too.
   if (end < n && (classOf(text[end]) & kRefused) && !a_.settings.eightBit) refused_ = true;
   pos_ = end;
   const std::size_t length = std::min(end - start, kMaxName);
-  const std::string_view name = line().substr(start, length);
-  if (name == "$") {
+  const std::string_view name(text + start, length);
+  if (length == 1 && first == '$') {
     t.code = kTokIdentifier;
     t.text = name;
     return;
@@ -313,20 +391,40 @@ void Lexer::identifier(int first, Token& t) {
     t.text = name;
     return;
   }
-  const Keyword* k = keywords_.find(name, hash);
+  const Keyword* k = length <= KeywordIndex::kMaxLength ? keywords_.find(packName(text, start, length, n)) : nullptr;
   floatPrecisionContext = 0;
   if (k && !(conditionsAsNames_ && k->token == kTokCondition)) {
     t.code = k->token;
     t.value = k->value;
     t.size = k->size;
-    if (k->token == kTokFim) floatPrecisionContext = k->value == 0 ? 32 : k->value <= 2 ? 64 : 80;
-    if (k->token == kTokFdatas) floatPrecisionContext = 32;
-    if (k->token == kTokFdatad) floatPrecisionContext = 64;
-    if (k->token == kTokFdatax) floatPrecisionContext = 80;
-    if (k->token == kTokSymbolT) conditionsAsNames_ = true;
-    if (k->token == kTokDebugString) noEscapeMode_ = true;
-    if (k->token == kTokInclude) includeMode_ = true;
-    if (k->token == kTokModule) moduleMode_ = true;
+    switch (k->token) {
+      case kTokFim:
+        floatPrecisionContext = k->value == 0 ? 32 : k->value <= 2 ? 64 : 80;
+        break;
+      case kTokFdatas:
+        floatPrecisionContext = 32;
+        break;
+      case kTokFdatad:
+        floatPrecisionContext = 64;
+        break;
+      case kTokFdatax:
+        floatPrecisionContext = 80;
+        break;
+      case kTokSymbolT:
+        conditionsAsNames_ = true;
+        break;
+      case kTokDebugString:
+        noEscapeMode_ = true;
+        break;
+      case kTokInclude:
+        includeMode_ = true;
+        break;
+      case kTokModule:
+        moduleMode_ = true;
+        break;
+      default:
+        break;
+    }
     return;
   }
   if (plainNameStart(first)) {

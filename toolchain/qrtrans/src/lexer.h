@@ -62,6 +62,9 @@ class Lexer {
  private:
   void scanOperands(bool beforeOperands);
   void identifier(int first, Token& t);
+  // A decimal or 0x number without fraction, exponent or suffix into t;
+  // false, reading nothing, for any other.
+  bool plainInteger(int first, Token& t);
   Token string();
   Token includeName(int first);
   // Characters up to close; a line end inside gives 209.

@@ -75,11 +75,10 @@ void Assembler::writeRecord(const Statement& st, std::string_view text, std::siz
   std::size_t recordLength = kTokenArea + padded;
   if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
   // Head and token area, the text and its padding, in place at the end of
-  // the batch.
-  std::string& rec = recordBuffer_;
-  const std::size_t at = rec.size();
-  rec.resize(at + kRecordHead + recordLength);
-  auto* out = reinterpret_cast<unsigned char*>(rec.data() + at);
+  // the batch; the room is a batch and the longest record.
+  if (recordBuffer_.size() < kRecordBatch + 16384) recordBuffer_.resize(kRecordBatch + 16384);
+  auto* out = reinterpret_cast<unsigned char*>(recordBuffer_.data() + recordUsed_);
+  recordUsed_ += kRecordHead + recordLength;
   std::memset(out, 0, kRecordHead + kTokenArea);
   putLe32(out, st.length);
   putLe16(out + 4, static_cast<std::uint32_t>(recordLength));
@@ -90,19 +89,19 @@ void Assembler::writeRecord(const Statement& st, std::string_view text, std::siz
   putLe32(out + 20, static_cast<std::uint32_t>(st.line));
   putLe32(out + 24, static_cast<std::uint32_t>(st.overallLine));
   out += kRecordHead + kTokenArea;
+  // The padding first, the text over it.
+  if (padded != 0) std::memset(out + padded - 4, 0, 4);
   std::memcpy(out, text.data(), text.size());
-  std::memset(out + text.size(), 0, padded - text.size());
-  if (rec.size() >= kRecordBatch) flushRecords();
+  if (recordUsed_ >= kRecordBatch) flushRecords();
 }
 
 void Assembler::flushRecords() {
-  std::string& rec = recordBuffer_;
-  if (rec.empty()) return;
-  if (!tokenFile_.write(rec.data(), rec.size())) {
+  if (recordUsed_ == 0) return;
+  if (!tokenFile_.write(recordBuffer_.data(), recordUsed_)) {
     if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
     throw Fatal{161, std::string(), false};
   }
-  rec.clear();
+  recordUsed_ = 0;
 }
 
 void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
@@ -206,7 +205,7 @@ void Assembler::runPass1() {
   files[0].active = true;
   files[0].line = leadingLines_;
   overallLine = leadingLines_;
-  recordBuffer_.reserve(kRecordBatch + 16384);
+  recordUsed_ = 0;
   std::span<char> line;
   while (readSourceLine(line)) {
     if (beforeLine) beforeLine(*this);

@@ -1,0 +1,331 @@
+// The lexer against the lexer it replaced (reference_lexer.h): the same
+// tokens with their texts and values, the same look-ahead, the same flags
+// and messages, over the sources of the toolchain's suites, the code
+// generator's output and a table of edge lines.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "lexer.h"
+#include "reference_lexer.h"
+
+namespace {
+
+using qrtrans_test::Parts;
+
+// What one lexer made of one line, printed so that a difference shows.
+struct Outcome {
+  std::string tokens;
+  std::string line;
+  std::string messages;
+  std::string fatal;
+  bool doubleOperator = false;
+  bool refused = false;
+  int floatContext = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+template <typename T>
+void Print(std::ostringstream& out, const T& t) {
+  out << t.code << ' ' << t.value << ' ' << t.size << " [" << t.text << "] " << t.literal.token << ' '
+      << t.literal.radix << ' ' << t.literal.malformed << " [" << t.literal.text << "]\n";
+}
+
+struct Settings {
+  bool noEscapes = false;
+  bool suffixNumbers = false;
+  bool eightBit = false;
+  bool afterEnd = false;
+};
+
+void Prepare(Parts& p, const Settings& s) {
+  p.a.files = {{"t.asm", 0}};
+  p.a.passNumber = 1;
+  p.a.files[0].line = 1;
+  p.a.settings.noEscapes = s.noEscapes;
+  p.a.settings.suffixNumbers = s.suffixNumbers;
+  p.a.settings.eightBit = s.eightBit;
+}
+
+// Reads one line as pass 1 does: in place, into tokens reused from the
+// lines before (reused), each cleared first; the reference into fresh
+// tokens.
+template <typename LexerT, typename KeywordsT, typename TokenT>
+Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, const std::string& source,
+            const Settings& s) {
+  p.a.lineErrorFlag = p.a.lineWarningFlag = false;
+  std::string text = source;
+  Outcome o;
+  std::ostringstream out;
+  LexerT lexer(p.a, keywords, std::span<char>(text.data(), text.size()));
+  lexer.afterEnd = s.afterEnd;
+  std::vector<TokenT> fresh;
+  std::vector<TokenT>& tokens = reused ? *reused : fresh;
+  try {
+    for (std::size_t count = 0;; ++count) {
+      if (count == tokens.size())
+        tokens.emplace_back();
+      else
+        tokens[count].clear();
+      lexer.next(tokens[count]);
+      Print(out, tokens[count]);
+      if (tokens[count].code == qrtrans::kTokLineEnd) break;
+    }
+  } catch (const qrtrans::Fatal& f) {
+    o.fatal = std::to_string(f.number) + " " + f.arg;
+  }
+  o.tokens = out.str();
+  o.line = std::string(lexer.line());
+  lexer.restoreLine();
+  EXPECT_EQ(text, source) << "the line is not given back as it was";
+  o.doubleOperator = lexer.doubleOperator();
+  o.refused = lexer.refusedCharacter();
+  o.floatContext = lexer.floatPrecisionContext;
+  p.a.flushAllMessages();
+  o.messages = p.err();
+  return o;
+}
+
+// Every line of lines through both lexers under each setting; the lines of
+// one setting share their assemblers and token vectors, as in a pass.
+void Compare(const std::vector<std::string>& lines, const std::string& where) {
+  static const qrtrans::KeywordIndex keywords;
+  static const qrtrans_reference::KeywordIndex referenceKeywords;
+  const Settings settings[] = {{},
+                               {true, false, false, false},
+                               {false, true, false, false},
+                               {false, false, true, false},
+                               {false, false, false, true}};
+  for (const Settings& s : settings) {
+    Parts fresh, reference;
+    Prepare(fresh, s);
+    Prepare(reference, s);
+    std::vector<qrtrans::Token> reused;
+    std::size_t seenFresh = 0, seenReference = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      Outcome now = Lex<qrtrans::Lexer>(fresh, keywords, &reused, lines[i], s);
+      Outcome then = Lex<qrtrans_reference::Lexer>(
+          reference, referenceKeywords, static_cast<std::vector<qrtrans_reference::Token>*>(nullptr), lines[i], s);
+      // Each assembler's messages so far: the new ones of this line.
+      now.messages = now.messages.substr(seenFresh);
+      seenFresh += now.messages.size();
+      then.messages = then.messages.substr(seenReference);
+      seenReference += then.messages.size();
+      if (now == then) continue;
+      ADD_FAILURE() << where << " line " << i + 1 << " [" << lines[i] << "] settings " << s.noEscapes << s.suffixNumbers
+                    << s.eightBit << s.afterEnd << "\nnow:\n"
+                    << now.tokens << now.line << "\n"
+                    << now.messages << now.fatal << ' ' << now.doubleOperator << now.refused << ' ' << now.floatContext
+                    << "\nthen:\n"
+                    << then.tokens << then.line << "\n"
+                    << then.messages << then.fatal << ' ' << then.doubleOperator << then.refused << ' '
+                    << then.floatContext;
+      return;
+    }
+  }
+}
+
+std::vector<std::string> LinesOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(QrtransLexerReference, SourcesOfTheSuitesAndTheCodeGeneratorsOutput) {
+  const std::filesystem::path folders[] = {QRTRANS_TESTDATA_DIR, QRGEN_GOLDEN_DIR};
+  bool any = false;
+  for (const auto& folder : folders)
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().extension() != ".asm") continue;
+      any = true;
+      Compare(LinesOf(entry.path()), entry.path().filename().string());
+    }
+  EXPECT_TRUE(any);
+}
+
+TEST(QrtransLexerReference, EdgeLines) {
+  std::vector<std::string> lines = {
+      // Numbers in every form and radix, good and bad.
+      " DB 0, 1, 9, 10, 123456789, 4294967295, 4294967296, 99999999999",
+      " DB 07, 0777, 08, 0779, 00, 0, 0.",
+      " DB 0x0, 0xff, 0XFF, 0x, 0xg, 0x12345678, 0x123456789",
+      " DB 0y0, 0y1011, 0Y1, 0y2, 0y12, 0y",
+      " DB 1.5, 1., .5, 1.5e3, 1.5E-3, 1e+3, 1e, 1ex, 2.5f, 2.5F, 2.5l, 3L, 3f",
+      " DB 1B, 1D, 1H, 1O, 1Q, 1b, 1d, 1h, 1o, 1q, 12.3.4",
+      " DB 0FFH, 12H, 101B, 17O, 17Q, 99D, 1.5F, 1.5L, 1.5, 0AH, 12AB",
+      " FDATAS 1.5, 2, 0, 1.5e40, 1.5e-50, 3.4028234e38",
+      " FDATAD 1.5, 2, 1e308, 1e309, 1e-400",
+      " FDATAX 1.5, 1e4932, 1e4933",
+      " LD XWA,FIMS 1.5",
+      " LD XWA,FIMDH 1.5e10",
+      " LD XWA,FIMXL 2.5",
+      " DB 1234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567",
+      " DB 12345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678",
+      " DB 1x, 1_, 1$, 1A, 0x1g",
+      " DB 0x1fL, 0x1fl, 0x1H, 0xAB.5, 0x1q, 0x1O, 0x1e, 0x1y, 0xy, 0x1'",
+      " DB 0L, 0F, 0B, 0H, 0e1, 0E, 0.5, 0y1, 0q, 0_, 0a",
+      "1",
+      "0",
+      "0x",
+      "0x1",
+      "12345",
+      " DB 9",
+      " DB 0",
+      " DB 0x7",
+      " DB 09",
+      // Names at the start and end of short lines and of every length near
+      // the longest reserved word.
+      "A",
+      "ld",
+      " J",
+      "x:",
+      "lab",
+      "$",
+      ":",
+      " LD A,B",
+      " LD A,x",
+      " ld xwa,xsp",
+      " LDW WA,qixh",
+      " BASEOFF16",
+      "BASEOFF16",
+      " baseoff16 abcdefgh",
+      " DB abcdefgh",
+      " DB abcdefghi",
+      " DB abcdefghijklmno",
+      " DB abcdefghijklmnop",
+      "abcdefghijklmno",
+      "abcdefghijklmnop: NOP",
+      " DB xwa'x, xwa''",
+      " $RESTORE",
+      "$restore",
+      " SYMBOL_A 1,2",
+      " symbol_b",
+      " DMAD7",
+      " dmad7,",
+      "INTNEST",
+      // Character constants.
+      " DB 'A', 'AB', 'ABCD', 'ABCDE', '', 'A",
+      " DB '\\n', '\\t', '\\0', '\\x41', '\\x4', '\\x', '\\101', '\\777', '\\q', '\\'', '\\\\'",
+      " LD A,'\\",
+      // Strings and their escapes.
+      " DB \"\", \"a\", \"a b\", \"a\\\"b\", \"\\n\\r\\t\\v\\f\\a\\b\\e\\?\\'\"",
+      " DB \"\\x41\\x4g\\101\\1\\18\\777\\z\"",
+      " DB \"open",
+      " DB \"a;b\" ; \"c\"",
+      " FILE \"c:\\dir\\new.c\"",
+      " SYMBOL_T \"a\\n\", NZ, LT",
+      " DB \"" + std::string(10040, 'x') + "\"",
+      " DB \"" + std::string(10060, 'y') + "\"",
+      // Names, reserved words in every case, long names.
+      "lab: ld a,b",
+      "LAB: LD A,B",
+      "Lab: Ld A,b",
+      "lAB: lD xWa,XIX'",
+      " ldw wa,qiz",
+      " LDW (XSP+4),WA",
+      " CPIRW",
+      " JP NZ,lab",
+      " J nz,lab",
+      " JR ule,lab",
+      " DJNZB b,lab",
+      " BASEOFF16 lab",
+      " LD XWA,STARTOF(sec)+SIZEOF(sec)",
+      " LD XWA,startof sec",
+      " $INCLUDE \"a.inc\"",
+      " $include <b.inc>",
+      " $INCLUDE c.inc ; note",
+      " $INCLUDE \"\"",
+      " $INCLUDE <" + std::string(300, 'z') + ">",
+      " $MAXIMUM",
+      " $max",
+      " MINIMUM",
+      " $TITLE \"t\"",
+      " MODULE my-mod-2",
+      " module m.x_y",
+      " MODULE $a",
+      " MODULE 12",
+      " SECTION CODE LARGE",
+      "sec section data small",
+      std::string(1100, 'n') + ": NOP",
+      " LD XWA," + std::string(1030, 'm') + "+" + std::string(5, 'k'),
+      "a.b_c'd: NOP",
+      " LD XWA',XBC'",
+      " LD WA',(XIX')",
+      " EX F,F'",
+      "$: NOP",
+      " JR $",
+      " JR $+2",
+      " JR $lab",
+      ":lab NOP",
+      " LD A,:3",
+      "_x: LD A,__y",
+      "..: NOP",
+      // Operators and comments.
+      " DB 1+-2, 1*-2, -2, 1--2, 1-+-2, ~1, 1<<2, 1>>2, 1<2, 1>2, 1&2|3^4%5/6",
+      " DB 1 + - 2",
+      " LD A,(XIX+-3)",
+      "; a comment",
+      "   ; indented",
+      "\t\tNOP\t; tabs",
+      " NOP ;",
+      " NOP\f\v\r",
+      "",
+      "    ",
+      // Parentheses, balanced and not.
+      " LD A,(XHL+5)",
+      " LD (XSP+0x4),XWA",
+      " LD A,B)",
+      " LD A,(B",
+      " LD A,(1,2)",
+      " LD A,((1)+2)",
+      " LD A,(1)+(2)",
+      " LD (1),(2),(3),(4),(5),(6)",
+      " DB (1), (2)",
+      " LD A,'('",
+      " DB \")\",(1)",
+      // Bad characters.
+      " LD A,B @",
+      " LD A,#3",
+      " DB 1`2",
+      " LD A,B \x01",
+      " LD A,\x7f",
+      " LD A,\x80",
+      " LD A,\xff,B",
+      " DB \"\xe4\"",
+      "lab\xe4: NOP",
+      std::string(" DB \"a\0b\"", 10),
+      std::string(" LD A,\0", 7),
+      " END",
+      " NOP ; after",
+  };
+  // A few keywords written in every case.
+  for (const char* word : {"ld", "xwa'", "qixh", "fimdh", "$include", "symbol_t", "dmad7", "baseoff16", "section"}) {
+    const std::string w = word;
+    for (unsigned mask = 0; mask < (1u << 3); ++mask) {
+      std::string v = w;
+      for (std::size_t i = 0; i < v.size() && i < 3; ++i)
+        if (mask & (1u << i)) v[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(v[i])));
+      lines.push_back(" " + v + " " + v + "," + v);
+      lines.push_back(v + ": " + v);
+    }
+  }
+  // Every reserved word as it is written and lower-cased, alone, as a name
+  // after an instruction, and with a character more.
+  for (const qrtrans::Keyword& k : qrtrans::kKeywordTable) {
+    std::string lower = k.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    lines.push_back(std::string(" ") + k.name);
+    lines.push_back(" LD A," + lower + "+1");
+    lines.push_back(" DB " + lower + "x, " + std::string(k.name) + "0, " + std::string(k.name).substr(1));
+  }
+  Compare(lines, "edge lines");
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The lexer as it was before its single-scan rewrite, kept to compare token
+// streams with: tokens, texts, values, look-ahead and messages.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keywords.h"
+#include "literals.h"
+
+namespace qrtrans {
+class Assembler;
+}
+
+namespace qrtrans_reference {
+
+using namespace qrtrans;
+
+// The reserved words by the hash index of the time.
+class KeywordIndex {
+ public:
+  KeywordIndex();
+  const Keyword* find(std::string_view name) const;
+  const Keyword* find(std::string_view name, std::uint32_t hash) const;
+  std::size_t nameLength(const Keyword* k) const { return lengths_[static_cast<std::size_t>(k - kKeywordTable)]; }
+
+ private:
+  static constexpr std::size_t kSlots = 2048;
+  std::array<const Keyword*, kSlots> slots_{};
+  std::array<std::uint8_t, kKeywordCount> lengths_{};
+};
+
+constexpr std::uint32_t keywordHashStep(std::uint32_t h, unsigned char upper) { return (h ^ upper) * 16777619u; }
+constexpr std::uint32_t kKeywordHashStart = 2166136261u;
+
+struct Token {
+  int code = kTokLineEnd;
+  int value = 0;
+  int size = -1;       // mnemonics: the suffix's operation size
+  std::string text;    // identifiers, module names, strings, include names
+  NumLiteral literal;  // numbers and character constants
+  // As made by default, keeping the room of its texts.
+  void clear() {
+    code = kTokLineEnd;
+    value = 0;
+    size = -1;
+    text.clear();
+    literal.text.clear();
+    literal.token = kTokenInteger;
+    literal.radix = 10;
+    literal.malformed = false;
+  }
+};
+
+class Lexer {
+ public:
+  // line: one source line without its line end.
+  Lexer(Assembler& a, const KeywordIndex& keywords, std::string line);
+  // The same on *line itself, which restoreLine gives back as it was.
+  Lexer(Assembler& a, const KeywordIndex& keywords, std::string* line);
+  Lexer(Assembler& a, const KeywordIndex& keywords, std::span<char> line);
+  Lexer(const Lexer&) = delete;
+  Lexer& operator=(const Lexer&) = delete;
+  Token next();
+  // The same into t, a token as made by default.
+  void next(Token& t);
+  // Two operators in a row were seen (error 206 at the end of the statement).
+  bool doubleOperator() const { return operatorRun_ > 0; }
+  // A byte that only -J admits was read (error 200 at the end of the statement).
+  bool refusedCharacter() const { return refused_; }
+  // The line as the look-ahead left it (memory operands bracketed).
+  std::string_view line() const { return {line_.data(), line_.size()}; }
+  // Puts back the parentheses the look-ahead turned into brackets.
+  void restoreLine();
+  // Set once END has been handled: later text gives warning 507.
+  bool afterEnd = false;
+  int floatPrecisionContext = 0;
+  // Every line goes through the operand scans, also one without
+  // parentheses: the general path, which tests compare with the fast one.
+  bool scanEveryLine = false;
+
+ private:
+  void scanOperands(bool beforeOperands);
+  void identifier(int first, Token& t);
+  Token string();
+  Token includeName(int first);
+  // Characters up to close; a line end inside gives 209.
+  void readDelimited(int close, bool escapes, std::size_t max, std::string& out);
+  int get();
+  // Whether c is at the last character read or after it.
+  bool holds(char c) const;
+  void unget() { --pos_; }
+
+  Assembler& a_;
+  const KeywordIndex& keywords_;
+  std::string own_;
+  std::span<char> line_;
+  std::size_t pos_ = 0;
+  int position_ = 0;  // token position in the statement
+  bool moduleMode_ = false;
+  bool includeMode_ = false;
+  bool noEscapeMode_ = false;
+  bool conditionsAsNames_ = false;
+  bool operatorLast_ = false;
+  int operatorRun_ = 0;
+  bool refused_ = false;
+  // Where brackets were put: the first pairs in place, the rest after.
+  static constexpr std::size_t kPlacedPairs = 4;
+  std::size_t placed_[2 * kPlacedPairs] = {};
+  std::size_t placedCount_ = 0;
+  std::vector<std::size_t> placedMore_;
+};
+
+}  // namespace qrtrans_reference
