@@ -1,6 +1,5 @@
 #include "convertwizard.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "internal.h"
@@ -14,6 +13,7 @@
 #include "ui/window.h"
 #include "win/filesys.h"
 #include "win/profile.h"
+#include "wizardkit/wizardkit.h"
 
 namespace treedesk {
 
@@ -27,26 +27,6 @@ std::string IniText(const std::string& file, const char* section, const char* ke
   char text[512] = {};
   ::GetPrivateProfileStringA(section, key, "", text, sizeof text, file.c_str());
   return text;
-}
-
-// The sub-folders of a folder in name order without case.
-std::vector<std::string> SubFolders(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found{};
-  HANDLE search = ::FindFirstFileA((folder + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = found.cFileName;
-    if (name == "." || name == ".." || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    names.push_back(name);
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-  });
-  return names;
 }
 
 // "QRHOME" with a two-character suffix, by key or by name.
@@ -80,7 +60,7 @@ BOOL CPropertyPageSelectCPU::OnInitDialog() {
   displayNames.clear();
   HWND combo = ::GetDlgItem(m_hWnd, kFamilyCombo);
   if (sheet) {
-    for (const std::string& name : SubFolders(sheet->templateFolder)) {
+    for (const std::string& name : wizardkit::SubFolders(sheet->templateFolder)) {
       const std::string ini = sheet->templateFolder + name + "\\" + name + ".INI";
       if (::GetFileAttributesA(ini.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
       folders.push_back(name);
