@@ -22,17 +22,6 @@
 
 namespace zelt {
 
-namespace {
-
-constexpr int kNewItems = 13314;
-constexpr int kNewName = 13315;
-constexpr int kNewFolder = 13316;
-constexpr int kNewBrowse = 13317;
-constexpr int kNewProjects = 13324;
-constexpr int kNewAddSwitch = 13338;
-
-}  // namespace
-
 bool IsValidItemName(const std::string& name) { return name.find_first_of("\\:/,;*?<>|\"") == std::string::npos; }
 
 bool IsValidItemFolder(const std::string& folder) { return folder.find_first_of("/,;*?<>|\"") == std::string::npos; }

@@ -12,17 +12,6 @@ namespace zelt {
 
 namespace {
 
-constexpr int kProjectItems = 13314;
-constexpr int kProjectName = 13315;
-constexpr int kProjectFolder = 13316;
-constexpr int kProjectBrowse = 13317;
-constexpr int kNewWorkspaceRadio = 13318;
-constexpr int kOpenWorkspaceRadio = 13319;
-constexpr int kIndependentRadio = 13320;
-constexpr int kDependentRadio = 13321;
-constexpr int kDependList = 13322;
-constexpr int kAddToRadio = 13323;
-constexpr int kAddToList = 13324;
 constexpr DISPID kFirstEnable = 12;
 
 std::string ProjectTitle(const std::string& path) {
@@ -42,11 +31,11 @@ ON_BN_CLICKED(kOpenWorkspaceRadio, OnOpenWorkspace)
 ON_BN_CLICKED(kIndependentRadio, OnIndependent)
 ON_BN_CLICKED(kDependentRadio, OnDependent)
 ON_BN_CLICKED(kAddToRadio, OnAddTo)
-ON_CBN_SELCHANGE(kAddToList, OnAddToChange)
-ON_EN_CHANGE(kProjectName, OnProjectName)
-ON_EN_CHANGE(kProjectFolder, OnFolderChange)
-ON_BN_CLICKED(kProjectBrowse, OnProjectBrowse)
-ON_NOTIFY(LVN_ITEMCHANGED, kProjectItems, OnItemChanged)
+ON_CBN_SELCHANGE(kNewProjects, OnAddToChange)
+ON_EN_CHANGE(kNewName, OnProjectName)
+ON_EN_CHANGE(kNewFolder, OnFolderChange)
+ON_BN_CLICKED(kNewBrowse, OnProjectBrowse)
+ON_NOTIFY(LVN_ITEMCHANGED, kNewItems, OnItemChanged)
 END_MESSAGE_MAP()
 
 CPageNewProject::CPageNewProject()
@@ -55,7 +44,7 @@ CPageNewProject::CPageNewProject()
 void CPageNewProject::DoDataExchange(CDataExchange* pDX) {
   CPageNewBase::DoDataExchange(pDX);
   DDX_Control(pDX, kDependList, m_wndDepend);
-  DDX_Control(pDX, kAddToList, m_wndAddTo);
+  DDX_Control(pDX, kNewProjects, m_wndAddTo);
 }
 
 void CPageNewProject::Enable(int id, BOOL on) {
@@ -118,12 +107,12 @@ void CPageNewProject::Evaluate(int item) {
 
 void CPageNewProject::ApplyFlags() {
   updating_ = true;
-  SetDlgItemText(kProjectName, "");
+  SetDlgItemText(kNewName, "");
   updating_ = false;
   m_strName.Empty();
-  Enable(kProjectName, m_flags[kName]);
-  Enable(kProjectFolder, m_flags[kFolder]);
-  Enable(kProjectBrowse, m_flags[kFolder]);
+  Enable(kNewName, m_flags[kName]);
+  Enable(kNewFolder, m_flags[kFolder]);
+  Enable(kNewBrowse, m_flags[kFolder]);
   for (int id : {kNewWorkspaceRadio, kOpenWorkspaceRadio, kIndependentRadio, kDependentRadio, kAddToRadio})
     CheckDlgButton(id, BST_UNCHECKED);
   if (m_flags[kCreateProject]) {
@@ -150,9 +139,9 @@ void CPageNewProject::ApplyFlags() {
 
 void CPageNewProject::OnNewWorkspace() {
   m_bNewWorkspace = 1;
-  Enable(kProjectName, m_flags[kName]);
-  Enable(kProjectFolder, m_flags[kFolder]);
-  for (int id : {kIndependentRadio, kDependentRadio, kAddToRadio, kDependList, kAddToList}) Enable(id, FALSE);
+  Enable(kNewName, m_flags[kName]);
+  Enable(kNewFolder, m_flags[kFolder]);
+  for (int id : {kIndependentRadio, kDependentRadio, kAddToRadio, kDependList, kNewProjects}) Enable(id, FALSE);
 }
 
 void CPageNewProject::OnOpenWorkspace() {
@@ -171,10 +160,10 @@ void CPageNewProject::OnOpenWorkspace() {
 
 void CPageNewProject::ChooseCreateType(int type) {
   m_nCreateType = type;
-  Enable(kProjectName, m_flags[kName]);
-  Enable(kProjectFolder, m_flags[kFolder]);
+  Enable(kNewName, m_flags[kName]);
+  Enable(kNewFolder, m_flags[kFolder]);
   Enable(kDependList, type == 1);
-  Enable(kAddToList, FALSE);
+  Enable(kNewProjects, FALSE);
 }
 
 void CPageNewProject::OnIndependent() { ChooseCreateType(0); }
@@ -184,7 +173,7 @@ void CPageNewProject::OnDependent() { ChooseCreateType(1); }
 void CPageNewProject::OnAddTo() {
   m_nCreateType = 2;
   Enable(kDependList, FALSE);
-  Enable(kAddToList, TRUE);
+  Enable(kNewProjects, TRUE);
   if (!TakeAddToProject(m_strFolder)) return;
   WriteBack();
   EnableOk();

@@ -17,6 +17,24 @@ namespace zelt {
 inline constexpr const char* kPageNewKey = "Software\\Vantori\\Dararezidiziz\\Zelt\\PageNew";
 inline constexpr const char* kPageNewFolder = "FolderPath";
 
+// The pages' controls: each lists its kinds under a name and a folder; the
+// project page chooses its workspace and how the project joins the others,
+// the file and other pages may add the new item to one of the projects.
+enum : int {
+  kNewItems = 13314,
+  kNewName = 13315,
+  kNewFolder = 13316,
+  kNewBrowse = 13317,
+  kNewWorkspaceRadio = 13318,
+  kOpenWorkspaceRadio = 13319,
+  kIndependentRadio = 13320,
+  kDependentRadio = 13321,
+  kDependList = 13322,
+  kAddToRadio = 13323,
+  kNewProjects = 13324,
+  kNewAddSwitch = 13338,
+};
+
 // Page bits of the dialog.
 enum : LONG { kNewWorkspacePage = 1, kNewProjectPage = 2, kNewFilePage = 4, kNewOtherPage = 8 };
 

@@ -9,6 +9,7 @@
 #include "faulthelp/service.h"
 #include "finddialog.h"
 #include "idekit/hostcommands.h"
+#include "idekit/projectdata.h"
 #include "kitbag/convert.h"
 #include "logpane/service.h"
 #include "mfc/app.h"
@@ -98,14 +99,7 @@ class ServiceOutput : public SearchOutput {
 // The active project's name (project service code 0), "" when none.
 std::string ActiveProjectName() {
   projhub::IService* project = Shell().project;
-  if (!project) return std::string();
-  VARIANT none;
-  VariantInit(&none);
-  BSTR name = nullptr;
-  std::string text;
-  if (SUCCEEDED(project->get_ProjectData(0, none, none, &name)) && name) text = zo::AnsiFromBstr(name);
-  SysFreeString(name);
-  return text;
+  return project ? idekit::ProjectData(project, 0) : std::string();
 }
 
 std::vector<std::string> ProjectFiles(const std::string& name) {

@@ -15,13 +15,6 @@ ON_WM_SETFOCUS()
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-COutputDocking::COutputDocking() : m_pTabs(new SEC2DTabWndXXX) {}
-
-COutputDocking::~COutputDocking() {
-  if (m_pTabs->GetSafeHwnd()) m_pTabs->DestroyWindow();
-  delete m_pTabs;
-}
-
 int COutputDocking::DefaultHeight() {
   // The panes' line height: their font's cell as the edit view measures it.
   const LOGFONTA lf = PaneLogFont(OutputWindow::Get().settings);
@@ -40,15 +33,12 @@ int COutputDocking::DefaultHeight() {
 }
 
 BOOL COutputDocking::CreateBar(SECMDIFrameWnd* frame, const char* caption, UINT id) {
-  if (!frame || !Create(frame, caption, kBarStyle, kBarExStyle, id)) return FALSE;
-  EnableDocking(CBRS_ALIGN_ANY);
-  frame->DockControlBarEx(this, kBottomDockBar, 0, 0, 0.75f, DefaultHeight());
-  return TRUE;
+  return CreateDocked(frame, caption, id, kBarStyle, kBarExStyle, kBottomDockBar, DefaultHeight());
 }
 
 int COutputDocking::OnCreate(LPCREATESTRUCT cs) {
   if (SECControlBar::OnCreate(cs) == -1) return -1;
-  if (!m_pTabs->Create(this, kTabWindowStyle, kTabWindowId)) return -1;
+  if (!tabs_->Create(this, kTabWindowStyle, kTabWindowId)) return -1;
   const OutputSettings& settings = OutputWindow::Get().settings;
   SetTabFonts(settings.tabFont.c_str(), settings.japanese);
   return 0;
@@ -66,27 +56,23 @@ void COutputDocking::SetTabFonts(const char* face, bool japanese) {
   normal.CreateFontIndirect(&lf);
   lf.lfWeight = FW_BOLD;
   bold.CreateFontIndirect(&lf);
-  m_pTabs->SetTabFont(0, &normal);
-  m_pTabs->SetTabFont(1, &normal);
-  m_pTabs->SetTabFont(2, &bold);
-  m_pTabs->RedrawWindow(nullptr, HRGN(), RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+  tabs_->SetTabFont(0, &normal);
+  tabs_->SetTabFont(1, &normal);
+  tabs_->SetTabFont(2, &bold);
+  tabs_->RedrawWindow(nullptr, HRGN(), RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
 }
 
 void COutputDocking::OnSize(UINT type, int cx, int cy) {
-  if (m_pTabs->GetSafeHwnd()) idekit::FitBarInside(*this, *m_pTabs);
+  if (tabs_->GetSafeHwnd()) idekit::FitBarInside(*this, *tabs_);
   CWnd::OnSize(type, cx, cy);
 }
 
-void COutputDocking::FocusSelectedPane() {
-  if (CWnd* pane = m_pTabs->GetActiveView()) pane->SetFocus();
-}
-
-void COutputDocking::OnSetFocus(CWnd*) { FocusSelectedPane(); }
+void COutputDocking::OnSetFocus(CWnd*) { FocusActiveView(); }
 
 BOOL COutputDocking::OnHelpInfo(HELPINFO*) { return TRUE; }
 
 BOOL COutputDocking::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (CWnd* pane = idekit::FocusedTabView(*m_pTabs, nID)) return pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  if (CWnd* pane = idekit::FocusedTabView(*tabs_, nID)) return pane->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
   return SECControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tabwnd.h"
+#include "idekit/dockbar.h"
 #include "toolkit/ctlbar.h"
 #include "toolkit/mdiframe.h"
 
@@ -16,18 +17,15 @@ constexpr DWORD kTabWindowStyle = 0x50300012;
 constexpr UINT kTabWindowId = 0xE900;
 constexpr UINT kBottomDockBar = 0xE81E;
 
-class COutputDocking : public SECControlBar {
+class COutputDocking : public idekit::CTabbedBar<SEC2DTabWndXXX> {
  public:
-  COutputDocking();
-  ~COutputDocking() override;
-
   // Creates the bar on the frame, docked at the bottom across the frame,
   // high enough for kShownLines lines of the panes' font.
   BOOL CreateBar(SECMDIFrameWnd* frame, const char* caption, UINT id);
   static constexpr int kShownLines = 12;
   // That height (130 pixels when the font cannot be measured).
   int DefaultHeight();
-  SEC2DTabWndXXX* TabWindow() const { return m_pTabs; }
+  SEC2DTabWndXXX* TabWindow() const { return tabs_; }
   // Sets the tab fonts: normal and bold of the face, height from the
   // scroll-bar height.
   void SetTabFonts(const char* face, bool japanese);
@@ -41,10 +39,6 @@ class COutputDocking : public SECControlBar {
   afx_msg void OnSetFocus(CWnd* oldWnd);
   afx_msg BOOL OnHelpInfo(HELPINFO* info);
   DECLARE_MESSAGE_MAP()
-
- private:
-  void FocusSelectedPane();
-  SEC2DTabWndXXX* m_pTabs;
 };
 
 }  // namespace logpane

@@ -6,6 +6,7 @@
 #include "addin/addin.h"
 #include "faulthelp/service.h"
 #include "hostservice.h"
+#include "idekit/projectdata.h"
 #include "oleaut/bstr.h"
 #include "outputwnd.h"
 #include "projhub/iservice.h"
@@ -22,22 +23,6 @@ std::string TrimBlanks(const std::string& text) {
   if (first == std::string::npos) return std::string();
   const std::size_t last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
-}
-
-std::string QueryProject(projhub::IService* project, long code, const std::string& name) {
-  VARIANT p, a;
-  VariantInit(&p);
-  VariantInit(&a);
-  if (!name.empty()) {
-    p.vt = VT_BSTR;
-    p.bstrVal = zo::BstrFromAnsi(name);
-  }
-  BSTR result = nullptr;
-  std::string text;
-  if (project->get_ProjectData(code, p, a, &result) == S_OK && result) text = zo::AnsiFromBstr(result);
-  SysFreeString(result);
-  VariantClear(&p);
-  return text;
 }
 
 // The key names of a section, in file order.
@@ -121,10 +106,10 @@ std::string FindMessageTopic(const std::string& helpFolder, const std::string& i
 
 std::string CompilerMessagePage(projhub::IService* project, const std::string& id, std::string* manual) {
   if (!project) return std::string();
-  const std::string name = QueryProject(project, 0, "");
+  const std::string name = idekit::ProjectData(project, 0);
   if (name.empty()) return std::string();
-  const std::string home = QueryProject(project, 1002, name);
-  std::string family = QueryProject(project, 16, name);
+  const std::string home = idekit::ProjectData(project, 1002, name);
+  std::string family = idekit::ProjectData(project, 16, name);
   if (home.empty() || family.empty()) return std::string();
   std::string plain;
   for (char c : family)

@@ -106,18 +106,8 @@ ON_WM_SETFOCUS()
 ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
-CWorkspaceDocking::CWorkspaceDocking() : tabs_(new SEC2DTabWndExtend) {}
-
-CWorkspaceDocking::~CWorkspaceDocking() {
-  if (tabs_->GetSafeHwnd()) tabs_->DestroyWindow();
-  delete tabs_;
-}
-
 BOOL CWorkspaceDocking::CreateBar(SECMDIFrameWnd* frame, const char* caption, UINT id) {
-  if (!frame || !Create(frame, caption, kBarStyle, kBarExStyle, id)) return FALSE;
-  EnableDocking(CBRS_ALIGN_ANY);
-  frame->DockControlBarEx(this, kLeftDockBar, 0, 0, 0.75f, kDockedWidth);
-  return TRUE;
+  return CreateDocked(frame, caption, id, kBarStyle, kBarExStyle, kLeftDockBar, kDockedWidth);
 }
 
 BOOL CWorkspaceDocking::CreateTabsOnly(CWnd* parent) {
@@ -132,10 +122,6 @@ int CWorkspaceDocking::OnCreate(LPCREATESTRUCT cs) {
 void CWorkspaceDocking::OnSize(UINT type, int cx, int cy) {
   if (tabs_->GetSafeHwnd() && tabs_->GetParent() == this) idekit::FitBarInside(*this, *tabs_);
   CWnd::OnSize(type, cx, cy);
-}
-
-void CWorkspaceDocking::FocusActiveView() {
-  if (CWnd* view = tabs_->GetActiveView()) view->SetFocus();
 }
 
 void CWorkspaceDocking::OnSetFocus(CWnd*) { FocusActiveView(); }

@@ -9,6 +9,7 @@
 #include "addin/addin.h"
 #include "com/server.h"
 #include "gdi/gdi.h"
+#include "idekit/dockbar.h"
 #include "idekit/panewindow.h"
 #include "spacepane/service.h"
 #include "toolkit/ctlbar.h"
@@ -88,11 +89,8 @@ class SEC2DTabWndExtend : public SEC2DTabWnd {
 };
 
 // The docking bar: owns the tab window and the slot table.
-class CWorkspaceDocking : public SECControlBar {
+class CWorkspaceDocking : public idekit::CTabbedBar<SEC2DTabWndExtend> {
  public:
-  CWorkspaceDocking();
-  ~CWorkspaceDocking() override;
-
   // Creates the bar on the frame, docked at the left edge.
   BOOL CreateBar(SECMDIFrameWnd* frame, const char* caption, UINT id);
   // Creates only the tab window, as a child of parent (a host without a
@@ -105,7 +103,6 @@ class CWorkspaceDocking : public SECControlBar {
   // created here.
   HRESULT AddClient(LONG position, CWnd* window, const std::string& label, LONG icon, bool create);
   HRESULT RemoveClient(const std::string& label);
-  void FocusActiveView();
 
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
@@ -117,7 +114,6 @@ class CWorkspaceDocking : public SECControlBar {
   DECLARE_MESSAGE_MAP()
 
  private:
-  SEC2DTabWndExtend* tabs_;
   SlotTable slots_;
 };
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 
+#include "frontdialog.h"
 #include "mfc/dialog.h"
 #include "win/base.h"
 #include "worker.h"
@@ -18,7 +19,7 @@ INT_PTR DoTreeDeskModal(CDialog& dialog);
 
 // Asks how a build goes on while the linker command file is not up to date:
 // 101 builds, 100 opens the file (or cancel).
-class CDlgLCFOpen : public CDialog {
+class CDlgLCFOpen : public CFrontDialog<CDlgLCFOpen> {
  public:
   static constexpr UINT kTemplate = 4420;
   static constexpr int kBuildButton = 4446;
@@ -29,7 +30,7 @@ class CDlgLCFOpen : public CDialog {
   static constexpr int kGoOn = 101;
   static constexpr int kOpenFile = 100;
 
-  explicit CDlgLCFOpen(CPrjSvc* front, CWnd* parent = nullptr) : CDialog(kTemplate, parent), front_(front) {}
+  using CFrontDialog::CFrontDialog;
 
   // 0 build, 1 rebuild.
   int mode = 0;
@@ -40,21 +41,18 @@ class CDlgLCFOpen : public CDialog {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
- private:
-  CPrjSvc* front_;
 };
 
 // The dependency update: the project service scans on a worker thread and
 // reports its progress as posted messages.
-class CDlgUpdateDependency : public CDialog {
+class CDlgUpdateDependency : public CFrontDialog<CDlgUpdateDependency> {
  public:
   static constexpr UINT kTemplate = 4498;
   static constexpr int kProgress = 4498;
   static constexpr int kProjectText = 4407;
   static constexpr UINT kFormatText = 4510;
 
-  explicit CDlgUpdateDependency(CPrjSvc* front, CWnd* parent = nullptr) : CDialog(kTemplate, parent), front_(front) {}
+  using CFrontDialog::CFrontDialog;
   ~CDlgUpdateDependency() override;
 
   // The mode as decimal text: 0 and 1 scan the workspace (changed sources
@@ -76,7 +74,6 @@ class CDlgUpdateDependency : public CDialog {
  private:
   static DWORD WINAPI Worker(LPVOID dialog);
   void Finish();
-  CPrjSvc* front_;
   int mode_ = -1;
   WorkerThread worker_;
 };

@@ -1,12 +1,10 @@
 #include "convertwizard.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "internal.h"
 #include "kitbag/cpufamily.h"
 #include "mfc/app.h"
-#include "mfc/ddx.h"
 #include "mfc/resscope.h"
 #include "mfc/waitcursor.h"
 #include "oleaut/ccomvariant.h"
@@ -15,7 +13,7 @@
 #include "ui/window.h"
 #include "win/filesys.h"
 #include "win/profile.h"
-#include "wizardkit/wizardpages.h"
+#include "wizardkit/wizardkit.h"
 
 namespace treedesk {
 
@@ -29,26 +27,6 @@ std::string IniText(const std::string& file, const char* section, const char* ke
   char text[512] = {};
   ::GetPrivateProfileStringA(section, key, "", text, sizeof text, file.c_str());
   return text;
-}
-
-// The sub-folders of a folder in name order without case.
-std::vector<std::string> SubFolders(const std::string& folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found{};
-  HANDLE search = ::FindFirstFileA((folder + "*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = found.cFileName;
-    if (name == "." || name == ".." || !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    names.push_back(name);
-  } while (::FindNextFileA(search, &found));
-  ::FindClose(search);
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-  });
-  return names;
 }
 
 // "QRHOME" with a two-character suffix, by key or by name.
@@ -65,18 +43,12 @@ bool IsHomeSection(const CCpuSection& section) {
 // ---- the sheet
 
 CPropertySheetSelectCPU::CPropertySheetSelectCPU(CPrjSvc* owner, const char* caption, CWnd* parent)
-    : CPropertySheet(caption, parent), front(owner) {
-  SetWizardMode();
-}
+    : CFamilySheet(caption, parent), front(owner) {}
 
-BOOL CPropertySheetSelectCPU::OnInitDialog() {
-  ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
+std::string CPropertySheetSelectCPU::FindTemplateFolder() {
   CString folder;
   GetCPUInfoFolder(folder);
-  templateFolder = folder.GetString();
-  const BOOL answer = CPropertySheet::OnInitDialog();
-  wizardkit::HideSheetHelp(m_hWnd);
-  return answer;
+  return folder.GetString();
 }
 
 // ---- the family page
@@ -88,7 +60,7 @@ BOOL CPropertyPageSelectCPU::OnInitDialog() {
   displayNames.clear();
   HWND combo = ::GetDlgItem(m_hWnd, kFamilyCombo);
   if (sheet) {
-    for (const std::string& name : SubFolders(sheet->templateFolder)) {
+    for (const std::string& name : wizardkit::SubFolders(sheet->templateFolder)) {
       const std::string ini = sheet->templateFolder + name + "\\" + name + ".INI";
       if (::GetFileAttributesA(ini.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
       folders.push_back(name);
@@ -109,20 +81,6 @@ void CPropertyPageSelectCPU::SetButtons() {
   if (::SendDlgItemMessageA(m_hWnd, kFamilyCombo, CB_GETCURSEL, 0, 0) >= 0) buttons |= PSWIZB_NEXT;
   if (sheet->GetPageIndex(this) > 0) buttons |= PSWIZB_BACK;
   sheet->SetWizardButtons(buttons);
-}
-
-BOOL CPropertyPageSelectCPU::OnSetActive() {
-  const BOOL answer = CPropertyPage::OnSetActive();
-  SetButtons();
-  return answer;
-}
-
-BOOL CPropertyPageSelectCPU::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kFamilyCombo && HIWORD(wParam) == CBN_SELCHANGE) {
-    SetButtons();
-    return TRUE;
-  }
-  return CPropertyPage::OnCommand(wParam, lParam);
 }
 
 LRESULT CPropertyPageSelectCPU::OnWizardBack() {
@@ -158,38 +116,18 @@ LRESULT CPropertyPageSelectCPU::OnWizardNext() {
 
 // ---- the finish page
 
-void CPropertyPageFinish::DoDataExchange(CDataExchange* dx) {
-  CPropertyPage::DoDataExchange(dx);
-  DDX_Check(dx, kOption, option);
-}
+CPropertyPageFinish::CPropertyPageFinish()
+    : CFinishPage({kTemplate, kList, kOption, kColumnText, &LoadText, /*alwaysScrollBar=*/false}) {}
 
-BOOL CPropertyPageFinish::OnInitDialog() {
-  const BOOL answer = CPropertyPage::OnInitDialog();
-  wizardkit::AddFileColumn(::GetDlgItem(m_hWnd, kList), LoadText(kColumnText));
-  return answer;
-}
-
-BOOL CPropertyPageFinish::OnSetActive() {
-  const BOOL answer = CPropertyPage::OnSetActive();
-  CPropertySheetSelectCPU* sheet = SheetOf(*this);
-  if (!sheet) return answer;
-  const bool follows = sheet->GetPageIndex(this) + 1 < sheet->GetPageCount();
-  sheet->SetWizardButtons(PSWIZB_BACK | (follows ? PSWIZB_NEXT : PSWIZB_FINISH));
+bool CPropertyPageFinish::FilesToMake(wizardkit::CFamilySheet& shown, std::vector<std::string>& rows) {
+  auto* sheet = dynamic_cast<CPropertySheetSelectCPU*>(&shown);
   CWaitCursor wait;
-  HWND list = ::GetDlgItem(m_hWnd, kList);
-  ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  if (!sheet->front || !sheet->front->project) return answer;
+  if (!sheet || !sheet->front || !sheet->front->project) return false;
   StringArrayArg files;
   CComBSTR path(sheet->oldProjectPath), folder(sheet->familyFolder);
-  if (sheet->front->project->GetConvertFileList(path.m_str, folder.m_str, files.arg) == S_FALSE) return answer;
-  wizardkit::ShowFileRows(list, files.Items(), false);
-  return answer;
-}
-
-BOOL CPropertyPageFinish::OnWizardFinish() {
-  UpdateData(TRUE);
-  if (CPropertySheetSelectCPU* sheet = SheetOf(*this)) sheet->finishFlag = std::to_string(option);
-  return CPropertyPage::OnWizardFinish();
+  if (sheet->front->project->GetConvertFileList(path.m_str, folder.m_str, files.arg) == S_FALSE) return false;
+  rows = files.Items();
+  return true;
 }
 
 // ---- the conversion

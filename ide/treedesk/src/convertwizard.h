@@ -5,59 +5,50 @@
 #include <string>
 #include <vector>
 
-#include "mfc/propsheet.h"
+#include "wizardkit/familywizard.h"
 
 namespace treedesk {
 
 class CPrjSvc;
 
-class CPropertyPageSelectCPU : public CPropertyPage {
+class CPropertyPageSelectCPU : public wizardkit::CFamilyPage {
  public:
   static constexpr UINT kTemplate = 4460;
   static constexpr int kFamilyCombo = 4402;
   static constexpr UINT kNoHomeText = 4446, kNoHomeCaption = 4445;
-  CPropertyPageSelectCPU() : CPropertyPage(kTemplate) {}
+  CPropertyPageSelectCPU() : CFamilyPage(kTemplate, kFamilyCombo) {}
   std::string preselected;
-  std::vector<std::string> folders, displayNames;
 
  protected:
   BOOL OnInitDialog() override;
-  BOOL OnSetActive() override;
   LRESULT OnWizardBack() override;
   LRESULT OnWizardNext() override;
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
- private:
-  void SetButtons();
+  void SetButtons() override;
 };
 
-class CPropertyPageFinish : public CPropertyPage {
+class CPropertyPageFinish : public wizardkit::CFinishPage {
  public:
   static constexpr UINT kTemplate = 4461;
   static constexpr int kList = 4463, kOption = 4464;
   static constexpr UINT kColumnText = 4447;
-  CPropertyPageFinish() : CPropertyPage(kTemplate) {}
-  int option = 1;
+  CPropertyPageFinish();
 
  protected:
-  BOOL OnInitDialog() override;
-  BOOL OnSetActive() override;
-  BOOL OnWizardFinish() override;
-  void DoDataExchange(CDataExchange* dx) override;
+  // The files the project service's conversion makes.
+  bool FilesToMake(wizardkit::CFamilySheet& sheet, std::vector<std::string>& rows) override;
 };
 
-class CPropertySheetSelectCPU : public CPropertySheet {
+class CPropertySheetSelectCPU : public wizardkit::CFamilySheet {
  public:
   CPropertySheetSelectCPU(CPrjSvc* front, const char* caption, CWnd* parent = nullptr);
-  BOOL OnInitDialog() override;
 
   CPrjSvc* front;
-  std::string templateFolder;  // with a trailing "\"
   std::string familyIni;
-  std::string familyFolder;
   std::string toolchainHome;
-  std::string finishFlag;
   std::string oldProjectPath;
+
+ protected:
+  std::string FindTemplateFolder() override;
 };
 
 }  // namespace treedesk

@@ -8,6 +8,7 @@
 
 #include "checklist.h"
 #include "mfc/ctrl.h"
+#include "frontdialog.h"
 #include "mfc/dialog.h"
 
 namespace treedesk {
@@ -22,28 +23,25 @@ std::string ListText(HWND list, UINT lengthMessage, UINT textMessage, int index)
 // The entries of a list box.
 std::vector<std::string> ListEntries(HWND list);
 
-class CDlgProjectRename : public CDialog {
+class CDlgProjectRename : public CFrontDialog<CDlgProjectRename> {
  public:
   static constexpr UINT kTemplate = 4409;
   static constexpr int kName = 4417;
-  explicit CDlgProjectRename(CPrjSvc* front, CWnd* parent = nullptr) : CDialog(kTemplate, parent), front_(front) {}
+  using CFrontDialog::CFrontDialog;
   std::string name;
 
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
- private:
-  CPrjSvc* front_;
 };
 
-class CDlgCreateFolder : public CDialog {
+class CDlgCreateFolder : public CFrontDialog<CDlgCreateFolder> {
  public:
   static constexpr UINT kTemplate = 4400;
   static constexpr int kName = 4400;
   static constexpr int kFilter = 4401;
-  explicit CDlgCreateFolder(CPrjSvc* front, CWnd* parent = nullptr) : CDialog(kTemplate, parent), front_(front) {}
+  using CFrontDialog::CFrontDialog;
   std::string name;
   std::string filter;
 
@@ -51,9 +49,6 @@ class CDlgCreateFolder : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
- private:
-  CPrjSvc* front_;
 };
 
 // "%s - %s" of a project and a configuration.
@@ -74,13 +69,13 @@ class CDlgOrganization : public CDialog {
   void OnOK() override;
 };
 
-class CDlgNewTarget : public CDialog {
+class CDlgNewTarget : public CFrontDialog<CDlgNewTarget> {
  public:
   static constexpr UINT kTemplate = 4413;
   static constexpr int kSource = 4428;
   static constexpr int kName = 4427;
   static constexpr int kPreview = 4429;
-  explicit CDlgNewTarget(CPrjSvc* front, CWnd* parent = nullptr) : CDialog(kTemplate, parent), front_(front) {}
+  using CFrontDialog::CFrontDialog;
   // Inputs: the entries of the project's configurations, the preset name
   // and the project.  Outputs: project, source configuration, new name.
   std::vector<std::string> entries;
@@ -98,16 +93,15 @@ class CDlgNewTarget : public CDialog {
 
  private:
   void RefreshPreview();
-  CPrjSvc* front_;
 };
 
-class CDlgOrganiModify : public CDialog {
+class CDlgOrganiModify : public CFrontDialog<CDlgOrganiModify> {
  public:
   static constexpr UINT kTemplate = 4404;
   static constexpr int kTree = 4412;
   static constexpr int kRemove = 4410;
   static constexpr int kNew = 4409;
-  explicit CDlgOrganiModify(CPrjSvc* front, CWnd* parent = nullptr) : CDialog(kTemplate, parent), front_(front) {}
+  using CFrontDialog::CFrontDialog;
   std::vector<std::string> projects;
   std::vector<std::string> configurations;
   std::string activeProject;
@@ -126,7 +120,6 @@ class CDlgOrganiModify : public CDialog {
 
  private:
   void TakeFrontLists();
-  CPrjSvc* front_;
 };
 
 class CDlgDependence : public CDialog {
@@ -162,7 +155,7 @@ class CDlgDependence : public CDialog {
   std::string current_;
 };
 
-class CDlgMakefileExport : public CDialog {
+class CDlgMakefileExport : public CFrontDialog<CDlgMakefileExport> {
  public:
   static constexpr UINT kTemplate = 4401;
   static constexpr int kList = 4404;
@@ -171,7 +164,7 @@ class CDlgMakefileExport : public CDialog {
   static constexpr int kModeNormal = 4414;
   static constexpr int kModeOther = 4415;
   static constexpr UINT kTextNothingChecked = 4451;
-  explicit CDlgMakefileExport(CPrjSvc* front, CWnd* parent = nullptr) : CDialog(kTemplate, parent), front_(front) {}
+  using CFrontDialog::CFrontDialog;
   std::vector<std::string> projects;
   std::vector<std::string> paths;
   std::string activeProject;
@@ -185,9 +178,6 @@ class CDlgMakefileExport : public CDialog {
   void OnOK() override;
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
- private:
-  CPrjSvc* front_;
 };
 
 }  // namespace treedesk

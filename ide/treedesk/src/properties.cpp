@@ -303,31 +303,28 @@ void CPPFileList::FillFiles(LONG code, const std::string& tool) {
   Fill(tool, files, files.empty() ? std::string() : files.front(), projectFolder_);
 }
 
-BOOL CPPInput::OnInitDialog() {
+BOOL CPPFileList::OnInitDialog() {
   const BOOL answer = CPropertyPage::OnInitDialog();
   std::string tool;
-  if (ReadTool(path, tool) && !tool.empty()) Fill(tool, {path}, path, "");
-  return answer;
-}
-
-BOOL CPPOutput::OnInitDialog() {
-  const BOOL answer = CPropertyPage::OnInitDialog();
-  followsSelection_ = true;
-  // A macro or preprocessor source ends as assembler source: its assembler
-  // decides.
-  std::string lookup = path;
-  const std::string ext = DotExtension(path);
-  if (ext == ".mac" || ext == ".app" || ext == ".mpp") lookup = path.substr(0, path.size() - ext.size()) + ".asm";
-  std::string tool;
-  if (ReadTool(lookup, tool) && !tool.empty()) FillFiles(201, tool);
-  return answer;
-}
-
-BOOL CPPDependency::OnInitDialog() {
-  const BOOL answer = CPropertyPage::OnInitDialog();
-  followsSelection_ = true;
-  std::string tool;
-  if (ReadTool(path, tool)) FillFiles(202, tool);
+  switch (role_) {
+    case Role::Input:
+      if (ReadTool(path, tool) && !tool.empty()) Fill(tool, {path}, path, "");
+      break;
+    case Role::Output: {
+      followsSelection_ = true;
+      // A macro or preprocessor source ends as assembler source: its
+      // assembler decides.
+      std::string lookup = path;
+      const std::string ext = DotExtension(path);
+      if (ext == ".mac" || ext == ".app" || ext == ".mpp") lookup = path.substr(0, path.size() - ext.size()) + ".asm";
+      if (ReadTool(lookup, tool) && !tool.empty()) FillFiles(201, tool);
+      break;
+    }
+    case Role::Dependency:
+      followsSelection_ = true;
+      if (ReadTool(path, tool)) FillFiles(202, tool);
+      break;
+  }
   return answer;
 }
 
@@ -449,9 +446,9 @@ INT_PTR CFileView::ShowProperties(int kind, int selectedImage) {
   CDlgProperty dialog(this);
   dialog.node = contextNode;
   CPPCommon common;
-  CPPInput input;
-  CPPOutput output;
-  CPPDependency dependency;
+  CPPFileList input(CPPFileList::Role::Input, 4416, "html\\BLD_DLG_FileInput.htm");
+  CPPFileList output(CPPFileList::Role::Output, 4417, "html\\BLD_DLG_FileOutput.htm");
+  CPPFileList dependency(CPPFileList::Role::Dependency, 4418, "html\\BLD_DLG_FileDependency.htm");
   CPPFuncCommon function;
   for (PropertyNode* page : std::initializer_list<PropertyNode*>{&common, &input, &output, &dependency, &function}) {
     page->node = contextNode;

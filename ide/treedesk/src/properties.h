@@ -56,15 +56,21 @@ class CPPCommon : public CPropertyPage, public PropertyNode {
 // (list 4442) and the time text of the file selected there.
 class CPPFileList : public CPropertyPage, public PropertyNode {
  public:
+  // What the page lists: the file as its tool's input, the tool's output
+  // files or the file's dependencies.
+  enum class Role { Input, Output, Dependency };
   static constexpr int kTool = 4441, kFiles = 4442, kTime = 4433;
+  CPPFileList(Role role, UINT templateId, const char* topic) : CPropertyPage(templateId), role_(role), topic_(topic) {}
   CFileView* view = nullptr;
   std::vector<std::string> Tools() const;
   std::vector<std::string> Files() const;
   std::string TimeText() const;
 
  protected:
-  CPPFileList(UINT templateId, const char* topic) : CPropertyPage(templateId), topic_(topic) {}
+  BOOL OnInitDialog() override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
   // The page's project name and folder (up to and including its last "\").
   void ReadProject();
   // The tool answer of the file (query 200): "Custom Build", "Lang Tool" or
@@ -78,39 +84,9 @@ class CPPFileList : public CPropertyPage, public PropertyNode {
   void Fill(const std::string& tool, const std::vector<std::string>& files, const std::string& timeOf,
             const std::string& base);
   std::string projectName_, projectFolder_;
-
- private:
+  const Role role_;
   const char* topic_;
   bool followsSelection_ = false;
-  friend class CPPOutput;
-  friend class CPPDependency;
-};
-
-class CPPInput : public CPPFileList {
- public:
-  static constexpr UINT kTemplate = 4416;
-  CPPInput() : CPPFileList(kTemplate, "html\\BLD_DLG_FileInput.htm") {}
-
- protected:
-  BOOL OnInitDialog() override;
-};
-
-class CPPOutput : public CPPFileList {
- public:
-  static constexpr UINT kTemplate = 4417;
-  CPPOutput() : CPPFileList(kTemplate, "html\\BLD_DLG_FileOutput.htm") {}
-
- protected:
-  BOOL OnInitDialog() override;
-};
-
-class CPPDependency : public CPPFileList {
- public:
-  static constexpr UINT kTemplate = 4418;
-  CPPDependency() : CPPFileList(kTemplate, "html\\BLD_DLG_FileDependency.htm") {}
-
- protected:
-  BOOL OnInitDialog() override;
 };
 
 class CPPFuncCommon : public CPropertyPage, public PropertyNode {

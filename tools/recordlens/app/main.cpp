@@ -1,49 +1,12 @@
 // RecordLens: the simulator's log viewer.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "gdi/raster.h"
 #include "rlapp.h"
-#include "ui/apartment.h"
-#include "ui/display.h"
-#include "ui/displaystart.h"
-#include "ui/snapshot.h"
-#include "win/process.h"
+#include "toolstart/programstart.h"
 
 namespace {
-
-class CRecordLensProgram : public recordlens::CRecordLensApp {
- public:
-  BOOL InitInstance() override {
-    const std::string shot = zui::SnapshotFile();
-    const bool snapshot = !shot.empty();
-    const bool display = zui::DisplayWanted(false);
-    if (snapshot || display) zgdi::SetRasterEnabled(true);
-    zui::BecomeUiThread();
-    if (!CRecordLensApp::InitInstance()) return FALSE;
-    if (display) {
-      std::string error;
-      if (!zui::StartDisplay(GetCurrentThreadId(), nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());
-    }
-    if (snapshot && m_pMainWnd) {
-      OnIdle(0);
-      if (!zui::WriteWindowPng(m_pMainWnd->GetSafeHwnd(), shot))
-        std::fprintf(stderr, "Cannot write the snapshot %s\n", shot.c_str());
-      if (!display) m_pMainWnd->PostMessage(WM_CLOSE, 0, 0);
-    }
-    return TRUE;
-  }
-  int ExitInstance() override {
-    zui::StopDisplay();
-    return CRecordLensApp::ExitInstance();
-  }
-};
-
-CRecordLensProgram theApp;
-
+toolstart::CToolProgram<recordlens::CRecordLensApp, toolstart::DisplayStart::AfterApp> theApp;
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -127,20 +127,33 @@ std::unique_ptr<ItemList> SpatialCounters::BuildBuckets(int viewKind, DWORD B, D
   return list;
 }
 
-void SpatialCounters::CountInstructionSections() {
+void SpatialCounters::EachSection(bool code, const std::function<void(std::size_t, const OmfSectionInfo&)>& visit) {
   OmfWrapper& omf = db_.omf();
   const std::vector<OmfSectionInfo> sections = omf.GetSectionList();
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    const OmfSectionInfo& s = sections[i];
-    if (!omf.IsIsaMode16(s.kind) && !omf.IsIsaMode32(s.kind)) continue;
+  for (std::size_t i = 0; i < sections.size(); ++i)
+    if ((omf.IsIsaMode16(sections[i].kind) || omf.IsIsaMode32(sections[i].kind)) == code) visit(i, sections[i]);
+}
+
+void SpatialCounters::EachAccessArea(const std::function<void(const AccessArea&)>& visit) {
+  // Copies the numbers: an unusable area leaves the map.
+  std::vector<int> numbers;
+  for (const auto& [number, area] : db_.accessAreas()) numbers.push_back(number);
+  for (int number : numbers) {
+    auto found = db_.accessAreas().find(number);
+    if (found != db_.accessAreas().end()) visit(found->second);
+  }
+}
+
+void SpatialCounters::CountInstructionSections() {
+  EachSection(true, [&](std::size_t i, const OmfSectionInfo& s) {
     Bucket& b = Make(i, s.start, s.name);
-    if (s.size == 0) continue;
+    if (s.size == 0) return;
     const std::uint64_t end = std::uint64_t{s.start} + s.size;
     for (int r = 0; r < db_.execCount(); ++r) {
       const DWORD pc = db_.execRecord(r).address;
       if (pc >= s.start && pc < end) ++b.executions;
     }
-  }
+  });
 }
 
 void SpatialCounters::CountInstructionBuckets(DWORD B, DWORD S, DWORD E) {
@@ -166,43 +179,29 @@ bool SpatialCounters::UsableArea(const AccessArea& area) {
 }
 
 void SpatialCounters::CountDataSections() {
-  OmfWrapper& omf = db_.omf();
-  const std::vector<OmfSectionInfo> sections = omf.GetSectionList();
-  for (std::size_t i = 0; i < sections.size(); ++i) {
-    const OmfSectionInfo& s = sections[i];
-    if (omf.IsIsaMode16(s.kind) || omf.IsIsaMode32(s.kind) || s.size == 0) continue;
+  EachSection(false, [&](std::size_t i, const OmfSectionInfo& s) {
+    if (s.size == 0) return;
     const std::uint64_t first = s.start, last = first + s.size - 1;
-    // Copies the numbers: an unusable area leaves the map.
-    std::vector<int> numbers;
-    for (const auto& [number, area] : db_.accessAreas()) numbers.push_back(number);
-    for (int number : numbers) {
-      auto found = db_.accessAreas().find(number);
-      if (found == db_.accessAreas().end()) continue;
-      const AccessArea& area = found->second;
-      if (!UsableArea(area)) continue;
+    EachAccessArea([&](const AccessArea& area) {
+      if (!UsableArea(area)) return;
       const std::uint64_t start = area.head.start, size = area.head.size;
-      if (start > last || start + size < first) continue;
+      if (start > last || start + size < first) return;
       Bucket* b = Slot(i);
       if (!b) b = &Make(i, s.start, s.name);
       for (std::uint64_t j = 0; j < size; ++j) {
         const std::uint64_t x = start + j;
         if (x >= first && x <= last) SpatialAdd(*b, area, j, SpatialRule::kAligned);
       }
-    }
-  }
+    });
+  });
 }
 
 void SpatialCounters::CountDataBuckets(DWORD B, DWORD S, DWORD E) {
-  std::vector<int> numbers;
-  for (const auto& [number, area] : db_.accessAreas()) numbers.push_back(number);
-  for (int number : numbers) {
-    auto found = db_.accessAreas().find(number);
-    if (found == db_.accessAreas().end()) continue;
-    const AccessArea& area = found->second;
-    if (area.counters.empty()) continue;
-    if (!UsableArea(area)) continue;
+  EachAccessArea([&](const AccessArea& area) {
+    if (area.counters.empty()) return;
+    if (!UsableArea(area)) return;
     const std::uint64_t start = area.head.start, size = area.head.size;
-    if (size == 0 || start + size - 1 < S) continue;
+    if (size == 0 || start + size - 1 < S) return;
     for (std::uint64_t j = 0; j < size; ++j) {
       const std::uint64_t x64 = start + j;
       if (x64 > 0xFFFFFFFFull || x64 > E) break;
@@ -233,7 +232,7 @@ void SpatialCounters::CountDataBuckets(DWORD B, DWORD S, DWORD E) {
           break;
       }
     }
-  }
+  });
 }
 
 }  // namespace recordlens

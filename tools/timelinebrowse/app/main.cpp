@@ -1,9 +1,9 @@
 // TimelineBrowse: the explorer of stored track file sets.
 #include "browseapp.h"
-#include "timeline/programstart.h"
+#include "toolstart/programstart.h"
 
 namespace {
-timeline::CTimelineProgram<timelinebrowse::CTimelineBrowseApp> theApp;
+toolstart::CToolProgram<timelinebrowse::CTimelineBrowseApp, toolstart::DisplayStart::BeforeApp> theApp;
 }  // namespace
 
 int main(int argc, char** argv) { return theApp.Run(argc, argv); }

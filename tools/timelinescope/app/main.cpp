@@ -1,9 +1,9 @@
 // TimelineScope: the viewer of the RTOS tracker's recordings.
-#include "timeline/programstart.h"
+#include "toolstart/programstart.h"
 #include "tsapp.h"
 
 namespace {
-timeline::CTimelineProgram<timeline::CTimelineScopeApp> theApp;
+toolstart::CToolProgram<timeline::CTimelineScopeApp, toolstart::DisplayStart::BeforeApp> theApp;
 }  // namespace
 
 int main(int argc, char** argv) { return theApp.Run(argc, argv); }

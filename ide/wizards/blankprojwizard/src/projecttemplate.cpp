@@ -185,8 +185,6 @@ CProjectTemplate::~CProjectTemplate() {
   if (g_faultHelp == faultHelp_.Get()) g_faultHelp = nullptr;
 }
 
-HRESULT CProjectTemplate::put_AddToProject(BSTR) { return S_OK; }
-
 HRESULT CProjectTemplate::get_TypeKindCnt(LONG* value) {
   if (!value) return E_POINTER;
   *value = static_cast<LONG>(kinds_.size());
@@ -236,28 +234,18 @@ HRESULT CProjectTemplate::GetTypeKind(BSTR* name, LONG* bitmapId, LONG kind) {
   return S_OK;
 }
 
-HRESULT CProjectTemplate::Answer(LONG kind, bool value, VARIANT_BOOL* result) const {
-  if (!result) return E_POINTER;
+HRESULT CProjectTemplate::Enabled(LONG kind, wizardkit::ProjectField field, bool& enabled) {
+  if (field == wizardkit::ProjectField::CreateWorkspace) {
+    // Not when the file view's own new-project command opened the dialog.
+    CComVariant open;
+    const bool fromFileView =
+        fileView_ && SUCCEEDED(zo::Invoke(fileView_.Get(), "NewDialogOpen", DISPATCH_PROPERTYGET, {}, &open)) &&
+        SUCCEEDED(VariantChangeType(&open, &open, 0, VT_I4)) && open.lVal == 1;
+    enabled = !fromFileView;
+    return S_OK;
+  }
   if (!ValidKind(kind)) return E_INVALIDARG;
-  *result = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-
-HRESULT CProjectTemplate::EnableName(LONG kind, VARIANT_BOOL* result) { return Answer(kind, true, result); }
-HRESULT CProjectTemplate::EnableFolder(LONG kind, VARIANT_BOOL* result) { return Answer(kind, true, result); }
-HRESULT CProjectTemplate::EnableAddToWorkspace(LONG kind, VARIANT_BOOL* result) { return Answer(kind, true, result); }
-HRESULT CProjectTemplate::EnableCreateProject(LONG kind, VARIANT_BOOL* result) { return Answer(kind, true, result); }
-HRESULT CProjectTemplate::EnableDependProject(LONG kind, VARIANT_BOOL* result) { return Answer(kind, true, result); }
-HRESULT CProjectTemplate::EnableAddToProject(LONG kind, VARIANT_BOOL* result) { return Answer(kind, false, result); }
-
-HRESULT CProjectTemplate::EnableCreateWorkspace(LONG, VARIANT_BOOL* result) {
-  if (!result) return E_POINTER;
-  // Not when the file view's own new-project command opened the dialog.
-  CComVariant open;
-  const bool fromFileView = fileView_ &&
-                            SUCCEEDED(zo::Invoke(fileView_.Get(), "NewDialogOpen", DISPATCH_PROPERTYGET, {}, &open)) &&
-                            SUCCEEDED(VariantChangeType(&open, &open, 0, VT_I4)) && open.lVal == 1;
-  *result = fromFileView ? VARIANT_FALSE : VARIANT_TRUE;
+  enabled = field != wizardkit::ProjectField::AddToProject;
   return S_OK;
 }
 

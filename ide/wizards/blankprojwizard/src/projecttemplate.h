@@ -66,28 +66,23 @@ class CTemplateDataBrankProject : public CTemplateData {
 
 class CProjectTemplate : public zc::ComClass<CProjectTemplate, wizardkit::ProjectChoices> {
  public:
-  HRESULT put_AddToProject(BSTR value) override;
   HRESULT get_TypeKindCnt(LONG* value) override;
   HRESULT put_Application(IUnknown* value) override;
   HRESULT CreateFile(LONG kind, VARIANT_BOOL* result) override;
   HRESULT GetTypeKind(BSTR* name, LONG* bitmapId, LONG kind) override;
-  HRESULT EnableName(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableFolder(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableCreateWorkspace(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableAddToWorkspace(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableCreateProject(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableDependProject(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableAddToProject(LONG kind, VARIANT_BOOL* result) override;
 
   bool NewWorkspace() const { return newWorkspace_; }
 
  protected:
   CProjectTemplate();
   ~CProjectTemplate();
+  // A kind enables every field but Add to project; Create workspace is
+  // answered for any kind and is off when the file view's own command
+  // opened the dialog.
+  HRESULT Enabled(LONG kind, wizardkit::ProjectField field, bool& enabled) override;
 
  private:
   bool ValidKind(LONG kind) const { return kind >= 0 && kind < static_cast<LONG>(kinds_.size()); }
-  HRESULT Answer(LONG kind, bool value, VARIANT_BOOL* result) const;
 
   std::vector<std::unique_ptr<CTemplateData>> kinds_;
   wizardkit::HostLink host_;

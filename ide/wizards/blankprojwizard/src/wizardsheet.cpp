@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "mfc/app.h"
-#include "mfc/ddx.h"
 #include "mfc/msgmap.h"
 #include "mfc/resscope.h"
 #include "oleaut/ccomvariant.h"
@@ -38,19 +37,13 @@ void Fill(HWND combo, const UINT* ids, size_t count) {
 
 // ---- the sheet
 
-CPropertySheetSelectCPU::CPropertySheetSelectCPU(CWnd* parent) : CPropertySheet("Property", parent) { SetWizardMode(); }
+CPropertySheetSelectCPU::CPropertySheetSelectCPU(CWnd* parent) : CFamilySheet("Property", parent) {}
 
-BOOL CPropertySheetSelectCPU::OnInitDialog() {
-  ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, ::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE) | WS_EX_CONTEXTHELP);
-  templateFolder = wizardkit::TemplateFolder();
-  const BOOL answer = CPropertySheet::OnInitDialog();
-  wizardkit::HideSheetHelp(m_hWnd);
-  return answer;
-}
+std::string CPropertySheetSelectCPU::FindTemplateFolder() { return wizardkit::TemplateFolder(); }
 
 // ---- the processor page
 
-BEGIN_MESSAGE_MAP(CPropertyPageSelectCPU, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPropertyPageSelectCPU, wizardkit::CFamilyPage)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
@@ -90,7 +83,7 @@ BOOL CPropertyPageSelectCPU::OnInitDialog() {
       ::MoveWindow(::GetDlgItem(m_hWnd, to), r.left, r.top, own.right - own.left, own.bottom - own.top, TRUE);
     }
   }
-  EnablePairs();
+  FamilyChanged();
   SetButtons();
   return answer;
 }
@@ -100,7 +93,7 @@ int CPropertyPageSelectCPU::Selected() const {
   return at >= 0 && static_cast<size_t>(at) < folders.size() ? static_cast<int>(at) : -1;
 }
 
-void CPropertyPageSelectCPU::EnablePairs() {
+void CPropertyPageSelectCPU::FamilyChanged() {
   const int at = Selected();
   const int index = at < 0 ? -1 : FamilyIndex(folders[static_cast<size_t>(at)]);
   for (int id : {kGroupCombo, kGroupLabel}) ::EnableWindow(::GetDlgItem(m_hWnd, id), index == 0);
@@ -109,21 +102,6 @@ void CPropertyPageSelectCPU::EnablePairs() {
 
 void CPropertyPageSelectCPU::SetButtons() {
   if (CPropertySheet* sheet = GetSheet()) sheet->SetWizardButtons(Selected() >= 0 ? PSWIZB_NEXT : 0);
-}
-
-BOOL CPropertyPageSelectCPU::OnSetActive() {
-  const BOOL answer = CPropertyPage::OnSetActive();
-  SetButtons();
-  return answer;
-}
-
-BOOL CPropertyPageSelectCPU::OnCommand(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(wParam) == kFamilyCombo && HIWORD(wParam) == CBN_SELCHANGE) {
-    EnablePairs();
-    SetButtons();
-    return TRUE;
-  }
-  return CPropertyPage::OnCommand(wParam, lParam);
 }
 
 LRESULT CPropertyPageSelectCPU::OnWizardBack() {
@@ -150,46 +128,25 @@ BOOL CPropertyPageSelectCPU::OnHelpInfo(HELPINFO*) {
 
 // ---- the finish page
 
-BEGIN_MESSAGE_MAP(CPropertyPageFinish, CPropertyPage)
+BEGIN_MESSAGE_MAP(CPropertyPageFinish, wizardkit::CFinishPage)
 ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
-void CPropertyPageFinish::DoDataExchange(CDataExchange* dx) {
-  CPropertyPage::DoDataExchange(dx);
-  DDX_Check(dx, kOpenReadme, openReadme);
-}
+CPropertyPageFinish::CPropertyPageFinish()
+    : CFinishPage(
+          {kTemplate, kList, kOpenReadme, kColumnText, &wizardkit::LoadWizardString, /*alwaysScrollBar=*/true}) {}
 
-BOOL CPropertyPageFinish::OnInitDialog() {
-  const BOOL answer = CPropertyPage::OnInitDialog();
-  wizardkit::AddFileColumn(::GetDlgItem(m_hWnd, kList), wizardkit::LoadWizardString(kColumnText));
-  return answer;
-}
-
-BOOL CPropertyPageFinish::OnSetActive() {
-  const BOOL answer = CPropertyPage::OnSetActive();
-  CPropertySheetSelectCPU* sheet = SheetOf(*this);
-  if (!sheet) return answer;
-  const bool follows = sheet->GetPageIndex(this) + 1 < sheet->GetPageCount();
-  sheet->SetWizardButtons(PSWIZB_BACK | (follows ? PSWIZB_NEXT : PSWIZB_FINISH));
-  HWND list = ::GetDlgItem(m_hWnd, kList);
-  ::SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  // What will be made: the build profile, the project and workspace files,
-  // then the family template's files (its read-me among them) beside them.
-  std::vector<std::string> rows = {sheet->profileFile};
+bool CPropertyPageFinish::FilesToMake(wizardkit::CFamilySheet& shown, std::vector<std::string>& rows) {
+  auto* sheet = dynamic_cast<CPropertySheetSelectCPU*>(&shown);
+  if (!sheet) return false;
+  rows = {sheet->profileFile};
   for (const std::string* file : {&sheet->projectFile, &sheet->workspaceFile})
     if (!file->empty()) rows.push_back(*file);
   const size_t slash = sheet->profileFile.find_last_of('\\');
   const std::string folder = slash == std::string::npos ? std::string() : sheet->profileFile.substr(0, slash + 1);
   for (const std::string& file : wizardkit::BlankProjectFiles(sheet->templateFolder, sheet->familyFolder))
     rows.push_back(folder + file);
-  wizardkit::ShowFileRows(list, rows, true);
-  return answer;
-}
-
-BOOL CPropertyPageFinish::OnWizardFinish() {
-  UpdateData(TRUE);
-  if (CPropertySheetSelectCPU* sheet = SheetOf(*this)) sheet->openReadme = std::to_string(openReadme);
-  return CPropertyPage::OnWizardFinish();
+  return true;
 }
 
 BOOL CPropertyPageFinish::OnHelpInfo(HELPINFO*) {
@@ -217,7 +174,7 @@ WizardChoice RunSelectCpuWizard(const std::string&, const std::vector<std::strin
   choice.finished = result == ID_WIZFINISH;
   choice.family = sheet.familyFolder;
   choice.variant = sheet.variant;
-  choice.openReadme = sheet.openReadme;
+  choice.openReadme = sheet.finishFlag;
   return choice;
 }
 

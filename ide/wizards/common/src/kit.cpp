@@ -87,26 +87,22 @@ std::string TemplateFolder() { return TemplateFolderFor(KbgGetProgramPath()); }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-std::vector<std::string> FamilyList(const std::string& templateFolder) {
+std::vector<std::string> SubFolders(const std::string& folder) {
+  std::vector<zw::FolderEntry> entries;
   std::vector<std::string> names;
-  WIN32_FIND_DATAA data{};
-  HANDLE find = FindFirstFileA((templateFolder + "*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = data.cFileName;
-      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == ".." ||
-          name.find('.') != std::string::npos)
-        continue;
-      // Before the first entry that compares greater.
-      auto at = std::find_if(names.begin(), names.end(),
-                             [&](const std::string& e) { return _stricmp(e.c_str(), name.c_str()) > 0; });
-      names.insert(at, name);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
-  }
+  if (!zw::ListFolder(folder, entries)) return names;
+  for (const zw::FolderEntry& entry : entries)
+    if (entry.folder) names.push_back(entry.name);
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return _stricmp(a.c_str(), b.c_str()) < 0; });
+  return names;
+}
+
+std::vector<std::string> FamilyList(const std::string& templateFolder) {
   std::vector<std::string> families;
-  for (const std::string& name : names)
-    if (FileExists(templateFolder + name + "\\" + name + ".INI")) families.push_back(name);
+  for (const std::string& name : SubFolders(templateFolder))
+    if (name.find('.') == std::string::npos && FileExists(templateFolder + name + "\\" + name + ".INI"))
+      families.push_back(name);
   return families;
 }
 

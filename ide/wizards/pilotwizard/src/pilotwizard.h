@@ -50,29 +50,23 @@ void SetSheetRunner(SheetRunner runner);
 
 class CProjectTemplate : public zc::ComClass<CProjectTemplate, wizardkit::ProjectChoices> {
  public:
-  HRESULT put_AddToProject(BSTR value) override;
   HRESULT get_TypeKindCnt(LONG* value) override;
   HRESULT put_Application(IUnknown* value) override;
   HRESULT CreateFile(LONG kind, VARIANT_BOOL* result) override;
   HRESULT GetTypeKind(BSTR* name, LONG* bitmapId, LONG kind) override;
-  HRESULT EnableName(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableFolder(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableCreateWorkspace(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableAddToWorkspace(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableCreateProject(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableDependProject(LONG kind, VARIANT_BOOL* result) override;
-  HRESULT EnableAddToProject(LONG kind, VARIANT_BOOL* result) override;
 
  protected:
   CProjectTemplate();
   ~CProjectTemplate();
+  // The name with an open project, the workspace and the project to join
+  // while no script runs; nothing else.
+  HRESULT Enabled(LONG kind, wizardkit::ProjectField field, bool& enabled) override;
 
  private:
   // A Cue script runs: CueHost's script state is -1.
   bool ScriptRuns() const;
   bool NewProfile();
 
-  std::string addToProject_;
   bool projectOpen_ = false;
 };
 

@@ -80,11 +80,6 @@ CProjectTemplate::CProjectTemplate() { createType_ = 2; }
 
 CProjectTemplate::~CProjectTemplate() { TheBindings().Reset(); }
 
-HRESULT CProjectTemplate::put_AddToProject(BSTR value) {
-  addToProject_ = zo::AnsiFromBstr(value);
-  return S_OK;
-}
-
 HRESULT CProjectTemplate::get_TypeKindCnt(LONG* value) {
   if (!value) return E_POINTER;
   *value = projectOpen_ ? 1 : 0;
@@ -193,23 +188,22 @@ HRESULT CProjectTemplate::GetTypeKind(BSTR* name, LONG* bitmapId, LONG) {
   return S_OK;
 }
 
-namespace {
-HRESULT Answer(bool value, VARIANT_BOOL* result) {
-  if (!result) return E_POINTER;
-  *result = value ? VARIANT_TRUE : VARIANT_FALSE;
+HRESULT CProjectTemplate::Enabled(LONG, wizardkit::ProjectField field, bool& enabled) {
+  using Field = wizardkit::ProjectField;
+  switch (field) {
+    case Field::Name:
+      enabled = !ScriptRuns() && projectOpen_;
+      break;
+    case Field::AddToWorkspace:
+    case Field::AddToProject:
+      enabled = !ScriptRuns();
+      break;
+    default:
+      enabled = false;
+      break;
+  }
   return S_OK;
 }
-}  // namespace
-
-HRESULT CProjectTemplate::EnableName(LONG, VARIANT_BOOL* result) {
-  return Answer(!ScriptRuns() && projectOpen_, result);
-}
-HRESULT CProjectTemplate::EnableFolder(LONG, VARIANT_BOOL* result) { return Answer(false, result); }
-HRESULT CProjectTemplate::EnableCreateWorkspace(LONG, VARIANT_BOOL* result) { return Answer(false, result); }
-HRESULT CProjectTemplate::EnableAddToWorkspace(LONG, VARIANT_BOOL* result) { return Answer(!ScriptRuns(), result); }
-HRESULT CProjectTemplate::EnableCreateProject(LONG, VARIANT_BOOL* result) { return Answer(false, result); }
-HRESULT CProjectTemplate::EnableDependProject(LONG, VARIANT_BOOL* result) { return Answer(false, result); }
-HRESULT CProjectTemplate::EnableAddToProject(LONG, VARIANT_BOOL* result) { return Answer(!ScriptRuns(), result); }
 
 namespace {
 const zc::ClassEntry kPilotWizardClasses[] = {

@@ -94,11 +94,6 @@ HRESULT CFileTemplate::FinalConstruct() {
   return S_OK;
 }
 
-HRESULT CFileTemplate::put_AddToProject(BSTR value) {
-  addToProject_ = zo::AnsiFromBstr(value);
-  return S_OK;
-}
-
 HRESULT CFileTemplate::get_TypeKindCnt(LONG* value) {
   if (!value) return E_POINTER;
   *value = static_cast<LONG>(kinds_.size());

@@ -34,9 +34,8 @@ inline constexpr const char* kOsmoCfgFolder = "OsmoCfg Files";
 // The library's flavor (set by its entry point; tests set it too).
 void ConfigureLibrary(Flavor flavor);
 
-class CFileTemplate : public zc::ComClass<CFileTemplate, wizardkit::TemplateChoices<wizardkit::IFileTemplate>> {
+class CFileTemplate : public zc::ComClass<CFileTemplate, wizardkit::FileChoices> {
  public:
-  HRESULT put_AddToProject(BSTR value) override;
   HRESULT get_TypeKindCnt(LONG* value) override;
   HRESULT put_Application(IUnknown* value) override;
   HRESULT put_CheckAddToProject(VARIANT_BOOL value) override;
@@ -60,7 +59,6 @@ class CFileTemplate : public zc::ComClass<CFileTemplate, wizardkit::TemplateChoi
   Flavor flavor_ = Flavor::Text;
   std::vector<FileKind> kinds_;
   bool dkavelSA1Only_ = false;
-  std::string addToProject_;
   bool checkAddToProject_ = false;
   wizardkit::HostLink host_;
   zc::ComPtr<IDispatch> workspace_, faultHelp_;

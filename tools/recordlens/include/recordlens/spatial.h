@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -51,6 +52,12 @@ class SpatialCounters {
   void CountDataBuckets(DWORD B, DWORD S, DWORD E);
   // False (and the area removed after a warning) for an unusable attribute.
   bool UsableArea(const AccessArea& area);
+  // Calls `visit` with the index and record of each code section (`code`)
+  // or each data section.
+  void EachSection(bool code, const std::function<void(std::size_t, const OmfSectionInfo&)>& visit);
+  // Calls `visit` with each access area still held when its turn comes: a
+  // visit may remove an unusable one.
+  void EachAccessArea(const std::function<void(const AccessArea&)>& visit);
 
   CDBServer& db_;
   // The buckets by slot number: only the slots that hold one take room, so a

@@ -112,9 +112,31 @@ class TemplateChoices : public zo::DispatchImpl<Iface> {
   std::string name_, folder_;
 };
 
+// A template that is told the project its item joins.
+template <class Choices>
+class AddToProjectChoice : public Choices {
+ public:
+  HRESULT put_AddToProject(BSTR value) override {
+    addToProject_ = zo::AnsiFromBstr(value);
+    return S_OK;
+  }
+
+ protected:
+  ~AddToProjectChoice() = default;
+
+  std::string addToProject_;
+};
+
+// A file template's choices.
+using FileChoices = AddToProjectChoice<TemplateChoices<IFileTemplate>>;
+
+// The fields of the New dialog's project page a project template enables.
+enum class ProjectField { Name, Folder, CreateWorkspace, AddToWorkspace, CreateProject, DependProject, AddToProject };
+
 // A project template's further choices: a new workspace or the current
-// one, how the project is made and the project it depends on.
-class ProjectChoices : public TemplateChoices<IProjectTemplate> {
+// one, how the project is made and the project it depends on; which
+// fields the page enables for a kind is asked through one hook.
+class ProjectChoices : public AddToProjectChoice<TemplateChoices<IProjectTemplate>> {
  public:
   HRESULT put_NewWorkspace(VARIANT_BOOL value) override {
     newWorkspace_ = value != VARIANT_FALSE;
@@ -128,13 +150,42 @@ class ProjectChoices : public TemplateChoices<IProjectTemplate> {
     dependProject_ = zo::AnsiFromBstr(value);
     return S_OK;
   }
+  HRESULT EnableName(LONG kind, VARIANT_BOOL* result) override { return Answer(kind, ProjectField::Name, result); }
+  HRESULT EnableFolder(LONG kind, VARIANT_BOOL* result) override { return Answer(kind, ProjectField::Folder, result); }
+  HRESULT EnableCreateWorkspace(LONG kind, VARIANT_BOOL* result) override {
+    return Answer(kind, ProjectField::CreateWorkspace, result);
+  }
+  HRESULT EnableAddToWorkspace(LONG kind, VARIANT_BOOL* result) override {
+    return Answer(kind, ProjectField::AddToWorkspace, result);
+  }
+  HRESULT EnableCreateProject(LONG kind, VARIANT_BOOL* result) override {
+    return Answer(kind, ProjectField::CreateProject, result);
+  }
+  HRESULT EnableDependProject(LONG kind, VARIANT_BOOL* result) override {
+    return Answer(kind, ProjectField::DependProject, result);
+  }
+  HRESULT EnableAddToProject(LONG kind, VARIANT_BOOL* result) override {
+    return Answer(kind, ProjectField::AddToProject, result);
+  }
 
  protected:
   ~ProjectChoices() = default;
+  // Whether the field is enabled for the kind: S_OK with `enabled` set, or
+  // the error to answer.
+  virtual HRESULT Enabled(LONG kind, ProjectField field, bool& enabled) = 0;
 
   std::string dependProject_;
   bool newWorkspace_ = false;
   LONG createType_ = -1;
+
+ private:
+  HRESULT Answer(LONG kind, ProjectField field, VARIANT_BOOL* result) {
+    if (!result) return E_POINTER;
+    bool enabled = false;
+    const HRESULT hr = Enabled(kind, field, enabled);
+    if (hr == S_OK) *result = enabled ? VARIANT_TRUE : VARIANT_FALSE;
+    return hr;
+  }
 };
 
 const zo::DispatchTable& DispatchTableOf(IProjectTemplate*);

@@ -41,6 +41,9 @@ std::string NormaliseFolder(const std::string& folder);
 std::string TemplateFolderFor(const std::string& programPath);
 // The same for the running program (Kitbag's program path).
 std::string TemplateFolder();
+// The names of a folder's sub-folders, sorted without case (none when the
+// folder cannot be listed).
+std::vector<std::string> SubFolders(const std::string& folder);
 // The family folders of a template folder (ending in "\"): sub-folders
 // without an extension, sorted without case, that hold "F\F.INI".
 std::vector<std::string> FamilyList(const std::string& templateFolder);

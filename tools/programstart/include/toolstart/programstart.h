@@ -1,4 +1,4 @@
-// The start of a timeline program: raster mode and the display when asked
+// The start of a tool's program: raster mode and the display when asked
 // for, and the ZELT_SNAPSHOT picture of the main window after start-up.
 #pragma once
 
@@ -14,10 +14,16 @@
 #include "ui/snapshot.h"
 #include "win/process.h"
 
-namespace timeline {
+namespace toolstart {
 
-template <class App>
-class CTimelineProgram : public App {
+// When the display starts. Before the application's own start, a key held
+// at the start counts (Shift turns a hand-over round) and a file the start
+// cannot open is told on the screen; after it, the main window is made
+// first.
+enum class DisplayStart { BeforeApp, AfterApp };
+
+template <class App, DisplayStart kDisplayStart>
+class CToolProgram : public App {
  public:
   BOOL InitInstance() override {
     const std::string shot = zui::SnapshotFile();
@@ -25,15 +31,12 @@ class CTimelineProgram : public App {
     const bool display = zui::DisplayWanted(false);
     if (snapshot || display) zgdi::SetRasterEnabled(true);
     zui::BecomeUiThread();
-    // A key held at the start (Shift turns the hand-over round).
-    if (display) zui::SyncModifierKeys();
-    // On the screen before the start opens its file: a file that cannot be
-    // opened is told to the person.
-    if (display) {
-      std::string error;
-      if (!zui::StartDisplay(GetCurrentThreadId(), nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (kDisplayStart == DisplayStart::BeforeApp && display) {
+      zui::SyncModifierKeys();
+      StartDisplay();
     }
     if (!App::InitInstance()) return FALSE;
+    if (kDisplayStart == DisplayStart::AfterApp && display) StartDisplay();
     if (snapshot && this->m_pMainWnd) {
       this->OnIdle(0);
       if (!zui::WriteWindowPng(this->m_pMainWnd->GetSafeHwnd(), shot))
@@ -51,6 +54,12 @@ class CTimelineProgram : public App {
     this->m_commandLine = zw::JoinCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     return AfxWinMain(HINSTANCE(), HINSTANCE(), this->m_commandLine.data(), SW_SHOWNORMAL);
   }
+
+ private:
+  static void StartDisplay() {
+    std::string error;
+    if (!zui::StartDisplay(GetCurrentThreadId(), nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());
+  }
 };
 
-}  // namespace timeline
+}  // namespace toolstart
