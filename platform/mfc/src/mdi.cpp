@@ -137,12 +137,8 @@ CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu) {
 }
 
 CMDIChildWnd* CMDIFrameWnd::CreateNewChild(CRuntimeClass* pClass, UINT nResource, HMENU hMenu, HACCEL hAccel) {
-  CObject* obj = pClass ? pClass->CreateObject() : nullptr;
-  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) {
-    delete obj;
-    return nullptr;
-  }
-  auto* child = static_cast<CMDIChildWnd*>(obj);
+  auto* child = zmfc::CreateObjectOf<CMDIChildWnd>(pClass, RUNTIME_CLASS(CMDIChildWnd));
+  if (!child) return nullptr;
   if (!child->LoadFrame(nResource, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, this)) return nullptr;
   child->m_hMenuShared = hMenu;
   child->m_hAccelTable = hAccel;
