@@ -322,6 +322,13 @@ bool ResolveName(LPCSTR name, std::string& native) { return mapName(name, native
 
 bool ExactName(LPCSTR name, std::string& native) { return mapName(name, native, false); }
 
+bool StatName(LPCSTR name, std::string& native, FileStat& st, bool follow) {
+  if (!ResolveName(name, native)) return false;
+  if (StatPath(native, st, follow)) return true;
+  SetErrorForName(native, errno);
+  return false;
+}
+
 std::string LastComponent(std::string_view name) {
   std::string s = trimLast(std::string(name));
   return s.substr(lastStart(s));
