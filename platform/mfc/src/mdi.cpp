@@ -1,6 +1,7 @@
 #include "mfc/app.h"
 #include "mfc/doc.h"
 #include "mfc/frame.h"
+#include "mfc_internal.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -261,19 +262,11 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
     PostNcDestroy();
     return FALSE;
   }
-  bool byDefault = CRect(rect) == rectDefault;
-  CREATESTRUCT cs{};
-  cs.style = static_cast<LONG>(dwStyle | WS_CHILD);
-  cs.dwExStyle = WS_EX_MDICHILD;
-  cs.hwndParent = pParentWnd->m_hWnd;
-  cs.x = byDefault ? CW_USEDEFAULT : rect.left;
-  cs.y = byDefault ? CW_USEDEFAULT : rect.top;
-  cs.cx = byDefault ? CW_USEDEFAULT : rect.right - rect.left;
-  cs.cy = byDefault ? CW_USEDEFAULT : rect.bottom - rect.top;
-  cs.lpszClass = lpszClassName;
-  cs.lpszName = lpszWindowName;
-  cs.hInstance = AfxGetInstanceHandle();
-  cs.lpCreateParams = pContext;
+  const bool byDefault = CRect(rect) == rectDefault;
+  CREATESTRUCT cs = zmfc::MakeCreateStruct(
+      WS_EX_MDICHILD, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, byDefault ? CW_USEDEFAULT : rect.left,
+      byDefault ? CW_USEDEFAULT : rect.top, byDefault ? CW_USEDEFAULT : rect.right - rect.left,
+      byDefault ? CW_USEDEFAULT : rect.bottom - rect.top, pParentWnd->m_hWnd, HMENU(), pContext);
   if (!PreCreateWindow(cs)) {
     PostNcDestroy();
     return FALSE;
