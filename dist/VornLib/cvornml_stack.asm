@@ -1,10 +1,6 @@
-; The stack check that functions compiled with it call on entry, with the
-; address of their name in XIX.  No stack limit is defined for the target,
-; so it returns at once and keeps every register.
+; The stack check for maximum mode.
 	$MAXIMUM
 	module checkStack
 cVorn_code section code large align=1,1
-	public	_checkStack
-_checkStack:
-	ret
+	$INCLUDE "stack.inc"
 	end

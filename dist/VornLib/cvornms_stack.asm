@@ -1,10 +1,6 @@
-; The stack check that functions compiled with it call on entry, with the
-; address of their name in XIX.  No stack limit is defined for the target,
-; so it returns at once and keeps every register.
+; The stack check for minimum mode.
 	$MINIMUM
 	module checkStack
 cVorn_code section code medium align=1,1
-	public	_checkStack
-_checkStack:
-	ret
+	$INCLUDE "stack.inc"
 	end

@@ -49,9 +49,11 @@ CString EncodeBinary(const BYTE* p, UINT n) {
   return s;
 }
 
-// The bytes of a value of type type under the key, which is closed;
-// false when there is none of that type.
-bool QueryValue(HKEY key, LPCSTR entry, DWORD type, std::string& bytes) {
+// The bytes of a value of type type in the application's section; false
+// when there is none of that type.
+bool QueryValue(CWinApp& app, LPCSTR section, LPCSTR entry, DWORD type, std::string& bytes) {
+  HKEY key = app.GetSectionKey(section);
+  if (!key) return false;
   DWORD found = 0, size = 0;
   LONG r = RegQueryValueExA(key, entry, nullptr, &found, nullptr, &size);
   // A text may have been stored as an expandable one.
@@ -63,6 +65,15 @@ bool QueryValue(HKEY key, LPCSTR entry, DWORD type, std::string& bytes) {
   }
   RegCloseKey(key);
   return ok;
+}
+
+// Stores a value of type type in the application's section.
+BOOL SetValue(CWinApp& app, LPCSTR section, LPCSTR entry, DWORD type, const BYTE* data, DWORD size) {
+  HKEY key = app.GetSectionKey(section);
+  if (!key) return FALSE;
+  LONG r = RegSetValueExA(key, entry, 0, type, data, size);
+  RegCloseKey(key);
+  return r == ERROR_SUCCESS;
 }
 
 // Runs f(app, entry name, index) for each entry of a recent file list.
@@ -224,12 +235,8 @@ UINT CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault) 
 BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue) {
   if (!lpszSection || !lpszEntry) return FALSE;
   if (m_pszRegistryKey && *m_pszRegistryKey) {
-    HKEY key = GetSectionKey(lpszSection);
-    if (!key) return FALSE;
-    DWORD value = static_cast<DWORD>(nValue);
-    LONG r = RegSetValueExA(key, lpszEntry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
-    return r == ERROR_SUCCESS;
+    const DWORD value = static_cast<DWORD>(nValue);
+    return SetValue(*this, lpszSection, lpszEntry, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
   }
   CString text;
   text.Format("%d", nValue);
@@ -240,10 +247,8 @@ CString CWinApp::GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR l
   CString def = lpszDefault ? lpszDefault : "";
   if (!lpszSection || !lpszEntry) return def;
   if (m_pszRegistryKey && *m_pszRegistryKey) {
-    HKEY key = GetSectionKey(lpszSection);
-    if (!key) return def;
     std::string buf;
-    if (!QueryValue(key, lpszEntry, REG_SZ, buf)) return def;
+    if (!QueryValue(*this, lpszSection, lpszEntry, REG_SZ, buf)) return def;
     return CString(buf.c_str());  // up to the terminating NUL
   }
   for (DWORD size = 256;; size *= 2) {
@@ -263,18 +268,14 @@ BOOL CWinApp::WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lp
       RegCloseKey(app);
       return r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND;
     }
+    if (lpszValue)
+      return SetValue(*this, lpszSection, lpszEntry, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
+                      static_cast<DWORD>(std::strlen(lpszValue) + 1));
     HKEY key = GetSectionKey(lpszSection);
     if (!key) return FALSE;
-    LONG r;
-    if (!lpszValue) {
-      r = RegDeleteValueA(key, lpszEntry);
-      if (r == ERROR_FILE_NOT_FOUND) r = ERROR_SUCCESS;
-    } else {
-      r = RegSetValueExA(key, lpszEntry, 0, REG_SZ, reinterpret_cast<const BYTE*>(lpszValue),
-                         static_cast<DWORD>(std::strlen(lpszValue) + 1));
-    }
+    LONG r = RegDeleteValueA(key, lpszEntry);
     RegCloseKey(key);
-    return r == ERROR_SUCCESS;
+    return r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND;
   }
   return WritePrivateProfileStringA(lpszSection, lpszEntry, lpszValue, m_pszProfileName);
 }
@@ -284,10 +285,8 @@ BOOL CWinApp::GetProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE* ppD
   *ppData = nullptr;
   *pBytes = 0;
   if (m_pszRegistryKey && *m_pszRegistryKey) {
-    HKEY key = GetSectionKey(lpszSection);
-    if (!key) return FALSE;
     std::string bytes;
-    if (!QueryValue(key, lpszEntry, REG_BINARY, bytes)) return FALSE;
+    if (!QueryValue(*this, lpszSection, lpszEntry, REG_BINARY, bytes)) return FALSE;
     std::unique_ptr<BYTE[]> data(new BYTE[bytes.empty() ? 1 : bytes.size()]);
     std::memcpy(data.get(), bytes.data(), bytes.size());
     *ppData = data.release();
@@ -310,13 +309,7 @@ BOOL CWinApp::GetProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE* ppD
 }
 
 BOOL CWinApp::WriteProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE pData, UINT nBytes) {
-  if (m_pszRegistryKey && *m_pszRegistryKey) {
-    HKEY key = GetSectionKey(lpszSection);
-    if (!key) return FALSE;
-    LONG r = RegSetValueExA(key, lpszEntry, 0, REG_BINARY, pData, nBytes);
-    RegCloseKey(key);
-    return r == ERROR_SUCCESS;
-  }
+  if (m_pszRegistryKey && *m_pszRegistryKey) return SetValue(*this, lpszSection, lpszEntry, REG_BINARY, pData, nBytes);
   return WriteProfileString(lpszSection, lpszEntry, EncodeBinary(pData, nBytes));
 }
 

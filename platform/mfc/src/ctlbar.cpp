@@ -81,6 +81,29 @@ void RepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver
   if (left) ::MoveWindow(left, rect.left, rect.top, rect.Width(), rect.Height(), TRUE);
 }
 
+CRect CutInnerEdge(CRect* client, UINT innerEdge, int width) {
+  // Per edge: the client's side that moves in, the band's side that meets
+  // it there, and which way is in.
+  struct Cut {
+    UINT edge;
+    LONG RECT::*side;
+    LONG RECT::*meets;
+    int in;
+  };
+  static constexpr Cut kCuts[] = {{HTBOTTOM, &RECT::bottom, &RECT::top, -1},
+                                  {HTTOP, &RECT::top, &RECT::bottom, 1},
+                                  {HTRIGHT, &RECT::right, &RECT::left, -1},
+                                  {HTLEFT, &RECT::left, &RECT::right, 1}};
+  for (const Cut& c : kCuts) {
+    if (c.edge != innerEdge) continue;
+    CRect band = *client;
+    client->*c.side += c.in * width;
+    band.*c.meets = client->*c.side;
+    return band;
+  }
+  return CRect(0, 0, 0, 0);
+}
+
 }  // namespace zmfc
 
 // ---------------------------------------------------------------------------

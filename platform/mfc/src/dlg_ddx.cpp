@@ -7,21 +7,14 @@
 #include "mfc/ddx.h"
 #include "mfc/dialog.h"
 #include "mfc/exception.h"
+#include "ui/zui.h"
 
 namespace {
-
-std::string TextOfCtrl(HWND h) {
-  int n = GetWindowTextLengthA(h);
-  std::string s(static_cast<std::size_t>(n) + 1, '\0');
-  n = GetWindowTextA(h, s.data(), n + 1);
-  s.resize(static_cast<std::size_t>(n));
-  return s;
-}
 
 // Sets a control's text only when it differs, so that an unchanged value
 // sends no change notification.
 void SetTextIfChanged(HWND h, const char* text) {
-  if (TextOfCtrl(h) != text) SetWindowTextA(h, text);
+  if (zui::WindowText(h) != text) SetWindowTextA(h, text);
 }
 
 std::string Trimmed(const std::string& s) {
@@ -68,7 +61,7 @@ void TextInteger(CDataExchange* pDX, int nIDC, T& value, long long lo, long long
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     long long v = 0;
-    if (!ParseLong(TextOfCtrl(h), &v) || v < lo || v > hi) FailWith(pDX, message, helpId);
+    if (!ParseLong(zui::WindowText(h), &v) || v < lo || v > hi) FailWith(pDX, message, helpId);
     value = static_cast<T>(v);
   } else {
     char buf[32];
@@ -135,7 +128,7 @@ void CDataExchange::Fail() {
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate)
-    value = TextOfCtrl(h).c_str();
+    value = zui::WindowText(h).c_str();
   else
     SetTextIfChanged(h, value);
 }
@@ -148,7 +141,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     long long v = 0;
-    std::string t = Trimmed(TextOfCtrl(h));
+    std::string t = Trimmed(zui::WindowText(h));
     if (t.empty() || t[0] == '-' || !ParseLong(t, &v) || v > UINT_MAX)
       FailWith(pDX, "Please enter a positive integer.", AFX_IDP_PARSE_UINT);
     value = static_cast<UINT>(v);
@@ -173,7 +166,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     double v = 0;
-    if (!ParseDouble(TextOfCtrl(h), &v)) FailWith(pDX, "Please enter a number.", AFX_IDP_PARSE_REAL);
+    if (!ParseDouble(zui::WindowText(h), &v)) FailWith(pDX, "Please enter a number.", AFX_IDP_PARSE_REAL);
     value = v;
   } else {
     char buf[64];
@@ -186,7 +179,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, float& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     double v = 0;
-    if (!ParseDouble(TextOfCtrl(h), &v) || v > FLT_MAX || v < -FLT_MAX)
+    if (!ParseDouble(zui::WindowText(h), &v) || v > FLT_MAX || v < -FLT_MAX)
       FailWith(pDX, "Please enter a number.", AFX_IDP_PARSE_REAL);
     value = static_cast<float>(v);
   } else {
@@ -240,7 +233,7 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index) {
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
   HWND h = pDX->PrepareCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
-    value = TextOfCtrl(h).c_str();
+    value = zui::WindowText(h).c_str();
   } else if (::SendMessageA(h, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(LPCSTR(value))) ==
              CB_ERR) {
     SetTextIfChanged(h, value);
@@ -250,7 +243,7 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
 void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
   HWND h = pDX->PrepareCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
-    value = TextOfCtrl(h).c_str();
+    value = zui::WindowText(h).c_str();
     return;
   }
   LRESULT i = ::SendMessageA(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(LPCSTR(value)));

@@ -79,14 +79,8 @@ void CDocTemplate::AddDocument(CDocument* pDoc) { pDoc->m_pDocTemplate = this; }
 void CDocTemplate::RemoveDocument(CDocument* pDoc) { pDoc->m_pDocTemplate = nullptr; }
 
 CDocument* CDocTemplate::CreateNewDocument() {
-  if (!m_pDocClass) return nullptr;
-  CObject* obj = m_pDocClass->CreateObject();
-  if (!obj) return nullptr;
-  if (!obj->IsKindOf(RUNTIME_CLASS(CDocument))) {
-    delete obj;
-    return nullptr;
-  }
-  auto* pDoc = static_cast<CDocument*>(obj);
+  auto* pDoc = zmfc::CreateObjectOf<CDocument>(m_pDocClass, RUNTIME_CLASS(CDocument));
+  if (!pDoc) return nullptr;
   AddDocument(pDoc);
   return pDoc;
 }
@@ -97,13 +91,8 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc, CFrameWnd* pOther) {
   context.m_pCurrentDoc = pDoc;
   context.m_pNewViewClass = m_pViewClass;
   context.m_pNewDocTemplate = this;
-  if (!m_pFrameClass) return nullptr;
-  CObject* obj = m_pFrameClass->CreateObject();
-  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(CFrameWnd))) {
-    delete obj;
-    return nullptr;
-  }
-  auto* pFrame = static_cast<CFrameWnd*>(obj);
+  auto* pFrame = zmfc::CreateObjectOf<CFrameWnd>(m_pFrameClass, RUNTIME_CLASS(CFrameWnd));
+  if (!pFrame) return nullptr;
   // A frame that fails to load deletes itself.
   if (!pFrame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context)) return nullptr;
   return pFrame;

@@ -128,13 +128,8 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
 }
 
 CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
-  CObject* obj = pContext->m_pNewViewClass->CreateObject();
-  if (!obj) return nullptr;
-  if (!obj->IsKindOf(RUNTIME_CLASS(CWnd))) {
-    delete obj;
-    return nullptr;
-  }
-  CWnd* pView = static_cast<CWnd*>(obj);
+  CWnd* pView = zmfc::CreateObjectOf<CWnd>(pContext->m_pNewViewClass, RUNTIME_CLASS(CWnd));
+  if (!pView) return nullptr;
   // A view that fails deletes itself (PostNcDestroy).
   if (!pView->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, nID, pContext)) return nullptr;
   return pView;
@@ -523,12 +518,8 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
   }
   if (pBar->m_pDockContext) pBar->m_pDockContext->RememberPlace();
   CRuntimeClass* pClass = m_pFloatingFrameClass ? m_pFloatingFrameClass : RUNTIME_CLASS(CMiniDockFrameWnd);
-  CObject* obj = pClass->CreateObject();
-  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(CMiniDockFrameWnd))) {
-    delete obj;
-    return;
-  }
-  auto* pMini = static_cast<CMiniDockFrameWnd*>(obj);
+  auto* pMini = zmfc::CreateObjectOf<CMiniDockFrameWnd>(pClass, RUNTIME_CLASS(CMiniDockFrameWnd));
+  if (!pMini) return;
   if (!pMini->Create(this, dwStyle)) {
     return;  // the frame deleted itself
   }

@@ -1,6 +1,7 @@
 #include "mfc/app.h"
 #include "mfc/doc.h"
 #include "mfc/frame.h"
+#include "mfc_internal.h"
 
 IMPLEMENT_DYNCREATE(CMDIFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
@@ -137,12 +138,8 @@ CMenu* CMDIFrameWnd::MDISetMenu(CMenu* pFrameMenu, CMenu* pWindowMenu) {
 }
 
 CMDIChildWnd* CMDIFrameWnd::CreateNewChild(CRuntimeClass* pClass, UINT nResource, HMENU hMenu, HACCEL hAccel) {
-  CObject* obj = pClass ? pClass->CreateObject() : nullptr;
-  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(CMDIChildWnd))) {
-    delete obj;
-    return nullptr;
-  }
-  auto* child = static_cast<CMDIChildWnd*>(obj);
+  auto* child = zmfc::CreateObjectOf<CMDIChildWnd>(pClass, RUNTIME_CLASS(CMDIChildWnd));
+  if (!child) return nullptr;
   if (!child->LoadFrame(nResource, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, this)) return nullptr;
   child->m_hMenuShared = hMenu;
   child->m_hAccelTable = hAccel;
@@ -265,19 +262,11 @@ BOOL CMDIChildWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwS
     PostNcDestroy();
     return FALSE;
   }
-  bool byDefault = CRect(rect) == rectDefault;
-  CREATESTRUCT cs{};
-  cs.style = static_cast<LONG>(dwStyle | WS_CHILD);
-  cs.dwExStyle = WS_EX_MDICHILD;
-  cs.hwndParent = pParentWnd->m_hWnd;
-  cs.x = byDefault ? CW_USEDEFAULT : rect.left;
-  cs.y = byDefault ? CW_USEDEFAULT : rect.top;
-  cs.cx = byDefault ? CW_USEDEFAULT : rect.right - rect.left;
-  cs.cy = byDefault ? CW_USEDEFAULT : rect.bottom - rect.top;
-  cs.lpszClass = lpszClassName;
-  cs.lpszName = lpszWindowName;
-  cs.hInstance = AfxGetInstanceHandle();
-  cs.lpCreateParams = pContext;
+  const bool byDefault = CRect(rect) == rectDefault;
+  CREATESTRUCT cs = zmfc::MakeCreateStruct(
+      WS_EX_MDICHILD, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, byDefault ? CW_USEDEFAULT : rect.left,
+      byDefault ? CW_USEDEFAULT : rect.top, byDefault ? CW_USEDEFAULT : rect.right - rect.left,
+      byDefault ? CW_USEDEFAULT : rect.bottom - rect.top, pParentWnd->m_hWnd, HMENU(), pContext);
   if (!PreCreateWindow(cs)) {
     PostNcDestroy();
     return FALSE;

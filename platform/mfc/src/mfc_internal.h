@@ -21,6 +21,10 @@ namespace zmfc {
 // when neither has it.
 const zui::DLGDEF* FindDialogTemplate(LPCSTR lpszTemplateName);
 
+// The creation parameters of a window of the program's instance.
+CREATESTRUCT MakeCreateStruct(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                              int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, LPVOID lpParam);
+
 // The full path of a name, or the name itself when it has none.
 CString FullPath(LPCSTR name);
 // The last part of a Windows or native path (after its last \, / or :).

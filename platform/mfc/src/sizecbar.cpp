@@ -63,48 +63,18 @@ UINT CSizingControlBar::GetInnerEdge() const {
   }
 }
 
-namespace {
-
-// Cuts the band `width` wide along the inner edge off *client and answers
-// it (no inner edge: an empty band, *client whole).
-CRect CutInnerEdge(CRect* client, UINT innerEdge, int width) {
-  CRect band = *client;
-  switch (innerEdge) {
-    case HTBOTTOM:
-      client->bottom -= width;
-      band.top = client->bottom;
-      return band;
-    case HTTOP:
-      client->top += width;
-      band.bottom = client->top;
-      return band;
-    case HTRIGHT:
-      client->right -= width;
-      band.left = client->right;
-      return band;
-    case HTLEFT:
-      client->left += width;
-      band.right = client->left;
-      return band;
-    default:
-      return CRect(0, 0, 0, 0);
-  }
-}
-
-}  // namespace
-
 CRect CSizingControlBar::GetEdgeRect() const {
   CRect client;
   if (!m_hWnd) return CRect(0, 0, 0, 0);
   GetClientRect(&client);
-  return CutInnerEdge(&client, GetInnerEdge(), m_cxEdge);
+  return zmfc::CutInnerEdge(&client, GetInnerEdge(), m_cxEdge);
 }
 
 CRect CSizingControlBar::GetInsideRect() const {
   CRect client;
   if (!m_hWnd) return CRect(0, 0, 0, 0);
   GetClientRect(&client);
-  CutInnerEdge(&client, GetInnerEdge(), m_cxEdge);
+  zmfc::CutInnerEdge(&client, GetInnerEdge(), m_cxEdge);
   return client;
 }
 

@@ -55,12 +55,8 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
   if (row < 0 || row >= m_nMaxRows || col < 0 || col >= m_nMaxCols || GetPane(row, col) || !pViewClass) return FALSE;
   if (sizeInit.cy > 0) m_rows[static_cast<size_t>(row)].nIdealSize = sizeInit.cy;
   if (sizeInit.cx > 0) m_cols[static_cast<size_t>(col)].nIdealSize = sizeInit.cx;
-  CObject* obj = pViewClass->CreateObject();
-  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(CWnd))) {
-    delete obj;
-    return FALSE;
-  }
-  CWnd* pWnd = static_cast<CWnd*>(obj);
+  CWnd* pWnd = zmfc::CreateObjectOf<CWnd>(pViewClass, RUNTIME_CLASS(CWnd));
+  if (!pWnd) return FALSE;
   CCreateContext context;
   if (!pContext) {
     // A view for the document of the splitter's current view.
@@ -75,28 +71,34 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
                       static_cast<UINT>(IdFromRowCol(row, col)), pContext);
 }
 
+namespace {
+
+// The sizes of row or column `index` of `lines`; an index outside the
+// first `count` throws.
+template <class Lines>
+void GetLineInfo(const Lines& lines, int count, int index, int& cur, int& min) {
+  if (index < 0 || index >= count) AfxThrowInvalidArgException();
+  cur = lines[static_cast<size_t>(index)].nCurSize;
+  min = lines[static_cast<size_t>(index)].nMinSize;
+}
+template <class Lines>
+void SetLineInfo(Lines& lines, int count, int index, int ideal, int min) {
+  if (index < 0 || index >= count) AfxThrowInvalidArgException();
+  lines[static_cast<size_t>(index)].nIdealSize = ideal;
+  lines[static_cast<size_t>(index)].nMinSize = min;
+}
+
+}  // namespace
+
 void CSplitterWnd::GetRowInfo(int row, int& cyCur, int& cyMin) const {
-  if (row < 0 || row >= m_nMaxRows) AfxThrowInvalidArgException();
-  cyCur = m_rows[static_cast<size_t>(row)].nCurSize;
-  cyMin = m_rows[static_cast<size_t>(row)].nMinSize;
+  GetLineInfo(m_rows, m_nMaxRows, row, cyCur, cyMin);
 }
-
-void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin) {
-  if (row < 0 || row >= m_nMaxRows) AfxThrowInvalidArgException();
-  m_rows[static_cast<size_t>(row)].nIdealSize = cyIdeal;
-  m_rows[static_cast<size_t>(row)].nMinSize = cyMin;
-}
-
+void CSplitterWnd::SetRowInfo(int row, int cyIdeal, int cyMin) { SetLineInfo(m_rows, m_nMaxRows, row, cyIdeal, cyMin); }
 void CSplitterWnd::GetColumnInfo(int col, int& cxCur, int& cxMin) const {
-  if (col < 0 || col >= m_nMaxCols) AfxThrowInvalidArgException();
-  cxCur = m_cols[static_cast<size_t>(col)].nCurSize;
-  cxMin = m_cols[static_cast<size_t>(col)].nMinSize;
+  GetLineInfo(m_cols, m_nMaxCols, col, cxCur, cxMin);
 }
-
 void CSplitterWnd::SetColumnInfo(int col, int cxIdeal, int cxMin) {
-  if (col < 0 || col >= m_nMaxCols) AfxThrowInvalidArgException();
-  m_cols[static_cast<size_t>(col)].nIdealSize = cxIdeal;
-  m_cols[static_cast<size_t>(col)].nMinSize = cxMin;
+  SetLineInfo(m_cols, m_nMaxCols, col, cxIdeal, cxMin);
 }
 
 CWnd* CSplitterWnd::GetPane(int row, int col) const {

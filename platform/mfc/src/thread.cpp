@@ -200,12 +200,8 @@ CWinThread* AfxBeginThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam, int nPri
 
 CWinThread* AfxBeginThread(CRuntimeClass* pThreadClass, int nPriority, UINT nStackSize, DWORD dwCreateFlags,
                            LPSECURITY_ATTRIBUTES lpSecurityAttrs) {
-  CObject* obj = pThreadClass ? pThreadClass->CreateObject() : nullptr;
-  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(CWinThread))) {
-    delete obj;
-    return nullptr;
-  }
-  auto* pThread = static_cast<CWinThread*>(obj);
+  auto* pThread = zmfc::CreateObjectOf<CWinThread>(pThreadClass, RUNTIME_CLASS(CWinThread));
+  if (!pThread) return nullptr;
   return StartThread(pThread, nPriority, nStackSize, dwCreateFlags, lpSecurityAttrs);
 }
 

@@ -14,6 +14,7 @@
 #include "mfc/gdi.h"
 #include "mfc/globals.h"
 #include "mfc/handlemap.h"
+#include "mfc_internal.h"
 #include "win/kernel.h"
 #include "win/text.h"
 
@@ -292,8 +293,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
                   HMENU(static_cast<std::uint32_t>(nID)), lpParam);
 }
 
-BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y,
-                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
+CREATESTRUCT zmfc::MakeCreateStruct(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x,
+                                    int y, int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, LPVOID lpParam) {
   CREATESTRUCT cs{};
   cs.dwExStyle = dwExStyle;
   cs.lpszClass = lpszClassName;
@@ -304,9 +305,16 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
   cs.cx = nWidth;
   cs.cy = nHeight;
   cs.hwndParent = hWndParent;
-  cs.hMenu = nIDorHMenu;
+  cs.hMenu = hMenu;
   cs.hInstance = AfxGetInstanceHandle();
   cs.lpCreateParams = lpParam;
+  return cs;
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                    int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam) {
+  CREATESTRUCT cs = zmfc::MakeCreateStruct(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight,
+                                           hWndParent, nIDorHMenu, lpParam);
   if (!PreCreateWindow(cs)) {
     PostNcDestroy();
     return FALSE;

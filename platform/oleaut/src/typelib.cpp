@@ -11,6 +11,7 @@
 #include "win/module.h"
 #include "win/pathmap.h"
 #include "win/text.h"
+#include "win/textfile.h"
 
 namespace zo {
 
@@ -93,12 +94,7 @@ bool ParseTypeLibraryManifest(std::string_view text, LibraryInfo& out, std::stri
   bool sawLibrary = false, sawLibId = false;
   std::vector<bool> sawClsid;
   size_t lineNo = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+  for (std::string_view line : zw::SplitList(text, '\n')) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find('\0') != std::string_view::npos) return fail(lineNo, "binary data, not a type library manifest");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 #include "com/objbase.h"
 #include "commdlg_internal.h"
@@ -49,6 +50,28 @@ Source Answer(std::deque<T>& q, T& out, zsh::CommonDialogRecord r) {
   std::lock_guard<std::mutex> lk(g_dialogMu);
   g_dialogLog.push_back(std::move(r));
   return s;
+}
+
+template <class T>
+bool Answered(const std::optional<T>& a) {
+  return a.has_value();
+}
+template <class T>
+bool Answered(const T& a) {
+  return a.ok;
+}
+
+// A dialog answered by the next queued answer or else by its window
+// (run()); fill takes an answer that is not a cancel.  FALSE when nobody
+// answers or the answer is a cancel.
+template <class T, class Run, class Fill>
+BOOL AnswerDialog(std::deque<T>& q, zsh::CommonDialogRecord r, Run run, Fill fill) {
+  T a;
+  const Source source = Answer(q, a, std::move(r));
+  if (source == Source::kWindow) a = run();
+  if (source == Source::kNone || !Answered(a)) return FALSE;
+  fill(a);
+  return TRUE;
 }
 
 // The record of a dialog that has no file fields.
@@ -204,12 +227,9 @@ void zsh::SetCommonDialogError(DWORD error) { t_error = error; }
 BOOL ChooseColorA(CHOOSECOLORA* cc) {
   t_error = 0;
   if (!cc) return FALSE;
-  std::optional<COLORREF> a;
-  const Source source = Answer(g_colors, a, NewRecord("color", "Color", cc->hwndOwner, cc->Flags));
-  if (source == Source::kWindow) a = zsh::dlg::RunColorWindow(cc);
-  if (source == Source::kNone || !a) return FALSE;
-  cc->rgbResult = *a & 0x00FFFFFFu;
-  return TRUE;
+  return AnswerDialog(
+      g_colors, NewRecord("color", "Color", cc->hwndOwner, cc->Flags), [&] { return zsh::dlg::RunColorWindow(cc); },
+      [&](const std::optional<COLORREF>& a) { cc->rgbResult = *a & 0x00FFFFFFu; });
 }
 
 BOOL ChooseFontA(CHOOSEFONTA* cf) {
@@ -220,12 +240,9 @@ BOOL ChooseFontA(CHOOSEFONTA* cf) {
   }
   zsh::CommonDialogRecord r = NewRecord("font", "Font", cf->hwndOwner, cf->Flags);
   if (cf->Flags & CF_INITTOLOGFONTSTRUCT) r.fileName = cf->lpLogFont->lfFaceName;
-  zsh::FontAnswer a;
-  const Source source = Answer(g_fonts, a, std::move(r));
-  if (source == Source::kWindow) a = zsh::dlg::RunFontWindow(cf);
-  if (source == Source::kNone || !a.ok) return FALSE;
-  zsh::dlg::FillFontAnswer(cf, a);
-  return TRUE;
+  return AnswerDialog(
+      g_fonts, std::move(r), [&] { return zsh::dlg::RunFontWindow(cf); },
+      [&](const zsh::FontAnswer& a) { zsh::dlg::FillFontAnswer(cf, a); });
 }
 
 BOOL PrintDlgA(PRINTDLGA* pd) {
@@ -243,12 +260,10 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
     return TRUE;
   }
   const std::string title = (pd->Flags & PD_PRINTSETUP) ? "Print Setup" : "Print";
-  zsh::PrintAnswer a;
-  const Source source = Answer(g_prints, a, NewRecord("print", title, pd->hwndOwner, pd->Flags));
-  if (source == Source::kWindow) a = zsh::dlg::RunPrintWindow(pd, title);
-  if (source == Source::kNone || !a.ok) return FALSE;
-  zsh::dlg::FillPrintAnswer(pd, a);
-  return TRUE;
+  return AnswerDialog(
+      g_prints, NewRecord("print", title, pd->hwndOwner, pd->Flags),
+      [&] { return zsh::dlg::RunPrintWindow(pd, title); },
+      [&](const zsh::PrintAnswer& a) { zsh::dlg::FillPrintAnswer(pd, a); });
 }
 
 BOOL PageSetupDlgA(PAGESETUPDLGA* psd) {
@@ -260,12 +275,10 @@ BOOL PageSetupDlgA(PAGESETUPDLGA* psd) {
     psd->ptPaperSize = zsh::dlg::PaperSize(psd->Flags, DMPAPER_LETTER, DMORIENT_PORTRAIT);
     return TRUE;
   }
-  zsh::PageSetupAnswer a;
-  const Source source = Answer(g_pageSetups, a, NewRecord("pagesetup", "Page Setup", psd->hwndOwner, psd->Flags));
-  if (source == Source::kWindow) a = zsh::dlg::RunPageSetupWindow(psd);
-  if (source == Source::kNone || !a.ok) return FALSE;
-  zsh::dlg::FillPageSetupAnswer(psd, a);
-  return TRUE;
+  return AnswerDialog(
+      g_pageSetups, NewRecord("pagesetup", "Page Setup", psd->hwndOwner, psd->Flags),
+      [&] { return zsh::dlg::RunPageSetupWindow(psd); },
+      [&](const zsh::PageSetupAnswer& a) { zsh::dlg::FillPageSetupAnswer(psd, a); });
 }
 
 LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {

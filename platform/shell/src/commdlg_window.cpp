@@ -10,6 +10,7 @@
 #include "ui/input.h"
 #include "ui/queue.h"
 #include "ui/window.h"
+#include "ui/zui.h"
 #include "win/pathmap.h"
 #include "win/syscolor.h"
 
@@ -47,11 +48,7 @@ INT_PTR RunModal(const zui::DLGDEF& t, HWND owner, DLGPROC proc, void* state) {
 
 std::string ItemText(HWND dialog, int id) {
   HWND item = GetDlgItem(dialog, id);
-  if (!item) return {};
-  std::string text(static_cast<size_t>(GetWindowTextLengthA(item)) + 1, '\0');
-  GetWindowTextA(item, text.data(), static_cast<int>(text.size()));
-  text.resize(strnlen(text.c_str(), text.size()));
-  return text;
+  return item ? zui::WindowText(item) : std::string();
 }
 
 std::optional<size_t> Chosen(HWND dialog, int id, size_t count) {

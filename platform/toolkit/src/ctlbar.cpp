@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "gdi/gdi.h"
 #include "mfc/dockcontext.h"
@@ -53,24 +54,23 @@ BOOL SECControlBar::IsMDIChild() const { return m_pMDIChild != nullptr; }
 
 SECControlBarMDIChildWnd* SECControlBar::GetMDIChildFrame() const { return m_pMDIChild; }
 
+namespace {
+
+// The side a bar docked at `side` (CBRS_ALIGN_TOP..) has its sizer on;
+// HTNOWHERE for none.
+UINT SizerEdge(DWORD side) {
+  static constexpr std::pair<DWORD, UINT> kEdges[] = {
+      {CBRS_ALIGN_TOP, HTBOTTOM}, {CBRS_ALIGN_BOTTOM, HTTOP}, {CBRS_ALIGN_LEFT, HTRIGHT}, {CBRS_ALIGN_RIGHT, HTLEFT}};
+  for (const auto& [align, edge] : kEdges)
+    if (align == side) return edge;
+  return HTNOWHERE;
+}
+
+}  // namespace
+
 void SECControlBar::CalcInsideRect(CRect& rect, BOOL) const {
   if (IsFloating() || IsMDIChild()) return;
-  switch (GetDockSide()) {
-    case CBRS_ALIGN_TOP:
-      rect.bottom -= kSizerSize;
-      break;
-    case CBRS_ALIGN_BOTTOM:
-      rect.top += kSizerSize;
-      break;
-    case CBRS_ALIGN_LEFT:
-      rect.right -= kSizerSize;
-      break;
-    case CBRS_ALIGN_RIGHT:
-      rect.left += kSizerSize;
-      break;
-    default:
-      break;
-  }
+  zmfc::CutInnerEdge(&rect, SizerEdge(GetDockSide()), kSizerSize);
   rect.left += m_cxLeftBorder;
   rect.top += m_cyTopBorder;
   rect.right -= m_cxRightBorder;
@@ -131,25 +131,17 @@ DWORD SECControlBar::GetDockSide() const {
 }
 
 CRect SECControlBar::GetSizerRect() const {
-  CRect rc(0, 0, 0, 0);
-  if (!m_hWnd) return rc;
-  GetClientRect(&rc);
-  switch (GetDockSide()) {
-    case CBRS_ALIGN_TOP:
-      rc.top = std::max(rc.top, rc.bottom - kSizerSize);
-      break;
-    case CBRS_ALIGN_BOTTOM:
-      rc.bottom = std::min(rc.bottom, rc.top + kSizerSize);
-      break;
-    case CBRS_ALIGN_LEFT:
-      rc.left = std::max(rc.left, rc.right - kSizerSize);
-      break;
-    case CBRS_ALIGN_RIGHT:
-      rc.right = std::min(rc.right, rc.left + kSizerSize);
-      break;
-    default:
-      return CRect(0, 0, 0, 0);
-  }
+  const UINT edge = m_hWnd ? SizerEdge(GetDockSide()) : HTNOWHERE;
+  if (edge == HTNOWHERE) return CRect(0, 0, 0, 0);
+  CRect client;
+  GetClientRect(&client);
+  CRect inside = client;
+  CRect rc = zmfc::CutInnerEdge(&inside, edge, kSizerSize);
+  // No deeper than the bar.
+  rc.left = std::max(rc.left, client.left);
+  rc.top = std::max(rc.top, client.top);
+  rc.right = std::min(rc.right, client.right);
+  rc.bottom = std::min(rc.bottom, client.bottom);
   return rc;
 }
 

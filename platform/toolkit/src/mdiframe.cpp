@@ -108,12 +108,8 @@ BOOL SECMDIFrameWnd::FloatControlBarInMDIChild(CControlBar* pBar, CPoint point, 
   auto* sec = static_cast<SECControlBar*>(pBar);
   if (sec->IsMDIChild()) return TRUE;
   CRuntimeClass* pClass = m_pFloatingMDIChildClass ? m_pFloatingMDIChildClass : RUNTIME_CLASS(SECControlBarMDIChildWnd);
-  CObject* obj = pClass->CreateObject();
-  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(SECControlBarMDIChildWnd))) {
-    delete obj;
-    return FALSE;
-  }
-  auto* pChild = static_cast<SECControlBarMDIChildWnd*>(obj);
+  auto* pChild = zmfc::CreateObjectOf<SECControlBarMDIChildWnd>(pClass, RUNTIME_CLASS(SECControlBarMDIChildWnd));
+  if (!pChild) return FALSE;
   CString title;
   pBar->GetWindowText(title);
   CSize sz = sec->m_szFloat;
@@ -146,12 +142,8 @@ void SECMDIFrameWnd::ReDockControlBar(CControlBar* pBar, UINT nDockBarID) {
 SECWorkspaceManagerEx* SECMDIFrameWnd::InitWorkspaceMgrEx(LPCSTR lpszRegBase, CRuntimeClass* pClass, BOOL bRegistryMode,
                                                           UINT) {
   if (!pClass) pClass = RUNTIME_CLASS(SECWorkspaceManagerEx);
-  CObject* obj = pClass->CreateObject();
-  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(SECWorkspaceManagerEx))) {
-    delete obj;
-    return nullptr;
-  }
-  auto* mgr = static_cast<SECWorkspaceManagerEx*>(obj);
+  auto* mgr = zmfc::CreateObjectOf<SECWorkspaceManagerEx>(pClass, RUNTIME_CLASS(SECWorkspaceManagerEx));
+  if (!mgr) return nullptr;
   if (!mgr->Initialize(this, lpszRegBase, bRegistryMode)) {
     delete mgr;
     return nullptr;

@@ -32,12 +32,8 @@ void SetBarSizes(SECCustomToolBar* bar, CSize img) {
 // A bar of the manager's tool-bar class, created in its frame with the
 // manager's extended style and button sizes; null when it cannot be made.
 SECCustomToolBar* NewToolBar(SECToolBarManager& manager, DWORD style, UINT nID, LPCSTR title) {
-  CObject* obj = manager.m_pToolBarClass->CreateObject();
-  if (!obj || !obj->IsKindOf(RUNTIME_CLASS(SECCustomToolBar))) {
-    delete obj;
-    return nullptr;
-  }
-  auto* bar = static_cast<SECCustomToolBar*>(obj);
+  auto* bar = zmfc::CreateObjectOf<SECCustomToolBar>(manager.m_pToolBarClass, RUNTIME_CLASS(SECCustomToolBar));
+  if (!bar) return nullptr;
   bar->m_pManager = &manager;
   bar->m_bAutoDelete = TRUE;
   if (!bar->CreateEx(manager.GetDefaultBarExStyle(), manager.GetFrameWnd(), style, nID, title)) {

@@ -779,18 +779,25 @@ bool Crosses(UINT msg, bool sent) {
   return !sent && msg >= WM_DDE_FIRST && msg <= WM_DDE_LAST;
 }
 
+// Builds the request of a call to a window of another process and connects
+// to that process's broker: the connection, or -1 with the last error set
+// (a request that cannot be built) or the window noted gone.
+int OpenRequest(Op op, const ForeignWnd& to, UINT msg, WPARAM wParam, LPARAM lParam, Frame* f,
+                std::vector<std::uint32_t>* release) {
+  if (!BuildRequest(op, to, msg, wParam, lParam, f, release)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return -1;
+  }
+  const int fd = Connect(to);
+  if (fd < 0) NoteGone(to);
+  return fd;
+}
+
 std::shared_ptr<SentItem> StartSend(const ForeignWnd& to, UINT msg, WPARAM wParam, LPARAM lParam) {
   Frame f;
   std::vector<std::uint32_t> release;
-  if (!BuildRequest(Op::Send, to, msg, wParam, lParam, &f, &release)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  int fd = Connect(to);
-  if (fd < 0) {
-    NoteGone(to);
-    return nullptr;
-  }
+  const int fd = OpenRequest(Op::Send, to, msg, wParam, lParam, &f, &release);
+  if (fd < 0) return nullptr;
   auto item = std::make_shared<SentItem>();
   item->hwnd = to.hwnd;
   item->msg = msg;
@@ -840,15 +847,8 @@ void Withdraw(const std::shared_ptr<SentItem>& item) {
 BOOL Post(const ForeignWnd& to, UINT msg, WPARAM wParam, LPARAM lParam) {
   Frame f;
   std::vector<std::uint32_t> release;
-  if (!BuildRequest(Op::Post, to, msg, wParam, lParam, &f, &release)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  int fd = Connect(to);
-  if (fd < 0) {
-    NoteGone(to);
-    return FALSE;
-  }
+  const int fd = OpenRequest(Op::Post, to, msg, wParam, lParam, &f, &release);
+  if (fd < 0) return FALSE;
   Frame answer;
   const bool ok = WriteAll(fd, wire::Encode(f)) && ReadReply(fd, kPostAnswerMs, &answer);
   ::close(fd);

@@ -58,6 +58,21 @@ void UserClick(HWND h) {
   NotifyCommand(h, BN_CLICKED);
 }
 
+// Stores a handle from a message's parameter; answers the one it replaces.
+template <class Handle>
+LRESULT Replace(Handle& slot, std::uintptr_t value) {
+  const Handle old = slot;
+  slot = Handle(static_cast<std::uint32_t>(value));
+  return static_cast<LRESULT>(old.v);
+}
+
+// An image message of a control with an icon and a bitmap: IMAGE_ICON is
+// the icon, any other type the bitmap; set replaces it with `image`.
+LRESULT ImageMessage(HICON& icon, HGDIOBJ& bitmap, WPARAM type, bool set, LPARAM image) {
+  if (type == IMAGE_ICON) return set ? Replace(icon, static_cast<std::uintptr_t>(image)) : static_cast<LRESULT>(icon.v);
+  return set ? Replace(bitmap, static_cast<std::uintptr_t>(image)) : static_cast<LRESULT>(bitmap.v);
+}
+
 }  // namespace
 
 LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -91,20 +106,9 @@ LRESULT ButtonProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_CLICK:
       UserClick(h);
       return 0;
-    case BM_SETIMAGE: {
-      if (!s) return 0;
-      if (wParam == IMAGE_ICON) {
-        HICON old = s->icon;
-        s->icon = HICON(static_cast<std::uint32_t>(lParam));
-        return static_cast<LRESULT>(old.v);
-      }
-      HGDIOBJ old = s->bitmap;
-      s->bitmap = HGDIOBJ(static_cast<std::uint32_t>(lParam));
-      return static_cast<LRESULT>(old.v);
-    }
+    case BM_SETIMAGE:
     case BM_GETIMAGE:
-      if (!s) return 0;
-      return wParam == IMAGE_ICON ? static_cast<LRESULT>(s->icon.v) : static_cast<LRESULT>(s->bitmap.v);
+      return s ? ImageMessage(s->icon, s->bitmap, wParam, msg == BM_SETIMAGE, lParam) : 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       // A press takes the focus and holds the button down while the pointer stays on it.
@@ -194,24 +198,13 @@ struct StaticState {
 LRESULT StaticProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   StaticState* s = StateFor<StaticState>(h, msg);
   switch (msg) {
-    case STM_SETICON: {
-      if (!s) return 0;
-      HICON old = s->icon;
-      s->icon = HICON(static_cast<std::uint32_t>(wParam));
-      return static_cast<LRESULT>(old.v);
-    }
+    case STM_SETICON:
+      return s ? Replace(s->icon, wParam) : 0;
     case STM_GETICON:
       return s ? static_cast<LRESULT>(s->icon.v) : 0;
-    case STM_SETIMAGE: {
-      if (!s) return 0;
-      if (wParam == IMAGE_ICON) return StaticProc(h, STM_SETICON, static_cast<WPARAM>(lParam), 0);
-      HGDIOBJ old = s->image;
-      s->image = HGDIOBJ(static_cast<std::uint32_t>(lParam));
-      return static_cast<LRESULT>(old.v);
-    }
+    case STM_SETIMAGE:
     case STM_GETIMAGE:
-      if (!s) return 0;
-      return wParam == IMAGE_ICON ? static_cast<LRESULT>(s->icon.v) : static_cast<LRESULT>(s->image.v);
+      return s ? ImageMessage(s->icon, s->image, wParam, msg == STM_SETIMAGE, lParam) : 0;
     case WM_GETDLGCODE:
       return DLGC_STATIC;
     case WM_NCHITTEST:

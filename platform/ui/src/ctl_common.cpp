@@ -7,6 +7,14 @@
 #include "ui/dialog.h"
 #include "win/text.h"
 
+std::string zui::WindowText(HWND h) {
+  int n = GetWindowTextLengthA(h);
+  std::string s(static_cast<std::size_t>(n) + 1, '\0');
+  n = GetWindowTextA(h, s.data(), n + 1);
+  s.resize(static_cast<std::size_t>(n));
+  return s;
+}
+
 namespace zui::ctl {
 
 void NotifyCommand(HWND ctl, int code) {
@@ -43,14 +51,6 @@ std::string ClassName(HWND h) {
 }
 
 bool IsClass(HWND h, const char* name) { return name && zw::EqualNoCase(ClassName(h), name); }
-
-std::string WindowText(HWND h) {
-  int n = GetWindowTextLengthA(h);
-  std::string s(static_cast<std::size_t>(n) + 1, '\0');
-  n = GetWindowTextA(h, s.data(), n + 1);
-  s.resize(static_cast<std::size_t>(n));
-  return s;
-}
 
 bool EndCapturedDrag(HWND h, bool& held) {
   if (!held) return false;

@@ -8,6 +8,7 @@
 #include "ui/commctrl.h"
 #include "ui/controls.h"
 #include "ui/winuser.h"
+#include "ui/zui.h"
 #include "win/text.h"
 #include "ui_internal.h"
 
@@ -57,7 +58,7 @@ DWORD StyleOf(HWND h);
 // copied (without the NUL).
 int CopyOut(const std::string& text, LPSTR buffer, int max);
 std::string TextOf(LPCSTR s);
-std::string WindowText(HWND h);
+using zui::WindowText;
 std::string ClassName(HWND h);
 bool IsClass(HWND h, const char* name);  // without regard to case
 

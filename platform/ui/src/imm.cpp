@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <type_traits>
 
 struct ZuiInputContext {
   COMPOSITIONFORM form{};
@@ -25,6 +26,19 @@ std::map<std::uint32_t, HIMC>& Associations() {
   return m;
 }
 bool Known(HIMC himc) { return himc != nullptr && Contexts().count(himc) != 0; }
+
+// Sets a record of a known context from *value (a const one) or copies the
+// record into *value.
+template <class Record, class Value>
+BOOL CopyRecord(HIMC himc, Record ZuiInputContext::*record, Value* value) {
+  std::lock_guard<std::mutex> lk(ImmMutex());
+  if (!Known(himc) || value == nullptr) return FALSE;
+  if constexpr (std::is_const_v<Value>)
+    himc->*record = *value;
+  else
+    *value = himc->*record;
+  return TRUE;
+}
 
 }  // namespace
 
@@ -67,29 +81,13 @@ HIMC ImmGetContext(HWND hwnd) {
 BOOL ImmReleaseContext(HWND, HIMC) { return TRUE; }
 
 BOOL ImmSetCompositionWindow(HIMC himc, const COMPOSITIONFORM* form) {
-  std::lock_guard<std::mutex> lk(ImmMutex());
-  if (!Known(himc) || form == nullptr) return FALSE;
-  himc->form = *form;
-  return TRUE;
+  return CopyRecord(himc, &ZuiInputContext::form, form);
 }
 
 BOOL ImmGetCompositionWindow(HIMC himc, COMPOSITIONFORM* form) {
-  std::lock_guard<std::mutex> lk(ImmMutex());
-  if (!Known(himc) || form == nullptr) return FALSE;
-  *form = himc->form;
-  return TRUE;
+  return CopyRecord(himc, &ZuiInputContext::form, form);
 }
 
-BOOL ImmSetCompositionFontA(HIMC himc, const LOGFONTA* font) {
-  std::lock_guard<std::mutex> lk(ImmMutex());
-  if (!Known(himc) || font == nullptr) return FALSE;
-  himc->font = *font;
-  return TRUE;
-}
+BOOL ImmSetCompositionFontA(HIMC himc, const LOGFONTA* font) { return CopyRecord(himc, &ZuiInputContext::font, font); }
 
-BOOL ImmGetCompositionFontA(HIMC himc, LOGFONTA* font) {
-  std::lock_guard<std::mutex> lk(ImmMutex());
-  if (!Known(himc) || font == nullptr) return FALSE;
-  *font = himc->font;
-  return TRUE;
-}
+BOOL ImmGetCompositionFontA(HIMC himc, LOGFONTA* font) { return CopyRecord(himc, &ZuiInputContext::font, font); }

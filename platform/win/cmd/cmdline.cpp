@@ -91,14 +91,8 @@ std::string findProgram(const std::string& name) {
   if (name.find_first_of("\\/:") != std::string::npos) return zw::FindProgram(name);
   std::vector<std::string> folders{zw::CurrentDirectoryNative()};
   const char* path = std::getenv("PATH");
-  std::string list = path ? path : "";
-  std::size_t pos = 0;
-  while (pos <= list.size()) {
-    std::size_t end = list.find(':', pos);
-    if (end == std::string::npos) end = list.size();
-    if (end > pos) folders.push_back(list.substr(pos, end - pos));
-    pos = end + 1;
-  }
+  for (std::string_view folder : zw::SplitList(path ? path : "", ':'))
+    if (!folder.empty()) folders.emplace_back(folder);
   for (const std::string& folder : folders) {
     std::string found = zw::FindProgram(folder + "/" + name);
     if (!found.empty()) return found;

@@ -17,6 +17,7 @@
 #include "win/file.h"
 #include "win/filedev.h"
 #include "win/text.h"
+#include "win/textfile.h"
 
 namespace zw {
 
@@ -41,15 +42,10 @@ std::string DeviceOf(std::string_view name) {
   }
   const char* env = std::getenv("ZELT_COM_PORTS");
   if (!env) return {};
-  std::string all = env;
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find(';', at);
-    if (end == std::string::npos) end = all.size();
-    std::string item = all.substr(at, end - at);
+  for (std::string_view part : zw::SplitList(env, ';')) {
+    const std::string item(part);
     size_t eq = item.find('=');
     if (eq != std::string::npos && Upper(item.substr(0, eq)) == port) return item.substr(eq + 1);
-    at = end + 1;
   }
   return {};
 }

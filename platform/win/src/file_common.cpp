@@ -3,6 +3,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <map>
@@ -63,6 +64,29 @@ DWORD checkLocked(OpenFiles& t, const FileKey& key, DWORD access, DWORD share) {
 
 void dropIfEmpty(OpenFiles& t, std::map<FileKey, OpenEntry>::iterator it) {
   if (it->second.openers.empty() && it->second.locks.empty()) t.files.erase(it);
+}
+
+// Answers change(entry) for the open entry of a file, under the table's
+// lock, and drops the entry once it holds nothing; none when the file has
+// no entry.
+template <class Change>
+DWORD changeEntry(const FileKey& key, DWORD none, Change change) {
+  auto& t = openFiles();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.files.find(key);
+  if (it == t.files.end()) return none;
+  const DWORD answer = change(it->second);
+  dropIfEmpty(t, it);
+  return answer;
+}
+
+// Erases the first element of v that pred takes; false when none does.
+template <class V, class Pred>
+bool eraseFirst(V& v, Pred pred) {
+  auto at = std::find_if(v.begin(), v.end(), pred);
+  if (at == v.end()) return false;
+  v.erase(at);
+  return true;
 }
 
 void fromStatx(const struct statx& x, FileStat& st) {
@@ -143,17 +167,10 @@ DWORD ShareAcquire(const FileKey& key, const void* owner, DWORD access, DWORD sh
 }
 
 void ShareRelease(const FileKey& key, const void* owner) {
-  auto& t = openFiles();
-  std::lock_guard<std::mutex> lock(t.mu);
-  auto it = t.files.find(key);
-  if (it == t.files.end()) return;
-  auto& v = it->second.openers;
-  for (auto e = v.begin(); e != v.end(); ++e)
-    if (e->owner == owner) {
-      v.erase(e);
-      break;
-    }
-  dropIfEmpty(t, it);
+  changeEntry(key, ERROR_SUCCESS, [owner](OpenEntry& e) {
+    eraseFirst(e.openers, [owner](const Opener& o) { return o.owner == owner; });
+    return ERROR_SUCCESS;
+  });
 }
 
 DWORD ShareCheck(const FileKey& key, DWORD access, DWORD share) {
@@ -178,28 +195,18 @@ DWORD LockRange(const FileKey& key, const void* owner, ULONGLONG offset, ULONGLO
 }
 
 DWORD UnlockRange(const FileKey& key, const void* owner, ULONGLONG offset, ULONGLONG length) {
-  auto& t = openFiles();
-  std::lock_guard<std::mutex> lock(t.mu);
-  auto it = t.files.find(key);
-  if (it != t.files.end()) {
-    auto& v = it->second.locks;
-    for (auto l = v.begin(); l != v.end(); ++l)
-      if (l->owner == owner && l->offset == offset && l->length == length) {
-        v.erase(l);
-        dropIfEmpty(t, it);
-        return ERROR_SUCCESS;
-      }
-  }
-  return ERROR_NOT_LOCKED;
+  return changeEntry(key, ERROR_NOT_LOCKED, [&](OpenEntry& e) {
+    const bool found = eraseFirst(
+        e.locks, [&](const Lock& l) { return l.owner == owner && l.offset == offset && l.length == length; });
+    return found ? ERROR_SUCCESS : ERROR_NOT_LOCKED;
+  });
 }
 
 void DropLocks(const FileKey& key, const void* owner) {
-  auto& t = openFiles();
-  std::lock_guard<std::mutex> lock(t.mu);
-  auto it = t.files.find(key);
-  if (it == t.files.end()) return;
-  std::erase_if(it->second.locks, [owner](const Lock& l) { return l.owner == owner; });
-  dropIfEmpty(t, it);
+  changeEntry(key, ERROR_SUCCESS, [owner](OpenEntry& e) {
+    std::erase_if(e.locks, [owner](const Lock& l) { return l.owner == owner; });
+    return ERROR_SUCCESS;
+  });
 }
 
 bool StatPath(const std::string& native, FileStat& st, bool follow) {
@@ -321,6 +328,13 @@ bool mapName(LPCSTR name, std::string& native, bool walk) {
 bool ResolveName(LPCSTR name, std::string& native) { return mapName(name, native, true); }
 
 bool ExactName(LPCSTR name, std::string& native) { return mapName(name, native, false); }
+
+bool StatName(LPCSTR name, std::string& native, FileStat& st, bool follow) {
+  if (!ResolveName(name, native)) return false;
+  if (StatPath(native, st, follow)) return true;
+  SetErrorForName(native, errno);
+  return false;
+}
 
 std::string LastComponent(std::string_view name) {
   std::string s = trimLast(std::string(name));

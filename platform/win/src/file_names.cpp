@@ -79,21 +79,16 @@ DWORD copyInto(const std::string& src, const FileStat& sst, const std::string& d
 
 DWORD GetFileAttributesA(LPCSTR name) {
   std::string native;
-  if (!ResolveName(name, native)) return INVALID_FILE_ATTRIBUTES;
   FileStat st;
-  if (!StatPath(native, st)) {
-    SetErrorForName(native, errno);
-    return INVALID_FILE_ATTRIBUTES;
-  }
+  if (!StatName(name, native, st)) return INVALID_FILE_ATTRIBUTES;
   return AttributesOf(st);
 }
 
 BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
   if (level != GetFileExInfoStandard || !info) return fail(ERROR_INVALID_PARAMETER);
   std::string native;
-  if (!ResolveName(name, native)) return FALSE;
   FileStat st;
-  if (!StatPath(native, st)) return failForName(native, errno);
+  if (!StatName(name, native, st)) return FALSE;
   auto* d = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(info);
   d->dwFileAttributes = AttributesOf(st);
   d->ftCreationTime = CreationTimeOf(st);
@@ -107,18 +102,16 @@ BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info
 
 bool zw::GetFileWriteTime(const std::string& name, WriteTime* out) {
   std::string native;
-  if (!out || !ResolveName(name.c_str(), native)) return false;
   FileStat st;
-  if (!StatPath(native, st)) return failForName(native, errno);
+  if (!out || !StatName(name.c_str(), native, st)) return false;
   *out = WriteTime{static_cast<std::int64_t>(st.mtime.tv_sec), static_cast<std::int32_t>(st.mtime.tv_nsec)};
   return true;
 }
 
 BOOL SetFileAttributesA(LPCSTR name, DWORD attributes) {
   std::string native;
-  if (!ResolveName(name, native)) return FALSE;
   FileStat st;
-  if (!StatPath(native, st)) return failForName(native, errno);
+  if (!StatName(name, native, st)) return FALSE;
   if (IsDir(st)) return TRUE;  // read-only means nothing for a folder
   mode_t mode = st.mode & 07777;
   mode_t want = (attributes & FILE_ATTRIBUTE_READONLY) ? (mode & ~0222)
@@ -194,9 +187,8 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
 
 BOOL DeleteFileA(LPCSTR name) {
   std::string native;
-  if (!ResolveName(name, native)) return FALSE;
   FileStat st;
-  if (!StatPath(native, st, false)) return failForName(native, errno);
+  if (!StatName(name, native, st, false)) return FALSE;
   if (IsDir(st) || IsReadOnly(st)) return fail(ERROR_ACCESS_DENIED);
   if (DWORD e = ShareCheck(st.key, kDelete, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)) return fail(e);
   if (::unlink(native.c_str()) != 0) return failForName(native, errno);
@@ -215,9 +207,8 @@ BOOL CreateDirectoryA(LPCSTR name, LPSECURITY_ATTRIBUTES) {
 
 BOOL RemoveDirectoryA(LPCSTR name) {
   std::string native;
-  if (!ResolveName(name, native)) return FALSE;
   FileStat st;
-  if (!StatPath(native, st, false)) return failForName(native, errno);
+  if (!StatName(name, native, st, false)) return FALSE;
   if (S_ISLNK(st.mode)) {
     // A link to a folder goes as the link.
     FileStat target;

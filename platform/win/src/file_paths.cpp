@@ -70,12 +70,8 @@ std::string currentDir() { return zw::ToWindows(zw::CurrentDirectoryNative()); }
 // The same name with every existing component in its case on disk.
 bool diskCase(LPCSTR in, std::string& out) {
   std::string native;
-  if (!ResolveName(in, native)) return false;
   FileStat st;
-  if (!StatPath(native, st)) {
-    SetErrorForName(native, errno);
-    return false;
-  }
+  if (!StatName(in, native, st)) return false;
   std::string s(in);
   bool nativeForm = s[0] == '/';
   char sep = nativeForm ? '/' : '\\';
@@ -126,12 +122,8 @@ DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
 
 BOOL SetCurrentDirectoryA(LPCSTR path) {
   std::string native;
-  if (!ResolveName(path, native)) return FALSE;
   FileStat st;
-  if (!StatPath(native, st)) {
-    SetErrorForName(native, errno);
-    return FALSE;
-  }
+  if (!StatName(path, native, st)) return FALSE;
   if (!IsDir(st)) {
     SetLastError(ERROR_DIRECTORY);
     return FALSE;

@@ -98,6 +98,9 @@ bool ResolveName(LPCSTR name, std::string& native);
 // ResolveName's checks and mapping with the exact path (ToNativeExact): the
 // path ResolveName gives when that one exists.
 bool ExactName(LPCSTR name, std::string& native);
+// ResolveName, then StatPath of the native path; a name that cannot be
+// looked at sets the last error for it (SetErrorForName).
+bool StatName(LPCSTR name, std::string& native, FileStat& st, bool follow = true);
 // The last component of a Windows or native name as ResolveName keeps it.
 std::string LastComponent(std::string_view name);
 

@@ -1,6 +1,7 @@
 #include "win/pathmap.h"
 #include "win/pathresolve.h"
 #include "win/text.h"
+#include "win/textfile.h"
 
 #include "win/threaddir.h"
 
@@ -41,15 +42,10 @@ void loadLocked(DriveState& s) {
   s.loaded = true;
   s.roots['Z'] = "/";
   if (const char* env = std::getenv("ZELT_DRIVES")) {
-    std::string spec = env;
-    std::size_t pos = 0;
-    while (pos <= spec.size()) {
-      std::size_t end = spec.find(';', pos);
-      if (end == std::string::npos) end = spec.size();
-      std::string item = spec.substr(pos, end - pos);
+    for (std::string_view part : zw::SplitList(env, ';')) {
+      const std::string item(part);
       if (item.size() >= 3 && std::isalpha(static_cast<unsigned char>(item[0])) && item[1] == '=')
         s.roots[static_cast<char>(std::toupper(static_cast<unsigned char>(item[0])))] = trimSlash(item.substr(2));
-      pos = end + 1;
     }
   }
 }

@@ -39,6 +39,7 @@
 #include "win/error.h"
 #include "win/kobject.h"
 #include "win/pathmap.h"
+#include "win/textfile.h"
 #include "win/threaddir.h"
 
 namespace zw {
@@ -193,14 +194,8 @@ std::string resolveProgram(std::string_view name, bool search) {
   }
   std::vector<std::string> folders{programFolder(), currentFolder()};
   const std::string pathValue = GetEnvNative("PATH").value_or("");
-  std::string_view list = pathValue;
-  for (std::size_t pos = 0; pos <= list.size();) {
-    std::size_t end = list.find(':', pos);
-    if (end == std::string_view::npos) end = list.size();
-    std::string_view entry = list.substr(pos, end - pos);
+  for (std::string_view entry : SplitList(pathValue, ':'))
     folders.emplace_back(entry.empty() ? currentFolder() : std::string(entry));
-    pos = end + 1;
-  }
   for (const auto& folder : folders) {
     if (folder.empty()) continue;
     for (const auto& n : names) {

@@ -1,6 +1,7 @@
 // Code pages and conversions between 8-bit text and UTF-16.
 #include <iconv.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -371,45 +372,52 @@ BOOL GetCPInfo(UINT cp, CPINFO* info) {
   return TRUE;
 }
 
+namespace {
+
+// The arguments of a conversion of code page cp: a source of inLength units
+// (-1: up to and with its terminator) into a separate target of outLength
+// units (0: only the length is asked).  ERROR_INVALID_PARAMETER when not.
+bool ConversionArgsOk(UINT cp, const void* in, int inLength, const void* out, int outLength) {
+  if (in && inLength != 0 && inLength >= -1 && outLength >= 0 && (outLength == 0 || out) && (!out || out != in) &&
+      supported(cp))
+    return true;
+  SetLastError(ERROR_INVALID_PARAMETER);
+  return false;
+}
+
+// A conversion's result handed to the caller's buffer of `room` units (0:
+// only its length is asked): its length, or 0 with ERROR_INSUFFICIENT_BUFFER
+// when it does not fit (the buffer then holds what fits).
+template <class Text>
+int Deliver(const Text& out, void* buffer, int room) {
+  if (room == 0) return static_cast<int>(out.size());
+  const std::size_t fits = std::min(out.size(), static_cast<std::size_t>(room));
+  std::memcpy(buffer, out.data(), fits * sizeof(typename Text::value_type));
+  if (fits < out.size()) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  return static_cast<int>(out.size());
+}
+
+}  // namespace
+
 int MultiByteToWideChar(UINT cp, DWORD flags, LPCSTR mb, int cbMultiByte, LPWSTR wide, int cchWideChar) {
   cp = zw::ResolveCodePage(cp);
-  if (!mb || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 || (cchWideChar > 0 && !wide) ||
-      (wide && static_cast<const void*>(wide) == static_cast<const void*>(mb))) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  if (!supported(cp)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  if (!ConversionArgsOk(cp, mb, cbMultiByte, wide, cchWideChar)) return 0;
   std::size_t n = cbMultiByte == -1 ? std::strlen(mb) + 1 : static_cast<std::size_t>(cbMultiByte);
   std::u16string out;
   if (!decode(cp, reinterpret_cast<const unsigned char*>(mb), n, (flags & MB_ERR_INVALID_CHARS) != 0, out)) {
     SetLastError(ERROR_NO_UNICODE_TRANSLATION);
     return 0;
   }
-  if (cchWideChar == 0) return static_cast<int>(out.size());
-  if (out.size() > static_cast<std::size_t>(cchWideChar)) {
-    std::memcpy(wide, out.data(), static_cast<std::size_t>(cchWideChar) * sizeof(char16_t));
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::memcpy(wide, out.data(), out.size() * sizeof(char16_t));
-  return static_cast<int>(out.size());
+  return Deliver(out, wide, cchWideChar);
 }
 
 int WideCharToMultiByte(UINT cp, DWORD flags, LPCWSTR wide, int cchWideChar, LPSTR mb, int cbMultiByte,
                         LPCSTR defaultChar, LPBOOL usedDefaultChar) {
   cp = zw::ResolveCodePage(cp);
-  if (!wide || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 || (cbMultiByte > 0 && !mb) ||
-      (mb && static_cast<const void*>(wide) == static_cast<const void*>(mb))) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  if (!supported(cp)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
+  if (!ConversionArgsOk(cp, wide, cchWideChar, mb, cbMultiByte)) return 0;
   std::size_t n = 0;
   if (cchWideChar == -1) {
     while (wide[n]) ++n;
@@ -427,12 +435,5 @@ int WideCharToMultiByte(UINT cp, DWORD flags, LPCWSTR wide, int cchWideChar, LPS
     return 0;
   }
   if (usedDefaultChar) *usedDefaultChar = used ? TRUE : FALSE;
-  if (cbMultiByte == 0) return static_cast<int>(out.size());
-  if (out.size() > static_cast<std::size_t>(cbMultiByte)) {
-    std::memcpy(mb, out.data(), static_cast<std::size_t>(cbMultiByte));
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::memcpy(mb, out.data(), out.size());
-  return static_cast<int>(out.size());
+  return Deliver(out, mb, cbMultiByte);
 }

@@ -56,6 +56,16 @@ bool writeBytes(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
+std::vector<std::string_view> SplitList(std::string_view list, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t pos = 0;;) {
+    const std::size_t end = list.find(separator, pos);
+    parts.push_back(list.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+    if (end == std::string_view::npos) return parts;
+    pos = end + 1;
+  }
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   std::string plain = FromCrLf(text);
   std::vector<std::string> lines;

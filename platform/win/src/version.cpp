@@ -14,6 +14,7 @@
 #include "win/error.h"
 #include "win/pathmap.h"
 #include "win/text.h"
+#include "win/textfile.h"
 #include "win/version.h"
 
 namespace {
@@ -149,15 +150,8 @@ BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* len) {
   std::memcpy(&h, base, sizeof h);
   if (h.magic != kVersionMagic || h.used < kTransAt + h.translations * sizeof(DWORD)) return FALSE;
 
-  std::vector<std::string_view> parts;
-  std::string_view path(subBlock);
-  std::size_t i = 0;
-  while (i <= path.size()) {
-    std::size_t j = path.find('\\', i);
-    if (j == std::string_view::npos) j = path.size();
-    if (j > i) parts.push_back(path.substr(i, j - i));
-    i = j + 1;
-  }
+  std::vector<std::string_view> parts = zw::SplitList(subBlock, '\\');
+  std::erase(parts, std::string_view());
   auto answer = [&](const void* p, UINT n) {
     *buffer = const_cast<void*>(p);
     if (len) *len = n;

@@ -111,6 +111,10 @@ int PaneTextWidth(const char* text);
 // reposNoPosLeftOver.
 void RepositionBars(CWnd* pParent, UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0,
                     LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
+// Cuts the band `width` wide along the inner edge (HTTOP, HTBOTTOM, HTLEFT
+// or HTRIGHT) off *client and answers it; any other edge: an empty band,
+// *client whole.
+CRect CutInnerEdge(CRect* client, UINT innerEdge, int width);
 }  // namespace zmfc
 
 class CControlBar : public CWnd {

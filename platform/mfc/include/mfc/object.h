@@ -145,4 +145,16 @@ T* DYNAMIC_DOWNCAST_impl(CObject* p, const CRuntimeClass* c) {
   return (p != nullptr && p->IsKindOf(c)) ? static_cast<T*>(p) : nullptr;
 }
 #define DYNAMIC_DOWNCAST(class_name, object) (::DYNAMIC_DOWNCAST_impl<class_name>((object), RUNTIME_CLASS(class_name)))
+
+namespace zmfc {
+// A new object of class pClass (null: none) when it is a T, kind being
+// RUNTIME_CLASS(T); else null, and what was made is deleted.
+template <class T>
+T* CreateObjectOf(CRuntimeClass* pClass, const CRuntimeClass* kind) {
+  CObject* obj = pClass ? pClass->CreateObject() : nullptr;
+  if (T* p = DYNAMIC_DOWNCAST_impl<T>(obj, kind)) return p;
+  delete obj;
+  return nullptr;
+}
+}  // namespace zmfc
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))

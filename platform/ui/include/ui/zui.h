@@ -12,6 +12,9 @@
 
 namespace zui {
 
+// The whole text of a window (as GetWindowTextA gives it).
+std::string WindowText(HWND hwnd);
+
 // The key-state table of GetKeyState/GetAsyncKeyState/GetKeyboardState.
 void SetKeyState(int vk, bool down);
 void SetKeyToggled(int vk, bool toggled);

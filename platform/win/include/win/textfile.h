@@ -13,6 +13,9 @@ namespace zw {
 // end is kept, and text that ends with a line end has no empty last line.
 // A lone CR stays in its line.
 std::vector<std::string> SplitLines(std::string_view text);
+// The parts of a list between its separators, empty ones too: n
+// separators make n + 1 parts.  They are views into the list.
+std::vector<std::string_view> SplitList(std::string_view list, char separator);
 // Every line followed by lineEnd.
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view lineEnd = "\r\n");
 
