@@ -5,6 +5,7 @@
 #include "fxcommon/hostobject.h"
 #include "oleaut/byref.h"
 #include "tetherif/CTetherTrace.h"
+#include "fxtrace/tracebuffer.h"
 
 namespace fxhistq {
 
@@ -216,20 +217,16 @@ HRESULT CTraceFunctionBrixQuor::LoadTraceFormat(LONG index) {
 HRESULT CTraceFunctionBrixQuor::GetTraceCapability(LONG* value) { return fxc::Give(value, 0x08000040); }
 
 HRESULT CTraceFunctionBrixQuor::ReadTraceStatus() {
-  CTetherTrace* t = Trace();
-  if (!t) return 0;
   CTetherTraceProgress status{};
-  t->GetTraceBuffer(&status);
+  if (!fxtrace::ReadTraceBuffer(Trace(), status)) return 0;
   return status.total != 0 ? 1 : 0;
 }
 
 HRESULT CTraceFunctionBrixQuor::GetTraceRange(LONG* total, LONG* status, LONG* first, LONG* last) {
   for (LONG* out : {total, status, first, last})
     if (out) *out = 0;
-  CTetherTrace* t = Trace();
-  if (!t) return 1;
   CTetherTraceProgress buffer{};
-  t->GetTraceBuffer(&buffer);
+  if (!fxtrace::ReadTraceBuffer(Trace(), buffer)) return 1;
   if (total) *total = buffer.total;
   if (status) *status = buffer.remaining;
   if (first) *first = buffer.from;
@@ -257,11 +254,9 @@ HRESULT CTraceFunctionBrixQuor::GetTraceData(LONG index, LONG* address, LONG*, L
 
 HRESULT CTraceFunctionBrixQuor::UploadTrace() {
   return fxc::Shielded([&]() -> HRESULT {
-    CTetherTrace* t = Trace();
-    if (!t) return 0;
     const LONG kept = formatIndex;
     CTetherTraceProgress status{};
-    t->GetTraceBuffer(&status);
+    if (!fxtrace::ReadTraceBuffer(Trace(), status)) return 0;
     bufferTotal = status.total;
     bufferStatus = status.remaining;
     // The unit's record numbers size the table: none lies outside its frames.
@@ -313,10 +308,8 @@ HRESULT CTraceFunctionBrixQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VAR
       case 3007:
         return CTraceFunctionBrixQuorah::ExecuteExtendedFunction(id, in, out);
       case 1002: {
-        CTetherTrace* t = Trace();
-        if (!t) return 1;
         CTetherTraceProgress status{};
-        t->GetTraceBuffer(&status);
+        if (!fxtrace::ReadTraceBuffer(Trace(), status)) return 1;
         OutUi4Q(out, ULONG(traceKind == 1 ? status.mark : status.to));
         return 1;
       }
