@@ -17,6 +17,7 @@
 #include "com/comptr.h"
 #include "dbgfunc/datainfo.h"
 #include "dbgfunc/dbgfunction.h"
+#include "fxcommon/slots.h"
 #include "pilothub/results.h"
 #include "oleaut/safearray.h"
 #include "pagecache.h"
@@ -159,14 +160,7 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   ~CMemoryFunctionCommon();
 
   // --- common operations ---
-  HRESULT Initialize() override;
-  HRESULT Terminate() override;
-  HRESULT SaveProfile() override;
-  HRESULT LoadProfile() override;
-  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
-  HRESULT ReservedFunction(LONG id, VARIANT* params) override;
-  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
-  HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
+  FXC_COMMON_OPERATIONS
 
   // --- memory kind ---
   HRESULT SetMemoryItem(VARIANT key, VARIANT value) override;
