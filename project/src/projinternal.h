@@ -13,7 +13,12 @@
 namespace projhub {
 
 class COneProjectData;
+class COneSourceFile;
 class CProjectData;
+
+// The custom build's commands, or its outputs, of the configuration with
+// the file's own macros of the makefile mode expanded.
+StringArray ExpandedCustomBuildList(COneSourceFile& source, const char* configuration, bool outputs, int mode);
 
 inline const char* Str(const char* s) { return s ? s : ""; }
 
