@@ -118,14 +118,11 @@ HRESULT CTraceFunctionBrixQuor::SaveProfile() {
 
 HRESULT CTraceFunctionBrixQuor::LoadProfile() {
   return fxc::Shielded([&]() -> HRESULT {
-    if (!sensitive) return 1;
-    fxc::Partners& p = fxhistah::ThePartners();
-    auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kqProperty, key, fallback); };
-    const bool masked = MaskConnectStatus() != 0 && !p.IsStopped();
+    bool masked = false;
     if (HRESULT hr = LoadProfileHead(masked)) return hr;
     if (CTetherTrace* t = Trace()) t->SetTraceCondition(6, 1);
-    hideStatus7 = get("StlNonDisplay", 0);
-    SetDisplayRadix(SHORT(get("DataRadix", displayRadix)));
+    hideStatus7 = PropertyInt("StlNonDisplay", 0);
+    SetDisplayRadix(SHORT(PropertyInt("DataRadix", displayRadix)));
     return 0;
   });
 }
@@ -171,14 +168,9 @@ HRESULT CTraceFunctionBrixQuor::ClearTraceMemory() {
   return wasOn ? SetTraceRecording(1) : 0;
 }
 
-HRESULT CTraceFunctionBrixQuor::put_TraceMode(LONG value) {
-  return fxc::Shielded([&]() -> HRESULT {
-    if (!fxhistah::ThePartners().Manager()) throw fxc::MissingPartner{};
-    if (!fxhistah::ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
-    traceModeValue = value;
-    if (!HasTarget()) return 0;
-    return SendTraceCondition(5, value != 0 ? 4 : 3);
-  });
+HRESULT CTraceFunctionBrixQuor::ApplyTraceMode(LONG value) {
+  if (!HasTarget()) return 0;
+  return SendTraceCondition(5, value != 0 ? 4 : 3);
 }
 
 HRESULT CTraceFunctionBrixQuor::put_BreakPosition(LONG frame) {
