@@ -32,6 +32,14 @@ void WriteMacroPair(const ConvertedProject& project, const std::string& configur
   WritePrivateProfileStringA(section.c_str(), projectKey, value.c_str(), file);
 }
 
+// The same options as both configurations' pair of keys; 1.
+int WriteToBothConfigurations(const ConvertedProject& project, const char* defaultKey, const char* projectKey,
+                              const std::string& options) {
+  for (int k = 0; k < 2; ++k) WriteMacroPair(project, project.configurations[k], defaultKey, projectKey, options);
+  FlushProfile(project.settingsPath.c_str());
+  return 1;
+}
+
 }  // namespace
 
 std::string CConvertProject2::OwnOptions(const Entry& entry) { return entry.strings[7] + " " + entry.strings[8]; }
@@ -53,11 +61,8 @@ std::string CConvertProject2::RewriteOptions(const std::string& text, const Opti
 
 int CConvertProject2::WriteCompileOptions(const Entry&, const ConvertedProject& project) {
   if (!HasTwoConfigurations(project)) return 0;
-  const std::string options = RewriteOptions(m_document.CompileOptions(), CompileOptionTable, project, true);
-  for (int k = 0; k < 2; ++k)
-    WriteMacroPair(project, project.configurations[k], "DefaultCompile", "ProjectCompile", options);
-  FlushProfile(project.settingsPath.c_str());
-  return 1;
+  return WriteToBothConfigurations(project, "DefaultCompile", "ProjectCompile",
+                                   RewriteOptions(m_document.CompileOptions(), CompileOptionTable, project, true));
 }
 
 int CConvertProject2::WriteLinkOptions(const Entry& head, const ConvertedProject& project) {
@@ -74,11 +79,8 @@ int CConvertProject2::WriteLinkOptions(const Entry& head, const ConvertedProject
 
 int CConvertProject2::WriteConvertOptions(const Entry&, const ConvertedProject& project) {
   if (!HasTwoConfigurations(project)) return 0;
-  const std::string options = RewriteOptions(m_document.ConvertOptions(), ConvertOptionTable, project, false);
-  for (int k = 0; k < 2; ++k)
-    WriteMacroPair(project, project.configurations[k], "DefaultConvert", "ProjectConvert", options);
-  FlushProfile(project.settingsPath.c_str());
-  return 1;
+  return WriteToBothConfigurations(project, "DefaultConvert", "ProjectConvert",
+                                   RewriteOptions(m_document.ConvertOptions(), ConvertOptionTable, project, false));
 }
 
 BOOL CConvertProject2::OpenOldProject(const std::string& oldProject) {

@@ -476,13 +476,17 @@ BOOL CProjectData::ExportGnuMakefile(COneProjectData* project, const char* argum
     const char* cfg = configuration.c_str();
     for (COneProjectData* p : list)
       if (p) p->PrepareCustomBuildMacros(cfg, MakeLinked);
+    // Each project's part by `append`, its macros numbered by the project.
+    auto eachProject = [&](void (*append)(COneProjectData&, const char*, int, std::string&)) {
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        if (!list[k]) continue;
+        std::string part;
+        append(*list[k], cfg, static_cast<int>(k + 1), part);
+        text += NumberGnuMacros(part, static_cast<int>(k + 1));
+      }
+    };
     text += "ifeq ($(CFG)," + configuration + ")\n";
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      if (!list[k]) continue;
-      std::string block;
-      AppendGnuMacroBlock(*list[k], cfg, static_cast<int>(k + 1), block);
-      text += NumberGnuMacros(block, static_cast<int>(k + 1));
-    }
+    eachProject(AppendGnuMacroBlock);
     text += "all:";
     for (std::size_t k = 0; k < list.size(); ++k) {
       text += "\\\n";
@@ -490,18 +494,8 @@ BOOL CProjectData::ExportGnuMakefile(COneProjectData* project, const char* argum
         text += NumberGnuMacros(GnuAllPrerequisites(*list[k], cfg, static_cast<int>(k + 1)), static_cast<int>(k + 1));
     }
     text += "\n\n";
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      if (!list[k]) continue;
-      std::string rules;
-      AppendGnuRules(*list[k], cfg, static_cast<int>(k + 1), rules);
-      text += NumberGnuMacros(rules, static_cast<int>(k + 1));
-    }
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      if (!list[k]) continue;
-      std::string clean;
-      AppendGnuCleanRule(*list[k], cfg, static_cast<int>(k + 1), clean);
-      text += NumberGnuMacros(clean, static_cast<int>(k + 1));
-    }
+    eachProject(AppendGnuRules);
+    eachProject(AppendGnuCleanRule);
     text += "endif\n\n";
   }
   // Beside the Forge makefile, never in its place: "p.gnu.mak" for "p.zbp".

@@ -181,11 +181,7 @@ BOOL CProjectData::GetFileItemData(int command, const tagVARIANT& configuration,
       break;
     case 201:
       if (source->IsCustomBuild(c) == 1) {
-        StringArray commands, names, values;
-        source->GetCBuildCommands(c, commands);
-        source->GetCustomBuildMacros(c, names, values, MakeSingle);
-        ExpandMacroLists(commands, names, values);
-        for (const std::string& command : commands) {
+        for (const std::string& command : ExpandedCustomBuildList(*source, c, false, MakeSingle)) {
           std::string relative;
           MakeRelativePathDot(project->m_projectFile.c_str(), command.c_str(), relative);
           text += relative + ";";
@@ -200,11 +196,7 @@ BOOL CProjectData::GetFileItemData(int command, const tagVARIANT& configuration,
       break;
     case 202:
       if (source->IsCustomBuild(c) == 1) {
-        StringArray outputs, names, values;
-        source->GetCBuildOutputs(c, outputs);
-        source->GetCustomBuildMacros(c, names, values, MakeSingle);
-        ExpandMacroLists(outputs, names, values);
-        for (const std::string& output : outputs) {
+        for (const std::string& output : ExpandedCustomBuildList(*source, c, true, MakeSingle)) {
           std::string absolute;
           MakeAbsolutePath(project->m_projectFile.c_str(), output.c_str(), absolute);
           text += (IsExistingPath(absolute) ? absolute : output) + ";";

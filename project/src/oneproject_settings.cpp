@@ -775,17 +775,7 @@ BOOL COneProjectData::FindConvertOutputOption(const char* options, std::string& 
     // blank or comma ends it.
     std::size_t k = valueStart;
     while (k < text.size() && IsBlankOrTab(text[k])) ++k;
-    std::string value;
-    bool inQuote = false;
-    for (; k < text.size(); ++k) {
-      const char v = text[k];
-      if (v == '"') {
-        inQuote = !inQuote;
-        continue;
-      }
-      if (!inQuote && (IsBlankOrTab(v) || v == ',')) break;
-      value += v;
-    }
+    const std::string value = TakeQuotedWord(text, k, true);
     if (value.empty() || value[0] == '-') continue;
     out = value;
     return TRUE;

@@ -13,7 +13,16 @@
 namespace projhub {
 
 class COneProjectData;
+class COneSourceFile;
 class CProjectData;
+
+// The word at `at`: up to an unquoted blank (or comma, when commaEnds),
+// quotes dropped; `at` moves past it.
+std::string TakeQuotedWord(const std::string& text, std::size_t& at, bool commaEnds = false);
+
+// The custom build's commands, or its outputs, of the configuration with
+// the file's own macros of the makefile mode expanded.
+StringArray ExpandedCustomBuildList(COneSourceFile& source, const char* configuration, bool outputs, int mode);
 
 inline const char* Str(const char* s) { return s ? s : ""; }
 

@@ -211,6 +211,17 @@ StringArray ExpandedCBuildOutputs(const COneSourceFile& source, const char* conf
 
 }  // namespace
 
+StringArray ExpandedCustomBuildList(COneSourceFile& source, const char* configuration, bool outputs, int mode) {
+  StringArray list, names, values;
+  if (outputs)
+    source.GetCBuildOutputs(configuration, list);
+  else
+    source.GetCBuildCommands(configuration, list);
+  source.GetCustomBuildMacros(configuration, names, values, mode);
+  ExpandMacroLists(list, names, values);
+  return list;
+}
+
 // ------------------------------------------------------------ small values
 
 BOOL COneSourceFile::GetEffectiveTempDir(const char* configuration, std::string& path) {
@@ -623,10 +634,7 @@ BOOL COneSourceFile::GetOutputFiles(const char* configuration, StringArray& list
   list.clear();
   if (!IsBuilt(configuration)) return FALSE;
   if (IsCustomBuild(configuration)) {
-    GetCBuildOutputs(configuration, list);
-    StringArray names, values;
-    GetCustomBuildMacros(configuration, names, values, mode);
-    ExpandMacroLists(list, names, values);
+    list = ExpandedCustomBuildList(*this, configuration, true, mode);
     return TRUE;
   }
   if (!IsCompilerKind(m_kind)) return FALSE;
@@ -803,11 +811,9 @@ BOOL COneSourceFile::DeleteOutputsIfUpdated(const char* configuration) {
   if (!GetUpdateFlag(configuration)) return TRUE;
   StringArray outputs;
   if (IsCustomBuild(configuration)) {
-    GetCBuildOutputs(configuration, outputs);
-    StringArray names, values;
-    GetCustomBuildMacros(configuration, names, values, MakeSingle);
-    ExpandMacroLists(outputs, names, values);
+    outputs = ExpandedCustomBuildList(*this, configuration, true, MakeSingle);
     if (m_pProject) {
+      StringArray names, values;
       m_pProject->GetBuildMacroValues(configuration, names, values);
       ExpandMacroLists(outputs, names, values);
     }

@@ -87,11 +87,7 @@ std::string SectionFilePart(const char* section) {
   return bang == std::string::npos ? std::string() : text.substr(bang + 1);
 }
 
-namespace {
-
-// The word at `at`: up to an unquoted blank, quotes dropped; `at` moves
-// past it.
-std::string TakeQuotedWord(const std::string& text, std::size_t& at) {
+std::string TakeQuotedWord(const std::string& text, std::size_t& at, bool commaEnds) {
   std::string word;
   bool quoted = false;
   for (; at < text.size(); ++at) {
@@ -100,13 +96,11 @@ std::string TakeQuotedWord(const std::string& text, std::size_t& at) {
       quoted = !quoted;
       continue;
     }
-    if (!quoted && (c == ' ' || c == '\t')) break;
+    if (!quoted && (IsBlankOrTab(c) || (commaEnds && c == ','))) break;
     word += c;
   }
   return word;
 }
-
-}  // namespace
 
 BOOL ExtractLibraryOptions(std::string& options, std::string& file) {
   const std::string text = options;

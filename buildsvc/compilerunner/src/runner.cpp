@@ -190,6 +190,13 @@ LONG RunRequestList(bool threaded) {
     const std::vector<std::string> f = Fields(request);
     if (f.empty()) continue;
     const std::string& verb = f[0];
+    // A request with fewer fields than its verb takes ends the list as failed.
+    auto missingFields = [&](std::size_t fields) {
+      if (f.size() >= fields) return false;
+      OutputBuildLine("E-008-0800:" + request, 16);
+      end = NOTIFY_BUILD_FAILED;
+      return true;
+    };
     if (Is(verb, "REQ:BLDBGN")) {
       if (f.size() < 3) continue;
       s.project = f[1];
@@ -199,11 +206,7 @@ LONG RunRequestList(bool threaded) {
     } else if (Is(verb, "REQ:BLDEND")) {
       WriteBuildSummary(s.lastTarget.empty() ? s.project : s.lastTarget);
     } else if (Is(verb, "REQ:BLDIND")) {
-      if (f.size() < 5) {
-        OutputBuildLine("E-008-0800:" + request, 16);
-        end = NOTIFY_BUILD_FAILED;
-        break;
-      }
+      if (missingFields(5)) break;
       s.project = f[1];
       s.configuration = f[2];
       if (!RunCustomBuildStep(f)) {
@@ -213,11 +216,7 @@ LONG RunRequestList(bool threaded) {
         break;
       }
     } else if (Is(verb, "REQ:BLDEXE")) {
-      if (f.size() < 6) {
-        OutputBuildLine("E-008-0800:" + request, 16);
-        end = NOTIFY_BUILD_FAILED;
-        break;
-      }
+      if (missingFields(6)) break;
       s.project = f[1];
       s.configuration = f[2];
       s.makeArguments = f[3];

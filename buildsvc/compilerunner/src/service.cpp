@@ -63,6 +63,17 @@ bool ReadStrings(const VARIANT& v, std::vector<std::string>& out) {
   return true;
 }
 
+// Takes the request list of a run. The engine runs one make per process:
+// false, nothing taken, while a run is on, and for an empty or unreadable
+// list.
+bool TakeRequests(const VARIANT& requests) {
+  BuildState& s = State();
+  std::vector<std::string> list;
+  if (!ReadStrings(requests, list) || list.empty() || s.marker) return false;
+  s.requests = list;
+  return true;
+}
+
 bool AllEmpty(const VARIANT& a, const VARIANT& b, const VARIANT& c, const VARIANT& d) {
   return a.vt == VT_EMPTY && b.vt == VT_EMPTY && c.vt == VT_EMPTY && d.vt == VT_EMPTY;
 }
@@ -241,12 +252,8 @@ HRESULT CService::SetOutputMode(LONG mode) {
 }
 
 HRESULT CService::ExecuteRequests(VARIANT requests) {
+  if (!TakeRequests(requests)) return S_FALSE;
   BuildState& s = State();
-  std::vector<std::string> list;
-  if (!ReadStrings(requests, list) || list.empty()) return S_FALSE;
-  // The engine runs one make per process: a list while a worker runs is refused.
-  if (s.marker) return S_FALSE;
-  s.requests = list;
   if (s.synchronous) {
     s.synchronous = false;
     s.marker = true;
@@ -263,13 +270,9 @@ HRESULT CService::CancelBuild() {
 }
 
 HRESULT CService::ExecuteRequestsSync(VARIANT requests) {
-  BuildState& s = State();
-  std::vector<std::string> list;
-  if (!ReadStrings(requests, list) || list.empty()) return S_FALSE;
-  if (s.marker) return S_FALSE;
+  if (!TakeRequests(requests)) return S_FALSE;
   ClearBuildTab();
-  s.requests = list;
-  s.marker = true;
+  State().marker = true;
   RunRequestList(false);
   return S_OK;
 }

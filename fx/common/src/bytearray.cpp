@@ -6,18 +6,9 @@
 namespace fxc {
 
 std::vector<std::uint8_t> BytesOfVariant(const VARIANT& value) {
-  std::vector<std::uint8_t> out;
   const VARIANT& v = zaddin::Deref(value);
-  if (!(v.vt & VT_ARRAY) || !v.parray) return out;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(v.parray, 1, &lo);
-  SafeArrayGetUBound(v.parray, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    unsigned char b = 0;
-    SafeArrayGetElement(v.parray, &i, &b);
-    out.push_back(b);
-  }
-  return out;
+  if (!(v.vt & VT_ARRAY)) return {};
+  return ArrayElements<std::uint8_t>(v.parray);
 }
 
 void PutByteArray(const std::vector<std::uint8_t>& bytes, VARIANT* out) {

@@ -33,10 +33,8 @@ constexpr CLSID kClsidOmfSource = zc::MakeGuid("{9B4B99D6-0917-11D4-A140-0800900
 // area from its first statement to the end of its last; none when the
 // object-file manager does not know the name or the source has no code.
 void AddressGroupAreas(BSTR name, std::vector<CoverageArea>& areas) {
-  void* raw = nullptr;
-  if (FAILED(CoCreateInstance(kClsidOmfSource, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, &raw)) || !raw) return;
-  zc::ComPtr<IDispatch> source;
-  source.Attach(static_cast<IDispatch*>(raw));
+  zc::ComPtr<IDispatch> source = NewOmfObject(kClsidOmfSource);
+  if (!source) return;
   if (zo::Invoke(source.Get(), "AttachByName", DISPATCH_METHOD, {CComVariant(name)}) != S_OK) return;
   LONG first = -1, last = -1, length = 0;
   if (zo::Invoke(source.Get(), "GetFirstCodeAddress", DISPATCH_METHOD, {zo::ByRef(&first)}) != S_OK ||

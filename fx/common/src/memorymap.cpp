@@ -9,15 +9,13 @@
 
 namespace fxc {
 
-bool VisitMapEntries(const Partners& partners, const std::function<bool(IDispatch*, ULONG)>& visit) {
-  zc::ComPtr<IDispatch> memory = partners.Command(pilothub::IID_IMemoryCommand);
-  if (!memory) return false;
+bool VisitEntryList(const std::function<HRESULT(VARIANT)>& fill, const std::function<bool(ULONG)>& visit) {
   SAFEARRAY* entries = nullptr;
   VARIANT list;
   VariantInit(&list);
   list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
   list.pparray = &entries;
-  if (FAILED(zo::Invoke(memory.Get(), "GetMappingInfoList", DISPATCH_METHOD, {list})) || !entries) return false;
+  if (FAILED(fill(list)) || !entries) return false;
   LONG lo = 0, hi = -1;
   SafeArrayGetLBound(entries, 1, &lo);
   SafeArrayGetUBound(entries, 1, &hi);
@@ -28,10 +26,18 @@ bool VisitMapEntries(const Partners& partners, const std::function<bool(IDispatc
       read = false;
       break;
     }
-    if (!visit(memory.Get(), entry)) break;
+    if (!visit(entry)) break;
   }
   SafeArrayDestroy(entries);
   return read;
+}
+
+bool VisitMapEntries(const Partners& partners, const std::function<bool(IDispatch*, ULONG)>& visit) {
+  zc::ComPtr<IDispatch> memory = partners.Command(pilothub::IID_IMemoryCommand);
+  if (!memory) return false;
+  return VisitEntryList(
+      [&](VARIANT list) { return zo::Invoke(memory.Get(), "GetMappingInfoList", DISPATCH_METHOD, {list}); },
+      [&](ULONG entry) { return visit(memory.Get(), entry); });
 }
 
 bool MapAreaText(IDispatch* memory, const char* member, ULONG entry, std::string& text) {

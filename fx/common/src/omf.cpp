@@ -1,6 +1,7 @@
 #include "fxcommon/omf.h"
 
 #include "addin/interfaces.h"
+#include "com/objbase.h"
 #include "oleaut/byref.h"
 #include "oleaut/invoke.h"
 #include "oleaut/safearray.h"
@@ -27,21 +28,21 @@ zc::ComPtr<IDispatch> ObjectFileManager(const Partners& partners) {
   return omf;
 }
 
+zc::ComPtr<IDispatch> NewOmfObject(REFCLSID clsid) {
+  zc::ComPtr<IDispatch> object;
+  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                   reinterpret_cast<void**>(object.GetAddressOf()));
+  return object;
+}
+
 bool NameList(IDispatch* object, const char* member, std::vector<std::string>& names) {
   VARIANT list;
   VariantInit(&list);
   const HRESULT hr = zo::Invoke(object, member, DISPATCH_METHOD, {zo::ByRef(&list)});
   const bool ok = SUCCEEDED(hr) && list.vt == (VT_ARRAY | VT_BSTR) && list.parray;
   if (ok) {
-    LONG lo = 0, hi = -1;
-    SafeArrayGetLBound(list.parray, 1, &lo);
-    SafeArrayGetUBound(list.parray, 1, &hi);
-    for (LONG i = lo; i <= hi; ++i) {
-      BSTR b = nullptr;
-      SafeArrayGetElement(list.parray, &i, &b);
-      names.push_back(TextOf(b));
-      SysFreeString(b);
-    }
+    const std::vector<std::string> texts = zo::BstrArrayTexts(list.parray);
+    names.insert(names.end(), texts.begin(), texts.end());
   }
   VariantClear(&list);
   return ok;

@@ -17,6 +17,8 @@
 #include "com/comptr.h"
 #include "dbgfunc/datainfo.h"
 #include "dbgfunc/dbgfunction.h"
+#include "fxcommon/slots.h"
+#include "fxmodule.h"
 #include "pilothub/results.h"
 #include "oleaut/safearray.h"
 #include "pagecache.h"
@@ -139,6 +141,34 @@ HRESULT RunDeleteSelector(const VARIANT& list, const std::vector<Slot>& slots, D
   return hr;
 }
 
+// A new VT_UI4 array of the entry tokens into the by-reference array
+// argument list (none for no tokens unless arrayWhenNone): E_INVALIDARG for
+// another argument, E_POINTER for a null reference, kArrayFailed when the
+// array cannot be made.
+HRESULT GiveTokenList(const VARIANT& list, const std::vector<ULONG>& tokens, bool arrayWhenNone);
+
+// The object of the entry at index as IUnknown (a new reference) into
+// unknown; kNotInList for index -1.
+template <class Slot>
+HRESULT EntryUnknown(const std::vector<Slot>& slots, int index, IUnknown** unknown) {
+  if (!unknown) return E_POINTER;
+  *unknown = nullptr;
+  if (index < 0) return kNotInList;
+  return slots[static_cast<std::size_t>(index)].info->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(unknown));
+}
+
+// RunDeleteSelector, and the map's watchers told when the run removed
+// entries (not while a profile loads); exceptions answered as NoThrow does.
+template <class Slot, class DeleteOne>
+HRESULT DeleteSelectedEntries(const VARIANT& list, const std::vector<Slot>& slots, DeleteOne deleteOne) {
+  return NoThrow([&]() -> HRESULT {
+    bool notify = false;
+    const HRESULT hr = RunDeleteSelector(list, slots, deleteOne, notify);
+    if (notify && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
+    return hr;
+  });
+}
+
 // The entry points of a line assembler library.
 struct LineAssembler {
   HMODULE library{};
@@ -159,14 +189,7 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   ~CMemoryFunctionCommon();
 
   // --- common operations ---
-  HRESULT Initialize() override;
-  HRESULT Terminate() override;
-  HRESULT SaveProfile() override;
-  HRESULT LoadProfile() override;
-  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
-  HRESULT ReservedFunction(LONG id, VARIANT* params) override;
-  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
-  HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
+  FXC_COMMON_OPERATIONS
 
   // --- memory kind ---
   HRESULT SetMemoryItem(VARIANT key, VARIANT value) override;

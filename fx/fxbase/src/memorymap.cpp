@@ -266,13 +266,7 @@ HRESULT CMemoryFunctionCommon::DeleteOneMapEntry(int index) {
 }
 
 HRESULT CMemoryFunctionCommon::DeleteMapArea(VARIANT list) {
-  return NoThrow([&]() -> HRESULT {
-    bool notify = false;
-    const HRESULT hr = RunDeleteSelector(
-        list, map_, [this](int index) { return DeleteOneMapEntry(index); }, notify);
-    if (notify && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
-    return hr;
-  });
+  return DeleteSelectedEntries(list, map_, [this](int index) { return DeleteOneMapEntry(index); });
 }
 
 HRESULT CMemoryFunctionCommon::ClearMemoryMap() {
@@ -409,27 +403,33 @@ HRESULT CMemoryFunctionCommon::IsWritableArea(LONG entry) {
 
 HRESULT CMemoryFunctionCommon::GetMappingInfoList(VARIANT list) {
   return NoThrow([&]() -> HRESULT {
-    if (!(list.vt & (VT_ARRAY | VT_BYREF))) return E_INVALIDARG;
-    if (!list.pparray) return E_POINTER;
     std::vector<ULONG> tokens;
     for (const MapSlot& slot : map_)
       if (slot.info && !IsHiddenAttribute(EntryAttribute(slot.info.Get()))) tokens.push_back(slot.token);
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(tokens.size()));
-    if (!array) return kArrayFailed;
-    for (LONG i = 0; i < static_cast<LONG>(tokens.size()); ++i) SafeArrayPutElement(array, &i, &tokens[i]);
-    *list.pparray = array;
-    return S_OK;
+    return GiveTokenList(list, tokens, true);
   });
 }
 
+HRESULT GiveTokenList(const VARIANT& list, const std::vector<ULONG>& tokens, bool arrayWhenNone) {
+  if (!(list.vt & (VT_ARRAY | VT_BYREF))) return E_INVALIDARG;
+  if (!list.pparray) return E_POINTER;
+  if (tokens.empty() && !arrayWhenNone) return S_OK;
+  SAFEARRAY* made = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(tokens.size()));
+  if (!made) return kArrayFailed;
+  for (LONG i = 0; i < static_cast<LONG>(tokens.size()); ++i) {
+    ULONG token = tokens[static_cast<std::size_t>(i)];
+    const HRESULT hr = SafeArrayPutElement(made, &i, &token);
+    if (FAILED(hr)) {
+      SafeArrayDestroy(made);
+      return hr;
+    }
+  }
+  *list.pparray = made;
+  return S_OK;
+}
+
 HRESULT CMemoryFunctionCommon::GetMappingInfoInterface(ULONG entry, IUnknown** unknown) {
-  return NoThrow([&]() -> HRESULT {
-    if (!unknown) return E_POINTER;
-    *unknown = nullptr;
-    const int index = FindMappingInfoIndex(entry);
-    if (index < 0) return kNotInList;
-    return map_[static_cast<std::size_t>(index)].info->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(unknown));
-  });
+  return NoThrow([&]() -> HRESULT { return EntryUnknown(map_, FindMappingInfoIndex(entry), unknown); });
 }
 
 HRESULT CMemoryFunctionCommon::MapEntryText(ULONG entry, BSTR* text, HRESULT (pilothub::IMappingInfo::*get)(BSTR*)) {

@@ -120,46 +120,20 @@ HRESULT CMemoryFunctionCommon::DeleteOneProtectEntry(int index) {
 }
 
 HRESULT CMemoryFunctionCommon::DeleteMemoryProtect(VARIANT list) {
-  return NoThrow([&]() -> HRESULT {
-    bool notify = false;
-    const HRESULT hr = RunDeleteSelector(
-        list, protect_, [this](int index) { return DeleteOneProtectEntry(index); }, notify);
-    if (notify && !LoadPending()) NotifyValues(kNotifyMemoryMapChanged, 1, 0);
-    return hr;
-  });
+  return DeleteSelectedEntries(list, protect_, [this](int index) { return DeleteOneProtectEntry(index); });
 }
 
 HRESULT CMemoryFunctionCommon::GetProtectInfoList(VARIANT list) {
   return NoThrow([&]() -> HRESULT {
-    if (!(list.vt & (VT_ARRAY | VT_BYREF))) return E_INVALIDARG;
-    if (!list.pparray) return E_POINTER;
     std::vector<ULONG> tokens;
     for (const ProtectSlot& slot : protect_)
       if (slot.info) tokens.push_back(slot.token);
-    if (tokens.empty()) return S_OK;
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI4, 0, static_cast<ULONG>(tokens.size()));
-    if (!array) return kArrayFailed;
-    for (LONG i = 0; i < static_cast<LONG>(tokens.size()); ++i) {
-      const HRESULT hr = SafeArrayPutElement(array, &i, &tokens[static_cast<std::size_t>(i)]);
-      if (FAILED(hr)) {
-        SafeArrayDestroy(array);
-        return hr;
-      }
-    }
-    *list.pparray = array;
-    return S_OK;
+    return GiveTokenList(list, tokens, false);
   });
 }
 
 HRESULT CMemoryFunctionCommon::GetProtectInfoInterface(ULONG entry, IUnknown** unknown) {
-  return NoThrow([&]() -> HRESULT {
-    if (!unknown) return E_POINTER;
-    *unknown = nullptr;
-    const int index = FindProtectIndex(entry);
-    if (index < 0) return kNotInList;
-    return protect_[static_cast<std::size_t>(index)].info->QueryInterface(IID_IUnknown,
-                                                                          reinterpret_cast<void**>(unknown));
-  });
+  return NoThrow([&]() -> HRESULT { return EntryUnknown(protect_, FindProtectIndex(entry), unknown); });
 }
 
 HRESULT CMemoryFunctionCommon::CheckMemoryAccess(LONG start, LONG size, LONG access) {

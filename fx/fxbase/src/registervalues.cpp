@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dbgfunc/commands.h"
+#include "fxcommon/partners.h"
 #include "fxmodule.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
@@ -485,20 +486,7 @@ HRESULT CRegisterFunctionCommon::GetBankNameList(LONG set, VARIANT* names) {
   if (base.size() > 31) base.resize(31);
   for (SHORT b = 0; b < count; ++b) list.push_back(base + std::to_string(b));
   if (list.empty()) return S_OK;
-  SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(list.size()));
-  if (!array) return pilothub::kNoMemory;
-  for (LONG k = 0; k < static_cast<LONG>(list.size()); ++k) {
-    BSTR text = MakeBstr(list[k]);
-    const HRESULT hr = SafeArrayPutElement(array, &k, text);
-    SysFreeString(text);
-    if (FAILED(hr)) {
-      SafeArrayDestroy(array);
-      return hr;
-    }
-  }
-  names->vt = VT_ARRAY | VT_BSTR;
-  names->parray = array;
-  return S_OK;
+  return fxc::GiveTexts(list, names);
 }
 
 }  // namespace fxbase

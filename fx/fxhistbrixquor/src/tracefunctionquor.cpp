@@ -5,6 +5,7 @@
 #include "fxcommon/hostobject.h"
 #include "oleaut/byref.h"
 #include "tetherif/CTetherTrace.h"
+#include "fxtrace/tracebuffer.h"
 
 namespace fxhistq {
 
@@ -117,14 +118,11 @@ HRESULT CTraceFunctionBrixQuor::SaveProfile() {
 
 HRESULT CTraceFunctionBrixQuor::LoadProfile() {
   return fxc::Shielded([&]() -> HRESULT {
-    if (!sensitive) return 1;
-    fxc::Partners& p = fxhistah::ThePartners();
-    auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kqProperty, key, fallback); };
-    const bool masked = MaskConnectStatus() != 0 && !p.IsStopped();
+    bool masked = false;
     if (HRESULT hr = LoadProfileHead(masked)) return hr;
     if (CTetherTrace* t = Trace()) t->SetTraceCondition(6, 1);
-    hideStatus7 = get("StlNonDisplay", 0);
-    SetDisplayRadix(SHORT(get("DataRadix", displayRadix)));
+    hideStatus7 = PropertyInt("StlNonDisplay", 0);
+    SetDisplayRadix(SHORT(PropertyInt("DataRadix", displayRadix)));
     return 0;
   });
 }
@@ -170,14 +168,9 @@ HRESULT CTraceFunctionBrixQuor::ClearTraceMemory() {
   return wasOn ? SetTraceRecording(1) : 0;
 }
 
-HRESULT CTraceFunctionBrixQuor::put_TraceMode(LONG value) {
-  return fxc::Shielded([&]() -> HRESULT {
-    if (!fxhistah::ThePartners().Manager()) throw fxc::MissingPartner{};
-    if (!fxhistah::ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
-    traceModeValue = value;
-    if (!HasTarget()) return 0;
-    return SendTraceCondition(5, value != 0 ? 4 : 3);
-  });
+HRESULT CTraceFunctionBrixQuor::ApplyTraceMode(LONG value) {
+  if (!HasTarget()) return 0;
+  return SendTraceCondition(5, value != 0 ? 4 : 3);
 }
 
 HRESULT CTraceFunctionBrixQuor::put_BreakPosition(LONG frame) {
@@ -216,20 +209,16 @@ HRESULT CTraceFunctionBrixQuor::LoadTraceFormat(LONG index) {
 HRESULT CTraceFunctionBrixQuor::GetTraceCapability(LONG* value) { return fxc::Give(value, 0x08000040); }
 
 HRESULT CTraceFunctionBrixQuor::ReadTraceStatus() {
-  CTetherTrace* t = Trace();
-  if (!t) return 0;
   CTetherTraceProgress status{};
-  t->GetTraceBuffer(&status);
+  if (!fxtrace::ReadTraceBuffer(Trace(), status)) return 0;
   return status.total != 0 ? 1 : 0;
 }
 
 HRESULT CTraceFunctionBrixQuor::GetTraceRange(LONG* total, LONG* status, LONG* first, LONG* last) {
   for (LONG* out : {total, status, first, last})
     if (out) *out = 0;
-  CTetherTrace* t = Trace();
-  if (!t) return 1;
   CTetherTraceProgress buffer{};
-  t->GetTraceBuffer(&buffer);
+  if (!fxtrace::ReadTraceBuffer(Trace(), buffer)) return 1;
   if (total) *total = buffer.total;
   if (status) *status = buffer.remaining;
   if (first) *first = buffer.from;
@@ -257,11 +246,9 @@ HRESULT CTraceFunctionBrixQuor::GetTraceData(LONG index, LONG* address, LONG*, L
 
 HRESULT CTraceFunctionBrixQuor::UploadTrace() {
   return fxc::Shielded([&]() -> HRESULT {
-    CTetherTrace* t = Trace();
-    if (!t) return 0;
     const LONG kept = formatIndex;
     CTetherTraceProgress status{};
-    t->GetTraceBuffer(&status);
+    if (!fxtrace::ReadTraceBuffer(Trace(), status)) return 0;
     bufferTotal = status.total;
     bufferStatus = status.remaining;
     // The unit's record numbers size the table: none lies outside its frames.
@@ -313,10 +300,8 @@ HRESULT CTraceFunctionBrixQuor::ExecuteExtendedFunction(LONG id, VARIANT in, VAR
       case 3007:
         return CTraceFunctionBrixQuorah::ExecuteExtendedFunction(id, in, out);
       case 1002: {
-        CTetherTrace* t = Trace();
-        if (!t) return 1;
         CTetherTraceProgress status{};
-        t->GetTraceBuffer(&status);
+        if (!fxtrace::ReadTraceBuffer(Trace(), status)) return 1;
         OutUi4Q(out, ULONG(traceKind == 1 ? status.mark : status.to));
         return 1;
       }

@@ -41,7 +41,7 @@ class CTraceFunctionBrixQuor : public fxhistah::CTraceFunctionBrixQuorah {
   HRESULT SetTraceTrigger(LONG position, LONG count) override;
   HRESULT ClearTraceMemory() override;
   HRESULT LoadTraceFormat(LONG index) override;
-  HRESULT put_TraceMode(LONG value) override;
+  HRESULT ApplyTraceMode(LONG value) override;
   // The frame compared unsigned: 0 or one not below frameCount is refused.
   HRESULT put_BreakPosition(LONG frame) override;
   std::vector<std::string> ColumnsOfMode() const override;

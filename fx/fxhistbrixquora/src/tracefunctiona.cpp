@@ -109,11 +109,10 @@ HRESULT CTraceFunctionBrixQuora::SaveProfile() {
 
 HRESULT CTraceFunctionBrixQuora::LoadProfile() {
   return fxc::Shielded([&]() -> HRESULT {
-    if (!sensitive) return 1;
-    fxc::Partners& p = fxhistah::ThePartners();
-    auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kaProperty, key, fallback); };
-    const bool masked = MaskConnectStatus() != 0 && !p.IsStopped();
+    bool masked = false;
     if (HRESULT hr = LoadProfileHead(masked)) return hr;
+    fxc::Partners& p = fxhistah::ThePartners();
+    auto get = [&](const char* key, LONG fallback) { return PropertyInt(key, fallback); };
     triggerMode = 0;
     if (CTetherOption* o = Option()) {
       CDWordArray values;
@@ -140,29 +139,24 @@ HRESULT CTraceFunctionBrixQuora::LoadProfile() {
 
 // ---------------------------------------------------------------- unit settings
 
-HRESULT CTraceFunctionBrixQuora::put_TraceMode(LONG value) {
-  return fxc::Shielded([&]() -> HRESULT {
-    if (!fxhistah::ThePartners().Manager()) throw fxc::MissingPartner{};
-    if (!fxhistah::ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
-    traceModeValue = value;
-    if (!HasTarget()) return 0;
-    int code = 0;
-    switch (value) {
-      case 1:
-        code = scopeCount != 4 ? 4 : pcPdDistinction == 1 ? 5 : pcPdDistinction == 2 ? 6 : 8;
-        break;
-      case 2:
-        code = 5;
-        break;
-      case 3:
-        code = 6;
-        break;
-      default:
-        code = scopeCount == 4 ? 7 : 3;
-        break;
-    }
-    return SendTraceCondition(5, code);
-  });
+HRESULT CTraceFunctionBrixQuora::ApplyTraceMode(LONG value) {
+  if (!HasTarget()) return 0;
+  int code = 0;
+  switch (value) {
+    case 1:
+      code = scopeCount != 4 ? 4 : pcPdDistinction == 1 ? 5 : pcPdDistinction == 2 ? 6 : 8;
+      break;
+    case 2:
+      code = 5;
+      break;
+    case 3:
+      code = 6;
+      break;
+    default:
+      code = scopeCount == 4 ? 7 : 3;
+      break;
+  }
+  return SendTraceCondition(5, code);
 }
 
 HRESULT CTraceFunctionBrixQuora::put_TriggerMode(LONG mode) {

@@ -22,7 +22,7 @@ class CTraceFunctionBrixQuora : public fxhistah::CTraceFunctionBrixQuorah {
   HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
   HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
 
-  HRESULT put_TraceMode(LONG value) override;
+  HRESULT ApplyTraceMode(LONG value) override;
   HRESULT set_option_target() override;
   HRESULT put_TriggerMode(LONG mode) override;
   std::string PcstName(int code) override;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "com/comptr.h"
+#include "fxcommon/bytearray.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/eventinfo.h"
 #include "oleaut/bstr.h"
@@ -26,15 +27,7 @@ std::vector<ULONG> TraceEventNumbers(IDispatch* events) {
       FAILED(zo::Invoke(events, "GetEventItems", DISPATCH_METHOD, {zo::ByRef(static_cast<VARIANT*>(&list))})) ||
       !(list.vt & VT_ARRAY) || !list.parray)
     return numbers;
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(list.parray, 1, &lower);
-  SafeArrayGetUBound(list.parray, 1, &upper);
-  for (LONG i = lower; i <= upper; ++i) {
-    ULONG event = 0;
-    SafeArrayGetElement(list.parray, &i, &event);
-    numbers.push_back(event);
-  }
-  return numbers;
+  return fxc::ArrayElements<ULONG>(list.parray);
 }
 
 zc::ComPtr<pilothub::IEventInfo> TraceEventInfo(IDispatch* events, ULONG event) {

@@ -13,13 +13,6 @@ namespace fxhistah {
 
 namespace {
 
-zc::ComPtr<IDispatch> NewObject(REFCLSID clsid) {
-  zc::ComPtr<IDispatch> object;
-  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                   reinterpret_cast<void**>(object.GetAddressOf()));
-  return object;
-}
-
 HRESULT Call(IDispatch* object, const char* member, std::initializer_list<VARIANT> args) {
   return zo::Invoke(object, member, DISPATCH_METHOD, args);
 }
@@ -62,7 +55,7 @@ std::vector<std::uint32_t> OmfEntries::CollectFunctionEntries() {
   std::vector<std::string> modules;
   if (!omf_ || !fxc::NameList(omf_.Get(), "GetModuleNames", modules)) return out;
   for (const std::string& name : modules) {
-    zc::ComPtr<IDispatch> module = NewObject(symstore::CLSID_OmfModule);
+    zc::ComPtr<IDispatch> module = fxc::NewOmfObject(symstore::CLSID_OmfModule);
     if (!module) continue;
     BSTR text = fxc::NewBstr(name);
     const HRESULT attached = Call(module.Get(), "AttachByName", {CComVariant(text)});
@@ -100,7 +93,7 @@ std::vector<std::uint32_t> OmfEntries::CollectStaticEntries() {
 }
 
 int OmfEntries::CodeSectionMode(std::uint32_t address) {
-  zc::ComPtr<IDispatch> section = NewObject(symstore::CLSID_OmfSection);
+  zc::ComPtr<IDispatch> section = fxc::NewOmfObject(symstore::CLSID_OmfSection);
   if (!section) return -1;
   const CComVariant at(static_cast<LONG>(address));
   if (Call(section.Get(), "AttachByModuleAddress", {at}) != S_OK &&

@@ -1,7 +1,7 @@
 #include "progress.h"
 
 #include "com/base.h"
-#include "addin/dbgdialogs.h"
+#include "fxtrace/progress.h"
 #include "res/res.h"
 #include "win/module.h"
 
@@ -20,28 +20,10 @@ ModuleProgress::ModuleProgress(std::string caption, std::string text)
 
 ModuleProgress::~ModuleProgress() { Close(); }
 
-void ModuleProgress::Open(int upper) {
-  ProgressDialogLayout layout;
-  layout.templateId = 9244;
-  layout.progressId = 10488;
-  layout.textId = 10487;
-  layout.resources = Resources();
-  layout.caption = caption_;
-  dialog_ = std::make_unique<CProgressDialog>(layout);
-  if (!dialog_->Create(text_.c_str(), 0, upper)) dialog_.reset();
-}
+void ModuleProgress::Open(int upper) { dialog_.Open(Resources(), caption_, text_, upper); }
 
-bool ModuleProgress::Step(int position) {
-  if (!dialog_) return true;
-  if (dialog_->CheckCancelButton()) return false;
-  dialog_->SetPos(position);
-  return true;
-}
+bool ModuleProgress::Step(int position) { return dialog_.Step(position); }
 
-void ModuleProgress::Close() {
-  if (!dialog_) return;
-  dialog_->DestroyProgress();
-  dialog_.reset();
-}
+void ModuleProgress::Close() { dialog_.Close(); }
 
 }  // namespace fxhistah

@@ -1,13 +1,12 @@
-// The module's progress dialog for the jump information: template 9244 of
-// the module's resources, progress bar 10488, text line 10487, Cancel.
+// The module's progress dialog for the jump information: the trace modules'
+// progress dialog of the module's resources.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "fxtrace/progress.h"
 #include "quorpath/path.h"
-
-class CProgressDialog;
 
 namespace fxhistah {
 
@@ -22,7 +21,7 @@ class ModuleProgress : public quorpath::Progress {
 
  private:
   std::string caption_, text_;
-  std::unique_ptr<CProgressDialog> dialog_;
+  fxtrace::TraceProgress dialog_;
 };
 
 }  // namespace fxhistah

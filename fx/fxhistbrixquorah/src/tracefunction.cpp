@@ -519,12 +519,16 @@ HRESULT CTraceFunctionBrixQuorah::put_TraceMode(LONG value) {
     if (!ThePartners().Manager()) throw fxc::MissingPartner{};
     if (!ThePartners().IsStopped()) return pilothub::kRefusedWhileRunning;
     traceModeValue = value;
-    if (!HasTarget() || busy) return busy ? 1 : 0;
-    bool wasOn = false;
-    if (HRESULT hr = Pause(true, wasOn)) return hr;
-    if (HRESULT hr = WriteTraceModeBits()) return hr;  // recording stays off
-    return Resume(wasOn);
+    return ApplyTraceMode(value);
   });
+}
+
+HRESULT CTraceFunctionBrixQuorah::ApplyTraceMode(LONG) {
+  if (!HasTarget() || busy) return busy ? 1 : 0;
+  bool wasOn = false;
+  if (HRESULT hr = Pause(true, wasOn)) return hr;
+  if (HRESULT hr = WriteTraceModeBits()) return hr;  // recording stays off
+  return Resume(wasOn);
 }
 
 HRESULT CTraceFunctionBrixQuorah::put_BreakPosition(LONG frame) {
@@ -662,9 +666,14 @@ void CTraceFunctionBrixQuorah::SaveProfileTail() {
   p.WriteProfileInt(kProperty, "DataRadix", displayRadix);
 }
 
-HRESULT CTraceFunctionBrixQuorah::LoadProfileHead(bool masked) {
-  fxc::Partners& p = ThePartners();
-  auto get = [&](const char* key, LONG fallback) { return p.ProfileInt(kProperty, key, fallback); };
+LONG CTraceFunctionBrixQuorah::PropertyInt(const char* key, LONG fallback) const {
+  return ThePartners().ProfileInt(kProperty, key, fallback);
+}
+
+HRESULT CTraceFunctionBrixQuorah::LoadProfileHead(bool& masked) {
+  if (!sensitive) return 1;
+  masked = MaskConnectStatus() != 0 && !ThePartners().IsStopped();
+  auto get = [&](const char* key, LONG fallback) { return PropertyInt(key, fallback); };
   auto failed = [&](HRESULT hr) {
     if (!FAILED(hr)) return false;
     Initialize();

@@ -200,7 +200,9 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT SetDisplayRadix(SHORT radix) override;
 
   // Reached through the extended functions and the notifications.
-  virtual HRESULT put_TraceMode(LONG value);
+  // Refused while the target runs; else kept, and sent to the unit by
+  // ApplyTraceMode.
+  HRESULT put_TraceMode(LONG value);
   virtual HRESULT put_BreakPosition(LONG frame);
   HRESULT put_TraceMCUMode(LONG mode);
   virtual HRESULT put_PcPdDistinction(LONG value);
@@ -272,10 +274,14 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   // The profile keys the units share, before and after their own ones.
   void SaveProfileHead(bool unitKeys = true);  // unitKeys: "TPCOutput", "TraceFunction"
   void SaveProfileTail();
+  // A number of the trace's profile section.
+  LONG PropertyInt(const char* key, LONG fallback) const;
   // The sibling units' first profile keys: kind, position or record mode,
-  // code bytes, trace mode, break position.  A failed setting initialises
-  // the object again and answers 0x80042100.
-  HRESULT LoadProfileHead(bool masked);
+  // code bytes, trace mode, break position; masked tells whether a masked
+  // connection runs, which keeps the unit's settings.  1, nothing read,
+  // while the object is not sensitive.  A failed setting initialises the
+  // object again and answers 0x80042100.
+  HRESULT LoadProfileHead(bool& masked);
   void LoadPatterns();
   void SavePatterns();
 
@@ -291,6 +297,8 @@ class CTraceFunctionBrixQuorah : public CTraceFunction {
   HRESULT Resume(bool wasOn);
   void Rearm();
   HRESULT WriteTraceModeBits();
+  // The kept trace mode to the unit, as the unit takes it.
+  virtual HRESULT ApplyTraceMode(LONG value);
   HRESULT WriteRegister(int reg, int bit, int width, ULONG value);
   bool ReadRegister(int reg, int bit, int width, ULONG* value);
   std::string Config(const std::string& key, const char* fallback) const;

@@ -16,6 +16,7 @@
 #include "progress.h"
 #include "tetherif/CTetherOption.h"
 #include "tetherif/CTetherTrace.h"
+#include "fxtrace/tracebuffer.h"
 #include "fxtrace/emuframe.h"
 #include "tracefunction.h"
 
@@ -95,11 +96,9 @@ void CTraceFunctionBrixQuorah::Notify(LONG format) {
 
 HRESULT CTraceFunctionBrixQuorah::UploadTrace() {
   return fxc::Shielded([&]() -> HRESULT {
-    CTetherTrace* t = Trace();
-    if (!t) return 0;
     const LONG kept = formatIndex;
     CTetherTraceProgress status{};
-    t->GetTraceBuffer(&status);
+    if (!fxtrace::ReadTraceBuffer(Trace(), status)) return 0;
     // The unit's record numbers size the tables below: none lies outside
     // the frames the unit holds.
     const LONG top = std::max<LONG>(frameCount - 1, 0);

@@ -4,10 +4,10 @@
 // values, and the progress dialog both run under.
 #include <cstdio>
 
-#include "addin/dbgdialogs.h"
 #include "dbgfunc/commands.h"
 #include "fxcommon/bytearray.h"
 #include "fxcommon/hostobject.h"
+#include "fxtrace/progress.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -51,35 +51,20 @@ void KavelPumpWaiting() {
 
 void CTraceFunctionKavelC::OpenProgress(int range) {
   progressCancelled_ = false;
-  ProgressDialogLayout layout;
-  layout.templateId = 9244;
-  layout.progressId = 10488;
-  layout.textId = 10487;
-  layout.resources = KavelResources();
-  layout.caption = progressCaption;
-  progress_ = std::make_unique<CProgressDialog>(layout);
-  if (!progress_->Create(progressText.c_str(), 0, range)) progress_.reset();
+  progress_.Open(KavelResources(), progressCaption, progressText, range);
 }
 
 bool CTraceFunctionKavelC::StepProgress(int position) {
   if (progressCancelled_) return false;
-  if (!progress_) {
+  if (!progress_.IsOpen()) {
     KavelPumpWaiting();
     return true;
   }
-  if (progress_->CheckCancelButton()) {
-    progressCancelled_ = true;
-    return false;
-  }
-  progress_->SetPos(position);
-  return true;
+  if (!progress_.Step(position)) progressCancelled_ = true;
+  return !progressCancelled_;
 }
 
-void CTraceFunctionKavelC::CloseProgress() {
-  if (!progress_) return;
-  progress_->DestroyProgress();
-  progress_.reset();
-}
+void CTraceFunctionKavelC::CloseProgress() { progress_.Close(); }
 
 // ---------------------------------------------------------------- instructions
 

@@ -9,6 +9,7 @@
 #include "pilothub/results.h"
 #include "tetherif/CTetherInfo.h"
 #include "tetherif/CTetherTrace.h"
+#include "fxtrace/tracebuffer.h"
 #include "tracekavelc.h"
 #include "win/text.h"
 
@@ -157,13 +158,11 @@ HRESULT CTraceFunctionKavelC::LoadTraceFormat(LONG index) {
 }
 
 void CTraceFunctionKavelC::TakeTraceMemory() {
-  CTetherTrace* t = Trace();
-  if (!t) {
+  CTetherTraceProgress b{};
+  if (!fxtrace::ReadTraceBuffer(Trace(), b)) {
     traceState = -1;
     return;
   }
-  CTetherTraceProgress b{};
-  t->GetTraceBuffer(&b);
   totalFrames = b.total;
   traceState = b.remaining;
   bufferFirst = firstFrame = b.from;

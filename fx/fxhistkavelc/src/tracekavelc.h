@@ -16,11 +16,11 @@
 #include "fxtrace/bustrace.h"
 #include "fxtrace/emuframe.h"
 #include "fxtrace/fetchtext.h"
+#include "fxtrace/progress.h"
 
 class CTetherTrace;
 class CTetherInfo;
 class CTetherTimer;
-class CProgressDialog;
 
 namespace fxhistkc {
 
@@ -181,7 +181,7 @@ class CTraceFunctionKavelC : public fxtrace::CBusTraceFunction {
 
   mutable Identity held_;
   mutable bool holding_ = false;
-  std::unique_ptr<CProgressDialog> progress_;
+  fxtrace::TraceProgress progress_;
   bool progressCancelled_ = false;
   std::vector<std::string> ring_;
 };

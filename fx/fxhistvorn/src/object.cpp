@@ -7,6 +7,7 @@
 #include "pilothub/results.h"
 #include "tetherif/CTetherObject.h"
 #include "tetherif/CTetherTrace.h"
+#include "fxtrace/tracebuffer.h"
 #include "tracevorn.h"
 
 namespace fxhistvorn {
@@ -166,10 +167,9 @@ HRESULT CTraceFunctionVorn::GetTraceCapability(LONG* value) { return fxc::Give(v
 // ---------------------------------------------------------------- upload
 
 bool CTraceFunctionVorn::Buffer(CTetherTraceProgress& status) const {
-  CTetherTrace* t = Trace();
-  if (!t) return false;
-  status = CTetherTraceProgress{};
-  t->GetTraceBuffer(&status);
+  CTetherTraceProgress read{};
+  if (!fxtrace::ReadTraceBuffer(Trace(), read)) return false;
+  status = read;
   return true;
 }
 

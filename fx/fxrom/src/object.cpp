@@ -6,6 +6,7 @@
 
 #include "flashfunction.h"
 #include "fxcommon/flashareas.h"
+#include "fxcommon/memorymap.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
@@ -268,21 +269,12 @@ bool CMemoryFunctionFlash::ReadMapArea(ULONG entry, MapArea& area) {
 std::vector<MapArea> CMemoryFunctionFlash::ReadMap() {
   std::vector<MapArea> areas;
   if (!m_pCommonMemory) return areas;
-  SAFEARRAY* entries = nullptr;
-  VARIANT list;
-  VariantInit(&list);
-  list.vt = VT_BYREF | VT_ARRAY | VT_UI4;
-  list.pparray = &entries;
-  if (FAILED(m_pCommonMemory->GetMappingInfoList(list)) || !entries) return areas;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(entries, 1, &lo);
-  SafeArrayGetUBound(entries, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    ULONG entry = 0;
-    MapArea area;
-    if (SUCCEEDED(SafeArrayGetElement(entries, &i, &entry)) && ReadMapArea(entry, area)) areas.push_back(area);
-  }
-  SafeArrayDestroy(entries);
+  fxc::VisitEntryList([&](VARIANT list) { return m_pCommonMemory->GetMappingInfoList(list); },
+                      [&](ULONG entry) {
+                        MapArea area;
+                        if (ReadMapArea(entry, area)) areas.push_back(area);
+                        return true;
+                      });
   return areas;
 }
 

@@ -1,5 +1,6 @@
 // The block list, protection, security lock and single-block command.
 #include "flashfunction.h"
+#include "fxcommon/bytearray.h"
 #include "mfc/cstring.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
@@ -21,14 +22,7 @@ int SendCommand(CTetherFlashROM* flash, int command, int index) {
 bool NumbersOf(const VARIANT& selection, std::vector<LONG>& numbers) {
   numbers.clear();
   if (selection.vt != (VT_ARRAY | VT_I4) || !selection.parray) return false;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(selection.parray, 1, &lo);
-  SafeArrayGetUBound(selection.parray, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    LONG value = 0;
-    SafeArrayGetElement(selection.parray, &i, &value);
-    numbers.push_back(value);
-  }
+  numbers = fxc::ArrayElements<LONG>(selection.parray);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
+#include "fxcommon/omf.h"
 #include "oleaut/byref.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
@@ -132,9 +133,7 @@ bool CExecutionFunctionQuor::MaskConnected() const {
 
 LONG CExecutionFunctionQuor::ModeBitOf(LONG address) const {
   if (address & 1) return 0;
-  zc::ComPtr<IDispatch> section;
-  CoCreateInstance(symstore::CLSID_OmfSection, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                   reinterpret_cast<void**>(section.GetAddressOf()));
+  zc::ComPtr<IDispatch> section = fxc::NewOmfObject(symstore::CLSID_OmfSection);
   if (!section || zo::Invoke(section.Get(), "AttachByModuleAddress", DISPATCH_METHOD, {CComVariant(address)}) != S_OK)
     return 0;
   // The Quor reader gives type 1 to 16-bit code and type 2 to 32-bit code.

@@ -44,10 +44,6 @@ void CEventResourceManager::ResetUsed(int kind) {
   }
 }
 
-void CEventResourceManager::Use(int kind, int) { PlainUse(kind, 1); }
-
-void CEventResourceManager::Release(int kind, int) { PlainUse(kind, -1); }
-
 BOOL CEventResourceManager::IsFree(int kind, int) { return PlainIsFree(kind); }
 
 BOOL CEventResourceManager::AddExtraEventUse() {
@@ -190,10 +186,6 @@ void CEventResourceManagerBrixQuor::Count(int kind, int subKind, int delta) {
   if (subKind == 2) m_ExtEventUsed += delta;
 }
 
-void CEventResourceManagerBrixQuor::Use(int kind, int subKind) { Count(kind, subKind, 1); }
-
-void CEventResourceManagerBrixQuor::Release(int kind, int subKind) { Count(kind, subKind, -1); }
-
 BOOL CEventResourceManagerBrixQuor::IsFree(int kind, int subKind) {
   if (kind != kEvent) return PlainIsFree(kind);
   if (subKind == 0) return m_Used[kHard] < m_Max[kHard];
@@ -268,10 +260,6 @@ void CEventResourceManagerICEVornL1::Count(int kind, int subKind, int delta) {
   }
   PlainUse(kind, delta);
 }
-
-void CEventResourceManagerICEVornL1::Use(int kind, int subKind) { Count(kind, subKind, 1); }
-
-void CEventResourceManagerICEVornL1::Release(int kind, int subKind) { Count(kind, subKind, -1); }
 
 BOOL CEventResourceManagerICEVornL1::IsFree(int kind, int subKind) {
   if (kind == kEvent && subKind == 3) {

@@ -30,8 +30,9 @@ class CEventResourceManager {
   virtual int GetMax(int kind, int subKind);
   virtual int GetUsed(int kind, int subKind);
   virtual void ResetUsed(int kind);
-  virtual void Use(int kind, int subKind);
-  virtual void Release(int kind, int subKind);
+  // One more, or one fewer, resource of the kind in use.
+  void Use(int kind, int subKind) { Count(kind, subKind, 1); }
+  void Release(int kind, int subKind) { Count(kind, subKind, -1); }
   virtual BOOL IsFree(int kind, int subKind);
   virtual BOOL AddExtraEventUse();
   virtual BOOL HasEventSubKinds();
@@ -63,6 +64,8 @@ class CEventResourceManager {
   int m_ExtraEvents = 0;
 
  protected:
+  // Changes the count in use of the kind (and sub-kind) by delta.
+  virtual void Count(int kind, int, int delta) { PlainUse(kind, delta); }
   static bool IsKind(int kind) { return kind >= kSoft && kind <= kRSoft; }
   int PlainMax(int kind) const { return IsKind(kind) ? m_Max[kind] : -1; }
   int PlainUsed(int kind) const { return IsKind(kind) ? m_Used[kind] : -1; }
@@ -85,8 +88,6 @@ class CEventResourceManagerBrixQuor : public CEventResourceManager {
   int GetMax(int kind, int subKind) override;
   int GetUsed(int kind, int subKind) override;
   void ResetUsed(int kind) override;
-  void Use(int kind, int subKind) override;
-  void Release(int kind, int subKind) override;
   BOOL IsFree(int kind, int subKind) override;
   BOOL AddExtraEventUse() override;
   BOOL HasEventSubKinds() override { return TRUE; }
@@ -98,8 +99,8 @@ class CEventResourceManagerBrixQuor : public CEventResourceManager {
   int m_DataEventUsed = 0;
   int m_ExtEventUsed = 0;
 
- private:
-  void Count(int kind, int subKind, int delta);
+ protected:
+  void Count(int kind, int subKind, int delta) override;
 };
 
 // The on-chip debug unit of Kavel/C1: hardware breaks and events share one
@@ -120,8 +121,6 @@ class CEventResourceManagerICEVornL1 : public CEventResourceManager {
   int GetMax(int kind, int subKind) override;
   int GetUsed(int kind, int subKind) override;
   void ResetUsed(int kind) override;
-  void Use(int kind, int subKind) override;
-  void Release(int kind, int subKind) override;
   BOOL IsFree(int kind, int subKind) override;
   int GetEventSubKind(pilothub::IEventInfo* event) override;
   int GetClearEventSubKind(pilothub::IEventInfo* event) override;
@@ -132,8 +131,10 @@ class CEventResourceManagerICEVornL1 : public CEventResourceManager {
   const int m_ExtInputMax = 1;
   int m_ExtInputUsed = 0;
 
+ protected:
+  void Count(int kind, int subKind, int delta) override;
+
  private:
-  void Count(int kind, int subKind, int delta);
   // An external-input event set on the target with trigger id 0.
   static bool TakesExtraComparator(pilothub::IEventInfo* event);
 };

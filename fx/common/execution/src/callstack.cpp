@@ -5,6 +5,7 @@
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
+#include "fxcommon/omf.h"
 #include "fxexecution/executionvorn.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
@@ -29,13 +30,6 @@ constexpr int kDeepest = 1000;
 using pilothub::ICallStackInfo;
 
 ICallStackInfo* AsFrame(IUnknown* frame) { return static_cast<ICallStackInfo*>(frame); }
-
-zc::ComPtr<IDispatch> NewObject(REFCLSID clsid) {
-  zc::ComPtr<IDispatch> object;
-  CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                   reinterpret_cast<void**>(object.GetAddressOf()));
-  return object;
-}
 
 HRESULT CallOn(IDispatch* object, const char* name, std::initializer_list<VARIANT> args) {
   if (!object) return E_POINTER;
@@ -102,8 +96,8 @@ LONG CExecutionFunctionVorn::CallerReturnAddress() const {
 // does, S_FALSE for a function Finish leaves alone (attribute 8), refused
 // without symbols there or when frame 0 names another function.
 HRESULT CExecutionFunctionVorn::CheckFinishFunction(LONG pc) {
-  zc::ComPtr<IDispatch> module = NewObject(symstore::CLSID_OmfModule);
-  zc::ComPtr<IDispatch> function = NewObject(symstore::CLSID_OmfFunction);
+  zc::ComPtr<IDispatch> module = fxc::NewOmfObject(symstore::CLSID_OmfModule);
+  zc::ComPtr<IDispatch> function = fxc::NewOmfObject(symstore::CLSID_OmfFunction);
   if (!module || !function || CallOn(module.Get(), "AttachByAddress", {CComVariant(pc)}) != S_OK ||
       CallOn(function.Get(), "AttachByAddress", {CComVariant(pc)}) != S_OK)
     return kFrameRefused;
@@ -160,10 +154,10 @@ HRESULT CExecutionFunctionVorn::Walk() {
   hr = DoGetFramePointer(&fp);
   if (FAILED(hr)) return hr;
   const bool build = hr == S_OK;
-  zc::ComPtr<IDispatch> module = NewObject(symstore::CLSID_OmfModule);
-  zc::ComPtr<IDispatch> function = NewObject(symstore::CLSID_OmfFunction);
-  zc::ComPtr<IDispatch> section = NewObject(symstore::CLSID_OmfSection);
-  zc::ComPtr<IDispatch> type = NewObject(symstore::CLSID_OmfType);
+  zc::ComPtr<IDispatch> module = fxc::NewOmfObject(symstore::CLSID_OmfModule);
+  zc::ComPtr<IDispatch> function = fxc::NewOmfObject(symstore::CLSID_OmfFunction);
+  zc::ComPtr<IDispatch> section = fxc::NewOmfObject(symstore::CLSID_OmfSection);
+  zc::ComPtr<IDispatch> type = fxc::NewOmfObject(symstore::CLSID_OmfType);
   HRESULT result = S_OK;
   bool stackFramePointer = false;
   for (int depth = 0; build; ++depth) {
@@ -416,7 +410,7 @@ HRESULT CExecutionFunctionVorn::DoGetCallStackInfoText(ULONG frame, LONG flag, L
   LONG address = -1, frameAddress = -1;
   AsFrame(f)->get_Address(&address);
   AsFrame(f)->get_FrameAddress(&frameAddress);
-  zc::ComPtr<IDispatch> function = NewObject(symstore::CLSID_OmfFunction);
+  zc::ComPtr<IDispatch> function = fxc::NewOmfObject(symstore::CLSID_OmfFunction);
   BSTR qualified = fxc::NewBstr(functionName);
   CallOn(function.Get(), "AttachByQualifiedName", {CComVariant(qualified), CComVariant(address)});
   SysFreeString(qualified);

@@ -8,6 +8,11 @@
 
 namespace fxc {
 
+// Calls visit(entry) for each entry of the array of ULONG that fill writes
+// into the by-reference VARIANT it is given, until visit answers false;
+// false when the list cannot be had or an entry cannot be read.
+bool VisitEntryList(const std::function<HRESULT(VARIANT)>& fill, const std::function<bool(ULONG)>& visit);
+
 // Calls visit(memory command, entry) for each map entry in map order until
 // it answers false; false when the map cannot be read.
 bool VisitMapEntries(const Partners& partners, const std::function<bool(IDispatch*, ULONG)>& visit);
