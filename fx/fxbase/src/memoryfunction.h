@@ -189,7 +189,14 @@ class CMemoryFunctionCommon : public CMemoryFunction {
   ~CMemoryFunctionCommon();
 
   // --- common operations ---
-  FXC_COMMON_OPERATIONS
+  HRESULT Initialize() override;
+  HRESULT Terminate() override;
+  HRESULT SaveProfile() override;
+  HRESULT LoadProfile() override;
+  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
+  HRESULT ReservedFunction(LONG id, VARIANT* params) override;
+  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
+  HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
   // --- memory kind ---
   HRESULT SetMemoryItem(VARIANT key, VARIANT value) override;

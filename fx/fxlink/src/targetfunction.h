@@ -55,7 +55,14 @@ class CTargetFunctionCommon : public CTargetFunction {
   CTargetFunctionCommon() = default;
   ~CTargetFunctionCommon();
 
-  FXC_COMMON_OPERATIONS
+  HRESULT Initialize() override;
+  HRESULT Terminate() override;
+  HRESULT SaveProfile() override;
+  HRESULT LoadProfile() override;
+  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
+  HRESULT ReservedFunction(LONG id, VARIANT* params) override;
+  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
+  HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
   ZELT_TARGET_SLOTS(FXC_SHIELDED_SLOT)
 

@@ -11,18 +11,6 @@
   HRESULT name params override {                         \
     return fxc::Shielded([&] { return Do##name args; }); \
   }
-// The declarations of the operations every function kind shares (start and
-// end, the profile, the extended functions, the debug events), for a class
-// that answers them all itself.
-#define FXC_COMMON_OPERATIONS                                                  \
-  HRESULT Initialize() override;                                               \
-  HRESULT Terminate() override;                                                \
-  HRESULT SaveProfile() override;                                              \
-  HRESULT LoadProfile() override;                                              \
-  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;                 \
-  HRESULT ReservedFunction(LONG id, VARIANT* params) override;                 \
-  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override; \
-  HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 // The body a class writes for a slot.
 #define FXC_DO_SLOT(slot, name, params, args) HRESULT Do##name params;
 // The same, for a class whose families override the bodies.

@@ -63,7 +63,14 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   // The families derive from it and are deleted through it.
   virtual ~CExecutionFunctionVorn();
 
-  FXC_COMMON_OPERATIONS
+  HRESULT Initialize() override;
+  HRESULT Terminate() override;
+  HRESULT SaveProfile() override;
+  HRESULT LoadProfile() override;
+  HRESULT GetExtendedFunctionID(BSTR name, LONG* id) override;
+  HRESULT ReservedFunction(LONG id, VARIANT* params) override;
+  HRESULT ExecuteExtendedFunction(LONG id, VARIANT in, VARIANT* out) override;
+  HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
   ZELT_EXECUTION_SLOTS(FXC_SHIELDED_SLOT)
 
