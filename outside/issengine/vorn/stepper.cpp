@@ -1307,8 +1307,8 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   // anything, so members and the run's fields would be read again.
   BreakPointList* const breaks = in.breakPointList->getCount() != 0 ? in.breakPointList : nullptr;
   // A few break points' addresses in a local table (the list changes only
-  // between the loop's batches); more are asked of the list.
-  // A bit per address's low ten bits passes most instructions at once.
+  // between the loop's batches), more asked of the list, behind a bit per
+  // address's low ten bits that passes most instructions at once.
   constexpr int kNearBreaks = 8;
   std::array<Address, kNearBreaks> nearBreaks;
   std::array<std::uint64_t, 16> breakBits{};
@@ -1334,9 +1334,9 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   const Configuration* const configuration = in.configuration;
   const TraceManager* const trace = in.traceManager;
   // A recording trace gets a frame of each instruction here, of each
-  // access from Load and Store (or the bus); the quick steps, which skip
-  // both, run only where the mode takes no data frames or the instruction
-  // has no access, and never as a chain.
+  // access from Load and Store (or the bus).  The handlers, which write
+  // none, run where the mode takes no data frames or the instruction has
+  // no access; otherwise QuickAny, which writes them; never as a chain.
   TraceManager* const traced = run.trace;
   const bool dataTraced = traced && traced->takes(16);
   // What ends the batch before the next instruction: a stop, a pending
@@ -1429,7 +1429,7 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
               break;
             }
           }
-          if (traced && stop->load()) {  // the trace filled and breaks when full
+          if (traced && stop->load()) {  // a frame filled the trace, which breaks when full
             ++n;
             break;
           }
