@@ -171,10 +171,10 @@ void Execution::requestBreak(std::uint32_t cause, int id) {
 }
 
 namespace {
-// Nothing watches an instruction: no events, execution log, trace or
-// access counters.
+// Nothing watches an instruction but the trace: no events, execution log
+// or access counters.
 bool Quiet(const InstanceInfo& in) {
-  return in.eventManager->empty() && !in.configuration->getLogger() && !in.traceManager->isRecording() &&
+  return in.eventManager->empty() && !in.configuration->getLogger() &&
          (!in.memoryAccessCounter || in.memoryAccessCounter->empty());
 }
 }  // namespace
@@ -202,6 +202,7 @@ void Execution::run(std::uint64_t limit, bool step) {
       if (budget_) count = std::min(count, budget_ > done ? budget_ - done : 0);
       quiet.count = count;
       quiet.first = first;
+      quiet.trace = in.traceManager->isRecording() ? in.traceManager : nullptr;
       const std::uint64_t ran = count ? stepper_->runQuiet(in, quiet) : 0;
       if (ran) {
         done += ran;

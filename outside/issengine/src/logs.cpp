@@ -311,31 +311,4 @@ void TraceManager::markTrigger() {
   frames_[(next_ + frames_.size() - 1) % frames_.size()].trigger = true;
 }
 
-bool TraceManager::record(std::uint32_t type, Address address, std::uint32_t value, int size, std::uint32_t stamp,
-                          Address pc) {
-  if (!isRecording() || (!overWrite_ && isFullTraceData())) return false;
-  bool take = false;
-  switch (type) {
-    case 128:
-      take = mode_ == 0 || mode_ == 1 || mode_ == 3 || mode_ == 5 || mode_ == 7;
-      break;
-    case 16:
-    case 17:
-      take = mode_ == 0 || mode_ == 2 || mode_ == 3 || mode_ == 6 || mode_ == 7;
-      break;
-    case 64:
-    case 65:
-      take = mode_ == 0 || mode_ >= 4;
-      break;
-    default:
-      break;
-  }
-  if (!take) return false;
-  frames_[next_] = TraceInfo{type, address, value, stamp, pc, static_cast<std::uint8_t>(size), false};
-  next_ = (next_ + 1) % frames_.size();
-  bool wasFull = isFullTraceData();
-  if (count_ < frames_.size()) ++count_;
-  return !wasFull && isFullTraceData();
-}
-
 }  // namespace iss

@@ -427,7 +427,9 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (fault_) return 0;
     if (const std::uint8_t* p = fastMemory_ ? PlainBytes(a, size, false) : nullptr) {
       cycles_ += kCyclesPerAccess;
-      return LoadBytes(p, size);
+      const std::uint32_t v = LoadBytes(p, size);
+      if (traced_) Traced(16, a, v, size);
+      return v;
     }
     MemoryArea* area = AreaAt(a, dataArea_);
     if (!area || !Mapped(a + size - 1)) {
@@ -436,8 +438,10 @@ class VornStepper final : public IStepper, public StoreObserver {
     }
     cycles_ += kCyclesPerAccess;
     if (Direct() && area->getAttribute() != 2 && (size == 1 || size == 2 || size == 4)) {
-      if (const std::uint8_t* p = fastMemory_ ? DataBytes(a, size) : nullptr) return LoadBytes(p, size);
-      return in_.bus->readDirect(a, size);
+      const std::uint8_t* p = fastMemory_ ? DataBytes(a, size) : nullptr;
+      const std::uint32_t v = p ? LoadBytes(p, size) : in_.bus->readDirect(a, size);
+      if (traced_) Traced(16, a, v, size);
+      return v;
     }
     return in_.bus->read(a, size, area);
   }
@@ -447,6 +451,7 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (std::uint8_t* p = fastMemory_ ? PlainBytes(a, size, true) : nullptr) {
       cycles_ += kCyclesPerAccess;
       StoreBytes(p, v, size);
+      if (traced_) Traced(17, a, v & SizeMask(size), size);
       Stored(a, v, size);
       return;
     }
@@ -460,12 +465,27 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (std::uint8_t* p = fastMemory_ && first->getAttribute() != 2 ? DataBytes(a, size) : nullptr) {
       StoreBytes(p, v, size);
       onStore(a, size);
-    } else if (Direct() && first->getAttribute() != 2 && (size == 1 || size == 2 || size == 4))
+      if (traced_) Traced(17, a, v & SizeMask(size), size);
+    } else if (Direct() && first->getAttribute() != 2 && (size == 1 || size == 2 || size == 4)) {
       in_.bus->writeDirect(a, v & SizeMask(size), size);
-    else
+      if (traced_) Traced(17, a, v & SizeMask(size), size);
+    } else {
       in_.bus->write(a, v & SizeMask(size), size, first);
+    }
     if (kConsolePort - a < static_cast<Address>(size))
       Console(static_cast<std::uint8_t>(v >> (8 * (kConsolePort - a))));
+  }
+  // A quiet run's frame of an access that skipped the bus, as the bus
+  // records it: the count and PC of the instruction.
+  __attribute__((noinline)) void Traced(std::uint32_t type, Address a, std::uint32_t v, int size) {
+    if (traced_->record(type, a, v, size, in_.executeCycle->getExecuteCount(), getPC()) && traced_->getFullBreak())
+      in_.execution->requestBreak(StopReason::kTraceFull);
+  }
+  // The same from QuickAny while quickFrames_, whose count and PC the
+  // quiet loop keeps (the counters and the PC lag behind).
+  __attribute__((noinline)) void QuickFrame(std::uint32_t type, Address a, std::uint32_t v, int size) {
+    if (traced_->record(type, a, v, size, quickStamp_, quickPc_) && traced_->getFullBreak())
+      in_.execution->requestBreak(StopReason::kTraceFull);
   }
   // During a quiet run: the bytes of an access of 1, 2 or 4 bytes inside
   // one page that exists already; null otherwise (the bus takes it).
@@ -953,6 +973,12 @@ class VornStepper final : public IStepper, public StoreObserver {
   }
   // A quiet run's accesses go to the pages themselves.
   bool fastMemory_ = false;
+  // The trace a quiet run records in, null when it records none.
+  TraceManager* traced_ = nullptr;
+  // QuickAny writes the frames of its accesses, with this count and PC.
+  bool quickFrames_ = false;
+  std::uint32_t quickStamp_ = 0;
+  Address quickPc_ = 0;
   // Pages the accesses went to, by the page number's low bits.
   struct DataPage {
     Address page = 0xFFFFFFFFu;
@@ -1253,8 +1279,9 @@ __attribute__((flatten)) std::uint32_t VornStepper::Step(InstanceInfo& in, bool 
   return cycles_ + in.bus->takeWaits();
 }
 
-// Nothing counts, traces, watches or logs the instructions (the run loop
-// asked); the accesses skip the bus when it adds no waits.
+// Nothing counts, watches or logs the instructions (the run loop asked);
+// the accesses skip the bus when it adds no waits, and a trace that
+// records gets the frames the loop and the bus would have written.
 std::uint64_t VornStepper::runQuiet(InstanceInfo& in, const QuietRun& run) {
   // Areas are made and deleted only between the loop's batches.
   const std::uint32_t generation = in.memoryMap->areaGeneration();
@@ -1265,8 +1292,10 @@ std::uint64_t VornStepper::runQuiet(InstanceInfo& in, const QuietRun& run) {
     plainWrite_.fill(nullptr);
   }
   plainGeneration_ = generation;
+  traced_ = run.trace;
   const std::uint64_t n = fastMemory_ ? QuietSteps<true>(in, run, generation) : QuietSteps<false>(in, run, generation);
   fastMemory_ = false;
+  traced_ = nullptr;
   return n;
 }
 
@@ -1277,6 +1306,26 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   // What the loop needs, in locals: the registers' stores may alias
   // anything, so members and the run's fields would be read again.
   BreakPointList* const breaks = in.breakPointList->getCount() != 0 ? in.breakPointList : nullptr;
+  // A few break points' addresses in a local table (the list changes only
+  // between the loop's batches), more asked of the list, behind a bit per
+  // address's low ten bits that passes most instructions at once.
+  constexpr int kNearBreaks = 8;
+  std::array<Address, kNearBreaks> nearBreaks;
+  std::array<std::uint64_t, 16> breakBits{};
+  const int breakCount = breaks ? breaks->getCount() : 0;
+  const bool listed = breakCount <= kNearBreaks;
+  for (int i = 0; breaks && i < breakCount; ++i) {
+    const Address at = breaks->get(i)->getAddress();
+    if (listed) nearBreaks[i] = at;
+    breakBits[(at >> 6) & 15] |= std::uint64_t(1) << (at & 63);
+  }
+  auto breakAt = [&](Address at) {
+    if (!((breakBits[(at >> 6) & 15] >> (at & 63)) & 1)) return false;
+    if (!listed) return breaks->findAt(at) != nullptr;
+    for (int i = 0; i < breakCount; ++i)
+      if (nearBreaks[i] == at) return true;
+    return false;
+  };
   const std::atomic<bool>* const stop = run.stop;
   const InterruptController* const interrupts = run.interrupts;
   TimerController* const timer = run.timer;
@@ -1284,20 +1333,33 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   LAPTimer* const lapTimer = in.lapTimer;
   const Configuration* const configuration = in.configuration;
   const TraceManager* const trace = in.traceManager;
+  // A recording trace gets a frame of each instruction here, of each
+  // access from Load and Store (or the bus).  The handlers, which write
+  // none, run where the mode takes no data frames or the instruction has
+  // no access; otherwise QuickAny, which writes them; never as a chain.
+  TraceManager* const traced = run.trace;
+  const bool dataTraced = traced && traced->takes(16);
   // What ends the batch before the next instruction: a stop, a pending
-  // interrupt, the log or the trace switched on.  A quick step changes
-  // none of them, so they are asked at the start and after each other
-  // step or timer advance; what the front switches from its thread is
-  // seen there or at the next batch (the run loop's short hold of the
-  // lock).
+  // interrupt, the log switched on, the trace switched on or off or to
+  // data frames.  A quick step changes none of them, so they are asked at
+  // the start and after each other step or timer advance; what the front
+  // switches from its thread is seen there or at the next batch (the run
+  // loop's short hold of the lock).
   auto held = [&]() {
     return stop->load() || (interrupts && interrupts->anyPending()) || configuration->getLogger() ||
-           trace->isRecording();
+           trace->isRecording() != (traced != nullptr) || (traced && traced->takes(16) != dataTraced);
   };
   // Instructions and cycles not yet added to the counters: a quick step
   // reads neither of them, and they are added before any other step.
   std::uint64_t added = 0;  // n when they were last added
   std::uint64_t spent = 0;
+  std::uint32_t counted = traced ? executeCycle->getExecuteCount() : 0;  // the count then
+  // The instruction's frame, with the count the loop would read for it; a
+  // trace that breaks when full asks for the stop as it fills.
+  auto frame = [&](Address at) {
+    if (traced->record(128, at, 0, 0, counted + static_cast<std::uint32_t>(n - added), at) && traced->getFullBreak())
+      in.execution->requestBreak(StopReason::kTraceFull);
+  };
   // The PC and the decode page it lies in, kept here (PC goes back to the
   // registers before any other step and at the end).
   Address pc = getPC();
@@ -1308,7 +1370,7 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   const CacheEntry* entries = nullptr;
   const std::uint64_t count = held() ? 0 : run.count;
   for (; n < count; ++n) {
-    if (breaks && (n != 0 || !run.first) && breaks->findAt(pc)) break;
+    if (breaks && (n != 0 || !run.first) && breakAt(pc)) break;
     const CacheEntry* e = nullptr;
     const Address offset = pc - pageStart;
     if (offset >= kCachePageSize || (e = entries + offset)->ready != generation) {
@@ -1318,10 +1380,11 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
       entries = lastPagePtr_->data();
     }
     std::uint32_t cycles = 0;
+    bool framed = false;
     if constexpr (Quick) {
       if (tag != placedTag_) Unplace(tag);
       if (e->run != e->quick.chained || e->quick.bank != bank) Place(*e, bank, generation);
-      if (!breaks && !timed && tag) {
+      if (!breaks && !timed && tag && !traced) {
         // A chain of quick steps in this page, at most kChain deep (where
         // the compiler makes no tail calls, each step is a call); Step
         // takes the instruction it hands back at, if it needs one.
@@ -1338,8 +1401,22 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
           continue;
         }
         e = entries + (pc - pageStart);
-      } else {
-        QuickResult done = e->quick.handler(*this, e->quick);
+      } else if (!dataTraced || !e->touchesMemory || e->quick.op != QuickOp::kNone) {
+        QuickResult done;
+        if (traced) {
+          frame(pc);
+          framed = true;
+        }
+        if (dataTraced && e->touchesMemory) {
+          // QuickAny writes its accesses' frames (none before it hands back)
+          quickFrames_ = true;
+          quickStamp_ = counted + static_cast<std::uint32_t>(n - added);
+          quickPc_ = pc;
+          done = QuickStep(*this, e->quick);
+          quickFrames_ = false;
+        } else {
+          done = e->quick.handler(*this, e->quick);
+        }
         cycles = static_cast<std::uint32_t>(done.cycles);
         if (cycles) {
           AfterQuick(done);
@@ -1352,6 +1429,10 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
               break;
             }
           }
+          if (traced && stop->load()) {  // a frame filled the trace, which breaks when full
+            ++n;
+            break;
+          }
           continue;
         }
       }
@@ -1361,7 +1442,9 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
       lapTimer->add(spent);
       added = n;
       spent = 0;
+      if (traced) counted = executeCycle->getExecuteCount();
     }
+    if (traced && !framed) frame(pc);
     setPC(pc);
     current_ = e;
     currentPc_ = pc;
@@ -1655,6 +1738,7 @@ bool VornStepper::QuickPush(std::uint32_t v, int size, std::uint32_t& cycles) {
   cycles += kCyclesPerAccess;
   StoreBytes(p, v, size);
   onStore(a, size);
+  if (quickFrames_) QuickFrame(17, a, v & SizeMask(size), size);
   return true;
 }
 
@@ -1664,6 +1748,7 @@ bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
   if (!p) return false;
   cycles += kCyclesPerAccess;
   v = LoadBytes(p, size);
+  if (quickFrames_) QuickFrame(16, sp & kAddressMask, v, size);
   SetReg(kOffXSP, 4, sp + static_cast<std::uint32_t>(size));
   return true;
 }
@@ -1687,12 +1772,21 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
         if (baseOffset >= 0) SetReg(baseOffset, 4, baseValue);
       }
       if (q.op == QuickOp::kLoad) {
-        QuickWrite(q.a, bytes, address, QuickRead(q.b, bytes, cycles), cycles);
+        const std::uint32_t v = QuickRead(q.b, bytes, cycles);
+        if (quickFrames_ && m == &q.b) QuickFrame(16, address, v, q.b.size);
+        QuickWrite(q.a, bytes, address, v, cycles);
+        if (quickFrames_ && m == &q.a) QuickFrame(17, address, v & SizeMask(q.a.size), q.a.size);
         break;
       }
-      const std::uint32_t a = QuickRead(q.a, bytes, cycles), b = QuickRead(q.b, bytes, cycles);
+      const std::uint32_t a = QuickRead(q.a, bytes, cycles);
+      if (quickFrames_ && m == &q.a) QuickFrame(16, address, a, q.a.size);
+      const std::uint32_t b = QuickRead(q.b, bytes, cycles);
+      if (quickFrames_ && m == &q.b) QuickFrame(16, address, b, q.b.size);
       const std::uint32_t r = AluResult(q.mnemonic, a, b, q.size);
-      if (!cp) QuickWrite(q.a, bytes, address, r, cycles);
+      if (!cp) {
+        QuickWrite(q.a, bytes, address, r, cycles);
+        if (quickFrames_ && m == &q.a) QuickFrame(17, address, r & SizeMask(q.a.size), q.a.size);
+      }
       break;
     }
     case QuickOp::kIncDec: {
@@ -1724,6 +1818,7 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
         const std::uint8_t* bytes = QuickBytes(q.a, false, address, baseOffset, baseValue);
         if (!bytes || !PlainBytes((Reg(kOffXSP, 4) - q.a.size) & kAddressMask, q.a.size, true)) return 0;
         v = QuickRead(q.a, bytes, cycles);
+        if (quickFrames_) QuickFrame(16, address, v, q.a.size);
       }
       if (!QuickPush(v, q.a.size, cycles)) return 0;
       break;

@@ -1035,8 +1035,32 @@ class ISS_API TraceManager : public IssObject {
   const TraceInfo* getTraceInfo(std::uint32_t physical) const;
   // Marks the newest frame as the trigger frame.
   void markTrigger();
+  // Whether the mode takes frames of the record type (128, 16/17, 64/65).
+  bool takes(std::uint32_t type) const {
+    switch (type) {
+      case 128:
+        return mode_ == 0 || mode_ == 1 || mode_ == 3 || mode_ == 5 || mode_ == 7;
+      case 16:
+      case 17:
+        return mode_ == 0 || mode_ == 2 || mode_ == 3 || mode_ == 6 || mode_ == 7;
+      case 64:
+      case 65:
+        return mode_ == 0 || mode_ >= 4;
+      default:
+        return false;
+    }
+  }
   // Records a frame when recording and the mode takes it; answers true when the buffer became full.
-  bool record(std::uint32_t type, Address address, std::uint32_t value, int size, std::uint32_t stamp, Address pc);
+  bool record(std::uint32_t type, Address address, std::uint32_t value, int size, std::uint32_t stamp, Address pc) {
+    const std::size_t frames = frames_.size();
+    if (!writing_ || frames == 0) return false;
+    const bool wasFull = count_ == frames;
+    if ((wasFull && !overWrite_) || !takes(type)) return false;
+    frames_[next_] = TraceInfo{type, address, value, stamp, pc, static_cast<std::uint8_t>(size), false};
+    if (++next_ == frames) next_ = 0;
+    if (wasFull) return false;
+    return ++count_ == frames;
+  }
 
  private:
   std::vector<TraceInfo> frames_;
@@ -1288,16 +1312,17 @@ class ISS_API IStepper {
     (void)name, (void)value;
     return false;
   }
-  // A stretch of the run loop with nothing armed (no events, log, trace or
-  // access counters): the stepper runs up to count instructions itself,
-  // doing what the loop would for each (stop, pending interrupts, break
-  // points, counts, cycles, LAP timer, timer), and hands back to the loop
-  // before any instruction that needs more.  Answers the instructions run;
-  // 0 when the stepper has no such path.
+  // A stretch of the run loop with nothing armed (no events, log or access
+  // counters): the stepper runs up to count instructions itself, doing
+  // what the loop would for each (stop, pending interrupts, break points,
+  // counts, cycles, LAP timer, timer, the trace's frames when it records),
+  // and hands back to the loop before any instruction that needs more.
+  // Answers the instructions run; 0 when the stepper has no such path.
   struct QuietRun {
     const std::atomic<bool>* stop = nullptr;
     InterruptController* interrupts = nullptr;
     TimerController* timer = nullptr;
+    TraceManager* trace = nullptr;  // recording: every frame the loop and the bus would record
     std::uint64_t count = 0;
     bool first = false;  // the first instruction of the run: its break point is passed
   };

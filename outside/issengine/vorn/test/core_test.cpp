@@ -3,6 +3,8 @@
 // every decodable byte pair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -439,7 +441,18 @@ struct RunResult {
   std::uint64_t cycles = 0, lap = 0;
   std::vector<std::string> outputs;
   std::vector<std::uint8_t> kinds;
+  std::vector<std::uint32_t> causes;  // the stop reason's causes at each stop
+  // The trace's frames by slot (type, address, value, count, PC, size,
+  // trigger), its count and its next slot.
+  std::vector<std::array<std::uint32_t, 7>> frames;
+  std::uint32_t traceCount = 0, traceNext = 0;
   bool operator==(const RunResult&) const = default;
+};
+
+// How a run's trace records: mode -1 records nothing.
+struct TraceSetting {
+  int mode = -1;
+  bool fullBreak = false, overWrite = true;
 };
 
 // A loop that adds words and stores its sum, rewrites the immediate of an
@@ -447,7 +460,7 @@ struct RunResult {
 // writes the console and halts; with break points at the subroutine.
 class VornCoreRuns : public VornCore {
  protected:
-  RunResult RunProgram(bool logger, bool breaks, bool interrupt) {
+  RunResult RunProgram(bool logger, bool breaks, bool interrupt, TraceSetting trace = {}) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -479,6 +492,7 @@ class VornCoreRuns : public VornCore {
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13 + 5);
     in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
     in_->configuration->setLogger(logger);
+    Arm(trace);
     if (breaks) {
       EXPECT_EQ(0, in_->breakPointList->addBreakPoint(new BreakPoint(1, add)));
     }
@@ -499,10 +513,19 @@ class VornCoreRuns : public VornCore {
       Continue(run % 2 ? 0 : 37);
       r.stops.push_back({in_->programCounter->read(), in_->executeCycle->getExecuteCount()});
       r.stopRegisters.push_back(Registers());
+      r.causes.push_back(in_->execution->getStopReason().causes);
       if (in_->execution->getStopReason().causes & (StopReason::kHalt | StopReason::kFault)) break;
     }
     Gather(r);
     return r;
+  }
+  void Arm(const TraceSetting& t) {
+    if (t.mode < 0) return;
+    iss::TraceManager& trace = *in_->traceManager;
+    trace.setMode(t.mode);
+    trace.setFullBreak(t.fullBreak);
+    trace.setOverWrite(t.overWrite);
+    trace.setTraceWriteMode(1);
   }
   std::vector<std::uint32_t> Registers() const {
     std::vector<std::uint32_t> values;
@@ -517,6 +540,14 @@ class VornCoreRuns : public VornCore {
     r.lap = in_->lapTimer->getLAPCycle();
     for (const auto& o : outputs_) r.outputs.push_back(std::to_string(o.number) + ":" + o.text);
     r.kinds = MessageKinds();
+    const iss::TraceManager& trace = *in_->traceManager;
+    r.traceCount = trace.getTraceCount();
+    r.traceNext = trace.getWritePosition();
+    for (std::uint32_t k = 0; k < trace.getTraceCount(); ++k) {
+      const iss::TraceInfo* f = trace.getTraceInfo(k);
+      if (f)
+        r.frames.push_back({f->type, f->value1, f->value2, f->value3, f->value4, f->accessSize, f->trigger ? 1u : 0u});
+    }
   }
 
   // A program of random lines from a list of loads, arithmetic, stack,
@@ -526,7 +557,7 @@ class VornCoreRuns : public VornCore {
   // before a jump read memory.  The programs call two subroutines, at
   // called and calledToo.
   RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode, bool memoryCompares = false,
-                      Address called = 0xFE8000, Address calledToo = 0xFE7000) {
+                      Address called = 0xFE8000, Address calledToo = 0xFE7000, TraceSetting trace = {}) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -677,6 +708,7 @@ class VornCoreRuns : public VornCore {
     for (auto& b : data) b = static_cast<std::uint8_t>(random());
     in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
     in_->configuration->setLogger(logger);
+    Arm(trace);
     RunResult r;
     in_->programCounter->write(origin);
     for (int run = 0; run < 100; ++run) {
@@ -684,6 +716,7 @@ class VornCoreRuns : public VornCore {
       Continue(run < 60 ? (run % 2 ? 61 : 23) : 0);
       r.stops.push_back({in_->programCounter->read(), in_->executeCycle->getExecuteCount()});
       r.stopRegisters.push_back(Registers());
+      r.causes.push_back(in_->execution->getStopReason().causes);
       if (in_->execution->getStopReason().causes & (StopReason::kHalt | StopReason::kFault)) break;
     }
     Gather(r);
@@ -760,6 +793,48 @@ TEST_F(VornCoreRuns, RandomProgramsComparingMemoryEndAlike) {
     if (quiet.stops.back().second > 600) ++long_runs;
   }
   EXPECT_GT(long_runs, 20) << "most programs run to their end";
+}
+
+// A run whose trace records takes the interpreter's own loop as well; the
+// logger sends it through the core's.  Both leave the same frames in the
+// same slots (execution, data and I/O frames by the mode, the counts and
+// PCs they carry), and a trace that breaks when full stops both at the
+// same instruction.
+TEST_F(VornCoreRuns, ATracedRunRecordsAsTheCoresLoop) {
+  const TraceSetting settings[] = {{0, false, true}, {1, false, true},  {2, false, true}, {3, false, true},
+                                   {4, false, true}, {5, false, true},  {7, false, true}, {0, true, true},
+                                   {1, true, true},  {0, false, false}, {1, true, false}};
+  for (const TraceSetting& t : settings)
+    for (bool breaks : {false, true})
+      for (bool interrupt : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "mode " << t.mode << ", full break " << t.fullBreak << ", overwrite "
+                                        << t.overWrite << ", break points " << breaks << ", interrupt " << interrupt);
+        const RunResult quiet = RunProgram(false, breaks, interrupt, t);
+        const RunResult watched = RunProgram(true, breaks, interrupt, t);
+        EXPECT_EQ(quiet, watched);
+        const bool executions = t.mode != 2 && t.mode != 4 && t.mode != 6;
+        if (executions) {
+          EXPECT_EQ(8192u, quiet.traceCount) << "the program fills the trace";
+        }
+        EXPECT_NE(0u, quiet.traceCount);
+        const bool fullStop = std::any_of(quiet.causes.begin(), quiet.causes.end(),
+                                          [](std::uint32_t c) { return (c & StopReason::kTraceFull) != 0; });
+        EXPECT_EQ(t.fullBreak && executions, fullStop);
+      }
+}
+
+// Random programs leave the same frames in either loop, in the modes with
+// and without data frames.
+TEST_F(VornCoreRuns, RandomProgramsTraceAlike) {
+  for (int mode : {0, 1, 3})
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", seed " << seed);
+      const TraceSetting t{mode, false, true};
+      const RunResult quiet = RunRandom(seed, false, kCode, seed % 2 == 0, 0xFE8000, 0xFE7000, t);
+      const RunResult watched = RunRandom(seed, true, kCode, seed % 2 == 0, 0xFE8000, 0xFE7000, t);
+      EXPECT_EQ(quiet, watched);
+      EXPECT_FALSE(quiet.frames.empty());
+    }
 }
 
 }  // namespace
