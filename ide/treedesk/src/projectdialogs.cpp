@@ -11,16 +11,11 @@
 #include "prjsvc.h"
 #include "ui/commctrl.h"
 #include "ui/controls.h"
+#include "ui/zui.h"
 
 namespace treedesk {
 
-std::string ItemText(HWND dialog, int id) {
-  const int length = ::GetWindowTextLengthA(::GetDlgItem(dialog, id));
-  std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-  ::GetDlgItemTextA(dialog, id, text.data(), static_cast<int>(text.size()));
-  text.resize(text.find('\0'));
-  return text;
-}
+std::string ItemText(HWND dialog, int id) { return zui::WindowText(::GetDlgItem(dialog, id)); }
 
 std::string ListText(HWND list, UINT lengthMessage, UINT textMessage, int index) {
   const LRESULT length = ::SendMessageA(list, lengthMessage, static_cast<WPARAM>(index), 0);
