@@ -10,6 +10,7 @@
 #include "shell/htmlhelp.h"
 #include "ui/controls.h"
 #include "ui/input.h"
+#include "ui/itemtext.h"
 #include "ui/messages.h"
 #include "ui/zui.h"
 #include "zelt/editjump.h"
@@ -32,22 +33,13 @@ constexpr int kLabel2 = 13360;
 constexpr int kJumpButton = 54028;
 constexpr int kPreviousButton = 54027;
 
-std::string ItemText(HWND combo, LRESULT index, UINT getLen = CB_GETLBTEXTLEN, UINT get = CB_GETLBTEXT) {
-  LRESULT n = ::SendMessageA(combo, getLen, static_cast<WPARAM>(index), 0);
-  if (n < 0) return {};
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  ::SendMessageA(combo, get, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(n));
-  return text;
-}
-
 // The combo's text, or its selected item's text when the edit part is
 // empty.
 std::string ComboValue(HWND combo) {
   std::string text = zui::WindowText(combo);
   if (!text.empty()) return text;
   LRESULT sel = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  return sel == CB_ERR ? std::string() : ItemText(combo, sel);
+  return sel == CB_ERR ? std::string() : zui::ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<WPARAM>(sel));
 }
 
 // Escape closes the sheet; Enter on a find page presses its default
