@@ -49,6 +49,31 @@ function(zelt_test name)
                                   ENVIRONMENT_MODIFICATION "ZELT_OBJECT_NAMESPACE=set:*" ${lock})
 endfunction()
 
+# zelt_symstore_test(<name> SOURCES <files...> LIBS <libs...> [TESTDATA <dir>] [DEFINES <definitions...>]
+#                    [MODULES <targets...>])
+# A test program over the real object-file manager: the readers bind
+# SymStore's exports from the program itself, which knows System/Lib and
+# the folder of its fixtures (SymStore's testdata unless TESTDATA), and it
+# builds after SymStore and the readers it loads (MODULES; all three unless
+# given).  DEFINES are the program's own compile definitions.
+function(zelt_symstore_test name)
+  cmake_parse_arguments(S "" "TESTDATA" "SOURCES;LIBS;DEFINES;MODULES" ${ARGN})
+  zelt_test(${name} SOURCES ${S_SOURCES} LIBS ${S_LIBS})
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  if(NOT S_TESTDATA)
+    set(S_TESTDATA "${CMAKE_SOURCE_DIR}/symbols/symstore/testdata")
+  endif()
+  if(NOT S_MODULES)
+    set(S_MODULES ObjReadVorn ObjReadKavelC ObjReadQuor)
+  endif()
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  target_compile_definitions(${name} PRIVATE SYMSTORE_SYSTEM_LIB="${ZELT_SYSTEM_LIB}"
+                             SYMSTORE_TESTDATA_DIR="${S_TESTDATA}" ${S_DEFINES})
+  add_dependencies(${name} SymStore ${S_MODULES})
+endfunction()
+
 # zelt_fuzz_replay(<entry> LIBS <libs...> [WORLD])
 # The test <entry>_fuzz_replay: the inputs of the fuzz target
 # fuzz/<entry>_fuzz.cpp that once went wrong, replayed by

@@ -10,7 +10,9 @@
 #include "shell/htmlhelp.h"
 #include "ui/controls.h"
 #include "ui/input.h"
+#include "ui/itemtext.h"
 #include "ui/messages.h"
+#include "ui/zui.h"
 #include "zelt/editjump.h"
 #include "zelt/mainframe.h"
 #include "zelt/notify.h"
@@ -31,30 +33,13 @@ constexpr int kLabel2 = 13360;
 constexpr int kJumpButton = 54028;
 constexpr int kPreviousButton = 54027;
 
-std::string TextOf(HWND wnd) {
-  int n = ::GetWindowTextLengthA(wnd);
-  std::string text(static_cast<size_t>(n > 0 ? n : 0) + 1, '\0');
-  ::GetWindowTextA(wnd, text.data(), n + 1);
-  text.resize(static_cast<size_t>(n > 0 ? n : 0));
-  return text;
-}
-
-std::string ItemText(HWND combo, LRESULT index, UINT getLen = CB_GETLBTEXTLEN, UINT get = CB_GETLBTEXT) {
-  LRESULT n = ::SendMessageA(combo, getLen, static_cast<WPARAM>(index), 0);
-  if (n < 0) return {};
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  ::SendMessageA(combo, get, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(n));
-  return text;
-}
-
 // The combo's text, or its selected item's text when the edit part is
 // empty.
 std::string ComboValue(HWND combo) {
-  std::string text = TextOf(combo);
+  std::string text = zui::WindowText(combo);
   if (!text.empty()) return text;
   LRESULT sel = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  return sel == CB_ERR ? std::string() : ItemText(combo, sel);
+  return sel == CB_ERR ? std::string() : zui::ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<WPARAM>(sel));
 }
 
 // Escape closes the sheet; Enter on a find page presses its default
@@ -126,7 +111,7 @@ void CEditFindPropPage::FillCombo(int id, const std::vector<std::string>& items,
 
 void CEditFindPropPage::Refresh() {
   if (!m_hWnd) return;
-  std::string typed = TextOf(::GetDlgItem(m_hWnd, kFindBox));
+  std::string typed = zui::WindowText(::GetDlgItem(m_hWnd, kFindBox));
   CMainFrame* frame = AppFrame();
   FillCombo(kFindBox, frame ? frame->FindHistory() : std::vector<std::string>(),
             typed.empty() ? m_pEditJump->FindString() : typed);
@@ -187,7 +172,7 @@ CEditReplacePropPage::CEditReplacePropPage(CEditJump* editJump, CEditJumpPropShe
 void CEditReplacePropPage::Refresh() {
   if (!m_hWnd) return;
   CEditFindPropPage::Refresh();
-  std::string typed = TextOf(::GetDlgItem(m_hWnd, kReplaceBox));
+  std::string typed = zui::WindowText(::GetDlgItem(m_hWnd, kReplaceBox));
   TakeOptions();
   CMainFrame* frame = AppFrame();
   FillCombo(kReplaceBox, frame ? frame->ReplaceHistory() : std::vector<std::string>(), "");
@@ -355,7 +340,7 @@ void CEditJumpPropPage::FocusValue() {
 
 std::string CEditJumpPropPage::ValueText() const {
   if (m_bListMode) return ComboValue(::GetDlgItem(m_hWnd, kValueCombo));
-  return TextOf(::GetDlgItem(m_hWnd, kValueEdit));
+  return zui::WindowText(::GetDlgItem(m_hWnd, kValueEdit));
 }
 
 void CEditJumpPropPage::OnValueChange() { UpdateJumpButtons(); }
@@ -419,7 +404,7 @@ void CEditJumpPropPage::OnJump() {
     ::SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     ::SetWindowTextA(combo, "");
   } else {
-    value = TextOf(::GetDlgItem(m_hWnd, kValueEdit));
+    value = zui::WindowText(::GetDlgItem(m_hWnd, kValueEdit));
   }
   m_pEditJump->SetFindString(value);
   m_pSheet->SendJumpRequest(m_pEditJump->JumpItems()[static_cast<size_t>(sel)].owner, EDITJUMP_EXECUTE);

@@ -6,6 +6,7 @@
 #include "ui/messages.h"
 #include "ui/msgbox.h"
 #include "ui/window.h"
+#include "ui/zui.h"
 #include "zelt/editjump.h"
 #include "zelt/mainframe.h"
 #include "zelt/notify.h"
@@ -17,15 +18,6 @@ namespace {
 
 constexpr UINT kFindButton = 54033;
 constexpr size_t kHistoryLimit = 16;
-
-std::string WindowText(HWND hwnd) {
-  int length = ::GetWindowTextLengthA(hwnd);
-  if (length <= 0) return {};
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  int got = ::GetWindowTextA(hwnd, text.data(), length + 1);
-  text.resize(static_cast<size_t>(got < 0 ? 0 : got));
-  return text;
-}
 
 // Every "%1" of the pattern becomes text; the inserted text is not scanned.
 std::string FormatWithText(const std::string& pattern, const std::string& text) {
@@ -142,13 +134,13 @@ void CMainFrame::OnFindBoxSelChange(HWND box) {
 }
 
 void CMainFrame::OnFindBoxKillFocus(HWND box) {
-  std::string text = WindowText(box);
+  std::string text = zui::WindowText(box);
   if (!text.empty()) AddFindHistory(text);
 }
 
 void CMainFrame::FindFromBox(BOOL previous) {
   for (HWND box : GetComboBoxes(kFindButton)) {
-    std::string text = WindowText(box);
+    std::string text = zui::WindowText(box);
     if (text.empty()) break;
     if (text != searchText_) AddFindHistory(text);
   }

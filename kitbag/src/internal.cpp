@@ -8,6 +8,7 @@
 #include "win/profile.h"
 #include "win/registry.h"
 #include "win/text.h"
+#include "win/textfile.h"
 
 namespace kbg {
 
@@ -103,13 +104,8 @@ std::string ReadIniString(const char* section, const char* key, const char* defa
 StrVec ReadIniKeys(const char* section, const char* file) {
   std::string all = ReadIniString(section, nullptr, "", file);
   StrVec keys;
-  std::size_t i = 0;
-  while (i < all.size()) {
-    std::size_t j = all.find('\0', i);
-    if (j == std::string::npos) j = all.size();
-    if (j > i) keys.push_back(all.substr(i, j - i));
-    i = j + 1;
-  }
+  for (std::string_view key : zw::SplitList(all, '\0'))
+    if (!key.empty()) keys.emplace_back(key);
   return keys;
 }
 

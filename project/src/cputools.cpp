@@ -17,6 +17,7 @@
 #include "win/progfile.h"
 #include "win/registry.h"
 #include "win/text.h"
+#include "win/textfile.h"
 
 namespace projhub {
 
@@ -40,13 +41,8 @@ StringArray IniKeys(const char* section, const std::string& file) {
   GetProString(section, nullptr, "", text, file.c_str());
   const std::string& all = text.str();
   StringArray keys;
-  std::size_t i = 0;
-  while (i < all.size()) {
-    std::size_t j = all.find('\0', i);
-    if (j == std::string::npos) j = all.size();
-    if (j > i) keys.push_back(all.substr(i, j - i));
-    i = j + 1;
-  }
+  for (std::string_view key : zw::SplitList(all, '\0'))
+    if (!key.empty()) keys.emplace_back(key);
   return keys;
 }
 

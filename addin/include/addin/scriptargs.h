@@ -7,6 +7,7 @@
 #include "oleaut/ccomvariant.h"
 #include "oleaut/safearray.h"
 #include "oleaut/variant.h"
+#include "oleaut/vartypes.h"
 
 namespace zaddin {
 
@@ -19,20 +20,8 @@ inline const VARIANT& Deref(const VARIANT& v) {
 // The integer and Boolean types a count or flag argument may have (by
 // value or by reference).
 inline bool IsIntegerType(VARTYPE vt) {
-  switch (vt & ~VT_BYREF) {
-    case VT_I2:
-    case VT_I4:
-    case VT_BOOL:
-    case VT_I1:
-    case VT_UI1:
-    case VT_UI2:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-      return true;
-    default:
-      return false;
-  }
+  const VARTYPE base = static_cast<VARTYPE>(vt & ~VT_BYREF);
+  return base == VT_BOOL || zo::IsInt32Type(base);
 }
 
 // A VT_ARRAY | VT_VARIANT holding copies of the values, the first at

@@ -4,6 +4,7 @@
 #include "compilerunner/notify.h"
 #include "kitbag/convert.h"
 #include "oleaut/bstr.h"
+#include "projhub/serviceanswers.h"
 #include "win/env.h"
 #include "win/filesys.h"
 #include "win/text.h"
@@ -21,20 +22,7 @@ void SetEnv(const std::string& name, const std::optional<std::string>& value) { 
 std::string Query(LONG code, const std::string& project, const std::string& argument) {
   projhub::IService* service = State().setup.project;
   if (!service) return {};
-  VARIANT p, a;
-  VariantInit(&p);
-  VariantInit(&a);
-  p.vt = VT_BSTR;
-  p.bstrVal = zo::BstrFromAnsi(project);
-  a.vt = VT_BSTR;
-  a.bstrVal = zo::BstrFromAnsi(argument);
-  BSTR result = nullptr;
-  service->get_ProjectData(code, p, a, &result);
-  VariantClear(&p);
-  VariantClear(&a);
-  std::string text = zo::AnsiFromBstr(result);
-  SysFreeString(result);
-  return text;
+  return projhub::ProjectData(service, code, CComVariant(project), CComVariant(argument));
 }
 
 std::string LastProjectError() {

@@ -14,6 +14,7 @@
 #include "kitbag/program.h"
 #include "kitbag/settings.h"
 #include "objects.h"
+#include "projhub/serviceanswers.h"
 #include "oleaut/bstr.h"
 #include "treedesk/service.h"
 #include "win/env.h"
@@ -98,27 +99,6 @@ Interface* CreateOwn(const char* name) {
 }
 
 // ---- the tool version report
-
-std::string Ask(projhub::IService* project, LONG code, const std::string& name, const std::string& argument) {
-  VARIANT p, a;
-  VariantInit(&p);
-  VariantInit(&a);
-  if (!name.empty()) {
-    p.vt = VT_BSTR;
-    p.bstrVal = zo::BstrFromAnsi(name);
-  }
-  if (!argument.empty()) {
-    a.vt = VT_BSTR;
-    a.bstrVal = zo::BstrFromAnsi(argument);
-  }
-  BSTR result = nullptr;
-  std::string text;
-  if (project->get_ProjectData(code, p, a, &result) == S_OK && result) text = zo::AnsiFromBstr(result);
-  SysFreeString(result);
-  VariantClear(&p);
-  VariantClear(&a);
-  return text;
-}
 
 // This process's environment with some variables replaced, as a block
 // for a child.
@@ -235,18 +215,18 @@ std::string ToolVersionReport() {
   }
   projhub::IService* project = shell.project;
   if (!project) return std::string();
-  const std::string name = Ask(project, 0, "", "");
-  const std::string configuration = Ask(project, 1, "", "");
+  const std::string name = projhub::ProjectData(project, 0);
+  const std::string configuration = projhub::ProjectData(project, 1);
   State().project = name;
   State().configuration = configuration;
   if (name.empty()) return std::string();
-  const std::string check = Ask(project, 1008, name, configuration);
+  const std::string check = projhub::ProjectData(project, 1008, name, configuration);
   if (std::atoi(check.c_str()) != 0) return ResourceText(5116);
-  const std::string toolHome = Ask(project, 1001, name, "");
-  const std::string homeVariable = Ask(project, 1003, name, "");
-  const std::string familyHome = Ask(project, 1002, name, "");
-  const std::string tempFolder = Ask(project, 1006, name, "");
-  const std::string extra = Ask(project, 1007, name, "");
+  const std::string toolHome = projhub::ProjectData(project, 1001, name);
+  const std::string homeVariable = projhub::ProjectData(project, 1003, name);
+  const std::string familyHome = projhub::ProjectData(project, 1002, name);
+  const std::string tempFolder = projhub::ProjectData(project, 1006, name);
+  const std::string extra = projhub::ProjectData(project, 1007, name);
 
   // The probes run in a private folder with an environment of their own;
   // this process's variables and current folder stay as they are.
@@ -273,8 +253,8 @@ std::string ToolVersionReport() {
     const std::string asmSource = folder + "\\probem.mac";
     zw::WriteTextFile(cSource, "void main(){}\n");
     zw::WriteTextFile(asmSource, "module temp_asm\nend\n");
-    const std::string ini =
-        static_cast<const char*>(KbgGetDefaultConfigIniPath(ProbeFamilyName(Ask(project, 16, name, "")).c_str()));
+    const std::string ini = static_cast<const char*>(
+        KbgGetDefaultConfigIniPath(ProbeFamilyName(projhub::ProjectData(project, 16, name)).c_str()));
     for (int i = 0;; ++i) {
       char command[260] = {};
       GetPrivateProfileStringA("VersionInfo", std::to_string(i).c_str(), "", command, sizeof command, ini.c_str());

@@ -15,6 +15,7 @@
 #include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
 #include "ui/commctrl.h"
+#include "ui/itemtext.h"
 #include "win/crtpath.h"
 #include "win/syscolor.h"
 #include "win/text.h"
@@ -40,12 +41,7 @@ std::vector<std::string> SplitAt(const std::string& text, char separator) {
 std::string ComboText(HWND combo) {
   const LRESULT at = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
   if (at == CB_ERR) return {};
-  const LRESULT length = ::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(at), 0);
-  if (length <= 0) return {};
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(std::strlen(text.c_str()));
-  return text;
+  return zui::ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<WPARAM>(at));
 }
 
 bool SelectComboText(HWND combo, const std::string& text) {

@@ -16,6 +16,7 @@
 #include "mfc/waitcursor.h"
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
+#include "oleaut/vartypes.h"
 #include "tagcalls.h"
 #include "textdesk/dbglink.h"
 #include "textdesk/documentauto.h"
@@ -107,20 +108,7 @@ bool TextArgument(const VARIANT& value, std::string& text) {
 LONG EventKindOf(const VARIANT& value) {
   const VARIANT& v = Deref(value);
   const VARTYPE base = static_cast<VARTYPE>(v.vt & ~VT_BYREF);
-  switch (base) {
-    case VT_I1:
-    case VT_UI1:
-    case VT_I2:
-    case VT_UI2:
-    case VT_I4:
-    case VT_UI4:
-    case VT_BOOL:
-    case VT_INT:
-    case VT_UINT:
-      break;
-    default:
-      return -1;
-  }
+  if (base != VT_BOOL && !zo::IsInt32Type(base)) return -1;
   CComVariant number;
   if (FAILED(VariantChangeType(&number, const_cast<VARIANT*>(&v), 0, VT_I2))) return -1;
   switch (number.iVal) {

@@ -12,6 +12,7 @@
 #include "textdesk/isourceservice.h"
 #include "ui/controls.h"
 #include "ui/messages.h"
+#include "ui/zui.h"
 
 namespace textdesk {
 
@@ -40,11 +41,7 @@ std::vector<std::string> NameList(IDispatch* object, const char* member, const L
 
 std::string TextOfBox(HWND box, bool fromEdit) {
   if (fromEdit) {
-    const int length = GetWindowTextLengthA(box);
-    std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
-    GetWindowTextA(box, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(length, 0)));
-    return text;
+    return zui::WindowText(box);
   }
   const auto selected = static_cast<WPARAM>(SendMessageA(box, CB_GETCURSEL, 0, 0));
   const auto length = static_cast<int>(SendMessageA(box, CB_GETLBTEXTLEN, selected, 0));

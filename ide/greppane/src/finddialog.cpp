@@ -4,6 +4,7 @@
 #include "kitbag/settings.h"
 #include "mfc/coll.h"
 #include "ui/controls.h"
+#include "ui/itemtext.h"
 #include "ui/messages.h"
 #include "win/filesys.h"
 
@@ -12,12 +13,7 @@ namespace greppane {
 namespace {
 
 std::string ItemText(HWND combo, int index) {
-  const LRESULT length = ::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length < 0) return std::string();
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(length));
-  return text;
+  return zui::ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<WPARAM>(index));
 }
 
 bool ComboHolds(HWND combo, const std::string& text) {

@@ -9,7 +9,7 @@
 #include "faulthelp/service.h"
 #include "finddialog.h"
 #include "idekit/hostcommands.h"
-#include "idekit/projectdata.h"
+#include "projhub/serviceanswers.h"
 #include "kitbag/convert.h"
 #include "logpane/service.h"
 #include "mfc/app.h"
@@ -99,7 +99,7 @@ class ServiceOutput : public SearchOutput {
 // The active project's name (project service code 0), "" when none.
 std::string ActiveProjectName() {
   projhub::IService* project = Shell().project;
-  return project ? idekit::ProjectData(project, 0) : std::string();
+  return project ? projhub::ProjectData(project, 0) : std::string();
 }
 
 std::vector<std::string> ProjectFiles(const std::string& name) {

@@ -6,7 +6,7 @@
 #include "addin/addin.h"
 #include "faulthelp/service.h"
 #include "hostservice.h"
-#include "idekit/projectdata.h"
+#include "projhub/serviceanswers.h"
 #include "oleaut/bstr.h"
 #include "outputwnd.h"
 #include "projhub/iservice.h"
@@ -106,10 +106,10 @@ std::string FindMessageTopic(const std::string& helpFolder, const std::string& i
 
 std::string CompilerMessagePage(projhub::IService* project, const std::string& id, std::string* manual) {
   if (!project) return std::string();
-  const std::string name = idekit::ProjectData(project, 0);
+  const std::string name = projhub::ProjectData(project, 0);
   if (name.empty()) return std::string();
-  const std::string home = idekit::ProjectData(project, 1002, name);
-  std::string family = idekit::ProjectData(project, 16, name);
+  const std::string home = projhub::ProjectData(project, 1002, name);
+  std::string family = projhub::ProjectData(project, 16, name);
   if (home.empty() || family.empty()) return std::string();
   std::string plain;
   for (char c : family)

@@ -8,6 +8,7 @@
 #include "projectdialogs.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
+#include "ui/itemtext.h"
 #include "ui/window.h"
 #include "win/file.h"
 #include "win/filesys.h"
@@ -52,11 +53,7 @@ void ContextHelp(CPrjSvc* front, HWND dialog, LPARAM lParam, LONG topic) {
 std::string ComboText(HWND combo) {
   const LRESULT index = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
   if (index < 0) return std::string();
-  const LRESULT length = ::SendMessageA(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-  ::SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(text.find('\0'));
-  return text;
+  return zui::ItemText(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<WPARAM>(index));
 }
 
 // Runs a file dialog modal over its owner: the owner is disabled meanwhile

@@ -11,24 +11,15 @@
 #include "prjsvc.h"
 #include "ui/commctrl.h"
 #include "ui/controls.h"
+#include "ui/itemtext.h"
+#include "ui/zui.h"
 
 namespace treedesk {
 
-std::string ItemText(HWND dialog, int id) {
-  const int length = ::GetWindowTextLengthA(::GetDlgItem(dialog, id));
-  std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
-  ::GetDlgItemTextA(dialog, id, text.data(), static_cast<int>(text.size()));
-  text.resize(text.find('\0'));
-  return text;
-}
+std::string ItemText(HWND dialog, int id) { return zui::WindowText(::GetDlgItem(dialog, id)); }
 
 std::string ListText(HWND list, UINT lengthMessage, UINT textMessage, int index) {
-  const LRESULT length = ::SendMessageA(list, lengthMessage, static_cast<WPARAM>(index), 0);
-  if (length < 0) return std::string();
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  ::SendMessageA(list, textMessage, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(text.find('\0'));
-  return text;
+  return zui::ItemText(list, lengthMessage, textMessage, static_cast<WPARAM>(index));
 }
 
 std::vector<std::string> ListEntries(HWND list) {

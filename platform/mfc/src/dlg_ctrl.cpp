@@ -4,6 +4,7 @@
 #include "mfc/ctrl.h"
 #include "mfc/globals.h"
 #include "res/res.h"
+#include "ui/itemtext.h"
 #include "ui/input.h"
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
@@ -45,11 +46,7 @@ BOOL ReflectChildNotify(CCmdTarget* pControl, UINT message, WPARAM wParam, LPARA
 }
 
 CString ItemText(HWND hWnd, UINT lenMsg, UINT textMsg, WPARAM index) {
-  LRESULT n = ::SendMessageA(hWnd, lenMsg, index, 0);
-  if (n < 0) return CString();
-  std::string buf(static_cast<std::size_t>(n) + 1, '\0');
-  ::SendMessageA(hWnd, textMsg, index, reinterpret_cast<LPARAM>(buf.data()));
-  return CString(buf.c_str());
+  return CString(zui::ItemText(hWnd, lenMsg, textMsg, index).c_str());
 }
 
 }  // namespace zmfc

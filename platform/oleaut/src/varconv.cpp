@@ -15,6 +15,7 @@
 #include "internal.h"
 #include "oleaut/dispatch.h"
 #include "oleaut/safearray.h"
+#include "oleaut/vartypes.h"
 
 using namespace zo::detail;
 
@@ -32,23 +33,7 @@ struct Number {
   bool fromHex = false;  // "&H"/"&O" text: may stand for a negative value's bits
 };
 
-bool IsIntegerType(VARTYPE vt) {
-  switch (vt) {
-    case VT_I1:
-    case VT_UI1:
-    case VT_I2:
-    case VT_UI2:
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_I8:
-    case VT_UI8:
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsIntegerType(VARTYPE vt) { return zo::IsInt32Type(vt) || vt == VT_I8 || vt == VT_UI8; }
 
 bool IsNumericType(VARTYPE vt) {
   return IsIntegerType(vt) || vt == VT_R4 || vt == VT_R8 || vt == VT_CY || vt == VT_DATE || vt == VT_BOOL;
@@ -689,4 +674,20 @@ HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID lcid, 
 
 HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt) {
   return VariantChangeTypeEx(dest, src, LOCALE_USER_DEFAULT, flags, vt);
+}
+
+bool zo::IsInt32Type(VARTYPE vt) {
+  switch (vt) {
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+      return true;
+    default:
+      return false;
+  }
 }

@@ -4,6 +4,7 @@
 
 #include "ctl_internal.h"
 #include "ctl_paint.h"
+#include "ui/itemtext.h"
 #include "ui/dialog.h"
 #include "win/text.h"
 
@@ -12,6 +13,15 @@ std::string zui::WindowText(HWND h) {
   std::string s(static_cast<std::size_t>(n) + 1, '\0');
   n = GetWindowTextA(h, s.data(), n + 1);
   s.resize(static_cast<std::size_t>(n));
+  return s;
+}
+
+std::string zui::ItemText(HWND list, UINT lengthMessage, UINT textMessage, WPARAM index) {
+  const LRESULT n = SendMessageA(list, lengthMessage, index, 0);
+  if (n < 0) return {};
+  std::string s(static_cast<std::size_t>(n) + 1, '\0');
+  SendMessageA(list, textMessage, index, reinterpret_cast<LPARAM>(s.data()));
+  s.resize(std::strlen(s.c_str()));
   return s;
 }
 

@@ -10,6 +10,7 @@
 #include "ctl_test_util.h"
 #include "testkit/ui.h"
 #include "ui/inspect.h"
+#include "ui/itemtext.h"
 #include "ui/zui.h"
 
 namespace {
@@ -327,6 +328,25 @@ TEST_F(CtlEdit, CharacterPositionsAndTheLinesInSight) {
 }
 
 class CtlListBox : public ControlTest {};
+
+// The item texts of a list box and of a combo box by index; an index past
+// the end or an empty item reads as "".
+TEST_F(CtlListBox, ItemTextReadsListAndComboItems) {
+  HWND lb = make("ListBox", 0, 21);
+  HWND cb = make("ComboBox", CBS_DROPDOWNLIST, 22);
+  for (const char* s : {"first", "", "a longer third item"}) {
+    SendMessageA(lb, LB_ADDSTRING, 0, Str(s));
+    SendMessageA(cb, CB_ADDSTRING, 0, Str(s));
+  }
+  const struct {
+    WPARAM index;
+    const char* text;
+  } cases[] = {{0, "first"}, {1, ""}, {2, "a longer third item"}, {3, ""}, {static_cast<WPARAM>(-1), ""}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(zui::ItemText(lb, LB_GETTEXTLEN, LB_GETTEXT, c.index), c.text) << "list item " << c.index;
+    EXPECT_EQ(zui::ItemText(cb, CB_GETLBTEXTLEN, CB_GETLBTEXT, c.index), c.text) << "combo item " << c.index;
+  }
+}
 
 TEST_F(CtlListBox, SortedAddsAndQuietSelectionByCode) {
   HWND lb = make("ListBox", LBS_SORT | LBS_NOTIFY, 20);

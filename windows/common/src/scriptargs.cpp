@@ -1,23 +1,12 @@
 #include "dbgwin/scriptargs.h"
 
+#include "oleaut/vartypes.h"
+
 namespace dbgwin {
 
 bool IsIntegerArgument(const VARIANT& v, bool withBool) {
-  switch (v.vt & ~VT_BYREF) {
-    case VT_I1:
-    case VT_UI1:
-    case VT_I2:
-    case VT_UI2:
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-      return true;
-    case VT_BOOL:
-      return withBool;
-    default:
-      return false;
-  }
+  const VARTYPE vt = v.vt & ~VT_BYREF;
+  return vt == VT_BOOL ? withBool : zo::IsInt32Type(vt);
 }
 
 bool IntegerArgument(const VARIANT& v, LONG& value, bool withBool) {

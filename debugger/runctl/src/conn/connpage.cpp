@@ -14,6 +14,7 @@
 #include "oleaut/safearray.h"
 #include "pilothub/results.h"
 #include "ui/commctrl.h"
+#include "ui/itemtext.h"
 #include "ui/msgbox.h"
 #include "win/file.h"
 #include "win/kobject.h"
@@ -35,12 +36,7 @@ std::vector<LONG> NumberList(const std::string& text) {
 }
 
 std::string ComboText(HWND dialog, int id, int index) {
-  const LRESULT length = SendDlgItemMessageA(dialog, id, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length < 0) return {};
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  text.resize(static_cast<size_t>(length));
-  return text;
+  return zui::ItemText(::GetDlgItem(dialog, id), CB_GETLBTEXTLEN, CB_GETLBTEXT, static_cast<WPARAM>(index));
 }
 
 std::string ItemText(HWND dialog, int id) {

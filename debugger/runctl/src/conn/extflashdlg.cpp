@@ -12,6 +12,7 @@
 #include "pilothub/results.h"
 #include "ui/controls.h"
 #include "ui/menu.h"
+#include "ui/zui.h"
 #include "win/textfile.h"
 
 namespace runctl::conn {
@@ -28,12 +29,6 @@ std::string DeviceText(pilothub::IExternalFlashInfo* device, HRESULT (pilothub::
   if (device) (device->*get)(&text);
   std::string value = zo::TakeText(text);
   return value;
-}
-
-std::string WindowText(HWND dialog, int id) {
-  char text[512] = {};
-  ::GetDlgItemTextA(dialog, id, text, sizeof text);
-  return text;
 }
 
 std::string ComboSelectionText(HWND combo) {
@@ -406,11 +401,11 @@ void CExternalFlashAddModifyDialog::LoadDeviceFields() {
 
 ExternalFlashFields CExternalFlashAddModifyDialog::GetFields() {
   ExternalFlashFields f;
-  f.name = WindowText(m_hWnd, IDC_EXTDEV_NAME);
-  f.size = WindowText(m_hWnd, IDC_EXTDEV_SIZE);
-  f.deviceId = WindowText(m_hWnd, IDC_EXTDEV_DEVICEID);
-  f.manufacturerId = WindowText(m_hWnd, IDC_EXTDEV_MAKERID);
-  f.blockLayout = WindowText(m_hWnd, IDC_EXTDEV_LAYOUT);
+  f.name = zui::WindowText(::GetDlgItem(m_hWnd, IDC_EXTDEV_NAME));
+  f.size = zui::WindowText(::GetDlgItem(m_hWnd, IDC_EXTDEV_SIZE));
+  f.deviceId = zui::WindowText(::GetDlgItem(m_hWnd, IDC_EXTDEV_DEVICEID));
+  f.manufacturerId = zui::WindowText(::GetDlgItem(m_hWnd, IDC_EXTDEV_MAKERID));
+  f.blockLayout = zui::WindowText(::GetDlgItem(m_hWnd, IDC_EXTDEV_LAYOUT));
   const LRESULT index = ::SendDlgItemMessageA(m_hWnd, IDC_EXTDEV_ALGORITHM, CB_GETCURSEL, 0, 0);
   f.algorithm = index == CB_ERR ? -1 : static_cast<LONG>(index);
   f.kind = (::IsDlgButtonChecked(m_hWnd, IDC_EXTDEV_MODE1) == BST_CHECKED ? 1 : 0) +
