@@ -9,6 +9,7 @@
 #include "eventfields.h"
 #include "oleaut/bstr.h"
 #include "options.h"
+#include "win/text.h"
 
 namespace stopview {
 
@@ -442,7 +443,7 @@ void CEventDetailSetDlg::UpdateParts() {
       for (int i = 0; i < statuses->GetCount(); ++i) {
         CString entry;
         statuses->GetLBText(i, entry);
-        listed = listed || LowerText(static_cast<const char*>(entry)).rfind("external", 0) == 0;
+        listed = listed || zw::StartsWithNoCase(static_cast<const char*>(entry), "external");
       }
       if (listed) external = HasWord(status, {"external"});
     }
@@ -476,9 +477,9 @@ void CEventDetailSetDlg::ApplyFields(bool) {
   if (m_handle) {
     SHORT oldCondition = 0;
     e->get_AddressCondition(&oldCondition);
-    changed = !(LowerText(GetText(e, &pilothub::IEventInfo::get_AddressS)) == LowerText(start) &&
-                LowerText(GetText(e, &pilothub::IEventInfo::get_AddressE)) == LowerText(end) && oldCondition == ac &&
-                LowerText(GetText(e, &pilothub::IEventInfo::get_AddressMask)) == LowerText(mask));
+    changed = !(zw::EqualNoCase(GetText(e, &pilothub::IEventInfo::get_AddressS), start) &&
+                zw::EqualNoCase(GetText(e, &pilothub::IEventInfo::get_AddressE), end) && oldCondition == ac &&
+                zw::EqualNoCase(GetText(e, &pilothub::IEventInfo::get_AddressMask), mask));
   }
   if (ac == 0) {
     start.clear();
