@@ -105,6 +105,7 @@ class LoggedRunWithViewer : public RoadSuite<ViewerScript> {};
 TEST_F(LoggedRunWithViewer, TheViewerLoadsTheProgramOnline) {
   ASSERT_EQ(t_["end"], "1") << context_;
   EXPECT_EQ(t_["logged.viewer"], "0x0") << context_;
+  EXPECT_EQ(t_["logged.viewer.up"], "1") << context_;
   const std::string& host = session_->host;
   EXPECT_NE(host.find("MESSAGE, Load Object file ("), std::string::npos) << host;
   EXPECT_EQ(host.find("FATAL"), std::string::npos) << host;

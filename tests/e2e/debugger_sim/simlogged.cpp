@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "rllink/rllink.h"
 #include "simdriver.h"
 #include "win/registry.h"
 
@@ -25,6 +26,14 @@ void RunLoggedRun() {
     Line("logged.tool: %s",
          Hex(Call("IssSettings.SimulatorLogger", "Tool", {CComVariant(tool)}, nullptr, DISPATCH_PROPERTYPUT)).c_str());
     Line("logged.viewer: %s", Hex(Call("IssSettings.SimulatorLogger", "StartViewer", {})).c_str());
+    // The viewer takes the load as soon as it is up; on a busy machine it
+    // may come up later than the session ends, so the run waits for it.
+    const bool up = PumpUntil([] {
+      HANDLE m = OpenMutexA(SYNCHRONIZE, FALSE, rllink::kViewerMutex);
+      if (m) CloseHandle(m);
+      return m != nullptr;
+    });
+    Line("logged.viewer.up: %d", up ? 1 : 0);
   }
   // counter is logged from main on, past the start-up's clearing.
   TakeNotes();

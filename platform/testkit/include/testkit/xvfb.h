@@ -72,11 +72,21 @@ class Xvfb {
       }
     }
   }
+  // A SIGTERM that lands between the server's check for it and its wait
+  // for clients leaves it asleep in that wait (up to ten minutes): it is
+  // asked again until it has ended, and killed after a minute of asking.
   ~Xvfb() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+    if (pid_ <= 0) return;
+    for (int i = 0; i < 1200; ++i) {
+      if (i % 10 == 0) kill(pid_, SIGTERM);
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    const std::string n = name_.substr(1);
+    std::remove(("/tmp/.X" + n + "-lock").c_str());
+    std::remove(("/tmp/.X11-unix/X" + n).c_str());
   }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
