@@ -111,7 +111,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   st.line = files[currentFile].line;
   st.overallLine = overallLine;
   // Only the listing shows the text after this pass.
-  if (settings.listing) st.text.assign(line.data(), line.size());
+  if (settings.listing) st.listedLine = std::make_unique<std::string>(line.data(), line.size());
   st.includeDepth = static_cast<int>(readStack_.size()) - 1;
   stmt = &st;
   statementCode = 0;
@@ -142,7 +142,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
     dropped.file = st.file;
     dropped.line = st.line;
     dropped.overallLine = st.overallLine;
-    dropped.text = st.text;
+    dropped.listedLine = std::move(st.listedLine);
     dropped.includeDepth = st.includeDepth;
     st = std::move(dropped);
     if (!lineErrorFlag) reportError(200);
