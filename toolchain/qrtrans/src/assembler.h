@@ -288,6 +288,9 @@ class Assembler {
   // Pass 1 checks every instruction itself, also one that an earlier one
   // with the same inputs was checked for: the general path.
   bool checkEveryInstruction = false;
+  // Every sizing replay encodes every instruction, remembering no length:
+  // the general path of the remembered lengths.
+  bool sizeEveryInstruction = false;
 
   // The last pass encodes every instruction again, also those whose bytes
   // a sizing replay kept: the general path, which tests compare with the
@@ -508,7 +511,13 @@ class Assembler {
   // when nothing it reads has changed since.
   std::uint32_t sizeInstruction(std::size_t index, Statement& st);
   // Whether memo gives the length of a statement with these flags now.
-  bool sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const;
+  bool sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const {
+    return memo.valid && memo.section == currentSection && memo.cpuMode == cpuMode && memo.systemMode == systemMode &&
+           memo.flags == flags && ((!memo.distances && memo.count == 0) || memoInputsHold(memo));
+  }
+  // The rest of that: whether the location and the symbols memo's length
+  // rests on are as they were, or as near as the length allows.
+  bool memoInputsHold(const SizingMemo& memo) const;
   // The last pass's encoding of an instruction from the bytes a sizing
   // replay kept; false when there are none that hold.
   bool replayKeptEncoding(std::size_t index, Statement& st, std::uint32_t& length);

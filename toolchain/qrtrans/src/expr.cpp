@@ -383,8 +383,7 @@ ExprNode* makeFloatConstNode(Assembler& a, ExprPool& pool, const NumLiteral& lit
 ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, const std::string& name) {
   ExprNode* n = pool.make();
   n->tag = ExprNode::kSymbol;
-  SymbolEntry* s = a.symbols.lookupSymbol(name);
-  if (!s) s = a.symbols.createSymbol(name, kSymReferenced);
+  SymbolEntry* s = a.symbols.symbolNamed(name, kSymReferenced);
   n->symbol = s;
   if (a.passNumber == 1) a.recordReference(s);
   return n;

@@ -314,6 +314,17 @@ bool Lexer::plainInteger(int first, Token& t) {
   t.literal.text.append(text + from, end - from);
   t.literal.token = kTokenInteger;
   t.literal.malformed = false;
+  // Up to nine decimal or eight hexadecimal digits fit in 32 bits.
+  t.literal.valueKnown = end - from <= (t.literal.radix == 16 ? 8u : 9u);
+  if (t.literal.valueKnown) {
+    std::uint32_t v = 0;
+    const std::uint32_t radix = static_cast<std::uint32_t>(t.literal.radix);
+    for (std::size_t i = from; i < end; ++i) {
+      const unsigned c = static_cast<unsigned char>(text[i]);
+      v = v * radix + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+    }
+    t.literal.value = v;
+  }
   t.code = kTokenInteger;
   pos_ = end;
   return true;

@@ -29,6 +29,7 @@ struct Token {
     literal.token = kTokenInteger;
     literal.radix = 10;
     literal.malformed = false;
+    literal.valueKnown = false;
   }
 };
 

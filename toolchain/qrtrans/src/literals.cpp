@@ -335,6 +335,7 @@ bool convertRadix(std::string_view text, int radix, std::uint32_t& value, bool* 
 }
 
 std::uint32_t literalValue(Assembler& a, const NumLiteral& lit) {
+  if (lit.valueKnown) return lit.value;
   std::string_view text(lit.text);
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
   int radix = lit.radix;

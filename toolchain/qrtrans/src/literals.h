@@ -19,6 +19,10 @@ struct NumLiteral {
   int token = kTokenInteger;
   int radix = 10;          // 2, 8, 10, 16; for floating literals the precision 32, 64 or 80
   bool malformed = false;  // a character constant without its closing quote
+  // An integer short enough that it cannot overflow, with its value as
+  // the lexer read it.
+  bool valueKnown = false;
+  std::uint32_t value = 0;
 };
 
 // A floating value: mantissa x 10^exponent.

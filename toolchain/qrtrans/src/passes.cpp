@@ -111,7 +111,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   st.line = files[currentFile].line;
   st.overallLine = overallLine;
   // Only the listing shows the text after this pass.
-  if (settings.listing) st.text.assign(line.data(), line.size());
+  if (settings.listing) st.listedLine = std::make_unique<std::string>(line.data(), line.size());
   st.includeDepth = static_cast<int>(readStack_.size()) - 1;
   stmt = &st;
   statementCode = 0;
@@ -142,7 +142,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
     dropped.file = st.file;
     dropped.line = st.line;
     dropped.overallLine = st.overallLine;
-    dropped.text = st.text;
+    dropped.listedLine = std::move(st.listedLine);
     dropped.includeDepth = st.includeDepth;
     st = std::move(dropped);
     if (!lineErrorFlag) reportError(200);
@@ -613,41 +613,45 @@ void Assembler::checkPass1Instruction(Statement& st) {
     checkedConstants_.enter(key, hash).record(st);
 }
 
-bool Assembler::sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const {
-  if (!memo.valid || memo.section != currentSection || memo.cpuMode != cpuMode || memo.systemMode != systemMode ||
-      memo.flags != flags)
-    return false;
-  std::uint32_t here = 0;
-  if (memo.distances) {
-    // The location the encoder will see, once aligned.
-    const SectionEntry* sec = currentSection;
-    here = sec->location;
-    if (!alignSinceSection && sec->boundary > 1 && here % sec->boundary != 0) {
-      std::uint64_t next = (static_cast<std::uint64_t>(here) / sec->boundary + 1) * sec->boundary;
-      here = next >= 0xFFFFFF ? 0 : static_cast<std::uint32_t>(next);
+bool Assembler::memoInputsHold(const SizingMemo& memo) const {
+  const SymbolInputs* in = memoSymbols_.data() + memo.first;
+  const SymbolInputs* end = in + memo.count;
+  auto same = [](const SymbolInputs& in, const SymbolEntry* s) {
+    return s->kind == in.kind && s->section == in.section && s->sizeClass == in.sizeClass &&
+           s->multiplyDefined == in.multiplyDefined && s->placed == in.placed;
+  };
+  if (!memo.distances) {
+    for (; in != end; ++in) {
+      const SymbolEntry* s = in->symbol;
+      if (!same(*in, s) || s->value != in->value) return false;
     }
-    if (qrtMagnitude(static_cast<std::int32_t>(here)) != qrtMagnitude(static_cast<std::int32_t>(memo.location)))
-      return false;
+    return true;
   }
-  for (std::uint32_t k = 0; k < memo.count; ++k) {
-    const SymbolInputs& in = memoSymbols_[memo.first + k];
-    const SymbolEntry* s = in.symbol;
-    if (s->kind != in.kind || s->section != in.section || s->sizeClass != in.sizeClass ||
-        s->multiplyDefined != in.multiplyDefined || s->placed != in.placed)
-      return false;
-    if (memo.distances && s->section == currentSection) {
-      const std::uint32_t now = static_cast<std::uint32_t>(s->value) - here;
-      const std::uint32_t then = static_cast<std::uint32_t>(in.value) - memo.location;
-      if (qrtMagnitude(s->value) != qrtMagnitude(in.value)) return false;
-      if (now != then) {
-        // J to a label keeps its length while the label stays in reach of
-        // the same form.
-        if (!memo.reachClass) return false;
-        const int cls = qrtReachClass(static_cast<std::int32_t>(then));
-        if (cls == 2 || qrtReachClass(static_cast<std::int32_t>(now)) != cls) return false;
-      }
-    } else if (s->value != in.value) {
-      return false;
+  // The location the encoder will see, once aligned.
+  const SectionEntry* sec = currentSection;
+  std::uint32_t here = sec->location;
+  if (!alignSinceSection && sec->boundary > 1 && here % sec->boundary != 0) {
+    std::uint64_t next = (static_cast<std::uint64_t>(here) / sec->boundary + 1) * sec->boundary;
+    here = next >= 0xFFFFFF ? 0 : static_cast<std::uint32_t>(next);
+  }
+  if (qrtMagnitude(static_cast<std::int32_t>(here)) != qrtMagnitude(static_cast<std::int32_t>(memo.location)))
+    return false;
+  for (; in != end; ++in) {
+    const SymbolEntry* s = in->symbol;
+    if (!same(*in, s)) return false;
+    if (s->section != sec) {
+      if (s->value != in->value) return false;
+      continue;
+    }
+    const std::uint32_t now = static_cast<std::uint32_t>(s->value) - here;
+    const std::uint32_t then = static_cast<std::uint32_t>(in->value) - memo.location;
+    if (qrtMagnitude(s->value) != qrtMagnitude(in->value)) return false;
+    if (now != then) {
+      // J to a label keeps its length while the label stays in reach of
+      // the same form.
+      if (!memo.reachClass) return false;
+      const int cls = qrtReachClass(static_cast<std::int32_t>(then));
+      if (cls == 2 || qrtReachClass(static_cast<std::int32_t>(now)) != cls) return false;
     }
   }
   return true;
@@ -773,9 +777,9 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
       e.lastPassCheckFails = lastPassCheckFails;
     }
   }
-  if (errorBefore || lineErrorFlag || warningBefore != lineWarningFlag || markBefore != labelMessageMark ||
-      parkedBefore != parked_[0].size() + parked_[1].size() || !currentSection || st.operands.size() > 3 ||
-      qrtReadsEarlierMoves(before))
+  if (sizeEveryInstruction || errorBefore || lineErrorFlag || warningBefore != lineWarningFlag ||
+      markBefore != labelMessageMark || parkedBefore != parked_[0].size() + parked_[1].size() || !currentSection ||
+      st.operands.size() > 3 || qrtReadsEarlierMoves(before))
     return length;
   // J and CAL choose their form and template anew from their target each
   // time: what one encoding chose, the next one with the same inputs

@@ -150,9 +150,14 @@ struct Statement {
 
   long line = 0;
   long overallLine = 0;
-  std::string text;     // the source line, kept when a listing is made
   int debugScope = -1;  // the scope entry it made
   int debugItem = -1;   // the item whose address it renews
+  // The source line, kept when a listing is made.
+  std::unique_ptr<std::string> listedLine;
+  const std::string& text() const {
+    static const std::string none;
+    return listedLine ? *listedLine : none;
+  }
 
   // The label written on the line; empty when none.
   const std::string& labelName() const {

@@ -14,14 +14,31 @@ SectionEntry* SymbolTable::lookupSection(const std::string& name) {
   return it == sectionIndex_.end() ? nullptr : it->second;
 }
 
-SymbolEntry* SymbolTable::createSymbol(const std::string& name, int kind) {
+SymbolEntry* SymbolTable::newSymbol(const std::string& name, int kind) {
   symbols_.emplace_back();
   SymbolEntry* s = &symbols_.back();
   s->name = name;
   s->kind = name == "$" ? kSymLocation : kind;
   s->order = symbols_.size();
+  return s;
+}
+
+SymbolEntry* SymbolTable::createSymbol(const std::string& name, int kind) {
+  SymbolEntry* s = newSymbol(name, kind);
   symbolIndex_[name] = s;
   return s;
+}
+
+SymbolEntry* SymbolTable::symbolNamed(const std::string& name, int kind) {
+  auto [it, fresh] = symbolIndex_.try_emplace(name, nullptr);
+  if (!fresh && it->second->kind != kSymDeleted) return it->second;
+  try {
+    it->second = newSymbol(name, kind);
+  } catch (...) {
+    if (fresh) symbolIndex_.erase(it);
+    throw;
+  }
+  return it->second;
 }
 
 SectionEntry* SymbolTable::createSection(const std::string& name, unsigned attributes) {

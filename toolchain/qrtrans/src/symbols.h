@@ -92,6 +92,8 @@ class SymbolTable {
   SymbolEntry* lookupSymbol(const std::string& name);
   SectionEntry* lookupSection(const std::string& name);
   SymbolEntry* createSymbol(const std::string& name, int kind);
+  // The symbol of that name, made with kind when there is none.
+  SymbolEntry* symbolNamed(const std::string& name, int kind);
   SectionEntry* createSection(const std::string& name, unsigned attributes);
   std::size_t symbolCount() const;
   std::size_t sectionCount() const { return sections_.size(); }
@@ -107,6 +109,7 @@ class SymbolTable {
   std::unordered_map<std::string, SymbolEntry*> symbolIndex_;
   std::unordered_map<std::string, SectionEntry*> sectionIndex_;
   std::vector<SymbolEntry*> chain_;  // chainOrder, until the next symbol is made
+  SymbolEntry* newSymbol(const std::string& name, int kind);
 };
 
 }  // namespace qrtrans

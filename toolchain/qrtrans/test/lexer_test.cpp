@@ -194,4 +194,51 @@ TEST(QrtransLexer, OperatorsStringsAndComments) {
   EXPECT_EQ(mod.tokens.back().text, "my-mod");
 }
 
+// The lexer gives the value of a short plain integer as it reads it: the
+// value must be the one read from its text, at every digit count near the
+// 32-bit edge, in both radixes and cases; longer ones are read from their
+// text.
+TEST(QrtransLexer, IntegersReadInPassGiveTheValueOfTheirText) {
+  struct Case {
+    const char* text;
+    bool known;
+  };
+  const Case cases[] = {
+      {"0", true},
+      {"7", true},
+      {"10", true},
+      {"123456789", true},
+      {"999999999", true},
+      {"1000000000", false},
+      {"4294967295", false},
+      {"4294967296", false},
+      {"0x0", true},
+      {"0xF", true},
+      {"0xa", true},
+      {"0X1f", true},
+      {"0xAbCdEf", true},
+      {"0x7FFFFFFF", true},
+      {"0xffffffff", true},
+      {"0xFFFFFFFF", true},
+      {"0x00000001", true},
+      {"0x000000001", false},
+      {"0x100000000", false},
+      {"0x123456789", false},
+      {"12h", false},
+      {"0y101", false},
+  };
+  for (const Case& c : cases) {
+    Lexed l = Lex(std::string(" DB ") + c.text + ",1");
+    ASSERT_GE(l.tokens.size(), 2u) << c.text;
+    const qrtrans::NumLiteral& lit = l.tokens[1].literal;
+    ASSERT_EQ(l.tokens[1].code, qrtrans::kTokenInteger) << c.text;
+    EXPECT_EQ(lit.valueKnown, c.known) << c.text;
+    qrtrans::NumLiteral general = lit;
+    general.valueKnown = false;
+    Parts p;
+    p.a.passNumber = 1;
+    EXPECT_EQ(qrtrans::literalValue(p.a, lit), qrtrans::literalValue(p.a, general)) << c.text;
+  }
+}
+
 }  // namespace

@@ -21,7 +21,7 @@ struct Outcome {
 class QrtransSizing : public QrtransTest {
  protected:
   Outcome assemble(const std::string& source, const std::vector<std::string>& options, bool whole,
-                   bool encodeAll = false, bool checkAll = false) {
+                   bool encodeAll = false, bool checkAll = false, bool sizeEvery = false) {
     sandbox().writeFile("p.asm", source);
     std::vector<const char*> envp;
     for (const auto& e : env) envp.push_back(e.c_str());
@@ -40,6 +40,7 @@ class QrtransSizing : public QrtransTest {
       a.wholeSizingReplays = whole;
       a.lastPassEncodesAll = encodeAll;
       a.checkEveryInstruction = checkAll;
+      a.sizeEveryInstruction = sizeEvery;
       o.rc = a.main(static_cast<int>(args.size()), argv.data());
     }
     std::fflush(err);
@@ -126,11 +127,16 @@ std::string reach(int n) {
          " J C,back\r\n END\r\n";
 }
 
-TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
-  struct Row {
-    std::string name;
-    std::string source;
-  };
+struct Row {
+  std::string name;
+  std::string source;
+};
+
+// Sources whose sizing replays move labels: chains of branches that grow
+// each other, branches at the edges of their forms' reach, alignment,
+// sections, labels' values read by instructions and directives, and the
+// replays' limit.
+std::vector<Row> replayedSources() {
   std::vector<Row> rows;
   for (int n : {123, 124, 125, 126, 127, 128, 129, 130}) rows.push_back({"reach " + std::to_string(n), reach(n)});
   for (int fill : {122, 123, 124, 125}) rows.push_back({"chain " + std::to_string(fill), growingChain(14, fill)});
@@ -174,6 +180,18 @@ TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
   rows.push_back(
       {"short section", "code SECTION CODE\r\nst:\r\n J fwd\r\n" + nops(140) + "fwd:\r\n CAL st\r\n J st\r\n END\r\n"});
 
+  // Addresses read in an absolute section, whose form rests on their
+  // value: a label moved across a form's edge by a growing branch.
+  for (int n : {120, 126, 127, 128, 132})
+    rows.push_back({"absolute address " + std::to_string(n),
+                    "code SECTION CODE ABS=0xFF00\r\nst:\r\n LD A,(dat)\r\n LD XWA,dat\r\n J NZ,far\r\n" + nops(n) +
+                        "far:\r\n LD (dat),A\r\n J st\r\n" + nops(248 - n) +
+                        "dat:\r\n DB 1\r\n LD A,(dat)\r\n CAL st\r\n END\r\n"});
+  return rows;
+}
+
+TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
+  const std::vector<Row> rows = replayedSources();
   bool limitReached = false;
   for (const auto& row : rows) {
     for (const std::vector<std::string>& options :
@@ -198,6 +216,23 @@ TEST_F(QrtransSizing, PlannedReplaysGiveTheOutputOfWholeReplays) {
   EXPECT_TRUE(limitReached);
 }
 
+// A replay takes an instruction's remembered length while what it read
+// holds: the output must be that of replays that encode every instruction.
+TEST_F(QrtransSizing, RememberedLengthsGiveTheOutputOfEncodingEveryInstruction) {
+  for (const auto& row : replayedSources()) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l", "-g"}}) {
+      Outcome general = assemble(row.source, options, true, true, true, true);
+      Outcome remembered = assemble(row.source, options, false);
+      std::string what = row.name + " " + options.front() + " " + options.back();
+      EXPECT_EQ(remembered.rc, general.rc) << what;
+      EXPECT_EQ(remembered.err, general.err) << what;
+      EXPECT_EQ(remembered.object, general.object) << what;
+      EXPECT_EQ(remembered.listing, general.listing) << what;
+    }
+  }
+}
+
 // Instructions of constants alone at the edges of their ranges, where only
 // the last pass reports, amid others: the last pass writes the bytes a
 // sizing replay kept of an instruction that names nothing, and pass 1 and
@@ -215,10 +250,6 @@ std::string constantBody() {
 std::string constants(const std::string& head) { return head + constantBody() + " END\r\n"; }
 
 TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
-  struct Row {
-    std::string name;
-    std::string source;
-  };
   std::vector<Row> rows = {
       {"relocatable", constants("code SECTION CODE LARGE\r\n")},
       {"absolute", constants("code SECTION CODE ABS=0x100\r\n")},
