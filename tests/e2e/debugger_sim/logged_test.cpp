@@ -85,7 +85,8 @@ struct ViewerScript {
   // The viewer's mutex lives in the test's own namespace of named objects.
   static std::vector<std::string> Extra() {
     std::vector<std::string> extra = {"ZELT_E2E_LOGLINE=13", "ZELT_E2E_MAIN=0x" + main, "ZELT_DISPLAY=0",
-                                      "ZELT_E2E_TOOL=" + (viewerRoot / "bin" / "RecordLens").string()};
+                                      "ZELT_E2E_TOOL=" + (viewerRoot / "bin" / "RecordLens").string(),
+                                      "ZELT_E2E_VIEWER_OUTPUT=" + viewerOutput.string()};
     if (!zw::ObjectNamespace().empty()) extra.push_back("ZELT_OBJECT_NAMESPACE=" + zw::ObjectNamespace());
     return extra;
   }
@@ -93,10 +94,12 @@ struct ViewerScript {
   // sandbox), name the program's folder as a search folder.
   static void Prepare(Road& road) {
     viewerRoot = road.Root();
+    // The host's output, which the viewer writes to as well.
+    viewerOutput = fs::path(road.box().root()) / (std::string(kName) + ".zelt.log");
     road.box().writeFile(".config/zelt/RECORDLENS.INI", "[Settings]\r\nAbsFilePath=C:\\w\\p\r\n");
     main = Road::Hex(road.Symbol("_main"));
   }
-  inline static fs::path viewerRoot;
+  inline static fs::path viewerRoot, viewerOutput;
   inline static std::string main;
 };
 
@@ -105,7 +108,7 @@ class LoggedRunWithViewer : public RoadSuite<ViewerScript> {};
 TEST_F(LoggedRunWithViewer, TheViewerLoadsTheProgramOnline) {
   ASSERT_EQ(t_["end"], "1") << context_;
   EXPECT_EQ(t_["logged.viewer"], "0x0") << context_;
-  EXPECT_EQ(t_["logged.viewer.up"], "1") << context_;
+  EXPECT_EQ(t_["logged.viewer.loaded"], "1") << context_;
   const std::string& host = session_->host;
   EXPECT_NE(host.find("MESSAGE, Load Object file ("), std::string::npos) << host;
   EXPECT_EQ(host.find("FATAL"), std::string::npos) << host;

@@ -4,8 +4,10 @@
 // With ZELT_E2E_TOOL the logger's "Tool" is that viewer, started after the load.
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
-#include "rllink/rllink.h"
 #include "simdriver.h"
 #include "win/registry.h"
 
@@ -26,14 +28,17 @@ void RunLoggedRun() {
     Line("logged.tool: %s",
          Hex(Call("IssSettings.SimulatorLogger", "Tool", {CComVariant(tool)}, nullptr, DISPATCH_PROPERTYPUT)).c_str());
     Line("logged.viewer: %s", Hex(Call("IssSettings.SimulatorLogger", "StartViewer", {})).c_str());
-    // The viewer takes the load as soon as it is up; on a busy machine it
-    // may come up later than the session ends, so the run waits for it.
-    const bool up = PumpUntil([] {
-      HANDLE m = OpenMutexA(SYNCHRONIZE, FALSE, rllink::kViewerMutex);
-      if (m) CloseHandle(m);
-      return m != nullptr;
-    });
-    Line("logged.viewer.up: %d", up ? 1 : 0);
+    // The viewer loads the program once it is up; a run started before
+    // that cancels the load (the run's data is new), so on a busy machine
+    // the session waits for the viewer's line in the output it shares.
+    const char* output = std::getenv("ZELT_E2E_VIEWER_OUTPUT");
+    const bool loaded =
+        output && PumpUntil([output] {
+          std::ifstream in(output, std::ios::binary);
+          const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          return text.find("MESSAGE, Load Object file (") != std::string::npos;
+        });
+    Line("logged.viewer.loaded: %d", loaded ? 1 : 0);
   }
   // counter is logged from main on, past the start-up's clearing.
   TakeNotes();
