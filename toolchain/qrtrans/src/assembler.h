@@ -301,6 +301,9 @@ class Assembler {
   // sets lastPassCheckFails instead.
   bool probeLastPassChecks = false;
   bool lastPassCheckFails = false;
+  // Pass 1 writes its token records also into a token file in memory,
+  // which nothing reads back: the general path of counting them.
+  bool writeTokenRecords = false;
   // Calls of the message routines, whether or not they show anything.
   long messageCalls = 0;
 
@@ -424,29 +427,30 @@ class Assembler {
   };
   static constexpr std::size_t kKeptCode = 12;
   struct SizingMemo {
-    bool valid = false;
-    // A branch: labels of its own section count by their distance from
-    // the statement (and the magnitude of both), not by their values.
-    bool distances = false;
-    // J to one label: the distance counts by the form that reaches it.
-    bool reachClass = false;
-    // The bytes the encoding gave, keptBytes_[keptAt, keptAt + length),
-    // which the last pass writes as they are while the memo holds: kept
-    // only for an encoding that reads no symbol and no location, reported
-    // nothing and has nothing only the last pass checks.
-    bool kept = false;
-    std::uint32_t location = 0;
     const SectionEntry* section = nullptr;
-    int cpuMode = 0;
-    bool systemMode = false;
-    std::uint8_t flags = 0;
+    std::uint32_t location = 0;
     std::uint32_t length = 0;
     // Its symbols: memoSymbols_[first, first + count), with room for
     // capacity of them.
     std::uint32_t first = 0;
-    std::uint16_t count = 0, capacity = 0;
+    // The bytes the encoding gave, keptBytes_[keptAt, keptAt + length).
     std::uint32_t keptAt = 0;
+    std::uint16_t count = 0, capacity = 0;
+    std::int16_t cpuMode = 0;
+    std::uint8_t flags = 0;
+    bool valid : 1 = false;
+    // A branch: labels of its own section count by their distance from
+    // the statement (and the magnitude of both), not by their values.
+    bool distances : 1 = false;
+    // J to one label: the distance counts by the form that reaches it.
+    bool reachClass : 1 = false;
+    // The last pass writes the kept bytes as they are while the memo
+    // holds: kept only for an encoding that reads no symbol and no
+    // location, reported nothing and has nothing only the last pass checks.
+    bool kept : 1 = false;
+    bool systemMode : 1 = false;
   };
+  static_assert(sizeof(SizingMemo) <= 32, "one of a statement's records");
   std::vector<SizingMemo> sizingMemo_;
   std::vector<std::uint8_t> keptBytes_;
   // What pass 1's check or the first sizing replay's encoding of an
@@ -492,17 +496,18 @@ class Assembler {
   // file, from first, with their length and the location the last replay
   // started them at.
   struct PlanStep {
-    std::size_t first;
-    std::size_t count;
     const SectionEntry* section;
+    std::uint32_t first;
+    std::uint32_t count;
     std::uint32_t start;
     std::uint32_t length;
+    int lineEntry;              // its line record
     std::uint8_t instructions;  // how many are instructions, up to 2
     bool lineEntries;           // some have line records
     bool held;                  // one instruction without label
-    int lineEntry;              // its line record
     bool labelAlone;            // one line of a label alone
   };
+  static_assert(sizeof(PlanStep) <= 32, "one of a statement's records");
   std::vector<PlanStep> sizingPlan_;
   bool replayHeldInstruction(const PlanStep& step);
   bool replayLabelAlone(const PlanStep& step);
@@ -522,6 +527,8 @@ class Assembler {
   // replay kept; false when there are none that hold.
   bool replayKeptEncoding(std::size_t index, Statement& st, std::uint32_t& length);
   std::vector<std::uint8_t> keptScratch_;
+  // The bytes of the token records a token file in memory stands for.
+  std::uint64_t tokenFileSize_ = 0;
 };
 
 }  // namespace qrtrans

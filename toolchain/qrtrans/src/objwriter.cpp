@@ -81,26 +81,26 @@ void RecordBuffer::name(std::string_view s) {
 void RecordBuffer::longNumber(std::uint32_t v) { ieee::putLongNumber(record_, v); }
 
 void RecordBuffer::flushRecord() {
-  if (output_.size() + record_.size() > kOutputSize) flushOutput();
-  if (!discard_) output_ += record_;
+  if (outputUsed_ + record_.size() > kOutputSize) flushOutput();
+  if (!discard_) put(record_.data(), record_.size());
   offset_ += static_cast<std::uint32_t>(record_.size());
   record_.clear();
 }
 
 void RecordBuffer::putRecord(std::initializer_list<std::uint8_t> head, const std::uint8_t* bytes, std::size_t n) {
   const std::size_t size = head.size() + n;
-  if (output_.size() + size > kOutputSize) flushOutput();
+  if (outputUsed_ + size > kOutputSize) flushOutput();
   if (!discard_) {
-    output_.append(reinterpret_cast<const char*>(head.begin()), head.size());
-    output_.append(reinterpret_cast<const char*>(bytes), n);
+    put(head.begin(), head.size());
+    put(bytes, n);
   }
   offset_ += static_cast<std::uint32_t>(size);
 }
 
 void RecordBuffer::flushOutput() {
-  if (output_.empty()) return;
-  file_ += output_;
-  output_.clear();
+  if (outputUsed_ == 0) return;
+  file_.append(output_.data(), outputUsed_);
+  outputUsed_ = 0;
   ++writes_;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,7 +23,7 @@ struct DebugItem;
 class RecordBuffer {
  public:
   static constexpr std::size_t kOutputSize = 8192;
-  explicit RecordBuffer(bool discard) : discard_(discard) {}
+  explicit RecordBuffer(bool discard) : discard_(discard), output_(kOutputSize) {}
 
   std::string& record() { return record_; }
   void byte(std::uint8_t b) { record_.push_back(static_cast<char>(b)); }
@@ -49,9 +50,18 @@ class RecordBuffer {
   int outputWrites() const { return writes_; }
 
  private:
+  // Appends to the output buffer, which holds kOutputSize bytes or one
+  // longer record.
+  void put(const void* data, std::size_t n) {
+    if (outputUsed_ + n > output_.size()) output_.resize(outputUsed_ + n);
+    std::memcpy(output_.data() + outputUsed_, data, n);
+    outputUsed_ += n;
+  }
+
   bool discard_;
   std::string record_;
-  std::string output_;
+  std::vector<char> output_;
+  std::size_t outputUsed_ = 0;
   std::string file_;
   std::uint32_t offset_ = 0;
   int writes_ = 0;

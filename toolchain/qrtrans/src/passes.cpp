@@ -74,6 +74,13 @@ void Assembler::writeRecord(const Statement& st, std::string_view text, std::siz
   const std::size_t padded = (text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
   if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
+  if (!tokenFile_.onDisk() && !writeTokenRecords) {
+    // Nothing reads the records back: the statements hold all they do.  A
+    // token file in memory counts their bytes, for its size limit.
+    recordUsed_ += kRecordHead + recordLength;
+    if (recordUsed_ >= kRecordBatch) flushRecords();
+    return;
+  }
   // Head and token area, the text and its padding, in place at the end of
   // the batch; the room is a batch and the longest record.
   if (recordBuffer_.size() < kRecordBatch + 16384) recordBuffer_.resize(kRecordBatch + 16384);
@@ -97,6 +104,13 @@ void Assembler::writeRecord(const Statement& st, std::string_view text, std::siz
 
 void Assembler::flushRecords() {
   if (recordUsed_ == 0) return;
+  if (!tokenFile_.onDisk() && !writeTokenRecords) {
+    // What the memory layer's write refuses.
+    tokenFileSize_ += recordUsed_;
+    if (tokenFileSize_ > 0x7FFFFFFF) throw Fatal{161, std::string(), false};
+    recordUsed_ = 0;
+    return;
+  }
   if (!tokenFile_.write(recordBuffer_.data(), recordUsed_)) {
     if (settings.diskTemps) throw Fatal{23, "temporary file(token)"};
     throw Fatal{161, std::string(), false};
@@ -274,7 +288,10 @@ void Assembler::replayPass(int pass) {
   const std::size_t count = statements.size();
   const bool planning = pass == 2 && sizingIteration == 0 && !wholeSizingReplays;
   if (planning) {
+    // At most a step a statement: room made once, its pages touched as
+    // the steps are written.
     sizingPlan_.clear();
+    sizingPlan_.reserve(count);
     sizingPlanReady_ = false;
   }
   if (pass == 2 && sizingIteration > 0 && sizingPlanReady_) {
@@ -381,13 +398,15 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
   if (!fixed) {
     // An instruction without label may take its remembered length.
     const bool held = st.instruction && !st.label && !(st.flags & (kRecError | kRecNothing));
-    sizingPlan_.push_back(PlanStep{index, 1, nullptr, 0, 0, 0, false, held, st.lineEntry, qrtLabelAlone(st)});
+    sizingPlan_.push_back(
+        PlanStep{nullptr, static_cast<std::uint32_t>(index), 1, 0, 0, st.lineEntry, 0, false, held, qrtLabelAlone(st)});
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
   if (!last || !last->section || last->section != sec || last->first + last->count != index ||
       statements[last->first].file != st.file) {
-    sizingPlan_.push_back(PlanStep{index, 0, sec, sec->location, 0, 0, false, false, -1, false});
+    sizingPlan_.push_back(
+        PlanStep{sec, static_cast<std::uint32_t>(index), 0, sec->location, 0, -1, 0, false, false, false});
     last = &sizingPlan_.back();
   }
   ++last->count;
@@ -723,7 +742,7 @@ bool Assembler::replayKeptEncoding(std::size_t index, Statement& st, std::uint32
   st.backwardReference = true;
   alignToSection();
   const std::uint8_t* code = keptBytes_.data() + memo.keptAt;
-  statementBytes.assign(code, code + memo.length);
+  if (listing) statementBytes.assign(code, code + memo.length);  // the listing's
   if (object && memo.length) object->writeConstantBytes(code, memo.length);
   length = memo.length;
   return true;

@@ -41,6 +41,7 @@ class QrtransSizing : public QrtransTest {
       a.lastPassEncodesAll = encodeAll;
       a.checkEveryInstruction = checkAll;
       a.sizeEveryInstruction = sizeEvery;
+      a.writeTokenRecords = keepTokenRecords;
       o.rc = a.main(static_cast<int>(args.size()), argv.data());
     }
     std::fflush(err);
@@ -56,6 +57,7 @@ class QrtransSizing : public QrtransTest {
     std::filesystem::remove("p.lst");
     return o;
   }
+  bool keepTokenRecords = false;
 };
 
 // A small deterministic generator, so that the shapes repeat run to run.
@@ -294,6 +296,29 @@ TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
   Outcome ranges = assemble(rows[0].source, {"-l"}, false, true);
   EXPECT_NE(ranges.err.find("Warning-501"), std::string::npos);
   EXPECT_FALSE(ranges.object.empty());
+}
+
+// Pass 1's token records in memory are counted, not kept, as nothing reads
+// them back: a run must give what one that writes them gives, and leave no
+// temporary file.
+TEST_F(QrtransSizing, TokenRecordsCountedGiveTheRunThatWritesThem) {
+  std::vector<Row> rows = replayedSources();
+  rows.push_back({"errors", "code SECTION CODE LARGE\r\n MUL A,B\r\n J nowhere\r\nlab:\r\nlab:\r\n DB 1\r\n"});
+  for (const auto& row : rows) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l", "-g"}, std::vector<std::string>{"-lx"}}) {
+      keepTokenRecords = true;
+      Outcome written = assemble(row.source, options, false);
+      keepTokenRecords = false;
+      Outcome counted = assemble(row.source, options, false);
+      std::string what = row.name + " " + options.front() + " " + options.back();
+      EXPECT_EQ(counted.rc, written.rc) << what;
+      EXPECT_EQ(counted.err, written.err) << what;
+      EXPECT_EQ(counted.object, written.object) << what;
+      EXPECT_EQ(counted.listing, written.listing) << what;
+      EXPECT_TRUE(tempFiles().empty()) << what;
+    }
+  }
 }
 
 // A source whose statements come from two files: runs of fixed statements
