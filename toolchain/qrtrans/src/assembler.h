@@ -304,6 +304,11 @@ class Assembler {
   // Pass 1 writes its token records also into a token file in memory,
   // which nothing reads back: the general path of counting them.
   bool writeTokenRecords = false;
+  // Every sizing replay walks the quiet runs it could step over: the
+  // general path, which tests compare with the fast one.
+  bool walkQuietRuns = false;
+  // Quiet runs stepped over, for the tests.
+  long quietRunsSkipped = 0;
   // Calls of the message routines, whether or not they show anything.
   long messageCalls = 0;
 
@@ -529,6 +534,62 @@ class Assembler {
   std::vector<std::uint8_t> keptScratch_;
   // The bytes of the token records a token file in memory stands for.
   std::uint64_t tokenFileSize_ = 0;
+
+  // A quiet run: plan steps [firstStep, endStep) of one section without
+  // line records, of fixed runs, labels alone and held instructions, which
+  // a sizing replay steps over as a whole when what its last walk found
+  // still holds: the labels it places move with it, the branches between
+  // them keep their distances, and those to labels after them hold for
+  // the shift of the run from the replay before.
+  struct QuietLabel {
+    SymbolEntry* symbol;
+    std::uint32_t offset;  // from the run's start
+    int kind;
+    const SectionEntry* section;
+    int sizeClass;
+    bool multiplyDefined;
+  };
+  struct QuietWatch {
+    std::uint32_t memo;    // the statement whose remembered length is checked
+    std::uint32_t offset;  // its location from the run's start
+  };
+  struct QuietRun {
+    std::uint32_t firstStep, endStep;
+    const SectionEntry* section = nullptr;
+    std::uint32_t length = 0;
+    std::uint32_t lastStart = 0;  // where the last replay started it
+    bool visited = false;         // lastStart is that of the replay before
+    bool ready = false;           // what follows holds since the last walk
+    std::int16_t cpuMode = 0;
+    bool systemMode = false;
+    bool anyLabel = false;
+    std::uint32_t magnitude = 0;  // of every location and value its branches read
+    std::int64_t shiftLow = 0, shiftHigh = 0;
+    std::uint32_t firstLabel = 0, labelCount = 0, labelRoom = 0;  // quietLabels_
+    std::uint32_t firstWatch = 0, watchCount = 0, watchRoom = 0;  // quietWatches_
+  };
+  // A held instruction a walk of a quiet run met: its plan step and location.
+  struct QuietHeld {
+    std::uint32_t step;
+    std::uint32_t offset;
+  };
+  std::vector<QuietRun> quietRuns_;
+  std::vector<std::uint32_t> quietRunAt_;  // by plan step: its run + 1, 0 for none
+  std::vector<QuietLabel> quietLabels_;
+  std::vector<QuietWatch> quietWatches_;
+  std::vector<QuietHeld> quietHeld_;
+  std::vector<std::pair<SymbolEntry*, std::uint32_t>> quietPlaced_;  // label, plan step
+  long sizingLengthChanges_ = 0;
+  void makeQuietRuns();
+  // Steps over run when what its last walk found holds; false otherwise.
+  bool skipQuietRun(QuietRun& run);
+  // Walks the run's steps as the plan does and finds what a later replay
+  // needs to step over it.
+  void walkQuietRun(QuietRun& run, bool& lastReplayed);
+  // One step of the plan.
+  void replayPlanStep(std::size_t i, bool& lastReplayed);
+  // memoInputsHold for a statement at location here of the current section.
+  bool memoInputsHoldAt(const SizingMemo& memo, std::uint32_t here) const;
 };
 
 }  // namespace qrtrans

@@ -1,7 +1,9 @@
 // The three passes: pass 1 parses each line into a statement and records
 // it in the token file; pass 2 replays the statements until lengths and
 // labels settle; pass 3 replays them once more and writes the object module.
+#include <algorithm>
 #include <bit>
+#include <limits>
 #include <cstring>
 #include <span>
 #include <type_traits>
@@ -302,7 +304,10 @@ void Assembler::replayPass(int pass) {
       replayStatement(index, pass, planning);
     }
   }
-  if (planning) sizingPlanReady_ = true;
+  if (planning) {
+    sizingPlanReady_ = true;
+    makeQuietRuns();
+  }
   if (pass == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
 }
 
@@ -346,6 +351,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
   bool listedSection = currentSection != nullptr;
   if (pass == 2 && length != st.length) {
+    ++sizingLengthChanges_;
     labelMoved = true;
     st.length = length;
   }
@@ -444,14 +450,26 @@ bool Assembler::replayLabelAlone(const PlanStep& step) {
 }
 
 // A sizing replay after the first: the statements that can change are
-// replayed, each run of fixed ones moves the location by its length.
+// replayed, each run of fixed ones moves the location by its length, and
+// a quiet run is stepped over while what its last walk found holds.
 void Assembler::replayPlanned() {
   bool lastReplayed = false;
   // The statements replayed lie far apart: their records and remembered
   // lengths are asked for some steps ahead.
   constexpr std::size_t kAhead = 8;
   const std::size_t steps = sizingPlan_.size();
-  for (std::size_t i = 0; i < steps; ++i) {
+  const bool runs = !walkQuietRuns && quietRunAt_.size() == steps;
+  for (std::size_t i = 0; i < steps;) {
+    if (runs && quietRunAt_[i]) {
+      QuietRun& run = quietRuns_[quietRunAt_[i] - 1];
+      checkInterrupt();
+      if (skipQuietRun(run))
+        lastReplayed = false;
+      else
+        walkQuietRun(run, lastReplayed);
+      i = run.endStep;
+      continue;
+    }
     if (i + kAhead < steps && !sizingPlan_[i + kAhead].section) {
       const std::size_t ahead = sizingPlan_[i + kAhead].first;
       const char* record = reinterpret_cast<const char*>(&statements[ahead]);
@@ -459,48 +477,53 @@ void Assembler::replayPlanned() {
       __builtin_prefetch(record + 64);
       if (ahead < sizingMemo_.size()) __builtin_prefetch(&sizingMemo_[ahead]);
     }
-    PlanStep& step = sizingPlan_[i];
     if (i % 64 == 0) checkInterrupt();  // a step is short
-    lastReplayed = true;
-    if (!step.section) {
-      if (replayHeldInstruction(step) || replayLabelAlone(step))
-        lastReplayed = false;
-      else
-        replayStatement(step.first, 2, false);
-      continue;
-    }
-    SectionEntry* sec = currentSection;
-    if (sec != step.section) {
-      // Not where the first replay saw it: replay the run in full.
-      for (std::size_t k = 0; k < step.count; ++k) replayStatement(step.first + k, 2, false);
-      continue;
-    }
-    lastReplayed = false;
-    if (sec->location != step.start) {
-      step.start = sec->location;
-      if (step.lineEntries) {
-        for (std::size_t k = 0; k < step.count; ++k) {
-          Statement& st = statements[step.first + k];
-          if (st.lineEntry >= 0) debug->settle(st, st.length);
-          sec->location += st.length;
-        }
-      }
-    }
-    sec->location = step.start + step.length;
-    if (step.instructions > 0) {
-      // What the instructions' alignment calls leave behind.
-      if (alignSinceSection) {
-        alignSinceSection = false;
-        if (step.instructions > 1) waitingLabel = nullptr;
-      } else {
-        waitingLabel = nullptr;
-      }
-    }
+    replayPlanStep(i, lastReplayed);
+    ++i;
   }
   // The state the last statement's replay leaves.
   if (!lastReplayed && !statements.empty()) {
     enterStatement(statements[statements.size() - 1]);
     stmt = nullptr;
+  }
+}
+
+void Assembler::replayPlanStep(std::size_t i, bool& lastReplayed) {
+  PlanStep& step = sizingPlan_[i];
+  lastReplayed = true;
+  if (!step.section) {
+    if (replayHeldInstruction(step) || replayLabelAlone(step))
+      lastReplayed = false;
+    else
+      replayStatement(step.first, 2, false);
+    return;
+  }
+  SectionEntry* sec = currentSection;
+  if (sec != step.section) {
+    // Not where the first replay saw it: replay the run in full.
+    for (std::size_t k = 0; k < step.count; ++k) replayStatement(step.first + k, 2, false);
+    return;
+  }
+  lastReplayed = false;
+  if (sec->location != step.start) {
+    step.start = sec->location;
+    if (step.lineEntries) {
+      for (std::size_t k = 0; k < step.count; ++k) {
+        Statement& st = statements[step.first + k];
+        if (st.lineEntry >= 0) debug->settle(st, st.length);
+        sec->location += st.length;
+      }
+    }
+  }
+  sec->location = step.start + step.length;
+  if (step.instructions > 0) {
+    // What the instructions' alignment calls leave behind.
+    if (alignSinceSection) {
+      alignSinceSection = false;
+      if (step.instructions > 1) waitingLabel = nullptr;
+    } else {
+      waitingLabel = nullptr;
+    }
   }
 }
 
@@ -653,6 +676,17 @@ bool Assembler::memoInputsHold(const SizingMemo& memo) const {
     std::uint64_t next = (static_cast<std::uint64_t>(here) / sec->boundary + 1) * sec->boundary;
     here = next >= 0xFFFFFF ? 0 : static_cast<std::uint32_t>(next);
   }
+  return memoInputsHoldAt(memo, here);
+}
+
+bool Assembler::memoInputsHoldAt(const SizingMemo& memo, std::uint32_t here) const {
+  const SymbolInputs* in = memoSymbols_.data() + memo.first;
+  const SymbolInputs* end = in + memo.count;
+  auto same = [](const SymbolInputs& in, const SymbolEntry* s) {
+    return s->kind == in.kind && s->section == in.section && s->sizeClass == in.sizeClass &&
+           s->multiplyDefined == in.multiplyDefined && s->placed == in.placed;
+  };
+  const SectionEntry* sec = currentSection;
   if (qrtMagnitude(static_cast<std::int32_t>(here)) != qrtMagnitude(static_cast<std::int32_t>(memo.location)))
     return false;
   for (; in != end; ++in) {
@@ -674,6 +708,232 @@ bool Assembler::memoInputsHold(const SizingMemo& memo) const {
     }
   }
   return true;
+}
+
+namespace {
+
+// The distances from a branch to its target that keep the length a memo
+// found at distance then: then itself, or the form's reach around it.
+std::pair<std::int64_t, std::int64_t> qrtHeldDistances(std::int32_t then, bool reachClass) {
+  const int cls = qrtReachClass(then);
+  if (!reachClass || cls == 2) return {then, then};
+  if (cls == 0) return {-126, 129};
+  return then > 0 ? std::pair<std::int64_t, std::int64_t>{130, 32770}
+                  : std::pair<std::int64_t, std::int64_t>{-32765, -127};
+}
+
+// Labels a replay's placing of them leaves as they are.
+bool qrtSteadyLabel(int kind) { return kind != kSymExtern && kind != kSymPublicDeclared && kind != kSymPublicAfter; }
+
+}  // namespace
+
+void Assembler::makeQuietRuns() {
+  quietRuns_.clear();
+  quietLabels_.clear();
+  quietWatches_.clear();
+  quietRunAt_.assign(sizingPlan_.size(), 0);
+  // An instruction that reads the exact value or distance of a label of
+  // its own section is encoded again whenever something before it moves:
+  // runs end there.
+  auto steady = [this](const PlanStep& p) {
+    if (p.first >= sizingMemo_.size()) return false;
+    const SizingMemo& memo = sizingMemo_[p.first];
+    if (!memo.valid) return false;
+    const SymbolInputs* in = memoSymbols_.data() + memo.first;
+    for (std::uint16_t k = 0; k < memo.count; ++k)
+      if (in[k].section == memo.section && !memo.reachClass) return false;
+    return true;
+  };
+  auto quiet = [&](const PlanStep& p) {
+    if (p.section) return !p.lineEntries;
+    return p.lineEntry < 0 && (p.labelAlone || (p.held && steady(p)));
+  };
+  const std::size_t steps = sizingPlan_.size();
+  for (std::size_t i = 0; i < steps;) {
+    if (!quiet(sizingPlan_[i])) {
+      ++i;
+      continue;
+    }
+    const SectionEntry* sec = nullptr;
+    std::size_t singles = 0, j = i;
+    for (; j < steps && quiet(sizingPlan_[j]); ++j) {
+      const PlanStep& p = sizingPlan_[j];
+      if (p.section && sec && p.section != sec) break;
+      if (p.section)
+        sec = p.section;
+      else
+        ++singles;
+    }
+    // Runs too short to gain from are walked as before.
+    if (singles >= 2 && j - i >= 4) {
+      QuietRun run;
+      run.firstStep = static_cast<std::uint32_t>(i);
+      run.endStep = static_cast<std::uint32_t>(j);
+      quietRuns_.push_back(run);
+      quietRunAt_[i] = static_cast<std::uint32_t>(quietRuns_.size());
+    }
+    i = j;
+  }
+}
+
+bool Assembler::skipQuietRun(QuietRun& run) {
+  SectionEntry* sec = currentSection;
+  if (!run.ready || !run.visited || !sec || sec != run.section || sec->boundary > 1 || alignSinceSection ||
+      run.cpuMode != cpuMode || run.systemMode != systemMode)
+    return false;
+  const std::uint32_t start = sec->location;
+  const std::int64_t shift = static_cast<std::int64_t>(start) - run.lastStart;
+  if (shift < run.shiftLow || shift > run.shiftHigh || run.length >= (1u << 24) || start >= (1u << 24) ||
+      run.lastStart >= (1u << 24))
+    return false;
+  // Every location and value the branches read keeps its magnitude.
+  const std::uint32_t low = std::min(start, run.lastStart), high = std::max(start, run.lastStart) + run.length;
+  if (qrtMagnitude(static_cast<std::int32_t>(low)) != run.magnitude ||
+      qrtMagnitude(static_cast<std::int32_t>(high)) != run.magnitude)
+    return false;
+  const QuietLabel* labels = quietLabels_.data() + run.firstLabel;
+  for (std::uint32_t k = 0; k < run.labelCount; ++k) {
+    const QuietLabel& l = labels[k];
+    const SymbolEntry* s = l.symbol;
+    if (s->kind != l.kind || s->section != l.section || s->sizeClass != l.sizeClass ||
+        s->multiplyDefined != l.multiplyDefined || s->placed ||
+        static_cast<std::uint32_t>(s->value) != run.lastStart + l.offset)
+      return false;
+  }
+  const QuietWatch* watches = quietWatches_.data() + run.firstWatch;
+  for (std::uint32_t k = 0; k < run.watchCount; ++k) {
+    const SizingMemo& memo = sizingMemo_[watches[k].memo];
+    if (!memo.valid || memo.section != sec || memo.cpuMode != cpuMode || memo.systemMode != systemMode) return false;
+    if (memo.distances ? !memoInputsHoldAt(memo, start + watches[k].offset) : memo.count != 0 && !memoInputsHold(memo))
+      return false;
+  }
+  // What walking the run does: its labels placed where they now lie.
+  for (std::uint32_t k = 0; k < run.labelCount; ++k) {
+    SymbolEntry* s = labels[k].symbol;
+    const std::uint32_t at = start + labels[k].offset;
+    if (static_cast<std::uint32_t>(s->value) != at) labelMoved = true;
+    s->placed = true;
+    s->value = static_cast<std::int32_t>(at);
+  }
+  sec->location = start + run.length;
+  waitingLabel = nullptr;
+  if (run.anyLabel) lineErrorFlag = false;
+  run.lastStart = start;
+  ++quietRunsSkipped;
+  return true;
+}
+
+void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
+  SectionEntry* const sec = currentSection;
+  const bool steady = sec && sec->boundary <= 1 && !alignSinceSection;
+  const std::uint32_t start = sec ? sec->location : 0;
+  const int modeBefore = cpuMode;
+  const bool systemBefore = systemMode;
+  quietHeld_.clear();
+  quietPlaced_.clear();
+  bool ok = steady;
+  for (std::uint32_t k = run.firstStep; k < run.endStep; ++k) {
+    if ((k - run.firstStep) % 64 == 63) checkInterrupt();
+    const PlanStep& step = sizingPlan_[k];
+    if (ok && (currentSection != sec || (step.section && step.section != sec))) ok = false;
+    if (ok && !step.section && step.held) quietHeld_.push_back({k, sec->location - start});
+    replayPlanStep(k, lastReplayed);
+    if (ok && !step.section && step.labelAlone) {
+      const Statement& st = statements[step.first];
+      if (st.label && qrtLabelAlone(st) && st.label->placed && st.label->section == sec)
+        quietPlaced_.push_back({st.label, k});
+      else
+        ok = false;
+    }
+  }
+  run.ready = false;
+  run.visited = ok && currentSection == sec;
+  run.lastStart = start;
+  if (!run.visited || cpuMode != modeBefore || systemMode != systemBefore) return;
+  run.section = sec;
+  run.length = sec->location - start;
+  run.cpuMode = static_cast<std::int16_t>(cpuMode);
+  run.systemMode = systemMode;
+  run.anyLabel = !quietPlaced_.empty();
+  run.shiftLow = std::numeric_limits<std::int32_t>::min();
+  run.shiftHigh = std::numeric_limits<std::int32_t>::max();
+  // Its labels, each placed once, looked up by their records.
+  std::sort(quietPlaced_.begin(), quietPlaced_.end());
+  for (std::size_t k = 1; k < quietPlaced_.size(); ++k)
+    if (quietPlaced_[k].first == quietPlaced_[k - 1].first) return;
+  for (const auto& [s, step] : quietPlaced_)
+    if (!qrtSteadyLabel(s->kind)) return;
+  auto placedAt = [this](const SymbolEntry* s) -> const std::pair<SymbolEntry*, std::uint32_t>* {
+    auto it = std::lower_bound(quietPlaced_.begin(), quietPlaced_.end(), s,
+                               [](const std::pair<SymbolEntry*, std::uint32_t>& p, const SymbolEntry* v) {
+                                 return std::less<const SymbolEntry*>()(p.first, v);
+                               });
+    return it != quietPlaced_.end() && it->first == s ? &*it : nullptr;
+  };
+  bool magnitudeSet = false;
+  const std::size_t watchesBefore = quietWatches_.size();
+  auto fail = [&] { quietWatches_.resize(watchesBefore); };
+  for (const QuietHeld& h : quietHeld_) {
+    const std::uint32_t index = sizingPlan_[h.step].first;
+    if (index >= sizingMemo_.size()) return fail();
+    const SizingMemo& memo = sizingMemo_[index];
+    if (!memo.valid || memo.section != sec) return fail();
+    const SymbolInputs* in = memoSymbols_.data() + memo.first;
+    bool named = false;
+    for (std::uint16_t k = 0; k < memo.count; ++k) named = named || placedAt(in[k].symbol);
+    if (!named) {
+      quietWatches_.push_back({index, h.offset});
+      continue;
+    }
+    // A branch to one of the run's labels.
+    if (!memo.distances || memo.count != 1) return fail();
+    const SymbolEntry* s = in->symbol;
+    const auto* target = placedAt(s);
+    const bool forward = target->second > h.step;
+    if (in->kind != s->kind || in->section != s->section || in->sizeClass != s->sizeClass ||
+        in->multiplyDefined != s->multiplyDefined || in->placed == forward)
+      return fail();
+    const std::uint32_t m = qrtMagnitude(static_cast<std::int32_t>(memo.location));
+    if (!magnitudeSet) {
+      run.magnitude = m;
+      magnitudeSet = true;
+    }
+    if (m != run.magnitude || qrtMagnitude(in->value) != m) return fail();
+    const auto [lo, hi] = qrtHeldDistances(
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(in->value) - memo.location), memo.reachClass);
+    const std::int64_t distance = static_cast<std::int64_t>(static_cast<std::uint32_t>(s->value) - start) - h.offset;
+    if (!forward) {
+      if (distance < lo || distance > hi) return fail();
+      continue;
+    }
+    // The distance less the run's shift from the replay before.
+    run.shiftLow = std::max(run.shiftLow, distance - hi);
+    run.shiftHigh = std::min(run.shiftHigh, distance - lo);
+  }
+  if (!magnitudeSet) run.magnitude = qrtMagnitude(static_cast<std::int32_t>(start));
+  if (run.shiftLow > run.shiftHigh) return fail();
+  // The watches and labels go where the run's last ones lay when they fit.
+  const std::uint32_t watches = static_cast<std::uint32_t>(quietWatches_.size() - watchesBefore);
+  if (watches <= run.watchRoom) {
+    std::copy(quietWatches_.begin() + static_cast<std::ptrdiff_t>(watchesBefore), quietWatches_.end(),
+              quietWatches_.begin() + run.firstWatch);
+    quietWatches_.resize(watchesBefore);
+  } else {
+    run.firstWatch = static_cast<std::uint32_t>(watchesBefore);
+    run.watchRoom = watches;
+  }
+  run.watchCount = watches;
+  const std::uint32_t labels = static_cast<std::uint32_t>(quietPlaced_.size());
+  if (labels > run.labelRoom) {
+    run.firstLabel = static_cast<std::uint32_t>(quietLabels_.size());
+    run.labelRoom = labels;
+    quietLabels_.resize(quietLabels_.size() + labels);
+  }
+  run.labelCount = labels;
+  QuietLabel* out = quietLabels_.data() + run.firstLabel;
+  for (const auto& [s, step] : quietPlaced_)
+    *out++ = {s, static_cast<std::uint32_t>(s->value) - start, s->kind, s->section, s->sizeClass, s->multiplyDefined};
+  run.ready = true;
 }
 
 const Assembler::ConstantEncoding* Assembler::ConstantEncodings::find(const std::array<std::uint64_t, 16>& key,

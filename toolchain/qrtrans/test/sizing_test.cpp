@@ -2,6 +2,7 @@
 // change and step over runs of fixed ones: the object, listing and
 // messages must be those of replays that walk every statement.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct Outcome {
   std::string err;
   std::string object;
   std::string listing;
+  long quietRunsSkipped = 0;
 };
 
 class QrtransSizing : public QrtransTest {
@@ -42,7 +44,9 @@ class QrtransSizing : public QrtransTest {
       a.checkEveryInstruction = checkAll;
       a.sizeEveryInstruction = sizeEvery;
       a.writeTokenRecords = keepTokenRecords;
+      a.walkQuietRuns = walkRuns;
       o.rc = a.main(static_cast<int>(args.size()), argv.data());
+      o.quietRunsSkipped = a.quietRunsSkipped;
     }
     std::fflush(err);
     std::rewind(err);
@@ -58,6 +62,7 @@ class QrtransSizing : public QrtransTest {
     return o;
   }
   bool keepTokenRecords = false;
+  bool walkRuns = false;
 };
 
 // A small deterministic generator, so that the shapes repeat run to run.
@@ -106,6 +111,56 @@ std::string compilerShape(std::uint32_t seed, int blocks) {
     if (b > 2 && r.next(3) == 0) s += " J NZ,L" + std::to_string(b - 1 - static_cast<int>(r.next(3))) + "\r\n";
   }
   s += "L" + std::to_string(blocks) + ":\r\n RET\r\n END\r\n";
+  return s;
+}
+
+// Functions as the compiler writes them: a switch of compares and jumps
+// forward to its cases, each case jumping to the function's end over the
+// cases after it, so that a case shrinking lets the ones before it shrink
+// one replay later; calls of the function before and of a routine outside,
+// and a table read in a data section after the code.
+std::string compilerUnit(std::uint32_t seed, int functions) {
+  Random r{seed};
+  std::string s = " $MAXIMUM\r\n MODULE unit\r\nf_code SECTION CODE LARGE ALIGN=1,1\r\n";
+  int label = 0;
+  for (int f = 0; f < functions; ++f) {
+    const std::string name = "_f" + std::to_string(f);
+    s += " PUBLIC " + name + "\r\n" + name + ":\r\n LD WA,(XSP+0x10)\r\n";
+    const int cases = 3 + static_cast<int>(r.next(16));
+    const int first = label, end = label + cases;
+    label += cases + 1;
+    for (int c = cases - 1; c >= 0; --c)
+      s += " CP WA," + std::to_string(c) + "\r\n J EQ,L" + std::to_string(first + c) + "\r\n";
+    s += " J L" + std::to_string(end) + "\r\n";
+    for (int c = 0; c < cases; ++c) {
+      s += "L" + std::to_string(first + c) + ":\r\n";
+      const int body = 4 + static_cast<int>(r.next(12));
+      for (int k = 0; k < body; ++k) {
+        switch (r.next(5)) {
+          case 0:
+            s += " LD XWA,0x12345678\r\n";
+            break;
+          case 1:
+            s += " ADD WA,0x5E\r\n";
+            break;
+          case 2:
+            s += " LD WA,(_g_tab + 0x2)\r\n";
+            break;
+          case 3:
+            s += " CP WA,(XSP+0xE)\r\n";
+            break;
+          default:
+            s += " J NZ,L" + std::to_string(first + c) + "\r\n";
+            break;
+        }
+      }
+      s += " J L" + std::to_string(end) + "\r\n";
+    }
+    s += "L" + std::to_string(end) + ":\r\n";
+    if (f > 0 && r.next(2)) s += " CAL _f" + std::to_string(f - 1) + "\r\n";
+    s += " CAL CVH_mulls\r\n RET\r\n";
+  }
+  s += "f_area SECTION DATA LARGE ALIGN=2,2\r\n_g_tab:\r\n DSB 8\r\n EXTERN LARGE CVH_mulls\r\n END\r\n";
   return s;
 }
 
@@ -296,6 +351,90 @@ TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
   Outcome ranges = assemble(rows[0].source, {"-l"}, false, true);
   EXPECT_NE(ranges.err.find("Warning-501"), std::string::npos);
   EXPECT_FALSE(ranges.object.empty());
+}
+
+// A sizing replay steps over a quiet run of labels, fixed instructions
+// and branches between them while what its last walk found holds: the
+// output must be that of replays that walk every run, and of replays that
+// walk every statement.
+TEST_F(QrtransSizing, QuietRunsSteppedOverGiveTheOutputOfWalkingThem) {
+  std::vector<Row> rows = replayedSources();
+  for (std::uint32_t seed : {1u, 5u, 9u, 77u})
+    rows.push_back({"compiler unit " + std::to_string(seed), compilerUnit(seed, 12)});
+  // Functions after a chain that grows a branch a replay up to the limit:
+  // each replay moves them by a byte or two.
+  for (std::uint32_t seed : {2u, 11u}) {
+    std::string chain = growingChain(14, 123);
+    chain.resize(chain.size() - std::string(" END\r\n").size());
+    std::string unit = compilerUnit(seed, 10);
+    rows.push_back({"compiler unit after a chain " + std::to_string(seed),
+                    chain + unit.substr(unit.find("f_code SECTION CODE LARGE ALIGN=1,1\r\n") +
+                                        std::string("f_code SECTION CODE LARGE ALIGN=1,1\r\n").size())});
+  }
+  // A function after such a chain whose branches lie at the edges of their
+  // forms' reach, forward and backward.
+  for (int n = 122; n <= 134; ++n) {
+    std::string chain = growingChain(12, 123);
+    chain.resize(chain.size() - std::string(" END\r\n").size());
+    rows.push_back({"edge after a chain " + std::to_string(n),
+                    chain + " PUBLIC _edge\r\n_edge:\r\n J NZ,edge1\r\n" + nops(n) + "edge1:\r\n NOP\r\n J edge2\r\n" +
+                        nops(n - 3) + "edge2:\r\n J C,edge1\r\n" + nops(2) + " J _edge\r\n END\r\n"});
+  }
+  // In an absolute section the form of a far branch rests on its target's
+  // magnitude: the chain moves the target of one across 0x10000.
+  for (int d : {0, 4, 8, 12}) {
+    std::string chain = growingChain(12, 123);
+    chain = chain.substr(chain.find("\r\n") + 2);
+    chain.resize(chain.size() - std::string(" END\r\n").size());
+    char origin[16];
+    std::snprintf(origin, sizeof origin, "0x%X", 0xF88F - d);
+    rows.push_back({"absolute crossing " + std::to_string(d), std::string("code SECTION CODE ABS=") + origin + "\r\n" +
+                                                                  chain + " PUBLIC _mid\r\n_mid:\r\n J NZ,far\r\n" +
+                                                                  nops(200) + "far:\r\n NOP\r\n J _mid\r\n END\r\n"});
+  }
+  // Labels made public after them, a mode changed between functions, a
+  // function near the end of a short section's reach.
+  std::string unit = compilerUnit(3, 6);
+  unit.resize(unit.find("f_area"));
+  rows.push_back({"public after", unit + "L1000:\r\n NOP\r\n J NZ,L1000\r\n" + nops(60) + " J L1001\r\n" + nops(70) +
+                                      "L1001:\r\n NOP\r\n PUBLIC L1000\r\n PUBLIC L1001\r\n" +
+                                      compilerUnit(4, 3).substr(std::string(" $MAXIMUM\r\n MODULE unit\r\n").size())});
+  std::string modes = compilerUnit(6, 4);
+  modes.insert(modes.find(" PUBLIC _f2"), " $MINIMUM\r\n $NORMAL\r\n");
+  rows.push_back({"modes", modes});
+  std::string shortSection = compilerUnit(8, 10);
+  shortSection.replace(shortSection.find("CODE LARGE"), 10, "CODE");
+  rows.push_back({"short section unit", shortSection});
+  long skipped = 0;
+  bool limitReached = false;
+  for (const auto& row : rows) {
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"-l"},
+                                                    std::vector<std::string>{"-lx"}, std::vector<std::string>{"-g"}}) {
+      walkRuns = true;
+      Outcome walked = assemble(row.source, options, false);
+      walkRuns = false;
+      Outcome stepped = assemble(row.source, options, false);
+      Outcome whole = assemble(row.source, options, true);
+      std::string what = row.name + " " + (options.empty() ? std::string() : options.front());
+      for (const Outcome* general : {&walked, &whole}) {
+        EXPECT_EQ(stepped.rc, general->rc) << what;
+        EXPECT_EQ(stepped.err, general->err) << what;
+        EXPECT_EQ(stepped.object, general->object) << what;
+        EXPECT_EQ(stepped.listing, general->listing) << what;
+      }
+      for (const char* refused : {"Error-200", "Error-208", "Error-215"})
+        EXPECT_EQ(whole.err.find(refused), std::string::npos) << what << ": " << whole.err;
+      EXPECT_EQ(walked.quietRunsSkipped, 0) << what;
+      if (row.name.starts_with("compiler unit") && whole.err.find("Warning-503") != std::string::npos) {
+        limitReached = true;
+        skipped += stepped.quietRunsSkipped;
+      }
+    }
+  }
+  // The compiler's shape reaches the replays' limit, and there runs were
+  // stepped over.
+  EXPECT_GT(skipped, 0);
+  EXPECT_TRUE(limitReached);
 }
 
 // Pass 1's token records in memory are counted, not kept, as nothing reads
