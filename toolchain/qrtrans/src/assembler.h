@@ -573,8 +573,7 @@ class Assembler {
     std::uint32_t step;
     std::uint32_t offset;
   };
-  std::vector<QuietRun> quietRuns_;
-  std::vector<std::uint32_t> quietRunAt_;  // by plan step: its run + 1, 0 for none
+  std::vector<QuietRun> quietRuns_;  // in plan order
   std::vector<QuietLabel> quietLabels_;
   std::vector<QuietWatch> quietWatches_;
   std::vector<QuietHeld> quietHeld_;

@@ -458,10 +458,11 @@ void Assembler::replayPlanned() {
   // lengths are asked for some steps ahead.
   constexpr std::size_t kAhead = 8;
   const std::size_t steps = sizingPlan_.size();
-  const bool runs = !walkQuietRuns && quietRunAt_.size() == steps;
+  // The quiet runs in plan order, the next one from nextRun.
+  std::size_t nextRun = walkQuietRuns ? quietRuns_.size() : 0;
   for (std::size_t i = 0; i < steps;) {
-    if (runs && quietRunAt_[i]) {
-      QuietRun& run = quietRuns_[quietRunAt_[i] - 1];
+    if (nextRun < quietRuns_.size() && quietRuns_[nextRun].firstStep == i) {
+      QuietRun& run = quietRuns_[nextRun++];
       checkInterrupt();
       if (skipQuietRun(run))
         lastReplayed = false;
@@ -731,7 +732,6 @@ void Assembler::makeQuietRuns() {
   quietRuns_.clear();
   quietLabels_.clear();
   quietWatches_.clear();
-  quietRunAt_.assign(sizingPlan_.size(), 0);
   // An instruction that reads the exact value or distance of a label of
   // its own section is encoded again whenever something before it moves:
   // runs end there.
@@ -749,6 +749,7 @@ void Assembler::makeQuietRuns() {
     return p.lineEntry < 0 && (p.labelAlone || (p.held && steady(p)));
   };
   const std::size_t steps = sizingPlan_.size();
+  std::size_t labels = 0, held = 0;
   for (std::size_t i = 0; i < steps;) {
     if (!quiet(sizingPlan_[i])) {
       ++i;
@@ -766,14 +767,20 @@ void Assembler::makeQuietRuns() {
     }
     // Runs too short to gain from are walked as before.
     if (singles >= 2 && j - i >= 4) {
+      for (std::size_t k = i; k < j; ++k) {
+        labels += sizingPlan_[k].labelAlone;
+        held += sizingPlan_[k].held;
+      }
       QuietRun run;
       run.firstStep = static_cast<std::uint32_t>(i);
       run.endStep = static_cast<std::uint32_t>(j);
       quietRuns_.push_back(run);
-      quietRunAt_[i] = static_cast<std::uint32_t>(quietRuns_.size());
     }
     i = j;
   }
+  // Room for what the first walks find, made once.
+  quietLabels_.reserve(labels);
+  quietWatches_.reserve(held);
 }
 
 bool Assembler::skipQuietRun(QuietRun& run) {
