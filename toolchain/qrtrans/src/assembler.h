@@ -291,6 +291,10 @@ class Assembler {
   // Every sizing replay encodes every instruction, remembering no length:
   // the general path of the remembered lengths.
   bool sizeEveryInstruction = false;
+  // Every instruction goes through the general selection and emitter, also
+  // those a direct path encodes: the general path, which tests compare
+  // with the fast ones.
+  bool generalEncoding = false;
 
   // The last pass encodes every instruction again, also those whose bytes
   // a sizing replay kept: the general path, which tests compare with the
