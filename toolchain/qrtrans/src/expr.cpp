@@ -552,6 +552,21 @@ bool currentLabelValue(const Assembler& a, const ExprNode* n, std::int32_t& valu
   return true;
 }
 
+bool touchQuietName(Assembler& a, const ExprNode* n) {
+  if (a.passNumber != 1 || !n || n->tag != ExprNode::kSymbol || n->attribute != kAttrNone || a.floatContext)
+    return false;
+  SymbolEntry* s = n->symbol;
+  if (!s) return false;
+  const int kind = s->kind;
+  if (a.statementCode == kStmtOrg && kind == kSymReferenced) return false;
+  if (s->multiplyDefined || isLabelKind(kind) || kind == kSymEqu || kind == kSymPublicEqu) return true;
+  if (!isDefinedKind(kind) || kind == kSymExtern) {
+    s->referenced = true;
+    return true;
+  }
+  return false;
+}
+
 int bitLength(std::int32_t value, int mode) {
   std::uint32_t v = static_cast<std::uint32_t>(value);
   if ((mode == 0 || mode == 2) && value < 0) v = ~v;

@@ -105,6 +105,10 @@ int fieldWidthOf(Assembler& a, const ExprNode* node);
 // section, where evaluating it reports and changes nothing; false for any
 // other node.
 bool currentLabelValue(const Assembler& a, const ExprNode* node, std::int32_t& value, int& kind);
+// Pass 1: what evalExpr does to a name that reports nothing (marking it
+// referenced where it does), without its value; false, having done
+// nothing, for any other node.
+bool touchQuietName(Assembler& a, const ExprNode* node);
 int bitLength(std::int32_t value, int mode);
 
 }  // namespace qrtrans

@@ -958,6 +958,33 @@ std::uint32_t encodeBranchToLabel(Assembler& a, Statement& st, std::vector<std::
   return static_cast<std::uint32_t>(length);
 }
 
+// Pass 1 of a J or CAL to a name: the short form JR, or CALL, as
+// chooseBranchForm and the selector choose them before any value is
+// known. False, having changed nothing, where this path does not apply.
+bool checkBranchToName(Assembler& a, Statement& st) {
+  const int source = st.sourceMnemonic;
+  if ((source != kMnemonicJ && source != kMnemonicCal) || a.passNumber != 1 || !a.settings.optimizeBranches)
+    return false;
+  const std::size_t n = st.operands.size();
+  if (n == 0 || n > 2) return false;
+  const bool conditional = n == 2;
+  if (conditional && (source != kMnemonicJ || st.operands[0].mode != kModeCondition)) return false;
+  Operand& target = st.operands[n - 1];
+  if (target.mode != kModeValue || !touchQuietName(a, target.expr)) return false;
+  if (source == kMnemonicJ) {
+    st.mnemonic = kMnemonicJr;
+    st.variant = conditional ? 1 : 0;
+    if (conditional) st.operands[0].sizeClass = 14;
+    target.sizeClass = 12;
+  } else {
+    st.mnemonic = kCall;
+    st.variant = 0;
+    target.sizeClass = 10;
+  }
+  st.branchForm = 0;
+  return true;
+}
+
 }  // namespace
 
 void checkInstruction(Assembler& a, Statement& st) {
@@ -1020,6 +1047,7 @@ void checkInstruction(Assembler& a, Statement& st) {
     }
   }
   st.opSize = opSize < 0 ? 8 : opSize;
+  if (!a.generalEncoding && !a.lineErrorFlag && checkBranchToName(a, st)) return;
   OperandEncoder enc(a, st, st.opSize);
   if (!a.lineErrorFlag) selectForm(a, st, enc);
   if (!a.systemMode && st.mnemonic >= 1000 && st.mnemonic <= 1008) a.reportError(300);

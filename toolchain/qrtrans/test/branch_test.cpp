@@ -36,8 +36,9 @@ class QrtransDirect : public QrtransTest {
           EXPECT_EQ(direct.err, general.err) << what;
           EXPECT_EQ(direct.object, general.object) << what;
           EXPECT_EQ(direct.listing, general.listing) << what;
+          if (!clean) continue;
           for (const char* refused : {"Error-200", "Error-208", "Error-215"})
-            if (clean) EXPECT_EQ(general.err.find(refused), std::string::npos) << what << ": " << general.err;
+            EXPECT_EQ(general.err.find(refused), std::string::npos) << what << ": " << general.err;
         }
       }
     }
