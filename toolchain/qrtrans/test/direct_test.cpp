@@ -1,7 +1,8 @@
-// The direct encodings of instructions against the general selection and
-// emitter: the object, listing and messages must be the same, with sizing
-// replays that remember lengths and with replays that encode every
-// instruction.
+// The direct paths against the general ones: the encodings of instructions
+// against the general selection and emitter, the grammar's names and
+// numbers alone against its every level.  The object, listing and messages
+// must be the same, with sizing replays that remember lengths and with
+// replays that encode every instruction.
 #include <string>
 #include <vector>
 
@@ -15,30 +16,35 @@ using Output = qrtrans_test::Assembled;
 
 class QrtransDirect : public QrtransTest {
  protected:
-  Output assemble(const std::string& source, const std::vector<std::string>& options, bool general, bool sizeEvery) {
+  using Switch = bool qrtrans::Assembler::*;
+
+  // general: the switch to the general path, on or off.
+  Output assemble(const std::string& source, const std::vector<std::string>& options, Switch general, bool on,
+                  bool sizeEvery) {
     return assembleSource(source, options, [&](qrtrans::Assembler& a) {
-      a.generalEncoding = general;
+      a.*general = on;
       a.sizeEveryInstruction = sizeEvery;
     });
   }
 
   // Each source with each set of options, direct against general; a clean
   // source is read as written, without a syntax or section error.
-  void compare(const std::vector<std::pair<std::string, std::string>>& rows, bool clean = true) {
+  void compare(const std::vector<std::pair<std::string, std::string>>& rows, bool clean = true,
+               Switch general = &qrtrans::Assembler::generalEncoding) {
     for (const auto& [name, source] : rows) {
       for (const std::vector<std::string>& options :
            {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"}}) {
         for (bool sizeEvery : {false, true}) {
-          const Output general = assemble(source, options, true, sizeEvery);
-          const Output direct = assemble(source, options, false, sizeEvery);
+          const Output whole = assemble(source, options, general, true, sizeEvery);
+          const Output direct = assemble(source, options, general, false, sizeEvery);
           const std::string what = name + " " + options.front() + " " + options.back() + (sizeEvery ? " every" : "");
-          EXPECT_EQ(direct.rc, general.rc) << what;
-          EXPECT_EQ(direct.err, general.err) << what;
-          EXPECT_EQ(direct.object, general.object) << what;
-          EXPECT_EQ(direct.listing, general.listing) << what;
+          EXPECT_EQ(direct.rc, whole.rc) << what;
+          EXPECT_EQ(direct.err, whole.err) << what;
+          EXPECT_EQ(direct.object, whole.object) << what;
+          EXPECT_EQ(direct.listing, whole.listing) << what;
           if (!clean) continue;
           for (const char* refused : {"Error-200", "Error-208", "Error-215"})
-            EXPECT_EQ(general.err.find(refused), std::string::npos) << what << ": " << general.err;
+            EXPECT_EQ(whole.err.find(refused), std::string::npos) << what << ": " << whole.err;
         }
       }
     }
@@ -131,8 +137,8 @@ TEST_F(QrtransDirect, BranchesToEveryKindOfTarget) {
   std::vector<std::pair<std::string, std::string>> unoptimised = {rows[0], rows[4], rows[6]};
   for (const auto& [name, source] : reachRows()) unoptimised.push_back({name, source});
   for (const auto& [name, source] : unoptimised) {
-    const Output general = assemble(source, {"-O", "-l"}, true, false);
-    const Output direct = assemble(source, {"-O", "-l"}, false, false);
+    const Output general = assemble(source, {"-O", "-l"}, &qrtrans::Assembler::generalEncoding, true, false);
+    const Output direct = assemble(source, {"-O", "-l"}, &qrtrans::Assembler::generalEncoding, false, false);
     EXPECT_EQ(direct.err, general.err) << name;
     EXPECT_EQ(direct.object, general.object) << name;
     EXPECT_EQ(direct.listing, general.listing) << name;
@@ -165,6 +171,33 @@ TEST_F(QrtransDirect, BranchesWhoseTargetsMove) {
     rows.push_back({"long chain " + std::to_string(n), s + " END\r\n"});
   }
   compare(rows);
+}
+
+// Names and numbers alone where an operand, offset, directive or nested
+// group takes an expression, beside those an operator, field or bracket
+// follows, and groups nested to the grammar's limit and past it.
+TEST_F(QrtransDirect, ExpressionsOfANameOrNumberAlone) {
+  std::vector<std::pair<std::string, std::string>> rows = {
+      {"operands", std::string(kLarge) + "st:\r\n LD XWA,0x12345678\r\n LD A,(XSP+0x4)\r\n LD A,(XSP-2)\r\n" +
+                       " LD WA,(st)\r\n LD (0x100),A\r\n ADD WA,5\r\n ADD WA,5+st\r\n ADD WA,st-5\r\n" +
+                       " LD A,(XHL+:2)\r\n LD A,1<<3\r\n LD A,0x10>>1\r\n LD A,-4\r\n LD A,~4\r\n" +
+                       " LD A,+st\r\n LD A,(4)\r\n LD A,((4))\r\n LD XWA,st:8\r\n LD XWA,4:3\r\n" +
+                       " LD XWA,4*2|1^3&7%5/1\r\n LD A,'a'\r\n LD XWA,1.5\r\n LD A,10B\r\n LD A,0FFH\r\n" +
+                       " LD A,(XIX+en)\r\n LD A,(XIX+en+1)\r\n INC 1,XWA\r\n J st\r\nen EQU 3\r\n END\r\n"},
+      {"directives", std::string(kLarge) + " DB 1,2,st\r\n DW en,en+1\r\n DL st\r\n DSB en\r\n ORG 0x40\r\n" +
+                         " ALIGN 2\r\nst:\r\nen EQU 4\r\nfw EQU en\r\nsz EQU st\r\n DB sz:4\r\n END\r\n"},
+      {"names", " EXTERN ext\r\n PUBLIC pub\r\n" + std::string(kLarge) +
+                    "pub:\r\n LD XWA,ext\r\n LD XWA,nowhere\r\n LD XWA,$\r\n LD XWA,code\r\n" +
+                    " LD XWA,STARTOF(code)\r\n LD XWA,SIZEOF code\r\n LD XWA,BASEOFF(pub)\r\n END\r\n"},
+  };
+  // Groups nested around the depth the grammar refuses.
+  for (int depth : {47, 48, 49, 50, 51}) {
+    const std::string inner =
+        std::string(static_cast<std::size_t>(depth), '(') + "4" + std::string(static_cast<std::size_t>(depth), ')');
+    rows.push_back({"nested " + std::to_string(depth),
+                    std::string(kLarge) + " LD XWA," + inner + "\r\n LD XWA," + inner + "+1\r\n END\r\n"});
+  }
+  compare(rows, false, &qrtrans::Assembler::wholeGrammar);
 }
 
 }  // namespace
