@@ -431,7 +431,9 @@ inline PackedName packName(const char* line, std::size_t start, std::size_t leng
         hi >>= 8 * (16 - length);
       }
     } else {
-      return KeywordIndex::pack(std::string_view(p, length));
+      // A line shorter than a word.
+      lo = 0;
+      for (std::size_t i = 0; i < length; ++i) lo |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
     }
     return PackedName{upperWord(lo), upperWord(hi) | static_cast<std::uint64_t>(length) << 56};
   }

@@ -95,7 +95,7 @@ class Lexer {
   bool refused_ = false;
   // Where brackets were put: the first pairs in place, the rest after.
   static constexpr std::size_t kPlacedPairs = 4;
-  std::size_t placed_[2 * kPlacedPairs] = {};
+  std::size_t placed_[2 * kPlacedPairs];
   std::size_t placedCount_ = 0;
   std::vector<std::size_t> placedMore_;
   // What the first scan found: the operands between the commas outside
