@@ -350,7 +350,7 @@ inline bool continuesHex(int c) { return c > 0 && std::strchr(".HhOoQqLl", c); }
 
 }  // namespace
 
-bool Lexer::plainInteger(int first, Token& t) {
+[[gnu::always_inline]] inline bool Lexer::plainInteger(int first, Token& t) {
   if (a_.settings.suffixNumbers || floatPrecisionContext != 0) return false;
   const char* text = line_.data();
   const std::size_t n = line_.size();
@@ -442,7 +442,8 @@ inline PackedName packName(const char* line, std::size_t start, std::size_t leng
 
 }  // namespace
 
-void Lexer::identifier(int first, Token& t) {
+// Inlined into next: most tokens are names.
+[[gnu::always_inline]] inline void Lexer::identifier(int first, Token& t) {
   // The name is the run's first kMaxName characters.
   const std::size_t start = pos_ - 1;
   const std::size_t n = line_.size();
