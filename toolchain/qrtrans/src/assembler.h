@@ -291,6 +291,14 @@ class Assembler {
   // Every sizing replay encodes every instruction, remembering no length:
   // the general path of the remembered lengths.
   bool sizeEveryInstruction = false;
+  // Every instruction goes through the general selection and emitter, also
+  // those a direct path encodes: the general path, which tests compare
+  // with the fast ones.
+  bool generalEncoding = false;
+  // Every expression goes through each level of the grammar, also a name
+  // or number alone: the general path, which tests compare with the fast
+  // one.
+  bool wholeGrammar = false;
 
   // The last pass encodes every instruction again, also those whose bytes
   // a sizing replay kept: the general path, which tests compare with the

@@ -539,6 +539,34 @@ int fieldWidthOf(Assembler& a, const ExprNode* n) {
   return l > r ? l : r;
 }
 
+bool currentLabelValue(const Assembler& a, const ExprNode* n, std::int32_t& value, int& kind) {
+  if (!n || n->tag != ExprNode::kSymbol || n->attribute != kAttrNone || a.floatContext) return false;
+  const SymbolEntry* s = n->symbol;
+  if (!s || s->multiplyDefined || !isLabelKind(s->kind) || !s->section || s->section != a.currentSection) return false;
+  // A storage count checks where its symbols are defined.
+  if (a.passNumber >= 2 && isStorageStatement(a.statementCode)) return false;
+  // A relative branch of the sizing replays may read a displacement.
+  if (a.passNumber >= 2 && a.stmt && a.stmt->instruction && !a.stmt->backwardReference) return false;
+  value = s->value;
+  kind = s->section->absolute() ? KIND_ABSADDR : KIND_LOCAL;
+  return true;
+}
+
+bool touchQuietName(Assembler& a, const ExprNode* n) {
+  if (a.passNumber != 1 || !n || n->tag != ExprNode::kSymbol || n->attribute != kAttrNone || a.floatContext)
+    return false;
+  SymbolEntry* s = n->symbol;
+  if (!s) return false;
+  const int kind = s->kind;
+  if (a.statementCode == kStmtOrg && kind == kSymReferenced) return false;
+  if (s->multiplyDefined || isLabelKind(kind) || kind == kSymEqu || kind == kSymPublicEqu) return true;
+  if (!isDefinedKind(kind) || kind == kSymExtern) {
+    s->referenced = true;
+    return true;
+  }
+  return false;
+}
+
 int bitLength(std::int32_t value, int mode) {
   std::uint32_t v = static_cast<std::uint32_t>(value);
   if ((mode == 0 || mode == 2) && value < 0) v = ~v;

@@ -101,6 +101,14 @@ ExprValue evalExpr(Assembler& a, const ExprNode* node);
 // KIND_ABS or KIND_ERROR.
 int evalAbsolute(Assembler& a, const ExprNode* node, std::int32_t& value);
 int fieldWidthOf(Assembler& a, const ExprNode* node);
+// The value and kind evalExpr gives a name of a label of the current
+// section, where evaluating it reports and changes nothing; false for any
+// other node.
+bool currentLabelValue(const Assembler& a, const ExprNode* node, std::int32_t& value, int& kind);
+// Pass 1: what evalExpr does to a name that reports nothing (marking it
+// referenced where it does), without its value; false, having done
+// nothing, for any other node.
+bool touchQuietName(Assembler& a, const ExprNode* node);
 int bitLength(std::int32_t value, int mode);
 
 }  // namespace qrtrans

@@ -879,6 +879,112 @@ void selectForm(Assembler& a, Statement& st, OperandEncoder& enc) {
   Selector(a, st, enc).run();
 }
 
+// A J or CAL that names a label of its own section: the relative forms
+// JR, JRL and CALR where they reach it, and in the sizing replays the long
+// forms of a large section beyond their reach. The replays choose the form
+// and template as chooseBranchForm and the selector would, the last pass
+// takes the relative form they chose; the bytes, lengths, messages and
+// flags are those of the general path. 0 where this path does not apply,
+// having changed nothing.
+std::uint32_t encodeBranchToLabel(Assembler& a, Statement& st, std::vector<std::uint8_t>* out) {
+  const int source = st.sourceMnemonic;
+  if (source != kMnemonicJ && source != kMnemonicCal) return 0;
+  const std::size_t n = st.operands.size();
+  if (n == 0 || n > 2) return 0;
+  const bool conditional = n == 2;
+  if (conditional && (source != kMnemonicJ || st.operands[0].mode != kModeCondition)) return 0;
+  Operand& target = st.operands[n - 1];
+  if (target.mode != kModeValue) return 0;
+  std::int32_t value = 0;
+  int kind = 0;
+  if (!currentLabelValue(a, target.expr, value, kind)) return 0;
+  const SectionEntry& cur = *a.currentSection;
+  const bool large = cur.sizeClass > 16;
+  const std::uint8_t condition =
+      conditional ? static_cast<std::uint8_t>(conditionCode(st.operands[0].reg1)) : std::uint8_t{0};
+  int mnemonic = st.mnemonic;
+  if (a.passNumber == 2) {
+    if (!a.settings.optimizeBranches) return 0;
+    const std::int64_t here = cur.location;
+    const std::int64_t d2 = static_cast<std::int64_t>(value) - (here + 2);
+    const std::int64_t d3 = static_cast<std::int64_t>(value) - (here + 3);
+    if (source == kMnemonicJ && d2 >= -128 && d2 <= 127) {
+      mnemonic = kMnemonicJr;
+    } else if (large && d3 >= -32768 && d3 <= 32767) {
+      mnemonic = source == kMnemonicJ ? kMnemonicJrl : kMnemonicCalr;
+    } else if (large && kind == KIND_LOCAL && a.cpuMode != kStmtMinimum && !out) {
+      // JP or CALL with a 24-bit address the linker supplies: only the
+      // length is asked for.
+      st.mnemonic = source == kMnemonicJ ? kJp : kCall;
+      st.branchForm = 3;
+      st.variant = conditional ? 3 : 1;
+      if (conditional) st.operands[0].sizeClass = 14;
+      target.sizeClass = conditional ? 5 : 11;
+      if (a.probeLastPassChecks) a.lastPassCheckFails = true;
+      return conditional ? 5 : 4;
+    } else {
+      return 0;
+    }
+  } else {
+    // The form and template the last sizing replay chose.
+    const bool jump = mnemonic == kMnemonicJr || mnemonic == kMnemonicJrl;
+    if (!(jump ? source == kMnemonicJ : mnemonic == kMnemonicCalr && source == kMnemonicCal)) return 0;
+    const int cls = mnemonic == kMnemonicJr ? 12 : 13;
+    if (st.variant != (conditional ? 1 : 0) || target.sizeClass != cls) return 0;
+    if (conditional && st.operands[0].sizeClass != 14) return 0;
+  }
+  const int length = mnemonic == kMnemonicJr ? 2 : 3;
+  const std::int32_t displacement =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(value) - cur.location - static_cast<std::uint32_t>(length));
+  // Out of reach in the last pass: the general path reports it.
+  if (length == 2 ? displacement < -128 || displacement > 127 : displacement < -32768 || displacement > 32767) return 0;
+  if (a.passNumber == 2) {
+    st.mnemonic = mnemonic;
+    if (source == kMnemonicJ)
+      st.branchForm = mnemonic == kMnemonicJr ? (conditional ? 4 : 0) : (conditional ? 5 : 2);
+    else
+      st.branchForm = 0;
+    st.variant = conditional ? 1 : 0;
+    if (conditional) st.operands[0].sizeClass = 14;
+    target.sizeClass = length == 2 ? 12 : 13;
+  }
+  const std::uint8_t head = mnemonic == kMnemonicJr ? 0x68 : mnemonic == kMnemonicJrl ? 0x78 : 0x1E;
+  std::uint8_t bytes[3];
+  bytes[0] = conditional ? static_cast<std::uint8_t>((head - 8) | condition) : head;
+  bytes[1] = static_cast<std::uint8_t>(displacement);
+  bytes[2] = static_cast<std::uint8_t>(displacement >> 8);
+  if (out) out->assign(bytes, bytes + length);
+  if (a.passNumber == 3 && a.object) a.object->writeConstantBytes(bytes, static_cast<std::size_t>(length));
+  return static_cast<std::uint32_t>(length);
+}
+
+// Pass 1 of a J or CAL to a name: the short form JR, or CALL, as
+// chooseBranchForm and the selector choose them before any value is
+// known. False, having changed nothing, where this path does not apply.
+bool checkBranchToName(Assembler& a, Statement& st) {
+  const int source = st.sourceMnemonic;
+  if ((source != kMnemonicJ && source != kMnemonicCal) || a.passNumber != 1 || !a.settings.optimizeBranches)
+    return false;
+  const std::size_t n = st.operands.size();
+  if (n == 0 || n > 2) return false;
+  const bool conditional = n == 2;
+  if (conditional && (source != kMnemonicJ || st.operands[0].mode != kModeCondition)) return false;
+  Operand& target = st.operands[n - 1];
+  if (target.mode != kModeValue || !touchQuietName(a, target.expr)) return false;
+  if (source == kMnemonicJ) {
+    st.mnemonic = kMnemonicJr;
+    st.variant = conditional ? 1 : 0;
+    if (conditional) st.operands[0].sizeClass = 14;
+    target.sizeClass = 12;
+  } else {
+    st.mnemonic = kCall;
+    st.variant = 0;
+    target.sizeClass = 10;
+  }
+  st.branchForm = 0;
+  return true;
+}
+
 }  // namespace
 
 void checkInstruction(Assembler& a, Statement& st) {
@@ -941,6 +1047,7 @@ void checkInstruction(Assembler& a, Statement& st) {
     }
   }
   st.opSize = opSize < 0 ? 8 : opSize;
+  if (!a.generalEncoding && !a.lineErrorFlag && checkBranchToName(a, st)) return;
   OperandEncoder enc(a, st, st.opSize);
   if (!a.lineErrorFlag) selectForm(a, st, enc);
   if (!a.systemMode && st.mnemonic >= 1000 && st.mnemonic <= 1008) a.reportError(300);
@@ -964,6 +1071,9 @@ std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::ui
     if (a.passNumber == 3 && a.object && n) a.object->writeConstantBytes(zeros.data(), n);
     if (out) *out = std::move(zeros);
     return n;
+  }
+  if (!a.generalEncoding) {
+    if (std::uint32_t n = encodeBranchToLabel(a, st, out)) return n;
   }
   OperandEncoder enc(a, st, st.opSize < 0 ? 8 : st.opSize);
   if (a.passNumber == 2) {

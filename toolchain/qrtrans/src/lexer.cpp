@@ -117,48 +117,92 @@ inline int Lexer::get() {
   return c;
 }
 
+void Lexer::placeBrackets(std::size_t open, std::size_t close) {
+  line_[open] = '[';
+  line_[close] = ']';
+  if (placedCount_ < 2 * kPlacedPairs) {
+    placed_[placedCount_++] = open;
+    placed_[placedCount_++] = close;
+  } else {
+    placedMore_.push_back(open);
+    placedMore_.push_back(close);
+  }
+}
+
+void Lexer::bracketOperand(std::size_t start, std::size_t end) {
+  std::size_t b = start, e = end;
+  while (b < e && (line_[b] == ' ' || line_[b] == '\t')) ++b;
+  while (e > b && (line_[e - 1] == ' ' || line_[e - 1] == '\t')) --e;
+  if (e - b < 2 || line_[b] != '(' || line_[e - 1] != ')') return;
+  // The group must close at the last character.
+  int d = 0;
+  bool str = false, chr = false;
+  for (std::size_t i = b; i < e; ++i) {
+    char c = line_[i];
+    if (str) {
+      if (c == '"') str = false;
+      continue;
+    }
+    if (chr) {
+      if (c == '\'') chr = false;
+      continue;
+    }
+    if (c == '"')
+      str = true;
+    else if (c == '\'' && !(i > b && nameChar(static_cast<unsigned char>(line_[i - 1])) && line_[i - 1] != '\''))
+      chr = true;
+    else if (c == '(')
+      ++d;
+    else if (c == ')' && --d == 0 && i != e - 1)
+      return;
+  }
+  placeBrackets(b, e - 1);
+}
+
+bool Lexer::bracketSeen(std::size_t start) {
+  if (!seenValid_ || firstStop_ < start) return false;
+  if (!seenOpen_) return true;
+  for (std::size_t k = 0; k < seenCount_; ++k) {
+    const SeenOperand& o = seen_[k];
+    // The first operand starts where this scan does.
+    const std::size_t from = k == 0 ? start : o.start;
+    if (o.quoted) {
+      bracketOperand(from, o.end);
+      continue;
+    }
+    std::size_t b = from, e = o.end;
+    while (b < e && (line_[b] == ' ' || line_[b] == '\t')) ++b;
+    while (e > b && (line_[e - 1] == ' ' || line_[e - 1] == '\t')) --e;
+    // Without quotes the group closes where the first scan saw it close.
+    if (e - b >= 2 && line_[b] == '(' && o.firstClose == e - 1) placeBrackets(b, e - 1);
+  }
+  return true;
+}
+
 void Lexer::scanOperands(bool beforeOperands) {
   if (a_.lineErrorFlag) return;
   int depth = 0;
   char quote = 0;  // the quote of the string or character constant the scan is in
   std::size_t operandStart = pos_;
+  // The first scan's findings for the current operand.
+  constexpr std::size_t kNone = ~std::size_t{0};
+  std::size_t firstClose = kNone;
+  bool quoted = false, overflow = false;
+  seenCount_ = 0;
+  seenOpen_ = false;
+  firstStop_ = kNone;
   auto finishOperand = [&](std::size_t end) {
-    if (!beforeOperands) return;
-    std::size_t b = operandStart, e = end;
-    while (b < e && (line_[b] == ' ' || line_[b] == '\t')) ++b;
-    while (e > b && (line_[e - 1] == ' ' || line_[e - 1] == '\t')) --e;
-    if (e - b < 2 || line_[b] != '(' || line_[e - 1] != ')') return;
-    // The group must close at the last character.
-    int d = 0;
-    bool str = false, chr = false;
-    for (std::size_t i = b; i < e; ++i) {
-      char c = line_[i];
-      if (str) {
-        if (c == '"') str = false;
-        continue;
-      }
-      if (chr) {
-        if (c == '\'') chr = false;
-        continue;
-      }
-      if (c == '"')
-        str = true;
-      else if (c == '\'' && !(i > b && nameChar(static_cast<unsigned char>(line_[i - 1])) && line_[i - 1] != '\''))
-        chr = true;
-      else if (c == '(')
-        ++d;
-      else if (c == ')' && --d == 0 && i != e - 1)
-        return;
+    if (beforeOperands) {
+      bracketOperand(operandStart, end);
+      return;
     }
-    line_[b] = '[';
-    line_[e - 1] = ']';
-    if (placedCount_ < 2 * kPlacedPairs) {
-      placed_[placedCount_++] = b;
-      placed_[placedCount_++] = e - 1;
-    } else {
-      placedMore_.push_back(b);
-      placedMore_.push_back(e - 1);
+    if (seenCount_ == kSeenOperands) {
+      overflow = true;
+      return;
     }
+    seen_[seenCount_++] = SeenOperand{operandStart, end, firstClose, quoted};
+    firstClose = kNone;
+    quoted = false;
   };
   std::size_t i = pos_;
   const std::size_t n = line_.size();
@@ -166,6 +210,7 @@ void Lexer::scanOperands(bool beforeOperands) {
   for (; i < n; ++i) {
     while (i < n && !(classOf(text[i]) & kScanStop)) ++i;
     if (i == n) break;
+    if (firstStop_ == kNone) firstStop_ = i;
     char c = text[i];
     if (quote) {
       if (c == '\\' && !a_.settings.noEscapes && i + 1 < line_.size())
@@ -177,18 +222,21 @@ void Lexer::scanOperands(bool beforeOperands) {
     if (c == ';') break;
     if (c == '"') {
       quote = '"';
+      quoted = true;
     } else if (c == '\'') {
+      quoted = true;
       // A quote right after a name belongs to a primed register (XWA').
       bool primed = i > 0 && nameChar(static_cast<unsigned char>(line_[i - 1])) && line_[i - 1] != '\'';
       if (!primed) quote = '\'';
     } else if (c == '(') {
       ++depth;
+      seenOpen_ = true;
     } else if (c == ')') {
       if (depth == 0) {
         if (!beforeOperands) a_.reportError(205);
         return;
       }
-      --depth;
+      if (--depth == 0 && firstClose == kNone) firstClose = i;
     } else if (c == ',') {
       if (depth > 0) {
         if (!beforeOperands) a_.reportError(205);
@@ -203,6 +251,7 @@ void Lexer::scanOperands(bool beforeOperands) {
     return;
   }
   finishOperand(i);
+  if (!beforeOperands) seenValid_ = !overflow;
 }
 
 Token Lexer::next() {
@@ -215,7 +264,9 @@ void Lexer::next(Token& t) {
   // Blanks are never refused bytes: they are stepped over without get.
   const char* text = line_.data();
   const std::size_t n = line_.size();
-  while (pos_ < n && (classOf(text[pos_]) & kBlank)) ++pos_;
+  std::size_t p = pos_;
+  while (p < n && (classOf(text[p]) & kBlank)) ++p;
+  pos_ = p;
   int c = get();
   if (c < 0 || c == '\n') {
     t.code = kTokLineEnd;
@@ -234,11 +285,24 @@ void Lexer::next(Token& t) {
   }
   // The scans find nothing on a line without parentheses: only they can
   // be unbalanced or start an operand to bracket.
-  if ((position_ == 0 && (scanEveryLine || holds('(') || holds(')'))) ||
-      (position_ == 2 && (scanEveryLine || holds('(')))) {
-    unget();
-    scanOperands(position_ == 2);
-    c = get();
+  if (position_ == 0) {
+    if (scanEveryLine || holds('(') || holds(')')) {
+      unget();
+      scanOperands(false);
+      c = get();
+    } else {
+      noParentheses_ = true;
+    }
+  } else if (position_ == 2 && !noParentheses_ && !a_.lineErrorFlag) {
+    // One scan a line: the operands' scan uses what the first one found
+    // where it can.
+    if (!scanEveryLine && bracketSeen(pos_ - 1)) {
+      c = static_cast<unsigned char>(line_[pos_ - 1]);
+    } else if (scanEveryLine || holds('(')) {
+      unget();
+      scanOperands(true);
+      c = get();
+    }
   }
   bool first = position_ == 0;
   ++position_;
@@ -286,7 +350,7 @@ inline bool continuesHex(int c) { return c > 0 && std::strchr(".HhOoQqLl", c); }
 
 }  // namespace
 
-bool Lexer::plainInteger(int first, Token& t) {
+[[gnu::always_inline]] inline bool Lexer::plainInteger(int first, Token& t) {
   if (a_.settings.suffixNumbers || floatPrecisionContext != 0) return false;
   const char* text = line_.data();
   const std::size_t n = line_.size();
@@ -367,7 +431,9 @@ inline PackedName packName(const char* line, std::size_t start, std::size_t leng
         hi >>= 8 * (16 - length);
       }
     } else {
-      return KeywordIndex::pack(std::string_view(p, length));
+      // A line shorter than a word.
+      lo = 0;
+      for (std::size_t i = 0; i < length; ++i) lo |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
     }
     return PackedName{upperWord(lo), upperWord(hi) | static_cast<std::uint64_t>(length) << 56};
   }
@@ -376,7 +442,8 @@ inline PackedName packName(const char* line, std::size_t start, std::size_t leng
 
 }  // namespace
 
-void Lexer::identifier(int first, Token& t) {
+// Inlined into next: most tokens are names.
+[[gnu::always_inline]] inline void Lexer::identifier(int first, Token& t) {
   // The name is the run's first kMaxName characters.
   const std::size_t start = pos_ - 1;
   const std::size_t n = line_.size();

@@ -62,6 +62,11 @@ class Lexer {
 
  private:
   void scanOperands(bool beforeOperands);
+  // Brackets the operand in [start, end) when it is one group.
+  void bracketOperand(std::size_t start, std::size_t end);
+  void placeBrackets(std::size_t open, std::size_t close);
+  // The operands' scan from the first scan's findings, where they hold.
+  bool bracketSeen(std::size_t start);
   void identifier(int first, Token& t);
   // A decimal or 0x number without fraction, exponent or suffix into t;
   // false, reading nothing, for any other.
@@ -90,9 +95,24 @@ class Lexer {
   bool refused_ = false;
   // Where brackets were put: the first pairs in place, the rest after.
   static constexpr std::size_t kPlacedPairs = 4;
-  std::size_t placed_[2 * kPlacedPairs] = {};
+  std::size_t placed_[2 * kPlacedPairs];
   std::size_t placedCount_ = 0;
   std::vector<std::size_t> placedMore_;
+  // What the first scan found: the operands between the commas outside
+  // parentheses, each with the parenthesis closing its first group and
+  // whether it holds a quote.  The operands' scan uses them when no
+  // character it looks at comes before its start.
+  struct SeenOperand {
+    std::size_t start, end, firstClose;
+    bool quoted;
+  };
+  static constexpr std::size_t kSeenOperands = 8;
+  SeenOperand seen_[kSeenOperands];
+  std::size_t seenCount_ = 0;
+  std::size_t firstStop_ = 0;   // the first character the scan looked at
+  bool seenValid_ = false;      // the first scan ran to the end of the statement
+  bool seenOpen_ = false;       // and found a '('
+  bool noParentheses_ = false;  // the line holds none from its first token
 };
 
 }  // namespace qrtrans

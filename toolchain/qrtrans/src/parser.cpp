@@ -148,6 +148,15 @@ class Grammar {
   }
 
   ExprNode* expr(int minLevel = 1) {
+    // A name or number alone: the node the levels below make, at a depth
+    // they reach without the stack's limit.
+    if (!a_.wholeGrammar && depth_ + 3 <= kParserStackDepth) {
+      const int first = code(), after = code(1);
+      if ((first == kTokIdentifier || first == kTInteger) && binaryLevel(after) == 0 && after != ':') {
+        const Token& t = take();
+        return first == kTokIdentifier ? makeSymbolNode(a_, pool_, t.text) : makeConstNode(a_, pool_, t.literal);
+      }
+    }
     Depth d(*this);
     ExprNode* left = unary();
     for (;;) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ struct Result {
   int rc = 0;
   std::string out;
   std::string err;
+};
+
+// What a run left of p.asm: its status, standard error, object and listing.
+struct Assembled {
+  int rc = 0;
+  std::string err;
+  std::string object;
+  std::string listing;
 };
 
 class QrtransTest : public zt::SandboxTest {
@@ -45,6 +54,41 @@ class QrtransTest : public zt::SandboxTest {
     std::vector<std::string> argv = {"qrtrans"};
     argv.insert(argv.end(), args.begin(), args.end());
     return runArgv(argv);
+  }
+
+  // Runs main on source as p.asm with options, on an assembler that set
+  // prepares; the object and listing are read and removed.
+  Assembled assembleSource(const std::string& source, const std::vector<std::string>& options,
+                           const std::function<void(qrtrans::Assembler&)>& set) {
+    sandbox().writeFile("p.asm", source);
+    std::vector<const char*> envp;
+    for (const auto& e : env) envp.push_back(e.c_str());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {"qrtrans", "-$"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("p.asm");
+    std::vector<const char*> argv;
+    for (const auto& s : args) argv.push_back(s.c_str());
+    argv.push_back(nullptr);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    Assembled o;
+    {
+      qrtrans::Assembler a(out, err, envp.data());
+      set(a);
+      o.rc = a.main(static_cast<int>(args.size()), argv.data());
+    }
+    std::fflush(err);
+    std::rewind(err);
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, err)) > 0;) o.err.append(buf, n);
+    std::fclose(out);
+    std::fclose(err);
+    if (sandbox().exists("p.rel")) o.object = sandbox().readFile("p.rel");
+    if (sandbox().exists("p.lst")) o.listing = sandbox().readFile("p.lst");
+    std::filesystem::remove("p.rel");
+    std::filesystem::remove("p.lst");
+    return o;
   }
 
   // Files left in the temporary folder.

@@ -1,0 +1,203 @@
+// The direct paths against the general ones: the encodings of instructions
+// against the general selection and emitter, the grammar's names and
+// numbers alone against its every level.  The object, listing and messages
+// must be the same, with sizing replays that remember lengths and with
+// replays that encode every instruction.
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+using qrtrans_test::QrtransTest;
+
+using Output = qrtrans_test::Assembled;
+
+class QrtransDirect : public QrtransTest {
+ protected:
+  using Switch = bool qrtrans::Assembler::*;
+
+  // general: the switch to the general path, on or off.
+  Output assemble(const std::string& source, const std::vector<std::string>& options, Switch general, bool on,
+                  bool sizeEvery) {
+    return assembleSource(source, options, [&](qrtrans::Assembler& a) {
+      a.*general = on;
+      a.sizeEveryInstruction = sizeEvery;
+    });
+  }
+
+  // Each source with each set of options, direct against general; a clean
+  // source is read as written, without a syntax or section error.
+  void compare(const std::vector<std::pair<std::string, std::string>>& rows, bool clean = true,
+               Switch general = &qrtrans::Assembler::generalEncoding) {
+    for (const auto& [name, source] : rows) {
+      for (const std::vector<std::string>& options :
+           {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"}}) {
+        for (bool sizeEvery : {false, true}) {
+          const Output whole = assemble(source, options, general, true, sizeEvery);
+          const Output direct = assemble(source, options, general, false, sizeEvery);
+          const std::string what = name + " " + options.front() + " " + options.back() + (sizeEvery ? " every" : "");
+          EXPECT_EQ(direct.rc, whole.rc) << what;
+          EXPECT_EQ(direct.err, whole.err) << what;
+          EXPECT_EQ(direct.object, whole.object) << what;
+          EXPECT_EQ(direct.listing, whole.listing) << what;
+          if (!clean) continue;
+          for (const char* refused : {"Error-200", "Error-208", "Error-215"})
+            EXPECT_EQ(whole.err.find(refused), std::string::npos) << what << ": " << whole.err;
+        }
+      }
+    }
+  }
+};
+
+std::string nops(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += " NOP\r\n";
+  return s;
+}
+
+std::string dsb(int n) { return " DSB " + std::to_string(n) + "\r\n"; }
+
+const char* const kLarge = "code SECTION CODE LARGE\r\n";
+
+// J and CAL forward and backward over gaps at the edges of each form's
+// reach (JR, JRL and CALR, then the long forms), conditional and not, with
+// the carry register read as a condition.
+std::vector<std::pair<std::string, std::string>> reachRows() {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int n : {125, 126, 127, 128, 129}) {
+    rows.push_back({"short " + std::to_string(n), std::string(kLarge) + "back:\r\n" + nops(n) + " J back\r\n" +
+                                                      " J NZ,fwd\r\n J C,back\r\n" + nops(n) +
+                                                      "fwd:\r\n J fwd\r\n END\r\n"});
+  }
+  for (int n : {32763, 32764, 32765, 32766, 32767, 32768}) {
+    const std::string gap = dsb(n);
+    rows.push_back({"long " + std::to_string(n), std::string(kLarge) + "back:\r\n" + gap + " J back\r\n" +
+                                                     " CAL back\r\n J GT,back\r\n" + gap + " CAL fwd\r\n J fwd\r\n" +
+                                                     " J UGE,fwd\r\n" + gap + "fwd:\r\n NOP\r\n END\r\n"});
+  }
+  rows.push_back({"far", std::string(kLarge) + "back:\r\n" + dsb(70000) + " J back\r\n J Z,back\r\n CAL back\r\n" +
+                             " J fwd\r\n J OV,fwd\r\n CAL fwd\r\n" + dsb(70000) + "fwd:\r\n NOP\r\n END\r\n"});
+  rows.push_back({"short section", "code SECTION CODE MEDIUM\r\nback:\r\n" + dsb(300) + " J back\r\n J NZ,back\r\n" +
+                                       " CAL back\r\n J fwd\r\n CAL fwd\r\n" + dsb(300) + "fwd:\r\n NOP\r\n END\r\n"});
+  rows.push_back({"small section", "code SECTION CODE SMALL\r\nback:\r\n" + dsb(100) +
+                                       " J back\r\n J NZ,back\r\n CAL back\r\n END\r\n"});
+  // Every condition.
+  std::string conditions = std::string(kLarge) + "back:\r\n";
+  for (const char* c : {"F", "LT", "LE", "ULE", "OV",  "PE", "MI", "M", "Z",  "EQ", "C",  "ULT",
+                        "T", "GE", "GT", "UGT", "NOV", "PO", "PL", "P", "NZ", "NE", "NC", "UGE"}) {
+    conditions += " J " + std::string(c) + ",back\r\n J " + c + ",fwd\r\n";
+    conditions += dsb(200);
+  }
+  rows.push_back({"conditions", conditions + "fwd:\r\n END\r\n"});
+  return rows;
+}
+
+TEST_F(QrtransDirect, BranchesAtTheEdgesOfTheirReach) { compare(reachRows()); }
+
+// Targets the direct path leaves to the general one, beside those it takes:
+// other sections, externals, expressions, the location, absolute sections
+// and addresses, the modes, branches not optimised, and errors.
+TEST_F(QrtransDirect, BranchesToEveryKindOfTarget) {
+  std::vector<std::pair<std::string, std::string>> rows = {
+      {"sections", "sec1 SECTION CODE LARGE\r\nx0:\r\n J x1\r\n J NZ,y0\r\n CAL y0\r\n" + nops(100) +
+                       "sec2 SECTION CODE LARGE\r\ny0:\r\n J x0\r\n J y1\r\n CAL x0\r\n" + nops(10) +
+                       "sec1 SECTION CODE LARGE\r\nx1:\r\n J x0\r\n J EQ,x1\r\n"
+                       "sec2 SECTION CODE LARGE\r\ny1:\r\n J y0\r\n END\r\n"},
+      {"externals", " EXTERN ext\r\n EXTERN LARGE far\r\n" + std::string(kLarge) +
+                        "st:\r\n J ext\r\n J NZ,ext\r\n CAL ext\r\n CAL far\r\n J far\r\n J st\r\n END\r\n"},
+      {"expressions", std::string(kLarge) + "st:\r\n J st+2\r\n J NZ,en-1\r\n CAL st+0\r\n J $\r\n J $+4\r\n" +
+                          " J (en)\r\n J NZ,(st)\r\n CAL (en)\r\n" + nops(20) + "en:\r\n J en-st\r\n END\r\n"},
+      {"public labels", " PUBLIC pa\r\n PUBLIC pb\r\n" + std::string(kLarge) + "pa:\r\n J pb\r\n J NZ,pb\r\n" +
+                            nops(130) + "pb:\r\n J pa\r\n CAL pa\r\npc: J pc\r\n END\r\n"},
+      {"absolute", "code SECTION CODE ABS=0xFF00\r\nst:\r\n J fwd\r\n J NZ,fwd\r\n CAL st\r\n" + nops(126) +
+                       "fwd:\r\n J st\r\n J 0xFF10\r\n J NZ,0xFF80\r\n CAL 0xFF00\r\n" + dsb(300) +
+                       " J st\r\n J fwd\r\n CAL fwd\r\n END\r\n"},
+      {"absolute far", "code SECTION CODE ABS=0x10000\r\nst:\r\n" + dsb(40000) +
+                           " J st\r\n J NZ,st\r\n CAL st\r\n J fwd\r\n" + dsb(200) + "fwd:\r\n END\r\n"},
+      {"absolute large low",
+       "code SECTION CODE ABS=0x100\r\nst:\r\n" + dsb(40000) + " J st\r\n J NZ,st\r\n CAL st\r\n END\r\n"},
+      {"minimum", "$MINIMUM\r\n" + std::string(kLarge) + "st:\r\n J fwd\r\n J NZ,fwd\r\n CAL fwd\r\n" + dsb(200) +
+                      "fwd:\r\n" + dsb(70000) + " J st\r\n J NZ,st\r\n CAL st\r\n J fwd\r\n END\r\n"},
+      {"normal", std::string(kLarge) + " $NORMAL\r\nst:\r\n J fwd\r\n J NZ,fwd\r\n CAL fwd\r\n" + dsb(40000) +
+                     "fwd:\r\n J st\r\n $SYSTEM\r\n J st\r\n END\r\n"},
+      {"data section", "vars SECTION DATA LARGE\r\nst:\r\n J st\r\n J NZ,fwd\r\n CAL st\r\nfwd:\r\n END\r\n"},
+  };
+  compare(rows);
+  compare(
+      {
+          {"undefined", std::string(kLarge) + " J nowhere\r\n J NZ,nowhere\r\n CAL nowhere\r\n END\r\n"},
+          {"twice defined", std::string(kLarge) + "tw:\r\n J tw\r\ntw:\r\n J NZ,tw\r\n CAL tw\r\n END\r\n"},
+          {"operands", std::string(kLarge) + "st:\r\n J A,st\r\n J\r\n CAL NZ,st\r\n J NZ,st,st\r\n J (XHL)\r\n" +
+                           " CAL (XIX+4)\r\n J NZ,(XWA)\r\n J st\r\n END\r\n"},
+      },
+      false);
+  // Some of the sources with branches not optimised.
+  std::vector<std::pair<std::string, std::string>> unoptimised = {rows[0], rows[4], rows[6]};
+  for (const auto& [name, source] : reachRows()) unoptimised.push_back({name, source});
+  for (const auto& [name, source] : unoptimised) {
+    const Output general = assemble(source, {"-O", "-l"}, &qrtrans::Assembler::generalEncoding, true, false);
+    const Output direct = assemble(source, {"-O", "-l"}, &qrtrans::Assembler::generalEncoding, false, false);
+    EXPECT_EQ(direct.err, general.err) << name;
+    EXPECT_EQ(direct.object, general.object) << name;
+    EXPECT_EQ(direct.listing, general.listing) << name;
+  }
+}
+
+// Branches whose targets move while the replays size them: each one's
+// reach rests on the next one's length, forward and backward, so that the
+// forms change from replay to replay, up to the replays' limit.
+TEST_F(QrtransDirect, BranchesWhoseTargetsMove) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int fill : {122, 124, 126}) {
+    std::string s = kLarge;
+    const int links = 14;
+    for (int i = 0; i < links; ++i) {
+      s += " J " + std::string(i % 2 ? "NZ," : "") + "F" + std::to_string(i) + "\r\n";
+      if (i > 0) s += "F" + std::to_string(i - 1) + ":\r\n";
+      s += nops(fill);
+      if (i % 3 == 0) s += " CAL B0\r\n";
+    }
+    s += nops(200) + "F" + std::to_string(links - 1) + ":\r\nB0:\r\n J B0\r\n END\r\n";
+    rows.push_back({"chain " + std::to_string(fill), s});
+  }
+  // Long forms that shrink when the code between them does.
+  for (int n : {32700, 32740}) {
+    std::string s = std::string(kLarge) + "top:\r\n";
+    for (int i = 0; i < 12; ++i) s += " J far" + std::to_string(i) + "\r\n";
+    s += dsb(n);
+    for (int i = 0; i < 12; ++i) s += "far" + std::to_string(i) + ":\r\n J NZ,top\r\n";
+    rows.push_back({"long chain " + std::to_string(n), s + " END\r\n"});
+  }
+  compare(rows);
+}
+
+// Names and numbers alone where an operand, offset, directive or nested
+// group takes an expression, beside those an operator, field or bracket
+// follows, and groups nested to the grammar's limit and past it.
+TEST_F(QrtransDirect, ExpressionsOfANameOrNumberAlone) {
+  std::vector<std::pair<std::string, std::string>> rows = {
+      {"operands", std::string(kLarge) + "st:\r\n LD XWA,0x12345678\r\n LD A,(XSP+0x4)\r\n LD A,(XSP-2)\r\n" +
+                       " LD WA,(st)\r\n LD (0x100),A\r\n ADD WA,5\r\n ADD WA,5+st\r\n ADD WA,st-5\r\n" +
+                       " LD A,(XHL+:2)\r\n LD A,1<<3\r\n LD A,0x10>>1\r\n LD A,-4\r\n LD A,~4\r\n" +
+                       " LD A,+st\r\n LD A,(4)\r\n LD A,((4))\r\n LD XWA,st:8\r\n LD XWA,4:3\r\n" +
+                       " LD XWA,4*2|1^3&7%5/1\r\n LD A,'a'\r\n LD XWA,1.5\r\n LD A,10B\r\n LD A,0FFH\r\n" +
+                       " LD A,(XIX+en)\r\n LD A,(XIX+en+1)\r\n INC 1,XWA\r\n J st\r\nen EQU 3\r\n END\r\n"},
+      {"directives", std::string(kLarge) + " DB 1,2,st\r\n DW en,en+1\r\n DL st\r\n DSB en\r\n ORG 0x40\r\n" +
+                         " ALIGN 2\r\nst:\r\nen EQU 4\r\nfw EQU en\r\nsz EQU st\r\n DB sz:4\r\n END\r\n"},
+      {"names", " EXTERN ext\r\n PUBLIC pub\r\n" + std::string(kLarge) +
+                    "pub:\r\n LD XWA,ext\r\n LD XWA,nowhere\r\n LD XWA,$\r\n LD XWA,code\r\n" +
+                    " LD XWA,STARTOF(code)\r\n LD XWA,SIZEOF code\r\n LD XWA,BASEOFF(pub)\r\n END\r\n"},
+  };
+  // Groups nested around the depth the grammar refuses.
+  for (int depth : {47, 48, 49, 50, 51}) {
+    const std::string inner =
+        std::string(static_cast<std::size_t>(depth), '(') + "4" + std::string(static_cast<std::size_t>(depth), ')');
+    rows.push_back({"nested " + std::to_string(depth),
+                    std::string(kLarge) + " LD XWA," + inner + "\r\n LD XWA," + inner + "+1\r\n END\r\n"});
+  }
+  compare(rows, false, &qrtrans::Assembler::wholeGrammar);
+}
+
+}  // namespace
