@@ -248,6 +248,9 @@ struct QuickPlan {
   // A compare that may run with a conditional jump after it as one chain
   // step: its row of VornStepper::Fusions (1-12); 0 none.
   std::uint8_t fusion = 0;
+  // A form that may run with the next instruction's as one chain step:
+  // its row of VornStepper::Pairs (1-kPairForms); 0 none.
+  std::uint8_t pair = 0;
   QuickOperand a, b;   // target and source (LD, ALU), or the one operand
   Address target = 0;  // jumps, calls, DJNZ (kAddressMask + 1: none)
   Address next = 0;    // the address after the instruction
@@ -609,8 +612,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   // Kept out of the quiet loop, which takes it only where a quick step
   // cannot go.
   __attribute__((noinline)) std::uint32_t Step(InstanceInfo& in, bool quiet);
-  // With lookAhead, a compare's next instruction in the page is decoded
-  // too, so the compare may be placed to run with it.
+  // With lookAhead, the next instruction in the page of a compare or of a
+  // form that runs in pairs is decoded too, so the two may be placed to run
+  // as one step.
   void Decode(CacheEntry& e, Address pc, bool lookAhead = true);
   // A quiet run's step of an instruction with a plan whose accesses all go
   // to plain memory, for forms without a handler of their own.
@@ -639,12 +643,15 @@ class VornStepper final : public IStepper, public StoreObserver {
   // is ready in the generation.
   void Place(const CacheEntry& e, int bank, std::uint32_t generation) {
     QuickPlan& q = e.quick;
-    if (q.bank != bank) {
-      for (QuickOperand* o : {&q.a, &q.b}) {
-        o->off = static_cast<std::uint8_t>(OffsetIn(o->code, bank));
-        o->indexOff = static_cast<std::uint8_t>(OffsetIn(o->index, bank));
-      }
-      q.bank = static_cast<std::int8_t>(bank);
+    PlaceOperands(q, bank);
+    if (q.pair) {
+      // The next instruction's plan is read as this entry's step runs: it
+      // stays placed while this entry is (a store over it unplaces this
+      // one too, see onStore).
+      const CacheEntry& f = *q.nextEntry;
+      const bool pairs = f.valid && f.decoded && f.quick.pair && Readied(f, q.next, generation);
+      if (pairs) PlaceOperands(f.quick, bank);
+      q.chained = Pairs()[q.pair - 1][pairs ? f.quick.pair : 0];
     }
     if (q.fusion) {
       const CacheEntry& j = *q.nextEntry;
@@ -658,6 +665,23 @@ class VornStepper final : public IStepper, public StoreObserver {
       e.listed = true;
       placed_.push_back(&e);
     }
+  }
+  // The plan's registers where they live in bank.
+  static void PlaceOperands(QuickPlan& q, int bank) {
+    if (q.bank == bank) return;
+    for (QuickOperand* o : {&q.a, &q.b}) {
+      o->off = static_cast<std::uint8_t>(OffsetIn(o->code, bank));
+      o->indexOff = static_cast<std::uint8_t>(OffsetIn(o->index, bank));
+    }
+    q.bank = static_cast<std::int8_t>(bank);
+  }
+  // Whether the decoded instruction at pc is ready in the generation, as
+  // ready() finds it (from its first byte to its last in memory); marks it.
+  bool Readied(const CacheEntry& e, Address pc, std::uint32_t generation) {
+    if (e.ready == generation) return true;
+    if (!FetchMapped(pc) || !FetchMapped(pc + e.ins.length - 1)) return false;
+    const_cast<CacheEntry&>(e).ready = generation;
+    return true;
   }
   // A new tag (a generation or bank) unplaces every entry placed before.
   void Unplace(std::uint32_t tag) {
@@ -884,6 +908,68 @@ class VornStepper final : public IStepper, public StoreObserver {
         CompareJumps<kInd, kImm, 1>(kCc), CompareJumps<kInd, kImm, 2>(kCc), CompareJumps<kInd, kImm, 4>(kCc)};
     return kRows;
   }
+  // Two instructions in a row, each of a form of PairForms, as one chain
+  // step: what Chained<H1> and then Chained<H2> do, without the dispatch
+  // between them.
+  template <QuickHandler H1, bool F1, QuickHandler H2, bool F2>
+  __attribute__((flatten)) static void Paired(VornStepper& s, const CacheEntry* e, std::uint64_t account);
+  struct PairForm {
+    QuickHandler handler;
+    bool fails;  // as Form's
+  };
+  static constexpr int kPairForms = 25;
+  // The forms that run in pairs: those compiled code runs most often one
+  // after another.
+  static constexpr std::array<PairForm, kPairForms> PairForms() {
+    constexpr int kReg = QuickOperand::kReg, kImm = QuickOperand::kImm, kInd = QuickOperand::kInd;
+    return {{{&QuickTwo<vorn::kLD, kReg, kReg, 1>, false},
+             {&QuickTwo<vorn::kLD, kReg, kReg, 2>, false},
+             {&QuickTwo<vorn::kLD, kReg, kReg, 4>, false},
+             {&QuickTwo<vorn::kLD, kReg, kImm, 1>, false},
+             {&QuickTwo<vorn::kLD, kReg, kImm, 2>, false},
+             {&QuickTwo<vorn::kLD, kReg, kImm, 4>, false},
+             {&QuickTwo<16, kReg, kReg, 2>, false},
+             {&QuickTwo<16, kReg, kReg, 4>, false},
+             {&QuickTwo<16, kReg, kImm, 4>, false},
+             {&QuickTwo<32, kReg, kImm, 4>, false},
+             {&QuickExtend<true, 4>, false},
+             {&QuickExtend<false, 4>, false},
+             {&QuickIncDec<true, 2>, false},
+             {&QuickIncDec<true, 4>, false},
+             {&QuickShift<71, 2>, false},
+             {&QuickTwo<vorn::kLD, kReg, kInd, 2>, true},
+             {&QuickTwo<vorn::kLD, kReg, kInd, 4>, true},
+             {&QuickTwo<vorn::kLD, kInd, kReg, 2>, true},
+             {&QuickTwo<vorn::kLD, kInd, kReg, 4>, true},
+             {&QuickTwo<vorn::kLD, QuickOperand::kIndex16, kImm, 1>, true},
+             {&QuickTwo<34, kReg, kInd, 2>, true},
+             {&QuickTwo<16, kInd, kReg, 4>, true},
+             {&QuickPushReg<2>, true},
+             {&QuickPushReg<4>, true},
+             {&QuickPushValue<kInd, 2>, true}}};
+  }
+  // The row of a form of PairForms (1-kPairForms), 0 none.
+  static int PairRowOf(const QuickForm& form) {
+    static constexpr std::array<PairForm, kPairForms> kForms = PairForms();
+    for (int i = 0; i < kPairForms; ++i)
+      if (kForms[i].handler == form.quick) return Pairs()[i][0] == form.chained ? i + 1 : 0;
+    return 0;
+  }
+  using PairRow = std::array<ChainStep, kPairForms + 1>;  // by the next form's row; 0 alone
+  template <int I, int... J>
+  static constexpr PairRow PairRowFor(std::integer_sequence<int, J...>) {
+    constexpr PairForm first = PairForms()[I];
+    return {&Chained<first.handler, false, first.fails>,
+            &Paired<first.handler, first.fails, PairForms()[J].handler, PairForms()[J].fails>...};
+  }
+  template <int... I>
+  static constexpr std::array<PairRow, kPairForms> PairRows(std::integer_sequence<int, I...>) {
+    return {PairRowFor<I>(std::make_integer_sequence<int, kPairForms>())...};
+  }
+  static const std::array<PairRow, kPairForms>& Pairs() {
+    static constexpr std::array<PairRow, kPairForms> kRows = PairRows(std::make_integer_sequence<int, kPairForms>());
+    return kRows;
+  }
   // A handler's answer with the store it marked told: next is the address.
   void AfterQuick(QuickResult& done) {
     if (done.next & kStoredNearCode) {
@@ -1075,6 +1161,11 @@ void VornStepper::onStore(Address address, int size) {
     if (it != cache_.end()) {
       Address first = std::max(from, page << kCachePageBits);
       Address last = std::min(to, (page << kCachePageBits) | (kCachePageSize - 1));
+      // The instructions that may run with those as one step (a pair's
+      // first one ends where the second starts) are placed anew.
+      const Address before =
+          std::max(first, (page << kCachePageBits) + vorn::kMaxInstructionLength) - vorn::kMaxInstructionLength;
+      for (Address a = before; a < first; ++a) (*it->second)[a & (kCachePageSize - 1)].run = &ChainToLoop;
       for (Address a = first;; ++a) {
         CacheEntry& e = (*it->second)[a & (kCachePageSize - 1)];
         e.valid = false;
@@ -1174,11 +1265,12 @@ void VornStepper::Decode(CacheEntry& e, Address pc, bool lookAhead) {
     // in another page.
     if (e.quick.chained != &ChainToStep) e.quick.chained = &ChainAcross;
     e.quick.fusion = 0;
+    e.quick.pair = 0;
   }
   e.valid = true;
   e.ready = 0;
   e.run = &ChainToLoop;
-  if (lookAhead && e.quick.fusion && e.quick.nextEntry != &kNowhere) {
+  if (lookAhead && (e.quick.fusion || e.quick.pair) && e.quick.nextEntry != &kNowhere) {
     auto& next = const_cast<CacheEntry&>(*e.quick.nextEntry);
     if (!next.valid) Decode(next, e.quick.next, false);
   }
@@ -1680,6 +1772,7 @@ QuickPlan VornStepper::PlanOf(const Instruction& ins) {
           : p.a.kind == QuickOperand::kInd && p.b.kind == QuickOperand::kImm;
   if (p.op == QuickOp::kAlu && p.mnemonic == 20 && fusable && p.a.size == p.size && p.b.size == p.size && form.quick)
     p.fusion = static_cast<std::uint8_t>(FusionRowOf(p.a.kind, p.b.kind, p.size));
+  p.pair = static_cast<std::uint8_t>(PairRowOf(form));
   return p;
 }
 
@@ -2142,6 +2235,25 @@ void VornStepper::Chained(VornStepper& s, const CacheEntry* e, std::uint64_t acc
     if (!__builtin_add_overflow(account, done.cycles, &account)) return then->run(s, then, account);
     s.LeaveChainBefore(then, account);
   }
+}
+
+template <QuickHandler H1, bool F1, QuickHandler H2, bool F2>
+void VornStepper::Paired(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+  const QuickPlan& q = e->quick;
+  QuickResult done = H1(s, q);
+  if constexpr (F1)
+    if (!done.cycles) return s.LeaveChain(s.PcOf(e), account, true);
+  if (done.next & kStoredNearCode) return ChainNearCode<false>(s, e, account, done);
+  const CacheEntry* f = q.nextEntry;
+  if (__builtin_add_overflow(account, done.cycles, &account)) return s.LeaveChainBefore(f, account);
+  const QuickPlan& fq = f->quick;
+  done = H2(s, fq);
+  if constexpr (F2)
+    if (!done.cycles) return s.LeaveChain(s.PcOf(f), account, true);
+  if (done.next & kStoredNearCode) return ChainNearCode<false>(s, f, account, done);
+  const CacheEntry* then = fq.nextEntry;
+  if (!__builtin_add_overflow(account, done.cycles, &account)) return then->run(s, then, account);
+  s.LeaveChainBefore(then, account);
 }
 
 template <int Dst, int Src, int Size, int Cc>

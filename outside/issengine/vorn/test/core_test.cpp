@@ -261,6 +261,47 @@ TEST_F(VornCore, AStoreReachesAnInstructionTheRunTakesNext) {
   EXPECT_EQ(4u, Mem(number, 1));
 }
 
+// Two instructions that run as one step: a program store over the second
+// one's number is seen at its next pass, whether a later instruction
+// stores it (the first one begins too far before the store to be dropped
+// with the second) or the first one of the two.  The first run stores
+// elsewhere, so that the second is an unwatched one from its start; XHL
+// sums what LD XWA loaded in five passes, the store its number's high half.
+TEST_F(VornCore, AStoreReachesTheSecondOfTwoInstructionsRunAsOne) {
+  struct Case {
+    const char* what;
+    std::initializer_list<const char*> before, after;  // around LD XWA,0x12345678
+    std::uint32_t sum;
+  };
+  const Case cases[] = {
+      {"stored later",
+       {"LD XBC,0x11111111"},
+       {"ADD XHL,XWA", "INC 1,DE", "LD (XIX),DE"},
+       0x12345678u + ((1u + 2 + 3 + 4) << 16) + 4 * 0x5678u},
+      {"stored by the first", {"LD (XIX),DE"}, {"ADD XHL,XWA", "INC 1,DE"}, ((1u + 2 + 3 + 4) << 16) + 5 * 0x5678u}};
+  const iss::Address start = 0x1100;  // in RAM
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const iss::Address loop = Assemble(start, {"LD XIX,(0x1200)", "LD DE,0", "LD XHL,0"});
+    const iss::Address after = Assemble(Assemble(loop, k.before), {"LD XWA,0x12345678"});
+    ASSERT_EQ(0x1234u, Mem(after - 2, 2));
+    char back[40];
+    std::snprintf(back, sizeof back, "JR NZ,0x%X", loop);
+    Assemble(Assemble(after, k.after), {"CP DE,5", back, "HALT"});
+    auto where = [&](iss::Address a) {
+      const std::uint8_t b[4] = {std::uint8_t(a), std::uint8_t(a >> 8), std::uint8_t(a >> 16), 0};
+      in_->memoryMap->writeNoRestriction(0x1200, b, 4);
+    };
+    where(0x1300);
+    Run(start, 100);
+    EXPECT_EQ(5u * 0x12345678u, R("XHL"));
+    where(after - 2);  // the number's high half
+    Run(start, 100);
+    EXPECT_EQ(5u, R("DE"));
+    EXPECT_EQ(k.sum, R("XHL"));
+  }
+}
+
 // A compare runs with the jump after it as one step; a program store that
 // rewrites the jump (its target, its condition, or into another
 // instruction) in the middle of a loop is seen at the jump's next pass,
@@ -555,9 +596,11 @@ class VornCoreRuns : public VornCore {
   // over and ending in a HALT or a refused store; run in pieces.  The
   // program starts at origin.  With memoryCompares, half the compares
   // before a jump read memory.  The programs call two subroutines, at
-  // called and calledToo.
+  // called and calledToo.  With pairs, most lines are of the forms that run
+  // two in a row as one step, so that such runs of them are many.
   RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode, bool memoryCompares = false,
-                      Address called = 0xFE8000, Address calledToo = 0xFE7000, TraceSetting trace = {}) {
+                      Address called = 0xFE8000, Address calledToo = 0xFE7000, TraceSetting trace = {},
+                      bool pairs = false) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -587,8 +630,42 @@ class VornCoreRuns : public VornCore {
     char first[16], second[16];
     std::snprintf(first, sizeof first, "0x%X", called);
     std::snprintf(second, sizeof second, "0x%X", calledToo);
+    // Loads, arithmetic, extensions, stack and memory at a register and
+    // displacement, of the sizes compiled code gives them.
+    auto paired = [&]() -> std::string {
+      const int size = 2 << (random() % 2);
+      switch (random() % 12) {
+        case 0:
+          return "LD " + reg(size) + "," + pick(based);
+        case 1:
+          return "LD " + pick(based) + "," + reg(size);
+        case 2:
+          return "ADD " + reg(size) + "," + (size == 4 && random() % 2 ? imm(4) : reg(size));
+        case 3:
+          return "AND " + reg(4) + "," + imm(4);
+        case 4:
+          return std::string(random() % 2 ? "EXTS " : "EXTZ ") + reg(4);
+        case 5:
+          return "INC " + std::to_string(1 + random() % 8) + "," + reg(size);
+        case 6:
+          return "SRA " + std::to_string(random() % 16) + "," + reg(2);
+        case 7:
+          return "XOR " + reg(2) + "," + pick(based);
+        case 8:
+          return "ADD " + pick(based) + "," + reg(4);
+        case 9:
+          return "PUSH " + reg(size);
+        case 10:
+          return "PUSHW " + pick(based);
+        default: {
+          const int width = 1 << (random() % 3);
+          return "LD " + reg(width) + "," + (random() % 2 ? reg(width) : imm(width));
+        }
+      }
+    };
     auto line = [&]() -> std::string {
       const int size = 1 << (random() % 3);
+      if (pairs && random() % 4) return paired();
       switch (random() % 23) {
         case 0:
           return "LD " + reg(size) + "," + (random() % 2 ? reg(size) : imm(size));
@@ -639,6 +716,14 @@ class VornCoreRuns : public VornCore {
         origin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00", "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
     Address at = start;
     for (int i = 0; i < 160; ++i) {
+      if (pairs && random() % 8 == 0) {
+        // a byte store at XIX with a word index that keeps it in RAM
+        char index[24], store[32];
+        std::snprintf(index, sizeof index, "LD BC,0x%X", static_cast<unsigned>(random() % 0x400));
+        std::snprintf(store, sizeof store, "LD (XIX+BC),0x%X", static_cast<unsigned>(random() & 0xFF));
+        at = Assemble(at, {index, store});
+        continue;
+      }
       if (random() % (memoryCompares ? 5 : 10) == 0) {
         // a conditional jump over the next line, or a short DJNZ loop
         unsigned char code[48] = {};
@@ -793,6 +878,29 @@ TEST_F(VornCoreRuns, RandomProgramsComparingMemoryEndAlike) {
     if (quiet.stops.back().second > 600) ++long_runs;
   }
   EXPECT_GT(long_runs, 20) << "most programs run to their end";
+}
+
+// The same with runs of the forms that go two at a time, in one page and
+// across a page's end, and with calls in the page.
+TEST_F(VornCoreRuns, RandomProgramsInPairsEndAlike) {
+  struct Layout {
+    const char* what;
+    Address origin, called, calledToo;
+  };
+  const Layout layouts[] = {{"in a page", kCode, 0xFE8000, 0xFE7000},
+                            {"across a page's end", kCode + 0x1000 - 0x100, 0xFE8000, 0xFE7000},
+                            {"calling in the page", kCode, kCode + 0xF00, kCode + 0xE00}};
+  for (const Layout& l : layouts) {
+    int long_runs = 0;
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+      SCOPED_TRACE(testing::Message() << l.what << ", seed " << seed);
+      const RunResult quiet = RunRandom(seed, false, l.origin, seed % 3 == 0, l.called, l.calledToo, {}, true);
+      const RunResult watched = RunRandom(seed, true, l.origin, seed % 3 == 0, l.called, l.calledToo, {}, true);
+      EXPECT_EQ(quiet, watched);
+      if (quiet.stops.back().second > 600) ++long_runs;
+    }
+    EXPECT_GT(long_runs, 15) << l.what << ": most programs run to their end";
+  }
 }
 
 // A run whose trace records takes the interpreter's own loop as well; the
