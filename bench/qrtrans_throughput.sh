@@ -13,14 +13,17 @@
 # Prints qrtrans's lines/s and MB/s and each ratio's median (min, max) in
 # the form of bench/paired.h.  The times are the programs' CPU time (user
 # and system, through GNU time) when it is installed, so that a busy
-# machine counts less; else wall-clock time.  as is a peer for throughput
+# machine counts less; else wall-clock time.  Each sample runs the program
+# REPEAT times in a row (default 10) and takes their mean, so that the
+# clock's 10 ms step is small beside what a sample measures.  as is a peer for throughput
 # only: other instruction set, other object format.
-# Usage: bench/qrtrans_throughput.sh [out folder] [lines] [runs] [funcs]
+# Usage: bench/qrtrans_throughput.sh [out folder] [lines] [runs] [funcs] [repeat]
 set -eu
 OUT=${1:-out/release}
 LINES=${2:-200000}
 RUNS=${3:-7}
 FUNCS=${4:-850}
+REPEAT=${5:-10}
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 QRTRANS=$(cd "$OUT" && pwd)/root/bin/qrtrans
 [ -x "$QRTRANS" ] || { echo "build the target qrtrans first" >&2; exit 1; }
@@ -70,15 +73,16 @@ X86_LINES=$(wc -l < "$DIR/x86.s")
 
 now() { date +%s%N; }
 if [ -x /usr/bin/time ]; then CLOCK="CPU time"; else CLOCK="wall-clock time"; fi
-# Nanoseconds of one run.
+# Nanoseconds of one run: the mean of REPEAT runs in a row.
+LOOP='r=$1; shift; i=0; while [ "$i" -lt "$r" ]; do "$@" >/dev/null 2>&1; i=$((i + 1)); done'
 elapsed() {
   if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f "%U %S" -o "$DIR/time.txt" "$@" >/dev/null 2>&1 || true
-    awk '{ printf "%.0f\n", ($1 + $2) * 1e9 }' "$DIR/time.txt"
+    /usr/bin/time -f "%U %S" -o "$DIR/time.txt" sh -c "$LOOP" sh "$REPEAT" "$@" || true
+    awk -v r="$REPEAT" '{ printf "%.0f\n", ($1 + $2) * 1e9 / r }' "$DIR/time.txt"
   else
     start=$(now)
-    "$@" >/dev/null 2>&1 || true
-    echo $(( $(now) - start ))
+    sh -c "$LOOP" sh "$REPEAT" "$@" || true
+    echo $(( ($(now) - start) / REPEAT ))
   fi
 }
 cd "$DIR"
