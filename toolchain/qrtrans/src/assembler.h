@@ -543,12 +543,12 @@ class Assembler {
   // The bytes of the token records a token file in memory stands for.
   std::uint64_t tokenFileSize_ = 0;
 
-  // A quiet run: plan steps [firstStep, endStep) of one section without
-  // line records, of fixed runs, labels alone and held instructions, which
-  // a sizing replay steps over as a whole when what its last walk found
-  // still holds: the labels it places move with it, the branches between
-  // them keep their distances, and those to labels after them hold for
-  // the shift of the run from the replay before.
+  // A quiet run: plan steps [firstStep, endStep) of one section, of fixed
+  // runs, labels alone and held instructions, which a sizing replay steps
+  // over as a whole when what its last walk found still holds: the labels
+  // and line records it places move with it, the branches between them
+  // keep their distances, and those to labels after them hold for the
+  // shift of the run from the replay before.
   struct QuietLabel {
     SymbolEntry* symbol;
     std::uint32_t offset;  // from the run's start
@@ -575,6 +575,19 @@ class Assembler {
     std::int64_t shiftLow = 0, shiftHigh = 0;
     std::uint32_t firstLabel = 0, labelCount = 0, labelRoom = 0;  // quietLabels_
     std::uint32_t firstWatch = 0, watchCount = 0, watchRoom = 0;  // quietWatches_
+    std::uint32_t firstLine = 0, lineCount = 0, lineRoom = 0;     // quietLines_
+    bool linesMoved = false;                                      // by a step over since the last walk
+    std::uint32_t firstDebug = 0, debugCount = 0, debugRoom = 0;  // quietDebug_
+  };
+  // A debugging directive's scope and item a quiet run places.
+  struct QuietDebug {
+    std::int32_t scope, item;
+    std::uint32_t offset;  // from the run's start
+  };
+  // A line record a quiet run settles.
+  struct QuietLine {
+    std::int32_t entry;    // debug->lines
+    std::uint32_t offset;  // its statement's location from the run's start
   };
   // A held instruction a walk of a quiet run met: its plan step and location.
   struct QuietHeld {
@@ -586,6 +599,10 @@ class Assembler {
   std::vector<QuietWatch> quietWatches_;
   std::vector<QuietHeld> quietHeld_;
   std::vector<std::pair<SymbolEntry*, std::uint32_t>> quietPlaced_;  // label, plan step
+  std::vector<QuietLine> quietLines_;
+  std::vector<QuietLine> quietLinesMet_;  // those the walk of a run met
+  std::vector<QuietDebug> quietDebug_;
+  std::vector<QuietDebug> quietDebugMet_;
   long sizingLengthChanges_ = 0;
   void makeQuietRuns();
   // Steps over run when what its last walk found holds; false otherwise.

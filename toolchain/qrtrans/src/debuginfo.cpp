@@ -581,13 +581,15 @@ void DebugInfo::symbolADirective(Statement& st) {
   }
 }
 
-void DebugInfo::renewAddresses(Statement& st) {
-  if (st.debugScope >= 0) {
-    ScopeEntry& s = scopes[static_cast<std::size_t>(st.debugScope)];
+void DebugInfo::renewAddresses(Statement& st) { renewAddressesAt(st.debugScope, st.debugItem); }
+
+void DebugInfo::renewAddressesAt(int scope, int item) {
+  if (scope >= 0) {
+    ScopeEntry& s = scopes[static_cast<std::size_t>(scope)];
     if (s.section && a_.currentSection) s.address = a_.currentSection->location;
   }
-  if (st.debugItem >= 0) {
-    DebugItem& it = items[static_cast<std::size_t>(st.debugItem)];
+  if (item >= 0) {
+    DebugItem& it = items[static_cast<std::size_t>(item)];
     it.address = it.cls == 51 && a_.currentSection ? a_.currentSection->location : roundedLocation();
   }
 }

@@ -98,6 +98,8 @@ class DebugInfo {
   void symbolADirective(Statement& st);
   // Passes 2 and 3: the addresses that follow the location counter.
   void renewAddresses(Statement& st);
+  // The same for a statement's scope and item (-1 for none).
+  void renewAddressesAt(int scope, int item);
   // A line entry for a hand-written statement (with -g).
   void statementLine(Statement& st);
   // Pass 2: a statement's entry takes its final location.

@@ -723,6 +723,13 @@ std::pair<std::int64_t, std::int64_t> qrtHeldDistances(std::int32_t then, bool r
                   : std::pair<std::int64_t, std::int64_t>{-32765, -127};
 }
 
+// A debugging directive without label or error: a sizing replay of it
+// settles its line record and places its scope and item, nothing else.
+bool qrtDebugOnly(const Statement& st) {
+  return st.code >= kStmtFile && st.code <= kStmtSymbolN && !st.label && !st.instruction && st.length == 0 &&
+         !(st.flags & (kRecError | kRecNothing));
+}
+
 // Labels a replay's placing of them leaves as they are.
 bool qrtSteadyLabel(int kind) { return kind != kSymExtern && kind != kSymPublicDeclared && kind != kSymPublicAfter; }
 
@@ -732,6 +739,8 @@ void Assembler::makeQuietRuns() {
   quietRuns_.clear();
   quietLabels_.clear();
   quietWatches_.clear();
+  quietLines_.clear();
+  quietDebug_.clear();
   // An instruction that reads the exact value or distance of a label of
   // its own section is encoded again whenever something before it moves:
   // runs end there.
@@ -745,11 +754,10 @@ void Assembler::makeQuietRuns() {
     return true;
   };
   auto quiet = [&](const PlanStep& p) {
-    if (p.section) return !p.lineEntries;
-    return p.lineEntry < 0 && (p.labelAlone || (p.held && steady(p)));
+    return p.section || p.labelAlone || (p.held && steady(p)) || (!p.held && qrtDebugOnly(statements[p.first]));
   };
   const std::size_t steps = sizingPlan_.size();
-  std::size_t labels = 0, held = 0;
+  std::size_t labels = 0, held = 0, lines = 0, debugs = 0;
   for (std::size_t i = 0; i < steps;) {
     if (!quiet(sizingPlan_[i])) {
       ++i;
@@ -768,8 +776,11 @@ void Assembler::makeQuietRuns() {
     // Runs too short to gain from are walked as before.
     if (singles >= 2 && j - i >= 4) {
       for (std::size_t k = i; k < j; ++k) {
-        labels += sizingPlan_[k].labelAlone;
-        held += sizingPlan_[k].held;
+        const PlanStep& p = sizingPlan_[k];
+        labels += p.labelAlone;
+        held += p.held;
+        lines += p.section ? (p.lineEntries ? p.count : 0) : p.lineEntry >= 0;
+        debugs += !p.section && !p.held && !p.labelAlone;
       }
       QuietRun run;
       run.firstStep = static_cast<std::uint32_t>(i);
@@ -781,6 +792,8 @@ void Assembler::makeQuietRuns() {
   // Room for what the first walks find, made once.
   quietLabels_.reserve(labels);
   quietWatches_.reserve(held);
+  quietLines_.reserve(lines);
+  quietDebug_.reserve(debugs);
 }
 
 bool Assembler::skipQuietRun(QuietRun& run) {
@@ -822,6 +835,19 @@ bool Assembler::skipQuietRun(QuietRun& run) {
     s->placed = true;
     s->value = static_cast<std::int32_t>(at);
   }
+  // Its line records too; where it has not moved they lie where they are.
+  if (start != run.lastStart) {
+    const std::uint32_t base = start - (sec->absolute() ? sec->start : 0);
+    const QuietLine* line = quietLines_.data() + run.firstLine;
+    for (const QuietLine* end = line + run.lineCount; line != end; ++line)
+      debug->lines[static_cast<std::size_t>(line->entry)].location = base + line->offset;
+    run.linesMoved = run.lineCount != 0;
+    const QuietDebug* d = quietDebug_.data() + run.firstDebug;
+    for (const QuietDebug* end = d + run.debugCount; d != end; ++d) {
+      sec->location = start + d->offset;
+      debug->renewAddressesAt(d->scope, d->item);
+    }
+  }
   sec->location = start + run.length;
   waitingLabel = nullptr;
   if (run.anyLabel) lineErrorFlag = false;
@@ -838,12 +864,37 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
   const bool systemBefore = systemMode;
   quietHeld_.clear();
   quietPlaced_.clear();
+  quietLinesMet_.clear();
+  quietDebugMet_.clear();
+  // A fixed run settles its line records only where it moved since they
+  // were last settled: where a step over moved them, it settles them anew.
+  const bool resettle = run.linesMoved;
+  run.linesMoved = false;
   bool ok = steady;
   for (std::uint32_t k = run.firstStep; k < run.endStep; ++k) {
     if ((k - run.firstStep) % 64 == 63) checkInterrupt();
     const PlanStep& step = sizingPlan_[k];
     if (ok && (currentSection != sec || (step.section && step.section != sec))) ok = false;
     if (ok && !step.section && step.held) quietHeld_.push_back({k, sec->location - start});
+    if (ok && step.section && step.lineEntries) {
+      std::uint32_t at = sec->location - start;
+      for (std::size_t n = 0; n < step.count; ++n) {
+        const Statement& st = statements[step.first + n];
+        if (st.lineEntry >= 0) quietLinesMet_.push_back({st.lineEntry, at});
+        at += st.length;
+      }
+    } else if (ok && !step.section && step.lineEntry >= 0) {
+      quietLinesMet_.push_back({step.lineEntry, sec->location - start});
+    }
+    if (ok && !step.section && !step.held && !step.labelAlone) {
+      const Statement& st = statements[step.first];
+      if (!qrtDebugOnly(st))
+        ok = false;
+      else if (st.debugScope >= 0 || st.debugItem >= 0)
+        quietDebugMet_.push_back({st.debugScope, st.debugItem, sec->location - start});
+    }
+    if (resettle && step.section && step.lineEntries && step.section == currentSection)
+      sizingPlan_[k].start = currentSection->location ^ 1u;
     replayPlanStep(k, lastReplayed);
     if (ok && !step.section && step.labelAlone) {
       const Statement& st = statements[step.first];
@@ -862,6 +913,13 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
   run.cpuMode = static_cast<std::int16_t>(cpuMode);
   run.systemMode = systemMode;
   run.anyLabel = !quietPlaced_.empty();
+  // Its line records lie where the walk settled them.
+  const int lineState = sec->absolute() ? 3 : 2;
+  const std::uint32_t base = start - (sec->absolute() ? sec->start : 0);
+  for (const QuietLine& line : quietLinesMet_) {
+    const LineEntry& e = debug->lines[static_cast<std::size_t>(line.entry)];
+    if (e.state != lineState || e.section != sec->number || e.location != base + line.offset) return;
+  }
   run.shiftLow = std::numeric_limits<std::int32_t>::min();
   run.shiftHigh = std::numeric_limits<std::int32_t>::max();
   // Its labels, each placed once, looked up by their records.
@@ -937,6 +995,22 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
     quietLabels_.resize(quietLabels_.size() + labels);
   }
   run.labelCount = labels;
+  const std::uint32_t lines = static_cast<std::uint32_t>(quietLinesMet_.size());
+  if (lines > run.lineRoom) {
+    run.firstLine = static_cast<std::uint32_t>(quietLines_.size());
+    run.lineRoom = lines;
+    quietLines_.resize(quietLines_.size() + lines);
+  }
+  run.lineCount = lines;
+  std::copy(quietLinesMet_.begin(), quietLinesMet_.end(), quietLines_.begin() + run.firstLine);
+  const std::uint32_t debugs = static_cast<std::uint32_t>(quietDebugMet_.size());
+  if (debugs > run.debugRoom) {
+    run.firstDebug = static_cast<std::uint32_t>(quietDebug_.size());
+    run.debugRoom = debugs;
+    quietDebug_.resize(quietDebug_.size() + debugs);
+  }
+  run.debugCount = debugs;
+  std::copy(quietDebugMet_.begin(), quietDebugMet_.end(), quietDebug_.begin() + run.firstDebug);
   QuietLabel* out = quietLabels_.data() + run.firstLabel;
   for (const auto& [s, step] : quietPlaced_)
     *out++ = {s, static_cast<std::uint32_t>(s->value) - start, s->kind, s->section, s->sizeClass, s->multiplyDefined};

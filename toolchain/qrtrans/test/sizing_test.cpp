@@ -3,6 +3,8 @@
 // messages must be those of replays that walk every statement.
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,35 @@ std::string compilerUnit(std::uint32_t seed, int functions) {
     s += " CAL CVH_mulls\r\n RET\r\n";
   }
   s += "f_area SECTION DATA LARGE ALIGN=2,2\r\n_g_tab:\r\n DSB 8\r\n EXTERN LARGE CVH_mulls\r\n END\r\n";
+  return s;
+}
+
+// The compiler's -g output of such a unit: a line record before most
+// statements, each function's blocks opened and closed around it, and the
+// addresses of its items renewed between its statements.
+std::string withDebugRecords(const std::string& unit) {
+  std::string s, line, function;
+  int n = 0;
+  for (std::size_t at = 0; at < unit.size();) {
+    const std::size_t end = unit.find("\r\n", at);
+    line = unit.substr(at, end - at);
+    at = end + 2;
+    const bool instruction = line.starts_with(" LD") || line.starts_with(" ADD") || line.starts_with(" CP");
+    if (instruction && ++n % 3 != 0)
+      s += " line \"\"," + std::to_string(10 + n) + "," + std::to_string(n % 7) + ",0\r\n";
+    if (instruction && n % 5 == 0) s += " symbol_a \"\",51," + std::to_string(n % 3) + ",0\r\n";
+    const bool entry = line.starts_with("_f") && line.ends_with(":");
+    if (entry) {
+      function = line.substr(1, line.size() - 2);
+      s += " symbol_b \"" + function + "\",5,0,1\r\n symbol_a \"" + function + "\",8,0,0\r\n";
+    }
+    s += line + "\r\n";
+    if (entry)
+      s += " symbol_a \"" + function + "\",6,251658240,0\r\n symbol_b \"" + function + "\",6,0,1\r\n symbol_b \"" +
+           function + "\",1," + std::to_string(10 + n) + ",1\r\n";
+    if (line == " RET") s += " symbol_b \"" + function + "\",2," + std::to_string(10 + n) + ",1\r\n";
+    if (line == " MODULE unit") s += " file \"p.c\",0,0,0\r\n";
+  }
   return s;
 }
 
@@ -399,23 +430,53 @@ TEST_F(QrtransSizing, QuietRunsSteppedOverGiveTheOutputOfWalkingThem) {
   rows.push_back({"public after", unit + "L1000:\r\n NOP\r\n J NZ,L1000\r\n" + nops(60) + " J L1001\r\n" + nops(70) +
                                       "L1001:\r\n NOP\r\n PUBLIC L1000\r\n PUBLIC L1001\r\n" +
                                       compilerUnit(4, 3).substr(std::string(" $MAXIMUM\r\n MODULE unit\r\n").size())});
+  // The compiler's -g output, also behind a chain that moves it.
+  for (std::uint32_t seed : {1u, 9u})
+    rows.push_back({"compiler unit with records " + std::to_string(seed), withDebugRecords(compilerUnit(seed, 12))});
+  {
+    std::string chain = growingChain(14, 123);
+    chain.resize(chain.size() - std::string(" END\r\n").size());
+    std::string unit = withDebugRecords(compilerUnit(2, 10));
+    const std::string head = "f_code SECTION CODE LARGE ALIGN=1,1\r\n";
+    rows.push_back({"compiler unit after a chain with records",
+                    " MODULE unit\r\n file \"p.c\",0,0,0\r\n" + chain + unit.substr(unit.find(head) + head.size())});
+  }
+  // The compiler's own -g output of a small C unit, alone and behind a
+  // chain that moves its functions each replay.
+  {
+    std::ifstream in(QRTRANS_TESTDATA_DIR "/../test/compiled_debug_unit.asm", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string compiled = text.str();
+    const std::string head = "f_code section code large align=1,1\r\n";
+    ASSERT_NE(compiled.find(head), std::string::npos);
+    std::string chain = growingChain(14, 123);
+    chain = chain.substr(chain.find("\r\n") + 2);
+    chain.resize(chain.size() - std::string(" END\r\n").size());
+    std::string moved = compiled;
+    moved.insert(moved.find(head) + head.size(), chain);
+    rows.push_back({"compiled unit with records", compiled});
+    rows.push_back({"compiled unit after a chain with records", moved});
+  }
   std::string modes = compilerUnit(6, 4);
   modes.insert(modes.find(" PUBLIC _f2"), " $MINIMUM\r\n $NORMAL\r\n");
   rows.push_back({"modes", modes});
   std::string shortSection = compilerUnit(8, 10);
   shortSection.replace(shortSection.find("CODE LARGE"), 10, "CODE");
   rows.push_back({"short section unit", shortSection});
-  long skipped = 0;
+  long skipped = 0, skippedWithLines = 0, movedWithLines = 0, skippedWithRecords = 0;
   bool limitReached = false;
   for (const auto& row : rows) {
-    for (const std::vector<std::string>& options : {std::vector<std::string>{}, std::vector<std::string>{"-l"},
-                                                    std::vector<std::string>{"-lx"}, std::vector<std::string>{"-g"}}) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-lx"},
+          std::vector<std::string>{"-g"}, std::vector<std::string>{"-g", "-l"}}) {
       walkRuns = true;
       Outcome walked = assemble(row.source, options, false);
       walkRuns = false;
       Outcome stepped = assemble(row.source, options, false);
       Outcome whole = assemble(row.source, options, true);
-      std::string what = row.name + " " + (options.empty() ? std::string() : options.front());
+      std::string what = row.name;
+      for (const std::string& option : options) what += " " + option;
       for (const Outcome* general : {&walked, &whole}) {
         EXPECT_EQ(stepped.rc, general->rc) << what;
         EXPECT_EQ(stepped.err, general->err) << what;
@@ -429,11 +490,23 @@ TEST_F(QrtransSizing, QuietRunsSteppedOverGiveTheOutputOfWalkingThem) {
         limitReached = true;
         skipped += stepped.quietRunsSkipped;
       }
+      if (!options.empty() && options.front() == "-g") {
+        skippedWithLines += stepped.quietRunsSkipped;
+        if (row.name.starts_with("compiler unit after a chain")) movedWithLines += stepped.quietRunsSkipped;
+      }
+      if (row.name.ends_with("with records")) {
+        EXPECT_EQ(whole.err.find("Error"), std::string::npos) << what << ": " << whole.err;
+        if (!options.empty() && options.front() == "-g") skippedWithRecords += stepped.quietRunsSkipped;
+      }
     }
   }
   // The compiler's shape reaches the replays' limit, and there runs were
-  // stepped over.
+  // stepped over, with their line records too, also where a chain before
+  // them moves them each replay.
   EXPECT_GT(skipped, 0);
+  EXPECT_GT(skippedWithLines, 0);
+  EXPECT_GT(movedWithLines, 0);
+  EXPECT_GT(skippedWithRecords, 0);
   EXPECT_TRUE(limitReached);
 }
 
