@@ -707,6 +707,29 @@ class VornStepper final : public IStepper, public StoreObserver {
     std::uint8_t* const bytes = (Write ? plainWrite_ : plainRead_)[a >> kCachePageBits];
     return bytes ? bytes + offset : nullptr;
   }
+  // Plain for an address made from the long register at buffer offset
+  // base: the page that register's accesses went to last is kept with its
+  // bytes, so that an access in it takes no look-up in the tables.  Only
+  // writable pages are kept (their bytes are the same for a load); the
+  // slots go with the tables' entries (see runQuiet).
+  template <int Size, bool Write>
+  std::uint8_t* PlainAt(int base, Address a) {
+    const Address offset = a & (kCachePageSize - 1);
+    if (Size > 1 && offset > kCachePageSize - static_cast<Address>(Size)) return nullptr;
+    const unsigned slot = static_cast<std::uint8_t>(base);
+    const Address page = a >> kCachePageBits;
+    if (hotPage_[slot] == page) [[likely]]
+      return hotBytes_[slot] + offset;
+    std::uint8_t* const bytes = plainWrite_[page];
+    if (bytes) {
+      hotPage_[slot] = page;
+      hotBytes_[slot] = bytes;
+      return bytes + offset;
+    }
+    if constexpr (Write) return nullptr;
+    std::uint8_t* const read = plainRead_[page];
+    return read ? read + offset : nullptr;
+  }
   // A quick store's end: only pages that may hold an instruction over
   // the store ask onStore, once the handler is back (its code then keeps
   // no registers for the call): the store is kept and the answer's next
@@ -1079,6 +1102,16 @@ class VornStepper final : public IStepper, public StoreObserver {
   // the page before.
   std::array<std::uint8_t, kLowPages> codeNear_{};
   std::uint32_t plainGeneration_ = 0;
+  // PlainAt's last writable page of each long register, by its buffer
+  // offset, and that page's bytes; a page past the address space where
+  // none.
+  std::array<Address, 256> hotPage_ = NoHotPages();
+  std::array<std::uint8_t*, 256> hotBytes_{};
+  static constexpr std::array<Address, 256> NoHotPages() {
+    std::array<Address, 256> none{};
+    none.fill(0xFFFFFFFFu);
+    return none;
+  }
   PendingFlags pending_;
   static constexpr Address kDataPages = 8;
   std::array<DataPage, kDataPages> dataPages_{};
@@ -1382,6 +1415,7 @@ std::uint64_t VornStepper::runQuiet(InstanceInfo& in, const QuietRun& run) {
     dataPages_.fill(DataPage{});
     plainRead_.fill(nullptr);
     plainWrite_.fill(nullptr);
+    hotPage_ = NoHotPages();
   }
   plainGeneration_ = generation;
   traced_ = run.trace;
@@ -1997,20 +2031,21 @@ std::uint8_t* VornStepper::QuickMemory(const QuickOperand& m, Address& address) 
     address = m.value;
     return Plain<Size, Write>(address);
   } else if constexpr (Kind == QuickOperand::kInd) {
-    address = (RegN<4>(QuickOffset(m)) + static_cast<std::uint32_t>(m.delta())) & kAddressMask;
-    return Plain<Size, Write>(address);
+    const int base = QuickOffset(m);
+    address = (RegN<4>(base) + static_cast<std::uint32_t>(m.delta())) & kAddressMask;
+    return PlainAt<Size, Write>(base, address);
   } else if constexpr (Kind == QuickOperand::kIndex8 || Kind == QuickOperand::kIndex16) {
-    const int off = m.indexOff;
+    const int off = m.indexOff, base = QuickOffset(m);
     const std::uint32_t index = Kind == QuickOperand::kIndex8
                                     ? static_cast<std::uint32_t>(static_cast<std::int8_t>(RegN<1>(off)))
                                     : static_cast<std::uint32_t>(static_cast<std::int16_t>(RegN<2>(off)));
-    address = (RegN<4>(QuickOffset(m)) + index) & kAddressMask;
-    return Plain<Size, Write>(address);
+    address = (RegN<4>(base) + index) & kAddressMask;
+    return PlainAt<Size, Write>(base, address);
   } else {
     const int off = QuickOffset(m);
     const std::uint32_t old = RegN<4>(off), moved = old + static_cast<std::uint32_t>(m.delta());
     address = (Kind == QuickOperand::kAuto ? old : moved) & kAddressMask;
-    std::uint8_t* bytes = Plain<Size, Write>(address);
+    std::uint8_t* bytes = PlainAt<Size, Write>(off, address);
     if (bytes) SetRegN<4>(off, moved);
     return bytes;
   }
@@ -2115,7 +2150,7 @@ QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q) {
   const std::uint32_t v = s.RegN<Size>(s.QuickOffset(q.a));
   const std::uint32_t sp = s.RegN<4>(kOffXSP) - static_cast<std::uint32_t>(Size);
   const Address a = sp & kAddressMask;
-  std::uint8_t* p = s.Plain<Size, true>(a);
+  std::uint8_t* p = s.PlainAt<Size, true>(kOffXSP, a);
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
@@ -2134,7 +2169,7 @@ QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
   }
   const std::uint32_t sp = s.RegN<4>(kOffXSP) - static_cast<std::uint32_t>(Size);
   const Address a = sp & kAddressMask;
-  std::uint8_t* p = s.Plain<Size, true>(a);
+  std::uint8_t* p = s.PlainAt<Size, true>(kOffXSP, a);
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
@@ -2161,7 +2196,7 @@ QuickResult VornStepper::QuickShift(VornStepper& s, const QuickPlan& q) {
 template <int Size>
 QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q) {
   const std::uint32_t sp = s.RegN<4>(kOffXSP);
-  const std::uint8_t* p = s.Plain<Size, false>(sp & kAddressMask);
+  const std::uint8_t* p = s.PlainAt<Size, false>(kOffXSP, sp & kAddressMask);
   if (!p) return {0, 0};
   const std::uint32_t v = LoadBytes(p, Size);
   s.SetRegN<4>(kOffXSP, sp + static_cast<std::uint32_t>(Size));
@@ -2185,7 +2220,7 @@ QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q) {
   }
   const std::uint32_t sp = s.RegN<4>(kOffXSP) - 4;
   const Address a = sp & kAddressMask;
-  std::uint8_t* p = s.Plain<4, true>(a);
+  std::uint8_t* p = s.PlainAt<4, true>(kOffXSP, a);
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, next, 4);
@@ -2198,7 +2233,7 @@ QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q) {
     if (!s.HoldsCc<Cc>()) return {q.next, q.Cost()};
   }
   const std::uint32_t sp = s.RegN<4>(kOffXSP);
-  const std::uint8_t* p = s.Plain<4, false>(sp & kAddressMask);
+  const std::uint8_t* p = s.PlainAt<4, false>(kOffXSP, sp & kAddressMask);
   if (!p) return {0, 0};
   const std::uint32_t to = LoadBytes(p, 4);
   s.SetRegN<4>(kOffXSP, sp + 4);
@@ -2304,7 +2339,7 @@ void VornStepper::CallInPageStep(VornStepper& s, const CacheEntry* e, std::uint6
   const QuickPlan& q = e->quick;
   const std::uint32_t sp = s.RegN<4>(kOffXSP) - 4;
   const Address a = sp & kAddressMask;
-  std::uint8_t* p = s.Plain<4, true>(a);
+  std::uint8_t* p = s.PlainAt<4, true>(kOffXSP, a);
   if (!p) return s.LeaveChain(s.PcOf(e), account, true);
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, q.next, 4);

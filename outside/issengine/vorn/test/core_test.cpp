@@ -424,26 +424,41 @@ TEST_F(VornCore, AreaChangesReachInstructionsAlreadyRun) {
   EXPECT_EQ(0x1102u, in_->programCounter->read());
 }
 
-// Over every first and second byte the decoder accepts, only the
-// instructions the interpreter does not carry stop with kind 9.
 // A mapping table set between runs makes the aliases of pages a run
-// already stored to name one storage.
+// already stored to name one storage: for stores at an address, at a
+// register, with an index and by the stack (the page a register's accesses
+// went to before is not kept past it).
 TEST_F(VornCore, AMappingTableReachesPagesARunUsedBefore) {
-  const iss::Address loop = Assemble(kCode, {"LD B,100"});  // past the first batch
-  char djnz[40];
-  std::snprintf(djnz, sizeof djnz, "DJNZ 0x%X", loop);
-  Assemble(loop, {"LD (0x2100),A", "INC 1,A", djnz, "HALT"});
-  SetR("A", 0x10);
-  Run(kCode, 1000);
-  EXPECT_EQ(0x73u, Mem(0x2100, 1));
-  const iss::MemoryMappingTable alias{0x2000, 0x1000, {0x1000, 0xFFFFFFFFu, 0, 0, 0}};
-  in_->memoryMap->setMappingTable(&alias, 1);
-  SetR("A", 0x40);
-  Run(kCode, 1000);
-  EXPECT_EQ(0xA3u, Mem(0x1100, 1));
-  EXPECT_EQ(0xA3u, Mem(0x2100, 1));
+  const std::vector<std::vector<const char*>> bodies = {{"LD (0x2100),A"},
+                                                        {"LD XHL,0x2100", "LD (XHL),A"},
+                                                        {"LD XIX,0x2000", "LD BC,0x100", "LD (XIX+BC),A"},
+                                                        {"LD XIY,0x20F0", "LD (XIY+0x10),A"},
+                                                        {"LD XSP,0x2102", "PUSH WA"}};
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(testing::Message() << "storing by " << body.back());
+    disconnectSimulator();
+    in_ = connectSimulator("VornD2", 0);
+    ASSERT_NE(nullptr, in_);
+    const iss::Address loop = Assemble(kCode, {"LD D,100"});  // past the first batch
+    char djnz[40];
+    std::snprintf(djnz, sizeof djnz, "DJNZ D,0x%X", loop);
+    iss::Address at = loop;
+    for (const char* line : body) at = Assemble(at, {line});
+    Assemble(at, {"INC 1,A", djnz, "HALT"});
+    SetR("A", 0x10);
+    Run(kCode, 1000);
+    EXPECT_EQ(0x73u, Mem(0x2100, 1));
+    const iss::MemoryMappingTable alias{0x2000, 0x1000, {0x1000, 0xFFFFFFFFu, 0, 0, 0}};
+    in_->memoryMap->setMappingTable(&alias, 1);
+    SetR("A", 0x40);
+    Run(kCode, 1000);
+    EXPECT_EQ(0xA3u, Mem(0x1100, 1));
+    EXPECT_EQ(0xA3u, Mem(0x2100, 1));
+  }
 }
 
+// Over every first and second byte the decoder accepts, only the
+// instructions the interpreter does not carry stop with kind 9.
 TEST_F(VornCore, OnlyUnsupportedInstructionsStopAsReserved) {
   const vorn::TableSet& set = vorn::DeviceTables(0);
   int decodable = 0, reserved = 0;
@@ -597,10 +612,14 @@ class VornCoreRuns : public VornCore {
   // program starts at origin.  With memoryCompares, half the compares
   // before a jump read memory.  The programs call two subroutines, at
   // called and calledToo.  With pairs, most lines are of the forms that run
-  // two in a row as one step, so that such runs of them are many.
+  // two in a row as one step, so that such runs of them are many.  With
+  // atPageEnds, the base registers and the stack start by the end of a
+  // page (some of them odd) and some lines move XIX, XIY or XIZ over to
+  // the other page, so that accesses by one register go to two pages by
+  // turns, cross a page's end and are misaligned.
   RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode, bool memoryCompares = false,
                       Address called = 0xFE8000, Address calledToo = 0xFE7000, TraceSetting trace = {},
-                      bool pairs = false) {
+                      bool pairs = false, bool atPageEnds = false) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -665,6 +684,7 @@ class VornCoreRuns : public VornCore {
     };
     auto line = [&]() -> std::string {
       const int size = 1 << (random() % 3);
+      if (atPageEnds && random() % 8 == 0) return "XOR " + pick({"XIX", "XIY", "XIZ"}) + ",0x3FFC";
       if (pairs && random() % 4) return paired();
       switch (random() % 23) {
         case 0:
@@ -712,8 +732,10 @@ class VornCoreRuns : public VornCore {
     Assemble(called, {"ADD WA,BC", "RET Z", "INC 2,XWA", "PUSH XBC", "POP XDE", "RET"});
     const std::string subReturn = "RET " + pick(conditions);
     Assemble(calledToo, {"SUB A,B", subReturn.c_str(), "INC 1,A", "RET"});
-    const Address start = Assemble(
-        origin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00", "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
+    const Address start = atPageEnds ? Assemble(origin, {"LD XSP,0x2006", "LD XIX,0x1FFE", "LD XIY,0x1FFB",
+                                                         "LD XIZ,0x2003", "LD A,4", "LD (0x1010),A"})
+                                     : Assemble(origin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00",
+                                                         "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
     Address at = start;
     for (int i = 0; i < 160; ++i) {
       if (pairs && random() % 8 == 0) {
@@ -901,6 +923,21 @@ TEST_F(VornCoreRuns, RandomProgramsInPairsEndAlike) {
     }
     EXPECT_GT(long_runs, 15) << l.what << ": most programs run to their end";
   }
+}
+
+// The same with the base registers and the stack by a page's end, moved
+// between two pages as the programs run.
+TEST_F(VornCoreRuns, RandomProgramsByAPageEndEndAlike) {
+  int long_runs = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const bool pairs = seed % 2 == 0;
+    const RunResult quiet = RunRandom(seed, false, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, {}, pairs, true);
+    const RunResult watched = RunRandom(seed, true, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, {}, pairs, true);
+    EXPECT_EQ(quiet, watched);
+    if (quiet.stops.back().second > 600) ++long_runs;
+  }
+  EXPECT_GT(long_runs, 20) << "most programs run to their end";
 }
 
 // A run whose trace records takes the interpreter's own loop as well; the
