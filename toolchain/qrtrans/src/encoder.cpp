@@ -26,16 +26,6 @@ bool isShortField(int r) {
   return (r >= 72 && r <= 79) || (r >= 184 && r <= 191) || (r >= 225 && r <= 228) || (r >= 258 && r <= 261);
 }
 
-// The three-bit code of the short-field registers: W A B C D E H L, WA BC
-// DE HL IX IY IZ SP, XWA XBC XDE XHL XIX XIY XIZ XSP.
-int shortCode(int r) {
-  if (r >= 72 && r <= 79) return r - 72;
-  if (r >= 184 && r <= 191) return r - 184;
-  if (r >= 258 && r <= 261) return r - 258;
-  if (r >= 225 && r <= 228) return r - 225 + 4;
-  return -1;
-}
-
 bool inRange(std::int64_t v, int width, int signMode) {
   auto between = [&](std::int64_t lo, std::int64_t hi) { return v >= lo && v <= hi; };
   if (signMode == 0) {
@@ -90,6 +80,33 @@ bool inRange(std::int64_t v, int width, int signMode) {
 bool isAddressMnemonic(int m) { return m == 1031 || m == 1085 || m == 1086; }  // LDA, CALL, JP
 
 }  // namespace
+
+// W A B C D E H L, WA BC DE HL IX IY IZ SP, XWA XBC XDE XHL XIX XIY XIZ XSP.
+int shortFieldCode(int r) {
+  if (r >= 72 && r <= 79) return r - 72;
+  if (r >= 184 && r <= 191) return r - 184;
+  if (r >= 258 && r <= 261) return r - 258;
+  if (r >= 225 && r <= 228) return r - 225 + 4;
+  return -1;
+}
+
+int sizeFieldBits(int operandSize, int kind) {
+  int s = operandSize == 8 ? 0 : operandSize == 16 ? 1 : 2;
+  switch (kind) {
+    case 1:
+      return s == 2 ? 0x10 : 0;
+    case 2:
+      return s == 1 ? 0x10 : 0;
+    case 3:
+      return s == 0 ? 0 : s == 1 ? 0x10 : 0x20;
+    case 4:
+      return 0x20 + 0x10 * s;
+    default:
+      return 0;
+  }
+}
+
+int addressClassWidth(int sizeClass) { return sizeClass == 8 ? 8 : sizeClass == 16 ? 16 : 24; }
 
 int fullRegisterCode(int r) {
   if (r >= 0 && r <= 63) return 16 * (r / 8) + kByteOffsets[r % 8];
@@ -307,7 +324,6 @@ int OperandEncoder::symbolBits(const ExprNode* node, int mode) {
     // Every description is kept: none is overwritten when many are named.
     relocationList.push_back(d);
   };
-  auto classWidth = [](int sizeClass) { return sizeClass == 8 ? 8 : sizeClass == 16 ? 16 : 24; };
   int result;
   const SymbolEntry* s = node->symbol;
   const SectionEntry* sec = node->section;
@@ -322,11 +338,11 @@ int OperandEncoder::symbolBits(const ExprNode* node, int mode) {
       if (cur->absolute())
         result = bitLength(static_cast<std::int32_t>(cur->location), mode);
       else
-        result = a_.cpuMode == kStmtMinimum && cur->sizeClass == 24 ? 16 : classWidth(cur->sizeClass);
+        result = a_.cpuMode == kStmtMinimum && cur->sizeClass == 24 ? 16 : addressClassWidth(cur->sizeClass);
     }
   } else if (s && s->kind == kSymExtern) {
     collect({2, s->value, s->sizeClass});
-    result = classWidth(s->sizeClass);
+    result = addressClassWidth(s->sizeClass);
   } else {
     if (s) sec = s->section;
     std::int32_t value = s ? s->value : 0;
@@ -337,7 +353,7 @@ int OperandEncoder::symbolBits(const ExprNode* node, int mode) {
       bool equ = s && (s->kind == kSymEqu || s->kind == kSymPublicEqu);
       result = equ ? bitLength(value, mode) : a_.passNumber == 1 ? 8 : 24;
     } else {
-      result = classWidth(sec->sizeClass);
+      result = addressClassWidth(sec->sizeClass);
       collect({0, sec->number, result});
     }
   }
@@ -396,7 +412,7 @@ void OperandEncoder::putValue(std::uint32_t v, int bytes) {
 
 void OperandEncoder::registerField(int n, bool plain) {
   int r = op(n).reg1;
-  int code = shortCode(r);
+  int code = shortFieldCode(r);
   if (code >= 0) {
     codeBytes.push_back(static_cast<std::uint8_t>(plain ? code : code + 8));
     return;
@@ -552,7 +568,7 @@ void OperandEncoder::encodeMemoryOperand(int n, bool addressContext) {
       return;
     }
     case kModeIndexed: {
-      int code = shortCode(r);
+      int code = shortFieldCode(r);
       bool wide = (r >= 184 && r <= 191) || (r >= 225 && r <= 228) || (r >= 258 && r <= 261);
       if (wide && code >= 0 && checkValueRange(n, 8, 0, false)) {
         codeBytes.push_back(static_cast<std::uint8_t>(0x08 + code));
@@ -740,21 +756,7 @@ bool OperandEncoder::encodeOperand(int n, int form) {
   }
 }
 
-int OperandEncoder::sizeField(int kind) const {
-  int s = operandSize_ == 8 ? 0 : operandSize_ == 16 ? 1 : 2;
-  switch (kind) {
-    case 1:
-      return s == 2 ? 0x10 : 0;
-    case 2:
-      return s == 1 ? 0x10 : 0;
-    case 3:
-      return s == 0 ? 0 : s == 1 ? 0x10 : 0x20;
-    case 4:
-      return 0x20 + 0x10 * s;
-    default:
-      return 0;
-  }
-}
+int OperandEncoder::sizeField(int kind) const { return sizeFieldBits(operandSize_, kind); }
 
 void OperandEncoder::noteRelocationField(int i, int statementLength) {
   if ((relocationFlags & 1) && i >= 0 && i < 2) {

@@ -26,6 +26,14 @@ int fullRegisterCode(int reg);
 int controlRegisterCode(int reg, bool tableB);
 // The 4-bit condition code of a condition operand.
 int conditionCode(int condition);
+// The three-bit code of a register of the short register fields; -1 for
+// any other register.
+int shortFieldCode(int reg);
+// The size bits a template's size rule gives an operand size in bits.
+int sizeFieldBits(int operandSize, int kind);
+// The width of an address in a section, or of an external, of the given
+// size class.
+int addressClassWidth(int sizeClass);
 
 class OperandEncoder {
  public:

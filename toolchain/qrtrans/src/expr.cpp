@@ -19,10 +19,6 @@ bool isDefineStatement(int code) {
   return code == kStmtOrg || code == kStmtEqu || code == kStmtDfb || code == kStmtDfw || code == kStmtDfp ||
          code == kStmtDfl;
 }
-bool isDefinedKind(int kind) { return kind != kSymPublicDeclared && kind != kSymReferenced; }
-bool isLabelKind(int kind) {
-  return kind == kSymLabel || kind == kSymPublicLabelColon || kind == kSymPublicLabel || kind == kSymPublicAfter;
-}
 
 // 225 when the name is a section's, 221 otherwise.
 void undefinedError(Assembler& a, const SymbolEntry* s) {
@@ -344,6 +340,11 @@ ExprValue evalNode(Assembler& a, const ExprNode* n) {
 }
 
 }  // namespace
+
+bool isDefinedKind(int kind) { return kind != kSymPublicDeclared && kind != kSymReferenced; }
+bool isLabelKind(int kind) {
+  return kind == kSymLabel || kind == kSymPublicLabelColon || kind == kSymPublicLabel || kind == kSymPublicAfter;
+}
 
 ExprNode* makeOpNode(ExprPool& pool, ExprNode* left, ExprNode* right, int op) {
   ExprNode* n = pool.make();

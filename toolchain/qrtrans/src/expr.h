@@ -110,5 +110,8 @@ bool currentLabelValue(const Assembler& a, const ExprNode* node, std::int32_t& v
 // nothing, for any other node.
 bool touchQuietName(Assembler& a, const ExprNode* node);
 int bitLength(std::int32_t value, int mode);
+// A symbol kind that has a definition; one that is a label.
+bool isDefinedKind(int kind);
+bool isLabelKind(int kind);
 
 }  // namespace qrtrans

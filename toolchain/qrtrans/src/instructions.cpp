@@ -2,6 +2,7 @@
 // branch-form choice of J and CAL, and the emitters.
 #include "instructions.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "assembler.h"
@@ -985,6 +986,108 @@ bool checkBranchToName(Assembler& a, Statement& st) {
   return true;
 }
 
+// An LD or an arithmetic instruction between a register of the short
+// fields and a memory operand (NAME) or (NAME + N) whose name is a label
+// of a section that is not absolute or an external (in pass 1 also a name
+// not yet defined): the address the linker supplies. The parts of such a
+// statement, as the selector sees them.
+struct NamedDataAccess {
+  int memory = 0;  // the memory operand's index
+  int variant = 0;
+  const InstrTemplate* form = nullptr;
+  const SymbolEntry* symbol = nullptr;
+  const ExprNode* offset = nullptr;  // the constant added, or null
+};
+
+bool namedDataAccess(const Assembler& a, const Statement& st, NamedDataAccess& out) {
+  if (st.operands.size() != 2 || a.floatContext) return false;
+  const int code = st.mnemonic;
+  if (code != kLd && (code < 1000 || code > 1097)) return false;
+  const OpcodeEntry& e = opcodeTable()[static_cast<std::size_t>(code - 1000)];
+  if (code != kLd && e.group != 9) return false;
+  const Operand& first = st.operands[0];
+  const int memory = first.mode == kModeAddress ? 0 : 1;
+  const Operand& reg = st.operands[static_cast<std::size_t>(1 - memory)];
+  const Operand& mem = st.operands[static_cast<std::size_t>(memory)];
+  if (reg.mode != kModeRegister || reg.expr || shortFieldCode(reg.reg1) < 0) return false;
+  if (mem.mode != kModeAddress || !mem.expr) return false;
+  const ExprNode* name = mem.expr;
+  const ExprNode* offset = nullptr;
+  if (name->tag == ExprNode::kOperator) {
+    if (name->op != kOpAdd || !name->left || !name->right) return false;
+    offset = name->right;
+    name = name->left;
+    if (offset->tag != ExprNode::kConstant || offset->floating) return false;
+  }
+  if (name->tag != ExprNode::kSymbol || name->attribute != kAttrNone) return false;
+  const SymbolEntry* s = name->symbol;
+  if (!s || s->multiplyDefined) return false;
+  const bool label = isLabelKind(s->kind) && s->section && !s->section->absolute();
+  if (!label && s->kind != kSymExtern && (a.passNumber != 1 || isDefinedKind(s->kind))) return false;
+  out.memory = memory;
+  out.variant = code == kLd ? (memory ? 5 : 6) : (memory ? 2 : 3);
+  if (static_cast<std::size_t>(out.variant) >= e.templates.size()) return false;
+  out.form = &e.templates[static_cast<std::size_t>(out.variant)];
+  const int emitter = out.form->emitter;
+  if (out.form->length != 2 || (memory ? emitter != 9 : emitter != 6 && emitter != 7)) return false;
+  out.symbol = s;
+  out.offset = offset;
+  return true;
+}
+
+// Pass 1 of a named data access: the form the selector picks, the operand
+// evaluated as the operand encoder does. False, having changed nothing,
+// where this path does not apply.
+bool checkNamedDataAccess(Assembler& a, Statement& st) {
+  NamedDataAccess d;
+  if (a.passNumber != 1 || !namedDataAccess(a, st, d)) return false;
+  (void)evalExpr(a, st.operands[static_cast<std::size_t>(d.memory)].expr);
+  st.variant = d.variant;
+  st.operands[0].sizeClass = d.memory ? 2 : 5;
+  st.operands[1].sizeClass = d.memory ? 5 : 2;
+  return true;
+}
+
+// The sizing replays and the last pass of a named data access whose form
+// pass 1 chose: the bytes, the relocation item, the range check and the
+// flags of the selector and emitter. 0 where this path does not apply,
+// having changed nothing.
+std::uint32_t encodeNamedDataAccess(Assembler& a, Statement& st, std::vector<std::uint8_t>* out) {
+  NamedDataAccess d;
+  if (a.passNumber == 1 || st.sourceMnemonic != st.mnemonic || !namedDataAccess(a, st, d)) return 0;
+  if (st.variant != d.variant || st.operands[0].sizeClass != (d.memory ? 2 : 5) ||
+      st.operands[1].sizeClass != (d.memory ? 5 : 2))
+    return 0;
+  const Operand& mem = st.operands[static_cast<std::size_t>(d.memory)];
+  const Operand& reg = st.operands[static_cast<std::size_t>(1 - d.memory)];
+  const ExprValue v = evalExpr(a, mem.expr);
+  if (!(v.kind & (KIND_RELOC | KIND_LOC | KIND_LOCAL)) || v.floating) return 0;
+  int width = addressClassWidth(d.symbol->kind == kSymExtern ? d.symbol->sizeClass : d.symbol->section->sizeClass);
+  if (d.offset) width = std::max(width, bitLength(d.offset->value, 1));
+  // Beyond 24 bits: the last pass warns, a probing replay fails anyway as
+  // the linker supplies the address.
+  if (width > 24 && a.passNumber == 3 && !a.lineWarningFlag) a.reportWarning(501);
+  const int bytes = width <= 8 ? 1 : width <= 16 ? 2 : 3;
+  const InstrTemplate& t = *d.form;
+  const int size = sizeFieldBits(st.opSize < 0 ? 8 : st.opSize, t.sizeRule);
+  const int sizeFirst = t.emitter == 7 ? 0 : size;
+  std::uint8_t code[5] = {};
+  code[0] = static_cast<std::uint8_t>(t.b0 | sizeFirst | (0x3F + bytes));
+  code[1 + bytes] = static_cast<std::uint8_t>(t.b1 | (size ^ sizeFirst) | shortFieldCode(reg.reg1));
+  const std::size_t length = static_cast<std::size_t>(bytes) + 2;
+  if (a.probeLastPassChecks) a.lastPassCheckFails = true;
+  if (out) out->assign(code, code + length);
+  if (a.passNumber == 3) {
+    a.relocationMark = true;
+    if (a.object) {
+      a.object->writeConstantBytes(code, 1);
+      a.object->writeDataItem(mem.expr, v, bytes);
+      a.object->writeConstantBytes(code + 1 + bytes, 1);
+    }
+  }
+  return static_cast<std::uint32_t>(length);
+}
+
 }  // namespace
 
 void checkInstruction(Assembler& a, Statement& st) {
@@ -1047,7 +1150,7 @@ void checkInstruction(Assembler& a, Statement& st) {
     }
   }
   st.opSize = opSize < 0 ? 8 : opSize;
-  if (!a.generalEncoding && !a.lineErrorFlag && checkBranchToName(a, st)) return;
+  if (!a.generalEncoding && !a.lineErrorFlag && (checkBranchToName(a, st) || checkNamedDataAccess(a, st))) return;
   OperandEncoder enc(a, st, st.opSize);
   if (!a.lineErrorFlag) selectForm(a, st, enc);
   if (!a.systemMode && st.mnemonic >= 1000 && st.mnemonic <= 1008) a.reportError(300);
@@ -1074,6 +1177,7 @@ std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::ui
   }
   if (!a.generalEncoding) {
     if (std::uint32_t n = encodeBranchToLabel(a, st, out)) return n;
+    if (std::uint32_t n = encodeNamedDataAccess(a, st, out)) return n;
   }
   OperandEncoder enc(a, st, st.opSize < 0 ? 8 : st.opSize);
   if (a.passNumber == 2) {

@@ -200,4 +200,59 @@ TEST_F(QrtransDirect, ExpressionsOfANameOrNumberAlone) {
   compare(rows, false, &qrtrans::Assembler::wholeGrammar);
 }
 
+// LD and the arithmetic instructions between a register and a memory
+// operand naming data, both ways round: labels of data sections of each
+// size and of the code section, forward and backward, externals of each
+// size, offsets at the edge of each address width, every operand size and
+// suffix, the modes; beside them the operands the direct path leaves to the
+// general one (absolute sections, constants, other expressions and
+// registers) and names that are undefined or defined twice.
+TEST_F(QrtransDirect, MemoryOperandsNamingData) {
+  const std::vector<std::string> names = {"s8", "m16", "l24", "here", "fwd", "later", "xt", "xts", "xtm", "xtl"};
+  const std::vector<std::string> offsets = {
+      "",        " + 0",       " + 1",        " + 0x7F",      " + 0xFF",       " + 0x100",
+      "+0xFFFF", " + 0x10000", " + 0xFFFFFF", " + 0x1000000", " + 0x7FFFFFFF", " + 'a'"};
+  const std::string head =
+      " EXTERN xt\r\n EXTERN SMALL xts\r\n EXTERN MEDIUM xtm\r\n EXTERN LARGE xtl\r\n"
+      "dsm SECTION DATA SMALL\r\ns8:\r\n DSB 4\r\ndmd SECTION DATA MEDIUM\r\nm16:\r\n DSB 4\r\n"
+      "dlg SECTION DATA LARGE\r\nl24:\r\n DSB 4\r\n";
+  const std::string tail =
+      "fwd:\r\n NOP\r\ndlg SECTION DATA LARGE\r\nlater:\r\n DSB 4\r\nab SECTION DATA ABS=0x100\r\nab1:\r\n DSB 4\r\n"
+      "ab2 SECTION DATA ABS=0x12345\r\nab3:\r\n DSB 4\r\nco EQU 0x40\r\n END\r\n";
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const std::string& mode : {std::string(), std::string(" $MINIMUM\r\n"), std::string(" $NORMAL\r\n")}) {
+    std::string code = std::string(kLarge) + "here:\r\n";
+    for (const std::string& name : names) {
+      for (const std::string& offset : offsets) {
+        const std::string mem = "(" + name + offset + ")";
+        code += " LD WA," + mem + "\r\n LD " + mem + ",XWA\r\n XOR IZ," + mem + "\r\n ADD " + mem + ",XIZ\r\n";
+      }
+    }
+    rows.push_back({"names" + mode, mode + head + code + tail});
+  }
+  std::string forms = std::string(kLarge) + "here:\r\n";
+  for (const char* m : {"LD", "ADD", "ADC", "SUB", "SBC", "AND", "OR", "XOR", "CP", "LDW", "ADDL", "XORB", "SUBW"}) {
+    for (const char* r : {"A", "C", "W", "L", "WA", "BC", "HL", "IX", "IZ", "SP", "XWA", "XDE", "XIY", "XSP", "QA",
+                          "RA3", "QIZ", "XIX"}) {
+      forms += " " + std::string(m) + " " + r + ",(l24 + 2)\r\n " + m + " (m16)," + r + "\r\n";
+      forms += " " + std::string(m) + " " + r + ",(xt)\r\n";
+    }
+  }
+  rows.push_back({"forms", head + forms + tail});
+  // What the direct path leaves alone.
+  rows.push_back({"others", head + std::string(kLarge) + "here:\r\n LD WA,(ab1)\r\n LD (ab3 + 2),XWA\r\n" +
+                                " ADD WA,(co)\r\n XOR (0x100),XWA\r\n LD WA,(2 + l24)\r\n LD WA,(l24 - 2)\r\n" +
+                                " LD WA,(l24 + co)\r\n LD WA,(l24 + xt)\r\n LD WA,(l24 * 1)\r\n LD WA,(l24:8)\r\n" +
+                                " LD WA,(XIX + l24)\r\n LD WA,l24\r\n ADD WA,(STARTOF(dlg))\r\n LD WA,(1.5)\r\n" +
+                                " LD (l24),(m16)\r\n LD (l24),5\r\n ADD (l24),5\r\n LD WA,($)\r\n LD WA,($ + 2)\r\n" +
+                                " LD (here),WA\r\n LD WA,(later + 0x1.8)\r\n" + tail});
+  rows.push_back({"data sections", head + "dsm SECTION DATA SMALL\r\n LD WA,(s8)\r\n ADD (l24),XWA\r\n" +
+                                       std::string(kLarge) + "here:\r\n" + tail});
+  compare(rows, false);
+  compare({{"wrong", head + std::string(kLarge) + "here:\r\n LD WA,(nowhere)\r\n ADD (nowhere + 2),XWA\r\n" +
+                         "tw:\r\n XOR IZ,(tw)\r\ntw:\r\n LD (tw),WA\r\n LD WA,(dsm)\r\n LD WA,(XWA),(l24)\r\n" +
+                         " LD (l24)\r\n ADD WA,(l24),\r\n" + tail}},
+          false);
+}
+
 }  // namespace
