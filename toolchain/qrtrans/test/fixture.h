@@ -59,7 +59,8 @@ class QrtransTest : public zt::SandboxTest {
   // Runs main on source as p.asm with options, on an assembler that set
   // prepares; the object and listing are read and removed.
   Assembled assembleSource(const std::string& source, const std::vector<std::string>& options,
-                           const std::function<void(qrtrans::Assembler&)>& set) {
+                           const std::function<void(qrtrans::Assembler&)>& set,
+                           const std::function<void(const qrtrans::Assembler&)>& after = {}) {
     sandbox().writeFile("p.asm", source);
     std::vector<const char*> envp;
     for (const auto& e : env) envp.push_back(e.c_str());
@@ -77,6 +78,7 @@ class QrtransTest : public zt::SandboxTest {
       qrtrans::Assembler a(out, err, envp.data());
       set(a);
       o.rc = a.main(static_cast<int>(args.size()), argv.data());
+      if (after) after(a);
     }
     std::fflush(err);
     std::rewind(err);

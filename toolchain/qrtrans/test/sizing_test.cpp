@@ -14,11 +14,7 @@ namespace {
 
 using qrtrans_test::QrtransTest;
 
-struct Outcome {
-  int rc = 0;
-  std::string err;
-  std::string object;
-  std::string listing;
+struct Outcome : qrtrans_test::Assembled {
   long quietRunsSkipped = 0;
 };
 
@@ -26,41 +22,18 @@ class QrtransSizing : public QrtransTest {
  protected:
   Outcome assemble(const std::string& source, const std::vector<std::string>& options, bool whole,
                    bool encodeAll = false, bool checkAll = false, bool sizeEvery = false) {
-    sandbox().writeFile("p.asm", source);
-    std::vector<const char*> envp;
-    for (const auto& e : env) envp.push_back(e.c_str());
-    envp.push_back(nullptr);
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    std::vector<std::string> args = {"qrtrans", "-$"};
-    args.insert(args.end(), options.begin(), options.end());
-    args.push_back("p.asm");
-    std::vector<const char*> argv;
-    for (const auto& s : args) argv.push_back(s.c_str());
-    argv.push_back(nullptr);
     Outcome o;
-    {
-      qrtrans::Assembler a(out, err, envp.data());
-      a.wholeSizingReplays = whole;
-      a.lastPassEncodesAll = encodeAll;
-      a.checkEveryInstruction = checkAll;
-      a.sizeEveryInstruction = sizeEvery;
-      a.writeTokenRecords = keepTokenRecords;
-      a.walkQuietRuns = walkRuns;
-      o.rc = a.main(static_cast<int>(args.size()), argv.data());
-      o.quietRunsSkipped = a.quietRunsSkipped;
-    }
-    std::fflush(err);
-    std::rewind(err);
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, err)) > 0) o.err.append(buf, n);
-    std::fclose(out);
-    std::fclose(err);
-    if (sandbox().exists("p.rel")) o.object = sandbox().readFile("p.rel");
-    if (sandbox().exists("p.lst")) o.listing = sandbox().readFile("p.lst");
-    std::filesystem::remove("p.rel");
-    std::filesystem::remove("p.lst");
+    static_cast<qrtrans_test::Assembled&>(o) = assembleSource(
+        source, options,
+        [&](qrtrans::Assembler& a) {
+          a.wholeSizingReplays = whole;
+          a.lastPassEncodesAll = encodeAll;
+          a.checkEveryInstruction = checkAll;
+          a.sizeEveryInstruction = sizeEvery;
+          a.writeTokenRecords = keepTokenRecords;
+          a.walkQuietRuns = walkRuns;
+        },
+        [&](const qrtrans::Assembler& a) { o.quietRunsSkipped = a.quietRunsSkipped; });
     return o;
   }
   bool keepTokenRecords = false;
