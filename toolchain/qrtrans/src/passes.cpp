@@ -29,6 +29,16 @@ constexpr std::size_t kTokenArea = 16;
 // Pass 1 writes the records in batches of about this size.
 constexpr std::size_t kRecordBatch = 1 << 16;
 
+// A run's room in one of the pools of quiet runs: where the run's last
+// entries lay when count fits there, else count new entries at the end.
+template <class T>
+void roomInPool(std::vector<T>& pool, std::uint32_t& first, std::uint32_t& room, std::uint32_t count) {
+  if (count <= room) return;
+  first = static_cast<std::uint32_t>(pool.size());
+  room = count;
+  pool.resize(pool.size() + count);
+}
+
 void putLe(std::string& out, std::uint32_t v, int n) {
   for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
@@ -988,28 +998,13 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
     run.watchRoom = watches;
   }
   run.watchCount = watches;
-  const std::uint32_t labels = static_cast<std::uint32_t>(quietPlaced_.size());
-  if (labels > run.labelRoom) {
-    run.firstLabel = static_cast<std::uint32_t>(quietLabels_.size());
-    run.labelRoom = labels;
-    quietLabels_.resize(quietLabels_.size() + labels);
-  }
-  run.labelCount = labels;
-  const std::uint32_t lines = static_cast<std::uint32_t>(quietLinesMet_.size());
-  if (lines > run.lineRoom) {
-    run.firstLine = static_cast<std::uint32_t>(quietLines_.size());
-    run.lineRoom = lines;
-    quietLines_.resize(quietLines_.size() + lines);
-  }
-  run.lineCount = lines;
+  run.labelCount = static_cast<std::uint32_t>(quietPlaced_.size());
+  roomInPool(quietLabels_, run.firstLabel, run.labelRoom, run.labelCount);
+  run.lineCount = static_cast<std::uint32_t>(quietLinesMet_.size());
+  roomInPool(quietLines_, run.firstLine, run.lineRoom, run.lineCount);
   std::copy(quietLinesMet_.begin(), quietLinesMet_.end(), quietLines_.begin() + run.firstLine);
-  const std::uint32_t debugs = static_cast<std::uint32_t>(quietDebugMet_.size());
-  if (debugs > run.debugRoom) {
-    run.firstDebug = static_cast<std::uint32_t>(quietDebug_.size());
-    run.debugRoom = debugs;
-    quietDebug_.resize(quietDebug_.size() + debugs);
-  }
-  run.debugCount = debugs;
+  run.debugCount = static_cast<std::uint32_t>(quietDebugMet_.size());
+  roomInPool(quietDebug_, run.firstDebug, run.debugRoom, run.debugCount);
   std::copy(quietDebugMet_.begin(), quietDebugMet_.end(), quietDebug_.begin() + run.firstDebug);
   QuietLabel* out = quietLabels_.data() + run.firstLabel;
   for (const auto& [s, step] : quietPlaced_)
