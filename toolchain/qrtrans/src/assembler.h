@@ -142,6 +142,14 @@ struct ParkedMessage {
   long order = 0;    // running line over all files; 0 for the command line
 };
 
+// All an instruction's encoding reads when its operands are constants,
+// packed, with its hash.
+struct ConstantKey {
+  std::uint64_t hash = 0;
+  std::array<std::uint64_t, 10> words{};
+  bool operator==(const ConstantKey&) const = default;
+};
+
 class Assembler {
  public:
   Assembler(std::FILE* out, std::FILE* err, const char* const* envp);
@@ -472,8 +480,7 @@ class Assembler {
   // reads the same: its shape after, length and bytes.  Only those that
   // reported nothing are entered.
   struct ConstantEncoding {
-    std::array<std::uint64_t, 16> key{};
-    std::uint64_t hash = 0;
+    ConstantKey key;
     bool lastPassCheckFails = false;
     std::uint32_t length = 0;
     std::array<int, 6> fields{};  // mnemonic, size variant, branch form, source mnemonic, size, variant
@@ -482,13 +489,20 @@ class Assembler {
     // The shape the statement was left with, into it and from it.
     void restore(Statement& st) const;
     void record(const Statement& st);
+    // Whether st has the shape this encoding left.
+    bool leftIn(const Statement& st) const;
   };
   class ConstantEncodings {
    public:
     // The entry of key, or null.
-    const ConstantEncoding* find(const std::array<std::uint64_t, 16>& key, std::uint64_t hash) const;
+    const ConstantEncoding* find(const ConstantKey& key) const;
     // A new entry for key, which find does not hold.
-    ConstantEncoding& enter(const std::array<std::uint64_t, 16>& key, std::uint64_t hash);
+    ConstantEncoding& enter(const ConstantKey& key);
+    // An entry's number, from 1, and the entry of a number.
+    std::uint32_t number(const ConstantEncoding& e) const {
+      return static_cast<std::uint32_t>(&e - entries_.data()) + 1;
+    }
+    const ConstantEncoding& entry(std::uint32_t number) const { return entries_[number - 1]; }
     void clear() {
       entries_.clear();
       slots_.clear();
@@ -499,7 +513,14 @@ class Assembler {
     std::vector<std::uint32_t> slots_;  // an entry's index + 1, 0 for none
   };
   ConstantEncodings checkedConstants_;  // pass 1
-  ConstantEncodings sizedConstants_;    // the first sizing replay
+  // By statement, the number of pass 1's entry it took or made, 0 for none:
+  // the first sizing replay keys it by that entry while it keeps the shape
+  // the entry left.
+  std::vector<std::uint32_t> checkedClasses_;
+  ConstantEncodings sizedConstants_;  // the first sizing replay
+  // By pass 1's entry number, the first sizing replay's entry last found
+  // or made for it, 0 for none.
+  std::vector<std::uint32_t> sizedByClass_;
   std::vector<SymbolInputs> memoSymbols_;
   std::vector<const SymbolEntry*> memoNamed_;
   std::string recordBuffer_;  // pass 1's token records, recordUsed_ bytes of it

@@ -219,7 +219,9 @@ void Assembler::runPass1() {
   statements.clear();
   sizingMemo_.clear();
   checkedConstants_.clear();
+  checkedClasses_.clear();
   sizedConstants_.clear();
+  sizedByClass_.clear();
   memoSymbols_.clear();
   keptBytes_.clear();
   debug = std::make_unique<DebugInfo>(*this);
@@ -589,33 +591,81 @@ bool qrtNamesNothing(const ExprNode* n) {
   return n->tag == ExprNode::kOperator && qrtNamesNothing(n->left) && qrtNamesNothing(n->right);
 }
 
-// The key of an instruction whose operands are constants or none, with
-// what else its encoding reads; false for any other.
-bool qrtConstantKey(const QrtShape& shape, const Statement& st, const SectionEntry* section, int cpuMode,
-                    bool systemMode, std::uint8_t flags, std::array<std::uint64_t, 16>& key, std::uint64_t& hash) {
-  if (st.operands.size() > 2) return false;
+// A key's words, hashed as they are put.
+class QrtKeyBuilder {
+ public:
+  explicit QrtKeyBuilder(ConstantKey& key) : key_(key) {}
+  void put(std::size_t i, std::uint64_t word) {
+    key_.words[i] = word;
+    h_ = (h_ ^ word) * 0x9E3779B97F4A7C15u;
+  }
+  void finish() { key_.hash = h_ ^ (h_ >> 29); }
+
+ private:
+  ConstantKey& key_;
+  std::uint64_t h_ = 0;
+};
+
+// The word of the mode, flags and operands' count and constants; the bits
+// 16 to 31 are free.
+std::uint64_t qrtKeyHead(std::size_t operandCount, int cpuMode, bool systemMode, std::uint8_t flags) {
+  return operandCount | std::uint64_t{systemMode} << 4 | std::uint64_t{flags} << 8 |
+         std::uint64_t{static_cast<std::uint32_t>(cpuMode)} << 32;
+}
+
+// The key of an instruction whose operands are constants or none, by its
+// shape as the encoder first sees it and what else its encoding reads;
+// false for any other.
+bool qrtConstantKey(const Statement& st, const SectionEntry* section, int cpuMode, bool systemMode, std::uint8_t flags,
+                    ConstantKey& key) {
+  const std::size_t count = st.operands.size();
+  if (count > 2) return false;
   auto pair = [](int low, int high) {
     return static_cast<std::uint32_t>(low) | std::uint64_t{static_cast<std::uint32_t>(high)} << 32;
   };
-  std::size_t n = 0;
-  key[n++] = pair(shape.mnemonic, shape.sizeVariant);
-  key[n++] = pair(shape.branchForm, shape.sourceMnemonic);
-  key[n++] = pair(shape.opSize, shape.variant);
-  key[n++] = pair(static_cast<int>(shape.operandCount), cpuMode) | std::uint64_t{systemMode} << 24 |
-             std::uint64_t{flags} << 16;
-  key[n++] = reinterpret_cast<std::uintptr_t>(section);
-  for (std::size_t k = 0; k < st.operands.size(); ++k) {
-    const Operand& o = st.operands[k];
-    const ExprNode* e = o.expr;
-    if (e && (e->tag != ExprNode::kConstant || e->floating)) return false;
-    key[n++] = pair(o.mode, o.sizeClass);
-    key[n++] = pair(o.reg1, o.reg2);
-    key[n++] = pair(e ? 1 : 0, e ? e->value : 0);
+  QrtKeyBuilder b(key);
+  b.put(0, pair(st.mnemonic, st.sizeVariant));
+  b.put(1, pair(st.branchForm, st.sourceMnemonic == 0 ? st.mnemonic : st.sourceMnemonic));
+  b.put(2, pair(st.opSize, st.variant));
+  b.put(3, reinterpret_cast<std::uintptr_t>(section));
+  std::uint64_t head = qrtKeyHead(count, cpuMode, systemMode, flags);
+  std::uint64_t values = 0;
+  for (std::size_t k = 0; k < 2; ++k) {
+    std::uint64_t modes = 0, registers = 0;
+    if (k < count) {
+      const Operand& o = st.operands[k];
+      const ExprNode* e = o.expr;
+      if (e) {
+        if (e->tag != ExprNode::kConstant || e->floating) return false;
+        head |= std::uint64_t{1} << (2 + k);
+        values |= std::uint64_t{static_cast<std::uint32_t>(e->value)} << (32 * k);
+      }
+      modes = pair(o.mode, o.sizeClass);
+      registers = pair(o.reg1, o.reg2);
+    }
+    b.put(4 + 2 * k, modes);
+    b.put(5 + 2 * k, registers);
   }
-  std::uint64_t h = 0;
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ key[i]) * 0x9E3779B97F4A7C15u;
-  hash = h ^ (h >> 29);
+  b.put(8, values);
+  b.put(9, head);
+  b.finish();
   return true;
+}
+
+// The key of an instruction by the number of pass 1's entry for it, with
+// what else its encoding reads now (the section and the head word, whose
+// bit 16 tells it from the other keys).
+std::uint64_t qrtClassHead(int cpuMode, bool systemMode, std::uint8_t flags) {
+  return qrtKeyHead(0, cpuMode, systemMode, flags) | std::uint64_t{1} << 16;
+}
+void qrtClassKey(std::uint32_t number, const SectionEntry* section, std::uint64_t head, ConstantKey& key) {
+  QrtKeyBuilder b(key);
+  b.put(0, number);
+  for (std::size_t i = 1; i < 3; ++i) b.put(i, 0);
+  b.put(3, reinterpret_cast<std::uintptr_t>(section));
+  for (std::size_t i = 4; i < 9; ++i) b.put(i, 0);
+  b.put(9, head);
+  b.finish();
 }
 
 // Branches and relative forms read the location.
@@ -650,20 +700,30 @@ std::uint32_t qrtMagnitude(std::int32_t value) {
 // Pass 1's check of an instruction, or the shape it gave an earlier one
 // that read the same and reported nothing.
 void Assembler::checkPass1Instruction(Statement& st) {
-  std::array<std::uint64_t, 16> key{};
-  std::uint64_t hash = 0;
+  ConstantKey key;
   const bool shared = !checkEveryInstruction && currentSection && !qrtLocationBound(st) &&
-                      qrtConstantKey(QrtShape(st), st, currentSection, cpuMode, systemMode,
-                                     lineWarningFlag ? kRecWarning : 0, key, hash);
-  if (const ConstantEncoding* same = shared ? checkedConstants_.find(key, hash) : nullptr) {
+                      qrtConstantKey(st, currentSection, cpuMode, systemMode, lineWarningFlag ? kRecWarning : 0, key);
+  // The statement's number for the first sizing replay.
+  std::uint32_t* number = nullptr;
+  if (!statements.empty() && &statements.back() == &st) {
+    const std::size_t index = statements.size() - 1;
+    if (checkedClasses_.size() <= index) checkedClasses_.resize(std::max(index + 1, 2 * checkedClasses_.size()), 0);
+    number = &checkedClasses_[index];
+    *number = 0;
+  }
+  if (const ConstantEncoding* same = shared ? checkedConstants_.find(key) : nullptr) {
     same->restore(st);
+    if (number) *number = checkedConstants_.number(*same);
     return;
   }
   const long messagesBefore = messageCalls;
   const bool warningBefore = lineWarningFlag;
   checkInstruction(*this, st);
-  if (shared && messageCalls == messagesBefore && !lineErrorFlag && lineWarningFlag == warningBefore)
-    checkedConstants_.enter(key, hash).record(st);
+  if (shared && messageCalls == messagesBefore && !lineErrorFlag && lineWarningFlag == warningBefore) {
+    ConstantEncoding& e = checkedConstants_.enter(key);
+    e.record(st);
+    if (number) *number = checkedConstants_.number(e);
+  }
 }
 
 bool Assembler::memoInputsHold(const SizingMemo& memo) const {
@@ -1012,37 +1072,34 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
   run.ready = true;
 }
 
-const Assembler::ConstantEncoding* Assembler::ConstantEncodings::find(const std::array<std::uint64_t, 16>& key,
-                                                                      std::uint64_t hash) const {
+const Assembler::ConstantEncoding* Assembler::ConstantEncodings::find(const ConstantKey& key) const {
   if (slots_.empty()) return nullptr;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+  for (std::size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
     if (!slots_[slot]) return nullptr;
     const ConstantEncoding& e = entries_[slots_[slot] - 1];
-    if (e.hash == hash && e.key == key) return &e;
+    if (e.key == key) return &e;
   }
 }
 
-Assembler::ConstantEncoding& Assembler::ConstantEncodings::enter(const std::array<std::uint64_t, 16>& key,
-                                                                 std::uint64_t hash) {
+Assembler::ConstantEncoding& Assembler::ConstantEncodings::enter(const ConstantKey& key) {
   if (2 * (entries_.size() + 1) > slots_.size()) {
     // Twice the slots, the entries placed again.
     slots_.assign(slots_.empty() ? 1024 : 2 * slots_.size(), 0);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      std::size_t slot = entries_[i].hash & mask;
+      std::size_t slot = entries_[i].key.hash & mask;
       while (slots_[slot]) slot = (slot + 1) & mask;
       slots_[slot] = static_cast<std::uint32_t>(i + 1);
     }
   }
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = hash & mask;
+  std::size_t slot = key.hash & mask;
   while (slots_[slot]) slot = (slot + 1) & mask;
   entries_.emplace_back();
   slots_[slot] = static_cast<std::uint32_t>(entries_.size());
   ConstantEncoding& e = entries_.back();
   e.key = key;
-  e.hash = hash;
   return e;
 }
 
@@ -1060,6 +1117,18 @@ void Assembler::ConstantEncoding::restore(Statement& st) const {
     o.reg1 = operands[k][2];
     o.reg2 = operands[k][3];
   }
+}
+
+bool Assembler::ConstantEncoding::leftIn(const Statement& st) const {
+  if (fields[0] != st.mnemonic || fields[1] != st.sizeVariant || fields[2] != st.branchForm ||
+      fields[3] != st.sourceMnemonic || fields[4] != st.opSize || fields[5] != st.variant)
+    return false;
+  for (std::size_t k = 0; k < st.operands.size(); ++k) {
+    const Operand& o = st.operands[k];
+    const std::array<int, 4>& f = operands[k];
+    if (f[0] != o.mode || f[1] != o.sizeClass || f[2] != o.reg1 || f[3] != o.reg2) return false;
+  }
+  return true;
 }
 
 void Assembler::ConstantEncoding::record(const Statement& st) {
@@ -1104,11 +1173,33 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   for (std::size_t k = 0; probe && k < st.operands.size(); ++k) probe = qrtNamesNothing(st.operands[k].expr);
   // The first replay takes the encoding of an earlier instruction that
   // read the same.
-  std::array<std::uint64_t, 16> key{};
-  std::uint64_t hash = 0;
-  const bool shared = probe && sizingIteration == 0 && !wholeSizingReplays && !errorBefore && currentSection &&
-                      qrtConstantKey(before, st, currentSection, cpuMode, systemMode, flagsBefore, key, hash);
-  const ConstantEncoding* same = shared ? sizedConstants_.find(key, hash) : nullptr;
+  ConstantKey key;
+  bool shared = probe && sizingIteration == 0 && !wholeSizingReplays && !errorBefore && currentSection;
+  const ConstantEncoding* same = nullptr;
+  std::uint32_t number = 0;
+  if (shared) {
+    // Pass 1's entry stands for the shape it was checked with and the
+    // constants while the statement keeps the shape that check left.
+    number = index < checkedClasses_.size() ? checkedClasses_[index] : 0;
+    if (number && checkedConstants_.entry(number).leftIn(st)) {
+      // The entry last found or made for that number, when it read the same.
+      const std::uint64_t head = qrtClassHead(cpuMode, systemMode, flagsBefore);
+      const std::uint32_t last = number < sizedByClass_.size() ? sizedByClass_[number] : 0;
+      if (last) {
+        const ConstantEncoding& e = sizedConstants_.entry(last);
+        if (e.key.words[3] == reinterpret_cast<std::uintptr_t>(currentSection) && e.key.words[9] == head) same = &e;
+      }
+      if (!same) {
+        qrtClassKey(number, currentSection, head, key);
+        same = sizedConstants_.find(key);
+        if (same && number < sizedByClass_.size()) sizedByClass_[number] = sizedConstants_.number(*same);
+      }
+    } else {
+      number = 0;
+      shared = qrtConstantKey(st, currentSection, cpuMode, systemMode, flagsBefore, key);
+      if (shared) same = sizedConstants_.find(key);
+    }
+  }
   std::uint32_t length;
   if (same) {
     // What encodeInstruction does for this statement.
@@ -1125,7 +1216,12 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
     probeLastPassChecks = false;
     if (shared && messageCalls == messagesBefore && !lineErrorFlag && warningBefore == lineWarningFlag &&
         keptScratch_.size() == length && length <= kKeptCode) {
-      ConstantEncoding& e = sizedConstants_.enter(key, hash);
+      ConstantEncoding& e = sizedConstants_.enter(key);
+      if (number) {
+        if (sizedByClass_.size() <= number)
+          sizedByClass_.resize(std::max<std::size_t>(number + 1, 2 * sizedByClass_.size()), 0);
+        sizedByClass_[number] = sizedConstants_.number(e);
+      }
       e.record(st);
       e.length = length;
       std::memcpy(e.code, keptScratch_.data(), length);

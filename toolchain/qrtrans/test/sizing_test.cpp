@@ -308,6 +308,12 @@ std::string constantBody() {
          "lab:\r\n PUSH XIZ\r\n LDW (XSP+0x4),0x1234\r\n LD (0x100),A\r\n J lab\r\n";
 }
 
+std::string oneApart() {
+  return " INC 1,A\r\n DEC 1,A\r\n LDB (0x12),0x5\r\n LDW (0x12),0x5\r\n LD A,(0x12)\r\n LD A,0x12\r\n"
+         " LD A,(0x1234)\r\n LD A,(0x123456)\r\n LD W,0x12\r\n LD A,(XIX+A)\r\n LD A,(XIX+W)\r\n"
+         " LD A,0x13\r\n $SYSTEM\r\n EI 3\r\n $NORMAL\r\n EI 3\r\n";
+}
+
 std::string constants(const std::string& head) { return head + constantBody() + " END\r\n"; }
 
 TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
@@ -327,6 +333,13 @@ TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
       {"repeated", "sec1 SECTION CODE LARGE\r\n" + constantBody() + "sec2 SECTION CODE ABS=0x400\r\n" + constantBody() +
                        "sec3 SECTION CODE\r\n" + constantBody() + " $NORMAL\r\n" + constantBody() + " $SYSTEM\r\n" +
                        "sec1 SECTION CODE LARGE\r\n" + constantBody() + " END\r\n"},
+      // Neighbours that differ in one thing the encoding reads each: the
+      // mnemonic, its size suffix, an operand's mode, size class, first or
+      // second register, a constant, the system mode and the section
+      // (code, absolute, short, data).
+      {"one apart", "sec1 SECTION CODE LARGE\r\n" + oneApart() + "sec2 SECTION CODE ABS=0x400\r\n" + oneApart() +
+                        "sec3 SECTION CODE\r\n" + oneApart() + "vars SECTION DATA LARGE\r\n" + oneApart() +
+                        "sec1 SECTION CODE LARGE\r\n" + oneApart() + " END\r\n"},
       // Instructions outside code, each warned of in pass 1.
       {"data section", "vars SECTION DATA LARGE\r\n" + constantBody() + constantBody() + " END\r\n"},
       {"chain", growingChain(14, 123)},
