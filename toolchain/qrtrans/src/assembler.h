@@ -323,6 +323,10 @@ class Assembler {
   // Every sizing replay walks the quiet runs it could step over: the
   // general path, which tests compare with the fast one.
   bool walkQuietRuns = false;
+  // The first sizing replay makes the memo of an instruction that takes
+  // an earlier one's encoding as it does for one it encodes: the general
+  // path, which tests compare with the fast one.
+  bool fullMemoOfShared = false;
   // Quiet runs stepped over, for the tests.
   long quietRunsSkipped = 0;
   // Calls of the message routines, whether or not they show anything.
@@ -486,6 +490,8 @@ class Assembler {
     std::array<int, 6> fields{};  // mnemonic, size variant, branch form, source mnemonic, size, variant
     std::array<std::array<int, 4>, 2> operands{};  // mode, size class, registers
     std::uint8_t code[kKeptCode] = {};
+    // Its encoding left the shape it started from.
+    bool shapeKept = false;
     // The shape the statement was left with, into it and from it.
     void restore(Statement& st) const;
     void record(const Statement& st);
@@ -549,6 +555,9 @@ class Assembler {
   // Encodes an instruction in a sizing replay, or takes the length it had
   // when nothing it reads has changed since.
   std::uint32_t sizeInstruction(std::size_t index, Statement& st);
+  // sizeInstruction for an instruction that takes the encoding same, which
+  // left its shape as it was.
+  std::uint32_t sizeFromShared(SizingMemo& memo, Statement& st, const ConstantEncoding& same, std::uint8_t flags);
   // Whether memo gives the length of a statement with these flags now.
   bool sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const {
     return memo.valid && memo.section == currentSection && memo.cpuMode == cpuMode && memo.systemMode == systemMode &&

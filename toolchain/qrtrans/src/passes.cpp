@@ -1162,9 +1162,7 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   }
   memo.valid = false;
   memo.kept = false;
-  const QrtShape before(st);
   const bool errorBefore = lineErrorFlag, warningBefore = lineWarningFlag, markBefore = labelMessageMark;
-  const std::size_t parkedBefore = parked_[0].size() + parked_[1].size();
   const std::uint8_t flagsBefore = st.flags;
   const long messagesBefore = messageCalls;
   // Bytes are kept only of an instruction that names no symbol and reads
@@ -1200,6 +1198,10 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
       if (shared) same = sizedConstants_.find(key);
     }
   }
+  if (same && same->shapeKept && !sizeEveryInstruction && !fullMemoOfShared)
+    return sizeFromShared(memo, st, *same, flagsBefore);
+  const QrtShape before(st);
+  const std::size_t parkedBefore = parked_[0].size() + parked_[1].size();
   std::uint32_t length;
   if (same) {
     // What encodeInstruction does for this statement.
@@ -1226,6 +1228,7 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
       e.length = length;
       std::memcpy(e.code, keptScratch_.data(), length);
       e.lastPassCheckFails = lastPassCheckFails;
+      e.shapeKept = QrtShape(st) == before;
     }
   }
   if (sizeEveryInstruction || errorBefore || lineErrorFlag || warningBefore != lineWarningFlag ||
@@ -1272,6 +1275,35 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   if (memo.kept) {
     memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
     keptBytes_.insert(keptBytes_.end(), keptScratch_.begin(), keptScratch_.end());
+  }
+  return length;
+}
+
+// What sizeInstruction does for an instruction of constants that takes
+// the encoding of an earlier one which left its shape as it was: no
+// symbol, no location and no message, so its length is remembered with
+// the bytes, for the last pass too unless only that pass could report.
+std::uint32_t Assembler::sizeFromShared(SizingMemo& memo, Statement& st, const ConstantEncoding& same,
+                                        std::uint8_t flags) {
+  same.restore(st);
+  st.backwardReference = true;
+  alignToSection();
+  const std::uint32_t length = same.length;
+  lastPassCheckFails = same.lastPassCheckFails;
+  memo.count = 0;
+  memo.valid = true;
+  memo.distances = false;
+  memo.reachClass = false;
+  memo.location = currentSection->location;
+  memo.section = currentSection;
+  memo.cpuMode = static_cast<std::int16_t>(cpuMode);
+  memo.systemMode = systemMode;
+  memo.flags = flags;
+  memo.length = length;
+  memo.kept = !same.lastPassCheckFails && keptBytes_.size() < 0xFFFF0000u;
+  if (memo.kept) {
+    memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
+    keptBytes_.insert(keptBytes_.end(), same.code, same.code + length);
   }
   return length;
 }

@@ -32,12 +32,14 @@ class QrtransSizing : public QrtransTest {
           a.sizeEveryInstruction = sizeEvery;
           a.writeTokenRecords = keepTokenRecords;
           a.walkQuietRuns = walkRuns;
+          a.fullMemoOfShared = fullSharedMemo;
         },
         [&](const qrtrans::Assembler& a) { o.quietRunsSkipped = a.quietRunsSkipped; });
     return o;
   }
   bool keepTokenRecords = false;
   bool walkRuns = false;
+  bool fullSharedMemo = false;
 };
 
 // A small deterministic generator, so that the shapes repeat run to run.
@@ -353,10 +355,14 @@ TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
       Outcome general = assemble(row.source, options, true, true, true);
       Outcome all = assemble(row.source, options, false, true);
       Outcome kept = assemble(row.source, options, false, false);
+      // The memo of a shared encoding made as for one encoded.
+      fullSharedMemo = true;
+      Outcome fullMemo = assemble(row.source, options, false, false);
+      fullSharedMemo = false;
       std::string what = row.name + " " + options.front() + " " + options.back();
       for (const char* refused : {"Error-200", "Error-208", "Error-215"})
         EXPECT_EQ(general.err.find(refused), std::string::npos) << what << ": " << general.err;
-      for (const Outcome* fast : {&all, &kept}) {
+      for (const Outcome* fast : {&all, &kept, &fullMemo}) {
         EXPECT_EQ(fast->rc, general.rc) << what;
         EXPECT_EQ(fast->err, general.err) << what;
         EXPECT_EQ(fast->object, general.object) << what;
