@@ -87,16 +87,6 @@ void RecordBuffer::flushRecord() {
   record_.clear();
 }
 
-void RecordBuffer::putRecord(std::initializer_list<std::uint8_t> head, const std::uint8_t* bytes, std::size_t n) {
-  const std::size_t size = head.size() + n;
-  if (outputUsed_ + size > kOutputSize) flushOutput();
-  if (!discard_) {
-    put(head.begin(), head.size());
-    put(bytes, n);
-  }
-  offset_ += static_cast<std::uint32_t>(size);
-}
-
 void RecordBuffer::flushOutput() {
   if (outputUsed_ == 0) return;
   file_.append(output_.data(), outputUsed_);
@@ -918,7 +908,7 @@ void ObjectWriter::writeConstantBytes(const std::uint8_t* bytes, std::size_t n) 
   std::uint8_t type = abs ? ieee::kLD : ieee::kLR;
   while (n > 0) {
     const std::size_t part = std::min<std::size_t>(n, 127);
-    out_.putRecord({type, static_cast<std::uint8_t>(part)}, bytes, part);
+    out_.putLoad(type, bytes, part);
     bytes += part;
     n -= part;
   }

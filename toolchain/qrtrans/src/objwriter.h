@@ -36,9 +36,20 @@ class RecordBuffer {
   // Moves the record into the output buffer (writing that out first when
   // the record would not fit).
   void flushRecord();
-  // The same for a whole record of head and n bytes, put straight into the
-  // output buffer; no record may be held.
-  void putRecord(std::initializer_list<std::uint8_t> head, const std::uint8_t* bytes, std::size_t n);
+  // A load record of type and n bytes, n at most 127, put straight into
+  // the output buffer; no record may be held.
+  void putLoad(std::uint8_t type, const std::uint8_t* bytes, std::size_t n) {
+    const std::size_t size = 2 + n;
+    if (outputUsed_ + size > kOutputSize) flushOutput();
+    offset_ += static_cast<std::uint32_t>(size);
+    if (discard_) return;
+    if (outputUsed_ + size > output_.size()) output_.resize(outputUsed_ + size);
+    char* to = output_.data() + outputUsed_;
+    to[0] = static_cast<char>(type);
+    to[1] = static_cast<char>(n);
+    copyFew(to + 2, bytes, n);
+    outputUsed_ += size;
+  }
   // Writes the output buffer to the file.
   void flushOutput();
   // Overwrites bytes of the file (after flushOutput).
@@ -50,6 +61,21 @@ class RecordBuffer {
   int outputWrites() const { return writes_; }
 
  private:
+  // Copies n bytes by fixed-size moves where n is small (an instruction's
+  // bytes mostly are).
+  static void copyFew(char* to, const std::uint8_t* from, std::size_t n) {
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<char>(from[i]);
+    }
+  }
   // Appends to the output buffer, which holds kOutputSize bytes or one
   // longer record.
   void put(const void* data, std::size_t n) {
