@@ -143,10 +143,11 @@ struct ParkedMessage {
 };
 
 // All an instruction's encoding reads when its operands are constants,
-// packed, with its hash.
+// packed, with its hash.  The builder of a key puts every word and the
+// hash: one declared for it is not cleared first.
 struct ConstantKey {
-  std::uint64_t hash = 0;
-  std::array<std::uint64_t, 10> words{};
+  std::uint64_t hash;
+  std::array<std::uint64_t, 10> words;
   bool operator==(const ConstantKey&) const = default;
 };
 
