@@ -328,6 +328,10 @@ class Assembler {
   // an earlier one's encoding as it does for one it encodes: the general
   // path, which tests compare with the fast one.
   bool fullMemoOfShared = false;
+  // The last pass takes every statement through the whole of its replay,
+  // also an instruction whose kept bytes it writes: the general path,
+  // which tests compare with the fast one.
+  bool lastPassReplaysEveryStatement = false;
   // Quiet runs stepped over, for the tests.
   long quietRunsSkipped = 0;
   // Calls of the message routines, whether or not they show anything.
@@ -368,6 +372,12 @@ class Assembler {
   void flushRecords();
   void replayPass(int pass);
   void replayStatement(std::size_t index, int pass, bool planning);
+  // Moves the current section's location past a statement of length bytes
+  // (the last pass checks the section's limit).
+  void advanceLocation(Statement& st, std::uint32_t length, int pass);
+  // The last pass's replay of an instruction whose kept bytes hold, when
+  // no listing is made; false for any other statement.
+  bool replayKeptStatement(std::size_t index);
   void planStatement(std::size_t index, const Statement& st);
   void replayPlanned();
   // The state a statement's replay starts with.

@@ -289,6 +289,22 @@ void StatementList::clear() {
   count_ = 0;
 }
 
+inline void Assembler::advanceLocation(Statement& st, std::uint32_t length, int pass) {
+  std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
+  if (pass == 3 && length > 0) {
+    std::uint64_t limit = currentSection->absolute()        ? 0
+                          : currentSection->sizeClass == 8  ? 256
+                          : currentSection->sizeClass == 16 ? 65536
+                                                            : 0;
+    if ((limit && next > currentSection->start + limit) || next > 16777216) {
+      reportError(228);
+      st.flags |= kRecError;
+      next &= 0xFFFFFF;
+    }
+  }
+  currentSection->location = static_cast<std::uint32_t>(next);
+}
+
 void Assembler::replayPass(int pass) {
   passNumber = pass;
   if (!tokenFile_.rewind()) {
@@ -311,9 +327,10 @@ void Assembler::replayPass(int pass) {
   if (pass == 2 && sizingIteration > 0 && sizingPlanReady_) {
     replayPlanned();
   } else {
+    const bool keptAlone = pass == 3 && !lastPassEncodesAll && !lastPassReplaysEveryStatement && !listing;
     for (std::size_t index = 0; index < count; ++index) {
       checkInterrupt();
-      replayStatement(index, pass, planning);
+      if (!keptAlone || !replayKeptStatement(index)) replayStatement(index, pass, planning);
     }
   }
   if (planning) {
@@ -370,26 +387,33 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   if (lineWarningFlag) st.flags |= kRecWarning;
   if (lineErrorFlag) st.flags |= kRecError;
   if (planning) planStatement(index, st);
-  if (currentSection && !(lineErrorFlag && !st.instruction)) {
-    std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
-    if (pass == 3 && length > 0) {
-      std::uint64_t limit = currentSection->absolute()        ? 0
-                            : currentSection->sizeClass == 8  ? 256
-                            : currentSection->sizeClass == 16 ? 65536
-                                                              : 0;
-      if ((limit && next > currentSection->start + limit) || next > 16777216) {
-        reportError(228);
-        st.flags |= kRecError;
-        next &= 0xFFFFFF;
-      }
-    }
-    currentSection->location = static_cast<std::uint32_t>(next);
-  }
+  if (currentSection && !(lineErrorFlag && !st.instruction)) advanceLocation(st, length, pass);
   if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
     if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
       listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, st.includeDepth);
   if (pass == 3) flushLineMessages();
   stmt = nullptr;
+}
+
+// What replayStatement does in the last pass without a listing for an
+// instruction without label, directive or error whose kept bytes hold:
+// it writes them and moves the location; false for any other statement.
+bool Assembler::replayKeptStatement(std::size_t index) {
+  if (index >= sizingMemo_.size()) return false;
+  const SizingMemo& memo = sizingMemo_[index];
+  if (!memo.kept) return false;
+  Statement& st = statements[index];
+  if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) ||
+      !sizingMemoHolds(memo, st.flags))
+    return false;
+  enterStatement(st);
+  st.backwardReference = true;
+  alignToSection();
+  if (object && memo.length) object->writeConstantBytes(keptBytes_.data() + memo.keptAt, memo.length);
+  advanceLocation(st, memo.length, 3);
+  flushLineMessages();
+  stmt = nullptr;
+  return true;
 }
 
 // A statement is fixed when every later sizing replay of it gives the same

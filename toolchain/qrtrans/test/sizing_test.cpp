@@ -33,6 +33,7 @@ class QrtransSizing : public QrtransTest {
           a.writeTokenRecords = keepTokenRecords;
           a.walkQuietRuns = walkRuns;
           a.fullMemoOfShared = fullSharedMemo;
+          a.lastPassReplaysEveryStatement = everyStatementReplayed;
         },
         [&](const qrtrans::Assembler& a) { o.quietRunsSkipped = a.quietRunsSkipped; });
     return o;
@@ -40,6 +41,7 @@ class QrtransSizing : public QrtransTest {
   bool keepTokenRecords = false;
   bool walkRuns = false;
   bool fullSharedMemo = false;
+  bool everyStatementReplayed = false;
 };
 
 // A small deterministic generator, so that the shapes repeat run to run.
@@ -345,13 +347,15 @@ TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
       // Instructions outside code, each warned of in pass 1.
       {"data section", "vars SECTION DATA LARGE\r\n" + constantBody() + constantBody() + " END\r\n"},
       {"chain", growingChain(14, 123)},
+      // Kept bytes that run past the end of a short section.
+      {"past a small section", "near SECTION CODE SMALL\r\n DSB 180\r\n" + constantBody() + oneApart() + " END\r\n"},
   };
   for (std::uint32_t seed : {1u, 42u}) rows.push_back({"compiler " + std::to_string(seed), compilerShape(seed, 60)});
   for (const auto& row : rows) {
     for (const std::vector<std::string>& options :
          {std::vector<std::string>{"-g"}, std::vector<std::string>{"-l"}, std::vector<std::string>{"-l", "-g"},
           std::vector<std::string>{"-w", "-l"}, std::vector<std::string>{"-zc", "-l"},
-          std::vector<std::string>{"-Xt", "-l"}}) {
+          std::vector<std::string>{"-Xt", "-l"}, std::vector<std::string>{"-w"}, std::vector<std::string>{"-zc"}}) {
       Outcome general = assemble(row.source, options, true, true, true);
       Outcome all = assemble(row.source, options, false, true);
       Outcome kept = assemble(row.source, options, false, false);
@@ -359,10 +363,15 @@ TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
       fullSharedMemo = true;
       Outcome fullMemo = assemble(row.source, options, false, false);
       fullSharedMemo = false;
+      // The last pass's whole replay of each instruction whose kept bytes
+      // it writes.
+      everyStatementReplayed = true;
+      Outcome replayed = assemble(row.source, options, false, false);
+      everyStatementReplayed = false;
       std::string what = row.name + " " + options.front() + " " + options.back();
       for (const char* refused : {"Error-200", "Error-208", "Error-215"})
         EXPECT_EQ(general.err.find(refused), std::string::npos) << what << ": " << general.err;
-      for (const Outcome* fast : {&all, &kept, &fullMemo}) {
+      for (const Outcome* fast : {&all, &kept, &fullMemo, &replayed}) {
         EXPECT_EQ(fast->rc, general.rc) << what;
         EXPECT_EQ(fast->err, general.err) << what;
         EXPECT_EQ(fast->object, general.object) << what;
