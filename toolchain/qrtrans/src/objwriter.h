@@ -72,8 +72,10 @@ class RecordBuffer {
     } else if (n >= 4) {
       std::memcpy(to, from, 4);
       std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<char>(from[i]);
+    } else if (n > 0) {
+      to[0] = static_cast<char>(from[0]);
+      to[n / 2] = static_cast<char>(from[n / 2]);
+      to[n - 1] = static_cast<char>(from[n - 1]);
     }
   }
   // Appends to the output buffer, which holds kOutputSize bytes or one
