@@ -305,6 +305,21 @@ inline void Assembler::advanceLocation(Statement& st, std::uint32_t length, int 
   currentSection->location = static_cast<std::uint32_t>(next);
 }
 
+inline void Assembler::enterStatement(Statement& st) {
+  currentFile = st.file;
+  files[currentFile].line = st.line;
+  overallLine = st.overallLine;
+  stmt = &st;
+  statementCode = st.code;
+  statementLength = 0;
+  statementBytes.clear();
+  relocationMark = false;
+  if (!listing) pendingFill.pending = false;
+  lineErrorFlag = (st.flags & kRecError) != 0;
+  lineWarningFlag = (st.flags & kRecWarning) != 0;
+  labelMessageMark = false;
+}
+
 void Assembler::replayPass(int pass) {
   passNumber = pass;
   if (!tokenFile_.rewind()) {
@@ -338,21 +353,6 @@ void Assembler::replayPass(int pass) {
     makeQuietRuns();
   }
   if (pass == 2 && currentSection) currentSection->size = currentSection->location - currentSection->start;
-}
-
-void Assembler::enterStatement(Statement& st) {
-  currentFile = st.file;
-  files[currentFile].line = st.line;
-  overallLine = st.overallLine;
-  stmt = &st;
-  statementCode = st.code;
-  statementLength = 0;
-  statementBytes.clear();
-  relocationMark = false;
-  if (!listing) pendingFill.pending = false;
-  lineErrorFlag = (st.flags & kRecError) != 0;
-  lineWarningFlag = (st.flags & kRecWarning) != 0;
-  labelMessageMark = false;
 }
 
 void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
