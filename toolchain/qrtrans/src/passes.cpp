@@ -713,11 +713,39 @@ int qrtReachClass(std::int64_t d) {
 
 // Values below 8 exactly, larger ones by their bit length: the encoder's
 // range tests on addresses all fall on such bounds.
-std::uint32_t qrtMagnitude(std::int32_t value) {
+constexpr std::uint32_t qrtMagnitude(std::int32_t value) {
   auto v = static_cast<std::uint32_t>(value);
   if (v < 8) return v;
   return 0x100 | static_cast<std::uint32_t>(std::bit_width(v));
 }
+
+// Whether two values have one magnitude: equal, or both from 8 on with the
+// same highest bit, which their common bits hold and their other bits do not.
+constexpr bool qrtSameMagnitude(std::int32_t a, std::int32_t b) {
+  const auto u = static_cast<std::uint32_t>(a), v = static_cast<std::uint32_t>(b);
+  return u == v || (u >= 8 && v >= 8 && (u ^ v) < (u & v));
+}
+
+// The two agree around every bound the magnitudes fall on.
+constexpr bool qrtMagnitudesAgree() {
+  std::uint32_t values[3 * 33 + 8] = {};
+  std::size_t n = 0;
+  for (std::uint32_t v = 0; v < 8; ++v) values[n++] = v;
+  for (int bit = 3; bit < 32; ++bit) {
+    const std::uint32_t p = std::uint32_t{1} << bit;
+    values[n++] = p - 1;
+    values[n++] = p;
+    values[n++] = p + 1;
+  }
+  values[n++] = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j) {
+      const auto a = static_cast<std::int32_t>(values[i]), b = static_cast<std::int32_t>(values[j]);
+      if (qrtSameMagnitude(a, b) != (qrtMagnitude(a) == qrtMagnitude(b))) return false;
+    }
+  return true;
+}
+static_assert(qrtMagnitudesAgree());
 
 }  // namespace
 
@@ -782,8 +810,7 @@ bool Assembler::memoInputsHoldAt(const SizingMemo& memo, std::uint32_t here) con
            s->multiplyDefined == in.multiplyDefined && s->placed == in.placed;
   };
   const SectionEntry* sec = currentSection;
-  if (qrtMagnitude(static_cast<std::int32_t>(here)) != qrtMagnitude(static_cast<std::int32_t>(memo.location)))
-    return false;
+  if (!qrtSameMagnitude(static_cast<std::int32_t>(here), static_cast<std::int32_t>(memo.location))) return false;
   for (; in != end; ++in) {
     const SymbolEntry* s = in->symbol;
     if (!same(*in, s)) return false;
@@ -793,7 +820,7 @@ bool Assembler::memoInputsHoldAt(const SizingMemo& memo, std::uint32_t here) con
     }
     const std::uint32_t now = static_cast<std::uint32_t>(s->value) - here;
     const std::uint32_t then = static_cast<std::uint32_t>(in->value) - memo.location;
-    if (qrtMagnitude(s->value) != qrtMagnitude(in->value)) return false;
+    if (!qrtSameMagnitude(s->value, in->value)) return false;
     if (now != then) {
       // J to a label keeps its length while the label stays in reach of
       // the same form.
