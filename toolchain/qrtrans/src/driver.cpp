@@ -32,6 +32,20 @@ const char* const kReservedDevices[] = {"AUX",  "CON",  "NUL",  "PRN",  "COM1", 
                                         "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2",   "LPT3",
                                         "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CLOCK$", "CONFIG$"};
 
+// All of fp's text after text: room for a plain file's at once, a device
+// or pipe grows as read. False on a read error.
+bool readWholeFile(std::FILE* fp, BigString& text) {
+  if (std::fseek(fp, 0, SEEK_END) == 0) {
+    long size = std::ftell(fp);
+    if (size > 0) text.reserve(text.size() + static_cast<std::size_t>(size));
+    std::rewind(fp);
+  }
+  char buf[16384];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) text.append(buf, n);
+  return std::ferror(fp) == 0;
+}
+
 // The file part of a path (after the last "\", "/" or drive colon).
 std::string filePart(const std::string& path) {
   std::size_t at = path.find_last_of("\\/:");
@@ -131,16 +145,7 @@ void Assembler::openSourceAndTokenFile() {
   std::string native = nativeName(src);
   std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
   if (!fp) throw Fatal{20, src};
-  // Room for a plain file's text at once; a device or pipe grows as read.
-  if (std::fseek(fp, 0, SEEK_END) == 0) {
-    long size = std::ftell(fp);
-    if (size > 0) sourceText_.reserve(static_cast<std::size_t>(size));
-    std::rewind(fp);
-  }
-  char buf[16384];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) sourceText_.append(buf, n);
-  bool bad = std::ferror(fp) != 0;
+  bool bad = !readWholeFile(fp, sourceText_);
   std::fclose(fp);
   if (bad) throw Fatal{22, src};
   files.clear();
@@ -257,10 +262,7 @@ void Assembler::includeFile(const std::string& name, bool angleForm) {
   std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
   if (!fp) throw Fatal{20, name};
   ReadFrame frame;
-  char buf[16384];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) frame.text.append(buf, n);
-  bool bad = std::ferror(fp) != 0;
+  bool bad = !readWholeFile(fp, frame.text);
   std::fclose(fp);
   if (bad) throw Fatal{22, name};
   if (known < 0) {

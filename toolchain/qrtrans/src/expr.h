@@ -6,7 +6,9 @@
 #include <vector>
 #include <memory>
 #include <string>
+#include <type_traits>
 
+#include "bigblocks.h"
 #include "literals.h"
 
 namespace qrtrans {
@@ -64,21 +66,15 @@ struct ExprNode {
   SectionEntry* section = nullptr;
 };
 
-// Nodes live until the pool goes (the end of the run).
+// Nodes live until the pool goes (the end of the run), which frees their
+// memory without destroying them.
+static_assert(std::is_trivially_destructible_v<ExprNode>);
 class ExprPool {
  public:
-  ExprNode* make() {
-    if (used_ == kBlock) {
-      blocks_.push_back(std::make_unique<ExprNode[]>(kBlock));
-      used_ = 0;
-    }
-    return &blocks_.back()[used_++];
-  }
+  ExprNode* make() { return new (arena_.take(sizeof(ExprNode))) ExprNode(); }
 
  private:
-  static constexpr std::size_t kBlock = 1024;
-  std::vector<std::unique_ptr<ExprNode[]>> blocks_;
-  std::size_t used_ = kBlock;  // in the last block
+  BlockArena arena_;
 };
 
 struct ExprValue {

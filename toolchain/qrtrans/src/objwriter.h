@@ -79,6 +79,8 @@ class ObjectWriter {
   // ME, part pointers, status byte and block sizes (after pass 3).
   void writeModuleEnd();
   const std::string& bytes() const { return out_.file(); }
+  // The module, moved out of the writer, which holds nothing after.
+  std::string takeBytes() { return std::move(out_.file()); }
   RecordBuffer& buffer() { return out_; }
 
   // The data part (pass 3).

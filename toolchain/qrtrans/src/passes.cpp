@@ -31,8 +31,8 @@ constexpr std::size_t kRecordBatch = 1 << 16;
 
 // A run's room in one of the pools of quiet runs: where the run's last
 // entries lay when count fits there, else count new entries at the end.
-template <class T>
-void roomInPool(std::vector<T>& pool, std::uint32_t& first, std::uint32_t& room, std::uint32_t count) {
+template <class Pool>
+void roomInPool(Pool& pool, std::uint32_t& first, std::uint32_t& room, std::uint32_t count) {
   if (count <= room) return;
   first = static_cast<std::uint32_t>(pool.size());
   room = count;
@@ -279,14 +279,18 @@ void Assembler::dropUndefinedPublics() {
 }
 
 Statement& StatementList::emplace_back() {
-  if (count_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<Statement[]>(kBlock));
+  if (count_ == blocks_.size() * kBlock)
+    blocks_.push_back(static_cast<Statement*>(arena_.take(kBlock * sizeof(Statement))));
+  Statement* st = new (&blocks_[count_ / kBlock][count_ % kBlock]) Statement();
   ++count_;
-  return back();
+  return *st;
 }
 
 void StatementList::clear() {
+  for (std::size_t i = 0; i < count_; ++i) (*this)[i].~Statement();
   blocks_.clear();
   count_ = 0;
+  arena_.release();
 }
 
 void Assembler::replayPass(int pass) {
@@ -1298,7 +1302,7 @@ void Assembler::runPasses() {
   flushAllMessages();
   if (object) {
     object->writeModuleEnd();
-    objectBytes = object->bytes();
+    objectBytes = object->takeBytes();
   }
   if (listing) {
     listing->summary();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bigblocks.h"
 #include "expr.h"
 
 namespace qrtrans {
@@ -187,6 +188,10 @@ struct Statement {
 class StatementList {
  public:
   static constexpr std::size_t kBlock = 256;
+  StatementList() = default;
+  StatementList(const StatementList&) = delete;
+  StatementList& operator=(const StatementList&) = delete;
+  ~StatementList() { clear(); }
   Statement& emplace_back();
   Statement& back() { return (*this)[count_ - 1]; }
   Statement& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
@@ -195,7 +200,8 @@ class StatementList {
   void clear();
 
  private:
-  std::vector<std::unique_ptr<Statement[]>> blocks_;
+  BlockArena arena_;
+  std::vector<Statement*> blocks_;  // in arena_; the first count_ made
   std::size_t count_ = 0;
 };
 
