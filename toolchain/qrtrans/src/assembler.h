@@ -132,6 +132,9 @@ struct ReadFrame {
 
 constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxIncludedFiles = 99;
+// A statement holds its file and depth in 16 bits, its line numbers in 32.
+static_assert(kMaxIncludedFiles < INT16_MAX && kMaxIncludeDepth < INT16_MAX);
+constexpr long kMaxRunningLine = INT32_MAX;
 
 // A message waiting for the source line it belongs to.
 struct ParkedMessage {

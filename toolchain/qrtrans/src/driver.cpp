@@ -214,6 +214,8 @@ bool Assembler::readSourceLine(std::span<char>& line) {
       currentFile = readStack_.back().file;
       continue;
     }
+    // Beyond the running line limit the statements could not number it.
+    if (overallLine >= kMaxRunningLine) throw Fatal{161, std::string(), false};
     std::size_t end = f.text.find('\n', f.pos);
     if (end == std::string::npos) end = f.text.size();
     std::size_t length = end - f.pos;

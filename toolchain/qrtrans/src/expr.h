@@ -51,20 +51,21 @@ constexpr int kAttrStartof = 283;
 constexpr int kAttrBaseoff = 286;
 
 struct ExprNode {
-  enum Tag { kOperator = 1, kConstant = 2, kSymbol = 4 } tag = kConstant;
   // Operator.
-  int op = 0;
   ExprNode* left = nullptr;
   ExprNode* right = nullptr;
-  // Constant.
-  bool floating = false;
-  std::int32_t value = 0;
-  FloatPair pair;
   // Symbol.
-  int attribute = kAttrNone;
   SymbolEntry* symbol = nullptr;
   SectionEntry* section = nullptr;
+  // Constant; its value lies in the pair's padding.
+  [[no_unique_address]] FloatPair pair;
+  std::int32_t value = 0;
+  enum Tag : std::uint8_t { kOperator = 1, kConstant = 2, kSymbol = 4 } tag = kConstant;
+  std::uint8_t op = 0;  // an ExprOp
+  bool floating = false;
+  std::int16_t attribute = kAttrNone;
 };
+static_assert(sizeof(ExprNode) <= 56, "one of a pool's many nodes");
 
 // Nodes live until the pool goes (the end of the run), which frees their
 // memory without destroying them.

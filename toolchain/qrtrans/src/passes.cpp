@@ -137,7 +137,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   st.line = files[currentFile].line;
   st.overallLine = overallLine;
   // Only the listing shows the text after this pass.
-  if (settings.listing) st.listedLine = std::make_unique<std::string>(line.data(), line.size());
+  if (settings.listing) st.setListedLine(std::string_view(line.data(), line.size()));
   st.includeDepth = static_cast<int>(readStack_.size()) - 1;
   stmt = &st;
   statementCode = 0;
@@ -168,7 +168,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
     dropped.file = st.file;
     dropped.line = st.line;
     dropped.overallLine = st.overallLine;
-    dropped.listedLine = std::move(st.listedLine);
+    if (settings.listing) dropped.setListedLine(st.takeListedLine());
     dropped.includeDepth = st.includeDepth;
     st = std::move(dropped);
     if (!lineErrorFlag) reportError(200);
