@@ -486,8 +486,9 @@ class Assembler {
     ConstantKey key;
     bool lastPassCheckFails = false;
     std::uint32_t length = 0;
-    std::array<int, 6> fields{};  // mnemonic, size variant, branch form, source mnemonic, size, variant
-    std::array<std::array<int, 4>, 2> operands{};  // mode, size class, registers
+    // As wide as the statement's fields.
+    std::array<std::int16_t, 6> fields{};  // mnemonic, size variant, branch form, source mnemonic, size, variant
+    std::array<std::array<std::int16_t, 4>, 2> operands{};  // mode, size class, registers
     std::uint8_t code[kKeptCode] = {};
     // The shape the statement was left with, into it and from it.
     void restore(Statement& st) const;

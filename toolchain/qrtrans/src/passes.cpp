@@ -1129,7 +1129,7 @@ bool Assembler::ConstantEncoding::leftIn(const Statement& st) const {
     return false;
   for (std::size_t k = 0; k < st.operands.size(); ++k) {
     const Operand& o = st.operands[k];
-    const std::array<int, 4>& f = operands[k];
+    const auto& f = operands[k];
     if (f[0] != o.mode || f[1] != o.sizeClass || f[2] != o.reg1 || f[3] != o.reg2) return false;
   }
   return true;
