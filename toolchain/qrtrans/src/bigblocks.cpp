@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 namespace qrtrans {
 
@@ -25,11 +24,19 @@ bool readHugePageSetting() {
   char text[128] = {};
   const std::size_t n = std::fread(text, 1, sizeof text - 1, fp);
   std::fclose(fp);
-  text[n] = '\0';
-  return std::strstr(text, "[never]") == nullptr && std::strchr(text, '[') != nullptr;
+  return hugePagesOfferedBy(std::string_view(text, n));
 }
 
 }  // namespace
+
+bool hugePagesOfferedBy(std::string_view setting) {
+  // The chosen word is bracketed: "always [madvise] never".
+  const std::size_t open = setting.find('[');
+  const std::size_t close = setting.find(']', open);
+  if (open == std::string_view::npos || close == std::string_view::npos) return false;
+  const std::string_view chosen = setting.substr(open + 1, close - open - 1);
+  return chosen == "always" || chosen == "madvise";
+}
 
 bool hugeBlocksOffered() {
   static const bool offered = readHugePageSetting();

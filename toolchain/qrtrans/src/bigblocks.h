@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qrtrans {
@@ -16,6 +17,9 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // kernel offers no huge pages ("never"), and blocks come from the heap as
 // any other.
 bool hugeBlocksOffered();
+// Whether the kernel's setting of transparent huge pages offers them to a
+// region that asks.
+bool hugePagesOfferedBy(std::string_view setting);
 
 // A block of at least bytes; those of kHugePage / 2 and more are mapped as
 // whole huge pages when offered. giveBlock takes the same size back.

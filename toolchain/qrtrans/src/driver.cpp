@@ -32,13 +32,20 @@ const char* const kReservedDevices[] = {"AUX",  "CON",  "NUL",  "PRN",  "COM1", 
                                         "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2",   "LPT3",
                                         "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CLOCK$", "CONFIG$"};
 
-// All of fp's text after text: room for a plain file's at once, a device
-// or pipe grows as read. False on a read error.
+// All of fp's text after text: a plain file's straight into room for it,
+// then what a device or pipe (or a file that grew) gives. False on a read
+// error.
 bool readWholeFile(std::FILE* fp, BigString& text) {
   if (std::fseek(fp, 0, SEEK_END) == 0) {
-    long size = std::ftell(fp);
-    if (size > 0) text.reserve(text.size() + static_cast<std::size_t>(size));
+    const long size = std::ftell(fp);
     std::rewind(fp);
+    if (size > 0) {
+      const std::size_t at = text.size();
+      text.resize(at + static_cast<std::size_t>(size));
+      const std::size_t got = std::fread(text.data() + at, 1, static_cast<std::size_t>(size), fp);
+      text.resize(at + got);
+      if (std::ferror(fp)) return false;
+    }
   }
   char buf[16384];
   std::size_t n;

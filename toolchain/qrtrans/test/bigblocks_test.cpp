@@ -55,6 +55,25 @@ TEST(QrtransBigBlocks, ArenaPiecesStayApartAndKeepTheirBytes) {
   }
 }
 
+// Big blocks are huge-page blocks only where the kernel's setting offers
+// huge pages to a region that asks.
+TEST(QrtransBigBlocks, HugePagesAreAskedForOnlyWhereOffered) {
+  struct Row {
+    const char* setting;
+    bool offered;
+  };
+  const Row rows[] = {
+      {"always [madvise] never\n", true},
+      {"[always] madvise never\n", true},
+      {"always madvise [never]\n", false},
+      {"", false},
+      {"madvise never", false},
+      {"[never", false},
+      {"always [madv] never", false},
+  };
+  for (const Row& row : rows) EXPECT_EQ(qrtrans::hugePagesOfferedBy(row.setting), row.offered) << row.setting;
+}
+
 // Growing one item at a time across the size where blocks become huge
 // pages and back down, a vector and a string keep what they hold.
 TEST(QrtransBigBlocks, VectorsAndStringsOfBigBlocksKeepTheirItemsAsTheyGrow) {
