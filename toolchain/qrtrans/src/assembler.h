@@ -267,7 +267,7 @@ class Assembler {
   bool objectWriteFailed_ = false;  // the object's commit failed: the file there is the previous one
   std::unique_ptr<Listing> listing;
   std::unique_ptr<DebugInfo> debug;
-  std::string listingText;
+  BigString listingText;
   long moduleLine = 0;
   // The bytes of the statement being encoded (pass 3), as listed.
   std::vector<std::uint8_t> statementBytes;

@@ -1307,7 +1307,7 @@ void Assembler::runPasses() {
   if (listing) {
     listing->summary();
     listing->symbolTable();
-    listingText = listing->text();
+    listingText = listing->takeText();
     listing.reset();
   }
 }
