@@ -283,7 +283,7 @@ class Assembler {
   void recordReference(SectionEntry* s);
   // The running lines of a reference list, from the reference file.
   std::vector<long> readReferences(const ReferenceList& list);
-  std::string objectBytes;  // the module as written (empty with -Xt)
+  BigString objectBytes;  // the module as written (empty with -Xt)
   // Listing controls.
   bool listingOn = true;
   std::vector<bool> listSaveStack;
