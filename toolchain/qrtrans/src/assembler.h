@@ -126,12 +126,15 @@ struct SourceFile {
 // A file being read in pass 1: its text and read position.
 struct ReadFrame {
   int file = 0;
-  std::string text;
+  BigString text;
   std::size_t pos = 0;
 };
 
 constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxIncludedFiles = 99;
+// A statement holds its file and depth in 16 bits, its line numbers in 32.
+static_assert(kMaxIncludedFiles < INT16_MAX && kMaxIncludeDepth < INT16_MAX);
+constexpr long kMaxRunningLine = INT32_MAX;
 
 // A message waiting for the source line it belongs to.
 struct ParkedMessage {
@@ -265,7 +268,7 @@ class Assembler {
   bool objectWriteFailed_ = false;  // the object's commit failed: the file there is the previous one
   std::unique_ptr<Listing> listing;
   std::unique_ptr<DebugInfo> debug;
-  std::string listingText;
+  BigString listingText;
   long moduleLine = 0;
   // The bytes of the statement being encoded (pass 3), as listed.
   std::vector<std::uint8_t> statementBytes;
@@ -281,7 +284,7 @@ class Assembler {
   void recordReference(SectionEntry* s);
   // The running lines of a reference list, from the reference file.
   std::vector<long> readReferences(const ReferenceList& list);
-  std::string objectBytes;  // the module as written (empty with -Xt)
+  BigString objectBytes;  // the module as written (empty with -Xt)
   // Listing controls.
   bool listingOn = true;
   std::vector<bool> listSaveStack;
@@ -437,7 +440,7 @@ class Assembler {
   void addReference(ReferenceList& list);
   bool messageFileOpen_ = false;
   std::string messageFileText_;  // what it held before, then the lines shown
-  std::string sourceText_;
+  BigString sourceText_;
   std::size_t sourcePos_ = 0;
   std::vector<ReadFrame> readStack_;
   long leadingLines_ = 0;  // option, blank and comment lines before the first statement
@@ -487,8 +490,8 @@ class Assembler {
     bool systemMode : 1 = false;
   };
   static_assert(sizeof(SizingMemo) <= 32, "one of a statement's records");
-  std::vector<SizingMemo> sizingMemo_;
-  std::vector<std::uint8_t> keptBytes_;
+  BigVector<SizingMemo> sizingMemo_;
+  BigVector<std::uint8_t> keptBytes_;
   // What pass 1's check or the first sizing replay's encoding of an
   // instruction that names nothing gave, by all it reads (its shape,
   // constants, mode, section and flags), for the next instruction that
@@ -498,8 +501,9 @@ class Assembler {
     ConstantKey key;
     bool lastPassCheckFails = false;
     std::uint32_t length = 0;
-    std::array<int, 6> fields{};  // mnemonic, size variant, branch form, source mnemonic, size, variant
-    std::array<std::array<int, 4>, 2> operands{};  // mode, size class, registers
+    // As wide as the statement's fields.
+    std::array<std::int16_t, 6> fields{};  // mnemonic, size variant, branch form, source mnemonic, size, variant
+    std::array<std::array<std::int16_t, 4>, 2> operands{};  // mode, size class, registers
     std::uint8_t code[kKeptCode] = {};
     // Its encoding left the shape it started from.
     bool shapeKept = false;
@@ -526,19 +530,19 @@ class Assembler {
     }
 
    private:
-    std::vector<ConstantEncoding> entries_;
-    std::vector<std::uint32_t> slots_;  // an entry's index + 1, 0 for none
+    BigVector<ConstantEncoding> entries_;
+    BigVector<std::uint32_t> slots_;  // an entry's index + 1, 0 for none
   };
   ConstantEncodings checkedConstants_;  // pass 1
   // By statement, the number of pass 1's entry it took or made, 0 for none:
   // the first sizing replay keys it by that entry while it keeps the shape
   // the entry left.
-  std::vector<std::uint32_t> checkedClasses_;
+  BigVector<std::uint32_t> checkedClasses_;
   ConstantEncodings sizedConstants_;  // the first sizing replay
   // By pass 1's entry number, the first sizing replay's entry last found
   // or made for it, 0 for none.
-  std::vector<std::uint32_t> sizedByClass_;
-  std::vector<SymbolInputs> memoSymbols_;
+  BigVector<std::uint32_t> sizedByClass_;
+  BigVector<SymbolInputs> memoSymbols_;
   std::vector<const SymbolEntry*> memoNamed_;
   std::string recordBuffer_;  // pass 1's token records, recordUsed_ bytes of it
   std::size_t recordUsed_ = 0;
@@ -559,7 +563,7 @@ class Assembler {
     bool labelAlone;            // one line of a label alone
   };
   static_assert(sizeof(PlanStep) <= 32, "one of a statement's records");
-  std::vector<PlanStep> sizingPlan_;
+  BigVector<PlanStep> sizingPlan_;
   bool replayHeldInstruction(const PlanStep& step);
   bool replayLabelAlone(const PlanStep& step);
   bool sizingPlanReady_ = false;
@@ -635,15 +639,15 @@ class Assembler {
     std::uint32_t step;
     std::uint32_t offset;
   };
-  std::vector<QuietRun> quietRuns_;  // in plan order
-  std::vector<QuietLabel> quietLabels_;
-  std::vector<QuietWatch> quietWatches_;
-  std::vector<QuietHeld> quietHeld_;
-  std::vector<std::pair<SymbolEntry*, std::uint32_t>> quietPlaced_;  // label, plan step
-  std::vector<QuietLine> quietLines_;
-  std::vector<QuietLine> quietLinesMet_;  // those the walk of a run met
-  std::vector<QuietDebug> quietDebug_;
-  std::vector<QuietDebug> quietDebugMet_;
+  BigVector<QuietRun> quietRuns_;  // in plan order
+  BigVector<QuietLabel> quietLabels_;
+  BigVector<QuietWatch> quietWatches_;
+  BigVector<QuietHeld> quietHeld_;
+  BigVector<std::pair<SymbolEntry*, std::uint32_t>> quietPlaced_;  // label, plan step
+  BigVector<QuietLine> quietLines_;
+  BigVector<QuietLine> quietLinesMet_;  // those the walk of a run met
+  BigVector<QuietDebug> quietDebug_;
+  BigVector<QuietDebug> quietDebugMet_;
   long sizingLengthChanges_ = 0;
   void makeQuietRuns();
   // Steps over run when what its last walk found holds; false otherwise.

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "bigblocks.h"
+
 namespace qrtrans {
 
 class Assembler;
@@ -107,7 +109,7 @@ class DebugInfo {
 
   int typeIndexOf(int typeNumber);
 
-  std::vector<LineEntry> lines;
+  BigVector<LineEntry> lines;  // one a statement: in big blocks
   std::vector<TypeListEntry> types;
   bool typeListPresent = false;
   int nextTypeIndex = 256;

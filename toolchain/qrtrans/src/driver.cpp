@@ -32,6 +32,27 @@ const char* const kReservedDevices[] = {"AUX",  "CON",  "NUL",  "PRN",  "COM1", 
                                         "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2",   "LPT3",
                                         "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9", "CLOCK$", "CONFIG$"};
 
+// All of fp's text after text: a plain file's straight into room for it,
+// then what a device or pipe (or a file that grew) gives. False on a read
+// error.
+bool readWholeFile(std::FILE* fp, BigString& text) {
+  if (std::fseek(fp, 0, SEEK_END) == 0) {
+    const long size = std::ftell(fp);
+    std::rewind(fp);
+    if (size > 0) {
+      const std::size_t at = text.size();
+      text.resize(at + static_cast<std::size_t>(size));
+      const std::size_t got = std::fread(text.data() + at, 1, static_cast<std::size_t>(size), fp);
+      text.resize(at + got);
+      if (std::ferror(fp)) return false;
+    }
+  }
+  char buf[16384];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) text.append(buf, n);
+  return std::ferror(fp) == 0;
+}
+
 // The file part of a path (after the last "\", "/" or drive colon).
 std::string filePart(const std::string& path) {
   std::size_t at = path.find_last_of("\\/:");
@@ -131,16 +152,7 @@ void Assembler::openSourceAndTokenFile() {
   std::string native = nativeName(src);
   std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
   if (!fp) throw Fatal{20, src};
-  // Room for a plain file's text at once; a device or pipe grows as read.
-  if (std::fseek(fp, 0, SEEK_END) == 0) {
-    long size = std::ftell(fp);
-    if (size > 0) sourceText_.reserve(static_cast<std::size_t>(size));
-    std::rewind(fp);
-  }
-  char buf[16384];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) sourceText_.append(buf, n);
-  bool bad = std::ferror(fp) != 0;
+  bool bad = !readWholeFile(fp, sourceText_);
   std::fclose(fp);
   if (bad) throw Fatal{22, src};
   files.clear();
@@ -209,6 +221,8 @@ bool Assembler::readSourceLine(std::span<char>& line) {
       currentFile = readStack_.back().file;
       continue;
     }
+    // Beyond the running line limit the statements could not number it.
+    if (overallLine >= kMaxRunningLine) throw Fatal{161, std::string(), false};
     std::size_t end = f.text.find('\n', f.pos);
     if (end == std::string::npos) end = f.text.size();
     std::size_t length = end - f.pos;
@@ -257,10 +271,7 @@ void Assembler::includeFile(const std::string& name, bool angleForm) {
   std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
   if (!fp) throw Fatal{20, name};
   ReadFrame frame;
-  char buf[16384];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) frame.text.append(buf, n);
-  bool bad = std::ferror(fp) != 0;
+  bool bad = !readWholeFile(fp, frame.text);
   std::fclose(fp);
   if (bad) throw Fatal{22, name};
   if (known < 0) {

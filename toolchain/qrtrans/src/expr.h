@@ -6,7 +6,9 @@
 #include <vector>
 #include <memory>
 #include <string>
+#include <type_traits>
 
+#include "bigblocks.h"
 #include "literals.h"
 
 namespace qrtrans {
@@ -49,36 +51,31 @@ constexpr int kAttrStartof = 283;
 constexpr int kAttrBaseoff = 286;
 
 struct ExprNode {
-  enum Tag { kOperator = 1, kConstant = 2, kSymbol = 4 } tag = kConstant;
   // Operator.
-  int op = 0;
   ExprNode* left = nullptr;
   ExprNode* right = nullptr;
-  // Constant.
-  bool floating = false;
-  std::int32_t value = 0;
-  FloatPair pair;
   // Symbol.
-  int attribute = kAttrNone;
   SymbolEntry* symbol = nullptr;
   SectionEntry* section = nullptr;
+  // Constant; its value lies in the pair's padding.
+  [[no_unique_address]] FloatPair pair;
+  std::int32_t value = 0;
+  enum Tag : std::uint8_t { kOperator = 1, kConstant = 2, kSymbol = 4 } tag = kConstant;
+  std::uint8_t op = 0;  // an ExprOp
+  bool floating = false;
+  std::int16_t attribute = kAttrNone;
 };
+static_assert(sizeof(ExprNode) <= 56, "one of a pool's many nodes");
 
-// Nodes live until the pool goes (the end of the run).
+// Nodes live until the pool goes (the end of the run), which frees their
+// memory without destroying them.
+static_assert(std::is_trivially_destructible_v<ExprNode>);
 class ExprPool {
  public:
-  ExprNode* make() {
-    if (used_ == kBlock) {
-      blocks_.push_back(std::make_unique<ExprNode[]>(kBlock));
-      used_ = 0;
-    }
-    return &blocks_.back()[used_++];
-  }
+  ExprNode* make() { return new (arena_.take(sizeof(ExprNode))) ExprNode(); }
 
  private:
-  static constexpr std::size_t kBlock = 1024;
-  std::vector<std::unique_ptr<ExprNode[]>> blocks_;
-  std::size_t used_ = kBlock;  // in the last block
+  BlockArena arena_;
 };
 
 struct ExprValue {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bigblocks.h"
+
 namespace qrtrans {
 
 class Assembler;
@@ -25,7 +27,9 @@ class Listing {
   // Lists the gap the object writer filled last.
   void fillLine();
   void symbolTable();
-  const std::string& text() const { return out_; }
+  const BigString& text() const { return out_; }
+  // The listing, moved out; the listing holds nothing after.
+  BigString takeText() { return std::move(out_); }
 
  private:
   void pageCheck(bool eject = false);
@@ -38,7 +42,7 @@ class Listing {
   void symbolHeading();
 
   Assembler& a_;
-  std::string out_;
+  BigString out_;  // grows to many megabytes: in big blocks
   int page_ = 0;
   int lineOnPage_ = 0;
   bool firstDone_ = false;

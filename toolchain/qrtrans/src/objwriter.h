@@ -56,8 +56,8 @@ class RecordBuffer {
   void rewriteAt(std::size_t offset, std::string_view bytes);
   std::uint32_t offset() const { return offset_; }
   bool holdsRecord() const { return !record_.empty(); }
-  const std::string& file() const { return file_; }
-  std::string& file() { return file_; }
+  const BigString& file() const { return file_; }
+  BigString& file() { return file_; }
   int outputWrites() const { return writes_; }
 
  private:
@@ -90,7 +90,7 @@ class RecordBuffer {
   std::string record_;
   std::vector<char> output_;
   std::size_t outputUsed_ = 0;
-  std::string file_;
+  BigString file_;  // the module: in big blocks
   std::uint32_t offset_ = 0;
   int writes_ = 0;
 };
@@ -106,7 +106,9 @@ class ObjectWriter {
   void writeModuleHeader();
   // ME, part pointers, status byte and block sizes (after pass 3).
   void writeModuleEnd();
-  const std::string& bytes() const { return out_.file(); }
+  const BigString& bytes() const { return out_.file(); }
+  // The module, moved out of the writer, which holds nothing after.
+  BigString takeBytes() { return std::move(out_.file()); }
   RecordBuffer& buffer() { return out_; }
 
   // The data part (pass 3).

@@ -21,7 +21,7 @@ void Assembler::readLeadingLines() {
     if (pos >= sourceText_.size()) break;  // no statement at all (warning 514 in pass 1)
     std::size_t end = sourceText_.find('\n', pos);
     std::size_t next = end == std::string::npos ? sourceText_.size() : end + 1;
-    std::string line = sourceText_.substr(pos, (end == std::string::npos ? sourceText_.size() : end) - pos);
+    std::string line(sourceText_.data() + pos, (end == std::string::npos ? sourceText_.size() : end) - pos);
     std::size_t i = 0;
     while (i < line.size() && lineBlank(line[i])) ++i;
     if (i < line.size() && line[i] != ';' && line[i] != '-') break;

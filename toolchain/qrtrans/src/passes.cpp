@@ -31,8 +31,8 @@ constexpr std::size_t kRecordBatch = 1 << 16;
 
 // A run's room in one of the pools of quiet runs: where the run's last
 // entries lay when count fits there, else count new entries at the end.
-template <class T>
-void roomInPool(std::vector<T>& pool, std::uint32_t& first, std::uint32_t& room, std::uint32_t count) {
+template <class Pool>
+void roomInPool(Pool& pool, std::uint32_t& first, std::uint32_t& room, std::uint32_t count) {
   if (count <= room) return;
   first = static_cast<std::uint32_t>(pool.size());
   room = count;
@@ -137,7 +137,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   st.line = files[currentFile].line;
   st.overallLine = overallLine;
   // Only the listing shows the text after this pass.
-  if (settings.listing) st.listedLine = std::make_unique<std::string>(line.data(), line.size());
+  if (settings.listing) st.setListedLine(std::string_view(line.data(), line.size()));
   st.includeDepth = static_cast<int>(readStack_.size()) - 1;
   stmt = &st;
   statementCode = 0;
@@ -168,7 +168,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
     dropped.file = st.file;
     dropped.line = st.line;
     dropped.overallLine = st.overallLine;
-    dropped.listedLine = std::move(st.listedLine);
+    if (settings.listing) dropped.setListedLine(st.takeListedLine());
     dropped.includeDepth = st.includeDepth;
     st = std::move(dropped);
     if (!lineErrorFlag) reportError(200);
@@ -279,14 +279,18 @@ void Assembler::dropUndefinedPublics() {
 }
 
 Statement& StatementList::emplace_back() {
-  if (count_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<Statement[]>(kBlock));
+  if (count_ == blocks_.size() * kBlock)
+    blocks_.push_back(static_cast<Statement*>(arena_.take(kBlock * sizeof(Statement))));
+  Statement* st = new (&blocks_[count_ / kBlock][count_ % kBlock]) Statement();
   ++count_;
-  return back();
+  return *st;
 }
 
 void StatementList::clear() {
+  for (std::size_t i = 0; i < count_; ++i) (*this)[i].~Statement();
   blocks_.clear();
   count_ = 0;
+  arena_.release();
 }
 
 inline void Assembler::advanceLocation(Statement& st, std::uint32_t length, int pass) {
@@ -1176,7 +1180,7 @@ bool Assembler::ConstantEncoding::leftIn(const Statement& st) const {
     return false;
   for (std::size_t k = 0; k < st.operands.size(); ++k) {
     const Operand& o = st.operands[k];
-    const std::array<int, 4>& f = operands[k];
+    const auto& f = operands[k];
     if (f[0] != o.mode || f[1] != o.sizeClass || f[2] != o.reg1 || f[3] != o.reg2) return false;
   }
   return true;
@@ -1381,12 +1385,12 @@ void Assembler::runPasses() {
   flushAllMessages();
   if (object) {
     object->writeModuleEnd();
-    objectBytes = object->bytes();
+    objectBytes = object->takeBytes();
   }
   if (listing) {
     listing->summary();
     listing->symbolTable();
-    listingText = listing->text();
+    listingText = listing->takeText();
     listing.reset();
   }
 }

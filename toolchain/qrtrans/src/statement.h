@@ -6,8 +6,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "bigblocks.h"
 #include "expr.h"
 
 namespace qrtrans {
@@ -44,10 +46,12 @@ struct RelocationDescription {
 
 struct Operand {
   ExprNode* expr = nullptr;
-  int mode = 0;
-  int sizeClass = 16;
-  int reg1 = -1;
-  int reg2 = -1;
+  // Modes, size classes and register codes are small constants of the
+  // grammar and the keyword table.
+  std::int16_t mode = 0;
+  std::int16_t sizeClass = 16;
+  std::int16_t reg1 = -1;
+  std::int16_t reg2 = -1;
 };
 
 // At most N items held in place, with the vector's checked and unchecked
@@ -78,8 +82,9 @@ class SmallList {
   }
 
  private:
+  static_assert(N < 256);
   T items_[N];
-  std::size_t count_ = 0;
+  std::uint8_t count_ = 0;
 };
 
 // An instruction's operands (the grammar takes at most two), held in the
@@ -129,64 +134,82 @@ struct DirectiveParts {
 };
 
 struct Statement {
-  // What every replay reads comes first.
-  int code = 0;  // the directive's statement code; 0 none
+  // What every replay reads comes first. The codes, modes and forms are
+  // small constants; file and includeDepth are bounded by the include
+  // limits, the line numbers by the running line limit of the reader.
+  SymbolEntry* label = nullptr;  // the label record
+  // Its count lies in the list's padding, with the flags after it.
+  [[no_unique_address]] OperandList operands;
+  std::uint8_t flags = 0;  // replay state
   bool instruction = false;
   bool labelColon = false;
-  std::uint8_t flags = 0;  // replay state
   bool backwardReference = false;
-  std::uint32_t length = 0;      // code length of the last pass that sized it
-  int lineEntry = -1;            // its line-number entry
-  SymbolEntry* label = nullptr;  // the label record
-  int mnemonic = 0;
-  int sizeVariant = -1;
-  int branchForm = 0;
-  int sourceMnemonic = 0;  // J, CAL and JPIC keep what was written
-  int opSize = -1;         // operation size in bits once fixed
-  int variant = 0;         // the chosen template
-  int file = 0;
-  int includeDepth = 0;
-  OperandList operands;
-
-  long line = 0;
-  long overallLine = 0;
+  std::int16_t code = 0;  // the directive's statement code; 0 none
+  std::int16_t mnemonic = 0;
+  std::int16_t sizeVariant = -1;
+  std::int16_t branchForm = 0;
+  std::int16_t sourceMnemonic = 0;  // J, CAL and JPIC keep what was written
+  std::int16_t opSize = -1;         // operation size in bits once fixed
+  std::int16_t variant = 0;         // the chosen template
+  std::int16_t file = 0;
+  std::int16_t includeDepth = 0;
+  std::uint32_t length = 0;  // code length of the last pass that sized it
+  int lineEntry = -1;        // its line-number entry
+  std::int32_t line = 0;
+  std::int32_t overallLine = 0;
   int debugScope = -1;  // the scope entry it made
   int debugItem = -1;   // the item whose address it renews
+
   // The source line, kept when a listing is made.
-  std::unique_ptr<std::string> listedLine;
-  const std::string& text() const {
-    static const std::string none;
-    return listedLine ? *listedLine : none;
-  }
+  const std::string& text() const { return rare_ ? rare_->listed : none(); }
+  void setListedLine(std::string_view line) { rare().listed.assign(line); }
+  // The listed line moved out; the statement keeps none.
+  std::string takeListedLine() { return rare_ ? std::move(rare_->listed) : std::string(); }
 
   // The label written on the line; empty when none.
-  const std::string& labelName() const {
-    static const std::string none;
-    return labelName_ ? *labelName_ : none;
-  }
-  void setLabelName(std::string name) { labelName_ = std::make_unique<std::string>(std::move(name)); }
+  const std::string& labelName() const { return rare_ ? rare_->label : none(); }
+  void setLabelName(std::string name) { rare().label = std::move(name); }
 
   // The parts of a directive, made when first written to: most lines are
   // instructions and need none.
   DirectiveParts& parts() {
-    if (!parts_) parts_ = std::make_unique<DirectiveParts>();
-    return *parts_;
+    Rare& r = rare();
+    if (!r.parts) r.parts = std::make_unique<DirectiveParts>();
+    return *r.parts;
   }
   const DirectiveParts& parts() const {
     static const DirectiveParts none;
-    return parts_ ? *parts_ : none;
+    return rare_ && rare_->parts ? *rare_->parts : none;
   }
 
  private:
-  std::unique_ptr<std::string> labelName_;
-  std::unique_ptr<DirectiveParts> parts_;
+  static const std::string& none() {
+    static const std::string empty;
+    return empty;
+  }
+  // What only lines with a label, a directive or in a listing hold.
+  struct Rare {
+    std::string label;
+    std::string listed;
+    std::unique_ptr<DirectiveParts> parts;
+  };
+  Rare& rare() {
+    if (!rare_) rare_ = std::make_unique<Rare>();
+    return *rare_;
+  }
+  std::unique_ptr<Rare> rare_;
 };
+static_assert(sizeof(Statement) <= 96, "the record every line makes");
 
 // The statements of a run in order, in blocks of many so that they lie
 // close together; a statement keeps its place while more are added.
 class StatementList {
  public:
   static constexpr std::size_t kBlock = 256;
+  StatementList() = default;
+  StatementList(const StatementList&) = delete;
+  StatementList& operator=(const StatementList&) = delete;
+  ~StatementList() { clear(); }
   Statement& emplace_back();
   Statement& back() { return (*this)[count_ - 1]; }
   Statement& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
@@ -195,7 +218,8 @@ class StatementList {
   void clear();
 
  private:
-  std::vector<std::unique_ptr<Statement[]>> blocks_;
+  BlockArena arena_;
+  std::vector<Statement*> blocks_;  // in arena_; the first count_ made
   std::size_t count_ = 0;
 };
 

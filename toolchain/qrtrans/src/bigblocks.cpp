@@ -1,0 +1,91 @@
+#include "bigblocks.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace qrtrans {
+
+namespace {
+
+constexpr std::size_t kBigBlock = kHugePage / 2;
+// The heap blocks an arena starts with, and how much it takes so before
+// its blocks are huge pages.
+constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
+constexpr std::size_t kHeapPart = std::size_t{512} << 10;
+constexpr std::size_t kLargestBlock = std::size_t{64} << 20;
+
+std::size_t roundToHugePages(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+
+bool readHugePageSetting() {
+  std::FILE* fp = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+  if (!fp) return false;
+  char text[128] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, fp);
+  std::fclose(fp);
+  return hugePagesOfferedBy(std::string_view(text, n));
+}
+
+}  // namespace
+
+bool hugePagesOfferedBy(std::string_view setting) {
+  // The chosen word is bracketed: "always [madvise] never".
+  const std::size_t open = setting.find('[');
+  const std::size_t close = setting.find(']', open);
+  if (open == std::string_view::npos || close == std::string_view::npos) return false;
+  const std::string_view chosen = setting.substr(open + 1, close - open - 1);
+  return chosen == "always" || chosen == "madvise";
+}
+
+bool hugeBlocksOffered() {
+  static const bool offered = readHugePageSetting();
+  return offered;
+}
+
+void* takeBlock(std::size_t bytes) {
+  if (bytes < kBigBlock || !hugeBlocksOffered()) return ::operator new(bytes);
+  const std::size_t size = roundToHugePages(bytes);
+  if (size < bytes) throw std::bad_alloc();
+  // Mapped a huge page larger, then cut to the aligned part.
+  void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) throw std::bad_alloc();
+  const auto at = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t start = (at + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
+  if (start > at) ::munmap(raw, start - at);
+  const std::size_t tail = at + size + kHugePage - (start + size);
+  if (tail) ::munmap(reinterpret_cast<void*>(start + size), tail);
+  ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(start);
+}
+
+void giveBlock(void* block, std::size_t bytes) noexcept {
+  if (!block) return;
+  if (bytes < kBigBlock || !hugeBlocksOffered()) {
+    ::operator delete(block);
+    return;
+  }
+  ::munmap(block, roundToHugePages(bytes));
+}
+
+void BlockArena::grow(std::size_t bytes) {
+  std::size_t size = kFirstBlock;
+  if (total_ >= kHeapPart) size = total_ < kLargestBlock ? roundToHugePages(total_) : kLargestBlock;
+  if (size < bytes) size = bytes;
+  blocks_.reserve(blocks_.size() + 1);
+  void* base = takeBlock(size);
+  blocks_.push_back(Block{base, size});
+  total_ += size;
+  next_ = static_cast<char*>(base);
+  left_ = size;
+}
+
+void BlockArena::release() noexcept {
+  for (const Block& b : blocks_) giveBlock(b.base, b.bytes);
+  blocks_.clear();
+  total_ = 0;
+  next_ = nullptr;
+  left_ = 0;
+}
+
+}  // namespace qrtrans

@@ -1,0 +1,80 @@
+// Memory for the run's large pools and tables: big blocks are whole 2 MB
+// pages, aligned to them and marked so that the kernel may back them with
+// huge pages (one fault each instead of 512); small ones come from the heap.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qrtrans {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// Whether big blocks are mapped as huge-page blocks: false where the
+// kernel offers no huge pages ("never"), and blocks come from the heap as
+// any other.
+bool hugeBlocksOffered();
+// Whether the kernel's setting of transparent huge pages offers them to a
+// region that asks.
+bool hugePagesOfferedBy(std::string_view setting);
+
+// A block of at least bytes; those of kHugePage / 2 and more are mapped as
+// whole huge pages when offered. giveBlock takes the same size back.
+void* takeBlock(std::size_t bytes);
+void giveBlock(void* block, std::size_t bytes) noexcept;
+
+// A vector's allocator that asks for its big buffers as big blocks.
+template <class T>
+struct BigBlockAllocator {
+  using value_type = T;
+  BigBlockAllocator() = default;
+  template <class U>
+  BigBlockAllocator(const BigBlockAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(takeBlock(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { giveBlock(p, n * sizeof(T)); }
+  friend bool operator==(const BigBlockAllocator&, const BigBlockAllocator&) { return true; }
+};
+
+template <class T>
+using BigVector = std::vector<T, BigBlockAllocator<T>>;
+using BigString = std::basic_string<char, std::char_traits<char>, BigBlockAllocator<char>>;
+
+// Pieces handed out in order from blocks that grow with the pool: the
+// first blocks are small, so that a small run touches no more than it
+// used to, the later ones whole huge pages. Pieces are never given back
+// one by one; release gives back all blocks. Pieces are aligned to 16.
+class BlockArena {
+ public:
+  BlockArena() = default;
+  BlockArena(const BlockArena&) = delete;
+  BlockArena& operator=(const BlockArena&) = delete;
+  ~BlockArena() { release(); }
+  void* take(std::size_t bytes) {
+    bytes = (bytes + 15) & ~std::size_t{15};
+    if (bytes > left_) grow(bytes);
+    void* p = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return p;
+  }
+  void release() noexcept;
+
+ private:
+  void grow(std::size_t bytes);
+  struct Block {
+    void* base;
+    std::size_t bytes;
+  };
+  std::vector<Block> blocks_;
+  std::size_t total_ = 0;  // bytes of all blocks
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+}  // namespace qrtrans
