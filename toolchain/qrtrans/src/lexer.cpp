@@ -409,35 +409,33 @@ inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
 }
 
 // The name of length bytes (ASCII, at most KeywordIndex::kMaxLength) at
-// start in the n bytes of line, packed; whole words are read where the
-// line holds them, before the name or after it.
-inline PackedName packName(const char* line, std::size_t start, std::size_t length, std::size_t n) {
+// start in the n bytes of line as two little-endian words, zero above the
+// name; whole words are read where the line holds them, before the name or
+// after it.
+inline void nameWords(const char* line, std::size_t start, std::size_t length, std::size_t n, std::uint64_t& lo,
+                      std::uint64_t& hi) {
   const char* p = line + start;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t lo, hi = 0;
-    if (length <= 8 && n - start >= 8) {
-      std::memcpy(&lo, p, 8);
-      lo = lowBytes(lo, length);
-    } else if (length <= 8 && start + length >= 8) {
-      std::memcpy(&lo, p + length - 8, 8);
-      lo >>= 8 * (8 - length);
-    } else if (length > 8) {
-      std::memcpy(&lo, p, 8);
-      if (n - start >= 16) {
-        std::memcpy(&hi, p + 8, 8);
-        hi = lowBytes(hi, length - 8);
-      } else {
-        std::memcpy(&hi, p + length - 8, 8);
-        hi >>= 8 * (16 - length);
-      }
+  hi = 0;
+  if (length <= 8 && n - start >= 8) {
+    std::memcpy(&lo, p, 8);
+    lo = lowBytes(lo, length);
+  } else if (length <= 8 && start + length >= 8) {
+    std::memcpy(&lo, p + length - 8, 8);
+    lo >>= 8 * (8 - length);
+  } else if (length > 8) {
+    std::memcpy(&lo, p, 8);
+    if (n - start >= 16) {
+      std::memcpy(&hi, p + 8, 8);
+      hi = lowBytes(hi, length - 8);
     } else {
-      // A line shorter than a word.
-      lo = 0;
-      for (std::size_t i = 0; i < length; ++i) lo |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+      std::memcpy(&hi, p + length - 8, 8);
+      hi >>= 8 * (16 - length);
     }
-    return PackedName{upperWord(lo), upperWord(hi) | static_cast<std::uint64_t>(length) << 56};
+  } else {
+    // A line shorter than a word.
+    lo = 0;
+    for (std::size_t i = 0; i < length; ++i) lo |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
   }
-  return KeywordIndex::pack(std::string_view(p, length));
 }
 
 }  // namespace
@@ -461,6 +459,7 @@ inline PackedName packName(const char* line, std::size_t start, std::size_t leng
   if (length == 1 && first == '$') {
     t.code = kTokIdentifier;
     t.text = name;
+    t.hash = nameHash(name);
     return;
   }
   if (moduleMode_ && plainNameStart(first)) {
@@ -469,7 +468,17 @@ inline PackedName packName(const char* line, std::size_t start, std::size_t leng
     t.text = name;
     return;
   }
-  const Keyword* k = length <= KeywordIndex::kMaxLength ? keywords_.find(packName(text, start, length, n)) : nullptr;
+  // A name to the packing limit is hashed from the words packed for the
+  // reserved-word index.
+  const Keyword* k = nullptr;
+  const bool packed = std::endian::native == std::endian::little && length <= KeywordIndex::kMaxLength;
+  std::uint64_t lo = 0, hi = 0;
+  if (packed) {
+    nameWords(text, start, length, n, lo, hi);
+    k = keywords_.find(PackedName{upperWord(lo), upperWord(hi) | static_cast<std::uint64_t>(length) << 56});
+  } else if (length <= KeywordIndex::kMaxLength) {
+    k = keywords_.find(KeywordIndex::pack(name));
+  }
   floatPrecisionContext = 0;
   if (k && !(conditionsAsNames_ && k->token == kTokCondition)) {
     t.code = k->token;
@@ -508,6 +517,7 @@ inline PackedName packName(const char* line, std::size_t start, std::size_t leng
   if (plainNameStart(first)) {
     t.code = kTokIdentifier;
     t.text = name;
+    t.hash = packed ? nameWordsHash(lo, hi, length) : nameHash(name);
     return;
   }
   // ':' or '$' first: that character alone, the rest read again.

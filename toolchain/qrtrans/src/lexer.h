@@ -1,6 +1,7 @@
 // Tokens of one source line for the statement grammar.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,9 +17,10 @@ class Assembler;
 struct Token {
   int code = kTokLineEnd;
   int value = 0;
-  int size = -1;       // mnemonics: the suffix's operation size
-  std::string text;    // identifiers, module names, strings, include names
-  NumLiteral literal;  // numbers and character constants
+  int size = -1;           // mnemonics: the suffix's operation size
+  std::string text;        // identifiers, module names, strings, include names
+  NumLiteral literal;      // numbers and character constants
+  std::uint64_t hash = 0;  // identifiers: nameHash of text
   // As made by default, keeping the room of its texts.
   void clear() {
     code = kTokLineEnd;

@@ -154,7 +154,8 @@ class Grammar {
       const int first = code(), after = code(1);
       if ((first == kTokIdentifier || first == kTInteger) && binaryLevel(after) == 0 && after != ':') {
         const Token& t = take();
-        return first == kTokIdentifier ? makeSymbolNode(a_, pool_, t.text) : makeConstNode(a_, pool_, t.literal);
+        return first == kTokIdentifier ? makeSymbolNode(a_, pool_, t.text, t.hash)
+                                       : makeConstNode(a_, pool_, t.literal);
       }
     }
     Depth d(*this);
@@ -234,8 +235,10 @@ class Grammar {
       case kTokStartof:
       case kTokSizeof:
         return attr(take().code == kTokStartof ? kAttrStartof : kAttrSizeof);
-      case kTokIdentifier:
-        return makeSymbolNode(a_, pool_, take().text);
+      case kTokIdentifier: {
+        const Token& t = take();
+        return makeSymbolNode(a_, pool_, t.text, t.hash);
+      }
       case kTInteger:
       case kTFloat:
         return floating ? makeFloatConstNode(a_, pool_, take().literal) : makeConstNode(a_, pool_, take().literal);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fixture.h"
@@ -72,6 +73,12 @@ Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, co
         tokens[count].clear();
       lexer.next(tokens[count]);
       Print(out, tokens[count]);
+      if constexpr (std::is_same_v<TokenT, qrtrans::Token>) {
+        // The hash the lexer keeps is the symbol index's hash of the name.
+        if (tokens[count].code == qrtrans::kTokIdentifier &&
+            tokens[count].hash != qrtrans::nameHash(tokens[count].text))
+          out << "hash of [" << tokens[count].text << "] differs\n";
+      }
       if (tokens[count].code == qrtrans::kTokLineEnd) break;
     }
   } catch (const qrtrans::Fatal& f) {
@@ -202,6 +209,16 @@ TEST(QrtransLexerReference, EdgeLines) {
       " DB abcdefghijklmnop",
       "abcdefghijklmno",
       "abcdefghijklmnop: NOP",
+      // Names at the packing limit and one past it, in the middle of a line
+      // and at its end, and names differing only past the first word.
+      " LD XWA,abcdefghijklmno+abcdefghijklmnop",
+      " LD XWA,abcdefghijklmnop",
+      " LD XWA,abcdefghijklmno",
+      " LD XWA,abcdefghijklmnopq",
+      " DB _g_table_entry_0,_g_table_entry_1,_g_table_entry_9",
+      " DB abcdefgh1, abcdefgh2, abcdefgh",
+      "L1",
+      " J L12345678",
       " DB xwa'x, xwa''",
       " $RESTORE",
       "$restore",
