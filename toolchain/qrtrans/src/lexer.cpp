@@ -44,7 +44,7 @@ namespace {
 
 // Character classes, one table lookup a character.
 constexpr std::uint8_t kNameStart = 0x01, kNameChar = 0x02, kPlainStart = 0x04, kOperator = 0x08, kRefused = 0x10,
-                       kScanStop = 0x20, kBlank = 0x40;
+                       kScanStop = 0x20, kBlank = 0x40, kCommonStop = 0x80;
 
 struct CharClasses {
   std::uint8_t bits[256] = {};
@@ -63,6 +63,8 @@ struct CharClasses {
       if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r') b |= kBlank;
       // What the operand scan looks at.
       if (c == '\\' || c == '"' || c == '\'' || c == '(' || c == ')' || c == ',' || c == ';') b |= kScanStop;
+      // What the common reader leaves to the general one, or ends the line at.
+      if ((b & kRefused) || c == ';' || c == '\n' || c == '$' || c == '"' || c == '\'') b |= kCommonStop;
       bits[c] = b;
     }
   }
@@ -260,7 +262,65 @@ Token Lexer::next() {
   return t;
 }
 
-void Lexer::next(Token& t) {
+void Lexer::next(Token& t) { read(t); }
+
+namespace {
+
+// tokens[count], made as by default.
+inline Token& freshToken(std::vector<Token>& tokens, std::size_t count) {
+  if (count == tokens.size())
+    tokens.emplace_back();
+  else
+    tokens[count].clear();
+  return tokens[count];
+}
+
+// Whether the n bytes at p hold '(' or ')': eight bytes a step, the two
+// differing only in their lowest bit.
+inline bool holdsParenthesis(const char* p, std::size_t n) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  const auto any = [](std::uint64_t x) {
+    x = (x | ones) ^ (ones * ')');
+    return ((x - ones) & ~x & (ones * 0x80)) != 0;
+  };
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if ((p[i] | 1) == ')') return true;
+    return false;
+  }
+  std::uint64_t w;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(&w, p + i, 8);
+    if (any(w)) return true;
+  }
+  if (i == n) return false;
+  std::memcpy(&w, p + n - 8, 8);
+  return any(w);
+}
+
+}  // namespace
+
+std::size_t Lexer::lexLine(std::vector<Token>& tokens) {
+  // The common reader where the scans find nothing to do: on a line
+  // without parentheses, else after the tokens they look at; the general
+  // reader before it and from a token it does not take.
+  bool common = !scanEveryLine && !afterEnd && !a_.settings.suffixNumbers;
+  if (common && !holdsParenthesis(line_.data(), line_.size())) noParentheses_ = true;
+  for (std::size_t count = 0;; ++count) {
+    freshToken(tokens, count);
+    if (common && (noParentheses_ || position_ > 2)) {
+      common = false;
+      if (readCommon(tokens, count)) return count;
+    }
+    Token& t = tokens[count];
+    read(t);
+    if (t.code == kTokLineEnd) return count;
+  }
+}
+
+// Inlined into next and lexLine.
+[[gnu::always_inline]] inline void Lexer::read(Token& t) {
   // Blanks are never refused bytes: they are stepped over without get.
   const char* text = line_.data();
   const std::size_t n = line_.size();
@@ -523,6 +583,117 @@ inline void nameWords(const char* line, std::size_t start, std::size_t length, s
   // ':' or '$' first: that character alone, the rest read again.
   pos_ -= name.size() - 1;
   t.code = first;
+}
+
+bool Lexer::readCommon(std::vector<Token>& tokens, std::size_t& count) {
+  if (moduleMode_ || includeMode_ || conditionsAsNames_ || floatPrecisionContext != 0) return false;
+  if constexpr (std::endian::native != std::endian::little) return false;
+  // Bits of the reserved words' tokens from kTokDebugString that set a
+  // mode for what follows.
+  constexpr std::uint32_t kModeWords = 1u << (kTokDebugString - kTokDebugString) |
+                                       1u << (kTokSymbolT - kTokDebugString) | 1u << (kTokInclude - kTokDebugString) |
+                                       1u << (kTokFim - kTokDebugString) | 1u << (kTokFdatas - kTokDebugString) |
+                                       1u << (kTokFdatad - kTokDebugString) | 1u << (kTokFdatax - kTokDebugString) |
+                                       1u << (kTokModule - kTokDebugString);
+  static_assert(kTokModule - kTokDebugString < 32);
+  const char* const text = line_.data();
+  const std::size_t n = line_.size();
+  // The state as locals: the stores into the tokens leave them be.
+  std::size_t p = pos_, at = count;
+  int position = position_;
+  bool operatorLast = operatorLast_;
+  int operatorRun = operatorRun_;
+  Token* t = tokens.data() + at;
+  Token* last = tokens.data() + tokens.size() - 1;
+  bool ended = false;
+  for (;;) {
+    // t is as made by default.
+    while (p < n && (classOf(text[p]) & kBlank)) ++p;
+    if (p == n) {
+      ++p;
+      t->code = kTokLineEnd;
+      ended = true;
+      break;
+    }
+    const int c = static_cast<unsigned char>(text[p]);
+    const std::uint8_t cls = classOf(c);
+    if (cls & kCommonStop) {
+      if (c == ';' || c == '\n') {
+        p = c == ';' ? n : p + 1;
+        t->code = kTokLineEnd;
+        ended = true;
+      }
+      break;
+    }
+    // A refused byte that ends a name or a ':' starts the next token, which
+    // the general reader takes.
+    if (cls & kPlainStart) {
+      std::size_t end = p + 1;
+      while (end < n && (classOf(text[end]) & kNameChar)) ++end;
+      const std::size_t length = end - p;
+      if (length > KeywordIndex::kMaxLength) break;
+      std::uint64_t lo, hi;
+      nameWords(text, p, length, n, lo, hi);
+      const std::uint64_t upperHi = length > 8 ? upperWord(hi) : 0;
+      const Keyword* k = keywords_.find(PackedName{upperWord(lo), upperHi | std::uint64_t{length} << 56});
+      if (k) {
+        const unsigned word = static_cast<unsigned>(k->token - kTokDebugString);
+        if (word < 32 && (kModeWords >> word & 1)) break;
+        t->code = k->token;
+        t->value = k->value;
+        t->size = k->size;
+      } else {
+        t->code = kTokIdentifier;
+        t->text.assign(text + p, length);
+        t->hash = nameWordsHash(lo, hi, length);
+      }
+      p = end;
+      operatorLast = false;
+    } else if (c >= '0' && c <= '9') {
+      pos_ = p + 1;
+      if (!plainInteger(c, *t)) {
+        t->clear();
+        break;
+      }
+      p = pos_;
+      operatorLast = false;
+    } else if (c == ':') {
+      // Alone: a name after it is read by the general reader.
+      if (p + 1 < n && (classOf(text[p + 1]) & kNameChar)) break;
+      t->code = ':';
+      ++p;
+      operatorLast = false;
+    } else if ((c == '<' || c == '>') && p + 1 < n && text[p + 1] == c) {
+      t->code = c == '<' ? kTokShl : kTokShr;
+      p += 2;
+      operatorLast = true;
+    } else {
+      t->code = c;
+      ++p;
+      if (operatorLast && (c == '+' || c == '-')) ++operatorRun;
+      operatorLast = cls & kOperator;
+    }
+    const int code = t->code;
+    if (position != 0)
+      ++position;
+    else
+      position = code == kTokMnemonic ? 2 : code >= 256 && code != kTokIdentifier && code != kTokModuleName ? 3 : 1;
+    ++at;
+    if (t != last) {
+      ++t;
+      t->clear();
+    } else {
+      tokens.emplace_back();
+      t = tokens.data() + at;
+      last = t;
+    }
+  }
+  pos_ = p;
+  position_ = position;
+  operatorLast_ = operatorLast;
+  operatorRun_ = operatorRun;
+  count = at;
+  return ended;
 }
 
 void Lexer::readDelimited(int close, bool escapes, std::size_t max, std::string& out) {

@@ -47,6 +47,9 @@ class Lexer {
   Token next();
   // The same into t, a token as made by default.
   void next(Token& t);
+  // The line's tokens into tokens, to the line end, reusing the tokens
+  // there (each made as by default first): how many come before the end.
+  std::size_t lexLine(std::vector<Token>& tokens);
   // Two operators in a row were seen (error 206 at the end of the statement).
   bool doubleOperator() const { return operatorRun_ > 0; }
   // A byte that only -J admits was read (error 200 at the end of the statement).
@@ -63,6 +66,11 @@ class Lexer {
   bool scanEveryLine = false;
 
  private:
+  void read(Token& t);
+  // From tokens[count] on, the tokens the common reader takes, with the
+  // state it keeps in locals; false at the first other one, tokens[count]
+  // then made as by default again.
+  bool readCommon(std::vector<Token>& tokens, std::size_t& count);
   void scanOperands(bool beforeOperands);
   // Brackets the operand in [start, end) when it is one group.
   void bracketOperand(std::size_t start, std::size_t end);
