@@ -302,14 +302,12 @@ inline bool holdsParenthesis(const char* p, std::size_t n) {
 }  // namespace
 
 std::size_t Lexer::lexLine(std::vector<Token>& tokens) {
-  // The common reader where the scans find nothing to do: on a line
-  // without parentheses, else after the tokens they look at; the general
-  // reader before it and from a token it does not take.
+  // The common reader, the general one from a token it does not take.
   bool common = !scanEveryLine && !afterEnd && !a_.settings.suffixNumbers;
   if (common && !holdsParenthesis(line_.data(), line_.size())) noParentheses_ = true;
   for (std::size_t count = 0;; ++count) {
     freshToken(tokens, count);
-    if (common && (noParentheses_ || position_ > 2)) {
+    if (common) {
       common = false;
       if (readCommon(tokens, count)) return count;
     }
@@ -345,7 +343,9 @@ std::size_t Lexer::lexLine(std::vector<Token>& tokens) {
   }
   // The scans find nothing on a line without parentheses: only they can
   // be unbalanced or start an operand to bracket.
-  if (position_ == 0) {
+  if (scansDone_) {
+    scansDone_ = false;
+  } else if (position_ == 0) {
     if (scanEveryLine || holds('(') || holds(')')) {
       unget();
       scanOperands(false);
@@ -615,8 +615,8 @@ bool Lexer::readCommon(std::vector<Token>& tokens, std::size_t& count) {
       ended = true;
       break;
     }
-    const int c = static_cast<unsigned char>(text[p]);
-    const std::uint8_t cls = classOf(c);
+    int c = static_cast<unsigned char>(text[p]);
+    std::uint8_t cls = classOf(c);
     if (cls & kCommonStop) {
       if (c == ';' || c == '\n') {
         p = c == ';' ? n : p + 1;
@@ -624,6 +624,22 @@ bool Lexer::readCommon(std::vector<Token>& tokens, std::size_t& count) {
         ended = true;
       }
       break;
+    }
+    // The scans as the general reader makes them before the token at its
+    // place: the first one before the statement, the operands' one at the
+    // mnemonic or the first operand.
+    if (!noParentheses_ && (position == 0 || (position == 2 && !a_.lineErrorFlag))) {
+      if (position == 0) {
+        pos_ = p;
+        scanOperands(false);
+      } else if (!bracketSeen(p) && std::memchr(text + p, '(', n - p)) {
+        pos_ = p;
+        scanOperands(true);
+      }
+      // A bracket may stand at p now.
+      c = static_cast<unsigned char>(text[p]);
+      cls = classOf(c);
+      scansDone_ = true;
     }
     // A refused byte that ends a name or a ':' starts the next token, which
     // the general reader takes.
@@ -673,6 +689,7 @@ bool Lexer::readCommon(std::vector<Token>& tokens, std::size_t& count) {
       if (operatorLast && (c == '+' || c == '-')) ++operatorRun;
       operatorLast = cls & kOperator;
     }
+    scansDone_ = false;
     const int code = t->code;
     if (position != 0)
       ++position;

@@ -123,6 +123,7 @@ class Lexer {
   bool seenValid_ = false;      // the first scan ran to the end of the statement
   bool seenOpen_ = false;       // and found a '('
   bool noParentheses_ = false;  // the line holds none from its first token
+  bool scansDone_ = false;      // the scans before the next token were made
 };
 
 }  // namespace qrtrans
