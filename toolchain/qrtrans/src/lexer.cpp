@@ -585,7 +585,8 @@ inline void nameWords(const char* line, std::size_t start, std::size_t length, s
   t.code = first;
 }
 
-bool Lexer::readCommon(std::vector<Token>& tokens, std::size_t& count) {
+// Inlined into lexLine.
+[[gnu::always_inline]] inline bool Lexer::readCommon(std::vector<Token>& tokens, std::size_t& count) {
   if (moduleMode_ || includeMode_ || conditionsAsNames_ || floatPrecisionContext != 0) return false;
   if constexpr (std::endian::native != std::endian::little) return false;
   // Bits of the reserved words' tokens from kTokDebugString that set a

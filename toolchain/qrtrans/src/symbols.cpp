@@ -1,6 +1,8 @@
 #include "symbols.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace qrtrans {
 
@@ -8,6 +10,13 @@ namespace {
 
 // Up to eight bytes of a name as a little-endian word.
 std::uint64_t wordOf(const char* p, std::size_t count) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (count == 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      return w;
+    }
+  }
   std::uint64_t w = 0;
   for (std::size_t i = 0; i < count; ++i) w |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
   return w;
