@@ -644,7 +644,8 @@ inline void nameWords(const char* line, std::size_t start, std::size_t length, s
     }
     // A refused byte that ends a name or a ':' starts the next token, which
     // the general reader takes.
-    if (cls & kPlainStart) {
+    const bool named = cls & kPlainStart;
+    if (named) {
       std::size_t end = p + 1;
       while (end < n && (classOf(text[end]) & kNameChar)) ++end;
       const std::size_t length = end - p;
@@ -691,11 +692,11 @@ inline void nameWords(const char* line, std::size_t start, std::size_t length, s
       operatorLast = cls & kOperator;
     }
     scansDone_ = false;
-    const int code = t->code;
-    if (position != 0)
-      ++position;
+    // A reserved word first: the mnemonic's operands follow, or none.
+    if (position == 0 && named && t->code != kTokIdentifier)
+      position = t->code == kTokMnemonic ? 2 : 3;
     else
-      position = code == kTokMnemonic ? 2 : code >= 256 && code != kTokIdentifier && code != kTokModuleName ? 3 : 1;
+      ++position;
     ++at;
     if (t != last) {
       ++t;
