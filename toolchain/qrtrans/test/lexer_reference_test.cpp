@@ -423,4 +423,33 @@ TEST(QrtransLexerReference, EdgeLines) {
   Compare(lines, "edge lines");
 }
 
+// Lines of fragments chosen by a fixed sequence: names, reserved words
+// (those that set a mode too), numbers of each form, operators, brackets,
+// quotes, comments, blanks and refused bytes next to one another at every
+// place of a statement.
+TEST(QrtransLexerReference, LinesMadeOfFragments) {
+  std::vector<std::string> fragments;
+  std::istringstream words(
+      "ld LD j nz ule XWA xwa' A (XSP+0x4) L12 _g_tab abcdefghijklmno abcdefghijklmnop $ $MAXIMUM MODULE FIMS "
+      "FDATAD SYMBOL_T $INCLUDE DB EQU SECTION 0 12 0x1f 0FFH 1.5 0y101 4294967296 'a' \"s\" \"a\"\"b\" 'it''s' + - * "
+      "<< >> < , : ( ) [ ;c ~ @ XIX+ -XIX (1,2) ((1)) \x01 \xe4");
+  for (std::string w; words >> w;) fragments.push_back(w);
+  for (const char* blank : {" ", "\t"}) fragments.push_back(blank);
+  std::vector<std::string> lines;
+  std::uint32_t state = 12345;
+  auto next = [&state](std::uint32_t bound) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % bound;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    for (std::uint32_t k = 0, count = 1 + next(8); k < count; ++k) {
+      line += fragments[next(static_cast<std::uint32_t>(fragments.size()))];
+      if (next(3) != 0) line += next(4) == 0 ? "\t" : " ";
+    }
+    lines.push_back(line);
+  }
+  Compare(lines, "fragment lines");
+}
+
 }  // namespace
