@@ -441,15 +441,19 @@ TEST(QrtransLexerReference, LinesMadeOfFragments) {
     state = state * 1103515245u + 12345u;
     return (state >> 8) % bound;
   };
-  for (int i = 0; i < 3000; ++i) {
-    std::string line;
-    for (std::uint32_t k = 0, count = 1 + next(8); k < count; ++k) {
-      line += fragments[next(static_cast<std::uint32_t>(fragments.size()))];
-      if (next(3) != 0) line += next(4) == 0 ? "\t" : " ";
+  // In runs of 500 lines: each run's assemblers are new.
+  for (int run = 0; run < 40; ++run) {
+    lines.clear();
+    for (int i = 0; i < 500; ++i) {
+      std::string line;
+      for (std::uint32_t k = 0, count = 1 + next(8); k < count; ++k) {
+        line += fragments[next(static_cast<std::uint32_t>(fragments.size()))];
+        if (next(3) != 0) line += next(4) == 0 ? "\t" : " ";
+      }
+      lines.push_back(line);
     }
-    lines.push_back(line);
+    Compare(lines, "fragment lines of run " + std::to_string(run));
   }
-  Compare(lines, "fragment lines");
 }
 
 }  // namespace
