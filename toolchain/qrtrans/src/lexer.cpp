@@ -609,15 +609,19 @@ inline void nameWords(const char* line, std::size_t start, std::size_t length, s
   bool ended = false;
   for (;;) {
     // t is as made by default.
-    while (p < n && (classOf(text[p]) & kBlank)) ++p;
+    int c = 0;
+    std::uint8_t cls = kBlank;
+    for (; p < n; ++p) {
+      c = static_cast<unsigned char>(text[p]);
+      cls = classOf(c);
+      if (!(cls & kBlank)) break;
+    }
     if (p == n) {
       ++p;
       t->code = kTokLineEnd;
       ended = true;
       break;
     }
-    int c = static_cast<unsigned char>(text[p]);
-    std::uint8_t cls = classOf(c);
     if (cls & kCommonStop) {
       if (c == ';' || c == '\n') {
         p = c == ';' ? n : p + 1;

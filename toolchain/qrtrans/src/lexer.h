@@ -26,8 +26,9 @@ struct Token {
     code = kTokLineEnd;
     value = 0;
     size = -1;
-    text.clear();
-    literal.text.clear();
+    // Most tokens leave their texts empty.
+    if (!text.empty()) text.clear();
+    if (!literal.text.empty()) literal.text.clear();
     literal.token = kTokenInteger;
     literal.radix = 10;
     literal.malformed = false;
