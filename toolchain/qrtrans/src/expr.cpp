@@ -382,9 +382,13 @@ ExprNode* makeFloatConstNode(Assembler& a, ExprPool& pool, const NumLiteral& lit
 }
 
 ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, const std::string& name) {
+  return makeSymbolNode(a, pool, name, nameHash(name));
+}
+
+ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, std::string_view name, std::uint64_t hash) {
   ExprNode* n = pool.make();
   n->tag = ExprNode::kSymbol;
-  SymbolEntry* s = a.symbols.symbolNamed(name, kSymReferenced);
+  SymbolEntry* s = a.symbols.symbolNamed(name, hash, kSymReferenced);
   n->symbol = s;
   if (a.passNumber == 1) a.recordReference(s);
   return n;

@@ -6,6 +6,7 @@
 #include <vector>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "bigblocks.h"
@@ -90,6 +91,8 @@ ExprNode* makeConstNode(Assembler& a, ExprPool& pool, const NumLiteral& lit);
 ExprNode* makeIntConstNode(ExprPool& pool, std::int32_t value);
 ExprNode* makeFloatConstNode(Assembler& a, ExprPool& pool, const NumLiteral& lit);
 ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, const std::string& name);
+// The same for a name whose nameHash is hash.
+ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, std::string_view name, std::uint64_t hash);
 // BASEOFF, SIZEOF, STARTOF; null (with error 232 for SIZEOF/STARTOF of a
 // symbol) when the node cannot be made.
 ExprNode* makeAttrNode(Assembler& a, ExprPool& pool, const std::string& name, int attribute);

@@ -44,7 +44,7 @@ namespace {
 
 // Character classes, one table lookup a character.
 constexpr std::uint8_t kNameStart = 0x01, kNameChar = 0x02, kPlainStart = 0x04, kOperator = 0x08, kRefused = 0x10,
-                       kScanStop = 0x20, kBlank = 0x40;
+                       kScanStop = 0x20, kBlank = 0x40, kCommonStop = 0x80;
 
 struct CharClasses {
   std::uint8_t bits[256] = {};
@@ -63,6 +63,8 @@ struct CharClasses {
       if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r') b |= kBlank;
       // What the operand scan looks at.
       if (c == '\\' || c == '"' || c == '\'' || c == '(' || c == ')' || c == ',' || c == ';') b |= kScanStop;
+      // What the common reader leaves to the general one, or ends the line at.
+      if ((b & kRefused) || c == ';' || c == '\n' || c == '$' || c == '"' || c == '\'') b |= kCommonStop;
       bits[c] = b;
     }
   }
@@ -260,7 +262,63 @@ Token Lexer::next() {
   return t;
 }
 
-void Lexer::next(Token& t) {
+void Lexer::next(Token& t) { read(t); }
+
+namespace {
+
+// tokens[count], made as by default.
+inline Token& freshToken(std::vector<Token>& tokens, std::size_t count) {
+  if (count == tokens.size())
+    tokens.emplace_back();
+  else
+    tokens[count].clear();
+  return tokens[count];
+}
+
+// Whether the n bytes at p hold '(' or ')': eight bytes a step, the two
+// differing only in their lowest bit.
+inline bool holdsParenthesis(const char* p, std::size_t n) {
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  const auto any = [](std::uint64_t x) {
+    x = (x | ones) ^ (ones * ')');
+    return ((x - ones) & ~x & (ones * 0x80)) != 0;
+  };
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if ((p[i] | 1) == ')') return true;
+    return false;
+  }
+  std::uint64_t w;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(&w, p + i, 8);
+    if (any(w)) return true;
+  }
+  if (i == n) return false;
+  std::memcpy(&w, p + n - 8, 8);
+  return any(w);
+}
+
+}  // namespace
+
+std::size_t Lexer::lexLine(std::vector<Token>& tokens) {
+  // The common reader, the general one from a token it does not take.
+  bool common = !scanEveryLine && !afterEnd && !a_.settings.suffixNumbers;
+  if (common && !holdsParenthesis(line_.data(), line_.size())) noParentheses_ = true;
+  for (std::size_t count = 0;; ++count) {
+    freshToken(tokens, count);
+    if (common) {
+      common = false;
+      if (readCommon(tokens, count)) return count;
+    }
+    Token& t = tokens[count];
+    read(t);
+    if (t.code == kTokLineEnd) return count;
+  }
+}
+
+// Inlined into next and lexLine.
+[[gnu::always_inline]] inline void Lexer::read(Token& t) {
   // Blanks are never refused bytes: they are stepped over without get.
   const char* text = line_.data();
   const std::size_t n = line_.size();
@@ -285,7 +343,9 @@ void Lexer::next(Token& t) {
   }
   // The scans find nothing on a line without parentheses: only they can
   // be unbalanced or start an operand to bracket.
-  if (position_ == 0) {
+  if (scansDone_) {
+    scansDone_ = false;
+  } else if (position_ == 0) {
     if (scanEveryLine || holds('(') || holds(')')) {
       unget();
       scanOperands(false);
@@ -409,35 +469,33 @@ inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
 }
 
 // The name of length bytes (ASCII, at most KeywordIndex::kMaxLength) at
-// start in the n bytes of line, packed; whole words are read where the
-// line holds them, before the name or after it.
-inline PackedName packName(const char* line, std::size_t start, std::size_t length, std::size_t n) {
+// start in the n bytes of line as two little-endian words, zero above the
+// name; whole words are read where the line holds them, before the name or
+// after it.
+inline void nameWords(const char* line, std::size_t start, std::size_t length, std::size_t n, std::uint64_t& lo,
+                      std::uint64_t& hi) {
   const char* p = line + start;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t lo, hi = 0;
-    if (length <= 8 && n - start >= 8) {
-      std::memcpy(&lo, p, 8);
-      lo = lowBytes(lo, length);
-    } else if (length <= 8 && start + length >= 8) {
-      std::memcpy(&lo, p + length - 8, 8);
-      lo >>= 8 * (8 - length);
-    } else if (length > 8) {
-      std::memcpy(&lo, p, 8);
-      if (n - start >= 16) {
-        std::memcpy(&hi, p + 8, 8);
-        hi = lowBytes(hi, length - 8);
-      } else {
-        std::memcpy(&hi, p + length - 8, 8);
-        hi >>= 8 * (16 - length);
-      }
+  hi = 0;
+  if (length <= 8 && n - start >= 8) {
+    std::memcpy(&lo, p, 8);
+    lo = lowBytes(lo, length);
+  } else if (length <= 8 && start + length >= 8) {
+    std::memcpy(&lo, p + length - 8, 8);
+    lo >>= 8 * (8 - length);
+  } else if (length > 8) {
+    std::memcpy(&lo, p, 8);
+    if (n - start >= 16) {
+      std::memcpy(&hi, p + 8, 8);
+      hi = lowBytes(hi, length - 8);
     } else {
-      // A line shorter than a word.
-      lo = 0;
-      for (std::size_t i = 0; i < length; ++i) lo |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+      std::memcpy(&hi, p + length - 8, 8);
+      hi >>= 8 * (16 - length);
     }
-    return PackedName{upperWord(lo), upperWord(hi) | static_cast<std::uint64_t>(length) << 56};
+  } else {
+    // A line shorter than a word.
+    lo = 0;
+    for (std::size_t i = 0; i < length; ++i) lo |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
   }
-  return KeywordIndex::pack(std::string_view(p, length));
 }
 
 }  // namespace
@@ -461,6 +519,7 @@ inline PackedName packName(const char* line, std::size_t start, std::size_t leng
   if (length == 1 && first == '$') {
     t.code = kTokIdentifier;
     t.text = name;
+    t.hash = nameHash(name);
     return;
   }
   if (moduleMode_ && plainNameStart(first)) {
@@ -469,7 +528,17 @@ inline PackedName packName(const char* line, std::size_t start, std::size_t leng
     t.text = name;
     return;
   }
-  const Keyword* k = length <= KeywordIndex::kMaxLength ? keywords_.find(packName(text, start, length, n)) : nullptr;
+  // A name to the packing limit is hashed from the words packed for the
+  // reserved-word index.
+  const Keyword* k = nullptr;
+  const bool packed = std::endian::native == std::endian::little && length <= KeywordIndex::kMaxLength;
+  std::uint64_t lo = 0, hi = 0;
+  if (packed) {
+    nameWords(text, start, length, n, lo, hi);
+    k = keywords_.find(PackedName{upperWord(lo), upperWord(hi) | static_cast<std::uint64_t>(length) << 56});
+  } else if (length <= KeywordIndex::kMaxLength) {
+    k = keywords_.find(KeywordIndex::pack(name));
+  }
   floatPrecisionContext = 0;
   if (k && !(conditionsAsNames_ && k->token == kTokCondition)) {
     t.code = k->token;
@@ -508,11 +577,146 @@ inline PackedName packName(const char* line, std::size_t start, std::size_t leng
   if (plainNameStart(first)) {
     t.code = kTokIdentifier;
     t.text = name;
+    t.hash = packed ? nameWordsHash(lo, hi, length) : nameHash(name);
     return;
   }
   // ':' or '$' first: that character alone, the rest read again.
   pos_ -= name.size() - 1;
   t.code = first;
+}
+
+// Inlined into lexLine.
+[[gnu::always_inline]] inline bool Lexer::readCommon(std::vector<Token>& tokens, std::size_t& count) {
+  if (moduleMode_ || includeMode_ || conditionsAsNames_ || floatPrecisionContext != 0) return false;
+  if constexpr (std::endian::native != std::endian::little) return false;
+  // Bits of the reserved words' tokens from kTokDebugString that set a
+  // mode for what follows.
+  constexpr std::uint32_t kModeWords = 1u << (kTokDebugString - kTokDebugString) |
+                                       1u << (kTokSymbolT - kTokDebugString) | 1u << (kTokInclude - kTokDebugString) |
+                                       1u << (kTokFim - kTokDebugString) | 1u << (kTokFdatas - kTokDebugString) |
+                                       1u << (kTokFdatad - kTokDebugString) | 1u << (kTokFdatax - kTokDebugString) |
+                                       1u << (kTokModule - kTokDebugString);
+  static_assert(kTokModule - kTokDebugString < 32);
+  const char* const text = line_.data();
+  const std::size_t n = line_.size();
+  // The state as locals: the stores into the tokens leave them be.
+  std::size_t p = pos_, at = count;
+  int position = position_;
+  bool operatorLast = operatorLast_;
+  int operatorRun = operatorRun_;
+  Token* t = tokens.data() + at;
+  Token* last = tokens.data() + tokens.size() - 1;
+  bool ended = false;
+  for (;;) {
+    // t is as made by default.
+    int c = 0;
+    std::uint8_t cls = kBlank;
+    for (; p < n; ++p) {
+      c = static_cast<unsigned char>(text[p]);
+      cls = classOf(c);
+      if (!(cls & kBlank)) break;
+    }
+    if (p == n) {
+      ++p;
+      t->code = kTokLineEnd;
+      ended = true;
+      break;
+    }
+    if (cls & kCommonStop) {
+      if (c == ';' || c == '\n') {
+        p = c == ';' ? n : p + 1;
+        t->code = kTokLineEnd;
+        ended = true;
+      }
+      break;
+    }
+    // The scans as the general reader makes them before the token at its
+    // place: the first one before the statement, the operands' one at the
+    // mnemonic or the first operand.
+    if (!noParentheses_ && (position == 0 || (position == 2 && !a_.lineErrorFlag))) {
+      if (position == 0) {
+        pos_ = p;
+        scanOperands(false);
+      } else if (!bracketSeen(p) && std::memchr(text + p, '(', n - p)) {
+        pos_ = p;
+        scanOperands(true);
+      }
+      // A bracket may stand at p now.
+      c = static_cast<unsigned char>(text[p]);
+      cls = classOf(c);
+      scansDone_ = true;
+    }
+    // A refused byte that ends a name or a ':' starts the next token, which
+    // the general reader takes.
+    const bool named = cls & kPlainStart;
+    if (named) {
+      std::size_t end = p + 1;
+      while (end < n && (classOf(text[end]) & kNameChar)) ++end;
+      const std::size_t length = end - p;
+      if (length > KeywordIndex::kMaxLength) break;
+      std::uint64_t lo, hi;
+      nameWords(text, p, length, n, lo, hi);
+      const std::uint64_t upperHi = length > 8 ? upperWord(hi) : 0;
+      const Keyword* k = keywords_.find(PackedName{upperWord(lo), upperHi | std::uint64_t{length} << 56});
+      if (k) {
+        const unsigned word = static_cast<unsigned>(k->token - kTokDebugString);
+        if (word < 32 && (kModeWords >> word & 1)) break;
+        t->code = k->token;
+        t->value = k->value;
+        t->size = k->size;
+      } else {
+        t->code = kTokIdentifier;
+        t->text.assign(text + p, length);
+        t->hash = nameWordsHash(lo, hi, length);
+      }
+      p = end;
+      operatorLast = false;
+    } else if (c >= '0' && c <= '9') {
+      pos_ = p + 1;
+      if (!plainInteger(c, *t)) {
+        t->clear();
+        break;
+      }
+      p = pos_;
+      operatorLast = false;
+    } else if (c == ':') {
+      // Alone: a name after it is read by the general reader.
+      if (p + 1 < n && (classOf(text[p + 1]) & kNameChar)) break;
+      t->code = ':';
+      ++p;
+      operatorLast = false;
+    } else if ((c == '<' || c == '>') && p + 1 < n && text[p + 1] == c) {
+      t->code = c == '<' ? kTokShl : kTokShr;
+      p += 2;
+      operatorLast = true;
+    } else {
+      t->code = c;
+      ++p;
+      if (operatorLast && (c == '+' || c == '-')) ++operatorRun;
+      operatorLast = cls & kOperator;
+    }
+    scansDone_ = false;
+    // A reserved word first: the mnemonic's operands follow, or none.
+    if (position == 0 && named && t->code != kTokIdentifier)
+      position = t->code == kTokMnemonic ? 2 : 3;
+    else
+      ++position;
+    ++at;
+    if (t != last) {
+      ++t;
+      t->clear();
+    } else {
+      tokens.emplace_back();
+      t = tokens.data() + at;
+      last = t;
+    }
+  }
+  pos_ = p;
+  position_ = position;
+  operatorLast_ = operatorLast;
+  operatorRun_ = operatorRun;
+  count = at;
+  return ended;
 }
 
 void Lexer::readDelimited(int close, bool escapes, std::size_t max, std::string& out) {

@@ -1,6 +1,7 @@
 // Tokens of one source line for the statement grammar.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,16 +17,18 @@ class Assembler;
 struct Token {
   int code = kTokLineEnd;
   int value = 0;
-  int size = -1;       // mnemonics: the suffix's operation size
-  std::string text;    // identifiers, module names, strings, include names
-  NumLiteral literal;  // numbers and character constants
+  int size = -1;           // mnemonics: the suffix's operation size
+  std::string text;        // identifiers, module names, strings, include names
+  NumLiteral literal;      // numbers and character constants
+  std::uint64_t hash = 0;  // identifiers: nameHash of text
   // As made by default, keeping the room of its texts.
   void clear() {
     code = kTokLineEnd;
     value = 0;
     size = -1;
-    text.clear();
-    literal.text.clear();
+    // Most tokens leave their texts empty.
+    if (!text.empty()) text.clear();
+    if (!literal.text.empty()) literal.text.clear();
     literal.token = kTokenInteger;
     literal.radix = 10;
     literal.malformed = false;
@@ -45,6 +48,9 @@ class Lexer {
   Token next();
   // The same into t, a token as made by default.
   void next(Token& t);
+  // The line's tokens into tokens, to the line end, reusing the tokens
+  // there (each made as by default first): how many come before the end.
+  std::size_t lexLine(std::vector<Token>& tokens);
   // Two operators in a row were seen (error 206 at the end of the statement).
   bool doubleOperator() const { return operatorRun_ > 0; }
   // A byte that only -J admits was read (error 200 at the end of the statement).
@@ -61,6 +67,11 @@ class Lexer {
   bool scanEveryLine = false;
 
  private:
+  void read(Token& t);
+  // From tokens[count] on, the tokens the common reader takes, with the
+  // state it keeps in locals; false at the first other one, tokens[count]
+  // then made as by default again.
+  bool readCommon(std::vector<Token>& tokens, std::size_t& count);
   void scanOperands(bool beforeOperands);
   // Brackets the operand in [start, end) when it is one group.
   void bracketOperand(std::size_t start, std::size_t end);
@@ -113,6 +124,7 @@ class Lexer {
   bool seenValid_ = false;      // the first scan ran to the end of the statement
   bool seenOpen_ = false;       // and found a '('
   bool noParentheses_ = false;  // the line holds none from its first token
+  bool scansDone_ = false;      // the scans before the next token were made
 };
 
 }  // namespace qrtrans

@@ -72,7 +72,8 @@ class Grammar {
     Grammar& g_;
   };
 
-  int code(std::size_t k = 0) const { return pos_ + k < t_.size() ? t_[pos_ + k].code : kTokLineEnd; }
+  int code(std::size_t k = 0) const { return codeAt(pos_ + k); }
+  int codeAt(std::size_t i) const { return i < t_.size() ? t_[i].code : kTokLineEnd; }
   bool at(int c) const { return code() == c; }
   bool end() const { return pos_ >= t_.size(); }
   const Token& take() {
@@ -152,10 +153,8 @@ class Grammar {
     // they reach without the stack's limit.
     if (!a_.wholeGrammar && depth_ + 3 <= kParserStackDepth) {
       const int first = code(), after = code(1);
-      if ((first == kTokIdentifier || first == kTInteger) && binaryLevel(after) == 0 && after != ':') {
-        const Token& t = take();
-        return first == kTokIdentifier ? makeSymbolNode(a_, pool_, t.text) : makeConstNode(a_, pool_, t.literal);
-      }
+      if ((first == kTokIdentifier || first == kTInteger) && binaryLevel(after) == 0 && after != ':')
+        return leaf(take());
     }
     Depth d(*this);
     ExprNode* left = unary();
@@ -166,6 +165,11 @@ class Grammar {
       ExprNode* right = expr(level + 1);
       left = makeOpNode(pool_, left, right, op);
     }
+  }
+
+  // The node of a name or integer token.
+  ExprNode* leaf(const Token& t) {
+    return t.code == kTokIdentifier ? makeSymbolNode(a_, pool_, t.text, t.hash) : makeConstNode(a_, pool_, t.literal);
   }
 
   // A field operand (after ':') takes no field of its own.
@@ -234,8 +238,10 @@ class Grammar {
       case kTokStartof:
       case kTokSizeof:
         return attr(take().code == kTokStartof ? kAttrStartof : kAttrSizeof);
-      case kTokIdentifier:
-        return makeSymbolNode(a_, pool_, take().text);
+      case kTokIdentifier: {
+        const Token& t = take();
+        return makeSymbolNode(a_, pool_, t.text, t.hash);
+      }
       case kTInteger:
       case kTFloat:
         return floating ? makeFloatConstNode(a_, pool_, take().literal) : makeConstNode(a_, pool_, take().literal);
@@ -358,8 +364,74 @@ class Grammar {
     st_.mnemonic = m.value;
     st_.sizeVariant = m.size;
     if (end()) return;
+    if (!a_.wholeGrammar && directOperands()) return;
     st_.operands.push_back(operand());
     if (accept(',')) st_.operands.push_back(operand());
+  }
+
+  // How many tokens from t_[i] make an operand of a common shape that
+  // operand reads without its levels, or 0: a register, condition, name or
+  // integer alone, or in brackets a register, a register + a name or
+  // integer, a name, an integer.  What follows it is not looked at.
+  std::size_t directShape(std::size_t i) const {
+    const int first = codeAt(i);
+    if (first == kTokRegister || first == kTokCondition || first == kTokIdentifier || first == kTInteger) return 1;
+    if (first != '[') return 0;
+    const int inner = codeAt(i + 1), after = codeAt(i + 2);
+    if (after == ']') return inner == kTokRegister || inner == kTokIdentifier || inner == kTInteger ? 3 : 0;
+    const int offset = codeAt(i + 3);
+    return inner == kTokRegister && after == '+' && (offset == kTokIdentifier || offset == kTInteger) &&
+                   codeAt(i + 4) == ']'
+               ? 5
+               : 0;
+  }
+
+  // The operand of a common shape of length tokens at t_[i], as operand
+  // makes it.
+  Operand directOperand(std::size_t i, std::size_t length) {
+    Operand op;
+    const Token& t = t_[i];
+    if (length == 1) {
+      if (t.code == kTokRegister || t.code == kTokCondition) {
+        op.mode = t.code == kTokRegister ? kPlainRegister.plain : kModeCondition;
+        op.reg1 = t.value;
+      } else {
+        op.mode = kModeValue;
+        op.expr = leaf(t);
+      }
+    } else if (length == 3) {
+      const Token& inner = t_[i + 1];
+      if (inner.code == kTokRegister) {
+        op.mode = kBracketRegister.plain;
+        op.reg1 = inner.value;
+      } else {
+        op.mode = kModeAddress;
+        op.expr = leaf(inner);
+      }
+    } else {
+      op.mode = kBracketRegister.offset;
+      op.reg1 = t_[i + 1].value;
+      op.expr = leaf(t_[i + 3]);
+    }
+    return op;
+  }
+
+  // The operands when the statement's rest is one or two of the common
+  // shapes; false, having made nothing, otherwise.
+  bool directOperands() {
+    const std::size_t first = directShape(pos_);
+    if (first == 0) return false;
+    const std::size_t comma = pos_ + first;
+    std::size_t second = 0;
+    if (comma < t_.size()) {
+      if (t_[comma].code != ',') return false;
+      second = directShape(comma + 1);
+      if (second == 0 || comma + 1 + second != t_.size()) return false;
+    }
+    st_.operands.push_back(directOperand(pos_, first));
+    if (second != 0) st_.operands.push_back(directOperand(comma + 1, second));
+    pos_ = t_.size();
+    return true;
   }
 
   void section() {

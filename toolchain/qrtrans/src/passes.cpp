@@ -146,19 +146,10 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
 
   Lexer lexer(*this, keywords, line);
   lexer.afterEnd = endSeen;
-  // The tokens of earlier lines are reused, each as made by default.
-  std::vector<Token>& kept = lineTokens;
-  std::size_t count = 0;
-  for (;; ++count) {
-    if (count == kept.size())
-      kept.emplace_back();
-    else
-      kept[count].clear();
-    lexer.next(kept[count]);
-    if (kept[count].code == kTokLineEnd) break;
-  }
+  // The tokens of earlier lines are reused.
+  const std::size_t count = lexer.lexLine(lineTokens);
   lexer.restoreLine();
-  const std::span<const Token> tokens(kept.data(), count);
+  const std::span<const Token> tokens(lineTokens.data(), count);
 
   bool parsed = parseStatement(*this, exprPool, tokens, st);
   bool instruction = false;

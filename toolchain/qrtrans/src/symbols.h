@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -86,6 +87,17 @@ struct SymbolEntry {
 // The bucket of a name in the symbol and section tables.
 unsigned symbolHash(const std::string& name);
 
+// The symbol index's hash of a name.  Up to 16 bytes it is nameWordsHash
+// of the name's bytes in two little-endian words, zero above the name (the
+// lexer hashes a name so from the words it reads).
+std::uint64_t nameHash(std::string_view name);
+inline std::uint64_t nameWordsHash(std::uint64_t lo, std::uint64_t hi, std::size_t length) {
+  std::uint64_t h = (lo ^ (length * 0x9E3779B97F4A7C15u)) * 0xC2B2AE3D27D4EB4Fu;
+  h = ((h << 29) | (h >> 35)) ^ hi;
+  h *= 0x165667B19E3779F9u;
+  return h ^ (h >> 32);
+}
+
 // Names are case-sensitive; entries live for the whole run.
 class SymbolTable {
  public:
@@ -94,6 +106,8 @@ class SymbolTable {
   SymbolEntry* createSymbol(const std::string& name, int kind);
   // The symbol of that name, made with kind when there is none.
   SymbolEntry* symbolNamed(const std::string& name, int kind);
+  // The same for a name whose nameHash is hash.
+  SymbolEntry* symbolNamed(std::string_view name, std::uint64_t hash, int kind);
   SectionEntry* createSection(const std::string& name, unsigned attributes);
   std::size_t symbolCount() const;
   std::size_t sectionCount() const { return sections_.size(); }
@@ -106,10 +120,20 @@ class SymbolTable {
  private:
   std::deque<SymbolEntry> symbols_;
   std::deque<SectionEntry> sections_;
-  std::unordered_map<std::string, SymbolEntry*> symbolIndex_;
+  // Open-addressed, the symbol last made under a name in its slot.
+  struct IndexSlot {
+    std::uint64_t hash = 0;
+    SymbolEntry* entry = nullptr;
+  };
+  std::vector<IndexSlot> index_;
+  std::size_t indexUsed_ = 0;
+  IndexSlot& slotFor(std::string_view name, std::uint64_t hash);
+  void growIndex();
+  // A new symbol in the name's slot.
+  SymbolEntry* enter(std::string_view name, std::uint64_t hash, int kind);
   std::unordered_map<std::string, SectionEntry*> sectionIndex_;
   std::vector<SymbolEntry*> chain_;  // chainOrder, until the next symbol is made
-  SymbolEntry* newSymbol(const std::string& name, int kind);
+  SymbolEntry* newSymbol(std::string_view name, int kind);
 };
 
 }  // namespace qrtrans

@@ -200,6 +200,35 @@ TEST_F(QrtransDirect, ExpressionsOfANameOrNumberAlone) {
   compare(rows, false, &qrtrans::Assembler::wholeGrammar);
 }
 
+// Instructions whose operands are registers, conditions, names or
+// integers alone or in brackets, a register plus a name or integer in
+// brackets, in either place, one or two; beside them the operands that
+// only look alike: other offsets and pairs, steps, fields, operators after
+// the shape, a third operand and an operand missing.
+TEST_F(QrtransDirect, OperandsOfTheCommonShapes) {
+  const std::vector<std::string> shapes = {"XWA",  "WA",     "A",         "NZ",      "ule",      "st",
+                                           "fwd",  "ext",    "0x7",       "300",     "(XSP)",    "(XIX)",
+                                           "(st)", "(0x80)", "(XSP+0x4)", "(XIZ+8)", "(XIX+en)", "(XSP+ext)"};
+  std::string body;
+  for (const std::string& a : shapes) {
+    body += " LD " + a + "\r\n";
+    for (const std::string& b : shapes) body += " LD " + a + "," + b + "\r\n";
+  }
+  const std::string head = std::string(" EXTERN ext\r\n") + kLarge + "st:\r\n";
+  const std::string tail = "fwd:\r\n NOP\r\nen EQU 3\r\n END\r\n";
+  const std::string alike =
+      " LD XWA,(XSP+XIX)\r\n LD XWA,(XSP-4)\r\n LD XWA,(XSP-)\r\n LD XWA,(XSP+)\r\n LD XWA,(XSP+:4)\r\n"
+      " LD XWA,(XSP+4+1)\r\n LD XWA,(-XSP)\r\n LD XWA,(XSP+st+1)\r\n LD XWA,(st+1)\r\n LD XWA,(st:8)\r\n"
+      " LD XWA,st:8\r\n LD XWA,st+1\r\n LD XWA,4*2\r\n LD XWA,-4\r\n LD XWA+,A\r\n LD XWA,XBC+\r\n"
+      " LD XWA,1.5\r\n LD XWA,'a'\r\n LD XWA,(XSP+'a')\r\n LD XWA,(XSP+1.5)\r\n"
+      " J NZ,st+2\r\n JR T,fwd\r\n INC 1,XWA\r\nlab: LD A,(XSP+0x4)\r\n";
+  const std::string wrong =
+      " LD A,B,C\r\n LD A,\r\n LD ,A\r\n LD A,,B\r\n LD (XSP+0x4\r\n LD XSP+0x4)\r\n LD [A]\r\n LD A B\r\n"
+      " LD A,(XSP+0x4),B\r\n LD (XSP+),A\r\n LD st,\r\n LD A,(XSP+0x4)+1\r\nlab2 LD A,B\r\n";
+  compare({{"shapes", head + body + tail}, {"alike", head + alike + tail}}, true, &qrtrans::Assembler::wholeGrammar);
+  compare({{"wrong", head + wrong + tail}}, false, &qrtrans::Assembler::wholeGrammar);
+}
+
 // LD and the arithmetic instructions between a register and a memory
 // operand naming data, both ways round: labels of data sections of each
 // size and of the code section, forward and backward, externals of each

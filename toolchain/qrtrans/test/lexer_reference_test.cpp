@@ -1,11 +1,13 @@
 // The lexer against the lexer it replaced (reference_lexer.h): the same
-// tokens with their texts and values, the same look-ahead, the same flags
-// and messages, over the sources of the toolchain's suites, the code
-// generator's output and a table of edge lines.
+// tokens with their texts and values, read a token at a time and a line at
+// a time, the same look-ahead, the same flags and messages, over the
+// sources of the toolchain's suites, the code generator's output and a
+// table of edge lines.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fixture.h"
@@ -52,10 +54,10 @@ void Prepare(Parts& p, const Settings& s) {
 
 // Reads one line as pass 1 does: in place, into tokens reused from the
 // lines before (reused), each cleared first; the reference into fresh
-// tokens.
+// tokens.  wholeLine: through lexLine, else a token at a time.
 template <typename LexerT, typename KeywordsT, typename TokenT>
 Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, const std::string& source,
-            const Settings& s) {
+            const Settings& s, bool wholeLine = false) {
   p.a.lineErrorFlag = p.a.lineWarningFlag = false;
   std::string text = source;
   Outcome o;
@@ -64,18 +66,34 @@ Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, co
   lexer.afterEnd = s.afterEnd;
   std::vector<TokenT> fresh;
   std::vector<TokenT>& tokens = reused ? *reused : fresh;
+  auto print = [&](const TokenT& t) {
+    Print(out, t);
+    if constexpr (std::is_same_v<TokenT, qrtrans::Token>) {
+      // The hash the lexer keeps is the symbol index's hash of the name.
+      if (t.code == qrtrans::kTokIdentifier && t.hash != qrtrans::nameHash(t.text))
+        out << "hash of [" << t.text << "] differs\n";
+    }
+  };
   try {
-    for (std::size_t count = 0;; ++count) {
+    if constexpr (std::is_same_v<TokenT, qrtrans::Token>) {
+      if (wholeLine) {
+        const std::size_t count = lexer.lexLine(tokens);
+        for (std::size_t i = 0; i <= count; ++i) print(tokens[i]);
+      }
+    }
+    for (std::size_t count = 0; !wholeLine; ++count) {
       if (count == tokens.size())
         tokens.emplace_back();
       else
         tokens[count].clear();
       lexer.next(tokens[count]);
-      Print(out, tokens[count]);
+      print(tokens[count]);
       if (tokens[count].code == qrtrans::kTokLineEnd) break;
     }
   } catch (const qrtrans::Fatal& f) {
     o.fatal = std::to_string(f.number) + " " + f.arg;
+    // A whole line's tokens are not told apart from the earlier lines' ones.
+    if (wholeLine) out << "?";
   }
   o.tokens = out.str();
   o.line = std::string(lexer.line());
@@ -100,26 +118,34 @@ void Compare(const std::vector<std::string>& lines, const std::string& where) {
                                {false, false, true, false},
                                {false, false, false, true}};
   for (const Settings& s : settings) {
-    Parts fresh, reference;
+    Parts fresh, lined, reference;
     Prepare(fresh, s);
+    Prepare(lined, s);
     Prepare(reference, s);
-    std::vector<qrtrans::Token> reused;
-    std::size_t seenFresh = 0, seenReference = 0;
+    std::vector<qrtrans::Token> reused, reusedLines;
+    std::size_t seenFresh = 0, seenLined = 0, seenReference = 0;
+    // Each assembler's messages so far: the new ones of this line.
+    auto newMessages = [](Outcome& o, std::size_t& seen) {
+      o.messages = o.messages.substr(seen);
+      seen += o.messages.size();
+    };
     for (std::size_t i = 0; i < lines.size(); ++i) {
       Outcome now = Lex<qrtrans::Lexer>(fresh, keywords, &reused, lines[i], s);
+      Outcome whole = Lex<qrtrans::Lexer>(lined, keywords, &reusedLines, lines[i], s, true);
       Outcome then = Lex<qrtrans_reference::Lexer>(
           reference, referenceKeywords, static_cast<std::vector<qrtrans_reference::Token>*>(nullptr), lines[i], s);
-      // Each assembler's messages so far: the new ones of this line.
-      now.messages = now.messages.substr(seenFresh);
-      seenFresh += now.messages.size();
-      then.messages = then.messages.substr(seenReference);
-      seenReference += then.messages.size();
-      if (now == then) continue;
+      newMessages(now, seenFresh);
+      newMessages(whole, seenLined);
+      newMessages(then, seenReference);
+      if (!whole.fatal.empty() && whole.tokens.ends_with("?")) whole.tokens = now.tokens;
+      if (now == then && whole == then) continue;
+      const Outcome& wrong = now == then ? whole : now;
       ADD_FAILURE() << where << " line " << i + 1 << " [" << lines[i] << "] settings " << s.noEscapes << s.suffixNumbers
-                    << s.eightBit << s.afterEnd << "\nnow:\n"
-                    << now.tokens << now.line << "\n"
-                    << now.messages << now.fatal << ' ' << now.doubleOperator << now.refused << ' ' << now.floatContext
-                    << "\nthen:\n"
+                    << s.eightBit << s.afterEnd << (now == then ? " read as a whole line" : " read a token at a time")
+                    << "\nnow:\n"
+                    << wrong.tokens << wrong.line << "\n"
+                    << wrong.messages << wrong.fatal << ' ' << wrong.doubleOperator << wrong.refused << ' '
+                    << wrong.floatContext << "\nthen:\n"
                     << then.tokens << then.line << "\n"
                     << then.messages << then.fatal << ' ' << then.doubleOperator << then.refused << ' '
                     << then.floatContext;
@@ -202,6 +228,16 @@ TEST(QrtransLexerReference, EdgeLines) {
       " DB abcdefghijklmnop",
       "abcdefghijklmno",
       "abcdefghijklmnop: NOP",
+      // Names at the packing limit and one past it, in the middle of a line
+      // and at its end, and names differing only past the first word.
+      " LD XWA,abcdefghijklmno+abcdefghijklmnop",
+      " LD XWA,abcdefghijklmnop",
+      " LD XWA,abcdefghijklmno",
+      " LD XWA,abcdefghijklmnopq",
+      " DB _g_table_entry_0,_g_table_entry_1,_g_table_entry_9",
+      " DB abcdefgh1, abcdefgh2, abcdefgh",
+      "L1",
+      " J L12345678",
       " DB xwa'x, xwa''",
       " $RESTORE",
       "$restore",
@@ -317,6 +353,16 @@ TEST(QrtransLexerReference, EdgeLines) {
       "(1) LD A,(2)",
       "x) LD A,(2)",
       "x,y LD A,(2)",
+      "1 LD A,(2)",
+      "0x1 LD A,(2)",
+      "<< LD A,(2)",
+      ">> LD A,(2)",
+      "+ LD A,(2)",
+      ": LD A,(2)",
+      "1:LD A,(2)",
+      "LD 1,(2)",
+      "LD XWA,(2)",
+      "NZ LD A,(2)",
       "XWA' LD A,(2)",
       " LD A,(1) ; (",
       " LD A,B ; (",
@@ -343,6 +389,17 @@ TEST(QrtransLexerReference, EdgeLines) {
       " END",
       " NOP ; after",
   };
+  // A parenthesis at each place of short lines, and other bytes that
+  // differ from one in a bit.
+  for (std::size_t length = 1; length <= 17; ++length)
+    for (std::size_t at = 0; at < length; ++at)
+      for (char c : {'(', ')', '+', '\xa8', '\xa9'}) {
+        std::string line(length, 'a');
+        line[at] = c;
+        lines.push_back(line);
+        line[0] = ' ';
+        lines.push_back(line);
+      }
   // A few keywords written in every case.
   for (const char* word : {"ld", "xwa'", "qixh", "fimdh", "$include", "symbol_t", "dmad7", "baseoff16", "section"}) {
     const std::string w = word;
@@ -364,6 +421,39 @@ TEST(QrtransLexerReference, EdgeLines) {
     lines.push_back(" DB " + lower + "x, " + std::string(k.name) + "0, " + std::string(k.name).substr(1));
   }
   Compare(lines, "edge lines");
+}
+
+// Lines of fragments chosen by a fixed sequence: names, reserved words
+// (those that set a mode too), numbers of each form, operators, brackets,
+// quotes, comments, blanks and refused bytes next to one another at every
+// place of a statement.
+TEST(QrtransLexerReference, LinesMadeOfFragments) {
+  std::vector<std::string> fragments;
+  std::istringstream words(
+      "ld LD j nz ule XWA xwa' A (XSP+0x4) L12 _g_tab abcdefghijklmno abcdefghijklmnop $ $MAXIMUM MODULE FIMS "
+      "FDATAD SYMBOL_T $INCLUDE DB EQU SECTION 0 12 0x1f 0FFH 1.5 0y101 4294967296 'a' \"s\" \"a\"\"b\" 'it''s' + - * "
+      "<< >> < , : ( ) [ ;c ~ @ XIX+ -XIX (1,2) ((1)) \x01 \xe4");
+  for (std::string w; words >> w;) fragments.push_back(w);
+  for (const char* blank : {" ", "\t"}) fragments.push_back(blank);
+  std::vector<std::string> lines;
+  std::uint32_t state = 12345;
+  auto next = [&state](std::uint32_t bound) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % bound;
+  };
+  // In runs of 500 lines: each run's assemblers are new.
+  for (int run = 0; run < 40; ++run) {
+    lines.clear();
+    for (int i = 0; i < 500; ++i) {
+      std::string line;
+      for (std::uint32_t k = 0, count = 1 + next(8); k < count; ++k) {
+        line += fragments[next(static_cast<std::uint32_t>(fragments.size()))];
+        if (next(3) != 0) line += next(4) == 0 ? "\t" : " ";
+      }
+      lines.push_back(line);
+    }
+    Compare(lines, "fragment lines of run " + std::to_string(run));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// The symbol table's index against a map of the names: the entry each
+// look-up finds, over names of every length near the hash's word edges,
+// names sharing their first slot, names given the same hash, deleted and
+// remade symbols and an index grown many times.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "symbols.h"
+
+namespace {
+
+using qrtrans::SymbolEntry;
+using qrtrans::SymbolTable;
+
+// Names of each length from 0 to 40 differing in their last byte, and
+// ones differing only in a byte of the first word, the second or beyond.
+std::vector<std::string> EdgeNames() {
+  std::vector<std::string> names;
+  for (std::size_t length = 1; length <= 40; ++length) {
+    names.push_back(std::string(length, 'a'));
+    names.push_back(std::string(length - 1, 'a') + 'b');
+  }
+  for (std::size_t at : {0u, 7u, 8u, 15u, 16u, 17u, 23u, 24u})
+    for (char c : {'x', 'X', '\x7f', '\xe4'}) {
+      std::string n = "_g_table_entry_of_the_unit";
+      n[at] = c;
+      names.push_back(n);
+    }
+  names.push_back("$");
+  return names;
+}
+
+// Names whose hashes share the first slot of the smallest index.
+std::vector<std::string> SlotSharingNames(std::size_t count) {
+  std::vector<std::string> names;
+  const std::uint64_t slot = qrtrans::nameHash("L0") & 1023;
+  for (int i = 0; names.size() < count; ++i) {
+    std::string n = "L" + std::to_string(i);
+    if ((qrtrans::nameHash(n) & 1023) == slot) names.push_back(n);
+  }
+  return names;
+}
+
+TEST(QrtransSymbolIndex, NameHashOfTheWordsIsTheHashOfTheName) {
+  for (const std::string& name : EdgeNames()) {
+    if (name.size() > 16) continue;
+    std::uint64_t lo = 0, hi = 0;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      (i < 8 ? lo : hi) |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i % 8));
+    EXPECT_EQ(qrtrans::nameWordsHash(lo, hi, name.size()), qrtrans::nameHash(name)) << name;
+  }
+}
+
+TEST(QrtransSymbolIndex, FindsWhatAMapOfTheNamesFinds) {
+  std::vector<std::string> names = EdgeNames();
+  for (const std::string& n : SlotSharingNames(12)) names.push_back(n);
+  // Enough more to grow the index several times.
+  for (int i = 0; i < 5000; ++i) names.push_back("_f" + std::to_string(i));
+  SymbolTable table;
+  std::map<std::string, SymbolEntry*> model;
+  // Made by both ways of making a symbol, every third found again at once.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& n = names[i];
+    SymbolEntry* s = i % 2 ? table.symbolNamed(n, qrtrans::kSymReferenced) : table.createSymbol(n, qrtrans::kSymLabel);
+    ASSERT_EQ(s->name, n);
+    model[n] = s;
+    if (i % 3 == 0) EXPECT_EQ(table.symbolNamed(n, qrtrans::nameHash(n), qrtrans::kSymEqu), s) << n;
+  }
+  EXPECT_EQ(table.symbols().size(), names.size());
+  // Deleted symbols are not found and are made again; a created symbol of
+  // a name already entered is the one found after.
+  for (std::size_t i = 0; i < names.size(); i += 7) {
+    const std::string& n = names[i];
+    model[n]->kind = qrtrans::kSymDeleted;
+    EXPECT_EQ(table.lookupSymbol(n), nullptr) << n;
+    SymbolEntry* again =
+        i % 2 ? table.symbolNamed(n, qrtrans::kSymReferenced) : table.createSymbol(n, qrtrans::kSymLabel);
+    EXPECT_NE(again, model[n]) << n;
+    model[n] = again;
+  }
+  for (std::size_t i = 3; i < names.size(); i += 11) {
+    const std::string& n = names[i];
+    if (model[n]->kind == qrtrans::kSymDeleted) continue;
+    model[n] = table.createSymbol(n, qrtrans::kSymEqu);
+  }
+  for (const auto& [n, s] : model) {
+    EXPECT_EQ(table.lookupSymbol(n), s) << n;
+    EXPECT_EQ(table.symbolNamed(n, qrtrans::kSymReferenced), s) << n;
+  }
+  EXPECT_EQ(table.lookupSymbol("never_made"), nullptr);
+  EXPECT_EQ(table.lookupSymbol(""), nullptr);
+}
+
+TEST(QrtransSymbolIndex, NamesGivenOneHashStayApart) {
+  SymbolTable table;
+  const std::vector<std::string> names = {"a", "b", "abcdefghijklmnop", "abcdefghijklmnoq", ""};
+  std::vector<SymbolEntry*> made;
+  for (const std::string& n : names) made.push_back(table.symbolNamed(n, 42, qrtrans::kSymReferenced));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(made[i]->name, names[i]);
+    EXPECT_EQ(table.symbolNamed(names[i], 42, qrtrans::kSymReferenced), made[i]) << names[i];
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(made[i], made[j]);
+  }
+  EXPECT_EQ(table.symbols().size(), names.size());
+}
+
+}  // namespace
