@@ -395,7 +395,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
     if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
       listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, st.includeDepth);
-  if (pass == 3) flushLineMessages();
+  if (pass == 3 && lineMessagesDue()) flushLineMessages();
   stmt = nullptr;
 }
 
@@ -415,7 +415,7 @@ bool Assembler::replayKeptStatement(std::size_t index) {
   alignToSection();
   if (object && memo.length) object->writeConstantBytes(keptBytes_.data() + memo.keptAt, memo.length);
   advanceLocation(st, memo.length, 3);
-  flushLineMessages();
+  if (lineMessagesDue()) flushLineMessages();
   stmt = nullptr;
   return true;
 }
