@@ -1209,7 +1209,9 @@ bool Assembler::replayKeptEncoding(std::size_t index, Statement& st, std::uint32
 }
 
 std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
-  if (sizingMemo_.size() < statements.size()) sizingMemo_.resize(statements.size());
+  // Filled from one value: resize would construct the records one by one.
+  if (sizingMemo_.size() < statements.size())
+    sizingMemo_.insert(sizingMemo_.end(), statements.size() - sizingMemo_.size(), SizingMemo{});
   SizingMemo& memo = sizingMemo_[index];
   if (sizingMemoHolds(memo, st.flags)) {
     alignToSection();
