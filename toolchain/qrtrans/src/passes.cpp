@@ -413,7 +413,9 @@ bool Assembler::replayKeptStatement(std::size_t index) {
   enterStatement(st);
   st.backwardReference = true;
   alignToSection();
-  if (object && memo.length) object->writeConstantBytes(keptBytes_.data() + memo.keptAt, memo.length);
+  if (object && memo.length)
+    object->writeConstantBytesIn(currentSection && currentSection->absolute(), keptBytes_.data() + memo.keptAt,
+                                 memo.length);
   advanceLocation(st, memo.length, 3);
   if (lineMessagesDue()) flushLineMessages();
   stmt = nullptr;
