@@ -375,7 +375,9 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   } else if (st.instruction && pass == 2) {
     length = sizeInstruction(index, st);
   } else if (st.instruction) {
-    if (!replayKeptEncoding(index, st, length)) length = encodeInstruction(*this, st, &statementBytes, labelMoved);
+    // Only the listing shows the bytes.
+    if (!replayKeptEncoding(index, st, length))
+      length = encodeInstruction(*this, st, listing ? &statementBytes : nullptr, labelMoved);
   } else {
     dispatchDirective(st);
     length = lineErrorFlag ? 0 : statementLength;
