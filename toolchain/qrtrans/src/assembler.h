@@ -452,6 +452,13 @@ class Assembler {
   std::vector<ParkedMessage> parked_[2];
   std::size_t parkedNext_[2] = {0, 0};
   std::vector<ParkedMessage> lineQueue_;
+  // Whether flushLineMessages has anything to show at the current line.
+  bool lineMessagesDue() const {
+    auto due = [this](int list) {
+      return parkedNext_[list] < parked_[list].size() && parked_[list][parkedNext_[list]].order <= overallLine;
+    };
+    return !lineQueue_.empty() || due(0) || due(1);
+  }
 
   // What a sizing replay of an instruction read, so that a later replay
   // with the same inputs takes its length without encoding it again.

@@ -205,10 +205,7 @@ void Assembler::emitMessage(int n, const std::string& text, int file, long line)
 }
 
 void Assembler::flushLineMessages() {
-  auto due = [this](int list) {
-    return parkedNext_[list] < parked_[list].size() && parked_[list][parkedNext_[list]].order <= overallLine;
-  };
-  if (lineQueue_.empty() && !due(0) && !due(1)) return;
+  if (!lineMessagesDue()) return;
   // Everything parked up to this line shows now, so lines that pass 3 does
   // not visit (option lines) keep their place.
   for (int list = 0; list < 2; ++list) {

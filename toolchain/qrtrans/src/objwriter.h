@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expr.h"
+#include "toolchain/ieee695.h"
 
 namespace qrtrans {
 
@@ -119,6 +120,15 @@ class ObjectWriter {
   // Rounds the location of the current section up to its boundary.
   void alignLocation();
   void writeConstantBytes(const std::uint8_t* bytes, std::size_t n);
+  // The same where the caller knows whether the current section is
+  // absolute: 1 to 127 bytes with nothing waiting before them go straight
+  // into the output buffer.
+  void writeConstantBytesIn(bool absolute, const std::uint8_t* bytes, std::size_t n) {
+    if (n - 1 < 127 && !locationPending_ && !out_.holdsRecord())
+      out_.putLoad(absolute ? tc::ieee::kLD : tc::ieee::kLR, bytes, n);
+    else
+      writeConstantBytes(bytes, n);
+  }
   // One data item of size bytes: a constant or a relocation item.
   void writeDataItem(const ExprNode* expr, const ExprValue& v, int size);
   // The displacement of a relative branch or load: target - (instruction

@@ -366,7 +366,9 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   } else if (st.instruction && pass == 2) {
     length = sizeInstruction(index, st);
   } else if (st.instruction) {
-    if (!replayKeptEncoding(index, st, length)) length = encodeInstruction(*this, st, &statementBytes, labelMoved);
+    // Only the listing shows the bytes.
+    if (!replayKeptEncoding(index, st, length))
+      length = encodeInstruction(*this, st, listing ? &statementBytes : nullptr, labelMoved);
   } else {
     dispatchDirective(st);
     length = lineErrorFlag ? 0 : statementLength;
@@ -386,7 +388,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
     if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
       listing->statement(st, listedLocation, listedSection, statementBytes, relocationMark, st.includeDepth);
-  if (pass == 3) flushLineMessages();
+  if (pass == 3 && lineMessagesDue()) flushLineMessages();
   stmt = nullptr;
 }
 
@@ -404,9 +406,11 @@ bool Assembler::replayKeptStatement(std::size_t index) {
   enterStatement(st);
   st.backwardReference = true;
   alignToSection();
-  if (object && memo.length) object->writeConstantBytes(keptBytes_.data() + memo.keptAt, memo.length);
+  if (object && memo.length)
+    object->writeConstantBytesIn(currentSection && currentSection->absolute(), keptBytes_.data() + memo.keptAt,
+                                 memo.length);
   advanceLocation(st, memo.length, 3);
-  flushLineMessages();
+  if (lineMessagesDue()) flushLineMessages();
   stmt = nullptr;
   return true;
 }
@@ -1200,7 +1204,9 @@ bool Assembler::replayKeptEncoding(std::size_t index, Statement& st, std::uint32
 }
 
 std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
-  if (sizingMemo_.size() < statements.size()) sizingMemo_.resize(statements.size());
+  // Filled from one value: resize would construct the records one by one.
+  if (sizingMemo_.size() < statements.size())
+    sizingMemo_.insert(sizingMemo_.end(), statements.size() - sizingMemo_.size(), SizingMemo{});
   SizingMemo& memo = sizingMemo_[index];
   if (sizingMemoHolds(memo, st.flags)) {
     alignToSection();

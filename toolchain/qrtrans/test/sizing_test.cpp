@@ -385,6 +385,42 @@ TEST_F(QrtransSizing, KeptBytesGiveTheLastPassOwnEncoding) {
   EXPECT_FALSE(ranges.object.empty());
 }
 
+// The last pass shows each line's messages at that line, whether they
+// come from pass 1, a sizing replay or the last pass, also among
+// instructions whose kept bytes it writes.
+TEST_F(QrtransSizing, MessagesOfEveryPassShowAtTheirLineAmongKeptInstructions) {
+  const std::string source =
+      "code SECTION CODE LARGE\r\n"
+      " NOP\r\n"
+      " J nowhere\r\n"
+      " LD A,1\r\n"
+      " NOP\r\n"
+      " DB \"\x01\"\r\n"
+      " LD A,2\r\n"
+      " J nowhere\r\n"
+      " END\r\n";
+  const std::string expected =
+      "3 : qrtrans-Error-221 : Undefined symbol\n"
+      "6 : qrtrans-Error-200 : Syntax error\n"
+      "8 : qrtrans-Error-221 : Undefined symbol\n";
+  for (bool replayed : {false, true}) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-o", "t.rel"}, std::vector<std::string>{"-l", "-o", "t.rel"}}) {
+      everyStatementReplayed = replayed;
+      Outcome o = assemble(source, options, false);
+      everyStatementReplayed = false;
+      std::string lines;
+      for (std::size_t at = 0, end; (end = o.err.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string line = o.err.substr(at, end + 1 - at);
+        if (line.find("qrtrans-Error") == std::string::npos) continue;
+        std::size_t space = line.find(' ');
+        lines += line.substr(space == std::string::npos ? 0 : space + 1);
+      }
+      EXPECT_EQ(lines, expected) << (replayed ? "every statement replayed " : "") << options.front() << "\n" << o.err;
+    }
+  }
+}
+
 // A sizing replay steps over a quiet run of labels, fixed instructions
 // and branches between them while what its last walk found holds: the
 // output must be that of replays that walk every run, and of replays that
