@@ -99,11 +99,8 @@ class BlockTable {
   BlockTable(const BlockTable&) = delete;
   BlockTable& operator=(const BlockTable&) = delete;
   T& push_back() {
-    if (count_ == blocks_.size() << kShift) {
-      blocks_.reserve(blocks_.size() + 1);
-      blocks_.push_back(static_cast<T*>(arena_.take(kBlockItems * sizeof(T))));
-    }
-    T* item = new (&blocks_[count_ >> kShift][count_ & (kBlockItems - 1)]) T();
+    if ((count_ & (kBlockItems - 1)) == 0) addBlock();
+    T* item = new (&blocks_.back()[count_ & (kBlockItems - 1)]) T();
     ++count_;
     return *item;
   }
@@ -123,6 +120,10 @@ class BlockTable {
   }
 
  private:
+  [[gnu::noinline]] void addBlock() {
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back(static_cast<T*>(arena_.take(kBlockItems * sizeof(T))));
+  }
   BlockArena arena_;
   std::vector<T*> blocks_;
   std::size_t count_ = 0;
