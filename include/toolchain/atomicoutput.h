@@ -40,6 +40,8 @@ class AtomicOutput {
 
  private:
   bool flush();
+  // Writes bytes to the file; a failure marks the output failed.
+  void writeOut(std::string_view bytes);
   std::string target_;  // empty for a temporary file
   std::string temp_;
   HANDLE handle_ = nullptr;

@@ -63,18 +63,28 @@ bool AtomicOutput::openTemporary(const std::string& dir, const std::string& pref
 
 void AtomicOutput::write(std::string_view bytes) {
   if (!handle_) return;
+  if (bytes.size() >= kFlushSize) {
+    // A large piece goes to the file as it is, after what is buffered, instead of through a copy.
+    flush();
+    writeOut(bytes);
+    return;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kFlushSize) flush();
 }
 
-bool AtomicOutput::flush() {
+void AtomicOutput::writeOut(std::string_view bytes) {
   std::size_t done = 0;
-  while (!failed_ && done < buffer_.size()) {
+  while (!failed_ && done < bytes.size()) {
     DWORD written = 0;
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
-    if (!WriteFile(handle_, buffer_.data() + done, chunk, &written, nullptr) || written == 0) failed_ = true;
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    if (!WriteFile(handle_, bytes.data() + done, chunk, &written, nullptr) || written == 0) failed_ = true;
     done += written;
   }
+}
+
+bool AtomicOutput::flush() {
+  writeOut(buffer_);
   buffer_.clear();
   return !failed_;
 }

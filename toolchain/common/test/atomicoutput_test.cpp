@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "testkit/sandbox.h"
 #include "toolchain/crashcleanup.h"
@@ -68,6 +69,30 @@ TEST_F(TcAtomicOutput, AReplacedTargetKeepsItsPermissions) {
   struct stat st {};
   ASSERT_EQ(stat(sandbox().native("out.bin").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Pieces small and large, each side of the size the writer buffers up to,
+// in every order: the file holds them all in the order written, once.
+TEST_F(TcAtomicOutput, PiecesOfAnySizeArriveWholeAndInOrder) {
+  const std::vector<std::vector<std::size_t>> rows = {
+      {1, 65536, 2}, {65535, 1, 65536, 65537}, {300000}, {3, 300000, 5, 200000, 0, 7}, {65535, 65535, 65535}, {0},
+  };
+  int n = 0;
+  for (const auto& sizes : rows) {
+    std::string expected;
+    tc::AtomicOutput out;
+    const std::string name = "piece" + std::to_string(n++) + ".bin";
+    ASSERT_TRUE(out.open(sandbox().native(name), "QP"));
+    for (std::size_t size : sizes) {
+      std::string piece(size, '\0');
+      for (std::size_t i = 0; i < size; ++i) piece[i] = static_cast<char>('a' + (expected.size() + i) % 23);
+      out.write(piece);
+      expected += piece;
+    }
+    ASSERT_TRUE(out.commit()) << name;
+    EXPECT_TRUE(sandbox().readFile(name) == expected)
+        << name << ": " << sandbox().readFile(name).size() << " bytes of " << expected.size();
+  }
 }
 
 }  // namespace tc_atomicoutput_test

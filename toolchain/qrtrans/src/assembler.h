@@ -514,6 +514,8 @@ class Assembler {
     std::uint8_t code[kKeptCode] = {};
     // Its encoding left the shape it started from.
     bool shapeKept = false;
+    // Its number in its table, from 1.
+    std::uint32_t number = 0;
     // The shape the statement was left with, into it and from it.
     void restore(Statement& st) const;
     void record(const Statement& st);
@@ -527,9 +529,7 @@ class Assembler {
     // A new entry for key, which find does not hold.
     ConstantEncoding& enter(const ConstantKey& key);
     // An entry's number, from 1, and the entry of a number.
-    std::uint32_t number(const ConstantEncoding& e) const {
-      return static_cast<std::uint32_t>(&e - entries_.data()) + 1;
-    }
+    std::uint32_t number(const ConstantEncoding& e) const { return e.number; }
     const ConstantEncoding& entry(std::uint32_t number) const { return entries_[number - 1]; }
     void clear() {
       entries_.clear();
@@ -537,14 +537,14 @@ class Assembler {
     }
 
    private:
-    BigVector<ConstantEncoding> entries_;
-    BigVector<std::uint32_t> slots_;  // an entry's index + 1, 0 for none
+    BlockTable<ConstantEncoding> entries_;  // items keep their place: none is copied as the table grows
+    BigVector<std::uint32_t> slots_;        // an entry's index + 1, 0 for none
   };
   ConstantEncodings checkedConstants_;  // pass 1
   // By statement, the number of pass 1's entry it took or made, 0 for none:
   // the first sizing replay keys it by that entry while it keeps the shape
   // the entry left.
-  BigVector<std::uint32_t> checkedClasses_;
+  BlockTable<std::uint32_t> checkedClasses_;
   ConstantEncodings sizedConstants_;  // the first sizing replay
   // By pass 1's entry number, the first sizing replay's entry last found
   // or made for it, 0 for none.

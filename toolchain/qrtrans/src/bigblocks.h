@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace qrtrans {
@@ -75,6 +76,57 @@ class BlockArena {
   std::size_t total_ = 0;  // bytes of all blocks
   char* next_ = nullptr;
   std::size_t left_ = 0;
+};
+
+// Items in blocks of a fixed count taken from an arena: a table that grows
+// one item at a time without copying what it holds or making room ahead,
+// and whose items keep their place. New items are value-initialized.
+template <class T>
+class BlockTable {
+  static_assert(std::is_trivially_destructible_v<T>, "the arena drops its blocks without destroying items");
+  static_assert(alignof(T) <= 16, "arena pieces are aligned to 16");
+  static constexpr std::size_t shiftFor(std::size_t size) {
+    std::size_t shift = 0;
+    while ((size << (shift + 1)) <= (std::size_t{32} << 10)) ++shift;
+    return shift;
+  }
+  static constexpr std::size_t kShift = shiftFor(sizeof(T));
+
+ public:
+  // Items of a block: a block is 16 to 32 KB (one item where that is larger).
+  static constexpr std::size_t kBlockItems = std::size_t{1} << kShift;
+  BlockTable() = default;
+  BlockTable(const BlockTable&) = delete;
+  BlockTable& operator=(const BlockTable&) = delete;
+  T& push_back() {
+    if ((count_ & (kBlockItems - 1)) == 0) addBlock();
+    T* item = new (&blocks_.back()[count_ & (kBlockItems - 1)]) T();
+    ++count_;
+    return *item;
+  }
+  // The item at index, the table grown to hold it.
+  T& grownTo(std::size_t index) {
+    while (count_ <= index) push_back();
+    return (*this)[index];
+  }
+  T& operator[](std::size_t i) { return blocks_[i >> kShift][i & (kBlockItems - 1)]; }
+  const T& operator[](std::size_t i) const { return blocks_[i >> kShift][i & (kBlockItems - 1)]; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  void clear() noexcept {
+    blocks_.clear();
+    count_ = 0;
+    arena_.release();
+  }
+
+ private:
+  [[gnu::noinline]] void addBlock() {
+    blocks_.reserve(blocks_.size() + 1);
+    blocks_.push_back(static_cast<T*>(arena_.take(kBlockItems * sizeof(T))));
+  }
+  BlockArena arena_;
+  std::vector<T*> blocks_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace qrtrans

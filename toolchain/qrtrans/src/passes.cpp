@@ -758,8 +758,7 @@ void Assembler::checkPass1Instruction(Statement& st) {
   std::uint32_t* number = nullptr;
   if (!statements.empty() && &statements.back() == &st) {
     const std::size_t index = statements.size() - 1;
-    if (checkedClasses_.size() <= index) checkedClasses_.resize(std::max(index + 1, 2 * checkedClasses_.size()), 0);
-    number = &checkedClasses_[index];
+    number = &checkedClasses_.grownTo(index);
     *number = 0;
   }
   if (const ConstantEncoding* same = shared ? checkedConstants_.find(key) : nullptr) {
@@ -1146,9 +1145,9 @@ Assembler::ConstantEncoding& Assembler::ConstantEncodings::enter(const ConstantK
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = key.hash & mask;
   while (slots_[slot]) slot = (slot + 1) & mask;
-  entries_.emplace_back();
-  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
-  ConstantEncoding& e = entries_.back();
+  ConstantEncoding& e = entries_.push_back();
+  e.number = static_cast<std::uint32_t>(entries_.size());
+  slots_[slot] = e.number;
   e.key = key;
   return e;
 }

@@ -136,6 +136,75 @@ TEST(QrtransBigBlocks, StatementsKeepTheirPlaceAndParts) {
   }
 }
 
+template <std::size_t N>
+struct RawItem {
+  std::uint8_t b[N];
+};
+
+// Grows a block table by the steps given (positive: that many items added
+// one by one; negative: grown to hold the index -step) beside a vector,
+// writes every new item and checks that each holds what was written, that
+// the items grown over start zeroed and that none moved.
+template <class T>
+void checkBlockTableAgainstVector(const std::vector<long>& steps, const char* what) {
+  qrtrans::BlockTable<T> table;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<T> expected;
+    std::vector<const T*> places;
+    auto mark = [&](std::size_t i, T& item) {
+      std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(&item);
+      for (std::size_t k = 0; k < sizeof(T); k += 1 + sizeof(T) / 8) bytes[k] = patternByte(i + round, k);
+    };
+    std::size_t wrong = 0;
+    for (long step : steps) {
+      if (step > 0) {
+        for (long n = 0; n < step; ++n) {
+          T& item = table.push_back();
+          expected.emplace_back();
+          places.push_back(&item);
+          mark(expected.size() - 1, item);
+          mark(expected.size() - 1, expected.back());
+        }
+      } else {
+        const std::size_t index = static_cast<std::size_t>(-step);
+        const std::size_t before = expected.size();
+        T& item = table.grownTo(index);
+        ASSERT_GT(table.size(), index) << what;
+        for (std::size_t i = before; i < table.size(); ++i) {
+          expected.emplace_back();
+          places.push_back(&table[i]);
+          wrong += std::memcmp(&table[i], &expected.back(), sizeof(T)) != 0;  // zeroed
+        }
+        mark(index, item);
+        mark(index, expected[index]);
+        wrong += &item != places[index];
+      }
+      ASSERT_EQ(table.size(), expected.size()) << what;
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      wrong += &table[i] != places[i] || std::memcmp(&table[i], &expected[i], sizeof(T)) != 0;
+    EXPECT_EQ(wrong, 0u) << what << ", round " << round;
+    table.clear();
+    EXPECT_TRUE(table.empty()) << what;
+  }
+}
+
+// A table of fixed blocks keeps its items in place and as written across
+// many blocks, for items of one block each up to thousands a block.
+TEST(QrtransBigBlocks, BlockTablesHoldWhatAVectorHolds) {
+  using T = qrtrans::BlockTable<std::uint32_t>;
+  const long per = static_cast<long>(T::kBlockItems);
+  const std::vector<long> steps = {
+      1, -0, -1, per - 3, 1, 1, 1, -(per * 2), -(per * 2), 5, -(per * 5 + 1), per * 40, -3, -(per * 47 - 1), 1};
+  checkBlockTableAgainstVector<std::uint32_t>(steps, "4 bytes");
+  checkBlockTableAgainstVector<RawItem<3>>(steps, "3 bytes");
+  checkBlockTableAgainstVector<RawItem<144>>(steps, "144 bytes");
+  checkBlockTableAgainstVector<RawItem<40000>>({1, -1, -2, 3, -9, 1}, "40000 bytes");
+  static_assert(qrtrans::BlockTable<RawItem<144>>::kBlockItems * 144 <= (32u << 10));
+  static_assert(qrtrans::BlockTable<RawItem<144>>::kBlockItems * 144 * 2 > (32u << 10));
+  static_assert(qrtrans::BlockTable<RawItem<40000>>::kBlockItems == 1);
+}
+
 // The record's 16-bit fields take the codes of the keyword table as they
 // are: token codes (statement codes), values (mnemonics, registers) and
 // operation sizes.
