@@ -63,23 +63,25 @@ struct SectionEntry {
   bool defined() const { return file >= 0; }
 };
 
-struct SymbolEntry {
-  std::string name;
-  int kind = kSymReferenced;
-  std::int32_t value = 0;
+// What the assembly and the sizing replays read and write of a symbol
+// lies in the first cache line; its name and references in the second.
+struct alignas(64) SymbolEntry {
   SectionEntry* section = nullptr;
+  std::int32_t value = 0;
+  int kind = kSymReferenced;
+  int sizeClass = 24;
+  bool multiplyDefined = false;
+  bool placed = false;  // given its location in the current replay
+  bool referenced = false;
+  bool describedStatic = false;
+  unsigned dataFlags = 0;
+  int itemCount = 0;
   int file = -1;
+  int index = 0;      // public or external index in the object module
+  int nameIndex = 0;  // name index of its debug record
   long line = 0;
   long overallLine = 0;  // 0: no definition line yet
-  unsigned dataFlags = 0;
-  bool multiplyDefined = false;
-  bool referenced = false;
-  int sizeClass = 24;
-  int itemCount = 0;
-  int index = 0;        // public or external index in the object module
-  int nameIndex = 0;    // name index of its debug record
-  bool placed = false;  // given its location in the current replay
-  bool describedStatic = false;
+  std::string name;
   ReferenceList references;
   std::size_t order = 0;  // creation order
 };

@@ -2,6 +2,8 @@
 // look-up finds, over names of every length near the hash's word edges,
 // names sharing their first slot, names given the same hash, deleted and
 // remade symbols and an index grown many times.
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -105,6 +107,41 @@ TEST(QrtransSymbolIndex, NamesGivenOneHashStayApart) {
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(made[i], made[j]);
   }
   EXPECT_EQ(table.symbols().size(), names.size());
+}
+
+// The replays hold entries by address and read these fields of many
+// symbols in turn: entries keep their place and their value as the table
+// grows, and each starts a cache line that holds all of the fields.
+TEST(QrtransSymbolIndex, EntriesStayPutWithTheReadFieldsInOneLine) {
+  SymbolTable table;
+  std::vector<SymbolEntry*> made;
+  for (int i = 0; i < 5000; ++i) {
+    SymbolEntry* s = table.createSymbol("sym" + std::to_string(i), qrtrans::kSymLabel);
+    s->value = i;
+    made.push_back(s);
+  }
+  for (int i = 0; i < 5000; ++i) {
+    SymbolEntry* s = made[static_cast<std::size_t>(i)];
+    ASSERT_EQ(table.lookupSymbol("sym" + std::to_string(i)), s);
+    ASSERT_EQ(s->value, i);
+    const auto base = reinterpret_cast<std::uintptr_t>(s);
+    ASSERT_EQ(base % 64, 0u) << i;
+    auto inLine = [base](const void* field, std::size_t size) {
+      const auto at = reinterpret_cast<std::uintptr_t>(field);
+      return at >= base && at + size <= base + 64;
+    };
+    const std::pair<const void*, std::size_t> fields[] = {
+        {&s->section, sizeof s->section},
+        {&s->value, sizeof s->value},
+        {&s->kind, sizeof s->kind},
+        {&s->sizeClass, sizeof s->sizeClass},
+        {&s->multiplyDefined, sizeof s->multiplyDefined},
+        {&s->placed, sizeof s->placed},
+        {&s->referenced, sizeof s->referenced},
+        {&s->overallLine, sizeof s->overallLine},
+    };
+    for (std::size_t f = 0; f < std::size(fields); ++f) ASSERT_TRUE(inLine(fields[f].first, fields[f].second)) << f;
+  }
 }
 
 }  // namespace
