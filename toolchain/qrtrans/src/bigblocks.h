@@ -80,10 +80,10 @@ class BlockArena {
 
 // Items in blocks of a fixed count taken from an arena: a table that grows
 // one item at a time without copying what it holds or making room ahead,
-// and whose items keep their place. New items are value-initialized.
+// and whose items keep their place. New items are value-initialized;
+// clear destroys them.
 template <class T>
 class BlockTable {
-  static_assert(std::is_trivially_destructible_v<T>, "the arena drops its blocks without destroying items");
   static_assert(alignof(T) <= 16, "arena pieces are aligned to 16");
   static constexpr std::size_t shiftFor(std::size_t size) {
     std::size_t shift = 0;
@@ -98,6 +98,7 @@ class BlockTable {
   BlockTable() = default;
   BlockTable(const BlockTable&) = delete;
   BlockTable& operator=(const BlockTable&) = delete;
+  ~BlockTable() { clear(); }
   T& push_back() {
     if ((count_ & (kBlockItems - 1)) == 0) addBlock();
     T* item = new (&blocks_.back()[count_ & (kBlockItems - 1)]) T();
@@ -114,6 +115,8 @@ class BlockTable {
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
   void clear() noexcept {
+    if constexpr (!std::is_trivially_destructible_v<T>)
+      for (std::size_t i = 0; i < count_; ++i) (*this)[i].~T();
     blocks_.clear();
     count_ = 0;
     arena_.release();

@@ -269,21 +269,6 @@ void Assembler::dropUndefinedPublics() {
     if (s.kind == kSymPublicDeclared) s.kind = kSymDeleted;
 }
 
-Statement& StatementList::emplace_back() {
-  if (count_ == blocks_.size() * kBlock)
-    blocks_.push_back(static_cast<Statement*>(arena_.take(kBlock * sizeof(Statement))));
-  Statement* st = new (&blocks_[count_ / kBlock][count_ % kBlock]) Statement();
-  ++count_;
-  return *st;
-}
-
-void StatementList::clear() {
-  for (std::size_t i = 0; i < count_; ++i) (*this)[i].~Statement();
-  blocks_.clear();
-  count_ = 0;
-  arena_.release();
-}
-
 inline void Assembler::advanceLocation(Statement& st, std::uint32_t length, int pass) {
   std::uint64_t next = static_cast<std::uint64_t>(currentSection->location) + length;
   if (pass == 3 && length > 0) {

@@ -203,24 +203,10 @@ static_assert(sizeof(Statement) <= 96, "the record every line makes");
 
 // The statements of a run in order, in blocks of many so that they lie
 // close together; a statement keeps its place while more are added.
-class StatementList {
+class StatementList : public BlockTable<Statement> {
  public:
-  static constexpr std::size_t kBlock = 256;
-  StatementList() = default;
-  StatementList(const StatementList&) = delete;
-  StatementList& operator=(const StatementList&) = delete;
-  ~StatementList() { clear(); }
-  Statement& emplace_back();
-  Statement& back() { return (*this)[count_ - 1]; }
-  Statement& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
-  std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  void clear();
-
- private:
-  BlockArena arena_;
-  std::vector<Statement*> blocks_;  // in arena_; the first count_ made
-  std::size_t count_ = 0;
+  Statement& emplace_back() { return push_back(); }
+  Statement& back() { return (*this)[size() - 1]; }
 };
 
 }  // namespace qrtrans
