@@ -1,5 +1,7 @@
 // Debug directives: macro definitions as the assembler reads them back,
 // file directives and block markers.
+#include <memory>
+
 #include "assembler.h"
 #include "fixture.h"
 #include "lexer.h"
@@ -9,6 +11,7 @@ namespace qrgen_test {
 namespace {
 
 struct AsmLine {
+  std::unique_ptr<qrtrans::Lexer> lexer;  // holds what the tokens' texts view
   std::vector<qrtrans::Token> tokens;
   std::string err;
 };
@@ -26,9 +29,9 @@ AsmLine AssemblerTokens(const std::string& line, bool noEscapes) {
     a.passNumber = 1;
     a.files[0].line = 1;
     a.settings.noEscapes = noEscapes;
-    qrtrans::Lexer lexer(a, keywords, line);
+    r.lexer = std::make_unique<qrtrans::Lexer>(a, keywords, line);
     for (int i = 0; i < 100; ++i) {
-      qrtrans::Token t = lexer.next();
+      qrtrans::Token t = r.lexer->next();
       if (t.code == qrtrans::kTokLineEnd) break;
       r.tokens.push_back(t);
     }

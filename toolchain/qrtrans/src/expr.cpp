@@ -362,7 +362,7 @@ ExprNode* makeIntConstNode(ExprPool& pool, std::int32_t value) {
   return n;
 }
 
-ExprNode* makeConstNode(Assembler& a, ExprPool& pool, const NumLiteral& lit) {
+ExprNode* makeConstNode(Assembler& a, ExprPool& pool, const LiteralRef& lit) {
   ExprNode* n = pool.make();
   n->value = static_cast<std::int32_t>(literalValue(a, lit));
   n->floating = lit.token == kTokenFloating;
@@ -370,7 +370,7 @@ ExprNode* makeConstNode(Assembler& a, ExprPool& pool, const NumLiteral& lit) {
   return n;
 }
 
-ExprNode* makeFloatConstNode(Assembler& a, ExprPool& pool, const NumLiteral& lit) {
+ExprNode* makeFloatConstNode(Assembler& a, ExprPool& pool, const LiteralRef& lit) {
   ExprNode* n = pool.make();
   n->floating = true;
   if (lit.token == kTokenFloating) {

@@ -87,9 +87,9 @@ struct ExprValue {
 };
 
 ExprNode* makeOpNode(ExprPool& pool, ExprNode* left, ExprNode* right, int op);
-ExprNode* makeConstNode(Assembler& a, ExprPool& pool, const NumLiteral& lit);
+ExprNode* makeConstNode(Assembler& a, ExprPool& pool, const LiteralRef& lit);
 ExprNode* makeIntConstNode(ExprPool& pool, std::int32_t value);
-ExprNode* makeFloatConstNode(Assembler& a, ExprPool& pool, const NumLiteral& lit);
+ExprNode* makeFloatConstNode(Assembler& a, ExprPool& pool, const LiteralRef& lit);
 ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, const std::string& name);
 // The same for a name whose nameHash is hash.
 ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, std::string_view name, std::uint64_t hash);

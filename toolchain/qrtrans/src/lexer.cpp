@@ -369,7 +369,7 @@ std::size_t Lexer::lexLine(std::vector<Token>& tokens) {
 
   if (includeMode_) {
     includeMode_ = false;
-    t = includeName(c);
+    includeName(c, t);
   } else if (nameStart(c)) {
     identifier(c, t);
     if (first && (t.code == kTokMnemonic))
@@ -379,11 +379,13 @@ std::size_t Lexer::lexLine(std::vector<Token>& tokens) {
   } else if (c >= '0' && c <= '9' && plainInteger(c, t)) {
   } else if ((c >= '0' && c <= '9') || c == '\'') {
     CharCursor in(line().substr(pos_));
-    t.literal = scanNumber(a_, in, c, floatPrecisionContext);
+    NumLiteral lit = scanNumber(a_, in, c, floatPrecisionContext);
     pos_ += in.position();
+    t.literal = lit;
+    t.literal.text = keep(std::move(lit.text));
     t.code = t.literal.token;
   } else if (c == '"') {
-    t = string();
+    string(t);
   } else if (c == '<' && pos_ < line_.size() && line_[pos_] == '<') {
     ++pos_;
     t.code = kTokShl;
@@ -434,8 +436,7 @@ inline bool continuesHex(int c) { return c > 0 && std::strchr(".HhOoQqLl", c); }
   }
   // Longer ones are refused through the general path.
   if (end - from >= 98) return false;
-  t.literal.text.assign(1, '+');
-  t.literal.text.append(text + from, end - from);
+  t.literal.text = std::string_view(text + from, end - from);
   t.literal.token = kTokenInteger;
   t.literal.malformed = false;
   // Up to nine decimal or eight hexadecimal digits fit in 32 bits.
@@ -666,7 +667,7 @@ inline void nameWords(const char* line, std::size_t start, std::size_t length, s
         t->size = k->size;
       } else {
         t->code = kTokIdentifier;
-        t->text.assign(text + p, length);
+        t->text = std::string_view(text + p, length);
         t->hash = nameWordsHash(lo, hi, length);
       }
       p = end;
@@ -719,48 +720,67 @@ inline void nameWords(const char* line, std::size_t start, std::size_t length, s
   return ended;
 }
 
-void Lexer::readDelimited(int close, bool escapes, std::size_t max, std::string& out) {
+std::string& Lexer::keep(std::string text) {
+  store_.push_front(std::move(text));
+  return store_.front();
+}
+
+std::string_view Lexer::slice(std::size_t start, std::size_t length) {
+  // Brackets put inside it are taken out again before the tokens are read.
+  if (placedCount_ == 0) return {line_.data() + start, length};
+  return keep(std::string(line_.data() + start, length));
+}
+
+std::string_view Lexer::readDelimited(int close, bool escapes, std::size_t max) {
+  const std::size_t start = pos_;
+  std::size_t length = 0;
+  // Once an escape is read the text is made apart from the line.
+  std::string* out = nullptr;
   for (;;) {
     int c = get();
     if (c < 0 || c == '\n' || c == 0) {
       if (c < 0) unget();
       a_.reportError(209);
-      return;
+      break;
     }
-    if (c == close) return;
+    if (c == close) break;
     if (c == '\\' && escapes) {
+      if (!out) out = &keep(std::string(line_.data() + start, length));
       CharCursor in(line().substr(pos_));
       int e = readEscape(a_, in);
       pos_ += in.position();
       if (e < 0) continue;
       c = e;
     }
-    out += static_cast<char>(c);
-    if (out.size() > max) throw Fatal{158, std::string(), false};
+    if (out) {
+      *out += static_cast<char>(c);
+      if (out->size() > max) throw Fatal{158, std::string(), false};
+    } else if (++length > max) {
+      throw Fatal{158, std::string(), false};
+    }
   }
+  return out ? std::string_view(*out) : slice(start, length);
 }
 
-Token Lexer::string() {
-  Token t;
+void Lexer::string(Token& t) {
   t.code = kTokString;
-  readDelimited('"', !a_.settings.noEscapes && !noEscapeMode_, kMaxString, t.text);
-  return t;
+  t.text = readDelimited('"', !a_.settings.noEscapes && !noEscapeMode_, kMaxString);
 }
 
-Token Lexer::includeName(int first) {
-  Token t;
+void Lexer::includeName(int first, Token& t) {
   t.code = kTokString;
   if (first != '"' && first != '<') {
     // An unquoted name runs to the next blank.
-    t.text = static_cast<char>(first);
+    const std::size_t start = pos_ - 1;
     int c;
-    while ((c = get()) >= 0 && c != ' ' && c != '\t' && c != ';') t.text += static_cast<char>(c);
+    while ((c = get()) >= 0 && c != ' ' && c != '\t' && c != ';') {
+    }
     unget();
-    return t;
+    t.text = slice(start, pos_ - start);
+    return;
   }
-  readDelimited(first == '"' ? '"' : '>', false, kMaxIncludeName, t.text);
+  t.text = readDelimited(first == '"' ? '"' : '>', false, kMaxIncludeName);
   if (t.text.empty() && first == '"') a_.reportError(204);
-  return t;
 }
 
 }  // namespace qrtrans

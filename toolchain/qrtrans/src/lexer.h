@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <forward_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,27 +15,20 @@ namespace qrtrans {
 
 class Assembler;
 
+// A token of a line: 64 bytes, copied as a whole.  Its texts view the
+// line, or the lexer's store where they are not slices of it: they last as
+// long as the lexer and the line as it was read.
 struct Token {
-  int code = kTokLineEnd;
+  std::int16_t code = kTokLineEnd;
+  std::int16_t size = -1;  // mnemonics: the suffix's operation size
   int value = 0;
-  int size = -1;           // mnemonics: the suffix's operation size
-  std::string text;        // identifiers, module names, strings, include names
-  NumLiteral literal;      // numbers and character constants
+  std::string_view text;   // identifiers, module names, strings, include names
   std::uint64_t hash = 0;  // identifiers: nameHash of text
-  // As made by default, keeping the room of its texts.
-  void clear() {
-    code = kTokLineEnd;
-    value = 0;
-    size = -1;
-    // Most tokens leave their texts empty.
-    if (!text.empty()) text.clear();
-    if (!literal.text.empty()) literal.text.clear();
-    literal.token = kTokenInteger;
-    literal.radix = 10;
-    literal.malformed = false;
-    literal.valueKnown = false;
-  }
+  LiteralRef literal;      // numbers and character constants
+  // As made by default.
+  void clear() { *this = Token{}; }
 };
+static_assert(sizeof(Token) == 64);
 
 class Lexer {
  public:
@@ -82,10 +76,15 @@ class Lexer {
   // A decimal or 0x number without fraction, exponent or suffix into t;
   // false, reading nothing, for any other.
   bool plainInteger(int first, Token& t);
-  Token string();
-  Token includeName(int first);
+  void string(Token& t);
+  void includeName(int first, Token& t);
   // Characters up to close; a line end inside gives 209.
-  void readDelimited(int close, bool escapes, std::size_t max, std::string& out);
+  std::string_view readDelimited(int close, bool escapes, std::size_t max);
+  // The length characters from start as the line holds them now, which
+  // restoreLine does not change.
+  std::string_view slice(std::size_t start, std::size_t length);
+  // A text kept as long as the lexer.
+  std::string& keep(std::string text);
   int get();
   // Whether c is at the last character read or after it.
   bool holds(char c) const;
@@ -109,6 +108,8 @@ class Lexer {
   std::size_t placed_[2 * kPlacedPairs];
   std::size_t placedCount_ = 0;
   std::vector<std::size_t> placedMore_;
+  // The texts that are no slices of the line.
+  std::forward_list<std::string> store_;
   // What the first scan found: the operands between the commas outside
   // parentheses, each with the parenthesis closing its first group and
   // whether it holds a quote.  The operands' scan uses them when no

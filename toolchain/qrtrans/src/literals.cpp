@@ -334,7 +334,7 @@ bool convertRadix(std::string_view text, int radix, std::uint32_t& value, bool* 
   return true;
 }
 
-std::uint32_t literalValue(Assembler& a, const NumLiteral& lit) {
+std::uint32_t literalValue(Assembler& a, const LiteralRef& lit) {
   if (lit.valueKnown) return lit.value;
   std::string_view text(lit.text);
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
@@ -356,7 +356,8 @@ std::uint32_t literalValue(Assembler& a, const NumLiteral& lit) {
   return v;
 }
 
-int normalizeDecimal(Assembler& a, std::string text, FloatPair& out, int precision, bool rangeCheck) {
+int normalizeDecimal(Assembler& a, std::string_view written, FloatPair& out, int precision, bool rangeCheck) {
+  const std::string text(written);
   out = FloatPair{};
   std::string bare = text.substr(!text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0);
   if (bare == "0") return 1;

@@ -25,6 +25,26 @@ struct NumLiteral {
   std::uint32_t value = 0;
 };
 
+// A literal as a token holds it, its text in the source line or in the
+// lexer's store.
+struct LiteralRef {
+  std::string_view text;  // as NumLiteral's, or an integer's digits alone (the sign '+' implied)
+  std::uint32_t value = 0;
+  std::int16_t token = kTokenInteger;
+  std::uint8_t radix = 10;
+  bool malformed = false;
+  bool valueKnown = false;
+  LiteralRef() = default;
+  // Views lit's text.
+  LiteralRef(const NumLiteral& lit)
+      : text(lit.text),
+        value(lit.value),
+        token(static_cast<std::int16_t>(lit.token)),
+        radix(static_cast<std::uint8_t>(lit.radix)),
+        malformed(lit.malformed),
+        valueKnown(lit.valueKnown) {}
+};
+
 // A floating value: mantissa x 10^exponent.
 struct FloatPair {
   double mantissa = 0;
@@ -66,11 +86,11 @@ NumLiteral scanNumber(Assembler& a, CharCursor& in, int first, int floatPrecisio
 // hold.
 bool convertRadix(std::string_view text, int radix, std::uint32_t& value, bool* overflow = nullptr);
 // The integer value of a literal (floating ones: the digits before '.' or 'E').
-std::uint32_t literalValue(Assembler& a, const NumLiteral& lit);
+std::uint32_t literalValue(Assembler& a, const LiteralRef& lit);
 
 // 0 success, 1 the text is exactly "0", -1 out of the precision's range
 // (precision 32, 64, 80, or -1 for the extended range).
-int normalizeDecimal(Assembler& a, std::string text, FloatPair& out, int precision, bool rangeCheck = true);
+int normalizeDecimal(Assembler& a, std::string_view written, FloatPair& out, int precision, bool rangeCheck = true);
 // op: '+', '-', '*', '/'.
 FloatPair floatArith(Assembler& a, FloatPair left, FloatPair right, char op);
 std::int32_t floatToIntTrunc(FloatPair pair);

@@ -22,7 +22,7 @@ class Grammar {
     if (at(kTokIdentifier)) {
       int next = code(1);
       if (next == ':') {
-        st_.setLabelName(take().text);
+        st_.setLabelName(std::string(take().text));
         st_.labelColon = true;
         take();
         if (at(kTokMnemonic)) instruction();
@@ -43,7 +43,7 @@ class Grammar {
         return;
       }
       if (isDataDirective(next)) {
-        st_.setLabelName(take().text);
+        st_.setLabelName(std::string(take().text));
         st_.parts().str = st_.labelName();
         dataDirective();
         expectEnd();
@@ -186,16 +186,16 @@ class Grammar {
 
   std::string attrName() {
     if (accept('(')) {
-      std::string name = expect(kTokIdentifier).text;
+      std::string name(expect(kTokIdentifier).text);
       expect(')');
       return name;
     }
-    return expect(kTokIdentifier).text;
+    return std::string(expect(kTokIdentifier).text);
   }
 
   ExprNode* baseoff(bool sixteen) {
     expect('(');
-    std::string name = expect(kTokIdentifier).text;
+    std::string name(expect(kTokIdentifier).text);
     ExprNode* value = makeSymbolNode(a_, pool_, name);
     if (accept('+')) value = makeOpNode(pool_, value, makeConstNode(a_, pool_, expect(kTInteger).literal), kOpAdd);
     expect(')');
@@ -438,7 +438,7 @@ class Grammar {
     st_.parts().str = take().text;
     take();
     st_.code = kStmtSection;
-    std::string kind = expect(kTokIdentifier).text;
+    std::string kind(expect(kTokIdentifier).text);
     st_.parts().value = sectionKindOf(kind);
     if (at(kTokSizeClass)) st_.parts().model = take().value;
     if (accept(kTokAbs)) {
@@ -540,7 +540,7 @@ class Grammar {
     debugArgs().push_back(DebugArg{300, v, std::string()});
   }
   void debugString() {
-    std::string text = expect(kTokString).text;
+    std::string text(expect(kTokString).text);
     if (a_.lineErrorFlag) {
       a_.reportError(209);
       return;
@@ -555,7 +555,7 @@ class Grammar {
       case kTokExtern:
         st_.code = t.code;
         if (t.code == kTokExtern && at(kTokSizeClass)) st_.parts().model = take().value;
-        do st_.parts().names.push_back(NameItem{expect(kTokIdentifier).text});
+        do st_.parts().names.push_back(NameItem{std::string(expect(kTokIdentifier).text)});
         while (accept(','));
         return;
       case kTokOrg:
@@ -567,7 +567,7 @@ class Grammar {
         st_.code = kStmtSymbolT;
         debugNumber();
         expect(',');
-        debugArgs().push_back(DebugArg{295, -1, expect(kTokIdentifier).text});
+        debugArgs().push_back(DebugArg{295, -1, std::string(expect(kTokIdentifier).text)});
         expect(',');
         do {
           if (at(kTokString))

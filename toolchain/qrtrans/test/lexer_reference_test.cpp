@@ -32,8 +32,11 @@ struct Outcome {
 
 template <typename T>
 void Print(std::ostringstream& out, const T& t) {
+  // An integer's digits alone stand for the text with the sign '+'.
+  const std::string_view literal(t.literal.text);
+  const char* sign = literal.empty() || literal[0] == '+' ? "" : "+";
   out << t.code << ' ' << t.value << ' ' << t.size << " [" << t.text << "] " << t.literal.token << ' '
-      << t.literal.radix << ' ' << t.literal.malformed << " [" << t.literal.text << "]\n";
+      << static_cast<int>(t.literal.radix) << ' ' << t.literal.malformed << " [" << sign << literal << "]\n";
 }
 
 struct Settings {
@@ -74,12 +77,12 @@ Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, co
         out << "hash of [" << t.text << "] differs\n";
     }
   };
+  // The tokens read, printed once the line is given back: pass 1 parses
+  // them then, their texts viewing the line.
+  std::size_t done = 0;
   try {
     if constexpr (std::is_same_v<TokenT, qrtrans::Token>) {
-      if (wholeLine) {
-        const std::size_t count = lexer.lexLine(tokens);
-        for (std::size_t i = 0; i <= count; ++i) print(tokens[i]);
-      }
+      if (wholeLine) done = lexer.lexLine(tokens) + 1;
     }
     for (std::size_t count = 0; !wholeLine; ++count) {
       if (count == tokens.size())
@@ -87,7 +90,7 @@ Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, co
       else
         tokens[count].clear();
       lexer.next(tokens[count]);
-      print(tokens[count]);
+      ++done;
       if (tokens[count].code == qrtrans::kTokLineEnd) break;
     }
   } catch (const qrtrans::Fatal& f) {
@@ -95,10 +98,12 @@ Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, co
     // A whole line's tokens are not told apart from the earlier lines' ones.
     if (wholeLine) out << "?";
   }
-  o.tokens = out.str();
   o.line = std::string(lexer.line());
   lexer.restoreLine();
   EXPECT_EQ(text, source) << "the line is not given back as it was";
+  if (o.fatal.empty() || !wholeLine)
+    for (std::size_t i = 0; i < done; ++i) print(tokens[i]);
+  o.tokens = out.str();
   o.doubleOperator = lexer.doubleOperator();
   o.refused = lexer.refusedCharacter();
   o.floatContext = lexer.floatPrecisionContext;
@@ -259,6 +264,25 @@ TEST(QrtransLexerReference, EdgeLines) {
       " SYMBOL_T \"a\\n\", NZ, LT",
       " DB \"" + std::string(10040, 'x') + "\"",
       " DB \"" + std::string(10060, 'y') + "\"",
+      " DB \"\\n" + std::string(10048, 'y') + "\"",
+      " DB \"\\n" + std::string(10049, 'y') + "\"",
+      " DB \"" + std::string(10049, 'y') + "\\n\"",
+      " DB \"" + std::string(10050, 'y') + "\\n\"",
+      // Texts read after brackets were put in the operands, and given back
+      // with the line.
+      " LD (1),\"a(b)\",(2)",
+      " LD (1),\"s\\n(\",(2)",
+      " LD (1),\"(s)\"",
+      " LD \"(s)\",(1)",
+      " LD (XIX+2),\"(x)\"",
+      "lab: $INCLUDE a,(x)",
+      "lab: $INCLUDE (x)",
+      "lab: $INCLUDE \"(a)\",(x)",
+      "lab: $INCLUDE <(a)>,(x)",
+      "lab: FILE (\"a\\\"),(1)\"",
+      "lab: FILE \"c:\\x\",(1),(2)",
+      "lab: SYMBOL_T (1),(\"a\\\"b\")",
+      "lab: MODULE (m),(n)",
       // Names, reserved words in every case, long names.
       "lab: ld a,b",
       "LAB: LD A,B",

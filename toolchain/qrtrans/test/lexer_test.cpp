@@ -1,5 +1,6 @@
 // The source lexer: keywords, names, operand look-ahead, strings.
 #include <cctype>
+#include <memory>
 #include <string>
 
 #include "fixture.h"
@@ -10,6 +11,9 @@ namespace {
 using qrtrans_test::Parts;
 
 struct Lexed {
+  // The lexers and the line hold what the tokens' texts view.
+  std::unique_ptr<std::string> text;
+  std::unique_ptr<qrtrans::Lexer> own, borrowing;
   std::vector<qrtrans::Token> tokens;
   std::string line;
   bool doubleOperator = false;
@@ -25,12 +29,14 @@ Lexed Lex(const std::string& line, bool noEscapes = false, bool scanEveryLine = 
   p.a.passNumber = 1;
   p.a.files[0].line = 1;
   p.a.settings.noEscapes = noEscapes;
-  std::string text = line;
-  qrtrans::Lexer own(p.a, keywords, line);
-  qrtrans::Lexer borrowing(p.a, keywords, &text);
-  qrtrans::Lexer& lexer = inPlace ? borrowing : own;
-  lexer.scanEveryLine = scanEveryLine;
   Lexed r;
+  r.text = std::make_unique<std::string>(line);
+  std::string& text = *r.text;
+  r.own = std::make_unique<qrtrans::Lexer>(p.a, keywords, line);
+  r.borrowing = std::make_unique<qrtrans::Lexer>(p.a, keywords, &text);
+  qrtrans::Lexer& borrowing = *r.borrowing;
+  qrtrans::Lexer& lexer = inPlace ? borrowing : *r.own;
+  lexer.scanEveryLine = scanEveryLine;
   for (int i = 0; i < 100; ++i) {
     qrtrans::Token t = lexer.next();
     if (t.code == qrtrans::kTokLineEnd) break;
@@ -230,10 +236,10 @@ TEST(QrtransLexer, IntegersReadInPassGiveTheValueOfTheirText) {
   for (const Case& c : cases) {
     Lexed l = Lex(std::string(" DB ") + c.text + ",1");
     ASSERT_GE(l.tokens.size(), 2u) << c.text;
-    const qrtrans::NumLiteral& lit = l.tokens[1].literal;
+    const qrtrans::LiteralRef& lit = l.tokens[1].literal;
     ASSERT_EQ(l.tokens[1].code, qrtrans::kTokenInteger) << c.text;
     EXPECT_EQ(lit.valueKnown, c.known) << c.text;
-    qrtrans::NumLiteral general = lit;
+    qrtrans::LiteralRef general = lit;
     general.valueKnown = false;
     Parts p;
     p.a.passNumber = 1;
