@@ -473,8 +473,8 @@ inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
 // start in the n bytes of line as two little-endian words, zero above the
 // name; whole words are read where the line holds them, before the name or
 // after it.
-inline void nameWords(const char* line, std::size_t start, std::size_t length, std::size_t n, std::uint64_t& lo,
-                      std::uint64_t& hi) {
+[[gnu::always_inline]] inline void nameWords(const char* line, std::size_t start, std::size_t length, std::size_t n,
+                                             std::uint64_t& lo, std::uint64_t& hi) {
   const char* p = line + start;
   hi = 0;
   if (length <= 8 && n - start >= 8) {
