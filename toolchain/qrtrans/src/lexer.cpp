@@ -726,7 +726,8 @@ std::string& Lexer::keep(std::string text) {
 }
 
 std::string_view Lexer::slice(std::size_t start, std::size_t length) {
-  // Brackets put inside it are taken out again before the tokens are read.
+  // restoreLine takes the brackets out of the line before the tokens are
+  // parsed: a text read after some were put in is a copy.
   if (placedCount_ == 0) return {line_.data() + start, length};
   return keep(std::string(line_.data() + start, length));
 }
