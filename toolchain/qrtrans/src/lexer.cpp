@@ -591,9 +591,9 @@ inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
   if (moduleMode_ || includeMode_ || conditionsAsNames_ || floatPrecisionContext != 0) return false;
   if constexpr (std::endian::native != std::endian::little) return false;
   // Bits of the reserved words' tokens from kTokDebugString that set a
-  // mode for what follows.
-  constexpr std::uint32_t kModeWords = 1u << (kTokDebugString - kTokDebugString) |
-                                       1u << (kTokSymbolT - kTokDebugString) | 1u << (kTokInclude - kTokDebugString) |
+  // mode for what follows, but for the debug directives' one, which this
+  // reader keeps too.
+  constexpr std::uint32_t kModeWords = 1u << (kTokSymbolT - kTokDebugString) | 1u << (kTokInclude - kTokDebugString) |
                                        1u << (kTokFim - kTokDebugString) | 1u << (kTokFdatas - kTokDebugString) |
                                        1u << (kTokFdatad - kTokDebugString) | 1u << (kTokFdatax - kTokDebugString) |
                                        1u << (kTokModule - kTokDebugString);
@@ -628,8 +628,9 @@ inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
         p = c == ';' ? n : p + 1;
         t->code = kTokLineEnd;
         ended = true;
+        break;
       }
-      break;
+      if (c != '"') break;
     }
     // The scans as the general reader makes them before the token at its
     // place: the first one before the statement, the operands' one at the
@@ -662,6 +663,7 @@ inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
       if (k) {
         const unsigned word = static_cast<unsigned>(k->token - kTokDebugString);
         if (word < 32 && (kModeWords >> word & 1)) break;
+        if (k->token == kTokDebugString) noEscapeMode_ = true;
         t->code = k->token;
         t->value = k->value;
         t->size = k->size;
@@ -671,6 +673,15 @@ inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
         t->hash = nameWordsHash(lo, hi, length);
       }
       p = end;
+      operatorLast = false;
+    } else if (c == '"') {
+      // The state as the general reader leaves it when the string is too
+      // long.
+      pos_ = p + 1;
+      position_ = position + 1;
+      operatorRun_ = operatorRun;
+      string(*t);
+      p = pos_;
       operatorLast = false;
     } else if (c >= '0' && c <= '9') {
       pos_ = p + 1;

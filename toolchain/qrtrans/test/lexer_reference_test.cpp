@@ -268,6 +268,27 @@ TEST(QrtransLexerReference, EdgeLines) {
       " DB \"\\n" + std::string(10049, 'y') + "\"",
       " DB \"" + std::string(10049, 'y') + "\\n\"",
       " DB \"" + std::string(10050, 'y') + "\\n\"",
+      // Strings of the debug directives and of data, read without escapes
+      // or with them, with double operators and refused bytes before them
+      // and in them.
+      "\tline\t\"\",8,1,0",
+      "\tsymbol_a \"i\",2,45,1",
+      "\tsymbol_a \"acc\",1, 4,1",
+      "\tsymbol_a \"c:\\dir\\x\",16,1,2",
+      "\tfile \"/tmp/u.c\",0,0,0",
+      "\tsymbol_n \"g\",66,4,0 ; c",
+      "\tsymbol_b \"open",
+      "\tsymbol_a \"a\"\"b\",1",
+      "lab: LINE \"a\\\"\",1,2,3",
+      "\"s\" LINE \"t\"",
+      " DB \"a\",\"b\\tc\",'d'",
+      " DB \"a\"+-\"b\"",
+      " symbol_a \"x\",-1,+-2",
+      " symbol_a \"\xe4\",1",
+      " DB 1+-2,\"" + std::string(10060, 'y') + "\"",
+      " DB 1+-2,\"\\n" + std::string(10060, 'y') + "\"",
+      " LINE 1+-2,\"" + std::string(10060, 'y') + "\"",
+      std::string(" line \"a\0b\",1", 13),
       // Texts read after brackets were put in the operands, and given back
       // with the line.
       " LD (1),\"a(b)\",(2)",
@@ -455,7 +476,8 @@ TEST(QrtransLexerReference, LinesMadeOfFragments) {
   std::vector<std::string> fragments;
   std::istringstream words(
       "ld LD j nz ule XWA xwa' A (XSP+0x4) L12 _g_tab abcdefghijklmno abcdefghijklmnop $ $MAXIMUM MODULE FIMS "
-      "FDATAD SYMBOL_T $INCLUDE DB EQU SECTION 0 12 0x1f 0FFH 1.5 0y101 4294967296 'a' \"s\" \"a\"\"b\" 'it''s' + - * "
+      "FDATAD SYMBOL_T $INCLUDE DB LINE symbol_a EQU SECTION 0 12 0x1f 0FFH 1.5 0y101 4294967296 'a' \"s\" \"a\"\"b\" "
+      "'it''s' + - * "
       "<< >> < , : ( ) [ ;c ~ @ XIX+ -XIX (1,2) ((1)) \x01 \xe4");
   for (std::string w; words >> w;) fragments.push_back(w);
   for (const char* blank : {" ", "\t"}) fragments.push_back(blank);
