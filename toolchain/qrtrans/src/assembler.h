@@ -337,6 +337,9 @@ class Assembler {
   bool lastPassReplaysEveryStatement = false;
   // Quiet runs stepped over, for the tests.
   long quietRunsSkipped = 0;
+  // Branches whose bytes the last pass wrote from their displacement
+  // alone, for the tests.
+  long lastPassBranchesWritten = 0;
   // Calls of the message routines, whether or not they show anything.
   long messageCalls = 0;
 
@@ -381,6 +384,7 @@ class Assembler {
   // The last pass's replay of an instruction whose kept bytes hold, when
   // no listing is made; false for any other statement.
   bool replayKeptStatement(std::size_t index);
+  bool replayBranchStatement(std::size_t index);
   void planStatement(std::size_t index, const Statement& st);
   void replayPlanned();
   // The state a statement's replay starts with.

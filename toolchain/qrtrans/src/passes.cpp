@@ -383,7 +383,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
 bool Assembler::replayKeptStatement(std::size_t index) {
   if (index >= sizingMemo_.size()) return false;
   const SizingMemo& memo = sizingMemo_[index];
-  if (!memo.kept) return false;
+  if (!memo.kept) return memo.distances && replayBranchStatement(index);
   Statement& st = statements[index];
   if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) ||
       !sizingMemoHolds(memo, st.flags))
@@ -397,6 +397,29 @@ bool Assembler::replayKeptStatement(std::size_t index) {
   advanceLocation(st, memo.length, 3);
   if (lineMessagesDue()) flushLineMessages();
   stmt = nullptr;
+  return true;
+}
+
+// The same for a J or CAL of a relative form to a label of its section
+// at a location its section's alignment leaves as it is: the bytes of
+// its displacement now.
+bool Assembler::replayBranchStatement(std::size_t index) {
+  Statement& st = statements[index];
+  const SectionEntry* sec = currentSection;
+  if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || !sec ||
+      !(alignSinceSection || sec->boundary <= 1 || sec->location % sec->boundary == 0))
+    return false;
+  std::uint8_t bytes[3];
+  const std::uint32_t length = lastPassBranchBytes(*this, st, bytes);
+  if (!length) return false;
+  enterStatement(st);
+  st.backwardReference = true;
+  alignToSection();
+  if (object) object->writeConstantBytesIn(sec->absolute(), bytes, length);
+  advanceLocation(st, length, 3);
+  if (lineMessagesDue()) flushLineMessages();
+  stmt = nullptr;
+  ++lastPassBranchesWritten;
   return true;
 }
 

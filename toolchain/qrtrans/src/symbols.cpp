@@ -111,15 +111,18 @@ unsigned symbolHash(const std::string& name) {
 
 const std::vector<SymbolEntry*>& SymbolTable::chainOrder() {
   if (chain_.size() == symbols_.size()) return chain_;
-  std::vector<std::pair<unsigned, SymbolEntry*>> keyed;
-  keyed.reserve(symbols_.size());
-  for (auto& s : symbols_) keyed.emplace_back(symbolHash(s.name), &s);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
-    return x.first != y.first ? x.first < y.first : x.second->order > y.second->order;
-  });
-  chain_.clear();
-  chain_.reserve(keyed.size());
-  for (auto& k : keyed) chain_.push_back(k.second);
+  // A counting sort by bucket; the table holds the symbols in creation
+  // order, so walking it backwards puts the newest of a bucket first.
+  constexpr std::size_t kBuckets = 1000;
+  std::vector<std::uint16_t> bucket(symbols_.size());
+  std::vector<std::uint32_t> start(kBuckets + 1, 0);
+  for (std::size_t i = 0; i < symbols_.size(); ++i) {
+    bucket[i] = static_cast<std::uint16_t>(symbolHash(symbols_[i].name));
+    ++start[bucket[i] + 1];
+  }
+  for (std::size_t b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
+  chain_.assign(symbols_.size(), nullptr);
+  for (std::size_t i = symbols_.size(); i-- > 0;) chain_[start[bucket[i]]++] = &symbols_[i];
   return chain_;
 }
 

@@ -16,6 +16,7 @@ using qrtrans_test::QrtransTest;
 
 struct Outcome : qrtrans_test::Assembled {
   long quietRunsSkipped = 0;
+  long lastPassBranchesWritten = 0;
 };
 
 class QrtransSizing : public QrtransTest {
@@ -35,7 +36,10 @@ class QrtransSizing : public QrtransTest {
           a.fullMemoOfShared = fullSharedMemo;
           a.lastPassReplaysEveryStatement = everyStatementReplayed;
         },
-        [&](const qrtrans::Assembler& a) { o.quietRunsSkipped = a.quietRunsSkipped; });
+        [&](const qrtrans::Assembler& a) {
+          o.quietRunsSkipped = a.quietRunsSkipped;
+          o.lastPassBranchesWritten = a.lastPassBranchesWritten;
+        });
     return o;
   }
   bool keepTokenRecords = false;
@@ -419,6 +423,74 @@ TEST_F(QrtransSizing, MessagesOfEveryPassShowAtTheirLineAmongKeptInstructions) {
       EXPECT_EQ(lines, expected) << (replayed ? "every statement replayed " : "") << options.front() << "\n" << o.err;
     }
   }
+}
+
+// Branches that the last pass writes from their displacement, amid those
+// it cannot: targets at the edges of each relative form's reach, each
+// condition, targets in other sections, outside, defined twice or
+// given with an offset, branches at locations the section's alignment
+// moves, hand-written relative forms and short sections.
+std::vector<Row> branchSources() {
+  std::vector<Row> rows = replayedSources();
+  std::string conditions = "code SECTION CODE LARGE\r\nst:\r\n";
+  for (const char* cc : {"F",  "LT", "LE", "ULE", "OV", "MI",  "Z",   "C",  "GE", "GT", "UGT", "NOV",
+                         "PL", "NZ", "NC", "EQ",  "NE", "ULT", "UGE", "PE", "PO", "M",  "P"})
+    conditions += " J " + std::string(cc) + ",st\r\n J " + cc + ",en\r\n";
+  rows.push_back({"conditions", conditions + nops(40) + "en:\r\n END\r\n"});
+  for (int n : {124, 125, 126, 127, 128, 129, 130, 131})
+    rows.push_back({"calls " + std::to_string(n), "code SECTION CODE LARGE\r\nst:\r\n CAL fwd\r\n J fwd\r\n" + nops(n) +
+                                                      "fwd:\r\n CAL st\r\n J NZ,st\r\n END\r\n"});
+  for (int n : {32760, 32761, 32762, 32763, 32764, 32765})
+    rows.push_back({"long reach " + std::to_string(n), "code SECTION CODE LARGE\r\nst:\r\n J fwd\r\n CAL fwd\r\n DSB " +
+                                                           std::to_string(n) +
+                                                           "\r\nfwd:\r\n J NZ,st\r\n CAL st\r\n J st\r\n END\r\n"});
+  rows.push_back({"not its own label",
+                  " EXTERN LARGE far\r\nsec1 SECTION CODE LARGE\r\nst:\r\n J other\r\n CAL other\r\n J far\r\n"
+                  " CAL far\r\n J st+2\r\n J NZ,st+2\r\n CAL st+1\r\n JR st\r\n JRL st\r\n CALR st\r\n JR NZ,st\r\n"
+                  "sec2 SECTION CODE LARGE\r\nother:\r\n J st\r\n J other\r\n END\r\n"});
+  rows.push_back({"refused targets",
+                  "code SECTION CODE LARGE\r\nst:\r\n J st\r\n J twice\r\n J C,twice\r\n"
+                  " CAL twice\r\ntwice:\r\n NOP\r\ntwice:\r\n J nowhere\r\n J eq\r\n J st\r\n END\r\n"});
+  rows.push_back(
+      {"aligned locations",
+       "code SECTION CODE LARGE ALIGN=,2\r\nst:\r\n DB 1\r\n J st\r\n DB 1\r\n J NZ,st\r\n DB 1\r\n CAL st\r\n"
+       " ALIGN 4\r\n J st\r\n DB 1\r\n ALIGN 2\r\n J NZ,st\r\n NOP\r\n J st\r\n END\r\n"});
+  rows.push_back({"small sections", "code SECTION CODE SMALL\r\nst:\r\n J fwd\r\n CAL fwd\r\n" + nops(150) +
+                                        "fwd:\r\n J st\r\n CAL st\r\ncode2 SECTION CODE\r\nst2:\r\n J st2\r\n"
+                                        " CAL st2\r\n END\r\n"});
+  rows.push_back({"absolute", "code SECTION CODE ABS=0x1000\r\nst:\r\n J fwd\r\n CAL fwd\r\n J NZ,fwd\r\n" + nops(200) +
+                                  "fwd:\r\n J st\r\n CAL st\r\n END\r\n"});
+  rows.push_back({"past a small section",
+                  "near SECTION CODE SMALL\r\n DSB 250\r\nst:\r\n J st\r\n J NZ,st\r\n"
+                  " J st\r\n END\r\n"});
+  for (std::uint32_t seed : {3u, 11u}) rows.push_back({"unit " + std::to_string(seed), compilerUnit(seed, 30)});
+  rows.push_back({"unit with lines", withDebugRecords(compilerUnit(5, 20))});
+  return rows;
+}
+
+TEST_F(QrtransSizing, BranchBytesOfTheLastPassGiveItsOwnEncoding) {
+  long written = 0;
+  for (const auto& row : branchSources()) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-o", "p.rel"}, std::vector<std::string>{"-g"}, std::vector<std::string>{"-w"},
+          std::vector<std::string>{"-zc"}, std::vector<std::string>{"-Xt"}, std::vector<std::string>{"-l", "-g"}}) {
+      everyStatementReplayed = true;
+      Outcome general = assemble(row.source, options, true, true, true);
+      Outcome replayed = assemble(row.source, options, false);
+      everyStatementReplayed = false;
+      Outcome direct = assemble(row.source, options, false);
+      written += direct.lastPassBranchesWritten;
+      std::string what = row.name + " " + options.front() + " " + options.back();
+      EXPECT_EQ(general.lastPassBranchesWritten, 0) << what;
+      for (const Outcome* fast : {&replayed, &direct}) {
+        EXPECT_EQ(fast->rc, general.rc) << what;
+        EXPECT_EQ(fast->err, general.err) << what;
+        EXPECT_EQ(fast->object, general.object) << what;
+        EXPECT_EQ(fast->listing, general.listing) << what;
+      }
+    }
+  }
+  EXPECT_GT(written, 0);
 }
 
 // A sizing replay steps over a quiet run of labels, fixed instructions
