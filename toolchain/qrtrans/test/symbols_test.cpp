@@ -162,6 +162,39 @@ TEST(QrtransSymbolIndex, ChainOrderIsThatOfSortingTheSymbols) {
   }
 }
 
+// Entries of the store at the edges of its blocks: each keeps its place,
+// its index and its order in a walk, and lies on its own cache lines.
+TEST(QrtransSymbolIndex, EntryStoreKeepsEntriesInOrderAcrossBlocks) {
+  constexpr std::size_t kBlock = qrtrans::SymbolEntries::kBlockEntries;
+  for (std::size_t count : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 5}) {
+    qrtrans::SymbolEntries store;
+    std::vector<SymbolEntry*> made;
+    for (std::size_t i = 0; i < count; ++i) {
+      SymbolEntry& s = store.emplace_back();
+      EXPECT_EQ(s.kind, qrtrans::kSymReferenced);
+      s.name = "entry_with_a_name_longer_than_the_short_form_" + std::to_string(i);
+      s.order = i;
+      made.push_back(&s);
+      ASSERT_EQ(&store.back(), &s);
+    }
+    ASSERT_EQ(store.size(), count);
+    EXPECT_EQ(store.empty(), count == 0);
+    std::size_t walked = 0;
+    for (const SymbolEntry& s : static_cast<const qrtrans::SymbolEntries&>(store)) {
+      ASSERT_LT(walked, count);
+      EXPECT_EQ(&s, made[walked]) << count << " " << walked;
+      ++walked;
+    }
+    EXPECT_EQ(walked, count);
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(&store[i], made[i]) << count << " " << i;
+      EXPECT_EQ(store[i].order, i);
+      EXPECT_EQ(store[i].name, "entry_with_a_name_longer_than_the_short_form_" + std::to_string(i));
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(made[i]) % 64, 0u);
+    }
+  }
+}
+
 // The replays hold entries by address and read these fields of many
 // symbols in turn: entries keep their place and their value as the table
 // grows, and each starts a cache line that holds all of the fields.
