@@ -1077,6 +1077,12 @@ std::uint32_t encodeNamedDataAccess(Assembler& a, Statement& st, std::vector<std
   const std::size_t length = static_cast<std::size_t>(bytes) + 2;
   if (a.probeLastPassChecks) a.lastPassCheckFails = true;
   if (out) out->assign(code, code + length);
+  // Only the last pass warns of a wider address: its memo keeps the bytes
+  // of one that fits.
+  if (a.passNumber == 2 && width <= 24) {
+    std::copy(code, code + length, a.namedAccessCode);
+    a.namedAccessLength = static_cast<std::uint32_t>(length);
+  }
   if (a.passNumber == 3) {
     a.relocationMark = true;
     if (a.object) {

@@ -17,6 +17,7 @@ using qrtrans_test::QrtransTest;
 struct Outcome : qrtrans_test::Assembled {
   long quietRunsSkipped = 0;
   long lastPassBranchesWritten = 0;
+  long lastPassAccessesWritten = 0;
 };
 
 class QrtransSizing : public QrtransTest {
@@ -39,6 +40,7 @@ class QrtransSizing : public QrtransTest {
         [&](const qrtrans::Assembler& a) {
           o.quietRunsSkipped = a.quietRunsSkipped;
           o.lastPassBranchesWritten = a.lastPassBranchesWritten;
+          o.lastPassAccessesWritten = a.lastPassAccessesWritten;
         });
     return o;
   }
@@ -482,6 +484,67 @@ TEST_F(QrtransSizing, BranchBytesOfTheLastPassGiveItsOwnEncoding) {
       written += direct.lastPassBranchesWritten;
       std::string what = row.name + " " + options.front() + " " + options.back();
       EXPECT_EQ(general.lastPassBranchesWritten, 0) << what;
+      for (const Outcome* fast : {&replayed, &direct}) {
+        EXPECT_EQ(fast->rc, general.rc) << what;
+        EXPECT_EQ(fast->err, general.err) << what;
+        EXPECT_EQ(fast->object, general.object) << what;
+        EXPECT_EQ(fast->listing, general.listing) << what;
+      }
+    }
+  }
+  EXPECT_GT(written, 0);
+}
+
+// Loads and arithmetic between a register and (NAME) or (NAME + N): names
+// of data sections of each size, of the code section, outside or in an
+// absolute section, an offset that widens the address past 24 bits, each
+// operand order and size, amid branches whose growth moves the data.
+std::string accessBody(const std::string& code) {
+  std::string s = code + "st:\r\n";
+  for (const char* op : {"LD", "ADD", "SUB", "CP", "AND", "OR", "XOR", "ADC", "SBC"})
+    for (const char* reg : {"A", "WA", "XWA", "C", "XIZ"})
+      for (const char* name : {"big", "big + 0x2", "sval", "mval + 1", "ext", "ext + 0x100", "st", "fwd"}) {
+        s += " " + std::string(op) + " " + reg + ",(" + name + ")\r\n";
+        if (std::string(op) == "LD") s += " LD (" + std::string(name) + ")," + reg + "\r\n";
+      }
+  s += " J NZ,fwd\r\n" + nops(120) + " LD A,(big + 0x1000000)\r\n LD WA,(aval)\r\n LD A,(far)\r\nfwd:\r\n J st\r\n";
+  return s;
+}
+
+std::string accessSource(const std::string& code, const std::string& data) {
+  return " EXTERN LARGE ext\r\n EXTERN far\r\n" + accessBody(code) + data +
+         "big:\r\n DSB 4\r\nsdat SECTION DATA SMALL\r\nsval:\r\n DSW 1\r\nmdat SECTION DATA\r\nmval:\r\n DSB 2\r\n"
+         "adat SECTION DATA ABS=0x2000\r\naval:\r\n DSB 1\r\n END\r\n";
+}
+
+TEST_F(QrtransSizing, AccessBytesOfTheLastPassGiveItsOwnEncoding) {
+  std::vector<Row> rows = {
+      {"large", accessSource("code SECTION CODE LARGE\r\n", "ldat SECTION DATA LARGE\r\n")},
+      {"medium", accessSource("code SECTION CODE\r\n", "ldat SECTION DATA\r\n")},
+      {"small", accessSource("code SECTION CODE SMALL\r\n", "ldat SECTION DATA LARGE ALIGN=2,2\r\n")},
+      {"small data", accessSource("code SECTION CODE LARGE\r\n", "ldat SECTION DATA SMALL ALIGN=2,2\r\n")},
+      {"aligned", accessSource("code SECTION CODE LARGE ALIGN=,2\r\n DB 1\r\n", "ldat SECTION DATA LARGE\r\n")},
+      {"defined twice",
+       "code SECTION CODE LARGE\r\n LD A,(twice)\r\n LD A,(big)\r\nldat SECTION DATA LARGE\r\n"
+       "twice:\r\n DSB 1\r\ntwice:\r\n DSB 1\r\nbig:\r\n DSB 1\r\n END\r\n"},
+      {"unit", compilerUnit(7, 30)},
+      {"unit with lines", withDebugRecords(compilerUnit(9, 20))},
+  };
+  long written = 0;
+  for (const auto& row : rows) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-o", "p.rel"}, std::vector<std::string>{"-g"}, std::vector<std::string>{"-w"},
+          std::vector<std::string>{"-Xt"}, std::vector<std::string>{"-l", "-g"}}) {
+      everyStatementReplayed = true;
+      Outcome general = assemble(row.source, options, true, true, true);
+      Outcome replayed = assemble(row.source, options, false);
+      everyStatementReplayed = false;
+      Outcome direct = assemble(row.source, options, false);
+      written += direct.lastPassAccessesWritten;
+      std::string what = row.name + " " + options.front() + " " + options.back();
+      EXPECT_EQ(general.lastPassAccessesWritten, 0) << what;
+      for (const char* refused : {"Error-200", "Error-208", "Error-215", "Warning-505"})
+        EXPECT_EQ(general.err.find(refused), std::string::npos) << what << ": " << general.err;
       for (const Outcome* fast : {&replayed, &direct}) {
         EXPECT_EQ(fast->rc, general.rc) << what;
         EXPECT_EQ(fast->err, general.err) << what;
