@@ -1251,6 +1251,7 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   memo.valid = false;
   memo.kept = false;
   memo.keptAccess = false;
+  namedAccessLength = 0;
   const bool errorBefore = lineErrorFlag, warningBefore = lineWarningFlag, markBefore = labelMessageMark;
   const std::uint8_t flagsBefore = st.flags;
   const long messagesBefore = messageCalls;
@@ -1303,7 +1304,6 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   } else {
     probeLastPassChecks = probe;
     lastPassCheckFails = false;
-    namedAccessLength = 0;
     length = encodeInstruction(*this, st, probe ? &keptScratch_ : nullptr, labelMoved);
     probeLastPassChecks = false;
     if (shared && messageCalls == messagesBefore && !lineErrorFlag && warningBefore == lineWarningFlag &&
@@ -1365,8 +1365,8 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   if (memo.kept) {
     memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
     keptBytes_.insert(keptBytes_.end(), keptScratch_.begin(), keptScratch_.end());
-  } else if (!lastPassEncodesAll && !distances && namedAccessLength == length && messageCalls == messagesBefore &&
-             keptBytes_.size() < 0xFFFF0000u) {
+  } else if (!probe && !distances && !named.empty() && namedAccessLength == length && messageCalls == messagesBefore &&
+             !lastPassEncodesAll && keptBytes_.size() < 0xFFFF0000u) {
     memo.keptAccess = true;
     memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
     keptBytes_.insert(keptBytes_.end(), namedAccessCode, namedAccessCode + length);

@@ -530,6 +530,15 @@ TEST_F(QrtransSizing, AccessBytesOfTheLastPassGiveItsOwnEncoding) {
       {"unit", compilerUnit(7, 30)},
       {"unit with lines", withDebugRecords(compilerUnit(9, 20))},
   };
+  // Instructions of constants, twice each so that the second takes the
+  // first one's encoding, each after named accesses of every length.
+  std::string amid = " EXTERN LARGE ext\r\ncode SECTION CODE LARGE\r\n";
+  const std::string body = constantBody() + oneApart();
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t at = 0, end; (end = body.find("\r\n", at)) != std::string::npos; at = end + 2)
+      amid += " LD A,(sval)\r\n LD A,(mval)\r\n LD A,(big)\r\n LD WA,(ext)\r\n" + body.substr(at, end + 2 - at);
+  rows.push_back({"amid constants", amid + "ldat SECTION DATA LARGE\r\nbig:\r\n DSB 4\r\nsdat SECTION DATA SMALL\r\n"
+                                           "sval:\r\n DSW 1\r\nmdat SECTION DATA\r\nmval:\r\n DSB 2\r\n END\r\n"});
   long written = 0;
   for (const auto& row : rows) {
     for (const std::vector<std::string>& options :
@@ -541,11 +550,15 @@ TEST_F(QrtransSizing, AccessBytesOfTheLastPassGiveItsOwnEncoding) {
       everyStatementReplayed = false;
       Outcome direct = assemble(row.source, options, false);
       written += direct.lastPassAccessesWritten;
+      // The memo of a shared encoding made as for one encoded.
+      fullSharedMemo = true;
+      Outcome fullMemo = assemble(row.source, options, false);
+      fullSharedMemo = false;
       std::string what = row.name + " " + options.front() + " " + options.back();
       EXPECT_EQ(general.lastPassAccessesWritten, 0) << what;
       for (const char* refused : {"Error-200", "Error-208", "Error-215", "Warning-505"})
         EXPECT_EQ(general.err.find(refused), std::string::npos) << what << ": " << general.err;
-      for (const Outcome* fast : {&replayed, &direct}) {
+      for (const Outcome* fast : {&replayed, &direct, &fullMemo}) {
         EXPECT_EQ(fast->rc, general.rc) << what;
         EXPECT_EQ(fast->err, general.err) << what;
         EXPECT_EQ(fast->object, general.object) << what;
