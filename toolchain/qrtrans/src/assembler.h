@@ -337,8 +337,9 @@ class Assembler {
   // path, which tests compare with the fast one.
   bool fullMemoOfShared = false;
   // The last pass takes every statement through the whole of its replay,
-  // also an instruction whose kept bytes it writes: the general path,
-  // which tests compare with the fast one.
+  // also an instruction whose kept bytes it writes and a relative branch
+  // it writes from its displacement: the general path, which tests
+  // compare with the fast ones.
   bool lastPassReplaysEveryStatement = false;
   // Quiet runs stepped over, for the tests.
   long quietRunsSkipped = 0;
@@ -388,7 +389,9 @@ class Assembler {
   // (the last pass checks the section's limit).
   void advanceLocation(Statement& st, std::uint32_t length, int pass);
   // The last pass's replay of an instruction whose kept bytes hold, when
-  // no listing is made; false for any other statement.
+  // no listing is made; false for any other statement.  The two after it
+  // do the same for a relative branch to a label of its section and for a
+  // named data access.
   bool replayKeptStatement(std::size_t index);
   bool replayBranchStatement(std::size_t index);
   bool replayAccessStatement(std::size_t index);
