@@ -321,6 +321,11 @@ class Assembler {
   // sets lastPassCheckFails instead.
   bool probeLastPassChecks = false;
   bool lastPassCheckFails = false;
+  // The bytes a sizing replay's encoding of a named data access gave
+  // around its address item (zero there) and their count, 0 for none: the
+  // instruction's memo keeps them for the last pass.
+  std::uint8_t namedAccessCode[5] = {};
+  std::uint32_t namedAccessLength = 0;
   // Pass 1 writes its token records also into a token file in memory,
   // which nothing reads back: the general path of counting them.
   bool writeTokenRecords = false;
@@ -332,11 +337,16 @@ class Assembler {
   // path, which tests compare with the fast one.
   bool fullMemoOfShared = false;
   // The last pass takes every statement through the whole of its replay,
-  // also an instruction whose kept bytes it writes: the general path,
-  // which tests compare with the fast one.
+  // also an instruction whose kept bytes it writes and a relative branch
+  // it writes from its displacement: the general path, which tests
+  // compare with the fast ones.
   bool lastPassReplaysEveryStatement = false;
   // Quiet runs stepped over, for the tests.
   long quietRunsSkipped = 0;
+  // Branches whose bytes the last pass wrote from their displacement
+  // alone, and named data accesses from their kept bytes, for the tests.
+  long lastPassBranchesWritten = 0;
+  long lastPassAccessesWritten = 0;
   // Calls of the message routines, whether or not they show anything.
   long messageCalls = 0;
 
@@ -379,8 +389,12 @@ class Assembler {
   // (the last pass checks the section's limit).
   void advanceLocation(Statement& st, std::uint32_t length, int pass);
   // The last pass's replay of an instruction whose kept bytes hold, when
-  // no listing is made; false for any other statement.
+  // no listing is made; false for any other statement.  The two after it
+  // do the same for a relative branch to a label of its section and for a
+  // named data access.
   bool replayKeptStatement(std::size_t index);
+  bool replayBranchStatement(std::size_t index);
+  bool replayAccessStatement(std::size_t index);
   void planStatement(std::size_t index, const Statement& st);
   void replayPlanned();
   // The state a statement's replay starts with.
@@ -494,6 +508,9 @@ class Assembler {
     // holds: kept only for an encoding that reads no symbol and no
     // location, reported nothing and has nothing only the last pass checks.
     bool kept : 1 = false;
+    // A named data access: the last pass writes the kept bytes around the
+    // address item of its memory operand, which fills bytes 1 to length - 1.
+    bool keptAccess : 1 = false;
     bool systemMode : 1 = false;
   };
   static_assert(sizeof(SizingMemo) <= 32, "one of a statement's records");

@@ -1077,6 +1077,12 @@ std::uint32_t encodeNamedDataAccess(Assembler& a, Statement& st, std::vector<std
   const std::size_t length = static_cast<std::size_t>(bytes) + 2;
   if (a.probeLastPassChecks) a.lastPassCheckFails = true;
   if (out) out->assign(code, code + length);
+  // Only the last pass warns of a wider address: its memo keeps the bytes
+  // of one that fits.
+  if (a.passNumber == 2 && width <= 24) {
+    std::copy(code, code + length, a.namedAccessCode);
+    a.namedAccessLength = static_cast<std::uint32_t>(length);
+  }
   if (a.passNumber == 3) {
     a.relocationMark = true;
     if (a.object) {
@@ -1154,6 +1160,36 @@ void checkInstruction(Assembler& a, Statement& st) {
   OperandEncoder enc(a, st, st.opSize);
   if (!a.lineErrorFlag) selectForm(a, st, enc);
   if (!a.systemMode && st.mnemonic >= 1000 && st.mnemonic <= 1008) a.reportError(300);
+}
+
+std::uint32_t lastPassBranchBytes(const Assembler& a, const Statement& st, std::uint8_t (&bytes)[3]) {
+  const int source = st.sourceMnemonic;
+  if ((source != kMnemonicJ && source != kMnemonicCal) || a.generalEncoding || !a.currentSection || a.floatContext)
+    return 0;
+  const std::size_t n = st.operands.size();
+  if (n == 0 || n > 2) return 0;
+  const bool conditional = n == 2;
+  if (conditional && (source != kMnemonicJ || st.operands[0].mode != kModeCondition || st.operands[0].sizeClass != 14))
+    return 0;
+  const Operand& target = st.operands[n - 1];
+  const ExprNode* e = target.expr;
+  if (target.mode != kModeValue || !e || e->tag != ExprNode::kSymbol || e->attribute != kAttrNone) return 0;
+  const SymbolEntry* s = e->symbol;
+  const SectionEntry* cur = a.currentSection;
+  if (!s || s->multiplyDefined || !isLabelKind(s->kind) || s->section != cur) return 0;
+  // The relative form the last sizing replay chose.
+  const int mnemonic = st.mnemonic;
+  const bool jump = mnemonic == kMnemonicJr || mnemonic == kMnemonicJrl;
+  if (!(jump ? source == kMnemonicJ : mnemonic == kMnemonicCalr && source == kMnemonicCal)) return 0;
+  if (st.variant != (conditional ? 1 : 0) || target.sizeClass != (mnemonic == kMnemonicJr ? 12 : 13)) return 0;
+  const std::uint32_t length = mnemonic == kMnemonicJr ? 2 : 3;
+  const std::int32_t d = static_cast<std::int32_t>(static_cast<std::uint32_t>(s->value) - cur->location - length);
+  if (length == 2 ? d < -128 || d > 127 : d < -32768 || d > 32767) return 0;
+  const std::uint8_t head = mnemonic == kMnemonicJr ? 0x68 : mnemonic == kMnemonicJrl ? 0x78 : 0x1E;
+  bytes[0] = conditional ? static_cast<std::uint8_t>((head - 8) | conditionCode(st.operands[0].reg1)) : head;
+  bytes[1] = static_cast<std::uint8_t>(d);
+  bytes[2] = static_cast<std::uint8_t>(d >> 8);
+  return length;
 }
 
 std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::uint8_t>* out, bool& changedEarlier) {

@@ -16,5 +16,11 @@ void checkInstruction(Assembler& a, Statement& st);
 // before this one changed its length in the current iteration.  Returns
 // the length; out receives the bytes.
 std::uint32_t encodeInstruction(Assembler& a, Statement& st, std::vector<std::uint8_t>* out, bool& changedEarlier);
+// The last pass of a J or CAL without label or error whose sizing chose a
+// relative form to a label of the current section, once the statement is
+// entered and aligned at the current location: the bytes and length that
+// encodeInstruction writes; 0 where it takes another way or reports.
+// Changes nothing.
+std::uint32_t lastPassBranchBytes(const Assembler& a, const Statement& st, std::uint8_t (&bytes)[3]);
 
 }  // namespace qrtrans

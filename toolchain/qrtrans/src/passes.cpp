@@ -383,7 +383,8 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
 bool Assembler::replayKeptStatement(std::size_t index) {
   if (index >= sizingMemo_.size()) return false;
   const SizingMemo& memo = sizingMemo_[index];
-  if (!memo.kept) return false;
+  if (!memo.kept)
+    return memo.keptAccess ? replayAccessStatement(index) : memo.distances && replayBranchStatement(index);
   Statement& st = statements[index];
   if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) ||
       !sizingMemoHolds(memo, st.flags))
@@ -397,6 +398,57 @@ bool Assembler::replayKeptStatement(std::size_t index) {
   advanceLocation(st, memo.length, 3);
   if (lineMessagesDue()) flushLineMessages();
   stmt = nullptr;
+  return true;
+}
+
+// The same for a J or CAL of a relative form to a label of its section
+// at a location its section's alignment leaves as it is: the bytes of
+// its displacement now.
+bool Assembler::replayBranchStatement(std::size_t index) {
+  Statement& st = statements[index];
+  const SectionEntry* sec = currentSection;
+  if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || !sec ||
+      !(alignSinceSection || sec->boundary <= 1 || sec->location % sec->boundary == 0))
+    return false;
+  std::uint8_t bytes[3];
+  const std::uint32_t length = lastPassBranchBytes(*this, st, bytes);
+  if (!length) return false;
+  enterStatement(st);
+  st.backwardReference = true;
+  alignToSection();
+  if (object) object->writeConstantBytesIn(sec->absolute(), bytes, length);
+  advanceLocation(st, length, 3);
+  if (lineMessagesDue()) flushLineMessages();
+  stmt = nullptr;
+  ++lastPassBranchesWritten;
+  return true;
+}
+
+// The same for a named data access whose memo holds: its kept bytes around
+// the address item of its memory operand, as encodeInstruction writes them.
+bool Assembler::replayAccessStatement(std::size_t index) {
+  const SizingMemo& memo = sizingMemo_[index];
+  Statement& st = statements[index];
+  if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || generalEncoding ||
+      st.operands.size() != 2 || memo.length < 3 || !sizingMemoHolds(memo, st.flags))
+    return false;
+  enterStatement(st);
+  st.backwardReference = true;
+  alignToSection();
+  const Operand& mem = st.operands[st.operands[0].mode == kModeAddress ? 0 : 1];
+  const ExprValue v = evalExpr(*this, mem.expr);
+  const std::uint8_t* code = keptBytes_.data() + memo.keptAt;
+  const std::uint32_t item = memo.length - 2;
+  relocationMark = true;
+  if (object) {
+    object->writeConstantBytes(code, 1);
+    object->writeDataItem(mem.expr, v, static_cast<int>(item));
+    object->writeConstantBytes(code + 1 + item, 1);
+  }
+  advanceLocation(st, memo.length, 3);
+  if (lineMessagesDue()) flushLineMessages();
+  stmt = nullptr;
+  ++lastPassAccessesWritten;
   return true;
 }
 
@@ -1198,6 +1250,8 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   }
   memo.valid = false;
   memo.kept = false;
+  memo.keptAccess = false;
+  namedAccessLength = 0;
   const bool errorBefore = lineErrorFlag, warningBefore = lineWarningFlag, markBefore = labelMessageMark;
   const std::uint8_t flagsBefore = st.flags;
   const long messagesBefore = messageCalls;
@@ -1311,6 +1365,11 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   if (memo.kept) {
     memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
     keptBytes_.insert(keptBytes_.end(), keptScratch_.begin(), keptScratch_.end());
+  } else if (!probe && !distances && !named.empty() && namedAccessLength == length && messageCalls == messagesBefore &&
+             !lastPassEncodesAll && keptBytes_.size() < 0xFFFF0000u) {
+    memo.keptAccess = true;
+    memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
+    keptBytes_.insert(keptBytes_.end(), namedAccessCode, namedAccessCode + length);
   }
   return length;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace qrtrans {
 
@@ -23,6 +24,23 @@ std::uint64_t wordOf(const char* p, std::size_t count) {
 }
 
 }  // namespace
+
+SymbolEntries::~SymbolEntries() {
+  for (std::size_t i = 0; i < count_; ++i) (*this)[i].~SymbolEntry();
+  for (SymbolEntry* block : blocks_) ::operator delete (block, std::align_val_t{alignof(SymbolEntry)});
+}
+
+SymbolEntry& SymbolEntries::emplace_back() {
+  if ((count_ & (kBlockEntries - 1)) == 0) {
+    // Room first, so that the block taken is never lost.
+    if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 8);
+    blocks_.push_back(static_cast<SymbolEntry*>(
+        ::operator new (kBlockEntries * sizeof(SymbolEntry), std::align_val_t{alignof(SymbolEntry)})));
+  }
+  SymbolEntry* entry = new (&blocks_.back()[count_ & (kBlockEntries - 1)]) SymbolEntry();
+  ++count_;
+  return *entry;
+}
 
 std::uint64_t nameHash(std::string_view name) {
   const std::size_t n = name.size();
@@ -61,8 +79,7 @@ SectionEntry* SymbolTable::lookupSection(const std::string& name) {
 }
 
 SymbolEntry* SymbolTable::newSymbol(std::string_view name, int kind) {
-  symbols_.emplace_back();
-  SymbolEntry* s = &symbols_.back();
+  SymbolEntry* s = &symbols_.emplace_back();
   s->name = name;
   s->kind = name == "$" ? kSymLocation : kind;
   s->order = symbols_.size();
@@ -111,15 +128,18 @@ unsigned symbolHash(const std::string& name) {
 
 const std::vector<SymbolEntry*>& SymbolTable::chainOrder() {
   if (chain_.size() == symbols_.size()) return chain_;
-  std::vector<std::pair<unsigned, SymbolEntry*>> keyed;
-  keyed.reserve(symbols_.size());
-  for (auto& s : symbols_) keyed.emplace_back(symbolHash(s.name), &s);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) {
-    return x.first != y.first ? x.first < y.first : x.second->order > y.second->order;
-  });
-  chain_.clear();
-  chain_.reserve(keyed.size());
-  for (auto& k : keyed) chain_.push_back(k.second);
+  // A counting sort by bucket; the table holds the symbols in creation
+  // order, so walking it backwards puts the newest of a bucket first.
+  constexpr std::size_t kBuckets = 1000;
+  std::vector<std::uint16_t> bucket(symbols_.size());
+  std::vector<std::uint32_t> start(kBuckets + 1, 0);
+  for (std::size_t i = 0; i < symbols_.size(); ++i) {
+    bucket[i] = static_cast<std::uint16_t>(symbolHash(symbols_[i].name));
+    ++start[bucket[i] + 1];
+  }
+  for (std::size_t b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
+  chain_.assign(symbols_.size(), nullptr);
+  for (std::size_t i = symbols_.size(); i-- > 0;) chain_[start[bucket[i]]++] = &symbols_[i];
   return chain_;
 }
 

@@ -16,6 +16,8 @@ using qrtrans_test::QrtransTest;
 
 struct Outcome : qrtrans_test::Assembled {
   long quietRunsSkipped = 0;
+  long lastPassBranchesWritten = 0;
+  long lastPassAccessesWritten = 0;
 };
 
 class QrtransSizing : public QrtransTest {
@@ -35,7 +37,11 @@ class QrtransSizing : public QrtransTest {
           a.fullMemoOfShared = fullSharedMemo;
           a.lastPassReplaysEveryStatement = everyStatementReplayed;
         },
-        [&](const qrtrans::Assembler& a) { o.quietRunsSkipped = a.quietRunsSkipped; });
+        [&](const qrtrans::Assembler& a) {
+          o.quietRunsSkipped = a.quietRunsSkipped;
+          o.lastPassBranchesWritten = a.lastPassBranchesWritten;
+          o.lastPassAccessesWritten = a.lastPassAccessesWritten;
+        });
     return o;
   }
   bool keepTokenRecords = false;
@@ -419,6 +425,148 @@ TEST_F(QrtransSizing, MessagesOfEveryPassShowAtTheirLineAmongKeptInstructions) {
       EXPECT_EQ(lines, expected) << (replayed ? "every statement replayed " : "") << options.front() << "\n" << o.err;
     }
   }
+}
+
+// Branches that the last pass writes from their displacement, amid those
+// it cannot: targets at the edges of each relative form's reach, each
+// condition, targets in other sections, outside, defined twice or
+// given with an offset, branches at locations the section's alignment
+// moves, hand-written relative forms and short sections.
+std::vector<Row> branchSources() {
+  std::vector<Row> rows = replayedSources();
+  std::string conditions = "code SECTION CODE LARGE\r\nst:\r\n";
+  for (const char* cc : {"F",  "LT", "LE", "ULE", "OV", "MI",  "Z",   "C",  "GE", "GT", "UGT", "NOV",
+                         "PL", "NZ", "NC", "EQ",  "NE", "ULT", "UGE", "PE", "PO", "M",  "P"})
+    conditions += " J " + std::string(cc) + ",st\r\n J " + cc + ",en\r\n";
+  rows.push_back({"conditions", conditions + nops(40) + "en:\r\n END\r\n"});
+  for (int n : {124, 125, 126, 127, 128, 129, 130, 131})
+    rows.push_back({"calls " + std::to_string(n), "code SECTION CODE LARGE\r\nst:\r\n CAL fwd\r\n J fwd\r\n" + nops(n) +
+                                                      "fwd:\r\n CAL st\r\n J NZ,st\r\n END\r\n"});
+  for (int n : {32760, 32761, 32762, 32763, 32764, 32765})
+    rows.push_back({"long reach " + std::to_string(n), "code SECTION CODE LARGE\r\nst:\r\n J fwd\r\n CAL fwd\r\n DSB " +
+                                                           std::to_string(n) +
+                                                           "\r\nfwd:\r\n J NZ,st\r\n CAL st\r\n J st\r\n END\r\n"});
+  rows.push_back({"not its own label",
+                  " EXTERN LARGE far\r\nsec1 SECTION CODE LARGE\r\nst:\r\n J other\r\n CAL other\r\n J far\r\n"
+                  " CAL far\r\n J st+2\r\n J NZ,st+2\r\n CAL st+1\r\n JR st\r\n JRL st\r\n CALR st\r\n JR NZ,st\r\n"
+                  "sec2 SECTION CODE LARGE\r\nother:\r\n J st\r\n J other\r\n END\r\n"});
+  rows.push_back({"refused targets",
+                  "code SECTION CODE LARGE\r\nst:\r\n J st\r\n J twice\r\n J C,twice\r\n"
+                  " CAL twice\r\ntwice:\r\n NOP\r\ntwice:\r\n J nowhere\r\n J eq\r\n J st\r\n END\r\n"});
+  rows.push_back(
+      {"aligned locations",
+       "code SECTION CODE LARGE ALIGN=,2\r\nst:\r\n DB 1\r\n J st\r\n DB 1\r\n J NZ,st\r\n DB 1\r\n CAL st\r\n"
+       " ALIGN 4\r\n J st\r\n DB 1\r\n ALIGN 2\r\n J NZ,st\r\n NOP\r\n J st\r\n END\r\n"});
+  rows.push_back({"small sections", "code SECTION CODE SMALL\r\nst:\r\n J fwd\r\n CAL fwd\r\n" + nops(150) +
+                                        "fwd:\r\n J st\r\n CAL st\r\ncode2 SECTION CODE\r\nst2:\r\n J st2\r\n"
+                                        " CAL st2\r\n END\r\n"});
+  rows.push_back({"absolute", "code SECTION CODE ABS=0x1000\r\nst:\r\n J fwd\r\n CAL fwd\r\n J NZ,fwd\r\n" + nops(200) +
+                                  "fwd:\r\n J st\r\n CAL st\r\n END\r\n"});
+  rows.push_back({"past a small section",
+                  "near SECTION CODE SMALL\r\n DSB 250\r\nst:\r\n J st\r\n J NZ,st\r\n"
+                  " J st\r\n END\r\n"});
+  for (std::uint32_t seed : {3u, 11u}) rows.push_back({"unit " + std::to_string(seed), compilerUnit(seed, 30)});
+  rows.push_back({"unit with lines", withDebugRecords(compilerUnit(5, 20))});
+  return rows;
+}
+
+TEST_F(QrtransSizing, BranchBytesOfTheLastPassGiveItsOwnEncoding) {
+  long written = 0;
+  for (const auto& row : branchSources()) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-o", "p.rel"}, std::vector<std::string>{"-g"}, std::vector<std::string>{"-w"},
+          std::vector<std::string>{"-zc"}, std::vector<std::string>{"-Xt"}, std::vector<std::string>{"-l", "-g"}}) {
+      everyStatementReplayed = true;
+      Outcome general = assemble(row.source, options, true, true, true);
+      Outcome replayed = assemble(row.source, options, false);
+      everyStatementReplayed = false;
+      Outcome direct = assemble(row.source, options, false);
+      written += direct.lastPassBranchesWritten;
+      std::string what = row.name + " " + options.front() + " " + options.back();
+      EXPECT_EQ(general.lastPassBranchesWritten, 0) << what;
+      for (const Outcome* fast : {&replayed, &direct}) {
+        EXPECT_EQ(fast->rc, general.rc) << what;
+        EXPECT_EQ(fast->err, general.err) << what;
+        EXPECT_EQ(fast->object, general.object) << what;
+        EXPECT_EQ(fast->listing, general.listing) << what;
+      }
+    }
+  }
+  EXPECT_GT(written, 0);
+}
+
+// Loads and arithmetic between a register and (NAME) or (NAME + N): names
+// of data sections of each size, of the code section, outside or in an
+// absolute section, an offset that widens the address past 24 bits, each
+// operand order and size, amid branches whose growth moves the data.
+std::string accessBody(const std::string& code) {
+  std::string s = code + "st:\r\n";
+  for (const char* op : {"LD", "ADD", "SUB", "CP", "AND", "OR", "XOR", "ADC", "SBC"})
+    for (const char* reg : {"A", "WA", "XWA", "C", "XIZ"})
+      for (const char* name : {"big", "big + 0x2", "sval", "mval + 1", "ext", "ext + 0x100", "st", "fwd"}) {
+        s += " " + std::string(op) + " " + reg + ",(" + name + ")\r\n";
+        if (std::string(op) == "LD") s += " LD (" + std::string(name) + ")," + reg + "\r\n";
+      }
+  s += " J NZ,fwd\r\n" + nops(120) + " LD A,(big + 0x1000000)\r\n LD WA,(aval)\r\n LD A,(far)\r\nfwd:\r\n J st\r\n";
+  return s;
+}
+
+std::string accessSource(const std::string& code, const std::string& data) {
+  return " EXTERN LARGE ext\r\n EXTERN far\r\n" + accessBody(code) + data +
+         "big:\r\n DSB 4\r\nsdat SECTION DATA SMALL\r\nsval:\r\n DSW 1\r\nmdat SECTION DATA\r\nmval:\r\n DSB 2\r\n"
+         "adat SECTION DATA ABS=0x2000\r\naval:\r\n DSB 1\r\n END\r\n";
+}
+
+TEST_F(QrtransSizing, AccessBytesOfTheLastPassGiveItsOwnEncoding) {
+  std::vector<Row> rows = {
+      {"large", accessSource("code SECTION CODE LARGE\r\n", "ldat SECTION DATA LARGE\r\n")},
+      {"medium", accessSource("code SECTION CODE\r\n", "ldat SECTION DATA\r\n")},
+      {"small", accessSource("code SECTION CODE SMALL\r\n", "ldat SECTION DATA LARGE ALIGN=2,2\r\n")},
+      {"small data", accessSource("code SECTION CODE LARGE\r\n", "ldat SECTION DATA SMALL ALIGN=2,2\r\n")},
+      {"aligned", accessSource("code SECTION CODE LARGE ALIGN=,2\r\n DB 1\r\n", "ldat SECTION DATA LARGE\r\n")},
+      {"defined twice",
+       "code SECTION CODE LARGE\r\n LD A,(twice)\r\n LD A,(big)\r\nldat SECTION DATA LARGE\r\n"
+       "twice:\r\n DSB 1\r\ntwice:\r\n DSB 1\r\nbig:\r\n DSB 1\r\n END\r\n"},
+      {"unit", compilerUnit(7, 30)},
+      {"unit with lines", withDebugRecords(compilerUnit(9, 20))},
+  };
+  // Instructions of constants, twice each so that the second takes the
+  // first one's encoding, each after named accesses of every length.
+  std::string amid = " EXTERN LARGE ext\r\ncode SECTION CODE LARGE\r\n";
+  const std::string body = constantBody() + oneApart();
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t at = 0, end; (end = body.find("\r\n", at)) != std::string::npos; at = end + 2)
+      amid += " LD A,(sval)\r\n LD A,(mval)\r\n LD A,(big)\r\n LD WA,(ext)\r\n" + body.substr(at, end + 2 - at);
+  rows.push_back({"amid constants", amid + "ldat SECTION DATA LARGE\r\nbig:\r\n DSB 4\r\nsdat SECTION DATA SMALL\r\n"
+                                           "sval:\r\n DSW 1\r\nmdat SECTION DATA\r\nmval:\r\n DSB 2\r\n END\r\n"});
+  long written = 0;
+  for (const auto& row : rows) {
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-o", "p.rel"}, std::vector<std::string>{"-g"}, std::vector<std::string>{"-w"},
+          std::vector<std::string>{"-Xt"}, std::vector<std::string>{"-l", "-g"}}) {
+      everyStatementReplayed = true;
+      Outcome general = assemble(row.source, options, true, true, true);
+      Outcome replayed = assemble(row.source, options, false);
+      everyStatementReplayed = false;
+      Outcome direct = assemble(row.source, options, false);
+      written += direct.lastPassAccessesWritten;
+      // The memo of a shared encoding made as for one encoded.
+      fullSharedMemo = true;
+      Outcome fullMemo = assemble(row.source, options, false);
+      fullSharedMemo = false;
+      std::string what = row.name + " " + options.front() + " " + options.back();
+      EXPECT_EQ(general.lastPassAccessesWritten, 0) << what;
+      for (const char* refused : {"Error-200", "Error-208", "Error-215", "Warning-505"})
+        EXPECT_EQ(general.err.find(refused), std::string::npos) << what << ": " << general.err;
+      for (const Outcome* fast : {&replayed, &direct, &fullMemo}) {
+        EXPECT_EQ(fast->rc, general.rc) << what;
+        EXPECT_EQ(fast->err, general.err) << what;
+        EXPECT_EQ(fast->object, general.object) << what;
+        EXPECT_EQ(fast->listing, general.listing) << what;
+      }
+    }
+  }
+  EXPECT_GT(written, 0);
 }
 
 // A sizing replay steps over a quiet run of labels, fixed instructions

@@ -2,6 +2,7 @@
 // look-up finds, over names of every length near the hash's word edges,
 // names sharing their first slot, names given the same hash, deleted and
 // remade symbols and an index grown many times.
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <map>
@@ -107,6 +108,91 @@ TEST(QrtransSymbolIndex, NamesGivenOneHashStayApart) {
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(made[i], made[j]);
   }
   EXPECT_EQ(table.symbols().size(), names.size());
+}
+
+// The order of the hash chains as a sort of all symbols gives it: by
+// bucket, the newest of a bucket first.
+std::vector<SymbolEntry*> SortedChainOrder(SymbolTable& table) {
+  std::vector<SymbolEntry*> all;
+  for (SymbolEntry& s : table.symbols()) all.push_back(&s);
+  std::stable_sort(all.begin(), all.end(), [](const SymbolEntry* x, const SymbolEntry* y) {
+    const unsigned hx = qrtrans::symbolHash(x->name), hy = qrtrans::symbolHash(y->name);
+    return hx != hy ? hx < hy : x->order > y->order;
+  });
+  return all;
+}
+
+// Names of one bucket of the chains, in the order made.
+std::vector<std::string> BucketSharingNames(std::size_t count) {
+  std::vector<std::string> names;
+  const unsigned bucket = qrtrans::symbolHash("L0");
+  for (int i = 0; names.size() < count; ++i) {
+    std::string n = "L" + std::to_string(i);
+    if (qrtrans::symbolHash(n) == bucket) names.push_back(n);
+  }
+  return names;
+}
+
+TEST(QrtransSymbolIndex, ChainOrderIsThatOfSortingTheSymbols) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 5000; ++i) many.push_back("_f" + std::to_string(i));
+  const std::vector<std::pair<const char*, std::vector<std::string>>> rows = {
+      {"none", {}},
+      {"one", {"a"}},
+      {"edges", EdgeNames()},
+      {"one bucket", BucketSharingNames(20)},
+      {"first and last buckets", {"", "\x01", "\xff", "\x80\x80", "zzzzzzzz", "L0"}},
+      {"many", many},
+  };
+  for (const auto& [what, names] : rows) {
+    SymbolTable table;
+    // Half of them made, then the rest, the chains asked for in between.
+    const std::size_t half = names.size() / 2;
+    for (std::size_t i = 0; i < half; ++i) table.createSymbol(names[i], qrtrans::kSymLabel);
+    EXPECT_EQ(table.chainOrder(), SortedChainOrder(table)) << what;
+    for (std::size_t i = half; i < names.size(); ++i) {
+      SymbolEntry* s = table.symbolNamed(names[i], qrtrans::kSymReferenced);
+      if (i % 5 == 0) s->kind = qrtrans::kSymDeleted;
+    }
+    // Names made again after their symbol was deleted, and a new one.
+    for (std::size_t i = half; i < names.size(); i += 5) table.symbolNamed(names[i], qrtrans::kSymLabel);
+    table.createSymbol("one_more", qrtrans::kSymLabel);
+    EXPECT_EQ(table.chainOrder(), SortedChainOrder(table)) << what;
+    EXPECT_EQ(table.chainOrder().size(), table.symbols().size()) << what;
+  }
+}
+
+// Entries of the store at the edges of its blocks: each keeps its place,
+// its index and its order in a walk, and lies on its own cache lines.
+TEST(QrtransSymbolIndex, EntryStoreKeepsEntriesInOrderAcrossBlocks) {
+  constexpr std::size_t kBlock = qrtrans::SymbolEntries::kBlockEntries;
+  for (std::size_t count : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 5}) {
+    qrtrans::SymbolEntries store;
+    std::vector<SymbolEntry*> made;
+    for (std::size_t i = 0; i < count; ++i) {
+      SymbolEntry& s = store.emplace_back();
+      EXPECT_EQ(s.kind, qrtrans::kSymReferenced);
+      s.name = "entry_with_a_name_longer_than_the_short_form_" + std::to_string(i);
+      s.order = i;
+      made.push_back(&s);
+      ASSERT_EQ(&store.back(), &s);
+    }
+    ASSERT_EQ(store.size(), count);
+    EXPECT_EQ(store.empty(), count == 0);
+    std::size_t walked = 0;
+    for (const SymbolEntry& s : static_cast<const qrtrans::SymbolEntries&>(store)) {
+      ASSERT_LT(walked, count);
+      EXPECT_EQ(&s, made[walked]) << count << " " << walked;
+      ++walked;
+    }
+    EXPECT_EQ(walked, count);
+    for (std::size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(&store[i], made[i]) << count << " " << i;
+      EXPECT_EQ(store[i].order, i);
+      EXPECT_EQ(store[i].name, "entry_with_a_name_longer_than_the_short_form_" + std::to_string(i));
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(made[i]) % 64, 0u);
+    }
+  }
 }
 
 // The replays hold entries by address and read these fields of many
