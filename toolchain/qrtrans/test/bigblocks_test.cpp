@@ -74,6 +74,39 @@ TEST(QrtransBigBlocks, HugePagesAreAskedForOnlyWhereOffered) {
   for (const Row& row : rows) EXPECT_EQ(qrtrans::hugePagesOfferedBy(row.setting), row.offered) << row.setting;
 }
 
+// A block's huge pages: its whole ones, and the one it ends in only where
+// the block holds half a huge page or more of it.
+TEST(QrtransBigBlocks, ABlockEndsInAHugePageOnlyWhereItWouldFillHalfOfIt) {
+  constexpr std::size_t H = qrtrans::kHugePage;
+  struct Row {
+    std::size_t bytes, huge;
+  };
+  const Row rows[] = {
+      {1, 0},
+      {H / 2 - 1, 0},
+      {H / 2, H},
+      {H - 1, H},
+      {H, H},
+      {H + 1, H},
+      {H + H / 2 - 1, H},
+      {H + H / 2, 2 * H},
+      {3 * H, 3 * H},
+      {5 * H + H / 4, 5 * H},
+      {5 * H + H / 2, 6 * H},
+  };
+  for (const Row& row : rows) EXPECT_EQ(qrtrans::hugePartOf(row.bytes), row.huge) << row.bytes;
+  // The block is as usable whatever part of it is huge pages.
+  for (std::size_t bytes : {H + 4096, 2 * H + H / 2 + 4096}) {
+    auto* p = static_cast<std::uint8_t*>(qrtrans::takeBlock(bytes));
+    for (std::size_t i = 0; i < bytes; i += 4096) p[i] = patternByte(1, i);
+    p[bytes - 1] = 7;
+    std::size_t wrong = p[bytes - 1] != 7;
+    for (std::size_t i = 0; i < bytes; i += 4096) wrong += p[i] != patternByte(1, i);
+    EXPECT_EQ(wrong, 0u) << bytes;
+    qrtrans::giveBlock(p, bytes);
+  }
+}
+
 // Growing one item at a time across the size where blocks become huge
 // pages and back down, a vector and a string keep what they hold.
 TEST(QrtransBigBlocks, VectorsAndStringsOfBigBlocksKeepTheirItemsAsTheyGrow) {
