@@ -475,14 +475,16 @@ class Assembler {
   struct SizingMemo {
     const SectionEntry* section = nullptr;
     std::uint32_t location = 0;
-    std::uint32_t length = 0;
-    // Its symbols: memoSymbols_[first, first + count), with room for
-    // capacity of them.
-    std::uint32_t first = 0;
-    // The bytes the encoding gave, keptBytes_[keptAt, keptAt + length).
-    std::uint32_t keptAt = 0;
+    union {
+      // Its symbols: memoSymbols_[first, first + count), with room for
+      // capacity of them.
+      std::uint32_t first = 0;
+      // When kept, which names no symbol and has no room: the bytes the
+      // encoding gave, keptBytes_[keptAt, keptAt + length).
+      std::uint32_t keptAt;
+    };
+    std::uint16_t length = 0;  // an instruction's; longer ones are not remembered
     std::uint16_t count = 0, capacity = 0;
-    std::int16_t cpuMode = 0;
     std::uint8_t flags = 0;
     bool valid : 1 = false;
     // A branch: labels of its own section count by their distance from
@@ -495,8 +497,15 @@ class Assembler {
     // location, reported nothing and has nothing only the last pass checks.
     bool kept : 1 = false;
     bool systemMode : 1 = false;
+    bool minimum : 1 = false;  // the processor mode is MINIMUM
+    // Sets kept bytes at, giving up the room of symbols.
+    void keep(std::uint32_t at) {
+      kept = true;
+      keptAt = at;
+      count = capacity = 0;
+    }
   };
-  static_assert(sizeof(SizingMemo) <= 32, "one of a statement's records");
+  static_assert(sizeof(SizingMemo) <= 24, "one of a statement's records");
   BigVector<SizingMemo> sizingMemo_;
   BigVector<std::uint8_t> keptBytes_;
   // What pass 1's check or the first sizing replay's encoding of an
@@ -582,8 +591,9 @@ class Assembler {
   std::uint32_t sizeFromShared(SizingMemo& memo, Statement& st, const ConstantEncoding& same, std::uint8_t flags);
   // Whether memo gives the length of a statement with these flags now.
   bool sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const {
-    return memo.valid && memo.section == currentSection && memo.cpuMode == cpuMode && memo.systemMode == systemMode &&
-           memo.flags == flags && ((!memo.distances && memo.count == 0) || memoInputsHold(memo));
+    return memo.valid && memo.section == currentSection && memo.minimum == (cpuMode == kStmtMinimum) &&
+           memo.systemMode == systemMode && memo.flags == flags &&
+           ((!memo.distances && memo.count == 0) || memoInputsHold(memo));
   }
   // The rest of that: whether the location and the symbols memo's length
   // rests on are as they were, or as near as the length allows.

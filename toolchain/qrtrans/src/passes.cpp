@@ -415,7 +415,7 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
     } else if (st.instruction && !(st.flags & kRecError) && index < sizingMemo_.size()) {
       const SizingMemo& memo = sizingMemo_[index];
       fixed = memo.valid && !memo.distances && memo.count == 0 && memo.section == sec && memo.flags == st.flags &&
-              memo.cpuMode == cpuMode && memo.systemMode == systemMode && memo.length == st.length;
+              memo.minimum == (cpuMode == kStmtMinimum) && memo.systemMode == systemMode && memo.length == st.length;
       instruction = true;
     } else {
       fixed = false;
@@ -852,9 +852,8 @@ void Assembler::makeQuietRuns() {
     if (p.first >= sizingMemo_.size()) return false;
     const SizingMemo& memo = sizingMemo_[p.first];
     if (!memo.valid) return false;
-    const SymbolInputs* in = memoSymbols_.data() + memo.first;
     for (std::uint16_t k = 0; k < memo.count; ++k)
-      if (in[k].section == memo.section && !memo.reachClass) return false;
+      if (memoSymbols_[memo.first + k].section == memo.section && !memo.reachClass) return false;
     return true;
   };
   auto quiet = [&](const PlanStep& p) {
@@ -927,7 +926,9 @@ bool Assembler::skipQuietRun(QuietRun& run) {
   const QuietWatch* watches = quietWatches_.data() + run.firstWatch;
   for (std::uint32_t k = 0; k < run.watchCount; ++k) {
     const SizingMemo& memo = sizingMemo_[watches[k].memo];
-    if (!memo.valid || memo.section != sec || memo.cpuMode != cpuMode || memo.systemMode != systemMode) return false;
+    if (!memo.valid || memo.section != sec || memo.minimum != (cpuMode == kStmtMinimum) ||
+        memo.systemMode != systemMode)
+      return false;
     if (memo.distances ? !memoInputsHoldAt(memo, start + watches[k].offset) : memo.count != 0 && !memoInputsHold(memo))
       return false;
   }
@@ -1047,13 +1048,13 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
     if (index >= sizingMemo_.size()) return fail();
     const SizingMemo& memo = sizingMemo_[index];
     if (!memo.valid || memo.section != sec) return fail();
-    const SymbolInputs* in = memoSymbols_.data() + memo.first;
     bool named = false;
-    for (std::uint16_t k = 0; k < memo.count; ++k) named = named || placedAt(in[k].symbol);
+    for (std::uint16_t k = 0; k < memo.count; ++k) named = named || placedAt(memoSymbols_[memo.first + k].symbol);
     if (!named) {
       quietWatches_.push_back({index, h.offset});
       continue;
     }
+    const SymbolInputs* in = memoSymbols_.data() + memo.first;
     // A branch to one of the run's labels.
     if (!memo.distances || memo.count != 1) return fail();
     const SymbolEntry* s = in->symbol;
@@ -1269,7 +1270,7 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   }
   if (sizeEveryInstruction || errorBefore || lineErrorFlag || warningBefore != lineWarningFlag ||
       markBefore != labelMessageMark || parkedBefore != parked_[0].size() + parked_[1].size() || !currentSection ||
-      st.operands.size() > 3 || qrtReadsEarlierMoves(before))
+      st.operands.size() > 3 || qrtReadsEarlierMoves(before) || length > 0xFFFF)
     return length;
   // J and CAL choose their form and template anew from their target each
   // time: what one encoding chose, the next one with the same inputs
@@ -1302,14 +1303,13 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
                     target && target->tag == ExprNode::kSymbol;
   memo.location = currentSection->location;
   memo.section = currentSection;
-  memo.cpuMode = cpuMode;
+  memo.minimum = cpuMode == kStmtMinimum;
   memo.systemMode = systemMode;
   memo.flags = flagsBefore;
-  memo.length = length;
-  memo.kept = probe && !distances && named.empty() && !lastPassCheckFails && messageCalls == messagesBefore &&
-              keptScratch_.size() == length && length <= kKeptCode && keptBytes_.size() < 0xFFFF0000u;
-  if (memo.kept) {
-    memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
+  memo.length = static_cast<std::uint16_t>(length);
+  if (probe && !distances && named.empty() && !lastPassCheckFails && messageCalls == messagesBefore &&
+      keptScratch_.size() == length && length <= kKeptCode && keptBytes_.size() < 0xFFFF0000u) {
+    memo.keep(static_cast<std::uint32_t>(keptBytes_.size()));
     keptBytes_.insert(keptBytes_.end(), keptScratch_.begin(), keptScratch_.end());
   }
   return length;
@@ -1332,13 +1332,12 @@ std::uint32_t Assembler::sizeFromShared(SizingMemo& memo, Statement& st, const C
   memo.reachClass = false;
   memo.location = currentSection->location;
   memo.section = currentSection;
-  memo.cpuMode = static_cast<std::int16_t>(cpuMode);
+  memo.minimum = cpuMode == kStmtMinimum;
   memo.systemMode = systemMode;
   memo.flags = flags;
-  memo.length = length;
-  memo.kept = !same.lastPassCheckFails && keptBytes_.size() < 0xFFFF0000u;
-  if (memo.kept) {
-    memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
+  memo.length = static_cast<std::uint16_t>(length);
+  if (!same.lastPassCheckFails && keptBytes_.size() < 0xFFFF0000u) {
+    memo.keep(static_cast<std::uint32_t>(keptBytes_.size()));
     keptBytes_.insert(keptBytes_.end(), same.code, same.code + length);
   }
   return length;
