@@ -132,8 +132,8 @@ struct ReadFrame {
 
 constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxIncludedFiles = 99;
-// A statement holds its file and depth in 16 bits, its line numbers in 32.
-static_assert(kMaxIncludedFiles < INT16_MAX && kMaxIncludeDepth < INT16_MAX);
+// A statement holds its file and depth in 8 bits, its line number in 32.
+static_assert(kMaxIncludedFiles < UINT8_MAX && kMaxIncludeDepth < UINT8_MAX);
 constexpr long kMaxRunningLine = INT32_MAX;
 
 // A message waiting for the source line it belongs to.
@@ -238,6 +238,16 @@ class Assembler {
   // Pass state.
   ExprPool exprPool;
   StatementList statements;
+  // The running line number of statement index.
+  long overallLineOf(std::size_t index) const {
+    const auto& s = overallStarts_;
+    std::size_t k = s.size() - 1;
+    while (s[k].first > index) --k;
+    return s[k].second + static_cast<long>(index - s[k].first);
+  }
+  // Statement index's line-number entry; -1 for none.
+  int lineEntryOf(std::size_t index) const { return index < lineEntries_.size() ? lineEntries_[index] - 1 : -1; }
+  void setLineEntry(std::size_t index, int entry) { lineEntries_.grownTo(index) = entry + 1; }
   Statement* stmt = nullptr;  // the statement being handled
   bool sectionSeen = false;
   bool alignSinceSection = false;
@@ -384,7 +394,7 @@ class Assembler {
   void planStatement(std::size_t index, const Statement& st);
   void replayPlanned();
   // The state a statement's replay starts with.
-  void enterStatement(Statement& st);
+  void enterStatement(std::size_t index, Statement& st);
   void resetPassState();
   void writeObjectFile();
   void sectionDirective(Statement& st);
@@ -507,6 +517,12 @@ class Assembler {
   };
   static_assert(sizeof(SizingMemo) <= 24, "one of a statement's records");
   BigVector<SizingMemo> sizingMemo_;
+  // Where the running line numbers of the statements start, by statement
+  // index: one start, as every line read makes a statement and counts one,
+  // unless the count is moved between lines.
+  std::vector<std::pair<std::size_t, long>> overallStarts_;
+  // By statement, its line-number entry + 1; 0 for none.
+  BlockTable<std::int32_t> lineEntries_;
   BigVector<std::uint8_t> keptBytes_;
   // What pass 1's check or the first sizing replay's encoding of an
   // instruction that names nothing gave, by all it reads (its shape,

@@ -106,7 +106,7 @@ void Assembler::writeRecord(const Statement& st, std::string_view text, std::siz
   putLe32(out + 12, static_cast<std::uint32_t>(index));
   putLe32(out + 16, static_cast<std::uint32_t>(st.file));
   putLe32(out + 20, static_cast<std::uint32_t>(st.line));
-  putLe32(out + 24, static_cast<std::uint32_t>(st.overallLine));
+  putLe32(out + 24, static_cast<std::uint32_t>(overallLineOf(index)));
   out += kRecordHead + kTokenArea;
   // The padding first, the text over it.
   if (padded != 0) std::memset(out + padded - 4, 0, 4);
@@ -133,12 +133,13 @@ void Assembler::flushRecords() {
 void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   statements.emplace_back();
   Statement& st = statements.back();
-  st.file = currentFile;
-  st.line = files[currentFile].line;
-  st.overallLine = overallLine;
+  const std::size_t index = statements.size() - 1;
+  if (overallStarts_.empty() || overallLineOf(index) != overallLine) overallStarts_.emplace_back(index, overallLine);
+  st.file = static_cast<std::uint8_t>(currentFile);
+  st.line = static_cast<std::int32_t>(files[currentFile].line);
   // Only the listing shows the text after this pass.
   if (settings.listing) st.setListedLine(std::string_view(line.data(), line.size()));
-  st.includeDepth = static_cast<int>(readStack_.size()) - 1;
+  st.includeDepth = static_cast<std::uint8_t>(readStack_.size() - 1);
   stmt = &st;
   statementCode = 0;
   statementLength = 0;
@@ -158,7 +159,6 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
     Statement dropped;
     dropped.file = st.file;
     dropped.line = st.line;
-    dropped.overallLine = st.overallLine;
     if (settings.listing) dropped.setListedLine(st.takeListedLine());
     dropped.includeDepth = st.includeDepth;
     st = std::move(dropped);
@@ -197,8 +197,8 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   bool dataLine = (st.code >= kStmtDb && st.code <= kStmtDfl) || st.code == kStmtFdatas || st.code == kStmtFdatad ||
                   st.code == kStmtFdatax;
   if (settings.debug == 1 && !debugDirectivesSeen && !endSeen && !lineErrorFlag && (instruction || dataLine))
-    debug->statementLine(st);
-  writeRecord(st, std::string_view(line.data(), line.size()), statements.size() - 1);
+    setLineEntry(index, debug->statementLine(st));
+  writeRecord(st, std::string_view(line.data(), line.size()), index);
   if (!lineErrorFlag && currentSection) currentSection->location += st.length;
   if (st.code == kStmtEnd && !lineErrorFlag) endSeen = true;
   stmt = nullptr;
@@ -208,6 +208,8 @@ void Assembler::runPass1() {
   passNumber = 1;
   static const KeywordIndex keywords;
   statements.clear();
+  overallStarts_.clear();
+  lineEntries_.clear();
   sizingMemo_.clear();
   checkedConstants_.clear();
   checkedClasses_.clear();
@@ -285,10 +287,10 @@ inline void Assembler::advanceLocation(Statement& st, std::uint32_t length, int 
   currentSection->location = static_cast<std::uint32_t>(next);
 }
 
-inline void Assembler::enterStatement(Statement& st) {
+inline void Assembler::enterStatement(std::size_t index, Statement& st) {
   currentFile = st.file;
   files[currentFile].line = st.line;
-  overallLine = st.overallLine;
+  overallLine = overallLineOf(index);
   stmt = &st;
   statementCode = st.code;
   statementLength = 0;
@@ -337,7 +339,7 @@ void Assembler::replayPass(int pass) {
 
 void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   Statement& st = statements[index];
-  enterStatement(st);
+  enterStatement(index, st);
   if (st.code == kStmtMaximum || st.code == kStmtMinimum) cpuMode = st.code;
   if (st.code == kStmtSystem || st.code == kStmtNormal) systemMode = st.code == kStmtSystem;
 
@@ -358,7 +360,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
     dispatchDirective(st);
     length = lineErrorFlag ? 0 : statementLength;
   }
-  if (pass == 2) debug->settle(st, length);
+  if (pass == 2) debug->settle(lineEntryOf(index), length);
   std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
   bool listedSection = currentSection != nullptr;
   if (pass == 2 && length != st.length) {
@@ -388,7 +390,7 @@ bool Assembler::replayKeptStatement(std::size_t index) {
   if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) ||
       !sizingMemoHolds(memo, st.flags))
     return false;
-  enterStatement(st);
+  enterStatement(index, st);
   st.backwardReference = true;
   alignToSection();
   if (object && memo.length)
@@ -424,8 +426,8 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
   if (!fixed) {
     // An instruction without label may take its remembered length.
     const bool held = st.instruction && !st.label && !(st.flags & (kRecError | kRecNothing));
-    sizingPlan_.push_back(
-        PlanStep{nullptr, static_cast<std::uint32_t>(index), 1, 0, 0, st.lineEntry, 0, false, held, qrtLabelAlone(st)});
+    sizingPlan_.push_back(PlanStep{nullptr, static_cast<std::uint32_t>(index), 1, 0, 0, lineEntryOf(index), 0, false,
+                                   held, qrtLabelAlone(st)});
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
@@ -438,7 +440,7 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
   ++last->count;
   last->length += st.length;
   if (instruction && last->instructions < 2) ++last->instructions;
-  if (st.lineEntry >= 0) last->lineEntries = true;
+  if (lineEntryOf(index) >= 0) last->lineEntries = true;
 }
 
 // What replayStatement does in a sizing replay for an instruction without
@@ -451,7 +453,7 @@ bool Assembler::replayHeldInstruction(const PlanStep& step) {
   const SizingMemo& memo = sizingMemo_[step.first];
   if (!sizingMemoHolds(memo, memo.flags)) return false;
   alignToSection();
-  if (step.lineEntry >= 0) debug->settle(statements[step.first], memo.length);
+  if (step.lineEntry >= 0) debug->settle(step.lineEntry, memo.length);
   currentSection->location += memo.length;
   return true;
 }
@@ -465,7 +467,7 @@ bool Assembler::replayLabelAlone(const PlanStep& step) {
   if (!qrtLabelAlone(st)) return false;
   lineErrorFlag = false;
   defineLabelReplay(st.label, st.labelColon);
-  if (st.lineEntry >= 0) debug->settle(st, 0);
+  if (const int entry = lineEntryOf(step.first); entry >= 0) debug->settle(entry, 0);
   return true;
 }
 
@@ -504,7 +506,7 @@ void Assembler::replayPlanned() {
   }
   // The state the last statement's replay leaves.
   if (!lastReplayed && !statements.empty()) {
-    enterStatement(statements[statements.size() - 1]);
+    enterStatement(statements.size() - 1, statements[statements.size() - 1]);
     stmt = nullptr;
   }
 }
@@ -530,8 +532,8 @@ void Assembler::replayPlanStep(std::size_t i, bool& lastReplayed) {
     step.start = sec->location;
     if (step.lineEntries) {
       for (std::size_t k = 0; k < step.count; ++k) {
-        Statement& st = statements[step.first + k];
-        if (st.lineEntry >= 0) debug->settle(st, st.length);
+        const Statement& st = statements[step.first + k];
+        if (const int entry = lineEntryOf(step.first + k); entry >= 0) debug->settle(entry, st.length);
         sec->location += st.length;
       }
     }
@@ -985,7 +987,7 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
       std::uint32_t at = sec->location - start;
       for (std::size_t n = 0; n < step.count; ++n) {
         const Statement& st = statements[step.first + n];
-        if (st.lineEntry >= 0) quietLinesMet_.push_back({st.lineEntry, at});
+        if (const int entry = lineEntryOf(step.first + n); entry >= 0) quietLinesMet_.push_back({entry, at});
         at += st.length;
       }
     } else if (ok && !step.section && step.lineEntry >= 0) {
@@ -995,8 +997,8 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
       const Statement& st = statements[step.first];
       if (!qrtDebugOnly(st))
         ok = false;
-      else if (st.debugScope >= 0 || st.debugItem >= 0)
-        quietDebugMet_.push_back({st.debugScope, st.debugItem, sec->location - start});
+      else if (st.parts().debugScope >= 0 || st.parts().debugItem >= 0)
+        quietDebugMet_.push_back({st.parts().debugScope, st.parts().debugItem, sec->location - start});
     }
     if (resettle && step.section && step.lineEntries && step.section == currentSection)
       sizingPlan_[k].start = currentSection->location ^ 1u;

@@ -142,7 +142,7 @@ TEST(QrtransBigBlocks, StatementsKeepTheirPlaceAndParts) {
     for (std::size_t i = 0; i < count; ++i) {
       qrtrans::Statement& st = list.emplace_back();
       places.push_back(&st);
-      st.overallLine = static_cast<std::int32_t>(i);
+      st.line = static_cast<std::int32_t>(i);
       st.mnemonic = static_cast<std::int16_t>(i % 1100);
       if (i % 3 == 0) st.setLabelName("a label name longer than the short-string room " + std::to_string(i));
       if (i % 5 == 0) st.parts().str = std::to_string(i);
@@ -155,13 +155,13 @@ TEST(QrtransBigBlocks, StatementsKeepTheirPlaceAndParts) {
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < count; ++i) {
       qrtrans::Statement& st = list[i];
-      wrong += &st != places[i] || st.overallLine != static_cast<std::int32_t>(i) ||
-               st.mnemonic != static_cast<int>(i % 1100) || st.operands.size() != 1 ||
-               st.operands[0].reg1 != static_cast<int>(i % 300) || st.flags != 0 ||
-               st.labelName() != (i % 3 == 0 ? "a label name longer than the short-string room " + std::to_string(i)
-                                             : std::string()) ||
-               st.parts().str != (i % 5 == 0 ? std::to_string(i) : std::string()) ||
-               st.text() != (i % 7 == 0 ? "  LD A,(HL)" : "");
+      wrong +=
+          &st != places[i] || st.line != static_cast<std::int32_t>(i) || st.mnemonic != static_cast<int>(i % 1100) ||
+          st.operands.size() != 1 || st.operands[0].reg1 != static_cast<int>(i % 300) || st.flags != 0 ||
+          st.labelName() !=
+              (i % 3 == 0 ? "a label name longer than the short-string room " + std::to_string(i) : std::string()) ||
+          st.parts().str != (i % 5 == 0 ? std::to_string(i) : std::string()) ||
+          st.text() != (i % 7 == 0 ? "  LD A,(HL)" : "");
     }
     EXPECT_EQ(wrong, 0u);
     list.clear();
@@ -238,16 +238,18 @@ TEST(QrtransBigBlocks, BlockTablesHoldWhatAVectorHolds) {
   static_assert(qrtrans::BlockTable<RawItem<40000>>::kBlockItems == 1);
 }
 
-// The record's 16-bit fields take the codes of the keyword table as they
-// are: token codes (statement codes), values (mnemonics, registers) and
-// operation sizes.
+// The record's fields take the codes of the keyword table as they are:
+// token codes (statement codes) and values (mnemonics, registers) in 16
+// bits, the operation sizes of suffixes in 8.
 TEST(QrtransBigBlocks, KeywordCodesFitTheStatementFields) {
   constexpr int kMax = std::numeric_limits<std::int16_t>::max();
+  constexpr int kSizeMax = std::numeric_limits<std::int8_t>::max();
   for (const qrtrans::Keyword& k : qrtrans::kKeywordTable) {
     EXPECT_LE(k.token, kMax) << k.name;
     EXPECT_LE(k.value, kMax) << k.name;
     EXPECT_GE(k.value, -1) << k.name;
-    EXPECT_LE(k.size, kMax) << k.name;
+    EXPECT_LE(k.size, kSizeMax) << k.name;
+    EXPECT_GE(k.size, -1) << k.name;
   }
 }
 
