@@ -240,10 +240,7 @@ class Assembler {
   StatementList statements;
   // The running line number of statement index.
   long overallLineOf(std::size_t index) const {
-    const auto& s = overallStarts_;
-    std::size_t k = s.size() - 1;
-    while (s[k].first > index) --k;
-    return s[k].second + static_cast<long>(index - s[k].first);
+    return overallMoves_.empty() ? overallBase_ + static_cast<long>(index) : movedOverallLineOf(index);
   }
   // Statement index's line-number entry; -1 for none.
   int lineEntryOf(std::size_t index) const { return index < lineEntries_.size() ? lineEntries_[index] - 1 : -1; }
@@ -486,15 +483,16 @@ class Assembler {
     const SectionEntry* section = nullptr;
     std::uint32_t location = 0;
     union {
-      // Its symbols: memoSymbols_[first, first + count), with room for
-      // capacity of them.
+      // Its symbols: memoSymbols_[first, first + count); a later memo of
+      // no more symbols takes the same room.
       std::uint32_t first = 0;
-      // When kept, which names no symbol and has no room: the bytes the
-      // encoding gave, keptBytes_[keptAt, keptAt + length).
+      // When kept, which names no symbol: the bytes the encoding gave,
+      // keptBytes_[keptAt, keptAt + length).
       std::uint32_t keptAt;
     };
     std::uint16_t length = 0;  // an instruction's; longer ones are not remembered
-    std::uint16_t count = 0, capacity = 0;
+    std::uint16_t count = 0;
+    std::int16_t cpuMode = 0;
     std::uint8_t flags = 0;
     bool valid : 1 = false;
     // A branch: labels of its own section count by their distance from
@@ -507,20 +505,21 @@ class Assembler {
     // location, reported nothing and has nothing only the last pass checks.
     bool kept : 1 = false;
     bool systemMode : 1 = false;
-    bool minimum : 1 = false;  // the processor mode is MINIMUM
     // Sets kept bytes at, giving up the room of symbols.
     void keep(std::uint32_t at) {
       kept = true;
       keptAt = at;
-      count = capacity = 0;
+      count = 0;
     }
   };
   static_assert(sizeof(SizingMemo) <= 24, "one of a statement's records");
   BigVector<SizingMemo> sizingMemo_;
-  // Where the running line numbers of the statements start, by statement
-  // index: one start, as every line read makes a statement and counts one,
-  // unless the count is moved between lines.
-  std::vector<std::pair<std::size_t, long>> overallStarts_;
+  // The running line number of statement 0: every line read makes a
+  // statement and counts one. Where the count was moved between lines, the
+  // statement index and number it went on from.
+  long overallBase_ = 0;
+  std::vector<std::pair<std::size_t, long>> overallMoves_;
+  long movedOverallLineOf(std::size_t index) const;
   // By statement, its line-number entry + 1; 0 for none.
   BlockTable<std::int32_t> lineEntries_;
   BigVector<std::uint8_t> keptBytes_;
@@ -607,9 +606,8 @@ class Assembler {
   std::uint32_t sizeFromShared(SizingMemo& memo, Statement& st, const ConstantEncoding& same, std::uint8_t flags);
   // Whether memo gives the length of a statement with these flags now.
   bool sizingMemoHolds(const SizingMemo& memo, std::uint8_t flags) const {
-    return memo.valid && memo.section == currentSection && memo.minimum == (cpuMode == kStmtMinimum) &&
-           memo.systemMode == systemMode && memo.flags == flags &&
-           ((!memo.distances && memo.count == 0) || memoInputsHold(memo));
+    return memo.valid && memo.section == currentSection && memo.cpuMode == cpuMode && memo.systemMode == systemMode &&
+           memo.flags == flags && ((!memo.distances && memo.count == 0) || memoInputsHold(memo));
   }
   // The rest of that: whether the location and the symbols memo's length
   // rests on are as they were, or as near as the length allows.

@@ -134,7 +134,10 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   statements.emplace_back();
   Statement& st = statements.back();
   const std::size_t index = statements.size() - 1;
-  if (overallStarts_.empty() || overallLineOf(index) != overallLine) overallStarts_.emplace_back(index, overallLine);
+  if (index == 0)
+    overallBase_ = overallLine;
+  else if (overallLineOf(index) != overallLine)
+    overallMoves_.emplace_back(index, overallLine);
   st.file = static_cast<std::uint8_t>(currentFile);
   st.line = static_cast<std::int32_t>(files[currentFile].line);
   // Only the listing shows the text after this pass.
@@ -208,7 +211,8 @@ void Assembler::runPass1() {
   passNumber = 1;
   static const KeywordIndex keywords;
   statements.clear();
-  overallStarts_.clear();
+  overallBase_ = 0;
+  overallMoves_.clear();
   lineEntries_.clear();
   sizingMemo_.clear();
   checkedConstants_.clear();
@@ -287,6 +291,13 @@ inline void Assembler::advanceLocation(Statement& st, std::uint32_t length, int 
   currentSection->location = static_cast<std::uint32_t>(next);
 }
 
+long Assembler::movedOverallLineOf(std::size_t index) const {
+  for (auto k = overallMoves_.size(); k-- > 0;)
+    if (overallMoves_[k].first <= index)
+      return overallMoves_[k].second + static_cast<long>(index - overallMoves_[k].first);
+  return overallBase_ + static_cast<long>(index);
+}
+
 inline void Assembler::enterStatement(std::size_t index, Statement& st) {
   currentFile = st.file;
   files[currentFile].line = st.line;
@@ -360,7 +371,8 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
     dispatchDirective(st);
     length = lineErrorFlag ? 0 : statementLength;
   }
-  if (pass == 2) debug->settle(lineEntryOf(index), length);
+  if (pass == 2)
+    if (const int entry = lineEntryOf(index); entry >= 0) debug->settle(entry, length);
   std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
   bool listedSection = currentSection != nullptr;
   if (pass == 2 && length != st.length) {
@@ -417,7 +429,7 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
     } else if (st.instruction && !(st.flags & kRecError) && index < sizingMemo_.size()) {
       const SizingMemo& memo = sizingMemo_[index];
       fixed = memo.valid && !memo.distances && memo.count == 0 && memo.section == sec && memo.flags == st.flags &&
-              memo.minimum == (cpuMode == kStmtMinimum) && memo.systemMode == systemMode && memo.length == st.length;
+              memo.cpuMode == cpuMode && memo.systemMode == systemMode && memo.length == st.length;
       instruction = true;
     } else {
       fixed = false;
@@ -928,9 +940,7 @@ bool Assembler::skipQuietRun(QuietRun& run) {
   const QuietWatch* watches = quietWatches_.data() + run.firstWatch;
   for (std::uint32_t k = 0; k < run.watchCount; ++k) {
     const SizingMemo& memo = sizingMemo_[watches[k].memo];
-    if (!memo.valid || memo.section != sec || memo.minimum != (cpuMode == kStmtMinimum) ||
-        memo.systemMode != systemMode)
-      return false;
+    if (!memo.valid || memo.section != sec || memo.cpuMode != cpuMode || memo.systemMode != systemMode) return false;
     if (memo.distances ? !memoInputsHoldAt(memo, start + watches[k].offset) : memo.count != 0 && !memoInputsHold(memo))
       return false;
   }
@@ -1287,9 +1297,8 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   for (const Operand& o : st.operands)
     if (!qrtOperandSymbols(o.expr, named)) return length;
   if (named.size() > 0xFFFF) return length;
-  if (named.size() > memo.capacity) {
+  if (named.size() > memo.count) {
     memo.first = static_cast<std::uint32_t>(memoSymbols_.size());
-    memo.capacity = static_cast<std::uint16_t>(named.size());
     memoSymbols_.resize(memoSymbols_.size() + named.size());
   }
   memo.count = static_cast<std::uint16_t>(named.size());
@@ -1305,7 +1314,7 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
                     target && target->tag == ExprNode::kSymbol;
   memo.location = currentSection->location;
   memo.section = currentSection;
-  memo.minimum = cpuMode == kStmtMinimum;
+  memo.cpuMode = static_cast<std::int16_t>(cpuMode);
   memo.systemMode = systemMode;
   memo.flags = flagsBefore;
   memo.length = static_cast<std::uint16_t>(length);
@@ -1334,7 +1343,7 @@ std::uint32_t Assembler::sizeFromShared(SizingMemo& memo, Statement& st, const C
   memo.reachClass = false;
   memo.location = currentSection->location;
   memo.section = currentSection;
-  memo.minimum = cpuMode == kStmtMinimum;
+  memo.cpuMode = static_cast<std::int16_t>(cpuMode);
   memo.systemMode = systemMode;
   memo.flags = flags;
   memo.length = static_cast<std::uint16_t>(length);
