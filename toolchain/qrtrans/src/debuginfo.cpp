@@ -404,7 +404,7 @@ void DebugInfo::symbolBDirective(Statement& st) {
   e.address = a_.currentSection ? a_.currentSection->location : 0;
   scopes.push_back(e);
   int index = static_cast<int>(scopes.size()) - 1;
-  st.parts().debugScope = index;
+  st.setDebugScope(index);
   scopeInfoPresent = true;
   if (e.cls % 2) {
     beginsByName_[e.name].push_back(index);
@@ -507,7 +507,7 @@ void DebugInfo::symbolADirective(Statement& st) {
       // a block static (position above 0) too: each takes that address.
       items[static_cast<std::size_t>(i)].address = roundedLocation();
       items[static_cast<std::size_t>(i)].section = a_.currentSection;
-      st.parts().debugItem = i;
+      st.setDebugItem(i);
       break;
     }
     case 4:
@@ -541,7 +541,7 @@ void DebugInfo::symbolADirective(Statement& st) {
         }
         items[static_cast<std::size_t>(i)].address = roundedLocation();
         items[static_cast<std::size_t>(i)].section = a_.currentSection;
-        st.parts().debugItem = i;
+        st.setDebugItem(i);
       }
       break;
     case 16: {
@@ -566,7 +566,7 @@ void DebugInfo::symbolADirective(Statement& st) {
         items[static_cast<std::size_t>(i)].values[0] = va;
         items[static_cast<std::size_t>(i)].address = a_.currentSection->location;
         items[static_cast<std::size_t>(i)].section = a_.currentSection;
-        st.parts().debugItem = i;
+        st.setDebugItem(i);
       }
       break;
     case 54:
@@ -582,7 +582,7 @@ void DebugInfo::symbolADirective(Statement& st) {
   }
 }
 
-void DebugInfo::renewAddresses(Statement& st) { renewAddressesAt(st.parts().debugScope, st.parts().debugItem); }
+void DebugInfo::renewAddresses(Statement& st) { renewAddressesAt(st.debugScope(), st.debugItem()); }
 
 void DebugInfo::renewAddressesAt(int scope, int item) {
   if (scope >= 0) {

@@ -204,6 +204,8 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   writeRecord(st, std::string_view(line.data(), line.size()), index);
   if (!lineErrorFlag && currentSection) currentSection->location += st.length;
   if (st.code == kStmtEnd && !lineErrorFlag) endSeen = true;
+  // The replays of a debugging directive read only its scope and item.
+  if (st.code >= kStmtFile && st.code <= kStmtSymbolT) st.dropParts();
   stmt = nullptr;
 }
 
@@ -1007,8 +1009,8 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
       const Statement& st = statements[step.first];
       if (!qrtDebugOnly(st))
         ok = false;
-      else if (st.parts().debugScope >= 0 || st.parts().debugItem >= 0)
-        quietDebugMet_.push_back({st.parts().debugScope, st.parts().debugItem, sec->location - start});
+      else if (st.debugScope() >= 0 || st.debugItem() >= 0)
+        quietDebugMet_.push_back({st.debugScope(), st.debugItem(), sec->location - start});
     }
     if (resettle && step.section && step.lineEntries && step.section == currentSection)
       sizingPlan_[k].start = currentSection->location ^ 1u;

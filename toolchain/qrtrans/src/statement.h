@@ -131,8 +131,6 @@ struct DirectiveParts {
   ExprNode* alignExpr = nullptr;
   ExprNode* boundaryExpr = nullptr;
   std::vector<DebugArg> debugArgs;
-  int debugScope = -1;  // the scope entry it made
-  int debugItem = -1;   // the item whose address it renews
 };
 
 // The running line number of a statement follows from its place in the
@@ -182,6 +180,17 @@ struct Statement {
     static const DirectiveParts none;
     return rare_ && rare_->parts ? *rare_->parts : none;
   }
+  // The parts given back, once no later pass reads them.
+  void dropParts() {
+    if (rare_) rare_->parts.reset();
+  }
+
+  // A debugging directive's scope entry it made and the item whose address
+  // it renews; -1 for none.
+  int debugScope() const { return rare_ ? rare_->debugScope : -1; }
+  int debugItem() const { return rare_ ? rare_->debugItem : -1; }
+  void setDebugScope(int scope) { rare().debugScope = scope; }
+  void setDebugItem(int item) { rare().debugItem = item; }
 
  private:
   static const std::string& none() {
@@ -193,6 +202,7 @@ struct Statement {
     std::string label;
     std::string listed;
     std::unique_ptr<DirectiveParts> parts;
+    int debugScope = -1, debugItem = -1;
   };
   Rare& rare() {
     if (!rare_) rare_ = std::make_unique<Rare>();
