@@ -65,7 +65,8 @@ void* takeBlock(std::size_t bytes) {
   const std::size_t tail = at + size + kHugePage - (start + size);
   if (tail) ::munmap(reinterpret_cast<void*>(start + size), tail);
   // A huge page is cleared whole when first touched: the part of the block
-  // past its last whole huge page is one only when it would be mostly used.
+  // past its last whole huge page is one only when the block fills half of
+  // it or more.
   const std::size_t huge = hugePartOf(bytes);
   if (huge) ::madvise(reinterpret_cast<void*>(start), huge, MADV_HUGEPAGE);
   if (huge < size) ::madvise(reinterpret_cast<void*>(start + huge), size - huge, MADV_NOHUGEPAGE);
