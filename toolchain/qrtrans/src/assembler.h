@@ -132,8 +132,8 @@ struct ReadFrame {
 
 constexpr int kMaxIncludeDepth = 8;
 constexpr int kMaxIncludedFiles = 99;
-// A statement holds its file and depth in 16 bits, its line numbers in 32.
-static_assert(kMaxIncludedFiles < INT16_MAX && kMaxIncludeDepth < INT16_MAX);
+// A statement holds its file and depth in 8 bits, its line number in 32.
+static_assert(kMaxIncludedFiles < UINT8_MAX && kMaxIncludeDepth < UINT8_MAX);
 constexpr long kMaxRunningLine = INT32_MAX;
 
 // A message waiting for the source line it belongs to.
@@ -238,6 +238,13 @@ class Assembler {
   // Pass state.
   ExprPool exprPool;
   StatementList statements;
+  // The running line number of statement index.
+  long overallLineOf(std::size_t index) const {
+    return overallMoves_.empty() ? overallBase_ + static_cast<long>(index) : movedOverallLineOf(index);
+  }
+  // Statement index's line-number entry; -1 for none.
+  int lineEntryOf(std::size_t index) const { return index < lineEntries_.size() ? lineEntries_[index] - 1 : -1; }
+  void setLineEntry(std::size_t index, int entry) { lineEntries_.grownTo(index) = entry + 1; }
   Statement* stmt = nullptr;  // the statement being handled
   bool sectionSeen = false;
   bool alignSinceSection = false;
@@ -398,7 +405,7 @@ class Assembler {
   void planStatement(std::size_t index, const Statement& st);
   void replayPlanned();
   // The state a statement's replay starts with.
-  void enterStatement(Statement& st);
+  void enterStatement(std::size_t index, Statement& st);
   void resetPassState();
   void writeObjectFile();
   void sectionDirective(Statement& st);
@@ -488,14 +495,23 @@ class Assembler {
   static constexpr std::size_t kKeptCode = 12;
   struct SizingMemo {
     const SectionEntry* section = nullptr;
-    std::uint32_t location = 0;
-    std::uint32_t length = 0;
-    // Its symbols: memoSymbols_[first, first + count), with room for
-    // capacity of them.
-    std::uint32_t first = 0;
-    // The bytes the encoding gave, keptBytes_[keptAt, keptAt + length).
-    std::uint32_t keptAt = 0;
-    std::uint16_t count = 0, capacity = 0;
+    union {
+      // Where its section stood: read only by a memo of distances.
+      std::uint32_t location = 0;
+      // A named data access, which has none: the bytes the encoding gave,
+      // keptBytes_[accessAt, accessAt + length).
+      std::uint32_t accessAt;
+    };
+    union {
+      // Its symbols: memoSymbols_[first, first + count); a later memo of
+      // no more symbols takes the same room.
+      std::uint32_t first = 0;
+      // When kept, which names no symbol: the bytes the encoding gave,
+      // keptBytes_[keptAt, keptAt + length).
+      std::uint32_t keptAt;
+    };
+    std::uint16_t length = 0;  // an instruction's; longer ones are not remembered
+    std::uint16_t count = 0;
     std::int16_t cpuMode = 0;
     std::uint8_t flags = 0;
     bool valid : 1 = false;
@@ -512,9 +528,23 @@ class Assembler {
     // address item of its memory operand, which fills bytes 1 to length - 1.
     bool keptAccess : 1 = false;
     bool systemMode : 1 = false;
+    // Sets kept bytes at, giving up the room of symbols.
+    void keep(std::uint32_t at) {
+      kept = true;
+      keptAt = at;
+      count = 0;
+    }
   };
-  static_assert(sizeof(SizingMemo) <= 32, "one of a statement's records");
+  static_assert(sizeof(SizingMemo) <= 24, "one of a statement's records");
   BigVector<SizingMemo> sizingMemo_;
+  // The running line number of statement 0: every line read makes a
+  // statement and counts one. Where the count was moved between lines, the
+  // statement index and number it went on from.
+  long overallBase_ = 0;
+  std::vector<std::pair<std::size_t, long>> overallMoves_;
+  long movedOverallLineOf(std::size_t index) const;
+  // By statement, its line-number entry + 1; 0 for none.
+  BlockTable<std::int32_t> lineEntries_;
   BigVector<std::uint8_t> keptBytes_;
   // What pass 1's check or the first sizing replay's encoding of an
   // instruction that names nothing gave, by all it reads (its shape,

@@ -18,6 +18,15 @@ constexpr std::size_t kLargestBlock = std::size_t{64} << 20;
 
 std::size_t roundToHugePages(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
+}  // namespace
+
+std::size_t hugePartOf(std::size_t bytes) {
+  const std::size_t whole = bytes & ~(kHugePage - 1);
+  return bytes - whole >= kBigBlock ? whole + kHugePage : whole;
+}
+
+namespace {
+
 bool readHugePageSetting() {
   std::FILE* fp = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
   if (!fp) return false;
@@ -55,7 +64,12 @@ void* takeBlock(std::size_t bytes) {
   if (start > at) ::munmap(raw, start - at);
   const std::size_t tail = at + size + kHugePage - (start + size);
   if (tail) ::munmap(reinterpret_cast<void*>(start + size), tail);
-  ::madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+  // A huge page is cleared whole when first touched: the part of the block
+  // past its last whole huge page is one only when the block fills half of
+  // it or more.
+  const std::size_t huge = hugePartOf(bytes);
+  if (huge) ::madvise(reinterpret_cast<void*>(start), huge, MADV_HUGEPAGE);
+  if (huge < size) ::madvise(reinterpret_cast<void*>(start + huge), size - huge, MADV_NOHUGEPAGE);
   return reinterpret_cast<void*>(start);
 }
 

@@ -22,9 +22,14 @@ bool hugeBlocksOffered();
 // region that asks.
 bool hugePagesOfferedBy(std::string_view setting);
 
-// A block of at least bytes; those of kHugePage / 2 and more are mapped as
-// whole huge pages when offered. giveBlock takes the same size back.
+// A block of at least bytes; those of kHugePage / 2 and more are mapped
+// aligned to huge pages, and their first hugePartOf(bytes) bytes are huge
+// pages when offered. giveBlock takes the same size back.
 void* takeBlock(std::size_t bytes);
+// The whole huge pages of a block of bytes, and the one it ends in when
+// it holds half a huge page or more of the block, as a block of that size
+// would be.
+std::size_t hugePartOf(std::size_t bytes);
 void giveBlock(void* block, std::size_t bytes) noexcept;
 
 // A vector's allocator that asks for its big buffers as big blocks.

@@ -113,16 +113,17 @@ void DebugInfo::fileDirective(Statement& st) {
   firstFileSeen = true;
 }
 
-void DebugInfo::lineDirective(Statement& st, std::int32_t line, std::int32_t column) {
-  if (a_.lineErrorFlag || !firstFileSeen || line < 0) return;
+int DebugInfo::lineDirective(Statement& st, std::int32_t line, std::int32_t column) {
+  (void)st;
+  if (a_.lineErrorFlag || !firstFileSeen || line < 0) return -1;
   files[static_cast<std::size_t>(current_)].lastLine = line;
   LineEntry e;
   fillLineEntry(e, line, column, 0);
-  st.lineEntry = static_cast<int>(lines.size());
   lines.push_back(e);
+  return static_cast<int>(lines.size()) - 1;
 }
 
-void DebugInfo::statementLine(Statement& st) {
+int DebugInfo::statementLine(const Statement& st) {
   if (!firstFileSeen) {
     // The source itself is the file the entries of its statements are in.
     firstFileSeen = true;
@@ -134,14 +135,14 @@ void DebugInfo::statementLine(Statement& st) {
   }
   LineEntry e;
   fillLineEntry(e, static_cast<std::int32_t>(st.line), 0, 0);
-  st.lineEntry = static_cast<int>(lines.size());
   lines.push_back(e);
+  return static_cast<int>(lines.size()) - 1;
 }
 
-void DebugInfo::settle(Statement& st, std::uint32_t statementLength) {
+void DebugInfo::settle(int lineEntry, std::uint32_t statementLength) {
   (void)statementLength;
-  if (st.lineEntry < 0) return;
-  LineEntry& e = lines[static_cast<std::size_t>(st.lineEntry)];
+  if (lineEntry < 0) return;
+  LineEntry& e = lines[static_cast<std::size_t>(lineEntry)];
   const SectionEntry* sec = a_.currentSection;
   if (e.state == 4 || !sec) return;
   e.state = sec->absolute() ? 3 : 2;
@@ -403,7 +404,7 @@ void DebugInfo::symbolBDirective(Statement& st) {
   e.address = a_.currentSection ? a_.currentSection->location : 0;
   scopes.push_back(e);
   int index = static_cast<int>(scopes.size()) - 1;
-  st.debugScope = index;
+  st.setDebugScope(index);
   scopeInfoPresent = true;
   if (e.cls % 2) {
     beginsByName_[e.name].push_back(index);
@@ -506,7 +507,7 @@ void DebugInfo::symbolADirective(Statement& st) {
       // a block static (position above 0) too: each takes that address.
       items[static_cast<std::size_t>(i)].address = roundedLocation();
       items[static_cast<std::size_t>(i)].section = a_.currentSection;
-      st.debugItem = i;
+      st.setDebugItem(i);
       break;
     }
     case 4:
@@ -540,7 +541,7 @@ void DebugInfo::symbolADirective(Statement& st) {
         }
         items[static_cast<std::size_t>(i)].address = roundedLocation();
         items[static_cast<std::size_t>(i)].section = a_.currentSection;
-        st.debugItem = i;
+        st.setDebugItem(i);
       }
       break;
     case 16: {
@@ -565,7 +566,7 @@ void DebugInfo::symbolADirective(Statement& st) {
         items[static_cast<std::size_t>(i)].values[0] = va;
         items[static_cast<std::size_t>(i)].address = a_.currentSection->location;
         items[static_cast<std::size_t>(i)].section = a_.currentSection;
-        st.debugItem = i;
+        st.setDebugItem(i);
       }
       break;
     case 54:
@@ -581,7 +582,7 @@ void DebugInfo::symbolADirective(Statement& st) {
   }
 }
 
-void DebugInfo::renewAddresses(Statement& st) { renewAddressesAt(st.debugScope, st.debugItem); }
+void DebugInfo::renewAddresses(Statement& st) { renewAddressesAt(st.debugScope(), st.debugItem()); }
 
 void DebugInfo::renewAddressesAt(int scope, int item) {
   if (scope >= 0) {

@@ -93,7 +93,8 @@ class DebugInfo {
 
   // Pass 1 handlers.
   void fileDirective(Statement& st);
-  void lineDirective(Statement& st, std::int32_t line, std::int32_t column);
+  // The line-number entry it made, -1 for none.
+  int lineDirective(Statement& st, std::int32_t line, std::int32_t column);
   void symbolTDirective(Statement& st);
   void symbolBDirective(Statement& st);
   void symbolNDirective(Statement& st);
@@ -103,9 +104,9 @@ class DebugInfo {
   // The same for a statement's scope and item (-1 for none).
   void renewAddressesAt(int scope, int item);
   // A line entry for a hand-written statement (with -g).
-  void statementLine(Statement& st);
+  int statementLine(const Statement& st);
   // Pass 2: a statement's entry takes its final location.
-  void settle(Statement& st, std::uint32_t statementLength);
+  void settle(int lineEntry, std::uint32_t statementLength);
 
   int typeIndexOf(int typeNumber);
 

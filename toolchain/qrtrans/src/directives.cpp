@@ -256,7 +256,11 @@ void Assembler::dispatchDirective(Statement& st) {
       }
       debugDirectivesSeen = true;
       if (st.code == kStmtFile) debug->fileDirective(st);
-      if (st.code == kStmtLine) debug->lineDirective(st, st.parts().flag, st.parts().flag2);
+      // Pass 1: the statement is the last one made.
+      if (st.code == kStmtLine) {
+        const int entry = debug->lineDirective(st, st.parts().flag, st.parts().flag2);
+        if (entry >= 0) setLineEntry(statements.size() - 1, entry);
+      }
       if (st.code == kStmtSymbolT) debug->symbolTDirective(st);
       if (st.code == kStmtSymbolB) debug->symbolBDirective(st);
       if (st.code == kStmtSymbolN) debug->symbolNDirective(st);

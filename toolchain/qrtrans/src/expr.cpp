@@ -390,6 +390,7 @@ ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, std::string_view name, st
   n->tag = ExprNode::kSymbol;
   SymbolEntry* s = a.symbols.symbolNamed(name, hash, kSymReferenced);
   n->symbol = s;
+  n->section = nullptr;
   if (a.passNumber == 1) a.recordReference(s);
   return n;
 }
@@ -411,6 +412,7 @@ ExprNode* makeAttrNode(Assembler& a, ExprPool& pool, const std::string& name, in
   ExprNode* n = pool.make();
   n->tag = ExprNode::kSymbol;
   n->attribute = attribute;
+  n->symbol = nullptr;
   n->section = sec;
   return n;
 }

@@ -52,21 +52,28 @@ constexpr int kAttrStartof = 283;
 constexpr int kAttrBaseoff = 286;
 
 struct ExprNode {
-  // Operator.
-  ExprNode* left = nullptr;
-  ExprNode* right = nullptr;
-  // Symbol.
-  SymbolEntry* symbol = nullptr;
-  SectionEntry* section = nullptr;
-  // Constant; its value lies in the pair's padding.
-  [[no_unique_address]] FloatPair pair;
-  std::int32_t value = 0;
+  // A constant of value zero.
+  ExprNode() : pair() {}
+  // What a node holds by its tag: the make functions put every field of
+  // their kind, so that none reads what another kind left.
+  union {
+    struct {  // operator
+      ExprNode* left;
+      ExprNode* right;
+    };
+    struct {  // symbol
+      SymbolEntry* symbol;
+      SectionEntry* section;
+    };
+    FloatPair pair;  // constant
+  };
+  std::int32_t value = 0;  // constant
   enum Tag : std::uint8_t { kOperator = 1, kConstant = 2, kSymbol = 4 } tag = kConstant;
   std::uint8_t op = 0;  // an ExprOp
   bool floating = false;
   std::int16_t attribute = kAttrNone;
 };
-static_assert(sizeof(ExprNode) <= 56, "one of a pool's many nodes");
+static_assert(sizeof(ExprNode) <= 32, "one of a pool's many nodes");
 
 // Nodes live until the pool goes (the end of the run), which frees their
 // memory without destroying them.

@@ -222,7 +222,7 @@ void Listing::statement(const Statement& st, std::uint32_t location, bool hasLoc
   head += ' ';
   head += format("+%d ", includeDepth);
   head += format("%4ld  ", st.line);
-  head += format("%5ld ", st.overallLine);
+  head += format("%5ld ", a_.overallLine);
   std::vector<std::string> source = sourcePieces(listedSource(st.text()));
   head += source.front();
   bool eject = st.code == kStmtEject;

@@ -106,7 +106,7 @@ void Assembler::writeRecord(const Statement& st, std::string_view text, std::siz
   putLe32(out + 12, static_cast<std::uint32_t>(index));
   putLe32(out + 16, static_cast<std::uint32_t>(st.file));
   putLe32(out + 20, static_cast<std::uint32_t>(st.line));
-  putLe32(out + 24, static_cast<std::uint32_t>(st.overallLine));
+  putLe32(out + 24, static_cast<std::uint32_t>(overallLineOf(index)));
   out += kRecordHead + kTokenArea;
   // The padding first, the text over it.
   if (padded != 0) std::memset(out + padded - 4, 0, 4);
@@ -133,12 +133,16 @@ void Assembler::flushRecords() {
 void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   statements.emplace_back();
   Statement& st = statements.back();
-  st.file = currentFile;
-  st.line = files[currentFile].line;
-  st.overallLine = overallLine;
+  const std::size_t index = statements.size() - 1;
+  if (index == 0)
+    overallBase_ = overallLine;
+  else if (overallLineOf(index) != overallLine)
+    overallMoves_.emplace_back(index, overallLine);
+  st.file = static_cast<std::uint8_t>(currentFile);
+  st.line = static_cast<std::int32_t>(files[currentFile].line);
   // Only the listing shows the text after this pass.
   if (settings.listing) st.setListedLine(std::string_view(line.data(), line.size()));
-  st.includeDepth = static_cast<int>(readStack_.size()) - 1;
+  st.includeDepth = static_cast<std::uint8_t>(readStack_.size() - 1);
   stmt = &st;
   statementCode = 0;
   statementLength = 0;
@@ -158,7 +162,6 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
     Statement dropped;
     dropped.file = st.file;
     dropped.line = st.line;
-    dropped.overallLine = st.overallLine;
     if (settings.listing) dropped.setListedLine(st.takeListedLine());
     dropped.includeDepth = st.includeDepth;
     st = std::move(dropped);
@@ -197,10 +200,12 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   bool dataLine = (st.code >= kStmtDb && st.code <= kStmtDfl) || st.code == kStmtFdatas || st.code == kStmtFdatad ||
                   st.code == kStmtFdatax;
   if (settings.debug == 1 && !debugDirectivesSeen && !endSeen && !lineErrorFlag && (instruction || dataLine))
-    debug->statementLine(st);
-  writeRecord(st, std::string_view(line.data(), line.size()), statements.size() - 1);
+    setLineEntry(index, debug->statementLine(st));
+  writeRecord(st, std::string_view(line.data(), line.size()), index);
   if (!lineErrorFlag && currentSection) currentSection->location += st.length;
   if (st.code == kStmtEnd && !lineErrorFlag) endSeen = true;
+  // The replays of a debugging directive read only its scope and item.
+  if (st.code >= kStmtFile && st.code <= kStmtSymbolT) st.dropParts();
   stmt = nullptr;
 }
 
@@ -208,6 +213,9 @@ void Assembler::runPass1() {
   passNumber = 1;
   static const KeywordIndex keywords;
   statements.clear();
+  overallBase_ = 0;
+  overallMoves_.clear();
+  lineEntries_.clear();
   sizingMemo_.clear();
   checkedConstants_.clear();
   checkedClasses_.clear();
@@ -285,10 +293,17 @@ inline void Assembler::advanceLocation(Statement& st, std::uint32_t length, int 
   currentSection->location = static_cast<std::uint32_t>(next);
 }
 
-inline void Assembler::enterStatement(Statement& st) {
+long Assembler::movedOverallLineOf(std::size_t index) const {
+  for (auto k = overallMoves_.size(); k-- > 0;)
+    if (overallMoves_[k].first <= index)
+      return overallMoves_[k].second + static_cast<long>(index - overallMoves_[k].first);
+  return overallBase_ + static_cast<long>(index);
+}
+
+inline void Assembler::enterStatement(std::size_t index, Statement& st) {
   currentFile = st.file;
   files[currentFile].line = st.line;
-  overallLine = st.overallLine;
+  overallLine = overallLineOf(index);
   stmt = &st;
   statementCode = st.code;
   statementLength = 0;
@@ -337,7 +352,7 @@ void Assembler::replayPass(int pass) {
 
 void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   Statement& st = statements[index];
-  enterStatement(st);
+  enterStatement(index, st);
   if (st.code == kStmtMaximum || st.code == kStmtMinimum) cpuMode = st.code;
   if (st.code == kStmtSystem || st.code == kStmtNormal) systemMode = st.code == kStmtSystem;
 
@@ -358,7 +373,8 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
     dispatchDirective(st);
     length = lineErrorFlag ? 0 : statementLength;
   }
-  if (pass == 2) debug->settle(st, length);
+  if (pass == 2)
+    if (const int entry = lineEntryOf(index); entry >= 0) debug->settle(entry, length);
   std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
   bool listedSection = currentSection != nullptr;
   if (pass == 2 && length != st.length) {
@@ -389,7 +405,7 @@ bool Assembler::replayKeptStatement(std::size_t index) {
   if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) ||
       !sizingMemoHolds(memo, st.flags))
     return false;
-  enterStatement(st);
+  enterStatement(index, st);
   st.backwardReference = true;
   alignToSection();
   if (object && memo.length)
@@ -413,7 +429,7 @@ bool Assembler::replayBranchStatement(std::size_t index) {
   std::uint8_t bytes[3];
   const std::uint32_t length = lastPassBranchBytes(*this, st, bytes);
   if (!length) return false;
-  enterStatement(st);
+  enterStatement(index, st);
   st.backwardReference = true;
   alignToSection();
   if (object) object->writeConstantBytesIn(sec->absolute(), bytes, length);
@@ -432,12 +448,12 @@ bool Assembler::replayAccessStatement(std::size_t index) {
   if (!st.instruction || st.label || st.code != 0 || (st.flags & (kRecError | kRecNothing)) || generalEncoding ||
       st.operands.size() != 2 || memo.length < 3 || !sizingMemoHolds(memo, st.flags))
     return false;
-  enterStatement(st);
+  enterStatement(index, st);
   st.backwardReference = true;
   alignToSection();
   const Operand& mem = st.operands[st.operands[0].mode == kModeAddress ? 0 : 1];
   const ExprValue v = evalExpr(*this, mem.expr);
-  const std::uint8_t* code = keptBytes_.data() + memo.keptAt;
+  const std::uint8_t* code = keptBytes_.data() + memo.accessAt;
   const std::uint32_t item = memo.length - 2;
   relocationMark = true;
   if (object) {
@@ -476,8 +492,8 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
   if (!fixed) {
     // An instruction without label may take its remembered length.
     const bool held = st.instruction && !st.label && !(st.flags & (kRecError | kRecNothing));
-    sizingPlan_.push_back(
-        PlanStep{nullptr, static_cast<std::uint32_t>(index), 1, 0, 0, st.lineEntry, 0, false, held, qrtLabelAlone(st)});
+    sizingPlan_.push_back(PlanStep{nullptr, static_cast<std::uint32_t>(index), 1, 0, 0, lineEntryOf(index), 0, false,
+                                   held, qrtLabelAlone(st)});
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
@@ -490,7 +506,7 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
   ++last->count;
   last->length += st.length;
   if (instruction && last->instructions < 2) ++last->instructions;
-  if (st.lineEntry >= 0) last->lineEntries = true;
+  if (lineEntryOf(index) >= 0) last->lineEntries = true;
 }
 
 // What replayStatement does in a sizing replay for an instruction without
@@ -503,7 +519,7 @@ bool Assembler::replayHeldInstruction(const PlanStep& step) {
   const SizingMemo& memo = sizingMemo_[step.first];
   if (!sizingMemoHolds(memo, memo.flags)) return false;
   alignToSection();
-  if (step.lineEntry >= 0) debug->settle(statements[step.first], memo.length);
+  if (step.lineEntry >= 0) debug->settle(step.lineEntry, memo.length);
   currentSection->location += memo.length;
   return true;
 }
@@ -517,7 +533,7 @@ bool Assembler::replayLabelAlone(const PlanStep& step) {
   if (!qrtLabelAlone(st)) return false;
   lineErrorFlag = false;
   defineLabelReplay(st.label, st.labelColon);
-  if (st.lineEntry >= 0) debug->settle(st, 0);
+  if (const int entry = lineEntryOf(step.first); entry >= 0) debug->settle(entry, 0);
   return true;
 }
 
@@ -556,7 +572,7 @@ void Assembler::replayPlanned() {
   }
   // The state the last statement's replay leaves.
   if (!lastReplayed && !statements.empty()) {
-    enterStatement(statements[statements.size() - 1]);
+    enterStatement(statements.size() - 1, statements[statements.size() - 1]);
     stmt = nullptr;
   }
 }
@@ -582,8 +598,8 @@ void Assembler::replayPlanStep(std::size_t i, bool& lastReplayed) {
     step.start = sec->location;
     if (step.lineEntries) {
       for (std::size_t k = 0; k < step.count; ++k) {
-        Statement& st = statements[step.first + k];
-        if (st.lineEntry >= 0) debug->settle(st, st.length);
+        const Statement& st = statements[step.first + k];
+        if (const int entry = lineEntryOf(step.first + k); entry >= 0) debug->settle(entry, st.length);
         sec->location += st.length;
       }
     }
@@ -904,9 +920,8 @@ void Assembler::makeQuietRuns() {
     if (p.first >= sizingMemo_.size()) return false;
     const SizingMemo& memo = sizingMemo_[p.first];
     if (!memo.valid) return false;
-    const SymbolInputs* in = memoSymbols_.data() + memo.first;
     for (std::uint16_t k = 0; k < memo.count; ++k)
-      if (in[k].section == memo.section && !memo.reachClass) return false;
+      if (memoSymbols_[memo.first + k].section == memo.section && !memo.reachClass) return false;
     return true;
   };
   auto quiet = [&](const PlanStep& p) {
@@ -1036,7 +1051,7 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
       std::uint32_t at = sec->location - start;
       for (std::size_t n = 0; n < step.count; ++n) {
         const Statement& st = statements[step.first + n];
-        if (st.lineEntry >= 0) quietLinesMet_.push_back({st.lineEntry, at});
+        if (const int entry = lineEntryOf(step.first + n); entry >= 0) quietLinesMet_.push_back({entry, at});
         at += st.length;
       }
     } else if (ok && !step.section && step.lineEntry >= 0) {
@@ -1046,8 +1061,8 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
       const Statement& st = statements[step.first];
       if (!qrtDebugOnly(st))
         ok = false;
-      else if (st.debugScope >= 0 || st.debugItem >= 0)
-        quietDebugMet_.push_back({st.debugScope, st.debugItem, sec->location - start});
+      else if (st.debugScope() >= 0 || st.debugItem() >= 0)
+        quietDebugMet_.push_back({st.debugScope(), st.debugItem(), sec->location - start});
     }
     if (resettle && step.section && step.lineEntries && step.section == currentSection)
       sizingPlan_[k].start = currentSection->location ^ 1u;
@@ -1099,13 +1114,13 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
     if (index >= sizingMemo_.size()) return fail();
     const SizingMemo& memo = sizingMemo_[index];
     if (!memo.valid || memo.section != sec) return fail();
-    const SymbolInputs* in = memoSymbols_.data() + memo.first;
     bool named = false;
-    for (std::uint16_t k = 0; k < memo.count; ++k) named = named || placedAt(in[k].symbol);
+    for (std::uint16_t k = 0; k < memo.count; ++k) named = named || placedAt(memoSymbols_[memo.first + k].symbol);
     if (!named) {
       quietWatches_.push_back({index, h.offset});
       continue;
     }
+    const SymbolInputs* in = memoSymbols_.data() + memo.first;
     // A branch to one of the run's labels.
     if (!memo.distances || memo.count != 1) return fail();
     const SymbolEntry* s = in->symbol;
@@ -1323,7 +1338,7 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   }
   if (sizeEveryInstruction || errorBefore || lineErrorFlag || warningBefore != lineWarningFlag ||
       markBefore != labelMessageMark || parkedBefore != parked_[0].size() + parked_[1].size() || !currentSection ||
-      st.operands.size() > 3 || qrtReadsEarlierMoves(before))
+      st.operands.size() > 3 || qrtReadsEarlierMoves(before) || length > 0xFFFF)
     return length;
   // J and CAL choose their form and template anew from their target each
   // time: what one encoding chose, the next one with the same inputs
@@ -1338,9 +1353,8 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   for (const Operand& o : st.operands)
     if (!qrtOperandSymbols(o.expr, named)) return length;
   if (named.size() > 0xFFFF) return length;
-  if (named.size() > memo.capacity) {
+  if (named.size() > memo.count) {
     memo.first = static_cast<std::uint32_t>(memoSymbols_.size());
-    memo.capacity = static_cast<std::uint16_t>(named.size());
     memoSymbols_.resize(memoSymbols_.size() + named.size());
   }
   memo.count = static_cast<std::uint16_t>(named.size());
@@ -1356,19 +1370,18 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
                     target && target->tag == ExprNode::kSymbol;
   memo.location = currentSection->location;
   memo.section = currentSection;
-  memo.cpuMode = cpuMode;
+  memo.cpuMode = static_cast<std::int16_t>(cpuMode);
   memo.systemMode = systemMode;
   memo.flags = flagsBefore;
-  memo.length = length;
-  memo.kept = probe && !distances && named.empty() && !lastPassCheckFails && messageCalls == messagesBefore &&
-              keptScratch_.size() == length && length <= kKeptCode && keptBytes_.size() < 0xFFFF0000u;
-  if (memo.kept) {
-    memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
+  memo.length = static_cast<std::uint16_t>(length);
+  if (probe && !distances && named.empty() && !lastPassCheckFails && messageCalls == messagesBefore &&
+      keptScratch_.size() == length && length <= kKeptCode && keptBytes_.size() < 0xFFFF0000u) {
+    memo.keep(static_cast<std::uint32_t>(keptBytes_.size()));
     keptBytes_.insert(keptBytes_.end(), keptScratch_.begin(), keptScratch_.end());
   } else if (!probe && !distances && !named.empty() && namedAccessLength == length && messageCalls == messagesBefore &&
              !lastPassEncodesAll && keptBytes_.size() < 0xFFFF0000u) {
     memo.keptAccess = true;
-    memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
+    memo.accessAt = static_cast<std::uint32_t>(keptBytes_.size());
     keptBytes_.insert(keptBytes_.end(), namedAccessCode, namedAccessCode + length);
   }
   return length;
@@ -1394,10 +1407,9 @@ std::uint32_t Assembler::sizeFromShared(SizingMemo& memo, Statement& st, const C
   memo.cpuMode = static_cast<std::int16_t>(cpuMode);
   memo.systemMode = systemMode;
   memo.flags = flags;
-  memo.length = length;
-  memo.kept = !same.lastPassCheckFails && keptBytes_.size() < 0xFFFF0000u;
-  if (memo.kept) {
-    memo.keptAt = static_cast<std::uint32_t>(keptBytes_.size());
+  memo.length = static_cast<std::uint16_t>(length);
+  if (!same.lastPassCheckFails && keptBytes_.size() < 0xFFFF0000u) {
+    memo.keep(static_cast<std::uint32_t>(keptBytes_.size()));
     keptBytes_.insert(keptBytes_.end(), same.code, same.code + length);
   }
   return length;

@@ -133,32 +133,31 @@ struct DirectiveParts {
   std::vector<DebugArg> debugArgs;
 };
 
+// The running line number of a statement follows from its place in the
+// list, and its line-number entry is kept beside the list (see Assembler).
 struct Statement {
   // What every replay reads comes first. The codes, modes and forms are
-  // small constants; file and includeDepth are bounded by the include
-  // limits, the line numbers by the running line limit of the reader.
+  // small constants (sizes and forms fit 8 bits); file and includeDepth
+  // are bounded by the include limits, the line by the running line limit
+  // of the reader.
   SymbolEntry* label = nullptr;  // the label record
   // Its count lies in the list's padding, with the flags after it.
   [[no_unique_address]] OperandList operands;
   std::uint8_t flags = 0;  // replay state
-  bool instruction = false;
-  bool labelColon = false;
-  bool backwardReference = false;
+  bool instruction : 1 = false;
+  bool labelColon : 1 = false;
+  bool backwardReference : 1 = false;
+  std::int8_t sizeVariant = -1;
+  std::int8_t branchForm = 0;
+  std::int8_t opSize = -1;  // operation size in bits once fixed
+  std::uint8_t file = 0;
+  std::uint8_t includeDepth = 0;
   std::int16_t code = 0;  // the directive's statement code; 0 none
   std::int16_t mnemonic = 0;
-  std::int16_t sizeVariant = -1;
-  std::int16_t branchForm = 0;
   std::int16_t sourceMnemonic = 0;  // J, CAL and JPIC keep what was written
-  std::int16_t opSize = -1;         // operation size in bits once fixed
   std::int16_t variant = 0;         // the chosen template
-  std::int16_t file = 0;
-  std::int16_t includeDepth = 0;
-  std::uint32_t length = 0;  // code length of the last pass that sized it
-  int lineEntry = -1;        // its line-number entry
+  std::uint32_t length = 0;         // code length of the last pass that sized it
   std::int32_t line = 0;
-  std::int32_t overallLine = 0;
-  int debugScope = -1;  // the scope entry it made
-  int debugItem = -1;   // the item whose address it renews
 
   // The source line, kept when a listing is made.
   const std::string& text() const { return rare_ ? rare_->listed : none(); }
@@ -181,6 +180,17 @@ struct Statement {
     static const DirectiveParts none;
     return rare_ && rare_->parts ? *rare_->parts : none;
   }
+  // The parts given back, once no later pass reads them.
+  void dropParts() {
+    if (rare_) rare_->parts.reset();
+  }
+
+  // A debugging directive's scope entry it made and the item whose address
+  // it renews; -1 for none.
+  int debugScope() const { return rare_ ? rare_->debugScope : -1; }
+  int debugItem() const { return rare_ ? rare_->debugItem : -1; }
+  void setDebugScope(int scope) { rare().debugScope = scope; }
+  void setDebugItem(int item) { rare().debugItem = item; }
 
  private:
   static const std::string& none() {
@@ -192,6 +202,7 @@ struct Statement {
     std::string label;
     std::string listed;
     std::unique_ptr<DirectiveParts> parts;
+    int debugScope = -1, debugItem = -1;
   };
   Rare& rare() {
     if (!rare_) rare_ = std::make_unique<Rare>();
@@ -199,7 +210,7 @@ struct Statement {
   }
   std::unique_ptr<Rare> rare_;
 };
-static_assert(sizeof(Statement) <= 96, "the record every line makes");
+static_assert(sizeof(Statement) <= 72, "the record every line makes");
 
 // The statements of a run in order, in blocks of many so that they lie
 // close together; a statement keeps its place while more are added.

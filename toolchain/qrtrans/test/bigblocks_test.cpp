@@ -74,6 +74,39 @@ TEST(QrtransBigBlocks, HugePagesAreAskedForOnlyWhereOffered) {
   for (const Row& row : rows) EXPECT_EQ(qrtrans::hugePagesOfferedBy(row.setting), row.offered) << row.setting;
 }
 
+// A block's huge pages: its whole ones, and the one it ends in only where
+// the block holds half a huge page or more of it.
+TEST(QrtransBigBlocks, ABlockEndsInAHugePageOnlyWhereItWouldFillHalfOfIt) {
+  constexpr std::size_t H = qrtrans::kHugePage;
+  struct Row {
+    std::size_t bytes, huge;
+  };
+  const Row rows[] = {
+      {1, 0},
+      {H / 2 - 1, 0},
+      {H / 2, H},
+      {H - 1, H},
+      {H, H},
+      {H + 1, H},
+      {H + H / 2 - 1, H},
+      {H + H / 2, 2 * H},
+      {3 * H, 3 * H},
+      {5 * H + H / 4, 5 * H},
+      {5 * H + H / 2, 6 * H},
+  };
+  for (const Row& row : rows) EXPECT_EQ(qrtrans::hugePartOf(row.bytes), row.huge) << row.bytes;
+  // The block is as usable whatever part of it is huge pages.
+  for (std::size_t bytes : {H + 4096, 2 * H + H / 2 + 4096}) {
+    auto* p = static_cast<std::uint8_t*>(qrtrans::takeBlock(bytes));
+    for (std::size_t i = 0; i < bytes; i += 4096) p[i] = patternByte(1, i);
+    p[bytes - 1] = 7;
+    std::size_t wrong = p[bytes - 1] != 7;
+    for (std::size_t i = 0; i < bytes; i += 4096) wrong += p[i] != patternByte(1, i);
+    EXPECT_EQ(wrong, 0u) << bytes;
+    qrtrans::giveBlock(p, bytes);
+  }
+}
+
 // Growing one item at a time across the size where blocks become huge
 // pages and back down, a vector and a string keep what they hold.
 TEST(QrtransBigBlocks, VectorsAndStringsOfBigBlocksKeepTheirItemsAsTheyGrow) {
@@ -109,7 +142,7 @@ TEST(QrtransBigBlocks, StatementsKeepTheirPlaceAndParts) {
     for (std::size_t i = 0; i < count; ++i) {
       qrtrans::Statement& st = list.emplace_back();
       places.push_back(&st);
-      st.overallLine = static_cast<std::int32_t>(i);
+      st.line = static_cast<std::int32_t>(i);
       st.mnemonic = static_cast<std::int16_t>(i % 1100);
       if (i % 3 == 0) st.setLabelName("a label name longer than the short-string room " + std::to_string(i));
       if (i % 5 == 0) st.parts().str = std::to_string(i);
@@ -122,13 +155,13 @@ TEST(QrtransBigBlocks, StatementsKeepTheirPlaceAndParts) {
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < count; ++i) {
       qrtrans::Statement& st = list[i];
-      wrong += &st != places[i] || st.overallLine != static_cast<std::int32_t>(i) ||
-               st.mnemonic != static_cast<int>(i % 1100) || st.operands.size() != 1 ||
-               st.operands[0].reg1 != static_cast<int>(i % 300) || st.flags != 0 ||
-               st.labelName() != (i % 3 == 0 ? "a label name longer than the short-string room " + std::to_string(i)
-                                             : std::string()) ||
-               st.parts().str != (i % 5 == 0 ? std::to_string(i) : std::string()) ||
-               st.text() != (i % 7 == 0 ? "  LD A,(HL)" : "");
+      wrong +=
+          &st != places[i] || st.line != static_cast<std::int32_t>(i) || st.mnemonic != static_cast<int>(i % 1100) ||
+          st.operands.size() != 1 || st.operands[0].reg1 != static_cast<int>(i % 300) || st.flags != 0 ||
+          st.labelName() !=
+              (i % 3 == 0 ? "a label name longer than the short-string room " + std::to_string(i) : std::string()) ||
+          st.parts().str != (i % 5 == 0 ? std::to_string(i) : std::string()) ||
+          st.text() != (i % 7 == 0 ? "  LD A,(HL)" : "");
     }
     EXPECT_EQ(wrong, 0u);
     list.clear();
@@ -205,16 +238,18 @@ TEST(QrtransBigBlocks, BlockTablesHoldWhatAVectorHolds) {
   static_assert(qrtrans::BlockTable<RawItem<40000>>::kBlockItems == 1);
 }
 
-// The record's 16-bit fields take the codes of the keyword table as they
-// are: token codes (statement codes), values (mnemonics, registers) and
-// operation sizes.
+// The record's fields take the codes of the keyword table as they are:
+// token codes (statement codes) and values (mnemonics, registers) in 16
+// bits, the operation sizes of suffixes in 8.
 TEST(QrtransBigBlocks, KeywordCodesFitTheStatementFields) {
   constexpr int kMax = std::numeric_limits<std::int16_t>::max();
+  constexpr int kSizeMax = std::numeric_limits<std::int8_t>::max();
   for (const qrtrans::Keyword& k : qrtrans::kKeywordTable) {
     EXPECT_LE(k.token, kMax) << k.name;
     EXPECT_LE(k.value, kMax) << k.name;
     EXPECT_GE(k.value, -1) << k.name;
-    EXPECT_LE(k.size, kMax) << k.name;
+    EXPECT_LE(k.size, kSizeMax) << k.name;
+    EXPECT_GE(k.size, -1) << k.name;
   }
 }
 
