@@ -240,7 +240,7 @@ class Assembler {
   StatementList statements;
   // The running line number of statement index.
   long overallLineOf(std::size_t index) const {
-    return overallMoves_.empty() ? overallBase_ + static_cast<long>(index) : movedOverallLineOf(index);
+    return index < overallFirstMove_ ? overallBase_ + static_cast<long>(index) : movedOverallLineOf(index);
   }
   // Statement index's line-number entry; -1 for none.
   int lineEntryOf(std::size_t index) const { return index < lineEntries_.size() ? lineEntries_[index] - 1 : -1; }
@@ -386,8 +386,10 @@ class Assembler {
   // line is lexed in place and given back as it was.
   void pass1Line(const KeywordIndex& keywords, std::span<char> line);
   void checkPass1Instruction(Statement& st);
-  // The token record of a statement and its source text.
+  // The token record of a statement and its source text; its bytes are
+  // put in the batch only where something reads them back.
   void writeRecord(const Statement& st, std::string_view text, std::size_t index);
+  void writeRecordBytes(const Statement& st, std::string_view text, std::size_t index);
   // Writes the records that writeRecord gathered.
   void flushRecords();
   void replayPass(int pass);
@@ -542,6 +544,7 @@ class Assembler {
   // statement index and number it went on from.
   long overallBase_ = 0;
   std::vector<std::pair<std::size_t, long>> overallMoves_;
+  std::size_t overallFirstMove_ = SIZE_MAX;  // the index of the first move
   long movedOverallLineOf(std::size_t index) const;
   // By statement, its line-number entry + 1; 0 for none.
   BlockTable<std::int32_t> lineEntries_;

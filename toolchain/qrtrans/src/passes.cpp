@@ -82,17 +82,19 @@ void Assembler::resetPassState() {
   overallLine = 0;
 }
 
-void Assembler::writeRecord(const Statement& st, std::string_view text, std::size_t index) {
+inline void Assembler::writeRecord(const Statement& st, std::string_view text, std::size_t index) {
+  const std::size_t size = kRecordHead + kTokenArea + ((text.size() + 3) & ~std::size_t{3});
+  if (size > 16384 || tokenFile_.onDisk() || writeTokenRecords) return writeRecordBytes(st, text, index);
+  // Nothing reads the records back: the statements hold all they do.  A
+  // token file in memory counts their bytes, for its size limit.
+  recordUsed_ += size;
+  if (recordUsed_ >= kRecordBatch) flushRecords();
+}
+
+void Assembler::writeRecordBytes(const Statement& st, std::string_view text, std::size_t index) {
   const std::size_t padded = (text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
   if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
-  if (!tokenFile_.onDisk() && !writeTokenRecords) {
-    // Nothing reads the records back: the statements hold all they do.  A
-    // token file in memory counts their bytes, for its size limit.
-    recordUsed_ += kRecordHead + recordLength;
-    if (recordUsed_ >= kRecordBatch) flushRecords();
-    return;
-  }
   // Head and token area, the text and its padding, in place at the end of
   // the batch; the room is a batch and the longest record.
   if (recordBuffer_.size() < kRecordBatch + 16384) recordBuffer_.resize(kRecordBatch + 16384);
@@ -136,8 +138,10 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   const std::size_t index = statements.size() - 1;
   if (index == 0)
     overallBase_ = overallLine;
-  else if (overallLineOf(index) != overallLine)
+  else if (overallLineOf(index) != overallLine) {
+    if (overallMoves_.empty()) overallFirstMove_ = index;
     overallMoves_.emplace_back(index, overallLine);
+  }
   st.file = static_cast<std::uint8_t>(currentFile);
   st.line = static_cast<std::int32_t>(files[currentFile].line);
   // Only the listing shows the text after this pass.
@@ -215,6 +219,7 @@ void Assembler::runPass1() {
   statements.clear();
   overallBase_ = 0;
   overallMoves_.clear();
+  overallFirstMove_ = SIZE_MAX;
   lineEntries_.clear();
   sizingMemo_.clear();
   checkedConstants_.clear();

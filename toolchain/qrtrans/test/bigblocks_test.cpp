@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,52 @@ TEST_F(QrtransRunningLines, TheLastNumberedLineIsListedAndTheNextStopsTheRun) {
     if (row.listed) {
       EXPECT_NE(o.listing.find(row.listed), std::string::npos) << o.listing;
     }
+  }
+}
+
+// Where the running count is moved between lines, every later statement
+// goes on from the number it was moved to, in the listing the last pass
+// writes.
+struct LineMove {
+  int beforeRead;  // lines read before the move
+  long by;
+};
+std::vector<LineMove> gMoves;
+int gLinesRead = 0;
+
+TEST_F(QrtransRunningLines, TheListingGoesOnFromEachMovedNumber) {
+  struct Row {
+    std::vector<LineMove> moves;
+    std::vector<long> numbers;  // the listed running number of each line
+  };
+  const Row rows[] = {
+      {{}, {1, 2, 3, 4, 5, 6}},
+      {{{2, 100}}, {1, 2, 103, 104, 105, 106}},
+      {{{1, 5}, {4, 1000}}, {1, 7, 8, 9, 1010, 1011}},
+      {{{3, 50}, {5, -40}}, {1, 2, 3, 54, 55, 16}},
+  };
+  for (const Row& row : rows) {
+    gMoves = row.moves;
+    gLinesRead = 0;
+    qrtrans_test::Assembled o = assembleSource("prog SECTION CODE\r\n DB 1\r\n DB 2\r\n NOP\r\n DB 4\r\n END\r\n",
+                                               {"-l"}, [](qrtrans::Assembler& a) {
+                                                 a.beforeLine = [](qrtrans::Assembler& as) {
+                                                   for (const LineMove& m : gMoves)
+                                                     if (m.beforeRead == gLinesRead) as.overallLine += m.by;
+                                                   ++gLinesRead;
+                                                 };
+                                               });
+    ASSERT_EQ(o.rc, 0) << o.err;
+    std::vector<long> listed;
+    for (std::size_t at = o.listing.find('+'); at != std::string::npos; at = o.listing.find('+', at + 1)) {
+      // "+depth  line  running source"
+      const std::size_t eol = o.listing.find('\n', at);
+      std::istringstream head(o.listing.substr(at + 1, eol - at - 1));
+      int depth = 0;
+      long line = 0, running = 0;
+      if (head >> depth >> line >> running) listed.push_back(running);
+    }
+    EXPECT_EQ(listed, row.numbers) << o.listing;
   }
 }
 
