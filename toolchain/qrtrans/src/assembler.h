@@ -404,7 +404,8 @@ class Assembler {
   bool replayKeptStatement(std::size_t index);
   bool replayBranchStatement(std::size_t index);
   bool replayAccessStatement(std::size_t index);
-  void planStatement(std::size_t index, const Statement& st);
+  // entry: the statement's line-number entry, -1 for none.
+  void planStatement(std::size_t index, const Statement& st, int entry);
   void replayPlanned();
   // The state a statement's replay starts with.
   void enterStatement(std::size_t index, Statement& st);

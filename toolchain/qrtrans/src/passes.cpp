@@ -378,8 +378,8 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
     dispatchDirective(st);
     length = lineErrorFlag ? 0 : statementLength;
   }
-  if (pass == 2)
-    if (const int entry = lineEntryOf(index); entry >= 0) debug->settle(entry, length);
+  const int entry = pass == 2 ? lineEntryOf(index) : -1;
+  if (entry >= 0) debug->settle(entry, length);
   std::uint32_t listedLocation = currentSection ? currentSection->location : 0;
   bool listedSection = currentSection != nullptr;
   if (pass == 2 && length != st.length) {
@@ -389,7 +389,7 @@ void Assembler::replayStatement(std::size_t index, int pass, bool planning) {
   }
   if (lineWarningFlag) st.flags |= kRecWarning;
   if (lineErrorFlag) st.flags |= kRecError;
-  if (planning) planStatement(index, st);
+  if (planning) planStatement(index, st, entry);
   if (currentSection && !(lineErrorFlag && !st.instruction)) advanceLocation(st, length, pass);
   if (pass == 3 && listing && (listingOn || lineErrorFlag || lineWarningFlag || st.code == kStmtNolist))
     if (st.code != kStmtNolist || lineErrorFlag || lineWarningFlag)
@@ -478,7 +478,7 @@ bool Assembler::replayAccessStatement(std::size_t index) {
 // label, no alignment of its own, and a blank line or an instruction whose
 // remembered length rests on nothing that can change.  Runs of fixed
 // statements of one section and file make one step of the plan.
-void Assembler::planStatement(std::size_t index, const Statement& st) {
+void Assembler::planStatement(std::size_t index, const Statement& st, int entry) {
   const SectionEntry* sec = currentSection;
   bool fixed = !st.label && sec && sec->boundary <= 1;
   bool instruction = false;
@@ -497,8 +497,8 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
   if (!fixed) {
     // An instruction without label may take its remembered length.
     const bool held = st.instruction && !st.label && !(st.flags & (kRecError | kRecNothing));
-    sizingPlan_.push_back(PlanStep{nullptr, static_cast<std::uint32_t>(index), 1, 0, 0, lineEntryOf(index), 0, false,
-                                   held, qrtLabelAlone(st)});
+    sizingPlan_.push_back(
+        PlanStep{nullptr, static_cast<std::uint32_t>(index), 1, 0, 0, entry, 0, false, held, qrtLabelAlone(st)});
     return;
   }
   PlanStep* last = sizingPlan_.empty() ? nullptr : &sizingPlan_.back();
@@ -511,7 +511,7 @@ void Assembler::planStatement(std::size_t index, const Statement& st) {
   ++last->count;
   last->length += st.length;
   if (instruction && last->instructions < 2) ++last->instructions;
-  if (lineEntryOf(index) >= 0) last->lineEntries = true;
+  if (entry >= 0) last->lineEntries = true;
 }
 
 // What replayStatement does in a sizing replay for an instruction without
