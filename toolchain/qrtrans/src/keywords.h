@@ -47,12 +47,10 @@ class KeywordIndex {
   // The keyword of a name in any case, or null.
   const Keyword* find(std::string_view name) const;
   // The same for a name packed by pack.
-  const Keyword* find(const PackedName& key) const {
-    for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (kSlots - 1)) {
-      const Slot& s = slots_[slot];
-      if (!s.keyword || (s.key.lo == key.lo && s.key.hi == key.hi)) return s.keyword;
-    }
-  }
+  const Keyword* find(const PackedName& key) const { return entries_[probe(key)]; }
+  // The first eight bytes of the keyword's token for a packed name, as a
+  // little-endian Token holds its code, size and value; 0 for none.
+  std::uint64_t findHead(const PackedName& key) const { return slots_[probe(key)].head; }
   // Packs a name of at most kMaxLength characters in any case.
   static PackedName pack(std::string_view name);
 
@@ -62,10 +60,18 @@ class KeywordIndex {
     return static_cast<std::size_t>(((key.lo ^ (key.hi * 0x9E3779B97F4A7C15u)) * 0xC2B2AE3D27D4EB4Fu) >> 53);
   }
   struct Slot {
-    PackedName key;
-    const Keyword* keyword = nullptr;
+    PackedName key;  // zero in an empty slot, which no packed name is
+    std::uint64_t head = 0;
   };
+  // The slot of key, or the empty one ending its probe.
+  std::size_t probe(const PackedName& key) const {
+    for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (kSlots - 1)) {
+      const Slot& s = slots_[slot];
+      if ((s.key.lo == key.lo && s.key.hi == key.hi) || s.head == 0) return slot;
+    }
+  }
   std::array<Slot, kSlots> slots_{};
+  std::array<const Keyword*, kSlots> entries_{};
 };
 
 }  // namespace qrtrans

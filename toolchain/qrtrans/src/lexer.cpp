@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "assembler.h"
 #include "toolchain/names.h"
@@ -25,14 +28,12 @@ PackedName KeywordIndex::pack(std::string_view name) {
 KeywordIndex::KeywordIndex() {
   for (const Keyword& k : kKeywordTable) {
     const PackedName key = pack(k.name);
-    for (std::size_t slot = slotOf(key);; slot = (slot + 1) & (kSlots - 1)) {
-      Slot& s = slots_[slot];
-      if (!s.keyword || s.key == key) {
-        s.key = key;
-        s.keyword = &k;  // the later entry of a name entered twice
-        break;
-      }
-    }
+    // The later entry of a name entered twice.
+    const std::size_t slot = probe(key);
+    slots_[slot].key = key;
+    slots_[slot].head = static_cast<std::uint16_t>(k.token) | std::uint64_t{static_cast<std::uint16_t>(k.size)} << 16 |
+                        std::uint64_t{static_cast<std::uint32_t>(k.value)} << 32;
+    entries_[slot] = &k;
   }
 }
 
@@ -586,6 +587,40 @@ inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
   t.code = first;
 }
 
+namespace {
+
+// A token as made by default, as a little-endian machine holds it: its
+// words in pairs, the ones but the first and the seventh zero.
+constexpr std::uint64_t kDefaultHead = 0xFFFF000Au;             // kTokLineEnd, size -1, value 0
+constexpr std::uint64_t kDefaultLiteral = 0x000A012C00000000u;  // value 0, kTokenInteger, radix 10
+static_assert(kTokLineEnd == 0x0A && kTokenInteger == 0x12C);
+static_assert(offsetof(Token, literal) == 32 && offsetof(LiteralRef, value) == 16 &&
+              offsetof(LiteralRef, token) == 20 && offsetof(LiteralRef, radix) == 22 &&
+              offsetof(LiteralRef, malformed) == 23 && offsetof(LiteralRef, valueKnown) == 24);
+
+#if defined(__SSE2__)
+using WordPair = __m128i;
+inline WordPair wordPair(std::uint64_t low) { return _mm_set_epi64x(0, static_cast<long long>(low)); }
+inline void storePair(char* to, WordPair w) { _mm_storeu_si128(reinterpret_cast<__m128i*>(to), w); }
+#else
+struct WordPair {
+  std::uint64_t w[2];
+};
+inline WordPair wordPair(std::uint64_t low) { return {{low, 0}}; }
+inline void storePair(char* to, WordPair w) { std::memcpy(to, &w, 16); }
+#endif
+
+// Makes *t as by default: four stores of pairs of words.
+[[gnu::always_inline]] inline void clearWords(Token* t, WordPair head, WordPair zero, WordPair literal) {
+  char* b = reinterpret_cast<char*>(t);
+  storePair(b, head);
+  storePair(b + 16, zero);
+  storePair(b + 32, zero);
+  storePair(b + 48, literal);
+}
+
+}  // namespace
+
 // Inlined into lexLine.
 [[gnu::always_inline]] inline bool Lexer::readCommon(std::vector<Token>& tokens, std::size_t& count) {
   if (moduleMode_ || includeMode_ || conditionsAsNames_ || floatPrecisionContext != 0) return false;
@@ -605,6 +640,7 @@ inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
   int position = position_;
   bool operatorLast = operatorLast_;
   int operatorRun = operatorRun_;
+  const WordPair head = wordPair(kDefaultHead), zero = wordPair(0), literal = wordPair(kDefaultLiteral);
   Token* t = tokens.data() + at;
   Token* last = tokens.data() + tokens.size() - 1;
   bool ended = false;
@@ -659,14 +695,14 @@ inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
       std::uint64_t lo, hi;
       nameWords(text, p, length, n, lo, hi);
       const std::uint64_t upperHi = length > 8 ? upperWord(hi) : 0;
-      const Keyword* k = keywords_.find(PackedName{upperWord(lo), upperHi | std::uint64_t{length} << 56});
-      if (k) {
-        const unsigned word = static_cast<unsigned>(k->token - kTokDebugString);
+      const std::uint64_t head = keywords_.findHead(PackedName{upperWord(lo), upperHi | std::uint64_t{length} << 56});
+      if (head) {
+        const int code = static_cast<std::int16_t>(head);
+        const unsigned word = static_cast<unsigned>(code - kTokDebugString);
         if (word < 32 && (kModeWords >> word & 1)) break;
-        if (k->token == kTokDebugString) noEscapeMode_ = true;
-        t->code = k->token;
-        t->value = k->value;
-        t->size = k->size;
+        if (code == kTokDebugString) noEscapeMode_ = true;
+        // The code, size and value in one store.
+        std::memcpy(static_cast<void*>(t), &head, sizeof head);
       } else {
         t->code = kTokIdentifier;
         t->text = std::string_view(text + p, length);
@@ -716,7 +752,7 @@ inline std::uint64_t lowBytes(std::uint64_t x, std::size_t count) {
     ++at;
     if (t != last) {
       ++t;
-      t->clear();
+      clearWords(t, head, zero, literal);
     } else {
       tokens.emplace_back();
       t = tokens.data() + at;

@@ -1,6 +1,7 @@
 // Tokens of one source line for the statement grammar.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <forward_list>
 #include <span>
@@ -29,6 +30,8 @@ struct Token {
   void clear() { *this = Token{}; }
 };
 static_assert(sizeof(Token) == 64);
+// The lexer writes a keyword's code, size and value as one word.
+static_assert(offsetof(Token, code) == 0 && offsetof(Token, size) == 2 && offsetof(Token, value) == 4);
 
 class Lexer {
  public:

@@ -75,6 +75,15 @@ Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, co
       // The hash the lexer keeps is the symbol index's hash of the name.
       if (t.code == qrtrans::kTokIdentifier && t.hash != qrtrans::nameHash(t.text))
         out << "hash of [" << t.text << "] differs\n";
+      // What a token does not hold stays as made by default, also in a
+      // token reused from an earlier line.
+      const qrtrans::Token blank;
+      if (t.code != qrtrans::kTokIdentifier && t.hash != blank.hash)
+        out << "a hash in a token of code " << t.code << "\n";
+      const qrtrans::LiteralRef& l = t.literal;
+      if (t.code != l.token && (!l.text.empty() || l.value != blank.literal.value || l.token != blank.literal.token ||
+                                l.radix != blank.literal.radix || l.malformed || l.valueKnown))
+        out << "a number in a token of code " << t.code << "\n";
     }
   };
   // The tokens read, printed once the line is given back: pass 1 parses
