@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "keywords.h"
@@ -29,7 +30,7 @@ struct Token {
   // As made by default.
   void clear() { *this = Token{}; }
 };
-static_assert(sizeof(Token) == 64);
+static_assert(sizeof(Token) == 64 && std::is_trivially_copyable_v<Token>);
 // The lexer writes a keyword's code, size and value as one word.
 static_assert(offsetof(Token, code) == 0 && offsetof(Token, size) == 2 && offsetof(Token, value) == 4);
 
