@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -54,7 +56,8 @@ using BigString = std::basic_string<char, std::char_traits<char>, BigBlockAlloca
 // Pieces handed out in order from blocks that grow with the pool: the
 // first blocks are small, so that a small run touches no more than it
 // used to, the later ones whole huge pages. Pieces are never given back
-// one by one; release gives back all blocks. Pieces are aligned to 16.
+// one by one; release gives back all blocks. Pieces are aligned to 16, or
+// to the power of two takeAligned asks for.
 class BlockArena {
  public:
   BlockArena() = default;
@@ -68,6 +71,16 @@ class BlockArena {
     next_ += bytes;
     left_ -= bytes;
     return p;
+  }
+  void* takeAligned(std::size_t bytes, std::size_t align) {
+    std::size_t pad = -reinterpret_cast<std::uintptr_t>(next_) & (align - 1);
+    if (pad + ((bytes + 15) & ~std::size_t{15}) > left_) {
+      grow(bytes + align);
+      pad = -reinterpret_cast<std::uintptr_t>(next_) & (align - 1);
+    }
+    next_ += pad;
+    left_ -= pad;
+    return take(bytes);
   }
   void release() noexcept;
 
@@ -89,7 +102,7 @@ class BlockArena {
 // clear destroys them.
 template <class T>
 class BlockTable {
-  static_assert(alignof(T) <= 16, "arena pieces are aligned to 16");
+  static_assert((alignof(T) & (alignof(T) - 1)) == 0 && alignof(T) <= 4096, "blocks align to the item");
   static constexpr std::size_t shiftFor(std::size_t size) {
     std::size_t shift = 0;
     while ((size << (shift + 1)) <= (std::size_t{32} << 10)) ++shift;
@@ -117,8 +130,42 @@ class BlockTable {
   }
   T& operator[](std::size_t i) { return blocks_[i >> kShift][i & (kBlockItems - 1)]; }
   const T& operator[](std::size_t i) const { return blocks_[i >> kShift][i & (kBlockItems - 1)]; }
+  T& back() { return (*this)[count_ - 1]; }
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
+
+  // Items in the order they were added.
+  template <class Item>
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Item*;
+    using reference = Item&;
+    Iterator() = default;
+    Iterator(T* const* blocks, std::size_t index) : blocks_(blocks), index_(index) {}
+    reference operator*() const { return blocks_[index_ >> kShift][index_ & (kBlockItems - 1)]; }
+    pointer operator->() const { return &**this; }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator was = *this;
+      ++index_;
+      return was;
+    }
+    friend bool operator==(const Iterator& x, const Iterator& y) { return x.index_ == y.index_; }
+
+   private:
+    T* const* blocks_ = nullptr;
+    std::size_t index_ = 0;
+  };
+  Iterator<T> begin() { return {blocks_.data(), 0}; }
+  Iterator<T> end() { return {blocks_.data(), count_}; }
+  Iterator<const T> begin() const { return {blocks_.data(), 0}; }
+  Iterator<const T> end() const { return {blocks_.data(), count_}; }
   void clear() noexcept {
     if constexpr (!std::is_trivially_destructible_v<T>)
       for (std::size_t i = 0; i < count_; ++i) (*this)[i].~T();
@@ -130,7 +177,11 @@ class BlockTable {
  private:
   [[gnu::noinline]] void addBlock() {
     blocks_.reserve(blocks_.size() + 1);
-    blocks_.push_back(static_cast<T*>(arena_.take(kBlockItems * sizeof(T))));
+    constexpr std::size_t bytes = kBlockItems * sizeof(T);
+    if constexpr (alignof(T) <= 16)
+      blocks_.push_back(static_cast<T*>(arena_.take(bytes)));
+    else
+      blocks_.push_back(static_cast<T*>(arena_.takeAligned(bytes, alignof(T))));
   }
   BlockArena arena_;
   std::vector<T*> blocks_;

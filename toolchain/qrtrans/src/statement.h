@@ -217,7 +217,6 @@ static_assert(sizeof(Statement) <= 72, "the record every line makes");
 class StatementList : public BlockTable<Statement> {
  public:
   Statement& emplace_back() { return push_back(); }
-  Statement& back() { return (*this)[size() - 1]; }
 };
 
 }  // namespace qrtrans

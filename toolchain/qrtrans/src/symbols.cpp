@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <new>
 
 namespace qrtrans {
 
@@ -24,23 +23,6 @@ std::uint64_t wordOf(const char* p, std::size_t count) {
 }
 
 }  // namespace
-
-SymbolEntries::~SymbolEntries() {
-  for (std::size_t i = 0; i < count_; ++i) (*this)[i].~SymbolEntry();
-  for (SymbolEntry* block : blocks_) ::operator delete (block, std::align_val_t{alignof(SymbolEntry)});
-}
-
-SymbolEntry& SymbolEntries::emplace_back() {
-  if ((count_ & (kBlockEntries - 1)) == 0) {
-    // Room first, so that the block taken is never lost.
-    if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 8);
-    blocks_.push_back(static_cast<SymbolEntry*>(
-        ::operator new (kBlockEntries * sizeof(SymbolEntry), std::align_val_t{alignof(SymbolEntry)})));
-  }
-  SymbolEntry* entry = new (&blocks_.back()[count_ & (kBlockEntries - 1)]) SymbolEntry();
-  ++count_;
-  return *entry;
-}
 
 std::uint64_t nameHash(std::string_view name) {
   const std::size_t n = name.size();
@@ -79,7 +61,7 @@ SectionEntry* SymbolTable::lookupSection(const std::string& name) {
 }
 
 SymbolEntry* SymbolTable::newSymbol(std::string_view name, int kind) {
-  SymbolEntry* s = &symbols_.emplace_back();
+  SymbolEntry* s = &symbols_.push_back();
   s->name = name;
   s->kind = name == "$" ? kSymLocation : kind;
   s->order = symbols_.size();

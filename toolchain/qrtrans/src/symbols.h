@@ -4,11 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "bigblocks.h"
 
 namespace qrtrans {
 
@@ -88,61 +89,6 @@ struct alignas(64) SymbolEntry {
   std::size_t order = 0;  // creation order
 };
 
-// Symbol entries in blocks of a fixed count, each entry on its own cache
-// lines: the table grows without moving an entry, one allocation for many
-// entries. Entries are default-constructed as they are added.
-class SymbolEntries {
- public:
-  static constexpr std::size_t kBlockShift = 8;
-  static constexpr std::size_t kBlockEntries = std::size_t{1} << kBlockShift;
-  SymbolEntries() = default;
-  SymbolEntries(const SymbolEntries&) = delete;
-  SymbolEntries& operator=(const SymbolEntries&) = delete;
-  ~SymbolEntries();
-  SymbolEntry& emplace_back();
-  SymbolEntry& back() { return (*this)[count_ - 1]; }
-  SymbolEntry& operator[](std::size_t i) { return blocks_[i >> kBlockShift][i & (kBlockEntries - 1)]; }
-  const SymbolEntry& operator[](std::size_t i) const { return blocks_[i >> kBlockShift][i & (kBlockEntries - 1)]; }
-  std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-
-  template <class Entry>
-  class Iterator {
-   public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = SymbolEntry;
-    using difference_type = std::ptrdiff_t;
-    using pointer = Entry*;
-    using reference = Entry&;
-    Iterator() = default;
-    Iterator(SymbolEntry* const* blocks, std::size_t index) : blocks_(blocks), index_(index) {}
-    reference operator*() const { return blocks_[index_ >> kBlockShift][index_ & (kBlockEntries - 1)]; }
-    pointer operator->() const { return &**this; }
-    Iterator& operator++() {
-      ++index_;
-      return *this;
-    }
-    Iterator operator++(int) {
-      Iterator was = *this;
-      ++index_;
-      return was;
-    }
-    friend bool operator==(const Iterator& x, const Iterator& y) { return x.index_ == y.index_; }
-
-   private:
-    SymbolEntry* const* blocks_ = nullptr;
-    std::size_t index_ = 0;
-  };
-  Iterator<SymbolEntry> begin() { return {blocks_.data(), 0}; }
-  Iterator<SymbolEntry> end() { return {blocks_.data(), count_}; }
-  Iterator<const SymbolEntry> begin() const { return {blocks_.data(), 0}; }
-  Iterator<const SymbolEntry> end() const { return {blocks_.data(), count_}; }
-
- private:
-  std::vector<SymbolEntry*> blocks_;
-  std::size_t count_ = 0;
-};
-
 // The bucket of a name in the symbol and section tables.
 unsigned symbolHash(const std::string& name);
 
@@ -170,14 +116,14 @@ class SymbolTable {
   SectionEntry* createSection(const std::string& name, unsigned attributes);
   std::size_t symbolCount() const;
   std::size_t sectionCount() const { return sections_.size(); }
-  SymbolEntries& symbols() { return symbols_; }
+  BlockTable<SymbolEntry>& symbols() { return symbols_; }
   std::deque<SectionEntry>& sections() { return sections_; }
   // Symbols in the order of the hash chains: bucket by bucket, the newest
   // of a bucket first.
   const std::vector<SymbolEntry*>& chainOrder();
 
  private:
-  SymbolEntries symbols_;
+  BlockTable<SymbolEntry> symbols_;
   std::deque<SectionEntry> sections_;
   // Open-addressed, the symbol last made under a name in its slot.
   struct IndexSlot {

@@ -165,12 +165,12 @@ TEST(QrtransSymbolIndex, ChainOrderIsThatOfSortingTheSymbols) {
 // Entries of the store at the edges of its blocks: each keeps its place,
 // its index and its order in a walk, and lies on its own cache lines.
 TEST(QrtransSymbolIndex, EntryStoreKeepsEntriesInOrderAcrossBlocks) {
-  constexpr std::size_t kBlock = qrtrans::SymbolEntries::kBlockEntries;
+  constexpr std::size_t kBlock = qrtrans::BlockTable<SymbolEntry>::kBlockItems;
   for (std::size_t count : {std::size_t{0}, std::size_t{1}, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 5}) {
-    qrtrans::SymbolEntries store;
+    qrtrans::BlockTable<SymbolEntry> store;
     std::vector<SymbolEntry*> made;
     for (std::size_t i = 0; i < count; ++i) {
-      SymbolEntry& s = store.emplace_back();
+      SymbolEntry& s = store.push_back();
       EXPECT_EQ(s.kind, qrtrans::kSymReferenced);
       s.name = "entry_with_a_name_longer_than_the_short_form_" + std::to_string(i);
       s.order = i;
@@ -180,7 +180,7 @@ TEST(QrtransSymbolIndex, EntryStoreKeepsEntriesInOrderAcrossBlocks) {
     ASSERT_EQ(store.size(), count);
     EXPECT_EQ(store.empty(), count == 0);
     std::size_t walked = 0;
-    for (const SymbolEntry& s : static_cast<const qrtrans::SymbolEntries&>(store)) {
+    for (const SymbolEntry& s : static_cast<const qrtrans::BlockTable<SymbolEntry>&>(store)) {
       ASSERT_LT(walked, count);
       EXPECT_EQ(&s, made[walked]) << count << " " << walked;
       ++walked;
