@@ -880,6 +880,13 @@ void selectForm(Assembler& a, Statement& st, OperandEncoder& enc) {
   Selector(a, st, enc).run();
 }
 
+// The first byte of JR, JRL or CALR; a conditional JR or JRL carries its
+// condition's code.
+std::uint8_t relativeBranchHead(int mnemonic, bool conditional, int condition) {
+  const std::uint8_t head = mnemonic == kMnemonicJr ? 0x68 : mnemonic == kMnemonicJrl ? 0x78 : 0x1E;
+  return conditional ? static_cast<std::uint8_t>((head - 8) | condition) : head;
+}
+
 // A J or CAL that names a label of its own section: the relative forms
 // JR, JRL and CALR where they reach it, and in the sizing replays the long
 // forms of a large section beyond their reach. The replays choose the form
@@ -949,9 +956,8 @@ std::uint32_t encodeBranchToLabel(Assembler& a, Statement& st, std::vector<std::
     if (conditional) st.operands[0].sizeClass = 14;
     target.sizeClass = length == 2 ? 12 : 13;
   }
-  const std::uint8_t head = mnemonic == kMnemonicJr ? 0x68 : mnemonic == kMnemonicJrl ? 0x78 : 0x1E;
   std::uint8_t bytes[3];
-  bytes[0] = conditional ? static_cast<std::uint8_t>((head - 8) | condition) : head;
+  bytes[0] = relativeBranchHead(mnemonic, conditional, condition);
   bytes[1] = static_cast<std::uint8_t>(displacement);
   bytes[2] = static_cast<std::uint8_t>(displacement >> 8);
   if (out) out->assign(bytes, bytes + length);
@@ -1185,8 +1191,7 @@ std::uint32_t lastPassBranchBytes(const Assembler& a, const Statement& st, std::
   const std::uint32_t length = mnemonic == kMnemonicJr ? 2 : 3;
   const std::int32_t d = static_cast<std::int32_t>(static_cast<std::uint32_t>(s->value) - cur->location - length);
   if (length == 2 ? d < -128 || d > 127 : d < -32768 || d > 32767) return 0;
-  const std::uint8_t head = mnemonic == kMnemonicJr ? 0x68 : mnemonic == kMnemonicJrl ? 0x78 : 0x1E;
-  bytes[0] = conditional ? static_cast<std::uint8_t>((head - 8) | conditionCode(st.operands[0].reg1)) : head;
+  bytes[0] = relativeBranchHead(mnemonic, conditional, conditional ? conditionCode(st.operands[0].reg1) : 0);
   bytes[1] = static_cast<std::uint8_t>(d);
   bytes[2] = static_cast<std::uint8_t>(d >> 8);
   return length;
