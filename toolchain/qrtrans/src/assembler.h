@@ -383,8 +383,8 @@ class Assembler {
   void openSourceAndTokenFile();
   void runPasses();
   void runPass1();
-  // line is lexed in place and given back as it was.
-  void pass1Line(const KeywordIndex& keywords, std::span<char> line);
+  // line is lexed in place by lexer and given back as it was.
+  void pass1Line(Lexer& lexer, std::span<char> line);
   void checkPass1Instruction(Statement& st);
   // The token record of a statement and its source text; its bytes are
   // put in the batch only where something reads them back.

@@ -209,32 +209,6 @@ void Assembler::setOutputNames() {
   }
 }
 
-bool Assembler::readSourceLine(std::span<char>& line) {
-  for (;;) {
-    if (readStack_.empty()) return false;
-    ReadFrame& f = readStack_.back();
-    if (f.pos >= f.text.size()) {
-      // The end of an included file: the including one reads on.
-      files[f.file].active = false;
-      if (readStack_.size() == 1) return false;
-      readStack_.pop_back();
-      currentFile = readStack_.back().file;
-      continue;
-    }
-    // Beyond the running line limit the statements could not number it.
-    if (overallLine >= kMaxRunningLine) throw Fatal{161, std::string(), false};
-    std::size_t end = f.text.find('\n', f.pos);
-    if (end == std::string::npos) end = f.text.size();
-    std::size_t length = end - f.pos;
-    if (length > 0 && f.text[end - 1] == '\r') --length;  // CR LF and bare LF alike
-    line = std::span<char>(f.text.data() + f.pos, length);
-    f.pos = end + 1;
-    currentFile = f.file;
-    ++files[f.file].line;
-    return true;
-  }
-}
-
 void Assembler::includeFile(const std::string& name, bool angleForm) {
   if (lineErrorFlag) return;
   int known = -1;

@@ -93,7 +93,8 @@ Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::string* line)
 Lexer::Lexer(Assembler& a, const KeywordIndex& keywords, std::span<char> line)
     : a_(a), keywords_(keywords), line_(line) {}
 
-void Lexer::restoreLine() {
+// placedMore_ is used once placed_ is full.
+void Lexer::restorePlaced() {
   for (std::size_t i = 0; i < placedCount_; i += 2) {
     line_[placed_[i]] = '(';
     line_[placed_[i + 1]] = ')';
@@ -276,19 +277,33 @@ inline Token& freshToken(std::vector<Token>& tokens, std::size_t count) {
   return tokens[count];
 }
 
-// Whether the n bytes at p hold '(' or ')': eight bytes a step, the two
-// differing only in their lowest bit.
+// Whether the n bytes at p hold '(' or ')', the two differing only in
+// their lowest bit: sixteen bytes a step where SSE2 is, else eight.
 inline bool holdsParenthesis(const char* p, std::size_t n) {
-  constexpr std::uint64_t ones = 0x0101010101010101u;
-  const auto any = [](std::uint64_t x) {
-    x = (x | ones) ^ (ones * ')');
-    return ((x - ones) & ~x & (ones * 0x80)) != 0;
-  };
   if (n < 8) {
     for (std::size_t i = 0; i < n; ++i)
       if ((p[i] | 1) == ')') return true;
     return false;
   }
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi8(1), close = _mm_set1_epi8(')');
+  const auto any = [&](__m128i x) { return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, one), close)) != 0; };
+  if (n < 16) {
+    // The first eight bytes and the last eight, which may overlap.
+    const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8)));
+    return any(x);
+  }
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16)
+    if (any(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) return true;
+  return i != n && any(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+#else
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  const auto any = [](std::uint64_t x) {
+    x = (x | ones) ^ (ones * ')');
+    return ((x - ones) & ~x & (ones * 0x80)) != 0;
+  };
   std::uint64_t w;
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -298,6 +313,7 @@ inline bool holdsParenthesis(const char* p, std::size_t n) {
   if (i == n) return false;
   std::memcpy(&w, p + n - 8, 8);
   return any(w);
+#endif
 }
 
 }  // namespace

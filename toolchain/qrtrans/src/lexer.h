@@ -43,6 +43,9 @@ class Lexer {
   Lexer(Assembler& a, const KeywordIndex& keywords, std::span<char> line);
   Lexer(const Lexer&) = delete;
   Lexer& operator=(const Lexer&) = delete;
+  // The lexer as made anew on line, with its settings (scanEveryLine)
+  // kept.  The texts of the tokens read before do not last.
+  void startLine(std::span<char> line);
   Token next();
   // The same into t, a token as made by default.
   void next(Token& t);
@@ -56,7 +59,9 @@ class Lexer {
   // The line as the look-ahead left it (memory operands bracketed).
   std::string_view line() const { return {line_.data(), line_.size()}; }
   // Puts back the parentheses the look-ahead turned into brackets.
-  void restoreLine();
+  void restoreLine() {
+    if (placedCount_ != 0) restorePlaced();
+  }
   // Set once END has been handled: later text gives warning 507.
   bool afterEnd = false;
   int floatPrecisionContext = 0;
@@ -65,6 +70,7 @@ class Lexer {
   bool scanEveryLine = false;
 
  private:
+  void restorePlaced();
   void read(Token& t);
   // From tokens[count] on, the tokens the common reader takes, with the
   // state it keeps in locals; false at the first other one, tokens[count]
@@ -131,5 +137,23 @@ class Lexer {
   bool noParentheses_ = false;  // the line holds none from its first token
   bool scansDone_ = false;      // the scans before the next token were made
 };
+
+inline void Lexer::startLine(std::span<char> line) {
+  line_ = line;
+  pos_ = 0;
+  position_ = 0;
+  moduleMode_ = includeMode_ = noEscapeMode_ = conditionsAsNames_ = operatorLast_ = false;
+  operatorRun_ = 0;
+  refused_ = false;
+  // Brackets left by a line that was not restored belong to it.
+  placedCount_ = 0;
+  placedMore_.clear();
+  if (!store_.empty()) store_.clear();
+  seenCount_ = 0;
+  firstStop_ = 0;
+  seenValid_ = seenOpen_ = noParentheses_ = scansDone_ = false;
+  afterEnd = false;
+  floatPrecisionContext = 0;
+}
 
 }  // namespace qrtrans

@@ -132,7 +132,7 @@ void Assembler::flushRecords() {
   recordUsed_ = 0;
 }
 
-void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
+void Assembler::pass1Line(Lexer& lexer, std::span<char> line) {
   statements.emplace_back();
   Statement& st = statements.back();
   const std::size_t index = statements.size() - 1;
@@ -152,7 +152,7 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   statementLength = 0;
   lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
 
-  Lexer lexer(*this, keywords, line);
+  lexer.startLine(line);
   lexer.afterEnd = endSeen;
   // The tokens of earlier lines are reused.
   const std::size_t count = lexer.lexLine(lineTokens);
@@ -213,6 +213,34 @@ void Assembler::pass1Line(const KeywordIndex& keywords, std::span<char> line) {
   stmt = nullptr;
 }
 
+// Inlined into runPass1, its only caller.
+inline bool Assembler::readSourceLine(std::span<char>& line) {
+  while (!readStack_.empty()) {
+    ReadFrame& f = readStack_.back();
+    char* const text = f.text.data();
+    const std::size_t size = f.text.size(), from = f.pos;
+    if (from < size) {
+      // Beyond the running line limit the statements could not number it.
+      if (overallLine >= kMaxRunningLine) throw Fatal{161, std::string(), false};
+      const void* found = std::memchr(text + from, '\n', size - from);
+      const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : size;
+      std::size_t length = end - from;
+      if (length > 0 && text[end - 1] == '\r') --length;  // CR LF and bare LF alike
+      line = std::span<char>(text + from, length);
+      f.pos = end + 1;
+      currentFile = f.file;
+      ++files[f.file].line;
+      return true;
+    }
+    // The end of an included file: the including one reads on.
+    files[f.file].active = false;
+    if (readStack_.size() == 1) return false;
+    readStack_.pop_back();
+    currentFile = readStack_.back().file;
+  }
+  return false;
+}
+
 void Assembler::runPass1() {
   passNumber = 1;
   static const KeywordIndex keywords;
@@ -239,11 +267,21 @@ void Assembler::runPass1() {
   overallLine = leadingLines_;
   recordUsed_ = 0;
   std::span<char> line;
+  // One lexer for every line.
+  Lexer lexer(*this, keywords, line);
+  // An interrupt is looked for before the first line and then after a few
+  // lines or bytes: every line costs kLineCost and its length.
+  constexpr long kInterruptBudget = 4096, kLineCost = 64;
+  long budget = 0;
   while (readSourceLine(line)) {
     if (beforeLine) beforeLine(*this);
-    checkInterrupt();
+    budget -= kLineCost + static_cast<long>(line.size());
+    if (budget < 0) {
+      checkInterrupt();
+      budget = kInterruptBudget;
+    }
     ++overallLine;
-    pass1Line(keywords, line);
+    pass1Line(lexer, line);
   }
   flushRecords();
   if (!anyStatementSeen) {

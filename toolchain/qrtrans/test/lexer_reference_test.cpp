@@ -5,6 +5,7 @@
 // table of edge lines.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -57,15 +58,26 @@ void Prepare(Parts& p, const Settings& s) {
 
 // Reads one line as pass 1 does: in place, into tokens reused from the
 // lines before (reused), each cleared first; the reference into fresh
-// tokens.  wholeLine: through lexLine, else a token at a time.
+// tokens.  wholeLine: through lexLine, else a token at a time.  kept: a
+// lexer that read the lines before, started on this one as pass 1 does.
 template <typename LexerT, typename KeywordsT, typename TokenT>
 Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, const std::string& source,
-            const Settings& s, bool wholeLine = false) {
+            const Settings& s, bool wholeLine = false, qrtrans::Lexer* kept = nullptr) {
   p.a.lineErrorFlag = p.a.lineWarningFlag = false;
   std::string text = source;
   Outcome o;
   std::ostringstream out;
-  LexerT lexer(p.a, keywords, std::span<char>(text.data(), text.size()));
+  const std::span<char> span(text.data(), text.size());
+  std::optional<LexerT> made;
+  LexerT* chosen = nullptr;
+  if constexpr (std::is_same_v<LexerT, qrtrans::Lexer>) {
+    if (kept) {
+      kept->startLine(span);
+      chosen = kept;
+    }
+  }
+  if (!chosen) chosen = &made.emplace(p.a, keywords, span);
+  LexerT& lexer = *chosen;
   lexer.afterEnd = s.afterEnd;
   std::vector<TokenT> fresh;
   std::vector<TokenT>& tokens = reused ? *reused : fresh;
@@ -122,7 +134,8 @@ Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, co
 }
 
 // Every line of lines through both lexers under each setting; the lines of
-// one setting share their assemblers and token vectors, as in a pass.
+// one setting share their assemblers and token vectors, as in a pass, and
+// one lexer reads them all as whole lines too.
 void Compare(const std::vector<std::string>& lines, const std::string& where) {
   static const qrtrans::KeywordIndex keywords;
   static const qrtrans_reference::KeywordIndex referenceKeywords;
@@ -132,12 +145,14 @@ void Compare(const std::vector<std::string>& lines, const std::string& where) {
                                {false, false, true, false},
                                {false, false, false, true}};
   for (const Settings& s : settings) {
-    Parts fresh, lined, reference;
+    Parts fresh, lined, reference, kept;
     Prepare(fresh, s);
     Prepare(lined, s);
     Prepare(reference, s);
-    std::vector<qrtrans::Token> reused, reusedLines;
-    std::size_t seenFresh = 0, seenLined = 0, seenReference = 0;
+    Prepare(kept, s);
+    qrtrans::Lexer keptLexer(kept.a, keywords, std::span<char>());
+    std::vector<qrtrans::Token> reused, reusedLines, reusedKept;
+    std::size_t seenFresh = 0, seenLined = 0, seenReference = 0, seenKept = 0;
     // Each assembler's messages so far: the new ones of this line.
     auto newMessages = [](Outcome& o, std::size_t& seen) {
       o.messages = o.messages.substr(seen);
@@ -148,15 +163,20 @@ void Compare(const std::vector<std::string>& lines, const std::string& where) {
       Outcome whole = Lex<qrtrans::Lexer>(lined, keywords, &reusedLines, lines[i], s, true);
       Outcome then = Lex<qrtrans_reference::Lexer>(
           reference, referenceKeywords, static_cast<std::vector<qrtrans_reference::Token>*>(nullptr), lines[i], s);
+      Outcome again = Lex<qrtrans::Lexer>(kept, keywords, &reusedKept, lines[i], s, true, &keptLexer);
       newMessages(now, seenFresh);
       newMessages(whole, seenLined);
       newMessages(then, seenReference);
+      newMessages(again, seenKept);
       if (!whole.fatal.empty() && whole.tokens.ends_with("?")) whole.tokens = now.tokens;
-      if (now == then && whole == then) continue;
-      const Outcome& wrong = now == then ? whole : now;
+      if (!again.fatal.empty() && again.tokens.ends_with("?")) again.tokens = now.tokens;
+      if (now == then && whole == then && again == then) continue;
+      const Outcome& wrong = now != then ? now : whole != then ? whole : again;
+      const char* how = now != then     ? " read a token at a time"
+                        : whole != then ? " read as a whole line"
+                                        : " read as a whole line by the lexer of the lines before";
       ADD_FAILURE() << where << " line " << i + 1 << " [" << lines[i] << "] settings " << s.noEscapes << s.suffixNumbers
-                    << s.eightBit << s.afterEnd << (now == then ? " read as a whole line" : " read a token at a time")
-                    << "\nnow:\n"
+                    << s.eightBit << s.afterEnd << how << "\nnow:\n"
                     << wrong.tokens << wrong.line << "\n"
                     << wrong.messages << wrong.fatal << ' ' << wrong.doubleOperator << wrong.refused << ' '
                     << wrong.floatContext << "\nthen:\n"
@@ -442,18 +462,27 @@ TEST(QrtransLexerReference, EdgeLines) {
       std::string(" LD A,\0", 7),
       " END",
       " NOP ; after",
+      // A line that ends in a word setting a mode for what follows, or in
+      // an operator or a refused byte, and a line the mode would change.
+      " MODULE",
+      "m-1 NOP",
+      " $INCLUDE",
+      "x.inc",
+      " SYMBOL_T",
+      "NZ: LD A,(1)",
+      " LD XWA,FIMS",
+      "1.5",
+      " FDATAX",
+      "2.5 NOP",
+      "\tline",
+      "\"a\\n\" NOP",
+      " DB 1+",
+      "-2",
+      " LD A,(XIX+2),(3) ,(4),(5),(6),(7)",
+      " LD A,B",
+      " LD A,B \x01",
+      " NOP",
   };
-  // A parenthesis at each place of short lines, and other bytes that
-  // differ from one in a bit.
-  for (std::size_t length = 1; length <= 17; ++length)
-    for (std::size_t at = 0; at < length; ++at)
-      for (char c : {'(', ')', '+', '\xa8', '\xa9'}) {
-        std::string line(length, 'a');
-        line[at] = c;
-        lines.push_back(line);
-        line[0] = ' ';
-        lines.push_back(line);
-      }
   // A few keywords written in every case.
   for (const char* word : {"ld", "xwa'", "qixh", "fimdh", "$include", "symbol_t", "dmad7", "baseoff16", "section"}) {
     const std::string w = word;
@@ -475,6 +504,25 @@ TEST(QrtransLexerReference, EdgeLines) {
     lines.push_back(" DB " + lower + "x, " + std::string(k.name) + "0, " + std::string(k.name).substr(1));
   }
   Compare(lines, "edge lines");
+}
+
+// A parenthesis at each place of short lines and of lines about two and
+// four words long, and other bytes that differ from one in a bit: the
+// look for a parenthesis steps by words.
+TEST(QrtransLexerReference, ParenthesesAtEveryPlace) {
+  std::vector<std::string> lines;
+  std::vector<std::size_t> lengths = {24, 31, 32, 33};
+  for (std::size_t length = 1; length <= 17; ++length) lengths.push_back(length);
+  for (std::size_t length : lengths)
+    for (std::size_t at = 0; at < length; ++at)
+      for (char c : {'(', ')', '+', '\xa8', '\xa9'}) {
+        std::string line(length, 'a');
+        line[at] = c;
+        lines.push_back(line);
+        line[0] = ' ';
+        lines.push_back(line);
+      }
+  Compare(lines, "parenthesis lines");
 }
 
 // Lines of fragments chosen by a fixed sequence: names, reserved words

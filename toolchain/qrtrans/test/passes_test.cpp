@@ -161,6 +161,43 @@ TEST_F(QrtransPasses, InterruptEndsTheRunAndLeavesNoFiles) {
   EXPECT_EQ(sandbox().readFile("p.rel"), "old");
 }
 
+// Pass 1 looks for an interrupt every few lines and every few bytes: a
+// long source stops soon after it, of short lines or of long ones.
+TEST_F(QrtransPasses, InterruptStopsALongSourceSoon) {
+  static long linesRead = 0;
+  const struct {
+    std::string line;
+    long most;  // lines read from the one that raised it on
+  } cases[] = {
+      {" DB 1", 65},
+      {" DB 1 ; " + std::string(3000, 'c'), 3},
+  };
+  for (const auto& c : cases) {
+    std::string source = "prog SECTION CODE\r\n";
+    for (int i = 0; i < 20000; ++i) source += c.line + "\r\n";
+    sandbox().writeFile("p.asm", source + " END\r\n");
+    std::vector<std::string> envText = env;
+    std::vector<const char*> envp;
+    for (const auto& e : envText) envp.push_back(e.c_str());
+    envp.push_back(nullptr);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    qrtrans::Assembler a(out, err, envp.data());
+    linesRead = 0;
+    a.beforeLine = [](qrtrans::Assembler& as) {
+      ++linesRead;
+      if (as.overallLine == 1000) tc::RaiseInterrupt();
+    };
+    const char* argv[] = {"qrtrans", "-zd", "p.asm", nullptr};
+    EXPECT_EQ(a.main(3, argv), 192) << c.line.size();
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_GE(linesRead, 1001) << c.line.size();
+    EXPECT_LE(linesRead, 1000 + c.most) << c.line.size();
+    EXPECT_TRUE(tempFiles().empty());
+  }
+}
+
 TEST_F(QrtransPasses, LabelsSettleOnTheSectionBoundary) {
   // The label after one byte moves to the boundary in the sizing replays.
   Result r = assemble("prog SECTION CODE ALIGN=,4\r\n PUBLIC lab\r\n DB 1\r\nlab DB 2\r\n END\r\n");
