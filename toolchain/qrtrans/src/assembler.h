@@ -383,8 +383,9 @@ class Assembler {
   void openSourceAndTokenFile();
   void runPasses();
   void runPass1();
-  // line is lexed in place by lexer and given back as it was.
-  void pass1Line(Lexer& lexer, std::span<char> line);
+  // line is lexed in place by lexer and given back as it was; parentheses:
+  // whether it holds '(' or ')'.
+  void pass1Line(Lexer& lexer, std::span<char> line, bool parentheses);
   void checkPass1Instruction(Statement& st);
   // The token record of a statement and its source text; its bytes are
   // put in the batch only where something reads them back.
@@ -431,8 +432,9 @@ class Assembler {
   void switchTokenFileToDisk();
   void openMessageFile();
   // The next line of the file on top of the include stack, leaving files
-  // that end; false at the end of the main source.
-  bool readSourceLine(std::span<char>& line);
+  // that end; false at the end of the main source.  parentheses: whether
+  // the line holds '(' or ')'.
+  bool readSourceLine(std::span<char>& line, bool& parentheses);
   void includeFile(const std::string& name, bool angleForm);
   int finish();
   void fatalCleanup();

@@ -277,51 +277,13 @@ inline Token& freshToken(std::vector<Token>& tokens, std::size_t count) {
   return tokens[count];
 }
 
-// Whether the n bytes at p hold '(' or ')', the two differing only in
-// their lowest bit: sixteen bytes a step where SSE2 is, else eight.
-inline bool holdsParenthesis(const char* p, std::size_t n) {
-  if (n < 8) {
-    for (std::size_t i = 0; i < n; ++i)
-      if ((p[i] | 1) == ')') return true;
-    return false;
-  }
-#if defined(__SSE2__)
-  const __m128i one = _mm_set1_epi8(1), close = _mm_set1_epi8(')');
-  const auto any = [&](__m128i x) { return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, one), close)) != 0; };
-  if (n < 16) {
-    // The first eight bytes and the last eight, which may overlap.
-    const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8)));
-    return any(x);
-  }
-  std::size_t i = 0;
-  for (; i + 16 <= n; i += 16)
-    if (any(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) return true;
-  return i != n && any(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
-#else
-  constexpr std::uint64_t ones = 0x0101010101010101u;
-  const auto any = [](std::uint64_t x) {
-    x = (x | ones) ^ (ones * ')');
-    return ((x - ones) & ~x & (ones * 0x80)) != 0;
-  };
-  std::uint64_t w;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::memcpy(&w, p + i, 8);
-    if (any(w)) return true;
-  }
-  if (i == n) return false;
-  std::memcpy(&w, p + n - 8, 8);
-  return any(w);
-#endif
-}
-
 }  // namespace
 
 std::size_t Lexer::lexLine(std::vector<Token>& tokens) {
   // The common reader, the general one from a token it does not take.
   bool common = !scanEveryLine && !afterEnd && !a_.settings.suffixNumbers;
-  if (common && !holdsParenthesis(line_.data(), line_.size())) noParentheses_ = true;
+  if (common && (parentheses_ == 0 || (parentheses_ < 0 && !holdsParenthesis(line_.data(), line_.size()))))
+    noParentheses_ = true;
   for (std::size_t count = 0;; ++count) {
     freshToken(tokens, count);
     if (common) {
@@ -422,10 +384,20 @@ namespace {
 
 inline bool isDecimal(int c) { return c >= '0' && c <= '9'; }
 inline bool isHex(int c) { return isDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+// The characters of text as bits over the codes below 128.
+struct CharSet {
+  std::uint64_t bits[2] = {};
+  constexpr explicit CharSet(std::string_view text) {
+    for (char c : text) bits[c >> 6] |= std::uint64_t{1} << (c & 63);
+  }
+  constexpr bool holds(int c) const { return c > 0 && c < 128 && (bits[c >> 6] >> (c & 63) & 1); }
+};
+constexpr CharSet kContinuesDecimal(".eEBDHOQbdhoqFfLl"), kContinuesHex(".HhOoQqLl");
+
 // What may follow the digits of a decimal or hexadecimal number and make
 // it another kind, or wrong.
-inline bool continuesDecimal(int c) { return c > 0 && std::strchr(".eEBDHOQbdhoqFfLl", c); }
-inline bool continuesHex(int c) { return c > 0 && std::strchr(".HhOoQqLl", c); }
+inline bool continuesDecimal(int c) { return kContinuesDecimal.holds(c); }
+inline bool continuesHex(int c) { return kContinuesHex.holds(c); }
 
 }  // namespace
 

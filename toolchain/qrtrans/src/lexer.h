@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <forward_list>
 #include <span>
 #include <string>
@@ -10,12 +11,82 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "keywords.h"
 #include "literals.h"
 
 namespace qrtrans {
 
 class Assembler;
+
+// Whether the n bytes at p hold '(' or ')', the two differing only in
+// their lowest bit: sixteen bytes a step where SSE2 is, else eight.
+inline bool holdsParenthesis(const char* p, std::size_t n) {
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      if ((p[i] | 1) == ')') return true;
+    return false;
+  }
+#if defined(__SSE2__)
+  const __m128i one = _mm_set1_epi8(1), close = _mm_set1_epi8(')');
+  const auto any = [&](__m128i x) { return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, one), close)) != 0; };
+  if (n < 16) {
+    // The first eight bytes and the last eight, which may overlap.
+    const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8)));
+    return any(x);
+  }
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16)
+    if (any(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) return true;
+  return i != n && any(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+#else
+  constexpr std::uint64_t ones = 0x0101010101010101u;
+  const auto any = [](std::uint64_t x) {
+    x = (x | ones) ^ (ones * ')');
+    return ((x - ones) & ~x & (ones * 0x80)) != 0;
+  };
+  std::uint64_t w;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(&w, p + i, 8);
+    if (any(w)) return true;
+  }
+  if (i == n) return false;
+  std::memcpy(&w, p + n - 8, 8);
+  return any(w);
+#endif
+}
+
+// The end of the line at text[from] in the size bytes of text: the
+// position of its '\n', or size.  parentheses: whether the bytes before it
+// hold '(' or ')'.
+inline std::size_t lineEnd(const char* text, std::size_t from, std::size_t size, bool& parentheses) {
+  std::size_t i = from;
+  bool seen = false;
+#if defined(__SSE2__)
+  // Sixteen bytes a step while the text holds them.
+  const __m128i newline = _mm_set1_epi8('\n'), one = _mm_set1_epi8(1), close = _mm_set1_epi8(')');
+  for (; size - i >= 16; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, newline)));
+    const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(x, one), close)));
+    if (ends != 0) {
+      const unsigned before = (ends & (0u - ends)) - 1;  // the bytes before the first line end
+      parentheses = seen || (marks & before) != 0;
+      return i + static_cast<std::size_t>(__builtin_ctz(ends));
+    }
+    seen = seen || marks != 0;
+  }
+#endif
+  const void* found = std::memchr(text + i, '\n', size - i);
+  const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : size;
+  parentheses = seen || holdsParenthesis(text + i, end - i);
+  return end;
+}
 
 // A token of a line: 64 bytes, copied as a whole.  Its texts view the
 // line, or the lexer's store where they are not slices of it: they last as
@@ -46,6 +117,11 @@ class Lexer {
   // The lexer as made anew on line, with its settings (scanEveryLine)
   // kept.  The texts of the tokens read before do not last.
   void startLine(std::span<char> line);
+  // The same on a line that holds '(' or ')' only where parentheses says so.
+  void startLine(std::span<char> line, bool parentheses) {
+    startLine(line);
+    parentheses_ = parentheses ? 1 : 0;
+  }
   Token next();
   // The same into t, a token as made by default.
   void next(Token& t);
@@ -136,6 +212,8 @@ class Lexer {
   bool seenOpen_ = false;       // and found a '('
   bool noParentheses_ = false;  // the line holds none from its first token
   bool scansDone_ = false;      // the scans before the next token were made
+  // Whether the line holds a parenthesis: -1 where it was not said.
+  std::int8_t parentheses_ = -1;
 };
 
 inline void Lexer::startLine(std::span<char> line) {
@@ -154,6 +232,7 @@ inline void Lexer::startLine(std::span<char> line) {
   seenValid_ = seenOpen_ = noParentheses_ = scansDone_ = false;
   afterEnd = false;
   floatPrecisionContext = 0;
+  parentheses_ = -1;
 }
 
 }  // namespace qrtrans

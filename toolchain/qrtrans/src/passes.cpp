@@ -132,7 +132,7 @@ void Assembler::flushRecords() {
   recordUsed_ = 0;
 }
 
-void Assembler::pass1Line(Lexer& lexer, std::span<char> line) {
+void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) {
   statements.emplace_back();
   Statement& st = statements.back();
   const std::size_t index = statements.size() - 1;
@@ -152,7 +152,7 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line) {
   statementLength = 0;
   lineErrorFlag = lineWarningFlag = operandMismatchMark = labelMessageMark = false;
 
-  lexer.startLine(line);
+  lexer.startLine(line, parentheses);
   lexer.afterEnd = endSeen;
   // The tokens of earlier lines are reused.
   const std::size_t count = lexer.lexLine(lineTokens);
@@ -214,7 +214,7 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line) {
 }
 
 // Inlined into runPass1, its only caller.
-inline bool Assembler::readSourceLine(std::span<char>& line) {
+inline bool Assembler::readSourceLine(std::span<char>& line, bool& parentheses) {
   while (!readStack_.empty()) {
     ReadFrame& f = readStack_.back();
     char* const text = f.text.data();
@@ -222,8 +222,7 @@ inline bool Assembler::readSourceLine(std::span<char>& line) {
     if (from < size) {
       // Beyond the running line limit the statements could not number it.
       if (overallLine >= kMaxRunningLine) throw Fatal{161, std::string(), false};
-      const void* found = std::memchr(text + from, '\n', size - from);
-      const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text) : size;
+      const std::size_t end = lineEnd(text, from, size, parentheses);
       std::size_t length = end - from;
       if (length > 0 && text[end - 1] == '\r') --length;  // CR LF and bare LF alike
       line = std::span<char>(text + from, length);
@@ -273,7 +272,8 @@ void Assembler::runPass1() {
   // lines or bytes: every line costs kLineCost and its length.
   constexpr long kInterruptBudget = 4096, kLineCost = 64;
   long budget = 0;
-  while (readSourceLine(line)) {
+  bool parentheses = false;
+  while (readSourceLine(line, parentheses)) {
     if (beforeLine) beforeLine(*this);
     budget -= kLineCost + static_cast<long>(line.size());
     if (budget < 0) {
@@ -281,7 +281,7 @@ void Assembler::runPass1() {
       budget = kInterruptBudget;
     }
     ++overallLine;
-    pass1Line(lexer, line);
+    pass1Line(lexer, line, parentheses);
   }
   flushRecords();
   if (!anyStatementSeen) {

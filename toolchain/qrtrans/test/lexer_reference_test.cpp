@@ -72,7 +72,13 @@ Outcome Lex(Parts& p, const KeywordsT& keywords, std::vector<TokenT>* reused, co
   LexerT* chosen = nullptr;
   if constexpr (std::is_same_v<LexerT, qrtrans::Lexer>) {
     if (kept) {
-      kept->startLine(span);
+      // Told whether the line holds a parenthesis, as pass 1 tells it, or
+      // (lines of odd length) left to find it.
+      bool parentheses = false;
+      if (text.size() % 2 == 0 && qrtrans::lineEnd(text.data(), 0, text.size(), parentheses) == text.size())
+        kept->startLine(span, parentheses);
+      else
+        kept->startLine(span);
       chosen = kept;
     }
   }

@@ -1,5 +1,6 @@
 // The source lexer: keywords, names, operand look-ahead, strings.
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -245,6 +246,43 @@ TEST(QrtransLexer, IntegersReadInPassGiveTheValueOfTheirText) {
     p.a.passNumber = 1;
     EXPECT_EQ(qrtrans::literalValue(p.a, lit), qrtrans::literalValue(p.a, general)) << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The line ends and parentheses found sixteen bytes a step against a byte
+// at a time: lines of every length up to three steps, a parenthesis or a
+// line end at each place, the next line holding one, the text ending with
+// and without a line end.
+TEST(QrtransLexer, LineEndsAndParenthesesOfAText) {
+  std::vector<std::string> texts;
+  for (std::size_t length = 0; length <= 48; ++length) {
+    const std::string plain(length, 'a');
+    texts.push_back(plain);
+    texts.push_back(plain + "\n(");
+    texts.push_back(plain + "\r\n)" + std::string(20, 'b'));
+    for (std::size_t at = 0; at < length; ++at)
+      for (char c : {'(', ')', '\n', '\xa9', '*'}) {
+        std::string line = plain;
+        line[at] = c;
+        texts.push_back(line);
+        texts.push_back(line + "\n" + std::string(length, 'c') + ")");
+      }
+  }
+  for (const std::string& text : texts)
+    for (std::size_t from = 0; from < text.size() || from == 0; from += 5) {
+      const std::size_t size = text.size();
+      const void* found = std::memchr(text.data() + from, '\n', size - from);
+      const std::size_t end = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : size;
+      const std::string_view line(text.data() + from, end - from);
+      const bool expected = line.find_first_of("()") != std::string_view::npos;
+      bool parentheses = !expected;
+      EXPECT_EQ(qrtrans::lineEnd(text.data(), from, size, parentheses), end) << text << " from " << from;
+      EXPECT_EQ(parentheses, expected) << text << " from " << from;
+      if (size == 0) break;
+    }
 }
 
 }  // namespace
