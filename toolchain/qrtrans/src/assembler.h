@@ -225,8 +225,13 @@ class Assembler {
   bool labelMessageMark = false;
   bool suppressWarnings = false;
   bool optionPhaseMessages = false;
+  // The blocks of the run's statements, symbols, expression nodes and the
+  // tables kept by statement: one arena, so that they fill the same
+  // blocks and a run touches one partly filled block, not one of each.
+  // Declared before them, it goes after them.
+  BlockArena runArena;
   // Sections, symbols and the statement being handled.
-  SymbolTable symbols;
+  SymbolTable symbols{runArena};
   SectionEntry* currentSection = nullptr;
   int statementCode = 0;
   bool floatContext = false;
@@ -236,8 +241,8 @@ class Assembler {
   std::string commandLineText;
 
   // Pass state.
-  ExprPool exprPool;
-  StatementList statements;
+  ExprPool exprPool{runArena};
+  StatementList statements{runArena};
   // The running line number of statement index.
   long overallLineOf(std::size_t index) const {
     return index < overallFirstMove_ ? overallBase_ + static_cast<long>(index) : movedOverallLineOf(index);
@@ -550,7 +555,7 @@ class Assembler {
   std::size_t overallFirstMove_ = SIZE_MAX;  // the index of the first move
   long movedOverallLineOf(std::size_t index) const;
   // By statement, its line-number entry + 1; 0 for none.
-  BlockTable<std::int32_t> lineEntries_;
+  BlockTable<std::int32_t> lineEntries_{runArena};
   BigVector<std::uint8_t> keptBytes_;
   // What pass 1's check or the first sizing replay's encoding of an
   // instruction that names nothing gave, by all it reads (its shape,
@@ -577,6 +582,7 @@ class Assembler {
   };
   class ConstantEncodings {
    public:
+    explicit ConstantEncodings(BlockArena& arena) : entries_(arena) {}
     // The entry of key, or null.
     const ConstantEncoding* find(const ConstantKey& key) const;
     // A new entry for key, which find does not hold.
@@ -593,12 +599,12 @@ class Assembler {
     BlockTable<ConstantEncoding> entries_;  // items keep their place: none is copied as the table grows
     BigVector<std::uint32_t> slots_;        // an entry's index + 1, 0 for none
   };
-  ConstantEncodings checkedConstants_;  // pass 1
+  ConstantEncodings checkedConstants_{runArena};  // pass 1
   // By statement, the number of pass 1's entry it took or made, 0 for none:
   // the first sizing replay keys it by that entry while it keeps the shape
   // the entry left.
-  BlockTable<std::uint32_t> checkedClasses_;
-  ConstantEncodings sizedConstants_;  // the first sizing replay
+  BlockTable<std::uint32_t> checkedClasses_{runArena};
+  ConstantEncodings sizedConstants_{runArena};  // the first sizing replay
   // By pass 1's entry number, the first sizing replay's entry last found
   // or made for it, 0 for none.
   BigVector<std::uint32_t> sizedByClass_;

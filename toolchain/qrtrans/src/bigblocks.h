@@ -99,7 +99,11 @@ class BlockArena {
 // Items in blocks of a fixed count taken from an arena: a table that grows
 // one item at a time without copying what it holds or making room ahead,
 // and whose items keep their place. New items are value-initialized;
-// clear destroys them.
+// clear destroys them. A table has an arena of its own or takes its
+// blocks from one it shares with the run's other tables and pools, so
+// that all of them fill the same blocks; clear then keeps its blocks for
+// the items added after, as the shared arena gives back nothing before it
+// goes.
 template <class T>
 class BlockTable {
   static_assert((alignof(T) & (alignof(T) - 1)) == 0 && alignof(T) <= 4096, "blocks align to the item");
@@ -114,12 +118,13 @@ class BlockTable {
   // Items of a block: a block is 16 to 32 KB (one item where that is larger).
   static constexpr std::size_t kBlockItems = std::size_t{1} << kShift;
   BlockTable() = default;
+  explicit BlockTable(BlockArena& shared) : arena_(&shared) {}
   BlockTable(const BlockTable&) = delete;
   BlockTable& operator=(const BlockTable&) = delete;
   ~BlockTable() { clear(); }
   T& push_back() {
-    if ((count_ & (kBlockItems - 1)) == 0) addBlock();
-    T* item = new (&blocks_.back()[count_ & (kBlockItems - 1)]) T();
+    if ((count_ & (kBlockItems - 1)) == 0 && (count_ >> kShift) == blocks_.size()) addBlock();
+    T* item = new (&blocks_[count_ >> kShift][count_ & (kBlockItems - 1)]) T();
     ++count_;
     return *item;
   }
@@ -169,9 +174,10 @@ class BlockTable {
   void clear() noexcept {
     if constexpr (!std::is_trivially_destructible_v<T>)
       for (std::size_t i = 0; i < count_; ++i) (*this)[i].~T();
-    blocks_.clear();
     count_ = 0;
-    arena_.release();
+    if (arena_ != &ownArena_) return;
+    blocks_.clear();
+    ownArena_.release();
   }
 
  private:
@@ -179,12 +185,13 @@ class BlockTable {
     blocks_.reserve(blocks_.size() + 1);
     constexpr std::size_t bytes = kBlockItems * sizeof(T);
     if constexpr (alignof(T) <= 16)
-      blocks_.push_back(static_cast<T*>(arena_.take(bytes)));
+      blocks_.push_back(static_cast<T*>(arena_->take(bytes)));
     else
-      blocks_.push_back(static_cast<T*>(arena_.takeAligned(bytes, alignof(T))));
+      blocks_.push_back(static_cast<T*>(arena_->takeAligned(bytes, alignof(T))));
   }
-  BlockArena arena_;
-  std::vector<T*> blocks_;
+  BlockArena ownArena_;
+  BlockArena* arena_ = &ownArena_;
+  std::vector<T*> blocks_;  // past size() / kBlockItems: kept by clear for the items after
   std::size_t count_ = 0;
 };
 

@@ -80,10 +80,16 @@ static_assert(sizeof(ExprNode) <= 32, "one of a pool's many nodes");
 static_assert(std::is_trivially_destructible_v<ExprNode>);
 class ExprPool {
  public:
-  ExprNode* make() { return new (arena_.take(sizeof(ExprNode))) ExprNode(); }
+  ExprPool() = default;
+  // Nodes from an arena the pool shares with the run's tables.
+  explicit ExprPool(BlockArena& shared) : arena_(&shared) {}
+  ExprPool(const ExprPool&) = delete;
+  ExprPool& operator=(const ExprPool&) = delete;
+  ExprNode* make() { return new (arena_->take(sizeof(ExprNode))) ExprNode(); }
 
  private:
-  BlockArena arena_;
+  BlockArena ownArena_;
+  BlockArena* arena_ = &ownArena_;
 };
 
 struct ExprValue {

@@ -210,6 +210,7 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
   if (st.code == kStmtEnd && !lineErrorFlag) endSeen = true;
   // The replays of a debugging directive read only its scope and item.
   if (st.code >= kStmtFile && st.code <= kStmtSymbolT) st.dropParts();
+  st.settleLabelName();
   stmt = nullptr;
 }
 

@@ -11,11 +11,9 @@
 
 #include "bigblocks.h"
 #include "expr.h"
+#include "symbols.h"
 
 namespace qrtrans {
-
-struct SectionEntry;
-struct SymbolEntry;
 
 // Statement codes beyond those of symbols.h.
 constexpr int kStmtAlign = 257;
@@ -166,8 +164,19 @@ struct Statement {
   std::string takeListedLine() { return rare_ ? std::move(rare_->listed) : std::string(); }
 
   // The label written on the line; empty when none.
-  const std::string& labelName() const { return rare_ ? rare_->label : none(); }
+  const std::string& labelName() const {
+    if (rare_ && !rare_->label.empty()) return rare_->label;
+    return label ? label->name : none();
+  }
   void setLabelName(std::string name) { rare().label = std::move(name); }
+  // Once the label record of the name is made, the name is read from it:
+  // the statement gives up its own copy, and what held it when that was
+  // all it held.
+  void settleLabelName() {
+    if (!label || !rare_ || rare_->label.empty()) return;
+    std::string().swap(rare_->label);
+    if (rare_->listed.empty() && !rare_->parts && rare_->debugScope == -1 && rare_->debugItem == -1) rare_.reset();
+  }
 
   // The parts of a directive, made when first written to: most lines are
   // instructions and need none.
@@ -216,6 +225,7 @@ static_assert(sizeof(Statement) <= 72, "the record every line makes");
 // close together; a statement keeps its place while more are added.
 class StatementList : public BlockTable<Statement> {
  public:
+  using BlockTable::BlockTable;
   Statement& emplace_back() { return push_back(); }
 };
 

@@ -106,6 +106,9 @@ inline std::uint64_t nameWordsHash(std::uint64_t lo, std::uint64_t hi, std::size
 // Names are case-sensitive; entries live for the whole run.
 class SymbolTable {
  public:
+  SymbolTable() = default;
+  // Entries in blocks of an arena the table shares with the run's others.
+  explicit SymbolTable(BlockArena& shared) : symbols_(shared) {}
   SymbolEntry* lookupSymbol(const std::string& name);
   SectionEntry* lookupSection(const std::string& name);
   SymbolEntry* createSymbol(const std::string& name, int kind);

@@ -239,6 +239,143 @@ TEST(QrtransBigBlocks, BlockTablesHoldWhatAVectorHolds) {
   static_assert(qrtrans::BlockTable<RawItem<40000>>::kBlockItems == 1);
 }
 
+template <std::size_t N>
+struct alignas(64) AlignedItem {
+  std::uint8_t b[N];
+};
+
+// Tables of several item sizes and alignments and pieces of a pool, all
+// taken from one arena and grown in turns: every item and piece keeps its
+// place and what was written, none overlaps another, aligned items stay
+// aligned. A cleared table fills the blocks it kept, with new items
+// zeroed, and the others keep theirs.
+TEST(QrtransBigBlocks, TablesSharingAnArenaKeepTheirItemsApart) {
+  qrtrans::BlockArena arena;
+  qrtrans::BlockTable<std::uint32_t> words(arena);
+  qrtrans::BlockTable<RawItem<72>> records(arena);
+  qrtrans::BlockTable<AlignedItem<128>> aligned(arena);
+  std::vector<std::uint32_t*> wordPlaces;
+  std::vector<RawItem<72>*> recordPlaces;
+  std::vector<AlignedItem<128>*> alignedPlaces;
+  std::vector<std::uint8_t*> pieces;
+  auto fill = [](void* at, std::size_t size, std::size_t key) {
+    auto* b = static_cast<std::uint8_t*>(at);
+    for (std::size_t k = 0; k < size; ++k) b[k] = patternByte(key, k);
+  };
+  auto holds = [](const void* at, std::size_t size, std::size_t key) {
+    const auto* b = static_cast<const std::uint8_t*>(at);
+    for (std::size_t k = 0; k < size; ++k)
+      if (b[k] != patternByte(key, k)) return false;
+    return true;
+  };
+  auto zeroed = [](const void* at, std::size_t size) {
+    const auto* b = static_cast<const std::uint8_t*>(at);
+    return std::all_of(b, b + size, [](std::uint8_t x) { return x == 0; });
+  };
+  std::size_t wrong = 0;
+  // Past the arena's heap blocks, well into its huge ones.
+  for (std::size_t i = 0; i < 60000; ++i) {
+    std::uint32_t& w = words.push_back();
+    wrong += w != 0;
+    w = static_cast<std::uint32_t>(i * 2654435761u);
+    wordPlaces.push_back(&w);
+    if (i % 2 == 0) {
+      RawItem<72>& r = records.push_back();
+      wrong += !zeroed(&r, sizeof r);
+      fill(&r, sizeof r, i);
+      recordPlaces.push_back(&r);
+    }
+    if (i % 3 == 0) {
+      AlignedItem<128>& a = aligned.push_back();
+      wrong += !zeroed(&a, sizeof a) || reinterpret_cast<std::uintptr_t>(&a) % 64 != 0;
+      fill(&a, sizeof a, i + 1);
+      alignedPlaces.push_back(&a);
+    }
+    if (i % 5 == 0) {
+      auto* p = static_cast<std::uint8_t*>(arena.take(32));
+      fill(p, 32, i + 2);
+      pieces.push_back(p);
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+  auto check = [&](bool wordsToo) {
+    std::size_t bad = 0;
+    for (std::size_t i = 0; wordsToo && i < wordPlaces.size(); ++i)
+      bad += &words[i] != wordPlaces[i] || words[i] != static_cast<std::uint32_t>(i * 2654435761u);
+    for (std::size_t k = 0; k < recordPlaces.size(); ++k)
+      bad += &records[k] != recordPlaces[k] || !holds(&records[k], sizeof(RawItem<72>), 2 * k);
+    for (std::size_t k = 0; k < alignedPlaces.size(); ++k)
+      bad += &aligned[k] != alignedPlaces[k] || !holds(&aligned[k], sizeof(AlignedItem<128>), 3 * k + 1);
+    for (std::size_t k = 0; k < pieces.size(); ++k) bad += !holds(pieces[k], 32, 5 * k + 2);
+    return bad;
+  };
+  EXPECT_EQ(check(true), 0u);
+  // No two of them share a byte.
+  std::vector<std::pair<const std::uint8_t*, std::size_t>> spans;
+  for (auto* p : wordPlaces) spans.emplace_back(reinterpret_cast<const std::uint8_t*>(p), sizeof *p);
+  for (auto* p : recordPlaces) spans.emplace_back(reinterpret_cast<const std::uint8_t*>(p), sizeof *p);
+  for (auto* p : alignedPlaces) spans.emplace_back(reinterpret_cast<const std::uint8_t*>(p), sizeof *p);
+  for (auto* p : pieces) spans.emplace_back(p, 32);
+  std::sort(spans.begin(), spans.end());
+  std::size_t overlaps = 0;
+  for (std::size_t k = 1; k < spans.size(); ++k) overlaps += spans[k - 1].first + spans[k - 1].second > spans[k].first;
+  EXPECT_EQ(overlaps, 0u);
+
+  // Cleared and filled again past where it stood: the same places first,
+  // each item new.
+  words.clear();
+  EXPECT_TRUE(words.empty());
+  for (std::size_t i = 0; i < wordPlaces.size() + 5000; ++i) {
+    std::uint32_t& w = words.push_back();
+    wrong += w != 0 || (i < wordPlaces.size() && &w != wordPlaces[i]);
+    w = static_cast<std::uint32_t>(i * 40503u);
+  }
+  EXPECT_EQ(wrong, 0u);
+  for (std::size_t i = 0; i < words.size(); ++i) wrong += words[i] != static_cast<std::uint32_t>(i * 40503u);
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(check(false), 0u);
+}
+
+// A statement whose label record is made reads its label's name from the
+// record and gives up its own copy, and the rest of what only some lines
+// hold when that copy was all of it; a statement without a record keeps
+// the name it was given.
+TEST(QrtransBigBlocks, ALabelNameSettlesIntoItsRecord) {
+  const std::string name = "a label name longer than the short-string room";
+  struct Row {
+    bool record, listed, parts, scope;
+  };
+  const Row rows[] = {
+      {true, false, false, false}, {true, true, false, false},   {true, false, true, false},
+      {true, false, false, true},  {false, false, false, false}, {false, true, true, false},
+  };
+  for (const Row& row : rows) {
+    qrtrans::SymbolTable symbols;
+    qrtrans::Statement st;
+    st.setLabelName(name);
+    if (row.listed) st.setListedLine(" " + name + ":");
+    if (row.parts) st.parts().str = "kept";
+    if (row.scope) st.setDebugScope(4);
+    if (row.record) st.label = symbols.createSymbol(name, qrtrans::kSymLabel);
+    st.settleLabelName();
+    std::ostringstream what;
+    what << row.record << row.listed << row.parts << row.scope;
+    EXPECT_EQ(st.labelName(), name) << what.str();
+    EXPECT_EQ(st.text(), row.listed ? " " + name + ":" : std::string()) << what.str();
+    EXPECT_EQ(st.parts().str, row.parts ? "kept" : "") << what.str();
+    EXPECT_EQ(st.debugScope(), row.scope ? 4 : -1) << what.str();
+    EXPECT_EQ(st.debugItem(), -1) << what.str();
+    // What the statement holds of its own once settled.
+    if (row.record) {
+      EXPECT_EQ(&st.labelName(), &st.label->name) << what.str();
+    }
+  }
+  // Nothing to settle without a name.
+  qrtrans::Statement none;
+  none.settleLabelName();
+  EXPECT_TRUE(none.labelName().empty());
+}
+
 // The record's fields take the codes of the keyword table as they are:
 // token codes (statement codes) and values (mnemonics, registers) in 16
 // bits, the operation sizes of suffixes in 8.

@@ -70,7 +70,9 @@ TEST(QrtransSymbolIndex, FindsWhatAMapOfTheNamesFinds) {
     SymbolEntry* s = i % 2 ? table.symbolNamed(n, qrtrans::kSymReferenced) : table.createSymbol(n, qrtrans::kSymLabel);
     ASSERT_EQ(s->name, n);
     model[n] = s;
-    if (i % 3 == 0) EXPECT_EQ(table.symbolNamed(n, qrtrans::nameHash(n), qrtrans::kSymEqu), s) << n;
+    if (i % 3 == 0) {
+      EXPECT_EQ(table.symbolNamed(n, qrtrans::nameHash(n), qrtrans::kSymEqu), s) << n;
+    }
   }
   EXPECT_EQ(table.symbols().size(), names.size());
   // Deleted symbols are not found and are made again; a created symbol of
