@@ -1,7 +1,9 @@
 // CryptProtectData / CryptUnprotectData over OpenSSL's AES-256-GCM with a
-// per-user key file.
+// per-user key file.  The library is loaded on first use: most programs
+// that link the layer never protect anything and do not pay for loading it.
 #include "win/crypt.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "win/error.h"
@@ -25,6 +28,54 @@ constexpr unsigned char kMarker[4] = {'Z', 'P', 'D', '1'};
 constexpr std::size_t kKeySize = 32;
 constexpr std::size_t kNonceSize = 12;
 constexpr std::size_t kTagSize = 16;
+
+// The OpenSSL functions used, from the library loaded on first use; null
+// when it cannot be loaded.
+struct Crypto {
+  decltype(&RAND_bytes) randBytes;
+  decltype(&EVP_CIPHER_CTX_new) cipherNew;
+  decltype(&EVP_CIPHER_CTX_free) cipherFree;
+  decltype(&EVP_CIPHER_CTX_ctrl) cipherCtrl;
+  decltype(&EVP_aes_256_gcm) aes256Gcm;
+  decltype(&EVP_EncryptInit_ex) encryptInit;
+  decltype(&EVP_EncryptUpdate) encryptUpdate;
+  decltype(&EVP_EncryptFinal_ex) encryptFinal;
+  decltype(&EVP_DecryptInit_ex) decryptInit;
+  decltype(&EVP_DecryptUpdate) decryptUpdate;
+  decltype(&EVP_DecryptFinal_ex) decryptFinal;
+};
+
+const Crypto* LoadCrypto() {
+  void* lib = ::dlopen(ZWIN_CRYPTO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return nullptr;
+  static Crypto c;
+  bool all = true;
+  const auto bind = [&](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+    all = all && fn != nullptr;
+  };
+  bind(c.randBytes, "RAND_bytes");
+  bind(c.cipherNew, "EVP_CIPHER_CTX_new");
+  bind(c.cipherFree, "EVP_CIPHER_CTX_free");
+  bind(c.cipherCtrl, "EVP_CIPHER_CTX_ctrl");
+  bind(c.aes256Gcm, "EVP_aes_256_gcm");
+  bind(c.encryptInit, "EVP_EncryptInit_ex");
+  bind(c.encryptUpdate, "EVP_EncryptUpdate");
+  bind(c.encryptFinal, "EVP_EncryptFinal_ex");
+  bind(c.decryptInit, "EVP_DecryptInit_ex");
+  bind(c.decryptUpdate, "EVP_DecryptUpdate");
+  bind(c.decryptFinal, "EVP_DecryptFinal_ex");
+  if (all) return &c;
+  ::dlclose(lib);
+  return nullptr;
+}
+
+// The library, loaded once; its absence told as the last error.
+const Crypto* CryptoOrError() {
+  static const Crypto* const crypto = LoadCrypto();
+  if (!crypto) SetLastError(ERROR_MOD_NOT_FOUND);
+  return crypto;
+}
 
 DWORD ErrorOfErrno(int err) {
   switch (err) {
@@ -55,7 +106,7 @@ bool ReadKey(const std::string& path, unsigned char* key) {
 }
 
 // The user's key, made on first use.
-bool UserKey(unsigned char* key) {
+bool UserKey(const Crypto& crypto, unsigned char* key) {
   static std::mutex mutex;
   std::lock_guard<std::mutex> lock(mutex);
   const std::string path = KeyFile();
@@ -64,7 +115,7 @@ bool UserKey(unsigned char* key) {
   const std::string folder = path.substr(0, path.find_last_of('/'));
   ::mkdir(folder.c_str(), 0700);
   unsigned char fresh[kKeySize];
-  if (RAND_bytes(fresh, sizeof fresh) != 1) {
+  if (crypto.randBytes(fresh, sizeof fresh) != 1) {
     errno = EIO;
     return false;
   }
@@ -82,16 +133,18 @@ bool UserKey(unsigned char* key) {
 }
 
 // UserKey with its failure told as the last error.
-bool KeyOrError(unsigned char* key) {
-  if (UserKey(key)) return true;
+bool KeyOrError(const Crypto& crypto, unsigned char* key) {
+  if (UserKey(crypto, key)) return true;
   SetLastError(ErrorOfErrno(errno));
   return false;
 }
 
 struct CipherFree {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+  decltype(&EVP_CIPHER_CTX_free) free;
+  void operator()(EVP_CIPHER_CTX* c) const { free(c); }
 };
 using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
+Cipher NewCipher(const Crypto& crypto) { return Cipher(crypto.cipherNew(), CipherFree{crypto.cipherFree}); }
 
 std::size_t DescriptionBytes(LPCWSTR description) {
   std::size_t n = 0;
@@ -133,8 +186,10 @@ BOOL CryptProtectData(DATA_BLOB* in, LPCWSTR description, DATA_BLOB* entropy, vo
     SetLastError(ERROR_NOT_SUPPORTED);
     return FALSE;
   }
+  const Crypto* crypto = CryptoOrError();
+  if (!crypto) return FALSE;
   unsigned char key[kKeySize];
-  if (!KeyOrError(key)) return FALSE;
+  if (!KeyOrError(*crypto, key)) return FALSE;
   const std::size_t descBytes = DescriptionBytes(description);
   std::vector<unsigned char> blob(kMarker, kMarker + sizeof kMarker);
   const uint32_t n = static_cast<uint32_t>(descBytes);
@@ -145,22 +200,23 @@ BOOL CryptProtectData(DATA_BLOB* in, LPCWSTR description, DATA_BLOB* entropy, vo
   const std::size_t headerSize = blob.size();
   const std::vector<unsigned char> aad = Associated(blob.data(), headerSize, entropy);
   unsigned char nonce[kNonceSize];
-  if (RAND_bytes(nonce, sizeof nonce) != 1) {
+  if (crypto->randBytes(nonce, sizeof nonce) != 1) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
   }
   blob.insert(blob.end(), nonce, nonce + sizeof nonce);
   const std::size_t cipherAt = blob.size();
   blob.resize(cipherAt + in->cbData + kTagSize);
-  Cipher c(EVP_CIPHER_CTX_new());
+  const Crypto& o = *crypto;
+  Cipher c = NewCipher(o);
   int len = 0, tail = 0;
   const bool ok =
-      c && EVP_EncryptInit_ex(c.get(), EVP_aes_256_gcm(), nullptr, key, nonce) == 1 &&
-      EVP_EncryptUpdate(c.get(), nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
-      EVP_EncryptUpdate(c.get(), blob.data() + cipherAt, &len, in->pbData, static_cast<int>(in->cbData)) == 1 &&
-      EVP_EncryptFinal_ex(c.get(), blob.data() + cipherAt + len, &tail) == 1 &&
-      EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, blob.data() + cipherAt + in->cbData) == 1;
-  OPENSSL_cleanse(key, sizeof key);
+      c && o.encryptInit(c.get(), o.aes256Gcm(), nullptr, key, nonce) == 1 &&
+      o.encryptUpdate(c.get(), nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
+      o.encryptUpdate(c.get(), blob.data() + cipherAt, &len, in->pbData, static_cast<int>(in->cbData)) == 1 &&
+      o.encryptFinal(c.get(), blob.data() + cipherAt + len, &tail) == 1 &&
+      o.cipherCtrl(c.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, blob.data() + cipherAt + in->cbData) == 1;
+  zw::SecureZero(key, sizeof key);
   if (!ok) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
@@ -188,24 +244,27 @@ BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy, 
     SetLastError(ERROR_INVALID_DATA);
     return FALSE;
   }
+  const Crypto* crypto = CryptoOrError();
+  if (!crypto) return FALSE;
   unsigned char key[kKeySize];
-  if (!KeyOrError(key)) return FALSE;
+  if (!KeyOrError(*crypto, key)) return FALSE;
   const std::vector<unsigned char> aad = Associated(p, headerSize, entropy);
   const unsigned char* nonce = p + headerSize;
   const unsigned char* cipher = nonce + kNonceSize;
   const std::size_t cipherSize = size - headerSize - kNonceSize - kTagSize;
   std::vector<unsigned char> plain(cipherSize);
   std::vector<unsigned char> tag(cipher + cipherSize, cipher + cipherSize + kTagSize);
-  Cipher c(EVP_CIPHER_CTX_new());
+  const Crypto& o = *crypto;
+  Cipher c = NewCipher(o);
   int len = 0, tail = 0;
-  const bool ok = c && EVP_DecryptInit_ex(c.get(), EVP_aes_256_gcm(), nullptr, key, nonce) == 1 &&
-                  EVP_DecryptUpdate(c.get(), nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
-                  EVP_DecryptUpdate(c.get(), plain.data(), &len, cipher, static_cast<int>(cipherSize)) == 1 &&
-                  EVP_CIPHER_CTX_ctrl(c.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
-                  EVP_DecryptFinal_ex(c.get(), plain.data() + len, &tail) == 1;
-  OPENSSL_cleanse(key, sizeof key);
+  const bool ok = c && o.decryptInit(c.get(), o.aes256Gcm(), nullptr, key, nonce) == 1 &&
+                  o.decryptUpdate(c.get(), nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
+                  o.decryptUpdate(c.get(), plain.data(), &len, cipher, static_cast<int>(cipherSize)) == 1 &&
+                  o.cipherCtrl(c.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
+                  o.decryptFinal(c.get(), plain.data() + len, &tail) == 1;
+  zw::SecureZero(key, sizeof key);
   if (!ok) {
-    OPENSSL_cleanse(plain.data(), plain.size());
+    zw::SecureZero(plain.data(), plain.size());
     SetLastError(ERROR_INVALID_DATA);
     return FALSE;
   }
@@ -218,7 +277,7 @@ BOOL CryptUnprotectData(DATA_BLOB* in, LPWSTR* description, DATA_BLOB* entropy, 
     *description = text;
   }
   const BOOL given = Give(out, plain);
-  OPENSSL_cleanse(plain.data(), plain.size());
+  zw::SecureZero(plain.data(), plain.size());
   return given;
 }
 
@@ -230,7 +289,7 @@ constexpr std::size_t kTextMarkSize = sizeof kTextMark - 1;
 }  // namespace
 
 void SecureZero(void* data, std::size_t size) {
-  if (data && size) OPENSSL_cleanse(data, size);
+  if (data && size) ::explicit_bzero(data, size);
 }
 
 void SecureClear(std::string& text) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -32,6 +33,31 @@ class Crypt : public zt::SandboxTest {
     return true;
   }
 };
+
+// Whether the crypto library is mapped in this process.
+bool CryptoLoaded() {
+  bool found = false;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* seen) {
+        if (std::string(info->dlpi_name).find("libcrypto") != std::string::npos) *static_cast<bool*>(seen) = true;
+        return 0;
+      },
+      &found);
+  return found;
+}
+
+TEST_F(Crypt, TheLibraryIsLoadedOnlyWhenDataIsFirstProtected) {
+  // The first test of this file: no test before it protects data.
+  ASSERT_FALSE(CryptoLoaded());
+  std::string secret = "no crypto for this";
+  zw::SecureClear(secret);
+  EXPECT_TRUE(secret.empty());
+  EXPECT_FALSE(CryptoLoaded());
+  std::string plain;
+  EXPECT_TRUE(Unprotect(Protect("4321"), plain));
+  EXPECT_EQ(plain, "4321");
+  EXPECT_TRUE(CryptoLoaded());
+}
 
 TEST_F(Crypt, ProtectedDataComesBackOnlyUnchangedAndWithItsEntropy) {
   const std::string blob = Protect("1234-5678", "salt");
