@@ -781,10 +781,11 @@ constexpr std::uint32_t qrtMagnitude(std::int32_t value) {
 }
 
 // Whether two values have one magnitude: equal, or both from 8 on with the
-// same highest bit, which their common bits hold and their other bits do not.
+// same highest bit, which their common bits hold and their other bits do not
+// (their common bits are then 8 or more, and above their other bits and 7).
 constexpr bool qrtSameMagnitude(std::int32_t a, std::int32_t b) {
   const auto u = static_cast<std::uint32_t>(a), v = static_cast<std::uint32_t>(b);
-  return u == v || (u >= 8 && v >= 8 && (u ^ v) < (u & v));
+  return u == v || std::max(u ^ v, 7u) < (u & v);
 }
 
 // The two agree around every bound the magnitudes fall on.
