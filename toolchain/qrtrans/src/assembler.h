@@ -367,7 +367,16 @@ class Assembler {
   void setCurrentSection(SectionEntry* s);
   std::uint32_t padToAlignment(std::uint32_t alignment);
   // Aligns the current section to its boundary before a statement's bytes.
-  void alignToSection();
+  void alignToSection() {
+    // Most sections have no boundary to keep.
+    if (!alignSinceSection && (!currentSection || currentSection->boundary <= 1)) {
+      waitingLabel = nullptr;
+      return;
+    }
+    alignToBoundary();
+  }
+  // alignToSection where the section has a boundary or was just aligned.
+  void alignToBoundary();
   void dispatchDirective(Statement& st);
   void labelUpdate(Statement& st, unsigned flag, int count);
   void numberSymbols();

@@ -1624,7 +1624,7 @@ void Assembler::labelUpdate(Statement& st, unsigned flag, int count) {
   s->itemCount = count;
 }
 
-void Assembler::alignToSection() {
+void Assembler::alignToBoundary() {
   if (alignSinceSection) {
     alignSinceSection = false;
     return;
