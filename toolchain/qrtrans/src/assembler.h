@@ -372,7 +372,16 @@ class Assembler {
   void setCurrentSection(SectionEntry* s);
   std::uint32_t padToAlignment(std::uint32_t alignment);
   // Aligns the current section to its boundary before a statement's bytes.
-  void alignToSection();
+  void alignToSection() {
+    // Most sections have no boundary to keep.
+    if (!alignSinceSection && (!currentSection || currentSection->boundary <= 1)) {
+      waitingLabel = nullptr;
+      return;
+    }
+    alignToBoundary();
+  }
+  // alignToSection where the section has a boundary or was just aligned.
+  void alignToBoundary();
   void dispatchDirective(Statement& st);
   void labelUpdate(Statement& st, unsigned flag, int count);
   void numberSymbols();
@@ -517,7 +526,8 @@ class Assembler {
       // no more symbols takes the same room.
       std::uint32_t first = 0;
       // When kept, which names no symbol: the bytes the encoding gave,
-      // keptBytes_[keptAt, keptAt + length).
+      // keptBytes_[keptAt, keptAt + length), or with keptShared those of
+      // the first sizing replay's entry of that number.
       std::uint32_t keptAt;
     };
     std::uint16_t length = 0;  // an instruction's; longer ones are not remembered
@@ -538,9 +548,12 @@ class Assembler {
     // address item of its memory operand, which fills bytes 1 to length - 1.
     bool keptAccess : 1 = false;
     bool systemMode : 1 = false;
+    // The kept bytes are those of a shared encoding: keptAt is its number.
+    bool keptShared : 1 = false;
     // Sets kept bytes at, giving up the room of symbols.
     void keep(std::uint32_t at) {
       kept = true;
+      keptShared = false;
       keptAt = at;
       count = 0;
     }
@@ -605,6 +618,10 @@ class Assembler {
   // the entry left.
   BlockTable<std::uint32_t> checkedClasses_{runArena};
   ConstantEncodings sizedConstants_{runArena};  // the first sizing replay
+  // The bytes a kept memo gives.
+  const std::uint8_t* keptCode(const SizingMemo& memo) const {
+    return memo.keptShared ? sizedConstants_.entry(memo.keptAt).code : keptBytes_.data() + memo.keptAt;
+  }
   // By pass 1's entry number, the first sizing replay's entry last found
   // or made for it, 0 for none.
   BigVector<std::uint32_t> sizedByClass_;

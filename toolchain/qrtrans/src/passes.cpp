@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <type_traits>
@@ -371,6 +372,10 @@ void Assembler::replayPass(int pass) {
   // record order.
   const std::size_t count = statements.size();
   const bool planning = pass == 2 && sizingIteration == 0 && !wholeSizingReplays;
+  // A memo for every statement, none valid, before the first sizing replay.
+  // Filled from one value: resize would construct the records one by one.
+  if (pass == 2 && sizingMemo_.size() < count)
+    sizingMemo_.insert(sizingMemo_.end(), count - sizingMemo_.size(), SizingMemo{});
   if (planning) {
     // At most a step a statement: room made once, its pages touched as
     // the steps are written.
@@ -383,7 +388,7 @@ void Assembler::replayPass(int pass) {
   } else {
     const bool keptAlone = pass == 3 && !lastPassEncodesAll && !lastPassReplaysEveryStatement && !listing;
     for (std::size_t index = 0; index < count; ++index) {
-      checkInterrupt();
+      if (index % 64 == 0) checkInterrupt();  // most statements are short
       if (!keptAlone || !replayKeptStatement(index)) replayStatement(index, pass, planning);
     }
   }
@@ -453,8 +458,7 @@ bool Assembler::replayKeptStatement(std::size_t index) {
   st.backwardReference = true;
   alignToSection();
   if (object && memo.length)
-    object->writeConstantBytesIn(currentSection && currentSection->absolute(), keptBytes_.data() + memo.keptAt,
-                                 memo.length);
+    object->writeConstantBytesIn(currentSection && currentSection->absolute(), keptCode(memo), memo.length);
   advanceLocation(st, memo.length, 3);
   if (lineMessagesDue()) flushLineMessages();
   stmt = nullptr;
@@ -816,10 +820,11 @@ constexpr std::uint32_t qrtMagnitude(std::int32_t value) {
 }
 
 // Whether two values have one magnitude: equal, or both from 8 on with the
-// same highest bit, which their common bits hold and their other bits do not.
+// same highest bit, which their common bits hold and their other bits do not
+// (their common bits are then 8 or more, and above their other bits and 7).
 constexpr bool qrtSameMagnitude(std::int32_t a, std::int32_t b) {
   const auto u = static_cast<std::uint32_t>(a), v = static_cast<std::uint32_t>(b);
-  return u == v || (u >= 8 && v >= 8 && (u ^ v) < (u & v));
+  return u == v || std::max(u ^ v, 7u) < (u & v);
 }
 
 // The two agree around every bound the magnitudes fall on.
@@ -1035,10 +1040,13 @@ bool Assembler::skipQuietRun(QuietRun& run) {
         static_cast<std::uint32_t>(s->value) != run.lastStart + l.offset)
       return false;
   }
+  // The watches' memos were made or held in the run's last walk, in its
+  // section, mode and system mode, those checked above; only a walk of the
+  // run sizes them again.
   const QuietWatch* watches = quietWatches_.data() + run.firstWatch;
   for (std::uint32_t k = 0; k < run.watchCount; ++k) {
     const SizingMemo& memo = sizingMemo_[watches[k].memo];
-    if (!memo.valid || memo.section != sec || memo.cpuMode != cpuMode || memo.systemMode != systemMode) return false;
+    if (!memo.valid) return false;
     if (memo.distances ? !memoInputsHoldAt(memo, start + watches[k].offset) : memo.count != 0 && !memoInputsHold(memo))
       return false;
   }
@@ -1248,6 +1256,16 @@ Assembler::ConstantEncoding& Assembler::ConstantEncodings::enter(const ConstantK
   return e;
 }
 
+// An operand's mode, size class and registers lie together as a
+// ConstantEncoding's four fields of it do, and are moved and compared whole.
+static_assert(offsetof(Operand, sizeClass) == offsetof(Operand, mode) + 2 &&
+              offsetof(Operand, reg1) == offsetof(Operand, mode) + 4 &&
+              offsetof(Operand, reg2) == offsetof(Operand, mode) + 6 &&
+              std::is_same_v<decltype(Operand::mode), std::int16_t> &&
+              std::is_same_v<decltype(Operand::sizeClass), std::int16_t> &&
+              std::is_same_v<decltype(Operand::reg1), std::int16_t> &&
+              std::is_same_v<decltype(Operand::reg2), std::int16_t>);
+
 void Assembler::ConstantEncoding::restore(Statement& st) const {
   st.mnemonic = fields[0];
   st.sizeVariant = fields[1];
@@ -1255,33 +1273,21 @@ void Assembler::ConstantEncoding::restore(Statement& st) const {
   st.sourceMnemonic = fields[3];
   st.opSize = fields[4];
   st.variant = fields[5];
-  for (std::size_t k = 0; k < st.operands.size(); ++k) {
-    Operand& o = st.operands[k];
-    o.mode = operands[k][0];
-    o.sizeClass = operands[k][1];
-    o.reg1 = operands[k][2];
-    o.reg2 = operands[k][3];
-  }
+  for (std::size_t k = 0; k < st.operands.size(); ++k) std::memcpy(&st.operands[k].mode, operands[k].data(), 8);
 }
 
 bool Assembler::ConstantEncoding::leftIn(const Statement& st) const {
   if (fields[0] != st.mnemonic || fields[1] != st.sizeVariant || fields[2] != st.branchForm ||
       fields[3] != st.sourceMnemonic || fields[4] != st.opSize || fields[5] != st.variant)
     return false;
-  for (std::size_t k = 0; k < st.operands.size(); ++k) {
-    const Operand& o = st.operands[k];
-    const auto& f = operands[k];
-    if (f[0] != o.mode || f[1] != o.sizeClass || f[2] != o.reg1 || f[3] != o.reg2) return false;
-  }
+  for (std::size_t k = 0; k < st.operands.size(); ++k)
+    if (std::memcmp(&st.operands[k].mode, operands[k].data(), 8) != 0) return false;
   return true;
 }
 
 void Assembler::ConstantEncoding::record(const Statement& st) {
   fields = {st.mnemonic, st.sizeVariant, st.branchForm, st.sourceMnemonic, st.opSize, st.variant};
-  for (std::size_t k = 0; k < st.operands.size(); ++k) {
-    const Operand& o = st.operands[k];
-    operands[k] = {o.mode, o.sizeClass, o.reg1, o.reg2};
-  }
+  for (std::size_t k = 0; k < st.operands.size(); ++k) std::memcpy(operands[k].data(), &st.operands[k].mode, 8);
 }
 
 bool Assembler::replayKeptEncoding(std::size_t index, Statement& st, std::uint32_t& length) {
@@ -1291,7 +1297,7 @@ bool Assembler::replayKeptEncoding(std::size_t index, Statement& st, std::uint32
   // What encodeInstruction does with these bytes.
   st.backwardReference = true;
   alignToSection();
-  const std::uint8_t* code = keptBytes_.data() + memo.keptAt;
+  const std::uint8_t* code = keptCode(memo);
   if (listing) statementBytes.assign(code, code + memo.length);  // the listing's
   if (object && memo.length) object->writeConstantBytes(code, memo.length);
   length = memo.length;
@@ -1299,9 +1305,6 @@ bool Assembler::replayKeptEncoding(std::size_t index, Statement& st, std::uint32
 }
 
 std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
-  // Filled from one value: resize would construct the records one by one.
-  if (sizingMemo_.size() < statements.size())
-    sizingMemo_.insert(sizingMemo_.end(), statements.size() - sizingMemo_.size(), SizingMemo{});
   SizingMemo& memo = sizingMemo_[index];
   if (sizingMemoHolds(memo, st.flags)) {
     alignToSection();
@@ -1310,6 +1313,7 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   memo.valid = false;
   memo.kept = false;
   memo.keptAccess = false;
+  memo.keptShared = false;
   namedAccessLength = 0;
   const bool errorBefore = lineErrorFlag, warningBefore = lineWarningFlag, markBefore = labelMessageMark;
   const std::uint8_t flagsBefore = st.flags;
@@ -1397,15 +1401,17 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
   for (const Operand& o : st.operands)
     if (!qrtOperandSymbols(o.expr, named)) return length;
   if (named.size() > 0xFFFF) return length;
+  auto inputs = [](const SymbolEntry* s) -> SymbolInputs {
+    return {s, s->value, s->kind, s->section, s->sizeClass, s->multiplyDefined, s->placed};
+  };
   if (named.size() > memo.count) {
+    // New room at the end.
     memo.first = static_cast<std::uint32_t>(memoSymbols_.size());
-    memoSymbols_.resize(memoSymbols_.size() + named.size());
+    for (const SymbolEntry* s : named) memoSymbols_.push_back(inputs(s));
+  } else {
+    for (std::size_t k = 0; k < named.size(); ++k) memoSymbols_[memo.first + k] = inputs(named[k]);
   }
   memo.count = static_cast<std::uint16_t>(named.size());
-  for (std::size_t k = 0; k < named.size(); ++k) {
-    const SymbolEntry* s = named[k];
-    memoSymbols_[memo.first + k] = {s, s->value, s->kind, s->section, s->sizeClass, s->multiplyDefined, s->placed};
-  }
   memo.valid = true;
   memo.distances = distances;
   // J whose target is one label alone.
@@ -1442,20 +1448,21 @@ std::uint32_t Assembler::sizeFromShared(SizingMemo& memo, Statement& st, const C
   alignToSection();
   const std::uint32_t length = same.length;
   lastPassCheckFails = same.lastPassCheckFails;
-  memo.count = 0;
-  memo.valid = true;
-  memo.distances = false;
-  memo.reachClass = false;
-  memo.location = currentSection->location;
-  memo.section = currentSection;
-  memo.cpuMode = static_cast<std::int16_t>(cpuMode);
-  memo.systemMode = systemMode;
-  memo.flags = flags;
-  memo.length = static_cast<std::uint16_t>(length);
-  if (!same.lastPassCheckFails && keptBytes_.size() < 0xFFFF0000u) {
-    memo.keep(static_cast<std::uint32_t>(keptBytes_.size()));
-    keptBytes_.insert(keptBytes_.end(), same.code, same.code + length);
+  // Made whole: no symbols, and the bytes are the entry's own.
+  SizingMemo made;
+  made.section = currentSection;
+  made.location = currentSection->location;
+  made.length = static_cast<std::uint16_t>(length);
+  made.cpuMode = static_cast<std::int16_t>(cpuMode);
+  made.flags = flags;
+  made.valid = true;
+  made.systemMode = systemMode;
+  if (!same.lastPassCheckFails) {
+    made.kept = true;
+    made.keptShared = true;
+    made.keptAt = sizedConstants_.number(same);
   }
+  memo = made;
   return length;
 }
 
@@ -1656,7 +1663,7 @@ void Assembler::labelUpdate(Statement& st, unsigned flag, int count) {
   s->itemCount = count;
 }
 
-void Assembler::alignToSection() {
+void Assembler::alignToBoundary() {
   if (alignSinceSection) {
     alignSinceSection = false;
     return;
