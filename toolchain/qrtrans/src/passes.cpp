@@ -2,6 +2,7 @@
 // it in the token file; pass 2 replays the statements until lengths and
 // labels settle; pass 3 replays them once more and writes the object module.
 #include <algorithm>
+#include <cassert>
 #include <bit>
 #include <limits>
 #include <cstddef>
@@ -1047,6 +1048,7 @@ bool Assembler::skipQuietRun(QuietRun& run) {
   for (std::uint32_t k = 0; k < run.watchCount; ++k) {
     const SizingMemo& memo = sizingMemo_[watches[k].memo];
     if (!memo.valid) return false;
+    assert(memo.section == sec && memo.cpuMode == cpuMode && memo.systemMode == systemMode);
     if (memo.distances ? !memoInputsHoldAt(memo, start + watches[k].offset) : memo.count != 0 && !memoInputsHold(memo))
       return false;
   }
