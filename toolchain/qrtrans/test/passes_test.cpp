@@ -175,23 +175,14 @@ TEST_F(QrtransPasses, InterruptStopsALongSourceSoon) {
   for (const auto& c : cases) {
     std::string source = "prog SECTION CODE\r\n";
     for (int i = 0; i < 20000; ++i) source += c.line + "\r\n";
-    sandbox().writeFile("p.asm", source + " END\r\n");
-    std::vector<std::string> envText = env;
-    std::vector<const char*> envp;
-    for (const auto& e : envText) envp.push_back(e.c_str());
-    envp.push_back(nullptr);
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    qrtrans::Assembler a(out, err, envp.data());
     linesRead = 0;
-    a.beforeLine = [](qrtrans::Assembler& as) {
-      ++linesRead;
-      if (as.overallLine == 1000) tc::RaiseInterrupt();
-    };
-    const char* argv[] = {"qrtrans", "-zd", "p.asm", nullptr};
-    EXPECT_EQ(a.main(3, argv), 192) << c.line.size();
-    std::fclose(out);
-    std::fclose(err);
+    const auto o = assembleSource(source + " END\r\n", {"-zd"}, [](qrtrans::Assembler& a) {
+      a.beforeLine = [](qrtrans::Assembler& as) {
+        ++linesRead;
+        if (as.overallLine == 1000) tc::RaiseInterrupt();
+      };
+    });
+    EXPECT_EQ(o.rc, 192) << c.line.size();
     EXPECT_GE(linesRead, 1001) << c.line.size();
     EXPECT_LE(linesRead, 1000 + c.most) << c.line.size();
     EXPECT_TRUE(tempFiles().empty());
