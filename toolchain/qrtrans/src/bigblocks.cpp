@@ -1,9 +1,11 @@
 #include "bigblocks.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 namespace qrtrans {
 
@@ -15,6 +17,8 @@ constexpr std::size_t kBigBlock = kHugePage / 2;
 constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
 constexpr std::size_t kHeapPart = std::size_t{512} << 10;
 constexpr std::size_t kLargestBlock = std::size_t{64} << 20;
+// The heap a run grows on huge pages once it takes its first big block.
+constexpr std::size_t kHeapAhead = std::size_t{8} << 20;
 
 std::size_t roundToHugePages(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
@@ -52,8 +56,38 @@ bool hugeBlocksOffered() {
   return offered;
 }
 
+HeapRange heapAheadOnHugePages(std::size_t ahead) {
+  const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  void* piece = std::malloc(ahead + kHugePage);
+  if (!piece) return {};
+  const auto at = reinterpret_cast<std::uintptr_t>(piece);
+  const auto grown = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  std::free(piece);
+  // The piece came from the heap's end, grown in place, and stays there
+  // once freed.
+  if (at > end || grown < at + ahead + kHugePage || reinterpret_cast<std::uintptr_t>(::sbrk(0)) != grown) return {};
+  const std::uintptr_t start = (end + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
+  const std::uintptr_t stop = grown & ~std::uintptr_t{kHugePage - 1};
+  if (stop <= start || ::madvise(reinterpret_cast<void*>(start), stop - start, MADV_HUGEPAGE) != 0) return {};
+  // The heap hands out its next pieces from where the freed one began: the
+  // part before the first huge page is held (and never touched), so that
+  // they start at it. A piece of start - at bytes ends 16 before it, where
+  // the next one's header goes.
+  static void* held = nullptr;
+  if (!held && start - at >= 64) {
+    held = std::malloc(start - at - 8);
+    if (held != piece) {
+      std::free(held);
+      held = nullptr;
+    }
+  }
+  return {start, stop};
+}
+
 void* takeBlock(std::size_t bytes) {
   if (bytes < kBigBlock || !hugeBlocksOffered()) return ::operator new(bytes);
+  static const bool heapAhead = heapAheadOnHugePages(kHeapAhead).stop != 0;
+  (void)heapAhead;
   const std::size_t size = roundToHugePages(bytes);
   if (size < bytes) throw std::bad_alloc();
   // Mapped a huge page larger, then cut to the aligned part.

@@ -34,6 +34,18 @@ void* takeBlock(std::size_t bytes);
 std::size_t hugePartOf(std::size_t bytes);
 void giveBlock(void* block, std::size_t bytes) noexcept;
 
+// The heap grown at once by ahead bytes or more, whose whole huge pages are
+// marked for huge pages and hand out the heap's next pieces, so that what a
+// big run takes from the heap after its first big block is cleared a huge
+// page at a time, not 4 KB at a time. The marked range, or an empty one
+// where the heap does not grow in place at its end (another allocator, big
+// pieces mapped apart, freed memory handed back). The first big block asks
+// for it once.
+struct HeapRange {
+  std::uintptr_t start = 0, stop = 0;
+};
+HeapRange heapAheadOnHugePages(std::size_t ahead);
+
 // A vector's allocator that asks for its big buffers as big blocks.
 template <class T>
 struct BigBlockAllocator {

@@ -4,10 +4,14 @@
 #include "bigblocks.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -106,6 +110,66 @@ TEST(QrtransBigBlocks, ABlockEndsInAHugePageOnlyWhereItWouldFillHalfOfIt) {
     EXPECT_EQ(wrong, 0u) << bytes;
     qrtrans::giveBlock(p, bytes);
   }
+}
+
+// The flags of the mapping of this process that holds at, or "" for none.
+std::string mappingFlagsAt(std::uintptr_t at) {
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(maps, line)) {
+    unsigned long from = 0, to = 0;
+    char dash = 0;
+    if (std::sscanf(line.c_str(), "%lx%c%lx", &from, &dash, &to) == 3 && dash == '-' &&
+        line.find(' ') > line.find('-')) {
+      inside = from <= at && at < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return "";
+}
+
+// In a fresh process with the program's heap settings: the heap grown
+// ahead, its whole huge pages marked, and the heap's next piece starts at
+// the first of them; the range is the process's to use.
+int heapAheadFaults() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  constexpr std::size_t H = qrtrans::kHugePage, ahead = std::size_t{8} << 20;
+  const qrtrans::HeapRange range = qrtrans::heapAheadOnHugePages(ahead);
+  if (range.start == 0 || range.start % H != 0 || range.stop % H != 0) return 1;
+  if (range.stop - range.start < ahead) return 2;
+  auto* next = static_cast<std::uint8_t*>(std::malloc(100000));
+  if (reinterpret_cast<std::uintptr_t>(next) != range.start) return 3;
+  if (qrtrans::hugeBlocksOffered() && mappingFlagsAt(range.start).find(" hg") == std::string::npos) return 4;
+  auto* rest = static_cast<std::uint8_t*>(std::malloc(range.stop - range.start - 200000));
+  if (!rest || reinterpret_cast<std::uintptr_t>(rest) < range.start + 100000) return 5;
+  const std::size_t restBytes = range.stop - range.start - 200000;
+  for (std::size_t i = 0; i < restBytes; i += 512) rest[i] = patternByte(2, i);
+  std::memset(next, 0x5a, 100000);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < restBytes; i += 512) wrong += rest[i] != patternByte(2, i);
+  for (std::size_t i = 0; i < 100000; ++i) wrong += next[i] != 0x5a;
+  std::free(rest);
+  std::free(next);
+  return wrong ? 6 : 0;
+}
+
+TEST(QrtransBigBlocks, TheHeapAheadStartsAtMarkedHugePages) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the heap is the sanitizer's";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: its heap holds no big free piece
+  EXPECT_EXIT(std::exit(heapAheadFaults()), ::testing::ExitedWithCode(0), "");
+  // Where the heap's big pieces are mapped apart, nothing is marked.
+  EXPECT_EXIT(
+      {
+        mallopt(M_MMAP_THRESHOLD, 64 << 10);
+        std::exit(qrtrans::heapAheadOnHugePages(std::size_t{8} << 20).stop == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 // Growing one item at a time across the size where blocks become huge
