@@ -18,7 +18,7 @@ constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
 constexpr std::size_t kHeapPart = std::size_t{512} << 10;
 constexpr std::size_t kLargestBlock = std::size_t{64} << 20;
 // The heap a run grows on huge pages once it takes its first big block.
-constexpr std::size_t kHeapAhead = std::size_t{8} << 20;
+constexpr std::size_t kHeapAhead = std::size_t{24} << 20;
 
 std::size_t roundToHugePages(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
