@@ -17,7 +17,8 @@ constexpr std::size_t kBigBlock = kHugePage / 2;
 constexpr std::size_t kFirstBlock = std::size_t{64} << 10;
 constexpr std::size_t kHeapPart = std::size_t{512} << 10;
 constexpr std::size_t kLargestBlock = std::size_t{64} << 20;
-// The heap a run grows on huge pages once it takes its first big block.
+// The heap a run grows on huge pages once it takes its first big block;
+// with a huge page more, below the size the program's heap maps apart.
 constexpr std::size_t kHeapAhead = std::size_t{24} << 20;
 
 std::size_t roundToHugePages(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
