@@ -716,23 +716,20 @@ bool qrtNamesNothing(const ExprNode* n) {
   return n->tag == ExprNode::kOperator && qrtNamesNothing(n->left) && qrtNamesNothing(n->right);
 }
 
-// A key's words, hashed as they are put.
-class QrtKeyBuilder {
- public:
-  explicit QrtKeyBuilder(ConstantKey& key) : key_(key) {}
-  void put(std::size_t i, std::uint64_t word) {
-    key_.words[i] = word;
-    h_ = (h_ ^ word) * 0x9E3779B97F4A7C15u;
-  }
-  void finish() { key_.hash = h_ ^ (h_ >> 29); }
+// A key's words: the statement's fields, the section, each operand's
+// mode, size class and registers as they lie, the constants and the head.
+constexpr std::size_t kKeyFields = 0, kKeySection = 1, kKeyOperands = 2, kKeyValues = 4, kKeyHead = 5;
+static_assert(kKeyHead + 1 == std::tuple_size_v<decltype(ConstantKey::words)>);
 
- private:
-  ConstantKey& key_;
-  std::uint64_t h_ = 0;
-};
+// The hash of a key's words.
+void qrtHashKey(ConstantKey& key) {
+  std::uint64_t h = 0;
+  for (const std::uint64_t word : key.words) h = (h ^ word) * 0x9E3779B97F4A7C15u;
+  key.hash = h ^ (h >> 29);
+}
 
-// The word of the mode, flags and operands' count and constants; the bits
-// 16 to 31 are free.
+// The word of the mode, flags, operands' count and constants and the
+// operation size; the bits 16 to 23 are free.
 std::uint64_t qrtKeyHead(std::size_t operandCount, int cpuMode, bool systemMode, std::uint8_t flags) {
   return operandCount | std::uint64_t{systemMode} << 4 | std::uint64_t{flags} << 8 |
          std::uint64_t{static_cast<std::uint32_t>(cpuMode)} << 32;
@@ -745,18 +742,15 @@ bool qrtConstantKey(const Statement& st, const SectionEntry* section, int cpuMod
                     ConstantKey& key) {
   const std::size_t count = st.operands.size();
   if (count > 2) return false;
-  auto pair = [](int low, int high) {
-    return static_cast<std::uint32_t>(low) | std::uint64_t{static_cast<std::uint32_t>(high)} << 32;
-  };
-  QrtKeyBuilder b(key);
-  b.put(0, pair(st.mnemonic, st.sizeVariant));
-  b.put(1, pair(st.branchForm, st.sourceMnemonic == 0 ? st.mnemonic : st.sourceMnemonic));
-  b.put(2, pair(st.opSize, st.variant));
-  b.put(3, reinterpret_cast<std::uintptr_t>(section));
-  std::uint64_t head = qrtKeyHead(count, cpuMode, systemMode, flags);
+  auto u16 = [](std::int16_t v) { return std::uint64_t{static_cast<std::uint16_t>(v)}; };
+  auto u8 = [](std::int8_t v) { return std::uint64_t{static_cast<std::uint8_t>(v)}; };
+  key.words[kKeyFields] = u16(st.mnemonic) | u16(st.sourceMnemonic == 0 ? st.mnemonic : st.sourceMnemonic) << 16 |
+                          u16(st.variant) << 32 | u8(st.sizeVariant) << 48 | u8(st.branchForm) << 56;
+  key.words[kKeySection] = reinterpret_cast<std::uintptr_t>(section);
+  std::uint64_t head = qrtKeyHead(count, cpuMode, systemMode, flags) | u8(st.opSize) << 24;
   std::uint64_t values = 0;
   for (std::size_t k = 0; k < 2; ++k) {
-    std::uint64_t modes = 0, registers = 0;
+    std::uint64_t fields = 0;
     if (k < count) {
       const Operand& o = st.operands[k];
       const ExprNode* e = o.expr;
@@ -765,15 +759,13 @@ bool qrtConstantKey(const Statement& st, const SectionEntry* section, int cpuMod
         head |= std::uint64_t{1} << (2 + k);
         values |= std::uint64_t{static_cast<std::uint32_t>(e->value)} << (32 * k);
       }
-      modes = pair(o.mode, o.sizeClass);
-      registers = pair(o.reg1, o.reg2);
+      std::memcpy(&fields, &o.mode, sizeof fields);
     }
-    b.put(4 + 2 * k, modes);
-    b.put(5 + 2 * k, registers);
+    key.words[kKeyOperands + k] = fields;
   }
-  b.put(8, values);
-  b.put(9, head);
-  b.finish();
+  key.words[kKeyValues] = values;
+  key.words[kKeyHead] = head;
+  qrtHashKey(key);
   return true;
 }
 
@@ -784,13 +776,11 @@ std::uint64_t qrtClassHead(int cpuMode, bool systemMode, std::uint8_t flags) {
   return qrtKeyHead(0, cpuMode, systemMode, flags) | std::uint64_t{1} << 16;
 }
 void qrtClassKey(std::uint32_t number, const SectionEntry* section, std::uint64_t head, ConstantKey& key) {
-  QrtKeyBuilder b(key);
-  b.put(0, number);
-  for (std::size_t i = 1; i < 3; ++i) b.put(i, 0);
-  b.put(3, reinterpret_cast<std::uintptr_t>(section));
-  for (std::size_t i = 4; i < 9; ++i) b.put(i, 0);
-  b.put(9, head);
-  b.finish();
+  key.words = {};
+  key.words[kKeyFields] = number;
+  key.words[kKeySection] = reinterpret_cast<std::uintptr_t>(section);
+  key.words[kKeyHead] = head;
+  qrtHashKey(key);
 }
 
 // Branches and relative forms read the location.
@@ -1340,7 +1330,9 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
       const std::uint32_t last = number < sizedByClass_.size() ? sizedByClass_[number] : 0;
       if (last) {
         const ConstantEncoding& e = sizedConstants_.entry(last);
-        if (e.key.words[3] == reinterpret_cast<std::uintptr_t>(currentSection) && e.key.words[9] == head) same = &e;
+        if (e.key.words[kKeySection] == reinterpret_cast<std::uintptr_t>(currentSection) &&
+            e.key.words[kKeyHead] == head)
+          same = &e;
       }
       if (!same) {
         qrtClassKey(number, currentSection, head, key);
