@@ -722,7 +722,7 @@ constexpr std::size_t kKeyFields = 0, kKeySection = 1, kKeyOperands = 2, kKeyVal
 static_assert(kKeyHead + 1 == std::tuple_size_v<decltype(ConstantKey::words)>);
 
 // The hash of a key's words.
-void qrtHashKey(ConstantKey& key) {
+inline void qrtHashKey(ConstantKey& key) {
   std::uint64_t h = 0;
   for (const std::uint64_t word : key.words) h = (h ^ word) * 0x9E3779B97F4A7C15u;
   key.hash = h ^ (h >> 29);
@@ -738,8 +738,8 @@ std::uint64_t qrtKeyHead(std::size_t operandCount, int cpuMode, bool systemMode,
 // The key of an instruction whose operands are constants or none, by its
 // shape as the encoder first sees it and what else its encoding reads;
 // false for any other.
-bool qrtConstantKey(const Statement& st, const SectionEntry* section, int cpuMode, bool systemMode, std::uint8_t flags,
-                    ConstantKey& key) {
+inline bool qrtConstantKey(const Statement& st, const SectionEntry* section, int cpuMode, bool systemMode,
+                           std::uint8_t flags, ConstantKey& key) {
   const std::size_t count = st.operands.size();
   if (count > 2) return false;
   auto u16 = [](std::int16_t v) { return std::uint64_t{static_cast<std::uint16_t>(v)}; };
@@ -1217,7 +1217,7 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
   run.ready = true;
 }
 
-const Assembler::ConstantEncoding* Assembler::ConstantEncodings::find(const ConstantKey& key) const {
+inline const Assembler::ConstantEncoding* Assembler::ConstantEncodings::find(const ConstantKey& key) const {
   if (slots_.empty()) return nullptr;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
