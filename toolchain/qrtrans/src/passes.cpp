@@ -893,7 +893,7 @@ bool Assembler::memoInputsHold(const SizingMemo& memo) const {
   return memoInputsHoldAt(memo, here);
 }
 
-bool Assembler::memoInputsHoldAt(const SizingMemo& memo, std::uint32_t here) const {
+[[gnu::always_inline]] inline bool Assembler::memoInputsHoldAt(const SizingMemo& memo, std::uint32_t here) const {
   const SymbolInputs* in = memoSymbols_.data() + memo.first;
   const SymbolInputs* end = in + memo.count;
   auto same = [](const SymbolInputs& in, const SymbolEntry* s) {
