@@ -563,7 +563,7 @@ void Assembler::planStatement(std::size_t index, const Statement& st, int entry)
 // starts with (replayPlanned leaves that of the last one); false for any
 // other.  A remembered length holds only while the statement has no error
 // and its flags are those the length was found with.
-bool Assembler::replayHeldInstruction(const PlanStep& step) {
+inline bool Assembler::replayHeldInstruction(const PlanStep& step) {
   if (!step.held || step.first >= sizingMemo_.size()) return false;
   const SizingMemo& memo = sizingMemo_[step.first];
   if (!sizingMemoHolds(memo, memo.flags)) return false;
@@ -576,7 +576,7 @@ bool Assembler::replayHeldInstruction(const PlanStep& step) {
 // What replayStatement does in a sizing replay after the first for a line
 // of a label alone, but for the state every statement starts with: it
 // places the label.
-bool Assembler::replayLabelAlone(const PlanStep& step) {
+inline bool Assembler::replayLabelAlone(const PlanStep& step) {
   if (!step.labelAlone || sizingIteration == 0) return false;
   Statement& st = statements[step.first];
   if (!qrtLabelAlone(st)) return false;
@@ -1258,7 +1258,7 @@ static_assert(offsetof(Operand, sizeClass) == offsetof(Operand, mode) + 2 &&
               std::is_same_v<decltype(Operand::reg1), std::int16_t> &&
               std::is_same_v<decltype(Operand::reg2), std::int16_t>);
 
-void Assembler::ConstantEncoding::restore(Statement& st) const {
+inline void Assembler::ConstantEncoding::restore(Statement& st) const {
   st.mnemonic = fields[0];
   st.sizeVariant = fields[1];
   st.branchForm = fields[2];
@@ -1268,7 +1268,7 @@ void Assembler::ConstantEncoding::restore(Statement& st) const {
   for (std::size_t k = 0; k < st.operands.size(); ++k) std::memcpy(&st.operands[k].mode, operands[k].data(), 8);
 }
 
-bool Assembler::ConstantEncoding::leftIn(const Statement& st) const {
+inline bool Assembler::ConstantEncoding::leftIn(const Statement& st) const {
   if (fields[0] != st.mnemonic || fields[1] != st.sizeVariant || fields[2] != st.branchForm ||
       fields[3] != st.sourceMnemonic || fields[4] != st.opSize || fields[5] != st.variant)
     return false;
@@ -1435,8 +1435,8 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
 // the encoding of an earlier one which left its shape as it was: no
 // symbol, no location and no message, so its length is remembered with
 // the bytes, for the last pass too unless only that pass could report.
-std::uint32_t Assembler::sizeFromShared(SizingMemo& memo, Statement& st, const ConstantEncoding& same,
-                                        std::uint8_t flags) {
+inline std::uint32_t Assembler::sizeFromShared(SizingMemo& memo, Statement& st, const ConstantEncoding& same,
+                                               std::uint8_t flags) {
   same.restore(st);
   st.backwardReference = true;
   alignToSection();
