@@ -711,7 +711,7 @@ bool qrtOperandSymbols(const ExprNode* n, std::vector<const SymbolEntry*>& out) 
 }
 
 // Constants alone.
-bool qrtNamesNothing(const ExprNode* n) {
+inline bool qrtNamesNothing(const ExprNode* n) {
   if (!n || n->tag == ExprNode::kConstant) return true;
   return n->tag == ExprNode::kOperator && qrtNamesNothing(n->left) && qrtNamesNothing(n->right);
 }
