@@ -150,7 +150,7 @@ struct ParkedMessage {
 // hash: one declared for it is not cleared first.
 struct ConstantKey {
   std::uint64_t hash;
-  std::array<std::uint64_t, 10> words;
+  std::array<std::uint64_t, 6> words;
   bool operator==(const ConstantKey&) const = default;
 };
 

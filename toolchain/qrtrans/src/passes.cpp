@@ -563,7 +563,7 @@ void Assembler::planStatement(std::size_t index, const Statement& st, int entry)
 // starts with (replayPlanned leaves that of the last one); false for any
 // other.  A remembered length holds only while the statement has no error
 // and its flags are those the length was found with.
-bool Assembler::replayHeldInstruction(const PlanStep& step) {
+inline bool Assembler::replayHeldInstruction(const PlanStep& step) {
   if (!step.held || step.first >= sizingMemo_.size()) return false;
   const SizingMemo& memo = sizingMemo_[step.first];
   if (!sizingMemoHolds(memo, memo.flags)) return false;
@@ -576,7 +576,7 @@ bool Assembler::replayHeldInstruction(const PlanStep& step) {
 // What replayStatement does in a sizing replay after the first for a line
 // of a label alone, but for the state every statement starts with: it
 // places the label.
-bool Assembler::replayLabelAlone(const PlanStep& step) {
+inline bool Assembler::replayLabelAlone(const PlanStep& step) {
   if (!step.labelAlone || sizingIteration == 0) return false;
   Statement& st = statements[step.first];
   if (!qrtLabelAlone(st)) return false;
@@ -711,28 +711,25 @@ bool qrtOperandSymbols(const ExprNode* n, std::vector<const SymbolEntry*>& out) 
 }
 
 // Constants alone.
-bool qrtNamesNothing(const ExprNode* n) {
+inline bool qrtNamesNothing(const ExprNode* n) {
   if (!n || n->tag == ExprNode::kConstant) return true;
   return n->tag == ExprNode::kOperator && qrtNamesNothing(n->left) && qrtNamesNothing(n->right);
 }
 
-// A key's words, hashed as they are put.
-class QrtKeyBuilder {
- public:
-  explicit QrtKeyBuilder(ConstantKey& key) : key_(key) {}
-  void put(std::size_t i, std::uint64_t word) {
-    key_.words[i] = word;
-    h_ = (h_ ^ word) * 0x9E3779B97F4A7C15u;
-  }
-  void finish() { key_.hash = h_ ^ (h_ >> 29); }
+// A key's words: the statement's fields, the section, each operand's
+// mode, size class and registers as they lie, the constants and the head.
+constexpr std::size_t kKeyFields = 0, kKeySection = 1, kKeyOperands = 2, kKeyValues = 4, kKeyHead = 5;
+static_assert(kKeyHead + 1 == std::tuple_size_v<decltype(ConstantKey::words)>);
 
- private:
-  ConstantKey& key_;
-  std::uint64_t h_ = 0;
-};
+// The hash of a key's words.
+inline void qrtHashKey(ConstantKey& key) {
+  std::uint64_t h = 0;
+  for (const std::uint64_t word : key.words) h = (h ^ word) * 0x9E3779B97F4A7C15u;
+  key.hash = h ^ (h >> 29);
+}
 
-// The word of the mode, flags and operands' count and constants; the bits
-// 16 to 31 are free.
+// The word of the mode, flags, operands' count and constants and the
+// operation size; the bits 16 to 23 are free.
 std::uint64_t qrtKeyHead(std::size_t operandCount, int cpuMode, bool systemMode, std::uint8_t flags) {
   return operandCount | std::uint64_t{systemMode} << 4 | std::uint64_t{flags} << 8 |
          std::uint64_t{static_cast<std::uint32_t>(cpuMode)} << 32;
@@ -741,22 +738,19 @@ std::uint64_t qrtKeyHead(std::size_t operandCount, int cpuMode, bool systemMode,
 // The key of an instruction whose operands are constants or none, by its
 // shape as the encoder first sees it and what else its encoding reads;
 // false for any other.
-bool qrtConstantKey(const Statement& st, const SectionEntry* section, int cpuMode, bool systemMode, std::uint8_t flags,
-                    ConstantKey& key) {
+inline bool qrtConstantKey(const Statement& st, const SectionEntry* section, int cpuMode, bool systemMode,
+                           std::uint8_t flags, ConstantKey& key) {
   const std::size_t count = st.operands.size();
   if (count > 2) return false;
-  auto pair = [](int low, int high) {
-    return static_cast<std::uint32_t>(low) | std::uint64_t{static_cast<std::uint32_t>(high)} << 32;
-  };
-  QrtKeyBuilder b(key);
-  b.put(0, pair(st.mnemonic, st.sizeVariant));
-  b.put(1, pair(st.branchForm, st.sourceMnemonic == 0 ? st.mnemonic : st.sourceMnemonic));
-  b.put(2, pair(st.opSize, st.variant));
-  b.put(3, reinterpret_cast<std::uintptr_t>(section));
-  std::uint64_t head = qrtKeyHead(count, cpuMode, systemMode, flags);
+  auto u16 = [](std::int16_t v) { return std::uint64_t{static_cast<std::uint16_t>(v)}; };
+  auto u8 = [](std::int8_t v) { return std::uint64_t{static_cast<std::uint8_t>(v)}; };
+  key.words[kKeyFields] = u16(st.mnemonic) | u16(st.sourceMnemonic == 0 ? st.mnemonic : st.sourceMnemonic) << 16 |
+                          u16(st.variant) << 32 | u8(st.sizeVariant) << 48 | u8(st.branchForm) << 56;
+  key.words[kKeySection] = reinterpret_cast<std::uintptr_t>(section);
+  std::uint64_t head = qrtKeyHead(count, cpuMode, systemMode, flags) | u8(st.opSize) << 24;
   std::uint64_t values = 0;
   for (std::size_t k = 0; k < 2; ++k) {
-    std::uint64_t modes = 0, registers = 0;
+    std::uint64_t fields = 0;
     if (k < count) {
       const Operand& o = st.operands[k];
       const ExprNode* e = o.expr;
@@ -765,15 +759,13 @@ bool qrtConstantKey(const Statement& st, const SectionEntry* section, int cpuMod
         head |= std::uint64_t{1} << (2 + k);
         values |= std::uint64_t{static_cast<std::uint32_t>(e->value)} << (32 * k);
       }
-      modes = pair(o.mode, o.sizeClass);
-      registers = pair(o.reg1, o.reg2);
+      std::memcpy(&fields, &o.mode, sizeof fields);
     }
-    b.put(4 + 2 * k, modes);
-    b.put(5 + 2 * k, registers);
+    key.words[kKeyOperands + k] = fields;
   }
-  b.put(8, values);
-  b.put(9, head);
-  b.finish();
+  key.words[kKeyValues] = values;
+  key.words[kKeyHead] = head;
+  qrtHashKey(key);
   return true;
 }
 
@@ -784,13 +776,11 @@ std::uint64_t qrtClassHead(int cpuMode, bool systemMode, std::uint8_t flags) {
   return qrtKeyHead(0, cpuMode, systemMode, flags) | std::uint64_t{1} << 16;
 }
 void qrtClassKey(std::uint32_t number, const SectionEntry* section, std::uint64_t head, ConstantKey& key) {
-  QrtKeyBuilder b(key);
-  b.put(0, number);
-  for (std::size_t i = 1; i < 3; ++i) b.put(i, 0);
-  b.put(3, reinterpret_cast<std::uintptr_t>(section));
-  for (std::size_t i = 4; i < 9; ++i) b.put(i, 0);
-  b.put(9, head);
-  b.finish();
+  key.words = {};
+  key.words[kKeyFields] = number;
+  key.words[kKeySection] = reinterpret_cast<std::uintptr_t>(section);
+  key.words[kKeyHead] = head;
+  qrtHashKey(key);
 }
 
 // Branches and relative forms read the location.
@@ -903,7 +893,7 @@ bool Assembler::memoInputsHold(const SizingMemo& memo) const {
   return memoInputsHoldAt(memo, here);
 }
 
-bool Assembler::memoInputsHoldAt(const SizingMemo& memo, std::uint32_t here) const {
+[[gnu::always_inline]] inline bool Assembler::memoInputsHoldAt(const SizingMemo& memo, std::uint32_t here) const {
   const SymbolInputs* in = memoSymbols_.data() + memo.first;
   const SymbolInputs* end = in + memo.count;
   auto same = [](const SymbolInputs& in, const SymbolEntry* s) {
@@ -1227,7 +1217,7 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
   run.ready = true;
 }
 
-const Assembler::ConstantEncoding* Assembler::ConstantEncodings::find(const ConstantKey& key) const {
+inline const Assembler::ConstantEncoding* Assembler::ConstantEncodings::find(const ConstantKey& key) const {
   if (slots_.empty()) return nullptr;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = key.hash & mask;; slot = (slot + 1) & mask) {
@@ -1268,7 +1258,7 @@ static_assert(offsetof(Operand, sizeClass) == offsetof(Operand, mode) + 2 &&
               std::is_same_v<decltype(Operand::reg1), std::int16_t> &&
               std::is_same_v<decltype(Operand::reg2), std::int16_t>);
 
-void Assembler::ConstantEncoding::restore(Statement& st) const {
+inline void Assembler::ConstantEncoding::restore(Statement& st) const {
   st.mnemonic = fields[0];
   st.sizeVariant = fields[1];
   st.branchForm = fields[2];
@@ -1278,7 +1268,7 @@ void Assembler::ConstantEncoding::restore(Statement& st) const {
   for (std::size_t k = 0; k < st.operands.size(); ++k) std::memcpy(&st.operands[k].mode, operands[k].data(), 8);
 }
 
-bool Assembler::ConstantEncoding::leftIn(const Statement& st) const {
+inline bool Assembler::ConstantEncoding::leftIn(const Statement& st) const {
   if (fields[0] != st.mnemonic || fields[1] != st.sizeVariant || fields[2] != st.branchForm ||
       fields[3] != st.sourceMnemonic || fields[4] != st.opSize || fields[5] != st.variant)
     return false;
@@ -1340,7 +1330,9 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
       const std::uint32_t last = number < sizedByClass_.size() ? sizedByClass_[number] : 0;
       if (last) {
         const ConstantEncoding& e = sizedConstants_.entry(last);
-        if (e.key.words[3] == reinterpret_cast<std::uintptr_t>(currentSection) && e.key.words[9] == head) same = &e;
+        if (e.key.words[kKeySection] == reinterpret_cast<std::uintptr_t>(currentSection) &&
+            e.key.words[kKeyHead] == head)
+          same = &e;
       }
       if (!same) {
         qrtClassKey(number, currentSection, head, key);
@@ -1443,8 +1435,8 @@ std::uint32_t Assembler::sizeInstruction(std::size_t index, Statement& st) {
 // the encoding of an earlier one which left its shape as it was: no
 // symbol, no location and no message, so its length is remembered with
 // the bytes, for the last pass too unless only that pass could report.
-std::uint32_t Assembler::sizeFromShared(SizingMemo& memo, Statement& st, const ConstantEncoding& same,
-                                        std::uint8_t flags) {
+inline std::uint32_t Assembler::sizeFromShared(SizingMemo& memo, Statement& st, const ConstantEncoding& same,
+                                               std::uint8_t flags) {
   same.restore(st);
   st.backwardReference = true;
   alignToSection();
