@@ -28,6 +28,9 @@ namespace {
 constexpr std::size_t kRecordHead = 12;
 // The token area: the statement's index, file, line and running line.
 constexpr std::size_t kTokenArea = 16;
+// The replays look for an interrupt once in so many statements or steps:
+// each is short.
+constexpr std::size_t kInterruptEvery = 64;
 // Pass 1 writes the records in batches of about this size.
 constexpr std::size_t kRecordBatch = 1 << 16;
 
@@ -389,7 +392,7 @@ void Assembler::replayPass(int pass) {
   } else {
     const bool keptAlone = pass == 3 && !lastPassEncodesAll && !lastPassReplaysEveryStatement && !listing;
     for (std::size_t index = 0; index < count; ++index) {
-      if (index % 64 == 0) checkInterrupt();  // most statements are short
+      if (index % kInterruptEvery == 0) checkInterrupt();
       if (!keptAlone || !replayKeptStatement(index)) replayStatement(index, pass, planning);
     }
   }
@@ -477,7 +480,7 @@ bool Assembler::replayBranchStatement(std::size_t index) {
     return false;
   std::uint8_t bytes[3];
   const std::uint32_t length = lastPassBranchBytes(*this, st, bytes);
-  if (!length) return false;
+  if (!length || length > sizeof bytes) return false;
   enterStatement(index, st);
   st.backwardReference = true;
   alignToSection();
@@ -615,7 +618,7 @@ void Assembler::replayPlanned() {
       __builtin_prefetch(record + 64);
       if (ahead < sizingMemo_.size()) __builtin_prefetch(&sizingMemo_[ahead]);
     }
-    if (i % 64 == 0) checkInterrupt();  // a step is short
+    if (i % kInterruptEvery == 0) checkInterrupt();
     replayPlanStep(i, lastReplayed);
     ++i;
   }
@@ -1087,7 +1090,7 @@ void Assembler::walkQuietRun(QuietRun& run, bool& lastReplayed) {
   run.linesMoved = false;
   bool ok = steady;
   for (std::uint32_t k = run.firstStep; k < run.endStep; ++k) {
-    if ((k - run.firstStep) % 64 == 63) checkInterrupt();
+    if ((k - run.firstStep) % kInterruptEvery == kInterruptEvery - 1) checkInterrupt();
     const PlanStep& step = sizingPlan_[k];
     if (ok && (currentSection != sec || (step.section && step.section != sec))) ok = false;
     if (ok && !step.section && step.held) quietHeld_.push_back({k, sec->location - start});
