@@ -29,6 +29,17 @@ std::uint16_t JumpLabel(const Code* c) {
   return static_cast<std::uint16_t>(c->re.value);
 }
 
+void SetTarget(Code* c, std::uint16_t label) {
+  if (OpNum(c->op) == kSwconst) {
+    c->defaultLabel = label;
+    return;
+  }
+  c->re = Leaf();
+  c->re.kind = kLeafLabel;
+  c->re.value = label;
+  if (OpNum(c->op) == kJmp) c->label = label;
+}
+
 Code* LiveFrom(Code* c) {
   while (c && c->unlinked) c = c->next;
   return c;

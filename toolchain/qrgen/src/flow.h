@@ -116,6 +116,8 @@ inline bool HasA1(const Code* c) { return (c->op & kHasA1) != 0; }
 inline bool HasA2(const Code* c) { return (c->op & kHasA2) != 0; }
 // The label a jump, branch or SWCONST goes to.
 std::uint16_t JumpLabel(const Code* c);
+// Makes a jump, branch, SWITCH or SWCONST go to label.
+void SetTarget(Code* c, std::uint16_t label);
 inline Block* BlockOf(const Code* c) { return static_cast<Block*>(c->block); }
 
 // Block construction and dominators.

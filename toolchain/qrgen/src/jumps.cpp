@@ -52,17 +52,6 @@ int InverseOf(int n) {
 
 void SetOpKeep(Code* c, int n) { c->op = static_cast<std::uint16_t>(OpWord(n) | (c->op & kSpecialMark)); }
 
-void SetTarget(Code* c, std::uint16_t label) {
-  if (OpNum(c->op) == kSwconst) {
-    c->defaultLabel = label;
-    return;
-  }
-  c->re = Leaf();
-  c->re.kind = kLeafLabel;
-  c->re.value = label;
-  if (OpNum(c->op) == kJmp) c->label = label;
-}
-
 void Trace(Gen& g, const char* tag, const Code* c) {
   if (g.opt.traceMode) g.out.write(std::string(tag) + CodeText(g, false, c) + "\n");
 }

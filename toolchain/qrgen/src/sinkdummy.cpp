@@ -3,6 +3,7 @@
 // the variable's register is not held from the function's start.
 #include "alloc.h"
 #include "flow.h"
+#include "optutil.h"
 #include "optpasses.h"
 #include "regalloc.h"
 
@@ -174,21 +175,50 @@ class DummySinker {
   }
 
   // Up the single path that carries the placeholder's definition to the
-  // first block no other definition of the variable reaches.
+  // first block no other definition of the variable reaches.  Where more
+  // than one predecessor carries it, the labelled block is split so that
+  // the jumps into it meet first at a label of their own.
   void moveUp(Code* p, DefRec* d, Block* b) {
     Block* own = BlockOf(p);
     for (int guard = 0; b != own && guard <= f_.blockCount; ++guard) {
       if (!otherDefReaches(p->re.sym, d, b->dIn) && b->codeStart) return place(p, b);
       Block* carrier = nullptr;
       int carriers = 0;
+      Code* label = b->codeStart && OpNum(b->codeStart->op) == kLab ? b->codeStart : nullptr;
       for (int i = 0; i < f_.blockCount; ++i) {
         Block* q = f_.blocks[i];
         if (!SetHas(b->predecessor, q->number) || !q->dOut || !SetHas(q->dOut, d->number)) continue;
-        if (!carriers++) carrier = q;
+        if (!carriers++)
+          carrier = q;
+        else if (label)
+          split(b, label, p->re.sym, d);
       }
       if (carriers != 1) return;
       b = carrier;
     }
+  }
+
+  // A new label in front of b's label, which the predecessors that jump or
+  // branch to b now name.  Not done when a predecessor is empty or ends
+  // with another definition of v reaching out of it.
+  void split(Block* b, Code* label, const Sym* v, const DefRec* d) {
+    std::vector<Block*> preds;
+    for (int i = 0; i < f_.blockCount; ++i) {
+      Block* q = f_.blocks[i];
+      if (!SetHas(b->predecessor, q->number)) continue;
+      if (!q->codeStart || (q->dOut && otherDefReaches(v, d, q->dOut))) return;
+      preds.push_back(q);
+    }
+    Code* lab = OptNewLabel(g_);
+    InsCodeBefore(g_, lab, label);
+    for (Block* q : preds) {
+      Code* end = q->codeLast;
+      int n = OpNum(end->op);
+      bool jumps = (end->op & kJumps) || n == kSwitch || n == kSwconst;
+      if ((n == kJmp || (q->successor && q->successor2)) && jumps && JumpLabel(end) == label->label)
+        SetTarget(end, lab->label);
+    }
+    moved_ = true;
   }
 
   Gen& g_;

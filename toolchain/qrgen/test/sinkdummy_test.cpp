@@ -44,4 +44,37 @@ TEST(QrgenSinkDummy, PlaceholdersMoveToTheirFirstUse) {
   for (const auto& c : cases) EXPECT_EQ(Sunk(c.body), c.codes) << c.what;
 }
 
+// Two predecessors that branch to a labelled block both carry the entry
+// placeholder: the block is split, the branches meet at a new label in
+// front of the old one and the fall-through stays as it was.  The reaching
+// sets always show the variable's other definition at a predecessor's end
+// in a real unit, so the sets are narrowed by hand to reach the split.
+TEST(QrgenSinkDummy, CarriersMeetAtANewLabel) {
+  FlowUnit u(
+      "\tI1,\"x\",6,1,1\n\tT1,16\n!=,P1,#0,T1\nFALSE,T1,,L1\n!=,P2,#0,T1\nFALSE,T1,,L1\n=,I1,#1\n"
+      "LAB,L1\n+,I1,P2,I1\n=,A,I1\n");
+  ASSERT_EQ(u.status(), 0) << u.messages();
+  bool moved = false;
+  int status = u.guard([&] {
+    qrgen::Gen& g = u.gen();
+    qrgen::SetVarNumber(g, 1);
+    qrgen::MakeBlock(g, false);
+    qrgen::FlowAnalysis(g, qrgen::kFlowLive);
+    qrgen::FlowAnalysis(g, qrgen::kFlowReaching | qrgen::kFlowDefSets);
+    qrgen::MakeDominator(g);
+    qrgen::Sym* x = u.var("I1");
+    qrgen::FlowState& f = u.flow();
+    for (int i = 0; i < f.blockCount; ++i)
+      for (auto* d = static_cast<qrgen::DefRec*>(x->list); d; d = d->next)
+        if (d->block == f.blocks[i] && d->code && qrgen::OpNum(d->code->op) != 2)
+          f.blocks[i]->dOut[d->number >> 3] &= static_cast<std::uint8_t>(~(1u << (d->number & 7)));
+    moved = qrgen::SinkPlaceholders(g);
+  });
+  ASSERT_EQ(status, 0) << u.messages();
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(u.codes(), (L{"P2(SINT) PIN ", "I0(SINT) DUMMY ", "P1(SINT) PIN ", "L2 BEQ P1(SINT),# 0",
+                          "L2 BEQ P2(SINT),# 0", "I0(SINT) = # 1", "LAB,L2", "LAB,L1",
+                          "I0(SINT) + I0(SINT),P2(SINT)", "A = I0(SINT)"}));
+}
+
 }  // namespace qrgen_test
