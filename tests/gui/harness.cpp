@@ -1254,6 +1254,12 @@ XView GuiTest::xView(const Window& w) {
     outer = parent;
   }
   v.reparented = outer != xwin;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n)) {
+    for (unsigned int i = 0; i < n; ++i)
+      if (children[i] == outer) v.stacking = static_cast<int>(i);
+    if (children) XFree(children);
+    children = nullptr;
+  }
   XWindowAttributes o{};
   if (XGetWindowAttributes(x, outer, &o)) v.outer = Rect{o.x, o.y, o.x + o.width, o.y + o.height};
   ::Window transient = 0;
@@ -1320,6 +1326,41 @@ void GuiTest::managerMaximize(const Window& w, bool maximize) {
   e.xclient.data.l[2] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
   e.xclient.data.l[3] = 2;  // from a pager or taskbar
   XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(x, False);
+}
+
+void GuiTest::managerSwitch() {
+  Display* x = impl_->x;
+  const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L), tab = XKeysymToKeycode(x, XK_Tab);
+  beforeKeys("alt+Tab to the window manager");
+  XTestFakeKeyEvent(x, alt, True, CurrentTime);
+  XTestFakeKeyEvent(x, tab, True, CurrentTime);
+  XTestFakeKeyEvent(x, tab, False, CurrentTime);
+  XSync(x, False);
+  // The manager takes the keyboard, then shows its switcher: Alt's release is its.
+  auto switcherShows = [&] {
+    zt::IgnoredXErrors quiet(x);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    bool shows = false;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n)) {
+      for (unsigned int i = 0; i < n && !shows; ++i) {
+        XClassHint cls{};
+        XWindowAttributes a{};
+        if (XGetClassHint(x, children[i], &cls)) {
+          shows = cls.res_name && std::string(cls.res_name) == "OPENBOX_FOCUS_CYCLE_POPUP" &&
+                  XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable;
+          if (cls.res_name) XFree(cls.res_name);
+          if (cls.res_class) XFree(cls.res_class);
+        }
+      }
+      if (children) XFree(children);
+    }
+    return shows;
+  };
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (!switcherShows() && std::chrono::steady_clock::now() < until) Breathe();
+  XTestFakeKeyEvent(x, alt, False, CurrentTime);
   XSync(x, False);
 }
 

@@ -174,6 +174,7 @@ struct XView {
   int iconWidth = 0, iconHeight = 0;  // _NET_WM_ICON's first picture
   std::vector<std::string> state;     // _NET_WM_STATE's atoms
   Rect outer;  // the outermost window below the root (the manager's frame, else itself)
+  int stacking = -1;  // its place among the root's children, bottom first
 };
 
 using Seconds = std::chrono::duration<double>;
@@ -277,6 +278,9 @@ class GuiTest : public ::testing::Test {
   // Maximises (or restores) the window as a taskbar does: a _NET_WM_STATE
   // request to the root for the window manager.
   void managerMaximize(const Window& w, bool maximize);
+  // Alt+Tab as a person gives it to a window manager: Alt held until the
+  // manager's switcher shows, then let go (openbox).
+  void managerSwitch();
   // The work area a window manager reports (_NET_WORKAREA), else the screen.
   Rect workArea();
   // Asks the window to close as a window manager's close button does.

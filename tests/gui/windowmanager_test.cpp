@@ -19,7 +19,7 @@
 #include "harness.h"
 #include "workspace.h"
 
-namespace {
+namespace windowmanager_road {
 
 using gui::Item;
 using gui::Match;
@@ -127,7 +127,17 @@ TEST_P(GuiWindowManager, TheFileMenuOpensUnderFileEscapeClosesItAndAClickedItemR
   key("Escape");
   ASSERT_TRUE(waitUntil([](const Tree& now) { return MenuWindow(now) == nullptr; }, "the menu closed"));
   shot("file menu closed");
-  key("Escape");  // and leaves the menu bar
+  // A second Escape leaves the menu bar; File opens again by a click then.
+  key("Escape");
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& now) {
+        for (const Item& i : now.items)
+          if (i.kind == "menubar" && i.hot) return false;
+        return true;
+      },
+      "the menu bar left"));
+  // (A click elsewhere first: two clicks on File in a row would make a double click.)
+  click(tree().find(Match().ofClass("MDIClient"))->rect.center());
 
   // Opened again, the item under the pointer runs: the New dialog.
   click(*file);
@@ -262,4 +272,122 @@ TEST_P(GuiWindowManager, MaximisedTheFrameFillsTheWorkAreaAndItsInsidesFollow) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, GuiWindowManager, ::testing::Bool(), Way);
 
-}  // namespace
+// ---- a debugger window floated ----
+
+// The docking bar of that caption, shown.
+const Window* DockingBar(const Tree& t, const std::string& title) {
+  for (const Window& w : t.windows)
+    if (w.visible && w.cls == "ZmfcControlBar" && gui::Plain(w.text) == title) return &w;
+  return nullptr;
+}
+
+const Window* TopLevelOf(const Tree& t, const Window* w) {
+  while (w && !w->topLevel()) w = t.byHandle(w->parent);
+  return w;
+}
+
+// The floating frame that holds the bar (null while it is docked).
+const Window* FloatingFrameOf(const Tree& t, const std::string& title) {
+  const Window* top = TopLevelOf(t, DockingBar(t, title));
+  return top && top != t.mainFrame() ? top : nullptr;
+}
+
+class GuiWindowManagerDebug : public gui::NewProjectDebugTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  GuiWindowManagerDebug() { windowManager = GetParam(); }
+  void EnterDebugMode() {
+    NewProject();
+    std::string last;
+    ASSERT_TRUE(build("Debug", &last)) << last;
+    ASSERT_TRUE(menu("Debug>Debug Mode"));
+    WalkTheSettingsWizardOnTheSimulator();
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          AnswerNoToTheBuilder(t);
+          return gui::StoppedInDebugMode(t);
+        },
+        "the program written and stopped"));
+  }
+};
+
+TEST_P(GuiWindowManagerDebug, ADebuggerWindowFloatsWhereLetGoAboveTheFrameAndDocksBackByADoubleClick) {
+  EnterDebugMode();
+  ASSERT_TRUE(menu("View>Call Stack"));
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const Window* b = DockingBar(t, "Call Stack");
+        return b && b->rect.width() > 40;
+      },
+      "the call stack window"))
+      << tree().describe();
+  Tree t = tree();
+  const Window* middle = t.find(Match().ofClass("MDIClient"));
+  ASSERT_TRUE(middle);
+  std::optional<Item> grip;
+  for (const Item* i : t.itemsOf(DockingBar(t, "Call Stack")->hwnd))
+    if (i->kind == "barcaption") grip = *i;
+  ASSERT_TRUE(grip) << t.describe();
+  const Point drop{middle->rect.center().x - 100, middle->rect.center().y - 50};
+  drag(Point{grip->rect.left + 30, grip->rect.center().y}, drop);
+  ASSERT_TRUE(waitUntil([](const Tree& now) { return FloatingFrameOf(now, "Call Stack") != nullptr; },
+                        "the call stack window floating"))
+      << tree().describe();
+  ASSERT_TRUE(settle());
+  t = tree();
+  const Window floating = *FloatingFrameOf(t, "Call Stack");
+  const Window frame = *t.mainFrame();
+  EXPECT_TRUE(floating.rect.contains(drop)) << floating.rect << " let go at " << drop.x << "," << drop.y;
+  const gui::XView v = xView(floating);
+  ExpectManagedAsPlaced(v, floating, "utility", GetParam());
+  EXPECT_EQ(frame.hwnd, v.transientFor) << "it stays above the frame";
+  // Above the frame on the X server: later among the root's children.
+  const gui::XView f = xView(frame);
+  EXPECT_LT(f.stacking, v.stacking) << "the floating window lies above the frame";
+  shot("call stack floating");
+
+  if (GetParam()) {
+    // Alt+Tab, the manager's, goes to the frame and back.
+    const std::uint32_t first = tree().active() ? tree().active()->hwnd : 0;
+    managerSwitch();
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& now) {
+          const Window* a = now.active();
+          return a && a->hwnd != first && (a->hwnd == frame.hwnd || a->hwnd == floating.hwnd);
+        },
+        "the other window active"))
+        << tree().describe();
+    shot("alt+tab");
+    managerSwitch();
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& now) {
+          const Window* a = now.active();
+          return a && a->hwnd == first;
+        },
+        "the first window active again"))
+        << tree().describe();
+  }
+
+  // A double click on its caption docks it again.
+  std::optional<Item> title;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& now) {
+        for (const Item* i : now.itemsOf(floating.hwnd))
+          if (i->kind == "caption" && i->text == "title") title = *i;
+        return title.has_value();
+      },
+      "the floating window's caption"))
+      << tree().describe();
+  doubleClick(Point{title->rect.left + 20, title->rect.center().y});
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& now) {
+        const Window* b = DockingBar(now, "Call Stack");
+        return b && TopLevelOf(now, b) == now.mainFrame();
+      },
+      "the call stack window docked again"))
+      << tree().describe();
+  shot("docked again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, GuiWindowManagerDebug, ::testing::Bool(), Way);
+
+}  // namespace windowmanager_road

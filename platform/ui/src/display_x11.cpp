@@ -63,6 +63,7 @@ struct Shown {
   // told or told us; asked: ours was sent and its echo is still to come.
   int wmState = 0;
   bool wmStateAsked = false;
+  bool reparented = false;  // a window manager's frame holds it
   // The picture on the server, the window's background: the server shows it
   // at once where the window is mapped or uncovered.
   Pixmap picture = 0;
@@ -447,6 +448,9 @@ void Sync(DisplayState& s) {
       if (!w.popup) SetManagerHints(s, w, f);
       made.emplace_back(key, w.xwin);
     }
+    // Minimised, maximised or restored by the program: the manager is told
+    // first, so that what it keeps to restore is the window's rectangle before.
+    if (s.managed && !w.popup && f.state != w.wmState) AskWmState(s, w, f.state);
     // A window the program moved or sized does so on the screen.
     RECT now;
     const bool moved = GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y);
@@ -474,8 +478,6 @@ void Sync(DisplayState& s) {
       w.image = std::move(f.image);
       Put(s, w, top, bottom);
     }
-    // Minimised or maximised by the program: the manager is told.
-    if (s.managed && !w.popup && f.state != w.wmState) AskWmState(s, w, f.state);
   }
   // Owned windows stay above their owners (dialogs, message boxes, floating bars).
   for (const Frame& f : frames) {
@@ -916,6 +918,7 @@ void UseXScreen(Display* dpy);
 void OnRootProperty(DisplayState& s, XPropertyEvent& e) {
   if (e.atom == s.netWmCheck) {
     s.managed = ManagerRuns(s);
+    detail::SetScreenManaged(s.managed);
   } else if (e.atom == s.netWorkArea) {
     UseXScreen(s.dpy);
     CallOnThread(
@@ -933,11 +936,11 @@ void OnConfigure(DisplayState& s, XConfigureEvent& e) {
   // with it its own rectangle for it.
   if (OnWmState(s, *w)) return;
   HWND h = w->hwnd;
-  // Where the window is on the screen (a window manager's frame may hold it).
-  int rx = w->x, ry = w->y;
-  Window child = 0;
-  XTranslateCoordinates(s.dpy, e.window, RootWindow(s.dpy, DefaultScreen(s.dpy)), 0, 0, &rx, &ry, &child);
-  if (rx != w->x || ry != w->y) {
+  // Where the window is on the screen: the root's coordinates, except in a
+  // real event of a window a manager's frame holds (its place in that
+  // frame; the manager's own event after it tells the place on the screen).
+  const int rx = e.x, ry = e.y;
+  if (!(w->reparented && !e.send_event) && (rx != w->x || ry != w->y)) {
     w->x = rx;
     w->y = ry;
     CallOnThread(
@@ -1076,6 +1079,9 @@ void Handle(DisplayState& s, XEvent& e) {
       break;
     case ConfigureNotify:
       OnConfigure(s, e.xconfigure);
+      break;
+    case ReparentNotify:
+      if (Shown* w = ShownOf(s, e.xreparent.window)) w->reparented = e.xreparent.parent != DefaultRootWindow(s.dpy);
       break;
     case PropertyNotify:
       if (e.xproperty.window == DefaultRootWindow(s.dpy)) {
@@ -1241,6 +1247,7 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   // The root's properties say when the work area or the manager changes.
   XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
   s->managed = ManagerRuns(*s);
+  detail::SetScreenManaged(s->managed);
   s->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
   s->utf8 = XInternAtom(dpy, "UTF8_STRING", False);
   s->targets = XInternAtom(dpy, "TARGETS", False);
