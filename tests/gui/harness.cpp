@@ -1245,6 +1245,7 @@ XView GuiTest::xView(const Window& w) {
   if (!xwin || !XGetWindowAttributes(x, xwin, &a)) return v;
   v.found = true;
   v.overrideRedirect = a.override_redirect;
+  v.viewable = a.map_state == IsViewable;
   ::Window root = 0, parent = 0, *children = nullptr, outer = xwin;
   unsigned int n = 0;
   for (::Window at = xwin; XQueryTree(x, at, &root, &parent, &children, &n); at = parent) {
@@ -1327,6 +1328,47 @@ void GuiTest::managerMaximize(const Window& w, bool maximize) {
   e.xclient.data.l[3] = 2;  // from a pager or taskbar
   XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XSync(x, False);
+}
+
+void GuiTest::managerActivate(const Window& w) {
+  Display* x = impl_->x;
+  const ::Window xwin = XWindowOfHandle(x, impl_->hwndAtom, DefaultRootWindow(x), w.hwnd);
+  ASSERT_NE(xwin, 0u) << "no X window shows 0x" << std::hex << w.hwnd;
+  impl_->log("activate \"" + w.text + "\" by the window manager");
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xwin;
+  e.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;  // from a pager or taskbar
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(x, False);
+}
+
+void GuiTest::managerPanel(int height) {
+  Display* x = impl_->x;
+  const int width = DisplayWidth(x, DefaultScreen(x)), screen = DisplayHeight(x, DefaultScreen(x));
+  const ::Window panel = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, screen - height, static_cast<unsigned>(width),
+                                             static_cast<unsigned>(height), 0, 0, 0x404040);
+  const Atom dock = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dock), 1);
+  // left, right, top, bottom, then the bottom's extent along the screen's width
+  const unsigned long strut[12] = {0, 0, 0, static_cast<unsigned long>(height), 0, 0, 0, 0, 0, 0,
+                                   0, static_cast<unsigned long>(width - 1)};
+  XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(strut), 12);
+  XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(strut), 4);
+  XMapWindow(x, panel);
+  XSync(x, False);
+  impl_->log("a panel of " + std::to_string(height) + " pixels along the foot");
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (workArea().bottom != screen - height) {
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the manager's work area did not leave the panel out";
+    Breathe();
+  }
 }
 
 void GuiTest::managerSwitch() {

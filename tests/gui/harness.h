@@ -163,6 +163,7 @@ struct XView {
   bool found = false;
   bool overrideRedirect = false;
   bool reparented = false;       // a manager's frame holds it
+  bool viewable = false;         // mapped (not iconified)
   std::uint32_t transientFor = 0;  // the window WM_TRANSIENT_FOR names
   std::string type;              // _NET_WM_WINDOW_TYPE: "normal", "dialog", "utility"
   long hintFlags = 0;            // WM_NORMAL_HINTS
@@ -278,6 +279,13 @@ class GuiTest : public ::testing::Test {
   // Maximises (or restores) the window as a taskbar does: a _NET_WM_STATE
   // request to the root for the window manager.
   void managerMaximize(const Window& w, bool maximize);
+  // Activates the window as a taskbar does (_NET_ACTIVE_WINDOW to the root):
+  // a minimised one comes back.
+  void managerActivate(const Window& w);
+  // A panel of that height along the screen's foot, as a desktop's taskbar
+  // (a dock window that reserves it); waits until the manager's work area
+  // leaves it out.
+  void managerPanel(int height);
   // Alt+Tab as a person gives it to a window manager: Alt held until the
   // manager's switcher shows, then let go (openbox).
   void managerSwitch();

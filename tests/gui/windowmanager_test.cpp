@@ -55,6 +55,13 @@ void ExpectManagedAsPlaced(gui::XView v, const Window& w, const std::string& typ
   EXPECT_GT(v.pid, 0);
 }
 
+// A part of a window's own caption: "title", "minimize", "maximize", "restore", "close".
+std::optional<Item> CaptionPart(const Tree& t, std::uint32_t window, const std::string& part) {
+  for (const Item* i : t.itemsOf(window))
+    if (i->kind == "caption" && i->text == part) return *i;
+  return std::nullopt;
+}
+
 // The top-level window a menu of the layer shows in.
 const Window* MenuWindow(const Tree& t) { return t.find(Match().ofClass("#32768").topLevel()); }
 
@@ -204,13 +211,14 @@ TEST_P(GuiWindowManager, MaximisedTheFrameFillsTheWorkAreaAndItsInsidesFollow) {
   const Window* middle = t.find(Match().ofClass("MDIClient"));
   ASSERT_TRUE(middle);
   const Rect middleBefore = middle->rect;
+  // With a manager, a panel along the foot: the work area the manager reports leaves it out.
+  if (GetParam()) managerPanel(40);
   const Rect work = workArea();
   if (GetParam()) {
+    EXPECT_EQ(960, work.bottom);
     managerMaximize(before, true);  // as a taskbar does
   } else {
-    std::optional<Item> maximize;
-    for (const Item* i : t.itemsOf(before.hwnd))
-      if (i->kind == "caption" && i->text == "maximize") maximize = *i;
+    const std::optional<Item> maximize = CaptionPart(t, before.hwnd, "maximize");
     ASSERT_TRUE(maximize);
     click(*maximize);
   }
@@ -238,9 +246,7 @@ TEST_P(GuiWindowManager, MaximisedTheFrameFillsTheWorkAreaAndItsInsidesFollow) {
   if (GetParam()) {
     managerMaximize(big, false);
   } else {
-    std::optional<Item> restore;
-    for (const Item* i : tree().itemsOf(big.hwnd))
-      if (i->kind == "caption" && i->text == "restore") restore = *i;
+    const std::optional<Item> restore = CaptionPart(tree(), big.hwnd, "restore");
     ASSERT_TRUE(restore);
     click(*restore);
   }
@@ -253,9 +259,7 @@ TEST_P(GuiWindowManager, MaximisedTheFrameFillsTheWorkAreaAndItsInsidesFollow) {
       << tree().describe();
   if (GetParam()) {
     // The frame's own maximise button tells the manager.
-    std::optional<Item> maximize;
-    for (const Item* i : tree().itemsOf(before.hwnd))
-      if (i->kind == "caption" && i->text == "maximize") maximize = *i;
+    const std::optional<Item> maximize = CaptionPart(tree(), before.hwnd, "maximize");
     ASSERT_TRUE(maximize);
     click(*maximize);
     EXPECT_TRUE(waitUntil(
@@ -268,6 +272,34 @@ TEST_P(GuiWindowManager, MaximisedTheFrameFillsTheWorkAreaAndItsInsidesFollow) {
         << tree().describe();
   }
   shot("restored");
+}
+
+TEST_P(GuiWindowManager, MinimisedByItsButtonTheManagerHidesItAndATaskbarBringsItBack) {
+  if (!GetParam()) GTEST_SKIP() << "without a window manager a minimised frame stays on the screen as its caption";
+  constexpr std::uint32_t kMinimized = 0x20000000;  // WS_MINIMIZE
+  const Window before = mainFrame();
+  const std::optional<Item> minimize = CaptionPart(tree(), before.hwnd, "minimize");
+  ASSERT_TRUE(minimize);
+  click(*minimize);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& now) {
+        const Window* f = now.byHandle(before.hwnd);
+        const gui::XView v = f ? xView(*f) : gui::XView();
+        return f && (f->style & kMinimized) && !v.viewable && HasAtom(v.state, "_NET_WM_STATE_HIDDEN");
+      },
+      "the frame minimised, hidden by the manager"))
+      << tree().describe();
+  shot("minimised");
+  managerActivate(before);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& now) {
+        const Window* f = now.byHandle(before.hwnd);
+        const gui::XView v = f ? xView(*f) : gui::XView();
+        return f && !(f->style & kMinimized) && v.viewable && f->rect == before.rect && v.outer == before.rect;
+      },
+      "the frame back where it was"))
+      << tree().describe();
+  shot("back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, GuiWindowManager, ::testing::Bool(), Way);
@@ -371,8 +403,7 @@ TEST_P(GuiWindowManagerDebug, ADebuggerWindowFloatsWhereLetGoAboveTheFrameAndDoc
   std::optional<Item> title;
   ASSERT_TRUE(waitUntil(
       [&](const Tree& now) {
-        for (const Item* i : now.itemsOf(floating.hwnd))
-          if (i->kind == "caption" && i->text == "title") title = *i;
+        title = CaptionPart(now, floating.hwnd, "title");
         return title.has_value();
       },
       "the floating window's caption"))

@@ -63,7 +63,10 @@ struct Shown {
   // told or told us; asked: ours was sent and its echo is still to come.
   int wmState = 0;
   bool wmStateAsked = false;
-  bool reparented = false;  // a window manager's frame holds it
+  // The window's state when the manager's was passed on to it (-1: none
+  // pending): until it leaves that state the manager is not told it again.
+  int layerWas = -1;
+  bool managerMoved = false;  // the manager changed its geometry: to follow
   // The picture on the server, the window's background: the server shows it
   // at once where the window is mapped or uncovered.
   Pixmap picture = 0;
@@ -140,7 +143,8 @@ void NoteChange() {
 }
 
 // What the UI thread shows now: its visible top-level windows, painted.
-constexpr int kNormal = 0, kMaximized = 1, kMinimized = 2;
+// kHalfway: maximised one way only, as a manager's change goes by.
+constexpr int kNormal = 0, kMaximized = 1, kMinimized = 2, kHalfway = 3;
 
 struct Frame {
   HWND hwnd;
@@ -445,17 +449,25 @@ void Sync(DisplayState& s) {
       w.transientFor = 0;
       w.wmState = f.state;
       w.wmStateAsked = false;
+      w.layerWas = -1;
       if (!w.popup) SetManagerHints(s, w, f);
       made.emplace_back(key, w.xwin);
     }
     // Minimised, maximised or restored by the program: the manager is told
     // first, so that what it keeps to restore is the window's rectangle before.
-    if (s.managed && !w.popup && f.state != w.wmState) AskWmState(s, w, f.state);
+    // (Not while the window has yet to take the state the manager gave it.)
+    if (w.layerWas >= 0 && f.state != w.layerWas) w.layerWas = -1;
+    const bool taking = w.layerWas >= 0;
+    if (s.managed && !w.popup && f.state != w.wmState && !taking) AskWmState(s, w, f.state);
     // A window the program moved or sized does so on the screen.
     RECT now;
     const bool moved = GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y);
     const bool sized = f.image.width != w.width || f.image.height != w.height;
-    if (moved || sized) {
+    // A minimised window the manager hides keeps its X window's place for its return.
+    // One the manager maximised has the geometry the manager gives it.
+    const bool hidden = s.managed && !w.popup && f.state == kMinimized;
+    const bool held = s.managed && !w.popup && f.state == kMaximized && w.wmState == kMaximized && !w.wmStateAsked;
+    if ((moved || sized) && !hidden && !held && !taking) {
       if (moved) {
         w.x = now.left;
         w.y = now.top;
@@ -844,7 +856,7 @@ int WmStateOf(DisplayState& s, Window xwin) {
     }
   }
   if (data) XFree(data);
-  return hidden ? kMinimized : vert && horz ? kMaximized : kNormal;
+  return hidden ? kMinimized : vert && horz ? kMaximized : vert || horz ? kHalfway : kNormal;
 }
 
 // The manager minimised, maximised or restored a window (a taskbar, its
@@ -852,11 +864,13 @@ int WmStateOf(DisplayState& s, Window xwin) {
 bool OnWmState(DisplayState& s, Shown& w) {
   if (!s.managed || w.popup) return false;
   const int state = WmStateOf(s, w.xwin);
+  if (state == kHalfway) return true;  // its geometry too is on the way
   if (state == w.wmState) {
     w.wmStateAsked = false;  // what we asked for, or nothing new
     return false;
   }
   if (w.wmStateAsked) return false;  // from before the manager took our request
+  w.layerWas = w.wmState;
   w.wmState = state;
   const WPARAM command = state == kMinimized ? SC_MINIMIZE : state == kMaximized ? SC_MAXIMIZE : SC_RESTORE;
   PostMessageA(w.hwnd, WM_SYSCOMMAND, command, 0);
@@ -929,25 +943,17 @@ void OnRootProperty(DisplayState& s, XPropertyEvent& e) {
 
 // A window manager (or another client) moved or sized the X window: the
 // window follows.  Events made before our last request only echo it.
-void OnConfigure(DisplayState& s, XConfigureEvent& e) {
-  Shown* w = ShownOf(s, e.window);
-  if (!w || e.serial < w->configured) return;
-  // Maximised or restored by the manager: the window takes the state, and
-  // with it its own rectangle for it.
-  if (OnWmState(s, *w)) return;
+// The window follows its X window's place (when known) and size.
+void FollowGeometry(DisplayState& s, Shown* w, int rx, int ry, int width, int height) {
   HWND h = w->hwnd;
-  // Where the window is on the screen: the root's coordinates, except in a
-  // real event of a window a manager's frame holds (its place in that
-  // frame; the manager's own event after it tells the place on the screen).
-  const int rx = e.x, ry = e.y;
-  if (!(w->reparented && !e.send_event) && (rx != w->x || ry != w->y)) {
+  if (rx != w->x || ry != w->y) {
     w->x = rx;
     w->y = ry;
     CallOnThread(
         s.uiThread, [&] { SetWindowPos(h, HWND(), rx, ry, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }, 2000);
   }
-  if (e.width == w->width && e.height == w->height) return;
-  int cx = e.width, cy = e.height;
+  if (width == w->width && height == w->height) return;
+  int cx = width, cy = height;
   CallOnThread(
       s.uiThread,
       [&] {
@@ -955,6 +961,36 @@ void OnConfigure(DisplayState& s, XConfigureEvent& e) {
         RedrawWindow(h, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
       },
       2000);
+}
+
+void OnConfigure(DisplayState& s, XConfigureEvent& e) {
+  Shown* w = ShownOf(s, e.window);
+  if (!w || e.serial < w->configured) return;
+  // A manager changes a window's state after its geometry: what it did is
+  // taken once its events of the moment are in (FollowManager).
+  if (s.managed && !w->popup) {
+    w->managerMoved = true;
+    return;
+  }
+  FollowGeometry(s, w, e.x, e.y, e.width, e.height);
+}
+
+// The windows the manager moved or sized: maximised, minimised or
+// restored, each takes the state and its own rectangle for it; otherwise
+// it follows its X window.
+void FollowManager(DisplayState& s) {
+  for (auto& [key, w] : s.shown) {
+    if (!w.managerMoved) continue;
+    w.managerMoved = false;
+    // (A window yet to take the state the manager gave it takes its rectangle with it.)
+    if (!w.xwin || OnWmState(s, w) || w.layerWas >= 0) continue;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, rx = 0, ry = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(s.dpy, w.xwin, &root, &x, &y, &width, &height, &border, &depth)) continue;
+    XTranslateCoordinates(s.dpy, w.xwin, root, 0, 0, &rx, &ry, &child);
+    FollowGeometry(s, &w, rx, ry, static_cast<int>(width), static_cast<int>(height));
+  }
 }
 
 // ---- the X clipboard ----
@@ -1080,9 +1116,6 @@ void Handle(DisplayState& s, XEvent& e) {
     case ConfigureNotify:
       OnConfigure(s, e.xconfigure);
       break;
-    case ReparentNotify:
-      if (Shown* w = ShownOf(s, e.xreparent.window)) w->reparented = e.xreparent.parent != DefaultRootWindow(s.dpy);
-      break;
     case PropertyNotify:
       if (e.xproperty.window == DefaultRootWindow(s.dpy)) {
         OnRootProperty(s, e.xproperty);
@@ -1148,6 +1181,18 @@ void Loop(DisplayState* s) {
         }
       }
       Handle(*s, e);
+    }
+    // What the manager did, once the events it sent with it are in.
+    bool followed = false;
+    for (const auto& [key, w] : s->shown) followed |= w.managerMoved;
+    if (followed && !s->stop) {
+      XSync(s->dpy, False);
+      while (!s->stop && XPending(s->dpy)) {
+        XEvent e;
+        XNextEvent(s->dpy, &e);
+        Handle(*s, e);
+      }
+      FollowManager(*s);
     }
     ShowWantedCursors(*s);
     ClipboardWork(*s);
