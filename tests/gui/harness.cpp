@@ -1361,6 +1361,13 @@ void GuiTest::managerPanel(int height) {
                   reinterpret_cast<const unsigned char*>(strut), 12);
   XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(strut), 4);
+  XSizeHints place{};  // where it is, as a panel says
+  place.flags = USPosition | PPosition | USSize | PSize;
+  place.x = 0;
+  place.y = screen - height;
+  place.width = width;
+  place.height = height;
+  XSetWMNormalHints(x, panel, &place);
   XMapWindow(x, panel);
   XSync(x, False);
   impl_->log("a panel of " + std::to_string(height) + " pixels along the foot");
