@@ -287,6 +287,7 @@ struct GuiTest::Impl {
   std::unique_ptr<zt::Sandbox> sandbox;
   std::string root;
   Display* x = nullptr;
+  pid_t manager = -1;  // the window manager's process
   pid_t pid = -1;
   int status = 0;
   bool ended = false;
@@ -437,8 +438,72 @@ void GuiTest::SetUp() {
   impl_->root = impl_->sandbox->root();
   fs::create_directories(impl_->root + "/home");
   impl_->socket = impl_->root + "/inspect.sock";
+  if (const char* wm = std::getenv("ZELT_GUI_WM"); wm && std::string(wm) == "openbox") windowManager = true;
+  if (windowManager) startWindowManager();
   Prepare();
   launch();
+}
+
+namespace {
+
+// A window property of 32-bit items (empty when it is not set).
+std::vector<unsigned long> Property32(Display* x, ::Window w, Atom name, Atom type) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(x, w, name, 0, 1 << 20, False, type, &actual, &format, &count, &after, &data) == Success &&
+      data && format == 32)
+    items.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+  if (data) XFree(data);
+  return items;
+}
+
+}  // namespace
+
+bool GuiTest::managed() const {
+  Display* x = impl_->x;
+  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto named = Property32(x, DefaultRootWindow(x), check, XA_WINDOW);
+  if (named.empty()) return false;
+  // The named window names itself (a manager that ended leaves a stale name).
+  std::vector<unsigned long> self;
+  {
+    zt::IgnoredXErrors quiet(x);
+    self = Property32(x, named[0], check, XA_WINDOW);
+  }
+  return !self.empty() && self[0] == named[0] &&
+         !Property32(x, DefaultRootWindow(x), XInternAtom(x, "_NET_WORKAREA", False), XA_CARDINAL).empty();
+}
+
+void GuiTest::startWindowManager() {
+  const std::string log = impl_->artifacts + "/openbox.log";
+  std::vector<std::string> env = {"PATH=/usr/bin:/bin", "HOME=" + impl_->root + "/home",
+                                  "XDG_CONFIG_HOME=" + impl_->root + "/home/.config",
+                                  "DISPLAY=" + impl_->server->name()};
+  std::vector<std::string> words = {"/usr/bin/openbox", "--sm-disable"};
+  std::vector<char*> wargv, wenv;
+  for (auto& w : words) wargv.push_back(w.data());
+  wargv.push_back(nullptr);
+  for (auto& e : env) wenv.push_back(e.data());
+  wenv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  const int rc = posix_spawn(&impl_->manager, wargv[0], &actions, nullptr, wargv.data(), wenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(0, rc) << "cannot start openbox: " << std::strerror(rc);
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (!managed()) {
+    int status = 0;
+    ASSERT_NE(waitpid(impl_->manager, &status, WNOHANG), impl_->manager) << "openbox ended; see " << log;
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "openbox did not manage the screen; see " << log;
+    Breathe();
+  }
+  impl_->log("openbox manages the screen");
 }
 
 int GuiTest::closeAnswering(const std::string& button) {
@@ -546,6 +611,11 @@ void GuiTest::launch() {
 
 void GuiTest::TearDown() {
   for (const std::string& finding : endAndCheckRuns()) ADD_FAILURE() << finding;
+  if (impl_->manager > 0) {
+    kill(impl_->manager, SIGTERM);
+    waitpid(impl_->manager, nullptr, 0);
+    impl_->manager = -1;
+  }
   if (impl_->x) XCloseDisplay(impl_->x);
   impl_->x = nullptr;
   impl_->server.reset();
@@ -1164,6 +1234,192 @@ void GuiTest::closeRequest(const Window& w) {
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(impl_->x, xwin, False, NoEventMask, &e);
   XSync(impl_->x, False);
+}
+
+XView GuiTest::xView(const Window& w) {
+  Display* x = impl_->x;
+  XView v;
+  zt::IgnoredXErrors quiet(x);  // the window may go meanwhile
+  const ::Window xwin = XWindowOfHandle(x, impl_->hwndAtom, DefaultRootWindow(x), w.hwnd);
+  XWindowAttributes a{};
+  if (!xwin || !XGetWindowAttributes(x, xwin, &a)) return v;
+  v.found = true;
+  v.overrideRedirect = a.override_redirect;
+  v.viewable = a.map_state == IsViewable;
+  ::Window root = 0, parent = 0, *children = nullptr, outer = xwin;
+  unsigned int n = 0;
+  for (::Window at = xwin; XQueryTree(x, at, &root, &parent, &children, &n); at = parent) {
+    if (children) XFree(children);
+    children = nullptr;
+    if (parent == root || !parent) break;
+    outer = parent;
+  }
+  v.reparented = outer != xwin;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n)) {
+    for (unsigned int i = 0; i < n; ++i)
+      if (children[i] == outer) v.stacking = static_cast<int>(i);
+    if (children) XFree(children);
+    children = nullptr;
+  }
+  XWindowAttributes o{};
+  if (XGetWindowAttributes(x, outer, &o)) v.outer = Rect{o.x, o.y, o.x + o.width, o.y + o.height};
+  ::Window transient = 0;
+  if (XGetTransientForHint(x, xwin, &transient) && transient) {
+    const auto handle = Property32(x, transient, impl_->hwndAtom, XA_CARDINAL);
+    if (!handle.empty()) v.transientFor = static_cast<std::uint32_t>(handle[0]);
+  }
+  auto atomName = [&](unsigned long atom) {
+    char* name = XGetAtomName(x, static_cast<Atom>(atom));
+    std::string text = name ? name : "";
+    if (name) XFree(name);
+    return text;
+  };
+  const auto type = Property32(x, xwin, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM);
+  if (!type.empty()) {
+    const std::string name = atomName(type[0]);
+    const std::string prefix = "_NET_WM_WINDOW_TYPE_";
+    v.type = name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : name;
+    for (char& c : v.type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(x, xwin, &hints, &supplied)) {
+    v.hintFlags = hints.flags;
+    v.hinted = Rect{hints.x, hints.y, hints.x + hints.width, hints.y + hints.height};
+    v.minWidth = hints.min_width;
+    v.minHeight = hints.min_height;
+    v.maxWidth = hints.max_width;
+    v.maxHeight = hints.max_height;
+  }
+  const Atom motif = XInternAtom(x, "_MOTIF_WM_HINTS", False);
+  const auto m = Property32(x, xwin, motif, motif);
+  v.undecorated = m.size() >= 3 && (m[0] & 2) && m[2] == 0;
+  XClassHint cls{};
+  if (XGetClassHint(x, xwin, &cls)) {
+    v.wmClass = std::string(cls.res_name ? cls.res_name : "") + "." + (cls.res_class ? cls.res_class : "");
+    if (cls.res_name) XFree(cls.res_name);
+    if (cls.res_class) XFree(cls.res_class);
+  }
+  const auto pid = Property32(x, xwin, XInternAtom(x, "_NET_WM_PID", False), XA_CARDINAL);
+  if (!pid.empty()) v.pid = static_cast<long>(pid[0]);
+  const auto icon = Property32(x, xwin, XInternAtom(x, "_NET_WM_ICON", False), XA_CARDINAL);
+  if (icon.size() >= 2 && icon.size() >= 2 + icon[0] * icon[1]) {
+    v.iconWidth = static_cast<int>(icon[0]);
+    v.iconHeight = static_cast<int>(icon[1]);
+  }
+  for (unsigned long atom : Property32(x, xwin, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM))
+    v.state.push_back(atomName(atom));
+  return v;
+}
+
+void GuiTest::managerMaximize(const Window& w, bool maximize) {
+  Display* x = impl_->x;
+  const ::Window xwin = XWindowOfHandle(x, impl_->hwndAtom, DefaultRootWindow(x), w.hwnd);
+  ASSERT_NE(xwin, 0u) << "no X window shows 0x" << std::hex << w.hwnd;
+  impl_->log(std::string(maximize ? "maximise" : "restore") + " \"" + w.text + "\" by the window manager");
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xwin;
+  e.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = maximize ? 1 : 0;
+  e.xclient.data.l[1] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  e.xclient.data.l[2] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  e.xclient.data.l[3] = 2;  // from a pager or taskbar
+  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(x, False);
+}
+
+void GuiTest::managerActivate(const Window& w) {
+  Display* x = impl_->x;
+  const ::Window xwin = XWindowOfHandle(x, impl_->hwndAtom, DefaultRootWindow(x), w.hwnd);
+  ASSERT_NE(xwin, 0u) << "no X window shows 0x" << std::hex << w.hwnd;
+  impl_->log("activate \"" + w.text + "\" by the window manager");
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xwin;
+  e.xclient.message_type = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2;  // from a pager or taskbar
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(x, False);
+}
+
+void GuiTest::managerPanel(int height) {
+  Display* x = impl_->x;
+  const int width = DisplayWidth(x, DefaultScreen(x)), screen = DisplayHeight(x, DefaultScreen(x));
+  const ::Window panel = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, screen - height, static_cast<unsigned>(width),
+                                             static_cast<unsigned>(height), 0, 0, 0x404040);
+  const Atom dock = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DOCK", False);
+  XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dock), 1);
+  // left, right, top, bottom, then the bottom's extent along the screen's width
+  const unsigned long strut[12] = {0, 0, 0, static_cast<unsigned long>(height), 0, 0, 0, 0, 0, 0,
+                                   0, static_cast<unsigned long>(width - 1)};
+  XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(strut), 12);
+  XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(strut), 4);
+  XSizeHints place{};  // where it is, as a panel says
+  place.flags = USPosition | PPosition | USSize | PSize;
+  place.x = 0;
+  place.y = screen - height;
+  place.width = width;
+  place.height = height;
+  XSetWMNormalHints(x, panel, &place);
+  XMapWindow(x, panel);
+  XSync(x, False);
+  impl_->log("a panel of " + std::to_string(height) + " pixels along the foot");
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (workArea().bottom != screen - height) {
+    ASSERT_LT(std::chrono::steady_clock::now(), until) << "the manager's work area did not leave the panel out";
+    Breathe();
+  }
+}
+
+void GuiTest::managerSwitch() {
+  Display* x = impl_->x;
+  const KeyCode alt = XKeysymToKeycode(x, XK_Alt_L), tab = XKeysymToKeycode(x, XK_Tab);
+  beforeKeys("alt+Tab to the window manager");
+  XTestFakeKeyEvent(x, alt, True, CurrentTime);
+  XTestFakeKeyEvent(x, tab, True, CurrentTime);
+  XTestFakeKeyEvent(x, tab, False, CurrentTime);
+  XSync(x, False);
+  // The manager takes the keyboard, then shows its switcher: Alt's release is its.
+  auto switcherShows = [&] {
+    zt::IgnoredXErrors quiet(x);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    bool shows = false;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n)) {
+      for (unsigned int i = 0; i < n && !shows; ++i) {
+        XClassHint cls{};
+        XWindowAttributes a{};
+        if (XGetClassHint(x, children[i], &cls)) {
+          shows = cls.res_name && std::string(cls.res_name) == "OPENBOX_FOCUS_CYCLE_POPUP" &&
+                  XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable;
+          if (cls.res_name) XFree(cls.res_name);
+          if (cls.res_class) XFree(cls.res_class);
+        }
+      }
+      if (children) XFree(children);
+    }
+    return shows;
+  };
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (!switcherShows() && std::chrono::steady_clock::now() < until) Breathe();
+  XTestFakeKeyEvent(x, alt, False, CurrentTime);
+  XSync(x, False);
+}
+
+Rect GuiTest::workArea() {
+  Display* x = impl_->x;
+  const auto area = Property32(x, DefaultRootWindow(x), XInternAtom(x, "_NET_WORKAREA", False), XA_CARDINAL);
+  if (area.size() >= 4)
+    return Rect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[0] + area[2]),
+                static_cast<int>(area[1] + area[3])};
+  return Rect{0, 0, DisplayWidth(x, DefaultScreen(x)), DisplayHeight(x, DefaultScreen(x))};
 }
 
 std::string GuiTest::xTitle(const Window& w) {

@@ -157,6 +157,27 @@ bool ParseTree(const std::string& text, Tree* out);
 // harness reads is checked.
 void CheckMessageBoxCaptions(const Tree& t);
 
+// What the X server and a window manager see of a top-level window's X
+// window (read from the test's own connection).
+struct XView {
+  bool found = false;
+  bool overrideRedirect = false;
+  bool reparented = false;       // a manager's frame holds it
+  bool viewable = false;         // mapped (not iconified)
+  std::uint32_t transientFor = 0;  // the window WM_TRANSIENT_FOR names
+  std::string type;              // _NET_WM_WINDOW_TYPE: "normal", "dialog", "utility"
+  long hintFlags = 0;            // WM_NORMAL_HINTS
+  Rect hinted;                   // the position and size they give
+  int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+  bool undecorated = false;      // _MOTIF_WM_HINTS asks for no decoration
+  std::string wmClass;           // "name.Class"
+  long pid = 0;
+  int iconWidth = 0, iconHeight = 0;  // _NET_WM_ICON's first picture
+  std::vector<std::string> state;     // _NET_WM_STATE's atoms
+  Rect outer;  // the outermost window below the root (the manager's frame, else itself)
+  int stacking = -1;  // its place among the root's children, bottom first
+};
+
 using Seconds = std::chrono::duration<double>;
 
 class GuiTest : public ::testing::Test {
@@ -188,6 +209,11 @@ class GuiTest : public ::testing::Test {
   // before it has one (a file it refuses at its start) waits for what it
   // expects itself.
   bool waitForFrame = true;
+  // Starts a window manager (openbox) on the X server before the program
+  // and waits until it manages the screen (its _NET_SUPPORTING_WM_CHECK).
+  // Also on for every case when the test runs with ZELT_GUI_WM=openbox in
+  // its environment.
+  bool windowManager = false;
   // Runs before the first start, once the sandbox (root()) exists: the files
   // the program is started on.
   virtual void Prepare() {}
@@ -247,6 +273,24 @@ class GuiTest : public ::testing::Test {
   Point pointer();
 
   // ---- the window manager's part ----
+  // Whether a window manager runs on the test's X server.
+  bool managed() const;
+  XView xView(const Window& w);
+  // Maximises (or restores) the window as a taskbar does: a _NET_WM_STATE
+  // request to the root for the window manager.
+  void managerMaximize(const Window& w, bool maximize);
+  // Activates the window as a taskbar does (_NET_ACTIVE_WINDOW to the root):
+  // a minimised one comes back.
+  void managerActivate(const Window& w);
+  // A panel of that height along the screen's foot, as a desktop's taskbar
+  // (a dock window that reserves it); waits until the manager's work area
+  // leaves it out.
+  void managerPanel(int height);
+  // Alt+Tab as a person gives it to a window manager: Alt held until the
+  // manager's switcher shows, then let go (openbox).
+  void managerSwitch();
+  // The work area a window manager reports (_NET_WORKAREA), else the screen.
+  Rect workArea();
   // Asks the window to close as a window manager's close button does.
   void closeRequest(const Window& w);
   // The X window's title and position as the X server shows them.
@@ -304,6 +348,7 @@ class GuiTest : public ::testing::Test {
 
  private:
   void launch();
+  void startWindowManager();
   void endAsAPerson();
   std::string picture(const std::string& step);
   // Waits until input of that kind can reach the program; logs it.

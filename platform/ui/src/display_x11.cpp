@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
+#include <errno.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -54,6 +55,18 @@ struct Shown {
   bool titled = false;
   unsigned long configured = 0;  // the serial of the last geometry asked of the server
   zgdi::Image image;
+  // Never managed by a window manager (a menu, a drop-down, a tool tip): an
+  // override-redirect window; the others carry the hints a manager reads.
+  bool popup = false;
+  Window transientFor = 0;
+  // The state (kNormal, kMaximized, kMinimized) the window manager was last
+  // told or told us; asked: ours was sent and its echo is still to come.
+  int wmState = 0;
+  bool wmStateAsked = false;
+  // The window's state when the manager's was passed on to it (-1: none
+  // pending): until it leaves that state the manager is not told it again.
+  int layerWas = -1;
+  bool managerMoved = false;  // the manager changed its geometry: to follow
   // The picture on the server, the window's background: the server shows it
   // at once where the window is mapped or uncovered.
   Pixmap picture = 0;
@@ -69,6 +82,11 @@ struct DisplayState {
   Atom wmProtocols = 0;
   Atom hwndAtom = 0;  // _ZELT_HWND: the window each X window shows
   Atom netWmName = 0;
+  // What a window manager reads and says (EWMH, ICCCM, Motif).
+  Atom netWmState = 0, netMaxVert = 0, netMaxHorz = 0, netHidden = 0;
+  Atom netWmType = 0, netTypeNormal = 0, netTypeDialog = 0, netTypeUtility = 0;
+  Atom netWmPid = 0, netWmIcon = 0, netWorkArea = 0, netWmCheck = 0, netActive = 0, motifHints = 0;
+  bool managed = false;  // a window manager runs on the screen
   std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
   std::mutex mutex;                      // guards xwinOf
   std::map<std::uint32_t, unsigned long> xwinOf;
@@ -125,11 +143,45 @@ void NoteChange() {
 }
 
 // What the UI thread shows now: its visible top-level windows, painted.
+// kHalfway: maximised one way only, as a manager's change goes by.
+constexpr int kNormal = 0, kMaximized = 1, kMinimized = 2, kHalfway = 3;
+
 struct Frame {
   HWND hwnd;
   std::string title;
   zgdi::Image image;
+  DWORD style = 0, exStyle = 0;
+  HWND owner;  // the top-level window that owns it
+  int state = kNormal;
+  // The icon a new window shows (an empty image: none), ARGB.
+  zgdi::Image icon;
 };
+
+// Windows a desktop never manages: popups without a caption (menus,
+// drop-down lists, tool tips, drag images).
+bool IsPopup(DWORD style) { return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION; }
+
+// The icon of a window (its own, its class's, else its owner's) as ARGB
+// pixels; on the UI thread.
+zgdi::Image IconOf(HWND h) {
+  for (int hops = 0; h && hops < 8; ++hops) {
+    HICON icon(static_cast<std::uint32_t>(SendMessageA(h, WM_GETICON, ICON_BIG, 0)));
+    if (!icon) icon = HICON(static_cast<std::uint32_t>(GetClassLongPtrA(h, GCLP_HICON)));
+    zgdi::Image color, mask;
+    if (icon && zgdi::IconImages(icon, &color, &mask) && color.width > 0 && color.height > 0) {
+      for (int y = 0; y < color.height; ++y)
+        for (int x = 0; x < color.width; ++x) {
+          std::uint32_t& p = color.pixels[static_cast<std::size_t>(y) * color.width + x];
+          const bool clear = x < mask.width && y < mask.height && (mask.at(x, y) & 0xFFFFFF) == 0xFFFFFF;
+          p = clear ? 0 : (p & 0xFFFFFF) | 0xFF000000u;
+        }
+      return color;
+    }
+    HWND owner = GetWindow(h, GW_OWNER);
+    h = owner ? GetAncestor(owner, GA_ROOT) : HWND();
+  }
+  return zgdi::Image();
+}
 
 // Paints and composes the UI thread's visible top-level windows; *seen: the
 // changes these pictures hold.
@@ -159,6 +211,11 @@ std::vector<Frame> Collect(DisplayState& s, bool invalidateNew, unsigned long lo
           char title[512] = {};
           GetWindowTextA(h, title, sizeof title);
           f.title = title;
+          f.style = static_cast<DWORD>(GetWindowLongA(h, GWL_STYLE));
+          f.exStyle = static_cast<DWORD>(GetWindowLongA(h, GWL_EXSTYLE));
+          if (HWND owner = GetWindow(h, GW_OWNER)) f.owner = GetAncestor(owner, GA_ROOT);
+          f.state = (f.style & WS_MINIMIZE) ? kMinimized : (f.style & WS_MAXIMIZE) ? kMaximized : kNormal;
+          if (isNew && !IsPopup(f.style)) f.icon = IconOf(h);
           if (ComposeWindow(h, &f.image)) frames.push_back(std::move(f));
         }
         *seen = g_changes.load();
@@ -233,6 +290,125 @@ void SetTitle(DisplayState& s, Window xwin, const std::string& text) {
                   reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()));
 }
 
+// The size hints of a managed window: where the program puts it and how
+// big, as the user's choice too (a manager then places it there), and a
+// window without a sizing frame keeps its size.
+void SetSizeHints(DisplayState& s, const Shown& w, DWORD style) {
+  XSizeHints hints{};
+  hints.flags = USPosition | PPosition | USSize | PSize | PWinGravity;
+  hints.x = w.x;
+  hints.y = w.y;
+  hints.width = w.width;
+  hints.height = w.height;
+  hints.win_gravity = NorthWestGravity;
+  if (!(style & WS_THICKFRAME)) {
+    hints.flags |= PMinSize | PMaxSize;
+    hints.min_width = hints.max_width = w.width;
+    hints.min_height = hints.max_height = w.height;
+  }
+  XSetWMNormalHints(s.dpy, w.xwin, &hints);
+}
+
+// What a window manager reads of a new managed window: its kind, its
+// program, its icon, and that the window draws its own caption and frame.
+void SetManagerHints(DisplayState& s, const Shown& w, const Frame& f) {
+  SetSizeHints(s, w, f.style);
+  XWMHints wm{};
+  wm.flags = InputHint | StateHint;
+  wm.input = True;
+  wm.initial_state = f.state == kMinimized ? IconicState : NormalState;
+  XSetWMHints(s.dpy, w.xwin, &wm);
+  if (f.state == kMaximized) {
+    const Atom maximized[2] = {s.netMaxVert, s.netMaxHorz};
+    XChangeProperty(s.dpy, w.xwin, s.netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(maximized), 2);
+  }
+  std::string name = program_invocation_short_name;
+  std::string cls = name;
+  if (!cls.empty()) cls[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cls[0])));
+  XClassHint hint{name.data(), cls.data()};
+  XSetClassHint(s.dpy, w.xwin, &hint);
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  XChangeProperty(s.dpy, w.xwin, s.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  const Atom type = (f.exStyle & WS_EX_TOOLWINDOW) ? s.netTypeUtility
+                    : (f.style & WS_POPUP)         ? s.netTypeDialog
+                                                   : s.netTypeNormal;
+  XChangeProperty(s.dpy, w.xwin, s.netWmType, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&type), 1);
+  // flags: decorations given; decorations: none.
+  const unsigned long motif[5] = {2, 0, 0, 0, 0};
+  XChangeProperty(s.dpy, w.xwin, s.motifHints, s.motifHints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
+  if (f.icon.width > 0 && f.icon.height > 0) {
+    std::vector<unsigned long> icon;  // width, height, then ARGB rows (longs, as Xlib's 32-bit format has them)
+    icon.reserve(2 + f.icon.pixels.size());
+    icon.push_back(static_cast<unsigned long>(f.icon.width));
+    icon.push_back(static_cast<unsigned long>(f.icon.height));
+    for (std::uint32_t p : f.icon.pixels) icon.push_back(p);
+    XChangeProperty(s.dpy, w.xwin, s.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), static_cast<int>(icon.size()));
+  }
+}
+
+// Asks the window manager (as the root's client messages do) for a state
+// of a window: maximised, minimised, or neither.
+void AskWmState(DisplayState& s, Shown& w, int state) {
+  const Window root = DefaultRootWindow(s.dpy);
+  const int was = w.wmState;
+  w.wmState = state;
+  w.wmStateAsked = true;
+  if (state == kMinimized) {
+    XIconifyWindow(s.dpy, w.xwin, DefaultScreen(s.dpy));
+    return;
+  }
+  if (was == kMinimized) XMapWindow(s.dpy, w.xwin);  // an iconic window mapped comes back
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w.xwin;
+  e.xclient.message_type = s.netWmState;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = state == kMaximized ? 1 : 0;  // add, remove
+  e.xclient.data.l[1] = static_cast<long>(s.netMaxVert);
+  e.xclient.data.l[2] = static_cast<long>(s.netMaxHorz);
+  e.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(s.dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+// Whether a window manager runs: the root names a window that names itself.
+bool ManagerRuns(DisplayState& s) {
+  auto checkOf = [&](Window w) -> Window {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(s.dpy, w, s.netWmCheck, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count == 1)
+      found = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return found;
+  };
+  // The named window may be gone (a manager that ended): its property is not read then.
+  const Window check = checkOf(DefaultRootWindow(s.dpy));
+  if (!check) return false;
+  XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const bool runs = checkOf(check) == check;
+  XSync(s.dpy, False);
+  XSetErrorHandler(old);
+  return runs;
+}
+
+void ForgetXWindow(DisplayState& s, std::uint32_t key, Shown& w) {
+  XDestroyWindow(s.dpy, w.xwin);
+  FreePicture(s, w);
+  w.xwin = 0;
+  std::lock_guard<std::mutex> lk(s.mutex);
+  s.xwinOf.erase(key);
+  s.cursorOf.erase(key);  // a later X window of it starts with none given
+}
+
 void Sync(DisplayState& s) {
   unsigned long long seen = 0;
   std::vector<Frame> frames = Collect(s, true, &seen);
@@ -244,17 +420,24 @@ void Sync(DisplayState& s) {
     alive[key] = true;
     Shown& w = s.shown[key];
     w.hwnd = f.hwnd;
+    // A window that became a popup or stopped being one gets a new X window.
+    if (w.xwin && w.popup != IsPopup(f.style)) ForgetXWindow(s, key, w);
     if (!w.xwin) {
       RECT r;
       GetWindowRect(f.hwnd, &r);
       int screen = DefaultScreen(s.dpy);
-      w.xwin = XCreateSimpleWindow(s.dpy, RootWindow(s.dpy, screen), r.left, r.top,
-                                   static_cast<unsigned>(f.image.width), static_cast<unsigned>(f.image.height), 0,
-                                   BlackPixel(s.dpy, screen), WhitePixel(s.dpy, screen));
+      w.popup = IsPopup(f.style);
+      XSetWindowAttributes a{};
+      a.background_pixel = WhitePixel(s.dpy, screen);
+      a.border_pixel = BlackPixel(s.dpy, screen);
+      a.override_redirect = w.popup ? True : False;
+      w.xwin = XCreateWindow(s.dpy, RootWindow(s.dpy, screen), r.left, r.top, static_cast<unsigned>(f.image.width),
+                             static_cast<unsigned>(f.image.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                             CWBackPixel | CWBorderPixel | CWOverrideRedirect, &a);
       // No exposure events: what shows again comes from the background picture.
       XSelectInput(s.dpy, w.xwin,
                    KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                       StructureNotifyMask | FocusChangeMask);
+                       StructureNotifyMask | FocusChangeMask | PropertyChangeMask);
       XSetWMProtocols(s.dpy, w.xwin, &s.wmDelete, 1);
       const unsigned long handle = key;
       XChangeProperty(s.dpy, w.xwin, s.hwndAtom, XA_CARDINAL, 32, PropModeReplace,
@@ -263,19 +446,36 @@ void Sync(DisplayState& s) {
       w.height = f.image.height;
       w.x = r.left;
       w.y = r.top;
+      w.transientFor = 0;
+      w.wmState = f.state;
+      w.wmStateAsked = false;
+      w.layerWas = -1;
+      if (!w.popup) SetManagerHints(s, w, f);
       made.emplace_back(key, w.xwin);
     }
+    // Minimised, maximised or restored by the program: the manager is told
+    // first, so that what it keeps to restore is the window's rectangle before.
+    // (Not while the window has yet to take the state the manager gave it.)
+    if (w.layerWas >= 0 && f.state != w.layerWas) w.layerWas = -1;
+    const bool taking = w.layerWas >= 0;
+    if (s.managed && !w.popup && f.state != w.wmState && !taking) AskWmState(s, w, f.state);
     // A window the program moved or sized does so on the screen.
     RECT now;
     const bool moved = GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y);
     const bool sized = f.image.width != w.width || f.image.height != w.height;
-    if (moved || sized) {
+    // A minimised window the manager hides keeps its X window's place for its return.
+    // One the manager maximised has the geometry the manager gives it.
+    const bool hidden = s.managed && !w.popup && f.state == kMinimized;
+    const bool held = s.managed && !w.popup && f.state == kMaximized && w.wmState == kMaximized && !w.wmStateAsked;
+    if ((moved || sized) && !hidden && !held && !taking) {
       if (moved) {
         w.x = now.left;
         w.y = now.top;
       }
       w.width = f.image.width;
       w.height = f.image.height;
+      // A window of a fixed size says its new one first (a manager holds it to the old).
+      if (sized && !w.popup && !(f.style & WS_THICKFRAME)) SetSizeHints(s, w, f.style);
       // Configure events the server made before this request echo older states.
       w.configured = NextRequest(s.dpy);
       XMoveResizeWindow(s.dpy, w.xwin, w.x, w.y, static_cast<unsigned>(w.width), static_cast<unsigned>(w.height));
@@ -290,21 +490,28 @@ void Sync(DisplayState& s) {
       w.image = std::move(f.image);
       Put(s, w, top, bottom);
     }
-    // Mapped once its picture is its background: never shown blank.
-    if (!made.empty() && made.back().first == key) XMapWindow(s.dpy, w.xwin);
   }
+  // Owned windows stay above their owners (dialogs, message boxes, floating bars).
+  for (const Frame& f : frames) {
+    Shown& w = s.shown[static_cast<std::uint32_t>(f.hwnd)];
+    if (w.popup) continue;
+    const auto owner = f.owner ? s.shown.find(static_cast<std::uint32_t>(f.owner)) : s.shown.end();
+    const Window want = owner != s.shown.end() ? owner->second.xwin : 0;
+    if (want == w.transientFor) continue;
+    w.transientFor = want;
+    if (want)
+      XSetTransientForHint(s.dpy, w.xwin, want);
+    else
+      XDeleteProperty(s.dpy, w.xwin, XA_WM_TRANSIENT_FOR);
+  }
+  // Mapped once its picture is its background: never shown blank.
+  for (const auto& [key, xwin] : made) XMapWindow(s.dpy, xwin);
   for (auto it = s.shown.begin(); it != s.shown.end();) {
     if (alive.count(it->first)) {
       ++it;
       continue;
     }
-    XDestroyWindow(s.dpy, it->second.xwin);
-    FreePicture(s, it->second);
-    {
-      std::lock_guard<std::mutex> lk(s.mutex);
-      s.xwinOf.erase(it->first);
-      s.cursorOf.erase(it->first);  // a later X window of it starts with none given
-    }
+    ForgetXWindow(s, it->first, it->second);
     it = s.shown.erase(it);
   }
   // X windows made in one go lie as the program stacks the windows (the
@@ -631,24 +838,122 @@ void OnButton(DisplayState& s, XButtonEvent& e, bool down) {
   OnMouse(s, e.window, e.x_root, e.y_root, state, down ? base : base + 1, 0, e.time);
 }
 
+// The state the window manager gives a window (_NET_WM_STATE).
+int WmStateOf(DisplayState& s, Window xwin) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool vert = false, horz = false, hidden = false;
+  if (XGetWindowProperty(s.dpy, xwin, s.netWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 32) {
+    const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      vert |= atoms[i] == s.netMaxVert;
+      horz |= atoms[i] == s.netMaxHorz;
+      hidden |= atoms[i] == s.netHidden;
+    }
+  }
+  if (data) XFree(data);
+  return hidden ? kMinimized : vert && horz ? kMaximized : vert || horz ? kHalfway : kNormal;
+}
+
+// The manager minimised, maximised or restored a window (a taskbar, its
+// own binding): the window is told as by its system menu.  True when so.
+bool OnWmState(DisplayState& s, Shown& w) {
+  if (!s.managed || w.popup) return false;
+  const int state = WmStateOf(s, w.xwin);
+  if (state == kHalfway) return true;  // its geometry too is on the way
+  if (state == w.wmState) {
+    w.wmStateAsked = false;  // what we asked for, or nothing new
+    return false;
+  }
+  if (w.wmStateAsked) return false;  // from before the manager took our request
+  w.layerWas = w.wmState;
+  w.wmState = state;
+  const WPARAM command = state == kMinimized ? SC_MINIMIZE : state == kMaximized ? SC_MAXIMIZE : SC_RESTORE;
+  PostMessageA(w.hwnd, WM_SYSCOMMAND, command, 0);
+  return true;
+}
+
+// The manager gave a window the focus: it becomes the active window (a
+// disabled owner of a modal box: the box, which the manager then focuses),
+// and the modifiers are as they are now (a manager's Alt+Tab keeps the
+// Alt key's release).
+void OnFocusIn(DisplayState& s, XFocusChangeEvent& e) {
+  Shown* w = ShownOf(s, e.window);
+  if (!w) return;
+  HWND h = w->hwnd;
+  const bool managed = s.managed;
+  if (managed) {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (XQueryPointer(s.dpy, DefaultRootWindow(s.dpy), &root, &child, &rootX, &rootY, &x, &y, &mask)) {
+      if (!(mask & Mod1Mask)) SetKeyState(VK_MENU, false);
+      if (!(mask & ControlMask)) SetKeyState(VK_CONTROL, false);
+      if (!(mask & ShiftMask)) SetKeyState(VK_SHIFT, false);
+    }
+  }
+  HWND focus;
+  CallOnThread(
+      s.uiThread,
+      [&] {
+        if (managed && !IsWindowEnabled(h)) {
+          HWND popup = GetLastActivePopup(h);
+          if (!popup || popup == h || !IsWindowEnabled(popup)) return;
+          h = popup;
+          focus = popup;
+        }
+        SetActiveWindow(h);
+      },
+      2000);
+  if (!focus) return;
+  for (auto& [key, shown] : s.shown) {
+    if (shown.hwnd != focus || shown.popup) continue;
+    XEvent m{};
+    m.xclient.type = ClientMessage;
+    m.xclient.window = shown.xwin;
+    m.xclient.message_type = s.netActive;
+    m.xclient.format = 32;
+    m.xclient.data.l[0] = 1;  // from an application
+    m.xclient.data.l[1] = CurrentTime;
+    m.xclient.data.l[2] = static_cast<long>(e.window);
+    XSendEvent(s.dpy, DefaultRootWindow(s.dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &m);
+    XFlush(s.dpy);
+  }
+}
+
+void UseXScreen(Display* dpy);
+
+// A property of the root changed: the work area (a panel came or went) or
+// the window manager.
+void OnRootProperty(DisplayState& s, XPropertyEvent& e) {
+  if (e.atom == s.netWmCheck) {
+    s.managed = ManagerRuns(s);
+    detail::SetScreenManaged(s.managed);
+  } else if (e.atom == s.netWorkArea) {
+    UseXScreen(s.dpy);
+    CallOnThread(
+        s.uiThread, [] { detail::FitTopLevelWindows(); }, 2000);
+    NoteChange();
+  }
+}
+
 // A window manager (or another client) moved or sized the X window: the
 // window follows.  Events made before our last request only echo it.
-void OnConfigure(DisplayState& s, XConfigureEvent& e) {
-  Shown* w = ShownOf(s, e.window);
-  if (!w || e.serial < w->configured) return;
+// The window follows its X window's place (when known) and size.
+void FollowGeometry(DisplayState& s, Shown* w, int rx, int ry, int width, int height) {
   HWND h = w->hwnd;
-  // Where the window is on the screen (a window manager's frame may hold it).
-  int rx = w->x, ry = w->y;
-  Window child = 0;
-  XTranslateCoordinates(s.dpy, e.window, RootWindow(s.dpy, DefaultScreen(s.dpy)), 0, 0, &rx, &ry, &child);
   if (rx != w->x || ry != w->y) {
     w->x = rx;
     w->y = ry;
     CallOnThread(
         s.uiThread, [&] { SetWindowPos(h, HWND(), rx, ry, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }, 2000);
   }
-  if (e.width == w->width && e.height == w->height) return;
-  int cx = e.width, cy = e.height;
+  if (width == w->width && height == w->height) return;
+  int cx = width, cy = height;
   CallOnThread(
       s.uiThread,
       [&] {
@@ -656,6 +961,36 @@ void OnConfigure(DisplayState& s, XConfigureEvent& e) {
         RedrawWindow(h, nullptr, HRGN(), RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
       },
       2000);
+}
+
+void OnConfigure(DisplayState& s, XConfigureEvent& e) {
+  Shown* w = ShownOf(s, e.window);
+  if (!w || e.serial < w->configured) return;
+  // A manager changes a window's state after its geometry: what it did is
+  // taken once its events of the moment are in (FollowManager).
+  if (s.managed && !w->popup) {
+    w->managerMoved = true;
+    return;
+  }
+  FollowGeometry(s, w, e.x, e.y, e.width, e.height);
+}
+
+// The windows the manager moved or sized: maximised, minimised or
+// restored, each takes the state and its own rectangle for it; otherwise
+// it follows its X window.
+void FollowManager(DisplayState& s) {
+  for (auto& [key, w] : s.shown) {
+    if (!w.managerMoved) continue;
+    w.managerMoved = false;
+    // (A window yet to take the state the manager gave it takes its rectangle with it.)
+    if (!w.xwin || OnWmState(s, w) || w.layerWas >= 0) continue;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, rx = 0, ry = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(s.dpy, w.xwin, &root, &x, &y, &width, &height, &border, &depth)) continue;
+    XTranslateCoordinates(s.dpy, w.xwin, root, 0, 0, &rx, &ry, &child);
+    FollowGeometry(s, &w, rx, ry, static_cast<int>(width), static_cast<int>(height));
+  }
 }
 
 // ---- the X clipboard ----
@@ -781,15 +1116,18 @@ void Handle(DisplayState& s, XEvent& e) {
     case ConfigureNotify:
       OnConfigure(s, e.xconfigure);
       break;
+    case PropertyNotify:
+      if (e.xproperty.window == DefaultRootWindow(s.dpy)) {
+        OnRootProperty(s, e.xproperty);
+      } else if (e.xproperty.atom == s.netWmState) {
+        if (Shown* w = ShownOf(s, e.xproperty.window)) OnWmState(s, *w);
+      }
+      break;
     case MappingNotify:
       XRefreshKeyboardMapping(&e.xmapping);
       break;
     case FocusIn:
-      if (Shown* w = ShownOf(s, e.xfocus.window)) {
-        HWND h = w->hwnd;
-        CallOnThread(
-            s.uiThread, [&] { SetActiveWindow(h); }, 2000);
-      }
+      OnFocusIn(s, e.xfocus);
       break;
     case ClientMessage:
       if (static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete) {
@@ -843,6 +1181,18 @@ void Loop(DisplayState* s) {
         }
       }
       Handle(*s, e);
+    }
+    // What the manager did, once the events it sent with it are in.
+    bool followed = false;
+    for (const auto& [key, w] : s->shown) followed |= w.managerMoved;
+    if (followed && !s->stop) {
+      XSync(s->dpy, False);
+      while (!s->stop && XPending(s->dpy)) {
+        XEvent e;
+        XNextEvent(s->dpy, &e);
+        Handle(*s, e);
+      }
+      FollowManager(*s);
     }
     ShowWantedCursors(*s);
     ClipboardWork(*s);
@@ -925,6 +1275,24 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->wmProtocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
   s->hwndAtom = XInternAtom(dpy, "_ZELT_HWND", False);
   s->netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
+  s->netWmState = XInternAtom(dpy, "_NET_WM_STATE", False);
+  s->netMaxVert = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  s->netMaxHorz = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  s->netHidden = XInternAtom(dpy, "_NET_WM_STATE_HIDDEN", False);
+  s->netWmType = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+  s->netTypeNormal = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+  s->netTypeDialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  s->netTypeUtility = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+  s->netWmPid = XInternAtom(dpy, "_NET_WM_PID", False);
+  s->netWmIcon = XInternAtom(dpy, "_NET_WM_ICON", False);
+  s->netWorkArea = XInternAtom(dpy, "_NET_WORKAREA", False);
+  s->netWmCheck = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+  s->netActive = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+  s->motifHints = XInternAtom(dpy, "_MOTIF_WM_HINTS", False);
+  // The root's properties say when the work area or the manager changes.
+  XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
+  s->managed = ManagerRuns(*s);
+  detail::SetScreenManaged(s->managed);
   s->clipboard = XInternAtom(dpy, "CLIPBOARD", False);
   s->utf8 = XInternAtom(dpy, "UTF8_STRING", False);
   s->targets = XInternAtom(dpy, "TARGETS", False);

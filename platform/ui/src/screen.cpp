@@ -16,6 +16,7 @@ constexpr int kHeadlessHeight = 1024;
 struct ScreenState {
   int width = kHeadlessWidth, height = kHeadlessHeight;
   RECT work{0, 0, kHeadlessWidth, kHeadlessHeight};
+  bool managed = false;
 };
 
 ScreenState& TheScreen() {  // under UiMutex
@@ -53,7 +54,20 @@ void SetScreen(int width, int height, const RECT& work) {
   if (auto desktop = GetWnd(DesktopHwnd())) desktop->rect = RECT{0, 0, s.width, s.height};
 }
 
-void ResetScreen() { SetScreen(kHeadlessWidth, kHeadlessHeight, RECT{0, 0, kHeadlessWidth, kHeadlessHeight}); }
+void ResetScreen() {
+  SetScreen(kHeadlessWidth, kHeadlessHeight, RECT{0, 0, kHeadlessWidth, kHeadlessHeight});
+  SetScreenManaged(false);
+}
+
+void SetScreenManaged(bool managed) {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  TheScreen().managed = managed;
+}
+
+bool ScreenManaged() {
+  std::lock_guard<std::recursive_mutex> lk(UiMutex());
+  return TheScreen().managed;
+}
 
 RECT FitInWorkArea(const RECT& r) {
   const RECT work = WorkArea();

@@ -15,6 +15,10 @@ RECT WorkArea();
 // to it (an empty one: the whole screen).  reset: back to the headless screen.
 void SetScreen(int width, int height, const RECT& work);
 void ResetScreen();
+// Whether a window manager runs on the screen: it holds a maximised
+// top-level window, frame and all, to the work area (reset: none).
+void SetScreenManaged(bool managed);
+bool ScreenManaged();
 // Moves the top-level windows of the calling thread into the work area:
 // maximised ones fill it again, the others are moved (and if need be
 // sized down) to lie inside it.

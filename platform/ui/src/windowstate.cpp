@@ -35,6 +35,7 @@ namespace zui::detail {
 
 RECT MaximizedRect(const Wnd& w) {
   RECT r = IsTopLevel(w) ? WorkArea() : ParentClient(w);
+  if (IsTopLevel(w) && ScreenManaged()) return r;
   NonClient n = NonClientOf(w.style & ~(WS_VSCROLL | WS_HSCROLL), w.exStyle, false);
   n.edge = 0;
   if (!(w.style & WS_CHILD)) n.caption = 0;
