@@ -486,6 +486,17 @@ void CTraceView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
   }
 }
 
+BOOL CTraceView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
+  const BOOL scrolled = CTextScrollView32::OnScrollBy(sizeScroll, bDoScroll);
+  // The wheel and the bar's keys: the top line follows the position.
+  if (scrolled && bDoScroll) {
+    m_topLine = GetScrollPosition().y / std::max(1, m_lineHeight);
+    ReadTopRecord();
+    m_header.SetWindowPos(nullptr, -GetScrollPosition().x, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  return scrolled;
+}
+
 void CTraceView::MakeVisible(int line) {
   if (line < 0) return;
   const std::int64_t y = static_cast<std::int64_t>(line) * m_lineHeight;
@@ -529,6 +540,11 @@ void CTraceView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         m_selLine = std::clamp(nChar == VK_UP ? from - 1 : from + 1, 0, m_lineCount - 1);
         MakeVisible(m_selLine);
         break;
+      case VK_HOME:
+      case VK_END:
+        m_selLine = nChar == VK_HOME ? 0 : m_lineCount - 1;
+        MakeVisible(m_selLine);
+        return;
       default:
         break;
     }
