@@ -17,6 +17,7 @@
 namespace {
 
 using gui::Match;
+using gui::Rect;
 using gui::Tree;
 using gui::Window;
 
@@ -142,6 +143,19 @@ TEST_F(GuiTraceKeys, ArrowsHomeEndAndTheWheelKeepTheSelectionOnItsRecord) {
   RunTo(lineOf("return 0;"));
   if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Trace"));
+  // Before an upload the empty list says what reads the trace.
+  {
+    ASSERT_TRUE(waitUntil([](const Tree& t) { return TraceWindow(t) != nullptr; }, "the trace window"));
+    const Tree t = tree();
+    const Window* frame = TraceWindow(t);
+    ASSERT_TRUE(frame);
+    const Rect listArea{frame->client.left + 4, frame->client.bottom - (frame->client.height() * 3) / 4,
+                        frame->client.right - 20, frame->client.bottom - 20};
+    settle();
+    EXPECT_TRUE(TraceLines(t).empty());
+    EXPECT_GT(inkIn(listArea).width(), 200) << "the note in the empty list";
+    shot("the trace waiting for an upload");
+  }
   std::optional<gui::Item> upload;
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
