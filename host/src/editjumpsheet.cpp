@@ -118,6 +118,17 @@ void CEditFindPropPage::Refresh() {
   UpdateButtons();
 }
 
+void CEditFindPropPage::FocusFindText() {
+  HWND combo = ::GetDlgItem(m_hWnd, kFindBox);
+  if (!combo) return;
+  if (!m_pEditJump->FindString().empty()) {
+    ::SetWindowTextA(combo, m_pEditJump->FindString().c_str());
+    UpdateButtons();
+  }
+  ::SetFocus(combo);
+  ::SendMessageA(combo, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+}
+
 std::string CEditFindPropPage::FindText() const { return ComboValue(::GetDlgItem(m_hWnd, kFindBox)); }
 
 void CEditFindPropPage::UpdateButtons() {
@@ -477,6 +488,15 @@ LRESULT CEditJumpPropSheet::SendToTarget(LONG kind, WPARAM request) {
                         reinterpret_cast<LPARAM>(static_cast<IDispatch*>(static_cast<IEditJump*>(m_pEditJump))));
 }
 
+void CEditJumpPropSheet::FocusField() {
+  CPropertyPage* page = GetActivePage();
+  if (!page || !page->GetSafeHwnd()) return;
+  if (page == m_pFind || page == m_pReplace)
+    static_cast<CEditFindPropPage*>(page)->FocusFindText();
+  else if (page == m_pJump)
+    m_pJump->FocusValue();
+}
+
 LRESULT CEditJumpPropSheet::SendJumpRequest(const std::string& owner, WPARAM request) {
   if (owner.empty()) return SendToTarget(2, request);
   CMainFrame* frame = AppFrame();
@@ -509,6 +529,7 @@ HRESULT CEditJump::OpenDialog(SHORT page, SHORT* result) {
     sheet_->SetActivePage(index);
     sheet_->ShowWindow(SW_SHOW);
     sheet_->SetActiveWindow();
+    sheet_->FocusField();
   } else {
     sheet_ = new CEditJumpPropSheet(this);
     sheet_->SetActivePage(index);
@@ -518,6 +539,7 @@ HRESULT CEditJump::OpenDialog(SHORT page, SHORT* result) {
       if (result) *result = VARIANT_FALSE;
       return S_OK;
     }
+    sheet_->FocusField();
   }
   if (result) *result = VARIANT_TRUE;
   return S_OK;

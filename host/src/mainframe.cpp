@@ -111,6 +111,7 @@ ON_MESSAGE(WM_HOST_COPYDATA, OnCopyDataPosted)
 ON_MESSAGE(WM_HOST_COPYDATA_4168, OnCopyData4168Posted)
 ON_MESSAGE(WM_POWERBROADCAST, OnPowerBroadcast)
 ON_COMMAND(57666, OnHelpContents)
+ON_WM_HELPINFO()
 ON_COMMAND(54036, OnOptions)
 ON_COMMAND(54010, OnCustomize)
 ON_COMMAND_EX_RANGE(43044, 43052, OnUserTool)
@@ -514,6 +515,13 @@ void CMainFrame::OnHelpContents() { ShowHelpPane(HH_DISPLAY_TOC); }
 
 void CMainFrame::OnHelpIndex() { ShowHelpPane(HH_DISPLAY_INDEX); }
 
+// The help key where no window nearer the focus answered it: the host's
+// help, as Help > Contents shows it.
+BOOL CMainFrame::OnHelpInfo(HELPINFO*) {
+  OnHelpContents();
+  return TRUE;
+}
+
 void CMainFrame::OnHomePage() {
   CZeltApp* app = GetZeltApp();
   std::string ini = (app ? app->RootFolder() : std::string()) + "\\Config\\Zelt\\Zelt.ini";
@@ -532,7 +540,12 @@ void CMainFrame::OnHomePage() {
   }
   HINSTANCE result =
       page.empty() ? HINSTANCE() : ShellExecuteA(HWND(), "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  if (page.empty() || static_cast<DWORD>(result) <= 32) ShowMessageWithText(13255, MB_OK | MB_ICONERROR, page);
+  if (page.empty() || static_cast<DWORD>(result) <= 32) {
+    // A page nothing on this desktop can show: what to set.
+    const std::string advice =
+        static_cast<DWORD>(result) == SE_ERR_NOASSOC ? zsh::BrowserAdvice() : std::string();
+    ShowMessageWithText(13255, MB_OK | MB_ICONERROR, advice.empty() ? page : page + "\n\n" + advice);
+  }
 }
 
 void CMainFrame::OnCloseActive() {

@@ -552,7 +552,13 @@ void GuiTest::launch() {
   if (const char* scope = std::getenv("ZELT_WINDOW_SCOPE")) env.push_back(std::string("ZELT_WINDOW_SCOPE=") + scope);
   // The sanitizers' settings of the test run (their suppressions) hold for the program too.
   for (const std::string& setting : zt::SanitizerEnvironment()) env.push_back(setting);
-  for (const std::string& e : extraEnv) env.push_back(e);
+  // A fixture's setting replaces the harness's own of that name (PATH).
+  for (const std::string& e : extraEnv) {
+    const std::string name = e.substr(0, e.find('=') + 1);
+    env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& had) { return had.rfind(name, 0) == 0; }),
+              env.end());
+    env.push_back(e);
+  }
   // The debugger side's servers, the New dialog's wizard libraries (the
   // debugger's settings wizard is created by its ProgID) and the installed
   // product's packages.

@@ -134,36 +134,6 @@ class GuiSimulatorWindows : public gui::NewProjectDebugTest {
     return out;
   }
 
-  // A C source file of the project made through File > New's Files page.
-  void NewSourceFile(const std::string& name) {
-    ASSERT_TRUE(menu("File>New..."));
-    const auto sheet = dialog("New");
-    ASSERT_TRUE(sheet);
-    const auto filesTab = waitItem("tab", "Files");
-    ASSERT_TRUE(filesTab);
-    click(*filesTab);
-    const auto row = waitItem("row", "C Source File");
-    ASSERT_TRUE(row) << tree().describe();
-    click(*row);
-    const auto nameBox = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
-    ASSERT_TRUE(nameBox);
-    ASSERT_TRUE(clickToFocus(*nameBox, "the name box"));
-    type(name);
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* now = t.byHandle(nameBox->hwnd);
-          const Window* folder = t.find(Match().withId(13316).inside(*sheet));
-          return now && now->text == name && folder && folder->text == "C:\\Hello";
-        },
-        "the name typed in the project's folder"))
-        << tree().describe();
-    shot("new " + name);
-    const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet));
-    ASSERT_TRUE(ok);
-    click(*ok);
-    ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
-  }
-
   // A click on the shown tool-bar button of that command.
   bool Press(long long id) {
     std::optional<Item> button;

@@ -24,6 +24,9 @@ class CEditFindPropPage : public CHelpPage {
   virtual void UpdateButtons();
   // The find text: the box's text, or its selected item's text.
   std::string FindText() const;
+  // The focus to the find box, holding the word the request brought (the
+  // word at the caret) all selected, so that typing replaces it.
+  void FocusFindText();
   // Sends the request of kind (0 find, 1 replace) in the direction.
   void DoFind(BOOL previous, LONG kind);
 
@@ -102,6 +105,9 @@ class CEditJumpPropSheet : public CPropertySheet {
   LRESULT SendJumpRequest(const std::string& owner, WPARAM request);
   // A request to the frame's edit target without any message box.
   LRESULT SendToTarget(LONG kind, WPARAM request);
+  // The focus to the active page's text field, as the sheet opens or is
+  // asked for again.
+  void FocusField();
 
   CEditJump* m_pEditJump;
   // The five options both find pages show.

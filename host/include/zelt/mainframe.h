@@ -155,6 +155,7 @@ class CMainFrame : public SECMDIFrameWnd {
   afx_msg void OnOptions();
   afx_msg void OnCustomize();
   afx_msg void OnHelpIndex();
+  afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
   afx_msg void OnHomePage();
   afx_msg void OnCloseActive();
   afx_msg void OnCloseAll();

@@ -5,6 +5,7 @@
 #include "kitbag/program.h"
 #include "kitbag/settings.h"
 #include "mfc/coll.h"
+#include "mfc/resscope.h"
 #include "ui/messages.h"
 #include "win/filesys.h"
 
@@ -138,6 +139,8 @@ std::vector<std::unique_ptr<CCpuFamily>> LoadCpuFamilies() {
 }
 
 void BuildOptionsCommand() {
+  // The sheet's pages come from the add-in's resources.
+  zmfc::ResourceHandleScope resources(ResourceModule());
   CPropertySheetBld sheet(GrepText(4222).c_str());
   CPropertyPageBld build;
   CPropertyPageSave save;

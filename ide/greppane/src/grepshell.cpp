@@ -176,6 +176,8 @@ GrepShell& Shell() {
 
 void SetResourceModule(HINSTANCE module) { g_resources = module; }
 
+HINSTANCE ResourceModule() { return g_resources; }
+
 std::string GrepText(UINT id) {
   if (g_resources) {
     std::string text;

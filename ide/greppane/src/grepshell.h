@@ -71,6 +71,8 @@ GrepShell& Shell();
 // Texts of the resource library ("" when absent); tests may name the
 // module.
 void SetResourceModule(HINSTANCE module);
+// The add-in's resource module (its texts, dialogs and pages).
+HINSTANCE ResourceModule();
 std::string GrepText(UINT id);
 
 // The message-help service's box (S_FALSE-free: skipped when unbound).

@@ -166,7 +166,7 @@ bool CPrjSvc::CompileFile(const std::string& projectName, const std::string& con
   std::string target;
   if (!project) return false;
   BSTR answer = nullptr;
-  project->get_FileData(2, CComVariant(HandleArg(item)), CComVariant(cfg), &answer);
+  project->get_FileData(kFileDataMakeTarget, CComVariant(HandleArg(item)), CComVariant(cfg), &answer);
   target = zo::TakeText(answer);
   if (!CheckServiceError()) return false;
   buildProjects = {name};

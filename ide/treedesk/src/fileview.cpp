@@ -324,17 +324,53 @@ BOOL CFileView::SelectionContainsSource() const {
   return FALSE;
 }
 
+bool CFileView::IsCSourceItem(HTREEITEM node) const {
+  const int kind = NodeKind(node);
+  if (kind == kNodeCSource) return true;
+  // The project service shows its compiled sources with the image of other
+  // sources: a source it gives an object file is one.
+  std::string object;
+  return kind == kNodeSource && front && front->GetFileData(0, HandleArg(node), object) && !object.empty();
+}
+
+bool CFileView::IsCompileItem(HTREEITEM node) const {
+  return node && (NodeKind(node) == kNodeCustomBuild || IsCSourceItem(node));
+}
+
 BOOL CFileView::GetSelectedCompileFile(BOOL& flag, std::string& text) const {
   flag = FALSE;
   text.clear();
   if (GetSelectedCount() != 1) return TRUE;
   HTREEITEM node = GetFirstSelectedItem();
-  const int kind = NodeKind(node);
-  if (kind == kNodeCSource || kind == kNodeCustomBuild) {
+  if (IsCompileItem(node)) {
     flag = TRUE;
     text = NodeText(node);
   }
   return TRUE;
+}
+
+HTREEITEM CFileView::ActiveSourceItem() const {
+  if (!front || !front->sources) return HTREEITEM();
+  BSTR path = nullptr;
+  if (FAILED(front->sources->get_ActiveFileName(&path)) || !path) return HTREEITEM();
+  const std::string file = zo::AnsiFromBstr(path);
+  SysFreeString(path);
+  HTREEITEM root = GetRootItem();
+  HTREEITEM node = file.empty() || !root ? HTREEITEM() : FindFileItem(root, file, 0);
+  return IsCompileItem(node) ? node : HTREEITEM();
+}
+
+bool CFileView::SelectCompileSource() {
+  BOOL source = FALSE;
+  std::string ignored;
+  if (GetSelectedCompileFile(source, ignored) && source) return true;
+  HTREEITEM node = ActiveSourceItem();
+  if (!node) return false;
+  ClearSelection();
+  SetSelected(node, TRUE);
+  SelectItem(node);
+  Invalidate();
+  return true;
 }
 
 void CFileView::DeselectAll() {
@@ -721,15 +757,14 @@ bool CFileView::RequestBuild(LONG kind) {
   for (HTREEITEM node = GetFirstSelectedItem(); node; node = GetNextSelectedItem(node)) selected.push_back(node);
   if (kind == 2) {
     for (HTREEITEM node : selected) {
-      const int nodeKind = NodeKind(node);
-      if (nodeKind != kNodeCSource && nodeKind != kNodeCustomBuild) continue;
+      if (!IsCompileItem(node)) continue;
       std::string projectName;
       if (!GetProjectNameOfItem(node, projectName)) continue;
       std::string target;
-      if (nodeKind == kNodeCSource) {
+      if (NodeKind(node) != kNodeCustomBuild) {
         std::string cfg;
         f.ResolveConfiguration(projectName, "", cfg);
-        f.GetFileDataFor(2, HandleArg(node), cfg, target);
+        f.GetFileDataFor(CPrjSvc::kFileDataMakeTarget, HandleArg(node), cfg, target);
       } else {
         f.GetFileData(201, HandleArg(node), target);
         if (target.size() > 2 && target[0] == '.') target = target.substr(2);

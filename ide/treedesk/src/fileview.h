@@ -119,6 +119,17 @@ class CFileView : public SECTreeCtrl, public FileViewTimers {
   BOOL CollectSelectedProjects(std::vector<std::string>& names) const;
   BOOL SelectionContainsSource() const;
   BOOL GetSelectedCompileFile(BOOL& flag, std::string& text) const;
+  // A C source: kind 6, or a source the project service gives an object
+  // file in the active configuration.
+  bool IsCSourceItem(HTREEITEM node) const;
+  // What Compile takes: a C source or a custom-build file.
+  bool IsCompileItem(HTREEITEM node) const;
+  // The node of the source the active editor window shows, when it is a
+  // C source or a custom-build file of the tree; none otherwise.
+  HTREEITEM ActiveSourceItem() const;
+  // What Compile compiles: the selected source, else the active editor's
+  // source, which then becomes the selection; false when there is neither.
+  bool SelectCompileSource();
   BOOL IsProjectItem(HTREEITEM node) const { return node && NodeKind(node) == kNodeProject; }
   BOOL IsFileItem(HTREEITEM node) const { return node && IsFileKind(NodeKind(node)); }
   BOOL IsFolderItem(HTREEITEM node) const { return node && NodeKind(node) == kNodeFolder; }

@@ -228,7 +228,9 @@ bool CPrjSvc::GetFileDataFor(LONG code, LONG item, const std::string& configurat
          CheckServiceError();
 }
 
-bool CPrjSvc::GetFileTarget(LONG item, std::string& configuration) { return GetFileData(2, item, configuration); }
+bool CPrjSvc::GetFileTarget(LONG item, std::string& configuration) {
+  return GetFileData(kFileDataMakeTarget, item, configuration);
+}
 
 bool CPrjSvc::GetBuildCounts(LONG item, std::string& counts) { return GetFileData(301, item, counts); }
 

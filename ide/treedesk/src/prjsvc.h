@@ -186,6 +186,10 @@ class CPrjSvc {
   bool GetItemPath(LONG item, std::string& path);
   bool GetItemPaths(const std::vector<LONG>& items, std::vector<std::string>& paths);
   bool GetFileData(LONG code, LONG item, std::string& text);
+  // The make target of a source: the project service's object path of the
+  // file (its makefile's rule for the file makes that path; its code 2
+  // answers the compile options).
+  static constexpr LONG kFileDataMakeTarget = 0;
   bool GetFileTarget(LONG item, std::string& configuration);
   // File data of an item for a configuration other than the active one.
   bool GetFileDataFor(LONG code, LONG item, const std::string& configuration, std::string& text);

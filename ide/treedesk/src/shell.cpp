@@ -610,7 +610,7 @@ HRESULT CCommand::OnCommand(LONG id) {
     case 36610:
     case 36704: {
       CFileView* view = f->FileView();
-      return view && view->RequestBuild(kCompile) ? S_OK : S_FALSE;
+      return view && view->SelectCompileSource() && view->RequestBuild(kCompile) ? S_OK : S_FALSE;
     }
     case 36611:
     case 36717:
@@ -698,7 +698,7 @@ void CCommand::CommandUI(LONG id, LONG& flags, std::string&) {
     case 36704: {
       BOOL source = FALSE;
       std::string ignored;
-      enabled = !building && view->GetSelectedCompileFile(source, ignored) && source;
+      enabled = !building && ((view->GetSelectedCompileFile(source, ignored) && source) || view->ActiveSourceItem());
       break;
     }
     case 36611:

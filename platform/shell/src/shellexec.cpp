@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr const char* kDesktopOpener = "xdg-open";
+
 std::mutex g_execMu;
 zw::CallLog<zsh::ShellExecuteCall> g_execLog;
 zsh::ShellLauncher g_launcher;
@@ -158,22 +160,29 @@ std::string PageUrl(const std::string& page) {
   return url;
 }
 
-// The browser's argument vector for a URL; false when none is set.
+// The browser's argument vector for a URL: the first entry of $BROWSER,
+// else the desktop's opener; false when that program is not there.
 bool BrowserCommand(const std::string& url, std::vector<std::string>& argv) {
   argv.clear();
   const char* value = std::getenv("BROWSER");
-  if (!value || !*value) return false;
-  const std::string first(value, std::strcspn(value, ":"));
   bool placed = false;
-  for (std::string& word : zw::SplitQuotedWords(first, true)) {
-    const std::size_t at = word.find("%s");
-    if (at != std::string::npos) {
-      word.replace(at, 2, url);
-      placed = true;
+  if (value && *value) {
+    const std::string first(value, std::strcspn(value, ":"));
+    for (std::string& word : zw::SplitQuotedWords(first, true)) {
+      const std::size_t at = word.find("%s");
+      if (at != std::string::npos) {
+        word.replace(at, 2, url);
+        placed = true;
+      }
+      argv.push_back(std::move(word));
     }
-    argv.push_back(std::move(word));
+  } else {
+    argv.push_back(kDesktopOpener);
   }
-  if (argv.empty()) return false;
+  if (argv.empty() || zw::FindProgram(argv[0]).empty()) {
+    argv.clear();
+    return false;
+  }
   if (!placed) argv.push_back(url);
   return true;
 }
@@ -342,13 +351,23 @@ bool IsProgramFile(const std::string& path) {
 
 bool OpenInBrowser(const std::string& page) {
   std::vector<std::string> argv;
-  if (page.empty() || !BrowserCommand(PageUrl(page), argv) || zw::FindProgram(argv[0]).empty()) return false;
+  if (page.empty() || !BrowserCommand(PageUrl(page), argv)) return false;
   zsh::ShellLauncher launcher;
   {
     std::lock_guard<std::mutex> lk(g_execMu);
     launcher = g_launcher;
   }
   return launcher ? launcher(argv, std::string()) : DefaultLaunch(argv, std::string());
+}
+
+std::string BrowserAdvice() {
+  std::vector<std::string> argv;
+  if (BrowserCommand("about:blank", argv)) return std::string();
+  const char* value = std::getenv("BROWSER");
+  std::string advice = "No web browser was found";
+  if (value && *value) advice += std::string(": BROWSER names \"") + value + "\", which cannot be started";
+  return advice + ". Set BROWSER to a web browser program, or install " +
+         kDesktopOpener + " (xdg-utils).";
 }
 
 bool StartProgram(std::vector<std::string> argv, const std::string& directory) {
@@ -366,7 +385,7 @@ bool StartProgram(std::vector<std::string> argv, const std::string& directory) {
         if (!editor.empty()) break;
       }
     }
-    if (editor.empty()) editor.push_back("xdg-open");
+    if (editor.empty()) editor.push_back(kDesktopOpener);
     argv.erase(argv.begin());
     argv.insert(argv.begin(), editor.begin(), editor.end());
   }

@@ -435,11 +435,41 @@ TEST_F(ShellExecuteTest, PagesWithoutAnAssociationOpenInTheDesktopsBrowser) {
   const std::string tool = sandbox().native("Work\\tool.exe");
   std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
   const auto url = [&](const char* file) { return "file://" + sandbox().native(file); };
+  // Neither $BROWSER nor the desktop's opener: nothing starts, and help
+  // says which page it cannot show and what to set.
   sandbox().setEnv("BROWSER", std::nullopt);
+  sandbox().setEnv("PATH", sandbox().native("Work"));
   EXPECT_EQ(Run("open", "https://example.invalid/zelt"), SE_ERR_NOASSOC);
   EXPECT_EQ(Run("open", "C:\\Work\\page.htm"), SE_ERR_NOASSOC);
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDOK);
   HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOPIC, 0);
+  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOC, 0);
   EXPECT_TRUE(Started().empty());
+  const auto boxes = zui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u) << "the contents after the topic say nothing again";
+  EXPECT_NE(boxes[0].text.find("C:\\Help\\Zelt\\index.htm"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("Set BROWSER"), std::string::npos) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text.find(zsh::BrowserAdvice()), boxes[0].text.size() - zsh::BrowserAdvice().size());
+  EXPECT_FALSE(boxes[0].caption.empty());
+  zui::ClearMessageBoxes();
+
+  // The desktop's opener on PATH takes pages when $BROWSER is not set.
+  sandbox().writeFile("Desk/xdg-open", "#!/bin/sh\n");
+  std::filesystem::permissions(sandbox().native("Desk\\xdg-open"), std::filesystem::perms::owner_all);
+  sandbox().setEnv("PATH", sandbox().native("Desk"));
+  EXPECT_TRUE(zsh::BrowserAdvice().empty());
+  EXPECT_GT(Run("open", "C:\\Work\\page.htm"), 32);
+  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOPIC,
+            reinterpret_cast<DWORD_PTR>("ZeltVorn.chm::\\html\\x.htm"));
+  {
+    const auto opened = Started();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0], (V{"xdg-open", url("Work/page.htm")}));
+    EXPECT_EQ(opened[1], (V{"xdg-open", url("Help/Zelt/index.htm")})) << "a family's help not installed: the host's";
+    before = zt::LaunchedPrograms().size();
+  }
+  EXPECT_TRUE(zui::MessageBoxLog().empty());
 
   sandbox().setEnv("BROWSER", tool + " --new-window:/usr/bin/other");
   EXPECT_GT(Run("open", "https://example.invalid/zelt"), 32);

@@ -1145,6 +1145,9 @@ BOOL TranslateMessage(const MSG* msg) {
   switch (msg->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
+      // The help key asks the window with the keys for help.
+      if (msg->message == WM_KEYDOWN && msg->wParam == VK_F1 && msg->hwnd)
+        PostTo(GetCurrentThreadId(), MSG{msg->hwnd, WM_KEYF1, 0, 0, msg->time, msg->pt}, true);
       if (const std::uint64_t seq = InputSeq(msg->lParam)) {
         // The layout's text: one WM_CHAR a byte of the active code page.
         std::string text;

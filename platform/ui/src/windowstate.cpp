@@ -762,6 +762,16 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         default:
           return 0;
       }
+    case WM_KEYF1: {
+      HELPINFO help{};
+      help.cbSize = sizeof help;
+      help.iContextType = 1;  // HELPINFO_WINDOW
+      help.iCtrlId = GetDlgCtrlID(hwnd);
+      help.hItemHandle = HANDLE(static_cast<std::uint32_t>(hwnd));
+      GetCursorPos(&help.MousePos);
+      SendMessageA(hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+      return 0;
+    }
     case WM_CONTEXTMENU:
     case WM_HELP: {
       HWND parent;

@@ -158,3 +158,50 @@ TEST(UiKeyInput, AKeyForTheFocusGoesWhereTheFocusIsWhenTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::pair<HWND, HELPINFO>> g_help;
+
+LRESULT CALLBACK HelpRecorder(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_HELP) {
+    g_help.emplace_back(h, *reinterpret_cast<const HELPINFO*>(lParam));
+    return TRUE;
+  }
+  return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+// The help key asks the window with the keys for help; a child that does
+// not answer passes the request to its parent, which learns which control
+// asked.
+TEST(UiKeyInput, TheHelpKeyAsksTheFocusWindowAndItsParentsForHelp) {
+  zui::ResetKeyState();
+  g_help.clear();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = HelpRecorder;
+  wc.lpszClassName = "HelpKeyParent";
+  ASSERT_TRUE(RegisterClassA(&wc));
+  HWND top = CreateWindowExA(0, "HelpKeyParent", "", WS_POPUP, 0, 0, 100, 100, HWND(), HMENU(), HINSTANCE(), nullptr);
+  HWND edit = CreateWindowExA(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, top, HMENU(42), HINSTANCE(), nullptr);
+  ASSERT_TRUE(top && edit);
+  for (const UINT key : {static_cast<UINT>(VK_F1), static_cast<UINT>(VK_F2)}) {
+    zui::PostKeyInput(edit, WM_KEYDOWN, key, 1, "");
+    zui::PostKeyInput(edit, WM_KEYUP, key, 1 | (static_cast<LPARAM>(3) << 30), "");
+  }
+  MSG m;
+  while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  ASSERT_EQ(g_help.size(), 1u) << "F1 only, once";
+  EXPECT_EQ(g_help[0].first, top);
+  EXPECT_EQ(g_help[0].second.cbSize, sizeof(HELPINFO));
+  EXPECT_EQ(g_help[0].second.iContextType, 1);  // HELPINFO_WINDOW
+  EXPECT_EQ(g_help[0].second.iCtrlId, 42);
+  EXPECT_EQ(g_help[0].second.hItemHandle, HANDLE(static_cast<std::uint32_t>(edit)));
+  DestroyWindow(top);
+  UnregisterClassA("HelpKeyParent", HINSTANCE());
+  zui::ResetKeyState();
+}
+
+}  // namespace

@@ -87,6 +87,8 @@ class CDumpView : public CWnd, public CToolHitTester {
   // Errors of the debugger server: kind is one of the kAccess values.
   enum { kAccessRead = 0, kAccessWrite = 1, kAccessCopy = 2, kAccessFill = 3 };
   void ReportAccessError(HRESULT hr, DWORD first, DWORD last, int kind);
+  // A read of the shown range went through: its next failure is told again.
+  void ReadSucceeded() { m_bReadErrorTold = FALSE; }
   void ShowProtectMessage(int kind);
 
   // --- RAM monitor and run-time display control ---
@@ -358,6 +360,11 @@ class CDumpView : public CWnd, public CToolHitTester {
   BOOL m_bKeepMarks = FALSE;
   BOOL m_bFrozen = FALSE;
   BOOL m_bForceRead = FALSE;
+  // The read failure last told, by its code and the range's start: the
+  // same failure is told once, not at every redraw, size step or stop.
+  BOOL m_bReadErrorTold = FALSE;
+  HRESULT m_nReadErrorCode = S_OK;
+  DWORD m_nReadErrorStart = 0;
   BOOL m_bMarksCleared = FALSE;
   UINT_PTR m_nRefreshTimer = 0;
   BOOL m_bRunTimeDisplay = FALSE;

@@ -278,7 +278,10 @@ BOOL CDumpView::FetchRamMonitor(int flags) {
   const HRESULT hr = ReadRamMonitorData(flags);
   if (hr > 0) return TRUE;
   if (flags & 4) UpdateView(0, nullptr);
-  if (hr < 0) ReportAccessError(hr, m_nRangeStart, m_nRangeEnd, kAccessRead);
+  if (hr < 0)
+    ReportAccessError(hr, m_nRangeStart, m_nRangeEnd, kAccessRead);
+  else
+    ReadSucceeded();
   return TRUE;
 }
 

@@ -123,6 +123,8 @@ void CDumpView::ReadMemory(DWORD address, int units, BOOL bUpdate, BOOL bForce) 
   if (bUpdate) UpdateView(0, nullptr);
   if (FAILED(hr))
     ReportAccessError(hr, m_nDataAddress, m_nDataAddress + static_cast<DWORD>(readUnits * ub) - 1, kAccessRead);
+  else if (memory && readUnits > 0)
+    ReadSucceeded();
 }
 
 void CDumpView::UpdateMarks(DWORD dataAddress, int dataLength) {
@@ -442,6 +444,10 @@ void CDumpView::ReportAccessError(HRESULT hr, DWORD first, DWORD last, int kind)
         }
         withText = rangeText = true;
       } else if (c == 0x2B || c == 0x61 || c == 0x62) {
+        if (m_bReadErrorTold && m_nReadErrorCode == hr && m_nReadErrorStart == first) return;
+        m_bReadErrorTold = TRUE;
+        m_nReadErrorCode = hr;
+        m_nReadErrorStart = first;
         withText = rangeText = true;
       }
     } else if (kind == kAccessWrite) {

@@ -60,6 +60,16 @@ BOOL CCallStackBar::CreateBar(CFrameWnd* pFrame, UINT nID) {
   return TRUE;
 }
 
+LRESULT CCallStackBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = ViewBar::WindowProc(message, wParam, lParam);
+  if (message == WM_SHOWWINDOW && wParam && stale) {
+    stale = false;
+    view_->Clear();
+    if (Addin().execution && !TargetRunning()) view_->Rebuild();
+  }
+  return result;
+}
+
 AddinState& Addin() {
   static AddinState state;
   return state;
@@ -79,7 +89,13 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
                      [](CFrameView& view) { view.StoreState(); });
     return S_OK;
   }
-  if (!Window::Visible()) return S_OK;
+  if (!Window::Visible()) {
+    // The rows of a hidden bar stay what they were: they are taken again
+    // when it shows.
+    if (id == 0x2010 || id == 0x2011 || id == 0x200E || (id == 0x2012 && v2.vt != VT_EMPTY))
+      if (CCallStackBar* bar = Window::Slot()) bar->stale = true;
+    return S_OK;
+  }
   CFrameView* view = Window::View();
   if (!view) return S_OK;
   switch (id) {

@@ -28,6 +28,12 @@ class CCallStackBar : public dbgwin::ViewBar<CFrameView> {
  public:
   CCallStackBar();
   BOOL CreateBar(CFrameWnd* pFrame, UINT nID);
+  // A stop or run start while the bar was hidden: its rows are another
+  // stop's, rebuilt when the bar shows again.
+  bool stale = false;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 struct AddinState : dbgwin::AddinCore<IService> {

@@ -26,6 +26,7 @@ namespace {
 
 constexpr UINT kTvTextFlags = DT_SINGLELINE | DT_EXPANDTABS | DT_NOCLIP | DT_NOPREFIX;
 constexpr const char* kTvWidthsKey = "TraceHeader";
+constexpr UINT kTextAwaitingUpload = 11470;
 
 int TvWidth(CDC* dc, const std::string& text) {
   return text.empty() ? 0 : static_cast<int>(dc->GetTextExtent(text.c_str(), static_cast<int>(text.size())).cx);
@@ -405,7 +406,19 @@ void CTraceView::OnDraw(CDC* pDC) {
   const CPoint scroll = GetScrollPosition();
   pDC->SetViewportOrg(-scroll.x, 0);
   pDC->FillSolidRect(scroll.x, 0, client.Width(), client.Height(), m_back[2]);
-  if (!doc || m_lineCount == 0) return;
+  if (!doc) return;
+  if (m_lineCount == 0) {
+    // An empty list says why: nothing is read until an upload.
+    if (!m_font.GetSafeHandle()) return;
+    const std::string note = zaddin::LoadAddinString(kTextAwaitingUpload);
+    CFont* old = pDC->SelectObject(&m_font);
+    pDC->SetBkMode(TRANSPARENT);
+    const COLORREF fore = pDC->SetTextColor(m_fore[2]);
+    pDC->TextOut(scroll.x + m_charWidth, HeaderHeight() + m_lineHeight / 2, note.c_str(), static_cast<int>(note.size()));
+    pDC->SetTextColor(fore);
+    pDC->SelectObject(old);
+    return;
+  }
   const int first = scroll.y / std::max(1, m_lineHeight);
   const int page = client.Height();
   int rows = page / m_lineHeight + (page % m_lineHeight ? 1 : 0);
@@ -486,6 +499,17 @@ void CTraceView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
   }
 }
 
+BOOL CTraceView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
+  const BOOL scrolled = CTextScrollView32::OnScrollBy(sizeScroll, bDoScroll);
+  // The wheel and the bar's keys: the top line follows the position.
+  if (scrolled && bDoScroll) {
+    m_topLine = GetScrollPosition().y / std::max(1, m_lineHeight);
+    ReadTopRecord();
+    m_header.SetWindowPos(nullptr, -GetScrollPosition().x, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  }
+  return scrolled;
+}
+
 void CTraceView::MakeVisible(int line) {
   if (line < 0) return;
   const std::int64_t y = static_cast<std::int64_t>(line) * m_lineHeight;
@@ -529,6 +553,11 @@ void CTraceView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         m_selLine = std::clamp(nChar == VK_UP ? from - 1 : from + 1, 0, m_lineCount - 1);
         MakeVisible(m_selLine);
         break;
+      case VK_HOME:
+      case VK_END:
+        m_selLine = nChar == VK_HOME ? 0 : m_lineCount - 1;
+        MakeVisible(m_selLine);
+        return;
       default:
         break;
     }

@@ -58,6 +58,7 @@ class CTraceView : public CTextScrollView32 {
   void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
   void OnDraw(CDC* pDC) override;
   void GetScrollClientRect(LPRECT rect) override;
+  BOOL OnScrollBy(CSize sizeScroll, BOOL bDoScroll = TRUE) override;
 
   // --- state ---
   CHeaderCtrl m_header;

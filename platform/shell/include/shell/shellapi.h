@@ -111,13 +111,17 @@ bool StartProgram(std::vector<std::string> argv, const std::string& directory);
 // bat, cmd and sh (no case), or a file with execute permission.
 bool IsProgramFile(const std::string& path);
 
-// Shows a page in the desktop's browser, when one is set: $BROWSER, whose
-// first entry (entries are separated by ":") is a program with its words;
-// "%s" in a word stands for the page, else the page follows the words.
-// page is a URL, or a file (Windows or native form) given as a file URL.
-// Goes through the launcher; false when no browser is set or it does not
-// start.  ShellExecute's open of a URL (http, https, file) or of an .htm
-// or .html file that has no association of its own comes here.
+// Shows a page in the desktop's browser: $BROWSER, whose first entry
+// (entries are separated by ":") is a program with its words ("%s" in a
+// word stands for the page, else the page follows the words), else the
+// desktop's opener "xdg-open".  page is a URL, or a file (Windows or
+// native form) given as a file URL.  Goes through the launcher; false when
+// neither program is there or it does not start.  ShellExecute's open of
+// a URL (http, https, file) or of an .htm or .html file that has no
+// association of its own comes here.
 bool OpenInBrowser(const std::string& page);
+// What a person sets so that pages can be shown, as one sentence; empty
+// when a browser is there.
+std::string BrowserAdvice();
 
 }  // namespace zsh

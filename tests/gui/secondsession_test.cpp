@@ -1,0 +1,78 @@
+// A second debug session after Build Mode: the debugger's windows follow
+// the new session's first stop, not the last stop of the session before.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "simsession.h"
+
+namespace {
+
+using gui::Item;
+using gui::Tree;
+using gui::Window;
+
+// The rows of the call-stack window, top frame first; none when it is not
+// shown.
+std::vector<std::string> CallStack(const Tree& t) {
+  const Window* bar = nullptr;
+  for (const Window& w : t.windows)
+    if (w.visible && gui::Plain(w.text).find("Call Stack") != std::string::npos) bar = &w;
+  std::vector<std::string> rows;
+  if (!bar) return rows;
+  for (const Item& i : t.items)
+    if (i.kind == "row" && t.isDescendant(bar->hwnd, i.window)) rows.push_back(i.text);
+  return rows;
+}
+
+bool Lists(const std::vector<std::string>& rows, const std::string& function) {
+  for (const std::string& r : rows)
+    if (r.rfind(function + "(", 0) == 0) return true;
+  return false;
+}
+
+class GuiSecondSession : public gui::SimulatorSessionTest {};
+
+TEST_F(GuiSecondSession, TheCallStackFollowsTheNewSessionsFirstStop) {
+  StartSession();
+  if (HasFatalFailure()) return;
+  OpenMain();
+  RunTo(lineOf("putchar(*text++);"));
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Call Stack"));
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const auto rows = CallStack(t);
+        return !rows.empty() && Lists(rows, "print") && Lists(rows, "main");
+      },
+      "print above main in the call stack"))
+      << tree().describe();
+  shot("first session in print");
+
+  ASSERT_TRUE(menu("Debug>Build Mode"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return !gui::PaneShows(t, "STOP") && CallStack(t).empty(); },
+                        "build mode"))
+      << tree().describe() << output();
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        AnswerNoToTheBuilder(t);
+        return StoppedInDebugMode(t);
+      },
+      "the second session stopped at its start"))
+      << tree().describe() << output();
+  // The start-up code runs no frame of the program yet.
+  std::vector<std::string> rows;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        rows = CallStack(t);
+        return gui::PaneShows(t, "STOP") && !rows.empty() && !Lists(rows, "print") && !Lists(rows, "main");
+      },
+      "the old session's frames gone"))
+      << ::testing::PrintToString(rows);
+  shot("second session at its start");
+}
+
+}  // namespace
