@@ -34,3 +34,24 @@ function(zelt_resources target)
   add_custom_target(${target}_${R_OUTPUT} ALL DEPENDS "${out}")
   add_dependencies(${target} ${target}_${R_OUTPUT})
 endfunction()
+
+# zelt_copy_tree(<target> SOURCE <dir> DESTINATION <dir> COMMENT <text>)
+#
+# Copies a folder of shipped data into the run tree when one of its files
+# changed (or one came or went): a build of an unchanged tree copies
+# nothing.
+function(zelt_copy_tree target)
+  cmake_parse_arguments(PARSE_ARGV 1 C "" "SOURCE;DESTINATION;COMMENT" "")
+  if(C_UNPARSED_ARGUMENTS OR NOT C_SOURCE OR NOT C_DESTINATION)
+    message(FATAL_ERROR "zelt_copy_tree(${target} SOURCE <dir> DESTINATION <dir> COMMENT <text>)")
+  endif()
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS "${C_SOURCE}/*")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -E copy_directory "${C_SOURCE}" "${C_DESTINATION}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS ${files}
+    COMMENT "${C_COMMENT}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${stamp}")
+endfunction()

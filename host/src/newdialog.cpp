@@ -208,6 +208,11 @@ BOOL CPageNewBase::CreateItem() {
 void CPageNewBase::WriteBack() {
   updating_ = true;
   UpdateData(FALSE);
+  // The folder ends in the name just typed: the field shows its end.
+  if (CWnd* folder = GetDlgItem(kNewFolder)) {
+    const int length = folder->GetWindowTextLength();
+    folder->SendMessage(EM_SETSEL, length, length);
+  }
   updating_ = false;
 }
 

@@ -52,12 +52,23 @@ BOOL CZeltDoc::OpenFile(const std::string& pathIn, LONG typeId, BOOL fromOutside
     CDlgFileOpen dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter.c_str(), frame);
     std::string last = static_cast<LPCSTR>(app->GetProfileString("Recent Open File Ext", "Extention", ""));
     size_t at = last.empty() ? std::string::npos : filter.find(last);
+    // Nothing chosen before: every file shows.
+    if (last.empty()) at = filter.rfind(app->LoadString(13206));
     if (at != std::string::npos) {
       DWORD bars =
           static_cast<DWORD>(std::count(filter.begin(), filter.begin() + static_cast<std::ptrdiff_t>(at), '|'));
       dlg.m_ofn.nFilterIndex = 1 + bars / 2;
       dlg.m_bOptionsEnabled = dlg.OptionsEnabled();
     }
+    // With a workspace open the dialog starts in its folder.
+    std::string folder;
+    if (CMySECWorkspaceMgrEx* workspace = frame ? frame->WorkspaceManager() : nullptr;
+        workspace && workspace->IsWorkspaceOpen()) {
+      const std::string& ws = workspace->WorkspacePath();
+      const size_t slash = ws.find_last_of('\\');
+      if (slash != std::string::npos) folder = ws.substr(0, slash);
+    }
+    if (!folder.empty()) dlg.m_ofn.lpstrInitialDir = folder.c_str();
     if (dlg.DoModal() != IDOK) return FALSE;
     path = static_cast<LPCSTR>(dlg.GetPathName());
     ext = static_cast<LPCSTR>(dlg.GetFileExt());

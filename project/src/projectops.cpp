@@ -197,6 +197,8 @@ int CProjectData::CloseWorkspace() {
   for (const auto& p : m_projects) {
     p->SaveOpenState();
     if (!p->m_workingCopy.empty()) DeleteFileA(p->m_workingCopy.c_str());
+    // The temporary makefile of the working copy goes with it.
+    p->DeleteTempMakefile();
   }
   m_trees[0].Clear();
   m_trees[1].Clear();

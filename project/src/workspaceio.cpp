@@ -72,12 +72,15 @@ BOOL COneProjectData::SaveProject() {
   } else {
     WriteDependencyFile(FALSE);
   }
-  if (GetFileAttributesA(m_tempMakefile.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    ClearReadOnly(m_tempMakefile.c_str());
-    DeleteFileA(m_tempMakefile.c_str());
-    m_makefileInvalid = 1;
-  }
+  DeleteTempMakefile();
   return ok;
+}
+
+void COneProjectData::DeleteTempMakefile() {
+  if (GetFileAttributesA(m_tempMakefile.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  ClearReadOnly(m_tempMakefile.c_str());
+  DeleteFileA(m_tempMakefile.c_str());
+  m_makefileInvalid = 1;
 }
 
 // Written whenever the entries differ from those read or last written,

@@ -148,6 +148,22 @@ CSourceView::DebugRange CSourceView::GetDebugRange() {
   DebugRange range;
   CString text;
   if (m_bSelection && GetSelectionInfo(&range.startColumn, &range.startLine, &range.endColumn, &range.endLine, text)) {
+    // In text order, whichever way the selection was made.
+    if (range.endLine < range.startLine || (range.endLine == range.startLine && range.endColumn < range.startColumn)) {
+      std::swap(range.startLine, range.endLine);
+      std::swap(range.startColumn, range.endColumn);
+    }
+    // A selection that ends at the start of a line (a whole line selected,
+    // as Go To does) does not take that line.
+    if (range.endColumn == 0 && range.endLine > range.startLine) {
+      --range.endLine;
+      if (SECEdit* edit = GetEdit())
+        if (const EditLine* last = edit->GetLine(range.endLine)) {
+          LONG length = last->m_length;
+          while (length > 0 && (last->m_pText[length - 1] == '\n' || last->m_pText[length - 1] == '\r')) --length;
+          range.endColumn = length;
+        }
+    }
     range.kind = range.startLine == range.endLine ? 2 : 3;
     range.text = text;
   } else {

@@ -18,6 +18,24 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
+void CFrameWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu) {
+  auto* bar = dynamic_cast<CStatusBar*>(GetDescendantWindow(AFX_IDW_STATUS_BAR, TRUE));
+  if (!bar || !bar->GetSafeHwnd()) return;
+  if (nFlags == 0xFFFF && !hSysMenu) {
+    if (m_bMenuPrompt) bar->CStatusBar::SetPaneText(0, m_strBeforeMenu);
+    m_bMenuPrompt = false;
+    return;
+  }
+  if (!m_bMenuPrompt) m_strBeforeMenu = bar->GetPaneText(0);
+  m_bMenuPrompt = true;
+  CString prompt;
+  if (nItemID != 0 && !(nFlags & (MF_POPUP | MF_SEPARATOR)) && prompt.LoadString(nItemID)) {
+    const int end = prompt.Find('\n');
+    if (end >= 0) prompt = prompt.Left(end);
+  }
+  bar->CStatusBar::SetPaneText(0, prompt);
+}
+
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
 ON_WM_CREATE()
 ON_WM_DESTROY()
@@ -25,6 +43,7 @@ ON_WM_CLOSE()
 ON_WM_SIZE()
 ON_WM_SETFOCUS()
 ON_WM_INITMENUPOPUP()
+ON_WM_MENUSELECT()
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_MESSAGE(WM_DDE_INITIATE, OnDDEInitiate)
 ON_MESSAGE(WM_DDE_EXECUTE, OnDDEExecute)

@@ -1,7 +1,8 @@
 // rescomp <source> <output.res> [<depfile>]: compiles a resource source into
 // the text form that the resource reader loads.  Errors go to stderr as
 // "<source>:<line>: <what>" and leave the output untouched.  INCLUDE names
-// are relative to the source's folder; the depfile lists them for the build.
+// are relative to the source's folder; the depfile lists the source and
+// them for the build.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
   zres::fmt::Module module;
   std::string error;
   const std::filesystem::path folder = std::filesystem::path(argv[1]).parent_path();
-  std::vector<std::string> taken;
+  // The source itself is the first dependency: a depfile that names none
+  // would leave the module out of date on every build.
+  std::vector<std::string> taken{std::filesystem::absolute(argv[1]).lexically_normal().string()};
   const zres::fmt::IncludeReader include = [&](const std::string& name, std::string& text, std::string& why) {
     std::string native = name;
     for (char& c : native)

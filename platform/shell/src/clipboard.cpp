@@ -9,6 +9,7 @@
 #include "shell/clipboard.h"
 #include "shell/oledd.h"
 #include "shell_internal.h"
+#include "ui/controls.h"
 #include "ui/display.h"
 #include "win/error.h"
 #include "win/kernel.h"
@@ -403,3 +404,30 @@ HRESULT OleIsCurrentClipboard(IDataObject* data) {
   std::lock_guard<std::recursive_mutex> lk(c.mu);
   return data && c.ole == data ? S_OK : S_FALSE;
 }
+
+namespace {
+
+// Edit controls copy to and paste from this clipboard (and so, on a
+// display, the X clipboard) as CF_TEXT.
+const bool kEditClipboard = [] {
+  zui::EditClipboard edits;
+  edits.getText = [](std::string* text) {
+    if (!OpenClipboard(HWND())) return false;
+    const HANDLE data = GetClipboardData(CF_TEXT);
+    const bool ok = data != HANDLE();
+    if (ok) *text = TextOf(HGLOBAL(data));
+    CloseClipboard();
+    return ok;
+  };
+  edits.setText = [](const std::string& text) {
+    if (!OpenClipboard(HWND())) return false;
+    EmptyClipboard();
+    const bool ok = SetClipboardData(CF_TEXT, zw::GlobalFromBytes(text.c_str(), text.size() + 1)) != HANDLE();
+    CloseClipboard();
+    return ok;
+  };
+  zui::SetEditClipboard(std::move(edits));
+  return true;
+}();
+
+}  // namespace

@@ -22,6 +22,7 @@ struct EditState {
   std::string undo;
   bool canUndo = false;
   int firstLine = 0;
+  int scrollX = 0;  // a single line's text scrolled out on the left, in pixels
   int wheel = 0;  // a wheel turn not yet a whole notch
   int leftMargin = 0;
   int rightMargin = 0;
@@ -171,7 +172,8 @@ int CharFromPoint(HWND h, const EditState* s, POINT pt) {
   line = std::clamp(line, 0, static_cast<int>(lines.size()) - 1);
   const std::string& text = lines[static_cast<std::size_t>(line)];
   return starts[static_cast<std::size_t>(line)] +
-         BoundaryNearest(f.dc(), text, static_cast<int>(pt.x) - (inset + 1 + s->leftMargin));
+         BoundaryNearest(f.dc(), text,
+                         static_cast<int>(pt.x) - (inset + 1 + s->leftMargin) + (multiLine ? 0 : s->scrollX));
 }
 
 // The word at a character: the run of non-blank characters around it.
@@ -210,7 +212,28 @@ void ScrollTo(HWND h, EditState* s, int first) {
 
 // Scrolls the caret's line into view.
 void ScrollCaretIntoView(HWND h, EditState* s) {
-  if (!(StyleOf(h) & ES_MULTILINE)) return;
+  if (!(StyleOf(h) & ES_MULTILINE)) {
+    // A single line that scrolls keeps the caret between its edges.
+    if (!(StyleOf(h) & ES_AUTOHSCROLL)) return;
+    std::string t = WindowText(h);
+    if ((StyleOf(h) & ES_PASSWORD)) t.assign(t.size(), s->password ? s->password : '*');
+    RECT rc;
+    GetClientRect(h, &rc);
+    FontDc f(h);
+    const int width = std::max(1, static_cast<int>(rc.right - rc.left) - 2 * FrameInset(h) - 2 - s->leftMargin -
+                                      s->rightMargin);
+    const int caret =
+        TextWidthOf(f.dc(), t.substr(0, static_cast<std::size_t>(std::clamp(s->selEnd, 0, static_cast<int>(t.size())))));
+    int x = s->scrollX;
+    if (caret - x > width - 1) x = caret - width + 1;
+    if (caret < x) x = caret;
+    x = std::clamp(x, 0, std::max(0, TextWidthOf(f.dc(), t) - width + 1));
+    if (x != s->scrollX) {
+      s->scrollX = x;
+      InvalidateRect(h, nullptr, TRUE);
+    }
+    return;
+  }
   const int line = LineOfChar(WindowText(h), s->selEnd);
   const int shown = VisibleLines(h);
   if (line < s->firstLine)
@@ -229,7 +252,7 @@ POINT PosOfChar(HWND h, const EditState* s, int at) {
   const int inset = FrameInset(h), lineHeight = LineHeightOf(f.dc());
   const int line = multiLine ? LineOfChar(t, at) : 0;
   const int start = multiLine ? LineStarts(t)[static_cast<std::size_t>(line)] : 0;
-  const int x = inset + 1 + s->leftMargin +
+  const int x = inset + 1 + s->leftMargin - (multiLine ? 0 : s->scrollX) +
                 TextWidthOf(f.dc(), t.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
   const int y = inset + (multiLine ? (line - s->firstLine) * lineHeight : 1);
   return POINT{x, y};
@@ -261,6 +284,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->modified = false;
         s->canUndo = false;
         s->firstLine = 0;
+        s->scrollX = 0;
       }
       if (!(StyleOf(h) & ES_MULTILINE)) Changed(h);
       return TRUE;
@@ -284,10 +308,14 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       a = std::clamp(a, 0, len);
       s->selStart = a;
       s->selEnd = b;
+      if (!(StyleOf(h) & ES_MULTILINE)) ScrollCaretIntoView(h, s);
       return 0;
     }
     case EM_REPLACESEL:
-      if (s) ReplaceSel(h, s, TextOf(reinterpret_cast<LPCSTR>(lParam)), wParam != 0, false);
+      if (s) {
+        ReplaceSel(h, s, TextOf(reinterpret_cast<LPCSTR>(lParam)), wParam != 0, false);
+        if (!(StyleOf(h) & ES_MULTILINE)) ScrollCaretIntoView(h, s);
+      }
       return 0;
     case EM_GETMODIFY:
       return s && s->modified;
@@ -461,6 +489,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       // A single-line edit takes the text up to its first line break.
       if (!(StyleOf(h) & ES_MULTILINE)) text = text.substr(0, text.find_first_of("\r\n"));
       ReplaceSel(h, s, text, true, true);
+      if (!(StyleOf(h) & ES_MULTILINE)) ScrollCaretIntoView(h, s);
       return 0;
     }
     case WM_GETDLGCODE: {
@@ -501,6 +530,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         if ((StyleOf(h) & ES_NUMBER) && (c < '0' || c > '9')) return 0;
         ReplaceSel(h, s, c == '\r' ? std::string("\r\n") : std::string(1, c), true, true);
       }
+      if (!(StyleOf(h) & ES_MULTILINE)) ScrollCaretIntoView(h, s);
       return 0;
     }
     case WM_LBUTTONDOWN:
@@ -528,6 +558,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
             CharFromPoint(h, s, POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
         if (at != s->selEnd) {
           s->selEnd = at;
+          if (!(StyleOf(h) & ES_MULTILINE)) ScrollCaretIntoView(h, s);
           InvalidateRect(h, nullptr, TRUE);
         }
         return 0;
@@ -553,7 +584,8 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
           detail::SetControlScrollState(h, SB_VERT, si);
         }
         PaintEdit(h, s->selStart, s->selEnd, s->firstLine, s->leftMargin,
-                  (style & ES_PASSWORD) ? (s->password ? s->password : '*') : 0, (style & ES_MULTILINE) != 0);
+                  (style & ES_PASSWORD) ? (s->password ? s->password : '*') : 0, (style & ES_MULTILINE) != 0,
+                  (style & ES_MULTILINE) ? 0 : s->scrollX);
         return 0;
       }
       break;
@@ -566,11 +598,42 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
 namespace {
 
 // The inspection's view of a multi-line edit: each shown line ("textline",
-// its number from 0 as index), in screen coordinates.
+// its number from 0 as index), in screen coordinates; of a single line
+// that scrolls, the part shown.
 void EditInspectItems(HWND h, std::vector<InspectItem>* items) {
-  if (!IsClass(h, "Edit") || !(StyleOf(h) & ES_MULTILINE)) return;
+  if (!IsClass(h, "Edit")) return;
   EditState* s = Get<EditState>(h);
   if (!s) return;
+  if (!(StyleOf(h) & ES_MULTILINE)) {
+    // A single line that scrolls: the characters shown whole ("textshown",
+    // the first one's index as id).
+    if (!(StyleOf(h) & ES_AUTOHSCROLL) || (StyleOf(h) & ES_PASSWORD)) return;
+    const std::string t = WindowText(h);
+    RECT client;
+    GetClientRect(h, &client);
+    FontDc f(h);
+    const int width = static_cast<int>(client.right - client.left) - 2 * FrameInset(h) - 2 - s->leftMargin;
+    // Byte steps that keep whole UTF-8 characters.
+    auto next = [&](std::size_t i) {
+      ++i;
+      while (i < t.size() && (static_cast<unsigned char>(t[i]) & 0xC0) == 0x80) ++i;
+      return i;
+    };
+    std::size_t first = 0;
+    while (first < t.size() && TextWidthOf(f.dc(), t.substr(0, first)) < s->scrollX) first = next(first);
+    std::size_t last = first;
+    while (last < t.size() && TextWidthOf(f.dc(), t.substr(0, next(last))) - s->scrollX <= width) last = next(last);
+    InspectItem item;
+    item.kind = "textshown";
+    item.id = static_cast<UINT_PTR>(first);
+    item.text = t.substr(first, last - first);
+    POINT origin{0, 0};
+    ClientToScreen(h, &origin);
+    item.rect = client;
+    OffsetRect(&item.rect, origin.x, origin.y);
+    items->push_back(std::move(item));
+    return;
+  }
   const std::vector<std::string> lines = Lines(WindowText(h));
   RECT client;
   GetClientRect(h, &client);

@@ -454,7 +454,8 @@ void PaintStatic(HWND h) {
   Label(dc, rc, text, fmt, IsWindowEnabled(h) != FALSE);
 }
 
-void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, char password, bool multiLine) {
+void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, char password, bool multiLine,
+               int scrollX) {
   PaintScope p(h);
   HDC dc = p.dc();
   RECT rc = p.client();
@@ -500,7 +501,7 @@ void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, 
       std::string before = line.substr(0, static_cast<std::size_t>(a));
       std::string sel = line.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a));
       std::string after = line.substr(static_cast<std::size_t>(b));
-      int x = in.left;
+      int x = in.left - scrollX;
       TextAt(dc, x, y, before, fg);
       x += TextWidthOf(dc, before);
       if (!sel.empty() && showSel) {
@@ -519,7 +520,7 @@ void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, 
       x += TextWidthOf(dc, sel);
       TextAt(dc, x, y, after, fg);
       if (selEnd >= ls && selEnd <= le && caretX < 0) {
-        caretX = in.left + TextWidthOf(dc, line.substr(0, static_cast<std::size_t>(selEnd - ls)));
+        caretX = in.left - scrollX + TextWidthOf(dc, line.substr(0, static_cast<std::size_t>(selEnd - ls)));
         caretY = y;
       }
     }

@@ -86,7 +86,9 @@ void PaintHotKey(HWND h, const std::string& text);
 
 void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus);
 void PaintStatic(HWND h);
-void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, char password, bool multiLine);
+// scrollX: the pixels of a single line's text scrolled out on the left.
+void PaintEdit(HWND h, int selStart, int selEnd, int firstLine, int leftMargin, char password, bool multiLine,
+               int scrollX = 0);
 void PaintProgress(HWND h, int lo, int hi, int pos);
 // A list box's items from its top index; a combo box's selection field and
 // drop button (kind: CBS_SIMPLE, CBS_DROPDOWN or CBS_DROPDOWNLIST).

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gdi/raster.h"
+#include "screen.h"
 #include "ui_internal.h"
 #include "win/syscolor.h"
 
@@ -49,6 +50,105 @@ void RefreshWindowMenu(HWND client) {
   }
 }
 
+// The client's scroll bars show while a child that is not maximised lies
+// beyond its edges; their range spans the client area and the children,
+// with the client's view at 0.
+void CalcChildScroll(HWND client) {
+  static thread_local bool busy = false;
+  if (busy) return;
+  busy = true;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<HWND> kids;
+    DWORD before;
+    {
+      std::lock_guard<std::recursive_mutex> lk(UiMutex());
+      auto c = GetWnd(client);
+      if (!c) break;
+      kids = c->mdiChildren;
+      before = c->style & (WS_HSCROLL | WS_VSCROLL);
+    }
+    RECT area;
+    GetClientRect(client, &area);
+    RECT all = area;
+    for (HWND k : kids) {
+      if (!IsWindowVisible(k) || IsIconic(k)) continue;
+      if (IsZoomed(k)) {
+        all = area;
+        break;
+      }
+      RECT r;
+      GetWindowRect(k, &r);
+      MapWindowPoints(HWND(), client, reinterpret_cast<POINT*>(&r), 2);
+      all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                 std::max(all.bottom, r.bottom)};
+    }
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, all.top, all.bottom - 1,
+                  static_cast<UINT>(area.bottom), 0, 0};
+    SetScrollInfo(client, SB_VERT, &si, TRUE);
+    si.nMin = all.left;
+    si.nMax = all.right - 1;
+    si.nPage = static_cast<UINT>(area.right);
+    SetScrollInfo(client, SB_HORZ, &si, TRUE);
+    const DWORD after = static_cast<DWORD>(GetWindowLongA(client, GWL_STYLE)) & (WS_HSCROLL | WS_VSCROLL);
+    if (after == before) {
+      RedrawWindow(client, nullptr, HRGN(), RDW_FRAME | RDW_INVALIDATE);
+      break;
+    }
+    SetWindowPos(client, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  busy = false;
+}
+
+// A scroll of the client moves its children the other way.
+void ScrollClient(HWND client, int bar, WPARAM wParam) {
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(client, bar, &si)) return;
+  const int page = static_cast<int>(si.nPage);
+  int pos = si.nPos;
+  switch (LOWORD(wParam)) {
+    case SB_LINEUP:
+      pos -= 16;
+      break;
+    case SB_LINEDOWN:
+      pos += 16;
+      break;
+    case SB_PAGEUP:
+      pos -= page;
+      break;
+    case SB_PAGEDOWN:
+      pos += page;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      pos = si.nTrackPos;
+      break;
+    case SB_TOP:
+      pos = si.nMin;
+      break;
+    case SB_BOTTOM:
+      pos = si.nMax;
+      break;
+    default:
+      return;
+  }
+  pos = std::max(si.nMin, std::min(pos, si.nMax - std::max(page, 1) + 1));
+  const int delta = pos - si.nPos;
+  if (delta == 0) return;
+  std::vector<HWND> kids;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    if (auto c = GetWnd(client)) kids = c->mdiChildren;
+  }
+  for (HWND k : kids) {
+    RECT r;
+    GetWindowRect(k, &r);
+    MapWindowPoints(HWND(), client, reinterpret_cast<POINT*>(&r), 2);
+    const int dx = bar == SB_HORZ ? -delta : 0, dy = bar == SB_VERT ? -delta : 0;
+    SetWindowPos(k, HWND(), r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  CalcChildScroll(client);
+}
+
 void Renumber(HWND client) {
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
   auto c = GetWnd(client);
@@ -88,6 +188,7 @@ void Activate(HWND client, HWND child) {
     if (frame && GetActiveWindow() == RootOf(frame)) SetFocus(child);
   }
   RefreshWindowMenu(client);
+  if (HWND frame = GetParent(client)) DrawMenuBar(frame);
 }
 
 // Ctrl+F6 order: "next" activates the child behind the active one and sends
@@ -117,6 +218,25 @@ LRESULT MdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 1;
       }
       return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case WM_SIZE: {
+      // A maximised child fills the client area as it is now.
+      std::vector<std::pair<HWND, RECT>> zoomed;
+      {
+        std::lock_guard<std::recursive_mutex> lk(UiMutex());
+        auto w = GetWnd(hwnd);
+        if (!w) return 0;
+        for (HWND h : w->mdiChildren)
+          if (auto k = GetWnd(h); k && (k->style & WS_MAXIMIZE)) zoomed.emplace_back(h, MaximizedRect(*k));
+      }
+      for (const auto& [child, r] : zoomed)
+        SetWindowPos(child, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      CalcChildScroll(hwnd);
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      ScrollClient(hwnd, msg == WM_VSCROLL ? SB_VERT : SB_HORZ, wParam);
+      return 0;
     case WM_CREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
       auto* ccs = cs ? reinterpret_cast<CLIENTCREATESTRUCT*>(cs->lpCreateParams) : nullptr;
@@ -182,6 +302,8 @@ LRESULT MdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       if (wasActive && next) Activate(hwnd, next);
       RefreshWindowMenu(hwnd);
+      CalcChildScroll(hwnd);
+      if (HWND frame = GetParent(hwnd)) DrawMenuBar(frame);
       return 0;
     }
     case WM_MDIACTIVATE:
@@ -331,6 +453,24 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       if (client) SendMessageA(client, WM_MDIDESTROY, static_cast<WPARAM>(static_cast<std::uint32_t>(hwnd)), 0);
       return 0;
+    case WM_SIZE: {
+      // Maximised or back: the frame's menu bar shows or drops the child's buttons.
+      const LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+      if (HWND frame = client ? GetParent(client) : HWND()) DrawMenuBar(frame);
+      if (client) CalcChildScroll(client);
+      return r;
+    }
+    case WM_MOVE: {
+      const LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+      if (client) CalcChildScroll(client);
+      return r;
+    }
+    case WM_SETTEXT: {
+      // The window menu names the child by its title as it is now.
+      const LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
+      if (client) RefreshWindowMenu(client);
+      return r;
+    }
     case WM_SETFOCUS:
     case WM_CHILDACTIVATE:
       if (client && HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))) != hwnd)

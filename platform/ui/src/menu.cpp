@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "menu_track.h"
+#include "nonclient.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -499,7 +500,14 @@ HMENU GetMenu(HWND hwnd) {
   return GetMenuObj(w->menu) ? w->menu : HMENU();
 }
 
-BOOL DrawMenuBar(HWND hwnd) { return IsWindow(hwnd) ? TRUE : (SetLastError(ERROR_INVALID_WINDOW_HANDLE), FALSE); }
+BOOL DrawMenuBar(HWND hwnd) {
+  if (!IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  PaintNonClient(hwnd);
+  return TRUE;
+}
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   std::lock_guard<std::recursive_mutex> lk(UiMutex());

@@ -41,6 +41,7 @@ struct MenuItemView {
 // A shown menu: its items laid out and the highlighted one.
 struct MenuView {
   HMENU menu;
+  HWND owner;  // told of the highlighted item (WM_MENUSELECT)
   std::vector<MenuItemView> items;
   SIZE size{0, 0};  // of the window
   int hot = -1;
@@ -176,12 +177,40 @@ LRESULT CALLBACK MenuWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
   }
 }
 
+// The owner learns the highlighted item as the framework expects: a
+// command by its id, a sub-menu by its position with MF_POPUP.
+void TellSelected(const MenuView& v) {
+  if (!v.owner || !IsWindow(v.owner)) return;
+  UINT item = 0, flags = 0;
+  if (v.hot >= 0) {
+    const MenuItemView& view = v.items[static_cast<size_t>(v.hot)];
+    flags = (view.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP)) | MF_HILITE;
+    if (view.popup()) {
+      item = static_cast<UINT>(v.hot);
+    } else {
+      const UINT id = GetMenuItemID(v.menu, v.hot);
+      item = id == 0xFFFFFFFFu ? 0 : id;
+    }
+  }
+  SendMessageA(v.owner, WM_MENUSELECT, MAKEWPARAM(item, flags), static_cast<LPARAM>(static_cast<std::uint32_t>(v.menu)));
+}
+
 void SetHot(HWND window, MenuView& v, int hot) {
   if (hot == v.hot) return;
   v.hot = hot;
   InvalidateRect(window, nullptr, FALSE);
   UpdateWindow(window);
+  TellSelected(v);
 }
+
+// The menu is closed: the owner's message line returns to what it showed.
+void TellClosed(HWND owner) {
+  if (owner && IsWindow(owner)) SendMessageA(owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+}
+
+// A sub-menu opens when the pointer rests on its item this long.
+constexpr UINT kHoverTimer = 0x5E1;
+constexpr UINT kHoverDelay = 300;
 
 int ItemAt(const MenuView& v, POINT p) {
   for (size_t i = 0; i < v.items.size(); ++i) {
@@ -225,6 +254,7 @@ void RegisterMenuWindowClass(void (*add)(const char*, WNDPROC, int)) { add("#327
 HWND CreateMenuWindow(HMENU menu, int x, int y, HWND owner) {
   auto* view = new MenuView;
   view->menu = menu;
+  view->owner = owner;
   LayOut(*view);
   // Kept on the screen: moved left or up where it would run past the edge.
   x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - static_cast<int>(view->size.cx)));
@@ -290,7 +320,8 @@ void DestroyMenuWindow(HWND window) {
   delete view;
 }
 
-int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested) {
+int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested, HWND parentMenu,
+                 RECT opener) {
   HWND window = CreateMenuWindow(menu, x, y, owner);
   if (!window) return kMenuCancel;
   MenuView* v = ViewOf(window);
@@ -308,15 +339,43 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
       RECT wr;
       GetWindowRect(window, &wr);
       SendMessageA(owner, WM_INITMENUPOPUP, static_cast<WPARAM>(static_cast<std::uint32_t>(sub)), i);
-      const int r = RunPopupMenu(sub, wr.right - kFrame, wr.top + item.rect.top - kFrame, owner, false, true);
+      RECT openerOnScreen = item.rect;
+      POINT origin{0, 0};
+      ClientToScreen(window, &origin);
+      OffsetRect(&openerOnScreen, origin.x, origin.y);
+      const int r = RunPopupMenu(sub, wr.right - kFrame, wr.top + item.rect.top - kFrame, owner, false, true, window,
+                                 openerOnScreen);
       SetCapture(window);
-      if (r == kMenuBack) return;
+      if (r == kMenuBack) {
+        // Back by the pointer: the item under it is the highlighted one.
+        POINT at;
+        GetCursorPos(&at);
+        ScreenToClient(window, &at);
+        RECT client;
+        GetClientRect(window, &client);
+        if (at.x >= 0 && at.y >= 0 && at.x < client.right && at.y < client.bottom) SetHot(window, *v, ItemAt(*v, at));
+        return;
+      }
       result = r;
       done = true;
       return;
     }
     result = static_cast<int>(GetMenuItemID(menu, i));
     done = true;
+  };
+  // Where a point of this window's client lies outside it, for a sub-menu.
+  enum class Place { kElsewhere, kOpener, kParent };
+  auto PtInRect = [](const RECT* r, POINT s) {
+    return s.x >= r->left && s.x < r->right && s.y >= r->top && s.y < r->bottom;
+  };
+  auto PlaceOf = [&](POINT p) {
+    if (!parentMenu) return Place::kElsewhere;
+    POINT s = p;
+    ClientToScreen(window, &s);
+    if (PtInRect(&opener, s)) return Place::kOpener;
+    RECT pr;
+    GetWindowRect(parentMenu, &pr);
+    return PtInRect(&pr, s) ? Place::kParent : Place::kElsewhere;
   };
   // The menu takes the mouse and the keys; everything else is handled as usual.
   auto take = [&](MSG& m) {
@@ -328,12 +387,34 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
       const bool inside = p.x >= 0 && p.y >= 0 && p.x < client.right && p.y < client.bottom;
       const int i = inside ? ItemAt(*v, p) : -1;
       if (m.message == WM_MOUSEMOVE) {
-        if (inside) SetHot(window, *v, i);
+        if (inside) {
+          SetHot(window, *v, i);
+          // Resting on a sub-menu's item opens it.
+          if (i >= 0 && v->items[static_cast<size_t>(i)].popup() && !v->items[static_cast<size_t>(i)].grayed())
+            SetTimer(window, kHoverTimer, kHoverDelay, nullptr);
+          else
+            KillTimer(window, kHoverTimer);
+        } else if (PlaceOf(p) == Place::kParent) {
+          // Back over the menu this one came from, on another item: this one closes.
+          result = kMenuBack;
+          done = true;
+        }
       } else if (!inside && (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN)) {
-        done = true;  // a click elsewhere closes the menu
+        // A click on the item that opened this sub-menu keeps it; one on
+        // another item of that menu goes back to it; elsewhere it closes
+        // the menu.
+        const Place where = PlaceOf(p);
+        if (where == Place::kOpener) return true;
+        if (where == Place::kParent) result = kMenuBack;
+        done = true;
       } else if (m.message == WM_LBUTTONUP || (m.message == WM_RBUTTONUP && inside)) {
         choose(i);
       }
+      return true;
+    }
+    if (m.message == WM_TIMER && m.hwnd == window && m.wParam == kHoverTimer) {
+      KillTimer(window, kHoverTimer);
+      if (v->hot >= 0 && v->items[static_cast<size_t>(v->hot)].popup()) choose(v->hot);
       return true;
     }
     if (!IsKey(m.message)) return false;
@@ -393,9 +474,11 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
   loop.filter = take;
   loop.done = [&] { return done || !IsWindow(owner); };
   RunModalLoop(loop);
+  KillTimer(window, kHoverTimer);
   ReleaseCapture();
   if (oldCapture && IsWindow(oldCapture) && nested) SetCapture(oldCapture);
   DestroyMenuWindow(window);
+  if (!nested) TellClosed(owner);
   return result;
 }
 

@@ -25,8 +25,12 @@ void DestroyMenuWindow(HWND window);
 // The items of a shown menu window, for the inspection (none for another window).
 void MenuWindowInspectItems(HWND window, std::vector<InspectItem>* items);
 // Shows menu at (x, y) until the user chooses (the command id), cancels,
-// or moves along the menu bar (fromBar).  Sub-menus open to the right.
-int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested);
+// or moves along the menu bar (fromBar).  Sub-menus open to the right, on
+// a click or when the pointer rests on their item; a sub-menu (nested)
+// closes when the pointer goes back to another item of parentMenu than
+// opener (its item, on the screen).
+int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested, HWND parentMenu = HWND(),
+                 RECT opener = RECT{0, 0, 0, 0});
 // Opens the menu bar of hwnd at item index and follows the user along it;
 // a chosen command is posted as WM_COMMAND.
 void TrackMenuBar(HWND hwnd, int index);

@@ -114,6 +114,16 @@ void CaptionButton(HDC dc, const RECT& r, char glyph) {
       line(cx - 3, cy + 3, cx + 3, cy + 3);
       line(cx - 3, cy + 4, cx + 3, cy + 4);
       break;
+    case 'r':  // restore: two window outlines, the front one lower left
+      line(cx - 1, cy - 4, cx + 5, cy - 4);
+      line(cx - 1, cy - 3, cx + 5, cy - 3);
+      line(cx + 4, cy - 4, cx + 4, cy + 2);
+      line(cx - 4, cy - 1, cx + 2, cy - 1);
+      line(cx - 4, cy, cx + 2, cy);
+      line(cx - 4, cy - 1, cx - 4, cy + 5);
+      line(cx + 1, cy - 1, cx + 1, cy + 5);
+      line(cx - 4, cy + 5, cx + 2, cy + 5);
+      break;
     default:  // maximise: a window outline with a thick top
       line(cx - 4, cy - 4, cx + 5, cy - 4);
       line(cx - 4, cy - 3, cx + 5, cy - 3);
@@ -170,6 +180,36 @@ FrameParts FramePartsOf(const Wnd& w) {
 }
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The maximised active child of a frame's MDI client (none: null), under UiMutex.
+HWND ZoomedMdiChild(const Wnd& frame) {
+  if (frame.style & WS_CHILD) return HWND();
+  for (HWND c : frame.children) {
+    auto client = GetWnd(c);
+    if (!client || !client->cls || !zw::EqualNoCase(client->cls->name, "MDIClient")) continue;
+    auto active = GetWnd(client->mdiActive);
+    if (active && (active->style & WS_MAXIMIZE) && (active->style & WS_VISIBLE)) return client->mdiActive;
+  }
+  return HWND();
+}
+
+// While an MDI child is maximised its caption is hidden: its minimise,
+// restore and close buttons sit at the right end of the frame's menu bar.
+struct MdiButtons {
+  RECT min{}, restore{}, close{};
+};
+
+MdiButtons MdiButtonsOf(const RECT& bar) {
+  MdiButtons b;
+  const int bh = std::max<int>(8, bar.bottom - bar.top - 4), bw = bh + 2, top = bar.top + 2;
+  int right = bar.right - 2;
+  b.close = RECT{right - bw, top, right, top + bh};
+  right -= bw + 2;
+  b.restore = RECT{right - bw, top, right, top + bh};
+  right -= bw;
+  b.min = RECT{right - bw, top, right, top + bh};
+  return b;
+}
 
 void PaintCaption(HDC dc, HWND hwnd, const Wnd& w, const RECT& bar) {
   const bool active = GetActiveWindow() == hwnd || (w.style & WS_CHILD);
@@ -345,6 +385,52 @@ void MenuBarInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
     item.hot = static_cast<int>(i) == hot;
     items->push_back(std::move(item));
   }
+  bool zoomed;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(hwnd);
+    zoomed = w && ZoomedMdiChild(*w);
+  }
+  if (!zoomed) return;
+  const MdiButtons b = MdiButtonsOf(bar);
+  const std::pair<const char*, RECT> buttons[] = {{"minimize", b.min}, {"restore", b.restore}, {"close", b.close}};
+  for (const auto& [text, r] : buttons) {
+    InspectItem item;
+    item.kind = "mdibutton";
+    item.index = static_cast<int>(items->size());
+    item.text = text;
+    item.rect = r;
+    OffsetRect(&item.rect, wr.left, wr.top);
+    items->push_back(std::move(item));
+  }
+}
+
+bool MdiButtonClick(HWND frame, POINT screen) {
+  HWND child;
+  MdiButtons b;
+  POINT p;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWnd(frame);
+    if (!w) return false;
+    child = ZoomedMdiChild(*w);
+    if (!child) return false;
+    const FrameParts f = FramePartsOf(*w);
+    if (f.n.menu == 0) return false;
+    b = MdiButtonsOf(f.menu);
+    const RECT wr = ScreenRect(*w);
+    p = POINT{screen.x - wr.left, screen.y - wr.top};
+  }
+  WPARAM command = 0;
+  if (Inside(b.close, p))
+    command = SC_CLOSE;
+  else if (Inside(b.restore, p))
+    command = SC_RESTORE;
+  else if (Inside(b.min, p))
+    command = SC_MINIMIZE;
+  if (!command) return false;
+  SendMessageA(child, WM_SYSCOMMAND, command, MAKELPARAM(screen.x, screen.y));
+  return true;
 }
 
 void CaptionInspectItems(HWND hwnd, std::vector<InspectItem>* items) {
@@ -393,6 +479,7 @@ void PaintNonClient(HWND hwnd) {
   if (!zgdi::RasterEnabled()) return;
   Wnd copy;
   int barHot = -1;
+  bool zoomed = false;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
     auto w = GetWnd(hwnd);
@@ -408,6 +495,7 @@ void PaintNonClient(HWND hwnd) {
     copy.text = w->text;
     copy.hs = w->hs;
     copy.vs = w->vs;
+    zoomed = ZoomedMdiChild(*w) != HWND();
   }
   const FrameParts f = FramePartsOf(copy);
   const NonClient& n = f.n;
@@ -426,7 +514,15 @@ void PaintNonClient(HWND hwnd) {
     }
   }
   if (n.caption > 0) PaintCaption(dc, hwnd, copy, f.caption);
-  if (n.menu > 0) PaintMenuBar(dc, copy.menu, f.menu, barHot);
+  if (n.menu > 0) {
+    PaintMenuBar(dc, copy.menu, f.menu, barHot);
+    if (zoomed) {
+      const MdiButtons b = MdiButtonsOf(f.menu);
+      CaptionButton(dc, b.min, '_');
+      CaptionButton(dc, b.restore, 'r');
+      CaptionButton(dc, b.close, 'x');
+    }
+  }
   // The client edge runs around the client area and its scroll bars.
   RECT edged{client.left - n.edge, client.top - n.edge, client.right + n.vscroll + n.edge,
              client.bottom + n.hscroll + n.edge};
@@ -716,6 +812,25 @@ void MoveSizeLoop(HWND hwnd, int edge, bool sizing, POINT origin) {
                  {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)},
                  {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)}};
   SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  // A child's caption stays inside its parent's client area, where it can
+  // be taken again.
+  RECT within{0, 0, 0, 0};
+  const bool child = (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) && GetParent(hwnd);
+  if (child) GetClientRect(GetParent(hwnd), &within);
+  const int reach = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+  auto keepReachable = [&](RECT& r) {
+    if (!child) return;
+    if (r.top < within.top) {
+      if (sizing)
+        r.top = within.top;
+      else
+        OffsetRect(&r, 0, within.top - r.top);
+    }
+    if (sizing) return;
+    if (r.top > within.bottom - reach) OffsetRect(&r, 0, std::max<LONG>(within.top, within.bottom - reach) - r.top);
+    if (r.right < within.left + 2 * reach) OffsetRect(&r, within.left + 2 * reach - r.right, 0);
+    if (r.left > within.right - 2 * reach) OffsetRect(&r, within.right - 2 * reach - r.left, 0);
+  };
   SetCapture(hwnd);
   SendMessageA(hwnd, WM_ENTERSIZEMOVE, 0, 0);
   RECT last = start;
@@ -731,6 +846,7 @@ void MoveSizeLoop(HWND hwnd, int edge, bool sizing, POINT origin) {
       RECT r = Tracked(start, edge, sizing, at.x - origin.x, at.y - origin.y, mmi);
       SendMessageA(hwnd, sizing ? WM_SIZING : WM_MOVING, static_cast<WPARAM>(sizing ? edge : 0),
                    reinterpret_cast<LPARAM>(&r));
+      keepReachable(r);
       if (r.left != last.left || r.top != last.top || r.right != last.right || r.bottom != last.bottom) {
         last = r;
         Place(hwnd, r, sizing);

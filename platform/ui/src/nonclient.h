@@ -71,7 +71,11 @@ bool MenuBarItemRect(HWND hwnd, int index, RECT* screen);
 void SetMenuBarHot(HWND hwnd, int index);
 // The menu-bar item at a screen point, -1 for none.
 int MenuBarItemAt(HWND hwnd, POINT screen);
-// The items of a window's menu bar, for the inspection.
+// A press on the buttons that a maximised MDI child shows in the frame's
+// menu bar: the child gets the system command (false: not on one).
+bool MdiButtonClick(HWND frame, POINT screen);
+// The items of a window's menu bar, for the inspection (with the buttons
+// of a maximised MDI child, "mdibutton").
 void MenuBarInspectItems(HWND hwnd, std::vector<InspectItem>* items);
 // The caption's parts ("title", "minimize", "maximize" or "restore", "close").
 void CaptionInspectItems(HWND hwnd, std::vector<InspectItem>* items);

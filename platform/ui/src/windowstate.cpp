@@ -827,6 +827,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN: {
       const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       if (wParam == HTMENU) {
+        if (MdiButtonClick(hwnd, at)) return 0;
         const int item = MenuBarItemAt(hwnd, at);
         if (item >= 0 && InteractiveMenus()) TrackMenuBar(hwnd, item);
         return 0;

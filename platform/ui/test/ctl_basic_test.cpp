@@ -327,6 +327,43 @@ TEST_F(CtlEdit, CharacterPositionsAndTheLinesInSight) {
   EXPECT_NE(std::string::npos, after.find("kind=\"textline\" index=1 id=0 text=\"defgh\""));
 }
 
+// A single line that scrolls keeps the caret in sight: text set by code
+// shows from its start, the caret put at the end shows the end, Home the
+// start again, and a click lands on the character drawn there.
+TEST_F(CtlEdit, ASingleLineThatScrollsKeepsTheCaretInSight) {
+  const std::string text = "projects/a-folder-name-that-is-longer-than-the-field/Hello";
+  HWND e = make("Edit", ES_AUTOHSCROLL, 21, text.c_str());
+  SetWindowPos(e, HWND(), 0, 0, 120, 24, SWP_NOZORDER);
+  const auto shown = [&] {
+    const std::string d = zui::DescribeWindows(GetCurrentThreadId());
+    const std::size_t at = d.find("kind=\"textshown\"");
+    if (at == std::string::npos) return std::string("(none)");
+    const std::size_t open = d.find("text=\"", at) + 6;
+    return d.substr(open, d.find('"', open) - open);
+  };
+  EXPECT_EQ(0u, text.find(shown())) << shown();
+  const int end = static_cast<int>(text.size());
+  SendMessageA(e, EM_SETSEL, end, end);
+  const std::string last = shown();
+  ASSERT_LT(last.size(), text.size());
+  EXPECT_EQ(text.size() - last.size(), text.rfind(last)) << last;
+  // A click on the first character shown puts the caret before it.
+  const DWORD p = static_cast<DWORD>(SendMessageA(e, EM_POSFROMCHAR, static_cast<WPARAM>(end - last.size()), 0));
+  SendMessageA(e, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(LOWORD(p) + 1, HIWORD(p) + 2));
+  SendMessageA(e, WM_LBUTTONUP, 0, MAKELPARAM(LOWORD(p) + 1, HIWORD(p) + 2));
+  DWORD a = 0, b = 0;
+  SendMessageA(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(static_cast<DWORD>(end - last.size()), a);
+  SendMessageA(e, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(0u, text.find(shown())) << shown();
+  // Without the style the text does not move.
+  HWND fixed = make("Edit", 0, 22, text.c_str());
+  SetWindowPos(fixed, HWND(), 0, 30, 120, 24, SWP_NOZORDER);
+  const LRESULT first = SendMessageA(fixed, EM_POSFROMCHAR, 0, 0);
+  SendMessageA(fixed, EM_SETSEL, end, end);
+  EXPECT_EQ(first, SendMessageA(fixed, EM_POSFROMCHAR, 0, 0));
+}
+
 class CtlListBox : public ControlTest {};
 
 // The item texts of a list box and of a combo box by index; an index past

@@ -93,6 +93,9 @@ class COneProjectData {
   // then replaces the build profile) and deletes the temporary makefile;
   // FALSE when the build profile could not be replaced.
   BOOL SaveProject();
+  // Deletes the temporary makefile when one was made (read-only or not);
+  // the next build makes it again.
+  void DeleteTempMakefile();
   // Takes the build profile's status again (after the workspace copied the
   // working copy over it).
   void UpdateFileStatus();

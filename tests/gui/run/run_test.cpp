@@ -100,4 +100,30 @@ TEST(RunScript, HeadlessItPrintsTheAddinLinesAndEnds) {
   }
 }
 
+// A second start on an unchanged tree builds nothing: no step of the
+// build is out of date after a start, and out/build.log keeps the lines of
+// the last build that did something.
+TEST(RunScript, ASecondStartOnAnUnchangedTreeBuildsNothing) {
+  if (!RunStartsThisTree()) GTEST_SKIP() << "./run starts out/root/bin; these tests run " << ZELT_BIN_DIR;
+  zt::Sandbox box;
+  const Ended first = RunScriptIn(box, "", "--headless");
+  ASSERT_EQ(first.status, 0) << first.output;
+  const fs::path log = fs::path(ZELT_SOURCE_DIR) / "out" / "build.log";
+  ASSERT_TRUE(fs::exists(log));
+  const auto written = fs::last_write_time(log);
+  // The build step again: nothing to do.
+  std::string again;
+  if (FILE* pipe = popen(("cmake --build '" + std::string(ZELT_SOURCE_DIR) + "/out' 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) again.append(buffer, n);
+    pclose(pipe);
+  }
+  EXPECT_NE(again.find("ninja: no work to do."), std::string::npos) << again;
+  const Ended second = RunScriptIn(box, "", "--headless");
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_EQ(written, fs::last_write_time(log)) << "out/build.log rewritten by a start that built nothing";
+  EXPECT_FALSE(fs::exists(fs::path(ZELT_SOURCE_DIR) / "out" / "build.log.new"));
+}
+
 }  // namespace

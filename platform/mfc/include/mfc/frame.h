@@ -101,6 +101,10 @@ class CFrameWnd : public CWnd {
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  // The status bar's message pane shows the prompt of the highlighted menu
+  // item (its string's text before the first line break) and, when the
+  // menu closes, what it showed before.
+  afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   // Shell open over DDE: a conversation on the application's atoms, its
   // execute commands run through CWinApp::OnDDECommand.
@@ -113,6 +117,8 @@ class CFrameWnd : public CWnd {
  protected:
   CView* m_pViewActive = nullptr;
   BOOL m_bTitlePending = FALSE;
+  bool m_bMenuPrompt = false;  // the message pane shows a menu item's prompt
+  CString m_strBeforeMenu;     // what it showed before
   int OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
   DECLARE_MESSAGE_MAP()
   friend class CView;

@@ -44,6 +44,7 @@ ON_UPDATE_COMMAND_UI(38958, OnUpdateRecord)
 ON_COMMAND(38957, OnProperties)
 ON_UPDATE_COMMAND_UI(38957, OnUpdateProperties)
 ON_WM_LBUTTONDBLCLK()
+ON_WM_CHAR()
 ON_COMMAND(kCmdRamTrace, OnRamTrace)
 ON_UPDATE_COMMAND_UI(kCmdRamTrace, OnUpdateRamTrace)
 END_MESSAGE_MAP()
@@ -319,6 +320,18 @@ void CWatchPage::OnLButtonDblClk(UINT, CPoint point) {
     return;
   }
   SendMessage(WM_COMMAND, 38957, 0);
+}
+
+// Typing on the selected blank row starts its edit with what was typed.
+void CWatchPage::OnChar(UINT ch, UINT repeat, UINT flags) {
+  const HTREEITEM row = GetSelectedItem();
+  if (row && row == blankRow_ && ch >= 0x20 && ch != 0x7F && !GetEditControl()) {
+    if (CEdit* edit = EditLabel(row)) {
+      edit->SendMessage(WM_CHAR, ch, MAKELPARAM(repeat, flags));
+      return;
+    }
+  }
+  SECTreeCtrl::OnChar(ch, repeat, flags);
 }
 
 }  // namespace exprview

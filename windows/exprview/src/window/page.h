@@ -70,6 +70,7 @@ class CWatchPage : public CWatchBaseWnd {
   afx_msg void OnProperties();
   afx_msg void OnUpdateProperties(CCmdUI* ui);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnChar(UINT ch, UINT repeat, UINT flags);
   afx_msg void OnRamTrace();
   afx_msg void OnUpdateRamTrace(CCmdUI* ui);
   // The top-level rows of the top selection that take part in RAM

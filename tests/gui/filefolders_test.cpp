@@ -1,0 +1,75 @@
+// Files and folders around a new project: File > Open starts in the
+// workspace's folder and lists every file there; the build's temporary
+// makefile does not stay in the project's folder once the workspace is
+// closed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "newproject.h"
+
+namespace {
+
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+constexpr long long kFileTypes = 0x470;  // cmb1
+constexpr long long kLookIn = 0x471;     // cmb2
+
+class GuiFileFolders : public gui::NewProjectTest {};
+
+TEST_F(GuiFileFolders, OpenStartsInTheWorkspacesFolderWithEveryFileListed) {
+  NewProject();
+  ASSERT_TRUE(menu("File>Open..."));
+  const auto dialog = waitWindow(Match().withText("Open").ofClass("#32770").topLevel());
+  ASSERT_TRUE(dialog) << tree().describe();
+  std::string where, types;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* look = t.find(Match().withId(kLookIn).inside(*dialog));
+        const Window* kinds = t.find(Match().withId(kFileTypes).inside(*dialog));
+        where = look ? look->text : "";
+        types = kinds ? kinds->text : "";
+        return where == "C:\\Hello" && t.item("row", "Hello.ZBP") && t.item("row", "Hello.zws");
+      },
+      "C:\\Hello with its files listed"))
+      << "look in \"" << where << "\", types \"" << types << "\"\n"
+      << tree().describe();
+  EXPECT_EQ("All Files (*.*)", types);
+  shot("open in the workspace's folder");
+  key("Escape");
+  ASSERT_TRUE(waitGone(Match().withText("Open").ofClass("#32770").topLevel()));
+}
+
+TEST_F(GuiFileFolders, TheTemporaryMakefileGoesWithTheWorkspace) {
+  NewProject();
+  std::string last;
+  ASSERT_TRUE(build("Debug", &last)) << last;
+  ASSERT_TRUE(menu("File>Close Workspace"));
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        // A question on the way (save the changed documents?) is answered No.
+        for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel()))
+          if (const Window* no = t.find(Match().withText("No").ofClass("Button").inside(*box))) {
+            click(*no);
+            return false;
+          }
+        const Window* frame = t.mainFrame();
+        return frame && frame->text.rfind("Hello", 0) != 0;
+      },
+      "the workspace closed"))
+      << tree().describe();
+  shot("workspace closed");
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(Folder())) files.push_back(e.path().filename().string());
+  EXPECT_NE(std::find(files.begin(), files.end(), "Hello.ZBP"), files.end()) << ::testing::PrintToString(files);
+  EXPECT_EQ(std::find(files.begin(), files.end(), "tempmake.mak"), files.end()) << ::testing::PrintToString(files);
+}
+
+}  // namespace
