@@ -1,0 +1,218 @@
+// The controls as a person meets them in a new project: the group of the
+// Timer Settings dialog shows its clock choices and field, a click in the
+// Build Settings' optimisation drop-down picks the item under the pointer,
+// and the watch window shows its heading row, whose divider sizes the name
+// column.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "debugsettings.h"
+#include "harness.h"
+#include "newproject.h"
+#include "simsession.h"
+
+namespace {
+
+using gui::Item;
+using gui::Match;
+using gui::Point;
+using gui::Rect;
+using gui::Tree;
+using gui::Window;
+
+// The colour of one pixel as pixelsIn gives it (0xRRGGBB).
+unsigned ColourOf(const std::string& pixels) {
+  if (pixels.size() < 3) return 0xFFFFFFFF;
+  return (static_cast<unsigned char>(pixels[0]) << 16) | (static_cast<unsigned char>(pixels[1]) << 8) |
+         static_cast<unsigned char>(pixels[2]);
+}
+
+// The selection colour of lists.
+bool Highlight(unsigned c) {
+  const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+  return b > 150 && r < 60 && g > 60 && g < 180;
+}
+
+class GuiControls : public gui::SimulatorSessionTest {
+ protected:
+  std::optional<Window> dialogOf(const std::string& caption) {
+    return waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
+  }
+};
+
+// The optimisation drop-down of the Compiler page: each item clicked where
+// the list draws it is the one chosen, and the pointer's row is the one
+// drawn highlighted, on the way down and back up.
+TEST_F(GuiControls, AClickInTheOptimisationDropDownPicksTheItemUnderThePointer) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(menu("Project>Build Settings...")) << tree().describe();
+  const auto dialog = dialogOf("Build Settings");
+  ASSERT_TRUE(dialog) << output();
+  // The project's own settings: its item in the dialog's tree.
+  const auto project = waitItem("treeitem", "Hello.abs files");
+  ASSERT_TRUE(project) << tree().describe();
+  click(*project);
+  const auto compiler = waitItem("tab", "Compiler");
+  ASSERT_TRUE(compiler) << tree().describe();
+  click(*compiler);
+  const auto label = waitWindow(Match().withText("&Optimisation:").ofClass("Static").inside(*dialog));
+  ASSERT_TRUE(label) << tree().describe();
+  // The box on the label's line.
+  std::optional<Window> box;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window* w : t.findAll(Match().ofClass("ComboBox").inside(*dialog)))
+          if (w->visible && w->rect.top <= label->rect.center().y && w->rect.bottom > label->rect.center().y)
+            box = *w;
+        return box.has_value();
+      },
+      "the optimisation box"))
+      << tree().describe();
+  shot("compiler page");
+
+  std::vector<std::string> names;
+  for (int round = 0; round < 8; ++round) {
+    const Window now = *tree().byHandle(box->hwnd);
+    click(now);
+    const auto list = waitWindow(Match().ofClass("ComboLBox").topLevel());
+    ASSERT_TRUE(list) << tree().describe();
+    std::vector<Item> rows;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          rows.clear();
+          for (const Item* i : t.itemsOf(list->hwnd))
+            if (i->kind == "listitem") rows.push_back(*i);
+          return rows.size() >= 3;
+        },
+        "the items of the list"))
+        << tree().describe();
+    if (names.empty())
+      for (const Item& r : rows) names.push_back(r.text);
+    // Down the list, then back up.
+    const std::size_t n = rows.size();
+    const std::size_t pick = round < static_cast<int>(n) ? n - 1 - static_cast<std::size_t>(round) % n
+                                                         : static_cast<std::size_t>(round) % n;
+    const Item& target = rows[pick];
+    const Point at{target.rect.left + 30, target.rect.center().y};
+    move(at);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item* i : t.itemsOf(list->hwnd))
+            if (i->kind == "listitem" && i->text == target.text) return i->hot;
+          return false;
+        },
+        "the row under the pointer hot"));
+    settle();
+    // Before the text, on the pointer's line.
+    const Point margin{target.rect.left + 1, at.y};
+    EXPECT_TRUE(Highlight(ColourOf(pixelsIn(Rect{margin.x, margin.y, margin.x + 1, margin.y + 1}))))
+        << target.text << ": the row under the pointer is drawn highlighted";
+    if (round == 0) shot("the list with the pointer on " + target.text);
+    click(at);
+    ASSERT_TRUE(waitGone(Match().ofClass("ComboLBox").topLevel()));
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* w = t.byHandle(box->hwnd);
+          return w && w->text == target.text;
+        },
+        "the box showing " + target.text))
+        << tree().byHandle(box->hwnd)->text;
+    if (round == 0) shot("picked " + target.text);
+  }
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("Build Settings").ofClass("#32770").topLevel()));
+}
+
+// The watch window's heading row names its columns above the rows; a drag
+// of the divider after the name column makes that column wider.
+TEST_F(GuiControls, TheWatchWindowShowsItsHeadingRowAndItsDividerSizesTheColumn) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(menu("View>Watch"));
+  std::vector<Item> headings;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        headings.clear();
+        for (const Item& i : t.items)
+          if (i.kind == "column" && i.rect.width() > 0) headings.push_back(i);
+        return headings.size() >= 2;
+      },
+      "the heading row"))
+      << tree().describe();
+  EXPECT_EQ("Name", headings[0].text);
+  EXPECT_EQ("Value", headings[1].text);
+  // Drawn: the headings' texts show in their cells, and the rows begin below.
+  for (const Item& h : headings) {
+    const Rect ink = inkIn(Rect{h.rect.left + 2, h.rect.top + 2, h.rect.right - 2, h.rect.bottom - 2});
+    EXPECT_GT(ink.width(), 8) << h.text << " at " << h.rect;
+  }
+  const Tree now = tree();
+  for (const Item& i : now.items)
+    if (i.kind == "treerow" && i.rect.left >= headings[0].rect.left && i.rect.left < headings[1].rect.right &&
+        i.rect.top >= headings[0].rect.top - 400 && i.rect.bottom <= headings[0].rect.bottom + 800)
+      if (i.rect.top < headings[0].rect.bottom && i.rect.bottom > headings[0].rect.top)
+        ADD_FAILURE() << "the row " << i.text << " lies under the heading row at " << i.rect;
+  shot("watch heading row");
+
+  // The divider after Name, dragged 60 pixels to the right.
+  const Rect name = headings[0].rect;
+  drag(Point{name.right, name.center().y}, Point{name.right + 60, name.center().y});
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "column" && i.text == "Name" && i.rect.left == name.left) return i.rect.width() == name.width() + 60;
+        return false;
+      },
+      "the name column 60 pixels wider"))
+      << tree().describe();
+  shot("name column wider");
+}
+
+// Timer Settings from the run timer's menu in the debugger tree: the group
+// of the simulator's clock shows its choices and its field.
+TEST_F(GuiControls, TheTimerSettingsGroupShowsItsClockChoicesAndField) {
+  StartSession();
+  ASSERT_FALSE(HasFatalFailure());
+  OpenTheTimerFolder();
+  ASSERT_FALSE(HasFatalFailure());
+  std::optional<Item> timer;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "treeitem" && i.text.rfind("Run Timer", 0) == 0) timer = i;
+        return timer.has_value();
+      },
+      "the run timer in the debugger tree"))
+      << tree().describe();
+  click(*timer);
+  rightClick(timer->rect.center());
+  const auto item = waitItem("menu", "Timer &Settings...");
+  ASSERT_TRUE(item) << tree().describe();
+  click(*item);
+  const auto dialog = dialogOf("Timer Settings");
+  ASSERT_TRUE(dialog) << tree().describe() << output();
+  const auto group = waitWindow(Match().withText("CPU clock of the simulator").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(group) << tree().describe();
+  shot("timer settings");
+  // Every control inside the group is drawn: its text or its field.
+  int inside = 0;
+  const Tree shown = tree();
+  for (const Window* w : shown.findAll(Match().inside(*dialog))) {
+    if (!w->visible || w->hwnd == group->hwnd || !w->rect.inside(group->rect)) continue;
+    ++inside;
+    EXPECT_GT(inkIn(w->rect).width(), 4) << w->cls << " " << w->text << " at " << w->rect;  // its text or edge
+  }
+  EXPECT_GE(inside, 4) << tree().describe();
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("Timer Settings").ofClass("#32770").topLevel()));
+}
+
+}  // namespace
