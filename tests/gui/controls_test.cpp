@@ -216,3 +216,71 @@ TEST_F(GuiControls, TheTimerSettingsGroupShowsItsClockChoicesAndField) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr long long kFirstPane = 0xE900;  // the splitter's and its first pane's id
+
+// main.c's window split by a drag from its split box, then the bar between
+// the two views dragged: each view keeps the rest, and the bar follows.
+TEST_F(GuiControls, TheSourceWindowSplitsFromItsBoxAndItsSplitBarSizesTheViews) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  // The splitter of main.c's window and its panes.
+  struct Split {
+    Window splitter;
+    std::vector<Window> panes;
+  };
+  const auto splitOf = [](const Tree& t) -> std::optional<Split> {
+    const Window* frame = t.find(Match().startingWith("C:\\Hello\\main.c"));
+    if (!frame) return std::nullopt;
+    for (const Window& w : t.windows)
+      if (w.parent == frame->hwnd && w.id == kFirstPane && w.visible) {
+        Split s{w, {}};
+        for (const Window& p : t.windows)
+          if (p.parent == w.hwnd && p.visible && p.id >= kFirstPane && p.id < kFirstPane + 0x20) s.panes.push_back(p);
+        return s;
+      }
+    return std::nullopt;
+  };
+  std::optional<Split> split;
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return (split = splitOf(t)) && split->panes.size() == 1; },
+                        "main.c's window with one view"))
+      << tree().describe();
+  const Rect whole = split->splitter.rect;
+  const Rect view = split->panes[0].rect;
+  ASSERT_GT(view.top, whole.top) << "the split box above the view";
+  // The box: the strip above the view, right of the column box.
+  const gui::Point box{view.left + view.width() / 2, (whole.top + view.top) / 2};
+  const int first = whole.height() / 3;
+  drag(box, gui::Point{box.x, whole.top + first});
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return (split = splitOf(t)) && split->panes.size() == 2; },
+                        "main.c's window in two views"))
+      << tree().describe();
+  Rect upper = split->panes[0].rect, lower = split->panes[1].rect;
+  if (upper.top > lower.top) std::swap(upper, lower);
+  EXPECT_NEAR(upper.bottom, whole.top + first, 6) << upper;
+  EXPECT_GT(lower.top, upper.bottom) << "a bar between the views";
+  EXPECT_EQ(lower.bottom, whole.bottom);
+  // The bar between them is drawn raised: ink along it.
+  const Rect bar{upper.left, upper.bottom, upper.right, lower.top};
+  EXPECT_GT(inkIn(bar).width(), upper.width() / 2) << bar;
+  shot("split in two");
+
+  // The bar dragged 80 pixels down.
+  const gui::Point grip{bar.center().x, bar.center().y};
+  drag(grip, gui::Point{grip.x, grip.y + 80});
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        split = splitOf(t);
+        if (!split || split->panes.size() != 2) return false;
+        Rect a = split->panes[0].rect, b = split->panes[1].rect;
+        if (a.top > b.top) std::swap(a, b);
+        return a.height() == upper.height() + 80 && b.height() == lower.height() - 80;
+      },
+      "the upper view 80 pixels taller, the lower one shorter"))
+      << tree().describe();
+  shot("bar dragged");
+}
+
+}  // namespace
