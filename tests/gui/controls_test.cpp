@@ -66,8 +66,7 @@ TEST_F(GuiControls, AClickInTheOptimisationDropDownPicksTheItemUnderThePointer) 
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
         for (const Window* w : t.findAll(Match().ofClass("ComboBox").inside(*dialog)))
-          if (w->visible && w->rect.top <= label->rect.center().y && w->rect.bottom > label->rect.center().y)
-            box = *w;
+          if (w->visible && w->rect.top <= label->rect.center().y && w->rect.bottom > label->rect.center().y) box = *w;
         return box.has_value();
       },
       "the optimisation box"))
@@ -94,8 +93,8 @@ TEST_F(GuiControls, AClickInTheOptimisationDropDownPicksTheItemUnderThePointer) 
       for (const Item& r : rows) names.push_back(r.text);
     // Down the list, then back up.
     const std::size_t n = rows.size();
-    const std::size_t pick = round < static_cast<int>(n) ? n - 1 - static_cast<std::size_t>(round) % n
-                                                         : static_cast<std::size_t>(round) % n;
+    const std::size_t pick =
+        round < static_cast<int>(n) ? n - 1 - static_cast<std::size_t>(round) % n : static_cast<std::size_t>(round) % n;
     const Item& target = rows[pick];
     const Point at{target.rect.left + 30, target.rect.center().y};
     move(at);
@@ -166,7 +165,8 @@ TEST_F(GuiControls, TheWatchWindowShowsItsHeadingRowAndItsDividerSizesTheColumn)
   EXPECT_TRUE(waitUntil(
       [&](const Tree& t) {
         for (const Item& i : t.items)
-          if (i.kind == "column" && i.text == "Name" && i.rect.left == name.left) return i.rect.width() == name.width() + 60;
+          if (i.kind == "column" && i.text == "Name" && i.rect.left == name.left)
+            return i.rect.width() == name.width() + 60;
         return false;
       },
       "the name column 60 pixels wider"))
@@ -281,6 +281,51 @@ TEST_F(GuiControls, TheSourceWindowSplitsFromItsBoxAndItsSplitBarSizesTheViews) 
       "the upper view 80 pixels taller, the lower one shorter"))
       << tree().describe();
   shot("bar dragged");
+}
+
+}  // namespace
+
+namespace {
+
+// A tool bar dragged by its gripper into the middle of the frame floats
+// there in a small frame of its own; its frame's caption drags it on.
+TEST_F(GuiControls, AToolBarDraggedByItsGripperFloatsWhereItIsLetGo) {
+  std::vector<Item> grippers;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        grippers.clear();
+        for (const Item& i : t.items)
+          if (i.kind == "gripper") grippers.push_back(i);
+        return !grippers.empty();
+      },
+      "the tool bars' grippers"))
+      << tree().describe();
+  const Item grip = grippers.front();
+  const Window frame = mainFrame();
+  shot("grippers");
+  // Each gripper stands before its bar's first button.
+  for (const Item& g : grippers) {
+    int firstLeft = 1 << 30;
+    for (const Item& b : tree().items)
+      if (b.kind == "toolbutton" && b.window == g.window) firstLeft = std::min(firstLeft, b.rect.left);
+    EXPECT_LE(g.rect.right, firstLeft) << g.text;
+  }
+  const Point to{frame.rect.center().x, frame.rect.center().y};
+  drag(grip.rect.center(), to);
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* bar = t.byHandle(grip.window);
+        if (!bar || !bar->visible) return false;
+        for (const Item& i : t.items)
+          if (i.kind == "gripper" && i.window == grip.window) return false;
+        // In a frame of its own, at the point where it was let go.
+        const Window* w = bar;
+        while (w && w->parent) w = t.byHandle(w->parent);
+        return w && w->hwnd != frame.hwnd && w->rect.contains(to);
+      },
+      "the bar floating where it was let go"))
+      << tree().describe();
+  shot("floating");
 }
 
 }  // namespace

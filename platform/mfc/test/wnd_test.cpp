@@ -351,7 +351,9 @@ TEST_F(MfcWnd, SplitBoxesSplitAndSplitBarsSizeThePanes) {
   ASSERT_NE(frame, nullptr);
   CSplitterWnd& s = frame->splitter;
   s.MoveWindow(0, 0, 400, 300);
-  auto press = [&](UINT msg, CPoint p) { s.SendMessage(msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(p.x, p.y)); };
+  auto press = [&](UINT msg, CPoint p) {
+    s.SendMessage(msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  };
   auto drag = [&](CPoint from, CPoint to) {
     press(WM_LBUTTONDOWN, from);
     press(WM_MOUSEMOVE, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));

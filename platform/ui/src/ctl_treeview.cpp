@@ -49,7 +49,7 @@ struct TreeState {
   HIMAGELIST stateList;
   HWND edit;
   HTREEITEM editing;
-  int hPos = 0;  // horizontal scroll offset in pixels
+  int hPos = 0;       // horizontal scroll offset in pixels
   int topMargin = 0;  // room above the rows that the control leaves to its owner (a heading row)
   // A held button: where it went down and on which item (for the drag
   // start); a right press waits for its release to count as a click.  The

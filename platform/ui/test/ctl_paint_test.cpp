@@ -438,8 +438,7 @@ TEST_F(UiPaint, GroupBoxesShowTheControlsInsideThem) {
   };
   for (const Case& c : cases) {
     Host(200, 120);
-    HWND group =
-        Child("Button", "CPU clock", BS_GROUPBOX, c.box.left, c.box.top, 190, 110);
+    HWND group = Child("Button", "CPU clock", BS_GROUPBOX, c.box.left, c.box.top, 190, 110);
     HWND edit = Child("Edit", "", 0, 20, 30, 80, 20, WS_EX_CLIENTEDGE);
     HWND black = Child("Static", "", SS_BLACKRECT, 110, 30, 20, 20);
     ASSERT_EQ(GetWindow(group, GW_HWNDFIRST), group) << c.what;
@@ -448,8 +447,8 @@ TEST_F(UiPaint, GroupBoxesShowTheControlsInsideThem) {
       MoveWindow(group, c.box.left, c.box.top, c.box.right - c.box.left, c.box.bottom - c.box.top, TRUE);
     }
     zgdi::Image img = Snap(host_);
-    EXPECT_EQ(img.colorAt(50, 40), GetSysColor(COLOR_WINDOW)) << c.what;        // the edit's inside
-    EXPECT_EQ(img.colorAt(120, 40), GetSysColor(COLOR_3DDKSHADOW)) << c.what;   // the black rectangle
+    EXPECT_EQ(img.colorAt(50, 40), GetSysColor(COLOR_WINDOW)) << c.what;       // the edit's inside
+    EXPECT_EQ(img.colorAt(120, 40), GetSysColor(COLOR_3DDKSHADOW)) << c.what;  // the black rectangle
     EXPECT_EQ(img.colorAt(c.box.left + 2, c.box.bottom - 30), GetSysColor(COLOR_3DFACE)) << c.what;
     // The etched frame: its shadow line on the left edge.
     EXPECT_EQ(img.colorAt(c.box.left, c.box.bottom - 30), GetSysColor(COLOR_3DSHADOW)) << c.what;
@@ -484,8 +483,7 @@ TEST_F(UiPaint, DropListClicksPickTheRowDrawnUnderThePointer) {
   const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
   for (const Case& c : cases) {
     Host(300, 200);
-    HFONT font = c.fontHeight ? CreateFontA(c.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
-                                            "Sans")
+    HFONT font = c.fontHeight ? CreateFontA(c.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Sans")
                               : HFONT();
     HWND combo = Child("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 160, 150);
     if (font) SendMessageA(combo, WM_SETFONT, static_cast<WPARAM>(font.v), 0);

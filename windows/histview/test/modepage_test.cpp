@@ -110,8 +110,8 @@ TEST_F(ModePageTest, ATypedCountIsLimitedAndTheLimitedValueWrittenBack) {
     const char* shown;
     LONG applied;
   };
-  const Case cases[] = {{"0", "1", 1}, {"1", "1", 1}, {"300", "300", 300}, {"1024", "1024", 1024},
-                        {"5000", "1024", 1024}};
+  const Case cases[] = {
+      {"0", "1", 1}, {"1", "1", 1}, {"300", "300", 300}, {"1024", "1024", 1024}, {"5000", "1024", 1024}};
   for (const Case& c : cases) {
     std::string shown;
     RunPage([&](histview::CTraceModePage& p) {
