@@ -110,6 +110,32 @@ class NewProjectDebugTest : public NewProjectTest {
     key("F5");
     WalkTheSettingsWizardOnTheSimulator();
   }
+  // The Debugger tab of the workspace window with the timer folder under
+  // the active profile's item open: each folder opened by one click on its
+  // button, unless it is open.
+  void OpenTheTimerFolder() {
+    const auto tab = waitItem("tab", "Debugger");
+    ASSERT_TRUE(tab);
+    click(*tab);
+    for (const std::string& folder : {std::string(":SIM"), std::string("Timers")}) {
+      const auto shown = [&](const Tree& t) -> std::optional<Item> {
+        for (const Item& i : t.items)
+          if (i.kind == "treebutton" && i.text.find(folder) != std::string::npos) return i;
+        return std::nullopt;
+      };
+      constexpr unsigned kExpanded = 0x20;  // TVIS_EXPANDED
+      std::optional<Item> button;
+      ASSERT_TRUE(waitUntil([&](const Tree& t) { return (button = shown(t)).has_value(); }, "the button of " + folder))
+          << tree().describe();
+      if (!(button->state & kExpanded)) click(*button);
+      ASSERT_TRUE(waitUntil(
+          [&](const Tree& t) {
+            const auto now = shown(t);
+            return now && (now->state & kExpanded);
+          },
+          folder + " opened"));
+    }
+  }
   // Waits for the state, the builder's question answered No meanwhile.
   bool waitAnsweringTheBuilder(const std::function<bool(const Tree&)>& done, const std::string& what) {
     return waitUntil([&](const Tree& t) { return !AnswerNoToTheBuilder(t) && done(t); }, what);

@@ -469,30 +469,9 @@ TEST_F(GuiSimulatorWindows, ALoopsRunShowsInTheTraceTheTimerAndTheAutomaticVaria
   shot("performance");
 
   // The debugger tree's run timer shows the same count.
-  const auto tab = waitItem("tab", "Debugger");
-  ASSERT_TRUE(tab);
-  click(*tab);
   const std::string cycles = runTime.substr(0, runTime.find("cycle"));
-  // The timer folder under the active profile's item: each opened by one
-  // click on its button, unless it is open.
-  for (const std::string& folder : {std::string(":SIM"), std::string("Timers")}) {
-    const auto shown = [&](const Tree& t) -> std::optional<Item> {
-      for (const Item& i : t.items)
-        if (i.kind == "treebutton" && i.text.find(folder) != std::string::npos) return i;
-      return std::nullopt;
-    };
-    constexpr unsigned kExpanded = 0x20;  // TVIS_EXPANDED
-    std::optional<Item> button;
-    ASSERT_TRUE(waitUntil([&](const Tree& t) { return (button = shown(t)).has_value(); }, "the button of " + folder))
-        << tree().describe();
-    if (!(button->state & kExpanded)) click(*button);
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const auto now = shown(t);
-          return now && (now->state & kExpanded);
-        },
-        folder + " opened"));
-  }
+  OpenTheTimerFolder();
+  ASSERT_FALSE(HasFatalFailure());
   std::optional<Item> timer;
   EXPECT_TRUE(waitUntil(
       [&](const Tree& t) {

@@ -45,6 +45,11 @@ std::map<std::uint32_t, RECT>& ClientAreas() {
   return m;
 }
 
+std::map<std::uint32_t, RECT>& SeeThroughParts() {
+  static std::map<std::uint32_t, RECT> m;
+  return m;
+}
+
 std::uint32_t Px(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 double Ch(std::uint32_t v) { return static_cast<double>(v & 0xFF) / 255.0; }
 
@@ -643,6 +648,23 @@ void DropWindowSurface(HWND hwnd) {
   std::lock_guard<std::mutex> lk(RasterMutex());
   if (Surfaces().erase(static_cast<std::uint32_t>(hwnd))) SurfaceChanged();
   ClientAreas().erase(static_cast<std::uint32_t>(hwnd));
+  SeeThroughParts().erase(static_cast<std::uint32_t>(hwnd));
+}
+
+void SetWindowSeeThrough(HWND hwnd, const RECT& inside) {
+  std::lock_guard<std::mutex> lk(RasterMutex());
+  auto& parts = SeeThroughParts();
+  const auto key = static_cast<std::uint32_t>(hwnd);
+  if (inside.right <= inside.left || inside.bottom <= inside.top) {
+    if (parts.erase(key)) SurfaceChanged();
+    return;
+  }
+  auto it = parts.find(key);
+  if (it != parts.end() && it->second.left == inside.left && it->second.top == inside.top &&
+      it->second.right == inside.right && it->second.bottom == inside.bottom)
+    return;
+  parts[key] = inside;
+  SurfaceChanged();
 }
 
 bool HasWindowSurface(HWND hwnd) {
@@ -736,7 +758,24 @@ bool ComposeWindowPixels(Image& dest, HWND hwnd, int x, int y, const RECT* clip)
   auto it = Surfaces().find(static_cast<std::uint32_t>(hwnd));
   if (it == Surfaces().end()) return false;
   const PixelBuffer& b = *it->second;
-  ComposePixels(dest, b.px.data(), b.width, b.height, x, y, clip);
+  auto hole = SeeThroughParts().find(static_cast<std::uint32_t>(hwnd));
+  if (hole == SeeThroughParts().end()) {
+    ComposePixels(dest, b.px.data(), b.width, b.height, x, y, clip);
+    return true;
+  }
+  // The bands around the part left out: above, below, left and right of it.
+  RECT all{x, y, x + b.width, y + b.height};
+  if (clip) all = Intersect(all, *clip);
+  const RECT h{x + hole->second.left, y + hole->second.top, x + hole->second.right, y + hole->second.bottom};
+  const RECT bands[] = {{all.left, all.top, all.right, h.top},
+                        {all.left, h.bottom, all.right, all.bottom},
+                        {all.left, std::max(all.top, h.top), h.left, std::min(all.bottom, h.bottom)},
+                        {h.right, std::max(all.top, h.top), all.right, std::min(all.bottom, h.bottom)}};
+  for (const RECT& band : bands) {
+    const RECT part = Intersect(band, all);
+    if (part.right > part.left && part.bottom > part.top)
+      ComposePixels(dest, b.px.data(), b.width, b.height, x, y, &part);
+  }
   return true;
 }
 

@@ -145,8 +145,11 @@ CSize OuterOf(CSize inner) {
 }
 
 // A docked bar that never floated floats at the size it has docked, but
-// not larger than half the work area.
+// not larger than half the work area; a bar of a fixed size (a tool bar)
+// at that size, in a row.
 CSize FirstFloatSize(CControlBar* pBar) {
+  const CSize fixed = pBar->CalcFixedLayout(FALSE, TRUE);
+  if (fixed.cx > 0 && fixed.cy > 0 && fixed.cx < 32767 && fixed.cy < 32767) return fixed;
   const CRect docked = ScreenRect(pBar);
   const RECT work = WorkArea();
   return CSize(std::clamp<int>(docked.Width(), 160, std::max(160, static_cast<int>(work.right - work.left) / 2)),

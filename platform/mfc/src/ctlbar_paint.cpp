@@ -82,6 +82,15 @@ void CControlBar::DoPaint(CDC* pDC) {
 void CToolBar::DoPaint(CDC* pDC) {
   CControlBar::DoPaint(pDC);
   HDC dc = pDC->GetSafeHdc();
+  // The gripper: two raised lines along the bar's thickness.
+  if (const CRect grip = GetGripperRect(); !grip.IsRectEmpty()) {
+    const BOOL bHorz = grip.Height() > grip.Width();
+    for (int k = 0; k < 2; ++k) {
+      RECT line = bHorz ? RECT{grip.left + 1 + 3 * k, grip.top + 2, grip.left + 4 + 3 * k, grip.bottom - 2}
+                        : RECT{grip.left + 2, grip.top + 1 + 3 * k, grip.right - 2, grip.top + 4 + 3 * k};
+      DrawEdge(dc, &line, BDR_RAISEDINNER, BF_RECT);
+    }
+  }
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   for (int i = 0; i < GetCount(); ++i) {
     const Button& b = m_buttons[static_cast<size_t>(i)];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mfc/ctlbar.h"
+#include "mfc/dockcontext.h"
 #include "mfc/findrepl.h"
 #include "mfc/globals.h"
 #include "res/res.h"
@@ -202,10 +203,23 @@ BOOL CToolBar::DeleteButton(int nIndex) {
   return TRUE;
 }
 
+namespace {
+constexpr int kGripper = 8;  // the gripper's room along the bar
+}  // namespace
+
+CRect CToolBar::GetGripperRect() const {
+  if (!m_pDockContext || (m_dwStyle & CBRS_FLOATING) || !(m_dwStyle & CBRS_ALIGN_ANY)) return CRect(0, 0, 0, 0);
+  const BOOL bHorz = (m_dwStyle & CBRS_ORIENT_VERT) == 0;
+  return bHorz ? CRect(m_cxLeftBorder, m_cyTopBorder, m_cxLeftBorder + kGripper, m_cyTopBorder + m_sizeButton.cy)
+               : CRect(m_cxLeftBorder, m_cyTopBorder, m_cxLeftBorder + m_sizeButton.cx, m_cyTopBorder + kGripper);
+}
+
 void CToolBar::LayoutButtons() {
   m_rects.clear();
   BOOL bHorz = (m_dwStyle & CBRS_ORIENT_VERT) == 0 || (m_dwStyle & CBRS_FLOATING);
+  const CRect gripper = GetGripperRect();
   int pos = bHorz ? m_cxLeftBorder : m_cyTopBorder;
+  if (!gripper.IsRectEmpty()) pos += kGripper;
   for (const Button& b : m_buttons) {
     int len;
     if (b.nStyle & TBBS_HIDDEN)
@@ -223,7 +237,7 @@ void CToolBar::LayoutButtons() {
 
 CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
   LayoutButtons();
-  int along = 0;
+  int along = GetGripperRect().IsRectEmpty() ? 0 : kGripper;
   for (const CRect& rc : m_rects) along += bHorz ? rc.Width() : rc.Height();
   if (bHorz) return CSize(m_cxLeftBorder + along + m_cxRightBorder, m_cyTopBorder + m_sizeButton.cy + m_cyBottomBorder);
   return CSize(m_cxLeftBorder + m_sizeButton.cx + m_cxRightBorder, m_cyTopBorder + along + m_cyBottomBorder);
@@ -254,11 +268,17 @@ void CToolBar::UpdateButtons(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
 
 namespace {
 
-// The inspection's view of a tool bar: its buttons ("toolbutton", state:
-// the TBBS_ style, hot: held down).
+// The inspection's view of a tool bar: its gripper ("gripper", text: the
+// bar's title) and its buttons ("toolbutton", state: the TBBS_ style, hot:
+// held down).
 void ToolBarInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
   auto* bar = DYNAMIC_DOWNCAST(CToolBar, CWnd::FromHandlePermanent(hwnd));
   if (!bar) return;
+  if (const CRect grip = bar->GetGripperRect(); !grip.IsRectEmpty()) {
+    CString title;
+    bar->GetWindowText(title);
+    items->push_back(zmfc::BarPartItem(bar, "gripper", 0, 0, title.GetString(), 0, grip));
+  }
   for (int i = 0; i < bar->GetCount(); ++i) {
     const CToolBar::Button& b = bar->m_buttons[static_cast<size_t>(i)];
     if (b.nStyle & (TBBS_SEPARATOR | TBBS_HIDDEN)) continue;
@@ -331,6 +351,16 @@ LRESULT CToolBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+      if (m_pDockContext && GetGripperRect().PtInRect(point)) {
+        if (message == WM_LBUTTONDBLCLK) {
+          m_pDockContext->ToggleDocking();
+        } else {
+          CPoint screen = point;
+          ClientToScreen(&screen);
+          m_pDockContext->StartDrag(screen);
+        }
+        return 0;
+      }
       const int i = HitTestButton(point);
       if (i < 0 || (m_buttons[static_cast<size_t>(i)].nStyle & TBBS_DISABLED)) break;
       m_iPressed = i;

@@ -143,6 +143,15 @@ const short kMargin = 7;
 const short kButtonW = 50;
 const short kButtonH = 14;
 const short kTabRow = 14;
+const WORD kSheetFontSize = 8;
+
+// The base units of the sheet's own font.
+void SheetBaseUnits(int* bx, int* by) {
+  zui::DLGDEF font;
+  font.style = DS_SETFONT;
+  font.fontSize = kSheetFontSize;
+  zui::TemplateBaseUnits(font, bx, by);
+}
 
 zui::DLGITEMDEF Button(WORD id, const char* text, short x, short y, DWORD extra) {
   return zui::DLGITEMDEF{WS_CHILD | WS_VISIBLE | WS_TABSTOP | extra, 0, x, y, kButtonW, kButtonH, id, "Button", text};
@@ -282,16 +291,22 @@ void CPropertySheet::EndDialog(int nEndID) {
 }
 
 void CPropertySheet::BuildTemplate(zui::DLGDEF& def) const {
-  short cx = 212, cy = 114;
-  for (CPropertyPage* p : m_pages)
-    if (const zui::DLGDEF* t = p->FindPageTemplate()) {
-      cx = std::max(cx, t->cx);
-      cy = std::max(cy, t->cy);
-    }
   def = zui::DLGDEF{};
   def.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
   def.fontFace = "MS Shell Dlg";
-  def.fontSize = 8;
+  def.fontSize = kSheetFontSize;
+  // The page area holds the largest page, each measured in its own font's
+  // units and given in the sheet's (rounded up).
+  int sheetX = 0, sheetY = 0;
+  SheetBaseUnits(&sheetX, &sheetY);
+  short cx = 212, cy = 114;
+  for (CPropertyPage* p : m_pages)
+    if (const zui::DLGDEF* t = p->FindPageTemplate()) {
+      int pageX = 0, pageY = 0;
+      zui::TemplateBaseUnits(*t, &pageX, &pageY);
+      cx = std::max<short>(cx, static_cast<short>((t->cx * pageX + sheetX - 1) / sheetX));
+      cy = std::max<short>(cy, static_cast<short>((t->cy * pageY + sheetY - 1) / sheetY));
+    }
   def.caption = m_strCaption.GetString();
   bool wizard = IsWizard();
   short pageTop = wizard ? kMargin : static_cast<short>(kMargin + kTabRow + 2);
@@ -358,8 +373,13 @@ BOOL CPropertySheet::CreatePageWindow(CPropertyPage* pPage) {
   child.style =
       (child.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME)) | WS_CHILD | DS_CONTROL;
   child.exStyle |= WS_EX_CONTROLPARENT;
-  child.x = static_cast<short>(IsWizard() ? kMargin : kMargin + 2);
-  child.y = static_cast<short>(IsWizard() ? kMargin : kMargin + kTabRow + 2);
+  // The page's corner, given in the sheet's units, in those of the page's font.
+  int sheetX = 0, sheetY = 0, pageX = 0, pageY = 0;
+  SheetBaseUnits(&sheetX, &sheetY);
+  zui::TemplateBaseUnits(*t, &pageX, &pageY);
+  const int x = IsWizard() ? kMargin : kMargin + 2, y = IsWizard() ? kMargin : kMargin + kTabRow + 2;
+  child.x = static_cast<short>(x * sheetX / pageX);
+  child.y = static_cast<short>(y * sheetY / pageY);
   pPage->m_pSheet = this;
   return pPage->CreateIndirect(&child, this);
 }

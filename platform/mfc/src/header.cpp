@@ -1,9 +1,11 @@
 #include "mfc/header.h"
 
 #include "ui/commctrl.h"
+#include "ui/inspect.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CHeaderCtrl, CWnd)
 
@@ -213,3 +215,32 @@ void CHeaderCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
   }
   CWnd::OnLButtonUp(nFlags, point);
 }
+
+namespace {
+
+// The inspection's view of a header control: one "column" item per item,
+// left to right (text: its heading), at the cell's rectangle.
+void HeaderInspectItems(HWND hwnd, std::vector<zui::InspectItem>* items) {
+  auto* header = dynamic_cast<CHeaderCtrl*>(CWnd::FromHandlePermanent(hwnd));
+  if (!header) return;
+  for (int i = 0; i < header->GetItemCount(); ++i) {
+    char text[256] = {};
+    HDITEM hdi{};
+    hdi.mask = HDI_TEXT;
+    hdi.pszText = text;
+    hdi.cchTextMax = sizeof text;
+    CRect cell;
+    if (!header->GetItem(i, &hdi) || !header->GetItemRect(i, &cell)) continue;
+    header->ClientToScreen(&cell);
+    zui::InspectItem item;
+    item.kind = "column";
+    item.index = i;
+    item.text = text;
+    item.rect = cell;
+    items->push_back(std::move(item));
+  }
+}
+
+const bool kHeadersInspected = (zui::AddInspectItems(&HeaderInspectItems), true);
+
+}  // namespace

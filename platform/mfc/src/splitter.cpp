@@ -1,16 +1,29 @@
 #include "mfc/splitter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "mfc/doc.h"
 #include "mfc/exception.h"
 #include "mfc/formview.h"
+#include "mfc/gdi.h"
+#include "win/syscolor.h"
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
 ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
+
+namespace {
+constexpr int kBar = 6;  // a split bar's thickness
+constexpr int kBox = 7;  // a split box's
+}  // namespace
 
 CSplitterWnd::CSplitterWnd() = default;
 CSplitterWnd::~CSplitterWnd() = default;
@@ -133,26 +146,190 @@ static void Distribute(std::vector<CSplitterWnd*>::size_type n, int total, int* 
 
 void CSplitterWnd::RecalcLayout() {
   ++m_nRecalcLayoutCount;
-  CRect client;
-  GetClientRect(&client);
+  const CRect area = PaneArea();
   std::vector<int> h(static_cast<size_t>(m_nRows)), w(static_cast<size_t>(m_nCols));
   std::vector<int> ih, iw;
   for (int r = 0; r < m_nRows; ++r) ih.push_back(m_rows[static_cast<size_t>(r)].nIdealSize);
   for (int c = 0; c < m_nCols; ++c) iw.push_back(m_cols[static_cast<size_t>(c)].nIdealSize);
-  if (m_nRows) Distribute(static_cast<size_t>(m_nRows), client.Height(), h.data(), ih.data());
-  if (m_nCols) Distribute(static_cast<size_t>(m_nCols), client.Width(), w.data(), iw.data());
-  int y = 0;
+  // The bars between the lines take their room first.
+  if (m_nRows)
+    Distribute(static_cast<size_t>(m_nRows), std::max(0, area.Height() - (m_nRows - 1) * kBar), h.data(), ih.data());
+  if (m_nCols)
+    Distribute(static_cast<size_t>(m_nCols), std::max(0, area.Width() - (m_nCols - 1) * kBar), w.data(), iw.data());
+  int y = area.top;
   for (int r = 0; r < m_nRows; ++r) {
     m_rows[static_cast<size_t>(r)].nCurSize = h[static_cast<size_t>(r)];
-    int x = 0;
+    int x = area.left;
     for (int c = 0; c < m_nCols; ++c) {
       m_cols[static_cast<size_t>(c)].nCurSize = w[static_cast<size_t>(c)];
       if (CWnd* pane = GetPane(r, c))
         pane->MoveWindow(x, y, w[static_cast<size_t>(c)], h[static_cast<size_t>(r)], FALSE);
-      x += w[static_cast<size_t>(c)];
+      x += w[static_cast<size_t>(c)] + kBar;
     }
-    y += h[static_cast<size_t>(r)];
+    y += h[static_cast<size_t>(r)] + kBar;
   }
+  if (m_hWnd) Invalidate();
+}
+
+CRect CSplitterWnd::PaneArea() const {
+  CRect client(0, 0, 0, 0);
+  if (m_hWnd) GetClientRect(&client);
+  if (!GetRowBoxRect().IsRectEmpty()) client.top = std::min(client.bottom, client.top + kBox);
+  if (!GetColumnBoxRect().IsRectEmpty()) client.left = std::min(client.right, client.left + kBox);
+  return client;
+}
+
+int CSplitterWnd::LineStart(bool rows, int index) const {
+  const CRect area = PaneArea();
+  int at = rows ? area.top : area.left;
+  for (int i = 0; i < index; ++i) at += (rows ? m_rows : m_cols)[static_cast<size_t>(i)].nCurSize + kBar;
+  return at;
+}
+
+CRect CSplitterWnd::GetRowBarRect(int row) const {
+  if (row < 0 || row >= m_nRows - 1) return CRect(0, 0, 0, 0);
+  const CRect area = PaneArea();
+  const int top = LineStart(true, row) + m_rows[static_cast<size_t>(row)].nCurSize;
+  return CRect(area.left, top, area.right, top + kBar);
+}
+
+CRect CSplitterWnd::GetColumnBarRect(int col) const {
+  if (col < 0 || col >= m_nCols - 1) return CRect(0, 0, 0, 0);
+  const CRect area = PaneArea();
+  const int left = LineStart(false, col) + m_cols[static_cast<size_t>(col)].nCurSize;
+  return CRect(left, area.top, left + kBar, area.bottom);
+}
+
+CRect CSplitterWnd::GetRowBoxRect() const {
+  if (!m_hWnd || !m_pDynamicViewClass || m_nRows >= m_nMaxRows) return CRect(0, 0, 0, 0);
+  CRect client;
+  GetClientRect(&client);
+  return CRect(client.left, client.top, client.right, std::min(client.bottom, client.top + kBox));
+}
+
+CRect CSplitterWnd::GetColumnBoxRect() const {
+  if (!m_hWnd || !m_pDynamicViewClass || m_nCols >= m_nMaxCols) return CRect(0, 0, 0, 0);
+  CRect client;
+  GetClientRect(&client);
+  return CRect(client.left, client.top, std::min(client.right, client.left + kBox), client.bottom);
+}
+
+void CSplitterWnd::OnPaint() {
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  dc.FillSolidRect(&client, ::GetSysColor(COLOR_3DFACE));
+  // Bars and boxes stand out raised; the panes cover the rest.
+  std::vector<CRect> parts{GetRowBoxRect(), GetColumnBoxRect()};
+  for (int r = 0; r + 1 < m_nRows; ++r) parts.push_back(GetRowBarRect(r));
+  for (int c = 0; c + 1 < m_nCols; ++c) parts.push_back(GetColumnBarRect(c));
+  for (CRect& part : parts)
+    if (!part.IsRectEmpty()) ::DrawEdge(dc.GetSafeHdc(), &part, EDGE_RAISED, BF_RECT);
+}
+
+void CSplitterWnd::OnLButtonDown(UINT nFlags, CPoint point) {
+  m_drag = Drag::None;
+  if (GetRowBoxRect().PtInRect(point)) {
+    m_drag = Drag::RowBox;
+  } else if (GetColumnBoxRect().PtInRect(point)) {
+    m_drag = Drag::ColumnBox;
+  } else {
+    for (int r = 0; r + 1 < m_nRows && m_drag == Drag::None; ++r)
+      if (GetRowBarRect(r).PtInRect(point)) {
+        m_drag = Drag::RowBar;
+        m_dragLine = r;
+      }
+    for (int c = 0; c + 1 < m_nCols && m_drag == Drag::None; ++c)
+      if (GetColumnBarRect(c).PtInRect(point)) {
+        m_drag = Drag::ColumnBar;
+        m_dragLine = c;
+      }
+  }
+  if (m_drag == Drag::None) {
+    CWnd::OnLButtonDown(nFlags, point);
+    return;
+  }
+  SetCapture();
+}
+
+void CSplitterWnd::OnMouseMove(UINT nFlags, CPoint point) {
+  if (m_drag != Drag::None && GetCapture() == this) {
+    DragTo(point);
+    return;
+  }
+  CWnd::OnMouseMove(nFlags, point);
+}
+
+void CSplitterWnd::DragTo(CPoint point) {
+  const bool rows = m_drag == Drag::RowBar || m_drag == Drag::RowBox;
+  const int at = rows ? point.y : point.x;
+  if (m_drag == Drag::RowBox || m_drag == Drag::ColumnBox) {
+    // Out of the box by more than a bar: the split is made there and the
+    // drag goes on with its bar.
+    const CRect box = rows ? GetRowBoxRect() : GetColumnBoxRect();
+    if (at < (rows ? box.bottom : box.right) + kBar) return;
+    // A dynamic splitter has at most two lines: the box goes with the
+    // split, and the first line ends at the bar under the pointer.
+    const int lines = rows ? m_nRows : m_nCols;
+    const int first = std::max(1, at - kBar / 2);
+    if (!(rows ? SplitRow(first) : SplitColumn(first))) {
+      m_drag = Drag::None;
+      ReleaseCapture();
+      return;
+    }
+    m_drag = rows ? Drag::RowBar : Drag::ColumnBar;
+    m_dragLine = lines - 1;
+  }
+  // The bar follows the pointer between the two lines beside it.
+  std::vector<RowColInfo>& lines = rows ? m_rows : m_cols;
+  const int count = rows ? m_nRows : m_nCols;
+  const int line = m_dragLine;
+  if (line < 0 || line + 1 >= count) return;
+  RowColInfo& before = lines[static_cast<size_t>(line)];
+  RowColInfo& after = lines[static_cast<size_t>(line + 1)];
+  const int both = before.nCurSize + after.nCurSize;
+  const int size = std::clamp(at - kBar / 2 - LineStart(rows, line), 0, both);
+  if (size == before.nCurSize) return;
+  before.nIdealSize = size;
+  if (line + 2 < count) after.nIdealSize = both - size;
+  RecalcLayout();
+  UpdateWindow();
+}
+
+void CSplitterWnd::EndDrag() {
+  const Drag drag = std::exchange(m_drag, Drag::None);
+  if (drag != Drag::RowBar && drag != Drag::ColumnBar) return;
+  if (!m_pDynamicViewClass) return;
+  // A pane dragged below its minimum goes with its row or column.
+  const bool rows = drag == Drag::RowBar;
+  const std::vector<RowColInfo>& lines = rows ? m_rows : m_cols;
+  const int line = m_dragLine;
+  if (line + 1 >= (rows ? m_nRows : m_nCols)) return;
+  int gone = -1;
+  if (lines[static_cast<size_t>(line)].nCurSize < lines[static_cast<size_t>(line)].nMinSize)
+    gone = line;
+  else if (lines[static_cast<size_t>(line + 1)].nCurSize < lines[static_cast<size_t>(line + 1)].nMinSize)
+    gone = line + 1;
+  if (gone < 0) return;
+  if (rows)
+    DeleteRow(gone);
+  else
+    DeleteColumn(gone);
+}
+
+void CSplitterWnd::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (m_drag == Drag::None) {
+    CWnd::OnLButtonUp(nFlags, point);
+    return;
+  }
+  DragTo(point);
+  if (GetCapture() == this) ReleaseCapture();
+  EndDrag();
+}
+
+void CSplitterWnd::OnCaptureChanged(CWnd*) {
+  // Another window took the pointer: the drag ends where it is.
+  if (m_drag != Drag::None) EndDrag();
 }
 
 CWnd* CSplitterWnd::GetActivePane(int* pRow, int* pCol) {

@@ -237,6 +237,67 @@ TEST_F(DlgPropSheet, OkAppliesEveryPageThatWasActivatedAndApplyFollowsSetModifie
   EXPECT_FALSE(b.IsModified());
 }
 
+// The sheet grows to hold its largest page in that page's own font: every
+// page lies inside the tab control, above the buttons and inside the sheet.
+TEST_F(DlgPropSheet, TheSheetHoldsItsLargestPageInThePagesOwnFont) {
+  struct Case {
+    const char* what;
+    WORD fontSize;  // of the large page; 0: the system font
+    short cx, cy;   // its size
+    bool wizard;
+  };
+  const Case cases[] = {
+      {"a 9-point page", 9, 250, 190, false},
+      {"an 8-point page", 8, 250, 190, false},
+      {"a page in the system font", 0, 180, 120, false},
+      {"a 12-point page, tall and narrow", 12, 120, 230, false},
+      {"a 9-point wizard page", 9, 250, 190, true},
+  };
+  for (const Case& c : cases) {
+    zui::DLGDEF& big = Templates()[102];
+    big.style = WS_CHILD | (c.fontSize ? DS_SETFONT : 0);
+    big.fontSize = c.fontSize;
+    big.cx = c.cx;
+    big.cy = c.cy;
+    CLogPage first{101, "A"}, second{102, "B"};
+    CPropertySheet sheet("Options");
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    if (c.wizard) sheet.SetWizardMode();
+    zui::SetModalHook([&](HWND h) {
+      if (c.wizard)
+        sheet.PressButton(PSBTN_NEXT);
+      else
+        zui::SimulateTabClick(::GetDlgItem(h, AFX_IDC_TAB_CONTROL), 1);
+      HWND page = Page(h);
+      ASSERT_TRUE(page) << c.what;
+      RECT pr, sr;
+      GetWindowRect(page, &pr);
+      GetClientRect(h, &sr);
+      MapWindowPoints(h, HWND(), reinterpret_cast<POINT*>(&sr), 2);
+      const int pageWidth = c.cx * (c.fontSize ? (6 * c.fontSize + 4) / 8 : 8) / 4;
+      EXPECT_GE(pr.right - pr.left, pageWidth) << c.what;
+      EXPECT_LE(pr.right, sr.right) << c.what;
+      for (int id : {IDOK, IDCANCEL, ID_WIZNEXT}) {
+        HWND button = GetDlgItem(h, id);
+        if (!button || !IsWindowVisible(button)) continue;
+        RECT br;
+        GetWindowRect(button, &br);
+        EXPECT_LE(pr.bottom, br.top) << c.what << ": button " << id;
+        EXPECT_LE(br.bottom, sr.bottom) << c.what << ": button " << id;
+      }
+      if (HWND tab = GetDlgItem(h, AFX_IDC_TAB_CONTROL)) {
+        RECT tr;
+        GetWindowRect(tab, &tr);
+        EXPECT_TRUE(pr.left >= tr.left && pr.right <= tr.right && pr.bottom <= tr.bottom) << c.what;
+      }
+      zui::PressDialogButton(h, IDCANCEL);
+    });
+    sheet.DoModal();
+  }
+  AddTemplate(102, "Second");
+}
+
 TEST_F(DlgPropSheet, AnInvalidValueKeepsThePageAndTheSheet) {
   CPropertySheet sheet("Options");
   sheet.AddPage(&a);

@@ -352,3 +352,51 @@ TEST_F(MfcDocking, TheBarStateKeepsThePlacesAndRepairsDamagedOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A docked tool bar's gripper: the buttons start after it; a press on it
+// drags the bar as a docking bar's caption does (here to the right side,
+// where the gripper lies across the top); a double click floats the bar,
+// whose frame's caption then drags it, and the gripper goes.
+TEST_F(MfcDocking, AToolBarIsDraggedByItsGripper) {
+  auto* bar = new CToolBar;
+  bar->m_bAutoDelete = TRUE;
+  ASSERT_TRUE(bar->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, kD));
+  const UINT ids[] = {0xE100, 0xE101, 0, 0xE102};
+  ASSERT_TRUE(bar->SetButtons(ids, 4));
+  EXPECT_TRUE(bar->GetGripperRect().IsRectEmpty()) << "a bar that cannot dock has none";
+  bar->EnableDocking(CBRS_ALIGN_ANY);
+  frame->DockControlBar(bar, AFX_IDW_DOCKBAR_TOP);
+  frame->RecalcLayout();
+  const CRect grip = bar->GetGripperRect();
+  ASSERT_FALSE(grip.IsRectEmpty());
+  EXPECT_GT(grip.Height(), grip.Width()) << "across a horizontal bar";
+  CRect first;
+  bar->GetItemRect(0, &first);
+  EXPECT_GE(first.left, grip.right);
+  EXPECT_EQ(0, bar->HitTestButton(first.CenterPoint()));
+  EXPECT_EQ(-1, bar->HitTestButton(grip.CenterPoint()));
+
+  const CRect middle = Middle();
+  const CPoint right(middle.right - 5, middle.CenterPoint().y);
+  Post(bar, WM_MOUSEMOVE, right, MK_LBUTTON);
+  Post(bar, WM_LBUTTONUP, right);
+  bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.CenterPoint().x, grip.CenterPoint().y));
+  EXPECT_EQ(static_cast<UINT>(AFX_IDW_DOCKBAR_RIGHT), bar->GetDockBarID());
+  const CRect across = bar->GetGripperRect();
+  ASSERT_FALSE(across.IsRectEmpty());
+  EXPECT_GT(across.Width(), across.Height()) << "along the top of a vertical bar";
+  bar->GetItemRect(0, &first);
+  EXPECT_GE(first.top, across.bottom);
+
+  bar->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(across.CenterPoint().x, across.CenterPoint().y));
+  ASSERT_TRUE(bar->IsFloating());
+  EXPECT_TRUE(bar->GetGripperRect().IsRectEmpty());
+  // Its frame holds one row of its buttons.
+  EXPECT_LT(Screen(bar->m_pDockBar->GetParent()).Height(), Screen(bar).Height() + 40);
+  bar->GetItemRect(0, &first);
+  EXPECT_LT(first.left, grip.right);
+}
+
+}  // namespace

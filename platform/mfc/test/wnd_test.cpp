@@ -328,7 +328,7 @@ TEST_F(MfcWnd, DynamicSplitterKeepsPanesAsState) {
   EXPECT_EQ(cur, 100);
   EXPECT_EQ(min, 10);
   s.GetColumnInfo(1, cur, min);
-  EXPECT_EQ(cur, 250);
+  EXPECT_EQ(cur, 244);  // the rest beside the split bar
   ASSERT_NE(s.GetPane(1, 1), nullptr);
   EXPECT_EQ(s.GetPane(1, 1)->GetDlgCtrlID(), s.IdFromRowCol(1, 1));
   s.SetActivePane(1, 1);
@@ -340,6 +340,81 @@ TEST_F(MfcWnd, DynamicSplitterKeepsPanesAsState) {
   EXPECT_EQ(frame->GetActiveView(), s.GetPane(0, 1));
   s.SetScrollStyle(WS_HSCROLL);
   EXPECT_EQ(s.GetScrollStyle(), static_cast<DWORD>(WS_HSCROLL));
+  frame->DestroyWindow();
+}
+
+// The split boxes and bars as a person drags them: a drag from the row box
+// splits where it is let go, a drag of the bar sizes the rows against each
+// other, and one past a pane's minimum removes that row; the same across.
+TEST_F(MfcWnd, SplitBoxesSplitAndSplitBarsSizeThePanes) {
+  CSplitFrame* frame = MakeSplitFrame();
+  ASSERT_NE(frame, nullptr);
+  CSplitterWnd& s = frame->splitter;
+  s.MoveWindow(0, 0, 400, 300);
+  auto press = [&](UINT msg, CPoint p) {
+    s.SendMessage(msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  };
+  auto drag = [&](CPoint from, CPoint to) {
+    press(WM_LBUTTONDOWN, from);
+    press(WM_MOUSEMOVE, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+    press(WM_MOUSEMOVE, to);
+    press(WM_LBUTTONUP, to);
+  };
+  auto paneRect = [&](int r, int c) {
+    CRect rc;
+    s.GetPane(r, c)->GetWindowRect(&rc);
+    s.ScreenToClient(&rc);
+    return rc;
+  };
+  // One pane, below the row box and right of the column box.
+  const CRect rowBox = s.GetRowBoxRect(), colBox = s.GetColumnBoxRect();
+  ASSERT_FALSE(rowBox.IsRectEmpty());
+  ASSERT_FALSE(colBox.IsRectEmpty());
+  EXPECT_EQ(paneRect(0, 0).top, rowBox.bottom);
+  EXPECT_EQ(paneRect(0, 0).left, colBox.right);
+
+  struct Step {
+    const char* what;
+    bool rows;
+    int to;         // where the drag ends, down (across) the splitter
+    int lines;      // rows (columns) after it
+    int firstSize;  // the first one's size (0: not checked)
+  };
+  const Step steps[] = {
+      {"the box dragged to 120", true, 120, 2, 117},
+      {"the bar dragged to 200", true, 200, 2, 197},
+      {"the bar dragged to 20", true, 20, 2, 17},
+      {"the bar dragged past the first pane's minimum", true, 5, 1, 0},
+      {"the column box dragged to 150", false, 150, 2, 147},
+      {"the column bar dragged past the second pane's minimum", false, 395, 1, 0},
+  };
+  for (const Step& st : steps) {
+    const int lines = st.rows ? s.GetRowCount() : s.GetColumnCount();
+    CRect from = lines == 1 ? (st.rows ? s.GetRowBoxRect() : s.GetColumnBoxRect())
+                            : (st.rows ? s.GetRowBarRect(0) : s.GetColumnBarRect(0));
+    ASSERT_FALSE(from.IsRectEmpty()) << st.what;
+    const CPoint start = from.CenterPoint();
+    drag(start, st.rows ? CPoint(start.x, st.to) : CPoint(st.to, start.y));
+    EXPECT_EQ(st.lines, st.rows ? s.GetRowCount() : s.GetColumnCount()) << st.what;
+    if (st.firstSize) {
+      int cur = 0, min = 0;
+      if (st.rows)
+        s.GetRowInfo(0, cur, min);
+      else
+        s.GetColumnInfo(0, cur, min);
+      EXPECT_EQ(st.firstSize, cur) << st.what;
+      // The bar lies under the pointer, between the two panes.
+      const CRect bar = st.rows ? s.GetRowBarRect(0) : s.GetColumnBarRect(0);
+      EXPECT_TRUE(bar.PtInRect(st.rows ? CPoint(start.x, st.to) : CPoint(st.to, start.y))) << st.what;
+      if (st.rows) {
+        EXPECT_EQ(paneRect(0, 0).bottom, bar.top) << st.what;
+        EXPECT_EQ(paneRect(1, 0).top, bar.bottom) << st.what;
+      } else {
+        EXPECT_EQ(paneRect(0, 0).right, bar.left) << st.what;
+        EXPECT_EQ(paneRect(0, 1).left, bar.right) << st.what;
+      }
+    }
+  }
   frame->DestroyWindow();
 }
 

@@ -82,6 +82,7 @@ int SECTreeCtrl::InsertColumn(int nCol, LPCSTR lpszHeading, int nFormat, int nWi
     auto& texts = entry.second;
     if (static_cast<int>(texts.size()) >= nCol) texts.insert(texts.begin() + (nCol - 1), std::string());
   }
+  SyncHeading();
   return nCol;
 }
 
@@ -92,6 +93,7 @@ BOOL SECTreeCtrl::DeleteColumn(int nCol) {
     auto& texts = entry.second;
     if (static_cast<int>(texts.size()) >= nCol) texts.erase(texts.begin() + (nCol - 1));
   }
+  SyncHeading();
   return TRUE;
 }
 
@@ -103,6 +105,7 @@ CString SECTreeCtrl::GetColumnHeading(int nCol) const {
 BOOL SECTreeCtrl::SetColumnHeading(int nCol, LPCSTR lpszHeading) {
   if (nCol < 0 || nCol >= GetColumnCount()) return FALSE;
   m_columns[static_cast<size_t>(nCol)].heading = lpszHeading ? lpszHeading : "";
+  SyncHeading();
   return TRUE;
 }
 
@@ -114,7 +117,51 @@ int SECTreeCtrl::GetColumnWidth(int nCol) const {
 BOOL SECTreeCtrl::SetColumnWidth(int nCol, int nWidth) {
   if (nCol < 0 || nCol >= GetColumnCount() || nWidth < 0) return FALSE;
   m_columns[static_cast<size_t>(nCol)].width = nWidth;
+  SyncHeading();
+  if (m_hWnd) Invalidate();
   return TRUE;
+}
+
+void SECTreeCtrl::SyncHeading() {
+  if (!m_hWnd) return;
+  const bool wanted =
+      std::any_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return !c.heading.empty(); });
+  if (!wanted) {
+    if (m_wndHeading.m_hWnd) m_wndHeading.DestroyWindow();
+    if (m_headingHeight) SendMessage(TVM_ZUI_SETTOPMARGIN, 0);
+    m_headingHeight = 0;
+    return;
+  }
+  if (!m_wndHeading.m_hWnd && !m_wndHeading.Create(WS_VISIBLE, CRect(0, 0, 0, 0), this, 0)) return;
+  while (m_wndHeading.GetItemCount() > 0) m_wndHeading.DeleteItem(0);
+  for (const Column& c : m_columns) {
+    HDITEM item{};
+    item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+    item.pszText = const_cast<LPSTR>(c.heading.c_str());
+    item.cxy = c.width;
+    item.fmt = HDF_STRING | (c.format == LVCFMT_RIGHT ? HDF_RIGHT : c.format == LVCFMT_CENTER ? HDF_CENTER : HDF_LEFT);
+    m_wndHeading.InsertItem(m_wndHeading.GetItemCount(), &item);
+  }
+  PlaceHeading();
+}
+
+void SECTreeCtrl::PlaceHeading() {
+  if (!m_hWnd || !m_wndHeading.m_hWnd) return;
+  // As tall as a line of the window's font with room for the cell's edges.
+  CClientDC dc(this);
+  CFont* font = GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
+  TEXTMETRICA tm{};
+  ::GetTextMetricsA(dc.GetSafeHdc(), &tm);
+  if (old) dc.SelectObject(old);
+  m_wndHeading.SendMessage(WM_SETFONT, font ? static_cast<WPARAM>(font->GetSafeHandle().v) : 0, FALSE);
+  const int height = std::max<int>(1, tm.tmHeight) + 6;
+  const int inset = static_cast<int>(SendMessage(TVM_ZUI_SETTOPMARGIN, static_cast<WPARAM>(height)));
+  m_headingHeight = height;
+  CRect client;
+  GetClientRect(&client);
+  m_wndHeading.SetWindowPos(nullptr, inset, inset, std::max(0, client.Width() - 2 * inset), height,
+                            SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int SECTreeCtrl::GetColumnFormat(int nCol) const {
@@ -306,6 +353,34 @@ LPARAM SECTreeCtrl::FullRowClick(WPARAM keys, LPARAM lParam) const {
 
 LRESULT SECTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_CREATE: {
+      const LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
+      if (r != -1) SyncHeading();
+      return r;
+    }
+    case WM_SIZE:
+    case WM_SETFONT: {
+      const LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
+      PlaceHeading();
+      return r;
+    }
+    case WM_CONTEXTMENU:
+      // A right click on the heading row: the control's default handling.
+      if (m_wndHeading.m_hWnd && HWND(static_cast<std::uint32_t>(wParam)) == m_wndHeading.m_hWnd)
+        return DefWindowProc(message, wParam, lParam);
+      break;
+    case WM_NOTIFY: {
+      const auto* nm = reinterpret_cast<const NMHEADERA*>(lParam);
+      const LRESULT r = CTreeCtrl::WindowProc(message, wParam, lParam);
+      if (nm && m_wndHeading.m_hWnd && nm->hdr.hwndFrom == m_wndHeading.m_hWnd &&
+          (nm->hdr.code == HDN_TRACKA || nm->hdr.code == HDN_ENDTRACKA) && nm->pitem && nm->iItem >= 0 &&
+          nm->iItem < GetColumnCount()) {
+        // A divider dragged: the column takes the width the heading shows.
+        m_columns[static_cast<size_t>(nm->iItem)].width = std::max(0, nm->pitem->cxy);
+        Invalidate();
+      }
+      return r;
+    }
     case TVM_ZUI_CARETMOVED: {
       // The tree moved its caret and has not told the parent yet: the
       // selection follows now, so the parent's TVN_SELCHANGED sees it.

@@ -458,3 +458,99 @@ TEST_F(ToolkitTreeCtrl, TheInsideRectangleBoundsTheRowsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_parentMenus = 0;
+WNDPROC g_parentProc = nullptr;
+LRESULT CountingParentProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_CONTEXTMENU) ++g_parentMenus;
+  return CallWindowProcA(g_parentProc, h, msg, wParam, lParam);
+}
+
+// A tree-list window with a context menu of its own.
+class CMenuTree : public SECTreeCtrl {
+ public:
+  int menus = 0;
+
+ protected:
+  afx_msg void OnContextMenu(CWnd*, CPoint) { ++menus; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMenuTree, SECTreeCtrl)
+ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+// The heading row: shown while a column has a heading, above the rows; its
+// dividers size the columns; a right click on it is left to the default
+// handling (the parent), one on the rows reaches the window's own menu.
+TEST_F(ToolkitTreeCtrl, TheHeadingRowStandsAboveTheRowsAndSizesTheColumns) {
+  CMenuTree list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS, CRect(0, 0, 400, 200), parent, 101));
+  const HTREEITEM first = list.InsertItem("counter");
+  list.SetItemString(first, 1, "0x10");
+  CRect row;
+  ASSERT_TRUE(list.GetItemRect(first, &row, FALSE));
+  const int topWithout = row.top;
+  EXPECT_EQ(nullptr, list.GetHeadingCtrl());
+
+  list.SetColumnHeading(0, "Name");
+  list.InsertColumn(1, "Value", LVCFMT_LEFT, 120);
+  list.InsertColumn(2, "", LVCFMT_LEFT, 0);
+  CHeaderCtrl* heading = list.GetHeadingCtrl();
+  ASSERT_NE(nullptr, heading);
+  ASSERT_EQ(3, heading->GetItemCount());
+  char text[32] = {};
+  HDITEM item{};
+  item.mask = HDI_TEXT | HDI_WIDTH;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  heading->GetItem(1, &item);
+  EXPECT_STREQ("Value", text);
+  EXPECT_EQ(120, item.cxy);
+  CRect headingRect;
+  heading->GetWindowRect(&headingRect);
+  list.ScreenToClient(&headingRect);
+  EXPECT_EQ(topWithout, headingRect.top);
+  ASSERT_TRUE(list.GetItemRect(first, &row, FALSE));
+  EXPECT_GE(row.top, headingRect.bottom);
+  EXPECT_GT(headingRect.Height(), 10);
+  CRect client;
+  list.GetClientRect(&client);
+  EXPECT_EQ(client.right - topWithout, headingRect.right);
+  // A point of the heading row is on no row.
+  UINT where = 0;
+  EXPECT_FALSE(list.HitTest(CPoint(20, headingRect.CenterPoint().y), &where));
+  EXPECT_EQ(first, list.HitTest(CPoint(20, row.CenterPoint().y), &where));
+
+  // The divider after column 0 dragged 30 pixels to the right.
+  const int divider = list.GetColumnWidth(0);
+  const LPARAM down = MAKELPARAM(divider, headingRect.Height() / 2);
+  heading->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, down);
+  heading->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(divider + 30, headingRect.Height() / 2));
+  heading->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(divider + 30, headingRect.Height() / 2));
+  EXPECT_EQ(divider + 30, list.GetColumnWidth(0));
+
+  g_parentMenus = 0;
+  g_parentProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(parent->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingParentProc)));
+  heading->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(40, headingRect.Height() / 2));
+  EXPECT_EQ(0, list.menus);
+  EXPECT_EQ(1, g_parentMenus);
+  CPoint onRow = row.CenterPoint();
+  list.ClientToScreen(&onRow);
+  list.SendMessage(WM_CONTEXTMENU, static_cast<WPARAM>(list.m_hWnd.v), MAKELPARAM(onRow.x, onRow.y));
+  EXPECT_EQ(1, list.menus);
+  EXPECT_EQ(1, g_parentMenus);
+  SetWindowLongPtrA(parent->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_parentProc));
+
+  // Without headings the row goes and the rows move back up.
+  list.SetColumnHeading(0, "");
+  list.DeleteColumn(1);
+  EXPECT_EQ(nullptr, list.GetHeadingCtrl());
+  ASSERT_TRUE(list.GetItemRect(first, &row, FALSE));
+  EXPECT_EQ(topWithout, row.top);
+}
+
+}  // namespace

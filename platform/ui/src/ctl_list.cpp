@@ -518,6 +518,9 @@ void OpenList(HWND h, ComboState* s) {
                                     GetAncestor(h, GA_ROOT), HMENU(), HINSTANCE(), reinterpret_cast<LPVOID>(h.v));
   if (!list) return;
   s->dropList = list;
+  // The list draws its rows in the box's font, so that they lie where the
+  // box's row height puts them for the pointer.
+  SendMessageA(list, WM_SETFONT, static_cast<WPARAM>(SendMessageA(h, WM_GETFONT, 0, 0)), FALSE);
   ShowWindow(list, SW_SHOWNOACTIVATE);
   SetCapture(list);
 }
@@ -812,7 +815,7 @@ LRESULT ComboBoxProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_GETEXTENDEDUI:
       return s->extendedUI;
     case CB_GETTOPINDEX:
-      return s->list.top;
+      return s->dropped ? s->listTop : s->list.top;  // an open list's first row
     case CB_SETTOPINDEX:
       if (!s->list.valid(i)) return CB_ERR;
       s->list.top = i;
@@ -993,8 +996,9 @@ LRESULT ComboListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   const bool inside = pt.x >= client.left && pt.x < client.right && pt.y >= client.top && pt.y < client.bottom;
   const int rows = ListRows(combo, s);
   auto rowAt = [&] {
-    const int row = s->listTop + static_cast<int>(pt.y - client.top) / RowHeight(combo, s);
-    return inside && s->list.valid(row) ? row : -1;
+    const int y = static_cast<int>(pt.y - client.top) - FrameInset(h);
+    const int row = s->listTop + y / RowHeight(combo, s);
+    return inside && y >= 0 && s->list.valid(row) ? row : -1;
   };
   auto scrollTo = [&](long long top) {
     const int to = static_cast<int>(std::clamp<long long>(top, 0, std::max(0, s->list.count() - rows)));
@@ -1010,9 +1014,10 @@ LRESULT ComboListProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
         ListModel shown = s->list;
         shown.cur = s->hot;
         shown.top = s->listTop;
+        shown.itemHeight = RowHeight(combo, s);
         if (IsOwnerDrawnCombo(combo)) {
           MeasureComboItems(combo, s);
-          shown.itemHeight = s->list.itemHeight;
+          shown.itemHeight = RowHeight(combo, s);
           PaintListBox(h, shown, true, [&](HDC dc, const RECT& row, int index) {
             DrawComboItem(combo, s, dc, row, index, index == s->hot ? ODS_SELECTED : 0);
           });

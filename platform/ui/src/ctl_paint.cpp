@@ -197,6 +197,18 @@ int BoundaryNearest(HDC dc, const std::string& text, int x) {
 
 namespace {
 
+// Inside a group box's etched frame (client coordinates frame), below its
+// caption line, in the window's coordinates.
+RECT GroupBoxInside(HWND h, const RECT& frame, int lineHeight) {
+  RECT wr;
+  GetWindowRect(h, &wr);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  const int dx = origin.x - wr.left, dy = origin.y - wr.top;
+  return RECT{frame.left + 2 + dx, std::max<LONG>(frame.top + 2, lineHeight) + dy, frame.right - 2 + dx,
+              frame.bottom - 2 + dy};
+}
+
 // Label text: "&x" underlined characters are shown without the ampersand.
 void Label(HDC dc, RECT r, const std::string& text, UINT format, bool enabled) {
   if (enabled) {
@@ -269,9 +281,12 @@ void PaintButton(HWND h, UINT kind, UINT check, bool pushed, bool focus) {
     return;
   }
   if (kind == BS_GROUPBOX) {
+    // Only the frame and its caption: the controls inside, which follow
+    // the box in the z-order, show through.
     int lh = p.lineHeight();
-    FillSys(dc, rc, COLOR_3DFACE);
     RECT frame{rc.left, rc.top + lh / 2, rc.right, rc.bottom};
+    zgdi::SetWindowSeeThrough(h, GroupBoxInside(h, frame, lh));
+    FillSys(dc, rc, COLOR_3DFACE);
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     if (!text.empty()) {
       RECT tr{rc.left + 8, rc.top, rc.right - 8, rc.top + lh};

@@ -49,7 +49,8 @@ struct TreeState {
   HIMAGELIST stateList;
   HWND edit;
   HTREEITEM editing;
-  int hPos = 0;  // horizontal scroll offset in pixels
+  int hPos = 0;       // horizontal scroll offset in pixels
+  int topMargin = 0;  // room above the rows that the control leaves to its owner (a heading row)
   // A held button: where it went down and on which item (for the drag
   // start); a right press waits for its release to count as a click.  The
   // control takes no capture: the drag's owner takes it at TVN_BEGINDRAG.
@@ -403,7 +404,7 @@ RowLayout LayOut(HWND h, TreeState* s, HDC dc, const Node* n, int rowFromFirst) 
   const int ih = std::max(1, s->itemHeight);
   const int indent = static_cast<int>(s->indent);
   RowLayout r;
-  r.top = inset + rowFromFirst * ih;
+  r.top = inset + s->topMargin + rowFromFirst * ih;
   r.bottom = r.top + ih;
   r.level = Depth(n) + ((style & TVS_LINESATROOT) ? 1 : 0);
   r.origin = inset - s->hPos;
@@ -438,11 +439,11 @@ HTREEITEM HitAt(HWND h, TreeState* s, POINT pt, UINT& flags) {
   const int inset = FrameInset(h);
   const int ih = std::max(1, s->itemHeight);
   const std::size_t first = FirstRow(s, rows);
-  if (pt.y < inset) {
+  if (pt.y < inset + s->topMargin) {
     flags = TVHT_NOWHERE;
     return HTREEITEM();
   }
-  const std::size_t row = first + static_cast<std::size_t>((pt.y - inset) / ih);
+  const std::size_t row = first + static_cast<std::size_t>((pt.y - inset - s->topMargin) / ih);
   if (row >= rows.size()) {
     flags = TVHT_NOWHERE;
     return HTREEITEM();
@@ -517,7 +518,7 @@ void HorzScroll(HWND h, TreeState* s, WPARAM wParam) {
 int VisibleCount(HWND h, TreeState* s) {
   RECT client;
   GetClientRect(h, &client);
-  const int height = static_cast<int>(client.bottom - client.top) - 2 * FrameInset(h);
+  const int height = static_cast<int>(client.bottom - client.top) - 2 * FrameInset(h) - s->topMargin;
   return std::max(0, height / std::max(1, s->itemHeight));
 }
 
@@ -629,7 +630,7 @@ void PaintTree(HWND h, TreeState* s) {
     DeleteObject(b);
   }
   RECT in = ControlFrame(dc, h, rc);
-  IntersectClipRect(dc, in.left, in.top, in.right, in.bottom);
+  IntersectClipRect(dc, in.left, in.top + s->topMargin, in.right, in.bottom);
   std::vector<const Node*> rows;
   Visible(&s->root, rows);
   const std::size_t first = FirstRow(s, rows);
@@ -1162,6 +1163,10 @@ LRESULT TreeViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TVM_GETITEMHEIGHT:
       return s->itemHeight;
+    case TVM_ZUI_SETTOPMARGIN:
+      s->topMargin = std::max(0, static_cast<int>(wParam));
+      InvalidateRect(h, nullptr, TRUE);
+      return FrameInset(h);
     case TVM_SETBKCOLOR: {
       COLORREF old = s->bk;
       s->bk = static_cast<COLORREF>(lParam);

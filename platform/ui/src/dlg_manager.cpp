@@ -58,16 +58,6 @@ zui::ModalHook g_hook;
 
 DLGPROC ProcOf(HWND h) { return reinterpret_cast<DLGPROC>(GetWindowLongPtrA(h, DWLP_DLGPROC)); }
 
-void FontUnits(const zui::DLGDEF& t, int* bx, int* by) {
-  if (t.fontSize == 0 || !(t.style & DS_SETFONT)) {
-    *bx = 8;  // the system font
-    *by = 16;
-    return;
-  }
-  *bx = (6 * t.fontSize + 4) / 8;
-  *by = (13 * t.fontSize + 4) / 8;
-}
-
 RECT ToPixels(int x, int y, int cx, int cy, int bx, int by) {
   RECT r;
   r.left = x * bx / 4;
@@ -223,6 +213,16 @@ bool PressMnemonic(HWND dlg, char ch) {
 
 namespace zui {
 
+void TemplateBaseUnits(const DLGDEF& t, int* bx, int* by) {
+  if (t.fontSize == 0 || !(t.style & DS_SETFONT)) {
+    *bx = 8;  // the system font
+    *by = 16;
+    return;
+  }
+  *bx = (6 * t.fontSize + 4) / 8;
+  *by = (13 * t.fontSize + 4) / 8;
+}
+
 DLGITEMDEF ChildItem(const char* cls, WORD id, const char* text, DWORD style, short x, short y, short cx, short cy) {
   DLGITEMDEF d;
   d.className = cls;
@@ -370,7 +370,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWN
   }
   Pending pending;
   pending.proc = proc;
-  FontUnits(*tmpl, &pending.info.baseX, &pending.info.baseY);
+  zui::TemplateBaseUnits(*tmpl, &pending.info.baseX, &pending.info.baseY);
   RECT r = ToPixels(tmpl->x, tmpl->y, tmpl->cx, tmpl->cy, pending.info.baseX, pending.info.baseY);
   DWORD style = tmpl->style;
   {

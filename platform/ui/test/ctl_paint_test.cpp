@@ -424,6 +424,113 @@ TEST_F(UiPaint, TabsWiderThanTheRowScrollBehindArrows) {
   EXPECT_TRUE(zt::MatchesGolden(Snap(host_), kGolden, "tabs_row_scrolled.png"));
 }
 
+// A group box listed before its controls lies above them in the z-order:
+// it shows its frame and caption, and the controls inside show through.
+TEST_F(UiPaint, GroupBoxesShowTheControlsInsideThem) {
+  struct Case {
+    const char* what;
+    RECT box;    // the group box, in the host
+    bool moved;  // sized again after its first paint
+  };
+  const Case cases[] = {
+      {"listed first", {4, 4, 196, 116}, false},
+      {"sized after it was drawn", {10, 2, 150, 60}, true},
+  };
+  for (const Case& c : cases) {
+    Host(200, 120);
+    HWND group = Child("Button", "CPU clock", BS_GROUPBOX, c.box.left, c.box.top, 190, 110);
+    HWND edit = Child("Edit", "", 0, 20, 30, 80, 20, WS_EX_CLIENTEDGE);
+    HWND black = Child("Static", "", SS_BLACKRECT, 110, 30, 20, 20);
+    ASSERT_EQ(GetWindow(group, GW_HWNDFIRST), group) << c.what;
+    if (c.moved) {
+      Snap(host_);
+      MoveWindow(group, c.box.left, c.box.top, c.box.right - c.box.left, c.box.bottom - c.box.top, TRUE);
+    }
+    zgdi::Image img = Snap(host_);
+    EXPECT_EQ(img.colorAt(50, 40), GetSysColor(COLOR_WINDOW)) << c.what;       // the edit's inside
+    EXPECT_EQ(img.colorAt(120, 40), GetSysColor(COLOR_3DDKSHADOW)) << c.what;  // the black rectangle
+    EXPECT_EQ(img.colorAt(c.box.left + 2, c.box.bottom - 30), GetSysColor(COLOR_3DFACE)) << c.what;
+    // The etched frame: its shadow line on the left edge.
+    EXPECT_EQ(img.colorAt(c.box.left, c.box.bottom - 30), GetSysColor(COLOR_3DSHADOW)) << c.what;
+    // Its caption's text lies at the top.
+    int ink = 0;
+    for (int x = c.box.left + 8; x < c.box.left + 60; ++x)
+      for (int y = c.box.top; y < c.box.top + 12; ++y) ink += img.colorAt(x, y) == GetSysColor(COLOR_BTNTEXT);
+    EXPECT_GT(ink, 10) << c.what;
+    DestroyWindow(edit);
+    DestroyWindow(black);
+    DestroyWindow(host_);
+    host_ = HWND();
+  }
+}
+
+// A click in a combo box's drop list picks the row drawn under the pointer,
+// whatever the box's font, its item height and the list's first row.
+TEST_F(UiPaint, DropListClicksPickTheRowDrawnUnderThePointer) {
+  struct Case {
+    const char* what;
+    int fontHeight;  // 0: the default font
+    int itemHeight;  // 0: as the font gives it
+    int selected;    // the list opens scrolled to show it
+  };
+  const Case cases[] = {
+      {"default font, first rows", 0, 0, 0},
+      {"large font, first rows", -20, 0, 1},
+      {"large font, scrolled to the end", -20, 0, 11},
+      {"tall items, scrolled", 0, 30, 9},
+      {"small items in a large font, middle", -18, 6, 6},
+  };
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  for (const Case& c : cases) {
+    Host(300, 200);
+    HFONT font = c.fontHeight ? CreateFontA(c.fontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Sans")
+                              : HFONT();
+    HWND combo = Child("ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 160, 150);
+    if (font) SendMessageA(combo, WM_SETFONT, static_cast<WPARAM>(font.v), 0);
+    if (c.itemHeight) SendMessageA(combo, CB_SETITEMHEIGHT, 0, c.itemHeight);
+    for (int i = 0; i < 12; ++i) {
+      const std::string t = "Level " + std::to_string(i);
+      SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
+    }
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(c.selected), 0);
+    SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND list = FindWindowA("ComboLBox", nullptr);
+    ASSERT_TRUE(list) << c.what;
+    RECT client, wr;
+    GetClientRect(list, &client);
+    GetWindowRect(list, &wr);
+    POINT origin{0, 0};
+    ClientToScreen(list, &origin);
+    const int dx = origin.x - wr.left, dy = origin.y - wr.top;
+    // Every few pixels down the list: the row under the pointer is drawn
+    // highlighted there, and a release there picks the row so drawn.
+    for (int y = 1; y < client.bottom - 1; y += 5) {
+      const LPARAM at = MAKELPARAM(20, y);
+      SendMessageA(list, WM_MOUSEMOVE, 0, at);
+      zgdi::Image img = Snap(list);
+      const int x = dx + 1;  // before the texts
+      ASSERT_EQ(img.colorAt(x, dy + y), highlight) << c.what << " at y " << y;
+      int top = y, bottom = y;
+      while (top > 0 && img.colorAt(x, dy + top - 1) == highlight) --top;
+      while (bottom + 1 < client.bottom && img.colorAt(x, dy + bottom + 1) == highlight) ++bottom;
+      const int rowHeight = bottom - top + 1;
+      const int listTop = static_cast<int>(SendMessageA(combo, CB_GETTOPINDEX, 0, 0));
+      SendMessageA(list, WM_LBUTTONUP, 0, at);
+      const int picked = static_cast<int>(SendMessageA(combo, CB_GETCURSEL, 0, 0));
+      EXPECT_EQ(picked, listTop + top / rowHeight) << c.what << " at y " << y;
+      // Open again at the same first row.
+      SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(c.selected), 0);
+      SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+      list = FindWindowA("ComboLBox", nullptr);
+      ASSERT_TRUE(list) << c.what;
+    }
+    SendMessageA(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(host_);
+    host_ = HWND();
+    if (font) DeleteObject(font);
+  }
+}
+
 TEST_F(UiPaint, ErasesWithTheClassBrushAndComposesChildrenClippedToTheirParent) {
   Host(100, 60);
   HWND s = Child("Static", "", SS_BLACKRECT, 80, 40, 50, 50);  // runs past the host's edge

@@ -202,8 +202,9 @@ TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
   const fs::path dir = ArtifactDir();
   const std::string xdotool = "DISPLAY=" + server.name() + " xdotool ";
   const std::string on = "mousemove --window " + std::to_string(frame) + " ";
-  // Event 5's column of the chart (margin 16, magnification 8).
-  constexpr int kColumn = 378, kTop = 120, kBottom = 740;
+  // Event 5's column of the chart (margin 16, magnification 8), right of
+  // the tree and the split bar.
+  constexpr int kColumn = 384, kTop = 120, kBottom = 740;
   // The cursor (highlight) under a mark's exclusive-or white dot; a tip's ground.
   const COLORREF kMarkDot = RGB(0xff, 0x87, 0x28), kInfoBack = RGB(255, 255, 225);
   ASSERT_EQ(std::system((xdotool + on + std::to_string(kColumn) + " 400 click 1").c_str()), 0);
@@ -230,7 +231,7 @@ TEST_F(TsDisplay, AClickMovesTheCursorTheMenuSetsAMarkAndTheTipNamesTheCall) {
   EXPECT_TRUE(CursorWhole(marked, kColumn, kTop, kBottom)) << "the mark broke the cursor";
   zgdi::WritePng(marked, (dir / "mark.png").string());
   // A second mark, Mark1, on event 8.
-  constexpr int kSecond = 402;
+  constexpr int kSecond = 408;
   ASSERT_EQ(std::system((xdotool + on + std::to_string(kSecond) + " 400 click 1").c_str()), 0);
   EXPECT_TRUE(zt::WaitUntil([&] {
     clicked = zt::XWindowPixels(dpy, frame, 960, 768);

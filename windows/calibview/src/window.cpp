@@ -595,13 +595,9 @@ HMENU CCalibView::LoadContextMenu(HMENU& popup) const {
 }
 
 void CCalibView::OnContextMenu(CWnd*, CPoint point) {
-  if (point.x != -1 || point.y != -1) {
-    const HWND header = HWND(static_cast<std::uint32_t>(SendMessage(LVM_GETHEADER)));
-    CRect headerRect;
-    if (header && ::GetWindowRect(header, &headerRect) && headerRect.PtInRect(point)) {
-      Default();
-      return;
-    }
+  if (dbgwin::InListHeader(this, point)) {
+    Default();
+    return;
   }
   HMENU popup;
   HMENU menu = LoadContextMenu(popup);

@@ -5,6 +5,7 @@
 #include "../src/dialogs.h"
 #include "../src/drop.h"
 #include "debuggerfakes/fakeprogram.h"
+#include "debuggerfakes/menuprobe.h"
 #include "fixture.h"
 #include "gdi/raster.h"
 #include "mfc/tooltips.h"
@@ -845,6 +846,21 @@ TEST_F(CalibViewTest, TheContextMenuShowsTheCommandKeys) {
   ::GetMenuStringA(popup, 39553, text, sizeof text, MF_BYCOMMAND);
   EXPECT_EQ("&Remove\tDel", std::string(text));
   ::DestroyMenu(menu);
+}
+
+// A right click on the column header gets the list's default handling; on a
+// row, the window's own menu.
+TEST_F(CalibViewTest, AClickInTheColumnHeaderIsLeftToTheDefaultHandling) {
+  tuning_->AddPoint("speed", 2, "120", 1, 0x1000, 1);
+  calibview::CCalibView* view = Open();
+  ASSERT_NE(nullptr, view);
+  dbgfake::ContextMenuProbe probe(view->GetSafeHwnd());
+  probe.ClickAt(probe.HeaderPoint());
+  EXPECT_TRUE(probe.tracked.empty());
+  EXPECT_EQ(1, probe.parentMessages);
+  probe.ClickAt(probe.RowPoint(0));
+  EXPECT_EQ(1u, probe.tracked.size());
+  EXPECT_EQ(1, probe.parentMessages);
 }
 
 // The picture of the list: checked and unchecked rows and an open editor.

@@ -180,7 +180,15 @@ BOOL CTraceModePage::OnCommand(WPARAM wParam, LPARAM lParam) {
     EnableForMode(ComboData(this, kMode));
     m_modified = true;
   } else if (id == kCount && code == EN_CHANGE) {
+    // A typed count is limited to 1..maximum and the limited value shown.
+    BOOL ok = FALSE;
+    const UINT typed = GetDlgItemInt(kCount, &ok, FALSE);
     Take();
+    if (ok && static_cast<LONG>(typed) != m_delayCount) {
+      m_showing = true;
+      SetDlgItemInt(kCount, static_cast<UINT>(m_delayCount), FALSE);
+      m_showing = false;
+    }
     m_modified = true;
   } else if (id == kSamplingCode && code == CBN_SELCHANGE) {
     const LONG before = m_samplingCode;

@@ -101,6 +101,32 @@ TEST_F(ModePageTest, ModeSixWritesTheDelayCountAndModeFourWithSamplingTheCode) {
   EXPECT_EQ(2, trace_->mode);
 }
 
+// A typed count is limited to 1..maximum; the field shows what is applied.
+TEST_F(ModePageTest, ATypedCountIsLimitedAndTheLimitedValueWrittenBack) {
+  trace_->capacity = 1024;
+  trace_->targetInfoWord0 = 2;  // the maximum is the capacity
+  struct Case {
+    const char* typed;
+    const char* shown;
+    LONG applied;
+  };
+  const Case cases[] = {
+      {"0", "1", 1}, {"1", "1", 1}, {"300", "300", 300}, {"1024", "1024", 1024}, {"5000", "1024", 1024}};
+  for (const Case& c : cases) {
+    std::string shown;
+    RunPage([&](histview::CTraceModePage& p) {
+      ChooseMode(p, 6);
+      p.SetDlgItemText(histview::CTraceModePage::kCount, c.typed);
+      CString text;
+      p.GetDlgItemText(histview::CTraceModePage::kCount, text);
+      shown = text.GetString();
+      return IDOK;
+    });
+    EXPECT_EQ(c.shown, shown) << c.typed;
+    EXPECT_EQ(c.applied, trace_->triggerDelay) << c.typed;
+  }
+}
+
 TEST_F(ModePageTest, ATraceModeAnsweringOneSkipsTheSecondCallAndAFailureKeepsThePage) {
   trace_->failures["SetTraceMode"] = S_FALSE;
   RunPage([&](histview::CTraceModePage& p) {

@@ -35,6 +35,10 @@ void SetWindowSurfaceSize(HWND hwnd, int width, int height);
 // Client contexts draw from its corner, clipped to it; GetWindowDC's
 // contexts draw on the whole surface.
 void SetWindowClientArea(HWND hwnd, const RECT& client);
+// A part of a window's surface that composing leaves out, so that what lies
+// below the window shows there (a group box's inside); an empty rectangle:
+// none.  In window coordinates.
+void SetWindowSeeThrough(HWND hwnd, const RECT& inside);
 void DropWindowSurface(HWND hwnd);
 bool HasWindowSurface(HWND hwnd);
 // Called on the drawing thread whenever the pixels of a window surface may

@@ -292,6 +292,10 @@ class CToolBar : public CControlBar {
   void DoPaint(CDC* pDC) override;
   // The index of the button (not a separator) at a client point, -1 for none.
   int HitTestButton(CPoint point) const;
+  // The gripper of a docked bar that can float: two raised lines before
+  // the buttons by which a press drags the bar, as a docking bar's caption
+  // does (a double click floats it); empty for other bars.
+  CRect GetGripperRect() const;
   // The mouse reaches the bar's tool tips (CBRS_TOOLTIPS) before its handlers.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The buttons under the mouse as the tool-bar control has them: a press

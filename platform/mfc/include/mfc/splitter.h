@@ -1,7 +1,11 @@
 // CSplitterWnd as state: rows, columns, panes (views or other windows with
 // ids AFX_IDW_PANE_FIRST + 16 * row + column), pane sizes, the scroll
 // style, and for dynamic splitters splitting and unsplitting.  Pane
-// rectangles follow from the sizes; nothing is drawn.
+// rectangles follow from the sizes, with a split bar between two rows or
+// columns; a dynamic splitter that may split further shows a split box
+// along its top (rows) or left edge (columns).  A drag on a bar sizes the
+// panes against each other (past a pane's minimum a dynamic splitter
+// removes that pane's row or column); a drag from a box splits there.
 #pragma once
 
 #include <vector>
@@ -68,6 +72,18 @@ class CSplitterWnd : public CWnd {
   int m_nRecalcLayoutCount = 0;
 
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
+
+  // Where the bars and boxes lie (client coordinates; empty when absent):
+  // the bar below row `row` (after column `col`), the split boxes.
+  CRect GetRowBarRect(int row) const;
+  CRect GetColumnBarRect(int col) const;
+  CRect GetRowBoxRect() const;
+  CRect GetColumnBoxRect() const;
 
  protected:
   struct RowColInfo {
@@ -88,4 +104,14 @@ class CSplitterWnd : public CWnd {
   // A row (rows) or a column of views after the last ones, the one before
   // it sized before; FALSE, adding nothing, when a view cannot be made.
   BOOL AddLine(bool rows, int before);
+  // The area the panes share: the client area less the split boxes.
+  CRect PaneArea() const;
+  // Where line `index` of the rows (columns) begins.
+  int LineStart(bool rows, int index) const;
+  // A press on a bar or box: what it drags, and from where.
+  enum class Drag { None, RowBar, ColumnBar, RowBox, ColumnBox };
+  Drag m_drag = Drag::None;
+  int m_dragLine = 0;
+  void DragTo(CPoint point);
+  void EndDrag();
 };

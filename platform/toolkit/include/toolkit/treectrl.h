@@ -1,5 +1,6 @@
 // The toolkit's tree-list control over the tree-view control: columns with
-// headings (column 0 is the tree), texts per column, multiple selection
+// headings (column 0 is the tree) shown in a heading row above the rows
+// while any column has one, texts per column, multiple selection
 // with a caret, visible indexes, selection of ranges and of whole
 // branches, and in-place editing in any column.  Nothing is painted; a
 // derived window supplies texts through OnGetItemText.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "mfc/ctrl.h"
+#include "mfc/header.h"
 #include "mfc/tooltips.h"
 
 class CDC;
@@ -91,6 +93,10 @@ class SECTreeCtrl : public CTreeCtrl {
   int GetColumnWidth(int nCol) const;
   BOOL SetColumnWidth(int nCol, int nWidth);
   int GetColumnFormat(int nCol) const;
+  // The heading row: a header control along the top of the window, its
+  // dividers dragged to size the columns (null while no column has a
+  // heading).  A right click on it gets the control's default handling.
+  CHeaderCtrl* GetHeadingCtrl() { return m_wndHeading.m_hWnd ? &m_wndHeading : nullptr; }
 
   // Texts per column (column 0 is the item's own text).
   BOOL SetItemString(HTREEITEM hItem, int nCol, LPCSTR lpszText);
@@ -184,6 +190,10 @@ class SECTreeCtrl : public CTreeCtrl {
   // first column it arms the label edit as the label does.  Answers the
   // click's position (lParam) as the tree is to see it.
   LPARAM FullRowClick(WPARAM keys, LPARAM lParam) const;
+  // Makes the heading row show the columns (or go when none has a
+  // heading) and leaves its room above the rows.
+  void SyncHeading();
+  void PlaceHeading();
 
   struct Column {
     std::string heading;
@@ -198,6 +208,8 @@ class SECTreeCtrl : public CTreeCtrl {
   std::map<std::uint32_t, std::unique_ptr<SECTreeNode>> m_nodes;
   DWORD m_dwListStyle = 0;
   DWORD m_dwListStyleEx = 0;
+  CHeaderCtrl m_wndHeading;
+  int m_headingHeight = 0;
   // The hit test of the label tips.
   class LabelTips : public CToolHitTester {
    public:

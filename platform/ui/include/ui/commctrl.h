@@ -530,6 +530,9 @@ using HTREEITEM = zw::Token<TreeItemTag>;
 #define TVM_SETSCROLLTIME (TV_FIRST + 33)
 #define TVM_GETSCROLLTIME (TV_FIRST + 34)
 #define TVM_GETITEMSTATE (TV_FIRST + 39)
+// The layer's own: leaves wParam pixels above the rows to the control's
+// owner (a heading row); answers the frame's inset, where that room starts.
+#define TVM_ZUI_SETTOPMARGIN (TV_FIRST + 0x7E)
 // The layer's own: a tree view sends it to itself once its caret moved and
 // before TVN_SELCHANGED goes to the parent (wParam: the TVC_ cause, lParam:
 // the new caret), so that a subclass that keeps a selection of its own has

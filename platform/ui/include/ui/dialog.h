@@ -75,6 +75,10 @@ bool ModalHookInstalled();
 // loop (the child template of a common dialog).
 void CallModalHook(HWND dialog);
 
+// The base units (pixels per 4 horizontal and 8 vertical dialog units) a
+// dialog made from the template gets from its font.
+void TemplateBaseUnits(const DLGDEF& t, int* bx, int* by);
+
 // A user's click on a button: BN_CLICKED to its parent (check boxes and
 // radio buttons with BS_AUTO* styles change their state first).
 void ClickButton(HWND button);

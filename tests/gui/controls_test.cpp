@@ -1,0 +1,331 @@
+// The controls as a person meets them in a new project: the group of the
+// Timer Settings dialog shows its clock choices and field, a click in the
+// Build Settings' optimisation drop-down picks the item under the pointer,
+// and the watch window shows its heading row, whose divider sizes the name
+// column.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "debugsettings.h"
+#include "harness.h"
+#include "newproject.h"
+#include "simsession.h"
+
+namespace {
+
+using gui::Item;
+using gui::Match;
+using gui::Point;
+using gui::Rect;
+using gui::Tree;
+using gui::Window;
+
+// The colour of one pixel as pixelsIn gives it (0xRRGGBB).
+unsigned ColourOf(const std::string& pixels) {
+  if (pixels.size() < 3) return 0xFFFFFFFF;
+  return (static_cast<unsigned char>(pixels[0]) << 16) | (static_cast<unsigned char>(pixels[1]) << 8) |
+         static_cast<unsigned char>(pixels[2]);
+}
+
+// The selection colour of lists.
+bool Highlight(unsigned c) {
+  const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+  return b > 150 && r < 60 && g > 60 && g < 180;
+}
+
+class GuiControls : public gui::SimulatorSessionTest {
+ protected:
+  std::optional<Window> dialogOf(const std::string& caption) {
+    return waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
+  }
+};
+
+// The optimisation drop-down of the Compiler page: each item clicked where
+// the list draws it is the one chosen, and the pointer's row is the one
+// drawn highlighted, on the way down and back up.
+TEST_F(GuiControls, AClickInTheOptimisationDropDownPicksTheItemUnderThePointer) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(menu("Project>Build Settings...")) << tree().describe();
+  const auto dialog = dialogOf("Build Settings");
+  ASSERT_TRUE(dialog) << output();
+  // The project's own settings: its item in the dialog's tree.
+  const auto project = waitItem("treeitem", "Hello.abs files");
+  ASSERT_TRUE(project) << tree().describe();
+  click(*project);
+  const auto compiler = waitItem("tab", "Compiler");
+  ASSERT_TRUE(compiler) << tree().describe();
+  click(*compiler);
+  const auto label = waitWindow(Match().withText("&Optimisation:").ofClass("Static").inside(*dialog));
+  ASSERT_TRUE(label) << tree().describe();
+  // The box on the label's line.
+  std::optional<Window> box;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window* w : t.findAll(Match().ofClass("ComboBox").inside(*dialog)))
+          if (w->visible && w->rect.top <= label->rect.center().y && w->rect.bottom > label->rect.center().y) box = *w;
+        return box.has_value();
+      },
+      "the optimisation box"))
+      << tree().describe();
+  shot("compiler page");
+
+  std::vector<std::string> names;
+  for (int round = 0; round < 8; ++round) {
+    const Window now = *tree().byHandle(box->hwnd);
+    click(now);
+    const auto list = waitWindow(Match().ofClass("ComboLBox").topLevel());
+    ASSERT_TRUE(list) << tree().describe();
+    std::vector<Item> rows;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          rows.clear();
+          for (const Item* i : t.itemsOf(list->hwnd))
+            if (i->kind == "listitem") rows.push_back(*i);
+          return rows.size() >= 3;
+        },
+        "the items of the list"))
+        << tree().describe();
+    if (names.empty())
+      for (const Item& r : rows) names.push_back(r.text);
+    // Down the list, then back up.
+    const std::size_t n = rows.size();
+    const std::size_t pick =
+        round < static_cast<int>(n) ? n - 1 - static_cast<std::size_t>(round) % n : static_cast<std::size_t>(round) % n;
+    const Item& target = rows[pick];
+    const Point at{target.rect.left + 30, target.rect.center().y};
+    move(at);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item* i : t.itemsOf(list->hwnd))
+            if (i->kind == "listitem" && i->text == target.text) return i->hot;
+          return false;
+        },
+        "the row under the pointer hot"));
+    settle();
+    // Before the text, on the pointer's line.
+    const Point margin{target.rect.left + 1, at.y};
+    EXPECT_TRUE(Highlight(ColourOf(pixelsIn(Rect{margin.x, margin.y, margin.x + 1, margin.y + 1}))))
+        << target.text << ": the row under the pointer is drawn highlighted";
+    if (round == 0) shot("the list with the pointer on " + target.text);
+    click(at);
+    ASSERT_TRUE(waitGone(Match().ofClass("ComboLBox").topLevel()));
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* w = t.byHandle(box->hwnd);
+          return w && w->text == target.text;
+        },
+        "the box showing " + target.text))
+        << tree().byHandle(box->hwnd)->text;
+    if (round == 0) shot("picked " + target.text);
+  }
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("Build Settings").ofClass("#32770").topLevel()));
+}
+
+// The watch window's heading row names its columns above the rows; a drag
+// of the divider after the name column makes that column wider.
+TEST_F(GuiControls, TheWatchWindowShowsItsHeadingRowAndItsDividerSizesTheColumn) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(menu("View>Watch"));
+  std::vector<Item> headings;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        headings.clear();
+        for (const Item& i : t.items)
+          if (i.kind == "column" && i.rect.width() > 0) headings.push_back(i);
+        return headings.size() >= 2;
+      },
+      "the heading row"))
+      << tree().describe();
+  EXPECT_EQ("Name", headings[0].text);
+  EXPECT_EQ("Value", headings[1].text);
+  // Drawn: the headings' texts show in their cells, and the rows begin below.
+  for (const Item& h : headings) {
+    const Rect ink = inkIn(Rect{h.rect.left + 2, h.rect.top + 2, h.rect.right - 2, h.rect.bottom - 2});
+    EXPECT_GT(ink.width(), 8) << h.text << " at " << h.rect;
+  }
+  const Tree now = tree();
+  for (const Item& i : now.items)
+    if (i.kind == "treerow" && i.rect.left >= headings[0].rect.left && i.rect.left < headings[1].rect.right &&
+        i.rect.top >= headings[0].rect.top - 400 && i.rect.bottom <= headings[0].rect.bottom + 800)
+      if (i.rect.top < headings[0].rect.bottom && i.rect.bottom > headings[0].rect.top)
+        ADD_FAILURE() << "the row " << i.text << " lies under the heading row at " << i.rect;
+  shot("watch heading row");
+
+  // The divider after Name, dragged 60 pixels to the right.
+  const Rect name = headings[0].rect;
+  drag(Point{name.right, name.center().y}, Point{name.right + 60, name.center().y});
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "column" && i.text == "Name" && i.rect.left == name.left)
+            return i.rect.width() == name.width() + 60;
+        return false;
+      },
+      "the name column 60 pixels wider"))
+      << tree().describe();
+  shot("name column wider");
+}
+
+// Timer Settings from the run timer's menu in the debugger tree: the group
+// of the simulator's clock shows its choices and its field.
+TEST_F(GuiControls, TheTimerSettingsGroupShowsItsClockChoicesAndField) {
+  StartSession();
+  ASSERT_FALSE(HasFatalFailure());
+  OpenTheTimerFolder();
+  ASSERT_FALSE(HasFatalFailure());
+  std::optional<Item> timer;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "treeitem" && i.text.rfind("Run Timer", 0) == 0) timer = i;
+        return timer.has_value();
+      },
+      "the run timer in the debugger tree"))
+      << tree().describe();
+  click(*timer);
+  rightClick(timer->rect.center());
+  const auto item = waitItem("menu", "Timer &Settings...");
+  ASSERT_TRUE(item) << tree().describe();
+  click(*item);
+  const auto dialog = dialogOf("Timer Settings");
+  ASSERT_TRUE(dialog) << tree().describe() << output();
+  const auto group = waitWindow(Match().withText("CPU clock of the simulator").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(group) << tree().describe();
+  shot("timer settings");
+  // Every control inside the group is drawn: its text or its field.
+  int inside = 0;
+  const Tree shown = tree();
+  for (const Window* w : shown.findAll(Match().inside(*dialog))) {
+    if (!w->visible || w->hwnd == group->hwnd || !w->rect.inside(group->rect)) continue;
+    ++inside;
+    EXPECT_GT(inkIn(w->rect).width(), 4) << w->cls << " " << w->text << " at " << w->rect;  // its text or edge
+  }
+  EXPECT_GE(inside, 4) << tree().describe();
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("Timer Settings").ofClass("#32770").topLevel()));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr long long kFirstPane = 0xE900;  // the splitter's and its first pane's id
+
+// main.c's window split by a drag from its split box, then the bar between
+// the two views dragged: each view keeps the rest, and the bar follows.
+TEST_F(GuiControls, TheSourceWindowSplitsFromItsBoxAndItsSplitBarSizesTheViews) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  // The splitter of main.c's window and its panes.
+  struct Split {
+    Window splitter;
+    std::vector<Window> panes;
+  };
+  const auto splitOf = [](const Tree& t) -> std::optional<Split> {
+    const Window* frame = t.find(Match().startingWith("C:\\Hello\\main.c"));
+    if (!frame) return std::nullopt;
+    for (const Window& w : t.windows)
+      if (w.parent == frame->hwnd && w.id == kFirstPane && w.visible) {
+        Split s{w, {}};
+        for (const Window& p : t.windows)
+          if (p.parent == w.hwnd && p.visible && p.id >= kFirstPane && p.id < kFirstPane + 0x20) s.panes.push_back(p);
+        return s;
+      }
+    return std::nullopt;
+  };
+  std::optional<Split> split;
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return (split = splitOf(t)) && split->panes.size() == 1; },
+                        "main.c's window with one view"))
+      << tree().describe();
+  const Rect whole = split->splitter.rect;
+  const Rect view = split->panes[0].rect;
+  ASSERT_GT(view.top, whole.top) << "the split box above the view";
+  // The box: the strip above the view, right of the column box.
+  const gui::Point box{view.left + view.width() / 2, (whole.top + view.top) / 2};
+  const int first = whole.height() / 3;
+  drag(box, gui::Point{box.x, whole.top + first});
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return (split = splitOf(t)) && split->panes.size() == 2; },
+                        "main.c's window in two views"))
+      << tree().describe();
+  Rect upper = split->panes[0].rect, lower = split->panes[1].rect;
+  if (upper.top > lower.top) std::swap(upper, lower);
+  EXPECT_NEAR(upper.bottom, whole.top + first, 6) << upper;
+  EXPECT_GT(lower.top, upper.bottom) << "a bar between the views";
+  EXPECT_EQ(lower.bottom, whole.bottom);
+  // The bar between them is drawn raised: ink along it.
+  const Rect bar{upper.left, upper.bottom, upper.right, lower.top};
+  EXPECT_GT(inkIn(bar).width(), upper.width() / 2) << bar;
+  shot("split in two");
+
+  // The bar dragged 80 pixels down.
+  const gui::Point grip{bar.center().x, bar.center().y};
+  drag(grip, gui::Point{grip.x, grip.y + 80});
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        split = splitOf(t);
+        if (!split || split->panes.size() != 2) return false;
+        Rect a = split->panes[0].rect, b = split->panes[1].rect;
+        if (a.top > b.top) std::swap(a, b);
+        return a.height() == upper.height() + 80 && b.height() == lower.height() - 80;
+      },
+      "the upper view 80 pixels taller, the lower one shorter"))
+      << tree().describe();
+  shot("bar dragged");
+}
+
+}  // namespace
+
+namespace {
+
+// A tool bar dragged by its gripper into the middle of the frame floats
+// there in a small frame of its own; its frame's caption drags it on.
+TEST_F(GuiControls, AToolBarDraggedByItsGripperFloatsWhereItIsLetGo) {
+  std::vector<Item> grippers;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        grippers.clear();
+        for (const Item& i : t.items)
+          if (i.kind == "gripper") grippers.push_back(i);
+        return !grippers.empty();
+      },
+      "the tool bars' grippers"))
+      << tree().describe();
+  const Item grip = grippers.front();
+  const Window frame = mainFrame();
+  shot("grippers");
+  // Each gripper stands before its bar's first button.
+  for (const Item& g : grippers) {
+    int firstLeft = 1 << 30;
+    for (const Item& b : tree().items)
+      if (b.kind == "toolbutton" && b.window == g.window) firstLeft = std::min(firstLeft, b.rect.left);
+    EXPECT_LE(g.rect.right, firstLeft) << g.text;
+  }
+  const Point to{frame.rect.center().x, frame.rect.center().y};
+  drag(grip.rect.center(), to);
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* bar = t.byHandle(grip.window);
+        if (!bar || !bar->visible) return false;
+        for (const Item& i : t.items)
+          if (i.kind == "gripper" && i.window == grip.window) return false;
+        // In a frame of its own, at the point where it was let go.
+        const Window* w = bar;
+        while (w && w->parent) w = t.byHandle(w->parent);
+        return w && w->hwnd != frame.hwnd && w->rect.contains(to);
+      },
+      "the bar floating where it was let go"))
+      << tree().describe();
+  shot("floating");
+}
+
+}  // namespace
