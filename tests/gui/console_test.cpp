@@ -3,6 +3,7 @@
 // command on the simulator, and the output and the next prompt appear.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -26,7 +27,7 @@ class GuiConsole : public gui::NewProjectDebugTest {
       // A global the program counts up forever after its greeting.
       endOfLine(1);
       key("Return");
-      typeOnLine(2, "int counter;", "int counter;");
+      typeOnLine(2, "int counter, table[4];", "int counter, table[4];");
       endOfLine(14);
       typeOnLine(14, " for (;;) counter++;", "    print(\"Hello from Hello!\\n\"); for (;;) counter++;");
       save();
@@ -129,6 +130,61 @@ TEST_F(GuiConsole, CommandsTypedIntoTheConsoleDriveTheSimulator) {
   ASSERT_TRUE(waitUntil(pane("STOP"), "the program stopped again"));
   ASSERT_TRUE(consoleShows(std::regex("11> stop\r\n12> $"), "the prompt after the second stop"));
   shot("run and stop");
+}
+
+}  // namespace
+
+namespace {
+
+// What a person types who does not know the console's rules: a name the
+// program lacks, an array's name as a dump's start, full paths of folders
+// (the installation's own, with file names longer than a column).
+TEST_F(GuiConsole, UnknownNamesArraysAndFullPathsAnswerAsAPersonExpects) {
+  StartSession(true);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Console"));
+  ASSERT_TRUE(consoleShows(std::regex("^1> "), "the first prompt"));
+  enterCommand("stop");
+  ASSERT_TRUE(consoleShows(std::regex("1> stop\r\n2> $"), "the prompt after stop"));
+  enterCommand("print nosuchvar");
+  ASSERT_TRUE(consoleShows(std::regex("2> print nosuchvar\r\nEvaluation error/The symbol nosuchvar is unknown\\.\r\n3> $"),
+                           "the unknown symbol named"))
+      << output();
+  enterCommand("dump table");
+  ASSERT_TRUE(consoleShows(std::regex("3> dump table\r\n([0-9A-Fa-fx]+ : ([0-9a-f]{2} ){16}.*\r\n){4}4> $"),
+                           "the array's memory"))
+      << output();
+  shot("print and dump");
+  // A full path on the current drive, then a native one.
+  enterCommand("_cd C:\\Hello");
+  ASSERT_TRUE(consoleShows(std::regex("4> _cd C:\\\\Hello\r\nC:\\\\Hello\r\n5> $"), "the project folder"));
+  enterCommand("_cd C:\\Hello\\Debug");
+  ASSERT_TRUE(consoleShows(std::regex("5> _cd C:\\\\Hello\\\\Debug\r\nC:\\\\Hello\\\\Debug\r\n6> $"),
+                           "the full path on the current drive"))
+      << output();
+  const std::string bin = ZELT_BIN;
+  enterCommand("_cd " + bin);
+  ASSERT_TRUE(consoleShows(std::regex("6> _cd [^\r\n]+\r\nZ:\\\\[^\r\n]*\\\\bin\r\n7> $"),
+                           "the installation's program folder"))
+      << output();
+  enterCommand("_ls");
+  // The listing's text is long: looked at without a pattern.
+  std::string listing;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window* w : t.findAll(Match().ofClass("Edit").withId(0xE900))) listing = w->text;
+        const std::size_t at = listing.find("7> _ls\r\n");
+        return at != std::string::npos && listing.size() > 3 && listing.compare(listing.size() - 3, 3, "8> ") == 0;
+      },
+      "the listing"));
+  for (const std::string name : {"ConsoleViewRES.res", "CompileRunnerRES.res", "ChartBridgeRES.res"}) {
+    if (!std::filesystem::exists(std::filesystem::path(bin) / name)) continue;
+    const std::size_t at = listing.find(name);
+    ASSERT_NE(std::string::npos, at) << name << "\n" << listing;
+    const char before = at > 0 ? listing[at - 1] : '\n', after = listing[at + name.size()];
+    EXPECT_TRUE((before == ' ' || before == '\n') && (after == ' ' || after == '\r')) << name << " whole in the listing";
+  }
+  shot("full paths and the listing");
 }
 
 }  // namespace

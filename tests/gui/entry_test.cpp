@@ -36,10 +36,6 @@ using gui::Rect;
 using gui::Tree;
 using gui::Window;
 
-// The counting program's lines: the greeting and the count, then return.
-constexpr int kCountLine = 14;
-constexpr int kReturnLine = 15;
-
 // Whether the area shows the change colour (red).
 bool RedIn(const std::string& pixels) {
   for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4)
@@ -58,19 +54,6 @@ std::optional<Window> EditorIn(const Tree& t, std::uint32_t within) {
 
 class GuiEntry : public gui::SimulatorSessionTest {
  protected:
-  // main.c with a global that line 14 counts up after the greeting.
-  void CountingProgram() {
-    endOfLine(1);
-    key("Return");
-    typeOnLine(2, "int counter;", "int counter;");
-    endOfLine(kCountLine);
-    typeOnLine(kCountLine, " counter++;", "    print(\"Hello from Hello!\\n\"); counter++;");
-    save();
-    ASSERT_TRUE(
-        waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("counter++;") != std::string::npos; },
-                  "main.c saved"));
-  }
-
   // The register window's register, once shown.
   Item ShownRegister(const std::string& name) {
     std::optional<Item> reg;

@@ -1,6 +1,7 @@
 // The flash dialog as a person opens it: Debug Mode on the simulator, then
 // Debug > Flash Memory...; the dialog shows the memory map's flash areas
-// (the simulator has none: every operation is disabled) and OK closes it.
+// (the simulator has none, which it says: every operation is disabled) and
+// OK closes it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +37,17 @@ TEST_F(GuiFlash, TheFlashDialogOpensFromTheDebugMenuAndOkClosesIt) {
   ASSERT_TRUE(menu("Debug>Debug Mode"));
   ASSERT_TRUE(waitUntil(Stopped, "the program loaded")) << output();
   ASSERT_TRUE(menu("Debug>Flash Memory..."));
+  // It says first that there is nothing to program.
+  const auto said = waitWindow(Match().withText("The target has no flash memory to program."));
+  ASSERT_TRUE(said) << tree().describe();
+  {
+    const Tree t = tree();
+    const Window* box = t.byHandle(said->parent);
+    const Window* ok = box ? t.find(Match().withText("OK").ofClass("Button").inside(*box)) : nullptr;
+    ASSERT_TRUE(ok) << t.describe();
+    click(*ok);
+  }
+  ASSERT_TRUE(waitGone(Match().withText("The target has no flash memory to program.")));
   auto dialog = waitWindow(Match().withText("Flash Memory").ofClass("#32770").topLevel());
   ASSERT_TRUE(dialog) << tree().describe();
   shot("flash-dialog");

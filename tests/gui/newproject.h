@@ -129,6 +129,85 @@ class NewProjectTest : public GuiTest {
     return 0;
   }
 
+  // The whole text of the editor window titled by the path replaced by
+  // typing, then saved from the tool bar; the file on disk holds the lines
+  // typed (the editor may indent them).
+  void TypeInto(const std::string& title, const std::string& file, const std::string& text) {
+    std::optional<Item> line;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* w = t.find(Match().startingWith(title));
+          for (const Item* i : Lines(t, w)) line = *i;
+          return line.has_value();
+        },
+        title + " shown"))
+        << tree().describe();
+    click(line->rect.center());
+    key("ctrl+a");
+    key("Delete");
+    // A line at a time, ended by a key that moves the caret to the next
+    // line: once the caret stands there, every key before it was taken.  A
+    // line that does not read as typed (a key the busy program took for
+    // another) is selected and typed again.
+    const auto caretLine = [&](const Tree& t) {
+      for (const Item* i : Lines(t, t.find(Match().startingWith(title))))
+        if (i->hot) return i->index;
+      return 0;
+    };
+    const auto lineText = [&](int index) {
+      const Tree t = tree();
+      for (const Item* i : Lines(t, t.find(Match().startingWith(title))))
+        if (i->index == index) return i->text;
+      return std::string();
+    };
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const std::vector<const Item*> lines = Lines(t, t.find(Match().startingWith(title)));
+          return lines.size() == 1 && lines[0]->text.empty() && caretLine(t) == 1;
+        },
+        title + " emptied"));
+    int row = 1;
+    for (std::size_t at = 0; at < text.size(); ++row) {
+      const std::size_t end = text.find('\n', at);
+      const std::string want = text.substr(at, end - at);
+      type(want + "\n");
+      for (int attempt = 0;; ++attempt) {
+        ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == row + 1; }, "the caret below the line"));
+        if (lineText(row) == want) break;
+        ASSERT_LT(attempt, 2) << lineText(row);
+        key("Up");
+        key("Home");
+        key("shift+End");
+        type(want);
+        key("Down");
+      }
+      at = end + 1;
+    }
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* w = t.find(Match().startingWith(title));
+          return w && w->text.find('*') != std::string::npos;
+        },
+        title + " changed"));
+    save();
+    ASSERT_TRUE(
+        waitUntil([&](const Tree&) { return Stripped(Read(Folder() / file)) == Stripped(text); }, file + " saved"))
+        << Read(Folder() / file);
+  }
+  // The text without the blanks at the start of its lines and at its end.
+  static std::string Stripped(const std::string& text) {
+    std::string out;
+    bool start = true;
+    for (char c : text) {
+      if (c == '\r') continue;
+      if (start && (c == ' ' || c == '\t')) continue;
+      start = c == '\n';
+      out += c;
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ' || out.back() == '\t')) out.pop_back();
+    return out;
+  }
+
   // Makes the project through File > New.
   void NewProject() {
     ASSERT_TRUE(menu("File>New..."));

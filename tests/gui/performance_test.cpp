@@ -3,7 +3,7 @@
 // Performance opens the performance window with its CPU run time and
 // event lap time rows and the empty row for a new section; the emulator
 // status window, made hidden when its add-in connected, opens by View >
-// Emulator Status and lists nothing because the simulator's definition
+// Emulator Status and says in its one row that the simulator's definition
 // names no status items.
 #include <gtest/gtest.h>
 
@@ -78,10 +78,21 @@ TEST_F(GuiPerformance, ThePerformanceWindowShowsTheTimerRowsInDebugMode) {
       << output();
   shot("performance window");
 
-  // View > Emulator Status shows it: empty on the simulator.
+  // View > Emulator Status shows it: nothing to show on the simulator, which it says.
   ASSERT_TRUE(menu("View>Emulator Status")) << output();
-  ASSERT_TRUE(
-      waitUntil([](const Tree& t) { return RowsIn(t, "Emulator Status") == 0; }, "the empty emulator status window"))
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const Window* bar = ShownBar(t, "Emulator Status");
+        int rows = 0;
+        bool said = false;
+        for (const Item& i : t.items)
+          if (bar && i.kind == "row" && t.isDescendant(bar->hwnd, i.window)) {
+            ++rows;
+            said = i.text.find("The target reports no emulator status.") != std::string::npos;
+          }
+        return rows == 1 && said;
+      },
+      "the emulator status window saying it has nothing to show"))
       << output();
   shot("emulator status window");
   ASSERT_TRUE(menu("View>Emulator Status")) << output();

@@ -117,6 +117,22 @@ class SimulatorSessionTest : public NewProjectDebugTest {
         << tree().describe() << output();
   }
 
+  // main.c with a global that line 14 counts up after the greeting.
+  void CountingProgram() {
+    endOfLine(1);
+    key("Return");
+    typeOnLine(2, "int counter;", "int counter;");
+    endOfLine(kCountLine);
+    typeOnLine(kCountLine, " counter++;", "    print(\"Hello from Hello!\\n\"); counter++;");
+    save();
+    ASSERT_TRUE(
+        waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("counter++;") != std::string::npos; },
+                  "main.c saved"));
+  }
+  // The line CountingProgram counts on, and the one after it.
+  static constexpr int kCountLine = 14;
+  static constexpr int kReturnLine = 15;
+
   // The new project, built, in a session (below).
   void StartSession() {
     NewProject();

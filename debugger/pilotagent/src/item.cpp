@@ -11,6 +11,7 @@
 #include "omfnames.h"
 #include "ops.h"
 #include "pilothub/results.h"
+#include "ui/msgbox.h"
 #include "win/text.h"
 
 namespace pilotagent {
@@ -376,8 +377,10 @@ bool CDebuggerObject::FillFromFunction(const std::string& module, const std::str
 
 // ---- IDebuggerObject ----
 
-// The slot is kept; it shows nothing.
-HRESULT CDebuggerObject::Test() { return S_OK; }
+HRESULT CDebuggerObject::Test() {
+  ::MessageBoxA(HWND(), "This is CDebuggerObject::Test()", nullptr, MB_OK);
+  return S_OK;
+}
 
 HRESULT CDebuggerObject::get_Attribute(SHORT* pVal) {
   if (pVal) *pVal = static_cast<SHORT>(Attribute);

@@ -89,10 +89,14 @@ TEST(PilotAgentShell, TheItemIsFreeThreadedAndAnswersErrorInfoForItsInterfaceOnl
   ASSERT_EQ(S_OK, item->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(errors.GetAddressOf())));
   EXPECT_EQ(S_OK, errors->InterfaceSupportsErrorInfo(pilotagent::IID_IDebuggerObject));
   EXPECT_EQ(S_FALSE, errors->InterfaceSupportsErrorInfo(IID_IDispatch));
-  // Test keeps its slot and shows nothing.
+  // Test shows its OK box.
   zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDOK);
   EXPECT_EQ(S_OK, item->Test());
-  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  const auto boxes = zui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "This is CDebuggerObject::Test()");
+  EXPECT_EQ(boxes[0].type & 0xF, UINT(MB_OK));
 }
 
 TEST(PilotAgentShell, TheMembersHaveTheirDispatchIds) {

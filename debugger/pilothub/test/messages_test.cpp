@@ -60,6 +60,32 @@ TEST_F(Messages, CodesBecomeKindsNumbersAndTexts) {
   }
 }
 
+// The flash operations' progress codes each show a line of their own; a
+// block's text follows the erase lines.
+TEST_F(Messages, FlashProgressCodesShowTheirLines) {
+  const struct {
+    ULONG code;
+    const char* parameter;
+    std::string text;
+  } cases[] = {
+      {0x01020600, "Block:main", "Erasing the flash memory(Block:main)"},
+      {0x01020600, "", "Erasing the flash memory"},
+      {0x01020700, "", "Erasing the flash memory: a step done"},
+      {0x01020800, "Block:3", "The flash memory was erased(Block:3)"},
+      {0x01020900, "", "Writing the flash memory"},
+      {0x01020A00, "", "The flash memory was written"},
+      {0x01020B00, "", "The flash operation was cancelled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code));
+    output_->calls.clear();
+    ASSERT_EQ(imanager()->ShowErrorMessage(static_cast<LONG>(c.code), CComBSTR(c.parameter)), S_OK);
+    ASSERT_EQ(output_->calls.size(), 2u);
+    EXPECT_EQ(output_->calls[1].kind, 0);
+    EXPECT_EQ(output_->calls[1].text, c.text);
+  }
+}
+
 // Each failure the server and its modules raise by name shows words on the
 // Debug page, not its number alone.
 TEST_F(Messages, EveryNamedFailureShowsAText) {

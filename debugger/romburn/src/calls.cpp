@@ -77,7 +77,7 @@ enum class Wait { Shown, None };
 // Suspended operations send nothing and answer kSuspended, which is shown
 // like any failure: a caller never takes them for done.
 template <class Call>
-HRESULT Rule(Wait wait, bool quietAbort, Call call) {
+HRESULT Rule(Wait wait, bool quietAbort, Call call, bool quietNotHandled = false) {
   BurnState& s = Burn();
   HRESULT hr = kSuspended;
   if (!s.operationsSuspended) {
@@ -90,7 +90,8 @@ HRESULT Rule(Wait wait, bool quietAbort, Call call) {
       hr = call(s.memory.Get());
     }
   }
-  if (FAILED(hr) && !(quietAbort && hr == E_ABORT)) ShowFailure(hr);
+  if (FAILED(hr) && !(quietAbort && hr == E_ABORT) && !(quietNotHandled && hr == pilothub::kNotHandled))
+    ShowFailure(hr);
   return hr;
 }
 
@@ -134,7 +135,9 @@ HRESULT CallGetFlashBlockList(const VARIANT& area, LONG nameFlag, LONG& flags, V
 
 HRESULT CallGetExternalFlashInfoList(VARIANT& list) {
   VariantClear(&list);
-  return Rule(Wait::None, false, [&](pilothub::IMemoryCommand* m) { return m->GetExternalFlashList(&list); });
+  // A target without flash functions has no external devices either.
+  return Rule(
+      Wait::None, false, [&](pilothub::IMemoryCommand* m) { return m->GetExternalFlashList(&list); }, true);
 }
 
 // ---- texts and the debugger's state
@@ -208,6 +211,12 @@ bool ReadMap(std::vector<MapArea>& areas) {
   list.vt = VT_ARRAY | VT_BYREF | VT_UI4;
   list.pparray = &ids;
   const HRESULT hr = m->GetMappingInfoList(list);
+  // No debug function of the target keeps a memory map: there is no flash
+  // area, which the dialog says itself.
+  if (hr == pilothub::kNotHandled) {
+    if (ids) SafeArrayDestroy(ids);
+    return true;
+  }
   if (FAILED(hr)) {
     ShowFailure(hr);
     if (ids) SafeArrayDestroy(ids);

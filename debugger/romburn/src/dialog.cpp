@@ -114,6 +114,8 @@ BOOL CFlashOperationDialog::OnInitDialog() {
   if (areas_.empty()) {
     DisableAll();
     s.dialogInitialising = false;
+    // Said once the dialog shows: nothing in it can be used.
+    ::PostMessageA(m_hWnd, kNoFlashMessage, 0, 0);
     return TRUE;
   }
   const std::string last = ProfileString(kDialogSection, "LastActive", "");
@@ -431,6 +433,10 @@ LRESULT CFlashOperationDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lP
   if (message == WM_HELP) {
     zaddin::ShowCpuHelp(kHelpTopic);
     return TRUE;
+  }
+  if (message == kNoFlashMessage) {
+    Ask(Text(17672), MB_OK | MB_ICONINFORMATION);
+    return 0;
   }
   if (message == kIdleMessage) {
     BurnState& s = Burn();

@@ -36,6 +36,7 @@ class CFlashOperationDialog : public CDialog {
   };
   enum : int { kScopeSelectedBlocks = 0, kScopeAllBlocks = 1, kScopeSecondaryBlocks = 2 };
   static constexpr UINT kIdleMessage = WM_APP + 0x119;
+  static constexpr UINT kNoFlashMessage = WM_APP + 0x11A;
 
   explicit CFlashOperationDialog(CWnd* parent = nullptr);
   void OnDestroyDialog();

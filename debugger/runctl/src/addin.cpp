@@ -56,7 +56,10 @@ void DropComponent() {
   Component& c = TheComponent();
   SetActiveService(nullptr);
   SetProfileFinder(nullptr);
-  if (c.service) c.service->treeNotify = nullptr;
+  if (c.service) {
+    c.service->treeNotify = nullptr;
+    c.service->treeTimerSettings = nullptr;
+  }
   c.tree.reset();
   // A script may still hold the objects: they answer E_FAIL from now on.
   if (c.debugger) c.debugger->Attach(nullptr, nullptr);
@@ -121,6 +124,7 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     c.tree = std::make_unique<TreePage>(app, *c.partners, *c.service);
     TreePage* tree = c.tree.get();
     c.service->treeNotify = [tree](LONG id, LONG value, bool queryRefused) { tree->OnNotify(id, value, queryRefused); };
+    c.service->treeTimerSettings = [tree] { tree->ShowTimerSettings(); };
     c.scriptHost = std::make_unique<script::LiveDebuggerHost>(app, *c.partners, *c.shell);
     script::LiveDebuggerHost* scriptHost = c.scriptHost.get();
     SetProfileFinder([scriptHost](const std::string& name) { return scriptHost->FindProfile(name); });

@@ -117,8 +117,11 @@ HRESULT CService::OnNotify(LONG id, VARIANT value1, VARIANT value2) {
   return WithService([&](Service& s) { return s.OnNotify(id, value1, value2); });
 }
 
-// The timer settings belong to the debugger tree view, which is not here yet.
-HRESULT CService::ShowTimerSettings() { return S_OK; }
+HRESULT CService::ShowTimerSettings() {
+  if (Service* service = TheService(); service && service->treeView && service->treeTimerSettings)
+    service->treeTimerSettings();
+  return S_OK;
+}
 
 HRESULT CService::RunTo(LONG address) {
   return WithService([address](Service& s) { return s.RunTo(address); });

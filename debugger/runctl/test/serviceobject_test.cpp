@@ -57,6 +57,14 @@ TEST(ServiceObjectTest, MembersByNameReachTheService) {
   EXPECT_EQ(object->FindProfile(name, &index), E_FAIL);
   EXPECT_EQ(index, -1);
   SysFreeString(name);
+  // ShowTimerSettings runs the tree view's command, once the view exists.
+  int timerSettings = 0;
+  service.treeTimerSettings = [&] { ++timerSettings; };
+  EXPECT_EQ(zo::Invoke(dispatch, "ShowTimerSettings", DISPATCH_METHOD, {}), S_OK);
+  EXPECT_EQ(timerSettings, 0);
+  service.treeView = true;
+  EXPECT_EQ(zo::Invoke(dispatch, "ShowTimerSettings", DISPATCH_METHOD, {}), S_OK);
+  EXPECT_EQ(timerSettings, 1);
   host.connected = false;
   runctl::SetActiveService(nullptr);
 }

@@ -111,3 +111,34 @@ TEST_F(TreeTimerTest, CopyPutsTextOnTheClipboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stop, a reset or Clear Timer refreshes the timer folder: with no lap
+// timers it is rebuilt, and an open folder keeps showing the run timer's
+// value, the new one.
+TEST_F(TreeTimerTest, AnOpenFolderKeepsTheRunTimerValueAcrossRefreshes) {
+  partners.mainValue = "100";
+  Build(0, false);
+  HTREEITEM folder = view->FindItemByKind(runctl::kTimerFolder);
+  ASSERT_TRUE(folder);
+  view->Expand(folder, TVE_EXPAND);
+  ASSERT_TRUE(view->IsExpanded(folder));
+  EXPECT_EQ(std::string(view->GetItemText(Timer(10))), "Main = 100");
+  for (const char* value : {"250", "0", "7"}) {
+    partners.mainValue = value;
+    view->RefreshTree(2);
+    folder = view->FindItemByKind(runctl::kTimerFolder);
+    ASSERT_TRUE(Timer(10));
+    EXPECT_EQ(std::string(view->GetItemText(Timer(10))), std::string("Main = ") + value);
+    EXPECT_TRUE(view->IsExpanded(folder));
+  }
+  // A closed folder fills its values when it opens.
+  view->Expand(folder, TVE_COLLAPSE);
+  partners.mainValue = "9";
+  view->RefreshTree(2);
+  view->OnTimerFolderExpanding();
+  EXPECT_EQ(std::string(view->GetItemText(Timer(10))), "Main = 9");
+}
+
+}  // namespace

@@ -413,8 +413,16 @@ DWORD EvaluateAddressText(const CString& text, BOOL asAddress, WORD mode) {
   CComVariant textArg(static_cast<const char*>(text));
   IDispatch* result = nullptr;
   // The object-file manager's evaluator: the raw evaluation gives a
-  // symbol's address, the value evaluation its value.
-  if (Call(evaluate, asAddress ? "EvaluateRaw" : "EvaluateValue", {textArg, Ref(&result)}) != S_OK || !result) {
+  // variable's address, the value evaluation its value.  A number, a
+  // function or an address expression has no address of its own: as an
+  // address it is its value.
+  HRESULT evaluated = Call(evaluate, asAddress ? "EvaluateRaw" : "EvaluateValue", {textArg, Ref(&result)});
+  if (evaluated != S_OK && asAddress) {
+    if (result) result->Release();
+    result = nullptr;
+    evaluated = Call(evaluate, "EvaluateValue", {textArg, Ref(&result)});
+  }
+  if (evaluated != S_OK || !result) {
     if (result) result->Release();
     return kNone;
   }

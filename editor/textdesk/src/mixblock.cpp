@@ -16,6 +16,7 @@
 #include "textdesk/dbglink.h"
 #include "textdesk/debugoption.h"
 #include "textdesk/mixdoc.h"
+#include "textdesk/mixframe.h"
 #include "textdesk/sourcepath.h"
 
 namespace call = textdesk::dbgcall;
@@ -417,6 +418,8 @@ void CMixDocument::ShowPosition(LONG blockStart, LONG address, LONG flags, LONG 
     const bool noStart = blockStart == -1;
     DisassembleFrom(static_cast<DWORD>(noStart ? address : blockStart));
     ActivateFrame();
+    for (CMixChildWndMDI* frame : textdesk::MixFramesOf(*this))
+      frame->ShowAddressInCombo(static_cast<DWORD>(m_nStartAddress));
     if (noStart) return;
   } else if (m_nIsaMode != before) {
     UpdateAllViews(nullptr);

@@ -19,6 +19,7 @@
 #include "textdesk/sourcepath.h"
 #include "textdesk/sourceview.h"
 #include "textdesk/textdoc.h"
+#include "ui/msgbox.h"
 #include "win/filesys.h"
 
 namespace textdesk {
@@ -146,8 +147,11 @@ CSourceService::~CSourceService() {
 
 HRESULT CSourceService::InterfaceSupportsErrorInfo(REFIID riid) { return riid == IID_ISourceService ? S_OK : S_FALSE; }
 
-// Kept for callers that bind the member; shows nothing.
-HRESULT CSourceService::Test() { return S_OK; }
+HRESULT CSourceService::Test() {
+  CWnd* main = AfxGetMainWnd();
+  ::MessageBoxA(main ? main->GetSafeHwnd() : HWND(), "This is CSourceService::Test()", nullptr, MB_OK);
+  return S_OK;
+}
 
 HRESULT CSourceService::get_WindowType(SHORT* kind) {
   if (!kind) return E_POINTER;

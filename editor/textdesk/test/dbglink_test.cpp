@@ -269,8 +269,14 @@ TEST_F(DbgLinkTest, AddressTextThroughTheEvaluator) {
   kind = 1;
   EXPECT_EQ(textdesk::EvaluateAddressText("main", FALSE, 0), 0x1000u);
   EXPECT_EQ(used, "EvaluateValue");
+  // A text without an address of its own (a number, a function) is its
+  // value as an address.
+  evaluate->Answer("EvaluateRaw", S_FALSE);
+  EXPECT_EQ(textdesk::EvaluateAddressText("0xFE007C", TRUE, 1), 0x1002u);
+  EXPECT_EQ(used, "EvaluateValue");
   evaluate->Answer("EvaluateValue", S_FALSE);
   EXPECT_EQ(textdesk::EvaluateAddressText("main", FALSE, 0), 0xFFFFFFFFu);
+  EXPECT_EQ(textdesk::EvaluateAddressText("nothing", TRUE, 0), 0xFFFFFFFFu);
 }
 
 TEST_F(DbgLinkTest, DataTips) {

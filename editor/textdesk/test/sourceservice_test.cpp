@@ -243,9 +243,14 @@ TEST_F(SourceServiceTest, SavingAllFollowsTheOptionsAndStopsAtACancel) {
   EXPECT_TRUE(SourceDocuments().empty());
 }
 
-TEST_F(SourceServiceTest, TestShowsNothingAndReservedDoesNothing) {
+TEST_F(SourceServiceTest, TestShowsItsBoxAndReservedDoesNothing) {
+  zui::ClearMessageBoxes();
+  zui::QueueMessageBoxAnswer(IDOK);
   EXPECT_EQ(service->Test(), S_OK);
-  EXPECT_TRUE(zui::MessageBoxLog().empty());
+  const auto boxes = zui::MessageBoxLog();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "This is CSourceService::Test()");
+  EXPECT_EQ(boxes[0].type & 0xF, UINT(MB_OK));
   EXPECT_EQ(service->Reserved(1, 2), S_FALSE);
   // A module the object-file manager does not know opens nothing.
   EXPECT_EQ(service->BrowseFunction(Bstr("m"), Bstr("f")), S_FALSE);

@@ -42,7 +42,15 @@ const zui::DLGDEF* CDialog::FindTemplate() const {
 HWND CDialog::PreModal() {
   CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
   HWND h = parent ? parent->GetSafeHwnd() : HWND();
-  return h ? GetAncestor(h, GA_ROOT) : HWND();
+  if (h) h = GetAncestor(h, GA_ROOT);
+  // Without a parent of its own the dialog is owned by the window the main
+  // window's user last worked in (a dialog open over it), which it then
+  // keeps from input until it ends.
+  if (h && !m_pParentWnd) {
+    HWND popup = ::GetLastActivePopup(h);
+    if (popup && ::IsWindowVisible(popup)) h = popup;
+  }
+  return h;
 }
 
 BOOL CDialog::InitModalIndirect(const zui::DLGDEF* lpDialogTemplate, CWnd* pParentWnd) {

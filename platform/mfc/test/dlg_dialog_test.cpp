@@ -241,3 +241,47 @@ TEST_F(DlgDialog, AfxMessageBoxRecordsTypeAndHelpContext) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dialog run without a parent while another dialog is open over the main
+// window belongs to that dialog, which takes no input until it ends.
+TEST_F(DlgDialog, ADialogWithoutParentBelongsToTheDialogOpenOverTheMainWindow) {
+  auto app = std::make_unique<CWinApp>("MfcOwner");
+  auto* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(nullptr, "Main"));
+  frame->ShowWindow(SW_SHOW);
+  const HWND main = frame->m_hWnd;
+  app->m_pMainWnd = frame;
+  CCountDlg outer(&tmpl), inner(&tmpl);
+  HWND outerHwnd = HWND(), innerOwner = HWND();
+  bool outerEnabled = true, mainEnabled = true;
+  int depth = 0;
+  zui::SetModalHook([&](HWND h) {
+    if (depth++ == 0) {
+      outerHwnd = h;
+      EXPECT_EQ(GetWindow(h, GW_OWNER), main);
+      EXPECT_EQ(inner.DoModal(), IDCANCEL);
+      EXPECT_TRUE(IsWindowEnabled(h));
+      zui::PressDialogButton(h, IDOK);
+    } else {
+      innerOwner = GetWindow(h, GW_OWNER);
+      outerEnabled = IsWindowEnabled(outerHwnd) != FALSE;
+      mainEnabled = IsWindowEnabled(main) != FALSE;
+      zui::PressDialogButton(h, IDCANCEL);
+    }
+  });
+  EXPECT_EQ(outer.DoModal(), IDOK);
+  EXPECT_EQ(innerOwner, outerHwnd);
+  EXPECT_FALSE(outerEnabled);
+  EXPECT_FALSE(mainEnabled);
+  EXPECT_TRUE(IsWindowEnabled(main));
+  zui::SetModalHook(nullptr);
+  frame->DestroyWindow();
+  app.reset();
+  MSG m;
+  while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) {
+  }
+}
+
+}  // namespace

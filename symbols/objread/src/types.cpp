@@ -107,6 +107,8 @@ int SizeOf(OITyp* type, int depth) {
   if (type->m_index < 256) return BuiltinSize(type->m_index);
   OITyp* real = type->RealType();
   if (!real) return 0;
+  // Qualifiers and typedefs over a built-in type end at the built-in.
+  if (real->m_index < 256) return BuiltinSize(real->m_index);
   switch (real->m_kind) {
     case 'N':
       if (auto* n = dynamic_cast<OITypN*>(real->m_record)) return n->m_size;

@@ -117,6 +117,25 @@ TEST_F(ObjReadTypes, SizesAndRealTypes) {
   EXPECT_EQ(9, m->TypeByIndex(258)->AsTypeZ()->GetUpperBound());
 }
 
+// Qualifiers and typedefs over a built-in type have the built-in's size.
+TEST_F(ObjReadTypes, SizesOverBuiltinTypes) {
+  Qualified(256, 4, 2);  // volatile int
+  Qualified(257, 20, 1);  // const long
+  OITyp* td = AddType(m, 258, 'T', "size_t");
+  td->SetRecord(new OITypT(7));
+  Qualified(259, 258, 2);  // volatile size_t
+  Qualified(260, 256, 1);  // const volatile int
+  Qualified(261, 2, 1);    // const over an index the processor does not know
+  Array(262, 256, 4);      // volatile int[5]
+  const struct {
+    int index, size;
+  } cases[] = {{256, 2}, {257, 4}, {258, 4}, {259, 4}, {260, 2}, {261, 0}, {262, 10}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.size, TypeSize(c.index, m)) << c.index;
+    EXPECT_EQ(c.size, m->TypeByIndex(c.index)->GetSize()) << c.index;
+  }
+}
+
 TEST_F(ObjReadTypes, PointerTypesOnDemand) {
   OITyp* rec = AddType(m, 256, 'h', "S");
   rec->SetRecord(new OITyph('s', 8));

@@ -394,4 +394,36 @@ TEST_F(ConsoleInterpreterTest, DirectoryCommands) {
   EXPECT_EQ(Res(13792), Run("_cd"));
 }
 
+// Full paths name their folder: on the current drive, a drive's root, a
+// native path; one that names nothing changes nothing.
+TEST_F(ConsoleInterpreterTest, CdTakesFullPaths) {
+  sandbox().writeFile("Work/list/d/.keep", "");
+  sandbox().writeFile("Other/x/.keep", "");
+  const struct {
+    std::string typed, shown;
+  } cases[] = {
+      {"C:\\Other\\x", "C:\\Other\\x\n"},
+      {"\\Work\\list", "C:\\Work\\list\n"},
+      {"C:\\Work\\list\\d\\..", "C:\\Work\\list\n"},
+      {"C:\\", "C:\\\n"},
+      {"Work", "C:\\Work\n"},
+      {sandbox().root() + "/Other/x", "C:\\Other\\x\n"},
+      {"C:\\nowhere", ""},
+      {"/nowhere/at/all", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.shown, Run("_cd " + c.typed)) << c.typed;
+  EXPECT_EQ("C:\\Other\\x\n", Run("_pwd"));
+}
+
+// A name longer than a column keeps its whole text and a blank before the
+// next one.
+TEST_F(ConsoleInterpreterTest, LsKeepsLongNamesWhole) {
+  for (const char* f : {"Work/long/a_rather_long_file_name.c", "Work/long/b", "Work/long/another_long_name_here_too.h"})
+    sandbox().writeFile(f, "");
+  ASSERT_EQ("C:\\Work\\long\n", Run("_cd long"));
+  const std::string listing = Run("_ls");
+  for (const char* name : {"a_rather_long_file_name.c ", "another_long_name_here_too.h", "[..] ", "b "})
+    EXPECT_NE(std::string::npos, listing.find(name)) << name << "\n" << listing;
+}
+
 }  // namespace

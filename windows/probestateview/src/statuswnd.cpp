@@ -33,6 +33,7 @@ namespace {
 
 constexpr UINT kButtons[] = {39417, 39418, 39419, 0, 39420};
 constexpr UINT kCommands[] = {54002, 39417, 39418, 39419, 39420, 57604, 57607, 57609};
+constexpr UINT kNoStatusText = 11363;
 
 // The host's status bar ("Zelt.StatusBarEx"), called by member name.
 zc::ComPtr<IDispatch> StatusBarObject() {
@@ -130,10 +131,22 @@ std::vector<std::string> CProbeStateView::ShownNames() const {
   return names;
 }
 
+// A target without emulator status says so in the list's one row, read
+// whole.
+void CProbeStateView::ShowNoStatusNote() {
+  const std::string note = zaddin::LoadAddinString(kNoStatusText);
+  InsertItem(GetItemCount(), note.c_str(), -1);
+  const int needed = GetStringWidth(note.c_str()) + 24;
+  if (GetColumnWidth(0) < needed) SetColumnWidth(0, needed);
+}
+
 void CProbeStateView::Refresh(bool forced) {
   if (!m_hWnd || !IsWindowVisible()) return;
   StatusItemSet set;
-  if (!ReadItemSet(Addin().target, 1, explanationPath, set)) return;
+  if (!ReadItemSet(Addin().target, 1, explanationPath, set)) {
+    if (GetItemCount() == 0) ShowNoStatusNote();
+    return;
+  }
   const bool stopped = !Addin().manager || Addin().manager->IsStopped() != S_OK;
   if (!forced && !stopped && set.values == items.values) return;
   const int selected = GetNextItem(-1, LVNI_SELECTED);
@@ -149,6 +162,7 @@ void CProbeStateView::Refresh(bool forced) {
     SetItemText(at, 1, v.text.c_str());
     if (selected >= 0 && set.names[i] == selectedName) keep = at - oldCount;
   }
+  if (set.names.empty()) ShowNoStatusNote();
   for (int i = 0; i < oldCount; ++i) DeleteItem(0);
   if (keep >= 0) SetItemState(keep, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   if (lastVisible >= 0 && GetItemCount() > 0) EnsureVisible(std::min(lastVisible, GetItemCount() - 1), TRUE);
@@ -256,7 +270,10 @@ void CProbeStateView::ShowDetail(const std::string& caption, const std::string& 
 void CProbeStateView::RefreshPowerDialog() {
   if (!powerDialog || powerName.empty()) return;
   StatusItemSet set;
-  if (!ReadItemSet(Addin().target, 1, explanationPath, set)) return;
+  if (!ReadItemSet(Addin().target, 1, explanationPath, set)) {
+    if (GetItemCount() == 0) ShowNoStatusNote();
+    return;
+  }
   for (std::size_t i = 0; i < set.size(); ++i)
     if (zw::EqualNoCase(set.names[i], powerName)) {
       const StatusValue v = ParseStatusValue(set.values[i]);
@@ -293,7 +310,10 @@ void CProbeStateView::SaveAs() {
 
 void CProbeStateView::Print(const char* member) {
   StatusItemSet set;
-  if (!ReadItemSet(Addin().target, 1, explanationPath, set)) return;
+  if (!ReadItemSet(Addin().target, 1, explanationPath, set)) {
+    if (GetItemCount() == 0) ShowNoStatusNote();
+    return;
+  }
   const bool stopped = !Addin().manager || Addin().manager->IsStopped() != S_OK;
   const HRESULT hr = dbgwin::PrintText(Addin().app, member, ExportText(set, stopped), zaddin::LoadAddinString(kBarId));
   if (FAILED(hr) && hr != E_FAIL) ReportStatusError(Addin().manager, hr);
@@ -398,7 +418,10 @@ void CProbeStateView::ReportMessages() {
 
 void CProbeStateView::Check() {
   StatusItemSet set;
-  if (!ReadItemSet(Addin().target, 1, explanationPath, set)) return;
+  if (!ReadItemSet(Addin().target, 1, explanationPath, set)) {
+    if (GetItemCount() == 0) ShowNoStatusNote();
+    return;
+  }
   for (std::size_t i = 0; i < set.size(); ++i) {
     const StatusValue v = ParseStatusValue(set.values[i]);
     if (v.level == 1) {

@@ -32,6 +32,7 @@ class CProbeStateView : public CListCtrl {
   BOOL CreateList(const RECT& rect, CWnd* parent, UINT id);
   void ApplyFontAndColours();
   void Refresh(bool forced);
+  void ShowNoStatusNote();
   // Refresh timing with a cycle (timer 1).
   void StartRefreshTiming(LONG cycle);
   void OnTimerTick(UINT_PTR id);

@@ -349,7 +349,10 @@ void CEventCommonDlg::OnOK() {
     HWND focus = ::GetFocus();
     for (HWND w = focus; w && w != m_hWnd; w = ::GetParent(w)) {
       const int id = ::GetDlgCtrlID(w);
-      if (::GetParent(w) == m_hWnd && CheckFlags(id) >= 0 && !FieldPasses(id)) return;
+      if (::GetParent(w) == m_hWnd && CheckFlags(id) >= 0 && !FieldPasses(id)) {
+        ReportRefusedField(id);
+        return;
+      }
     }
     ok->SetFocus();
     if (::GetFocus() != ok->m_hWnd) return;
@@ -395,6 +398,41 @@ BOOL CEventCommonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
   }
   return CDialog::OnCommand(wParam, lParam);
+}
+
+// The evaluator's reason why the text does not evaluate; empty when it
+// does or gives none.
+std::string EvaluationError(const std::string& text) {
+  zc::ComPtr<symstore::IEvaluate> evaluate;
+  if (!dbgwin::LookupObject(Addin().app, "SymStore.Evaluate", symstore::IID_IEvaluate2,
+                            reinterpret_cast<void**>(evaluate.GetAddressOf())))
+    return std::string();
+  CComBSTR expression(text.c_str());
+  zc::ComPtr<IDispatch> made;
+  zc::ComPtr<symstore::IEvalResult> result;
+  if (SUCCEEDED(evaluate->EvaluateValue(expression, made.GetAddressOf())) || !made ||
+      FAILED(made->QueryInterface(symstore::IID_IEvalResult, reinterpret_cast<void**>(result.GetAddressOf()))))
+    return std::string();
+  CComBSTR reason;
+  result->GetErrorText(&reason.m_str);
+  return reason.m_str ? reason.ToAnsi() : std::string();
+}
+
+void CEventCommonDlg::ReportRefusedField(int id) {
+  std::string text = ItemText(id);
+  std::string reason;
+  if (id == 10129) {
+    std::string start, end;
+    SplitAddressText(text, start, end);
+    reason = EvaluationError(start);
+    if (reason.empty() && !end.empty()) reason = EvaluationError(end);
+  } else {
+    reason = EvaluationError(text);
+  }
+  CString message;
+  message.Format(Text(11193).c_str(), text.c_str(), reason.empty() ? "" : ("\n" + reason).c_str());
+  AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+  if (CWnd* field = GetDlgItem(id)) field->SetFocus();
 }
 
 bool EvaluationCheck(const std::string& text, int flags) {
@@ -643,6 +681,37 @@ std::string KnownSourceName(const std::string& file) {
 
 }  // namespace
 
+namespace {
+
+struct NamedObject {
+  bool variable = false;  // a value read from where a variable lies
+  LONG size = 0;
+};
+
+// What an address text names, as the object-file manager's evaluator reads
+// it; nothing for an empty text or one that does not evaluate.
+NamedObject ObjectNamed(const std::string& text) {
+  NamedObject named;
+  if (text.find_first_not_of(" \t") == std::string::npos) return named;
+  zc::ComPtr<symstore::IEvaluate> evaluate;
+  if (!dbgwin::LookupObject(Addin().app, "SymStore.Evaluate", symstore::IID_IEvaluate2,
+                            reinterpret_cast<void**>(evaluate.GetAddressOf())))
+    return named;
+  CComBSTR expression(text.c_str());
+  zc::ComPtr<IDispatch> made;
+  zc::ComPtr<symstore::IEvalResult> result;
+  if (FAILED(evaluate->EvaluateValue(expression, made.GetAddressOf())) || !made ||
+      FAILED(made->QueryInterface(symstore::IID_IEvalResult, reinterpret_cast<void**>(result.GetAddressOf()))))
+    return named;
+  if (FAILED(result->GetSize(&named.size))) named.size = 0;
+  LONG kind = 0, location = -1;
+  named.variable = SUCCEEDED(result->GetKind(&kind)) && kind == 1 && SUCCEEDED(result->GetLocation(&location)) &&
+                   location != -1 && text.find('&') == std::string::npos;
+  return named;
+}
+
+}  // namespace
+
 void CEventSetDlg::ApplyFields(bool) {
   pilothub::IEventInfo* e = m_event.Get();
   if (!e) return;
@@ -692,24 +761,16 @@ void CEventSetDlg::ApplyFields(bool) {
   e->get_AddressCondition(&c);
   int condition = c;
   NormalizeAddress(start, end, condition);
-  Put(e, &pilothub::IEventInfo::put_AddressS, start);
-  Put(e, &pilothub::IEventInfo::put_AddressE, end);
+  const NamedObject first = ObjectNamed(start);
+  // A variable's name stands for where it lies, as the input sheet writes
+  // it, not for the value it holds.
+  Put(e, &pilothub::IEventInfo::put_AddressS, first.variable ? "&" + start : start);
+  Put(e, &pilothub::IEventInfo::put_AddressE, ObjectNamed(end).variable ? "&" + end : end);
   e->put_AddressCondition(static_cast<SHORT>(condition));
-  if (m_handle == 0 && EventCapability("DataMaskType") != 0 && !start.empty()) {
-    // A new event takes its data size from the object the address names.
-    zc::ComPtr<symstore::IEvaluate> evaluate;
-    if (dbgwin::LookupObject(Addin().app, "SymStore.Evaluate", symstore::IID_IEvaluate2,
-                             reinterpret_cast<void**>(evaluate.GetAddressOf()))) {
-      CComBSTR expression(start.c_str());
-      zc::ComPtr<IDispatch> made;
-      zc::ComPtr<symstore::IEvalResult> result;
-      LONG size = 0;
-      if (SUCCEEDED(evaluate->EvaluateValue(expression, made.GetAddressOf())) && made &&
-          SUCCEEDED(made->QueryInterface(symstore::IID_IEvalResult, reinterpret_cast<void**>(result.GetAddressOf()))) &&
-          SUCCEEDED(result->GetSize(&size)) && (size == 1 || size == 2 || size == 4))
-        e->put_DataType(static_cast<SHORT>(size == 4 ? 3 : size));
-    }
-  }
+  // A new event takes its data size from the object the address names.
+  if (m_handle == 0 && EventCapability("DataMaskType") != 0 &&
+      (first.size == 1 || first.size == 2 || first.size == 4))
+    e->put_DataType(static_cast<SHORT>(first.size == 4 ? 3 : first.size));
   std::string dataStart = ItemText(10119), dataEnd = ItemText(10120);
   SHORT dc = 0;
   e->get_DataCondition(&dc);

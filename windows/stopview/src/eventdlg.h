@@ -56,6 +56,8 @@ class CEventCommonDlg : public CDialog {
   void CheckLeftField(int id);
   // The field's check now (true for a field without one).
   bool FieldPasses(int id);
+  // Says why the field's text was refused and puts the focus back there.
+  void ReportRefusedField(int id);
   CComboBox* Combo(int id) const { return static_cast<CComboBox*>(GetDlgItem(id)); }
   void Enable(int id, bool on);
   std::string ItemText(int id) const;

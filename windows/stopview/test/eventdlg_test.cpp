@@ -190,21 +190,29 @@ TEST_F(EventDialogTest, OkRegistersANewEventAndReportsAFailure) {
   EXPECT_EQ((std::vector<LONG>{static_cast<LONG>(0xE1069512u)}), events_->shownErrors);
 }
 
-TEST_F(EventDialogTest, OkFromAFieldThatFailsItsCheckKeepsTheDialogOpen) {
+TEST_F(EventDialogTest, OkFromAFieldThatFailsItsCheckSaysSoAndKeepsTheDialogOpen) {
   auto info = Info();
   stopview::CEventSetDlg dialog(false);
   dialog.m_event = info;
   bool stayed = false;
+  HWND focusAfter = HWND(), data = HWND();
+  zui::ClearMessageBoxes();
+  zt::AnswerMessageBoxes({IDOK});
   zt::ModalHookScope hook([&](HWND window) {
-    HWND data = GetDlgItem(window, 10119);
+    data = GetDlgItem(window, 10119);
     SetWindowTextA(data, "5");  // nothing evaluates it here
     SetFocus(data);
     zui::PressDialogButton(window, IDOK);
     stayed = IsWindow(window) && events_->Count("AddEventInfo") == 0;
+    focusAfter = GetFocus();
     zui::PressDialogButton(window, IDCANCEL);
   });
   EXPECT_EQ(IDCANCEL, stopview::RunModal(dialog));
   EXPECT_TRUE(stayed);
+  const auto boxes = zui::MessageBoxLog();
+  ASSERT_EQ(1u, boxes.size());
+  EXPECT_EQ(0u, boxes[0].text.rfind("\"5\" cannot be used here.", 0)) << boxes[0].text;
+  EXPECT_TRUE(focusAfter == data || IsChild(data, focusAfter)) << "the focus back on the field";
 }
 
 TEST_F(EventDialogTest, ConnectMaxRefusesTooManyMembers) {

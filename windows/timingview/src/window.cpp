@@ -169,6 +169,11 @@ void CTimingView::Refresh(int mode) {
     for (int c = 1; c < kColumnCount; ++c) SetItemText(index, c, rows[r][static_cast<std::size_t>(c)].c_str());
     SetItemData(index, data[r]);
   }
+  // The word is read whole: its column grows to hold it.
+  if (FAILED(listed)) {
+    const int needed = GetStringWidth(rows.back()[1].c_str()) + 12;
+    if (GetColumnWidth(1) < needed) SetColumnWidth(1, needed);
+  }
   SetRedraw(TRUE);
   if (top > 0) EnsureVisible(std::min(top, GetItemCount() - 1), FALSE);
   SelectRows(selected);

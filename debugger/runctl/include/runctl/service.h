@@ -326,6 +326,8 @@ class Service : public RunService {
   // value as a number, and whether a query before closing is refused
   // because a script runs in debug mode.
   std::function<void(LONG id, LONG value, bool queryRefused)> treeNotify;
+  // The tree view's timer-settings command (set while the tree page is).
+  std::function<void()> treeTimerSettings;
 
  private:
   HRESULT Execute(ExecCommand command, LONG address = -1);

@@ -359,8 +359,13 @@ void CDebugView::RefreshTimerFolder(bool valuesWanted) {
     folder = InsertItem(captions_[2].c_str(), kFolderImage, kFolderImage, active);
     SetItemData(folder, kTimerFolder);
   }
+  // Whether the folder is open is asked before its children go: a folder
+  // without children reads as closed, and its new items would lose their
+  // values.
+  const bool open = IsOpen(folder);
   if (LapTimerCount() == 0) DeleteChildren(folder);
-  UpdateTimerItems(folder, valuesWanted || IsOpen(folder));
+  UpdateTimerItems(folder, valuesWanted || open);
+  if (open) SetOpen(folder, true);
   RestoreFolderExpand(kTimerFolder);
 }
 

@@ -17,6 +17,7 @@
 #include "oleaut/safearray.h"
 #include "pilothub/manager.h"
 #include "res/res.h"
+#include "tree/timercmds.h"
 #include "runctl/service.h"
 #include "spacepane/service.h"
 #include "textdesk/isourceservice.h"
@@ -687,6 +688,10 @@ void TreePage::Remove() {
   }
   if (view_->GetSafeHwnd()) view_->DestroyWindow();
   view_.reset();
+}
+
+void TreePage::ShowTimerSettings() {
+  if (view_) TimerSettings(*view_, live_);
 }
 
 void TreePage::OnNotify(LONG id, LONG value, bool queryRefused) {

@@ -139,6 +139,8 @@ class TreePage {
   TreePage& operator=(const TreePage&) = delete;
 
   void OnNotify(LONG id, LONG value, bool queryRefused);
+  // The view's timer-settings command; nothing without the view.
+  void ShowTimerSettings();
   CDebugView* View() const { return view_.get(); }
 
  private:

@@ -17,6 +17,7 @@
 class CDocTemplate;
 class CDocument;
 class CSourceDocument;
+class CMixDocument;
 
 namespace textdesk {
 
@@ -78,6 +79,7 @@ class CSourceService : public zc::ComClass<CSourceService, zo::DispatchImpl<ISou
   LONG BroadcastNotify(LONG id, const VARIANT& value1, const VARIANT& value2);
   void ShowCurrentPC(bool force);
   void RunStopDisplay();
+  void ShowCodeAtPc(CMixDocument& doc);
   // The debug items of a break or, with all, every event.
   int GetBreakEventList(std::vector<DWORD>& list, BOOL all);
 

@@ -55,6 +55,11 @@ TEST_F(Objects, WarningsReachTheCallerAsSuccessCodes) {
   EXPECT_EQ(E_FAIL, r->EvaluateValue(CComBSTR("nope").m_str));
   r->GetErrorCode(&code);
   EXPECT_EQ(0x41016387, code);
+  // The text names the unknown symbol.
+  BSTR reason = nullptr;
+  EXPECT_EQ(S_OK, r->GetErrorText(&reason));
+  EXPECT_EQ("Evaluation error/The symbol nope is unknown.", Ansi(reason));
+  SysFreeString(reason);
   EXPECT_EQ(E_INVALIDARG, r->EvaluateValue(CComBSTR("").m_str));
 }
 

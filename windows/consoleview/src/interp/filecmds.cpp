@@ -9,6 +9,7 @@
 #include "win/file.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
+#include "win/pathmap.h"
 #include "win/text.h"
 
 namespace consoleview {
@@ -166,22 +167,37 @@ BOOL ConsoleInterpreter::Cd(const std::string&, const std::string& args) {
   const std::string& target = *items[0];
   const std::string targetDrive = DriveOf(target);
   std::string candidate;
-  if (!targetDrive.empty() && !ContainsNoCase(state_.directory, targetDrive)) {
+  if (target[0] == '/') {
+    // A native full path names its folder in the Windows form.
+    candidate = NormalizeConsolePath(zw::ToWindows(target));
+  } else if (target[0] == '\\') {
+    // The root of the current directory's drive.
+    candidate = NormalizeConsolePath(DriveOf(state_.directory) + target);
+  } else if (!targetDrive.empty() && !ContainsNoCase(state_.directory, targetDrive)) {
     if (target.find(":\\") == std::string::npos) {
       state_.directory = target;
       return Pwd(std::string(), std::string());
     }
     candidate = target;
+  } else if (!targetDrive.empty() && target.find(":\\") != std::string::npos) {
+    // A full path on the current directory's own drive.
+    candidate = NormalizeConsolePath(target);
   } else {
     candidate = NormalizeConsolePath(state_.directory + "\\" + target);
   }
   if (candidate.empty()) return TRUE;
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
   WIN32_FIND_DATAA data{};
   HANDLE find = FindFirstFileA(candidate.c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return TRUE;
-  FindClose(find);
+  if (find != INVALID_HANDLE_VALUE) {
+    FindClose(find);
+    attributes = data.dwFileAttributes;
+  } else {
+    // A drive's root is no entry a pattern finds.
+    attributes = GetFileAttributesA(candidate.c_str());
+  }
   // Only a folder can become the current directory.
-  if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return TRUE;
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return TRUE;
   state_.directory = candidate;
   return Pwd(std::string(), std::string());
 }
@@ -195,17 +211,25 @@ BOOL ConsoleInterpreter::Ls(const std::string&, const std::string& args) {
   WIN32_FIND_DATAA data{};
   HANDLE find = FindFirstFileA(pattern.c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return FALSE;
-  constexpr std::size_t kWidth = 86, kColumn = 18;
+  // Five columns of 18 to a line; a longer name takes the columns it
+  // needs with a blank after it, from a new line when the rest of the
+  // line is too short, and is never cut.
+  constexpr std::size_t kWidth = 86, kColumn = 18, kColumns = 5;
   std::vector<std::string> lines;
-  std::size_t i = 0;
+  std::size_t column = kColumns;
   for (;;) {
-    if (i % 5 == 0) lines.emplace_back(kWidth, ' ');
     const std::string name = data.cAlternateFileName[0] ? data.cAlternateFileName : data.cFileName;
     const std::string text = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? "[" + name + "]" : name;
+    const std::size_t span = text.size() < kColumn ? 1 : text.size() / kColumn + 1;
+    if (column + span > kColumns && column > 0) {
+      lines.emplace_back(kWidth, ' ');
+      column = 0;
+    }
     std::string& line = lines.back();
-    const std::size_t at = (i % 5) * kColumn;
-    line.replace(at, std::min(text.size(), kWidth - at), text, 0, std::min(text.size(), kWidth - at));
-    ++i;
+    const std::size_t at = column * kColumn;
+    if (at + text.size() > line.size()) line.resize(at + text.size(), ' ');
+    line.replace(at, text.size(), text);
+    column += span;
     if (!FindNextFileA(find, &data)) {
       const DWORD why = GetLastError();
       FindClose(find);

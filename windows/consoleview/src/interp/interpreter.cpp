@@ -190,6 +190,9 @@ bool ConsoleInterpreter::Evaluate(const std::optional<std::string>& text, bool a
       SetConsoleError(22);
       return false;
     }
+  } else if (address && SUCCEEDED(result->GetLocation(&v)) && v != -1) {
+    // An object that is no single number (an array, a record) stands for
+    // where it lies.
   } else {
     SetConsoleError(3);
     return false;
