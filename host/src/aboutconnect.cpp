@@ -163,8 +163,17 @@ int CPageConnection::ApplyChecks(int kind) {
 // Global and local pages: their folder's libraries; changes only when
 // allowed.
 
+void CPageConnection::AddConnectedRows(int kind) {
+  if (CServerManager* manager = AppManager())
+    for (int i = 0; i < manager->GetCount(); ++i)
+      if (manager->GetAt(i)->listKind == kind) AddTypeLibRow(manager->GetAt(i)->path);
+}
+
 void CPageConnection::StartFolderPage(UINT pieceId) {
   AddFolderRows(Folder(pieceId));
+  // The connect list names libraries outside the folder (the run tree's
+  // bin): each connected add-in of the page's kind is listed too.
+  AddConnectedRows(kind_);
   CheckConnectedRows();
   GetDlgItem(kConnectAdd)->ShowWindow(SW_HIDE);
 }
@@ -203,9 +212,7 @@ END_MESSAGE_MAP()
 BOOL CPageConnectionUser::OnInitDialog() {
   CPageConnection::OnInitDialog();
   AddFolderRows(Folder(0));
-  if (CServerManager* manager = AppManager())
-    for (int i = 0; i < manager->GetCount(); ++i)
-      if (manager->GetAt(i)->listKind == 3) AddTypeLibRow(manager->GetAt(i)->path);
+  AddConnectedRows(3);
   CheckConnectedRows();
   EnableSheetOk(TRUE);
   return TRUE;
