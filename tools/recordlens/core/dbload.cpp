@@ -220,8 +220,21 @@ int CDBServer::readParts(const Image& image) {
   }
   if (result == kLoadOk && message) result = readMessagePart(image, message);
   if (result == kLoadOk && counters) result = readAccessPart(image, counters);
-  // Offsets and sizes of the parts outside the image: the file was cut.
-  if (result == kLoadBadData) cutShort_ = true;
+  // A part or its ring's end (the descriptor's first word; the execution
+  // part's counts from the file's start) past the image: the file was cut.
+  if (result == kLoadBadData)
+    for (std::uint64_t part : {exec, data, message}) {
+      if (!part) continue;
+      if (part > image.size || image.size - part < rllink::kDescriptorSize) {
+        cutShort_ = true;
+        break;
+      }
+      const std::uint64_t end = rllink::ReadLe32(image.bytes + part) + (part == exec ? 0 : part);
+      if (end > image.size) {
+        cutShort_ = true;
+        break;
+      }
+    }
   return result;
 }
 

@@ -199,20 +199,16 @@ void CTrackDoc::DeleteContents() {
   CDocument::DeleteContents();
 }
 
-namespace {
-
-// The framework's text for a file it cannot open, with the reason.
-void ReportUnreadable(const std::string& path, const char* reason) {
-  AfxMessageBox(("Failed to open document " + path + ": " + reason + ".").c_str(), MB_OK | MB_ICONEXCLAMATION);
+// The framework's standard load report, the reason after the file's name.
+void CTrackDoc::ReportUnreadable(LPCSTR path, const char* reason) {
+  ReportSaveLoadException((std::string(path) + ": " + reason).c_str(), nullptr, FALSE, 0);
 }
-
-}  // namespace
 
 BOOL CTrackDoc::OnOpenDocument(LPCSTR lpszPathName) {
   const std::string path = lpszPathName ? lpszPathName : "";
   // Opening a FIFO would wait for a writer.
   if (zw::NamesSpecialFile(path)) {
-    ReportUnreadable(path, "it is a pipe or device, not a file");
+    ReportUnreadable(path.c_str(), "it is a pipe or device, not a file");
     return FALSE;
   }
   CFileException fe;

@@ -1,0 +1,224 @@
+// The side programs as a person meets them on files that fail.  RecordLens
+// started from a shell on a log shows its questions and failures, its menu
+// bar holds what its menu holds, and a failed open names no log in the
+// caption; TimelineScope keeps the open document when another file fails
+// and names the file and the reason; TimelineBrowse says why it cannot
+// open a profile and shows its folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+// The texts of a message box's static parts, joined by blanks.
+std::string BoxText(const Tree& t, const Window& box) {
+  std::string text;
+  for (const Window* part : t.findAll(Match().inside(box)))
+    if (part->cls == "Static" && !part->text.empty()) text += (text.empty() ? "" : " ") + part->text;
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class GuiSideProgram : public gui::GuiTest {
+ protected:
+  // The message box of that caption: its text, a picture, OK clicked.
+  std::string answerBox(const std::string& caption, const std::string& step) {
+    const auto shown = waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
+    if (!shown) return "<no box>";
+    std::string text;
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          text = BoxText(t, *shown);
+          return !text.empty();
+        },
+        "the box's text"));
+    shot(step);
+    const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*shown));
+    if (ok) click(*ok);
+    EXPECT_TRUE(waitGone(Match().withText(caption).ofClass("#32770").topLevel()));
+    return text;
+  }
+  // In the open dialog now up: the name typed into its name box, Enter.
+  void OpenInTheDialog(const std::string& path) {
+    const auto dialog = waitWindow(Match().withText("Open").topLevel());
+    ASSERT_TRUE(dialog) << tree().describe();
+    const auto name = waitWindow(Match().withId(0x480).inside(*dialog));
+    ASSERT_TRUE(name);
+    ASSERT_TRUE(clickToFocus(*name, "the name box"));
+    type(path);
+    ASSERT_TRUE(waitWindow(Match().withId(0x480).withText(path).inside(*dialog)));
+    key("Return");
+    ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
+  }
+  std::vector<std::string> MenuBar() {
+    const Tree t = tree();
+    std::vector<std::string> bar;
+    for (const gui::Item& i : t.items)
+      if (i.kind == "menubar" && i.window == mainFrame().hwnd) bar.push_back(gui::Plain(i.text));
+    return bar;
+  }
+  std::string Title() { return gui::Plain(mainFrame().text); }
+};
+
+class GuiRecordLensStart : public GuiSideProgram {
+ protected:
+  GuiRecordLensStart() {
+    program = std::string(ZELT_BIN) + "/RecordLens";
+    frameTitle = "Log Viewer";
+    waitForFrame = false;
+    args = {"-log", "C:\\logged\\quorsim.lvf"};
+  }
+  void Prepare() override {
+    const fs::path set = RECORDLENS_LOG_SET, to = fs::path(root()) / "logged";
+    fs::create_directories(to);
+    fs::copy_file(set / "quorsim.lvf", to / "quorsim.lvf");
+    fs::copy_file(set / "prog.abs", to / "main.abs");
+    fs::copy_file(set / "main.c", to / "main.c");
+  }
+};
+
+// Started on a log whose program lies in no searched folder: the question
+// shows on the screen, the program is chosen in the open dialog and the log
+// opens.  A missing log opened afterwards is told, and the caption and the
+// menu bar name no log any more.
+TEST_F(GuiRecordLensStart, TheStartsQuestionAndAFailedOpenShowOnTheScreen) {
+  const auto question = waitWindow(Match().ofClass("#32770").topLevel().startingWith("RecordLens"));
+  ASSERT_TRUE(question) << tree().describe() << output();
+  EXPECT_NE(BoxText(tree(), *question).find("Can not find abs file"), std::string::npos)
+      << BoxText(tree(), *question);
+  shot("the program asked for");
+  key("Return");
+  ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\logged\\main.abs"));
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return Title() == "Log Viewer - C:\\logged\\quorsim.lvf"; },
+                        "the log's caption"));
+  EXPECT_EQ(MenuBar(), (std::vector<std::string>{"File", "View", "Option", "Config", "Window", "Help"}));
+  shot("the log open");
+
+  ASSERT_TRUE(menu("File>Open..."));
+  ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\logged\\none.lvf"));
+  EXPECT_EQ("ERROR, Can not find log file (C:\\logged\\none.lvf)", answerBox("RecordLens", "the missing log"));
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return Title() == "Log Viewer"; }, "the caption without the log"))
+      << Title();
+  EXPECT_EQ(MenuBar(), (std::vector<std::string>{"File", "Help"}));
+  // The bar shows the short menu: a click on its second item opens Help.
+  const auto help = waitItem("menubar", "Help");
+  ASSERT_TRUE(help);
+  click(*help);
+  EXPECT_TRUE(waitUntil(
+      [](const Tree& t) {
+        return std::any_of(t.items.begin(), t.items.end(), [](const gui::Item& i) {
+          return i.kind == "menu" && gui::Plain(i.text).rfind("About", 0) == 0;
+        });
+      },
+      "the Help menu"));
+  shot("the short menu bar");
+  key("Escape");
+}
+
+// A log that is not there, given at the start from a shell: the failure
+// shows and the program stays with the short menu.
+TEST_F(GuiRecordLensStart, AMissingLogAtTheStartIsTold) {
+  args = {"-log", "C:\\logged\\none.lvf"};
+  restart();
+  EXPECT_EQ("ERROR, Can not find log file (C:\\logged\\none.lvf)", answerBox("RecordLens", "the missing log"));
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return Title() == "Log Viewer"; }, "the frame")) << tree().describe();
+  EXPECT_EQ(MenuBar(), (std::vector<std::string>{"File", "Help"}));
+  shot("the empty viewer");
+}
+
+class GuiTimelineScopeOpen : public GuiSideProgram {
+ protected:
+  GuiTimelineScopeOpen() {
+    program = std::string(ZELT_BIN) + "/TimelineScope";
+    frameTitle = "TimelineScope";
+    args = {"C:\\track\\good.zxk"};
+  }
+  void Prepare() override {
+    const fs::path data = fs::path(ZELT_SOURCE_DIR) / "tools/timelinescope/testdata", to = fs::path(root()) / "track";
+    fs::create_directories(to);
+    for (const char* name : {"good.zxk", "good.zxl"}) fs::copy_file(data / name, to / name);
+    WriteBytes(to / "empty.zxk", "");
+    WriteBytes(to / "garbage.zxk", "\177ELF garbage\n\377\376\n");
+  }
+};
+
+// File > Open on an empty and on a garbage file: each is told with its
+// name and reason, and the open document stays with its title and tree.
+TEST_F(GuiTimelineScopeOpen, AFileThatFailsKeepsTheOpenDocument) {
+  ASSERT_TRUE(waitItem("treeitem", "All Objects")) << tree().describe();
+  const std::string title = Title();
+  shot("the document");
+  const struct {
+    const char *file, *told;
+  } cases[] = {
+      {"C:\\track\\empty.zxk", "Failed to open document C:\\track\\empty.zxk: the file is empty."},
+      {"C:\\track\\garbage.zxk", "Failed to open document C:\\track\\garbage.zxk: it is not a track data file."},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(menu("File>Open..."));
+    ASSERT_NO_FATAL_FAILURE(OpenInTheDialog(c.file));
+    EXPECT_EQ(c.told, answerBox("TimelineScope", c.file));
+    EXPECT_EQ(Title(), title);
+    EXPECT_TRUE(waitItem("treeitem", "All Objects")) << c.file;
+  }
+  shot("the document kept");
+}
+
+class GuiTimelineBrowseBadProfile : public GuiSideProgram {
+ protected:
+  GuiTimelineBrowseBadProfile() {
+    program = std::string(ZELT_BIN) + "/TimelineBrowse";
+    frameTitle = "TimelineBrowse";
+    waitForFrame = false;
+    args = {"C:\\tracker\\missing.zxp"};
+  }
+  void Prepare() override {
+    WriteBytes(fs::path(root()) / "tracker/empty.zxp", "");
+    WriteBytes(fs::path(root()) / "tracker/garbage.zxp", "\177ELF garbage\n\377\376\n");
+  }
+};
+
+// Missing, empty and garbage profiles: each start says why and shows the
+// profile's folder.
+TEST_F(GuiTimelineBrowseBadProfile, EachBadProfileIsToldAndItsFolderShown) {
+  const struct {
+    const char *file, *told;
+  } cases[] = {
+      {"C:\\tracker\\missing.zxp", "Cannot open C:\\tracker\\missing.zxp: the file was not found."},
+      {"C:\\tracker\\empty.zxp", "Cannot open C:\\tracker\\empty.zxp: the file is empty."},
+      {"C:\\tracker\\garbage.zxp", "Cannot open C:\\tracker\\garbage.zxp: it is not a track file set profile."},
+  };
+  bool first = true;
+  for (const auto& c : cases) {
+    if (!first) {
+      closeAnswering("OK");
+      args = {c.file, "/noshare"};
+      restart();
+    }
+    first = false;
+    EXPECT_EQ(c.told, answerBox("TimelineBrowse", c.file));
+    EXPECT_TRUE(waitUntil([&](const Tree& t) { return t.mainFrame("TimelineBrowse") && Title() == "TimelineBrowse - tracker"; },
+                          "the folder's title"))
+        << Title();
+  }
+  shot("the folder");
+}
+
+}  // namespace
