@@ -76,6 +76,22 @@ class GuiSideProgram : public gui::GuiTest {
     return bar;
   }
   std::string Title() { return gui::Plain(mainFrame().text); }
+  // The menu bar as drawn: its ink ends within its last item.
+  bool BarDrawnAsItsMenu() {
+    const Tree t = tree();
+    const gui::Window* frame = t.mainFrame(frameTitle);
+    const gui::Item* first = nullptr;
+    const gui::Item* last = nullptr;
+    for (const gui::Item& i : t.items)
+      if (frame && i.kind == "menubar" && i.window == frame->hwnd) {
+        if (!first) first = &i;
+        last = &i;
+      }
+    if (!last) return false;
+    const gui::Rect row{first->rect.left, first->rect.top + 2, frame->rect.right - 8, first->rect.bottom - 2};
+    const gui::Rect ink = inkIn(row);
+    return ink.right > last->rect.left && ink.right <= last->rect.right;
+  }
   static bool TitleIs(const Tree& t, const std::string& start, const std::string& title) {
     const gui::Window* frame = t.mainFrame(start);
     return frame && gui::Plain(frame->text) == title;
@@ -96,6 +112,11 @@ class GuiRecordLensStart : public GuiSideProgram {
     fs::copy_file(set / "quorsim.lvf", to / "quorsim.lvf");
     fs::copy_file(set / "prog.abs", to / "main.abs");
     fs::copy_file(set / "main.c", to / "main.c");
+    // The log cut short inside its execution part.
+    std::ifstream log(set / "quorsim.lvf", std::ios::binary);
+    std::string head(300, '\0');
+    log.read(head.data(), static_cast<std::streamsize>(head.size()));
+    WriteBytes(to / "cut.lvf", head);
   }
 };
 
@@ -119,6 +140,46 @@ TEST_F(GuiRecordLensStart, AMissingLogAtTheStartIsToldOnTheScreen) {
       "the Help menu"));
   shot("the short menu bar");
   key("Escape");
+}
+
+class GuiRecordLensStartOnALog : public GuiRecordLensStart {
+ protected:
+  GuiRecordLensStartOnALog() { args = {"-log", "C:\\logged\\quorsim.lvf"}; }
+};
+
+// Started on a log whose program lies in no searched folder: the question
+// shows, the program is chosen in the open dialog and the log opens with
+// the full menu; a log cut short opened afterwards is told so, and the caption
+// and the menu bar name no log any more.
+TEST_F(GuiRecordLensStartOnALog, TheQuestionShowsAndAFailedOpenLeavesNoLogNamed) {
+  const auto question = waitWindow(Match().ofClass("#32770").topLevel().startingWith("RecordLens"));
+  ASSERT_TRUE(question) << tree().describe() << output();
+  EXPECT_NE(BoxText(tree(), *question).find("Can not find abs file"), std::string::npos);
+  shot("the program asked for");
+  key("Return");
+  ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\logged\\main.abs"));
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return TitleIs(t, "Log Viewer", "Log Viewer - C:\\logged\\quorsim.lvf"); },
+                        "the log's caption"))
+      << tree().describe();
+  EXPECT_EQ(MenuBar(), (std::vector<std::string>{"File", "View", "Option", "Config", "Window", "Help"}));
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return BarDrawnAsItsMenu(); }, "the full menu drawn"));
+  shot("the log open");
+
+  ASSERT_TRUE(menu("File>Open..."));
+  ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\logged\\cut.lvf"));
+  // Its header names the same program, asked for again.
+  ASSERT_TRUE(waitWindow(Match().ofClass("#32770").topLevel().startingWith("RecordLens")));
+  key("Return");
+  ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\logged\\main.abs"));
+  EXPECT_EQ(
+      "ERROR, Invalid identifier in log file ERROR, The log file ends before the records its header names "
+      "(C:\\logged\\cut.lvf, 300 bytes)",
+      answerBox("RecordLens", "the cut log"));
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return TitleIs(t, "Log Viewer", "Log Viewer"); },
+                        "the caption without the log"));
+  EXPECT_EQ(MenuBar(), (std::vector<std::string>{"File", "Help"}));
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return BarDrawnAsItsMenu(); }, "the short menu drawn"));
+  shot("no log named");
 }
 
 class GuiTimelineScopeOpen : public GuiSideProgram {

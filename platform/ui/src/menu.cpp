@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "menu_track.h"
+#include "nonclient.h"
 #include "ui_internal.h"
 #include "win/text.h"
 
@@ -481,14 +482,18 @@ BOOL SetMenuContextHelpId(HMENU menu, DWORD id) {
 // ---- window menus ----
 
 BOOL SetMenu(HWND hwnd, HMENU menu) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto w = GetWndOrError(hwnd);
-  if (!w) return FALSE;
-  if ((w->style & WS_CHILD) || (menu && !MenuOrError(menu))) {
-    if (w->style & WS_CHILD) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return FALSE;
+    if ((w->style & WS_CHILD) || (menu && !MenuOrError(menu))) {
+      if (w->style & WS_CHILD) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    w->menu = menu;
   }
-  w->menu = menu;
+  // The bar shows the new menu at once, as the frame is redrawn.
+  PaintNonClient(hwnd);
   return TRUE;
 }
 
@@ -499,7 +504,11 @@ HMENU GetMenu(HWND hwnd) {
   return GetMenuObj(w->menu) ? w->menu : HMENU();
 }
 
-BOOL DrawMenuBar(HWND hwnd) { return IsWindow(hwnd) ? TRUE : (SetLastError(ERROR_INVALID_WINDOW_HANDLE), FALSE); }
+BOOL DrawMenuBar(HWND hwnd) {
+  if (!IsWindow(hwnd)) return SetLastError(ERROR_INVALID_WINDOW_HANDLE), FALSE;
+  PaintNonClient(hwnd);
+  return TRUE;
+}
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
