@@ -166,7 +166,13 @@ int CPageConnection::ApplyChecks(int kind) {
 void CPageConnection::AddConnectedRows(int kind) {
   if (CServerManager* manager = AppManager())
     for (int i = 0; i < manager->GetCount(); ++i)
-      if (manager->GetAt(i)->listKind == kind) AddTypeLibRow(manager->GetAt(i)->path);
+      if (manager->GetAt(i)->listKind == kind) {
+        // The connect list's relative form ("..\\bin\\X.tlb") made whole.
+        const std::string& path = manager->GetAt(i)->path;
+        char full[MAX_PATH] = {};
+        const DWORD n = ::GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+        AddTypeLibRow(n > 0 && n < MAX_PATH ? std::string(full) : path);
+      }
 }
 
 void CPageConnection::StartFolderPage(UINT pieceId) {

@@ -157,9 +157,11 @@ bool InsertItem(Menu& m, HMENU menu, UINT position, bool byPosition, const MenuI
   }
   HMENU holder;
   int index = 0;
+  // A command the menu does not hold (0xFFFFFFFF among them): the item is
+  // appended, as the system's menus do.
   if (!Find(menu, position, MF_BYCOMMAND, &holder, &index)) {
-    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-    return false;
+    m.items.push_back(it);
+    return true;
   }
   auto h = GetMenuObj(holder);
   h->items.insert(h->items.begin() + index, it);
