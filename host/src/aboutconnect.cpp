@@ -163,8 +163,23 @@ int CPageConnection::ApplyChecks(int kind) {
 // Global and local pages: their folder's libraries; changes only when
 // allowed.
 
+void CPageConnection::AddConnectedRows(int kind) {
+  if (CServerManager* manager = AppManager())
+    for (int i = 0; i < manager->GetCount(); ++i)
+      if (manager->GetAt(i)->listKind == kind) {
+        // The connect list's relative form ("..\\bin\\X.tlb") made whole.
+        const std::string& path = manager->GetAt(i)->path;
+        char full[MAX_PATH] = {};
+        const DWORD n = ::GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+        AddTypeLibRow(n > 0 && n < MAX_PATH ? std::string(full) : path);
+      }
+}
+
 void CPageConnection::StartFolderPage(UINT pieceId) {
   AddFolderRows(Folder(pieceId));
+  // The connect list names libraries outside the folder (the run tree's
+  // bin): each connected add-in of the page's kind is listed too.
+  AddConnectedRows(kind_);
   CheckConnectedRows();
   GetDlgItem(kConnectAdd)->ShowWindow(SW_HIDE);
 }
@@ -203,9 +218,7 @@ END_MESSAGE_MAP()
 BOOL CPageConnectionUser::OnInitDialog() {
   CPageConnection::OnInitDialog();
   AddFolderRows(Folder(0));
-  if (CServerManager* manager = AppManager())
-    for (int i = 0; i < manager->GetCount(); ++i)
-      if (manager->GetAt(i)->listKind == 3) AddTypeLibRow(manager->GetAt(i)->path);
+  AddConnectedRows(3);
   CheckConnectedRows();
   EnableSheetOk(TRUE);
   return TRUE;

@@ -223,9 +223,15 @@ BOOL CCreateTemplate::AddCpuOption(const std::string& profile) {
   if (m_choice.empty()) return TRUE;
   for (const auto& row : kCpuOptions) {
     if (m_choice != row.choice) continue;
-    for (const char* section : {"PROJECT!MACRO!Debug", "PROJECT!MACRO!Release"})
-      WriteCreateValue(section, "DefaultCompile", ReadCreateValue(section, "DefaultCompile", profile) + row.option,
-                       profile);
+    for (const char* section : {"PROJECT!MACRO!Debug", "PROJECT!MACRO!Release"}) {
+      // The template's own bank (its default) gives way to the chosen one.
+      std::string options = ReadCreateValue(section, "DefaultCompile", profile);
+      for (std::size_t at = options.find(" -Nb"); at != std::string::npos; at = options.find(" -Nb", at)) {
+        const std::size_t end = options.find(' ', at + 1);
+        options.erase(at, end == std::string::npos ? std::string::npos : end - at);
+      }
+      WriteCreateValue(section, "DefaultCompile", options + row.option, profile);
+    }
     break;
   }
   return TRUE;

@@ -472,6 +472,8 @@ BOOL CProjectData::ExportGnuMakefile(COneProjectData* project, const char* argum
 
   const PathParts own = SplitPathParts(project->m_projectFile);
   std::string text = "#\n# Zelt Generated GNU Format makefile, based on " + own.fname + ".ZBP\n#\n";
+  // `make` without CFG= builds the first configuration, not nothing.
+  if (!project->m_configurations.empty()) text += "CFG ?= " + project->m_configurations.front() + "\n\n";
   for (const std::string& configuration : project->m_configurations) {
     const char* cfg = configuration.c_str();
     for (COneProjectData* p : list)

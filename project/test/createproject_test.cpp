@@ -74,6 +74,8 @@ TEST_F(CreateFromTemplate, TemplateFilesAreCopiedWithTheirMacrosReplaced) {
   for (const char* section : {"PROJECT!MACRO!Debug", "PROJECT!MACRO!Release"}) {
     const std::string compile = Profile("new\\demo.ZBP", section, "DefaultCompile");
     EXPECT_EQ(compile.substr(compile.size() - 5), " -Nb3") << section;
+    // The template's default bank gave way: one bank option only.
+    EXPECT_EQ(compile.find("-Nb"), compile.size() - 4) << compile;
   }
   // Debug links with the debug information; the linker takes the map
   // file as the next word; start-up and run-time libraries come along.
@@ -88,7 +90,9 @@ TEST_F(CreateFromTemplate, UnknownReferencesStayAndBlanksQuoteTheLinkOutput) {
   EXPECT_EQ(sandbox().readFile("two/main.c"), "my app $(NO_SUCH) Vorn\n");
   EXPECT_EQ(Profile("two\\my app.ZBP", "PROJECT!MACRO!Release", "DefaultLink"),
             "-o\".\\Release\\my app.abs\" -lf .\\Release\\my app.map cVornstart.rel cVornio.lib cVornml.lib");
-  EXPECT_EQ(Profile("two\\my app.ZBP", "PROJECT!MACRO!Debug", "DefaultCompile"), "-g");
+  // Without a group choice the template's own default bank stays, so the
+  // compiler page takes the new project as it is.
+  EXPECT_EQ(Profile("two\\my app.ZBP", "PROJECT!MACRO!Debug", "DefaultCompile"), "-g -Nb0");
 }
 
 TEST_F(CreateFromTemplate, DeclinedReplaceAndExistingProfile) {

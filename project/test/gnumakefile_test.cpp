@@ -99,7 +99,10 @@ TEST_F(GnuExportTest, TextOfOneProject) {
   // Written beside the Forge makefile, never over it.
   EXPECT_EQ(sandbox().readFile("ws/app/app.mak"), "forge makefile");
   const std::string text = ReadGnu("ws/app/app.gnu.mak");
-  EXPECT_EQ(text.rfind("#\n# Zelt Generated GNU Format makefile, based on app.ZBP\n#\nifeq ($(CFG),Debug)\n", 0), 0u);
+  // Without CFG= on make's command line the first configuration is built.
+  EXPECT_EQ(
+      text.rfind("#\n# Zelt Generated GNU Format makefile, based on app.ZBP\n#\nCFG ?= Debug\n\nifeq ($(CFG),Debug)\n", 0),
+      0u);
   EXPECT_TRUE(Contains(text, "endif\n\nifeq ($(CFG),Release)\n"));
   EXPECT_EQ(text.substr(text.size() - 8), "\nendif\n\n");
   // Output and temporary folders are defined relative to the project and
@@ -224,9 +227,9 @@ class GnuMakeRunTest : public GnuExportTest {
     folder = sandbox().native("ws/app");
   }
   // make's exit status; its standard output in `out`.
-  int Make(const std::string& flags, std::string& out) {
+  int Make(const std::string& flags, std::string& out, const std::string& cfg = "CFG=Debug") {
     const std::string log = sandbox().native("tools/make.log");
-    const std::string command = "cd '" + folder + "' && make " + flags + " -f app.gnu.mak CFG=Debug CC1='" + tool +
+    const std::string command = "cd '" + folder + "' && make " + flags + " -f app.gnu.mak " + cfg + " CC1='" + tool +
                                 "' AS1='" + tool + "' LINK1='" + tool + "' > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
     out = sandbox().readFile("tools/make.log");
@@ -245,6 +248,9 @@ TEST_F(GnuMakeRunTest, BuildsEverythingOnceAndOnlyWhatChanged) {
   ASSERT_EQ(Make("-n", out), 0) << out;
   for (const char* part : {"a.c", "b.asm", "my src/c.c", "-o \"Debug/app.abs\""})
     EXPECT_TRUE(Contains(out, part)) << part << "\n" << out;
+  // No CFG= at all: the first configuration, Debug, not "No targets".
+  ASSERT_EQ(Make("-n", out, ""), 0) << out;
+  EXPECT_TRUE(Contains(out, "-o \"Debug/app.abs\"")) << out;
 
   ASSERT_EQ(Make("", out), 0) << out;
   for (const char* built :

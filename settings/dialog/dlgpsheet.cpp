@@ -74,6 +74,17 @@ BOOL CDlgPSheet::OnInitDialog() {
   return CPropertySheet::OnInitDialog();
 }
 
+BOOL CDlgPSheet::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD(wParam);
+  if ((id == IDCANCEL || id == IDOK) && HIWORD(wParam) == BN_CLICKED) {
+    if (CWnd* dialog = GetParent()) {
+      dialog->PostMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+      return TRUE;
+    }
+  }
+  return CPropertySheet::OnCommand(wParam, lParam);
+}
+
 BOOL CDlgPSheet::ShowPages(int mode) {
   if (mode == m_mode) return TRUE;
   RemovePage(&m_library);

@@ -57,6 +57,9 @@ class CDlgPSheet : public CPropertySheet {
   int SetCustomBuildPage(BOOL on, BOOL compilable);
   int GetMode() const { return m_mode; }
   BOOL OnInitDialog() override;
+  // Escape and Enter belong to the dialog the sheet sits in: its Cancel
+  // and OK, never the end of the sheet alone.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   CpPathInfo m_path;
   // The variant's compile page (the Quor add-in has a page of its own).

@@ -46,17 +46,6 @@ HRESULT CExtEditor::get_UseExternalEditor(VARIANT_BOOL* use) {
 
 namespace {
 
-// The script objects that come with later work: dispatch objects without
-// members for now, one class per object.
-template <int N>
-class CEmptyAuto : public zc::ComClass<CEmptyAuto<N>, zo::DispatchImpl<IDispatch, CEmptyAuto<N>>> {};
-
-template <int N>
-const zo::DispatchTable& DispatchTableOf(CEmptyAuto<N>*) {
-  static const zo::DispatchTable table("TextDeskAuto" + std::to_string(N), IID_IDispatch, {});
-  return table;
-}
-
 using CFontColorAuto = CTextFontColor;
 
 constexpr LONG kNotifyStartupDone = 4108;

@@ -44,6 +44,8 @@ class CPageConnection : public CPropertyPage {
   BOOL OnInitDialog() override;
   // The rows of every "*.TLB" of the folder.
   void AddFolderRows(const std::string& folder);
+  // Rows of the connected add-ins of a kind (their libraries lie anywhere).
+  void AddConnectedRows(int kind);
   // One type library's row; nothing when a row of its name exists.
   void AddTypeLibRow(const std::string& path);
   void CheckConnectedRows();

@@ -427,7 +427,11 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     const char* param = words[i].c_str();
     BOOL bFlag = FALSE;
     BOOL bLast = i + 1 == words.size();
-    if (param[0] == '-' || param[0] == '/') {
+    // A native absolute path ("/home/me/run.zxk") is a file name, not a
+    // switch: a switch word holds no further '/' and names no file.
+    const bool nativePath = param[0] == '/' && (std::strchr(param + 1, '/') || std::strchr(param + 1, '\\') ||
+                                                GetFileAttributesA(param) != INVALID_FILE_ATTRIBUTES);
+    if ((param[0] == '-' || param[0] == '/') && !nativePath) {
       bFlag = TRUE;
       ++param;
     }

@@ -1225,7 +1225,7 @@ void InspectListRows(HWND h, std::vector<InspectItem>* items) {
     item.index = row;
     item.text = r.textCallback ? std::string() : r.texts[0];
     for (std::size_t c = 1; !r.textCallback && c < r.texts.size(); ++c) item.accel += (c > 1 ? "\t" : "") + r.texts[c];
-    item.state = r.state & (LVIS_SELECTED | LVIS_FOCUSED);
+    item.state = r.state & (LVIS_SELECTED | LVIS_FOCUSED | LVIS_STATEIMAGEMASK);  // the check box too
     item.hot = (r.state & LVIS_SELECTED) != 0;
     POINT a{shown.left, shown.top}, b{shown.right, shown.bottom};
     ClientToScreen(h, &a);

@@ -157,9 +157,11 @@ bool InsertItem(Menu& m, HMENU menu, UINT position, bool byPosition, const MenuI
   }
   HMENU holder;
   int index = 0;
+  // A command the menu does not hold (0xFFFFFFFF among them): the item is
+  // appended, as the system's menus do.
   if (!Find(menu, position, MF_BYCOMMAND, &holder, &index)) {
-    SetLastError(ERROR_MENU_ITEM_NOT_FOUND);
-    return false;
+    m.items.push_back(it);
+    return true;
   }
   auto h = GetMenuObj(holder);
   h->items.insert(h->items.begin() + index, it);
@@ -482,14 +484,18 @@ BOOL SetMenuContextHelpId(HMENU menu, DWORD id) {
 // ---- window menus ----
 
 BOOL SetMenu(HWND hwnd, HMENU menu) {
-  std::lock_guard<std::recursive_mutex> lk(UiMutex());
-  auto w = GetWndOrError(hwnd);
-  if (!w) return FALSE;
-  if ((w->style & WS_CHILD) || (menu && !MenuOrError(menu))) {
-    if (w->style & WS_CHILD) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return FALSE;
+  {
+    std::lock_guard<std::recursive_mutex> lk(UiMutex());
+    auto w = GetWndOrError(hwnd);
+    if (!w) return FALSE;
+    if ((w->style & WS_CHILD) || (menu && !MenuOrError(menu))) {
+      if (w->style & WS_CHILD) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return FALSE;
+    }
+    w->menu = menu;
   }
-  w->menu = menu;
+  // The bar shows the new menu at once, as the frame is redrawn.
+  PaintNonClient(hwnd);
   return TRUE;
 }
 

@@ -77,6 +77,12 @@ TEST_F(UiMenu, ItemsAreCheckedGreyedRenamedInsertedAndDeleted) {
   EXPECT_TRUE(InsertMenuA(m.bar, 201, MF_BYCOMMAND | MF_STRING, 202, "One and a half"));
   EXPECT_EQ(GetMenuItemID(m.recent, 1), 202u);
   EXPECT_TRUE(InsertMenuA(m.file, 0, MF_BYPOSITION | MF_STRING | MF_GRAYED, 99, "First"));
+  // By a command the menu does not hold (-1 as an add-in passes it): appended.
+  const int items = GetMenuItemCount(m.recent);
+  EXPECT_TRUE(InsertMenuA(m.recent, 0xFFFFFFFFu, MF_BYCOMMAND | MF_STRING, 250, "Appended"));
+  ASSERT_EQ(GetMenuItemCount(m.recent), items + 1);
+  EXPECT_EQ(GetMenuItemID(m.recent, items), 250u);
+  EXPECT_TRUE(DeleteMenu(m.recent, 250, MF_BYCOMMAND));
   EXPECT_TRUE(DeleteMenu(m.bar, 101, MF_BYCOMMAND));
   EXPECT_FALSE(DeleteMenu(m.bar, 101, MF_BYCOMMAND));
   EXPECT_EQ(zui::DumpMenu(m.file),

@@ -380,6 +380,9 @@ std::string ExpandPercent(const std::string& line, const std::vector<std::string
 }
 
 std::string RejoinWords(const std::vector<std::string>& w) {
+  // "cmd /c "a & b"" reaches us as one word: it is the line, unless it
+  // names a file (a program whose path holds blanks).
+  if (w.size() == 1 && GetFileAttributesA(w[0].c_str()) == INVALID_FILE_ATTRIBUTES) return w[0];
   std::string out;
   for (std::size_t i = 0; i < w.size(); ++i) {
     if (i) out += ' ';

@@ -37,6 +37,7 @@ std::string ExpandPercent(const std::string& line, const std::vector<std::string
 
 // Words after "/c" joined back into one line; words holding blanks are
 // quoted again (a separator written as its own word stays a separator).
+// One word is the command line itself unless it names an existing file.
 std::string RejoinWords(const std::vector<std::string>& words);
 
 // The process exit status for an error level: never 0 for a failure.

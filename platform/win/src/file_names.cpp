@@ -84,6 +84,17 @@ DWORD GetFileAttributesA(LPCSTR name) {
   return AttributesOf(st);
 }
 
+namespace zw {
+
+bool NamesSpecialFile(const std::string& name) {
+  std::string native;
+  FileStat st;
+  if (!StatName(name.c_str(), native, st)) return false;
+  return S_ISFIFO(st.mode) || S_ISCHR(st.mode) || S_ISBLK(st.mode) || S_ISSOCK(st.mode);
+}
+
+}  // namespace zw
+
 BOOL GetFileAttributesExA(LPCSTR name, GET_FILEEX_INFO_LEVELS level, LPVOID info) {
   if (level != GetFileExInfoStandard || !info) return fail(ERROR_INVALID_PARAMETER);
   std::string native;

@@ -1,5 +1,7 @@
 // The command interpreter behind "cmd.exe" and batch files: its reading of
 // lines, and batch files started through CreateProcessA.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -176,8 +178,27 @@ TEST_F(CmdBatchTest, SetAndCdAndWindowsProgramNames) {
 }
 
 TEST_F(CmdBatchTest, CmdExeRunsALine) {
-  EXPECT_EQ(Start("cmd.exe /c echo one & echo two"), 0u);
-  EXPECT_EQ(out_, "one\r\ntwo\r\n");
+  // The line as separate words or as one quoted word (the shell's
+  // `zcmd /c 'a & b'`); one word that names a program with blanks in its
+  // path stays that program.
+  sandbox().writeFile("w/with blank/.keep", "");
+  const std::string blank = sandbox().native("w/with blank") + "/child";
+  ASSERT_EQ(::symlink((zt::TestBinDir() + "/proc_child").c_str(), blank.c_str()), 0);
+  const struct {
+    std::string line, out;
+    DWORD code;
+  } cases[] = {
+      {"cmd.exe /c echo one & echo two", "one\r\ntwo\r\n", 0},
+      {"cmd.exe /c \"echo hello & echo world\"", "hello\r\nworld\r\n", 0},
+      {"cmd.exe /c \"echo a && echo b > o.txt\"", "a\r\n", 0},
+      {"cmd.exe /c \"" + blank + "\"", "", 100},  // the child without words
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Start(c.line), c.code) << c.line;
+    EXPECT_EQ(out_, c.out) << c.line;
+    EXPECT_EQ(err_, "") << c.line;
+  }
+  EXPECT_EQ(sandbox().readFile("w/o.txt"), "b\r\n");
   EXPECT_EQ(Start("cmd /c " + Child() + " exit 4"), 4u);
   // The child starts in the thread's own folder.
   EXPECT_EQ(Start("cmd.exe /c cd"), 0u);

@@ -216,7 +216,22 @@ BOOL CRecordLensApp::InitInstance() {
 
   // 6. The log of the "log" option, else an empty document.
   CDocument* opened = nullptr;
-  if (!docPath.empty()) opened = logTemplate->OpenDocumentFile(docPath.c_str(), FALSE);
+  if (!docPath.empty()) {
+    opened = logTemplate->OpenDocumentFile(docPath.c_str(), FALSE);
+    for (int i = db.getMessageCount(); !opened && i-- > 0;) {
+      const std::string text = db.getMessageText(i);
+      if (text.rfind("ERROR", 0) == 0 || text.rfind("FATAL", 0) == 0) {
+        // The reason of a cut-short log follows the identifier message.
+        startFailure = text;
+        if (i > 0 && std::string(db.getMessageText(i - 1)).rfind("ERROR", 0) == 0)
+          startFailure = std::string(db.getMessageText(i - 1)) + "\n" + text;
+        break;
+      }
+    }
+    // Without an error (the program file not chosen): the last message.
+    if (!opened && startFailure.empty())
+      startFailure = db.getMessageCount() ? db.getMessageText(db.getMessageCount() - 1) : "ERROR, " + docPath;
+  }
   if (!opened) logTemplate->OpenDocumentFile(nullptr, FALSE);
 
   // 7. The link.

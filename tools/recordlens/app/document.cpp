@@ -180,6 +180,8 @@ CDocument* CMultiDocTemplateEx::OpenDocumentFile(LPCSTR lpszPathName, BOOL) {
     return doc;
   }
   if (CMainFrame* frame = app.mainFrame()) {
+    // No log is loaded any more: the caption names none.
+    frame->SetWindowText("Log Viewer");
     CMenu reduced;
     if (reduced.LoadMenu(164)) {
       frame->SetMenu(&reduced);

@@ -6,7 +6,7 @@
 #include "toolstart/programstart.h"
 
 namespace {
-toolstart::CToolProgram<recordlens::CRecordLensApp, toolstart::DisplayStart::AfterApp> theApp;
+toolstart::CToolProgram<recordlens::CRecordLensApp, toolstart::DisplayStart::BeforeApp> theApp;
 }  // namespace
 
 int main(int argc, char** argv) {

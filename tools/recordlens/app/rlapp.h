@@ -616,6 +616,10 @@ class CRecordLensApp : public CWinApp {
 
   // The words of the command line as InitInstance reads them (tests).
   std::string commandLine;
+  // Why the log of the start did not open (its last error message); empty
+  // when it opened or none was given.
+  std::string StartFailure() const { return startFailure; }
+  std::string startFailure;
   afx_msg void OnOpen();
 
   bool writeCommand(std::uint8_t byte);

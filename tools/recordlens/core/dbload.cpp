@@ -2,6 +2,7 @@
 // the object file, the four parts, the symbol list and the execution index.
 // Every offset and length is checked against its part and its image.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -122,6 +123,13 @@ int CDBServer::readLogFile(const char* path) {
     lastPath_ = given;
   }
   WaitCursor wait;
+  // A FIFO or device is refused by its name: opening one would wait.
+  if (!given.empty() && zw::NamesSpecialFile(given)) {
+    const std::string text = "ERROR, Not a log file but a pipe or device (" + given + ")";
+    addMessage(text);
+    ErrorBox(text);
+    return kLoadNotFound;
+  }
   CFile file;
   if (given.empty() || !file.Open(given.c_str(), CFile::modeRead | CFile::shareExclusive)) {
     const std::string text = "ERROR, Can not find log file (" + given + ")";
@@ -145,7 +153,21 @@ int CDBServer::readLogFile(const char* path) {
     }
     bytes.resize(got);
     file.Close();
+    cutShort_ = false;
     result = readParts({bytes.data(), bytes.size()});
+    if (result == kLoadBadData && cutShort_) {
+      // The reason after the identifier message: the file ends too soon.
+      char size[32];
+      std::snprintf(size, sizeof size, "%llu", static_cast<unsigned long long>(got));
+      const std::string reason =
+          (got < rllink::kLogHeaderSize ? "ERROR, The log file is shorter than its header ("
+                                        : "ERROR, The log file ends before the records its header names (") +
+          given + ", " + size + " bytes)";
+      addMessage("ERROR, Invalid identifier in log file");
+      addMessage(reason);
+      ErrorBox("ERROR, Invalid identifier in log file\n" + reason);
+      return result;
+    }
   } catch (const std::bad_alloc&) {
     result = kLoadNoMemory;
   } catch (CFileException* e) {
@@ -177,7 +199,10 @@ void CDBServer::acceptHeader(const std::uint8_t* bytes, std::string& folder) {
 }
 
 int CDBServer::readParts(const Image& image) {
-  if (image.size < rllink::kLogHeaderSize) return kLoadBadData;
+  if (image.size < rllink::kLogHeaderSize) {
+    cutShort_ = true;
+    return kLoadBadData;
+  }
   acceptHeader(image.bytes, offlineFolder_);
   int result = loadObjectFile();
   if (result != kLoadOk) return result;
@@ -195,6 +220,21 @@ int CDBServer::readParts(const Image& image) {
   }
   if (result == kLoadOk && message) result = readMessagePart(image, message);
   if (result == kLoadOk && counters) result = readAccessPart(image, counters);
+  // A part or its ring's end (the descriptor's first word; the execution
+  // part's counts from the file's start) past the image: the file was cut.
+  if (result == kLoadBadData)
+    for (std::uint64_t part : {exec, data, message}) {
+      if (!part) continue;
+      if (part > image.size || image.size - part < rllink::kDescriptorSize) {
+        cutShort_ = true;
+        break;
+      }
+      const std::uint64_t end = rllink::ReadLe32(image.bytes + part) + (part == exec ? 0 : part);
+      if (end > image.size) {
+        cutShort_ = true;
+        break;
+      }
+    }
   return result;
 }
 

@@ -35,7 +35,11 @@ TEST_F(LogLoad, MissingShortAndUnversionedFiles) {
 
   const std::string shortLog = WriteLog("short.lvf", Bytes(200, 'x'));
   EXPECT_EQ(-1, db.readLogFile(shortLog.c_str()));
-  EXPECT_EQ("ERROR, Invalid identifier in log file", Messages(db).back());
+  EXPECT_EQ("ERROR, Invalid identifier in log file", Messages(db)[Messages(db).size() - 2]);
+  EXPECT_EQ("ERROR, The log file is shorter than its header (" + shortLog + ", 200 bytes)", Messages(db).back());
+  EXPECT_EQ("ERROR, Invalid identifier in log file\nERROR, The log file is shorter than its header (" + shortLog +
+                ", 200 bytes)",
+            Boxes().back());
   EXPECT_EQ(0, Messages(db)[1].rfind("MESSAGE, Read log file (", 0));
   EXPECT_NE(std::string::npos, Messages(db)[1].find("short.lvf)"));
 
@@ -177,7 +181,14 @@ TEST_F(LogLoad, OffsetsOutsideTheirPartOrTheFileAreRefused) {
     Bytes bytes = b.Build();
     c.spoil(bytes, b);
     EXPECT_EQ(-1, db.readLogFile(WriteLog("bad.lvf", bytes).c_str())) << c.what;
-    EXPECT_EQ("ERROR, Invalid identifier in log file", Messages(db).back()) << c.what;
+    // A part or ring end past the file reads as a file cut short: the
+    // reason follows the identifier message.
+    const std::vector<std::string> said = Messages(db);
+    const bool cut = said.back().rfind("ERROR, The log file ends before the records its header names (", 0) == 0;
+    EXPECT_EQ(cut, std::string(c.what).find("part past the file") != std::string::npos ||
+                       std::string(c.what).find("end past the file") != std::string::npos)
+        << c.what << ": " << said.back();
+    EXPECT_EQ("ERROR, Invalid identifier in log file", said[said.size() - (cut ? 2 : 1)]) << c.what;
     EXPECT_EQ(0, c.kept(db)) << c.what;
   }
 }

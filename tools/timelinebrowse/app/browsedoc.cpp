@@ -83,6 +83,22 @@ BOOL CTimelineBrowseDoc::OnOpenDocument(LPCSTR lpszPathName) {
       return TRUE;
     }
   } else if (TbExtIs(path, {".zxp", ".trp"})) {
+    // A profile that cannot be read is told; its folder is shown instead.
+    const char* reason = nullptr;
+    WIN32_FILE_ATTRIBUTE_DATA file{};
+    if (zw::NamesSpecialFile(TbStr(path)))
+      reason = "it is a pipe or device, not a file";
+    else if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &file))
+      reason = "the file was not found";
+    else if (!trackstore::ReadProfile(TbStr(TbFolderOf(path)), TbStr(TbNameOf(path))))
+      reason = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)      ? "it is a folder"
+               : file.nFileSizeLow == 0 && file.nFileSizeHigh == 0 ? "the file is empty"
+                                                                   : "it is not a track file set profile";
+    if (reason) {
+      AfxMessageBox(("Cannot open " + TbStr(path) + ": " + reason + ".").c_str(), MB_OK | MB_ICONEXCLAMATION);
+      SetLocation(TbFolderOf(path), "", "", "");
+      return TRUE;
+    }
     SetLocation(TbFolderOf(path), TbNameOf(path), "", "");
     return TRUE;
   }

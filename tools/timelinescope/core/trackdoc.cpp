@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "mfc/exception.h"
 #include "mfc/file.h"
 #include "win/crtpath.h"
+#include "win/filesys.h"
 #include "win/pathmap.h"
 #include "win/process.h"
 #include "win/registry.h"
@@ -196,49 +199,72 @@ void CTrackDoc::DeleteContents() {
   CDocument::DeleteContents();
 }
 
+// The framework's standard load report, the reason after the file's name.
+void CTrackDoc::ReportUnreadable(LPCSTR path, const char* reason) {
+  ReportSaveLoadException((std::string(path) + ": " + reason).c_str(), nullptr, FALSE, 0);
+}
+
 BOOL CTrackDoc::OnOpenDocument(LPCSTR lpszPathName) {
+  const std::string path = lpszPathName ? lpszPathName : "";
+  // Opening a FIFO would wait for a writer.
+  if (zw::NamesSpecialFile(path)) {
+    ReportUnreadable(path.c_str(), "it is a pipe or device, not a file");
+    return FALSE;
+  }
   CFileException fe;
   CFile file;
   if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
     ReportSaveLoadException(lpszPathName, &fe, FALSE, 0);
     return FALSE;
   }
-  DeleteContents();
-  SetModifiedFlag(TRUE);
-
-  auto fail = [&](LPCSTR reported) {
-    CFileException error(CFileException::ErrnoToException(errno), -1, reported);
-    ReportSaveLoadException(reported, &error, FALSE, 0);
-    DeleteContents();
+  // Everything is read before the open document is dropped: a file that
+  // cannot be read leaves it as it was.
+  auto fail = [&](LPCSTR reported, const char* reason) {
+    if (errno != 0 || !reason) {
+      CFileException error(CFileException::ErrnoToException(errno), -1, reported);
+      ReportSaveLoadException(reported, &error, FALSE, 0);
+    } else {
+      ReportUnreadable(reported, reason);
+    }
     file.Close();
     return FALSE;
   };
 
   errno = 0;
   const int kind = GetFileRtosKind(lpszPathName);
-  m_pTrackFile = kind == kRtosVorn     ? static_cast<CTRKFile*>(new CTRKFileVorn)
-                 : kind == kRtosQuorI4 ? static_cast<CTRKFile*>(new CTRKFileQuori4)
-                                       : static_cast<CTRKFile*>(new CTRKFileQuor);
+  std::unique_ptr<CTRKFile> track(kind == kRtosVorn     ? static_cast<CTRKFile*>(new CTRKFileVorn)
+                                  : kind == kRtosQuorI4 ? static_cast<CTRKFile*>(new CTRKFileQuori4)
+                                                        : static_cast<CTRKFile*>(new CTRKFileQuor));
   int warning = 0;
-  TrackData* data = m_pTrackFile->Load(lpszPathName, &warning);
-  if (!data) return fail(lpszPathName);
+  errno = 0;
+  TrackData* data = track->Load(lpszPathName, &warning);
+  if (!data)
+    return fail(lpszPathName, kind >= 0               ? "its events cannot be read"
+                              : file.GetLength() == 0 ? "the file is empty"
+                                                      : "it is not a track data file");
 
   if (warning) {
     if (DocHooks().setHelpTopic) DocHooks().setHelpTopic("FAQ");
     AfxMessageBox(LoadTimelineString(125).c_str(), MB_OK | MB_ICONEXCLAMATION | MB_HELP, 125);
   }
 
-  m_pListFile = new CTRLFile;
+  auto list = std::make_unique<CTRLFile>();
   const std::string listName = data->header.taskList.substr(0, 259);
-  if (!m_pListFile->Load(listName.c_str())) {
+  errno = 0;
+  if (!list->Load(listName.c_str())) {
     char drive[_MAX_DRIVE], dir[_MAX_DIR], fname[_MAX_FNAME], ext[_MAX_EXT];
     char dataDrive[_MAX_DRIVE], dataDir[_MAX_DIR];
     _splitpath(lpszPathName, dataDrive, dataDir, nullptr, nullptr);
     _splitpath(listName.c_str(), drive, dir, fname, ext);
     char beside[_MAX_PATH];
     _makepath(beside, dataDrive, dataDir, fname, ext);
-    if (!m_pListFile->Load(beside)) return fail(beside);
+    errno = 0;
+    if (!list->Load(beside)) return fail(beside, "it is not an object list file");
   }
+  DeleteContents();
+  SetModifiedFlag(TRUE);
+  m_pTrackFile = track.release();
+  m_pListFile = list.release();
   file.Close();
 
   for (int k = 0; k < kObjectKinds; ++k)

@@ -82,7 +82,7 @@ TEST_F(TrackDocument, TheListBesideTheDataFileNamesTheObjectsAndTheTreeGroupsThe
 
 std::vector<std::string> g_reports;
 
-TEST_F(TrackDocument, AFailedLoadIsReportedAndLeavesItEmpty) {
+TEST_F(TrackDocument, AFailedLoadIsReportedWithItsReasonAndKeepsTheOpenDocument) {
   const zmfc::DocumentPrompts saved = zmfc::GetDocumentPrompts();
   zmfc::DocumentPrompts prompts = saved;
   prompts.reportError = [](const CString& text) { g_reports.emplace_back(text); };
@@ -96,7 +96,26 @@ TEST_F(TrackDocument, AFailedLoadIsReportedAndLeavesItEmpty) {
 
   Open(Track(kQuor, {"6 0 1 0"}), ObjectList({}), false);
   EXPECT_EQ(doc_->GetData(), nullptr);
-  EXPECT_EQ(g_reports.size(), 2u);
+  ASSERT_EQ(g_reports.size(), 2u);
+  EXPECT_EQ(g_reports[1], "Failed to open document C:\\d\\a00000.zxk: its events cannot be read.");
+
+  // A file that fails leaves the open document as it was, and says why.
+  CTrackDoc& open = Open(Track(kQuor, {"6 0 1 0 0"}), ObjectList({"0 1 0 Main"}));
+  ASSERT_NE(open.GetData(), nullptr);
+  const struct {
+    const char *name, *bytes, *told;
+  } bad[] = {
+      {"empty.zxk", "", "Failed to open document C:\\d\\empty.zxk: the file is empty."},
+      {"garbage.zxk", "\177ELF garbage\n", "Failed to open document C:\\d\\garbage.zxk: it is not a track data file."},
+  };
+  for (const auto& b : bad) {
+    sandbox().writeFile(std::string("d/") + b.name, b.bytes);
+    EXPECT_FALSE(open.OnOpenDocument((std::string("C:\\d\\") + b.name).c_str()));
+    EXPECT_EQ(g_reports.back(), b.told);
+    ASSERT_NE(open.GetData(), nullptr) << b.name;
+    EXPECT_EQ(open.GetObjectName(0, 1), CString("Main")) << b.name;
+    EXPECT_EQ(open.GetRoots().size(), 2u) << b.name;
+  }
   zmfc::SetDocumentPrompts(saved);
 }
 

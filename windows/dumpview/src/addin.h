@@ -62,7 +62,8 @@ bool CanOpenWindow();
 
 ZELT_DBGWIN_ADDIN_SHELL_CLASSES();
 
-// Members not built yet answer E_NOTIMPL.
+// The interfaces' bodies in one place: every member answers E_NOTIMPL here
+// and CService and CMemory below override each one.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define ZELT_DUMPVIEW_NOTIMPL(kind, name, params, vts) \

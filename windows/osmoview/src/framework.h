@@ -156,7 +156,7 @@ bool KernelWindowVisible(LONG command);
 void ShowTaskState(DWORD taskId);
 void ShowTimeoutQueue();
 void ShowRtosProperties(int page);
-// NOTIFY_TRACE_CHANGED for the tracker window (a hook until it exists).
+// NOTIFY_TRACE_CHANGED for the tracker window: an open tracker view reloads.
 void PassTraceToTracker(const VARIANT& v1, const VARIANT& v2);
 
 // The pages a frame switches between: one class per group and page,

@@ -191,6 +191,10 @@ bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, 
 // already; false with the last error set otherwise.
 bool CreatePrivateFolder(const std::string& dir);
 
+// Whether the name (Windows or native) is a FIFO, socket or device: not a
+// file a program reads as a document (opening a FIFO waits for a writer).
+bool NamesSpecialFile(const std::string& name);
+
 // Gives the open file the permission bits (read-only included) of the
 // file `model` (Windows or native name), as a replacement of model should
 // keep them.  False with the last error set when model cannot be found or

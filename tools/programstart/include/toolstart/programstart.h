@@ -37,6 +37,18 @@ class CToolProgram : public App {
     }
     if (!App::InitInstance()) return FALSE;
     if (kDisplayStart == DisplayStart::AfterApp && display) StartDisplay();
+    // Without a display nobody sees a failed start: it is told on standard
+    // error and the program ends with status 1.
+    if constexpr (requires(App& a) { a.StartFailure(); }) {
+      if (!display) {
+        const std::string failure = this->StartFailure();
+        if (!failure.empty()) {
+          std::fprintf(stderr, "%s\n", failure.c_str());
+          exitStatus_ = 1;
+          return FALSE;
+        }
+      }
+    }
     if (snapshot && this->m_pMainWnd) {
       this->OnIdle(0);
       if (!zui::WriteWindowPng(this->m_pMainWnd->GetSafeHwnd(), shot))
@@ -47,7 +59,8 @@ class CToolProgram : public App {
   }
   int ExitInstance() override {
     zui::StopDisplay();
-    return App::ExitInstance();
+    const int status = App::ExitInstance();
+    return exitStatus_ ? exitStatus_ : status;
   }
   // Runs the program with its arguments.
   int Run(int argc, char** argv) {
@@ -56,6 +69,7 @@ class CToolProgram : public App {
   }
 
  private:
+  int exitStatus_ = 0;
   static void StartDisplay() {
     std::string error;
     if (!zui::StartDisplay(GetCurrentThreadId(), nullptr, &error)) std::fprintf(stderr, "%s\n", error.c_str());

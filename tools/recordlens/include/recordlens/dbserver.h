@@ -347,6 +347,7 @@ class CDBServer {
   std::vector<std::vector<std::string>> functionNames_;  // per source of sourceList_
 
   std::string versionText_, objectPath_, objectName_, lastPath_, offlineFolder_, onlineFolder_;
+  bool cutShort_ = false;  // the last offline read ended inside the header or a part
   std::atomic<bool> busy_{false}, cancel_{false};
   bool newFile_ = false, objectLoaded_ = false, initialised_ = false, online_ = false;
   std::mutex mutex_;

@@ -147,6 +147,7 @@ class CTrackDoc : public CDocument {
   afx_msg void OnOpenExplorer();
 
   CTrackObj* m_pDragNode = nullptr;
+  void ReportUnreadable(LPCSTR path, const char* reason);
   CTRKFile* m_pTrackFile = nullptr;
   CTRLFile* m_pListFile = nullptr;
 

@@ -10,7 +10,7 @@ SOURCE0=main.c
 SOURCE1=Readme.txt
 LCFOPEN=1
 [PROJECT!MACRO!Debug]
-DefaultCompile=-g
+DefaultCompile=-g -Nb0
 DefaultOUTPUT=.\Debug
 DefaultTEMP=.\Debug
 DefaultDEBUG=.\Debug\$(TARGET_NAME).abs
@@ -19,7 +19,7 @@ DefaultLink=-ga -o.\Debug\$(TARGET_NAME).abs -lf .\Debug\$(TARGET_NAME).map cVor
 DefaultConvert=-Fs32
 ProjectConvert=-Fs32
 [PROJECT!MACRO!Release]
-DefaultCompile=-O
+DefaultCompile=-O -Nb0
 DefaultOUTPUT=.\Release
 DefaultTEMP=.\Release
 DefaultDEBUG=.\Release\$(TARGET_NAME).abs

@@ -7,7 +7,7 @@ CPUxx=Vorn
 Target=Debug;Release;
 SOURCECOUNT=0
 [PROJECT!MACRO!Debug]
-DefaultCompile=-g
+DefaultCompile=-g -Nb0
 DefaultOUTPUT=.\Debug
 DefaultTEMP=.\Debug
 DefaultDEBUG=.\Debug\$(TARGET_NAME).lib
@@ -15,7 +15,7 @@ TARGET_NAME=$(TARGET_NAME).lib
 DefaultLink=
 LibraryOutput=.\Debug\$(TARGET_NAME).lib
 [PROJECT!MACRO!Release]
-DefaultCompile=-O
+DefaultCompile=-O -Nb0
 DefaultOUTPUT=.\Release
 DefaultTEMP=.\Release
 DefaultDEBUG=.\Release\$(TARGET_NAME).lib

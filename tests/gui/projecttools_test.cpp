@@ -1,0 +1,123 @@
+// The project's and the tools' less-trodden dialogs on a new blank project
+// made through File > New: the add-in connection sheet lists the connected
+// add-ins, the simulator's options are on the Tools menu, the build
+// settings take the project's own defaults and Escape is their Cancel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "newproject.h"
+
+namespace {
+
+using gui::Item;
+using gui::Match;
+using gui::Tree;
+using gui::Window;
+
+class GuiProjectTools : public gui::NewProjectTest {
+ protected:
+  // The rows of the list control inside the window.
+  static std::vector<const Item*> Rows(const Tree& t, const Window& list) {
+    std::vector<const Item*> rows;
+    for (const Item* i : t.itemsOf(list.hwnd))
+      if (i->kind == "row") rows.push_back(i);
+    return rows;
+  }
+  // The entries of the menu now open.
+  static std::vector<std::string> OpenMenu(const Tree& t) {
+    std::vector<std::string> entries;
+    for (const Item& i : t.items)
+      if (i.kind == "menu") entries.push_back(gui::Plain(i.text));
+    return entries;
+  }
+};
+
+// Tools > Add-in Connections on the Global page lists every add-in the
+// start connected, ticked; the Tools menu carries Simulator Options...
+TEST_F(GuiProjectTools, TheConnectionSheetListsTheConnectedAddInsAndToolsHasTheSimulatorOptions) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  ASSERT_TRUE(menu("Tools>Add-in Connections..."));
+  const auto sheet = waitWindow(Match().withText("Add-in Connections").ofClass("#32770").topLevel());
+  ASSERT_TRUE(sheet) << tree().describe();
+  const auto list = waitWindow(Match().withId(13300).inside(*sheet));
+  ASSERT_TRUE(list) << tree().describe();
+  // The rows shown (the list scrolls for the rest), each ticked: the
+  // check box's state image is the second.
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return Rows(t, *list).size() >= 5; },
+                        "the connected add-ins on the Global page"))
+      << tree().describe();
+  for (const Item* r : Rows(tree(), *list)) EXPECT_EQ(r->state & 0xF000u, 0x2000u) << "row " << r->index;
+  shot("connections-global");
+  key("Escape");
+  EXPECT_TRUE(waitGone(Match().withText("Add-in Connections").ofClass("#32770").topLevel()));
+
+  const auto tools = waitItem("menubar", "Tools");
+  ASSERT_TRUE(tools);
+  click(*tools);
+  std::vector<std::string> entries;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        entries = OpenMenu(t);
+        return !entries.empty();
+      },
+      "the Tools menu"));
+  shot("tools-menu");
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "Simulator Options..."), entries.end())
+      << ::testing::PrintToString(entries);
+  key("Escape");
+}
+
+// Project > Build Settings on the new project: leaving the Compiler page
+// with nothing changed is allowed; Escape closes the dialog as Cancel does.
+TEST_F(GuiProjectTools, TheBuildSettingsTakeTheNewProjectsDefaultsAndEscapeIsCancel) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  ASSERT_TRUE(menu("Project>Build Settings...")) << tree().describe();
+  const auto dialog = waitWindow(Match().withText("Build Settings").ofClass("#32770").topLevel());
+  ASSERT_TRUE(dialog) << output();
+  const auto tabs = waitWindow(Match().ofClass("SysTabControl32").inside(*dialog));
+  ASSERT_TRUE(tabs);
+  const auto tab = [&](const std::string& label) -> std::optional<Item> {
+    for (const Item* i : tree().itemsOf(tabs->hwnd))
+      if (i->kind == "tab" && gui::Plain(i->text) == label) return *i;
+    return std::nullopt;
+  };
+  // The project's own settings: its row in the dialog's tree.
+  const auto project = waitItem("treeitem", "Hello.abs files");
+  ASSERT_TRUE(project);
+  click(*project);
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return tab("Compiler").has_value(); }, "the project's pages"))
+      << tree().describe();
+  const auto compiler = tab("Compiler");
+  ASSERT_TRUE(compiler) << tree().describe();
+  click(*compiler);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item* i : t.itemsOf(tabs->hwnd))
+          if (i->kind == "tab" && gui::Plain(i->text) == "Compiler") return i->hot;
+        return false;
+      },
+      "the Compiler page"));
+  shot("compiler-page");
+  const auto linker = tab("Linker");
+  ASSERT_TRUE(linker);
+  click(*linker);
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item* i : t.itemsOf(tabs->hwnd))
+          if (i->kind == "tab" && gui::Plain(i->text) == "Linker") return i->hot;
+        return false;
+      },
+      "the Linker page after the Compiler page"))
+      << tree().describe();
+  EXPECT_FALSE(tree().find(Match().ofClass("#32770").topLevel().withText("Build Settings").withId(0).startingWith("Choose")))
+      << "no refusal";
+  shot("linker-page");
+  key("Escape");
+  EXPECT_TRUE(waitGone(Match().withText("Build Settings").ofClass("#32770").topLevel())) << tree().describe();
+  shot("closed");
+}
+
+}  // namespace
