@@ -11,6 +11,7 @@
 #include "win/pathmap.h"
 #include "win/profile.h"
 #include "win/textfile.h"
+#include "win/winscope.h"
 #include "zelthost/errorbox.h"
 
 namespace zhost {
@@ -133,7 +134,12 @@ CTempFile::CTempFile(const std::string& path, BOOL writeAlways) : m_targetPath(p
   if (!folder.empty() && folder[0] == '/') folder = zw::ToWindows(folder);
   while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   folder += "\\Zelt";
-  if (!Exists(folder) && !CreateDirectoryA(folder.c_str(), nullptr)) ShowFileError(GetLastError(), folder);
+  // The folder may lie in a TEMP every user can write: it is this user's
+  // alone, and one that someone else owns is not used.
+  if (!zw::CreateOwnFolder(folder)) {
+    ShowFileError(GetLastError(), folder);
+    return;
+  }
 
   std::string name = sep == std::string::npos ? m_targetPath : m_targetPath.substr(sep + 1);
   for (char& c : name)
@@ -148,6 +154,7 @@ CTempFile::~CTempFile() {
 }
 
 BOOL CTempFile::Open() {
+  if (m_copyPath.empty()) return FALSE;  // its folder was refused, as said then
   HANDLE copy = CreateFileA(m_copyPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (copy == INVALID_HANDLE_VALUE) {
