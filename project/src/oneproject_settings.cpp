@@ -218,7 +218,11 @@ BOOL COneProjectData::GetWorkFolder(const char* configuration, std::string& fold
 
 BOOL COneProjectData::GetTempDir(const char* configuration, std::string& folder) const {
   if (!HasConfiguration(configuration)) return FALSE;
-  return GetMacroTextOrDefault(*this, configuration, "TEMP", folder);
+  GetMacroTextOrDefault(*this, configuration, "TEMP", folder);
+  // Without a folder of intermediate files they go with the output: an
+  // empty one would put them in the drive's root.
+  if (folder.empty()) GetOutputFolder(configuration, folder);
+  return TRUE;
 }
 
 BOOL COneProjectData::GetDefaultTemp(const char* configuration, std::string& folder) const {

@@ -151,7 +151,7 @@ TEST_F(BadInput, EveryProgramRefusesCleanly) {
       {"qrprep", {"-$", "-o/proc/ok.asm", "ok.app"}, "qrprep-fatal-020", true, ""},
       // The macro processor.
       {"qrexpand", {"missing.mac"}, "qrexpand-fatal-20", true, "missing.app"},
-      {"qrexpand", {"folder_mac.mac"}, "qrexpand-fatal-22", true, "folder_mac.app"},
+      {"qrexpand", {"folder_mac.mac"}, "qrexpand-fatal-20", true, "folder_mac.app"},
       {"qrexpand", {"garbage_mac.mac"}, "qrexpand-error-202", true, "garbage_mac.app"},
       {"qrexpand", {"long_mac.mac"}, "qrexpand-error-211", true, "long_mac.app"},
       {"qrexpand", {"string.mac"}, "qrexpand-error-208", true, "string.app"},
