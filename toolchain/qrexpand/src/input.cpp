@@ -5,7 +5,7 @@
 namespace qrexpand {
 
 void Run::pushFile(int entry, const std::string& name) {
-  std::FILE* fp = std::fopen(native(name).c_str(), "rb");
+  std::FILE* fp = tc::open_input(native(name));
   if (!fp) throw FatalError{20, name};
   Input in;
   in.entry = entry;

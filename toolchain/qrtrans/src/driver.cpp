@@ -17,6 +17,7 @@
 #include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "toolchain/passargs.h"
+#include "toolchain/wholefile.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 
@@ -150,7 +151,7 @@ void Assembler::openSourceAndTokenFile() {
   if (!full) throw Fatal{101, src};
   sourceDirectory = full->substr(0, full->find_last_of('\\')) + "/";
   std::string native = nativeName(src);
-  std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+  std::FILE* fp = native.empty() ? nullptr : tc::open_input(native);
   if (!fp) throw Fatal{20, src};
   bool bad = !readWholeFile(fp, sourceText_);
   std::fclose(fp);
@@ -242,7 +243,7 @@ void Assembler::includeFile(const std::string& name, bool angleForm) {
   }
   if (known < 0 && static_cast<int>(files.size()) > kMaxIncludedFiles) throw Fatal{161, std::string(), false};
   std::string native = nativeName(path);
-  std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+  std::FILE* fp = native.empty() ? nullptr : tc::open_input(native);
   if (!fp) throw Fatal{20, name};
   ReadFrame frame;
   bool bad = !readWholeFile(fp, frame.text);
@@ -264,7 +265,7 @@ void Assembler::openMessageFile() {
   if (isReservedDeviceName(settings.errorFile)) throw Fatal{102, settings.errorFile};
   std::string native = nativeName(settings.errorFile);
   if (native.empty()) throw Fatal{20, settings.errorFile};
-  if (std::FILE* fp = std::fopen(native.c_str(), "rb")) {
+  if (std::FILE* fp = tc::open_input(native)) {
     char buf[4096];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) messageFileText_.append(buf, n);
