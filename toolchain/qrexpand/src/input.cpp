@@ -122,7 +122,8 @@ void Run::prematureEof() {
 // 3 writes the lines and reports their warnings.
 std::optional<Line> Run::readHead(bool phase3) {
   Line line;
-  if (!readLine(line)) throw FatalError{101, ""};
+  // An empty source: the file is named.
+  if (!readLine(line)) throw FatalError{101, inputs_.empty() ? std::string() : inputs_.front().name};
   const Options& o = phase3 ? eff_ : opt_;
   if (o.headSkipGiven) {
     while (!line.raw.empty() && line.raw[0] == o.headSkip) {

@@ -268,11 +268,15 @@ TEST_F(QrparseProgram, OutputIsWholeOrUntouched) {
   EXPECT_EQ(last_.status, 1);
   EXPECT_EQ(last_.err, "QRPARSE-Fatal-122: Cannot open temporary file\n");
   EXPECT_EQ(read("a.c"), "int a;\n");
-  // Errors without a fatal one still give the whole text.
+  // Errors without a fatal one write no text either: the old one stays.
   write("a.c", "@\n");
   run({"a.c", "out.ir"});
   EXPECT_EQ(last_.status, 1);
-  EXPECT_EQ(read("out.ir"), "FILE,C:\\a.c\r\nLINE,1\r\n");
+  EXPECT_EQ(read("out.ir"), "old");
+  write("a.c", "int a;\n");
+  run({"a.c", "out.ir"});
+  EXPECT_EQ(last_.status, 0);
+  EXPECT_NE(read("out.ir"), "old");
 }
 
 // Standard input that raises the interrupt flag while it is read.

@@ -282,11 +282,8 @@ void Assembler::writeMessageLine(const std::string& line) {
 
 void Assembler::writeObjectFile() {
   if (!object) return;
-  if (errorCount > 0 && !settings.keepObject) {
-    // A module with errors is not kept; an older one of that name goes too.
-    DeleteFileA(settings.objectName.c_str());
-    return;
-  }
+  // A module with errors is not written; an older one of that name stays.
+  if (errorCount > 0 && !settings.keepObject) return;
   tc::AtomicOutput file;
   if (!file.open(settings.objectName, "QR")) throw Fatal{20, settings.objectName};
   file.write(objectBytes);
@@ -294,7 +291,6 @@ void Assembler::writeObjectFile() {
   checkInterrupt();
   if (!file.commit()) {
     // The file of that name is the previous run's, whole: the atomic writer keeps it (a full disk).
-    objectWriteFailed_ = true;
     throw Fatal{154, std::string(), false};
   }
 }
@@ -326,9 +322,7 @@ int Assembler::finish() {
 void Assembler::fatalCleanup() {
   tokenFile_.closeAndRemove();
   referenceFile_.closeAndRemove();
-  // Once the module was begun, a stopped run leaves no object file; one that could not be written
-  // leaves the previous one.
-  if (object && !objectWriteFailed_) DeleteFileA(settings.objectName.c_str());
+  // A stopped run writes no object file: the previous one stays as it was.
   if (messageFileOpen_ && !messageFileText_.empty()) {
     // Lines already shown stay in the message file.
     tc::AtomicOutput file;
@@ -386,7 +380,7 @@ int Assembler::main(int argc, const char* const* argv) {
     fatalCleanup();
     rc = q.status;
   } catch (const std::bad_alloc&) {
-    Fatal f{161, std::string(), false};
+    Fatal f{161, settings.sourceName};
     printFatal(f);
     fatalCleanup();
     rc = kExitSystem;

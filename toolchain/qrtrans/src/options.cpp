@@ -450,7 +450,9 @@ void Assembler::endOptions() {
   const std::string& src = settings.sourceName;
   if (isReservedDeviceName(src)) throw Fatal{102, src};
   if (tc::has_illegal_file_chars(src.c_str())) throw Fatal{101, src};
-  if (!isPlainFile(src)) throw Fatal{100, src, false};
+  // A source that is missing or no file is named as one that cannot be
+  // opened.
+  if (!isPlainFile(src)) throw Fatal{20, src};
   addEnvironmentIncludes();
 }
 
