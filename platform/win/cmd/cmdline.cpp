@@ -407,8 +407,9 @@ DWORD Shell::RunLine(const std::string& line) {
   return RunCommands(cmds);
 }
 
-DWORD Shell::LineTooLong() {
-  put(GetStdHandle(STD_ERROR_HANDLE), "The command line is too long.\r\n");
+DWORD Shell::LineTooLong(const std::string& file, std::size_t line) {
+  put(GetStdHandle(STD_ERROR_HANDLE),
+      "\"" + file + "\" line " + std::to_string(line) + ": The command line is too long.\r\n");
   errorLevel = 1;
   return errorLevel;
 }
@@ -433,13 +434,15 @@ DWORD Shell::RunBatch(const std::vector<std::string>& params) {
     return 1;
   }
   batchArgs_ = &params;
+  std::size_t number = 0;
   for (const std::string& raw : zw::SplitLines(text)) {
+    ++number;
     std::string line = trim(raw);
     if (line.empty() || line[0] == ':') continue;
     // As the Windows interpreter does: a batch line longer than it holds is
     // refused whole.
     if (line.size() > kMaxLineChars) {
-      LineTooLong();
+      LineTooLong(params[0], number);
       continue;
     }
     RunLine(line);

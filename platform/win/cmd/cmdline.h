@@ -55,7 +55,7 @@ class Shell {
   DWORD errorLevel = 0;
 
  private:
-  DWORD LineTooLong();
+  DWORD LineTooLong(const std::string& file, std::size_t line);
   DWORD RunCommands(const std::vector<Command>& cmds);
   DWORD RunPipeline(const std::vector<const Command*>& stage);
   DWORD RunSimple(const std::string& text, HANDLE in, HANDLE out, HANDLE err);
