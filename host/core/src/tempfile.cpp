@@ -87,12 +87,24 @@ std::size_t LastSeparator(const std::string& path) {
 
 void GetProfileStringGrow(const char* section, const char* key, const char* defaultValue, std::string& text,
                           const char* file) {
+  // No value is longer than its file: room for the whole file reads it in
+  // one pass (a default longer than the file may take more).
   DWORD room = 260;
-  std::vector<char> buffer;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (file && GetFileAttributesExA(file, GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
+      data.nFileSizeLow < 0x80000000u - 2 && data.nFileSizeLow + 2 > room)
+    room = data.nFileSizeLow + 2;
+  // Read into the text itself, no copy between (a default in the text's
+  // own bytes is kept apart first).
+  std::string ownDefault;
+  if (defaultValue && defaultValue >= text.data() && defaultValue <= text.data() + text.size()) {
+    ownDefault = defaultValue;
+    defaultValue = ownDefault.c_str();
+  }
   DWORD n;
   for (;;) {
-    buffer.assign(room, '\0');
-    n = GetPrivateProfileStringA(section, key, defaultValue, buffer.data(), room, file);
+    text.assign(room, '\0');
+    n = GetPrivateProfileStringA(section, key, defaultValue, text.data(), room, file);
     // A value or list that filled the room may have been cut.  The room
     // doubles, so a long value is read in a few passes.
     if (n + 1 == room || n + 2 == room) {
@@ -102,13 +114,12 @@ void GetProfileStringGrow(const char* section, const char* key, const char* defa
     }
     break;
   }
-  std::string value(buffer.data(), n);
-  if ((!section || !key) && !value.empty()) {
-    while (!value.empty() && value.back() == '\0') value.pop_back();
-    for (char& c : value)
+  text.resize(n);
+  if ((!section || !key) && !text.empty()) {
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    for (char& c : text)
       if (c == '\0') c = '\n';
   }
-  text = value;
 }
 
 // ---------------------------------------------------------------- CTempFile
