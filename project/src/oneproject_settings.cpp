@@ -493,6 +493,9 @@ BOOL COneProjectData::GetLinkRuleParts(const char* configuration, std::string& l
     ReadMacroString(configuration, "OUTPUT", output, m_workingCopy.c_str());
     folder = DropBackslash(AbsoluteAgainst(output, WithBackslash(m_projectFolder))) + "\\";
     ReadMacroString(configuration, "TARGET_NAME", name, m_workingCopy.c_str());
+    // Without a target name the program is the project's output: a rule
+    // for the output folder itself would build nothing.
+    if (name.empty()) name = m_output;
     return TRUE;
   }
   const std::string path = AbsoluteAgainst(OutputValueAt(linkOptions, pos), WithBackslash(m_projectFolder));

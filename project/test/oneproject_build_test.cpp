@@ -172,6 +172,15 @@ TEST_F(ProjMakeBuild, WithoutATempFolderTheObjectsGoToTheOutputFolder) {
   }
 }
 
+// Without link options and a target name the program is the project's
+// output, in the output folder: not the folder itself, which no link makes.
+TEST_F(ProjMakeBuild, WithoutATargetNameTheProgramIsTheProjectsOutput) {
+  COneProjectData* p = Load("[PROJECT!MACRO!Debug]\nOUTPUT=.\\Debug\n", "a.abs");
+  std::string reference;
+  p->GetTargetReference("Debug", reference, MakeSingle, FALSE);
+  EXPECT_EQ(reference, "$(OUTPUT)\\a.abs");
+}
+
 TEST_F(ProjMakeBuild, StepCommandsAreEchoedUnlessTheyEcho) {
   COneProjectData* p = Load(
       "[PROJECT!MACRO!Debug]\n"

@@ -117,4 +117,40 @@ TEST_F(FixtureWorkspace, AHeadlessExitThatNobodyCanAnswerEndsAllTheSame) {
   EXPECT_EQ(ws.Read("ws.zws"), listed);
 }
 
+// Built in Debug by the file view, the build service and the make engine:
+// the project has no folder of intermediate files, so its objects go to
+// its output folder .\Debug with the program, and nothing lands in the
+// drive's root.
+TEST_F(FixtureWorkspace, ObjectsOfAProjectWithoutATempFolderGoToItsOutputFolder) {
+  const fs::path user = Root() / "Config" / "Addins" / "User";
+  fs::create_directories(user);
+  for (const char* file : {"BuildDriver.so", "BuildDriver.tlb"})
+    fs::copy_file(fs::path(ZELT_DRIVER_DIR) / file, user / file, fs::copy_options::overwrite_existing);
+  gui::TestWorkspace ws;
+  // The workspace lies on drive Z:, whose root is the machine's: other runs
+  // may have left files there, so what counts is that this run wrote none.
+  const auto stamp = [](const fs::path& file) {
+    std::error_code ec;
+    const auto time = fs::last_write_time(file, ec);
+    return ec ? fs::file_time_type::min() : time;
+  };
+  std::map<std::string, fs::file_time_type> roots;
+  for (const char* file : {"main.rel", "extra.rel"}) roots[file] = stamp(fs::path("/") / file);
+  const std::string dump = sandbox().native("build.txt");
+  const e2e::Outcome o =
+      Start(ws, {}, {"ZELT_E2E_STEP=build:Debug", "ZELT_E2E_NAME=a", "ZELT_E2E_DUMP=" + dump,
+                     "ZELT_DRIVES=C=" + sandbox().root()});
+  ASSERT_TRUE(o.started);
+  EXPECT_FALSE(o.timedOut) << o.text;
+  const std::string transcript = sandbox().exists("build.txt") ? sandbox().readFile("build.txt") : std::string();
+  EXPECT_NE(transcript.find("build: done"), std::string::npos) << transcript << o.text;
+  for (const char* file : {"a/Debug/main.rel", "a/Debug/extra.rel", "a/Debug/a.abs"})
+    EXPECT_TRUE(fs::exists(ws.Folder() / file)) << file << "\n" << transcript << ws.Read("a/a.plg");
+  for (const char* file : {"main.rel", "extra.rel"}) {
+    EXPECT_FALSE(fs::exists(fs::path(sandbox().root()) / file)) << file;
+    EXPECT_EQ(stamp(fs::path("/") / file), roots[file]) << file;
+  }
+  EXPECT_EQ(ws.Locks(), std::vector<std::string>()) << o.text;
+}
+
 }  // namespace
