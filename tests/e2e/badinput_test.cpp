@@ -329,6 +329,27 @@ TEST_F(BadInput, EveryReaderHasABound) {
   }
 }
 
+// A file name with characters beyond ASCII (UTF-8, the default code page)
+// goes through the whole chain, debug information included.
+TEST_F(BadInput, NonAsciiFileNamesGoThroughTheChain) {
+  WriteAll(work_ / "pr\xc3\xbc" "fung.c", "int main(void) { return 0; }\n");
+  const std::vector<std::vector<std::string>> steps = {
+      {"qrdrive", "-c", "-g", "pr\xc3\xbc" "fung.c"},
+      {"qrdrive", "-g", "-la", "pr\xc3\xbc" "fung.rel", "VornD2.lcf", "cVornstart.rel", "cVornio.lib", "cVornml.lib",
+       "-o", "\xc3\xa9" "t\xc3\xa9.abs"},
+      {"qrhex", "-$", "-Fs32", "\xc3\xa9" "t\xc3\xa9.abs"},
+      {"qrarch", "-r", "b\xc3\xbc" "cher.lib", "pr\xc3\xbc" "fung.rel"},
+  };
+  for (const std::vector<std::string>& step : steps) {
+    SCOPED_TRACE(step[0] + " " + step.back());
+    const Outcome o = run(step[0], std::vector<std::string>(step.begin() + 1, step.end()));
+    EXPECT_EQ(o.status, 0) << o.text;
+  }
+  for (const char* made : {"pr\xc3\xbc" "fung.rel", "\xc3\xa9" "t\xc3\xa9.abs", "\xc3\xa9" "t\xc3\xa9.s32", "b\xc3\xbc" "cher.lib"})
+    EXPECT_TRUE(fs::exists(work_ / made)) << made;
+  EXPECT_EQ(tmpLeft(), std::vector<std::string>());
+}
+
 // Inputs a tool may take (an empty file, text a preprocessor copies) end
 // with a status, not a signal, and leave no temporary file.
 TEST_F(BadInput, AcceptedOddInputsEndNormally) {

@@ -190,7 +190,9 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
       if (!sectionSeen) reportError(215);
     }
     if (lexer.doubleOperator() && !lineErrorFlag) reportError(206);
-    if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
+    // A source file's name is text of the code page: its eight-bit bytes are
+    // no bytes of the program that only -J admits.
+    if (lexer.refusedCharacter() && !lineErrorFlag && st.code != kStmtFile) reportError(200);
     statementCode = st.code;
     if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
     if (st.instruction && !lineErrorFlag) checkPass1Instruction(st);
