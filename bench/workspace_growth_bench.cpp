@@ -106,9 +106,12 @@ void BM_LineLength(benchmark::State& state) {
   zbench::ReportGrowth(state, "workspace line read by length", static_cast<int>(state.range(0)), [&](int n) {
     Write(file, "[SIGNATURE]\r\nTYPE=Zelt_ACT_WSP\r\n[PRIMARY_PROJECT]\r\nNAME=" + std::string(std::size_t(n), 'x') +
                     "\r\n[TOOLS]\r\nk=v\r\n");
+    // One text for the three reads, as a caller keeps it: a fresh one of
+    // over 32 MB is fresh pages from the system on every read, one below
+    // that the allocator's own, which would measure the allocator.
     double least = -1;
+    std::string name;
     for (int run = 0; run < 3; ++run) {
-      std::string name;
       const double seconds = zbench::Seconds(
           [&] { zhost::GetProfileStringGrow("PRIMARY_PROJECT", "NAME", "", name, file.string().c_str()); });
       if (name.size() != std::size_t(n)) state.SkipWithError("the line was not read whole");

@@ -341,6 +341,7 @@ void MarkModifiedAgain(const std::vector<CDocument*>& dropped) {
 }  // namespace
 
 void CMainFrame::OnClose() {
+  const unsigned unanswered = zui::UnansweredMessageBoxes();
   SaveWindowPlacement();
   SaveSearchHistory();
   // The documents first, each asked once; then the exit query, which
@@ -348,15 +349,28 @@ void CMainFrame::OnClose() {
   std::vector<CDocument*> dropped;
   if (!AskAboutModifiedDocuments(dropped)) {
     MarkModifiedAgain(dropped);
+    EndIfNobodyAnswered(unanswered);
     return;
   }
   CZeltApp* app = GetZeltApp();
   if (CZeltDoc* doc = app ? app->GetDocument() : nullptr)
     if (!doc->SaveModified()) {
       MarkModifiedAgain(dropped);
+      EndIfNobodyAnswered(unanswered);
       return;
     }
   SECMDIFrameWnd::OnClose();
+}
+
+void CMainFrame::EndIfNobodyAnswered(unsigned unansweredBefore) {
+  // Headless, nobody can answer again: a refused exit would idle for ever.
+  CZeltApp* app = GetZeltApp();
+  if (!app || !app->ExitAfterStart() || zui::UnansweredMessageBoxes() == unansweredBefore) return;
+  std::fprintf(stderr, "The exit was cancelled by a question nobody could answer: ending without saving\n");
+  std::fflush(stderr);
+  app->EndUnanswered();
+  if (CMySECWorkspaceMgrEx* workspace = WorkspaceManager()) workspace->CloseWithoutSaving();
+  DestroyWindow();
 }
 
 void CMainFrame::OnDestroy() {

@@ -357,7 +357,8 @@ int CZeltApp::ExitInstance() {
   manager_.reset();
   HtmlHelpA(HWND(), nullptr, HH_CLOSE_ALL, 0);
   OleUninitialize();
-  return CWinApp::ExitInstance();
+  const int status = CWinApp::ExitInstance();
+  return endedUnanswered_ ? 1 : status;
 }
 
 BOOL CZeltApp::OnDDECommand(LPSTR lpszCommand) {

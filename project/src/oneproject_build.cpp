@@ -55,6 +55,11 @@ BOOL COneProjectData::WriteMakefileMacros(const char* configuration, std::string
   if (!tempPresent) {
     std::string defaultTemp;
     GetDefaultTemp(configuration, defaultTemp);
+    // Neither: the objects go to the output folder, not the drive's root.
+    if (defaultTemp.empty()) {
+      GetTempDir(ConfigurationOrActive(*this, configuration).c_str(), defaultTemp);
+      defaultTemp = DropBackslash(defaultTemp);
+    }
     text += "TEMP=" + defaultTemp + "\n";
   }
   if (!outputPresent) text += "OUTPUT=" + defaultOutput + "\n";

@@ -218,7 +218,11 @@ BOOL COneProjectData::GetWorkFolder(const char* configuration, std::string& fold
 
 BOOL COneProjectData::GetTempDir(const char* configuration, std::string& folder) const {
   if (!HasConfiguration(configuration)) return FALSE;
-  return GetMacroTextOrDefault(*this, configuration, "TEMP", folder);
+  GetMacroTextOrDefault(*this, configuration, "TEMP", folder);
+  // Without a folder of intermediate files they go with the output: an
+  // empty one would put them in the drive's root.
+  if (folder.empty()) GetOutputFolder(configuration, folder);
+  return TRUE;
 }
 
 BOOL COneProjectData::GetDefaultTemp(const char* configuration, std::string& folder) const {
@@ -489,6 +493,9 @@ BOOL COneProjectData::GetLinkRuleParts(const char* configuration, std::string& l
     ReadMacroString(configuration, "OUTPUT", output, m_workingCopy.c_str());
     folder = DropBackslash(AbsoluteAgainst(output, WithBackslash(m_projectFolder))) + "\\";
     ReadMacroString(configuration, "TARGET_NAME", name, m_workingCopy.c_str());
+    // Without a target name the program is the project's output: a rule
+    // for the output folder itself would build nothing.
+    if (name.empty()) name = m_output;
     return TRUE;
   }
   const std::string path = AbsoluteAgainst(OutputValueAt(linkOptions, pos), WithBackslash(m_projectFolder));

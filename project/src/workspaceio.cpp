@@ -136,11 +136,20 @@ void CProjectData::LoadLinkRelations() {
     }
     return;
   }
+  bool anyLink = false;
   for (const auto& p : m_projects) {
     p->LoadLinkProjects();
     p->ClearLinkProjects();
+    anyLink = anyLink || !p->m_linkProjects.empty();
   }
   m_arrLinkLines.clear();
+  // Projects that link nothing have no relations to carry over: the lines
+  // are kept as if read, so that a workspace just opened is not changed.
+  if (!anyLink) {
+    for (const auto& p : m_projects) m_arrLinkLines.push_back(LinkLine(*p));
+    m_strLinkCount = std::to_string(m_arrLinkLines.size());
+    return;
+  }
   SaveLinkRelations();
 }
 

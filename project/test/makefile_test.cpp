@@ -331,7 +331,9 @@ TEST_F(ProjMakeTest, LibraryAndFunctionListModesWriteTheirTargetRules) {
             std::string::npos)
       << library;
   EXPECT_EQ(library.find("link :"), std::string::npos);
-  EXPECT_EQ(sandbox().readFile("ws/core/core.ZLO"), "-r\r\n.\\out\\core.lib\r\ncore.rel\r\n");
+  // Without a folder of intermediate files the object is in the output
+  // folder, where the makefile's compile put it.
+  EXPECT_EQ(sandbox().readFile("ws/core/core.ZLO"), "-r\r\n.\\out\\core.lib\r\nout\\core.rel\r\n");
 
   ASSERT_TRUE(data.CreateMakefile("C:\\ws\\app\\fal.mak", app->m_projectFile.c_str(), MakeFal, "Debug", 0));
   const std::string fal = Read("ws/app/fal.mak");

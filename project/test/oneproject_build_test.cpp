@@ -147,6 +147,40 @@ TEST_F(ProjMakeBuild, MacroBlockOfOrdinaryAndListModes) {
             "TARGET=_FALTMP_\\p.abf\nOUTPUT=_FALTMP_\n\n");
 }
 
+// Without TEMP and DefaultTEMP the objects go to the output folder (own,
+// else the default), never to "$(TEMP)" empty, the drive's root.
+TEST_F(ProjMakeBuild, WithoutATempFolderTheObjectsGoToTheOutputFolder) {
+  struct Case {
+    const char* macros;
+    const char* temp;
+  } cases[] = {
+      {"OUTPUT=.\\Debug\n", ".\\Debug"},
+      {"OUTPUT=.\\Debug\\\n", ".\\Debug"},
+      {"DefaultOUTPUT=dout\\\n", "dout"},
+      {"DefaultTEMP=dtemp\nOUTPUT=.\\Debug\n", "dtemp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.macros);
+    COneProjectData* p = Load(std::string("[PROJECT!MACRO!Debug]\nTARGET_NAME=p.abs\n") + c.macros);
+    std::string text;
+    p->WriteMakefileMacros("Debug", text, MakeSingle);
+    EXPECT_NE(text.find(std::string("\nTARGET_NAME=p.abs\nTEMP=") + c.temp + "\n"), std::string::npos) << text;
+    std::string folder;
+    p->GetTempDir("Debug", folder);
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    EXPECT_EQ(folder, c.temp);
+  }
+}
+
+// Without link options and a target name the program is the project's
+// output, in the output folder: not the folder itself, which no link makes.
+TEST_F(ProjMakeBuild, WithoutATargetNameTheProgramIsTheProjectsOutput) {
+  COneProjectData* p = Load("[PROJECT!MACRO!Debug]\nOUTPUT=.\\Debug\n", "a.abs");
+  std::string reference;
+  p->GetTargetReference("Debug", reference, MakeSingle, FALSE);
+  EXPECT_EQ(reference, "$(OUTPUT)\\a.abs");
+}
+
 TEST_F(ProjMakeBuild, StepCommandsAreEchoedUnlessTheyEcho) {
   COneProjectData* p = Load(
       "[PROJECT!MACRO!Debug]\n"

@@ -151,6 +151,20 @@ TEST_F(ProjWorkspaceIo, OlderWorkspacesTakeTheProjectsOwnLinks) {
   EXPECT_TRUE(listing.writes.empty());
 }
 
+// Without link lines and with projects that link nothing there is nothing
+// to carry over: the workspace just opened is unchanged, so closing it
+// asks nothing.
+TEST_F(ProjWorkspaceIo, ProjectsWithoutLinksOpenUnchanged) {
+  WriteProject("ws/a/A.zbp", "a.abs");
+  listing.projects = {"C:\\ws\\a\\A.zpr"};
+  ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
+  EXPECT_FALSE(model().m_workspaceModified);
+  // The open and a save have no link lines to write (the active
+  // configuration goes to the state file, which is no change).
+  ASSERT_TRUE(model().SaveWorkspace(0));
+  for (const std::string& write : listing.writes) EXPECT_EQ(write.find("LinkProject"), std::string::npos) << write;
+}
+
 // A workspace made empty and given its projects afterwards is saved with
 // its link entries, also by the save that leaves the open-state file alone
 // and after another workspace whose entries read the same was closed; so

@@ -3,11 +3,13 @@
 // partial output file nor a temporary file behind.  An old output is kept
 // or removed, never cut short.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -127,6 +129,11 @@ std::string lower(std::string s) {
   return s;
 }
 
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 TEST_F(BadInput, EveryProgramRefusesCleanly) {
   const Case cases[] = {
       // The C front end (its output goes to standard output).
@@ -151,7 +158,7 @@ TEST_F(BadInput, EveryProgramRefusesCleanly) {
       {"qrprep", {"-$", "-o/proc/ok.asm", "ok.app"}, "qrprep-fatal-020", true, ""},
       // The macro processor.
       {"qrexpand", {"missing.mac"}, "qrexpand-fatal-20", true, "missing.app"},
-      {"qrexpand", {"folder_mac.mac"}, "qrexpand-fatal-22", true, "folder_mac.app"},
+      {"qrexpand", {"folder_mac.mac"}, "qrexpand-fatal-20", true, "folder_mac.app"},
       {"qrexpand", {"garbage_mac.mac"}, "qrexpand-error-202", true, "garbage_mac.app"},
       {"qrexpand", {"long_mac.mac"}, "qrexpand-error-211", true, "long_mac.app"},
       {"qrexpand", {"string.mac"}, "qrexpand-error-208", true, "string.app"},
@@ -213,6 +220,134 @@ TEST_F(BadInput, EveryProgramRefusesCleanly) {
     }
     EXPECT_EQ(tmpLeft(), std::vector<std::string>());
   }
+}
+
+// Every command-line tool on every kind of bad input file.  Each run ends
+// by itself (a hang is caught only by the run's generous bound), and a run
+// that fails names its input, keeps the previous output as it was and
+// leaves no temporary file.  A device, FIFO or folder is refused at once.
+TEST_F(BadInput, EveryReaderHasABound) {
+  struct Kind {
+    const char* name;
+    std::string content;  // the file's bytes; see make below for the rest
+  };
+  std::mt19937 random(11);
+  std::string noise(65536, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  std::string nulBytes;
+  for (int i = 0; i < 100; ++i) nulBytes += std::string(" nop\n\0\0\0\0 nop\n", 14);
+  const Kind kinds[] = {
+      {"missing", ""}, {"empty", ""},   {"folder", ""},     {"device", ""},
+      {"fifo", ""},    {"line", ""},    {"nul", nulBytes}, {"random", noise},
+  };
+  // 100 MB in one line, made once and linked under every tool's name.
+  const fs::path line = root_ / "line.bytes";
+  {
+    std::ofstream out(line, std::ios::binary);
+    const std::string block(1 << 20, 'a');
+    for (int i = 0; i < 100; ++i) out << block;
+  }
+  auto make = [&](const Kind& k, const std::string& ext) -> std::string {
+    const std::string name = std::string("bound_") + k.name + "." + ext;
+    const fs::path file = work_ / name;
+    std::error_code ec;
+    fs::remove_all(file, ec);
+    const std::string kind = k.name;
+    if (kind == "device") return "/dev/zero";
+    if (kind == "folder") fs::create_directories(file);
+    if (kind == "fifo") {
+      EXPECT_EQ(mkfifo(file.c_str(), 0600), 0);
+    }
+    if (kind == "line") fs::create_hard_link(line, file);
+    if (kind == "empty" || kind == "nul" || kind == "random") WriteAll(file, k.content);
+    return name;
+  };
+  // An old library for the librarian to keep.
+  ASSERT_EQ(run("qrarch", {"-r", "old.lib", "a.rel"}).status, 0);
+  const std::string oldLibrary = ReadAll(work_ / "old.lib");
+  struct Tool {
+    const char* program;
+    const char* ext;
+    std::function<std::vector<std::string>(const std::string&)> args;
+    const char* output;                 // its old output, "" none; "*" the input's stem as FAL
+    std::vector<std::string> accepted;      // kinds it may take (status 0)
+    std::vector<std::string> unnamed = {};  // kinds whose message names what is wrong inside, not the file
+  };
+  const Tool tools[] = {
+      {"qrparse", "c", [](const std::string& in) { return std::vector<std::string>{in, "out.ir"}; }, "out.ir",
+       {"empty"}},
+      {"qrprep", "app", [](const std::string& in) { return std::vector<std::string>{"-$", "-oout.asm", in}; },
+       "out.asm", {"empty", "nul", "random"}},
+      {"qrexpand", "mac", [](const std::string& in) { return std::vector<std::string>{"-o", "out.app", in}; },
+       "out.app", {"nul"}},
+      // The code generator's text errors name its input "tempfile", the
+      // driver's temporary file it always is.
+      {"qrgen", "ir", [](const std::string& in) { return std::vector<std::string>{in, "out.asm"}; }, "out.asm",
+       {"empty"}, {"line", "nul", "random"}},
+      {"qrtrans", "asm", [](const std::string& in) { return std::vector<std::string>{"-$", "-o", "out.rel", in}; },
+       "out.rel", {"empty"}},
+      // Text is read as a command file: the word it cannot take is named.
+      {"qrbind", "rel", [](const std::string& in) { return std::vector<std::string>{in, "-o", "out.abs"}; },
+       "out.abs", {}, {"line"}},
+      {"qrhex", "abs", [](const std::string& in) { return std::vector<std::string>{"-$", "-oout.hex", in}; },
+       "out.hex", {}},
+      {"qrmapout", "abf", [](const std::string& in) { return std::vector<std::string>{in}; }, "*", {}},
+      {"qrarch", "rel", [](const std::string& in) { return std::vector<std::string>{"-r", "old.lib", in}; },
+       "old.lib", {}},
+      {"qrdrive", "c", [](const std::string& in) { return std::vector<std::string>{"-c", in, "-o", "out.rel"}; },
+       "out.rel", {"empty"}},
+      // A batch file's lines run as commands, whatever they hold.
+      {"zcmd", "bat", [](const std::string& in) { return std::vector<std::string>{"/batch", in}; }, "",
+       {"empty"}, {"nul", "random"}},
+  };
+  for (const Tool& t : tools) {
+    for (const Kind& k : kinds) {
+      const std::string input = make(k, t.ext);
+      SCOPED_TRACE(std::string(t.program) + " on " + k.name + " (" + input + ")");
+      const std::string old = std::string(t.output) == "old.lib" ? oldLibrary : "OLD";
+      std::string output = t.output;
+      if (output == "*") output = "BOUND_" + upper(k.name) + ".FAL";
+      if (!output.empty()) WriteAll(work_ / output, old);
+      const Outcome o = run(t.program, t.args(input));
+      EXPECT_FALSE(o.timedOut);
+      EXPECT_FALSE(o.signalled) << o.text;
+      EXPECT_EQ(tmpLeft(), std::vector<std::string>());
+      bool accepted = false;
+      for (const std::string& a : t.accepted) accepted = accepted || a == k.name;
+      if (accepted && o.status == 0) continue;
+      EXPECT_NE(o.status, 0) << o.text;
+      const std::string named = std::string(k.name) == "device" ? "zero" : "bound_" + std::string(k.name);
+      bool unnamed = false;
+      for (const std::string& u : t.unnamed) unnamed = unnamed || u == k.name;
+      if (!unnamed) {
+        EXPECT_NE(lower(o.text).find(named), std::string::npos) << o.text.substr(0, 2000);
+      }
+      if (!output.empty()) {
+        EXPECT_EQ(ReadAll(work_ / output), old) << o.text.substr(0, 2000);
+      }
+    }
+  }
+}
+
+// A file name with characters beyond ASCII (UTF-8, the default code page)
+// goes through the whole chain, debug information included.
+TEST_F(BadInput, NonAsciiFileNamesGoThroughTheChain) {
+  WriteAll(work_ / "pr\xc3\xbc" "fung.c", "int main(void) { return 0; }\n");
+  const std::vector<std::vector<std::string>> steps = {
+      {"qrdrive", "-c", "-g", "pr\xc3\xbc" "fung.c"},
+      {"qrdrive", "-g", "-la", "pr\xc3\xbc" "fung.rel", "VornD2.lcf", "cVornstart.rel", "cVornio.lib", "cVornml.lib",
+       "-o", "\xc3\xa9" "t\xc3\xa9.abs"},
+      {"qrhex", "-$", "-Fs32", "\xc3\xa9" "t\xc3\xa9.abs"},
+      {"qrarch", "-r", "b\xc3\xbc" "cher.lib", "pr\xc3\xbc" "fung.rel"},
+  };
+  for (const std::vector<std::string>& step : steps) {
+    SCOPED_TRACE(step[0] + " " + step.back());
+    const Outcome o = run(step[0], std::vector<std::string>(step.begin() + 1, step.end()));
+    EXPECT_EQ(o.status, 0) << o.text;
+  }
+  for (const char* made : {"pr\xc3\xbc" "fung.rel", "\xc3\xa9" "t\xc3\xa9.abs", "\xc3\xa9" "t\xc3\xa9.s32", "b\xc3\xbc" "cher.lib"})
+    EXPECT_TRUE(fs::exists(work_ / made)) << made;
+  EXPECT_EQ(tmpLeft(), std::vector<std::string>());
 }
 
 // Inputs a tool may take (an empty file, text a preprocessor copies) end

@@ -26,16 +26,7 @@ class NewProjectBuild : public zt::SandboxTest {
  protected:
   void SetUp() override {
     zt::SandboxTest::SetUp();
-    fs::create_directories(Root());
-    for (const auto& entry : fs::directory_iterator(kRunTree)) {
-      std::error_code ec;
-      const fs::path to = Root() / entry.path().filename();
-      fs::copy(entry.path(), to, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
-      if (ec) {
-        fs::remove_all(to, ec);
-        fs::copy(entry.path(), to, fs::copy_options::recursive);
-      }
-    }
+    e2e::CopyRunTree(kRunTree, Root());
     const fs::path user = Root() / "Config" / "Addins" / "User";
     fs::create_directories(user);
     for (const char* file : {"BuildDriver.so", "BuildDriver.tlb"})

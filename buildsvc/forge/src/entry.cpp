@@ -2,6 +2,7 @@
 // numbered messages and the make run of one level.
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <random>
 
@@ -451,7 +452,12 @@ extern "C" FORGE_EXPORT int Forge(char* commandLine, ForgeCallback callback) {
     run->msg = &message;
   }
   BindDrivers(*run);
-  run->exitStatus = RunLevel(*run, commandLine ? commandLine : "");
+  // Whatever ends the run, its private folder goes with it.
+  try {
+    run->exitStatus = RunLevel(*run, commandLine ? commandLine : "");
+  } catch (const std::exception&) {
+    run->exitStatus = 2;
+  }
   ReleaseDrivers();
   if (run->exitStatus != 0) Status(*run, FORGE_LINE_FAILED);
   Status(*run, FORGE_RUN_END);

@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "engine.h"
+#include "win/atomicfile.h"
 #include "win/env.h"
 #include "win/file.h"
 #include "win/kobject.h"
+#include "win/pathmap.h"
 #include "win/process.h"
 #include "win/error.h"
 
@@ -583,17 +585,14 @@ void InstallBuiltinSuffixes(Level& level) {
 
 int ReadMakefile(Run& run, Level& level) {
   if (level.makefile.empty()) return 0;
-  HANDLE h = CreateFileA(level.makefile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  // A regular file of bounded size: a device, FIFO or folder is refused
+  // at once, as a missing file is.
+  std::string content;
+  const std::string native = zw::ToNative(level.makefile);
+  if (native.empty() || !zw::ReadWholeFile(native, content)) {
     Message(run, 120, level.makefile);
     return -1;
   }
-  std::string content;
-  char buf[8192];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) content.append(buf, got);
-  CloseHandle(h);
   Reader reader{run, level};
   return reader.read(content);
 }

@@ -190,8 +190,8 @@ TEST_F(PaintTest, AFileKeywordAfterAGroupWordKeepsThePlainBackground) {
     const int h = view().m_nLineHeight;
     for (int row = 0; row < 2; ++row) {
       const zgdi::DrawOp* keyword = nullptr;
-      for (const zgdi::DrawOp& op : TextsInRow(ops, row * h))
-        if (op.text == "kw") keyword = &op;
+      for (const zgdi::DrawOp& op : ops)
+        if (op.kind == zgdi::DrawOp::Text && op.pt.y == row * h && op.text == "kw") keyword = &op;
       ASSERT_NE(keyword, nullptr) << row;
       EXPECT_EQ(keyword->textColor, RGB(3, 3, 3)) << row;
       EXPECT_EQ(keyword->bkColor, RGB(255, 255, 255)) << row;

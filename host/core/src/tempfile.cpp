@@ -11,6 +11,7 @@
 #include "win/pathmap.h"
 #include "win/profile.h"
 #include "win/textfile.h"
+#include "win/winscope.h"
 #include "zelthost/errorbox.h"
 
 namespace zhost {
@@ -86,12 +87,24 @@ std::size_t LastSeparator(const std::string& path) {
 
 void GetProfileStringGrow(const char* section, const char* key, const char* defaultValue, std::string& text,
                           const char* file) {
+  // No value is longer than its file: room for the whole file reads it in
+  // one pass (a default longer than the file may take more).
   DWORD room = 260;
-  std::vector<char> buffer;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (file && GetFileAttributesExA(file, GetFileExInfoStandard, &data) && data.nFileSizeHigh == 0 &&
+      data.nFileSizeLow < 0x80000000u - 2 && data.nFileSizeLow + 2 > room)
+    room = data.nFileSizeLow + 2;
+  // Read into the text itself, no copy between (a default in the text's
+  // own bytes is kept apart first).
+  std::string ownDefault;
+  if (defaultValue && defaultValue >= text.data() && defaultValue <= text.data() + text.size()) {
+    ownDefault = defaultValue;
+    defaultValue = ownDefault.c_str();
+  }
   DWORD n;
   for (;;) {
-    buffer.assign(room, '\0');
-    n = GetPrivateProfileStringA(section, key, defaultValue, buffer.data(), room, file);
+    text.assign(room, '\0');
+    n = GetPrivateProfileStringA(section, key, defaultValue, text.data(), room, file);
     // A value or list that filled the room may have been cut.  The room
     // doubles, so a long value is read in a few passes.
     if (n + 1 == room || n + 2 == room) {
@@ -101,13 +114,12 @@ void GetProfileStringGrow(const char* section, const char* key, const char* defa
     }
     break;
   }
-  std::string value(buffer.data(), n);
-  if ((!section || !key) && !value.empty()) {
-    while (!value.empty() && value.back() == '\0') value.pop_back();
-    for (char& c : value)
+  text.resize(n);
+  if ((!section || !key) && !text.empty()) {
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    for (char& c : text)
       if (c == '\0') c = '\n';
   }
-  text = value;
 }
 
 // ---------------------------------------------------------------- CTempFile
@@ -133,7 +145,12 @@ CTempFile::CTempFile(const std::string& path, BOOL writeAlways) : m_targetPath(p
   if (!folder.empty() && folder[0] == '/') folder = zw::ToWindows(folder);
   while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
   folder += "\\Zelt";
-  if (!Exists(folder) && !CreateDirectoryA(folder.c_str(), nullptr)) ShowFileError(GetLastError(), folder);
+  // The folder may lie in a TEMP every user can write: it is this user's
+  // alone, and one that someone else owns is not used.
+  if (!zw::CreateOwnFolder(folder)) {
+    ShowFileError(GetLastError(), folder);
+    return;
+  }
 
   std::string name = sep == std::string::npos ? m_targetPath : m_targetPath.substr(sep + 1);
   for (char& c : name)
@@ -148,6 +165,7 @@ CTempFile::~CTempFile() {
 }
 
 BOOL CTempFile::Open() {
+  if (m_copyPath.empty()) return FALSE;  // its folder was refused, as said then
   HANDLE copy = CreateFileA(m_copyPath.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (copy == INVALID_HANDLE_VALUE) {

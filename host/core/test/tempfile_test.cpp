@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "testkit/sandbox.h"
 #include "win/filesys.h"
@@ -215,6 +219,62 @@ TEST_F(WorkingCopies, OpenFailsWhenTheFileCannotBeCreated) {
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find("\nC:\\NoFolder\\a.zws"), std::string::npos);
   EXPECT_TRUE(Entries("Temp/Zelt").empty());
+}
+
+// TEMP may be a folder every user writes: the copies' folder is this
+// user's alone, and one another user made (or a link to one) is not used.
+TEST_F(WorkingCopies, TheCopiesFolderIsThisUsersAlone) {
+  sandbox().writeFile("Work/a.zws", "x");
+  const std::string zelt = sandbox().native("Temp/Zelt");
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    bool used;
+  } cases[] = {
+      {"missing", [] {}, true},
+      {"own and open to all", [&] { ASSERT_EQ(mkdir(zelt.c_str(), 0777), 0); ASSERT_EQ(chmod(zelt.c_str(), 0777), 0); },
+       true},
+      {"a link to a folder",
+       [&] {
+         ASSERT_EQ(mkdir(sandbox().native("Elsewhere").c_str(), 0700), 0);
+         ASSERT_EQ(symlink(sandbox().native("Elsewhere").c_str(), zelt.c_str()), 0);
+       },
+       false},
+      {"another user's",
+       [&] {
+         ASSERT_EQ(mkdir(zelt.c_str(), 0777), 0);
+         if (geteuid() == 0) {
+           ASSERT_EQ(chown(zelt.c_str(), 65534, 65534), 0);
+         }
+       },
+       geteuid() != 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors_.clear();
+    std::filesystem::remove(zelt);
+    std::filesystem::remove_all(sandbox().native("Elsewhere"));
+    c.prepare();
+    CTempFileManager m;
+    testing::internal::CaptureStdout();
+    const BOOL opened = m.Open("C:\\Work\\a.zws", FALSE);
+    testing::internal::GetCapturedStdout();
+    struct stat st {};
+    ASSERT_EQ(lstat(zelt.c_str(), &st), 0);
+    if (c.used) {
+      EXPECT_TRUE(opened);
+      EXPECT_TRUE(errors_.empty());
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+      EXPECT_EQ(Entries("Temp/Zelt").size(), 1u);
+    } else {
+      EXPECT_FALSE(opened);
+      ASSERT_EQ(errors_.size(), 1u);
+      EXPECT_NE(errors_[0].find("Temp\\Zelt"), std::string::npos) << errors_[0];
+      EXPECT_TRUE(Entries("Elsewhere").empty());
+      EXPECT_EQ(Entries("Temp/Zelt").size(), 0u);
+    }
+    m.CloseAll();
+  }
 }
 
 TEST_F(WorkingCopies, GrowingReadsLongValuesAndNameLists) {

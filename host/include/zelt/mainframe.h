@@ -165,6 +165,9 @@ class CMainFrame : public SECMDIFrameWnd {
   afx_msg BOOL OnBarCheck(UINT nID);
   afx_msg void OnUpdateBarCheck(CCmdUI* pCmdUI);
   afx_msg void OnClose();
+  // After a refused close: ends a headless /ExitAfterStart run whose exit a
+  // question nobody answered (since the count given) refused.
+  void EndIfNobodyAnswered(unsigned unansweredBefore);
   afx_msg void OnDestroy();
   afx_msg void OnInitMenu(CMenu* pMenu);
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);

@@ -132,6 +132,9 @@ class CMySECWorkspaceMgrEx : public SECWorkspaceManagerEx {
   DWORD RecentListSize() const { return recentSize_; }
   zhost::CTempFileManager& Copies() { return copies_; }
 
+  // Closes the open workspace without a question and without saving.
+  void CloseWithoutSaving() { FinishClose(FALSE); }
+
   afx_msg void OnOpenWorkspaceCmd();
   afx_msg void OnSaveWorkspaceCmd();
   afx_msg void OnCloseWorkspaceCmd();

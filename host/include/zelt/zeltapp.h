@@ -89,6 +89,9 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   CZeltDoc* GetDocument() const { return doc_.get(); }
   CMainFrame* GetMainFrame() const;
   BOOL ExitAfterStart() const { return exitAfterStart_; }
+  // The exit of a headless /ExitAfterStart run was refused by a question
+  // that nobody could answer: the program ends anyway, with status 1.
+  void EndUnanswered() { endedUnanswered_ = TRUE; }
   // The program (not a test driving the application object) shows its
   // windows on the X display named by DISPLAY, unless /ExitAfterStart is
   // given or ZELT_DISPLAY is "0".
@@ -152,6 +155,7 @@ class CZeltApp : public CWinApp, public HostServices, public ManagerSite {
   zc::ComPtr<CStatusBarEx> statusBar_;
   DWORD uiThreadId_ = 0;
   BOOL exitAfterStart_ = FALSE;
+  BOOL endedUnanswered_ = FALSE;
   BOOL displayAllowed_ = FALSE;
   // The parsed command line; the framework keeps a pointer to it.
   CZeltCommandLineInfo cmdInfo_;

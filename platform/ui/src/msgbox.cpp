@@ -24,6 +24,7 @@ struct BoxState {
   std::vector<zui::MessageBoxRecord> log;
   zui::TestFailure failure;
   zui::MessageBoxHook hook;
+  std::atomic<unsigned> unanswered{0};  // boxes nobody answered
 };
 
 BoxState& State() {
@@ -42,6 +43,28 @@ int NoUserAnswer(UINT type) {
       return IDNO;
     default:
       return IDCANCEL;  // every other box has a Cancel button
+  }
+}
+
+// The button an answer stands for, as its caption reads.
+const char* ButtonName(int answer) {
+  switch (answer) {
+    case IDOK:
+      return "OK";
+    case IDCANCEL:
+      return "Cancel";
+    case IDABORT:
+      return "Abort";
+    case IDRETRY:
+      return "Retry";
+    case IDIGNORE:
+      return "Ignore";
+    case IDYES:
+      return "Yes";
+    case IDNO:
+      return "No";
+    default:
+      return "?";
   }
 }
 
@@ -121,7 +144,9 @@ int Show(const MSGBOXPARAMSA& p) {
     failure = s.failure;
   }
   if (!answered && !person) {
-    std::fprintf(stderr, "message box without a queued answer: \"%s\" (%s)\n", rec.text.c_str(), rec.caption.c_str());
+    std::fprintf(stderr, "message box without a queued answer: \"%s\" (%s), answered %s\n", rec.text.c_str(),
+                 rec.caption.c_str(), ButtonName(answer));
+    ++State().unanswered;
     if (failure) failure(rec.text);
   }
   return answer;
@@ -219,6 +244,8 @@ void SetMessageBoxFailure(TestFailure failure) {
 namespace {
 std::atomic<bool> g_personInTests{false};
 }  // namespace
+
+unsigned UnansweredMessageBoxes() { return State().unanswered.load(); }
 
 bool PersonAnswers() {
   if (!DisplayRunning() || ModalHookInstalled()) return false;

@@ -1,6 +1,7 @@
 #include "cmdline.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include "win/kernel.h"
 #include "win/kobject.h"
 #include "win/process.h"
+#include "win/atomicfile.h"
+#include "win/pathmap.h"
 #include "win/textfile.h"
 #include "win/threaddir.h"
 
@@ -407,16 +410,44 @@ DWORD Shell::RunLine(const std::string& line) {
   return RunCommands(cmds);
 }
 
+DWORD Shell::LineTooLong(const std::string& file, std::size_t line) {
+  put(GetStdHandle(STD_ERROR_HANDLE),
+      "\"" + file + "\" line " + std::to_string(line) + ": The command line is too long.\r\n");
+  errorLevel = 1;
+  return errorLevel;
+}
+
 DWORD Shell::RunBatch(const std::vector<std::string>& params) {
   std::string text;
-  if (params.empty() || !zw::ReadTextFile(params[0], text)) {
-    put(GetStdHandle(STD_ERROR_HANDLE), kNotFound);
+  const std::string native = params.empty() ? std::string() : zw::ToNative(params[0]);
+  if (native.empty()) errno = ENOENT;
+  if (native.empty() || !zw::ReadWholeFile(native, text)) {
+    // The file is named, and why it cannot be read: a device, FIFO or
+    // folder is refused at once, as is a file larger than a batch can be.
+    const int why = errno;
+    std::string message = kNotFound;
+    if (!params.empty()) {
+      const char* reason = why == EINVAL || why == EISDIR    ? "not a regular file"
+                           : why == EFBIG                    ? "larger than a batch file can be"
+                           : why == ENOENT || why == ENOTDIR ? "no such file"
+                                                             : std::strerror(why);
+      message = "Cannot open \"" + params[0] + "\": " + reason + ".\r\n";
+    }
+    put(GetStdHandle(STD_ERROR_HANDLE), message);
     return 1;
   }
   batchArgs_ = &params;
+  std::size_t number = 0;
   for (const std::string& raw : zw::SplitLines(text)) {
+    ++number;
     std::string line = trim(raw);
     if (line.empty() || line[0] == ':') continue;
+    // As the Windows interpreter does: a batch line longer than it holds is
+    // refused whole.
+    if (line.size() > kMaxLineChars) {
+      LineTooLong(params[0], number);
+      continue;
+    }
     RunLine(line);
     if (exited) break;
   }

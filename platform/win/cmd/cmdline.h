@@ -47,6 +47,8 @@ class Shell {
  public:
   // Runs one line; answers the error level after it.
   DWORD RunLine(const std::string& line);
+  // The most characters a batch file's line holds.
+  static constexpr std::size_t kMaxLineChars = 8191;
   // Runs a batch file (params[0] its path); answers the last error level.
   DWORD RunBatch(const std::vector<std::string>& params);
 
@@ -54,6 +56,7 @@ class Shell {
   DWORD errorLevel = 0;
 
  private:
+  DWORD LineTooLong(const std::string& file, std::size_t line);
   DWORD RunCommands(const std::vector<Command>& cmds);
   DWORD RunPipeline(const std::vector<const Command*>& stage);
   DWORD RunSimple(const std::string& text, HANDLE in, HANDLE out, HANDLE err);

@@ -72,14 +72,7 @@ bool ReadAllFromFd(int fd, std::string& bytes) {
 }
 
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes) {
-  int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bytes.clear();
-  bool ok = ReadAllFromFd(fd, bytes);
-  int e = errno;
-  ::close(fd);
-  errno = e;
-  return ok;
+  return ReadRegularFile(nativePath, bytes, kWholeFileLimit);
 }
 
 bool ReadRegularFile(const std::string& nativePath, std::string& bytes, std::size_t maxBytes) {

@@ -306,6 +306,9 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
 
   std::string dev;
   if (deviceName(name, dev)) return openDevice(dev, access, share, disposition, flags, inherit, oflags);
+  // Opening a FIFO for reading waits for a writer: the open never waits,
+  // and the handle blocks as usual afterwards.
+  if ((oflags & O_ACCMODE) == O_RDONLY) oflags |= O_NONBLOCK;
 
   // The exact name first: where it is there the case-insensitive walk
   // gives it as written, so only a missing name is walked.  An open of an
@@ -358,6 +361,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES
         SetErrorForName(native, errno);
         return INVALID_HANDLE_VALUE;
       }
+      if (oflags & O_NONBLOCK) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
       FileStat now = exact;
       if (fd != early && !StatFd(fd, now)) {
         int e = errno;
@@ -423,7 +427,7 @@ bool FileScan::Open(const char* name) {
   // file for reading alone opens it.
   std::string dev, native;
   if (name && !deviceName(name, dev) && ExactName(name, native)) {
-    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);  // a FIFO is not waited on
     FileStat st;
     if (fd >= 0 && StatFd(fd, st) && S_ISREG(st.mode)) {
       if (DWORD err = ShareAcquire(st.key, this, kRead, kScanShare)) {

@@ -14,9 +14,13 @@ namespace zw::regutil {
 
 namespace {
 
-// A write within this long of a read may share its timestamp tick (coarse
-// kernel clocks; file systems with 1 or 2 second granularity).
+// A write within this long of a read may share its timestamp tick: on file
+// systems with 1 or 2 second granularity (whole-second stamps), and on
+// others within the kernel's coarse clock tick (a few milliseconds).
 constexpr std::int64_t kRacyNs = 2'000'000'000;
+constexpr std::int64_t kRacyFineNs = 50'000'000;
+
+std::int64_t racyWindow(std::int64_t mtimeNs) { return mtimeNs % 1'000'000'000 == 0 ? kRacyNs : kRacyFineNs; }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -106,7 +110,7 @@ FileSnapshot::Result FileSnapshot::refresh(const std::string& path) {
   std::string bytes;
   FileStamp read;
   if (!readStamped(path, bytes, read)) return Result::Error;
-  bool racy = read.exists && read.mtimeNs + kRacyNs > readAt;
+  bool racy = read.exists && read.mtimeNs + racyWindow(read.mtimeNs) > readAt;
   if (valid_ && read == stamp_ && bytes == bytes_) {
     racy_ = racy;
     return Result::Same;

@@ -12,7 +12,10 @@
 #include <mutex>
 #include <set>
 
+#include "fileobj.h"
+#include "win/error.h"
 #include "win/objnamespace.h"
+#include "win/pathmap.h"
 #include "win/process.h"
 
 namespace zw {
@@ -23,6 +26,29 @@ bool PrivateFolderOk(const std::string& folder) {
   struct stat st {};
   if (::lstat(folder.c_str(), &st) != 0) return false;
   return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+bool CreateOwnFolder(const std::string& folder) {
+  const std::string native = ToNative(folder);
+  if (native.empty()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  if (::mkdir(native.c_str(), 0700) == 0) return true;
+  if (errno != EEXIST) {
+    file::SetErrorForName(native, errno);
+    return false;
+  }
+  struct stat st {};
+  if (::lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if ((st.st_mode & 077) != 0 && ::chmod(native.c_str(), st.st_mode & 0700) != 0) {
+    file::SetErrorForName(native, errno);
+    return false;
+  }
+  return true;
 }
 
 std::string EscapeScopeField(const std::string& text) {

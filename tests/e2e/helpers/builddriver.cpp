@@ -16,6 +16,8 @@
 #include "oleaut/bstr.h"
 #include "oleaut/ccomvariant.h"
 #include "oleaut/invoke.h"
+#include "ui/controls.h"
+#include "ui/dialog.h"
 #include "ui/msgbox.h"
 #include "ui/queue.h"
 
@@ -135,6 +137,24 @@ void CALLBACK StartTimer(HWND, UINT, UINT_PTR id, DWORD) {
     Create();
   } else if (step.rfind("build:", 0) == 0) {
     S().waitingForBuild = true;
+    // A project without a linker command file is asked about one: build
+    // all the same, as the question offers.
+    zui::SetModalHook([](HWND dialog) {
+      char title[256] = {};
+      GetWindowTextA(dialog, title, sizeof title);
+      if (std::string(title) != "Linker Command File") return;
+      for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        char text[64] = {};
+        GetWindowTextA(child, text, sizeof text);
+        std::string label;
+        for (const char* c = text; *c; ++c)
+          if (*c != '&') label += *c;  // without its mnemonic mark
+        if (label == "Build") {
+          SendMessageA(child, BM_CLICK, 0, 0);
+          return;
+        }
+      }
+    });
     // After a file was added: build although the dependencies are not
     // updated.
     zui::QueueMessageBoxAnswer(IDYES);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "testkit/sanitizers.h"
@@ -73,6 +74,22 @@ inline Outcome RunProgram(const std::string& path, const std::vector<std::string
   const std::string report = zt::SanitizerReport(o.text);
   EXPECT_TRUE(report.empty()) << path << " (log " << log.string() << "):\n" << report;
   return o;
+}
+
+// A private installation: the run tree's folders copied to `to`, as hard
+// links where the file system allows.
+inline void CopyRunTree(const std::filesystem::path& from, const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  fs::create_directories(to);
+  for (const auto& entry : fs::directory_iterator(from)) {
+    std::error_code ec;
+    const fs::path target = to / entry.path().filename();
+    fs::copy(entry.path(), target, fs::copy_options::recursive | fs::copy_options::create_hard_links, ec);
+    if (ec) {
+      fs::remove_all(target, ec);
+      fs::copy(entry.path(), target, fs::copy_options::recursive);
+    }
+  }
 }
 
 }  // namespace e2e

@@ -28,7 +28,9 @@ bool equal_nocase(std::string_view a, std::string_view b) {
 bool has_illegal_file_chars(const char* name) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
     unsigned char c = *p;
-    if (c < 0x20 || c > 0x7E) return true;
+    // Bytes above 0x7E are the characters of the active code page (a
+    // multi-byte name), not control bytes.
+    if (c < 0x20 || c == 0x7F) return true;
     switch (c) {
       case '+':
       case ',':

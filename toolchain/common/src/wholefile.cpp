@@ -1,9 +1,12 @@
 #include "toolchain/wholefile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
+#include "win/atomicfile.h"
 #include "win/pathmap.h"
 
 namespace tc {
@@ -30,29 +33,36 @@ std::string take_streams(std::FILE* first, std::FILE* second) {
 
 std::optional<std::string> read_whole_file(const std::string& path) {
   std::string native = zw::ToNative(path);
-  if (native.empty()) return std::nullopt;
-  std::FILE* f = std::fopen(native.c_str(), "rb");
-  if (!f) return std::nullopt;
-  errno = 0;
-  // Read at once into a string of the file's size (then whatever follows),
-  // so a large file is held once, not in a string that doubled its way up.
-  std::string s;
-  struct stat st {};
-  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    s.resize(static_cast<std::size_t>(st.st_size));
-    s.resize(std::fread(s.data(), 1, s.size(), f));
-  }
-  char buf[65536];
-  std::size_t n;
-  while (!std::ferror(f) && (n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  bool bad = std::ferror(f);
-  int e = errno ? errno : EIO;
-  std::fclose(f);
-  if (bad) {
-    errno = e;
+  if (native.empty()) {
+    errno = ENOENT;
     return std::nullopt;
   }
+  std::string s;
+  if (!zw::ReadRegularFile(native, s, kMaxInputBytes)) return std::nullopt;
   return s;
+}
+
+std::FILE* open_input(const std::string& native) {
+  // Not blocking while it opens: a FIFO without a writer would wait.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  int e = 0;
+  if (::fstat(fd, &st) != 0)
+    e = errno;
+  else if (!S_ISREG(st.st_mode))
+    e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  else if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes)
+    e = EFBIG;
+  else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+    e = errno;
+  std::FILE* f = e == 0 ? ::fdopen(fd, "rb") : nullptr;
+  if (!f) {
+    if (e == 0) e = errno;
+    ::close(fd);
+    errno = e;
+  }
+  return f;
 }
 
 }  // namespace tc

@@ -17,7 +17,8 @@ TEST(ToolchainNames, IllegalFileChars) {
       {"a+b", true},
       {"x;y", true},
       {"[1]", true},
-      {"a\xE9", true},
+      {"a\xE9", false},  // a character of the code page
+      {"caf\xC3\xA9", false},
       {"a\tb", true},
       {"a=b", true},
       {"a,b", true},

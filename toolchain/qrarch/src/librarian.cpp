@@ -293,7 +293,7 @@ Library Librarian::openLibrary(bool mayCreate) {
 
 void Librarian::addModule(const std::string& bytes, const std::string& label, Library& lib) {
   Member m;
-  if (!readModule(bytes, m)) fatal(125);
+  if (!readModule(bytes, m)) fatal(125, label);
   if (!fitsGroup(group_, processorGroup(m.tag))) fatal(119);
   if (m.type != 2 && m.type != 3) {
     error(250, label);
@@ -343,7 +343,7 @@ void Librarian::commandR() {
       }
       error(246, f);
       error(240, f);
-      fatal(125);
+      fatal(125, f);
     }
     if (isLibrary(*bytes)) {
       Library other = readLibrary(*bytes, f);
@@ -501,7 +501,10 @@ int Librarian::run(const std::vector<std::string>& args) {
       listing();
   } catch (const Fatal& f) {
     std::fflush(out_);
-    std::fprintf(err_, "%s\n", format("qrarch-Fatal-", f.number, fatalText(f.number), f.arg).c_str());
+    // A file that is neither library nor object is named after the text.
+    const std::string text =
+        f.number == 125 && !f.arg.empty() ? std::string(fatalText(125)) + "\"%s\"" : fatalText(f.number);
+    std::fprintf(err_, "%s\n", format("qrarch-Fatal-", f.number, text.c_str(), f.arg).c_str());
     return 255;
   }
   return errors_ ? 255 : 0;

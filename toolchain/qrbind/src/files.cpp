@@ -1,5 +1,7 @@
 #include "qrbind/files.h"
 
+#include "toolchain/wholefile.h"
+
 #include "win/crtpath.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
@@ -11,11 +13,9 @@ std::string nativeName(const std::string& path) { return zw::ToNative(path); }
 std::FILE* openFile(const std::string& path, const char* mode) {
   std::string native = zw::ToNative(path);
   if (native.empty()) return nullptr;
-  // A folder opens for reading here, but is no file to read.
-  if (mode[0] == 'r') {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
-  }
+  // An input is a regular file: a folder, a device or a FIFO is refused
+  // (never waited on).
+  if (mode[0] == 'r' && mode[1] != '+') return tc::open_input(native);
   return std::fopen(native.c_str(), mode);
 }
 

@@ -1,7 +1,6 @@
 // The qrbind program itself, started as a child process.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -126,19 +125,33 @@ TEST_F(LinkProgram, ArgumentsFromTheEnvironmentBlock) {
 }
 
 TEST_F(LinkProgram, InterruptRemovesTheTemporaries) {
-  // Opening a pipe without a writer blocks the run while it classifies it,
-  // with the message temporary already made by the warning before.
-  ASSERT_EQ(mkfifo(sandbox().native("work/pipe.rel").c_str(), 0600), 0);
-  PROCESS_INFORMATION pi =
-      start({"qrbind", "-T", "-T", "pipe.rel"}, zt::WithSanitizerEnvironment({"TMP=" + sandbox().tempDir()}));
+  // Its messages go to a pipe nobody reads: once the pipe is full the run
+  // waits in a write, with the message temporary made by the first warning.
+  HANDLE readEnd = nullptr, writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  std::vector<std::string> argv = {"qrbind"};
+  for (int i = 0; i < 3000; ++i) argv.push_back("-T");  // 3000 warnings, more than a pipe holds
+  argv.push_back("a.rel");
+  zw::ChildStdio io;
+  io.output = io.error = writeEnd;
+  PROCESS_INFORMATION pi{};
+  const std::vector<std::string> env = zt::WithSanitizerEnvironment({"TMP=" + sandbox().tempDir()});
+  ASSERT_TRUE(zw::CreateProcessArgv(QRBIND_PROGRAM, argv, &env, sandbox().native("work"), io, &pi));
+  CloseHandle(writeEnd);
   zt::WaitUntil([&] { return !tempFiles().empty(); });
   const pid_t pid = static_cast<pid_t>(GetProcessId(pi.hProcess));
   if (tempFiles().size() != 1u) {
     kill(pid, SIGKILL);
+    CloseHandle(readEnd);
     finish(pi);
-    FAIL() << "the run did not reach the pipe";
+    FAIL() << "the run did not make its message temporary";
   }
   ASSERT_EQ(kill(pid, SIGINT), 0);
+  char buf[4096];
+  DWORD got = 0;
+  while (ReadFile(readEnd, buf, sizeof buf, &got, nullptr) && got > 0) {
+  }
+  CloseHandle(readEnd);
   ProgramResult r = finish(pi);
   EXPECT_EQ(r.status, 1u);
   EXPECT_TRUE(tempFiles().empty());

@@ -5,7 +5,7 @@
 namespace qrexpand {
 
 void Run::pushFile(int entry, const std::string& name) {
-  std::FILE* fp = std::fopen(native(name).c_str(), "rb");
+  std::FILE* fp = tc::open_input(native(name));
   if (!fp) throw FatalError{20, name};
   Input in;
   in.entry = entry;
@@ -122,7 +122,8 @@ void Run::prematureEof() {
 // 3 writes the lines and reports their warnings.
 std::optional<Line> Run::readHead(bool phase3) {
   Line line;
-  if (!readLine(line)) throw FatalError{101, ""};
+  // An empty source: the file is named.
+  if (!readLine(line)) throw FatalError{101, inputs_.empty() ? std::string() : inputs_.front().name};
   const Options& o = phase3 ? eff_ : opt_;
   if (o.headSkipGiven) {
     while (!line.raw.empty() && line.raw[0] == o.headSkip) {

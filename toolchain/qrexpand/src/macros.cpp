@@ -396,7 +396,7 @@ void Run::callMacro(Line& line, std::size_t& pos, Symbol& sym) {
 // definition, reading its body from the library.
 bool Run::searchMaclibs(Line& line, const std::string& name) {
   for (std::size_t lib = 0; lib < maclibs_.size(); ++lib) {
-    std::FILE* fp = std::fopen(native(maclibs_[lib]).c_str(), "rb");
+    std::FILE* fp = tc::open_input(native(maclibs_[lib]));
     if (!fp) throw FatalError{20, maclibs_[lib]};
     Input in;
     in.entry = kEntryMaclib + static_cast<int>(lib);

@@ -138,7 +138,7 @@ void Run::parseOptions(const std::string& text, OptionScan& scan, Line* line, in
         std::string name = nameArg(i, option);
         if (headOnly(503, option, line)) break;
         if (fileDepth >= 8) throw FatalError{105, name};  // -f files that name each other
-        std::FILE* fp = std::fopen(native(name).c_str(), "rb");
+        std::FILE* fp = tc::open_input(native(name));
         if (!fp) throw FatalError{20, name};
         std::string joined, piece;
         int ch;

@@ -287,8 +287,8 @@ void Run::closeTemps() {
   recNative_.clear();
 }
 
-// Puts the output in place (keep) or removes it; after errors the target
-// of an earlier run goes too, so that no stale output stays behind.
+// Puts the output in place (keep) or drops it; the output of an earlier
+// run stays as it was when this one fails.
 void Run::finishOutput(bool keep) {
   if (!output_.isOpen()) return;
   if (keep && !output_.failed()) {
@@ -296,7 +296,6 @@ void Run::finishOutput(bool keep) {
     if (!output_.failed()) throw FatalError{23, outputName_};  // not renamed
   }
   output_.discard();
-  if (eff_.keepOutput) DeleteFileA(outputName_.c_str());
   if (keep) throw FatalError{23, outputName_};
 }
 

@@ -4,6 +4,7 @@
 
 #include "toolchain/atomicoutput.h"
 #include "toolchain/notice.h"
+#include "toolchain/wholefile.h"
 
 #include <cstdint>
 #include <cstdio>

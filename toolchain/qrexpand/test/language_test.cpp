@@ -356,7 +356,8 @@ TEST_F(QrexpandLanguage, IncludeFiles) {
   EXPECT_NE(r.err.find("c:\\prog.mac 2 : QREXPAND-Fatal-20 Can't open \"c:\\home\\include\\missing.inc\""),
             std::string::npos)
       << r.err;
-  EXPECT_FALSE(sandbox().exists("prog.app")) << "no half-written output";
+  // No half-written output: the earlier run's stays as it was.
+  EXPECT_EQ(qrexpand_test::Lf(sandbox().readFile("prog.app")), " db 1\n db 2\n db 3\n db 4\n db 9\n");
 }
 
 TEST_F(QrexpandLanguage, IncludeLimits) {

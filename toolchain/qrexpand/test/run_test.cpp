@@ -36,13 +36,13 @@ TEST_F(QrexpandRun, Banner) {
   EXPECT_EQ(r.rc, 0);
 }
 
-TEST_F(QrexpandRun, UndefinedSymbolFailsAndDropsTheOutput) {
+TEST_F(QrexpandRun, UndefinedSymbolFailsAndKeepsTheOldOutput) {
   sandbox().writeFile("prog.app", "stale output of an earlier run\n");
   sandbox().writeFile("prog.mac", " nop\n\n db ?x\n");
   auto r = run({"-$", "prog.mac"});
   EXPECT_EQ(r.rc, -1);
   EXPECT_EQ(r.err, "c:\\prog.mac 3 : QREXPAND-Error-205: Undefined symbol\n");
-  EXPECT_FALSE(sandbox().exists("prog.app"));
+  EXPECT_EQ(sandbox().readFile("prog.app"), "stale output of an earlier run\n");
   EXPECT_TRUE(tempFiles().empty());
 
   r = run({"-$", "-zr", "prog.mac"});
@@ -161,7 +161,9 @@ TEST_F(QrexpandRun, EmptySourceIsFatal) {
   sandbox().writeFile("prog.mac", "");
   auto r = run({"-$", "prog.mac"});
   EXPECT_EQ(r.rc, -1);
-  EXPECT_EQ(r.err, "QREXPAND-Fatal-101 Illegal file specification\n");
+  // The empty file is named.
+  EXPECT_EQ(r.err.rfind("QREXPAND-Fatal-101 Illegal file specification \"", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("prog.mac\"\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, "") << "the banner is off after the command line";
 }
 
@@ -335,13 +337,14 @@ TEST_F(QrexpandRun, TemporaryFolder) {
   EXPECT_EQ(rootFiles(), (std::vector<std::string>{"prog.app", "prog.mac", "prog.med"}));
 }
 
-TEST_F(QrexpandRun, FatalInTheBodyLeavesNoOutput) {
+TEST_F(QrexpandRun, FatalInTheBodyLeavesNoNewOutput) {
   sandbox().writeFile("prog.app", "old\n");
   sandbox().writeFile("prog.mac", " nop\n?include <none.inc>\n");
   auto r = run({"-$", "-lx", "prog.mac"});
   EXPECT_EQ(r.rc, -1);
   EXPECT_NE(r.err.find("c:\\prog.mac 2 : QREXPAND-Fatal-20 Can't open"), std::string::npos) << r.err;
-  EXPECT_EQ(rootFiles(), (std::vector<std::string>{"prog.mac"}));
+  EXPECT_EQ(rootFiles(), (std::vector<std::string>{"prog.app", "prog.mac"}));
+  EXPECT_EQ(sandbox().readFile("prog.app"), "old\n");
   EXPECT_TRUE(tempFiles().empty());
   r = run({"-$", "-zr", "prog.mac"});
   EXPECT_EQ(Lf(sandbox().readFile("prog.app")), " nop\n") << "kept on request, as far as it got";

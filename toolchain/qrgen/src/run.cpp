@@ -14,6 +14,7 @@
 #include "toolchain/names.h"
 #include "toolchain/notice.h"
 #include "toolchain/passrun.h"
+#include "toolchain/wholefile.h"
 #include "win/pathmap.h"
 
 namespace qrgen {
@@ -62,8 +63,8 @@ class Run {
     if (g_.opt.hasInput) {
       if (!legal(g_.opt.input)) g_.msg.put(122);
       std::string native = zw::ToNative(g_.opt.input);
-      input = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
-      if (!input) g_.msg.put(122);
+      input = native.empty() ? nullptr : tc::open_input(native);
+      if (!input) g_.msg.put(121, g_.opt.input.c_str());
       ownInput_ = input;
     }
     if (g_.opt.hasOutput && (!legal(g_.opt.output) || !g_.out.openFile(g_.opt.output)))

@@ -166,10 +166,10 @@ TEST(QrgenMessages, StopsNameTheirKindAndCopyToTheMessageFile) {
 
 class QrgenDriver : public QrgenTest {};
 
-TEST_F(QrgenDriver, InputThatCannotBeOpenedIsFatal122WithoutOutput) {
+TEST_F(QrgenDriver, InputThatCannotBeOpenedIsNamedWithoutOutput) {
   Result r = run({"missing.ir", "out.asm"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "qrgen-Fatal-122: Cannot open temporary file\n");
+  EXPECT_EQ(r.err, "qrgen-Fatal-121: Cannot open file \"missing.ir\"\n");
   EXPECT_FALSE(exists("out.asm"));
 }
 

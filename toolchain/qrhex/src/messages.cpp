@@ -75,7 +75,7 @@ void Messages::fatalLine(const Fatal& f) {
   char line[1200];
   bool quoted =
       f.number < 100 || (f.hasArg && (f.number == 100 || f.number == 106 || f.number == 109 || f.number == 111 ||
-                                      f.number == 112 || f.number == 115 || f.number == 155));
+                                      f.number == 112 || f.number == 115 || f.number == 151 || f.number == 155));
   if (f.number < 100)
     std::snprintf(line, sizeof line, " %3d : %s \"%s\"", f.number, messageText(f.number), f.arg.c_str());
   else if (quoted)

@@ -108,7 +108,13 @@ int RunConverter(int argc, const char* const* argv, std::FILE* out, std::FILE* e
     tc::AtomicOutput reportFile;
     if (!s.reportName.empty() && !reportFile.open(s.reportName, "qrh")) fatal(20, s.reportName);
     std::vector<HexFile> files;
-    convert(s, msg, *bytes, s.report ? &report : nullptr, readWhole, files, &spillToOutput);
+    try {
+      convert(s, msg, *bytes, s.report ? &report : nullptr, readWhole, files, &spillToOutput);
+    } catch (const Fatal& f) {
+      // A module that is no module is named.
+      if (f.number == 151 && !f.hasArg) fatal(151, s.input);
+      throw;
+    }
     bytes.reset();
     for (HexFile& f : files) {
       spillToOutput(f);

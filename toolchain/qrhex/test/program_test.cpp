@@ -80,7 +80,8 @@ TEST_F(Program, InputFailuresNameTheFileAndTheCause) {
   } cases[] = {
       {"nosuch.abs", "qrhex-Fatal-100 : No source file found in invocation \"nosuch.abs\"\r\n", 128},
       {"p*.abs", "qrhex-Fatal-100 : No source file found in invocation \"p*.abs\"\r\n", 128},
-      {"folder.abs", "qrhex-Fatal-  22 : Can't read \"folder.abs\"\r\n", 176},
+      // A folder, as a device or FIFO, is no file to open.
+      {"folder.abs", "qrhex-Fatal-  20 : Can't open \"folder.abs\"\r\n", 176},
       {"locked.abs", root ? "" : "qrhex-Fatal-  20 : Can't open \"locked.abs\"\r\n", root ? 0 : 176},
       {"cut.abs", "qrhex-Fatal-  24 : Can't seek \"cut.abs\"\r\n", 176},
   };

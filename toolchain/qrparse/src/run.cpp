@@ -118,7 +118,11 @@ class Run {
  public:
   int finish() {
     f_.stdOut.flush();
-    if (f_.outputFile.isOpen() && !f_.outputFile.commit()) f_.reporter.report(125);
+    // A run with errors writes no output: an older file of that name stays.
+    if (f_.outputFile.isOpen() && f_.reporter.errorCount() > 0)
+      f_.outputFile.discard();
+    else if (f_.outputFile.isOpen() && !f_.outputFile.commit())
+      f_.reporter.report(125);
     if (f_.stdOut.failed()) f_.reporter.report(125);
     f_.libraryText.discard();
     closeCopy();

@@ -232,7 +232,8 @@ TEST_F(QrparseProgram, NamesWithIllegalCharactersAreRefused) {
       {{"-e", "m=1", "a.c", "out.ir"}, "QRPARSE-Fatal-122: Cannot open temporary file\n"},
       {{"-I", "in[c]", "a.c", "out.ir"}, "QRPARSE-Fatal-121: Cannot open file \"in[c]\"\n"},
       {{"-Zf", "b;.blt", "a.c", "out.ir"}, "QRPARSE-Fatal-121: Cannot open file \"b;.blt\"\n"},
-      {{"a\xE9.c", "out.ir"}, "QRPARSE-Fatal-121: Cannot open file \"a\xE9.c\"\n"},
+      // A name beyond ASCII is a name: this one is only missing.
+      {{"a\xE9.c", "out.ir"}, "QRPARSE-Fatal-121: Cannot open file \"C:\\a\xE9.c\"\n"},
   };
   for (const auto& row : rows) {
     Result r = run(row.args);
@@ -268,11 +269,15 @@ TEST_F(QrparseProgram, OutputIsWholeOrUntouched) {
   EXPECT_EQ(last_.status, 1);
   EXPECT_EQ(last_.err, "QRPARSE-Fatal-122: Cannot open temporary file\n");
   EXPECT_EQ(read("a.c"), "int a;\n");
-  // Errors without a fatal one still give the whole text.
+  // Errors without a fatal one write no text either: the old one stays.
   write("a.c", "@\n");
   run({"a.c", "out.ir"});
   EXPECT_EQ(last_.status, 1);
-  EXPECT_EQ(read("out.ir"), "FILE,C:\\a.c\r\nLINE,1\r\n");
+  EXPECT_EQ(read("out.ir"), "old");
+  write("a.c", "int a;\n");
+  run({"a.c", "out.ir"});
+  EXPECT_EQ(last_.status, 0);
+  EXPECT_NE(read("out.ir"), "old");
 }
 
 // Standard input that raises the interrupt flag while it is read.

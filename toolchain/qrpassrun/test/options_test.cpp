@@ -97,7 +97,6 @@ TEST_F(QrPassRunOptions, NamesThePassesRefuseAreRefusedFirst) {
       {{"-e", "e=f", "x.c"}, "e=f"},
       {{"-Zf", "b+.blt", "x.c"}, "b+.blt"},
       {{"-c", "t\tab.c"}, "t\tab.c"},
-      {{"-c", "caf\xC3\xA9.c"}, "caf\xC3\xA9.c"},
   };
   for (const auto& cs : cases) {
     std::string line;

@@ -173,12 +173,8 @@ class Run {
     return errorFile_ != nullptr;
   }
 
-  void removeOutput() {
-    output_.discard();
-    DWORD attributes = GetFileAttributesA(outputName_.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-      DeleteFileA(outputName_.c_str());
-  }
+  // The new output is dropped; an older file of that name stays as it was.
+  void removeOutput() { output_.discard(); }
 
   // The listing is kept also after a fatal message: it shows how far the
   // run came.

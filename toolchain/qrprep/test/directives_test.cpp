@@ -307,7 +307,7 @@ TEST_F(QrprepIncludeTest, MissingFileIsFatalAndBadFormsAreErrors) {
   Result r = run({"-$", "-o", "x.asm", "src\\x.app"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "src\\x.app 2: QRPREP-Fatal-020: Can't open : none.h\n");
-  EXPECT_FALSE(exists("x.asm"));
+  EXPECT_EQ(read("x.asm"), "stale\r\n");
 
   for (const char* form : {"#include h.h", "#include \"h.h", "#include <h.h", "#include", "#include \"\""}) {
     write("src/x.app", std::string(form) + "\n");

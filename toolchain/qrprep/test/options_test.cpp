@@ -163,13 +163,13 @@ TEST_F(QrprepTest, SecondOutputOptionIsIgnored) {
   EXPECT_FALSE(exists("x.asm"));
 }
 
-TEST_F(QrprepTest, OneErrorFailsAndRemovesTheOutputWarningsDoNot) {
+TEST_F(QrprepTest, OneErrorFailsAndKeepsTheOldOutputWarningsDoNot) {
   write("x.asm", "stale\r\n");
   write("x.app", "#define X 1\n#define X 2\nX\n");
   Result r = run({"-$", "x.app"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "x.app 2: QRPREP-Error-214: Macro X redefined\n");
-  EXPECT_FALSE(exists("x.asm")) << "neither a new nor the stale output";
+  EXPECT_EQ(read("x.asm"), "stale\r\n") << "no new output; the old one as it was";
 
   write("x.app", "#define F(a) a\nF(1,2)\n");
   r = run({"-$", "x.app"});

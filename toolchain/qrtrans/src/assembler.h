@@ -277,7 +277,6 @@ class Assembler {
   long externsDropped = 0;
   std::int64_t startTime = 0;
   std::unique_ptr<ObjectWriter> object;
-  bool objectWriteFailed_ = false;  // the object's commit failed: the file there is the previous one
   std::unique_ptr<Listing> listing;
   std::unique_ptr<DebugInfo> debug;
   BigString listingText;

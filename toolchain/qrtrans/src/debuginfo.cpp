@@ -469,12 +469,15 @@ void DebugInfo::symbolADirective(Statement& st) {
   if (!args) return;
   const auto& [name, kind, va, vb] = *args;
   scopeInfoPresent = true;
+  // The lambda reads the struct, not the bindings: capturing a structured
+  // binding is not in every compiler this builds with (clang 14).
+  const NamedArgs& a = *args;
   auto set = [&](int i, int cls) {
     DebugItem& it = items[static_cast<std::size_t>(i)];
     it.cls = cls;
-    it.values[0] = kind;
-    it.values[1] = va;
-    it.values[2] = vb;
+    it.values[0] = a.number;
+    it.values[1] = a.first;
+    it.values[2] = a.second;
   };
   switch (kind) {
     case 0:

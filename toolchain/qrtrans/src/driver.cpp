@@ -17,6 +17,7 @@
 #include "toolchain/interrupt.h"
 #include "toolchain/names.h"
 #include "toolchain/passargs.h"
+#include "toolchain/wholefile.h"
 #include "win/filesys.h"
 #include "win/pathmap.h"
 
@@ -150,7 +151,7 @@ void Assembler::openSourceAndTokenFile() {
   if (!full) throw Fatal{101, src};
   sourceDirectory = full->substr(0, full->find_last_of('\\')) + "/";
   std::string native = nativeName(src);
-  std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+  std::FILE* fp = native.empty() ? nullptr : tc::open_input(native);
   if (!fp) throw Fatal{20, src};
   bool bad = !readWholeFile(fp, sourceText_);
   std::fclose(fp);
@@ -242,7 +243,7 @@ void Assembler::includeFile(const std::string& name, bool angleForm) {
   }
   if (known < 0 && static_cast<int>(files.size()) > kMaxIncludedFiles) throw Fatal{161, std::string(), false};
   std::string native = nativeName(path);
-  std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+  std::FILE* fp = native.empty() ? nullptr : tc::open_input(native);
   if (!fp) throw Fatal{20, name};
   ReadFrame frame;
   bool bad = !readWholeFile(fp, frame.text);
@@ -264,7 +265,7 @@ void Assembler::openMessageFile() {
   if (isReservedDeviceName(settings.errorFile)) throw Fatal{102, settings.errorFile};
   std::string native = nativeName(settings.errorFile);
   if (native.empty()) throw Fatal{20, settings.errorFile};
-  if (std::FILE* fp = std::fopen(native.c_str(), "rb")) {
+  if (std::FILE* fp = tc::open_input(native)) {
     char buf[4096];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) messageFileText_.append(buf, n);
@@ -281,11 +282,8 @@ void Assembler::writeMessageLine(const std::string& line) {
 
 void Assembler::writeObjectFile() {
   if (!object) return;
-  if (errorCount > 0 && !settings.keepObject) {
-    // A module with errors is not kept; an older one of that name goes too.
-    DeleteFileA(settings.objectName.c_str());
-    return;
-  }
+  // A module with errors is not written; an older one of that name stays.
+  if (errorCount > 0 && !settings.keepObject) return;
   tc::AtomicOutput file;
   if (!file.open(settings.objectName, "QR")) throw Fatal{20, settings.objectName};
   file.write(objectBytes);
@@ -293,7 +291,6 @@ void Assembler::writeObjectFile() {
   checkInterrupt();
   if (!file.commit()) {
     // The file of that name is the previous run's, whole: the atomic writer keeps it (a full disk).
-    objectWriteFailed_ = true;
     throw Fatal{154, std::string(), false};
   }
 }
@@ -325,9 +322,7 @@ int Assembler::finish() {
 void Assembler::fatalCleanup() {
   tokenFile_.closeAndRemove();
   referenceFile_.closeAndRemove();
-  // Once the module was begun, a stopped run leaves no object file; one that could not be written
-  // leaves the previous one.
-  if (object && !objectWriteFailed_) DeleteFileA(settings.objectName.c_str());
+  // A stopped run writes no object file: the previous one stays as it was.
   if (messageFileOpen_ && !messageFileText_.empty()) {
     // Lines already shown stay in the message file.
     tc::AtomicOutput file;
@@ -385,7 +380,7 @@ int Assembler::main(int argc, const char* const* argv) {
     fatalCleanup();
     rc = q.status;
   } catch (const std::bad_alloc&) {
-    Fatal f{161, std::string(), false};
+    Fatal f{161, settings.sourceName};
     printFatal(f);
     fatalCleanup();
     rc = kExitSystem;

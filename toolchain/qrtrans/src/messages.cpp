@@ -262,7 +262,7 @@ void Assembler::printFatal(const Fatal& f) {
     std::snprintf(line, sizeof line, " %3d : %s \"%s\"", f.number, text, f.hasArg ? f.arg.c_str() : "(null)");
   else if (f.number == 103 && f.hasArg)
     std::snprintf(line, sizeof line, "%3d : \"%s\" %s", f.number, f.arg.c_str(), text);
-  else if ((f.number == 106 || f.number == 109) && f.hasArg)
+  else if ((f.number == 106 || f.number == 109 || f.number == 161) && f.hasArg)
     std::snprintf(line, sizeof line, "%3d : %s \"%s\"", f.number, text, f.arg.c_str());
   else
     std::snprintf(line, sizeof line, "%3d : %s", f.number, text);

@@ -7,6 +7,7 @@
 
 #include "assembler.h"
 #include "toolchain/names.h"
+#include "toolchain/wholefile.h"
 
 namespace qrtrans {
 
@@ -180,7 +181,7 @@ void Assembler::addIncludeDir(const std::string& text) {
 std::vector<std::string> Assembler::readCommandFile(const std::string& path, std::size_t budget) {
   if (isReservedDeviceName(path)) throw Fatal{102, path};
   std::string native = nativeName(path);
-  std::FILE* fp = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
+  std::FILE* fp = native.empty() ? nullptr : tc::open_input(native);
   if (!fp) throw Fatal{20, path};
   std::vector<std::string> args;
   std::string current;
@@ -449,7 +450,9 @@ void Assembler::endOptions() {
   const std::string& src = settings.sourceName;
   if (isReservedDeviceName(src)) throw Fatal{102, src};
   if (tc::has_illegal_file_chars(src.c_str())) throw Fatal{101, src};
-  if (!isPlainFile(src)) throw Fatal{100, src, false};
+  // A source that is missing or no file is named as one that cannot be
+  // opened.
+  if (!isPlainFile(src)) throw Fatal{20, src};
   addEnvironmentIncludes();
 }
 

@@ -99,7 +99,9 @@ inline void Assembler::writeRecord(const Statement& st, std::string_view text, s
 void Assembler::writeRecordBytes(const Statement& st, std::string_view text, std::size_t index) {
   const std::size_t padded = (text.size() + 3) & ~std::size_t{3};
   std::size_t recordLength = kTokenArea + padded;
-  if (kRecordHead + recordLength > 16384) throw Fatal{161, std::string(), false};
+  // A statement longer than a record holds: the file it is in is named.
+  if (kRecordHead + recordLength > 16384)
+    throw Fatal{161, st.file < files.size() ? files[st.file].name : settings.sourceName};
   // Head and token area, the text and its padding, in place at the end of
   // the batch; the room is a batch and the longest record.
   if (recordBuffer_.size() < kRecordBatch + 16384) recordBuffer_.resize(kRecordBatch + 16384);
@@ -188,7 +190,9 @@ void Assembler::pass1Line(Lexer& lexer, std::span<char> line, bool parentheses) 
       if (!sectionSeen) reportError(215);
     }
     if (lexer.doubleOperator() && !lineErrorFlag) reportError(206);
-    if (lexer.refusedCharacter() && !lineErrorFlag) reportError(200);
+    // A source file's name is text of the code page: its eight-bit bytes are
+    // no bytes of the program that only -J admits.
+    if (lexer.refusedCharacter() && !lineErrorFlag && st.code != kStmtFile) reportError(200);
     statementCode = st.code;
     if (!lineErrorFlag && st.code != 0) dispatchDirective(st);
     if (st.instruction && !lineErrorFlag) checkPass1Instruction(st);

@@ -55,7 +55,7 @@ TEST_F(QrtransRun, FatalInvocationRows) {
       {{"-x5", "o.asm"}, 128, "qrtrans-Fatal-109 : Unrecognized option \"-x5\""},
       {{"-Nb4", "o.asm"}, 128, "qrtrans-Fatal-110 : Numeric constant out of range"},
       {{"-o"}, 128, "qrtrans-Fatal-106 : Missing parameter \"-o\""},
-      {{"missing.asm"}, 128, "qrtrans-Fatal-100 : No source file found in invocation"},
+      {{"missing.asm"}, 176, "qrtrans-Fatal-  20 : Can't open \"missing.asm\""},
       {{"con.asm"}, 128, "qrtrans-Fatal-102 : File must be a disk"},
       {{"--x", "o.asm"}, 128, "qrtrans-Fatal-101 : Illegal file specification"},
       {{"-f", "nofile", "o.asm"}, 176, "qrtrans-Fatal-  20 : Can't open \"nofile\""},

@@ -127,10 +127,10 @@ TEST_F(QrtransObject, StatusByteAndWhatRemainsAfterErrors) {
   ASSERT_NE(status, std::string::npos);
   EXPECT_EQ(static_cast<unsigned char>(rel[status + 5]), 0x02);
 
-  // Without -zr no demo.rel remains, not even the older one.
+  // Without -zr no module is written: the older one stays as it was.
   r = assembleIn("demo", wrong);
   EXPECT_EQ(r.rc, 16);
-  EXPECT_FALSE(sandbox().exists("w/demo.rel"));
+  EXPECT_EQ(sandbox().readFile("w/demo.rel"), rel);
 }
 
 // The environment part names the code generator's tool when its record
@@ -323,11 +323,12 @@ TEST_F(QrtransParts, FloatDataStatementLimit) {
   Result r;
   assemble(items(2500), {}, &r);
   EXPECT_EQ(r.err, "");
+  const std::string old = sandbox().readFile("m.rel");
   sandbox().writeFile("m.asm", items(2501) + " END\r\n");
   r = run({"-$", "m.asm"});
   EXPECT_EQ(r.rc, 192);
   EXPECT_EQ(r.err, "qrtrans-Fatal-161 : Out of memory\r\nqrtrans  Terminated\n");
-  EXPECT_FALSE(sandbox().exists("m.rel"));
+  EXPECT_EQ(sandbox().readFile("m.rel"), old) << "the earlier run's module stays";
 }
 
 TEST_F(QrtransParts, NumbersNamesAndTheOutputBuffer) {

@@ -88,9 +88,11 @@ TEST_F(QrtransPasses, MessagesOfThreePassesShowInLineOrder) {
               "t.c 9 : qrtrans-Error-200 : Syntax error\n");
     EXPECT_TRUE(tempFiles().empty());
   }
+  // Without -zr no module is written: the one -zr kept stays as it was.
+  const std::string kept = sandbox().readFile("p.rel");
   Result r = assemble(source, {"-GN", "t.c"});
   EXPECT_EQ(r.rc, 16);
-  EXPECT_FALSE(sandbox().exists("p.rel"));
+  EXPECT_EQ(sandbox().readFile("p.rel"), kept);
 }
 
 TEST_F(QrtransPasses, UnusedExternsAreDroppedAtEnd) {
@@ -235,12 +237,12 @@ TEST_F(QrtransOutputs, ObjectFileRules) {
   EXPECT_EQ(r.rc, 0) << r.err;
   EXPECT_EQ(sandbox().readFile("o.rel"), "stale");
   EXPECT_NE(sandbox().readFile("o.lst").find("00000000  01 "), std::string::npos);
-  // A fatal stop after the module was begun leaves no module, not even the
-  // older one.
+  // A fatal stop after the module was begun writes no module: the older
+  // one stays as it was.
   r = run({"-$", "-e", "CON", "o.asm"});
   EXPECT_EQ(r.rc, 128);
   EXPECT_NE(r.err.find("Fatal-102"), std::string::npos) << r.err;
-  EXPECT_FALSE(sandbox().exists("o.rel"));
+  EXPECT_EQ(sandbox().readFile("o.rel"), "stale");
   EXPECT_TRUE(tempFiles().empty());
 }
 
@@ -258,7 +260,9 @@ TEST_F(QrtransLimits, FatalStopsOfTooManyFilesAndTooLongALine) {
   sandbox().writeFile("l.asm", "prog SECTION CODE\r\n DB 1 ;" + std::string(17000, 'c') + "\r\n END\r\n");
   r = run({"-$", "l.asm"});
   EXPECT_EQ(r.rc, 192);
-  EXPECT_EQ(r.err, "qrtrans-Fatal-161 : Out of memory\r\nqrtrans  Terminated\n");
+  // Named by the file the statement is in.
+  EXPECT_EQ(r.err.rfind("qrtrans-Fatal-161 : Out of memory \"", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("l.asm\"\r\nqrtrans  Terminated\n"), std::string::npos) << r.err;
   EXPECT_TRUE(tempFiles().empty());
 }
 

@@ -138,6 +138,9 @@ void ReportTestFailure(const std::string& text);
 // dialogs and modal loops wait for input; otherwise they take queued
 // answers and fail loudly when none is left.
 bool PersonAnswers();
+// How many boxes so far took their answer with nobody to give one (no
+// person, no queued answer): each is said on stderr with the answer taken.
+unsigned UnansweredMessageBoxes();
 // For tests only: a test that drives a display with real X input lets the
 // person answer although its failure report is installed.
 void SetPersonAnswersForTesting(bool on);

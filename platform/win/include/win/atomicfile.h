@@ -13,7 +13,10 @@ namespace zw {
 // the old file as it was and no temporary file behind.
 bool WriteFileAtomic(const std::string& nativePath, std::string_view bytes);
 
-// Reads a whole file; false when it cannot be opened or read.
+// The most ReadWholeFile reads.
+inline constexpr std::size_t kWholeFileLimit = std::size_t{1} << 30;
+// Reads a whole regular file of at most kWholeFileLimit bytes
+// (ReadRegularFile); false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& nativePath, std::string& bytes);
 // Reads a whole file that is a regular file; false with errno set when it cannot be opened or read,
 // EINVAL when it is no regular file (a device, a FIFO, a folder: never waited on), EFBIG when it holds
