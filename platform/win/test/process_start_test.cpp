@@ -103,27 +103,8 @@ std::vector<Case> Cases(zt::Sandbox& box) {
        }},
       {"new process group",
        [] {
-         HANDLE outR, outW;
-         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-         CreatePipe(&outR, &outW, &inherit, 0);
-         SetHandleInformation(outR, HANDLE_FLAG_INHERIT, 0);
-         STARTUPINFOA si{};
-         si.cb = sizeof si;
-         si.dwFlags = STARTF_USESTDHANDLES;
-         si.hStdOutput = outW;
-         PROCESS_INFORMATION pi{};
-         char line[] = "proc_child.exe state";
-         const BOOL created = CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
-                                             nullptr, &si, &pi);
-         CloseHandle(outW);
-         std::string seen = created ? pt::ReadAll(outR) + "code " + std::to_string(pt::WaitExitCode(pi.hProcess))
-                                    : "refused " + std::to_string(GetLastError());
-         if (created) {
-           CloseHandle(pi.hProcess);
-           CloseHandle(pi.hThread);
-         }
-         CloseHandle(outR);
-         return seen;
+         return Seen(pt::Run("proc_child.exe state", nullptr, nullptr, "", nullptr, TRUE,
+                             CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW));
        }},
   };
 }
