@@ -1,15 +1,19 @@
-// Find in files into a counting sink against `grep -rn` on the same tree
-// (paired runs: the search's time over grep's): over a copy of this source
-// tree (without the build and the repository) and over a generated tree
-// (2,000 files of 400 lines), on the machine's cores and on one thread.
+// Find in files into a counting sink against a parallel grep on as many
+// processes as the search has threads (find | xargs -P grep -n; the
+// headline) and against `grep -rn` on the same tree (paired runs: the
+// search's time over each peer's): over a copy of this source tree
+// (without the build and the repository) and over a generated tree (2,000
+// files of 400 lines), on the machine's cores and on one thread.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "paired.h"
@@ -94,15 +98,29 @@ void FindInFiles(benchmark::State& state, const std::filesystem::path& root, con
   if (std::string(filter) != "*.*") grep.push_back(std::string("--include=") + filter);
   grep.push_back(text);
   grep.push_back(root.string());
-  zbench::Paired paired;
+  // The files in one batch a process (find's walk timed with them); xargs
+  // answers 123 when a batch held no match.
+  const unsigned processes = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+  const std::string name = std::string(filter) != "*.*" ? std::string(" -name '") + filter + "'" : "";
+  const std::string p = std::to_string(processes);
+  const std::string parallelPeer = "grep -n in " + p + (processes == 1 ? " process" : " processes");
+  const std::vector<std::string> parallel = {
+      "/bin/sh", "-c",
+      "l=$(mktemp); find '" + root.string() + "' -type f" + name +
+          " -print0 > \"$l\"; n=$(tr -cd '\\0' < \"$l\" | wc -c); xargs -0 -r -P " + p + " -n $(( (n + " + p +
+          " - 1) / " + p + " )) grep -n -H -- '" + text +
+          "' < \"$l\"; s=$?; rm -f \"$l\"; [ $s -eq 0 ] || [ $s -eq 123 ]"};
+  zbench::Paired paired, inParallel;
   long hits = 0;
   for (auto _ : state) {
     CountingOutput sink;
     const double searched = zbench::Seconds([&] { greppane::RunSearch(param, sink, threads); });
+    inParallel.add(searched, zbench::PeerSeconds(parallel));
     paired.add(searched, zbench::PeerSeconds(grep));
     hits = sink.lines;
   }
   state.counters["lines_written"] = static_cast<double>(hits);
+  inParallel.print(what, parallelPeer.c_str());
   paired.report(state, what, "grep -rn");
 }
 

@@ -185,8 +185,8 @@ bool LoadOnce(const std::string& path) {
   return loaded;
 }
 
-void BM_LoadLargeModule(benchmark::State& state) {
-  const std::string path = LargeModulePath();
+// The load's peak, then paired loads against cat of the file.
+void MeasureLoad(benchmark::State& state, const std::string& path, const char* what) {
   // The peak first, before earlier loads have grown the heap.
   const double peak = zbench::PeakBytesOf([&] { LoadOnce(path); });
   zbench::Paired paired;
@@ -196,10 +196,47 @@ void BM_LoadLargeModule(benchmark::State& state) {
     if (!loaded) state.SkipWithError("the module did not load");
     paired.add(load, zbench::PeerSeconds({"cat", path}));
   }
-  zbench::ReportPeak(state, "object reader load", peak, static_cast<double>(std::filesystem::file_size(path)));
+  zbench::ReportPeak(state, what, peak, static_cast<double>(std::filesystem::file_size(path)));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
-  paired.report(state, "object reader load", "cat");
+  paired.report(state, what, "cat");
 }
+
+void BM_LoadLargeModule(benchmark::State& state) { MeasureLoad(state, LargeModulePath(), "object reader load"); }
 BENCHMARK(BM_LoadLargeModule)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The headline: a program the toolchain compiled for debugging, 50 units of
+// 1,000 functions by qrdrive -g (bench/gen_debug_program.sh), kept between
+// runs in the temporary folder under the run tree's toolchain's stamp.
+std::string CompiledModulePath() {
+  static const std::string path = []() -> std::string {
+    const std::string qrdrive = std::string(ZELT_RUN_TREE) + "/bin/qrdrive";
+    std::error_code absent;
+    const auto stamp = std::filesystem::last_write_time(qrdrive, absent);
+    if (absent) return {};
+    const std::string folder = (std::filesystem::temp_directory_path() /
+                                ("objread_bench_compiled_" + std::to_string(stamp.time_since_epoch().count())))
+                                   .string();
+    const std::string module = folder + "/prog.abs";
+    if (std::filesystem::exists(module)) return module;
+    std::filesystem::remove_all(folder, absent);
+    const std::string script = std::string(ZELT_BENCH_SOURCES) + "/gen_debug_program.sh";
+    if (zbench::PeerSeconds({"/bin/sh", script, folder, qrdrive, "50", "1000", "4"}) < 0) {
+      std::filesystem::remove_all(folder, absent);
+      return {};
+    }
+    return module;
+  }();
+  return path;
+}
+
+void BM_LoadCompiledModule(benchmark::State& state) {
+  const std::string path = CompiledModulePath();
+  if (path.empty()) {
+    state.SkipWithError("the program did not build (bench/gen_debug_program.sh)");
+    return;
+  }
+  MeasureLoad(state, path, "object reader load of compiled C (50 x 1,000 functions, qrdrive -g)");
+}
+BENCHMARK(BM_LoadCompiledModule)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -3,7 +3,8 @@
 # - first, what a person meets: qrtrans on the compiler's output for a
 #   generated C unit (qrdrive -S of bench/gen_c89_unit.sh with FUNCS
 #   functions, about 100,000 lines), and as on gcc -std=c89 -O1 -S's output
-#   for the same unit: the ratio of time per line.  Compiler output takes
+#   for the same unit: the ratio of the unit's times (the headline: the
+#   same C assembled), and of time per line.  Compiler output takes
 #   the assembler's sizing passes to their limit (warning 503), so it costs
 #   more per line than a hand-made source;
 # - then qrtrans on a generated Vorn source of about 200,000 lines (the
@@ -109,10 +110,10 @@ while [ $n -lt "$RUNS" ]; do
   echo "$q $a" >> unitpairs.txt
   n=$((n+1))
 done
-# summary PAIRS LINES PEERLINES BYTES LABEL PEERLABEL WHAT PEER PERBYTE: the rate
-# lines and the ratio lines of one source.
+# summary PAIRS LINES PEERLINES BYTES LABEL PEERLABEL WHAT PEER PERBYTE [PERUNIT]:
+# the rate lines and the ratio lines of one source.
 summary() {
-  awk -v clock="$CLOCK" -v lines="$2" -v xlines="$3" -v bytes="$4" -v label="$5" -v peerlabel="$6" -v what="$7" -v peer="$8" -v perbyte="$9" '
+  awk -v clock="$CLOCK" -v lines="$2" -v xlines="$3" -v bytes="$4" -v label="$5" -v peerlabel="$6" -v what="$7" -v peer="$8" -v perbyte="$9" -v perunit="${10:-0}" '
     function median(v, n,   i, j, t) {
       for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
       return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
@@ -128,10 +129,11 @@ summary() {
       qm = median(q, n); am = median(a, n)
       printf "%s: %d lines, %.1f MB, median %.3f s: %.0f lines/s, %.2f MB/s (%s)\n", label, lines, bytes / 1e6, qm / 1e9, lines / (qm / 1e9), bytes / 1e6 / (qm / 1e9), clock
       printf "%s: %d lines, median %.3f s: %.0f lines/s\n", peerlabel, xlines, am / 1e9, xlines / (am / 1e9)
+      if (perunit) ratio(what " per C unit", pb, n)
       ratio(what " time per line", pl, n)
       if (perbyte) ratio(what " time per byte", pb, n)
     }' "$1"
 }
 summary unitpairs.txt "$UNIT_LINES" "$GCC_LINES" "$(wc -c < unit.asm)" "qrtrans on qrdrive -S output" \
-  "as on gcc -O1 -S output" "qrtrans on the compiler's output ($UNIT_LINES lines)" "GNU as on gcc -O1 -S output" 0
+  "as on gcc -O1 -S output" "qrtrans on the compiler's output ($UNIT_LINES lines)" "GNU as on gcc -O1 -S output" 0 1
 summary pairs.txt "$VORN_LINES" "$X86_LINES" "$VORN_BYTES" "qrtrans" "as" "qrtrans on a hand-made source" "GNU as" 1

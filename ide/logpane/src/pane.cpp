@@ -416,9 +416,9 @@ void SECEditCtrlCustom::SyncScrollBars(BOOL ranges) {
   if (GetSafeHwnd()) PostMessage(kPaneRepaintBar, kPaneRepaintBar, 0);
 }
 
-void SECEditCtrlCustom::OutputArrived() {
+void SECEditCtrlCustom::OutputArrived(bool paintNow) {
   if (!IsSelectedTab()) return;
-  if (GetSafeHwnd()) UpdateWindow();
+  if (paintNow && GetSafeHwnd()) UpdateWindow();
   {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     if (GetFocus() == this && IsLineVisible(std::max(1, LineCount() - 1))) {

@@ -104,8 +104,9 @@ class SECEditCtrlCustom : public SECEditCtrl {
   void HelpOnCaretLine();
   // Caret placement of a right-click at client point (x, y).
   void PlaceCaretForMenu(int x, int y);
-  // After output: repaint, end into view and scroll bars when selected.
-  void OutputArrived();
+  // After output: repaint (at once, or with paintNow false when the thread
+  // next paints), end into view and scroll bars when selected.
+  void OutputArrived(bool paintNow = true);
   void SyncScrollBars(BOOL ranges);
   bool IsSelectedTab() const;
   // The text of a line without its line break.

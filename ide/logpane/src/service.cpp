@@ -185,11 +185,12 @@ HRESULT CService::OutputLine(BSTR tab, BSTR file, LONG line, LONG type, BSTR tex
       }
     }
   }
+  // Painted when the thread is idle or the display takes its next frame:
+  // a stream of lines is drawn at the display's pace, not once a line.
   pane->Invalidate(FALSE);
-  pane->UpdateWindow();
   if (dropped) Window().BroadcastChanged();
   if (!pane->IsSelectedTab()) return S_FALSE;
-  pane->OutputArrived();
+  pane->OutputArrived(false);
   pane->PostMessage(kPaneRepaintBar, kPaneRepaintBar, 0);
   return S_OK;
 }

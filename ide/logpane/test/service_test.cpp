@@ -6,7 +6,10 @@
 #include <thread>
 #include <sstream>
 
+#include "gdi/raster.h"
 #include "logpane_fixture.h"
+#include "ui/rect.h"
+#include "ui/snapshot.h"
 #include "win/textfile.h"
 
 namespace logpanetest {
@@ -67,6 +70,41 @@ TEST_F(LogPaneTest, AMessageLeavesItsPageToBeRedrawn) {
   ASSERT_FALSE(GetUpdateRect(page, &dirty, FALSE));
   ASSERT_EQ(Message("Debug", static_cast<LONG>((1u << 16) | 0x0C00u), "Loading", "RunCtl"), S_OK);
   EXPECT_TRUE(GetUpdateRect(page, &dirty, FALSE));
+}
+
+// Lines on the shown page are drawn when the thread next paints (once for
+// a burst), and that paint shows what a full repaint of the window shows.
+TEST_F(LogPaneTest, ABurstOfLinesIsPaintedOnceAsAFullRepaintShowsIt) {
+  zgdi::SetRasterEnabled(true);
+  ASSERT_EQ(AddTab("Build"), S_OK);
+  frame_->ShowWindow(SW_SHOW);
+  HWND top = frame_->GetSafeHwnd();
+  HWND page = Pane("Build")->GetSafeHwnd();
+  ASSERT_TRUE(IsWindowVisible(page));
+  Pump();
+  for (int i = 1; i <= 120; ++i) {
+    ASSERT_EQ(Line("Build", i % 7 ? "" : "a.c", i, i % 7 ? 0 : 16, "line " + std::to_string(i)), S_OK);
+    RECT dirty{};
+    ASSERT_TRUE(GetUpdateRect(page, &dirty, FALSE)) << "line " << i << " was painted at once";
+  }
+  EXPECT_EQ(Text("Build", 120), "line 120");
+  EXPECT_GT(Pane("Build")->m_nTopLine, 1) << "the end is in view";
+  UpdateWindow(top);  // the thread's next paint, or the display's next frame
+  zgdi::Image painted, full;
+  ASSERT_TRUE(zui::ComposeWindow(top, &painted));
+  ASSERT_TRUE(zui::SnapshotWindow(top, &full));
+  // The page's own pixels (the shared scroll bars repaint by a posted message).
+  RECT at, origin;
+  GetWindowRect(page, &at);
+  GetWindowRect(top, &origin);
+  OffsetRect(&at, -origin.left, -origin.top);
+  int differ = 0;
+  for (LONG y = at.top; y < at.bottom; ++y)
+    for (LONG x = at.left; x < at.right; ++x)
+      differ += painted.pixels[static_cast<size_t>(y * full.width + x)] !=
+                full.pixels[static_cast<size_t>(y * full.width + x)];
+  EXPECT_EQ(differ, 0) << "pixels the deferred paint missed";
+  zgdi::SetRasterEnabled(false);
 }
 
 TEST_F(LogPaneTest, OutputMessageNeedsAModuleAndARegisteredTab) {

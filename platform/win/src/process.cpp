@@ -1,7 +1,11 @@
 // Child processes.
 //
-// A child is started with fork and execve.  Everything the child needs is
-// prepared before fork, so the child runs only async-signal-safe calls.
+// A child is started with a vfork-style clone (the child runs in the
+// parent's memory, the calling thread waits until it has exec'ed) and
+// execve, so a large parent's pages are never copied; fork serves where
+// that clone is refused.  Everything the child needs is prepared before,
+// so the child runs only async-signal-safe calls and writes no memory but
+// its own stack.
 // All of this layer's descriptors are close-on-exec; the child clears that
 // flag only on its standard descriptors and on inheritable handles, after
 // marking every other descriptor close-on-exec.  A failure between fork and
@@ -19,11 +23,14 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -232,14 +239,22 @@ struct Failure {
   int err;
 };
 
-[[noreturn]] void failInChild(int reportFd, int stage, int err) {
+// The code a child runs before exec is not instrumented: in the clone it
+// shares the parent's memory, where a sanitizer's shadow writes would stay.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZW_CHILD_CODE __attribute__((no_sanitize("address")))
+#else
+#define ZW_CHILD_CODE
+#endif
+
+ZW_CHILD_CODE [[noreturn]] void failInChild(int reportFd, int stage, int err) {
   Failure f{stage, err};
   ssize_t n = write(reportFd, &f, sizeof f);
   (void)n;
   _exit(127);
 }
 
-void markAllCloseOnExec(int from) {
+ZW_CHILD_CODE void markAllCloseOnExec(int from) {
 #ifdef SYS_close_range
   if (syscall(SYS_close_range, static_cast<unsigned>(from), ~0u, 4u /* CLOSE_RANGE_CLOEXEC */) == 0) return;
 #endif
@@ -250,7 +265,7 @@ void markAllCloseOnExec(int from) {
 }
 
 // Runs in the child between fork and exec: async-signal-safe calls only.
-[[noreturn]] void childMain(const Launch& l, char* const* argv, char* const* envp, int reportFd) {
+ZW_CHILD_CODE [[noreturn]] void childMain(const Launch& l, char* const* argv, char* const* envp, int reportFd) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -281,6 +296,68 @@ void markAllCloseOnExec(int from) {
   failInChild(reportFd, 2, errno);
 }
 
+std::atomic<bool> gForkStarts{false};
+
+struct CloneArgs {
+  const Launch* launch;
+  char* const* argv;
+  char* const* envp;
+  const int* report;
+};
+
+// The clone's entry.  Until exec it runs in the parent's memory, so no
+// handler of the parent may run here: those are set back to the default
+// (exec would do so anyway) before childMain unblocks signals.
+ZW_CHILD_CODE int cloneEntry(void* p) {
+  const CloneArgs& a = *static_cast<const CloneArgs*>(p);
+  struct sigaction dfl;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction now;
+    if (sigaction(sig, nullptr, &now) != 0) continue;
+    if (!(now.sa_flags & SA_SIGINFO) && (now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN)) continue;
+    sigaction(sig, &dfl, nullptr);
+  }
+  close(a.report[0]);
+  childMain(*a.launch, a.argv, a.envp, a.report[1]);
+}
+
+// Starts the child: the process id, or -1 with errno set.
+pid_t startChild(const Launch& l, char* const* argv, char* const* envp, const int* report) {
+  if (!gForkStarts.load(std::memory_order_relaxed)) {
+    // childMain's few calls need little; exec's arguments are read from the parent's memory.
+    constexpr std::size_t kStack = 256 * 1024;
+    void* stack = mmap(nullptr, kStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack != MAP_FAILED) {
+      CloneArgs args{&l, argv, envp, report};
+      // Every signal held back until the child has set its handlers to the default.
+      sigset_t all, before;
+      sigfillset(&all);
+      pthread_sigmask(SIG_SETMASK, &all, &before);
+      const int errnoBefore = errno;
+      pid_t pid = clone(cloneEntry, static_cast<char*>(stack) + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &args);
+      const int err = errno;
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      munmap(stack, kStack);
+      if (pid > 0) {
+        errno = errnoBefore;  // the child's calls wrote this thread's errno
+        return pid;
+      }
+      if (err != ENOSYS && err != EINVAL && err != EPERM) {
+        errno = err;
+        return -1;
+      }
+    }
+  }
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    childMain(l, argv, envp, report[1]);
+  }
+  return pid;
+}
+
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> out;
   out.reserve(strings.size() + 1);
@@ -297,16 +374,12 @@ BOOL launch(Launch& l, PROCESS_INFORMATION* info) {
     SetLastErrorFromErrno();
     return FALSE;
   }
-  pid_t pid = fork();
+  pid_t pid = startChild(l, argv.data(), envp.data(), report);
   if (pid < 0) {
     SetLastErrorFromErrno();
     close(report[0]);
     close(report[1]);
     return FALSE;
-  }
-  if (pid == 0) {
-    close(report[0]);
-    childMain(l, argv.data(), envp.data(), report[1]);
   }
   close(report[1]);
   Failure f{};
@@ -478,6 +551,10 @@ std::shared_ptr<JobObject> jobOf(HANDLE h) { return ObjectFromHandle<JobObject>(
 const HANDLE kCurrentProcess = HANDLE(0xFFFFFFFFu);
 
 }  // namespace
+
+namespace detail {
+void StartChildrenByFork(bool on) { gForkStarts.store(on, std::memory_order_relaxed); }
+}  // namespace detail
 
 std::string FindProgram(std::string_view name) { return resolveProgram(name, true); }
 

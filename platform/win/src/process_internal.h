@@ -46,4 +46,8 @@ bool IsInterpreterName(std::string_view program);
 bool RouteToInterpreter(std::string_view program, const std::string& resolved, std::string& path,
                         std::vector<std::string>& argv);
 
+// Children started by fork, the general start, in place of the clone that
+// shares the parent's memory until exec (for the tests comparing the two).
+void StartChildrenByFork(bool on);
+
 }  // namespace zw::detail

@@ -120,7 +120,7 @@ struct Result {
 // output and error on pipes, no window.
 inline Result Run(const std::string& commandLine, const std::string* envBlock = nullptr, const char* cwd = nullptr,
                   const std::string& input = std::string(), const char* applicationName = nullptr,
-                  BOOL inheritHandles = TRUE) {
+                  BOOL inheritHandles = TRUE, DWORD creationFlags = CREATE_NO_WINDOW) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE inR, inW, outR, outW, errR, errW;
   EXPECT_TRUE(CreatePipe(&inR, &inW, &inherit, 0));
@@ -140,7 +140,7 @@ inline Result Run(const std::string& commandLine, const std::string* envBlock = 
   PROCESS_INFORMATION pi{};
   std::string line = commandLine;
   Result r;
-  r.started = CreateProcessA(applicationName, line.data(), nullptr, nullptr, inheritHandles, CREATE_NO_WINDOW,
+  r.started = CreateProcessA(applicationName, line.data(), nullptr, nullptr, inheritHandles, creationFlags,
                              envBlock ? const_cast<char*>(envBlock->data()) : nullptr, cwd, &si, &pi) != 0;
   r.error = r.started ? 0 : GetLastError();
   CloseHandle(inR);

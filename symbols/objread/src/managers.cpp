@@ -146,11 +146,22 @@ void OIMSym::AddHashed(OISym* symbol, std::uint32_t nameHash) {
 }
 
 void OIMSym::IndexPending() {
-  for (; m_indexed < m_count; ++m_indexed) {
-    OISym* symbol = m_items[m_indexed];
+  auto place = [this](OISym* symbol) {
     const char* name = symbol ? symbol->Name() : nullptr;
     if (name && *name) Place(symbol, name, symbol->NameHash());
+  };
+  if (!m_arrival.empty()) {
+    for (OISym* symbol : m_arrival) place(symbol);
+    m_arrival.clear();
+    m_arrival.shrink_to_fit();
   }
+  for (; m_indexed < m_count; ++m_indexed) place(m_items[m_indexed]);
+}
+
+void OIMSym::BeforeReorder() {
+  m_arrival.insert(m_arrival.end(), m_items + m_indexed, m_items + m_count);
+  m_indexed = m_count;
+  m_addresses.index.Drop();
 }
 
 OISym* OIMSym::FindByName(const char* name) {
@@ -223,21 +234,57 @@ void OIMSym::Sort(int flags) {
   if (flags & kSortReset) m_sort = kSortNone;
   if ((flags & 0x7FFF) != kSortByAddress || m_sort == kSortByAddress) return;
   // Only tables of addressed symbols sort; at the first other kind the sort
-  // stops and the table stays unsorted.  A table of addressed symbols
-  // already in order is left as it is.
-  bool inOrder = true;
-  for (std::int32_t i = 0; i < m_count && inOrder; ++i)
-    inOrder = m_items[i]->HasAddress() &&
-              (i == 0 || static_cast<DWORD>(m_items[i]->m_location) >= static_cast<DWORD>(m_items[i - 1]->m_location));
-  for (std::int32_t gap = inOrder ? 0 : m_count / 2; gap > 0; gap /= 2)
-    for (std::int32_t i = 0; i + gap < m_count; ++i)
-      for (std::int32_t j = i; j >= 0; j -= gap) {
-        OISym* a = m_items[j];
-        OISym* b = m_items[j + gap];
-        if (!a->HasAddress() || !b->HasAddress()) return;
-        if (static_cast<DWORD>(b->m_location) >= static_cast<DWORD>(a->m_location)) break;
-        Swap(j, j + gap);
+  // stops and the table stays unsorted (as far as it came).  A table of
+  // addressed symbols already in order is left as it is.  The shell sort
+  // runs over the keys side by side with the symbols, so a pass reads no
+  // symbol; with every key addressed and distinct, any sort gives its
+  // order.
+  struct Entry {
+    DWORD address;
+    bool addressed;
+    OISym* symbol;
+  };
+  std::vector<Entry> e(static_cast<std::size_t>(m_count));
+  bool inOrder = true, distinct = true;
+  for (std::int32_t i = 0; i < m_count; ++i) {
+    OISym* s = m_items[i];
+    e[static_cast<std::size_t>(i)] = {static_cast<DWORD>(s->m_location), s->HasAddress(), s};
+    inOrder = inOrder && s->HasAddress() && (i == 0 || e[i].address >= e[i - 1].address);
+  }
+  bool stopped = false, moved = false;
+  if (!inOrder) {
+    bool allAddressed = true;
+    for (const Entry& x : e) allAddressed = allAddressed && x.addressed;
+    if (allAddressed) {
+      std::vector<Entry> sorted = e;
+      std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.address < b.address; });
+      for (std::size_t i = 1; i < sorted.size() && distinct; ++i) distinct = sorted[i].address != sorted[i - 1].address;
+      if (distinct) {
+        e.swap(sorted);
+        moved = true;
       }
+    }
+    if (!allAddressed || !distinct) {
+      for (std::int32_t gap = m_count / 2; gap > 0 && !stopped; gap /= 2)
+        for (std::int32_t i = 0; i + gap < m_count && !stopped; ++i)
+          for (std::int32_t j = i; j >= 0; j -= gap) {
+            Entry& a = e[static_cast<std::size_t>(j)];
+            Entry& b = e[static_cast<std::size_t>(j + gap)];
+            if (!a.addressed || !b.addressed) {
+              stopped = true;
+              break;
+            }
+            if (b.address >= a.address) break;
+            std::swap(a, b);
+            moved = true;
+          }
+    }
+  }
+  if (moved) {
+    BeforeReorder();
+    for (std::int32_t i = 0; i < m_count; ++i) m_items[i] = e[static_cast<std::size_t>(i)].symbol;
+  }
+  if (stopped) return;
   if (m_count == 1 && !m_items[0]->HasAddress()) return;
   m_sort = kSortByAddress;
 }

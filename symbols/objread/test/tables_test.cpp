@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -478,4 +479,112 @@ TEST_F(ObjReadTables, TheSymbolAddressIndexAnswersAsTheScan) {
   }
 }
 
+}  // namespace tables_test
+
+namespace tables_test {
+namespace {
+using namespace objread;
+
+// The address sort as a table of symbols runs it element by element: the
+// shell sort through Swap, stopping at the first symbol without an address.
+void SortThroughSwaps(OIMSym& table) {
+  bool inOrder = true;
+  for (std::int32_t i = 0; i < table.GetCount() && inOrder; ++i)
+    inOrder = table.GetAt(i)->HasAddress() && (i == 0 || static_cast<DWORD>(table.GetAt(i)->m_location) >=
+                                                             static_cast<DWORD>(table.GetAt(i - 1)->m_location));
+  for (std::int32_t gap = inOrder ? 0 : table.GetCount() / 2; gap > 0; gap /= 2)
+    for (std::int32_t i = 0; i + gap < table.GetCount(); ++i)
+      for (std::int32_t j = i; j >= 0; j -= gap) {
+        OISym* a = table.GetAt(j);
+        OISym* b = table.GetAt(j + gap);
+        if (!a->HasAddress() || !b->HasAddress()) return;
+        if (static_cast<DWORD>(b->m_location) >= static_cast<DWORD>(a->m_location)) break;
+        table.Swap(j, j + gap);
+      }
+  if (table.GetCount() == 1 && !table.GetAt(0)->HasAddress()) return;
+  table.m_sort = kSortByAddress;
+}
+
+// The table's sort against the sort through swaps over tables of many
+// shapes: the same order, the same sort state, and names found in the
+// order the symbols came, whether or not the table was asked by name
+// before it sorted.
+TEST(ObjReadSymbolSort, TheTablesSortLeavesWhatTheSortThroughSwapsLeaves) {
+  std::mt19937 random(41);
+  struct Shape {
+    const char* what;
+    int count;
+    int spread;       // addresses 0x1000 + 0..spread-1 (small: many equal)
+    int unaddressed;  // -1 none, else the position of a symbol of kind 1
+    bool ordered;     // added in ascending order
+    bool reversed;    // added in descending order
+  } shapes[] = {
+      {"empty", 0, 1, -1, false, false},
+      {"one", 1, 1, -1, false, false},
+      {"one without address", 1, 1, 0, false, false},
+      {"distinct", 500, 1 << 30, -1, false, false},
+      {"many equal", 500, 7, -1, false, false},
+      {"all equal", 64, 1, -1, false, false},
+      {"ordered", 300, 1 << 20, -1, true, false},
+      {"reversed", 300, 1 << 20, -1, false, true},
+      {"reversed equal runs", 300, 9, -1, false, true},
+      {"unaddressed first", 200, 50, 0, false, false},
+      {"unaddressed amid", 200, 1 << 20, 100, false, false},
+      {"unaddressed last", 200, 1 << 20, 199, false, false},
+      {"two", 2, 1 << 20, -1, false, true},
+      {"high addresses", 400, -1, -1, false, false},
+  };
+  const char* names[] = {"a", "b", "c", "d", ""};
+  for (const Shape& shape : shapes) {
+    for (int asked = 0; asked < 2; ++asked) {
+      SCOPED_TRACE(std::string(shape.what) + (asked ? ", asked by name first" : ""));
+      std::vector<std::int32_t> locations;
+      for (int i = 0; i < shape.count; ++i) {
+        DWORD a = shape.spread < 0 ? 0xFFFFFF00u + static_cast<DWORD>(random() % 512)
+                                   : 0x1000u + static_cast<DWORD>(random() % static_cast<unsigned>(shape.spread));
+        locations.push_back(static_cast<std::int32_t>(a));
+      }
+      if (shape.ordered || shape.reversed)
+        std::sort(locations.begin(), locations.end(),
+                  [](std::int32_t x, std::int32_t y) { return static_cast<DWORD>(x) < static_cast<DWORD>(y); });
+      if (shape.reversed) std::reverse(locations.begin(), locations.end());
+      OIMSym fast, general;
+      std::map<const OISym*, int> ordinal;
+      for (int i = 0; i < shape.count; ++i) {
+        const int kind = i == shape.unaddressed ? 1 : (i % 3 ? 3 : 8);
+        const char* name = names[random() % 5];
+        auto* f = new OISym(name, kind, 0, locations[static_cast<size_t>(i)]);
+        auto* g = new OISym(name, kind, 0, locations[static_cast<size_t>(i)]);
+        ordinal[f] = ordinal[g] = i;
+        fast.Add(f);
+        general.Add(g);
+        if (asked && i == shape.count / 2) {
+          fast.Find("a");
+          general.Find("a");
+        }
+      }
+      fast.Sort(kSortByAddress);
+      SortThroughSwaps(general);
+      std::vector<int> a, b;
+      for (std::int32_t i = 0; i < fast.GetCount(); ++i) a.push_back(ordinal[fast.GetAt(i)]);
+      for (std::int32_t i = 0; i < general.GetCount(); ++i) b.push_back(ordinal[general.GetAt(i)]);
+      EXPECT_EQ(b, a);
+      EXPECT_EQ(general.m_sort, fast.m_sort);
+      for (const char* name : names) {
+        std::vector<int> x, y;
+        for (OISym* s = fast.Find(name); s; s = fast.FindNext(name)) x.push_back(ordinal[s]);
+        for (OISym* s = general.Find(name); s; s = general.FindNext(name)) y.push_back(ordinal[s]);
+        EXPECT_EQ(y, x) << "name " << name;
+      }
+      auto at = [&](OIMSym& table, DWORD address) {
+        const OISym* s = table.FindByAddress(address);
+        return s ? ordinal[s] : -1;
+      };
+      for (std::int32_t location : locations)
+        EXPECT_EQ(at(general, static_cast<DWORD>(location)), at(fast, static_cast<DWORD>(location))) << location;
+    }
+  }
+}
+
+}  // namespace
 }  // namespace tables_test

@@ -102,6 +102,19 @@ int main(int argc, char** argv) {
     raise(std::atoi(argv[2]));
     return 101;
   }
+  if (mode == "state") {
+    // The signal state and process group the child started with.
+    std::string out;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "SigBlk:", 7) == 0 || std::strncmp(line, "SigIgn:", 7) == 0) out += line;
+      std::fclose(f);
+    }
+    out += getpgrp() == getpid() ? "leads its group\n" : "in its parent's group\n";
+    writeAll(1, out.data(), out.size());
+    return 0;
+  }
   if (mode == "cwd") {
     char buf[4096];
     if (!getcwd(buf, sizeof buf)) return 1;

@@ -21,13 +21,17 @@ std::uint32_t HashName(const char* text);
 // The modulus for a number of bucket lists (the largest prime below it).
 std::uint32_t ModulusFor(std::int32_t lists);
 
+// Tables and their slots are pool blocks like the records they hold: made
+// without the heap's bookkeeping, and freed at once with the model.
 template <class T>
 class PointerArray {
  public:
   PointerArray() = default;
   PointerArray(const PointerArray&) = delete;
   PointerArray& operator=(const PointerArray&) = delete;
-  virtual ~PointerArray() { delete[] m_items; }
+  virtual ~PointerArray() { FreeSlots(m_items, m_allocated); }
+  static void* operator new(std::size_t size) { return PoolAlloc(size); }
+  static void operator delete(void* block, std::size_t size) { PoolFree(block, size); }
 
   void Add(T* element) {
     if (!element) return;
@@ -36,9 +40,9 @@ class PointerArray {
       // The capacity is reached in doublings from 8, so that the many small
       // tables hold little.
       const std::int32_t allocated = std::min(m_capacity, std::max(8, m_allocated * 2));
-      T** items = new T*[static_cast<size_t>(allocated)];
+      T** items = NewSlots(allocated);
       for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
-      delete[] m_items;
+      FreeSlots(m_items, m_allocated);
       m_items = items;
       m_allocated = allocated;
     }
@@ -64,9 +68,9 @@ class PointerArray {
       m_capacity = m_count;
       return;
     }
-    T** items = new T*[static_cast<size_t>(m_count)];
+    T** items = NewSlots(m_count);
     for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
-    delete[] m_items;
+    FreeSlots(m_items, m_allocated);
     m_items = items;
     m_capacity = m_allocated = m_count;
   }
@@ -116,6 +120,10 @@ class PointerArray {
   }
 
  protected:
+  static T** NewSlots(std::int32_t n) { return static_cast<T**>(PoolAlloc(static_cast<std::size_t>(n) * sizeof(T*))); }
+  static void FreeSlots(T** slots, std::int32_t n) {
+    if (slots) PoolFree(slots, static_cast<std::size_t>(n) * sizeof(T*));
+  }
   virtual void OnAdded(T*) {}
   // Before elements change places (a table that indexes its elements late
   // takes them in the order they came).

@@ -116,11 +116,11 @@ class OIMSym : public OMgrAH<OISym> {
   // in the order they came, when it is next looked at (or before the
   // table's order changes): a table nobody asks by name keeps none.
   void IndexPending() override;
-  void BeforeReorder() override {
-    IndexPending();
-    m_addresses.index.Drop();
-  }
-  std::int32_t m_indexed = 0;  // symbols in the name index so far
+  // Symbols not indexed yet keep their arrival order in m_arrival, so the
+  // table reorders without making its name index.
+  void BeforeReorder() override;
+  std::int32_t m_indexed = 0;  // positions in the name index or in m_arrival so far
+  std::vector<OISym*> m_arrival;
   mutable TableAddressIndex m_addresses;
 };
 
