@@ -1,8 +1,6 @@
 // Threads, thread ids, thread-local storage and critical sections.
 #include <limits.h>
 #include <pthread.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +29,6 @@ class ThreadObject : public Waitable {
   DWORD exitCode = STILL_ACTIVE;
   DWORD suspendCount = 0;
   int priority = THREAD_PRIORITY_NORMAL;
-  pid_t kernelTid = 0;  // 0 until the thread runs
   LPTHREAD_START_ROUTINE start = nullptr;
   LPVOID param = nullptr;
   SIZE_T stackSize = 0;
@@ -43,32 +40,6 @@ std::atomic<DWORD> g_nextThreadId{1};
 thread_local DWORD t_threadId = 0;
 thread_local DWORD t_exitCode = 0;
 thread_local bool t_torn = false;  // the thread's state below is gone
-
-pid_t KernelTid() { return static_cast<pid_t>(syscall(SYS_gettid)); }
-
-// The nice value of a normal-priority thread: the process's own at start.
-const int g_baseNice = [] {
-  errno = 0;
-  int n = getpriority(PRIO_PROCESS, 0);
-  return errno ? 0 : n;
-}();
-
-// A priority as a nice value over the process's own; raising it may need
-// privileges the process lacks, and then the thread keeps what it has.
-void ApplyPriority(pid_t tid, int priority) {
-  int delta = 0;
-  switch (priority) {
-    case THREAD_PRIORITY_IDLE: delta = 19; break;
-    case THREAD_PRIORITY_LOWEST: delta = 10; break;
-    case THREAD_PRIORITY_BELOW_NORMAL: delta = 5; break;
-    case THREAD_PRIORITY_ABOVE_NORMAL: delta = -5; break;
-    case THREAD_PRIORITY_HIGHEST: delta = -10; break;
-    case THREAD_PRIORITY_TIME_CRITICAL: delta = -20; break;
-    default: break;
-  }
-  int nice = std::clamp(g_baseNice + delta, -20, 19);
-  if (tid) setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice);
-}
 
 // Thread objects by id, for OpenThread.
 std::mutex& IdsMutex() {
@@ -143,11 +114,6 @@ void* ThreadMain(void* arg) {
   delete holder;
   t_threadId = self->id;
   if (ThreadState* s = State()) s->self = self;
-  {
-    std::lock_guard<std::mutex> g(WaitMutex());
-    self->kernelTid = KernelTid();
-    if (self->priority != THREAD_PRIORITY_NORMAL) ApplyPriority(self->kernelTid, self->priority);
-  }
   // Runs on return and on ExitThread (pthread_exit unwinds through here).
   struct Finish {
     ~Finish() {
@@ -185,7 +151,6 @@ std::shared_ptr<ThreadObject> CurrentThreadObject() {
   if (!s->self) {
     s->self = std::make_shared<ThreadObject>(GetCurrentThreadId());
     s->self->started = true;
-    s->self->kernelTid = KernelTid();
     RegisterId(s->self);
   }
   return s->self;
@@ -414,7 +379,6 @@ BOOL SetThreadPriority(HANDLE h, int priority) {
   }
   std::lock_guard<std::mutex> g(WaitMutex());
   t->priority = priority;
-  if (t->kernelTid && !t->exited) ApplyPriority(t->kernelTid, priority);
   return TRUE;
 }
 

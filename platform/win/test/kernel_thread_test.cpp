@@ -1,7 +1,6 @@
 // Threads, thread-local storage, critical sections, interlocked operations
 // and the generic handle functions.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -215,39 +214,7 @@ TEST(KernelThread, PrioritiesAreRecorded) {
   EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL));
   EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_BELOW_NORMAL);
   EXPECT_EQ(GetThreadPriority(HANDLE(0x5555u)), THREAD_PRIORITY_ERROR_RETURN);
-  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
   TerminateThread(t, 0);
-}
-
-struct NiceProbe {
-  int lowered = 0;    // the nice value after lowering itself
-  int atStart = 0;    // the nice value the thread started with
-};
-
-DWORD NiceMain(LPVOID p) {
-  auto* probe = static_cast<NiceProbe*>(p);
-  probe->atStart = getpriority(PRIO_PROCESS, 0);
-  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-  probe->lowered = getpriority(PRIO_PROCESS, 0);
-  return 0;
-}
-
-// Lower priorities reach the system as the thread's nice value; a priority
-// given before the thread runs holds from its first instruction.
-TEST(KernelThread, LowerPrioritiesAreTheThreadsNiceValue) {
-  const int base = getpriority(PRIO_PROCESS, 0);
-  if (base > 9) GTEST_SKIP() << "the process runs at nice " << base;
-  NiceProbe probe;
-  Handle t(CreateThread(nullptr, 0, NiceMain, &probe, CREATE_SUSPENDED, nullptr));
-  ASSERT_TRUE(SetThreadPriority(t, THREAD_PRIORITY_LOWEST));
-  ResumeThread(t);
-  ASSERT_EQ(WaitForSingleObject(t, kSafety), WAIT_OBJECT_0);
-  EXPECT_EQ(probe.atStart, base + 10);
-  // Back up from lowest to below normal takes a privilege ordinary users lack.
-  if (geteuid() == 0) {
-    EXPECT_EQ(probe.lowered, base + 5);
-  }
-  EXPECT_EQ(getpriority(PRIO_PROCESS, 0), base) << "the caller's own priority is untouched";
 }
 
 unsigned CrtMain(void* p) {

@@ -69,8 +69,6 @@ void SendVariables(RecordLens::Shared& s) {
 }
 
 void Receive(std::shared_ptr<RecordLens::Shared> s) {
-  // The viewer's requests never compete with the simulation's own threads.
-  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
   s->running.store(1);
   for (;;) {
     const int byte = s->read();

@@ -131,9 +131,7 @@ DWORD GetCurrentProcessId();  // getpid()
 // The lowest and highest address of the calling thread's stack (the stack
 // grows down towards the lowest); both 0 when they cannot be found.
 void GetCurrentThreadStackLimits(PULONG_PTR lowLimit, PULONG_PTR highLimit);
-// Priorities are recorded and answered, and applied as the thread's nice
-// value over the process's own (below normal +5, lowest +10, idle 19; above
-// normal -5, highest -10, time critical -20) as far as the system allows.
+// Priorities are recorded and answered, not applied.
 BOOL SetThreadPriority(HANDLE h, int priority);
 int GetThreadPriority(HANDLE h);
 

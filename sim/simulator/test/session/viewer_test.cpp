@@ -1,13 +1,9 @@
 // The link with the log viewer, against a stand-in viewer program.
 #include <signal.h>
-#include <sys/resource.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "engine_support.h"
@@ -159,35 +155,6 @@ TEST_F(ViewerTest, TheViewerHearsTheSessionAndGetsItsAnswers) {
   const std::vector<std::string> tail = {"go", "stop", "load", "delvar 2", "regvar 3 x/f/b.c", "quit"};
   ASSERT_GE(lines.size(), tail.size());
   EXPECT_EQ(tail, std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(tail.size()), lines.end()));
-}
-
-// The nice values of the process's threads, from /proc.
-std::vector<int> ThreadNiceValues() {
-  std::vector<int> out;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream in(task.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t close = text.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    // Fields from the state on; the nice value is the 19th of the line.
-    for (int i = 3; i <= 19 && fields >> field; ++i)
-      if (i == 19) out.push_back(std::atoi(field.c_str()));
-  }
-  return out;
-}
-
-TEST_F(ViewerTest, TheReceiveThreadRunsBelowNormal) {
-  const int base = getpriority(PRIO_PROCESS, 0);
-  Send(simfront::command::kStartViewer);
-  ASSERT_TRUE(session_->viewer()->linked());
-  EXPECT_TRUE(WaitUntil([&] {
-    for (int nice : ThreadNiceValues())
-      if (nice == std::min(base + 5, 19)) return true;
-    return false;
-  }));
-  ASSERT_EQ(0, DisConnect(&status_));
 }
 
 TEST_F(ViewerTest, AKilledViewerEndsTheReceiveThread) {
