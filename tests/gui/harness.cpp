@@ -438,8 +438,11 @@ void GuiTest::SetUp() {
   impl_->root = impl_->sandbox->root();
   fs::create_directories(impl_->root + "/home");
   impl_->socket = impl_->root + "/inspect.sock";
-  if (const char* wm = std::getenv("ZELT_GUI_WM"); wm && std::string(wm) == "openbox") windowManager = true;
-  if (windowManager) startWindowManager();
+  if (!windowManager) {
+    const char* wm = std::getenv("ZELT_GUI_WM");
+    windowManager = wm && std::string(wm) == "openbox";
+  }
+  if (*windowManager) startWindowManager();
   Prepare();
   launch();
 }

@@ -209,11 +209,11 @@ class GuiTest : public ::testing::Test {
   // before it has one (a file it refuses at its start) waits for what it
   // expects itself.
   bool waitForFrame = true;
-  // Starts a window manager (openbox) on the X server before the program
-  // and waits until it manages the screen (its _NET_SUPPORTING_WM_CHECK).
-  // Also on for every case when the test runs with ZELT_GUI_WM=openbox in
-  // its environment.
-  bool windowManager = false;
+  // Whether a window manager (openbox) starts on the X server before the
+  // program (the start waits until it manages the screen: its
+  // _NET_SUPPORTING_WM_CHECK). Unset: as ZELT_GUI_WM in the test's
+  // environment says ("openbox": with one), else without.
+  std::optional<bool> windowManager;
   // Runs before the first start, once the sandbox (root()) exists: the files
   // the program is started on.
   virtual void Prepare() {}

@@ -23,6 +23,7 @@
 
 #include "testkit/xpeer.h"
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/cursorfont.h>
 #include <X11/XKBlib.h>
@@ -216,6 +217,115 @@ TEST(UiDisplay, TheXTitleAndTheWorkAreaFollowTheWindowAndTheScreen) {
   EXPECT_EQ(1280, GetSystemMetrics(SM_CXSCREEN)) << "headless again";
   DestroyWindow(frame);
   DestroyWindow(big);
+  zgdi::SetRasterEnabled(false);
+}
+
+// A 32-bit property of an X window (empty when unset).
+std::vector<unsigned long> Property32(Display* peer, Window w, const char* name, Atom type) {
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> items;
+  if (XGetWindowProperty(peer, w, XInternAtom(peer, name, False), 0, 1024, False, type, &actual, &format, &count,
+                         &after, &data) == Success &&
+      data && format == 32)
+    items.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+  if (data) XFree(data);
+  return items;
+}
+
+void SetWorkArea(Display* peer, long bottom) {
+  const long area[4] = {0, 0, 1024, bottom};
+  XChangeProperty(peer, DefaultRootWindow(peer), XInternAtom(peer, "_NET_WORKAREA", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(area), 4);
+  XSync(peer, False);
+}
+
+// The marks a window manager leaves on the screen (its check window, a work
+// area) and its answers, made by the test's own connection: what the
+// display gives the manager to read, and what it takes of the manager.
+TEST(UiDisplay, UnderAWindowManagerTheWindowsSayWhatTheyAreAndTakeItsStateAndWorkArea) {
+  zt::Xvfb server(1024, 700);
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  const Window root = DefaultRootWindow(peer);
+  const Window check = XCreateSimpleWindow(peer, root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom checkAtom = XInternAtom(peer, "_NET_SUPPORTING_WM_CHECK", False);
+  for (Window w : {check, root})
+    XChangeProperty(peer, w, checkAtom, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&check),
+                    1);
+  SetWorkArea(peer, 660);  // a panel of 40 pixels along the foot
+  zgdi::SetRasterEnabled(true);
+  HWND frame = CreateWindowExA(0, "Static", "Zelt", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, HWND(),
+                               HMENU(), HINSTANCE(), nullptr);
+  HWND box = CreateWindowExA(0, "Static", "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 150, 150, 200, 100, frame, HMENU(),
+                             HINSTANCE(), nullptr);
+  HWND menu = CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "Static", "", WS_POPUP | WS_BORDER | WS_VISIBLE, 120,
+                              120, 60, 40, frame, HMENU(), HINSTANCE(), nullptr);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  ASSERT_TRUE(PumpUntil([&] {
+    return zui::DisplayWindowOf(frame) && zui::DisplayWindowOf(box) && zui::DisplayWindowOf(menu);
+  }));
+  const Window xframe = zui::DisplayWindowOf(frame), xbox = zui::DisplayWindowOf(box), xmenu = zui::DisplayWindowOf(menu);
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(peer, xmenu, &a));
+  EXPECT_TRUE(a.override_redirect) << "a popup without a caption is never managed";
+  ASSERT_TRUE(XGetWindowAttributes(peer, xbox, &a));
+  EXPECT_FALSE(a.override_redirect);
+  EXPECT_TRUE(Property32(peer, xmenu, "_NET_WM_WINDOW_TYPE", XA_ATOM).empty());
+  const auto type = [&](Window w) {
+    const auto t = Property32(peer, w, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+    return t.empty() ? 0ul : t[0];
+  };
+  EXPECT_EQ(XInternAtom(peer, "_NET_WM_WINDOW_TYPE_NORMAL", False), type(xframe));
+  EXPECT_EQ(XInternAtom(peer, "_NET_WM_WINDOW_TYPE_DIALOG", False), type(xbox));
+  Window owner = 0;
+  EXPECT_TRUE(XGetTransientForHint(peer, xbox, &owner));
+  EXPECT_EQ(xframe, owner);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(peer, xbox, &hints, &supplied));
+  EXPECT_EQ(USPosition | USSize, hints.flags & (USPosition | USSize));
+  EXPECT_EQ(150, hints.x);
+  EXPECT_EQ(200, hints.min_width) << "no sizing frame: one size";
+  EXPECT_EQ(200, hints.max_width);
+  ASSERT_TRUE(XGetWMNormalHints(peer, xframe, &hints, &supplied));
+  EXPECT_FALSE(hints.flags & PMaxSize) << "a sizing frame sizes";
+  const auto motif = Property32(peer, xframe, "_MOTIF_WM_HINTS", XInternAtom(peer, "_MOTIF_WM_HINTS", False));
+  ASSERT_GE(motif.size(), 3u);
+  EXPECT_EQ(0u, motif[2]) << "the window draws its own caption";
+
+  // The manager maximises the frame: it takes the state, filling the work area, frame and all.
+  const Atom maximized[2] = {XInternAtom(peer, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                             XInternAtom(peer, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  XChangeProperty(peer, xframe, XInternAtom(peer, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(maximized), 2);
+  XSync(peer, False);
+  RECT r{};
+  EXPECT_TRUE(PumpUntil([&] { return IsZoomed(frame) && GetWindowRect(frame, &r) && r.bottom == 660; }));
+  EXPECT_EQ(0, r.left);
+  EXPECT_EQ(0, r.top);
+  EXPECT_EQ(1024, r.right);
+  // A panel grows: the work area and the maximised frame follow.
+  SetWorkArea(peer, 620);
+  EXPECT_TRUE(PumpUntil([&] {
+    RECT work{};
+    return SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) && work.bottom == 620 &&
+           GetWindowRect(frame, &r) && r.bottom == 620;
+  }));
+  // And restores it.
+  XDeleteProperty(peer, xframe, XInternAtom(peer, "_NET_WM_STATE", False));
+  XSync(peer, False);
+  EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(frame) && GetWindowRect(frame, &r) && r.right - r.left == 400; }));
+
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(menu);
+  DestroyWindow(box);
+  DestroyWindow(frame);
   zgdi::SetRasterEnabled(false);
 }
 
