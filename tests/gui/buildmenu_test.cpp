@@ -1,6 +1,7 @@
 // The Build menu's items a person reaches from a source window: Compile
 // (Ctrl+F7) compiles the active source even when the file view's selection
-// is the project, and Build Options... opens its sheet.
+// is the project, Build Options... opens its sheet, and a build's steps
+// show in the Build tab.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -88,6 +89,15 @@ TEST_F(GuiBuildMenu, BuildOptionsOpensItsSheet) {
   shot("build options");
   closeRequest(*sheet);
   ASSERT_TRUE(waitGone(Match().withText("Build Options").ofClass("#32770").topLevel()));
+}
+
+TEST_F(GuiBuildMenu, TheBuildTabShowsTheCompileAndTheLinkSteps) {
+  NewProject();
+  std::string last;
+  ASSERT_TRUE(build("Debug", &last)) << last;
+  for (const char* step : {"I-008-1500:Compiling...", "I-008-1300:main.c", "I-008-1600:Linking..."})
+    EXPECT_TRUE(outputLine(step)) << step << "\n" << Read(Folder() / "Hello.plg");
+  shot("the build's steps");
 }
 
 }  // namespace

@@ -75,4 +75,44 @@ TEST_F(GuiSecondSession, TheCallStackFollowsTheNewSessionsFirstStop) {
   shot("second session at its start");
 }
 
+// The current-PC window's caption and its Window menu entry name the file
+// it shows, and no file once it shows code outside the program's sources.
+TEST_F(GuiSecondSession, TheCurrentPcCaptionFollowsWhatItShows) {
+  StartSession();
+  if (HasFatalFailure()) return;
+  OpenMain();
+  RunTo(lineOf("return 0;"));
+  if (HasFatalFailure()) return;
+  const auto title = [](const Tree& t) {
+    for (const Window& w : t.windows)
+      if (w.visible && !w.topLevel() && w.text.rfind("CurrentPC", 0) == 0) return w.text;
+    return std::string();
+  };
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return title(t).find("main.c") != std::string::npos; },
+                        "the current-PC window on main.c"))
+      << title(tree());
+  // Out of main: the start-up code has no source.
+  key("F10");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) { return gui::PaneShows(t, "STOP") && title(t).find("main.c") == std::string::npos; },
+      "the caption without main.c"))
+      << title(tree());
+  EXPECT_EQ(title(tree()), "CurrentPC");
+  shot("the current-PC window outside the sources");
+  ASSERT_TRUE(menu("Window"));
+  std::vector<std::string> entries;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        entries.clear();
+        for (const Item& i : t.items)
+          if (i.kind == "menu" && i.text.find("CurrentPC") != std::string::npos) entries.push_back(i.text);
+        return !entries.empty();
+      },
+      "the Window menu's entry of the current-PC window"));
+  shot("the Window menu");
+  key("Escape");
+  ASSERT_EQ(entries.size(), 1u) << ::testing::PrintToString(entries);
+  EXPECT_EQ(entries[0].find("main.c"), std::string::npos) << entries[0];
+}
+
 }  // namespace

@@ -30,11 +30,13 @@ bool IsLinkedExtension(const std::string& target) {
   return zw::EqualNoCase(ext, "abs") || zw::EqualNoCase(ext, "abf") || zw::EqualNoCase(ext, "lib");
 }
 
-// The programs after whose errors the summary names the failing program.
+// The programs after whose errors the summary names the failing program,
+// and whose start is the link step: the compiler drivers, the librarian,
+// and the linker, which the families' makefiles run by itself.
 bool IsReportedProgram(const std::string& program, bool withConverter) {
-  static const char* const kPrograms[] = {"qrdrive",      "qrdriveQuorI",  "qrdriveQuorIP",
-                                          "qrdriveKavel", "qrdriveKavelc", "qrdriveKavelx",
-                                          "qrdriveQuor",  "qrarch",        "verOvidida1"};
+  static const char* const kPrograms[] = {"qrdrive",      "qrdriveQuorI",  "qrdriveQuorIP", "qrdriveKavel",
+                                          "qrdriveKavelc", "qrdriveKavelx", "qrdriveQuor",   "qrarch",
+                                          "verOvidida1",  "qrbind"};
   const std::string base = kbg::StemOf(program);
   for (const char* name : kPrograms) {
     if (zw::EqualNoCase(base, name)) return true;

@@ -117,6 +117,18 @@ TEST_F(OutputTest, BannersAndSourcesAreAnnouncedOnce) {
   for (const TabLine& l : output_.Lines()) EXPECT_EQ(l.type, 18);
 }
 
+// The families' makefiles run the linker by itself: its start is the link
+// step, shown once.
+TEST_F(OutputTest, TheLinkerStartingShowsTheLinkStep) {
+  ForgeMessage compile = Message(FORGE_COMPILE_BEGIN);
+  BuildCallback(&compile);
+  ForgeMessage link = Message(FORGE_TOOL_BEGIN, "app.abs", "main.rel", "qrbind.exe");
+  BuildCallback(&link);
+  BuildCallback(&link);
+  EXPECT_EQ(output_.Texts(), (std::vector<std::string>{"I-008-1500:Compiling...\r\n", "I-008-1300:main.c\r\n",
+                                                        "I-008-1600:Linking...\r\n"}));
+}
+
 TEST_F(OutputTest, TheCleanTargetShowsOneLineAndNoToolOutput) {
   sandbox().writeFile("w/app/c.txt", "E-001-0001:would count\n");
   const std::string capture = sandbox().native("w/app/c.txt");

@@ -84,7 +84,9 @@ int runBatch(Run& run, const std::string& cmd, Kind kind, bool toB) {
     run.failure = Run::Failure::NotStarted;
     return -1;
   }
-  int r = RunChildProcess(run, "\"" + path + "\"", kind, toB ? 1 : 0, true);
+  // The step is the command's program, not the batch file that runs it.
+  const std::vector<std::string> words = Words(cmd, true);
+  int r = RunChildProcess(run, "\"" + path + "\"", kind, toB ? 1 : 0, true, words.empty() ? std::string() : words[0]);
   DeleteFileA(path.c_str());
   return r;
 }
@@ -169,9 +171,10 @@ std::string StatusText(DWORD status) {
 
 }  // namespace
 
-int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int outputCapture, bool report) {
+int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int outputCapture, bool report,
+                    const std::string& program) {
   std::vector<std::string> words = Words(commandLine, true);
-  if (report) setProgramName(run, words.empty() ? std::string() : words[0]);
+  if (report) setProgramName(run, !program.empty() ? program : words.empty() ? std::string() : words[0]);
   bool compile = kind == Kind::Compile;
   if (report) Status(run, compile ? FORGE_COMPILE_BEGIN : FORGE_TOOL_BEGIN);
   STARTUPINFOA si{};

@@ -175,7 +175,10 @@ FileTime TimeOf(Run& run, const std::string& name);
 int RunCommandLine(Run& run, const std::string& text);
 // The child's standard output goes to capture file A (0) or B (1); its
 // start and end are reported when `report` is set.
-int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int outputCapture, bool report);
+// program: the name reported for the run when it is not the command line's
+// first word (a batch file reports the program of its command).
+int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int outputCapture, bool report,
+                    const std::string& program = std::string());
 
 // drivers.cpp
 void BindDrivers(Run& run);

@@ -78,6 +78,9 @@ TEST_F(ForgeDriverTest, LinkKindAndRedirection) {
   EXPECT_EQ(Statuses(), (std::vector<int>{0, 5, 2, 8, 10, 3, 1}));
   EXPECT_EQ(Read("out.txt"), "out:qrdrive\n");
   EXPECT_NE(ToolLog().find("qrdrive -c x.c"), std::string::npos);
+  // The step names the command's program, not the batch file.
+  for (const forgetest::Call& c : calls_)
+    if (c.status == FORGE_COMPILE_BEGIN) EXPECT_EQ(c.program, "qrdrive.exe");
 }
 
 TEST_F(ForgeDriverTest, CpuMacroPicksTheFamilyRow) {

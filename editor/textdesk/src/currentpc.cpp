@@ -228,6 +228,8 @@ LONG CCurrentPCDocument::ShowProgramCounter(const CString& path, LONG line, LONG
       OpenMixed(path, line, item == 1);
     }
   }
+  // The caption and the Window menu follow what the window shows now.
+  SetTitle(nullptr);
   if (!disassembled && item == 1) {
     GotoLine(line, flags);
     ShowPosition(blockStart, static_cast<LONG>(pc), static_cast<LONG>(flags), isa);

@@ -158,6 +158,13 @@ TEST_F(UiMdi, ClientCreatesActivatesListsAndDestroysChildren) {
             "----\n"
             "&1 one.c [65280]\n"
             "&2 two.c [65281] checked\n");
+  // A child's new title shows in the list.
+  SetWindowTextA(one, "one.c *");
+  EXPECT_EQ(zui::DumpMenu(windowMenu),
+            "&Cascade [500]\n"
+            "----\n"
+            "&1 one.c * [65280]\n"
+            "&2 two.c [65281] checked\n");
   // The window menu's command activates the child; Ctrl+F6 cycles.
   DefFrameProcA(frame, client, WM_COMMAND, 0xFF00, 0);
   EXPECT_EQ(HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))), one);
@@ -176,7 +183,7 @@ TEST_F(UiMdi, ClientCreatesActivatesListsAndDestroysChildren) {
   SendMessageA(two, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(two));
   EXPECT_EQ(HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))), one);
-  EXPECT_EQ(zui::DumpMenu(windowMenu), "&Cascade [500]\n----\n&1 one.c [65280] checked\n");
+  EXPECT_EQ(zui::DumpMenu(windowMenu), "&Cascade [500]\n----\n&1 one.c * [65280] checked\n");
   DestroyWindow(frame);
   DestroyMenu(windowMenu);
   EXPECT_TRUE(UnregisterClassA("UiMdiChild", HINSTANCE()));

@@ -41,7 +41,8 @@ class CCurrentPCDocument : public CMixDocument {
   int GetDisplayItem() const;
   BOOL IsMixedMode() const override { return GetDisplayItem() == 1; }
   BOOL IsAddressMode() const override { return GetDisplayItem() == 2; }
-  BOOL ShowsSource() override { return !m_strFilePath.IsEmpty(); }
+  // The caption names the file while the position has a source.
+  BOOL ShowsSource() override { return m_bHasSource && !m_strFilePath.IsEmpty(); }
   void SetAddressMode(int) override { SetDisplayItemIfSource(2); }
   void SetMixedMode(int flag) override { SetDisplayItemIfSource(flag ? 1 : 0); }
   UINT GetTitleFormatId() const override { return 17726; }
