@@ -126,6 +126,7 @@ struct Gen {
   bool hasLastFileDir = false;
   Sym* regVars[56] = {};
   std::uint16_t regVarHeld[56] = {};  // the variable number each register holds while written
+  bool regVarEnding[56] = {};         // its live range ended; it still holds the value
   // The register variables of the function being written.
   struct RegVarEntry {
     std::uint16_t number;

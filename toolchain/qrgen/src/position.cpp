@@ -252,17 +252,38 @@ void AttachLiveRegSets(Gen& g) {
   }
 }
 
-void PutPositionAfter(Gen& g, const AsmCode* a) {
-  if (!g.symbolsOrLines()) return;
-  // Selection runs from the last code to the first: a variable entry made
-  // for a load that was left out hangs on the instruction before it, and
-  // its location starts once that instruction is done.
+namespace {
+
+// An instruction that moves the stack pointer by a number and touches no
+// other register (a call's argument clean-up).
+bool AdjustsStackOnly(const AsmCode* a) {
+  const auto xsp = [](const AsmOperand& o) { return o.kind == kOkReg && o.value == kRegXSP; };
+  const auto number = [](const AsmOperand& o) { return o.kind == kOkNum || o.kind == 0; };
+  return (xsp(a->op1) && number(a->op2)) || (number(a->op1) && xsp(a->op2));
+}
+
+void AssociateEntriesOf(Gen& g, const AsmCode* a) {
   std::vector<std::uint16_t> vars;
   for (const Pos* p = a->pos; p && p->kind != kPosSource; p = p->link)
     if (p->kind == kPosRegVar) vars.push_back(static_cast<std::uint16_t>(p->value));
   for (auto it = vars.rbegin(); it != vars.rend(); ++it)
     for (const Gen::RegVarEntry& e : g.regVarTable)
       if (e.number == *it) AssociateRegVar(g, e.number, e.reg);
+}
+
+}  // namespace
+
+void PutPositionAfter(Gen& g, const AsmCode* a) {
+  if (!g.symbolsOrLines()) return;
+  // Selection runs from the last code to the first: a variable entry made
+  // for a load that was left out hangs on the instruction before it, and
+  // its location starts once that instruction is done.
+  AssociateEntriesOf(g, a);
+  // A call's result taken as a variable without a load: the entry hangs on
+  // the argument clean-up after the call, but the register holds the
+  // variable from the return on (where a step out of the callee stops).
+  if (a->code == kCdCal || a->code == kCdCall)
+    for (const AsmCode* next = a->next; next && AdjustsStackOnly(next); next = next->next) AssociateEntriesOf(g, next);
 }
 
 }  // namespace qrgen
