@@ -5,6 +5,8 @@
 // column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -304,9 +306,10 @@ TEST_F(GuiControls, AToolBarDraggedByItsGripperFloatsWhereItIsLetGo) {
   const Window frame = mainFrame();
   shot("grippers");
   // Each gripper stands before its bar's first button.
+  const Tree bars = tree();
   for (const Item& g : grippers) {
     int firstLeft = 1 << 30;
-    for (const Item& b : tree().items)
+    for (const Item& b : bars.items)
       if (b.kind == "toolbutton" && b.window == g.window) firstLeft = std::min(firstLeft, b.rect.left);
     EXPECT_LE(g.rect.right, firstLeft) << g.text;
   }
@@ -326,6 +329,61 @@ TEST_F(GuiControls, AToolBarDraggedByItsGripperFloatsWhereItIsLetGo) {
       "the bar floating where it was let go"))
       << tree().describe();
   shot("floating");
+}
+
+}  // namespace
+
+namespace {
+
+// The watch window dragged by its caption onto the output window joins its
+// row; the split bar between the two sizes them against each other.
+TEST_F(GuiControls, TwoDockingWindowsInOneRowAreSizedByTheirSplitBar) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(menu("View>Watch"));
+  std::optional<Item> watch, out;
+  const auto captions = [&](const Tree& t) {
+    watch.reset();
+    out.reset();
+    for (const Item& i : t.items)
+      if (i.kind == "barcaption" && i.text == "Watch")
+        watch = i;
+      else if (i.kind == "barcaption" && i.text == "Output")
+        out = i;
+    return watch && out;
+  };
+  ASSERT_TRUE(waitUntil(captions, "the watch and output windows' captions")) << tree().describe();
+  const Window outBar = *tree().byHandle(out->window);
+  // Onto the output window's right half.
+  const Point onto{outBar.rect.left + outBar.rect.width() * 3 / 4, outBar.rect.center().y};
+  drag(Point{watch->rect.left + 40, watch->rect.center().y}, onto);
+  std::optional<Window> left, right;
+  const auto sideBySide = [&](const Tree& t) {
+    if (!captions(t)) return false;
+    const Window* w = t.byHandle(watch->window);
+    const Window* o = t.byHandle(out->window);
+    if (!w || !o || w->rect.top != o->rect.top || w->rect.bottom != o->rect.bottom) return false;
+    left = w->rect.left < o->rect.left ? *w : *o;
+    right = w->rect.left < o->rect.left ? *o : *w;
+    return left->rect.right < right->rect.left;
+  };
+  ASSERT_TRUE(waitUntil(sideBySide, "the watch window beside the output window in one row")) << tree().describe();
+  shot("side by side");
+  const Rect gap{left->rect.right, left->rect.top, right->rect.left, left->rect.bottom};
+  EXPECT_LE(gap.width(), 8) << gap;
+  const int leftWidth = left->rect.width(), rightWidth = right->rect.width();
+  const Point grip{gap.center().x, gap.center().y};
+  drag(grip, Point{grip.x - 120, grip.y});
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* l = t.byHandle(left->hwnd);
+        const Window* r = t.byHandle(right->hwnd);
+        return l && r && std::abs(l->rect.width() - (leftWidth - 120)) <= 1 &&
+               std::abs(r->rect.width() - (rightWidth + 120)) <= 1;
+      },
+      "the left window 120 pixels narrower, the right one wider"))
+      << tree().describe();
+  shot("split bar dragged");
 }
 
 }  // namespace
