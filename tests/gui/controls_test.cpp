@@ -387,3 +387,48 @@ TEST_F(GuiControls, TwoDockingWindowsInOneRowAreSizedByTheirSplitBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Of the new project's two source windows, the one behind comes in front
+// when its caption is clicked, once the front one was moved aside by its
+// caption to show it.
+TEST_F(GuiControls, AClickOnTheCaptionOfTheWindowBehindBringsItInFront) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  std::optional<Window> readme, source;
+  const auto windows = [&](const Tree& t) {
+    readme.reset();
+    source.reset();
+    if (const Window* w = t.find(Match().withText("C:\\Hello\\Readme.txt"))) readme = *w;
+    if (const Window* w = t.find(Match().withText("C:\\Hello\\main.c"))) source = *w;
+    return readme && source && readme->visible && source->visible;
+  };
+  ASSERT_TRUE(waitUntil(windows, "the two source windows")) << tree().describe();
+  ASSERT_EQ(readme->rect, source->rect) << "one on the other";
+  const Rect was = readme->rect;
+  // The front one moved aside by its caption.
+  const Point grab{was.left + 80, was.top + 10};
+  drag(grab, Point{grab.x + 300, grab.y + 150});
+  std::optional<Window> front, back;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        if (!windows(t) || readme->rect == source->rect) return false;
+        front = readme->rect == was ? source : readme;
+        back = readme->rect == was ? readme : source;
+        return front->rect.left == was.left + 300;
+      },
+      "the front window moved aside"))
+      << tree().describe();
+  // Where both lie, the front one shows.
+  const Rect both{front->rect.left + 40, front->rect.top + 60, front->rect.left + 200, front->rect.top + 120};
+  const std::string frontShown = pixelsIn(both);
+  shot("one moved aside");
+  click(Point{back->rect.left + 60, back->rect.top + 10});
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return pixelsIn(both) != frontShown; }, "the window behind in front"))
+      << back->text;
+  EXPECT_TRUE(back->rect.contains(Point{both.left, both.top})) << back->rect << " " << both;
+  shot("the other in front");
+}
+
+}  // namespace
