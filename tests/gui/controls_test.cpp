@@ -5,6 +5,8 @@
 // column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -304,9 +306,10 @@ TEST_F(GuiControls, AToolBarDraggedByItsGripperFloatsWhereItIsLetGo) {
   const Window frame = mainFrame();
   shot("grippers");
   // Each gripper stands before its bar's first button.
+  const Tree bars = tree();
   for (const Item& g : grippers) {
     int firstLeft = 1 << 30;
-    for (const Item& b : tree().items)
+    for (const Item& b : bars.items)
       if (b.kind == "toolbutton" && b.window == g.window) firstLeft = std::min(firstLeft, b.rect.left);
     EXPECT_LE(g.rect.right, firstLeft) << g.text;
   }
@@ -326,6 +329,106 @@ TEST_F(GuiControls, AToolBarDraggedByItsGripperFloatsWhereItIsLetGo) {
       "the bar floating where it was let go"))
       << tree().describe();
   shot("floating");
+}
+
+}  // namespace
+
+namespace {
+
+// The watch window dragged by its caption onto the output window joins its
+// row; the split bar between the two sizes them against each other.
+TEST_F(GuiControls, TwoDockingWindowsInOneRowAreSizedByTheirSplitBar) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(menu("View>Watch"));
+  std::optional<Item> watch, out;
+  const auto captions = [&](const Tree& t) {
+    watch.reset();
+    out.reset();
+    for (const Item& i : t.items)
+      if (i.kind == "barcaption" && i.text == "Watch")
+        watch = i;
+      else if (i.kind == "barcaption" && i.text == "Output")
+        out = i;
+    return watch && out;
+  };
+  ASSERT_TRUE(waitUntil(captions, "the watch and output windows' captions")) << tree().describe();
+  const Window outBar = *tree().byHandle(out->window);
+  // Onto the output window's right half.
+  const Point onto{outBar.rect.left + outBar.rect.width() * 3 / 4, outBar.rect.center().y};
+  drag(Point{watch->rect.left + 40, watch->rect.center().y}, onto);
+  std::optional<Window> left, right;
+  const auto sideBySide = [&](const Tree& t) {
+    if (!captions(t)) return false;
+    const Window* w = t.byHandle(watch->window);
+    const Window* o = t.byHandle(out->window);
+    if (!w || !o || w->rect.top != o->rect.top || w->rect.bottom != o->rect.bottom) return false;
+    left = w->rect.left < o->rect.left ? *w : *o;
+    right = w->rect.left < o->rect.left ? *o : *w;
+    return left->rect.right < right->rect.left;
+  };
+  ASSERT_TRUE(waitUntil(sideBySide, "the watch window beside the output window in one row")) << tree().describe();
+  shot("side by side");
+  const Rect gap{left->rect.right, left->rect.top, right->rect.left, left->rect.bottom};
+  EXPECT_LE(gap.width(), 8) << gap;
+  const int leftWidth = left->rect.width(), rightWidth = right->rect.width();
+  const Point grip{gap.center().x, gap.center().y};
+  drag(grip, Point{grip.x - 120, grip.y});
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* l = t.byHandle(left->hwnd);
+        const Window* r = t.byHandle(right->hwnd);
+        return l && r && std::abs(l->rect.width() - (leftWidth - 120)) <= 1 &&
+               std::abs(r->rect.width() - (rightWidth + 120)) <= 1;
+      },
+      "the left window 120 pixels narrower, the right one wider"))
+      << tree().describe();
+  shot("split bar dragged");
+}
+
+}  // namespace
+
+namespace {
+
+// Of the new project's two source windows, the one behind comes in front
+// when its caption is clicked, once the front one was moved aside by its
+// caption to show it.
+TEST_F(GuiControls, AClickOnTheCaptionOfTheWindowBehindBringsItInFront) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  std::optional<Window> readme, source;
+  const auto windows = [&](const Tree& t) {
+    readme.reset();
+    source.reset();
+    if (const Window* w = t.find(Match().withText("C:\\Hello\\Readme.txt"))) readme = *w;
+    if (const Window* w = t.find(Match().withText("C:\\Hello\\main.c"))) source = *w;
+    return readme && source && readme->visible && source->visible;
+  };
+  ASSERT_TRUE(waitUntil(windows, "the two source windows")) << tree().describe();
+  ASSERT_EQ(readme->rect, source->rect) << "one on the other";
+  const Rect was = readme->rect;
+  // The front one moved aside by its caption.
+  const Point grab{was.left + 80, was.top + 10};
+  drag(grab, Point{grab.x + 300, grab.y + 150});
+  std::optional<Window> front, back;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        if (!windows(t) || readme->rect == source->rect) return false;
+        front = readme->rect == was ? source : readme;
+        back = readme->rect == was ? readme : source;
+        return front->rect.left == was.left + 300;
+      },
+      "the front window moved aside"))
+      << tree().describe();
+  // Where both lie, the front one shows.
+  const Rect both{front->rect.left + 40, front->rect.top + 60, front->rect.left + 200, front->rect.top + 120};
+  const std::string frontShown = pixelsIn(both);
+  shot("one moved aside");
+  click(Point{back->rect.left + 60, back->rect.top + 10});
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return pixelsIn(both) != frontShown; }, "the window behind in front"))
+      << back->text;
+  EXPECT_TRUE(back->rect.contains(Point{both.left, both.top})) << back->rect << " " << both;
+  shot("the other in front");
 }
 
 }  // namespace

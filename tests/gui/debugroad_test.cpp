@@ -497,6 +497,7 @@ TEST_F(GuiDebugRoad, TheWatchWindowShowsTheCounterAtEachStop) {
   ASSERT_TRUE(StoppedOn(kCall)) << PcLines();
   ASSERT_TRUE(menu("View>Watch"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return WatchPage(t) != nullptr; }, "a watch page"));
+  ASSERT_TRUE(deepenBottomBar("Watch", 40)) << "room for two rows under the heading row";
   const Window page = *WatchPage(tree());
   const Item* blank = nullptr;
   const Tree now = tree();

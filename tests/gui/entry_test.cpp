@@ -80,6 +80,7 @@ TEST_F(GuiEntry, AnExpressionTypedIntoTheBlankWatchRowShowsItsValueAndItsChange)
   RunTo(kCountLine);
   ASSERT_TRUE(menu("View>Watch"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::WatchBarPage(t) != nullptr; }, "a watch page"));
+  ASSERT_TRUE(deepenBottomBar("Watch", 40)) << "room for two rows under the heading row";
   const Window page = *gui::WatchBarPage(tree());
   const auto blankRow = [&](const Tree& t) -> std::optional<Item> {
     for (const Item* i : t.itemsOf(page.hwnd))

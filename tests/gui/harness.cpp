@@ -859,6 +859,30 @@ std::optional<Item> GuiTest::waitItem(const std::string& kind, const std::string
 // A tree item's state bit while its children are shown (TVIS_EXPANDED).
 constexpr std::uint32_t kTreeExpanded = 0x20;
 
+bool GuiTest::deepenBottomBar(const std::string& title, int pixels) {
+  // The caption may say more after the title ("Watch - RAM monitor: ...").
+  std::optional<Item> caption;
+  if (!waitUntil(
+          [&](const Tree& t) {
+            for (const Item& i : t.items)
+              if (i.kind == "barcaption" && i.text.rfind(title, 0) == 0) caption = i;
+            return caption.has_value();
+          },
+          "the caption of " + title))
+    return false;
+  const Tree before = tree();
+  const Window* bar = before.byHandle(caption->window);
+  if (!bar) return false;
+  const int height = bar->rect.height(), top = bar->client.top + 2;  // in the edge above the caption
+  drag(Point{caption->rect.center().x, top}, Point{caption->rect.center().x, top - pixels});
+  return waitUntil(
+      [&](const Tree& t) {
+        const Window* now = t.byHandle(caption->window);
+        return now && now->rect.height() >= height + pixels - 2;
+      },
+      "the " + title + " window " + std::to_string(pixels) + " pixels deeper");
+}
+
 std::optional<Item> GuiTest::fileViewRow(const std::string& name) {
   const auto tab = waitItem("tab", "Files");
   if (!tab) return std::nullopt;

@@ -233,6 +233,10 @@ class GuiTest : public ::testing::Test {
   // opened by its button (a folder is open when the row under it lies
   // deeper; a click that did not take is given again) until the row shows.
   std::optional<Item> fileViewRow(const std::string& name);
+  // A docking window along the frame's bottom, by the start of its caption, made
+  // `pixels` deeper by a drag of its top edge, as a person makes room for
+  // more rows; false when it did not grow.
+  bool deepenBottomBar(const std::string& title, int pixels);
   // The main frame as it is now.
   Window mainFrame();
 

@@ -97,6 +97,7 @@ TEST_F(GuiWatch, TheWatchBarShowsTenPagesAndTakesTypedExpressions) {
   ASSERT_TRUE(menu("View>Watch"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return BarShown(t, "Watch"); }, "the watch bar"));
   ASSERT_TRUE(waitItem("tab", "Watch9"));
+  ASSERT_TRUE(deepenBottomBar("Watch", 40)) << "room for two rows under the heading row";
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(tree().item("tab", "Watch" + std::to_string(i))) << i;
   ASSERT_TRUE(waitUntil([](const Tree& t) { return ShownPage(t) != nullptr; }, "a watch page"));
   const Window page = *ShownPage(tree());

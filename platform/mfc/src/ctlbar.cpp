@@ -331,7 +331,12 @@ CSize CDockBar::CalcFixedLayout(BOOL, BOOL bHorz) {
   return bHorz ? CSize(32767, depth) : CSize(depth, 32767);
 }
 
+namespace {
+constexpr int kRowSplitBar = CDockBar::kSplitBarSize;  // between two stretching bars of a row
+}  // namespace
+
 void CDockBar::LayoutBars() {
+  m_splitBars.clear();
   if (!m_hWnd) return;
   CRect client;
   GetClientRect(&client);
@@ -340,19 +345,24 @@ void CDockBar::LayoutBars() {
   int along = bHorz ? client.Width() : client.Height();
   int pos = 0;
   for (const auto& row : m_rows) {
-    // Bars of a fixed length first; the stretching ones share what is left.
+    // Bars of a fixed length first; the stretching ones share what is left
+    // after the split bars between stretching neighbours.
     std::vector<CSize> sizes;
     int fixed = 0;
     float shares = 0.0f;
+    bool lastStretched = false;
     for (CControlBar* b : row) {
       if (!b->IsVisible()) continue;
       CSize sz = b->CalcFixedLayout(FALSE, bHorz);
       sizes.push_back(sz);
       const int len = bHorz ? static_cast<int>(sz.cx) : static_cast<int>(sz.cy);
-      if (len >= 32767)
+      const bool stretches = len >= 32767;
+      if (stretches)
         shares += std::max(0.01f, b->GetRowShare());
       else
         fixed += len;
+      if (stretches && lastStretched && !m_bFloating) fixed += kRowSplitBar;
+      lastStretched = stretches;
     }
     const int rest = std::max(0, along - fixed);
     int restLeft = rest;
@@ -363,12 +373,20 @@ void CDockBar::LayoutBars() {
       rowDepth = std::max(rowDepth, bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx));
     int offset = 0;
     size_t k = 0;
+    CControlBar* stretchedBefore = nullptr;
     for (CControlBar* b : row) {
       if (!b->IsVisible()) continue;
       const CSize sz = sizes[k++];
       int len = bHorz ? static_cast<int>(sz.cx) : static_cast<int>(sz.cy);
       int depth = bHorz ? static_cast<int>(sz.cy) : static_cast<int>(sz.cx);
-      if (len >= 32767) {
+      const bool stretches = len >= 32767;
+      if (stretches) {
+        if (stretchedBefore && !m_bFloating) {
+          const CRect gap = bHorz ? CRect(offset, pos, offset + kRowSplitBar, pos + rowDepth)
+                                  : CRect(pos, offset, pos + rowDepth, offset + kRowSplitBar);
+          m_splitBars.push_back(SplitBar{gap, stretchedBefore, b, bHorz});
+          offset += kRowSplitBar;
+        }
         const float share = std::max(0.01f, b->GetRowShare());
         len = sharesLeft <= share ? restLeft : static_cast<int>(static_cast<float>(rest) * share / shares);
         len = std::min(len, restLeft);
@@ -376,6 +394,7 @@ void CDockBar::LayoutBars() {
         sharesLeft -= share;
         if (!m_bFloating) depth = rowDepth;
       }
+      stretchedBefore = stretches ? b : nullptr;
       len = std::max(0, std::min(len, along - offset));
       if (bHorz)
         b->MoveWindow(offset, pos, len, depth, TRUE);
@@ -385,6 +404,75 @@ void CDockBar::LayoutBars() {
     }
     pos += rowDepth;
   }
+}
+
+void CDockBar::DragSplitBar(CPoint point) {
+  if (m_nDragging < 0 || m_nDragging >= static_cast<int>(m_splitBars.size())) return;
+  const SplitBar bar = m_splitBars[static_cast<size_t>(m_nDragging)];
+  CRect a, b;
+  bar.before->GetWindowRect(&a);
+  bar.after->GetWindowRect(&b);
+  ScreenToClient(&a);
+  ScreenToClient(&b);
+  const BOOL bHorz = bar.bHorz;
+  const int start = bHorz ? a.left : a.top;
+  const int both = bHorz ? a.Width() + b.Width() : a.Height() + b.Height();
+  if (both <= 0) return;
+  // Each keeps a little; the split bar's middle follows the pointer.
+  const int least = std::min(24, both / 2);
+  const int first = std::clamp((bHorz ? point.x : point.y) - kRowSplitBar / 2 - start, least, both - least);
+  const float shares = std::max(0.01f, bar.before->GetRowShare()) + std::max(0.01f, bar.after->GetRowShare());
+  const float firstShare = shares * static_cast<float>(first) / static_cast<float>(both);
+  bar.before->SetRowShare(firstShare);
+  bar.after->SetRowShare(shares - firstShare);
+  LayoutBars();
+  UpdateWindow();
+}
+
+LRESULT CDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+  switch (message) {
+    case WM_SETCURSOR:
+      if (HWND(static_cast<std::uint32_t>(wParam)) == m_hWnd && LOWORD(lParam) == HTCLIENT) {
+        CPoint at;
+        ::GetCursorPos(&at);
+        ScreenToClient(&at);
+        for (const SplitBar& bar : m_splitBars)
+          if (m_nDragging >= 0 || bar.rect.PtInRect(at)) {
+            ::SetCursor(::LoadCursorA(HINSTANCE(), bar.bHorz ? IDC_SIZEWE : IDC_SIZENS));
+            return TRUE;
+          }
+      }
+      break;
+    case WM_LBUTTONDOWN:
+      for (size_t i = 0; i < m_splitBars.size(); ++i)
+        if (m_splitBars[i].rect.PtInRect(point)) {
+          m_nDragging = static_cast<int>(i);
+          SetCapture();
+          return 0;
+        }
+      break;
+    case WM_MOUSEMOVE:
+      if (m_nDragging >= 0 && GetCapture() == this) {
+        DragSplitBar(point);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (m_nDragging >= 0) {
+        DragSplitBar(point);
+        m_nDragging = -1;
+        if (GetCapture() == this) ReleaseCapture();
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      m_nDragging = -1;
+      break;
+    default:
+      break;
+  }
+  return CControlBar::WindowProc(message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------

@@ -27,6 +27,9 @@ class CDepthBar : public CControlBar {
   void SetDepthFor(BOOL bHorz, int nDepth) override { (bHorz ? horz : vert) = nDepth; }
   CSize GetFloatingSize() override { return floatSize; }
   void SetFloatingSize(CSize size) override { floatSize = size; }
+  float share = 1.0f;
+  float GetRowShare() const override { return share; }
+  void SetRowShare(float fShare) override { share = fShare; }
 };
 
 constexpr UINT kA = 0xE821, kB = 0xE822, kC = 0xE823, kD = 0xE824;
@@ -98,7 +101,7 @@ TEST_F(MfcDocking, ThePointerSaysWhereTheDraggedBarGoes) {
   ThreeBars();
   const CRect middle = Middle(), ra = Screen(a), rb = Screen(b), rc = Screen(c);
   ASSERT_EQ(ra.top, rb.top);
-  ASSERT_EQ(ra.right, rb.left);
+  ASSERT_EQ(ra.right + CDockBar::kSplitBarSize, rb.left);
   const CPoint grab(10, 10);
   struct Case {
     const char* what;
@@ -397,6 +400,47 @@ TEST_F(MfcDocking, AToolBarIsDraggedByItsGripper) {
   EXPECT_LT(Screen(bar->m_pDockBar->GetParent()).Height(), Screen(bar).Height() + 40);
   bar->GetItemRect(0, &first);
   EXPECT_LT(first.left, grip.right);
+}
+
+}  // namespace
+
+namespace {
+
+// Two docking bars side by side in a row: a split bar between them, whose
+// drag sizes the two against each other and leaves each a little.
+TEST_F(MfcDocking, TwoBarsInARowAreSizedByTheSplitBarBetweenThem) {
+  ThreeBars();
+  CDockBar* bottom = frame->GetDockBar(AFX_IDW_DOCKBAR_BOTTOM);
+  ASSERT_EQ(1u, bottom->GetSplitBars().size());
+  EXPECT_TRUE(frame->GetDockBar(AFX_IDW_DOCKBAR_TOP)->GetSplitBars().empty()) << "a bar alone has none";
+  auto inDock = [&](CWnd* w) {
+    CRect r = Screen(w);
+    bottom->ScreenToClient(&r);
+    return r;
+  };
+  const int total = inDock(a).Width() + inDock(b).Width();
+  struct Step {
+    int by;       // pixels the bar is dragged to the right
+    int expectA;  // a's width after (-1: as by says)
+  };
+  const int start = inDock(a).Width();
+  const Step steps[] = {{100, -1}, {-250, -1}, {-10000, 24}, {10000, total - 24}};
+  for (const Step& st : steps) {
+    const CRect bar = bottom->GetSplitBars()[0].rect;
+    EXPECT_EQ(inDock(a).right, bar.left);
+    EXPECT_EQ(inDock(b).left, bar.right);
+    const int was = inDock(a).Width();
+    const CPoint from = bar.CenterPoint();
+    const CPoint to(from.x + st.by, from.y);
+    bottom->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    bottom->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    bottom->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    const int want = st.expectA >= 0 ? st.expectA : was + st.by;
+    EXPECT_NEAR(want, inDock(a).Width(), 1) << st.by;
+    EXPECT_EQ(total, inDock(a).Width() + inDock(b).Width()) << st.by;
+  }
+  EXPECT_NE(start, inDock(a).Width());
+  EXPECT_NE(::GetCapture(), bottom->m_hWnd);
 }
 
 }  // namespace

@@ -147,7 +147,8 @@ void SECTreeCtrl::SyncHeading() {
 
 void SECTreeCtrl::PlaceHeading() {
   if (!m_hWnd || !m_wndHeading.m_hWnd) return;
-  // As tall as a line of the window's font with room for the cell's edges.
+  // As tall as a line of the window's font with room for the cell's edges
+  // (a window two rows deep keeps both rows under it).
   CClientDC dc(this);
   CFont* font = GetFont();
   CFont* old = font ? dc.SelectObject(font) : nullptr;
@@ -155,7 +156,7 @@ void SECTreeCtrl::PlaceHeading() {
   ::GetTextMetricsA(dc.GetSafeHdc(), &tm);
   if (old) dc.SelectObject(old);
   m_wndHeading.SendMessage(WM_SETFONT, font ? static_cast<WPARAM>(font->GetSafeHandle().v) : 0, FALSE);
-  const int height = std::max<int>(1, tm.tmHeight) + 6;
+  const int height = std::max<int>(1, tm.tmHeight) + 4;
   const int inset = static_cast<int>(SendMessage(TVM_ZUI_SETTOPMARGIN, static_cast<WPARAM>(height)));
   m_headingHeight = height;
   CRect client;

@@ -423,9 +423,9 @@ TEST_F(ToolkitFrame, DockedBarsShareTheirRowAndTheirInnerEdgeSizesThem) {
   CRect first, second;
   bars[0]->GetWindowRect(&first);
   bars[1]->GetWindowRect(&second);
-  EXPECT_EQ(first.Width() + second.Width(), client.Width());
+  EXPECT_EQ(first.Width() + second.Width() + CDockBar::kSplitBarSize, client.Width());
   EXPECT_NEAR(first.Width(), 3 * second.Width(), 3);
-  EXPECT_EQ(first.right, second.left);
+  EXPECT_EQ(first.right + CDockBar::kSplitBarSize, second.left) << "the split bar between them";
 
   // The splitter: the edge towards the middle, kept out of the inside.
   CRect sizer = bars[0]->GetSizerRect();
@@ -514,7 +514,7 @@ TEST_F(ToolkitFrame, TheBarsOfARowTakeOneDepth) {
   bars[1]->GetWindowRect(&second);
   EXPECT_EQ(first.Width(), 150);
   EXPECT_EQ(second.Width(), 150) << "as deep as the row";
-  EXPECT_EQ(first.bottom, second.top);
+  EXPECT_EQ(first.bottom + CDockBar::kSplitBarSize, second.top);
   bars[1]->SetDockDepth(210);
   bars[0]->GetWindowRect(&first);
   bars[1]->GetWindowRect(&second);

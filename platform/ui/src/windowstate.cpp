@@ -826,6 +826,13 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NCLBUTTONDOWN: {
       const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      // A child window's title bar clicked: it comes in front of its
+      // siblings and hears WM_CHILDACTIVATE (an MDI child is activated).
+      if (wParam == HTCAPTION && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) {
+        SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SendMessageA(hwnd, WM_CHILDACTIVATE, 0, 0);
+        if (!IsWindow(hwnd)) return 0;
+      }
       if (wParam == HTMENU) {
         if (MdiButtonClick(hwnd, at)) return 0;
         const int item = MenuBarItemAt(hwnd, at);

@@ -165,6 +165,16 @@ TEST_F(UiMdi, ClientCreatesActivatesListsAndDestroysChildren) {
             "----\n"
             "&1 one.c * [65280]\n"
             "&2 two.c [65281] checked\n");
+  // A press on the caption of the child behind brings it in front, active.
+  RECT oneRect;
+  GetWindowRect(one, &oneRect);
+  SetWindowPos(one, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_NE(GetWindow(client, GW_CHILD), one);
+  SendMessageA(one, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(oneRect.left + 20, oneRect.top + 8));
+  EXPECT_EQ(GetWindow(client, GW_CHILD), one);
+  EXPECT_EQ(HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))), one);
+  SendMessageA(client, WM_MDIACTIVATE, static_cast<WPARAM>(static_cast<std::uint32_t>(two)), 0);
+  childRec.clear();
   // The window menu's command activates the child; Ctrl+F6 cycles.
   DefFrameProcA(frame, client, WM_COMMAND, 0xFF00, 0);
   EXPECT_EQ(HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))), one);

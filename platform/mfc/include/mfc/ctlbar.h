@@ -134,6 +134,7 @@ class CControlBar : public CWnd {
   // A bar whose docked length is 32767 (it stretches) shares the room its
   // row leaves with the other stretching bars of the row by this weight.
   virtual float GetRowShare() const { return 1.0f; }
+  virtual void SetRowShare(float /*fShare*/) {}
   // The depth the bar takes docked along a horizontal (top, bottom) or a
   // vertical side, and a new one (bars that keep no depth ignore it).
   virtual int GetDepthFor(BOOL bHorz);
@@ -211,9 +212,26 @@ class CDockBar : public CControlBar {
   int GetDockedVisibleCount() const;
   BOOL FindBar(const CControlBar* pBar, int* pRow = nullptr, int* pCol = nullptr) const;
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-  // Places the visible bars inside the dock bar's client area.
+  // Places the visible bars inside the dock bar's client area.  Two
+  // stretching bars side by side in a row have a split bar between them;
+  // a drag of it sizes the two against each other (their row shares).
   void LayoutBars();
   int GetCount() const override { return GetDockedCount(); }
+  static constexpr int kSplitBarSize = 5;
+  // The split bars as laid out: where, and the bars before and after.
+  struct SplitBar {
+    CRect rect;
+    CControlBar* before;
+    CControlBar* after;
+    BOOL bHorz;  // in a horizontal row: the bars lie left and right of it
+  };
+  const std::vector<SplitBar>& GetSplitBars() const { return m_splitBars; }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  std::vector<SplitBar> m_splitBars;
+  int m_nDragging = -1;  // the split bar held by the mouse
+  void DragSplitBar(CPoint point);
 };
 
 // The small frame that holds a floating bar in its dock bar 0xE81F.

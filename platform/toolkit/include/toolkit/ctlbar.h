@@ -58,6 +58,7 @@ class SECControlBar : public CControlBar {
   // A bar living as an MDI child leaves its child frame (which goes).
   void OnLeavePlace() override;
   float GetRowShare() const override { return m_fPctWidth > 0.0f ? m_fPctWidth : 1.0f; }
+  void SetRowShare(float fShare) override { m_fPctWidth = fShare; }
   int GetDepthFor(BOOL bHorz) override { return bHorz ? m_szDockHorz.cy : m_szDockVert.cx; }
   void SetDepthFor(BOOL bHorz, int nDepth) override;
   CSize GetFloatingSize() override { return m_szFloat; }
