@@ -330,11 +330,19 @@ TEST_F(GuiDebuggerWindows, EventsOnAVariableStopAndBadAddressesAreRefused) {
     click(*close);
   }
   ASSERT_TRUE(waitGone(Match().withText("Events").topLevel()));
+  // The start-up's clearing of the data area is the first write to it.
+  const auto pcLine = [](const Tree& t) {
+    const std::vector<std::string> marked = MarkedTexts(t, Child(t, "CurrentPC"), kPcMark);
+    return marked.empty() ? std::string() : marked.back();
+  };
+  const std::string atStart = pcLine(tree());
+  ASSERT_FALSE(atStart.empty()) << tree().describe();
   key("F5");
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::PaneShows(t, "RUN") || gui::PaneShows(t, "STOP"); },
-                        "the program started"));
   EXPECT_TRUE(waitUntil(
-      [&](const Tree& t) { return gui::PaneShows(t, "STOP") && MarkedTexts(t, Child(t, "main.c"), kPcMark).size() == 1; },
+      [&](const Tree& t) {
+        const std::string now = pcLine(t);
+        return gui::PaneShows(t, "STOP") && !now.empty() && now != atStart;
+      },
       "the program stopped by the write to counter"))
       << tree().describe();
   shot("stopped by the event");
@@ -462,12 +470,11 @@ class GuiSymbolWindow : public GuiDebuggerWindows {
     EXPECT_TRUE(save) << tree().describe();
     if (!save) return std::string();
     click(*save);
-    const auto dialog = waitWindow(Match().ofClass("#32770").topLevel().withId(0).startingWith("Symbol"));
     std::optional<Window> name;
     EXPECT_TRUE(waitUntil(
         [&](const Tree& t) {
-          for (const Window& w : t.windows)
-            if (w.visible && w.id == 0x480 && w.cls == "Edit") name = w;
+          if (const Window* box = t.find(Match().withText("Save As").ofClass("#32770").topLevel()))
+            if (const Window* edit = t.find(Match().withId(0x480).ofClass("Edit").inside(*box))) name = *edit;
           return name.has_value();
         },
         "the file name box"))
@@ -485,7 +492,6 @@ class GuiSymbolWindow : public GuiDebuggerWindows {
           return !text.empty();
         },
         file + " written"));
-    (void)dialog;
     return text;
   }
   static std::string LineOf(const std::string& text, const std::string& name) {
@@ -507,6 +513,8 @@ TEST_F(GuiSymbolWindow, QualifiedVariablesHaveTheirSizeAndStaticFunctionsAreList
   TypeInto("C:\\Hello\\main.c", "main.c", kSymbolProgram);
   if (HasFatalFailure()) return;
   EnterSession();
+  if (HasFatalFailure()) return;
+  OpenMain();
   if (HasFatalFailure()) return;
   RunTo(kSymbolCountLine);
   if (HasFatalFailure()) return;
