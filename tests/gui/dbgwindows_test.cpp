@@ -262,6 +262,34 @@ TEST_F(GuiDebuggerWindows, FlashEmulatorStatusAndAssembleSayWhy) {
       "the reason of the refused line on the Debug page"))
       << tree().describe();
   shot("assemble refused with its reason");
+
+  // The performance window's word and its section dialog's labels read
+  // whole: a text's ink ends before its control's edge.
+  ASSERT_TRUE(menu("View>Performance"));
+  std::optional<Item> newRow;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "row" && (i.text + "\t" + i.accel).find("The target does not support it.") != std::string::npos)
+            newRow = i;
+        return newRow.has_value();
+      },
+      "the performance window's word"))
+      << tree().describe();
+  shot("the performance window's word");
+  doubleClick(newRow->rect.center());
+  const auto section = waitWindow(Match().withText("Performance Section").topLevel());
+  ASSERT_TRUE(section) << tree().describe();
+  const auto range = waitWindow(Match().withId(10278).inside(*section));
+  ASSERT_TRUE(range);
+  settle();
+  const gui::Rect ink = inkIn(range->rect);
+  EXPECT_LT(ink.right, range->rect.right - 2) << "\"Address range\" whole in " << range->rect;
+  shot("the section dialog");
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*section));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  ASSERT_TRUE(waitGone(Match().withText("Performance Section").topLevel()));
 }
 
 }  // namespace
