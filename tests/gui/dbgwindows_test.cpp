@@ -20,8 +20,8 @@ using gui::Child;
 using gui::Item;
 using gui::kPcMark;
 using gui::Lines;
-using gui::Match;
 using gui::MarkedTexts;
+using gui::Match;
 using gui::Tree;
 using gui::Window;
 
@@ -560,7 +560,8 @@ TEST_F(GuiSymbolWindow, QualifiedVariablesHaveTheirSizeAndStaticFunctionsAreList
   click(*tab);
   const std::string functions = SavedPage("functions.txt");
   shot("symbol window, functions");
-  for (const char* name : {"main", "twice", "add"}) EXPECT_FALSE(LineOf(functions, name).empty()) << name << "\n" << functions;
+  for (const char* name : {"main", "twice", "add"})
+    EXPECT_FALSE(LineOf(functions, name).empty()) << name << "\n" << functions;
 }
 
 }  // namespace

@@ -784,8 +784,7 @@ void CEventSetDlg::ApplyFields(bool) {
   Put(e, &pilothub::IEventInfo::put_AddressE, ObjectNamed(end).variable ? "&" + end : end);
   e->put_AddressCondition(static_cast<SHORT>(condition));
   // A new event takes its data size from the object the address names.
-  if (m_handle == 0 && EventCapability("DataMaskType") != 0 &&
-      (first.size == 1 || first.size == 2 || first.size == 4))
+  if (m_handle == 0 && EventCapability("DataMaskType") != 0 && (first.size == 1 || first.size == 2 || first.size == 4))
     e->put_DataType(static_cast<SHORT>(first.size == 4 ? 3 : first.size));
   std::string dataStart = ItemText(10119), dataEnd = ItemText(10120);
   SHORT dc = 0;
