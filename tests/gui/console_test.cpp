@@ -147,8 +147,9 @@ TEST_F(GuiConsole, UnknownNamesArraysAndFullPathsAnswerAsAPersonExpects) {
   enterCommand("stop");
   ASSERT_TRUE(consoleShows(std::regex("1> stop\r\n2> $"), "the prompt after stop"));
   enterCommand("print nosuchvar");
-  ASSERT_TRUE(consoleShows(std::regex("2> print nosuchvar\r\nEvaluation error/The symbol nosuchvar is unknown\\.\r\n3> $"),
-                           "the unknown symbol named"))
+  ASSERT_TRUE(
+      consoleShows(std::regex("2> print nosuchvar\r\nEvaluation error/The symbol nosuchvar is unknown\\.\r\n3> $"),
+                   "the unknown symbol named"))
       << output();
   enterCommand("dump table");
   ASSERT_TRUE(consoleShows(std::regex("3> dump table\r\n([0-9A-Fa-fx]+ : ([0-9a-f]{2} ){16}.*\r\n){4}4> $"),
@@ -164,8 +165,8 @@ TEST_F(GuiConsole, UnknownNamesArraysAndFullPathsAnswerAsAPersonExpects) {
       << output();
   const std::string bin = ZELT_BIN;
   enterCommand("_cd " + bin);
-  ASSERT_TRUE(consoleShows(std::regex("6> _cd [^\r\n]+\r\nZ:\\\\[^\r\n]*\\\\bin\r\n7> $"),
-                           "the installation's program folder"))
+  ASSERT_TRUE(
+      consoleShows(std::regex("6> _cd [^\r\n]+\r\nZ:\\\\[^\r\n]*\\\\bin\r\n7> $"), "the installation's program folder"))
       << output();
   enterCommand("_ls");
   // The listing's text is long: looked at without a pattern.
@@ -182,7 +183,8 @@ TEST_F(GuiConsole, UnknownNamesArraysAndFullPathsAnswerAsAPersonExpects) {
     const std::size_t at = listing.find(name);
     ASSERT_NE(std::string::npos, at) << name << "\n" << listing;
     const char before = at > 0 ? listing[at - 1] : '\n', after = listing[at + name.size()];
-    EXPECT_TRUE((before == ' ' || before == '\n') && (after == ' ' || after == '\r')) << name << " whole in the listing";
+    EXPECT_TRUE((before == ' ' || before == '\n') && (after == ' ' || after == '\r'))
+        << name << " whole in the listing";
   }
   shot("full paths and the listing");
 }

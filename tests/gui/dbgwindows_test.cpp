@@ -20,8 +20,8 @@ using gui::Child;
 using gui::Item;
 using gui::kPcMark;
 using gui::Lines;
-using gui::Match;
 using gui::MarkedTexts;
+using gui::Match;
 using gui::Tree;
 using gui::Window;
 
@@ -262,6 +262,34 @@ TEST_F(GuiDebuggerWindows, FlashEmulatorStatusAndAssembleSayWhy) {
       "the reason of the refused line on the Debug page"))
       << tree().describe();
   shot("assemble refused with its reason");
+
+  // The performance window's word and its section dialog's labels read
+  // whole: a text's ink ends before its control's edge.
+  ASSERT_TRUE(menu("View>Performance"));
+  std::optional<Item> newRow;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "row" && (i.text + "\t" + i.accel).find("The target does not support it.") != std::string::npos)
+            newRow = i;
+        return newRow.has_value();
+      },
+      "the performance window's word"))
+      << tree().describe();
+  shot("the performance window's word");
+  doubleClick(newRow->rect.center());
+  const auto section = waitWindow(Match().withText("Performance Section").topLevel());
+  ASSERT_TRUE(section) << tree().describe();
+  const auto range = waitWindow(Match().withId(10278).inside(*section));
+  ASSERT_TRUE(range);
+  settle();
+  const gui::Rect ink = inkIn(range->rect);
+  EXPECT_LT(ink.right, range->rect.right - 2) << "\"Address range\" whole in " << range->rect;
+  shot("the section dialog");
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*section));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  ASSERT_TRUE(waitGone(Match().withText("Performance Section").topLevel()));
 }
 
 }  // namespace
@@ -330,11 +358,19 @@ TEST_F(GuiDebuggerWindows, EventsOnAVariableStopAndBadAddressesAreRefused) {
     click(*close);
   }
   ASSERT_TRUE(waitGone(Match().withText("Events").topLevel()));
+  // The start-up's clearing of the data area is the first write to it.
+  const auto pcLine = [](const Tree& t) {
+    const std::vector<std::string> marked = MarkedTexts(t, Child(t, "CurrentPC"), kPcMark);
+    return marked.empty() ? std::string() : marked.back();
+  };
+  const std::string atStart = pcLine(tree());
+  ASSERT_FALSE(atStart.empty()) << tree().describe();
   key("F5");
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::PaneShows(t, "RUN") || gui::PaneShows(t, "STOP"); },
-                        "the program started"));
   EXPECT_TRUE(waitUntil(
-      [&](const Tree& t) { return gui::PaneShows(t, "STOP") && MarkedTexts(t, Child(t, "main.c"), kPcMark).size() == 1; },
+      [&](const Tree& t) {
+        const std::string now = pcLine(t);
+        return gui::PaneShows(t, "STOP") && !now.empty() && now != atStart;
+      },
       "the program stopped by the write to counter"))
       << tree().describe();
   shot("stopped by the event");
@@ -462,12 +498,11 @@ class GuiSymbolWindow : public GuiDebuggerWindows {
     EXPECT_TRUE(save) << tree().describe();
     if (!save) return std::string();
     click(*save);
-    const auto dialog = waitWindow(Match().ofClass("#32770").topLevel().withId(0).startingWith("Symbol"));
     std::optional<Window> name;
     EXPECT_TRUE(waitUntil(
         [&](const Tree& t) {
-          for (const Window& w : t.windows)
-            if (w.visible && w.id == 0x480 && w.cls == "Edit") name = w;
+          if (const Window* box = t.find(Match().withText("Save As").ofClass("#32770").topLevel()))
+            if (const Window* edit = t.find(Match().withId(0x480).ofClass("Edit").inside(*box))) name = *edit;
           return name.has_value();
         },
         "the file name box"))
@@ -485,7 +520,6 @@ class GuiSymbolWindow : public GuiDebuggerWindows {
           return !text.empty();
         },
         file + " written"));
-    (void)dialog;
     return text;
   }
   static std::string LineOf(const std::string& text, const std::string& name) {
@@ -508,6 +542,8 @@ TEST_F(GuiSymbolWindow, QualifiedVariablesHaveTheirSizeAndStaticFunctionsAreList
   if (HasFatalFailure()) return;
   EnterSession();
   if (HasFatalFailure()) return;
+  OpenMain();
+  if (HasFatalFailure()) return;
   RunTo(kSymbolCountLine);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(menu("View>Symbol"));
@@ -524,7 +560,8 @@ TEST_F(GuiSymbolWindow, QualifiedVariablesHaveTheirSizeAndStaticFunctionsAreList
   click(*tab);
   const std::string functions = SavedPage("functions.txt");
   shot("symbol window, functions");
-  for (const char* name : {"main", "twice", "add"}) EXPECT_FALSE(LineOf(functions, name).empty()) << name << "\n" << functions;
+  for (const char* name : {"main", "twice", "add"})
+    EXPECT_FALSE(LineOf(functions, name).empty()) << name << "\n" << functions;
 }
 
 }  // namespace

@@ -880,9 +880,9 @@ TEST_F(GuiDebugRoad, ARegisterTypedInTheRegisterWindowIsReadBackAfterAStep) {
 
 namespace {
 
-// View > New Mixed Window at a stop, then `_main` typed into its address
-// box and Enter: the code from there, with the PC mark on the instruction
-// the program stopped at; a step moves the mark on.
+// View > New Mixed Window at a stop, then `_main` typed over its address
+// box's text and Enter: the code from there, with the PC mark on the
+// instruction the program stopped at; a step moves the mark on.
 TEST_F(GuiDebugRoad, TheMixedWindowShowsTheCodeAtATypedAddressAndMarksThePc) {
   EnterDebugMode();
   OpenMain();
@@ -900,6 +900,9 @@ TEST_F(GuiDebugRoad, TheMixedWindowShowsTheCodeAtATypedAddressAndMarksThePc) {
   ASSERT_TRUE(box);
   shot("mixed window opened");
   ASSERT_TRUE(clickToFocus(*box, "the mixed window's address box"));
+  // The box shows where the window opened: its text is replaced.
+  key("Home");
+  key("shift+End");
   type("_main");
   key("Return");
   const auto marked = [&](const Tree& t, const std::string& mark) {

@@ -350,19 +350,13 @@ HRESULT CSourceService::OnNotify(LONG id, const VARIANT& value1, const VARIANT& 
   }
 }
 
-// A new mixed window opened at a stop starts where the program stopped:
-// the source of the program counter with its code, or the code there.
+// A new mixed window opened at a stop starts where the program stopped: the
+// code there with the PC marked, its address box ready for another address.
 void CSourceService::ShowCodeAtPc(CMixDocument& doc) {
   IDispatch* e = Partners().executionCommand.Get();
   if (!e || !IsTargetConnected() || !CanReadTargetNow()) return;
   LONG pc = -1;
   if (FAILED(Call(e, "GetCurrentAddress", {Ref(&pc)})) || pc == -1) return;
-  BSTR name = nullptr;
-  const HRESULT hr = Call(e, "GetCurrentSourceFile", {Long(1), Ref(&name)});
-  const CString file(zo::AnsiFromBstr(name).c_str());
-  SysFreeString(name);
-  const CString path = SUCCEEDED(hr) && !file.IsEmpty() ? ResolveSourcePath(file) : CString();
-  if (!path.IsEmpty() && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) doc.OpenMixed(path, 1, TRUE);
   // An empty document builds its block at the address.
   LONG blockStart = -1;
   doc.ShowPosition(blockStart, pc, 0, doc.GetIsaMode());

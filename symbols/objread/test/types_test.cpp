@@ -119,7 +119,7 @@ TEST_F(ObjReadTypes, SizesAndRealTypes) {
 
 // Qualifiers and typedefs over a built-in type have the built-in's size.
 TEST_F(ObjReadTypes, SizesOverBuiltinTypes) {
-  Qualified(256, 4, 2);  // volatile int
+  Qualified(256, 4, 2);   // volatile int
   Qualified(257, 20, 1);  // const long
   OITyp* td = AddType(m, 258, 'T', "size_t");
   td->SetRecord(new OITypT(7));
@@ -127,9 +127,7 @@ TEST_F(ObjReadTypes, SizesOverBuiltinTypes) {
   Qualified(260, 256, 1);  // const volatile int
   Qualified(261, 2, 1);    // const over an index the processor does not know
   Array(262, 256, 4);      // volatile int[5]
-  const struct {
-    int index, size;
-  } cases[] = {{256, 2}, {257, 4}, {258, 4}, {259, 4}, {260, 2}, {261, 0}, {262, 10}};
+  const struct { int index, size; } cases[] = {{256, 2}, {257, 4}, {258, 4}, {259, 4}, {260, 2}, {261, 0}, {262, 10}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.size, TypeSize(c.index, m)) << c.index;
     EXPECT_EQ(c.size, m->TypeByIndex(c.index)->GetSize()) << c.index;

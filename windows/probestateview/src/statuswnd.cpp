@@ -6,6 +6,7 @@
 #include "addin/menukeys.h"
 #include "alerts.h"
 #include "dbgwin/arrays.h"
+#include "dbgwin/columnextent.h"
 #include "dbgwin/fontcolor.h"
 #include "dbgwin/output.h"
 #include "dbgwin/owncommands.h"
@@ -136,8 +137,7 @@ std::vector<std::string> CProbeStateView::ShownNames() const {
 void CProbeStateView::ShowNoStatusNote() {
   const std::string note = zaddin::LoadAddinString(kNoStatusText);
   InsertItem(GetItemCount(), note.c_str(), -1);
-  const int needed = GetStringWidth(note.c_str()) + 24;
-  if (GetColumnWidth(0) < needed) SetColumnWidth(0, needed);
+  dbgwin::FitColumnToText(this, 0, note);
 }
 
 void CProbeStateView::Refresh(bool forced) {

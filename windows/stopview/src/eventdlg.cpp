@@ -33,6 +33,9 @@ namespace stopview {
 namespace {
 
 constexpr UINT kCheckLeftFieldMessage = WM_APP + 0x21;
+// Posted after a refusal's message box: the checks that the box's focus
+// changes posted meanwhile have run by then.
+constexpr UINT kRefusalShownMessage = WM_APP + 0x22;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -357,13 +360,26 @@ void CEventCommonDlg::OnOK() {
     ok->SetFocus();
     if (::GetFocus() != ok->m_hWnd) return;
   }
+  // A click on OK moves the focus before the field's own check has run:
+  // every checked field is looked at once more.
+  for (HWND w = ::GetWindow(m_hWnd, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    const int id = ::GetDlgCtrlID(w);
+    if (::IsWindowEnabled(w) && CheckFlags(id) >= 0 && !FieldPasses(id)) {
+      ReportRefusedField(id);
+      return;
+    }
+  }
   ApplyToEvent(true);
   if (CommitEvent()) EndDialog(IDOK);
 }
 
 LRESULT CEventCommonDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kCheckLeftFieldMessage) {
-    CheckLeftField(static_cast<int>(wParam));
+    if (!m_refusing) CheckLeftField(static_cast<int>(wParam));
+    return 0;
+  }
+  if (message == kRefusalShownMessage) {
+    m_refusing = false;
     return 0;
   }
   if (message == WM_HELP) {
@@ -403,16 +419,13 @@ BOOL CEventCommonDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 // The evaluator's reason why the text does not evaluate; empty when it
 // does or gives none.
 std::string EvaluationError(const std::string& text) {
-  zc::ComPtr<symstore::IEvaluate> evaluate;
-  if (!dbgwin::LookupObject(Addin().app, "SymStore.Evaluate", symstore::IID_IEvaluate2,
-                            reinterpret_cast<void**>(evaluate.GetAddressOf())))
+  zc::ComPtr<symstore::IEvalResult> result;
+  if (FAILED(CoCreateInstance(symstore::CLSID_EvalResult, nullptr, CLSCTX_INPROC_SERVER, symstore::IID_IEvalResult,
+                              reinterpret_cast<void**>(result.GetAddressOf()))) ||
+      !result)
     return std::string();
   CComBSTR expression(text.c_str());
-  zc::ComPtr<IDispatch> made;
-  zc::ComPtr<symstore::IEvalResult> result;
-  if (SUCCEEDED(evaluate->EvaluateValue(expression, made.GetAddressOf())) || !made ||
-      FAILED(made->QueryInterface(symstore::IID_IEvalResult, reinterpret_cast<void**>(result.GetAddressOf()))))
-    return std::string();
+  if (result->EvaluateValue(expression) == S_OK) return std::string();
   CComBSTR reason;
   result->GetErrorText(&reason.m_str);
   return reason.m_str ? reason.ToAnsi() : std::string();
@@ -431,8 +444,11 @@ void CEventCommonDlg::ReportRefusedField(int id) {
   }
   CString message;
   message.Format(Text(11193).c_str(), text.c_str(), reason.empty() ? "" : ("\n" + reason).c_str());
+  if (m_refusing) return;
+  m_refusing = true;
   AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
   if (CWnd* field = GetDlgItem(id)) field->SetFocus();
+  PostMessage(kRefusalShownMessage);
 }
 
 bool EvaluationCheck(const std::string& text, int flags) {
@@ -494,7 +510,7 @@ void CEventCommonDlg::CheckLeftField(int id) {
   HWND to = ::GetFocus();
   if (!to || to == field->m_hWnd || ::IsChild(field->m_hWnd, to)) return;
   if (to == ::GetDlgItem(m_hWnd, IDCANCEL) && (::GetKeyState(VK_TAB) & 0x8000) == 0) return;
-  if (!FieldPasses(id)) field->SetFocus();
+  if (!FieldPasses(id)) ReportRefusedField(id);
 }
 
 bool CEventCommonDlg::FieldPasses(int id) {
@@ -768,8 +784,7 @@ void CEventSetDlg::ApplyFields(bool) {
   Put(e, &pilothub::IEventInfo::put_AddressE, ObjectNamed(end).variable ? "&" + end : end);
   e->put_AddressCondition(static_cast<SHORT>(condition));
   // A new event takes its data size from the object the address names.
-  if (m_handle == 0 && EventCapability("DataMaskType") != 0 &&
-      (first.size == 1 || first.size == 2 || first.size == 4))
+  if (m_handle == 0 && EventCapability("DataMaskType") != 0 && (first.size == 1 || first.size == 2 || first.size == 4))
     e->put_DataType(static_cast<SHORT>(first.size == 4 ? 3 : first.size));
   std::string dataStart = ItemText(10119), dataEnd = ItemText(10120);
   SHORT dc = 0;

@@ -58,6 +58,7 @@ class CEventCommonDlg : public CDialog {
   bool FieldPasses(int id);
   // Says why the field's text was refused and puts the focus back there.
   void ReportRefusedField(int id);
+  bool m_refusing = false;
   CComboBox* Combo(int id) const { return static_cast<CComboBox*>(GetDlgItem(id)); }
   void Enable(int id, bool on);
   std::string ItemText(int id) const;

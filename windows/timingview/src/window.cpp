@@ -7,6 +7,7 @@
 #include "addin/menukeys.h"
 #include "charts.h"
 #include "dbgwin/arrays.h"
+#include "dbgwin/columnextent.h"
 #include "dbgwin/debugobject.h"
 #include "dbgwin/errors.h"
 #include "dbgwin/fontcolor.h"
@@ -170,10 +171,7 @@ void CTimingView::Refresh(int mode) {
     SetItemData(index, data[r]);
   }
   // The word is read whole: its column grows to hold it.
-  if (FAILED(listed)) {
-    const int needed = GetStringWidth(rows.back()[1].c_str()) + 12;
-    if (GetColumnWidth(1) < needed) SetColumnWidth(1, needed);
-  }
+  if (FAILED(listed)) dbgwin::FitColumnToText(this, 1, rows.back()[1]);
   SetRedraw(TRUE);
   if (top > 0) EnsureVisible(std::min(top, GetItemCount() - 1), FALSE);
   SelectRows(selected);
