@@ -120,4 +120,45 @@ TEST_F(GuiProjectTools, TheBuildSettingsTakeTheNewProjectsDefaultsAndEscapeIsCan
   shot("closed");
 }
 
+// Project > Export Makefile in the GNU form: the row names the file that
+// form writes, beside the project, and `make` on it without CFG= builds the
+// first configuration.
+TEST_F(GuiProjectTools, TheGnuExportNamesItsFileAndMakeBuildsTheFirstConfiguration) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  ASSERT_TRUE(menu("Project>Export Makefile..."));
+  const auto exporting = dialog("Export Makefile");
+  ASSERT_TRUE(exporting) << tree().describe();
+  const auto rowText = [&](const Tree& t) -> std::string {
+    for (const Item& i : t.items)
+      if (i.kind == "row" && i.text.rfind("Hello", 0) == 0) return i.text;
+    return "";
+  };
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return rowText(t) == "Hello.abs (Hello.mak)"; }, "the project's row"))
+      << rowText(tree());
+  const auto gnu = waitWindow(Match().withText("GNU format").ofClass("Button").inside(*exporting));
+  ASSERT_TRUE(gnu);
+  click(*gnu);
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return rowText(t) == "Hello.abs (Hello.gnu.mak)"; }, "the GNU file named"))
+      << rowText(tree());
+  shot("gnu-export");
+  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*exporting));
+  ASSERT_TRUE(ok);
+  click(*ok);
+  ASSERT_TRUE(waitGone(Match().withText("Export Makefile").ofClass("#32770").topLevel()));
+  const std::filesystem::path made = Folder() / "Hello.gnu.mak";
+  ASSERT_TRUE(waitUntil([&](const Tree&) { return std::filesystem::exists(made); }, "the GNU makefile")) << made;
+  const std::string command = "cd '" + Folder().string() + "' && make -n -f Hello.gnu.mak 2>&1";
+  std::string out;
+  int status = -1;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    status = pclose(pipe);
+  }
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("No targets"), std::string::npos) << out;
+  EXPECT_NE(out.find("Debug"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -391,7 +391,7 @@ BOOL CDlgMakefileExport::OnInitDialog() {
   list.InsertColumn(0, "Dummy", LVCFMT_LEFT, client.Width());
   int widest = 0;
   for (size_t i = 0; i < projects.size(); ++i) {
-    const std::string text = projects[i] + " (" + (i < paths.size() ? paths[i] : std::string()) + ")";
+    const std::string text = ItemText(i, false);
     const int row = list.InsertItem(static_cast<int>(i), text.c_str(), 0);
     if (projects[i] == activeProject) list.SetCheck(row);
     widest = std::max(widest, list.GetStringWidth(text.c_str()) + 12);
@@ -407,7 +407,20 @@ void CDlgMakefileExport::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, kFlag, flag);
 }
 
+std::string CDlgMakefileExport::ItemText(size_t i, bool gnu) const {
+  std::string path = i < paths.size() ? paths[i] : std::string();
+  // The GNU form is written beside the makefile as "<name>.gnu.mak".
+  if (gnu && path.size() > 4 && path.compare(path.size() - 4, 4, ".mak") == 0) path.insert(path.size() - 4, ".gnu");
+  return projects[i] + " (" + path + ")";
+}
+
 BOOL CDlgMakefileExport::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if ((LOWORD(wParam) == kModeNormal || LOWORD(wParam) == kModeOther) && HIWORD(wParam) == BN_CLICKED) {
+    const bool gnu = IsDlgButtonChecked(kModeOther) == BST_CHECKED;
+    for (size_t i = 0; i < projects.size() && static_cast<int>(i) < list.GetItemCount(); ++i)
+      list.SetItemText(static_cast<int>(i), 0, ItemText(i, gnu).c_str());
+    return CDialog::OnCommand(wParam, lParam);
+  }
   if (LOWORD(wParam) == kSelectAll && HIWORD(wParam) == BN_CLICKED) {
     for (int i = 0; i < list.GetItemCount(); ++i) list.SetCheck(i);
     list.SetFocus();

@@ -172,6 +172,8 @@ class CDlgMakefileExport : public CFrontDialog<CDlgMakefileExport> {
   int flag = 0;
 
   CCheckListCtrl list;
+  // A row's text: the project and the file the chosen form writes.
+  std::string ItemText(size_t i, bool gnu) const;
 
  protected:
   BOOL OnInitDialog() override;
