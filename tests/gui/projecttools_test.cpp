@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "newproject.h"
+#include "pictures.h"
 
 namespace {
 
@@ -159,6 +160,90 @@ TEST_F(GuiProjectTools, TheGnuExportNamesItsFileAndMakeBuildsTheFirstConfigurati
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out.find("No targets"), std::string::npos) << out;
   EXPECT_NE(out.find("Debug"), std::string::npos) << out;
+}
+
+// Project > Project Dependencies with two projects: each offered project
+// has a check box; a click on it sets the dependency, the box shows it, and
+// the dialog opened again shows it set.
+TEST_F(GuiProjectTools, TheDependenciesShowTheirChecks) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  ASSERT_TRUE(menu("File>New..."));
+  const auto sheet = dialog("New");
+  ASSERT_TRUE(sheet);
+  // With a workspace open the dialog starts on its Files page.
+  const auto projectsTab = waitItem("tab", "Projects");
+  ASSERT_TRUE(projectsTab) << tree().describe();
+  click(*projectsTab);
+  const auto kind = waitItem("row", "Blank Project");
+  ASSERT_TRUE(kind);
+  click(*kind);
+  const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
+  ASSERT_TRUE(name);
+  ASSERT_TRUE(clickToFocus(*name, "the name box"));
+  type("Lib");
+  const auto add = waitWindow(Match().withId(13319).inside(*sheet));
+  ASSERT_TRUE(add) << tree().describe();
+  click(*add);
+  shot("second-project");
+  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet));
+  ASSERT_TRUE(ok);
+  click(*ok);
+  ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
+  const auto wizard = dialog("Processor");
+  ASSERT_TRUE(wizard) << tree().describe();
+  const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*wizard));
+  ASSERT_TRUE(next);
+  click(*next);
+  const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*wizard));
+  ASSERT_TRUE(finish);
+  click(*finish);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return !t.byHandle(wizard->hwnd); }, "the wizard closed")) << output();
+  ASSERT_TRUE(waitItem("treeitem", "Lib.abs files")) << tree().describe() << output();
+
+  const auto open = [&]() -> std::optional<Window> {
+    if (!menu("Project>Project Dependencies...")) return std::nullopt;
+    return dialog("Project Dependencies");
+  };
+  auto dependencies = open();
+  ASSERT_TRUE(dependencies) << tree().describe();
+  std::optional<Item> row;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        row.reset();
+        for (const Item& i : t.items)
+          if (i.kind == "row" && (i.text == "Hello.abs" || i.text == "Lib.abs")) row = i;
+        return row.has_value();
+      },
+      "the other project offered"))
+      << tree().describe();
+  settle();
+  const gui::Rect box = gui::ImageArea(row->rect, 16);
+  const std::string unchecked = pixelsIn(box);
+  EXPECT_TRUE(gui::Pictured(unchecked, box)) << "a check box at " << row->rect;
+  shot("dependencies-unchecked");
+  click(box.center());
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return pixelsIn(box) != unchecked; }, "the box checked"));
+  const std::string checked = pixelsIn(box);
+  shot("dependencies-checked");
+  const auto okDependencies = waitWindow(Match().withText("OK").ofClass("Button").inside(*dependencies));
+  ASSERT_TRUE(okDependencies);
+  click(*okDependencies);
+  ASSERT_TRUE(waitGone(Match().withText("Project Dependencies").ofClass("#32770").topLevel()));
+
+  dependencies = open();
+  ASSERT_TRUE(dependencies);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "row" && i.text == row->text) return true;
+        return false;
+      },
+      "the row again"));
+  settle();
+  EXPECT_EQ(pixelsIn(box), checked) << "the dependency shows as set";
+  shot("dependencies-again");
+  key("Escape");
+  EXPECT_TRUE(waitGone(Match().withText("Project Dependencies").ofClass("#32770").topLevel()));
 }
 
 }  // namespace
