@@ -246,4 +246,61 @@ TEST_F(GuiProjectTools, TheDependenciesShowTheirChecks) {
   EXPECT_TRUE(waitGone(Match().withText("Project Dependencies").ofClass("#32770").topLevel()));
 }
 
+// File > New > Cue Script File makes hello.zis in the project's folder and
+// opens it in the editor.
+TEST_F(GuiProjectTools, ANewCueScriptOpensInTheEditor) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  ASSERT_TRUE(menu("File>New..."));
+  const auto sheet = dialog("New");
+  ASSERT_TRUE(sheet);
+  const auto filesTab = waitItem("tab", "Files");
+  ASSERT_TRUE(filesTab);
+  click(*filesTab);
+  const auto row = waitItem("row", "Cue Script File");
+  ASSERT_TRUE(row) << tree().describe();
+  click(*row);
+  const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
+  ASSERT_TRUE(name);
+  ASSERT_TRUE(clickToFocus(*name, "the name box"));
+  type("hello");
+  ASSERT_TRUE(waitWindow(Match().withId(13315).withText("hello").inside(*sheet)));
+  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet));
+  ASSERT_TRUE(ok);
+  click(*ok);
+  ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
+  EXPECT_TRUE(std::filesystem::exists(Folder() / "hello.zis"));
+  const auto script = waitWindow(Match().startingWith("C:\\Hello\\hello.zis"));
+  ASSERT_TRUE(script) << tree().describe() << output();
+  shot("script-open");
+
+  // Closed, then File > Open on it: it opens again (or the type is asked).
+  std::optional<Item> close;
+  for (const Item& i : tree().items)
+    if (i.kind == "caption" && i.text == "close" && i.window == script->hwnd) close = i;
+  ASSERT_TRUE(close) << tree().describe();
+  click(*close);
+  ASSERT_TRUE(waitGone(Match().startingWith("C:\\Hello\\hello.zis")));
+  ASSERT_TRUE(menu("File>Open..."));
+  const auto open = waitWindow(Match().withText("Open").ofClass("#32770").topLevel());
+  ASSERT_TRUE(open) << tree().describe();
+  const auto fileName = waitWindow(Match().withId(0x480).inside(*open));
+  ASSERT_TRUE(fileName);
+  ASSERT_TRUE(clickToFocus(*fileName, "the name box"));
+  type("C:\\Hello\\hello.zis");
+  key("Return");
+  ASSERT_TRUE(waitGone(Match().withText("Open").ofClass("#32770").topLevel()));
+  // Two programs take the type: the editor's entry, named apart, opens it.
+  const auto question = waitWindow(Match().withText("hello.zis").ofClass("#32770").topLevel());
+  ASSERT_TRUE(question) << tree().describe();
+  const auto edit = waitItem("listitem", "Script Files to Edit (*.zis)");
+  ASSERT_TRUE(edit) << tree().describe();
+  click(*edit);
+  shot("script-type");
+  const auto okType = waitWindow(Match().withText("OK").ofClass("Button").inside(*question));
+  ASSERT_TRUE(okType);
+  click(*okType);
+  EXPECT_TRUE(waitWindow(Match().startingWith("C:\\Hello\\hello.zis"))) << tree().describe();
+  shot("script-opened-again");
+}
+
 }  // namespace
