@@ -442,8 +442,9 @@ bool CPrjSvc::ShowMakefileExport() {
   std::string folder;
   GetProjectData(53, "", "", folder);
   dialog.projects = projects;
-  // The base names a file in the workspace folder.
-  const std::string base = folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
+  // Code 53 names the workspace file: the base is its folder.
+  const std::size_t slash = folder.rfind('\\');
+  const std::string base = slash == std::string::npos ? folder : folder.substr(0, slash + 1);
   for (const auto& name : projects) {
     std::string makefile;
     GetProjectData(100, name, "", makefile);

@@ -304,6 +304,11 @@ bool CDlgDependence::DependsOn(const std::string& dependent, const std::string& 
 
 BOOL CDlgDependence::OnInitDialog() {
   const BOOL result = CDialog::OnInitDialog();
+  list.SubclassDlgItem(kList, this);
+  list.UseCheckImages();
+  CRect client;
+  list.GetClientRect(&client);
+  list.InsertColumn(0, "Dummy", LVCFMT_LEFT, client.Width());
   HWND combo = ::GetDlgItem(m_hWnd, kProject);
   for (const auto& name : projects) ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
   const int first = IndexOf(firstProject);
@@ -316,44 +321,55 @@ BOOL CDlgDependence::OnInitDialog() {
 void CDlgDependence::ChooseProject(const std::string& name) {
   const int at = IndexOf(name);
   if (at < 0) return;
+  TakeChecks();
   ::SendDlgItemMessageA(m_hWnd, kProject, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
   current_ = name;
   FillList();
 }
 
 void CDlgDependence::FillList() {
-  HWND list = ::GetDlgItem(m_hWnd, kList);
-  ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  list.DeleteAllItems();
   for (const auto& name : projects) {
     if (name == current_ || DependsOn(name, current_)) continue;
-    ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    list.InsertItem(list.GetItemCount(), name.c_str(), 0);
   }
   const int at = IndexOf(current_);
-  if (at < 0) return;
-  const std::string own = static_cast<size_t>(at) < links.size() ? links[static_cast<size_t>(at)] : std::string();
+  const std::string own =
+      at >= 0 && static_cast<size_t>(at) < links.size() ? links[static_cast<size_t>(at)] : std::string();
   const std::vector<std::string> offered = Offered();
   for (const auto& linked : SplitList(own)) {
     auto found = std::find(offered.begin(), offered.end(), linked);
-    if (found != offered.end()) ::SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(found - offered.begin()), 1);
+    if (found != offered.end()) list.SetCheck(static_cast<int>(found - offered.begin()));
   }
+  shownChecks_ = Checked();
 }
 
-std::vector<std::string> CDlgDependence::Offered() const { return ListEntries(::GetDlgItem(m_hWnd, kList)); }
+std::vector<std::string> CDlgDependence::Offered() const {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.GetItemCount(); ++i) out.push_back(static_cast<LPCSTR>(list.GetItemText(i, 0)));
+  return out;
+}
 
 std::vector<bool> CDlgDependence::Checked() const {
   std::vector<bool> out;
-  HWND list = ::GetDlgItem(m_hWnd, kList);
-  const LRESULT count = ::SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i)
-    out.push_back(::SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0) != 0);
+  for (int i = 0; i < list.GetItemCount(); ++i) out.push_back(list.GetCheck(i) != FALSE);
   return out;
 }
 
 void CDlgDependence::SetChecked(int index, bool checked) {
-  HWND list = ::GetDlgItem(m_hWnd, kList);
-  ::SendMessageA(list, LB_SETITEMDATA, static_cast<WPARAM>(index), checked ? 1 : 0);
+  if (checked)
+    list.SetCheck(index);
+  else
+    list.ClearCheck(index);
+  TakeChecks();
+}
+
+void CDlgDependence::TakeChecks() {
+  if (!list.GetSafeHwnd()) return;
   const int at = IndexOf(current_);
-  if (at < 0) return;
+  // Untouched checks keep the list as it was (names not offered included).
+  if (at < 0 || Checked() == shownChecks_) return;
+  shownChecks_ = Checked();
   if (links.size() < projects.size()) links.resize(projects.size());
   const std::vector<std::string> offered = Offered();
   const std::vector<bool> checks = Checked();
@@ -369,15 +385,12 @@ BOOL CDlgDependence::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (at >= 0 && static_cast<size_t>(at) < projects.size()) ChooseProject(projects[static_cast<size_t>(at)]);
     return TRUE;
   }
-  if (LOWORD(wParam) == kList && HIWORD(wParam) == LBN_DBLCLK) {
-    const LRESULT at = ::SendDlgItemMessageA(m_hWnd, kList, LB_GETCURSEL, 0, 0);
-    if (at >= 0) {
-      const bool was = ::SendDlgItemMessageA(m_hWnd, kList, LB_GETITEMDATA, static_cast<WPARAM>(at), 0) != 0;
-      SetChecked(static_cast<int>(at), !was);
-    }
-    return TRUE;
-  }
   return CDialog::OnCommand(wParam, lParam);
+}
+
+void CDlgDependence::OnOK() {
+  TakeChecks();
+  CDialog::OnOK();
 }
 
 // ---- CDlgMakefileExport
@@ -391,7 +404,7 @@ BOOL CDlgMakefileExport::OnInitDialog() {
   list.InsertColumn(0, "Dummy", LVCFMT_LEFT, client.Width());
   int widest = 0;
   for (size_t i = 0; i < projects.size(); ++i) {
-    const std::string text = projects[i] + " (" + (i < paths.size() ? paths[i] : std::string()) + ")";
+    const std::string text = ItemText(i, false);
     const int row = list.InsertItem(static_cast<int>(i), text.c_str(), 0);
     if (projects[i] == activeProject) list.SetCheck(row);
     widest = std::max(widest, list.GetStringWidth(text.c_str()) + 12);
@@ -407,7 +420,20 @@ void CDlgMakefileExport::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, kFlag, flag);
 }
 
+std::string CDlgMakefileExport::ItemText(size_t i, bool gnu) const {
+  std::string path = i < paths.size() ? paths[i] : std::string();
+  // The GNU form is written beside the makefile as "<name>.gnu.mak".
+  if (gnu && path.size() > 4 && path.compare(path.size() - 4, 4, ".mak") == 0) path.insert(path.size() - 4, ".gnu");
+  return projects[i] + " (" + path + ")";
+}
+
 BOOL CDlgMakefileExport::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if ((LOWORD(wParam) == kModeNormal || LOWORD(wParam) == kModeOther) && HIWORD(wParam) == BN_CLICKED) {
+    const bool gnu = IsDlgButtonChecked(kModeOther) == BST_CHECKED;
+    for (size_t i = 0; i < projects.size() && static_cast<int>(i) < list.GetItemCount(); ++i)
+      list.SetItemText(static_cast<int>(i), 0, ItemText(i, gnu).c_str());
+    return CDialog::OnCommand(wParam, lParam);
+  }
   if (LOWORD(wParam) == kSelectAll && HIWORD(wParam) == BN_CLICKED) {
     for (int i = 0; i < list.GetItemCount(); ++i) list.SetCheck(i);
     list.SetFocus();

@@ -140,19 +140,26 @@ class CDlgDependence : public CDialog {
   void FillList();
   // A check of the list changed: the current project's list is rebuilt.
   void SetChecked(int index, bool checked);
+  // The current project's list made again from the checks shown.
+  void TakeChecks();
   // The names offered in the list, and which are checked.
   std::vector<std::string> Offered() const;
   std::vector<bool> Checked() const;
   // The combo's project becomes `name` (as when its drop-down closes).
   void ChooseProject(const std::string& name);
 
+  // The projects offered, each with its check box (set: linked).
+  CCheckListCtrl list;
+
  protected:
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnOK() override;
 
  private:
   int IndexOf(const std::string& name) const;
   std::string current_;
+  std::vector<bool> shownChecks_;  // the checks as the list was last filled or taken
 };
 
 class CDlgMakefileExport : public CFrontDialog<CDlgMakefileExport> {
@@ -172,6 +179,8 @@ class CDlgMakefileExport : public CFrontDialog<CDlgMakefileExport> {
   int flag = 0;
 
   CCheckListCtrl list;
+  // A row's text: the project and the file the chosen form writes.
+  std::string ItemText(size_t i, bool gnu) const;
 
  protected:
   BOOL OnInitDialog() override;

@@ -270,6 +270,10 @@ TEST_F(FileEditsTest, DependenceDialogOffersNoProjectThatDependsOnTheCurrent) {
     offeredForA = dialog.Offered();
     checkedForA = dialog.Checked();
     dialog.SetChecked(2, true);  // D
+    // Passing through E with its checks untouched keeps its list whole,
+    // the name that is no project included.
+    dialog.ChooseProject("E");
+    dialog.ChooseProject("A");
     zui::PressDialogButton(window, IDOK);
   });
   EXPECT_EQ(treedesk::DoTreeDeskModal(dialog), IDOK);
@@ -277,6 +281,7 @@ TEST_F(FileEditsTest, DependenceDialogOffersNoProjectThatDependsOnTheCurrent) {
   EXPECT_EQ(offeredForA, (std::vector<std::string>{"B", "C", "D", "E"}));
   EXPECT_EQ(checkedForA, (std::vector<bool>{true, false, false, false}));
   EXPECT_EQ(dialog.links[0], "B;D;");
+  EXPECT_EQ(dialog.links[4], "X;D;");
 }
 
 TEST_F(FileEditsTest, DependenciesAreAppliedOnlyWhenChanged) {
