@@ -143,11 +143,11 @@ void CProjectData::LoadLinkRelations() {
     anyLink = anyLink || !p->m_linkProjects.empty();
   }
   m_arrLinkLines.clear();
-  // Projects that link nothing have no relations to carry over: the lines
-  // are kept as if read, so that a workspace just opened is not changed.
+  // Projects that link nothing have no relations to carry over, so a
+  // workspace just opened is not changed: the lines are written by the
+  // next save (the count read, 0, differs from theirs).
   if (!anyLink) {
     for (const auto& p : m_projects) m_arrLinkLines.push_back(LinkLine(*p));
-    m_strLinkCount = std::to_string(m_arrLinkLines.size());
     return;
   }
   SaveLinkRelations();

@@ -153,16 +153,17 @@ TEST_F(ProjWorkspaceIo, OlderWorkspacesTakeTheProjectsOwnLinks) {
 
 // Without link lines and with projects that link nothing there is nothing
 // to carry over: the workspace just opened is unchanged, so closing it
-// asks nothing.
+// asks nothing; the next save writes the lines.
 TEST_F(ProjWorkspaceIo, ProjectsWithoutLinksOpenUnchanged) {
   WriteProject("ws/a/A.zbp", "a.abs");
   listing.projects = {"C:\\ws\\a\\A.zpr"};
   ASSERT_TRUE(model().OpenWorkspace("C:\\ws\\demo.zws"));
   EXPECT_FALSE(model().m_workspaceModified);
-  // The open and a save have no link lines to write (the active
-  // configuration goes to the state file, which is no change).
-  ASSERT_TRUE(model().SaveWorkspace(0));
+  // The active configuration goes to the state file, which is no change.
   for (const std::string& write : listing.writes) EXPECT_EQ(write.find("LinkProject"), std::string::npos) << write;
+  ASSERT_TRUE(model().SaveWorkspace(0));
+  EXPECT_EQ(listing.strings["|Builder|LinkProject"], "1");
+  EXPECT_EQ(listing.strings["|Builder|LinkProject0"], "a.abs;");
 }
 
 // A workspace made empty and given its projects afterwards is saved with

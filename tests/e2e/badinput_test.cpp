@@ -237,8 +237,8 @@ TEST_F(BadInput, EveryReaderHasABound) {
   std::string nulBytes;
   for (int i = 0; i < 100; ++i) nulBytes += std::string(" nop\n\0\0\0\0 nop\n", 14);
   const Kind kinds[] = {
-      {"missing", ""}, {"empty", ""},   {"folder", ""},     {"device", ""},
-      {"fifo", ""},    {"line", ""},    {"nul", nulBytes}, {"random", noise},
+      {"missing", ""}, {"empty", ""}, {"folder", ""},    {"device", ""},
+      {"fifo", ""},    {"line", ""},  {"nul", nulBytes}, {"random", noise},
   };
   // 100 MB in one line, made once and linked under every tool's name.
   const fs::path line = root_ / "line.bytes";
@@ -269,36 +269,89 @@ TEST_F(BadInput, EveryReaderHasABound) {
     const char* program;
     const char* ext;
     std::function<std::vector<std::string>(const std::string&)> args;
-    const char* output;                 // its old output, "" none; "*" the input's stem as FAL
+    const char* output;                     // its old output, "" none; "*" the input's stem as FAL
     std::vector<std::string> accepted;      // kinds it may take (status 0)
     std::vector<std::string> unnamed = {};  // kinds whose message names what is wrong inside, not the file
   };
   const Tool tools[] = {
-      {"qrparse", "c", [](const std::string& in) { return std::vector<std::string>{in, "out.ir"}; }, "out.ir",
+      {"qrparse",
+       "c",
+       [](const std::string& in) {
+         return std::vector<std::string>{in, "out.ir"};
+       },
+       "out.ir",
        {"empty"}},
-      {"qrprep", "app", [](const std::string& in) { return std::vector<std::string>{"-$", "-oout.asm", in}; },
-       "out.asm", {"empty", "nul", "random"}},
-      {"qrexpand", "mac", [](const std::string& in) { return std::vector<std::string>{"-o", "out.app", in}; },
-       "out.app", {"nul"}},
+      {"qrprep",
+       "app",
+       [](const std::string& in) {
+         return std::vector<std::string>{"-$", "-oout.asm", in};
+       },
+       "out.asm",
+       {"empty", "nul", "random"}},
+      {"qrexpand",
+       "mac",
+       [](const std::string& in) {
+         return std::vector<std::string>{"-o", "out.app", in};
+       },
+       "out.app",
+       {"nul"}},
       // The code generator's text errors name its input "tempfile", the
       // driver's temporary file it always is.
-      {"qrgen", "ir", [](const std::string& in) { return std::vector<std::string>{in, "out.asm"}; }, "out.asm",
-       {"empty"}, {"line", "nul", "random"}},
-      {"qrtrans", "asm", [](const std::string& in) { return std::vector<std::string>{"-$", "-o", "out.rel", in}; },
-       "out.rel", {"empty"}},
+      {"qrgen",
+       "ir",
+       [](const std::string& in) {
+         return std::vector<std::string>{in, "out.asm"};
+       },
+       "out.asm",
+       {"empty"},
+       {"line", "nul", "random"}},
+      {"qrtrans",
+       "asm",
+       [](const std::string& in) {
+         return std::vector<std::string>{"-$", "-o", "out.rel", in};
+       },
+       "out.rel",
+       {"empty"}},
       // Text is read as a command file: the word it cannot take is named.
-      {"qrbind", "rel", [](const std::string& in) { return std::vector<std::string>{in, "-o", "out.abs"}; },
-       "out.abs", {}, {"line"}},
-      {"qrhex", "abs", [](const std::string& in) { return std::vector<std::string>{"-$", "-oout.hex", in}; },
-       "out.hex", {}},
+      {"qrbind",
+       "rel",
+       [](const std::string& in) {
+         return std::vector<std::string>{in, "-o", "out.abs"};
+       },
+       "out.abs",
+       {},
+       {"line"}},
+      {"qrhex",
+       "abs",
+       [](const std::string& in) {
+         return std::vector<std::string>{"-$", "-oout.hex", in};
+       },
+       "out.hex",
+       {}},
       {"qrmapout", "abf", [](const std::string& in) { return std::vector<std::string>{in}; }, "*", {}},
-      {"qrarch", "rel", [](const std::string& in) { return std::vector<std::string>{"-r", "old.lib", in}; },
-       "old.lib", {}},
-      {"qrdrive", "c", [](const std::string& in) { return std::vector<std::string>{"-c", in, "-o", "out.rel"}; },
-       "out.rel", {"empty"}},
+      {"qrarch",
+       "rel",
+       [](const std::string& in) {
+         return std::vector<std::string>{"-r", "old.lib", in};
+       },
+       "old.lib",
+       {}},
+      {"qrdrive",
+       "c",
+       [](const std::string& in) {
+         return std::vector<std::string>{"-c", in, "-o", "out.rel"};
+       },
+       "out.rel",
+       {"empty"}},
       // A batch file's lines run as commands, whatever they hold.
-      {"zcmd", "bat", [](const std::string& in) { return std::vector<std::string>{"/batch", in}; }, "",
-       {"empty"}, {"nul", "random"}},
+      {"zcmd",
+       "bat",
+       [](const std::string& in) {
+         return std::vector<std::string>{"/batch", in};
+       },
+       "",
+       {"empty"},
+       {"nul", "random"}},
   };
   for (const Tool& t : tools) {
     for (const Kind& k : kinds) {
@@ -332,20 +385,42 @@ TEST_F(BadInput, EveryReaderHasABound) {
 // A file name with characters beyond ASCII (UTF-8, the default code page)
 // goes through the whole chain, debug information included.
 TEST_F(BadInput, NonAsciiFileNamesGoThroughTheChain) {
-  WriteAll(work_ / "pr\xc3\xbc" "fung.c", "int main(void) { return 0; }\n");
+  WriteAll(work_ /
+               "pr\xc3\xbc"
+               "fung.c",
+           "int main(void) { return 0; }\n");
   const std::vector<std::vector<std::string>> steps = {
-      {"qrdrive", "-c", "-g", "pr\xc3\xbc" "fung.c"},
-      {"qrdrive", "-g", "-la", "pr\xc3\xbc" "fung.rel", "VornD2.lcf", "cVornstart.rel", "cVornio.lib", "cVornml.lib",
-       "-o", "\xc3\xa9" "t\xc3\xa9.abs"},
-      {"qrhex", "-$", "-Fs32", "\xc3\xa9" "t\xc3\xa9.abs"},
-      {"qrarch", "-r", "b\xc3\xbc" "cher.lib", "pr\xc3\xbc" "fung.rel"},
+      {"qrdrive", "-c", "-g",
+       "pr\xc3\xbc"
+       "fung.c"},
+      {"qrdrive", "-g", "-la",
+       "pr\xc3\xbc"
+       "fung.rel",
+       "VornD2.lcf", "cVornstart.rel", "cVornio.lib", "cVornml.lib", "-o",
+       "\xc3\xa9"
+       "t\xc3\xa9.abs"},
+      {"qrhex", "-$", "-Fs32",
+       "\xc3\xa9"
+       "t\xc3\xa9.abs"},
+      {"qrarch", "-r",
+       "b\xc3\xbc"
+       "cher.lib",
+       "pr\xc3\xbc"
+       "fung.rel"},
   };
   for (const std::vector<std::string>& step : steps) {
     SCOPED_TRACE(step[0] + " " + step.back());
     const Outcome o = run(step[0], std::vector<std::string>(step.begin() + 1, step.end()));
     EXPECT_EQ(o.status, 0) << o.text;
   }
-  for (const char* made : {"pr\xc3\xbc" "fung.rel", "\xc3\xa9" "t\xc3\xa9.abs", "\xc3\xa9" "t\xc3\xa9.s32", "b\xc3\xbc" "cher.lib"})
+  for (const char* made : {"pr\xc3\xbc"
+                           "fung.rel",
+                           "\xc3\xa9"
+                           "t\xc3\xa9.abs",
+                           "\xc3\xa9"
+                           "t\xc3\xa9.s32",
+                           "b\xc3\xbc"
+                           "cher.lib"})
     EXPECT_TRUE(fs::exists(work_ / made)) << made;
   EXPECT_EQ(tmpLeft(), std::vector<std::string>());
 }

@@ -137,9 +137,9 @@ TEST_F(FixtureWorkspace, ObjectsOfAProjectWithoutATempFolderGoToItsOutputFolder)
   std::map<std::string, fs::file_time_type> roots;
   for (const char* file : {"main.rel", "extra.rel"}) roots[file] = stamp(fs::path("/") / file);
   const std::string dump = sandbox().native("build.txt");
-  const e2e::Outcome o =
-      Start(ws, {}, {"ZELT_E2E_STEP=build:Debug", "ZELT_E2E_NAME=a", "ZELT_E2E_DUMP=" + dump,
-                     "ZELT_DRIVES=C=" + sandbox().root()});
+  const e2e::Outcome o = Start(
+      ws, {},
+      {"ZELT_E2E_STEP=build:Debug", "ZELT_E2E_NAME=a", "ZELT_E2E_DUMP=" + dump, "ZELT_DRIVES=C=" + sandbox().root()});
   ASSERT_TRUE(o.started);
   EXPECT_FALSE(o.timedOut) << o.text;
   const std::string transcript = sandbox().exists("build.txt") ? sandbox().readFile("build.txt") : std::string();

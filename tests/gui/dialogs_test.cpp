@@ -147,7 +147,14 @@ TEST_F(GuiDialogs, TabAndShiftTabMoveTheFocusBetweenTheControls) {
 // The IDE on a workspace: leaving it asks whether to save it.
 class GuiExitQuestion : public GuiDialogs {
  protected:
-  GuiExitQuestion() { args.push_back(workspace.WindowsPath("ws.zws")); }
+  // Its link lines name a project it no longer holds: the open rewrites
+  // them, so the workspace has changed.
+  GuiExitQuestion() {
+    workspace.Write("ws.zws",
+                    "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\n[Builder]\r\nLinkProject=1\r\n"
+                    "LinkProject0=a.abs;gone.abs;\r\n");
+    args.push_back(workspace.WindowsPath("ws.zws"));
+  }
   std::optional<Window> askExit() {
     EXPECT_TRUE(waitUntil(
         [](const Tree& t) {

@@ -24,9 +24,18 @@ using gui::Window;
 constexpr const char* kSaveChanges = "Save changes to main.c?";
 constexpr const char* kWorkspaceChanged = "The workspace has changed. Save the changes?";
 
+// A workspace whose link lines name a project it no longer holds: the open
+// rewrites them, so the workspace has changed and leaving asks to save it.
+constexpr const char* kWorkspaceToRepair =
+    "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\n[Builder]\r\nLinkProject=1\r\nLinkProject0=a.abs;gone.abs;"
+    "\r\n";
+
 class GuiExit : public gui::GuiTest {
  protected:
-  GuiExit() { args.push_back(workspace.WindowsPath("ws.zws")); }
+  GuiExit() {
+    workspace.Write("ws.zws", kWorkspaceToRepair);
+    args.push_back(workspace.WindowsPath("ws.zws"));
+  }
 
   bool workspaceOpen() {
     return waitUntil(

@@ -82,13 +82,9 @@ TEST_F(GuiKeys, CtrlZAndAltBackspaceUndoInTheEditorAndTypeNothing) {
   EXPECT_TRUE(holds("int main(void) {"));
   EXPECT_FALSE(MenuOpenIn(tree())) << "Alt+Backspace opened a menu";
   shot("undone");
-  // Leaving: the workspace's question answered No ends the IDE.
+  // Leaving: the source is as saved and the workspace unchanged, so nothing
+  // is asked and the IDE ends.
   ASSERT_TRUE(menu("File>Exit"));
-  const auto box = waitWindow(Match().withText("Zelt").ofClass("#32770").topLevel());
-  ASSERT_TRUE(box);
-  const auto no = waitWindow(Match().withText("No").ofClass("Button").inside(*box));
-  ASSERT_TRUE(no);
-  click(*no);
   EXPECT_EQ(0, waitExit()) << output();
   EXPECT_TRUE(workspace.Locks().empty());
 }

@@ -1,5 +1,10 @@
 // The export: options, the status sequence, capture files and messages.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "forge_fixture.h"
 #include "engine.h"
@@ -41,6 +46,22 @@ TEST_F(ForgeEntryTest, MakefileOptionTakesTheRestOfTheWordOrTheNext) {
   EXPECT_EQ(Echoes(), std::vector<std::string>{"from makefile"});
   EXPECT_EQ(Run("-f nothere.mak"), 2);
   EXPECT_NE(AllC().find("F-008-0120:Can't open \"nothere.mak\" nothere.mak,0\n"), std::string::npos) << AllC();
+}
+
+// A makefile that is a folder, a device or a FIFO is refused at once by
+// name, as a missing one is, and the run's private folder goes with it.
+TEST_F(ForgeEntryTest, AMakefileThatIsNoFileIsRefusedByName) {
+  Write("folder.mak/.keep", "");
+  ASSERT_EQ(mkfifo(sandbox().native("work/pipe.mak").c_str(), 0600), 0);
+  for (const char* name : {"folder.mak", "pipe.mak", "/dev/zero"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Run(std::string("-f ") + name), 2);
+    EXPECT_NE(AllC().find(std::string("F-008-0120:Can't open \"") + name + "\""), std::string::npos) << AllC();
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(sandbox().tempDir()))
+      if (e.path().filename().string().rfind("forge", 0) == 0) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>());
+  }
 }
 
 TEST_F(ForgeEntryTest, MakeflagsIsTheWholeArgumentString) {

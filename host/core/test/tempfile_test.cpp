@@ -232,7 +232,11 @@ TEST_F(WorkingCopies, TheCopiesFolderIsThisUsersAlone) {
     bool used;
   } cases[] = {
       {"missing", [] {}, true},
-      {"own and open to all", [&] { ASSERT_EQ(mkdir(zelt.c_str(), 0777), 0); ASSERT_EQ(chmod(zelt.c_str(), 0777), 0); },
+      {"own and open to all",
+       [&] {
+         ASSERT_EQ(mkdir(zelt.c_str(), 0777), 0);
+         ASSERT_EQ(chmod(zelt.c_str(), 0777), 0);
+       },
        true},
       {"a link to a folder",
        [&] {

@@ -1,6 +1,7 @@
 // Threads, thread ids, thread-local storage and critical sections.
 #include <limits.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@ class ThreadObject : public Waitable {
   DWORD exitCode = STILL_ACTIVE;
   DWORD suspendCount = 0;
   int priority = THREAD_PRIORITY_NORMAL;
+  pid_t systemId = 0;  // the system's id of the thread while it runs
   LPTHREAD_START_ROUTINE start = nullptr;
   LPVOID param = nullptr;
   SIZE_T stackSize = 0;
@@ -97,6 +99,7 @@ void FinishThread(ThreadState& s, DWORD exitCode) {
     if (self && !self->exited) {
       self->exited = true;
       self->exitCode = exitCode;
+      self->systemId = 0;  // the system may give its id to another thread
     }
   }
   WakeWaiters();
@@ -108,11 +111,36 @@ ThreadState::~ThreadState() {
   t_torn = true;
 }
 
+// The nice value of the process's threads at NORMAL, as the process began.
+int BaseNice() {
+  static const int base = [] {
+    errno = 0;
+    const int n = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+    return errno == 0 ? n : 0;
+  }();
+  return base;
+}
+
+// A priority applied to a running thread: its nice value is the process's
+// less the priority (BELOW_NORMAL one step nicer, IDLE 15 steps).  Raising
+// a thread above the process's own needs a privilege; without it the
+// priority is recorded only.
+void ApplyPriority(pid_t systemId, int priority) {
+  if (systemId == 0) return;
+  const int nice = std::clamp(BaseNice() - priority, -20, 19);
+  ::setpriority(PRIO_PROCESS, static_cast<id_t>(systemId), nice);
+}
+
 void* ThreadMain(void* arg) {
   auto* holder = static_cast<std::shared_ptr<ThreadObject>*>(arg);
   std::shared_ptr<ThreadObject> self = std::move(*holder);
   delete holder;
   t_threadId = self->id;
+  {
+    std::lock_guard<std::mutex> g(WaitMutex());
+    self->systemId = static_cast<pid_t>(::gettid());
+    if (self->priority != THREAD_PRIORITY_NORMAL) ApplyPriority(self->systemId, self->priority);
+  }
   if (ThreadState* s = State()) s->self = self;
   // Runs on return and on ExitThread (pthread_exit unwinds through here).
   struct Finish {
@@ -151,6 +179,7 @@ std::shared_ptr<ThreadObject> CurrentThreadObject() {
   if (!s->self) {
     s->self = std::make_shared<ThreadObject>(GetCurrentThreadId());
     s->self->started = true;
+    s->self->systemId = static_cast<pid_t>(::gettid());
     RegisterId(s->self);
   }
   return s->self;
@@ -379,6 +408,7 @@ BOOL SetThreadPriority(HANDLE h, int priority) {
   }
   std::lock_guard<std::mutex> g(WaitMutex());
   t->priority = priority;
+  if (!t->exited) ApplyPriority(t->systemId, priority);
   return TRUE;
 }
 

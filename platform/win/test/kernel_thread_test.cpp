@@ -2,8 +2,10 @@
 // and the generic handle functions.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <thread>
@@ -215,6 +217,41 @@ TEST(KernelThread, PrioritiesAreRecorded) {
   EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_BELOW_NORMAL);
   EXPECT_EQ(GetThreadPriority(HANDLE(0x5555u)), THREAD_PRIORITY_ERROR_RETURN);
   TerminateThread(t, 0);
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+}
+
+// A priority is the thread's nice value: the process's less the priority,
+// set before the thread starts or while it runs.
+struct NiceProbe {
+  HANDLE go = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  HANDLE seen = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  int nice[2] = {};
+};
+DWORD NiceMain(LPVOID p) {
+  auto* probe = static_cast<NiceProbe*>(p);
+  probe->nice[0] = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  SetEvent(probe->seen);
+  WaitForSingleObject(probe->go, INFINITE);
+  probe->nice[1] = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  return 0;
+}
+
+TEST(KernelThread, PrioritiesAreTheThreadsNiceValue) {
+  const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  NiceProbe probe;
+  Handle t(CreateThread(nullptr, 0, NiceMain, &probe, CREATE_SUSPENDED, nullptr));
+  ASSERT_TRUE(SetThreadPriority(t, THREAD_PRIORITY_BELOW_NORMAL));
+  ResumeThread(t);
+  ASSERT_EQ(WaitForSingleObject(probe.seen, INFINITE), WAIT_OBJECT_0);
+  ASSERT_TRUE(SetThreadPriority(t, THREAD_PRIORITY_IDLE));
+  SetEvent(probe.go);
+  ASSERT_EQ(WaitForSingleObject(t, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(probe.nice[0], std::min(base + 1, 19));
+  EXPECT_EQ(probe.nice[1], std::min(base + 15, 19));
+  // The process's own threads are left as they were.
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), base);
+  CloseHandle(probe.go);
+  CloseHandle(probe.seen);
 }
 
 unsigned CrtMain(void* p) {

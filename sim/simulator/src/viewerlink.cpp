@@ -69,6 +69,8 @@ void SendVariables(RecordLens::Shared& s) {
 }
 
 void Receive(std::shared_ptr<RecordLens::Shared> s) {
+  // The viewer's replies wait behind the simulation: one step below normal.
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
   s->running.store(1);
   for (;;) {
     const int byte = s->read();

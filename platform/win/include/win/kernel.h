@@ -131,7 +131,9 @@ DWORD GetCurrentProcessId();  // getpid()
 // The lowest and highest address of the calling thread's stack (the stack
 // grows down towards the lowest); both 0 when they cannot be found.
 void GetCurrentThreadStackLimits(PULONG_PTR lowLimit, PULONG_PTR highLimit);
-// Priorities are recorded and answered, not applied.
+// Priorities are recorded, answered and applied as the thread's nice value:
+// the process's less the priority (BELOW_NORMAL one step nicer, IDLE 15);
+// one above the process's own takes effect only with the privilege for it.
 BOOL SetThreadPriority(HANDLE h, int priority);
 int GetThreadPriority(HANDLE h);
 

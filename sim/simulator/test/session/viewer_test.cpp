@@ -1,9 +1,17 @@
 // The link with the log viewer, against a stand-in viewer program.
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "engine_support.h"
@@ -172,6 +180,36 @@ TEST_F(ViewerTest, AKilledViewerEndsTheReceiveThread) {
   }
   for (const auto& r : isstest::ReadMessagePart(in_->messageLog->getLog()))
     EXPECT_NE(simfront::kMessageViewerThreadLeft, r.kind);
+}
+
+// The nice values of this process's threads.
+std::vector<int> ThreadNiceValues() {
+  std::vector<int> values;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Field 19 is the nice value; the name (field 2) ends at the last ')'.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 19 && fields >> field; ++i)
+      if (i == 19) values.push_back(std::atoi(field.c_str()));
+  }
+  return values;
+}
+
+// The receive thread runs one step below normal: a nice value one above
+// the process's.
+TEST_F(ViewerTest, TheReceiveThreadRunsBelowNormal) {
+  const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  simfront::RecordLens link;
+  link.setRelation(in_);
+  ASSERT_TRUE(link.createProcess(ZELT_FAKEVIEWER));
+  ASSERT_TRUE(WaitForLine("load"));
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<int> values = ThreadNiceValues();
+    return std::find(values.begin(), values.end(), std::min(base + 1, 19)) != values.end();
+  }));
+  link.sendStop();
 }
 
 TEST_F(ViewerTest, AViewerThatStaysLeavesARecordAndOutlivesTheLinkSafely) {
