@@ -476,12 +476,6 @@ LRESULT DefMDIChildProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (client && HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))) != hwnd)
         Activate(client, hwnd);
       return 0;
-    case WM_SETTEXT: {
-      // The window menu lists the children by their titles.
-      const LRESULT result = DefWindowProcA(hwnd, msg, wParam, lParam);
-      if (client) RefreshWindowMenu(client);
-      return result;
-    }
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {  // SC_CLOSE and the rest as in any window
         case SC_NEXTWINDOW:
