@@ -132,17 +132,38 @@ int SelectedShown(const Tree& t) {
   return -1;
 }
 
-class GuiTraceKeys : public gui::SimulatorSessionTest {};
+class GuiTraceKeys : public gui::SimulatorSessionTest {
+ protected:
+  // A session stopped at main's end and its trace window opened.
+  void TraceOfARun() {
+    StartSession();
+    if (HasFatalFailure()) return;
+    OpenMain();
+    RunTo(lineOf("return 0;"));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(menu("View>Trace"));
+  }
+  // The trace window's Upload button pressed, the records listed.
+  void Upload() {
+    std::optional<gui::Item> button;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const gui::Item& i : t.items)
+            if (i.kind == "toolbutton" && i.id == 39393) button = i;
+          return button.has_value();
+        },
+        "the Upload button"));
+    click(*button);
+    ASSERT_TRUE(waitUntil([](const Tree& t) { return TraceLines(t).size() > 8; }, "the trace's lines"))
+        << tree().describe() << output();
+  }
+};
 
 // The keys move the selection through the uploaded trace, the wheel scrolls
 // the lines and the selection stays on its record.
 TEST_F(GuiTraceKeys, ArrowsHomeEndAndTheWheelKeepTheSelectionOnItsRecord) {
-  StartSession();
+  TraceOfARun();
   if (HasFatalFailure()) return;
-  OpenMain();
-  RunTo(lineOf("return 0;"));
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(menu("View>Trace"));
   // Before an upload the empty list says what reads the trace.
   {
     ASSERT_TRUE(waitUntil([](const Tree& t) { return TraceWindow(t) != nullptr; }, "the trace window"));
@@ -156,17 +177,8 @@ TEST_F(GuiTraceKeys, ArrowsHomeEndAndTheWheelKeepTheSelectionOnItsRecord) {
     EXPECT_GT(inkIn(listArea).width(), 200) << "the note in the empty list";
     shot("the trace waiting for an upload");
   }
-  std::optional<gui::Item> upload;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const gui::Item& i : t.items)
-          if (i.kind == "toolbutton" && i.id == 39393) upload = i;
-        return upload.has_value();
-      },
-      "the Upload button"));
-  click(*upload);
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return TraceLines(t).size() > 8; }, "the trace's lines"))
-      << tree().describe() << output();
+  Upload();
+  if (HasFatalFailure()) return;
   const std::vector<gui::Item> first = TraceLines(tree());
   click(first.front().rect.center());
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return SelectedShown(t) == first.front().index; }, "the first line"));
@@ -211,6 +223,81 @@ TEST_F(GuiTraceKeys, ArrowsHomeEndAndTheWheelKeepTheSelectionOnItsRecord) {
   // Down goes on from the selected record and brings it into view.
   selectedAfter("Down", [](int n, const Tree&) { return n == 1; });
   EXPECT_GT(last, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Trace Settings > Filter > Edit...: the condition page of the chosen field
+// shows its controls, and the Fields button offers the fields for the
+// expression.
+TEST_F(GuiTraceKeys, TheFilterConditionShowsItsPageAndTheFieldsMenu) {
+  TraceOfARun();
+  if (HasFatalFailure()) return;
+  Upload();
+  if (HasFatalFailure()) return;
+  {
+    const Tree t = tree();
+    rightClick(TraceLines(t).front().rect.center());
+  }
+  const auto settingsItem = waitItem("menu", "Trace Settings...");
+  ASSERT_TRUE(settingsItem) << tree().describe();
+  click(*settingsItem);
+  const auto settings = waitWindow(Match().withText("Trace Settings").ofClass("#32770").topLevel());
+  ASSERT_TRUE(settings) << tree().describe();
+  const auto filterTab = waitItem("tab", "Filter");
+  ASSERT_TRUE(filterTab);
+  click(*filterTab);
+  const auto edit = waitWindow(Match().withText("Edit...").ofClass("Button").inside(*settings));
+  ASSERT_TRUE(edit) << tree().describe();
+  click(*edit);
+  const auto condition = waitWindow(Match().withText("Filter Condition").ofClass("#32770").topLevel());
+  ASSERT_TRUE(condition) << tree().describe();
+  // The first field's page lies in front of the tab control it sits on.
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* tab = t.find(Match().withId(10361).inside(*condition));
+        if (!tab) return false;
+        for (const Window& w : t.windows) {
+          if (w.hwnd == tab->hwnd) return false;  // the tab control came first: it covers the page
+          if (w.parent == tab->parent && w.cls == "#32770" && w.rect.inside(tab->rect)) return true;
+        }
+        return false;
+      },
+      "the condition page in front of its tab"))
+      << tree().describe();
+  shot("the condition page");
+  // Expression mode: the Fields button's menu puts a field into the box.
+  click(*waitWindow(Match().withId(10356).ofClass("Button").inside(*condition)));
+  const auto fields = waitWindow(Match().withId(10263).ofClass("Button").inside(*condition));
+  ASSERT_TRUE(fields);
+  click(*fields);
+  std::optional<gui::Item> first;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const gui::Item& i : t.items)
+          if (i.kind == "menu" && !i.text.empty() && (i.state & 0x3) == 0) {
+            first = i;
+            return true;
+          }
+        return false;
+      },
+      "the Fields menu"))
+      << tree().describe();
+  shot("the fields menu");
+  click(*first);
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* box = t.find(Match().withId(10262).ofClass("Edit").inside(*condition));
+        return box && !box->text.empty();
+      },
+      "a field in the expression"))
+      << tree().describe();
+  shot("a field in the expression");
+  click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*condition)));
+  ASSERT_TRUE(waitGone(Match().withText("Filter Condition").ofClass("#32770").topLevel()));
+  click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings)));
 }
 
 }  // namespace

@@ -235,7 +235,8 @@ void CTraceFilterDialog::ShowTab(int kind, int row) {
   if (m_tabKind == 4) m_tab4.SetUsable(TraceEventNumbers());
   if (m_tabKind == 1) m_tab1.m_dataItem = name == kDataItemName;
   if (page->m_hWnd) {
-    page->SetWindowPos(nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The page stands in front of the tab control it sits on.
+    page->SetWindowPos(&CWnd::wndTop, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     page->ShowWindow(SW_SHOW);
   }
 }
@@ -257,6 +258,8 @@ void CTraceFilterDialog::EnableForMode() {
 
 BOOL CTraceFilterDialog::OnInitDialog() {
   CHistDialog::OnInitDialog();
+  // The expression box takes the fields of the Fields button's menu.
+  m_expressionBox.SubclassDlgItem(kExpression, this);
   std::vector<std::string> columns = FindEnv().columns ? FindEnv().columns() : std::vector<std::string>();
   m_rows = OfferedFilterRows(columns);
   auto* items = static_cast<CListBox*>(GetDlgItem(kItems));
@@ -385,6 +388,10 @@ BOOL CTraceFilterDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT id = LOWORD(wParam), code = HIWORD(wParam);
   if (id == kExpressionMode && code == BN_CLICKED) {
     EnableForMode();
+    return TRUE;
+  }
+  if (id == kExpressionButton && code == BN_CLICKED) {
+    OpenFieldMenu(GetDlgItem(kExpressionButton), &m_expressionBox);
     return TRUE;
   }
   if (id == kItems && code == LBN_SELCHANGE) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "filterline.h"
+#include "findedit.h"
 #include "mfc/ctrl.h"
 #include "mfc/propsheet.h"
 #include "dlgkit.h"
@@ -98,6 +99,7 @@ class CTraceFilterDialog : public CHistDialog {
   std::vector<int> m_rows;
   int m_tabKind = 1;
 
+  CFindStringEdit m_expressionBox;
   CFilterTab1 m_tab1;
   CFilterTab2 m_tab2;
   CFilterTab3 m_tab3;
