@@ -432,3 +432,44 @@ TEST_F(GuiControls, AClickOnTheCaptionOfTheWindowBehindBringsItInFront) {
 }
 
 }  // namespace
+
+namespace {
+
+// The debugger options' Source page, larger than the sheet's own pages:
+// the sheet holds it above OK and Cancel, and its "Mixed window" group
+// shows its check boxes.
+TEST_F(GuiControls, TheSourcePageLiesWholeAboveTheSheetsButtonsAndItsGroupShowsItsControls) {
+  StartSession();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(menu("Tools>Option>Debugger Options...")) << tree().describe();
+  const auto sheet = dialogOf("Debugger Options");
+  ASSERT_TRUE(sheet) << tree().describe() << output();
+  const auto tab = waitItem("tab", "Source");
+  ASSERT_TRUE(tab) << tree().describe();
+  click(*tab);
+  const auto last = waitWindow(Match().withText("&Browse in the mixed window").inside(*sheet));
+  ASSERT_TRUE(last) << tree().describe();
+  const auto group = waitWindow(Match().withText("Mixed window").ofClass("Button").inside(*sheet));
+  ASSERT_TRUE(group);
+  shot("source page");
+  const Tree t = tree();
+  for (const char* button : {"OK", "Cancel"}) {
+    const Window* b = t.find(Match().withText(button).ofClass("Button").inside(*sheet));
+    ASSERT_TRUE(b) << button;
+    EXPECT_LE(group->rect.bottom, b->rect.top) << button << " below the page's last group";
+    EXPECT_TRUE(b->rect.inside(sheet->rect)) << button;
+  }
+  int inside = 0;
+  for (const Window* w : t.findAll(Match().ofClass("Button").inside(*sheet))) {
+    if (!w->visible || w->hwnd == group->hwnd || !w->rect.inside(group->rect)) continue;
+    ++inside;
+    EXPECT_GT(inkIn(w->rect).width(), 4) << w->text << " at " << w->rect;
+  }
+  EXPECT_EQ(3, inside) << "the group's three check boxes";
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*sheet));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("Debugger Options").ofClass("#32770").topLevel()));
+}
+
+}  // namespace
