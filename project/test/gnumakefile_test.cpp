@@ -101,7 +101,8 @@ TEST_F(GnuExportTest, TextOfOneProject) {
   const std::string text = ReadGnu("ws/app/app.gnu.mak");
   // Without CFG= on make's command line the first configuration is built.
   EXPECT_EQ(
-      text.rfind("#\n# Zelt Generated GNU Format makefile, based on app.ZBP\n#\nCFG ?= Debug\n\nifeq ($(CFG),Debug)\n", 0),
+      text.rfind("#\n# Zelt Generated GNU Format makefile, based on app.ZBP\n#\nCFG ?= Debug\n\nifeq ($(CFG),Debug)\n",
+                 0),
       0u);
   EXPECT_TRUE(Contains(text, "endif\n\nifeq ($(CFG),Release)\n"));
   EXPECT_EQ(text.substr(text.size() - 8), "\nendif\n\n");

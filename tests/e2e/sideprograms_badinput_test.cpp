@@ -55,13 +55,15 @@ class SideProgramBadInput : public ::testing::Test {
   Outcome Run(const std::string& program, const std::vector<std::string>& words, const std::string& more = "") {
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), words.begin(), words.end());
-    std::vector<std::string> env = {"HOME=" + root_.string(), "TMP=" + (root_ / "tmp").string(),
-                                          "ZELT_REGISTRY=" + (root_ / "registry.txt").string(),
-                                          "ZELT_DRIVES=C=" + root_.string(), "ZELT_DISPLAY=0",
-                                          "PATH=/usr/bin:/bin"};
+    std::vector<std::string> env = {"HOME=" + root_.string(),
+                                    "TMP=" + (root_ / "tmp").string(),
+                                    "ZELT_REGISTRY=" + (root_ / "registry.txt").string(),
+                                    "ZELT_DRIVES=C=" + root_.string(),
+                                    "ZELT_DISPLAY=0",
+                                    "PATH=/usr/bin:/bin"};
     if (!more.empty()) env.push_back(more);
-    return e2e::RunProgram(std::string(ZELT_RUN_TREE) + "/bin/" + program, argv, env, root_,
-                           root_ / "output.txt", kHangLimitMs);
+    return e2e::RunProgram(std::string(ZELT_RUN_TREE) + "/bin/" + program, argv, env, root_, root_ / "output.txt",
+                           kHangLimitMs);
   }
   fs::path root_;
 };

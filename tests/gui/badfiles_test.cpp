@@ -92,10 +92,13 @@ class GuiTimelineScopeBadFile : public GuiBadFileBase {
   std::vector<Case> cases = {
       {"missing", "", "C:\\track\\missing.zxk was not found."},
       {"empty", "", "Failed to open document C:\\track\\empty.zxk: the file is empty."},
-      {"cut", "Zelt:OsmoQuor:1.0\nSessionCode=B\nDa", "Failed to open document C:\\track\\cut.zxk: it is not a track data file."},
-      {"garbage", Bytes("\177ELF\2\1\1\0\0\0 garbage\n\377\376\n"), "Failed to open document C:\\track\\garbage.zxk: it is not a track data file."},
+      {"cut", "Zelt:OsmoQuor:1.0\nSessionCode=B\nDa",
+       "Failed to open document C:\\track\\cut.zxk: it is not a track data file."},
+      {"garbage", Bytes("\177ELF\2\1\1\0\0\0 garbage\n\377\376\n"),
+       "Failed to open document C:\\track\\garbage.zxk: it is not a track data file."},
       // 32 MB in one line, far past the 256 an event line may have.
-      {"huge", std::string(kTrackHeader) + std::string(32u << 20, '7'), "Failed to open document C:\\track\\huge.zxk: its events cannot be read."},
+      {"huge", std::string(kTrackHeader) + std::string(32u << 20, '7'),
+       "Failed to open document C:\\track\\huge.zxk: its events cannot be read."},
   };
   GuiTimelineScopeBadFile() {
     program = std::string(ZELT_BIN) + "/TimelineScope";

@@ -47,8 +47,8 @@ TEST_F(GuiProjectTools, TheConnectionSheetListsTheConnectedAddInsAndToolsHasTheS
   ASSERT_TRUE(list) << tree().describe();
   // The rows shown (the list scrolls for the rest), each ticked: the
   // check box's state image is the second.
-  ASSERT_TRUE(waitUntil([&](const Tree& t) { return Rows(t, *list).size() >= 5; },
-                        "the connected add-ins on the Global page"))
+  ASSERT_TRUE(
+      waitUntil([&](const Tree& t) { return Rows(t, *list).size() >= 5; }, "the connected add-ins on the Global page"))
       << tree().describe();
   for (const Item* r : Rows(tree(), *list)) EXPECT_EQ(r->state & 0xF000u, 0x2000u) << "row " << r->index;
   shot("connections-global");
@@ -113,7 +113,8 @@ TEST_F(GuiProjectTools, TheBuildSettingsTakeTheNewProjectsDefaultsAndEscapeIsCan
       },
       "the Linker page after the Compiler page"))
       << tree().describe();
-  EXPECT_FALSE(tree().find(Match().ofClass("#32770").topLevel().withText("Build Settings").withId(0).startingWith("Choose")))
+  EXPECT_FALSE(
+      tree().find(Match().ofClass("#32770").topLevel().withText("Build Settings").withId(0).startingWith("Choose")))
       << "no refusal";
   shot("linker-page");
   key("Escape");

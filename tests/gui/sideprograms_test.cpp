@@ -175,8 +175,8 @@ TEST_F(GuiRecordLensStartOnALog, TheQuestionShowsAndAFailedOpenLeavesNoLogNamed)
       "ERROR, Invalid identifier in log file ERROR, The log file ends before the records its header names "
       "(C:\\logged\\cut.lvf, 300 bytes)",
       answerBox("RecordLens", "the cut log"));
-  EXPECT_TRUE(waitUntil([&](const Tree& t) { return TitleIs(t, "Log Viewer", "Log Viewer"); },
-                        "the caption without the log"));
+  EXPECT_TRUE(
+      waitUntil([&](const Tree& t) { return TitleIs(t, "Log Viewer", "Log Viewer"); }, "the caption without the log"));
   EXPECT_EQ(MenuBar(), (std::vector<std::string>{"File", "Help"}));
   EXPECT_TRUE(waitUntil([&](const Tree&) { return BarDrawnAsItsMenu(); }, "the short menu drawn"));
   shot("no log named");

@@ -91,7 +91,7 @@ BOOL CTimelineBrowseDoc::OnOpenDocument(LPCSTR lpszPathName) {
     else if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &file))
       reason = "the file was not found";
     else if (!trackstore::ReadProfile(TbStr(TbFolderOf(path)), TbStr(TbNameOf(path))))
-      reason = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)      ? "it is a folder"
+      reason = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)  ? "it is a folder"
                : file.nFileSizeLow == 0 && file.nFileSizeHigh == 0 ? "the file is empty"
                                                                    : "it is not a track file set profile";
     if (reason) {

@@ -39,7 +39,7 @@ class CToolProgram : public App {
     if (kDisplayStart == DisplayStart::AfterApp && display) StartDisplay();
     // Without a display nobody sees a failed start: it is told on standard
     // error and the program ends with status 1.
-    if constexpr (requires(App& a) { a.StartFailure(); }) {
+    if constexpr (requires(App & a) { a.StartFailure(); }) {
       if (!display) {
         const std::string failure = this->StartFailure();
         if (!failure.empty()) {
