@@ -192,7 +192,22 @@ TEST_P(GuiWindowManager, AContextMenuOpensAtThePointerAndAMessageBoxCentredOnThe
   click(mainFrame().rect.center());
   ASSERT_TRUE(waitGone(Match().ofClass("ComboLBox")));
 
-  // The exit question of a changed workspace.
+  // A source changed and not saved: the exit asks about it.
+  key("ctrl+o");
+  ASSERT_TRUE(waitWindow(Match().withText("Open").ofClass("#32770").topLevel()));
+  type(workspace.WindowsPath("a/main.c"));
+  key("Return");
+  const auto titled = [](bool modified) {
+    return [modified](const Tree& t) {
+      for (const Window& w : t.windows)
+        if (w.visible && w.text.find("\\main.c") != std::string::npos)
+          return (w.text.size() > 2 && w.text.compare(w.text.size() - 2, 2, " *") == 0) == modified;
+      return false;
+    };
+  };
+  ASSERT_TRUE(waitUntil(titled(false), "main.c open"));
+  type("x");
+  ASSERT_TRUE(waitUntil(titled(true), "main.c changed"));
   ASSERT_TRUE(GuiTest::menu("File>Exit"));
   const auto box = waitWindow(Match().withText("Zelt").ofClass("#32770").topLevel());
   ASSERT_TRUE(box);
