@@ -259,6 +259,11 @@ BOOL ModelGetProjectData(int code, const std::string& project, const tagVARIANT&
     case 102:
       if (requireProject()) ReadMacroString(cfg.c_str(), "OUTPUT", text, p->m_projectFile.c_str());
       break;
+    case 134:  // the configuration's folder of intermediate files, full
+      if (!requireProject()) break;
+      p->GetTempDir(cfg.c_str(), text);
+      text = QueryFullPath(p->GetProjectFolder() + text + "\\");
+      break;
     case 103:
       if (!p || arg.empty()) {
         data.SetLastError(kErrorBadArgument, 5050);

@@ -40,12 +40,12 @@ class FixtureWorkspace : public zt::SandboxTest {
   // The host started on the workspace; a hang ends only at the generous
   // bound, which fails the test.
   e2e::Outcome Start(const gui::TestWorkspace& ws, std::vector<std::string> words,
-                     const std::vector<std::string>& extraEnv = {}) {
+                     const std::vector<std::string>& extraEnv = {}, const std::string& file = "ws.zws") {
     std::vector<std::string> env = Env();
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argv = {"zelt"};
     argv.insert(argv.end(), words.begin(), words.end());
-    argv.push_back(ws.WindowsPath("ws.zws"));
+    argv.push_back(ws.WindowsPath(file));
     const fs::path bin = Root() / "bin";
     return e2e::RunProgram((bin / "zelt").string(), argv, env, bin, fs::path(sandbox().root()) / "zelt.log", 300000);
   }
@@ -61,6 +61,13 @@ class FixtureWorkspace : public zt::SandboxTest {
       files[name] = ws.Read(name);
     }
     return files;
+  }
+  // The test add-in that builds the workspace's project and closes the host.
+  void InstallBuildDriver() {
+    const fs::path user = Root() / "Config" / "Addins" / "User";
+    fs::create_directories(user);
+    for (const char* file : {"BuildDriver.so", "BuildDriver.tlb"})
+      fs::copy_file(fs::path(ZELT_DRIVER_DIR) / file, user / file, fs::copy_options::overwrite_existing);
   }
   int runs_ = 0;
 };
@@ -122,10 +129,7 @@ TEST_F(FixtureWorkspace, AHeadlessExitThatNobodyCanAnswerEndsAllTheSame) {
 // its output folder .\Debug with the program, and nothing lands in the
 // drive's root.
 TEST_F(FixtureWorkspace, ObjectsOfAProjectWithoutATempFolderGoToItsOutputFolder) {
-  const fs::path user = Root() / "Config" / "Addins" / "User";
-  fs::create_directories(user);
-  for (const char* file : {"BuildDriver.so", "BuildDriver.tlb"})
-    fs::copy_file(fs::path(ZELT_DRIVER_DIR) / file, user / file, fs::copy_options::overwrite_existing);
+  InstallBuildDriver();
   gui::TestWorkspace ws;
   // The workspace lies on drive Z:, whose root is the machine's: other runs
   // may have left files there, so what counts is that this run wrote none.
@@ -151,6 +155,32 @@ TEST_F(FixtureWorkspace, ObjectsOfAProjectWithoutATempFolderGoToItsOutputFolder)
     EXPECT_EQ(stamp(fs::path("/") / file), roots[file]) << file;
   }
   EXPECT_EQ(ws.Locks(), std::vector<std::string>()) << o.text;
+}
+
+// An output folder that climbs out of the workspace's folder is built where
+// it points, and the build tab says so.
+TEST_F(FixtureWorkspace, AnOutputFolderOutsideTheWorkspaceIsNamedInTheBuildTab) {
+  InstallBuildDriver();
+  gui::TestWorkspace ws;
+  ws.Write("w/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\n");
+  ws.Write("w/a/A.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
+  ws.Write("w/a/A.zbp",
+           "[PROJECT]\r\nOutput=a.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
+           "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=..\\..\\out\r\n");
+  ws.Write("w/a/main.c", "int main(void) {\n  return 0;\n}\n");
+  const std::string dump = sandbox().native("build.txt");
+  const e2e::Outcome o =
+      Start(ws, {}, {"ZELT_E2E_STEP=build:Debug", "ZELT_E2E_NAME=a", "ZELT_E2E_DUMP=" + dump}, "w/ws.zws");
+  ASSERT_TRUE(o.started);
+  EXPECT_FALSE(o.timedOut) << o.text;
+  const std::string log = ws.Read("w/a/a.plg");
+  EXPECT_TRUE(fs::exists(ws.Folder() / "out" / "a.abs")) << log;
+  const std::string out = ws.WindowsPath("out") + "\\";
+  EXPECT_NE(log.find("I-008-1410:Output files go to " + out + ", outside the workspace's folder"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("I-008-1420:Intermediate files go to " + out + ", outside the workspace's folder"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

@@ -25,6 +25,28 @@ std::string Query(LONG code, const std::string& project, const std::string& argu
   return projhub::ProjectData(service, code, CComVariant(project), CComVariant(argument));
 }
 
+// A project's output or intermediate folder that lies outside the
+// workspace's folder (a setting that climbs out of it) is named in the
+// build tab, so that a person sees where those files go.
+void ReportFoldersOutsideTheWorkspace() {
+  BuildState& s = State();
+  std::string workspace = Query(61, s.project, s.configuration);
+  if (workspace.empty()) return;
+  if (workspace.back() != '\\') workspace += '\\';
+  const struct {
+    LONG query;
+    UINT text;
+    const char* number;
+  } folders[] = {{101, 5119, "I-008-1410:"}, {134, 5120, "I-008-1420:"}};
+  for (const auto& f : folders) {
+    std::string folder = Query(f.query, s.project, s.configuration);
+    if (folder.empty()) continue;
+    if (folder.back() != '\\') folder += '\\';
+    if (folder.size() >= workspace.size() && zw::EqualNoCase(folder.substr(0, workspace.size()), workspace)) continue;
+    OutputBuildLine(f.number + FormatText(f.text, {folder}), 18);
+  }
+}
+
 std::string LastProjectError() {
   projhub::IService* service = State().setup.project;
   BSTR text = nullptr;
@@ -191,6 +213,7 @@ LONG RunRequestList(bool threaded) {
       s.configuration = f[2];
       s.banners = true;
       BeginBuildSequence(s.project, s.configuration);
+      ReportFoldersOutsideTheWorkspace();
     } else if (Is(verb, "REQ:BLDEND")) {
       WriteBuildSummary(s.lastTarget.empty() ? s.project : s.lastTarget);
     } else if (Is(verb, "REQ:BLDIND")) {
