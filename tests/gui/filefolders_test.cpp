@@ -1,5 +1,5 @@
 // Files and folders around a new project: File > Open starts in the
-// workspace's folder and lists every file there; the build's temporary
+// workspace's folder and lists the files of its first type there; the build's temporary
 // makefile does not stay in the project's folder once the workspace is
 // closed.
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ constexpr long long kLookIn = 0x471;     // cmb2
 
 class GuiFileFolders : public gui::NewProjectTest {};
 
-TEST_F(GuiFileFolders, OpenStartsInTheWorkspacesFolderWithEveryFileListed) {
+TEST_F(GuiFileFolders, OpenStartsInTheWorkspacesFolderListingTheProject) {
   NewProject();
   ASSERT_TRUE(menu("File>Open..."));
   const auto dialog = waitWindow(Match().withText("Open").ofClass("#32770").topLevel());
@@ -36,12 +36,14 @@ TEST_F(GuiFileFolders, OpenStartsInTheWorkspacesFolderWithEveryFileListed) {
         const Window* kinds = t.find(Match().withId(kFileTypes).inside(*dialog));
         where = look ? look->text : "";
         types = kinds ? kinds->text : "";
-        return where == "C:\\Hello" && t.item("row", "Hello.ZBP") && t.item("row", "Hello.zws");
+        return where == "C:\\Hello" && t.item("row", "Hello.ZBP");
       },
-      "C:\\Hello with its files listed"))
+      "C:\\Hello with the project listed"))
       << "look in \"" << where << "\", types \"" << types << "\"\n"
       << tree().describe();
-  EXPECT_EQ("All Files (*.*)", types);
+  // The first type, whose pattern lists the project.
+  EXPECT_EQ("Project Files (*.zbp)", types);
+  EXPECT_FALSE(tree().item("row", "main.c")) << "only the type's files listed";
   shot("open in the workspace's folder");
   key("Escape");
   ASSERT_TRUE(waitGone(Match().withText("Open").ofClass("#32770").topLevel()));
