@@ -52,8 +52,6 @@ BOOL CZeltDoc::OpenFile(const std::string& pathIn, LONG typeId, BOOL fromOutside
     CDlgFileOpen dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter.c_str(), frame);
     std::string last = static_cast<LPCSTR>(app->GetProfileString("Recent Open File Ext", "Extention", ""));
     size_t at = last.empty() ? std::string::npos : filter.find(last);
-    // Nothing chosen before: every file shows.
-    if (last.empty()) at = filter.rfind(app->LoadString(13206));
     if (at != std::string::npos) {
       DWORD bars =
           static_cast<DWORD>(std::count(filter.begin(), filter.begin() + static_cast<std::ptrdiff_t>(at), '|'));
