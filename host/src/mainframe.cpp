@@ -556,8 +556,7 @@ void CMainFrame::OnHomePage() {
       page.empty() ? HINSTANCE() : ShellExecuteA(HWND(), "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   if (page.empty() || static_cast<DWORD>(result) <= 32) {
     // A page nothing on this desktop can show: what to set.
-    const std::string advice =
-        static_cast<DWORD>(result) == SE_ERR_NOASSOC ? zsh::BrowserAdvice() : std::string();
+    const std::string advice = static_cast<DWORD>(result) == SE_ERR_NOASSOC ? zsh::BrowserAdvice() : std::string();
     ShowMessageWithText(13255, MB_OK | MB_ICONERROR, advice.empty() ? page : page + "\n\n" + advice);
   }
 }

@@ -92,8 +92,11 @@ class GuiHelpNothingOpens : public gui::GuiTest {};
 TEST_F(GuiHelpNothingOpens, TheMessageNamesThePageAndWhatToSet) {
   ASSERT_TRUE(menu("Help>Contents"));
   std::optional<Window> box;
-  ASSERT_TRUE(waitUntil([&](const Tree& t) { return (box = MessageSaying(t, {"index.htm", "BROWSER"})).has_value(); },
-                        "the contents' message"))
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        return (box = MessageSaying(t, {"index.htm", "BROWSER"})).has_value();
+      },
+      "the contents' message"))
       << tree().describe();
   shot("contents not shown");
   click(*waitWindow(Match().withText("OK").ofClass("Button").inside(*box)));
@@ -103,7 +106,9 @@ TEST_F(GuiHelpNothingOpens, TheMessageNamesThePageAndWhatToSet) {
 
   ASSERT_TRUE(menu("Help>Home Page"));
   ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) { return (box = MessageSaying(t, {"index.htm", "BROWSER"})).has_value(); },
+      [&](const Tree& t) {
+        return (box = MessageSaying(t, {"index.htm", "BROWSER"})).has_value();
+      },
       "the home page's message"))
       << tree().describe();
   EXPECT_TRUE(MessageSaying(tree(), {"The home page could not be opened."}).has_value());

@@ -52,8 +52,7 @@ TEST_F(GuiSecondSession, TheCallStackFollowsTheNewSessionsFirstStop) {
   shot("first session in print");
 
   ASSERT_TRUE(menu("Debug>Build Mode"));
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return !gui::PaneShows(t, "STOP") && CallStack(t).empty(); },
-                        "build mode"))
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return !gui::PaneShows(t, "STOP") && CallStack(t).empty(); }, "build mode"))
       << tree().describe() << output();
   ASSERT_TRUE(menu("Debug>Debug Mode"));
   ASSERT_TRUE(waitUntil(

@@ -34,9 +34,9 @@ bool IsLinkedExtension(const std::string& target) {
 // and whose start is the link step: the compiler drivers, the librarian,
 // and the linker, which the families' makefiles run by itself.
 bool IsReportedProgram(const std::string& program, bool withConverter) {
-  static const char* const kPrograms[] = {"qrdrive",      "qrdriveQuorI",  "qrdriveQuorIP", "qrdriveKavel",
+  static const char* const kPrograms[] = {"qrdrive",       "qrdriveQuorI",  "qrdriveQuorIP", "qrdriveKavel",
                                           "qrdriveKavelc", "qrdriveKavelx", "qrdriveQuor",   "qrarch",
-                                          "verOvidida1",  "qrbind"};
+                                          "verOvidida1",   "qrbind"};
   const std::string base = kbg::StemOf(program);
   for (const char* name : kPrograms) {
     if (zw::EqualNoCase(base, name)) return true;

@@ -126,7 +126,7 @@ TEST_F(OutputTest, TheLinkerStartingShowsTheLinkStep) {
   BuildCallback(&link);
   BuildCallback(&link);
   EXPECT_EQ(output_.Texts(), (std::vector<std::string>{"I-008-1500:Compiling...\r\n", "I-008-1300:main.c\r\n",
-                                                        "I-008-1600:Linking...\r\n"}));
+                                                       "I-008-1600:Linking...\r\n"}));
 }
 
 TEST_F(OutputTest, TheCleanTargetShowsOneLineAndNoToolOutput) {

@@ -238,9 +238,11 @@ TEST_F(BuildDialogsTest, CancelledDependencyUpdateStopsTheScanAndTheBuild) {
 }
 
 TEST_F(BuildDialogsTest, BuildOfTheSelection) {
-  // Compile: the selected C sources, each with its project's configuration.
-  service.itemFileData[{2, tdtest::Token(t.mainC)}] = "main.rel";
-  service.itemFileData[{2, tdtest::Token(t.libC)}] = "lib.rel";
+  // Compile: the selected C sources, each with its project's configuration;
+  // a source's make target is the project service's object path.
+  constexpr LONG kTarget = treedesk::CPrjSvc::kFileDataMakeTarget;
+  service.itemFileData[{kTarget, tdtest::Token(t.mainC)}] = "main.rel";
+  service.itemFileData[{kTarget, tdtest::Token(t.libC)}] = "lib.rel";
   view->SetSelected(t.mainC, TRUE);
   view->SetSelected(t.libC, TRUE);
   view->SetSelected(t.utilAsm, TRUE);
@@ -250,7 +252,9 @@ TEST_F(BuildDialogsTest, BuildOfTheSelection) {
   EXPECT_EQ(svc.compileTargets, (std::vector<std::string>{"main.rel", "lib.rel"}));
   std::vector<std::string> configurations;
   for (const auto& call : service.CallsNamed("get_FileData"))
-    if (call.code == 2) configurations.push_back(call.second);
+    if (call.code == kTarget &&
+        (call.first == std::to_string(tdtest::Token(t.mainC)) || call.first == std::to_string(tdtest::Token(t.libC))))
+      configurations.push_back(call.second);
   EXPECT_EQ(configurations, (std::vector<std::string>{"Debug", "Release"}));
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "ExecuteMake DeleteString"), 1);
 

@@ -366,8 +366,7 @@ std::string BrowserAdvice() {
   const char* value = std::getenv("BROWSER");
   std::string advice = "No web browser was found";
   if (value && *value) advice += std::string(": BROWSER names \"") + value + "\", which cannot be started";
-  return advice + ". Set BROWSER to a web browser program, or install " +
-         kDesktopOpener + " (xdg-utils).";
+  return advice + ". Set BROWSER to a web browser program, or install " + kDesktopOpener + " (xdg-utils).";
 }
 
 bool StartProgram(std::vector<std::string> argv, const std::string& directory) {

@@ -460,8 +460,7 @@ TEST_F(ShellExecuteTest, PagesWithoutAnAssociationOpenInTheDesktopsBrowser) {
   sandbox().setEnv("PATH", sandbox().native("Desk"));
   EXPECT_TRUE(zsh::BrowserAdvice().empty());
   EXPECT_GT(Run("open", "C:\\Work\\page.htm"), 32);
-  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOPIC,
-            reinterpret_cast<DWORD_PTR>("ZeltVorn.chm::\\html\\x.htm"));
+  HtmlHelpA(HWND(), "C:\\Help\\Zelt.chm", HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>("ZeltVorn.chm::\\html\\x.htm"));
   {
     const auto opened = Started();
     ASSERT_EQ(opened.size(), 2u);

@@ -414,7 +414,8 @@ void CTraceView::OnDraw(CDC* pDC) {
     CFont* old = pDC->SelectObject(&m_font);
     pDC->SetBkMode(TRANSPARENT);
     const COLORREF fore = pDC->SetTextColor(m_fore[2]);
-    pDC->TextOut(scroll.x + m_charWidth, HeaderHeight() + m_lineHeight / 2, note.c_str(), static_cast<int>(note.size()));
+    pDC->TextOut(scroll.x + m_charWidth, HeaderHeight() + m_lineHeight / 2, note.c_str(),
+                 static_cast<int>(note.size()));
     pDC->SetTextColor(fore);
     pDC->SelectObject(old);
     return;
