@@ -58,15 +58,14 @@ TEST_F(GuiMenuPrompt, RestingOnAnItemOpensItsSubMenuAndTheStatusBarShowsItsPromp
 
   // On the sub-menu's item its prompt shows.
   move(standard->rect.center());
-  EXPECT_TRUE(waitUntil(
-      [](const Tree& t) { return MessagePane(t) == std::string("Show or hide the standard tool bar"); },
-      "the prompt of Standard"))
+  EXPECT_TRUE(
+      waitUntil([](const Tree& t) { return MessagePane(t) == std::string("Show or hide the standard tool bar"); },
+                "the prompt of Standard"))
       << MessagePane(tree()).value_or("(no pane)");
 
   // Back on another item of View: the sub-menu closes, that item's prompt shows.
   move(Point{status->rect.left + 30, status->rect.center().y});
-  ASSERT_TRUE(waitUntil([&](const Tree& t) { return !ShownItem(t, "Standard", bars->window); },
-                        "the sub-menu closed"))
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return !ShownItem(t, "Standard", bars->window); }, "the sub-menu closed"))
       << tree().describe();
   EXPECT_TRUE(waitUntil([](const Tree& t) { return MessagePane(t) == std::string("Show or hide the status bar"); },
                         "the prompt of Status Bar"))

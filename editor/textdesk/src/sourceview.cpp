@@ -148,22 +148,6 @@ CSourceView::DebugRange CSourceView::GetDebugRange() {
   DebugRange range;
   CString text;
   if (m_bSelection && GetSelectionInfo(&range.startColumn, &range.startLine, &range.endColumn, &range.endLine, text)) {
-    // In text order, whichever way the selection was made.
-    if (range.endLine < range.startLine || (range.endLine == range.startLine && range.endColumn < range.startColumn)) {
-      std::swap(range.startLine, range.endLine);
-      std::swap(range.startColumn, range.endColumn);
-    }
-    // A selection that ends at the start of a line (a whole line selected,
-    // as Go To does) does not take that line.
-    if (range.endColumn == 0 && range.endLine > range.startLine) {
-      --range.endLine;
-      if (SECEdit* edit = GetEdit())
-        if (const EditLine* last = edit->GetLine(range.endLine)) {
-          LONG length = last->m_length;
-          while (length > 0 && (last->m_pText[length - 1] == '\n' || last->m_pText[length - 1] == '\r')) --length;
-          range.endColumn = length;
-        }
-    }
     range.kind = range.startLine == range.endLine ? 2 : 3;
     range.text = text;
   } else {
@@ -189,8 +173,27 @@ zc::ComPtr<IDispatch> CSourceView::MakeDebugItem() {
   return item;
 }
 
-BOOL CSourceView::FillDebugItem(const DebugRange& range, IDispatch* item) {
+BOOL CSourceView::FillDebugItem(const DebugRange& selected, IDispatch* item) {
   namespace call = textdesk::dbgcall;
+  DebugRange range = selected;
+  if (range.kind == 3) {
+    // In text order, whichever way the selection was made.
+    if (range.endLine < range.startLine || (range.endLine == range.startLine && range.endColumn < range.startColumn)) {
+      std::swap(range.startLine, range.endLine);
+      std::swap(range.startColumn, range.endColumn);
+    }
+    // A selection that ends at the start of a line (a whole line selected,
+    // as Go To does) does not take that line.
+    if (range.endColumn == 0 && range.endLine > range.startLine) {
+      --range.endLine;
+      if (SECEdit* edit = GetEdit())
+        if (const EditLine* last = edit->GetLine(range.endLine)) {
+          LONG length = last->m_length;
+          while (length > 0 && (last->m_pText[length - 1] == '\n' || last->m_pText[length - 1] == '\r')) --length;
+          range.endColumn = length;
+        }
+    }
+  }
   CSourceDocument* doc = GetSourceDocument();
   const CComVariant path(doc ? static_cast<const char*>(doc->GetPathName()) : "");
   const CComVariant text(static_cast<const char*>(range.text));

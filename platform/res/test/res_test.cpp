@@ -395,14 +395,15 @@ TEST(ResCompiler, BadSourceLeavesTheOutputAlone) {
   EXPECT_EQ(box.readFile("out.res"), "ZELT-RES 1\nLANGUAGE 0x0000\nSTRINGTABLE\n  1 \"x\"\nEND\n");
 
   // An included source is read beside the including one and named in the
-  // depfile the build reads.
+  // depfile the build reads, after the source itself.
   box.writeFile("sub/shared.rsrc", "STRINGTABLE\n 2 \"y\"\nEND\n");
   box.writeFile("main.rsrc", "INCLUDE \"sub\\\\shared.rsrc\"\n");
   cmd = std::string(ZRES_RESCOMP) + " " + box.native("main.rsrc") + " " + box.native("out.res") + " " +
         box.native("out.res.d");
   EXPECT_EQ(std::system(cmd.c_str()), 0);
   EXPECT_EQ(box.readFile("out.res"), "ZELT-RES 1\nLANGUAGE 0x0000\nSTRINGTABLE\n  2 \"y\"\nEND\n");
-  EXPECT_EQ(box.readFile("out.res.d"), box.native("out.res") + ": " + box.native("sub/shared.rsrc") + "\n");
+  EXPECT_EQ(box.readFile("out.res.d"),
+            box.native("out.res") + ": " + box.native("main.rsrc") + " " + box.native("sub/shared.rsrc") + "\n");
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct EditState {
   bool canUndo = false;
   int firstLine = 0;
   int scrollX = 0;  // a single line's text scrolled out on the left, in pixels
-  int wheel = 0;  // a wheel turn not yet a whole notch
+  int wheel = 0;    // a wheel turn not yet a whole notch
   int leftMargin = 0;
   int rightMargin = 0;
   bool dragging = false;  // the left button went down in the text and is held
@@ -220,10 +220,10 @@ void ScrollCaretIntoView(HWND h, EditState* s) {
     RECT rc;
     GetClientRect(h, &rc);
     FontDc f(h);
-    const int width = std::max(1, static_cast<int>(rc.right - rc.left) - 2 * FrameInset(h) - 2 - s->leftMargin -
-                                      s->rightMargin);
-    const int caret =
-        TextWidthOf(f.dc(), t.substr(0, static_cast<std::size_t>(std::clamp(s->selEnd, 0, static_cast<int>(t.size())))));
+    const int width =
+        std::max(1, static_cast<int>(rc.right - rc.left) - 2 * FrameInset(h) - 2 - s->leftMargin - s->rightMargin);
+    const int caret = TextWidthOf(
+        f.dc(), t.substr(0, static_cast<std::size_t>(std::clamp(s->selEnd, 0, static_cast<int>(t.size())))));
     int x = s->scrollX;
     if (caret - x > width - 1) x = caret - width + 1;
     if (caret < x) x = caret;

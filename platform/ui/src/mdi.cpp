@@ -82,8 +82,8 @@ void CalcChildScroll(HWND client) {
       all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
                  std::max(all.bottom, r.bottom)};
     }
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, all.top, all.bottom - 1,
-                  static_cast<UINT>(area.bottom), 0, 0};
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, all.top, all.bottom - 1, static_cast<UINT>(area.bottom), 0,
+                  0};
     SetScrollInfo(client, SB_VERT, &si, TRUE);
     si.nMin = all.left;
     si.nMax = all.right - 1;
@@ -94,7 +94,8 @@ void CalcChildScroll(HWND client) {
       RedrawWindow(client, nullptr, HRGN(), RDW_FRAME | RDW_INVALIDATE);
       break;
     }
-    SetWindowPos(client, HWND(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(client, HWND(), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
   busy = false;
 }

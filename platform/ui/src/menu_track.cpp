@@ -192,7 +192,8 @@ void TellSelected(const MenuView& v) {
       item = id == 0xFFFFFFFFu ? 0 : id;
     }
   }
-  SendMessageA(v.owner, WM_MENUSELECT, MAKEWPARAM(item, flags), static_cast<LPARAM>(static_cast<std::uint32_t>(v.menu)));
+  SendMessageA(v.owner, WM_MENUSELECT, MAKEWPARAM(item, flags),
+               static_cast<LPARAM>(static_cast<std::uint32_t>(v.menu)));
 }
 
 void SetHot(HWND window, MenuView& v, int hot) {
@@ -320,8 +321,7 @@ void DestroyMenuWindow(HWND window) {
   delete view;
 }
 
-int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested, HWND parentMenu,
-                 RECT opener) {
+int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested, HWND parentMenu, RECT opener) {
   HWND window = CreateMenuWindow(menu, x, y, owner);
   if (!window) return kMenuCancel;
   MenuView* v = ViewOf(window);
