@@ -1388,8 +1388,8 @@ void GuiTest::managerPanel(int height) {
   XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&dock), 1);
   // left, right, top, bottom, then the bottom's extent along the screen's width
-  const unsigned long strut[12] = {0, 0, 0, static_cast<unsigned long>(height), 0, 0, 0, 0, 0, 0,
-                                   0, static_cast<unsigned long>(width - 1)};
+  const unsigned long strut[12] = {0, 0, 0, static_cast<unsigned long>(height),   0, 0, 0, 0,
+                                   0, 0, 0, static_cast<unsigned long>(width - 1)};
   XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(strut), 12);
   XChangeProperty(x, panel, XInternAtom(x, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,

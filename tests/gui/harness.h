@@ -162,20 +162,20 @@ void CheckMessageBoxCaptions(const Tree& t);
 struct XView {
   bool found = false;
   bool overrideRedirect = false;
-  bool reparented = false;       // a manager's frame holds it
-  bool viewable = false;         // mapped (not iconified)
+  bool reparented = false;         // a manager's frame holds it
+  bool viewable = false;           // mapped (not iconified)
   std::uint32_t transientFor = 0;  // the window WM_TRANSIENT_FOR names
-  std::string type;              // _NET_WM_WINDOW_TYPE: "normal", "dialog", "utility"
-  long hintFlags = 0;            // WM_NORMAL_HINTS
-  Rect hinted;                   // the position and size they give
+  std::string type;                // _NET_WM_WINDOW_TYPE: "normal", "dialog", "utility"
+  long hintFlags = 0;              // WM_NORMAL_HINTS
+  Rect hinted;                     // the position and size they give
   int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
-  bool undecorated = false;      // _MOTIF_WM_HINTS asks for no decoration
-  std::string wmClass;           // "name.Class"
+  bool undecorated = false;  // _MOTIF_WM_HINTS asks for no decoration
+  std::string wmClass;       // "name.Class"
   long pid = 0;
   int iconWidth = 0, iconHeight = 0;  // _NET_WM_ICON's first picture
   std::vector<std::string> state;     // _NET_WM_STATE's atoms
-  Rect outer;  // the outermost window below the root (the manager's frame, else itself)
-  int stacking = -1;  // its place among the root's children, bottom first
+  Rect outer;                         // the outermost window below the root (the manager's frame, else itself)
+  int stacking = -1;                  // its place among the root's children, bottom first
 };
 
 using Seconds = std::chrono::duration<double>;

@@ -86,7 +86,7 @@ struct DisplayState {
   Atom netWmState = 0, netMaxVert = 0, netMaxHorz = 0, netHidden = 0;
   Atom netWmType = 0, netTypeNormal = 0, netTypeDialog = 0, netTypeUtility = 0;
   Atom netWmPid = 0, netWmIcon = 0, netWorkArea = 0, netWmCheck = 0, netActive = 0, motifHints = 0;
-  bool managed = false;  // a window manager runs on the screen
+  bool managed = false;                  // a window manager runs on the screen
   std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
   std::mutex mutex;                      // guards xwinOf
   std::map<std::uint32_t, unsigned long> xwinOf;

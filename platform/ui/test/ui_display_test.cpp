@@ -266,10 +266,10 @@ TEST(UiDisplay, UnderAWindowManagerTheWindowsSayWhatTheyAreAndTakeItsStateAndWor
                               120, 60, 40, frame, HMENU(), HINSTANCE(), nullptr);
   std::string error;
   ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
-  ASSERT_TRUE(PumpUntil([&] {
-    return zui::DisplayWindowOf(frame) && zui::DisplayWindowOf(box) && zui::DisplayWindowOf(menu);
-  }));
-  const Window xframe = zui::DisplayWindowOf(frame), xbox = zui::DisplayWindowOf(box), xmenu = zui::DisplayWindowOf(menu);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return zui::DisplayWindowOf(frame) && zui::DisplayWindowOf(box) && zui::DisplayWindowOf(menu); }));
+  const Window xframe = zui::DisplayWindowOf(frame), xbox = zui::DisplayWindowOf(box),
+               xmenu = zui::DisplayWindowOf(menu);
   XWindowAttributes a{};
   ASSERT_TRUE(XGetWindowAttributes(peer, xmenu, &a));
   EXPECT_TRUE(a.override_redirect) << "a popup without a caption is never managed";
@@ -313,8 +313,8 @@ TEST(UiDisplay, UnderAWindowManagerTheWindowsSayWhatTheyAreAndTakeItsStateAndWor
   SetWorkArea(peer, 620);
   EXPECT_TRUE(PumpUntil([&] {
     RECT work{};
-    return SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) && work.bottom == 620 &&
-           GetWindowRect(frame, &r) && r.bottom == 620;
+    return SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) && work.bottom == 620 && GetWindowRect(frame, &r) &&
+           r.bottom == 620;
   }));
   // And restores it.
   XDeleteProperty(peer, xframe, XInternAtom(peer, "_NET_WM_STATE", False));

@@ -72,9 +72,9 @@ TEST(QrgenSinkDummy, CarriersMeetAtANewLabel) {
   });
   ASSERT_EQ(status, 0) << u.messages();
   EXPECT_TRUE(moved);
-  EXPECT_EQ(u.codes(), (L{"P2(SINT) PIN ", "I0(SINT) DUMMY ", "P1(SINT) PIN ", "L2 BEQ P1(SINT),# 0",
-                          "L2 BEQ P2(SINT),# 0", "I0(SINT) = # 1", "LAB,L2", "LAB,L1",
-                          "I0(SINT) + I0(SINT),P2(SINT)", "A = I0(SINT)"}));
+  EXPECT_EQ(u.codes(),
+            (L{"P2(SINT) PIN ", "I0(SINT) DUMMY ", "P1(SINT) PIN ", "L2 BEQ P1(SINT),# 0", "L2 BEQ P2(SINT),# 0",
+               "I0(SINT) = # 1", "LAB,L2", "LAB,L1", "I0(SINT) + I0(SINT),P2(SINT)", "A = I0(SINT)"}));
 }
 
 }  // namespace qrgen_test
