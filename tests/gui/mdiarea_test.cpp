@@ -101,12 +101,17 @@ TEST_F(GuiMdiArea, AMaximisedDocumentFollowsTheAreaAndItsButtonsAreInTheMenuBar)
 
   // The Output row goes: the area grows and the document with it.
   const Rect before = Area(tree())->client;
-  const auto output = Bar(tree(), "Output");
-  ASSERT_TRUE(output) << tree().describe();
   std::optional<Item> barClose;
-  for (const Item* i : tree().itemsOf(output->hwnd))
-    if (i->kind == "barclose") barClose = *i;
-  ASSERT_TRUE(barClose) << tree().describe();
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* output = Bar(t, "Output");
+        if (!output) return false;
+        for (const Item* i : t.itemsOf(output->hwnd))
+          if (i->kind == "barclose") barClose = *i;
+        return barClose.has_value();
+      },
+      "the Output bar's close button"))
+      << tree().describe();
   click(*barClose);
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
