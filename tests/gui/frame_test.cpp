@@ -58,11 +58,14 @@ TEST_F(GuiFrame, MaximisedItFillsTheScreenAndRestoreGivesItsSizeBack) {
   auto maximize = caption("maximize");
   ASSERT_TRUE(maximize);
   click(*maximize);
-  // The sizing frame (4 pixels) lies outside the screen; caption and client area inside it.
-  ASSERT_TRUE(frameAt(Rect{-4, -4, 1604, 1004}));
+  // On the bare screen the sizing frame (4 pixels) lies outside it, caption
+  // and client area inside; a window manager holds the whole frame to the
+  // work area it reports, its border inside.
+  const Rect area = managed() ? workArea() : Rect{0, 0, 1600, 1000};
+  ASSERT_TRUE(frameAt(managed() ? area : Rect{-4, -4, 1604, 1004}));
   const gui::Window big = mainFrame();
-  EXPECT_TRUE(big.client.inside(Rect{0, 0, 1600, 1000})) << big.client;
-  EXPECT_EQ(1000, big.client.bottom) << "the client area reaches the screen's foot";
+  EXPECT_TRUE(big.client.inside(area)) << big.client;
+  EXPECT_EQ(managed() ? area.bottom - 4 : area.bottom, big.client.bottom) << "the client area reaches the foot";
   shot("maximised");
 
   auto restore = caption("restore");

@@ -752,6 +752,20 @@ std::string GuiTest::output() const { return ReadFile(impl_->stdoutFile()) + Rea
 
 // ---- finding ----
 
+std::string BoxText(const Tree& t, const Window& box) {
+  std::string text;
+  for (const Window* part : t.findAll(Match().inside(box)))
+    if (part->cls == "Static" && !part->text.empty()) text += (text.empty() ? "" : " ") + part->text;
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 // Every message box the harness meets has a title a person can read: not
 // empty, not the name of one of the run tree's modules ("RunCtl").  A box
 // is a dialog holding its text (a static of id 0xFFFF) and buttons only.

@@ -156,6 +156,11 @@ bool ParseTree(const std::string& text, Tree* out);
 // whose title is empty or a run-tree module's name; every tree the
 // harness reads is checked.
 void CheckMessageBoxCaptions(const Tree& t);
+// The texts of a message box's static parts, joined by blanks (line ends
+// read as blanks).
+std::string BoxText(const Tree& t, const Window& box);
+// Writes a file whole, making its folder.
+void WriteBytes(const std::string& path, const std::string& bytes);
 
 // What the X server and a window manager see of a top-level window's X
 // window (read from the test's own connection).

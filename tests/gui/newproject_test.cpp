@@ -180,7 +180,7 @@ TEST_F(GuiNewProject, MaximisedTheWorkspaceWindowShowsItsTabRowOnce) {
         for (const Item* i : t.itemsOf(view->hwnd))
           if (i->kind == "treeitem" || i->kind == "treebutton") rows = std::max(rows, i->rect.bottom);
         below = gui::Rect{view->client.left + 1, rows + 2, view->client.right - 1, view->client.bottom - 1};
-        return t.mainFrame() && t.mainFrame()->rect == gui::Rect{-4, -4, 1604, 1004};
+        return t.mainFrame() && t.mainFrame()->rect == (managed() ? workArea() : gui::Rect{-4, -4, 1604, 1004});
       },
       "the frame maximised, the file view grown"))
       << tree().describe();

@@ -20,21 +20,8 @@ namespace fs = std::filesystem;
 using gui::Match;
 using gui::Tree;
 using gui::Window;
-
-// The texts of a message box's static parts, joined by blanks.
-std::string BoxText(const Tree& t, const Window& box) {
-  std::string text;
-  for (const Window* part : t.findAll(Match().inside(box)))
-    if (part->cls == "Static" && !part->text.empty()) text += (text.empty() ? "" : " ") + part->text;
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  return text;
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using gui::BoxText;
+using gui::WriteBytes;
 
 class GuiSideProgram : public gui::GuiTest {
  protected:
