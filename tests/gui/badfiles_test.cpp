@@ -18,10 +18,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using gui::BoxText;
 using gui::Match;
 using gui::Tree;
 using gui::Window;
-using gui::BoxText;
 using gui::WriteBytes;
 
 // A literal's bytes, NULs inside included.

@@ -17,10 +17,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using gui::BoxText;
 using gui::Match;
 using gui::Tree;
 using gui::Window;
-using gui::BoxText;
 using gui::WriteBytes;
 
 class GuiSideProgram : public gui::GuiTest {
