@@ -1,13 +1,14 @@
-// A project whose output folder climbs out of the workspace's folder
-// (..\..\out, as a person may type it): F7 builds it there, and the Build
-// tab says where its files go.
+// A project whose output and intermediate folders climb out of the
+// workspace's folder (..\out, typed on the Build Settings' Path page): F7
+// builds it there, and the Build tab says where its files go.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "harness.h"
-#include "workspace.h"
+#include "newproject.h"
 
 namespace {
 
@@ -16,46 +17,79 @@ using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-class GuiBuildFolders : public gui::GuiTest {
+class GuiBuildFolders : public gui::NewProjectTest {
  protected:
-  GuiBuildFolders() {
-    workspace.Write("w/ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\n");
-    workspace.Write("w/a/A.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
-    workspace.Write("w/a/A.zbp",
-                    "[PROJECT]\r\nOutput=a.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
-                    "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=..\\..\\out\r\n");
-    workspace.Write("w/a/main.c", "int main(void) {\n  return 0;\n}\n");
-    args.push_back(workspace.WindowsPath("w/ws.zws"));
-  }
   // The Build tab holds a line with the text (the question about the
-  // linker command file is answered Build).
+  // changed dependencies is answered Yes, one about the linker command
+  // file Build).
   bool buildLine(const std::string& part) {
     return waitUntil(
         [&](const Tree& t) {
           for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel()))
-            if (const Window* build = t.find(Match().withText("Build").ofClass("Button").inside(*box))) {
-              click(*build);
-              return false;
-            }
+            for (const char* answer : {"Build", "Yes"})
+              if (const Window* button = t.find(Match().withText(answer).ofClass("Button").inside(*box))) {
+                click(*button);
+                return false;
+              }
           for (const Item& i : t.items)
             if (i.kind == "editline" && i.text.find(part) != std::string::npos) return true;
           return false;
         },
         "\"" + part + "\" in the Build tab");
   }
-  gui::TestWorkspace workspace;
+  // Replaces the text of the page's edit field with text.
+  void typeInto(const Window& dialog, long long id, const std::string& text) {
+    const auto field = waitWindow(Match().withId(id).ofClass("Edit").inside(dialog));
+    ASSERT_TRUE(field) << tree().describe();
+    ASSERT_TRUE(clickToFocus(*field, "the folder field"));
+    key("End");
+    key("shift+Home");
+    type(text);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(field->hwnd);
+          return now && now->text == text;
+        },
+        "\"" + text + "\" typed"))
+        << tree().describe();
+  }
 };
 
 TEST_F(GuiBuildFolders, AnOutputFolderOutsideTheWorkspaceIsBuiltAndNamed) {
-  ASSERT_TRUE(waitItem("treebutton", "a.abs files")) << output();
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  ASSERT_TRUE(menu("Project>Build Settings...")) << tree().describe();
+  const auto dialog = waitWindow(Match().withText("Build Settings").ofClass("#32770").topLevel());
+  ASSERT_TRUE(dialog) << output();
+  const auto tabs = waitWindow(Match().ofClass("SysTabControl32").inside(*dialog));
+  ASSERT_TRUE(tabs);
+  const auto project = waitItem("treeitem", "Hello.abs files");
+  ASSERT_TRUE(project);
+  click(*project);
+  std::optional<Item> path;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item* i : t.itemsOf(tabs->hwnd))
+          if (i->kind == "tab" && gui::Plain(i->text) == "Path") path = *i;
+        return path.has_value();
+      },
+      "the project's Path page"))
+      << tree().describe();
+  click(*path);
+  ASSERT_NO_FATAL_FAILURE(typeInto(*dialog, 7205, "..\\out"));
+  ASSERT_NO_FATAL_FAILURE(typeInto(*dialog, 7206, "..\\out"));
+  shot("the folders typed");
+  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(ok);
+  click(*ok);
+  ASSERT_TRUE(waitGone(Match().withText("Build Settings").ofClass("#32770").topLevel())) << tree().describe();
+
   key("F7");
-  const std::string out = workspace.WindowsPath("out") + "\\";
-  EXPECT_TRUE(buildLine("I-008-1410:Output files go to " + out + ", outside the workspace's folder")) << output();
-  EXPECT_TRUE(buildLine("I-008-1420:Intermediate files go to " + out + ", outside the workspace's folder"));
-  EXPECT_TRUE(buildLine("a.abs - 0 error(s), 0 warning(s)"));
+  EXPECT_TRUE(buildLine("I-008-1410:Output files go to C:\\out\\, outside the workspace's folder")) << output();
+  EXPECT_TRUE(buildLine("I-008-1420:Intermediate files go to C:\\out\\, outside the workspace's folder"));
+  EXPECT_TRUE(buildLine("Hello.abs - 0 error(s), 0 warning(s)"));
   shot("built");
-  EXPECT_TRUE(std::filesystem::exists(workspace.Folder() / "out" / "a.abs"));
-  EXPECT_TRUE(std::filesystem::exists(workspace.Folder() / "out" / "main.rel"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root()) / "out" / "Hello.abs"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root()) / "out" / "main.rel"));
 }
 
 }  // namespace

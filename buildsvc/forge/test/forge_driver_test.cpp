@@ -79,8 +79,11 @@ TEST_F(ForgeDriverTest, LinkKindAndRedirection) {
   EXPECT_EQ(Read("out.txt"), "out:qrdrive\n");
   EXPECT_NE(ToolLog().find("qrdrive -c x.c"), std::string::npos);
   // The step names the command's program, not the batch file.
-  for (const forgetest::Call& c : calls_)
-    if (c.status == FORGE_COMPILE_BEGIN) EXPECT_EQ(c.program, "qrdrive.exe");
+  for (const forgetest::Call& c : calls_) {
+    if (c.status == FORGE_COMPILE_BEGIN) {
+      EXPECT_EQ(c.program, "qrdrive.exe");
+    }
+  }
 }
 
 TEST_F(ForgeDriverTest, CpuMacroPicksTheFamilyRow) {

@@ -366,21 +366,48 @@ bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, 
   return createUnique(dir, prefix, ext, nameOut, nullptr, 0600);
 }
 
-bool CreatePrivateFolder(const std::string& dir) {
-  const std::string native = ToNative(dir);
-  if (native.empty()) {
+namespace {
+
+// mkdir 0700 of a Windows or native name: 1 made, 0 there already (its
+// native name in *native), -1 failed with the last error set.
+int MakePrivateFolder(const std::string& dir, std::string* native) {
+  *native = ToNative(dir);
+  if (native->empty()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
-    return false;
+    return -1;
   }
-  if (::mkdir(native.c_str(), 0700) == 0) return true;
-  if (errno == EEXIST) {
-    FileStat st;
-    if (StatPath(native, st) && IsDir(st)) return true;
-    SetLastError(ERROR_ALREADY_EXISTS);
-    return false;
-  }
-  SetErrorForName(native, errno);
+  if (::mkdir(native->c_str(), 0700) == 0) return 1;
+  if (errno == EEXIST) return 0;
+  SetErrorForName(*native, errno);
+  return -1;
+}
+
+}  // namespace
+
+bool CreatePrivateFolder(const std::string& dir) {
+  std::string native;
+  const int made = MakePrivateFolder(dir, &native);
+  if (made != 0) return made > 0;
+  FileStat st;
+  if (StatPath(native, st) && IsDir(st)) return true;
+  SetLastError(ERROR_ALREADY_EXISTS);
   return false;
+}
+
+bool CreateOwnFolder(const std::string& dir) {
+  std::string native;
+  const int made = MakePrivateFolder(dir, &native);
+  if (made != 0) return made > 0;
+  struct stat st {};
+  if (::lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if ((st.st_mode & 077) != 0 && ::chmod(native.c_str(), st.st_mode & 0700) != 0) {
+    SetErrorForName(native, errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zw

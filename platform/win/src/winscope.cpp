@@ -28,29 +28,6 @@ bool PrivateFolderOk(const std::string& folder) {
   return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
-bool CreateOwnFolder(const std::string& folder) {
-  const std::string native = ToNative(folder);
-  if (native.empty()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return false;
-  }
-  if (::mkdir(native.c_str(), 0700) == 0) return true;
-  if (errno != EEXIST) {
-    file::SetErrorForName(native, errno);
-    return false;
-  }
-  struct stat st {};
-  if (::lstat(native.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return false;
-  }
-  if ((st.st_mode & 077) != 0 && ::chmod(native.c_str(), st.st_mode & 0700) != 0) {
-    file::SetErrorForName(native, errno);
-    return false;
-  }
-  return true;
-}
-
 std::string EscapeScopeField(const std::string& text) {
   if (text.empty()) return "%";
   std::string out;

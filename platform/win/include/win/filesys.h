@@ -190,6 +190,11 @@ bool CreatePrivateUniqueFile(const std::string& dir, const std::string& prefix, 
 // for its owner only (0700).  True also when a folder of that name exists
 // already; false with the last error set otherwise.
 bool CreatePrivateFolder(const std::string& dir);
+// The same for a folder others may share (a temporary folder an earlier
+// version made open to them): an existing directory must be this user's
+// (not a link, ERROR_ACCESS_DENIED otherwise) and loses the group's and
+// others' rights.
+bool CreateOwnFolder(const std::string& dir);
 
 // Whether the name (Windows or native) is a FIFO, socket or device: not a
 // file a program reads as a document (opening a FIFO waits for a writer).

@@ -27,12 +27,6 @@ bool WithScopeLock(const std::string& folder, const std::function<void()>& fn);
 // Makes a private folder (0700) or checks one that exists: a directory of
 // this user, entered by nobody else.
 bool PrivateFolderOk(const std::string& folder);
-// The same for a folder by its Windows or native name that an earlier
-// version may have made open to others (a shared temporary folder): made
-// 0700 when missing; an existing directory (not a link) of this user loses
-// the group's and others' rights.  False with the last error set, and
-// ERROR_ACCESS_DENIED for one of someone else.
-bool CreateOwnFolder(const std::string& folder);
 
 // A text as one blank-free field of the scope's line files: '%', blanks
 // and control bytes as %XX, the empty text as a lone '%'.
