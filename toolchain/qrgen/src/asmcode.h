@@ -44,6 +44,7 @@ struct AsmCode {
   int refs;         // labels: references
   AsmCode* target;  // jumps: the label instruction linked to
   AsmOperand op1, op2;
+  std::uint32_t line = 0;  // function begin and end marks: the brace's source line
 };
 
 }  // namespace qrgen

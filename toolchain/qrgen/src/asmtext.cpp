@@ -339,7 +339,7 @@ class InstrWriter {
       if (g_.symbolsOrLines()) {
         OutSec(g_, kSecCode, g_.opt.codeModel);
         char b[64];
-        std::snprintf(b, sizeof b, ",%d,%u,1\n", mn == kMnBegin ? 1 : 2, static_cast<unsigned>(a_.label));
+        std::snprintf(b, sizeof b, ",%d,%u,1\n", mn == kMnBegin ? 1 : 2, static_cast<unsigned>(a_.line));
         e = "\tsymbol_b \"" + g_.funcName + "\"" + b;
       }
       if (mn == kMnEnd)

@@ -189,7 +189,7 @@ void ChkReturnValue(Gen& g) {
   const Code* before = last->prev;
   while (before && (OpNum(before->op) == kLine || OpNum(before->op) == kFile)) before = before->prev;
   if (before && (before->op & kWritesRe) && before->re.kind == kLeafReturn) return;
-  std::uint16_t keep = g.msg.line;
+  std::uint32_t keep = g.msg.line;
   for (const Code* c = g.codeHead; c; c = c->next)
     if (OpNum(c->op) == kFuncStart) g.msg.line = c->line;
   g.msg.put(553, g.funcName.c_str());
@@ -283,7 +283,7 @@ void MakeDebug(Gen& g, int op) {
   if (op == kOpen || op == kClose) MakeError(g, "makeDebug");
   AsmCode* a = NewAsm(g, op == kFuncStart ? kCdBegin : kCdEnd);
   // The writer prints the line with the mark.
-  a->label = g.curCode->line;
+  a->line = g.curCode->line;
   a->op1.value = g.curCode->label;
   LinkAsm(g, a);
 }

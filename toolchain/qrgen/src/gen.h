@@ -53,8 +53,8 @@ struct Gen {
   // Input.
   std::string text;
   std::size_t pos = 0;
-  std::uint16_t lineCounter = 1;
-  std::uint16_t recordLine = 1;
+  std::uint32_t lineCounter = 1;
+  std::uint32_t recordLine = 1;
   bool inputLoaded = false;
 
   // Reader state.
@@ -65,7 +65,8 @@ struct Gen {
   std::string funcName;
   const char* currentFile = nullptr;
   bool anyRecord = false;
-  std::uint16_t curLine = 0, curColumn = 0;
+  std::uint32_t curLine = 0;
+  std::uint16_t curColumn = 0;
   Code* codeHead = nullptr;
   Code* codeTail = nullptr;
   Pos* curPos = nullptr;
@@ -206,7 +207,7 @@ Sym* SymTempSch(Gen& g, int n);
 std::string Unquoted(const char* name);
 // The line of the first code of a scope level (1 when none): the line
 // warnings about that scope's variables name.
-std::uint16_t ScopeStartLine(Gen& g, int level);
+std::uint32_t ScopeStartLine(Gen& g, int level);
 Ty* FindType(Gen& g, long n);
 void MakeSymTable(Gen& g);
 void NewTemp(Gen& g, Leaf& leaf, std::uint16_t word);

@@ -153,7 +153,9 @@ struct Scope {
   Scope* enclosing;  // enclosing open scope
   std::uint16_t level;
   std::uint16_t depth;
-  std::uint16_t startLine, startColumn, endLine;
+  std::uint32_t startLine;
+  std::uint16_t startColumn;
+  std::uint32_t endLine;
   std::uint8_t flags;  // 0x01 an auto declared, 0x02 named
   NameRec* name;
   void* firstInstr;
@@ -162,7 +164,8 @@ struct Scope {
 
 struct FileRec {
   const char* name;
-  std::uint16_t line, column;
+  std::uint32_t line;
+  std::uint16_t column;
   FileRec* link;
 };
 
@@ -170,7 +173,8 @@ struct FileRec {
 struct Pos {
   std::uint16_t kind;  // 1 source position, 3 variable in a register, 4 stack offset
   std::int32_t value;  // kinds 3 and 4: the variable number or the offset
-  std::uint16_t line, column;
+  std::uint32_t line;
+  std::uint16_t column;
   Scope* scope;
   FileRec* file;
   Pos* link;
@@ -199,7 +203,8 @@ struct Code {
   void* block;
   std::uint16_t op;
   std::uint16_t label;
-  std::uint16_t line, column;  // FUNC_START, FUNC_END
+  std::uint32_t line;  // FUNC_START, FUNC_END
+  std::uint16_t column;
   void* def;
   Leaf re, a1, a2;
   // Operator extras.
@@ -289,7 +294,7 @@ struct Sym {
   std::uint16_t declWord;
   const char* display;  // outside symbols: the C name as written
   const char* declFile;
-  std::uint16_t declLine;
+  std::uint32_t declLine;
   bool usedInFunction;
   bool inOutsideArr;  // while MakeSymTable gathers the outside symbols
   Code* def;

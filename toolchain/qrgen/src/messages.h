@@ -33,7 +33,7 @@ class Messages {
   unsigned warningCount() const { return warnings_; }
 
   int warningLevel = 1;
-  std::uint16_t line = 0;   // the source line warnings name
+  std::uint32_t line = 0;   // the source line warnings name
   std::string sourceName;   // the current FILE
   std::string messageName;  // -GN
   bool hasMessageName = false;

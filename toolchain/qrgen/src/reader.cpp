@@ -362,11 +362,11 @@ void FileLine(Gen& g) {
 }
 
 void LineRecord(Gen& g) {
-  long line = ReadNumberField(g, "getNum") & 0xFFFF;
+  const auto line = static_cast<std::uint32_t>(ReadNumberField(g, "getNum"));
   bool hasColumn = g.terminator == ',';
   long column = hasColumn ? ReadNumberField(g, "getNum") & 0xFFFF : 0;
   if (line == g.curLine && (!hasColumn || column == g.curColumn)) return;
-  g.curLine = static_cast<std::uint16_t>(line);
+  g.curLine = line;
   if (hasColumn) g.curColumn = static_cast<std::uint16_t>(column);
   g.msg.line = g.curLine;
   if (((g.opt.debugFlags & 0x03) || g.opt.lineInfoOnly) && g.inFunction) PushPos(g, g.innerScope, true);

@@ -526,7 +526,7 @@ void AsmMarksOnly(Gen& g) {
     int op = OpNum(c->op);
     if (op != kFuncStart && op != kFuncEnd) continue;
     AsmCode* a = NewAsm(g, op == kFuncStart ? kCdBegin : kCdEnd);
-    a->label = c->line;
+    a->line = c->line;
     LinkAsm(g, a);
   }
 }

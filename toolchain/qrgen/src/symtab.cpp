@@ -913,7 +913,7 @@ std::string Unquoted(const char* name) {
   return s;
 }
 
-std::uint16_t ScopeStartLine(Gen& g, int level) {
+std::uint32_t ScopeStartLine(Gen& g, int level) {
   for (Code* c = g.codeHead; c; c = c->next)
     if (c->scope && c->scope->scope && c->scope->scope->level == level) return c->scope->line;
   return 1;

@@ -1,6 +1,8 @@
 // Source positions and block scopes on the written instructions: line and
 // file directives through an include, block markers of nested blocks, the
 // register records of block variables, and what the assembler makes of it.
+#include <regex>
+
 #include "fixture.h"
 
 namespace qrgen_test {
@@ -243,6 +245,44 @@ TEST_F(QrgenPositions, AssembledWithDebugInformation) {
                      "C:\\src\\body.h"));
   ASSERT_NE(body, std::string::npos) << hex;
   EXPECT_LT(hex.rfind("F8 05 84 ", body), body);
+}
+
+// The numbers of the front end's LINE records, or of the line directives
+// and of the line fields of the block markers, moved down by lines.
+std::string ShiftedLines(const std::string& text, unsigned lines) {
+  static const std::regex kLine(R"((^LINE,|\tline "",|\tsymbol_b "[^"]*",[123478],)([0-9]+))");
+  std::string out;
+  for (const std::string& l : Lines(text)) {
+    std::smatch m;
+    if (std::regex_search(l, m, kLine))
+      out += m.prefix().str() + m[1].str() + std::to_string(std::stoul(m[2].str()) + lines) + m.suffix().str();
+    else
+      out += l;
+    out += "\n";
+  }
+  return out;
+}
+
+// Source lines past 65,535 reach the directives, the block markers and the
+// warnings whole; so do the lines of the intermediate text itself.
+TEST_F(QrgenPositions, LinesPastSixteenBits) {
+  Result near = run({"-g"}, kScopesText);
+  Result far = run({"-g"}, ShiftedLines(kScopesText, 70000));
+  ASSERT_EQ(near.status, 0) << near.err;
+  ASSERT_EQ(far.status, 0) << far.err;
+  EXPECT_TRUE(Contains(far.out, "\tsymbol_b \"f\",2,70021,1")) << far.out;
+  EXPECT_EQ(ShiftedLines(near.out, 70000), ShiftedLines(far.out, 0));
+
+  const std::string noReturn =
+      "LINE,70002,1\n{,1\nBEGIN,f\n\t64,x,\"f\",c,6,0\n\t@_f,\"f\",64,4,1,3,0\n"
+      "LINE,70003,1\nEND,f\n},1\n";
+  Result warned = run({"-w3"}, kHead + noReturn);
+  EXPECT_EQ(warned.err, "C:\\src\\prog.c 70002: qrgen-Warning-553: No return value in 'f'\n");
+
+  std::string records = kHead;
+  for (int k = 0; k < 70000; ++k) records += "LINE,2\n";
+  Result stopped = run({}, records + "\n");
+  EXPECT_EQ(stopped.err, "qrgen-Compiler Error-752: Syntax error tempfile 70003: 'empty code'\n");
 }
 
 // At a block's start the register records follow the variables live there:

@@ -812,7 +812,7 @@ void Declarations::declareNothing() {
   if (f_.settings.warnLevel >= 2) f_.reporter.report(531);
 }
 
-void Declarations::openBlock(std::uint16_t line, std::uint16_t column) {
+void Declarations::openBlock(std::uint32_t line, std::uint16_t column) {
   int d = dec_.blockDepth();
   if (d < 1 || d > 16) return;
   Scope& s = scopes_[31 + d];

@@ -62,7 +62,8 @@ struct Scope {
   Symbol* enumerators = nullptr;
   Type* tags = nullptr;
   std::uint16_t blockNumber = 0;
-  std::uint16_t line = 0, column = 0;  // of the block's opening brace
+  std::uint32_t line = 0;  // of the block's opening brace
+  std::uint16_t column = 0;
   // The newest object of each name, brought up to date with the list (which only grows at its head) on
   // each search, so that a unit with many file-scope names is not searched name by name.
   std::unordered_map<std::string_view, Symbol*> objectIndex;
@@ -109,7 +110,7 @@ class Declarations {
   // A declaration without declarators.
   void declareNothing();
 
-  void openBlock(std::uint16_t line, std::uint16_t column);
+  void openBlock(std::uint32_t line, std::uint16_t column);
   void closeBlock();
   void closeFileScope();
   // Drops the struct, union and enum bodies left open by a syntax error.

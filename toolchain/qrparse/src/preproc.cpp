@@ -177,7 +177,7 @@ void Preprocessor::doLine() {
       if (!digits || number == 0)
         f_.reporter.report(320);
       else
-        src.setPhysicalLine(static_cast<std::uint16_t>(number));
+        src.setPhysicalLine(static_cast<std::uint32_t>(number));
       return;
     }
     if (text[p] == '"') {
@@ -193,7 +193,7 @@ void Preprocessor::doLine() {
         if (src.SkipBlanks(text, close + 1) < text.size()) f_.reporter.report(599);
         if (name != src.currentName()) src.setCurrentName(name);
       }
-      src.setPhysicalLine(static_cast<std::uint16_t>(number));
+      src.setPhysicalLine(static_cast<std::uint32_t>(number));
       return;
     }
     if (expanded) {
@@ -201,7 +201,7 @@ void Preprocessor::doLine() {
         f_.reporter.report(320);
       } else {
         f_.reporter.report(319);
-        src.setPhysicalLine(static_cast<std::uint16_t>(number));
+        src.setPhysicalLine(static_cast<std::uint32_t>(number));
       }
       return;
     }

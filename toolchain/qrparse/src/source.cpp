@@ -501,7 +501,7 @@ void Source::WriteLineRecord() {
   writeLinePosition(false);
 }
 
-void Source::WriteBlockLineRecord(std::uint16_t line, std::uint16_t column) {
+void Source::WriteBlockLineRecord(std::uint32_t line, std::uint16_t column) {
   if (f_.settings.preprocessOnly() || f_.settings.builtinLibrary || f_.ir.collectingInline) return;
   f_.ir.writeRecord("LINE,%u,%u\n", unsigned{line}, unsigned{column});
 }

@@ -71,15 +71,15 @@ class Source {
 
   void WriteFileRecord();
   void WriteLineRecord();
-  void WriteBlockLineRecord(std::uint16_t line, std::uint16_t column);
+  void WriteBlockLineRecord(std::uint32_t line, std::uint16_t column);
 
   bool opened() const { return !files_.empty(); }
   int level() const { return static_cast<int>(files_.size()) - 1; }
   const std::string& currentName() const;
   void setCurrentName(const std::string& name);
-  std::uint16_t physicalLine() const { return physLine_; }
-  void setPhysicalLine(std::uint16_t line) { physLine_ = line; }
-  std::uint16_t logicalLine() const { return logLine_; }
+  std::uint32_t physicalLine() const { return physLine_; }
+  void setPhysicalLine(std::uint32_t line) { physLine_ = line; }
+  std::uint32_t logicalLine() const { return logLine_; }
   void followPhysicalLine() { logLine_ = physLine_; }
   std::uint16_t charCount() const { return charCount_; }
   std::uint16_t column() const { return column_; }
@@ -93,7 +93,7 @@ class Source {
   bool inKeptComment() const { return keptComment_ != 0; }
   void setAngleMode(bool on) { angleMode_ = on; }
   // Adds to the newlines handed out after the current line.
-  void addPendingNewlines(unsigned n) { pendingCount_ = static_cast<std::uint8_t>(pendingCount_ + n); }
+  void addPendingNewlines(unsigned n) { pendingCount_ += n; }
 
   // Set when a file change happens while the initializer mode is nonzero.
   bool pendingFileRecord = false;
@@ -103,7 +103,7 @@ class Source {
     std::string name;
     std::string text;
     std::size_t pos = 0;
-    std::uint16_t savedLine = 0;
+    std::uint32_t savedLine = 0;
   };
 
   void enterFile(const std::string& name, std::string text);
@@ -122,15 +122,15 @@ class Source {
   std::vector<std::unique_ptr<FileRecord>> files_;
   bool ended_ = false;
   std::unique_ptr<FileRecord> pending_;  // an include waiting for its switch
-  std::uint16_t physLine_ = 1;
-  std::uint16_t logLine_ = 1;
+  std::uint32_t physLine_ = 1;
+  std::uint32_t logLine_ = 1;
   std::uint16_t charCount_ = 0;
   std::uint16_t column_ = 0;
   bool lineStart_ = true;
   int pushback_[3] = {};
   int pushCount_ = 0;
   int dbState_ = 0;
-  std::uint8_t pendingCount_ = 0;
+  std::uint32_t pendingCount_ = 0;
   bool pendingDue_ = false;
   bool commentProcessing_ = true;
   bool keeping_ = false;

@@ -35,7 +35,7 @@ void Statements::lineRecord() {
   if (f_.settings.debugBits) f_.source.WriteLineRecord();
 }
 
-void Statements::savedLine(std::uint16_t line, std::uint16_t column) {
+void Statements::savedLine(std::uint32_t line, std::uint16_t column) {
   if (f_.settings.debugBits) f_.source.WriteBlockLineRecord(line, column);
 }
 

@@ -57,8 +57,10 @@ class Statements {
     std::uint16_t testLabel = 0;
     Node* condition = nullptr;  // copy in the function arena
     Node* step = nullptr;
-    std::uint16_t line = 0, column = 0;
-    std::uint16_t stepLine = 0, stepColumn = 0;
+    std::uint32_t line = 0;
+    std::uint16_t column = 0;
+    std::uint32_t stepLine = 0;
+    std::uint16_t stepColumn = 0;
     Leaf* switchTemp = nullptr;
     std::uint16_t dispatchLabel = 0;
     std::uint16_t defaultLabel = 0;
@@ -77,7 +79,7 @@ class Statements {
   void jump(std::uint16_t l);
   void place(std::uint16_t l);
   void lineRecord();
-  void savedLine(std::uint16_t line, std::uint16_t column);
+  void savedLine(std::uint32_t line, std::uint16_t column);
   // The condition checks shared by if and the loops; null when dropped.
   Node* checkCondition(Node* cond, const char* title, bool isIf);
   void trace(const char* title, Node* n);

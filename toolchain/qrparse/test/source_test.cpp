@@ -169,6 +169,63 @@ TEST_F(QrparseSource, IncludeNestingLimit) {
   EXPECT_EQ(Count(last_.err, "\n"), 1);
 }
 
+// Lines past 65,535 are counted whole: in messages, through comments,
+// includes and #line, in __LINE__ and in the line records.
+TEST_F(QrparseSource, LinesPastSixteenBits) {
+  const std::string blank(70000, '\n');
+  write("h.h", "");
+  struct Case {
+    std::string source;
+    unsigned line;
+  } cases[] = {
+      {"int v = 1;" + blank + "int v = 2;\n", 70001},
+      {"int v = 1;/*" + blank + "*/ int v = 2;\n", 70001},
+      {"int v = 1;" + blank + "#include \"h.h\"\nint v = 2;\n", 70002},
+      {"#line 65535\n\n\nint v = 1;\nint v = 2;\n", 65538},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    compile(c.source);
+    EXPECT_EQ(last_.err, "C:\\a.c " + std::to_string(c.line) + ": QRPARSE-Error-262: Redeclaration of 'v'\n");
+  }
+  EXPECT_EQ(lines(blank + "__LINE__\n").back(), "70001");
+  const std::string text = compile(blank + "int f(int a)\n{\n  return a;\n}\n", {"-g"});
+  EXPECT_TRUE(Contains(text, "\nLINE,70003,")) << text.substr(text.size() > 400 ? text.size() - 400 : 0);
+}
+
+// A comment, splices or a macro call spanning hundreds of lines hand out
+// every newline they swallowed: the -P text keeps the source's lines.
+TEST_F(QrparseSource, LongSpansKeepThePreprocessedLines) {
+  const std::string many(300, '\n');
+  std::string splices;
+  for (int k = 0; k < 300; ++k) splices += "\\\n";
+  for (const std::string& span :
+       {"a /*" + many + "*/ b\n", "a" + splices + "b\n", "#define f(x) x\nf(" + many + "b)\n"}) {
+    const std::string source = span + "__LINE__\n";
+    const std::vector<std::string> out = lines(source);
+    EXPECT_EQ(out.size(), static_cast<std::size_t>(Count(source, "\n"))) << span.substr(0, 4);
+    EXPECT_EQ(out.back(), std::to_string(out.size()));
+  }
+}
+
+// The unit that runs out of internal labels names the line where it did,
+// however far down that is.
+TEST_F(QrparseSource, LabelLimitNamesItsLine) {
+  std::string functions;
+  for (int k = 0; k < 30000; ++k) functions += "int f" + std::to_string(k) + "(int a){while(a)a--;return a;}\n";
+  auto limitLine = [&](const std::string& source) -> long {
+    compile(source);
+    const std::string tail = ": QRPARSE-Fatal-137: Compiler limit, too many internal label\n";
+    const std::size_t end = last_.err.find(tail);
+    if (end == std::string::npos || last_.err.rfind("C:\\a.c ", end) != 0) return -1;
+    return std::stol(last_.err.substr(7, end - 7));
+  };
+  const long near = limitLine(functions);
+  ASSERT_GT(near, 1) << last_.err;
+  ASSERT_LT(near, 30000) << last_.err;
+  EXPECT_EQ(limitLine(std::string(70000, '\n') + functions), near + 70000) << last_.err;
+}
+
 TEST_F(QrparseSource, MissingSourceIsFatalWithoutPrefix) {
   Result r = run({"nope.c"});
   EXPECT_EQ(r.status, 1);
