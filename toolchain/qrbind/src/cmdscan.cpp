@@ -111,7 +111,7 @@ CommandScanner::CommandScanner(LinkRun& run, std::FILE* f, const std::string& na
 }
 
 void CommandScanner::line(int delta) {
-  line_ = static_cast<std::uint16_t>(line_ + delta);
+  line_ = static_cast<std::uint32_t>(line_ + delta);
   run_.reporter.line = line_;
 }
 

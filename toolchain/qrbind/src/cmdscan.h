@@ -157,7 +157,7 @@ class CommandScanner {
   std::size_t at_ = 0, end_ = 0;
   bool ended_ = false;
   int pushed_ = 0;  // 0: none
-  std::uint16_t line_ = 1;
+  std::uint32_t line_ = 1;
   std::uint32_t position_ = 0;
   bool haveSaved_ = false;
   Token saved_;

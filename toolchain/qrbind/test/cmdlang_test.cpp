@@ -452,6 +452,15 @@ TEST_F(LinkCommands, ErrorRecovery) {
   }
 }
 
+// Messages name lines past 65,535 as they are, after blank lines and
+// after a comment spanning lines.
+TEST_F(LinkCommands, LinesPastSixteenBits) {
+  ParsedRun p = commands(std::string(70000, '\n') + "x = ;\n/*\n\n*/ y = ;\n");
+  EXPECT_EQ(p.err(),
+            "c.lcf 70001: qrbind-Fatal-173: Illegal expression\n"
+            "c.lcf 70004: qrbind-Fatal-173: Illegal expression\n");
+}
+
 TEST_F(LinkCommands, WordsAfterASectionsBlockWithAFill) {
   write("work/a.rel", module("DVorn", "a"));
   ParsedRun p = commands("SECTIONS { .t : { * } = 0xFF }\na.rel\n-lm\n");
