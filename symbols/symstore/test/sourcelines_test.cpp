@@ -4,7 +4,9 @@
 // at the address of its line record, and no other line is.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "oleaut/bstr.h"
@@ -136,6 +138,41 @@ TEST_F(SourceLines, TheCurrentPositionOfALine) {
   EXPECT_EQ(current->AttachBySourceLine(CComBSTR("lines.c").m_str, kCallHead), S_FALSE);
   EXPECT_EQ(current->GetAddress(&address), S_OK);
   EXPECT_EQ(address, -1);
+}
+
+// lines.c below 70,000 blank lines, written by the test: its line records
+// carry lines past 65,535 whole, and the reader keeps them so.
+class FarSourceLines : public SourceLines {
+ protected:
+  static constexpr LONG kDown = 70000;
+  void SetUp() override {
+    World::SetUp();
+    std::ifstream in(SYMSTORE_TESTDATA_DIR "/lines.c", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    sandbox().writeFile("far/far.c", std::string(kDown, '\n') + text.str());
+    program = BuildRunTreeProgramFrom(sandbox(), sandbox().native("far"), "far");
+    ASSERT_TRUE(program.built) << program.log;
+    omf = zc::MakeObject<symstore::COmf>();
+    ASSERT_EQ(S_OK, omf->Load(CComBSTR(program.windows.c_str()).m_str));
+    source = zc::MakeObject<symstore::COmfSource>();
+    ASSERT_EQ(S_OK, source->AttachByName(CComBSTR("far.c").m_str));
+  }
+};
+
+TEST_F(FarSourceLines, LineRecordsPastSixteenBitsKeepTheirLines) {
+  const std::set<LONG> code = {kAddReturn, kMainOpen, kLoop, kCallEnd, kSpin};
+  for (LONG line = kDown - 1; line <= kDown + kLastLine + 2; ++line) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(source->IsStatementStart(line), code.count(line - kDown) ? S_OK : S_FALSE);
+  }
+  for (LONG line : code) EXPECT_EQ(source->IsStatementStart((line + kDown) % 65536), S_FALSE) << line;
+  EXPECT_EQ(LineAddress(kDown + kAddReturn), Public("_add"));
+  EXPECT_EQ(LineAddress(kDown + kMainOpen), Public("_main"));
+  LONG line = 0;
+  ASSERT_EQ(S_OK, source->GetLineOfAddress(LineAddress(kDown + kSpin), &line, nullptr));
+  EXPECT_EQ(line, kDown + kSpin);
 }
 
 }  // namespace
