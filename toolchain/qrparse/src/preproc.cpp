@@ -166,7 +166,7 @@ void Preprocessor::doLine() {
       while (p < text.size() && IsDigitChar(static_cast<unsigned char>(text[p]))) {
         number = number * 10 + static_cast<unsigned>(text[p++] - '0');
         digits = true;
-        if (number > 65535) {
+        if (number > Source::kMaxLine) {
           f_.reporter.report(320);
           return;
         }

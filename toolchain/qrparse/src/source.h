@@ -23,6 +23,9 @@ class Source {
  public:
   static constexpr int kMaxLevel = 255;
   static constexpr std::size_t kLiteralMax = 10240;
+  // The greatest line #line sets: what every later pass and the debugger
+  // hold as a signed 32-bit line.
+  static constexpr unsigned long kMaxLine = 2147483647;
 
   explicit Source(Front& f) : f_(f) {}
 

@@ -182,6 +182,7 @@ TEST_F(QrparseSource, LinesPastSixteenBits) {
       {"int v = 1;/*" + blank + "*/ int v = 2;\n", 70001},
       {"int v = 1;" + blank + "#include \"h.h\"\nint v = 2;\n", 70002},
       {"#line 65535\n\n\nint v = 1;\nint v = 2;\n", 65538},
+      {"#line 2147483646\nint v = 1;\nint v = 2;\n", 2147483647},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -189,6 +190,10 @@ TEST_F(QrparseSource, LinesPastSixteenBits) {
     EXPECT_EQ(last_.err, "C:\\a.c " + std::to_string(c.line) + ": QRPARSE-Error-262: Redeclaration of 'v'\n");
   }
   EXPECT_EQ(lines(blank + "__LINE__\n").back(), "70001");
+  // The #line lines of -E text past 65,535 are read back as they were written.
+  write("r.c", compile(blank + "#include \"h.h\"\nint v = 1;\nint v = 2;\n", {"-E"}));
+  run({"r.c"});
+  EXPECT_EQ(last_.err, "C:\\a.c 70003: QRPARSE-Error-262: Redeclaration of 'v'\n");
   const std::string text = compile(blank + "int f(int a)\n{\n  return a;\n}\n", {"-g"});
   EXPECT_TRUE(Contains(text, "\nLINE,70003,")) << text.substr(text.size() > 400 ? text.size() - 400 : 0);
 }
