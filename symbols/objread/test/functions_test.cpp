@@ -53,8 +53,8 @@ TEST_F(ObjReadFunctions, FrameVariablesNeedStackDeltas) {
   EXPECT_EQ(0, local->IsLiveAt(0x1010));
   EXPECT_EQ(static_cast<DWORD>(-4), local->GetFrameOffset());
   EXPECT_EQ(kNoAddress, local->GetAddress());
-  f->AddStackDelta(new OIDlt(0x10, 6));
-  f->AddStackDelta(new OIDlt(0x0, 2));
+  f->AddStackDelta(0x10, 6);
+  f->AddStackDelta(0x0, 2);
   f->Finish(0);
   EXPECT_EQ(1, f->IsSpFrame());
   EXPECT_EQ(2, f->GetStackDeltaAt(0x1000));
