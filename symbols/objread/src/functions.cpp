@@ -17,7 +17,7 @@ bool InWindow(DWORD address, DWORD from, DWORD length) {
 // four at first.
 template <class Block>
 void GrowBlock(Block*& block) {
-  const std::uint32_t room = block ? 2 * block->room : 4;
+  const std::uint32_t room = block && block->room ? 2 * block->room : 4;
   auto* grown = static_cast<Block*>(PoolAlloc(Block::BytesFor(room)));
   if (block) {
     std::memcpy(static_cast<void*>(grown), block, Block::BytesFor(block->count));
@@ -32,6 +32,17 @@ void GrowBlock(Block*& block) {
 template <class Block>
 void FreeBlock(Block* block) {
   if (block) PoolFree(block, Block::BytesFor(block->room));
+}
+
+// The block with no room past its records.
+template <class Block>
+void FitBlock(Block*& block) {
+  if (!block || block->count == block->room) return;
+  auto* fitted = static_cast<Block*>(PoolAlloc(Block::BytesFor(block->count)));
+  std::memcpy(static_cast<void*>(fitted), block, Block::BytesFor(block->count));
+  fitted->room = block->count;
+  FreeBlock(block);
+  block = fitted;
 }
 }  // namespace
 
@@ -424,6 +435,12 @@ int OIFun::AddLocalLife(const char* name, DWORD start) {
 
 void OIFun::GrowFrameRecords() { GrowBlock(m_frameLocals); }
 
+void OIFun::FitRecords() {
+  FitBlock(m_frameLocals);
+  FitBlock(m_deltaPairs);
+  FitBlock(m_endPairs);
+}
+
 OIMSym* OIFun::Locals() const {
   if (!m_frameLocals) return m_locals;
   auto* self = const_cast<OIFun*>(this);
@@ -635,12 +652,13 @@ void OIFun::Finish(int) {
 
 OISym::OISym(const char* name, int kind, int typeIndex, std::int32_t location, const char* valueText,
              const char* secondName)
-    : m_name(name),
-      m_kind(kind),
-      m_typeIndex(typeIndex),
-      m_location(location),
-      m_valueText(valueText),
-      m_secondName(secondName) {}
+    : m_name(name), m_kind(kind), m_typeIndex(typeIndex), m_location(location), m_valueText(valueText) {
+  // The second name is most often the name: one text for both.
+  if (secondName && (secondName == name || std::strcmp(secondName, name ? name : "") == 0) && name)
+    m_secondName.Share(m_name);
+  else
+    m_secondName.Set(secondName);
+}
 
 OISym::~OISym() { delete m_registers; }
 

@@ -215,7 +215,10 @@ void OmfIEEE695::ReadBE() {
       const std::uint32_t end = Number();
       OIFun* f = m_functionStack.empty() ? nullptr : m_functionStack.back();
       if (!m_functionStack.empty()) m_functionStack.pop_back();
-      if (f) f->m_size = end - f->m_start + 1;
+      if (f) {
+        f->m_size = end - f->m_start + 1;
+        f->FitRecords();
+      }
       break;
     }
     case 5: {

@@ -112,9 +112,10 @@ class OIMSym : public OMgrAH<OISym> {
   OMgrH<OISym>* m_second = nullptr;
 
  protected:
-  // The name index takes the symbols added since it was last looked at,
-  // in the order they came, when it is next looked at (or before the
-  // table's order changes): a table nobody asks by name keeps none.
+  // The name indexes (of the names and the second names) take the symbols
+  // added since they were last looked at, in the order they came, when
+  // one is next looked at (or before the table's order changes): a table
+  // nobody asks by name keeps none.
   void IndexPending() override;
   // Symbols not indexed yet keep their arrival order in m_arrival, so the
   // table reorders without making its name index.
@@ -551,6 +552,8 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   void AddNestedFunction(OIFun* function);
   // Room for one more record (twice the room, four at first).
   void GrowFrameRecords();
+  // The record blocks without spare room (when the function's block ends).
+  void FitRecords();
   void AppendRecord(const LocalRecord& record) {
     if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) GrowFrameRecords();
     m_frameLocals->items[m_frameLocals->count++] = record;
