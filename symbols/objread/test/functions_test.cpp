@@ -213,7 +213,6 @@ TEST_F(ObjReadFunctions, RecordLivesMoveAsSymbolLives) {
     f->Relocate(0x1000, 0x100, 0x200);
     functions.push_back(f);
   }
-  Roots().holdsRecords = true;
   for (OIFun* f : functions) {
     SCOPED_TRACE(f->Name());
     OSym* v = f->FindLocal("v");
