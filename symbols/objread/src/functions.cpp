@@ -78,9 +78,9 @@ OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribut
     DecodeNameInto(linkName, m_decodedName);
   }
   const DWORD kind = memberFlags & 0x3F;
-  m_memberKind = kind >= 17 && kind <= 20 ? static_cast<std::int32_t>(kind) : 16;
-  m_access = MemberAccess(memberFlags);
-  m_static = (memberFlags >> 6) & 1;
+  m_memberKind = static_cast<std::int16_t>(kind >= 17 && kind <= 20 ? kind : 16);
+  m_access = static_cast<std::int16_t>(MemberAccess(memberFlags));
+  m_static = static_cast<std::int16_t>((memberFlags >> 6) & 1);
   m_extra = m_memberKind == 19 || m_memberKind == 20 ? extra : -1;
 }
 

@@ -596,33 +596,35 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   void Relocate(DWORD from, DWORD length, std::int32_t delta);
   void Finish(int flags);
 
+  // The numbers first, the small ones together: the record stays within
+  // the pool's small blocks at its size before the held records.
   std::int32_t m_typeIndex;
   std::int32_t m_returnTypeIndex = 0;
   std::int32_t m_attribute;
   DWORD m_size = 0;
-  PoolText m_name;
-  PoolText m_linkName;
-  PoolText m_typingName;
-  PoolText m_decodedName;
   DWORD m_start = kNoAddress;
   std::int32_t m_frameSize = 0;
   std::int32_t m_pushedBytes = 0;
   DWORD m_pushMask = 0;
-  std::int32_t m_spFrame = 0;
+  std::int32_t m_extra = -1;
+  std::int16_t m_spFrame = 0;
+  std::int16_t m_memberKind = 16;
+  std::int16_t m_access = 0;
+  std::int16_t m_static = 0;
+  std::int16_t m_overloaded = 0;
+  bool m_holdsLives = false;  // a local of its own has a register life range
+  bool m_localsFinished = false;
+  PoolText m_name;
+  PoolText m_linkName;
+  PoolText m_typingName;
+  PoolText m_decodedName;
   OIMSym* m_locals = nullptr;
   OIMFun* m_nested = nullptr;
   OIMDlt* m_deltas = nullptr;
   OIMDed* m_registerEnds = nullptr;
   OIMod* m_module = nullptr;
   OIFun* m_parent = nullptr;
-  std::int32_t m_memberKind = 16;
-  std::int32_t m_access = 0;
-  std::int32_t m_static = 0;
-  std::int32_t m_extra = -1;
   OITyph* m_class = nullptr;
-  std::int32_t m_overloaded = 0;
-  bool m_holdsLives = false;  // a local of its own has a register life range
-  bool m_localsFinished = false;
   COverloadFunctionManager* m_overloads = nullptr;
   FrameBlock* m_frameLocals = nullptr;  // only while m_locals is null
   PairBlock* m_deltaPairs = nullptr;    // only while m_deltas is null
