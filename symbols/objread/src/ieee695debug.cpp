@@ -527,7 +527,7 @@ bool PlainNameBytes(const std::uint8_t* p, std::size_t n) {
 }
 }  // namespace
 
-std::uint32_t OmfIEEE695::RunNameId(const std::uint8_t* name, std::size_t length) {
+[[gnu::always_inline]] inline std::uint32_t OmfIEEE695::RunNameId(const std::uint8_t* name, std::size_t length) {
   FrameNames& names = *Roots().frameNames;
   if (length > 8) return names.Id(reinterpret_cast<const char*>(name), length);
   // The name's bytes in one word (the first byte lowest), the rest cleared.
