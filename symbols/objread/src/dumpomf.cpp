@@ -353,18 +353,18 @@ void CDumpOmf::DumpFunctions(OIMFun* table) {
     ++m_depth;
     DumpSymbols(f->Locals());
     DumpFunctions(f->m_nested);
-    if (f->m_deltas) {
-      Print(7, 1, "<<STACK DELTA:%d>>\n", f->m_deltas->GetCount());
-      for (std::int32_t k = 0; k < f->m_deltas->GetCount(); ++k) {
-        OIDlt* d = f->m_deltas->GetAt(k);
+    if (OIMDlt* deltas = f->Deltas()) {
+      Print(7, 1, "<<STACK DELTA:%d>>\n", deltas->GetCount());
+      for (std::int32_t k = 0; k < deltas->GetCount(); ++k) {
+        OIDlt* d = deltas->GetAt(k);
         Count("OIDlt", sizeof(OIDlt));
         Print(7, 1, "ofs:%lx,\tdlt:%lx\n", static_cast<unsigned long>(d->m_offset),
               static_cast<unsigned long>(d->m_delta));
       }
     }
-    if (f->m_registerEnds)
-      for (std::int32_t k = 0; k < f->m_registerEnds->GetCount(); ++k) {
-        OIDed* e = f->m_registerEnds->GetAt(k);
+    if (OIMDed* ends = f->RegisterEnds())
+      for (std::int32_t k = 0; k < ends->GetCount(); ++k) {
+        OIDed* e = ends->GetAt(k);
         Count("OIDed", sizeof(OIDed));
         Print(26, 1, "rno:%d, end:%08lX\n", e->m_index, static_cast<unsigned long>(e->m_end));
       }

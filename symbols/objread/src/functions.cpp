@@ -12,6 +12,38 @@ namespace {
 bool InWindow(DWORD address, DWORD from, DWORD length) {
   return address >= from && std::uint64_t{address} < std::uint64_t{from} + length;
 }
+
+// Room for one more record in a pool block of records: twice the room,
+// four at first.
+template <class Block>
+void GrowBlock(Block*& block) {
+  const std::uint32_t room = block && block->room ? 2 * block->room : 4;
+  auto* grown = static_cast<Block*>(PoolAlloc(Block::BytesFor(room)));
+  if (block) {
+    std::memcpy(static_cast<void*>(grown), block, Block::BytesFor(block->count));
+    PoolFree(block, Block::BytesFor(block->room));
+  } else {
+    std::memset(static_cast<void*>(grown), 0, Block::BytesFor(0));
+  }
+  grown->room = room;
+  block = grown;
+}
+
+template <class Block>
+void FreeBlock(Block* block) {
+  if (block) PoolFree(block, Block::BytesFor(block->room));
+}
+
+// The block with no room past its records.
+template <class Block>
+void FitBlock(Block*& block) {
+  if (!block || block->count == block->room) return;
+  auto* fitted = static_cast<Block*>(PoolAlloc(Block::BytesFor(block->count)));
+  std::memcpy(static_cast<void*>(fitted), block, Block::BytesFor(block->count));
+  fitted->room = block->count;
+  FreeBlock(block);
+  block = fitted;
+}
 }  // namespace
 
 std::int32_t MemberAccess(DWORD flags) {
@@ -46,9 +78,9 @@ OIFun::OIFun(const char* name, const char* linkName, int typeIndex, int attribut
     DecodeNameInto(linkName, m_decodedName);
   }
   const DWORD kind = memberFlags & 0x3F;
-  m_memberKind = kind >= 17 && kind <= 20 ? static_cast<std::int32_t>(kind) : 16;
-  m_access = MemberAccess(memberFlags);
-  m_static = (memberFlags >> 6) & 1;
+  m_memberKind = static_cast<std::int16_t>(kind >= 17 && kind <= 20 ? kind : 16);
+  m_access = static_cast<std::int16_t>(MemberAccess(memberFlags));
+  m_static = static_cast<std::int16_t>((memberFlags >> 6) & 1);
   m_extra = m_memberKind == 19 || m_memberKind == 20 ? extra : -1;
 }
 
@@ -57,7 +89,9 @@ OIFun::~OIFun() {
   delete m_deltas;
   delete m_nested;
   delete m_locals;
-  if (m_frameLocals) PoolFree(m_frameLocals, FrameBlock::BytesFor(m_frameLocals->room));
+  FreeBlock(m_frameLocals);
+  FreeBlock(m_deltaPairs);
+  FreeBlock(m_endPairs);
 }
 
 OITypx* OIFun::ProcedureType() const {
@@ -166,11 +200,13 @@ OSym* OIFun::FindLocal(LPCSTR name) {
 }
 
 int OIFun::GetStackDeltaAt(DWORD address) {
-  if (!m_spFrame || !Contains(address) || !m_deltas) return -1;
+  if (!m_spFrame || !Contains(address)) return -1;
+  const OIMDlt* deltas = Deltas();
+  if (!deltas) return -1;
   const auto offset = static_cast<std::int64_t>(address - m_start);
   int delta = -1;
-  for (std::int32_t i = 0; i < m_deltas->GetCount(); ++i)
-    if (m_deltas->GetAt(i)->m_offset <= offset) delta = m_deltas->GetAt(i)->m_delta;
+  for (std::int32_t i = 0; i < deltas->GetCount(); ++i)
+    if (deltas->GetAt(i)->m_offset <= offset) delta = deltas->GetAt(i)->m_delta;
   return delta;
 }
 
@@ -301,7 +337,7 @@ void OIFun::AddLocal(OISym* symbol) {
   symbol->m_module = m_module;
 }
 
-bool OIFun::TakesFrameRecords() const { return !m_locals && Roots().frameNames; }
+bool OIFun::TakesFrameRecords() const { return !m_locals && Roots().frameNames && Roots().holdsRecords; }
 
 void OIFun::AddFrameLocal(const char* name, int typeIndex, std::int32_t offset) {
   if (!TakesFrameRecords()) {
@@ -311,17 +347,98 @@ void OIFun::AddFrameLocal(const char* name, int typeIndex, std::int32_t offset) 
   AddFrameRecord(Roots().frameNames->Id(name), typeIndex, offset);
 }
 
-void OIFun::GrowFrameRecords() {
-  const std::uint32_t room = m_frameLocals ? 2 * m_frameLocals->room : 4;
-  auto* block = static_cast<FrameBlock*>(PoolAlloc(FrameBlock::BytesFor(room)));
-  block->count = 0;
-  block->room = room;
-  if (m_frameLocals) {
-    std::memcpy(block->items, m_frameLocals->items, m_frameLocals->count * sizeof(FrameLocal));
-    block->count = m_frameLocals->count;
-    PoolFree(m_frameLocals, FrameBlock::BytesFor(m_frameLocals->room));
+namespace {
+// Locals the records answer by name as the locals' table would: its name
+// index takes them in their order and rehashes only past ten in one list,
+// so the last of a name is the one found.  More records than these are
+// made symbols before a look-up (kept short, as each look-up reads them
+// all).
+constexpr std::uint32_t kLocalsAnswered = 10;
+constexpr std::uint32_t kRecordsAnswered = 64;
+}  // namespace
+
+std::int32_t OIFun::LastLocalRecord(std::uint32_t nameId) const {
+  if (!m_frameLocals) return -1;
+  const FrameBlock& block = *m_frameLocals;
+  if (block.locals > kLocalsAnswered || block.count > kRecordsAnswered) return -2;
+  std::int32_t found = -1;
+  for (std::uint32_t i = 0, local = 0; i < block.count; ++i) {
+    const LocalRecord& r = block.items[i];
+    if (!r.IsLocal()) continue;
+    if (r.Low() == nameId) found = static_cast<std::int32_t>(local);
+    ++local;
   }
-  m_frameLocals = block;
+  return found;
+}
+
+bool OIFun::AddRegisterRecord(std::uint32_t nameId, int typeIndex, int registerIndex) {
+  std::int32_t local = LastLocalRecord(nameId);
+  if (local == -2) return false;
+  if (local < 0) {
+    local = static_cast<std::int32_t>(m_frameLocals ? m_frameLocals->locals : 0);
+    AppendRecord(LocalRecord{kRegisterLocalRecord | nameId, static_cast<std::uint32_t>(typeIndex), 0});
+    ++m_frameLocals->locals;
+  } else {
+    // The local's own record: a frame variable takes no register.
+    std::uint32_t i = 0;
+    for (std::int32_t seen = -1; i < m_frameLocals->count; ++i)
+      if (m_frameLocals->items[i].IsLocal() && ++seen == local) break;
+    if (m_frameLocals->items[i].Sort() != kRegisterLocalRecord) return true;
+  }
+  AppendRecord(
+      LocalRecord{kRegisterRecord | static_cast<std::uint32_t>(local), static_cast<std::uint32_t>(registerIndex), 0});
+  return true;
+}
+
+int OIFun::AddLifeRecord(std::uint32_t nameId, DWORD start) {
+  const std::int32_t local = LastLocalRecord(nameId);
+  if (local == -2) return -2;
+  if (local < 0) return 0;
+  const auto owner = static_cast<std::uint32_t>(local);
+  bool hasRegister = false;
+  for (std::uint32_t i = 0; i < m_frameLocals->count && !hasRegister; ++i) {
+    const LocalRecord& r = m_frameLocals->items[i];
+    hasRegister = r.Sort() == kRegisterRecord && r.Low() == owner;
+  }
+  if (!hasRegister) return -1;
+  AppendRecord(LocalRecord{kLifeRecord | owner, start, kNoAddress});
+  m_holdsLives = true;
+  return 1;
+}
+
+void OIFun::AddLocalRegister(const char* name, int typeIndex, int registerIndex) {
+  if (TakesFrameRecords() && AddRegisterRecord(Roots().frameNames->Id(name), typeIndex, registerIndex)) return;
+  OIMSym* locals = Locals();
+  OISym* s = locals ? locals->Find(name) : nullptr;
+  if (!s) {
+    s = new OISym(name, 2, typeIndex);
+    AddLocal(s);
+  }
+  if (s->IsRegisterKind()) s->AddRegister(new OIReg(registerIndex));
+}
+
+int OIFun::AddLocalLife(const char* name, DWORD start) {
+  if (TakesFrameRecords()) {
+    const std::uint32_t id = Roots().frameNames->Find(name);
+    if (id == FrameNames::kNoId) return 0;  // no local has the name
+    const int added = AddLifeRecord(id, start);
+    if (added != -2) return added;
+  }
+  OIMSym* locals = Locals();
+  OISym* s = locals ? locals->Find(name) : nullptr;
+  if (!s) return 0;
+  if (!s->IsRegisterKind() || !s->m_registers || s->m_registers->GetCount() == 0) return -1;
+  s->m_registers->GetAt(0)->AddLife(new OILif(start, kNoAddress));
+  if (s->m_function) s->m_function->m_holdsLives = true;
+  return 1;
+}
+
+void OIFun::GrowFrameRecords() { GrowBlock(m_frameLocals); }
+
+void OIFun::FitRecords() {
+  FitBlock(m_frameLocals);
+  FitBlock(m_deltaPairs);
+  FitBlock(m_endPairs);
 }
 
 OIMSym* OIFun::Locals() const {
@@ -332,15 +449,29 @@ OIMSym* OIFun::Locals() const {
   const FrameNames& names = *Roots().frameNames;
   auto* table = new OIMSym;
   self->m_locals = table;
+  // The symbols by their position among the locals, in a buffer kept for
+  // the next function.
+  thread_local std::vector<OISym*> made;
+  made.clear();
   for (std::uint32_t i = 0; i < records->count; ++i) {
-    const FrameLocal& r = records->items[i];
-    auto* s = new OISym(names.texts[r.name], 1, r.typeIndex, r.offset);
-    if (*s->Name()) s->m_nameHash = names.hashes[r.name];  // HashName of it, worked out once
-    table->Add(s);
-    s->m_function = self;
-    s->m_module = m_module;
+    const LocalRecord& r = records->items[i];
+    if (r.IsLocal()) {
+      const std::uint32_t id = r.Low();
+      const bool frame = r.Sort() == kFrameRecord;
+      auto* s =
+          new OISym(names.texts[id], frame ? 1 : 2, static_cast<int>(r.a), frame ? static_cast<std::int32_t>(r.b) : 0);
+      if (*s->Name()) s->m_nameHash = names.hashes[id];  // HashName of it, worked out once
+      table->Add(s);
+      s->m_function = self;
+      s->m_module = m_module;
+      made.push_back(s);
+    } else if (r.Sort() == kRegisterRecord) {
+      made[r.Low()]->AddRegister(new OIReg(static_cast<int>(r.a)));
+    } else {
+      made[r.Low()]->m_registers->GetAt(0)->AddLife(new OILif(r.a, r.b));
+    }
   }
-  PoolFree(records, FrameBlock::BytesFor(records->room));
+  FreeBlock(records);
   if (m_localsFinished) table->Finish(0);
   return table;
 }
@@ -349,20 +480,32 @@ FrameNames::~FrameNames() {
   for (char* text : texts) FreeText(text);
 }
 
+std::size_t FrameNames::SlotOf(const char* name, std::size_t length) const {
+  const std::size_t mask = m_slots.size() - 1;
+  std::size_t at = TextKey(name, length) & mask;
+  for (; m_slots[at] != 0; at = (at + 1) & mask) {
+    const std::uint32_t id = m_slots[at] - 1;
+    if (m_lengths[id] == length && std::memcmp(texts[id], name, length) == 0) break;
+  }
+  return at;
+}
+
+std::uint32_t FrameNames::Find(const char* name) const {
+  if (!name) name = "";
+  if (m_slots.empty()) return kNoId;
+  const std::uint32_t slot = m_slots[SlotOf(name, std::strlen(name))];
+  return slot != 0 ? slot - 1 : kNoId;
+}
+
 std::uint32_t FrameNames::Id(const char* name) {
   if (!name) name = "";
   return Id(name, std::strlen(name));
 }
 
 std::uint32_t FrameNames::Id(const char* name, std::size_t length) {
-  const std::uint32_t key = TextKey(name, length);
   if (m_slots.empty()) m_slots.assign(64, 0);
-  std::size_t mask = m_slots.size() - 1;
-  std::size_t at = key & mask;
-  for (; m_slots[at] != 0; at = (at + 1) & mask) {
-    const std::uint32_t id = m_slots[at] - 1;
-    if (m_lengths[id] == length && std::memcmp(texts[id], name, length) == 0) return id;
-  }
+  const std::size_t at = SlotOf(name, length);
+  if (m_slots[at] != 0) return m_slots[at] - 1;
   char* text = AllocTextBytes(static_cast<int>(length + 1));
   std::memcpy(text, name, length);
   text[length] = '\0';
@@ -373,7 +516,7 @@ std::uint32_t FrameNames::Id(const char* name, std::size_t length) {
   m_slots[at] = id + 1;
   if (2 * texts.size() > m_slots.size()) {  // at most half full
     std::vector<std::uint32_t> slots(2 * m_slots.size(), 0);
-    mask = slots.size() - 1;
+    const std::size_t mask = slots.size() - 1;
     for (std::uint32_t k = 0; k < texts.size(); ++k) {
       std::size_t free = TextKey(texts[k], m_lengths[k]) & mask;
       while (slots[free] != 0) free = (free + 1) & mask;
@@ -393,23 +536,88 @@ void OIFun::AddNestedFunction(OIFun* function) {
   function->TakeProcedureType();
 }
 
-void OIFun::AddStackDelta(OIDlt* delta) {
-  if (!delta) return;
-  if (!m_deltas) m_deltas = new OIMDlt;
-  m_deltas->Add(delta);
-  delta->m_function = this;
+void OIFun::AddStackDelta(std::int32_t offset, std::int32_t delta) {
   if (!m_parent) m_spFrame = 1;
+  if (!m_deltas && !m_localsFinished && Roots().holdsRecords) {
+    if (!m_deltaPairs || m_deltaPairs->count == m_deltaPairs->room) GrowBlock(m_deltaPairs);
+    m_deltaPairs->items[m_deltaPairs->count++] = Pair{offset, delta};
+    return;
+  }
+  // Into a table asked for already, or one of a finished function.
+  if (!Deltas()) m_deltas = new OIMDlt;
+  auto* record = new OIDlt(offset, delta);
+  m_deltas->Add(record);
+  record->m_function = this;
 }
 
-void OIFun::AddRegisterEnd(OIDed* end) {
-  if (!end) return;
-  if (!m_registerEnds) m_registerEnds = new OIMDed;
-  m_registerEnds->Add(end);
-  end->m_function = this;
+void OIFun::AddRegisterEnd(std::int32_t registerIndex, DWORD end) {
+  if (!m_registerEnds && !m_localsFinished && Roots().holdsRecords) {
+    if (!m_endPairs || m_endPairs->count == m_endPairs->room) GrowBlock(m_endPairs);
+    m_endPairs->items[m_endPairs->count++] = Pair{registerIndex, static_cast<std::int32_t>(end)};
+    return;
+  }
+  if (!RegisterEnds()) m_registerEnds = new OIMDed;
+  auto* record = new OIDed(registerIndex, end);
+  m_registerEnds->Add(record);
+  record->m_function = this;
+}
+
+namespace {
+// The table of records made of a function's pairs, in their order; `finish`
+// gives it the state its function's Finish left (when it ran).
+template <class Table, class Record, class Finish>
+Table* TableOfPairs(OIFun::PairBlock*& pairs, Table*& table, OIFun* owner, Finish finish) {
+  if (!pairs) return table;
+  OIFun::PairBlock* held = pairs;
+  pairs = nullptr;
+  table = new Table;
+  for (std::uint32_t i = 0; i < held->count; ++i) {
+    auto* record = new Record(held->items[i].first, static_cast<DWORD>(held->items[i].second));
+    table->Add(record);
+    record->m_function = owner;
+  }
+  FreeBlock(held);
+  finish(*table);
+  return table;
+}
+}  // namespace
+
+OIMDlt* OIFun::Deltas() {
+  return TableOfPairs<OIMDlt, OIDlt>(m_deltaPairs, m_deltas, this, [this](OIMDlt& table) {
+    if (!m_localsFinished) return;
+    table.m_sort = kSortByOffset;  // the pairs were sorted
+    table.Trim();
+    table.m_finished = 1;
+  });
+}
+
+OIMDed* OIFun::RegisterEnds() {
+  return TableOfPairs<OIMDed, OIDed>(m_endPairs, m_registerEnds, this, [this](OIMDed& table) {
+    if (!m_localsFinished) return;
+    table.Trim();
+    table.m_finished = 1;
+  });
+}
+
+std::int32_t OIFun::RegisterEndCount() const {
+  if (m_endPairs) return static_cast<std::int32_t>(m_endPairs->count);
+  return m_registerEnds ? m_registerEnds->GetCount() : 0;
+}
+
+void OIFun::RegisterEndAt(std::int32_t i, std::int32_t& registerIndex, DWORD& end) const {
+  if (m_endPairs) {
+    registerIndex = m_endPairs->items[i].first;
+    end = static_cast<DWORD>(m_endPairs->items[i].second);
+    return;
+  }
+  const OIDed* e = m_registerEnds->GetAt(i);
+  registerIndex = e->m_index;
+  end = e->m_end;
 }
 
 void OIFun::Relocate(DWORD from, DWORD length, std::int32_t delta) {
   if (!InWindow(m_start, from, length)) return;
+  Locals();  // life ranges held as records move with the symbols
   if (m_nested) {
     m_nested->Relocate(from, length, delta);
     m_nested->Sort(kSortReset | kSortByAddress);
@@ -423,7 +631,13 @@ void OIFun::Finish(int) {
   if (m_locals) m_locals->Finish(0);
   m_localsFinished = true;
   if (m_nested) m_nested->Finish(0);
-  if (m_deltas && !m_deltas->m_finished) {
+  if (m_deltaPairs) {
+    PairBlock& pairs = *m_deltaPairs;
+    ShellSortItems(
+        pairs.items, static_cast<std::int32_t>(pairs.count),
+        [](const Pair& a, const Pair& b) { return a.first < b.first; },
+        [&pairs](std::int32_t a, std::int32_t b) { std::swap(pairs.items[a], pairs.items[b]); });
+  } else if (m_deltas && !m_deltas->m_finished) {
     m_deltas->Sort(kSortByOffset);
     m_deltas->Trim();
     m_deltas->m_finished = 1;
@@ -438,12 +652,13 @@ void OIFun::Finish(int) {
 
 OISym::OISym(const char* name, int kind, int typeIndex, std::int32_t location, const char* valueText,
              const char* secondName)
-    : m_name(name),
-      m_kind(kind),
-      m_typeIndex(typeIndex),
-      m_location(location),
-      m_valueText(valueText),
-      m_secondName(secondName) {}
+    : m_name(name), m_kind(kind), m_typeIndex(typeIndex), m_location(location), m_valueText(valueText) {
+  // The second name is most often the name: one text for both.
+  if (secondName && (secondName == name || std::strcmp(secondName, name ? name : "") == 0) && name)
+    m_secondName.Share(m_name);
+  else
+    m_secondName.Set(secondName);
+}
 
 OISym::~OISym() { delete m_registers; }
 

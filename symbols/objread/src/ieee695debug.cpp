@@ -215,7 +215,10 @@ void OmfIEEE695::ReadBE() {
       const std::uint32_t end = Number();
       OIFun* f = m_functionStack.empty() ? nullptr : m_functionStack.back();
       if (!m_functionStack.empty()) m_functionStack.pop_back();
-      if (f) f->m_size = end - f->m_start + 1;
+      if (f) {
+        f->m_size = end - f->m_start + 1;
+        f->FitRecords();
+      }
       break;
     }
     case 5: {
@@ -284,13 +287,7 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
       const std::uint32_t number = Number();
       if (attribute == 10) Number();
       if (!function || !name) return;
-      OIMSym* locals = function->Locals();
-      OISym* s = locals ? locals->Find(name) : nullptr;
-      if (!s) {
-        s = new OISym(name, 2, typeIndex);
-        function->AddLocal(s);
-      }
-      s->AddRegister(new OIReg(GetRegisterIndex(static_cast<int>(number))));
+      function->AddLocalRegister(name, typeIndex, GetRegisterIndex(static_cast<int>(number)));
       return;
     }
     case 3:
@@ -530,61 +527,97 @@ bool PlainNameBytes(const std::uint8_t* p, std::size_t n) {
 }
 }  // namespace
 
-bool OmfIEEE695::TakeFrameLocals() {
+[[gnu::always_inline]] inline std::uint32_t OmfIEEE695::RunNameId(const std::uint8_t* name, std::size_t length) {
+  FrameNames& names = *Roots().frameNames;
+  if (length > 8) return names.Id(reinterpret_cast<const char*>(name), length);
+  // The name's bytes in one word (the first byte lowest), the rest cleared.
+  std::uint64_t bytes;
+  std::memcpy(&bytes, name, 8);
+  if (length < 8) bytes &= (std::uint64_t{1} << (8 * length)) - 1;
+  ShortName& known = m_shortNames[((bytes ^ length) * 0x9E3779B97F4A7C15u) >> 56];
+  if (known.length != length || known.bytes != bytes)
+    known = ShortName{bytes, static_cast<std::uint32_t>(length), names.Id(reinterpret_cast<const char*>(name), length)};
+  return known.id;
+}
+
+bool OmfIEEE695::TakeFunctionRecords() {
   if (!InFunctionBlock(InnermostBlock())) return false;
   OIFun* function = m_functionStack.empty() ? nullptr : m_functionStack.back();
   if (!function || !function->TakesFrameRecords()) return false;
-  FrameNames& names = *Roots().frameNames;
+  OIFun* outermost = m_functionStack.front();
   const std::uint8_t* lastName = nullptr;
   std::size_t lastLength = 0;
-  // Each pair: NN index name, ATN symbol type 1, the offset.  Names of 1 to
-  // 127 characters from 0x01 to 0x7E (any other goes the general way).
+  bool took = false;
   while (Direct() && !m_abort && static_cast<std::int64_t>(m_in.offset()) < m_partEnd) {
     const std::uint8_t* p = m_source.Next();
-    if (m_source.Available() < kPairRoom || p[0] != tc::ieee::kNN) break;
-    std::uint32_t ignored, typeIndex, offset;
-    std::size_t at = 1 + RoomyNumber(p + 1, ignored);
-    const std::size_t length = p[at];
-    if (at == 1 || length == 0 || length >= 0x80) break;
-    const std::uint8_t* name = p + at + 1;
-    if (!PlainNameBytes(name, length)) break;
-    at += 1 + length;
-    // The record loop reads the frame record only when the part goes on.
-    if (static_cast<std::int64_t>(m_in.offset()) + static_cast<std::int64_t>(at) >= m_partEnd) break;
+    if (m_source.Available() < kPairRoom) break;
+    std::uint32_t symbolIndex, typeIndex, value;
+    std::size_t at = 0, n;
+    // An optional name record: NN index name, of 0 to 127 characters from
+    // 0x01 to 0x7E (any other goes the general way).
+    const std::uint8_t* name = nullptr;
+    std::size_t length = 0;
+    if (p[0] == tc::ieee::kNN) {
+      if (!(n = RoomyNumber(p + 1, symbolIndex))) break;
+      at = 1 + n;
+      length = p[at];
+      name = p + at + 1;
+      if (length >= 0x80 || !PlainNameBytes(name, length)) break;
+      at += 1 + length;
+      // The record loop reads the attribute record only when the part goes on.
+      if (static_cast<std::int64_t>(m_in.offset()) + static_cast<std::int64_t>(at) >= m_partEnd) break;
+    }
+    // The attribute record: ATN symbol type attribute and its values.
     if (p[at] != tc::ieee::kAT || p[at + 1] != tc::ieee::kATN) break;
     at += 2;
-    std::size_t n = RoomyNumber(p + at, ignored);
-    if (!n) break;
+    if (!(n = RoomyNumber(p + at, symbolIndex))) break;
     at += n;
-    if (!(n = RoomyNumber(p + at, typeIndex)) || p[at + n] != 1) break;
-    at += n + 1;
-    if (!(n = RoomyNumber(p + at, offset))) break;
+    if (!(n = RoomyNumber(p + at, typeIndex))) break;
     at += n;
-    Take(at);
+    const std::uint8_t attribute = p[at++];
     if (typeIndex == 15) typeIndex = 0;
-    std::uint32_t id;
-    if (length <= 8) {
-      // The name's bytes in one word (the first byte lowest), the rest cleared.
-      std::uint64_t bytes;
-      std::memcpy(&bytes, name, 8);
-      if (length < 8) bytes &= (std::uint64_t{1} << (8 * length)) - 1;
-      ShortName& known = m_shortNames[((bytes ^ length) * 0x9E3779B97F4A7C15u) >> 56];
-      if (known.length == length && known.bytes == bytes) {
-        id = known.id;
-      } else {
-        id = names.Id(reinterpret_cast<const char*>(name), length);
-        known = ShortName{bytes, static_cast<std::uint32_t>(length), id};
-      }
+    if (attribute == 62) {
+      // A stack delta: '3' 2, then the offset and the delta as ASN records.
+      std::uint32_t offset, delta, ignored;
+      if (p[at] != '3' || p[at + 1] != 2 || !outermost) break;
+      at += 2;
+      if (p[at] != tc::ieee::kAS || p[at + 1] != tc::ieee::kASN || !(n = RoomyNumber(p + at + 2, ignored))) break;
+      at += 2 + n;
+      if (!(n = RoomyNumber(p + at, offset))) break;
+      at += n;
+      if (p[at] != tc::ieee::kAS || p[at + 1] != tc::ieee::kASN || !(n = RoomyNumber(p + at + 2, ignored))) break;
+      at += 2 + n;
+      if (!(n = RoomyNumber(p + at, delta))) break;
+      at += n;
+      outermost->AddStackDelta(static_cast<std::int32_t>(function->m_start + offset - outermost->m_start),
+                               static_cast<std::int32_t>(delta));
+      outermost->m_spFrame = 1;
     } else {
-      id = names.Id(reinterpret_cast<const char*>(name), length);
+      if (!(n = RoomyNumber(p + at, value))) break;
+      at += n;
+      if (attribute == 9 && symbolIndex < 256) {
+        function->AddRegisterEnd(GetRegisterIndex(static_cast<int>(symbolIndex)), function->m_start + value);
+      } else {
+        // Frame and register variables and register lives, of a name read here.
+        if (length == 0) break;
+        const std::uint32_t id = RunNameId(name, length);
+        if (attribute == 1)
+          function->AddFrameRecord(id, static_cast<int>(typeIndex), static_cast<std::int32_t>(value));
+        else if (attribute == 2 ? !function->AddRegisterRecord(id, static_cast<int>(typeIndex),
+                                                               GetRegisterIndex(static_cast<int>(value)))
+                                : attribute != 9 || function->AddLifeRecord(id, function->m_start + value) != 1)
+          break;  // left to the record loop, which asks the locals
+      }
     }
-    function->AddFrameRecord(id, static_cast<int>(typeIndex), static_cast<std::int32_t>(offset));
-    lastName = name;
-    lastLength = length;
+    Take(at);
+    took = true;
+    if (name) {
+      lastName = name;
+      lastLength = length;
+    }
   }
-  if (!lastName) return false;
-  SetName(reinterpret_cast<const char*>(lastName), lastLength);
-  return true;
+  if (lastName) SetName(reinterpret_cast<const char*>(lastName), lastLength);
+  return took;
 }
 
 void OmfIEEE695::ReadAttr9(std::uint32_t symbolIndex) {
@@ -592,21 +625,15 @@ void OmfIEEE695::ReadAttr9(std::uint32_t symbolIndex) {
   if (m_functionStack.empty() || !m_functionStack.back()) return;
   OIFun* innermost = m_functionStack.back();
   if (symbolIndex < 256) {
-    innermost->AddRegisterEnd(new OIDed(GetRegisterIndex(static_cast<int>(symbolIndex)), innermost->m_start + offset));
+    innermost->AddRegisterEnd(GetRegisterIndex(static_cast<int>(symbolIndex)), innermost->m_start + offset);
     return;
   }
   const char* name = TopName();
   if (!name) return;
   for (auto it = m_functionStack.rbegin(); it != m_functionStack.rend(); ++it) {
-    OIFun* f = *it;
-    OIMSym* locals = f ? f->Locals() : nullptr;
-    OISym* s = locals ? locals->Find(name) : nullptr;
-    if (!s) continue;
-    if (s->IsRegisterKind() && s->m_registers && s->m_registers->GetCount() > 0) {
-      s->m_registers->GetAt(0)->AddLife(new OILif(innermost->m_start + offset, kNoAddress));
-      if (s->m_function) s->m_function->m_holdsLives = true;
-      return;
-    }
+    const int added = *it ? (*it)->AddLocalLife(name, innermost->m_start + offset) : 0;
+    if (added == 0) continue;
+    if (added > 0) return;
     OIFun* outermost = m_functionStack.front();
     CString text;
     text.Format("'%s()'", outermost && outermost->Name() ? outermost->Name() : "");

@@ -183,6 +183,7 @@ int OmfIEEE695::Load(const LoadParameters& given) {
   ResetParseState();
   CreateModelRoots(m_mcu.get(), this);
   Roots().statementGuard = GuardsStatements() ? 1 : 0;
+  Roots().holdsRecords = m_fastPaths;
 
   if (!Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone)) {
     const int result = Report(0x6000, 161, path, 13);
@@ -409,10 +410,13 @@ void OmfIEEE695::SizeStatements() {
 }
 
 namespace {
+// A life range of a register of a local, a symbol or still a record.
 struct HeldRange {
-  OISym* symbol;
+  const void* local;
+  const OIFun* function;  // whose local it is
   std::int32_t reg;
-  OILif* life;
+  DWORD start;
+  DWORD* end;
 };
 
 void CollectRanges(OIFun& f, std::vector<HeldRange>& out) {
@@ -421,8 +425,29 @@ void CollectRanges(OIFun& f, std::vector<HeldRange>& out) {
     if (!s->IsRegisterKind() || !s->m_registers) continue;
     for (std::int32_t k = 0; k < s->m_registers->GetCount(); ++k) {
       OIReg* reg = s->m_registers->GetAt(k);
-      for (std::int32_t l = 0; reg->m_lives && l < reg->m_lives->GetCount(); ++l)
-        out.push_back({s, reg->m_index, reg->m_lives->GetAt(l)});
+      for (std::int32_t l = 0; reg->m_lives && l < reg->m_lives->GetCount(); ++l) {
+        OILif* life = reg->m_lives->GetAt(l);
+        out.push_back({s, s->m_function, reg->m_index, life->m_start, &life->m_end});
+      }
+    }
+  }
+  if (f.HoldsFrameRecords()) {
+    // A life belongs to its local's first register, recorded before it.
+    struct Local {
+      const void* record;
+      std::int32_t firstRegister;
+    };
+    thread_local std::vector<Local> locals;  // by position among the locals
+    locals.clear();
+    for (std::uint32_t i = 0; i < f.FrameRecordCount(); ++i) {
+      OIFun::LocalRecord& r = f.FrameRecord(i);
+      if (r.IsLocal()) {
+        locals.push_back({&r, -1});
+      } else if (r.Sort() == OIFun::kRegisterRecord) {
+        if (locals[r.Low()].firstRegister < 0) locals[r.Low()].firstRegister = static_cast<std::int32_t>(r.a);
+      } else {
+        out.push_back({locals[r.Low()].record, &f, locals[r.Low()].firstRegister, r.a, &r.b});
+      }
     }
   }
   for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) CollectRanges(*f.m_nested->GetAt(i), out);
@@ -437,17 +462,18 @@ void TrimLifeRanges(OIFun& f, std::vector<HeldRange>& all) {
   all.clear();
   if (f.m_holdsLives) CollectRanges(f, all);
   for (const HeldRange& h : all) {
-    if (h.symbol->m_function != &f) continue;
+    if (h.function != &f) continue;
     DWORD limit = f.Defined() ? f.m_start + f.m_size - 1 : kNoAddress;
     for (const HeldRange& other : all)
-      if (other.symbol != h.symbol && other.reg == h.reg && other.life->m_start > h.life->m_start &&
-          other.life->m_start < limit)
-        limit = other.life->m_start;
-    for (std::int32_t i = 0; f.m_registerEnds && i < f.m_registerEnds->GetCount(); ++i) {
-      const OIDed* e = f.m_registerEnds->GetAt(i);
-      if (e->m_index == h.reg && e->m_end > h.life->m_start && e->m_end < limit) limit = e->m_end;
+      if (other.local != h.local && other.reg == h.reg && other.start > h.start && other.start < limit)
+        limit = other.start;
+    for (std::int32_t i = 0; i < f.RegisterEndCount(); ++i) {
+      std::int32_t reg;
+      DWORD end;
+      f.RegisterEndAt(i, reg, end);
+      if (reg == h.reg && end > h.start && end < limit) limit = end;
     }
-    if (h.life->m_end > limit) h.life->m_end = limit;
+    if (*h.end > limit) *h.end = limit;
   }
   for (std::int32_t i = 0; f.m_nested && i < f.m_nested->GetCount(); ++i) TrimLifeRanges(*f.m_nested->GetAt(i), all);
 }
@@ -503,7 +529,8 @@ int OmfIEEE695::FinishLoad() {
         // them goes into the table.
         bool adds = !f->HoldsFrameRecords();
         for (std::uint32_t k = 0; !adds && k < f->FrameRecordCount(); ++k) {
-          const std::uint32_t id = f->FrameRecord(k).name;
+          if (!f->FrameRecord(k).IsLocal()) continue;
+          const std::uint32_t id = f->FrameRecord(k).Low();
           // A name the table holds stays in it: looked up until found once.
           if (id < namesInTable.size() && namesInTable[id]) continue;
           const char* name = r.frameNames->texts[id];

@@ -144,7 +144,7 @@ std::uint32_t OmfIEEE695::ReadASN() {
 }
 
 void OmfIEEE695::ReadNN() {
-  if (m_fastPaths && TakeFrameLocals()) return;
+  if (m_fastPaths && TakeFunctionRecords()) return;
   Expect(tc::ieee::kNN);
   Number();
   // A short name wholly in the window, of characters below 0x7F, is taken
@@ -167,6 +167,7 @@ void OmfIEEE695::ReadNN() {
 }
 
 void OmfIEEE695::ReadATN() {
+  if (m_fastPaths && TakeFunctionRecords()) return;
   std::uint32_t symbolIndex = 0, typeIndex = 0;
   int attribute = -1;
   // The record's head at once when it lies in the window in the plain forms.

@@ -146,7 +146,7 @@ void OmfIEEE695::ReadAttr62(int typeIndex, int block) {
       const auto delta = static_cast<std::int32_t>(ReadASN());
       OIFun* outer = m_functionStack.front();
       OIFun* inner = m_functionStack.back();
-      outer->AddStackDelta(new OIDlt(static_cast<std::int32_t>(inner->m_start + offset - outer->m_start), delta));
+      outer->AddStackDelta(static_cast<std::int32_t>(inner->m_start + offset - outer->m_start), delta);
       outer->m_spFrame = 1;
       return;
     }

@@ -137,17 +137,19 @@ void OIMSym::Add(OISym* symbol) {
 
 void OIMSym::AddHashed(OISym* symbol, std::uint32_t nameHash) {
   if (!symbol) return;
-  if (!symbol->m_secondName.Empty()) {
-    if (!m_second) m_second = new OMgrH<OISym>;
-    m_second->Insert(symbol, symbol->m_secondName.Get());
-  }
   (void)nameHash;  // the symbol's own, which it keeps
   OMgrA<OISym>::Add(symbol);
 }
 
 void OIMSym::IndexPending() {
+  // Each symbol goes into both name indexes, in the order the symbols came.
   auto place = [this](OISym* symbol) {
-    const char* name = symbol ? symbol->Name() : nullptr;
+    if (!symbol) return;
+    if (!symbol->m_secondName.Empty()) {
+      if (!m_second) m_second = new OMgrH<OISym>;
+      m_second->Insert(symbol, symbol->m_secondName.Get());
+    }
+    const char* name = symbol->Name();
     if (name && *name) Place(symbol, name, symbol->NameHash());
   };
   if (!m_arrival.empty()) {
@@ -167,6 +169,7 @@ void OIMSym::BeforeReorder() {
 OISym* OIMSym::FindByName(const char* name) {
   if (!name || !*name) return nullptr;
   const std::uint32_t hash = HashName(name);
+  IndexPending();
   if (m_second) {
     if (OISym* s = m_second->FindHashed(name, hash)) return s;
     // The link form differs from the name only where the name has a '?'.

@@ -91,6 +91,7 @@ void CreateModelRoots(OMcu* mcu, const void* owner) {
   r.allSources = new OIMSrc;
   r.overloads = new OMgrAH<COverloadFunctionManager>;
   r.frameNames = new FrameNames;
+  r.holdsRecords = true;
   AddBuiltinTypes(mcu, *r.globalTypes);
   ResetPointerTypeCounter();
 }

@@ -53,8 +53,8 @@ TEST_F(ObjReadFunctions, FrameVariablesNeedStackDeltas) {
   EXPECT_EQ(0, local->IsLiveAt(0x1010));
   EXPECT_EQ(static_cast<DWORD>(-4), local->GetFrameOffset());
   EXPECT_EQ(kNoAddress, local->GetAddress());
-  f->AddStackDelta(new OIDlt(0x10, 6));
-  f->AddStackDelta(new OIDlt(0x0, 2));
+  f->AddStackDelta(0x10, 6);
+  f->AddStackDelta(0x0, 2);
   f->Finish(0);
   EXPECT_EQ(1, f->IsSpFrame());
   EXPECT_EQ(2, f->GetStackDeltaAt(0x1000));
@@ -191,6 +191,42 @@ TEST_F(ObjReadFunctions, SymbolKindsAndRelocation) {
   text = "x";
   EXPECT_EQ(0, bad->GetTypeText(text));
   EXPECT_TRUE(text.IsEmpty());
+}
+
+// Register variables and their lives held as records and the same made
+// symbols as they come: after the function moves, both give the same
+// registers and life ranges.
+TEST_F(ObjReadFunctions, RecordLivesMoveAsSymbolLives) {
+  std::vector<OIFun*> functions;
+  for (const bool records : {true, false}) {
+    Roots().holdsRecords = records;
+    OIFun* f = AddFunction(m, records ? "held" : "made", 0x1000, 0x100);
+    f->AddFrameLocal("a", 4, 2);
+    f->AddLocalRegister("v", 4, 5);
+    f->AddLocalRegister("v", 4, 6);
+    f->AddLocalRegister("a", 4, 7);  // a frame variable: no register
+    EXPECT_EQ(1, f->AddLocalLife("v", 0x1010));
+    EXPECT_EQ(1, f->AddLocalLife("v", 0x1040));
+    EXPECT_EQ(-1, f->AddLocalLife("a", 0x1020));
+    EXPECT_EQ(0, f->AddLocalLife("w", 0x1020));
+    EXPECT_EQ(records, f->HoldsFrameRecords());
+    f->Relocate(0x1000, 0x100, 0x200);
+    functions.push_back(f);
+  }
+  for (OIFun* f : functions) {
+    SCOPED_TRACE(f->Name());
+    OSym* v = f->FindLocal("v");
+    ASSERT_NE(nullptr, v);
+    CDWordArray regs, starts, ends;
+    EXPECT_EQ(1, v->GetRegisterIndexes(regs));
+    ASSERT_EQ(2, regs.GetSize());
+    EXPECT_EQ(5u, regs.GetAt(0));
+    EXPECT_EQ(6u, regs.GetAt(1));
+    ASSERT_EQ(2, v->GetLifeRanges(5, starts, ends));
+    EXPECT_EQ(0x1210u, starts.GetAt(0));
+    EXPECT_EQ(0x1240u, starts.GetAt(1));
+    EXPECT_EQ(0, f->FindLocal("a")->GetRegisterIndexes(regs));
+  }
 }
 
 }  // namespace functions_test

@@ -235,6 +235,42 @@ TEST_F(ObjReadTables, LateNameIndexFindsAsAnIndexTakingEachAtOnce) {
   }
 }
 
+// Symbols with second names (the name itself, another, none) asked by
+// name while they come and after the table sorts: the indexes taking them
+// when first looked at find what indexes taking each at once find, and
+// each symbol keeps its second name.
+TEST_F(ObjReadTables, SecondNamesFoundLateAsIndexedAtOnce) {
+  std::mt19937 random(5);
+  OIMSym late;
+  OMgrH<OISym> seconds, names;
+  auto find = [&](const std::string& name) -> OISym* {
+    if (OISym* s = seconds.Find(name.c_str())) return s;
+    return names.Find(name.c_str());
+  };
+  auto ask = [&](const std::string& name) { ASSERT_EQ(find(name), late.FindByName(name.c_str())) << name; };
+  auto nameOf = [&](const char* prefix) { return prefix + std::to_string(random() % 40); };
+  std::vector<std::pair<OISym*, std::string>> given;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string name = nameOf("s");
+    const int form = static_cast<int>(random() % 3);
+    const std::string second = form == 0 ? name : form == 1 ? nameOf("_s") : std::string();
+    auto* s = new OISym(name.c_str(), 3, 0, static_cast<std::int32_t>(random() % 5000), nullptr,
+                        form == 2 ? nullptr : second.c_str());
+    late.Add(s);
+    if (!second.empty()) seconds.Insert(s, s->m_secondName.Get());
+    names.Insert(s, s->Name());
+    given.emplace_back(s, second);
+    if (random() % 60 == 0) ask(random() % 2 ? nameOf("s") : nameOf("_s"));
+    if (i == 1200) late.Sort(kSortByAddress);  // the symbols not indexed yet keep their order
+  }
+  for (int k = 0; k < 40; ++k) {
+    ask("s" + std::to_string(k));
+    ask("_s" + std::to_string(k));
+  }
+  for (const auto& [s, second] : given)
+    EXPECT_STREQ(second.c_str(), s->m_secondName.Get() ? s->m_secondName.Get() : "");
+}
+
 // A function table asked by name while functions come (names and link
 // names shared among many): its late indexes find what indexes taking
 // each function at once find, in the order the table looks.

@@ -21,6 +21,16 @@ std::uint32_t HashName(const char* text);
 // The modulus for a number of bucket lists (the largest prime below it).
 std::uint32_t ModulusFor(std::int32_t lists);
 
+// Shell sort of count elements at items: gap from count/2, halved after
+// each pass; `before(a, b)` is true when a must come before b, `swap(i, j)`
+// exchanges two positions.
+template <class E, class Before, class Swap>
+void ShellSortItems(E* items, std::int32_t count, Before before, Swap swap) {
+  for (std::int32_t gap = count / 2; gap > 0; gap /= 2)
+    for (std::int32_t i = 0; i + gap < count; ++i)
+      for (std::int32_t j = i; j >= 0 && before(items[j + gap], items[j]); j -= gap) swap(j, j + gap);
+}
+
 // Tables and their slots are pool blocks like the records they hold: made
 // without the heap's bookkeeping, and freed at once with the model.
 template <class T>
@@ -109,14 +119,11 @@ class PointerArray {
       if (before(m_items[i], m_items[i - 1])) return false;
     return true;
   }
-  // Shell sort: gap from count/2, halved after each pass.  `before(a, b)`
-  // is true when a must come before b; `stop(e)` ends the sort early.
+  // ShellSortItems over the elements.
   template <class Before>
   void ShellSort(Before before) {
     if (InOrder(before)) return;  // nothing would move
-    for (std::int32_t gap = m_count / 2; gap > 0; gap /= 2)
-      for (std::int32_t i = 0; i + gap < m_count; ++i)
-        for (std::int32_t j = i; j >= 0 && before(m_items[j + gap], m_items[j]); j -= gap) Swap(j, j + gap);
+    ShellSortItems(m_items, m_count, before, [this](std::int32_t a, std::int32_t b) { Swap(a, b); });
   }
 
  protected:

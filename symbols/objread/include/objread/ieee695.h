@@ -254,12 +254,16 @@ class OmfIEEE695 : public OmfCore {
   // The statement of a line record read, kept or dropped as it follows the
   // one before.
   void KeepLine(std::uint32_t line, std::uint32_t column, std::uint32_t address);
-  // Name and frame-variable records in pairs (a function's frame
-  // variables), taken at once while they lie in the window in the plain
-  // forms; false when not even one pair is.  kPairRoom bytes hold any such
-  // pair and the room its numbers and name are read with.
-  static constexpr std::size_t kPairRoom = 168;
-  bool TakeFrameLocals();
+  // A function's records (frame and register variables, register lives
+  // and ends, stack deltas: attribute records, with their name records
+  // where they have them), taken at once while they lie in the window in
+  // the plain forms and the function's locals are records; false when not
+  // even one is.  kPairRoom bytes hold any such record with its name
+  // record and the room its numbers and name are read with.
+  static constexpr std::size_t kPairRoom = 176;
+  bool TakeFunctionRecords();
+  // The frame-name id of a name taken in such a run.
+  std::uint32_t RunNameId(const std::uint8_t* name, std::size_t length);
   void ReadAttr9(std::uint32_t symbolIndex);
   void ReadAttr16();
   void ReadAttr19(int typeIndex);
@@ -311,11 +315,13 @@ class OmfIEEE695 : public OmfCore {
   }
   int InnermostBlock() const { return m_blocks.empty() ? 0 : m_blocks.back(); }
 
-  // Runs of line records and of frame-variable pairs are taken from the
-  // window at once, without going back through the record loop, and line
-  // records find their section through LineSection's last answer; off,
-  // each record goes through the loop and every look-up through the table
-  // (the reading the fast paths must equal).
+  // Runs of line records and of a function's records are taken from the
+  // window at once, without going back through the record loop, line
+  // records find their section through LineSection's last answer, and
+  // locals, stack deltas and register ends are held as records until asked
+  // for; off, each record goes through the loop, every look-up through the
+  // table and every local is made a symbol at once (the reading the fast
+  // paths must equal).
   bool m_fastPaths = true;
 
   std::unique_ptr<OMcu> m_mcu;

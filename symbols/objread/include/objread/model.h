@@ -112,9 +112,10 @@ class OIMSym : public OMgrAH<OISym> {
   OMgrH<OISym>* m_second = nullptr;
 
  protected:
-  // The name index takes the symbols added since it was last looked at,
-  // in the order they came, when it is next looked at (or before the
-  // table's order changes): a table nobody asks by name keeps none.
+  // The name indexes (of the names and the second names) take the symbols
+  // added since they were last looked at, in the order they came, when
+  // one is next looked at (or before the table's order changes): a table
+  // nobody asks by name keeps none.
   void IndexPending() override;
   // Symbols not indexed yet keep their arrival order in m_arrival, so the
   // table reorders without making its name index.
@@ -493,40 +494,92 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   OTyp* GetClassType() override;
 
   void AddLocal(OISym* symbol);
-  // A frame variable (kind 1) as the loader reads it: kept as a record
-  // until the locals are asked for (Locals), when the records become
-  // symbols, first and in their order.
+  // The locals as the loader reads them (frame variables, register
+  // variables, their registers and the life ranges of their first
+  // registers) are kept as records until the locals are asked for
+  // (Locals), when the records become symbols, first and in their order.
+  //
+  // A frame variable (kind 1).
   void AddFrameLocal(const char* name, int typeIndex, std::int32_t offset);
-  // Whether a frame variable goes in as a record (AddFrameRecord): no
-  // locals' table yet.
+  // A register of the local of that name, made a register variable (kind
+  // 2) of that type when there is none; nothing when the local is a frame
+  // variable.
+  void AddLocalRegister(const char* name, int typeIndex, int registerIndex);
+  // A life range from start on for the first register of the local of that
+  // name: 1 when added, 0 when the function has no local of that name, -1
+  // when its local has no register.
+  int AddLocalLife(const char* name, DWORD start);
+  // Whether locals go in as records: no locals' table yet.
   bool TakesFrameRecords() const;
   // A frame variable's record, its name an id of Roots().frameNames.
   void AddFrameRecord(std::uint32_t nameId, int typeIndex, std::int32_t offset) {
-    if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) GrowFrameRecords();
-    m_frameLocals->items[m_frameLocals->count++] = FrameLocal{nameId, typeIndex, offset};
+    AppendRecord(
+        LocalRecord{kFrameRecord | nameId, static_cast<std::uint32_t>(typeIndex), static_cast<std::uint32_t>(offset)});
+    ++m_frameLocals->locals;
   }
-  // The locals' table with every frame variable in it; null without locals.
+  // The same for a name id: AddLocalRegister and AddLocalLife on records
+  // (false when the records cannot answer and nothing was done: the locals
+  // must be asked for).
+  bool AddRegisterRecord(std::uint32_t nameId, int typeIndex, int registerIndex);
+  int AddLifeRecord(std::uint32_t nameId, DWORD start);
+  // The locals' table with every local in it; null without locals.
   OIMSym* Locals() const;
-  struct FrameLocal {
-    std::uint32_t name;  // in Roots().frameNames
-    std::int32_t typeIndex;
-    std::int32_t offset;
+  // A record: its sort in the top two bits of the first word, under them
+  // the name id of a local (frame or register variable) or the position
+  // among the locals of the local a register or life belongs to.
+  static constexpr std::uint32_t kFrameRecord = 0, kRegisterLocalRecord = 1u << 30, kRegisterRecord = 2u << 30,
+                                 kLifeRecord = 3u << 30, kSortBits = 3u << 30;
+  struct LocalRecord {
+    std::uint32_t word;
+    std::uint32_t a;  // type index of a local, register index, life start
+    std::uint32_t b;  // frame offset, life end
+    std::uint32_t Sort() const { return word & kSortBits; }
+    std::uint32_t Low() const { return word & ~kSortBits; }
+    bool IsLocal() const { return Sort() <= kRegisterLocalRecord; }
   };
-  // Whether these frame variables are still records.
+  // Whether the locals are still records.
   bool HoldsFrameRecords() const { return m_frameLocals != nullptr; }
   std::uint32_t FrameRecordCount() const { return m_frameLocals ? m_frameLocals->count : 0; }
-  const FrameLocal& FrameRecord(std::uint32_t i) const { return m_frameLocals->items[i]; }
-  // The records in one pool block: a count, room, then the records.
+  const LocalRecord& FrameRecord(std::uint32_t i) const { return m_frameLocals->items[i]; }
+  LocalRecord& FrameRecord(std::uint32_t i) { return m_frameLocals->items[i]; }
+  // The records in one pool block: a count, room, the locals among them,
+  // then the records.
   struct FrameBlock {
-    std::uint32_t count, room;
-    FrameLocal items[1];
-    static std::size_t BytesFor(std::uint32_t room) { return offsetof(FrameBlock, items) + room * sizeof(FrameLocal); }
+    std::uint32_t count, room, locals;
+    LocalRecord items[1];
+    static std::size_t BytesFor(std::uint32_t room) { return offsetof(FrameBlock, items) + room * sizeof(LocalRecord); }
   };
   void AddNestedFunction(OIFun* function);
-  // Room for one more frame record (twice the room, four at first).
+  // Room for one more record (twice the room, four at first).
   void GrowFrameRecords();
-  void AddStackDelta(OIDlt* delta);
-  void AddRegisterEnd(OIDed* end);
+  // The record blocks without spare room (when the function's block ends).
+  void FitRecords();
+  void AppendRecord(const LocalRecord& record) {
+    if (!m_frameLocals || m_frameLocals->count == m_frameLocals->room) GrowFrameRecords();
+    m_frameLocals->items[m_frameLocals->count++] = record;
+  }
+  // The position among the locals of the last local record of that name
+  // id; -1 when none, -2 when the records are too many to answer as the
+  // locals' table would.
+  std::int32_t LastLocalRecord(std::uint32_t nameId) const;
+  // Stack deltas (offset, delta) and register ends (register index, end)
+  // as the loader reads them: pairs in pool blocks until asked for
+  // (Deltas, RegisterEnds), when they become the records of those tables.
+  void AddStackDelta(std::int32_t offset, std::int32_t delta);
+  void AddRegisterEnd(std::int32_t registerIndex, DWORD end);
+  OIMDlt* Deltas();
+  OIMDed* RegisterEnds();
+  // The register ends in their order, of either form.
+  std::int32_t RegisterEndCount() const;
+  void RegisterEndAt(std::int32_t i, std::int32_t& registerIndex, DWORD& end) const;
+  struct Pair {
+    std::int32_t first, second;
+  };
+  struct PairBlock {
+    std::uint32_t count, room;
+    Pair items[1];
+    static std::size_t BytesFor(std::uint32_t room) { return offsetof(PairBlock, items) + room * sizeof(Pair); }
+  };
   // Sets the procedure-type words (push mask, pushed bytes) once the
   // function's type is known.
   void TakeProcedureType();
@@ -543,35 +596,39 @@ class OIFun : public OFun, public MemoryAllocator<OIFun> {
   void Relocate(DWORD from, DWORD length, std::int32_t delta);
   void Finish(int flags);
 
+  // The numbers first, the small ones together: the record stays within
+  // the pool's small blocks at its size before the held records.
   std::int32_t m_typeIndex;
   std::int32_t m_returnTypeIndex = 0;
   std::int32_t m_attribute;
   DWORD m_size = 0;
-  PoolText m_name;
-  PoolText m_linkName;
-  PoolText m_typingName;
-  PoolText m_decodedName;
   DWORD m_start = kNoAddress;
   std::int32_t m_frameSize = 0;
   std::int32_t m_pushedBytes = 0;
   DWORD m_pushMask = 0;
-  std::int32_t m_spFrame = 0;
+  std::int32_t m_extra = -1;
+  std::int16_t m_spFrame = 0;
+  std::int16_t m_memberKind = 16;
+  std::int16_t m_access = 0;
+  std::int16_t m_static = 0;
+  std::int16_t m_overloaded = 0;
+  bool m_holdsLives = false;  // a local of its own has a register life range
+  bool m_localsFinished = false;
+  PoolText m_name;
+  PoolText m_linkName;
+  PoolText m_typingName;
+  PoolText m_decodedName;
   OIMSym* m_locals = nullptr;
   OIMFun* m_nested = nullptr;
   OIMDlt* m_deltas = nullptr;
   OIMDed* m_registerEnds = nullptr;
   OIMod* m_module = nullptr;
   OIFun* m_parent = nullptr;
-  std::int32_t m_memberKind = 16;
-  std::int32_t m_access = 0;
-  std::int32_t m_static = 0;
-  std::int32_t m_extra = -1;
   OITyph* m_class = nullptr;
-  std::int32_t m_overloaded = 0;
-  bool m_holdsLives = false;  // a local of its own has a register life range
-  bool m_localsFinished = false;
   COverloadFunctionManager* m_overloads = nullptr;
   FrameBlock* m_frameLocals = nullptr;  // only while m_locals is null
+  PairBlock* m_deltaPairs = nullptr;    // only while m_deltas is null
+  PairBlock* m_endPairs = nullptr;      // only while m_registerEnds is null
 };
 
 class OISym : public OSym, public MemoryAllocator<OISym> {
@@ -674,11 +731,16 @@ struct FrameNames {
   ~FrameNames();
   std::vector<char*> texts;  // DupText copies
   std::vector<std::uint32_t> hashes;
+  static constexpr std::uint32_t kNoId = 0xFFFFFFFFu;
   std::uint32_t Id(const char* name);
+  // The id of a name known already; kNoId when it is not.
+  std::uint32_t Find(const char* name) const;
   // The same for the length bytes at text (not terminated).
   std::uint32_t Id(const char* text, std::size_t length);
 
  private:
+  // The slot of the name's id, else the free slot it would take.
+  std::size_t SlotOf(const char* name, std::size_t length) const;
   // Open addressing over the ids (id + 1, 0 free), a power of two in size.
   std::vector<std::uint32_t> m_slots;
   std::vector<std::uint32_t> m_lengths;
@@ -707,6 +769,9 @@ struct ModelRoots {
   // the source's module (Kavel/C).
   std::int32_t statementGuard = 0;
   FrameNames* frameNames = nullptr;
+  // Locals, stack deltas and register ends are held as records until asked
+  // for; off, they are made symbols and table records as they come.
+  bool holdsRecords = true;
   const void* owner = nullptr;  // the reader object the model belongs to
 };
 

@@ -276,9 +276,9 @@ TEST_F(ReaderLoad, NestedBlocksNamedLikeTheFunctionGetCountedNames) {
   EXPECT_EQ(nullptr, reader.FindLocalFunction("_main_00000000"));
   EXPECT_NE(nullptr, reader.FindLocalFunction("_inner"));
 
-  ASSERT_NE(nullptr, second->m_registerEnds) << "an index below 256 ends a register";
-  EXPECT_EQ(1, second->m_registerEnds->GetCount());
-  EXPECT_EQ(0x100Eu, second->m_registerEnds->GetAt(0)->m_end);
+  ASSERT_NE(nullptr, second->RegisterEnds()) << "an index below 256 ends a register";
+  EXPECT_EQ(1, second->RegisterEnds()->GetCount());
+  EXPECT_EQ(0x100Eu, second->RegisterEnds()->GetAt(0)->m_end);
   auto* r = static_cast<objread::OISym*>(f->FindLocal("r"));
   ASSERT_NE(nullptr, r);
   EXPECT_EQ(2, r->GetKind());

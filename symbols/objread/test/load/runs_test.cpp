@@ -68,6 +68,17 @@ Reading Read(zt::Sandbox& sandbox, const std::string& bytes, bool runs) {
   return r;
 }
 
+// A module of those debug records with one code section from 0x1000 up to
+// the end address.
+std::string CodeModule(const std::string& debug, std::uint32_t end) {
+  ModuleParts p = MinParts();
+  p.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(end - 0x1000) +
+               B({0xE2, 0xCC, 0x01}) + N(0x1000);
+  p.data.clear();
+  p.debug = debug;
+  return Module(p);
+}
+
 // Functions with frame variables and a source with line records, as a
 // compiler writes them: the plain forms, the runs' usual input.  `quirks`
 // mixes in records the runs must leave to the record loop or keep apart.
@@ -122,12 +133,85 @@ std::string ManyRecords(int modules, int functions, bool quirks) {
     }
     debug += BE();
   }
-  ModuleParts p = MinParts();
-  p.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(address - 0x1000) +
-               B({0xE2, 0xCC, 0x01}) + N(0x1000);
-  p.data.clear();
-  p.debug = debug;
-  return Module(p);
+  return CodeModule(debug, address);
+}
+
+// Functions as the compiler writes them for debugging: frame and register
+// variables, then stack deltas, register lives by name and register ends,
+// and the assembler's labels in the module block.  `quirks` mixes in the
+// records the locals' records must answer as symbols would (names again, a
+// register of a frame variable, lives of no local or of an outer
+// function's, many locals and many lives, nested blocks) and the forms the
+// runs leave to the record loop.
+std::string CompiledRecords(int modules, int functions, bool quirks) {
+  std::string debug;
+  std::uint32_t address = 0x1000;
+  auto delta = [](std::uint32_t offset, std::uint32_t value) {
+    return NN(90, "") + ATN(90, 0, 62) + B({'3', 2}) + ASN(3, offset) + ASN(3, value);
+  };
+  auto life = [](const std::string& name, std::uint32_t offset) {
+    return NN(91, name) + ATN(0x4F00, 0, 9) + N(offset);
+  };
+  auto end = [](std::uint32_t reg, std::uint32_t offset) { return ATN(reg, 0, 9) + N(offset); };
+  for (int m = 0; m < modules; ++m) {
+    const std::string name = "m" + std::to_string(m);
+    debug += BB(1, S(name)) + BE() + BB(3, S(name));
+    for (int l = 0; l < 6; ++l) {  // labels, local and public, some of the same names in every module
+      const std::string label = "L" + std::to_string(l % 4 == 3 ? 100 * m + l : l);
+      debug += NN(80 + l, label) + ATN(80 + l, 15, 19) + N(1) + B({l == 2 ? 1 : 0}) + ASN(0, address + 2 * l);
+    }
+    if (quirks) debug += NN(87, "g") + ATN(87, 0x10, 3) + S("_g_alt") + ASN(0, address);  // a second name of its own
+    const std::uint32_t first = address;
+    for (int f = 0; f < functions; ++f) {
+      debug += BB(4, S("_c" + std::to_string(m) + "_" + std::to_string(f)) + N(4) + N(0) + N(address));
+      struct Local {
+        std::string name;
+        int attribute;  // 1 frame, 2 register
+        std::uint32_t value;
+      };
+      std::vector<Local> locals = {{"i", 2, 0x26}, {"s", 2, 0x2C}, {"acc", 1, 2},
+                                   {"c", 2, 9},    {"a", 1, 10},   {"b", 1, 12}};
+      if (quirks && f % 5 == 1) locals.push_back({"a", 2, 0x30});            // a register of a frame variable
+      if (quirks && f % 5 == 2) locals.push_back({"s", 2, 0x31});            // a second register
+      if (quirks && f % 6 == 3) locals.push_back({"i", 1, 20});              // the name again, a frame variable now
+      if (quirks && f % 7 == 4) locals.push_back({"longer_name_9", 2, 40});  // past the short names
+      if (quirks && f % 9 == 5)
+        for (int k = 0; k < 8; ++k) locals.push_back({"x" + std::to_string(k), k % 2 ? 1 : 2, 50u + k});  // many locals
+      for (std::size_t l = 0; l < locals.size(); ++l) {
+        const Local& v = locals[l];
+        const std::uint32_t type = quirks && l == 1 ? 15 : 0x10 + static_cast<std::uint32_t>(l);
+        debug += NN(100 + l, v.name) + ATN(100 + l, type, v.attribute) +
+                 (quirks && f % 4 == 1 && l == 2 ? B({0x84, 0, 0, 0, static_cast<int>(v.value)}) : N(v.value));
+      }
+      // Deltas out of order and at one offset twice: the finished order is the sort's.
+      debug += delta(0, 2) + life("s", 3) + life("c", 0x0E);
+      if (quirks && f % 4 == 0) debug += ATN(0x4F00, 0, 9) + N(5);  // a life of the name read last
+      if (quirks && f % 3 == 0) debug += delta(0x20, 4) + delta(0x08, 6) + delta(0x08, 8);
+      debug += life("i", 0x10) + end(0x26, 0x45) + delta(0x2C, 4);
+      if (quirks && f % 4 == 2) debug += life("nobody", 0x12);                     // no local has the name
+      if (quirks && f % 8 == 6) debug += life("acc", 0x14);                        // a frame variable: reported
+      if (quirks && f % 5 == 3) debug += NN(92, "") + ATN(0x4F00, 0, 9) + N(4);    // no name: nothing
+      if (quirks && f % 6 == 1) debug += NN(93, "i") + ATN(0x26, 0, 9) + N(0x30);  // an end after a name
+      if (quirks && f % 9 == 5)
+        for (int k = 0; k < 40; ++k) debug += life(k % 2 ? "s" : "x0", 0x20 + k);  // many lives
+      if (quirks && f % 7 == 2) {
+        // A nested block: its own locals, lives of its and the outer function's locals, deltas and ends.
+        debug += BB(6, S("blk") + N(0) + N(0) + N(address + 0x18)) + NN(120, "t") + ATN(120, 0x10, 2) + N(0x27) +
+                 life("t", 1) + life("s", 2) + life("acc", 3) + delta(4, 10) + end(0x27, 8) + BEat(address + 0x28);
+      }
+      if (quirks && f % 10 == 7)
+        debug += B({0xF0, 0xBE, 0x80, 0xBF}) + S("q") + ATN(94, 0, 2) + N(0x28);      // general form
+      if (quirks && f % 11 == 8) debug += NN(95, "") + ATN(95, 0, 62) + B({'S', 1});  // another delta form
+      debug += end(0x2C, 0x3A) + end(9, 0x3B) + delta(0x3C, 0);
+      debug += BEat(address + 0x3F);
+      address += 0x40;
+    }
+    debug += BE() + BB(5, S(name + ".c"));
+    for (std::uint32_t a = first, line = 1; a < address; a += 8, ++line)
+      debug += ATN(0, 0, 7) + N(line) + N(0) + ASN(0, a);
+    debug += BE();
+  }
+  return CodeModule(debug, address);
 }
 
 TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
@@ -142,6 +226,9 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
       {"quirks", ManyRecords(4, 30, true)},
       // Past the read window of 256 KiB: runs end at its end and go on after it.
       {"beyond the window", ManyRecords(12, 150, true)},
+      {"compiled", CompiledRecords(3, 20, false)},
+      {"compiled quirks", CompiledRecords(4, 90, true)},
+      {"compiled beyond the window", CompiledRecords(1, 700, true)},
   };
   for (const char* name : {"labels", "nested", "nestfn", "picfn", "prog", "progfull"})
     cases.push_back({name, FileBytes(std::string(OBJREAD_SYMSTORE_TESTDATA "/") + name + ".abs")});
@@ -177,10 +264,15 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
   split.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + NN(1, "i");
   split.data = ATN(1, 0, 1) + N(2) + BEat(0x100F) + BE();
   cases.push_back({"split", Module(split)});
-  // The quirks module cut inside its debug part: the load fails alike.
-  const std::string quirks = ManyRecords(2, 12, true);
-  for (std::size_t cut : {quirks.size() / 3, quirks.size() / 2, quirks.size() - 40})
-    cases.push_back({"cut at " + std::to_string(cut), quirks.substr(0, cut)});
+  // The quirks modules cut inside their debug parts: the load fails alike.
+  for (const std::string& quirks : {ManyRecords(2, 12, true), CompiledRecords(2, 12, true)})
+    for (std::size_t cut : {quirks.size() / 3, quirks.size() / 2, quirks.size() - 40})
+      cases.push_back({"cut at " + std::to_string(cut), quirks.substr(0, cut)});
+  // A stack delta of another form than a '3' and 2: the load fails alike.
+  ModuleParts badDelta = MinParts();
+  badDelta.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) +
+                   NN(1, "") + ATN(1, 0, 62) + B({'3', 1}) + ASN(3, 0) + ASN(3, 2) + BEat(0x100F) + BE();
+  cases.push_back({"bad delta", Module(badDelta)});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -213,6 +305,18 @@ TEST(RecordRuns, TheQuirksModuleHoldsLocalsStatementsAndReports) {
   EXPECT_NE(std::string::npos, r.dump.find(std::string(127, 'n')));
   EXPECT_NE(std::string::npos, r.dump.find("lno:   6, adr:00001010, size:12,")) << "the address again";
   EXPECT_EQ(1, Read(sandbox, ManyRecords(12, 150, true), true).result);
+  // The compiled module: register variables with their registers and
+  // trimmed lives, deltas in the sort's order, ends, labels, the report of
+  // a frame variable's life, and the nested block's locals.
+  const Reading c = Read(sandbox, CompiledRecords(4, 90, true), true);
+  ASSERT_EQ(1, c.result) << c.reports;
+  EXPECT_NE(std::string::npos, c.reports.find("8192/45 '_c0_6()'")) << c.reports;
+  for (const char* text : {"<<REG INFO:2>>", "<register>\ti, tix: 0x10, ofs: 0", "life:1010-103A",
+                           "<<STACK DELTA:6>>\n        ofs:0,\tdlt:2\n        ofs:8,\tdlt:6\n        ofs:8,\tdlt:8\n",
+                           "rno:0, end:00001045", "<private>\tL1, tix: 0x0, adr: 00001002, Encode-Name: L1",
+                           "Encode-Name: _g_alt", "<register>\tlonger_name_9", "nam: blk"})
+    EXPECT_NE(std::string::npos, c.dump.find(text)) << text;
+  EXPECT_NE(1, Read(sandbox, CompiledRecords(2, 12, true).substr(0, 3000), true).result);
 }
 
 }  // namespace
