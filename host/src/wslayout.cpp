@@ -76,6 +76,10 @@ CZeltBaseDocTemplate* FindZeltDocTemplate(const std::string& name) {
 
 bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
 
+// Whether a document's path names a file: a full path.  A window that holds
+// no file names itself (the trace window's "Trace").
+bool IsFilePath(const std::string& path) { return HasDrive(path) || (!path.empty() && path[0] == '\\'); }
+
 }  // namespace
 
 BOOL CMySECWorkspaceMgrEx::SaveFrameState(const std::string& rootName, const std::string& file) {
@@ -164,8 +168,10 @@ BOOL CMySECWorkspaceMgrEx::SaveChildFrame(CDocument* pDoc, CFrameWnd* pFrame, CF
   CDocTemplate* docTemplate = SECDocTemplateUtils::FindDocTemplate(pFrame);
   if (!docTemplate || !pDoc || !pParent || !AcceptChildFrame(pFrame) || pDoc->GetPathName().IsEmpty()) return FALSE;
   SECPersistentTreeNode* node = pParent->AddChild(("ViewFrame-" + std::to_string(nIndex)).c_str());
-  node->SetStringValue("DocPathName",
-                       zhost::MakeRelativePath(workspacePath_, static_cast<LPCSTR>(pDoc->GetPathName())).c_str());
+  // A document without a file comes back as a new document of its
+  // template, never as a file beside the workspace.
+  const std::string path = static_cast<LPCSTR>(pDoc->GetPathName());
+  node->SetStringValue("DocPathName", IsFilePath(path) ? zhost::MakeRelativePath(workspacePath_, path).c_str() : "");
   CString docString;
   docTemplate->GetDocString(docString, CDocTemplate::regFileTypeName);
   node->SetStringValue("DocumentString", docString);
