@@ -93,14 +93,11 @@ BOOL CMySECWorkspaceMgrEx::SaveFrameState(const std::string& rootName, const std
   ProfileStrategy strategy(file);
   root->SaveTree(strategy);
   if (!strategy.Save()) return FALSE;
+  // Whether the active child is maximised: the restore maximises the active
+  // child by it.  A child maximised behind it keeps that in its own
+  // placement.
   BOOL maximized = FALSE;
-  if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(m_pFrame); mdi && mdi->m_hWndMDIClient) {
-    for (HWND h = ::GetWindow(mdi->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-      WINDOWPLACEMENT wp{};
-      wp.length = sizeof wp;
-      if (::GetWindowPlacement(h, &wp) && wp.showCmd == SW_SHOWMAXIMIZED) maximized = TRUE;
-    }
-  }
+  if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(m_pFrame); mdi && mdi->m_hWndMDIClient) mdi->MDIGetActive(&maximized);
   WritePrivateProfileStringA("WindowPlacement", "ExistMaximizedMDIChildWindow", maximized ? "TRUE" : "FALSE",
                              file.c_str());
   WritePrivateProfileStringA("Format Version", "Version", "2.0", file.c_str());

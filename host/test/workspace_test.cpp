@@ -857,6 +857,32 @@ TEST_F(HostWorkspace, AWindowThatHoldsNoFileComesBackAsANewDocumentNotAFile) {
   again->OnCloseDocument();
 }
 
+// The restore maximises the active child when the layout says one was
+// maximised: a child maximised behind the active one does not make the
+// active one come back maximised; it keeps that in its own placement.
+TEST_F(HostWorkspace, TheActiveChildAloneDecidesWhetherTheRestoreMaximisesIt) {
+  auto* docTemplate = new CZeltBaseDocTemplate(13101, RUNTIME_CLASS(WsLayoutTestDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                               RUNTIME_CLASS(WsLayoutTestView), "TestText");
+  app->AddDocTemplate(docTemplate);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  const auto frameOf = [](CDocument* doc) {
+    POSITION pos = doc->GetFirstViewPosition();
+    return dynamic_cast<CMDIChildWnd*>(doc->GetNextView(pos)->GetParentFrame());
+  };
+  CDocument* behind = docTemplate->OpenDocumentFile("C:\\w\\a.txt");
+  CDocument* front = docTemplate->OpenDocumentFile("C:\\w\\b.txt");
+  ASSERT_TRUE(behind && front);
+  frameOf(behind)->ShowWindow(SW_SHOWMAXIMIZED);
+  frameOf(front)->MDIActivate();
+  ASSERT_TRUE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/lay.ini").find("ExistMaximizedMDIChildWindow=FALSE"));
+  frameOf(front)->MDIMaximize();
+  ASSERT_TRUE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/lay.ini").find("ExistMaximizedMDIChildWindow=TRUE"));
+  behind->OnCloseDocument();
+  front->OnCloseDocument();
+}
+
 TEST(HostLayoutTree, EmptyFloatingDockBarsAreDropped) {
   SECPTNFactory factory;
   SECPersistentTreeNode* root = factory.CreateNode("WorkState_v1_1");

@@ -12,6 +12,7 @@
 #include "harness.h"
 #include "newproject.h"
 #include "simsession.h"
+#include "windowmenu.h"
 #include "workspace.h"
 
 namespace {
@@ -362,6 +363,17 @@ TEST_F(GuiTraceRestart, TheNextStartKeepsTheTraceWindowForDebugMode) {
   shot("the file menu");
   key("Escape");
   EXPECT_TRUE(entries.empty()) << ::testing::PrintToString(entries);
+  // The Window menu names every window it lists.
+  ASSERT_TRUE(menu("Window"));
+  ASSERT_TRUE(waitItem("menu", "Cascade"));
+  const std::vector<std::string> windows = gui::NumberedMenuEntries(tree());
+  shot("the window menu");
+  key("Escape");
+  EXPECT_FALSE(windows.empty());
+  for (const std::string& w : windows) {
+    EXPECT_FALSE(gui::EntryTitle(w).empty()) << "\"" << w << "\"";
+    EXPECT_EQ(std::string::npos, w.find("Trace")) << w;
+  }
 
   ASSERT_TRUE(menu("Debug>Debug Mode"));
   ASSERT_TRUE(waitUntil(
