@@ -15,8 +15,7 @@ inline std::vector<std::string> NumberedMenuEntries(const Tree& t) {
   std::vector<std::string> entries;
   for (const Item& i : t.items) {
     const std::string text = Plain(i.text);
-    if (i.kind == "menu" && !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])))
-      entries.push_back(text);
+    if (i.kind == "menu" && !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]))) entries.push_back(text);
   }
   return entries;
 }
