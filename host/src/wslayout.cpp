@@ -76,6 +76,10 @@ CZeltBaseDocTemplate* FindZeltDocTemplate(const std::string& name) {
 
 bool HasDrive(const std::string& path) { return path.size() >= 2 && path[1] == ':'; }
 
+// Whether a document's path names a file: a full path.  A window that holds
+// no file names itself (the trace window's "Trace").
+bool IsFilePath(const std::string& path) { return HasDrive(path) || (!path.empty() && path[0] == '\\'); }
+
 }  // namespace
 
 BOOL CMySECWorkspaceMgrEx::SaveFrameState(const std::string& rootName, const std::string& file) {
@@ -89,14 +93,11 @@ BOOL CMySECWorkspaceMgrEx::SaveFrameState(const std::string& rootName, const std
   ProfileStrategy strategy(file);
   root->SaveTree(strategy);
   if (!strategy.Save()) return FALSE;
+  // Whether the active child is maximised: the restore maximises the active
+  // child by it.  A child maximised behind it keeps that in its own
+  // placement.
   BOOL maximized = FALSE;
-  if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(m_pFrame); mdi && mdi->m_hWndMDIClient) {
-    for (HWND h = ::GetWindow(mdi->m_hWndMDIClient, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-      WINDOWPLACEMENT wp{};
-      wp.length = sizeof wp;
-      if (::GetWindowPlacement(h, &wp) && wp.showCmd == SW_SHOWMAXIMIZED) maximized = TRUE;
-    }
-  }
+  if (auto* mdi = dynamic_cast<CMDIFrameWnd*>(m_pFrame); mdi && mdi->m_hWndMDIClient) mdi->MDIGetActive(&maximized);
   WritePrivateProfileStringA("WindowPlacement", "ExistMaximizedMDIChildWindow", maximized ? "TRUE" : "FALSE",
                              file.c_str());
   WritePrivateProfileStringA("Format Version", "Version", "2.0", file.c_str());
@@ -164,8 +165,10 @@ BOOL CMySECWorkspaceMgrEx::SaveChildFrame(CDocument* pDoc, CFrameWnd* pFrame, CF
   CDocTemplate* docTemplate = SECDocTemplateUtils::FindDocTemplate(pFrame);
   if (!docTemplate || !pDoc || !pParent || !AcceptChildFrame(pFrame) || pDoc->GetPathName().IsEmpty()) return FALSE;
   SECPersistentTreeNode* node = pParent->AddChild(("ViewFrame-" + std::to_string(nIndex)).c_str());
-  node->SetStringValue("DocPathName",
-                       zhost::MakeRelativePath(workspacePath_, static_cast<LPCSTR>(pDoc->GetPathName())).c_str());
+  // A document without a file comes back as a new document of its
+  // template, never as a file beside the workspace.
+  const std::string path = static_cast<LPCSTR>(pDoc->GetPathName());
+  node->SetStringValue("DocPathName", IsFilePath(path) ? zhost::MakeRelativePath(workspacePath_, path).c_str() : "");
   CString docString;
   docTemplate->GetDocString(docString, CDocTemplate::regFileTypeName);
   node->SetStringValue("DocumentString", docString);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <regex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "addin/doctemplate.h"
 #include "hostframe.h"
@@ -779,6 +781,23 @@ class WsLayoutTestDoc : public CDocument {
 };
 IMPLEMENT_DYNCREATE(WsLayoutTestDoc, CDocument)
 
+// A window that holds no file and names itself, as the trace window does.
+class WsLayoutWindowDoc : public CDocument {
+  DECLARE_DYNCREATE(WsLayoutWindowDoc)
+ public:
+  BOOL OnNewDocument() override {
+    m_strPathName = "Window";
+    return TRUE;
+  }
+  BOOL OnOpenDocument(LPCSTR path) override {
+    opened.push_back(path);
+    return OnNewDocument();
+  }
+  static std::vector<std::string> opened;
+};
+IMPLEMENT_DYNCREATE(WsLayoutWindowDoc, CDocument)
+std::vector<std::string> WsLayoutWindowDoc::opened;
+
 class WsLayoutTestView : public CView {
   DECLARE_DYNCREATE(WsLayoutTestView)
 };
@@ -813,6 +832,55 @@ TEST_F(HostWorkspace, ChildFramesAreKeptWithPathsRelativeToTheWorkspace) {
   EXPECT_EQ(CString("C:\\w\\src\\a.txt"), again->GetPathName());
   EXPECT_EQ(nullptr, pos);
   again->OnCloseDocument();
+}
+
+TEST_F(HostWorkspace, AWindowThatHoldsNoFileComesBackAsANewDocumentNotAFile) {
+  auto* docTemplate = new CZeltBaseDocTemplate(13101, RUNTIME_CLASS(WsLayoutWindowDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                               RUNTIME_CLASS(WsLayoutTestView), "TestWindow");
+  app->AddDocTemplate(docTemplate);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  CDocument* doc = docTemplate->OpenDocumentFile(nullptr);
+  ASSERT_NE(nullptr, doc);
+  ASSERT_TRUE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+  const std::string text = sandbox().readFile("w/lay.ini");
+  EXPECT_NE(std::string::npos, text.find("DocTemplateName=TestWindow")) << text;
+  EXPECT_NE(std::string::npos, text.find("DocPathName=\r\n")) << text;
+
+  doc->OnCloseDocument();
+  WsLayoutWindowDoc::opened.clear();
+  ASSERT_TRUE(mgr->LoadFrameState("", "C:\\w\\lay.ini"));
+  POSITION pos = docTemplate->GetFirstDocPosition();
+  ASSERT_NE(nullptr, pos);
+  CDocument* again = docTemplate->GetNextDoc(pos);
+  EXPECT_EQ(CString("Window"), again->GetPathName());
+  EXPECT_TRUE(WsLayoutWindowDoc::opened.empty()) << WsLayoutWindowDoc::opened.front();
+  again->OnCloseDocument();
+}
+
+// The restore maximises the active child when the layout says one was
+// maximised: a child maximised behind the active one does not make the
+// active one come back maximised; it keeps that in its own placement.
+TEST_F(HostWorkspace, TheActiveChildAloneDecidesWhetherTheRestoreMaximisesIt) {
+  auto* docTemplate = new CZeltBaseDocTemplate(13101, RUNTIME_CLASS(WsLayoutTestDoc), RUNTIME_CLASS(CMDIChildWnd),
+                                               RUNTIME_CLASS(WsLayoutTestView), "TestText");
+  app->AddDocTemplate(docTemplate);
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  const auto frameOf = [](CDocument* doc) {
+    POSITION pos = doc->GetFirstViewPosition();
+    return dynamic_cast<CMDIChildWnd*>(doc->GetNextView(pos)->GetParentFrame());
+  };
+  CDocument* behind = docTemplate->OpenDocumentFile("C:\\w\\a.txt");
+  CDocument* front = docTemplate->OpenDocumentFile("C:\\w\\b.txt");
+  ASSERT_TRUE(behind && front);
+  frameOf(behind)->ShowWindow(SW_SHOWMAXIMIZED);
+  frameOf(front)->MDIActivate();
+  ASSERT_TRUE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/lay.ini").find("ExistMaximizedMDIChildWindow=FALSE"));
+  frameOf(front)->MDIMaximize();
+  ASSERT_TRUE(mgr->SaveFrameState("", "C:\\w\\lay.ini"));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/lay.ini").find("ExistMaximizedMDIChildWindow=TRUE"));
+  behind->OnCloseDocument();
+  front->OnCloseDocument();
 }
 
 TEST(HostLayoutTree, EmptyFloatingDockBarsAreDropped) {

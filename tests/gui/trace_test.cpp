@@ -12,6 +12,7 @@
 #include "harness.h"
 #include "newproject.h"
 #include "simsession.h"
+#include "windowmenu.h"
 #include "workspace.h"
 
 namespace {
@@ -298,6 +299,103 @@ TEST_F(GuiTraceKeys, TheFilterConditionShowsItsPageAndTheFieldsMenu) {
   click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*condition)));
   ASSERT_TRUE(waitGone(Match().withText("Filter Condition").ofClass("#32770").topLevel()));
   click(*waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings)));
+}
+
+}  // namespace
+
+namespace {
+
+// A trace window left open at the end of a debug session is no document:
+// the next start opens in build mode without it and without a recent-file
+// entry for it, and Debug Mode brings it back with its tool bar's pictures.
+class GuiTraceRestart : public GuiTraceKeys {
+ protected:
+  // The items of the shown menus that name the trace window.
+  static std::vector<std::string> TraceEntries(const Tree& t) {
+    std::vector<std::string> entries;
+    for (const gui::Item& i : t.items)
+      if (i.kind == "menu" && i.text.find("Trace") != std::string::npos) entries.push_back(i.text);
+    return entries;
+  }
+  // The trace window's buttons that debug mode enables before any upload
+  // (recording, upload, clear and the row kinds), once each is enabled.
+  static std::vector<gui::Item> SessionButtons(const Tree& t, const Window& frame) {
+    std::vector<gui::Item> buttons;
+    for (const gui::Item& i : t.items)
+      if (i.kind == "toolbutton" && i.rect.inside(frame.rect))
+        for (const long long id : {39391, 39393, 39394, 39395, 39396, 39397})
+          if (i.id == id) {
+            if (i.state & 0x0400) return {};
+            buttons.push_back(i);
+          }
+    return buttons;
+  }
+};
+
+TEST_F(GuiTraceRestart, TheNextStartKeepsTheTraceWindowForDebugMode) {
+  TraceOfARun();
+  if (HasFatalFailure()) return;
+  Upload();
+  if (HasFatalFailure()) return;
+  shot("the trace uploaded");
+  ASSERT_TRUE(menu("Debug>Build Mode"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return !gui::PaneShows(t, "STOP") && TraceWindow(t) == nullptr; },
+                        "build mode without the trace window"))
+      << tree().describe() << output();
+  shot("build mode");
+  ASSERT_EQ(0, closeAnswering("Yes")) << output();
+
+  restart();
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        const Window* f = t.mainFrame();
+        return f && f->text == "Hello - Zelt";
+      },
+      "the workspace open again"))
+      << output();
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return t.find(gui::Class("MDIClient")) != nullptr; }, "the frame"));
+  settle();
+  EXPECT_EQ(nullptr, TraceWindow(tree())) << "no trace window in build mode";
+  shot("build mode after the restart");
+  ASSERT_TRUE(menu("File"));
+  ASSERT_TRUE(waitItem("menu", "Exit"));
+  const std::vector<std::string> entries = TraceEntries(tree());
+  shot("the file menu");
+  key("Escape");
+  EXPECT_TRUE(entries.empty()) << ::testing::PrintToString(entries);
+  // The Window menu names every window it lists.
+  ASSERT_TRUE(menu("Window"));
+  ASSERT_TRUE(waitItem("menu", "Cascade"));
+  const std::vector<std::string> windows = gui::NumberedMenuEntries(tree());
+  shot("the window menu");
+  key("Escape");
+  EXPECT_FALSE(windows.empty());
+  for (const std::string& w : windows) {
+    EXPECT_FALSE(gui::EntryTitle(w).empty()) << "\"" << w << "\"";
+    EXPECT_EQ(std::string::npos, w.find("Trace")) << w;
+  }
+
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        AnswerNoToTheBuilder(t);
+        return StoppedInDebugMode(t) && TraceWindow(t) != nullptr;
+      },
+      "debug mode with the trace window back"))
+      << tree().describe() << output();
+  std::vector<gui::Item> buttons;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* frame = TraceWindow(t);
+        if (!frame) return false;
+        buttons = SessionButtons(t, *frame);
+        return buttons.size() == 6;
+      },
+      "the trace window's buttons enabled"))
+      << tree().describe();
+  settle();
+  for (const gui::Item& b : buttons) EXPECT_TRUE(gui::ShowsColour(pixelsIn(b.rect))) << "a picture on button " << b.id;
+  shot("the trace window in debug mode");
 }
 
 }  // namespace

@@ -115,6 +115,11 @@ HRESULT HandleNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
 HRESULT HandleTraceNotify(LONG id, const VARIANT& v1, const VARIANT& v2) {
   AddinState& state = Addin();
   switch (id) {
+    case 0x2009:
+      // The session is over and its layout, which keeps the trace window,
+      // saved: the window belongs to debug mode and goes with it.
+      if (state.traceDoc && state.service) state.service->CloseWindow();
+      break;
     case 0x200E:
       if (state.traceDoc) {
         CTraceFrame* frame = TraceFrame();

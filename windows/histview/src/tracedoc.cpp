@@ -137,9 +137,7 @@ CTraceDoc::~CTraceDoc() {
 }
 
 BOOL CTraceDoc::OnNewDocument() {
-  const std::string title = zaddin::LoadAddinString(kTemplateId);
-  SetTitle(title.c_str());
-  m_strPathName = title.c_str();
+  SetPathName(nullptr, FALSE);
   m_modified = FALSE;
   ResetRecords();
   if (!Addin().traceDoc) Addin().traceDoc = this;
@@ -147,6 +145,12 @@ BOOL CTraceDoc::OnNewDocument() {
 }
 
 BOOL CTraceDoc::OnOpenDocument(LPCSTR) { return OnNewDocument(); }
+
+void CTraceDoc::SetPathName(LPCSTR, BOOL) {
+  const std::string title = zaddin::LoadAddinString(kTemplateId);
+  SetTitle(title.c_str());
+  m_strPathName = title.c_str();
+}
 
 void CTraceDoc::ResetRecords() {
   m_capacity = 0;

@@ -55,6 +55,9 @@ class CTraceDoc : public CDocument {
 
   BOOL OnNewDocument() override;
   BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+  // The trace holds no file: it keeps its own name whatever path it is
+  // opened with, and never enters the recent-file list.
+  void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
   BOOL IsModified() override { return m_modified; }
   void SetModifiedFlag(BOOL bModified = TRUE) override { m_modified = bModified; }
 

@@ -3,6 +3,7 @@
 #include "addin.h"
 #include "mfc/app.h"
 #include "mfc/msgmap.h"
+#include "mfc/resscope.h"
 #include "tracedoc.h"
 #include "traceview.h"
 
@@ -120,6 +121,9 @@ END_MESSAGE_MAP()
 
 int CTraceFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
   if (!Addin().app) return -1;
+  // Also when the host makes the frame (a layout restored): the bar's
+  // bitmap is the add-in's.
+  zmfc::ResourceHandleScope resources(zaddin::AddinResourceHandle());
   if (SECMDIChildWnd::OnCreate(lpCreateStruct) == -1) return -1;
   if (!m_toolBar.CreateEx(CBRS_EX_FLATSTYLE, this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,
                           kToolBarId) ||

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "caps.h"
+#include "mfc/app.h"
+#include "mfc/resscope.h"
 #include "oleaut/bstr.h"
 #include "support.h"
 #include "testkit/dialogs.h"
@@ -144,6 +146,37 @@ TEST_F(HistViewTest, TheWindowCommandOpensHidesAndShowsTheSameTrace) {
   command_->OnCommand(39390);
   EXPECT_FALSE(frame->IsWindowVisible());
   Notify(0x200E);
+  EXPECT_EQ(nullptr, Doc());
+  EXPECT_EQ(nullptr, histview::TemplateDocument());
+}
+
+// The host restores the window from a layout through the template, with a
+// path beside the workspace and its own resources current: the window still
+// has its tool bar's pictures and its own name, and the path is no recent
+// file.  The end of the session takes the window away, shown or not.
+TEST_F(HistViewTest, AWindowTheHostRestoresIsNoFileAndLeavesWithTheSession) {
+  ASSERT_EQ(S_OK, Connect());
+  CRecentFileList recent(0, "Recent File List", "File%d", 4);
+  CWinApp* app = AfxGetApp();
+  CRecentFileList* kept = app->m_pRecentFileList;
+  app->m_pRecentFileList = &recent;
+  CDocument* doc = nullptr;
+  {
+    zmfc::ResourceHandleScope host(AfxGetInstanceHandle());
+    doc = Addin().docTemplate->OpenDocumentFile("C:\\ws\\Trace", FALSE);
+  }
+  app->m_pRecentFileList = kept;
+  ASSERT_NE(nullptr, doc);
+  EXPECT_EQ(Doc(), doc);
+  EXPECT_STREQ("Trace", doc->GetPathName());
+  EXPECT_STREQ("Trace", doc->GetTitle());
+  EXPECT_TRUE(recent[0].IsEmpty()) << static_cast<LPCSTR>(recent[0]);
+  histview::CTraceFrame* frame = histview::TraceFrame();
+  ASSERT_NE(nullptr, frame);
+  EXPECT_TRUE(frame->ToolBar().GetButtonImages());
+
+  frame->ShowWindow(SW_SHOW);
+  Notify(0x2009);
   EXPECT_EQ(nullptr, Doc());
   EXPECT_EQ(nullptr, histview::TemplateDocument());
 }
