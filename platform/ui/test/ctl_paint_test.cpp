@@ -1315,4 +1315,47 @@ TEST_F(UiPaint, SubclassingToolTipsRelayTheirToolsMouseAndLoadResourceTexts) {
   DestroyWindow(tip);
 }
 
+// A disabled tool window gets no mouse: its owner does, and the tip of a
+// subclassing tool named by its window still shows over it, as a tool
+// bar's disabled buttons show theirs; the owner's own area shows none.
+TEST_F(UiPaint, ADisabledToolWindowShowsItsTipThroughItsOwner) {
+  Host(200, 100);
+  HWND button = Child("Button", "B", BS_PUSHBUTTON, 10, 10, 60, 30);
+  HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host_, HMENU(), HINSTANCE(),
+                             nullptr);
+  const LONG_PTR hostOwn = GetWindowLongPtrA(host_, GWLP_WNDPROC);
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = host_;
+  tool.uId = static_cast<UINT_PTR>(static_cast<std::uint32_t>(button));
+  tool.lpszText = const_cast<LPSTR>("Delete");
+  ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+  EnableWindow(button, FALSE);
+  struct Case {
+    int x, y;
+    bool shown;
+  };
+  for (const Case& c : {Case{20, 20, true}, Case{150, 60, false}, Case{69, 39, true}, Case{70, 40, false}}) {
+    POINT screen{c.x, c.y};
+    ClientToScreen(host_, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageA(host_, WM_MOUSEMOVE, 0, MAKELPARAM(c.x, c.y));
+    SendMessageA(tip, WM_TIMER, 1, 0);
+    EXPECT_EQ(c.shown, IsWindowVisible(tip) != FALSE) << c.x << "," << c.y;
+  }
+  // Enabled again, the button's own mouse shows it, the owner's does not.
+  EnableWindow(button, TRUE);
+  SendMessageA(host_, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+  SendMessageA(tip, WM_TIMER, 1, 0);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+  SendMessageA(tip, WM_TIMER, 1, 0);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  // The tool gone, both windows have their own procedures again.
+  SendMessageA(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(GetWindowLongPtrA(host_, GWLP_WNDPROC), hostOwn);
+  DestroyWindow(tip);
+}
+
 }  // namespace
