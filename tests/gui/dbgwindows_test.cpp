@@ -399,6 +399,25 @@ TEST_F(GuiDebuggerWindows, EventsOnAVariableStopAndBadAddressesAreRefused) {
   }
   ASSERT_TRUE(waitGone(Match().startingWith("\"counter0x1002\" cannot be used here.")));
   ASSERT_TRUE(waitWindow(Match().withText("Event Settings").topLevel())) << "the dialog stays";
+  // A good address but no trigger action: OK says what is missing.
+  ASSERT_TRUE(clickToFocus(*address, "the address box"));
+  key("Home");
+  key("shift+End");
+  type("counter");
+  click(*ok);
+  const auto missing = waitWindow(Match().startingWith("Choose a trigger action in the Trigger field"));
+  ASSERT_TRUE(missing) << tree().describe();
+  shot("no trigger action");
+  {
+    const Tree t = tree();
+    const Window* box = t.byHandle(missing->parent);
+    ASSERT_TRUE(box);
+    const Window* boxOk = t.find(Match().withText("OK").ofClass("Button").inside(*box));
+    ASSERT_TRUE(boxOk);
+    click(*boxOk);
+  }
+  ASSERT_TRUE(waitGone(Match().startingWith("Choose a trigger action")));
+  ASSERT_TRUE(waitWindow(Match().withText("Event Settings").topLevel())) << "the dialog stays";
   const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings));
   ASSERT_TRUE(cancel);
   click(*cancel);
