@@ -552,8 +552,10 @@ class GuiSymbolWindow : public GuiDebuggerWindows {
   }
 };
 
-// The symbol window at a stop in main: a volatile variable has its type's
-// size; the Function page lists the file's static functions with main.
+// The symbol window's Function page lists the global functions and those
+// of the module the program stopped in: at the start-up code only main of
+// main.c; at a stop in main also the file's static functions.  A volatile
+// variable has its type's size.
 TEST_F(GuiSymbolWindow, QualifiedVariablesHaveTheirSizeAndStaticFunctionsAreListed) {
   NewProject();
   if (HasFatalFailure()) return;
@@ -561,11 +563,22 @@ TEST_F(GuiSymbolWindow, QualifiedVariablesHaveTheirSizeAndStaticFunctionsAreList
   if (HasFatalFailure()) return;
   EnterSession();
   if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Symbol"));
+  const auto functionTab = waitItem("tab", "Function");
+  ASSERT_TRUE(functionTab) << tree().describe();
+  click(*functionTab);
+  const std::string atStart = SavedPage("startup.txt");
+  shot("symbol window, functions at the start-up code");
+  EXPECT_FALSE(LineOf(atStart, "main").empty()) << atStart;
+  for (const char* name : {"twice", "add"}) EXPECT_TRUE(LineOf(atStart, name).empty()) << name << "\n" << atStart;
+
   OpenMain();
   if (HasFatalFailure()) return;
   RunTo(kSymbolCountLine);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(menu("View>Symbol"));
+  const auto variableTab = waitItem("tab", "Variable");
+  ASSERT_TRUE(variableTab) << tree().describe();
+  click(*variableTab);
   const std::string variables = SavedPage("variables.txt");
   shot("symbol window, variables");
   const std::string counter = LineOf(variables, "counter");
