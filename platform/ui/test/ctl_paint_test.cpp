@@ -871,6 +871,57 @@ TEST_F(UiMenuTrack, AltOpensTheMenuBarAndArrowsWalkAlongIt) {
   EXPECT_TRUE(g_commands.empty());
 }
 
+std::vector<UINT> g_menuMessages;
+
+// Records the menu messages; on WM_INITMENU it takes out the separator
+// that follows another, as a frame cleans what add-ins left.
+LRESULT CALLBACK MenuCleaner(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_ENTERMENULOOP || msg == WM_INITMENU || msg == WM_INITMENUPOPUP || msg == WM_EXITMENULOOP)
+    g_menuMessages.push_back(msg);
+  if (msg == WM_INITMENU) {
+    EXPECT_EQ(GetMenu(h), HMENU(static_cast<std::uint32_t>(wParam)));
+    HMENU tools = GetSubMenu(GetMenu(h), 0);
+    for (int i = GetMenuItemCount(tools) - 1; i > 0; --i)
+      if (GetMenuItemID(tools, i) == 0 && GetMenuItemID(tools, i - 1) == 0) DeleteMenu(tools, i, MF_BYPOSITION);
+  }
+  return MenuOwner(h, msg, wParam, lParam);
+}
+
+// A click on the menu bar makes the menu active: WM_INITMENU with the bar
+// comes once, before the pop-up's WM_INITMENUPOPUP, and what the owner
+// changes then is what the pop-up shows.
+TEST_F(UiMenuTrack, TheMenuBarIsInitialisedBeforeItsPopUpOpens) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = MenuCleaner;
+  wc.lpszClassName = "MenuCleaner";
+  RegisterClassA(&wc);
+  HMENU bar = CreateMenu();
+  HMENU tools = CreatePopupMenu();
+  AppendMenuA(tools, MF_STRING, 50, "&Option");
+  AppendMenuA(tools, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(tools, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(tools, MF_STRING, 51, "&Check");
+  AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(static_cast<std::uint32_t>(tools)), "&Tools");
+  host_ = CreateWindowExA(0, "MenuCleaner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, HWND(), bar,
+                          HINSTANCE(), nullptr);
+  RECT wr;
+  GetWindowRect(host_, &wr);
+  g_menuMessages.clear();
+  g_commands.clear();
+  PostMessageA(host_, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageA(host_, WM_KEYDOWN, VK_RETURN, 0);
+  const LPARAM onTools = MAKELPARAM(wr.left + 15, wr.top + 4 + 19 + 8);
+  ASSERT_EQ(SendMessageA(host_, WM_NCHITTEST, 0, onTools), HTMENU);
+  SendMessageA(host_, WM_NCLBUTTONDOWN, HTMENU, onTools);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(g_menuMessages, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP}));
+  EXPECT_EQ(3, GetMenuItemCount(tools));
+  EXPECT_EQ(g_commands, std::vector<WPARAM>{51});
+  DestroyWindow(host_);
+  host_ = HWND();
+  UnregisterClassA("MenuCleaner", HINSTANCE());
+}
+
 TEST_F(UiPaint, WindowPngIsWrittenAndReadBack) {
   Host(40, 30);
   Child("Button", "OK", BS_DEFPUSHBUTTON, 2, 2, 36, 26);
