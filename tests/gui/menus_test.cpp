@@ -161,16 +161,8 @@ TEST_F(GuiMenus, TheBarHoldsTheConventionalMenusWithTheirKeysAndEnabling) {
 // row leave a gap of two positions between shown items).
 TEST_F(GuiMenus, TheToolsMenuHasNoDoubledOrLeadingSeparators) {
   ASSERT_TRUE(workspaceOpen()) << output();
-  const auto bar = waitItem("menubar", "Tools");
-  ASSERT_TRUE(bar);
-  click(*bar);
-  std::vector<Item> items;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        items = ShownMenu(t);
-        return !items.empty();
-      },
-      "the Tools menu"));
+  const std::vector<Item> items = open("Tools", "Add-in Connections...");
+  ASSERT_FALSE(items.empty()) << tree().describe();
   shot("tools");
   EXPECT_EQ(0, items.front().index) << items.front().text;
   for (std::size_t i = 1; i < items.size(); ++i)
