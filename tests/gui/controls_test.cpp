@@ -130,6 +130,69 @@ TEST_F(GuiControls, AClickInTheOptimisationDropDownPicksTheItemUnderThePointer) 
   EXPECT_TRUE(waitGone(Match().withText("Build Settings").ofClass("#32770").topLevel()));
 }
 
+// The Compiler page's Code generation category: its buttons (Sections...,
+// the two Default buttons) show their captions, none under another control.
+TEST_F(GuiControls, TheCompilerPagesSectionsButtonShowsItsCaption) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(menu("Project>Build Settings...")) << tree().describe();
+  const auto dialog = dialogOf("Build Settings");
+  ASSERT_TRUE(dialog) << output();
+  const auto project = waitItem("treeitem", "Hello.abs files");
+  ASSERT_TRUE(project) << tree().describe();
+  click(*project);
+  const auto compiler = waitItem("tab", "Compiler");
+  ASSERT_TRUE(compiler) << tree().describe();
+  click(*compiler);
+  // The category box: the drop-down list on the "Category:" line, chosen by the keyboard.
+  const auto label = waitWindow(Match().withText("&Category:").ofClass("Static").inside(*dialog));
+  ASSERT_TRUE(label) << tree().describe();
+  std::optional<Window> box;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Window* w : t.findAll(Match().ofClass("ComboBox").inside(*dialog)))
+          if (w->visible && w->rect.top <= label->rect.center().y && w->rect.bottom > label->rect.center().y) box = *w;
+        return box.has_value();
+      },
+      "the category box"))
+      << tree().describe();
+  ASSERT_TRUE(clickToFocus(*box, "the category box"));
+  int downs = 0;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* now = t.byHandle(box->hwnd);
+        if (now && now->text == "Code generation") return true;
+        if (now && now->focused && downs < 8) {
+          key("Down");
+          ++downs;
+        }
+        settle();
+        return false;
+      },
+      "Code generation chosen"))
+      << tree().describe();
+  key("Return");
+  ASSERT_TRUE(waitGone(Match().ofClass("ComboLBox").topLevel()));
+  ASSERT_TRUE(waitWindow(Match().withText("&Sections...").ofClass("Button").inside(*dialog))) << tree().describe();
+  settle();
+  shot("code generation");
+  // Every push button of the dialog shows its caption in the middle of its face.
+  int buttons = 0;
+  const Tree shown = tree();
+  for (const Window* w : shown.findAll(Match().ofClass("Button").inside(*dialog))) {
+    if (!w->visible || (w->style & 0x0F) > 1) continue;  // push buttons only
+    ++buttons;
+    const Rect middle{w->rect.left + w->rect.width() / 4, w->rect.top + 3, w->rect.right - w->rect.width() / 4,
+                      w->rect.bottom - 3};
+    EXPECT_GT(inkIn(middle).width(), 6) << "the caption of " << w->text << " at " << w->rect;
+  }
+  EXPECT_GE(buttons, 6);
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("Build Settings").ofClass("#32770").topLevel()));
+}
+
 // The watch window's heading row names its columns above the rows; a drag
 // of the divider after the name column makes that column wider.
 TEST_F(GuiControls, TheWatchWindowShowsItsHeadingRowAndItsDividerSizesTheColumn) {
