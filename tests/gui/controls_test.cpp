@@ -43,6 +43,34 @@ class GuiControls : public gui::SimulatorSessionTest {
   std::optional<Window> dialogOf(const std::string& caption) {
     return waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
   }
+  // Build Settings on the new project's own settings, at the Compiler page.
+  std::optional<Window> compilerPage() {
+    if (!menu("Project>Build Settings...")) return std::nullopt;
+    const auto dialog = dialogOf("Build Settings");
+    // The project's own settings: its item in the dialog's tree.
+    const auto project = waitItem("treeitem", "Hello.abs files");
+    if (!dialog || !project) return std::nullopt;
+    click(*project);
+    const auto compiler = waitItem("tab", "Compiler");
+    if (!compiler) return std::nullopt;
+    click(*compiler);
+    return dialog;
+  }
+  // The drop-down box on the line of a label of the dialog.
+  std::optional<Window> boxBeside(const Window& dialog, const std::string& labelText) {
+    const auto label = waitWindow(Match().withText(labelText).ofClass("Static").inside(dialog));
+    if (!label) return std::nullopt;
+    std::optional<Window> box;
+    waitUntil(
+        [&](const Tree& t) {
+          for (const Window* w : t.findAll(Match().ofClass("ComboBox").inside(dialog)))
+            if (w->visible && w->rect.top <= label->rect.center().y && w->rect.bottom > label->rect.center().y)
+              box = *w;
+          return box.has_value();
+        },
+        "the box beside " + labelText);
+    return box;
+  }
 };
 
 // The optimisation drop-down of the Compiler page: each item clicked where
@@ -51,28 +79,10 @@ class GuiControls : public gui::SimulatorSessionTest {
 TEST_F(GuiControls, AClickInTheOptimisationDropDownPicksTheItemUnderThePointer) {
   NewProject();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(menu("Project>Build Settings...")) << tree().describe();
-  const auto dialog = dialogOf("Build Settings");
-  ASSERT_TRUE(dialog) << output();
-  // The project's own settings: its item in the dialog's tree.
-  const auto project = waitItem("treeitem", "Hello.abs files");
-  ASSERT_TRUE(project) << tree().describe();
-  click(*project);
-  const auto compiler = waitItem("tab", "Compiler");
-  ASSERT_TRUE(compiler) << tree().describe();
-  click(*compiler);
-  const auto label = waitWindow(Match().withText("&Optimisation:").ofClass("Static").inside(*dialog));
-  ASSERT_TRUE(label) << tree().describe();
-  // The box on the label's line.
-  std::optional<Window> box;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Window* w : t.findAll(Match().ofClass("ComboBox").inside(*dialog)))
-          if (w->visible && w->rect.top <= label->rect.center().y && w->rect.bottom > label->rect.center().y) box = *w;
-        return box.has_value();
-      },
-      "the optimisation box"))
-      << tree().describe();
+  const auto dialog = compilerPage();
+  ASSERT_TRUE(dialog) << tree().describe();
+  const auto box = boxBeside(*dialog, "&Optimisation:");
+  ASSERT_TRUE(box) << tree().describe();
   shot("compiler page");
 
   std::vector<std::string> names;
@@ -132,30 +142,14 @@ TEST_F(GuiControls, AClickInTheOptimisationDropDownPicksTheItemUnderThePointer) 
 
 // The Compiler page's Code generation category: its buttons (Sections...,
 // the two Default buttons) show their captions, none under another control.
-TEST_F(GuiControls, TheCompilerPagesSectionsButtonShowsItsCaption) {
+TEST_F(GuiControls, TheCodeGenerationButtonsShowTheirCaptions) {
   NewProject();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(menu("Project>Build Settings...")) << tree().describe();
-  const auto dialog = dialogOf("Build Settings");
-  ASSERT_TRUE(dialog) << output();
-  const auto project = waitItem("treeitem", "Hello.abs files");
-  ASSERT_TRUE(project) << tree().describe();
-  click(*project);
-  const auto compiler = waitItem("tab", "Compiler");
-  ASSERT_TRUE(compiler) << tree().describe();
-  click(*compiler);
-  // The category box: the drop-down list on the "Category:" line, chosen by the keyboard.
-  const auto label = waitWindow(Match().withText("&Category:").ofClass("Static").inside(*dialog));
-  ASSERT_TRUE(label) << tree().describe();
-  std::optional<Window> box;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Window* w : t.findAll(Match().ofClass("ComboBox").inside(*dialog)))
-          if (w->visible && w->rect.top <= label->rect.center().y && w->rect.bottom > label->rect.center().y) box = *w;
-        return box.has_value();
-      },
-      "the category box"))
-      << tree().describe();
+  const auto dialog = compilerPage();
+  ASSERT_TRUE(dialog) << tree().describe();
+  // The category, chosen by the keyboard.
+  const auto box = boxBeside(*dialog, "&Category:");
+  ASSERT_TRUE(box) << tree().describe();
   ASSERT_TRUE(clickToFocus(*box, "the category box"));
   int downs = 0;
   ASSERT_TRUE(waitUntil(
