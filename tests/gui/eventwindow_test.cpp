@@ -106,7 +106,7 @@ class GuiEventWindow : public gui::GuiTest {
       const Window* w = t.find(Match().withId(id).ofClass("Button").inside(*dialog));
       if (!w || !w->visible) continue;  // a button the target does not offer
       ++shown;
-      EXPECT_EQ(text, TipOf(*dialog, id)) << title << " button " << id;
+      ASSERT_EQ(text, TipOf(*dialog, id)) << title << " button " << id;
       if (shown == 1) shot(title + ", a button's tip");
     }
     EXPECT_GE(shown, 3) << title;
