@@ -43,6 +43,34 @@ class GuiControls : public gui::SimulatorSessionTest {
   std::optional<Window> dialogOf(const std::string& caption) {
     return waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
   }
+  // Build Settings on the new project's own settings, at the Compiler page.
+  std::optional<Window> compilerPage() {
+    if (!menu("Project>Build Settings...")) return std::nullopt;
+    const auto dialog = dialogOf("Build Settings");
+    // The project's own settings: its item in the dialog's tree.
+    const auto project = waitItem("treeitem", "Hello.abs files");
+    if (!dialog || !project) return std::nullopt;
+    click(*project);
+    const auto compiler = waitItem("tab", "Compiler");
+    if (!compiler) return std::nullopt;
+    click(*compiler);
+    return dialog;
+  }
+  // The drop-down box on the line of a label of the dialog.
+  std::optional<Window> boxBeside(const Window& dialog, const std::string& labelText) {
+    const auto label = waitWindow(Match().withText(labelText).ofClass("Static").inside(dialog));
+    if (!label) return std::nullopt;
+    std::optional<Window> box;
+    waitUntil(
+        [&](const Tree& t) {
+          for (const Window* w : t.findAll(Match().ofClass("ComboBox").inside(dialog)))
+            if (w->visible && w->rect.top <= label->rect.center().y && w->rect.bottom > label->rect.center().y)
+              box = *w;
+          return box.has_value();
+        },
+        "the box beside " + labelText);
+    return box;
+  }
 };
 
 // The optimisation drop-down of the Compiler page: each item clicked where
@@ -51,28 +79,10 @@ class GuiControls : public gui::SimulatorSessionTest {
 TEST_F(GuiControls, AClickInTheOptimisationDropDownPicksTheItemUnderThePointer) {
   NewProject();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(menu("Project>Build Settings...")) << tree().describe();
-  const auto dialog = dialogOf("Build Settings");
-  ASSERT_TRUE(dialog) << output();
-  // The project's own settings: its item in the dialog's tree.
-  const auto project = waitItem("treeitem", "Hello.abs files");
-  ASSERT_TRUE(project) << tree().describe();
-  click(*project);
-  const auto compiler = waitItem("tab", "Compiler");
-  ASSERT_TRUE(compiler) << tree().describe();
-  click(*compiler);
-  const auto label = waitWindow(Match().withText("&Optimisation:").ofClass("Static").inside(*dialog));
-  ASSERT_TRUE(label) << tree().describe();
-  // The box on the label's line.
-  std::optional<Window> box;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Window* w : t.findAll(Match().ofClass("ComboBox").inside(*dialog)))
-          if (w->visible && w->rect.top <= label->rect.center().y && w->rect.bottom > label->rect.center().y) box = *w;
-        return box.has_value();
-      },
-      "the optimisation box"))
-      << tree().describe();
+  const auto dialog = compilerPage();
+  ASSERT_TRUE(dialog) << tree().describe();
+  const auto box = boxBeside(*dialog, "&Optimisation:");
+  ASSERT_TRUE(box) << tree().describe();
   shot("compiler page");
 
   std::vector<std::string> names;
@@ -124,6 +134,53 @@ TEST_F(GuiControls, AClickInTheOptimisationDropDownPicksTheItemUnderThePointer) 
         << tree().byHandle(box->hwnd)->text;
     if (round == 0) shot("picked " + target.text);
   }
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("Build Settings").ofClass("#32770").topLevel()));
+}
+
+// The Compiler page's Code generation category: its buttons (Sections...,
+// the two Default buttons) show their captions, none under another control.
+TEST_F(GuiControls, TheCodeGenerationButtonsShowTheirCaptions) {
+  NewProject();
+  ASSERT_FALSE(HasFatalFailure());
+  const auto dialog = compilerPage();
+  ASSERT_TRUE(dialog) << tree().describe();
+  // The category, chosen by the keyboard.
+  const auto box = boxBeside(*dialog, "&Category:");
+  ASSERT_TRUE(box) << tree().describe();
+  ASSERT_TRUE(clickToFocus(*box, "the category box"));
+  int downs = 0;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* now = t.byHandle(box->hwnd);
+        if (now && now->text == "Code generation") return true;
+        if (now && now->focused && downs < 8) {
+          key("Down");
+          ++downs;
+        }
+        settle();
+        return false;
+      },
+      "Code generation chosen"))
+      << tree().describe();
+  key("Return");
+  ASSERT_TRUE(waitGone(Match().ofClass("ComboLBox").topLevel()));
+  ASSERT_TRUE(waitWindow(Match().withText("&Sections...").ofClass("Button").inside(*dialog))) << tree().describe();
+  settle();
+  shot("code generation");
+  // Every push button of the dialog shows its caption in the middle of its face.
+  int buttons = 0;
+  const Tree shown = tree();
+  for (const Window* w : shown.findAll(Match().ofClass("Button").inside(*dialog))) {
+    if (!w->visible || (w->style & 0x0F) > 1) continue;  // push buttons only
+    ++buttons;
+    const Rect middle{w->rect.left + w->rect.width() / 4, w->rect.top + 3, w->rect.right - w->rect.width() / 4,
+                      w->rect.bottom - 3};
+    EXPECT_GT(inkIn(middle).width(), 6) << "the caption of " << w->text << " at " << w->rect;
+  }
+  EXPECT_GE(buttons, 6);
   const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
   ASSERT_TRUE(cancel);
   click(*cancel);

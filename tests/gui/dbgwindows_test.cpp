@@ -399,6 +399,25 @@ TEST_F(GuiDebuggerWindows, EventsOnAVariableStopAndBadAddressesAreRefused) {
   }
   ASSERT_TRUE(waitGone(Match().startingWith("\"counter0x1002\" cannot be used here.")));
   ASSERT_TRUE(waitWindow(Match().withText("Event Settings").topLevel())) << "the dialog stays";
+  // A good address but no trigger action: OK says what is missing.
+  ASSERT_TRUE(clickToFocus(*address, "the address box"));
+  key("Home");
+  key("shift+End");
+  type("counter");
+  click(*ok);
+  const auto missing = waitWindow(Match().startingWith("Choose a trigger action in the Trigger field"));
+  ASSERT_TRUE(missing) << tree().describe();
+  shot("no trigger action");
+  {
+    const Tree t = tree();
+    const Window* box = t.byHandle(missing->parent);
+    ASSERT_TRUE(box);
+    const Window* boxOk = t.find(Match().withText("OK").ofClass("Button").inside(*box));
+    ASSERT_TRUE(boxOk);
+    click(*boxOk);
+  }
+  ASSERT_TRUE(waitGone(Match().startingWith("Choose a trigger action")));
+  ASSERT_TRUE(waitWindow(Match().withText("Event Settings").topLevel())) << "the dialog stays";
   const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings));
   ASSERT_TRUE(cancel);
   click(*cancel);
@@ -533,8 +552,10 @@ class GuiSymbolWindow : public GuiDebuggerWindows {
   }
 };
 
-// The symbol window at a stop in main: a volatile variable has its type's
-// size; the Function page lists the file's static functions with main.
+// The symbol window's Function page lists the global functions and those
+// of the module the program stopped in: at the start-up code only main of
+// main.c; at a stop in main also the file's static functions.  A volatile
+// variable has its type's size.
 TEST_F(GuiSymbolWindow, QualifiedVariablesHaveTheirSizeAndStaticFunctionsAreListed) {
   NewProject();
   if (HasFatalFailure()) return;
@@ -542,11 +563,22 @@ TEST_F(GuiSymbolWindow, QualifiedVariablesHaveTheirSizeAndStaticFunctionsAreList
   if (HasFatalFailure()) return;
   EnterSession();
   if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Symbol"));
+  const auto functionTab = waitItem("tab", "Function");
+  ASSERT_TRUE(functionTab) << tree().describe();
+  click(*functionTab);
+  const std::string atStart = SavedPage("startup.txt");
+  shot("symbol window, functions at the start-up code");
+  EXPECT_FALSE(LineOf(atStart, "main").empty()) << atStart;
+  for (const char* name : {"twice", "add"}) EXPECT_TRUE(LineOf(atStart, name).empty()) << name << "\n" << atStart;
+
   OpenMain();
   if (HasFatalFailure()) return;
   RunTo(kSymbolCountLine);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(menu("View>Symbol"));
+  const auto variableTab = waitItem("tab", "Variable");
+  ASSERT_TRUE(variableTab) << tree().describe();
+  click(*variableTab);
   const std::string variables = SavedPage("variables.txt");
   shot("symbol window, variables");
   const std::string counter = LineOf(variables, "counter");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -68,6 +69,49 @@ class GuiEventWindow : public gui::GuiTest {
     ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
   }
 
+  // The tip a button of the dialog shows when the pointer rests on it;
+  // empty when none shows.
+  std::string TipOf(const Window& dialog, long long id) {
+    const auto button = waitWindow(Match().withId(id).ofClass("Button").inside(dialog));
+    if (!button) return std::string();
+    // Off the button first, so that resting on it is a new visit.
+    move(gui::Point{dialog.rect.left + 4, dialog.rect.bottom - 4});
+    move(button->rect.center());
+    move(gui::Point{button->rect.center().x + 1, button->rect.center().y});
+    std::string tip;
+    waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if (i.kind == "tip" && i.id == static_cast<long long>(button->hwnd)) tip = i.text;
+          return !tip.empty();
+        },
+        "the tip of button " + std::to_string(id));
+    return tip;
+  }
+  void CloseDialog(const std::string& title, const std::string& button) {
+    const auto dialog = waitWindow(Match().withText(title).topLevel());
+    ASSERT_TRUE(dialog) << title;
+    const auto close = waitWindow(Match().withText(button).ofClass("Button").inside(*dialog));
+    ASSERT_TRUE(close) << title << " " << button;
+    click(*close);
+    ASSERT_TRUE(waitGone(Match().withText(title).topLevel())) << title;
+  }
+  // Every shown button of the row gives its tip.
+  void ExpectTips(const std::string& title, const std::vector<std::pair<long long, std::string>>& wanted) {
+    const auto dialog = waitWindow(Match().withText(title).topLevel());
+    ASSERT_TRUE(dialog) << output();
+    int shown = 0;
+    for (const auto& [id, text] : wanted) {
+      const Tree t = tree();
+      const Window* w = t.find(Match().withId(id).ofClass("Button").inside(*dialog));
+      if (!w || !w->visible) continue;  // a button the target does not offer
+      ++shown;
+      ASSERT_EQ(text, TipOf(*dialog, id)) << title << " button " << id;
+      if (shown == 1) shot(title + ", a button's tip");
+    }
+    EXPECT_GE(shown, 3) << title;
+  }
+
   gui::SimulatorWorkspace workspace_;
   bool built_ = false;
 };
@@ -118,6 +162,38 @@ TEST_F(GuiEventWindow, TheEventWindowOpensOnTheSimulatorWithOnlyTheBlankRow) {
   click(*close);
   ASSERT_TRUE(waitGone(Match().withText("Events").topLevel()));
   shot("closed");
+  EXPECT_TRUE(running()) << output();
+}
+
+// The picture buttons of the event and breakpoint dialogs name what they
+// do in a tip when the pointer rests on them.
+TEST_F(GuiEventWindow, TheButtonsOfTheEventAndBreakpointDialogsShowTheirTips) {
+  ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  ASSERT_TRUE(waitUntil(Pane("STOP"), "the program loaded and stopped")) << output();
+
+  ASSERT_TRUE(menu("View>Event...")) << output();
+  ExpectTips("Events", {{kEventEntry, "New or Edit"},
+                        {kEventDelete, "Delete"},
+                        {10142, "Enable or Disable"},
+                        {kEventSequence, "Sequence"},
+                        {10312, "AND/OR"},
+                        {10143, "Show All"}});
+  if (HasFatalFailure()) return;
+  CloseDialog("Events", "Close");
+  if (HasFatalFailure()) return;
+
+  ASSERT_TRUE(menu("View>Breakpoint...")) << output();
+  ExpectTips("Breakpoints", {{10131, "New or Edit"},
+                             {10132, "Delete"},
+                             {10133, "Enable or Disable"},
+                             {10311, "Sequence"},
+                             {10312, "AND/OR"},
+                             {10134, "Show All"},
+                             {10135, "Break Map"}});
+  if (HasFatalFailure()) return;
+  CloseDialog("Breakpoints", "Cancel");
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(running()) << output();
 }
 

@@ -156,6 +156,22 @@ TEST_F(GuiMenus, TheBarHoldsTheConventionalMenusWithTheirKeysAndEnabling) {
   key("Escape");
 }
 
+// The Tools menu as the add-ins leave it: a separator never follows a
+// separator, nor starts the menu (the view skips separators, so two in a
+// row leave a gap of two positions between shown items).
+TEST_F(GuiMenus, TheToolsMenuHasNoDoubledOrLeadingSeparators) {
+  ASSERT_TRUE(workspaceOpen()) << output();
+  const std::vector<Item> items = open("Tools", "Add-in Connections...");
+  ASSERT_FALSE(items.empty()) << tree().describe();
+  shot("tools");
+  EXPECT_EQ(0, items.front().index) << items.front().text;
+  for (std::size_t i = 1; i < items.size(); ++i)
+    EXPECT_LE(items[i].index - items[i - 1].index, 2) << "separators in a row after " << items[i - 1].text;
+  key("Escape");
+  key("Escape");
+  EXPECT_TRUE(waitUntil([](const Tree& t) { return ShownMenu(t).empty(); }, "the menu closed"));
+}
+
 TEST_F(GuiMenus, ViewListsTheWindowsTheAddinsOfferAndEachOpensByAClick) {
   ASSERT_TRUE(workspaceOpen()) << output();
   const std::vector<Item> view = open("View", "Status Bar");

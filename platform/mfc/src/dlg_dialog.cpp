@@ -1,9 +1,13 @@
+#include <string>
+
 #include "mfc/app.h"
+#include "mfc/bitmapbutton.h"
 #include "mfc/ddx.h"
 #include "mfc/dialog.h"
 #include "mfc/exception.h"
 #include "mfc/globals.h"
 #include "mfc_internal.h"
+#include "ui/commctrl.h"
 #include "ui/modal.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -186,10 +190,54 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
   return FALSE;
 }
 
+namespace {
+
+// A button that shows a picture in place of its text: a bitmap or icon
+// button, or an owner-drawn bitmap button.
+bool ShowsPicture(HWND w) {
+  char cls[16] = {};
+  ::GetClassNameA(w, cls, sizeof cls);
+  if (std::string(cls) != "Button") return false;
+  const DWORD style = static_cast<DWORD>(::GetWindowLongA(w, GWL_STYLE));
+  if (style & (BS_BITMAP | BS_ICON)) return true;
+  return (style & BS_TYPEMASK) == BS_OWNERDRAW && dynamic_cast<CBitmapButton*>(CWnd::FromHandlePermanent(w));
+}
+
+}  // namespace
+
+// The picture buttons of a dialog (its tool-bar row) get tips as a tool
+// bar's buttons do: the string whose id is the button's, the text after
+// its last line break.  A button without such a string gets none.
+void zmfc::AddPictureButtonTips(HWND dialog) {
+  HWND tips;
+  for (HWND w = ::GetWindow(dialog, GW_CHILD); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    if (!ShowsPicture(w)) continue;
+    CString text;
+    const int id = ::GetDlgCtrlID(w);
+    if (id <= 0 || !text.LoadString(static_cast<UINT>(id))) continue;
+    const std::string full(text);
+    const std::size_t feed = full.rfind('\n');
+    if (feed == std::string::npos || feed + 1 == full.size()) continue;
+    const std::string tip = full.substr(feed + 1);
+    if (!tips)
+      tips = ::CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, dialog, HMENU(), HINSTANCE(), nullptr);
+    if (!tips) return;
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = dialog;
+    ti.uId = static_cast<UINT_PTR>(static_cast<std::uint32_t>(w));
+    ti.lpszText = const_cast<LPSTR>(tip.c_str());
+    ::SendMessageA(tips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+}
+
 INT_PTR AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM) {
   if (message != WM_INITDIALOG) return FALSE;
   auto* dlg = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(hWnd));
-  return dlg ? dlg->OnInitDialog() : TRUE;
+  const INT_PTR result = dlg ? dlg->OnInitDialog() : TRUE;
+  if (::IsWindow(hWnd)) zmfc::AddPictureButtonTips(hWnd);
+  return result;
 }
 
 namespace {

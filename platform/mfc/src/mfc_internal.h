@@ -17,6 +17,9 @@ struct DLGDEF;
 
 namespace zmfc {
 
+// Tips for the picture buttons of a dialog just initialised.
+void AddPictureButtonTips(HWND dialog);
+
 // A dialog template of the resource module (then of the program), null
 // when neither has it.
 const zui::DLGDEF* FindDialogTemplate(LPCSTR lpszTemplateName);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "mfc/bitmapbutton.h"
 #include "mfc/mfc.h"
 #include "testkit/dialogs.h"
 #include "testkit/sandbox.h"
@@ -238,6 +239,91 @@ TEST_F(DlgDialog, AfxMessageBoxRecordsTypeAndHelpContext) {
   EXPECT_EQ(log[0].helpId, 77u);
   EXPECT_EQ(log[1].text, "");
   EXPECT_EQ(log[1].helpId, 60001u);
+}
+
+// The picture buttons of a dialog's tool-bar row show tips as tool-bar
+// buttons do: the text after the line break of the string with the
+// button's id.  Text buttons and strings without a line break give none.
+bool ButtonStrings(HINSTANCE, UINT id, std::string& text) {
+  switch (id) {
+    case 1201:
+      text = "Makes a new event\nNew Event";
+      return true;
+    case 1202:
+      text = "Deletes the selected events\nDelete";
+      return true;
+    case 1203:
+      text = "No line break";
+      return true;
+    case 1204:
+      text = "A text button\nText";
+      return true;
+    default:
+      return false;
+  }
+}
+
+class CRowDlg : public CDialog {
+ public:
+  explicit CRowDlg(const zui::DLGDEF* t) { InitModalIndirect(t); }
+  CBitmapButton drawn;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    drawn.AutoLoad(1202, this);  // owner-drawn, whether or not its bitmap loads
+    return TRUE;
+  }
+};
+
+TEST_F(DlgDialog, PictureButtonsShowTheTipOfTheirString) {
+  zui::DLGDEF d;
+  d.style = WS_POPUP | WS_CAPTION | DS_SETFONT | DS_MODALFRAME;
+  d.cx = 220;
+  d.cy = 60;
+  d.caption = "Row";
+  d.fontSize = 8;
+  auto button = [](DWORD style, WORD id, short x) {
+    return zui::DLGITEMDEF{WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, 0, x, 7, 30, 14, id, "Button", "B"};
+  };
+  d.items = {button(BS_PUSHBUTTON | BS_BITMAP, 1201, 7), button(BS_PUSHBUTTON, 1202, 40),
+             button(BS_AUTOCHECKBOX | BS_PUSHLIKE | BS_BITMAP, 1203, 73), button(BS_PUSHBUTTON, 1204, 106),
+             button(BS_DEFPUSHBUTTON, IDOK, 150)};
+  const zmfc::StringLoader kept = zmfc::GetStringLoader();
+  zmfc::SetStringLoader(&ButtonStrings);
+  CRowDlg dlg(&d);
+  struct Case {
+    int id;
+    const char* tip;  // empty: none
+  };
+  const Case cases[] = {{1201, "New Event"}, {1202, "Delete"}, {1203, ""}, {1204, ""}};
+  zui::SetModalHook([&](HWND h) {
+    HWND tips = FindWindowExA(HWND(), HWND(), TOOLTIPS_CLASSA, nullptr);
+    while (tips && GetWindow(tips, GW_OWNER) != h) tips = FindWindowExA(HWND(), tips, TOOLTIPS_CLASSA, nullptr);
+    ASSERT_TRUE(tips) << "the dialog's tips";
+    for (const Case& c : cases) {
+      const HWND b = GetDlgItem(h, c.id);
+      RECT r{};
+      GetWindowRect(b, &r);
+      SetCursorPos(r.left + 5, r.top + 5);
+      SendMessageA(b, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+      SendMessageA(tips, WM_TIMER, 1, 0);
+      char text[80] = {};
+      TOOLINFOA get{};
+      get.cbSize = sizeof get;
+      get.hwnd = h;
+      get.uId = static_cast<UINT_PTR>(static_cast<std::uint32_t>(b));
+      get.lpszText = text;
+      SendMessageA(tips, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&get));
+      EXPECT_EQ(std::string(c.tip), text) << c.id;
+      EXPECT_EQ(*c.tip != 0, IsWindowVisible(tips) != FALSE) << c.id;
+      SendMessageA(b, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+      SendMessageA(b, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+    zui::PressDialogButton(h, IDCANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  zmfc::SetStringLoader(kept);
 }
 
 }  // namespace

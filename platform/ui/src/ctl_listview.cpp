@@ -1127,8 +1127,11 @@ LRESULT ListViewProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case LVM_GETTEXTBKCOLOR:
       return s->textBk;
-    case LVM_GETSTRINGWIDTHA:
-      return static_cast<LRESULT>(TextOf(reinterpret_cast<LPCSTR>(lParam)).size() * 6);
+    case LVM_GETSTRINGWIDTHA: {
+      // In the font the rows are drawn with.
+      FontDc fd(h);
+      return TextWidthOf(fd.dc(), TextOf(reinterpret_cast<LPCSTR>(lParam)));
+    }
     case LVM_GETHEADER:
       return 0;
     case LVM_EDITLABELA: {

@@ -841,16 +841,28 @@ LRESULT RelayProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 HWND ToolWindow(const Tool& t) { return (t.flags & TTF_IDISHWND) ? HWND(static_cast<std::uint32_t>(t.id)) : t.hwnd; }
 
+// The windows whose mouse a subclassing tool relays: its own and, for a
+// tool named by its window, the owner too, which gets the mouse over the
+// tool while the tool is disabled.
+std::vector<HWND> RelayedWindows(const Tool& t) {
+  std::vector<HWND> windows;
+  if (!(t.flags & TTF_SUBCLASS)) return windows;
+  windows.push_back(ToolWindow(t));
+  if ((t.flags & TTF_IDISHWND) && t.hwnd && t.hwnd != windows.front()) windows.push_back(t.hwnd);
+  return windows;
+}
+
 void StartRelay(HWND tip, const Tool& t) {
-  HWND w = ToolWindow(t);
-  if (!(t.flags & TTF_SUBCLASS) || !IsWindow(w)) return;
-  std::lock_guard<std::mutex> lk(g_relayMutex);
-  auto [it, fresh] = Relays().try_emplace(static_cast<std::uint32_t>(w));
-  if (fresh)
-    it->second.previous =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RelayProc)));
-  if (std::find(it->second.tips.begin(), it->second.tips.end(), tip) == it->second.tips.end())
-    it->second.tips.push_back(tip);
+  for (HWND w : RelayedWindows(t)) {
+    if (!IsWindow(w)) continue;
+    std::lock_guard<std::mutex> lk(g_relayMutex);
+    auto [it, fresh] = Relays().try_emplace(static_cast<std::uint32_t>(w));
+    if (fresh)
+      it->second.previous =
+          reinterpret_cast<WNDPROC>(SetWindowLongPtrA(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RelayProc)));
+    if (std::find(it->second.tips.begin(), it->second.tips.end(), tip) == it->second.tips.end())
+      it->second.tips.push_back(tip);
+  }
 }
 
 // The tip no longer relays from w (all windows when w is null); a window
@@ -939,7 +951,16 @@ int ToolAt(const ToolTipState* s, const MSG& m) {
     const Tool& t = s->tools[i];
     if (t.flags & TTF_TRACK) continue;
     if (t.flags & TTF_IDISHWND) {
-      if (HWND(static_cast<std::uint32_t>(t.id)) == m.hwnd) return static_cast<int>(i);
+      const HWND w(static_cast<std::uint32_t>(t.id));
+      if (w == m.hwnd) return static_cast<int>(i);
+      // The owner's mouse over the tool's window: the tool is disabled.
+      if (m.hwnd == t.hwnd && w && IsWindowVisible(w) && !IsWindowEnabled(w)) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        POINT at = pt;
+        ClientToScreen(m.hwnd, &at);
+        if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) return static_cast<int>(i);
+      }
     } else if (t.hwnd == m.hwnd && pt.x >= t.rect.left && pt.x < t.rect.right && pt.y >= t.rect.top &&
                pt.y < t.rect.bottom) {
       return static_cast<int>(i);
@@ -985,12 +1006,15 @@ LRESULT ToolTipProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case TTM_DELTOOLA:
       if (Tool* t = ti ? FindTool(s, ti) : nullptr) {
-        const HWND w = (t->flags & TTF_SUBCLASS) ? ToolWindow(*t) : HWND();
+        const std::vector<HWND> relayed = RelayedWindows(*t);
         s->tools.erase(s->tools.begin() + (t - s->tools.data()));
-        const bool stillUsed = std::any_of(s->tools.begin(), s->tools.end(), [&](const Tool& o) {
-          return (o.flags & TTF_SUBCLASS) && ToolWindow(o) == w;
-        });
-        if (w && !stillUsed) StopRelay(h, w);
+        for (HWND w : relayed) {
+          const bool stillUsed = std::any_of(s->tools.begin(), s->tools.end(), [&](const Tool& o) {
+            const std::vector<HWND> other = RelayedWindows(o);
+            return std::find(other.begin(), other.end(), w) != other.end();
+          });
+          if (w && !stillUsed) StopRelay(h, w);
+        }
       }
       return 0;
     case TTM_GETTOOLINFOA: {

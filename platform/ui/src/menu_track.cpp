@@ -484,10 +484,17 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
 
 void TrackMenuBar(HWND hwnd, int index) {
   HMENU bar = GetMenu(hwnd);
-  const int count = bar ? GetMenuItemCount(bar) : 0;
-  if (count <= 0) return;
-  index = ((index % count) + count) % count;
+  if (!bar || GetMenuItemCount(bar) <= 0) return;
   SendMessageA(hwnd, WM_ENTERMENULOOP, FALSE, 0);
+  // Once as the menu becomes active: the owner may still change its items.
+  SendMessageA(hwnd, WM_INITMENU, static_cast<WPARAM>(static_cast<std::uint32_t>(bar)), 0);
+  bar = GetMenu(hwnd);
+  const int count = bar ? GetMenuItemCount(bar) : 0;
+  if (count <= 0) {
+    SendMessageA(hwnd, WM_EXITMENULOOP, FALSE, 0);
+    return;
+  }
+  index = ((index % count) + count) % count;
   for (int guard = 0; guard < 64; ++guard) {
     RECT item;
     if (!MenuBarItemRect(hwnd, index, &item)) break;

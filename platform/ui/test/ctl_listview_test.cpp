@@ -714,4 +714,34 @@ TEST_F(CtlListView, DraggingAHeaderBorderSizesItsColumn) {
   EXPECT_TRUE(columns.empty());
 }
 
+// The width of a text is measured in the list's own font, as its rows are
+// drawn: a larger font gives a wider text, and the answer is what the text
+// takes in a DC with that font.
+TEST_F(CtlListView, AStringWidthIsMeasuredInTheListsFont) {
+  struct Case {
+    int height;
+    const char* text;
+  };
+  int previous = 0;
+  for (const Case& c : {Case{10, "0x00001000 - 0x0000101F"}, Case{16, "0x00001000 - 0x0000101F"},
+                        Case{28, "0x00001000 - 0x0000101F"}}) {
+    HFONT font = CreateFontA(c.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Sans");
+    ASSERT_TRUE(font);
+    SendMessageA(list, WM_SETFONT, static_cast<WPARAM>(font.v), 0);
+    const int width = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(c.text)));
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{0, 0};
+    GetTextExtentPoint32A(dc, c.text, static_cast<int>(std::string(c.text).size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    EXPECT_EQ(size.cx, width) << c.height;
+    EXPECT_GT(width, previous) << c.height;
+    previous = width;
+    SendMessageA(list, WM_SETFONT, 0, 0);
+    DeleteObject(font);
+  }
+  EXPECT_EQ(0, SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>("")));
+}
+
 }  // namespace

@@ -871,6 +871,57 @@ TEST_F(UiMenuTrack, AltOpensTheMenuBarAndArrowsWalkAlongIt) {
   EXPECT_TRUE(g_commands.empty());
 }
 
+std::vector<UINT> g_menuMessages;
+
+// Records the menu messages; on WM_INITMENU it takes out the separator
+// that follows another, as a frame cleans what add-ins left.
+LRESULT CALLBACK MenuCleaner(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_ENTERMENULOOP || msg == WM_INITMENU || msg == WM_INITMENUPOPUP || msg == WM_EXITMENULOOP)
+    g_menuMessages.push_back(msg);
+  if (msg == WM_INITMENU) {
+    EXPECT_EQ(GetMenu(h), HMENU(static_cast<std::uint32_t>(wParam)));
+    HMENU tools = GetSubMenu(GetMenu(h), 0);
+    for (int i = GetMenuItemCount(tools) - 1; i > 0; --i)
+      if (GetMenuItemID(tools, i) == 0 && GetMenuItemID(tools, i - 1) == 0) DeleteMenu(tools, i, MF_BYPOSITION);
+  }
+  return MenuOwner(h, msg, wParam, lParam);
+}
+
+// A click on the menu bar makes the menu active: WM_INITMENU with the bar
+// comes once, before the pop-up's WM_INITMENUPOPUP, and what the owner
+// changes then is what the pop-up shows.
+TEST_F(UiMenuTrack, TheMenuBarIsInitialisedBeforeItsPopUpOpens) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = MenuCleaner;
+  wc.lpszClassName = "MenuCleaner";
+  RegisterClassA(&wc);
+  HMENU bar = CreateMenu();
+  HMENU tools = CreatePopupMenu();
+  AppendMenuA(tools, MF_STRING, 50, "&Option");
+  AppendMenuA(tools, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(tools, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(tools, MF_STRING, 51, "&Check");
+  AppendMenuA(bar, MF_POPUP, static_cast<UINT_PTR>(static_cast<std::uint32_t>(tools)), "&Tools");
+  host_ = CreateWindowExA(0, "MenuCleaner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, HWND(), bar,
+                          HINSTANCE(), nullptr);
+  RECT wr;
+  GetWindowRect(host_, &wr);
+  g_menuMessages.clear();
+  g_commands.clear();
+  PostMessageA(host_, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessageA(host_, WM_KEYDOWN, VK_RETURN, 0);
+  const LPARAM onTools = MAKELPARAM(wr.left + 15, wr.top + 4 + 19 + 8);
+  ASSERT_EQ(SendMessageA(host_, WM_NCHITTEST, 0, onTools), HTMENU);
+  SendMessageA(host_, WM_NCLBUTTONDOWN, HTMENU, onTools);
+  zt::PumpUntilIdle();
+  EXPECT_EQ(g_menuMessages, (std::vector<UINT>{WM_ENTERMENULOOP, WM_INITMENU, WM_INITMENUPOPUP, WM_EXITMENULOOP}));
+  EXPECT_EQ(3, GetMenuItemCount(tools));
+  EXPECT_EQ(g_commands, std::vector<WPARAM>{51});
+  DestroyWindow(host_);
+  host_ = HWND();
+  UnregisterClassA("MenuCleaner", HINSTANCE());
+}
+
 TEST_F(UiPaint, WindowPngIsWrittenAndReadBack) {
   Host(40, 30);
   Child("Button", "OK", BS_DEFPUSHBUTTON, 2, 2, 36, 26);
@@ -1312,6 +1363,49 @@ TEST_F(UiPaint, SubclassingToolTipsRelayTheirToolsMouseAndLoadResourceTexts) {
   SendMessageA(tip, WM_TIMER, 1, 0);
   EXPECT_FALSE(IsWindowVisible(tip));
   zui::SetStringLoader(kept);
+  DestroyWindow(tip);
+}
+
+// A disabled tool window gets no mouse: its owner does, and the tip of a
+// subclassing tool named by its window still shows over it, as a tool
+// bar's disabled buttons show theirs; the owner's own area shows none.
+TEST_F(UiPaint, ADisabledToolWindowShowsItsTipThroughItsOwner) {
+  Host(200, 100);
+  HWND button = Child("Button", "B", BS_PUSHBUTTON, 10, 10, 60, 30);
+  HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, host_, HMENU(), HINSTANCE(),
+                             nullptr);
+  const LONG_PTR hostOwn = GetWindowLongPtrA(host_, GWLP_WNDPROC);
+  TOOLINFOA tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = host_;
+  tool.uId = static_cast<UINT_PTR>(static_cast<std::uint32_t>(button));
+  tool.lpszText = const_cast<LPSTR>("Delete");
+  ASSERT_TRUE(SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)));
+  EnableWindow(button, FALSE);
+  struct Case {
+    int x, y;
+    bool shown;
+  };
+  for (const Case& c : {Case{20, 20, true}, Case{150, 60, false}, Case{69, 39, true}, Case{70, 40, false}}) {
+    POINT screen{c.x, c.y};
+    ClientToScreen(host_, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageA(host_, WM_MOUSEMOVE, 0, MAKELPARAM(c.x, c.y));
+    SendMessageA(tip, WM_TIMER, 1, 0);
+    EXPECT_EQ(c.shown, IsWindowVisible(tip) != FALSE) << c.x << "," << c.y;
+  }
+  // Enabled again, the button's own mouse shows it, the owner's does not.
+  EnableWindow(button, TRUE);
+  SendMessageA(host_, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+  SendMessageA(tip, WM_TIMER, 1, 0);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+  SendMessageA(tip, WM_TIMER, 1, 0);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  // The tool gone, both windows have their own procedures again.
+  SendMessageA(tip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(GetWindowLongPtrA(host_, GWLP_WNDPROC), hostOwn);
   DestroyWindow(tip);
 }
 

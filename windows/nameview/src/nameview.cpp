@@ -94,6 +94,9 @@ BOOL CNameView::CreateView(const RECT& rect, CWnd* parent, UINT id) {
       return FALSE;
     InsertItem(i, static_cast<std::size_t>(i) < tabs.size() ? tabs[static_cast<std::size_t>(i)].c_str() : spec.key);
   }
+  // Functions and module sections show "start - end".
+  Page(kFunctionPage)->SetRangeColumn(3);
+  Page(kModulePage)->SetRangeColumn(2);
   SetCurSel(0);
   RestoreState();
   ApplyFontAndColours();
@@ -406,6 +409,7 @@ void CNameView::RestoreState() {
       widths.push_back(page->GetColumnWidth(static_cast<int>(c)));
     ParseWidths(text, page->ColumnKeys(), widths);
     for (std::size_t c = 0; c < widths.size(); ++c) page->SetColumnWidth(static_cast<int>(c), widths[c]);
+    page->KeepWidths();
   }
   SetCurSel(selected);
 }
@@ -445,6 +449,7 @@ void CNameView::ApplyFontAndColours() {
   for (auto& page : pages_) {
     if (!page || !page->m_hWnd) continue;
     page->SetFont(&m_font, FALSE);
+    page->FitRangeColumn();
     dbgwin::SetListColours(*page, m_crText, m_crBack);
   }
 }

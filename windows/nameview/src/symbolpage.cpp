@@ -95,6 +95,13 @@ BOOL CSymbolPage::CreatePage(CWnd* parent, UINT id, const std::vector<std::strin
   return TRUE;
 }
 
+void CSymbolPage::FitRangeColumn() {
+  if (widthsKept_ || rangeColumn_ < 0 || !m_hWnd) return;
+  // The widest digits; the cell keeps 6 pixels each side of its text.
+  const int wanted = GetStringWidth("0xDDDDDDDD - 0xDDDDDDDD") + 12;
+  if (GetColumnWidth(rangeColumn_) < wanted) SetColumnWidth(rangeColumn_, wanted);
+}
+
 int CSymbolPage::InsertRow(std::unique_ptr<CSymbolItem> item) {
   LVITEMA row{};
   row.mask = LVIF_TEXT | LVIF_PARAM;

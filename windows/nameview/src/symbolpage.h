@@ -33,6 +33,13 @@ class CSymbolPage : public CListCtrl {
   const char* Key() const { return key_; }
   const std::vector<const char*>& ColumnKeys() const { return columnKeys_; }
 
+  // The column of address ranges ("start - end"), -1 for none.  Until
+  // the page's widths are set from the profile, it is made wide enough for
+  // a range in the page's font.
+  void SetRangeColumn(int column) { rangeColumn_ = column; }
+  void KeepWidths() { widthsKept_ = true; }
+  void FitRangeColumn();
+
   // Appends a row owning the item.
   int InsertRow(std::unique_ptr<CSymbolItem> item);
   CSymbolItem* Item(int row) const;
@@ -87,6 +94,8 @@ class CSymbolPage : public CListCtrl {
   std::vector<const char*> columnKeys_;
   int sortColumn_ = -1;
   bool ascending_ = true;
+  int rangeColumn_ = -1;
+  bool widthsKept_ = false;
   std::unique_ptr<COleDataSource> clipSource_;
 };
 

@@ -546,6 +546,29 @@ TEST_F(SymbolWindowTest, PageAndWidthsAreSavedWhenChangedAndRestored) {
   EXPECT_EQ(100, view->Page(nameview::kFunctionPage)->GetColumnWidth(2));
 }
 
+// The address ranges of functions and module sections fit their column
+// in the window's font while the profile holds no widths; stored widths
+// stay as stored.
+TEST_F(SymbolWindowTest, RangeColumnsFitARangeUntilWidthsAreStored) {
+  nameview::CNameView* view = Open();
+  ASSERT_NE(nullptr, view);
+  struct Case {
+    int page, column;
+  };
+  for (const Case& c : {Case{nameview::kFunctionPage, 3}, Case{nameview::kModulePage, 2}}) {
+    nameview::CSymbolPage* page = view->Page(c.page);
+    EXPECT_GE(page->GetColumnWidth(c.column), page->GetStringWidth("0xFFFFFFFF - 0xFFFFFFFF") + 12) << c.page;
+  }
+  EXPECT_EQ(100, view->Page(nameview::kVariablePage)->GetColumnWidth(3));
+  nameview::Window::Destroy();
+  target_->profileStrings["DebuggerFrames/SymbolActivePage"] = "Function";
+  target_->profileStrings["DebuggerFrames/SymbolColumnWidthVariable"] = "name:100";
+  target_->profileStrings["DebuggerFrames/SymbolColumnWidthFunction"] = "name:60,type:70,private:80,address:90";
+  view = Open();
+  ASSERT_NE(nullptr, view);
+  EXPECT_EQ(90, view->Page(nameview::kFunctionPage)->GetColumnWidth(3));
+}
+
 // --- hand-over ---
 
 class SymbolWindowHandOverTest : public SymbolWindowTest {

@@ -306,7 +306,12 @@ void CEventCommonDlg::ApplyToEvent(bool commit) {
 
 bool CEventCommonDlg::CommitEvent() {
   if (!m_event || !Events()) return true;
-  if (Combo(10100) && ItemText(10100).empty() && Combo(10100)->GetCurSel() < 0) return false;
+  if (Combo(10100) && ItemText(10100).empty() && Combo(10100)->GetCurSel() < 0) {
+    // Nothing to register without a trigger action: say so at the field.
+    AfxMessageBox(Text(17775).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    if (CWnd* trigger = GetDlgItem(10100)) trigger->SetFocus();
+    return false;
+  }
   IUnknown* unknown = m_event.Get();
   const std::uint32_t token = zw::TokenFromPointer(unknown);
   HRESULT r;
