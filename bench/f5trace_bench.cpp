@@ -145,8 +145,8 @@ class Session {
     if (in->programCounter->read() != counted_.pc || in->executeCycle->getExecuteCount() != counted_.instructions ||
         !in->traceManager->isFullTraceData()) {
       std::fprintf(stderr, "stopped at 0x%06X after %u instructions (vornrun: 0x%06X after %u), %u frames\n",
-                   in->programCounter->read(), in->executeCycle->getExecuteCount(), counted_.pc,
-                   counted_.instructions, in->traceManager->getTraceCount());
+                   in->programCounter->read(), in->executeCycle->getExecuteCount(), counted_.pc, counted_.instructions,
+                   in->traceManager->getTraceCount());
       return -1;
     }
     return seconds;

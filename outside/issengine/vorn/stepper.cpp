@@ -484,11 +484,45 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (traced_->record(type, a, v, size, in_.executeCycle->getExecuteCount(), getPC()) && traced_->getFullBreak())
       in_.execution->requestBreak(StopReason::kTraceFull);
   }
-  // The same from QuickAny while quickFrames_, whose count and PC the
-  // quiet loop keeps (the counters and the PC lag behind).
-  __attribute__((noinline)) void QuickFrame(std::uint32_t type, Address a, std::uint32_t v, int size) {
-    if (traced_->record(type, a, v, size, quickStamp_, quickPc_) && traced_->getFullBreak())
+  // A quiet run's frames go to a block of the trace's slots taken at once
+  // (see TraceManager::openFrames), each at the cost of a store; where the
+  // trace takes none now, to the sink, which nothing reads.  The block is
+  // given back before anything else records (Step, the bus) and at the
+  // batch's end.
+  void OpenFrames() {
+    frameAt_ = traced_->openFrames(frameEnd_);
+    framesOpen_ = frameAt_ != nullptr;
+    if (!framesOpen_) {
+      frameAt_ = frameSink_.data();
+      frameEnd_ = frameAt_ + frameSink_.size();
+    }
+  }
+  // A trace that breaks when full asks for the stop as it fills.
+  void CloseFrames() {
+    if (framesOpen_ && traced_->closeFrames(frameAt_) && traced_->getFullBreak())
       in_.execution->requestBreak(StopReason::kTraceFull);
+    framesOpen_ = false;
+  }
+  void Frame(std::uint32_t type, Address a, std::uint32_t v, int size, std::uint32_t stamp, Address pc) {
+    TraceInfo* f = frameAt_;
+    *f = TraceInfo{type, a, v, stamp, pc, static_cast<std::uint8_t>(size), false};
+    frameAt_ = ++f;
+    if (f == frameEnd_) FramesFilled();
+  }
+  // The block is written to its end: the ring wraps or fills there.
+  __attribute__((noinline)) void FramesFilled() {
+    CloseFrames();
+    OpenFrames();
+  }
+  // The frame of a quick step's access while quickFrames_, with the count
+  // and PC of its instruction, which the quiet loop keeps (the counters and
+  // the PC lag behind).
+  void DataFrame(std::uint32_t type, Address a, std::uint32_t v, int size) {
+    if (quickFrames_) Frame(type, a, v, size, quickStamp_, quickPc_);
+  }
+  // The same out of line, for QuickAny.
+  __attribute__((noinline)) void QuickFrame(std::uint32_t type, Address a, std::uint32_t v, int size) {
+    Frame(type, a, v, size, quickStamp_, quickPc_);
   }
   // During a quiet run: the bytes of an access of 1, 2 or 4 bytes inside
   // one page that exists already; null otherwise (the bus takes it).
@@ -751,6 +785,41 @@ class VornStepper final : public IStepper, public StoreObserver {
   // An ALU mnemonic's result; its flags are left pending.
   template <int Mnemonic, int Size>
   std::uint32_t LazyAlu(std::uint32_t a, std::uint32_t b);
+  // The same for a mnemonic and size known at run time.
+  template <int Size>
+  std::uint32_t LazyAluSized(int mnemonic, std::uint32_t a, std::uint32_t b) {
+    switch (mnemonic) {
+      case 16:
+        return LazyAlu<16, Size>(a, b);
+      case 17:
+        return LazyAlu<17, Size>(a, b);
+      case 18:
+        return LazyAlu<18, Size>(a, b);
+      case 19:
+        return LazyAlu<19, Size>(a, b);
+      case 20:
+        return LazyAlu<20, Size>(a, b);
+      case 32:
+        return LazyAlu<32, Size>(a, b);
+      case 33:
+        return LazyAlu<33, Size>(a, b);
+      default:
+        return LazyAlu<34, Size>(a, b);
+    }
+  }
+  std::uint32_t LazyAluOf(int mnemonic, std::uint32_t a, std::uint32_t b, int size) {
+    switch (size) {
+      case 1:
+        return LazyAluSized<1>(mnemonic, a, b);
+      case 2:
+        return LazyAluSized<2>(mnemonic, a, b);
+      case 4:
+        return LazyAluSized<4>(mnemonic, a, b);
+      default:
+        Settle();
+        return AluResult(mnemonic, a, b, size);
+    }
+  }
   template <int Size>
   void Pend(PendingFlags::Kind kind, bool keepCarry, std::uint32_t a, std::uint32_t b, std::uint32_t carry) {
     constexpr int up = 32 - 8 * Size;
@@ -1084,10 +1153,16 @@ class VornStepper final : public IStepper, public StoreObserver {
   bool fastMemory_ = false;
   // The trace a quiet run records in, null when it records none.
   TraceManager* traced_ = nullptr;
-  // QuickAny writes the frames of its accesses, with this count and PC.
+  // The quick steps write the frames of their accesses, with this count
+  // and PC.
   bool quickFrames_ = false;
   std::uint32_t quickStamp_ = 0;
   Address quickPc_ = 0;
+  // The block a quiet run writes its frames in (see OpenFrames).
+  TraceInfo* frameAt_ = nullptr;
+  TraceInfo* frameEnd_ = nullptr;
+  bool framesOpen_ = false;
+  std::array<TraceInfo, 64> frameSink_{};
   // Pages the accesses went to, by the page number's low bits.
   struct DataPage {
     Address page = 0xFFFFFFFFu;
@@ -1460,11 +1535,11 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   const Configuration* const configuration = in.configuration;
   const TraceManager* const trace = in.traceManager;
   // A recording trace gets a frame of each instruction here, of each
-  // access from Load and Store (or the bus).  The handlers, which write
-  // none, run where the mode takes no data frames or the instruction has
-  // no access; otherwise QuickAny, which writes them; never as a chain.
+  // access from the quick steps, Load and Store (or the bus); never from a
+  // chain.
   TraceManager* const traced = run.trace;
   const bool dataTraced = traced && traced->takes(16);
+  const bool executionTraced = traced && traced->takes(128);
   // What ends the batch before the next instruction: a stop, a pending
   // interrupt, the log switched on, the trace switched on or off or to
   // data frames.  A quick step changes none of them, so they are asked at
@@ -1473,19 +1548,20 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   // loop's short hold of the lock).
   auto held = [&]() {
     return stop->load() || (interrupts && interrupts->anyPending()) || configuration->getLogger() ||
-           trace->isRecording() != (traced != nullptr) || (traced && traced->takes(16) != dataTraced);
+           trace->isRecording() != (traced != nullptr) ||
+           (traced && (traced->takes(16) != dataTraced || traced->takes(128) != executionTraced));
   };
   // Instructions and cycles not yet added to the counters: a quick step
   // reads neither of them, and they are added before any other step.
   std::uint64_t added = 0;  // n when they were last added
   std::uint64_t spent = 0;
   std::uint32_t counted = traced ? executeCycle->getExecuteCount() : 0;  // the count then
-  // The instruction's frame, with the count the loop would read for it; a
-  // trace that breaks when full asks for the stop as it fills.
+  // The instruction's frame, with the count the loop would read for it.
   auto frame = [&](Address at) {
-    if (traced->record(128, at, 0, 0, counted + static_cast<std::uint32_t>(n - added), at) && traced->getFullBreak())
-      in.execution->requestBreak(StopReason::kTraceFull);
+    if (executionTraced) Frame(128, at, 0, 0, counted + static_cast<std::uint32_t>(n - added), at);
   };
+  if (traced) OpenFrames();
+  quickFrames_ = dataTraced;
   // The PC and the decode page it lies in, kept here (PC goes back to the
   // registers before any other step and at the end).
   Address pc = getPC();
@@ -1527,22 +1603,16 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
           continue;
         }
         e = entries + (pc - pageStart);
-      } else if (!dataTraced || !e->touchesMemory || e->quick.op != QuickOp::kNone) {
-        QuickResult done;
+      } else {
         if (traced) {
           frame(pc);
           framed = true;
-        }
-        if (dataTraced && e->touchesMemory) {
-          // QuickAny writes its accesses' frames (none before it hands back)
-          quickFrames_ = true;
+          // The handlers write their accesses' frames (none before one
+          // hands back) with these.
           quickStamp_ = counted + static_cast<std::uint32_t>(n - added);
           quickPc_ = pc;
-          done = QuickStep(*this, e->quick);
-          quickFrames_ = false;
-        } else {
-          done = e->quick.handler(*this, e->quick);
         }
+        QuickResult done = e->quick.handler(*this, e->quick);
         cycles = static_cast<std::uint32_t>(done.cycles);
         if (cycles) {
           AfterQuick(done);
@@ -1570,11 +1640,19 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
       spent = 0;
       if (traced) counted = executeCycle->getExecuteCount();
     }
-    if (traced && !framed) frame(pc);
+    if (traced) {
+      if (!framed) frame(pc);
+      CloseFrames();  // Step and the bus record themselves
+      quickFrames_ = false;
+    }
     setPC(pc);
     current_ = e;
     currentPc_ = pc;
     cycles = Step(in, true);
+    if (traced) {
+      OpenFrames();
+      quickFrames_ = dataTraced;
+    }
     pc = getPC();
     bank = Bank();
     tag = ChainTag(generation, bank);
@@ -1590,6 +1668,8 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
     lapTimer->add(spent);
   }
+  if (traced) CloseFrames();
+  quickFrames_ = false;
   Settle();
   setPC(pc);
   currentPc_ = 0xFFFFFFFFu;
@@ -1881,7 +1961,6 @@ bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
 }
 
 std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
-  Settle();  // its flags are worked out at once
   next = q.next;
   std::uint32_t cycles = static_cast<std::uint32_t>(q.cost);
   switch (q.op) {
@@ -1909,7 +1988,7 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
       if (quickFrames_ && m == &q.a) QuickFrame(16, address, a, q.a.size);
       const std::uint32_t b = QuickRead(q.b, bytes, cycles);
       if (quickFrames_ && m == &q.b) QuickFrame(16, address, b, q.b.size);
-      const std::uint32_t r = AluResult(q.mnemonic, a, b, q.size);
+      const std::uint32_t r = LazyAluOf(q.mnemonic, a, b, q.size);
       if (!cp) {
         QuickWrite(q.a, bytes, address, r, cycles);
         if (quickFrames_ && m == &q.a) QuickFrame(17, address, r & SizeMask(q.a.size), q.a.size);
@@ -1920,10 +1999,13 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
       const int off = QuickOffset(q.a);
       std::uint32_t v = Reg(off, q.a.size);
       const bool inc = q.mnemonic == vorn::kINC;
-      if (q.a.size == 1)
-        v = inc ? AddFlags(v, q.b.value, 0, 1, true) : SubFlags(v, q.b.value, 0, 1, true);
-      else
+      if (q.a.size == 1) {
+        Settle();  // C stays as it is
+        Pend<1>(inc ? PendingFlags::kAdd : PendingFlags::kSub, true, v, q.b.value & 0xFF, 0);
+        v = inc ? v + (q.b.value & 0xFF) : v - (q.b.value & 0xFF);
+      } else {
         v = inc ? v + q.b.value : v - q.b.value;
+      }
       SetReg(off, q.a.size, v);
       break;
     }
@@ -1965,16 +2047,16 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
       break;
     }
     case QuickOp::kJump:
-      if (q.condition < 0 || Condition(q.condition)) next = q.target;
+      if (q.condition < 0 || Holds(q.condition)) next = q.target;
       break;
     case QuickOp::kCall:
-      if (q.condition < 0 || Condition(q.condition)) {
+      if (q.condition < 0 || Holds(q.condition)) {
         if (!QuickPush(next, 4, cycles)) return 0;
         next = q.target;
       }
       break;
     case QuickOp::kReturn:
-      if (q.condition < 0 || Condition(q.condition)) {
+      if (q.condition < 0 || Holds(q.condition)) {
         std::uint32_t v = 0;
         if (!QuickPop(4, v, cycles)) return 0;
         next = v & kAddressMask;
@@ -2104,12 +2186,16 @@ QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q) {
   std::uint32_t r = 0;
   if constexpr (load) {
     r = s.QuickGet<Src, Size>(q.b, bytes);
+    if constexpr (memSrc) s.DataFrame(16, address, r, Size);
   } else {
     const std::uint32_t a = s.QuickGet<Dst, Size>(q.a, bytes), b = s.QuickGet<Src, Size>(q.b, bytes);
+    if constexpr (memDst) s.DataFrame(16, address, a, Size);
+    if constexpr (memSrc) s.DataFrame(16, address, b, Size);
     r = s.LazyAlu<Mnemonic, Size>(a, b);
   }
   if constexpr (!compare && memDst) {
     StoreBytes(bytes, r, Size);
+    s.DataFrame(17, address, r & SizeMask(Size), Size);
     return s.QuickStored(address, Size, result);  // plain pages hold no console port
   } else if constexpr (!compare) {
     s.SetRegN<Size>(target, r);
@@ -2154,14 +2240,15 @@ QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q) {
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
+  s.DataFrame(17, a, v, Size);
   return s.QuickStored(a, Size, {q.next, q.Cost() + kAccessCycles});
 }
 
 template <int Kind, int Size>
 QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
-  std::uint32_t v = q.a.value, accesses = 1;
+  std::uint32_t v = q.a.value & SizeMask(Size), accesses = 1;
+  Address address = 0;
   if constexpr (Kind != QuickOperand::kImm) {
-    Address address = 0;
     const std::uint8_t* bytes = s.QuickMemory<Kind, Size, false>(q.a, address);
     if (!bytes) return {0, 0};
     v = LoadBytes(bytes, Size);
@@ -2171,8 +2258,10 @@ QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
   const Address a = sp & kAddressMask;
   std::uint8_t* p = s.PlainAt<Size, true>(kOffXSP, a);
   if (!p) return {0, 0};
+  if constexpr (Kind != QuickOperand::kImm) s.DataFrame(16, address, v, Size);
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
+  s.DataFrame(17, a, v, Size);
   return s.QuickStored(a, Size, {q.next, q.Cost() + accesses * kAccessCycles});
 }
 
@@ -2199,6 +2288,7 @@ QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q) {
   const std::uint8_t* p = s.PlainAt<Size, false>(kOffXSP, sp & kAddressMask);
   if (!p) return {0, 0};
   const std::uint32_t v = LoadBytes(p, Size);
+  s.DataFrame(16, sp & kAddressMask, v, Size);
   s.SetRegN<4>(kOffXSP, sp + static_cast<std::uint32_t>(Size));
   s.SetRegN<Size>(s.QuickOffset(q.a), v);
   return {q.next, q.Cost() + kAccessCycles};
@@ -2224,6 +2314,7 @@ QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q) {
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, next, 4);
+  s.DataFrame(17, a, next, 4);
   return s.QuickStored(a, 4, {q.target, q.Cost() + kAccessCycles});
 }
 
@@ -2236,6 +2327,7 @@ QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q) {
   const std::uint8_t* p = s.PlainAt<4, false>(kOffXSP, sp & kAddressMask);
   if (!p) return {0, 0};
   const std::uint32_t to = LoadBytes(p, 4);
+  s.DataFrame(16, sp & kAddressMask, to, 4);
   s.SetRegN<4>(kOffXSP, sp + 4);
   return {to & kAddressMask, q.Cost() + kAccessCycles};
 }
