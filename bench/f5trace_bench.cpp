@@ -9,6 +9,7 @@
 // rounds; the instructions of a run are the loop's 10^8 (and 10^9), as
 // vornrun's library counts them before the session is made.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -77,6 +78,15 @@ std::string BuildFor(double instructions) {
   return zbench::BuildVornProgram("loop" + std::to_string(turns), LoopProgram(turns), 1);
 }
 
+// The user and system seconds of this process's threads or of its
+// children waited for.
+double CpuSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // The front's stop callback; the bench waits on it.
 struct Stops {
   std::mutex mutex;
@@ -123,8 +133,9 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // The seconds of one run; -1 when it did not end where vornrun's did.
-  double Round() {
+  // The seconds of one run (and the process's CPU seconds in cpu); -1
+  // when it did not end where vornrun's did.
+  double Round(double& cpu) {
     if (!ready_) {
       std::fprintf(stderr, "the session did not connect or load\n");
       return -1;
@@ -134,6 +145,7 @@ class Session {
     ControlTrace(1, 2, &status);
     ControlTrace(1, 1, &status);
     const int before = stops_.stops;
+    const double cpuBefore = CpuSeconds(RUSAGE_SELF);
     const auto start = std::chrono::steady_clock::now();
     if (const int failed = Run(0, &status)) {
       std::fprintf(stderr, "Run failed: %d\n", failed);
@@ -141,6 +153,7 @@ class Session {
     }
     stops_.Wait(before + 1);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu = CpuSeconds(RUSAGE_SELF) - cpuBefore;
     iss::InstanceInfo* in = simfront::CurrentSession()->instance();
     if (in->programCounter->read() != counted_.pc || in->executeCycle->getExecuteCount() != counted_.instructions ||
         !in->traceManager->isFullTraceData()) {
@@ -174,23 +187,28 @@ void BM_F5TraceRecording(benchmark::State& state, double instructions, int round
   }
   const Counted counted = RunVornrun(module);
   Session session(counted);
-  zbench::Paired paired;
+  zbench::Paired paired, pairedCpu;
   zbench::Rounds ours;
   for (auto _ : state) {
     for (int round = 0; round < rounds; ++round) {
-      const double s = session.Round();
+      double cpu = 0;
+      const double s = session.Round(cpu);
       if (s < 0) {
         state.SkipWithError("the run did not stop at vornrun's HALT with the trace recorded");
         return;
       }
       ours.add(s);
-      paired.add(s, zbench::RunPeer({ZELT_VORNRUN, "--steps", "4294967295", module}).seconds);
+      const double peerCpu = CpuSeconds(RUSAGE_CHILDREN);
+      if (!std::getenv("F5TRACE_SOLO"))
+        paired.add(s, zbench::RunPeer({ZELT_VORNRUN, "--steps", "4294967295", module}).seconds);
+      pairedCpu.add(cpu, CpuSeconds(RUSAGE_CHILDREN) - peerCpu);
     }
   }
   state.counters["instructions"] = counted.instructions;
   const std::string what = instructions >= 1e9 ? "F5 in process with the trace recording, 10^9 instructions"
                                                : "F5 in process with the trace recording, 10^8 instructions";
   zbench::PrintFigure(what, "-", ours, "ms", 1000);
+  pairedCpu.print((what + ", CPU time").c_str(), "vornrun over the same instructions");
   paired.report(state, what.c_str(), "vornrun over the same instructions");
 }
 BENCHMARK_CAPTURE(BM_F5TraceRecording, e8, 1e8, 7)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,7 +46,8 @@ using AliasHalf = std::uint16_t __attribute__((may_alias));
 bool Aligned(const std::uint8_t* p, int size) {
   return (reinterpret_cast<std::uintptr_t>(p) & static_cast<std::uintptr_t>(size - 1)) == 0;
 }
-std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
+// Always inlined: the quick steps call them with a fixed size.
+__attribute__((always_inline)) inline std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
   switch (size) {
     case 1:
       return GetByte(p);
@@ -66,7 +68,7 @@ std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
     }
   }
 }
-void StoreBytes(std::uint8_t* p, std::uint32_t v, int size) {
+__attribute__((always_inline)) inline void StoreBytes(std::uint8_t* p, std::uint32_t v, int size) {
   switch (size) {
     case 1:
       SetByte(p, static_cast<std::uint8_t>(v));
@@ -499,8 +501,10 @@ class VornStepper final : public IStepper, public StoreObserver {
   }
   // A trace that breaks when full asks for the stop as it fills.
   void CloseFrames() {
-    if (framesOpen_ && traced_->closeFrames(frameAt_) && traced_->getFullBreak())
+    if (framesOpen_ && traced_->closeFrames(frameAt_) && traced_->getFullBreak()) {
       in_.execution->requestBreak(StopReason::kTraceFull);
+      framesFull_ = true;
+    }
     framesOpen_ = false;
   }
   void Frame(std::uint32_t type, Address a, std::uint32_t v, int size, std::uint32_t stamp, Address pc) {
@@ -717,14 +721,32 @@ class VornStepper final : public IStepper, public StoreObserver {
     const_cast<CacheEntry&>(e).ready = generation;
     return true;
   }
-  // A new tag (a generation or bank) unplaces every entry placed before.
-  void Unplace(std::uint32_t tag) {
+  // A new tag (a generation or bank), or chains that record or not,
+  // unplaces every entry placed before.
+  void Unplace(std::uint32_t tag, bool traced) {
     for (const CacheEntry* e : placed_) {
       e->run = &ChainToLoop;
       e->listed = false;
     }
     placed_.clear();
     placedTag_ = tag;
+    placedTraced_ = traced;
+  }
+  // The entry's plan with its registers in bank, placed for the recording
+  // chains of the present tag: each instruction alone, its handler in the
+  // step that records (see Form), ChainToStep where it has none.
+  void PlaceTraced(const CacheEntry& e, int bank) {
+    PlaceOperands(e.quick, bank);
+    {
+      std::lock_guard<std::mutex> hold(TracedStepsLock());
+      const auto& steps = TracedSteps();
+      const auto found = steps.find(e.quick.handler);
+      e.run = found != steps.end() ? found->second : &ChainToStep;
+    }
+    if (!e.listed) {
+      e.listed = true;
+      placed_.push_back(&e);
+    }
   }
   // The sign-extended index register of an indexed operand.
   std::uint32_t IndexOf(const QuickOperand& o) const {
@@ -927,7 +949,52 @@ class VornStepper final : public IStepper, public StoreObserver {
   // Fails: its handler may leave it to Step (it reaches memory).
   template <QuickHandler H, bool Flows = false, bool Fails = true>
   static QuickForm Form() {
+    static const bool known = [] {
+      std::lock_guard<std::mutex> hold(TracedStepsLock());
+      TracedSteps().emplace(H, &ChainedTraced<H>);
+      return true;
+    }();
+    (void)known;
     return {H, &Chained<H, Flows, Fails>};
+  }
+  // The recording chain step of each handler a form has given, under its
+  // lock.
+  static std::unordered_map<QuickHandler, ChainStep>& TracedSteps() {
+    static std::unordered_map<QuickHandler, ChainStep> steps;
+    return steps;
+  }
+  static std::mutex& TracedStepsLock() {
+    static std::mutex lock;
+    return lock;
+  }
+  // A chain step that records: hands back before a possible break point,
+  // writes the instruction's frame and has the handler write its
+  // accesses', goes on to the entry at the address the handler answers;
+  // after a frame that asked for the stop it hands back.
+  template <QuickHandler H>
+  __attribute__((flatten)) static void ChainedTraced(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+    const Address pc = s.PcOf(e);
+    if ((s.chainBreakBits_[(pc >> 6) & 15] >> (pc & 63)) & 1) {
+      s.chainBreak_ = true;
+      return s.LeaveChain(pc, account, false);
+    }
+    const std::uint32_t stamp =
+        s.chainStamp_ + static_cast<std::uint32_t>((account - s.chainBase_) >> kChainCountShift);
+    if (s.executionFramed_) s.Frame(128, pc, 0, 0, stamp, pc);
+    s.quickStamp_ = stamp;
+    s.quickPc_ = pc;
+    QuickResult done = H(s, e->quick);
+    if (!done.cycles) {
+      s.chainFramed_ = true;
+      return s.LeaveChain(pc, account, true);
+    }
+    s.AfterQuick(done);
+    const Address next = static_cast<Address>(done.next);
+    s.chainPc_ = next;
+    if (__builtin_add_overflow(account, done.cycles, &account) || s.framesFull_)
+      return s.LeaveChain(next, account, false);
+    const CacheEntry* then = s.ChainEntryAt(next);
+    return then->run(s, then, account);
   }
   template <QuickHandler H, bool Flows, bool Fails>
   __attribute__((flatten)) static void Chained(VornStepper& s, const CacheEntry* e, std::uint64_t account);
@@ -1163,6 +1230,19 @@ class VornStepper final : public IStepper, public StoreObserver {
   TraceInfo* frameEnd_ = nullptr;
   bool framesOpen_ = false;
   std::array<TraceInfo, 64> frameSink_{};
+  // A recording chain: the break points' bits (as the quiet loop's), the
+  // count of its first instruction and its first account; a frame asked
+  // for the stop (the chain ends after the instruction), execution frames
+  // are written, it handed back before a possible break point, and after
+  // writing the frame of the instruction Step takes.
+  std::array<std::uint64_t, 16> chainBreakBits_{};
+  std::uint32_t chainStamp_ = 0;
+  std::uint64_t chainBase_ = 0;
+  bool framesFull_ = false;
+  bool executionFramed_ = false;
+  bool chainBreak_ = false;
+  bool chainFramed_ = false;
+  bool placedTraced_ = false;  // the entries are placed for recording chains
   // Pages the accesses went to, by the page number's low bits.
   struct DataPage {
     Address page = 0xFFFFFFFFu;
@@ -1560,6 +1640,7 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   auto frame = [&](Address at) {
     if (executionTraced) Frame(128, at, 0, 0, counted + static_cast<std::uint32_t>(n - added), at);
   };
+  framesFull_ = false;
   if (traced) OpenFrames();
   quickFrames_ = dataTraced;
   // The PC and the decode page it lies in, kept here (PC goes back to the
@@ -1571,6 +1652,10 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   Address pageStart = 0x80000000u;  // no 24-bit PC lies within a page of it
   const CacheEntry* entries = nullptr;
   const std::uint64_t count = held() ? 0 : run.count;
+  // A recording chain's break points and frames.
+  chainBreakBits_ = breakBits;
+  executionFramed_ = executionTraced;
+  bool unchained = false;  // the next instruction runs alone
   for (; n < count; ++n) {
     if (breaks && (n != 0 || !run.first) && breakAt(pc)) break;
     const CacheEntry* e = nullptr;
@@ -1584,26 +1669,40 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     std::uint32_t cycles = 0;
     bool framed = false;
     if constexpr (Quick) {
-      if (tag != placedTag_) Unplace(tag);
-      if (e->run != e->quick.chained || e->quick.bank != bank) Place(*e, bank, generation);
-      if (!breaks && !timed && tag && !traced) {
+      if (tag != placedTag_ || (traced != nullptr) != placedTraced_) Unplace(tag, traced != nullptr);
+      if (traced) {
+        if (e->run == &ChainToLoop || e->quick.bank != bank) PlaceTraced(*e, bank);
+      } else if (e->run != e->quick.chained || e->quick.bank != bank) {
+        Place(*e, bank, generation);
+      }
+      if (!timed && tag && (traced ? !unchained : !breaks)) {
         // A chain of quick steps in this page, at most kChain deep (where
         // the compiler makes no tail calls, each step is a call); Step
-        // takes the instruction it hands back at, if it needs one.
+        // takes the instruction it hands back at, if it needs one.  A
+        // recording chain writes the frames and hands back before a
+        // possible break point, whose instruction then runs alone.
         constexpr std::uint64_t kChain = 256;
         chainStart_ = pageStart;
         chainEntries_ = entries;
         const std::uint64_t allowed = std::min(count - n, kChain);
-        e->run(*this, e, ChainAccount(allowed));
+        chainBase_ = ChainAccount(allowed);
+        chainStamp_ = counted + static_cast<std::uint32_t>(n - added);
+        chainBreak_ = false;
+        e->run(*this, e, chainBase_);
         n += allowed - ChainLeft(chainAccount_);
         pc = chainPc_;
         spent += chainAccount_ & kChainCycles;
         if (!chainStep_) {
-          --n;  // the loop counts on
+          unchained = chainBreak_;
+          if (traced && stop->load()) break;  // a frame filled the trace, which breaks when full
+          --n;                                // the loop counts on
           continue;
         }
+        framed = chainFramed_;
+        chainFramed_ = false;
         e = entries + (pc - pageStart);
       } else {
+        unchained = false;
         if (traced) {
           frame(pc);
           framed = true;
