@@ -199,8 +199,7 @@ void BM_F5TraceRecording(benchmark::State& state, double instructions, int round
       }
       ours.add(s);
       const double peerCpu = CpuSeconds(RUSAGE_CHILDREN);
-      if (!std::getenv("F5TRACE_SOLO"))
-        paired.add(s, zbench::RunPeer({ZELT_VORNRUN, "--steps", "4294967295", module}).seconds);
+      paired.add(s, zbench::RunPeer({ZELT_VORNRUN, "--steps", "4294967295", module}).seconds);
       pairedCpu.add(cpu, CpuSeconds(RUSAGE_CHILDREN) - peerCpu);
     }
   }

@@ -807,41 +807,6 @@ class VornStepper final : public IStepper, public StoreObserver {
   // An ALU mnemonic's result; its flags are left pending.
   template <int Mnemonic, int Size>
   std::uint32_t LazyAlu(std::uint32_t a, std::uint32_t b);
-  // The same for a mnemonic and size known at run time.
-  template <int Size>
-  std::uint32_t LazyAluSized(int mnemonic, std::uint32_t a, std::uint32_t b) {
-    switch (mnemonic) {
-      case 16:
-        return LazyAlu<16, Size>(a, b);
-      case 17:
-        return LazyAlu<17, Size>(a, b);
-      case 18:
-        return LazyAlu<18, Size>(a, b);
-      case 19:
-        return LazyAlu<19, Size>(a, b);
-      case 20:
-        return LazyAlu<20, Size>(a, b);
-      case 32:
-        return LazyAlu<32, Size>(a, b);
-      case 33:
-        return LazyAlu<33, Size>(a, b);
-      default:
-        return LazyAlu<34, Size>(a, b);
-    }
-  }
-  std::uint32_t LazyAluOf(int mnemonic, std::uint32_t a, std::uint32_t b, int size) {
-    switch (size) {
-      case 1:
-        return LazyAluSized<1>(mnemonic, a, b);
-      case 2:
-        return LazyAluSized<2>(mnemonic, a, b);
-      case 4:
-        return LazyAluSized<4>(mnemonic, a, b);
-      default:
-        Settle();
-        return AluResult(mnemonic, a, b, size);
-    }
-  }
   template <int Size>
   void Pend(PendingFlags::Kind kind, bool keepCarry, std::uint32_t a, std::uint32_t b, std::uint32_t carry) {
     constexpr int up = 32 - 8 * Size;
@@ -2060,6 +2025,7 @@ bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
 }
 
 std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
+  Settle();  // its flags are worked out at once
   next = q.next;
   std::uint32_t cycles = static_cast<std::uint32_t>(q.cost);
   switch (q.op) {
@@ -2087,7 +2053,7 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
       if (quickFrames_ && m == &q.a) QuickFrame(16, address, a, q.a.size);
       const std::uint32_t b = QuickRead(q.b, bytes, cycles);
       if (quickFrames_ && m == &q.b) QuickFrame(16, address, b, q.b.size);
-      const std::uint32_t r = LazyAluOf(q.mnemonic, a, b, q.size);
+      const std::uint32_t r = AluResult(q.mnemonic, a, b, q.size);
       if (!cp) {
         QuickWrite(q.a, bytes, address, r, cycles);
         if (quickFrames_ && m == &q.a) QuickFrame(17, address, r & SizeMask(q.a.size), q.a.size);
@@ -2098,13 +2064,10 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
       const int off = QuickOffset(q.a);
       std::uint32_t v = Reg(off, q.a.size);
       const bool inc = q.mnemonic == vorn::kINC;
-      if (q.a.size == 1) {
-        Settle();  // C stays as it is
-        Pend<1>(inc ? PendingFlags::kAdd : PendingFlags::kSub, true, v, q.b.value & 0xFF, 0);
-        v = inc ? v + (q.b.value & 0xFF) : v - (q.b.value & 0xFF);
-      } else {
+      if (q.a.size == 1)
+        v = inc ? AddFlags(v, q.b.value, 0, 1, true) : SubFlags(v, q.b.value, 0, 1, true);
+      else
         v = inc ? v + q.b.value : v - q.b.value;
-      }
       SetReg(off, q.a.size, v);
       break;
     }
@@ -2146,16 +2109,16 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
       break;
     }
     case QuickOp::kJump:
-      if (q.condition < 0 || Holds(q.condition)) next = q.target;
+      if (q.condition < 0 || Condition(q.condition)) next = q.target;
       break;
     case QuickOp::kCall:
-      if (q.condition < 0 || Holds(q.condition)) {
+      if (q.condition < 0 || Condition(q.condition)) {
         if (!QuickPush(next, 4, cycles)) return 0;
         next = q.target;
       }
       break;
     case QuickOp::kReturn:
-      if (q.condition < 0 || Holds(q.condition)) {
+      if (q.condition < 0 || Condition(q.condition)) {
         std::uint32_t v = 0;
         if (!QuickPop(4, v, cycles)) return 0;
         next = v & kAddressMask;
