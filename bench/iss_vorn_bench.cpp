@@ -15,11 +15,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "issengine/issengine.h"
 #include "paired.h"
+#include "vornc_build.h"
 #include "vorncode/assemble.h"
 #include "vornrun.h"
 
@@ -43,32 +46,11 @@ struct Rates : zbench::Rounds {
   }
 };
 
-// A program of bench/vornc built at a level into a scratch folder; empty
-// when a step failed (the reason on standard error).
+// A program of bench/vornc built at a level; empty when a step failed.
 std::string Build(const std::string& program, int level) {
-  static const std::string root = [] {
-    std::string pattern = (fs::temp_directory_path() / "iss-vorn-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return std::string();
-    zbench::RemoveAtExit(pattern);
-    return pattern;
-  }();
-  if (root.empty()) return {};
-  const std::string folder = root + "/" + program + "-O" + std::to_string(level);
-  fs::create_directories(folder + "/tmp");
-  fs::copy_file(fs::path(ZELT_BENCH_SOURCES) / "vornc" / (program + ".c"), folder + "/" + program + ".c",
-                fs::copy_options::overwrite_existing);
-  const std::string qrdrive = std::string(ZELT_RUN_TREE) + "/bin/qrdrive";
-  const std::string env = "env -i PATH=/usr/bin:/bin TMP='" + folder + "/tmp' TZ=UTC ";
-  const std::string compile =
-      "cd '" + folder + "' && " + env + "'" + qrdrive + "' -Ao -O" + std::to_string(level) + " -c " + program + ".c";
-  const std::string link = "cd '" + folder + "' && " + env + "'" + qrdrive + "' -la " + program +
-                           ".rel VornD2.lcf cVornstart.rel cVornio.lib cVornml.lib -o " + program + ".abs";
-  for (const std::string& step : {compile, link})
-    if (zbench::PeerSeconds({"/bin/sh", "-c", step}) < 0) {
-      std::fprintf(stderr, "cannot build %s at -O%d: %s\n", program.c_str(), level, step.c_str());
-      return {};
-    }
-  return folder + "/" + program + ".abs";
+  std::ifstream file(fs::path(ZELT_BENCH_SOURCES) / "vornc" / (program + ".c"), std::ios::binary);
+  const std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return zbench::BuildVornProgram(program, source, level);
 }
 
 void BM_VornCompiledC(benchmark::State& state, const std::string& program, int level) {

@@ -298,6 +298,28 @@ void TraceManager::clearTraceData() {
   count_ = 0;
 }
 
+TraceInfo* TraceManager::openFrames(TraceInfo*& end) {
+  const std::size_t frames = frames_.size();
+  end = nullptr;
+  if (!writing_ || frames == 0 || (count_ == frames && !overWrite_)) return nullptr;
+  std::size_t room = frames - next_;
+  if (count_ < frames) room = std::min<std::size_t>(room, frames - count_);
+  TraceInfo* at = frames_.data() + next_;
+  end = at + room;
+  return at;
+}
+
+bool TraceManager::closeFrames(const TraceInfo* at) {
+  const std::size_t frames = frames_.size();
+  const auto written = static_cast<std::uint32_t>(at - (frames_.data() + next_));
+  if (written == 0) return false;
+  next_ += written;
+  if (next_ == frames) next_ = 0;
+  if (count_ == frames) return false;
+  count_ += written;
+  return count_ == frames;
+}
+
 const TraceInfo* TraceManager::getTraceInfo(std::uint32_t physical) const {
   if (physical >= frames_.size()) {
     ErrorStatus::setErrorCode(kErrorNoObject);

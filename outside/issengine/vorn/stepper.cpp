@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,7 +46,8 @@ using AliasHalf = std::uint16_t __attribute__((may_alias));
 bool Aligned(const std::uint8_t* p, int size) {
   return (reinterpret_cast<std::uintptr_t>(p) & static_cast<std::uintptr_t>(size - 1)) == 0;
 }
-std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
+// Always inlined: the quick steps call them with a fixed size.
+__attribute__((always_inline)) inline std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
   switch (size) {
     case 1:
       return GetByte(p);
@@ -66,7 +68,7 @@ std::uint32_t LoadBytes(const std::uint8_t* p, int size) {
     }
   }
 }
-void StoreBytes(std::uint8_t* p, std::uint32_t v, int size) {
+__attribute__((always_inline)) inline void StoreBytes(std::uint8_t* p, std::uint32_t v, int size) {
   switch (size) {
     case 1:
       SetByte(p, static_cast<std::uint8_t>(v));
@@ -484,11 +486,47 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (traced_->record(type, a, v, size, in_.executeCycle->getExecuteCount(), getPC()) && traced_->getFullBreak())
       in_.execution->requestBreak(StopReason::kTraceFull);
   }
-  // The same from QuickAny while quickFrames_, whose count and PC the
-  // quiet loop keeps (the counters and the PC lag behind).
-  __attribute__((noinline)) void QuickFrame(std::uint32_t type, Address a, std::uint32_t v, int size) {
-    if (traced_->record(type, a, v, size, quickStamp_, quickPc_) && traced_->getFullBreak())
+  // A quiet run's frames go to a block of the trace's slots taken at once
+  // (see TraceManager::openFrames), each at the cost of a store; where the
+  // trace takes none now, to the sink, which nothing reads.  The block is
+  // given back before anything else records (Step, the bus) and at the
+  // batch's end.
+  void OpenFrames() {
+    frameAt_ = traced_->openFrames(frameEnd_);
+    framesOpen_ = frameAt_ != nullptr;
+    if (!framesOpen_) {
+      frameAt_ = frameSink_.data();
+      frameEnd_ = frameAt_ + frameSink_.size();
+    }
+  }
+  // A trace that breaks when full asks for the stop as it fills.
+  void CloseFrames() {
+    if (framesOpen_ && traced_->closeFrames(frameAt_) && traced_->getFullBreak()) {
       in_.execution->requestBreak(StopReason::kTraceFull);
+      framesFull_ = true;
+    }
+    framesOpen_ = false;
+  }
+  void Frame(std::uint32_t type, Address a, std::uint32_t v, int size, std::uint32_t stamp, Address pc) {
+    TraceInfo* f = frameAt_;
+    *f = TraceInfo{type, a, v, stamp, pc, static_cast<std::uint8_t>(size), false};
+    frameAt_ = ++f;
+    if (f == frameEnd_) FramesFilled();
+  }
+  // The block is written to its end: the ring wraps or fills there.
+  __attribute__((noinline)) void FramesFilled() {
+    CloseFrames();
+    OpenFrames();
+  }
+  // The frame of a quick step's access while quickFrames_, with the count
+  // and PC of its instruction, which the quiet loop keeps (the counters and
+  // the PC lag behind).
+  void DataFrame(std::uint32_t type, Address a, std::uint32_t v, int size) {
+    if (quickFrames_) Frame(type, a, v, size, quickStamp_, quickPc_);
+  }
+  // The same out of line, for QuickAny.
+  __attribute__((noinline)) void QuickFrame(std::uint32_t type, Address a, std::uint32_t v, int size) {
+    Frame(type, a, v, size, quickStamp_, quickPc_);
   }
   // During a quiet run: the bytes of an access of 1, 2 or 4 bytes inside
   // one page that exists already; null otherwise (the bus takes it).
@@ -683,14 +721,32 @@ class VornStepper final : public IStepper, public StoreObserver {
     const_cast<CacheEntry&>(e).ready = generation;
     return true;
   }
-  // A new tag (a generation or bank) unplaces every entry placed before.
-  void Unplace(std::uint32_t tag) {
+  // A new tag (a generation or bank), or chains that record or not,
+  // unplaces every entry placed before.
+  void Unplace(std::uint32_t tag, bool traced) {
     for (const CacheEntry* e : placed_) {
       e->run = &ChainToLoop;
       e->listed = false;
     }
     placed_.clear();
     placedTag_ = tag;
+    placedTraced_ = traced;
+  }
+  // The entry's plan with its registers in bank, placed for the recording
+  // chains of the present tag: each instruction alone, its handler in the
+  // step that records (see Form), ChainToStep where it has none.
+  void PlaceTraced(const CacheEntry& e, int bank) {
+    PlaceOperands(e.quick, bank);
+    {
+      std::lock_guard<std::mutex> hold(TracedStepsLock());
+      const auto& steps = TracedSteps();
+      const auto found = steps.find(e.quick.handler);
+      e.run = found != steps.end() ? found->second : &ChainToStep;
+    }
+    if (!e.listed) {
+      e.listed = true;
+      placed_.push_back(&e);
+    }
   }
   // The sign-extended index register of an indexed operand.
   std::uint32_t IndexOf(const QuickOperand& o) const {
@@ -858,7 +914,52 @@ class VornStepper final : public IStepper, public StoreObserver {
   // Fails: its handler may leave it to Step (it reaches memory).
   template <QuickHandler H, bool Flows = false, bool Fails = true>
   static QuickForm Form() {
+    static const bool known = [] {
+      std::lock_guard<std::mutex> hold(TracedStepsLock());
+      TracedSteps().emplace(H, &ChainedTraced<H>);
+      return true;
+    }();
+    (void)known;
     return {H, &Chained<H, Flows, Fails>};
+  }
+  // The recording chain step of each handler a form has given, under its
+  // lock.
+  static std::unordered_map<QuickHandler, ChainStep>& TracedSteps() {
+    static std::unordered_map<QuickHandler, ChainStep> steps;
+    return steps;
+  }
+  static std::mutex& TracedStepsLock() {
+    static std::mutex lock;
+    return lock;
+  }
+  // A chain step that records: hands back before a possible break point,
+  // writes the instruction's frame and has the handler write its
+  // accesses', goes on to the entry at the address the handler answers;
+  // after a frame that asked for the stop it hands back.
+  template <QuickHandler H>
+  __attribute__((flatten)) static void ChainedTraced(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+    const Address pc = s.PcOf(e);
+    if ((s.chainBreakBits_[(pc >> 6) & 15] >> (pc & 63)) & 1) {
+      s.chainBreak_ = true;
+      return s.LeaveChain(pc, account, false);
+    }
+    const std::uint32_t stamp =
+        s.chainStamp_ + static_cast<std::uint32_t>((account - s.chainBase_) >> kChainCountShift);
+    if (s.executionFramed_) s.Frame(128, pc, 0, 0, stamp, pc);
+    s.quickStamp_ = stamp;
+    s.quickPc_ = pc;
+    QuickResult done = H(s, e->quick);
+    if (!done.cycles) {
+      s.chainFramed_ = true;
+      return s.LeaveChain(pc, account, true);
+    }
+    s.AfterQuick(done);
+    const Address next = static_cast<Address>(done.next);
+    s.chainPc_ = next;
+    if (__builtin_add_overflow(account, done.cycles, &account) || s.framesFull_)
+      return s.LeaveChain(next, account, false);
+    const CacheEntry* then = s.ChainEntryAt(next);
+    return then->run(s, then, account);
   }
   template <QuickHandler H, bool Flows, bool Fails>
   __attribute__((flatten)) static void Chained(VornStepper& s, const CacheEntry* e, std::uint64_t account);
@@ -1084,10 +1185,29 @@ class VornStepper final : public IStepper, public StoreObserver {
   bool fastMemory_ = false;
   // The trace a quiet run records in, null when it records none.
   TraceManager* traced_ = nullptr;
-  // QuickAny writes the frames of its accesses, with this count and PC.
+  // The quick steps write the frames of their accesses, with this count
+  // and PC.
   bool quickFrames_ = false;
   std::uint32_t quickStamp_ = 0;
   Address quickPc_ = 0;
+  // The block a quiet run writes its frames in (see OpenFrames).
+  TraceInfo* frameAt_ = nullptr;
+  TraceInfo* frameEnd_ = nullptr;
+  bool framesOpen_ = false;
+  std::array<TraceInfo, 64> frameSink_{};
+  // A recording chain: the break points' bits (as the quiet loop's), the
+  // count of its first instruction and its first account; a frame asked
+  // for the stop (the chain ends after the instruction), execution frames
+  // are written, it handed back before a possible break point, and after
+  // writing the frame of the instruction Step takes.
+  std::array<std::uint64_t, 16> chainBreakBits_{};
+  std::uint32_t chainStamp_ = 0;
+  std::uint64_t chainBase_ = 0;
+  bool framesFull_ = false;
+  bool executionFramed_ = false;
+  bool chainBreak_ = false;
+  bool chainFramed_ = false;
+  bool placedTraced_ = false;  // the entries are placed for recording chains
   // Pages the accesses went to, by the page number's low bits.
   struct DataPage {
     Address page = 0xFFFFFFFFu;
@@ -1460,11 +1580,11 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   const Configuration* const configuration = in.configuration;
   const TraceManager* const trace = in.traceManager;
   // A recording trace gets a frame of each instruction here, of each
-  // access from Load and Store (or the bus).  The handlers, which write
-  // none, run where the mode takes no data frames or the instruction has
-  // no access; otherwise QuickAny, which writes them; never as a chain.
+  // access from the quick steps, Load and Store (or the bus); never from a
+  // chain.
   TraceManager* const traced = run.trace;
   const bool dataTraced = traced && traced->takes(16);
+  const bool executionTraced = traced && traced->takes(128);
   // What ends the batch before the next instruction: a stop, a pending
   // interrupt, the log switched on, the trace switched on or off or to
   // data frames.  A quick step changes none of them, so they are asked at
@@ -1473,19 +1593,21 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   // loop's short hold of the lock).
   auto held = [&]() {
     return stop->load() || (interrupts && interrupts->anyPending()) || configuration->getLogger() ||
-           trace->isRecording() != (traced != nullptr) || (traced && traced->takes(16) != dataTraced);
+           trace->isRecording() != (traced != nullptr) ||
+           (traced && (traced->takes(16) != dataTraced || traced->takes(128) != executionTraced));
   };
   // Instructions and cycles not yet added to the counters: a quick step
   // reads neither of them, and they are added before any other step.
   std::uint64_t added = 0;  // n when they were last added
   std::uint64_t spent = 0;
   std::uint32_t counted = traced ? executeCycle->getExecuteCount() : 0;  // the count then
-  // The instruction's frame, with the count the loop would read for it; a
-  // trace that breaks when full asks for the stop as it fills.
+  // The instruction's frame, with the count the loop would read for it.
   auto frame = [&](Address at) {
-    if (traced->record(128, at, 0, 0, counted + static_cast<std::uint32_t>(n - added), at) && traced->getFullBreak())
-      in.execution->requestBreak(StopReason::kTraceFull);
+    if (executionTraced) Frame(128, at, 0, 0, counted + static_cast<std::uint32_t>(n - added), at);
   };
+  framesFull_ = false;
+  if (traced) OpenFrames();
+  quickFrames_ = dataTraced;
   // The PC and the decode page it lies in, kept here (PC goes back to the
   // registers before any other step and at the end).
   Address pc = getPC();
@@ -1495,6 +1617,10 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   Address pageStart = 0x80000000u;  // no 24-bit PC lies within a page of it
   const CacheEntry* entries = nullptr;
   const std::uint64_t count = held() ? 0 : run.count;
+  // A recording chain's break points and frames.
+  chainBreakBits_ = breakBits;
+  executionFramed_ = executionTraced;
+  bool unchained = false;  // the next instruction runs alone
   for (; n < count; ++n) {
     if (breaks && (n != 0 || !run.first) && breakAt(pc)) break;
     const CacheEntry* e = nullptr;
@@ -1508,41 +1634,49 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     std::uint32_t cycles = 0;
     bool framed = false;
     if constexpr (Quick) {
-      if (tag != placedTag_) Unplace(tag);
-      if (e->run != e->quick.chained || e->quick.bank != bank) Place(*e, bank, generation);
-      if (!breaks && !timed && tag && !traced) {
+      if (tag != placedTag_ || (traced != nullptr) != placedTraced_) Unplace(tag, traced != nullptr);
+      if (traced) {
+        if (e->run == &ChainToLoop || e->quick.bank != bank) PlaceTraced(*e, bank);
+      } else if (e->run != e->quick.chained || e->quick.bank != bank) {
+        Place(*e, bank, generation);
+      }
+      if (!timed && tag && (traced ? !unchained : !breaks)) {
         // A chain of quick steps in this page, at most kChain deep (where
         // the compiler makes no tail calls, each step is a call); Step
-        // takes the instruction it hands back at, if it needs one.
+        // takes the instruction it hands back at, if it needs one.  A
+        // recording chain writes the frames and hands back before a
+        // possible break point, whose instruction then runs alone.
         constexpr std::uint64_t kChain = 256;
         chainStart_ = pageStart;
         chainEntries_ = entries;
         const std::uint64_t allowed = std::min(count - n, kChain);
-        e->run(*this, e, ChainAccount(allowed));
+        chainBase_ = ChainAccount(allowed);
+        chainStamp_ = counted + static_cast<std::uint32_t>(n - added);
+        chainBreak_ = false;
+        e->run(*this, e, chainBase_);
         n += allowed - ChainLeft(chainAccount_);
         pc = chainPc_;
         spent += chainAccount_ & kChainCycles;
         if (!chainStep_) {
-          --n;  // the loop counts on
+          unchained = chainBreak_;
+          if (traced && stop->load()) break;  // a frame filled the trace, which breaks when full
+          --n;                                // the loop counts on
           continue;
         }
+        framed = chainFramed_;
+        chainFramed_ = false;
         e = entries + (pc - pageStart);
-      } else if (!dataTraced || !e->touchesMemory || e->quick.op != QuickOp::kNone) {
-        QuickResult done;
+      } else {
+        unchained = false;
         if (traced) {
           frame(pc);
           framed = true;
-        }
-        if (dataTraced && e->touchesMemory) {
-          // QuickAny writes its accesses' frames (none before it hands back)
-          quickFrames_ = true;
+          // The handlers write their accesses' frames (none before one
+          // hands back) with these.
           quickStamp_ = counted + static_cast<std::uint32_t>(n - added);
           quickPc_ = pc;
-          done = QuickStep(*this, e->quick);
-          quickFrames_ = false;
-        } else {
-          done = e->quick.handler(*this, e->quick);
         }
+        QuickResult done = e->quick.handler(*this, e->quick);
         cycles = static_cast<std::uint32_t>(done.cycles);
         if (cycles) {
           AfterQuick(done);
@@ -1570,11 +1704,19 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
       spent = 0;
       if (traced) counted = executeCycle->getExecuteCount();
     }
-    if (traced && !framed) frame(pc);
+    if (traced) {
+      if (!framed) frame(pc);
+      CloseFrames();  // Step and the bus record themselves
+      quickFrames_ = false;
+    }
     setPC(pc);
     current_ = e;
     currentPc_ = pc;
     cycles = Step(in, true);
+    if (traced) {
+      OpenFrames();
+      quickFrames_ = dataTraced;
+    }
     pc = getPC();
     bank = Bank();
     tag = ChainTag(generation, bank);
@@ -1590,6 +1732,8 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     executeCycle->addRun(static_cast<std::uint32_t>(n - added), spent);
     lapTimer->add(spent);
   }
+  if (traced) CloseFrames();
+  quickFrames_ = false;
   Settle();
   setPC(pc);
   currentPc_ = 0xFFFFFFFFu;
@@ -2104,12 +2248,16 @@ QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q) {
   std::uint32_t r = 0;
   if constexpr (load) {
     r = s.QuickGet<Src, Size>(q.b, bytes);
+    if constexpr (memSrc) s.DataFrame(16, address, r, Size);
   } else {
     const std::uint32_t a = s.QuickGet<Dst, Size>(q.a, bytes), b = s.QuickGet<Src, Size>(q.b, bytes);
+    if constexpr (memDst) s.DataFrame(16, address, a, Size);
+    if constexpr (memSrc) s.DataFrame(16, address, b, Size);
     r = s.LazyAlu<Mnemonic, Size>(a, b);
   }
   if constexpr (!compare && memDst) {
     StoreBytes(bytes, r, Size);
+    s.DataFrame(17, address, r & SizeMask(Size), Size);
     return s.QuickStored(address, Size, result);  // plain pages hold no console port
   } else if constexpr (!compare) {
     s.SetRegN<Size>(target, r);
@@ -2154,14 +2302,15 @@ QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q) {
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
+  s.DataFrame(17, a, v, Size);
   return s.QuickStored(a, Size, {q.next, q.Cost() + kAccessCycles});
 }
 
 template <int Kind, int Size>
 QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
-  std::uint32_t v = q.a.value, accesses = 1;
+  std::uint32_t v = q.a.value & SizeMask(Size), accesses = 1;
+  Address address = 0;
   if constexpr (Kind != QuickOperand::kImm) {
-    Address address = 0;
     const std::uint8_t* bytes = s.QuickMemory<Kind, Size, false>(q.a, address);
     if (!bytes) return {0, 0};
     v = LoadBytes(bytes, Size);
@@ -2171,8 +2320,10 @@ QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
   const Address a = sp & kAddressMask;
   std::uint8_t* p = s.PlainAt<Size, true>(kOffXSP, a);
   if (!p) return {0, 0};
+  if constexpr (Kind != QuickOperand::kImm) s.DataFrame(16, address, v, Size);
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
+  s.DataFrame(17, a, v, Size);
   return s.QuickStored(a, Size, {q.next, q.Cost() + accesses * kAccessCycles});
 }
 
@@ -2199,6 +2350,7 @@ QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q) {
   const std::uint8_t* p = s.PlainAt<Size, false>(kOffXSP, sp & kAddressMask);
   if (!p) return {0, 0};
   const std::uint32_t v = LoadBytes(p, Size);
+  s.DataFrame(16, sp & kAddressMask, v, Size);
   s.SetRegN<4>(kOffXSP, sp + static_cast<std::uint32_t>(Size));
   s.SetRegN<Size>(s.QuickOffset(q.a), v);
   return {q.next, q.Cost() + kAccessCycles};
@@ -2224,6 +2376,7 @@ QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q) {
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, next, 4);
+  s.DataFrame(17, a, next, 4);
   return s.QuickStored(a, 4, {q.target, q.Cost() + kAccessCycles});
 }
 
@@ -2236,6 +2389,7 @@ QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q) {
   const std::uint8_t* p = s.PlainAt<4, false>(kOffXSP, sp & kAddressMask);
   if (!p) return {0, 0};
   const std::uint32_t to = LoadBytes(p, 4);
+  s.DataFrame(16, sp & kAddressMask, to, 4);
   s.SetRegN<4>(kOffXSP, sp + 4);
   return {to & kAddressMask, q.Cost() + kAccessCycles};
 }

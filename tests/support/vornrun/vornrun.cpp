@@ -28,11 +28,6 @@ int Hex(char c) {
   return -1;
 }
 
-struct Block {
-  std::uint32_t address;
-  std::vector<std::uint8_t> bytes;
-};
-
 // The S3 data records of qrhex's 32-bit S-record output.
 bool DataRecords(const std::string& text, std::vector<Block>& blocks) {
   std::istringstream in(text);
@@ -70,11 +65,12 @@ std::string Hex6(std::uint32_t v) {
   return s;
 }
 
-// The module's bytes as blocks, or why not (result.line).
-bool LoadBlocks(const Options& options, Result& result, std::vector<Block>& blocks) {
-  std::ifstream file(options.module, std::ios::binary);
+}  // namespace
+
+bool LoadBlocks(const std::string& module, std::vector<Block>& blocks, std::string& why) {
+  std::ifstream file(module, std::ios::binary);
   if (!file) {
-    result.line = "load: cannot read \"" + options.module + "\"";
+    why = "load: cannot read \"" + module + "\"";
     return false;
   }
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -87,19 +83,16 @@ bool LoadBlocks(const Options& options, Result& result, std::vector<Block>& bloc
     while (!messages.empty() && (messages.back() == '\n' || messages.back() == '\r')) messages.pop_back();
     for (char& c : messages)
       if (c == '\n') c = ' ';
-    result.line =
-        "load: \"" + options.module + "\" is not an absolute module" + (messages.empty() ? "" : ": " + messages);
+    why = "load: \"" + module + "\" is not an absolute module" + (messages.empty() ? "" : ": " + messages);
     return false;
   }
   return true;
 }
 
-}  // namespace
-
 Result Run(const Options& options) {
   Result result;
   std::vector<Block> blocks;
-  if (!LoadBlocks(options, result, blocks)) return result;
+  if (!LoadBlocks(options.module, blocks, result.line)) return result;
   iss::InstanceInfo* in = connectSimulator(options.part.c_str(), 0);
   if (!in) {
     result.line = "connect: no simulator for " + options.part + " (error " +

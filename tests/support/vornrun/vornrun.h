@@ -40,6 +40,16 @@ struct Result {
   int exitValue = 0;  // HL, signed 16-bit, at HALT
 };
 
+// A run of a module's bytes at an address.
+struct Block {
+  std::uint32_t address;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The module's bytes as qrhex converts them; false with why (the closing
+// line) when it cannot be read or is no absolute module.
+bool LoadBlocks(const std::string& module, std::vector<Block>& blocks, std::string& why);
+
 // One run; the simulator is connected and released inside.
 Result Run(const Options& options);
 

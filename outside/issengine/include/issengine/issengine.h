@@ -1061,6 +1061,14 @@ class ISS_API TraceManager : public IssObject {
     if (wasFull) return false;
     return ++count_ == frames;
   }
+  // Slots to write frames into, at the cost of a store each, for a writer
+  // that knows which types the mode takes: from the write position to
+  // where the ring wraps or first fills; null (and end null) when the
+  // trace takes no frames now.  Nothing else may record until
+  // closeFrames, which takes the frames written before `at` (trigger
+  // false) and answers true when the buffer became full.
+  TraceInfo* openFrames(TraceInfo*& end);
+  bool closeFrames(const TraceInfo* at);
 
  private:
   std::vector<TraceInfo> frames_;

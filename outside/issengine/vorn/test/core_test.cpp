@@ -616,10 +616,12 @@ class VornCoreRuns : public VornCore {
   // atPageEnds, the base registers and the stack start by the end of a
   // page (some of them odd) and some lines move XIX, XIY or XIZ over to
   // the other page, so that accesses by one register go to two pages by
-  // turns, cross a page's end and are misaligned.
+  // turns, cross a page's end and are misaligned.  With breaks, six
+  // break points lie over the program (at an instruction's first byte or
+  // within one).
   RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode, bool memoryCompares = false,
                       Address called = 0xFE8000, Address calledToo = 0xFE7000, TraceSetting trace = {},
-                      bool pairs = false, bool atPageEnds = false) {
+                      bool pairs = false, bool atPageEnds = false, bool breaks = false) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -816,6 +818,8 @@ class VornCoreRuns : public VornCore {
     in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
     in_->configuration->setLogger(logger);
     Arm(trace);
+    for (int i = 1; breaks && i <= 6; ++i)
+      EXPECT_EQ(0, in_->breakPointList->addBreakPoint(new BreakPoint(i, origin + (at - origin) * i / 7)));
     RunResult r;
     in_->programCounter->write(origin);
     for (int run = 0; run < 100; ++run) {
@@ -966,6 +970,31 @@ TEST_F(VornCoreRuns, ATracedRunRecordsAsTheCoresLoop) {
                                           [](std::uint32_t c) { return (c & StopReason::kTraceFull) != 0; });
         EXPECT_EQ(t.fullBreak && executions, fullStop);
       }
+}
+
+// Random programs leave the same frames in either loop, in the modes with
+// and without data frames, and stop alike at break points amid their
+// recording chains: with only execution or only data frames, with a
+// trace that breaks when it fills, with one that keeps its first frames,
+// and with runs of the forms that go two at a time.
+TEST_F(VornCoreRuns, RandomProgramsWithBreakPointsTraceAlike) {
+  const TraceSetting settings[] = {
+      {0, false, true}, {1, false, true}, {2, false, true}, {0, true, true}, {0, false, false}};
+  for (const TraceSetting& t : settings) {
+    int broke = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(testing::Message() << "mode " << t.mode << ", full break " << t.fullBreak << ", overwrite "
+                                      << t.overWrite << ", seed " << seed);
+      const bool pairs = seed % 2 == 0;
+      const RunResult quiet = RunRandom(seed, false, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, true);
+      const RunResult watched = RunRandom(seed, true, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, true);
+      EXPECT_EQ(quiet, watched);
+      EXPECT_FALSE(quiet.frames.empty());
+      broke += static_cast<int>(std::count_if(quiet.causes.begin(), quiet.causes.end(),
+                                              [](std::uint32_t c) { return (c & StopReason::kBreakPoint) != 0; }));
+    }
+    EXPECT_GT(broke, 20) << "mode " << t.mode << ": the runs stop at break points";
+  }
 }
 
 // Random programs leave the same frames in either loop, in the modes with
