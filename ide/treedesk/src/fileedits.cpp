@@ -37,9 +37,12 @@ void CreateIfMissing(const std::string& path) {
 }
 
 // The paths the service gave back through the by-reference array, or none
-// when it left the array as it was.
+// when it left the array as it was.  The service puts its own array in the
+// slot without freeing the one it found there: that one, ours, is freed here.
 std::vector<std::string> GivenBack(const StringArrayArg& list, SAFEARRAY* sent) {
-  return list.array != sent ? list.Items() : std::vector<std::string>();
+  if (list.array == sent) return {};
+  if (sent) SafeArrayDestroy(sent);
+  return list.Items();
 }
 
 VARIANT StringList(const std::vector<std::string>& items) {

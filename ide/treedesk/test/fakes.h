@@ -285,9 +285,10 @@ class FakeProjectService : public projhub::IService {
   std::map<LONG, std::vector<std::string>> commandAnswers;
   std::map<LONG, HRESULT> commandResults;
   std::function<void(LONG)> onCommand;
+  // As the project service does: an array found in the slot is the
+  // caller's and is not freed.
   static void Store(VARIANT& out, const std::vector<std::string>& items) {
     if (!(out.vt & VT_BYREF) || !out.pparray) return;
-    if (*out.pparray) SafeArrayDestroy(*out.pparray);
     *out.pparray = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(items.size()));
     for (LONG i = 0; i < static_cast<LONG>(items.size()); ++i) {
       BSTR text = zo::BstrFromAnsi(items[static_cast<size_t>(i)]);
