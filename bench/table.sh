@@ -175,6 +175,7 @@ script_figure() {
 }
 script_figure forge_noop.sh sh "$src/bench/forge_noop.sh" "$out"
 script_figure forge_growth.sh sh "$src/bench/forge_growth.sh" "$out"
+script_figure forge_build.sh sh "$src/bench/forge_build.sh" "$out"
 script_figure compile_ratio.sh sh "$src/bench/compile_ratio.sh" "$out"
 script_figure qrparse_c89_ratio.sh bash "$src/bench/qrparse_c89_ratio.sh" "$out"
 script_figure qrgen_c89_ratio.sh sh "$src/bench/qrgen_c89_ratio.sh" "$out"

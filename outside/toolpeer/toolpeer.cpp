@@ -15,7 +15,8 @@
 //   sendfile PATH           the packet of a golden file: "sent <0|1>" or "bad file"
 //   answer CODE RESULT      the answer to the IDE's 0x202/0x203/0x204 carries RESULT; "off": none
 //   version TEXT            the version text answered to 0x204 ("\n" as \n)
-//   stall                   the next WM_COPYDATA blocks its handler until "release"
+//   stall                   the window's thread blocks until "release" ("stalled"): nothing
+//                           sent to the window is taken meanwhile
 //   ping                    "pong" from the window's thread
 //   exit                    ends the process
 // Every packet received is printed as "recv <hex bytes>", and each answer
@@ -38,7 +39,6 @@ namespace {
 constexpr UINT WM_ANSWER = WM_APP + 1;
 
 zt::LinePeer g_peer;
-bool g_stall = false;
 HWND g_hwnd;
 HWND g_target;
 // The result each IDE request is answered with; -1: not answered.
@@ -116,11 +116,6 @@ LRESULT CALLBACK PeerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* cds = reinterpret_cast<COPYDATASTRUCT*>(lParam);
     const auto* bytes = static_cast<const std::uint8_t*>(cds->lpData);
     Say("recv " + toolpeer::HexLine(bytes, cds->cbData));
-    if (g_stall) {
-      g_stall = false;
-      Say("stalled");
-      g_peer.WaitRelease();
-    }
     if (g_chart && cds->cbData >= 8) {
       const std::uint32_t code = static_cast<std::uint32_t>(bytes[0] | bytes[1] << 8);
       if (code >= 0x1000 && code <= 0x1002) {
@@ -197,8 +192,8 @@ void RunCommand(const std::string& line) {
     (g_chart ? g_chartVersion : g_version) = Unescape(arg);
     Say("ok");
   } else if (word == "stall") {
-    g_stall = true;
-    Say("ok");
+    Say("stalled");
+    g_peer.WaitRelease();
   } else if (word == "ping") {
     Say("pong");
   } else if (word == "exit") {

@@ -50,7 +50,8 @@ TEST_F(GuiProjectTools, TheConnectionSheetListsTheConnectedAddInsAndToolsHasTheS
   ASSERT_TRUE(
       waitUntil([&](const Tree& t) { return Rows(t, *list).size() >= 5; }, "the connected add-ins on the Global page"))
       << tree().describe();
-  for (const Item* r : Rows(tree(), *list)) EXPECT_EQ(r->state & 0xF000u, 0x2000u) << "row " << r->index;
+  const Tree shown = tree();  // the rows point into it
+  for (const Item* r : Rows(shown, *list)) EXPECT_EQ(r->state & 0xF000u, 0x2000u) << "row " << r->index;
   shot("connections-global");
   key("Escape");
   EXPECT_TRUE(waitGone(Match().withText("Add-in Connections").ofClass("#32770").topLevel()));
@@ -81,7 +82,8 @@ TEST_F(GuiProjectTools, TheBuildSettingsTakeTheNewProjectsDefaultsAndEscapeIsCan
   const auto tabs = waitWindow(Match().ofClass("SysTabControl32").inside(*dialog));
   ASSERT_TRUE(tabs);
   const auto tab = [&](const std::string& label) -> std::optional<Item> {
-    for (const Item* i : tree().itemsOf(tabs->hwnd))
+    const Tree shown = tree();  // the items point into it
+    for (const Item* i : shown.itemsOf(tabs->hwnd))
       if (i->kind == "tab" && gui::Plain(i->text) == label) return *i;
     return std::nullopt;
   };

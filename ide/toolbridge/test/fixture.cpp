@@ -121,7 +121,6 @@ void BridgeTest::SetUp() {
   toolbridge::SetHostProgramFolderForTests("C:\\Zelt\\bin\\");
   sandbox().writeFile("Zelt/bin/zelt", "");
   sandbox().writeFile("Zelt/Config/Addins/ToolBridge/ToolBridge.ini", "[SYSTEM]\r\nLogFile=\r\n");
-  toolbridge::Client::SetSendTimeoutForTests(2000);
   FixWindowValues();
   WNDCLASSA frame{};
   frame.lpfnWndProc = FrameProc;
@@ -142,10 +141,16 @@ void BridgeTest::SetUp() {
 }
 
 void BridgeTest::TearDown() {
-  for (auto& p : peers_) {
-    p->say("exit");
-    p->wait();
-  }
+  // A peer may be sending to the IDE when told to exit: the IDE's side is
+  // served until every peer has ended.
+  for (auto& p : peers_) p->say("exit");
+  std::atomic<bool> ended{false};
+  std::thread reaper([&] {
+    for (auto& p : peers_) p->wait();
+    ended = true;
+  });
+  PumpUntil([&] { return ended.load(); }, "the peers' end");
+  reaper.join();
   peers_.clear();
   if (connect_) {
     connect_->OnDisconnection();

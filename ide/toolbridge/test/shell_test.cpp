@@ -168,14 +168,18 @@ TEST_F(ToolBridgeShell, AStalledToolTimesOutAKilledOneCannotBeReachedAndResetDis
     PeerLine(*p, "recv ");
   }
   ASSERT_EQ(Info().server().getClientList().size(), 2u);
-  EXPECT_EQ(stalled.ask("stall"), "ok");
+  // The tool's window thread is blocked until released: the send can only
+  // run out of time, however short the time.
+  ASSERT_EQ(stalled.ask("stall"), "stalled");
+  toolbridge::Client::SetSendTimeoutForTests(100);
   toolbridge::Client* client = Info().server().findClient(first);
   const Bytes request = Packet(frame_, 0x204, 1);
   EXPECT_EQ(client->send(request.data(), 16), 1);
+  toolbridge::Client::SetSendTimeoutForTests(0);
   EXPECT_EQ(output_.lines.back(), Line("E-201-1006:", 8136));
   EXPECT_TRUE(Info().server().findClient(first)) << "the connection is kept";
   stalled.say("release");
-  EXPECT_EQ(PeerLine(stalled, "stalled"), "stalled");
+  EXPECT_EQ(stalled.ask("ping"), "pong");
 
   killed.kill();
   EXPECT_EQ(Info().server().findClient(second)->send(request.data(), 16), 1);

@@ -203,8 +203,11 @@ bool CFileChangeNotify::Start() {
 
 void CFileChangeNotify::Stop() {
   if (!thread_) return;
-  // A listener that already ended acknowledges nothing: no command then.
-  if (WaitForSingleObject(thread_, 0) != WAIT_OBJECT_0) server.SendControl(kControlStop, nullptr, 0);
+  // A listener that ended, or took command 1 and is ending, acknowledges
+  // nothing more: a command sent then would wait out the channel's time-out.
+  // The listener sets the stop flag before it acknowledges command 1 and
+  // clears the running flag on every way out.
+  if (server.runningFlag.load() && !server.stopFlag.load()) server.SendControl(kControlStop, nullptr, 0);
   // The listener ends at its next pass; wait for it before anything it uses
   // may be freed.
   server.stopFlag = 1;

@@ -36,11 +36,10 @@ void CreateIfMissing(const std::string& path) {
   if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
 }
 
-// The paths the service gave back through the by-reference array, or none
-// when it left the array as it was.
-std::vector<std::string> GivenBack(const StringArrayArg& list, SAFEARRAY* sent) {
-  return list.array != sent ? list.Items() : std::vector<std::string>();
-}
+// The paths the service did not add: what the by-reference array holds
+// afterwards, whether the service refilled it or put another in its place
+// (a new array may have the address of the one it freed).
+std::vector<std::string> GivenBack(const StringArrayArg& list) { return list.Items(); }
 
 VARIANT StringList(const std::vector<std::string>& items) {
   VARIANT v;
@@ -122,9 +121,8 @@ bool CPrjSvc::AddFiles(const std::string& projectName, const std::vector<std::st
   failures.clear();
   if (!project) return false;
   StringArrayArg list(files);
-  SAFEARRAY* sent = list.array;
   project->AddFiles(CComVariant(projectName), list.arg, hint);
-  failures = GivenBack(list, sent);
+  failures = GivenBack(list);
   if (!CheckServiceError()) return false;
   return failures.empty();
 }
@@ -134,9 +132,8 @@ bool CPrjSvc::AddFilesToFolder(const std::string& projectName, LONG folderItem, 
   failures.clear();
   if (!project) return true;
   StringArrayArg list(files);
-  SAFEARRAY* sent = list.array;
   project->AddFilesToFolder(CComVariant(projectName), CComVariant(folderItem), list.arg, index);
-  failures = GivenBack(list, sent);
+  failures = GivenBack(list);
   CheckServiceError();
   return true;
 }
@@ -153,9 +150,8 @@ static bool AddInsertedFiles(CPrjSvc& front, const std::string& projectName, con
   }
   if (!front.project) return false;
   StringArrayArg list(paths);
-  SAFEARRAY* sent = list.array;
   add(list.arg);
-  const std::vector<std::string> failed = GivenBack(list, sent);
+  const std::vector<std::string> failed = GivenBack(list);
   front.ReadServiceError();
   front.UpdateProjectDependencies(projectName);
   front.project->RefreshFileView();

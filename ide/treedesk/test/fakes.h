@@ -146,12 +146,12 @@ class FakeProjectService : public projhub::IService {
   HRESULT CreateMakefile(VARIANT) override { return Record("CreateMakefile"); }
   HRESULT AddFile(VARIANT project, VARIANT files) override {
     Log({"AddFile", 0, VariantText(project), "", VariantText(files)});
-    if (!rejected.empty()) Store(files, rejected);
+    GiveBack(files, rejected);
     return S_OK;
   }
   HRESULT AddFileToFolder(VARIANT project, VARIANT folder, VARIANT files) override {
     Log({"AddFileToFolder", 0, VariantText(project), VariantText(folder), VariantText(files)});
-    if (!rejected.empty()) Store(files, rejected);
+    GiveBack(files, rejected);
     return S_OK;
   }
   HRESULT DrawFileViewEx(LONG tree) override {
@@ -285,6 +285,20 @@ class FakeProjectService : public projhub::IService {
   std::map<LONG, std::vector<std::string>> commandAnswers;
   std::map<LONG, HRESULT> commandResults;
   std::function<void(LONG)> onCommand;
+  // The list forms of the add calls, as the project service: the array
+  // afterwards holds the paths not added; refilled in place, so that only
+  // its contents tell.
+  static void GiveBack(VARIANT& files, const std::vector<std::string>& rejected) {
+    SAFEARRAY* array = (files.vt & VT_BYREF) && files.pparray ? *files.pparray : nullptr;
+    if (!array || !(files.vt & VT_ARRAY)) return Store(files, rejected);
+    SAFEARRAYBOUND bound{static_cast<ULONG>(rejected.size()), 0};
+    SafeArrayRedim(array, &bound);
+    for (LONG i = 0; i < static_cast<LONG>(rejected.size()); ++i) {
+      BSTR text = zo::BstrFromAnsi(rejected[static_cast<size_t>(i)]);
+      SafeArrayPutElement(array, &i, text);
+      SysFreeString(text);
+    }
+  }
   static void Store(VARIANT& out, const std::vector<std::string>& items) {
     if (!(out.vt & VT_BYREF) || !out.pparray) return;
     if (*out.pparray) SafeArrayDestroy(*out.pparray);
@@ -303,12 +317,12 @@ class FakeProjectService : public projhub::IService {
   HRESULT UnregisterCustomEvent(LONG) override { return Record("UnregisterCustomEvent"); }
   HRESULT AddFiles(VARIANT project, VARIANT files, LONG hint) override {
     Log({"AddFiles", hint, VariantText(project), std::to_string(Count(files)), ""});
-    if (!rejected.empty()) Store(files, rejected);
+    GiveBack(files, rejected);
     return S_OK;
   }
   HRESULT AddFilesToFolder(VARIANT project, VARIANT folder, VARIANT files, LONG index) override {
     Log({"AddFilesToFolder", index, VariantText(project), VariantText(folder), std::to_string(Count(files))});
-    if (!rejected.empty()) Store(files, rejected);
+    GiveBack(files, rejected);
     return S_OK;
   }
   static LONG Count(const VARIANT& files) {

@@ -83,6 +83,20 @@ TEST_F(ListenerTest, ControlCommandOneEndsTheThread) {
   EXPECT_EQ(notify.server.runningFlag.load(), 0);
 }
 
+// Stop right after the listener took command 1, while its thread is still
+// on its way out: nothing is left to acknowledge a second command 1, so
+// Stop sends none (it would wait out the channel's time-out).
+TEST_F(ListenerTest, StopAfterCommandOneSendsNoSecondCommand) {
+  for (int round = 0; round < 200; ++round) {
+    ASSERT_TRUE(notify.server.SendControl(treedesk::kControlStop, nullptr, 0));
+    notify.control->ackTimeout = 0;  // a command sent now stays in the block
+    notify.Stop();
+    ASSERT_EQ(notify.control->Command(), 0u) << "round " << round << ": Stop sent a command nobody took";
+    notify.control->ackTimeout = treedesk::kChannelAckTimeout;
+    ASSERT_TRUE(notify.Start());
+  }
+}
+
 TEST_F(ListenerTest, UpdateNoticeFromAnotherCreatorIsQueued) {
   treedesk::CEventItem other("Update");  // as the edit engine opens it
   EXPECT_EQ(other.SendNotice(treedesk::kUpdateText, "C:\\Work\\a.c", "text"), 1);

@@ -1259,9 +1259,25 @@ void SyncModifierKeys(const char* displayName) {
   XCloseDisplay(dpy);
 }
 
+namespace {
+
+// The display went away (its server ended, the connection broke): nothing
+// can be shown or asked any more.  Xlib's own handler would end the
+// process from the display thread with exit(), running the static
+// destructors there while the UI thread still runs; the program ends at
+// once instead, saying why.
+int DisplayLost(Display*) {
+  std::fputs("the display connection was lost; the program ends\n", stderr);
+  std::fflush(nullptr);
+  _exit(1);
+}
+
+}  // namespace
+
 bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   if (State()) return true;
   XInitThreads();
+  XSetIOErrorHandler(&DisplayLost);
   Display* dpy = XOpenDisplay(displayName);
   if (!dpy) {
     if (error) *error = std::string("cannot open the display ") + (displayName ? displayName : "$DISPLAY");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -120,6 +121,29 @@ TEST(UiDisplay, TopLevelWindowsBecomeXWindowsWithTheirPixelsKeysAndClose) {
   UnregisterClassA("DisplayTestFrame", HINSTANCE());
   zgdi::SetRasterEnabled(false);
   zui::ResetKeyState();
+}
+
+// The display's server ends under a running program: the program says so
+// and ends at once, with no exit handler run from the display's thread
+// while the UI thread still runs (one here would end it with status 7).
+TEST(UiDisplayDeathTest, ALostDisplayEndsTheProgramAtOnceSayingWhy) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto* server = new zt::Xvfb;
+        if (!server->ok()) std::_Exit(3);
+        HWND frame = TestFrame("LostDisplayFrame", DefWindowProcA, "Lost Display", WS_POPUP, 100, 60);
+        std::string error;
+        if (!frame || !zui::StartDisplay(GetCurrentThreadId(), server->name().c_str(), &error)) std::_Exit(4);
+        std::atexit([] { std::_Exit(7); });
+        delete server;  // the server ends
+        for (;;) {
+          MSG m;
+          while (PeekMessageA(&m, HWND(), 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+          MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+        }
+      },
+      ::testing::ExitedWithCode(1), "the display connection was lost");
 }
 
 TEST(UiDisplay, WindowPositionsFollowBothWays) {

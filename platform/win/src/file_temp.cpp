@@ -53,6 +53,12 @@ bool folder(const char* dir, std::string& native) {
   return true;
 }
 
+// Creates the new file of that native name exactly: the descriptor, or -1
+// with errno.
+int openNew(const std::string& native, mode_t mode) {
+  return ::open(native.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}
+
 // Creates a new file exclusively; also refuses a name that exists in
 // another case.  Answers the descriptor, or -1 with errno.
 int createExclusive(const std::string& windowsName, std::string& nativeOut, mode_t mode = 0666) {
@@ -61,7 +67,7 @@ int createExclusive(const std::string& windowsName, std::string& nativeOut, mode
     errno = ENOENT;
     return -1;
   }
-  return ::open(nativeOut.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  return openNew(nativeOut, mode);
 }
 
 }  // namespace
@@ -138,7 +144,7 @@ namespace zw {
 namespace {
 
 bool createUnique(const std::string& dir, const std::string& prefix, const std::string& ext, std::string* nameOut,
-                  HANDLE* handleOut, mode_t mode) {
+                  HANDLE* handleOut, mode_t mode, std::string* nativeOut = nullptr) {
   if (handleOut) *handleOut = INVALID_HANDLE_VALUE;
   std::string nativeDir;
   if (!folder(dir.c_str(), nativeDir)) return false;
@@ -149,8 +155,12 @@ bool createUnique(const std::string& dir, const std::string& prefix, const std::
     std::string mid;
     std::uint64_t r = (static_cast<std::uint64_t>(randomWord()) << 32) | randomWord();
     for (int i = 0; i < 6; ++i, r /= 36) mid += kChars[r % 36];
-    std::string name = winDir + prefix + mid + ext, native;
-    int fd = createExclusive(name, native, mode);
+    // A name made here is new in its folder as written: no other spelling
+    // of it is looked for (that would read the whole folder on every try).
+    const std::string leaf = prefix + mid + ext;
+    const std::string name = winDir + leaf;
+    const std::string native = nativeDir + (nativeDir.back() == '/' ? "" : "/") + leaf;
+    const int fd = openNew(native, mode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       SetErrorForName(native, errno);
@@ -169,6 +179,7 @@ bool createUnique(const std::string& dir, const std::string& prefix, const std::
       ::close(fd);
     }
     if (nameOut) *nameOut = name;
+    if (nativeOut) *nativeOut = native;
     SetLastError(ERROR_SUCCESS);
     return true;
   }
@@ -250,11 +261,10 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
   // Made under a longer name that no sweep matches, marked, and only then given its own name: another
   // run's sweep never sees it unmarked.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string made;
-    if (!createUnique(dir, prefix, ext + "~", &made, handleOut, 0666)) return false;
+    std::string made, from;
+    if (!createUnique(dir, prefix, ext + "~", &made, handleOut, 0666, &from)) return false;
     auto obj = ObjectFromHandle<FdObject>(*handleOut);
-    const std::string from = ToNative(made);
-    const std::string name = made.substr(0, made.size() - 1), to = ToNative(name);
+    const std::string name = made.substr(0, made.size() - 1), to = from.substr(0, from.size() - 1);
     // Locked before it is marked: a sweep never finds it marked and free.
     if (!obj || ::flock(obj->fd(), LOCK_EX | LOCK_NB) != 0) {
       const int e = errno;
@@ -347,9 +357,18 @@ bool CreateCompanionFile(const std::string& workName, const std::string& workPre
     SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  const std::string name = workName.substr(0, base) + companionPrefix + workName.substr(base + workPrefix.size(), 6);
-  std::string native;
-  const int fd = createExclusive(name, native, 0666);
+  const std::string leaf = companionPrefix + workName.substr(base + workPrefix.size(), 6);
+  const std::string name = workName.substr(0, base) + leaf;
+  // Beside the work file as written, as createUnique makes names.
+  std::string native = ToNative(workName);
+  const std::size_t slash = native.rfind('/');
+  int fd = -1;
+  if (slash == std::string::npos) {
+    fd = createExclusive(name, native, 0666);
+  } else {
+    native = native.substr(0, slash + 1) + leaf;
+    fd = openNew(native, 0666);
+  }
   if (fd < 0) {
     SetErrorForName(native, errno);
     return false;

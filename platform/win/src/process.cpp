@@ -180,6 +180,21 @@ std::string programFolder() {
 
 std::string currentFolder() { return CurrentDirectoryNative(); }
 
+// The first of the names that is a file: every name as written before any
+// in another case ("x.exe" is most often the file "x", found so without
+// reading the folder); "" when none is.
+std::string firstFile(const std::vector<std::string>& names) {
+  for (const auto& n : names) {
+    std::string p = ToNativeExact(n);
+    if (isFile(p)) return p;
+  }
+  for (const auto& n : names) {
+    std::string p = ToNative(n);
+    if (isFile(p)) return p;
+  }
+  return {};
+}
+
 // Resolves a program name; "" with the last error set when none is found.
 std::string resolveProgram(std::string_view name, bool search) {
   if (name.empty()) {
@@ -188,10 +203,7 @@ std::string resolveProgram(std::string_view name, bool search) {
   }
   auto names = candidateNames(name, search);
   if (hasFolder(name) || !search) {
-    for (const auto& n : names) {
-      std::string p = ToNative(n);
-      if (isFile(p)) return p;
-    }
+    if (std::string p = firstFile(names); !p.empty()) return p;
     std::string p = ToNative(name);
     std::size_t slash = p.rfind('/');
     bool folderMissing =
@@ -205,10 +217,9 @@ std::string resolveProgram(std::string_view name, bool search) {
     folders.emplace_back(entry.empty() ? currentFolder() : std::string(entry));
   for (const auto& folder : folders) {
     if (folder.empty()) continue;
-    for (const auto& n : names) {
-      std::string p = ToNative(folder + "/" + n);
-      if (isFile(p)) return p;
-    }
+    std::vector<std::string> inFolder;
+    for (const auto& n : names) inFolder.push_back(folder + "/" + n);
+    if (std::string p = firstFile(inFolder); !p.empty()) return p;
   }
   SetLastError(ERROR_FILE_NOT_FOUND);
   return {};

@@ -23,8 +23,9 @@ inline SAFEARRAY* MakeStringArray(const std::vector<std::string>& items) {
 }
 
 // A by-reference BSTR array: filled with the texts given, or for an answer
-// none until the service puts its own there (it replaces what it finds
-// without freeing it).  The array it holds at the end is destroyed with it.
+// none until the service puts its own there (a service may free the array
+// it finds, refill it, or put another in its place: only the contents at
+// the end tell).  The array it holds at the end is destroyed with it.
 class StringArrayArg {
  public:
   StringArrayArg() : StringArrayArg(nullptr) {}
