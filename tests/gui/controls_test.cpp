@@ -14,6 +14,7 @@
 #include "debugsettings.h"
 #include "harness.h"
 #include "newproject.h"
+#include "pictures.h"
 #include "simsession.h"
 
 namespace {
@@ -25,18 +26,8 @@ using gui::Rect;
 using gui::Tree;
 using gui::Window;
 
-// The colour of one pixel as pixelsIn gives it (0xRRGGBB).
-unsigned ColourOf(const std::string& pixels) {
-  if (pixels.size() < 3) return 0xFFFFFFFF;
-  return (static_cast<unsigned char>(pixels[0]) << 16) | (static_cast<unsigned char>(pixels[1]) << 8) |
-         static_cast<unsigned char>(pixels[2]);
-}
-
-// The selection colour of lists.
-bool Highlight(unsigned c) {
-  const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-  return b > 150 && r < 60 && g > 60 && g < 180;
-}
+using gui::ColourOf;
+using gui::Highlight;
 
 class GuiControls : public gui::SimulatorSessionTest {
  protected:

@@ -25,61 +25,7 @@ using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-class GuiDebuggerWindows : public gui::SimulatorSessionTest {
- protected:
-  // The MDI child titled "Mixed ...".
-  static const Window* Mixed(const Tree& t) {
-    for (const Window& w : t.windows)
-      if (w.visible && !w.topLevel() && w.text.rfind("Mixed", 0) == 0 && w.rect.width() > 100) return &w;
-    return nullptr;
-  }
-  static std::vector<std::string> Texts(const Tree& t, const Window* w) {
-    std::vector<std::string> texts;
-    for (const Item* i : Lines(t, w)) texts.push_back(i->text);
-    return texts;
-  }
-  static bool AnyHolds(const std::vector<std::string>& lines, const std::string& part) {
-    for (const std::string& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-  // A drop-down list's entry chosen by the keyboard: the box focused by a
-  // click (its dropped list closed again), then Down until it shows.
-  void ChooseByKeys(const Window& dialog, long long id, const std::string& text) {
-    const auto box = waitWindow(Match().withId(id).ofClass("ComboBox").inside(dialog));
-    ASSERT_TRUE(box);
-    int downs = 0;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* now = t.byHandle(box->hwnd);
-          if (now && now->text == text) return true;
-          if (now && now->focused && downs < 12) {
-            key("Down");
-            ++downs;
-          } else if (now && !now->focused) {
-            click(*now);
-            key("Escape");
-          }
-          settle();
-          return false;
-        },
-        text + " chosen"))
-        << tree().describe();
-  }
-  // The address box of the mixed window: the text typed and Enter.
-  void TypeAddress(const std::string& text) {
-    const Tree t = tree();
-    const Window* mixed = Mixed(t);
-    ASSERT_TRUE(mixed) << t.describe();
-    const Window* box = t.find(Match().withId(10001).ofClass("ComboBox").inside(*mixed));
-    ASSERT_TRUE(box) << t.describe();
-    ASSERT_TRUE(clickToFocus(*box, "the mixed window's address box"));
-    key("Home");
-    key("shift+End");
-    type(text);
-    key("Return");
-  }
-};
+class GuiDebuggerWindows : public gui::SimulatorSessionTest {};
 
 // The mixed window opened at a stop shows where the program stopped, with
 // the PC marked; a function's name or a number typed as the address shows
@@ -441,97 +387,10 @@ TEST_F(GuiDebuggerWindows, EventsOnAVariableStopAndBadAddressesAreRefused) {
 
 namespace {
 
-// Typed as a person types them: no indentation (the editor indents).
-const char kSymbolProgram[] =
-    "volatile int stop, counter;\n"
-    "int table[4] = {1, 2, 3, 4};\n"
-    "long total;\n"
-    "\n"
-    "static int twice(int v)\n"
-    "{\n"
-    "return v + v;\n"
-    "}\n"
-    "\n"
-    "static void add(int v)\n"
-    "{\n"
-    "total = total + twice(v);\n"
-    "}\n"
-    "\n"
-    "int main(void)\n"
-    "{\n"
-    "int i;\n"
-    "for (i = 0; !stop; i = (i + 1) & 3) {\n"
-    "counter++;\n"
-    "add(table[i]);\n"
-    "}\n"
-    "return 0;\n"
-    "}\n";
-constexpr int kSymbolCountLine = 19;
+using gui::kSymbolCountLine;
+using gui::kSymbolProgram;
 
-class GuiSymbolWindow : public GuiDebuggerWindows {
- protected:
-  // The shown page of the symbol window saved by its context menu's Save
-  // As into a file of the sandbox; its text.
-  std::string SavedPage(const std::string& file) {
-    std::optional<Item> row;
-    EXPECT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          row.reset();
-          for (const Window& w : t.windows) {
-            if (!w.visible || w.cls != "SysListView32") continue;
-            bool inSymbols = false;
-            for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
-              inSymbols |= gui::Plain(a->text).rfind("Symbol", 0) == 0;
-            if (!inSymbols) continue;
-            for (const Item& i : t.items)
-              if (i.kind == "row" && i.window == w.hwnd && i.index == 0) row = i;
-          }
-          return row.has_value();
-        },
-        "a row of the symbol window"))
-        << tree().describe();
-    if (!row) return std::string();
-    click(row->rect.center());
-    settle();
-    rightClick(row->rect.center());
-    const auto save = waitItem("menu", "Save As...");
-    EXPECT_TRUE(save) << tree().describe();
-    if (!save) return std::string();
-    click(*save);
-    std::optional<Window> name;
-    EXPECT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          if (const Window* box = t.find(Match().withText("Save As").ofClass("#32770").topLevel()))
-            if (const Window* edit = t.find(Match().withId(0x480).ofClass("Edit").inside(*box))) name = *edit;
-          return name.has_value();
-        },
-        "the file name box"))
-        << tree().describe();
-    if (!name) return std::string();
-    EXPECT_TRUE(clickToFocus(*name, "the file name box"));
-    key("Home");
-    key("shift+End");
-    type("C:\\" + file);
-    key("Return");
-    std::string text;
-    EXPECT_TRUE(waitUntil(
-        [&](const Tree&) {
-          text = Read(std::filesystem::path(root()) / file);
-          return !text.empty();
-        },
-        file + " written"));
-    return text;
-  }
-  static std::string LineOf(const std::string& text, const std::string& name) {
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream words(line);
-      std::string first;
-      if (words >> first && first == name) return line;
-    }
-    return std::string();
-  }
-};
+class GuiSymbolWindow : public GuiDebuggerWindows {};
 
 // The symbol window at a stop in main: a volatile variable has its type's
 // size; the Function page lists the file's static functions with main.
