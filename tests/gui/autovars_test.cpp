@@ -17,26 +17,16 @@ namespace {
 using gui::AutoRows;
 using gui::Tree;
 
-constexpr int kAddLine = 10;   // int add(int a, int b) { return a + b; }
-constexpr int kCallLine = 13;  // ... total = add(total, 2); ...
-
 class GuiAutoVariables : public gui::SimulatorSessionTest {};
 
 TEST_F(GuiAutoVariables, AfterAStepOutTheCallersLocalShowsTheResult) {
   NewProject();
-  endOfLine(kAddLine);
-  typeOnLine(kAddLine, "int add(int a, int b) { return a + b; }", "int add(int a, int b) { return a + b; }");
-  endOfLine(12);
-  typeOnLine(12, " int total = 1;", "{ int total = 1;");
-  endOfLine(kCallLine);
-  typeOnLine(kCallLine, " total = add(total, 2); if (total == 3) print(\"3\\n\");",
-             "    print(\"Hello from Hello!\\n\"); total = add(total, 2); if (total == 3) print(\"3\\n\");");
-  save();
+  AddingProgram();
   EnterSession();
   OpenMain();
   RunTo(kAddLine);
   key("shift+F11");
-  StoppedOn(kCallLine);
+  StoppedOn(kAddCallLine);
   ASSERT_TRUE(menu("View>Auto Variable"));
   std::vector<std::pair<std::string, std::string>> rows;
   std::string total;

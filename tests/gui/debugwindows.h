@@ -42,6 +42,20 @@ inline std::optional<Item> WatchBarRow(const Tree& t, const std::string& express
   return std::nullopt;
 }
 
+// The blank row of a watch page, where an expression is typed.
+inline std::optional<Item> BlankWatchRow(const Tree& t, std::uint32_t page) {
+  for (const Item* i : t.itemsOf(page))
+    if (i->kind == "treerow" && i->text.empty()) return *i;
+  return std::nullopt;
+}
+
+// A focused edit control shown inside the window (an in-place editor).
+inline std::optional<Window> EditorIn(const Tree& t, std::uint32_t within) {
+  for (const Window& w : t.windows)
+    if (w.visible && w.cls == "Edit" && w.focused && (!within || t.isDescendant(within, w.hwnd))) return w;
+  return std::nullopt;
+}
+
 // A register of the register window; its value is the item's accel.
 inline std::optional<Item> RegisterShown(const Tree& t, const std::string& name) {
   for (const Item& i : t.items)

@@ -35,12 +35,9 @@ using gui::Window;
 
 namespace fs = std::filesystem;
 
-constexpr int kAddLine = 10;    // int add(int a, int b) { return a + b; }
-constexpr int kMainLine = 11;   // int main(void)
-constexpr int kCallLine = 13;   // ... total = add(total, 2); ...
+constexpr int kMainLine = 11;        // int main(void)
 constexpr int kReturnZeroLine = 14;  // return 0;
 constexpr unsigned kGrayed = 0x1;
-constexpr long long kFindBox = 13354;
 constexpr long long kGoToLine = 13357;
 constexpr long long kUpload = 39393;
 
@@ -164,31 +161,6 @@ class GuiWalkDay : public gui::Walk<gui::SimulatorSessionTest> {
     return std::string();
   }
 
-  // File > Exit, each question answered: Yes to leaving debug mode and to
-  // saving the workspace, No to anything else.
-  std::vector<std::string> Exit() {
-    std::vector<std::string> asked;
-    EXPECT_TRUE(menu("File>Exit"));
-    std::uint32_t answered = 0;
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    // The program may end at any look: each look is a round trip to it.
-    while (running() && std::chrono::steady_clock::now() < until) {
-      const Tree t = tree();
-      const Window* box = Question(t);
-      if (!box || box->hwnd == answered) continue;
-      const std::string text = gui::BoxText(t, *box);
-      const bool yes = text == kLeaveDebugMode || text == kSaveWorkspace;
-      const Window* button = t.find(Match().withText(yes ? "Yes" : "No").ofClass("Button").inside(*box));
-      if (!button) button = t.find(Match().withText("OK").ofClass("Button").inside(*box));
-      if (!button) continue;
-      asked.push_back(text);
-      answered = box->hwnd;
-      shot("asked: " + text.substr(0, 40));
-      click(*button);
-    }
-    return asked;
-  }
-
   bool helpFromQuestion_ = false;
 };
 
@@ -196,16 +168,8 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   // ---- a new blank project, its program typed in main.c ----
   NewProject();
   ASSERT_FALSE(HasFatalFailure());
-  endOfLine(kAddLine);
-  typeOnLine(kAddLine, "int add(int a, int b) { return a + b; }", "int add(int a, int b) { return a + b; }");
-  endOfLine(12);
-  typeOnLine(12, " int total = 1;", "{ int total = 1;");
-  endOfLine(kCallLine);
-  typeOnLine(kCallLine, " total = add(total, 2); if (total == 3) print(\"3\\n\");",
-             "    print(\"Hello from Hello!\\n\"); total = add(total, 2); if (total == 3) print(\"3\\n\");");
-  save();
-  ASSERT_TRUE(waitUntil([&](const Tree&) { return Read(Folder() / "main.c").find("add(total, 2)") != std::string::npos; },
-                        "main.c saved"));
+  AddingProgram();
+  ASSERT_FALSE(HasFatalFailure());
   shot("the program typed");
 
   // ---- Help: Contents, Index, Home Page and the help key open the start page ----
@@ -253,34 +217,8 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   ASSERT_TRUE(waitGone(Match().withText("Build Options").ofClass("#32770").topLevel())) << "Escape is Cancel";
 
   // ---- Ctrl+F with the word at the caret ----
-  key("Home");
-  key("ctrl+f");
-  const auto find = dialog("Find, Replace and Jump");
-  ASSERT_TRUE(find) << tree().describe();
-  std::optional<Window> findBox;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* combo = t.find(Match().withId(kFindBox).inside(*find));
-        if (!combo) return false;
-        findBox = *combo;
-        for (const Window& w : t.windows)
-          if (w.focused && (w.hwnd == combo->hwnd || t.isDescendant(combo->hwnd, w.hwnd))) return true;
-        return false;
-      },
-      "the keys in the find text"))
-      << tree().describe();
-  EXPECT_EQ("int", findBox->text) << "the word at the caret";
-  shot("find with the word at the caret");
-  type("return");
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* combo = t.byHandle(findBox->hwnd);
-        return combo && combo->text == "return";
-      },
-      "the typed word"));
-  key("Return");
-  ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == kReturnZeroLine; }, "return found"))
-      << tree().describe();
+  FindFromTheLineStart("int", "return", kReturnZeroLine);
+  ASSERT_FALSE(HasFatalFailure());
   if (tree().find(Match().withText("Find, Replace and Jump").topLevel())) key("Escape");
   ASSERT_TRUE(waitGone(Match().withText("Find, Replace and Jump").topLevel()));
 
@@ -308,25 +246,25 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
         return value && value->focused;
       },
       "the line field"));
-  type(std::to_string(kCallLine));
+  type(std::to_string(kAddCallLine));
   key("Return");
-  ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == kCallLine; }, "the caret on the line"));
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == kAddCallLine; }, "the caret on the line"));
   key("Escape");
   ASSERT_TRUE(waitGone(Match().withText("Find, Replace and Jump").topLevel()));
   key("F9");
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return !MarkedLines(t, Child(t, "main.c"), kBreakMark).empty(); },
                         "a breakpoint mark"));
   settle();
-  EXPECT_EQ(std::vector<int>{kCallLine}, MarkedLines(tree(), Child(tree(), "main.c"), kBreakMark))
+  EXPECT_EQ(std::vector<int>{kAddCallLine}, MarkedLines(tree(), Child(tree(), "main.c"), kBreakMark))
       << "F9 after Go To marks the caret's line only";
   shot("a breakpoint after go to");
   key("F5");
-  StoppedOn(kCallLine);
+  StoppedOn(kAddCallLine);
   ASSERT_FALSE(HasFatalFailure());
   // F9 on the line clears its breakpoint; one in add, and Go runs to it.
   front("main.c");
   ASSERT_FALSE(HasFatalFailure());
-  CaretTo(kCallLine);
+  CaretTo(kAddCallLine);
   key("F9");
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return MarkedLines(t, Child(t, "main.c"), kBreakMark).empty(); },
                         "the breakpoint cleared"))
@@ -345,7 +283,7 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
 
   // ---- step out: the caller's local in Auto Variables ----
   key("shift+F11");
-  StoppedOn(kCallLine);
+  StoppedOn(kAddCallLine);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(menu("View>Auto Variable"));
   std::string total;
@@ -360,33 +298,10 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   shot("after the step out");
 
   // ---- the watch window: a click on the blank row and typing ----
-  ASSERT_TRUE(menu("View>Watch"));
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::WatchBarPage(t) != nullptr; }, "a watch page"));
-  ASSERT_TRUE(deepenBottomBar("Watch", 40)) << "room for two rows under the heading row";
-  const Window page = *gui::WatchBarPage(tree());
-  const auto blankRow = [&](const Tree& t) -> std::optional<Item> {
-    for (const Item* i : t.itemsOf(page.hwnd))
-      if (i->kind == "treerow" && i->text.empty()) return *i;
-    return std::nullopt;
-  };
-  const auto blank = blankRow(tree());
-  ASSERT_TRUE(blank) << tree().describe();
-  click(Point{blank->rect.left + 120, blank->rect.center().y});
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const auto row = blankRow(t);
-        return row && row->hot;
-      },
-      "the blank row selected"));
-  type("total");
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Window& w : t.windows)
-          if (w.visible && w.cls == "Edit" && w.focused && t.isDescendant(page.hwnd, w.hwnd)) return w.text == "total";
-        return false;
-      },
-      "total typed into the row's editor"))
-      << tree().describe();
+  const auto page = SelectTheBlankWatchRow();
+  ASSERT_TRUE(page) << tree().describe();
+  TypeOnTheSelectedRow(*page, "total");
+  ASSERT_FALSE(HasFatalFailure());
   key("Return");
   EXPECT_TRUE(waitUntil(
       [&](const Tree& t) {
@@ -453,9 +368,9 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   }
   click(*restore);
   std::optional<Item> title;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) { return (title = CaptionPart(t, Child(t, "main.c"), "title")).has_value(); },
-      "main.c restored with its caption"))
+  ASSERT_TRUE(
+      waitUntil([&](const Tree& t) { return (title = CaptionPart(t, Child(t, "main.c"), "title")).has_value(); },
+                "main.c restored with its caption"))
       << tree().describe();
   const Rect area = tree().find(gui::Class("MDIClient"))->client;
   drag(Point{title->rect.left + 60, title->rect.center().y}, Point{title->rect.left + 60, area.top - 150});
@@ -486,8 +401,7 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
     const Window* trace = gui::TraceWindow(t);
     const Rect list{trace->client.left + 4, trace->client.bottom - (trace->client.height() * 3) / 4,
                     trace->client.right - 20, trace->client.bottom - 20};
-    observe("the trace window says it waits for an upload",
-            !gui::TraceLines(t).empty() || inkIn(list).width() > 200);
+    observe("the trace window says it waits for an upload", !gui::TraceLines(t).empty() || inkIn(list).width() > 200);
   }
   shot("the trace before its upload");
   std::optional<Item> upload;
@@ -533,8 +447,8 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
 
   // ---- Build Mode, then a second session ----
   ASSERT_TRUE(menu("Debug>Build Mode"));
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return !gui::PaneShows(t, "STOP") && gui::CallStack(t).empty(); },
-                        "build mode"))
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return !gui::PaneShows(t, "STOP") && gui::CallStack(t).empty(); }, "build mode"))
       << tree().describe() << output();
   settle();
   observe("Build Mode takes the trace window away", gui::TraceWindow(tree()) == nullptr);
@@ -579,22 +493,20 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   shot("the window menu");
   key("Escape");
   observe("the Window menu names the current-PC window by what it shows",
-          entries.size() == 1 && entries[0].find("main.c") == std::string::npos && entries[0].find("extra.c") == std::string::npos,
+          entries.size() == 1 && entries[0].find("main.c") == std::string::npos &&
+              entries[0].find("extra.c") == std::string::npos,
           ::testing::PrintToString(entries));
   observe("the Window menu has no bare numbers", bare.empty(), ::testing::PrintToString(bare));
 
   // ---- Exit, and the next start on the same workspace ----
-  const std::vector<std::string> asked = Exit();
-  ASSERT_EQ(0, waitExit()) << ::testing::PrintToString(asked) << output();
+  // Yes to leaving debug mode and to saving the workspace, No to anything else.
+  ExitAnswering(
+      [](const std::string& text) { return text == kLeaveDebugMode || text == kSaveWorkspace ? "Yes" : "No"; });
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_FALSE(running());
   EXPECT_FALSE(fs::exists(Folder() / "tempmake.mak")) << "the build's temporary makefile left behind";
-  restart();
-  ASSERT_TRUE(waitUntil(
-      [](const Tree& t) {
-        const Window* f = t.mainFrame();
-        return f && f->text == "Hello - Zelt";
-      },
-      "the workspace reopened"))
-      << output();
+  StartAgainOnTheWorkspace();
+  ASSERT_FALSE(HasFatalFailure());
   settle();
   {
     const Tree t = tree();
