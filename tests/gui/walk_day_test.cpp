@@ -161,6 +161,24 @@ class GuiWalkDay : public gui::Walk<gui::SimulatorSessionTest> {
     return std::string();
   }
 
+  // Notes whether the window shows its PC-marked line inside its client
+  // area at this stop.
+  void observePcShown(const std::string& window, const std::string& stop) {
+    settle();
+    const Tree t = tree();
+    const Window* w = Child(t, window);
+    bool shown = false;
+    std::string where = "no marked line";
+    for (const Item* i : Lines(t, w))
+      if (gui::HasMark(*i, gui::kPcMark)) {
+        shown = i->rect.inside(w->client);
+        std::ostringstream at;
+        at << "line " << i->index << " at " << i->rect << " in " << w->client;
+        where = at.str();
+      }
+    observe(window + " shows the PC line at " + stop, shown, where);
+  }
+
   bool helpFromQuestion_ = false;
 };
 
@@ -261,6 +279,7 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   key("F5");
   StoppedOn(kAddCallLine);
   ASSERT_FALSE(HasFatalFailure());
+  observePcShown("main.c", "the breakpoint");
   // F9 on the line clears its breakpoint; one in add, and Go runs to it.
   front("main.c");
   ASSERT_FALSE(HasFatalFailure());
@@ -271,6 +290,7 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
       << ::testing::PrintToString(MarkedLines(tree(), Child(tree(), "main.c"), kBreakMark));
   RunTo(kAddLine);
   ASSERT_FALSE(HasFatalFailure());
+  observePcShown("main.c", "the breakpoint in add");
   ASSERT_TRUE(menu("View>Call Stack"));
   ASSERT_TRUE(waitUntil(
       [](const Tree& t) {
@@ -285,6 +305,7 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   key("shift+F11");
   StoppedOn(kAddCallLine);
   ASSERT_FALSE(HasFatalFailure());
+  observePcShown("main.c", "the step out");
   ASSERT_TRUE(menu("View>Auto Variable"));
   std::string total;
   EXPECT_TRUE(waitUntil(
@@ -470,6 +491,21 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
       << ::testing::PrintToString(rows) << "\n"
       << tree().describe();
   EXPECT_EQ("CurrentPC", CurrentPcTitle(tree())) << "no source at the start-up code";
+  observePcShown("CurrentPC", "the second session's first stop");
+  {
+    settle();
+    const Tree t = tree();
+    bool pictured = false;
+    int buttons = 0;
+    if (const Window* trace = gui::TraceWindow(t))
+      for (const Item& i : t.items)
+        if (i.kind == "toolbutton" && t.isDescendant(trace->hwnd, i.window)) {
+          ++buttons;
+          pictured |= gui::ShowsColour(pixelsIn(i.rect));
+        }
+    observe("the trace window's tool bar shows its pictures in the second session", buttons == 0 || pictured,
+            std::to_string(buttons) + " buttons without a coloured picture");
+  }
   std::string oldTotal;
   EXPECT_TRUE(waitUntil(
       [&](const Tree& t) {
@@ -484,9 +520,10 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   ASSERT_TRUE(menu("Window"));
   ASSERT_TRUE(waitItem("menu", "Close All"));
   settle();
-  std::vector<std::string> entries, bare;
+  std::vector<std::string> entries, bare, windows;
   for (const Item& i : tree().items) {
     if (i.kind != "menu") continue;
+    windows.push_back(i.text);
     if (i.text.find("CurrentPC") != std::string::npos) entries.push_back(i.text);
     if (i.text.find_first_not_of("&0123456789 ") == std::string::npos) bare.push_back(i.text);
   }
@@ -497,6 +534,10 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
               entries[0].find("extra.c") == std::string::npos,
           ::testing::PrintToString(entries));
   observe("the Window menu has no bare numbers", bare.empty(), ::testing::PrintToString(bare));
+  int traces = 0;
+  for (const std::string& e : windows)
+    traces += gui::Plain(e).size() > 5 && gui::Plain(e).substr(gui::Plain(e).size() - 5) == "Trace";
+  observe("the Window menu lists one trace window", traces <= 1, ::testing::PrintToString(windows));
 
   // ---- Exit, and the next start on the same workspace ----
   // Yes to leaving debug mode and to saving the workspace, No to anything else.
