@@ -136,6 +136,9 @@ class GuiWalkDay : public gui::Walk<gui::SimulatorSessionTest> {
         },
         chord + " to end"))
         << Read(Folder() / "Hello.plg") << output();
+    // The IDE has taken the end: the Build tab shows the last line.
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return LinesWith(t, done) > 0; }, "the end in the Build tab"))
+        << tree().describe();
   }
 
   // Debug Mode from the menu: stopped at the program's start, the builder's
@@ -360,8 +363,11 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return LinesWith(t, warning) >= 1; }, "the memory warning"))
       << tree().describe();
   EXPECT_TRUE(deepenBottomBar("Memory", 40)) << "the memory window made deeper";
+  // A step out of main, into the start-up code: the caption names no source.
   key("F10");
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::PaneShows(t, "STOP"); }, "stopped after the step"));
+  EXPECT_TRUE(waitUntil([](const Tree& t) { return gui::PaneShows(t, "STOP") && CurrentPcTitle(t) == "CurrentPC"; },
+                        "stopped in the start-up code"))
+      << CurrentPcTitle(tree());
   click(*waitItem("tab", "Debug"));
   settle();
   EXPECT_EQ(1, LinesWith(tree(), warning)) << "one warning across a resize and a stop";
