@@ -38,6 +38,8 @@ namespace fs = std::filesystem;
 constexpr int kMainLine = 11;        // int main(void)
 constexpr int kReturnZeroLine = 14;  // return 0;
 constexpr unsigned kGrayed = 0x1;
+constexpr long long kCompileButton = 36704, kStopBuildButton = 36717;
+constexpr unsigned kButtonDisabled = 0x0400;  // TBBS_DISABLED
 constexpr long long kGoToLine = 13357;
 constexpr long long kUpload = 39393;
 
@@ -136,8 +138,19 @@ class GuiWalkDay : public gui::Walk<gui::SimulatorSessionTest> {
         },
         chord + " to end"))
         << Read(Folder() / "Hello.plg") << output();
-    // The IDE has taken the end: the Build tab shows the last line.
-    ASSERT_TRUE(waitUntil([&](const Tree& t) { return LinesWith(t, done) > 0; }, "the end in the Build tab"))
+    // The IDE has taken the end: the Build tab shows the last line, and the
+    // tool bar offers Compile again and no longer Stop Build.
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          bool compile = false, stop = false;
+          for (const Item& i : t.items)
+            if (i.kind == "toolbutton" && i.id == kCompileButton)
+              compile = !(i.state & kButtonDisabled);
+            else if (i.kind == "toolbutton" && i.id == kStopBuildButton)
+              stop = !(i.state & kButtonDisabled);
+          return LinesWith(t, done) > 0 && compile && !stop;
+        },
+        "the end in the Build tab and the tool bar"))
         << tree().describe();
   }
 
