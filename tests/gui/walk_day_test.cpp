@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -112,9 +113,9 @@ class GuiWalkDay : public gui::Walk<gui::SimulatorSessionTest> {
   // The compile or build of the project, ended in its log; the "Build
   // anyway?" question, when it comes the first time, has its Help pressed
   // (the help opens and the question stays) before Yes.
-  void BuildAnsweringTheQuestion(const std::string& chord, const std::string& done) {
+  void BuildAnsweringTheQuestion(const std::function<void()>& start, const std::string& done) {
     const std::string before = Read(Folder() / "Hello.plg");
-    key(chord);
+    start();
     ASSERT_TRUE(waitUntil(
         [&](const Tree& t) {
           for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel())) {
@@ -136,7 +137,7 @@ class GuiWalkDay : public gui::Walk<gui::SimulatorSessionTest> {
           const std::string log = Read(Folder() / "Hello.plg");
           return log != before && log.find(done) != std::string::npos;
         },
-        chord + " to end"))
+        "the build to end"))
         << Read(Folder() / "Hello.plg") << output();
     // The IDE has taken the end: the Build tab shows the last line, and the
     // tool bar offers Compile again and no longer Stop Build.
@@ -233,10 +234,7 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   ASSERT_TRUE(compile) << tree().describe();
   shot("the build menu");
   EXPECT_EQ(0u, compile->state & kGrayed) << "Compile with main.c active";
-  key("Escape");
-  key("Escape");
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return !t.item("menu", "Compile"); }, "the menu closed"));
-  BuildAnsweringTheQuestion("ctrl+F7", "main.rel - 0 error(s), 0 warning(s)");
+  BuildAnsweringTheQuestion([&] { click(*compile); }, "main.rel - 0 error(s), 0 warning(s)");
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_FALSE(fs::exists(Folder() / "Debug" / "Hello.abs")) << "a compile links nothing";
   shot("compiled");
@@ -257,7 +255,7 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   ASSERT_TRUE(waitGone(Match().withText("Find, Replace and Jump").topLevel()));
 
   // ---- the build, Debug Mode through the settings wizard ----
-  BuildAnsweringTheQuestion("F7", "Hello.abs - 0 error(s), 0 warning(s)");
+  BuildAnsweringTheQuestion([&] { key("F7"); }, "Hello.abs - 0 error(s), 0 warning(s)");
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(helpFromQuestion_) << "the build of the changed project asks whether to build anyway";
   EXPECT_TRUE(outputLine("I-008-1600:Linking...")) << "the build's link step in the Build tab";
@@ -547,7 +545,6 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
     if (i.text.find_first_not_of("&0123456789 ") == std::string::npos) bare.push_back(i.text);
   }
   shot("the window menu");
-  key("Escape");
   observe("the Window menu names the current-PC window by what it shows",
           entries.size() == 1 && entries[0].find("main.c") == std::string::npos &&
               entries[0].find("extra.c") == std::string::npos,
@@ -557,6 +554,7 @@ TEST_F(GuiWalkDay, ADayInTheIdeMeetsNoneOfItsStumbles) {
   for (const std::string& e : windows)
     traces += gui::Plain(e).size() > 5 && gui::Plain(e).substr(gui::Plain(e).size() - 5) == "Trace";
   observe("the Window menu lists one trace window", traces <= 1, ::testing::PrintToString(windows));
+  key("Escape");
 
   // ---- Exit, and the next start on the same workspace ----
   // Yes to leaving debug mode and to saving the workspace, No to anything else.
