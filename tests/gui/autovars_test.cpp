@@ -14,45 +14,19 @@
 
 namespace {
 
-using gui::Item;
+using gui::AutoRows;
 using gui::Tree;
-using gui::Window;
-
-constexpr int kAddLine = 10;   // int add(int a, int b) { return a + b; }
-constexpr int kCallLine = 13;  // ... total = add(total, 2); ...
-
-// The name and value rows of the Auto Variable window's tree.
-std::vector<std::pair<std::string, std::string>> AutoRows(const Tree& t) {
-  std::vector<std::pair<std::string, std::string>> rows;
-  for (const Window& w : t.windows) {
-    if (!w.visible || w.cls != "SysTreeView32" || w.rect.width() <= 60) continue;
-    bool inAuto = false;
-    for (const Window* a = t.byHandle(w.parent); a && !inAuto; a = t.byHandle(a->parent))
-      inAuto = gui::Plain(a->text).rfind("Auto Variable", 0) == 0;
-    if (!inAuto) continue;
-    for (const Item& i : t.items)
-      if (i.kind == "treerow" && i.window == w.hwnd) rows.emplace_back(i.text, i.accel);
-  }
-  return rows;
-}
 
 class GuiAutoVariables : public gui::SimulatorSessionTest {};
 
 TEST_F(GuiAutoVariables, AfterAStepOutTheCallersLocalShowsTheResult) {
   NewProject();
-  endOfLine(kAddLine);
-  typeOnLine(kAddLine, "int add(int a, int b) { return a + b; }", "int add(int a, int b) { return a + b; }");
-  endOfLine(12);
-  typeOnLine(12, " int total = 1;", "{ int total = 1;");
-  endOfLine(kCallLine);
-  typeOnLine(kCallLine, " total = add(total, 2); if (total == 3) print(\"3\\n\");",
-             "    print(\"Hello from Hello!\\n\"); total = add(total, 2); if (total == 3) print(\"3\\n\");");
-  save();
+  AddingProgram();
   EnterSession();
   OpenMain();
   RunTo(kAddLine);
   key("shift+F11");
-  StoppedOn(kCallLine);
+  StoppedOn(kAddCallLine);
   ASSERT_TRUE(menu("View>Auto Variable"));
   std::vector<std::pair<std::string, std::string>> rows;
   std::string total;

@@ -44,16 +44,6 @@ class GuiConsole : public gui::NewProjectDebugTest {
         << output();
     ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!"));
   }
-  // The console's text, once it matches.
-  bool consoleShows(const std::regex& pattern, const std::string& what) {
-    return waitUntil(
-        [&](const Tree& t) {
-          for (const Window* w : t.findAll(Match().ofClass("Edit").withId(0xE900)))
-            if (std::regex_search(w->text, pattern)) return true;
-          return false;
-        },
-        what);
-  }
 };
 
 TEST_F(GuiConsole, ViewConsoleOpensTheWindowAndATypedCommandShowsItsOutput) {
@@ -146,47 +136,7 @@ TEST_F(GuiConsole, UnknownNamesArraysAndFullPathsAnswerAsAPersonExpects) {
   ASSERT_TRUE(consoleShows(std::regex("^1> "), "the first prompt"));
   enterCommand("stop");
   ASSERT_TRUE(consoleShows(std::regex("1> stop\r\n2> $"), "the prompt after stop"));
-  enterCommand("print nosuchvar");
-  ASSERT_TRUE(
-      consoleShows(std::regex("2> print nosuchvar\r\nEvaluation error/The symbol nosuchvar is unknown\\.\r\n3> $"),
-                   "the unknown symbol named"))
-      << output();
-  enterCommand("dump table");
-  ASSERT_TRUE(consoleShows(std::regex("3> dump table\r\n([0-9A-Fa-fx]+ : ([0-9a-f]{2} ){16}.*\r\n){4}4> $"),
-                           "the array's memory"))
-      << output();
-  shot("print and dump");
-  // A full path on the current drive, then a native one.
-  enterCommand("_cd C:\\Hello");
-  ASSERT_TRUE(consoleShows(std::regex("4> _cd C:\\\\Hello\r\nC:\\\\Hello\r\n5> $"), "the project folder"));
-  enterCommand("_cd C:\\Hello\\Debug");
-  ASSERT_TRUE(consoleShows(std::regex("5> _cd C:\\\\Hello\\\\Debug\r\nC:\\\\Hello\\\\Debug\r\n6> $"),
-                           "the full path on the current drive"))
-      << output();
-  const std::string bin = ZELT_BIN;
-  enterCommand("_cd " + bin);
-  ASSERT_TRUE(
-      consoleShows(std::regex("6> _cd [^\r\n]+\r\nZ:\\\\[^\r\n]*\\\\bin\r\n7> $"), "the installation's program folder"))
-      << output();
-  enterCommand("_ls");
-  // The listing's text is long: looked at without a pattern.
-  std::string listing;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Window* w : t.findAll(Match().ofClass("Edit").withId(0xE900))) listing = w->text;
-        const std::size_t at = listing.find("7> _ls\r\n");
-        return at != std::string::npos && listing.size() > 3 && listing.compare(listing.size() - 3, 3, "8> ") == 0;
-      },
-      "the listing"));
-  for (const std::string name : {"ConsoleViewRES.res", "CompileRunnerRES.res", "ChartBridgeRES.res"}) {
-    if (!std::filesystem::exists(std::filesystem::path(bin) / name)) continue;
-    const std::size_t at = listing.find(name);
-    ASSERT_NE(std::string::npos, at) << name << "\n" << listing;
-    const char before = at > 0 ? listing[at - 1] : '\n', after = listing[at + name.size()];
-    EXPECT_TRUE((before == ' ' || before == '\n') && (after == ' ' || after == '\r'))
-        << name << " whole in the listing";
-  }
-  shot("full paths and the listing");
+  ConsoleAnswersNamesArraysAndPaths(2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "debugsettings.h"
 #include "harness.h"
 #include "newproject.h"
+#include "pictures.h"
 #include "simsession.h"
 
 namespace {
@@ -25,18 +26,8 @@ using gui::Rect;
 using gui::Tree;
 using gui::Window;
 
-// The colour of one pixel as pixelsIn gives it (0xRRGGBB).
-unsigned ColourOf(const std::string& pixels) {
-  if (pixels.size() < 3) return 0xFFFFFFFF;
-  return (static_cast<unsigned char>(pixels[0]) << 16) | (static_cast<unsigned char>(pixels[1]) << 8) |
-         static_cast<unsigned char>(pixels[2]);
-}
-
-// The selection colour of lists.
-bool Highlight(unsigned c) {
-  const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-  return b > 150 && r < 60 && g > 60 && g < 180;
-}
+using gui::ColourOf;
+using gui::Highlight;
 
 class GuiControls : public gui::SimulatorSessionTest {
  protected:
@@ -85,54 +76,16 @@ TEST_F(GuiControls, AClickInTheOptimisationDropDownPicksTheItemUnderThePointer) 
   ASSERT_TRUE(box) << tree().describe();
   shot("compiler page");
 
-  std::vector<std::string> names;
+  // Down the list, then back up.
   for (int round = 0; round < 8; ++round) {
-    const Window now = *tree().byHandle(box->hwnd);
-    click(now);
-    const auto list = waitWindow(Match().ofClass("ComboLBox").topLevel());
-    ASSERT_TRUE(list) << tree().describe();
-    std::vector<Item> rows;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          rows.clear();
-          for (const Item* i : t.itemsOf(list->hwnd))
-            if (i->kind == "listitem") rows.push_back(*i);
-          return rows.size() >= 3;
+    PickByTheMouse(
+        *box,
+        [round](std::size_t n) {
+          return round < static_cast<int>(n) ? n - 1 - static_cast<std::size_t>(round) % n
+                                             : static_cast<std::size_t>(round) % n;
         },
-        "the items of the list"))
-        << tree().describe();
-    if (names.empty())
-      for (const Item& r : rows) names.push_back(r.text);
-    // Down the list, then back up.
-    const std::size_t n = rows.size();
-    const std::size_t pick =
-        round < static_cast<int>(n) ? n - 1 - static_cast<std::size_t>(round) % n : static_cast<std::size_t>(round) % n;
-    const Item& target = rows[pick];
-    const Point at{target.rect.left + 30, target.rect.center().y};
-    move(at);
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          for (const Item* i : t.itemsOf(list->hwnd))
-            if (i->kind == "listitem" && i->text == target.text) return i->hot;
-          return false;
-        },
-        "the row under the pointer hot"));
-    settle();
-    // Before the text, on the pointer's line.
-    const Point margin{target.rect.left + 1, at.y};
-    EXPECT_TRUE(Highlight(ColourOf(pixelsIn(Rect{margin.x, margin.y, margin.x + 1, margin.y + 1}))))
-        << target.text << ": the row under the pointer is drawn highlighted";
-    if (round == 0) shot("the list with the pointer on " + target.text);
-    click(at);
-    ASSERT_TRUE(waitGone(Match().ofClass("ComboLBox").topLevel()));
-    EXPECT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* w = t.byHandle(box->hwnd);
-          return w && w->text == target.text;
-        },
-        "the box showing " + target.text))
-        << tree().byHandle(box->hwnd)->text;
-    if (round == 0) shot("picked " + target.text);
+        round == 0);
+    ASSERT_FALSE(HasFatalFailure());
   }
   const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
   ASSERT_TRUE(cancel);
@@ -238,40 +191,7 @@ TEST_F(GuiControls, TheWatchWindowShowsItsHeadingRowAndItsDividerSizesTheColumn)
 TEST_F(GuiControls, TheTimerSettingsGroupShowsItsClockChoicesAndField) {
   StartSession();
   ASSERT_FALSE(HasFatalFailure());
-  OpenTheTimerFolder();
-  ASSERT_FALSE(HasFatalFailure());
-  std::optional<Item> timer;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Item& i : t.items)
-          if (i.kind == "treeitem" && i.text.rfind("Run Timer", 0) == 0) timer = i;
-        return timer.has_value();
-      },
-      "the run timer in the debugger tree"))
-      << tree().describe();
-  click(*timer);
-  rightClick(timer->rect.center());
-  const auto item = waitItem("menu", "Timer &Settings...");
-  ASSERT_TRUE(item) << tree().describe();
-  click(*item);
-  const auto dialog = dialogOf("Timer Settings");
-  ASSERT_TRUE(dialog) << tree().describe() << output();
-  const auto group = waitWindow(Match().withText("CPU clock of the simulator").ofClass("Button").inside(*dialog));
-  ASSERT_TRUE(group) << tree().describe();
-  shot("timer settings");
-  // Every control inside the group is drawn: its text or its field.
-  int inside = 0;
-  const Tree shown = tree();
-  for (const Window* w : shown.findAll(Match().inside(*dialog))) {
-    if (!w->visible || w->hwnd == group->hwnd || !w->rect.inside(group->rect)) continue;
-    ++inside;
-    EXPECT_GT(inkIn(w->rect).width(), 4) << w->cls << " " << w->text << " at " << w->rect;  // its text or edge
-  }
-  EXPECT_GE(inside, 4) << tree().describe();
-  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
-  ASSERT_TRUE(cancel);
-  click(*cancel);
-  EXPECT_TRUE(waitGone(Match().withText("Timer Settings").ofClass("#32770").topLevel()));
+  TimerSettingsShowTheClock();
 }
 
 }  // namespace
@@ -498,35 +418,7 @@ namespace {
 TEST_F(GuiControls, TheSourcePageLiesWholeAboveTheSheetsButtonsAndItsGroupShowsItsControls) {
   StartSession();
   ASSERT_FALSE(HasFatalFailure());
-  ASSERT_TRUE(menu("Tools>Option>Debugger Options...")) << tree().describe();
-  const auto sheet = dialogOf("Debugger Options");
-  ASSERT_TRUE(sheet) << tree().describe() << output();
-  const auto tab = waitItem("tab", "Source");
-  ASSERT_TRUE(tab) << tree().describe();
-  click(*tab);
-  const auto last = waitWindow(Match().withText("&Browse in the mixed window").inside(*sheet));
-  ASSERT_TRUE(last) << tree().describe();
-  const auto group = waitWindow(Match().withText("Mixed window").ofClass("Button").inside(*sheet));
-  ASSERT_TRUE(group);
-  shot("source page");
-  const Tree t = tree();
-  for (const char* button : {"OK", "Cancel"}) {
-    const Window* b = t.find(Match().withText(button).ofClass("Button").inside(*sheet));
-    ASSERT_TRUE(b) << button;
-    EXPECT_LE(group->rect.bottom, b->rect.top) << button << " below the page's last group";
-    EXPECT_TRUE(b->rect.inside(sheet->rect)) << button;
-  }
-  int inside = 0;
-  for (const Window* w : t.findAll(Match().ofClass("Button").inside(*sheet))) {
-    if (!w->visible || w->hwnd == group->hwnd || !w->rect.inside(group->rect)) continue;
-    ++inside;
-    EXPECT_GT(inkIn(w->rect).width(), 4) << w->text << " at " << w->rect;
-  }
-  EXPECT_EQ(3, inside) << "the group's three check boxes";
-  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*sheet));
-  ASSERT_TRUE(cancel);
-  click(*cancel);
-  EXPECT_TRUE(waitGone(Match().withText("Debugger Options").ofClass("#32770").topLevel()));
+  TheSourcePageShowsTheMixedGroup();
 }
 
 }  // namespace

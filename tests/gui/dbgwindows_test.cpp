@@ -25,61 +25,7 @@ using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-class GuiDebuggerWindows : public gui::SimulatorSessionTest {
- protected:
-  // The MDI child titled "Mixed ...".
-  static const Window* Mixed(const Tree& t) {
-    for (const Window& w : t.windows)
-      if (w.visible && !w.topLevel() && w.text.rfind("Mixed", 0) == 0 && w.rect.width() > 100) return &w;
-    return nullptr;
-  }
-  static std::vector<std::string> Texts(const Tree& t, const Window* w) {
-    std::vector<std::string> texts;
-    for (const Item* i : Lines(t, w)) texts.push_back(i->text);
-    return texts;
-  }
-  static bool AnyHolds(const std::vector<std::string>& lines, const std::string& part) {
-    for (const std::string& l : lines)
-      if (l.find(part) != std::string::npos) return true;
-    return false;
-  }
-  // A drop-down list's entry chosen by the keyboard: the box focused by a
-  // click (its dropped list closed again), then Down until it shows.
-  void ChooseByKeys(const Window& dialog, long long id, const std::string& text) {
-    const auto box = waitWindow(Match().withId(id).ofClass("ComboBox").inside(dialog));
-    ASSERT_TRUE(box);
-    int downs = 0;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const Window* now = t.byHandle(box->hwnd);
-          if (now && now->text == text) return true;
-          if (now && now->focused && downs < 12) {
-            key("Down");
-            ++downs;
-          } else if (now && !now->focused) {
-            click(*now);
-            key("Escape");
-          }
-          settle();
-          return false;
-        },
-        text + " chosen"))
-        << tree().describe();
-  }
-  // The address box of the mixed window: the text typed and Enter.
-  void TypeAddress(const std::string& text) {
-    const Tree t = tree();
-    const Window* mixed = Mixed(t);
-    ASSERT_TRUE(mixed) << t.describe();
-    const Window* box = t.find(Match().withId(10001).ofClass("ComboBox").inside(*mixed));
-    ASSERT_TRUE(box) << t.describe();
-    ASSERT_TRUE(clickToFocus(*box, "the mixed window's address box"));
-    key("Home");
-    key("shift+End");
-    type(text);
-    key("Return");
-  }
-};
+class GuiDebuggerWindows : public gui::SimulatorSessionTest {};
 
 // The mixed window opened at a stop shows where the program stopped, with
 // the PC marked; a function's name or a number typed as the address shows
@@ -87,40 +33,10 @@ class GuiDebuggerWindows : public gui::SimulatorSessionTest {
 TEST_F(GuiDebuggerWindows, TheMixedWindowShowsTheCodeWhereTheProgramStoppedAndMarksThePc) {
   StartSession();
   if (HasFatalFailure()) return;
-  // The current-PC window's marked line begins with the PC ("FE0000 ...").
-  std::string pcHex;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const std::vector<std::string> marked = MarkedTexts(t, Child(t, "CurrentPC"), kPcMark);
-        pcHex = marked.empty() ? std::string() : marked.front().substr(0, marked.front().find(' '));
-        return pcHex.size() >= 6;
-      },
-      "the PC in the current-PC window"))
-      << tree().describe();
+  const std::string pcHex = TheMixedWindowShowsThePcAndMain();
+  if (HasFatalFailure() || pcHex.empty()) return;
   const std::string pcText = "0x" + pcHex;
-  ASSERT_TRUE(menu("View>New Mixed Window"));
   std::vector<std::string> lines, pc;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* w = Mixed(t);
-        lines = Texts(t, w);
-        pc = MarkedTexts(t, w, kPcMark);
-        return lines.size() > 3 && !pc.empty() && AnyHolds(pc, pcHex);
-      },
-      "the code at the PC with its mark in the new mixed window"))
-      << tree().describe() << output();
-  shot("mixed window opened");
-
-  TypeAddress("main");
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        lines = Texts(t, Mixed(t));
-        return !lines.empty() && lines.front().find("_main:") != std::string::npos && lines.size() > 3;
-      },
-      "the code from main"))
-      << tree().describe();
-  shot("mixed window at main");
-
   TypeAddress(pcText);
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
@@ -152,53 +68,9 @@ namespace {
 TEST_F(GuiDebuggerWindows, TheRunTimerKeepsItsValueAcrossStops) {
   StartSession();
   if (HasFatalFailure()) return;
-  const auto tab = waitItem("tab", "Debugger");
-  ASSERT_TRUE(tab);
-  click(*tab);
-  constexpr unsigned kExpanded = 0x20;  // TVIS_EXPANDED
-  for (const std::string& folder : {std::string(":SIM"), std::string("Timers")}) {
-    const auto shown = [&](const Tree& t) -> std::optional<Item> {
-      for (const Item& i : t.items)
-        if (i.kind == "treebutton" && i.text.find(folder) != std::string::npos) return i;
-      return std::nullopt;
-    };
-    std::optional<Item> button;
-    ASSERT_TRUE(waitUntil([&](const Tree& t) { return (button = shown(t)).has_value(); }, "the button of " + folder))
-        << tree().describe();
-    if (!(button->state & kExpanded)) click(*button);
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          const auto now = shown(t);
-          return now && (now->state & kExpanded);
-        },
-        folder + " opened"));
-  }
-  const auto runTimer = [](const Tree& t) {
-    for (const Item& i : t.items)
-      if (i.kind == "treeitem" && i.text.rfind("Run Timer", 0) == 0) return i.text;
-    return std::string();
-  };
-  std::string value;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        value = runTimer(t);
-        return value.find(" = ") != std::string::npos;
-      },
-      "the run timer's value"))
-      << tree().describe();
-  shot("run timer shown");
-  for (int step = 0; step < 3; ++step) {
-    const std::string before = value;
-    key("F10");
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          value = runTimer(t);
-          return gui::PaneShows(t, "STOP") && value.find(" = ") != std::string::npos && value != before;
-        },
-        "the run timer's new value after a step"))
-        << tree().describe() << "\nbefore: " << before << "\nnow: " << value;
-  }
-  shot("run timer after the steps");
+  OpenTheTimerFolder();
+  if (HasFatalFailure()) return;
+  RunTimerFollowsSteps(3);
 }
 
 // Flash Memory, Emulator Status and Assemble on the simulator say what a
@@ -206,26 +78,8 @@ TEST_F(GuiDebuggerWindows, TheRunTimerKeepsItsValueAcrossStops) {
 TEST_F(GuiDebuggerWindows, FlashEmulatorStatusAndAssembleSayWhy) {
   StartSession();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(menu("Debug>Flash Memory..."));
-  const auto said = waitWindow(Match().withText("The target has no flash memory to program."));
-  ASSERT_TRUE(said) << tree().describe() << output();
-  shot("flash: no flash to program");
-  {
-    const Tree t = tree();
-    const Window* box = t.byHandle(said->parent);
-    ASSERT_TRUE(box);
-    const Window* ok = t.find(Match().withText("OK").ofClass("Button").inside(*box));
-    ASSERT_TRUE(ok);
-    click(*ok);
-  }
-  const auto dialog = waitWindow(Match().withText("Flash Memory").ofClass("#32770").topLevel());
-  ASSERT_TRUE(dialog) << tree().describe();
-  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*dialog));
-  ASSERT_TRUE(ok);
-  click(*ok);
-  ASSERT_TRUE(waitGone(Match().withText("Flash Memory").ofClass("#32770").topLevel()));
-  for (const Item& i : tree().items)
-    EXPECT_EQ(std::string::npos, i.text.find("E-119-FE00")) << "the bare code of a request nobody handled";
+  FlashSaysTheTargetHasNone();
+  if (HasFatalFailure()) return;
 
   ASSERT_TRUE(menu("View>Emulator Status"));
   ASSERT_TRUE(waitUntil(
@@ -238,30 +92,8 @@ TEST_F(GuiDebuggerWindows, FlashEmulatorStatusAndAssembleSayWhy) {
       << tree().describe();
   shot("emulator status says why it is empty");
 
-  ASSERT_TRUE(menu("View>Assemble"));
-  // It opens with the first row's editor at the PC.
-  ASSERT_TRUE(waitUntil(
-      [](const Tree& t) {
-        bool row = false, editing = false;
-        for (const Item& i : t.items) row |= i.kind == "assemblerow" && i.index == 0 && !i.text.empty();
-        for (const Window& w : t.windows) editing |= w.visible && w.cls == "Edit" && w.focused;
-        return row && editing;
-      },
-      "the assemble window's first row in its editor"))
-      << tree().describe();
-  key("Home");
-  key("shift+End");
-  type("NOSUCH 1,2,3");
-  key("Return");
-  ASSERT_TRUE(waitUntil(
-      [](const Tree& t) {
-        for (const Item& i : t.items)
-          if (i.kind == "editline" && i.text.rfind("E-105-6400:The line cannot be assembled(", 0) == 0) return true;
-        return false;
-      },
-      "the reason of the refused line on the Debug page"))
-      << tree().describe();
-  shot("assemble refused with its reason");
+  AssembleRefusesABadLine();
+  if (HasFatalFailure()) return;
 
   // The performance window's word and its section dialog's labels read
   // whole: a text's ink ends before its control's edge.
@@ -296,9 +128,6 @@ TEST_F(GuiDebuggerWindows, FlashEmulatorStatusAndAssembleSayWhy) {
 
 namespace {
 
-constexpr long long kEventEntry = 10140;
-constexpr long long kBreakNew = 10131;
-
 // A data event typed as a person types it: the variable's name is its
 // address, so the write stops the program; an address that names nothing
 // is refused with the reason.  The breakpoint dialog keeps still while its
@@ -311,53 +140,8 @@ TEST_F(GuiDebuggerWindows, EventsOnAVariableStopAndBadAddressesAreRefused) {
   EnterSession();
   if (HasFatalFailure()) return;
 
-  const auto newEvent = [&]() -> std::optional<Window> {
-    if (!menu("View>Event...")) return std::nullopt;
-    const auto events = waitWindow(Match().withText("Events").topLevel());
-    if (!events) return std::nullopt;
-    const auto entry = waitWindow(Match().withId(kEventEntry).inside(*events));
-    if (!entry) return std::nullopt;
-    click(*entry);
-    return waitWindow(Match().withText("Event Settings").topLevel());
-  };
-  auto settings = newEvent();
-  ASSERT_TRUE(settings) << tree().describe();
-  auto address = waitWindow(Match().withId(10129).ofClass("ComboBox").inside(*settings));
-  ASSERT_TRUE(address);
-  ASSERT_TRUE(clickToFocus(*address, "the address box"));
-  type("counter");
-  // The status Write and the trigger Break, by the keyboard.
-  ChooseByKeys(*settings, 10107, "Write");
-  ChooseByKeys(*settings, 10100, "Break");
+  WriteEventOn("counter");
   if (HasFatalFailure()) return;
-  shot("a write event on counter");
-  auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*settings));
-  ASSERT_TRUE(ok);
-  click(*ok);
-  ASSERT_TRUE(waitGone(Match().withText("Event Settings").topLevel())) << tree().describe();
-  std::string listed;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* events = t.find(Match().withText("Events").topLevel());
-        for (const Item& i : t.items)
-          if (events && i.kind == "treeitem" && t.isDescendant(events->hwnd, i.window) &&
-              i.text.find("counter") != std::string::npos)
-            listed = i.text;
-        return !listed.empty();
-      },
-      "the event listed"))
-      << tree().describe();
-  EXPECT_NE(std::string::npos, listed.find("&counter")) << listed;
-  shot("the event listed");
-  {
-    const Tree t = tree();
-    const Window* events = t.find(Match().withText("Events").topLevel());
-    ASSERT_TRUE(events);
-    const Window* close = t.find(Match().withText("Close").ofClass("Button").inside(*events));
-    ASSERT_TRUE(close);
-    click(*close);
-  }
-  ASSERT_TRUE(waitGone(Match().withText("Events").topLevel()));
   // The start-up's clearing of the data area is the first write to it.
   const auto pcLine = [](const Tree& t) {
     const std::vector<std::string> marked = MarkedTexts(t, Child(t, "CurrentPC"), kPcMark);
@@ -375,182 +159,19 @@ TEST_F(GuiDebuggerWindows, EventsOnAVariableStopAndBadAddressesAreRefused) {
       << tree().describe();
   shot("stopped by the event");
 
-  // An address that names nothing: OK says why and keeps the dialog.
-  settings = newEvent();
-  ASSERT_TRUE(settings) << tree().describe();
-  address = waitWindow(Match().withId(10129).ofClass("ComboBox").inside(*settings));
-  ASSERT_TRUE(address);
-  ASSERT_TRUE(clickToFocus(*address, "the address box"));
-  type("counter0x1002");
-  ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*settings));
-  ASSERT_TRUE(ok);
-  click(*ok);
-  const auto refusal = waitWindow(Match().startingWith("\"counter0x1002\" cannot be used here."));
-  ASSERT_TRUE(refusal) << tree().describe();
-  EXPECT_NE(std::string::npos, refusal->text.find("The symbol counter0x1002 is unknown.")) << refusal->text;
-  shot("the refused address");
-  {
-    const Tree t = tree();
-    const Window* box = t.byHandle(refusal->parent);
-    ASSERT_TRUE(box);
-    const Window* boxOk = t.find(Match().withText("OK").ofClass("Button").inside(*box));
-    ASSERT_TRUE(boxOk);
-    click(*boxOk);
-  }
-  ASSERT_TRUE(waitGone(Match().startingWith("\"counter0x1002\" cannot be used here.")));
-  ASSERT_TRUE(waitWindow(Match().withText("Event Settings").topLevel())) << "the dialog stays";
-  // A good address but no trigger action: OK says what is missing.
-  ASSERT_TRUE(clickToFocus(*address, "the address box"));
-  key("Home");
-  key("shift+End");
-  type("counter");
-  click(*ok);
-  const auto missing = waitWindow(Match().startingWith("Choose a trigger action in the Trigger field"));
-  ASSERT_TRUE(missing) << tree().describe();
-  shot("no trigger action");
-  {
-    const Tree t = tree();
-    const Window* box = t.byHandle(missing->parent);
-    ASSERT_TRUE(box);
-    const Window* boxOk = t.find(Match().withText("OK").ofClass("Button").inside(*box));
-    ASSERT_TRUE(boxOk);
-    click(*boxOk);
-  }
-  ASSERT_TRUE(waitGone(Match().startingWith("Choose a trigger action")));
-  ASSERT_TRUE(waitWindow(Match().withText("Event Settings").topLevel())) << "the dialog stays";
-  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*settings));
-  ASSERT_TRUE(cancel);
-  click(*cancel);
-  ASSERT_TRUE(waitGone(Match().withText("Event Settings").topLevel()));
-  {
-    const Tree t = tree();
-    if (const Window* events = t.find(Match().withText("Events").topLevel()))
-      if (const Window* close = t.find(Match().withText("Close").ofClass("Button").inside(*events))) click(*close);
-  }
-  ASSERT_TRUE(waitGone(Match().withText("Events").topLevel()));
-
-  // The breakpoint dialog takes no input while its settings dialog is open.
-  ASSERT_TRUE(menu("View>Breakpoint..."));
-  const auto breaks = waitWindow(Match().withText("Breakpoints").topLevel());
-  ASSERT_TRUE(breaks);
-  const auto add = waitWindow(Match().withId(kBreakNew).inside(*breaks));
-  ASSERT_TRUE(add);
-  click(*add);
-  const auto child = waitWindow(Match().withText("Breakpoint Settings").topLevel());
-  ASSERT_TRUE(child) << tree().describe();
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* b = t.byHandle(breaks->hwnd);
-        return b && !b->enabled;
-      },
-      "the breakpoint dialog disabled under its settings dialog"))
-      << tree().describe();
-  shot("breakpoint settings over the breakpoints");
-  const auto childCancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*child));
-  ASSERT_TRUE(childCancel);
-  click(*childCancel);
-  ASSERT_TRUE(waitGone(Match().withText("Breakpoint Settings").topLevel()));
-  const auto breaksCancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*breaks));
-  ASSERT_TRUE(breaksCancel) << tree().describe();
-  click(*breaksCancel);
-  ASSERT_TRUE(waitGone(Match().withText("Breakpoints").topLevel()));
+  TheEventAddressIsRefused("counter0x1002");
+  if (HasFatalFailure()) return;
+  TheBreakpointSettingsHoldTheBreakpointsStill();
 }
 
 }  // namespace
 
 namespace {
 
-// Typed as a person types them: no indentation (the editor indents).
-const char kSymbolProgram[] =
-    "volatile int stop, counter;\n"
-    "int table[4] = {1, 2, 3, 4};\n"
-    "long total;\n"
-    "\n"
-    "static int twice(int v)\n"
-    "{\n"
-    "return v + v;\n"
-    "}\n"
-    "\n"
-    "static void add(int v)\n"
-    "{\n"
-    "total = total + twice(v);\n"
-    "}\n"
-    "\n"
-    "int main(void)\n"
-    "{\n"
-    "int i;\n"
-    "for (i = 0; !stop; i = (i + 1) & 3) {\n"
-    "counter++;\n"
-    "add(table[i]);\n"
-    "}\n"
-    "return 0;\n"
-    "}\n";
-constexpr int kSymbolCountLine = 19;
+using gui::kSymbolCountLine;
+using gui::kSymbolProgram;
 
-class GuiSymbolWindow : public GuiDebuggerWindows {
- protected:
-  // The shown page of the symbol window saved by its context menu's Save
-  // As into a file of the sandbox; its text.
-  std::string SavedPage(const std::string& file) {
-    std::optional<Item> row;
-    EXPECT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          row.reset();
-          for (const Window& w : t.windows) {
-            if (!w.visible || w.cls != "SysListView32") continue;
-            bool inSymbols = false;
-            for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
-              inSymbols |= gui::Plain(a->text).rfind("Symbol", 0) == 0;
-            if (!inSymbols) continue;
-            for (const Item& i : t.items)
-              if (i.kind == "row" && i.window == w.hwnd && i.index == 0) row = i;
-          }
-          return row.has_value();
-        },
-        "a row of the symbol window"))
-        << tree().describe();
-    if (!row) return std::string();
-    click(row->rect.center());
-    settle();
-    rightClick(row->rect.center());
-    const auto save = waitItem("menu", "Save As...");
-    EXPECT_TRUE(save) << tree().describe();
-    if (!save) return std::string();
-    click(*save);
-    std::optional<Window> name;
-    EXPECT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          if (const Window* box = t.find(Match().withText("Save As").ofClass("#32770").topLevel()))
-            if (const Window* edit = t.find(Match().withId(0x480).ofClass("Edit").inside(*box))) name = *edit;
-          return name.has_value();
-        },
-        "the file name box"))
-        << tree().describe();
-    if (!name) return std::string();
-    EXPECT_TRUE(clickToFocus(*name, "the file name box"));
-    key("Home");
-    key("shift+End");
-    type("C:\\" + file);
-    key("Return");
-    std::string text;
-    EXPECT_TRUE(waitUntil(
-        [&](const Tree&) {
-          text = Read(std::filesystem::path(root()) / file);
-          return !text.empty();
-        },
-        file + " written"));
-    return text;
-  }
-  static std::string LineOf(const std::string& text, const std::string& name) {
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      std::istringstream words(line);
-      std::string first;
-      if (words >> first && first == name) return line;
-    }
-    return std::string();
-  }
-};
+class GuiSymbolWindow : public GuiDebuggerWindows {};
 
 // The symbol window's Function page lists the global functions and those
 // of the module the program stopped in: at the start-up code only main of

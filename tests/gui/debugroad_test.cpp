@@ -387,17 +387,7 @@ std::optional<Item> Register(const Tree& t, const std::string& name) {
   return std::nullopt;
 }
 
-// The rows of the call-stack window, top frame first.
-std::vector<std::string> CallStack(const Tree& t) {
-  const Window* bar = nullptr;
-  for (const Window& w : t.windows)
-    if (w.visible && gui::Plain(w.text).find("Call Stack") != std::string::npos) bar = &w;
-  std::vector<std::string> rows;
-  if (!bar) return rows;
-  for (const Item& i : t.items)
-    if (i.kind == "row" && t.isDescendant(bar->hwnd, i.window)) rows.push_back(i.text);
-  return rows;
-}
+using gui::CallStack;
 
 // The register window shows the program counter at the stop's address (in
 // the function the map file places it in) in the change colour; the call

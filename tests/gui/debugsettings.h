@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "debugwindows.h"
@@ -135,6 +137,66 @@ class NewProjectDebugTest : public NewProjectTest {
           },
           folder + " opened"));
     }
+  }
+  // The console's text, once it matches.
+  bool consoleShows(const std::regex& pattern, const std::string& what) {
+    return waitUntil(
+        [&](const Tree& t) {
+          for (const Window* w : t.findAll(Match().ofClass("Edit").withId(0xE900)))
+            if (std::regex_search(w->text, pattern)) return true;
+          return false;
+        },
+        what);
+  }
+  // The console at prompt n of a session stopped in a program with an
+  // array `table`: an unknown name, the array's memory, full paths of
+  // folders (the installation's own, with names longer than a column) and
+  // their listing, each answered as a person expects.
+  void ConsoleAnswersNamesArraysAndPaths(int n) {
+    const auto at = [&n](const std::string& command, const std::string& answer) {
+      const std::string pattern = std::to_string(n) + "> " + command + "\r\n" + answer + std::to_string(n + 1) + "> $";
+      ++n;
+      return std::regex(pattern);
+    };
+    enterCommand("print nosuchvar");
+    ASSERT_TRUE(consoleShows(at("print nosuchvar", "Evaluation error/The symbol nosuchvar is unknown\\.\r\n"),
+                             "the unknown symbol named"))
+        << output();
+    enterCommand("dump table");
+    ASSERT_TRUE(consoleShows(at("dump table", "([0-9A-Fa-fx]+ : ([0-9a-f]{2} ){16}.*\r\n){4}"), "the array's memory"))
+        << output();
+    shot("print and dump");
+    // A full path on the current drive, then a native one.
+    enterCommand("_cd C:\\Hello");
+    ASSERT_TRUE(consoleShows(at("_cd C:\\\\Hello", "C:\\\\Hello\r\n"), "the project folder"));
+    enterCommand("_cd C:\\Hello\\Debug");
+    ASSERT_TRUE(
+        consoleShows(at("_cd C:\\\\Hello\\\\Debug", "C:\\\\Hello\\\\Debug\r\n"), "the full path on the current drive"))
+        << output();
+    const std::string bin = ZELT_BIN;
+    enterCommand("_cd " + bin);
+    ASSERT_TRUE(consoleShows(at("_cd [^\r\n]+", "Z:\\\\[^\r\n]*\\\\bin\r\n"), "the installation's program folder"))
+        << output();
+    enterCommand("_ls");
+    // The listing's text is long: looked at without a pattern.
+    std::string listing;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Window* w : t.findAll(Match().ofClass("Edit").withId(0xE900))) listing = w->text;
+          const std::string end = std::to_string(n + 1) + "> ";
+          return listing.find(std::to_string(n) + "> _ls\r\n") != std::string::npos && listing.size() > end.size() &&
+                 listing.compare(listing.size() - end.size(), end.size(), end) == 0;
+        },
+        "the listing"));
+    for (const std::string name : {"ConsoleViewRES.res", "CompileRunnerRES.res", "ChartBridgeRES.res"}) {
+      if (!std::filesystem::exists(std::filesystem::path(bin) / name)) continue;
+      const std::size_t found = listing.find(name);
+      ASSERT_NE(std::string::npos, found) << name << "\n" << listing;
+      const char before = found > 0 ? listing[found - 1] : '\n', after = listing[found + name.size()];
+      EXPECT_TRUE((before == ' ' || before == '\n') && (after == ' ' || after == '\r'))
+          << name << " whole in the listing";
+    }
+    shot("full paths and the listing");
   }
   // Waits for the state, the builder's question answered No meanwhile.
   bool waitAnsweringTheBuilder(const std::function<bool(const Tree&)>& done, const std::string& what) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -41,6 +42,20 @@ inline std::optional<Item> WatchBarRow(const Tree& t, const std::string& express
   return std::nullopt;
 }
 
+// The blank row of a watch page, where an expression is typed.
+inline std::optional<Item> BlankWatchRow(const Tree& t, std::uint32_t page) {
+  for (const Item* i : t.itemsOf(page))
+    if (i->kind == "treerow" && i->text.empty()) return *i;
+  return std::nullopt;
+}
+
+// A focused edit control shown inside the window (an in-place editor).
+inline std::optional<Window> EditorIn(const Tree& t, std::uint32_t within) {
+  for (const Window& w : t.windows)
+    if (w.visible && w.cls == "Edit" && w.focused && (!within || t.isDescendant(within, w.hwnd))) return w;
+  return std::nullopt;
+}
+
 // A register of the register window; its value is the item's accel.
 inline std::optional<Item> RegisterShown(const Tree& t, const std::string& name) {
   for (const Item& i : t.items)
@@ -56,6 +71,49 @@ inline std::optional<Window> MemoryAddressBox(const Tree& t) {
       for (const Window* a = t.byHandle(w.parent); a; a = t.byHandle(a->parent))
         if (Plain(a->text).find("Memory") != std::string::npos) box = w;
   return box;
+}
+
+// The rows of the call-stack window, top frame first; none when it is not
+// shown.
+inline std::vector<std::string> CallStack(const Tree& t) {
+  const Window* bar = nullptr;
+  for (const Window& w : t.windows)
+    if (w.visible && Plain(w.text).find("Call Stack") != std::string::npos) bar = &w;
+  std::vector<std::string> rows;
+  if (!bar) return rows;
+  for (const Item& i : t.items)
+    if (i.kind == "row" && t.isDescendant(bar->hwnd, i.window)) rows.push_back(i.text);
+  return rows;
+}
+
+// The name and value rows of the Auto Variable window's tree.
+inline std::vector<std::pair<std::string, std::string>> AutoRows(const Tree& t) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Window& w : t.windows) {
+    if (!w.visible || w.cls != "SysTreeView32" || w.rect.width() <= 60) continue;
+    bool inAuto = false;
+    for (const Window* a = t.byHandle(w.parent); a && !inAuto; a = t.byHandle(a->parent))
+      inAuto = Plain(a->text).rfind("Auto Variable", 0) == 0;
+    if (!inAuto) continue;
+    for (const Item& i : t.items)
+      if (i.kind == "treerow" && i.window == w.hwnd) rows.emplace_back(i.text, i.accel);
+  }
+  return rows;
+}
+
+// The trace window: shown, big enough to hold its listing.
+inline const Window* TraceWindow(const Tree& t) {
+  for (const Window& w : t.windows)
+    if (w.visible && Plain(w.text).rfind("Trace", 0) == 0 && w.rect.width() > 80 && w.rect.height() > 80) return &w;
+  return nullptr;
+}
+
+// The trace's lines as the trace window shows them.
+inline std::vector<Item> TraceLines(const Tree& t) {
+  std::vector<Item> rows;
+  for (const Item& i : t.items)
+    if (i.kind == "traceline") rows.push_back(i);
+  return rows;
 }
 
 // The IDE over a workspace of one program for the simulator, built

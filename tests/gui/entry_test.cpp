@@ -23,6 +23,7 @@
 namespace {
 
 using gui::Child;
+using gui::EditorIn;
 using gui::Item;
 using gui::kBreakMark;
 using gui::kPcMark;
@@ -43,13 +44,6 @@ bool RedIn(const std::string& pixels) {
         static_cast<unsigned char>(pixels[i + 2]) < 80)
       return true;
   return false;
-}
-
-// A focused edit control shown inside the window (an in-place editor).
-std::optional<Window> EditorIn(const Tree& t, std::uint32_t within) {
-  for (const Window& w : t.windows)
-    if (w.visible && w.cls == "Edit" && w.focused && (!within || t.isDescendant(within, w.hwnd))) return w;
-  return std::nullopt;
 }
 
 class GuiEntry : public gui::SimulatorSessionTest {
@@ -78,26 +72,11 @@ TEST_F(GuiEntry, AnExpressionTypedIntoTheBlankWatchRowShowsItsValueAndItsChange)
   EnterSession();
   OpenMain();
   RunTo(kCountLine);
-  ASSERT_TRUE(menu("View>Watch"));
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::WatchBarPage(t) != nullptr; }, "a watch page"));
-  ASSERT_TRUE(deepenBottomBar("Watch", 40)) << "room for two rows under the heading row";
-  const Window page = *gui::WatchBarPage(tree());
-  const auto blankRow = [&](const Tree& t) -> std::optional<Item> {
-    for (const Item* i : t.itemsOf(page.hwnd))
-      if (i->kind == "treerow" && i->text.empty()) return *i;
-    return std::nullopt;
-  };
-  std::optional<Item> blank = blankRow(tree());
-  ASSERT_TRUE(blank) << tree().describe();
-  // Anywhere on the row, not only on its (empty) name.
-  click(Point{blank->rect.left + 120, blank->rect.center().y});
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const auto row = blankRow(t);
-        return row && row->hot;
-      },
-      "the blank row selected"))
-      << tree().describe();
+  const auto selected = SelectTheBlankWatchRow();
+  ASSERT_TRUE(selected) << tree().describe();
+  const Window page = *selected;
+  const auto blankRow = [&](const Tree& t) { return gui::BlankWatchRow(t, page.hwnd); };
+  std::optional<Item> blank;
   key("F2");
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return EditorIn(t, page.hwnd).has_value(); }, "the row's editor"))
       << tree().describe();

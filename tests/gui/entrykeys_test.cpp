@@ -74,35 +74,10 @@ TEST_F(GuiEntryKeys, F9AfterGoToActsOnTheCaretsLineOnly) {
 // and Enter adds the expression with its value.
 TEST_F(GuiEntryKeys, TypingOnTheSelectedBlankWatchRowStartsItsEdit) {
   StartSession();
-  ASSERT_TRUE(menu("View>Watch"));
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::WatchBarPage(t) != nullptr; }, "a watch page"));
-  const Window page = *gui::WatchBarPage(tree());
-  const auto blankRow = [&](const Tree& t) -> std::optional<Item> {
-    for (const Item* i : t.itemsOf(page.hwnd))
-      if (i->kind == "treerow" && i->text.empty()) return *i;
-    return std::nullopt;
-  };
-  const auto blank = blankRow(tree());
-  ASSERT_TRUE(blank) << tree().describe();
-  click(Point{blank->rect.left + 120, blank->rect.center().y});
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const auto row = blankRow(t);
-        return row && row->hot;
-      },
-      "the blank row selected"))
-      << tree().describe();
-  type("1+2");
-  std::optional<Window> editor;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        editor.reset();
-        for (const Window& w : t.windows)
-          if (w.visible && w.cls == "Edit" && w.focused && t.isDescendant(page.hwnd, w.hwnd)) editor = w;
-        return editor && editor->text == "1+2";
-      },
-      "1+2 in the row's editor"))
-      << tree().describe();
+  const auto page = SelectTheBlankWatchRow();
+  ASSERT_TRUE(page) << tree().describe();
+  TypeOnTheSelectedRow(*page, "1+2");
+  ASSERT_FALSE(HasFatalFailure());
   shot("typed on the selected row");
   key("Return");
   std::optional<Item> row;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "debugwindows.h"
 #include "harness.h"
+#include "pictures.h"
 
 namespace gui {
 
@@ -32,18 +34,22 @@ class NewProjectTest : public GuiTest {
     return text.str();
   }
 
-  // The program's console output on the simulator stand-in.
-  std::string Run(const std::string& configuration) const {
-    const std::string command =
-        "'" + std::string(ZELT_VORNRUN) + "' '" + (Folder() / configuration / "Hello.abs").string() + "' 2>&1";
+  // What a shell command writes, and its exit status.
+  static std::string Shell(const std::string& command, int* status = nullptr) {
     std::string out;
+    int ended = -1;
     if (FILE* pipe = popen(command.c_str(), "r")) {
       char buffer[4096];
-      size_t n;
-      while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-      pclose(pipe);
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      ended = pclose(pipe);
     }
+    if (status) *status = ended;
     return out;
+  }
+  // The program's console output on the simulator stand-in.
+  std::string Run(const std::string& configuration) const {
+    return Shell("'" + std::string(ZELT_VORNRUN) + "' '" + (Folder() / configuration / "Hello.abs").string() +
+                 "' 2>&1");
   }
 
   std::optional<Window> dialog(const std::string& caption) {
@@ -395,6 +401,221 @@ class NewProjectTest : public GuiTest {
         "the Save button"));
     click(*button);
   }
+  // File > Exit, each question on the way answered with the button the
+  // policy names for its text (OK where the box has no such button) until
+  // the program ends; answers the questions' texts in order.
+  std::vector<std::string> ExitAnswering(const std::function<std::string(const std::string&)>& policy) {
+    std::vector<std::string> asked;
+    EXPECT_TRUE(menu("File>Exit"));
+    std::uint32_t answered = 0;
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    // The program may end at any look: each look is a round trip to it.
+    while (running() && std::chrono::steady_clock::now() < until) {
+      const Tree t = tree();
+      const Window* box = t.find(Match().ofClass("#32770").topLevel());
+      if (!box || box->hwnd == answered) continue;
+      const std::string text = BoxText(t, *box);
+      const Window* button = t.find(Match().withText(policy(text)).ofClass("Button").inside(*box));
+      if (!button) button = t.find(Match().withText("OK").ofClass("Button").inside(*box));
+      if (!button) continue;
+      asked.push_back(text);
+      answered = box->hwnd;
+      shot("asked: " + text.substr(0, 40));
+      click(*button);
+    }
+    EXPECT_EQ(0, waitExit()) << ::testing::PrintToString(asked) << output();
+    return asked;
+  }
+  // The program started again with no file named: the workspace it had
+  // open comes back.
+  void StartAgainOnTheWorkspace() {
+    args.clear();
+    restart();
+    ASSERT_TRUE(waitUntil(
+        [](const Tree& t) {
+          const Window* f = t.mainFrame();
+          return f && f->text == "Hello - Zelt";
+        },
+        "the workspace open"))
+        << output();
+  }
+  // A button of a dialog pressed.
+  void PressIn(const Window& dialog, const std::string& button) {
+    const auto b = waitWindow(Match().withText(button).ofClass("Button").inside(dialog));
+    ASSERT_TRUE(b) << button << "\n" << tree().describe();
+    click(*b);
+  }
+  // Project > Export Makefile in the GNU form: the row names the file that
+  // form writes, beside the project, and `make` on it without CFG= lists
+  // the first configuration's steps.
+  void TheGnuExportListsTheFirstConfiguration() {
+    ASSERT_TRUE(menu("Project>Export Makefile..."));
+    const auto exporting = dialog("Export Makefile");
+    ASSERT_TRUE(exporting) << tree().describe();
+    const auto rowText = [](const Tree& t) -> std::string {
+      for (const Item& i : t.items)
+        if (i.kind == "row" && i.text.rfind("Hello", 0) == 0) return i.text;
+      return "";
+    };
+    EXPECT_TRUE(waitUntil([&](const Tree& t) { return rowText(t) == "Hello.abs (Hello.mak)"; }, "the project's row"))
+        << rowText(tree());
+    PressIn(*exporting, "GNU format");
+    EXPECT_TRUE(
+        waitUntil([&](const Tree& t) { return rowText(t) == "Hello.abs (Hello.gnu.mak)"; }, "the GNU file named"))
+        << rowText(tree());
+    shot("the gnu export");
+    PressIn(*exporting, "OK");
+    ASSERT_TRUE(waitGone(Match().withText("Export Makefile").ofClass("#32770").topLevel()));
+    const std::filesystem::path made = Folder() / "Hello.gnu.mak";
+    ASSERT_TRUE(waitUntil([&](const Tree&) { return std::filesystem::exists(made); }, "the GNU makefile")) << made;
+    // Every step listed, whether the program is built or not.
+    int status = -1;
+    const std::string out = Shell("cd '" + Folder().string() + "' && make -n -B -f Hello.gnu.mak 2>&1", &status);
+    EXPECT_EQ(0, status) << out;
+    EXPECT_EQ(std::string::npos, out.find("No targets")) << out;
+    EXPECT_NE(std::string::npos, out.find("Debug")) << "the first configuration's steps\n" << out;
+  }
+  // File > New > Cue Script File makes hello.zis in the project's folder
+  // and opens it in the editor; closed, File > Open on it asks which of the
+  // two programs that take the type opens it, and the editor's entry does.
+  void ANewCueScriptOpensAndOpensAgain() {
+    ASSERT_TRUE(menu("File>New..."));
+    const auto files = dialog("New");
+    ASSERT_TRUE(files);
+    click(*waitItem("tab", "Files"));
+    click(*waitItem("row", "Cue Script File"));
+    const auto scriptName = waitWindow(Match().withId(13315).ofClass("Edit").inside(*files));
+    ASSERT_TRUE(scriptName);
+    ASSERT_TRUE(clickToFocus(*scriptName, "the name box"));
+    type("hello");
+    ASSERT_TRUE(waitWindow(Match().withId(13315).withText("hello").inside(*files)));
+    PressIn(*files, "OK");
+    ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
+    const auto script = waitWindow(Match().startingWith("C:\\Hello\\hello.zis"));
+    ASSERT_TRUE(script) << tree().describe() << output();
+    EXPECT_TRUE(std::filesystem::exists(Folder() / "hello.zis"));
+    shot("the new cue script");
+    std::optional<Item> close;
+    for (const Item& i : tree().items)
+      if (i.kind == "caption" && i.text == "close" && i.window == script->hwnd) close = i;
+    if (!close) {
+      // Maximised: its close button is in the menu bar.
+      const Window frame = mainFrame();
+      for (const Item* i : tree().itemsOf(frame.hwnd))
+        if (i->kind == "mdibutton" && i->text == "close") close = *i;
+    }
+    ASSERT_TRUE(close) << tree().describe();
+    click(*close);
+    ASSERT_TRUE(waitGone(Match().startingWith("C:\\Hello\\hello.zis")));
+    ASSERT_TRUE(menu("File>Open..."));
+    const auto open = waitWindow(Match().withText("Open").ofClass("#32770").topLevel());
+    ASSERT_TRUE(open) << tree().describe();
+    const auto fileName = waitWindow(Match().withId(0x480).inside(*open));
+    ASSERT_TRUE(fileName);
+    ASSERT_TRUE(clickToFocus(*fileName, "the name box"));
+    type("C:\\Hello\\hello.zis");
+    key("Return");
+    ASSERT_TRUE(waitGone(Match().withText("Open").ofClass("#32770").topLevel()));
+    const auto question = waitWindow(Match().withText("hello.zis").ofClass("#32770").topLevel());
+    ASSERT_TRUE(question) << tree().describe();
+    const auto edit = waitItem("listitem", "Script Files to Edit (*.zis)");
+    ASSERT_TRUE(edit) << tree().describe();
+    click(*edit);
+    shot("the script's type asked");
+    PressIn(*question, "OK");
+    EXPECT_TRUE(waitWindow(Match().startingWith("C:\\Hello\\hello.zis"))) << tree().describe();
+    shot("the script opened again");
+  }
+  // A second blank project added to the workspace through File > New, then
+  // Project > Project Dependencies: the other project has a check box; a
+  // click sets the dependency, and the dialog opened again shows it set.
+  void ASecondProjectAndItsDependency() {
+    ASSERT_TRUE(menu("File>New..."));
+    const auto sheet = dialog("New");
+    ASSERT_TRUE(sheet);
+    click(*waitItem("tab", "Projects"));
+    click(*waitItem("row", "Blank Project"));
+    const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
+    ASSERT_TRUE(name);
+    ASSERT_TRUE(clickToFocus(*name, "the name box"));
+    type("Lib");
+    click(*waitWindow(Match().withId(13319).inside(*sheet)));  // Add to open workspace
+    shot("a second project");
+    PressIn(*sheet, "OK");
+    ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
+    const auto wizard = dialog("Processor");
+    ASSERT_TRUE(wizard) << tree().describe();
+    PressIn(*wizard, "Next >");
+    PressIn(*wizard, "Finish");
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return !t.byHandle(wizard->hwnd); }, "the wizard closed")) << output();
+    ASSERT_TRUE(waitItem("treeitem", "Lib.abs files")) << tree().describe();
+    ASSERT_TRUE(menu("Project>Project Dependencies..."));
+    auto dependencies = dialog("Project Dependencies");
+    ASSERT_TRUE(dependencies) << tree().describe();
+    std::optional<Item> other;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          for (const Item& i : t.items)
+            if (i.kind == "row" && (i.text == "Hello.abs" || i.text == "Lib.abs")) other = i;
+          return other.has_value();
+        },
+        "the other project offered"))
+        << tree().describe();
+    settle();
+    const Rect check = ImageArea(other->rect, 16);
+    const std::string unchecked = pixelsIn(check);
+    EXPECT_TRUE(Pictured(unchecked, check)) << "a check box at " << other->rect;
+    click(check.center());
+    ASSERT_TRUE(waitUntil([&](const Tree&) { return pixelsIn(check) != unchecked; }, "the box checked"));
+    const std::string checked = pixelsIn(check);
+    shot("a dependency checked");
+    PressIn(*dependencies, "OK");
+    ASSERT_TRUE(waitGone(Match().withText("Project Dependencies").ofClass("#32770").topLevel()));
+    ASSERT_TRUE(menu("Project>Project Dependencies..."));
+    dependencies = dialog("Project Dependencies");
+    ASSERT_TRUE(dependencies);
+    ASSERT_TRUE(waitItem("row", other->text));
+    settle();
+    EXPECT_EQ(checked, pixelsIn(check)) << "the dependency shows as set";
+    key("Escape");
+    ASSERT_TRUE(waitGone(Match().withText("Project Dependencies").ofClass("#32770").topLevel()));
+  }
+  // Ctrl+F at the start of the caret's line of main.c: the Find sheet opens
+  // with the keys in its text field and the word at the caret there;
+  // typing replaces it and Enter finds what was typed on the line given.
+  void FindFromTheLineStart(const std::string& word, const std::string& typed, int foundLine) {
+    key("Home");
+    key("ctrl+f");
+    const auto sheet = dialog("Find, Replace and Jump");
+    ASSERT_TRUE(sheet) << tree().describe();
+    std::optional<Window> box;
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* combo = t.find(Match().withId(13354).inside(*sheet));
+          if (!combo) return false;
+          box = *combo;
+          for (const Window& w : t.windows)
+            if (w.focused && (w.hwnd == combo->hwnd || t.isDescendant(combo->hwnd, w.hwnd))) return true;
+          return false;
+        },
+        "the keys in the find text"))
+        << tree().describe();
+    EXPECT_EQ(box->text, word) << "the word at the caret";
+    shot("find opened");
+    type(typed);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* combo = t.byHandle(box->hwnd);
+          return combo && combo->text == typed;
+        },
+        "the typed text in the field"))
+        << tree().describe();
+    key("Return");
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == foundLine; }, typed + " found"))
+        << tree().describe();
+    shot("found");
+  }
+
   // A source of the project opened from the file view and maximized (the
   // new profile's coverage window shares the frame), the caret put on a
   // line by a click on the first line and the arrow keys.

@@ -3,10 +3,8 @@
 // asking whether the workspace changed, since nothing did.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "harness.h"
@@ -25,25 +23,7 @@ class GuiNewWorkspace : public gui::NewProjectTest {
   // File > Exit, each message box answered with button until the program
   // ends; answers the texts of the questions asked, in order.
   std::vector<std::string> exitAnswering(const std::string& button) {
-    std::vector<std::string> asked;
-    EXPECT_TRUE(menu("File>Exit"));
-    std::uint32_t answered = 0;
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    while (running() && std::chrono::steady_clock::now() < until) {
-      const Tree t = tree();
-      const Window* box = t.find(Match().withText("Zelt").ofClass("#32770").topLevel());
-      const Window* b = box ? t.find(Match().withText(button).ofClass("Button").inside(*box)) : nullptr;
-      if (b && box->hwnd != answered) {
-        for (const Window& w : t.windows)
-          if (w.cls == "Static" && !w.text.empty() && t.isDescendant(box->hwnd, w.hwnd)) asked.push_back(w.text);
-        shot("asked");
-        answered = box->hwnd;
-        click(*b);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_EQ(0, waitExit()) << output();
-    return asked;
+    return ExitAnswering([&](const std::string&) { return button; });
   }
 };
 
@@ -56,15 +36,8 @@ TEST_F(GuiNewWorkspace, ReopenedNewWorkspaceExitsWithoutAskingToSave) {
   EXPECT_NE(written.find("LinkProject0=Hello.abs;"), std::string::npos) << written;
 
   // The next start opens the workspace again.
-  args.clear();
-  restart();
-  ASSERT_TRUE(waitUntil(
-      [](const Tree& t) {
-        const Window* f = t.mainFrame();
-        return f && f->text == "Hello - Zelt";
-      },
-      "the workspace open"))
-      << output();
+  StartAgainOnTheWorkspace();
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(waitWindow(Match().withText("C:\\Hello\\main.c"))) << tree().describe();
   shot("reopened");
   const std::vector<std::string> asked = exitAnswering("No");

@@ -31,6 +31,18 @@ inline bool Pictured(const std::string& pixels, const Rect& r) {
   return marks >= 6;
 }
 
+// The colour of one pixel as GuiTest::pixelsIn gives it (0xRRGGBB).
+inline unsigned ColourOf(const std::string& pixels) {
+  if (pixels.size() < 3) return 0xFFFFFFFF;
+  return (static_cast<unsigned char>(pixels[0]) << 16) | (static_cast<unsigned char>(pixels[1]) << 8) |
+         static_cast<unsigned char>(pixels[2]);
+}
+// Whether a colour is the selection colour of lists.
+inline bool Highlight(unsigned c) {
+  const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+  return b > 150 && r < 60 && g > 60 && g < 180;
+}
+
 // The start of a list row or tree item, where its image is drawn.
 inline Rect ImageArea(const Rect& row, int width = 22) { return Rect{row.left, row.top, row.left + width, row.bottom}; }
 

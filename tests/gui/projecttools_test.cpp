@@ -129,40 +129,7 @@ TEST_F(GuiProjectTools, TheBuildSettingsTakeTheNewProjectsDefaultsAndEscapeIsCan
 // first configuration.
 TEST_F(GuiProjectTools, TheGnuExportNamesItsFileAndMakeBuildsTheFirstConfiguration) {
   ASSERT_NO_FATAL_FAILURE(NewProject());
-  ASSERT_TRUE(menu("Project>Export Makefile..."));
-  const auto exporting = dialog("Export Makefile");
-  ASSERT_TRUE(exporting) << tree().describe();
-  const auto rowText = [&](const Tree& t) -> std::string {
-    for (const Item& i : t.items)
-      if (i.kind == "row" && i.text.rfind("Hello", 0) == 0) return i.text;
-    return "";
-  };
-  EXPECT_TRUE(waitUntil([&](const Tree& t) { return rowText(t) == "Hello.abs (Hello.mak)"; }, "the project's row"))
-      << rowText(tree());
-  const auto gnu = waitWindow(Match().withText("GNU format").ofClass("Button").inside(*exporting));
-  ASSERT_TRUE(gnu);
-  click(*gnu);
-  EXPECT_TRUE(waitUntil([&](const Tree& t) { return rowText(t) == "Hello.abs (Hello.gnu.mak)"; }, "the GNU file named"))
-      << rowText(tree());
-  shot("gnu-export");
-  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*exporting));
-  ASSERT_TRUE(ok);
-  click(*ok);
-  ASSERT_TRUE(waitGone(Match().withText("Export Makefile").ofClass("#32770").topLevel()));
-  const std::filesystem::path made = Folder() / "Hello.gnu.mak";
-  ASSERT_TRUE(waitUntil([&](const Tree&) { return std::filesystem::exists(made); }, "the GNU makefile")) << made;
-  const std::string command = "cd '" + Folder().string() + "' && make -n -f Hello.gnu.mak 2>&1";
-  std::string out;
-  int status = -1;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    status = pclose(pipe);
-  }
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_EQ(out.find("No targets"), std::string::npos) << out;
-  EXPECT_NE(out.find("Debug"), std::string::npos) << out;
+  TheGnuExportListsTheFirstConfiguration();
 }
 
 // Project > Project Dependencies with two projects: each offered project
@@ -170,140 +137,14 @@ TEST_F(GuiProjectTools, TheGnuExportNamesItsFileAndMakeBuildsTheFirstConfigurati
 // the dialog opened again shows it set.
 TEST_F(GuiProjectTools, TheDependenciesShowTheirChecks) {
   ASSERT_NO_FATAL_FAILURE(NewProject());
-  ASSERT_TRUE(menu("File>New..."));
-  const auto sheet = dialog("New");
-  ASSERT_TRUE(sheet);
-  // With a workspace open the dialog starts on its Files page.
-  const auto projectsTab = waitItem("tab", "Projects");
-  ASSERT_TRUE(projectsTab) << tree().describe();
-  click(*projectsTab);
-  const auto kind = waitItem("row", "Blank Project");
-  ASSERT_TRUE(kind);
-  click(*kind);
-  const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
-  ASSERT_TRUE(name);
-  ASSERT_TRUE(clickToFocus(*name, "the name box"));
-  type("Lib");
-  const auto add = waitWindow(Match().withId(13319).inside(*sheet));
-  ASSERT_TRUE(add) << tree().describe();
-  click(*add);
-  shot("second-project");
-  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet));
-  ASSERT_TRUE(ok);
-  click(*ok);
-  ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
-  const auto wizard = dialog("Processor");
-  ASSERT_TRUE(wizard) << tree().describe();
-  const auto next = waitWindow(Match().withText("Next >").ofClass("Button").inside(*wizard));
-  ASSERT_TRUE(next);
-  click(*next);
-  const auto finish = waitWindow(Match().withText("Finish").ofClass("Button").inside(*wizard));
-  ASSERT_TRUE(finish);
-  click(*finish);
-  ASSERT_TRUE(waitUntil([&](const Tree& t) { return !t.byHandle(wizard->hwnd); }, "the wizard closed")) << output();
-  ASSERT_TRUE(waitItem("treeitem", "Lib.abs files")) << tree().describe() << output();
-
-  const auto open = [&]() -> std::optional<Window> {
-    if (!menu("Project>Project Dependencies...")) return std::nullopt;
-    return dialog("Project Dependencies");
-  };
-  auto dependencies = open();
-  ASSERT_TRUE(dependencies) << tree().describe();
-  std::optional<Item> row;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        row.reset();
-        for (const Item& i : t.items)
-          if (i.kind == "row" && (i.text == "Hello.abs" || i.text == "Lib.abs")) row = i;
-        return row.has_value();
-      },
-      "the other project offered"))
-      << tree().describe();
-  settle();
-  const gui::Rect box = gui::ImageArea(row->rect, 16);
-  const std::string unchecked = pixelsIn(box);
-  EXPECT_TRUE(gui::Pictured(unchecked, box)) << "a check box at " << row->rect;
-  shot("dependencies-unchecked");
-  click(box.center());
-  EXPECT_TRUE(waitUntil([&](const Tree&) { return pixelsIn(box) != unchecked; }, "the box checked"));
-  const std::string checked = pixelsIn(box);
-  shot("dependencies-checked");
-  const auto okDependencies = waitWindow(Match().withText("OK").ofClass("Button").inside(*dependencies));
-  ASSERT_TRUE(okDependencies);
-  click(*okDependencies);
-  ASSERT_TRUE(waitGone(Match().withText("Project Dependencies").ofClass("#32770").topLevel()));
-
-  dependencies = open();
-  ASSERT_TRUE(dependencies);
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        for (const Item& i : t.items)
-          if (i.kind == "row" && i.text == row->text) return true;
-        return false;
-      },
-      "the row again"));
-  settle();
-  EXPECT_EQ(pixelsIn(box), checked) << "the dependency shows as set";
-  shot("dependencies-again");
-  key("Escape");
-  EXPECT_TRUE(waitGone(Match().withText("Project Dependencies").ofClass("#32770").topLevel()));
+  ASecondProjectAndItsDependency();
 }
 
 // File > New > Cue Script File makes hello.zis in the project's folder and
 // opens it in the editor.
 TEST_F(GuiProjectTools, ANewCueScriptOpensInTheEditor) {
   ASSERT_NO_FATAL_FAILURE(NewProject());
-  ASSERT_TRUE(menu("File>New..."));
-  const auto sheet = dialog("New");
-  ASSERT_TRUE(sheet);
-  const auto filesTab = waitItem("tab", "Files");
-  ASSERT_TRUE(filesTab);
-  click(*filesTab);
-  const auto row = waitItem("row", "Cue Script File");
-  ASSERT_TRUE(row) << tree().describe();
-  click(*row);
-  const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
-  ASSERT_TRUE(name);
-  ASSERT_TRUE(clickToFocus(*name, "the name box"));
-  type("hello");
-  ASSERT_TRUE(waitWindow(Match().withId(13315).withText("hello").inside(*sheet)));
-  const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet));
-  ASSERT_TRUE(ok);
-  click(*ok);
-  ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
-  EXPECT_TRUE(std::filesystem::exists(Folder() / "hello.zis"));
-  const auto script = waitWindow(Match().startingWith("C:\\Hello\\hello.zis"));
-  ASSERT_TRUE(script) << tree().describe() << output();
-  shot("script-open");
-
-  // Closed, then File > Open on it: it opens again (or the type is asked).
-  std::optional<Item> close;
-  for (const Item& i : tree().items)
-    if (i.kind == "caption" && i.text == "close" && i.window == script->hwnd) close = i;
-  ASSERT_TRUE(close) << tree().describe();
-  click(*close);
-  ASSERT_TRUE(waitGone(Match().startingWith("C:\\Hello\\hello.zis")));
-  ASSERT_TRUE(menu("File>Open..."));
-  const auto open = waitWindow(Match().withText("Open").ofClass("#32770").topLevel());
-  ASSERT_TRUE(open) << tree().describe();
-  const auto fileName = waitWindow(Match().withId(0x480).inside(*open));
-  ASSERT_TRUE(fileName);
-  ASSERT_TRUE(clickToFocus(*fileName, "the name box"));
-  type("C:\\Hello\\hello.zis");
-  key("Return");
-  ASSERT_TRUE(waitGone(Match().withText("Open").ofClass("#32770").topLevel()));
-  // Two programs take the type: the editor's entry, named apart, opens it.
-  const auto question = waitWindow(Match().withText("hello.zis").ofClass("#32770").topLevel());
-  ASSERT_TRUE(question) << tree().describe();
-  const auto edit = waitItem("listitem", "Script Files to Edit (*.zis)");
-  ASSERT_TRUE(edit) << tree().describe();
-  click(*edit);
-  shot("script-type");
-  const auto okType = waitWindow(Match().withText("OK").ofClass("Button").inside(*question));
-  ASSERT_TRUE(okType);
-  click(*okType);
-  EXPECT_TRUE(waitWindow(Match().startingWith("C:\\Hello\\hello.zis"))) << tree().describe();
-  shot("script-opened-again");
+  ANewCueScriptOpensAndOpensAgain();
 }
 
 }  // namespace

@@ -10,22 +10,10 @@
 
 namespace {
 
+using gui::CallStack;
 using gui::Item;
 using gui::Tree;
 using gui::Window;
-
-// The rows of the call-stack window, top frame first; none when it is not
-// shown.
-std::vector<std::string> CallStack(const Tree& t) {
-  const Window* bar = nullptr;
-  for (const Window& w : t.windows)
-    if (w.visible && gui::Plain(w.text).find("Call Stack") != std::string::npos) bar = &w;
-  std::vector<std::string> rows;
-  if (!bar) return rows;
-  for (const Item& i : t.items)
-    if (i.kind == "row" && t.isDescendant(bar->hwnd, i.window)) rows.push_back(i.text);
-  return rows;
-}
 
 bool Lists(const std::vector<std::string>& rows, const std::string& function) {
   for (const std::string& r : rows)

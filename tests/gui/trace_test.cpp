@@ -22,13 +22,8 @@ using gui::Rect;
 using gui::Tree;
 using gui::Window;
 
-// The trace window: shown, big enough to hold its listing.
-const Window* TraceWindow(const Tree& t) {
-  for (const Window& w : t.windows)
-    if (w.visible && gui::Plain(w.text).rfind("Trace", 0) == 0 && w.rect.width() > 80 && w.rect.height() > 80)
-      return &w;
-  return nullptr;
-}
+using gui::TraceLines;
+using gui::TraceWindow;
 
 // Its tool bar: a shown tool-bar window inside the trace window.
 bool ToolBarInside(const Tree& t, const Window& frame) {
@@ -119,13 +114,6 @@ TEST_F(GuiTraceSession, InADebugSessionViewTraceOpensTheTraceWindow) {
 
 namespace {
 
-// The trace's lines as the window shows them.
-std::vector<gui::Item> TraceLines(const Tree& t) {
-  std::vector<gui::Item> rows;
-  for (const gui::Item& i : t.items)
-    if (i.kind == "traceline") rows.push_back(i);
-  return rows;
-}
 // The display line of the selection when it is shown; -1 otherwise.
 int SelectedShown(const Tree& t) {
   for (const gui::Item& i : TraceLines(t))

@@ -70,7 +70,13 @@ void OmfIEEE695::ReadBB() {
     case 3: {
       const std::string name = Name();
       OIMod* module = r.modules->Find(name.c_str());
-      if (!module) FormatError();
+      // The compiler writes no type block for a module without types or
+      // public names: its scope block is the first to name it.
+      if (!module) {
+        if (name.empty()) FormatError();
+        module = new OIMod(name.c_str());
+        r.modules->AddByName(module);
+      }
       m_module = module;
       break;
     }

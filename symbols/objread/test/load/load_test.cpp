@@ -371,6 +371,25 @@ TEST_F(ReaderLoad, NamedValuesAndTheVersionKey) {
   EXPECT_EQ(0u, reader.FindModuleByName("main")->GetToolVersion());
 }
 
+// The compiler writes no type block for a source without types or public
+// names (an empty file): its module's scope block names the module first.
+TEST_F(ReaderLoad, AModuleWithoutATypeBlockOpensWithItsScopeBlock) {
+  ModuleParts p = MinParts();
+  auto av16 = [](std::uint32_t index, const std::string& value) { return ATN(index, 0, 16) + B({4, 0, 0}) + S(value); };
+  p.debug = BB(1, S("main")) + BE() + BB(3, S("main")) + BB(4, S("_main") + N(0) + N(0) + N(0x1000)) + BEat(0x100F) +
+            BE() +  //
+            BB(3, S("extra")) + NN(1, "_CVorn_VERSION") + av16(1, "470") + BE() + BB(10, S("extra")) + BE();
+  ASSERT_EQ(1, LoadParts(p)) << ReportsText();
+  EXPECT_EQ("", ReportsText());
+  OMod* extra = reader.FindModuleByName("extra");
+  ASSERT_NE(nullptr, extra);
+  EXPECT_EQ(470u, extra->GetToolVersion());
+  CStringArray names;
+  reader.GetModuleNames(names);
+  EXPECT_EQ(2, names.GetSize());
+  ASSERT_NE(nullptr, reader.FindFunctionByAddress(0x1002));
+}
+
 TEST_F(ReaderLoad, EncodedFunctionNamesMakeOverloadedFunctions) {
   ModuleParts p = MinParts();
   p.processor = "DQuorIP";
