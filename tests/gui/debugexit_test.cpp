@@ -122,27 +122,7 @@ class GuiDebugExit : public gui::GuiTest {
   // screenshot of each and answers the questions' texts in order.
   using DxPolicy = std::function<std::string(const std::string&)>;
   std::vector<std::string> AnswerUntilEnded(const DxPolicy& policy = LeaveAndSaveTheWorkspace) {
-    std::vector<std::string> asked;
-    std::uint32_t answered = 0;
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    // The program may end at any moment: the waits of the harness would
-    // take that for a failure, so this loop asks the program itself (each
-    // look at its windows is a round trip to it).
-    while (running() && std::chrono::steady_clock::now() < until) {
-      const Tree t = tree();
-      const Window* box = t.find(Match().ofClass("#32770").topLevel());
-      if (!box || box->hwnd == answered) continue;
-      const bool fileDialog = t.find(Match().withId(1152).ofClass("Edit").inside(*box)) != nullptr;
-      const std::string text = fileDialog ? box->text : DxTexts(t, *box);
-      const std::string choice = policy(text);
-      const Window* button = t.find(Match().withText(choice).ofClass("Button").inside(*box));
-      if (!button) button = t.find(Match().withText("OK").ofClass("Button").inside(*box));
-      if (!button) continue;
-      asked.push_back(text);
-      answered = box->hwnd;
-      shot("asked: " + text.substr(0, 40) + " " + choice);
-      click(*button);
-    }
+    const std::vector<std::string> asked = answerUntilEnded(policy);
     EXPECT_FALSE(running()) << "still running after " << asked.size() << " questions\n" << tree().describe();
     return asked;
   }

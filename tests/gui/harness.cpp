@@ -524,6 +524,29 @@ int GuiTest::closeAnswering(const std::string& button) {
   return waitExit();
 }
 
+std::vector<std::string> GuiTest::answerUntilEnded(const std::function<std::string(const std::string&)>& policy) {
+  std::vector<std::string> asked;
+  std::uint32_t answered = 0;
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  // The program may end at any look: each look is a round trip to it.
+  while (running() && std::chrono::steady_clock::now() < until) {
+    const Tree t = tree();
+    const Window* box = t.find(Match().ofClass("#32770").topLevel());
+    if (!box || box->hwnd == answered) continue;
+    const bool fileDialog = t.find(Match().withId(1152).ofClass("Edit").inside(*box)) != nullptr;
+    const std::string text = fileDialog ? box->text : BoxText(t, *box);
+    const std::string choice = policy(text);
+    const Window* button = t.find(Match().withText(choice).ofClass("Button").inside(*box));
+    if (!button) button = t.find(Match().withText("OK").ofClass("Button").inside(*box));
+    if (!button) continue;
+    asked.push_back(text);
+    answered = box->hwnd;
+    shot("asked: " + text.substr(0, 40) + " " + choice);
+    click(*button);
+  }
+  return asked;
+}
+
 void GuiTest::restart() {
   ASSERT_FALSE(running()) << "restart() wants the program ended first";
   impl_->ended = false;

@@ -342,6 +342,11 @@ class GuiTest : public ::testing::Test {
   // main frame, every question on the way answered with the button of
   // that text; the exit status (-1: it did not end).
   int closeAnswering(const std::string& button);
+  // Answers each box that comes up with the button the policy names for
+  // its text (a file dialog's title; OK where the box has no such button),
+  // keeping a screenshot of each, until the program ends or the deadline
+  // passes; the texts answered, in order.
+  std::vector<std::string> answerUntilEnded(const std::function<std::string(const std::string&)>& policy);
   // Starts the program again, with args as they are now, on the same X
   // server and sandbox (registry, home, temporary folder) once it ended,
   // and waits for its main frame; its output goes to zelt.<n>.stdout and

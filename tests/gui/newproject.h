@@ -405,24 +405,8 @@ class NewProjectTest : public GuiTest {
   // policy names for its text (OK where the box has no such button) until
   // the program ends; answers the questions' texts in order.
   std::vector<std::string> ExitAnswering(const std::function<std::string(const std::string&)>& policy) {
-    std::vector<std::string> asked;
     EXPECT_TRUE(menu("File>Exit"));
-    std::uint32_t answered = 0;
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    // The program may end at any look: each look is a round trip to it.
-    while (running() && std::chrono::steady_clock::now() < until) {
-      const Tree t = tree();
-      const Window* box = t.find(Match().ofClass("#32770").topLevel());
-      if (!box || box->hwnd == answered) continue;
-      const std::string text = BoxText(t, *box);
-      const Window* button = t.find(Match().withText(policy(text)).ofClass("Button").inside(*box));
-      if (!button) button = t.find(Match().withText("OK").ofClass("Button").inside(*box));
-      if (!button) continue;
-      asked.push_back(text);
-      answered = box->hwnd;
-      shot("asked: " + text.substr(0, 40));
-      click(*button);
-    }
+    const std::vector<std::string> asked = answerUntilEnded(policy);
     EXPECT_EQ(0, waitExit()) << ::testing::PrintToString(asked) << output();
     return asked;
   }
