@@ -328,6 +328,10 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
   HWND oldCapture = SetCapture(window);
   int result = kMenuCancel;
   bool done = false;
+  // Set while the pointer rests on a sub-menu's item: only then does the
+  // hover timer open it (a tick already queued when the sub-menu was opened
+  // or closed otherwise opens nothing).
+  bool hoverArmed = false;
   // Opened from the bar or as a sub-menu, the first item is highlighted for the keys.
   if (fromBar || nested) SetHot(window, *v, Step(*v, -1, 1));
   auto choose = [&](int i) {
@@ -335,6 +339,10 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
     const MenuItemView& item = v->items[static_cast<size_t>(i)];
     if (item.grayed()) return;
     if (item.popup()) {
+      // Back from the sub-menu, the pointer resting on its item opens it
+      // again only after it moves.
+      hoverArmed = false;
+      KillTimer(window, kHoverTimer);
       HMENU sub = GetSubMenu(menu, i);
       RECT wr;
       GetWindowRect(window, &wr);
@@ -390,7 +398,8 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
         if (inside) {
           SetHot(window, *v, i);
           // Resting on a sub-menu's item opens it.
-          if (i >= 0 && v->items[static_cast<size_t>(i)].popup() && !v->items[static_cast<size_t>(i)].grayed())
+          hoverArmed = i >= 0 && v->items[static_cast<size_t>(i)].popup() && !v->items[static_cast<size_t>(i)].grayed();
+          if (hoverArmed)
             SetTimer(window, kHoverTimer, kHoverDelay, nullptr);
           else
             KillTimer(window, kHoverTimer);
@@ -414,7 +423,7 @@ int RunPopupMenu(HMENU menu, int x, int y, HWND owner, bool fromBar, bool nested
     }
     if (m.message == WM_TIMER && m.hwnd == window && m.wParam == kHoverTimer) {
       KillTimer(window, kHoverTimer);
-      if (v->hot >= 0 && v->items[static_cast<size_t>(v->hot)].popup()) choose(v->hot);
+      if (hoverArmed && v->hot >= 0 && v->items[static_cast<size_t>(v->hot)].popup()) choose(v->hot);
       return true;
     }
     if (!IsKey(m.message)) return false;

@@ -755,11 +755,28 @@ TEST_F(UiPaint, FramePartsAnswerHitTestsAndClicks) {
 
 zgdi::Image g_menuPicture;
 std::vector<WPARAM> g_commands;
+int g_menusOpen = -1;
+constexpr WPARAM kMenuHoverTimer = 0x5E1;  // the menus' own timer
 
 LRESULT CALLBACK MenuOwner(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_APP) {
     // While the menu is open: its picture.
     EXPECT_TRUE(zui::SnapshotWindow(FindWindowA("#32768", nullptr), &g_menuPicture));
+    return 0;
+  }
+  if (msg == WM_APP + 1) {
+    // Back in a menu from its sub-menu: a hover tick arrives late, then
+    // the menus open are counted.
+    PostMessageA(FindWindowA("#32768", nullptr), WM_TIMER, kMenuHoverTimer, 0);
+    PostMessageA(h, WM_APP + 2, 0, 0);
+    return 0;
+  }
+  if (msg == WM_APP + 2) {
+    g_menusOpen = 0;
+    for (HWND w = FindWindowExA(HWND(), HWND(), "#32768", nullptr); w; w = FindWindowExA(HWND(), w, "#32768", nullptr))
+      ++g_menusOpen;
+    PostMessageA(h, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostMessageA(h, WM_KEYDOWN, VK_ESCAPE, 0);
     return 0;
   }
   if (msg == WM_COMMAND) g_commands.push_back(LOWORD(wParam));
@@ -820,6 +837,24 @@ TEST_F(UiMenuTrack, APopUpMenuIsDrawnAndAnswersTheKeys) {
   // Open highlighted, Save checked, the separator, Exit greyed, Recent with its arrow.
   EXPECT_EQ(g_menuPicture.colorAt(10, 10), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_TRUE(zt::MatchesGolden(g_menuPicture, kGolden, "popup_menu.png"));
+}
+
+// Escape from a sub-menu goes back to its menu and stays there: a hover
+// tick of the pointer that had rested on the sub-menu's item, arriving
+// after it, does not open the sub-menu again (the second Escape then
+// closes the menu, not the sub-menu).
+TEST_F(UiMenuTrack, ALateHoverTickDoesNotReopenASubMenuLeftByEscape) {
+  host_ = CreateWindowExA(0, "MenuOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(), HINSTANCE(),
+                          nullptr);
+  g_menusOpen = -1;
+  PostMessageA(host_, WM_KEYDOWN, VK_UP, 0);  // Recent
+  PostMessageA(host_, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageA(host_, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(host_, WM_APP + 1, 0, 0);
+  EXPECT_EQ(0, TrackPopupMenu(file_, TPM_RETURNCMD, 40, 30, 0, host_, nullptr));
+  EXPECT_EQ(1, g_menusOpen);
+  zt::PumpUntilIdle();
+  EXPECT_FALSE(FindWindowA("#32768", nullptr));
 }
 
 TEST_F(UiMenuTrack, AltOpensTheMenuBarAndArrowsWalkAlongIt) {
