@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,23 @@ std::string PcLineUnseen(const Tree& t, const std::string& text, bool margin) {
   return "no marked line";
 }
 
+// The program counter's line of the current-PC window (none: empty).
+std::optional<Item> PcLine(const Tree& t) {
+  for (const Item* line : gui::Lines(t, ChildStarting(t, "CurrentPC")))
+    if (gui::HasMark(*line, gui::kPcMark)) return *line;
+  return std::nullopt;
+}
+
+// Whether every pixel is the breakpoint's line colour (the shipped green).
+bool AllBreakGreen(const std::string& pixels) {
+  if (pixels.size() < 4) return false;
+  for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4)
+    if (static_cast<unsigned char>(pixels[i]) != 0 || static_cast<unsigned char>(pixels[i + 1]) != 255 ||
+        static_cast<unsigned char>(pixels[i + 2]) != 0)
+      return false;
+  return true;
+}
+
 class GuiPcView : public gui::SimulatorSessionTest {
  protected:
   // main.c's greeting pushed far down: blank lines typed after the first.
@@ -69,8 +87,8 @@ class GuiPcView : public gui::SimulatorSessionTest {
     for (int i = 0; i < lines; ++i) key("Return");
     ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretLine(t) == 1 + lines; }, "the blank lines typed"));
     save();
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree&) { return lineOf("putchar(*text++);") > lines; }, "main.c saved with the blank lines"));
+    ASSERT_TRUE(waitUntil([&](const Tree&) { return lineOf("putchar(*text++);") > lines; },
+                          "main.c saved with the blank lines"));
   }
   // The target stopped on the line that holds the text, in view; a line
   // the window had to be moved to has a margin.
@@ -100,6 +118,13 @@ TEST_F(GuiPcView, EveryStopBringsThePcLineIntoView) {
   RunTo(lineOf("print(\"Hello from Hello!"));
   if (HasFatalFailure()) return;
   SeesThePcLine("at the breakpoint", "print(\"Hello from Hello!", true);
+  // The breakpoint's line colour lies behind its text too (the leading
+  // blanks), not only behind the rest of the row.
+  const auto line = PcLine(tree());
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(AllBreakGreen(
+      pixelsIn(Rect{line->rect.left + 2, line->rect.top + 2, line->rect.left + 12, line->rect.bottom - 2})))
+      << "the breakpoint's line behind the PC mark";
   key("F11");
   SeesThePcLine("after a step in", "{");
   key("F10");
@@ -110,8 +135,9 @@ TEST_F(GuiPcView, EveryStopBringsThePcLineIntoView) {
   SeesThePcLine("after a step over", "return 0;");
   // Past main the start-up code halts or spins: a break stops it there.
   key("F5");
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return gui::PaneShows(t, "RUN") || PcLineUnseen(t, "FE002", false).empty(); },
-                        "the program run out of main"));
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return gui::PaneShows(t, "RUN") || PcLineUnseen(t, "FE002", false).empty(); },
+                "the program run out of main"));
   if (gui::PaneShows(tree(), "RUN")) key("shift+F5");
   SeesThePcLine("after a break", "FE002");
 
