@@ -349,4 +349,46 @@ TEST_F(PrintTest, PanesOfASplitterFollowEachOther) {
   SplitPane::s_edit = nullptr;
 }
 
+// The panes scroll through the splitter's bars: the two rows of a column
+// share its horizontal bar, whose steps move both panes sideways, while
+// each row keeps a vertical bar of its own.
+TEST_F(PrintTest, PanesOfARowSplitShareTheirColumnsHorizontalBar) {
+  scribe_test::SetText(edit_, Lines(200));
+  SplitPane::s_edit = &edit_;
+  CSplitterWnd splitter;
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(SplitPane);
+  context.m_pCurrentDoc = doc_;
+  ASSERT_TRUE(splitter.Create(parent_.get(), 2, 2, CSize(10, 10), &context));
+  splitter.MoveWindow(0, 0, 600, 400);
+  auto* first = dynamic_cast<SplitPane*>(splitter.GetPane(0, 0));
+  ASSERT_NE(first, nullptr);
+  first->OnInitialUpdate();
+  ASSERT_TRUE(splitter.SplitRow(150));
+  auto* below = dynamic_cast<SplitPane*>(splitter.GetPane(1, 0));
+  ASSERT_NE(below, nullptr);
+  CScrollBar* hbar = first->GetScrollBarCtrl(SB_HORZ);
+  ASSERT_NE(hbar, nullptr);
+  EXPECT_EQ(below->GetScrollBarCtrl(SB_HORZ), hbar);
+  ASSERT_NE(below->GetScrollBarCtrl(SB_VERT), nullptr);
+  EXPECT_NE(below->GetScrollBarCtrl(SB_VERT), first->GetScrollBarCtrl(SB_VERT));
+  // Neither pane grows a bar of its own.
+  EXPECT_FALSE(first->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+  EXPECT_FALSE(below->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+
+  const auto step = [&](UINT message, CScrollBar* bar, UINT code) {
+    splitter.SendMessage(message, MAKEWPARAM(code, 0), static_cast<LPARAM>(bar->GetSafeHwnd().v));
+  };
+  step(WM_HSCROLL, hbar, SB_LINERIGHT);
+  step(WM_HSCROLL, hbar, SB_LINERIGHT);
+  EXPECT_EQ(first->m_nLeftCol, 2);
+  EXPECT_EQ(below->m_nLeftCol, 2);
+  EXPECT_EQ(hbar->GetScrollPos(), 2);
+  step(WM_VSCROLL, below->GetScrollBarCtrl(SB_VERT), SB_LINEDOWN);
+  EXPECT_EQ(below->m_nTopLine, 2);
+  EXPECT_EQ(first->m_nTopLine, 1) << "the other row keeps its place";
+  splitter.DestroyWindow();
+  SplitPane::s_edit = nullptr;
+}
+
 }  // namespace
