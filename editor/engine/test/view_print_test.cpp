@@ -306,18 +306,27 @@ class SplitPane : public SECEditView {
 SECEdit* SplitPane::s_edit = nullptr;
 IMPLEMENT_DYNCREATE(SplitPane, SECEditView)
 
-TEST_F(PrintTest, PanesOfASplitterFollowEachOther) {
-  scribe_test::SetText(edit_, Lines(200));
-  SplitPane::s_edit = &edit_;
+class SplitPaneTest : public PrintTest {
+ protected:
+  // A 600 x 400 dynamic splitter of 2 x 2 panes on 200 lines: its first pane, updated.
+  SplitPane* StartSplitter(CSplitterWnd& splitter) {
+    scribe_test::SetText(edit_, Lines(200));
+    SplitPane::s_edit = &edit_;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(SplitPane);
+    context.m_pCurrentDoc = doc_;
+    if (!splitter.Create(parent_.get(), 2, 2, CSize(10, 10), &context)) return nullptr;
+    splitter.MoveWindow(0, 0, 600, 400);
+    auto* first = dynamic_cast<SplitPane*>(splitter.GetPane(0, 0));
+    if (first) first->OnInitialUpdate();
+    return first;
+  }
+};
+
+TEST_F(SplitPaneTest, PanesOfASplitterFollowEachOther) {
   CSplitterWnd splitter;
-  CCreateContext context;
-  context.m_pNewViewClass = RUNTIME_CLASS(SplitPane);
-  context.m_pCurrentDoc = doc_;
-  ASSERT_TRUE(splitter.Create(parent_.get(), 2, 2, CSize(10, 10), &context));
-  splitter.MoveWindow(0, 0, 600, 400);
-  auto* first = dynamic_cast<SplitPane*>(splitter.GetPane(0, 0));
+  SplitPane* first = StartSplitter(splitter);
   ASSERT_NE(first, nullptr);
-  first->OnInitialUpdate();
   EXPECT_EQ(first->m_pSplitter, &splitter);
   first->SetTopLine(30, TRUE, FALSE);
   first->m_nLeftCol = 3;
@@ -352,18 +361,10 @@ TEST_F(PrintTest, PanesOfASplitterFollowEachOther) {
 // The panes scroll through the splitter's bars: the two rows of a column
 // share its horizontal bar, whose steps move both panes sideways, while
 // each row keeps a vertical bar of its own.
-TEST_F(PrintTest, PanesOfARowSplitShareTheirColumnsHorizontalBar) {
-  scribe_test::SetText(edit_, Lines(200));
-  SplitPane::s_edit = &edit_;
+TEST_F(SplitPaneTest, PanesOfARowSplitShareTheirColumnsHorizontalBar) {
   CSplitterWnd splitter;
-  CCreateContext context;
-  context.m_pNewViewClass = RUNTIME_CLASS(SplitPane);
-  context.m_pCurrentDoc = doc_;
-  ASSERT_TRUE(splitter.Create(parent_.get(), 2, 2, CSize(10, 10), &context));
-  splitter.MoveWindow(0, 0, 600, 400);
-  auto* first = dynamic_cast<SplitPane*>(splitter.GetPane(0, 0));
+  SplitPane* first = StartSplitter(splitter);
   ASSERT_NE(first, nullptr);
-  first->OnInitialUpdate();
   ASSERT_TRUE(splitter.SplitRow(150));
   auto* below = dynamic_cast<SplitPane*>(splitter.GetPane(1, 0));
   ASSERT_NE(below, nullptr);
