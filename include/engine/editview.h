@@ -795,6 +795,8 @@ class SECEditView : public SECEditCore<CView> {
 
   // Panes of one splitter follow each other (hint 49054).
   void SetScrollPosEx(int bar, int pos, BOOL redraw) override;
+  // A pane of a dynamic splitter scrolls through the splitter's bars.
+  CScrollBar* GetScrollBarCtrl(int bar) const override;
   void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
 
   // Printing with the page-setup header and footer; the page table holds

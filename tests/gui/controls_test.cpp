@@ -198,49 +198,72 @@ TEST_F(GuiControls, TheTimerSettingsGroupShowsItsClockChoicesAndField) {
 
 namespace {
 
-constexpr long long kFirstPane = 0xE900;  // the splitter's and its first pane's id
+constexpr long long kFirstPane = 0xE900;     // the splitter's and its first pane's id
+constexpr long long kFirstHScroll = 0xEA00;  // the splitter's bar of its first column
+constexpr long long kFirstVScroll = 0xEA10;  // and of its first row
 
 // main.c's window split by a drag from its split box, then the bar between
 // the two views dragged: each view keeps the rest, and the bar follows.
 TEST_F(GuiControls, TheSourceWindowSplitsFromItsBoxAndItsSplitBarSizesTheViews) {
   NewProject();
   ASSERT_FALSE(HasFatalFailure());
-  // The splitter of main.c's window and its panes.
+  // The splitter of main.c's window, its panes and its scroll bars.
   struct Split {
     Window splitter;
-    std::vector<Window> panes;
+    std::vector<Window> panes, vbars, hbars;
   };
   const auto splitOf = [](const Tree& t) -> std::optional<Split> {
     const Window* frame = t.find(Match().startingWith("C:\\Hello\\main.c"));
     if (!frame) return std::nullopt;
     for (const Window& w : t.windows)
       if (w.parent == frame->hwnd && w.id == kFirstPane && w.visible) {
-        Split s{w, {}};
-        for (const Window& p : t.windows)
-          if (p.parent == w.hwnd && p.visible && p.id >= kFirstPane && p.id < kFirstPane + 0x20) s.panes.push_back(p);
+        Split s{w, {}, {}, {}};
+        for (const Window& p : t.windows) {
+          if (p.parent != w.hwnd || !p.visible) continue;
+          if (p.id >= kFirstPane && p.id < kFirstPane + 0x20) s.panes.push_back(p);
+          if (p.id >= kFirstHScroll && p.id < kFirstHScroll + 0x10) s.hbars.push_back(p);
+          if (p.id >= kFirstVScroll && p.id < kFirstVScroll + 0x10) s.vbars.push_back(p);
+        }
         return s;
       }
     return std::nullopt;
   };
   std::optional<Split> split;
-  ASSERT_TRUE(waitUntil([&](const Tree& t) { return (split = splitOf(t)) && split->panes.size() == 1; },
-                        "main.c's window with one view"))
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) { return (split = splitOf(t)) && split->panes.size() == 1 && split->vbars.size() == 1; },
+      "main.c's window with one view and its vertical bar"))
       << tree().describe();
   const Rect whole = split->splitter.rect;
   const Rect view = split->panes[0].rect;
-  ASSERT_GT(view.top, whole.top) << "the split box above the view";
-  // The box: the strip above the view, right of the column box.
-  const gui::Point box{view.left + view.width() / 2, (whole.top + view.top) / 2};
+  const Rect vbar = split->vbars[0].rect;
+  EXPECT_EQ(view.top, whole.top) << "the text reaches the window's top";
+  ASSERT_GT(vbar.top, whole.top) << "the split box above the vertical bar";
+  EXPECT_TRUE(split->hbars.empty()) << "no horizontal bar unless the options ask for one";
+  shot("one view, the box above its bar");
   const int first = whole.height() / 3;
+  // A drag down from the top edge of the text splits nothing: the window
+  // still has its box when the drag from the box follows.
+  drag(gui::Point{view.left + view.width() / 2, view.top + 2},
+       gui::Point{view.left + view.width() / 2, whole.top + 40});
+  // The box: the strip above the vertical bar.
+  const gui::Point box{vbar.center().x, (whole.top + vbar.top) / 2};
   drag(box, gui::Point{box.x, whole.top + first});
-  ASSERT_TRUE(waitUntil([&](const Tree& t) { return (split = splitOf(t)) && split->panes.size() == 2; },
-                        "main.c's window in two views"))
+  // The split comes with the drag's first steps, the bar follows the rest.
+  Rect upper, lower;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        if (!(split = splitOf(t)) || split->panes.size() != 2) return false;
+        upper = split->panes[0].rect;
+        lower = split->panes[1].rect;
+        if (upper.top > lower.top) std::swap(upper, lower);
+        return std::abs(upper.bottom - (whole.top + first)) <= 6;
+      },
+      "main.c's window in two views, the upper one ending where the drag ended"))
       << tree().describe();
-  Rect upper = split->panes[0].rect, lower = split->panes[1].rect;
-  if (upper.top > lower.top) std::swap(upper, lower);
-  EXPECT_NEAR(upper.bottom, whole.top + first, 6) << upper;
   EXPECT_GT(lower.top, upper.bottom) << "a bar between the views";
   EXPECT_EQ(lower.bottom, whole.bottom);
+  EXPECT_EQ(split->vbars.size(), 2u) << "a vertical bar for each view";
+  EXPECT_TRUE(split->hbars.empty()) << "no horizontal bar in either view";
   // The bar between them is drawn raised: ink along it.
   const Rect bar{upper.left, upper.bottom, upper.right, lower.top};
   EXPECT_GT(inkIn(bar).width(), upper.width() / 2) << bar;

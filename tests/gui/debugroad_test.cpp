@@ -939,7 +939,8 @@ TEST_F(GuiDebugRoad, TheMixedWindowShowsTheCodeAtATypedAddressAndMarksThePc) {
       "the PC mark moved on in the mixed window"))
       << tree().describe();
   // The current-PC window, shortened by its address bar, keeps the PC's
-  // line wholly above its horizontal bar.
+  // line wholly in its view (above its horizontal bar when the options
+  // give it one).
   ASSERT_TRUE(waitUntil(
       [&](const Tree& t) {
         const Window* pcWindow = Child(t, "CurrentPC");
@@ -947,11 +948,13 @@ TEST_F(GuiDebugRoad, TheMixedWindowShowsTheCodeAtATypedAddressAndMarksThePc) {
         const Item* line = nullptr;
         for (const Item* i : Lines(t, pcWindow))
           if (HasMark(*i, kPcMark)) line = i;
-        const Item* bar = nullptr;
+        if (!line || line->text.find("counter++;") == std::string::npos) return false;
+        const Window* view = t.byHandle(line->window);
+        int bottom = view ? view->rect.bottom : 0;
         for (const Item& i : t.items)
           if (i.kind == "scrollbar" && t.isDescendant(pcWindow->hwnd, i.window) && i.rect.width() > i.rect.height())
-            bar = &i;
-        return line && line->text.find("counter++;") != std::string::npos && bar && line->rect.bottom <= bar->rect.top;
+            bottom = std::min(bottom, i.rect.top);
+        return line->rect.bottom <= bottom;
       },
       "the PC's line in full view in the current-PC window"))
       << tree().describe();

@@ -201,10 +201,13 @@ TEST_F(GuiInput, TheWheelScrollsTheEditorUnderThePointer) {
         return false;
       },
       "an editor window on main.c"));
-  // The editor's vertical scroll bar: its position is the first line shown.
+  // The editor's vertical scroll bar (its splitter's control): its
+  // position is the first line shown.
   auto position = [&](const Tree& t) -> long long {
     for (const Item& i : t.items)
-      if (i.kind == "scrollbar" && i.index == 1 && i.rect.inside(editor->rect)) return i.id;
+      if (i.kind == "scrollbar" && i.rect.height() > i.rect.width() && i.rect.inside(editor->rect) &&
+          t.isDescendant(editor->hwnd, i.window))
+        return i.id;
     return -1;
   };
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return position(t) == 0; }, "the editor at its first line"));

@@ -4,6 +4,7 @@
 // item under the pointer and, once the menu closes, its idle text again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -79,6 +80,52 @@ TEST_F(GuiMenuPrompt, RestingOnAnItemOpensItsSubMenuAndTheStatusBarShowsItsPromp
   ASSERT_TRUE(waitUntil([](const Tree& t) { return t.find(gui::Class("#32768")) == nullptr; }, "the menu closed"));
   EXPECT_TRUE(waitUntil([](const Tree& t) { return MessagePane(t) == std::string("Ready"); }, "Ready again"))
       << MessagePane(tree()).value_or("(no pane)");
+}
+
+}  // namespace
+
+namespace {
+
+// A greyed item under the pointer is not lit with the highlight, on which
+// its grey text could not be read: the row keeps the menu's colour and the
+// text shows dark on it.
+TEST_F(GuiMenuPrompt, AGreyedItemUnderThePointerStaysReadable) {
+  mainFrame();
+  auto edit = waitItem("menubar", "Edit");
+  ASSERT_TRUE(edit);
+  click(*edit);
+  std::optional<Item> greyed;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "menu" && (i.state & 0x1) && !i.text.empty()) greyed = i;
+        return greyed.has_value();
+      },
+      "a greyed item of the Edit menu"))
+      << tree().describe();
+  move(Point{greyed->rect.left + 30, greyed->rect.center().y});
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "menu" && i.window == greyed->window && i.index == greyed->index) return i.hot;
+        return false;
+      },
+      "the greyed item under the pointer"));
+  shot("a greyed item under the pointer");
+  const gui::Rect r = greyed->rect;
+  // The row's empty right end: the menu's colour, not the highlight's blue.
+  const std::string end = pixelsIn(gui::Rect{r.right - 12, r.center().y - 2, r.right - 6, r.center().y + 2});
+  ASSERT_GE(end.size(), 4u);
+  for (std::size_t i = 0; i + 4 <= end.size(); i += 4)
+    EXPECT_FALSE(static_cast<unsigned char>(end[i + 2]) > 150 && static_cast<unsigned char>(end[i]) < 60)
+        << "the highlight behind the greyed item";
+  // Its text: dark strokes.
+  const std::string text = pixelsIn(gui::Rect{r.left + 18, r.top + 2, r.left + 90, r.bottom - 2});
+  int darkest = 255;
+  for (std::size_t i = 0; i + 4 <= text.size(); i += 4)
+    darkest = std::min<int>(darkest, static_cast<unsigned char>(text[i + 1]));
+  EXPECT_LT(darkest, 150) << "the greyed text";
+  key("Escape");
 }
 
 }  // namespace

@@ -199,9 +199,13 @@ void SECEditCoreImpl::DoPaint() {
 
 BOOL SECEditCoreImpl::PaintLineText(SECEdit* edit, EditLine* line, const char* text, int end, int left, int visible,
                                     BOOL chroma, CDC* dc, int* commentState, int x, int y) {
-  const int topMark = edit->GetTopLineMark(line);
-  LineMarkType* markType = topMark >= 0 ? edit->GetLineMarkType(topMark) : nullptr;
-  if ((line->m_flags & (LINE_HIGHLIGHT | LINE_CONTINUATION)) || (markType != nullptr && markType->m_colorsLine) ||
+  // A line that any of its marks colours is drawn in the marks' colours,
+  // as the rest of its row is, whichever mark lies on top.
+  COLORREF markFore = kNoColour;
+  COLORREF markBack = kNoColour;
+  edit->Style().GetLineMarkColors(*edit, line, markFore, markBack);
+  const bool markColoured = markFore != kNoColour || markBack != kNoColour;
+  if ((line->m_flags & (LINE_HIGHLIGHT | LINE_CONTINUATION)) || markColoured ||
       (!chroma && !edit->m_keywordGroupsOn && !edit->m_commentColoring)) {
     return DrawLine(dc, x, y, text + left, std::min(end - left, visible), PendingLead(text, left), line);
   }

@@ -87,6 +87,13 @@ void SECEditView::SetScrollPosEx(int bar, int pos, BOOL redraw) {
   OnEditUpdate(this, kSecHintCaretMoved, nullptr);
 }
 
+CScrollBar* SECEditView::GetScrollBarCtrl(int bar) const {
+  CWnd* parent = GetSafeHwnd() ? GetParent() : nullptr;
+  auto* splitter = dynamic_cast<CSplitterWnd*>(parent);
+  if (splitter == nullptr || !(splitter->GetStyle() & SPLS_DYNAMIC_SPLIT)) return CView::GetScrollBarCtrl(bar);
+  return splitter->GetPaneScrollBar(const_cast<SECEditView*>(this), bar);
+}
+
 SECEditView* SECEditView::SplitterPeer(CWnd* pane) const {
   SECEditView* view = AsEditView(pane);
   if (view == nullptr || view == this || m_pSplitter == nullptr) return nullptr;

@@ -224,6 +224,26 @@ TEST_F(PaintTest, TwoWindowsOnOneBufferDrawItsLineColours) {
   other.DestroyWindow();
 }
 
+// A line whose top mark colours nothing (the program counter over a
+// breakpoint) takes the colours of the mark below it for its text as for the
+// rest of the row.
+TEST_F(PaintTest, ALineColourUnderATopMarkWithoutOneColoursTheWholeRow) {
+  Load("int a;\r\nint b;");
+  Colour();
+  constexpr COLORREF kGreen = RGB(0, 255, 0);
+  const COLORREF none = static_cast<COLORREF>(-1);
+  const int coloured = edit().AddLineMarkType(4, 1, 4, TRUE, none, kGreen, FALSE, 1, 0);
+  const int top = edit().AddLineMarkType(7, 0, 0, FALSE, none, none, FALSE, 1, 0);
+  ASSERT_TRUE(edit().SetLineMark(coloured, 2));
+  ASSERT_TRUE(edit().SetLineMark(top, 2));
+  const std::vector<zgdi::DrawOp> ops = Paint();
+  const int y = view().m_nLineHeight;
+  const std::vector<zgdi::DrawOp> texts = TextsInRow(ops, y);
+  ASSERT_FALSE(texts.empty());
+  for (const zgdi::DrawOp& text : texts) EXPECT_EQ(text.bkColor, kGreen) << text.text;
+  for (const zgdi::DrawOp& text : TextsInRow(ops, 0)) EXPECT_EQ(text.bkColor, RGB(255, 255, 255)) << text.text;
+}
+
 TEST_F(PaintTest, UnderlinesSitHigherForWiderPens) {
   Load("under\r\nline");
   struct Case {

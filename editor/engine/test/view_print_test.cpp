@@ -306,18 +306,27 @@ class SplitPane : public SECEditView {
 SECEdit* SplitPane::s_edit = nullptr;
 IMPLEMENT_DYNCREATE(SplitPane, SECEditView)
 
-TEST_F(PrintTest, PanesOfASplitterFollowEachOther) {
-  scribe_test::SetText(edit_, Lines(200));
-  SplitPane::s_edit = &edit_;
+class SplitPaneTest : public PrintTest {
+ protected:
+  // A 600 x 400 dynamic splitter of 2 x 2 panes on 200 lines: its first pane, updated.
+  SplitPane* StartSplitter(CSplitterWnd& splitter) {
+    scribe_test::SetText(edit_, Lines(200));
+    SplitPane::s_edit = &edit_;
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(SplitPane);
+    context.m_pCurrentDoc = doc_;
+    if (!splitter.Create(parent_.get(), 2, 2, CSize(10, 10), &context)) return nullptr;
+    splitter.MoveWindow(0, 0, 600, 400);
+    auto* first = dynamic_cast<SplitPane*>(splitter.GetPane(0, 0));
+    if (first) first->OnInitialUpdate();
+    return first;
+  }
+};
+
+TEST_F(SplitPaneTest, PanesOfASplitterFollowEachOther) {
   CSplitterWnd splitter;
-  CCreateContext context;
-  context.m_pNewViewClass = RUNTIME_CLASS(SplitPane);
-  context.m_pCurrentDoc = doc_;
-  ASSERT_TRUE(splitter.Create(parent_.get(), 2, 2, CSize(10, 10), &context));
-  splitter.MoveWindow(0, 0, 600, 400);
-  auto* first = dynamic_cast<SplitPane*>(splitter.GetPane(0, 0));
+  SplitPane* first = StartSplitter(splitter);
   ASSERT_NE(first, nullptr);
-  first->OnInitialUpdate();
   EXPECT_EQ(first->m_pSplitter, &splitter);
   first->SetTopLine(30, TRUE, FALSE);
   first->m_nLeftCol = 3;
@@ -345,6 +354,40 @@ TEST_F(PrintTest, PanesOfASplitterFollowEachOther) {
   first->SetScrollPosEx(SB_HORZ, 7, TRUE);
   EXPECT_EQ(below->m_nLeftCol, 7);
   EXPECT_EQ(below->m_nTopLine, 30);
+  splitter.DestroyWindow();
+  SplitPane::s_edit = nullptr;
+}
+
+// The panes scroll through the splitter's bars: the two rows of a column
+// share its horizontal bar, whose steps move both panes sideways, while
+// each row keeps a vertical bar of its own.
+TEST_F(SplitPaneTest, PanesOfARowSplitShareTheirColumnsHorizontalBar) {
+  CSplitterWnd splitter;
+  SplitPane* first = StartSplitter(splitter);
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(splitter.SplitRow(150));
+  auto* below = dynamic_cast<SplitPane*>(splitter.GetPane(1, 0));
+  ASSERT_NE(below, nullptr);
+  CScrollBar* hbar = first->GetScrollBarCtrl(SB_HORZ);
+  ASSERT_NE(hbar, nullptr);
+  EXPECT_EQ(below->GetScrollBarCtrl(SB_HORZ), hbar);
+  ASSERT_NE(below->GetScrollBarCtrl(SB_VERT), nullptr);
+  EXPECT_NE(below->GetScrollBarCtrl(SB_VERT), first->GetScrollBarCtrl(SB_VERT));
+  // Neither pane grows a bar of its own.
+  EXPECT_FALSE(first->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+  EXPECT_FALSE(below->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+
+  const auto step = [&](UINT message, CScrollBar* bar, UINT code) {
+    splitter.SendMessage(message, MAKEWPARAM(code, 0), static_cast<LPARAM>(bar->GetSafeHwnd().v));
+  };
+  step(WM_HSCROLL, hbar, SB_LINERIGHT);
+  step(WM_HSCROLL, hbar, SB_LINERIGHT);
+  EXPECT_EQ(first->m_nLeftCol, 2);
+  EXPECT_EQ(below->m_nLeftCol, 2);
+  EXPECT_EQ(hbar->GetScrollPos(), 2);
+  step(WM_VSCROLL, below->GetScrollBarCtrl(SB_VERT), SB_LINEDOWN);
+  EXPECT_EQ(below->m_nTopLine, 2);
+  EXPECT_EQ(first->m_nTopLine, 1) << "the other row keeps its place";
   splitter.DestroyWindow();
   SplitPane::s_edit = nullptr;
 }

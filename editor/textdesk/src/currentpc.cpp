@@ -225,7 +225,9 @@ LONG CCurrentPCDocument::ShowProgramCounter(const CString& path, LONG line, LONG
       DisassembleFrom(pc);
       disassembled = true;
     } else {
-      OpenMixed(path, line, item == 1);
+      // Opened at its first line: the go-to below places the line with the
+      // stop's flags, a quarter down the window when it lies further.
+      OpenMixed(path, 1, item == 1);
     }
   }
   // The caption and the Window menu follow what the window shows now.

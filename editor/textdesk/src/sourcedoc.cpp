@@ -16,7 +16,6 @@
 #include "textdesk/resource.h"
 #include "textdesk/sourcepath.h"
 #include "textdesk/sourceprofile.h"
-#include "textdesk/sourceview.h"
 #include "ui/msgbox.h"
 #include "win/filesys.h"
 
@@ -235,14 +234,7 @@ BOOL CSourceDocument::AreDebuggerCommandsDisabled() {
   return !profile.FindCounterpart(m_strFilePath, found);
 }
 
-void CSourceDocument::GotoLine(LONG line, DWORD flags) {
-  CView* current = GetCurrentView();
-  if (auto* source = dynamic_cast<CSourceView*>(current))
-    source->GoToViewLine(line, flags);
-  else if (auto* edit = dynamic_cast<SECEditView*>(current))
-    edit->GoToLine(line, 0, FALSE);
-  ActivateAndCheckFile();
-}
+void CSourceDocument::GotoLine(LONG line, DWORD flags) { GoToLineInView(line, flags); }
 
 void CSourceDocument::GotoFunction(const CString& name, DWORD flags) {
   auto source = GetSourceObject();

@@ -10,6 +10,7 @@
 #include "textdesk/dbglink.h"
 #include "textdesk/sourcedoc.h"
 #include "textdesk/sourceprofile.h"
+#include "textdesk/sourceview.h"
 #include "dbgcall.h"
 #include "internal.h"
 
@@ -80,8 +81,14 @@ void CSourceDocument::RepaintActiveView() {
   view->OnUpdate(nullptr, 0, nullptr);
 }
 
-void CSourceDocument::GoToLineInView(LONG line, DWORD) {
-  if (auto* view = dynamic_cast<SECEditView*>(GetCurrentView())) view->GoToLine(line, 0, FALSE);
+void CSourceDocument::GoToLineInView(LONG line, DWORD flags) {
+  // The source view's own go-to places a hidden line a quarter down the
+  // window (or at its top); the edit engine's would leave it on the last row.
+  CView* current = GetCurrentView();
+  if (auto* source = dynamic_cast<CSourceView*>(current))
+    source->GoToViewLine(line, flags);
+  else if (auto* view = dynamic_cast<SECEditView*>(current))
+    view->GoToLine(line, 0, FALSE);
   ActivateAndCheckFile();
 }
 

@@ -3,6 +3,7 @@
 // and start-address dialog, and the current-PC frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -605,6 +606,35 @@ TEST_F(MixViewTest, DocumentObjectsMoveActivateAndAddressTheirWindows) {
   }
   EXPECT_TRUE(cue->messages.empty());
   textdesk::Partners().cueHost = nullptr;
+}
+
+// A stop on a line outside the window brings it a quarter of the window
+// down from the top; a stop on a line already shown leaves the window.
+TEST_F(MixViewTest, AStopOutsideTheWindowShowsItsLineAQuarterDown) {
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += "int v" + std::to_string(i) + ";\r\n";
+  sandbox().writeFile("Work/long.c", text);
+  pcWindowTmpl->m_nDisplayItem = 0;
+  auto* doc = dynamic_cast<CCurrentPCDocument*>(pcWindowTmpl->OpenDocumentFile(nullptr));
+  ASSERT_NE(doc, nullptr);
+  CMixView* view = MixViewOf(doc);
+  ASSERT_NE(view, nullptr);
+  const CString path("C:\\Work\\long.c");
+  LONG block = -1;
+  struct Stop {
+    LONG line;
+    int top;  // 0: where it was, -1: a quarter up from the line
+  };
+  int rows = 0;
+  for (const Stop& stop : {Stop{150, -1}, Stop{152, 0}, Stop{20, -1}, Stop{1, -1}}) {
+    const int before = view->m_nTopLine;
+    ASSERT_EQ(doc->ShowProgramCounter(path, stop.line, block, 0x2000, 0, 6), 0);
+    rows = view->GetVisibleLines();
+    ASSERT_GT(rows, 4);
+    const int top = stop.top == 0 ? before : std::max<int>(1, stop.line - rows / 4);
+    EXPECT_EQ(view->m_nTopLine, top) << "stop on line " << stop.line;
+    EXPECT_EQ(view->m_nCaretLine, stop.line);
+  }
 }
 
 // The service's questions about the active source window.

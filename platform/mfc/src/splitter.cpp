@@ -18,6 +18,8 @@ ON_WM_LBUTTONDOWN()
 ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONUP()
 ON_WM_CAPTURECHANGED()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 namespace {
@@ -168,15 +170,103 @@ void CSplitterWnd::RecalcLayout() {
     }
     y += h[static_cast<size_t>(r)] + kBar;
   }
+  PlaceScrollBars();
   if (m_hWnd) Invalidate();
+}
+
+int CSplitterWnd::SharedBarWidth() const {
+  return !m_vBars.empty() && (m_dwScrollStyle & WS_VSCROLL) ? ::GetSystemMetrics(SM_CXVSCROLL) : 0;
+}
+
+int CSplitterWnd::SharedBarHeight() const {
+  return !m_hBars.empty() && (m_dwScrollStyle & WS_HSCROLL) ? ::GetSystemMetrics(SM_CYHSCROLL) : 0;
 }
 
 CRect CSplitterWnd::PaneArea() const {
   CRect client(0, 0, 0, 0);
   if (m_hWnd) GetClientRect(&client);
+  if (!m_vBars.empty()) {
+    // The boxes lie on the bars.
+    client.right = std::max(client.left, client.right - SharedBarWidth());
+    client.bottom = std::max(client.top, client.bottom - SharedBarHeight());
+    return client;
+  }
   if (!GetRowBoxRect().IsRectEmpty()) client.top = std::min(client.bottom, client.top + kBox);
   if (!GetColumnBoxRect().IsRectEmpty()) client.left = std::min(client.right, client.left + kBox);
   return client;
+}
+
+CRect CSplitterWnd::GetScrollBarRect(int nBar, int index) const {
+  const bool vertical = nBar == SB_VERT;
+  const int count = vertical ? m_nRows : m_nCols;
+  const int thick = vertical ? SharedBarWidth() : SharedBarHeight();
+  if (index < 0 || index >= count || thick == 0) return CRect(0, 0, 0, 0);
+  const CRect area = PaneArea();
+  int from = LineStart(vertical, index);
+  const int to = from + (vertical ? m_rows : m_cols)[static_cast<size_t>(index)].nCurSize;
+  if (index == 0) {
+    // The first bar starts past its split box.
+    const CRect box = vertical ? GetRowBoxRect() : GetColumnBoxRect();
+    if (!box.IsRectEmpty()) from = vertical ? box.bottom : box.right;
+  }
+  if (vertical) return CRect(area.right, from, area.right + thick, std::max(from, to));
+  return CRect(from, area.bottom, std::max(from, to), area.bottom + thick);
+}
+
+void CSplitterWnd::PlaceScrollBars() {
+  for (int bar : {SB_VERT, SB_HORZ}) {
+    auto& bars = bar == SB_VERT ? m_vBars : m_hBars;
+    for (size_t i = 0; i < bars.size(); ++i) {
+      CScrollBar* control = bars[i].get();
+      if (!control->GetSafeHwnd()) continue;
+      const CRect place = GetScrollBarRect(bar, static_cast<int>(i));
+      if (place.IsRectEmpty()) {
+        control->ShowWindow(SW_HIDE);
+        continue;
+      }
+      control->MoveWindow(&place, TRUE);
+      control->ShowWindow(SW_SHOW);
+    }
+  }
+}
+
+CScrollBar* CSplitterWnd::GetPaneScrollBar(CWnd* pWnd, int nBar) {
+  int row = 0, col = 0;
+  if ((nBar != SB_VERT && nBar != SB_HORZ) || !m_hWnd || !IsChildPane(pWnd, &row, &col)) return nullptr;
+  if (m_vBars.empty()) {
+    for (int bar : {SB_VERT, SB_HORZ}) {
+      const bool vertical = bar == SB_VERT;
+      for (int i = 0; i < (vertical ? m_nMaxRows : m_nMaxCols); ++i) {
+        auto control = std::make_unique<CScrollBar>();
+        const UINT id = static_cast<UINT>((vertical ? AFX_IDW_VSCROLL_FIRST : AFX_IDW_HSCROLL_FIRST) + i);
+        if (!control->Create(WS_CHILD | (vertical ? SBS_VERT : SBS_HORZ), CRect(0, 0, 0, 0), this, id)) return nullptr;
+        (vertical ? m_vBars : m_hBars).push_back(std::move(control));
+      }
+    }
+    RecalcLayout();
+  }
+  const auto& bars = nBar == SB_VERT ? m_vBars : m_hBars;
+  const size_t index = static_cast<size_t>(nBar == SB_VERT ? row : col);
+  return index < bars.size() ? bars[index].get() : nullptr;
+}
+
+void CSplitterWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  PassScroll(WM_HSCROLL, nSBCode, nPos, pScrollBar);
+}
+
+void CSplitterWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  PassScroll(WM_VSCROLL, nSBCode, nPos, pScrollBar);
+}
+
+void CSplitterWnd::PassScroll(UINT message, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  const bool rows = message == WM_VSCROLL;
+  const int line =
+      pScrollBar ? pScrollBar->GetDlgCtrlID() - (rows ? AFX_IDW_VSCROLL_FIRST : AFX_IDW_HSCROLL_FIRST) : -1;
+  if (line < 0 || line >= (rows ? m_nRows : m_nCols)) return;
+  // The panes of the bar's row (column) scroll together.
+  for (int i = 0; i < (rows ? m_nCols : m_nRows); ++i)
+    if (CWnd* pane = rows ? GetPane(line, i) : GetPane(i, line))
+      pane->SendMessage(message, MAKEWPARAM(nSBCode, nPos), static_cast<LPARAM>(pScrollBar->GetSafeHwnd().v));
 }
 
 int CSplitterWnd::LineStart(bool rows, int index) const {
@@ -204,6 +294,12 @@ CRect CSplitterWnd::GetRowBoxRect() const {
   if (!m_hWnd || !m_pDynamicViewClass || m_nRows >= m_nMaxRows) return CRect(0, 0, 0, 0);
   CRect client;
   GetClientRect(&client);
+  if (!m_vBars.empty()) {
+    // Above the first vertical bar; none without that bar.
+    const int width = SharedBarWidth();
+    if (width == 0) return CRect(0, 0, 0, 0);
+    return CRect(client.right - width, client.top, client.right, std::min(client.bottom, client.top + kBox));
+  }
   return CRect(client.left, client.top, client.right, std::min(client.bottom, client.top + kBox));
 }
 
@@ -211,6 +307,12 @@ CRect CSplitterWnd::GetColumnBoxRect() const {
   if (!m_hWnd || !m_pDynamicViewClass || m_nCols >= m_nMaxCols) return CRect(0, 0, 0, 0);
   CRect client;
   GetClientRect(&client);
+  if (!m_vBars.empty()) {
+    // At the left end of the first horizontal bar.
+    const int height = SharedBarHeight();
+    if (height == 0) return CRect(0, 0, 0, 0);
+    return CRect(client.left, client.bottom - height, std::min(client.right, client.left + kBox), client.bottom);
+  }
   return CRect(client.left, client.top, std::min(client.right, client.left + kBox), client.bottom);
 }
 

@@ -418,6 +418,92 @@ TEST_F(MfcWnd, SplitBoxesSplitAndSplitBarsSizeThePanes) {
   frame->DestroyWindow();
 }
 
+// A pane that scrolls through its splitter's bars and counts the
+// horizontal scroll messages it gets.
+class CBarPaneView : public CView {
+  DECLARE_DYNCREATE(CBarPaneView)
+ public:
+  int hscrolls = 0;
+  CScrollBar* GetScrollBarCtrl(int nBar) const override {
+    auto* splitter = dynamic_cast<CSplitterWnd*>(GetParent());
+    return splitter ? splitter->GetPaneScrollBar(const_cast<CBarPaneView*>(this), nBar) : nullptr;
+  }
+  afx_msg void OnHScroll(UINT, UINT, CScrollBar*) { ++hscrolls; }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CBarPaneView, CView)
+BEGIN_MESSAGE_MAP(CBarPaneView, CView)
+ON_WM_HSCROLL()
+END_MESSAGE_MAP()
+
+// Panes that take the splitter's bars: the split boxes lie on the bars
+// (above the vertical one, at the left end of the horizontal one), not
+// along the splitter's edges; a press on the top edge beside the box
+// splits nothing; the rows of one column share its horizontal bar, whose
+// messages reach both panes; a bar the scroll style leaves out is hidden.
+TEST_F(MfcWnd, PanesSharingTheSplittersBarsSplitFromTheBoxesOnTheBars) {
+  CCreateContext context;
+  context.m_pNewViewClass = RUNTIME_CLASS(CBarPaneView);
+  auto* frame = new CSplitFrame;
+  ASSERT_TRUE(
+      frame->Create(nullptr, "Split", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, nullptr, 0, &context));
+  CSplitterWnd& s = frame->splitter;
+  s.MoveWindow(0, 0, 400, 300);
+  auto* first = static_cast<CBarPaneView*>(s.GetPane(0, 0));
+  ASSERT_NE(first, nullptr);
+  CScrollBar* vbar = first->GetScrollBarCtrl(SB_VERT);
+  CScrollBar* hbar = first->GetScrollBarCtrl(SB_HORZ);
+  ASSERT_NE(vbar, nullptr);
+  ASSERT_NE(hbar, nullptr);
+  auto rectOf = [&](CWnd* w) {
+    CRect rc;
+    w->GetWindowRect(&rc);
+    s.ScreenToClient(&rc);
+    return rc;
+  };
+  const int cx = ::GetSystemMetrics(SM_CXVSCROLL), cy = ::GetSystemMetrics(SM_CYHSCROLL);
+  const CRect pane = rectOf(first), v = rectOf(vbar), h = rectOf(hbar);
+  const CRect rowBox = s.GetRowBoxRect(), colBox = s.GetColumnBoxRect();
+  EXPECT_EQ(pane, CRect(0, 0, 400 - cx, 300 - cy)) << "the pane reaches the top and left edges";
+  EXPECT_EQ(rowBox, CRect(400 - cx, 0, 400, rowBox.bottom));
+  EXPECT_EQ(v, CRect(400 - cx, rowBox.bottom, 400, 300 - cy)) << "the vertical bar below the row box";
+  EXPECT_EQ(colBox, CRect(0, 300 - cy, colBox.right, 300));
+  EXPECT_EQ(h, CRect(colBox.right, 300 - cy, 400 - cx, 300)) << "the horizontal bar right of the column box";
+
+  auto drag = [&](CPoint from, CPoint to) {
+    s.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    s.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    s.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+  };
+  // The top and left edges beside the boxes are no boxes.
+  drag(CPoint(200, 2), CPoint(200, 120));
+  drag(CPoint(2, 150), CPoint(150, 150));
+  EXPECT_EQ(s.GetRowCount(), 1);
+  EXPECT_EQ(s.GetColumnCount(), 1);
+
+  drag(rowBox.CenterPoint(), CPoint(rowBox.CenterPoint().x, 120));
+  ASSERT_EQ(s.GetRowCount(), 2);
+  auto* second = static_cast<CBarPaneView*>(s.GetPane(1, 0));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->GetScrollBarCtrl(SB_HORZ), hbar) << "one horizontal bar for the column";
+  EXPECT_NE(second->GetScrollBarCtrl(SB_VERT), vbar) << "a vertical bar for each row";
+  EXPECT_TRUE(s.GetRowBoxRect().IsRectEmpty());
+  EXPECT_EQ(rectOf(vbar).top, 0) << "the first row's bar takes the box's place";
+  EXPECT_EQ(rectOf(second->GetScrollBarCtrl(SB_VERT)).top, rectOf(second).top);
+  EXPECT_EQ(rectOf(hbar).top, rectOf(second).bottom) << "the horizontal bar under the lower pane";
+  s.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), static_cast<LPARAM>(hbar->GetSafeHwnd().v));
+  EXPECT_EQ(first->hscrolls, 1);
+  EXPECT_EQ(second->hscrolls, 1);
+
+  // Without the horizontal bar in the style: hidden, and no column box.
+  s.SetScrollStyle(WS_VSCROLL);
+  s.RecalcLayout();
+  EXPECT_FALSE(hbar->IsWindowVisible());
+  EXPECT_TRUE(s.GetColumnBoxRect().IsRectEmpty());
+  EXPECT_EQ(rectOf(second).bottom, 300);
+  frame->DestroyWindow();
+}
+
 TEST_F(MfcWnd, SplitterActivatesTheNextPaneRowByRow) {
   CSplitFrame* frame = MakeSplitFrame();
   ASSERT_NE(frame, nullptr);

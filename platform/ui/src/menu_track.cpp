@@ -139,7 +139,15 @@ void PaintMenuWindow(HWND hwnd) {
         continue;
       }
       const bool hot = static_cast<int>(i) == v->hot;
-      if (hot) ctl::FillSys(dc, r, COLOR_HIGHLIGHT);
+      // A greyed item is not lit, whose grey text would not read on the
+      // highlight: a frame in the highlight's colour shows where the keys are.
+      if (hot && !item.grayed()) {
+        ctl::FillSys(dc, r, COLOR_HIGHLIGHT);
+      } else if (hot) {
+        HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+        FrameRect(dc, &r, frame);
+        DeleteObject(frame);
+      }
       RECT text{r.left + kColumn, r.top, r.right - kColumn, r.bottom};
       auto draw = [&](int dx, COLORREF color) {
         SetTextColor(dc, color);
@@ -152,7 +160,7 @@ void PaintMenuWindow(HWND hwnd) {
         if (item.popup()) Arrow(dc, r.right - kColumn / 2 - 2 + dx, (r.top + r.bottom) / 2 + dx, color);
       };
       if (item.grayed()) {
-        if (!hot) draw(1, GetSysColor(COLOR_3DHIGHLIGHT));
+        draw(1, GetSysColor(COLOR_3DHIGHLIGHT));
         draw(0, GetSysColor(COLOR_GRAYTEXT));
       } else {
         draw(0, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));

@@ -857,6 +857,30 @@ TEST_F(UiMenuTrack, ALateHoverTickDoesNotReopenASubMenuLeftByEscape) {
   EXPECT_FALSE(FindWindowA("#32768", nullptr));
 }
 
+// A greyed item the keys reach is framed, not lit: its grey text stays on
+// the menu's own colour, where it reads.
+TEST_F(UiMenuTrack, AGreyedItemUnderTheKeysIsFramedNotLit) {
+  host_ = CreateWindowExA(0, "MenuOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, HWND(), HMENU(), HINSTANCE(),
+                          nullptr);
+  // Up from nothing: Recent; up again: Exit (greyed).
+  for (const auto& [msg, wParam] : std::vector<std::pair<UINT, WPARAM>>{
+           {WM_KEYDOWN, VK_UP}, {WM_KEYDOWN, VK_UP}, {WM_APP, 0}, {WM_KEYDOWN, VK_ESCAPE}})
+    PostMessageA(host_, msg, wParam, 0);
+  EXPECT_EQ(TrackPopupMenu(file_, TPM_RETURNCMD, 40, 30, 0, host_, nullptr), 0);
+  zt::PumpUntilIdle();
+  // Exit's row: below two items of 19 and the separator of 9, inside the
+  // raised border of 3.
+  const int top = 3 + 19 + 19 + 9, middle = top + 9;
+  const int right = g_menuPicture.width - 4;
+  EXPECT_EQ(g_menuPicture.colorAt(right - 6, middle), GetSysColor(COLOR_MENU));
+  EXPECT_EQ(g_menuPicture.colorAt(right - 6, top), GetSysColor(COLOR_HIGHLIGHT));
+  // The text: dark grey strokes on that colour.
+  int darkest = 255;
+  for (int y = top + 2; y < top + 17; ++y)
+    for (int x = 20; x < right - 6; ++x) darkest = std::min<int>(darkest, GetGValue(g_menuPicture.colorAt(x, y)));
+  EXPECT_LT(darkest, 150) << "the greyed text";
+}
+
 TEST_F(UiMenuTrack, AltOpensTheMenuBarAndArrowsWalkAlongIt) {
   HMENU bar = CreateMenu();
   HMENU view = CreatePopupMenu();

@@ -2,12 +2,18 @@
 // ids AFX_IDW_PANE_FIRST + 16 * row + column), pane sizes, the scroll
 // style, and for dynamic splitters splitting and unsplitting.  Pane
 // rectangles follow from the sizes, with a split bar between two rows or
-// columns; a dynamic splitter that may split further shows a split box
-// along its top (rows) or left edge (columns).  A drag on a bar sizes the
+// columns.  Panes that scroll through the splitter's bars (see
+// GetPaneScrollBar) share a vertical bar per row at the right and a
+// horizontal one per column at the bottom, as the scroll style asks; a
+// dynamic splitter that may split further then shows its split boxes at
+// the top of the first vertical bar (rows) and the left end of the first
+// horizontal one (columns), and nowhere else.  Without such panes the
+// boxes run along the top and left edges.  A drag on a bar sizes the
 // panes against each other (past a pane's minimum a dynamic splitter
 // removes that pane's row or column); a drag from a box splits there.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "mfc/wnd.h"
@@ -77,6 +83,15 @@ class CSplitterWnd : public CWnd {
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnCaptureChanged(CWnd* pWnd);
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+
+  // The bar of pane pWnd's row (SB_VERT) or column (SB_HORZ), hidden when
+  // the scroll style leaves it out; null for a window that is no pane.
+  // The first request gives every row and column its bar and makes room
+  // for them; the bars' scroll messages go to every pane of their row or
+  // column.
+  CScrollBar* GetPaneScrollBar(CWnd* pWnd, int nBar);
 
   // Where the bars and boxes lie (client coordinates; empty when absent):
   // the bar below row `row` (after column `col`), the split boxes.
@@ -84,6 +99,8 @@ class CSplitterWnd : public CWnd {
   CRect GetColumnBarRect(int col) const;
   CRect GetRowBoxRect() const;
   CRect GetColumnBoxRect() const;
+  // The scroll bar's rectangle of row `row` (SB_VERT) or column `col`.
+  CRect GetScrollBarRect(int nBar, int index) const;
 
  protected:
   struct RowColInfo {
@@ -96,6 +113,8 @@ class CSplitterWnd : public CWnd {
   BOOL m_bHasHScroll = FALSE, m_bHasVScroll = FALSE;
   DWORD m_dwScrollStyle = 0;
   std::vector<RowColInfo> m_rows, m_cols;
+  // The shared bars (by row, by column); empty until a pane asks.
+  std::vector<std::unique_ptr<CScrollBar>> m_vBars, m_hBars;
   CRuntimeClass* m_pDynamicViewClass = nullptr;
   CSize m_sizeMin;
   DECLARE_MESSAGE_MAP()
@@ -104,8 +123,16 @@ class CSplitterWnd : public CWnd {
   // A row (rows) or a column of views after the last ones, the one before
   // it sized before; FALSE, adding nothing, when a view cannot be made.
   BOOL AddLine(bool rows, int before);
-  // The area the panes share: the client area less the split boxes.
+  // The area the panes share: the client area less the split boxes (or
+  // the shared bars).
   CRect PaneArea() const;
+  // The widths of the shared vertical and horizontal bars (0 when absent).
+  int SharedBarWidth() const;
+  int SharedBarHeight() const;
+  void PlaceScrollBars();
+  // A shared bar's scroll message (WM_HSCROLL or WM_VSCROLL) sent on to
+  // the panes of its column or row.
+  void PassScroll(UINT message, UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   // Where line `index` of the rows (columns) begins.
   int LineStart(bool rows, int index) const;
   // A press on a bar or box: what it drags, and from where.
