@@ -98,7 +98,12 @@ class GuiEventWindow : public gui::GuiTest {
   }
   // Every shown button of the row gives its tip.
   void ExpectTips(const std::string& title, const std::vector<std::pair<long long, std::string>>& wanted) {
-    const auto dialog = waitWindow(Match().withText(title).topLevel());
+    auto dialog = waitWindow(Match().withText(title).topLevel());
+    ASSERT_TRUE(dialog) << output();
+    // A window manager maps the dialog once it has framed and placed it:
+    // until then the pointer would rest on the window below.
+    ASSERT_TRUE(waitUntil([&](const Tree&) { return xView(*dialog).viewable; }, title + " mapped on the screen"));
+    dialog = waitWindow(Match().withText(title).topLevel());
     ASSERT_TRUE(dialog) << output();
     int shown = 0;
     for (const auto& [id, text] : wanted) {
