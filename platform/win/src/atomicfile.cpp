@@ -117,10 +117,14 @@ std::string ToCrLf(std::string_view text) {
 std::string FromCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
+  std::size_t from = 0;
+  for (std::size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+    if (cr + 1 < text.size() && text[cr + 1] == '\n') {
+      out.append(text, from, cr - from);
+      from = cr + 1;
+    }
   }
+  out.append(text, from, text.size() - from);
   return out;
 }
 

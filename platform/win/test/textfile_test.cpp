@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testkit/sandbox.h"
+#include "win/atomicfile.h"
 #include "win/error.h"
 #include "win/file.h"
 #include "win/filesys.h"
@@ -40,6 +42,22 @@ TEST(TextLines, SplitAcceptsCrLfAndBareLf) {
   EXPECT_EQ(zw::JoinLines({"a", "", "b"}), "a\r\n\r\nb\r\n");
   EXPECT_EQ(zw::JoinLines({"a", "b"}, "\n"), "a\nb\n");
   EXPECT_EQ(zw::JoinLines({}), "");
+}
+
+// Only the CR of a CR LF goes; the text between is kept as it stands.
+TEST(TextLines, FromCrLfDropsOnlyTheCrBeforeLf) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"\r\n", "\n"},
+      {"\r", "\r"},
+      {"\r\r\n\r", "\r\n\r"},
+      {"\r\nab\r\n", "\nab\n"},
+      {"a\rb\nc\r\nd", "a\rb\nc\nd"},
+      {std::string("a\0\r\n\0b", 7), std::string("a\0\n\0b", 6)},
+      {std::string(100000, 'x') + "\r\n" + std::string(100000, 'y'),
+       std::string(100000, 'x') + "\n" + std::string(100000, 'y')},
+  };
+  for (const auto& [text, plain] : cases) EXPECT_EQ(zw::FromCrLf(text), plain) << text.substr(0, 20);
 }
 
 using TextFile = zt::SandboxTest;

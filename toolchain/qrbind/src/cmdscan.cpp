@@ -314,10 +314,18 @@ Token CommandScanner::word(int c) {
       break;
     }
     if (w.size() < kWordMax) w.push_back(static_cast<char>(c));
-    if (tc::equal_nocase(w, "MEMORY") || tc::equal_nocase(w, "SECTIONS")) {
-      int d = get();
-      unget(d);
-      if (d == '{') break;
+    if (w.size() == 6 || w.size() == 8) {
+      if (tc::equal_nocase(w, "MEMORY") || tc::equal_nocase(w, "SECTIONS")) {
+        int d = get();
+        unget(d);
+        if (d == '{') break;
+      }
+    } else if (w.size() > 8) {
+      // Past the keywords' lengths: the bytes that only lengthen the word
+      // are taken as a run.
+      takeRun(&w, kWordMax, [this](int b) {
+        return b > ' ' && b < 0x80 && b != '+' && b != '/' && b != '=' && b != ';' && !(inSections_ && isGrouping(b));
+      });
     }
     c = get();
     if (c < 0 || isBlank(c) || c == '=' || c == ';' || (inSections_ && isGrouping(c))) {

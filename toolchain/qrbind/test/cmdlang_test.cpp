@@ -186,6 +186,24 @@ TEST_F(LinkCommands, TopLevelWords) {
   EXPECT_EQ(q.err(), "c.lcf    4: qrbind-Fatal-020: Can't open \"MEMORYX\"\n");
 }
 
+// Long words end where short ones do: at a comment, a blank, "=" or ";",
+// and inside SECTIONS at a brace or parenthesis.  1026 characters are kept.
+TEST_F(LinkCommands, LongWordsEndWhereShortOnesDo) {
+  write("work/first_module.rel", module("DVorn", "a"));
+  write("work/second_module.rel", module("DVorn", "b"));
+  ParsedRun p = commands(
+      "first_module.rel/* c */second_module.rel\n"
+      "SECTIONS{.text:{second_module.rel(.text)}}\n");
+  EXPECT_EQ(p.err(), "");
+  EXPECT_EQ(p.run->inputs.objects.size(), 2u);
+  EXPECT_EQ(showSections(p.run->layout), ".text{second_module.rel(.text)}");
+  ParsedRun q = commands("symbol_name_long=4;\n");
+  EXPECT_EQ(q.err(), "");
+  EXPECT_EQ(q.run->inputs.objects.size(), 0u);
+  ParsedRun r = commands(std::string(2000, 'a') + "+b\n");
+  EXPECT_EQ(r.err(), "qrbind-Fatal-101: Illegal file specification \"" + std::string(1026, 'a') + "\"\n");
+}
+
 TEST_F(LinkCommands, OptionStatementsThatLackTheirValue) {
   struct {
     const char* text;

@@ -16,22 +16,26 @@ void Run::pushFile(int entry, const std::string& name) {
 }
 
 // One line without its end (CR LF or LF); false at the end of the file.
+// Only the first kMaxLine characters are kept; the rest of a longer line
+// is read and dropped.
 bool Run::readFileLine(Input& in, std::string& text, bool& tooLong) {
   text.clear();
   tooLong = false;
+  std::size_t length = 0;  // of the whole line, its LF not counted
+  int last = EOF;
   int c;
-  bool any = false;
-  while ((c = std::getc(in.fp)) != EOF) {
-    any = true;
-    if (c == '\n') break;
-    text += static_cast<char>(c);
+  while ((c = getc_unlocked(in.fp)) != EOF && c != '\n') {
+    if (length < kMaxLine) text += static_cast<char>(c);
+    ++length;
+    last = c;
   }
   if (std::ferror(in.fp)) throw FatalError{22, in.name};
-  if (!any) return false;
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  if (text.size() > kMaxLine) {
-    text.resize(kMaxLine);
+  if (c == EOF && length == 0) return false;
+  if (last == '\r') --length;
+  if (length > kMaxLine) {
     tooLong = true;
+  } else if (text.size() > length) {
+    text.pop_back();  // the CR of a line that fits
   }
   return true;
 }

@@ -416,6 +416,17 @@ TEST_F(QrexpandLanguage, LinesAreAtMost1024Characters) {
   EXPECT_NE(last.err.find("prog.mac 1 : QREXPAND-Error-211:"), std::string::npos);
   std::string out = qrexpand_test::Lf(sandbox().readFile("prog.app"));
   EXPECT_EQ(out, ";+" + longLine.substr(0, 1024) + "\n;+c:\\prog.mac 1 : QREXPAND-Error-211: Text too long\n nop\n");
+  // 1024 characters before the CR LF or LF are a whole line; one more is
+  // too long, with or without the CR.
+  const std::string full = " db " + std::string(1020, 'x');
+  for (const char* end : {"\r\n", "\n"}) {
+    EXPECT_EQ(expand(full + end + " nop\n"), full + "\n nop\n");
+    EXPECT_EQ(last.err.find("211"), std::string::npos) << last.err;
+    expand(full + "y" + end + " nop\n");
+    EXPECT_NE(last.err.find("prog.mac 1 : QREXPAND-Error-211:"), std::string::npos);
+  }
+  // A CR inside the line is its text.
+  EXPECT_EQ(expand(" db a\rb\n"), " db a\rb\n");
 }
 
 TEST_F(QrexpandLanguage, DoubleByteText) {

@@ -402,7 +402,29 @@ std::size_t Source::ReadWord(std::string& buffer, std::size_t size) {
   std::size_t count = 0;
   bool tooLong = false;
   int c;
-  while (IsIdentOrDigit(c = GetChar())) {
+  for (;;) {
+    // Where GetChar would hand out the file's characters as they stand,
+    // the run of word characters is taken at once.
+    if (!pendingDue_ && !keptComment_ && !f_.settings.dbcs && !pending_ && pushCount_ == 0 && !files_.empty() &&
+        !ended_ && !tc::InterruptRaised()) {
+      FileRecord& file = *files_.back();
+      const std::string& text = file.text;
+      std::size_t end = file.pos;
+      while (end < text.size() && IsIdentOrDigit(static_cast<unsigned char>(text[end]))) ++end;
+      const std::size_t n = end - file.pos;
+      if (n > 0) {
+        const std::size_t room = count + 1 < size ? size - 1 - count : 0;
+        buffer.append(text, file.pos, n < room ? n : room);
+        if (n > room) tooLong = true;
+        count += n;
+        charCount_ = static_cast<std::uint16_t>(charCount_ + n);
+        column_ = static_cast<std::uint16_t>(column_ + n);
+        lineStartChar(static_cast<unsigned char>(text[file.pos]));
+        file.pos = end;
+      }
+    }
+    c = GetChar();
+    if (!IsIdentOrDigit(c)) break;
     ++count;
     if (count < size)
       buffer.push_back(static_cast<char>(c));

@@ -133,6 +133,34 @@ TEST_F(QrparseSource, ColumnsFollowTabs) {
   EXPECT_EQ(columns, (std::vector<int>{9, 25, 26, 9}));
 }
 
+// A word is read across line splices; the columns and the kept length
+// are those of its characters one by one.
+TEST_F(QrparseSource, WordsReadAcrossSplicesKeepColumnsAndLength) {
+  write("w.c", "\tabc\\\nde12 x\nabcdefgh;\n");
+  qrparse::Front f(nullptr, stdout, stderr, nullptr);
+  f.settings.sourcePath = "C:\\w.c";
+  f.source.OpenSource(std::string("w.c"));
+  EXPECT_EQ(f.source.GetChar(), '\t');
+  std::string word;
+  EXPECT_EQ(f.source.ReadWord(word, 100), 7u);
+  EXPECT_EQ(word, "abcde12");
+  EXPECT_EQ(f.source.lookahead(), ' ');
+  EXPECT_EQ(f.source.physicalLine(), 2u);
+  EXPECT_EQ(f.source.column(), 5);
+  EXPECT_EQ(f.source.GetChar(), ' ');
+  word.clear();
+  EXPECT_EQ(f.source.ReadWord(word, 100), 1u);
+  EXPECT_EQ(f.source.column(), 0);  // past the newline it looked at
+  EXPECT_EQ(f.source.physicalLine(), 3u);
+  EXPECT_EQ(f.source.GetChar(), '\n');
+  EXPECT_EQ(f.source.GetChar(), '\n');  // the spliced one, after the line
+  word = "<";
+  EXPECT_EQ(f.source.ReadWord(word, 4), 8u);  // 324: only size - 1 are kept
+  EXPECT_EQ(word, "<abc");
+  EXPECT_EQ(f.source.GetChar(), ';');
+  EXPECT_EQ(f.source.column(), 9);
+}
+
 TEST_F(QrparseSource, DoubleByteSecondByteIsNoBackslash) {
   // 0x83 0x5C is one character under -J; without it the 0x5C escapes the
   // closing quote.
