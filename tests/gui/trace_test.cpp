@@ -93,17 +93,13 @@ TEST_F(GuiTrace, ViewTraceOpensHidesAndShowsTheTraceWindow) {
   shot("trace shown again");
 }
 
-class GuiTraceSession : public gui::NewProjectTest {
- protected:
-  GuiTraceSession() { registerServers = true; }
-};
+class GuiTraceSession : public gui::SimulatorSessionTest {};
 
+// The session made as a person makes it: Debug Mode through the settings
+// wizard on the simulator.
 TEST_F(GuiTraceSession, InADebugSessionViewTraceOpensTheTraceWindow) {
-  NewProject();
-  std::string last;
-  ASSERT_TRUE(build("Debug", &last));
-  addSimulatorProfile();
-  key("F5");
+  StartSession();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(waitWindow(Match().startingWith("CurrentPC"))) << output();
   ASSERT_TRUE(menu("View>Trace"));
   ASSERT_TRUE(waitUntil([](const Tree& t) { return TraceWindow(t) != nullptr; }, "the trace window")) << output();
