@@ -661,29 +661,6 @@ class NewProjectTest : public GuiTest {
     type(line);
     key("Return");
   }
-  // A simulator profile beside the project, added through the debugger
-  // tree's context menu: the first profile becomes the active one.
-  void addSimulatorProfile() {
-    std::ofstream(Folder() / "sim.zdp", std::ios::binary)
-        << "[Version]\r\nSignature=Orbel:ZDP:3.0\r\n[Connection]\r\nTargetType2=Simulator\r\nConnectType=2\r\n"
-           "[Target]\r\nType2=Simulator\r\nProcessor=VornD2\r\n[Program]\r\nLoadFile=C:\\Hello\\Debug\\Hello.abs\r\n"
-           "LoadFileSyncBuilder=0\r\n";
-    const auto tab = waitItem("tab", "Debugger");
-    ASSERT_TRUE(tab);
-    click(*tab);
-    const auto view = waitWindow(Match().ofClass("SysTreeView32").withId(59648));
-    ASSERT_TRUE(view);
-    rightClick(gui::Point{view->rect.left + 40, view->rect.top + 40});
-    const auto add = waitItem("menu", "Add Profile...");
-    ASSERT_TRUE(add);
-    click(*add);
-    ASSERT_TRUE(waitWindow(Match().ofClass("#32770").topLevel()));
-    type("C:\\Hello\\sim.zdp");
-    key("Return");
-    ASSERT_TRUE(waitGone(Match().ofClass("#32770").topLevel()));
-    ASSERT_TRUE(waitItem("treeitem", "Debugger Profiles"));
-    ASSERT_TRUE(waitItem("treeitem", "sim:SIM_2")) << "the added profile is the active one";
-  }
 };
 
 }  // namespace gui

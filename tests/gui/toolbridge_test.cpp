@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "debugsettings.h"
 #include "harness.h"
 #include "newproject.h"
 #include "owninstallation.h"
@@ -50,7 +51,7 @@ class ToolInstallation : public gui::OwnInstallation {
   }
 };
 
-class GuiToolBridge : public gui::NewProjectTest {
+class GuiToolBridge : public gui::NewProjectDebugTest {
  protected:
   GuiToolBridge() {
     registerServers = true;
@@ -95,7 +96,17 @@ TEST_F(GuiToolBridge, AToolConnectsAsksForInformationAndIsDisconnectedWhenDebugM
   NewProject();
   std::string last;
   ASSERT_TRUE(build("Debug", &last));
-  addSimulatorProfile();
+  // Debug Mode as a person enters it: through the settings wizard.
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  WalkTheSettingsWizardOnTheSimulator();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        AnswerNoToTheBuilder(t);
+        return gui::StoppedInDebugMode(t);
+      },
+      "the program written and stopped"))
+      << output();
   key("F5");
   ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!")) << output();
   ASSERT_TRUE(waitUntil(
