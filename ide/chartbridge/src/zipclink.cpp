@@ -16,7 +16,6 @@ namespace chartbridge {
 namespace {
 
 CZipcAddin* g_zipcAddin = nullptr;
-UINT g_zipcTimeoutForTests = 0;
 
 void ZipcPut16(ZipcBytes& b, std::size_t at, std::uint32_t v) {
   b[at] = static_cast<std::uint8_t>(v);
@@ -232,9 +231,7 @@ void ZipcReadVersionBlock(const std::string& file, ZipcVersionRecord& r) {
 
 // ---- The link
 
-CZipcLink::CZipcLink(CZipcAddin& addin, HWND ownWindow) : addin_(addin), m_hOwnWnd(ownWindow), m_hZipcWnd() {
-  if (g_zipcTimeoutForTests) m_nTimeout = g_zipcTimeoutForTests;
-}
+CZipcLink::CZipcLink(CZipcAddin& addin, HWND ownWindow) : addin_(addin), m_hOwnWnd(ownWindow), m_hZipcWnd() {}
 
 CZipcLink::~CZipcLink() = default;
 
@@ -252,8 +249,6 @@ void LogPacket(const char* way, const ZipcPacket& p, std::size_t length) {
 }
 
 }  // namespace
-
-void CZipcLink::SetSendTimeoutForTests(UINT ms) { g_zipcTimeoutForTests = ms; }
 
 bool CZipcLink::SetZipcStatus(std::uint32_t state) {
   if (state >= 4) return false;

@@ -86,7 +86,6 @@ class CZipcLink {
   HWND ZipcWindow() const { return m_hZipcWnd; }
   HWND OwnWindow() const { return m_hOwnWnd; }
   std::uint32_t RequestId() const { return m_nRequestId; }
-  static void SetSendTimeoutForTests(UINT ms);
 
   std::uint32_t SendPacket(HWND hWnd, const ZipcBytes& packet, bool reportLostWindow);
   std::uint32_t SendToChart(const ZipcBytes& packet);

@@ -303,7 +303,6 @@ void ChartBridgeTest::SetUp() {
     std::ofstream(scope + "/values") << "2097152\n";
   }
   chartbridge::SetZipcProgramPathForTests("C:\\Zelt\\bin\\zelt.exe");
-  chartbridge::CZipcLink::SetSendTimeoutForTests(2000);
   Settings("[ZIPC Emulator Config Infomation File]\r\nDevCls=ZIPC_TEST\r\nChartBridgeLoggerPathName=\r\n");
   WNDCLASSA frame{};
   frame.lpfnWndProc = CbFrameProc;
@@ -382,7 +381,6 @@ void ChartBridgeTest::TearDown() {
   g_cbTest = nullptr;
   chartbridge::SetZipcProgramPathForTests("");
   chartbridge::SetZipcMainWindowForTests(HWND());
-  chartbridge::CZipcLink::SetSendTimeoutForTests(0);
   zaddin::State().app = nullptr;
   host_ = nullptr;
   hub_ = nullptr;
