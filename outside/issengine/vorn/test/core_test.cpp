@@ -618,10 +618,12 @@ class VornCoreRuns : public VornCore {
   // the other page, so that accesses by one register go to two pages by
   // turns, cross a page's end and are misaligned.  With breaks, six
   // break points lie over the program (at an instruction's first byte or
-  // within one).
+  // within one).  With timer, the program first starts the 16-bit timer
+  // pair, which then counts every cycle of the run without reaching its
+  // end.
   RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode, bool memoryCompares = false,
                       Address called = 0xFE8000, Address calledToo = 0xFE7000, TraceSetting trace = {},
-                      bool pairs = false, bool atPageEnds = false, bool breaks = false) {
+                      bool pairs = false, bool atPageEnds = false, bool breaks = false, bool timer = false) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -734,10 +736,12 @@ class VornCoreRuns : public VornCore {
     Assemble(called, {"ADD WA,BC", "RET Z", "INC 2,XWA", "PUSH XBC", "POP XDE", "RET"});
     const std::string subReturn = "RET " + pick(conditions);
     Assemble(calledToo, {"SUB A,B", subReturn.c_str(), "INC 1,A", "RET"});
-    const Address start = atPageEnds ? Assemble(origin, {"LD XSP,0x2006", "LD XIX,0x1FFE", "LD XIY,0x1FFB",
-                                                         "LD XIZ,0x2003", "LD A,4", "LD (0x1010),A"})
-                                     : Assemble(origin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00",
-                                                         "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
+    const Address begin =
+        timer ? Assemble(origin, {"LD WA,0", "LD (0x102),WA", "LD A,0x40", "LD (0x104),A", "LD (0x100),A"}) : origin;
+    const Address start = atPageEnds ? Assemble(begin, {"LD XSP,0x2006", "LD XIX,0x1FFE", "LD XIY,0x1FFB",
+                                                        "LD XIZ,0x2003", "LD A,4", "LD (0x1010),A"})
+                                     : Assemble(begin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00",
+                                                        "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
     Address at = start;
     for (int i = 0; i < 160; ++i) {
       if (pairs && random() % 8 == 0) {
@@ -1008,6 +1012,29 @@ TEST_F(VornCoreRuns, RandomProgramsTraceAlike) {
       const RunResult watched = RunRandom(seed, true, kCode, seed % 2 == 0, 0xFE8000, 0xFE7000, t);
       EXPECT_EQ(quiet, watched);
       EXPECT_FALSE(quiet.frames.empty());
+    }
+}
+
+// The same with the timer pair counting, where each instruction runs
+// alone, recording or not, and with break points amid them.
+TEST_F(VornCoreRuns, RandomProgramsWithATimerRunningEndAndTraceAlike) {
+  const TraceSetting settings[] = {{-1, false, true}, {0, false, true}, {1, false, true}, {2, false, true}};
+  for (const TraceSetting& t : settings)
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+      SCOPED_TRACE(testing::Message() << "mode " << t.mode << ", seed " << seed);
+      const bool pairs = seed % 2 == 0, breaks = seed % 3 != 0;
+      const RunResult quiet =
+          RunRandom(seed, false, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, breaks, true);
+      auto* timers = dynamic_cast<TimerControllerVorn*>(in_->controllerMap->find("TimerController"));
+      ASSERT_NE(nullptr, timers);
+      auto* interrupts = dynamic_cast<InterruptController*>(in_->controllerMap->find("InterruptController"));
+      ASSERT_NE(nullptr, interrupts);
+      EXPECT_TRUE(timers->isRunning(16)) << "the timer counts to the end";
+      EXPECT_FALSE(interrupts->isPending(22)) << "without reaching its end";
+      const RunResult watched =
+          RunRandom(seed, true, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, breaks, true);
+      EXPECT_EQ(quiet, watched);
+      EXPECT_EQ(t.mode >= 0, !quiet.frames.empty());
     }
 }
 
