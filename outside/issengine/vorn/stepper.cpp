@@ -523,11 +523,14 @@ class VornStepper final : public IStepper, public StoreObserver {
   // and the PC lag behind); the other form writes none and tests nothing.
   template <bool Rec>
   void DataFrame(std::uint32_t type, Address a, std::uint32_t v, int size) {
-    if constexpr (Rec) Frame(type, a, v, size, quickStamp_, quickPc_);
+    if constexpr (Rec) QuickFrameOf(type, a, v, size);
+  }
+  void QuickFrameOf(std::uint32_t type, Address a, std::uint32_t v, int size) {
+    Frame(type, a, v, size, static_cast<std::uint32_t>(quickFrame_), static_cast<Address>(quickFrame_ >> 32));
   }
   // The same out of line, for QuickAny.
   __attribute__((noinline)) void QuickFrame(std::uint32_t type, Address a, std::uint32_t v, int size) {
-    Frame(type, a, v, size, quickStamp_, quickPc_);
+    QuickFrameOf(type, a, v, size);
   }
   // During a quiet run: the bytes of an access of 1, 2 or 4 bytes inside
   // one page that exists already; null otherwise (the bus takes it).
@@ -964,8 +967,7 @@ class VornStepper final : public IStepper, public StoreObserver {
         s.chainStamp_ + static_cast<std::uint32_t>((account - s.chainBase_) >> kChainCountShift);
     if (s.executionFramed_) s.Frame(128, pc, 0, 0, stamp, pc);
     if constexpr (Data) {
-      s.quickStamp_ = stamp;
-      s.quickPc_ = pc;
+      s.quickFrame_ = stamp | std::uint64_t(pc) << 32;
     }
     QuickResult done = H(s, e->quick);
     if (!done.cycles) {
@@ -1207,9 +1209,10 @@ class VornStepper final : public IStepper, public StoreObserver {
   // The trace a quiet run records in, null when it records none.
   TraceManager* traced_ = nullptr;
   // The recording quick steps write the frames of their accesses with this
-  // count and PC.
-  std::uint32_t quickStamp_ = 0;
-  Address quickPc_ = 0;
+  // count (the low half) and PC (the high half), written and read whole:
+  // the frame's store reads them as one word, which two stores of halves
+  // would keep waiting.
+  std::uint64_t quickFrame_ = 0;
   // The block a quiet run writes its frames in (see OpenFrames).
   TraceInfo* frameAt_ = nullptr;
   TraceInfo* frameEnd_ = nullptr;
