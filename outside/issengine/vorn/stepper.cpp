@@ -753,6 +753,13 @@ class VornStepper final : public IStepper, public StoreObserver {
       const auto found = steps.find(e.quick.handler);
       e.run = found == steps.end() ? &ChainToStep : data ? found->second.data : found->second.plain;
     }
+    if (const QuickPlan& q = e.quick; q.fusion) {
+      // A compare with the conditional jump after it (which TracedCompareJump
+      // finds placed or not as it runs).
+      const CacheEntry& j = *q.nextEntry;
+      if (j.valid && j.decoded && j.quick.op == QuickOp::kJump && j.quick.condition >= 0)
+        e.run = (data ? TracedFusions<true>() : TracedFusions<false>())[q.fusion - 1][j.quick.condition & 15];
+    }
     if (!e.listed) {
       e.listed = true;
       placed_.push_back(&e);
@@ -932,7 +939,7 @@ class VornStepper final : public IStepper, public StoreObserver {
   static QuickForm Form() {
     static const bool known = [] {
       std::lock_guard<std::mutex> hold(TracedStepsLock());
-      TracedSteps().emplace(H, TracedForms{&ChainedTraced<H, false>, &ChainedTraced<HR, true>});
+      TracedSteps().emplace(H, TracedForms{&ChainedTraced<H, false, Flows>, &ChainedTraced<HR, true, Flows>});
       return true;
     }();
     (void)known;
@@ -954,33 +961,44 @@ class VornStepper final : public IStepper, public StoreObserver {
   // A chain step that records: hands back before a possible break point,
   // writes the instruction's frame and has the handler write its
   // accesses' (Data: H is a recording form), goes on to the entry at the
-  // address the handler answers; after a frame that asked for the stop it
-  // hands back.
-  template <QuickHandler H, bool Data>
+  // address the handler answers (Flows, as Form's) or to the next one;
+  // after a frame that asked for the stop it hands back.
+  template <QuickHandler H, bool Data, bool Flows>
   __attribute__((flatten)) static void ChainedTraced(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
-    const Address pc = s.PcOf(e);
-    if ((s.chainBreakBits_[(pc >> 6) & 15] >> (pc & 63)) & 1) {
-      s.chainBreak_ = true;
-      return s.LeaveChain(pc, account, false);
-    }
-    const std::uint32_t stamp =
-        s.chainStamp_ + static_cast<std::uint32_t>((account - s.chainBase_) >> kChainCountShift);
-    if (s.executionFramed_) s.Frame(128, pc, 0, 0, stamp, pc);
-    if constexpr (Data) {
-      s.quickFrame_ = stamp | std::uint64_t(pc) << 32;
-    }
-    QuickResult done = H(s, e->quick);
-    if (!done.cycles) {
-      s.chainFramed_ = true;
-      return s.LeaveChain(pc, account, true);
-    }
-    s.AfterQuick(done);
-    const Address next = static_cast<Address>(done.next);
-    s.chainPc_ = next;
-    if (__builtin_add_overflow(account, done.cycles, &account) || s.framesFull_)
-      return s.LeaveChain(next, account, false);
-    const CacheEntry* then = s.ChainEntryAt(next);
+    Address next = 0;
+    if (!s.TracedOne<H, Data>(e, account, next)) return;
+    const CacheEntry* then = Flows ? s.ChainEntryAt(next) : e->quick.nextEntry;
     return then->run(s, then, account);
+  }
+  // A recording step's instruction: false when the chain handed back,
+  // else the account with it and where it goes on.
+  template <QuickHandler H, bool Data>
+  bool TracedOne(const CacheEntry* e, std::uint64_t& account, Address& next) {
+    const Address pc = PcOf(e);
+    if ((chainBreakBits_[(pc >> 6) & 15] >> (pc & 63)) & 1) {
+      chainBreak_ = true;
+      LeaveChain(pc, account, false);
+      return false;
+    }
+    // (The account counts its instructions up from chainBase_, whose low
+    // bits are 0, and chainStamp_ takes that start off.)
+    const std::uint32_t stamp = chainStamp_ + static_cast<std::uint32_t>(account >> kChainCountShift);
+    if (executionFramed_) Frame(128, pc, 0, 0, stamp, pc);
+    if constexpr (Data) quickFrame_ = stamp | std::uint64_t(pc) << 32;
+    QuickResult done = H(*this, e->quick);
+    if (!done.cycles) {
+      chainFramed_ = true;
+      LeaveChain(pc, account, true);
+      return false;
+    }
+    AfterQuick(done);
+    next = static_cast<Address>(done.next);
+    chainPc_ = next;
+    if (__builtin_add_overflow(account, done.cycles, &account) || framesFull_) {
+      LeaveChain(next, account, false);
+      return false;
+    }
+    return true;
   }
   template <QuickHandler H, bool Flows, bool Fails>
   __attribute__((flatten)) static void Chained(VornStepper& s, const CacheEntry* e, std::uint64_t account);
@@ -1051,6 +1069,41 @@ class VornStepper final : public IStepper, public StoreObserver {
         CompareJumps<kReg, kImm, 1>(kCc), CompareJumps<kReg, kImm, 2>(kCc), CompareJumps<kReg, kImm, 4>(kCc),
         CompareJumps<kReg, kInd, 1>(kCc), CompareJumps<kReg, kInd, 2>(kCc), CompareJumps<kReg, kInd, 4>(kCc),
         CompareJumps<kInd, kImm, 1>(kCc), CompareJumps<kInd, kImm, 2>(kCc), CompareJumps<kInd, kImm, 4>(kCc)};
+    return kRows;
+  }
+  // A compare and the conditional jump after it as one recording step:
+  // each instruction as its own step records it (the jump's break point
+  // and frames included), without the way from one step to the next;
+  // the compare alone while the jump is not placed for this chain.
+  template <int Dst, int Src, int Size, int Cc, bool Data>
+  __attribute__((flatten)) static void TracedCompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+    constexpr QuickHandler kCompare = &QuickTwo<20, Dst, Src, Size, Data>;
+    constexpr QuickHandler kJump = &QuickJump<Cc>;
+    const CacheEntry* j = e->quick.nextEntry;
+    if (j->run != &ChainedTraced<kJump, Data, true>) return ChainedTraced<kCompare, Data, false>(s, e, account);
+    Address next = 0;
+    if (!s.TracedOne<kCompare, Data>(e, account, next) || !s.TracedOne<kJump, Data>(j, account, next)) return;
+    const CacheEntry* then = s.ChainEntryAt(next);
+    return then->run(s, then, account);
+  }
+  using TracedFusionRow = std::array<ChainStep, 16>;  // by the jump's condition
+  template <int Dst, int Src, int Size, bool Data, int... Cc>
+  static constexpr TracedFusionRow TracedCompareJumps(std::integer_sequence<int, Cc...>) {
+    return {&TracedCompareJump<Dst, Src, Size, Cc, Data>...};
+  }
+  // The rows of Fusions' compares (see FusionRowOf), without the accesses'
+  // frames and with them.
+  template <bool Data>
+  static const std::array<TracedFusionRow, kFusionRows>& TracedFusions() {
+    constexpr auto kCc = std::make_integer_sequence<int, 16>();
+    constexpr int kReg = QuickOperand::kReg, kImm = QuickOperand::kImm, kInd = QuickOperand::kInd;
+    static constexpr std::array<TracedFusionRow, kFusionRows> kRows = {
+        TracedCompareJumps<kReg, kReg, 1, Data>(kCc), TracedCompareJumps<kReg, kReg, 2, Data>(kCc),
+        TracedCompareJumps<kReg, kReg, 4, Data>(kCc), TracedCompareJumps<kReg, kImm, 1, Data>(kCc),
+        TracedCompareJumps<kReg, kImm, 2, Data>(kCc), TracedCompareJumps<kReg, kImm, 4, Data>(kCc),
+        TracedCompareJumps<kReg, kInd, 1, Data>(kCc), TracedCompareJumps<kReg, kInd, 2, Data>(kCc),
+        TracedCompareJumps<kReg, kInd, 4, Data>(kCc), TracedCompareJumps<kInd, kImm, 1, Data>(kCc),
+        TracedCompareJumps<kInd, kImm, 2, Data>(kCc), TracedCompareJumps<kInd, kImm, 4, Data>(kCc)};
     return kRows;
   }
   // Two instructions in a row, each of a form of PairForms, as one chain
@@ -1674,7 +1727,8 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
         chainEntries_ = entries;
         const std::uint64_t allowed = std::min(count - n, kChain);
         chainBase_ = ChainAccount(allowed);
-        chainStamp_ = counted + static_cast<std::uint32_t>(n - added);
+        chainStamp_ = counted + static_cast<std::uint32_t>(n - added) -
+                      static_cast<std::uint32_t>(chainBase_ >> kChainCountShift);
         chainBreak_ = false;
         e->run(*this, e, chainBase_);
         n += allowed - ChainLeft(chainAccount_);
@@ -1698,7 +1752,8 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
           chainStart_ = pageStart;
           chainEntries_ = entries;
           chainBase_ = ChainAccount(1);
-          chainStamp_ = counted + static_cast<std::uint32_t>(n - added);
+          chainStamp_ = counted + static_cast<std::uint32_t>(n - added) -
+                        static_cast<std::uint32_t>(chainBase_ >> kChainCountShift);
           std::uint64_t& bits = chainBreakBits_[(pc >> 6) & 15];
           const std::uint64_t kept = bits;
           bits &= ~(std::uint64_t(1) << (pc & 63));
@@ -2690,11 +2745,10 @@ QuickForm VornStepper::HandlerOf(const QuickPlan& p) {
                                    Form<&QuickExtend<false, 4>, false, false>());
       break;
     case QuickOp::kPush:
-      h = p.a.kind == QuickOperand::kReg
-              ? sized(Form<&QuickPushReg<1>, false, true, &QuickPushReg<1, true>>(),
-                      Form<&QuickPushReg<2>, false, true, &QuickPushReg<2, true>>(),
-                      Form<&QuickPushReg<4>, false, true, &QuickPushReg<4, true>>())
-              : PushOf(p.a.kind, size);
+      h = p.a.kind == QuickOperand::kReg ? sized(Form<&QuickPushReg<1>, false, true, &QuickPushReg<1, true>>(),
+                                                 Form<&QuickPushReg<2>, false, true, &QuickPushReg<2, true>>(),
+                                                 Form<&QuickPushReg<4>, false, true, &QuickPushReg<4, true>>())
+                                         : PushOf(p.a.kind, size);
       break;
     case QuickOp::kShift:
       h = ShiftOf(p.mnemonic, size);

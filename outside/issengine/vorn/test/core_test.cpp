@@ -505,6 +505,9 @@ struct RunResult {
   bool operator==(const RunResult&) const = default;
 };
 
+// Where RunRandom sets break points.
+enum { kBreaksNone, kBreaksSpread, kBreaksAtCompares };
+
 // How a run's trace records: mode -1 records nothing.
 struct TraceSetting {
   int mode = -1;
@@ -616,14 +619,16 @@ class VornCoreRuns : public VornCore {
   // atPageEnds, the base registers and the stack start by the end of a
   // page (some of them odd) and some lines move XIX, XIY or XIZ over to
   // the other page, so that accesses by one register go to two pages by
-  // turns, cross a page's end and are misaligned.  With breaks, six
-  // break points lie over the program (at an instruction's first byte or
-  // within one).  With timer, the program first starts the 16-bit timer
+  // turns, cross a page's end and are misaligned.  With breaks
+  // kBreaksSpread, six break points lie over the program (at an
+  // instruction's first byte or within one); with kBreaksAtCompares, at
+  // the compares that come before a jump and at those jumps, by turns.
+  // With timer, the program first starts the 16-bit timer
   // pair, which then counts every cycle of the run without reaching its
   // end.
   RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode, bool memoryCompares = false,
                       Address called = 0xFE8000, Address calledToo = 0xFE7000, TraceSetting trace = {},
-                      bool pairs = false, bool atPageEnds = false, bool breaks = false, bool timer = false) {
+                      bool pairs = false, bool atPageEnds = false, int breaks = kBreaksNone, bool timer = false) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -743,6 +748,7 @@ class VornCoreRuns : public VornCore {
                                      : Assemble(begin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00",
                                                         "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
     Address at = start;
+    std::vector<std::pair<Address, Address>> compareJumps;  // where each compare before a jump and its jump are
     for (int i = 0; i < 160; ++i) {
       if (pairs && random() % 8 == 0) {
         // a byte store at XIX with a word index that keeps it in RAM
@@ -777,6 +783,7 @@ class VornCoreRuns : public VornCore {
                                                   : std::string(size == 1 ? "CPB " : "CPW ") + m + "," + imm(size);
             }
             const Address jumpAt = Assemble(at, {compare.c_str()});
+            compareJumps.push_back({at, jumpAt});
             std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), jumpAt + 2 + length);
             at = Assemble(Assemble(jumpAt, {jump}), {next.c_str()});
             break;
@@ -822,8 +829,12 @@ class VornCoreRuns : public VornCore {
     in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
     in_->configuration->setLogger(logger);
     Arm(trace);
-    for (int i = 1; breaks && i <= 6; ++i)
+    for (int i = 1; breaks == kBreaksSpread && i <= 6; ++i)
       EXPECT_EQ(0, in_->breakPointList->addBreakPoint(new BreakPoint(i, origin + (at - origin) * i / 7)));
+    for (std::size_t i = 1; breaks == kBreaksAtCompares && i < compareJumps.size(); i += 2) {
+      const Address where = i % 4 == 1 ? compareJumps[i].second : compareJumps[i].first;
+      EXPECT_EQ(0, in_->breakPointList->addBreakPoint(new BreakPoint(static_cast<int>(i), where)));
+    }
     RunResult r;
     in_->programCounter->write(origin);
     for (int run = 0; run < 100; ++run) {
@@ -990,8 +1001,10 @@ TEST_F(VornCoreRuns, RandomProgramsWithBreakPointsTraceAlike) {
       SCOPED_TRACE(testing::Message() << "mode " << t.mode << ", full break " << t.fullBreak << ", overwrite "
                                       << t.overWrite << ", seed " << seed);
       const bool pairs = seed % 2 == 0;
-      const RunResult quiet = RunRandom(seed, false, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, true);
-      const RunResult watched = RunRandom(seed, true, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, true);
+      const RunResult quiet =
+          RunRandom(seed, false, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, kBreaksSpread);
+      const RunResult watched =
+          RunRandom(seed, true, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, kBreaksSpread);
       EXPECT_EQ(quiet, watched);
       EXPECT_FALSE(quiet.frames.empty());
       broke += static_cast<int>(std::count_if(quiet.causes.begin(), quiet.causes.end(),
@@ -1015,6 +1028,28 @@ TEST_F(VornCoreRuns, RandomProgramsTraceAlike) {
     }
 }
 
+// Random programs that compare before most of their jumps leave the same
+// frames in either loop and stop alike at break points at those compares
+// and jumps, in the modes with and without data frames.
+TEST_F(VornCoreRuns, RandomProgramsWithBreakPointsAtTheirComparesTraceAlike) {
+  for (int mode : {0, 1, 2, 3}) {
+    int broke = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", seed " << seed);
+      const TraceSetting t{mode, false, true};
+      const RunResult quiet =
+          RunRandom(seed, false, kCode, true, 0xFE8000, 0xFE7000, t, seed % 2 == 0, false, kBreaksAtCompares);
+      const RunResult watched =
+          RunRandom(seed, true, kCode, true, 0xFE8000, 0xFE7000, t, seed % 2 == 0, false, kBreaksAtCompares);
+      EXPECT_EQ(quiet, watched);
+      EXPECT_FALSE(quiet.frames.empty());
+      broke += static_cast<int>(std::count_if(quiet.causes.begin(), quiet.causes.end(),
+                                              [](std::uint32_t c) { return (c & StopReason::kBreakPoint) != 0; }));
+    }
+    EXPECT_GT(broke, 40) << "mode " << mode << ": the runs stop at break points";
+  }
+}
+
 // The same with the timer pair counting, where each instruction runs
 // alone, recording or not, and with break points amid them.
 TEST_F(VornCoreRuns, RandomProgramsWithATimerRunningEndAndTraceAlike) {
@@ -1022,7 +1057,8 @@ TEST_F(VornCoreRuns, RandomProgramsWithATimerRunningEndAndTraceAlike) {
   for (const TraceSetting& t : settings)
     for (unsigned seed = 1; seed <= 10; ++seed) {
       SCOPED_TRACE(testing::Message() << "mode " << t.mode << ", seed " << seed);
-      const bool pairs = seed % 2 == 0, breaks = seed % 3 != 0;
+      const bool pairs = seed % 2 == 0;
+      const int breaks = seed % 3 != 0 ? kBreaksSpread : kBreaksNone;
       const RunResult quiet =
           RunRandom(seed, false, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, breaks, true);
       auto* timers = dynamic_cast<TimerControllerVorn*>(in_->controllerMap->find("TimerController"));
