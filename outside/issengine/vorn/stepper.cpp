@@ -745,7 +745,7 @@ class VornStepper final : public IStepper, public StoreObserver {
   // chains of the present tag: each instruction alone, its handler in the
   // step that records (see Form; with the accesses' frames where data),
   // ChainToStep where it has none.
-  void PlaceTraced(const CacheEntry& e, int bank, bool data) {
+  void PlaceTraced(const CacheEntry& e, int bank, bool data, std::uint32_t generation) {
     PlaceOperands(e.quick, bank);
     {
       std::lock_guard<std::mutex> hold(TracedStepsLock());
@@ -759,6 +759,15 @@ class VornStepper final : public IStepper, public StoreObserver {
       const CacheEntry& j = *q.nextEntry;
       if (j.valid && j.decoded && j.quick.op == QuickOp::kJump && j.quick.condition >= 0)
         e.run = (data ? TracedFusions<true>() : TracedFusions<false>())[q.fusion - 1][j.quick.condition & 15];
+    }
+    if (const QuickPlan& q = e.quick; q.pair && data) {
+      // Two forms that run in pairs, the second placed with the first (as
+      // in Place).
+      const CacheEntry& f = *q.nextEntry;
+      if (f.valid && f.decoded && f.quick.pair && Readied(f, q.next, generation)) {
+        PlaceOperands(f.quick, bank);
+        e.run = TracedPairs()[q.pair - 1][f.quick.pair - 1];
+      }
     }
     if (!e.listed) {
       e.listed = true;
@@ -1113,38 +1122,46 @@ class VornStepper final : public IStepper, public StoreObserver {
   __attribute__((flatten)) static void Paired(VornStepper& s, const CacheEntry* e, std::uint64_t account);
   struct PairForm {
     QuickHandler handler;
-    bool fails;  // as Form's
+    bool fails;             // as Form's
+    QuickHandler recorder;  // the handler's recording form (see Form)
   };
-  static constexpr int kPairForms = 25;
+  static constexpr int kPairForms = 26;
   // The forms that run in pairs: those compiled code runs most often one
   // after another.
   static constexpr std::array<PairForm, kPairForms> PairForms() {
     constexpr int kReg = QuickOperand::kReg, kImm = QuickOperand::kImm, kInd = QuickOperand::kInd;
-    return {{{&QuickTwo<vorn::kLD, kReg, kReg, 1>, false},
-             {&QuickTwo<vorn::kLD, kReg, kReg, 2>, false},
-             {&QuickTwo<vorn::kLD, kReg, kReg, 4>, false},
-             {&QuickTwo<vorn::kLD, kReg, kImm, 1>, false},
-             {&QuickTwo<vorn::kLD, kReg, kImm, 2>, false},
-             {&QuickTwo<vorn::kLD, kReg, kImm, 4>, false},
-             {&QuickTwo<16, kReg, kReg, 2>, false},
-             {&QuickTwo<16, kReg, kReg, 4>, false},
-             {&QuickTwo<16, kReg, kImm, 4>, false},
-             {&QuickTwo<32, kReg, kImm, 4>, false},
-             {&QuickExtend<true, 4>, false},
-             {&QuickExtend<false, 4>, false},
-             {&QuickIncDec<true, 2>, false},
-             {&QuickIncDec<true, 4>, false},
-             {&QuickShift<71, 2>, false},
-             {&QuickTwo<vorn::kLD, kReg, kInd, 2>, true},
-             {&QuickTwo<vorn::kLD, kReg, kInd, 4>, true},
-             {&QuickTwo<vorn::kLD, kInd, kReg, 2>, true},
-             {&QuickTwo<vorn::kLD, kInd, kReg, 4>, true},
-             {&QuickTwo<vorn::kLD, QuickOperand::kIndex16, kImm, 1>, true},
-             {&QuickTwo<34, kReg, kInd, 2>, true},
-             {&QuickTwo<16, kInd, kReg, 4>, true},
-             {&QuickPushReg<2>, true},
-             {&QuickPushReg<4>, true},
-             {&QuickPushValue<kInd, 2>, true}}};
+    constexpr int kAbs = QuickOperand::kAbs, kIndex16 = QuickOperand::kIndex16;
+    return {{Two<vorn::kLD, kReg, kReg, 1>(),
+             Two<vorn::kLD, kReg, kReg, 2>(),
+             Two<vorn::kLD, kReg, kReg, 4>(),
+             Two<vorn::kLD, kReg, kImm, 1>(),
+             Two<vorn::kLD, kReg, kImm, 2>(),
+             Two<vorn::kLD, kReg, kImm, 4>(),
+             Two<16, kReg, kReg, 2>(),
+             Two<16, kReg, kReg, 4>(),
+             Two<16, kReg, kImm, 4>(),
+             Two<32, kReg, kImm, 4>(),
+             {&QuickExtend<true, 4>, false, &QuickExtend<true, 4>},
+             {&QuickExtend<false, 4>, false, &QuickExtend<false, 4>},
+             {&QuickIncDec<true, 2>, false, &QuickIncDec<true, 2>},
+             {&QuickIncDec<true, 4>, false, &QuickIncDec<true, 4>},
+             {&QuickShift<71, 2>, false, &QuickShift<71, 2>},
+             Two<vorn::kLD, kReg, kInd, 2>(),
+             Two<vorn::kLD, kReg, kInd, 4>(),
+             Two<vorn::kLD, kInd, kReg, 2>(),
+             Two<vorn::kLD, kInd, kReg, 4>(),
+             Two<vorn::kLD, kIndex16, kImm, 1>(),
+             Two<34, kReg, kInd, 2>(),
+             Two<16, kInd, kReg, 4>(),
+             Two<16, kAbs, kReg, 4>(),
+             {&QuickPushReg<2>, true, &QuickPushReg<2, true>},
+             {&QuickPushReg<4>, true, &QuickPushReg<4, true>},
+             {&QuickPushValue<kInd, 2>, true, &QuickPushValue<kInd, 2, true>}}};
+  }
+  template <int Mnemonic, int Dst, int Src, int Size>
+  static constexpr PairForm Two() {
+    return {&QuickTwo<Mnemonic, Dst, Src, Size>, Dst >= QuickOperand::kAbs || Src >= QuickOperand::kAbs,
+            &QuickTwo<Mnemonic, Dst, Src, Size, true>};
   }
   // The row of a form of PairForms (1-kPairForms), 0 none.
   static int PairRowOf(const QuickForm& form) {
@@ -1166,6 +1183,34 @@ class VornStepper final : public IStepper, public StoreObserver {
   }
   static const std::array<PairRow, kPairForms>& Pairs() {
     static constexpr std::array<PairRow, kPairForms> kRows = PairRows(std::make_integer_sequence<int, kPairForms>());
+    return kRows;
+  }
+  // Two instructions of PairForms' forms in a row as one recording step
+  // with the accesses' frames: each as its own step records it, without
+  // the way from one step to the next.
+  template <QuickHandler H1, QuickHandler H2>
+  __attribute__((flatten)) static void TracedPaired(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+    const CacheEntry* f = e->quick.nextEntry;
+    Address next = 0;
+    if (!s.TracedOne<H1, true>(e, account, next)) return;
+    // A store of the first may have dropped the second's decoded copy.
+    if (!f->valid) return f->run(s, f, account);
+    if (!s.TracedOne<H2, true>(f, account, next)) return;
+    const CacheEntry* then = f->quick.nextEntry;
+    return then->run(s, then, account);
+  }
+  using TracedPairRow = std::array<ChainStep, kPairForms>;  // by the next form's row - 1
+  template <int I, int... J>
+  static constexpr TracedPairRow TracedPairRowFor(std::integer_sequence<int, J...>) {
+    return {&TracedPaired<PairForms()[I].recorder, PairForms()[J].recorder>...};
+  }
+  template <int... I>
+  static constexpr std::array<TracedPairRow, kPairForms> TracedPairRows(std::integer_sequence<int, I...>) {
+    return {TracedPairRowFor<I>(std::make_integer_sequence<int, kPairForms>())...};
+  }
+  static const std::array<TracedPairRow, kPairForms>& TracedPairs() {
+    static constexpr std::array<TracedPairRow, kPairForms> kRows =
+        TracedPairRows(std::make_integer_sequence<int, kPairForms>());
     return kRows;
   }
   // A handler's answer with the store it marked told: next is the address.
@@ -1712,7 +1757,7 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     if constexpr (Quick) {
       if (tag != placedTag_ || placing != placedFor_) Unplace(tag, placing);
       if (traced) {
-        if (e->run == &ChainToLoop || e->quick.bank != bank) PlaceTraced(*e, bank, dataTraced);
+        if (e->run == &ChainToLoop || e->quick.bank != bank) PlaceTraced(*e, bank, dataTraced, generation);
       } else if (e->run != e->quick.chained || e->quick.bank != bank) {
         Place(*e, bank, generation);
       }

@@ -280,26 +280,30 @@ TEST_F(VornCore, AStoreReachesTheSecondOfTwoInstructionsRunAsOne) {
        0x12345678u + ((1u + 2 + 3 + 4) << 16) + 4 * 0x5678u},
       {"stored by the first", {"LD (XIX),DE"}, {"ADD XHL,XWA", "INC 1,DE"}, ((1u + 2 + 3 + 4) << 16) + 5 * 0x5678u}};
   const iss::Address start = 0x1100;  // in RAM
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    const iss::Address loop = Assemble(start, {"LD XIX,(0x1200)", "LD DE,0", "LD XHL,0"});
-    const iss::Address after = Assemble(Assemble(loop, k.before), {"LD XWA,0x12345678"});
-    ASSERT_EQ(0x1234u, Mem(after - 2, 2));
-    char back[40];
-    std::snprintf(back, sizeof back, "JR NZ,0x%X", loop);
-    Assemble(Assemble(after, k.after), {"CP DE,5", back, "HALT"});
-    auto where = [&](iss::Address a) {
-      const std::uint8_t b[4] = {std::uint8_t(a), std::uint8_t(a >> 8), std::uint8_t(a >> 16), 0};
-      in_->memoryMap->writeNoRestriction(0x1200, b, 4);
-    };
-    where(0x1300);
-    Run(start, 100);
-    EXPECT_EQ(5u * 0x12345678u, R("XHL"));
-    where(after - 2);  // the number's high half
-    Run(start, 100);
-    EXPECT_EQ(5u, R("DE"));
-    EXPECT_EQ(k.sum, R("XHL"));
-  }
+  for (bool recording : {false, true})
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << k.what << (recording ? ", the trace recording" : ""));
+      in_->traceManager->setMode(0);
+      in_->traceManager->setTraceWriteMode(recording ? 1 : 0);
+      const iss::Address loop = Assemble(start, {"LD XIX,(0x1200)", "LD DE,0", "LD XHL,0"});
+      const iss::Address after = Assemble(Assemble(loop, k.before), {"LD XWA,0x12345678"});
+      ASSERT_EQ(0x1234u, Mem(after - 2, 2));
+      char back[40];
+      std::snprintf(back, sizeof back, "JR NZ,0x%X", loop);
+      Assemble(Assemble(after, k.after), {"CP DE,5", back, "HALT"});
+      auto where = [&](iss::Address a) {
+        const std::uint8_t b[4] = {std::uint8_t(a), std::uint8_t(a >> 8), std::uint8_t(a >> 16), 0};
+        in_->memoryMap->writeNoRestriction(0x1200, b, 4);
+      };
+      where(0x1300);
+      Run(start, 100);
+      EXPECT_EQ(5u * 0x12345678u, R("XHL"));
+      where(after - 2);  // the number's high half
+      Run(start, 100);
+      EXPECT_EQ(5u, R("DE"));
+      EXPECT_EQ(k.sum, R("XHL"));
+      EXPECT_EQ(recording, in_->traceManager->getTraceCount() != 0);
+    }
 }
 
 // A compare runs with the jump after it as one step; a program store that
