@@ -518,15 +518,19 @@ class VornStepper final : public IStepper, public StoreObserver {
     CloseFrames();
     OpenFrames();
   }
-  // The frame of a quick step's access while quickFrames_, with the count
-  // and PC of its instruction, which the quiet loop keeps (the counters and
-  // the PC lag behind).
+  // The frame of a recording quick step's access (Rec), with the count and
+  // PC of its instruction, which the recording chain keeps (the counters
+  // and the PC lag behind); the other form writes none and tests nothing.
+  template <bool Rec>
   void DataFrame(std::uint32_t type, Address a, std::uint32_t v, int size) {
-    if (quickFrames_) Frame(type, a, v, size, quickStamp_, quickPc_);
+    if constexpr (Rec) QuickFrameOf(type, a, v, size);
+  }
+  void QuickFrameOf(std::uint32_t type, Address a, std::uint32_t v, int size) {
+    Frame(type, a, v, size, static_cast<std::uint32_t>(quickFrame_), static_cast<Address>(quickFrame_ >> 32));
   }
   // The same out of line, for QuickAny.
   __attribute__((noinline)) void QuickFrame(std::uint32_t type, Address a, std::uint32_t v, int size) {
-    Frame(type, a, v, size, quickStamp_, quickPc_);
+    QuickFrameOf(type, a, v, size);
   }
   // During a quiet run: the bytes of an access of 1, 2 or 4 bytes inside
   // one page that exists already; null otherwise (the bus takes it).
@@ -656,7 +660,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   void Decode(CacheEntry& e, Address pc, bool lookAhead = true);
   // A quiet run's step of an instruction with a plan whose accesses all go
   // to plain memory, for forms without a handler of their own.
+  template <bool Rec>
   static QuickResult QuickStep(VornStepper& s, const QuickPlan& q);
+  template <bool Rec>
   std::uint32_t QuickAny(const QuickPlan& q, Address& next);
   static QuickForm HandlerOf(const QuickPlan& p);
 
@@ -721,27 +727,47 @@ class VornStepper final : public IStepper, public StoreObserver {
     const_cast<CacheEntry&>(e).ready = generation;
     return true;
   }
-  // A new tag (a generation or bank), or chains that record or not,
-  // unplaces every entry placed before.
-  void Unplace(std::uint32_t tag, bool traced) {
+  // What the entries are placed for: chains that do not record, that
+  // record, that record with data frames.
+  enum class PlacedFor : std::uint8_t { kQuiet, kTraced, kData };
+  // A new tag (a generation or bank), or chains that record or not (with
+  // or without data frames), unplaces every entry placed before.
+  void Unplace(std::uint32_t tag, PlacedFor traced) {
     for (const CacheEntry* e : placed_) {
       e->run = &ChainToLoop;
       e->listed = false;
     }
     placed_.clear();
     placedTag_ = tag;
-    placedTraced_ = traced;
+    placedFor_ = traced;
   }
   // The entry's plan with its registers in bank, placed for the recording
   // chains of the present tag: each instruction alone, its handler in the
-  // step that records (see Form), ChainToStep where it has none.
-  void PlaceTraced(const CacheEntry& e, int bank) {
+  // step that records (see Form; with the accesses' frames where data),
+  // ChainToStep where it has none.
+  void PlaceTraced(const CacheEntry& e, int bank, bool data, std::uint32_t generation) {
     PlaceOperands(e.quick, bank);
     {
       std::lock_guard<std::mutex> hold(TracedStepsLock());
       const auto& steps = TracedSteps();
       const auto found = steps.find(e.quick.handler);
-      e.run = found != steps.end() ? found->second : &ChainToStep;
+      e.run = found == steps.end() ? &ChainToStep : data ? found->second.data : found->second.plain;
+    }
+    if (const QuickPlan& q = e.quick; q.fusion) {
+      // A compare with the conditional jump after it (which TracedCompareJump
+      // finds placed or not as it runs).
+      const CacheEntry& j = *q.nextEntry;
+      if (j.valid && j.decoded && j.quick.op == QuickOp::kJump && j.quick.condition >= 0)
+        e.run = (data ? TracedFusions<true>() : TracedFusions<false>())[q.fusion - 1][j.quick.condition & 15];
+    }
+    if (const QuickPlan& q = e.quick; q.pair && data) {
+      // Two forms that run in pairs, the second placed with the first (as
+      // in Place).
+      const CacheEntry& f = *q.nextEntry;
+      if (f.valid && f.decoded && f.quick.pair && Readied(f, q.next, generation)) {
+        PlaceOperands(f.quick, bank);
+        e.run = TracedPairs()[q.pair - 1][f.quick.pair - 1];
+      }
     }
     if (!e.listed) {
       e.listed = true;
@@ -851,26 +877,28 @@ class VornStepper final : public IStepper, public StoreObserver {
     if (pending_.kind() != PendingFlags::kNone) SettleNow();
   }
   __attribute__((noinline)) void SettleNow();
-  template <int Mnemonic, int Dst, int Src, int Size>
+  // The handlers that reach memory come in two forms: Rec writes the
+  // accesses' frames (the recording chains'), the other does not.
+  template <int Mnemonic, int Dst, int Src, int Size, bool Rec = false>
   static QuickResult QuickTwo(VornStepper& s, const QuickPlan& q);
   template <bool Inc, int Size>
   static QuickResult QuickIncDec(VornStepper& s, const QuickPlan& q);
   template <bool Signed, int Size>
   static QuickResult QuickExtend(VornStepper& s, const QuickPlan& q);
-  template <int Size>
+  template <int Size, bool Rec = false>
   static QuickResult QuickPushReg(VornStepper& s, const QuickPlan& q);
-  template <int Kind, int Size>
+  template <int Kind, int Size, bool Rec = false>
   static QuickResult QuickPushValue(VornStepper& s, const QuickPlan& q);
   template <int Mnemonic, int Size>
   static QuickResult QuickShift(VornStepper& s, const QuickPlan& q);
-  template <int Size>
+  template <int Size, bool Rec = false>
   static QuickResult QuickPopReg(VornStepper& s, const QuickPlan& q);
   // Jumps, calls and returns under condition Cc (-1 always).
   template <int Cc>
   static QuickResult QuickJump(VornStepper& s, const QuickPlan& q);
-  template <int Cc>
+  template <int Cc, bool Rec = false>
   static QuickResult QuickCall(VornStepper& s, const QuickPlan& q);
-  template <int Cc>
+  template <int Cc, bool Rec = false>
   static QuickResult QuickReturn(VornStepper& s, const QuickPlan& q);
   template <template <int> class Flow, int... Cc>
   static QuickForm FlowOf(int condition, std::integer_sequence<int, Cc...>);
@@ -878,16 +906,19 @@ class VornStepper final : public IStepper, public StoreObserver {
   template <int Cc>
   struct JumpFlow {
     static constexpr QuickHandler kHandler = &QuickJump<Cc>;
+    static constexpr QuickHandler kRecorder = kHandler;
     static constexpr bool kFails = false;
   };
   template <int Cc>
   struct CallFlow {
     static constexpr QuickHandler kHandler = &QuickCall<Cc>;
+    static constexpr QuickHandler kRecorder = &QuickCall<Cc, true>;
     static constexpr bool kFails = true;
   };
   template <int Cc>
   struct ReturnFlow {
     static constexpr QuickHandler kHandler = &QuickReturn<Cc>;
+    static constexpr QuickHandler kRecorder = &QuickReturn<Cc, true>;
     static constexpr bool kFails = true;
   };
   template <int Size, bool Jumps>
@@ -911,21 +942,25 @@ class VornStepper final : public IStepper, public StoreObserver {
   // ----------------------------------------------------------- chains
   // A handler with its chain step: the handler compiled into it.
   // Flows: the instruction may go on elsewhere than at the next address;
-  // Fails: its handler may leave it to Step (it reaches memory).
-  template <QuickHandler H, bool Flows = false, bool Fails = true>
+  // Fails: its handler may leave it to Step (it reaches memory); HR: the
+  // handler's form that writes its accesses' frames (H where it has none).
+  template <QuickHandler H, bool Flows = false, bool Fails = true, QuickHandler HR = H>
   static QuickForm Form() {
     static const bool known = [] {
       std::lock_guard<std::mutex> hold(TracedStepsLock());
-      TracedSteps().emplace(H, &ChainedTraced<H>);
+      TracedSteps().emplace(H, TracedForms{&ChainedTraced<H, false, Flows>, &ChainedTraced<HR, true, Flows>});
       return true;
     }();
     (void)known;
     return {H, &Chained<H, Flows, Fails>};
   }
-  // The recording chain step of each handler a form has given, under its
-  // lock.
-  static std::unordered_map<QuickHandler, ChainStep>& TracedSteps() {
-    static std::unordered_map<QuickHandler, ChainStep> steps;
+  // The recording chain steps of each handler a form has given (without
+  // and with the accesses' frames), under its lock.
+  struct TracedForms {
+    ChainStep plain, data;
+  };
+  static std::unordered_map<QuickHandler, TracedForms>& TracedSteps() {
+    static std::unordered_map<QuickHandler, TracedForms> steps;
     return steps;
   }
   static std::mutex& TracedStepsLock() {
@@ -934,32 +969,45 @@ class VornStepper final : public IStepper, public StoreObserver {
   }
   // A chain step that records: hands back before a possible break point,
   // writes the instruction's frame and has the handler write its
-  // accesses', goes on to the entry at the address the handler answers;
+  // accesses' (Data: H is a recording form), goes on to the entry at the
+  // address the handler answers (Flows, as Form's) or to the next one;
   // after a frame that asked for the stop it hands back.
-  template <QuickHandler H>
+  template <QuickHandler H, bool Data, bool Flows>
   __attribute__((flatten)) static void ChainedTraced(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
-    const Address pc = s.PcOf(e);
-    if ((s.chainBreakBits_[(pc >> 6) & 15] >> (pc & 63)) & 1) {
-      s.chainBreak_ = true;
-      return s.LeaveChain(pc, account, false);
-    }
-    const std::uint32_t stamp =
-        s.chainStamp_ + static_cast<std::uint32_t>((account - s.chainBase_) >> kChainCountShift);
-    if (s.executionFramed_) s.Frame(128, pc, 0, 0, stamp, pc);
-    s.quickStamp_ = stamp;
-    s.quickPc_ = pc;
-    QuickResult done = H(s, e->quick);
-    if (!done.cycles) {
-      s.chainFramed_ = true;
-      return s.LeaveChain(pc, account, true);
-    }
-    s.AfterQuick(done);
-    const Address next = static_cast<Address>(done.next);
-    s.chainPc_ = next;
-    if (__builtin_add_overflow(account, done.cycles, &account) || s.framesFull_)
-      return s.LeaveChain(next, account, false);
-    const CacheEntry* then = s.ChainEntryAt(next);
+    Address next = 0;
+    if (!s.TracedOne<H, Data>(e, account, next)) return;
+    const CacheEntry* then = Flows ? s.ChainEntryAt(next) : e->quick.nextEntry;
     return then->run(s, then, account);
+  }
+  // A recording step's instruction: false when the chain handed back,
+  // else the account with it and where it goes on.
+  template <QuickHandler H, bool Data>
+  bool TracedOne(const CacheEntry* e, std::uint64_t& account, Address& next) {
+    const Address pc = PcOf(e);
+    if ((chainBreakBits_[(pc >> 6) & 15] >> (pc & 63)) & 1) {
+      chainBreak_ = true;
+      LeaveChain(pc, account, false);
+      return false;
+    }
+    // (The account counts its instructions up from chainBase_, whose low
+    // bits are 0, and chainStamp_ takes that start off.)
+    const std::uint32_t stamp = chainStamp_ + static_cast<std::uint32_t>(account >> kChainCountShift);
+    if (executionFramed_) Frame(128, pc, 0, 0, stamp, pc);
+    if constexpr (Data) quickFrame_ = stamp | std::uint64_t(pc) << 32;
+    QuickResult done = H(*this, e->quick);
+    if (!done.cycles) {
+      chainFramed_ = true;
+      LeaveChain(pc, account, true);
+      return false;
+    }
+    AfterQuick(done);
+    next = static_cast<Address>(done.next);
+    chainPc_ = next;
+    if (__builtin_add_overflow(account, done.cycles, &account) || framesFull_) {
+      LeaveChain(next, account, false);
+      return false;
+    }
+    return true;
   }
   template <QuickHandler H, bool Flows, bool Fails>
   __attribute__((flatten)) static void Chained(VornStepper& s, const CacheEntry* e, std::uint64_t account);
@@ -1032,6 +1080,41 @@ class VornStepper final : public IStepper, public StoreObserver {
         CompareJumps<kInd, kImm, 1>(kCc), CompareJumps<kInd, kImm, 2>(kCc), CompareJumps<kInd, kImm, 4>(kCc)};
     return kRows;
   }
+  // A compare and the conditional jump after it as one recording step:
+  // each instruction as its own step records it (the jump's break point
+  // and frames included), without the way from one step to the next;
+  // the compare alone while the jump is not placed for this chain.
+  template <int Dst, int Src, int Size, int Cc, bool Data>
+  __attribute__((flatten)) static void TracedCompareJump(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+    constexpr QuickHandler kCompare = &QuickTwo<20, Dst, Src, Size, Data>;
+    constexpr QuickHandler kJump = &QuickJump<Cc>;
+    const CacheEntry* j = e->quick.nextEntry;
+    if (j->run != &ChainedTraced<kJump, Data, true>) return ChainedTraced<kCompare, Data, false>(s, e, account);
+    Address next = 0;
+    if (!s.TracedOne<kCompare, Data>(e, account, next) || !s.TracedOne<kJump, Data>(j, account, next)) return;
+    const CacheEntry* then = s.ChainEntryAt(next);
+    return then->run(s, then, account);
+  }
+  using TracedFusionRow = std::array<ChainStep, 16>;  // by the jump's condition
+  template <int Dst, int Src, int Size, bool Data, int... Cc>
+  static constexpr TracedFusionRow TracedCompareJumps(std::integer_sequence<int, Cc...>) {
+    return {&TracedCompareJump<Dst, Src, Size, Cc, Data>...};
+  }
+  // The rows of Fusions' compares (see FusionRowOf), without the accesses'
+  // frames and with them.
+  template <bool Data>
+  static const std::array<TracedFusionRow, kFusionRows>& TracedFusions() {
+    constexpr auto kCc = std::make_integer_sequence<int, 16>();
+    constexpr int kReg = QuickOperand::kReg, kImm = QuickOperand::kImm, kInd = QuickOperand::kInd;
+    static constexpr std::array<TracedFusionRow, kFusionRows> kRows = {
+        TracedCompareJumps<kReg, kReg, 1, Data>(kCc), TracedCompareJumps<kReg, kReg, 2, Data>(kCc),
+        TracedCompareJumps<kReg, kReg, 4, Data>(kCc), TracedCompareJumps<kReg, kImm, 1, Data>(kCc),
+        TracedCompareJumps<kReg, kImm, 2, Data>(kCc), TracedCompareJumps<kReg, kImm, 4, Data>(kCc),
+        TracedCompareJumps<kReg, kInd, 1, Data>(kCc), TracedCompareJumps<kReg, kInd, 2, Data>(kCc),
+        TracedCompareJumps<kReg, kInd, 4, Data>(kCc), TracedCompareJumps<kInd, kImm, 1, Data>(kCc),
+        TracedCompareJumps<kInd, kImm, 2, Data>(kCc), TracedCompareJumps<kInd, kImm, 4, Data>(kCc)};
+    return kRows;
+  }
   // Two instructions in a row, each of a form of PairForms, as one chain
   // step: what Chained<H1> and then Chained<H2> do, without the dispatch
   // between them.
@@ -1039,38 +1122,46 @@ class VornStepper final : public IStepper, public StoreObserver {
   __attribute__((flatten)) static void Paired(VornStepper& s, const CacheEntry* e, std::uint64_t account);
   struct PairForm {
     QuickHandler handler;
-    bool fails;  // as Form's
+    bool fails;             // as Form's
+    QuickHandler recorder;  // the handler's recording form (see Form)
   };
-  static constexpr int kPairForms = 25;
+  static constexpr int kPairForms = 26;
   // The forms that run in pairs: those compiled code runs most often one
   // after another.
   static constexpr std::array<PairForm, kPairForms> PairForms() {
     constexpr int kReg = QuickOperand::kReg, kImm = QuickOperand::kImm, kInd = QuickOperand::kInd;
-    return {{{&QuickTwo<vorn::kLD, kReg, kReg, 1>, false},
-             {&QuickTwo<vorn::kLD, kReg, kReg, 2>, false},
-             {&QuickTwo<vorn::kLD, kReg, kReg, 4>, false},
-             {&QuickTwo<vorn::kLD, kReg, kImm, 1>, false},
-             {&QuickTwo<vorn::kLD, kReg, kImm, 2>, false},
-             {&QuickTwo<vorn::kLD, kReg, kImm, 4>, false},
-             {&QuickTwo<16, kReg, kReg, 2>, false},
-             {&QuickTwo<16, kReg, kReg, 4>, false},
-             {&QuickTwo<16, kReg, kImm, 4>, false},
-             {&QuickTwo<32, kReg, kImm, 4>, false},
-             {&QuickExtend<true, 4>, false},
-             {&QuickExtend<false, 4>, false},
-             {&QuickIncDec<true, 2>, false},
-             {&QuickIncDec<true, 4>, false},
-             {&QuickShift<71, 2>, false},
-             {&QuickTwo<vorn::kLD, kReg, kInd, 2>, true},
-             {&QuickTwo<vorn::kLD, kReg, kInd, 4>, true},
-             {&QuickTwo<vorn::kLD, kInd, kReg, 2>, true},
-             {&QuickTwo<vorn::kLD, kInd, kReg, 4>, true},
-             {&QuickTwo<vorn::kLD, QuickOperand::kIndex16, kImm, 1>, true},
-             {&QuickTwo<34, kReg, kInd, 2>, true},
-             {&QuickTwo<16, kInd, kReg, 4>, true},
-             {&QuickPushReg<2>, true},
-             {&QuickPushReg<4>, true},
-             {&QuickPushValue<kInd, 2>, true}}};
+    constexpr int kAbs = QuickOperand::kAbs, kIndex16 = QuickOperand::kIndex16;
+    return {{Two<vorn::kLD, kReg, kReg, 1>(),
+             Two<vorn::kLD, kReg, kReg, 2>(),
+             Two<vorn::kLD, kReg, kReg, 4>(),
+             Two<vorn::kLD, kReg, kImm, 1>(),
+             Two<vorn::kLD, kReg, kImm, 2>(),
+             Two<vorn::kLD, kReg, kImm, 4>(),
+             Two<16, kReg, kReg, 2>(),
+             Two<16, kReg, kReg, 4>(),
+             Two<16, kReg, kImm, 4>(),
+             Two<32, kReg, kImm, 4>(),
+             {&QuickExtend<true, 4>, false, &QuickExtend<true, 4>},
+             {&QuickExtend<false, 4>, false, &QuickExtend<false, 4>},
+             {&QuickIncDec<true, 2>, false, &QuickIncDec<true, 2>},
+             {&QuickIncDec<true, 4>, false, &QuickIncDec<true, 4>},
+             {&QuickShift<71, 2>, false, &QuickShift<71, 2>},
+             Two<vorn::kLD, kReg, kInd, 2>(),
+             Two<vorn::kLD, kReg, kInd, 4>(),
+             Two<vorn::kLD, kInd, kReg, 2>(),
+             Two<vorn::kLD, kInd, kReg, 4>(),
+             Two<vorn::kLD, kIndex16, kImm, 1>(),
+             Two<34, kReg, kInd, 2>(),
+             Two<16, kInd, kReg, 4>(),
+             Two<16, kAbs, kReg, 4>(),
+             {&QuickPushReg<2>, true, &QuickPushReg<2, true>},
+             {&QuickPushReg<4>, true, &QuickPushReg<4, true>},
+             {&QuickPushValue<kInd, 2>, true, &QuickPushValue<kInd, 2, true>}}};
+  }
+  template <int Mnemonic, int Dst, int Src, int Size>
+  static constexpr PairForm Two() {
+    return {&QuickTwo<Mnemonic, Dst, Src, Size>, Dst >= QuickOperand::kAbs || Src >= QuickOperand::kAbs,
+            &QuickTwo<Mnemonic, Dst, Src, Size, true>};
   }
   // The row of a form of PairForms (1-kPairForms), 0 none.
   static int PairRowOf(const QuickForm& form) {
@@ -1092,6 +1183,34 @@ class VornStepper final : public IStepper, public StoreObserver {
   }
   static const std::array<PairRow, kPairForms>& Pairs() {
     static constexpr std::array<PairRow, kPairForms> kRows = PairRows(std::make_integer_sequence<int, kPairForms>());
+    return kRows;
+  }
+  // Two instructions of PairForms' forms in a row as one recording step
+  // with the accesses' frames: each as its own step records it, without
+  // the way from one step to the next.
+  template <QuickHandler H1, QuickHandler H2>
+  __attribute__((flatten)) static void TracedPaired(VornStepper& s, const CacheEntry* e, std::uint64_t account) {
+    const CacheEntry* f = e->quick.nextEntry;
+    Address next = 0;
+    if (!s.TracedOne<H1, true>(e, account, next)) return;
+    // A store of the first may have dropped the second's decoded copy.
+    if (!f->valid) return f->run(s, f, account);
+    if (!s.TracedOne<H2, true>(f, account, next)) return;
+    const CacheEntry* then = f->quick.nextEntry;
+    return then->run(s, then, account);
+  }
+  using TracedPairRow = std::array<ChainStep, kPairForms>;  // by the next form's row - 1
+  template <int I, int... J>
+  static constexpr TracedPairRow TracedPairRowFor(std::integer_sequence<int, J...>) {
+    return {&TracedPaired<PairForms()[I].recorder, PairForms()[J].recorder>...};
+  }
+  template <int... I>
+  static constexpr std::array<TracedPairRow, kPairForms> TracedPairRows(std::integer_sequence<int, I...>) {
+    return {TracedPairRowFor<I>(std::make_integer_sequence<int, kPairForms>())...};
+  }
+  static const std::array<TracedPairRow, kPairForms>& TracedPairs() {
+    static constexpr std::array<TracedPairRow, kPairForms> kRows =
+        TracedPairRows(std::make_integer_sequence<int, kPairForms>());
     return kRows;
   }
   // A handler's answer with the store it marked told: next is the address.
@@ -1141,7 +1260,9 @@ class VornStepper final : public IStepper, public StoreObserver {
   std::uint32_t AluResult(int mnemonic, std::uint32_t a, std::uint32_t b, int size);
   static QuickOperand QuickOf(const Operand& op, int size);
   static QuickPlan PlanOf(const Instruction& ins);
+  template <bool Rec>
   bool QuickPush(std::uint32_t v, int size, std::uint32_t& cycles);
+  template <bool Rec>
   bool QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles);
   std::uint32_t QuickRead(const QuickOperand& op, const std::uint8_t* bytes, std::uint32_t& cycles) const;
   void QuickWrite(const QuickOperand& op, std::uint8_t* bytes, Address address, std::uint32_t v, std::uint32_t& cycles);
@@ -1185,11 +1306,11 @@ class VornStepper final : public IStepper, public StoreObserver {
   bool fastMemory_ = false;
   // The trace a quiet run records in, null when it records none.
   TraceManager* traced_ = nullptr;
-  // The quick steps write the frames of their accesses, with this count
-  // and PC.
-  bool quickFrames_ = false;
-  std::uint32_t quickStamp_ = 0;
-  Address quickPc_ = 0;
+  // The recording quick steps write the frames of their accesses with this
+  // count (the low half) and PC (the high half), written and read whole:
+  // the frame's store reads them as one word, which two stores of halves
+  // would keep waiting.
+  std::uint64_t quickFrame_ = 0;
   // The block a quiet run writes its frames in (see OpenFrames).
   TraceInfo* frameAt_ = nullptr;
   TraceInfo* frameEnd_ = nullptr;
@@ -1207,7 +1328,7 @@ class VornStepper final : public IStepper, public StoreObserver {
   bool executionFramed_ = false;
   bool chainBreak_ = false;
   bool chainFramed_ = false;
-  bool placedTraced_ = false;  // the entries are placed for recording chains
+  PlacedFor placedFor_ = PlacedFor::kQuiet;
   // Pages the accesses went to, by the page number's low bits.
   struct DataPage {
     Address page = 0xFFFFFFFFu;
@@ -1607,7 +1728,7 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
   };
   framesFull_ = false;
   if (traced) OpenFrames();
-  quickFrames_ = dataTraced;
+  const PlacedFor placing = !traced ? PlacedFor::kQuiet : dataTraced ? PlacedFor::kData : PlacedFor::kTraced;
   // The PC and the decode page it lies in, kept here (PC goes back to the
   // registers before any other step and at the end).
   Address pc = getPC();
@@ -1634,9 +1755,9 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     std::uint32_t cycles = 0;
     bool framed = false;
     if constexpr (Quick) {
-      if (tag != placedTag_ || (traced != nullptr) != placedTraced_) Unplace(tag, traced != nullptr);
+      if (tag != placedTag_ || placing != placedFor_) Unplace(tag, placing);
       if (traced) {
-        if (e->run == &ChainToLoop || e->quick.bank != bank) PlaceTraced(*e, bank);
+        if (e->run == &ChainToLoop || e->quick.bank != bank) PlaceTraced(*e, bank, dataTraced, generation);
       } else if (e->run != e->quick.chained || e->quick.bank != bank) {
         Place(*e, bank, generation);
       }
@@ -1651,7 +1772,8 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
         chainEntries_ = entries;
         const std::uint64_t allowed = std::min(count - n, kChain);
         chainBase_ = ChainAccount(allowed);
-        chainStamp_ = counted + static_cast<std::uint32_t>(n - added);
+        chainStamp_ = counted + static_cast<std::uint32_t>(n - added) -
+                      static_cast<std::uint32_t>(chainBase_ >> kChainCountShift);
         chainBreak_ = false;
         e->run(*this, e, chainBase_);
         n += allowed - ChainLeft(chainAccount_);
@@ -1668,18 +1790,32 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
         e = entries + (pc - pageStart);
       } else {
         unchained = false;
+        QuickResult done{0, 0};
         if (traced) {
-          frame(pc);
-          framed = true;
-          // The handlers write their accesses' frames (none before one
-          // hands back) with these.
-          quickStamp_ = counted + static_cast<std::uint32_t>(n - added);
-          quickPc_ = pc;
+          // Its recording step as a chain of one, past a break point at
+          // pc: the frames as a chain writes them.
+          chainStart_ = pageStart;
+          chainEntries_ = entries;
+          chainBase_ = ChainAccount(1);
+          chainStamp_ = counted + static_cast<std::uint32_t>(n - added) -
+                        static_cast<std::uint32_t>(chainBase_ >> kChainCountShift);
+          std::uint64_t& bits = chainBreakBits_[(pc >> 6) & 15];
+          const std::uint64_t kept = bits;
+          bits &= ~(std::uint64_t(1) << (pc & 63));
+          e->run(*this, e, chainBase_);
+          bits = kept;
+          if (chainStep_) {
+            framed = chainFramed_;
+            chainFramed_ = false;
+          } else {
+            done = {chainPc_, chainAccount_ & kChainCycles};
+          }
+        } else {
+          done = e->quick.handler(*this, e->quick);
+          AfterQuick(done);
         }
-        QuickResult done = e->quick.handler(*this, e->quick);
         cycles = static_cast<std::uint32_t>(done.cycles);
         if (cycles) {
-          AfterQuick(done);
           pc = static_cast<Address>(done.next);
           spent += cycles;
           if (timed) {
@@ -1707,16 +1843,12 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     if (traced) {
       if (!framed) frame(pc);
       CloseFrames();  // Step and the bus record themselves
-      quickFrames_ = false;
     }
     setPC(pc);
     current_ = e;
     currentPc_ = pc;
     cycles = Step(in, true);
-    if (traced) {
-      OpenFrames();
-      quickFrames_ = dataTraced;
-    }
+    if (traced) OpenFrames();
     pc = getPC();
     bank = Bank();
     tag = ChainTag(generation, bank);
@@ -1733,7 +1865,6 @@ __attribute__((flatten)) std::uint64_t VornStepper::QuietSteps(InstanceInfo& in,
     lapTimer->add(spent);
   }
   if (traced) CloseFrames();
-  quickFrames_ = false;
   Settle();
   setPC(pc);
   currentPc_ = 0xFFFFFFFFu;
@@ -2000,6 +2131,7 @@ void VornStepper::QuickWrite(const QuickOperand& op, std::uint8_t* bytes, Addres
   onStore(address, op.size);  // plain pages hold no console port
 }
 
+template <bool Rec>
 bool VornStepper::QuickPush(std::uint32_t v, int size, std::uint32_t& cycles) {
   const std::uint32_t sp = Reg(kOffXSP, 4) - static_cast<std::uint32_t>(size);
   const Address a = sp & kAddressMask;
@@ -2009,21 +2141,23 @@ bool VornStepper::QuickPush(std::uint32_t v, int size, std::uint32_t& cycles) {
   cycles += kCyclesPerAccess;
   StoreBytes(p, v, size);
   onStore(a, size);
-  if (quickFrames_) QuickFrame(17, a, v & SizeMask(size), size);
+  if constexpr (Rec) QuickFrame(17, a, v & SizeMask(size), size);
   return true;
 }
 
+template <bool Rec>
 bool VornStepper::QuickPop(int size, std::uint32_t& v, std::uint32_t& cycles) {
   const std::uint32_t sp = Reg(kOffXSP, 4);
   const std::uint8_t* p = PlainBytes(sp & kAddressMask, size, false);
   if (!p) return false;
   cycles += kCyclesPerAccess;
   v = LoadBytes(p, size);
-  if (quickFrames_) QuickFrame(16, sp & kAddressMask, v, size);
+  if constexpr (Rec) QuickFrame(16, sp & kAddressMask, v, size);
   SetReg(kOffXSP, 4, sp + static_cast<std::uint32_t>(size));
   return true;
 }
 
+template <bool Rec>
 std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
   Settle();  // its flags are worked out at once
   next = q.next;
@@ -2044,19 +2178,19 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
       }
       if (q.op == QuickOp::kLoad) {
         const std::uint32_t v = QuickRead(q.b, bytes, cycles);
-        if (quickFrames_ && m == &q.b) QuickFrame(16, address, v, q.b.size);
+        if (Rec && m == &q.b) QuickFrame(16, address, v, q.b.size);
         QuickWrite(q.a, bytes, address, v, cycles);
-        if (quickFrames_ && m == &q.a) QuickFrame(17, address, v & SizeMask(q.a.size), q.a.size);
+        if (Rec && m == &q.a) QuickFrame(17, address, v & SizeMask(q.a.size), q.a.size);
         break;
       }
       const std::uint32_t a = QuickRead(q.a, bytes, cycles);
-      if (quickFrames_ && m == &q.a) QuickFrame(16, address, a, q.a.size);
+      if (Rec && m == &q.a) QuickFrame(16, address, a, q.a.size);
       const std::uint32_t b = QuickRead(q.b, bytes, cycles);
-      if (quickFrames_ && m == &q.b) QuickFrame(16, address, b, q.b.size);
+      if (Rec && m == &q.b) QuickFrame(16, address, b, q.b.size);
       const std::uint32_t r = AluResult(q.mnemonic, a, b, q.size);
       if (!cp) {
         QuickWrite(q.a, bytes, address, r, cycles);
-        if (quickFrames_ && m == &q.a) QuickFrame(17, address, r & SizeMask(q.a.size), q.a.size);
+        if (Rec && m == &q.a) QuickFrame(17, address, r & SizeMask(q.a.size), q.a.size);
       }
       break;
     }
@@ -2089,9 +2223,9 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
         const std::uint8_t* bytes = QuickBytes(q.a, false, address, baseOffset, baseValue);
         if (!bytes || !PlainBytes((Reg(kOffXSP, 4) - q.a.size) & kAddressMask, q.a.size, true)) return 0;
         v = QuickRead(q.a, bytes, cycles);
-        if (quickFrames_) QuickFrame(16, address, v, q.a.size);
+        if constexpr (Rec) QuickFrame(16, address, v, q.a.size);
       }
-      if (!QuickPush(v, q.a.size, cycles)) return 0;
+      if (!QuickPush<Rec>(v, q.a.size, cycles)) return 0;
       break;
     }
     case QuickOp::kShift: {
@@ -2104,7 +2238,7 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
     case QuickOp::kPop: {
       const int off = QuickOffset(q.a);
       std::uint32_t v = 0;
-      if (!QuickPop(q.a.size, v, cycles)) return 0;
+      if (!QuickPop<Rec>(q.a.size, v, cycles)) return 0;
       SetReg(off, q.a.size, v);
       break;
     }
@@ -2113,14 +2247,14 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
       break;
     case QuickOp::kCall:
       if (q.condition < 0 || Condition(q.condition)) {
-        if (!QuickPush(next, 4, cycles)) return 0;
+        if (!QuickPush<Rec>(next, 4, cycles)) return 0;
         next = q.target;
       }
       break;
     case QuickOp::kReturn:
       if (q.condition < 0 || Condition(q.condition)) {
         std::uint32_t v = 0;
-        if (!QuickPop(4, v, cycles)) return 0;
+        if (!QuickPop<Rec>(4, v, cycles)) return 0;
         next = v & kAddressMask;
       }
       break;
@@ -2138,9 +2272,10 @@ std::uint32_t VornStepper::QuickAny(const QuickPlan& q, Address& next) {
   return cycles;  // a wait-free bus (see runQuiet) collects no waits
 }
 
+template <bool Rec>
 QuickResult VornStepper::QuickStep(VornStepper& s, const QuickPlan& q) {
   Address next = 0;
-  const std::uint32_t cycles = s.QuickAny(q, next);
+  const std::uint32_t cycles = s.QuickAny<Rec>(q, next);
   return {next, cycles ? kChainUnit + cycles : 0};
 }
 
@@ -2231,7 +2366,7 @@ std::uint32_t VornStepper::LazyAlu(std::uint32_t a, std::uint32_t b) {
   }
 }
 
-template <int Mnemonic, int Dst, int Src, int Size>
+template <int Mnemonic, int Dst, int Src, int Size, bool Rec>
 QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q) {
   constexpr bool memDst = Dst >= QuickOperand::kAbs, memSrc = Src >= QuickOperand::kAbs;
   constexpr bool load = Mnemonic == vorn::kLD, compare = Mnemonic == 20;
@@ -2248,16 +2383,16 @@ QuickResult VornStepper::QuickTwo(VornStepper& s, const QuickPlan& q) {
   std::uint32_t r = 0;
   if constexpr (load) {
     r = s.QuickGet<Src, Size>(q.b, bytes);
-    if constexpr (memSrc) s.DataFrame(16, address, r, Size);
+    if constexpr (memSrc) s.DataFrame<Rec>(16, address, r, Size);
   } else {
     const std::uint32_t a = s.QuickGet<Dst, Size>(q.a, bytes), b = s.QuickGet<Src, Size>(q.b, bytes);
-    if constexpr (memDst) s.DataFrame(16, address, a, Size);
-    if constexpr (memSrc) s.DataFrame(16, address, b, Size);
+    if constexpr (memDst) s.DataFrame<Rec>(16, address, a, Size);
+    if constexpr (memSrc) s.DataFrame<Rec>(16, address, b, Size);
     r = s.LazyAlu<Mnemonic, Size>(a, b);
   }
   if constexpr (!compare && memDst) {
     StoreBytes(bytes, r, Size);
-    s.DataFrame(17, address, r & SizeMask(Size), Size);
+    s.DataFrame<Rec>(17, address, r & SizeMask(Size), Size);
     return s.QuickStored(address, Size, result);  // plain pages hold no console port
   } else if constexpr (!compare) {
     s.SetRegN<Size>(target, r);
@@ -2293,7 +2428,7 @@ QuickResult VornStepper::QuickExtend(VornStepper& s, const QuickPlan& q) {
   return {q.next, q.cost};
 }
 
-template <int Size>
+template <int Size, bool Rec>
 QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q) {
   const std::uint32_t v = s.RegN<Size>(s.QuickOffset(q.a));
   const std::uint32_t sp = s.RegN<4>(kOffXSP) - static_cast<std::uint32_t>(Size);
@@ -2302,11 +2437,11 @@ QuickResult VornStepper::QuickPushReg(VornStepper& s, const QuickPlan& q) {
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
-  s.DataFrame(17, a, v, Size);
+  s.DataFrame<Rec>(17, a, v, Size);
   return s.QuickStored(a, Size, {q.next, q.Cost() + kAccessCycles});
 }
 
-template <int Kind, int Size>
+template <int Kind, int Size, bool Rec>
 QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
   std::uint32_t v = q.a.value & SizeMask(Size), accesses = 1;
   Address address = 0;
@@ -2320,10 +2455,10 @@ QuickResult VornStepper::QuickPushValue(VornStepper& s, const QuickPlan& q) {
   const Address a = sp & kAddressMask;
   std::uint8_t* p = s.PlainAt<Size, true>(kOffXSP, a);
   if (!p) return {0, 0};
-  if constexpr (Kind != QuickOperand::kImm) s.DataFrame(16, address, v, Size);
+  if constexpr (Kind != QuickOperand::kImm) s.DataFrame<Rec>(16, address, v, Size);
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, v, Size);
-  s.DataFrame(17, a, v, Size);
+  s.DataFrame<Rec>(17, a, v, Size);
   return s.QuickStored(a, Size, {q.next, q.Cost() + accesses * kAccessCycles});
 }
 
@@ -2344,13 +2479,13 @@ QuickResult VornStepper::QuickShift(VornStepper& s, const QuickPlan& q) {
   return {q.next, q.cost};
 }
 
-template <int Size>
+template <int Size, bool Rec>
 QuickResult VornStepper::QuickPopReg(VornStepper& s, const QuickPlan& q) {
   const std::uint32_t sp = s.RegN<4>(kOffXSP);
   const std::uint8_t* p = s.PlainAt<Size, false>(kOffXSP, sp & kAddressMask);
   if (!p) return {0, 0};
   const std::uint32_t v = LoadBytes(p, Size);
-  s.DataFrame(16, sp & kAddressMask, v, Size);
+  s.DataFrame<Rec>(16, sp & kAddressMask, v, Size);
   s.SetRegN<4>(kOffXSP, sp + static_cast<std::uint32_t>(Size));
   s.SetRegN<Size>(s.QuickOffset(q.a), v);
   return {q.next, q.Cost() + kAccessCycles};
@@ -2364,7 +2499,7 @@ QuickResult VornStepper::QuickJump(VornStepper& s, const QuickPlan& q) {
   return {q.target, q.cost};
 }
 
-template <int Cc>
+template <int Cc, bool Rec>
 QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q) {
   const Address next = q.next;
   if constexpr (Cc >= 0) {
@@ -2376,11 +2511,11 @@ QuickResult VornStepper::QuickCall(VornStepper& s, const QuickPlan& q) {
   if (!p) return {0, 0};
   s.SetRegN<4>(kOffXSP, sp);
   StoreBytes(p, next, 4);
-  s.DataFrame(17, a, next, 4);
+  s.DataFrame<Rec>(17, a, next, 4);
   return s.QuickStored(a, 4, {q.target, q.Cost() + kAccessCycles});
 }
 
-template <int Cc>
+template <int Cc, bool Rec>
 QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q) {
   if constexpr (Cc >= 0) {
     if (!s.HoldsCc<Cc>()) return {q.next, q.Cost()};
@@ -2389,7 +2524,7 @@ QuickResult VornStepper::QuickReturn(VornStepper& s, const QuickPlan& q) {
   const std::uint8_t* p = s.PlainAt<4, false>(kOffXSP, sp & kAddressMask);
   if (!p) return {0, 0};
   const std::uint32_t to = LoadBytes(p, 4);
-  s.DataFrame(16, sp & kAddressMask, to, 4);
+  s.DataFrame<Rec>(16, sp & kAddressMask, to, 4);
   s.SetRegN<4>(kOffXSP, sp + 4);
   return {to & kAddressMask, q.Cost() + kAccessCycles};
 }
@@ -2516,9 +2651,9 @@ ChainStep VornStepper::JumpInPage(int condition) {
 template <int Mnemonic, int Dst, int Src>
 QuickForm VornStepper::TwoSized(int size) {
   constexpr bool fails = Dst >= QuickOperand::kAbs || Src >= QuickOperand::kAbs;
-  return size == 1   ? Form<&QuickTwo<Mnemonic, Dst, Src, 1>, false, fails>()
-         : size == 2 ? Form<&QuickTwo<Mnemonic, Dst, Src, 2>, false, fails>()
-         : size == 4 ? Form<&QuickTwo<Mnemonic, Dst, Src, 4>, false, fails>()
+  return size == 1   ? Form<&QuickTwo<Mnemonic, Dst, Src, 1>, false, fails, &QuickTwo<Mnemonic, Dst, Src, 1, true>>()
+         : size == 2 ? Form<&QuickTwo<Mnemonic, Dst, Src, 2>, false, fails, &QuickTwo<Mnemonic, Dst, Src, 2, true>>()
+         : size == 4 ? Form<&QuickTwo<Mnemonic, Dst, Src, 4>, false, fails, &QuickTwo<Mnemonic, Dst, Src, 4, true>>()
                      : QuickForm{};
 }
 
@@ -2577,9 +2712,9 @@ QuickForm VornStepper::TwoTarget(int dst, int src, int size) {
 
 template <int Kind>
 QuickForm VornStepper::PushSized(int size) {
-  return size == 1   ? Form<&QuickPushValue<Kind, 1>>()
-         : size == 2 ? Form<&QuickPushValue<Kind, 2>>()
-         : size == 4 ? Form<&QuickPushValue<Kind, 4>>()
+  return size == 1   ? Form<&QuickPushValue<Kind, 1>, false, true, &QuickPushValue<Kind, 1, true>>()
+         : size == 2 ? Form<&QuickPushValue<Kind, 2>, false, true, &QuickPushValue<Kind, 2, true>>()
+         : size == 4 ? Form<&QuickPushValue<Kind, 4>, false, true, &QuickPushValue<Kind, 4, true>>()
                      : QuickForm{};
 }
 
@@ -2612,8 +2747,9 @@ QuickForm VornStepper::ShiftOf(int mnemonic, int size) {
 
 template <template <int> class Flow, int... Cc>
 QuickForm VornStepper::FlowOf(int condition, std::integer_sequence<int, Cc...>) {
-  static const QuickForm kForms[] = {Form<Flow<Cc>::kHandler, true, Flow<Cc>::kFails>()...};
-  return condition < 0 ? Form<Flow<-1>::kHandler, true, Flow<-1>::kFails>() : kForms[condition & 15];
+  static const QuickForm kForms[] = {Form<Flow<Cc>::kHandler, true, Flow<Cc>::kFails, Flow<Cc>::kRecorder>()...};
+  return condition < 0 ? Form<Flow<-1>::kHandler, true, Flow<-1>::kFails, Flow<-1>::kRecorder>()
+                       : kForms[condition & 15];
 }
 
 // The form's own handler; the general quick step where there is none.
@@ -2654,15 +2790,18 @@ QuickForm VornStepper::HandlerOf(const QuickPlan& p) {
                                    Form<&QuickExtend<false, 4>, false, false>());
       break;
     case QuickOp::kPush:
-      h = p.a.kind == QuickOperand::kReg
-              ? sized(Form<&QuickPushReg<1>>(), Form<&QuickPushReg<2>>(), Form<&QuickPushReg<4>>())
-              : PushOf(p.a.kind, size);
+      h = p.a.kind == QuickOperand::kReg ? sized(Form<&QuickPushReg<1>, false, true, &QuickPushReg<1, true>>(),
+                                                 Form<&QuickPushReg<2>, false, true, &QuickPushReg<2, true>>(),
+                                                 Form<&QuickPushReg<4>, false, true, &QuickPushReg<4, true>>())
+                                         : PushOf(p.a.kind, size);
       break;
     case QuickOp::kShift:
       h = ShiftOf(p.mnemonic, size);
       break;
     case QuickOp::kPop:
-      h = sized(Form<&QuickPopReg<1>>(), Form<&QuickPopReg<2>>(), Form<&QuickPopReg<4>>());
+      h = sized(Form<&QuickPopReg<1>, false, true, &QuickPopReg<1, true>>(),
+                Form<&QuickPopReg<2>, false, true, &QuickPopReg<2, true>>(),
+                Form<&QuickPopReg<4>, false, true, &QuickPopReg<4, true>>());
       break;
     case QuickOp::kJump:
       h = FlowOf<JumpFlow>(p.condition, std::make_integer_sequence<int, 16>());
@@ -2686,7 +2825,7 @@ QuickForm VornStepper::HandlerOf(const QuickPlan& p) {
     case QuickOp::kNone:
       return Form<&NoQuickStep>();
   }
-  return h ? h : Form<&QuickStep, true>();
+  return h ? h : Form<&QuickStep<false>, true, true, &QuickStep<true>>();
 }
 
 // ============================================================ interrupts

@@ -280,26 +280,30 @@ TEST_F(VornCore, AStoreReachesTheSecondOfTwoInstructionsRunAsOne) {
        0x12345678u + ((1u + 2 + 3 + 4) << 16) + 4 * 0x5678u},
       {"stored by the first", {"LD (XIX),DE"}, {"ADD XHL,XWA", "INC 1,DE"}, ((1u + 2 + 3 + 4) << 16) + 5 * 0x5678u}};
   const iss::Address start = 0x1100;  // in RAM
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    const iss::Address loop = Assemble(start, {"LD XIX,(0x1200)", "LD DE,0", "LD XHL,0"});
-    const iss::Address after = Assemble(Assemble(loop, k.before), {"LD XWA,0x12345678"});
-    ASSERT_EQ(0x1234u, Mem(after - 2, 2));
-    char back[40];
-    std::snprintf(back, sizeof back, "JR NZ,0x%X", loop);
-    Assemble(Assemble(after, k.after), {"CP DE,5", back, "HALT"});
-    auto where = [&](iss::Address a) {
-      const std::uint8_t b[4] = {std::uint8_t(a), std::uint8_t(a >> 8), std::uint8_t(a >> 16), 0};
-      in_->memoryMap->writeNoRestriction(0x1200, b, 4);
-    };
-    where(0x1300);
-    Run(start, 100);
-    EXPECT_EQ(5u * 0x12345678u, R("XHL"));
-    where(after - 2);  // the number's high half
-    Run(start, 100);
-    EXPECT_EQ(5u, R("DE"));
-    EXPECT_EQ(k.sum, R("XHL"));
-  }
+  for (bool recording : {false, true})
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << k.what << (recording ? ", the trace recording" : ""));
+      in_->traceManager->setMode(0);
+      in_->traceManager->setTraceWriteMode(recording ? 1 : 0);
+      const iss::Address loop = Assemble(start, {"LD XIX,(0x1200)", "LD DE,0", "LD XHL,0"});
+      const iss::Address after = Assemble(Assemble(loop, k.before), {"LD XWA,0x12345678"});
+      ASSERT_EQ(0x1234u, Mem(after - 2, 2));
+      char back[40];
+      std::snprintf(back, sizeof back, "JR NZ,0x%X", loop);
+      Assemble(Assemble(after, k.after), {"CP DE,5", back, "HALT"});
+      auto where = [&](iss::Address a) {
+        const std::uint8_t b[4] = {std::uint8_t(a), std::uint8_t(a >> 8), std::uint8_t(a >> 16), 0};
+        in_->memoryMap->writeNoRestriction(0x1200, b, 4);
+      };
+      where(0x1300);
+      Run(start, 100);
+      EXPECT_EQ(5u * 0x12345678u, R("XHL"));
+      where(after - 2);  // the number's high half
+      Run(start, 100);
+      EXPECT_EQ(5u, R("DE"));
+      EXPECT_EQ(k.sum, R("XHL"));
+      EXPECT_EQ(recording, in_->traceManager->getTraceCount() != 0);
+    }
 }
 
 // A compare runs with the jump after it as one step; a program store that
@@ -505,6 +509,9 @@ struct RunResult {
   bool operator==(const RunResult&) const = default;
 };
 
+// Where RunRandom sets break points.
+enum { kBreaksNone, kBreaksSpread, kBreaksAtCompares };
+
 // How a run's trace records: mode -1 records nothing.
 struct TraceSetting {
   int mode = -1;
@@ -616,12 +623,16 @@ class VornCoreRuns : public VornCore {
   // atPageEnds, the base registers and the stack start by the end of a
   // page (some of them odd) and some lines move XIX, XIY or XIZ over to
   // the other page, so that accesses by one register go to two pages by
-  // turns, cross a page's end and are misaligned.  With breaks, six
-  // break points lie over the program (at an instruction's first byte or
-  // within one).
+  // turns, cross a page's end and are misaligned.  With breaks
+  // kBreaksSpread, six break points lie over the program (at an
+  // instruction's first byte or within one); with kBreaksAtCompares, at
+  // the compares that come before a jump and at those jumps, by turns.
+  // With timer, the program first starts the 16-bit timer
+  // pair, which then counts every cycle of the run without reaching its
+  // end.
   RunResult RunRandom(unsigned seed, bool logger, Address origin = kCode, bool memoryCompares = false,
                       Address called = 0xFE8000, Address calledToo = 0xFE7000, TraceSetting trace = {},
-                      bool pairs = false, bool atPageEnds = false, bool breaks = false) {
+                      bool pairs = false, bool atPageEnds = false, int breaks = kBreaksNone, bool timer = false) {
     disconnectSimulator();
     in_ = connectSimulator("VornD2", 0);
     EXPECT_NE(nullptr, in_);
@@ -734,11 +745,14 @@ class VornCoreRuns : public VornCore {
     Assemble(called, {"ADD WA,BC", "RET Z", "INC 2,XWA", "PUSH XBC", "POP XDE", "RET"});
     const std::string subReturn = "RET " + pick(conditions);
     Assemble(calledToo, {"SUB A,B", subReturn.c_str(), "INC 1,A", "RET"});
-    const Address start = atPageEnds ? Assemble(origin, {"LD XSP,0x2006", "LD XIX,0x1FFE", "LD XIY,0x1FFB",
-                                                         "LD XIZ,0x2003", "LD A,4", "LD (0x1010),A"})
-                                     : Assemble(origin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00",
-                                                         "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
+    const Address begin =
+        timer ? Assemble(origin, {"LD WA,0", "LD (0x102),WA", "LD A,0x40", "LD (0x104),A", "LD (0x100),A"}) : origin;
+    const Address start = atPageEnds ? Assemble(begin, {"LD XSP,0x2006", "LD XIX,0x1FFE", "LD XIY,0x1FFB",
+                                                        "LD XIZ,0x2003", "LD A,4", "LD (0x1010),A"})
+                                     : Assemble(begin, {"LD XSP,0x2F00", "LD XIX,0x1800", "LD XIY,0x1C00",
+                                                        "LD XIZ,0x2800", "LD A,4", "LD (0x1010),A"});
     Address at = start;
+    std::vector<std::pair<Address, Address>> compareJumps;  // where each compare before a jump and its jump are
     for (int i = 0; i < 160; ++i) {
       if (pairs && random() % 8 == 0) {
         // a byte store at XIX with a word index that keeps it in RAM
@@ -773,6 +787,7 @@ class VornCoreRuns : public VornCore {
                                                   : std::string(size == 1 ? "CPB " : "CPW ") + m + "," + imm(size);
             }
             const Address jumpAt = Assemble(at, {compare.c_str()});
+            compareJumps.push_back({at, jumpAt});
             std::snprintf(jump, sizeof jump, "JR %s,0x%X", pick(conditions).c_str(), jumpAt + 2 + length);
             at = Assemble(Assemble(jumpAt, {jump}), {next.c_str()});
             break;
@@ -818,8 +833,12 @@ class VornCoreRuns : public VornCore {
     in_->memoryMap->writeNoRestriction(0x1000, data.data(), static_cast<int>(data.size()));
     in_->configuration->setLogger(logger);
     Arm(trace);
-    for (int i = 1; breaks && i <= 6; ++i)
+    for (int i = 1; breaks == kBreaksSpread && i <= 6; ++i)
       EXPECT_EQ(0, in_->breakPointList->addBreakPoint(new BreakPoint(i, origin + (at - origin) * i / 7)));
+    for (std::size_t i = 1; breaks == kBreaksAtCompares && i < compareJumps.size(); i += 2) {
+      const Address where = i % 4 == 1 ? compareJumps[i].second : compareJumps[i].first;
+      EXPECT_EQ(0, in_->breakPointList->addBreakPoint(new BreakPoint(static_cast<int>(i), where)));
+    }
     RunResult r;
     in_->programCounter->write(origin);
     for (int run = 0; run < 100; ++run) {
@@ -986,8 +1005,10 @@ TEST_F(VornCoreRuns, RandomProgramsWithBreakPointsTraceAlike) {
       SCOPED_TRACE(testing::Message() << "mode " << t.mode << ", full break " << t.fullBreak << ", overwrite "
                                       << t.overWrite << ", seed " << seed);
       const bool pairs = seed % 2 == 0;
-      const RunResult quiet = RunRandom(seed, false, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, true);
-      const RunResult watched = RunRandom(seed, true, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, true);
+      const RunResult quiet =
+          RunRandom(seed, false, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, kBreaksSpread);
+      const RunResult watched =
+          RunRandom(seed, true, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, kBreaksSpread);
       EXPECT_EQ(quiet, watched);
       EXPECT_FALSE(quiet.frames.empty());
       broke += static_cast<int>(std::count_if(quiet.causes.begin(), quiet.causes.end(),
@@ -1008,6 +1029,52 @@ TEST_F(VornCoreRuns, RandomProgramsTraceAlike) {
       const RunResult watched = RunRandom(seed, true, kCode, seed % 2 == 0, 0xFE8000, 0xFE7000, t);
       EXPECT_EQ(quiet, watched);
       EXPECT_FALSE(quiet.frames.empty());
+    }
+}
+
+// Random programs that compare before most of their jumps leave the same
+// frames in either loop and stop alike at break points at those compares
+// and jumps, in the modes with and without data frames.
+TEST_F(VornCoreRuns, RandomProgramsWithBreakPointsAtTheirComparesTraceAlike) {
+  for (int mode : {0, 1, 2, 3}) {
+    int broke = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << ", seed " << seed);
+      const TraceSetting t{mode, false, true};
+      const RunResult quiet =
+          RunRandom(seed, false, kCode, true, 0xFE8000, 0xFE7000, t, seed % 2 == 0, false, kBreaksAtCompares);
+      const RunResult watched =
+          RunRandom(seed, true, kCode, true, 0xFE8000, 0xFE7000, t, seed % 2 == 0, false, kBreaksAtCompares);
+      EXPECT_EQ(quiet, watched);
+      EXPECT_FALSE(quiet.frames.empty());
+      broke += static_cast<int>(std::count_if(quiet.causes.begin(), quiet.causes.end(),
+                                              [](std::uint32_t c) { return (c & StopReason::kBreakPoint) != 0; }));
+    }
+    EXPECT_GT(broke, 40) << "mode " << mode << ": the runs stop at break points";
+  }
+}
+
+// The same with the timer pair counting, where each instruction runs
+// alone, recording or not, and with break points amid them.
+TEST_F(VornCoreRuns, RandomProgramsWithATimerRunningEndAndTraceAlike) {
+  const TraceSetting settings[] = {{-1, false, true}, {0, false, true}, {1, false, true}, {2, false, true}};
+  for (const TraceSetting& t : settings)
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+      SCOPED_TRACE(testing::Message() << "mode " << t.mode << ", seed " << seed);
+      const bool pairs = seed % 2 == 0;
+      const int breaks = seed % 3 != 0 ? kBreaksSpread : kBreaksNone;
+      const RunResult quiet =
+          RunRandom(seed, false, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, breaks, true);
+      auto* timers = dynamic_cast<TimerControllerVorn*>(in_->controllerMap->find("TimerController"));
+      ASSERT_NE(nullptr, timers);
+      auto* interrupts = dynamic_cast<InterruptController*>(in_->controllerMap->find("InterruptController"));
+      ASSERT_NE(nullptr, interrupts);
+      EXPECT_TRUE(timers->isRunning(16)) << "the timer counts to the end";
+      EXPECT_FALSE(interrupts->isPending(22)) << "without reaching its end";
+      const RunResult watched =
+          RunRandom(seed, true, kCode, seed % 3 == 0, 0xFE8000, 0xFE7000, t, pairs, false, breaks, true);
+      EXPECT_EQ(quiet, watched);
+      EXPECT_EQ(t.mode >= 0, !quiet.frames.empty());
     }
 }
 
