@@ -630,8 +630,14 @@ class LayoutCache {
     const TEXTMETRICA& tm = f.realSet ? f.realTm : f.tm;
     std::string key = f.face ? f.face->face : std::string();
     key += '\0';
-    const long parts[] = {f.lf.lfCharSet,   EmPixels(f), f.lf.lfWeight, f.lf.lfItalic, f.lf.lfUnderline,
-                          f.lf.lfStrikeOut, tabs ? tm.tmAveCharWidth + 1 : 0, static_cast<long>(zw::ActiveCodePage())};
+    const long parts[] = {f.lf.lfCharSet,
+                          EmPixels(f),
+                          f.lf.lfWeight,
+                          f.lf.lfItalic,
+                          f.lf.lfUnderline,
+                          f.lf.lfStrikeOut,
+                          tabs ? tm.tmAveCharWidth + 1 : 0,
+                          static_cast<long>(zw::ActiveCodePage())};
     for (long p : parts) key.append(reinterpret_cast<const char*>(&p), sizeof p);
     key.append(text.data(), text.size());
     return key;
