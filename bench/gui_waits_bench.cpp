@@ -53,6 +53,10 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 using zbench::Rounds;
 
+// Paired rounds of the F5 and build rows: enough to tell a change of a few
+// per cent on a shared machine.
+constexpr int kRounds = 7;
+
 // The measures of the whole run by name, for the growth rows at the end.
 std::map<std::string, Rounds>& Measured() {
   static std::map<std::string, Rounds> measured;
@@ -261,7 +265,7 @@ TEST_F(GuiWaitsStepping, F10ToTheMarkAndF5ToABreakpoint) {
   ASSERT_GE(KeyToMark("F5", kNear), 0);
   Rounds nearIde, nearPeer, farIde, farPeer;
   const LoopRun counted = RunLoop(nearLoop_);
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     const double far = KeyToMark("F5", kFar);
     ASSERT_GE(far, 0);
     farIde.add(far);
@@ -542,7 +546,7 @@ class GuiWaitsBuild : public gui::GuiTest {
     WriteMakefile();
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     Rounds ide, one, all;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
       const double s = IdeBuild();
       ASSERT_GE(s, 0);
       ide.add(s);

@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "gdi/raster.h"
 #include "gdi_internal.h"
@@ -519,11 +521,23 @@ struct Pango {
   void toScreen() {
     pango_cairo_context_set_font_options(ctx, screenOptions);
     pango_cairo_update_context(screenCr, ctx);
+    onScreen = true;
   }
   void toPaper(cairo_t* cr) {
     pango_cairo_context_set_font_options(ctx, paperOptions);
     pango_cairo_update_context(cr, ctx);
+    onScreen = false;
   }
+  // Every pixel buffer is an image surface drawn on untransformed, so once
+  // the context follows one it follows them all.  An update marks the
+  // context changed even when nothing changed, and each layout made
+  // before it would be laid out anew.
+  void toPixels(cairo_t* cr) {
+    if (onScreen) return;
+    pango_cairo_update_context(cr, ctx);
+    onScreen = true;
+  }
+  bool onScreen = false;
   cairo_font_options_t* screenOptions = nullptr;
   cairo_font_options_t* paperOptions = nullptr;
   cairo_surface_t* screen = nullptr;
@@ -583,6 +597,66 @@ int LayoutWidth(PangoLayout* layout) {
   PangoRectangle logical;
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
   return logical.width;
+}
+
+// Laid-out text by what makes it: views draw and measure the same texts at
+// every paint (the editor a line a character at a time), and shaping is the
+// costly part of text.  The layouts hold the context, so they follow a
+// change of its options or transformation as a new layout would.
+class LayoutCache {
+ public:
+  // A new reference to the layout of `text` in `f`, which the caller unrefs
+  // and leaves as it is (caller holds RasterMutex).
+  PangoLayout* get(const FontObject& f, std::string_view text, bool tabs) {
+    std::string key = KeyOf(f, text, tabs);
+    const guint serial = pango_context_get_serial(Fonts().ctx);
+    auto it = layouts_.find(key);
+    if (it == layouts_.end()) {
+      if (layouts_.size() >= kMost) clear();
+      it = layouts_.emplace(std::move(key), Kept{LayoutOf(f, text, tabs), serial}).first;
+      ++made_;
+    } else if (it->second.serial != serial) {
+      it->second.serial = serial;  // laid out anew when next asked
+      ++made_;
+    }
+    return static_cast<PangoLayout*>(g_object_ref(it->second.layout));
+  }
+  unsigned long long made() const { return made_; }
+
+ private:
+  static constexpr std::size_t kMost = 4096;
+  // Everything LayoutOf reads, then the text.
+  static std::string KeyOf(const FontObject& f, std::string_view text, bool tabs) {
+    const TEXTMETRICA& tm = f.realSet ? f.realTm : f.tm;
+    std::string key = f.face ? f.face->face : std::string();
+    key += '\0';
+    const long parts[] = {f.lf.lfCharSet,
+                          EmPixels(f),
+                          f.lf.lfWeight,
+                          f.lf.lfItalic,
+                          f.lf.lfUnderline,
+                          f.lf.lfStrikeOut,
+                          tabs ? tm.tmAveCharWidth + 1 : 0,
+                          static_cast<long>(zw::ActiveCodePage())};
+    for (long p : parts) key.append(reinterpret_cast<const char*>(&p), sizeof p);
+    key.append(text.data(), text.size());
+    return key;
+  }
+  void clear() {
+    for (auto& [key, kept] : layouts_) g_object_unref(kept.layout);
+    layouts_.clear();
+  }
+  struct Kept {
+    PangoLayout* layout;
+    guint serial;  // of the context it was laid out in
+  };
+  std::unordered_map<std::string, Kept> layouts_;
+  unsigned long long made_ = 0;
+};
+
+LayoutCache& Layouts() {
+  static LayoutCache* c = new LayoutCache();  // lives to the end of the process, as the fonts do
+  return *c;
 }
 
 }  // namespace
@@ -938,7 +1012,7 @@ void SetBitmapBits(BitmapObject& b, const void* bits) {
 int RealTextWidth(const FontObject& f, std::string_view text) {
   if (text.empty()) return 0;
   std::lock_guard<std::mutex> lk(RasterMutex());
-  PangoLayout* layout = LayoutOf(f, text, false);
+  PangoLayout* layout = Layouts().get(f, text, false);
   int w = LayoutWidth(layout);
   g_object_unref(layout);
   return w;
@@ -946,7 +1020,18 @@ int RealTextWidth(const FontObject& f, std::string_view text) {
 
 TEXTMETRICA RealMetrics(const FontObject& f) {
   std::lock_guard<std::mutex> lk(RasterMutex());
-  TEXTMETRICA tm = f.tm;
+  // Views make their fonts anew at each paint: the metrics of a font are
+  // measured once, by its logical font (the name as far as it goes).
+  LOGFONTA lf = f.lf;
+  const std::size_t name = strnlen(lf.lfFaceName, sizeof lf.lfFaceName);
+  std::memset(lf.lfFaceName + name, 0, sizeof lf.lfFaceName - name);
+  std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
+  key.append(reinterpret_cast<const char*>(&f.face), sizeof f.face);
+  key.append(reinterpret_cast<const char*>(&f.tm), sizeof f.tm);
+  static auto* measured = new std::unordered_map<std::string, TEXTMETRICA>();
+  if (const auto it = measured->find(key); it != measured->end()) return it->second;
+  if (measured->size() >= 1024) measured->clear();
+  TEXTMETRICA& tm = measured->emplace(std::move(key), f.tm).first->second;
   PangoFontDescription* d = DescOf(f);
   PangoFontMetrics* m = pango_context_get_metrics(Fonts().ctx, d, nullptr);
   pango_font_description_free(d);
@@ -971,9 +1056,14 @@ TEXTMETRICA RealMetrics(const FontObject& f) {
   return tm;
 }
 
+unsigned long long TextLayoutsMade() {
+  std::lock_guard<std::mutex> lk(RasterMutex());
+  return Layouts().made();
+}
+
 int MissingGlyphs(const FontObject& f, std::string_view text) {
   std::lock_guard<std::mutex> lk(RasterMutex());
-  PangoLayout* layout = LayoutOf(f, text, false);
+  PangoLayout* layout = Layouts().get(f, text, false);
   int n = pango_layout_get_unknown_glyphs_count(layout);
   g_object_unref(layout);
   return n;
@@ -1007,7 +1097,13 @@ void DrawText(DcObject& d, PixelBuffer& b, const RECT& clipIn, const DrawOp& op,
   }
   if (op.text.empty()) return;
   std::lock_guard<std::mutex> lk(RasterMutex());
-  PangoLayout* layout = LayoutOf(*f, op.text, fromDrawText && (op.flags & DT_EXPANDTABS));
+  const bool tabs = fromDrawText && (op.flags & DT_EXPANDTABS);
+  // Explicit advances place each character on its own, from the layouts
+  // of the characters; a mnemonic's underline and paper change the layout,
+  // which is then made for this call alone.
+  const bool apart = args.dx && !fromDrawText;
+  const bool own = args.mnemonic >= 0 || b.paper;
+  PangoLayout* layout = apart && !own ? nullptr : own ? LayoutOf(*f, op.text, tabs) : Layouts().get(*f, op.text, tabs);
   if (args.mnemonic >= 0) {
     size_t at = static_cast<size_t>(args.mnemonic);
     size_t n = zw::CharLengthAt(op.text, at);
@@ -1022,11 +1118,8 @@ void DrawText(DcObject& d, PixelBuffer& b, const RECT& clipIn, const DrawOp& op,
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
   }
-  if (args.dx && !fromDrawText) {
-    // Explicit advances: place each character on its own.
-    pango_layout_set_text(layout, "", 0);
-  }
-  int width = LayoutWidth(layout);
+  if (apart && layout) pango_layout_set_text(layout, "", 0);
+  int width = layout ? LayoutWidth(layout) : 0;
   if (!fromDrawText && !(d.st.align & TA_UPDATECP)) {
     UINT h = d.st.align & (TA_CENTER | TA_RIGHT);
     if (h == TA_CENTER)
@@ -1042,9 +1135,9 @@ void DrawText(DcObject& d, PixelBuffer& b, const RECT& clipIn, const DrawOp& op,
   ClipTo(c.cr, clip);
   if (b.paper) {
     Fonts().toPaper(c.cr);
-    pango_layout_context_changed(layout);
+    if (layout) pango_layout_context_changed(layout);
   } else {
-    pango_cairo_update_context(c.cr, Fonts().ctx);
+    Fonts().toPixels(c.cr);
   }
   if (d.st.bkMode == OPAQUE) {
     SetColor(c.cr, d.st.bk);
@@ -1058,26 +1151,32 @@ void DrawText(DcObject& d, PixelBuffer& b, const RECT& clipIn, const DrawOp& op,
   }
   SetColor(c.cr, d.st.text);
   cairo_set_antialias(c.cr, CAIRO_ANTIALIAS_GRAY);
-  int baseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
-  if (args.dx && !fromDrawText) {
+  if (apart) {
     int cx = x;
     size_t i = 0;
     while (i < op.text.size()) {
       size_t n = zw::CharLengthAt(op.text, i);
       if (n == 0) n = 1;
-      std::string u = Utf8(std::string_view(op.text).substr(i, n));
-      pango_layout_set_text(layout, u.data(), static_cast<int>(u.size()));
-      baseline = PANGO_PIXELS(pango_layout_get_baseline(layout));
+      const std::string_view ch = std::string_view(op.text).substr(i, n);
+      PangoLayout* one = layout;
+      if (layout) {
+        std::string u = Utf8(ch);
+        pango_layout_set_text(layout, u.data(), static_cast<int>(u.size()));
+      } else {
+        one = Layouts().get(*f, ch, false);
+      }
+      const int baseline = PANGO_PIXELS(pango_layout_get_baseline(one));
       cairo_move_to(c.cr, cx, y + tm.tmAscent - baseline);
-      pango_cairo_show_layout(c.cr, layout);
+      pango_cairo_show_layout(c.cr, one);
+      if (one != layout) g_object_unref(one);
       for (size_t k = 0; k < n && i + k < op.text.size(); ++k) cx += args.dx[i + k];
       i += n;
     }
   } else {
-    cairo_move_to(c.cr, x, y + tm.tmAscent - baseline);
+    cairo_move_to(c.cr, x, y + tm.tmAscent - PANGO_PIXELS(pango_layout_get_baseline(layout)));
     pango_cairo_show_layout(c.cr, layout);
   }
-  g_object_unref(layout);
+  if (layout) g_object_unref(layout);
   if (b.paper) Fonts().toScreen();
 }
 

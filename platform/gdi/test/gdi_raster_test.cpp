@@ -239,6 +239,50 @@ TEST_F(GdiRaster, TextIsMeasuredFromTheRealFont) {
   DeleteObject(f);
 }
 
+// A view paints the same texts again and again, the editor one character
+// at a time at its cell advances: each text is laid out once per font, and
+// what is drawn and measured stays what a fresh layout gives.
+TEST_F(GdiRaster, TextIsLaidOutOncePerFontAndDrawsAlikeEachTime) {
+  const char line[] = "int a = b;";
+  const int n = static_cast<int>(std::strlen(line));
+  std::vector<INT> cells(static_cast<size_t>(n), 4);
+  HFONT mono = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Courier New");
+  HFONT bold = CreateFontA(-13, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Zelt Sans");
+  HFONT plain = CreateFontA(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Zelt Sans");
+  RECT all{0, 0, 40, 30};
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  auto paint = [&] {
+    FillRect(dc_, &all, white);
+    HGDIOBJ old = SelectObject(dc_, mono);
+    ExtTextOutA(dc_, 0, 0, 0, nullptr, line, static_cast<UINT>(n), cells.data());
+    SelectObject(dc_, plain);
+    TextOutA(dc_, 0, 15, "Wave", 4);
+    SelectObject(dc_, old);
+    return Pixels();
+  };
+  auto width = [&](HFONT f, const char* text) {
+    HGDIOBJ old = SelectObject(dc_, f);
+    SIZE s{};
+    GetTextExtentPoint32A(dc_, text, static_cast<int>(std::strlen(text)), &s);
+    SelectObject(dc_, old);
+    return s.cx;
+  };
+  const zgdi::Image first = paint();
+  const LONG plainWidth = width(plain, "Wave"), boldWidth = width(bold, "Wave");
+  const unsigned long long made = zgdi::TextLayoutsMade();
+  const zgdi::Image again = paint();
+  EXPECT_EQ(width(plain, "Wave"), plainWidth);
+  EXPECT_EQ(width(bold, "Wave"), boldWidth);
+  EXPECT_EQ(zgdi::TextLayoutsMade(), made) << "the second paint laid a text out anew";
+  EXPECT_EQ(zgdi::CountDifferentPixels(first, again, 0), 0);
+  // The weight is part of what a layout is kept by.
+  EXPECT_GT(boldWidth, plainWidth);
+  DeleteObject(white);
+  DeleteObject(mono);
+  DeleteObject(bold);
+  DeleteObject(plain);
+}
+
 TEST_F(GdiRaster, TextDrawsInsideItsClipAndOpaqueBackground) {
   RECT clip{0, 0, 20, 30};
   SetTextColor(dc_, RGB(0, 0, 0));

@@ -82,5 +82,8 @@ std::string FamilyOfFace(const std::string& face, BYTE charSet);
 // Characters of text (active code page) that no installed font can show
 // in the font selected into dc (each would be drawn as a box).
 int MissingGlyphs(HDC dc, const std::string& text);
+// How many times the raster back end has laid text out: a text in a font is
+// laid out once and then drawn and measured from that layout.
+unsigned long long TextLayoutsMade();
 
 }  // namespace zgdi
