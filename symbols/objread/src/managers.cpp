@@ -127,7 +127,12 @@ void OIMSrc::Finish(int flags) {
 
 // ---- symbols ----
 
-OIMSym::~OIMSym() { delete m_second; }
+OIMSym::~OIMSym() {
+  delete m_second;
+  // Symbols, their texts and register lists are pool blocks: a pool being
+  // released frees them without a visit.
+  if (PoolReleasing()) m_count = 0;
+}
 
 void OIMSym::Add(OISym* symbol) {
   if (!symbol) return;
@@ -260,7 +265,7 @@ void OIMSym::Sort(int flags) {
     for (const Entry& x : e) allAddressed = allAddressed && x.addressed;
     if (allAddressed) {
       std::vector<Entry> sorted = e;
-      std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.address < b.address; });
+      RadixSortBy(sorted, [](const Entry& x) { return x.address; });
       for (std::size_t i = 1; i < sorted.size() && distinct; ++i) distinct = sorted[i].address != sorted[i - 1].address;
       if (distinct) {
         e.swap(sorted);
