@@ -550,6 +550,9 @@ int OmfIEEE695::FinishLoad() {
     auto take = [&](OIMSym* table) {
       for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
         OISym* s = table->GetAt(i);
+        // The symbols ahead, and the names of the nearer ones.
+        if (i + kAhead < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead));
+        if (i + kAhead / 2 < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead / 2)->Name());
         const char* name = s->Name();
         if (!name || !*name) {
           r.allSymbols->Add(s);

@@ -256,6 +256,7 @@ void OIMSym::Sort(int flags) {
   bool inOrder = true, distinct = true;
   for (std::int32_t i = 0; i < m_count; ++i) {
     OISym* s = m_items[i];
+    if (i + kAhead < m_count) __builtin_prefetch(m_items[i + kAhead]);
     e[static_cast<std::size_t>(i)] = {static_cast<DWORD>(s->m_location), s->HasAddress(), s};
     inOrder = inOrder && s->HasAddress() && (i == 0 || e[i].address >= e[i - 1].address);
   }

@@ -61,6 +61,10 @@ void RadixSortBy(std::vector<E>& items, Key key) {
   }
 }
 
+// How many elements ahead a pass over a table's elements asks for theirs
+// to be read: they lie wherever the pool cut them.
+constexpr std::int32_t kAhead = 12;
+
 // Tables and their slots are pool blocks like the records they hold: made
 // without the heap's bookkeeping, and freed at once with the model.
 template <class T>
