@@ -399,9 +399,9 @@ void OmfIEEE695::ReadLD() {
     for (std::uint32_t i = 0; i < count;) {
       if (m_pending.size() >= buffer) WritePending();
       // The bytes the window holds, up to the buffer's end, at once.
-      const std::size_t n = m_fastPaths && Direct() ? std::min({std::size_t{count - i}, buffer - m_pending.size(),
-                                                                m_source.Available()})
-                                                    : 0;
+      const std::size_t n = m_fastPaths && Direct()
+                                ? std::min({std::size_t{count - i}, buffer - m_pending.size(), m_source.Available()})
+                                : 0;
       if (n == 0) {
         m_pending.push_back(Byte());
         ++i;

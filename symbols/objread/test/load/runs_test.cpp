@@ -390,7 +390,8 @@ TEST(RecordRuns, AReleasedModelLeavesNothingOnTheHeap) {
       reader.SetLoadParameters(params);
       EXPECT_EQ(1, reader.Load(params)) << reader.reports;
       // The program-wide name index made.
-      EXPECT_NE(nullptr, reader.FindSymbolInAllSymbols(file[0] == 'm' ? std::string(127, 'n').c_str() : "longer_name_9"));
+      EXPECT_NE(nullptr,
+                reader.FindSymbolInAllSymbols(file[0] == 'm' ? std::string(127, 'n').c_str() : "longer_name_9"));
     }
   };
   // What stays made once grows in the first loads; the heap's own lists
