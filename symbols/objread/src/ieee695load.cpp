@@ -352,15 +352,49 @@ void OmfIEEE695::ReadRecordsOfPart(int part) {
   if (part == 6) WritePending();
 }
 
+namespace {
+// A section table's look-up by address, whose answer changes only at a
+// section's start or end: asked once for each piece between two of them
+// that addresses in a row fall into.
+class SectionPieces {
+ public:
+  explicit SectionPieces(const OIMSec& table) : m_table(table) {
+    for (std::int32_t i = 0; i < table.GetCount(); ++i) {
+      const OISec* s = table.GetAt(i);
+      m_bounds.push_back(s->m_start);
+      m_bounds.push_back(std::uint64_t{s->m_start} + s->m_size);
+    }
+    std::sort(m_bounds.begin(), m_bounds.end());
+    m_bounds.erase(std::unique(m_bounds.begin(), m_bounds.end()), m_bounds.end());
+  }
+  OISec* Find(DWORD address) {
+    if (address < m_from || address >= m_to) {
+      const auto after = std::upper_bound(m_bounds.begin(), m_bounds.end(), std::uint64_t{address});
+      m_from = after == m_bounds.begin() ? 0 : after[-1];
+      m_to = after == m_bounds.end() ? std::uint64_t{1} << 32 : *after;
+      m_answer = m_table.FindByAddress(address);
+    }
+    return m_answer;
+  }
+
+ private:
+  const OIMSec& m_table;
+  std::vector<std::uint64_t> m_bounds;
+  std::uint64_t m_from = 1, m_to = 0;  // the piece of the answer: none yet
+  OISec* m_answer = nullptr;
+};
+}  // namespace
+
 void OmfIEEE695::FitStatements(OISrc& src, OIMSec* table) {
   if (!src.m_statements || !table || table->GetCount() == 0) return;
   StatementTable& list = *src.m_statements;
   const bool remove = GuardsStatements();
   std::vector<std::int32_t> kept;
   bool removed = false;
+  SectionPieces pieces(*table);
   for (std::int32_t k = 0; k < list.GetCount(); ++k) {
     StatementRecord& s = list.At(k);
-    OISec* sec = table->FindByAddress(s.address);
+    OISec* sec = m_fastPaths ? pieces.Find(s.address) : table->FindByAddress(s.address);
     if (!sec) {
       if (remove)
         removed = true;
@@ -503,16 +537,30 @@ int OmfIEEE695::FinishLoad() {
   if (r.modules && r.allSymbols) {
     std::vector<OIFun*> work;
     std::vector<bool> namesInTable;  // by frame-name id
+    // The names the table's index holds, so that the index itself is made
+    // only when first asked (the general way asks the index).
+    NameSet inTable;
+    auto holds = [&](const char* name, std::uint32_t hash) {
+      return m_fastPaths ? inTable.Contains(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr;
+    };
+    for (std::int32_t i = 0; m_fastPaths && i < r.allSymbols->GetCount(); ++i) {
+      OISym* s = r.allSymbols->GetAt(i);
+      if (const char* name = s->Name(); name && *name) inTable.Insert(name, s->NameHash());
+    }
     auto take = [&](OIMSym* table) {
       for (std::int32_t i = 0; table && i < table->GetCount(); ++i) {
         OISym* s = table->GetAt(i);
+        // The symbols ahead, and the names of the nearer ones.
+        if (i + kAhead < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead));
+        if (i + kAhead / 2 < table->GetCount()) __builtin_prefetch(table->GetAt(i + kAhead / 2)->Name());
         const char* name = s->Name();
         if (!name || !*name) {
           r.allSymbols->Add(s);
           continue;
         }
         const std::uint32_t hash = s->NameHash();  // as its own table's entry has it
-        if (!r.allSymbols->FindHashed(name, hash)) r.allSymbols->AddHashed(s, hash);
+        if (m_fastPaths ? !inTable.Insert(name, hash) : r.allSymbols->FindHashed(name, hash) != nullptr) continue;
+        r.allSymbols->AddHashed(s, hash);
       }
     };
     for (std::int32_t i = 0; i < r.modules->GetCount(); ++i) {
@@ -534,7 +582,7 @@ int OmfIEEE695::FinishLoad() {
           // A name the table holds stays in it: looked up until found once.
           if (id < namesInTable.size() && namesInTable[id]) continue;
           const char* name = r.frameNames->texts[id];
-          adds = !*name || !r.allSymbols->FindHashed(name, r.frameNames->hashes[id]);
+          adds = !*name || !holds(name, r.frameNames->hashes[id]);
           if (!adds) {
             if (id >= namesInTable.size()) namesInTable.resize(id + 1, false);
             namesInTable[id] = true;

@@ -395,9 +395,21 @@ void OmfIEEE695::ReadLD() {
   const std::uint32_t repeat = m_repeat;
   m_repeat = 1;
   if (repeat < 2) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-      if (m_pending.size() >= static_cast<std::size_t>(FCLASS::kBufferSize)) WritePending();
-      m_pending.push_back(Byte());
+    const auto buffer = static_cast<std::size_t>(FCLASS::kBufferSize);
+    for (std::uint32_t i = 0; i < count;) {
+      if (m_pending.size() >= buffer) WritePending();
+      // The bytes the window holds, up to the buffer's end, at once.
+      const std::size_t n = m_fastPaths && Direct()
+                                ? std::min({std::size_t{count - i}, buffer - m_pending.size(), m_source.Available()})
+                                : 0;
+      if (n == 0) {
+        m_pending.push_back(Byte());
+        ++i;
+        continue;
+      }
+      m_pending.insert(m_pending.end(), m_source.Next(), m_source.Next() + n);
+      Take(n);
+      i += static_cast<std::uint32_t>(n);
     }
     if (Peek() != tc::ieee::kLD) WritePending();
   } else {

@@ -127,7 +127,12 @@ void OIMSrc::Finish(int flags) {
 
 // ---- symbols ----
 
-OIMSym::~OIMSym() { delete m_second; }
+OIMSym::~OIMSym() {
+  delete m_second;
+  // Symbols, their texts and register lists are pool blocks: a pool being
+  // released frees them without a visit.
+  if (PoolReleasing()) m_count = 0;
+}
 
 void OIMSym::Add(OISym* symbol) {
   if (!symbol) return;
@@ -251,6 +256,7 @@ void OIMSym::Sort(int flags) {
   bool inOrder = true, distinct = true;
   for (std::int32_t i = 0; i < m_count; ++i) {
     OISym* s = m_items[i];
+    if (i + kAhead < m_count) __builtin_prefetch(m_items[i + kAhead]);
     e[static_cast<std::size_t>(i)] = {static_cast<DWORD>(s->m_location), s->HasAddress(), s};
     inOrder = inOrder && s->HasAddress() && (i == 0 || e[i].address >= e[i - 1].address);
   }
@@ -260,7 +266,7 @@ void OIMSym::Sort(int flags) {
     for (const Entry& x : e) allAddressed = allAddressed && x.addressed;
     if (allAddressed) {
       std::vector<Entry> sorted = e;
-      std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.address < b.address; });
+      RadixSortBy(sorted, [](const Entry& x) { return x.address; });
       for (std::size_t i = 1; i < sorted.size() && distinct; ++i) distinct = sorted[i].address != sorted[i - 1].address;
       if (distinct) {
         e.swap(sorted);

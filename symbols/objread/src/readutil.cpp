@@ -195,15 +195,12 @@ void PoolRelease() {
 
 // ---- texts ----
 
-namespace {
-constexpr std::size_t kPoolText = 64;
-}
-
+// Texts of every length are pool blocks: a pool being released frees them
+// without reading them.
 char* AllocTextBytes(int size) {
   if (size < 0) return nullptr;
   const auto n = static_cast<std::size_t>(size);
-  if (n <= kPoolText) return static_cast<char*>(PoolAlloc(n ? n : 1));
-  return static_cast<char*>(std::malloc(n));
+  return static_cast<char*>(PoolAlloc(n ? n : 1));
 }
 
 char* DupText(const char* text) {
@@ -215,12 +212,8 @@ char* DupText(const char* text) {
 }
 
 void FreeText(char* text) {
-  if (!text) return;
-  const std::size_t n = std::strlen(text) + 1;
-  if (n <= kPoolText)
-    PoolFree(text, n);
-  else
-    std::free(text);
+  if (!text || PoolReleasing()) return;
+  PoolFree(text, std::strlen(text) + 1);
 }
 
 char* DupFileTail(const char* path) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testmodel.h"
@@ -127,6 +130,77 @@ TEST(ObjReadContainers, SameNameEntriesAreFoundLastInsertedFirstThroughTheWholeC
   index.Reset();
   EXPECT_EQ(nullptr, index.Find("x"));
   EXPECT_EQ(0, index.Insert(&a, "x"));  // an index without lists takes nothing
+}
+
+// The radix sort against a stable comparison sort over keys of every
+// width: few and many, all equal, distinct, in order and reversed, keys
+// that differ only in the lowest, the middle or the top bits, and both
+// ends of the range.  Equal keys keep the order they came in.
+TEST(ObjReadContainers, RadixSortOrdersAsAStableSort) {
+  std::mt19937 random(7);
+  auto draw = [&](std::size_t n, std::uint32_t mask, std::uint32_t base) {
+    std::vector<std::uint32_t> keys(n);
+    for (std::uint32_t& k : keys) k = base | (static_cast<std::uint32_t>(random()) & mask);
+    return keys;
+  };
+  std::vector<std::pair<const char*, std::vector<std::uint32_t>>> cases = {
+      {"none", {}},
+      {"one", {5}},
+      {"two reversed", {0xFFFFFFFFu, 0}},
+      {"all equal", std::vector<std::uint32_t>(300, 0x12345678u)},
+      {"low bits", draw(2000, 0x7FF, 0x40000000u)},
+      {"middle bits", draw(2000, 0x3FF800, 0x100)},
+      {"top bits", draw(2000, 0xFFC00000u, 3)},
+      {"many equal", draw(5000, 0x1F00F, 0)},
+      {"full width", draw(7000, 0xFFFFFFFFu, 0)},
+  };
+  std::vector<std::uint32_t> ascending(4000), descending(4000);
+  for (std::uint32_t i = 0; i < 4000; ++i) {
+    ascending[i] = 0x10000 + 7 * i;
+    descending[i] = 0xFFFFFFFFu - 1031 * i;
+  }
+  cases.push_back({"in order", ascending});
+  cases.push_back({"reversed", descending});
+  for (const auto& [what, keys] : cases) {
+    SCOPED_TRACE(what);
+    std::vector<std::pair<std::uint32_t, std::size_t>> items, expected;
+    for (std::size_t i = 0; i < keys.size(); ++i) items.push_back({keys[i], i});
+    expected = items;
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    RadixSortBy(items, [](const auto& e) { return e.first; });
+    EXPECT_TRUE(items == expected);
+  }
+}
+
+// The name set against a name index asked before each name goes in (the
+// first of each name taken): names again, names of one hash list, enough
+// names to grow the set many times, and distinct names all given one hash.
+TEST(ObjReadContainers, NameSetHoldsWhatAnIndexOfTheFirstOfEachNameHolds) {
+  std::vector<std::string> names = NamesInBucket(7, 3, 40);
+  for (int i = 0; i < 6000; ++i) names.push_back("L" + std::to_string(i % 2500));
+  for (int i = 0; i < 300; ++i) names.push_back(std::string(1 + i % 90, static_cast<char>('a' + i % 26)));
+  std::shuffle(names.begin(), names.end(), std::mt19937(3));
+  for (bool oneHash : {false, true}) {
+    SCOPED_TRACE(oneHash ? "one hash" : "the names' hashes");
+    const std::size_t count = oneHash ? 400 : names.size();
+    NameSet set;
+    PointerHash<Item> index;
+    std::vector<Item> items;
+    items.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const char* n = names[i].c_str();
+      const std::uint32_t h = oneHash ? 0x0ABCDEFu : HashName(n);
+      const bool known = index.FindHashed(n, h) != nullptr;
+      ASSERT_EQ(known, set.Contains(n, h)) << n;
+      ASSERT_EQ(!known, set.Insert(n, h)) << n;
+      if (!known) {
+        items.emplace_back(names[i]);
+        index.InsertHashed(&items.back(), items.back().Name(), h);
+      }
+    }
+    EXPECT_EQ(items.size(), set.Count());
+    EXPECT_FALSE(set.Contains("absent", oneHash ? 0x0ABCDEFu : HashName("absent")));
+  }
 }
 
 }  // namespace containers_test

@@ -103,7 +103,7 @@ TEST(ObjReadUtil, TextCopies) {
   EXPECT_STREQ("other", text.Get());
 }
 
-// A borrowed text is the owner's (short and heap-held ones alike); setting
+// A borrowed text is the owner's (short and long ones alike); setting
 // it gives it a copy of its own and leaves the owner's text as it was; an
 // empty owner lends nothing.
 TEST(ObjReadUtil, ABorrowedTextIsTheOwnersUntilSet) {

@@ -31,6 +31,40 @@ void ShellSortItems(E* items, std::int32_t count, Before before, Swap swap) {
       for (std::int32_t j = i; j >= 0 && before(items[j + gap], items[j]); j -= gap) swap(j, j + gap);
 }
 
+// Sorts items by a 32-bit key(item), equal keys in the order they came: a
+// radix sort in three passes of 11 bits, leaving out a pass whose digit
+// every key shares.
+template <class E, class Key>
+void RadixSortBy(std::vector<E>& items, Key key) {
+  const std::size_t n = items.size();
+  if (n < 2) return;
+  constexpr int kBits = 11, kPasses = 3;
+  constexpr std::uint32_t kBuckets = 1u << kBits, kMask = kBuckets - 1;
+  std::vector<std::size_t> counts(kPasses * kBuckets, 0);
+  for (const E& e : items) {
+    const std::uint32_t k = key(e);
+    for (int p = 0; p < kPasses; ++p) ++counts[p * kBuckets + ((k >> (p * kBits)) & kMask)];
+  }
+  std::vector<E> other(n);
+  for (int p = 0; p < kPasses; ++p) {
+    std::size_t* c = &counts[p * kBuckets];
+    const int shift = p * kBits;
+    if (c[(key(items[0]) >> shift) & kMask] == n) continue;
+    std::size_t at = 0;
+    for (std::uint32_t b = 0; b < kBuckets; ++b) {
+      const std::size_t here = c[b];
+      c[b] = at;
+      at += here;
+    }
+    for (const E& e : items) other[c[(key(e) >> shift) & kMask]++] = e;
+    items.swap(other);
+  }
+}
+
+// How many elements ahead a pass over a table's elements asks for theirs
+// to be read: they lie wherever the pool cut them.
+constexpr std::int32_t kAhead = 12;
+
 // Tables and their slots are pool blocks like the records they hold: made
 // without the heap's bookkeeping, and freed at once with the model.
 template <class T>
@@ -358,6 +392,55 @@ class PointerHash {
 
 template <class T>
 class OMgrH : public PointerHash<T> {};
+
+// A set of names for one pass that keeps the first of each name (the names
+// a name index would hold), without the index's nodes: open addressing
+// over (hash, text), texts borrowed.  `hash` is HashName(name).
+class NameSet {
+ public:
+  // True when the set holds the name.
+  bool Contains(const char* name, std::uint32_t hash) const {
+    if (m_slots.empty()) return false;
+    for (std::size_t i = SlotOf(hash);; i = (i + 1) & (m_slots.size() - 1)) {
+      const Slot& s = m_slots[i];
+      if (!s.name) return false;
+      if (s.hash == hash && std::strcmp(s.name, name) == 0) return true;
+    }
+  }
+  // Puts the name in; false when it was there.
+  bool Insert(const char* name, std::uint32_t hash) {
+    if ((m_count + 1) * 2 > m_slots.size()) Grow();
+    for (std::size_t i = SlotOf(hash);; i = (i + 1) & (m_slots.size() - 1)) {
+      Slot& s = m_slots[i];
+      if (!s.name) {
+        s = Slot{hash, name};
+        ++m_count;
+        return true;
+      }
+      if (s.hash == hash && std::strcmp(s.name, name) == 0) return false;
+    }
+  }
+  std::size_t Count() const { return m_count; }
+
+ private:
+  struct Slot {
+    std::uint32_t hash;
+    const char* name;
+  };
+  // HashName leaves the low bits to the last characters: mixed first.
+  std::size_t SlotOf(std::uint32_t hash) const {
+    return static_cast<std::size_t>((std::uint64_t{hash} * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1);
+  }
+  void Grow() {
+    std::vector<Slot> old(m_slots.empty() ? 1024 : m_slots.size() * 2, Slot{0, nullptr});
+    old.swap(m_slots);
+    m_count = 0;
+    for (const Slot& s : old)
+      if (s.name) Insert(s.name, s.hash);
+  }
+  std::vector<Slot> m_slots;
+  std::size_t m_count = 0;
+};
 
 // The first element, in table order, whose address ranges hold an
 // address: the answer of a scan over the table, found by a binary search.

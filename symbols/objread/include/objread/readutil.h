@@ -43,8 +43,8 @@ void PoolBeginRelease();
 bool PoolReleasing();
 void PoolRelease();
 
-// Copies of texts: in the pool up to 64 bytes with the terminator, else on
-// the heap.  A null text is copied as empty.
+// Copies of texts, pool blocks of any length (freed with the pool without
+// being read).  A null text is copied as empty.
 char* DupText(const char* text);
 void FreeText(char* text);
 char* AllocTextBytes(int size);

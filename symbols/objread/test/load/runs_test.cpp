@@ -3,6 +3,8 @@
 // the result and the consumed count are the same.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -33,7 +35,25 @@ struct Reading {
   std::string reports;
   std::int32_t consumed = -1;
   std::string dump;
+  std::string memory;  // each section's areas: start, then the bytes of their pages
 };
+
+std::string MemoryOfSections() {
+  std::string out;
+  const objread::OIMSec* sections = objread::Roots().sections;
+  for (std::int32_t i = 0; sections && i < sections->GetCount(); ++i) {
+    const objread::OISec* s = sections->GetAt(i);
+    for (INT_PTR a = 0; s->m_areas && a < s->m_areas->GetSize(); ++a) {
+      const CSymStoreArea* area = s->m_areas->GetAt(a);
+      out += "\n" + std::to_string(area->m_start) + ":";
+      for (INT_PTR k = 0; k < area->m_pages.GetSize(); ++k) {
+        const CSymStorePage* page = area->m_pages.GetAt(k);
+        out.append(reinterpret_cast<const char*>(page->m_data), static_cast<std::size_t>(page->m_used));
+      }
+    }
+  }
+  return out;
+}
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,6 +77,7 @@ Reading Read(zt::Sandbox& sandbox, const std::string& bytes, bool runs) {
     r.result = reader.Load(params);
     r.reports = reader.reports;
     r.consumed = reader.m_consumed;
+    r.memory = MemoryOfSections();
     if (r.result == 1) {
       r.dump = sandbox.readFile("m.dmp");
       std::remove(sandbox.native("m.dmp").c_str());
@@ -274,6 +295,34 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
                    NN(1, "") + ATN(1, 0, 62) + B({'3', 1}) + ASN(3, 0) + ASN(3, 2) + BEat(0x100F) + BE();
   cases.push_back({"bad delta", Module(badDelta)});
 
+  // Load data past the read window in records of many lengths, with
+  // repeats, into two sections and past the buffer the data is written in:
+  // the same bytes in the same areas; then cut inside a record.
+  ModuleParts loaded = MinParts();
+  loaded.sections = B({0xE6, 0x01, L('A'), L('S'), L('P')}) + S("CODE") + B({0xE2, 0xD3, 0x01}) + N(0x60000) +
+                    B({0xE2, 0xCC, 0x01}) + N(0x1000) + B({0xE6, 0x02, L('A'), L('S'), L('D')}) + S("DATA") +
+                    B({0xE2, 0xD3, 0x02}) + N(0x1000) + B({0xE2, 0xCC, 0x02}) + N(0x80000);
+  loaded.data = B({0xE5, 0x01, 0xE2, 0xD0, 0x01}) + N(0x1000);
+  for (int k = 0, filled = 0; filled < 0x50000; ++k) {
+    const int n = 1 + (k * 97) % 1200;
+    if (k % 29 == 5) loaded.data += B({0xF7, 0x03});  // three times over
+    loaded.data += LD(Bytes(n, k));
+    filled += k % 29 == 5 ? 3 * n : n;
+  }
+  loaded.data += B({0xE5, 0x02, 0xE2, 0xD0, 0x02}) + N(0x80000) + LD(Bytes(200, 9)) + LD(Bytes(3000, 1));
+  const std::string loadedBytes = Module(loaded);
+  cases.push_back({"load data", loadedBytes});
+  const std::size_t dataAt = loadedBytes.find(B({0xE5, 0x02}));
+  cases.push_back({"load data cut", loadedBytes.substr(0, dataAt + 2000)});
+  // A section of no size among the load sections, between and at the ends
+  // of others: lines over all of them.
+  ModuleParts empty = overlapping;
+  empty.sections += B({0xE6, 0x05, L('A'), L('S'), L('P')}) + S("S5") + B({0xE2, 0xD3, 0x05}) + N(0) +
+                    B({0xE2, 0xCC, 0x05}) + N(0x1100);
+  empty.sections += B({0xE6, 0x06, L('A'), L('S'), L('P')}) + S("S6") + B({0xE2, 0xD3, 0x06}) + N(0) +
+                    B({0xE2, 0xCC, 0x06}) + N(0x1410);
+  cases.push_back({"sections of no size", Module(empty)});
+
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(c.bytes.empty());
@@ -282,6 +331,7 @@ TEST(RecordRuns, ModulesReadInRunsGiveTheModelOfTheRecordByRecordReading) {
     EXPECT_EQ(general.result, runs.result);
     EXPECT_EQ(general.reports, runs.reports);
     EXPECT_EQ(general.consumed, runs.consumed);
+    EXPECT_TRUE(general.memory == runs.memory) << "the loaded bytes differ";
     EXPECT_EQ(general.dump.size(), runs.dump.size());
     if (general.dump != runs.dump) {
       std::size_t at = 0;
@@ -317,6 +367,41 @@ TEST(RecordRuns, TheQuirksModuleHoldsLocalsStatementsAndReports) {
                            "Encode-Name: _g_alt", "<register>\tlonger_name_9", "nam: blk"})
     EXPECT_NE(std::string::npos, c.dump.find(text)) << text;
   EXPECT_NE(1, Read(sandbox, CompiledRecords(2, 12, true).substr(0, 3000), true).result);
+}
+
+// A released model frees its symbols, their texts (of every length) and
+// register lists, the functions' records and the tables at once, without
+// visiting them: loaded, dumped (which makes the locals' symbols and
+// registers) and released again, the heap holds what it held before.
+TEST(RecordRuns, AReleasedModelLeavesNothingOnTheHeap) {
+  zt::Sandbox sandbox;
+  // Names past the short texts, and register variables with their lives.
+  sandbox.writeFile("many.abs", ManyRecords(3, 40, true));
+  sandbox.writeFile("compiled.abs", CompiledRecords(3, 40, true));
+  auto loadAndRelease = [&] {
+    for (const char* file : {"many.abs", "compiled.abs"}) {
+      const std::string path = sandbox.native(file);
+      LoadParameters params;
+      params.path = path.c_str();
+      params.mode = 3;
+      params.bigEndian = 0;
+      params.dumpLevel = 4;
+      RunsReader reader(true);
+      reader.SetLoadParameters(params);
+      EXPECT_EQ(1, reader.Load(params)) << reader.reports;
+      // The program-wide name index made.
+      EXPECT_NE(nullptr,
+                reader.FindSymbolInAllSymbols(file[0] == 'm' ? std::string(127, 'n').c_str() : "longer_name_9"));
+    }
+  };
+  // What stays made once grows in the first loads; the heap's own lists
+  // move by a few hundred bytes a load after that, far below the 5 KiB of
+  // long names one load of these modules holds.
+  loadAndRelease();
+  loadAndRelease();
+  const std::size_t before = mallinfo2().uordblks;
+  for (int k = 0; k < 4; ++k) loadAndRelease();
+  EXPECT_LT(mallinfo2().uordblks, before + 2048);
 }
 
 }  // namespace
