@@ -192,8 +192,9 @@ TEST_F(GuiDebugRoad, TheCaretPaneShowsTheWindowInFront) {
   // A click on a caption part of the window.
   const auto clickCaption = [&](const std::string& window, const std::string& part) {
     std::optional<Item> found;
-    ASSERT_TRUE(waitUntil([&](const Tree& t) { return (found = gui::CaptionPart(t, Child(t, window), part)).has_value(); },
-                          window + "'s " + part))
+    ASSERT_TRUE(
+        waitUntil([&](const Tree& t) { return (found = gui::CaptionPart(t, Child(t, window), part)).has_value(); },
+                  window + "'s " + part))
         << tree().describe();
     click(part == "title" ? gui::Point{found->rect.left + 40, found->rect.center().y} : found->rect.center());
   };
@@ -240,7 +241,8 @@ TEST_F(GuiDebugRoad, TheCaretPaneShowsTheWindowInFront) {
   currentPcFromTheWindowMenu();
   showsCaretOf("CurrentPC");
   key("ctrl+F4");
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return Child(t, "CurrentPC") == nullptr; }, "the current-PC window hidden"));
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return Child(t, "CurrentPC") == nullptr; }, "the current-PC window hidden"));
   backToMain();
   ASSERT_TRUE(menu("View>Current PC Window"));
   showsCaretOf("CurrentPC");

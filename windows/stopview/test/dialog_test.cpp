@@ -95,8 +95,8 @@ TEST_F(BreakDialogTest, WithNoEventsNothingIsSelected) {
     EXPECT_FALSE(d.m_list.IsSelected(d.m_list.BlankItem()));
     EXPECT_FALSE(d.m_list.GetSelectedItem());
     EXPECT_TRUE(d.GetDlgItem(stopview::CBreakPointDlg::kNew)->IsWindowEnabled());
-    for (UINT id : {stopview::CBreakPointDlg::kDelete, stopview::CBreakPointDlg::kAndOr,
-                    stopview::CBreakPointDlg::kSequence})
+    for (UINT id :
+         {stopview::CBreakPointDlg::kDelete, stopview::CBreakPointDlg::kAndOr, stopview::CBreakPointDlg::kSequence})
       EXPECT_FALSE(d.GetDlgItem(static_cast<int>(id))->IsWindowEnabled()) << id;
     // The last event deleted: the same.
     Soft(5);
