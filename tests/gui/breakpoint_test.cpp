@@ -2,7 +2,7 @@
 // break set at a line of the program (by a Cue script the person runs) is
 // listed in the breakpoint dialog with its caption and stops Go there;
 // the dialog's toggle disables it, so that Go runs past the line; the
-// dialog's delete removes it.
+// dialog's delete removes it, leaving a list with nothing selected.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -174,7 +174,20 @@ TEST_F(GuiBreakpoint, ABreakAtALineIsListedDisabledSoGoRunsPastAndDeleted) {
   ASSERT_TRUE(remove);
   click(*remove);
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return Rows(t).size() == 1; }, "only the blank row"));
+  // With no breakpoints nothing is selected and delete is greyed, also
+  // when the dialog opens again.
+  const auto nothingSelected = [&](const Tree& t) {
+    const std::vector<Item> rows = Rows(t);
+    const Window* button = t.find(Match().withId(kDelete).inside(*dialog));
+    return rows.size() == 1 && !rows[0].hot && button && !button->enabled;
+  };
+  EXPECT_TRUE(waitUntil(nothingSelected, "no row selected, delete greyed")) << tree().describe();
   shot("deleted");
+  CloseDialog(*dialog);
+  dialog = OpenDialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(waitUntil(nothingSelected, "no row selected in the dialog opened again")) << tree().describe();
+  shot("opened again without breakpoints");
   CloseDialog(*dialog);
   EXPECT_TRUE(running()) << output();
 }

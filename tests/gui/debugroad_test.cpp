@@ -23,6 +23,7 @@
 #include "newproject.h"
 #include "simsession.h"
 #include "sourcemarks.h"
+#include "windowmenu.h"
 #include "workspace.h"
 
 namespace {
@@ -148,6 +149,116 @@ class GuiDebugRoad : public gui::GuiTest {
   gui::SimulatorWorkspace workspace_;
   bool built_ = false;
 };
+
+// The status bar's caret pane follows the window in front: main.c's line,
+// then the current-PC window's as a click on its caption, the Window menu,
+// Ctrl+F6, closing main.c or View > Current PC Window brings it up, and
+// main.c's again; in a second session the window on top's.
+TEST_F(GuiDebugRoad, TheCaretPaneShowsTheWindowInFront) {
+  EnterDebugMode();
+  OpenMain();
+  ClickLine(kCount);
+  const auto caretPane = [](const Tree& t) {
+    for (const Item& i : t.items)
+      if (i.kind == "statuspane" && i.text.rfind("Ln ", 0) == 0) return i.text;
+    return std::string();
+  };
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return caretPane(t).rfind("Ln 14, ", 0) == 0; }, "main.c's line 14"))
+      << caretPane(tree());
+  const std::string mainPane = caretPane(tree());
+  // The pane shows the caret of the view in the window on top.
+  const auto showsCaretOf = [&](const std::string& window) {
+    std::string want;
+    const bool shown = waitUntil(
+        [&](const Tree& t) {
+          const Window* area = t.find(gui::Class("MDIClient"));
+          const Window* w = window.empty() ? nullptr : Child(t, window);
+          if (!area || (!window.empty() && !w)) return false;
+          for (const Window& k : t.windows)  // the area's first shown child is the one on top
+            if (k.visible && k.parent == area->hwnd) {
+              if (!w) w = &k;
+              if (k.hwnd != w->hwnd) return false;
+              break;
+            }
+          if (!w) return false;
+          want.clear();
+          for (const Item* i : Lines(t, w))
+            if (i->hot) want = "Ln " + std::to_string(i->index) + ", ";
+          return !want.empty() && caretPane(t).rfind(want, 0) == 0;
+        },
+        "the caret of " + (window.empty() ? std::string("the window on top") : window) + " in the pane");
+    EXPECT_TRUE(shown) << want << " / " << caretPane(tree()) << "\n" << tree().describe();
+  };
+  // A click on a caption part of the window.
+  const auto clickCaption = [&](const std::string& window, const std::string& part) {
+    std::optional<Item> found;
+    ASSERT_TRUE(
+        waitUntil([&](const Tree& t) { return (found = gui::CaptionPart(t, Child(t, window), part)).has_value(); },
+                  window + "'s " + part))
+        << tree().describe();
+    click(part == "title" ? gui::Point{found->rect.left + 40, found->rect.center().y} : found->rect.center());
+  };
+  const auto backToMain = [&] {
+    EXPECT_TRUE(waitUntil([&](const Tree& t) { return caretPane(t) == mainPane; }, "main.c's caret again"))
+        << caretPane(tree());
+  };
+  // Side by side, each window's caption is there to click.
+  ASSERT_TRUE(menu("Window>Tile Vertically"));
+  shot("main.c in front");
+  clickCaption("CurrentPC", "title");
+  showsCaretOf("CurrentPC");
+  shot("the current-PC window by its caption");
+  clickCaption("main.c", "title");
+  backToMain();
+  const auto currentPcFromTheWindowMenu = [&] {
+    ASSERT_TRUE(menu("Window"));
+    std::optional<Item> entry;
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return (entry = gui::MenuEntryHolding(t, "CurrentPC")).has_value(); },
+                          "the Window menu's entry of the current-PC window"))
+        << tree().describe();
+    click(*entry);
+  };
+  currentPcFromTheWindowMenu();
+  showsCaretOf("CurrentPC");
+  shot("the current-PC window by the Window menu");
+  key("ctrl+F6");
+  backToMain();
+  key("ctrl+F6");
+  showsCaretOf("CurrentPC");
+  shot("the current-PC window by Ctrl+F6");
+  // main.c closed while in front: the current-PC window's caret.
+  key("ctrl+F6");
+  backToMain();
+  key("ctrl+F4");
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return Child(t, "main.c") == nullptr; }, "main.c closed"));
+  showsCaretOf("CurrentPC");
+  shot("main.c closed");
+  // Closed while connected it is only hidden; View > Current PC Window
+  // brings it back in front of main.c.
+  OpenMain();
+  ClickLine(kCount);
+  backToMain();
+  currentPcFromTheWindowMenu();
+  showsCaretOf("CurrentPC");
+  key("ctrl+F4");
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return Child(t, "CurrentPC") == nullptr; }, "the current-PC window hidden"));
+  backToMain();
+  ASSERT_TRUE(menu("View>Current PC Window"));
+  showsCaretOf("CurrentPC");
+  shot("the current-PC window shown again");
+  // main.c maximised, Build Mode and Debug Mode again: the pane shows the
+  // caret of the window on top.
+  key("ctrl+F6");
+  backToMain();
+  clickCaption("main.c", "maximize");
+  ASSERT_TRUE(menu("Debug>Build Mode"));
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return !Pane(t, "STOP"); }, "build mode")) << output();
+  shot("build mode");
+  EnterDebugMode();
+  showsCaretOf("");
+  shot("the second session's windows");
+}
 
 TEST_F(GuiDebugRoad, BreakpointAndProgramCounterMarksFollowTheSteps) {
   EnterDebugMode();

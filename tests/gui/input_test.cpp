@@ -2,59 +2,44 @@
 // a click on "+" and opens a file with a double click, a tool-bar button
 // shows its tip and runs its command, the configuration box drops its list
 // and takes the choice, a right click brings a context menu, the wheel
-// scrolls the editor.  The IDE starts on a workspace of one project.
+// scrolls the editor.  Each case starts on a blank project made through
+// File > New, its documents closed by Window > Close All.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 
 #include "harness.h"
+#include "newproject.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using gui::Item;
 using gui::Match;
 using gui::Tree;
 
-void Write(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-class GuiInput : public gui::GuiTest {
+class GuiInput : public gui::NewProjectTest {
  protected:
-  GuiInput() {
-    static std::atomic<int> serial{0};
-    folder_ =
-        fs::temp_directory_path() / ("zelt-gui-input-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    Write(folder_ / "ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nA=.\\a\r\n");
-    Write(folder_ / "a" / "A.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
-    Write(folder_ / "a" / "A.zbp",
-          "[PROJECT]\r\nOutput=a.abs\r\nCPU=Vorn\r\nCPUFAMILY=Vorn\r\nTarget=Debug;Release;\r\nSOURCECOUNT=2\r\n"
-          "SOURCE0=main.c\r\nSOURCE1=extra.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\n"
-          "[PROJECT!MACRO!Release]\r\nOUTPUT=.\\Release\r\n");
-    std::string source = "int main(void) {\n";
-    for (int i = 1; i <= 200; ++i) source += "  int v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
-    Write(folder_ / "a" / "main.c", source + "  return 0;\n}\n");
-    Write(folder_ / "a" / "extra.c", "int extra;\n");
-    // The workspace by its Windows name: the native root is drive Z:.
-    std::string path = "Z:" + (folder_ / "ws.zws").string();
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    args.push_back(path);
-  }
-  ~GuiInput() override {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
+  void SetUp() override {
+    gui::NewProjectTest::SetUp();
+    if (HasFatalFailure()) return;
+    MakeBlankProject();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(menu("Window>Close All"));
+    ASSERT_TRUE(waitUntil(
+        [](const Tree& t) {
+          const gui::Window* area = t.find(gui::Class("MDIClient"));
+          if (!area) return false;
+          for (const gui::Window& w : t.windows)
+            if (w.visible && w.parent == area->hwnd) return false;
+          return true;
+        },
+        "the documents closed"))
+        << tree().describe();
   }
 
   // The file view's tree with the project's row.
-  void waitForProject() { ASSERT_TRUE(waitItem("treebutton", "a.abs files")) << output(); }
+  void waitForProject() { ASSERT_TRUE(waitItem("treebutton", kProject)) << output(); }
   // The first item of that kind and text in the tree as it is now.
   std::optional<Item> itemNow(const std::string& kind, const std::string& text) {
     const Tree t = tree();
@@ -62,14 +47,14 @@ class GuiInput : public gui::GuiTest {
     return std::nullopt;
   }
 
-  fs::path folder_;
+  static constexpr const char* kProject = "Hello.abs files";
 };
 
 TEST_F(GuiInput, TheFileViewsTreeExpandsWithAClickOnPlusAndOpensAFileWithADoubleClick) {
   waitForProject();
   shot("project");
   EXPECT_FALSE(itemNow("treeitem", "main.c")) << "the project starts closed";
-  click(*itemNow("treebutton", "a.abs files"));
+  click(*itemNow("treebutton", kProject));
   const auto file = waitItem("treeitem", "main.c");
   ASSERT_TRUE(file);
   shot("expanded");
@@ -92,7 +77,7 @@ TEST_F(GuiInput, TheFileViewsTreeExpandsWithAClickOnPlusAndOpensAFileWithADouble
       "an editor window on main.c"));
   shot("opened");
   // Collapsed again with a click on "-".
-  click(*itemNow("treebutton", "a.abs files"));
+  click(*itemNow("treebutton", kProject));
   EXPECT_TRUE(waitUntil([](const Tree& t) { return t.item("treeitem", "main.c") == nullptr; }, "the project closed"));
 }
 
@@ -170,7 +155,7 @@ TEST_F(GuiInput, TheConfigurationBoxDropsItsListAndTakesTheChoice) {
 
 TEST_F(GuiInput, ARightClickOnTheTreeBringsItsContextMenu) {
   waitForProject();
-  rightClick(itemNow("treeitem", "a.abs files")->rect.center());
+  rightClick(itemNow("treeitem", kProject)->rect.center());
   ASSERT_TRUE(waitWindow(Match().ofClass("#32768").topLevel()));
   EXPECT_TRUE(waitUntil(
       [](const Tree& t) {
@@ -186,7 +171,7 @@ TEST_F(GuiInput, ARightClickOnTheTreeBringsItsContextMenu) {
 
 TEST_F(GuiInput, TheWheelScrollsTheEditorUnderThePointer) {
   waitForProject();
-  click(*itemNow("treebutton", "a.abs files"));
+  click(*itemNow("treebutton", kProject));
   const auto file = waitItem("treeitem", "main.c");
   ASSERT_TRUE(file);
   doubleClick(file->rect.center());
@@ -210,6 +195,25 @@ TEST_F(GuiInput, TheWheelScrollsTheEditorUnderThePointer) {
         return i.id;
     return -1;
   };
+  // The text made long enough to scroll: copied and pasted at its end
+  // until it holds some hundred lines.
+  const auto range = [&](const Tree& t) -> int {
+    for (const Item& i : t.items)
+      if (i.kind == "scrollbar" && i.rect.height() > i.rect.width() && i.rect.inside(editor->rect) &&
+          t.isDescendant(editor->hwnd, i.window) && i.text.find("..") != std::string::npos)
+        return std::stoi(i.text.substr(i.text.find("..") + 2));
+    return -1;
+  };
+  click(editor->client.center());
+  while (range(tree()) < 150) {
+    const int before = range(tree());
+    key("ctrl+a");
+    key("ctrl+c");
+    key("ctrl+End");
+    key("ctrl+v");
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return range(t) > before; }, "the text pasted")) << before;
+  }
+  key("ctrl+Home");
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return position(t) == 0; }, "the editor at its first line"));
   shot("top");
   wheel(editor->client.center(), -3);  // towards the user: down the text

@@ -10,6 +10,7 @@
 
 #include "harness.h"
 #include "newproject.h"
+#include "windowmenu.h"
 
 namespace {
 
@@ -69,10 +70,19 @@ class GuiMdiArea : public gui::NewProjectTest {
         "main.c's " + part + " part");
     return found;
   }
-  // main.c's window fills the area (its client the area's client).
-  bool fillsArea(const Tree& t) {
+  // A button of the maximised document in the frame's menu bar ("restore",
+  // "close"), once it shows.
+  std::optional<Item> menuBarButton(const Window& frame, const std::string& part) {
+    std::optional<Item> found;
+    waitUntil([&](const Tree& t) { return (found = PartOf(t, frame.hwnd, "mdibutton", part)).has_value(); },
+              part + " in the menu bar");
+    return found;
+  }
+  // main.c's window, or the one titled so, fills the area (its client the
+  // area's client).
+  static bool fillsArea(const Tree& t, const std::string& title = "C:\\Hello\\main.c") {
     const Window* area = Area(t);
-    const Window* w = Document(t, "C:\\Hello\\main.c");
+    const Window* w = Document(t, title);
     return area && w && w->client == area->client;
   }
 };
@@ -138,16 +148,59 @@ TEST_F(GuiMdiArea, AMaximisedDocumentFollowsTheAreaAndItsButtonsAreInTheMenuBar)
   // Maximised again, the menu bar's close closes it.
   click(*captionPart("maximize"));
   ASSERT_TRUE(waitUntil([&](const Tree& t) { return fillsArea(t); }, "main.c maximised again"));
-  close = std::nullopt;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        close = PartOf(t, frame.hwnd, "mdibutton", "close");
-        return close.has_value();
-      },
-      "close in the menu bar"));
+  close = menuBarButton(frame, "close");
+  ASSERT_TRUE(close);
   click(*close);
   ASSERT_TRUE(waitUntil([](const Tree& t) { return !Document(t, "C:\\Hello\\main.c"); }, "main.c closed"))
       << tree().describe();
+}
+
+// With main.c maximised, the document made active in its place comes up
+// maximised, by its Window menu entry, by Ctrl+F6, and when the maximised
+// one closes; the one before it is restored.
+TEST_F(GuiMdiArea, TheDocumentMadeActiveTakesTheMaximisedState) {
+  const std::string readme = "C:\\Hello\\Readme.txt", source = "C:\\Hello\\main.c";
+  const auto maximize = captionPart("maximize");
+  ASSERT_TRUE(maximize) << tree().describe();
+  click(*maximize);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return fillsArea(t); }, "main.c maximised")) << tree().describe();
+  // Only the maximised one fills the area and it is on top; the other has
+  // its caption with a maximize box.
+  const auto maximisedOnTop = [&](const std::string& title, const std::string& other) {
+    return waitUntil(
+        [&](const Tree& t) {
+          const Window* area = Area(t);
+          const Window* w = Document(t, title);
+          const Window* o = Document(t, other);
+          if (!area || !w || !fillsArea(t, title)) return false;
+          if (o && (fillsArea(t, other) || !PartOf(t, o->hwnd, "caption", "maximize"))) return false;
+          for (const Window& k : t.windows)
+            if (k.visible && k.parent == area->hwnd) return k.hwnd == w->hwnd;
+          return false;
+        },
+        title + " maximised on top");
+  };
+  ASSERT_TRUE(menu("Window"));
+  std::optional<Item> entry;
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return (entry = gui::MenuEntryHolding(t, "Readme.txt")).has_value(); },
+                        "the Window menu's entry of Readme.txt"))
+      << tree().describe();
+  shot("main.c maximised, the Window menu");
+  click(*entry);
+  EXPECT_TRUE(maximisedOnTop(readme, source)) << tree().describe();
+  shot("Readme.txt maximised from the Window menu");
+  key("ctrl+F6");
+  EXPECT_TRUE(maximisedOnTop(source, readme)) << tree().describe();
+  shot("main.c maximised by Ctrl+F6");
+  // The menu bar's close closes main.c: Readme.txt takes its place.
+  const Window frame = mainFrame();
+  const auto close = menuBarButton(frame, "close");
+  ASSERT_TRUE(close);
+  click(*close);
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return !Document(t, source); }, "main.c closed")) << tree().describe();
+  EXPECT_TRUE(maximisedOnTop(readme, source)) << tree().describe();
+  EXPECT_TRUE(menuBarButton(frame, "restore"));
+  shot("Readme.txt maximised after main.c closed");
 }
 
 TEST_F(GuiMdiArea, ADraggedDocumentKeepsItsCaptionInTheAreaAndScrollBarsReachIt) {

@@ -214,8 +214,20 @@ class NewProjectTest : public GuiTest {
     return out;
   }
 
-  // Makes the project through File > New.
+  // Makes the project through File > New, then opens main.c from the file
+  // view.
   void NewProject() {
+    MakeBlankProject();
+    if (HasFatalFailure()) return;
+    // main.c opened from the file view.
+    click(*waitItem("treebutton", "Hello.abs files"));
+    const auto source = waitItem("treeitem", "main.c");
+    ASSERT_TRUE(source) << tree().describe();
+    doubleClick(source->rect.center());
+  }
+  // Makes the project through File > New: the New dialog's blank project
+  // and its wizard, which opens the workspace, main.c and the read-me.
+  void MakeBlankProject() {
     ASSERT_TRUE(menu("File>New..."));
     const auto sheet = dialog("New");
     ASSERT_TRUE(sheet) << output();
@@ -263,11 +275,6 @@ class NewProjectTest : public GuiTest {
     ASSERT_TRUE(waitWindow(Match().startingWith("C:\\Hello\\main.c"))) << tree().describe();
     ASSERT_TRUE(waitWindow(Match().startingWith("C:\\Hello\\Readme.txt"))) << tree().describe();
     shot("wizard-finished");
-    // main.c opened from the file view.
-    click(*waitItem("treebutton", "Hello.abs files"));
-    const auto source = waitItem("treeitem", "main.c");
-    ASSERT_TRUE(source) << tree().describe();
-    doubleClick(source->rect.center());
   }
 
   // A C source file of the project made through File > New's Files page.

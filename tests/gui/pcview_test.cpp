@@ -158,4 +158,63 @@ TEST_F(GuiPcView, EveryStopBringsThePcLineIntoView) {
   SeesThePcLine("at the second session's breakpoint", "print(\"Hello from Hello!", true);
 }
 
+// At each stop the status bar's caret pane shows the caret of the window
+// in front: the current-PC window's, whose caret follows the PC.
+TEST_F(GuiPcView, TheCaretPaneFollowsTheCurrentPcWindowAtEachStop) {
+  NewProject();
+  if (HasFatalFailure()) return;
+  EnterSession();
+  if (HasFatalFailure()) return;
+  OpenMain();
+  RunTo(lineOf("print(\"Hello from Hello!"));
+  if (HasFatalFailure()) return;
+  const auto caretOfTheWindowInFront = [](const Tree& t) -> std::string {
+    const Window* area = t.find(gui::Class("MDIClient"));
+    if (!area) return "";
+    for (const Window& k : t.windows)
+      if (k.visible && k.parent == area->hwnd) {
+        for (const Item* i : gui::Lines(t, &k))
+          if (i->hot) return k.text + ": Ln " + std::to_string(i->index) + ", ";
+        return k.text + ": no caret";
+      }
+    return "";
+  };
+  const auto paneFollows = [&](const std::string& what) {
+    std::string front, pane;
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          front = caretOfTheWindowInFront(t);
+          pane.clear();
+          for (const Item& i : t.items)
+            if (i.kind == "statuspane" && i.text.rfind("Ln ", 0) == 0) pane = i.text;
+          const std::size_t at = front.find(": Ln ");
+          return gui::PaneShows(t, "STOP") && at != std::string::npos && pane.rfind(front.substr(at + 2), 0) == 0;
+        },
+        "the caret pane " + what))
+        << front << " / " << pane;
+    shot(what);
+  };
+  paneFollows("at the breakpoint");
+  key("F10");
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return PcLineUnseen(t, "return 0;", false).empty(); }, "the step"));
+  paneFollows("after a step");
+  // The Watch window takes the keys: the host's own panes, no editor's
+  // caret; the next step leaves them so.
+  ASSERT_TRUE(SelectTheBlankWatchRow()) << tree().describe();
+  const auto editorCaretPane = [](const Tree& t) {
+    for (const Item& i : t.items)
+      if (i.kind == "statuspane" && i.id == 39209 && !i.text.empty()) return i.text;
+    return std::string();
+  };
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return editorCaretPane(t).empty(); }, "no editor caret pane"))
+      << editorCaretPane(tree());
+  shot("the watch window takes the keys");
+  key("F10");
+  // Out of main: the start-up code, shown as disassembly.
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return PcLineUnseen(t, "FE00", false).empty(); }, "the second step"));
+  settle();
+  EXPECT_EQ("", editorCaretPane(tree()));
+  shot("a step with the keys in the watch window");
+}
+
 }  // namespace

@@ -623,12 +623,24 @@ class SimulatorSessionTest : public NewProjectDebugTest {
     StoppedOn(line);
   }
   void StoppedOn(int line) {
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          return PaneShows(t, "STOP") && MarkedLines(t, Child(t, "main.c"), kPcMark) == std::vector<int>{line};
-        },
-        "the PC mark on line " + std::to_string(line)))
+    ASSERT_TRUE(waitUntil([&](const Tree& t) { return PaneShows(t, "STOP") && PcMarkOn(t, line); },
+                          "the PC mark on line " + std::to_string(line)))
         << tree().describe() << output();
+  }
+  // The PC mark on that line of main.c: in main.c's window, or in the
+  // current-PC window showing main.c, which a stop may bring up maximised
+  // over it.
+  bool PcMarkOn(const Tree& t, int line) {
+    if (MarkedLines(t, Child(t, "main.c"), kPcMark) == std::vector<int>{line}) return true;
+    const Window* pc = Child(t, "CurrentPC");
+    if (!pc || pc->text.find("main.c") == std::string::npos) return false;
+    std::istringstream source(Read(Folder() / "main.c"));
+    std::string text;
+    for (int i = 0; i < line && std::getline(source, text); ++i) {
+    }
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return MarkedLines(t, pc, kPcMark) == std::vector<int>{line} &&
+           MarkedTexts(t, pc, kPcMark) == std::vector<std::string>{text};
   }
 
   // main.c with a global that line 14 counts up after the greeting.

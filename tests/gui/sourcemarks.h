@@ -2,6 +2,7 @@
 // the MDI child of a file, its shown lines and the marks in their gutters.
 #pragma once
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ inline const Window* Child(const Tree& t, const std::string& part) {
     return &w;
   }
   return nullptr;
+}
+
+// The caption part of an MDI child ("maximize", "restore", "title", ...).
+inline std::optional<Item> CaptionPart(const Tree& t, const Window* w, const std::string& part) {
+  if (w)
+    for (const Item* i : t.itemsOf(w->hwnd))
+      if (i->kind == "caption" && i->text == part) return *i;
+  return std::nullopt;
 }
 
 // The shown lines of the edit view inside the window.

@@ -155,8 +155,10 @@ TEST_F(GuiTraceKeys, ArrowsHomeEndAndTheWheelKeepTheSelectionOnItsRecord) {
     const Tree t = tree();
     const Window* frame = TraceWindow(t);
     ASSERT_TRUE(frame);
-    const Rect listArea{frame->client.left + 4, frame->client.bottom - (frame->client.height() * 3) / 4,
-                        frame->client.right - 20, frame->client.bottom - 20};
+    // The list below the window's tool bar and the list's heading, whether
+    // the window came up restored or maximised.
+    const Rect listArea{frame->client.left + 4, frame->client.top + 56, frame->client.right - 20,
+                        frame->client.bottom - 20};
     settle();
     EXPECT_TRUE(TraceLines(t).empty());
     EXPECT_GT(inkIn(listArea).width(), 200) << "the note in the empty list";

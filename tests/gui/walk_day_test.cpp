@@ -23,6 +23,7 @@
 
 namespace walk_day {
 
+using gui::CaptionPart;
 using gui::Child;
 using gui::Item;
 using gui::kBreakMark;
@@ -66,14 +67,6 @@ bool Lists(const std::vector<std::string>& rows, const std::string& function) {
   for (const std::string& r : rows)
     if (r.rfind(function + "(", 0) == 0) return true;
   return false;
-}
-
-// The caption part of an MDI child ("maximize", "restore", "title", ...).
-std::optional<Item> CaptionPart(const Tree& t, const Window* w, const std::string& part) {
-  if (w)
-    for (const Item* i : t.itemsOf(w->hwnd))
-      if (i->kind == "caption" && i->text == part) return *i;
-  return std::nullopt;
 }
 
 // The horizontal scroll bars inside a window: its own and its parts'.

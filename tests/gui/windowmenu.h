@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ inline std::vector<std::string> NumberedMenuEntries(const Tree& t) {
 inline std::string EntryTitle(const std::string& entry) {
   const std::size_t blank = entry.find(' ');
   return blank == std::string::npos ? std::string() : entry.substr(blank + 1);
+}
+
+// The item of a shown menu whose text holds the part ("CurrentPC",
+// "Readme.txt"), as an entry of the Window menu names its window.
+inline std::optional<Item> MenuEntryHolding(const Tree& t, const std::string& part) {
+  for (const Item& i : t.items)
+    if (i.kind == "menu" && i.text.find(part) != std::string::npos) return i;
+  return std::nullopt;
 }
 
 }  // namespace gui

@@ -158,7 +158,9 @@ void Renumber(HWND client) {
     if (auto k = GetWnd(c->mdiChildren[i])) k->id = c->mdiFirstChild + i;
 }
 
-void Activate(HWND client, HWND child) {
+// A child made active while the one before it was maximised (`zoomed`
+// when that one is gone already) is maximised in its place.
+void Activate(HWND client, HWND child, bool zoomed = false) {
   HWND old;
   {
     std::lock_guard<std::recursive_mutex> lk(UiMutex());
@@ -170,6 +172,13 @@ void Activate(HWND client, HWND child) {
   }
   LPARAM lOld = static_cast<LPARAM>(static_cast<std::uint32_t>(old));
   LPARAM lNew = static_cast<LPARAM>(static_cast<std::uint32_t>(child));
+  const bool oldZoomed = old && IsWindow(old) && IsZoomed(old);
+  if ((zoomed || oldZoomed) && child && !IsZoomed(child) &&
+      (static_cast<DWORD>(GetWindowLongA(child, GWL_STYLE)) & WS_MAXIMIZEBOX)) {
+    // The new one fills the area first, so the frame keeps a maximised child.
+    ShowWindow(child, SW_SHOWMAXIMIZED);
+    if (oldZoomed && IsWindow(old)) ShowWindow(old, SW_SHOWNOACTIVATE);
+  }
   if (old && IsWindow(old)) {
     SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
     SendMessageA(old, WM_MDIACTIVATE, static_cast<WPARAM>(lOld), lNew);
@@ -281,6 +290,7 @@ LRESULT MdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MDIDESTROY: {
       HWND child(static_cast<std::uint32_t>(wParam));
       bool wasActive;
+      const bool zoomed = IsZoomed(child);
       {
         std::lock_guard<std::recursive_mutex> lk(UiMutex());
         auto w = GetWnd(hwnd);
@@ -301,7 +311,7 @@ LRESULT MdiClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         auto w = GetWnd(hwnd);
         next = w && !w->children.empty() ? w->children.front() : HWND();
       }
-      if (wasActive && next) Activate(hwnd, next);
+      if (wasActive && next) Activate(hwnd, next, zoomed);
       RefreshWindowMenu(hwnd);
       CalcChildScroll(hwnd);
       if (HWND frame = GetParent(hwnd)) DrawMenuBar(frame);

@@ -1,6 +1,7 @@
 // Input state: caret, scroll bars, key state, capture; and the MDI client.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,22 +122,28 @@ TEST_F(UiInput, KeyStateAndCapture) {
   DestroyWindow(b);
 }
 
-class UiMdi : public zt::SandboxTest {};
+class UiMdi : public zt::SandboxTest {
+ protected:
+  // An MDI client in the frame whose children are listed in the window
+  // menu from id 0xFF00, and a child class run by the default procedure.
+  static HWND Client(HWND frame, HMENU windowMenu, const char* childClass) {
+    CLIENTCREATESTRUCT ccs{HANDLE(static_cast<std::uint32_t>(windowMenu)), 0xFF00};
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &DefMDIChildProcA;
+    wc.lpszClassName = childClass;
+    if (!RegisterClassA(&wc)) return HWND();
+    return CreateWindowExA(0, "MDIClient", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame, HMENU(), HINSTANCE(),
+                           &ccs);
+  }
+};
 
 TEST_F(UiMdi, ClientCreatesActivatesListsAndDestroysChildren) {
   zt::MessageRecorder frameRec, childRec;
   HWND frame = frameRec.create("Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   HMENU windowMenu = CreatePopupMenu();
   AppendMenuA(windowMenu, MF_STRING, 500, "&Cascade");
-  CLIENTCREATESTRUCT ccs{HANDLE(static_cast<std::uint32_t>(windowMenu)), 0xFF00};
-  HWND client =
-      CreateWindowExA(0, "MDIClient", "", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, frame, HMENU(), HINSTANCE(), &ccs);
+  HWND client = Client(frame, windowMenu, "UiMdiChild");
   ASSERT_TRUE(client);
-  // A child class whose procedure records its messages.
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = &DefMDIChildProcA;
-  wc.lpszClassName = "UiMdiChild";
-  ASSERT_TRUE(RegisterClassA(&wc));
   HWND one = CreateMDIWindowA("UiMdiChild", "one.c", 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                               client, HINSTANCE(), 0);
   ASSERT_TRUE(one);
@@ -197,6 +204,70 @@ TEST_F(UiMdi, ClientCreatesActivatesListsAndDestroysChildren) {
   DestroyWindow(frame);
   DestroyMenu(windowMenu);
   EXPECT_TRUE(UnregisterClassA("UiMdiChild", HINSTANCE()));
+}
+
+// With a child maximised, the child made active in its place is maximised
+// and the one before it restored, however it was made active.
+TEST_F(UiMdi, TheChildMadeActiveTakesTheMaximisedState) {
+  HWND frame = CreateWindowExA(0, "STATIC", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 700, HWND(), HMENU(),
+                               HINSTANCE(), nullptr);
+  HMENU windowMenu = CreatePopupMenu();
+  HWND client = Client(frame, windowMenu, "UiMdiZoomChild");
+  ASSERT_TRUE(client);
+  const auto active = [&] { return HWND(static_cast<std::uint32_t>(SendMessageA(client, WM_MDIGETACTIVE, 0, 0))); };
+  const auto wp = [](HWND h) { return static_cast<WPARAM>(static_cast<std::uint32_t>(h)); };
+  struct Way {
+    const char* name;
+    std::function<void(HWND client, HWND frame, HWND maximised, HWND other)> makeOtherActive;
+    bool closes;
+  };
+  const Way ways[] = {
+      {"the window menu's entry",
+       [](HWND c, HWND f, HWND, HWND other) {
+         DefFrameProcA(f, c, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(other)), 0);
+       },
+       false},
+      {"Ctrl+F6",
+       [](HWND c, HWND, HWND maximised, HWND) {
+         zui::SetKeyState(VK_CONTROL, true);
+         MSG f6{maximised, WM_KEYDOWN, VK_F6, 0, 0, {0, 0}};
+         EXPECT_TRUE(TranslateMDISysAccel(c, &f6));
+         zui::ResetKeyState();
+       },
+       false},
+      {"WM_MDIACTIVATE", [&](HWND c, HWND, HWND, HWND other) { SendMessageA(c, WM_MDIACTIVATE, wp(other), 0); }, false},
+      {"closing the maximised child", [](HWND, HWND, HWND maximised, HWND) { SendMessageA(maximised, WM_CLOSE, 0, 0); },
+       true},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    HWND other = CreateMDIWindowA("UiMdiZoomChild", "other.c", 0, 10, 10, 300, 200, client, HINSTANCE(), 0);
+    HWND maximised = CreateMDIWindowA("UiMdiZoomChild", "main.c", 0, 40, 40, 300, 200, client, HINSTANCE(), 0);
+    ASSERT_TRUE(other && maximised);
+    SendMessageA(client, WM_MDIMAXIMIZE, wp(maximised), 0);
+    ASSERT_TRUE(IsZoomed(maximised));
+    ASSERT_EQ(active(), maximised);
+    way.makeOtherActive(client, frame, maximised, other);
+    EXPECT_EQ(active(), other);
+    EXPECT_TRUE(IsZoomed(other));
+    RECT r, area;
+    GetClientRect(other, &r);
+    GetClientRect(client, &area);
+    EXPECT_GE(r.right - r.left, area.right - area.left) << "it fills the area";
+    if (way.closes) {
+      EXPECT_FALSE(IsWindow(maximised));
+    } else {
+      EXPECT_FALSE(IsZoomed(maximised)) << "the one before it is restored";
+      RECT before;
+      GetWindowRect(maximised, &before);
+      EXPECT_EQ(before.right - before.left, 300);
+      SendMessageA(client, WM_MDIDESTROY, wp(maximised), 0);
+    }
+    SendMessageA(client, WM_MDIDESTROY, wp(other), 0);
+  }
+  DestroyWindow(frame);
+  DestroyMenu(windowMenu);
+  EXPECT_TRUE(UnregisterClassA("UiMdiZoomChild", HINSTANCE()));
 }
 
 }  // namespace

@@ -296,8 +296,9 @@ void CTriggerView::Rebuild(const std::function<RowKind(std::uint32_t, LONG)>& de
     SetItemDisabled(m_rowItems[i], events->IsItemSet(m_rowEvents[i]) == S_FALSE);
   m_blank = InsertItemText("", -1, std::string(kBlankLength, ' ').c_str(), TVI_ROOT);
 
+  // With no event rows nothing is selected, not even the blank row.
   HTREEITEM first = GetRootItem();
-  if (!first) return;
+  if (!first || m_rowItems.empty()) return;
   if (selected.empty()) {
     SetSelected(first, FALSE);
     SelectItem(m_blank);

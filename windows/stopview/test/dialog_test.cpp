@@ -84,6 +84,32 @@ TEST_F(BreakDialogTest, TheListShowsGroupsWithMembersAndHidesTriggeredPointsUnti
   });
 }
 
+// With no events the list holds the blank row alone, unselected; the
+// buttons that need a selected event are greyed, new stays.
+TEST_F(BreakDialogTest, WithNoEventsNothingIsSelected) {
+  WithDialog([&](stopview::CBreakPointDlg& d) {
+    EXPECT_TRUE(d.m_list.m_rowItems.empty());
+    ASSERT_TRUE(d.m_list.BlankItem());
+    EXPECT_EQ(d.m_list.BlankItem(), d.m_list.GetRootItem());
+    EXPECT_FALSE(d.m_list.GetNextSiblingItem(d.m_list.BlankItem()));
+    EXPECT_FALSE(d.m_list.IsSelected(d.m_list.BlankItem()));
+    EXPECT_FALSE(d.m_list.GetSelectedItem());
+    EXPECT_TRUE(d.GetDlgItem(stopview::CBreakPointDlg::kNew)->IsWindowEnabled());
+    for (UINT id :
+         {stopview::CBreakPointDlg::kDelete, stopview::CBreakPointDlg::kAndOr, stopview::CBreakPointDlg::kSequence})
+      EXPECT_FALSE(d.GetDlgItem(static_cast<int>(id))->IsWindowEnabled()) << id;
+    // The last event deleted: the same.
+    Soft(5);
+    d.Refresh();
+    Select(d, {5});
+    ASSERT_TRUE(d.m_list.IsSelected(d.m_list.m_rowItems[0]));
+    d.DeleteSelected();
+    EXPECT_TRUE(d.m_list.m_rowItems.empty());
+    EXPECT_FALSE(d.m_list.IsSelected(d.m_list.BlankItem()));
+    EXPECT_FALSE(d.GetDlgItem(stopview::CBreakPointDlg::kDelete)->IsWindowEnabled());
+  });
+}
+
 // Every row has the list's own record: a flag bit 0x20 of the node's state
 // word beside the kit's bits, and two texts; a refresh makes new records.
 TEST_F(BreakDialogTest, EveryRowHasARecordWithAFlagBitAndTwoTexts) {
