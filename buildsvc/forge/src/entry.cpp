@@ -345,6 +345,8 @@ void WriteC(Run& run, const std::string& text) {
   writeHandle(run.msg ? run.capture[2] : GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
+bool Tracing() { return traceOn(); }
+
 void Trace(Run& run, const std::string& text) {
   if (!traceOn()) return;
   WriteB(run, text + "\r\n");

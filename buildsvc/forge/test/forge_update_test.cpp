@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine.h"
 #include "forge_fixture.h"
+#include "win/atomicfile.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
 #include "win/file.h"
@@ -278,6 +280,65 @@ TEST_F(ForgeUpdateTest, EchoWithRedirectionRunsThroughABatchFile) {
   EXPECT_EQ(Run("-f mk.mak"), 0) << AllC();
   EXPECT_EQ(Read("out.txt"), "hello\r\nexpanded\r\n");
   EXPECT_TRUE(Echoes().empty());
+}
+
+// A command that its batch file would only hand to the interpreter is
+// started directly: everything the callback and the program see is as
+// through the batch file (the batch file's own trace aside).
+TEST_F(ForgeUpdateTest, ProgramsStartedDirectlyAsThroughTheirBatchFile) {
+  InstallTools({"tool", "TOOL2.exe"});
+  std::filesystem::create_directories(sandbox().native("work/sub"));
+  Write("in.txt", "");
+  sandbox().setEnv("FORGE_TOOL_LOG", sandbox().native("tool.log"));
+  const char* lines[] = {
+      "tool -o out.bin a b",
+      "tool --exit=3",
+      "tool --exit=3 --quiet",
+      "tool --exit=256 --quiet",
+      "tool --die --quiet -o half.bin",
+      "tool --env",
+      "tool \"two words\" 'single' back\\slash \"\"",
+      "tool2 -o out.bin mixed case",
+      "C:\\bin\\tool -o out.bin windows path",
+      "cd sub && tool -o out.bin in sub",
+      "no-such-program x",
+      "tool %FORGE_TOOL_LOG%",
+      "@tool at",
+      "tool > redirected.txt",
+      "tool ^ caret",
+      "tool2 & rem trailing",
+      "del no-such-file.txt",
+      "copy in.txt copied.txt",
+      "ren copied.txt renamed.txt",
+      "echo. dot",
+      "echo:colon",
+      "set FORGE_Y=1",
+      "if exist in.txt tool if",
+      "rem remark",
+      "exit 4",
+      "in.txt",
+  };
+  auto runOnce = [&](const std::string& line, bool direct) {
+    forge::SetDirectStartsForTest(direct);
+    for (const char* f : {"out.bin", "half.bin", "redirected.txt", "copied.txt", "renamed.txt", "sub/out.bin"})
+      DeleteFileA(f);
+    std::filesystem::remove(sandbox().native("tool.log"));
+    Write("mk.mak", "all :\n\t" + line + "\n\techo after\n");
+    std::string seen = "exit " + std::to_string(Run("-f mk.mak")) + "\n";
+    forge::SetDirectStartsForTest(true);
+    for (const forgetest::Call& c : calls_)
+      seen += std::to_string(c.status) + " [" + c.a + "][" + c.b + "][" + c.c + "] " + c.program + " " + c.echo + "\n";
+    for (const char* f : {"out.bin", "half.bin", "redirected.txt", "copied.txt", "renamed.txt", "sub/out.bin"})
+      seen += std::string(f) + ": " + (Exists(f) ? Read(f) : "-") + "\n";
+    std::string log;
+    zw::ReadWholeFile(sandbox().native("tool.log"), log);
+    return seen + "log: " + log;
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    const std::string batch = runOnce(line, false);
+    EXPECT_EQ(runOnce(line, true), batch);
+  }
 }
 
 TEST_F(ForgeUpdateTest, HalfWrittenTargetsAreDeleted) {
