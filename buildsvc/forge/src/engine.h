@@ -151,6 +151,9 @@ bool Tracing();
 void DebugOut(const std::string& text);
 void SetText(std::vector<char>& buffer, const std::string& text);
 bool ReopenCapture(Run& run, int which, bool append);
+// After each status call the capture files are emptied in place (off: each
+// is deleted and made anew, for tests).
+void SetCapturesEmptiedInPlaceForTest(bool on);
 // A program of the current command ran and ended with `status`: noted for
 // the command's message unless it wrote to capture file B or C.
 void NoteProgramFailed(Run& run, DWORD status);

@@ -341,6 +341,37 @@ TEST_F(ForgeUpdateTest, ProgramsStartedDirectlyAsThroughTheirBatchFile) {
   }
 }
 
+// The capture files emptied in place after each status call hold at each
+// call what files deleted and made anew would.
+TEST_F(ForgeUpdateTest, CapturesEmptiedInPlaceHoldWhatNewFilesWould) {
+  InstallTools({"tool", "qrhex"});
+  Write("in.txt", "");
+  Write("sub/sub.mak", "inner :\n\ttool -o inner.bin\n\techo inner\n");
+  const char* makefiles[] = {
+      "all : a.bin b.bin\n\techo done\n\na.bin : in.txt\n\ttool -o a.bin\n\nb.bin : in.txt\n\ttool --exit=2 -o b.bin\n",
+      "all :\n\ttool --quiet --exit=5\n",
+      "all :\n\ttool --say=line1 & tool --say=line2 && qrhex -Fs32 x.abs\n",
+      "all :\n\tcd sub && Forge -f sub.mak\n\techo back\n",
+      "all :\n\tno-such-program\n",
+  };
+  auto runOnce = [&](const std::string& makefile, const std::string& options, bool inPlace) {
+    forge::SetCapturesEmptiedInPlaceForTest(inPlace);
+    for (const char* f : {"a.bin", "b.bin", "sub/inner.bin"}) DeleteFileA(f);
+    Write("mk.mak", makefile);
+    std::string seen = "exit " + std::to_string(Run(options + " -f mk.mak")) + "\n";
+    forge::SetCapturesEmptiedInPlaceForTest(true);
+    for (const forgetest::Call& c : calls_)
+      seen += std::to_string(c.status) + " [" + c.a + "][" + c.b + "][" + c.c + "] " + c.program + " " + c.echo + "\n";
+    return seen;
+  };
+  for (const char* makefile : makefiles)
+    for (const char* options : {"", "-k", "-p"}) {
+      SCOPED_TRACE(std::string(options) + " " + makefile);
+      const std::string anew = runOnce(makefile, options, false);
+      EXPECT_EQ(runOnce(makefile, options, true), anew);
+    }
+}
+
 TEST_F(ForgeUpdateTest, HalfWrittenTargetsAreDeleted) {
   InstallTools({"tool"});
   Write("in.txt", "");
