@@ -250,7 +250,8 @@ std::string token(std::string& rest) {
   return t;
 }
 
-// A first word (in lower case) that names a built-in command.
+// A first word (in lower case) that names a built-in command: those that
+// Shell::RunSimple carries out itself.
 bool isBuiltIn(const std::string& word) {
   if (word.rfind("echo", 0) == 0 && (word.size() == 4 || std::strchr(".:(/", word[4]))) return true;
   for (const char* name : {"rem", "del", "erase", "copy", "ren", "rename", "set", "cd", "chdir", "exit", "if"})
