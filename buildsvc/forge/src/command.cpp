@@ -212,8 +212,8 @@ int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int out
     Trace(run, commandLine);
     PROCESS_INFORMATION pi{};
     std::string line = commandLine;
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS | CREATE_NO_WINDOW,
-                        nullptr, nullptr, &si, &pi)) {
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS | CREATE_NO_WINDOW, nullptr,
+                        nullptr, &si, &pi)) {
       Trace(run, "CreateProcess error " + std::to_string(GetLastError()));
       run.failure = Run::Failure::NotStarted;
       if (report) Status(run, compile ? FORGE_COMPILE_FAILED : FORGE_TOOL_FAILED);
