@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "cmdline.h"
 #include "engine.h"
 #include "win/file.h"
 #include "win/filesys.h"
@@ -64,9 +65,19 @@ void setProgramName(Run& run, const std::string& first) {
   SetText(run.program, name);
 }
 
+bool g_directStarts = true;
+
 // The command as the only line of a batch file in the run's private
-// folder, run as a child program.
+// folder, run as a child program.  A line that the interpreter would only
+// start one program with is run as the interpreter runs it, without the
+// batch file and the interpreter's own process (the trace names the batch
+// file, so a traced run keeps it).
 int runBatch(Run& run, const std::string& cmd, Kind kind, bool toB) {
+  std::string plain;
+  if (g_directStarts && !run.privateDir.empty() && !Tracing() && zcmd::PlainProgramLine(cmd, &plain)) {
+    const std::vector<std::string> words = Words(cmd, true);
+    return RunChildProcess(run, plain, kind, toB ? 1 : 0, true, words.empty() ? std::string() : words[0], true);
+  }
   std::string path;
   HANDLE h = nullptr;
   if (run.privateDir.empty() || !zw::CreateUniqueFile(run.privateDir, "bt", ".bat", &path, &h)) {
@@ -171,8 +182,10 @@ std::string StatusText(DWORD status) {
 
 }  // namespace
 
+void SetDirectStartsForTest(bool on) { g_directStarts = on; }
+
 int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int outputCapture, bool report,
-                    const std::string& program) {
+                    const std::string& program, bool asBatch) {
   std::vector<std::string> words = Words(commandLine, true);
   if (report) setProgramName(run, !program.empty() ? program : words.empty() ? std::string() : words[0]);
   bool compile = kind == Kind::Compile;
@@ -189,21 +202,28 @@ int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int out
     si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
-  Trace(run, commandLine);
-  PROCESS_INFORMATION pi{};
-  std::string line = commandLine;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS | CREATE_NO_WINDOW, nullptr,
-                      nullptr, &si, &pi)) {
-    Trace(run, "CreateProcess error " + std::to_string(GetLastError()));
-    run.failure = Run::Failure::NotStarted;
-    if (report) Status(run, compile ? FORGE_COMPILE_FAILED : FORGE_TOOL_FAILED);
-    return -1;
-  }
-  WaitForSingleObject(pi.hProcess, INFINITE);
   DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
+  if (asBatch) {
+    // The interpreter's child has the interpreter's standard handles, the
+    // batch file's output on A, and says itself when it cannot start.
+    zcmd::Shell shell;
+    code = shell.RunProgramAsBatch(commandLine, si.hStdInput, si.hStdOutput, si.hStdError);
+  } else {
+    Trace(run, commandLine);
+    PROCESS_INFORMATION pi{};
+    std::string line = commandLine;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS | CREATE_NO_WINDOW, nullptr,
+                        nullptr, &si, &pi)) {
+      Trace(run, "CreateProcess error " + std::to_string(GetLastError()));
+      run.failure = Run::Failure::NotStarted;
+      if (report) Status(run, compile ? FORGE_COMPILE_FAILED : FORGE_TOOL_FAILED);
+      return -1;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+  }
   if (code != 0) NoteProgramFailed(run, code);
   if (!report) return code == 0 ? 0 : 1;
   if (code == 0) return Status(run, compile ? FORGE_COMPILE_OK : FORGE_TOOL_OK, 1) == 1 ? 0 : -1;

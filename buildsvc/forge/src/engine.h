@@ -147,9 +147,13 @@ void WriteB(Run& run, const std::string& text);
 void WriteC(Run& run, const std::string& text);
 void Message(Run& run, int code, const std::string& arg);
 void Trace(Run& run, const std::string& text);
+bool Tracing();
 void DebugOut(const std::string& text);
 void SetText(std::vector<char>& buffer, const std::string& text);
 bool ReopenCapture(Run& run, int which, bool append);
+// After each status call the capture files are emptied in place (off: each
+// is deleted and made anew, for tests).
+void SetCapturesEmptiedInPlaceForTest(bool on);
 // A program of the current command ran and ended with `status`: noted for
 // the command's message unless it wrote to capture file B or C.
 void NoteProgramFailed(Run& run, DWORD status);
@@ -177,8 +181,15 @@ int RunCommandLine(Run& run, const std::string& text);
 // start and end are reported when `report` is set.
 // program: the name reported for the run when it is not the command line's
 // first word (a batch file reports the program of its command).
+// asBatch: commandLine is a plain program line (zcmd::PlainProgramLine),
+// run as a batch file of it would run it.
 int RunChildProcess(Run& run, const std::string& commandLine, Kind kind, int outputCapture, bool report,
-                    const std::string& program = std::string());
+                    const std::string& program = std::string(), bool asBatch = false);
+
+// A command that a batch file would only hand to the interpreter to start
+// one program is started here as the interpreter would start it (off: every
+// such command runs through its batch file, for tests).
+void SetDirectStartsForTest(bool on);
 
 // drivers.cpp
 void BindDrivers(Run& run);

@@ -131,6 +131,8 @@ bool makePrivateDir(Run& run) {
   return false;
 }
 
+bool g_emptyInPlace = true;
+
 bool openCapture(Run& run, int which) {
   HANDLE h = CreateFileA(run.capturePath[which].c_str(), GENERIC_WRITE, 0, &g_inherit, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -319,6 +321,14 @@ int Status(Run& run, int status, int otherwise) {
   run.msg->status = status;
   int answer = run.callback(run.msg);
   for (int i = 0; i < 3; ++i) {
+    // Emptied where it is: a file made anew after its deletion costs a
+    // look for its name in the folder.
+    if (g_emptyInPlace) {
+      HANDLE h = CreateFileA(run.capturePath[i].c_str(), GENERIC_WRITE, 0, &g_inherit, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h != INVALID_HANDLE_VALUE) run.capture[i] = h;
+      continue;
+    }
     DeleteFileA(run.capturePath[i].c_str());
     openCapture(run, i);
   }
@@ -344,6 +354,10 @@ void WriteB(Run& run, const std::string& text) {
 void WriteC(Run& run, const std::string& text) {
   writeHandle(run.msg ? run.capture[2] : GetStdHandle(STD_ERROR_HANDLE), text);
 }
+
+bool Tracing() { return traceOn(); }
+
+void SetCapturesEmptiedInPlaceForTest(bool on) { g_emptyInPlace = on; }
 
 void Trace(Run& run, const std::string& text) {
   if (!traceOn()) return;

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine.h"
 #include "forge_fixture.h"
+#include "win/atomicfile.h"
 #include "win/filesys.h"
 #include "win/kobject.h"
 #include "win/file.h"
@@ -278,6 +280,96 @@ TEST_F(ForgeUpdateTest, EchoWithRedirectionRunsThroughABatchFile) {
   EXPECT_EQ(Run("-f mk.mak"), 0) << AllC();
   EXPECT_EQ(Read("out.txt"), "hello\r\nexpanded\r\n");
   EXPECT_TRUE(Echoes().empty());
+}
+
+// A command that its batch file would only hand to the interpreter is
+// started directly: everything the callback and the program see is as
+// through the batch file (the batch file's own trace aside).
+TEST_F(ForgeUpdateTest, ProgramsStartedDirectlyAsThroughTheirBatchFile) {
+  InstallTools({"tool", "TOOL2.exe"});
+  std::filesystem::create_directories(sandbox().native("work/sub"));
+  Write("in.txt", "");
+  sandbox().setEnv("FORGE_TOOL_LOG", sandbox().native("tool.log"));
+  const char* lines[] = {
+      "tool -o out.bin a b",
+      "tool --exit=3",
+      "tool --exit=3 --quiet",
+      "tool --exit=256 --quiet",
+      "tool --die --quiet -o half.bin",
+      "tool --env",
+      "tool \"two words\" 'single' back\\slash \"\"",
+      "tool2 -o out.bin mixed case",
+      "C:\\bin\\tool -o out.bin windows path",
+      "cd sub && tool -o out.bin in sub",
+      "no-such-program x",
+      "tool %FORGE_TOOL_LOG%",
+      "@tool at",
+      "tool > redirected.txt",
+      "tool ^ caret",
+      "tool2 & rem trailing",
+      "del no-such-file.txt",
+      "copy in.txt copied.txt",
+      "ren copied.txt renamed.txt",
+      "echo. dot",
+      "echo:colon",
+      "set FORGE_Y=1",
+      "if exist in.txt tool if",
+      "rem remark",
+      "exit 4",
+      "in.txt",
+  };
+  auto runOnce = [&](const std::string& line, bool direct) {
+    forge::SetDirectStartsForTest(direct);
+    for (const char* f : {"out.bin", "half.bin", "redirected.txt", "copied.txt", "renamed.txt", "sub/out.bin"})
+      DeleteFileA(f);
+    std::filesystem::remove(sandbox().native("tool.log"));
+    Write("mk.mak", "all :\n\t" + line + "\n\techo after\n");
+    std::string seen = "exit " + std::to_string(Run("-f mk.mak")) + "\n";
+    forge::SetDirectStartsForTest(true);
+    for (const forgetest::Call& c : calls_)
+      seen += std::to_string(c.status) + " [" + c.a + "][" + c.b + "][" + c.c + "] " + c.program + " " + c.echo + "\n";
+    for (const char* f : {"out.bin", "half.bin", "redirected.txt", "copied.txt", "renamed.txt", "sub/out.bin"})
+      seen += std::string(f) + ": " + (Exists(f) ? Read(f) : "-") + "\n";
+    std::string log;
+    zw::ReadWholeFile(sandbox().native("tool.log"), log);
+    return seen + "log: " + log;
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    const std::string batch = runOnce(line, false);
+    EXPECT_EQ(runOnce(line, true), batch);
+  }
+}
+
+// The capture files emptied in place after each status call hold at each
+// call what files deleted and made anew would.
+TEST_F(ForgeUpdateTest, CapturesEmptiedInPlaceHoldWhatNewFilesWould) {
+  InstallTools({"tool", "qrhex"});
+  Write("in.txt", "");
+  Write("sub/sub.mak", "inner :\n\ttool -o inner.bin\n\techo inner\n");
+  const char* makefiles[] = {
+      "all : a.bin b.bin\n\techo done\n\na.bin : in.txt\n\ttool -o a.bin\n\nb.bin : in.txt\n\ttool --exit=2 -o b.bin\n",
+      "all :\n\ttool --quiet --exit=5\n",
+      "all :\n\ttool --say=line1 & tool --say=line2 && qrhex -Fs32 x.abs\n",
+      "all :\n\tcd sub && Forge -f sub.mak\n\techo back\n",
+      "all :\n\tno-such-program\n",
+  };
+  auto runOnce = [&](const std::string& makefile, const std::string& options, bool inPlace) {
+    forge::SetCapturesEmptiedInPlaceForTest(inPlace);
+    for (const char* f : {"a.bin", "b.bin", "sub/inner.bin"}) DeleteFileA(f);
+    Write("mk.mak", makefile);
+    std::string seen = "exit " + std::to_string(Run(options + " -f mk.mak")) + "\n";
+    forge::SetCapturesEmptiedInPlaceForTest(true);
+    for (const forgetest::Call& c : calls_)
+      seen += std::to_string(c.status) + " [" + c.a + "][" + c.b + "][" + c.c + "] " + c.program + " " + c.echo + "\n";
+    return seen;
+  };
+  for (const char* makefile : makefiles)
+    for (const char* options : {"", "-k", "-p"}) {
+      SCOPED_TRACE(std::string(options) + " " + makefile);
+      const std::string anew = runOnce(makefile, options, false);
+      EXPECT_EQ(runOnce(makefile, options, true), anew);
+    }
 }
 
 TEST_F(ForgeUpdateTest, HalfWrittenTargetsAreDeleted) {

@@ -250,6 +250,15 @@ std::string token(std::string& rest) {
   return t;
 }
 
+// A first word (in lower case) that names a built-in command: those that
+// Shell::RunSimple carries out itself.
+bool isBuiltIn(const std::string& word) {
+  if (word.rfind("echo", 0) == 0 && (word.size() == 4 || std::strchr(".:(/", word[4]))) return true;
+  for (const char* name : {"rem", "del", "erase", "copy", "ren", "rename", "set", "cd", "chdir", "exit", "if"})
+    if (word == name) return true;
+  return false;
+}
+
 }  // namespace
 
 bool ParseLine(const std::string& line, std::vector<Command>& out, std::string* error) {
@@ -396,6 +405,27 @@ std::string RejoinWords(const std::vector<std::string>& w) {
 }
 
 DWORD ExitStatus(DWORD level) { return level != 0 && (level & 0xFF) == 0 ? 1 : level; }
+
+bool PlainProgramLine(const std::string& line, std::string* text) {
+  // As RunBatch reads the line: one line, trimmed, not a label, not too long.
+  for (char c : line)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;
+  std::string t = trim(line);
+  if (t.empty() || t[0] == ':' || t[0] == '@' || t.size() > Shell::kMaxLineChars) return false;
+  if (t.find('%') != std::string::npos) return false;
+  std::vector<Command> cmds;
+  if (!ParseLine(t, cmds, nullptr) || cmds.size() != 1 || !cmds[0].redirects.empty()) return false;
+  std::string simple = trim(cmds[0].text);
+  if (simple.empty() || simple[0] == '@' || isBuiltIn(lower(firstWord(simple, nullptr)))) return false;
+  if (zw::SplitCommandLine(simple).empty()) return false;
+  if (text) *text = simple;
+  return true;
+}
+
+DWORD Shell::RunProgramAsBatch(const std::string& text, HANDLE in, HANDLE out, HANDLE err) {
+  // The interpreter's own exit status, of which its starter sees the low byte.
+  return ExitStatus(RunProgram(text, in, out, err, nullptr)) & 0xFF;
+}
 
 DWORD Shell::RunLine(const std::string& line) {
   std::vector<Command> cmds;

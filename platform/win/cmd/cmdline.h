@@ -43,6 +43,12 @@ std::string RejoinWords(const std::vector<std::string>& words);
 // The process exit status for an error level: never 0 for a failure.
 DWORD ExitStatus(DWORD errorLevel);
 
+// Whether a batch file whose only line is `line` would do no more than
+// start one program: no %-expansion, "@", separator, redirection, escape or
+// built-in, and a line a batch file holds.  *text is the command as the
+// interpreter then runs it (Shell::RunProgramAsBatch).
+bool PlainProgramLine(const std::string& line, std::string* text);
+
 class Shell {
  public:
   // Runs one line; answers the error level after it.
@@ -51,6 +57,10 @@ class Shell {
   static constexpr std::size_t kMaxLineChars = 8191;
   // Runs a batch file (params[0] its path); answers the last error level.
   DWORD RunBatch(const std::vector<std::string>& params);
+  // Runs the text of a plain program line (PlainProgramLine) on these
+  // handles, as a batch file of it would; answers the exit code the batch
+  // file's starter would see.
+  DWORD RunProgramAsBatch(const std::string& text, HANDLE in, HANDLE out, HANDLE err);
 
   bool exited = false;
   DWORD errorLevel = 0;

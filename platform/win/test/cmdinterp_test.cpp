@@ -52,6 +52,52 @@ TEST(CmdParse, SeparatorsRedirectionsAndQuoting) {
   EXPECT_FALSE(zcmd::ParseLine("echo >", cmds, &error));
 }
 
+// The lines a batch file would only start one program with, and the text
+// it then runs; every other line needs the interpreter.
+TEST(CmdParse, PlainProgramLines) {
+  struct Case {
+    const char* line;
+    const char* text;  // nullptr: not plain
+  } cases[] = {
+      {"tool a b", "tool a b"},
+      {"  C:\\bin\\tool.exe \"x y\"\t", "C:\\bin\\tool.exe \"x y\""},
+      {"tool \"a&b\" \"c>d\"", "tool \"a&b\" \"c>d\""},
+      {"tool a^&b", "tool a&b"},  // the escape taken as the interpreter takes it
+      {"tool &", "tool"},
+      {"tool & other", nullptr},
+      {"tool && other", nullptr},
+      {"tool | other", nullptr},
+      {"tool > out.txt", nullptr},
+      {"tool 2>&1", nullptr},
+      {"tool %PATH%", nullptr},
+      {"@tool", nullptr},
+      {":label", nullptr},
+      {"tool\rx", nullptr},
+      {"", nullptr},
+      {"echo x", nullptr},
+      {"echo.", nullptr},
+      {"ECHO:x", nullptr},
+      {"echoes x", "echoes x"},
+      {"rem x", nullptr},
+      {"Del x", nullptr},
+      {"erase x", nullptr},
+      {"copy a b", nullptr},
+      {"ren a b", nullptr},
+      {"rename a b", nullptr},
+      {"set X=1", nullptr},
+      {"cd x", nullptr},
+      {"chdir x", nullptr},
+      {"exit 1", nullptr},
+      {"if exist a tool", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string text = "unchanged";
+    EXPECT_EQ(zcmd::PlainProgramLine(c.line, &text), c.text != nullptr) << c.line;
+    EXPECT_EQ(text, c.text ? c.text : "unchanged") << c.line;
+  }
+  EXPECT_FALSE(zcmd::PlainProgramLine("tool " + std::string(zcmd::Shell::kMaxLineChars, 'x'), nullptr));
+}
+
 TEST(CmdParse, PercentExpansion) {
   SetEnvironmentVariableA("ZCMD_V", "value");
   std::vector<std::string> args{"x.bat", "one", "two"};

@@ -5,12 +5,14 @@
 //   --touch=<file>         also write this file
 //   --quiet                nothing on standard error
 //   --say=<text>           this line on standard error (in place of err:<name>)
+//   --env                  its environment, sorted, on standard output
 // FORGE_TOOL_LOG names a file that gets one line per run: the program
 // name, the arguments and the current folder.  Prints "out:<name>" and
 // "err:<name>" on its standard output and error.
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -27,7 +29,7 @@ int main(int argc, char** argv) {
   if (slash != std::string::npos) name = name.substr(slash + 1);
   std::string output, joined;
   int exitCode = 0;
-  bool die = false, quiet = false;
+  bool die = false, quiet = false, env = false;
   std::string say;
   std::vector<std::string> touch;
   for (int i = 1; i < argc; ++i) {
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
       die = true;
     } else if (a.rfind("--say=", 0) == 0) {
       say = a.substr(6);
+    } else if (a == "--env") {
+      env = true;
     } else if (a == "--quiet") {
       quiet = true;
     } else if (a.rfind("--touch=", 0) == 0) {
@@ -55,6 +59,12 @@ int main(int argc, char** argv) {
     WriteAll(log, name + " " + joined + " @ " + dir + "\n", true);
   }
   std::printf("out:%s\n", name.c_str());
+  if (env) {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) entries.emplace_back(*e);
+    std::sort(entries.begin(), entries.end());
+    for (const std::string& e : entries) std::printf("env:%s\n", e.c_str());
+  }
   if (!say.empty())
     std::fprintf(stderr, "%s\n", say.c_str());
   else if (!quiet)
