@@ -23,6 +23,8 @@ namespace qrpassrun {
 
 namespace {
 
+void (*g_filesClosedHook)() = nullptr;
+
 // Settings of the platform that every program honours: the block is a
 // pass's whole environment, so they travel in its placeholder entries
 // 0-3, which the passes do not read as arguments.
@@ -69,9 +71,16 @@ bool createTemp(const std::string& folder, const std::string& prefix, std::strin
   return true;
 }
 
-void copyOutput(Run& run, const std::string& name, bool isError) {
-  std::string native = zw::ToNative(name), bytes;
-  if (native.empty() || !zw::ReadWholeFile(native, bytes)) {
+// A pass's output file read whole; false when it cannot be read.
+bool readOutput(const std::string& name, std::string& bytes) {
+  const std::string native = zw::ToNative(name);
+  return !native.empty() && zw::ReadWholeFile(native, bytes);
+}
+
+// What a pass wrote to the file name (read or not), into the message file
+// or, for standard output under E, to standard output.
+void copyOutput(Run& run, const std::string& name, bool read, const std::string& bytes, bool isError) {
+  if (!read) {
     Report(run, kCannotOpen, name);
     return;
   }
@@ -93,13 +102,10 @@ void copyOutput(Run& run, const std::string& name, bool isError) {
   }
 }
 
-// A pass that failed without a word may have lost its messages to a full
-// temporary folder: a byte that cannot be written there says so.
+// A pass that failed without a word (its error file read and empty) may
+// have lost its messages to a full temporary folder: a byte that cannot be
+// written there says so.
 void reportLostMessages(Run& run, const std::string& errorFile) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExA(errorFile.c_str(), GetFileExInfoStandard, &data) || data.nFileSizeLow != 0 ||
-      data.nFileSizeHigh != 0)
-    return;
   std::string probe;
   HANDLE h = INVALID_HANDLE_VALUE;
   bool writable = false;
@@ -173,17 +179,21 @@ PassResult startPass(Run& run, const std::string& program, const std::vector<std
   CloseHandle(info.hProcess);
   CloseHandle(info.hThread);
 
+  // Read while the work files are held: once closed, another run's sweep of stale work files may take them.
+  std::string output, errors;
+  const bool outputRead = readOutput(names[1], output), errorsRead = readOutput(names[2], errors);
   bool closed = true;
   for (HANDLE& h : files) {
     if (!CloseHandle(h)) closed = false;
     h = INVALID_HANDLE_VALUE;
   }
+  if (g_filesClosedHook) g_filesClosedHook();
   if (!closed) {
     Report(run, kCannotExecute, ProgramText(program));
   } else {
-    copyOutput(run, names[1], false);
-    copyOutput(run, names[2], true);
-    if (!ended || code != 0) reportLostMessages(run, names[2]);
+    copyOutput(run, names[1], outputRead, output, false);
+    copyOutput(run, names[2], errorsRead, errors, true);
+    if ((!ended || code != 0) && errorsRead && errors.empty()) reportLostMessages(run, names[2]);
   }
   discard();
   if (int signal = ended ? signalOf(code) : 0) Report(run, kPassSignal, ProgramText(program), signalText(signal));
@@ -191,6 +201,8 @@ PassResult startPass(Run& run, const std::string& program, const std::vector<std
 }
 
 }  // namespace
+
+void SetPassFilesClosedHookForTests(void (*hook)()) { g_filesClosedHook = hook; }
 
 std::string ProgramText(const std::string& program) { return quoted(program); }
 

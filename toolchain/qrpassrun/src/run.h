@@ -261,6 +261,8 @@ struct PassResult {
 PassResult RunZPass(Run& run, Pass pass, const std::vector<std::string>& stepWords);
 PassResult RunGen(Run& run, const std::vector<std::string>& words);
 std::string ProgramText(const std::string& program);
+// Called after a pass's work files are closed, before their contents are used; for tests.
+void SetPassFilesClosedHookForTests(void (*hook)());
 std::string JoinFolder(const std::string& folder, const std::string& name);
 std::string MakeTempName(const std::string& folder, const std::string& prefix);
 // A new intermediate "<prefix>......" in the temporary folder: a companion of

@@ -6,6 +6,12 @@
 
 #include "driver_fixture.h"
 #include "qrpassrun/qrpassrun.h"
+#include "win/filesys.h"
+#include "win/kobject.h"
+
+namespace qrpassrun {
+void SetPassFilesClosedHookForTests(void (*hook)());
+}
 
 namespace fs = std::filesystem;
 
@@ -134,6 +140,32 @@ TEST_F(QrPassRunDriver, PassOutputIsCopiedOutputFirstAndWarningsCountUnderBe) {
   EXPECT_EQ(exec({"-c", "x.asm"}), 0);
   EXPECT_EQ(messages_, "out line\r\nx.asm 3: qrtrans-Warning-501 : something\r\nplain\r\n");
   EXPECT_EQ(exec({"-Be", "-c", "y.asm"}), 2);
+}
+
+// Another run's sweep of stale work files, the moment a pass's files are
+// closed: what the pass wrote still reaches the message file.
+std::string g_sweptFolder;
+void SweepAsAnotherRunWould() {
+  for (const char* prefix : {"STDO", "STDE"}) {
+    std::string made;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    if (zw::CreateWorkFile(g_sweptFolder, prefix, "", &made, &h)) {
+      CloseHandle(h);
+      DeleteFileA(made.c_str());
+    }
+  }
+}
+
+TEST_F(QrPassRunDriver, ASweepByAnotherRunAfterThePassEndsLosesNoneOfItsOutput) {
+  g_sweptFolder = tmp();
+  qrpassrun::SetPassFilesClosedHookForTests(SweepAsAnotherRunWould);
+  steer("qrtrans", "stdout", "out line\n");
+  steer("qrtrans", "stderr", "x.asm 3: qrtrans-Warning-501 : something\n");
+  const int code = exec({"-c", "x.asm"});
+  qrpassrun::SetPassFilesClosedHookForTests(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(messages_, "out line\r\nx.asm 3: qrtrans-Warning-501 : something\r\n");
+  EXPECT_TRUE(tmpFiles().empty());
 }
 
 TEST_F(QrPassRunDriver, FailedPassAbandonsItsFileAndTheLinkButNotLaterFiles) {
