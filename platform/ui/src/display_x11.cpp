@@ -901,7 +901,7 @@ void OnFocusIn(DisplayState& s, XFocusChangeEvent& e) {
       s.uiThread,
       [&] {
         if (managed && !IsWindowEnabled(h)) {
-          HWND popup = GetLastActivePopup(h);
+          HWND popup = GetLastActivePopup(GetAncestor(h, GA_ROOTOWNER));
           if (!popup || popup == h || !IsWindowEnabled(popup)) return;
           h = popup;
           focus = popup;

@@ -67,9 +67,15 @@ HWND SetActiveWindow(HWND hwnd) {
     q->active = hwnd;
     if (hwnd) {
       g_foreground = static_cast<std::uint32_t>(hwnd);
-      auto w = GetWnd(hwnd);
-      if (w && w->owner)
-        if (auto o = GetWnd(w->owner)) o->lastActivePopup = hwnd;
+      // The root of the owner chain keeps it: a dialog over a dialog is
+      // the main window's last active popup.
+      auto root = GetWnd(hwnd);
+      while (root && root->owner)
+        if (auto o = GetWnd(root->owner))
+          root = o;
+        else
+          break;
+      if (root) root->lastActivePopup = hwnd;
     } else if (g_foreground == static_cast<std::uint32_t>(old)) {
       g_foreground = 0;
     }

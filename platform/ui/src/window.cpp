@@ -722,7 +722,8 @@ HWND GetLastActivePopup(HWND hwnd) {
   std::lock_guard<std::recursive_mutex> lk(UiMutex());
   auto w = GetWndOrError(hwnd);
   if (!w) return HWND();
-  if (w->lastActivePopup && GetWnd(w->lastActivePopup)) return w->lastActivePopup;
+  // Only the root of an owner chain keeps one; an owned window answers itself.
+  if (!w->owner && w->lastActivePopup && GetWnd(w->lastActivePopup)) return w->lastActivePopup;
   return hwnd;
 }
 

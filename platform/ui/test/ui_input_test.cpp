@@ -122,6 +122,29 @@ TEST_F(UiInput, KeyStateAndCapture) {
   DestroyWindow(b);
 }
 
+// The last active popup is kept by the owner at the root of the chain: a
+// dialog opened over a dialog is the one a box for the main window goes
+// over; an owned window answers itself.
+TEST_F(UiInput, TheLastActivePopupIsTheRootOwnersWholeChain) {
+  zt::MessageRecorder rec;
+  HWND frame = rec.create("frame");
+  HWND events = rec.create("events", WS_POPUP | WS_CAPTION, frame);
+  HWND settings = rec.create("settings", WS_POPUP | WS_CAPTION, events);
+  EXPECT_EQ(GetLastActivePopup(frame), frame);
+  SetActiveWindow(frame);
+  SetActiveWindow(events);
+  EXPECT_EQ(GetLastActivePopup(frame), events);
+  SetActiveWindow(settings);
+  EXPECT_EQ(GetLastActivePopup(frame), settings);
+  EXPECT_EQ(GetLastActivePopup(events), events) << "an owned window";
+  SetActiveWindow(frame);
+  EXPECT_EQ(GetLastActivePopup(frame), frame) << "the root itself active last";
+  SetActiveWindow(settings);
+  DestroyWindow(settings);
+  EXPECT_TRUE(IsWindow(GetLastActivePopup(frame))) << "the popup gone";
+  DestroyWindow(events);
+  DestroyWindow(frame);
+}
 class UiMdi : public zt::SandboxTest {
  protected:
   // An MDI client in the frame whose children are listed in the window

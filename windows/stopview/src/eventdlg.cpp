@@ -351,6 +351,10 @@ BOOL CEventCommonDlg::OnInitDialog() {
 }
 
 void CEventCommonDlg::OnOK() {
+  // A refusal's box is up (the field's own check, run as OK was pressed,
+  // showed it before the click came): the box answers first; taking the
+  // focus here would bring the dialog over it.
+  if (m_refusing) return;
   // The field left for OK is checked first; a failed check keeps the
   // focus there and the dialog open.
   if (CWnd* ok = GetDlgItem(IDOK); ok && ::GetFocus() != ok->m_hWnd) {

@@ -215,6 +215,35 @@ TEST_F(EventDialogTest, OkFromAFieldThatFailsItsCheckSaysSoAndKeepsTheDialogOpen
   EXPECT_TRUE(focusAfter == data || IsChild(data, focusAfter)) << "the focus back on the field";
 }
 
+// An OK that comes while a refusal's box is up (the field's check showed
+// it before the click's release came) leaves the box the focus: no second
+// box, and the dialog does not take the focus back over the box.
+TEST_F(EventDialogTest, OkWhileTheRefusalIsShownLeavesTheBoxTheFocus) {
+  auto info = Info();
+  stopview::CEventSetDlg dialog(false);
+  dialog.m_event = info;
+  HWND dialogWindow = HWND(), focusInBox = HWND(1);
+  zui::ClearMessageBoxes();
+  zt::AnswerMessageBoxes({IDOK});
+  zui::SetMessageBoxHook([&](const zui::MessageBoxRecord&) {
+    SetFocus(HWND());  // the box holds it
+    zui::PressDialogButton(dialogWindow, IDOK);
+    focusInBox = GetFocus();
+  });
+  zt::ModalHookScope hook([&](HWND window) {
+    dialogWindow = window;
+    HWND data = GetDlgItem(window, 10119);
+    SetWindowTextA(data, "5");  // nothing evaluates it here
+    SetFocus(data);
+    zui::PressDialogButton(window, IDOK);
+    zui::PressDialogButton(window, IDCANCEL);
+  });
+  EXPECT_EQ(IDCANCEL, stopview::RunModal(dialog));
+  zui::SetMessageBoxHook(nullptr);
+  EXPECT_EQ(HWND(), focusInBox) << "the dialog took the focus from its box";
+  EXPECT_EQ(1u, zui::MessageBoxLog().size());
+}
+
 TEST_F(EventDialogTest, ConnectMaxRefusesTooManyMembers) {
   events_->configInts["Event/ConnectMax"] = 4;
   events_->configInts["Event/Connect"] = 1;
