@@ -29,6 +29,15 @@ inline const Window* SettingsWizardIn(const Tree& t) {
   return nullptr;
 }
 
+// The new project made, built and in debug mode on the simulator: stopped,
+// the current-PC window shown.
+inline bool StoppedInDebugMode(const Tree& t) {
+  if (!PaneShows(t, "STOP")) return false;
+  for (const Window& w : t.windows)
+    if (w.visible && !w.topLevel() && w.text.rfind("CurrentPC", 0) == 0) return true;
+  return false;
+}
+
 class NewProjectDebugTest : public NewProjectTest {
  protected:
   NewProjectDebugTest() { registerServers = true; }
@@ -111,6 +120,17 @@ class NewProjectDebugTest : public NewProjectTest {
   void GoThroughTheSettingsWizard() {
     key("F5");
     WalkTheSettingsWizardOnTheSimulator();
+  }
+  // The project built, Debug Mode through the wizard, the program written
+  // and stopped at its start with the current-PC window shown.
+  void EnterSession() {
+    std::string last;
+    ASSERT_TRUE(build("Debug", &last)) << last;
+    ASSERT_TRUE(menu("Debug>Debug Mode"));
+    WalkTheSettingsWizardOnTheSimulator();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitAnsweringTheBuilder(StoppedInDebugMode, "the program written and stopped"))
+        << tree().describe() << output();
   }
   // The Debugger tab of the workspace window with the timer folder under
   // the active profile's item open: each folder opened by one click on its
@@ -203,14 +223,5 @@ class NewProjectDebugTest : public NewProjectTest {
     return waitUntil([&](const Tree& t) { return !AnswerNoToTheBuilder(t) && done(t); }, what);
   }
 };
-
-// The new project made, built and in debug mode on the simulator: stopped,
-// the current-PC window shown.
-inline bool StoppedInDebugMode(const Tree& t) {
-  if (!PaneShows(t, "STOP")) return false;
-  for (const Window& w : t.windows)
-    if (w.visible && !w.topLevel() && w.text.rfind("CurrentPC", 0) == 0) return true;
-  return false;
-}
 
 }  // namespace gui

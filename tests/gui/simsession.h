@@ -677,27 +677,11 @@ class SimulatorSessionTest : public NewProjectDebugTest {
   static constexpr int kCountLine = 14;
   static constexpr int kReturnLine = 15;
 
-  // The new project, built, in a session (below).
+  // The new project, built, in a session (see EnterSession).
   void StartSession() {
     NewProject();
     if (HasFatalFailure()) return;
     EnterSession();
-  }
-  // The project built, Debug Mode through the wizard, the program written
-  // and stopped at its start with the current-PC window shown.
-  void EnterSession() {
-    std::string last;
-    ASSERT_TRUE(build("Debug", &last)) << last;
-    ASSERT_TRUE(menu("Debug>Debug Mode"));
-    WalkTheSettingsWizardOnTheSimulator();
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          AnswerNoToTheBuilder(t);
-          return StoppedInDebugMode(t);
-        },
-        "the program written and stopped"))
-        << tree().describe() << output();
   }
 };
 

@@ -94,19 +94,9 @@ class GuiToolBridge : public gui::NewProjectDebugTest {
 
 TEST_F(GuiToolBridge, AToolConnectsAsksForInformationAndIsDisconnectedWhenDebugModeEnds) {
   NewProject();
-  std::string last;
-  ASSERT_TRUE(build("Debug", &last));
   // Debug Mode as a person enters it: through the settings wizard.
-  ASSERT_TRUE(menu("Debug>Debug Mode"));
-  WalkTheSettingsWizardOnTheSimulator();
+  EnterSession();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        AnswerNoToTheBuilder(t);
-        return gui::StoppedInDebugMode(t);
-      },
-      "the program written and stopped"))
-      << output();
   key("F5");
   ASSERT_TRUE(waitItem("editline", "I-117-0001:Hello from Hello!")) << output();
   ASSERT_TRUE(waitUntil(
