@@ -1125,6 +1125,11 @@ class VornStepper final : public IStepper, public StoreObserver {
     bool fails;             // as Form's
     QuickHandler recorder;  // the handler's recording form (see Form)
   };
+  template <int Mnemonic, int Dst, int Src, int Size>
+  static constexpr PairForm Two() {
+    return {&QuickTwo<Mnemonic, Dst, Src, Size>, Dst >= QuickOperand::kAbs || Src >= QuickOperand::kAbs,
+            &QuickTwo<Mnemonic, Dst, Src, Size, true>};
+  }
   static constexpr int kPairForms = 26;
   // The forms that run in pairs: those compiled code runs most often one
   // after another.
@@ -1157,11 +1162,6 @@ class VornStepper final : public IStepper, public StoreObserver {
              {&QuickPushReg<2>, true, &QuickPushReg<2, true>},
              {&QuickPushReg<4>, true, &QuickPushReg<4, true>},
              {&QuickPushValue<kInd, 2>, true, &QuickPushValue<kInd, 2, true>}}};
-  }
-  template <int Mnemonic, int Dst, int Src, int Size>
-  static constexpr PairForm Two() {
-    return {&QuickTwo<Mnemonic, Dst, Src, Size>, Dst >= QuickOperand::kAbs || Src >= QuickOperand::kAbs,
-            &QuickTwo<Mnemonic, Dst, Src, Size, true>};
   }
   // The row of a form of PairForms (1-kPairForms), 0 none.
   static int PairRowOf(const QuickForm& form) {
