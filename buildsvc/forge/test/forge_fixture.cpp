@@ -50,6 +50,9 @@ struct Recorder {
     c.program = m->programName;
     if (m->echoText) c.echo = m->echoText;
     t.calls_.push_back(c);
+    if (!t.scribble_.empty())
+      for (const char* f : {m->outputFile, m->messageFile, m->errorFile})
+        if (f && *f) std::ofstream(zw::ToNative(f), std::ios::binary | std::ios::app) << t.scribble_;
     auto it = t.answers_.find(m->status);
     if (it != t.answers_.end() && !it->second.empty()) {
       int answer = it->second.front();

@@ -55,6 +55,7 @@ class ForgeTest : public zt::SandboxTest {
   std::vector<Call> calls_;
   std::vector<DumpRecord> dumps_;
   std::map<int, std::vector<int>> answers_;  // status -> answers in turn (last repeats)
+  std::string scribble_;                     // appended to each capture file by every call, when set
 };
 
 }  // namespace forgetest

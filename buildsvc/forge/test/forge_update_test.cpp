@@ -372,6 +372,22 @@ TEST_F(ForgeUpdateTest, CapturesEmptiedInPlaceHoldWhatNewFilesWould) {
     }
 }
 
+// Each call finds the captures holding only what was written since the
+// last one, also when the callback itself wrote to them.
+TEST_F(ForgeUpdateTest, WhatTheCallbackWritesToTheCapturesIsGoneAtTheNextCall) {
+  InstallTools({"tool"});
+  Write("mk.mak", "all :\n\ttool --quiet\n\techo two\n");
+  scribble_ = "#";
+  EXPECT_EQ(Run("-f mk.mak"), 0);
+  scribble_.clear();
+  ASSERT_GE(calls_.size(), 3u);
+  for (const forgetest::Call& c : calls_) {
+    EXPECT_EQ(c.a.find('#'), std::string::npos) << c.status << " [" << c.a << "]";
+    EXPECT_EQ(c.b.find('#'), std::string::npos) << c.status << " [" << c.b << "]";
+    EXPECT_EQ(c.c.find('#'), std::string::npos) << c.status << " [" << c.c << "]";
+  }
+}
+
 TEST_F(ForgeUpdateTest, HalfWrittenTargetsAreDeleted) {
   InstallTools({"tool"});
   Write("in.txt", "");

@@ -4,6 +4,7 @@
 #include "win/textfile.h"
 
 #include "win/threaddir.h"
+#include "livelisting.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -83,53 +84,36 @@ bool exists(const std::string& p) {
   return lstat(p.c_str(), &st) == 0;
 }
 
-// A name with its single-byte letters in lower case: names that compare
-// equal without case have the same key.
-std::string noCaseKey(std::string_view name) {
-  const UINT cp = ActiveCodePage();
-  std::string key(name);
-  for (std::size_t i = 0; i < key.size();) {
-    const std::size_t n = CharLengthAt(key, i, cp);
-    if (n <= 1 && key[i] >= 'A' && key[i] <= 'Z') key[i] = static_cast<char>(key[i] - 'A' + 'a');
-    i += n ? n : 1;
-  }
-  return key;
-}
-
 // The folder listings the walks read while a PathWalkCache lives on the
 // thread: folder -> key -> its names with that key, in the folder's order.
 using Listing = std::unordered_map<std::string, std::vector<std::string>>;
 thread_local std::unordered_map<std::string, Listing>* t_listings = nullptr;
 
 // The name in dir equal to `name` but for case (the first the folder
-// gives), "" when there is none.
-std::string findNoCase(const std::string& dir, const std::string& name) {
+// gives), "" when there is none; `dirStat` is dir's when the caller has it.
+std::string findNoCase(const std::string& dir, const std::string& name, const struct stat* dirStat = nullptr) {
   if (t_listings) {
     auto it = t_listings->find(dir);
     if (it == t_listings->end()) {
       Listing listing;
       if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) listing[noCaseKey(e->d_name)].emplace_back(e->d_name);
+        while (dirent* e = readdir(d)) listing[NoCaseKey(e->d_name)].emplace_back(e->d_name);
         closedir(d);
       }
       it = t_listings->emplace(dir, std::move(listing)).first;
     }
-    auto names = it->second.find(noCaseKey(name));
+    auto names = it->second.find(NoCaseKey(name));
     if (names != it->second.end())
       for (const std::string& n : names->second)
         if (PathEqualNoCase(n, name)) return n;
     return {};
   }
-  std::string found;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (PathEqualNoCase(e->d_name, name)) {
-        found = e->d_name;
-        break;
-      }
-    closedir(d);
+  struct stat st;
+  if (!dirStat) {
+    if (::stat(dir.c_str(), &st) != 0) return {};
+    dirStat = &st;
   }
-  return found;
+  return LiveFindNoCase(dir, *dirStat, name);
 }
 
 std::string joinUnder(const std::string& dir, const std::vector<std::string>& comps) {
@@ -150,6 +134,16 @@ std::string resolveUnder(std::string dir, const std::vector<std::string>& comps,
   if (!exactMissing) {
     std::string exact = joinUnder(dir, comps);
     if (exists(exact)) return exact;
+  }
+  // Where the folder of the last component exists as written, every
+  // component before it would be kept as it is: only the last is looked for.
+  {
+    const std::string parent = joinUnder(dir, std::vector<std::string>(comps.begin(), comps.end() - 1));
+    struct stat st;
+    if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      const std::string found = findNoCase(parent, comps.back(), &st);
+      return (parent == "/" ? "/" : parent + "/") + (found.empty() ? comps.back() : found);
+    }
   }
   bool missing = false;
   for (const auto& c : comps) {
