@@ -317,24 +317,18 @@ bool ReopenCapture(Run& run, int which, bool append) {
 
 int Status(Run& run, int status, int otherwise) {
   if (!run.msg) return otherwise;
-  bool empty[3];
-  for (int i = 0; i < 3; ++i) {
-    DWORD high = 0;
-    empty[i] = run.capture[i] && GetFileSize(run.capture[i], &high) == 0 && high == 0;
-  }
   closeCaptures(run);
   run.msg->status = status;
   int answer = run.callback(run.msg);
   for (int i = 0; i < 3; ++i) {
     // Emptied where it is: a file made anew after its deletion costs a
-    // look for its name in the folder.  One that was empty is truncated
-    // only if the callback wrote to it.
+    // look for its name in the folder, and one already empty is left so.
     if (g_emptyInPlace) {
-      HANDLE h = CreateFileA(run.capturePath[i].c_str(), GENERIC_WRITE, 0, &g_inherit,
-                             empty[i] ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      HANDLE h = CreateFileA(run.capturePath[i].c_str(), GENERIC_WRITE, 0, &g_inherit, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
       if (h == INVALID_HANDLE_VALUE) continue;
       DWORD high = 0;
-      if (empty[i] && (GetFileSize(h, &high) != 0 || high != 0)) SetEndOfFile(h);
+      if (GetFileSize(h, &high) != 0 || high != 0) SetEndOfFile(h);
       run.capture[i] = h;
       continue;
     }
