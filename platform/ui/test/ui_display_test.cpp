@@ -7,11 +7,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gdi/raster.h"
+#include "testkit/openbox.h"
 #include "testkit/wait.h"
 #include "testkit/xvfb.h"
 #include "ui/controls.h"
@@ -494,6 +496,240 @@ TEST(UiDisplay, ADragMadeWhileTheProgramIsBusyArrivesWholeAndInOrder) {
   UnregisterClassA("DragTestFrame", HINSTANCE());
   zgdi::SetRasterEnabled(false);
   zui::ResetKeyState();
+}
+
+// The child of the root that holds an X window (a manager's frame, else itself).
+Window OutermostOf(Display* peer, Window w) {
+  for (;;) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(peer, w, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    if (parent == root || !parent) return w;
+    w = parent;
+  }
+}
+
+// Whether the first X window lies above the second on the screen.
+bool StackedAbove(Display* peer, Window upper, Window lower) {
+  const Window a = OutermostOf(peer, upper), b = OutermostOf(peer, lower);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(peer, DefaultRootWindow(peer), &root, &parent, &children, &n)) return false;
+  int at = -1, bt = -1;
+  for (unsigned int i = 0; i < n; ++i) {  // bottom first
+    if (children[i] == a) at = static_cast<int>(i);
+    if (children[i] == b) bt = static_cast<int>(i);
+  }
+  if (children) XFree(children);
+  return at >= 0 && bt >= 0 && at > bt;
+}
+
+Window XFocusOf(Display* peer) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(peer, &focus, &revert);
+  return focus;
+}
+
+// Whether a window manager manages the screen: the root names its check
+// window, which names itself, and the manager has said the work area.
+bool ManagerRuns(Display* peer) {
+  const auto named = Property32(peer, DefaultRootWindow(peer), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  if (named.empty()) return false;
+  std::vector<unsigned long> self;
+  {
+    const zt::IgnoredXErrors quiet(peer);
+    self = Property32(peer, named[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+  }
+  return !self.empty() && self[0] == named[0] &&
+         !Property32(peer, DefaultRootWindow(peer), "_NET_WORKAREA", XA_CARDINAL).empty();
+}
+
+// Returns once the manager has taken every request sent to it before: it
+// answers a frame-extents request of a window of the test's own.
+bool ManagerCaughtUp(Display* peer) {
+  const Window probe = XCreateSimpleWindow(peer, DefaultRootWindow(peer), 0, 0, 10, 10, 0, 0, 0);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = probe;
+  e.xclient.message_type = XInternAtom(peer, "_NET_REQUEST_FRAME_EXTENTS", False);
+  e.xclient.format = 32;
+  XSendEvent(peer, DefaultRootWindow(peer), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  const bool answered =
+      zt::WaitUntil([&] { return !Property32(peer, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty(); });
+  XDestroyWindow(peer, probe);
+  XSync(peer, False);
+  return answered;
+}
+
+// The display on a server that openbox manages, with the test's own
+// connection as a peer (skipped where openbox is not installed).
+class UiDisplayUnderOpenbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server_.ok()) << "Xvfb did not start";
+    peer = XOpenDisplay(server_.name().c_str());
+    ASSERT_NE(peer, nullptr);
+    manager = std::make_unique<zt::Openbox>(server_.name());
+    if (!manager->ok()) GTEST_SKIP() << "no openbox";
+    ASSERT_TRUE(zt::WaitUntil([&] { return ManagerRuns(peer); })) << "openbox did not manage the screen";
+    std::string error;
+    ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server_.name().c_str(), &error)) << error;
+  }
+  void TearDown() override {
+    zui::StopDisplay();
+    manager.reset();
+    if (peer) XCloseDisplay(peer);
+    zgdi::SetRasterEnabled(false);
+    zui::ResetKeyState();
+  }
+  bool viewable(HWND h) {
+    XWindowAttributes a{};
+    const Window xwin = zui::DisplayWindowOf(h);
+    return xwin && XGetWindowAttributes(peer, xwin, &a) && a.map_state == IsViewable;
+  }
+  static bool allShown() {
+    unsigned long long changes = 0, shown = 0;
+    return zui::DisplayProgress(&changes, &shown) && shown >= changes;
+  }
+
+  zt::Xvfb server_{1024, 700};
+  Display* peer = nullptr;
+  std::unique_ptr<zt::Openbox> manager;
+};
+
+// Windows shown in one go (a dialog and a box over the frame) reach the X
+// server bottom first, so that a manager, which focuses each window it
+// maps, leaves the focus with the top one; they lie as the program stacks
+// them.
+TEST(UiDisplay, WindowsShownInOneGoAreMappedBottomFirstAndStackedAsTheProgramStacksThem) {
+  zt::Xvfb server(1024, 700);
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  Display* peer = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(peer, nullptr);
+  XSelectInput(peer, DefaultRootWindow(peer), SubstructureNotifyMask);
+  XSync(peer, False);
+  HWND frame = TestFrame("OneGoFrame", DefWindowProcA, "Frame", WS_OVERLAPPEDWINDOW, 700, 500);
+  ASSERT_TRUE(frame);
+  const DWORD popup = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  HWND dialog =
+      CreateWindowExA(0, "OneGoFrame", "Dialog", popup, 250, 200, 300, 100, frame, HMENU(), HINSTANCE(), nullptr);
+  HWND box = CreateWindowExA(0, "OneGoFrame", "Box", popup, 150, 190, 500, 120, HWND(), HMENU(), HINSTANCE(), nullptr);
+  ASSERT_TRUE(dialog && box);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  ASSERT_TRUE(PumpUntil(
+      [&] { return zui::DisplayWindowOf(frame) && zui::DisplayWindowOf(dialog) && zui::DisplayWindowOf(box); }));
+  const Window xframe = zui::DisplayWindowOf(frame), xdialog = zui::DisplayWindowOf(dialog),
+               xbox = zui::DisplayWindowOf(box);
+  std::vector<Window> mapped;
+  ASSERT_TRUE(zt::WaitUntil([&] {
+    XSync(peer, False);
+    while (XPending(peer)) {
+      XEvent e;
+      XNextEvent(peer, &e);
+      if (e.type == MapNotify && (e.xmap.window == xframe || e.xmap.window == xdialog || e.xmap.window == xbox))
+        mapped.push_back(e.xmap.window);
+    }
+    return mapped.size() >= 3;
+  }));
+  EXPECT_EQ((std::vector<Window>{xframe, xdialog, xbox}), mapped);
+  EXPECT_TRUE(StackedAbove(peer, xbox, xdialog));
+  EXPECT_TRUE(StackedAbove(peer, xdialog, xframe));
+  XCloseDisplay(peer);
+  zui::StopDisplay();
+  DestroyWindow(box);
+  DestroyWindow(dialog);
+  DestroyWindow(frame);
+  UnregisterClassA("OneGoFrame", HINSTANCE());
+  zgdi::SetRasterEnabled(false);
+}
+
+// Under a manager a new window is on the screen once the manager has mapped
+// it: until then, what the display sent with it does not count as shown (a
+// screenshot or a click made then would miss it).
+TEST_F(UiDisplayUnderOpenbox, ANewWindowCountsAsShownOnceTheManagerHasMappedIt) {
+  HWND frame = TestFrame("MappedTestFrame", DefWindowProcA, "Frame", WS_OVERLAPPEDWINDOW, 400, 300);
+  ASSERT_TRUE(frame);
+  ASSERT_TRUE(PumpUntil([&] { return allShown() && viewable(frame); }));
+
+  manager->hold(true);
+  HWND box = CreateWindowExA(0, "MappedTestFrame", "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 80, frame,
+                             HMENU(), HINSTANCE(), nullptr);
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(PumpUntil([&] { return zui::DisplayWindowOf(box) != 0; }));
+  zui::PumpUntilIdle();
+  EXPECT_FALSE(viewable(box));
+  EXPECT_FALSE(allShown()) << "shown before the manager mapped it";
+  manager->hold(false);
+  EXPECT_TRUE(PumpUntil(allShown));
+  EXPECT_TRUE(viewable(box));
+
+  DestroyWindow(box);
+  DestroyWindow(frame);
+  UnregisterClassA("MappedTestFrame", HINSTANCE());
+}
+
+// A modal dialog over the disabled frame, and an unowned box shown with it
+// (a worker's error raised while the dialog's job runs): under a window
+// manager the box, the active window, is on top and holds the focus, as on
+// a bare server; a focus the manager hands round later (to the pointer's
+// window, the disabled frame) does not bring the dialog over it, and the
+// dialog's updates leave it below.
+TEST_F(UiDisplayUnderOpenbox, ABoxShownOverAnotherDialogStaysOnTopWithTheFocus) {
+  Seen().clear();
+  HWND frame = TestFrame("StackTestFrame", RecordingProc, "Frame", WS_OVERLAPPEDWINDOW, 700, 500);
+  ASSERT_TRUE(frame);
+  Window xframe = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    xframe = zui::DisplayWindowOf(frame);
+    return xframe && XFocusOf(peer) == xframe && GetActiveWindow() == frame;
+  })) << "the frame never had the manager's focus: "
+      << XFocusOf(peer) << " for " << xframe << ", active " << static_cast<std::uint32_t>(GetActiveWindow());
+
+  // Made in one go, as the display takes them: the dialog, then the box.
+  EnableWindow(frame, FALSE);
+  const DWORD popup = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+  HWND dialog = CreateWindowExA(WS_EX_DLGMODALFRAME, "StackTestFrame", "Writing", popup, 250, 200, 300, 100, frame,
+                                HMENU(), HINSTANCE(), nullptr);
+  HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME, "StackTestFrame", "Box", popup, 150, 190, 500, 120, HWND(), HMENU(),
+                             HINSTANCE(), nullptr);
+  ASSERT_TRUE(dialog && box);
+  ASSERT_EQ(box, GetActiveWindow());
+  Window xdialog = 0, xbox = 0;
+  const auto boxOnTopWithFocus = [&] {
+    xdialog = zui::DisplayWindowOf(dialog);
+    xbox = zui::DisplayWindowOf(box);
+    return xdialog && xbox && XFocusOf(peer) == xbox && GetActiveWindow() == box && StackedAbove(peer, xbox, xdialog);
+  };
+  EXPECT_TRUE(PumpUntil(boxOnTopWithFocus)) << "focus " << XFocusOf(peer) << " (box " << xbox << ", dialog " << xdialog
+                                            << "), active " << static_cast<std::uint32_t>(GetActiveWindow());
+
+  // The focus goes to the pointer's window (the disabled frame, outside both)
+  // and the manager gives it back.
+  XWarpPointer(peer, None, DefaultRootWindow(peer), 0, 0, 0, 0, 120, 500);
+  XSetInputFocus(peer, PointerRoot, RevertToPointerRoot, CurrentTime);
+  zt::SendCloseRequest(peer, xbox);
+  XSync(peer, False);
+  // The display has taken the focus change once it passes the close on.
+  ASSERT_TRUE(PumpUntil([] { return Saw(WM_SYSCOMMAND, SC_CLOSE); }));
+  ASSERT_TRUE(ManagerCaughtUp(peer));
+  EXPECT_TRUE(PumpUntil(boxOnTopWithFocus)) << "focus " << XFocusOf(peer) << " (box " << xbox << ", dialog " << xdialog
+                                            << "), active " << static_cast<std::uint32_t>(GetActiveWindow());
+
+  // The dialog's progress: retitled and drawn again, it stays below.
+  SetWindowTextA(dialog, "Writing 50%");
+  InvalidateRect(dialog, nullptr, TRUE);
+  ASSERT_TRUE(PumpUntil(allShown));
+  ASSERT_TRUE(ManagerCaughtUp(peer));
+  EXPECT_TRUE(StackedAbove(peer, xbox, xdialog));
+  EXPECT_EQ(xbox, XFocusOf(peer));
+
+  DestroyWindow(box);
+  DestroyWindow(dialog);
+  DestroyWindow(frame);
+  UnregisterClassA("StackTestFrame", HINSTANCE());
 }
 
 }  // namespace
