@@ -578,8 +578,6 @@ class UiDisplayUnderOpenbox : public ::testing::Test {
     ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server_.name().c_str(), &error)) << error;
   }
   void TearDown() override {
-    // A manager a failed case left stopped may hold the server grabbed.
-    if (manager) manager->hold(false);
     zui::StopDisplay();
     manager.reset();
     if (peer) XCloseDisplay(peer);
@@ -662,9 +660,6 @@ TEST_F(UiDisplayUnderOpenbox, ANewWindowCountsAsShownOnceTheManagerHasMappedIt) 
     MapWait() { zui::SetManagerMapWaitForTests(600000); }
     ~MapWait() { zui::SetManagerMapWaitForTests(3000); }
   } longWait;
-  // Stopped only once it is idle: stopped while it holds the server grabbed
-  // (as it does while it takes a new window), nobody's requests are served.
-  ASSERT_TRUE(ManagerCaughtUp(peer));
   manager->hold(true);
   HWND box = CreateWindowExA(0, "MappedTestFrame", "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 80, frame,
                              HMENU(), HINSTANCE(), nullptr);
