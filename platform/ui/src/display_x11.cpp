@@ -416,14 +416,14 @@ void ForgetXWindow(DisplayState& s, std::uint32_t key, Shown& w) {
 
 // How long a manager may take to map a new window before the changes
 // count as shown all the same (one that keeps it iconic never maps it).
-std::atomic<int> g_mapWaitMs{3000};
+constexpr auto kMapWait = std::chrono::seconds(3);
 
 // The changes sent count as shown once the manager has mapped every new
 // window it was asked to (a window it has yet to map is not on the screen).
 void PublishShown(DisplayState& s) {
   const auto now = std::chrono::steady_clock::now();
   for (auto& [key, w] : s.shown) {
-    if (!s.managed || now - w.askedToMap > std::chrono::milliseconds(g_mapWaitMs.load())) w.awaitingMap = false;
+    if (!s.managed || now - w.askedToMap > kMapWait) w.awaitingMap = false;
     if (w.awaitingMap) return;
   }
   g_shown.store(s.synced);
@@ -1475,8 +1475,6 @@ int DisplayCursorShapeOf(HWND hwnd) {
   auto it = s->cursorOf.find(static_cast<std::uint32_t>(hwnd));
   return it == s->cursorOf.end() ? -1 : it->second - 1;
 }
-
-void SetManagerMapWaitForTests(int milliseconds) { g_mapWaitMs = milliseconds; }
 
 unsigned long DisplayWindowOf(HWND hwnd) {
   DisplayState* s = State();

@@ -654,12 +654,6 @@ TEST_F(UiDisplayUnderOpenbox, ANewWindowCountsAsShownOnceTheManagerHasMappedIt) 
   ASSERT_TRUE(frame);
   ASSERT_TRUE(PumpUntil([&] { return allShown() && viewable(frame); }));
 
-  // However long the machine takes meanwhile, the held manager's window
-  // is waited for.
-  struct MapWait {
-    MapWait() { zui::SetManagerMapWaitForTests(600000); }
-    ~MapWait() { zui::SetManagerMapWaitForTests(3000); }
-  } longWait;
   manager->hold(true);
   HWND box = CreateWindowExA(0, "MappedTestFrame", "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 200, 80, frame,
                              HMENU(), HINSTANCE(), nullptr);

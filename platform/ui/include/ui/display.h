@@ -55,9 +55,6 @@ BOOL PostKeyInputToFocus(DWORD thread, UINT msg, WPARAM vk, LPARAM lParam, const
 // SetInteractiveMenus(true) (tests feed the keys and clicks through the
 // queue); otherwise nothing is chosen.
 void SetInteractiveMenus(bool on);
-// For tests: how long a window manager may take to map a new window before
-// the display counts its changes as shown all the same (3000 ms).
-void SetManagerMapWaitForTests(int milliseconds);
 // The IDC_* number of a standard cursor (0 for any other cursor).
 ULONG_PTR StandardCursorId(HCURSOR cursor);
 
