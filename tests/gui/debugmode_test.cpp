@@ -87,20 +87,9 @@ TEST_F(GuiDebug, AFailedLoadShowsItsMessageAndTheIdeGoesOn) {
       "the load's message over the progress dialog"))
       << output();
   EXPECT_NE(std::string::npos, text.find("The target memory cannot be written: 0x00fe0000 - ")) << text;
+  shot("load-failed");
   const auto box = waitWindow(Match().withText("Zelt").ofClass("#32770").topLevel());
   ASSERT_TRUE(box);
-  // The box has the focus and lies over the dialog, on the X server too (a
-  // window manager's stacking).
-  const auto progress = waitWindow(Match().withText("Writing to Target").ofClass("#32770").topLevel());
-  ASSERT_TRUE(progress);
-  EXPECT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* active = t.active();
-        return active && active->hwnd == box->hwnd && xView(*box).stacking > xView(*progress).stacking;
-      },
-      "the box active over the progress dialog"))
-      << tree().describe();
-  shot("load-failed");
   const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*box));
   ASSERT_TRUE(ok);
   click(*ok);

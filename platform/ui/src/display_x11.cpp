@@ -67,10 +67,6 @@ struct Shown {
   // pending): until it leaves that state the manager is not told it again.
   int layerWas = -1;
   bool managerMoved = false;  // the manager changed its geometry: to follow
-  // New and asked of the manager, which has yet to map it: it is not on
-  // the screen, so the changes sent with it are not shown yet.
-  bool awaitingMap = false;
-  std::chrono::steady_clock::time_point askedToMap;
   // The picture on the server, the window's background: the server shows it
   // at once where the window is mapped or uncovered.
   Pixmap picture = 0;
@@ -91,7 +87,6 @@ struct DisplayState {
   Atom netWmType = 0, netTypeNormal = 0, netTypeDialog = 0, netTypeUtility = 0;
   Atom netWmPid = 0, netWmIcon = 0, netWorkArea = 0, netWmCheck = 0, netActive = 0, motifHints = 0;
   bool managed = false;                  // a window manager runs on the screen
-  unsigned long long synced = 0;         // the changes the server has been sent
   std::map<std::uint32_t, Shown> shown;  // by HWND; display thread only
   std::mutex mutex;                      // guards xwinOf
   std::map<std::uint32_t, unsigned long> xwinOf;
@@ -414,27 +409,6 @@ void ForgetXWindow(DisplayState& s, std::uint32_t key, Shown& w) {
   s.cursorOf.erase(key);  // a later X window of it starts with none given
 }
 
-// How long a manager may take to map a new window before the changes
-// count as shown all the same (one that keeps it iconic never maps it).
-constexpr auto kMapWait = std::chrono::seconds(3);
-
-// The changes sent count as shown once the manager has mapped every new
-// window it was asked to (a window it has yet to map is not on the screen).
-void PublishShown(DisplayState& s) {
-  const auto now = std::chrono::steady_clock::now();
-  for (auto& [key, w] : s.shown) {
-    if (!s.managed || now - w.askedToMap > kMapWait) w.awaitingMap = false;
-    if (w.awaitingMap) return;
-  }
-  g_shown.store(s.synced);
-}
-
-bool AwaitingMap(const DisplayState& s) {
-  for (const auto& [key, w] : s.shown)
-    if (w.awaitingMap) return true;
-  return false;
-}
-
 void Sync(DisplayState& s) {
   unsigned long long seen = 0;
   std::vector<Frame> frames = Collect(s, true, &seen);
@@ -477,8 +451,6 @@ void Sync(DisplayState& s) {
       w.wmStateAsked = false;
       w.layerWas = -1;
       if (!w.popup) SetManagerHints(s, w, f);
-      w.awaitingMap = s.managed && !w.popup && f.state != kMinimized;
-      w.askedToMap = std::chrono::steady_clock::now();
       made.emplace_back(key, w.xwin);
     }
     // Minimised, maximised or restored by the program: the manager is told
@@ -532,10 +504,8 @@ void Sync(DisplayState& s) {
     else
       XDeleteProperty(s.dpy, w.xwin, XA_WM_TRANSIENT_FOR);
   }
-  // Mapped once its picture is its background: never shown blank.  Bottom
-  // first: a manager focuses each window it maps, and the top one is to
-  // end with the focus.
-  for (auto it = made.rbegin(); it != made.rend(); ++it) XMapWindow(s.dpy, it->second);
+  // Mapped once its picture is its background: never shown blank.
+  for (const auto& [key, xwin] : made) XMapWindow(s.dpy, xwin);
   for (auto it = s.shown.begin(); it != s.shown.end();) {
     if (alive.count(it->first)) {
       ++it;
@@ -552,8 +522,7 @@ void Sync(DisplayState& s) {
   // Once the server has taken it all, the changes count as shown and the
   // new X windows are there for others to use.
   XSync(s.dpy, False);
-  s.synced = seen;
-  PublishShown(s);
+  g_shown.store(seen);
   std::lock_guard<std::mutex> lk(s.mutex);
   for (const auto& [key, xwin] : made) s.xwinOf[key] = xwin;
 }
@@ -915,14 +884,6 @@ bool OnWmState(DisplayState& s, Shown& w) {
 void OnFocusIn(DisplayState& s, XFocusChangeEvent& e) {
   Shown* w = ShownOf(s, e.window);
   if (!w) return;
-  // Only a focus the window holds now counts: one the manager has moved on
-  // from, or the pointer root's (the pointer's window told of it), leaves
-  // the active window as it is; handed round to a disabled window's popup,
-  // it would raise that popup over the box a person is to answer.
-  Window holder = 0;
-  int revert = 0;
-  XGetInputFocus(s.dpy, &holder, &revert);
-  if (holder != e.window) return;
   HWND h = w->hwnd;
   const bool managed = s.managed;
   if (managed) {
@@ -972,7 +933,6 @@ void OnRootProperty(DisplayState& s, XPropertyEvent& e) {
   if (e.atom == s.netWmCheck) {
     s.managed = ManagerRuns(s);
     detail::SetScreenManaged(s.managed);
-    PublishShown(s);  // one that ended maps nothing more
   } else if (e.atom == s.netWorkArea) {
     UseXScreen(s.dpy);
     CallOnThread(
@@ -1169,12 +1129,6 @@ void Handle(DisplayState& s, XEvent& e) {
     case FocusIn:
       OnFocusIn(s, e.xfocus);
       break;
-    case MapNotify:
-      if (Shown* w = ShownOf(s, e.xmap.window); w && w->awaitingMap) {
-        w->awaitingMap = false;
-        PublishShown(s);
-      }
-      break;
     case ClientMessage:
       if (static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete) {
         // A disabled window (the owner of a modal dialog) is not closed, as its close button would not be.
@@ -1242,7 +1196,7 @@ void Loop(DisplayState* s) {
     }
     ShowWantedCursors(*s);
     ClipboardWork(*s);
-    const bool dirty = g_changes.load() != s->synced;
+    const bool dirty = g_changes.load() != g_shown.load();
     if (!s->stop && dirty && Clock::now() - lastSync >= kGap && HasQueue(s->uiThread)) {
       lastSync = Clock::now();
       Sync(*s);
@@ -1251,7 +1205,7 @@ void Loop(DisplayState* s) {
     // Blocks on the X connection and the wake-up; a time-out only while
     // something waits its turn (a change to show, a clipboard read).
     int timeout = -1;
-    if (g_changes.load() != s->synced) {
+    if (g_changes.load() != g_shown.load()) {
       const auto due = lastSync + kGap - Clock::now();
       timeout = static_cast<int>(std::max<long long>(0, std::chrono::ceil<std::chrono::milliseconds>(due).count()));
       if (!HasQueue(s->uiThread)) timeout = std::max(timeout, 50);
@@ -1262,10 +1216,6 @@ void Loop(DisplayState* s) {
       reading = s->readWanted || s->readStarted;
     }
     if (reading) timeout = timeout < 0 ? 100 : std::min(timeout, 100);
-    if (AwaitingMap(*s)) {
-      PublishShown(*s);
-      timeout = timeout < 0 ? 100 : std::min(timeout, 100);
-    }
     if (!XPending(s->dpy)) {
       pollfd p[2] = {{fd, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
       poll(p, 2, timeout);

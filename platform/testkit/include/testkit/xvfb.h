@@ -5,6 +5,8 @@
 #pragma once
 
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,8 +15,6 @@
 #include <cstdio>
 #include <string>
 #include <thread>
-
-#include "testkit/tiedchild.h"
 
 namespace zt {
 
@@ -29,9 +29,28 @@ class Xvfb {
       if (stat(lock.c_str(), &st) == 0 || stat(socket.c_str(), &st) == 0) continue;
       std::string display = ":" + std::to_string(n);
       const char* argv[] = {"Xvfb", display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-      // The usual places first: a test may have changed PATH.
-      const pid_t pid = StartTiedChild({"/usr/bin/Xvfb", "/usr/local/bin/Xvfb", "Xvfb"}, argv);
+      // The server holds none of the test's streams (a runner reading them
+      // would wait for it) and ends with the test's process, also when
+      // that process dies. The usual places first: a test may have changed
+      // PATH.
+      const pid_t parent = getpid();
+      const pid_t pid = fork();
       if (pid < 0) return;
+      if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+          dup2(null, 0);
+          dup2(null, 1);
+          dup2(null, 2);
+        }
+        char* const* args = const_cast<char* const*>(argv);
+        execv("/usr/bin/Xvfb", args);
+        execv("/usr/local/bin/Xvfb", args);
+        execvp("Xvfb", args);
+        _exit(127);
+      }
       // Up to thirty seconds for the server's socket (a busy machine).
       bool ended = false;
       for (int i = 0; i < 600; ++i) {
