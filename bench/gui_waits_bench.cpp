@@ -3,7 +3,9 @@
 // harness.  Each interval starts at the input and ends at the event a
 // person sees: the window state the inspection reports, then the display
 // having shown every change (the harness's settle), looked at once every
-// 20 ms; no interval ends at a sleep.
+// 20 ms; the stepping rows (F10, F5) look again at each change the program
+// makes and end the moment the display has shown it, so that their short
+// intervals do not carry the harness's pace.  No interval ends at a sleep.
 //
 //   F10 on the simulator to the PC mark drawn, F5 to a breakpoint 10^8
 //   instructions away (and 10^9), against vornrun's library running the
@@ -183,6 +185,7 @@ class GuiWaitsStepping : public gui::SimulatorSessionTest {
         nearLoop_(LoopProgram(near_)),
         farLoop_(LoopProgram(10 * near_)) {
     registerServers = true;
+    lookOnChange = true;
     built_ = near_ > 0 && workspace_.Build(ZELT_BIN) && nearLoop_.Build(ZELT_BIN) && farLoop_.Build(ZELT_BIN);
     args = {workspace_.WindowsPath("ws.zws")};
   }

@@ -853,6 +853,10 @@ bool GuiTest::waitUntil(const std::function<bool(const Tree&)>& pred, const std:
     if (ParseTree(zt::ReadUnixSocket(impl_->socket), &t)) {
       CheckMessageBoxCaptions(t);
       if (pred(t)) return true;
+      if (lookOnChange) {
+        waitDisplay("changes", t.changes);
+        continue;
+      }
     }
     Breathe();
   }
@@ -1516,7 +1520,26 @@ std::optional<Rect> GuiTest::xGeometry(const Window& w) {
 bool GuiTest::settle() {
   const Tree now = tree();
   const unsigned long long target = now.changes;
+  if (lookOnChange) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (running() && std::chrono::steady_clock::now() < until) {
+      const std::optional<unsigned long long> shown = waitDisplay("shown", target);
+      if (!shown) break;  // no answer: the looks below say why
+      if (*shown >= target) return true;
+    }
+  }
   return waitUntil([&](const Tree& t) { return t.shown >= target; }, "the display to show the last changes");
+}
+
+std::optional<unsigned long long> GuiTest::waitDisplay(const char* kind, unsigned long long count) {
+  const std::string answer =
+      zt::ReadUnixSocket(impl_->socket + ".wait", std::string(kind) + " " + std::to_string(count) + " 20\n");
+  unsigned long long changes = 0, shown = 0;
+  if (std::sscanf(answer.c_str(), "display changes=%llu shown=%llu", &changes, &shown) != 2) {
+    Breathe();
+    return std::nullopt;
+  }
+  return shown;
 }
 
 std::string GuiTest::shot(const std::string& step) {

@@ -224,6 +224,11 @@ class GuiTest : public ::testing::Test {
   virtual void Prepare() {}
   // How long a wait may take before it fails (a slow, busy machine too).
   Seconds deadline{60};
+  // Whether a look that finds its condition unmet looks again at the
+  // program's next change to the display (at most the usual pause later),
+  // and settle returns as soon as the display has shown the changes, not
+  // at its next look: for waits that are measured.
+  bool lookOnChange = false;
 
   // ---- finding ----
   // The windows now (waits while the program is too busy to answer).
@@ -319,6 +324,10 @@ class GuiTest : public ::testing::Test {
   std::string shot(const std::string& step);
   // Waits until the display has shown every change made so far.
   bool settle();
+  // The display's shown count once its count of kind ("changes": past
+  // count; "shown": at count) gets there, or at most a pause later; none
+  // when the program does not answer (after a pause).
+  std::optional<unsigned long long> waitDisplay(const char* kind, unsigned long long count);
   // Where something is drawn in an area of the screen as it is now (after
   // settle): the bounding box of the pixels there that are not near white;
   // an empty rectangle when there are none.

@@ -9,7 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -54,6 +56,13 @@ std::string Handle(HWND h) {
 std::string Rect(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
          std::to_string(r.bottom);
+}
+
+// The display's counters as a line of the description; "" without a display.
+std::string ProgressLine() {
+  unsigned long long changes = 0, shown = 0;
+  if (!DisplayProgress(&changes, &shown)) return std::string();
+  return "display changes=" + std::to_string(changes) + " shown=" + std::to_string(shown) + "\n";
 }
 
 struct WindowFacts {
@@ -124,10 +133,7 @@ std::string DescribeWindows(DWORD uiThread) {
     std::lock_guard<std::mutex> lk(ProvidersMutex());
     providers = Providers();
   }
-  std::string out = "zelt-inspect 1\n";
-  unsigned long long changes = 0, shown = 0;
-  if (DisplayProgress(&changes, &shown))
-    out += "display changes=" + std::to_string(changes) + " shown=" + std::to_string(shown) + "\n";
+  std::string out = "zelt-inspect 1\n" + ProgressLine();
   std::vector<InspectItem> items;
   for (const WindowFacts& f : windows) {
     out += "window hwnd=" + Handle(f.hwnd) + " parent=" + Handle(f.parent) + " owner=" + Handle(f.owner) + " class=";
@@ -173,8 +179,8 @@ namespace {
 
 struct Server {
   DWORD uiThread = 0;
-  std::string path;
-  int listenFd = -1;
+  std::string path, waitPath;
+  int listenFd = -1, waitFd = -1;
   int stopPipe[2] = {-1, -1};
   HANDLE ended;  // set when the server's thread is done
   std::thread thread;
@@ -200,11 +206,54 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// A client of the wait socket: its request line, then the counters once
+// they pass it or its time is up.  False when the server stops meanwhile.
+bool AnswerWait(Server* s, int client) {
+  using Clock = std::chrono::steady_clock;
+  std::string request;
+  const auto readUntil = Clock::now() + std::chrono::seconds(1);
+  char c;
+  while (request.size() < 80 && Clock::now() < readUntil) {
+    pollfd p{client, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    const ssize_t n = read(client, &c, 1);
+    if (n <= 0 || c == '\n') break;
+    request += c;
+  }
+  char kind[16] = {};
+  unsigned long long count = 0;
+  unsigned ms = 0;
+  if (std::sscanf(request.c_str(), "%15s %llu %u", kind, &count, &ms) != 3 ||
+      (std::strcmp(kind, "changes") != 0 && std::strcmp(kind, "shown") != 0)) {
+    WriteAll(client, "bad request\n");
+    return true;
+  }
+  const bool changes = kind[0] == 'c';
+  const auto until = Clock::now() + std::chrono::milliseconds(std::min(ms, 10000u));
+  for (;;) {
+    unsigned long long made = 0, shown = 0;
+    if (!DisplayProgress(&made, &shown) || (changes ? made > count : shown >= count) || Clock::now() >= until) break;
+    pollfd p{s->stopPipe[0], POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(250));
+  }
+  const std::string line = ProgressLine();
+  WriteAll(client, line.empty() ? "no display\n" : line);
+  return true;
+}
+
 // Answers one client; false when the server stops.
 bool ServeOne(Server* s) {
-  pollfd p[2] = {{s->listenFd, POLLIN, 0}, {s->stopPipe[0], POLLIN, 0}};
-  if (poll(p, 2, -1) < 0) return errno == EINTR;
+  pollfd p[3] = {{s->listenFd, POLLIN, 0}, {s->stopPipe[0], POLLIN, 0}, {s->waitFd, POLLIN, 0}};
+  if (poll(p, 3, -1) < 0) return errno == EINTR;
   if (p[1].revents) return false;
+  if (p[2].revents & POLLIN) {
+    const int client = accept4(s->waitFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) return true;
+    const bool going = AnswerWait(s, client);
+    close(client);
+    return going;
+  }
   if (!(p[0].revents & POLLIN)) return true;
   const int client = accept4(s->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
   if (client < 0) return true;
@@ -227,42 +276,78 @@ void Serve(Server* s) {
 }  // namespace
 }  // namespace inspection
 
-bool StartInspection(DWORD uiThread, const std::string& path, std::string* error) {
-  std::lock_guard<std::mutex> lk(ServerMutex());
-  if (TheServer()) return true;
-  auto fail = [&](const std::string& why) {
-    if (error) *error = "cannot serve the inspection at " + path + ": " + why;
-    return false;
-  };
+namespace inspection {
+namespace {
+
+// A listening socket at path, made 0600; only a socket left by an earlier
+// run is replaced, never another file.  -1 with the reason in *why.
+int Listen(const std::string& path, std::string* why) {
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof addr.sun_path) return fail("the path is empty or too long");
+  if (path.empty() || path.size() >= sizeof addr.sun_path) {
+    *why = "the path is empty or too long";
+    return -1;
+  }
   std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  // Only a socket left by an earlier run is replaced, never another file.
   struct stat st;
   if (lstat(path.c_str(), &st) == 0) {
-    if (!S_ISSOCK(st.st_mode)) return fail("another file is there");
+    if (!S_ISSOCK(st.st_mode)) {
+      *why = "another file is there";
+      return -1;
+    }
     unlink(path.c_str());
   }
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return fail(std::strerror(errno));
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return -1;
+  }
   const mode_t old = umask(077);
   const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   const int bindErrno = errno;
   umask(old);
   if (bound != 0 || listen(fd, 8) != 0) {
+    *why = std::strerror(bound != 0 ? bindErrno : errno);
     close(fd);
-    return fail(std::strerror(bound != 0 ? bindErrno : errno));
+    if (bound == 0) unlink(path.c_str());
+    return -1;
   }
+  return fd;
+}
+
+}  // namespace
+}  // namespace inspection
+
+bool StartInspection(DWORD uiThread, const std::string& path, std::string* error) {
+  std::lock_guard<std::mutex> lk(ServerMutex());
+  if (TheServer()) return true;
+  auto fail = [&](const std::string& at, const std::string& why) {
+    if (error) *error = "cannot serve the inspection at " + at + ": " + why;
+    return false;
+  };
+  std::string why;
+  const int fd = Listen(path, &why);
+  if (fd < 0) return fail(path, why);
+  // The waits are an addition: without their socket, clients look as often as they like.
+  const std::string waitPath = path + ".wait";
+  std::string waitWhy;
+  const int waitFd = Listen(waitPath, &waitWhy);
   auto* s = new Server;
   s->uiThread = uiThread;
   s->path = path;
+  s->waitPath = waitPath;
   s->listenFd = fd;
+  s->waitFd = waitFd;
   if (pipe2(s->stopPipe, O_CLOEXEC) != 0) {
+    why = std::strerror(errno);
     close(fd);
     unlink(path.c_str());
+    if (waitFd >= 0) {
+      close(waitFd);
+      unlink(waitPath.c_str());
+    }
     delete s;
-    return fail(std::strerror(errno));
+    return fail(path, why);
   }
   s->ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   s->thread = std::thread(&Serve, s);
@@ -289,6 +374,10 @@ void StopInspection() {
   close(s->stopPipe[0]);
   close(s->stopPipe[1]);
   unlink(s->path.c_str());
+  if (s->waitFd >= 0) {
+    close(s->waitFd);
+    unlink(s->waitPath.c_str());
+  }
   delete s;
 }
 

@@ -4,7 +4,9 @@
 // the close command.  (Compiled on its own: Xlib's macros.)
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -12,10 +14,13 @@
 #include <vector>
 
 #include "gdi/raster.h"
+#include "testkit/sandbox.h"
+#include "testkit/unixsocket.h"
 #include "testkit/wait.h"
 #include "testkit/xvfb.h"
 #include "ui/controls.h"
 #include "ui/display.h"
+#include "ui/inspect.h"
 #include "ui/snapshot.h"
 #include "ui/winuser.h"
 #include "ui/zui.h"
@@ -121,6 +126,86 @@ TEST(UiDisplay, TopLevelWindowsBecomeXWindowsWithTheirPixelsKeysAndClose) {
   UnregisterClassA("DisplayTestFrame", HINSTANCE());
   zgdi::SetRasterEnabled(false);
   zui::ResetKeyState();
+}
+
+// The inspection's wait socket: a client that asks for the display's next
+// change is answered once the window system notes one, a client that asks
+// for a count shown once the display has shown it (the UI thread pumping
+// meanwhile), one whose time is up with the counts as they are; a request
+// of another form gets "bad request".  The description socket still
+// answers beside it, and both sockets go with the server.
+class UiDisplayWaits : public zt::SandboxTest {};
+
+TEST_F(UiDisplayWaits, AClientIsAnsweredWhenTheDisplayHasChangedOrShownOrItsTimeIsUp) {
+  zt::Xvfb server;
+  ASSERT_TRUE(server.ok()) << "Xvfb did not start";
+  HWND frame = TestFrame("DisplayWaitFrame", DefWindowProcA, "Waits", WS_POPUP, 200, 100);
+  ASSERT_TRUE(frame);
+  std::string error;
+  ASSERT_TRUE(zui::StartDisplay(GetCurrentThreadId(), server.name().c_str(), &error)) << error;
+  const std::string path = sandbox().root() + "/inspect.sock";
+  ASSERT_TRUE(zui::StartInspection(GetCurrentThreadId(), path, &error)) << error;
+  unsigned long long changes = 0, shown = 0;
+  ASSERT_TRUE(PumpUntil([&] { return zui::DisplayProgress(&changes, &shown) && changes == shown; }));
+
+  // Asked on another thread (the UI thread pumps); the counts it answers.
+  auto ask = [&](const std::string& request) {
+    std::atomic<bool> done{false};
+    std::string answer;
+    std::thread client([&] {
+      answer = zt::ReadUnixSocket(path + ".wait", request);
+      done = true;
+    });
+    PumpUntil([&] { return done.load(); });
+    client.join();
+    return answer;
+  };
+  auto counts = [](const std::string& answer, unsigned long long* c, unsigned long long* s) {
+    return std::sscanf(answer.c_str(), "display changes=%llu shown=%llu", c, s) == 2;
+  };
+
+  // Nothing changes: the time is up and the counts are as they were.
+  unsigned long long c = 0, s = 0;
+  ASSERT_TRUE(counts(ask("changes " + std::to_string(changes) + " 30\n"), &c, &s));
+  EXPECT_EQ(c, changes);
+
+  // Changes made while the client waits, until there are more than it
+  // asked for (far more than the UI thread makes while the client starts).
+  std::atomic<bool> done{false};
+  std::string answer;
+  const unsigned long long past = changes + 200;
+  std::thread client([&] {
+    answer = zt::ReadUnixSocket(path + ".wait", "changes " + std::to_string(past) + " 10000\n");
+    done = true;
+  });
+  PumpUntil([&] {
+    InvalidateRect(frame, nullptr, TRUE);
+    UpdateWindow(frame);
+    return done.load();
+  });
+  client.join();
+  ASSERT_TRUE(counts(answer, &c, &s)) << answer;
+  EXPECT_GT(c, past);
+
+  // The display shows what was asked.
+  const unsigned long long target = c;
+  ASSERT_TRUE(counts(ask("shown " + std::to_string(target) + " 10000\n"), &c, &s));
+  EXPECT_GE(s, target);
+
+  EXPECT_EQ(ask("later 1 10\n"), "bad request\n");
+  std::string description;
+  std::thread reader([&] { description = zt::ReadUnixSocket(path); });
+  PumpUntil([&] { return !description.empty(); });
+  reader.join();
+  EXPECT_EQ(description.rfind("zelt-inspect 1\ndisplay changes=", 0), 0u) << description;
+
+  zui::StopInspection();
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
+  EXPECT_NE(access((path + ".wait").c_str(), F_OK), 0);
+  zui::StopDisplay();
+  DestroyWindow(frame);
+  UnregisterClassA("DisplayWaitFrame", HINSTANCE());
+  zgdi::SetRasterEnabled(false);
 }
 
 // The display's server ends under a running program: the program says so

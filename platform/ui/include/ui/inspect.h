@@ -19,6 +19,12 @@
 // windows and siblings from the top of the z-order.  The description is
 // made on the UI thread when it next looks at its queue and only reads:
 // no message is sent, no command runs.
+//
+// Beside it, at path + ".wait", a client that writes one line
+//   changes N MS    (until the display's change count passes N)
+//   shown N MS      (until the display has shown N changes)
+// is answered with the display's line above once the count gets there or
+// MS milliseconds (at most 10,000) have passed; without the UI thread.
 #pragma once
 
 #include <functional>
@@ -52,8 +58,9 @@ void AddInspectItems(InspectItemsProvider provider);
 // thread: call it on the UI thread.
 std::string DescribeWindows(DWORD uiThread);
 
-// Serves the description of uiThread's windows on a Unix socket at path
-// (made 0600; a stale socket there is replaced).  False with the reason in
+// Serves the description of uiThread's windows on a Unix socket at path,
+// and the waits at path + ".wait" (made 0600; a stale socket there is
+// replaced).  False with the reason in
 // *error when the socket cannot be made.  One server per process: a
 // second start answers true and changes nothing.
 bool StartInspection(DWORD uiThread, const std::string& path, std::string* error = nullptr);
