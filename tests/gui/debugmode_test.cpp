@@ -73,7 +73,14 @@ TEST_F(GuiDebugInstalled, DebugModeLoadsTheProgramAndStopsAtItsStart) {
   shot("stopped");
 }
 
-TEST_F(GuiDebug, AFailedLoadShowsItsMessageAndTheIdeGoesOn) {
+// On both desktops: the load's message box is topmost, above the progress
+// dialog that is active under it (a window manager stacks by activation).
+class GuiDebugOnDesktops : public GuiDebug, public ::testing::WithParamInterface<bool> {
+ protected:
+  GuiDebugOnDesktops() { windowManager = GetParam(); }
+};
+
+TEST_P(GuiDebugOnDesktops, AFailedLoadShowsItsMessageAndTheIdeGoesOn) {
   // No installation registered the debugger side's servers: the simulator
   // connects, but without its memory map the program cannot be written.
   ASSERT_TRUE(built_) << workspace_.Read("p/build.log");
@@ -105,5 +112,7 @@ TEST_F(GuiDebug, AFailedLoadShowsItsMessageAndTheIdeGoesOn) {
   key("Escape");
   EXPECT_TRUE(waitUntil([](const Tree& t) { return t.item("menu", "New...") == nullptr; }, "the menu closed"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, GuiDebugOnDesktops, ::testing::Bool(), gui::DesktopName);
 
 }  // namespace

@@ -381,4 +381,10 @@ class GuiTest : public ::testing::Test {
   std::unique_ptr<Impl> impl_;
 };
 
+// The name of a case run on both desktops (a GuiTest with a bool parameter
+// that sets windowManager): "Bare" or "WithOpenbox".
+inline std::string DesktopName(const ::testing::TestParamInfo<bool>& info) {
+  return info.param ? "WithOpenbox" : "Bare";
+}
+
 }  // namespace gui

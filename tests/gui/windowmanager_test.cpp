@@ -28,8 +28,6 @@ using gui::Rect;
 using gui::Tree;
 using gui::Window;
 
-std::string Way(const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithOpenbox" : "Bare"; }
-
 bool HasAtom(const std::vector<std::string>& atoms, const std::string& atom) {
   return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
 }
@@ -317,7 +315,7 @@ TEST_P(GuiWindowManager, MinimisedByItsButtonTheManagerHidesItAndATaskbarBringsI
   shot("back");
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, GuiWindowManager, ::testing::Bool(), Way);
+INSTANTIATE_TEST_SUITE_P(Desktops, GuiWindowManager, ::testing::Bool(), gui::DesktopName);
 
 // ---- a debugger window floated ----
 
@@ -434,6 +432,6 @@ TEST_P(GuiWindowManagerDebug, ADebuggerWindowFloatsWhereLetGoAboveTheFrameAndDoc
   shot("docked again");
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, GuiWindowManagerDebug, ::testing::Bool(), Way);
+INSTANTIATE_TEST_SUITE_P(Desktops, GuiWindowManagerDebug, ::testing::Bool(), gui::DesktopName);
 
 }  // namespace windowmanager_road

@@ -66,6 +66,8 @@ struct Shown {
   // The window's state when the manager's was passed on to it (-1: none
   // pending): until it leaves that state the manager is not told it again.
   int layerWas = -1;
+  // Kept above the windows that are not (a topmost window): as the manager was told.
+  bool above = false;
   bool managerMoved = false;  // the manager changed its geometry: to follow
   // The picture on the server, the window's background: the server shows it
   // at once where the window is mapped or uncovered.
@@ -83,7 +85,7 @@ struct DisplayState {
   Atom hwndAtom = 0;  // _ZELT_HWND: the window each X window shows
   Atom netWmName = 0;
   // What a window manager reads and says (EWMH, ICCCM, Motif).
-  Atom netWmState = 0, netMaxVert = 0, netMaxHorz = 0, netHidden = 0;
+  Atom netWmState = 0, netMaxVert = 0, netMaxHorz = 0, netHidden = 0, netAbove = 0;
   Atom netWmType = 0, netTypeNormal = 0, netTypeDialog = 0, netTypeUtility = 0;
   Atom netWmPid = 0, netWmIcon = 0, netWorkArea = 0, netWmCheck = 0, netActive = 0, motifHints = 0;
   bool managed = false;                  // a window manager runs on the screen
@@ -318,11 +320,12 @@ void SetManagerHints(DisplayState& s, const Shown& w, const Frame& f) {
   wm.input = True;
   wm.initial_state = f.state == kMinimized ? IconicState : NormalState;
   XSetWMHints(s.dpy, w.xwin, &wm);
-  if (f.state == kMaximized) {
-    const Atom maximized[2] = {s.netMaxVert, s.netMaxHorz};
+  std::vector<Atom> states;
+  if (f.state == kMaximized) states = {s.netMaxVert, s.netMaxHorz};
+  if (w.above) states.push_back(s.netAbove);
+  if (!states.empty())
     XChangeProperty(s.dpy, w.xwin, s.netWmState, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(maximized), 2);
-  }
+                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
   std::string name = program_invocation_short_name;
   std::string cls = name;
   if (!cls.empty()) cls[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cls[0])));
@@ -373,6 +376,21 @@ void AskWmState(DisplayState& s, Shown& w, int state) {
   e.xclient.data.l[2] = static_cast<long>(s.netMaxHorz);
   e.xclient.data.l[3] = 1;  // from an application
   XSendEvent(s.dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+// Asks the window manager to keep a mapped window above the others or no
+// longer (a window made topmost or not after it was shown).
+void AskAbove(DisplayState& s, Shown& w, bool above) {
+  w.above = above;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w.xwin;
+  e.xclient.message_type = s.netWmState;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = above ? 1 : 0;  // add, remove
+  e.xclient.data.l[1] = static_cast<long>(s.netAbove);
+  e.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(s.dpy, DefaultRootWindow(s.dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
 // Whether a window manager runs: the root names a window that names itself.
@@ -450,6 +468,7 @@ void Sync(DisplayState& s) {
       w.wmState = f.state;
       w.wmStateAsked = false;
       w.layerWas = -1;
+      w.above = (f.exStyle & WS_EX_TOPMOST) != 0;
       if (!w.popup) SetManagerHints(s, w, f);
       made.emplace_back(key, w.xwin);
     }
@@ -459,6 +478,12 @@ void Sync(DisplayState& s) {
     if (w.layerWas >= 0 && f.state != w.layerWas) w.layerWas = -1;
     const bool taking = w.layerWas >= 0;
     if (s.managed && !w.popup && f.state != w.wmState && !taking) AskWmState(s, w, f.state);
+    if (const bool above = (f.exStyle & WS_EX_TOPMOST) != 0; above != w.above) {
+      if (s.managed && !w.popup)
+        AskAbove(s, w, above);
+      else
+        w.above = above;
+    }
     // A window the program moved or sized does so on the screen.
     RECT now;
     const bool moved = GetWindowRect(f.hwnd, &now) && (now.left != w.x || now.top != w.y);
@@ -1295,6 +1320,7 @@ bool StartDisplay(DWORD uiThread, const char* displayName, std::string* error) {
   s->netMaxVert = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
   s->netMaxHorz = XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
   s->netHidden = XInternAtom(dpy, "_NET_WM_STATE_HIDDEN", False);
+  s->netAbove = XInternAtom(dpy, "_NET_WM_STATE_ABOVE", False);
   s->netWmType = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
   s->netTypeNormal = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_NORMAL", False);
   s->netTypeDialog = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
