@@ -33,7 +33,25 @@ using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-class GuiNewProject : public gui::NewProjectTest {};
+class GuiNewProject : public gui::NewProjectTest {
+ protected:
+  // Whether the gutter of main.c's window beside the lines from first to
+  // last shows a colour (a message's mark; the gutter itself is grey).
+  bool GutterShowsColour(int first, int last) {
+    const Tree t = tree();
+    const Window* source = t.find(Match().startingWith("C:\\Hello\\main.c"));
+    if (!source) return false;
+    gui::Rect strip;
+    for (const Item& i : t.items) {
+      if (i.kind != "editline" || !t.isDescendant(source->hwnd, i.window) || i.index < first || i.index > last)
+        continue;
+      if (strip.width() == 0) strip = gui::Rect{source->client.left, i.rect.top, i.rect.left, i.rect.bottom};
+      strip.top = std::min(strip.top, i.rect.top);
+      strip.bottom = std::max(strip.bottom, i.rect.bottom);
+    }
+    return strip.width() > 0 && gui::ShowsColour(pixelsIn(strip));
+  }
+};
 
 TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   NewProject();
@@ -127,6 +145,7 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   // The Build tab's summary counts the one error.
   ASSERT_TRUE(outputLine("Hello.abs - 1 error(s), "));
   shot("one-error");
+  ASSERT_TRUE(GutterShowsColour(line, line + 1)) << "the error's marks are not drawn";
   endOfLine(line);
   // Mended, then Release chosen in the configuration box by a click.
   endOfLine(line);
@@ -139,6 +158,7 @@ TEST_F(GuiNewProject, BlankVornProjectBuildsJumpsToItsErrorAndBuildsInRelease) {
   ASSERT_TRUE(build("Release", &last));
   EXPECT_EQ(last.substr(last.find(':') + 1), "Hello.abs - 0 error(s), 0 warning(s)") << Read(Folder() / "Hello.plg");
   shot("release-build");
+  EXPECT_FALSE(GutterShowsColour(line, line + 1)) << "the mended error's marks are still drawn";
   EXPECT_NE(Run("Release").find("Hello from Hello!"), std::string::npos) << Run("Release");
 }
 

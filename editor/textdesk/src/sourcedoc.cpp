@@ -48,7 +48,12 @@ SourceServiceQueries& SourceQueries() {
   return queries;
 }
 
-CSourceDocument::CSourceDocument() = default;
+CSourceDocument::CSourceDocument() {
+  // A tag removed with a redraw leaves no mark drawn in any view's gutter.
+  m_tags.m_redraw = [this] {
+    for (SECEditView* view : textdesk::EditViewsOf(*this)) view->Invalidate(FALSE);
+  };
+}
 
 CSourceDocument::~CSourceDocument() { m_edit.RemoveKeywordGroups(-1); }
 

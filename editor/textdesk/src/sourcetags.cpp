@@ -372,8 +372,11 @@ void CSourceTagList::RemoveUnchecked(SourceTag* tag, BOOL deleteMark) {
   }
 }
 
-void CSourceTagList::Remove(SourceTag* tag, BOOL) {
-  if (m_bEnabled) RemoveUnchecked(tag, TRUE);
+void CSourceTagList::Remove(SourceTag* tag, BOOL redraw) {
+  if (!m_bEnabled) return;
+  const std::size_t before = tags_.size();
+  RemoveUnchecked(tag, TRUE);
+  if (redraw && tags_.size() != before && m_redraw) m_redraw();
 }
 
 void CSourceTagList::RemoveByKind(WORD kind, BOOL redraw) {
@@ -382,8 +385,10 @@ void CSourceTagList::RemoveByKind(WORD kind, BOOL redraw) {
     Clear();
     return;
   }
+  const std::size_t before = tags_.size();
   for (std::size_t i = tags_.size(); i > 0; --i)
-    if (tags_[i - 1]->kind == kind) Remove(tags_[i - 1].get(), redraw);
+    if (tags_[i - 1]->kind == kind) RemoveUnchecked(tags_[i - 1].get(), TRUE);
+  if (redraw && tags_.size() != before && m_redraw) m_redraw();
 }
 
 void CSourceTagList::Clear() {

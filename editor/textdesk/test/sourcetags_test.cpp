@@ -414,6 +414,29 @@ TEST_F(SourceTagsTest, BookmarksMoveTheirLineMark) {
   EXPECT_EQ(list.GetCount(), 0u);
 }
 
+// A removal asked to redraw has the views redrawn once, when it removed
+// something; one without the redraw, or that removed nothing, does not.
+TEST_F(SourceTagsTest, RemovalsAskedToRedrawRedrawTheViewsOnce) {
+  Styles("TagCount=0\n");
+  CSourceTagList list(&edit);
+  int redrawn = 0;
+  list.m_redraw = [&] { ++redrawn; };
+  SourceTag* a = list.Add(2, kTagMessage, 1, 0);
+  list.Add(3, kTagMessage, 2, 0);
+  list.Add(4, kTagMessage, 3, 0);
+  SourceTag* frame = list.Add(5, kTagFrame, 0, 0);
+  list.Remove(a, FALSE);
+  EXPECT_EQ(redrawn, 0);
+  list.RemoveByKind(kTagMessage, TRUE);
+  EXPECT_EQ(redrawn, 1);
+  EXPECT_EQ(list.GetCount(), 1u);
+  list.RemoveByKind(kTagMessage, TRUE);
+  EXPECT_EQ(redrawn, 1);
+  list.Remove(frame, TRUE);
+  EXPECT_EQ(redrawn, 2);
+  EXPECT_EQ(list.GetCount(), 0u);
+}
+
 TEST_F(SourceTagsTest, SwitchedOffListLeavesTheGutterAlone) {
   Styles("TagCount=0\n");
   CSourceTagList list(&edit);

@@ -5,6 +5,7 @@
 // its look comes from the source profile's tag styles.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,9 @@ class CSourceTagList {
 
   // While off, adding, clearing and removing do nothing.
   BOOL m_bEnabled = TRUE;
+  // Redraws the views of the buffer: a removal asked to redraw calls it
+  // (the buffer's marks know no views).
+  std::function<void()> m_redraw;
 
   SourceTag* Add(LONG line, WORD kind, DWORD data, LONG state, const CString& name = CString());
   void Move(SourceTag* tag, LONG line);
