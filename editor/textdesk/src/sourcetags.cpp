@@ -362,21 +362,19 @@ void CSourceTagList::RefreshAll() {
   for (auto& tag : tags_) Refresh(tag.get());
 }
 
-void CSourceTagList::RemoveUnchecked(SourceTag* tag, BOOL deleteMark) {
+BOOL CSourceTagList::RemoveUnchecked(SourceTag* tag, BOOL deleteMark) {
   for (auto it = tags_.begin(); it != tags_.end(); ++it) {
     if (it->get() != tag) continue;
     if (tag->kind == kTagBookmark) SetBookmarkFlag(MarkLine(tag->handle), false);
     if (deleteMark && tag->handle >= 0) edit_->DeleteLineMarkType(tag->handle);
     tags_.erase(it);
-    return;
+    return TRUE;
   }
+  return FALSE;
 }
 
 void CSourceTagList::Remove(SourceTag* tag, BOOL redraw) {
-  if (!m_bEnabled) return;
-  const std::size_t before = tags_.size();
-  RemoveUnchecked(tag, TRUE);
-  if (redraw && tags_.size() != before && m_redraw) m_redraw();
+  if (m_bEnabled && RemoveUnchecked(tag, TRUE) && redraw && m_redraw) m_redraw();
 }
 
 void CSourceTagList::RemoveByKind(WORD kind, BOOL redraw) {
@@ -385,10 +383,10 @@ void CSourceTagList::RemoveByKind(WORD kind, BOOL redraw) {
     Clear();
     return;
   }
-  const std::size_t before = tags_.size();
+  BOOL removed = FALSE;
   for (std::size_t i = tags_.size(); i > 0; --i)
-    if (tags_[i - 1]->kind == kind) RemoveUnchecked(tags_[i - 1].get(), TRUE);
-  if (redraw && tags_.size() != before && m_redraw) m_redraw();
+    if (tags_[i - 1]->kind == kind) removed |= RemoveUnchecked(tags_[i - 1].get(), TRUE);
+  if (removed && redraw && m_redraw) m_redraw();
 }
 
 void CSourceTagList::Clear() {

@@ -354,10 +354,24 @@ void SetManagerHints(DisplayState& s, const Shown& w, const Frame& f) {
   }
 }
 
+// The root's client message that adds or removes one or two states of a
+// mapped window (_NET_WM_STATE).
+void SendWmState(DisplayState& s, Window xwin, bool add, Atom first, Atom second) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = xwin;
+  e.xclient.message_type = s.netWmState;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = add ? 1 : 0;
+  e.xclient.data.l[1] = static_cast<long>(first);
+  e.xclient.data.l[2] = static_cast<long>(second);
+  e.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(s.dpy, DefaultRootWindow(s.dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
 // Asks the window manager (as the root's client messages do) for a state
 // of a window: maximised, minimised, or neither.
 void AskWmState(DisplayState& s, Shown& w, int state) {
-  const Window root = DefaultRootWindow(s.dpy);
   const int was = w.wmState;
   w.wmState = state;
   w.wmStateAsked = true;
@@ -366,31 +380,14 @@ void AskWmState(DisplayState& s, Shown& w, int state) {
     return;
   }
   if (was == kMinimized) XMapWindow(s.dpy, w.xwin);  // an iconic window mapped comes back
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w.xwin;
-  e.xclient.message_type = s.netWmState;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = state == kMaximized ? 1 : 0;  // add, remove
-  e.xclient.data.l[1] = static_cast<long>(s.netMaxVert);
-  e.xclient.data.l[2] = static_cast<long>(s.netMaxHorz);
-  e.xclient.data.l[3] = 1;  // from an application
-  XSendEvent(s.dpy, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  SendWmState(s, w.xwin, state == kMaximized, s.netMaxVert, s.netMaxHorz);
 }
 
 // Asks the window manager to keep a mapped window above the others or no
 // longer (a window made topmost or not after it was shown).
 void AskAbove(DisplayState& s, Shown& w, bool above) {
   w.above = above;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = w.xwin;
-  e.xclient.message_type = s.netWmState;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = above ? 1 : 0;  // add, remove
-  e.xclient.data.l[1] = static_cast<long>(s.netAbove);
-  e.xclient.data.l[3] = 1;  // from an application
-  XSendEvent(s.dpy, DefaultRootWindow(s.dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  SendWmState(s, w.xwin, above, s.netAbove, 0);
 }
 
 // Whether a window manager runs: the root names a window that names itself.

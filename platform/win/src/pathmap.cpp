@@ -116,6 +116,9 @@ std::string findNoCase(const std::string& dir, const std::string& name, const st
   return LiveFindNoCase(dir, *dirStat, name);
 }
 
+// The path of a name inside a native folder.
+std::string childOf(const std::string& dir, const std::string& name) { return (dir == "/" ? "/" : dir + "/") + name; }
+
 std::string joinUnder(const std::string& dir, const std::vector<std::string>& comps) {
   std::string out = dir;
   for (const auto& c : comps) {
@@ -142,16 +145,16 @@ std::string resolveUnder(std::string dir, const std::vector<std::string>& comps,
     struct stat st;
     if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       const std::string found = findNoCase(parent, comps.back(), &st);
-      return (parent == "/" ? "/" : parent + "/") + (found.empty() ? comps.back() : found);
+      return childOf(parent, found.empty() ? comps.back() : found);
     }
   }
   bool missing = false;
   for (const auto& c : comps) {
-    std::string next = (dir == "/" ? "/" : dir + "/") + c;
+    std::string next = childOf(dir, c);
     if (!missing && !exists(next)) {
       std::string found = findNoCase(dir, c);
       if (!found.empty())
-        next = (dir == "/" ? "/" : dir + "/") + found;
+        next = childOf(dir, found);
       else
         missing = true;
     }

@@ -65,7 +65,8 @@ class CSourceTagList {
   void Refresh(SourceTag* tag);
   void RefreshAll();
   void Remove(SourceTag* tag, BOOL redraw);
-  void RemoveUnchecked(SourceTag* tag, BOOL deleteMark);
+  // FALSE when the tag is not in the list.
+  BOOL RemoveUnchecked(SourceTag* tag, BOOL deleteMark);
   void RemoveByKind(WORD kind, BOOL redraw);
   void Clear();
   BOOL SelectMessageLine(LONG line);
