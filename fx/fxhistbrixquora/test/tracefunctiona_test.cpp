@@ -287,3 +287,32 @@ TEST_F(TraceFunctionA, TheProfileHoldsTheUnitsKeys) {
 
 }  // namespace
 }  // namespace fxhista
+
+namespace fxhista {
+namespace {
+
+TEST_F(TraceFunctionA, ThePdStartAtEventBitLooksAtTheEventsSequenceLevels) {
+  ASSERT_EQ(fn().Initialize(), 0);
+  auto startsAtEvent = [&] { return (fn().ConditionBlock()[0] >> 17) & 1; };
+  fn().pcPdDistinction = 2;
+  EXPECT_EQ(startsAtEvent(), 1u);  // no event at all
+  fxcfake::FakeManager::TraceEvent e;
+  e.number = 7;
+  struct Case {
+    SHORT level;
+    bool set;
+    ULONG bit;
+  } cases[] = {{1, true, 0}, {2, true, 0}, {10, true, 0}, {3, true, 1}, {1, false, 1}};
+  for (const Case& c : cases) {
+    e.level = c.level;
+    e.enabled = c.set;
+    manager().traceEvents = {e};
+    EXPECT_EQ(startsAtEvent(), c.bit) << c.level << " " << c.set;
+  }
+  manager().traceEvents.clear();
+  fn().pcPdDistinction = 3;
+  EXPECT_EQ(startsAtEvent(), 0u);
+}
+
+}  // namespace
+}  // namespace fxhista
