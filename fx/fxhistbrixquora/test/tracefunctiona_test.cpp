@@ -13,6 +13,7 @@ class TraceFunctionA : public ::testing::Test {
  protected:
   void SetUp() override {
     world_ = std::make_unique<fxcfake::ModuleWorld>(fxhistah::ThePartners());
+    fxcfake::OfferTraceHostObjects(*world_->host.Get());
     ASSERT_TRUE(manager().LoadDefinition(std::string(ZELT_FXHISTAH_TESTDATA) + "/trace.def"));
     fxhistah::ThePartners().SetTarget(&target_);
     target_.optionValues[257] = {16, 8};

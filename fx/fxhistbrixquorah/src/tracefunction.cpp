@@ -7,6 +7,8 @@
 
 #include "com/comptr.h"
 #include "dbgfunc/commands.h"
+#include "fxcommon/omf.h"
+#include "fxcommon/hostobject.h"
 #include "mfc/coll.h"
 #include "oleaut/byref.h"
 #include "tetherif/CTetherObject.h"
@@ -166,6 +168,11 @@ void CTraceFunctionBrixQuorah::Rearm() {
 HRESULT CTraceFunctionBrixQuorah::InitializeUnit(LONG distinction, bool frameFloor) {
   fxc::Partners& p = ThePartners();
   if (!p.Manager()) throw fxc::MissingPartner{};
+  // The source service, the memory command and the object-file manager the
+  // records are made with: without one of them nothing starts.
+  if (!fxc::HostObject(p, "TextDesk.SourceService", fxc::kIidSourceService) ||
+      !p.Command(pilothub::IID_IMemoryCommand) || !fxc::ObjectFileManager(p))
+    return 1;
   sensitive = ConfigInt("Sensitive", 1) != 0;
   CTetherTrace* t = Trace();
   frameCount = t ? ConfigInt("FrameCount", t->GetTraceValue(0)) : 0;

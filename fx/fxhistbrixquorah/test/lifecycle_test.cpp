@@ -26,6 +26,21 @@ TEST_F(TraceFunction, TheTargetsByteOrderIsReadAtInitialize) {
   EXPECT_EQ(fn().targetInfoItem, 1);
 }
 
+TEST_F(TraceFunction, WithoutTheHostsSourceServiceOrObjectFileManagerNothingStarts) {
+  for (const char* missing : {"TextDesk.SourceService", "SymStore.Omf"}) {
+    fxcfake::OfferTraceHostObjects(*world_->host.Get());
+    world_->host->SetObject(missing, nullptr);
+    fn().Terminate();
+    target_.trace.clear();
+    EXPECT_EQ(fn().Initialize(), 1) << missing;
+    EXPECT_EQ(fn().frameCount, 0) << missing;  // the definition was not read
+    EXPECT_TRUE(target_.trace.empty()) << missing;
+  }
+  fxcfake::OfferTraceHostObjects(*world_->host.Get());
+  EXPECT_EQ(fn().Initialize(), 0);
+  EXPECT_EQ(fn().frameCount, 8192);
+}
+
 TEST_F(TraceFunction, TheBuiltInMemorysStepStateFollowsTheServer) {
   ASSERT_EQ(fn().Initialize(), 0);
   fn().traceMemoryMode = 1;
