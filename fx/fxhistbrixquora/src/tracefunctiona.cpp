@@ -214,6 +214,7 @@ std::vector<ULONG> CTraceFunctionBrixQuora::ConditionBlock() {
 }
 
 bool CTraceFunctionBrixQuora::AnySequenceEvent() const {
+  if (!fxhistah::ThePartners().Manager()) return false;  // no event command to ask
   zc::ComPtr<IDispatch> events = fxhistah::ThePartners().Command(pilothub::IID_IEventCommand);
   if (!events) return false;
   for (ULONG event : fxhistah::TraceEventNumbers(events.Get())) {
