@@ -43,6 +43,9 @@ class CExecutionFunctionKavelC : public fxexec::CExecutionFunctionVorn {
   LONG LineStepLimit(SHORT word0) override;
   LONG FrameAddress(LONG pc) override;
   bool IsBreakStop(LONG address) override;
+  // The emulator's break test asks no break map and counts execution statuses only.
+  bool AsksBreakMap() const override { return false; }
+  bool StopsAtStatus(LONG status) const override { return status == 64 || status == 128; }
   bool ResetDisableRefusesRuns() const override { return false; }
   HRESULT PlaceStartAddress() override;
   void LoadFamilyKeys() override;

@@ -126,6 +126,26 @@ TEST_F(KavelCTest, ASourceStepSwitchesTheInterruptAroundEachRequest) {
                                             "ControlInterrupt 0", "Step 1 0x1004 0", "ControlInterrupt 1"}));
 }
 
+// The emulator's break test asks no break map and counts the execution
+// statuses 64 and 128 only.
+TEST_F(KavelCTest, ItsBreakTestCountsExecutionStatusesWithoutTheBreakMap) {
+  for (LONG at = 0x1000; at < 0x1008; at += 2) w.program.length[at] = 2;
+  w.program.AddLines(0x1000, 10, {8, 4});
+  w.program.functions.push_back({"main", 0x1000, 0x1100, false, 0, 0, 0, {}});
+  w.manager->events[0x1004] = 9;
+  w.manager->outsideBreakMap.insert(9);
+  w.Start();
+  w.target->runsAfterStep = false;
+  for (auto [status, steps] :
+       {std::pair{64L, "Step 2 0x1000 0"}, std::pair{128L, "Step 2 0x1000 0"}, std::pair{0L, "Step 4 0x1000 0"}}) {
+    w.manager->statusValues[9] = status;
+    w.manager->pc = 0x1000;
+    w.target->log.clear();
+    ASSERT_EQ(kavel->Step(), S_OK);
+    EXPECT_EQ(TargetCalls("Step "), std::vector<std::string>{steps}) << status;
+  }
+}
+
 TEST_F(KavelCTest, NextDoesNotWaitForTheTrace) {
   w.program.length[0x1000] = 2;
   w.program.AddLines(0x1000, 10, {2, 4});

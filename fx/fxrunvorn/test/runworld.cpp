@@ -6,6 +6,7 @@
 #include "com/objbase.h"
 #include "dbgfunc/commands.h"
 #include "dbgfunc/datainfo.h"
+#include "debuggerfakes/fakeeventinfo.h"
 #include "debuggerfakes/omfsymbolstub.h"
 #include "oleaut/bstr.h"
 #include "oleaut/byref.h"
@@ -480,6 +481,19 @@ HRESULT FakeRunManager::IsSoftBreak(ULONG event) { return softBreaks.count(event
 HRESULT FakeRunManager::IsRSoftBreak(ULONG) { return S_FALSE; }
 HRESULT FakeRunManager::IsHardBreak(ULONG) { return S_FALSE; }
 HRESULT FakeRunManager::IsEventPoint(ULONG event) { return eventPoints.count(event) ? S_OK : S_FALSE; }
+HRESULT FakeRunManager::IsOutsideBreakMap(ULONG event) { return outsideBreakMap.count(event) ? S_OK : S_FALSE; }
+HRESULT FakeRunManager::IsItemSet(ULONG event) { return notSet.count(event) ? S_FALSE : S_OK; }
+
+HRESULT FakeRunManager::CopyItem(ULONG event, IUnknown** copy) {
+  *copy = nullptr;
+  auto info = zc::MakeObject<dbgfake::FakeEventInfo>();
+  const auto status = statusValues.find(event);
+  const auto passes = passCounts.find(event);
+  info->numbers["StatusValue"] = status == statusValues.end() ? 64 : status->second;
+  info->numbers["PassCount"] = passes == passCounts.end() ? 1 : passes->second;
+  *copy = static_cast<pilothub::IEventInfo*>(info.Detach());
+  return S_OK;
+}
 
 HRESULT FakeRunManager::GetBreakMapUpdate(LONG* active) {
   *active = mapUpdate;
@@ -631,6 +645,9 @@ const zo::DispatchTable& DispatchTableOf(FakeRunManager*) {
           zo::Method<&F::IsRSoftBreak, VT_UI4>("IsRSoftBreak"),
           zo::Method<&F::IsHardBreak, VT_UI4>("IsHardBreak"),
           zo::Method<&F::IsEventPoint, VT_UI4>("IsEventPoint"),
+          zo::Method<&F::IsOutsideBreakMap, VT_UI4>("IsOutsideBreakMap"),
+          zo::Method<&F::IsItemSet, VT_UI4>("IsItemSet"),
+          zo::Method<&F::CopyItem, VT_UI4, VT_UNKNOWN | VT_BYREF>("CopyItem"),
           zo::Method<&F::GetBreakMapUpdate, kRefI4>("GetBreakMapUpdate"),
           zo::Method<&F::SetBreakMapUpdate, VT_I4>("SetBreakMapUpdate"),
           zo::Method<&F::SetEventsEnabled, VT_VARIANT, VT_I4>("SetEventsEnabled"),

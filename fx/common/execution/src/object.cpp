@@ -309,7 +309,7 @@ HRESULT CExecutionFunctionVorn::DoGetStepInterrupt(LONG* value) {
 }
 
 HRESULT CExecutionFunctionVorn::DoSetInterrupt(LONG value) {
-  if (!Connected() || interruptLocal_) {
+  if (!Connected()) {
     interrupt_ = value;
     return S_OK;
   }
@@ -317,6 +317,10 @@ HRESULT CExecutionFunctionVorn::DoSetInterrupt(LONG value) {
     value = 1;
   else if (value != interrupt_)
     MarkModified();
+  if (interruptLocal_) {  // kept for the target, not sent
+    interrupt_ = value;
+    return S_OK;
+  }
   if (CTetherExecution* execution = Execution()) {
     const int r = execution->ControlInterrupt(value);
     if (r < 0) return fxc::TargetFailure(r);

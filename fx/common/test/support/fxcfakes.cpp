@@ -289,7 +289,31 @@ HRESULT FakeManager::SetBreakItemsEnabled(LONG enable) {
   return S_OK;
 }
 
+HRESULT FakeManager::GetFunctionIdByName(BSTR name, LONG* id) {
+  auto it = named.find(zo::AnsiFromBstr(name));
+  if (it == named.end()) return DISP_E_UNKNOWNNAME;
+  *id = static_cast<LONG>(std::distance(named.begin(), it)) + 1;
+  return S_OK;
+}
+
+HRESULT FakeManager::CallFunction(LONG id, VARIANT, VARIANT* out) {
+  if (id < 1 || static_cast<std::size_t>(id) > named.size()) return static_cast<HRESULT>(0x8004FF00u);
+  auto it = std::next(named.begin(), id - 1);
+  calls.push_back("CallFunction " + it->first);
+  if (out) {
+    VariantClear(out);
+    out->vt = VT_I4;
+    out->lVal = it->second;
+  }
+  return S_OK;
+}
+
 HRESULT FakeManager::QueryInterfaceExtra(REFIID riid, void** ppv) {
+  if (riid == pilothub::IID_IDebugCommon && !named.empty()) {
+    AddRef();
+    *ppv = static_cast<pilothub::IDebugCommon*>(&common_);
+    return S_OK;
+  }
   if (riid == pilothub::IID_IManager || riid == pilothub::IID_IRegisterCommand ||
       riid == pilothub::IID_IMemoryCommand || riid == pilothub::IID_IExecutionCommand ||
       riid == pilothub::IID_ITargetKavelCommand || riid == pilothub::IID_IEventCommand ||
@@ -319,6 +343,12 @@ FXCFAKE_SHORT_ANSWER(GetTargetInfoItem1, targetItem1)
 FXCFAKE_SHORT_ANSWER(GetCurrentMode, currentBank)
 FXCFAKE_SHORT_ANSWER(GetFlashMode, flashMode)
 #undef FXCFAKE_SHORT_ANSWER
+
+HRESULT FakeManager::GetTargetInfoItem8(SHORT* value) {
+  if (targetItem8 == -1) return E_NOTIMPL;
+  *value = targetItem8;
+  return S_OK;
+}
 
 HRESULT FakeManager::FormatAddress(LONG address, BSTR* text) {
   char out[24];
@@ -430,6 +460,7 @@ const zo::DispatchTable& DispatchTableOf(FakeManager*) {
           zo::Method<&F::GetTargetInfoWord0, kRefI2>("GetTargetInfoWord0"),
           zo::Method<&F::GetTargetInfoWord2, kRefI2>("GetTargetInfoWord2"),
           zo::Method<&F::GetTargetInfoItem1, kRefI2>("GetTargetInfoItem1"),
+          zo::Method<&F::GetTargetInfoItem8, kRefI2>("GetTargetInfoItem8"),
           zo::Method<&F::FormatAddress, VT_I4, kRefBstr>("FormatAddress"),
           zo::Method<&F::GetCurrentMode, kRefI2>("GetCurrentMode"),
           zo::Method<&F::DisassembleMemory, VT_I4, VT_I4, VT_VARIANT, kRefI2, kRefBstr>("DisassembleMemory"),

@@ -13,6 +13,7 @@
 
 #include "com/comptr.h"
 #include "com/server.h"
+#include "debuggerfakes/commontearoff.h"
 #include "debuggerfakes/settingtables.h"
 #include "oleaut/dispkit.h"
 #include "tetherif/CTetherCommonTetherCommand.h"
@@ -33,7 +34,7 @@ namespace fxcfake {
 
 struct MapArea {
   std::string start, size, attribute;
-  std::string name;  // GetMapAreaName
+  std::string name = {};  // GetMapAreaName
 };
 
 class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch, FakeManager>> {
@@ -100,6 +101,9 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
 
   // --- the emulator trace modules' members ---
   SHORT targetWord0 = 3, targetWord2 = 0, targetItem1 = 0;
+  // GetTargetInfoItem8, the target's byte order (0 big-endian); the call
+  // fails while it is -1.
+  SHORT targetItem8 = -1;
   int addressDigits = 4;  // FormatAddress: upper-case hexadecimal
   SHORT currentBank = 0;
   // DisassembleMemory by address: length and text; any other address is a
@@ -119,6 +123,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT GetTargetInfoWord0(SHORT* value);
   HRESULT GetTargetInfoWord2(SHORT* value);
   HRESULT GetTargetInfoItem1(SHORT* value);
+  HRESULT GetTargetInfoItem8(SHORT* value);
   HRESULT FormatAddress(LONG address, BSTR* text);
   HRESULT GetCurrentMode(SHORT* bank);
   HRESULT DisassembleMemory(LONG bank, LONG address, VARIANT data, SHORT* length, BSTR* text);
@@ -173,8 +178,15 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
 
   HRESULT QueryInterfaceExtra(REFIID riid, void** ppv);
 
+  // The command objects' named extended functions (IDebugCommon, offered
+  // while any is set): each answers S_OK and its VT_I4 value.
+  std::map<std::string, LONG> named;
+  HRESULT GetFunctionIdByName(BSTR name, LONG* id);
+  HRESULT CallFunction(LONG id, VARIANT in, VARIANT* out);
+
  private:
   dbgfake::SettingTables tables_;
+  dbgfake::NamedCallCommon<FakeManager> common_{*this};
 };
 
 const zo::DispatchTable& DispatchTableOf(FakeManager*);

@@ -157,7 +157,12 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   virtual void MarkRunStarted(LONG from = -1);
   HRESULT ProcessStop(LONG force);
   virtual bool IsBreakStop(LONG address);
+  // Whether an event at the address stops a step there: one set on the
+  // target, inside the break map (when the family asks), passing at most
+  // once, at a status value the family counts.
   bool ActiveBreakAt(LONG address);
+  virtual bool AsksBreakMap() const { return true; }
+  virtual bool StopsAtStatus(LONG status) const { return status == 0 || status == 64 || status == 128; }
   // Call stack.
   void RebuildCallStack();
   void ClearFrames();
