@@ -382,6 +382,7 @@ HRESULT FakeRunManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallbac
 }
 
 HRESULT FakeRunManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
+  calls.push_back("WriteProfileInt " + KeyOf(section, key));
   profile[KeyOf(section, key)] = value;
   return S_OK;
 }

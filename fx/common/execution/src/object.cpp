@@ -182,6 +182,7 @@ HRESULT CExecutionFunctionVorn::SaveProfile() {
     partners_.WriteProfileInt(kInterrupt, "EnableSetInterruptLevel", canLevel);
     partners_.WriteProfileInt(kInterrupt, "EnableSetInterrupt", canSet);
     partners_.WriteProfileInt(kExecution, "TraceControl", stepMode_);
+    SaveFamilyKeys();
     partners_.WriteProfileInt(kExecution, "TargetResetDisable", resetDisable_);
     return S_OK;
   });

@@ -371,7 +371,7 @@ HRESULT CExecutionFunctionVorn::NextiFrom(LONG pc, SHORT bank) {
   hr = RunFrom(newPc);
   if (hr != S_OK) return hr;
   stepFlag_ = 1;
-  MarkRunStarted(pc);
+  MarkRunStarted(newPc);
   return WaitForStop();
 }
 
@@ -397,7 +397,7 @@ HRESULT CExecutionFunctionVorn::DoFinish() {
   }
   hr = RunFrom(newPc);
   if (hr != S_OK) return hr;
-  MarkRunStarted(pc);
+  MarkRunStarted(newPc);
   return WaitForStop();
 }
 

@@ -227,13 +227,14 @@ HRESULT CExecutionFunctionVorn::LineStepLoop(LineStep& step) {
         backgroundStep_ = 0;
         return fxc::TargetFailure(r);
       }
+      // The run starts in the called function.
       if (anotherLine) {
         // The stop at the return address ends the step.
         backgroundStep_ = 0;
-        MarkRunStarted(step.batchStart);
+        MarkRunStarted(entry);
         return WaitForStop();
       }
-      MarkRunStarted(step.batchStart);
+      MarkRunStarted(entry);
       hr = WaitForStop();
       partners_.PutLoadPending(pending);
       if (hr != S_OK) {

@@ -134,6 +134,8 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   virtual HRESULT ApplyInterruptSettings();
   // The profile keys LoadProfile reads after the step mode.
   virtual void LoadFamilyKeys();
+  // The profile keys SaveProfile writes after the step mode.
+  virtual void SaveFamilyKeys() {}
   // A member of one of the manager's command objects, by name.
   HRESULT Command(REFIID iid, const char* name, std::initializer_list<VARIANT> args, VARIANT* result = nullptr) const;
   // A register the register command reads with its width (-1 and the width
