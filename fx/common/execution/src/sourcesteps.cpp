@@ -221,7 +221,7 @@ HRESULT CExecutionFunctionVorn::LineStepLoop(LineStep& step) {
       const SHORT pending = partners_.LoadPending();
       if (!anotherLine) partners_.PutLoadPending(-1);
       CTetherExecution* execution = Execution();
-      const int r = execution ? execution->Go(0, TargetAddress(entry)) : -1;
+      const int r = execution ? execution->Go(0, TargetPc(entry)) : -1;
       if (r < 0) {
         if (!anotherLine) partners_.PutLoadPending(pending);
         backgroundStep_ = 0;
@@ -307,6 +307,7 @@ HRESULT CExecutionFunctionVorn::StepOver() {
     backgroundStep_ = 0;
     return hr;
   }
+  pc = ProgramCounterRead(pc);
   LineStep step;
   step.over = true;
   const bool lines = AttachLine(step, pc);

@@ -92,6 +92,13 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   // The address the target is given for a program address (the Quor
   // instruction-set bit added).
   virtual LONG TargetAddress(LONG address) { return address; }
+  // A program counter as the register command reads it, turned into the
+  // code address the object works with (the Quor instruction-set bit kept
+  // aside); TargetPc gives the target the last one read back in its form.
+  virtual LONG ProgramCounterRead(LONG value) { return value; }
+  virtual LONG TargetPc(LONG pc) { return pc; }
+  // The instruction's address of a code address.
+  virtual LONG CodeAddress(LONG address) { return address; }
   // One step request of count instructions from start.
   virtual int StepRequest(int count, LONG start);
   // The return address of the call at pc of the given length.
@@ -142,7 +149,7 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   // left as it was when the read fails).
   HRESULT ReadRegister(const char* member, LONG* value, LONG& width) const;
   // The program counter and the current bank (mode) the register command reads.
-  HRESULT ReadPcAndBank(LONG* pc, SHORT* bank) const;
+  HRESULT ReadPcAndBank(LONG* pc, SHORT* bank);
   // The length of the instruction of the code bytes read, in a bank.
   HRESULT InstructionLength(SHORT bank, const VARIANT& code, SHORT* length) const;
   LONG TraceMemorySize() const;
