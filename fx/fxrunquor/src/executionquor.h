@@ -75,6 +75,8 @@ class CExecutionFunctionQuor : public fxexec::CExecutionFunctionVorn {
   void PrepareTrace() override;
   HRESULT ReadCodeAt(LONG address, VARIANT* code) override;
   HRESULT ApplyInterruptSettings() override;
+  // The run is announced whether or not the target still runs.
+  void MarkReattached() override { MarkRunAnnounced(); }
   void LoadFamilyKeys() override;
 
  private:

@@ -156,6 +156,24 @@ TEST_F(QuorTest, TheTimerIsClearedBeforeARunWhenTheDefinitionAsks) {
   EXPECT_EQ(w.overlay->calls, (std::vector<std::string>{"ClearTimerBeforeRun"}));
 }
 
+// Back under the debugger's control (mode 7) the run is announced even when
+// the target has stopped meanwhile; the stop comes with the next poll.
+TEST_F(QuorTest, AReattachedTargetIsAnnouncedRunning) {
+  w.Start();
+  LONG mode = 7;
+  VARIANT value, none;
+  VariantInit(&value);
+  VariantInit(&none);
+  value.vt = VT_I4 | VT_BYREF;
+  value.plVal = &mode;
+  quor->OnDebugEvent(fxexec::kNotifyMode, value, none);
+  EXPECT_EQ(w.Sent(fxexec::kNotifyRunStart).size(), 1u);
+  EXPECT_TRUE(w.Sent(fxexec::kNotifyStopped).empty());
+  EXPECT_EQ(quor->RunPending(), 1);
+  quor->OnDebugEvent(fxexec::kNotifyPoll, none, none);
+  EXPECT_EQ(w.Sent(fxexec::kNotifyStopped).size(), 1u);
+}
+
 TEST_F(QuorTest, ExtendedFunctionAndFixedAnswers) {
   w.Start();
   VARIANT out;

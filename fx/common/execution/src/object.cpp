@@ -254,7 +254,7 @@ HRESULT CExecutionFunctionVorn::OnDebugEvent(LONG eventId, VARIANT value1, VARIA
           DoCheckStopped(1);
         } else if (mode == 7) {
           detached_ = 0;
-          MarkRunStarted(-1);
+          MarkReattached();
         }
         break;
       }

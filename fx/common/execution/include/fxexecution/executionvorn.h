@@ -117,6 +117,9 @@ class CExecutionFunctionVorn : public CExecutionFunction {
   virtual LONG FrameAddress(LONG pc) { return pc; }
   // Runs inside the stop guard before the stop processing.
   virtual void BeforeStopProcessing() {}
+  // The run-start marking once the target is under the debugger's control
+  // again (NOTIFY_TARGET_MODE 7).
+  virtual void MarkReattached() { MarkRunStarted(-1); }
   // Whether the reset-disable state refuses GoToAddress, Nexti and Finish.
   virtual bool ResetDisableRefusesRuns() const { return resetDisable_ == 0; }
   // The start address after a load.
