@@ -19,7 +19,6 @@ class CExecutionFunctionKavelC : public fxexec::CExecutionFunctionVorn {
   explicit CExecutionFunctionKavelC(fxc::Partners& partners);
 
   HRESULT Initialize() override;
-  HRESULT SaveProfile() override;
   HRESULT OnDebugEvent(LONG eventId, VARIANT value1, VARIANT value2) override;
 
   // While a block update runs (the block-update event is reset).
@@ -49,6 +48,7 @@ class CExecutionFunctionKavelC : public fxexec::CExecutionFunctionVorn {
   bool ResetDisableRefusesRuns() const override { return false; }
   HRESULT PlaceStartAddress() override;
   void LoadFamilyKeys() override;
+  void SaveFamilyKeys() override;
 
  private:
   void ReportBlock(LONG address, LONG code);

@@ -382,6 +382,7 @@ HRESULT FakeRunManager::GetProfileInt(BSTR, BSTR section, BSTR key, LONG fallbac
 }
 
 HRESULT FakeRunManager::WriteProfileInt(BSTR, BSTR section, BSTR key, LONG value) {
+  calls.push_back("WriteProfileInt " + KeyOf(section, key));
   profile[KeyOf(section, key)] = value;
   return S_OK;
 }
@@ -710,7 +711,8 @@ int FakeRunTarget::Step(int count, ULONG* address, int interrupt) {
   log.push_back("Step " + std::to_string(count) + " " + Hex(static_cast<LONG>(*address)) + " " +
                 std::to_string(interrupt));
   if (stepAnswer < 0) return stepAnswer;
-  LONG pc = static_cast<LONG>(*address);
+  const LONG mode = static_cast<LONG>(*address) & modeBits;
+  LONG pc = static_cast<LONG>(*address) & ~modeBits;
   const Program* program = manager_.program;
   for (int i = 0; i < count; ++i) {
     const LONG next = pc + (program ? program->LengthAt(pc) : 2);
@@ -726,7 +728,7 @@ int FakeRunTarget::Step(int count, ULONG* address, int interrupt) {
       pc = next;
     }
   }
-  manager_.pc = pc;
+  manager_.pc = pc | mode;
   runFlag = runsAfterStep ? 1 : 0;
   return 0;
 }

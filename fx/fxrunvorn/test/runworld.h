@@ -170,6 +170,9 @@ class FakeRunTarget : public CTetherObject, public CTetherStatus, public CTether
   bool runsAfterStep = false, runsAfterGo = true;
   int stepAnswer = 0, goAnswer = 0, interruptAnswer = 0;
   int cpuStatus = 0;
+  // Bits of the program counter that are no part of the instruction's
+  // address (the Quor instruction-set bit): a step keeps them.
+  LONG modeBits = 0;
   // Return addresses of the calls stepped (a return steps back to the last).
   std::vector<LONG> returnStack;
   // With runsAfterGo false, Go stops at once at the last temporary break

@@ -182,6 +182,7 @@ HRESULT CExecutionFunctionVorn::SaveProfile() {
     partners_.WriteProfileInt(kInterrupt, "EnableSetInterruptLevel", canLevel);
     partners_.WriteProfileInt(kInterrupt, "EnableSetInterrupt", canSet);
     partners_.WriteProfileInt(kExecution, "TraceControl", stepMode_);
+    SaveFamilyKeys();
     partners_.WriteProfileInt(kExecution, "TargetResetDisable", resetDisable_);
     return S_OK;
   });
@@ -253,7 +254,7 @@ HRESULT CExecutionFunctionVorn::OnDebugEvent(LONG eventId, VARIANT value1, VARIA
           DoCheckStopped(1);
         } else if (mode == 7) {
           detached_ = 0;
-          MarkRunStarted(-1);
+          MarkReattached();
         }
         break;
       }

@@ -63,7 +63,10 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   std::map<ULONG, unsigned char> memory;
   SHORT kavel26 = 0;
   LONG interrupt = 1, stepInterrupt = 1;
-  std::set<ULONG> breakKindEvents;  // HasBreakKindEvent answers S_OK for these
+  // Event points of trigger level 0 set on the target, listed after the
+  // trace events; SetEventsEnabled switches them off and on.
+  std::set<ULONG> tuningTriggerEvents;
+  std::set<ULONG> switchedOffEvents;
 
   // IManager
   HRESULT GetConfigInt(BSTR section, BSTR key, LONG fallback, LONG* value);
@@ -96,8 +99,7 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   HRESULT GetInterrupt(LONG* state);
   HRESULT GetStepInterrupt(LONG* state);
   HRESULT ReservedTargetKavel26(SHORT* value);
-  HRESULT HasBreakKindEvent(VARIANT list);
-  HRESULT SetBreakItemsEnabled(LONG enable);
+  HRESULT SetEventsEnabled(VARIANT list, LONG enable);
 
   // --- the emulator trace modules' members ---
   SHORT targetWord0 = 3, targetWord2 = 0, targetItem1 = 0;
@@ -168,7 +170,9 @@ class FakeManager : public zc::ComClass<FakeManager, zo::DispatchImpl<IDispatch,
   };
   std::vector<TraceEvent> traceEvents;
   bool eventListFails = false;
-  HRESULT GetEventItems(VARIANT* list);
+  // Into a VT_BYREF | VT_VARIANT, or the event command's own form, a
+  // VT_BYREF | VT_ARRAY | VT_UI4.
+  HRESULT GetEventItems(VARIANT list);
   HRESULT IsItemSet(ULONG event);
   HRESULT IsEventPoint(ULONG event);
   HRESULT GetEventTrigger(ULONG event, SHORT* level);
