@@ -1,7 +1,12 @@
 // Vorn links: the debug part of the written module is walked block by block
 // and every block's four-byte size is filled in, inner blocks first.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "attrlayout.h"
 #include "qrbind/run.h"
@@ -12,7 +17,98 @@ namespace qrbind {
 namespace {
 
 constexpr unsigned kMaxBlockDepth = 4096;
+// A larger output is walked through its stream.
+constexpr std::uint64_t kMaxBufferedOutput = 256u << 20;
 
+// The output read and patched through its update stream, a byte at a time,
+// with a seek at every change between reading and writing.
+class StreamBytes {
+ public:
+  bool open(std::FILE* f) {
+    f_ = f;
+    return true;
+  }
+  int get() { return getc_unlocked(f_); }
+  bool back() { return std::fseek(f_, -1, SEEK_CUR) == 0; }
+  bool skip(std::uint32_t n) { return std::fseek(f_, static_cast<long>(n), SEEK_CUR) == 0; }
+  bool tell(std::uint32_t& at) {
+    const long p = std::ftell(f_);
+    if (p < 0) return false;
+    at = static_cast<std::uint32_t>(p);
+    return true;
+  }
+  bool seek(std::uint32_t at) { return std::fseek(f_, static_cast<long>(at), SEEK_SET) == 0; }
+  // 0, or the message of the failure: 24 a seek, 23 a write.
+  std::uint32_t patch(std::uint32_t at, std::uint32_t value, std::uint32_t resume) {
+    if (!seek(at)) return 24;
+    for (int i = 3; i >= 0; --i)
+      if (std::putc(static_cast<int>((value >> (8 * i)) & 0xFF), f_) == EOF) return 23;
+    return seek(resume) ? 0 : 24;
+  }
+  bool writeBack() { return true; }
+
+ private:
+  std::FILE* f_ = nullptr;
+};
+
+// The output read whole at once, patched in memory and its patched bytes
+// written back in one write: the same bytes as the stream's walk.
+class BufferedBytes {
+ public:
+  // False when the file is too large or cannot be read whole.
+  bool open(std::FILE* f) {
+    f_ = f;
+    struct stat st;
+    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) > kMaxBufferedOutput)
+      return false;
+    data_.resize(static_cast<std::size_t>(st.st_size));
+    if (!data_.empty() && std::fread(data_.data(), 1, data_.size(), f) != data_.size()) return false;
+    return true;
+  }
+  int get() { return at_ < data_.size() ? data_[at_++] : EOF; }
+  bool back() {
+    --at_;
+    return true;
+  }
+  bool skip(std::uint32_t n) {
+    at_ += n;
+    return true;
+  }
+  bool tell(std::uint32_t& at) {
+    at = static_cast<std::uint32_t>(at_);
+    return true;
+  }
+  bool seek(std::uint32_t at) {
+    at_ = at;
+    return true;
+  }
+  std::uint32_t patch(std::uint32_t at, std::uint32_t value, std::uint32_t resume) {
+    // A stream writes past its end as well, the gap read as zeros.
+    if (static_cast<std::size_t>(at) + 4 > data_.size()) data_.resize(static_cast<std::size_t>(at) + 4);
+    for (int i = 0; i < 4; ++i) data_[at + i] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
+    low_ = std::min<std::size_t>(low_, at);
+    high_ = std::max<std::size_t>(high_, static_cast<std::size_t>(at) + 4);
+    at_ = resume;
+    return 0;
+  }
+  // The patched range back into the file; false when that failed.
+  bool writeBack() {
+    if (low_ >= high_) return true;
+    const bool ok = std::fseek(f_, static_cast<long>(low_), SEEK_SET) == 0 &&
+                    std::fwrite(data_.data() + low_, 1, high_ - low_, f_) == high_ - low_;
+    low_ = high_ = 0;
+    return ok;
+  }
+
+ private:
+  std::FILE* f_ = nullptr;
+  std::vector<std::uint8_t> data_;
+  std::size_t at_ = 0;
+  std::size_t low_ = SIZE_MAX, high_ = 0;
+};
+
+template <class Bytes>
 class SizeFixUp {
  public:
   explicit SizeFixUp(LinkRun& run) : run_(run), name_(run.settings.outputName) {}
@@ -20,9 +116,16 @@ class SizeFixUp {
     if (f_) std::fclose(f_);
   }
 
-  void run() {
+  // False (before anything was read or written) when Bytes cannot take
+  // the file.
+  bool run() {
     f_ = std::fopen(run_.outputNative.c_str(), "r+b");
     if (!f_) fatal(20);
+    if (!bytes_.open(f_)) {
+      std::fclose(f_);
+      f_ = nullptr;
+      return false;
+    }
     if (byte() != 0xE0) fatal(120);
     name();
     name();
@@ -47,15 +150,19 @@ class SizeFixUp {
         at = walk(limit, 0);
       }
     }
-    const bool bad = std::ferror(f_) != 0;
+    const bool written = bytes_.writeBack();
+    const bool bad = std::ferror(f_) != 0 || !written;
     std::FILE* f = f_;
     f_ = nullptr;
     if (std::fclose(f) != 0 || bad) fatal(23);
+    return true;
   }
 
  private:
+  // The patches made so far stay, as the stream's would.
   [[noreturn]] void fatal(std::uint32_t number) {
     if (f_) {
+      bytes_.writeBack();
       std::fclose(f_);
       f_ = nullptr;
     }
@@ -63,22 +170,22 @@ class SizeFixUp {
   }
 
   std::uint8_t byte() {
-    const int c = getc_unlocked(f_);
+    const int c = bytes_.get();
     if (c == EOF) fatal(22);
     return static_cast<std::uint8_t>(c);
   }
   std::uint8_t peek() {
     const std::uint8_t b = byte();
-    if (std::fseek(f_, -1, SEEK_CUR) != 0) fatal(24);
+    if (!bytes_.back()) fatal(24);
     return b;
   }
   std::uint32_t position() {
-    const long p = std::ftell(f_);
-    if (p < 0) fatal(24);
-    return static_cast<std::uint32_t>(p);
+    std::uint32_t at = 0;
+    if (!bytes_.tell(at)) fatal(24);
+    return at;
   }
   void seek(std::uint32_t at) {
-    if (std::fseek(f_, static_cast<long>(at), SEEK_SET) != 0) fatal(24);
+    if (!bytes_.seek(at)) fatal(24);
   }
 
   static bool isNumberStart(std::uint8_t b) { return b <= 0x84; }
@@ -107,7 +214,7 @@ class SizeFixUp {
     } else if (b >= 0x80) {
       fatal(120);
     }
-    if (std::fseek(f_, static_cast<long>(n), SEEK_CUR) != 0) fatal(24);
+    if (!bytes_.skip(n)) fatal(24);
   }
   bool nameFollows() {
     const std::uint8_t b = peek();
@@ -237,24 +344,22 @@ class SizeFixUp {
       at = position();
     }
     if (!closed || at > limit) fatal(120);
-    seek(start + 3);
-    const std::uint32_t length = at - start;
-    for (int i = 3; i >= 0; --i)
-      if (std::putc(static_cast<int>((length >> (8 * i)) & 0xFF), f_) == EOF) fatal(23);
-    seek(at);
+    if (const std::uint32_t failed = bytes_.patch(start + 3, at - start, at)) fatal(failed);
     return at;
   }
 
   LinkRun& run_;
   std::string name_;
   std::FILE* f_ = nullptr;
+  Bytes bytes_;
 };
 
 }  // namespace
 
-void fixUpBlockSizes(LinkRun& run) {
+void fixUpBlockSizes(LinkRun& run, FixUpReading reading) {
   if (run.outputNative.empty()) return;
-  SizeFixUp(run).run();
+  if (reading == FixUpReading::Buffered && SizeFixUp<BufferedBytes>(run).run()) return;
+  SizeFixUp<StreamBytes>(run).run();
 }
 
 }  // namespace qrbind
