@@ -208,7 +208,7 @@ void SetGeneralWaysForTest(bool on) { g_generalWays = on; }
 void writeOutputs(LinkRun& run) {
   writeAbsoluteModule(run);
   if (run.processor.index == kProcessorVorn)
-    fixUpBlockSizes(run, g_generalWays ? FixUpReading::Stream : FixUpReading::Buffered);
+    fixUpBlockSizes(run, g_generalWays ? FixUpReading::Stream : FixUpReading::InMemory);
   if (run.settings.map.on) writeLinkMap(run);
 }
 

@@ -1,8 +1,8 @@
 // Vorn links: the debug part of the written module is walked block by block
 // and every block's four-byte size is filled in, inner blocks first.
+#include <sys/mman.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,7 +18,7 @@ namespace {
 
 constexpr unsigned kMaxBlockDepth = 4096;
 // A larger output is walked through its stream.
-constexpr std::uint64_t kMaxBufferedOutput = 256u << 20;
+constexpr std::uint64_t kMaxMappedOutput = std::uint64_t{1} << 31;
 
 // The output read and patched through its update stream, a byte at a time,
 // with a seek at every change between reading and writing.
@@ -45,28 +45,36 @@ class StreamBytes {
       if (std::putc(static_cast<int>((value >> (8 * i)) & 0xFF), f_) == EOF) return 23;
     return seek(resume) ? 0 : 24;
   }
-  bool writeBack() { return true; }
 
  private:
   std::FILE* f_ = nullptr;
 };
 
-// The output read whole at once, patched in memory and its patched bytes
-// written back in one write: the same bytes as the stream's walk.
-class BufferedBytes {
+// The output mapped into memory whole and patched there: the same bytes as
+// the stream's walk, without reading the file through a buffer and
+// writing it back.
+class MappedBytes {
  public:
-  // False when the file is too large or cannot be read whole.
+  MappedBytes() = default;
+  MappedBytes(const MappedBytes&) = delete;
+  MappedBytes& operator=(const MappedBytes&) = delete;
+  ~MappedBytes() {
+    if (data_) ::munmap(data_, size_);
+  }
+  // False when the file is empty, too large or cannot be mapped.
   bool open(std::FILE* f) {
-    f_ = f;
     struct stat st;
-    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uint64_t>(st.st_size) > kMaxBufferedOutput)
+    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        static_cast<std::uint64_t>(st.st_size) > kMaxMappedOutput)
       return false;
-    data_.resize(static_cast<std::size_t>(st.st_size));
-    if (!data_.empty() && std::fread(data_.data(), 1, data_.size(), f) != data_.size()) return false;
+    size_ = static_cast<std::size_t>(st.st_size);
+    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_SHARED, fileno(f), 0);
+    if (p == MAP_FAILED) return false;
+    data_ = static_cast<std::uint8_t*>(p);
+    ::madvise(data_, size_, MADV_SEQUENTIAL);
     return true;
   }
-  int get() { return at_ < data_.size() ? data_[at_++] : EOF; }
+  int get() { return at_ < size_ ? data_[at_++] : EOF; }
   bool back() {
     --at_;
     return true;
@@ -83,29 +91,18 @@ class BufferedBytes {
     at_ = at;
     return true;
   }
+  // A block ends where its last record was read, inside the file.
   std::uint32_t patch(std::uint32_t at, std::uint32_t value, std::uint32_t resume) {
-    // A stream writes past its end as well, the gap read as zeros.
-    if (static_cast<std::size_t>(at) + 4 > data_.size()) data_.resize(static_cast<std::size_t>(at) + 4);
+    if (static_cast<std::size_t>(at) + 4 > size_) return 23;
     for (int i = 0; i < 4; ++i) data_[at + i] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
-    low_ = std::min<std::size_t>(low_, at);
-    high_ = std::max<std::size_t>(high_, static_cast<std::size_t>(at) + 4);
     at_ = resume;
     return 0;
   }
-  // The patched range back into the file; false when that failed.
-  bool writeBack() {
-    if (low_ >= high_) return true;
-    const bool ok = std::fseek(f_, static_cast<long>(low_), SEEK_SET) == 0 &&
-                    std::fwrite(data_.data() + low_, 1, high_ - low_, f_) == high_ - low_;
-    low_ = high_ = 0;
-    return ok;
-  }
 
  private:
-  std::FILE* f_ = nullptr;
-  std::vector<std::uint8_t> data_;
+  std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
   std::size_t at_ = 0;
-  std::size_t low_ = SIZE_MAX, high_ = 0;
 };
 
 template <class Bytes>
@@ -150,8 +147,7 @@ class SizeFixUp {
         at = walk(limit, 0);
       }
     }
-    const bool written = bytes_.writeBack();
-    const bool bad = std::ferror(f_) != 0 || !written;
+    const bool bad = std::ferror(f_) != 0;
     std::FILE* f = f_;
     f_ = nullptr;
     if (std::fclose(f) != 0 || bad) fatal(23);
@@ -159,10 +155,9 @@ class SizeFixUp {
   }
 
  private:
-  // The patches made so far stay, as the stream's would.
+  // The patches made so far stay in the file.
   [[noreturn]] void fatal(std::uint32_t number) {
     if (f_) {
-      bytes_.writeBack();
       std::fclose(f_);
       f_ = nullptr;
     }
@@ -358,7 +353,7 @@ class SizeFixUp {
 
 void fixUpBlockSizes(LinkRun& run, FixUpReading reading) {
   if (run.outputNative.empty()) return;
-  if (reading == FixUpReading::Buffered && SizeFixUp<BufferedBytes>(run).run()) return;
+  if (reading == FixUpReading::InMemory && SizeFixUp<MappedBytes>(run).run()) return;
   SizeFixUp<StreamBytes>(run).run();
 }
 

@@ -33,6 +33,7 @@ void SymbolTable::clear() {
   std::fill(std::begin(definitions), std::end(definitions), nullptr);
   std::fill(std::begin(references), std::end(references), nullptr);
   std::fill(std::begin(sections), std::end(sections), nullptr);
+  std::fill(std::begin(sectionTails_), std::end(sectionTails_), nullptr);
   referencesMade = 0;
   referencesLookedAt = 0;
 }
@@ -96,10 +97,14 @@ void SymbolTable::enterReference(ExternalSymbol* e) {
 }
 
 void SymbolTable::enterSection(InputSection* s) {
-  InputSection** at = &sections[sectionNameHash(s->name)];
+  const unsigned chain = sectionNameHash(s->name);
+  // The chain's tail is kept: the chain of a name every module has grows
+  // with the modules.
+  InputSection** at = sectionTails_[chain] ? &sectionTails_[chain]->nameChain : &sections[chain];
   while (*at) at = &(*at)->nameChain;
   s->nameChain = nullptr;
   *at = s;
+  sectionTails_[chain] = s;
 }
 
 namespace {

@@ -213,7 +213,7 @@ class BlockFixUp : public OutputTest {
   // Runs the fix-up over the module; the error text when it ended the run.
   // With keep (-zr) a fatal message leaves the output as the fix-up left it
   // (under the output's own name, kept.abs).
-  std::string fixUp(const std::string& bytes, std::string& after, FixUpReading reading = FixUpReading::Buffered,
+  std::string fixUp(const std::string& bytes, std::string& after, FixUpReading reading = FixUpReading::InMemory,
                     bool keep = false) {
     write("work/x.abs", bytes);
     ParsedRun p = keep ? parse({"-V", "-zr"}) : parse({"-V"});
@@ -294,7 +294,7 @@ TEST_F(BlockFixUp, InMemoryAsThroughTheStream) {
       const std::string m = module(hexBytes(hex), withData);
       std::string viaStream, inMemory;
       const std::string streamError = fixUp(m, viaStream, FixUpReading::Stream, true);
-      EXPECT_EQ(fixUp(m, inMemory, FixUpReading::Buffered, true), streamError);
+      EXPECT_EQ(fixUp(m, inMemory, FixUpReading::InMemory, true), streamError);
       EXPECT_EQ(showHex(inMemory), showHex(viaStream));
     }
   }

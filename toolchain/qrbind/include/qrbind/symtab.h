@@ -63,6 +63,7 @@ class SymbolTable {
  private:
   std::unordered_map<std::string_view, PublicSymbol*> firstDefinition_;
   std::unordered_map<std::string_view, ExternalSymbol*> firstReference_;
+  InputSection* sectionTails_[kSectionChains];
 };
 
 // One resolution pass over every reference not yet looked at; 1 when a name
