@@ -185,10 +185,44 @@ bool LoadOnce(const std::string& path) {
   return loaded;
 }
 
+// Run in a process of its own with ZELT_OBJREAD_PEAK_OF naming a module:
+// one load of it, whose peak it prints as "peak <bytes>" (a heap that no
+// earlier load has grown); nothing without it.
+constexpr const char* kPeakVariable = "ZELT_OBJREAD_PEAK_OF";
+void BM_PeakOfOneLoad(benchmark::State& state) {
+  const char* path = std::getenv(kPeakVariable);
+  for (auto _ : state) {
+    if (!path) continue;
+    const double peak = zbench::PeakBytesOf([&] { LoadOnce(path); });
+    std::printf("peak %.0f\n", peak);
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+}
+BENCHMARK(BM_PeakOfOneLoad)->Iterations(1);
+
+// The peak of one load in a fresh process; -1 when it could not be had.
+double FreshPeakBytes(const std::string& path) {
+  std::error_code unknown;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", unknown).string();
+  if (unknown) return -1;
+  const std::string command =
+      std::string(kPeakVariable) + "='" + path + "' '" + self + "' --benchmark_filter=BM_PeakOfOneLoad 2>/dev/null";
+  std::FILE* child = ::popen(command.c_str(), "r");
+  if (!child) return -1;
+  double peak = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, child))
+    if (std::sscanf(line, "peak %lf", &peak) == 1) break;
+  ::pclose(child);
+  return peak;
+}
+
 // The load's peak, then paired loads against cat of the file.
 void MeasureLoad(benchmark::State& state, const std::string& path, const char* what) {
-  // The peak first, before earlier loads have grown the heap.
-  const double peak = zbench::PeakBytesOf([&] { LoadOnce(path); });
+  // The peak in a process of its own: earlier loads and benchmarks have
+  // grown this one's heap.
+  const double peak = FreshPeakBytes(path);
   zbench::Paired paired;
   for (auto _ : state) {
     bool loaded = false;
