@@ -178,7 +178,11 @@ std::string ReplacePercent(const std::string& text, const std::string& stem);
 int MakeExe(Run& run, std::string& target, bool required);
 FileTime TimeOf(Run& run, const std::string& name);
 // The times kept go: a command may have changed any file, the caller too.
-inline void ForgetTimes(Run& run) { run.times.clear(); }
+// The table goes with them: clearing a large one would cost its buckets at
+// every status call after it.
+inline void ForgetTimes(Run& run) {
+  if (!run.times.empty()) std::unordered_map<std::string, FileTime>().swap(run.times);
+}
 // Outside -n each file's time is asked once until something runs (off:
 // asked afresh for each comparison, for tests).
 void SetTimesKeptForTest(bool on);
