@@ -98,9 +98,9 @@ void SymbolTable::enterReference(ExternalSymbol* e) {
 
 void SymbolTable::enterSection(InputSection* s) {
   const unsigned chain = sectionNameHash(s->name);
-  // The chain's tail is kept: the chain of a name every module has grows
-  // with the modules.
-  InputSection** at = sectionTails_[chain] ? &sectionTails_[chain]->nameChain : &sections[chain];
+  // The chain's tail is kept (with the name maps): the chain of a name
+  // every module has grows with the modules.
+  InputSection** at = nameMaps && sectionTails_[chain] ? &sectionTails_[chain]->nameChain : &sections[chain];
   while (*at) at = &(*at)->nameChain;
   s->nameChain = nullptr;
   *at = s;

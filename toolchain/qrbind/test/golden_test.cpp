@@ -190,12 +190,14 @@ TEST_F(GoldenFixtures, RelinkGivesTheSameBytes) {
 // A unit as compiled C has it: its own public and a call of the next
 // unit's, and debug blocks whose local names and their indices are the
 // same in every unit (a static table and a function's locals).
-std::string repeatedNamesUnit(int k, const std::string& publicName, const std::string& externalName) {
+std::string repeatedNamesUnit(int k, const std::string& publicName, const std::string& externalName,
+                              bool absolute = false) {
   DataModuleSpec a;
   a.name = "u" + std::to_string(k);
   a.sections = {{".text", "CP", numbered(0x20, static_cast<std::uint8_t>(k)), 0,
                  hexBytes("ED 10") + numbered(0x10, 0x00) + hexBytes("E4 BE D8 01 02 BF ED 0E") + numbered(0x0E, 0x12)},
                 {".data", "CD", numbered(0x10, 0x80)}};
+  if (absolute) a.sections.push_back({".vectors", "AD", numbered(4, 0xF0)});
   a.publics = {{publicName, 0}};
   a.externals = {externalName};
   a.debug = [k](RelBuilder& b) {
@@ -236,12 +238,12 @@ TEST_F(GoldenFixtures, FastWaysGiveTheBytesOfTheGeneralWays) {
   const std::string lcf =
       "MEMORY {\n    ROM : origin=0x1000 length=0x8000\n    RAM : origin=0x10000 length=0x8000\n}\n"
       "SECTIONS {\n  .text : { * (.text) } > ROM\n  .data : { * (.data) } > RAM\n}\n";
-  auto units = [&](int n, int twice, int missing) {
+  auto units = [&](int n, int twice, int missing, bool absolute = false) {
     std::vector<std::pair<std::string, std::string>> files{{"link.lcf", lcf}};
     for (int k = 0; k < n; ++k)
       files.push_back({"u" + std::to_string(k) + ".rel",
                        repeatedNamesUnit(k, k == twice ? "f0" : "f" + std::to_string(k),
-                                         k == missing ? "nowhere" : "f" + std::to_string((k + 1) % n))});
+                                         k == missing ? "nowhere" : "f" + std::to_string((k + 1) % n), absolute)});
     return files;
   };
   auto list = [](int n) {
@@ -256,6 +258,8 @@ TEST_F(GoldenFixtures, FastWaysGiveTheBytesOfTheGeneralWays) {
   cases.push_back({"a name unresolved", units(6, -1, 2), "-ga -la -zr -o prog.abs link.lcf" + list(6), "prog.abs",
                    "prog.map", false});
   cases.push_back({"relocatable", units(8, -1, -1), "-r -ga -la -o all.rel" + list(8), "all.rel", "all.map"});
+  cases.push_back({"absolute sections of one name", units(6, -1, -1, true),
+                   "-ga -la -zr -o prog.abs link.lcf" + list(6), "prog.abs", "prog.map", false});
   cases.push_back({"relocatable with a name defined twice", units(8, 5, -1), "-r -ga -la -zr -o all.rel" + list(8),
                    "all.rel", "all.map", false});
   for (const Case& c : cases) {

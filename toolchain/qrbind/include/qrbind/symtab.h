@@ -56,8 +56,9 @@ class SymbolTable {
   std::uint32_t referencesMade = 0;      // external references entered so far
   std::uint32_t referencesLookedAt = 0;  // references resolution has settled
 
-  // The look-ups by name through the maps of each name's first record;
-  // off (the chains alone answer): the general way, for tests.
+  // The look-ups by name through the maps of each name's first record, and
+  // sections entered after their chain's tail; off (the chains alone
+  // answer, walked from their heads): the general way, for tests.
   bool nameMaps = true;
 
  private:
