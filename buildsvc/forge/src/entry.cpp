@@ -317,6 +317,7 @@ bool ReopenCapture(Run& run, int which, bool append) {
 
 int Status(Run& run, int status, int otherwise) {
   if (!run.msg) return otherwise;
+  ForgetTimes(run);
   closeCaptures(run);
   run.msg->status = status;
   int answer = run.callback(run.msg);
