@@ -34,6 +34,9 @@ rev=$(git -C "$src" rev-parse --short HEAD 2>/dev/null || echo tree)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zelt-build-time.XXXXXX")
 [ "$keep" = 1 ] || trap 'rm -rf "$scratch"' EXIT
 (cd "$src" && git ls-files -z -co --exclude-standard | tar --null -T - -cf -) | (cd "$scratch" && tar xf -)
+# The copy's files are put in a git index of its own, so the checks that
+# list the tracked sources (format, include floors) run there too.
+git -C "$scratch" init -q && git -C "$scratch" add -A
 
 export CCACHE_DISABLE=1
 run=()

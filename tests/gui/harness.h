@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace gui {
@@ -137,6 +138,11 @@ struct Tree {
   const Window* active() const;
   // One line per visible window, for failure messages.
   std::string describe() const;
+  // Indexes the windows by handle for byHandle (ParseTree does).
+  void index();
+
+ private:
+  std::unordered_map<std::uint32_t, std::size_t> byHwnd_;
 };
 
 // Whether pixels (as GuiTest::pixelsIn gives them) show a colour other than

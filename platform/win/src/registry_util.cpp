@@ -136,6 +136,11 @@ FileLock::~FileLock() {
   if (fd_ >= 0) ::close(fd_);  // releases the flock
 }
 
+void FileLock::release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 namespace {
 bool flockRetry(int fd) {
   while (::flock(fd, LOCK_EX) != 0) {

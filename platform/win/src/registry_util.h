@@ -71,6 +71,8 @@ class FileLock {
   // With create, a missing file is created empty (created() tells).
   bool lockTarget(const std::string& path, bool create);
   bool created() const { return created_; }
+  // Gives the lock up now (closing its file).
+  void release();
 
  private:
   int fd_ = -1;
