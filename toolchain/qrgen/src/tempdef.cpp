@@ -12,6 +12,8 @@ namespace {
 
 bool IsLocalVarLeaf(const Leaf& l) { return IsVarLeaf(l) && (l.kind & (kLocal | kTempClass)) && IsLocalSym(l.sym); }
 
+}  // namespace
+
 // The code of the block before c (at most count codes back) that defines
 // temporary t, unless an operand of it is redefined on the way.
 Code* SchTempDefCode(Gen& g, Code* c, Sym* t, int count) {
@@ -31,8 +33,6 @@ Code* SchTempDefCode(Gen& g, Code* c, Sym* t, int count) {
   if (op != kCcalp && op != kAcalp) g.msg.put(758, "schTempDefCode");
   return nullptr;
 }
-
-}  // namespace
 
 void SetTempDefCode(Gen& g) {
   for (Sym* s : g.autoArr)

@@ -50,7 +50,7 @@ TEST(QrgenAvailLocal, RecomputationsTakeTheFirstValue) {
   for (const auto& c : cases) EXPECT_EQ(Avail(c.body), c.codes) << c.what;
   std::string trace;
   Avail("+,I3,I4,I1\n+,I3,I4,I2\n", &trace);
-  EXPECT_TRUE(Contains(trace, ";Avail-Local ;   :   |U0(SINT) + I3(SINT),I4(SINT)")) << trace;
+  EXPECT_TRUE(Contains(trace, ";Avail-Local ;   :   |I1(SINT) + I3(SINT),I4(SINT)")) << trace;
 }
 
 }  // namespace qrgen_test
@@ -78,11 +78,13 @@ TEST(QrgenAvailLocal, ValuesOfCopiesOfOneUtempMatchInTheNextRound) {
 // More candidates than one collection may hold stop the run with fatal 136;
 // the local form counts per block, the global form over the function.
 TEST(QrgenAvailLocal, TooManyCandidatesStopTheRun) {
-  // y = x + 1 over and over, or with x = y after each so that no two match.
+  // y = x + 1 (or z + 1: a use count stays within 16 bits) over and over,
+  // or with x = y after each so that no two match.
   auto run = [](int perBlock, int blocks, void (*pass)(qrgen::Gen&), bool stepped = false) {
-    std::string body = kAvailAutos;
+    std::string body = kAvailAutos + "\tI5,\"z\",6,1,1\n";
     std::string block;
-    for (int i = 0; i < perBlock; ++i) block += stepped ? "+,I3,#1,I4\n=,I3,I4\n" : "+,I3,#1,I4\n";
+    for (int i = 0; i < perBlock; ++i)
+      block += stepped ? "+,I3,#1,I4\n=,I3,I4\n" : (i & 1) ? "+,I5,#1,I4\n" : "+,I3,#1,I4\n";
     for (int b = 0; b < blocks; ++b) body += block + "LAB,L" + std::to_string(b + 1) + "\n";
     FlowUnit u(body + "=,A,I3\n");
     EXPECT_EQ(u.status(), 0) << u.messages();

@@ -129,7 +129,9 @@ TEST_F(QrgenCopySwitch, ASwitchOnAKnownValueJumpsToItsCase) {
     t += "LAB,L9\n=,I2,#0\nJMP,L21\nLAB,L20\n";
     for (int i = 4; i >= 0; --i) t += "==,T1,#" + std::to_string(i) + ",T2\nTRUE,T2,,L" + std::to_string(i + 1) + "\n";
     t += "JMP,L9\nLAB,L21\n=,A,I2\nEND,f\nLINE,9,1\n},1\n";
-    for (const char* level : {"-O1", "-O2"}) {
+    // The known value reaches the switch from another block: -O1 copies
+    // inside blocks only.
+    for (const char* level : {"-O2", "-O3"}) {
       Result r = run({level}, t);
       ASSERT_EQ(r.status, 0) << r.err;
       L body;
@@ -174,7 +176,7 @@ TEST(QrgenCopyGlobal, ASwitchCodeOnAKnownValueBecomesAJump) {
       qrgen::LabelPass(u.gen(), 0);
       qrgen::MakeBlock(u.gen(), false);
       for (const std::string& c : u.codes()) sawSwitch |= Contains(c, " Switch");
-      qrgen::CopyOpt(u.gen(), 1, 0);
+      qrgen::CopyOpt(u.gen(), 2, 0);
     }),
               0);
     EXPECT_TRUE(sawSwitch) << testing::PrintToString(u.codes());

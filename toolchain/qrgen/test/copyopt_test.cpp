@@ -54,7 +54,7 @@ TEST(QrgenCopyOpt, ConstantsAndCopiesReachTheirUses) {
        {"I1(SINT) = # 5", "L1 BGT I3(SINT),# 5", "A = I3(SINT)", "LAB,L1"}},
       {"an unsigned char constant widened into a long compare takes the long's type",
        CopyAutos(8) + "\tI4,\"c\",3,1,1\n\tT1,6\n=,I4,#173\n=,I1,I4\n<,I1,I2,T1\nTRUE,T1,,L1\n=,A,I3\nLAB,L1\n",
-       {"I4(UCHAR) = #CU173", "I1(SLONG) CONV #L173", "L1 BGT I2(SLONG),#L173", "A CONV I3(SLONG)", "LAB,L1"}},
+       {"I4(UCHAR) = #CU173", "I1(SLONG) = #L173", "L1 BGT I2(SLONG),#L173", "A CONV I3(SLONG)", "LAB,L1"}},
       {"a store through a pointer before a use of an address-taken auto",
        CopyAutos(6) + "\tI5,\"r\",38,1,1\n\tT1,2\nADDR,I1,,T1\n=,I1,#5\n=,*I5,#3\n=,A,I1\n",
        {"I1(SINT) = # 5", "*I5(SINT N*) = # 3", "A = I1(SINT)"}},

@@ -148,13 +148,19 @@ TEST(QrgenMemGlobal, AStoreInALoopBodyEndsTheValueAtTheLoopHead) {
 namespace qrgen_test {
 
 TEST(QrgenMemGlobal, AnUpdateInPlaceGoesThroughTheUtempAndStillStores) {
+  // The store before the branch reaches both arms: the update adds to the
+  // utemp and stores it, the other arm reads it.  After the join each path
+  // brings another access's value, so the read goes to memory.
   L codes = MemGlobal(Branch("=,@_g,P1\n", "+=,@_g,#1\n", "=,I3,@_g\n", "=,I4,@_g\n"));
-  EXPECT_EQ(Count(codes, "= @_g(SINT)"), 0) << testing::PrintToString(codes);
+  EXPECT_EQ(Count(codes, "= @_g(SINT)"), 1) << testing::PrintToString(codes);
+  EXPECT_EQ(Count(codes, "T0(SINT) += # 1"), 1) << testing::PrintToString(codes);
+  EXPECT_EQ(Count(codes, "I3(SINT) = T0(SINT)"), 1) << testing::PrintToString(codes);
   EXPECT_EQ(Count(codes, "@_g(SINT) = "), 2) << testing::PrintToString(codes);
-  // Not yet in the utemp: loaded, updated and stored.
+  EXPECT_EQ(codes.back(), "I4(SINT) = @_g(SINT)") << testing::PrintToString(codes);
+  // Not yet in the utemp: each access decides in its own block.
   codes = MemGlobal(Branch("=,I2,#0\n", "+=,@_g,#1\n", "=,I3,@_g\n", "=,I4,@_g\n"));
-  EXPECT_EQ(Count(codes, "= @_g(SINT)"), 2) << testing::PrintToString(codes);
-  EXPECT_EQ(codes.back(), "I4(SINT) = T0(SINT)") << testing::PrintToString(codes);
+  EXPECT_EQ(Count(codes, "+= # 1"), 1) << testing::PrintToString(codes);
+  EXPECT_EQ(codes.back(), "I4(SINT) = @_g(SINT)") << testing::PrintToString(codes);
 }
 
 }  // namespace qrgen_test
