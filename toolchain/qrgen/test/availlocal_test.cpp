@@ -107,3 +107,33 @@ TEST(QrgenAvailLocal, TooManyCandidatesStopTheRun) {
 }
 
 }  // namespace qrgen_test
+
+namespace qrgen_test {
+
+// The candidates: a conversion, the operators + to ADDR (the unary ones and
+// an address among them) and results in any variable (statics too): each
+// computed twice in a block is computed once.
+TEST(QrgenAvailLocal, EveryCandidateOperatorIsReused) {
+  const std::string v =
+      kAvailAutos + "\tI5,\"p\",22,1,1\n\t@_g,\"g\",6,4,2,3,0\n\t@_h,\"h\",6,4,2,3,0\n\tT1,22\n\tT2,22\n";
+  const struct {
+    const char* what;
+    std::string body;
+    const char* twice;  // the code that stays once
+  } cases[] = {
+      {"a conversion", "\tI6,\"l\",7,1,1\n\tI7,\"m\",7,1,1\n=,I6,P1\n=,I7,P1\n+,I6,I7,I6\n=,A,I1\n", " CONV P1(SINT)"},
+      {"a negation", "UMINUS,P1,,I1\nUMINUS,P1,,I2\n+,I1,I2,A\n", " UMINUS P1(SINT)"},
+      {"a complement", "~,P1,,I1\n~,P1,,I2\n+,I1,I2,A\n", " ~ P1(SINT)"},
+      {"an address", "ADDR,I3,,T1\nADDR,I3,,T2\n=,*T1,#1\n=,*T2,#2\n=,A,#0\n", " ADDR I0(SINT)"},
+      {"sums into statics", "+,P1,P2,@_g\n+,P1,P2,@_h\n=,A,#0\n", " + P1(SINT),P2(SINT)"},
+  };
+  for (const auto& c : cases) {
+    L codes = RunDense(v + c.body, qrgen::AvailOptLocal);
+    int n = 0;
+    for (const std::string& l : codes)
+      if (Contains(l, c.twice)) ++n;
+    EXPECT_EQ(n, 1) << c.what << "\n" << testing::PrintToString(codes);
+  }
+}
+
+}  // namespace qrgen_test
