@@ -268,7 +268,6 @@ class LoopPass {
         c->op = static_cast<std::uint16_t>(OpWord(n == kPlus ? kAddAssign : kLoopOpSub) | (c->op & kSpecialMark));
         c->a1 = c->a2;
         c->a2 = Leaf();
-        trace(";Loop-Ind ", c);
         ++count_;
       }
     }
