@@ -226,6 +226,15 @@ void MakeUDchain(Gen& g) {
         if (OpNum(d->code->op) == kBegin && (v->allocMarks & kAwUsedBeforeSet)) return;
         bool available = b->liveIn && SetHas(b->liveIn, d->number);
         if ((OptStaticSym(v) || OptInMemory(v)) && !available) return;
+        // A value in memory that a store through memory after its definition
+        // (in its block) or before the use (in this one) may have changed.
+        if (OptStaticSym(v) || OptInMemory(v)) {
+          std::memset(operands, 0, static_cast<std::size_t>(varBytes));
+          const Code* defEnd = d->block->codeLast ? d->block->codeLast->next : nullptr;
+          if (ChkDefBetween(g, d->code->next, defEnd, operands, true) ||
+              ChkDefBetween(g, b->codeStart, c, operands, true))
+            return;
+        }
         if (SetHas(b->kill, d->number) || SetHas(d->block->kill, d->number)) {
           std::memset(operands, 0, static_cast<std::size_t>(varBytes));
           OperandVars(g, d->code, operands);

@@ -242,6 +242,14 @@ TEST(QrgenUseDef, AUseIsLinkedToItsOnlyReachingDefinition) {
        v + "\t@_sp,\"sp\",38,4,2,3,0\n\tT2,38\n\tT3,38\nADDR,I1,,T2\n=,@_sp,T2\n=,*I5,#3\n+,@_sp,#2,T3\n=,*T3,#1\n=,A,#"
            "0\n",
        "T1(SINT N*)(Def) ADD @_sp(SINT N*)", false},
+      {"a static from a block that dominates", v + "=,@_g,P1\n" + branch + "=,I1,#1\nLAB,L1\n+,@_g,#1,I2\n=,A,I2\n",
+       "I1(SINT) + @_g(SINT)", true},
+      // A store through a pointer may change the static: in the use's
+      // block before it, or in the definition's after it.
+      {"a static after a store in the use's block",
+       v + "=,@_g,P1\n" + branch + "=,I1,#1\nLAB,L1\n=,*I5,#3\n+,@_g,#1,I2\n=,A,I2\n", "I1(SINT) + @_g(SINT)", false},
+      {"a static stored and then a store in its block",
+       v + "=,@_g,P1\n=,*I5,#3\n" + branch + "=,I1,#1\nLAB,L1\n+,@_g,#1,I2\n=,A,I2\n", "I1(SINT) + @_g(SINT)", false},
       {"the copy in a block that dominates", v + "=,I1,P1\n" + branch + "=,@_g,#1\nLAB,L1\n+,I1,#1,I2\n=,A,I2\n",
        "I1(SINT) + I0(SINT)", true},
       {"two definitions reach", v + "=,I1,P1\n" + branch + "=,I1,#1\nLAB,L1\n+,I1,#1,I2\n=,A,I2\n",
