@@ -292,6 +292,29 @@ TEST_P(VornReduced, FourFormsAgree) {
 INSTANTIATE_TEST_SUITE_P(Programs, VornReduced, ::testing::ValuesIn(Strings{"reduced_pointers36"}),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+// Programs that check their own results, built in the differential test's
+// four forms: reductions of generated programs whose results differed from
+// the peer compiler's (int 16 bits wide there too), and programs the
+// compiler once refused.  Each exits with 0.
+class VornFourForms : public VornPrograms, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(VornFourForms, ExitsWithZero) {
+  const std::string& program = GetParam();
+  for (const char* configuration : e2e::kConfigurations) {
+    for (int level : {0, 3}) {
+      SCOPED_TRACE(program + " -O" + std::to_string(level) + " " + configuration);
+      vornrun::Result r = RunOnVorn(program, level, vornrun::kDefaultSteps, configuration);
+      if (r.status == vornrun::kLoadFailed) continue;
+      EXPECT_EQ(r.line, "halt: exit 0");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, VornFourForms,
+                         ::testing::ValuesIn(Strings{"peer_bitwide", "peer_bitchar", "peer_bitvalue", "peer_bitlive",
+                                                     "rvaluemember", "unevaluated", "tentative", "manylocals"}),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
 TEST_F(VornPrograms, SumHaltsWithItsValueInHL) {
   for (int level : {0, 3}) {
     vornrun::Result r = RunOnVorn("sum", level);
