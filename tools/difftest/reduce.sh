@@ -46,7 +46,7 @@ BUILD
   # The reduced program stays a valid C89 program for gcc, without
   # warnings that hint at undefined behaviour (gcc finds uninitialised
   # reads only when it optimises).
-  echo "gcc -std=c89 -pedantic -O1 -Wall -Wextra -Werror=uninitialized -Werror=maybe-uninitialized -Werror=return-type -Werror=implicit-function-declaration -Werror=int-conversion -Werror=main -I\"$HERE/include\" -c -o /dev/null \"$NAME\" > gcc.log 2>&1 || exit 1"
+  echo "gcc -std=c89 -pedantic -O1 -Wall -Wextra -Werror=uninitialized -Werror=maybe-uninitialized -Werror=return-type -Werror=implicit-function-declaration -Werror=int-conversion -Werror=incompatible-pointer-types -Werror=implicit-int -Werror=main -I\"$HERE/include\" -c -o /dev/null \"$NAME\" > gcc.log 2>&1 || exit 1"
   if [ "$2" = --peer ]; then
     A=${3:-O0}
     options "$A" > /dev/null
