@@ -378,4 +378,31 @@ TEST_F(GuiExprViewBitFieldRoad, TheMembersOfABitFieldStructureShowTheirValues) {
   EXPECT_EQ(number("n"), -17 & 0x3F) << EvDescribe(rows);
 }
 
+// Fields of one shape in two units, and signed fields, in one expression
+// of the evaluation dialog: each is read from its own unit.
+TEST_F(GuiExprViewBitFieldRoad, AnExpressionOfBitFieldsReadsEachFromItsUnit) {
+  StopAt(kEvBitAddBody);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(menu("View>Evaluate..."));
+  const auto dialog = [](const Tree& t) { return t.find(Match().withText("Evaluate").ofClass("#32770").topLevel()); };
+  ASSERT_TRUE(waitUntil([&](const Tree& t) { return dialog(t) != nullptr; }, "the evaluation dialog")) << output();
+  type("bits.a * 100 + bits.e * 10 + bits.n + bits.f");
+  key("Return");
+  std::vector<std::pair<std::string, std::string>> rows;
+  EXPECT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* d = dialog(t);
+        if (!d) return false;
+        rows = EvRows(t, t.find(Match().ofClass("SysTreeView32").inside(*d)));
+        return rows.size() == 1 && !rows[0].second.empty();
+      },
+      "the expression evaluated"))
+      << EvDescribe(rows) << tree().describe();
+  shot("evaluated");
+  // 5 * 100 + 2 * 10 - 17 - 1000
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].second.rfind("-497", 0), 0u) << EvDescribe(rows);
+  key("Escape");
+}
+
 }  // namespace
