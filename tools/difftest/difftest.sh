@@ -315,13 +315,19 @@ KEEP=$(mkdir -p "$KEEP" && cd "$KEEP" && pwd)
 export KEEP
 # One verdict a line in the order the programs end (a long run can be
 # watched there).
-printf '%s\n' $list |
-  xargs -P "$JOBS" -I{} bash -c 'CSMITH_OPTIONS=($CSMITH_OPTIONS_TEXT); FORMS=($FORMS_TEXT); one {}' > "$KEEP/verdicts.txt"
-# A program that left no verdict (its run could not even start) fails.
-printf '%s\n' $list | sort > "$KEEP/seeds.txt"
-cut -d' ' -f1 "$KEEP/verdicts.txt" | sort | comm -23 "$KEEP/seeds.txt" - |
-  sed 's/$/ internal no verdict/' >> "$KEEP/verdicts.txt" || true
-rm -f "$KEEP/seeds.txt"
+run() {  # jobs: the programs of standard input
+  xargs -P "$1" -I{} bash -c 'CSMITH_OPTIONS=($CSMITH_OPTIONS_TEXT); FORMS=($FORMS_TEXT); one {}'
+}
+unfinished() {  # the seeds of the list without a verdict
+  printf '%s\n' $list | sort > "$KEEP/seeds.txt"
+  cut -d' ' -f1 "$KEEP/verdicts.txt" | sort | comm -23 "$KEEP/seeds.txt" - || true
+  rm -f "$KEEP/seeds.txt"
+}
+printf '%s\n' $list | run "$JOBS" > "$KEEP/verdicts.txt"
+# A program whose run was ended from outside (a busy machine's memory) left
+# no verdict: it runs once more, and fails when it leaves none again.
+unfinished | run 1 >> "$KEEP/verdicts.txt"
+unfinished | sed 's/$/ internal no verdict/' >> "$KEEP/verdicts.txt"
 results=$(cat "$KEEP/verdicts.txt")
 # Programs outside the peer's reach are no failures.
 quiet='$2 != "agree" && $2 != "budget" && $2 != "unbuilt" && $2 != "peer-large" && $2 != "peer-budget" && $2 != "peer-unbuilt"'
