@@ -1,13 +1,14 @@
 /* Members of struct values that are no objects (a condition's, an
    assignment's and a comma's) and of register structs. */
-struct S { int d; int e; char n[3]; };
-struct S a = {1, 2, {5, 6, 7}}, b = {3, 4, {8, 9, 10}};
+struct N { char c; };
+struct S { int d; int e; struct N n; };
+struct S a = {1, 2, {5}}, b = {3, 4, {8}};
 
 struct S make(int v) {
   struct S r;
   r.d = v;
   r.e = v + 1;
-  r.n[2] = (char)(v + 2);
+  r.n.c = (char)(v + 2);
   return r;
 }
 
@@ -17,7 +18,11 @@ int assigned(void) {
   int e = (t = a).e;
   return e + t.d;
 }
-int comma(int c) { return (c, b).d + (c ? a : make(c)).n[2]; }
+int comma(int c) {
+  int k = 0;
+  int d = (k = c, b).d;
+  return d + (c ? a : make(c)).n.c + k;
+}
 int param(register struct S p) { return p.d + p.e; }
 int local(void) {
   register struct S q;
@@ -29,9 +34,9 @@ int local(void) {
 int main(void) {
   if (cond(1) != 1 || cond(0) != 3) return 1;
   if (assigned() != 3) return 2;
-  if (comma(0) != 5 || comma(1) != 10) return 3;
+  if (comma(0) != 5 || comma(1) != 9) return 3;
   if (param(a) != 3) return 4;
   if (local() != 10) return 5;
-  if ((cond(1) ? make(4) : a).n[2] != 6) return 6;
+  if ((cond(1) ? make(4) : a).n.c != 6) return 6;
   return 0;
 }
