@@ -54,11 +54,10 @@ bool CompareLeftOut(Gen& g, int op) {
   if (!prev || !IsZeroConst(c->a2)) return false;
   int pop = OpNum(prev->op);
   bool eqne = op == kBeq || op == kBne;
-  // Memory forms are the same place only with the same base and offset.
-  bool same = (c->a1.kind & kMemForm)
-                  ? SameLeaf(prev->re, c->a1)
-                  : prev->re.kind == c->a1.kind && prev->re.sym == c->a1.sym && prev->re.value == c->a1.value;
-  if (eqne && FlagsSetBy(pop) && same && !ShiftFlagsInvalid(g, prev)) {
+  // The same operand: a memory form's address is its pack's.
+  if (eqne && FlagsSetBy(pop) && prev->re.kind == c->a1.kind && prev->re.sym == c->a1.sym &&
+      prev->re.value == c->a1.value && (!(c->a1.kind & kMemForm) || SameLeaf(prev->re, c->a1)) &&
+      !ShiftFlagsInvalid(g, prev)) {
     if (g.opt.traceMode) g.out.write(";opt compare(asmBra) : " + CodeText(g, false, c) + "\n");
     return true;
   }
