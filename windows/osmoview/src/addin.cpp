@@ -374,4 +374,10 @@ const zc::ClassEntry kOsmoViewClasses[] = {
 
 const zc::ServerInfo kOsmoViewServer = zc::MakeServerInfo("OsmoView", LIBID_OsmoView, kOsmoViewClasses);
 
+BOOL OsmoViewProcessAttach(HINSTANCE self) {
+  zaddin::AddinProcessAttach(self);
+  // The framework falls back to the module itself.
+  return zaddin::AddinResourceHandle() != self ? TRUE : FALSE;
+}
+
 }  // namespace osmo

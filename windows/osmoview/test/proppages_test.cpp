@@ -8,6 +8,7 @@
 #include "gdi/gdi.h"
 #include "kernelcodes.h"
 #include "mfc/resscope.h"
+#include "pages.h"
 #include "proppages.h"
 #include "shell.h"
 #include "support.h"
@@ -71,7 +72,10 @@ TEST_F(PropPagesTest, OkWritesTheDebuggerPagesValues) {
   EXPECT_EQ(7u, RegistryNumber("SOFTWARE\\Vantori\\Dararezidiziz\\Zelt\\OsmoView\\MailBox", "number of mail", found));
   EXPECT_EQ(7, osmo::MailCountSetting());
   EXPECT_EQ(7u, osmo::MailboxMessageLimit());
+  EXPECT_EQ(12, osmo::ReadyQueueColumnCount());
+  // Process-wide: back to the values of a fresh start for the tests after this one.
   osmo::MailCountSetting() = 128;
+  osmo::ReadyQueueColumnCount() = 10;
 }
 
 TEST_F(PropPagesTest, TheVornPageWritesTheKernelsStopOption) {
