@@ -21,11 +21,14 @@ inline std::string OsmoFixtureText(const char* name) {
   return text.str();
 }
 
-// A simulator workspace holding the fixture's sources; Build links them.
+// A simulator workspace holding the fixture's sources: main.c and the
+// kernel's tables (kernel.asm, the Vorn kernel; kernel_i4.asm, the Quor
+// i4 kernel's records); BuildWithKernel links them.
 class OsmoKernelWorkspace : public SimulatorWorkspace {
  public:
-  OsmoKernelWorkspace() : SimulatorWorkspace(OsmoFixtureText("main.c")) {
-    WriteFile("p/kernel.asm", OsmoFixtureText("kernel.asm"));
+  explicit OsmoKernelWorkspace(const char* kernelModule = "kernel.asm")
+      : SimulatorWorkspace(OsmoFixtureText("main.c")) {
+    WriteFile("p/kernel.asm", OsmoFixtureText(kernelModule));
   }
   // main.c and the kernel module with debug information, linked by the run
   // tree's toolchain; the log is p/build.log.
