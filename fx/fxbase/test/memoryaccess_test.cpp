@@ -41,8 +41,12 @@ TEST_F(MemoryAccessTest, TwentyFourBitBlocksFollowTheByteOrder) {
     EXPECT_EQ(value, 0x123456);
   }
   host().ClearNotifications();
+  const std::vector<unsigned char> before = target().Peek(0x1100, 5);
   EXPECT_EQ(mem().WriteMemoryBlock(0x1100, 0, 5, 1), S_FALSE);
-  EXPECT_TRUE(Notified(0x2020).empty()) << "nothing written, nothing told";
+  EXPECT_EQ(target().Peek(0x1100, 5), before) << "a size without a unit writes nothing";
+  EXPECT_EQ(Notified(0x2020), (std::vector<long>{0x1100})) << "and is told for its five bytes";
+  ASSERT_FALSE(host().Notifications().empty());
+  EXPECT_EQ(host().Notifications().back().secondValue, 0x1104u);
 }
 
 TEST_F(MemoryAccessTest, ProgramTypeHundredIsASigned24BitValue) {
