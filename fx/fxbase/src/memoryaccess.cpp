@@ -29,7 +29,7 @@ bool AccessRunFresh() { return ConfigInt("Memory", "AccessRun", 0) != 0 && !IsSt
 LONG FrameAddress() {
   LONG address = 0;
   if (auto execution = ManagerDispatch(pilothub::IID_IExecutionCommand))
-    zo::Invoke(execution.Get(), "GetFrameAddress", DISPATCH_METHOD, {zo::ByRef(&address)});
+    zo::Invoke(execution.Get(), "GetCurrentFrameAddress", DISPATCH_METHOD, {zo::ByRef(&address)});
   return address;
 }
 
