@@ -13,6 +13,7 @@
 #include "win/identity.h"
 #include "win/kernel.h"
 #include "win/pathmap.h"
+#include "win/profile.h"
 #include "win/process.h"
 #include "win/registry.h"
 #include "zelt/dispanswer.h"
@@ -955,12 +956,24 @@ BOOL CMySECWorkspaceMgrEx::AddProfile(const std::string& projectPath, const std:
     if (!copies_.WriteString("PROFILE", "TYPE", types.c_str(), project.c_str(), TRUE)) return FALSE;
   }
   std::string section = "PROFILE." + kind;
-  if (!copies_.WriteString(section.c_str(), name.c_str(), zhost::RelativeFolder(project, profile).c_str(),
-                           project.c_str(), TRUE))
-    return FALSE;
+  const std::string folder = zhost::RelativeFolder(project, profile);
+  if (!copies_.WriteString(section.c_str(), name.c_str(), folder.c_str(), project.c_str(), TRUE)) return FALSE;
   if (activate && !copies_.WriteString("PROFILE", kind.c_str(), name.c_str(), ProjectStateFile(project).c_str(), FALSE))
     return FALSE;
+  // A profile that is on disk already (a debugger profile saved as it was made) is linked on disk at
+  // once as well: what was saved stays linked when the session ends without a save of the workspace.
+  if (Exists(profile) && Exists(project) && !readOnly_) {
+    WritePrivateProfileStringA("PROFILE", "TYPE", types.c_str(), project.c_str());
+    WritePrivateProfileStringA(section.c_str(), name.c_str(), folder.c_str(), project.c_str());
+    if (activate) WriteActiveProfileThrough(project, kind, name);
+  }
   return TRUE;
+}
+
+void CMySECWorkspaceMgrEx::WriteActiveProfileThrough(const std::string& project, const std::string& kind,
+                                                     const std::string& name) {
+  const std::string state = ProjectStateFile(project);
+  if (Exists(state)) WritePrivateProfileStringA("PROFILE", kind.c_str(), name.c_str(), state.c_str());
 }
 
 BOOL CMySECWorkspaceMgrEx::ActivateProfile(const std::string& projectPath, const std::string& profile) {
@@ -968,9 +981,13 @@ BOOL CMySECWorkspaceMgrEx::ActivateProfile(const std::string& projectPath, const
   if (!CheckProfileProject(project, profile, kind, name)) return FALSE;
   std::string keys;
   copies_.GetString(("PROFILE." + kind).c_str(), nullptr, "", keys, project.c_str());
-  for (const std::string& key : SplitLines(keys))
-    if (EqualNoCase(key, name))
-      return copies_.WriteString("PROFILE", kind.c_str(), name.c_str(), ProjectStateFile(project).c_str(), FALSE);
+  for (const std::string& key : SplitLines(keys)) {
+    if (!EqualNoCase(key, name)) continue;
+    if (!copies_.WriteString("PROFILE", kind.c_str(), name.c_str(), ProjectStateFile(project).c_str(), FALSE))
+      return FALSE;
+    if (Exists(profile) && !readOnly_) WriteActiveProfileThrough(project, kind, name);
+    return TRUE;
+  }
   return FALSE;
 }
 

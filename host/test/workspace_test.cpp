@@ -531,6 +531,32 @@ TEST_F(HostWorkspace, ProjectsAreAddedRemovedAndRenamed) {
   EXPECT_TRUE(Has("n/w/sub/Q2.zpr.LOC"));
 }
 
+// A profile that is on disk when it is added (a debugger profile saved as the wizard finished) is linked in
+// the project file and its state file at once, not only in their copies: a session killed before the
+// workspace is saved leaves it linked and active.  One not on disk waits for the save.
+TEST_F(HostWorkspace, AProfileOnDiskIsLinkedOnDiskAtOnce) {
+  ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
+  sandbox().writeFile("w/main.zdp", "[Version]\r\n");
+  ASSERT_TRUE(mgr->AddProfile("C:\\w\\A.zpr", "C:\\w\\main.zdp", TRUE));
+  ASSERT_TRUE(mgr->AddProfile("C:\\w\\A.zpr", "C:\\w\\later.zdp", FALSE));
+  const std::string project = sandbox().readFile("w/A.zpr");
+  EXPECT_NE(std::string::npos, project.find("[PROFILE]\r\nTYPE=zdp\r\n")) << project;
+  EXPECT_NE(std::string::npos, project.find("[PROFILE.zdp]\r\nmain.zdp=.\r\n")) << project;
+  EXPECT_EQ(std::string::npos, project.find("later.zdp")) << project;
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/A.zpa").find("zdp=main.zdp")) << sandbox().readFile("w/A.zpa");
+  EXPECT_TRUE(mgr->Copies().IsModified());
+  // Activating another that is on disk goes to the state file too.
+  sandbox().writeFile("w/other.zdp", "[Version]\r\n");
+  ASSERT_TRUE(mgr->AddProfile("C:\\w\\A.zpr", "C:\\w\\other.zdp", FALSE));
+  ASSERT_TRUE(mgr->ActivateProfile("C:\\w\\A.zpr", "C:\\w\\other.zdp"));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/A.zpa").find("zdp=other.zdp"));
+  // Closed without saving: what is on disk stays linked.
+  zui::QueueMessageBoxAnswer(IDNO);
+  ASSERT_TRUE(mgr->CloseWorkspace());
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/A.zpr").find("main.zdp=."));
+  EXPECT_NE(std::string::npos, sandbox().readFile("w/A.zpr").find("other.zdp=."));
+}
+
 TEST_F(HostWorkspace, ProfilesKeepTheirKindsAndTheActiveOne) {
   ASSERT_TRUE(mgr->OpenWorkspace("C:\\w\\ws.zws"));
   const std::string a = "C:\\w\\A.zpr";

@@ -166,6 +166,9 @@ class CMySECWorkspaceMgrEx : public SECWorkspaceManagerEx {
   // out this time; the workspace keeps it); a debugger profile it names
   // that is none is told and not loaded.
   BOOL ProjectUsable(const std::string& project);
+  // The active profile of that kind written into the project's state file
+  // itself (not only its copy), when the state file is there.
+  void WriteActiveProfileThrough(const std::string& project, const std::string& kind, const std::string& name);
   BOOL IsActiveProjectFile(const std::string& file, std::string& target) const;
   int ShowHelpBox(UINT id, const std::string& text, UINT style, const char* topic);
   int ShowFileListBox(UINT id, const std::vector<std::string>& files, UINT style);
