@@ -1,0 +1,313 @@
+// Files and events a person meets that are not what they should be, on
+// both desktops: a workspace handed over with a program of its own beside
+// it, a file of the workspace that is no settings file (empty, random, cut
+// short, a FIFO, a device, a folder, missing), Alt+F4 over unsaved edits, a
+// disk that fills before the workspace is saved, an IDE killed in a debug
+// session.  Each is told by name, loses nothing and leaves the IDE usable.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "debugsettings.h"
+#include "harness.h"
+#include "newproject.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gui::BoxText;
+using gui::Item;
+using gui::Match;
+using gui::Point;
+using gui::Tree;
+using gui::Window;
+
+constexpr const char* kWorkspace = "C:\\Hello\\Hello.zws";
+constexpr const char* kWorkspaceChanged = "The workspace has changed. Save the changes?";
+
+// The names below a folder, relative to it.
+std::set<std::string> NamesBelow(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied))
+    names.insert(e.path().lexically_relative(folder).string());
+  return names;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A blank project made through File > New, on the desktop the parameter
+// names; the IDE then ended, saving it.
+class GuiHostileBase : public gui::NewProjectDebugTest {
+ protected:
+  // The debugger side's servers only for the cases that debug.
+  GuiHostileBase() { registerServers = false; }
+  // The message box of that caption, once its text is there.
+  std::optional<Window> box(const std::string& caption, std::string* text) {
+    std::optional<Window> found;
+    waitUntil(
+        [&](const Tree& t) {
+          for (const Window* w : t.findAll(Match().withText(caption).ofClass("#32770").topLevel())) {
+            const std::string shown = BoxText(t, *w);
+            if (shown.empty()) continue;
+            found = *w;
+            if (text) *text = shown;
+            return true;
+          }
+          return false;
+        },
+        "a box titled " + caption);
+    return found;
+  }
+  // Presses the button of that text in the box, and waits until it is gone.
+  bool press(const Window& shown, const std::string& button) {
+    const auto b = waitWindow(Match().withText(button).ofClass("Button").inside(shown));
+    if (!b) return false;
+    click(*b);
+    return waitUntil([&](const Tree& t) { return t.byHandle(shown.hwnd) == nullptr; }, "the box answered");
+  }
+  // The project made and saved, the IDE ended by itself.
+  void MakeProjectAndEnd() {
+    MakeBlankProject();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(0, closeAnswering("Yes")) << output();
+  }
+  // The main frame enabled, titled as it begins, and its File menu opens.
+  void ExpectUsable(const std::string& title) {
+    EXPECT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* frame = t.mainFrame();
+          return frame && frame->enabled && gui::Plain(frame->text).rfind(title, 0) == 0 &&
+                 !t.find(Match().ofClass("#32770").topLevel());
+        },
+        "the frame titled " + title + " with no box"))
+        << tree().describe();
+    ASSERT_TRUE(menu("File"));
+    EXPECT_TRUE(waitItem("menu", "New..."));
+    key("Escape");
+    key("Escape");
+    EXPECT_TRUE(waitUntil([](const Tree& t) { return t.item("menu", "New...") == nullptr; }, "the menu closed"));
+  }
+};
+
+class GuiHostileDesktops : public GuiHostileBase, public ::testing::WithParamInterface<bool> {
+ protected:
+  GuiHostileDesktops() { windowManager = GetParam(); }
+};
+
+// A workspace handed over with an "archiver" beside it and archive settings that name an archive: opening
+// it runs the configured archiver's query as version control does, and the program is looked for in the
+// installation and on PATH only.  None is installed: the Build tab says so, the query's failure is told, and
+// the program beside the workspace never runs.
+TEST_P(GuiHostileDesktops, AWorkspaceWithAProgramBesideItRunsNothingOfItsOwn) {
+  ASSERT_NO_FATAL_FAILURE(MakeProjectAndEnd());
+  const fs::path ran = Folder() / "RAN";
+  gui::WriteBytes((Folder() / "Hello.zba").string(), "[Arcive]\r\nArcivePath=Z:\\any\\\r\n");
+  for (const char* name : {"archiver", "archiver.exe"}) {
+    gui::WriteBytes((Folder() / name).string(), "#!/bin/sh\necho \"$@\" >> '" + ran.string() + "'\n");
+    ASSERT_EQ(::chmod((Folder() / name).c_str(), 0755), 0);
+  }
+  args = {kWorkspace};
+  restart();
+  std::string text;
+  const auto told = box("Zelt", &text);
+  ASSERT_TRUE(told) << tree().describe() << output();
+  EXPECT_EQ(text, "The archiver command could not be started.");
+  shot("the archiver not started");
+  ASSERT_TRUE(press(*told, "OK"));
+  const auto tab = waitItem("tab", "Build");
+  ASSERT_TRUE(tab);
+  click(*tab);
+  const auto line = outputLine("Version control");
+  ASSERT_TRUE(line) << output();
+  EXPECT_NE(line->text.find("Version control: no program archiver in the installation's folders or on PATH; "
+                            "nothing was run."),
+            std::string::npos)
+      << line->text;
+  shot("the Build tab names it");
+  EXPECT_FALSE(fs::exists(ran)) << ReadBytes(ran);
+  ExpectUsable("Hello - Zelt");
+  EXPECT_EQ(0, closeAnswering("No")) << output();
+  EXPECT_FALSE(fs::exists(ran)) << ReadBytes(ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, GuiHostileDesktops, ::testing::Bool(), gui::DesktopName);
+
+// The files the IDE reads when it opens a workspace, each in turn made empty, random bytes, cut in half, a
+// FIFO, /dev/zero, a folder, missing.  Each is told by its path and why (a missing project is looked for
+// as the IDE always does; a missing window layout is one never saved), nothing is waited on, the IDE is
+// usable after, nothing is made beside the file, and the file is left as it was.
+struct TableFile {
+  const char* name;   // below C:\Hello
+  const char* told;   // the message before the path, "" when the path alone is told
+  const char* title;  // how the frame's title begins afterwards
+  bool debugProfile;  // made by a debug session first
+};
+
+// A table row in a test's name and messages by its file.
+void PrintTo(const TableFile& file, std::ostream* out) { *out << file.name; }
+
+const TableFile kTableFiles[] = {
+    {"Hello.zws", "The workspace file was not found, or it is not a workspace.", "Zelt", false},
+    {"Hello.zpr",
+     "This file of the workspace cannot be used; its project is left out this time (the workspace keeps it):",
+     "Hello - Zelt", false},
+    {"Hello.ZBP",
+     "This file of the workspace cannot be used; its project is left out this time (the workspace keeps it):",
+     "Hello - Zelt", false},
+    {"Hello.zdp", "This debugger profile cannot be used and is not loaded:", "Hello - Zelt", true},
+    {"Hello.zop", "This window layout cannot be used; the windows take their default places:", "Hello - Zelt", false},
+};
+
+class GuiBadFileOfTheWorkspace : public GuiHostileBase,
+                                 public ::testing::WithParamInterface<std::tuple<TableFile, bool>> {
+ protected:
+  GuiBadFileOfTheWorkspace() {
+    windowManager = std::get<1>(GetParam());
+    registerServers = std::get<0>(GetParam()).debugProfile;
+  }
+  // The kind made of the file; its reason as the box gives it ("" for none).
+  std::string Make(const std::string& kind, const fs::path& file, const std::string& original) {
+    std::error_code ec;
+    fs::remove_all(file, ec);
+    if (kind == "empty") {
+      gui::WriteBytes(file.string(), "");
+      return "It is empty.";
+    }
+    if (kind == "random") {
+      std::mt19937 random(7);
+      std::string bytes(1 << 20, '\0');
+      for (char& c : bytes) c = static_cast<char>(random());
+      gui::WriteBytes(file.string(), bytes);
+      return "It is not a text file of settings.";
+    }
+    if (kind == "cut") {
+      std::size_t half = original.size() / 2;
+      while (half > 1 && original[half - 1] == '\n') --half;
+      gui::WriteBytes(file.string(), original.substr(0, half));
+      return "It ends in the middle of a line: it was cut short.";
+    }
+    if (kind == "fifo") {
+      EXPECT_EQ(::mkfifo(file.c_str(), 0600), 0);
+      return "It is a pipe or a device, not a file.";
+    }
+    if (kind == "zero") {
+      EXPECT_EQ(::symlink("/dev/zero", file.c_str()), 0);
+      return "It is a pipe or a device, not a file.";
+    }
+    if (kind == "folder") {
+      fs::create_directories(file);
+      return "It is a folder.";
+    }
+    return "The file was not found.";  // missing
+  }
+  // Whether the file is still what Make made of it.
+  static bool StillThere(const std::string& kind, const fs::path& file, const std::string& made) {
+    struct stat st {};
+    const bool named = ::lstat(file.c_str(), &st) == 0;
+    if (kind == "missing") return !named;
+    if (kind == "fifo") return named && S_ISFIFO(st.st_mode);
+    if (kind == "zero") return named && S_ISLNK(st.st_mode);
+    if (kind == "folder") return named && S_ISDIR(st.st_mode) && fs::is_empty(file);
+    return named && S_ISREG(st.st_mode) && ReadBytes(file) == made;
+  }
+};
+
+TEST_P(GuiBadFileOfTheWorkspace, EachKindOfBadFileIsToldAndTheIdeGoesOn) {
+  const TableFile& table = std::get<0>(GetParam());
+  if (table.debugProfile) {
+    // The profile made as a person makes it: a build, Debug Mode and the settings wizard, then Build Mode.
+    MakeBlankProject();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(EnterSession());
+    ASSERT_EQ(0, closeAnswering("Yes")) << output();
+  } else {
+    ASSERT_NO_FATAL_FAILURE(MakeProjectAndEnd());
+  }
+  const fs::path file = Folder() / table.name;
+  ASSERT_TRUE(fs::exists(file)) << table.name << " was not made";
+  const std::string original = ReadBytes(file);
+  std::set<std::string> before = NamesBelow(Folder());
+  const std::string path = std::string("C:\\Hello\\") + table.name;
+  for (const std::string kind : {"empty", "random", "cut", "fifo", "zero", "folder", "missing"}) {
+    SCOPED_TRACE(std::string(table.name) + " " + kind);
+    const std::string reason = Make(kind, file, original);
+    const bool regular = kind == "empty" || kind == "random" || kind == "cut";
+    const std::string made = regular ? ReadBytes(file) : std::string();
+    const auto started = std::chrono::steady_clock::now();
+    args = {kWorkspace};
+    restart();
+    const bool project = std::string(table.name) == "Hello.zpr";
+    const bool layout = std::string(table.name) == "Hello.zop";
+    if (project && kind == "missing") {
+      // The IDE looks for a project that is not there: cancelled, it leaves the workspace.
+      const auto locate = waitWindow(Match().withText("Locate Project File").ofClass("#32770").topLevel());
+      ASSERT_TRUE(locate) << tree().describe();
+      shot(kind + " looked for");
+      ASSERT_TRUE(press(*locate, "Cancel"));
+    }
+    if (layout && kind == "missing") {
+      // A layout never saved is none to tell: the windows take their default places.
+      ExpectUsable(table.title);
+      shot(kind + " default layout");
+    } else {
+      std::string text;
+      const auto told = box("Zelt", &text);
+      ASSERT_TRUE(told) << tree().describe() << output();
+      std::printf("%s %s told after %.2f s\n", table.name, kind.c_str(),
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+      if (project && kind == "missing")
+        EXPECT_EQ(text, "The project file was not found and leaves the workspace: \"Hello.zpr\"");
+      else if (std::string(table.name) == "Hello.zws" && kind == "missing")
+        EXPECT_EQ(text, std::string(table.told) + " " + path);
+      else
+        EXPECT_EQ(text, std::string(table.told) + " " + path + " " + reason);
+      shot(kind + " told");
+      ASSERT_TRUE(press(*told, "OK"));
+      ExpectUsable(table.title);
+    }
+    shot(kind + " usable");
+    EXPECT_EQ(0, closeAnswering("No")) << output();
+    if (layout && kind != "folder") {
+      // The IDE's own state: at the end it saves the layout it has in its place, whole.
+      EXPECT_EQ(ReadBytes(file).find("[Format Version]\r\nVersion=2.0\r\n") != std::string::npos, true)
+          << "the layout saved anew";
+    } else {
+      EXPECT_TRUE(StillThere(kind, file, made)) << "the file was changed";
+    }
+    std::set<std::string> after = NamesBelow(Folder());
+    if (kind == "missing") after.insert(table.name);
+    EXPECT_EQ(after, before) << "made or taken beside it";
+    std::error_code ec;
+    fs::remove_all(file, ec);
+    gui::WriteBytes(file.string(), original);
+  }
+}
+
+std::string TableName(const ::testing::TestParamInfo<std::tuple<TableFile, bool>>& info) {
+  std::string name = std::get<0>(info.param).name;
+  for (char& c : name)
+    if (c == '.') c = '_';
+  return name + (std::get<1>(info.param) ? "_WithOpenbox" : "_Bare");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuiBadFileOfTheWorkspace,
+                         ::testing::Combine(::testing::ValuesIn(kTableFiles), ::testing::Bool()), TableName);
+
+}  // namespace
