@@ -293,4 +293,28 @@ TEST_F(Interrupted, AFullDiskIsNamedAndKeepsThePreviousOutput) {
   }
 }
 
+// A full output folder (a small file system filled up, mounted in a user namespace of the run's own) is
+// named so by the assembler, with the file it could not write; no temporary stays there.
+TEST_F(Interrupted, AFullOutputFolderIsToldAsAFullDiskWithTheFile) {
+  fs::copy_file(std::string(ZELT_SOURCE_DIR) + "/toolchain/qrtrans/testdata/arith.asm", work_ / "ok.asm");
+  fs::create_directories(work_ / "full");
+  const std::string script =
+      "mount -t tmpfs -o size=64k tmpfs full || exit 99\n"
+      "dd if=/dev/zero of=full/filler bs=4k 2>/dev/null\n"
+      "\"$0\" \"$@\"; rc=$?\n"
+      "ls -A full > listing.txt\n"
+      "exit $rc\n";
+  const std::vector<std::string> argv = {"unshare",          "-rm", "sh",          "-c",    script,
+                                         program("qrtrans"), "-o",  "full/ok.rel", "ok.asm"};
+  const std::vector<std::string> env = environment();
+  const e2e::Outcome o = e2e::RunProgram("/usr/bin/unshare", argv, env, work_, root_ / "out.txt");
+  ASSERT_TRUE(o.started);
+  if (o.status == 99 || (o.status != 0 && o.text.find("unshare:") != std::string::npos))
+    GTEST_SKIP() << "no file system can be mounted here: " << o.text;
+  EXPECT_NE(o.status, 0) << o.text;
+  EXPECT_NE(o.text.find("qrtrans-Fatal-  25 : The disk is full, can't write \"full/ok.rel\""), std::string::npos)
+      << o.text;
+  EXPECT_EQ(ReadAll(work_ / "listing.txt"), "filler\n");
+}
+
 }  // namespace
