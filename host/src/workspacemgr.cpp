@@ -426,12 +426,22 @@ BOOL CMySECWorkspaceMgrEx::ProjectUsable(const std::string& project) {
   const auto tell = [](UINT id, const std::string& file, const std::string& reason) {
     ShowMessageWithText(id, MB_ICONEXCLAMATION, file + "\n" + reason);
   };
-  if (const std::string reason = ProblemText(zhost::CheckSettingsFile(project, "Zelt_PRJ")); !reason.empty()) {
-    tell(13280, project, reason);
-    return FALSE;
+  // A project open in the store already (one made in this session, its file still empty) is read there.
+  const BOOL registered = copies_.Find(project.c_str()) != nullptr;
+  if (!registered) {
+    if (const std::string reason = ProblemText(zhost::CheckSettingsFile(project, "Zelt_PRJ")); !reason.empty()) {
+      tell(13280, project, reason);
+      return FALSE;
+    }
   }
+  const auto read = [&](const char* section, const char* key, std::string& text) {
+    if (registered)
+      copies_.GetString(section, key, "", text, project.c_str());
+    else
+      zhost::GetProfileStringGrow(section, key, "", text, project.c_str());
+  };
   std::string types, token;
-  zhost::GetProfileStringGrow("PROFILE", "TYPE", "", types, project.c_str());
+  read("PROFILE", "TYPE", types);
   BOOL usable = TRUE;
   for (int i = 0; zhost::ExtractToken(types, i, ',', token); ++i) {
     const std::string kind = Trim(token);
@@ -439,10 +449,10 @@ BOOL CMySECWorkspaceMgrEx::ProjectUsable(const std::string& project) {
     if (!build && !EqualNoCase(kind, "zdp")) continue;
     std::string names;
     const std::string section = "PROFILE." + kind;
-    zhost::GetProfileStringGrow(section.c_str(), nullptr, "", names, project.c_str());
+    read(section.c_str(), nullptr, names);
     for (const std::string& name : SplitLines(names)) {
       std::string folder;
-      zhost::GetProfileStringGrow(section.c_str(), name.c_str(), "", folder, project.c_str());
+      read(section.c_str(), name.c_str(), folder);
       if (folder.empty()) continue;
       const std::string file = zhost::ResolvePath(project, folder + "\\" + name);
       const std::string reason = ProblemText(zhost::CheckSettingsFile(file, nullptr));
