@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@
 #include "debugsettings.h"
 #include "harness.h"
 #include "newproject.h"
+#include "sourcemarks.h"
 
 namespace {
 
@@ -88,6 +90,16 @@ class GuiHostileBase : public gui::NewProjectDebugTest {
     if (HasFatalFailure()) return;
     ASSERT_EQ(0, closeAnswering("Yes")) << output();
   }
+  // Answers each question left on the way out until the program ends; its exit status.
+  int closeAnsweringWhatIsLeft(const std::string& button) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (running() && std::chrono::steady_clock::now() < until) {
+      const Tree t = tree();
+      if (const Window* shown = t.find(Match().ofClass("#32770").topLevel()))
+        if (const Window* b = t.find(Match().withText(button).ofClass("Button").inside(*shown))) click(*b);
+    }
+    return waitExit();
+  }
   // The main frame enabled, titled as it begins, and its File menu opens.
   void ExpectUsable(const std::string& title) {
     EXPECT_TRUE(waitUntil(
@@ -147,7 +159,175 @@ TEST_P(GuiHostileDesktops, AWorkspaceWithAProgramBesideItRunsNothingOfItsOwn) {
   EXPECT_FALSE(fs::exists(ran)) << ReadBytes(ran);
 }
 
+// Alt+F4 with the focus in main.c's editor closes the IDE as its close box does: the unsaved edit is
+// asked about first; Cancel keeps everything, No leaves the file as it was saved.
+TEST_P(GuiHostileDesktops, AltF4OverAnUnsavedEditAsksToSaveIt) {
+  ASSERT_NO_FATAL_FAILURE(NewProject());
+  const fs::path source = Folder() / "main.c";
+  const std::string saved = ReadBytes(source);
+  std::optional<Item> line;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item* i : gui::Lines(t, t.find(Match().startingWith("C:\\Hello\\main.c")))) line = *i;
+        return line.has_value();
+      },
+      "main.c shown"));
+  click(line->rect.center());
+  type("x");
+  const auto modified = [](const Tree& t) {
+    const Window* w = t.find(Match().startingWith("C:\\Hello\\main.c"));
+    return w && w->text.find('*') != std::string::npos;
+  };
+  ASSERT_TRUE(waitUntil(modified, "main.c changed"));
+  shot("edited");
+  key("alt+F4");
+  std::string text;
+  auto asked = box("Zelt", &text);
+  ASSERT_TRUE(asked) << tree().describe();
+  EXPECT_EQ(text, "Save changes to main.c?");
+  shot("asked");
+  ASSERT_TRUE(press(*asked, "Cancel"));
+  EXPECT_TRUE(running());
+  EXPECT_TRUE(waitUntil(modified, "main.c still changed in its window"));
+  shot("cancelled");
+  key("alt+F4");
+  asked = box("Zelt", &text);
+  ASSERT_TRUE(asked) << tree().describe();
+  EXPECT_EQ(text, "Save changes to main.c?");
+  ASSERT_TRUE(press(*asked, "No"));
+  // What else is asked on the way out (the workspace) is answered No.
+  EXPECT_EQ(0, closeAnsweringWhatIsLeft("No")) << output();
+  EXPECT_EQ(ReadBytes(source), saved);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, GuiHostileDesktops, ::testing::Bool(), gui::DesktopName);
+
+// A workspace on a disk that fills before it is saved: File > Save Workspace tells which file could not be
+// written and why, Exit answered Yes to saving tells it again and keeps the IDE open with the workspace
+// changed, and every file of the workspace stays as it was; once there is room the same Yes saves and ends.
+class GuiFullDisk : public GuiHostileBase, public ::testing::WithParamInterface<bool> {
+ protected:
+  GuiFullDisk() { windowManager = GetParam(); }
+  void Prepare() override {
+    // The project's folder on a small file system of its own (root only: mounting it asks for that).
+    fs::create_directories(Folder());
+    mounted_ = ::mount("tmpfs", Folder().c_str(), "tmpfs", 0, "size=2m,mode=0755") == 0;
+  }
+  void TearDown() override {
+    // Let go before the sandbox goes (a program still running keeps what it holds open).
+    if (mounted_) ::umount2(Folder().c_str(), MNT_DETACH);
+    GuiHostileBase::TearDown();
+  }
+  // Fills the file system up to its last byte.
+  void Fill() {
+    std::FILE* f = std::fopen((Folder() / "filler").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+    }
+    std::fclose(f);
+    for (int size = 2048; size > 0; size /= 2) {
+      std::FILE* g = std::fopen((Folder() / ("filler" + std::to_string(size))).c_str(), "wb");
+      if (!g) break;
+      const std::string piece(static_cast<std::size_t>(size), 'f');
+      while (std::fwrite(piece.data(), 1, piece.size(), g) == piece.size() && std::fflush(g) == 0) {
+      }
+      std::fclose(g);
+    }
+  }
+  bool mounted_ = false;
+};
+
+TEST_P(GuiFullDisk, ASaveThatFailsIsToldAndKeepsTheWorkspaceOpenAndChanged) {
+  if (!mounted_) GTEST_SKIP() << "no file system can be mounted here (not root)";
+  ASSERT_NO_FATAL_FAILURE(MakeBlankProject());
+  // A change of the workspace: the other configuration chosen.
+  ASSERT_TRUE(chooseRelease());
+  std::map<std::string, std::string> before;
+  for (const char* name : {"Hello.zws", "Hello.zwa", "Hello.zpr", "Hello.zpa", "Hello.ZBP"})
+    before[name] = ReadBytes(Folder() / name);
+  ASSERT_NO_FATAL_FAILURE(Fill());
+  ASSERT_TRUE(menu("File>Save Workspace"));
+  std::string text;
+  auto told = box("Zelt", &text);
+  ASSERT_TRUE(told) << tree().describe() << output();
+  EXPECT_NE(text.find("There is not enough space on the disk. C:\\Hello\\Hello.z"), std::string::npos) << text;
+  shot("save told");
+  ASSERT_TRUE(press(*told, "OK"));
+  // Exit: Yes to saving the changed workspace tells again, and the IDE stays.
+  closeRequest(mainFrame());
+  auto asked = box("Zelt", &text);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(text, kWorkspaceChanged);
+  ASSERT_TRUE(press(*asked, "Yes"));
+  told = box("Zelt", &text);
+  ASSERT_TRUE(told) << tree().describe() << output();
+  EXPECT_NE(text.find("There is not enough space on the disk. C:\\Hello\\Hello.z"), std::string::npos) << text;
+  shot("exit told");
+  ASSERT_TRUE(press(*told, "OK"));
+  EXPECT_TRUE(running());
+  ExpectUsable("Hello - Zelt");
+  shot("still open");
+  for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(Folder() / name), bytes) << name << " changed";
+  // Room again: the same Yes saves and the IDE ends.
+  for (const auto& e : fs::directory_iterator(Folder()))
+    if (e.path().filename().string().rfind("filler", 0) == 0) fs::remove(e.path());
+  closeRequest(mainFrame());
+  asked = box("Zelt", &text);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(text, kWorkspaceChanged);
+  ASSERT_TRUE(press(*asked, "Yes"));
+  EXPECT_EQ(0, waitExit()) << output();
+  EXPECT_NE(ReadBytes(Folder() / "Hello.zws").find("Composition=Release"), std::string::npos)
+      << ReadBytes(Folder() / "Hello.zws");
+  for (const char* name : {"Hello.zwa", "Hello.zpa"}) EXPECT_FALSE(ReadBytes(Folder() / name).empty()) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, GuiFullDisk, ::testing::Bool(), gui::DesktopName);
+
+// The IDE killed in a debug session: the profile the wizard made stays linked, so the next Debug Mode
+// connects with it and asks nothing.
+class GuiKilledInADebugSession : public GuiHostileBase, public ::testing::WithParamInterface<bool> {
+ protected:
+  GuiKilledInADebugSession() {
+    windowManager = GetParam();
+    registerServers = true;
+  }
+};
+
+TEST_P(GuiKilledInADebugSession, TheNextDebugModeUsesTheSavedProfile) {
+  ASSERT_NO_FATAL_FAILURE(MakeBlankProject());
+  ASSERT_NO_FATAL_FAILURE(EnterSession());
+  shot("in the session");
+  ASSERT_TRUE(fs::exists(Folder() / "Hello.zdp"));
+  // Killed as a crash or a person's kill -9 ends it: nothing is saved on the way.
+  const long pid = xView(mainFrame()).pid;
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+  EXPECT_EQ(-1, waitExit()) << "ended by the signal";
+  // A lock file of the killed session is stale: the workspace opens as usual.
+  args = {kWorkspace};
+  restart();
+  ASSERT_TRUE(
+      waitUntil([](const Tree& t) { return t.mainFrame() && gui::Plain(t.mainFrame()->text) == "Hello - Zelt"; },
+                "the workspace open again"))
+      << tree().describe();
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  std::string asked;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        if (gui::SettingsWizardIn(t)) asked = "the settings wizard";
+        for (const Window* b : t.findAll(Match().ofClass("#32770").topLevel()))
+          if (BoxText(t, *b).find("exists already") != std::string::npos) asked = BoxText(t, *b);
+        return !asked.empty() || (!AnswerNoToTheBuilder(t) && gui::StoppedInDebugMode(t));
+      },
+      "the program written and stopped with the saved profile"))
+      << tree().describe() << output();
+  EXPECT_EQ(asked, "") << "asked again";
+  shot("debugging again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, GuiKilledInADebugSession, ::testing::Bool(), gui::DesktopName);
 
 // The files the IDE reads when it opens a workspace, each in turn made empty, random bytes, cut in half, a
 // FIFO, /dev/zero, a folder, missing.  Each is told by its path and why (a missing project is looked for

@@ -1,9 +1,8 @@
 // The side programs as a person meets them on files that fail.  RecordLens
 // started from a shell on a log shows its questions and failures, its menu
-// bar holds what its menu holds, and a failed open names no log in the
-// caption; TimelineScope keeps the open document when another file fails
-// and names the file and the reason; TimelineBrowse says why it cannot
-// open a profile and shows its folder.
+// bar holds what its menu holds, and a failed open keeps the shown log; TimelineScope keeps the open document when
+// another file fails and names the file and the reason; TimelineBrowse says why it cannot open a profile and shows its
+// folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,9 +135,9 @@ class GuiRecordLensStartOnALog : public GuiRecordLensStart {
 
 // Started on a log whose program lies in no searched folder: the question
 // shows, the program is chosen in the open dialog and the log opens with
-// the full menu; a log cut short opened afterwards is told so, and the caption
-// and the menu bar name no log any more.
-TEST_F(GuiRecordLensStartOnALog, TheQuestionShowsAndAFailedOpenLeavesNoLogNamed) {
+// the full menu; a log cut short opened afterwards is told so before the
+// shown log goes: its caption and full menu stay.
+TEST_F(GuiRecordLensStartOnALog, TheQuestionShowsAndAFailedOpenKeepsTheShownLog) {
   const auto question = waitWindow(Match().ofClass("#32770").topLevel().startingWith("RecordLens"));
   ASSERT_TRUE(question) << tree().describe() << output();
   EXPECT_NE(BoxText(tree(), *question).find("Can not find abs file"), std::string::npos);
@@ -154,19 +153,15 @@ TEST_F(GuiRecordLensStartOnALog, TheQuestionShowsAndAFailedOpenLeavesNoLogNamed)
 
   ASSERT_TRUE(menu("File>Open..."));
   ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\logged\\cut.lvf"));
-  // Its header names the same program, asked for again.
-  ASSERT_TRUE(waitWindow(Match().ofClass("#32770").topLevel().startingWith("RecordLens")));
-  key("Return");
-  ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\logged\\main.abs"));
   EXPECT_EQ(
       "ERROR, Invalid identifier in log file ERROR, The log file ends before the records its header names "
       "(C:\\logged\\cut.lvf, 300 bytes)",
       answerBox("RecordLens", "the cut log"));
-  EXPECT_TRUE(
-      waitUntil([&](const Tree& t) { return TitleIs(t, "Log Viewer", "Log Viewer"); }, "the caption without the log"));
-  EXPECT_EQ(MenuBar(), (std::vector<std::string>{"File", "Help"}));
-  EXPECT_TRUE(waitUntil([&](const Tree&) { return BarDrawnAsItsMenu(); }, "the short menu drawn"));
-  shot("no log named");
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return TitleIs(t, "Log Viewer", "Log Viewer - C:\\logged\\quorsim.lvf"); },
+                        "the caption still naming the log"));
+  EXPECT_EQ(MenuBar(), (std::vector<std::string>{"File", "View", "Option", "Config", "Window", "Help"}));
+  EXPECT_TRUE(waitUntil([&](const Tree&) { return BarDrawnAsItsMenu(); }, "the full menu drawn"));
+  shot("the log kept");
 }
 
 class GuiTimelineScopeOpen : public GuiSideProgram {
