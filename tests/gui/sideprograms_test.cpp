@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "sideprogram.h"
 
 namespace {
 
@@ -22,37 +23,8 @@ using gui::Tree;
 using gui::Window;
 using gui::WriteBytes;
 
-class GuiSideProgram : public gui::GuiTest {
+class GuiSideProgram : public gui::SideProgramTest {
  protected:
-  // The message box of that caption: its text, a picture, OK clicked.
-  std::string answerBox(const std::string& caption, const std::string& step) {
-    const auto shown = waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
-    if (!shown) return "<no box>";
-    std::string text;
-    EXPECT_TRUE(waitUntil(
-        [&](const Tree& t) {
-          text = BoxText(t, *shown);
-          return !text.empty();
-        },
-        "the box's text"));
-    shot(step);
-    const auto ok = waitWindow(Match().withText("OK").ofClass("Button").inside(*shown));
-    if (ok) click(*ok);
-    EXPECT_TRUE(waitGone(Match().withText(caption).ofClass("#32770").topLevel()));
-    return text;
-  }
-  // In the open dialog now up: the name typed into its name box, Enter.
-  void OpenInTheDialog(const std::string& path) {
-    const auto dialog = waitWindow(Match().withText("Open").topLevel());
-    ASSERT_TRUE(dialog) << tree().describe();
-    const auto name = waitWindow(Match().withId(0x480).inside(*dialog));
-    ASSERT_TRUE(name);
-    ASSERT_TRUE(clickToFocus(*name, "the name box"));
-    type(path);
-    ASSERT_TRUE(waitWindow(Match().withId(0x480).withText(path).inside(*dialog)));
-    key("Return");
-    ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
-  }
   std::vector<std::string> MenuBar() {
     const Tree t = tree();
     std::vector<std::string> bar;
