@@ -3,6 +3,7 @@
 // stays whole.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <algorithm>
@@ -290,6 +291,49 @@ TEST_F(Interrupted, AFullDiskIsNamedAndKeepsThePreviousOutput) {
     EXPECT_EQ(ReadAll(work_ / c.output), "previous") << c.program << "\n" << o.text;
     EXPECT_EQ(leftIn(work_, {"a.rel", "ok.asm", "ok.c", c.output}), std::vector<std::string>{}) << c.program;
     fs::remove(work_ / c.output);
+  }
+}
+
+// The driver's temporaries in TMP (seen while its first pass works) are their owner's alone; the outputs
+// made from work files get the bits of any new file.
+TEST_F(Interrupted, TemporariesAreTheOwnersAloneAndOutputsAreNot) {
+  std::string source;
+  for (int i = 0; i < 200000; ++i) source += "int g" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  WriteAll(work_ / "big.c", source);
+  WriteAll(work_ / "ok.c", "int main(void) { return 0; }\n");
+  const std::vector<std::string> env = environment();
+  PROCESS_INFORMATION info{};
+  zw::ChildStdio stdio;
+  ASSERT_TRUE(zw::CreateProcessArgv(program("qrdrive"), {"qrdrive", "-c", "big.c"}, &env, zw::ToWindows(work_.string()),
+                                    stdio, &info));
+  std::vector<DWORD> passes;
+  ASSERT_TRUE(zt::WaitUntil([&] {
+    passes = zw::ChildProcesses(info.dwProcessId);
+    return !passes.empty() || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0;
+  }));
+  ASSERT_FALSE(passes.empty()) << "the driver ended before its first pass was seen";
+  std::vector<std::string> shared;
+  std::size_t seen = 0;
+  for (const auto& e : fs::directory_iterator(tmp_)) {
+    ++seen;
+    struct stat st {};
+    if (::stat(e.path().c_str(), &st) == 0 && (st.st_mode & 077) != 0) shared.push_back(e.path().filename().string());
+  }
+  EXPECT_GT(seen, 0u);
+  EXPECT_EQ(shared, std::vector<std::string>{});
+  ASSERT_TRUE(TerminateProcess(info.hProcess, 137));
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(info.hProcess);
+  CloseHandle(info.hThread);
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  const e2e::Outcome o =
+      e2e::RunProgram(program("qrdrive"), {"qrdrive", "-la", "ok.c", "-o", "ok.abs"}, env, work_, root_ / "ok.txt");
+  EXPECT_EQ(o.status, 0) << o.text;
+  for (const char* made : {"ok.rel", "ok.abs"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((work_ / made).c_str(), &st), 0) << made;
+    EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << made;
   }
 }
 
