@@ -146,12 +146,22 @@ TEST_P(GuiHostileDesktops, AWorkspaceWithAProgramBesideItRunsNothingOfItsOwn) {
   const auto tab = waitItem("tab", "Build");
   ASSERT_TRUE(tab);
   click(*tab);
-  const auto line = outputLine("Version control");
-  ASSERT_TRUE(line) << output();
-  EXPECT_NE(line->text.find("Version control: no program archiver in the installation's folders or on PATH; "
-                            "nothing was run."),
-            std::string::npos)
-      << line->text;
+  // The Build tab's first line, once the tab shows.
+  std::string shownLine;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* bar = t.find(Match().withText("Output").ofClass("ZmfcControlBar"));
+        if (!bar) return false;
+        for (const Item& i : t.items)
+          if (i.kind == "editline" && t.isDescendant(bar->hwnd, i.window) &&
+              i.text.find("Version control") != std::string::npos)
+            shownLine = i.text;
+        return !shownLine.empty();
+      },
+      "the Build tab's line naming the run"))
+      << output();
+  EXPECT_EQ(shownLine,
+            "Version control: no program archiver in the installation's folders or on PATH; nothing was run.");
   shot("the Build tab names it");
   EXPECT_FALSE(fs::exists(ran)) << ReadBytes(ran);
   ExpectUsable("Hello - Zelt");
