@@ -337,6 +337,41 @@ TEST_P(GuiKilledInADebugSession, TheNextDebugModeUsesTheSavedProfile) {
   shot("debugging again");
 }
 
+// A profile of the project's name on disk that the project does not list (the project file came from
+// elsewhere, or lost the entry): Debug Mode offers it for use, and Yes debugs with it as it is.
+TEST_P(GuiKilledInADebugSession, AnUnlistedProfileOfItsNameIsOfferedForUse) {
+  ASSERT_NO_FATAL_FAILURE(MakeBlankProject());
+  ASSERT_NO_FATAL_FAILURE(EnterSession());
+  ASSERT_EQ(0, closeAnswering("Yes")) << output();
+  const std::string profile = ReadBytes(Folder() / "Hello.zdp");
+  ASSERT_FALSE(profile.empty());
+  // The project file as it was before the profile was made: its build profile only.
+  gui::WriteBytes((Folder() / "Hello.zpr").string(),
+                  "[SIGNATURE]\r\nVERSION=Zelt Project 2.0\r\nTYPE=Zelt_PRJ\r\n[PROFILE]\r\nTYPE=ZBP\r\n"
+                  "[PROFILE.ZBP]\r\nHello.ZBP=.\r\n");
+  gui::WriteBytes((Folder() / "Hello.zpa").string(),
+                  "[SIGNATURE]\r\nVERSION=Zelt Project 2.0\r\nTYPE=Zelt_ACT_PRJ\r\n");
+  args = {kWorkspace};
+  restart();
+  ASSERT_TRUE(menu("Debug>Debug Mode"));
+  std::string text;
+  const auto offered = box("Zelt", &text);
+  ASSERT_TRUE(offered) << tree().describe() << output();
+  EXPECT_EQ(text,
+            "A debugger profile of that name exists already. Use it? (No makes it anew, and its settings are lost.)");
+  shot("offered for use");
+  ASSERT_TRUE(press(*offered, "Yes"));
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        return !gui::SettingsWizardIn(t) && !AnswerNoToTheBuilder(t) && gui::StoppedInDebugMode(t);
+      },
+      "the program written and stopped with the profile"))
+      << tree().describe() << output();
+  EXPECT_EQ(gui::SettingsWizardIn(tree()), nullptr);
+  shot("debugging with it");
+  EXPECT_NE(ReadBytes(Folder() / "Hello.zpr").find("Hello.zdp=."), std::string::npos) << "listed again";
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, GuiKilledInADebugSession, ::testing::Bool(), gui::DesktopName);
 
 // The files the IDE reads when it opens a workspace, each in turn made empty, random bytes, cut in half, a
