@@ -55,9 +55,10 @@ bool CompareLeftOut(Gen& g, int op) {
   int pop = OpNum(prev->op);
   bool eqne = op == kBeq || op == kBne;
   // Memory forms are the same place only with the same base and offset.
-  bool same = (c->a1.kind & kMemForm)
-                  ? SameLeaf(prev->re, c->a1)
-                  : prev->re.kind == c->a1.kind && prev->re.sym == c->a1.sym && prev->re.value == c->a1.value;
+  // A volatile object is read again for the test.
+  bool same = (c->a1.kind & kMemForm) ? SameLeaf(prev->re, c->a1)
+                                      : prev->re.kind == c->a1.kind && prev->re.sym == c->a1.sym &&
+                                            prev->re.value == c->a1.value && !VolatilePlace(c->a1);
   if (eqne && FlagsSetBy(pop) && same && !ShiftFlagsInvalid(g, prev)) {
     if (g.opt.traceMode) g.out.write(";opt compare(asmBra) : " + CodeText(g, false, c) + "\n");
     return true;
