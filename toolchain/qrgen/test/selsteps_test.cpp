@@ -42,4 +42,22 @@ TEST_F(QrgenSelSteps, ATestOfAVolatileObjectReadsItAgain) {
     }
 }
 
+// An unsigned byte that an "=" copied into a register inside the long
+// result is loaded into the cleared result instead: no extension follows.
+TEST_F(QrgenSelSteps, AnUnsignedByteIsWidenedWhereItIsCopied) {
+  const struct {
+    const char* name;
+    const char* load;
+  } cases[] = {{"widened", "\tld\tL,(_uc)"}, {"widenedThrough", "\tld\tL,(XWA)"}};
+  for (const char* level : {"-O0", "-O3"})
+    for (const auto& c : cases) {
+      L f = function(level, c.name);
+      auto clear = std::find(f.begin(), f.end(), "\tld\tXHL,0x0");
+      ASSERT_NE(clear, f.end()) << level << " " << c.name << "\n" << Joined(f);
+      ASSERT_NE(clear + 1, f.end());
+      EXPECT_EQ(clear[1], c.load) << level << " " << c.name << "\n" << Joined(f);
+      EXPECT_EQ(Count(f, "\textz"), 0) << level << " " << c.name << "\n" << Joined(f);
+    }
+}
+
 }  // namespace qrgen_test
