@@ -297,6 +297,13 @@ std::uint8_t Declarations::memoryByte(Type* t, int pending, bool initialized, bo
     } else if (IsFunction(w)) {
       cls = kCode;
       break;
+    } else if (IsStructOrUnion(w) && ChkConstTp(w, false, nullptr)) {
+      // An object all of whose parts are const is a const object.
+      if (initialized)
+        cls = kConst;
+      else if (dec_.paramDepth == 0 && f_.settings.warnLevel >= 3 && !isExtern && !warned)
+        f_.reporter.report(544, name);
+      break;
     } else {
       break;
     }

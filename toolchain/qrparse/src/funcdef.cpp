@@ -54,19 +54,6 @@ bool ValueResult(const Type* result) {
   return r && !(r->kind == kKindBasic && r->index == kVoid);
 }
 
-// The parameters written in the source: a definition returning through the
-// hidden pointer counts that pointer too.
-int ExplicitCount(const Type* fn) {
-  if (fn->params) {
-    int n = 0;
-    for (const TypeParam* p = fn->params; p; p = p->next) ++n;
-    return n;
-  }
-  const Type* r = fn->target ? TypeTable::strip(const_cast<Type*>(fn->target)) : nullptr;
-  bool hidden = fn->kind == kKindFunctionC && r && r->size > 4 && !(r->kind == kKindBasic && r->index == kVoid);
-  return hidden && fn->count > 0 ? fn->count - 1 : fn->count;
-}
-
 }  // namespace
 
 std::vector<Declarations::ParamItem>& Declarations::paramList() {
@@ -175,7 +162,7 @@ void Declarations::compareFunctionTypes(const Type* old, const Type* now, int mo
     return;
   }
   if (old->count < 0) return;
-  const int oldCount = ExplicitCount(old), nowCount = ExplicitCount(now);
+  const int oldCount = SourceParameterCount(old), nowCount = SourceParameterCount(now);
   if (oldCount != nowCount) {
     if (mode == 0)
       f_.reporter.report(584);

@@ -1,4 +1,5 @@
 // Declarations: the type table, symbol lines, scopes and their messages.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -59,6 +60,32 @@ TEST_F(QrparseDeclare, PredefinedAndSharedTypes) {
   for (const auto& c : cases) {
     EXPECT_EQ(tableLines(c.source), c.lines) << c.source;
     EXPECT_EQ(last_.err, "") << c.source;
+  }
+}
+
+// The section class of a struct object: const only when every member is
+// const, so that no part of a writable object lands in the const section.
+TEST_F(QrparseDeclare, AStructOfConstMembersIsAConstObject) {
+  const struct {
+    const char* source;
+    std::vector<std::string> options;
+    const char* symbol;
+    const char* err;
+  } cases[] = {
+      {"struct S { const int a; const int b; } s = {1, 2};", {}, "\t@_s,\"s\",64,4,0,3,3", ""},
+      {"struct S { const int a; int b; } s = {1, 2};", {}, "\t@_s,\"s\",64,4,0,3,1", ""},
+      {"struct S { const int a; struct { const char c; } in; } s = {1, {2}};", {}, "\t@_s,\"s\",64,4,0,3,3", ""},
+      {"struct S { const int a; } s;",
+       {"-w3"},
+       "\t@_s,\"s\",64,4,0,3,2",
+       "C:\\a.c 1: QRPARSE-Warning-544: Const object 's' should be initialized\n"},
+      {"struct S { const int a; } s;", {"-w2"}, "\t@_s,\"s\",64,4,0,3,2", ""},
+      {"struct S { const int a; int b; } s;", {"-w3"}, "\t@_s,\"s\",64,4,0,3,2", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = TableLines(compile(c.source, c.options));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.symbol), lines.end()) << c.source << "\n" << last_.out;
+    EXPECT_EQ(last_.err, c.err) << c.source;
   }
 }
 
