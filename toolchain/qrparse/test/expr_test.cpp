@@ -434,6 +434,37 @@ TEST_F(QrparseBody, PointerPairsByTheirTargets) {
             (L{"=,T3,@_n,T3", "==,T3,@_p,T2", "=,@_i,T2,T1"}));
 }
 
+// A compound assignment that leaves its object as it was is a read of it,
+// except on a volatile or io object, whose access stays.
+TEST_F(QrparseBody, AssignmentsThatChangeNothing) {
+  const struct {
+    const char* statement;
+    L records;
+  } cases[] = {
+      {"x += 0;", {"=,T1,@_x,T1"}},
+      {"x *= 1;", {"=,T1,@_x,T1"}},
+      {"x /= 1;", {"=,T1,@_x,T1"}},
+      {"x <<= 0;", {"=,T1,@_x,T1"}},
+      {"x |= 0;", {"=,T1,@_x,T1"}},
+      {"x &= 0;", {"&=,@_x,#0,T1"}},
+      {"v += 0;", {"+=,@_v,#0,T1"}},
+      {"v |= 0;", {"|=,@_v,#0,T1"}},
+      {"w *= 1;", {"*=,@_w,#1,T1"}},
+      {"*vp -= 0;", {"=,T2,@_vp,T2", "-=,*T2,#0,T1"}},
+      // Through a pointer only the address is left: the object is not read.
+      {"*p += 0;", {"=,T1,@_p,T1"}},
+      {"x = (*p *= 1);", {"=,T2,@_p,T2", "=,@_x,*T2,T1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(std::string("int x, *p; volatile int v, *vp; typedef volatile int VI; VI w;\n"
+                                  "void f(void) { ") +
+                      c.statement + " }\n"),
+              c.records)
+        << c.statement;
+    EXPECT_EQ(last_.err, "") << c.statement;
+  }
+}
+
 TEST_F(QrparseBody, OperandErrors) {
   const struct {
     const char* decls;
