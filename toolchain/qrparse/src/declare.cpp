@@ -697,6 +697,7 @@ void Declarations::declareFunction(const char* name, std::uint16_t hash, Type* t
   std::uint8_t storage = dec_.storage();
   const Type* fn = TypeTable::skipTypedefs(t);
   while (fn && IsAttribute(fn)) fn = fn->target;
+  if (fn && IsFunction(fn)) checkResultType(fn->kind, fn->target);
   if (prototypeEllipsis_ && fn && fn->kind == kKindFunctionA) f_.reporter.report(374);
   prototypeEllipsis_ = false;
   bool inBlock = dec_.blockDepth() > 0;
