@@ -708,6 +708,15 @@ Node* ExprCode::assignOp(Node* l, Node* r, int op) {
       return nullptr;
     }
     if (to && to->size == 0) f_.reporter.report(291, name);
+    if (Leaf* k = valueOf(r); r->code == kNodeReOp && k && (k->kind & kFlagInteger)) {
+      // A constant step is counted in bytes at once: the compound
+      // assignment itself, as for ++ and --.
+      Leaf* step = f_.arenas.make<Leaf>(7);
+      *step = *k;
+      step->kind = kLeafLongConst;
+      step->value = static_cast<std::int32_t>(static_cast<std::uint32_t>(k->value) * (to ? to->size : 1));
+      return binary(l, trees_.makeLeafNode(convConstLeaf(step, offsetType(a), false)), op, a);
+    }
     Node* n = binary(l, r, op == kOpPlusAssign ? kOpAdd : kOpSub, a);
     if (!n) return nullptr;
     insConvNode(n, offsetType(a), 2);

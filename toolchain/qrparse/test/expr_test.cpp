@@ -465,6 +465,27 @@ TEST_F(QrparseBody, AssignmentsThatChangeNothing) {
   }
 }
 
+// A pointer stepped by a constant is one compound assignment with the step
+// in bytes; by a variable, the sum is computed and stored.
+TEST_F(QrparseBody, PointerCompoundAssignments) {
+  const struct {
+    const char* statement;
+    L records;
+  } cases[] = {
+      {"p += 2;", {"+=,@_p,#LU4,T1"}},
+      {"p -= 3;", {"-=,@_p,#LU6,T1"}},
+      {"p += -1;", {"+=,@_p,#LU4294967294,T1"}},
+      {"lp += 3;", {"+=,@_lp,#LU12,T1"}},
+      {"p += i;", {"=,T4,@_i,T4", "*,T4,#LU2,T3", "+,T3,@_p,T2", "=,@_p,T2,T1"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(records(std::string("int *p, i; long *lp;\nvoid f(void) { ") + c.statement + " }\n"), c.records)
+        << c.statement;
+    EXPECT_EQ(last_.err, "") << c.statement;
+  }
+  EXPECT_EQ(records("long __near *q;\nvoid f(void) { q += 5; }\n", {"-ms"}), L{"+=,@_q,#U20,T1"});
+}
+
 TEST_F(QrparseBody, OperandErrors) {
   const struct {
     const char* decls;
