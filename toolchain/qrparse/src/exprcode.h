@@ -163,6 +163,9 @@ class ExprCode {
   // The function result "A" of the current function, typed t.
   Node* resultNode(const Type* t);
 
+  // Whether an operand is the address of a string constant.
+  bool stringAddress(const Node* n) const;
+
   // Standard type by index, from the type table when there is one.
   const Type* standard(int index) const;
 
@@ -179,8 +182,6 @@ class ExprCode {
   int pointerStepFault(const Type* pointer, const Type* amount, const char* word, const char* spelling);
   // pointer op amount, with the amount converted to the offset type.
   Node* pointerStep(Node* l, Node* r, int op, const Type* pointer);
-  // Whether an operand is the address of a string constant.
-  bool stringAddress(const Node* n) const;
   // c op k where c is itself a comparison: decided by folding both cases.
   Node* cmpChain(Node* l, Node* r, int op);
   // An undeclared name becoming an operand is declared on the spot; a

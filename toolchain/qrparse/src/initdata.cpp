@@ -33,8 +33,17 @@ class InBuffer : public OutStream {
 bool InString(const Node* n) {
   return n && n->code == kNodeReOp && n->reop && (n->reop->kind & ~kFlagMem) == kLeafString;
 }
+
 bool InStruct(const Type* t) { return t && (t->kind == kKindStruct || t->kind == kKindUnion); }
 char InLetter(std::uint32_t size) { return size == 1 ? 'c' : size == 2 ? 's' : 'l'; }
+
+// Whether an address expression is a string literal's address, with an
+// offset or not.
+bool InStringAddress(const ExprCode& code, const Node* n) {
+  for (int depth = 0; n && n->code != kNodeReOp && OpOf(n) != kOpAddr && depth < 64; ++depth)
+    n = TempLeaf(n->left) ? n->left->producer : nullptr;
+  return n && code.stringAddress(n);
+}
 
 }  // namespace
 
@@ -418,6 +427,9 @@ void Initializer::scalar(const Type* s, const Item* it) {
     if (InString(n)) {
       const Type* to = Stripped(s->target);
       if (to && (IsPointer(to) || (to->code & 0x20) || InStruct(to))) f_.reporter.report(550, "initializing");
+    } else if (l && l->type && IsPointer(Stripped(l->type)) && !InStringAddress(code_, n)) {
+      // A string literal in static data stands for a pointer to char.
+      code_.chkSamePtr(s, l->type, true, "initializing");
     }
     bool ok = false;
     std::string text = addressText(n, s, &ok);
