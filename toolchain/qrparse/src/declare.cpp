@@ -370,8 +370,11 @@ void Declarations::outSymDef(Symbol* s) {
       break;
     }
     case kClassStatic:
-      f_.ir.writeRecord("\tS%u,\"%.*s\",%u,3,%u,%d,%d\n", unsigned{s->number}, 1023, name, unsigned{t->index},
-                        unsigned{blockNumber()}, static_cast<int>(size), static_cast<int>(section));
+      // In a body being recorded the static is one object of every
+      // expansion: a file-local global "..S%u" (Part 12.122).
+      f_.ir.writeRecord(f_.ir.collectingInline ? "\t@..S%u,\"%.*s\",%u,5,%u,%d,%d\n" : "\tS%u,\"%.*s\",%u,3,%u,%d,%d\n",
+                        unsigned{s->number}, 1023, name, unsigned{t->index}, unsigned{blockNumber()},
+                        static_cast<int>(size), static_cast<int>(section));
       s->memory = static_cast<std::uint8_t>(size);
       break;
     case kClassAuto:

@@ -337,11 +337,14 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
     }
     break;
   }
+  // A string literal's object takes its offset behind it; while an inline
+  // function is recorded its name is "..S%u".
+  const char* literal = f_.ir.collectingInline ? "..S%u%+ld" : "S%u%+ld";
   if (InString(n)) {
     Symbol* s = stringConstant(n->reop);
     *ok = true;
-    return offset ? IrFormat("S%u%+ld", unsigned{s->number}, static_cast<long>(offset))
-                  : IrFormat("S%u", unsigned{s->number});
+    return offset ? IrFormat(literal, unsigned{s->number}, static_cast<long>(offset))
+                  : IrFormat(f_.ir.collectingInline ? "..S%u" : "S%u", unsigned{s->number});
   }
   if (!n || n->code == kNodeReOp || OpOf(n) != 37 || !n->left || !(n->left->kind & kFlagSymbol)) return {};
   const Symbol* s = n->left->symbol;
@@ -362,10 +365,10 @@ std::string Initializer::addressText(Node* n, const Type* slot, bool* ok) {
     case kClassStatic:
       // A string literal's object (made while the expression was built)
       // takes its offset behind it.
-      if (s->name && !*s->name && !f_.ir.collectingInline) {
+      if (s->name && !*s->name) {
         *ok = true;
-        return offset ? IrFormat("S%u%+ld", unsigned{s->number}, static_cast<long>(offset))
-                      : IrFormat("S%u", unsigned{s->number});
+        return offset ? IrFormat(literal, unsigned{s->number}, static_cast<long>(offset))
+                      : IrFormat(f_.ir.collectingInline ? "..S%u" : "S%u", unsigned{s->number});
       }
       name = IrFormat(f_.ir.collectingInline ? "..S%u" : "S%u", unsigned{s->number});
       break;
