@@ -50,6 +50,12 @@ inline constexpr NumberPair kQuorOwnNumbers[] = {{7941, 6575},
                                                  {7950, 6584},
                                                  {7951, 6585},
                                                  {7977, 6610},
+                                                 // converter page and hex-conversion dialog
+                                                 {7936, 6570},
+                                                 {7937, 6571},
+                                                 {7938, 6572},
+                                                 {7939, 6573},
+                                                 {7940, 6574},
                                                  {0, 0}};
 
 struct AddinVariant {
