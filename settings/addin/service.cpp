@@ -147,7 +147,8 @@ BOOL MakeAbsolutePath(const char* base, const char* path, CString& result) {
   const std::string basePath = base ? base : "";
   std::string target = path ? path : "";
   auto driveOf = [](const std::string& p) { return p.size() >= 2 && p[1] == ':' ? p.substr(0, 2) : std::string(); };
-  if (!driveOf(target).empty() || target.rfind("\\\\", 0) == 0) {
+  // A native absolute path ("/...") is as absolute as one with a drive.
+  if (!driveOf(target).empty() || target.rfind("\\\\", 0) == 0 || (!target.empty() && target[0] == '/')) {
     result = target.c_str();
     return TRUE;
   }
@@ -179,9 +180,11 @@ BOOL MakeAbsolutePath(const char* base, const char* path, CString& result) {
       piece += c;
   }
   flush();
-  std::string out = baseDrive + (rooted ? "\\" : "");
-  for (size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
-  if (!joined.empty() && (joined.back() == '\\' || joined.back() == '/') && !parts.empty()) out += "\\";
+  // A native base folder gives a native path.
+  const std::string separator = baseDrive.empty() && !joined.empty() && joined[0] == '/' ? "/" : "\\";
+  std::string out = baseDrive + (rooted ? separator : "");
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
+  if (!joined.empty() && (joined.back() == '\\' || joined.back() == '/') && !parts.empty()) out += separator;
   result = out.c_str();
   return TRUE;
 }

@@ -482,8 +482,7 @@ void CpLink::SyncOutputPaths() {
   m_project->GetValue(kPvDebug, m_configuration, debug);
   if (debug != file) m_project->SetValue(kPvDebug, m_configuration, file);
   if (output.IsEmpty()) return;
-  const int slash = output.ReverseFind('\\');
-  const CString dir = slash <= 0 ? CString() : output.Left(slash);
+  const CString dir = PathFolderPart(output);
   if (dir != folder) m_project->SetValue(kPvOutput, m_configuration, dir);
 }
 

@@ -193,6 +193,11 @@ TEST(OptDeckModule, MakeAbsolutePath) {
       {"C:\\work\\app\\app.zbp", "\\tools\\x.exe", "C:\\tools\\x.exe"},
       {"C:\\work\\app\\app.zbp", "..\\lib\\.\\a.lib", "C:\\work\\lib\\a.lib"},
       {"C:\\work\\app\\app.zbp", "obj\\", "C:\\work\\app\\obj\\"},
+      {"C:\\work\\app\\app.zbp", "out/prog.abs", "C:\\work\\app\\out\\prog.abs"},
+      // A native absolute path is absolute already.
+      {"C:\\work\\app\\app.zbp", "/home/me/out/prog.abs", "/home/me/out/prog.abs"},
+      {"/home/me/app/app.zbp", "/opt/lib/a.lib", "/opt/lib/a.lib"},
+      {"/home/me/app/app.zbp", "obj\\prog.abs", "/home/me/app/obj/prog.abs"},
   };
   for (const Case& c : cases) {
     CString out;
