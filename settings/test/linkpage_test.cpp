@@ -233,4 +233,24 @@ TEST_F(LinkPage, TheMemoryModelReachesTheCompilerAndConverterOptions) {
   settings::ConvertOptionNc2 = saved[2];
 }
 
+// A native output file typed on the link page: leaving the page for the
+// path page shows its folder and file there as they are stored.
+TEST_F(LinkPage, ANativeOutputFileShowsOnThePathPage) {
+  Run([&](TreeFilledDialog& dialog) {
+    Page(dialog);
+    ::SetFocus(Control(dialog, 7752));
+    zui::SimulateUserType(Control(dialog, 7752), "/tmp/x/p.abs");
+    dialog.GetSheet().SetActivePage(0);
+    zui::PumpUntilIdle();
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvOutput), "/tmp/x");
+    EXPECT_EQ(ProjectValue(dialog, settings::kPvDebug), "/tmp/x/p.abs");
+    for (auto [id, text] : {std::pair<int, const char*>{7706, "/tmp/x"}, {7707, "/tmp/x/p.abs"}}) {
+      CString shown;
+      dialog.GetSheet().m_path.GetDlgItem(id)->GetWindowText(shown);
+      EXPECT_EQ(shown.str(), text) << id;
+    }
+    dialog.EndDialog(IDCANCEL);
+  });
+}
+
 }  // namespace
