@@ -3,7 +3,8 @@
 // extended-listing box that the text turns off sends the focus on to the
 // listing kind; the Sections dialog's const row follows its own model box;
 // a native absolute output file on the Linker page is the debugger's file
-// as typed.
+// as typed.  A QuorA project's Linker page keeps its mapping category's
+// no-T box off while the -la box is turned off and on.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "harness.h"
 #include "newproject.h"
+#include "workspace.h"
 
 namespace {
 
@@ -256,6 +258,80 @@ TEST_F(GuiBuildSettingsRules, ANativeAbsoluteOutputFileIsTheDebuggersFileAsTyped
   settle();
   shot("path-page");
   EXPECT_TRUE(closeWith(*dialog, "Cancel"));
+}
+
+// A workspace with one QuorA project: the shipped installation makes no
+// Quor project, so the project comes as a person gets one from elsewhere.
+class GuiQuorABuildSettings : public gui::GuiTest {
+ protected:
+  GuiQuorABuildSettings() {
+    workspace.Write("ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nQ=.\\q\r\n");
+    workspace.Write("q/Q.zpr", "[SIGNATURE]\r\nTYPE=Zelt_PRJ\r\n");
+    workspace.Write("q/Q.zbp",
+                    "[PROJECT]\r\nOutput=q.abs\r\nCPU=QuorA\r\nCPUFAMILY=Quor\r\nTarget=Debug;\r\nSOURCECOUNT=1\r\n"
+                    "SOURCE0=main.c\r\n[PROJECT!MACRO!Debug]\r\nOUTPUT=.\\Debug\r\nProjectLink=-la -oq.abs\r\n");
+    workspace.Write("q/main.c", "int main(void) { return 0; }\n");
+    args.push_back(workspace.WindowsPath("ws.zws"));
+  }
+  gui::TestWorkspace workspace;
+};
+
+TEST_F(GuiQuorABuildSettings, TheMappingNoTBoxStaysOffWhileTheLaBoxIsTurnedOffAndOn) {
+  ASSERT_TRUE(menu("Project>Build Settings...")) << tree().describe();
+  const auto dialog = waitWindow(Match().withText("Build Settings").ofClass("#32770").topLevel());
+  ASSERT_TRUE(dialog) << output();
+  const auto project = waitItem("treeitem", "q.abs files");
+  ASSERT_TRUE(project) << tree().describe();
+  click(*project);
+  const auto tab = waitItem("tab", "Linker");
+  ASSERT_TRUE(tab) << tree().describe();
+  click(*tab);
+  const auto category = waitWindow(Match().withId(6250).inside(*dialog));
+  ASSERT_TRUE(category) << tree().describe();
+  ASSERT_TRUE(clickToFocus(*category, "the category box"));
+  int downs = 0;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* now = t.byHandle(category->hwnd);
+        if (now && gui::Plain(now->text) == "Mapping") return true;
+        if (now && now->focused && downs < 8) {
+          key("Down");
+          ++downs;
+        }
+        settle();
+        return false;
+      },
+      "the Mapping category"))
+      << tree().describe();
+  if (tree().find(Match().ofClass("ComboLBox").topLevel())) key("Return");
+  ASSERT_TRUE(waitGone(Match().ofClass("ComboLBox").topLevel()));
+  const auto la = waitWindow(Match().withId(6268).inside(*dialog));
+  const auto noT = waitWindow(Match().withId(6269).inside(*dialog));
+  const auto options = waitWindow(Match().withId(6270).inside(*dialog));
+  ASSERT_TRUE(la && noT && options) << tree().describe();
+  const auto noTEnabled = [&](const Tree& t) {
+    const Window* now = t.byHandle(noT->hwnd);
+    return now && now->enabled;
+  };
+  EXPECT_FALSE(noTEnabled(tree())) << "QuorA's no-T box is off on the mapping category";
+  shot("mapping");
+  for (const bool on : {false, true}) {
+    click(*la);
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* now = t.byHandle(options->hwnd);
+          return now && (now->text.find("-la") != std::string::npos) == on;
+        },
+        on ? "-la back in the options" : "-la out of the options"))
+        << tree().describe();
+    settle();
+    EXPECT_FALSE(noTEnabled(tree())) << (on ? "after -la on" : "after -la off");
+    shot(on ? "la-on" : "la-off");
+  }
+  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
+  ASSERT_TRUE(cancel);
+  click(*cancel);
+  EXPECT_TRUE(waitGone(Match().withText("Build Settings").ofClass("#32770").topLevel()));
 }
 
 }  // namespace
