@@ -20,16 +20,31 @@ using gui::Match;
 using gui::Tree;
 using gui::Window;
 
-class GuiBuildSettingsRules : public gui::NewProjectTest {
+// The steps of the build settings' cases, on a new project or on a
+// workspace the case brings.
+template <class Base>
+class BuildSettingsSteps : public Base {
  protected:
+  using Base::click;
+  using Base::clickToFocus;
+  using Base::key;
+  using Base::menu;
+  using Base::settle;
+  using Base::tree;
+  using Base::type;
+  using Base::waitGone;
+  using Base::waitItem;
+  using Base::waitUntil;
+  using Base::waitWindow;
+
   std::optional<Window> dialogOf(const std::string& caption) {
     return waitWindow(Match().withText(caption).ofClass("#32770").topLevel());
   }
-  // Build Settings on the project's own settings, at the page of the tab.
-  std::optional<Window> page(const std::string& tabLabel) {
+  // Build Settings on a project's own settings, at the page of the tab.
+  std::optional<Window> settingsPage(const std::string& projectItem, const std::string& tabLabel) {
     if (!menu("Project>Build Settings...")) return std::nullopt;
     const auto dialog = dialogOf("Build Settings");
-    const auto project = waitItem("treeitem", "Hello.abs files");
+    const auto project = waitItem("treeitem", projectItem);
     if (!dialog || !project) return std::nullopt;
     click(*project);
     if (!openTab(tabLabel)) return std::nullopt;
@@ -101,6 +116,11 @@ class GuiBuildSettingsRules : public gui::NewProjectTest {
     click(*press);
     return waitGone(Match().withText(dialog.text).ofClass("#32770").topLevel());
   }
+};
+
+class GuiBuildSettingsRules : public BuildSettingsSteps<gui::NewProjectTest> {
+ protected:
+  std::optional<Window> page(const std::string& tabLabel) { return settingsPage("Hello.abs files", tabLabel); }
 };
 
 // Listing category, listing kind "Listing": the extended-listing box is in
@@ -182,32 +202,23 @@ TEST_F(GuiBuildSettingsRules, TheConstModelBoxOfTheSectionsDialogWorksOnTheConst
   EXPECT_TRUE(enabledOf(7213)) << "code far, the default";
   shot("sections-opened");
 
-  ASSERT_TRUE(choose(*constModel, "near", true)) << tree().describe();
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* nearBox = t.find(Match().withId(7212).inside(*sections));
-        const Window* farBox = t.find(Match().withId(7218).inside(*sections));
-        return nearBox && nearBox->enabled && farBox && !farBox->enabled;
-      },
-      "the const row's near box on, its far box off"))
-      << tree().describe();
-  EXPECT_TRUE(enabledOf(7213)) << "the code row's far box stays on";
-  EXPECT_FALSE(enabledOf(7209)) << "the code row's near box stays off";
-  settle();
-  shot("const-near");
-
-  ASSERT_TRUE(choose(*constModel, "far")) << tree().describe();
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* nearBox = t.find(Match().withId(7212).inside(*sections));
-        const Window* farBox = t.find(Match().withId(7218).inside(*sections));
-        return nearBox && !nearBox->enabled && farBox && farBox->enabled;
-      },
-      "the const row's far box on again"))
-      << tree().describe();
-  EXPECT_TRUE(enabledOf(7213));
-  settle();
-  shot("const-far");
+  // Near, then far again: the const row's box of the model on, the other
+  // off, the code row as it was.
+  for (const bool nearModel : {true, false}) {
+    ASSERT_TRUE(choose(*constModel, nearModel ? "near" : "far", nearModel)) << tree().describe();
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const Window* nearBox = t.find(Match().withId(7212).inside(*sections));
+          const Window* farBox = t.find(Match().withId(7218).inside(*sections));
+          return nearBox && nearBox->enabled == nearModel && farBox && farBox->enabled != nearModel;
+        },
+        nearModel ? "the const row's near box on" : "the const row's far box on"))
+        << tree().describe();
+    EXPECT_TRUE(enabledOf(7213)) << "the code row's far box stays on";
+    EXPECT_FALSE(enabledOf(7209)) << "the code row's near box stays off";
+    settle();
+    shot(nearModel ? "const-near" : "const-far");
+  }
   EXPECT_TRUE(closeWith(*sections, "Cancel"));
   EXPECT_TRUE(closeWith(*dialog, "Cancel"));
 }
@@ -262,7 +273,7 @@ TEST_F(GuiBuildSettingsRules, ANativeAbsoluteOutputFileIsTheDebuggersFileAsTyped
 
 // A workspace with one QuorA project: the shipped installation makes no
 // Quor project, so the project comes as a person gets one from elsewhere.
-class GuiQuorABuildSettings : public gui::GuiTest {
+class GuiQuorABuildSettings : public BuildSettingsSteps<gui::GuiTest> {
  protected:
   GuiQuorABuildSettings() {
     workspace.Write("ws.zws", "[SIGNATURE]\r\nTYPE=Zelt_WSP\r\n[PROJECT]\r\nQ=.\\q\r\n");
@@ -277,34 +288,11 @@ class GuiQuorABuildSettings : public gui::GuiTest {
 };
 
 TEST_F(GuiQuorABuildSettings, TheMappingNoTBoxStaysOffWhileTheLaBoxIsTurnedOffAndOn) {
-  ASSERT_TRUE(menu("Project>Build Settings...")) << tree().describe();
-  const auto dialog = waitWindow(Match().withText("Build Settings").ofClass("#32770").topLevel());
-  ASSERT_TRUE(dialog) << output();
-  const auto project = waitItem("treeitem", "q.abs files");
-  ASSERT_TRUE(project) << tree().describe();
-  click(*project);
-  const auto tab = waitItem("tab", "Linker");
-  ASSERT_TRUE(tab) << tree().describe();
-  click(*tab);
-  const auto category = waitWindow(Match().withId(6250).inside(*dialog));
-  ASSERT_TRUE(category) << tree().describe();
-  ASSERT_TRUE(clickToFocus(*category, "the category box"));
-  int downs = 0;
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* now = t.byHandle(category->hwnd);
-        if (now && gui::Plain(now->text) == "Mapping") return true;
-        if (now && now->focused && downs < 8) {
-          key("Down");
-          ++downs;
-        }
-        settle();
-        return false;
-      },
-      "the Mapping category"))
-      << tree().describe();
-  if (tree().find(Match().ofClass("ComboLBox").topLevel())) key("Return");
-  ASSERT_TRUE(waitGone(Match().ofClass("ComboLBox").topLevel()));
+  const auto dialog = settingsPage("q.abs files", "Linker");
+  ASSERT_TRUE(dialog) << tree().describe() << output();
+  const auto category = control(*dialog, 6250);
+  ASSERT_TRUE(category);
+  ASSERT_TRUE(choose(*category, "Mapping")) << tree().describe();
   const auto la = waitWindow(Match().withId(6268).inside(*dialog));
   const auto noT = waitWindow(Match().withId(6269).inside(*dialog));
   const auto options = waitWindow(Match().withId(6270).inside(*dialog));
@@ -328,10 +316,7 @@ TEST_F(GuiQuorABuildSettings, TheMappingNoTBoxStaysOffWhileTheLaBoxIsTurnedOffAn
     EXPECT_FALSE(noTEnabled(tree())) << (on ? "after -la on" : "after -la off");
     shot(on ? "la-on" : "la-off");
   }
-  const auto cancel = waitWindow(Match().withText("Cancel").ofClass("Button").inside(*dialog));
-  ASSERT_TRUE(cancel);
-  click(*cancel);
-  EXPECT_TRUE(waitGone(Match().withText("Build Settings").ofClass("#32770").topLevel()));
+  EXPECT_TRUE(closeWith(*dialog, "Cancel"));
 }
 
 }  // namespace
