@@ -33,6 +33,15 @@ std::uint64_t RealMs() {
 
 std::uint64_t ClockMs() { return zw::Clock().monotonicMs(); }
 
+// What is left of a bound of `bound` ms begun at `start`, rounded up to the
+// millisecond, so that a wait for what is left never ends before the bound.
+DWORD MsLeft(std::chrono::steady_clock::time_point start, DWORD bound) {
+  const auto spent = std::chrono::steady_clock::now() - start;
+  const std::chrono::milliseconds whole(bound);
+  if (spent >= whole) return 0;
+  return static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(whole - spent).count());
+}
+
 struct Holder {
   std::shared_ptr<Queue> q;
   ~Holder() {
@@ -133,18 +142,14 @@ enum class Reply { Done, TimedOut, Gone };
 Reply WaitReply(const std::shared_ptr<SentItem>& item, const std::shared_ptr<Queue>& target, bool block, DWORD timeout,
                 bool finishIfStarted) {
   auto self = CurrentQueue();
-  const std::uint64_t start = RealMs();
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     {
       std::lock_guard<std::mutex> lk(zw::WaitMutex());
       if (item->done) return item->aborted ? Reply::Gone : Reply::Done;
     }
     if (!block) ProcessSent(*self);
-    DWORD remaining = INFINITE;
-    if (timeout != INFINITE) {
-      std::uint64_t spent = RealMs() - start;
-      remaining = spent >= timeout ? 0 : static_cast<DWORD>(timeout - spent);
-    }
+    const DWORD remaining = timeout == INFINITE ? INFINITE : MsLeft(start, timeout);
     std::shared_ptr<zw::Waitable> w = std::make_shared<ReplyWait>(item, self, block);
     DWORD r = zw::WaitForObjects(&w, 1, false, remaining);
     if (r != WAIT_TIMEOUT) continue;
@@ -1273,7 +1278,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
   }
   objects.push_back(q);
   const bool all = (flags & MWMO_WAITALL) != 0;
-  const std::uint64_t start = RealMs();
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     {
       std::lock_guard<std::mutex> lk(zw::WaitMutex());
@@ -1282,18 +1287,14 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     }
     DWORD slice = milliseconds;
     if (wakeMask & QS_TIMER) slice = std::min(slice, TimerSlice(*q, HWND(), false, 0, 0));
-    if (milliseconds != INFINITE) {
-      std::uint64_t spent = RealMs() - start;
-      DWORD left = spent >= milliseconds ? 0 : static_cast<DWORD>(milliseconds - spent);
-      slice = std::min(slice, left);
-    }
+    if (milliseconds != INFINITE) slice = std::min(slice, MsLeft(start, milliseconds));
     DWORD r = zw::WaitForObjects(objects.data(), static_cast<DWORD>(objects.size()), all, slice);
     {
       std::lock_guard<std::mutex> lk(zw::WaitMutex());
       q->waitMask = QS_ALLINPUT;
     }
     if (r == WAIT_TIMEOUT) {
-      if (milliseconds != INFINITE && RealMs() - start >= milliseconds) return WAIT_TIMEOUT;
+      if (milliseconds != INFINITE && MsLeft(start, milliseconds) == 0) return WAIT_TIMEOUT;
       continue;
     }
     return r;
