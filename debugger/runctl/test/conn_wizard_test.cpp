@@ -461,6 +461,27 @@ TEST_F(WizardPagesTest, TheMapJoinsTheProjectsLinkerAreasToTheDefaultMap) {
   EXPECT_EQ(host.areas[2].attribute, "erom");
 }
 
+// A linker command file imported on the wizard's map page: the default map
+// again, then the file's areas only on a target with external memory, an
+// area directly below a default one joining it.
+TEST_F(WizardPagesTest, AnImportedLinkerFileJoinsTheMapOnlyWithExternalMemory) {
+  sandbox().writeFile("Work/app.lcf", "MEMORY { code : ORIGIN = 0xE8000, LENGTH = 0x8000 }\n");
+  host.defaultAreas = {FakeArea{0, "RAM", "0x01000", "0x01000", "eram"},
+                       FakeArea{0, "ROM", "0xF0000", "0x10000", "erom"}};
+  calls.connected = true;
+  for (const LONG external : {0, 1}) {
+    host.externalMemory = external;
+    host.areas.clear();
+    runctl::conn::CSelectMapping mapping(host, "");
+    mapping.SetWizard(&calls);
+    Run({&mapping}, [&](HWND) { mapping.ImportMemoryMap("C:\\Work\\app.lcf"); });
+    ASSERT_EQ(host.areas.size(), 2u) << "external memory " << external;
+    EXPECT_EQ(host.areas[1].name, "ROM");
+    EXPECT_EQ(host.areas[1].start, external ? "0xE8000" : "0xF0000") << "external memory " << external;
+    EXPECT_EQ(host.areas[1].size, external ? "0x18000" : "0x10000") << "external memory " << external;
+  }
+}
+
 TEST_F(WizardPagesTest, TheBoardPasswordPageChecksTheTypedPasswordAgainstTheTarget) {
   calls.connected = true;
   runctl::conn::CSelectCalderPassword skipped(host, "");
