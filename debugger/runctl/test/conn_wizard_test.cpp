@@ -696,5 +696,23 @@ TEST_F(WizardPagesTest, TheFlashPageEmptiesItsSectionWithoutAnExternalFlashRom) 
   EXPECT_FALSE(host.Has("", "ExternalFlashROM", "Use"));
 }
 
+TEST_F(WizardPagesTest, TheFlashPageWritesEveryLoadSettingIntoTheNewProfile) {
+  // The prepared profile holds none of the keys: every one is written, an
+  // unchecked box as 0 too (the loader reads a missing compare as 1).
+  FakePartners partners;
+  host.areas = {FakeArea{0x10, "ROM", "0x0", "0x8000", "ifromc"}};
+  calls.connected = true;
+  runctl::conn::CSelectFlashROM flash(host, partners, "");
+  flash.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&flash, &end}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+  for (const char* key : {"LoadFlashWrite", "LoadFlashCompare", "FlashEraseBeforeWrite"})
+    EXPECT_TRUE(host.Has("", "Program", key)) << key;
+  EXPECT_EQ(host.Key("", "Program", "LoadFlashCompare"), "0");
+}
+
 }  // namespace
 }  // namespace conntest
