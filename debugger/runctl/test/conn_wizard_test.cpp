@@ -10,6 +10,7 @@
 #include "conn/mapimport.h"
 #include "conn/maprules.h"
 #include "conn/mappage.h"
+#include "conn/movepage.h"
 #include "conn/podpage.h"
 #include "conn/targetpage.h"
 #include "conn_fixture.h"
@@ -712,6 +713,47 @@ TEST_F(WizardPagesTest, TheFlashPageWritesEveryLoadSettingIntoTheNewProfile) {
   for (const char* key : {"LoadFlashWrite", "LoadFlashCompare", "FlashEraseBeforeWrite"})
     EXPECT_TRUE(host.Has("", "Program", key)) << key;
   EXPECT_EQ(host.Key("", "Program", "LoadFlashCompare"), "0");
+}
+
+TEST_F(WizardPagesTest, ARefusedDebugLevelKeepsTheExecutionControlPage) {
+  FakePartners partners;
+  calls.connected = true;
+  host.stopped = true;
+  host.Config("DebugLevel", "EnableLevel", "0,1,2");
+  partners.levels = {{"BrixLevel", 1}};
+  partners.setLevelResult = static_cast<HRESULT>(0x80049C01);
+  runctl::conn::CSelectMovingControl moving(host, partners, "");
+  moving.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&moving, &end}, [&](HWND sheet) {
+    zt::AnswerMessageBoxes({IDOK, IDOK});
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 0) << "the level was refused: the page stays";
+    partners.setLevelResult = S_OK;
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+}
+
+TEST_F(WizardPagesTest, ASecurityConnectionNeverReadsCodeFromTheTarget) {
+  host.Config("ConnectTarget", "Security.Quor1", "x,2,,,,1");
+  FakePartners partners;
+  partners.memoryFunctions["GetMemoryReadDisasmFlag"] = 1;
+  partners.memoryFunctions["SetMemoryReadDisasmFlag"] = 0;
+  runctl::conn::CSelectMovingControl moving(host, partners, "");
+  moving.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&connection, &moving, &end}, [&](HWND sheet) {
+    Choose(3);
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 1);
+    EXPECT_EQ(IsDlgButtonChecked(moving.GetSafeHwnd(), runctl::conn::IDC_MOVE_CODEFROMTARGET), 0u);
+    calls.connected = true;
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+  EXPECT_NE(std::find(partners.calls.begin(), partners.calls.end(), "SetMemoryReadDisasmFlag(0)"),
+            partners.calls.end());
 }
 
 }  // namespace

@@ -158,6 +158,17 @@ bool CSelectFile::WizardActivate() {
   return true;
 }
 
+void CSelectMovingControl::WizardInitPage() {
+  InitPage();
+  // A security connection never disassembles from the target's memory.
+  CSelectConnection* first = FirstPage(*this);
+  if (first && first->IsSecurityConnection()) {
+    m_codeFromTarget = FALSE;
+    UpdateData(FALSE);
+    OnCodeFromTargetClicked();
+  }
+}
+
 bool CSelectMovingControl::WizardActivate() {
   SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   return true;
