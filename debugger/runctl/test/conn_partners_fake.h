@@ -138,6 +138,7 @@ class FakePartners : public runctl::conn::PagePartners {
     return S_OK;
   }
   HRESULT SetIoData(SHORT value) override { return Record("SetIoData(" + std::to_string(value) + ")"); }
+  HRESULT ApplyKavelTargetSettings() override { return Record("ApplyTargetSettings"); }
   HRESULT RunTargetOperation(LONG operation, LONG argument, LONG& answer) override {
     answer = operationAnswer;
     return Record("RunTargetOperation(" + std::to_string(operation) + "," + std::to_string(argument) + ")");

@@ -756,5 +756,31 @@ TEST_F(WizardPagesTest, ASecurityConnectionNeverReadsCodeFromTheTarget) {
             partners.calls.end());
 }
 
+TEST_F(WizardPagesTest, ThePodPageAppliesItsSettingsAndAsksThePodOnNext) {
+  FakePartners partners;
+  calls.connected = true;
+  calls.podOptions = 1;
+  host.stopped = true;
+  host.kavel[30] = {S_OK, 1};
+  partners.targetSettings = {{8, 1}, {12, 0}, {10, 0}, {14, -1800}};
+  runctl::conn::CSelectPodOption pod(host, partners, "");
+  pod.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&pod, &end}, [&](HWND sheet) {
+    // The pod is not ready: its values come back and the page stays.
+    partners.operationAnswer = 1;
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 0);
+    partners.calls.clear();
+    partners.operationAnswer = 0;
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+  // No question: the wizard's page applies what it shows.
+  EXPECT_EQ(partners.calls,
+            (std::vector<std::string>{"SetTargetSetting8(1)", "SetTargetSetting12(0)", "SetTargetSetting10(0)",
+                                      "SetTargetSetting14(-1)", "ApplyTargetSettings", "RunTargetOperation(2,-1)"}));
+}
+
 }  // namespace
 }  // namespace conntest

@@ -13,6 +13,7 @@
 #include "conn/movepage.h"
 #include "conn/podpage.h"
 #include "conn/targetpage.h"
+#include "mfc/waitcursor.h"
 #include "ui/msgbox.h"
 #include "win/text.h"
 
@@ -196,6 +197,34 @@ bool CSelectPodOption::WizardActivate() {
   if (FAILED(wizard_->KavelSetting(30, options)) || options == 0) return false;
   SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   return true;
+}
+
+// Next hands every setting to the pod, makes them take effect and asks the
+// pod's state: a refusal brings the page's values back and keeps it.
+LRESULT CSelectPodOption::WizardNext() {
+  const bool useDefault = ::IsDlgButtonChecked(m_hWnd, IDC_POD_DEFAULTVOLTAGE) == BST_CHECKED;
+  if (!useDefault && !ValidateVoltage()) return -1;
+  if (ioShown_ && !ValidateIoData()) return -1;
+  if (!UpdateData(TRUE)) return -1;
+  if (running_ || !IsLive()) return ApplyPage() ? 0 : -1;
+  CWaitCursor wait;
+  const auto apply = [this] {
+    const HRESULT hr = partners_.ApplyKavelTargetSettings();
+    if (SUCCEEDED(hr)) return true;
+    ShowCommandFailure(host_, hr);
+    return false;
+  };
+  bool ok = StoreSettings(apply);
+  if (ok) {
+    LONG answer = 0;
+    const HRESULT hr = partners_.RunTargetOperation(2, -1, answer);
+    if (FAILED(hr)) ShowCommandFailure(host_, hr);
+    ok = SUCCEEDED(hr) && answer == 0;
+  }
+  if (ok) return 0;
+  Restore(initial_);
+  UpdateData(FALSE);
+  return -1;
 }
 
 LRESULT CSelectPodOption::WizardBack() { return ApplyPage() ? 0 : -1; }
