@@ -782,5 +782,26 @@ TEST_F(WizardPagesTest, ThePodPageAppliesItsSettingsAndAsksThePodOnNext) {
                                       "SetTargetSetting14(-1)", "ApplyTargetSettings", "RunTargetOperation(2,-1)"}));
 }
 
+TEST_F(WizardPagesTest, AFailedInterruptSettingKeepsTheLastPageButTheOthersAreApplied) {
+  FakePartners partners;
+  calls.connected = true;
+  partners.notConnected = false;
+  partners.interrupt = {{"EnableSetInterruptLevel", 1}, {"Interrupt", 1},          {"StepInterrupt", 1},
+                        {"InterruptBreak", 1},          {"EnableSetInterrupt", 1}, {"TargetResetDisable", 1}};
+  partners.iffWidth = 3;
+  partners.setInterruptResult = E_FAIL;
+  runctl::conn::CSelectInterrupt interrupt(host, partners, "");
+  interrupt.SetWizard(&calls);
+  bool stayed = false;
+  Run({&interrupt}, [&](HWND sheet) {
+    zt::AnswerMessageBoxes({IDOK, IDOK, IDOK});
+    zui::PressDialogButton(sheet, ID_WIZFINISH);
+    stayed = IsWindow(sheet) && IsWindowVisible(sheet);
+  });
+  EXPECT_TRUE(stayed) << "a setting the target refused keeps the page";
+  for (const char* call : {"SetInterrupt(1)", "SetStepInterrupt(1)", "SetInterruptBreak(1,0)", "SetResetDisable(1)"})
+    EXPECT_NE(std::find(partners.calls.begin(), partners.calls.end(), call), partners.calls.end()) << call;
+}
+
 }  // namespace
 }  // namespace conntest

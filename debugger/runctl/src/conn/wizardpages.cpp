@@ -234,8 +234,34 @@ bool CSelectInterrupt::WizardActivate() {
   return true;
 }
 
+bool CSelectInterrupt::WizardApply() {
+  if (!IsLive()) return ApplyPage();
+  if (!UpdateData(TRUE)) return false;
+  bool ok = true;
+  const auto check = [&](HRESULT hr) {
+    if (SUCCEEDED(hr)) return;
+    ShowCommandFailure(host_, hr);
+    ok = false;
+  };
+  check(partners_.SetInterrupt(m_interruptOff ? 0 : 1));
+  check(partners_.SetStepInterrupt(m_stepInterruptOff ? 0 : 1));
+  if (levelSettable_) {
+    check(partners_.SetInterruptBreak(m_break ? 1 : 0, static_cast<SHORT>(m_level)));
+    LONG on = 0;
+    SHORT level = 0;
+    check(partners_.GetInterruptBreak(on, level));
+  }
+  if (Visible(IDC_INT_RESETDISABLE) && !ApplyResetDisable()) ok = false;
+  if (!ApplyKavel(KavelSetting::PoweronReset, "PoweronReset", m_poweronReset, IDC_INT_POWERONRESET)) ok = false;
+  if (!ApplyKavel(KavelSetting::PeripheralCircuits, "PeripheralCircuits", m_peripheral, IDC_INT_PERIPHERAL)) ok = false;
+  if (ok) SetModified(FALSE);
+  return ok;
+}
+
+bool CSelectInterrupt::WizardFinish() { return WizardApply(); }
+
 LRESULT CSelectInterrupt::WizardBack() {
-  if (!ApplyPage()) return -1;
+  if (!WizardApply()) return -1;
   SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   return 0;
 }
