@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "harness.h"
 #include "workspace.h"
@@ -211,6 +213,64 @@ TEST_F(GuiOsmoCfg, ACfgFileOpensInTheConfiguratorEditorWhenChosen) {
       << output();
   EXPECT_EQ(line, "/j1 " + workspace.WindowsPath("a/main.cfg") + "\n");
   shot("opened");
+}
+
+TEST_F(GuiOsmoCfg, NewConfigurationFilesShareTheProjectsOneOsmoCfgFolder) {
+  ASSERT_TRUE(waitItem("treebutton", "a.abs files")) << output();
+  for (const std::string name : {"sys", "tasks"}) {
+    ASSERT_TRUE(menu("File>New..."));
+    const auto sheet = dialog("New");
+    ASSERT_TRUE(sheet) << output();
+    const auto filesTab = waitItem("tab", "Files");
+    ASSERT_TRUE(filesTab) << tree().describe();
+    click(*filesTab);
+    const auto row = waitItem("row", "RTOS Configuration File");
+    ASSERT_TRUE(row) << tree().describe();
+    click(*row);
+    for (const auto& [id, text] : {std::pair<int, std::string>{13315, name}, {13316, workspace.WindowsPath("a")}}) {
+      const auto box = waitWindow(Match().withId(id).ofClass("Edit").inside(*sheet));
+      ASSERT_TRUE(box);
+      ASSERT_TRUE(clickToFocus(*box, "the box"));
+      key("End");
+      key("shift+Home");
+      key("Delete");
+      type(text);
+      ASSERT_TRUE(waitUntil(
+          [&](const Tree& t) {
+            const Window* now = t.byHandle(box->hwnd);
+            return now && now->text == text;
+          },
+          "\"" + text + "\" typed"));
+    }
+    shot("new-" + name);
+    click(*waitWindow(Match().withText("OK").ofClass("Button").inside(*sheet)));
+    ASSERT_TRUE(waitGone(Match().withText("New").ofClass("#32770").topLevel())) << output();
+    // The new file opens in an editor window (its title shortened in the
+    // middle).
+    ASSERT_TRUE(waitUntil(
+        [&](const Tree& t) {
+          const std::string end = "\\a\\" + name + ".cfg";
+          for (const Window& w : t.windows)
+            if (w.text.size() > end.size() && w.text.compare(w.text.size() - end.size(), end.size(), end) == 0)
+              return true;
+          return false;
+        },
+        name + ".cfg open"))
+        << tree().describe() << output();
+  }
+  // Both files in the one folder the first of them made.
+  if (!tree().item("treeitem", "main.c")) click(*waitItem("treebutton", "a.abs files"));
+  ASSERT_TRUE(waitItem("treeitem", "OsmoCfg Files")) << tree().describe();
+  if (!tree().item("treeitem", "sys.cfg")) click(*waitItem("treebutton", "OsmoCfg Files"));
+  EXPECT_TRUE(waitItem("treeitem", "sys.cfg")) << tree().describe();
+  EXPECT_TRUE(waitItem("treeitem", "tasks.cfg")) << tree().describe();
+  std::vector<std::string> folders;
+  for (const Item& i : tree().items)
+    if (i.kind == "treeitem" && i.text.rfind("OsmoCfg Files", 0) == 0) folders.push_back(i.text);
+  EXPECT_EQ(folders, std::vector<std::string>{"OsmoCfg Files"}) << tree().describe();
+  const std::string project = workspace.Read("a/A.zbp");
+  EXPECT_EQ(project.find("OsmoCfg Files No."), std::string::npos) << project;
+  shot("one-folder");
 }
 
 }  // namespace

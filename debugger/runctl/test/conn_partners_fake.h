@@ -26,6 +26,7 @@ class FakePartners : public runctl::conn::PagePartners {
   std::map<std::string, LONG> levels;           // absent: the read fails
   std::map<std::string, LONG> memoryFunctions;  // absent: unknown name
   HRESULT setLevelResult = S_OK;
+  HRESULT setInterruptResult = S_OK;
   SHORT memoryVerify = 0;
   HRESULT memoryVerifyResult = S_OK;
   LONG connectionType = 1;
@@ -87,7 +88,9 @@ class FakePartners : public runctl::conn::PagePartners {
   HRESULT GetEnableSetInterruptLevel(LONG& on) override { return Get("EnableSetInterruptLevel", on); }
   HRESULT GetEnableSetInterrupt(LONG& on) override { return Get("EnableSetInterrupt", on); }
   HRESULT GetInterrupt(LONG& on) override { return Get("Interrupt", on); }
-  HRESULT SetInterrupt(LONG on) override { return Record("SetInterrupt(" + std::to_string(on) + ")"); }
+  HRESULT SetInterrupt(LONG on) override {
+    return Record("SetInterrupt(" + std::to_string(on) + ")", setInterruptResult);
+  }
   HRESULT GetStepInterrupt(LONG& on) override { return Get("StepInterrupt", on); }
   HRESULT SetStepInterrupt(LONG on) override { return Record("SetStepInterrupt(" + std::to_string(on) + ")"); }
   HRESULT GetInterruptBreak(LONG& on, SHORT& level) override {
@@ -138,6 +141,7 @@ class FakePartners : public runctl::conn::PagePartners {
     return S_OK;
   }
   HRESULT SetIoData(SHORT value) override { return Record("SetIoData(" + std::to_string(value) + ")"); }
+  HRESULT ApplyKavelTargetSettings() override { return Record("ApplyTargetSettings"); }
   HRESULT RunTargetOperation(LONG operation, LONG argument, LONG& answer) override {
     answer = operationAnswer;
     return Record("RunTargetOperation(" + std::to_string(operation) + "," + std::to_string(argument) + ")");

@@ -10,6 +10,7 @@
 #include "conn/mapimport.h"
 #include "conn/maprules.h"
 #include "conn/mappage.h"
+#include "conn/movepage.h"
 #include "conn/podpage.h"
 #include "conn/targetpage.h"
 #include "conn_fixture.h"
@@ -461,6 +462,27 @@ TEST_F(WizardPagesTest, TheMapJoinsTheProjectsLinkerAreasToTheDefaultMap) {
   EXPECT_EQ(host.areas[2].attribute, "erom");
 }
 
+// A linker command file imported on the wizard's map page: the default map
+// again, then the file's areas only on a target with external memory, an
+// area directly below a default one joining it.
+TEST_F(WizardPagesTest, AnImportedLinkerFileJoinsTheMapOnlyWithExternalMemory) {
+  sandbox().writeFile("Work/app.lcf", "MEMORY { code : ORIGIN = 0xE8000, LENGTH = 0x8000 }\n");
+  host.defaultAreas = {FakeArea{0, "RAM", "0x01000", "0x01000", "eram"},
+                       FakeArea{0, "ROM", "0xF0000", "0x10000", "erom"}};
+  calls.connected = true;
+  for (const LONG external : {0, 1}) {
+    host.externalMemory = external;
+    host.areas.clear();
+    runctl::conn::CSelectMapping mapping(host, "");
+    mapping.SetWizard(&calls);
+    Run({&mapping}, [&](HWND) { mapping.ImportMemoryMap("C:\\Work\\app.lcf"); });
+    ASSERT_EQ(host.areas.size(), 2u) << "external memory " << external;
+    EXPECT_EQ(host.areas[1].name, "ROM");
+    EXPECT_EQ(host.areas[1].start, external ? "0xE8000" : "0xF0000") << "external memory " << external;
+    EXPECT_EQ(host.areas[1].size, external ? "0x18000" : "0x10000") << "external memory " << external;
+  }
+}
+
 TEST_F(WizardPagesTest, TheBoardPasswordPageChecksTheTypedPasswordAgainstTheTarget) {
   calls.connected = true;
   runctl::conn::CSelectCalderPassword skipped(host, "");
@@ -673,6 +695,112 @@ TEST_F(WizardPagesTest, TheFlashPageEmptiesItsSectionWithoutAnExternalFlashRom) 
   });
   EXPECT_FALSE(host.Has("", "ExternalFlashROM", "List"));
   EXPECT_FALSE(host.Has("", "ExternalFlashROM", "Use"));
+}
+
+TEST_F(WizardPagesTest, TheFlashPageWritesEveryLoadSettingIntoTheNewProfile) {
+  // The prepared profile holds none of the keys: every one is written, an
+  // unchecked box as 0 too (the loader reads a missing compare as 1).
+  FakePartners partners;
+  host.areas = {FakeArea{0x10, "ROM", "0x0", "0x8000", "ifromc"}};
+  calls.connected = true;
+  runctl::conn::CSelectFlashROM flash(host, partners, "");
+  flash.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&flash, &end}, [&](HWND sheet) {
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+  for (const char* key : {"LoadFlashWrite", "LoadFlashCompare", "FlashEraseBeforeWrite"})
+    EXPECT_TRUE(host.Has("", "Program", key)) << key;
+  EXPECT_EQ(host.Key("", "Program", "LoadFlashCompare"), "0");
+}
+
+TEST_F(WizardPagesTest, ARefusedDebugLevelKeepsTheExecutionControlPage) {
+  FakePartners partners;
+  calls.connected = true;
+  host.stopped = true;
+  host.Config("DebugLevel", "EnableLevel", "0,1,2");
+  partners.levels = {{"BrixLevel", 1}};
+  partners.setLevelResult = static_cast<HRESULT>(0x80049C01);
+  runctl::conn::CSelectMovingControl moving(host, partners, "");
+  moving.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&moving, &end}, [&](HWND sheet) {
+    zt::AnswerMessageBoxes({IDOK, IDOK});
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 0) << "the level was refused: the page stays";
+    partners.setLevelResult = S_OK;
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+}
+
+TEST_F(WizardPagesTest, ASecurityConnectionNeverReadsCodeFromTheTarget) {
+  host.Config("ConnectTarget", "Security.Quor1", "x,2,,,,1");
+  FakePartners partners;
+  partners.memoryFunctions["GetMemoryReadDisasmFlag"] = 1;
+  partners.memoryFunctions["SetMemoryReadDisasmFlag"] = 0;
+  runctl::conn::CSelectMovingControl moving(host, partners, "");
+  moving.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&connection, &moving, &end}, [&](HWND sheet) {
+    Choose(3);
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    ASSERT_EQ(sheetWindow->GetActiveIndex(), 1);
+    EXPECT_EQ(IsDlgButtonChecked(moving.GetSafeHwnd(), runctl::conn::IDC_MOVE_CODEFROMTARGET), 0u);
+    calls.connected = true;
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+  EXPECT_NE(std::find(partners.calls.begin(), partners.calls.end(), "SetMemoryReadDisasmFlag(0)"),
+            partners.calls.end());
+}
+
+TEST_F(WizardPagesTest, ThePodPageAppliesItsSettingsAndAsksThePodOnNext) {
+  FakePartners partners;
+  calls.connected = true;
+  calls.podOptions = 1;
+  host.stopped = true;
+  host.kavel[30] = {S_OK, 1};
+  partners.targetSettings = {{8, 1}, {12, 0}, {10, 0}, {14, -1800}};
+  runctl::conn::CSelectPodOption pod(host, partners, "");
+  pod.SetWizard(&calls);
+  EndPage end(host, calls);
+  Run({&pod, &end}, [&](HWND sheet) {
+    // The pod is not ready: its values come back and the page stays.
+    partners.operationAnswer = 1;
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 0);
+    partners.calls.clear();
+    partners.operationAnswer = 0;
+    zui::PressDialogButton(sheet, ID_WIZNEXT);
+    EXPECT_EQ(end.activations, 1);
+  });
+  // No question: the wizard's page applies what it shows.
+  EXPECT_EQ(partners.calls,
+            (std::vector<std::string>{"SetTargetSetting8(1)", "SetTargetSetting12(0)", "SetTargetSetting10(0)",
+                                      "SetTargetSetting14(-1)", "ApplyTargetSettings", "RunTargetOperation(2,-1)"}));
+}
+
+TEST_F(WizardPagesTest, AFailedInterruptSettingKeepsTheLastPageButTheOthersAreApplied) {
+  FakePartners partners;
+  calls.connected = true;
+  partners.notConnected = false;
+  partners.interrupt = {{"EnableSetInterruptLevel", 1}, {"Interrupt", 1},          {"StepInterrupt", 1},
+                        {"InterruptBreak", 1},          {"EnableSetInterrupt", 1}, {"TargetResetDisable", 1}};
+  partners.iffWidth = 3;
+  partners.setInterruptResult = E_FAIL;
+  runctl::conn::CSelectInterrupt interrupt(host, partners, "");
+  interrupt.SetWizard(&calls);
+  bool stayed = false;
+  Run({&interrupt}, [&](HWND sheet) {
+    zt::AnswerMessageBoxes({IDOK, IDOK, IDOK});
+    zui::PressDialogButton(sheet, ID_WIZFINISH);
+    stayed = IsWindow(sheet) && IsWindowVisible(sheet);
+  });
+  EXPECT_TRUE(stayed) << "a setting the target refused keeps the page";
+  for (const char* call : {"SetInterrupt(1)", "SetStepInterrupt(1)", "SetInterruptBreak(1,0)", "SetResetDisable(1)"})
+    EXPECT_NE(std::find(partners.calls.begin(), partners.calls.end(), call), partners.calls.end()) << call;
 }
 
 }  // namespace

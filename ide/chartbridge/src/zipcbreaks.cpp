@@ -84,7 +84,8 @@ std::uint32_t CZipcLink::ZipcRecieveBrkChg(HWND src, const ZipcPacket& p) {
     WriteLog("ulBrkNo error\n");
     return Refuse(p, ZIPC_ERR_ITEM_NUMBER);
   }
-  const std::uint16_t enable = p.u16(12);
+  // 1 arms, any other value disarms: the record keeps the event's state.
+  const std::uint32_t enable = p.u16(12) == 1 ? 1 : 0;
   if (!addin_.events.EnableEvent(record->m_strBreakName, enable)) return Refuse(p, ZIPC_ERR_REQUEST_FAILED);
   record->Enable = enable;
   return LogEnd("ZipcRecieveBrkChg", SendStatusAnswer(0x2008, p.request(), 0));

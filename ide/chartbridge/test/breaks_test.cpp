@@ -135,6 +135,16 @@ TEST_F(ChartBridgeBreaks, BrkChgSwitchesTheEvent) {
   EXPECT_EQ(events_.Find("ZIPC_FNC_0")->enable, VARIANT_FALSE);
   EXPECT_EQ(Link().Breaks().GetAt(0)->Enable, 0u);
   EXPECT_EQ(ErrorText(Ask(0x1008, Number(5, 1))), MessageText(8061));
+  // Any value but 1 disarms: the record keeps the event's state, so the
+  // next change notice finds nothing to tell.
+  Ask(0x1008, Number(0, 1));
+  Linked().received.clear();
+  Ask(0x1008, Number(0, 2));
+  EXPECT_EQ(events_.Find("ZIPC_FNC_0")->enable, VARIANT_FALSE);
+  EXPECT_EQ(Link().Breaks().GetAt(0)->Enable, 0u);
+  Linked().received.clear();
+  Notify(NOTIFY_ZIPC_EVENT_CHANGED);
+  EXPECT_TRUE(Notices().empty());
 }
 
 TEST_F(ChartBridgeBreaks, ARefusedDeletionKeepsThePoint) {

@@ -15,6 +15,7 @@
 #include "symstore/evalobjects.h"
 #include "ui/queue.h"
 #include "win/clock.h"
+#include "win/filesys.h"
 #include "win/pathmap.h"
 #include "win/text.h"
 
@@ -132,8 +133,12 @@ HRESULT NumberOf(const VARIANT& value, LONG* result) {
 HRESULT ResolveFilePath(const std::string& file, const std::vector<std::string>& extensions, std::string& full) {
   if (file.empty()) return E_FAIL;
   const std::string base = BaseFolder();
+  // A base folder that is not there counts as none: the name is taken
+  // against the process's current folder.
+  const DWORD attributes = base.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(base.c_str());
+  const bool usable = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   std::string joined = file;
-  if (!IsRooted(file) && !base.empty()) {
+  if (!IsRooted(file) && usable) {
     joined = base;
     if (joined.back() != '\\' && joined.back() != '/') joined += '\\';
     joined += file;

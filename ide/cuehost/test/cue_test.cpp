@@ -25,6 +25,7 @@ class CueTest : public CueHostTest {
 };
 
 TEST_F(CueTest, SaveLogWritesALogFileOfTheProjectOrRaises) {
+  sandbox().writeFile("p/.keep", "");
   host_->SetProjectPath("C:\\p");
   EXPECT_EQ(Call(&cuehost::CCue::SaveLog, "run"), S_OK);
   ASSERT_EQ(output_.saved.size(), 1u);

@@ -170,6 +170,7 @@ TEST_F(ServiceTest, GetLongValueByType) {
 }
 
 TEST_F(ServiceTest, PathsResolveAgainstTheBaseFolder) {
+  for (const char* folder : {"p/.keep", "ws/.keep", "work/.keep"}) sandbox().writeFile(folder, "");
   host_->SetProjectPath("C:\\p");
   using S = cuehost::CService;
   struct Case {
@@ -208,6 +209,11 @@ TEST_F(ServiceTest, PathsResolveAgainstTheBaseFolder) {
   EXPECT_EQ(Path(&S::GetLogFilePath, "a").second, "C:\\ws\\a.txt");
   host_->workspacePath = "";
   EXPECT_EQ(Path(&S::GetLogFilePath, "a").second, "C:\\work\\a.txt");
+  // A base folder that is not there: the current folder serves.
+  host_->SetProjectPath("C:\\gone");
+  char current[MAX_PATH] = {};
+  ASSERT_NE(GetFullPathNameA("a.txt", MAX_PATH, current, nullptr), 0u);
+  EXPECT_EQ(Path(&S::GetLogFilePath, "a").second, current);
 }
 
 TEST_F(ServiceTest, OutputMembersNeedTheOutputWindow) {
@@ -250,6 +256,7 @@ TEST_F(ServiceTest, OlderNamesReachTheirMembersByDispatch) {
     EXPECT_EQ(zo::Invoke(d, name, DISPATCH_METHOD, {CComVariant(LONG{77}), out}), S_OK) << name;
     EXPECT_EQ(result, 77) << name;
   }
+  sandbox().writeFile("p/.keep", "");
   host_->SetProjectPath("C:\\p");
   for (auto [name, full] : {std::pair<const char*, const char*>{"OpenLogFile", "C:\\p\\f.txt"},
                             {"GetOutputFilePath", "C:\\p\\f.txt"},

@@ -17,11 +17,6 @@ namespace {
 
 constexpr const char* kAbsent = "\x01\x02\x03";
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 struct Flags {
   bool zdx = false, eightBit = false, usb = false;
   bool plain() const { return !zdx && !eightBit && !usb; }
@@ -73,7 +68,7 @@ bool Target(const Profile& from, const Profile& to, const Flags& flags) {
   }
   for (const char* key : {"Processor", "Model", "Pod"}) {
     std::string value;
-    if (to.Get("Target", key, value) && Lower(value).find("unknown") != std::string::npos)
+    if (from.Get("Target", key, value) && value.find("unknown") != std::string::npos)
       ok = to.Put("Target", key, "") && ok;
   }
   if (flags.eightBit) {

@@ -110,6 +110,20 @@ TEST_F(ProfileMigrateTest, APlainProfileIsConvertedInPlaceWithTheOldFileKept) {
   EXPECT_FALSE(sandbox().exists("p/base.tmp"));
 }
 
+// "unknown" is looked for in the old values, as written: a simulator
+// processor whose cut name loses the word is still emptied, and a value
+// with "Unknown" in capitals is kept.
+TEST_F(ProfileMigrateTest, TheTargetsUnknownValuesAreFoundInTheOldProfileWithCase) {
+  sandbox().writeFile("p/u.zdp",
+                      "[Version]\r\nSignature=Orbel:ZDP:2\r\n"
+                      "[Target]\r\nType=sim\r\nProcessor=QuorDGunknown\r\nModel=Unknown\r\nPod=pod unknown\r\n");
+  std::string result;
+  ASSERT_EQ(ConvertProfile("C:\\p\\u.zdp", 0, result), S_OK);
+  EXPECT_EQ(Value("u.zdp", "Target", "Processor"), "");
+  EXPECT_EQ(Value("u.zdp", "Target", "Model"), "Unknown");
+  EXPECT_EQ(Value("u.zdp", "Target", "Pod"), "");
+}
+
 TEST_F(ProfileMigrateTest, SignaturesByPrefixAndUnknownOnesChangeNothing) {
   const struct {
     const char* file;

@@ -13,6 +13,7 @@
 #include "pilothub/manager.h"
 #include "standin/triggeraction.h"
 #include "triggerview/events.h"
+#include "win/handles.h"
 #include "wrappers.h"
 #include "win/text.h"
 
@@ -244,7 +245,14 @@ int PilotHubTarget::setEventRepeat(std::int32_t number, int flag) {
   const HRESULT found = copy->QueryInterface(pilothub::IID_IEventInfo, reinterpret_cast<void**>(&info));
   copy->Release();
   if (FAILED(found) || !info) return 1;
-  const HRESULT hr = info->put_Repeat(flag ? -1 : 0);
+  // The event command hands out a copy of the setting: the changed copy is
+  // applied to the event. Its repeat values are 17 (repeat) and 16 (not).
+  HRESULT hr = info->put_Repeat(flag ? 17 : 16);
+  if (hr == S_OK) {
+    const ULONG setting = zw::TokenFromPointer(info);
+    hr = events_->ApplyEventSetting(entry, setting);
+    zw::ReleasePointerToken(setting);
+  }
   info->Release();
   return hr == S_OK ? 0 : 1;
 }

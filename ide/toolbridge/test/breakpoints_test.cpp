@@ -156,9 +156,10 @@ TEST_F(ToolBridgeBreakPoints, StatusAndRepeatReachTheEventOfTheirNumberOnly) {
   a = Ask(tool, toolbridge::CMD_BREAK_REPEAT, {number, 1});
   EXPECT_EQ(a.size(), 20u);
   ASSERT_TRUE(eventCommand_.infos.count(n));
-  EXPECT_EQ(eventCommand_.infos[n]->numbers["Repeat"], -1);
+  // The debugger's own setting changes, in its terms: 17 repeats, 16 not.
+  EXPECT_EQ(eventCommand_.infos[n]->numbers["Repeat"], 17);
   Ask(tool, toolbridge::CMD_BREAK_REPEAT, {number, 0});
-  EXPECT_EQ(eventCommand_.infos[n]->numbers["Repeat"], 0);
+  EXPECT_EQ(eventCommand_.infos[n]->numbers["Repeat"], 16);
   a = Ask(tool, toolbridge::CMD_DELETE_BREAK, {number + 100});
   EXPECT_TRUE(IsError(a));
   EXPECT_EQ(LastLine(), Line("E-201-1030:", 8146));

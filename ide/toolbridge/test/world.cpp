@@ -4,6 +4,7 @@
 
 #include "com/objbase.h"
 #include "oleaut/safearray.h"
+#include "win/handles.h"
 #include "win/module.h"
 
 namespace tbtest {
@@ -153,7 +154,16 @@ HRESULT FakeEventCommand::GetEventAt(LONG index, ULONG* event) {
 HRESULT FakeEventCommand::CopyItem(ULONG object, IUnknown** copy) {
   auto& info = infos[static_cast<LONG>(object)];
   if (!info) info = zc::MakeObject<dbgfake::FakeEventInfo>();
-  return info->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(copy));
+  auto made = zc::MakeObject<dbgfake::FakeEventInfo>();
+  made->CopyFrom(info.Get());
+  return made->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(copy));
+}
+
+HRESULT FakeEventCommand::ApplyEventSetting(ULONG event, ULONG settings) {
+  auto found = infos.find(static_cast<LONG>(event));
+  auto* setting = static_cast<IUnknown*>(zw::PointerFromToken(settings));
+  if (found == infos.end() || !setting) return E_INVALIDARG;
+  return found->second->CopyFrom(setting);
 }
 
 HRESULT FakeMemoryCommand::ReadMemoryArray(LONG address, LONG count, LONG width, VARIANT* data) {

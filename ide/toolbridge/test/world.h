@@ -154,7 +154,8 @@ class FakeEventWindow : public zt::FakeDispatch<triggerview::IEvents> {
 };
 
 // The debugger's event command: the window's events by name and number,
-// each number's setting object.
+// each number's stored setting. As the debugger's own, CopyItem gives a
+// copy of a setting and ApplyEventSetting stores one back.
 class FakeEventCommand : public EventDefaults {
  public:
   explicit FakeEventCommand(FakeEventWindow& w) : w_(w) {}
@@ -162,6 +163,7 @@ class FakeEventCommand : public EventDefaults {
   HRESULT GetItemByName(BSTR name, LONG* index) override;
   HRESULT GetEventAt(LONG index, ULONG* event) override;
   HRESULT CopyItem(ULONG object, IUnknown** copy) override;
+  HRESULT ApplyEventSetting(ULONG event, ULONG settings) override;
 
  private:
   FakeEventWindow& w_;

@@ -458,8 +458,11 @@ bool CSelectFlashROM::ApplyPage() {
 
 void CSelectFlashROM::SaveFlashSettings(bool apply) {
   UpdateData(TRUE);
+  // The wizard's new profile gets every value: a key left out would be read
+  // with its reader's default, which need not be the page's.
+  const bool every = apply && IsWizardPage();
   auto store = [&](const char* section, const char* key, int value) {
-    if (host_.GetProfileInt(Profile(), section, key, 0) == value) return;
+    if (!every && host_.GetProfileInt(Profile(), section, key, 0) == value) return;
     host_.WriteProfileInt(Profile(), section, key, value);
     host_.SetProfileModified(true);
   };

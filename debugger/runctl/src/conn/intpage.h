@@ -76,10 +76,14 @@ class CSelectInterrupt : public CConnectionPage {
   // As a page of the new-profile wizard.
   bool WizardActivate() override;
   LRESULT WizardBack() override;
+  bool WizardFinish() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  private:
+  // The wizard's apply step: every setting to the connected target; a
+  // refused one is shown and fails the step, the later ones still go.
+  bool WizardApply();
   void PlaceInterruptControls();
   void EnableInterruptFields();
   void OnInterruptClicked();

@@ -396,6 +396,11 @@ HRESULT LivePagePartners::SetIoData(SHORT value) {
   return AsKavel(objects_.kavel)->SetIoData(value);
 }
 
+HRESULT LivePagePartners::ApplyKavelTargetSettings() {
+  RUNCTL_NEED(kavel);
+  return AsKavel(objects_.kavel)->WriteCbusRegisters();
+}
+
 HRESULT LivePagePartners::RunTargetOperation(LONG operation, LONG argument, LONG& answer) {
   RUNCTL_NEED(kavel);
   const HRESULT hr = AsKavel(objects_.kavel)->ResetTarget(static_cast<SHORT>(operation), static_cast<SHORT>(argument));

@@ -75,6 +75,7 @@ class LivePagePartners : public PagePartners, private LiveObjectSet {
   HRESULT SetKavelSetting(KavelSetting which, SHORT value) override;
   HRESULT GetKavelTargetSetting(int n, LONG& value) override;
   HRESULT SetKavelTargetSetting(int n, LONG value) override;
+  HRESULT ApplyKavelTargetSettings() override;
   HRESULT GetIoRegister(SHORT& flag, std::string& name) override;
   HRESULT SetIoData(SHORT value) override;
   HRESULT RunTargetOperation(LONG operation, LONG argument, LONG& answer) override;

@@ -129,7 +129,7 @@ HRESULT MergeOrAddArea(ConnHost& host, const std::string& name, ULONG start, ULO
   return hr;
 }
 
-bool ApplyLinkerSections(ConnHost& host, const std::string& path, HWND owner) {
+bool ApplyLinkerSections(ConnHost& host, const std::string& path, HWND owner, bool wizard) {
   HRESULT hr = host.ClearMemoryMap();
   if (FAILED(hr)) {
     ShowCommandFailure(host, hr);
@@ -137,7 +137,11 @@ bool ApplyLinkerSections(ConnHost& host, const std::string& path, HWND owner) {
   }
   host.InitializeMemoryMap();
   if (IsMemoryMapLocked(host)) return true;
-  return ApplySections(host, ReadLinkerSections(path), owner, false);
+  // The wizard adds the file's areas only where the target has external
+  // memory, as for the project's own file, each joining a neighbour on
+  // either side.
+  if (wizard && !QueryHaveExternalMemory(host)) return true;
+  return ApplySections(host, ReadLinkerSections(path), owner, wizard);
 }
 
 bool ApplySections(ConnHost& host, const std::vector<LinkerSection>& sections, HWND owner, bool mergeBelow) {
@@ -324,7 +328,7 @@ void CSelectMapping::ImportMemoryMap(const std::string& path) {
   }
   if (IsActive()) {
     if (lcf)
-      ApplyLinkerSections(host_, path, m_hWnd);
+      ApplyLinkerSections(host_, path, m_hWnd, IsWizardPage());
     else if (lower.find(".zdp") != std::string::npos)
       ApplyProfileMap(host_, path, m_hWnd);
     else

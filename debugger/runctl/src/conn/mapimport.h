@@ -41,7 +41,9 @@ HRESULT MergeOrAddArea(ConnHost& host, const std::string& name, ULONG start, ULO
                        const std::string& option, std::string& message, bool below = false);
 // The live import of a linker command file: the default map, then each
 // section fitted around the areas there.  One overlap question per import.
-bool ApplyLinkerSections(ConnHost& host, const std::string& path, HWND owner);
+// The wizard's import adds the sections only on a target with external
+// memory and joins each to a neighbour below it too.
+bool ApplyLinkerSections(ConnHost& host, const std::string& path, HWND owner, bool wizard = false);
 // Each section fitted around the areas of the live map (MergeOrAddArea);
 // one overlap question for all.
 bool ApplySections(ConnHost& host, const std::vector<LinkerSection>& sections, HWND owner, bool mergeBelow);

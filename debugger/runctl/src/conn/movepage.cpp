@@ -270,6 +270,9 @@ bool CSelectMovingControl::ApplyDebugLevel() {
       if (((static_cast<ULONG>(hr) >> 8) & 0xFF) == 0x9C)
         std::snprintf(parameter, sizeof parameter, "Debug Level = %d", static_cast<int>(level));
       ShowCommandFailure(host_, hr, parameter);
+      // The new profile's wizard keeps the page until the unit takes a
+      // level.
+      if (IsWizardPage()) return false;
     }
     return true;
   }

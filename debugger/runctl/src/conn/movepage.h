@@ -58,6 +58,7 @@ class CSelectMovingControl : public CConnectionPage {
   void InitPage() override;
   bool ApplyPage() override;
   // As a page of the new-profile wizard.
+  void WizardInitPage() override;
   bool WizardActivate() override;
   LRESULT WizardBack() override;
   void WizardCancel() override;

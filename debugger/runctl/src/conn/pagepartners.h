@@ -95,6 +95,8 @@ class PagePartners {
   // operation mode, 14 voltage, 48 I/O data).
   virtual HRESULT GetKavelTargetSetting(int n, LONG& value) = 0;
   virtual HRESULT SetKavelTargetSetting(int n, LONG value) = 0;
+  // The settings made take effect on the pod.
+  virtual HRESULT ApplyKavelTargetSettings() = 0;
   // The flag is -1 when the pod has an I/O register.
   virtual HRESULT GetIoRegister(SHORT& flag, std::string& name) = 0;
   virtual HRESULT SetIoData(SHORT value) = 0;

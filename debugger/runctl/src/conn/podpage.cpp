@@ -200,7 +200,7 @@ bool CSelectPodOption::IsClockOrModeChanged() const {
          m_mode0 != initial_.mode0 || m_mode1 != initial_.mode1 || m_mode2 != initial_.mode2;
 }
 
-bool CSelectPodOption::StoreSettings() {
+bool CSelectPodOption::StoreSettings(const std::function<bool()>& beforeIoData) {
   const bool live = IsLive();
   const std::string& profile = Profile();
   const auto put = [&](int n, const char* key, LONG value) {
@@ -223,6 +223,7 @@ bool CSelectPodOption::StoreSettings() {
     host_.WriteProfileInt(profile, kPod, "UseDefaultVoltage", m_useDefault ? 1 : 0);
     if (!m_useDefault) host_.WriteProfileInt(profile, kPod, "CurrentVoltage", millivolts);
   }
+  if (beforeIoData && !beforeIoData()) return false;
   if (ioShown_) {
     const std::optional<SHORT> value = ParseIoData(m_ioData.str());
     if (!value) return false;

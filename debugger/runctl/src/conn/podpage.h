@@ -3,6 +3,7 @@
 // the connected pod.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -52,6 +53,7 @@ class CSelectPodOption : public CConnectionPage {
   bool ApplyPage() override;
   // As a page of the new-profile wizard.
   bool WizardActivate() override;
+  LRESULT WizardNext() override;
   LRESULT WizardBack() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
@@ -65,7 +67,9 @@ class CSelectPodOption : public CConnectionPage {
   Choices Current() const;
   void Restore(const Choices& choices);
   void LoadSettings();
-  bool StoreSettings();
+  // The settings to the pod or the profile; beforeIoData runs between the
+  // pod's settings and its I/O data (false stops there).
+  bool StoreSettings(const std::function<bool()>& beforeIoData = {});
   bool ValidateVoltage();
   bool ValidateIoData();
   bool IsClockOrModeChanged() const;

@@ -13,6 +13,7 @@
 #include "conn/movepage.h"
 #include "conn/podpage.h"
 #include "conn/targetpage.h"
+#include "mfc/waitcursor.h"
 #include "ui/msgbox.h"
 #include "win/text.h"
 
@@ -158,6 +159,17 @@ bool CSelectFile::WizardActivate() {
   return true;
 }
 
+void CSelectMovingControl::WizardInitPage() {
+  InitPage();
+  // A security connection never disassembles from the target's memory.
+  CSelectConnection* first = FirstPage(*this);
+  if (first && first->IsSecurityConnection()) {
+    m_codeFromTarget = FALSE;
+    UpdateData(FALSE);
+    OnCodeFromTargetClicked();
+  }
+}
+
 bool CSelectMovingControl::WizardActivate() {
   SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   return true;
@@ -187,6 +199,34 @@ bool CSelectPodOption::WizardActivate() {
   return true;
 }
 
+// Next hands every setting to the pod, makes them take effect and asks the
+// pod's state: a refusal brings the page's values back and keeps it.
+LRESULT CSelectPodOption::WizardNext() {
+  const bool useDefault = ::IsDlgButtonChecked(m_hWnd, IDC_POD_DEFAULTVOLTAGE) == BST_CHECKED;
+  if (!useDefault && !ValidateVoltage()) return -1;
+  if (ioShown_ && !ValidateIoData()) return -1;
+  if (!UpdateData(TRUE)) return -1;
+  if (running_ || !IsLive()) return ApplyPage() ? 0 : -1;
+  CWaitCursor wait;
+  const auto apply = [this] {
+    const HRESULT hr = partners_.ApplyKavelTargetSettings();
+    if (SUCCEEDED(hr)) return true;
+    ShowCommandFailure(host_, hr);
+    return false;
+  };
+  bool ok = StoreSettings(apply);
+  if (ok) {
+    LONG answer = 0;
+    const HRESULT hr = partners_.RunTargetOperation(2, -1, answer);
+    if (FAILED(hr)) ShowCommandFailure(host_, hr);
+    ok = SUCCEEDED(hr) && answer == 0;
+  }
+  if (ok) return 0;
+  Restore(initial_);
+  UpdateData(FALSE);
+  return -1;
+}
+
 LRESULT CSelectPodOption::WizardBack() { return ApplyPage() ? 0 : -1; }
 
 bool CSelectInterrupt::WizardActivate() {
@@ -194,8 +234,34 @@ bool CSelectInterrupt::WizardActivate() {
   return true;
 }
 
+bool CSelectInterrupt::WizardApply() {
+  if (!IsLive()) return ApplyPage();
+  if (!UpdateData(TRUE)) return false;
+  bool ok = true;
+  const auto check = [&](HRESULT hr) {
+    if (SUCCEEDED(hr)) return;
+    ShowCommandFailure(host_, hr);
+    ok = false;
+  };
+  check(partners_.SetInterrupt(m_interruptOff ? 0 : 1));
+  check(partners_.SetStepInterrupt(m_stepInterruptOff ? 0 : 1));
+  if (levelSettable_) {
+    check(partners_.SetInterruptBreak(m_break ? 1 : 0, static_cast<SHORT>(m_level)));
+    LONG on = 0;
+    SHORT level = 0;
+    check(partners_.GetInterruptBreak(on, level));
+  }
+  if (Visible(IDC_INT_RESETDISABLE) && !ApplyResetDisable()) ok = false;
+  if (!ApplyKavel(KavelSetting::PoweronReset, "PoweronReset", m_poweronReset, IDC_INT_POWERONRESET)) ok = false;
+  if (!ApplyKavel(KavelSetting::PeripheralCircuits, "PeripheralCircuits", m_peripheral, IDC_INT_PERIPHERAL)) ok = false;
+  if (ok) SetModified(FALSE);
+  return ok;
+}
+
+bool CSelectInterrupt::WizardFinish() { return WizardApply(); }
+
 LRESULT CSelectInterrupt::WizardBack() {
-  if (!ApplyPage()) return -1;
+  if (!WizardApply()) return -1;
   SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   return 0;
 }

@@ -477,12 +477,20 @@ bool CSelectPodImage::ShowStatus(SHORT status) {
   const auto text = [&](bool version, LONG side) { return wizard_->PodImageText(firmware_, version, side); };
   const std::string fileName = text(false, 1), fileVersion = text(true, 1), podName = text(false, 0),
                     podVersion = text(true, 0);
+  // A side without a name shows the unknown text for its name and its
+  // version; a named file without a version shows the missing-version text.
+  const std::string unknown = ResourceText(11052);
+  const std::string fileNameShown = fileName.empty() ? unknown : fileName;
+  const std::string fileVersionShown = fileName.empty()      ? unknown
+                                       : fileVersion.empty() ? ResourceText(11051)
+                                                             : fileVersion;
+  const std::string podNameShown = podName.empty() ? unknown : podName;
+  const std::string podVersionShown = podName.empty() ? unknown : podVersion;
   const auto showTexts = [&] {
-    SetDlgItemTextA(m_hWnd, IDC_FW_FILENAME, fileName.empty() ? ResourceText(11052).c_str() : fileName.c_str());
-    SetDlgItemTextA(m_hWnd, IDC_FW_FILEVERSION,
-                    fileVersion.empty() ? ResourceText(11051).c_str() : fileVersion.c_str());
-    SetDlgItemTextA(m_hWnd, IDC_FW_PODNAME, podName.c_str());
-    SetDlgItemTextA(m_hWnd, IDC_FW_PODVERSION, podVersion.c_str());
+    SetDlgItemTextA(m_hWnd, IDC_FW_FILENAME, fileNameShown.c_str());
+    SetDlgItemTextA(m_hWnd, IDC_FW_FILEVERSION, fileVersionShown.c_str());
+    SetDlgItemTextA(m_hWnd, IDC_FW_PODNAME, podNameShown.c_str());
+    SetDlgItemTextA(m_hWnd, IDC_FW_PODVERSION, podVersionShown.c_str());
     if (CWnd* update = GetDlgItem(IDC_FW_UPDATE)) update->EnableWindow(!fileVersion.empty());
   };
   const auto value = static_cast<USHORT>(status);
@@ -492,7 +500,8 @@ bool CSelectPodImage::ShowStatus(SHORT status) {
         firmware_ ? ResourceText(11119).c_str() : (ResourceText(17493) + "\r\n" + ResourceText(17494)).c_str());
     if (firmware_) SetDlgItemTextA(m_hWnd, IDC_FW_TITLE, ResourceText(17492).c_str());
     showTexts();
-    const bool sameKnown = status == -2 && podName == fileName && podName != ResourceText(11052);
+    // The names as shown: two unknown names are not the same pod image.
+    const bool sameKnown = status == -2 && podNameShown == fileNameShown && podNameShown != unknown;
     if (!sameKnown) SetWizardButtons(PSWIZB_BACK);
     return true;
   }

@@ -170,6 +170,45 @@ TEST_F(FirmwarePageTest, AChosenFileIsCopiedAndTheUpdateOpensTheWay) {
   EXPECT_STREQ(before, after);
 }
 
+// An update offered although the versions may match (status -2) keeps Next
+// only when the pod holds the file's image by name; a side without a name
+// shows the unknown text for its name and version, and two unknown names
+// are not one image.
+TEST_F(FirmwarePageTest, AnOfferedUpdateKeepsNextOnlyForTheSameKnownImage) {
+  const std::string unknown = wizardkit::LoadWizardString(11052);
+  ASSERT_FALSE(unknown.empty());
+  struct Case {
+    const char* what;
+    std::string fileName, podName;
+    bool next;
+  };
+  const Case cases[] = {
+      {"the same known name", "VORN.M25", "VORN.M25", true},
+      {"other names", "VORN.M25", "OLD.M25", false},
+      {"both names unknown", "", "", false},
+      {"the pod's name unknown", "VORN.M25", "", false},
+  };
+  for (const Case& c : cases) {
+    calls.podStatus = -2;
+    calls.podTexts = {{{false, 1}, c.fileName}, {{true, 1}, "2.0"}, {{false, 0}, c.podName}, {{true, 0}, "1.0"}};
+    zmfc::ResourceHandleScope scope(wizardkit::ResourceInstance());
+    pilotwizard::CSelectFirmware page(host, calls);
+    CPropertySheet sheet("");
+    sheet.SetWizardMode();
+    sheet.AddPage(&page);
+    zt::ModalHookScope hook([&](HWND dialog) {
+      const HWND p = page.GetSafeHwnd();
+      EXPECT_EQ(ItemEnabled(dialog, ID_WIZNEXT), c.next) << c.what;
+      EXPECT_EQ(DlgText(p, pilotwizard::IDC_FW_FILENAME), c.fileName.empty() ? unknown : c.fileName) << c.what;
+      EXPECT_EQ(DlgText(p, pilotwizard::IDC_FW_PODNAME), c.podName.empty() ? unknown : c.podName) << c.what;
+      EXPECT_EQ(DlgText(p, pilotwizard::IDC_FW_PODVERSION), c.podName.empty() ? unknown : "1.0") << c.what;
+      EXPECT_EQ(DlgText(p, pilotwizard::IDC_FW_FILEVERSION), c.fileName.empty() ? unknown : "2.0") << c.what;
+      zui::PressDialogButton(dialog, IDCANCEL);
+    });
+    sheet.DoModal();
+  }
+}
+
 // A last page to leave the page under test and come back.
 class EndOfTest : public runctl::conn::CConnectionPage {
  public:

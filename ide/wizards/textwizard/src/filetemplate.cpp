@@ -32,6 +32,8 @@ constexpr UINT kOsmoAddFailed = 8007;
 
 constexpr LONG kNoProjectOpen = 0x1110;
 constexpr LONG kFileNotInProject = 0x1121;
+// The file view's code for a folder the project does not have.
+constexpr LONG kFolderNotFound = 0x1112;
 
 const FileKind kTextKinds[] = {
     {7101, 7102, 7109}, {7102, 7105, 7110}, {7103, 7106, 7113}, {7104, 7100, 7111}, {7105, 7101, 7112},
@@ -238,27 +240,33 @@ bool CFileTemplate::Create(const FileKind& kind) {
         project = zo::AnsiFromBstr(found);
       SysFreeString(found);
     }
-    if (!text) {
-      if (selectedKind != 1) {
-        target = kOsmoCfgFolder;
-        // The folder is made when missing; an existing one answers a
-        // failure that changes nothing.
-        wizardkit::CallMember(
-            fileView.Get(), "AddFolder",
-            {CComVariant(project.c_str()), CComVariant(""), CComVariant(kOsmoCfgFolder), CComVariant("cfg")});
-      }
-    }
-    const HRESULT added =
-        wizardkit::CallMember(fileView.Get(), "AddFile",
-                              {CComVariant(project.c_str()), CComVariant(target.c_str()), CComVariant(path.c_str())});
-    if (added != S_OK) {
-      DeleteFileA(path.c_str());
+    if (!text && selectedKind != 1) target = kOsmoCfgFolder;
+    const auto addFile = [&] {
+      return wizardkit::CallMember(
+          fileView.Get(), "AddFile",
+          {CComVariant(project.c_str()), CComVariant(target.c_str()), CComVariant(path.c_str())});
+    };
+    const auto lastError = [&] {
       LONG code = 0;
       CComVariant answer;
       if (SUCCEEDED(zo::Invoke(fileView.Get(), "LastErrorCode", DISPATCH_PROPERTYGET, {}, &answer)) &&
           SUCCEEDED(VariantChangeType(&answer, &answer, 0, VT_I4)))
         code = answer.lVal;
-      AddFailed(path, code);
+      return code;
+    };
+    HRESULT added = addFile();
+    // The configuration files' folder is made only when the project lacks
+    // it: the file view renames a new folder whose name is taken, so making
+    // it every time would add a folder each time.
+    if (added != S_OK && !text && target == kOsmoCfgFolder && (lastError() & 0xFFFF) == kFolderNotFound) {
+      wizardkit::CallMember(
+          fileView.Get(), "AddFolder",
+          {CComVariant(project.c_str()), CComVariant(""), CComVariant(kOsmoCfgFolder), CComVariant("cfg")});
+      added = addFile();
+    }
+    if (added != S_OK) {
+      DeleteFileA(path.c_str());
+      AddFailed(path, lastError());
       return false;
     }
   }
