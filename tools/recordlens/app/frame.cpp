@@ -263,8 +263,14 @@ void CMainFrame::OnPath() {
   if (dialog.DoModal() != IDOK) return;
   app.db.omf().SetSearchPaths(SplitPaths(dialog.text));
   app.db.omf().BuildSourceTable();
+  // Statements and coverage lines read their texts anew through the new folders.
+  app.db.dropSourceCaches();
   app.db.omf().ArmPathWarnings(true);
-  if (app.document) app.document->UpdateAllViews(nullptr);
+  if (app.document) {
+    app.document->statementRows.reset();
+    app.document->coverageTableRows.reset();
+    app.document->UpdateAllViews(nullptr);
+  }
 }
 
 void CMainFrame::OnHelpContents() { ::WinHelpA(m_hWnd, App().helpFile.c_str(), HELP_CONTENTS, 0); }

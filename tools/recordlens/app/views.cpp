@@ -268,7 +268,8 @@ void CComListView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
     return;
   }
   BindTables();
-  CComListView::RebuildRows();
+  // The flow list groups its rows again by line.
+  RebuildRows();
   Refresh();
 }
 
