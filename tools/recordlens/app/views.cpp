@@ -8,6 +8,7 @@
 
 #include "gdi/gdi.h"
 #include "mfc/commdlg.h"
+#include "mfc/exception.h"
 #include "mfc/gdi.h"
 #include "mfc/waitcursor.h"
 #include "rlapp.h"
@@ -57,7 +58,16 @@ std::optional<std::string> RlChooseCsvPath(CWnd* owner) {
 
 bool RlWriteExport(const std::string& path, const std::string& text) {
   if (zw::WriteTextFile(path, text, true)) return true;
-  AfxMessageBox("File operation error");
+  // A file that cannot be made is told with its name and the reason, as the
+  // framework tells it; a failure while writing is the file operation error.
+  const DWORD error = GetLastError();
+  const int cause = CFileException::OsErrorToException(static_cast<LONG>(error));
+  if (cause == CFileException::diskFull || cause == CFileException::hardIO ||
+      cause == CFileException::genericException) {
+    AfxMessageBox("File operation error");
+    return false;
+  }
+  CFileException(cause, static_cast<LONG>(error), path.c_str()).ReportError(MB_OK | MB_ICONEXCLAMATION);
   return false;
 }
 
