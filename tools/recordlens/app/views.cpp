@@ -124,6 +124,7 @@ ON_COMMAND(32820, OnSort)
 ON_COMMAND(32821, OnReorder)
 ON_COMMAND(32826, OnSaveData)
 ON_COMMAND_RANGE(32843, 32845, OnTabSize)
+ON_UPDATE_COMMAND_UI_RANGE(32843, 32845, OnUpdateTabSize)
 ON_COMMAND(32861, OnSynchronous)
 ON_UPDATE_COMMAND_UI(32861, OnUpdateSynchronous)
 ON_COMMAND_RANGE(150, 156, OnOpenView)
@@ -554,6 +555,11 @@ void CComListView::OnReorder() {
 void CComListView::OnTabSize(UINT id) {
   tabSize = id == 32843 ? 2 : id == 32844 ? 4 : 8;
   Invalidate(TRUE);
+}
+
+void CComListView::OnUpdateTabSize(CCmdUI* pCmdUI) {
+  const int size = pCmdUI->m_nID == 32843 ? 2 : pCmdUI->m_nID == 32844 ? 4 : 8;
+  pCmdUI->SetCheck(size == tabSize ? 1 : 0);
 }
 
 void CComListView::OnSynchronous() { ToggleSynchronous(); }
