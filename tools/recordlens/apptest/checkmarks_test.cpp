@@ -39,3 +39,27 @@ TEST_F(RlLoggedApp, TheTabSizeAndTheChartsSynchronousCarryTheirCheckMarks) {
 
 }  // namespace
 }  // namespace rltest
+
+namespace rltest {
+namespace {
+
+// The first window of a kind becomes "- 1" when a second opens, with the
+// suffix when it is synchronous: the chart and the snapshot too.
+TEST_F(RlLoggedApp, TheFirstChartAndSnapshotKeepTheirSynchronousSuffix) {
+  Start("-log " + log);
+  CFrameWnd* chart = Frame().viewList.tree.OpenView(12, nullptr);
+  CFrameWnd* snapshot = Frame().viewList.tree.OpenView(5, nullptr);
+  ASSERT_TRUE(chart && snapshot);
+  dynamic_cast<CSTChartFrame*>(chart)->chart()->SendMessage(WM_COMMAND, 32861, 0);
+  snapshot->SendMessage(WM_COMMAND, 32861, 0);
+  ASSERT_TRUE(Frame().viewList.tree.OpenView(12, nullptr));
+  ASSERT_TRUE(Frame().viewList.tree.OpenView(5, nullptr));
+  CString text;
+  chart->GetWindowText(text);
+  EXPECT_EQ(std::string(text), "State Transition Chart View - 1 [Synchronous]");
+  snapshot->GetWindowText(text);
+  EXPECT_EQ(std::string(text), "Snapshot Data View - 1 [Synchronous]");
+}
+
+}  // namespace
+}  // namespace rltest
