@@ -4,17 +4,20 @@
 # with no compiler cache, and prints wall and CPU time of each phase and the
 # ten slowest compile steps.
 #
-#   bench/build-time.sh [-j N] [--pin] [--preset NAME] [--keep]
+#   bench/build-time.sh [-j N] [--pin [--first K]] [--preset NAME] [--keep]
 #
 #   -j N      jobs for the build and for ctest (default: all cores)
 #   --pin     run everything on cores 0..N-1 only (taskset), as on an
 #             N-core machine
+#   --first K with --pin, cores K..K+N-1 instead (runs side by side on
+#             cores of their own)
 #   --preset  configure/build/test preset (default: default)
 #   --keep    leave the scratch folder in place and print its path
 set -euo pipefail
 
 jobs=$(nproc)
 pin=0
+first=0
 preset=default
 keep=0
 while [ $# -gt 0 ]; do
@@ -22,9 +25,10 @@ while [ $# -gt 0 ]; do
     -j) jobs=$2; shift 2 ;;
     -j*) jobs=${1#-j}; shift ;;
     --pin) pin=1; shift ;;
+    --first) first=$2; shift 2 ;;
     --preset) preset=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    *) echo "usage: $0 [-j N] [--pin] [--preset NAME] [--keep]" >&2; exit 2 ;;
+    *) echo "usage: $0 [-j N] [--pin [--first K]] [--preset NAME] [--keep]" >&2; exit 2 ;;
   esac
 done
 
@@ -40,7 +44,7 @@ git -C "$scratch" init -q && git -C "$scratch" add -A
 
 export CCACHE_DISABLE=1
 run=()
-[ "$pin" = 1 ] && run=(taskset -c "0-$((jobs - 1))")
+[ "$pin" = 1 ] && run=(taskset -c "$first-$((first + jobs - 1))")
 
 # Runs one phase and prints its wall time and CPU time (user and system
 # time of the children it waited for; bash's times, read in this shell).
@@ -65,6 +69,7 @@ cpu_seconds() {
 }
 cd "$scratch"
 : > times.txt
+testrc=0
 start=$(date +%s.%N)
 cpu_seconds; cstart=$cpu
 phase configure "${run[@]}" cmake --preset "$preset" > configure.log 2>&1
@@ -73,17 +78,18 @@ if ctest --list-presets 2>/dev/null | grep -q "\"$preset\""; then
   # As ./test runs them: three cases a core, at most 24.
   tests=$((jobs * 3))
   [ "$tests" -gt 24 ] && tests=24
-  phase test "${run[@]}" ctest --preset "$preset" -j "$tests" > test.log 2>&1 || { tail -n 30 test.log; exit 1; }
+  phase test "${run[@]}" ctest --preset "$preset" -j "$tests" > test.log 2>&1 || testrc=1
 fi
 end=$(date +%s.%N)
 cpu_seconds; cend=$cpu
 
 ninja_log=$(find out -name .ninja_log -print -quit)
-echo "cold build of $rev, preset $preset, -j $jobs$([ "$pin" = 1 ] && echo ", pinned to cores 0-$((jobs - 1))")"
+echo "cold build of $rev, preset $preset, -j $jobs$([ "$pin" = 1 ] && echo ", pinned to cores $first-$((first + jobs - 1))")"
 cat times.txt
 printf '%-10s wall %8.1f s   cpu %8.1f s\n' total "$(minus "$end" "$start")" "$(minus "$cend" "$cstart")"
 [ -f test.log ] && grep -E 'tests passed|tests failed' test.log | tail -n 1
+[ "$testrc" = 0 ] || sed -n '/The following tests FAILED/,$p' test.log
 echo "slowest compile steps (s):"
 awk 'NR > 1 && $4 ~ /\.o$/ { printf "%8.1f  %s\n", ($2 - $1) / 1000, $4 }' "$ninja_log" | sort -rn | sed -n 1,10p
 [ "$keep" = 1 ] && echo "scratch: $scratch"
-exit 0
+exit $testrc

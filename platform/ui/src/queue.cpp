@@ -33,6 +33,15 @@ std::uint64_t RealMs() {
 
 std::uint64_t ClockMs() { return zw::Clock().monotonicMs(); }
 
+// What is left of a bound of `bound` ms begun at `start`, rounded up to the
+// millisecond, so that a wait for what is left never ends before the bound.
+DWORD MsLeft(std::chrono::steady_clock::time_point start, DWORD bound) {
+  const auto spent = std::chrono::steady_clock::now() - start;
+  const std::chrono::milliseconds whole(bound);
+  if (spent >= whole) return 0;
+  return static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(whole - spent).count());
+}
+
 struct Holder {
   std::shared_ptr<Queue> q;
   ~Holder() {
@@ -62,8 +71,19 @@ thread_local Holder t_holder;
 constexpr std::uint32_t kThreadOnly = 0xFFFFFFFFu;  // the (HWND)-1 filter
 constexpr std::uint32_t kToFocus = 0xFFFFFFFEu;     // a posted key's window: the focus when taken
 constexpr std::uint32_t kPointer = 0xFFFFFFFDu;     // a queued pointer event, routed when reached
+constexpr std::uint32_t kInputMark = 0xFFFFFFFCu;   // an input mark: no message, taken at the front
 
 bool IsQueuedPointer(const MSG& m) { return static_cast<std::uint32_t>(m.hwnd) == kPointer; }
+bool IsInputMark(const MSG& m) { return static_cast<std::uint32_t>(m.hwnd) == kInputMark; }
+
+// With WaitMutex held: the marks at the front of the queue, the input
+// before them all taken, are counted as reached and dropped.
+void TakeInputMarks(Queue& q) {
+  while (!q.posted.empty() && IsInputMark(q.posted.front())) {
+    q.inputMark.store(static_cast<unsigned long long>(q.posted.front().lParam));
+    q.posted.pop_front();
+  }
+}
 
 bool InRange(UINT msg, UINT mn, UINT mx) {
   if (mn == 0 && mx == 0) return true;
@@ -122,18 +142,14 @@ enum class Reply { Done, TimedOut, Gone };
 Reply WaitReply(const std::shared_ptr<SentItem>& item, const std::shared_ptr<Queue>& target, bool block, DWORD timeout,
                 bool finishIfStarted) {
   auto self = CurrentQueue();
-  const std::uint64_t start = RealMs();
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     {
       std::lock_guard<std::mutex> lk(zw::WaitMutex());
       if (item->done) return item->aborted ? Reply::Gone : Reply::Done;
     }
     if (!block) ProcessSent(*self);
-    DWORD remaining = INFINITE;
-    if (timeout != INFINITE) {
-      std::uint64_t spent = RealMs() - start;
-      remaining = spent >= timeout ? 0 : static_cast<DWORD>(timeout - spent);
-    }
+    const DWORD remaining = timeout == INFINITE ? INFINITE : MsLeft(start, timeout);
     std::shared_ptr<zw::Waitable> w = std::make_shared<ReplyWait>(item, self, block);
     DWORD r = zw::WaitForObjects(&w, 1, false, remaining);
     if (r != WAIT_TIMEOUT) continue;
@@ -272,6 +288,11 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   DWORD types = flags >> 16;
   if (!types) types = QS_ALLINPUT | QS_ALLPOSTMESSAGE;
   ReadHappened(q);
+  {
+    // Marks first: what is handled for others below (a description) counts them.
+    std::lock_guard<std::mutex> marks(zw::WaitMutex());
+    TakeInputMarks(q);
+  }
   ProcessSent(q);
   if (types == QS_SENDMESSAGE) return false;
   bool found = false;
@@ -282,6 +303,7 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
   HWND focus;
   bool haveFocus = false;
   std::unique_lock<std::mutex> lk(zw::WaitMutex());
+  TakeInputMarks(q);
   for (bool again = true; again;) {
     again = false;
     if (q.toFocus > 0 && !haveFocus) {
@@ -292,6 +314,10 @@ bool PeekCore(Queue& q, MSG* out, HWND filter, UINT mn, UINT mx, UINT flags) {
       lk.lock();
     }
     for (auto it = q.posted.begin(); it != q.posted.end();) {
+      if (IsInputMark(*it)) {  // passed by: it counts once the input before it is taken
+        ++it;
+        continue;
+      }
       // A pointer event is routed when the retrieval reaches it (the input
       // before it taken), outside the lock: routing sends messages.  Its
       // message takes its place, and the look starts again (the routing
@@ -453,8 +479,11 @@ bool Queue::signaled(DWORD) const {
     if (!filtered) return true;
     return HwndPasses(m.hwnd, filterHwnd) && InRange(m.message, filterMin, filterMax);
   };
+  // A mark at the front wakes the thread, which takes it; one further back
+  // waits for the input before it.
+  if (!posted.empty() && IsInputMark(posted.front())) return true;
   for (const MSG& m : posted)
-    if ((QsOf(m.message) & waitMask) && passes(m)) return true;
+    if (!IsInputMark(m) && (QsOf(m.message) & waitMask) && passes(m)) return true;
   if (quit && (waitMask & QS_POSTMESSAGE)) return true;
   if (paintCount > 0 && (waitMask & QS_PAINT) && (!filtered || InRange(WM_PAINT, filterMin, filterMax))) return true;
   if ((waitMask & QS_TIMER) &&
@@ -1128,6 +1157,21 @@ bool QueuePointer(DWORD thread, const PointerEvent& e) {
 
 }  // namespace detail
 
+bool PostInputMark(DWORD thread, unsigned long long mark) {
+  auto q = QueueOf(thread);
+  if (!q) return false;
+  std::lock_guard<std::mutex> lk(zw::WaitMutex());
+  if (!q->alive) return false;
+  q->posted.push_back(MSG{HWND(kInputMark), WM_NULL, 0, static_cast<LPARAM>(mark), GetTickCount(), CursorNow()});
+  zw::WakeWaiters();
+  return true;
+}
+
+unsigned long long InputMarkReached(DWORD thread) {
+  auto q = QueueOf(thread);
+  return q ? q->inputMark.load() : 0;
+}
+
 BOOL PostKeyInputToFocus(DWORD thread, UINT msg, WPARAM vk, LPARAM lParam, const std::string& text) {
   auto q = QueueOf(thread);
   if (!q) return FALSE;
@@ -1204,7 +1248,8 @@ DWORD GetQueueStatus(UINT flags) {
   std::uint64_t now = ClockMs();
   {
     std::lock_guard<std::mutex> lk(zw::WaitMutex());
-    for (const MSG& m : q->posted) bits |= QsOf(m.message);
+    for (const MSG& m : q->posted)
+      if (!IsInputMark(m)) bits |= QsOf(m.message);
     if (q->quit) bits |= QS_POSTMESSAGE | QS_ALLPOSTMESSAGE;
     if (!q->sent.empty()) bits |= QS_SENDMESSAGE;
     if (q->paintCount > 0) bits |= QS_PAINT;
@@ -1233,7 +1278,7 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
   }
   objects.push_back(q);
   const bool all = (flags & MWMO_WAITALL) != 0;
-  const std::uint64_t start = RealMs();
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
     {
       std::lock_guard<std::mutex> lk(zw::WaitMutex());
@@ -1242,18 +1287,14 @@ DWORD MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD mill
     }
     DWORD slice = milliseconds;
     if (wakeMask & QS_TIMER) slice = std::min(slice, TimerSlice(*q, HWND(), false, 0, 0));
-    if (milliseconds != INFINITE) {
-      std::uint64_t spent = RealMs() - start;
-      DWORD left = spent >= milliseconds ? 0 : static_cast<DWORD>(milliseconds - spent);
-      slice = std::min(slice, left);
-    }
+    if (milliseconds != INFINITE) slice = std::min(slice, MsLeft(start, milliseconds));
     DWORD r = zw::WaitForObjects(objects.data(), static_cast<DWORD>(objects.size()), all, slice);
     {
       std::lock_guard<std::mutex> lk(zw::WaitMutex());
       q->waitMask = QS_ALLINPUT;
     }
     if (r == WAIT_TIMEOUT) {
-      if (milliseconds != INFINITE && RealMs() - start >= milliseconds) return WAIT_TIMEOUT;
+      if (milliseconds != INFINITE && MsLeft(start, milliseconds) == 0) return WAIT_TIMEOUT;
       continue;
     }
     return r;

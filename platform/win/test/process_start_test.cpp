@@ -6,8 +6,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,18 @@ struct Case {
 };
 
 void OnUsr1(int) {}
+
+// A child's list of descriptors ("3 4 8 ") as the count and the names of
+// those it holds of `named`.
+std::string KeptOf(const std::string& list, const std::vector<std::pair<const char*, int>>& named) {
+  std::istringstream in(list);
+  std::vector<int> fds;
+  for (int fd; in >> fd;) fds.push_back(fd);
+  std::string out = std::to_string(fds.size()) + " kept:";
+  for (const auto& [name, fd] : named)
+    if (std::find(fds.begin(), fds.end(), fd) != fds.end()) out += std::string(" ") + name;
+  return out;
+}
 
 // Each case as the caller and the child see it.
 std::vector<Case> Cases(zt::Sandbox& box) {
@@ -67,7 +82,16 @@ std::vector<Case> Cases(zt::Sandbox& box) {
          CreatePipe(&ar, &aw, &yes, 0);
          CreatePipe(&br, &bw, nullptr, 0);
          const int stray = open("/dev/null", O_RDONLY);
-         std::string seen = Seen(pt::Run("proc_child.exe fds"));
+         // The child's descriptors by what they are here: their numbers are
+         // this process's, which other threads' files can move between runs.
+         const pt::Result fds = pt::Run("proc_child.exe fds");
+         std::string seen = Seen(pt::Result{fds.started, fds.error, fds.code,
+                                            KeptOf(fds.out, {{"a-read", pt::FdOf(ar)},
+                                                             {"a-write", pt::FdOf(aw)},
+                                                             {"b-read", pt::FdOf(br)},
+                                                             {"b-write", pt::FdOf(bw)},
+                                                             {"stray", stray}}),
+                                            fds.err});
          seen += "\n" + Seen(pt::Run("proc_child.exe write-handle " + std::to_string(static_cast<DWORD>(aw)) + " hi"));
          CloseHandle(aw);
          seen += " read[" + pt::ReadAll(ar) + "]";
@@ -109,6 +133,24 @@ std::vector<Case> Cases(zt::Sandbox& box) {
   };
 }
 
+// The signals the child must find ignored: those this process ignores
+// (a shell that starts a job in the background ignores SIGINT and SIGQUIT
+// for it) with SIGHUP, which the case ignores, and without SIGPIPE, which
+// a child gets at its default; as /proc/self/status writes the set.
+std::string IgnoredWithHangUp() {
+  unsigned long long set = 0;
+  for (int sig = 1; sig <= 64; ++sig) {
+    struct sigaction now {};
+    if (sig != SIGPIPE && sigaction(sig, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+        now.sa_handler == SIG_IGN)
+      set |= 1ull << (sig - 1);
+  }
+  set |= 1ull << (SIGHUP - 1);
+  char text[17];
+  snprintf(text, sizeof text, "%016llx", set);
+  return text;
+}
+
 std::vector<std::string> RunAll(const std::vector<Case>& cases) {
   std::vector<std::string> out;
   for (const Case& c : cases) out.push_back(c.run());
@@ -134,8 +176,9 @@ TEST_F(ProcessStart, TheCloneStartsEveryChildAsForkDoes) {
   // The comparison sees the child at all: a few cases by what they must show.
   EXPECT_EQ(cloned[4], "started code 3\nout[]\nerr[]");
   EXPECT_EQ(cloned[7], "started code 0\nout[" + sandbox().native("work/sub") + "]\nerr[]");
+  EXPECT_NE(cloned[13].find(" kept: a-read a-write]"), std::string::npos) << cloned[13];
   EXPECT_NE(cloned[14].find("SigBlk:\t0000000000000000"), std::string::npos) << cloned[14];
-  EXPECT_NE(cloned[14].find("SigIgn:\t0000000000000001"), std::string::npos) << cloned[14];
+  EXPECT_NE(cloned[14].find("SigIgn:\t" + IgnoredWithHangUp()), std::string::npos) << cloned[14];
   EXPECT_NE(cloned[14].find("2 open 15 open 10 open 12 blocked 17 open"), std::string::npos) << cloned[14];
   EXPECT_NE(cloned[15].find("leads its group"), std::string::npos) << cloned[15];
 }
