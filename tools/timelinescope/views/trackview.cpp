@@ -956,7 +956,7 @@ void CTrackView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
       for (TrackEvent* e = doc ? doc->GetFirstEventFrom(0) : nullptr; e; e = e->pNext) {
         const int t = e->nType;
         if (t == 1 || t == 6 || t == 7 || t == 9 || t == 10 || t == 11) {
-          if (CScaleBar* bar = ScaleBar()) bar->SelectRangeFor(e->nNumber);
+          SelectEvent(e, TRUE);
           MoveCursor(e->nNumber);
           break;
         }
