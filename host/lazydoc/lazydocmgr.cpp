@@ -69,10 +69,11 @@ void CLazyDocManager::RegisterShellFileTypes(BOOL bCompat) {
     if (bCompat && m_bPrint && !RegisterClassRootValue(print, key + "\\shell\\print\\command")) continue;
     if (bCompat && m_bPrintTo && !RegisterClassRootValue(printTo, key + "\\shell\\printto\\command")) continue;
     if (pTemplate->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty()) {
-      char current[MAX_PATH] = {};
+      // A value longer than the room is another type's, never taken over.
+      char current[521] = {};
       LONG size = sizeof current;
       LONG r = RegQueryValueA(HKEY_CLASSES_ROOT, ext, current, &size);
-      if (r != ERROR_SUCCESS || current[0] == '\0' || key == current) {
+      if (r != ERROR_MORE_DATA && (r != ERROR_SUCCESS || current[0] == '\0' || key == current)) {
         if (any && !RegisterClassRootValue(key, static_cast<LPCSTR>(ext))) continue;
         if (bCompat && m_bShellNew)
           RegisterClassRootValue("", std::string(static_cast<LPCSTR>(ext)) + "\\ShellNew", "NullFile");

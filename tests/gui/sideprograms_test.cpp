@@ -1,8 +1,8 @@
 // The side programs as a person meets them on files that fail.  RecordLens
 // started from a shell on a log shows its questions and failures, its menu
 // bar holds what its menu holds, and a failed open keeps the shown log; TimelineScope keeps the open document when
-// another file fails and names the file and the reason; TimelineBrowse says why it cannot open a profile and shows its
-// folder.
+// another file fails and names the file and the reason, and its Open dialog lists both track file forms; TimelineBrowse
+// says why it cannot open a profile and shows its folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +147,7 @@ class GuiTimelineScopeOpen : public GuiSideProgram {
     const fs::path data = fs::path(ZELT_SOURCE_DIR) / "tools/timelinescope/testdata", to = fs::path(root()) / "track";
     fs::create_directories(to);
     for (const char* name : {"good.zxk", "good.zxl"}) fs::copy_file(data / name, to / name);
+    fs::copy_file(data / "good.zxk", to / "older.trk");  // a recording of the older form
     WriteBytes(to / "empty.zxk", "");
     WriteBytes(to / "garbage.zxk", "\177ELF garbage\n\377\376\n");
   }
@@ -171,6 +172,37 @@ TEST_F(GuiTimelineScopeOpen, AFileThatFailsKeepsTheOpenDocument) {
     EXPECT_EQ(Title(), title);
   }
   shot("the document kept");
+}
+
+// File > Open lists the track data files of both forms: the older ".trk"
+// recording shows beside the ".zxk" ones and opens on a double click.
+TEST_F(GuiTimelineScopeOpen, TheOpenDialogListsTheOlderTrackFilesToo) {
+  ASSERT_TRUE(menu("File>Open..."));
+  const auto dialog = waitWindow(Match().withText("Open").topLevel());
+  ASSERT_TRUE(dialog) << tree().describe();
+  ASSERT_TRUE(waitWindow(Match().withId(0x470).withText("ZXK Files (*.zxk;*.trk)").inside(*dialog)))
+      << tree().describe();
+  // Into the recordings' folder by its typed name.
+  const auto name = waitWindow(Match().withId(0x480).inside(*dialog));
+  ASSERT_TRUE(name);
+  ASSERT_TRUE(clickToFocus(*name, "the name box"));
+  type("C:\\track");
+  key("Return");
+  const auto older = waitItem("row", "older.trk");
+  ASSERT_TRUE(older) << tree().describe();
+  EXPECT_TRUE(waitItem("row", "good.zxk"));
+  shot("the open dialog");
+  doubleClick(older->rect.center());
+  ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return TitleIs(t, "older", "older - [********] - TimelineScope"); },
+                        "the older recording shown"))
+      << tree().describe();
+  shot("the older recording");
+  // Back to the first recording, the window the run ends with.
+  ASSERT_TRUE(menu("File>Open..."));
+  ASSERT_NO_FATAL_FAILURE(OpenInTheDialog("C:\\track\\good.zxk"));
+  EXPECT_TRUE(waitUntil([&](const Tree& t) { return TitleIs(t, "good", "good - [********] - TimelineScope"); },
+                        "the first recording shown again"));
 }
 
 class GuiTimelineBrowseBadProfile : public GuiSideProgram {

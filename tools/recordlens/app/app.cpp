@@ -148,52 +148,31 @@ BOOL CRecordLensApp::InitInstance() {
   logTemplate->SetDocStrings(
       "\nRecordLens\nRecordLens\nRecordLens Files (*.lvf)\n.lvf\nRecordLens.Document\nRecordLens Document");
   AddDocTemplate(logTemplate);
-  const struct {
-    UINT id;
-    CRuntimeClass* view;
-    const char* name;
-  } kViews[] = {{154, RUNTIME_CLASS(CDTListView), "Data Transition List"},
-                {150, RUNTIME_CLASS(CIEListView), "Execution Flow List View"},
-                {156, RUNTIME_CLASS(CEMListView), "Execution Message View"},
-                {152, RUNTIME_CLASS(CSTListView), "State Transition List View"}};
-  for (const auto& v : kViews) {
-    auto* t = new CMultiDocTemplate(v.id, RUNTIME_CLASS(CComListDoc), RUNTIME_CLASS(CComListFrame), v.view);
-    t->SetDocStrings((std::string("\n") + v.name).c_str());
-    AddDocTemplate(t);
-    viewTemplates.emplace_back(v.id, t);
-  }
-  {
-    auto* t = new CMultiDocTemplate(167, RUNTIME_CLASS(CComListDoc), RUNTIME_CLASS(CIECodeFrame),
-                                    RUNTIME_CLASS(CIECodeTreeView));
-    t->SetDocStrings("\nSource Coverage View");
-    AddDocTemplate(t);
-    viewTemplates.emplace_back(167, t);
-  }
-  {
-    auto* t = new CMultiDocTemplate(153, RUNTIME_CLASS(CComListDoc), RUNTIME_CLASS(CSTChartFrame),
-                                    RUNTIME_CLASS(CSTChartView));
-    t->SetDocStrings("\nState Transition Chart View");
-    AddDocTemplate(t);
-    viewTemplates.emplace_back(153, t);
-  }
+  // The view kinds' templates, in the order of their registration.
   const struct {
     UINT id;
     CRuntimeClass *frame, *view;
     const char* name;
-  } kSplitViews[] = {
+  } kViews[] = {
+      {154, RUNTIME_CLASS(CComListFrame), RUNTIME_CLASS(CDTListView), "\nData Transition List"},
+      {155, RUNTIME_CLASS(CSnapShotFrm), RUNTIME_CLASS(CSnapShotTreeView), "\nSnapshot Data View"},
+      {150, RUNTIME_CLASS(CComListFrame), RUNTIME_CLASS(CIEListView), "\nExecution Flow List View"},
       {170, RUNTIME_CLASS(CIEProfileFrame), RUNTIME_CLASS(CIEProfileTreeView), "\nFunction Profiler View"},
       {151, RUNTIME_CLASS(CIEDtlProfileFrame), RUNTIME_CLASS(CIEDtlProfileTreeView), "\nFunction Detail Profiler View"},
-      {155, RUNTIME_CLASS(CSnapShotFrm), RUNTIME_CLASS(CSnapShotTreeView), "\nSnapshot Data View"},
+      {167, RUNTIME_CLASS(CIECodeFrame), RUNTIME_CLASS(CIECodeTreeView), "\nSource Coverage View"},
+      {152, RUNTIME_CLASS(CComListFrame), RUNTIME_CLASS(CSTListView), "\nState Transition List View"},
+      {153, RUNTIME_CLASS(CSTChartFrame), RUNTIME_CLASS(CSTChartView), "\nState Transition Chart View"},
       {172, RUNTIME_CLASS(CPPTreeFrame), RUNTIME_CLASS(CPPTreeTreeView), "\nSymbol Property View"},
       {178, RUNTIME_CLASS(CLocalityFrame), RUNTIME_CLASS(CLOISptView), "\nInstruction Spatial List View"},
-      {180, RUNTIME_CLASS(CLocalityFrame), RUNTIME_CLASS(CLODSptView), "\nData Spatial List View"}};
-  for (const auto& p : kSplitViews) {
+      {180, RUNTIME_CLASS(CLocalityFrame), RUNTIME_CLASS(CLODSptView), "\nData Spatial List View"},
+      {156, RUNTIME_CLASS(CComListFrame), RUNTIME_CLASS(CEMListView), "\nExecution Message View"}};
+  for (const auto& v : kViews) {
     // The symbol property view only with "sym".
-    if (p.id == 172 && !sym) continue;
-    auto* t = new CMultiDocTemplate(p.id, RUNTIME_CLASS(CComListDoc), p.frame, p.view);
-    t->SetDocStrings(p.name);
+    if (v.id == 172 && !sym) continue;
+    auto* t = new CMultiDocTemplate(v.id, RUNTIME_CLASS(CComListDoc), v.frame, v.view);
+    t->SetDocStrings(v.name);
     AddDocTemplate(t);
-    viewTemplates.emplace_back(p.id, t);
+    viewTemplates.emplace_back(v.id, t);
   }
   EnableShellOpen();
 

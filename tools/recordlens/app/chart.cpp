@@ -155,6 +155,7 @@ ON_COMMAND(32818, OnAll)
 ON_COMMAND(32816, OnTop)
 ON_COMMAND(32817, OnEnd)
 ON_COMMAND(32861, OnSynchronous)
+ON_UPDATE_COMMAND_UI(32861, OnUpdateSynchronous)
 ON_MESSAGE(kMsgChartMode, OnMode)
 ON_MESSAGE(kMsgChartNextScale, OnNextScale)
 ON_MESSAGE(kMsgChartPreviousScale, OnPreviousScale)
@@ -474,6 +475,8 @@ void CSTChartView::OnSynchronous() {
     caption.resize(caption.size() - 14);
   frame->SetWindowText(caption.c_str());
 }
+
+void CSTChartView::OnUpdateSynchronous(CCmdUI* pCmdUI) { pCmdUI->SetCheck(synchronous ? 1 : 0); }
 
 LRESULT CSTChartView::OnMode(WPARAM wParam, LPARAM) {
   model.timeMode = wParam != 0;

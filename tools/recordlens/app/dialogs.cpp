@@ -201,6 +201,13 @@ void CDialogKeyword::OnCancel() {
 
 void CDialogKeyword::PostNcDestroy() { delete this; }
 
+void RlDetachKeywordDialog() {
+  CRecordLensApp& app = App();
+  if (!app.keywordDialog) return;
+  app.keywordDialog->PointAt(nullptr, 0, nullptr, 0);
+  app.keywordDialog->matcher = nullptr;
+}
+
 bool CRecordLensApp::keywordDialogMade() {
   if (keywordDialog) return true;
   keywordDialog = new CDialogKeyword;

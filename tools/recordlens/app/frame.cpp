@@ -5,6 +5,8 @@
 #include "mfc/commdlg.h"
 #include "mfc/menu.h"
 #include "rlapp.h"
+#include "rlchart.h"
+#include "rlsnapshot.h"
 #include "shell/winhelp.h"
 #include "ui/commctrl.h"
 
@@ -263,8 +265,14 @@ void CMainFrame::OnPath() {
   if (dialog.DoModal() != IDOK) return;
   app.db.omf().SetSearchPaths(SplitPaths(dialog.text));
   app.db.omf().BuildSourceTable();
+  // Statements and coverage lines read their texts anew through the new folders.
+  app.db.dropSourceCaches();
   app.db.omf().ArmPathWarnings(true);
-  if (app.document) app.document->UpdateAllViews(nullptr);
+  if (app.document) {
+    app.document->statementRows.reset();
+    app.document->coverageTableRows.reset();
+    app.document->UpdateAllViews(nullptr);
+  }
 }
 
 void CMainFrame::OnHelpContents() { ::WinHelpA(m_hWnd, App().helpFile.c_str(), HELP_CONTENTS, 0); }
@@ -473,11 +481,22 @@ CFrameWnd* CTreeViewList::OpenView(int type, ViewOpenRequest* r) {
       bool ofDocument = false;
       for (POSITION pos = app.document->GetFirstViewPosition(); pos;)
         if (app.document->GetNextView(pos) == firstView[type]) ofDocument = true;
+      // The profiler's and the coverage view's frame must still be there too.
+      if ((type == 8 || type == 10) && !::IsWindow(firstFrame[type]->m_hWnd)) ofDocument = false;
       if (ofDocument) {
         std::string first = std::string(name) + " - 1";
-        auto* list = dynamic_cast<CComListView*>(firstView[type]);
-        if ((type == 3 || type == 7 || type == 11 || type == 12 || type == 24) && list && list->synchronous)
-          first += " [Synchronous]";
+        bool synchronous = false;
+        if (type == 3 || type == 7 || type == 11 || type == 24) {
+          auto* list = dynamic_cast<CComListView*>(firstView[type]);
+          synchronous = list && list->synchronous;
+        } else if (type == 12) {
+          auto* chart = dynamic_cast<CSTChartView*>(firstView[type]);
+          synchronous = chart && chart->synchronous;
+        } else if (type == 5) {
+          auto* snapshot = dynamic_cast<CSnapShotFrm*>(firstFrame[type]);
+          synchronous = snapshot && snapshot->synchronous;
+        }
+        if (synchronous) first += " [Synchronous]";
         firstFrame[type]->SetWindowText(first.c_str());
       }
     }

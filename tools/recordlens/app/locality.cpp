@@ -246,8 +246,8 @@ std::unique_ptr<ItemList> CLOISptView::FilterBuckets(int field, const ItemList& 
         case 6:
           keep = v == t.low;
           break;
-        default:
-          return nullptr;
+        default:  // no relation keeps nothing
+          break;
       }
     }
     if (keep) kept->indices.push_back(slot);
@@ -284,11 +284,16 @@ void CLOISptView::Prepare(CDialogSortOption& dialog) {
   dialog.rowSorter = [this](ItemList& rows, const std::vector<std::pair<int, bool>>& keys) { SortBuckets(rows, keys); };
 }
 
+// The Zoom menu: the granularity's default range, then the change from the
+// frame's granularity as the bar's change makes it, the bar following.
 void CLOISptView::OnZoom(UINT id) {
   const int g = static_cast<int>(id - kCmdZoomFirst);
   range = GranularityDefault(g);
-  const int previous = granularity;
-  if (CFrameWnd* frame = GetParentFrame()) frame->SendMessage(kMsgGranularity, g, previous);
+  CFrameWnd* frame = GetParentFrame();
+  auto* locality = dynamic_cast<CLocalityFrame*>(frame);
+  const int previous = locality ? locality->bar.index : granularity;
+  if (frame) frame->SendMessage(kMsgGranularity, g, previous);
+  ChangeRange(g, previous);
   granularity = g;
   Recount();
 }
@@ -297,13 +302,17 @@ void CLOISptView::OnUpdateZoom(CCmdUI* pCmdUI) {
   pCmdUI->SetCheck(static_cast<int>(pCmdUI->m_nID - kCmdZoomFirst) == granularity ? 1 : 0);
 }
 
-LRESULT CLOISptView::OnGranularity(WPARAM wParam, LPARAM lParam) {
-  const int g = static_cast<int>(wParam), previous = static_cast<int>(lParam);
+bool CLOISptView::ChangeRange(int g, int previous) {
   const int focused = GetListCtrl().GetNextItem(-1, LVNI_FOCUSED);
   const std::optional<GranularityRange> next = GranularityChange(
       g, previous, focused, RowCount(), [this](int r) { return counters->GetBucketAddress(RecordOfRow(r)); });
-  if (!next) return 0;
-  range = *next;
+  if (next) range = *next;
+  return next.has_value();
+}
+
+LRESULT CLOISptView::OnGranularity(WPARAM wParam, LPARAM lParam) {
+  const int g = static_cast<int>(wParam);
+  if (!ChangeRange(g, static_cast<int>(lParam))) return 0;
   granularity = g;
   Recount();
   return 0;
@@ -317,9 +326,12 @@ void CLOISptView::OnKeywordBuckets() {
 }
 
 bool CLOISptView::ExportBuckets(const std::string& path) {
+  // The titles in display order; the rows' six cells are the list's columns.
   std::string titles;
-  for (int c = 0; c < 6; ++c)
-    titles += std::string(c ? "," : "") + StaticColumns().entries[static_cast<std::size_t>(c)].title;
+  const int entries = columnsInUse ? columnsInUse->count() : 0;
+  for (int p = 0, shown = 0; p < entries; ++p)
+    for (const ColumnEntry& e : columnsInUse->entries)
+      if (e.order == p) titles += std::string(shown++ ? "," : "") + e.title;
   return WriteExport(path, titles, [this](int r) {
     std::string line;
     for (int c = 0; c < 6; ++c) line += (c ? "," : "") + CellText(r, c);

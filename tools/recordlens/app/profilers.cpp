@@ -51,6 +51,15 @@ HTREEITEM RlBuildSourceTree(CTreeCtrl& tree) {
 
 IMPLEMENT_DYNAMIC(CProfileTableView, CComListView)
 
+BEGIN_MESSAGE_MAP(CProfileTableView, CComListView)
+ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
+void CProfileTableView::OnSetFocus(CWnd* pOldWnd) {
+  CListView::OnSetFocus(pOldWnd);
+  RlDetachKeywordDialog();
+}
+
 void CProfileTableView::SetRows(const ProfileTable* table, const ProfileRowList* rows) {
   model = table;
   list_ = rows;
@@ -176,7 +185,13 @@ IMPLEMENT_DYNCREATE(CIEProfileTreeView, CLogTreeView)
 
 BEGIN_MESSAGE_MAP(CIEProfileTreeView, CLogTreeView)
 ON_WM_LBUTTONDOWN()
+ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
+
+void CIEProfileTreeView::OnSetFocus(CWnd* pOldWnd) {
+  CLogTreeView::OnSetFocus(pOldWnd);
+  RlDetachKeywordDialog();
+}
 
 CIEProfileTreeView::CIEProfileTreeView() : CLogTreeView(true) {}
 
@@ -197,14 +212,15 @@ void CIEProfileTreeView::Build() {
     return h;
   };
   OmfWrapper& omf = db.omf();
-  HTREEITEM program = Insert(abs.c_str(), nullptr, {0});
+  HTREEITEM program = Insert(abs.c_str(), nullptr, ProfileItem(0));
   for (const OmfModuleItem& source : db.getSourceList()) {
     if (!source.path) continue;
     const std::vector<std::string>* functions = db.getFunctionNames(source.path);
     if (functions && !functions->empty()) {
-      HTREEITEM s = Insert(source.path, program, {2});
+      HTREEITEM s = Insert(source.path, program, ProfileItem(2));
       for (const std::string& f : *functions)
-        Insert(f.c_str(), s, {3, false, std::shared_ptr<OmfFunctionInfo>(omf.GetFunctionInfo(f.c_str(), source.path))});
+        Insert(f.c_str(), s,
+               ProfileItem(3, std::shared_ptr<OmfFunctionInfo>(omf.GetFunctionInfo(f.c_str(), source.path))));
       continue;
     }
     std::vector<ProfileItem> sections;
@@ -213,14 +229,14 @@ void CIEProfileTreeView::Build() {
       if (section.kind != 1 && section.kind != 2) continue;
       std::unique_ptr<OmfFunctionInfo> in = omf.GetFunctionInfoAtAddress(section.start);
       if (in && in->name && *in->name) continue;
-      sections.push_back({5, false, nullptr, std::make_shared<OmfSectionInfo>(section)});
+      sections.push_back(ProfileItem(5, nullptr, std::make_shared<OmfSectionInfo>(section)));
       names.push_back(section.name ? section.name : "");
     }
     if (sections.empty()) {
-      Insert(source.path, program, {1});
+      Insert(source.path, program, ProfileItem(1));
       continue;
     }
-    HTREEITEM s = Insert(source.path, program, {4});
+    HTREEITEM s = Insert(source.path, program, ProfileItem(4));
     for (std::size_t k = 0; k < sections.size(); ++k) Insert(names[k].c_str(), s, std::move(sections[k]));
   }
   tree.SelectItem(program);
@@ -282,7 +298,13 @@ IMPLEMENT_DYNCREATE(CIEDtlProfileTreeView, CLogTreeView)
 
 BEGIN_MESSAGE_MAP(CIEDtlProfileTreeView, CLogTreeView)
 ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
+ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
+
+void CIEDtlProfileTreeView::OnSetFocus(CWnd* pOldWnd) {
+  CLogTreeView::OnSetFocus(pOldWnd);
+  RlDetachKeywordDialog();
+}
 
 CIEDtlProfileTreeView::CIEDtlProfileTreeView() = default;
 

@@ -400,6 +400,10 @@ class CTimeHint : public CObject {
   DWORD first = 0, last = 0;
 };
 
+// Points the keyword search dialog (when there is one) at no view: the
+// views that take no part in keyword search call it when they get the focus.
+void RlDetachKeywordDialog();
+
 // Writes an export's text to the file; a failure is told the user and
 // answers false.
 bool RlWriteExport(const std::string& path, const std::string& text);
@@ -517,6 +521,7 @@ class CComListView : public CListView {
   afx_msg void OnReorder();
   afx_msg void OnSaveData();
   afx_msg void OnTabSize(UINT id);
+  afx_msg void OnUpdateTabSize(CCmdUI* pCmdUI);
   afx_msg void OnSynchronous();
   afx_msg void OnUpdateSynchronous(CCmdUI* pCmdUI);
   afx_msg void OnOpenView(UINT id);

@@ -124,6 +124,7 @@ class CSTChartView : public CView {
   afx_msg void OnTop();
   afx_msg void OnEnd();
   afx_msg void OnSynchronous();
+  afx_msg void OnUpdateSynchronous(CCmdUI* pCmdUI);
   afx_msg LRESULT OnMode(WPARAM, LPARAM);
   afx_msg LRESULT OnNextScale(WPARAM, LPARAM);
   afx_msg LRESULT OnPreviousScale(WPARAM, LPARAM);

@@ -56,6 +56,8 @@ class CLOISptView : public CComListView {
   afx_msg void OnZoom(UINT id);
   afx_msg void OnUpdateZoom(CCmdUI* pCmdUI);
   afx_msg LRESULT OnGranularity(WPARAM, LPARAM);
+  // Takes the range of a change from `previous` to g; false when nothing changes.
+  bool ChangeRange(int g, int previous);
   afx_msg void OnKeywordBuckets();
   afx_msg void OnSaveBuckets();
 

@@ -280,7 +280,8 @@ void ReadSettings(CWinApp& app, RLSettings& s) {
   s.opeMsgHeight = Int(app, "Settings", "OpeMsg_Height", -1);
   s.opeMsgDock = DockBarOfText(Text(app, "Settings", "OpeMsg_DockBarID", "BOTTOM"), kDockBottom);
   s.offlinePath = Text(app, "Settings", "OfflinePath", "");
-  s.dataSavePath = Text(app, "Settings", "DataSavePath", s.offlinePath.c_str());
+  s.dataSavePath = Text(app, "Settings", "DataSavePath", "");
+  if (s.dataSavePath.empty()) s.dataSavePath = s.offlinePath;
   s.absFilePath = Text(app, "Settings", "AbsFilePath", "");
   s.keywords = ReadList(app, "Keyword", "Keyword");
   s.radioCurrent = Int(app, "Keyword", "RadioCurrent", 0);

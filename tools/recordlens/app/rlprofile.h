@@ -30,7 +30,10 @@ class CProfileTableView : public CComListView {
  protected:
   using CComListView::CComListView;
   const ItemList* DocumentRows() const override { return &ownRows; }
+  // The profilers take no part in the keyword search.
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
   const ProfileRowList* list_ = nullptr;
+  DECLARE_MESSAGE_MAP()
 };
 
 class CIEProfileView : public CProfileTableView {
@@ -63,6 +66,10 @@ class CIEDtlProfileView : public CProfileTableView {
 
 // Kinds of the function profiler's items.
 struct ProfileItem {
+  ProfileItem() = default;
+  explicit ProfileItem(int itemKind, std::shared_ptr<OmfFunctionInfo> itemFunction = nullptr,
+                       std::shared_ptr<OmfSectionInfo> itemSection = nullptr)
+      : kind(itemKind), function(std::move(itemFunction)), section(std::move(itemSection)) {}
   int kind = 0;  // 0 program, 1 source without anything, 2 source with functions, 3 function,
                  // 4 source with sections, 5 section
   bool checked = false;
@@ -84,6 +91,7 @@ class CIEProfileTreeView : public CLogTreeView {
   std::unique_ptr<ProfileRowList> rows;
   bool toggling = false;
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
 
  protected:
   void Revise() override { Recompute(); }
@@ -101,6 +109,7 @@ class CIEDtlProfileTreeView : public CLogTreeView {
   std::unique_ptr<ProfileTable> table;
   std::unique_ptr<ProfileRowList> rows;
   afx_msg void OnSelChanged(NMHDR* pNotify, LRESULT* pResult);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
 
  protected:
   DECLARE_MESSAGE_MAP()

@@ -20,6 +20,9 @@ inline constexpr LPARAM kHintSnapshotItems = 3;  // the tree's items for its val
 // Kinds: -1 the program, 0 a source, 3 a global, 4 a static of a source,
 // 5 a static of a function.
 struct SnapshotItem {
+  SnapshotItem() = default;
+  explicit SnapshotItem(int itemKind, const ProgramVariable* itemVariable = nullptr)
+      : kind(itemKind), variable(itemVariable) {}
   int kind = 0;
   const ProgramVariable* variable = nullptr;
   DWORD wTime = 0xFFFFFFFFu;
@@ -60,6 +63,8 @@ class CSnapShotTreeView : public CSymbolTreeView {
   afx_msg void OnBeginDrag(NMHDR* pNotify, LRESULT* pResult);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  // The snapshot takes no part in the keyword search.
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
 
  protected:
   DECLARE_MESSAGE_MAP()
@@ -89,6 +94,8 @@ class CSnapShotView : public CView {
   afx_msg void OnUpdateHex(CCmdUI* pCmdUI);
   afx_msg void OnSaveValues();
   afx_msg void OnOpenView(UINT id);
+  afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  protected:
@@ -109,10 +116,14 @@ class CSnapShotFrm : public CComListFrame {
   void ShowTime();
   // The time box's text, as Enter or leaving the box takes it.
   void TakeTimeText(const std::string& text);
+  afx_msg void OnUpdateSynchronous(CCmdUI* pCmdUI);
   CDialogBar bar;
   CSplitterWnd splitter;
   DWORD time = 0;
   bool synchronous = false, broadcasting = false;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace recordlens

@@ -15,6 +15,7 @@ IMPLEMENT_DYNCREATE(CSnapShotTreeView, CSymbolTreeView)
 
 BEGIN_MESSAGE_MAP(CSnapShotTreeView, CSymbolTreeView)
 ON_MESSAGE(kMsgSnapshotTime, OnTime)
+ON_WM_SETFOCUS()
 ON_WM_LBUTTONDOWN()
 ON_NOTIFY_REFLECT(TVN_BEGINDRAGA, OnBeginDrag)
 ON_WM_MOUSEMOVE()
@@ -23,6 +24,24 @@ END_MESSAGE_MAP()
 
 CSnapShotTreeView::CSnapShotTreeView() : CSymbolTreeView(true) {}
 
+namespace {
+
+// The program variable of a variable of the symbol access (the log
+// database collected it with that name, function and file), or none.
+const ProgramVariable* ProgramVariableOf(const CDBServer& db, const OmfVariableInfo& v, const std::string& function,
+                                         const std::string& file) {
+  const std::string name = v.name ? v.name : "";
+  for (const auto& p : db.programVariables())
+    if (p->name == name && p->functionName == function && p->fileName == file && p->symbol.kind == v.kind)
+      return p.get();
+  return nullptr;
+}
+
+}  // namespace
+
+// The symbol property tree's shape, with the variables the log records
+// only: the program, its globals, its sources with their static (or global)
+// variables and the functions that have static variables, with those.
 void CSnapShotTreeView::Build() {
   OmfWrapper* symbols = StartBuild();
   items.clear();
@@ -34,28 +53,44 @@ void CSnapShotTreeView::Build() {
   };
   CDBServer& db = App().db;
   OmfWrapper& omf = *symbols;
-  HTREEITEM program = Insert(db.objectFilePath(), nullptr, {-1});
-  std::map<std::string, HTREEITEM> sources;
-  for (const auto& [id, logged] : db.loggedVariables()) {
-    const ProgramVariable* v = logged.symbol;
-    if (!v || db.findLoggedVariable(*v) != id) continue;
-    const int kind = omf.IsGlobalKind(v->symbol.kind) ? 3 : v->functionName.empty() ? 4 : 5;
-    if (kind != 3 && !omf.IsStaticKind(v->symbol.kind)) continue;
-    HTREEITEM parent = program;
-    if (!v->fileName.empty()) {
-      HTREEITEM& s = sources[v->fileName];
-      if (!s) {
-        SnapshotItem source{0};
-        source.module = v->fileName;
-        s = Insert(v->fileName, program, source);
-      }
-      parent = s;
-    }
-    SnapshotItem item{kind, v};
-    item.module = v->fileName;
-    item.function = v->functionName;
+  const auto Shown = [&](const OmfVariableInfo& v) { return omf.IsStaticKind(v.kind) || omf.IsGlobalKind(v.kind); };
+  // A variable's item when the log records it.
+  const auto Variable = [&](const OmfVariableInfo& v, HTREEITEM parent, int kind, const std::string& file,
+                            const std::string& function) {
+    const ProgramVariable* p = ProgramVariableOf(db, v, function, file);
+    const int id = p ? db.findLoggedVariable(*p) : -1;
+    if (id < 0) return;
+    SnapshotItem item(kind, p);
+    item.module = file;
+    item.function = function;
     item.id = id;
-    Insert(v->name, parent, item);
+    Insert(p->name, parent, item);
+  };
+  HTREEITEM program = Insert(db.objectFilePath(), nullptr, SnapshotItem(-1));
+  for (const OmfVariableInfo& v : omf.GetGlobalVariables()) Variable(v, program, 3, v.scopeName ? v.scopeName : "", "");
+  for (const OmfModuleItem& source : db.getSourceList()) {
+    if (!source.path) continue;
+    const std::string path = source.path;
+    const std::vector<std::string>* functions = db.getFunctionNames(source.path);
+    const bool withFunctions = functions && !functions->empty();
+    std::vector<OmfVariableInfo> own = omf.GetModuleVariables(source.path);
+    std::erase_if(own, [&](const OmfVariableInfo& v) { return !Shown(v); });
+    if (!withFunctions && own.empty()) continue;
+    SnapshotItem sourceItem(withFunctions ? 1 : 0);
+    sourceItem.module = path;
+    HTREEITEM s = Insert(path, program, sourceItem);
+    for (const OmfVariableInfo& v : own) Variable(v, s, 4, path, "");
+    if (!withFunctions) continue;
+    for (const std::string& f : *functions) {
+      std::vector<OmfVariableInfo> locals = omf.GetFunctionVariables(source.path, f.c_str());
+      std::erase_if(locals, [&](const OmfVariableInfo& v) { return !Shown(v); });
+      if (locals.empty()) continue;
+      SnapshotItem functionItem(2);
+      functionItem.module = path;
+      functionItem.function = f;
+      HTREEITEM fi = Insert(f, s, functionItem);
+      for (const OmfVariableInfo& v : locals) Variable(v, fi, 5, path, f);
+    }
   }
   ShowProgram(program);
 }
@@ -75,8 +110,19 @@ void CSnapShotTreeView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
     SendMessage(kMsgSnapshotTime, h->first, 2);
     return;
   }
-  CLogTreeView::OnUpdate(nullptr, lHint, pHint);
+  if (needsBuild || App().db.isNewLog()) {
+    needsBuild = false;
+    Build();
+    // The value pane lets its rows go with the items they showed.
+    CSnapShotItems none;
+    if (CComDoc* document = App().document) document->UpdateAllViews(this, kHintSnapshotItems, &none);
+  }
   UpdateValues();
+}
+
+void CSnapShotTreeView::OnSetFocus(CWnd* pOldWnd) {
+  CSymbolTreeView::OnSetFocus(pOldWnd);
+  RlDetachKeywordDialog();
 }
 
 void CSnapShotTreeView::Toggle(HTREEITEM item) {
@@ -191,9 +237,28 @@ ON_COMMAND(32863, OnHex)
 ON_UPDATE_COMMAND_UI(32863, OnUpdateHex)
 ON_COMMAND(32826, OnSaveValues)
 ON_COMMAND_RANGE(150, 156, OnOpenView)
+ON_WM_CONTEXTMENU()
+ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 CSnapShotView::CSnapShotView() = default;
+
+// Also for a right click on the rows of the tree-list, whose windows pass
+// the menu up: menu 184, owned by the main window, for this pane's commands.
+void CSnapShotView::OnContextMenu(CWnd*, CPoint point) {
+  if (point.x == -1 && point.y == -1) {
+    CRect r;
+    GetWindowRect(&r);
+    point = r.TopLeft();
+  }
+  if (CFrameWnd* frame = GetParentFrame()) frame->SetActiveView(this, FALSE);
+  App().showPopupMenu(point.x, point.y, 184, nullptr);
+}
+
+void CSnapShotView::OnSetFocus(CWnd* pOldWnd) {
+  CView::OnSetFocus(pOldWnd);
+  RlDetachKeywordDialog();
+}
 
 void CSnapShotView::PostNcDestroy() {
   if (CMainFrame* frame = App().mainFrame()) frame->viewList.tree.Forget(this);
@@ -221,6 +286,12 @@ void CSnapShotView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
   if (!pSender || !frame || pSender != frame->tree() || lHint != kHintSnapshotItems) return;
   auto* hint = dynamic_cast<CSnapShotItems*>(pHint);
   items = hint ? hint->items : nullptr;
+  if (!items) {
+    // The tree was built anew: its old items' rows go.
+    if (list.m_hWnd) list.tree.DeleteAllRows();
+    nextButton = kTreeListFirstButton;
+    return;
+  }
   DisplayRightPane();
 }
 
@@ -402,6 +473,12 @@ void CSnapShotView::OnSaveValues() {
 // ------------------------------------------------------------ frame
 
 IMPLEMENT_DYNCREATE(CSnapShotFrm, CComListFrame)
+
+BEGIN_MESSAGE_MAP(CSnapShotFrm, CComListFrame)
+ON_UPDATE_COMMAND_UI(32861, OnUpdateSynchronous)
+END_MESSAGE_MAP()
+
+void CSnapShotFrm::OnUpdateSynchronous(CCmdUI* pCmdUI) { pCmdUI->SetCheck(synchronous ? 1 : 0); }
 
 CSnapShotFrm::CSnapShotFrm() = default;
 

@@ -8,6 +8,7 @@
 
 #include "gdi/gdi.h"
 #include "mfc/commdlg.h"
+#include "mfc/exception.h"
 #include "mfc/gdi.h"
 #include "mfc/waitcursor.h"
 #include "rlapp.h"
@@ -57,7 +58,16 @@ std::optional<std::string> RlChooseCsvPath(CWnd* owner) {
 
 bool RlWriteExport(const std::string& path, const std::string& text) {
   if (zw::WriteTextFile(path, text, true)) return true;
-  AfxMessageBox("File operation error");
+  // A file that cannot be made is told with its name and the reason, as the
+  // framework tells it; a failure while writing is the file operation error.
+  const DWORD error = GetLastError();
+  const int cause = CFileException::OsErrorToException(static_cast<LONG>(error));
+  if (cause == CFileException::diskFull || cause == CFileException::hardIO ||
+      cause == CFileException::genericException) {
+    AfxMessageBox("File operation error");
+    return false;
+  }
+  CFileException(cause, static_cast<LONG>(error), path.c_str()).ReportError(MB_OK | MB_ICONEXCLAMATION);
   return false;
 }
 
@@ -114,6 +124,7 @@ ON_COMMAND(32820, OnSort)
 ON_COMMAND(32821, OnReorder)
 ON_COMMAND(32826, OnSaveData)
 ON_COMMAND_RANGE(32843, 32845, OnTabSize)
+ON_UPDATE_COMMAND_UI_RANGE(32843, 32845, OnUpdateTabSize)
 ON_COMMAND(32861, OnSynchronous)
 ON_UPDATE_COMMAND_UI(32861, OnUpdateSynchronous)
 ON_COMMAND_RANGE(150, 156, OnOpenView)
@@ -268,7 +279,8 @@ void CComListView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
     return;
   }
   BindTables();
-  CComListView::RebuildRows();
+  // The flow list groups its rows again by line.
+  RebuildRows();
   Refresh();
 }
 
@@ -543,6 +555,11 @@ void CComListView::OnReorder() {
 void CComListView::OnTabSize(UINT id) {
   tabSize = id == 32843 ? 2 : id == 32844 ? 4 : 8;
   Invalidate(TRUE);
+}
+
+void CComListView::OnUpdateTabSize(CCmdUI* pCmdUI) {
+  const int size = pCmdUI->m_nID == 32843 ? 2 : pCmdUI->m_nID == 32844 ? 4 : 8;
+  pCmdUI->SetCheck(size == tabSize ? 1 : 0);
 }
 
 void CComListView::OnSynchronous() { ToggleSynchronous(); }

@@ -831,3 +831,24 @@ TEST_F(RlLoggedApp, TheSortDialogSortsByItsKeysAndRemembersThem) {
 
 }  // namespace
 }  // namespace rltest
+
+namespace rltest {
+namespace {
+
+// The log's template first, then one per view kind in their order; the
+// symbol tree's only with "sym".
+TEST_F(RlApp, TheTemplatesAreRegisteredInTheirOrder) {
+  for (const bool sym : {false, true}) {
+    Start(sym ? "-sym" : "");
+    std::vector<UINT> ids;
+    for (POSITION pos = app->GetFirstDocTemplatePosition(); pos;)
+      ids.push_back(app->GetNextDocTemplate(pos)->m_nIDResource);
+    std::vector<UINT> want = {129, 154, 155, 150, 170, 151, 167, 152, 153, 172, 178, 180, 156};
+    if (!sym) want.erase(std::find(want.begin(), want.end(), 172u));
+    EXPECT_EQ(ids, want) << sym;
+    Stop();
+  }
+}
+
+}  // namespace
+}  // namespace rltest

@@ -78,7 +78,9 @@ TEST_F(RlLocality, InstructionBucketsByZoom) {
   };
   EXPECT_EQ(std::vector<std::string>{"_bump"}, Names(*view->FilterBuckets(6, all, ">1")));
   EXPECT_EQ((std::vector<std::string>{"_bump", "_main"}), Names(*view->FilterBuckets(2, all, "_*")));
-  EXPECT_EQ(nullptr, view->FilterBuckets(6, all, "1"));
+  // A number without a relation keeps no bucket.
+  ASSERT_NE(nullptr, view->FilterBuckets(6, all, "1"));
+  EXPECT_EQ(0, view->FilterBuckets(6, all, "1")->count());
   ItemList sorted = all;
   view->SortBuckets(sorted, {{6, false}, {1, true}});
   EXPECT_EQ((std::vector<std::string>{"", "_main", "_bump"}), Names(sorted));
@@ -99,6 +101,36 @@ TEST_F(RlLocality, InstructionBucketsByZoom) {
   auto* data = dynamic_cast<CLOISptView*>(Open(20));
   ASSERT_TRUE(data);
   EXPECT_EQ(kViewDataLocality, data->viewKind);
+}
+
+// The Zoom menu changes the granularity as the bar does: from "16K" to
+// "Byte" the range starts at the focused row, and the bar follows.
+TEST_F(RlLocality, ZoomingInFromSixteenKStartsAtTheFocusedRow) {
+  Start("-log " + log);
+  auto* view = dynamic_cast<CLOISptView*>(Open(16));
+  ASSERT_TRUE(view);
+  view->SendMessage(WM_COMMAND, kCmdZoomFirst + 2, 0);  // "Word"
+  view->SendMessage(WM_COMMAND, kCmdZoomFirst + 3, 0);  // "16K": from the first row
+  ASSERT_GE(view->RowCount(), 2);
+  view->SelectRow(1, 0, false);
+  const DWORD focused = view->counters->GetBucketAddress(view->RecordOfRow(1));
+  view->SendMessage(WM_COMMAND, kCmdZoomFirst, 0);  // "Byte"
+  EXPECT_EQ(0, view->granularity);
+  EXPECT_EQ(1u, view->range.bucketSize);
+  EXPECT_EQ(focused, view->range.start);
+  EXPECT_EQ(focused + 0xFFFFu, view->range.end);
+  EXPECT_EQ(0, dynamic_cast<CLocalityFrame*>(view->GetParentFrame())->bar.index);
+  // From "Byte" to "Word": the first listed row's address.
+  const DWORD first = view->counters->GetBucketAddress(view->RecordOfRow(0));
+  view->SendMessage(WM_COMMAND, kCmdZoomFirst + 2, 0);
+  EXPECT_EQ(first, view->range.start);
+  // The export's titles follow the columns' order.
+  for (ColumnEntry& e : view->columnCopy->entries) e.order = e.kind == 0 ? 1 : e.kind == 1 ? 0 : e.order;
+  view->Refresh();
+  ASSERT_TRUE(view->ExportBuckets("C:\\buckets.csv"));
+  const std::string text = Read("buckets.csv");
+  EXPECT_NE(std::string::npos, text.find("\n\nSymbol,Address,Read,Write,R/W,Exec\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("\n,0x000ffff0,0,0,0,1\n")) << text;  // the symbol cell first
 }
 
 }  // namespace

@@ -86,6 +86,21 @@ TEST_F(RecordLensSettings, DockSidesKeywordsAndListsRoundTrip) {
   EXPECT_EQ(s.slots.condText[2][0], "");
   EXPECT_EQ(s.slots.condText[2][1], "x");
   EXPECT_EQ(s.mainLeft, -1);
+  // An empty or missing export folder is the offline folder.
+  struct Case {
+    const char *ini, *dataSave;
+  } cases[] = {{"[Settings]\r\nOfflinePath=C:\\p\r\nDataSavePath=\r\n", "C:\\p"},
+               {"[Settings]\r\nOfflinePath=C:\\p\r\n", "C:\\p"},
+               {"[Settings]\r\nOfflinePath=C:\\p\r\nDataSavePath=C:\\d\r\n", "C:\\d"}};
+  for (const Case& c : cases) {
+    sandbox().writeFile("e.ini", c.ini);
+    const std::string other = "C:\\e.ini";
+    app.m_pszProfileName = other.c_str();
+    RLSettings e;
+    ReadSettings(app, e);
+    EXPECT_EQ(e.dataSavePath, c.dataSave) << c.ini;
+  }
+  app.m_pszProfileName = file.c_str();
 
   // Eleven keywords, one of them empty: Keyword1..10 hold the first ten others.
   s.keywords = {"k1", "k2", "", "k3", "k4", "k5", "k6", "k7", "k8", "k9", "k10", "k11"};

@@ -1,11 +1,15 @@
 // The tree-list control and the snapshot view over the logs of compiled
 // programs.
+#include <functional>
+
 #include "appworld.h"
 #include "gdi/gdi.h"
 #include "gdi/raster.h"
 #include "rlsnapshot.h"
 #include "testkit/golden.h"
 #include "ui/snapshot.h"
+#include "ui/queue.h"
+#include "ui/zui.h"
 
 namespace rltest {
 namespace {
@@ -273,9 +277,8 @@ TEST_F(RlSnapshot, AVariableDroppedOnTheValuePaneIsChecked) {
   SnapshotWindows w;
   ASSERT_TRUE(w.Open(Frame()));
   CTreeCtrl& t = w.tree->GetTreeCtrl();
-  HTREEITEM table = nullptr;
-  for (HTREEITEM s = t.GetChildItem(t.GetRootItem()); s && !table; s = t.GetNextSiblingItem(s))
-    table = t.GetChildItem(s);
+  // A global lies right under the program.
+  HTREEITEM table = w.tree->FindItem("table", t.GetRootItem());
   ASSERT_TRUE(table);
   CRect tree, pane;
   w.tree->GetWindowRect(&tree);
@@ -318,6 +321,91 @@ TEST_F(RlSnapshot, TwoSynchronousSnapshotsFollowEachOther) {
   a.frame->SendMessage(WM_COMMAND, 1046, 0);
   EXPECT_EQ(120u, a.frame->time);
   EXPECT_EQ(110u, b.frame->time);
+}
+
+// The tree: the program's globals right under it, its sources, and the
+// functions that hold statics (bump's calls is not logged: no item).
+TEST_F(RlSnapshot, TheTreeShowsGlobalsSourcesAndFunctionsWithStatics) {
+  Start("-log " + log);
+  SnapshotWindows w;
+  ASSERT_TRUE(w.Open(Frame()));
+  CTreeCtrl& t = w.tree->GetTreeCtrl();
+  std::function<std::string(HTREEITEM)> Shape = [&](HTREEITEM item) {
+    std::string out = std::string(t.GetItemText(item));
+    std::string inner;
+    for (HTREEITEM c = t.GetChildItem(item); c; c = t.GetNextSiblingItem(c))
+      inner += (inner.empty() ? "" : " ") + Shape(c);
+    return inner.empty() ? out : out + "(" + inner + ")";
+  };
+  EXPECT_EQ(Shape(t.GetRootItem()), program.windows + "(table logged.c(bump))");
+  EXPECT_EQ(w.tree->ItemOf(w.tree->FindItem("table", t.GetRootItem()))->kind, 3);
+  HTREEITEM source = w.tree->FindItem("logged.c", t.GetRootItem());
+  EXPECT_EQ(w.tree->ItemOf(source)->kind, 1);
+  EXPECT_EQ(w.tree->ItemOf(w.tree->FindItem("bump", source))->kind, 2);
+}
+
+// A new build of the tree (the log again, the search folders changed)
+// takes the rows of the old items out of the value pane.
+TEST_F(RlSnapshot, ARebuiltTreeEmptiesTheValuePane) {
+  Start("-log " + log);
+  SnapshotWindows w;
+  ASSERT_TRUE(w.Open(Frame()));
+  w.CheckAll();
+  w.At(120);
+  ASSERT_FALSE(w.Rows("table").empty());
+  app->document->UpdateAllViews(nullptr);
+  EXPECT_TRUE(w.Rows("table").empty());
+  EXPECT_EQ(w.values->list.tree.GetCount(), 0u);
+  w.CheckAll();
+  EXPECT_EQ(w.Rows("table").size(), 10u);
+}
+
+// A right click on the value pane's rows: menu 184, whose commands reach
+// the pane; Synchronous carries its check mark; the pane and the tree
+// take no part in the keyword search.
+TEST_F(RlSnapshot, TheValuePanesMenuSynchronousMarkAndNoKeywordSearch) {
+  Start("-log " + log);
+  CComListView* flow = Open(7);
+  ASSERT_TRUE(flow);
+  flow->OnKeyword();
+  ASSERT_TRUE(app->keywordDialog);
+  EXPECT_EQ(app->keywordDialog->target, flow);
+  SnapshotWindows w;
+  ASSERT_TRUE(w.Open(Frame()));
+  w.CheckAll();
+  w.tree->SetFocus();
+  EXPECT_EQ(app->keywordDialog->target, nullptr);
+  flow->SetFocus();
+  w.values->SetFocus();
+  EXPECT_EQ(app->keywordDialog->target, nullptr);
+
+  std::vector<UINT> ids;
+  HWND owner{};
+  zui::SetTrackPopupMenuHook([&](HMENU menu, UINT, int, int, HWND to) -> UINT {
+    owner = to;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) ids.push_back(::GetMenuItemID(menu, i));
+    return 32863;
+  });
+  CNewTreeListCtrl& rows = w.values->list.tree;
+  w.frame->SetActiveView(w.tree);
+  rows.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 10));
+  rows.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(20, 10));
+  zui::SetTrackPopupMenuHook(nullptr);
+  zui::PumpUntilIdle();
+  EXPECT_EQ(owner, Frame().m_hWnd);
+  EXPECT_EQ(ids, (std::vector<UINT>{32826, 32863, UINT(-1), 32861}));
+  EXPECT_TRUE(w.values->hex);
+
+  struct Probe : CCmdUI {
+    int check = -1;
+    void SetCheck(int c) override { check = c; }
+  } probe;
+  probe.m_nID = 32861;
+  probe.DoUpdate(w.frame, FALSE);
+  EXPECT_EQ(probe.check, 0);
+  w.frame->SendMessage(WM_COMMAND, 32861, 0);
+  probe.DoUpdate(w.frame, FALSE);
+  EXPECT_EQ(probe.check, 1);
 }
 
 class RlSnapshotPictures : public RlLoggedApp {

@@ -148,13 +148,13 @@ std::unique_ptr<ItemList> CDBServer::makeList(int viewType, const char* fileName
         for (int r = 0; r < getCoverageRowCount(); ++r) list->indices.push_back(r);
         break;
       case kViewSourceCoverage: {
-        // The lines of the row of that source and function (none or empty:
-        // the source-level row).
+        // The lines of the first row of that source and, when one is named,
+        // of that function.
         const bool wantsFunction = functionName && *functionName;
         for (std::size_t r = 0; r + 1 < coverageRows_.size(); ++r) {
           const CoverageEntry& row = coverageRows_[r];
-          if (!fileName || row.file != fileName || row.function.has_value() != wantsFunction) continue;
-          if (wantsFunction && *row.function != functionName) continue;
+          if (!fileName || row.file != fileName) continue;
+          if (wantsFunction && (!row.function || *row.function != functionName)) continue;
           for (int k = 0; k < row.lineCount; ++k) list->indices.push_back(row.firstLine + k);
           break;
         }

@@ -70,6 +70,12 @@ void CDBServer::releaseLog() {
   busy_ = false;
 }
 
+void CDBServer::dropSourceCaches() {
+  statements_.clear();
+  statements_.shrink_to_fit();
+  freeCoverage();
+}
+
 void CDBServer::releaseObjectFile() {
   functionNames_.clear();
   sourceList_.clear();

@@ -132,6 +132,10 @@ TEST_F(Analysis, CoverageCountsFirstAddressesPerStatement) {
   // The source without functions: all its lines; an empty function name chooses it.
   EXPECT_STREQ("", db->getRowFunction(2));
   EXPECT_EQ(2, db->makeList(recordlens::kViewSourceCoverage, "b.s", "")->count());
+  // Without a function name a source with functions gives its first row's lines; no file, none.
+  EXPECT_EQ(4, db->makeList(recordlens::kViewSourceCoverage, "a.c", "")->count());
+  EXPECT_EQ(4, db->makeList(recordlens::kViewSourceCoverage, "a.c", nullptr)->count());
+  EXPECT_EQ(0, db->makeList(recordlens::kViewSourceCoverage, nullptr, nullptr)->count());
   EXPECT_EQ(1, db->getRowExecutedCount(2));
   // The total: sums, and its ratio from the sums (3 of 4), not the rows' mean.
   EXPECT_STREQ("", db->getRowFile(3));

@@ -244,7 +244,11 @@ HTREEITEM CDriveView::ShowLocation(BOOL rebuild) {
   }
   if (at) {
     tree.SelectItem(at);
-    tree.EnsureVisible(at);
+    // A tree built anew for the location shows it at its top.
+    if (!kept && !rebuild)
+      tree.SelectSetFirstVisible(at);
+    else
+      tree.EnsureVisible(at);
   }
   doc->SetLocation(folder, profile, list, dataFile);
   m_bUpdating = FALSE;

@@ -6,6 +6,7 @@
 
 #include "com/objbase.h"
 #include "mfc/frame.h"
+#include "mfc/commdlg.h"
 #include "mfc/ctlbar.h"
 #include "mfc/globals.h"
 #include "mfc/resids.h"
@@ -33,7 +34,7 @@ constexpr const char* kTsDocStrings =
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTimelineScopeApp, CWinApp)
-ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
+ON_COMMAND(ID_FILE_OPEN, OnOpenTrackFile)
 ON_COMMAND(ID_FILE_NEW, CWinApp::OnFileNew)
 ON_COMMAND(ID_FILE_PRINT_SETUP, OnPrintSetup)
 ON_COMMAND(kTsCmdViewOption, OnViewOption)
@@ -68,6 +69,13 @@ BOOL CAboutDlg::OnInitDialog() {
 }
 
 CTimelineScopeApp::CTimelineScopeApp() : CWinApp("TimelineScope") {}
+
+void CTimelineScopeApp::OnOpenTrackFile() {
+  CString filter;
+  if (!filter.LoadString(123)) filter = "ZXK Files (*.zxk;*.trk)|*.zxk;*.trk||";
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter, m_pMainWnd);
+  if (dialog.DoModal() == IDOK) OpenDocumentFile(dialog.GetPathName());
+}
 
 void CTimelineScopeApp::OnPrintSetup() {
   CTrackPrintDlg dialog(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,

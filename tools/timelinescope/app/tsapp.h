@@ -53,6 +53,8 @@ class CTimelineScopeApp : public CWinApp {
 
  protected:
   void InstallHooks();
+  // File Open on the track data files, the older ".trk" ones too.
+  afx_msg void OnOpenTrackFile();
   afx_msg void OnPrintSetup();
   afx_msg void OnViewOption();
   afx_msg void OnAppAbout();

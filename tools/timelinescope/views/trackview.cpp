@@ -840,6 +840,28 @@ CString CTrackView::GetTipText(CPoint point) const {
         if (!m->IsGroup()) text = doc->GetNodeSummaryAt(m, nN);
     }
   }
+  // A call's relation: on its line near the call's column, or on the row
+  // of the call's target.
+  if (text.IsEmpty() && doc) {
+    const bool near = std::abs(point.x - X(nN)) <= std::max(1, m_nColumnWidth / 4);
+    CTrackObj* rowNode = row ? reinterpret_cast<CTrackObj*>(m_pObjView->GetItemData(row)) : nullptr;
+    for (int i = 0; i < doc->GetRelationCount(nN) && text.IsEmpty(); ++i) {
+      const CTrackRelation* relation = doc->GetRelation(nN, i);
+      if (!relation->pEvent || relation->pEvent->nType != kEvSystemCall) continue;
+      for (std::size_t k = 0; k + 1 < relation->m_nodes.size(); k += 2) {
+        CTrackObj* from = relation->m_nodes[k];
+        CTrackObj* to = relation->m_nodes[k + 1];
+        if (!from || !to) continue;
+        const int yF = GetNodeRowY(from), yT = GetNodeRowY(to);
+        const bool onLine = near && yF >= 0 && yT >= 0 && std::min(yF, yT) < point.y && point.y < std::max(yF, yT);
+        const bool onTarget = yT >= 0 && rowNode && (rowNode == to || GetNodeRowY(rowNode) == yT);
+        if (onLine || onTarget) {
+          text = doc->GetEventSummary(relation->pEvent);
+          break;
+        }
+      }
+    }
+  }
   if (text.IsEmpty()) {
     const int mark = MarkAt(nN);
     if (mark >= 0) text.Format("Mark%d", mark);
@@ -934,7 +956,7 @@ void CTrackView::OnUpdate(CView* pSender, LPARAM lHint, CObject*) {
       for (TrackEvent* e = doc ? doc->GetFirstEventFrom(0) : nullptr; e; e = e->pNext) {
         const int t = e->nType;
         if (t == 1 || t == 6 || t == 7 || t == 9 || t == 10 || t == 11) {
-          if (CScaleBar* bar = ScaleBar()) bar->SelectRangeFor(e->nNumber);
+          SelectEvent(e, TRUE);
           MoveCursor(e->nNumber);
           break;
         }

@@ -276,6 +276,9 @@ class CDBServer {
   // false, tables empty, on cancel, no rows or no memory.
   bool buildCoverage(Progress* progress = nullptr);
   void freeCoverage();
+  // The statement cache and the coverage tables, whose texts come from the
+  // source files the search folders find: dropped when those folders change.
+  void dropSourceCaches();
   int getCoverageRowCount() const { return static_cast<int>(coverageRows_.size()); }
   const CoverageEntry* coverageRow(int row) const;
   const CoverageLine* coverageLine(int line) const;

@@ -107,6 +107,35 @@ TEST_F(BrowseViews, TheTreeIsKeptWhileItHoldsTheLocationAndReadAgainOnUpdate) {
   EXPECT_TRUE(tree->FindChild(t.GetSelectedItem(), "p.zxp", kImgProfile));
 }
 
+// A location the tree does not hold rebuilds it and brings the deepest
+// item found to the top of the pane; Update view only makes it visible.
+TEST_F(BrowseViews, ARebuiltTreeBringsTheLocationToTheTop) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    sandbox().writeFile("a" + n + "/x/keep", "");  // folders before the set's, each with a subfolder
+    sandbox().writeFile("t" + n + "/x/keep", "");  // and after it
+  }
+  Show("C:\\s\\data\\a00000.zxl");
+  CTreeCtrl& t = tree->GetTreeCtrl();
+  const HTREEITEM selected = t.GetSelectedItem();
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(t.GetItemText(selected), "a00000.zxl");
+  EXPECT_EQ(t.GetFirstVisibleItem(), selected);
+  // Update view rebuilds the tree and only makes the item visible: it is
+  // not at the top unless the pane could show it nowhere else.
+  t.SelectSetFirstVisible(t.GetRootItem());
+  Route(kCmdUpdateView);
+  const HTREEITEM again = t.GetSelectedItem();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(t.GetItemText(again), "a00000.zxl");
+  CRect r;
+  ASSERT_TRUE(t.GetItemRect(again, &r, FALSE));
+  CRect client;
+  t.GetClientRect(&client);
+  EXPECT_GT(r.top, client.top);
+  EXPECT_LE(r.bottom, client.bottom);
+}
+
 // The user's collapse empties the item but for its expand button; the
 // next expansion reads the disk again.
 TEST_F(BrowseViews, CollapsingAndExpandingAFolderReadsItAgain) {

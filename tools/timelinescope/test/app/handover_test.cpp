@@ -102,6 +102,17 @@ TEST_F(TsStart, RegistrationWritesOnlyWithRegAndKeepsAnotherTypesExtension) {
   }
   EXPECT_EQ(TsClassRoot(".ZXK"), "Other.Type");
   EXPECT_EQ(TsClassRoot("ZediVazid.Zxkfile"), "Vantori Track Data");
+  // Another type's long name (past the path length) is kept too.
+  const std::string longType = "Other." + std::string(400, 'T');
+  ::RegSetValueA(HKEY_CLASSES_ROOT, ".ZXK", REG_SZ, longType.c_str(), 0);
+  {
+    std::unique_ptr<CDocManager> reg(make(TRUE));
+    reg->RegisterShellFileTypes(TRUE);
+  }
+  char held[1024] = {};
+  LONG heldSize = sizeof held;
+  ASSERT_EQ(ERROR_SUCCESS, ::RegQueryValueA(HKEY_CLASSES_ROOT, ".ZXK", held, &heldSize));
+  EXPECT_EQ(std::string(held), longType);
   // The program's resources hold icon 1, the first template's.
   const HINSTANCE old = AfxGetResourceHandle();
   AfxSetResourceHandle(::LoadLibraryA(ZELT_RUN_TREE "/bin/TimelineScopeRES.DLL"));

@@ -9,6 +9,7 @@
 #include "mfc/globals.h"
 #include "mfc/menu.h"
 #include "res/res.h"
+#include "shell/commdlg.h"
 #include "testkit/sandbox.h"
 #include "timeline/mainframe.h"
 #include "timeline/trackdoc.h"
@@ -82,6 +83,27 @@ TEST_F(TsMenus, EveryOfferedCommandReachesAHandler) {
     EXPECT_TRUE(reached) << "no handler for command " << id;
   }
   frame->DestroyWindow();  // the document goes with its last view
+}
+
+// File Open offers the track data files of both forms, without the
+// read-only box, and opens the chosen one.
+TEST_F(TsMenus, FileOpenOffersBothTrackDataForms) {
+  CTimelineScopeApp app;
+  zsh::ClearCommonDialogs();
+  zsh::FileDialogAnswer cancel;
+  cancel.ok = false;
+  zsh::QueueFileDialogAnswer(cancel);
+  AFX_CMDHANDLERINFO info{};
+  ASSERT_TRUE(app.OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr, &info));
+  app.OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, nullptr, nullptr);
+  const std::vector<zsh::CommonDialogRecord> log = zsh::CommonDialogLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].kind, "open");
+  EXPECT_EQ(log[0].title, "Open");
+  EXPECT_EQ(log[0].filters,
+            (std::vector<std::pair<std::string, std::string>>{{"ZXK Files (*.zxk;*.trk)", "*.zxk;*.trk"}}));
+  EXPECT_TRUE(log[0].flags & OFN_HIDEREADONLY);
+  zsh::ClearCommonDialogs();
 }
 
 }  // namespace

@@ -141,6 +141,42 @@ TEST_F(Marks, DraggingAMarkPastTheRangeSetsTheLastNumberAndEscapeKeepsIt) {
   EXPECT_EQ(chart->m_nCursor, 12);
 }
 
+// A call's tool tip: on its line between the caller's and the target's
+// rows near the call's column, and on the target's row at that column.
+TEST_F(Marks, TheToolTipNamesACallOnItsLineAndOnItsTargetsRow) {
+  fake = std::make_unique<FakeDoc>();
+  TrackObject* a = fake->Object(0, 1, "A");
+  fake->Object(7, 4, "Lock");
+  fake->Event(a, 30, kEvSystemCall, {1, -49, 4, 0, 7});  // CRE_SEM on semaphore 4
+  fake->Event(nullptr, 99, kEvOther, {5});
+  CTrackObj* ra = fake->Ref(fake->Group(fake->All(), "Tasks", TRUE), 0, 1);
+  CTrackObj* rs = fake->Ref(fake->Group(fake->All(), "Semaphores", TRUE), 7, 4);
+  fake->Relate();
+  ASSERT_NE(MakeFrame(fake.get()), nullptr);
+  ShowAll();
+  const int yA = RowY(ra), yS = RowY(rs);
+  ASSERT_GT(yS, yA + 16);
+  CRect row;
+  tree->GetItemRect(tree->FindNode(ra), &row, 0);
+  const int below = (yA + row.bottom) / 2 + 2;  // the caller row's bottom quarter: no row
+  ASSERT_LT(below, row.bottom);
+  const CString summary = "Systemcall CRE_SEM (Lock) by A";
+  const int x = chart->X(30), w = chart->m_nColumnWidth;
+  struct Case {
+    int x, y;
+    const char* tip;
+  } cases[] = {
+      {x, yA, summary},              // the caller's own event
+      {x, below, summary},           // on the line, at the column
+      {x + w / 4, below, summary},   // near it
+      {x + w / 4 + 1, below, ""},    // too far from the column
+      {x + w / 4 + 1, yS, summary},  // on the target's row, anywhere in the column
+      {chart->X(31), yS, ""},        // the next column
+      {x, yS + (yS - yA), ""},       // below the target: off the line
+  };
+  for (const Case& c : cases) EXPECT_EQ(chart->GetTipText(CPoint(c.x, c.y)), CString(c.tip)) << c.x - x << " " << c.y;
+}
+
 TEST_F(Marks, TheToolTipNamesTheRowsStateOrTheMark) {
   Open(100);
   const int y = RowY(node);

@@ -344,16 +344,22 @@ TEST_F(Chart, OpeningAndReloadingShowTheFirstEventAndTask0) {
   TrackObject* t1 = fake->Object(0, 1, "Main");
   fake->Event(t1, 0, kEvTaskStatus, {1, 1});
   fake->Event(t1, 41, kEvObjectStatus, {1, 0, 0, 7});
-  fake->Event(t0, 42, kEvScheduling, {0, 1});
+  fake->Event(t1, 900, kEvScheduling, {1, 0});
+  fake->Event(t0, 1400, kEvScheduling, {0, 1});
   fake->Event(nullptr, 1500, kEvOther, {5});
   CTrackObj* tasks = fake->Group(fake->All(), "Tasks", TRUE);
   CTrackObj* r0 = fake->Ref(tasks, 0, 0);
-  fake->Ref(tasks, 0, 1);
+  CTrackObj* r1 = fake->Ref(tasks, 0, 1);
   fake->Relate();
   ASSERT_NE(MakeFrame(fake.get()), nullptr);
   EXPECT_EQ(chart->m_nCursor, 0);
   chart->OnUpdate(nullptr, kHintFileOpened, nullptr);
-  EXPECT_EQ(chart->m_nCursor, 42);  // the first call, scheduling, handler, error or other event
+  EXPECT_EQ(chart->m_nCursor, 900);  // the first call, scheduling, handler, error or other event
+  // Its owner's row is selected and its column shown in the middle.
+  EXPECT_EQ(tree->NodeOf(tree->GetSelectedItem()), r1);
+  CRect client;
+  chart->GetClientRect(&client);
+  EXPECT_NEAR(chart->X(900) - chart->GetScrollPosition().x, client.Width() / 2, chart->m_nColumnWidth);
   chart->OnUpdate(nullptr, kHintReloaded, nullptr);
   EXPECT_EQ(tree->NodeOf(tree->GetSelectedItem()), r0);
   EXPECT_FALSE(tree->IsItemHidden(tree->GetSelectedItem()));
