@@ -41,6 +41,12 @@ class MemorySource : public ByteSource {
   }
   int get() override { return next_ != end_ ? *next_++ : -1; }
   std::size_t position() const { return static_cast<std::size_t>(next_ - begin_); }
+  // The next byte is the one at position (past the end: the source has
+  // ended); the reader is told with ByteReader::sourceMoved.
+  void moveTo(std::size_t position) {
+    const std::size_t size = static_cast<std::size_t>(end_ - begin_);
+    next_ = begin_ + (position < size ? position : size);
+  }
 
  private:
   const std::uint8_t* begin_;

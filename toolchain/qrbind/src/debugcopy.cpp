@@ -32,6 +32,7 @@ std::uint8_t sectionKind(const OutputSection& o) {
 
 // BB 11 up to its start: size, empty name, section kind and index.
 void sectionBlockHead(LinkRun& run, const OutputSection& o) {
+  blockSizeBegins(run);
   putByte(run, tc::ieee::kBB);
   putByte(run, 11);
   putBlockSize(run);
@@ -51,6 +52,7 @@ void putVersionText(LinkRun& run) {
 
 void summary(LinkRun& run, LinkModule* m) {
   const Settings& set = run.settings;
+  blockSizeBegins(run);
   putByte(run, tc::ieee::kBB);
   putByte(run, 10);
   putBlockSize(run);
@@ -70,8 +72,10 @@ void summary(LinkRun& run, LinkModule* m) {
       putNumber(run, s->address);
     putByte(run, tc::ieee::kBE);
     putNumber(run, s->size);
+    blockSizeEnds(run);
   }
   putByte(run, tc::ieee::kBE);
+  blockSizeEnds(run);
 }
 
 class DebugCopy {
@@ -79,10 +83,7 @@ class DebugCopy {
   DebugCopy(LinkRun& run, LinkModule* m) : run_(run), r_(run.reader), m_(m), set_(run.settings) {}
 
   void copy() {
-    if (std::fseek(run_.temps.carry.file, static_cast<long>(m_->debugCarryOffset), SEEK_SET) != 0)
-      run_.reporter.fatal(24, "Temporary");
-    r_.sourceMoved();
-    r_.setOffset(m_->debugCarryOffset);
+    seekCarry(run_, m_->debugCarryOffset);
     r_.setInputName(moduleFileName(m_));
     ModuleState& ms = run_.reading.m;
     ms.part = kCopyDebugPart;
@@ -209,6 +210,7 @@ class DebugCopy {
     }
     open_.push_back(Open{t, false});
     currentType_ = t;
+    blockSizeBegins(run_);
     putByte(run_, tc::ieee::kBB);
     putByte(run_, t);
     putBlockSize(run_);
@@ -327,6 +329,7 @@ class DebugCopy {
     } else if (b.type == 5 && level_ > 0) {
       --level_;
     }
+    blockSizeEnds(run_);
   }
 
   void name() {
@@ -346,14 +349,17 @@ class DebugCopy {
     lastIndex() = out.nameCounter;
   }
 
-  // Numbers and single bytes up to the next record.
-  void copyItems() {
+  // Numbers and single bytes up to the next record.  The walk of the
+  // written part reads an assignment's value as an expression, where a
+  // byte from 0xC0 on takes a number after it.
+  void copyItems(bool assignment = false) {
     for (;;) {
       std::uint8_t b;
       if (!r_.recordByte(0xE0, b)) return;
       if (r_.opensNumber(b)) {
         copyNumber();
       } else {
+        if (assignment && b >= 0xC0) blockSizeRefused(run_);
         putByte(run_, b);
       }
     }
@@ -397,7 +403,8 @@ class DebugCopy {
     }
     putByte(run_, tc::ieee::kAS);
     putByte(run_, letter);
-    r_.readNumber();  // the input's index
+    if (letter != tc::ieee::kASN) blockSizeRefused(run_);  // the walk takes ASN alone
+    r_.readNumber();                                       // the input's index
     if (inUnitBlock()) {
       putNumber(run_, localIndex());
       skipExpression(run_);
@@ -428,7 +435,7 @@ class DebugCopy {
         break;
       case 64:
         putNumber(run_, lastIndex());
-        copyItems();
+        copyItems(true);
         break;
       default:  // 8, an assembler module's public label (19), and every attribute without a value of its own
         putNumber(run_, lastIndex());
@@ -493,7 +500,9 @@ class DebugCopy {
     r_.readNumber();
     putNumber(run_, lastIndex());
     const std::uint8_t code = r_.readByte();
-    putByte(run_, code < 0x80 ? code : static_cast<std::uint8_t>(code - 0x60));
+    const std::uint8_t written = code < 0x80 ? code : static_cast<std::uint8_t>(code - 0x60);
+    if (written >= 0x80) blockSizeRefused(run_);  // a type code the walk does not know
+    putByte(run_, written);
     copyItems();
   }
 

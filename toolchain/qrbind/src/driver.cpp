@@ -216,6 +216,7 @@ int RunLinker(int argc, const char* const* argv, const char* const* envp, const 
   tc::InterruptScope interrupt(tc::InterruptAction::kRemoveFilesAndExit);
   LinkRun run(io);
   run.reading.indexMaps = run.symbols.nameMaps = !g_generalWays;
+  run.generalWays = g_generalWays;
   try {
     takeArguments(run, argc, argv, envp);
     if (!startUp(run)) return 0;

@@ -1,6 +1,8 @@
 // Expressions written back into the output, and the primitives every part of
 // the output goes through.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "qrbind/layout.h"
 #include "qrbind/relexpr.h"
@@ -42,23 +44,39 @@ int sectionPending(const LinkRun& run, const InputSection* s) {
 
 }  // namespace
 
-void putByte(LinkRun& run, std::uint8_t b) {
-  std::FILE* f = run.outputFile;
-  // The output stream is this link's alone: no stream lock per byte.
-  if (!f || putc_unlocked(b, f) == EOF || ferror_unlocked(f)) {
-    run.output.writeFailed = true;
-    run.reporter.fatal(23, run.settings.outputName.c_str());
-  }
-  ++run.output.offset;
+void OutputState::handOver() {
+  if (!handOverQuietly()) run->reporter.fatal(23, run->settings.outputName.c_str());
 }
 
-void putBytes(LinkRun& run, const std::uint8_t* bytes, std::size_t n) {
-  std::FILE* f = run.outputFile;
-  if (!f || fwrite_unlocked(bytes, 1, n, f) != n || ferror_unlocked(f)) {
-    run.output.writeFailed = true;
-    run.reporter.fatal(23, run.settings.outputName.c_str());
+bool OutputState::handOverQuietly() {
+  std::FILE* f = run ? run->outputFile : nullptr;
+  if (!f || !block) {
+    writeFailed = true;
+    return false;
   }
-  run.output.offset += static_cast<std::uint32_t>(n);
+  const std::size_t n = static_cast<std::size_t>(next - block.get());
+  // The output stream is this link's alone: no stream lock.
+  if (n && (fwrite_unlocked(block.get(), 1, n, f) != n || ferror_unlocked(f))) {
+    writeFailed = true;
+    return false;
+  }
+  handed += static_cast<std::uint32_t>(n);
+  next = block.get();
+  return true;
+}
+
+void putByte(LinkRun& run, std::uint8_t b) { run.output.put(b); }
+
+void putBytes(LinkRun& run, const std::uint8_t* bytes, std::size_t n) {
+  OutputState& o = run.output;
+  while (n > 0) {
+    if (o.next == o.end) o.handOver();
+    const std::size_t take = std::min(n, static_cast<std::size_t>(o.end - o.next));
+    std::memcpy(o.next, bytes, take);
+    o.next += take;
+    bytes += take;
+    n -= take;
+  }
 }
 
 void putNumber(LinkRun& run, std::uint32_t v) {

@@ -49,8 +49,10 @@ class ModuleWriter {
     externalPart();
     openCarry();
     if (!set_.noDebugPart) {
-      out_.pointer[4] = out_.offset;
+      out_.pointer[4] = out_.sizes.topEnd = out_.offset();
+      out_.sizes.on = run_.processor.index == kProcessorVorn && !run_.generalWays;
       for (LinkModule* m = run_.modules.first; m; m = m->next) copyModuleDebug(run_, m);
+      settleBlockSizes(run_);
     }
     dataPart();
     trailer();
@@ -61,7 +63,7 @@ class ModuleWriter {
 
  private:
   void setPointer(int n) {
-    out_.pointer[n] = out_.offset;
+    out_.pointer[n] = out_.offset();
     out_.pointerSet[n] = true;
   }
 
@@ -89,6 +91,10 @@ class ModuleWriter {
     run_.outputFile = std::fopen(native.c_str(), "w+b");
     if (!run_.outputFile) run_.reporter.fatal(20, set_.outputName.c_str());
     useStreamBuffer(run_.outputFile, run_.outputBuffer);
+    out_.run = &run_;
+    out_.block = std::make_unique<std::uint8_t[]>(kOutputBlock);
+    out_.next = out_.block.get();
+    out_.end = out_.next + kOutputBlock;
     // Every external is numbered anew by this writer.
     for (LinkModule* m = run_.modules.first; m; m = m->next)
       for (ExternalSymbol* e = m->externals; e; e = e->next) e->outputIndex = 0xFFFFFFFFu;
@@ -107,7 +113,7 @@ class ModuleWriter {
     putByte(run_, static_cast<std::uint8_t>(run_.header.bitsPerMau));
     putByte(run_, static_cast<std::uint8_t>(run_.header.mausPerAddress));
     putByte(run_, run_.header.byteOrder);
-    out_.firstPointerOffset = out_.offset;
+    out_.firstPointerOffset = out_.offset();
     for (int n = 0; n < 8; ++n) {
       putByte(run_, tc::ieee::kAS);
       putByte(run_, tc::ieee::kASW);
@@ -157,7 +163,7 @@ class ModuleWriter {
     }
     putName(run_, line);
     attributeHead(0x21, 52);
-    out_.statusOffset = out_.offset;
+    out_.statusOffset = out_.offset();
     if (run_.reporter.errors) {
       out_.statusWritten = kStatusErrors;
     } else if (run_.reporter.warnings) {
@@ -175,7 +181,7 @@ class ModuleWriter {
 
   // 5.
   void sectionPart() {
-    out_.pointer[2] = out_.offset;
+    out_.pointer[2] = out_.offset();
     for (SectionStatement* s = run_.layout.sortedSections.first; s; s = s->next) {
       out_.pointerSet[2] = true;
       if (s->section) sectionRecords(*s->section);
@@ -235,7 +241,7 @@ class ModuleWriter {
 
   // 6.
   void externalPart() {
-    out_.pointer[3] = out_.offset;
+    out_.pointer[3] = out_.offset();
     for (LinkModule* m = run_.modules.first; m; m = m->next)
       for (PublicSymbol* p = m->publics; p; p = p->next)
         if (!set_.noDebugPart || p->valuePending == 1) publicRecord(p);
@@ -325,23 +331,16 @@ class ModuleWriter {
     if (!f && !run_.modules.first) return;  // nothing was read
     r_.flushCopy();
     if (!f || std::fflush(f) != 0) run_.reporter.fatal(20, run_.temps.carry.path.c_str());
-    carrySource_ = tc::ieee::StdioBlockSource(f);
-    r_.setSource(&carrySource_);
+    run_.carryInput.open(f, run_.generalWays);
+    r_.setSource(run_.carryInput.source());
     r_.setCopying(false);
     r_.clearGivenBack();
     r_.setOffset(0);
   }
 
-  void seekCarry(std::uint32_t offset) {
-    if (std::fseek(run_.temps.carry.file, static_cast<long>(offset), SEEK_SET) != 0)
-      run_.reporter.fatal(24, "Temporary");
-    r_.sourceMoved();
-    r_.setOffset(offset);
-  }
-
   // 9.
   void dataPart() {
-    out_.pointer[5] = out_.offset;
+    out_.pointer[5] = out_.offset();
     for (SectionStatement* s = run_.layout.sortedSections.first; s; s = s->next) {
       OutputSection* o = s->section;
       if (!o) continue;
@@ -374,6 +373,7 @@ class ModuleWriter {
 
   // 12.
   void patchPointers() {
+    out_.handOver();
     std::FILE* f = run_.outputFile;
     for (int n = 0; n < 8; ++n) {
       if (!out_.pointerSet[n]) continue;
@@ -396,6 +396,7 @@ class ModuleWriter {
     else if (status != kStatusWarnings && run_.reporter.warnings)
       status = kStatusWarnings;
     if (status == out_.statusWritten) return;
+    out_.handOver();
     std::FILE* f = run_.outputFile;
     if (std::fseek(f, static_cast<long>(out_.statusOffset), SEEK_SET) != 0) seekFailed();
     if (std::putc(status, f) == EOF) {
@@ -406,6 +407,7 @@ class ModuleWriter {
 
   // 14.
   void finish() {
+    out_.handOver();
     r_.setSource(nullptr);
     std::FILE* f = run_.outputFile;
     run_.outputFile = nullptr;
@@ -462,7 +464,7 @@ class ModuleWriter {
       out_.currentAddress = out_.pieceStart = p->start;
       if (InputSection* in = p->inputSection) {
         for (LoadChunk* c = in->loadChunks; c; c = c->next) {
-          seekCarry(c->carryOffset);
+          seekCarry(run_, c->carryOffset);
           copyLoadRecords(o, *in, placed);
         }
       } else if (p->fill) {
@@ -642,10 +644,15 @@ class ModuleWriter {
   OutputState& out_;
   const Settings& set_;
   LinkReader& r_;
-  tc::ieee::StdioBlockSource carrySource_{nullptr};
 };
 
 }  // namespace
+
+void seekCarry(LinkRun& run, std::uint32_t offset) {
+  if (!run.carryInput.moveTo(offset)) run.reporter.fatal(24, "Temporary");
+  run.reader.sourceMoved();
+  run.reader.setOffset(offset);
+}
 
 void writeAbsoluteModule(LinkRun& run) {
   std::vector<std::string> words;
@@ -657,7 +664,9 @@ void writeAbsoluteModule(LinkRun& run) {
 bool settleOutput(LinkRun& run, bool keep) {
   bool ok = true;
   if (run.outputFile) {
-    // What the stream still held goes out now: a full disk shows here, and the output is then not whole.
+    // What the writer and the stream still held goes out now: a full disk
+    // shows here, and the output is then not whole.
+    if (!run.output.handOverQuietly()) ok = false;
     if (std::fclose(run.outputFile) != 0) {
       run.output.writeFailed = true;
       ok = false;

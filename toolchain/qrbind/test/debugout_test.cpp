@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "outputtest.h"
+#include "qrbind/driver.h"
+#include "qrbind/relexpr.h"
 #include "qrbind/run.h"
 #include "qrbind/writer.h"
 #include "toolchain/ieee695.h"
@@ -185,6 +187,112 @@ TEST_F(DebugOutput, OtherProcessorsKeepTheSizeByte) {
   const std::string m = linkUnit({"-ga"}, "DKavel");
   EXPECT_NE(findHex(m, "F8 0A 00 06 70 72 6F 67 2E 63"), std::string::npos);
   EXPECT_NE(findHex(m, "F8 04 00 04 6D 61 69 6E"), std::string::npos);
+}
+
+// The sizes the writer fills in as it ends each block against the walk of
+// the written part: the same output and messages, over modules whose
+// blocks the walk takes as written and modules whose bytes it refuses or
+// pairs across modules (the writer then leaves the sizes to it), with the
+// output of a failed link kept (-zr).
+TEST_F(DebugOutput, SizesFilledInAsTheWalkFindsThem) {
+  const std::string lcf = "SECTIONS {\n  .text ORG = 0x1000 : { *(.text) }\n}\n";
+  struct Case {
+    const char* what;
+    std::function<void(RelBuilder&)> debug;
+    bool numberPublic = false;  // a public whose value is a number (index 0x21)
+  };
+  auto unitHead = [](RelBuilder& b, const char* source) {
+    b.bb(10).name(source).name("").number(5).name("1.0");
+    for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+  };
+  const Case cases[] = {
+      {"a unit", unitDebug},
+      {"a top-level block left open",
+       [&](RelBuilder& b) {
+         unitHead(b, "open.c");
+         b.nn(0x20, "counter").byte(0xF1).byte(0xCE).number(0x20).number(0).number(8).asnSection(0x20, 1, 0x10);
+       }},
+      {"a record between top-level blocks",
+       [](RelBuilder& b) {
+         b.bb(1).name("one").be();
+         b.bb(3).name("two").be();
+         b.byte(0xF2).number(0x100).byte(0xCE).number(0x20).byte(0x5A).number(0x10).number(0x3F);
+         b.bb(3).name("three").be();
+       }},
+      {"an assignment other than ASN",
+       [&](RelBuilder& b) {
+         unitHead(b, "asi.c");
+         b.byte(tc::ieee::kAS).byte(tc::ieee::kASI).number(0x21).number(0x44);
+         b.be();
+       },
+       true},
+      {"a value of attribute 64 whose variable takes a long number",
+       [&](RelBuilder& b) {
+         // The copy writes the number's bytes after 0x86 anew, shorter.
+         b.bb(1).name("one").be();
+         b.bb(3).name("vars");
+         b.nn(0x20, "v").byte(0xF1).byte(0xCE).number(0x20).number(0).number(64).number(50).number(0);
+         b.byte(tc::ieee::kAS).byte(tc::ieee::kASN).number(0x20).byte(kTokenN);
+         for (std::uint8_t x : {0x86, 0, 0, 0, 0, 0x81, 5}) b.byte(x);
+         b.be();
+       }},
+      {"a unit larger than the writer gathers",
+       [&](RelBuilder& b) {
+         unitHead(b, "big.c");
+         b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+         for (std::uint32_t i = 0; i < 30000; ++i) {
+           b.nn(0x20 + i, "local_name_" + std::to_string(i));
+           b.byte(0xF1).byte(0xCE).number(0x20 + i).number(0).number(8).asnSection(0x20 + i, 1, i % 0x300);
+         }
+         b.be().number(0x300);
+         b.be();
+       }},
+      {"blocks nested deeper than the walk goes",
+       [](RelBuilder& b) {
+         b.bb(1).name("one").be();
+         for (int i = 0; i < 4100; ++i) b.bb(3).name("n");
+         for (int i = 0; i < 4100; ++i) b.be();
+       }},
+  };
+  for (const Case& c : cases) {
+    DataModuleSpec spec;
+    spec.name = "prog";
+    spec.sections = {{".text", "CP", std::string(0x300, '\x01')}};
+    spec.publics = {{"entry", 0}};
+    spec.debug = c.debug;
+    std::string a = dataModule(spec);
+    if (c.numberPublic) {
+      RelBuilder b("DVorn", "prog");
+      b.adExtension().environment().part(2).st(1, "CP", ".text").ass(1, 0x300).part(3);
+      b.ni(0x21, "value").byte(0xF1).byte(0xC9).number(0x21).byte(3).byte(0x13).number(0).asiNumber(0x21, 5);
+      b.part(4);
+      c.debug(b);
+      b.part(5).sb(1).byte(0xE2).byte(0xD0).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+      a = b.ld(std::string(0x300, '\x01')).me().finish();
+    }
+    write("work/a.rel", a);
+    spec.name = "next";
+    spec.publics = {{"other", 4}};
+    spec.debug = unitDebug;
+    write("work/b.rel", dataModule(spec));
+    write("work/s.lcf", lcf);
+    for (const char* debugOption : {"-ga", "-V"}) {
+      for (bool alone : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + " " + debugOption + (alone ? " alone" : " with another module"));
+        auto linkOnce = [&](bool general) {
+          std::filesystem::remove(sandbox().native("work/a.abs"));
+          SetGeneralWaysForTest(general);
+          LinkResult r = alone ? link({debugOption, "-zr", "a.rel", "s.lcf"})
+                               : link({debugOption, "-zr", "a.rel", "b.rel", "s.lcf"});
+          SetGeneralWaysForTest(false);
+          return "status " + std::to_string(r.status) + "\n" + r.out + r.err +
+                 (exists("work/a.abs") ? showHex(read("work/a.abs")) : "(no output)");
+        };
+        const std::string walked = linkOnce(true);
+        EXPECT_EQ(linkOnce(false), walked);
+      }
+    }
+  }
 }
 
 // The fix-up on hand-made modules.
