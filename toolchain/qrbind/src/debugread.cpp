@@ -269,8 +269,13 @@ void readLocalNameAttribute(LinkRun& run, std::uint32_t nameIndex, std::uint32_t
   // the name record just read.
   const bool localBlock = m.block && (m.block->type == 10 || m.block->type == 11);
   bool found = !localBlock && m.block && run.reading.lastNameIndex == nameIndex;
-  for (const LocalName* n = m.module ? m.module->localNames : nullptr; n && !found; n = n->next)
-    found = n->index == nameIndex;
+  if (!found && run.reading.indexMaps) {
+    // The map holds every name of the module's chain.
+    found = run.reading.localsMap.find(m.module, nameIndex) != nullptr;
+  } else {
+    for (const LocalName* n = m.module ? m.module->localNames : nullptr; n && !found; n = n->next)
+      found = n->index == nameIndex;
+  }
   if (!found) badObjectFormat(run);
   if (!run.processor.isQuor()) {
     bool accepted = false;

@@ -65,29 +65,39 @@ bool OutputState::handOverQuietly() {
   return true;
 }
 
-void putByte(LinkRun& run, std::uint8_t b) { run.output.put(b); }
-
-void putBytes(LinkRun& run, const std::uint8_t* bytes, std::size_t n) {
-  OutputState& o = run.output;
+void OutputState::bytes(const std::uint8_t* from, std::size_t n) {
   while (n > 0) {
-    if (o.next == o.end) o.handOver();
-    const std::size_t take = std::min(n, static_cast<std::size_t>(o.end - o.next));
-    std::memcpy(o.next, bytes, take);
-    o.next += take;
-    bytes += take;
+    if (next == end) handOver();
+    const std::size_t take = std::min(n, static_cast<std::size_t>(end - next));
+    std::memcpy(next, from, take);
+    next += take;
+    from += take;
     n -= take;
   }
 }
 
-void putNumber(LinkRun& run, std::uint32_t v) {
-  if (v < 0x80) {
-    putByte(run, static_cast<std::uint8_t>(v));
-    return;
+void OutputState::name(std::string_view text) {
+  if (text.size() > 0xFFFF) text = text.substr(0, 0xFFFF);
+  const std::size_t n = text.size();
+  if (end - next < 3) handOver();
+  if (n < 128) {
+    *next++ = static_cast<std::uint8_t>(n);
+  } else if (n < 256) {
+    *next++ = 0xDE;
+    *next++ = static_cast<std::uint8_t>(n);
+  } else {
+    *next++ = 0xDF;
+    *next++ = static_cast<std::uint8_t>(n / 256);
+    *next++ = static_cast<std::uint8_t>(n % 256);
   }
-  unsigned n = v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFF ? 3 : 4;
-  putByte(run, static_cast<std::uint8_t>(0x80 + n));
-  for (unsigned i = n; i-- > 0;) putByte(run, static_cast<std::uint8_t>(v >> (8 * i)));
+  bytes(reinterpret_cast<const std::uint8_t*>(text.data()), n);
 }
+
+void putByte(LinkRun& run, std::uint8_t b) { run.output.put(b); }
+
+void putBytes(LinkRun& run, const std::uint8_t* bytes, std::size_t n) { run.output.bytes(bytes, n); }
+
+void putNumber(LinkRun& run, std::uint32_t v) { run.output.number(v); }
 
 void putNameLength(LinkRun& run, std::size_t n) {
   if (n < 128) {
@@ -102,11 +112,7 @@ void putNameLength(LinkRun& run, std::size_t n) {
   }
 }
 
-void putName(LinkRun& run, std::string_view name) {
-  if (name.size() > 0xFFFF) name = name.substr(0, 0xFFFF);
-  putNameLength(run, name.size());
-  for (char c : name) putByte(run, static_cast<std::uint8_t>(c));
-}
+void putName(LinkRun& run, std::string_view name) { run.output.name(name); }
 
 void putSectionRelative(LinkRun& run, std::uint32_t sectionIndex, std::uint32_t offset) {
   putByte(run, 0xD2);

@@ -54,6 +54,17 @@ class DebugOutput : public OutputTest {
     EXPECT_EQ(r.status, 0) << r.err;
     return read("work/" + output);
   }
+
+  // A link to a.abs the general ways or the fast ones: its status,
+  // messages and output.
+  std::string linkOnce(const std::vector<std::string>& args, bool general) {
+    std::filesystem::remove(sandbox().native("work/a.abs"));
+    SetGeneralWaysForTest(general);
+    LinkResult r = link(args);
+    SetGeneralWaysForTest(false);
+    return "status " + std::to_string(r.status) + "\n" + r.out + r.err +
+           (exists("work/a.abs") ? showHex(read("work/a.abs")) : "(no output)");
+  }
 };
 
 TEST_F(DebugOutput, SummaryWithoutDebugOptions) {
@@ -279,18 +290,166 @@ TEST_F(DebugOutput, SizesFilledInAsTheWalkFindsThem) {
     for (const char* debugOption : {"-ga", "-V"}) {
       for (bool alone : {false, true}) {
         SCOPED_TRACE(std::string(c.what) + " " + debugOption + (alone ? " alone" : " with another module"));
-        auto linkOnce = [&](bool general) {
-          std::filesystem::remove(sandbox().native("work/a.abs"));
-          SetGeneralWaysForTest(general);
-          LinkResult r = alone ? link({debugOption, "-zr", "a.rel", "s.lcf"})
-                               : link({debugOption, "-zr", "a.rel", "b.rel", "s.lcf"});
-          SetGeneralWaysForTest(false);
-          return "status " + std::to_string(r.status) + "\n" + r.out + r.err +
-                 (exists("work/a.abs") ? showHex(read("work/a.abs")) : "(no output)");
-        };
-        const std::string walked = linkOnce(true);
-        EXPECT_EQ(linkOnce(false), walked);
+        const std::vector<std::string> args =
+            alone ? std::vector<std::string>{debugOption, "-zr", "a.rel", "s.lcf"}
+                  : std::vector<std::string>{debugOption, "-zr", "a.rel", "b.rel", "s.lcf"};
+        const std::string walked = linkOnce(args, true);
+        EXPECT_EQ(linkOnce(args, false), walked);
       }
+    }
+  }
+}
+
+// The copy reading the mapped carry file in place against the copy through
+// the linker's reader: the same output and messages over the forms the
+// reader takes (numbers longer than they need, names in each length form
+// and longer than the reader's buffer, each attribute's values, values of
+// every shape) and over parts the copy refuses.
+TEST_F(DebugOutput, CopyInPlaceReadsAsTheReader) {
+  auto unitHead = [](RelBuilder& b, const char* source) {
+    b.bb(10).name(source).name("").number(5).name("1.0");
+    for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+  };
+  auto attribute = [](RelBuilder& b, std::uint32_t index, std::uint32_t n) {
+    b.byte(0xF1).byte(0xCE).number(index).number(0).number(n);
+  };
+  auto longNumber = [](RelBuilder& b, std::uint8_t length, std::uint32_t v) {
+    b.byte(0x80 + length);
+    for (int i = length - 1; i >= 0; --i) b.byte(i < 4 ? static_cast<std::uint8_t>(v >> (8 * i)) : 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(RelBuilder&)> debug;
+  };
+  const Case cases[] = {
+      {"a unit", unitDebug},
+      {"numbers longer than they need",
+       [&](RelBuilder& b) {
+         unitHead(b, "long.c");
+         b.byte(0xF0);
+         longNumber(b, 4, 0x20);
+         b.name("counter");
+         b.byte(0xF1).byte(0xCE);
+         longNumber(b, 8, 0x20);
+         b.number(0);
+         longNumber(b, 2, 8);
+         b.asnSection(0x20, 1, 0x10);
+         b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+         b.be().number(0x300);
+         b.bb(5).name("long.c");
+         longNumber(b, 3, 2003);
+         longNumber(b, 15, 7);
+         b.nn(0x21, "").byte(0xF1).byte(0xCE).number(0x21).number(0).number(62).number(0x33);
+         longNumber(b, 6, 2);
+         b.byte(0xE2).byte(0xCE).number(0x21);
+         longNumber(b, 4, 0x8A);
+         b.be();
+         b.be();
+       }},
+      {"names in each length form",
+       [&](RelBuilder& b) {
+         unitHead(b, "names.c");
+         b.nn(0x20, std::string(0x90, 'a'))
+             .byte(0xF1)
+             .byte(0xCE)
+             .number(0x20)
+             .number(0)
+             .number(8)
+             .asnSection(0x20, 1, 0);
+         b.nn(0x21, std::string(300, 'b'))
+             .byte(0xF1)
+             .byte(0xCE)
+             .number(0x21)
+             .number(0)
+             .number(8)
+             .asnSection(0x21, 1, 4);
+         b.nn(0x22, std::string(1300, 'c'))
+             .byte(0xF1)
+             .byte(0xCE)
+             .number(0x22)
+             .number(0)
+             .number(8)
+             .asnSection(0x22, 1, 8);
+         b.byte(0xF0).number(0x23).byte(0xD3).byte(0).byte(4);
+         for (char c : std::string("word")) b.byte(static_cast<std::uint8_t>(c));
+         b.byte(0xF1).byte(0xCE).number(0x23).number(0).number(8).asnSection(0x23, 1, 12);
+         b.be();
+       }},
+      {"each attribute's values",
+       [&](RelBuilder& b) {
+         b.bb(1).name("types").be();
+         b.bb(3).name("scope");
+         b.nn(0x20, "a");
+         attribute(b, 0x20, 1);
+         b.number(5);
+         attribute(b, 0x20, 7);
+         b.number(1).number(2).number(3).number(4);
+         b.byte(0xE2).byte(0xCE).number(0x20).byte(0xD2).number(1).number(0x10).byte(0xA5);
+         attribute(b, 0x20, 3);
+         b.byte(0xE2).byte(0xCE).number(0x20).number(0x1234);
+         attribute(b, 0x20, 10);
+         b.number(6).number(9);
+         attribute(b, 0x20, 16);
+         b.number(1).number(2).number(3).name("text");
+         attribute(b, 0x20, 12);
+         b.number(1).number(2).number(3);
+         b.byte(0xE2).byte(0xCE).number(0x20).number(0x99);
+         attribute(b, 0x20, 64);
+         b.number(50).number(0);
+         b.byte(0xE2).byte(0xCE).number(0x20).number(7).byte(0x90).number(0x300);
+         b.byte(0xF2).number(0x100).byte(0xCE).number(0x20).byte(0x5A).number(0x10).number(0x3F);
+         b.byte(0xF2).number(0x101).byte(0xCE).number(0x20).byte(0xC1).number(1).number(2).number(3);
+         b.be();
+       }},
+      {"values of every shape in a unit",
+       [&](RelBuilder& b) {
+         unitHead(b, "values.c");
+         b.nn(0x20, "plain").byte(0xF1).byte(0xCE).number(0x20).number(0).number(8);
+         b.byte(0xE2).byte(0xCE).number(0x20).number(0x44);
+         b.nn(0x21, "lone").byte(0xF1).byte(0xCE).number(0x21).number(0).number(8);
+         b.byte(0xE2).byte(0xCE).number(0x21).byte(0xD2).number(1);
+         b.nn(0x22, "sum").byte(0xF1).byte(0xCE).number(0x22).number(0).number(8);
+         b.byte(0xE2).byte(0xCE).number(0x22).byte(0xD2).number(1).number(0x10).byte(0xA5).number(4).byte(0xA5);
+         // A number whose bytes hold a record code, as a skipped value's part.
+         b.nn(0x24, "three").byte(0xF1).byte(0xCE).number(0x24).number(0).number(8);
+         b.byte(0xE2).byte(0xCE).number(0x24).byte(0xD2).number(1).number(0x10).number(0xF001);
+         b.byte(0xA5).byte(0xA5);
+         b.nn(0x25, "four").byte(0xF1).byte(0xCE).number(0x25).number(0).number(8);
+         b.byte(0xE2).byte(0xCE).number(0x25).byte(0xD2).number(1).number(0x10).byte(0xA5).number(0xF001);
+         b.byte(0xA5);
+         b.nn(0x23, "entry").byte(0xF1).byte(0xCE).number(0x23).number(0).number(8).asnSection(0x23, 1, 0);
+         b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+         b.bb(4).name("f").number(0).number(0).byte(0xD2).number(1).number(0x20).byte(0xA5);
+         b.be().byte(0xD2).number(1).number(0x40).byte(0xA5);
+         b.bb(6).name("g").number(0).number(0).byte(0xD2).number(1).number(0x50).byte(0xA5);
+         b.be().number(0x1060);
+         b.be().number(0x300);
+         b.be();
+       }},
+      {"a function block without its start",
+       [&](RelBuilder& b) {
+         unitHead(b, "nostart.c");
+         b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+         b.bb(4).name("f").number(0).number(0);
+         b.nn(0x20, "x").byte(0xF1).byte(0xCE).number(0x20).number(0).number(8).asnSection(0x20, 1, 0x20);
+         b.be().byte(0xD2).number(1).number(0x40).byte(0xA5);
+         b.be().number(0x300);
+         b.be();
+       }},
+  };
+  for (const Case& c : cases) {
+    DataModuleSpec spec;
+    spec.name = "prog";
+    spec.sections = {{".text", "CP", std::string(0x300, '\x01')}};
+    spec.publics = {{"entry", 0}};
+    spec.debug = c.debug;
+    write("work/a.rel", dataModule(spec));
+    write("work/s.lcf", "SECTIONS {\n  .text ORG = 0x1000 : { *(.text) }\n}\n");
+    for (const char* option : {"-ga", "-GF"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + option);
+      const std::vector<std::string> args{option, "-zr", "-o", "a.abs", "a.rel", "s.lcf"};
+      const std::string general = linkOnce(args, true);
+      EXPECT_EQ(linkOnce(args, false), general);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "toolchain/bytereader.h"
 
@@ -44,6 +45,11 @@ class CarryInput {
   void open(std::FILE* f, bool stream);
   void close();
   tc::ieee::ByteSource* source();
+  // The whole file where it is mapped.
+  std::optional<std::string_view> mapped() const {
+    if (!memory_) return std::nullopt;
+    return std::string_view(static_cast<const char*>(mapped_), size_);
+  }
   // The next byte read is the one at offset; false when the stream cannot
   // be positioned.
   bool moveTo(std::uint32_t offset);

@@ -79,6 +79,21 @@ struct OutputState {
     if (next == end) handOver();
     *next++ = b;
   }
+  // A number in its shortest form.
+  void number(std::uint32_t v) {
+    if (end - next < 5) handOver();
+    if (v < 0x80) {
+      *next++ = static_cast<std::uint8_t>(v);
+      return;
+    }
+    const unsigned n = v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFF ? 3 : 4;
+    *next++ = static_cast<std::uint8_t>(0x80 + n);
+    for (unsigned i = n; i-- > 0;) *next++ = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+  void bytes(const std::uint8_t* from, std::size_t n);
+  // A name: its length (DE and DF forms from 128 on) and its characters,
+  // at most 0xFFFF of them.
+  void name(std::string_view text);
   // The gathered bytes go to the stream (fatal 23 with the output name
   // when it refuses them).
   void handOver();
