@@ -720,6 +720,39 @@ TEST_F(FileTemp, AWorkFileOfAnEndedMakerTakesItsCompanions) {
   CloseHandle(nextHandle);
 }
 
+// Within one operation over many paths (a PathWalkCache) the sweep takes the
+// folder's names from the walk's listing: a work file whose maker ended
+// before the listing goes with the next one of its prefix; one that ended
+// after it stays until a sweep outside the operation.
+TEST_F(FileTemp, ASweepInsideAWalkTakesTheWalksListing) {
+  const std::string dir = sandbox().tempDir();
+  if (!KeepsMarks(dir))
+    GTEST_SKIP() << "the file system keeps no extended attributes: work files are never swept there";
+  auto exists = [](const std::string& name) { return std::filesystem::exists(zw::ToNative(name)); };
+  auto make = [&](std::string& name) {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    EXPECT_TRUE(zw::CreateWorkFile(dir, "TW", "", &name, &h));
+    return h;
+  };
+  std::string before, after, first, second, outside;
+  CloseHandle(make(before));  // ended before the operation
+  {
+    zw::PathWalkCache walk;
+    HANDLE a = make(after);
+    CloseHandle(a);  // made and ended after its own sweep read the folder for the walk
+    HANDLE f = make(first);
+    EXPECT_FALSE(exists(before));
+    EXPECT_TRUE(exists(after)) << "made after the walk's listing";
+    HANDLE g = make(second);
+    EXPECT_TRUE(exists(after)) << "the second sweep of the folder in the walk reads no new listing";
+    CloseHandle(f);
+    CloseHandle(g);
+  }
+  HANDLE o = make(outside);
+  EXPECT_FALSE(exists(after));
+  CloseHandle(o);
+}
+
 // A work file under a name of its own: written whole, held while its handle
 // is open, and gone with the next one of its extension once its maker ended;
 // a live maker's and a user's file of the extension stay.

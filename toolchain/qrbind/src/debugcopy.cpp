@@ -101,12 +101,12 @@ class CarryCursor {
   void moveTo(std::uint32_t at) { p_ = begin_ + std::min<std::size_t>(at, static_cast<std::size_t>(end_ - begin_)); }
   void setInputName(const char* name) { inputName_ = name; }
 
-  std::uint8_t readByte() {
+  [[gnu::always_inline]] std::uint8_t readByte() {
     if (p_ == end_) fail();
     return *p_++;
   }
   void giveBack(std::uint8_t) { --p_; }
-  std::uint32_t readNumber() {
+  [[gnu::always_inline]] std::uint32_t readNumber() {
     const std::uint8_t first = readByte();
     return first < 0x80 ? first : numberAfter(first);
   }
@@ -348,7 +348,19 @@ class DebugCopy {
   }
 
   // The module's own definition of the last name, as the value source.
-  const PublicSymbol* publicOfLastName() const {
+  // The fast way asks the table only for names one of the module's own
+  // publics may have (by their hashes).
+  const PublicSymbol* publicOfLastName() {
+    if constexpr (kInPlace) {
+      if (!publicHashesMade_) {
+        for (const PublicSymbol* p = m_->publics; p; p = p->next)
+          publicHashes_.push_back(nameHashValue(p->name ? p->name : ""));
+        std::sort(publicHashes_.begin(), publicHashes_.end());
+        publicHashesMade_ = true;
+      }
+      if (!std::binary_search(publicHashes_.begin(), publicHashes_.end(), nameHashValue(lastName_.c_str())))
+        return nullptr;
+    }
     for (const PublicSymbol* d = run_.symbols.definitionsFrom(lastName_.c_str()); d; d = d->nameChain) {
       if (d->module != m_ || !sameName(d->name, lastName_.c_str())) continue;
       const PublicSymbol* p = d->previousDefinition;
@@ -670,6 +682,8 @@ class DebugCopy {
   std::uint8_t currentType_ = 0;
   std::uint32_t lastInputIndex_ = 0xFFFFFFFFu;
   std::string lastName_;
+  std::vector<std::uint32_t> publicHashes_;  // of the module's publics' names, sorted
+  bool publicHashesMade_ = false;
   LocalName* local_ = nullptr;
   std::uint16_t lastAttribute_ = 0;
 };

@@ -19,6 +19,7 @@
 #include "qrbind/writer.h"
 #include "toolchain/programtime.h"
 #include "win/filesys.h"
+#include "win/pathmap.h"
 
 namespace qrbind {
 
@@ -220,6 +221,11 @@ int RunLinker(int argc, const char* const* argv, const char* const* envp, const 
   try {
     takeArguments(run, argc, argv, envp);
     if (!startUp(run)) return 0;
+    // One operation over many paths: the folders of inputs and libraries
+    // are read once for names not there as written (the run tree's
+    // libraries are looked for in the current folder first), and once for
+    // the sweep of the temporaries' and the output's work files.
+    zw::PathWalkCache folders;
     processArguments(run);
     if (std::optional<int> status = checkArguments(run)) return *status;
     if (run.reporter.commandFileFatal) {

@@ -56,14 +56,17 @@ class DebugOutput : public OutputTest {
   }
 
   // A link to a.abs the general ways or the fast ones: its status,
-  // messages and output.
+  // messages, output and map.
   std::string linkOnce(const std::vector<std::string>& args, bool general) {
     std::filesystem::remove(sandbox().native("work/a.abs"));
+    std::filesystem::remove(sandbox().native("work/a.map"));
     SetGeneralWaysForTest(general);
     LinkResult r = link(args);
     SetGeneralWaysForTest(false);
-    return "status " + std::to_string(r.status) + "\n" + r.out + r.err +
-           (exists("work/a.abs") ? showHex(read("work/a.abs")) : "(no output)");
+    std::string seen = "status " + std::to_string(r.status) + "\n" + r.out + r.err +
+                       (exists("work/a.abs") ? showHex(read("work/a.abs")) : "(no output)");
+    if (exists("work/a.map")) seen += read("work/a.map");
+    return seen;
   }
 };
 
@@ -426,6 +429,59 @@ TEST_F(DebugOutput, CopyInPlaceReadsAsTheReader) {
          b.be().number(0x300);
          b.be();
        }},
+      {"records the reader refuses",
+       [&](RelBuilder& b) {
+         // After a type record, an attribute other than 9 of a low index.
+         unitHead(b, "refused.c");
+         b.byte(0xF2).number(0x100).byte(0xCE).number(0x20).byte(0x5A).number(0x10).number(0x3F);
+         attribute(b, 0x20, 1);
+         b.number(5);
+         b.be();
+       }},
+      {"attribute 62 of another name",
+       [&](RelBuilder& b) {
+         b.bb(1).name("one").be();
+         b.bb(3).name("lines");
+         b.nn(0x20, "");
+         attribute(b, 0x21, 62);
+         b.number(0x33).number(2);
+         b.be();
+       }},
+      {"attribute 62 with other values",
+       [&](RelBuilder& b) {
+         b.bb(1).name("one").be();
+         b.bb(3).name("lines");
+         b.nn(0x20, "");
+         attribute(b, 0x20, 62);
+         b.number(0x33).number(3);
+         b.be();
+       }},
+      {"attribute 19 of a type the reader refuses",
+       [&](RelBuilder& b) {
+         unitHead(b, "type.c");
+         b.nn(0x20, "x").byte(0xF1).byte(0xCE).number(0x20).number(1).number(19).number(1).number(1);
+         b.be();
+       }},
+      {"attribute 19 of a name the unit lacks",
+       [&](RelBuilder& b) {
+         unitHead(b, "lacks.c");
+         b.nn(0x20, "x").byte(0xF1).byte(0xCE).number(0x24).number(0).number(19).number(1).number(1);
+         b.be();
+       }},
+      {"attribute 19 dropping its name",
+       [&](RelBuilder& b) {
+         unitHead(b, "drop.c");
+         b.nn(0x20, "x").byte(0xF1).byte(0xCE).number(0x20).number(0).number(19).number(7).number(1).number(2);
+         b.asnSection(0x20, 1, 0);
+         b.be();
+       }},
+      {"an attribute number past 64",
+       [&](RelBuilder& b) {
+         unitHead(b, "past.c");
+         b.nn(0x20, "x");
+         attribute(b, 0x20, 65);
+         b.be();
+       }},
       {"a function block without its start",
        [&](RelBuilder& b) {
          unitHead(b, "nostart.c");
@@ -445,9 +501,11 @@ TEST_F(DebugOutput, CopyInPlaceReadsAsTheReader) {
     spec.debug = c.debug;
     write("work/a.rel", dataModule(spec));
     write("work/s.lcf", "SECTIONS {\n  .text ORG = 0x1000 : { *(.text) }\n}\n");
-    for (const char* option : {"-ga", "-GF"}) {
+    for (const char* option : {"-ga", "-GF", "-lb"}) {
       SCOPED_TRACE(std::string(c.what) + " " + option);
-      const std::vector<std::string> args{option, "-zr", "-o", "a.abs", "a.rel", "s.lcf"};
+      std::vector<std::string> args{option, "-zr", "-o", "a.abs", "a.rel", "s.lcf"};
+      // The block symbols (names kept from the debug part) in a map.
+      if (option == std::string("-lb")) args = {"-ga", "-lb", "-ll", "-zr", "-o", "a.abs", "a.rel", "s.lcf"};
       const std::string general = linkOnce(args, true);
       EXPECT_EQ(linkOnce(args, false), general);
     }

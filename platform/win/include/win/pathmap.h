@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zw {
 
@@ -61,6 +62,12 @@ class PathWalkCache {
  private:
   bool owner_ = false;
 };
+
+// While a PathWalkCache lives on the thread: the names of the native folder
+// as its listing holds them (read now when it holds none), for one sweep of
+// the folder's work files in the operation (a file made there meanwhile is
+// not among them); false without one.
+bool WalkCacheNames(const std::string& nativeDir, std::vector<std::string>& names);
 
 // Lexical case-insensitive compare of ASCII letters, as file names compare.
 bool PathEqualNoCase(std::string_view a, std::string_view b);

@@ -75,20 +75,26 @@ struct OutputState {
 
   // Offset of the next byte written.
   std::uint32_t offset() const { return handed + static_cast<std::uint32_t>(next - block.get()); }
-  void put(std::uint8_t b) {
+  [[gnu::always_inline]] void put(std::uint8_t b) {
     if (next == end) handOver();
     *next++ = b;
   }
   // A number in its shortest form.
-  void number(std::uint32_t v) {
+  [[gnu::always_inline]] void number(std::uint32_t v) {
     if (end - next < 5) handOver();
     if (v < 0x80) {
       *next++ = static_cast<std::uint8_t>(v);
       return;
     }
-    const unsigned n = v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFF ? 3 : 4;
-    *next++ = static_cast<std::uint8_t>(0x80 + n);
-    for (unsigned i = n; i-- > 0;) *next++ = static_cast<std::uint8_t>(v >> (8 * i));
+    const unsigned n = 1u + (v > 0xFF) + (v > 0xFFFF) + (v > 0xFFFFFF);
+    next[0] = static_cast<std::uint8_t>(0x80 + n);
+    // The n low bytes, most significant first (four stored, n kept).
+    const std::uint32_t high = v << (8 * (4 - n));
+    next[1] = static_cast<std::uint8_t>(high >> 24);
+    next[2] = static_cast<std::uint8_t>(high >> 16);
+    next[3] = static_cast<std::uint8_t>(high >> 8);
+    next[4] = static_cast<std::uint8_t>(high);
+    next += 1 + n;
   }
   void bytes(const std::uint8_t* from, std::size_t n);
   // A name: its length (DE and DF forms from 128 on) and its characters,
