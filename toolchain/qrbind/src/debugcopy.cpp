@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "attrlayout.h"
+#include "inplace.h"
 #include "qrbind/layout.h"
 #include "qrbind/modread.h"
 #include "qrbind/relexpr.h"
@@ -142,23 +143,9 @@ class CarryCursor {
   // An expression skipped where it is a number or R, index, offset, + up to
   // the next record's code (false, nothing taken: any other form).
   bool skipPlainValue() {
-    const std::uint8_t* q = p_;
-    auto number = [&] {
-      if (q == end_ || *q > 0x84) return false;
-      const std::size_t n = *q < 0x80 ? 0 : *q - 0x80u;
-      if (static_cast<std::size_t>(end_ - q) <= n) return false;
-      q += n + 1;
-      return true;
-    };
-    if (q != end_ && *q == kTokenR) {
-      ++q;
-      if (!number() || !number() || q == end_ || *q != 0xA5) return false;
-      ++q;
-    } else if (!number()) {
-      return false;
-    }
-    if (q == end_ || *q < 0xE0) return false;
-    p_ = q;
+    InPlaceBytes in{p_, end_};
+    if (!in.plainValue()) return false;
+    p_ = in.p;
     return true;
   }
 
