@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "inplace.h"
 #include "qrbind/layout.h"
 #include "qrbind/modread.h"
 #include "qrbind/relexpr.h"
@@ -430,6 +433,63 @@ class ModuleWriter {
     out_.buffer[out_.buffered++] = b;
   }
 
+  // The in-place way of the carry file mapped into memory (the general way
+  // reads it byte by byte; where nothing can fail both add the same bytes
+  // and flush at the same points).
+  void addBytes(const std::uint8_t* from, std::uint32_t n) {
+    while (n > 0) {
+      if (out_.buffered == kLoadBufferSize) flush();
+      const std::uint32_t take = std::min<std::uint32_t>(n, kLoadBufferSize - out_.buffered);
+      std::memcpy(out_.buffer + out_.buffered, from, take);
+      out_.buffered = static_cast<std::uint16_t>(out_.buffered + take);
+      from += take;
+      n -= take;
+    }
+  }
+  // The n bytes of an LD record, where the window holds them.
+  bool inPlaceBytes(std::uint32_t n) {
+    if (run_.generalWays) return false;
+    const std::uint8_t* end = nullptr;
+    const std::uint8_t* p = r_.inPlace(end);
+    if (!p || static_cast<std::size_t>(end - p) < n) return false;
+    addBytes(p, n);
+    r_.tookInPlace(n);
+    return true;
+  }
+  // An LR record of literal runs alone (no relocated field), whole in the
+  // window: as relocatedLoad takes it.
+  bool literalLoad(OutputSection& o) {
+    if (run_.generalWays) return false;
+    const std::uint8_t* end = nullptr;
+    const std::uint8_t* const start = r_.inPlace(end);
+    if (!start) return false;
+    InPlaceBytes in{start, end};
+    std::uint32_t total = 0;
+    for (;;) {
+      if (in.p == in.end) return false;
+      if (*in.p >= 0xC0) break;
+      std::uint32_t n;
+      if (!in.number(n) || static_cast<std::size_t>(in.end - in.p) < n) return false;
+      in.p += n;
+      total += n;
+    }
+    if (out_.aspPending) writeAsp(o);
+    if (set_.relocatable) flush();
+    for (InPlaceBytes runs{start, in.p}; runs.p != runs.end;) {
+      std::uint32_t n = 0;
+      runs.number(n);
+      addBytes(runs.p, n);
+      runs.p += n;
+    }
+    r_.tookInPlace(static_cast<std::size_t>(in.p - start));
+    advance(total);
+    if (out_.repeatCountdown == 1) {
+      flush();
+      out_.repeatCountdown = 0;
+    }
+    return true;
+  }
+
   void writeAsp(const OutputSection& o) {
     if (out_.aspWritten && out_.currentAddress == out_.lastAspAddress) {
       out_.aspPending = false;
@@ -553,7 +613,8 @@ class ModuleWriter {
           if (out_.aspPending) writeAsp(o);
           const std::uint32_t n = r_.readNumber();
           advance(n);
-          for (std::uint32_t i = 0; i < n; ++i) addByte(r_.readByte());
+          if (!inPlaceBytes(n))
+            for (std::uint32_t i = 0; i < n; ++i) addByte(r_.readByte());
           if (out_.repeatCountdown == 1) {
             flush();
             out_.repeatCountdown = 0;
@@ -569,7 +630,7 @@ class ModuleWriter {
           out_.repeatCountdown = 1;
           break;
         case tc::ieee::kLR:
-          relocatedLoad(o, in);
+          if (!literalLoad(o)) relocatedLoad(o, in);
           break;
         default:
           badObjectFormat(run_, inputFileName(in.module));

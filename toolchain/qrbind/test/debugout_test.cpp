@@ -323,7 +323,21 @@ TEST_F(DebugOutput, CopyInPlaceReadsAsTheReader) {
   struct Case {
     const char* what;
     std::function<void(RelBuilder&)> debug;
+    std::string loadRecords = {};  // the data part's records of .text, when not one LD of its bytes
   };
+  auto bytes = [](std::initializer_list<int> list) {
+    std::string out;
+    for (int b : list) out.push_back(static_cast<char>(b));
+    return out;
+  };
+  // Literal runs alone, literal runs around a relocated field, a long LD
+  // split by the writer's buffer, a repeat of a literal run, a run that
+  // fills the buffer.
+  const std::string loads = bytes({0xE4, 5, 1, 2, 3, 4, 5, 0xE4, 2, 6, 7, 3, 8, 9, 10}) +
+                            bytes({0xE4, 3, 1, 1, 1, 0xBE, 0xD2, 1, 0x10, 0xA5, 4, 0xBF, 2, 2, 2}) +
+                            bytes({0xED, 0x81, 200}) + std::string(200, '\x05') + bytes({0xF7, 3, 0xE4, 2, 9, 9}) +
+                            bytes({0xED, 1, 7}) + bytes({0xED, 123}) + std::string(123, '\x06') +
+                            bytes({0xE4, 5, 1, 2, 3, 4, 5});
   const Case cases[] = {
       {"a unit", unitDebug},
       {"numbers longer than they need",
@@ -482,6 +496,7 @@ TEST_F(DebugOutput, CopyInPlaceReadsAsTheReader) {
          attribute(b, 0x20, 65);
          b.be();
        }},
+      {"load records of each kind", unitDebug, loads},
       {"a function block without its start",
        [&](RelBuilder& b) {
          unitHead(b, "nostart.c");
@@ -496,7 +511,7 @@ TEST_F(DebugOutput, CopyInPlaceReadsAsTheReader) {
   for (const Case& c : cases) {
     DataModuleSpec spec;
     spec.name = "prog";
-    spec.sections = {{".text", "CP", std::string(0x300, '\x01')}};
+    spec.sections = {{".text", "CP", std::string(0x300, '\x01'), 0, c.loadRecords}};
     spec.publics = {{"entry", 0}};
     spec.debug = c.debug;
     write("work/a.rel", dataModule(spec));
