@@ -99,6 +99,9 @@ class CarryCursor {
       : run_(run), begin_(begin), p_(begin), end_(begin + size) {}
 
   std::uint32_t offset() const { return static_cast<std::uint32_t>(p_ - begin_); }
+  // The bytes from the next one on, for a record read in place.
+  InPlaceBytes ahead() const { return InPlaceBytes{p_, end_}; }
+  void tookAhead(const InPlaceBytes& in) { p_ = in.p; }
   void moveTo(std::uint32_t at) { p_ = begin_ + std::min<std::size_t>(at, static_cast<std::size_t>(end_ - begin_)); }
   void setInputName(const char* name) { inputName_ = name; }
 
@@ -225,6 +228,9 @@ class DebugCopy {
           name();
           break;
         case tc::ieee::kAT:
+          if constexpr (kInPlace) {
+            if (attributeInPlace()) break;
+          }
           attribute();
           break;
         case tc::ieee::kAS:
@@ -518,6 +524,45 @@ class DebugCopy {
         out_.put(b);
       }
     }
+  }
+
+  // An ATN record whose values are numbers in their shortest forms (and a
+  // name of a short length) as attribute() writes them: the name index
+  // written anew, the rest copied as bytes; false, nothing taken, for any
+  // other (attribute() then reads it).
+  bool attributeInPlace() {
+    InPlaceBytes in = r_.ahead();
+    std::uint8_t second;
+    std::uint32_t i, n;
+    if (!in.byte(second) || second != tc::ieee::kATN || !in.number(i)) return false;
+    const std::uint8_t* const span = in.p;
+    const std::uint8_t* nAt = nullptr;
+    if (!in.shortestNumber() || !(nAt = in.p, in.shortestNumber())) return false;
+    InPlaceBytes{nAt, in.p}.number(n);
+    const AttributeLayout layout = attributeLayout(n);
+    if (!layout.known || layout.toRecord || layout.dropOptional) return false;
+    for (int k = 0; k < layout.numbers; ++k)
+      if (!in.shortestNumber()) return false;
+    int present = 0;
+    for (; present < layout.optional; ++present) {
+      if (in.p == in.end) return false;
+      if (*in.p > 0x8F) break;
+      if (!in.shortestNumber()) return false;
+    }
+    std::string_view text;
+    if (layout.nameAfterOptional && present == layout.optional && !in.name(text)) return false;
+    lastAttribute_ = static_cast<std::uint16_t>(n);
+    out_.put(tc::ieee::kAT);
+    out_.put(tc::ieee::kATN);
+    if (n == 9 && i != lastInputIndex_)
+      out_.number(i);
+    else if (inUnitBlock())
+      out_.number(localIndex());
+    else
+      out_.number(lastIndex());
+    out_.bytes(span, static_cast<std::size_t>(in.p - span));
+    r_.tookAhead(in);
+    return true;
   }
 
   void attribute() {

@@ -41,6 +41,21 @@ struct InPlaceBytes {
     p += n + 1;
     return true;
   }
+  // A number in the form the writer gives it (the fewest bytes), passed over.
+  [[gnu::always_inline]] bool shortestNumber() {
+    if (p == end) return false;
+    const std::uint8_t first = *p;
+    if (first < 0x80) {
+      ++p;
+      return true;
+    }
+    if (first == 0x80 || first > 0x84) return false;
+    const std::size_t n = first - 0x80u;
+    if (static_cast<std::size_t>(end - p) <= n) return false;
+    if (n == 1 ? p[1] < 0x80 : p[1] == 0) return false;
+    p += n + 1;
+    return true;
+  }
   [[gnu::always_inline]] bool number() {
     std::uint32_t v;
     return number(v);

@@ -857,6 +857,8 @@ void readAllModules(LinkRun& run) {
     run.reader.clearGivenBack();
     std::FILE* fp = openFile(f->path.empty() ? f->name : f->path, "rb");
     if (!fp) run.reporter.fatal(20, f->name.c_str());
+    // Read in the reader's own blocks: the stream keeps no buffer.
+    std::setvbuf(fp, nullptr, _IONBF, 0);
     SourceScope scope(run, fp);
     readModule(run);
   }

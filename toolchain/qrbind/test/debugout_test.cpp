@@ -399,6 +399,12 @@ TEST_F(DebugOutput, CopyInPlaceReadsAsTheReader) {
          b.nn(0x20, "a");
          attribute(b, 0x20, 1);
          b.number(5);
+         // Values in longer forms than they need, a required and an optional one.
+         attribute(b, 0x20, 1);
+         b.byte(0x81).byte(5);
+         attribute(b, 0x20, 7);
+         b.number(1).number(2).byte(0x85);
+         for (int k = 0; k < 5; ++k) b.byte(k == 4 ? 3 : 0);
          attribute(b, 0x20, 7);
          b.number(1).number(2).number(3).number(4);
          b.byte(0xE2).byte(0xCE).number(0x20).byte(0xD2).number(1).number(0x10).byte(0xA5);

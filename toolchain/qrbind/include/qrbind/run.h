@@ -101,6 +101,7 @@ class LinkRun {
 
   // Streams the close-all step closes.
   std::FILE* readingStream = nullptr;  // the input being read
+  char headBuffer[512] = {};           // the stream buffer of an input opened for its head
   std::FILE* mapFile = nullptr;
   std::FILE* outputFile = nullptr;
   std::unique_ptr<StreamBuffer> outputBuffer;  // outlives outputFile
