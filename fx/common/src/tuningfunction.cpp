@@ -81,7 +81,9 @@ void CTuningFunctionBase::CheckAfterChange(bool all) {
 }
 
 void CTuningFunctionBase::NotifyTriggerEvents(const VARIANT& numbers) {
-  if (partners_.LoadPending() != 0 || data_.state == 2) return;
+  // Only points can depend on the trigger: without any, an event change is
+  // nobody's concern (the windows show this code as a point's error).
+  if (partners_.LoadPending() != 0 || data_.state == 2 || data_.points.empty()) return;
   for (ULONG n : EventNumbersOf(numbers))
     if (IsTuningTriggerEvent(partners_, defaultTrigger_, n)) {
       NotifyTuningChange(partners_, 269, nullptr);

@@ -236,6 +236,12 @@ TEST_F(FxCalibTest, EventChangesCollidingWithTheTrigger) {
   VariantInit(&events);
   events.vt = VT_UI4;
   events.ulVal = 7;
+  // Without a point nothing depends on the trigger: no notice.
+  object->OnDebugEvent(0x2030, empty, events);
+  EXPECT_TRUE(Notices().empty());
+  SHORT error = 0;
+  ASSERT_EQ(object->AddTuningInfo(Token(NewPoint("e", 1, "3")), &error), S_OK);
+  host->ClearNotifications();
   object->OnDebugEvent(0x2030, empty, events);
   EXPECT_EQ(Notices(), std::vector<long>{269});
   events.ulVal = 8;

@@ -1151,6 +1151,11 @@ void Handle(DisplayState& s, XEvent& e) {
     case FocusIn:
       OnFocusIn(s, e.xfocus);
       break;
+    case FocusOut:
+      // A manager's key grab (its Alt+F4, Alt+Tab) took a key: the Alt let go after it opens no menu.
+      if (e.xfocus.mode == NotifyGrab)
+        if (Shown* w = ShownOf(s, e.xfocus.window)) PostMessageA(w->hwnd, WM_CANCELMODE, 0, 0);
+      break;
     case ClientMessage:
       if (static_cast<Atom>(e.xclient.data.l[0]) == s.wmDelete) {
         // A disabled window (the owner of a modal dialog) is not closed, as its close button would not be.

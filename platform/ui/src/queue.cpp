@@ -1045,8 +1045,10 @@ bool IsKeyMessage(UINT m) { return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_S
 // A key message taken from the queue: the keys up to it change the key state.
 void TakeKeyInput(Queue& q, const MSG& m) {
   if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) q.lastKeyDown = static_cast<int>(m.wParam);
+  // A click, or a key another program took meanwhile (a window manager's grab, told as a cancel), comes
+  // between a key and its release.
   if (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN ||
-      m.message == WM_NCLBUTTONDOWN)
+      m.message == WM_NCLBUTTONDOWN || m.message == WM_CANCELMODE)
     q.lastKeyDown = 0;
   const std::uint64_t seq = IsKeyMessage(m.message) ? InputSeq(m.lParam) : 0;
   if (!seq) return;

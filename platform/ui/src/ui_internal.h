@@ -219,9 +219,9 @@ class Queue : public zw::Waitable {
   HWND capture;
   Caret caret;
   DWORD messageTime = 0;
-  POINT messagePos{0, 0};                         // the cursor when the last message read was posted
-  int lastKeyDown = 0;                            // the last key pressed, as taken from the queue (0 after a click)
-  std::uint64_t lastRead = 0;                     // real milliseconds of the last queue read (hang detection)
+  POINT messagePos{0, 0};      // the cursor when the last message read was posted
+  int lastKeyDown = 0;         // the last key pressed, as taken from the queue (0 after a click or a cancel)
+  std::uint64_t lastRead = 0;  // real milliseconds of the last queue read (hang detection)
   std::vector<std::shared_ptr<SentItem>> inSend;  // messages being handled, innermost last
 };
 

@@ -532,7 +532,12 @@ void Declarations::declare(const char* name, std::uint16_t hash, const Dec* ops,
     Type* w = TypeTable::strip(t);
     if (w && w->kind == kKindPlaceholder) w = w->target;
     if (IsStructOrUnion(w)) {
-      if (w->incomplete) f_.reporter.report(252, name, w->name ? w->name : "(no tag)");
+      // A file-scope definition without initializer is tentative: the type
+      // may be completed before the end of the file.
+      if (w->incomplete && !inBlock && !initialized && !f_.settings.builtinLibrary)
+        tentative_.push_back({f_.arenas.saveString(2, name), w});
+      else if (w->incomplete)
+        f_.reporter.report(252, name, w->name ? w->name : "(no tag)");
     } else if (w && w->kind == kKindBasic && w->index == kVoid) {
       f_.reporter.report(236, name);
     } else {
@@ -850,6 +855,9 @@ void Declarations::closeBlock() {
 }
 
 void Declarations::closeFileScope() {
+  for (const Tentative& d : tentative_)
+    if (d.type->incomplete) f_.reporter.report(252, d.name, d.type->name ? d.type->name : "(no tag)");
+  tentative_.clear();
   bool anyDefined = sawDefinition, anySymbol = sawDefinition;
   for (int i = 0; i < 32; ++i) {
     Scope& s = scopes_[i];
@@ -1012,10 +1020,11 @@ Type* Declarations::closeStruct() {
     MemberSlot& m = b.members[i];
     Type* mt = m.type;
     std::uint32_t offset = m.offset;
-    if (m.width >= 0) {
-      unsigned u = m.size;
-      if (!m.name.empty() && static_cast<unsigned>(m.width) != u * 8)
-        mt = types.bitFieldType(m.type, static_cast<int>(m.position), m.width);
+    // A named field as wide as its unit keeps its plain type, and with it
+    // an offset in bytes like any member of that type.
+    bool whole = !m.name.empty() && static_cast<unsigned>(m.width) == m.size * 8;
+    if (m.width >= 0 && !whole) {
+      if (!m.name.empty()) mt = types.bitFieldType(m.type, static_cast<int>(m.position), m.width);
       unsigned p = m.position, w = static_cast<unsigned>(m.width);
       std::uint32_t bits = m.offset * 8;
       unsigned e;
@@ -1026,6 +1035,7 @@ Type* Declarations::closeStruct() {
         bits += static_cast<unsigned>(-static_cast<int>(p + w)) & 7u;
         e = p + w - 1;
       }
+      unsigned u = m.size;
       if (u == 2 && e < 8) bits += 8;
       if (u == 4) bits += e < 8 ? 24 : e < 16 ? 16 : e < 24 ? 8 : 0;
       offset = bits;
@@ -1043,6 +1053,7 @@ Type* Declarations::closeStruct() {
     Member* rec = f_.arenas.make<Member>(t->local ? 3 : 2);
     rec->type = mt;
     rec->offset = offset;
+    rec->byteOffset = m.offset;
     rec->hash = m.hash;
     rec->name = f_.arenas.saveString(t->local ? 3 : 2, m.name);
     *at = rec;

@@ -265,6 +265,13 @@ class Declarations {
     bool inFunction;
   };
   std::vector<MergedLiteral> mergedLiterals_;
+  // Tentative file-scope definitions of a struct or union still
+  // incomplete when they were read.
+  struct Tentative {
+    const char* name;
+    const Type* type;
+  };
+  std::vector<Tentative> tentative_;
 
   Front& f_;
   DecSpecs& dec_;

@@ -50,6 +50,9 @@ class ExprCode {
   Node* assignOp(Node* l, Node* r, int op);
   Node* incDec(Node* e, int op, bool postfix);
   Node* addr(Node* e);
+  // The address of an object; registerObject: a register struct's, which
+  // stays in memory.
+  Node* objectAddress(Node* e, bool registerObject);
   Node* indir(Node* e);
   Node* index(Node* a, Node* i);
   Node* member(Node* e, const NameRecord* name, bool arrow);

@@ -814,7 +814,9 @@ Node* ExprCode::incDec(Node* e, int op, bool postfix) {
   return n;
 }
 
-Node* ExprCode::addr(Node* e) {
+Node* ExprCode::addr(Node* e) { return objectAddress(e, false); }
+
+Node* ExprCode::objectAddress(Node* e, bool registerObject) {
   if (!e) return nullptr;
   if (OpOf(e) == kOpAddr && e->code != kNodeReOp) {
     const Leaf* inner = e->left;
@@ -835,7 +837,7 @@ Node* ExprCode::addr(Node* e) {
       return nullptr;
     }
     if (kind == kLeafRegister ||
-        ((kind == kLeafAuto || kind == kLeafParam) && l->symbol && (l->symbol->flags & kSymDefined)))
+        (!registerObject && (kind == kLeafAuto || kind == kLeafParam) && l->symbol && (l->symbol->flags & kSymDefined)))
       f_.reporter.report(277);
   } else if (OpOf(e) != kOpMem && OpOf(e) != kOpLdst) {
     f_.reporter.report(277);
@@ -1009,9 +1011,10 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     // reached through that object's address.
     base = unary(e, kOpAddr,
                  decls->types.makePtrType(table(e->reop->type), PointerKindForSize(0, f_.settings.memoryModel)));
-  } else if (e->code != kNodeReOp && (e->code & kNodeCall) && decls && e->reop) {
-    // A small struct a call returns comes back as a value: it is stored in
-    // an object of its own, whose members are reached through its address.
+  } else if (e->code != kNodeReOp && OpOf(e) != kOpMem && OpOf(e) != kOpLdst && decls && e->reop) {
+    // A struct value that is no object (a small struct a call returns, the
+    // value of a condition, an assignment or a comma) is stored in an
+    // object of its own, whose members are reached through its address.
     Type* st = table(e->reop->type);
     Leaf* object = f_.arenas.make<Leaf>(7);
     object->kind = kLeafTemporary;
@@ -1022,7 +1025,8 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     Node* held = newNode(Operator(kOpHidden).code, store->reop, object, st);
     base = unary(held, kOpAddr, decls->types.makePtrType(st, PointerKindForSize(0, f_.settings.memoryModel)));
   } else {
-    base = addr(e);
+    // A register struct is kept in memory: its members have addresses.
+    base = objectAddress(e, true);
   }
   if (!base || !decls) return nullptr;
   // An object declared before its struct's body is reached as the struct.
@@ -1050,10 +1054,8 @@ Node* ExprCode::member(Node* e, const NameRecord* name, bool arrow) {
     mt = decls->types.makeQualType(mt, kKindVolatile);
   Leaf* off = f_.arenas.make<Leaf>(7);
   const Type* ot = offsetType(TypeOfNode(base));
-  // A bit field's offset counts bits; the access addresses its unit.
-  std::uint32_t unitBits = m->type ? m->type->size * 8 : 0;
-  std::uint32_t offset =
-      m->type && m->type->kind == kKindBitField && unitBits ? m->offset / unitBits * m->type->size : m->offset;
+  // A bit field's access addresses its unit.
+  std::uint32_t offset = m->byteOffset;
   off->kind = ot->size == 4 ? kLeafULongConst : kLeafUIntConst;
   off->type = ot;
   off->typeCode = ot->code;

@@ -258,8 +258,7 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
     if (!mt) continue;
     if (m->type->kind == kKindBitField) {
       const Type* bf = m->type;
-      std::uint32_t unitBits = bf->size * 8;
-      std::uint32_t unitStart = unitBits ? m->offset / unitBits * bf->size : 0;
+      std::uint32_t unitStart = m->byteOffset;
       if (!unit_) {
         if (unitStart > pos) pad(unitStart - pos);
         unit_ = bf;
@@ -277,8 +276,9 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
           accumulator_ |= (v << (32 - bf->width)) >> bf->position;
         }
       }
-      const Member* next = named(m->next);
-      bool sameUnit = next && next->type->kind == kKindBitField && next->offset / unitBits * bf->size == unitStart;
+      // A union's first named member takes the only initializer.
+      const Member* next = t->kind == kKindUnion ? nullptr : named(m->next);
+      bool sameUnit = next && next->type->kind == kKindBitField && next->byteOffset == unitStart;
       if (!sameUnit) {
         std::uint32_t size = bf->size;
         std::uint32_t word = size == 1 ? accumulator_ >> 24 : size == 2 ? accumulator_ >> 16 : accumulator_;
@@ -289,11 +289,12 @@ void Initializer::fillStruct(const Type* t, Cursor& c, bool own) {
         accumulator_ = 0;
         pos = unitStart + size;
       }
+      if (t->kind == kKindUnion) break;
       continue;
     }
-    if (m->offset > pos) pad(m->offset - pos);
+    if (m->byteOffset > pos) pad(m->byteOffset - pos);
     fill(m->type, c, false);
-    pos = m->offset + mt->size;
+    pos = m->byteOffset + mt->size;
     if (t->kind == kKindUnion) break;
   }
   if (t->size > pos) pad(t->size - pos);

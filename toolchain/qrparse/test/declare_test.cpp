@@ -183,6 +183,12 @@ TEST_F(QrparseDeclare, Messages) {
       {"struct R { int a; };\nstruct R { int b; } v;\n",
        "C:\\a.c 2: QRPARSE-Error-263: Redeclaration of struct/union/enum tag 'R'"},
       {"struct U u;\n", "C:\\a.c 1: QRPARSE-Error-252: Undefined struct/union 'u' of 'U'"},
+      // A tentative definition is decided at the end of the file.
+      {"struct U u;\nint k;\n", "C:\\a.c 2: QRPARSE-Error-252: Undefined struct/union 'u' of 'U'"},
+      {"struct U u;\nstruct U { int a; };\nstruct U u = {1};\n", ""},
+      {"static struct U u;\nstruct U { int a; };\n", ""},
+      {"void f(void) { struct U u; }\nstruct U { int a; };\n",
+       "C:\\a.c 1: QRPARSE-Error-252: Undefined struct/union 'u' of 'U'"},
       {"void v;\n", "C:\\a.c 1: QRPARSE-Error-236: Illegal void type 'v'"},
       {"const const int c = 1;\n", "C:\\a.c 1: QRPARSE-Warning-530: Duplicate type qualifier"},
       {"enum { A, A } e;\n", "C:\\a.c 1: QRPARSE-Error-262: Redeclaration of 'A'"},

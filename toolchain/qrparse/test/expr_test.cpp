@@ -473,6 +473,10 @@ TEST_F(QrparseBody, ConstantFolding) {
   EXPECT_EQ(last_.err, "");
   compile(std::string(names) + "void f(void) { y = x / 0; }\n");
   EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-390: Division/remainder by zero\n");
+  compile(std::string(names) + "void f(void) { y = (0 && x / 0) + (1 || x % 0) + (0 ? 1 / 0 : x); }\n");
+  EXPECT_EQ(last_.err, "");
+  compile(std::string(names) + "void f(void) { y = x && 1 / 0; }\n");
+  EXPECT_EQ(last_.err, "C:\\a.c 2: QRPARSE-Error-390: Division/remainder by zero\n");
   compile("double d;\nvoid f(void) { d = 1e308 * 10.0; }\n", {"-w2"});
   EXPECT_TRUE(Contains(last_.err, "QRPARSE-Warning-510: Floating-point overflow")) << last_.err;
 }

@@ -38,6 +38,13 @@ TEST_F(QrparseInit, StaticDataLines) {
       {"static char c[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};", "c", {"\t,c1,2,3,4,5,6,7,8", "\t,c9"}},
       // Two 3-bit fields of one 2-byte unit: 1 and 2 from the top.
       {"struct b { int x : 3; int y : 3; } s = {1, 2};", "s", {"\t,s10240"}},
+      // A word unit after a char begins at the char's next byte; a field as
+      // wide as its unit, in a later unit, is a plain item.
+      {"struct b { char c; int f : 15; unsigned w : 16; } s = {-1, 100, 7};", "s", {"\t,c-1", "\t,s200,7", "\t,r1"}},
+      // A union of bit fields takes one initializer, for its first field.
+      {"union u { unsigned a : 3; unsigned b : 5; };\nstruct o { union u u; int x; } s = {5, 9};",
+       "s",
+       {"\t,s-24576,9"}},
       {"long l = 70000L;", "l", {"\t,l70000"}},
       {"int g; int *p = &g;", "p", {"\t,l_g"}},
       {"int w[4]; int *p = &w[2];", "p", {"\t,l4+_w"}},
