@@ -63,6 +63,24 @@ class PathWalkCache {
   bool owner_ = false;
 };
 
+// While one lives on a thread, the thread's looks at a file's attributes go
+// through an open handle of its folder (a few folders kept, the last used
+// first): the kernel then walks the name's last component alone, not its
+// whole path.  For one walk over many names whose folders nothing renames,
+// removes or replaces meanwhile; Forget drops the handles when something
+// else may have run.  Nested ones share the outermost's handles.
+class FolderHandleCache {
+ public:
+  FolderHandleCache();
+  ~FolderHandleCache();
+  FolderHandleCache(const FolderHandleCache&) = delete;
+  FolderHandleCache& operator=(const FolderHandleCache&) = delete;
+  static void Forget();
+
+ private:
+  bool owner_ = false;
+};
+
 // While a PathWalkCache lives on the thread: the names of the native folder
 // as its listing holds them (read now when it holds none), for one sweep of
 // the folder's work files in the operation (a file made there meanwhile is
