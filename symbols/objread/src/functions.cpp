@@ -652,12 +652,16 @@ void OIFun::Finish(int) {
 
 OISym::OISym(const char* name, int kind, int typeIndex, std::int32_t location, const char* valueText,
              const char* secondName)
-    : m_name(name), m_kind(kind), m_typeIndex(typeIndex), m_location(location), m_valueText(valueText) {
+    : m_name(name), m_kind(kind), m_typeIndex(typeIndex), m_location(location) {
+  if (kind == 16) {
+    m_extra.Set(valueText);
+    return;
+  }
   // The second name is most often the name: one text for both.
   if (secondName && (secondName == name || std::strcmp(secondName, name ? name : "") == 0) && name)
-    m_secondName.Share(m_name);
+    m_extra.Share(m_name);
   else
-    m_secondName.Set(secondName);
+    m_extra.Set(secondName);
 }
 
 OISym::~OISym() { delete m_registers; }
@@ -715,7 +719,7 @@ int OISym::GetRegisterIndexes(CDWordArray& indexes) {
   return indexes.GetSize() > 0;
 }
 
-LPCSTR OISym::GetValueText() { return m_kind == 16 ? m_valueText.Get() : nullptr; }
+LPCSTR OISym::GetValueText() { return ValueText(); }
 
 int OISym::GetConstantValue() { return m_kind == 17 ? m_location : 0; }
 

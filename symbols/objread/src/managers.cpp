@@ -150,9 +150,9 @@ void OIMSym::IndexPending() {
   // Each symbol goes into both name indexes, in the order the symbols came.
   auto place = [this](OISym* symbol) {
     if (!symbol) return;
-    if (!symbol->m_secondName.Empty()) {
+    if (const char* second = symbol->SecondName(); second && *second) {
       if (!m_second) m_second = new OMgrH<OISym>;
-      m_second->Insert(symbol, symbol->m_secondName.Get());
+      m_second->Insert(symbol, second);
     }
     const char* name = symbol->Name();
     if (name && *name) Place(symbol, name, symbol->NameHash());
@@ -192,7 +192,7 @@ OISym* OIMSym::FindConstant(const char* name, int value) {
 
 OISym* OIMSym::FindNamedValue(const char* name, const char* text) {
   for (OISym* s = Find(name); s; s = FindNext(name))
-    if (s->m_kind == 16 && SameText(s->m_valueText.Get(), text)) return s;
+    if (s->m_kind == 16 && SameText(s->ValueText(), text)) return s;
   return nullptr;
 }
 

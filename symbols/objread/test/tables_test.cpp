@@ -257,7 +257,7 @@ TEST_F(ObjReadTables, SecondNamesFoundLateAsIndexedAtOnce) {
     auto* s = new OISym(name.c_str(), 3, 0, static_cast<std::int32_t>(random() % 5000), nullptr,
                         form == 2 ? nullptr : second.c_str());
     late.Add(s);
-    if (!second.empty()) seconds.Insert(s, s->m_secondName.Get());
+    if (!second.empty()) seconds.Insert(s, s->SecondName());
     names.Insert(s, s->Name());
     given.emplace_back(s, second);
     if (random() % 60 == 0) ask(random() % 2 ? nameOf("s") : nameOf("_s"));
@@ -267,8 +267,7 @@ TEST_F(ObjReadTables, SecondNamesFoundLateAsIndexedAtOnce) {
     ask("s" + std::to_string(k));
     ask("_s" + std::to_string(k));
   }
-  for (const auto& [s, second] : given)
-    EXPECT_STREQ(second.c_str(), s->m_secondName.Get() ? s->m_secondName.Get() : "");
+  for (const auto& [s, second] : given) EXPECT_STREQ(second.c_str(), s->SecondName() ? s->SecondName() : "");
 }
 
 // A function table asked by name while functions come (names and link

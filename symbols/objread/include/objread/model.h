@@ -673,11 +673,18 @@ class OISym : public OSym, public MemoryAllocator<OISym> {
   static constexpr std::uint32_t kNoNameHash = 0xFFFFFFFFu;  // above every hash
   std::uint32_t m_nameHash = kNoNameHash;
   OIMReg* m_registers = nullptr;
-  PoolText m_valueText;
   OIFun* m_function = nullptr;
   OIMod* m_module = nullptr;
-  PoolText m_secondName;
+  // A named value's text (kind 16), or the second name of any other kind:
+  // no symbol has both.
+  const char* ValueText() const { return m_kind == 16 ? m_extra.Get() : nullptr; }
+  const char* SecondName() const { return m_kind == 16 ? nullptr : m_extra.Get(); }
+
+ private:
+  PoolText m_extra;
 };
+
+static_assert(sizeof(OISym) <= 64, "the record every variable makes");
 
 class OIReg : public OReg, public MemoryAllocator<OIReg> {
  public:
