@@ -50,6 +50,17 @@ RECT MaximizedRect(const Wnd& w) {
 
 namespace {
 
+// A window shown again paints what lies in it: the visible children that
+// changed while it was hidden asked for no paint then.
+void NeedsPaintBelow(Wnd& w) {
+  for (HWND h : w.children) {
+    auto child = GetWnd(h);
+    if (!child || !(child->style & WS_VISIBLE)) continue;
+    SetNeedsPaint(*child, true, true);
+    NeedsPaintBelow(*child);
+  }
+}
+
 void Reorder(Wnd& w, HWND after) {
   auto p = GetWnd(w.parent);
   if (!p) return;
@@ -145,6 +156,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if ((wp.flags & SWP_SHOWWINDOW) && !(w->style & WS_VISIBLE)) {
       w->style |= WS_VISIBLE;
       SetNeedsPaint(*w, true, true);
+      NeedsPaintBelow(*w);
       changed = show = true;
     }
     if ((wp.flags & SWP_HIDEWINDOW) && (w->style & WS_VISIBLE)) {
