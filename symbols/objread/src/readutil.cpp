@@ -167,6 +167,28 @@ void PoolFree(void* block, std::size_t size) {
   std::free(node);
 }
 
+void* PoolShrink(void* block, std::size_t size, std::size_t newSize) {
+  if (!block || newSize >= size) return block;
+  if (newSize <= kLargest) {
+    void* small = PoolAlloc(newSize);
+    if (!small) return block;
+    std::memcpy(small, block, newSize);
+    PoolFree(block, size);
+    return small;
+  }
+  LargeNode* node = static_cast<LargeNode*>(block) - 1;
+  auto* moved = static_cast<LargeNode*>(std::realloc(node, sizeof(LargeNode) + newSize));
+  if (!moved) return block;  // the block stays as it was, larger
+  if (moved != node) {
+    if (moved->prev)
+      moved->prev->next = moved;
+    else
+      ThePool().large = moved;
+    if (moved->next) moved->next->prev = moved;
+  }
+  return moved + 1;
+}
+
 void PoolBeginRelease() { ThePool().releasing = true; }
 
 bool PoolReleasing() { return ThePool().releasing; }
