@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ constexpr std::size_t kStep = 8;
 constexpr std::size_t kLargest = 192;         // a function record is among the small blocks
 constexpr std::size_t kChunkBytes = 2 << 20;  // one large page
 constexpr std::size_t kClasses = kLargest / kStep;
+// The least cut a large block takes in place.
+constexpr std::size_t kInPlaceCut = 4096;
 
 // A large block is preceded by its links, so that freeing one takes
 // constant time however many are held.
@@ -169,12 +172,17 @@ void PoolFree(void* block, std::size_t size) {
 
 void* PoolShrink(void* block, std::size_t size, std::size_t newSize) {
   if (!block || newSize >= size) return block;
-  if (newSize <= kLargest) {
-    void* small = PoolAlloc(newSize);
-    if (!small) return block;
-    std::memcpy(small, block, newSize);
+  if (newSize <= kLargest || size - newSize < kInPlaceCut) {
+    // A small block, or a small cut: a block of its own, as the heap keeps
+    // small tails in lists of their sizes that outlive the pool.
+    void* fitted = PoolAlloc(newSize);
+    if (!fitted) {
+      if (newSize > kLargest) return block;  // large either way: it stays as it was
+      throw std::bad_alloc();
+    }
+    std::memcpy(fitted, block, newSize);
     PoolFree(block, size);
-    return small;
+    return fitted;
   }
   LargeNode* node = static_cast<LargeNode*>(block) - 1;
   auto* moved = static_cast<LargeNode*>(std::realloc(node, sizeof(LargeNode) + newSize));

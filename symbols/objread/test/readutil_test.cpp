@@ -91,7 +91,8 @@ TEST(ObjReadUtil, PoolShrinkKeepsTheFirstBytes) {
   struct Case {
     std::size_t size, newSize;
   };
-  for (const Case c : {Case{4096, 1000}, Case{1000, 193}, Case{1000, 192}, Case{400, 8}, Case{192, 64}, Case{64, 64}}) {
+  for (const Case c : {Case{4096, 1000}, Case{9000, 1000}, Case{1000, 193}, Case{1000, 192}, Case{400, 8},
+                       Case{192, 64}, Case{64, 64}}) {
     void* before = PoolAlloc(300);
     auto* block = static_cast<unsigned char*>(PoolAlloc(c.size));
     void* after = PoolAlloc(300);
