@@ -11,10 +11,14 @@
 #   instruction-group sources of toolchain/qrtrans/testdata repeated under
 #   fresh labels), and GNU as on an x86-64 source of the same byte size
 #   (as -o /dev/null): the ratios of each pair's time per line and per byte.
-# - and the peak memory of qrtrans on the compiler's output for the
-#   largest unit of bench/gen_c89_unit.sh the compiler takes (BIG
-#   functions, about 240,000 lines) against GNU as's on gcc -O1 -S's output
-#   for it (GNU time's maximum resident size, 3 paired runs).
+# - and the peak memory of qrtrans on the compiler's output for two units
+#   of bench/gen_c89_unit.sh of BIG functions each (the compiler's limit of
+#   internal labels, 50,000 a unit, stops one unit above about 2,000
+#   functions), about 476,000 lines: each unit compiled on its own
+#   (qrdrive -S and gcc -O1 -S), the second's names prefixed and its
+#   internal labels renamed, the two outputs assembled as one source;
+#   against GNU as's on gcc's output for them put together the same way
+#   (GNU time's maximum resident size, 3 paired runs).
 # Prints qrtrans's lines/s and MB/s and each ratio's median (min, max) in
 # the form of bench/paired.h.  The times are the programs' CPU time (user
 # and system, through GNU time) when it is installed, so that a busy
@@ -145,9 +149,18 @@ summary pairs.txt "$VORN_LINES" "$X86_LINES" "$VORN_BYTES" "qrtrans" "as" "qrtra
 
 # The peak: kilobytes of the largest resident size of each program's run.
 if [ -x /usr/bin/time ]; then
-  "$SRC/bench/gen_c89_unit.sh" "$BIG" 1 > big.c
-  env TMP="$DIR/tmp" QRHOME= QRHOMEVorn= "$QRDRIVE" -S -o big.asm big.c > qrdrive.log 2>&1 || { echo "qrdrive -S failed on the large unit:" >&2; tail -5 qrdrive.log >&2; exit 1; }
-  gcc -std=c89 -O1 -S -o big.s big.c
+  "$SRC/bench/gen_c89_unit.sh" "$BIG" 1 > big0.c
+  "$SRC/bench/gen_c89_unit.sh" "$BIG" 2 b_ > big1.c
+  for u in big0 big1; do
+    env TMP="$DIR/tmp" QRHOME= QRHOMEVorn= "$QRDRIVE" -S -o $u.asm $u.c > qrdrive.log 2>&1 || { echo "qrdrive -S failed on a large unit:" >&2; tail -5 qrdrive.log >&2; exit 1; }
+    gcc -std=c89 -O1 -S -o $u.s $u.c
+  done
+  # One module: the first unit without its END, the second's code after
+  # its MODULE line with its labels L<n> renamed; gcc's .L labels likewise.
+  { sed '$d' big0.asm; sed '1,/^[[:space:]]*module /d' big1.asm | sed -E 's/\bL([0-9]+)\b/L\1b/g'; } > big.asm
+  { cat big0.s; sed -E 's/\.L([A-Za-z]*[0-9]+)\b/.L\1b/g' big1.s; } > big.s
+  "$QRTRANS" -o "$DIR/big.rel" big.asm > qrtrans.log 2>&1 || { echo "qrtrans refused the two units' output:" >&2; tail -5 qrtrans.log >&2; exit 1; }
+  as -o /dev/null big.s || { echo "as refused gcc's output of the two units" >&2; exit 1; }
   BIG_LINES=$(wc -l < big.asm)
   : > peaks.txt
   n=0

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -41,6 +43,12 @@ class MemorySource : public ByteSource {
   }
   int get() override { return next_ != end_ ? *next_++ : -1; }
   std::size_t position() const { return static_cast<std::size_t>(next_ - begin_); }
+  // The next byte is the one at position (past the end: the source has
+  // ended); the reader is told with ByteReader::sourceMoved.
+  void moveTo(std::size_t position) {
+    const std::size_t size = static_cast<std::size_t>(end_ - begin_);
+    next_ = begin_ + (position < size ? position : size);
+  }
 
  private:
   const std::uint8_t* begin_;
@@ -71,7 +79,7 @@ class StdioBlockSource : public ByteSource {
 
  private:
   std::FILE* f_;
-  std::string block_;
+  std::unique_ptr<char[]> block_;  // left unset until read into
 };
 
 // Where copied bytes go.
@@ -170,7 +178,7 @@ class ByteReader {
     if (copyRefused_) raise(ReadFailure::CopyFailed);
   }
 
-  std::uint8_t readByte() {
+  [[gnu::always_inline]] std::uint8_t readByte() {
     // A held byte first; else in place from the source's window unless
     // copied one by one.
     if (held_ != 0) {
@@ -184,6 +192,35 @@ class ByteReader {
     }
     return readByteSlow();
   }
+  // The bytes readByte takes next in place, in order, while nothing is
+  // given back and nothing is copied byte by byte: [first, last), or none.
+  // A caller that reads them itself hands them over with tookInPlace.
+  const std::uint8_t* inPlace(const std::uint8_t*& last) const {
+    const ByteSource* s = source_;
+    if (held_ != 0 || (copying_ && !runs_) || !s) {
+      last = nullptr;
+      return nullptr;
+    }
+    last = s->end_;
+    return s->next_;
+  }
+  // The first n bytes of inPlace taken, as n readByte calls take them.
+  void tookInPlace(std::size_t n) {
+    source_->next_ += n;
+    offset_ += static_cast<std::uint32_t>(n);
+  }
+  // n bytes into out (passed over where out is null), as n readByte calls
+  // would take them: in place from the window where they can.
+  void readBytes(std::uint8_t* out, std::size_t n) {
+    ByteSource* s = source_;
+    if (held_ == 0 && (runs_ || !copying_) && s && static_cast<std::size_t>(s->end_ - s->next_) >= n) {
+      if (out && n) std::memcpy(out, s->next_, n);
+      s->next_ += n;
+      offset_ += static_cast<std::uint32_t>(n);
+      return;
+    }
+    readBytesSlow(out, n);
+  }
   void giveBack(std::uint8_t b) {
     if (held_ >= kGiveBackMax) raise(ReadFailure::GiveBackOverflow);
     held_bytes_[held_++] = b;
@@ -191,7 +228,7 @@ class ByteReader {
   }
   // A number of at most 32 bits kept (longer ones keep their low 32 bits;
   // with the reader forms longer ones fail).
-  std::uint32_t readNumber() {
+  [[gnu::always_inline]] std::uint32_t readNumber() {
     const std::uint8_t first = readByte();
     return first < 0x80 ? first : readNumberAfter(first);
   }
@@ -216,6 +253,7 @@ class ByteReader {
  private:
   [[noreturn]] void raise(ReadFailure failure);
   std::uint8_t readByteSlow();
+  void readBytesSlow(std::uint8_t* out, std::size_t n);
   void flushQuietly() {
     if (copying_ && runs_ && source_ && copyFrom_ != source_->next_) flushRun();
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "forge/forge.h"
+#include "win/pathmap.h"
 #include "win/base.h"
 #include "win/filesys.h"
 #include "win/text.h"
@@ -183,6 +184,7 @@ FileTime TimeOf(Run& run, const std::string& name);
 // every status call after it.
 inline void ForgetTimes(Run& run) {
   if (!run.times.empty()) std::unordered_map<std::string, FileTime>().swap(run.times);
+  zw::FolderHandleCache::Forget();  // and the folders looked in: one may have been replaced
 }
 // Outside -n each file's time is asked once until something runs (off:
 // asked afresh for each comparison, for tests).

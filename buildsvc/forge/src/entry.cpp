@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine.h"
+#include "win/pathmap.h"
 #include "win/clock.h"
 #include "win/debugout.h"
 #include "win/error.h"
@@ -140,6 +141,9 @@ void closeCaptures(Run& run) {
 
 bool createCaptures(Run& run) {
   static const char* const names[3] = {"stdA.txt", "stdB.txt", "stdC.txt"};
+  // The run's new folder is read once for names without case: none of the
+  // three is there.
+  zw::PathWalkCache folder;
   for (int i = 0; i < 3; ++i) {
     run.capturePath[i] = run.privateDir + "\\" + names[i];
     if (!openCapture(run, i)) {
@@ -462,6 +466,9 @@ extern "C" FORGE_EXPORT int Forge(char* commandLine, ForgeCallback callback) {
     run->msg = &message;
   }
   BindDrivers(*run);
+  // The files' times are asked through handles of their folders, forgotten
+  // whenever something runs.
+  zw::FolderHandleCache folders;
   // Whatever ends the run, its private folder goes with it.
   try {
     run->exitStatus = RunLevel(*run, commandLine ? commandLine : "");

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileobj.h"
@@ -209,10 +211,63 @@ void DropLocks(const FileKey& key, const void* owner) {
   });
 }
 
+namespace {
+
+// The folders a FolderHandleCache holds open on this thread, the last used
+// first; null without one.
+struct HeldFolder {
+  std::string path;
+  int fd;
+};
+constexpr std::size_t kHeldFolders = 4;
+thread_local std::vector<HeldFolder>* t_heldFolders = nullptr;
+
+void closeHeldFolders() {
+  if (!t_heldFolders) return;
+  for (const HeldFolder& f : *t_heldFolders) ::close(f.fd);
+  t_heldFolders->clear();
+}
+
+// The handle of native's folder and its last component, where a cache is
+// on and the folder opens; -1 otherwise.
+int heldFolderOf(const std::string& native, std::string_view& leaf) {
+  if (!t_heldFolders) return -1;
+  const std::size_t slash = native.rfind('/');
+  if (slash == std::string::npos || slash + 1 >= native.size()) return -1;
+  leaf = std::string_view(native).substr(slash + 1);
+  if (leaf == "." || leaf == "..") return -1;
+  const std::string_view folder = slash == 0 ? std::string_view("/") : std::string_view(native).substr(0, slash);
+  std::vector<HeldFolder>& held = *t_heldFolders;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    if (held[i].path != folder) continue;
+    if (i)
+      std::rotate(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(i),
+                  held.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return held.front().fd;
+  }
+  const int fd = ::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (held.size() == kHeldFolders) {
+    ::close(held.back().fd);
+    held.pop_back();
+  }
+  held.insert(held.begin(), HeldFolder{std::string(folder), fd});
+  return fd;
+}
+
+}  // namespace
+
 bool StatPath(const std::string& native, FileStat& st, bool follow) {
   struct statx x;
   int flags = AT_STATX_SYNC_AS_STAT | (follow ? 0 : AT_SYMLINK_NOFOLLOW);
-  if (::statx(AT_FDCWD, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0) return false;
+  std::string_view leaf;
+  const int folder = heldFolderOf(native, leaf);
+  // Through the folder's handle the same name as the whole path: the
+  // folders on the way were followed when it was opened.
+  const int result = folder >= 0
+                         ? ::statx(folder, std::string(leaf).c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &x)
+                         : ::statx(AT_FDCWD, native.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &x);
+  if (result != 0) return false;
   fromStatx(x, st);
   return true;
 }
@@ -364,3 +419,19 @@ bool WriteAll(int fd, const char* p, size_t n) {
 }
 
 }  // namespace zw::file
+
+zw::FolderHandleCache::FolderHandleCache() {
+  if (!zw::file::t_heldFolders) {
+    zw::file::t_heldFolders = new std::vector<zw::file::HeldFolder>();
+    owner_ = true;
+  }
+}
+
+zw::FolderHandleCache::~FolderHandleCache() {
+  if (!owner_) return;
+  zw::file::closeHeldFolders();
+  delete zw::file::t_heldFolders;
+  zw::file::t_heldFolders = nullptr;
+}
+
+void zw::FolderHandleCache::Forget() { zw::file::closeHeldFolders(); }

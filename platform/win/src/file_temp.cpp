@@ -227,8 +227,21 @@ bool CreateWorkFile(const std::string& dir, const std::string& prefix, const std
   std::string nativeDir;
   if (folder(dir.c_str(), nativeDir)) {
     if (DIR* d = ::opendir(nativeDir.c_str())) {
-      while (const dirent* e = ::readdir(d)) {
-        std::string name = e->d_name;
+      // Within one operation over many paths the folder's names are the
+      // walk cache's, read once.
+      std::vector<std::string> cached;
+      const bool fromCache = WalkCacheNames(nativeDir, cached);
+      std::size_t nextCached = 0;
+      for (;;) {
+        std::string name;
+        if (fromCache) {
+          if (nextCached == cached.size()) break;
+          name = cached[nextCached++];
+        } else {
+          const dirent* e = ::readdir(d);
+          if (!e) break;
+          name = e->d_name;
+        }
         // Also one of a run killed while it was being made, still under its longer name.
         const bool unnamed = name.size() == prefix.size() + 7 + ext.size() && name.back() == '~';
         if (unnamed) name.pop_back();

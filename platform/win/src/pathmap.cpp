@@ -89,21 +89,28 @@ bool exists(const std::string& p) {
 using Listing = std::unordered_map<std::string, std::vector<std::string>>;
 thread_local std::unordered_map<std::string, Listing>* t_listings = nullptr;
 
+// The listing of dir the thread's PathWalkCache holds, read now when it
+// holds none.
+const Listing& walkListing(const std::string& dir) {
+  auto it = t_listings->find(dir);
+  if (it == t_listings->end()) {
+    Listing listing;
+    if (DIR* d = opendir(dir.c_str())) {
+      while (dirent* e = readdir(d)) listing[NoCaseKey(e->d_name)].emplace_back(e->d_name);
+      closedir(d);
+    }
+    it = t_listings->emplace(dir, std::move(listing)).first;
+  }
+  return it->second;
+}
+
 // The name in dir equal to `name` but for case (the first the folder
 // gives), "" when there is none; `dirStat` is dir's when the caller has it.
 std::string findNoCase(const std::string& dir, const std::string& name, const struct stat* dirStat = nullptr) {
   if (t_listings) {
-    auto it = t_listings->find(dir);
-    if (it == t_listings->end()) {
-      Listing listing;
-      if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) listing[NoCaseKey(e->d_name)].emplace_back(e->d_name);
-        closedir(d);
-      }
-      it = t_listings->emplace(dir, std::move(listing)).first;
-    }
-    auto names = it->second.find(NoCaseKey(name));
-    if (names != it->second.end())
+    const Listing& listing = walkListing(dir);
+    auto names = listing.find(NoCaseKey(name));
+    if (names != listing.end())
       for (const std::string& n : names->second)
         if (PathEqualNoCase(n, name)) return n;
     return {};
@@ -172,6 +179,15 @@ PathWalkCache::PathWalkCache() {
     t_listings = new std::unordered_map<std::string, Listing>();
     owner_ = true;
   }
+}
+
+bool WalkCacheNames(const std::string& nativeDir, std::vector<std::string>& names) {
+  if (!t_listings) return false;
+  std::string dir = nativeDir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  names.clear();
+  for (const auto& [key, alike] : walkListing(dir)) names.insert(names.end(), alike.begin(), alike.end());
+  return true;
 }
 
 PathWalkCache::~PathWalkCache() {

@@ -106,6 +106,58 @@ TEST_F(FileAttr, AttributesAsWindowsReportsThem) {
   EXPECT_EQ(d.dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE);
 }
 
+// Looks through held folder handles see what looks through the whole path
+// see: attributes, errors, sizes and times, over plain and missing names,
+// folders, symbolic links to files and folders and a dangling one; once
+// Forget has run, a folder replaced at its path is the new one.
+TEST_F(FileAttr, AttributesThroughHeldFoldersAsThroughThePath) {
+  sandbox().writeFile("dir/plain.txt", "12345");
+  sandbox().writeFile("dir/sub/deep.txt", "x");
+  sandbox().writeFile("other/far.txt", "abc");
+  ASSERT_EQ(symlink(sandbox().native("dir/plain.txt").c_str(), sandbox().native("dir/link.txt").c_str()), 0);
+  ASSERT_EQ(symlink(sandbox().native("other").c_str(), sandbox().native("dir/away").c_str()), 0);
+  ASSERT_EQ(symlink(sandbox().native("dir/none").c_str(), sandbox().native("dir/dangling").c_str()), 0);
+  const char* names[] = {"C:\\",
+                         "C:\\dir",
+                         "C:\\dir\\plain.txt",
+                         "C:\\dir\\Plain.TXT",
+                         "C:\\dir\\sub\\deep.txt",
+                         "C:\\other\\far.txt",
+                         "C:\\dir\\link.txt",
+                         "C:\\dir\\away\\far.txt",
+                         "C:\\dir\\away",
+                         "C:\\dir\\dangling",
+                         "C:\\dir\\missing.txt",
+                         "C:\\nodir\\missing.txt",
+                         "C:\\dir\\plain.txt\\x",
+                         "C:\\dir\\.",
+                         "C:\\dir\\sub\\..\\plain.txt"};
+  auto look = [](const char* name) {
+    WIN32_FILE_ATTRIBUTE_DATA d{};
+    SetLastError(kSentinel);
+    const BOOL ok = GetFileAttributesExA(name, GetFileExInfoStandard, &d);
+    const DWORD error = GetLastError();
+    return std::to_string(ok) + " " + std::to_string(ok ? 0 : error) + " " + std::to_string(d.dwFileAttributes) + " " +
+           std::to_string(d.nFileSizeLow) + " " + std::to_string(d.ftLastWriteTime.dwLowDateTime) + " " +
+           std::to_string(GetFileAttributesA(name));
+  };
+  std::vector<std::string> plain;
+  for (const char* name : names) plain.push_back(look(name));
+  {
+    // One cache over every name, twice: more folders than it holds.
+    zw::FolderHandleCache held;
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::size_t i = 0; i < std::size(names); ++i) EXPECT_EQ(look(names[i]), plain[i]) << names[i] << " " << pass;
+  }
+  zw::FolderHandleCache held;
+  EXPECT_EQ(GetFileAttributesA("C:\\other\\far.txt"), FILE_ATTRIBUTE_ARCHIVE);
+  std::filesystem::rename(sandbox().native("other"), sandbox().native("gone"));
+  sandbox().writeFile("other/near.txt", "");
+  zw::FolderHandleCache::Forget();
+  EXPECT_EQ(GetFileAttributesA("C:\\other\\far.txt"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA("C:\\other\\near.txt"), FILE_ATTRIBUTE_ARCHIVE);
+}
+
 TEST_F(FileAttr, ReadOnlyAttributeIsTheWriteBits) {
   sandbox().writeFile("f.txt", "x");
   std::string native = sandbox().native("f.txt");
@@ -718,6 +770,39 @@ TEST_F(FileTemp, AWorkFileOfAnEndedMakerTakesItsCompanions) {
   EXPECT_TRUE(exists(liveA));
   CloseHandle(liveHandle);
   CloseHandle(nextHandle);
+}
+
+// Within one operation over many paths (a PathWalkCache) the sweep takes the
+// folder's names from the walk's listing: a work file whose maker ended
+// before the listing goes with the next one of its prefix; one that ended
+// after it stays until a sweep outside the operation.
+TEST_F(FileTemp, ASweepInsideAWalkTakesTheWalksListing) {
+  const std::string dir = sandbox().tempDir();
+  if (!KeepsMarks(dir))
+    GTEST_SKIP() << "the file system keeps no extended attributes: work files are never swept there";
+  auto exists = [](const std::string& name) { return std::filesystem::exists(zw::ToNative(name)); };
+  auto make = [&](std::string& name) {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    EXPECT_TRUE(zw::CreateWorkFile(dir, "TW", "", &name, &h));
+    return h;
+  };
+  std::string before, after, first, second, outside;
+  CloseHandle(make(before));  // ended before the operation
+  {
+    zw::PathWalkCache walk;
+    HANDLE a = make(after);
+    CloseHandle(a);  // made and ended after its own sweep read the folder for the walk
+    HANDLE f = make(first);
+    EXPECT_FALSE(exists(before));
+    EXPECT_TRUE(exists(after)) << "made after the walk's listing";
+    HANDLE g = make(second);
+    EXPECT_TRUE(exists(after)) << "the second sweep of the folder in the walk reads no new listing";
+    CloseHandle(f);
+    CloseHandle(g);
+  }
+  HANDLE o = make(outside);
+  EXPECT_FALSE(exists(after));
+  CloseHandle(o);
 }
 
 // A work file under a name of its own: written whole, held while its handle

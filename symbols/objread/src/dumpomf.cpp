@@ -291,7 +291,7 @@ void CDumpOmf::DumpSymbols(OIMSym* table) {
         location = zw::Format("ofs: %X", s->m_location);
         break;
       case 16:
-        location = zw::Format("str: %s", Quoted(s->m_valueText.Get()));
+        location = zw::Format("str: %s", Quoted(s->ValueText()));
         break;
       case 17:
         location = zw::Format("str: %08lX", static_cast<unsigned long>(s->m_location));
@@ -300,7 +300,7 @@ void CDumpOmf::DumpSymbols(OIMSym* table) {
         location = zw::Format("ofs: %u", static_cast<unsigned>(s->m_location));
     }
     Print(6, 1, "%s%s, tix: 0x%x, %s, Encode-Name: %s\n", tag, Quoted(s->Name()), s->m_typeIndex, location.c_str(),
-          Quoted(s->m_secondName.Get()));
+          Quoted(s->SecondName()));
     if (s->IsRegisterKind() && s->m_registers) {
       ++m_depth;
       Print(5, 1, "<<REG INFO:%d>>\n", s->m_registers->GetCount());

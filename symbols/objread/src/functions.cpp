@@ -38,11 +38,9 @@ void FreeBlock(Block* block) {
 template <class Block>
 void FitBlock(Block*& block) {
   if (!block || block->count == block->room) return;
-  auto* fitted = static_cast<Block*>(PoolAlloc(Block::BytesFor(block->count)));
-  std::memcpy(static_cast<void*>(fitted), block, Block::BytesFor(block->count));
-  fitted->room = block->count;
-  FreeBlock(block);
-  block = fitted;
+  const std::uint32_t count = block->count;
+  block = static_cast<Block*>(PoolShrink(block, Block::BytesFor(block->room), Block::BytesFor(count)));
+  block->room = count;
 }
 }  // namespace
 
@@ -333,8 +331,7 @@ void OIFun::AddLocal(OISym* symbol) {
   if (!symbol) return;
   if (!Locals()) m_locals = new OIMSym;
   m_locals->Add(symbol);
-  symbol->m_function = this;
-  symbol->m_module = m_module;
+  symbol->SetFunction(this);
 }
 
 bool OIFun::TakesFrameRecords() const { return !m_locals && Roots().frameNames && Roots().holdsRecords; }
@@ -429,7 +426,7 @@ int OIFun::AddLocalLife(const char* name, DWORD start) {
   if (!s) return 0;
   if (!s->IsRegisterKind() || !s->m_registers || s->m_registers->GetCount() == 0) return -1;
   s->m_registers->GetAt(0)->AddLife(new OILif(start, kNoAddress));
-  if (s->m_function) s->m_function->m_holdsLives = true;
+  if (OIFun* f = s->Function()) f->m_holdsLives = true;
   return 1;
 }
 
@@ -462,8 +459,7 @@ OIMSym* OIFun::Locals() const {
           new OISym(names.texts[id], frame ? 1 : 2, static_cast<int>(r.a), frame ? static_cast<std::int32_t>(r.b) : 0);
       if (*s->Name()) s->m_nameHash = names.hashes[id];  // HashName of it, worked out once
       table->Add(s);
-      s->m_function = self;
-      s->m_module = m_module;
+      s->SetFunction(self);
       made.push_back(s);
     } else if (r.Sort() == kRegisterRecord) {
       made[r.Low()]->AddRegister(new OIReg(static_cast<int>(r.a)));
@@ -652,44 +648,53 @@ void OIFun::Finish(int) {
 
 OISym::OISym(const char* name, int kind, int typeIndex, std::int32_t location, const char* valueText,
              const char* secondName)
-    : m_name(name), m_kind(kind), m_typeIndex(typeIndex), m_location(location), m_valueText(valueText) {
+    : m_name(name), m_kind(kind), m_typeIndex(typeIndex), m_location(location) {
+  if (kind == 16) {
+    m_extra.Set(valueText);
+    return;
+  }
   // The second name is most often the name: one text for both.
   if (secondName && (secondName == name || std::strcmp(secondName, name ? name : "") == 0) && name)
-    m_secondName.Share(m_name);
+    m_extra.Share(m_name);
   else
-    m_secondName.Set(secondName);
+    m_extra.Set(secondName);
 }
 
 OISym::~OISym() { delete m_registers; }
 
+OIMod* OISym::Module() const {
+  const OIFun* function = Function();
+  return function ? function->m_module : reinterpret_cast<OIMod*>(m_owner);
+}
+
 int OISym::GetTypeSize() {
-  if (!m_module) return Roots().mcu ? Roots().mcu->GetBuiltinSize(0) : 0;
-  return TypeSize(m_typeIndex, m_module);
+  if (!Module()) return Roots().mcu ? Roots().mcu->GetBuiltinSize(0) : 0;
+  return TypeSize(m_typeIndex, Module());
 }
 
 int OISym::GetTypeText(CString& text) {
-  if (TypeText(m_typeIndex, m_module, text)) return 1;
+  if (TypeText(m_typeIndex, Module(), text)) return 1;
   text.Empty();
   return 0;
 }
 
-OMod* OISym::GetModule() { return m_module; }
+OMod* OISym::GetModule() { return Module(); }
 
 OFun* OISym::GetFunction(int outermost) {
-  if (!m_function) return nullptr;
-  return outermost ? m_function->Outermost() : m_function;
+  if (!Function()) return nullptr;
+  return outermost ? Function()->Outermost() : Function();
 }
 
-OTyp* OISym::GetType() { return LookupType(m_typeIndex, m_module); }
+OTyp* OISym::GetType() { return LookupType(m_typeIndex, Module()); }
 
 int OISym::IsLiveAt(DWORD address) {
   switch (m_kind) {
     case 1:
-      return m_function && m_function->Contains(address) && m_function->GetStackDeltaAt(address) >= 0;
+      return Function() && Function()->Contains(address) && Function()->GetStackDeltaAt(address) >= 0;
     case 2:
-      return m_function && m_function->Contains(address) && m_registers && m_registers->FindLiveAt(address);
+      return Function() && Function()->Contains(address) && m_registers && m_registers->FindLiveAt(address);
     case 3:
-      return m_module && m_module->FindSectionByAddress(address) != nullptr;
+      return Module() && Module()->FindSectionByAddress(address) != nullptr;
     case 8:
       return 1;
     default:
@@ -715,7 +720,7 @@ int OISym::GetRegisterIndexes(CDWordArray& indexes) {
   return indexes.GetSize() > 0;
 }
 
-LPCSTR OISym::GetValueText() { return m_kind == 16 ? m_valueText.Get() : nullptr; }
+LPCSTR OISym::GetValueText() { return ValueText(); }
 
 int OISym::GetConstantValue() { return m_kind == 17 ? m_location : 0; }
 

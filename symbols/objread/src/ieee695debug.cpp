@@ -315,7 +315,7 @@ void OmfIEEE695::ReadDebugAttribute(int attribute, std::uint32_t symbolIndex, in
       const char* second = alternate.empty() ? name : alternate.c_str();
       auto* s = new OISym(name, attribute, typeIndex, static_cast<std::int32_t>(address), nullptr, second);
       if (attribute == 8) {
-        s->m_module = m_module;
+        s->SetModule(m_module);
         Roots().publics->Add(s);
         Roots().globalVariables->Add(s);
       } else if (block == 3) {
@@ -683,13 +683,13 @@ void OmfIEEE695::ReadAttr19(int typeIndex) {
     OISym* known = Roots().publics->FindByName(name);
     if (known && known->m_kind == 8 && known->m_location == static_cast<std::int32_t>(address)) {
       if (known->m_typeIndex == 0) known->m_typeIndex = typeIndex;
-      if (!known->m_module) known->m_module = m_module;
+      if (!known->Module()) known->SetModule(m_module);
       return;
     }
   }
   auto* s = new OISym(name, global ? 8 : 3, typeIndex, static_cast<std::int32_t>(address), nullptr, name);
   if (global) {
-    s->m_module = m_module;
+    s->SetModule(m_module);
     Roots().publics->Add(s);
     Roots().staticVariables->Add(s);
   } else {

@@ -461,7 +461,7 @@ void CollectRanges(OIFun& f, std::vector<HeldRange>& out) {
       OIReg* reg = s->m_registers->GetAt(k);
       for (std::int32_t l = 0; reg->m_lives && l < reg->m_lives->GetCount(); ++l) {
         OILif* life = reg->m_lives->GetAt(l);
-        out.push_back({s, s->m_function, reg->m_index, life->m_start, &life->m_end});
+        out.push_back({s, s->Function(), reg->m_index, life->m_start, &life->m_end});
       }
     }
   }

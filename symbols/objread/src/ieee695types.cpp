@@ -120,6 +120,8 @@ void OmfIEEE695::ReadTY() {
         const auto count = static_cast<std::int32_t>(Number());
         if (count < 0) x->m_open = 1;
         for (std::int32_t i = 0; i < count; ++i) x->AddArgument(new OIArgMmb(static_cast<int>(Number())));
+        // Every argument is in: the list keeps no spare slots (most have few).
+        if (x->m_arguments) x->m_arguments->Trim();
         x->m_level = static_cast<std::int16_t>(Number());
         if (Peek() < 0xE0) SkipName();
         break;

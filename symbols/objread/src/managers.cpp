@@ -150,9 +150,9 @@ void OIMSym::IndexPending() {
   // Each symbol goes into both name indexes, in the order the symbols came.
   auto place = [this](OISym* symbol) {
     if (!symbol) return;
-    if (!symbol->m_secondName.Empty()) {
+    if (const char* second = symbol->SecondName(); second && *second) {
       if (!m_second) m_second = new OMgrH<OISym>;
-      m_second->Insert(symbol, symbol->m_secondName.Get());
+      m_second->Insert(symbol, second);
     }
     const char* name = symbol->Name();
     if (name && *name) Place(symbol, name, symbol->NameHash());
@@ -192,7 +192,7 @@ OISym* OIMSym::FindConstant(const char* name, int value) {
 
 OISym* OIMSym::FindNamedValue(const char* name, const char* text) {
   for (OISym* s = Find(name); s; s = FindNext(name))
-    if (s->m_kind == 16 && SameText(s->m_valueText.Get(), text)) return s;
+    if (s->m_kind == 16 && SameText(s->ValueText(), text)) return s;
   return nullptr;
 }
 
@@ -252,28 +252,39 @@ void OIMSym::Sort(int flags) {
     bool addressed;
     OISym* symbol;
   };
-  std::vector<Entry> e(static_cast<std::size_t>(m_count));
-  bool inOrder = true, distinct = true;
+  bool inOrder = true, allAddressed = true;
   for (std::int32_t i = 0; i < m_count; ++i) {
-    OISym* s = m_items[i];
+    const OISym* s = m_items[i];
     if (i + kAhead < m_count) __builtin_prefetch(m_items[i + kAhead]);
-    e[static_cast<std::size_t>(i)] = {static_cast<DWORD>(s->m_location), s->HasAddress(), s};
-    inOrder = inOrder && s->HasAddress() && (i == 0 || e[i].address >= e[i - 1].address);
+    allAddressed = allAddressed && s->HasAddress();
+    inOrder = inOrder && allAddressed &&
+              (i == 0 || static_cast<DWORD>(s->m_location) >= static_cast<DWORD>(m_items[i - 1]->m_location));
   }
-  bool stopped = false, moved = false;
+  bool stopped = false, moved = false, distinct = true;
+  std::vector<Entry> e;
   if (!inOrder) {
-    bool allAddressed = true;
-    for (const Entry& x : e) allAddressed = allAddressed && x.addressed;
     if (allAddressed) {
-      std::vector<Entry> sorted = e;
-      RadixSortBy(sorted, [](const Entry& x) { return x.address; });
-      for (std::size_t i = 1; i < sorted.size() && distinct; ++i) distinct = sorted[i].address != sorted[i - 1].address;
+      // Each address beside its position (8 bytes a symbol, not a second
+      // copy of the entries): the radix sort keeps the order of equals.
+      std::vector<std::uint64_t> keys(static_cast<std::size_t>(m_count));
+      for (std::int32_t i = 0; i < m_count; ++i)
+        keys[static_cast<std::size_t>(i)] =
+            std::uint64_t{static_cast<DWORD>(m_items[i]->m_location)} << 32 | static_cast<std::uint32_t>(i);
+      RadixSortBy(keys, [](std::uint64_t k) { return static_cast<std::uint32_t>(k >> 32); });
+      for (std::size_t i = 1; i < keys.size() && distinct; ++i) distinct = keys[i] >> 32 != keys[i - 1] >> 32;
       if (distinct) {
-        e.swap(sorted);
-        moved = true;
+        std::vector<OISym*> order(keys.size());
+        for (std::size_t i = 0; i < keys.size(); ++i) order[i] = m_items[static_cast<std::uint32_t>(keys[i])];
+        BeforeReorder();
+        std::copy(order.begin(), order.end(), m_items);
       }
     }
     if (!allAddressed || !distinct) {
+      e.resize(static_cast<std::size_t>(m_count));
+      for (std::int32_t i = 0; i < m_count; ++i) {
+        OISym* s = m_items[i];
+        e[static_cast<std::size_t>(i)] = {static_cast<DWORD>(s->m_location), s->HasAddress(), s};
+      }
       for (std::int32_t gap = m_count / 2; gap > 0 && !stopped; gap /= 2)
         for (std::int32_t i = 0; i + gap < m_count && !stopped; ++i)
           for (std::int32_t j = i; j >= 0; j -= gap) {

@@ -158,7 +158,7 @@ void OIMod::AddSymbol(OISym* symbol) {
                                                                 : m_untyped;
   if (!table) table = new OIMSym;
   table->Add(symbol);
-  symbol->m_module = this;
+  symbol->SetModule(this);
 }
 
 void OIMod::Relocate(DWORD from, DWORD length, std::int32_t delta) {

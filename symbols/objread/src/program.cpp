@@ -108,7 +108,7 @@ const char* AliasChainEnd(const char* name, OIMod* module) {
   for (int step = 0; step < 100; ++step) {
     OISym* s = module->m_constants ? module->m_constants->Find(current) : nullptr;
     if (!s || s->m_kind != 16) break;
-    const char* text = s->m_valueText.Get();
+    const char* text = s->ValueText();
     if (!IsIdentifier(text)) break;
     if (std::strcmp(text, name) == 0) return nullptr;
     current = text;

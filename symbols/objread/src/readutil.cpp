@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ constexpr std::size_t kStep = 8;
 constexpr std::size_t kLargest = 192;         // a function record is among the small blocks
 constexpr std::size_t kChunkBytes = 2 << 20;  // one large page
 constexpr std::size_t kClasses = kLargest / kStep;
+// The least cut a large block takes in place.
+constexpr std::size_t kInPlaceCut = 4096;
 
 // A large block is preceded by its links, so that freeing one takes
 // constant time however many are held.
@@ -165,6 +168,33 @@ void PoolFree(void* block, std::size_t size) {
     pool.large = node->next;
   if (node->next) node->next->prev = node->prev;
   std::free(node);
+}
+
+void* PoolShrink(void* block, std::size_t size, std::size_t newSize) {
+  if (!block || newSize >= size) return block;
+  if (newSize <= kLargest || size - newSize < kInPlaceCut) {
+    // A small block, or a small cut: a block of its own, as the heap keeps
+    // small tails in lists of their sizes that outlive the pool.
+    void* fitted = PoolAlloc(newSize);
+    if (!fitted) {
+      if (newSize > kLargest) return block;  // large either way: it stays as it was
+      throw std::bad_alloc();
+    }
+    std::memcpy(fitted, block, newSize);
+    PoolFree(block, size);
+    return fitted;
+  }
+  LargeNode* node = static_cast<LargeNode*>(block) - 1;
+  auto* moved = static_cast<LargeNode*>(std::realloc(node, sizeof(LargeNode) + newSize));
+  if (!moved) return block;  // the block stays as it was, larger
+  if (moved != node) {
+    if (moved->prev)
+      moved->prev->next = moved;
+    else
+      ThePool().large = moved;
+    if (moved->next) moved->next->prev = moved;
+  }
+  return moved + 1;
 }
 
 void PoolBeginRelease() { ThePool().releasing = true; }

@@ -50,6 +50,13 @@ TEST(ObjReadContainers, ArrayGrowsInStepsOf64AndTrims) {
   EXPECT_EQ(&items[0], array.GetAt(0));
   array.Trim();
   EXPECT_EQ(70, array.GetCapacity());
+  for (int i = 0; i < 70; ++i) EXPECT_EQ(&items[static_cast<size_t>(i)], array.GetAt(i));
+  // Trimmed from large slots to slots among the small blocks.
+  PointerArray<Item> some;
+  for (int i = 0; i < 20; ++i) some.Add(&items[static_cast<size_t>(i)]);
+  some.Trim();
+  EXPECT_EQ(20, some.GetCapacity());
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(&items[static_cast<size_t>(i)], some.GetAt(i));
   // Larger tables at least double, so building them stays linear.
   PointerArray<Item> big;
   Item one("x");

@@ -84,6 +84,34 @@ TEST(ObjReadUtil, PoolReusesBlocksOfOneSizeClass) {
   PoolRelease();
 }
 
+// A shrunk block keeps its first bytes: a large one cut to large or small
+// sizes, among other large blocks that the release frees all the same.
+TEST(ObjReadUtil, PoolShrinkKeepsTheFirstBytes) {
+  PoolRelease();
+  struct Case {
+    std::size_t size, newSize;
+  };
+  for (const Case c : {Case{4096, 1000}, Case{9000, 1000}, Case{1000, 193}, Case{1000, 192}, Case{400, 8},
+                       Case{192, 64}, Case{64, 64}}) {
+    void* before = PoolAlloc(300);
+    auto* block = static_cast<unsigned char*>(PoolAlloc(c.size));
+    void* after = PoolAlloc(300);
+    ASSERT_NE(nullptr, block);
+    for (std::size_t i = 0; i < c.size; ++i) block[i] = static_cast<unsigned char>(i * 7 + 1);
+    auto* cut = static_cast<unsigned char*>(PoolShrink(block, c.size, c.newSize));
+    ASSERT_NE(nullptr, cut) << c.size << " to " << c.newSize;
+    for (std::size_t i = 0; i < c.newSize; ++i)
+      ASSERT_EQ(static_cast<unsigned char>(i * 7 + 1), cut[i]) << c.size << " to " << c.newSize << " at " << i;
+    PoolFree(before, 300);
+    PoolFree(cut, c.newSize);
+    PoolFree(after, 300);
+  }
+  // Shrunk large blocks stay the pool's: the release frees them.
+  void* kept = PoolShrink(PoolAlloc(5000), 5000, 300);
+  std::memset(kept, 2, 300);
+  PoolRelease();
+}
+
 TEST(ObjReadUtil, TextCopies) {
   char* s = DupText(nullptr);
   ASSERT_NE(nullptr, s);

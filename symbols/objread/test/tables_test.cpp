@@ -235,6 +235,64 @@ TEST_F(ObjReadTables, LateNameIndexFindsAsAnIndexTakingEachAtOnce) {
   }
 }
 
+// A table sorting by address over a table of shapes: distinct addresses
+// come in address order; repeated ones in an order of the addresses, the
+// same symbols; a symbol without an address leaves the table unsorted.
+TEST_F(ObjReadTables, SymbolsSortByAddress) {
+  struct Shape {
+    const char* what;
+    int count;
+    int spread;         // addresses drawn from 0 to spread - 1; 0: distinct
+    int unaddressedAt;  // -1 none
+    bool ascending;
+  };
+  const Shape shapes[] = {
+      {"distinct", 3000, 0, -1, false},    {"repeated", 3000, 200, -1, false}, {"one repeat", 2, 1, -1, false},
+      {"unaddressed", 500, 0, 250, false}, {"in order", 800, 0, -1, true},     {"high addresses", 1000, 0, -1, false},
+  };
+  std::mt19937 random(11);
+  for (const Shape& shape : shapes) {
+    OIMSym table;
+    std::vector<OISym*> given;
+    std::vector<std::uint32_t> distinct;
+    for (int i = 0; i < shape.count; ++i) distinct.push_back(static_cast<std::uint32_t>(i) * 977u + 5u);
+    if (std::string(shape.what) == "high addresses")
+      for (std::uint32_t& a : distinct) a = 0xFFFFFFFFu - a * 3u;
+    if (!shape.ascending) std::shuffle(distinct.begin(), distinct.end(), random);
+    for (int i = 0; i < shape.count; ++i) {
+      const std::uint32_t address =
+          shape.spread ? static_cast<std::uint32_t>(random() % static_cast<unsigned>(shape.spread)) : distinct[i];
+      auto* s = new OISym(("s" + std::to_string(i)).c_str(), i == shape.unaddressedAt ? 1 : 3, 0,
+                          static_cast<std::int32_t>(address));
+      table.Add(s);
+      given.push_back(s);
+    }
+    table.Sort(kSortByAddress);
+    std::vector<OISym*> now;
+    for (std::int32_t i = 0; i < table.GetCount(); ++i) now.push_back(table.GetAt(i));
+    std::vector<OISym*> a = now, b = given;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    EXPECT_EQ(b, a) << shape.what;
+    if (shape.unaddressedAt >= 0) {
+      EXPECT_NE(kSortByAddress, table.m_sort) << shape.what;
+      continue;
+    }
+    EXPECT_EQ(kSortByAddress, table.m_sort) << shape.what;
+    std::vector<OISym*> expected = given;
+    std::stable_sort(expected.begin(), expected.end(), [](const OISym* x, const OISym* y) {
+      return static_cast<std::uint32_t>(x->m_location) < static_cast<std::uint32_t>(y->m_location);
+    });
+    if (shape.spread == 0) {
+      EXPECT_EQ(expected, now) << shape.what;
+    } else {
+      for (std::size_t i = 1; i < now.size(); ++i)
+        ASSERT_LE(static_cast<std::uint32_t>(now[i - 1]->m_location), static_cast<std::uint32_t>(now[i]->m_location))
+            << shape.what << " at " << i;
+    }
+  }
+}
+
 // Symbols with second names (the name itself, another, none) asked by
 // name while they come and after the table sorts: the indexes taking them
 // when first looked at find what indexes taking each at once find, and
@@ -257,7 +315,7 @@ TEST_F(ObjReadTables, SecondNamesFoundLateAsIndexedAtOnce) {
     auto* s = new OISym(name.c_str(), 3, 0, static_cast<std::int32_t>(random() % 5000), nullptr,
                         form == 2 ? nullptr : second.c_str());
     late.Add(s);
-    if (!second.empty()) seconds.Insert(s, s->m_secondName.Get());
+    if (!second.empty()) seconds.Insert(s, s->SecondName());
     names.Insert(s, s->Name());
     given.emplace_back(s, second);
     if (random() % 60 == 0) ask(random() % 2 ? nameOf("s") : nameOf("_s"));
@@ -267,8 +325,7 @@ TEST_F(ObjReadTables, SecondNamesFoundLateAsIndexedAtOnce) {
     ask("s" + std::to_string(k));
     ask("_s" + std::to_string(k));
   }
-  for (const auto& [s, second] : given)
-    EXPECT_STREQ(second.c_str(), s->m_secondName.Get() ? s->m_secondName.Get() : "");
+  for (const auto& [s, second] : given) EXPECT_STREQ(second.c_str(), s->SecondName() ? s->SecondName() : "");
 }
 
 // A function table asked by name while functions come (names and link
@@ -390,7 +447,7 @@ TEST_F(ObjReadTables, FrameRecordsAnswerAsSymbolsAddedAtOnce) {
       for (std::int32_t i = 0; t && i < t->GetCount(); ++i) {
         OISym* s = t->GetAt(i);
         out.emplace_back(s->Name(), s->m_kind, s->m_typeIndex, s->m_location);
-        EXPECT_EQ(f, s->m_function);
+        EXPECT_EQ(f, s->Function());
       }
       return out;
     };

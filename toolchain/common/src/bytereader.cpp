@@ -17,10 +17,10 @@ bool ByteSink::write(const std::uint8_t* bytes, std::size_t n) {
 int StdioBlockSource::get() {
   if (next_ != end_) return *next_++;
   if (!f_) return -1;
-  block_.resize(kBlockSize);
-  const std::size_t got = fread_unlocked(block_.data(), 1, kBlockSize, f_);
+  if (!block_) block_.reset(new char[kBlockSize]);
+  const std::size_t got = fread_unlocked(block_.get(), 1, kBlockSize, f_);
   if (got == 0) return -1;
-  next_ = reinterpret_cast<const std::uint8_t*>(block_.data());
+  next_ = reinterpret_cast<const std::uint8_t*>(block_.get());
   end_ = next_ + got;
   return *next_++;
 }
@@ -135,6 +135,14 @@ std::size_t ByteReader::takeInPlace(char* out, std::size_t n) {
   s->next_ += take;
   offset_ += static_cast<std::uint32_t>(take);
   return take;
+}
+
+void ByteReader::readBytesSlow(std::uint8_t* out, std::size_t n) {
+  std::size_t i = takeInPlace(reinterpret_cast<char*>(out), n);
+  for (; i < n; ++i) {
+    const std::uint8_t b = readByte();
+    if (out) out[i] = b;
+  }
 }
 
 std::string_view ByteReader::readCharacters(std::size_t n) {

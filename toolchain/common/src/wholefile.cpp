@@ -54,8 +54,7 @@ std::FILE* open_input(const std::string& native) {
     e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   else if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes)
     e = EFBIG;
-  else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-    e = errno;
+  // O_NONBLOCK stays: it has no effect on a regular file's reads.
   std::FILE* f = e == 0 ? ::fdopen(fd, "rb") : nullptr;
   if (!f) {
     if (e == 0) e = errno;

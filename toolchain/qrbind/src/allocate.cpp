@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cmdscan.h"
@@ -300,15 +301,23 @@ class Allocator {
     p->inputSection = s;
     p->fill = fill;
     o->ownerBase = o->ownerText = area_ ? area_->fullName : nullptr;
-    AllocationPiece** tail = &o->pieces;
+    // Appended after the section's last piece, found without the walk
+    // along its list where this allocator appended it.
+    AllocationPiece*& last = lastInSection_[o];
+    AllocationPiece** tail = last && !last->nextInSection ? &last->nextInSection : &o->pieces;
     while (*tail) tail = &(*tail)->nextInSection;
     *tail = p;
+    last = p;
     MemoryArea* into = found_ ? area_ : (!set_.relocatable && memoryConfigured() ? layout_.areas : nullptr);
     if (!into) return;
-    AllocationPiece** at = &into->pieces;
+    // The area's list ascends by start: the walk for the place begins after
+    // the piece put in last where that one starts lower.
+    AllocationPiece*& hint = lastInArea_[into];
+    AllocationPiece** at = hint && hint->start < start ? &hint->nextInArea : &into->pieces;
     while (*at && (*at)->start < start) at = &(*at)->nextInArea;
     p->nextInArea = *at;
     *at = p;
+    hint = p;
   }
 
   void gap(OutputSection* o, std::uint32_t from, std::uint32_t to, bool record) {
@@ -850,6 +859,8 @@ class Allocator {
   bool unconfigured_ = false;
   MemoryArea* area_ = nullptr;  // of the placement in progress
   bool found_ = false;
+  std::unordered_map<const OutputSection*, AllocationPiece*> lastInSection_;
+  std::unordered_map<const MemoryArea*, AllocationPiece*> lastInArea_;
 };
 
 }  // namespace

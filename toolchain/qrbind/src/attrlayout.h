@@ -15,7 +15,9 @@ struct AttributeLayout {
   bool dropOptional;       // the copy leaves the optional numbers out
 };
 
-inline AttributeLayout attributeLayout(std::uint32_t n) {
+namespace attributes {
+constexpr AttributeLayout kUnknown{false, 0, 0, false, false, false};
+constexpr AttributeLayout layoutOf(std::uint32_t n) {
   switch (n) {
     case 1:
     case 2:
@@ -41,8 +43,22 @@ inline AttributeLayout attributeLayout(std::uint32_t n) {
     case 64:
       return {true, 0, 0, false, true, false};
     default:
-      return {false, 0, 0, false, false, false};
+      return kUnknown;
   }
+}
+// Every attribute number a layout is known for is below kTableSize.
+constexpr std::uint32_t kTableSize = 65;
+struct Table {
+  AttributeLayout rows[kTableSize];
+  constexpr Table() : rows{} {
+    for (std::uint32_t n = 0; n < kTableSize; ++n) rows[n] = layoutOf(n);
+  }
+};
+inline constexpr Table kTable{};
+}  // namespace attributes
+
+inline AttributeLayout attributeLayout(std::uint32_t n) {
+  return n < attributes::kTableSize ? attributes::kTable.rows[n] : attributes::kUnknown;
 }
 
 }  // namespace qrbind

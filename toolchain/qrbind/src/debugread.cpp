@@ -185,9 +185,10 @@ void readBlockEnd(LinkRun& run) {
   b->closed = 1;
 }
 
-void readDebugName(LinkRun& run) {
+void readDebugName(LinkRun& run) { enterDebugName(run, run.reader.readName()); }
+
+void enterDebugName(LinkRun& run, std::string_view name) {
   ModuleState& m = run.reading.m;
-  std::string_view name = run.reader.readName();
   DebugBlock* b = m.block;
   if (!b || !m.module) badObjectFormat(run);
   const bool lb = blockSymbols(run);
@@ -261,29 +262,44 @@ void markLocalAttribute(LinkRun& run, std::uint32_t nameIndex) {
   if (n && n->index == nameIndex) n->attribute = 3;
 }
 
-void readLocalNameAttribute(LinkRun& run, std::uint32_t nameIndex, std::uint32_t typeIndex) {
-  LinkReader& r = run.reader;
+bool localNameAttributeTaken(LinkRun& run, std::uint32_t nameIndex, std::uint32_t typeIndex) {
   ModuleState& m = run.reading.m;
   // In a section or assembler-module block the name is one of the block's
   // locals; elsewhere (the assembler's module block lists its labels) it is
   // the name record just read.
   const bool localBlock = m.block && (m.block->type == 10 || m.block->type == 11);
   bool found = !localBlock && m.block && run.reading.lastNameIndex == nameIndex;
-  for (const LocalName* n = m.module ? m.module->localNames : nullptr; n && !found; n = n->next)
-    found = n->index == nameIndex;
-  if (!found) badObjectFormat(run);
+  if (!found && run.reading.indexMaps) {
+    // The map holds every name of the module's chain.
+    found = run.reading.localsMap.find(m.module, nameIndex) != nullptr;
+  } else {
+    for (const LocalName* n = m.module ? m.module->localNames : nullptr; n && !found; n = n->next)
+      found = n->index == nameIndex;
+  }
+  if (!found) return false;
   if (!run.processor.isQuor()) {
     bool accepted = false;
     for (std::uint32_t t : {0u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 10u, 11u, 12u, 15u}) accepted = accepted || t == typeIndex;
-    if (!accepted) badObjectFormat(run);
+    if (!accepted) return false;
   }
+  return true;
+}
+
+void forgetLocalName(LinkRun& run) {
+  ModuleState& m = run.reading.m;
+  if (m.block && (m.block->type == 10 || m.block->type == 11) && m.lastLocal) m.lastLocal->name = nullptr;
+}
+
+void readLocalNameAttribute(LinkRun& run, std::uint32_t nameIndex, std::uint32_t typeIndex) {
+  LinkReader& r = run.reader;
+  if (!localNameAttributeTaken(run, nameIndex, typeIndex)) badObjectFormat(run);
   const std::uint8_t next = r.readByte();
   r.giveBack(next);
   if (next >= 0xE0) return;
   r.readNumber();
   std::optional<std::uint32_t> o = r.readOptionalNumber();
   if (!o) return;
-  if (*o == 1 && localBlock && m.lastLocal) m.lastLocal->name = nullptr;
+  if (*o == 1) forgetLocalName(run);
   r.readOptionalNumber();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "qrbind/records.h"
 
@@ -16,6 +17,14 @@ void readTypeRecord(LinkRun& run);                               // TY
 void readNameValue(LinkRun& run);                                // ASN
 void markLocalAttribute(LinkRun& run, std::uint32_t nameIndex);  // ATN attribute 3
 void readLocalNameAttribute(LinkRun& run, std::uint32_t nameIndex, std::uint32_t typeIndex);  // ATN 19
+
+// The parts of those the module reader's in-place way shares: a debug
+// name's records once its name is read (there must be a current block and
+// module), whether an attribute 19 names a name its block has and takes
+// its type, and the name its value 1 drops.
+void enterDebugName(LinkRun& run, std::string_view name);
+bool localNameAttributeTaken(LinkRun& run, std::uint32_t nameIndex, std::uint32_t typeIndex);
+void forgetLocalName(LinkRun& run);
 
 // base and value from the expression just read: "section, offset, +", a
 // record alone, or a number alone (pending then becomes 0).

@@ -19,6 +19,7 @@
 #include "qrbind/writer.h"
 #include "toolchain/programtime.h"
 #include "win/filesys.h"
+#include "win/pathmap.h"
 
 namespace qrbind {
 
@@ -216,9 +217,15 @@ int RunLinker(int argc, const char* const* argv, const char* const* envp, const 
   tc::InterruptScope interrupt(tc::InterruptAction::kRemoveFilesAndExit);
   LinkRun run(io);
   run.reading.indexMaps = run.symbols.nameMaps = !g_generalWays;
+  run.generalWays = g_generalWays;
   try {
     takeArguments(run, argc, argv, envp);
     if (!startUp(run)) return 0;
+    // One operation over many paths: the folders of inputs and libraries
+    // are read once for names not there as written (the run tree's
+    // libraries are looked for in the current folder first), and once for
+    // the sweep of the temporaries' and the output's work files.
+    zw::PathWalkCache folders;
     processArguments(run);
     if (std::optional<int> status = checkArguments(run)) return *status;
     if (run.reporter.commandFileFatal) {

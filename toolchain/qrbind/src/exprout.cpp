@@ -1,6 +1,8 @@
 // Expressions written back into the output, and the primitives every part of
 // the output goes through.
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "qrbind/layout.h"
 #include "qrbind/relexpr.h"
@@ -42,34 +44,60 @@ int sectionPending(const LinkRun& run, const InputSection* s) {
 
 }  // namespace
 
-void putByte(LinkRun& run, std::uint8_t b) {
-  std::FILE* f = run.outputFile;
-  // The output stream is this link's alone: no stream lock per byte.
-  if (!f || putc_unlocked(b, f) == EOF || ferror_unlocked(f)) {
-    run.output.writeFailed = true;
-    run.reporter.fatal(23, run.settings.outputName.c_str());
-  }
-  ++run.output.offset;
+void OutputState::handOver() {
+  if (!handOverQuietly()) run->reporter.fatal(23, run->settings.outputName.c_str());
 }
 
-void putBytes(LinkRun& run, const std::uint8_t* bytes, std::size_t n) {
-  std::FILE* f = run.outputFile;
-  if (!f || fwrite_unlocked(bytes, 1, n, f) != n || ferror_unlocked(f)) {
-    run.output.writeFailed = true;
-    run.reporter.fatal(23, run.settings.outputName.c_str());
+bool OutputState::handOverQuietly() {
+  std::FILE* f = run ? run->outputFile : nullptr;
+  if (!f || !block) {
+    writeFailed = true;
+    return false;
   }
-  run.output.offset += static_cast<std::uint32_t>(n);
+  const std::size_t n = static_cast<std::size_t>(next - block.get());
+  // The output stream is this link's alone: no stream lock.
+  if (n && (fwrite_unlocked(block.get(), 1, n, f) != n || ferror_unlocked(f))) {
+    writeFailed = true;
+    return false;
+  }
+  handed += static_cast<std::uint32_t>(n);
+  next = block.get();
+  return true;
 }
 
-void putNumber(LinkRun& run, std::uint32_t v) {
-  if (v < 0x80) {
-    putByte(run, static_cast<std::uint8_t>(v));
-    return;
+void OutputState::bytes(const std::uint8_t* from, std::size_t n) {
+  while (n > 0) {
+    if (next == end) handOver();
+    const std::size_t take = std::min(n, static_cast<std::size_t>(end - next));
+    std::memcpy(next, from, take);
+    next += take;
+    from += take;
+    n -= take;
   }
-  unsigned n = v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFF ? 3 : 4;
-  putByte(run, static_cast<std::uint8_t>(0x80 + n));
-  for (unsigned i = n; i-- > 0;) putByte(run, static_cast<std::uint8_t>(v >> (8 * i)));
 }
+
+void OutputState::name(std::string_view text) {
+  if (text.size() > 0xFFFF) text = text.substr(0, 0xFFFF);
+  const std::size_t n = text.size();
+  if (end - next < 3) handOver();
+  if (n < 128) {
+    *next++ = static_cast<std::uint8_t>(n);
+  } else if (n < 256) {
+    *next++ = 0xDE;
+    *next++ = static_cast<std::uint8_t>(n);
+  } else {
+    *next++ = 0xDF;
+    *next++ = static_cast<std::uint8_t>(n / 256);
+    *next++ = static_cast<std::uint8_t>(n % 256);
+  }
+  bytes(reinterpret_cast<const std::uint8_t*>(text.data()), n);
+}
+
+void putByte(LinkRun& run, std::uint8_t b) { run.output.put(b); }
+
+void putBytes(LinkRun& run, const std::uint8_t* bytes, std::size_t n) { run.output.bytes(bytes, n); }
+
+void putNumber(LinkRun& run, std::uint32_t v) { run.output.number(v); }
 
 void putNameLength(LinkRun& run, std::size_t n) {
   if (n < 128) {
@@ -84,11 +112,7 @@ void putNameLength(LinkRun& run, std::size_t n) {
   }
 }
 
-void putName(LinkRun& run, std::string_view name) {
-  if (name.size() > 0xFFFF) name = name.substr(0, 0xFFFF);
-  putNameLength(run, name.size());
-  for (char c : name) putByte(run, static_cast<std::uint8_t>(c));
-}
+void putName(LinkRun& run, std::string_view name) { run.output.name(name); }
 
 void putSectionRelative(LinkRun& run, std::uint32_t sectionIndex, std::uint32_t offset) {
   putByte(run, 0xD2);

@@ -2,7 +2,9 @@
 // and every block's four-byte size is filled in, inner blocks first.
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -351,8 +353,75 @@ class SizeFixUp {
 
 }  // namespace
 
+void blockSizeBegins(LinkRun& run) {
+  BlockSizes& z = run.output.sizes;
+  if (!z.on) return;
+  const std::uint32_t at = run.output.offset();
+  // The walk takes the part as top-level blocks back to back, nested at
+  // most kMaxBlockDepth deep.
+  if (z.open.empty() && at != z.topEnd) z.refused = true;
+  z.open.push_back(at);
+  if (z.open.size() > kMaxBlockDepth + 1) z.refused = true;
+}
+
+void blockSizeEnds(LinkRun& run) {
+  OutputState& out = run.output;
+  BlockSizes& z = out.sizes;
+  if (!z.on) return;
+  if (z.open.empty()) {
+    z.refused = true;
+    return;
+  }
+  const std::uint32_t start = z.open.back();
+  z.open.pop_back();
+  const std::uint32_t end = out.offset(), field = start + 3, length = end - start;
+  if (std::uint8_t* p = out.gathered(field)) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(length >> (8 * (3 - i)));
+  } else {
+    z.late.emplace_back(field, length);
+  }
+  z.filled.push_back(field);
+  if (z.open.empty()) z.topEnd = end;
+}
+
+void blockSizeRefused(LinkRun& run) { run.output.sizes.refused = true; }
+
+void settleBlockSizes(LinkRun& run) {
+  OutputState& out = run.output;
+  BlockSizes& z = out.sizes;
+  if (!z.on) return;
+  z.on = false;
+  if (z.refused || !z.open.empty() || (!z.filled.empty() && z.topEnd != out.offset())) {
+    // The walk sees the placeholders as the writer wrote them.
+    for (std::uint32_t field : z.filled) {
+      if (std::uint8_t* p = out.gathered(field))
+        std::fill(p, p + 4, std::uint8_t{0});
+      else
+        z.late.emplace_back(field, 0);
+    }
+  } else {
+    z.settled = true;
+  }
+  if (z.late.empty()) return;
+  out.handOver();
+  std::FILE* f = run.outputFile;
+  if (std::fflush(f) != 0) {
+    out.writeFailed = true;
+    run.reporter.fatal(23, run.settings.outputName.c_str());
+  }
+  for (const auto& [field, value] : z.late) {
+    std::uint8_t bytes[4];
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * (3 - i)));
+    if (::pwrite(fileno(f), bytes, 4, field) != 4) {
+      out.writeFailed = true;
+      run.reporter.fatal(23, run.settings.outputName.c_str());
+    }
+  }
+  z.late.clear();
+}
+
 void fixUpBlockSizes(LinkRun& run, FixUpReading reading) {
-  if (run.outputNative.empty()) return;
+  if (run.outputNative.empty() || run.output.sizes.settled) return;
   if (reading == FixUpReading::InMemory && SizeFixUp<MappedBytes>(run).run()) return;
   SizeFixUp<StreamBytes>(run).run();
 }

@@ -231,6 +231,9 @@ InputFile* classifyInput(LinkRun& run, const std::string& name, InputSource sour
   }
   run.readingStream = f;
   checkPathLength(run, opened, kFatal);
+  // The head alone is read: a small buffer of the run's (the stream would
+  // ask the file's size to choose one).
+  std::setvbuf(f, run.headBuffer, _IOFBF, sizeof run.headBuffer);
 
   int first = std::getc(f);
   if (first == 0xE0) {

@@ -2,11 +2,14 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "debugread.h"
+#include "inplace.h"
 #include "qrbind/files.h"
 #include "qrbind/layout.h"
 #include "qrbind/library.h"
+#include "qrbind/relexpr.h"
 #include "qrbind/run.h"
 #include "toolchain/ieee695.h"
 
@@ -18,6 +21,7 @@ constexpr std::uint16_t kCodeAS = 0xE2;
 constexpr std::uint16_t kCodeAT = 0xF1;
 constexpr std::uint16_t kCodeST = 0xE6;
 constexpr std::uint16_t kCodeSA = 0xE7;
+constexpr std::uint16_t kPartDebug = 5;
 
 const char* fileName(LinkRun& run) { return run.reading.input ? run.reading.input->name.c_str() : ""; }
 const char* nameOf(const InputSection* s) { return s && s->name ? s->name : ""; }
@@ -38,7 +42,11 @@ class ModuleReader {
     m_ = ModuleState{};
     r_.startModule();
     r_.setInputName(fileName(run_));
+    const bool inPlace = !run_.generalWays;
     for (;;) {
+      if (inPlace && m_.part == kPartDebug)
+        while (inPlaceRecord()) {
+        }
       m_.recordStart = r_.offset();
       const std::uint8_t code = r_.readByte();
       std::uint16_t previous = code;
@@ -118,15 +126,124 @@ class ModuleReader {
  private:
   [[noreturn]] void bad() { badObjectFormat(run_); }
 
+  // The in-place way: one debug record read from the reader's window and
+  // handed over, where it is a debug name, an attribute of the common
+  // numbers or an assignment whose value is passed over, whole in the
+  // window in the forms InPlaceBytes takes, and one the general way takes
+  // as well (its checks are made before anything is kept); false, nothing
+  // taken, for any other.
+  bool inPlaceRecord() {
+    const std::uint8_t* end = nullptr;
+    const std::uint8_t* const start = r_.inPlace(end);
+    if (!start || start == end) return false;
+    InPlaceBytes in{start, end};
+    std::uint8_t code = 0;
+    in.byte(code);
+    switch (code) {
+      case tc::ieee::kNN: {
+        std::uint32_t index;
+        std::string_view name;
+        if (!in.number(index) || !in.name(name) || !m_.block || !m_.module) return false;
+        take(start, in, code);
+        st_.lastNameIndex = index;
+        enterDebugName(run_, name);
+        return true;
+      }
+      case tc::ieee::kAT:
+        return inPlaceAttribute(start, in);
+      case tc::ieee::kAS: {
+        std::uint8_t letter;
+        if (!in.byte(letter) || letter != tc::ieee::kASN || !in.number()) return false;
+        const DebugBlock* b = m_.block;
+        // The values kept for names (the general way reads them).
+        if (b && (b->type >= 10 || (run_.settings.map.blocks && (b->type == 3 || b->type == 4)))) return false;
+        if (!in.plainValue()) return false;
+        take(start, in, code);
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+  bool inPlaceAttribute(const std::uint8_t* start, InPlaceBytes& in) {
+    std::uint8_t letter;
+    std::uint32_t n1, n2, n3;
+    if (!in.byte(letter) || letter != tc::ieee::kATN || !in.number(n1) || !in.number(n2) || !in.number(n3))
+      return false;
+    const std::uint16_t prev = m_.previous;
+    if (!(n1 < 255 && n3 == 9) && prev != tc::ieee::kNN && prev != kCodeAT && prev != kCodeAS && prev != tc::ieee::kBE)
+      return false;
+    int got = 0;
+    bool forget = false;
+    switch (n3) {
+      case 1:
+      case 2:
+      case 9:
+        if (!in.number()) return false;
+        break;
+      case 3:
+      case 4:
+      case 5:
+      case 8:
+        break;
+      case 7:
+        if (!in.number() || !in.number() || !in.optionalNumbers(2, got)) return false;
+        break;
+      case 10:
+        if (!in.number() || !in.optionalNumbers(1, got)) return false;
+        break;
+      case 12:
+        if (!in.number() || !in.number() || !in.optionalNumbers(3, got)) return false;
+        break;
+      case 16: {
+        std::string_view text;
+        if (!in.number() || !in.optionalNumbers(2, got) || (got == 2 && !in.name(text))) return false;
+        break;
+      }
+      case 19: {
+        if (!localNameAttributeTaken(run_, n1, n2)) return false;
+        std::uint8_t next;
+        if (!in.peek(next)) return false;
+        if (next < 0xE0) {
+          std::uint32_t o = 0;
+          if (!in.number()) return false;
+          if (in.p == in.end) return false;
+          if (*in.p <= 0x8F) {
+            if (!in.number(o) || !in.optionalNumbers(1, got)) return false;
+            forget = o == 1;
+          }
+        }
+        break;
+      }
+      case 62: {
+        std::uint32_t a, b;
+        if (n1 != st_.lastNameIndex || n2 != 0 || !in.number(a) || !in.number(b) || a != 51 || b != 2) return false;
+        break;
+      }
+      default:
+        return false;
+    }
+    take(start, in, kCodeAT);
+    if (n3 == 3) markLocalAttribute(run_, n1);
+    if (forget) forgetLocalName(run_);
+    return true;
+  }
+
+  // The record from start to the bytes read is handed to the reader.
+  void take(const std::uint8_t* start, const InPlaceBytes& in, std::uint8_t code) {
+    m_.recordStart = r_.offset();
+    r_.tookInPlace(static_cast<std::size_t>(in.p - start));
+    m_.previous = code;
+  }
+
   // Bytes held back when copying starts would be missing from the carry
   // file.
   void requireNothingHeld() {
     if (r_.givenBackCount() != 0) bad();
   }
 
-  void skipBytes(std::uint32_t n) {
-    for (; n > 0; --n) r_.readByte();
-  }
+  void skipBytes(std::uint32_t n) { r_.readBytes(nullptr, n); }
 
   // Header records.
 
@@ -740,6 +857,8 @@ void readAllModules(LinkRun& run) {
     run.reader.clearGivenBack();
     std::FILE* fp = openFile(f->path.empty() ? f->name : f->path, "rb");
     if (!fp) run.reporter.fatal(20, f->name.c_str());
+    // Read in the reader's own blocks: the stream keeps no buffer.
+    std::setvbuf(fp, nullptr, _IONBF, 0);
     SourceScope scope(run, fp);
     readModule(run);
   }

@@ -1,5 +1,8 @@
 #include "qrbind/reader.h"
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+
 #include "qrbind/run.h"
 #include "toolchain/ieee695.h"
 
@@ -17,6 +20,44 @@ bool CarrySink::write(const std::uint8_t* bytes, std::size_t n) {
   if (!f || fwrite_unlocked(bytes, 1, n, f) != n) return false;
   length_ += static_cast<std::uint32_t>(n);
   return true;
+}
+
+void CarryInput::open(std::FILE* f, bool stream) {
+  close();
+  f_ = f;
+  struct stat st;
+  if (!stream && f && ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fileno(f), 0);
+    if (p != MAP_FAILED) {
+      mapped_ = p;
+      size_ = static_cast<std::size_t>(st.st_size);
+      memory_.emplace(std::string_view(static_cast<const char*>(p), size_));
+      return;
+    }
+  }
+  blocks_ = tc::ieee::StdioBlockSource(f);
+}
+
+void CarryInput::close() {
+  memory_.reset();
+  if (mapped_) ::munmap(mapped_, size_);
+  mapped_ = nullptr;
+  size_ = 0;
+  blocks_ = tc::ieee::StdioBlockSource(nullptr);
+  f_ = nullptr;
+}
+
+tc::ieee::ByteSource* CarryInput::source() {
+  if (memory_) return &*memory_;
+  return &blocks_;
+}
+
+bool CarryInput::moveTo(std::uint32_t offset) {
+  if (memory_) {
+    memory_->moveTo(offset);
+    return true;
+  }
+  return f_ && std::fseek(f_, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
 LinkReader::LinkReader(LinkRun& run) : run_(run), carry_(run) { setSink(&carry_); }

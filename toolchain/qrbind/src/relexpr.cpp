@@ -36,6 +36,15 @@ RawNumber readNumberAfter(LinkReader& r, std::uint8_t first) {
   return n;
 }
 
+// The last byte of a number whose first byte was read; the others are read
+// and passed over.
+std::uint8_t lastByteOfNumber(LinkReader& r, std::uint8_t first) {
+  std::uint8_t last = first;
+  if (first >= 0x80)
+    for (unsigned i = first - 0x80u; i > 0; --i) last = r.readByte();
+  return last;
+}
+
 // The walk both readers share: operand counts, the value-stack bound and
 // the token bound.
 class Depth {
@@ -195,8 +204,7 @@ void skipExpression(LinkRun& run) {
   for (;;) {
     const std::uint8_t b = r.readByte();
     if (b < 0x85) {
-      RawNumber n = readNumberAfter(r, b);
-      before = n.bytes[n.size - 1];
+      before = lastByteOfNumber(r, b);
       depth.token();
       depth.push();
       continue;

@@ -62,6 +62,7 @@ void closeAll(LinkRun& run, bool removeOutput) {
   if (removeOutput)
     settleOutput(run, run.settings.keepOutput);
   else if (run.outputFile) {
+    run.output.handOverQuietly();
     std::fclose(run.outputFile);
     run.outputFile = nullptr;
   }

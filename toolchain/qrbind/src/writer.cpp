@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "inplace.h"
 #include "qrbind/layout.h"
 #include "qrbind/modread.h"
 #include "qrbind/relexpr.h"
@@ -49,8 +52,10 @@ class ModuleWriter {
     externalPart();
     openCarry();
     if (!set_.noDebugPart) {
-      out_.pointer[4] = out_.offset;
+      out_.pointer[4] = out_.sizes.topEnd = out_.offset();
+      out_.sizes.on = run_.processor.index == kProcessorVorn && !run_.generalWays;
       for (LinkModule* m = run_.modules.first; m; m = m->next) copyModuleDebug(run_, m);
+      settleBlockSizes(run_);
     }
     dataPart();
     trailer();
@@ -61,7 +66,7 @@ class ModuleWriter {
 
  private:
   void setPointer(int n) {
-    out_.pointer[n] = out_.offset;
+    out_.pointer[n] = out_.offset();
     out_.pointerSet[n] = true;
   }
 
@@ -89,6 +94,10 @@ class ModuleWriter {
     run_.outputFile = std::fopen(native.c_str(), "w+b");
     if (!run_.outputFile) run_.reporter.fatal(20, set_.outputName.c_str());
     useStreamBuffer(run_.outputFile, run_.outputBuffer);
+    out_.run = &run_;
+    out_.block = std::make_unique<std::uint8_t[]>(kOutputBlock);
+    out_.next = out_.block.get();
+    out_.end = out_.next + kOutputBlock;
     // Every external is numbered anew by this writer.
     for (LinkModule* m = run_.modules.first; m; m = m->next)
       for (ExternalSymbol* e = m->externals; e; e = e->next) e->outputIndex = 0xFFFFFFFFu;
@@ -98,84 +107,84 @@ class ModuleWriter {
 
   // 2. MB, AD and the eight part pointers.
   void header() {
-    putByte(run_, tc::ieee::kMB);
+    out_.put(tc::ieee::kMB);
     const LinkModule* first = run_.modules.first;
     if (!first) run_.reporter.report(kWarning, 514);
-    putName(run_, run_.processor.tag.empty() ? std::string(kToolTag) : run_.processor.tag);
-    putName(run_, first && first->name ? first->name : "");
-    putByte(run_, tc::ieee::kAD);
-    putByte(run_, static_cast<std::uint8_t>(run_.header.bitsPerMau));
-    putByte(run_, static_cast<std::uint8_t>(run_.header.mausPerAddress));
-    putByte(run_, run_.header.byteOrder);
-    out_.firstPointerOffset = out_.offset;
+    out_.name(run_.processor.tag.empty() ? std::string(kToolTag) : run_.processor.tag);
+    out_.name(first && first->name ? first->name : "");
+    out_.put(tc::ieee::kAD);
+    out_.put(static_cast<std::uint8_t>(run_.header.bitsPerMau));
+    out_.put(static_cast<std::uint8_t>(run_.header.mausPerAddress));
+    out_.put(run_.header.byteOrder);
+    out_.firstPointerOffset = out_.offset();
     for (int n = 0; n < 8; ++n) {
-      putByte(run_, tc::ieee::kAS);
-      putByte(run_, tc::ieee::kASW);
-      putByte(run_, static_cast<std::uint8_t>(n));
-      putByte(run_, 0x84);
-      for (int i = 0; i < 4; ++i) putByte(run_, 0);
+      out_.put(tc::ieee::kAS);
+      out_.put(tc::ieee::kASW);
+      out_.put(static_cast<std::uint8_t>(n));
+      out_.put(0x84);
+      for (int i = 0; i < 4; ++i) out_.put(0);
     }
   }
 
   void attributeHead(std::uint8_t nameIndex, std::uint8_t attribute) {
-    putByte(run_, tc::ieee::kAT);
-    putByte(run_, tc::ieee::kATN);
-    putByte(run_, nameIndex);
-    putByte(run_, 0);
-    putByte(run_, attribute);
+    out_.put(tc::ieee::kAT);
+    out_.put(tc::ieee::kATN);
+    out_.put(nameIndex);
+    out_.put(0);
+    out_.put(attribute);
   }
 
   // 3.
   void adExtension() {
     setPointer(0);
-    putByte(run_, tc::ieee::kNN);
-    putByte(run_, 0x20);
-    putByte(run_, 0);
+    out_.put(tc::ieee::kNN);
+    out_.put(0x20);
+    out_.put(0);
     attributeHead(0x20, 37);
-    putNumber(run_, run_.header.formatVersion);
-    putNumber(run_, run_.header.formatRevision);
+    out_.number(run_.header.formatVersion);
+    out_.number(run_.header.formatRevision);
     attributeHead(0x20, 38);
-    putNumber(run_, set_.relocatable ? 2 : 1);
+    out_.number(set_.relocatable ? 2 : 1);
     attributeHead(0x20, 39);
-    putNumber(run_, 2);
+    out_.number(2);
   }
 
   // 4.
   void environment(const std::vector<std::string>& words) {
     setPointer(1);
-    putByte(run_, tc::ieee::kNN);
-    putByte(run_, 0x21);
-    putByte(run_, 0);
+    out_.put(tc::ieee::kNN);
+    out_.put(0x21);
+    out_.put(0);
     const StartTime& t = run_.startTime;
     attributeHead(0x21, 50);
-    for (int v : {t.year, t.month, t.day, t.hour, t.minute, t.second}) putNumber(run_, static_cast<std::uint32_t>(v));
+    for (int v : {t.year, t.month, t.day, t.hour, t.minute, t.second}) out_.number(static_cast<std::uint32_t>(v));
     attributeHead(0x21, 51);
     std::string line;
     for (const std::string& w : words) {
       if (!line.empty() || &w != &words.front()) line += ' ';
       line += w;
     }
-    putName(run_, line);
+    out_.name(line);
     attributeHead(0x21, 52);
-    out_.statusOffset = out_.offset;
+    out_.statusOffset = out_.offset();
     if (run_.reporter.errors) {
       out_.statusWritten = kStatusErrors;
     } else if (run_.reporter.warnings) {
       out_.statusWritten = kStatusWarnings;
     }
-    putByte(run_, out_.statusWritten);
+    out_.put(out_.statusWritten);
     attributeHead(0x21, 53);
-    putNumber(run_, 2);
+    out_.number(2);
     attributeHead(0x21, 54);
-    putNumber(run_, run_.header.toolNumber);
-    putNumber(run_, run_.header.toolVersion);
-    putNumber(run_, run_.header.toolRevision);
-    putByte(run_, run_.header.toolLetter);
+    out_.number(run_.header.toolNumber);
+    out_.number(run_.header.toolVersion);
+    out_.number(run_.header.toolRevision);
+    out_.put(run_.header.toolLetter);
   }
 
   // 5.
   void sectionPart() {
-    out_.pointer[2] = out_.offset;
+    out_.pointer[2] = out_.offset();
     for (SectionStatement* s = run_.layout.sortedSections.first; s; s = s->next) {
       out_.pointerSet[2] = true;
       if (s->section) sectionRecords(*s->section);
@@ -183,59 +192,59 @@ class ModuleWriter {
   }
 
   void kindLetters(const OutputSection& o) {
-    if (o.typeFlags & kTypeP) putByte(run_, tc::ieee::letter('P'));
-    if (o.typeFlags & kTypeR) putByte(run_, tc::ieee::letter('R'));
-    if (o.typeFlags & kTypeD) putByte(run_, tc::ieee::letter('D'));
+    if (o.typeFlags & kTypeP) out_.put(tc::ieee::letter('P'));
+    if (o.typeFlags & kTypeR) out_.put(tc::ieee::letter('R'));
+    if (o.typeFlags & kTypeD) out_.put(tc::ieee::letter('D'));
   }
 
   void sectionRecords(const OutputSection& o) {
     if (!o.pieces) return;
     const bool absolute = (o.typeFlags & kTypeA) != 0;
-    putByte(run_, tc::ieee::kST);
-    putNumber(run_, o.sectionIndex);
+    out_.put(tc::ieee::kST);
+    out_.number(o.sectionIndex);
     if (absolute) {
-      putByte(run_, tc::ieee::letter('A'));
-      putByte(run_, tc::ieee::letter('S'));
+      out_.put(tc::ieee::letter('A'));
+      out_.put(tc::ieee::letter('S'));
       kindLetters(o);
-      if (o.typeFlags & kTypeE) putByte(run_, tc::ieee::letter('D'));
-      if (o.typeFlags & kTypeM) putByte(run_, tc::ieee::letter('D'));
+      if (o.typeFlags & kTypeE) out_.put(tc::ieee::letter('D'));
+      if (o.typeFlags & kTypeM) out_.put(tc::ieee::letter('D'));
     } else {
       if (o.typeFlags & kTypeE) {
-        putByte(run_, tc::ieee::letter('E'));
-        if (o.typeFlags & kTypeM) putByte(run_, tc::ieee::letter('M'));
+        out_.put(tc::ieee::letter('E'));
+        if (o.typeFlags & kTypeM) out_.put(tc::ieee::letter('M'));
       } else if (o.typeFlags & kTypeM) {
-        putByte(run_, tc::ieee::letter('M'));
+        out_.put(tc::ieee::letter('M'));
       } else {
         if (!run_.processor.isQuor()) {
-          if (o.sizeClass == kSizeM) putByte(run_, tc::ieee::letter('Y'));
-          if (o.sizeClass == kSizeS) putByte(run_, tc::ieee::letter('Z'));
+          if (o.sizeClass == kSizeM) out_.put(tc::ieee::letter('Y'));
+          if (o.sizeClass == kSizeS) out_.put(tc::ieee::letter('Z'));
         }
-        putByte(run_, tc::ieee::letter('C'));
+        out_.put(tc::ieee::letter('C'));
       }
       kindLetters(o);
     }
-    if (o.typeFlags & kTypeS2) putByte(run_, tc::ieee::letter('S'));
-    putName(run_, o.name ? o.name : "");
+    if (o.typeFlags & kTypeS2) out_.put(tc::ieee::letter('S'));
+    out_.name(o.name ? o.name : "");
     if (!absolute) {
-      putByte(run_, tc::ieee::kSA);
-      putNumber(run_, o.sectionIndex);
-      putNumber(run_, o.alignment ? o.alignment : 1);
+      out_.put(tc::ieee::kSA);
+      out_.number(o.sectionIndex);
+      out_.number(o.alignment ? o.alignment : 1);
     }
-    putByte(run_, tc::ieee::kAS);
-    putByte(run_, tc::ieee::kASS);
-    putNumber(run_, o.sectionIndex);
-    putNumber(run_, o.size);
+    out_.put(tc::ieee::kAS);
+    out_.put(tc::ieee::kASS);
+    out_.number(o.sectionIndex);
+    out_.number(o.size);
     if (absolute || (o.placeFlags & kPlaceOrgByLast)) {
-      putByte(run_, tc::ieee::kAS);
-      putByte(run_, tc::ieee::kASL);
-      putNumber(run_, o.sectionIndex);
-      putNumber(run_, o.orgAddress);
+      out_.put(tc::ieee::kAS);
+      out_.put(tc::ieee::kASL);
+      out_.number(o.sectionIndex);
+      out_.number(o.orgAddress);
     }
   }
 
   // 6.
   void externalPart() {
-    out_.pointer[3] = out_.offset;
+    out_.pointer[3] = out_.offset();
     for (LinkModule* m = run_.modules.first; m; m = m->next)
       for (PublicSymbol* p = m->publics; p; p = p->next)
         if (!set_.noDebugPart || p->valuePending == 1) publicRecord(p);
@@ -254,18 +263,18 @@ class ModuleWriter {
         if (entry->outputIndex != 0xFFFFFFFFu) continue;
         entry->outputIndex = out_.externalCounter++;
         e->outputIndex = entry->outputIndex;
-        putByte(run_, tc::ieee::kNX);
-        putNumber(run_, entry->outputIndex);
-        putName(run_, entry->name ? entry->name : "");
+        out_.put(tc::ieee::kNX);
+        out_.number(entry->outputIndex);
+        out_.name(entry->name ? entry->name : "");
         if (!run_.processor.isQuor()) {
-          putByte(run_, tc::ieee::kAT);
-          putByte(run_, tc::ieee::kATX);
-          putNumber(run_, entry->outputIndex);
-          putByte(run_, static_cast<std::uint8_t>(entry->attributeClass));
-          putByte(run_, 0x80);
-          if (entry->sizeClass == kSizeL) putByte(run_, 0);
-          if (entry->sizeClass == kSizeM) putByte(run_, 1);
-          if (entry->sizeClass == kSizeS) putByte(run_, 2);
+          out_.put(tc::ieee::kAT);
+          out_.put(tc::ieee::kATX);
+          out_.number(entry->outputIndex);
+          out_.put(static_cast<std::uint8_t>(entry->attributeClass));
+          out_.put(0x80);
+          if (entry->sizeClass == kSizeL) out_.put(0);
+          if (entry->sizeClass == kSizeM) out_.put(1);
+          if (entry->sizeClass == kSizeS) out_.put(2);
         }
       }
     }
@@ -281,23 +290,23 @@ class ModuleWriter {
     if (s->base.kind != BaseKind::None && !s->outputSection) return;
     out_.pointerSet[3] = true;
     s->outputIndex = ++out_.nameCounter;
-    putByte(run_, tc::ieee::kNI);
-    putNumber(run_, s->outputIndex);
-    putName(run_, s->name ? s->name : "");
+    out_.put(tc::ieee::kNI);
+    out_.number(s->outputIndex);
+    out_.name(s->name ? s->name : "");
     if (!run_.processor.isQuor()) {
       const bool hasBase = s->base.kind != BaseKind::None;
       if (!s->module || !hasBase || (s->outputSection->typeFlags & (kTypeP | kTypeR | kTypeD))) {
-        putByte(run_, tc::ieee::kAT);
-        putByte(run_, tc::ieee::kATI);
-        putNumber(run_, s->outputIndex);
-        putNumber(run_, s->module ? s->attributeClass : 0x0F);
-        putByte(run_, 0x13);
-        putNumber(run_, s->module ? s->attributeValue : 0);
+        out_.put(tc::ieee::kAT);
+        out_.put(tc::ieee::kATI);
+        out_.number(s->outputIndex);
+        out_.number(s->module ? s->attributeClass : 0x0F);
+        out_.put(0x13);
+        out_.number(s->module ? s->attributeValue : 0);
       }
     }
-    putByte(run_, tc::ieee::kAS);
-    putByte(run_, tc::ieee::kASI);
-    putNumber(run_, s->outputIndex);
+    out_.put(tc::ieee::kAS);
+    out_.put(tc::ieee::kASI);
+    out_.number(s->outputIndex);
     const InputSection* b = q->base.section();
     const OutputSection* o = q->outputSection;
     const std::uint32_t v = q->value;
@@ -312,10 +321,10 @@ class ModuleWriter {
       if (o)
         putSectionRelative(run_, o->sectionIndex, v - o->addrAddress);
       else
-        putNumber(run_, v);
+        out_.number(v);
     } else {
       if (o) checkFits();
-      putNumber(run_, v);
+      out_.number(v);
     }
   }
 
@@ -325,23 +334,16 @@ class ModuleWriter {
     if (!f && !run_.modules.first) return;  // nothing was read
     r_.flushCopy();
     if (!f || std::fflush(f) != 0) run_.reporter.fatal(20, run_.temps.carry.path.c_str());
-    carrySource_ = tc::ieee::StdioBlockSource(f);
-    r_.setSource(&carrySource_);
+    run_.carryInput.open(f, run_.generalWays);
+    r_.setSource(run_.carryInput.source());
     r_.setCopying(false);
     r_.clearGivenBack();
     r_.setOffset(0);
   }
 
-  void seekCarry(std::uint32_t offset) {
-    if (std::fseek(run_.temps.carry.file, static_cast<long>(offset), SEEK_SET) != 0)
-      run_.reporter.fatal(24, "Temporary");
-    r_.sourceMoved();
-    r_.setOffset(offset);
-  }
-
   // 9.
   void dataPart() {
-    out_.pointer[5] = out_.offset;
+    out_.pointer[5] = out_.offset();
     for (SectionStatement* s = run_.layout.sortedSections.first; s; s = s->next) {
       OutputSection* o = s->section;
       if (!o) continue;
@@ -358,22 +360,23 @@ class ModuleWriter {
     // Only a start address that an input module gave is written.
     if (run_.reading.startTokens.count) {
       if (ev.startKind == kStartValue || ev.startKind == kStartExpression) {
-        putByte(run_, tc::ieee::kAS);
-        putByte(run_, tc::ieee::kASG);
-        putByte(run_, 0xBE);
+        out_.put(tc::ieee::kAS);
+        out_.put(tc::ieee::kASG);
+        out_.put(0xBE);
         if (ev.startKind == kStartValue)
-          putNumber(run_, ev.startAddress);
+          out_.number(ev.startAddress);
         else
           emitExpression(run_, run_.reading.startTokens.tokens, run_.reading.startTokens.count);
-        putByte(run_, 0xBF);
+        out_.put(0xBF);
       }
     }
     setPointer(7);
-    putByte(run_, tc::ieee::kME);
+    out_.put(tc::ieee::kME);
   }
 
   // 12.
   void patchPointers() {
+    out_.handOver();
     std::FILE* f = run_.outputFile;
     for (int n = 0; n < 8; ++n) {
       if (!out_.pointerSet[n]) continue;
@@ -396,6 +399,7 @@ class ModuleWriter {
     else if (status != kStatusWarnings && run_.reporter.warnings)
       status = kStatusWarnings;
     if (status == out_.statusWritten) return;
+    out_.handOver();
     std::FILE* f = run_.outputFile;
     if (std::fseek(f, static_cast<long>(out_.statusOffset), SEEK_SET) != 0) seekFailed();
     if (std::putc(status, f) == EOF) {
@@ -406,6 +410,7 @@ class ModuleWriter {
 
   // 14.
   void finish() {
+    out_.handOver();
     r_.setSource(nullptr);
     std::FILE* f = run_.outputFile;
     run_.outputFile = nullptr;
@@ -417,9 +422,9 @@ class ModuleWriter {
 
   void flush() {
     if (!out_.buffered) return;
-    putByte(run_, set_.relocatable ? tc::ieee::kLR : tc::ieee::kLD);
-    putNumber(run_, out_.buffered);
-    putBytes(run_, out_.buffer, out_.buffered);
+    out_.put(set_.relocatable ? tc::ieee::kLR : tc::ieee::kLD);
+    out_.number(out_.buffered);
+    out_.bytes(out_.buffer, out_.buffered);
     out_.buffered = 0;
   }
 
@@ -428,18 +433,75 @@ class ModuleWriter {
     out_.buffer[out_.buffered++] = b;
   }
 
+  // The in-place way of the carry file mapped into memory (the general way
+  // reads it byte by byte; where nothing can fail both add the same bytes
+  // and flush at the same points).
+  void addBytes(const std::uint8_t* from, std::uint32_t n) {
+    while (n > 0) {
+      if (out_.buffered == kLoadBufferSize) flush();
+      const std::uint32_t take = std::min<std::uint32_t>(n, kLoadBufferSize - out_.buffered);
+      std::memcpy(out_.buffer + out_.buffered, from, take);
+      out_.buffered = static_cast<std::uint16_t>(out_.buffered + take);
+      from += take;
+      n -= take;
+    }
+  }
+  // The n bytes of an LD record, where the window holds them.
+  bool inPlaceBytes(std::uint32_t n) {
+    if (run_.generalWays) return false;
+    const std::uint8_t* end = nullptr;
+    const std::uint8_t* p = r_.inPlace(end);
+    if (!p || static_cast<std::size_t>(end - p) < n) return false;
+    addBytes(p, n);
+    r_.tookInPlace(n);
+    return true;
+  }
+  // An LR record of literal runs alone (no relocated field), whole in the
+  // window: as relocatedLoad takes it.
+  bool literalLoad(OutputSection& o) {
+    if (run_.generalWays) return false;
+    const std::uint8_t* end = nullptr;
+    const std::uint8_t* const start = r_.inPlace(end);
+    if (!start) return false;
+    InPlaceBytes in{start, end};
+    std::uint32_t total = 0;
+    for (;;) {
+      if (in.p == in.end) return false;
+      if (*in.p >= 0xC0) break;
+      std::uint32_t n;
+      if (!in.number(n) || static_cast<std::size_t>(in.end - in.p) < n) return false;
+      in.p += n;
+      total += n;
+    }
+    if (out_.aspPending) writeAsp(o);
+    if (set_.relocatable) flush();
+    for (InPlaceBytes runs{start, in.p}; runs.p != runs.end;) {
+      std::uint32_t n = 0;
+      runs.number(n);
+      addBytes(runs.p, n);
+      runs.p += n;
+    }
+    r_.tookInPlace(static_cast<std::size_t>(in.p - start));
+    advance(total);
+    if (out_.repeatCountdown == 1) {
+      flush();
+      out_.repeatCountdown = 0;
+    }
+    return true;
+  }
+
   void writeAsp(const OutputSection& o) {
     if (out_.aspWritten && out_.currentAddress == out_.lastAspAddress) {
       out_.aspPending = false;
       return;
     }
-    putByte(run_, tc::ieee::kAS);
-    putByte(run_, tc::ieee::kASP);
-    putNumber(run_, o.sectionIndex);
+    out_.put(tc::ieee::kAS);
+    out_.put(tc::ieee::kASP);
+    out_.number(o.sectionIndex);
     if (!(o.typeFlags & kTypeA) && !(o.placeFlags & kPlaceAddrByLast))
       putSectionRelative(run_, o.sectionIndex, out_.currentAddress);
     else
-      putNumber(run_, out_.currentAddress);
+      out_.number(out_.currentAddress);
     out_.aspPending = false;
     out_.aspWritten = true;
     out_.lastAspAddress = out_.currentAddress;
@@ -451,8 +513,8 @@ class ModuleWriter {
     out_.repeatCountdown = 0;
     out_.repeatCount = 1;
     run_.evaluation.sectionName = o.name ? o.name : "";
-    putByte(run_, tc::ieee::kSB);
-    putNumber(run_, o.sectionIndex);
+    out_.put(tc::ieee::kSB);
+    out_.number(o.sectionIndex);
     bool placed = false;
     for (AllocationPiece* p = o.pieces; p; p = p->nextInSection) {
       if (out_.aspPending) {
@@ -462,7 +524,7 @@ class ModuleWriter {
       out_.currentAddress = out_.pieceStart = p->start;
       if (InputSection* in = p->inputSection) {
         for (LoadChunk* c = in->loadChunks; c; c = c->next) {
-          seekCarry(c->carryOffset);
+          seekCarry(run_, c->carryOffset);
           copyLoadRecords(o, *in, placed);
         }
       } else if (p->fill) {
@@ -475,16 +537,16 @@ class ModuleWriter {
         const std::uint8_t hi = static_cast<std::uint8_t>(o.fill >> 8), lo = static_cast<std::uint8_t>(o.fill);
         if (n / 2 != 0) {
           flush();
-          putByte(run_, tc::ieee::kRE);
-          putNumber(run_, n / 2);
+          out_.put(tc::ieee::kRE);
+          out_.number(n / 2);
           addByte(msbFirst ? hi : lo);
           addByte(msbFirst ? lo : hi);
           flush();
         }
         if (n % 2) {
           flush();
-          putByte(run_, tc::ieee::kRE);
-          putNumber(run_, 1);
+          out_.put(tc::ieee::kRE);
+          out_.number(1);
           addByte(msbFirst ? hi : lo);
           flush();
         }
@@ -499,10 +561,10 @@ class ModuleWriter {
       writeAsp(o);
       return;
     }
-    putByte(run_, tc::ieee::kAS);
-    putByte(run_, tc::ieee::kASP);
-    putNumber(run_, o.sectionIndex);
-    putNumber(run_, out_.pieceStart);
+    out_.put(tc::ieee::kAS);
+    out_.put(tc::ieee::kASP);
+    out_.number(o.sectionIndex);
+    out_.number(out_.pieceStart);
   }
 
   void advance(std::uint32_t n) {
@@ -551,7 +613,8 @@ class ModuleWriter {
           if (out_.aspPending) writeAsp(o);
           const std::uint32_t n = r_.readNumber();
           advance(n);
-          for (std::uint32_t i = 0; i < n; ++i) addByte(r_.readByte());
+          if (!inPlaceBytes(n))
+            for (std::uint32_t i = 0; i < n; ++i) addByte(r_.readByte());
           if (out_.repeatCountdown == 1) {
             flush();
             out_.repeatCountdown = 0;
@@ -561,13 +624,13 @@ class ModuleWriter {
         case tc::ieee::kRE:
           if (out_.aspPending) writeAsp(o);
           flush();
-          putByte(run_, tc::ieee::kRE);
+          out_.put(tc::ieee::kRE);
           out_.repeatCount = r_.readNumber();
-          putNumber(run_, out_.repeatCount);
+          out_.number(out_.repeatCount);
           out_.repeatCountdown = 1;
           break;
         case tc::ieee::kLR:
-          relocatedLoad(o, in);
+          if (!literalLoad(o)) relocatedLoad(o, in);
           break;
         default:
           badObjectFormat(run_, inputFileName(in.module));
@@ -614,10 +677,10 @@ class ModuleWriter {
       if (size < 1 || size > 4) badItem(file);
       if (set_.relocatable && classifyExpression(run_, tokens.tokens, tokens.count) != 0) {
         flush();
-        putByte(run_, tc::ieee::kLR);
-        putByte(run_, open);
+        out_.put(tc::ieee::kLR);
+        out_.put(open);
         emitExpression(run_, tokens.tokens, tokens.count);
-        putByte(run_, close);
+        out_.put(close);
       } else {
         const std::uint32_t at = (in.typeFlags & kTypeA) ? out_.currentAddress + t : out_.currentAddress;
         run_.evaluation.currentAddress = at;
@@ -642,10 +705,15 @@ class ModuleWriter {
   OutputState& out_;
   const Settings& set_;
   LinkReader& r_;
-  tc::ieee::StdioBlockSource carrySource_{nullptr};
 };
 
 }  // namespace
+
+void seekCarry(LinkRun& run, std::uint32_t offset) {
+  if (!run.carryInput.moveTo(offset)) run.reporter.fatal(24, "Temporary");
+  run.reader.sourceMoved();
+  run.reader.setOffset(offset);
+}
 
 void writeAbsoluteModule(LinkRun& run) {
   std::vector<std::string> words;
@@ -657,7 +725,9 @@ void writeAbsoluteModule(LinkRun& run) {
 bool settleOutput(LinkRun& run, bool keep) {
   bool ok = true;
   if (run.outputFile) {
-    // What the stream still held goes out now: a full disk shows here, and the output is then not whole.
+    // What the writer and the stream still held goes out now: a full disk
+    // shows here, and the output is then not whole.
+    if (!run.output.handOverQuietly()) ok = false;
     if (std::fclose(run.outputFile) != 0) {
       run.output.writeFailed = true;
       ok = false;

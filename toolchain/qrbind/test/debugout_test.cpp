@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "outputtest.h"
+#include "qrbind/driver.h"
+#include "qrbind/relexpr.h"
 #include "qrbind/run.h"
 #include "qrbind/writer.h"
 #include "toolchain/ieee695.h"
@@ -51,6 +53,20 @@ class DebugOutput : public OutputTest {
     LinkResult r = link(args);
     EXPECT_EQ(r.status, 0) << r.err;
     return read("work/" + output);
+  }
+
+  // A link to a.abs the general ways or the fast ones: its status,
+  // messages, output and map.
+  std::string linkOnce(const std::vector<std::string>& args, bool general) {
+    std::filesystem::remove(sandbox().native("work/a.abs"));
+    std::filesystem::remove(sandbox().native("work/a.map"));
+    SetGeneralWaysForTest(general);
+    LinkResult r = link(args);
+    SetGeneralWaysForTest(false);
+    std::string seen = "status " + std::to_string(r.status) + "\n" + r.out + r.err +
+                       (exists("work/a.abs") ? showHex(read("work/a.abs")) : "(no output)");
+    if (exists("work/a.map")) seen += read("work/a.map");
+    return seen;
   }
 };
 
@@ -185,6 +201,336 @@ TEST_F(DebugOutput, OtherProcessorsKeepTheSizeByte) {
   const std::string m = linkUnit({"-ga"}, "DKavel");
   EXPECT_NE(findHex(m, "F8 0A 00 06 70 72 6F 67 2E 63"), std::string::npos);
   EXPECT_NE(findHex(m, "F8 04 00 04 6D 61 69 6E"), std::string::npos);
+}
+
+// The sizes the writer fills in as it ends each block against the walk of
+// the written part: the same output and messages, over modules whose
+// blocks the walk takes as written and modules whose bytes it refuses or
+// pairs across modules (the writer then leaves the sizes to it), with the
+// output of a failed link kept (-zr).
+TEST_F(DebugOutput, SizesFilledInAsTheWalkFindsThem) {
+  const std::string lcf = "SECTIONS {\n  .text ORG = 0x1000 : { *(.text) }\n}\n";
+  struct Case {
+    const char* what;
+    std::function<void(RelBuilder&)> debug;
+    bool numberPublic = false;  // a public whose value is a number (index 0x21)
+  };
+  auto unitHead = [](RelBuilder& b, const char* source) {
+    b.bb(10).name(source).name("").number(5).name("1.0");
+    for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+  };
+  const Case cases[] = {
+      {"a unit", unitDebug},
+      {"a top-level block left open",
+       [&](RelBuilder& b) {
+         unitHead(b, "open.c");
+         b.nn(0x20, "counter").byte(0xF1).byte(0xCE).number(0x20).number(0).number(8).asnSection(0x20, 1, 0x10);
+       }},
+      {"a record between top-level blocks",
+       [](RelBuilder& b) {
+         b.bb(1).name("one").be();
+         b.bb(3).name("two").be();
+         b.byte(0xF2).number(0x100).byte(0xCE).number(0x20).byte(0x5A).number(0x10).number(0x3F);
+         b.bb(3).name("three").be();
+       }},
+      {"an assignment other than ASN",
+       [&](RelBuilder& b) {
+         unitHead(b, "asi.c");
+         b.byte(tc::ieee::kAS).byte(tc::ieee::kASI).number(0x21).number(0x44);
+         b.be();
+       },
+       true},
+      {"a value of attribute 64 whose variable takes a long number",
+       [&](RelBuilder& b) {
+         // The copy writes the number's bytes after 0x86 anew, shorter.
+         b.bb(1).name("one").be();
+         b.bb(3).name("vars");
+         b.nn(0x20, "v").byte(0xF1).byte(0xCE).number(0x20).number(0).number(64).number(50).number(0);
+         b.byte(tc::ieee::kAS).byte(tc::ieee::kASN).number(0x20).byte(kTokenN);
+         for (std::uint8_t x : {0x86, 0, 0, 0, 0, 0x81, 5}) b.byte(x);
+         b.be();
+       }},
+      {"a unit larger than the writer gathers",
+       [&](RelBuilder& b) {
+         unitHead(b, "big.c");
+         b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+         for (std::uint32_t i = 0; i < 30000; ++i) {
+           b.nn(0x20 + i, "local_name_" + std::to_string(i));
+           b.byte(0xF1).byte(0xCE).number(0x20 + i).number(0).number(8).asnSection(0x20 + i, 1, i % 0x300);
+         }
+         b.be().number(0x300);
+         b.be();
+       }},
+      {"blocks nested deeper than the walk goes",
+       [](RelBuilder& b) {
+         b.bb(1).name("one").be();
+         for (int i = 0; i < 4100; ++i) b.bb(3).name("n");
+         for (int i = 0; i < 4100; ++i) b.be();
+       }},
+  };
+  for (const Case& c : cases) {
+    DataModuleSpec spec;
+    spec.name = "prog";
+    spec.sections = {{".text", "CP", std::string(0x300, '\x01')}};
+    spec.publics = {{"entry", 0}};
+    spec.debug = c.debug;
+    std::string a = dataModule(spec);
+    if (c.numberPublic) {
+      RelBuilder b("DVorn", "prog");
+      b.adExtension().environment().part(2).st(1, "CP", ".text").ass(1, 0x300).part(3);
+      b.ni(0x21, "value").byte(0xF1).byte(0xC9).number(0x21).byte(3).byte(0x13).number(0).asiNumber(0x21, 5);
+      b.part(4);
+      c.debug(b);
+      b.part(5).sb(1).byte(0xE2).byte(0xD0).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+      a = b.ld(std::string(0x300, '\x01')).me().finish();
+    }
+    write("work/a.rel", a);
+    spec.name = "next";
+    spec.publics = {{"other", 4}};
+    spec.debug = unitDebug;
+    write("work/b.rel", dataModule(spec));
+    write("work/s.lcf", lcf);
+    for (const char* debugOption : {"-ga", "-V"}) {
+      for (bool alone : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + " " + debugOption + (alone ? " alone" : " with another module"));
+        const std::vector<std::string> args =
+            alone ? std::vector<std::string>{debugOption, "-zr", "a.rel", "s.lcf"}
+                  : std::vector<std::string>{debugOption, "-zr", "a.rel", "b.rel", "s.lcf"};
+        const std::string walked = linkOnce(args, true);
+        EXPECT_EQ(linkOnce(args, false), walked);
+      }
+    }
+  }
+}
+
+// The copy reading the mapped carry file in place against the copy through
+// the linker's reader: the same output and messages over the forms the
+// reader takes (numbers longer than they need, names in each length form
+// and longer than the reader's buffer, each attribute's values, values of
+// every shape) and over parts the copy refuses.
+TEST_F(DebugOutput, CopyInPlaceReadsAsTheReader) {
+  auto unitHead = [](RelBuilder& b, const char* source) {
+    b.bb(10).name(source).name("").number(5).name("1.0");
+    for (std::uint32_t v : {2003u, 7u, 29u, 6u, 7u, 25u}) b.number(v);
+  };
+  auto attribute = [](RelBuilder& b, std::uint32_t index, std::uint32_t n) {
+    b.byte(0xF1).byte(0xCE).number(index).number(0).number(n);
+  };
+  auto longNumber = [](RelBuilder& b, std::uint8_t length, std::uint32_t v) {
+    b.byte(0x80 + length);
+    for (int i = length - 1; i >= 0; --i) b.byte(i < 4 ? static_cast<std::uint8_t>(v >> (8 * i)) : 0);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(RelBuilder&)> debug;
+    std::string loadRecords = {};  // the data part's records of .text, when not one LD of its bytes
+  };
+  auto bytes = [](std::initializer_list<int> list) {
+    std::string out;
+    for (int b : list) out.push_back(static_cast<char>(b));
+    return out;
+  };
+  // Literal runs alone, literal runs around a relocated field, a long LD
+  // split by the writer's buffer, a repeat of a literal run, a run that
+  // fills the buffer.
+  const std::string loads = bytes({0xE4, 5, 1, 2, 3, 4, 5, 0xE4, 2, 6, 7, 3, 8, 9, 10}) +
+                            bytes({0xE4, 3, 1, 1, 1, 0xBE, 0xD2, 1, 0x10, 0xA5, 4, 0xBF, 2, 2, 2}) +
+                            bytes({0xED, 0x81, 200}) + std::string(200, '\x05') + bytes({0xF7, 3, 0xE4, 2, 9, 9}) +
+                            bytes({0xED, 1, 7}) + bytes({0xED, 123}) + std::string(123, '\x06') +
+                            bytes({0xE4, 5, 1, 2, 3, 4, 5});
+  const Case cases[] = {
+      {"a unit", unitDebug},
+      {"numbers longer than they need",
+       [&](RelBuilder& b) {
+         unitHead(b, "long.c");
+         b.byte(0xF0);
+         longNumber(b, 4, 0x20);
+         b.name("counter");
+         b.byte(0xF1).byte(0xCE);
+         longNumber(b, 8, 0x20);
+         b.number(0);
+         longNumber(b, 2, 8);
+         b.asnSection(0x20, 1, 0x10);
+         b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+         b.be().number(0x300);
+         b.bb(5).name("long.c");
+         longNumber(b, 3, 2003);
+         longNumber(b, 15, 7);
+         b.nn(0x21, "").byte(0xF1).byte(0xCE).number(0x21).number(0).number(62).number(0x33);
+         longNumber(b, 6, 2);
+         b.byte(0xE2).byte(0xCE).number(0x21);
+         longNumber(b, 4, 0x8A);
+         b.be();
+         b.be();
+       }},
+      {"names in each length form",
+       [&](RelBuilder& b) {
+         unitHead(b, "names.c");
+         b.nn(0x20, std::string(0x90, 'a'))
+             .byte(0xF1)
+             .byte(0xCE)
+             .number(0x20)
+             .number(0)
+             .number(8)
+             .asnSection(0x20, 1, 0);
+         b.nn(0x21, std::string(300, 'b'))
+             .byte(0xF1)
+             .byte(0xCE)
+             .number(0x21)
+             .number(0)
+             .number(8)
+             .asnSection(0x21, 1, 4);
+         b.nn(0x22, std::string(1300, 'c'))
+             .byte(0xF1)
+             .byte(0xCE)
+             .number(0x22)
+             .number(0)
+             .number(8)
+             .asnSection(0x22, 1, 8);
+         b.byte(0xF0).number(0x23).byte(0xD3).byte(0).byte(4);
+         for (char c : std::string("word")) b.byte(static_cast<std::uint8_t>(c));
+         b.byte(0xF1).byte(0xCE).number(0x23).number(0).number(8).asnSection(0x23, 1, 12);
+         b.be();
+       }},
+      {"each attribute's values",
+       [&](RelBuilder& b) {
+         b.bb(1).name("types").be();
+         b.bb(3).name("scope");
+         b.nn(0x20, "a");
+         attribute(b, 0x20, 1);
+         b.number(5);
+         // Values in longer forms than they need, a required and an optional one.
+         attribute(b, 0x20, 1);
+         b.byte(0x81).byte(5);
+         attribute(b, 0x20, 7);
+         b.number(1).number(2).byte(0x85);
+         for (int k = 0; k < 5; ++k) b.byte(k == 4 ? 3 : 0);
+         attribute(b, 0x20, 7);
+         b.number(1).number(2).number(3).number(4);
+         b.byte(0xE2).byte(0xCE).number(0x20).byte(0xD2).number(1).number(0x10).byte(0xA5);
+         attribute(b, 0x20, 3);
+         b.byte(0xE2).byte(0xCE).number(0x20).number(0x1234);
+         attribute(b, 0x20, 10);
+         b.number(6).number(9);
+         attribute(b, 0x20, 16);
+         b.number(1).number(2).number(3).name("text");
+         attribute(b, 0x20, 12);
+         b.number(1).number(2).number(3);
+         b.byte(0xE2).byte(0xCE).number(0x20).number(0x99);
+         attribute(b, 0x20, 64);
+         b.number(50).number(0);
+         b.byte(0xE2).byte(0xCE).number(0x20).number(7).byte(0x90).number(0x300);
+         b.byte(0xF2).number(0x100).byte(0xCE).number(0x20).byte(0x5A).number(0x10).number(0x3F);
+         b.byte(0xF2).number(0x101).byte(0xCE).number(0x20).byte(0xC1).number(1).number(2).number(3);
+         b.be();
+       }},
+      {"values of every shape in a unit",
+       [&](RelBuilder& b) {
+         unitHead(b, "values.c");
+         b.nn(0x20, "plain").byte(0xF1).byte(0xCE).number(0x20).number(0).number(8);
+         b.byte(0xE2).byte(0xCE).number(0x20).number(0x44);
+         b.nn(0x21, "lone").byte(0xF1).byte(0xCE).number(0x21).number(0).number(8);
+         b.byte(0xE2).byte(0xCE).number(0x21).byte(0xD2).number(1);
+         b.nn(0x22, "sum").byte(0xF1).byte(0xCE).number(0x22).number(0).number(8);
+         b.byte(0xE2).byte(0xCE).number(0x22).byte(0xD2).number(1).number(0x10).byte(0xA5).number(4).byte(0xA5);
+         // A number whose bytes hold a record code, as a skipped value's part.
+         b.nn(0x24, "three").byte(0xF1).byte(0xCE).number(0x24).number(0).number(8);
+         b.byte(0xE2).byte(0xCE).number(0x24).byte(0xD2).number(1).number(0x10).number(0xF001);
+         b.byte(0xA5).byte(0xA5);
+         b.nn(0x25, "four").byte(0xF1).byte(0xCE).number(0x25).number(0).number(8);
+         b.byte(0xE2).byte(0xCE).number(0x25).byte(0xD2).number(1).number(0x10).byte(0xA5).number(0xF001);
+         b.byte(0xA5);
+         b.nn(0x23, "entry").byte(0xF1).byte(0xCE).number(0x23).number(0).number(8).asnSection(0x23, 1, 0);
+         b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+         b.bb(4).name("f").number(0).number(0).byte(0xD2).number(1).number(0x20).byte(0xA5);
+         b.be().byte(0xD2).number(1).number(0x40).byte(0xA5);
+         b.bb(6).name("g").number(0).number(0).byte(0xD2).number(1).number(0x50).byte(0xA5);
+         b.be().number(0x1060);
+         b.be().number(0x300);
+         b.be();
+       }},
+      {"records the reader refuses",
+       [&](RelBuilder& b) {
+         // After a type record, an attribute other than 9 of a low index.
+         unitHead(b, "refused.c");
+         b.byte(0xF2).number(0x100).byte(0xCE).number(0x20).byte(0x5A).number(0x10).number(0x3F);
+         attribute(b, 0x20, 1);
+         b.number(5);
+         b.be();
+       }},
+      {"attribute 62 of another name",
+       [&](RelBuilder& b) {
+         b.bb(1).name("one").be();
+         b.bb(3).name("lines");
+         b.nn(0x20, "");
+         attribute(b, 0x21, 62);
+         b.number(0x33).number(2);
+         b.be();
+       }},
+      {"attribute 62 with other values",
+       [&](RelBuilder& b) {
+         b.bb(1).name("one").be();
+         b.bb(3).name("lines");
+         b.nn(0x20, "");
+         attribute(b, 0x20, 62);
+         b.number(0x33).number(3);
+         b.be();
+       }},
+      {"attribute 19 of a type the reader refuses",
+       [&](RelBuilder& b) {
+         unitHead(b, "type.c");
+         b.nn(0x20, "x").byte(0xF1).byte(0xCE).number(0x20).number(1).number(19).number(1).number(1);
+         b.be();
+       }},
+      {"attribute 19 of a name the unit lacks",
+       [&](RelBuilder& b) {
+         unitHead(b, "lacks.c");
+         b.nn(0x20, "x").byte(0xF1).byte(0xCE).number(0x24).number(0).number(19).number(1).number(1);
+         b.be();
+       }},
+      {"attribute 19 dropping its name",
+       [&](RelBuilder& b) {
+         unitHead(b, "drop.c");
+         b.nn(0x20, "x").byte(0xF1).byte(0xCE).number(0x20).number(0).number(19).number(7).number(1).number(2);
+         b.asnSection(0x20, 1, 0);
+         b.be();
+       }},
+      {"an attribute number past 64",
+       [&](RelBuilder& b) {
+         unitHead(b, "past.c");
+         b.nn(0x20, "x");
+         attribute(b, 0x20, 65);
+         b.be();
+       }},
+      {"load records of each kind", unitDebug, loads},
+      {"a function block without its start",
+       [&](RelBuilder& b) {
+         unitHead(b, "nostart.c");
+         b.bb(11).byte(0).number(1).number(1).byte(0xD2).number(1).number(0).byte(0xA5);
+         b.bb(4).name("f").number(0).number(0);
+         b.nn(0x20, "x").byte(0xF1).byte(0xCE).number(0x20).number(0).number(8).asnSection(0x20, 1, 0x20);
+         b.be().byte(0xD2).number(1).number(0x40).byte(0xA5);
+         b.be().number(0x300);
+         b.be();
+       }},
+  };
+  for (const Case& c : cases) {
+    DataModuleSpec spec;
+    spec.name = "prog";
+    spec.sections = {{".text", "CP", std::string(0x300, '\x01'), 0, c.loadRecords}};
+    spec.publics = {{"entry", 0}};
+    spec.debug = c.debug;
+    write("work/a.rel", dataModule(spec));
+    write("work/s.lcf", "SECTIONS {\n  .text ORG = 0x1000 : { *(.text) }\n}\n");
+    for (const char* option : {"-ga", "-GF", "-lb"}) {
+      SCOPED_TRACE(std::string(c.what) + " " + option);
+      std::vector<std::string> args{option, "-zr", "-o", "a.abs", "a.rel", "s.lcf"};
+      // The block symbols (names kept from the debug part) in a map.
+      if (option == std::string("-lb")) args = {"-ga", "-lb", "-ll", "-zr", "-o", "a.abs", "a.rel", "s.lcf"};
+      const std::string general = linkOnce(args, true);
+      EXPECT_EQ(linkOnce(args, false), general);
+    }
+  }
 }
 
 // The fix-up on hand-made modules.

@@ -646,6 +646,8 @@ class Assembler {
   };
   static_assert(sizeof(PlanStep) <= 32, "one of a statement's records");
   BigVector<PlanStep> sizingPlan_;
+  // Once pass 2 has ended: the plan and its quiet runs given back.
+  void releaseSizingPlan();
   bool replayHeldInstruction(const PlanStep& step);
   bool replayLabelAlone(const PlanStep& step);
   bool sizingPlanReady_ = false;

@@ -362,11 +362,34 @@ ExprNode* makeIntConstNode(ExprPool& pool, std::int32_t value) {
   return n;
 }
 
+ExprNode* ExprPool::intConstant(std::int32_t value) {
+  ExprNode*& n = constants_[value];
+  if (!n) {
+    n = make();
+    n->value = value;
+  }
+  return n;
+}
+
+ExprNode* ExprPool::symbolNode(SymbolEntry* symbol, std::size_t order) {
+  if (order >= symbols_.size()) symbols_.resize(order + 1, nullptr);
+  ExprNode*& n = symbols_[order];
+  if (!n) {
+    n = make();
+    n->tag = ExprNode::kSymbol;
+    n->symbol = symbol;
+    n->section = nullptr;
+  }
+  return n;
+}
+
 ExprNode* makeConstNode(Assembler& a, ExprPool& pool, const LiteralRef& lit) {
+  const auto value = static_cast<std::int32_t>(literalValue(a, lit));
+  if (lit.token != kTokenFloating) return pool.intConstant(value);
   ExprNode* n = pool.make();
-  n->value = static_cast<std::int32_t>(literalValue(a, lit));
-  n->floating = lit.token == kTokenFloating;
-  if (n->floating) normalizeDecimal(a, lit.text, n->pair, -1, false);
+  n->value = value;
+  n->floating = true;
+  normalizeDecimal(a, lit.text, n->pair, -1, false);
   return n;
 }
 
@@ -386,11 +409,8 @@ ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, const std::string& name) 
 }
 
 ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, std::string_view name, std::uint64_t hash) {
-  ExprNode* n = pool.make();
-  n->tag = ExprNode::kSymbol;
   SymbolEntry* s = a.symbols.symbolNamed(name, hash, kSymReferenced);
-  n->symbol = s;
-  n->section = nullptr;
+  ExprNode* n = pool.symbolNode(s, s->order);
   if (a.passNumber == 1) a.recordReference(s);
   return n;
 }
@@ -398,7 +418,9 @@ ExprNode* makeSymbolNode(Assembler& a, ExprPool& pool, std::string_view name, st
 ExprNode* makeAttrNode(Assembler& a, ExprPool& pool, const std::string& name, int attribute) {
   if (name.empty()) return nullptr;
   if (attribute == kAttrBaseoff) {
-    ExprNode* n = makeSymbolNode(a, pool, name);
+    // A node of its own: the symbol's shared one stays without attribute.
+    ExprNode* n = pool.make();
+    *n = *makeSymbolNode(a, pool, name);
     n->attribute = attribute;
     return n;
   }

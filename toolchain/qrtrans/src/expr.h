@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 #include <vector>
 #include <memory>
 #include <string>
@@ -86,10 +88,17 @@ class ExprPool {
   ExprPool(const ExprPool&) = delete;
   ExprPool& operator=(const ExprPool&) = delete;
   ExprNode* make() { return new (arena_->take(sizeof(ExprNode))) ExprNode(); }
+  // Nodes are never changed once made: the integer constant of a value
+  // and the name of a symbol (its order among the symbols) are one node
+  // each, made at their first use.
+  ExprNode* intConstant(std::int32_t value);
+  ExprNode* symbolNode(SymbolEntry* symbol, std::size_t order);
 
  private:
   BlockArena ownArena_;
   BlockArena* arena_ = &ownArena_;
+  std::unordered_map<std::int32_t, ExprNode*> constants_;
+  std::vector<ExprNode*> symbols_;  // by order
 };
 
 struct ExprValue {

@@ -294,6 +294,8 @@ void Assembler::runPass1() {
     pass1Line(lexer, line, parentheses);
   }
   flushRecords();
+  // The replays walk the statements: the source's text goes.
+  std::vector<ReadFrame>().swap(readStack_);
   if (!anyStatementSeen) {
     reportWarning(514);
   } else if (!endSeen) {
@@ -301,6 +303,22 @@ void Assembler::runPass1() {
     if (!statements.empty()) statements.back().flags |= kRecWarning;
   }
   numberSymbols();
+}
+
+void Assembler::releaseSizingPlan() {
+  // The plan and its runs serve the sizing replays of pass 2 alone.
+  sizingPlanReady_ = false;
+  auto release = [](auto& v) { std::remove_reference_t<decltype(v)>().swap(v); };
+  release(sizingPlan_);
+  release(quietRuns_);
+  release(quietLabels_);
+  release(quietWatches_);
+  release(quietHeld_);
+  release(quietPlaced_);
+  release(quietLines_);
+  release(quietLinesMet_);
+  release(quietDebug_);
+  release(quietDebugMet_);
 }
 
 void Assembler::numberSymbols() {
@@ -1475,6 +1493,7 @@ void Assembler::runPasses() {
     if (!labelMoved || sizingIteration >= 10) break;
   }
   dropUndefinedPublics();
+  releaseSizingPlan();
   startTime = zw::ProgramTimeSeconds();
   if (objectWanted()) {
     object = std::make_unique<ObjectWriter>(*this, false);

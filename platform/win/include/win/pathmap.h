@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zw {
 
@@ -61,6 +62,30 @@ class PathWalkCache {
  private:
   bool owner_ = false;
 };
+
+// While one lives on a thread, the thread's looks at a file's attributes go
+// through an open handle of its folder (a few folders kept, the last used
+// first): the kernel then walks the name's last component alone, not its
+// whole path.  For one walk over many names whose folders nothing renames,
+// removes or replaces meanwhile; Forget drops the handles when something
+// else may have run.  Nested ones share the outermost's handles.
+class FolderHandleCache {
+ public:
+  FolderHandleCache();
+  ~FolderHandleCache();
+  FolderHandleCache(const FolderHandleCache&) = delete;
+  FolderHandleCache& operator=(const FolderHandleCache&) = delete;
+  static void Forget();
+
+ private:
+  bool owner_ = false;
+};
+
+// While a PathWalkCache lives on the thread: the names of the native folder
+// as its listing holds them (read now when it holds none), for one sweep of
+// the folder's work files in the operation (a file made there meanwhile is
+// not among them); false without one.
+bool WalkCacheNames(const std::string& nativeDir, std::vector<std::string>& names);
 
 // Lexical case-insensitive compare of ASCII letters, as file names compare.
 bool PathEqualNoCase(std::string_view a, std::string_view b);

@@ -112,10 +112,8 @@ class PointerArray {
       m_capacity = m_count;
       return;
     }
-    T** items = NewSlots(m_count);
-    for (std::int32_t i = 0; i < m_count; ++i) items[i] = m_items[i];
-    FreeSlots(m_items, m_allocated);
-    m_items = items;
+    m_items = static_cast<T**>(PoolShrink(m_items, static_cast<std::size_t>(m_allocated) * sizeof(T*),
+                                          static_cast<std::size_t>(m_count) * sizeof(T*)));
     m_capacity = m_allocated = m_count;
   }
   // Binary searches over an array in ascending order of key(element): the

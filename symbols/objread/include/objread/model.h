@@ -673,11 +673,26 @@ class OISym : public OSym, public MemoryAllocator<OISym> {
   static constexpr std::uint32_t kNoNameHash = 0xFFFFFFFFu;  // above every hash
   std::uint32_t m_nameHash = kNoNameHash;
   OIMReg* m_registers = nullptr;
-  PoolText m_valueText;
-  OIFun* m_function = nullptr;
-  OIMod* m_module = nullptr;
-  PoolText m_secondName;
+  // A named value's text (kind 16), or the second name of any other kind:
+  // no symbol has both.
+  const char* ValueText() const { return m_kind == 16 ? m_extra.Get() : nullptr; }
+  const char* SecondName() const { return m_kind == 16 ? nullptr : m_extra.Get(); }
+  // The function of a local, null for others; the module: a local's is its
+  // function's. One word holds either, its low bit telling which.
+  OIFun* Function() const {
+    return m_owner & kOwnerIsFunction ? reinterpret_cast<OIFun*>(m_owner & ~kOwnerIsFunction) : nullptr;
+  }
+  OIMod* Module() const;
+  void SetModule(OIMod* module) { m_owner = reinterpret_cast<std::uintptr_t>(module); }
+  void SetFunction(OIFun* function) { m_owner = reinterpret_cast<std::uintptr_t>(function) | kOwnerIsFunction; }
+
+ private:
+  static constexpr std::uintptr_t kOwnerIsFunction = 1;
+  std::uintptr_t m_owner = 0;
+  PoolText m_extra;
 };
+
+static_assert(sizeof(OISym) <= 56, "the record every variable makes");
 
 class OIReg : public OReg, public MemoryAllocator<OIReg> {
  public:

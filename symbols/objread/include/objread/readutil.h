@@ -36,6 +36,10 @@ inline std::uint32_t TextKey(const char* text, std::size_t length) {
 // ones from the heap, recorded so that PoolRelease frees them too.
 void* PoolAlloc(std::size_t size);
 void PoolFree(void* block, std::size_t size);
+// A block of size bytes cut to its first newSize bytes (0 < newSize <=
+// size), which it keeps: a large block in place where the heap can, so that
+// trimming a large table takes no second copy of it.
+void* PoolShrink(void* block, std::size_t size, std::size_t newSize);
 // From PoolBeginRelease until PoolRelease frees everything at once, frees
 // of pool blocks do nothing (the model's teardown need not give back each
 // record).

@@ -55,16 +55,20 @@ struct ModuleState {
 // (module, index) to the record put last with them: what the head-first
 // search of an index chain finds, without the walk along a chain that
 // every module's records share.  A module's indices are mostly dense from
-// 32 up: those are kept in a table by index, the others by their number.
+// the first one put on (32 for publics, a debug part's first name for
+// local names): those are kept in a table by index, the others by their
+// number.
 template <class Record>
 class IndexMap {
  public:
   void put(const LinkModule* module, std::uint32_t index, Record* record) {
     Table& t = table(module);
-    if (index >= t.dense.size() && index < kDenseLimit && index <= 2 * t.dense.size() + 64)
-      t.dense.resize(std::max<std::size_t>(index + 1, 2 * t.dense.size()));
-    if (index < t.dense.size()) {
-      t.dense[index] = record;
+    if (t.dense.empty() && t.sparse.empty()) t.base = index;
+    const std::uint32_t at = index - t.base;  // wraps for an index below the base: sparse
+    if (at >= t.dense.size() && at < kDenseLimit && at <= 2 * t.dense.size() + 64)
+      t.dense.resize(std::max<std::size_t>(at + 1, 2 * t.dense.size()));
+    if (at < t.dense.size()) {
+      t.dense[at] = record;
       if (!t.sparse.empty()) t.sparse.erase(index);
     } else {
       t.sparse[index] = record;
@@ -73,7 +77,8 @@ class IndexMap {
   Record* find(const LinkModule* module, std::uint32_t index) const {
     const Table* t = existing(module);
     if (!t) return nullptr;
-    if (index < t->dense.size() && t->dense[index]) return t->dense[index];
+    const std::uint32_t at = index - t->base;
+    if (at < t->dense.size() && t->dense[at]) return t->dense[at];
     if (t->sparse.empty()) return nullptr;
     const auto it = t->sparse.find(index);
     return it == t->sparse.end() ? nullptr : it->second;
@@ -82,6 +87,7 @@ class IndexMap {
  private:
   static constexpr std::uint32_t kDenseLimit = 1u << 20;
   struct Table {
+    std::uint32_t base = 0;  // index of dense[0]
     std::vector<Record*> dense;
     std::unordered_map<std::uint32_t, Record*> sparse;
   };

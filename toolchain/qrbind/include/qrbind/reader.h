@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "toolchain/bytereader.h"
 
@@ -25,6 +28,38 @@ class CarrySink : public tc::ieee::ByteSink {
  private:
   LinkRun& run_;
   std::uint32_t length_ = 0;
+};
+
+// The carry file as the writer reads it back: mapped into memory whole
+// where it can be, so that a move to a module's part is a pointer set;
+// otherwise through its stream in blocks, a move a seek.
+class CarryInput {
+ public:
+  CarryInput() = default;
+  CarryInput(const CarryInput&) = delete;
+  CarryInput& operator=(const CarryInput&) = delete;
+  ~CarryInput() { close(); }
+
+  // The flushed carry file, read through its stream when stream is set or
+  // it cannot be mapped.
+  void open(std::FILE* f, bool stream);
+  void close();
+  tc::ieee::ByteSource* source();
+  // The whole file where it is mapped.
+  std::optional<std::string_view> mapped() const {
+    if (!memory_) return std::nullopt;
+    return std::string_view(static_cast<const char*>(mapped_), size_);
+  }
+  // The next byte read is the one at offset; false when the stream cannot
+  // be positioned.
+  bool moveTo(std::uint32_t offset);
+
+ private:
+  std::FILE* f_ = nullptr;
+  void* mapped_ = nullptr;
+  std::size_t size_ = 0;
+  std::optional<tc::ieee::MemorySource> memory_;
+  tc::ieee::StdioBlockSource blocks_{nullptr};
 };
 
 class LinkReader : public tc::ieee::ByteReader {

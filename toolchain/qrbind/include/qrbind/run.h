@@ -84,7 +84,10 @@ class LinkRun {
   CommandScanState commandScan;
   ReadingState reading;  // the module reading pass
   LinkReader reader{*this};
+  CarryInput carryInput;  // the writer's reading of the carry file
   EvaluationState evaluation;
+  // The slower ways the fast ones are tested against (driver.h).
+  bool generalWays = false;
 
   // The invocation: the program's name and the arguments after it.
   std::string programName;
@@ -98,6 +101,7 @@ class LinkRun {
 
   // Streams the close-all step closes.
   std::FILE* readingStream = nullptr;  // the input being read
+  char headBuffer[512] = {};           // the stream buffer of an input opened for its head
   std::FILE* mapFile = nullptr;
   std::FILE* outputFile = nullptr;
   std::unique_ptr<StreamBuffer> outputBuffer;  // outlives outputFile
