@@ -141,6 +141,9 @@ class TreePage {
   void OnNotify(LONG id, LONG value, bool queryRefused);
   // The view's timer-settings command; nothing without the view.
   void ShowTimerSettings();
+  // Adds a profile file to the project as the view's add command does;
+  // false without the view.
+  bool AddProfileFile(const std::string& file, std::string& added);
   CDebugView* View() const { return view_.get(); }
 
  private:
