@@ -159,6 +159,8 @@ std::string LiveTreePartners::ConfigString(const std::string& section, const std
 
 HRESULT LiveTreePartners::ActivateProfile(const std::string& name) { return partners_.ActivateProfile(name); }
 
+void LiveTreePartners::ShowHelp(const std::string& topic) { zaddin::ShowCpuHelp(topic); }
+
 void LiveTreePartners::ShowFailure(HRESULT hr, const std::string& text) {
   if (!FAILED(hr)) return;
   if ((hr & 0x7F0000) == 0x40000 && ((hr >> 8) & 0xFF) >= 2)

@@ -44,6 +44,7 @@ class LiveTreePartners : public TreePartners {
   std::string ConfigString(const std::string& section, const std::string& key, const std::string& fallback) override;
   HRESULT ActivateProfile(const std::string& name) override;
   void ShowFailure(HRESULT hr, const std::string& text) override;
+  void ShowHelp(const std::string& topic) override;
   std::string ProjectDevice() override;
   bool ScriptRunning() override;
   bool QueryLeaveDebugMode() override;
