@@ -26,12 +26,12 @@ bool Stopped(const Tree& t) {
   return false;
 }
 
-// The top-level dialogs but the main frame and the load's progress, by
-// their texts.
-std::string Dialogs(const Tree& t) {
+// The message boxes (top-level dialogs with an OK button; the load's
+// progress dialogs have Cancel alone), by their texts.
+std::string Messages(const Tree& t) {
   std::string text;
   for (const Window* box : t.findAll(Match().ofClass("#32770").topLevel())) {
-    if (box->text == "Writing to Target") continue;
+    if (!t.find(Match().withText("OK").ofClass("Button").inside(*box))) continue;
     text += "[" + box->text + ":";
     for (const Window* part : t.findAll(Match().inside(*box))) text += " " + part->text;
     text += "]";
@@ -76,9 +76,9 @@ TEST_F(GuiOpenProfile, AProfileOpenedFromElsewhereJoinsTheProjectAndStartsDebugM
   key("Return");
   ASSERT_TRUE(waitGone(Match().withText("Open").topLevel()));
 
-  ASSERT_TRUE(waitUntil([](const Tree& t) { return Stopped(t) || !Dialogs(t).empty(); }, "debug mode on the profile"))
+  ASSERT_TRUE(waitUntil([](const Tree& t) { return Stopped(t) || !Messages(t).empty(); }, "debug mode on the profile"))
       << output();
-  EXPECT_EQ("", Dialogs(tree()));
+  EXPECT_EQ("", Messages(tree()));
   EXPECT_TRUE(Stopped(tree()));
   // The copy in the project's folder is the project's active profile.
   EXPECT_TRUE(std::filesystem::exists(workspace_.Folder() / "p" / "board.zdp"));
