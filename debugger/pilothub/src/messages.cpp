@@ -1,5 +1,6 @@
 // Debugger messages: codes turned into texts of the resource library and
 // shown on the Debug page of the output window.
+#include "addin/addin.h"
 #include "manager.h"
 #include "oleaut/bstr.h"
 #include "oleaut/invoke.h"
@@ -113,7 +114,8 @@ void CManager::BindOutput() {
     old->Release();
   }
   output_ = HostObject("LogPane.Service");
-  if (output_) CallOutput("AddTab", {CComVariant(LONG{1}), CComVariant(PageName().c_str()), CComVariant(LONG{0})});
+  if (output_)
+    CallOutput("AddTab", {CComVariant(LONG{1}), CComVariant(PageName().c_str()), CComVariant(zaddin::State().cookie)});
 }
 
 HRESULT CManager::GetErrorMessageUnderLock(LONG code, BSTR* text) {

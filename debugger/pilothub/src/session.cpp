@@ -230,6 +230,13 @@ HRESULT CManager::OnNotifyUnderLock(LONG id, VARIANT value1, VARIANT value2) {
   VariantInit(&empty);
   switch (id) {
     case kHostExit:
+      // The session and the modules go first: the command objects see the
+      // exit with empty lists.
+      CloseConnectLog(false);
+      ReleaseSession();
+      ClearDebugOutput();
+      DiscardProcessorDefinition();
+      DropFunctionModules();
       break;
     case 0x1002:
       ReleaseSession();
@@ -380,13 +387,6 @@ HRESULT CManager::OnNotifyUnderLock(LONG id, VARIANT value1, VARIANT value2) {
         break;
       }
     }
-  if (id == kHostExit) {
-    CloseConnectLog(false);
-    ReleaseSession();
-    ClearDebugOutput();
-    DiscardProcessorDefinition();
-    DropFunctionModules();
-  }
   return answer;
 }
 

@@ -25,8 +25,8 @@ const zo::DispatchTable& DispatchTableOf(FakeFileView*) {
   return table;
 }
 
-HRESULT OutputRecorder::AddTab(LONG, BSTR name, LONG) {
-  calls.push_back({"AddTab", zo::AnsiFromBstr(name), 0, 0, "", ""});
+HRESULT OutputRecorder::AddTab(LONG position, BSTR name, LONG owner) {
+  calls.push_back({"AddTab", zo::AnsiFromBstr(name), position, static_cast<ULONG>(owner), "", ""});
   return S_OK;
 }
 HRESULT OutputRecorder::ActivateTab(BSTR name) {

@@ -161,6 +161,19 @@ TEST_F(Messages, TheDebugPageMembersReachTheOutputWindow) {
   EXPECT_EQ(zo::AnsiFromBstr(page), "Debug");
 }
 
+// Start-up adds the Debug page at position 1, owned by the add-in's cookie.
+TEST_F(ManagerTest, StartUpAddsTheDebugPageUnderTheAddinsCookie) {
+  const LONG kept = zaddin::State().cookie;
+  zaddin::State().cookie = 7;
+  StartUp();
+  zaddin::State().cookie = kept;
+  ASSERT_FALSE(output_->calls.empty());
+  EXPECT_EQ(output_->calls[0].member, "AddTab");
+  EXPECT_EQ(output_->calls[0].page, "Debug");
+  EXPECT_EQ(output_->calls[0].kind, 1);
+  EXPECT_EQ(output_->calls[0].code, 7u);
+}
+
 // Calls by name and notifications reach the manager under the debugger
 // lock, which is let go again afterwards.
 TEST_F(Messages, EntryPointsAndNotificationsHoldTheDebuggerLock) {

@@ -145,6 +145,20 @@ TEST_F(Notifications, TheEndOfALoadReloadsTheSettingsThatDoNotNeedTheTarget) {
   EXPECT_EQ(host_->NotificationIds(), std::vector<long>{0x2073});
 }
 
+// At exit the session, the definition and the modules go before the
+// command objects are told, so no function object sees the exit.
+TEST_F(Notifications, HostExitUnloadsTheModulesBeforeTheCommandObjectsAreTold) {
+  WriteProfile();
+  VARIANT empty;
+  VariantInit(&empty);
+  EXPECT_EQ(imanager()->OnNotify(0x1000, empty, empty), S_OK);
+  const std::vector<std::string> module = a.Of("module").Names();
+  EXPECT_NE(std::find(module.begin(), module.end(), "OnDisconnect"), module.end());
+  EXPECT_FALSE(Saw("EventFunction", "OnDebugEvent"));
+  EXPECT_EQ(manager().FindTable("C:\\work\\a.zdp", false), nullptr);
+  EXPECT_EQ(host_->NotificationIds(), std::vector<long>{0x2009});
+}
+
 TEST_F(Notifications, StartUpWithoutTheOutputWindowStopsThere) {
   host_->SetObject("LogPane.Service", nullptr);
   VARIANT empty;

@@ -59,6 +59,7 @@ void DropComponent() {
   if (c.service) {
     c.service->treeNotify = nullptr;
     c.service->treeTimerSettings = nullptr;
+    c.service->treeAddProfile = nullptr;
   }
   c.tree.reset();
   // A script may still hold the objects: they answer E_FAIL from now on.
@@ -125,6 +126,9 @@ HRESULT ConnectShell(zaddin::IApplication* app, bool first, LONG cookie) {
     TreePage* tree = c.tree.get();
     c.service->treeNotify = [tree](LONG id, LONG value, bool queryRefused) { tree->OnNotify(id, value, queryRefused); };
     c.service->treeTimerSettings = [tree] { tree->ShowTimerSettings(); };
+    c.service->treeAddProfile = [tree](const std::string& file, std::string& added) {
+      return tree->AddProfileFile(file, added);
+    };
     c.scriptHost = std::make_unique<script::LiveDebuggerHost>(app, *c.partners, *c.shell);
     script::LiveDebuggerHost* scriptHost = c.scriptHost.get();
     SetProfileFinder([scriptHost](const std::string& name) { return scriptHost->FindProfile(name); });

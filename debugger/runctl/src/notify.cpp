@@ -90,9 +90,11 @@ HRESULT Service::OpenProfileFile(const VARIANT& pathValue, const VARIANT& typeVa
     const HRESULT hr = SetDebugMode(false);
     if (FAILED(hr)) return hr;
   }
-  // Adding the file to the project's profiles comes with the tree view's
-  // profile commands; until then the file is activated where it is.
-  HRESULT hr = OpenProfile(path);
+  // The file joins the project's profiles as the tree's add command adds
+  // one; the added file is the one activated.
+  std::string added;
+  if (!treeAddProfile || !treeAddProfile(path, added)) return S_FALSE;
+  HRESULT hr = OpenProfile(added);
   if (SUCCEEDED(hr)) hr = SetDebugMode(true);
   return hr;
 }

@@ -247,7 +247,11 @@ HRESULT Service::LoadBootProgram() {
   const std::vector<ULONG> words = BootEraseWords(static_cast<ULONG>(start), static_cast<ULONG>(end));
   if (!words.empty()) {
     const HRESULT hr = host_.WriteMemoryWords(start, words);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) {
+      // Nothing is loaded over an area left unerased; the access goes back.
+      if (access != 1) host_.SetBootRomAccess(access);
+      return hr;
+    }
   }
   ULONG memStart = 0, memEnd = 0, memOffset = 0, status = 0;
   host_.OmfGet(OmfValue::MemoryStart, memStart);

@@ -188,6 +188,10 @@ TEST_F(LoadTest, BootProgramFailuresStopAndAreShown) {
   host_.writeAnswer = static_cast<HRESULT>(0x80045210);
   EXPECT_EQ(service_.LoadBootProgram(), static_cast<HRESULT>(0x80045210));
   EXPECT_FALSE(host_.Called("LoadFile(boot.h16,0xFFFFF)")) << "nothing is loaded over a failed erase";
+  // The access switched on for the erase is put back all the same.
+  EXPECT_EQ(host_.Starting("SetBootRomAccess"),
+            (std::vector<std::string>{"SetBootRomAccess(1)", "SetBootRomAccess(0)"}));
+  EXPECT_EQ(host_.bootAccess, 0);
   // Shown by the error display rule during the initial load; the layout
   // is restored all the same.
   service_.SetLoadFile("t.h32", false, false);

@@ -205,9 +205,23 @@ TEST_F(NotifyTest, OpeningAProfileFile) {
   EXPECT_TRUE(host_.Starting("ActivateProfile").empty()) << "not RunCtl's file";
   Notify(4101, empty, kind);
   EXPECT_TRUE(host_.Starting("ActivateProfile").empty());
+  // The file joins the project's profiles first; the added file is the
+  // one activated.
+  std::vector<std::string> added;
+  bool adds = false;
+  service_.treeAddProfile = [&](const std::string& file, std::string& target) {
+    added.push_back(file);
+    target = "C:\\proj\\other.zdp";
+    return adds;
+  };
   host_.strings["Program/LoadFile"] = "t.abs";
   Notify(4101, path, kind);
-  EXPECT_EQ(host_.Starting("ActivateProfile"), std::vector<std::string>{"ActivateProfile(C:\\work\\other.zdp)"});
+  EXPECT_EQ(added, std::vector<std::string>{"C:\\work\\other.zdp"});
+  EXPECT_TRUE(host_.Starting("ActivateProfile").empty()) << "a file that was not added is not activated";
+  EXPECT_FALSE(host_.Called("ConnectActiveProfile"));
+  adds = true;
+  Notify(4101, path, kind);
+  EXPECT_EQ(host_.Starting("ActivateProfile"), std::vector<std::string>{"ActivateProfile(C:\\proj\\other.zdp)"});
   EXPECT_TRUE(host_.Called("ConnectActiveProfile"));
   // In debug mode: asked first, and No keeps the session.
   host_.question = IDNO;

@@ -181,6 +181,11 @@ TEST_F(TargetFixture, ParametersCheckTheirValuesAndMarkTheProfile) {
   EXPECT_EQ(Set("MemoryVerify", I4(1)), E_FAIL);
   EXPECT_EQ(LastCode(), 0x410B1234u);
   EXPECT_EQ(host.calls.size(), 1u);
+  // So is a target that answers E_FAIL.
+  host.messages.clear();
+  host.setResults[TargetSetting::MemoryVerify] = E_FAIL;
+  EXPECT_EQ(Set("MemoryVerify", I4(1)), E_FAIL);
+  EXPECT_EQ(LastCode(), 0x410B4005u);
   // While busy: nothing at all.
   host.busy = true;
   host.calls.clear();

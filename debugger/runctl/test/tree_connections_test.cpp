@@ -107,6 +107,20 @@ TEST_F(TreeConnectionTest, AndOrDialogModes) {
                                                       "StopView.Service.OpenAndOrSetDialog(0,u101,0,1)", "-"}));
 }
 
+// A double-click on a connection opens its dialog: the AND/OR dialog for
+// an AND or OR connection, the sequence dialog for a sequence.
+TEST_F(TreeConnectionTest, DoubleClicksOnConnectionsOpenTheirDialogs) {
+  partners.changeable[120] = partners.changeable[110] = partners.changeable[140] = true;
+  view->ClearSelection();
+  EXPECT_TRUE(commands->DoubleClick(Event(120)));
+  EXPECT_TRUE(commands->DoubleClick(Event(110)));
+  EXPECT_TRUE(commands->DoubleClick(Event(140)));
+  EXPECT_EQ(partners.calls,
+            (std::vector<std::string>{"StopView.Service.OpenAndOrSetDialog(120,[121,122],0,1)",
+                                      "StopView.Service.OpenAndOrSetDialog(110,[111,112],0,0)",
+                                      "StopView.Service.OpenSeqSetDialog(140,[141,142,143],empty,0,0)"}));
+}
+
 TEST_F(TreeConnectionTest, ReleasingMembers) {
   view->ClearSelection();
   view->SetSelected(Event(111), TRUE);

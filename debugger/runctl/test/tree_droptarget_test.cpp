@@ -61,7 +61,11 @@ class StreamItem : public zc::ComClass<StreamItem, IDispatch> {
     LARGE_INTEGER none{};
     stream->Seek(none, STREAM_SEEK_CUR, &at);
     while (stream->Read(&c, 1, &read) == S_OK && read == 1 && c != ';') text += c;
-    if (text == "stuck") stream->Seek(*reinterpret_cast<LARGE_INTEGER*>(&at), STREAM_SEEK_SET, nullptr);
+    if (text == "stuck") {
+      LARGE_INTEGER back{};
+      back.QuadPart = static_cast<LONGLONG>(at.QuadPart);
+      stream->Seek(back, STREAM_SEEK_SET, nullptr);
+    }
     return S_OK;
   }
   std::string text;

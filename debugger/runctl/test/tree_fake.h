@@ -84,6 +84,7 @@ class Partners : public runctl::TreePartners {
     failures.push_back(hr);
     failureTexts.push_back(text);
   }
+  void ShowHelp(const std::string& topic) override { calls.push_back("ShowHelp(" + topic + ")"); }
   std::string ProjectDevice() override { return device; }
   bool ScriptRunning() override { return scriptRunning; }
   bool QueryLeaveDebugMode() override {

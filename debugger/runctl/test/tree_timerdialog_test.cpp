@@ -184,6 +184,17 @@ TEST_F(TreeTimerDialogTest, OwnClocksOpenTheSheetOnTheSelectedUnitsPage) {
       true);
   EXPECT_EQ(partners.calls, (std::vector<std::string>{"SetTimerClock(0,0)"}));
   EXPECT_EQ(partners.failures, (std::vector<HRESULT>{E_FAIL}));
+
+  // A help request on a page opens the timer settings topic.
+  partners.calls.clear();
+  partners.setClockResult = S_OK;
+  run([](HWND page) { SendMessageA(page, WM_HELP, 0, 0); });
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"ShowHelp(html\\DBG_DLG_PfmTimerSet.htm)"}));
+}
+
+TEST_F(TreeTimerDialogTest, HelpRequestOpensTheTimerSettingsTopic) {
+  EXPECT_TRUE(Run([](HWND dialog) { SendMessageA(dialog, WM_HELP, 0, 0); }));
+  EXPECT_EQ(partners.calls, (std::vector<std::string>{"ShowHelp(html\\DBG_DLG_PfmTimerSet.htm)"}));
 }
 
 }  // namespace

@@ -331,6 +331,15 @@ TEST_F(TreeViewTest, ProfileFolderStateLivesInTheWorkspaceOptions) {
   EXPECT_TRUE(view->RestoreProfileFolderExpand(false));
   EXPECT_TRUE(view->IsExpanded(profiles));
   EXPECT_EQ(CDebugView::profileFolderExpanded, 1);
+
+  // A workspace path that names a folder has no options file.
+  for (const std::string& folder : {sandbox().root() + "/w", sandbox().root() + "/w/"}) {
+    partners.workspace = folder;
+    EXPECT_FALSE(view->SaveProfileFolderExpand()) << folder;
+    EXPECT_FALSE(view->RestoreProfileFolderExpand(false)) << folder;
+  }
+  EXPECT_FALSE(sandbox().exists("w.zop"));
+  EXPECT_FALSE(sandbox().exists("w/.zop"));
 }
 
 TEST_F(TreeViewTest, EventChangeRules) {

@@ -328,6 +328,10 @@ class Service : public RunService {
   std::function<void(LONG id, LONG value, bool queryRefused)> treeNotify;
   // The tree view's timer-settings command (set while the tree page is).
   std::function<void()> treeTimerSettings;
+  // The tree view's adding of a profile file to the project (copied into
+  // its folder, checked and converted); false when it was not added, else
+  // target is the added file.
+  std::function<bool(const std::string& file, std::string& target)> treeAddProfile;
 
  private:
   HRESULT Execute(ExecCommand command, LONG address = -1);

@@ -180,8 +180,9 @@ HRESULT CTargetAuto::SignalMask(LONG bit, LONG value) {
 
 // The row of the name: done is FALSE for a failed check (the parameter
 // message follows); the answer is the row's last call.
-HRESULT CTargetAuto::ApplyParameter(const std::string& name, const VARIANT& value, bool& done) {
+HRESULT CTargetAuto::ApplyParameter(const std::string& name, const VARIANT& value, bool& done, bool& silent) {
   done = false;
+  silent = false;
   auto is = [&](const char* row) { return zw::EqualNoCase(name, row); };
   LONG v = 0;
   auto present = [&](TargetSetting s, bool bootRom = false) {
@@ -209,6 +210,7 @@ HRESULT CTargetAuto::ApplyParameter(const std::string& name, const VARIANT& valu
     const VARIANT& held = *value.pvarVal;
     if (!(held.vt & VT_ARRAY)) {
       done = true;
+      silent = true;
       return E_FAIL;
     }
     SAFEARRAY* array = (held.vt & VT_BYREF) ? (held.pparray ? *held.pparray : nullptr) : held.parray;
@@ -296,13 +298,13 @@ HRESULT CTargetAuto::ApplyParameter(const std::string& name, const VARIANT& valu
 HRESULT CTargetAuto::SetParameter(BSTR name, VARIANT value) {
   if (!host_) return E_FAIL;
   if (host_->TargetBusy()) return S_OK;
-  bool done = false;
-  const HRESULT hr = ApplyParameter(zo::AnsiFromBstr(name), value, done);
+  bool done = false, silent = false;
+  const HRESULT hr = ApplyParameter(zo::AnsiFromBstr(name), value, done, silent);
   if (!done) return Messages().Refuse(kParameterMessage);
   if (hr == S_FALSE) return E_FAIL;
   if (FAILED(hr)) {
-    // A reference without an array fails silently.
-    if (hr != E_FAIL) Messages().Failure(hr);
+    // A reference without an array fails silently; a call's failure is told.
+    if (!silent) Messages().Failure(hr);
     return E_FAIL;
   }
   host_->SetProfileModified();

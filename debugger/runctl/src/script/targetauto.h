@@ -104,7 +104,7 @@ class CTargetAuto : public zc::ComClass<CTargetAuto, zo::DispatchImpl<ITarget>> 
   HRESULT ConnectionIs(LONG type, VARIANT_BOOL* on);
   // A numbered message of the object's table: (group, index).
   void Numbered(int group, int index);
-  HRESULT ApplyParameter(const std::string& name, const VARIANT& value, bool& done);
+  HRESULT ApplyParameter(const std::string& name, const VARIANT& value, bool& done, bool& silent);
   HRESULT SignalMask(LONG bit, LONG value);
   // The address through the script host's conversion (message target (0, 5)
   // when it fails), then the call; a failure of the call is its message.

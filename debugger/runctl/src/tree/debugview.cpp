@@ -585,6 +585,11 @@ void CDebugView::RestoreTreeState() {
 std::string CDebugView::ZopPath() {
   std::string path = partners_.WorkspaceName();
   if (path.empty()) return path;
+  // A workspace path that names a folder has no options file.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (path.back() == '\\' || path.back() == '/' ||
+      (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)))
+    return {};
   const std::size_t dot = path.rfind('.');
   const std::size_t slash = path.find_last_of("\\/");
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);

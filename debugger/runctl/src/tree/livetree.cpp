@@ -17,6 +17,7 @@
 #include "oleaut/safearray.h"
 #include "pilothub/manager.h"
 #include "res/res.h"
+#include "tree/profilecmds.h"
 #include "tree/timercmds.h"
 #include "runctl/service.h"
 #include "spacepane/service.h"
@@ -157,6 +158,8 @@ std::string LiveTreePartners::ConfigString(const std::string& section, const std
 }
 
 HRESULT LiveTreePartners::ActivateProfile(const std::string& name) { return partners_.ActivateProfile(name); }
+
+void LiveTreePartners::ShowHelp(const std::string& topic) { zaddin::ShowCpuHelp(topic); }
 
 void LiveTreePartners::ShowFailure(HRESULT hr, const std::string& text) {
   if (!FAILED(hr)) return;
@@ -692,6 +695,10 @@ void TreePage::Remove() {
 
 void TreePage::ShowTimerSettings() {
   if (view_) TimerSettings(*view_, live_);
+}
+
+bool TreePage::AddProfileFile(const std::string& file, std::string& added) {
+  return view_ && ProfileCommands(*view_, live_).AddProfileFile(file, &added);
 }
 
 void TreePage::OnNotify(LONG id, LONG value, bool queryRefused) {

@@ -44,6 +44,7 @@ class LiveTreePartners : public TreePartners {
   std::string ConfigString(const std::string& section, const std::string& key, const std::string& fallback) override;
   HRESULT ActivateProfile(const std::string& name) override;
   void ShowFailure(HRESULT hr, const std::string& text) override;
+  void ShowHelp(const std::string& topic) override;
   std::string ProjectDevice() override;
   bool ScriptRunning() override;
   bool QueryLeaveDebugMode() override;
@@ -141,6 +142,9 @@ class TreePage {
   void OnNotify(LONG id, LONG value, bool queryRefused);
   // The view's timer-settings command; nothing without the view.
   void ShowTimerSettings();
+  // Adds a profile file to the project as the view's add command does;
+  // false without the view.
+  bool AddProfileFile(const std::string& file, std::string& added);
   CDebugView* View() const { return view_.get(); }
 
  private:

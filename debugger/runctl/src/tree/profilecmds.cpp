@@ -93,22 +93,27 @@ void ProfileCommands::AddProfileFile() {
   if (partners_.AskProfileFile(chosen)) AddProfileFile(chosen);
 }
 
-void ProfileCommands::AddProfileFile(const std::string& chosen) {
+bool ProfileCommands::AddProfileFile(const std::string& chosen, std::string* added) {
   std::string target = FolderOf(partners_.CurrentProjectName()) + FileNameOf(chosen);
   if (!zw::EqualNoCase(target, chosen) && ClassifyProfileSignature(chosen) != 0) {
     // A file of the same name in the project's folder is replaced only
     // when the user agrees.
     if (FileExists(target) &&
         partners_.AskUser("The project folder already holds " + target + ". Replace it?", MB_YESNO) != IDYES)
-      return;
+      return false;
     if (!CopyFileA(chosen.c_str(), target.c_str(), FALSE)) {
       partners_.ShowErrorMessage(kCopyFailed, target);
-      return;
+      return false;
     }
   }
-  if (!CheckProfileFile(target, 0)) return;
+  if (!CheckProfileFile(target, 0)) return false;
   const HRESULT hr = partners_.AddProfile(target, ProfileEntries(partners_).empty());
-  if (FAILED(hr)) partners_.ShowFailure(hr, target);
+  if (FAILED(hr)) {
+    partners_.ShowFailure(hr, target);
+    return false;
+  }
+  if (added) *added = target;
+  return true;
 }
 
 void ProfileCommands::CopySelected() {

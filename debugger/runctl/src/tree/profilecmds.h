@@ -19,8 +19,9 @@ class ProfileCommands {
 
   void NewProfile();
   void AddProfileFile();
-  // The common part of adding a chosen or dropped file.
-  void AddProfileFile(const std::string& chosen);
+  // The common part of adding a chosen or dropped file; true when it was
+  // added, with added (when given) the file in the project's folder.
+  bool AddProfileFile(const std::string& chosen, std::string* added = nullptr);
   void CopySelected();
   void ActivateSelected();
   void RemoveSelected();

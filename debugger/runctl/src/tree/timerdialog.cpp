@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kRadios[4] = {10298, 10297, 10650, 10323};
 constexpr int kClockEdit = 10426;
+constexpr const char* kHelpTopic = "html\\DBG_DLG_PfmTimerSet.htm";
 
 struct TimerDialogState {
   TreePartners* partners = nullptr;
@@ -116,6 +117,10 @@ INT_PTR CALLBACK TimerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
     return TRUE;
   }
   TimerDialogState* state = StateOf(dialog);
+  if (msg == WM_HELP && state) {
+    state->partners->ShowHelp(kHelpTopic);
+    return TRUE;
+  }
   if (msg != WM_COMMAND || !state) return FALSE;
   const int id = LOWORD(wParam);
   const int code = HIWORD(wParam);
@@ -181,6 +186,14 @@ BOOL CTimerSettingPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
   return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+LRESULT CTimerSettingPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HELP) {
+    partners_.ShowHelp(kHelpTopic);
+    return TRUE;
+  }
+  return CPropertyPage::WindowProc(message, wParam, lParam);
 }
 
 BOOL CTimerSettingPage::OnApply() {

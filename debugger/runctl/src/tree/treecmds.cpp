@@ -198,12 +198,16 @@ bool TreeCommands::DoubleClick(HTREEITEM item) {
     view_.SetSelected(item, TRUE);
     ProfileCommands(view_, partners_).Properties();
   } else if (parentIsFolder && (parentData == kBreakFolder || parentData == kEventFolder)) {
+    // A connection opens its dialog; any other event shows its source.
     const LONG kind = partners_.GetEventKind(static_cast<ULONG>(data));
-    if (kind < 4 || kind > 6) {
-      view_.ClearSelection();
-      view_.SetSelected(item, TRUE);
+    view_.ClearSelection();
+    view_.SetSelected(item, TRUE);
+    if (kind == 4 || kind == 5)
+      OnCommand(10382);
+    else if (kind == 6)
+      OnCommand(39332);
+    else
       ShowSource();
-    }
   } else if (debug) {
     HTREEITEM grand = parent ? view_.GetParentItem(parent) : HTREEITEM();
     const DWORD_PTR grandData = grand ? view_.GetItemData(grand) : 0;

@@ -45,6 +45,8 @@ class TreePartners {
   virtual HRESULT ActivateProfile(const std::string& name) = 0;
   // The error display rule; text goes with a debugger message.
   virtual void ShowFailure(HRESULT hr, const std::string& text = std::string()) = 0;
+  // Opens a topic of the active CPU family's help file.
+  virtual void ShowHelp(const std::string& topic) = 0;
 
   // The device of the active project (the file view).
   virtual std::string ProjectDevice() = 0;
