@@ -51,9 +51,18 @@ TEST(QrgenCopyUtemp, ThreeAddressCodesBecomeTwoAddress) {
        {"T0(SINT){MK} = I1(SINT)", "T0(SINT){MK} += I0(SINT)", "I0(SINT) = T0(SINT){MK}", "A = I0(SINT)"}},
       // y + y: the result added to itself.
       {"+,I2,I2,I1\n=,A,I1\n", {"I0(SINT) = I1(SINT)", "I0(SINT) += I0(SINT)", "A = I0(SINT)"}},
-      // A byte result is computed in a utemp.
+      // A byte result is computed in a utemp; an increment by a constant
+      // from 1 to 8 becomes ++ unless a compare with 0 follows.
       {"+,I4,#1,I4\n=,A,I4\n",
-       {"T0(SCHAR){MK} = I0(SCHAR)", "T0(SCHAR){MK} += #C1", "I0(SCHAR) = T0(SCHAR){MK}", "A CONV I0(SCHAR)"}},
+       {"T0(SCHAR){MK} = I0(SCHAR)", "T0(SCHAR){MK} ++ #C1", "I0(SCHAR) = T0(SCHAR){MK}", "A CONV I0(SCHAR)"}},
+      {"+,I2,#3,I1\n=,A,I1\n", {"I0(SINT) = I1(SINT)", "I0(SINT) ++ # 3", "A = I0(SINT)"}},
+      {"-,I2,#3,I1\n\tT1,16\n!=,I1,#0,T1\nFALSE,T1,,L1\n=,A,I1\nLAB,L1\n",
+       {"I0(SINT) = I1(SINT)", "I0(SINT) -= # 3", "L1 BEQ I0(SINT),# 0", "A = I0(SINT)", "LAB,L1"}},
+      // t = a; a = b; b = t: an exchange pair.
+      {"=,I3,I1\n=,I1,I2\n=,I2,I3\n=,A,I1\n", {"I1(SINT) EX ", "I0(SINT) EX ", "A = I0(SINT)"}},
+      // A load of the place the previous code stored reads the stored value.
+      {"\t@_g,\"g\",6,4,2,3,0\n=,@_g,I1\n=,I2,@_g\n=,A,I2\n",
+       {"@_g(SINT) = I0(SINT)", "I1(SINT) = I0(SINT)", "A = I1(SINT)"}},
       // Negation works on a utemp loaded in front and stored behind.
       {"UMINUS,I2,,I1\n=,A,I1\n",
        {"T0(SINT){MK} = I1(SINT)", "T0(SINT){MK} NEG ", "I0(SINT) = T0(SINT){MK}", "A = I0(SINT)"}},
