@@ -165,6 +165,41 @@ TEST(QrgenAriMDR, WideByNarrowDivisionWithTheFormsOption) {
   }
 }
 
+// With the forms option a word product only widened to a long is the long
+// product itself; a product also read elsewhere, or kept in an auto, is
+// still narrowed into its result.
+TEST(QrgenAriMDR, WidenedProductStandsForTheConversionOnlyWhenNothingElseReadsIt) {
+  const std::string longs = "\tI5,\"l\",8,1,1\n\tI6,\"k\",8,1,1\n\tT1,6\n";
+  const struct {
+    const char* what;
+    const char* body;
+    L codes;
+  } cases[] = {
+      {"only the conversion reads the product",
+       "*,I2,I3,T1\nCONV,I5,T1\n=,A,I5\n",
+       {"T1(0) FORCE I2(SINT)", "T1(0) *= I3(SINT)", "I5(SLONG) = T1(0)", "A CONV I5(SLONG)"}},
+      {"the product is read again",
+       "*,I2,I3,T1\nCONV,I5,T1\n=,I1,T1\n=,A,I5\n",
+       {"T1(0) FORCE I2(SINT)", "T1(0) *= I3(SINT)", "T0(SINT) LOW T1(0)", "I5(SLONG) CONV T0(SINT)",
+        "I1(SINT) = T0(SINT)", "A CONV I5(SLONG)"}},
+      {"the product is an auto",
+       "*,I2,I3,I1\nCONV,I5,I1\n+,I1,I5,I6\n=,A,I6\n",
+       {"T0(0) FORCE I2(SINT)", "T0(0) *= I3(SINT)", "I1(SINT) LOW T0(0)", "I5(SLONG) CONV I1(SINT)",
+        "I6(SLONG) ADD I5(SLONG),I1(SINT)", "A CONV I6(SLONG)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlowUnit u(kAutos + longs + c.body, {"-XM"});
+    qrgen::Gen& g = u.gen();
+    ASSERT_EQ(u.guard([&] {
+      qrgen::MakeBlock(g, false);
+      qrgen::MakeAriMDR(g);
+    }),
+              0);
+    EXPECT_EQ(u.codes(), c.codes);
+  }
+}
+
 TEST(QrgenAriMDR, PointerStepMovesNextToTheAccess) {
   // x = *p; y = 3; z = 4; p++; x -= y: the step goes right behind the load.
   FlowUnit u(kAutos + "\tI5,\"p\",22,1,1\n=,I1,*I5\n=,I2,#3\n=,I3,#4\n-,I1,I2,I1\n=,A,I1\n");
