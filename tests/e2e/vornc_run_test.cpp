@@ -322,7 +322,7 @@ TEST_P(VornFourForms, ExitsWithZero) {
 INSTANTIATE_TEST_SUITE_P(Programs, VornFourForms,
                          ::testing::ValuesIn(Strings{"peer_bitwide", "peer_bitchar", "peer_bitvalue", "peer_bitlive",
                                                      "rvaluemember", "unevaluated", "tentative", "manylocals",
-                                                     "widenproduct"}),
+                                                     "widenproduct", "loopaggregate", "switchranges", "mulwiden"}),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The bit-field table, one program for each member size before the fields

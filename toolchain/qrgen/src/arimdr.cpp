@@ -101,6 +101,19 @@ bool MakeDivMDR(Gen& g, Code* c, int type, bool remainder) {
   return true;
 }
 
+// Whether the first operand of reader is the only leaf that names v.
+bool OnlyReadBy(const Gen& g, const Sym* v, const Code* reader) {
+  int named = 0;
+  for (const Code* c = g.codeHead; c; c = c->next)
+    for (const Leaf* l : {&c->re, &c->a1, &c->a2}) {
+      if (!l->kind) continue;
+      if ((IsVarLeaf(*l) && l->sym == v) ||
+          (IsMemFormLeaf(*l) && l->pack && (l->pack->base == v || l->pack->index == v)))
+        if (c != reader || l != &c->a1) ++named;
+    }
+  return named == 0;
+}
+
 void Widen(Gen& g, Code* c) {
   int op = OpNum(c->op);
   bool compound = op >= 18 && op <= 20;
@@ -126,9 +139,11 @@ void Widen(Gen& g, Code* c) {
     // narrow one cannot differ from it: a signed product (its overflow is
     // undefined) that goes nowhere else; an unsigned one is cut to its
     // width first, and a compound assignment stores into its object.
+    // The narrow result is then never set: it must be a temporary that
+    // only that conversion reads.
     if (g.opt.mulDivForms && kind == 18 && !compound && !(wword & 0x04) && next && OpNum(next->op) == kConv &&
-        IsVarLeaf(next->a1) && IsVarLeaf(result) && next->a1.sym == result.sym &&
-        (GetLeafSize(g, next->re) & 0xFF) == wword) {
+        IsVarLeaf(next->a1) && IsPlainTemp(result) && next->a1.sym == result.sym &&
+        (GetLeafSize(g, next->re) & 0xFF) == wword && OnlyReadBy(g, result.sym, next)) {
       next->op = OpWord(kAssign);
       next->a1 = wl;
     } else {

@@ -890,10 +890,17 @@ void CopyUtemp::code(Code* c, int depth) {
   // Follow-ups.
   op = OpNum(c->op);
   if ((op == kAddAssign || op == 17) && IsIntConstLeaf(c->a1) && c->a1.value >= 1 && c->a1.value <= 8 &&
-      resultInMem(c->re)) {
+      (resultInMem(c->re) || !NextComparesWithZero(c))) {
     c->op = OpWord(op == kAddAssign ? 43 : 44);
     rewrote_ = true;
   }
+  if (op == kAssign && IsLocalVar(c->re) && !(c->re.kind & (kIndirect | kAddressOf)) && OptSwapAss(g_, c)) {
+    rewrote_ = true;
+    return;
+  }
+  if (op == kAssign && (c->a1.kind & (kIndirect | kMemForm | kStaticStorage)) && c->prev &&
+      OpNum(c->prev->op) == kAssign && OptAssMem(g_, c, c->prev))
+    rewrote_ = true;
   if (op == kAssign || op == kConv || op == kLdir) {
     indirectBase(c, 0, true);
     indirectBase(c, 1, true);

@@ -234,6 +234,14 @@ int MakeAriCall(Gen& g, Code* c, int typeCode);
 int MakeAssOp(Gen& g, Code* c);
 int OptSameOperand(Gen& g, Code* c);
 int CalcSameCmp(Gen& g, Code* c);
+// The next code compares with the constant 0 (an increment by a constant
+// then stays an addition, whose flags the compare reuses).
+bool NextComparesWithZero(const Code* c);
+// x = M right after the = code p: the operand becomes what p loaded from
+// or stored into M.
+bool OptAssMem(Gen& g, Code* c, Code* p);
+// t = a; a = b; b = t from n on (over one PIN) becomes an exchange pair.
+bool OptSwapAss(Gen& g, Code* n);
 // Same kind and same variable (not a volatile one) or value.
 bool EqualLeaf(const Leaf& a, const Leaf& b);
 

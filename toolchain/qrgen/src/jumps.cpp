@@ -698,14 +698,10 @@ bool JumpOpt::makeSwitch(Code* a) {
     i = j + 1;
   }
   if (ranges.empty()) return true;
-  // One case list: the densest range; the tests of the others stay as
-  // branches in front of the switch.
-  if (ranges.size() > 1) {
-    auto widest = std::max_element(ranges.begin(), ranges.end(),
-                                   [](const Range& l, const Range& r) { return l.to - l.from < r.to - r.from; });
-    Range keep = *widest;
-    ranges.assign(1, keep);
-  }
+  // Each range becomes a case list, the highest values first (selection
+  // walks the chain down); the tests outside the ranges stay as branches
+  // in front of the switch.
+  std::reverse(ranges.begin(), ranges.end());
   Code* sw = NewFlowCode(g_, kSwitch);
   sw->re = t;
   sw->defaultLabel = endLabel;

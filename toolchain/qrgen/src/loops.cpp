@@ -338,7 +338,8 @@ class LoopPass {
     }
     if (OptVolatile(v) || definedInLoop(v) || (l.kind & kAddressOf)) return;
     int type = through ? (v->word >> 8) : v->word;
-    if (!TypeCode(type) || IsFloatCode(TypeCode(type))) return;
+    // A utemp holds no aggregate: a structure or union read stays in the loop.
+    if (!TypeCode(type) || IsFloatCode(TypeCode(type)) || (type & kWordAggregate)) return;
     auto key = std::make_pair(v, l.kind);
     auto it = hoisted_.find(key);
     if (it != hoisted_.end()) {

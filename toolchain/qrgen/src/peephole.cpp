@@ -664,6 +664,8 @@ bool BitTest(Gen& g, Code* c) {
   return true;
 }
 
+}  // namespace
+
 bool NextComparesWithZero(const Code* c) {
   const Code* n = c->next;
   if (!n) return false;
@@ -687,6 +689,8 @@ bool OptAssMem(Gen& g, Code* c, Code* p) {
   }
   return false;
 }
+
+namespace {
 
 std::uint16_t MaskKind(int container) { return IntConstKind(container == 8 ? 5 : container == 16 ? 6 : 7); }
 
@@ -782,6 +786,8 @@ bool FoldLowBfext(Code* c) {
   return true;
 }
 
+}  // namespace
+
 // t = a; a = b; b = t: an exchange of a and b.
 bool OptSwapAss(Gen& g, Code* n) {
   Code* c = n->next;
@@ -834,6 +840,8 @@ bool OptSwapAss(Gen& g, Code* n) {
   }
   return true;
 }
+
+namespace {
 
 // T = y op' z; x = T op w, T read only there: x = y op' z; x op= w.
 bool IntoResult(Gen& g, Code* c) {

@@ -128,10 +128,13 @@ void AsmSwitch(Gen& g, int op) {
   if (isConst) s.label(D, 0xF000).add(kCdLd, value, NumOp(c->caseCount, size));
   if (N >= 0) s.label(N, 0xF000);
 
-  // Distinct targets in case order.
+  // The cases in table order: the range checks number the last range's
+  // cases from 0 and each range before it after the ones that follow it,
+  // so the ranges stand in the reverse of the chain order.  Distinct
+  // targets are numbered in that order.
   std::vector<const SwitchCase*> cases;
-  for (const SwitchRange* r : chain)
-    for (int i = 0; i < r->count; ++i) cases.push_back(&r->cases[i]);
+  for (std::size_t k = chain.size(); k-- > 0;)
+    for (int i = 0; i < chain[k]->count; ++i) cases.push_back(&chain[k]->cases[i]);
   std::vector<std::uint16_t> targets;
   std::vector<int> numbers;
   for (const SwitchCase* sc : cases) {

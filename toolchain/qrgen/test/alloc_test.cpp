@@ -51,9 +51,18 @@ TEST(QrgenCopyUtemp, ThreeAddressCodesBecomeTwoAddress) {
        {"T0(SINT){MK} = I1(SINT)", "T0(SINT){MK} += I0(SINT)", "I0(SINT) = T0(SINT){MK}", "A = I0(SINT)"}},
       // y + y: the result added to itself.
       {"+,I2,I2,I1\n=,A,I1\n", {"I0(SINT) = I1(SINT)", "I0(SINT) += I0(SINT)", "A = I0(SINT)"}},
-      // A byte result is computed in a utemp.
+      // A byte result is computed in a utemp; an increment by a constant
+      // from 1 to 8 becomes ++ unless a compare with 0 follows.
       {"+,I4,#1,I4\n=,A,I4\n",
-       {"T0(SCHAR){MK} = I0(SCHAR)", "T0(SCHAR){MK} += #C1", "I0(SCHAR) = T0(SCHAR){MK}", "A CONV I0(SCHAR)"}},
+       {"T0(SCHAR){MK} = I0(SCHAR)", "T0(SCHAR){MK} ++ #C1", "I0(SCHAR) = T0(SCHAR){MK}", "A CONV I0(SCHAR)"}},
+      {"+,I2,#3,I1\n=,A,I1\n", {"I0(SINT) = I1(SINT)", "I0(SINT) ++ # 3", "A = I0(SINT)"}},
+      {"-,I2,#3,I1\n\tT1,16\n!=,I1,#0,T1\nFALSE,T1,,L1\n=,A,I1\nLAB,L1\n",
+       {"I0(SINT) = I1(SINT)", "I0(SINT) -= # 3", "L1 BEQ I0(SINT),# 0", "A = I0(SINT)", "LAB,L1"}},
+      // t = a; a = b; b = t: an exchange pair.
+      {"=,I3,I1\n=,I1,I2\n=,I2,I3\n=,A,I1\n", {"I1(SINT) EX ", "I0(SINT) EX ", "A = I0(SINT)"}},
+      // A load of the place the previous code stored reads the stored value.
+      {"\t@_g,\"g\",6,4,2,3,0\n=,@_g,I1\n=,I2,@_g\n=,A,I2\n",
+       {"@_g(SINT) = I0(SINT)", "I1(SINT) = I0(SINT)", "A = I1(SINT)"}},
       // Negation works on a utemp loaded in front and stored behind.
       {"UMINUS,I2,,I1\n=,A,I1\n",
        {"T0(SINT){MK} = I1(SINT)", "T0(SINT){MK} NEG ", "I0(SINT) = T0(SINT){MK}", "A = I0(SINT)"}},
@@ -153,6 +162,41 @@ TEST(QrgenAriMDR, WideByNarrowDivisionWithTheFormsOption) {
     } else {
       for (const std::string& code : got) EXPECT_EQ(code.find(" /= I"), std::string::npos) << code;
     }
+  }
+}
+
+// With the forms option a word product only widened to a long is the long
+// product itself; a product also read elsewhere, or kept in an auto, is
+// still narrowed into its result.
+TEST(QrgenAriMDR, WidenedProductStandsForTheConversionOnlyWhenNothingElseReadsIt) {
+  const std::string longs = "\tI5,\"l\",8,1,1\n\tI6,\"k\",8,1,1\n\tT1,6\n";
+  const struct {
+    const char* what;
+    const char* body;
+    L codes;
+  } cases[] = {
+      {"only the conversion reads the product",
+       "*,I2,I3,T1\nCONV,I5,T1\n=,A,I5\n",
+       {"T1(0) FORCE I2(SINT)", "T1(0) *= I3(SINT)", "I5(SLONG) = T1(0)", "A CONV I5(SLONG)"}},
+      {"the product is read again",
+       "*,I2,I3,T1\nCONV,I5,T1\n=,I1,T1\n=,A,I5\n",
+       {"T1(0) FORCE I2(SINT)", "T1(0) *= I3(SINT)", "T0(SINT) LOW T1(0)", "I5(SLONG) CONV T0(SINT)",
+        "I1(SINT) = T0(SINT)", "A CONV I5(SLONG)"}},
+      {"the product is an auto",
+       "*,I2,I3,I1\nCONV,I5,I1\n+,I1,I5,I6\n=,A,I6\n",
+       {"T0(0) FORCE I2(SINT)", "T0(0) *= I3(SINT)", "I1(SINT) LOW T0(0)", "I5(SLONG) CONV I1(SINT)",
+        "I6(SLONG) ADD I5(SLONG),I1(SINT)", "A CONV I6(SLONG)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlowUnit u(kAutos + longs + c.body, {"-XM"});
+    qrgen::Gen& g = u.gen();
+    ASSERT_EQ(u.guard([&] {
+      qrgen::MakeBlock(g, false);
+      qrgen::MakeAriMDR(g);
+    }),
+              0);
+    EXPECT_EQ(u.codes(), c.codes);
   }
 }
 

@@ -25,13 +25,22 @@ FlowUnit* Jumped(const std::string& body, std::vector<std::string> options, int 
 
 // A switch-like chain: T1 = a; goto L20; L<i>: A = i; return; ...
 // L20: if (T1 == i) goto L<i> ...; goto L21; L21: A = 0.
-std::string Chain(int n) {
+// The chain's i-th test compares with values[i - 1] (fewer than 20 tests).
+std::string Chain(const std::vector<int>& values) {
+  const int n = static_cast<int>(values.size());
   std::string s = "\tT1,6\n\tT2,6\n=,T1,P1\nJMP,L20\n";
   for (int i = 1; i <= n; ++i) s += "LAB,L" + std::to_string(i) + "\n=,A,#" + std::to_string(i) + "\nEND,f\n";
   s += "LAB,L20\n";
-  for (int i = 1; i <= n; ++i) s += "==,T1,#" + std::to_string(i) + ",T2\nTRUE,T2,,L" + std::to_string(i) + "\n";
+  for (int i = 1; i <= n; ++i)
+    s += "==,T1,#" + std::to_string(values[i - 1]) + ",T2\nTRUE,T2,,L" + std::to_string(i) + "\n";
   s += "JMP,L21\nLAB,L21\n=,A,#0\n";
   return s;
+}
+
+std::string Chain(int n) {
+  std::vector<int> values;
+  for (int i = 1; i <= n; ++i) values.push_back(i);
+  return Chain(values);
 }
 
 }  // namespace
@@ -112,6 +121,28 @@ TEST(QrgenJumps, CompareChainsReachedByAJump) {
   ASSERT_GE(codes.size(), 7u);
   EXPECT_EQ(codes[1], "L1 BEQ T0(SINT),# 1");
   EXPECT_EQ(codes[5], "L5 BEQ T0(SINT),# 5");
+}
+
+TEST(QrgenJumps, EveryDenseRangeOfAChainIsACaseList) {
+  // 1..6 and 101..107 are two ranges; 50 belongs to none and stays a test
+  // in front of the switch.  The chain holds the highest range first.
+  std::unique_ptr<FlowUnit> u(Jumped(Chain({1, 2, 3, 4, 5, 6, 50, 101, 102, 103, 104, 105, 106, 107}), {}));
+  qrgen::Code* sw = u->gen().codeHead;
+  while (sw && qrgen::OpNum(sw->op) != qrgen::kSwitch) sw = sw->next;
+  ASSERT_NE(sw, nullptr);
+  EXPECT_EQ(sw->caseCount, 13);
+  const qrgen::SwitchRange* high = sw->ranges;
+  ASSERT_NE(high, nullptr);
+  EXPECT_EQ(high->bound, 101);
+  EXPECT_EQ(high->count, 7);
+  EXPECT_EQ(high->cases[0].label, 8);
+  const qrgen::SwitchRange* low = high->next;
+  ASSERT_NE(low, nullptr);
+  EXPECT_EQ(low->bound, 1);
+  EXPECT_EQ(low->count, 6);
+  EXPECT_EQ(low->cases[5].label, 6);
+  EXPECT_EQ(low->next, nullptr);
+  EXPECT_EQ(u->codes()[1], "L7 BEQ T0(SINT),# 50");
 }
 
 TEST(QrgenJumps, SelfCallAtTheEndLoops) {

@@ -933,7 +933,12 @@ void Assembler::floatDataDirective(Statement& st) {
   unsigned flag = st.parts().value == 32 ? 0x100 : st.parts().value == 64 ? 0x200 : 0x400;
   if (passNumber == 1) {
     if (!sectionCheck(st, false)) return;
-    for (const ExprNode* e : st.parts().floatItems) evalExpr(*this, e);
+    for (const ExprNode* e : st.parts().floatItems) {
+      floatContext = true;
+      const int kind = evalExpr(*this, e).kind;
+      floatContext = false;
+      if (kind == KIND_ERROR && !lineErrorFlag) reportError(206);
+    }
     if (lineErrorFlag) return;
     labelUpdate(st, flag, static_cast<int>(st.parts().floatItems.size()));
     setDataLength(*this, size * static_cast<std::uint32_t>(st.parts().floatItems.size()));
@@ -946,7 +951,15 @@ void Assembler::floatDataDirective(Statement& st) {
   std::vector<std::uint8_t> bytes;
   for (const ExprNode* e : st.parts().floatItems) {
     if (bytes.size() + size > kMaxStatementBytes) throw Fatal{161, std::string(), false};
+    floatContext = true;
     ExprValue v = evalExpr(*this, e);
+    floatContext = false;
+    // A floating constant is a number: a value the linker would finish
+    // has none to place here.
+    if (v.kind != KIND_ABS) {
+      if (!lineErrorFlag) reportError(206);
+      v = ExprValue{};
+    }
     FloatPair pair = v.floating ? v.pair : integerPair(*this, v.value);
     std::vector<std::uint8_t> be = decimalToBinary(*this, formatFloat(*this, pair, st.parts().value), st.parts().value);
     bytes.insert(bytes.end(), be.rbegin(), be.rend());

@@ -658,6 +658,20 @@ void Selector::run() {
   }
 }
 
+// Whether a J or CAL to a target of the current section (or an absolute
+// target of an absolute section) that the short form does not reach takes
+// the relative form with a 16-bit displacement where that reaches: a
+// conditional J always; in a large section, or one whose location counter
+// is above 0xFFFF, every J and CAL; in an absolute section one whose target
+// lies above 0xFFFF.  Anything else takes JP or CALL.
+bool longRelativeForm(const Assembler& a, bool jump, bool conditional, bool absoluteTarget, std::uint32_t target) {
+  const SectionEntry* cur = a.currentSection;
+  if (!cur) return false;
+  if (absoluteTarget && cur->absolute()) return (jump && conditional) || target > 0xFFFF;
+  if (jump && conditional) return true;
+  return cur->sizeClass == 24 || (cur->sizeClass != 16 && cur->location > 0xFFFF);
+}
+
 // J and CAL: the real instruction for the target as it stands now.
 void chooseBranchForm(Assembler& a, Statement& st, OperandEncoder& enc) {
   bool jump = st.sourceMnemonic == kMnemonicJ;
@@ -688,19 +702,18 @@ void chooseBranchForm(Assembler& a, Statement& st, OperandEncoder& enc) {
   if (resolvable) {
     std::int64_t d2 = static_cast<std::int64_t>(v.value) - (here + 2);
     std::int64_t d3 = static_cast<std::int64_t>(v.value) - (here + 3);
-    if (jump && d2 >= -128 && d2 <= 127) {
-      st.mnemonic = 1090;
-      st.branchForm = conditional ? 4 : 0;
+    bool absoluteTarget = cur && cur->absolute() && !(v.kind & KIND_RELOC);
+    if (d2 >= -128 && d2 <= 127) {
+      st.mnemonic = jump ? 1090 : 1093;
+      st.branchForm = jump && conditional ? 4 : 0;
       return;
     }
-    bool fits16 = v.value >= 0 && v.value <= 0xFFFF && !large;
-    if (large && d3 >= -32768 && d3 <= 32767) {
+    if (d3 >= -32768 && d3 <= 32767 &&
+        longRelativeForm(a, jump, conditional, absoluteTarget, static_cast<std::uint32_t>(v.value))) {
       st.mnemonic = jump ? 1091 : 1093;
       st.branchForm = jump ? (conditional ? 5 : 2) : 0;
-      if (!jump || !conditional) return;
       return;
     }
-    (void)fits16;
   }
   int width = enc.operandWidth(target, 1);
   bool wide = resolvable ? (large || static_cast<std::uint32_t>(v.value) > 0xFFFF) : width > 16;
@@ -916,9 +929,12 @@ std::uint32_t encodeBranchToLabel(Assembler& a, Statement& st, std::vector<std::
     const std::int64_t here = cur.location;
     const std::int64_t d2 = static_cast<std::int64_t>(value) - (here + 2);
     const std::int64_t d3 = static_cast<std::int64_t>(value) - (here + 3);
-    if (source == kMnemonicJ && d2 >= -128 && d2 <= 127) {
-      mnemonic = kMnemonicJr;
-    } else if (large && d3 >= -32768 && d3 <= 32767) {
+    const bool absoluteTarget = cur.absolute() && !(kind & KIND_RELOC);
+    if (d2 >= -128 && d2 <= 127) {
+      mnemonic = source == kMnemonicJ ? kMnemonicJr : kMnemonicCalr;
+    } else if (d3 >= -32768 && d3 <= 32767 &&
+               longRelativeForm(a, source == kMnemonicJ, conditional, absoluteTarget,
+                                static_cast<std::uint32_t>(value))) {
       mnemonic = source == kMnemonicJ ? kMnemonicJrl : kMnemonicCalr;
     } else if (large && kind == KIND_LOCAL && a.cpuMode != kStmtMinimum && !out) {
       // JP or CALL with a 24-bit address the linker supplies: only the

@@ -216,7 +216,13 @@ class Grammar {
         expect('(');
         ExprNode* f = floatExpr();
         expect(')');
+        a_.floatContext = true;
         ExprValue v = evalExpr(a_, f);
+        a_.floatContext = false;
+        if (v.kind != KIND_ABS) {
+          if (!a_.lineErrorFlag) a_.reportError(206);
+          v = ExprValue{};
+        }
         FloatPair pair = v.floating ? v.pair : integerPair(a_, v.value);
         return makeIntConstNode(pool_, static_cast<std::int32_t>(fimValue(a_, pair, static_cast<FimCode>(which))));
       }

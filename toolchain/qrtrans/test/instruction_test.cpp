@@ -241,6 +241,9 @@ TEST_F(Instructions, JumpAndCallTakeTheShortestFormThatReaches) {
                          " CAL big2",
                          "med SECTION CODE MEDIUM",
                          " J m1",
+                         " J NZ,m1",
+                         " CAL mnear",
+                         "mnear:",
                          " DSB 1000",
                          "m1:",
                          "med1:",
@@ -250,6 +253,21 @@ TEST_F(Instructions, JumpAndCallTakeTheShortestFormThatReaches) {
                          " NOP",
                          "bigb SECTION CODE LARGE",
                          "big2:",
+                         " NOP",
+                         "lowabs SECTION CODE ABS=0x100",
+                         " J lfar",
+                         " J NZ,lfar",
+                         " DSB 1000",
+                         "lfar:",
+                         " NOP",
+                         "highabs SECTION CODE ABS=0x10000",
+                         " J hfar",
+                         " J NZ,hfar",
+                         " CAL hfar",
+                         " CAL hnear",
+                         "hnear:",
+                         " DSB 1000",
+                         "hfar:",
                          " NOP"});
   EXPECT_EQ(res.rc, 0) << res.err;
   const BranchRow rows[] = {
@@ -263,6 +281,14 @@ TEST_F(Instructions, JumpAndCallTakeTheShortestFormThatReaches) {
       {" CAL a1", "1E03FC"},      // CALR back
       {" CAL big2", "1D000000"},  // 24-bit CALL
       {" J m1", "1A0000"},        // 1000 ahead in a MEDIUM section: 16-bit JP
+      {" J NZ,m1", "7EEB03"},     // conditional, 1000 ahead in a MEDIUM section: JRL NZ
+      {" CAL mnear", "1E0000"},   // near in a MEDIUM section: CALR
+      {" J lfar", "1AEE04"},      // absolute, 1000 ahead below 0x10000: 16-bit JP
+      {" J NZ,lfar", "7EE803"},   // conditional: JRL NZ
+      {" J hfar", "78F103"},      // absolute, 1000 ahead above 0xFFFF: JRL
+      {" J NZ,hfar", "7EEE03"},   // conditional: JRL NZ
+      {" CAL hfar", "1EEB03"},    // CALR
+      {" CAL hnear", "1E0000"},   // CALR
   };
   for (const auto& r : rows) EXPECT_EQ(listed(r.source).hex, r.hex) << r.source;
 

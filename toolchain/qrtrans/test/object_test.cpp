@@ -331,6 +331,25 @@ TEST_F(QrtransParts, FloatDataStatementLimit) {
   EXPECT_EQ(sandbox().readFile("m.rel"), old) << "the earlier run's module stays";
 }
 
+// Floating constants are numbers: a symbol in a floating list or a FIM
+// argument is a warning, and one whose value only the linker knows an
+// error, its constant left zero.
+TEST_F(QrtransParts, FloatingConstantsOfSymbols) {
+  sandbox().writeFile("f.asm",
+                      "prog SECTION CODE\r\nONE EQU 1\r\nlab:\r\n FDATAS lab\r\n EXTERN ext\r\n FDATAD ext\r\n"
+                      " FDATAS ONE\r\n DL FIMS(lab)\r\n DL FIMS(ONE)\r\n FDATAS 1.5F\r\n END\r\n");
+  Result r = run({"-$", "f.asm"});
+  EXPECT_EQ(r.rc, 16);
+  for (const char* expected :
+       {" 4 : qrtrans-Warning-518 : The floating-point type is not correct",
+        " 4 : qrtrans-Error-206 : Invalid expression", " 6 : qrtrans-Error-206 : Invalid expression",
+        " 7 : qrtrans-Warning-518 : The floating-point type is not correct",
+        " 8 : qrtrans-Error-206 : Invalid expression",
+        " 9 : qrtrans-Warning-518 : The floating-point type is not correct"})
+    EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
+  EXPECT_EQ(r.err.find(" 10 : "), std::string::npos) << r.err;
+}
+
 TEST_F(QrtransParts, NumbersNamesAndTheOutputBuffer) {
   struct Row {
     std::uint32_t v;

@@ -10,7 +10,7 @@ _f:
 	ld	XWA,0x20000               	;	131072
 	ld	(_l),XWA
 	ldw	(_x),0xffff              	;	65535 / -1
-	ld	WA,(_x)
+	ld	WA,0xffff                 	;	65535 / -1
 	inc	0x2,WA
 	ld	(_y),WA
 	ld	WA,(_x)

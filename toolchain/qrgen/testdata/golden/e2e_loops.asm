@@ -15,7 +15,7 @@ L2:  ;1
 	j	lt,L2
 L1:  ;1 
 	ldw	(_i),0x0
-	ld	WA,(_i)
+	ld	WA,0x0
 	cp	WA,(_n)
 	j	ge,L8
 L4:  ;1 
