@@ -309,7 +309,7 @@ int CMySECWorkspaceMgrEx::ShowHelpText(const std::string& message, UINT style, c
   g_helpTopic = topic;
   MSGBOXPARAMSA params{};
   params.cbSize = sizeof params;
-  params.hwndOwner = app ? app->MainWindow() : HWND();
+  params.hwndOwner = app ? app->MainWindow() : zui::QuestionOwner();
   params.lpszText = message.c_str();
   params.lpszCaption = "Zelt";
   params.dwStyle = style | 0x4400;

@@ -613,8 +613,7 @@ INT_PTR CPropertySheet::DoModal() {
   if (m_hWnd || m_pages.empty()) return -1;
   m_bModeless = FALSE;
   BuildTemplate(m_def);
-  CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-  HWND hParent = parent ? ::GetAncestor(parent->GetSafeHwnd(), GA_ROOT) : HWND();
+  const HWND hParent = CWnd::GetSafeOwner_(m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : HWND(), nullptr);
   zmfc::HookWindowCreate(this);
   INT_PTR result = zmfc::RunModalDialog(&m_def, hParent, &SheetDlgProc);
   zmfc::UnhookWindowCreate();

@@ -136,7 +136,7 @@ BOOL SECWorkspaceManagerEx::PromptWorkspaceFile(BOOL bSave, CString& strPath) {
   filter.push_back('\0');
   OPENFILENAMEA ofn = {};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = m_pFrame ? m_pFrame->GetSafeHwnd() : HWND();
+  ofn.hwndOwner = m_pFrame ? m_pFrame->GetSafeHwnd() : zui::QuestionOwner();
   ofn.lpstrFilter = filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file;

@@ -84,7 +84,7 @@ void OpenResultFile(const std::string& path, CReachView* view) {
   SysFreeString(current);
   CComBSTR file(path.c_str());
   if (named) {
-    const int answer = ::MessageBoxA(view ? view->m_hWnd : HWND(), AddinText(kTextOpenQuestion).c_str(),
+    const int answer = ::MessageBoxA(view ? view->m_hWnd : zui::QuestionOwner(), AddinText(kTextOpenQuestion).c_str(),
                                      AddinText(kBarId).c_str(), MB_YESNO | MB_ICONEXCLAMATION);
     if (answer == IDYES) {
       coverage->AddCoverageData(file);
@@ -99,7 +99,8 @@ void OpenResultFile(const std::string& path, CReachView* view) {
     // Not a coverage result file: the module has cleared the coverage.
     char text[1024];
     std::snprintf(text, sizeof text, AddinText(kTextNotCoverageFile).c_str(), path.c_str());
-    ::MessageBoxA(view ? view->m_hWnd : HWND(), text, AddinText(kBarId).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    ::MessageBoxA(view ? view->m_hWnd : zui::QuestionOwner(), text, AddinText(kBarId).c_str(),
+                  MB_OK | MB_ICONEXCLAMATION);
   }
   if (view) view->RefreshView(false);
 }
