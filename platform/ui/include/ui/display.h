@@ -57,5 +57,7 @@ BOOL PostKeyInputToFocus(DWORD thread, UINT msg, WPARAM vk, LPARAM lParam, const
 void SetInteractiveMenus(bool on);
 // The IDC_* number of a standard cursor (0 for any other cursor).
 ULONG_PTR StandardCursorId(HCURSOR cursor);
+// The IDI_* number of a standard icon (0 for any other icon).
+ULONG_PTR StandardIconId(HICON icon);
 
 }  // namespace zui
