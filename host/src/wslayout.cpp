@@ -191,7 +191,15 @@ BOOL CMySECWorkspaceMgrEx::OpenFrameDocument(CDocTemplate* pTemplate, const std:
   if (!pTemplate) return FALSE;
   std::string full = path;
   if (!full.empty() && !HasDrive(full) && full[0] != '\\') full = zhost::ResolvePath(workspacePath_, full);
-  pDoc = pTemplate->OpenDocumentFile(full.empty() ? nullptr : full.c_str(), FALSE);
+  // A document the template has open already keeps its window: the
+  // layout's placement and activation apply to it (the template opens a
+  // file only once).
+  if (!full.empty())
+    for (POSITION open = pTemplate->GetFirstDocPosition(); open && !pDoc;) {
+      CDocument* doc = pTemplate->GetNextDoc(open);
+      if (doc && ::lstrcmpiA(doc->GetPathName(), full.c_str()) == 0) pDoc = doc;
+    }
+  if (!pDoc) pDoc = pTemplate->OpenDocumentFile(full.empty() ? nullptr : full.c_str(), FALSE);
   if (!pDoc) return FALSE;
   POSITION pos = pDoc->GetFirstViewPosition();
   CView* view = pos ? pDoc->GetNextView(pos) : nullptr;
@@ -226,7 +234,12 @@ BOOL CMySECWorkspaceMgrEx::LoadChildFrame(SECPersistentTreeNode* pNode, CDocumen
     OpenFrameDocument(docTemplate, static_cast<LPCSTR>(path), pDoc, pFrame);
   }
   if (!pFrame) return FALSE;
-  pFrame->InitialUpdateFrame(pDoc, TRUE);
+  // A window open already is brought up in the layout's order; a new one
+  // gets its first update.
+  if (pFrame->IsWindowVisible())
+    pFrame->ActivateFrame();
+  else
+    pFrame->InitialUpdateFrame(pDoc, TRUE);
   TakeFirstView(pFrame, pDoc);
   std::vector<BYTE> data;
   if (pNode->GetBinaryValue("WindowPlacement", data) && data.size() == sizeof(WINDOWPLACEMENT)) {
