@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "addin/addin.h"
@@ -244,6 +245,7 @@ HWND CChildToolBar::ComboHolding(HWND hwnd) const {
 
 LRESULT CChildToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == kWmHelpHitTest) return static_cast<LRESULT>(GetDlgCtrlID()) + 0x20000;
+  if (message == WM_NOTIFY && ButtonTip(reinterpret_cast<NMHDR*>(lParam))) return 0;
   LRESULT result = SECToolBar::WindowProc(message, wParam, lParam);
   if (message == WM_SETTINGCHANGE) {
     WPARAM font = static_cast<WPARAM>(static_cast<DWORD>(BarFont()));
@@ -251,6 +253,22 @@ LRESULT CChildToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     for (auto& [index, combo] : m_combos) ::SendMessageA(combo->GetSafeHwnd(), WM_SETFONT, font, 0);
   }
   return result;
+}
+
+bool CChildToolBar::ButtonTip(NMHDR* header) {
+  if (!header || header->code != TTN_NEEDTEXTA) return false;
+  auto* info = reinterpret_cast<NMTTDISPINFOA*>(header);
+  const UINT id = (info->uFlags & TTF_IDISHWND)
+                      ? static_cast<UINT>(::GetDlgCtrlID(HWND(static_cast<DWORD>(header->idFrom))))
+                      : static_cast<UINT>(header->idFrom);
+  // The button's string in the add-in's own resources (not the host's):
+  // "prompt\ntip" or the tip alone.
+  std::string tip = id ? zaddin::LoadAddinString(id) : std::string();
+  if (const std::size_t feed = tip.rfind('\n'); feed != std::string::npos) tip.erase(0, feed + 1);
+  if (tip.empty()) return false;
+  std::snprintf(info->szText, sizeof info->szText, "%s", tip.c_str());
+  info->lpszText = info->szText;
+  return true;
 }
 
 // --- CAddinBar ---

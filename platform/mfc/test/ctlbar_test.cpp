@@ -448,6 +448,59 @@ TEST_F(MfcCtlBar, ToolBarButtonsTakeTheMouse) {
   EXPECT_EQ(tipShown(), "");
 }
 
+// A tool bar in a child frame that keeps no tips of its own shows the tips
+// the application's frame gives.
+TEST_F(MfcCtlBar, AToolBarInAChildFrameShowsTheApplicationsTips) {
+  auto* child = new CFrameWnd;
+  ASSERT_TRUE(child->Create(nullptr, "Child", WS_CHILD | WS_VISIBLE, CRect(20, 20, 420, 320), frame));
+  CToolBar tools;
+  ASSERT_TRUE(tools.Create(child, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS));
+  const UINT buttons[] = {ID_CMD_HANDLED, ID_CMD_CHECKED};
+  tools.SetButtons(buttons, 2);
+  child->RecalcLayout();
+  frame->ShowWindow(SW_SHOW);
+  ASSERT_EQ(tools.GetOwner(), child);
+  auto shownTip = [&](UINT id) -> std::string {
+    std::vector<HWND> tops;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM p) -> BOOL {
+          reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tops));
+    for (HWND h : tops) {
+      char cls[64] = {};
+      ::GetClassNameA(h, cls, sizeof cls);
+      if (std::string(cls) != TOOLTIPS_CLASSA || !::IsWindowVisible(h)) continue;
+      TOOLINFOA ti{};
+      ti.cbSize = sizeof ti;
+      ti.hwnd = tools.m_hWnd;
+      ti.uId = id;
+      char text[80] = {};
+      ti.lpszText = text;
+      ::SendMessageA(h, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+      return text;
+    }
+    return std::string();
+  };
+  for (int i = 0; i < 2; ++i) {
+    CRect rc;
+    tools.GetItemRect(i, &rc);
+    CPoint at = rc.CenterPoint();
+    tools.ClientToScreen(&at);
+    zui::SimulatePointer(hwnd, POINT{at.x, at.y + 300}, WM_MOUSEMOVE, 0);
+    zt::PumpUntilIdle();
+    zui::SimulatePointer(hwnd, POINT{at.x, at.y}, WM_MOUSEMOVE, 0);
+    zt::PumpUntilIdle();
+    sandbox().clock().advance(600);
+    zt::PumpUntilIdle();
+    EXPECT_EQ(shownTip(buttons[i]), "Tip " + std::to_string(buttons[i]));
+  }
+  tools.DestroyWindow();
+  child->DestroyWindow();
+}
+
 bool TestToolBars(HINSTANCE, LPCSTR name, std::vector<UINT>& ids, SIZE& image) {
   if (!IS_INTRESOURCE(name) || reinterpret_cast<std::uintptr_t>(name) != 128) return false;
   ids = {ID_CMD_HANDLED, 0, ID_CMD_CHECKED};
