@@ -1,7 +1,9 @@
 // Window layout of a workspace: the toolkit's persistent tree of the
 // frame, its bars and the MDI child frames, kept in a profile file.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "addin/doctemplate.h"
 #include "mfc/app.h"
@@ -217,6 +219,7 @@ BOOL CMySECWorkspaceMgrEx::LoadChildFrame(SECPersistentTreeNode* pNode, CDocumen
   CZeltBaseDocTemplate* docTemplate = FindZeltDocTemplate(static_cast<LPCSTR>(templateName));
   if (!docTemplate) return FALSE;
   pNode->GetStringValue("DocPathName", path);
+  bool openAlready = false;
   if (pDoc) {
     pFrame = CreateFrameForDocument(pDoc);
     if (!pFrame) pFrame = docTemplate->CreateNewFrame(pDoc, nullptr);
@@ -231,12 +234,15 @@ BOOL CMySECWorkspaceMgrEx::LoadChildFrame(SECPersistentTreeNode* pNode, CDocumen
       }
       return TRUE;
     }
+    std::vector<CDocument*> before;
+    for (POSITION open = docTemplate->GetFirstDocPosition(); open;) before.push_back(docTemplate->GetNextDoc(open));
     OpenFrameDocument(docTemplate, static_cast<LPCSTR>(path), pDoc, pFrame);
+    openAlready = pDoc && std::find(before.begin(), before.end(), pDoc) != before.end();
   }
   if (!pFrame) return FALSE;
   // A window open already is brought up in the layout's order; a new one
   // gets its first update.
-  if (pFrame->IsWindowVisible())
+  if (openAlready)
     pFrame->ActivateFrame();
   else
     pFrame->InitialUpdateFrame(pDoc, TRUE);
