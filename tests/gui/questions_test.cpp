@@ -3,6 +3,8 @@
 // the frame is clicked, and its answer carries on what asked it.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "harness.h"
@@ -10,6 +12,7 @@
 
 namespace questions {
 
+using gui::Item;
 using gui::Match;
 using gui::Tree;
 using gui::Window;
@@ -17,6 +20,9 @@ using gui::Window;
 class GuiQuestions : public gui::SimulatorSessionTest, public ::testing::WithParamInterface<std::string> {
  protected:
   GuiQuestions() { onDesktop(GetParam()); }
+  static constexpr const char* kTraceOff = "Trace recording is off. Switch it on for the run?";
+  static constexpr long long kTraceUpload = 39393;
+  static constexpr unsigned kButtonDisabled = 0x400;
 };
 
 // A second session after an edit: the out-of-date question, answered Yes
@@ -54,6 +60,87 @@ TEST_P(GuiQuestions, ASecondSessionAfterAnEditBuildsWhenItsQuestionIsAnsweredAft
   shot("the second session");
   ASSERT_TRUE(menu("File"));
   ASSERT_TRUE(waitItem("menu", "New..."));
+  key("Escape");
+}
+
+// A script's step asks whether trace recording goes on (the upload of the
+// trace stopped it); a click on the Output window's Script tab meanwhile
+// does not come over the question, which still takes its answer, and the
+// script's step runs to its end.
+TEST_P(GuiQuestions, AScriptsTraceQuestionStaysAnswerableWhenTheOutputWindowIsClicked) {
+  StartSession();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(menu("View>Trace"));
+  std::optional<Item> upload;
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "toolbutton" && i.id == kTraceUpload) upload = i;
+        return upload.has_value();
+      },
+      "the trace window's Upload button"))
+      << tree().describe();
+  click(*upload);
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "toolbutton" && i.id == kTraceUpload) return !(i.state & kButtonDisabled);
+        return false;
+      },
+      "the upload done"))
+      << tree().describe() << output();
+  {
+    std::ofstream script(Folder() / "step.zis", std::ios::binary);
+    script << "Debugger.Next 1\r\n";
+  }
+  ASSERT_TRUE(menu("Tools>Run Script File..."));
+  const auto open = waitWindow(Match().withText("Open").topLevel());
+  ASSERT_TRUE(open) << output();
+  const auto name = waitWindow(Match().withId(0x480).inside(*open));
+  ASSERT_TRUE(name);
+  click(*name);
+  type("C:\\Hello\\step.zis");
+  key("Return");
+  const auto box = question(kTraceOff);
+  ASSERT_TRUE(box);
+  shot("the trace question");
+  ExpectOwnedByTheFrame(*box);
+  // The Output window's Script tab, beside the question.
+  std::optional<Item> tab;
+  for (const Item& i : tree().items)
+    if (i.kind == "tab" && i.text == "Script" && !box->rect.contains(i.rect.center())) tab = i;
+  ASSERT_TRUE(tab) << tree().describe();
+  click(tab->rect.center());
+  settle();
+  if (managed()) {
+    EXPECT_GT(xView(*box).stacking, xView(mainFrame()).stacking) << "the question went behind the frame";
+    managerSwitch();
+  }
+  shot("the Script tab clicked");
+  ASSERT_TRUE(waitUntil(
+      [&](const Tree& t) {
+        const Window* active = t.active();
+        return active && active->hwnd == box->hwnd;
+      },
+      "the question active"))
+      << tree().describe();
+  const auto no = waitWindow(Match().withText("No").ofClass("Button").inside(*box));
+  ASSERT_TRUE(no);
+  click(*no);
+  ASSERT_TRUE(waitGone(Match().withText(box->text).ofClass("#32770").topLevel())) << tree().describe();
+  // The step ran: stopped again, the script no longer running, the frame's
+  // menus answer.
+  ASSERT_TRUE(waitUntil(
+      [](const Tree& t) {
+        for (const Item& i : t.items)
+          if (i.kind == "statuspane" && i.text == "Script running") return false;
+        return gui::StoppedInDebugMode(t) && t.mainFrame() && t.mainFrame()->enabled;
+      },
+      "the script's step done"))
+      << tree().describe() << output();
+  shot("the step done");
+  ASSERT_TRUE(menu("File"));
+  EXPECT_TRUE(waitItem("menu", "New..."));
   key("Escape");
 }
 
