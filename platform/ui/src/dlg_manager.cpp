@@ -423,12 +423,7 @@ HWND CreateDialogIndirectParamA(HINSTANCE instance, const zui::DLGDEF* tmpl, HWN
   HWND first = FirstTabItem(dlg);
   LRESULT focus = SendMessageA(dlg, WM_INITDIALOG, zui::ctl::LpOf(first), param);
   if (!IsWindow(dlg)) return HWND();
-  // The default focus, asked for by TRUE: the first tab stop as the
-  // initialisation left the controls (it may have hidden or disabled some);
-  // a hidden child dialog (a property page) takes none.
-  const bool hiddenChild = (style & DS_CONTROL) && !(style & WS_VISIBLE);
-  if (focus && !hiddenChild) first = FirstTabItem(dlg);
-  if (focus && !hiddenChild && first && IsWindow(first)) {
+  if (focus && first && IsWindow(first)) {
     SetFocus(first);
     if (SendMessageA(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(first, EM_SETSEL, 0, -1);
   }
