@@ -400,11 +400,6 @@ BOOL CPropertySheet::OnInitDialog() {
     if (!page || !focus || !::IsChild(page->GetSafeHwnd(), focus)) FocusFirstPageControl();
     return FALSE;
   }
-  // A sheet with tabs starts with the focus on its tab control.
-  if (CTabCtrl* tab = GetTabControl(); tab && tab->GetSafeHwnd()) {
-    ::SetFocus(tab->GetSafeHwnd());
-    return FALSE;
-  }
   return TRUE;
 }
 
