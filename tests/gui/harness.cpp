@@ -1227,6 +1227,20 @@ bool GuiTest::clickToFocus(const Window& box, const std::string& what) {
       what + " focused");
 }
 
+bool GuiTest::runScriptFile(const std::string& path) {
+  if (!menu("Tools>Run Script File...")) return false;
+  const auto open = waitWindow(Match().withText("Open").topLevel());
+  const auto name = open ? waitWindow(Match().withId(0x480).inside(*open)) : std::nullopt;
+  if (!name) {
+    ADD_FAILURE() << "the Open dialog's name box\n" << output();
+    return false;
+  }
+  click(*name);
+  type(path);
+  key("Return");
+  return waitGone(Match().withText("Open").topLevel());
+}
+
 bool GuiTest::menu(const std::string& path) {
   std::vector<std::string> parts;
   std::size_t start = 0;

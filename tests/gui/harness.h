@@ -291,6 +291,10 @@ class GuiTest : public ::testing::Test {
   // Opens menu-bar item then the items of the path by clicks: "File>New...".
   // False (with a failure) when a part is missing.
   bool menu(const std::string& path);
+  // Tools > Run Script File... on a file (its path as the program sees it),
+  // typed into the Open dialog's name box; false (with a failure) when the
+  // dialog did not come or stayed.
+  bool runScriptFile(const std::string& path);
   // The X server's pointer position.
   Point pointer();
 

@@ -93,14 +93,7 @@ TEST_P(GuiQuestions, AScriptsTraceQuestionStaysAnswerableWhenTheOutputWindowIsCl
     std::ofstream script(Folder() / "step.zis", std::ios::binary);
     script << "Debugger.Next 1\r\n";
   }
-  ASSERT_TRUE(menu("Tools>Run Script File..."));
-  const auto open = waitWindow(Match().withText("Open").topLevel());
-  ASSERT_TRUE(open) << output();
-  const auto name = waitWindow(Match().withId(0x480).inside(*open));
-  ASSERT_TRUE(name);
-  click(*name);
-  type("C:\\Hello\\step.zis");
-  key("Return");
+  ASSERT_TRUE(runScriptFile("C:\\Hello\\step.zis"));
   const auto box = question(kTraceOff);
   ASSERT_TRUE(box);
   shot("the trace question");

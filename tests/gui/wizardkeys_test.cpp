@@ -50,22 +50,7 @@ class GuiWizardKeys : public gui::NewProjectDebugTest {
 };
 
 TEST_F(GuiWizardKeys, ReturnWalksTheProjectWizardAndTheSettingsWizard) {
-  ASSERT_TRUE(menu("File>New..."));
-  const auto sheet = dialog("New");
-  ASSERT_TRUE(sheet) << output();
-  const auto kind = waitItem("row", "Blank Project");
-  ASSERT_TRUE(kind) << tree().describe();
-  click(*kind);
-  const auto name = waitWindow(Match().withId(13315).ofClass("Edit").inside(*sheet));
-  ASSERT_TRUE(name);
-  ASSERT_TRUE(clickToFocus(*name, "the name box"));
-  type("Hello");
-  ASSERT_TRUE(waitUntil(
-      [&](const Tree& t) {
-        const Window* now = t.byHandle(name->hwnd);
-        return now && now->text == "Hello";
-      },
-      "the name typed"));
+  ASSERT_TRUE(NameTheBlankProject());
   key("Return");
   // The project wizard: the processor page, then the files page, by Return.
   const auto wizard = dialog("Processor");

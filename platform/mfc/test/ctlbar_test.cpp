@@ -32,6 +32,33 @@ bool TestStrings(HINSTANCE, UINT id, std::string& text) {
   return true;
 }
 
+// The text of the thread's shown tool tip for the bar's button of that id
+// (empty while none shows).
+std::string ShownTip(HWND bar, UINT id) {
+  std::vector<HWND> tops;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND h, LPARAM p) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tops));
+  for (HWND h : tops) {
+    char cls[64] = {};
+    ::GetClassNameA(h, cls, sizeof cls);
+    if (std::string(cls) != TOOLTIPS_CLASSA || !::IsWindowVisible(h)) continue;
+    TOOLINFOA ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = bar;
+    ti.uId = id;
+    char text[80] = {};
+    ti.lpszText = text;
+    ::SendMessageA(h, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    return text;
+  }
+  return std::string();
+}
+
 class CBarFrame : public CFrameWnd {
  public:
   afx_msg void OnHandled() {}
@@ -409,30 +436,7 @@ TEST_F(MfcCtlBar, ToolBarButtonsTakeTheMouse) {
 
   // Resting on a button shows its tip (from the frame) when the tip's
   // timer fires on the layer's clock; leaving the bar hides it.
-  auto tipShown = [&]() -> std::string {
-    std::vector<HWND> tops;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM p) -> BOOL {
-          reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&tops));
-    for (HWND h : tops) {
-      char cls[64] = {};
-      ::GetClassNameA(h, cls, sizeof cls);
-      if (std::string(cls) != TOOLTIPS_CLASSA || !::IsWindowVisible(h)) continue;
-      TOOLINFOA ti{};
-      ti.cbSize = sizeof ti;
-      ti.hwnd = tools.m_hWnd;
-      ti.uId = ID_CMD_HANDLED;
-      char text[80] = {};
-      ti.lpszText = text;
-      ::SendMessageA(h, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
-      return text;
-    }
-    return std::string();
-  };
+  auto tipShown = [&] { return ShownTip(tools.m_hWnd, ID_CMD_HANDLED); };
   pointer(centre(0), WM_MOUSEMOVE, 0);
   EXPECT_EQ(tipShown(), "");
   sandbox().clock().advance(600);
@@ -460,30 +464,6 @@ TEST_F(MfcCtlBar, AToolBarInAChildFrameShowsTheApplicationsTips) {
   child->RecalcLayout();
   frame->ShowWindow(SW_SHOW);
   ASSERT_EQ(tools.GetOwner(), child);
-  auto shownTip = [&](UINT id) -> std::string {
-    std::vector<HWND> tops;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND h, LPARAM p) -> BOOL {
-          reinterpret_cast<std::vector<HWND>*>(p)->push_back(h);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&tops));
-    for (HWND h : tops) {
-      char cls[64] = {};
-      ::GetClassNameA(h, cls, sizeof cls);
-      if (std::string(cls) != TOOLTIPS_CLASSA || !::IsWindowVisible(h)) continue;
-      TOOLINFOA ti{};
-      ti.cbSize = sizeof ti;
-      ti.hwnd = tools.m_hWnd;
-      ti.uId = id;
-      char text[80] = {};
-      ti.lpszText = text;
-      ::SendMessageA(h, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
-      return text;
-    }
-    return std::string();
-  };
   for (int i = 0; i < 2; ++i) {
     CRect rc;
     tools.GetItemRect(i, &rc);
@@ -495,7 +475,7 @@ TEST_F(MfcCtlBar, AToolBarInAChildFrameShowsTheApplicationsTips) {
     zt::PumpUntilIdle();
     sandbox().clock().advance(600);
     zt::PumpUntilIdle();
-    EXPECT_EQ(shownTip(buttons[i]), "Tip " + std::to_string(buttons[i]));
+    EXPECT_EQ(ShownTip(tools.m_hWnd, buttons[i]), "Tip " + std::to_string(buttons[i]));
   }
   tools.DestroyWindow();
   child->DestroyWindow();
