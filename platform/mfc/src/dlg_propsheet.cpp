@@ -287,6 +287,19 @@ void CPropertySheet::SetWizardButtons(DWORD dwFlags) {
     FocusFirstPageControl();
 }
 
+namespace {
+
+// Whether the focus is on a control of the page that is shown and enabled
+// (by its style: the sheet may not show yet); a control the page's set-up
+// disabled after it took the focus does not count.
+bool HoldsUsableFocus(HWND page, HWND focus) {
+  if (!page || !focus || !::IsChild(page, focus)) return false;
+  const auto style = static_cast<DWORD>(::GetWindowLongA(focus, GWL_STYLE));
+  return (style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE;
+}
+
+}  // namespace
+
 void CPropertySheet::FocusFirstPageControl() {
   CPropertyPage* page = GetActivePage();
   const HWND pageWnd = page ? page->GetSafeHwnd() : HWND();
@@ -397,7 +410,7 @@ BOOL CPropertySheet::OnInitDialog() {
   if (IsWizard()) {
     CPropertyPage* page = GetActivePage();
     const HWND focus = ::GetFocus();
-    if (!page || !focus || !::IsChild(page->GetSafeHwnd(), focus)) FocusFirstPageControl();
+    if (!page || !HoldsUsableFocus(page->GetSafeHwnd(), focus)) FocusFirstPageControl();
     return FALSE;
   }
   return TRUE;
@@ -457,7 +470,7 @@ BOOL CPropertySheet::Activate(int nPage, bool kill) {
     SetWindowText((page.IsEmpty() ? m_strCaption : page).GetString());
     // The focus starts on the page's first control, unless the page took it.
     const HWND focus = ::GetFocus();
-    if (!focus || !::IsChild(next->GetSafeHwnd(), focus)) FocusFirstPageControl();
+    if (!HoldsUsableFocus(next->GetSafeHwnd(), focus)) FocusFirstPageControl();
   }
   return TRUE;
 }
