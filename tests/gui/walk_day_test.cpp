@@ -52,7 +52,9 @@ constexpr unsigned kButtonDisabled = 0x0400;  // TBBS_DISABLED
 constexpr long long kGoToLine = 13357;
 constexpr long long kUpload = 39393;
 
-const char kStartPage[] = "/Help/Zelt/index.htm";
+// The installed help's pages, its start page or a topic.
+const char kHelpPages[] = "/Help/Zelt/";
+const char kBuildPage[] = "/Help/Zelt/html/Guide_Build_Build.htm";
 const char kLeaveDebugMode[] = "Debugging is in progress. Leave debug mode?";
 const char kSaveWorkspace[] = "The workspace has changed. Save the changes?";
 
@@ -97,7 +99,7 @@ class GuiWalkDay : public gui::Walk<gui::SimulatorSessionTest> {
     fs::permissions(opener(), fs::perms::owner_all);
     extraEnv.push_back("PATH=" + opener().parent_path().string() + ":/usr/bin:/bin");
   }
-  int pagesOpened() const { return Count(Read(opener().string() + ".log"), kStartPage); }
+  int pagesOpened() const { return Count(Read(opener().string() + ".log"), kHelpPages); }
   bool pageOpens(int n, const std::string& what) {
     return waitUntil([&](const Tree&) { return pagesOpened() == n; }, what);
   }
@@ -129,6 +131,7 @@ class GuiWalkDay : public gui::Walk<gui::SimulatorSessionTest> {
               const int pages = pagesOpened();
               click(*help);
               EXPECT_TRUE(pageOpens(pages + 1, "the question's help")) << output();
+              EXPECT_EQ(1, Count(Read(opener().string() + ".log"), kBuildPage)) << "the help's page on building";
               EXPECT_TRUE(tree().byHandle(box->hwnd)) << "the question stays";
             }
             click(*yes);
