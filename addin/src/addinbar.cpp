@@ -466,7 +466,33 @@ BOOL CAddinBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
   return SECControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+namespace {
+
+// Ctrl+A, C, V, X or Z (without Alt) for an edit field of the bar's tool
+// bar (an edit, or a combo box with an edit part): the field's own editing keys, which the host's shortcuts would give
+// to the active view.
+bool IsEditKeyForToolBarField(const MSG& msg, HWND toolBar) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_CHAR) return false;
+  if (!toolBar || !::IsChild(toolBar, msg.hwnd)) return false;
+  char name[16] = {};
+  ::GetClassNameA(msg.hwnd, name, sizeof name);
+  const bool edit = _stricmp(name, "Edit") == 0 ||
+                    (_stricmp(name, "ComboBox") == 0 &&
+                     (::GetWindowLongA(msg.hwnd, GWL_STYLE) & 3) != static_cast<LONG>(CBS_DROPDOWNLIST));
+  if (!edit) return false;
+  if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return false;
+  if (msg.message == WM_CHAR) return true;
+  return std::strchr("ACVXZ", static_cast<int>(msg.wParam)) != nullptr && msg.wParam != 0;
+}
+
+}  // namespace
+
 BOOL CAddinBar::PreTranslateMessage(MSG* pMsg) {
+  if (m_pChildToolBar && IsEditKeyForToolBarField(*pMsg, m_pChildToolBar->GetSafeHwnd())) {
+    ::TranslateMessage(pMsg);
+    ::DispatchMessageA(pMsg);
+    return TRUE;
+  }
   // Alt+letter: the child tool bar's label mnemonics.
   if (pMsg->message == WM_SYSKEYDOWN && Shown(m_pChildToolBar)) {
     int key = std::toupper(static_cast<int>(pMsg->wParam));
