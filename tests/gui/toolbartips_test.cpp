@@ -35,15 +35,25 @@ class GuiToolBarTips : public gui::SimulatorSessionTest {
         "the tool button " + std::to_string(id)))
         << tree().describe();
     if (!button) return std::string();
-    // Off the button first, so that resting on it is a new visit.
-    move(Point{window.rect.left + 2, window.rect.bottom - 2});
-    move(button->rect.center());
-    move(Point{button->rect.center().x + 1, button->rect.center().y});
+    // Off the button first, so that resting on it is a new visit; a window
+    // that was still being laid out moves its button: the pointer follows.
+    const auto rest = [&](const Item& on) {
+      move(Point{window.rect.left + 2, window.rect.bottom - 2});
+      move(on.rect.center());
+      move(Point{on.rect.center().x + 1, on.rect.center().y});
+    };
+    rest(*button);
     std::string tip;
     waitUntil(
         [&](const Tree& t) {
-          for (const Item& i : t.items)
+          for (const Item& i : t.items) {
             if (i.kind == "tip" && i.id == id) tip = i.text;
+            if (i.kind == "toolbutton" && i.id == id && t.isDescendant(window.hwnd, i.window) &&
+                !i.rect.contains(button->rect.center())) {
+              button = i;
+              rest(i);
+            }
+          }
           return !tip.empty();
         },
         "the tool tip of button " + std::to_string(id));
