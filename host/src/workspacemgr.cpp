@@ -228,7 +228,7 @@ BOOL CMySECWorkspaceMgrEx::Initialize(CFrameWnd* pFrame, LPCSTR lpszRegBase, BOO
     if (app)
       app->ShowMessage(text, MB_OK | MB_ICONERROR);
     else
-      MessageBoxA(HWND(), text.c_str(), "Zelt", MB_OK | MB_ICONERROR);
+      MessageBoxA(zui::QuestionOwner(), text.c_str(), "Zelt", MB_OK | MB_ICONERROR);
   });
   HKEY key;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, GetRecentListKey(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
